@@ -1,0 +1,5 @@
+// The game's program entry.
+int main()
+{
+    return 0;
+}

@@ -1,0 +1,5 @@
+// The settings launcher's program entry.
+int main()
+{
+    return 0;
+}
