@@ -1,0 +1,282 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "core/random.h"
+
+// The game's growable array. Storage grows in fixed steps (64 slots, or a
+// larger step for the big navigation lists); every slot of a block holds a
+// constructed element, and structural changes build a new block. Most lists
+// of the game are short, which is what this shape is made for.
+//
+// Index and count arguments are not checked: callers keep 0 <= i < size().
+template <typename T, int Step = 64>
+class chunk_array
+{
+    static_assert(Step > 0);
+
+public:
+    using value_type = T;
+
+    int32_t m_iCount = 0;
+    T* m_pData = nullptr;
+    int32_t m_iCapacity = 0;
+
+    chunk_array() : m_iCount(0), m_pData(newBlock(Step)), m_iCapacity(Step) {}
+
+    chunk_array(const chunk_array& other)
+        : m_iCount(other.m_iCount), m_pData(newBlock(other.m_iCapacity)), m_iCapacity(other.m_iCapacity)
+    {
+        std::copy(other.m_pData, other.m_pData + other.m_iCount, m_pData);
+    }
+
+    chunk_array(chunk_array&& other) noexcept
+        : m_iCount(std::exchange(other.m_iCount, 0)), m_pData(std::exchange(other.m_pData, nullptr)),
+          m_iCapacity(std::exchange(other.m_iCapacity, 0))
+    {
+    }
+
+    chunk_array(std::initializer_list<T> items) { assignRange(items.begin(), static_cast<int32_t>(items.size())); }
+
+    explicit chunk_array(const std::vector<T>& items)
+    {
+        assignRange(items.data(), static_cast<int32_t>(items.size()));
+    }
+
+    ~chunk_array() { delete[] m_pData; }
+
+    chunk_array& operator=(const chunk_array& other)
+    {
+        if (this != &other) {
+            T* block = newBlock(other.m_iCapacity);
+            std::copy(other.m_pData, other.m_pData + other.m_iCount, block);
+            replaceBlock(block, other.m_iCapacity);
+            m_iCount = other.m_iCount;
+        }
+        return *this;
+    }
+
+    chunk_array& operator=(chunk_array&& other) noexcept
+    {
+        if (this != &other) {
+            delete[] m_pData;
+            m_iCount = std::exchange(other.m_iCount, 0);
+            m_pData = std::exchange(other.m_pData, nullptr);
+            m_iCapacity = std::exchange(other.m_iCapacity, 0);
+        }
+        return *this;
+    }
+
+    // Access
+    T* at(int32_t i) { return m_pData + i; }
+    const T* at(int32_t i) const { return m_pData + i; }
+    T& operator[](int32_t i) { return m_pData[i]; }
+    const T& operator[](int32_t i) const { return m_pData[i]; }
+    int32_t size() const { return m_iCount; }
+    int32_t capacity() const { return m_iCapacity; }
+    bool isEmpty() const { return m_iCount == 0; }
+    T* data() { return m_pData; }
+    const T* data() const { return m_pData; }
+    T* begin() { return m_pData; }
+    const T* begin() const { return m_pData; }
+    T* end() { return m_pData + m_iCount; }
+    const T* end() const { return m_pData + m_iCount; }
+    T& last() { return m_pData[m_iCount - 1]; }
+    const T& last() const { return m_pData[m_iCount - 1]; }
+
+    int32_t indexOf(const T& x) const
+    {
+        for (int32_t i = 0; i < m_iCount; ++i)
+            if (m_pData[i] == x)
+                return i;
+        return -1;
+    }
+
+    bool contains(const T& x) const { return indexOf(x) >= 0; }
+
+    int32_t count(const T& x) const
+    {
+        return static_cast<int32_t>(std::count(begin(), end(), x));
+    }
+
+    int32_t findIf(const std::function<bool(const T&)>& predicate) const
+    {
+        for (int32_t i = 0; i < m_iCount; ++i)
+            if (predicate(m_pData[i]))
+                return i;
+        return -1;
+    }
+
+    // Changes
+    void push(const T& x)
+    {
+        // x may live in this array: take it before the block can move.
+        T copy(x);
+        grow();
+        m_pData[m_iCount++] = std::move(copy);
+    }
+
+    void insert(int32_t i, const T& x)
+    {
+        T copy(x);
+        grow();
+        T* block = newBlock(m_iCapacity);
+        std::move(m_pData, m_pData + i, block);
+        block[i] = std::move(copy);
+        std::move(m_pData + i, m_pData + m_iCount, block + i + 1);
+        replaceBlock(block, m_iCapacity);
+        ++m_iCount;
+    }
+
+    int32_t erase(int32_t i, int32_t n = 1)
+    {
+        T* block = newBlock(m_iCapacity);
+        std::move(m_pData, m_pData + i, block);
+        std::move(m_pData + i + n, m_pData + m_iCount, block + i);
+        replaceBlock(block, m_iCapacity);
+        m_iCount -= n;
+        return n;
+    }
+
+    int32_t eraseRange(int32_t i, int32_t n) { return erase(i, n); }
+
+    void pop() { erase(m_iCount - 1, 1); }
+
+    void removeAll(const T& x)
+    {
+        T value(x);
+        for (int32_t i = 0; i < m_iCount;) {
+            if (m_pData[i] == value)
+                erase(i, 1);
+            else
+                ++i;
+        }
+    }
+
+    // Empties the array but keeps the block and whatever the slots hold.
+    void clear() { m_iCount = 0; }
+
+    void resize(int32_t n)
+    {
+        int32_t capacity = roundUp(n);
+        T* block = newBlock(capacity);
+        // Only elements that stay live are carried over, so nothing a dropped
+        // element owns outlives the resize.
+        std::move(m_pData, m_pData + std::clamp(n, 0, m_iCount), block);
+        replaceBlock(block, capacity);
+        m_iCount = n;
+    }
+
+    void append(const chunk_array& other)
+    {
+        int32_t total = m_iCount + other.m_iCount;
+        int32_t capacity = roundUp(total);
+        T* block = newBlock(capacity);
+        std::copy(other.m_pData, other.m_pData + other.m_iCount, block + m_iCount);
+        std::move(m_pData, m_pData + m_iCount, block);
+        replaceBlock(block, capacity);
+        m_iCount = total;
+    }
+
+    // Copies, each with the order or contents changed
+    chunk_array reversed() const
+    {
+        chunk_array result(m_iCapacity, 0);
+        std::reverse_copy(begin(), end(), result.m_pData);
+        result.m_iCount = m_iCount;
+        return result;
+    }
+
+    // Fisher-Yates from the last element down, on the game's generator.
+    chunk_array shuffled() const
+    {
+        chunk_array result(*this);
+        for (int32_t i = 0; i < m_iCount; ++i) {
+            int32_t j = gameRandom() % (m_iCount - i);
+            std::swap(result.m_pData[m_iCount - 1 - i], result.m_pData[j]);
+        }
+        return result;
+    }
+
+    // Keeps the first of every run of equal elements, in order.
+    void removeDuplicates()
+    {
+        for (int32_t p = 0; p < m_iCount; ++p)
+            for (int32_t q = p + 1; q < m_iCount;) {
+                if (m_pData[q] == m_pData[p])
+                    erase(q, 1);
+                else
+                    ++q;
+            }
+    }
+
+    // count elements from start; 0, or a count past the end, means up to the end.
+    chunk_array slice(int32_t start, int32_t count = 0) const
+    {
+        int32_t available = std::max(0, m_iCount - start);
+        int32_t n = (count <= 0 || count > available) ? available : count;
+        chunk_array result(roundUp(n), 0);
+        std::copy(m_pData + start, m_pData + start + n, result.m_pData);
+        result.m_iCount = n;
+        return result;
+    }
+
+    // Component-wise mean; the caller guarantees at least one element.
+    T average() const
+    {
+        T sum = m_pData[0];
+        for (int32_t i = 1; i < m_iCount; ++i)
+            sum = sum + m_pData[i];
+        return sum * (1.0f / static_cast<float>(m_iCount));
+    }
+
+    std::vector<T> toVector() const { return std::vector<T>(begin(), end()); }
+
+    static int32_t roundUp(int32_t n)
+    {
+        if (n <= 0)
+            return 0;
+        return n / Step * Step + (n % Step > 0 ? Step : 0);
+    }
+
+private:
+    chunk_array(int32_t capacity, int) : m_iCount(0), m_pData(newBlock(capacity)), m_iCapacity(capacity) {}
+
+    // Value-initialised, so plain slots start at zero rather than at garbage.
+    static T* newBlock(int32_t capacity) { return new T[static_cast<size_t>(capacity)](); }
+
+    void replaceBlock(T* block, int32_t capacity)
+    {
+        delete[] m_pData;
+        m_pData = block;
+        m_iCapacity = capacity;
+    }
+
+    void grow()
+    {
+        if (m_iCount + 1 <= m_iCapacity)
+            return;
+        int32_t capacity = m_iCapacity + Step;
+        T* block = newBlock(capacity);
+        std::move(m_pData, m_pData + m_iCount, block);
+        replaceBlock(block, capacity);
+    }
+
+    void assignRange(const T* items, int32_t n)
+    {
+        m_iCapacity = roundUp(n);
+        m_pData = newBlock(m_iCapacity);
+        std::copy(items, items + n, m_pData);
+        m_iCount = n;
+    }
+};
+
+// The navigation node and wall lists grow in larger steps.
+template <typename T>
+using large_chunk_array = chunk_array<T, 2048>;

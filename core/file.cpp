@@ -1,0 +1,545 @@
+#include "core/file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/log.h"
+#include "core/utf.h"
+
+namespace {
+
+constexpr const char* kArchiveName = "data.data";
+constexpr int32_t kArchiveMagic = 12121212;
+// Name count, offset and size of the smallest directory entry.
+constexpr int64_t kArchiveEntryMinBytes = 12;
+constexpr int64_t kArchiveHeaderBytes = 12;
+
+static_assert(sizeof(float) == 4 && sizeof(double) == 8, "saved forms assume IEEE 754 sizes");
+
+} // namespace
+
+str nativePath(const wstr& path)
+{
+    str native = wideToUtf8(path);
+    for (int32_t i = 0; i < native.length(); ++i)
+        if (native.m_pData[i] == '\\')
+            native.m_pData[i] = '/';
+    return native;
+}
+
+file::file(wstr path, int32_t mode, bool bNoArchive) : m_iUncaughtAtOpen(std::uncaught_exceptions())
+{
+    str native = nativePath(path);
+    switch (mode) {
+    case FILE_READ:
+    case FILE_READ_TEXT:
+    case FILE_READ_LOOSE: {
+        // A folder opens as a stream on Linux; only plain files count.
+        struct stat info;
+        if (::stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            m_pFile = std::fopen(native.c_str(), "rb");
+        if (m_pFile)
+            measureSize();
+        else if (mode == FILE_READ && !bNoArchive)
+            openArchiveEntry(path);
+        break;
+    }
+    case FILE_WRITE:
+    case FILE_WRITE_TEXT:
+        m_sTargetPath = native;
+        m_sTempPath = native + str(".tmp");
+        m_pFile = std::fopen(m_sTempPath.c_str(), "wb");
+        break;
+    default:
+        break;
+    }
+}
+
+file::~file()
+{
+    close();
+}
+
+bool file::close()
+{
+    if (!m_pFile)
+        return !m_bFailed;
+    FILE* stream = std::exchange(m_pFile, nullptr);
+    if (m_sTempPath.isEmpty()) {
+        if (!m_bShared)
+            std::fclose(stream);
+        return true;
+    }
+    bool complete = !m_bFailed && std::uncaught_exceptions() <= m_iUncaughtAtOpen;
+    complete = std::fflush(stream) == 0 && !std::ferror(stream) && complete;
+    complete = std::fclose(stream) == 0 && complete;
+    if (complete && std::rename(m_sTempPath.c_str(), m_sTargetPath.c_str()) == 0)
+        return true;
+    std::remove(m_sTempPath.c_str());
+    m_bFailed = true;
+    return false;
+}
+
+void file::measureSize()
+{
+    std::fseek(m_pFile, 0, SEEK_END);
+    long end = std::ftell(m_pFile);
+    std::fseek(m_pFile, 0, SEEK_SET);
+    m_iSize = static_cast<int32_t>(std::clamp<long>(end, 0, INT32_MAX));
+    m_iBaseOffset = 0;
+}
+
+int64_t file::position() const
+{
+    return m_pFile ? std::ftell(m_pFile) : 0;
+}
+
+int64_t file::bytesLeft() const
+{
+    if (!m_pFile)
+        return 0;
+    return static_cast<int64_t>(m_iBaseOffset) + m_iSize - position();
+}
+
+void file::fail()
+{
+    m_bFailed = true;
+    throw 0;
+}
+
+void file::requireOpen() const
+{
+    if (!m_pFile)
+        throw 0;
+}
+
+void file::readRaw(void* buffer, size_t n)
+{
+    requireOpen();
+    if (n == 0)
+        return;
+    // Reading past the end of an archive entry would read the next entry.
+    if (static_cast<int64_t>(n) > bytesLeft())
+        fail();
+    if (std::fread(buffer, 1, n, m_pFile) != n)
+        fail();
+}
+
+void file::writeRaw(const void* buffer, size_t n)
+{
+    requireOpen();
+    if (n == 0)
+        return;
+    if (std::fwrite(buffer, 1, n, m_pFile) != n)
+        fail();
+}
+
+void file::checkCount(int32_t count, int64_t bytesEach) const
+{
+    requireOpen();
+    if (count < 0 || static_cast<int64_t>(count) * std::max<int64_t>(bytesEach, 1) > bytesLeft())
+        throw 0;
+}
+
+void file::readInt(int32_t& v) { readRaw(&v, 4); }
+void file::readInt(uint32_t& v) { readRaw(&v, 4); }
+void file::readInt(float& v) { readRaw(&v, 4); }
+void file::readDouble(double& v) { readRaw(&v, 8); }
+
+void file::readBool(bool& v)
+{
+    unsigned char byte;
+    readRaw(&byte, 1);
+    // Any other byte value would be an invalid bool.
+    v = byte != 0;
+}
+
+void file::readVec2(vec2& v)
+{
+    readInt(v.x);
+    readInt(v.y);
+}
+
+void file::readVec3(vec3& v)
+{
+    readInt(v.x);
+    readInt(v.y);
+    readInt(v.z);
+}
+
+void file::readBytes(void* buffer, int32_t n)
+{
+    if (n < 0)
+        fail();
+    readRaw(buffer, static_cast<size_t>(n));
+}
+
+void file::readString(str& s)
+{
+    int32_t n;
+    readInt(n);
+    checkCount(n, 1);
+    std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(n)]);
+    readRaw(buffer.get(), static_cast<size_t>(n));
+    s = str::fromUnits(buffer.get(), n);
+}
+
+void file::readWString(wstr& s)
+{
+    int32_t n;
+    readInt(n);
+    checkCount(n, 4);
+    std::unique_ptr<uint32_t[]> wide(new uint32_t[static_cast<size_t>(n)]);
+    readRaw(wide.get(), static_cast<size_t>(n) * 4);
+    std::unique_ptr<char16_t[]> units(new char16_t[static_cast<size_t>(n)]);
+    for (int32_t i = 0; i < n; ++i)
+        units[i] = static_cast<char16_t>(wide[i] & 0xFFFF);
+    s = wstr::fromUnits(units.get(), n);
+}
+
+void file::writeInt(int32_t v) { writeRaw(&v, 4); }
+void file::writeInt(uint32_t v) { writeRaw(&v, 4); }
+void file::writeInt(float v) { writeRaw(&v, 4); }
+void file::writeDouble(double v) { writeRaw(&v, 8); }
+
+void file::writeBool(bool v)
+{
+    unsigned char byte = v ? 1 : 0;
+    writeRaw(&byte, 1);
+}
+
+void file::writeVec2(const vec2& v)
+{
+    writeInt(v.x);
+    writeInt(v.y);
+}
+
+void file::writeVec3(const vec3& v)
+{
+    writeInt(v.x);
+    writeInt(v.y);
+    writeInt(v.z);
+}
+
+void file::writeBytes(const void* buffer, int32_t n)
+{
+    if (n < 0)
+        fail();
+    writeRaw(buffer, static_cast<size_t>(n));
+}
+
+void file::writeString(const str& s)
+{
+    writeInt(s.length());
+    writeRaw(s.c_str(), static_cast<size_t>(s.length()));
+}
+
+void file::writeWString(const wstr& s)
+{
+    int32_t n = s.length();
+    writeInt(n);
+    std::vector<uint32_t> wide(s.c_str(), s.c_str() + n);
+    writeRaw(wide.data(), wide.size() * 4);
+}
+
+void file::skip(int32_t n)
+{
+    requireOpen();
+    if (std::fseek(m_pFile, n, SEEK_CUR) != 0)
+        fail();
+}
+
+void file::seek(int32_t offset)
+{
+    requireOpen();
+    if (offset < 0 || std::fseek(m_pFile, static_cast<long>(m_iBaseOffset) + offset, SEEK_SET) != 0)
+        fail();
+}
+
+bool file::readLine(wstr& line)
+{
+    requireOpen();
+    if (!m_bSkippedMark && position() == m_iBaseOffset) {
+        unsigned char mark[3];
+        if (bytesLeft() >= 3 && std::fread(mark, 1, 3, m_pFile) == 3
+            && !(mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF))
+            std::fseek(m_pFile, m_iBaseOffset, SEEK_SET);
+    }
+    m_bSkippedMark = true;
+    if (bytesLeft() <= 0)
+        return false;
+    std::string bytes;
+    while (bytesLeft() > 0) {
+        int c = std::fgetc(m_pFile);
+        if (c == EOF || c == '\n')
+            break;
+        bytes += static_cast<char>(c);
+    }
+    if (!bytes.empty() && bytes.back() == '\r')
+        bytes.pop_back();
+    line = utf8ToWide(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return true;
+}
+
+wstr file::readText()
+{
+    wstr text;
+    wstr line;
+    bool first = true;
+    while (readLine(line)) {
+        if (!first)
+            text += wstr(u"\n");
+        text += line;
+        first = false;
+    }
+    return text;
+}
+
+void file::writeText(const wstr& text)
+{
+    writeText(wideToUtf8(text));
+}
+
+void file::writeText(const str& text)
+{
+    writeRaw(text.c_str(), static_cast<size_t>(text.length()));
+}
+
+// ---------------------------------------------------------------------------
+// The asset archive
+
+namespace {
+
+struct archiveEntry
+{
+    int32_t offset;
+    int32_t size;
+};
+
+struct archiveDirectory
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified = {};
+    int32_t dataStart = 0;
+    std::map<std::u16string, archiveEntry> entries;
+
+    bool describes(const struct stat& info) const
+    {
+        return device == info.st_dev && inode == info.st_ino && size == info.st_size
+               && modified.tv_sec == info.st_mtim.tv_sec && modified.tv_nsec == info.st_mtim.tv_nsec;
+    }
+};
+
+std::mutex gArchiveMutex;
+std::shared_ptr<const archiveDirectory> gArchiveDirectory;
+
+[[noreturn]] void damagedArchive(const char* what)
+{
+    logLine("ERROR: %s in %s", what, kArchiveName);
+    throw 0;
+}
+
+// Reads and checks the whole directory; every count, length, offset and size
+// must fit the file before it is used.
+std::shared_ptr<const archiveDirectory> readArchiveDirectory(file& archive, const struct stat& info)
+{
+    auto directory = std::make_shared<archiveDirectory>();
+    directory->device = info.st_dev;
+    directory->inode = info.st_ino;
+    directory->size = info.st_size;
+    directory->modified = info.st_mtim;
+    try {
+        int32_t magic, dataStart, count;
+        archive.readInt(magic);
+        archive.readInt(dataStart);
+        archive.readInt(count);
+        if (dataStart < kArchiveHeaderBytes || dataStart > archive.m_iSize)
+            damagedArchive("bad data start");
+        if (count < 0 || count * kArchiveEntryMinBytes > archive.bytesLeft())
+            damagedArchive("bad entry count");
+        directory->dataStart = dataStart;
+        for (int32_t i = 0; i < count; ++i) {
+            wstr name;
+            int32_t offset, size;
+            archive.readWString(name);
+            archive.readInt(offset);
+            archive.readInt(size);
+            if (offset < 0 || size < 0 || int64_t(dataStart) + offset + size > archive.m_iSize)
+                damagedArchive("entry outside the file");
+            // The first entry of a name is the one a lookup finds.
+            directory->entries.try_emplace(std::u16string(name.c_str(), name.length()), archiveEntry{offset, size});
+        }
+        if (archive.position() > dataStart)
+            damagedArchive("directory runs into the data");
+    } catch (int) {
+        logLine("ERROR: truncated or damaged directory in %s", kArchiveName);
+        throw;
+    }
+    return directory;
+}
+
+std::shared_ptr<const archiveDirectory> archiveDirectoryFor(file& archive)
+{
+    struct stat info;
+    if (::fstat(fileno(archive.m_pFile), &info) != 0)
+        return nullptr;
+    std::lock_guard lock(gArchiveMutex);
+    if (!gArchiveDirectory || !gArchiveDirectory->describes(info))
+        gArchiveDirectory = readArchiveDirectory(archive, info);
+    return gArchiveDirectory;
+}
+
+} // namespace
+
+void forgetArchiveDirectory()
+{
+    std::lock_guard lock(gArchiveMutex);
+    gArchiveDirectory.reset();
+}
+
+bool file::openArchiveEntry(const wstr& path)
+{
+    wstr slashed = path;
+    for (int32_t i = 0; i < slashed.length(); ++i)
+        if (slashed.m_pData[i] == u'\\')
+            slashed.m_pData[i] = u'/';
+    if (slashed == u"data.data")
+        return false;
+    static const wstr prefix(u"models/");
+    if (!slashed.startsWith(prefix))
+        return false;
+
+    file archive(wstr(kArchiveName), FILE_READ_LOOSE);
+    if (!archive.m_pFile)
+        return false;
+    std::shared_ptr<const archiveDirectory> directory = archiveDirectoryFor(archive);
+    if (!directory)
+        return false;
+    auto found = directory->entries.find(std::u16string(slashed.c_str() + prefix.length(),
+                                                        slashed.length() - prefix.length()));
+    if (found == directory->entries.end())
+        return false;
+
+    m_iSize = found->second.size;
+    m_iBaseOffset = directory->dataStart + found->second.offset;
+    if (std::fseek(archive.m_pFile, m_iBaseOffset, SEEK_SET) != 0)
+        return false;
+    // Take the stream over; the archive object must leave it open.
+    m_pFile = archive.m_pFile;
+    archive.m_bShared = true;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Packing
+
+namespace {
+
+bool hasAssetEnding(const str& name)
+{
+    static const char* const endings[] = {"png", "tst", "tst2", "build", "floor", "snowblock", "anim", "skeleton"};
+    for (const char* ending : endings)
+        if (name.endsWith(str(ending)))
+            return true;
+    return false;
+}
+
+std::vector<std::filesystem::directory_entry> sortedEntries(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::directory_entry> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        entries.push_back(entry);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+    return entries;
+}
+
+struct packedFile
+{
+    str name;  // relative to "models/", UTF-8
+    int32_t offset;
+    int32_t size;
+};
+
+std::vector<packedFile> listAssetFiles()
+{
+    std::vector<packedFile> files;
+    std::error_code error;
+    if (!std::filesystem::is_directory("models", error))
+        return files;
+    for (const auto& entry : sortedEntries("models")) {
+        str name(entry.path().filename().string().c_str());
+        if (entry.is_directory()) {
+            for (const auto& inner : sortedEntries(entry.path())) {
+                str innerName(inner.path().filename().string().c_str());
+                if (!inner.is_directory() && hasAssetEnding(innerName))
+                    files.push_back({name + str("/") + innerName, 0, 0});
+            }
+        } else if (hasAssetEnding(name)) {
+            files.push_back({name, 0, 0});
+        }
+    }
+    return files;
+}
+
+} // namespace
+
+void rebuildDataFile()
+{
+    std::vector<packedFile> files;
+    try {
+        files = listAssetFiles();
+    } catch (const std::filesystem::filesystem_error& e) {
+        logLine("ERROR: cannot list the models folder: %s", e.what());
+        throw 0;
+    }
+    int64_t offset = 0;
+    for (packedFile& f : files) {
+        file source(utf8ToWide(str("models/") + f.name), FILE_READ_LOOSE);
+        if (!source.m_pFile) {
+            logLine("ERROR: cannot read models/%s", f.name.c_str());
+            throw 0;
+        }
+        f.offset = static_cast<int32_t>(offset);
+        f.size = source.m_iSize;
+        offset += f.size;
+        if (offset > INT32_MAX) {
+            logLine("ERROR: the models folder is too large for %s", kArchiveName);
+            throw 0;
+        }
+    }
+
+    file out(wstr(kArchiveName), FILE_WRITE);
+    out.writeInt(kArchiveMagic);
+    out.writeInt(0);
+    out.writeInt(static_cast<int32_t>(files.size()));
+    for (const packedFile& f : files) {
+        out.writeWString(utf8ToWide(f.name));
+        out.writeInt(f.offset);
+        out.writeInt(f.size);
+    }
+    int32_t dataStart = static_cast<int32_t>(out.position());
+    for (const packedFile& f : files) {
+        file source(utf8ToWide(str("models/") + f.name), FILE_READ, true);
+        std::vector<char> bytes(static_cast<size_t>(f.size));
+        source.readBytes(bytes.data(), f.size);
+        out.writeBytes(bytes.data(), f.size);
+    }
+    out.seek(4);
+    out.writeInt(dataStart);
+    if (!out.close()) {
+        logLine("ERROR: cannot write %s", kArchiveName);
+        throw 0;
+    }
+}

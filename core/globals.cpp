@@ -1,0 +1,4 @@
+#include "core/globals.h"
+
+wstr gUserDirectory;
+str gLoadingTypeName;
