@@ -1,0 +1,87 @@
+#include "app/glyph_cache.h"
+#include "app/text_layout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+unsigned int noTexture(const glyphCell&)
+{
+    return 0;
+}
+
+std::string fontPath()
+{
+    std::string inGame = std::string(VADREL_GAME_DIR) + "/fonts/Arsenal-Regular.ttf";
+    if (std::filesystem::exists(inGame))
+        return inGame;
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+// A warm small font: every character of the texts below already cached.
+struct freeType {
+    freeType() { FT_Init_FreeType(&library); }
+    ~freeType() { FT_Done_FreeType(library); }
+    FT_Library library = nullptr;
+};
+
+struct warmFont {
+    warmFont()
+    {
+        f.setUploader(noTexture);
+        f.load(ft.library, fontPath().c_str(), 12, 12, 12, 1.0f);
+    }
+    freeType ft;  // outlives the font's face
+    font f;
+};
+
+std::u16string sentence()
+{
+    return u"The quick brown fox jumps over the lazy dog; Швидка бура лисиця стрибає через ледачого пса. ";
+}
+
+std::u16string lineOf(size_t characters)
+{
+    std::u16string line;
+    while (line.size() < characters)
+        line += sentence();
+    line.resize(characters);
+    return line;
+}
+
+// About the length of a help page: a dozen paragraphs of a few hundred characters.
+std::u16string helpPage()
+{
+    std::u16string page;
+    for (int p = 0; p < 12; ++p) {
+        page += lineOf(400);
+        page += u'\n';
+    }
+    return page;
+}
+
+void MeasureLine200(benchmark::State& state)
+{
+    warmFont warm;
+    std::u16string line = lineOf(200);
+    textWidth(line, warm.f);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(textWidth(line, warm.f));
+}
+BENCHMARK(MeasureLine200);
+
+void MeasureHelpPage(benchmark::State& state)
+{
+    warmFont warm;
+    std::u16string page = helpPage();
+    textBoxStyle style{400.0f, true, true, 1.0f};
+    layoutTextBox(page, 0, 0, style, warm.f, nullptr);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layoutTextBox(page, 0, 0, style, warm.f, nullptr));
+}
+BENCHMARK(MeasureHelpPage)->Unit(benchmark::kMicrosecond);
+
+} // namespace
