@@ -1,5 +1,4 @@
 #pragma once
 
 // OpenGL declarations for the UI drawing code.
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "platform/gl_functions.h"
