@@ -28,3 +28,25 @@ bool writeFileReplacing(const std::filesystem::path& path, std::span<const std::
     }
     return true;
 }
+
+#include "core/file.h"
+#include "core/utf.h"
+
+bool readModelsFolderFile(const str& name, std::vector<std::uint8_t>& out, std::string& error)
+{
+    file f(utf8ToWide(str("models/") + name), FILE_READ);
+    if (!f.isOpen()) {
+        error = std::string("can't find ") + name.c_str();
+        return false;
+    }
+    try {
+        const std::int64_t size = f.bytesLeft();
+        out.resize(static_cast<std::size_t>(size > 0 ? size : 0));
+        if (!out.empty())
+            f.readBytes(out.data(), static_cast<std::int32_t>(out.size()));
+    } catch (int) {
+        error = std::string("can't read ") + name.c_str();
+        return false;
+    }
+    return true;
+}
