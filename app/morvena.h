@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/chunk_array.h"
+#include "core/str.h"
+#include "core/vec.h"
+#include "platform/cursor_file.h"
+
+#include <SDL_mouse.h>
+#include <SDL_video.h>
+
+#include <cstdint>
+#include <vector>
+
+class uiBox;
+class uiMainFrame;
+class uiModalDialog;
+class uiDebugTool;
+
+// A mouse cursor loaded from "cursors\cursor_<name>.cur". The picture is
+// empty when the file could not be loaded (setting the cursor then hides the
+// pointer); the handle is also null where the video driver has no cursors.
+struct namedCursor {
+    str m_sName;
+    SDL_Cursor* m_hCursor = nullptr;
+    cursorImage m_image;
+
+    bool isLoaded() const { return !m_image.aPixels.empty(); }
+};
+
+// The settings the window is made with (the entry fills them from the
+// settings file) and its icon as RGBA pixels.
+struct windowOptions {
+    bool bFullscreen = true;
+    bool bFullscreenBorderlessWindow = true;
+    bool bMultisampling = true;
+    bool bBigCursor = false;
+    int iIconSize = 0;
+    std::vector<uint8_t> aIconPixels;
+};
+
+// The one UI system object: the window and its GL context, the cursors, the
+// root of the box tree and the interaction state the window procedure keeps.
+// Further parts (fonts, skin, the UI program, the tick) are added by the code
+// that draws the interface.
+class morvena {
+public:
+    morvena();
+    ~morvena();
+    morvena(const morvena&) = delete;
+    morvena& operator=(const morvena&) = delete;
+
+    void setEditBoxColors();
+
+    // Opens the window with its GL context and loads the GL entry points, then
+    // builds what the interface needs. On failure it shows the OpenGL error
+    // message and ends the process.
+    void create(const wstr& title, const int& width, const int& height, const float& uiScale);
+
+    void swapBuffers();
+
+    void getScreenSize(int& width, int& height, const bool& render = false) const;
+    int getScreenWidth(const bool& render = false) const;
+    int getScreenHeight(const bool& render = false) const;
+
+    // Cursors (morvena_cursors.cpp).
+    void addCursor(const str& name);
+    void setCursor(const str& name);
+    void setArrowCursor();
+    void reloadCursors();
+    void confineCursor(const bool& confine);
+    // The cursor size in pixels the settings ask for: 48 with the big cursor.
+    int cursorLoadSize() const;
+
+    windowOptions m_windowOptions;
+
+    uiBox* m_pTopBar = nullptr;
+    float m_flUIScale = 1.0f;
+    uiDebugTool* m_pDebugTool = nullptr;
+    namedCursor* m_pCursor = nullptr;
+    chunk_array<namedCursor> m_aCursors;
+    bool m_bScissorActive = false;
+    int m_iMaxTextureSize = 0;
+    int m_iMaxSamples = 0;
+    int m_iHardwareThreads = 0;
+    vec3 m_vEditBoxColor;
+    vec3 m_vEditBoxBackColor;
+    bool m_bIgnoreNextQuit = false;
+    SDL_Window* m_hWnd = nullptr;
+    SDL_GLContext m_hGLRC = nullptr;
+    int m_iScreenWidth = 0;
+    int m_iScreenHeight = 0;
+    int m_iRenderWidth = 0;
+    int m_iRenderHeight = 0;
+    vec2 m_vPointer;
+    vec2 m_vPrevPointer;
+    bool m_bLeftHeld = false;
+    bool m_bRightHeld = false;
+    bool m_bMiddleHeld = false;
+    int m_iCursorSize = 32;
+    // Button presses minus releases; the pointer stays captured while above 0.
+    int m_iCaptureCount = 0;
+    uiModalDialog* m_pModalDialog = nullptr;
+    uiMainFrame* m_pRoot = nullptr;
+    uiBox* m_pFocused = nullptr;
+    uiBox* m_pHovered = nullptr;
+    bool m_bDragging = false;
+    vec2 m_vPressPos;
+    float m_flTime = 0;
+    double m_dFrameTime = 0;
+
+private:
+    // Window, context and GL entry points; false when any of them failed.
+    bool createWindowAndContext(const wstr& title);
+    void logContextDetails();
+    void showOpenGLFailure();
+    void loadCursor(namedCursor& cursor) const;
+};
+
+extern morvena* gpMorvena;
