@@ -1,0 +1,70 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+
+#include "core/chunk_array.h"
+#include "core/vec.h"
+
+class archive;
+struct DoorInstance;
+struct NavWall;
+
+namespace ent {
+class building;
+}
+
+// One node of the navigation graph. The graph code owns the lists of nodes;
+// these are the operations on single nodes that it and the buildings use.
+struct NavNode {
+    static constexpr int SLOTS = 16;
+    static constexpr float LAND_LINK_DISTANCE = 340.0f;
+    static constexpr float WATER_LINK_DISTANCE = 3000.0f;
+
+    vec3 vPos;
+    NavNode* aParent[SLOTS];  // search scratch, one per path-worker slot
+    float aCost[SLOTS];
+    bool bDeleted = false;
+    bool bBuildingNode = false;  // made by a bridge, a shop or a building site for its own use
+    bool bWater = false;
+    bool bManualLinks = false;
+    bool bTerrain = false;
+    ent::building* pBuilding = nullptr;
+    DoorInstance* pDoor = nullptr;
+    int iIsland = -1;
+    int iChunk = -1;
+    int iSaveIndex = -1;
+    chunk_array<NavNode*> aNeighbours;
+    // Holders that keep the node alive. Changed on the main thread, read by
+    // the navigation thread, so the count is atomic (relaxed is enough: it
+    // guards nothing but its own value).
+    std::atomic<int16_t> _iRefCount{0};
+
+    explicit NavNode(const vec3& pos = vec3()) : vPos(pos) {}
+    NavNode(const NavNode&) = delete;
+    NavNode& operator=(const NavNode&) = delete;
+
+    bool isDeleted() const { return bDeleted; }
+    bool isReferenced() const { return _iRefCount.load(std::memory_order_relaxed) > 0; }
+    void addRef() { _iRefCount.fetch_add(1, std::memory_order_relaxed); }
+    void release() { _iRefCount.fetch_sub(1, std::memory_order_relaxed); }
+    float linkDistance() const { return bWater ? WATER_LINK_DISTANCE : LAND_LINK_DISTANCE; }
+
+    bool canLinkTo(NavNode* other, const bool& onlyExisting) const;
+    bool isReachableFrom(NavNode* other) const;
+    void removeNeighbour(NavNode* node);
+    void unlinkAll();
+    void detachFromNeighbours();
+    int relink(std::span<NavNode* const> candidates, bool includeManual, const bool& clearFirst);
+    void setIslandRecursive(const int& id, const bool& onlyFrom, const int& fromId);
+    void linkToCandidates(std::span<NavWall* const> removedWalls, std::span<NavNode* const> candidates);
+};
+
+void linkNavNodes(NavNode* a, NavNode* b);
+
+// A list as the node operations take it.
+template <class List>
+std::span<typename List::value_type const> asSpan(const List& list) {
+    return {list.data(), static_cast<size_t>(list.size())};
+}
