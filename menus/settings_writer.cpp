@@ -23,7 +23,19 @@ void writeHotkeys(file& f, const chunk_array<hotkey>& hotkeys)
     }
 }
 
-void writeEntries(file& f, const settings& values, const chunk_array<hotkey>& hotkeys)
+// The new file replaces the old one by a rename, which works even where the
+// old file may not be written; a read-only settings file is refused here as a
+// direct write would refuse it.
+bool isReadOnly(const str& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+} // namespace
+
+void writeSettingsEntries(file& f, const settings& values, const chunk_array<hotkey>& hotkeys)
 {
     const auto keys = writtenSettingsKeys();
     f.writeInt(kSettingsFileVersion);
@@ -42,18 +54,6 @@ void writeEntries(file& f, const settings& values, const chunk_array<hotkey>& ho
     }
 }
 
-// The new file replaces the old one by a rename, which works even where the
-// old file may not be written; a read-only settings file is refused here as a
-// direct write would refuse it.
-bool isReadOnly(const str& path)
-{
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
-        return false;
-    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
-}
-} // namespace
-
 bool writeSettingsFile(const wstr& path, const settings& values, const chunk_array<hotkey>& hotkeys)
 {
     if (isReadOnly(nativePath(path)))
@@ -65,7 +65,7 @@ bool writeSettingsFile(const wstr& path, const settings& values, const chunk_arr
         return false;
     try
     {
-        writeEntries(f, values, hotkeys);
+        writeSettingsEntries(f, values, hotkeys);
     }
     catch (int)
     {

@@ -6,6 +6,12 @@
 
 #include <functional>
 
+class file;
+
+// Writes the whole settings file to a stream just opened for writing; throws
+// the stream's int 0 when a transfer fails.
+void writeSettingsEntries(file& f, const settings& values, const chunk_array<hotkey>& hotkeys);
+
 // Writes values and hotkeys as a settings file through a temporary file in the
 // same folder, renamed into place, so a failed write leaves the old file as it
 // was. An existing file that is read-only is not replaced. False on failure.

@@ -4,6 +4,7 @@
 #include "text/key_name.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -146,9 +147,14 @@ TEST_F(SettingsWriter, FailedSaveKeepsTheOldFileAndStillAppliesImmediateOptions)
              gUserDirectory = wstr((folder / "gone").c_str());
          }},
         {"no user folder resolved", [](const std::filesystem::path&) { gUserDirectory = wstr(); }},
+        // Only an ordinary user is refused by folder permissions.
+        {geteuid() == 0 ? nullptr : "folder not writable",
+         [](const std::filesystem::path& folder) { chmod(folder.c_str(), 0555); }},
     };
     for (const auto& c : cases)
     {
+        if (!c.pName)
+            continue;
         SCOPED_TRACE(c.pName);
         TearDown();
         SetUp();
