@@ -1,5 +1,7 @@
 #include "app/morvena.h"
 
+#include "app/ui/ui_main_frame.h"
+
 #include "core/file.h"
 #include "core/log.h"
 #include "core/utf.h"
@@ -26,6 +28,11 @@ morvena::morvena() = default;
 
 morvena::~morvena()
 {
+    // The whole interface tree goes with the root.
+    m_pHovered = nullptr;
+    m_pFocused = nullptr;
+    delete m_pRoot;
+    m_pRoot = nullptr;
     if (m_hWnd)
         confinePointer(m_hWnd, false);
     for (namedCursor& cursor : m_aCursors)

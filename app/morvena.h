@@ -62,6 +62,20 @@ public:
     int getScreenWidth(const bool& render = false) const;
     int getScreenHeight(const bool& render = false) const;
 
+    double getFrameTime() const { return m_dFrameTime; }
+    uiBox* getMainFrame() const;
+    float scale(const float& v) const { return v * m_flUIScale; }
+    // The UI scale times a length, rounded half away from zero.
+    float scaled(float v) const;
+    vec2 scaledSize(const vec2& v) const { return vec2(scaled(v.x), scaled(v.y)); }
+
+    // Hover, focus and drag (morvena_interaction.cpp).
+    bool handleMouseMove(const vec2& position);
+    void updateHover(const vec2& position);
+    void setFocus(uiBox* box);
+    void refocus();
+    void deleteBox(uiBox* box);
+
     // Cursors (morvena_cursors.cpp).
     void addCursor(const str& name);
     void setCursor(const str& name);
@@ -100,15 +114,19 @@ public:
     // Button presses minus releases; the pointer stays captured while above 0.
     int m_iCaptureCount = 0;
     uiModalDialog* m_pModalDialog = nullptr;
+    chunk_array<uiModalDialog*> m_aModalStack;
     uiMainFrame* m_pRoot = nullptr;
     uiBox* m_pFocused = nullptr;
     uiBox* m_pHovered = nullptr;
     bool m_bDragging = false;
     vec2 m_vPressPos;
+    float m_flBlinkTimer = 0;
     float m_flTime = 0;
     double m_dFrameTime = 0;
 
 private:
+    // The box under a point, searched from the modal dialog when one is shown.
+    uiBox* boxAt(const vec2& position) const;
     // Window, context and GL entry points; false when any of them failed.
     bool createWindowAndContext(const wstr& title);
     void logContextDetails();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/ui/ui_box.h"
+
+// A full-screen box that takes all pointer input while shown; its visible panel is
+// the frame inside it. Dialogs stack: hiding the top one brings back the one below.
+class uiModalDialog : public uiBox {
+public:
+    bool m_bDeleteOnHide = false;
+    bool m_bCloseOnLeave = false;
+    bool m_bNotDismissable = false;
+    vec2 m_vFramePosition{0, 0};
+    vec2 m_vFrameSize{0, 0};
+
+    uiModalDialog(const vec2& framePosition, const vec2& frameSize);
+
+    bool onKeyDown(const int& key) override;
+    bool onLeftUp() override;
+    bool onRightUp() override;
+    bool onMouseMove(const vec2& pointer) override;
+    void onScreenResize() override;
+    void setVisible(bool visible) override;
+    void setPosition(const vec2& position) override;
+    vec2 getSize() override;
+    vec2 getPosition() override;
+
+private:
+    bool frameContains(const vec2& point) const;
+    void show();
+    void hide();
+    // The dialog below becomes the modal one again.
+    static void popModal();
+};

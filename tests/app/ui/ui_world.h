@@ -1,0 +1,178 @@
+#pragma once
+
+#include "app/morvena.h"
+#include "app/ui/ui_box.h"
+#include "app/ui/ui_main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// A UI system object without a window, a root box of 800 x 600 and input handed
+// to the boxes the way the window procedure hands it.
+class uiWorld : public ::testing::Test {
+protected:
+    morvena m_ui;
+    uiMainFrame* m_pRoot = nullptr;
+
+    void SetUp() override
+    {
+        gpMorvena = &m_ui;
+        m_ui.m_iScreenWidth = 800;
+        m_ui.m_iScreenHeight = 600;
+        m_pRoot = new uiMainFrame(vec2(0, 0), vec2(800, 600));
+        m_ui.m_pRoot = m_pRoot;
+    }
+
+    void TearDown() override
+    {
+        m_ui.m_pHovered = nullptr;
+        m_ui.m_pFocused = nullptr;
+        delete m_ui.m_pRoot;
+        m_ui.m_pRoot = nullptr;
+        gpMorvena = nullptr;
+    }
+
+    template <class T = uiBox, class... Args>
+    T* add(uiBox* parent, Args&&... args)
+    {
+        T* box = new T(std::forward<Args>(args)...);
+        parent->addChild(box);
+        return box;
+    }
+
+    uiBox* box(uiBox* parent, float x, float y, float w, float h)
+    {
+        return add<uiBox>(parent, vec2(x, y), vec2(w, h));
+    }
+
+    uiBox* hitAt(const vec2& p)
+    {
+        uiBox* best = m_pRoot;
+        m_pRoot->findBoxAt(p, best);
+        return best;
+    }
+
+    void moveTo(const vec2& p) { m_ui.handleMouseMove(p); }
+
+    void leftDown()
+    {
+        m_ui.m_bLeftHeld = true;
+        if (!m_ui.m_pHovered)
+            return;
+        m_ui.m_vPressPos = m_ui.m_vPointer;
+        m_ui.setFocus(m_ui.m_pHovered);
+        m_ui.m_pHovered->onLeftDown();
+    }
+
+    void leftUp()
+    {
+        if (!m_ui.m_bLeftHeld)
+            return;
+        m_ui.m_bLeftHeld = false;
+        if (!m_ui.m_pFocused) {
+            m_ui.m_bDragging = false;
+            return;
+        }
+        if (m_ui.m_bDragging) {
+            m_ui.m_bDragging = false;
+            m_ui.m_pFocused->onLeftDragEnd(m_ui.m_vPointer);
+        }
+        if (m_ui.m_pFocused)
+            m_ui.m_pFocused->onLeftUp();
+    }
+
+    void rightUp()
+    {
+        if (m_ui.m_pFocused)
+            m_ui.m_pFocused->onRightUp();
+    }
+
+    void doubleClick()
+    {
+        if (m_ui.m_pHovered)
+            m_ui.m_pHovered->onDoubleClick();
+        leftDown();
+    }
+
+    void click(const vec2& p)
+    {
+        moveTo(p);
+        leftDown();
+        leftUp();
+    }
+
+    // Press at from, move through the points (one frame each), release at the last one.
+    void drag(const vec2& from, std::initializer_list<vec2> path)
+    {
+        moveTo(from);
+        frame();
+        leftDown();
+        for (const vec2& p : path) {
+            moveTo(p);
+            frame();
+        }
+        leftUp();
+    }
+
+    bool key(int k)
+    {
+        for (uiBox* b = m_ui.m_pFocused; b; b = b->m_pParent)
+            if (b->onKeyDown(k))
+                return true;
+        return false;
+    }
+
+    void chr(int c)
+    {
+        if (m_ui.m_pFocused)
+            m_ui.m_pFocused->onChar(c);
+    }
+
+    bool wheel(float notches)
+    {
+        for (uiBox* b = m_ui.m_pHovered; b && b != m_pRoot; b = b->m_pParent)
+            if (b->onWheel(notches))
+                return true;
+        return false;
+    }
+
+    // One frame of the tree without drawing.
+    void frame()
+    {
+        m_pRoot->update();
+        m_ui.m_vPrevPointer = m_ui.m_vPointer;
+    }
+};
+
+// A box that writes what happens to it into a shared log.
+class uiRecordingBox : public uiBox {
+public:
+    std::vector<std::string>* m_pLog;
+    std::string m_sName;
+
+    uiRecordingBox(std::vector<std::string>* log, std::string name, const vec2& position, const vec2& size)
+        : uiBox(position, size), m_pLog(log), m_sName(std::move(name))
+    {
+    }
+
+    void note(const char* what) { m_pLog->push_back(m_sName + "." + what); }
+    void onMouseEnter() override { note("enter"); }
+    void onMouseLeave() override { note("leave"); }
+    void onFocusLost() override { note("focusLost"); }
+    bool onLeftDown() override { note("down"); return true; }
+    void update() override
+    {
+        note("update");
+        uiBox::update();
+    }
+};
+
+// A box with a content size chosen by the test.
+class uiContentBox : public uiBox {
+public:
+    vec2 m_vContent{0, 0};
+    using uiBox::uiBox;
+    vec2 getContentSize() override { return m_vContent; }
+};
