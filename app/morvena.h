@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/glyph_cache.h"
 #include "core/chunk_array.h"
 #include "core/str.h"
 #include "core/vec.h"
@@ -69,6 +70,9 @@ public:
     float scaled(float v) const;
     vec2 scaledSize(const vec2& v) const { return vec2(scaled(v.x), scaled(v.y)); }
 
+    // Sum of the advances of the text in the font; 0 for an empty text.
+    float getTextWidth(const wstr& text, font& f);
+
     // Hover, focus and drag (morvena_interaction.cpp).
     bool handleMouseMove(const vec2& position);
     void updateHover(const vec2& position);
@@ -123,6 +127,10 @@ public:
     float m_flBlinkTimer = 0;
     float m_flTime = 0;
     double m_dFrameTime = 0;
+    font m_fontSmall;
+    font m_fontBig;
+    font m_fontTitle;
+    font m_fontHeading;
 
 private:
     // The box under a point, searched from the modal dialog when one is shown.

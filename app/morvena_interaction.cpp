@@ -15,6 +15,11 @@ float morvena::scaled(float v) const
     return std::round(m_flUIScale * v);
 }
 
+float morvena::getTextWidth(const wstr& text, font& f)
+{
+    return textWidth(std::u16string_view(text.c_str(), static_cast<size_t>(text.length())), f);
+}
+
 uiBox* morvena::boxAt(const vec2& position) const
 {
     uiBox* start = m_pModalDialog ? static_cast<uiBox*>(m_pModalDialog) : static_cast<uiBox*>(m_pRoot);

@@ -6,8 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+// The game's fonts, measured without a GL context: glyph cells are not uploaded.
+inline void loadTestFont(font& f, int pixels, int nominal)
+{
+    static FT_Library library = nullptr;
+    if (!library)
+        FT_Init_FreeType(&library);
+    std::string path = std::string(VADREL_GAME_DIR) + "/fonts/Arsenal-Regular.ttf";
+    if (!std::filesystem::exists(path))
+        path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    f.setUploader([](const glyphCell&) { return 0u; });
+    ASSERT_TRUE(f.load(library, path.c_str(), pixels, pixels, nominal, 1.0f));
+}
 
 // A UI system object without a window, a root box of 800 x 600 and input handed
 // to the boxes the way the window procedure hands it.
@@ -21,6 +35,8 @@ protected:
         gpMorvena = &m_ui;
         m_ui.m_iScreenWidth = 800;
         m_ui.m_iScreenHeight = 600;
+        loadTestFont(m_ui.m_fontSmall, 12, 12);
+        loadTestFont(m_ui.m_fontBig, 17, 15);
         m_pRoot = new uiMainFrame(vec2(0, 0), vec2(800, 600));
         m_ui.m_pRoot = m_pRoot;
     }
@@ -46,6 +62,9 @@ protected:
     {
         return add<uiBox>(parent, vec2(x, y), vec2(w, h));
     }
+
+    float smallWidth(const wstr& text) { return m_ui.getTextWidth(text, m_ui.m_fontSmall); }
+    float bigWidth(const wstr& text) { return m_ui.getTextWidth(text, m_ui.m_fontBig); }
 
     uiBox* hitAt(const vec2& p)
     {

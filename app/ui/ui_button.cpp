@@ -1,0 +1,80 @@
+#include "app/ui/ui_button.h"
+
+#include "app/morvena.h"
+#include "app/ui/ui_button_group.h"
+
+namespace {
+
+// Caption line height and lift of the button text, before the UI scale.
+constexpr float kCaptionLine = 15;
+constexpr float kCaptionLift = 3;
+
+} // namespace
+
+uiButton::uiButton(const vec2& position, const vec2& size, const wstr& caption)
+    : uiBox(position, size)
+{
+    m_sText = caption;
+    const float sc = gpMorvena->m_flUIScale;
+    m_vTextOffset.x = size.x * 0.5f - gpMorvena->getTextWidth(caption, gpMorvena->m_fontBig) * 0.5f;
+    m_vTextOffset.y = size.y * 0.5f - sc * kCaptionLine * 0.5f - sc * kCaptionLift;
+}
+
+bool uiButton::onLeftDown()
+{
+    if (!m_bEnabled)
+        return false;
+    // A grouped member looks pressed only by being the selected one.
+    if (!inGroup())
+        m_bPressed = true;
+    return true;
+}
+
+void uiButton::releaseIntoGroup()
+{
+    if (inGroup())
+        m_pGroup->select(m_pGroup->m_aButtons.indexOf(this));
+    else
+        m_bPressed = false;
+}
+
+bool uiButton::onLeftUp()
+{
+    if (!m_bEnabled)
+        return false;
+    releaseIntoGroup();
+    // The click counts wherever the pointer was released.
+    fire(m_fnOnClick);
+    return true;
+}
+
+void uiButton::setText(const wstr& text)
+{
+    m_sText = text;
+    font& f = m_bBigFont ? gpMorvena->m_fontBig : gpMorvena->m_fontSmall;
+    m_vTextOffset.x = m_vSize.x * 0.5f - gpMorvena->getTextWidth(text, f) * 0.5f;
+}
+
+void uiButton::setChecked(const bool& checked)
+{
+    if (m_bGrouped)
+        m_bPressed = checked;
+}
+
+void uiButton::setTexture(const int& texture) { m_iNormalTexture = texture; }
+void uiButton::setHoverTexture(const int& texture) { m_iHoverTexture = texture; }
+void uiButton::setPressedTexture(const int& texture) { m_iPressedTexture = texture; }
+
+void uiButton::draw()
+{
+}
+
+uiButton80::uiButton80(const vec2& position)
+    : uiButton(position, gpMorvena->scaledSize(vec2(40, 40)), wstr())
+{
+}
+
+uiButton40::uiButton40(const vec2& position)
+    : uiButton(position, gpMorvena->scaledSize(vec2(20, 20)), wstr())
+{
+}

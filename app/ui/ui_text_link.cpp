@@ -1,0 +1,34 @@
+#include "app/ui/ui_text_link.h"
+
+#include "app/morvena.h"
+
+uiTextLink::uiTextLink(const vec2& position, const vec2& size)
+    : uiBox(position, size)
+{
+}
+
+void uiTextLink::update()
+{
+    // The hit rectangle follows the text; nothing below the link is updated.
+    m_vSize.x = gpMorvena->getTextWidth(m_sText, m_bBigFont ? gpMorvena->m_fontBig : gpMorvena->m_fontSmall);
+}
+
+bool uiTextLink::contains(const vec2& point)
+{
+    if (!m_bRightAligned)
+        return uiBox::contains(point);
+    // A right-aligned link ends at its x position.
+    return uiBox::contains(vec2(point.x + m_vSize.x, point.y));
+}
+
+void uiTextLink::onMouseEnter()
+{
+}
+
+void uiTextLink::onMouseLeave()
+{
+}
+
+void uiTextLink::draw()
+{
+}
