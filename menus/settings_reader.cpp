@@ -16,7 +16,7 @@ struct settingsDamage
     const char* pWhat;
 };
 
-// Reads one settings file, counting what is left so that no length or count
+// Reads one settings file, checking what is left so that no length or count
 // from the file is trusted beyond the file's own size.
 class settingsReader
 {
@@ -37,7 +37,7 @@ public:
     }
 
 private:
-    void take(int32_t bytes)
+    void requireBytes(int32_t bytes)
     {
         if (bytes > m_File.bytesLeft())
             throw settingsDamage{"the file ends early"};
@@ -45,7 +45,7 @@ private:
 
     int32_t readInt32()
     {
-        take(4);
+        requireBytes(4);
         int32_t value = 0;
         m_File.readInt(value);
         return value;
@@ -53,7 +53,7 @@ private:
 
     bool readFlag(const char* key)
     {
-        take(1);
+        requireBytes(1);
         uint8_t byte = 0;
         m_File.readBytes(&byte, 1);
         if (byte > 1)
@@ -67,7 +67,7 @@ private:
         const int32_t length = readInt32();
         if (length <= 0 || length > kSettingsMaxNameLength)
             throw settingsDamage{"a name has an impossible length"};
-        take(length);
+        requireBytes(length);
         m_File.readBytes(name, length);
         name[length] = '\0';
         return length;
