@@ -1,5 +1,16 @@
 // The game's program entry.
-int main()
+#include "app/program_entry.h"
+
+#include <cstdint>
+
+// Hybrid-graphics drivers look for these in the executable and then run the
+// game on the discrete GPU.
+extern "C" {
+__attribute__((visibility("default"), used)) uint32_t NvOptimusEnablement = 1;
+__attribute__((visibility("default"), used)) uint32_t AmdPowerXpressRequestHighPerformance = 1;
+}
+
+int main(int argc, char** argv)
 {
-    return 0;
+    return runGame(argc, argv);
 }

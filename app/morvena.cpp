@@ -5,6 +5,7 @@
 #include "core/file.h"
 #include "core/log.h"
 #include "core/utf.h"
+#include "menus/settings.h"
 #include "platform/display.h"
 #include "platform/game_window.h"
 #include "platform/gl_functions.h"
@@ -50,30 +51,31 @@ void morvena::setEditBoxColors()
     m_vEditBoxBackColor = vec3(0.34765625f, 0.296875f, 0.234375f);
 }
 
-void morvena::create(const wstr& title, const int& width, const int& height, const float& uiScale)
+void morvena::create(const wstr& title, const int& width, const int& height, const windowIcon& icon,
+                     const float& uiScale)
 {
     m_iScreenWidth = width;
     m_iScreenHeight = height;
     m_flUIScale = uiScale;
     logLine("Getting system cursor size:");
     m_iCursorSize = 32;
-    if (!createWindowAndContext(title)) {
+    if (!createWindowAndContext(title, icon)) {
         showOpenGLFailure();
         std::exit(1);
     }
     logContextDetails();
 }
 
-bool morvena::createWindowAndContext(const wstr& title)
+bool morvena::createWindowAndContext(const wstr& title, const windowIcon& icon)
 {
     windowRequest request;
     request.sTitle = wideToUtf8(title).c_str();
     request.iWidth = m_iScreenWidth;
     request.iHeight = m_iScreenHeight;
-    request.mode = chooseWindowMode(m_windowOptions.bFullscreen, m_windowOptions.bFullscreenBorderlessWindow);
-    request.bMultisampling = m_windowOptions.bMultisampling;
-    request.iIconSize = m_windowOptions.iIconSize;
-    request.aIconPixels = m_windowOptions.aIconPixels;
+    request.mode = chooseWindowMode(gSettings.bFullscreen, gSettings.bFullscreenBorderlessWindow);
+    request.bMultisampling = gSettings.bMultisampling;
+    request.iIconSize = icon.iSize;
+    request.aIconPixels = icon.aPixels;
 
     gameWindow window;
     std::string error;

@@ -28,15 +28,10 @@ struct namedCursor {
     bool isLoaded() const { return !m_image.aPixels.empty(); }
 };
 
-// The settings the window is made with (the entry fills them from the
-// settings file) and its icon as RGBA pixels.
-struct windowOptions {
-    bool bFullscreen = true;
-    bool bFullscreenBorderlessWindow = true;
-    bool bMultisampling = true;
-    bool bBigCursor = false;
-    int iIconSize = 0;
-    std::vector<uint8_t> aIconPixels;
+// The window icon as RGBA pixels, top row first; empty for none.
+struct windowIcon {
+    int iSize = 0;
+    std::vector<uint8_t> aPixels;
 };
 
 // The one UI system object: the window and its GL context, the cursors, the
@@ -52,10 +47,11 @@ public:
 
     void setEditBoxColors();
 
-    // Opens the window with its GL context and loads the GL entry points, then
-    // builds what the interface needs. On failure it shows the OpenGL error
-    // message and ends the process.
-    void create(const wstr& title, const int& width, const int& height, const float& uiScale);
+    // Opens the window (in the mode the settings ask for) with its GL context
+    // and loads the GL entry points, then builds what the interface needs. On
+    // failure it shows the OpenGL error message and ends the process.
+    void create(const wstr& title, const int& width, const int& height, const windowIcon& icon,
+                const float& uiScale);
 
     void swapBuffers();
 
@@ -88,8 +84,6 @@ public:
     void confineCursor(const bool& confine);
     // The cursor size in pixels the settings ask for: 48 with the big cursor.
     int cursorLoadSize() const;
-
-    windowOptions m_windowOptions;
 
     uiBox* m_pTopBar = nullptr;
     float m_flUIScale = 1.0f;
@@ -136,7 +130,7 @@ private:
     // The box under a point, searched from the modal dialog when one is shown.
     uiBox* boxAt(const vec2& position) const;
     // Window, context and GL entry points; false when any of them failed.
-    bool createWindowAndContext(const wstr& title);
+    bool createWindowAndContext(const wstr& title, const windowIcon& icon);
     void logContextDetails();
     void showOpenGLFailure();
     void loadCursor(namedCursor& cursor) const;

@@ -2,6 +2,7 @@
 
 #include "core/file.h"
 #include "core/log.h"
+#include "menus/settings.h"
 #include "platform/color_cursor.h"
 #include "platform/cursor_file.h"
 #include "platform/game_window.h"
@@ -35,7 +36,7 @@ std::vector<uint8_t> readCursorFile(const wstr& path)
 
 } // namespace
 
-int morvena::cursorLoadSize() const { return m_windowOptions.bBigCursor ? kBigCursorSize : kCursorSize; }
+int morvena::cursorLoadSize() const { return gSettings.bBigCursor ? kBigCursorSize : kCursorSize; }
 
 void morvena::loadCursor(namedCursor& cursor) const
 {

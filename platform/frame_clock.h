@@ -17,6 +17,8 @@ public:
     frameLimiter();
     frameLimiter(clockFunction clock, sleepFunction sleep);
 
+    // The limiter's clock, for the frame's start.
+    double now() const { return m_clock(); }
     void waitForFrameEnd(double frameStart, int fpsLimit) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "app/morvena.h"
 #include "core/log.h"
+#include "menus/settings.h"
 #include "platform/cursor_file.h"
 #include "tests/core/temp_folder.h"
 
@@ -48,6 +49,7 @@ protected:
     void TearDown() override
     {
         m_ui.reset();
+        gSettings = settings();
         SDL_Quit();
     }
 
@@ -116,7 +118,7 @@ TEST_F(Cursors, ReloadSwapsEveryCursorAndKeepsTheCurrentShape)
     m_ui->addCursor("wait");
     m_ui->setCursor("wait");
 
-    m_ui->m_windowOptions.bBigCursor = true;
+    gSettings.bBigCursor = true;
     m_ui->reloadCursors();
     for (const namedCursor& cursor : m_ui->m_aCursors) {
         EXPECT_EQ(cursor.m_image.iWidth, 48);

@@ -93,3 +93,22 @@ TEST(VirtualKeys, NoTwoKeyboardKeysOfDifferentMeaningCollide)
 }
 
 } // namespace
+
+#include "text/key_name.h"
+
+namespace {
+
+TEST(VirtualKeys, EveryKeyOfTheKeyNameTableCanBePressed)
+{
+    const std::set<int> notFromKeys = {1, 2, 4, 5, 6, -1000, -2000};
+    std::set<int> reachable;
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
+        reachable.insert(scancodeToVirtualKey(static_cast<SDL_Scancode>(s)));
+    for (const keyName& row : gaKeyNames) {
+        if (!notFromKeys.count(row.m_iCode)) {
+            EXPECT_TRUE(reachable.count(row.m_iCode)) << row.m_sName.c_str() << " " << row.m_iCode;
+        }
+    }
+}
+
+} // namespace

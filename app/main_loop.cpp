@@ -1,0 +1,81 @@
+#include "app/main_loop.h"
+
+#include "app/morvena.h"
+#include "app/stand_in_world.h"
+#include "app/window_procedure.h"
+#include "core/log.h"
+#include "menus/settings.h"
+#include "platform/gl_functions.h"
+
+namespace {
+
+// Model textures uploaded per frame, so the loading screen keeps moving.
+constexpr int kTexturesPerFrame = 10;
+
+void setUiDrawState()
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+}
+
+} // namespace
+
+mainLoop::mainLoop(morvena& ui, frameLimiter limiter) : m_ui(ui), m_limiter(std::move(limiter)) {}
+
+void mainLoop::drawFirstFrame()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_ui.swapBuffers();
+}
+
+void mainLoop::run(standInWorld& world, modelLoaderThread& loader)
+{
+    while (runFrame(world, loader)) {
+    }
+}
+
+bool mainLoop::runFrame(standInWorld& world, modelLoaderThread& loader)
+{
+    double frameStart = m_limiter.now();
+    setUiDrawState();
+    if (!pumpMessages())
+        return false;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!m_bTexturesDone && loader.modelsLoaded()) {
+        if (loader.failed() && !m_bLoaderFailureLogged) {
+            logLine("%s", loader.failureMessage().c_str());
+            m_bLoaderFailureLogged = true;
+        }
+        cacheModelTextures(world);
+    }
+    presentFrame();
+    m_limiter.waitForFrameEnd(frameStart, gSettings.iFpsLimit);
+    return true;
+}
+
+void mainLoop::cacheModelTextures(standInWorld& world)
+{
+    logLine("caching 10 model textures");
+    bool more = true;
+    for (int i = 0; i < kTexturesPerFrame; ++i)
+        more = world.loadNextTexture();
+    if (!more)
+        finishLoading(world);
+}
+
+void mainLoop::finishLoading(standInWorld& world)
+{
+    m_bTexturesDone = true;
+    logLine("cached textures. initializing gpMap");
+    world.init();
+    m_ui.setArrowCursor();
+    logLine("deleting tmp textures... done");
+}
+
+void mainLoop::presentFrame()
+{
+    glDepthMask(GL_TRUE);
+    glFinish();
+    m_ui.swapBuffers();
+}

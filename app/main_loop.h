@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/frame_clock.h"
+
+class morvena;
+class modelLoaderThread;
+class standInWorld;
+
+// The frame loop of the game: input, the UI tick, the model-texture uploads
+// that end the loading, the swap and the frame limit.
+class mainLoop {
+public:
+    explicit mainLoop(morvena& ui, frameLimiter limiter = frameLimiter());
+
+    // The frame start-up shows before anything is loaded: the clear colour only.
+    void drawFirstFrame();
+    // Runs frames until the quit message.
+    void run(standInWorld& world, modelLoaderThread& loader);
+    // One frame; false when the quit message arrived.
+    bool runFrame(standInWorld& world, modelLoaderThread& loader);
+
+    bool texturesDone() const { return m_bTexturesDone; }
+
+private:
+    void cacheModelTextures(standInWorld& world);
+    void finishLoading(standInWorld& world);
+    void presentFrame();
+
+    morvena& m_ui;
+    frameLimiter m_limiter;
+    bool m_bTexturesDone = false;
+    bool m_bLoaderFailureLogged = false;
+};

@@ -1,0 +1,229 @@
+#include "app/program_entry.h"
+
+#include "app/main_loop.h"
+#include "app/morvena.h"
+#include "app/stand_in_world.h"
+#include "app/startup_settings.h"
+#include "core/file.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "core/utf.h"
+#include "menus/settings.h"
+#include "menus/settings_reader.h"
+#include "platform/display.h"
+#include "platform/game_window.h"
+#include "platform/gl_functions.h"
+#include "platform/log_redirect.h"
+#include "platform/message_box.h"
+#include "platform/system_info.h"
+#include "platform/user_folder.h"
+
+#include <IL/il.h>
+#include <SDL.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#ifndef VADREL_VERSION_TEXT
+#define VADREL_VERSION_TEXT "Vadrel"
+#endif
+
+namespace {
+
+const char* const kCursorNames[] = {"arrow",     "wait",         "text",      "move",       "rotate",
+                                    "hand",      "eyedropper",   "drag_boat", "drag_cart",  "drag_chicken",
+                                    "drag_cow",  "drag_horse",   "drag_mining_cart", "drag_pig",
+                                    "drag_wagon", "drag_plough", "drag_sheep"};
+
+const char* const kUserFolderMessage =
+    "Could not access user directory. Please make sure your antivirus software isn't blocking the access";
+
+// The game folder (where the executable and its content are) becomes the
+// working directory, so content paths are relative to it.
+void enterGameFolder()
+{
+    char* base = SDL_GetBasePath();
+    if (!base)
+        return;
+    std::error_code ignored;
+    std::filesystem::current_path(std::filesystem::path(base), ignored);
+    SDL_free(base);
+}
+
+bool makeFolder(const std::string& path)
+{
+    std::error_code error;
+    bool created = std::filesystem::create_directories(std::filesystem::path(path), error);
+    return created || !error;
+}
+
+bool redirectLogToUserFolder()
+{
+    gbVerbose = true;
+    if (redirectLog(wideToUtf8(gUserDirectory + wstr("/log.txt")).c_str()))
+        return true;
+    showErrorMessage("_wfreopen_s Error", std::string(kUserFolderMessage) + " (3).");
+    return false;
+}
+
+void logVersionAndSettings()
+{
+    logLine("%s", VADREL_VERSION_TEXT);
+    logLine(" (%s %s)", __DATE__, __TIME__);
+    logLine("64 bit version");
+    logLine("Settings: anisotropy=%d; multisampling=%d; vsync=%d; max fps=%d; bBloom=%d; texture quality=%d",
+            gSettings.bAnisotropic ? 1 : 0, gSettings.bMultisampling ? 1 : 0, gSettings.bVSync ? 1 : 0,
+            gSettings.iFpsLimit, gSettings.bBloom ? 1 : 0, gSettings.iTextureQuality);
+}
+
+void logMachine()
+{
+    systemInfo info = querySystemInfo();
+    logLine("CPU: %s, %dcores", info.sCpuBrand.c_str(), info.iLogicalProcessors);
+    logLine("threads: %u", std::thread::hardware_concurrency());
+    logLine("Memory: %lluMB", static_cast<unsigned long long>(info.uMemoryMiB));
+}
+
+void loadCursors(morvena& ui)
+{
+    for (const char* name : kCursorNames)
+        ui.addCursor(name);
+    ui.setArrowCursor();
+    ui.setCursor("wait");
+}
+
+void applyContextSettings(morvena& ui, bool settingsFileOpened)
+{
+    applyIntelRule(gSettings, settingsFileOpened, reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
+    displaySize render = renderSizeForSettings(gSettings, {ui.m_iScreenWidth, ui.m_iScreenHeight});
+    ui.m_iRenderWidth = render.iWidth;
+    ui.m_iRenderHeight = render.iHeight;
+}
+
+void setUpFrameState()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+}
+
+int packModels()
+{
+    try {
+        rebuildDataFile();
+    } catch (int) {
+        logLine("ERROR: could not write data.data");
+        return 1;
+    }
+    return 0;
+}
+
+void initImageLibrary()
+{
+    // DevIL scales textures down for the lower texture qualities.
+    if (gSettings.iTextureQuality == 1)
+        return;
+    ilInit();
+    ilEnable(IL_ORIGIN_SET);
+    ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
+}
+
+} // namespace
+
+bool hasPackingSwitch(int argc, const char* const* argv)
+{
+    bool packing = false;
+    for (int i = 0; i < argc; ++i) {
+        if (argv[i] && std::strcmp(argv[i], "rebuild_data_file") == 0) {
+            logLine("rebuild_data_file");
+            packing = true;
+        }
+    }
+    return packing;
+}
+
+bool setUpUserFolder()
+{
+    std::string folder = resolveUserFolder();
+    if (folder.empty()) {
+        showErrorMessage("SHGetKnownFolderPath Error", std::string(kUserFolderMessage) + " (2).");
+        return false;
+    }
+    if (!makeFolder(folder) || !makeFolder(folder + "/save")) {
+        showErrorMessage("create_directory error", std::string(kUserFolderMessage) + ".");
+        return false;
+    }
+    gUserDirectory = utf8ToWide(folder.c_str(), static_cast<int32_t>(folder.size()));
+    return true;
+}
+
+int runGame(int argc, const char* const* argv)
+{
+    enterGameFolder();
+    if (!setUpUserFolder() || !redirectLogToUserFolder())
+        return 1;
+    bool packing = hasPackingSwitch(argc, argv);
+
+    logLine("Quelv Edition");
+    seedGameRandomFromClock();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        logLine("ERROR: SDL_Init: %s", SDL_GetError());
+        showErrorMessage("Error", "Failed to initialize OpenGL on . Make sure you have installed the latest video "
+                                  "drivers and your video card supports OpenGL 4.3 or higher");
+        return 1;
+    }
+    displaySize screen = primaryDisplaySize();
+    logLine("new morvena");
+
+    bool settingsFileOpened = readSettings();
+    screen = windowSizeForSettings(gSettings, settingsFileOpened, screen, workAreaSize());
+    logVersionAndSettings();
+    logMachine();
+
+    gpMorvena = new morvena();
+    gpMorvena->setEditBoxColors();
+    gpMorvena->create(u"Vadrel", screen.iWidth, screen.iHeight, windowIcon(), gSettings.flUIScale);
+    loadCursors(*gpMorvena);
+    gpMorvena->m_iHardwareThreads = static_cast<int>(std::thread::hardware_concurrency());
+    applyContextSettings(*gpMorvena, settingsFileOpened);
+
+    setUpFrameState();
+    mainLoop loop(*gpMorvena);
+    loop.drawFirstFrame();
+
+    if (packing) {
+        int status = packModels();
+        delete gpMorvena;
+        gpMorvena = nullptr;
+        SDL_Quit();
+        return status;
+    }
+
+    initImageLibrary();
+    auto* world = new standInWorld();
+    modelLoaderThread loader;
+    startLoaderThread(loader, *world);
+    if (gSettings.bVSync)
+        SDL_GL_SetSwapInterval(1);
+    gpMorvena->confineCursor(gSettings.bConfineCursorToWindow);
+    logLine("Main message loop:");
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    loop.run(*world, loader);
+
+    logLine("exiting...");
+    world->m_bClearing = true;
+    delete gpMorvena;
+    gpMorvena = nullptr;
+    loader.join();
+    // Until the world joins the box tree it is not deleted with it.
+    delete world;
+    SDL_Quit();
+    logLine("done exiting.");
+    return 0;
+}

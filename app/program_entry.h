@@ -1,0 +1,15 @@
+#pragma once
+
+// The game's program entry: start-up, the main loop and shutdown. Returns the
+// process exit status: 0 after a normal run and after packing, 1 when start-up
+// failed.
+int runGame(int argc, const char* const* argv);
+
+// True when any argument (the program name included) is exactly
+// "rebuild_data_file"; each match is logged.
+bool hasPackingSwitch(int argc, const char* const* argv);
+
+// Resolves the user folder into gUserDirectory and makes it and its "save"
+// folder. On failure the error is shown and false is returned; nothing may
+// then be written.
+bool setUpUserFolder();

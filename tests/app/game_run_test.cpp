@@ -1,0 +1,215 @@
+#include "core/file.h"
+#include "tests/core/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kGameDir = VADREL_GAME_DIR;
+
+std::string readText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The game as a child process with its own home folder and no display.
+class gameProcess {
+public:
+    gameProcess(const std::string& executable, const std::string& home, std::vector<std::string> arguments = {})
+    {
+        m_stderr = std::filesystem::path(home).parent_path() / "stderr.txt";
+        m_pid = fork();
+        if (m_pid == 0) {
+            setenv("HOME", home.c_str(), 1);
+            unsetenv("XDG_CONFIG_HOME");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (!freopen(m_stderr.c_str(), "w", stderr))
+                _exit(126);
+            std::vector<char*> argv{const_cast<char*>(executable.c_str())};
+            for (std::string& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            execv(executable.c_str(), argv.data());
+            _exit(127);
+        }
+    }
+    ~gameProcess()
+    {
+        if (m_pid > 0 && !m_bWaited) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    // The exit status, or -1 when it ended otherwise or not within the time.
+    int waitForExit(std::chrono::seconds limit = std::chrono::seconds(60))
+    {
+        auto end = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            pid_t done = waitpid(m_pid, &status, WNOHANG);
+            if (done == m_pid) {
+                m_bWaited = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    bool waitForLine(const std::filesystem::path& log, const std::string& line,
+                     std::chrono::seconds limit = std::chrono::seconds(60))
+    {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (readText(log).find(line + "\n") != std::string::npos)
+                return true;
+            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                m_bWaited = true;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    void terminate() { kill(m_pid, SIGTERM); }
+    std::string errors() const { return readText(m_stderr); }
+
+private:
+    pid_t m_pid = -1;
+    bool m_bWaited = false;
+    std::filesystem::path m_stderr;
+};
+
+// Positions of each line in the log, -1 when missing.
+std::vector<long> linePositions(const std::string& log, const std::vector<std::string>& lines)
+{
+    std::vector<long> positions;
+    for (const std::string& line : lines) {
+        size_t at = log.find(line + "\n");
+        positions.push_back(at == std::string::npos ? -1 : static_cast<long>(at));
+    }
+    return positions;
+}
+
+TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
+{
+    tempFolder folder;
+    std::filesystem::path home = folder / "home";
+    std::filesystem::create_directories(home);
+    std::filesystem::path log = home / "Documents/Vadrel/log.txt";
+
+    gameProcess game(kGameDir + "/vadrel", home.string());
+    ASSERT_TRUE(game.waitForLine(log, "Main message loop:")) << readText(log) << game.errors();
+    EXPECT_TRUE(std::filesystem::is_directory(home / "Documents/Vadrel/save"));
+    // Let the loading end before quitting.
+    ASSERT_TRUE(game.waitForLine(log, "cached textures. initializing gpMap")) << readText(log);
+    game.terminate();
+    EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+
+    std::string text = readText(log);
+    std::vector<std::string> order = {"Quelv Edition",   "new morvena",         "Vadrel 0.1.0",
+                                      "64 bit version",  "windows_createWindow", "initExtensions",
+                                      "Main message loop:", "caching 10 model textures",
+                                      "cached textures. initializing gpMap", "exiting...", "done exiting."};
+    std::vector<long> positions = linePositions(text, order);
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_GE(positions[i], 0) << order[i] << "\n" << text;
+        if (i > 0) {
+            EXPECT_GT(positions[i], positions[i - 1]) << order[i] << " before " << order[i - 1];
+        }
+    }
+    EXPECT_NE(text.find("Settings: anisotropy=1; multisampling=1; vsync=1; max fps=0; bBloom=1; texture quality=1\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("rebuild_data_file"), std::string::npos);
+    EXPECT_EQ(text.find("ERROR: "), std::string::npos) << text;
+}
+
+TEST(GameRun, WithoutAUsableUserFolderItStopsBeforeWritingAnything)
+{
+    tempFolder folder;
+    // A home that is a file: no folder can be made below it.
+    std::filesystem::path home = folder / "home";
+    std::ofstream(home) << "not a folder";
+
+    gameProcess game(kGameDir + "/vadrel", home.string());
+    EXPECT_EQ(game.waitForExit(), 1);
+    EXPECT_NE(game.errors().find("Could not access user directory."), std::string::npos) << game.errors();
+    EXPECT_EQ(readText(home), "not a folder");
+}
+
+TEST(GameRun, PackingWritesTheArchiveAndEndsWithoutAMainLoop)
+{
+    // A game folder of its own: the executable beside a small models folder.
+    tempFolder gameFolder;
+    std::filesystem::copy_file(kGameDir + "/vadrel", gameFolder / "vadrel");
+    std::filesystem::create_directories(gameFolder / "models/sub");
+    std::ofstream(gameFolder / "models/b.png") << "second";
+    std::ofstream(gameFolder / "models/a.tst") << "first file";
+    std::ofstream(gameFolder / "models/sub/c.anim") << "one down";
+    std::ofstream(gameFolder / "models/notes.txt") << "not an asset";
+    std::filesystem::create_directories(gameFolder / "home");
+
+    gameProcess game((gameFolder / "vadrel").string(), (gameFolder / "home").string(), {"rebuild_data_file"});
+    EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+    std::string log = readText(gameFolder / "home/Documents/Vadrel/log.txt");
+    EXPECT_NE(log.find("rebuild_data_file\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Main message loop:"), std::string::npos) << log;
+
+    // The same folder packed by the core packer here.
+    tempFolder reference(true);
+    std::filesystem::copy(gameFolder / "models", reference / "models", std::filesystem::copy_options::recursive);
+    rebuildDataFile();
+    std::string expected = readText(reference / "data.data");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(readText(gameFolder / "data.data"), expected);
+}
+
+TEST(GameRun, CommandLineMatchesTheSwitchExactly)
+{
+    tempFolder gameFolder;
+    std::filesystem::copy_file(kGameDir + "/vadrel", gameFolder / "vadrel");
+    std::filesystem::create_directories(gameFolder / "models");
+    std::ofstream(gameFolder / "models/a.tst") << "x";
+    std::filesystem::create_directories(gameFolder / "home");
+    std::filesystem::path log = gameFolder / "home/Documents/Vadrel/log.txt";
+
+    {
+        gameProcess game((gameFolder / "vadrel").string(), (gameFolder / "home").string(),
+                         {"Rebuild_data_file", "rebuild_data_files", "rebuild_data_file", "x", "rebuild_data_file"});
+        EXPECT_EQ(game.waitForExit(), 0);
+        std::string text = readText(log);
+        size_t first = text.find("rebuild_data_file\n");
+        ASSERT_NE(first, std::string::npos) << text;
+        EXPECT_NE(text.find("rebuild_data_file\n", first + 1), std::string::npos) << "logged once per match";
+        EXPECT_TRUE(std::filesystem::exists(gameFolder / "data.data"));
+    }
+    std::filesystem::remove(gameFolder / "data.data");
+    {
+        gameProcess game((gameFolder / "vadrel").string(), (gameFolder / "home").string(),
+                         {"REBUILD_DATA_FILE", "rebuild_data_file2"});
+        ASSERT_TRUE(game.waitForLine(log, "Main message loop:")) << readText(log);
+        game.terminate();
+        EXPECT_EQ(game.waitForExit(), 0);
+        EXPECT_FALSE(std::filesystem::exists(gameFolder / "data.data"));
+    }
+}
+
+} // namespace
