@@ -342,10 +342,12 @@ bool uiEditBox::onDoubleClick()
 
 void uiEditBox::onMouseEnter()
 {
+    gpMorvena->setCursor("text");
 }
 
 void uiEditBox::onMouseLeave()
 {
+    gpMorvena->setArrowCursor();
 }
 
 void uiEditBox::onFocusLost()

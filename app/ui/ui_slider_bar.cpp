@@ -39,10 +39,12 @@ wstr uiSliderBar::labelText() const
 
 void uiSliderBar::onMouseEnter()
 {
+    gpMorvena->setCursor("hand");
 }
 
 void uiSliderBar::onMouseLeave()
 {
+    gpMorvena->setArrowCursor();
 }
 
 void uiSliderBar::draw()

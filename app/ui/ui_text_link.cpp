@@ -23,10 +23,13 @@ bool uiTextLink::contains(const vec2& point)
 
 void uiTextLink::onMouseEnter()
 {
+    if (!m_bInactive)
+        gpMorvena->setCursor("hand");
 }
 
 void uiTextLink::onMouseLeave()
 {
+    gpMorvena->setArrowCursor();
 }
 
 void uiTextLink::draw()
