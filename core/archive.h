@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/file.h"
+#include "core/ref_fixup_table.h"
+
+namespace ent
+{
+class base;
+}
+
+// The format version of saved games and level files written now.
+constexpr int32_t SAVE_VERSION = 477;
+
+// The stream of saved games and level files: a `file` with the format
+// version and the tables that turn saved indexes back into pointers.
+// Entity references resolve against the entity list handed to setEntList
+// (the world's list in the game); set it before reading.
+class archive : public file
+{
+public:
+    archive(wstr path, int32_t mode, bool bNoArchive = false) : file(std::move(path), mode, bNoArchive) {}
+
+    int32_t m_iVersion = SAVE_VERSION;
+
+    void setEntList(const chunk_array<ent::base*>* list) { m_entRefs.setList(list); }
+
+    // The entity's m_iSaveIndex, or -1 for null.
+    template <typename T>
+    void writeEntRef(const T* entity)
+    {
+        m_entRefs.write(*this, entity);
+    }
+    template <typename T, int Step>
+    void writeEntRefArray(const chunk_array<T*, Step>& entities)
+    {
+        m_entRefs.writeArray(*this, entities);
+    }
+    template <typename T>
+    void readEntRef(T** slot)
+    {
+        m_entRefs.read(*this, slot);
+    }
+    template <typename T, int Step>
+    void readEntRefArray(chunk_array<T*, Step>& entities)
+    {
+        m_entRefs.readArray(*this, entities);
+    }
+
+    // After the last section: patches every queued reference.
+    void resolveRefs();
+
+    refFixupTable<ent::base> m_entRefs;
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/chunk_array.h"
+#include "core/file.h"
+#include "core/log.h"
+
+// Pointers between saved objects are written as the target's save index
+// (its position in the list it is saved from, -1 for none) and turned back
+// into pointers only after the whole file is read, when every target exists.
+// One table serves one kind of target and resolves against the list it is
+// given. A target type carries its save index in m_iSaveIndex.
+template <typename Target, typename List = chunk_array<Target*>>
+class refFixupTable
+{
+public:
+    struct fixup
+    {
+        int32_t index;
+        void* slot;
+        void (*store)(void* slot, Target* target);
+    };
+
+    // The list indexes refer to; it may grow while the file is read.
+    void setList(const List* list) { m_pList = list; }
+    const List* list() const { return m_pList; }
+
+    template <typename T>
+    static void write(file& f, const T* target)
+    {
+        f.writeInt(target ? static_cast<int32_t>(target->m_iSaveIndex) : int32_t(-1));
+    }
+
+    template <typename T, int Step>
+    static void writeArray(file& f, const chunk_array<T*, Step>& targets)
+    {
+        f.writeInt(targets.size());
+        for (const T* target : targets)
+            write(f, target);
+    }
+
+    // An index outside the list as it stands now gives null at once;
+    // otherwise the slot is left alone until resolve(). The slot must stay
+    // where it is until then.
+    template <typename T>
+    void read(file& f, T** slot)
+    {
+        int32_t index;
+        f.readInt(index);
+        if (index < 0 || index >= listCount()) {
+            *slot = nullptr;
+            return;
+        }
+        m_aFixups.push({index, slot, [](void* s, Target* target) { *static_cast<T**>(s) = static_cast<T*>(target); }});
+    }
+
+    template <typename T, int Step>
+    void readArray(file& f, chunk_array<T*, Step>& targets)
+    {
+        int32_t count;
+        f.readInt(count);
+        f.checkCount(count, 4);
+        targets.resize(count);
+        for (int32_t i = 0; i < count; ++i)
+            read(f, targets.at(i));
+    }
+
+    // Patches every queued slot in reading order; an index the list no longer
+    // holds gives null and the error line.
+    void resolve(const char* errorLine)
+    {
+        for (const fixup& f : m_aFixups) {
+            Target* target = nullptr;
+            if (f.index >= 0 && f.index < listCount())
+                target = (*m_pList)[f.index];
+            else
+                logLine("%s", errorLine);
+            f.store(f.slot, target);
+        }
+        m_aFixups.clear();
+    }
+
+    int32_t pending() const { return m_aFixups.size(); }
+
+private:
+    int32_t listCount() const { return m_pList ? m_pList->size() : 0; }
+
+    chunk_array<fixup> m_aFixups;
+    const List* m_pList = nullptr;
+};
