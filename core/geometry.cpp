@@ -183,9 +183,9 @@ float approachValue(float value, float target, float rate, float maxStep, bool c
     return next;
 }
 
-float smoothStep(float edge0, float edge1, float x)
+float smoothStep(double edge0, double edge1, double x)
 {
-    double t = std::clamp((static_cast<double>(x) - edge0) / (static_cast<double>(edge1) - edge0), 0.0, 1.0);
+    double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
     return static_cast<float>(t * t * (3 - 2 * t));
 }
 

@@ -30,7 +30,8 @@ float closestPointOnSegment(const vec2& p, const vec2& a, const vec2& b, vec2* p
 // One easing step of value toward target: in constant mode rate * maxStep,
 // else (target - value) * rate; cut to maxStep and never past the target.
 float approachValue(float value, float target, float rate, float maxStep, bool constantMode);
-float smoothStep(float edge0, float edge1, float x);
+// t clamped to 0..1, then t^2 (3 - 2t); computed in double.
+float smoothStep(double edge0, double edge1, double x);
 vec3 lerpVec3(const vec3& a, const vec3& b, float t);
 
 // Strictly inside (a point on an edge is outside); the polygon runs in the

@@ -30,23 +30,11 @@ float seasonWindow(double t, double start, double rampIn, double end, double ram
     return static_cast<float>(rampUpDown(t, start, rampIn, end, rampOut));
 }
 
-float smoothStep(double edge0, double edge1, double x) {
-    const double f = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-    return static_cast<float>(f * f * (3.0 - 2.0 * f));
-}
-
 double approachConstant(double value, double target, double rate, double maxStep) {
     const double step = std::min(std::fabs(rate), maxStep);
     if (value < target) return std::min(value + step, target);
     if (value > target) return std::max(value - step, target);
     return value;
-}
-
-float angleDifference(float a, float b) {
-    float d = std::fmod(b - a, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    if (d < -180.0f) d += 360.0f;
-    return d;
 }
 
 seasonValues computeSeasons(double t, float previousSnow) {

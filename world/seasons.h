@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/geometry.h"
 #include "core/vec.h"
 
 // How far into a season window t lies: ramps in from `start` over `rampIn`,
@@ -32,8 +33,6 @@ struct seasonValues {
 // previous tick, so the caller passes it.
 seasonValues computeSeasons(double t, float previousSnow);
 
-float smoothStep(double edge0, double edge1, double x);
 // Moves value toward target by rate, but never by more than maxStep.
 double approachConstant(double value, double target, double rate, double maxStep);
-// The signed turn from a to b in degrees, -180 .. 180.
-float angleDifference(float a, float b);
+
