@@ -1,0 +1,48 @@
+#pragma once
+// Placeholder shapes for every model file the game loads, by family. Each
+// returns a complete model description; the writer step names and saves it.
+
+#include "assets/model_file.h"
+#include "tools/content_kit/construction_costs.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace content {
+
+// Buildings the player places: body, points, walls, doors and outline.
+bool isBuildingBody(std::string_view name);
+modelFile buildingModel(std::string_view name);
+// Construction-stage model of a building (".build").
+modelFile constructionModel(std::string_view name, const BuildPlan& plan);
+// Floor and snow-block triangles (three points each) of a point file.
+std::vector<fileVec3> pointFileTriangles(std::string_view name);
+
+// Fences whose sections are drawn post by post; 0 when the name is no such fence.
+bool isSectionFence(std::string_view name);
+modelFile fenceModel(std::string_view name);
+
+// Models drawn by their first n stages; 0 when the name has no layers.
+int layerCountFor(std::string_view name);
+modelFile layeredModel(std::string_view name, int layers);
+
+// Skinned models: citizens, tools, animals and the code-posed figures.
+bool isFigure(std::string_view name);
+modelFile figureModel(std::string_view name);
+
+bool isTree(std::string_view name);
+modelFile treeModel(std::string_view name);
+// "T_base" texture name (without ending) of a tree model.
+std::string treeBaseTexture(std::string_view treeModel);
+
+// Everything else: props, parts, goods, plants, vehicles, markers.
+modelFile propModel(std::string_view name);
+
+// The road mesh has its own layout, not the model file's.
+std::vector<std::uint8_t> roadSegmentBytes();
+
+// A stable small number from a name, to vary colours and sizes.
+std::uint32_t nameHash(std::string_view name);
+
+} // namespace content

@@ -1,0 +1,129 @@
+// A first, valid version of every model and point file the game loads at
+// start-up (it refuses to start while one is missing), plus the road mesh and
+// the textures these models name.
+#include "content_step.h"
+#include "model_shapes.h"
+#include "tools/content_kit/image.h"
+#include "tools/content_kit/output_file.h"
+#include "tools/content_kit/palette.h"
+#include "tools/content_kit/png_writer.h"
+
+#include "assets/model_manifest.h"
+#include "assets/point_file.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace content {
+namespace {
+
+bool endsWith(std::string_view s, std::string_view suffix)
+{
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// Models the game looks up that its loading lists do not name yet, and the
+// small ash tree that no level places: written so that a list that grows
+// needs no new content.
+constexpr const char* kExtraModels[] = {"messenger.tst", "tree_yasen_small.tst"};
+
+modelFile placeholderFor(std::string_view name)
+{
+    if (endsWith(name, ".build")) {
+        if (const BuildPlan* plan = buildPlanFor(name))
+            return constructionModel(name, *plan);
+        static const BuildPlan fallback{{{"wood", 3}, {"thatch", 1}}};
+        return constructionModel(name, fallback);
+    }
+    if (isSectionFence(name))
+        return fenceModel(name);
+    if (const int layers = layerCountFor(name))
+        return layeredModel(name, layers);
+    if (isFigure(name))
+        return figureModel(name);
+    if (isTree(name))
+        return treeModel(name);
+    if (isBuildingBody(name))
+        return buildingModel(name);
+    return propModel(name);
+}
+
+bool writeModel(const std::filesystem::path& gameDir, std::string_view name)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (isPointFileName(name)) {
+        bytes = encodePointFile(pointFileTriangles(name));
+    } else if (!encodeModelFile(placeholderFor(name), name, bytes, error)) {
+        std::fprintf(stderr, "vadrel_content: %.*s: %s\n", static_cast<int>(name.size()), name.data(), error.c_str());
+        return false;
+    }
+    return writeGameFile(gameDir, "models/" + std::string(name), bytes);
+}
+
+bool writeModels(const std::filesystem::path& gameDir)
+{
+    std::set<std::string, std::less<>> written;
+    for (manifestList list : kManifestLists)
+        for (const char* name : manifestNames(list))
+            if (written.insert(name).second && !writeModel(gameDir, name))
+                return false;
+    for (const char* name : kExtraModels)
+        if (written.insert(name).second && !writeModel(gameDir, name))
+            return false;
+    return writeGameFile(gameDir, "models/road_segment.tst", roadSegmentBytes());
+}
+
+// Five door kinds side by side, each a fifth of the width.
+Image doorTexture()
+{
+    Image image(320, 128, 3);
+    static constexpr int swatches[] = {kSwatchWood, kSwatchDarkWood, kSwatchBlue, kSwatchRed, kSwatchStone};
+    for (int k = 0; k < 5; ++k) {
+        image.fillRect(k * 64, 0, (k + 1) * 64, 128, swatchColour(swatches[k]));
+        image.frameRect(k * 64 + 4, 4, (k + 1) * 64 - 4, 124, 3, swatchColour(kSwatchBlack));
+    }
+    return image;
+}
+
+// The base layer of a tree species: bark below, leaves above with alpha cut.
+Image treeBase(int size, std::uint32_t seed)
+{
+    Image image(size, size, 4, Colour{0, 0, 0, 0});
+    const Colour bark{static_cast<std::uint8_t>(90 + seed % 30), 70, 50, 255};
+    const Colour leaf{static_cast<std::uint8_t>(40 + seed % 40), static_cast<std::uint8_t>(100 + seed % 50), 40, 255};
+    image.fillRect(0, size / 2, size, size, bark);
+    for (int i = 0; i < 24; ++i) {
+        const float x = static_cast<float>((seed * 7919u + i * 104729u) % size);
+        const float y = static_cast<float>((seed * 31u + i * 1299709u) % (size / 2));
+        image.fillCircle(x, y, size / 10.0f, leaf);
+    }
+    return image;
+}
+
+bool writeModelTextures(const std::filesystem::path& gameDir)
+{
+    if (!writePng(gameDir, std::string("models/") + kPaletteTexture, paletteImage()) ||
+        !writePng(gameDir, "models/door01.png", doorTexture()))
+        return false;
+    std::set<std::string> bases;
+    for (const char* name : manifestNames(manifestList::trees))
+        bases.insert(treeBaseTexture(name));
+    for (const char* name : kExtraModels)
+        if (isTree(name))
+            bases.insert(treeBaseTexture(name));
+    for (const std::string& base : bases) {
+        const std::uint32_t seed = nameHash(base);
+        if (!writePng(gameDir, "models/" + base + ".png", treeBase(1024, seed)) ||
+            !writePng(gameDir, "models/" + base + "_lod.png", treeBase(256, seed)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+} // namespace content
+
+CONTENT_STEP(models, content::writeModels);
+CONTENT_STEP(model_textures, content::writeModelTextures);

@@ -1,0 +1,283 @@
+// Every model and point file of the loading lists must load through the
+// game's readers and obey what the game's code assumes of it.
+#include "check_report.h"
+#include "game_files.h"
+
+#include "assets/model_file.h"
+#include "assets/model_manifest.h"
+#include "assets/model_rules.h"
+#include "assets/point_file.h"
+#include "tools/content_kit/construction_costs.h"
+#include "tools/content_kit/rigs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+
+namespace content_check {
+namespace {
+
+constexpr int kMaxAnchors = 64;
+constexpr int kMaxJoints = 32;
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool endsWith(std::string_view s, std::string_view suffix)
+{
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+std::string stemOf(std::string_view name) { return std::string(name.substr(0, name.rfind('.'))); }
+
+// Stage counts the game's drawing and construction code asks of a model.
+const std::map<std::string, int, std::less<>>& minimumStages()
+{
+    static const std::map<std::string, int, std::less<>> table = {
+        {"wood_stack.tst", 21}, {"clay_stack.tst", 10}, {"crate_stack.tst", 9}, {"thatch_stack.tst", 6},
+        {"stone_stack.tst", 6}, {"brick_stack.tst", 6}, {"building_forestry_logs.tst", 19},
+        {"building_lime_kiln_layers.tst", 7}, {"building_charcoal_pile_clay.tst", 3},
+        {"building_stone_mining_camp_stack1.tst", 6}, {"building_stone_mining_camp_stack2.tst", 6},
+        {"sack_stack.tst", 12}, {"hay_dryer_hay.tst", 8}, {"cart_clay.tst", 2}, {"cart_charcoal.tst", 2},
+        {"cart_limestone.tst", 2}, {"cart_fish.tst", 2}, {"cart_crates.tst", 7}, {"cart_hay.tst", 5},
+        {"cart_sacks.tst", 3}, {"cart_thatch.tst", 4}, {"cart_dried_fish.tst", 4}, {"cart_beef.tst", 4},
+        {"cart_iron.tst", 6}, {"cart_potato.tst", 2}, {"building_smeltery.build", 8}, {"building_well.build", 2},
+    };
+    return table;
+}
+
+// Standing barrier stages at which construction floors switch.
+const std::map<std::string, int, std::less<>>& minimumBarriers()
+{
+    static const std::map<std::string, int, std::less<>> table = {
+        {"building_lime_kiln.build", 15}, {"building_fulling_mill.build", 7}, {"building_smeltery.build", 3}};
+    return table;
+}
+
+struct FenceRule {
+    float length;
+    int segment;
+    int post;
+    int segments;
+};
+
+const std::map<std::string, FenceRule, std::less<>>& fenceRules()
+{
+    static const std::map<std::string, FenceRule, std::less<>> table = {
+        {"fence14sections.tst", {12.22f, 27, 19, 28}}, {"fence_wood15sections.tst", {50, 106, 34, 14}},
+        {"fence_wood4x15.tst", {30, 82, 34, 14}},      {"fence_low14sections.tst", {12.22f, 14, 10, 14}},
+        {"fence4.tst", {25.2f, 62, 42, 14}},           {"fence_wood_massive.tst", {25, 180, 164, 14}},
+    };
+    return table;
+}
+
+struct Context {
+    const std::filesystem::path& gameDir;
+    CheckReport& report;
+};
+
+void checkGeometry(const modelFile& m, const std::string& name, Context& c)
+{
+    const std::size_t vertices = m.aVertices.size();
+    if (m.aIndices.empty())
+        c.report.fail(name + ": no triangles");
+    for (std::size_t t = 0; t + 2 < m.aIndices.size(); t += 3) {
+        const auto& a = m.aVertices[m.aIndices[t]];
+        const auto& b = m.aVertices[m.aIndices[t + 1]];
+        const auto& d = m.aVertices[m.aIndices[t + 2]];
+        const float det = (b.flU - a.flU) * (d.flV - a.flV) - (b.flV - a.flV) * (d.flU - a.flU);
+        if (std::fabs(det) < 1e-9f) {
+            c.report.fail(name + ": triangle " + std::to_string(t / 3) + " has no texture area");
+            return;
+        }
+    }
+    (void)vertices;
+    if (!std::filesystem::exists(c.gameDir / "models" / relativeTextureName(m.sTexture)))
+        c.report.fail(name + ": its texture " + m.sTexture + " does not exist");
+    int next = 0;
+    for (const auto& stage : m.aStages) {
+        if (stage.iFirstFace != next || stage.iFaceCount <= 0)
+            c.report.fail(name + ": build stages are not consecutive triangle ranges");
+        next = stage.iFirstFace + stage.iFaceCount;
+    }
+    if (next > static_cast<int>(m.aIndices.size() / 3))
+        c.report.fail(name + ": build stages cover more triangles than the model has");
+    if (m.aAnchors.size() > kMaxAnchors)
+        c.report.fail(name + ": more than 64 height anchors");
+}
+
+void checkBones(const modelFile& m, const std::string& name, Context& c)
+{
+    const int joints = content::jointLimitForModel(name);
+    const float radius = manifestClusterRadius(name);
+    if (radius > 0) {
+        std::vector<fileVec3> positions, centres;
+        for (const auto& v : m.aVertices)
+            positions.push_back(v.vPosition);
+        clusterVertices(positions, radius, centres);
+        if (centres.size() > kMaxAnchors)
+            c.report.fail(name + ": " + std::to_string(centres.size()) + " height clusters, at most 64 are drawn");
+        return;
+    }
+    const int limit = joints > 0 ? std::min(joints, kMaxJoints)
+                                 : std::max<int>(1, static_cast<int>(m.aAnchors.size()));
+    for (const auto& v : m.aVertices)
+        if (storedBone(v.iBone) >= limit) {
+            c.report.fail(name + ": vertex bone " + std::to_string(v.iBone) + " is not below " + std::to_string(limit));
+            return;
+        }
+}
+
+void checkBuildingBody(const modelFile& m, const std::string& name, Context& c)
+{
+    const bool entrance = std::any_of(m.aPoints.begin(), m.aPoints.end(), [](const auto& p) { return p.iKind == 0; });
+    const bool finishedWalls =
+        std::any_of(m.aWalls.begin(), m.aWalls.end(), [](const auto& w) { return w.iGroup == -1; });
+    if (!entrance || !finishedWalls || m.aGroundOutlines.empty() || m.aGroundOutlines[0].size() < 3 ||
+        m.aDoors.empty())
+        c.report.fail(name + ": a building needs an entrance point, walls, a ground outline and a door");
+}
+
+void checkConstruction(const modelFile& m, const std::string& name, Context& c)
+{
+    std::map<std::string, int> counts;
+    int barriers = 0;
+    for (const auto& stage : m.aStages) {
+        if (stage.sMaterial.empty())
+            c.report.fail(name + ": a stage without material");
+        ++counts[stage.sMaterial];
+        barriers += stage.iBarrier ? 1 : 0;
+    }
+    if (counts.count("brick"))
+        c.report.fail(name + ": no kind can be supplied with bricks");
+    if (const content::BuildPlan* plan = content::buildPlanFor(name)) {
+        std::map<std::string, int> planned;
+        for (const auto& run : plan->runs)
+            planned[run.material] += run.count;
+        if (planned != counts)
+            c.report.fail(name + ": its stages differ from the construction cost table");
+    } else {
+        c.report.fail(name + ": not in the construction cost table");
+    }
+    if (auto it = minimumStages().find(name); it != minimumStages().end() && static_cast<int>(m.aStages.size()) < it->second)
+        c.report.fail(name + ": needs at least " + std::to_string(it->second) + " stages");
+    if (auto it = minimumBarriers().find(name); it != minimumBarriers().end() && barriers < it->second)
+        c.report.fail(name + ": needs at least " + std::to_string(it->second) + " barrier stages");
+}
+
+void checkFence(const modelFile& m, const std::string& name, const FenceRule& rule, Context& c)
+{
+    const int expected = rule.segments * rule.segment + rule.post;
+    if (static_cast<int>(m.aIndices.size() / 3) != expected) {
+        c.report.fail(name + ": " + std::to_string(m.aIndices.size() / 3) + " triangles, a fence of this kind has " +
+                      std::to_string(expected));
+        return;
+    }
+    std::vector<fileVec3> positions, centres;
+    for (const auto& v : m.aVertices)
+        positions.push_back(v.vPosition);
+    clusterVertices(positions, manifestClusterRadius(name), centres);
+    bool inOrder = static_cast<int>(centres.size()) == rule.segments + 1;
+    for (std::size_t j = 0; inOrder && j < centres.size(); ++j)
+        inOrder = std::fabs(centres[j].x - rule.length * j) < manifestClusterRadius(name);
+    if (!inOrder)
+        c.report.fail(name + ": its height clusters are not the posts in order along +x");
+}
+
+void checkSnowMapExtent(const modelFile& m, const std::string& name, Context& c)
+{
+    for (const auto& v : m.aVertices)
+        if (std::fabs(v.vPosition.x) > 200 || std::fabs(v.vPosition.z) > 200 || v.vPosition.y < -50 ||
+            v.vPosition.y > 200) {
+            c.report.fail(name + ": reaches beyond its snow map");
+            return;
+        }
+}
+
+void checkHouseCosts(const std::map<std::string, modelFile>& models, Context& c)
+{
+    std::set<std::map<int, float>> bodies, roofs;
+    for (const auto& [name, m] : models) {
+        if (!startsWith(name, "building_hata_") || !endsWith(name, ".build"))
+            continue;
+        std::map<int, float> amounts;
+        for (const auto& stage : m.aStages) {
+            const int resource = stageResourceForMaterial(stage.sMaterial);
+            amounts[resource] += stageAmount(name, resource);
+        }
+        (startsWith(name, "building_hata_base") ? bodies : roofs).insert(amounts);
+    }
+    if (bodies.size() != 1 || roofs.size() != 1) {
+        c.report.fail("village houses: every body and every roof must cost the same");
+        return;
+    }
+    std::map<int, float> total = *bodies.begin();
+    for (const auto& [resource, amount] : *roofs.begin())
+        total[resource] += amount;
+    if (std::lround(total[kStageResourceWood]) != 4200 || std::lround(total[kStageResourceClay]) != 1200 ||
+        std::abs(std::lround(total[kStageResourceThatch]) - 400) > 30)
+        c.report.fail("village houses: a body and a roof must need Wood 4200, Clay 1200 and about Thatch 400");
+}
+
+void checkModels(const std::filesystem::path& gameDir, CheckReport& report)
+{
+    Context c{gameDir, report};
+    std::vector<std::string> names;
+    for (manifestList list : kManifestLists)
+        for (const char* name : manifestNames(list))
+            names.push_back(name);
+    names.push_back("messenger.tst");
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    const std::set<std::string> snowMapped(manifestSnowMapModels().begin(), manifestSnowMapModels().end());
+
+    std::map<std::string, modelFile> models;
+    int points = 0;
+    for (const std::string& name : names) {
+        const auto bytes = readBytes(gameDir / "models" / name);
+        if (!bytes) {
+            report.fail("models/" + name + " is missing");
+            continue;
+        }
+        std::string error;
+        if (isPointFileName(name)) {
+            std::vector<fileVec3> triangles;
+            if (!decodePointFile(*bytes, triangles, error))
+                report.fail(name + ": " + error);
+            ++points;
+            continue;
+        }
+        modelFile m;
+        if (!decodeModelFile(*bytes, name, m, error)) {
+            report.fail(name + ": " + error);
+            continue;
+        }
+        if (m.iVersion != kModelFileNewestVersion)
+            report.fail(name + ": not the newest model version");
+        checkGeometry(m, name, c);
+        checkBones(m, name, c);
+        if (endsWith(name, ".build"))
+            checkConstruction(m, name, c);
+        else if (content::buildPlanFor(stemOf(name) + ".build") && !startsWith(name, "bridge_") &&
+                 !startsWith(name, "building_hata_roof"))
+            checkBuildingBody(m, name, c);
+        if (auto it = fenceRules().find(name); it != fenceRules().end())
+            checkFence(m, name, it->second, c);
+        if (auto it = minimumStages().find(name);
+            it != minimumStages().end() && !endsWith(name, ".build") && static_cast<int>(m.aStages.size()) < it->second)
+            report.fail(name + ": needs at least " + std::to_string(it->second) + " layers");
+        if (snowMapped.count(name))
+            checkSnowMapExtent(m, name, c);
+        if (name == "building_hay_barrack_big_hay.tst" && m.aAnchors.size() != 5)
+            report.fail(name + ": needs one height anchor per stack (5)");
+        models.emplace(name, std::move(m));
+    }
+    checkHouseCosts(models, c);
+    report.note("models: " + std::to_string(models.size()) + " model files, " + std::to_string(points) +
+                " point files");
+}
+
+} // namespace
+} // namespace content_check
+
+CONTENT_CHECK(models, content_check::checkModels);

@@ -1,0 +1,106 @@
+// Skeletons must be posable and every animation frame must hold one key per
+// bone of the skeleton it plays on.
+#include "check_report.h"
+#include "game_files.h"
+
+#include "assets/anim_file.h"
+#include "assets/byte_stream.h"
+#include "assets/skeleton_file.h"
+#include "tools/content_kit/rigs.h"
+
+#include <string>
+
+namespace content_check {
+namespace {
+
+void checkSkeletons(const std::filesystem::path& gameDir, CheckReport& report)
+{
+    for (int id = 0; id < content::kSkeletonCount; ++id) {
+        const std::string file = content::skeletonFile(id);
+        const auto bytes = readBytes(gameDir / file);
+        std::vector<skeletonFileBone> bones;
+        std::string error;
+        if (!bytes || !decodeSkeletonFile(*bytes, bones, error)) {
+            report.fail(file + ": " + (bytes ? error : "missing"));
+            continue;
+        }
+        if (bones.empty())
+            report.fail(file + ": no bones");
+        if (id == content::kSkeletonCitizen &&
+            (bones.size() < 20 || bones[content::kBoneHead].iParent < 0 || bones[content::kBoneBelly].iParent < 0))
+            report.fail(file + ": a citizen needs 20 bones with the head and belly hanging from others");
+    }
+}
+
+void checkAnimations(const std::filesystem::path& gameDir, CheckReport& report)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(gameDir / "models")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".anim")
+            continue;
+        ++count;
+        const auto bytes = readBytes(entry.path());
+        animFile anim;
+        std::string error;
+        if (!bytes || !decodeAnimFile(*bytes, anim, error)) {
+            report.fail(name + ": " + error);
+            continue;
+        }
+        const std::size_t bones = content::skeletonBones(content::skeletonForAnimation(name)).size();
+        bool framesFound = false;
+        for (const auto& section : anim.aSections)
+            for (const auto& frame : section.aFrames) {
+                framesFound = true;
+                if (frame.aKeys.size() != bones) {
+                    report.fail(name + ": a frame has " + std::to_string(frame.aKeys.size()) + " keys for " +
+                                std::to_string(bones) + " bones");
+                    break;
+                }
+            }
+        if (!framesFound)
+            report.fail(name + ": no frames");
+    }
+    report.note("animations: " + std::to_string(count));
+    if (count < 53)
+        report.fail("models: " + std::to_string(count) + " animations, the game plays 53");
+}
+
+// The road mesh: two strings, 36-byte vertices and indices the road program
+// can hold in 16 bits.
+void checkRoadSegment(const std::filesystem::path& gameDir, CheckReport& report)
+{
+    const auto bytes = readBytes(gameDir / "models/road_segment.tst");
+    if (!bytes) {
+        report.fail("models/road_segment.tst is missing");
+        return;
+    }
+    byteReader in(*bytes);
+    std::string version, texture;
+    std::int32_t vertices = 0, triangles = 0;
+    bool ok = in.readString(version) && in.readString(texture) && in.readCount(36, vertices, "vertices");
+    for (std::int32_t i = 0; ok && i < vertices; ++i) {
+        fileVec3 position, normal;
+        float u, v;
+        std::int32_t bone;
+        ok = in.readVec3(position) && in.readVec3(normal) && in.readFloat(u) && in.readFloat(v) && in.readInt(bone);
+        if (ok && !((bone == 0 && position.x == 0) || (bone == 1 && position.x == 10)))
+            ok = in.fail("a vertex is not at its end of the segment");
+    }
+    ok = ok && in.readCount(12, triangles, "triangles");
+    for (std::int32_t i = 0; ok && i < 3 * triangles; ++i) {
+        std::int32_t index;
+        ok = in.readInt(index);
+        if (ok && (index < 0 || index >= vertices || index > 65535))
+            ok = in.fail("an index out of range");
+    }
+    if (!ok || triangles == 0)
+        report.fail("models/road_segment.tst: " + (in.failed() ? in.error() : std::string("no triangles")));
+}
+
+} // namespace
+} // namespace content_check
+
+CONTENT_CHECK(skeletons, content_check::checkSkeletons);
+CONTENT_CHECK(animations, content_check::checkAnimations);
+CONTENT_CHECK(road_segment, content_check::checkRoadSegment);

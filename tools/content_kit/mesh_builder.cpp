@@ -1,0 +1,142 @@
+#include "mesh_builder.h"
+
+#include "palette.h"
+
+#include <cmath>
+
+namespace content {
+
+fileVec3 operator+(fileVec3 a, fileVec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+fileVec3 operator-(fileVec3 a, fileVec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+fileVec3 operator*(fileVec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+fileVec3 cross(fileVec3 a, fileVec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+fileVec3 normalised(fileVec3 v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 0 ? v * (1.0f / length) : fileVec3{0, 1, 0};
+}
+
+void MeshBuilder::setUvRect(float u0, float v0, float u1, float v1)
+{
+    m_bUvRect = true;
+    m_aUvRect[0] = u0, m_aUvRect[1] = v0, m_aUvRect[2] = u1, m_aUvRect[3] = v1;
+}
+
+// Corner 0..3 of a face goes to the corners of a rectangle inset in the swatch,
+// so neighbouring swatches never bleed in and no triangle is degenerate.
+void MeshBuilder::faceUv(float& u, float& v, int corner) const
+{
+    float u0, v0, u1, v1;
+    if (m_bUvRect) {
+        u0 = m_aUvRect[0], v0 = m_aUvRect[1], u1 = m_aUvRect[2], v1 = m_aUvRect[3];
+    } else {
+        const float inset = 3.0f;
+        const int sx = (m_iSwatch % kSwatchesPerRow) * kSwatchSize, sy = (m_iSwatch / kSwatchesPerRow) * kSwatchSize;
+        u0 = (sx + inset) / kPaletteSize, u1 = (sx + kSwatchSize - inset) / kPaletteSize;
+        v0 = (sy + inset) / kPaletteSize, v1 = (sy + kSwatchSize - inset) / kPaletteSize;
+    }
+    const float us[4] = {u0, u1, u1, u0}, vs[4] = {v1, v1, v0, v0};
+    u = us[corner & 3];
+    v = vs[corner & 3];
+}
+
+void MeshBuilder::triangle(fileVec3 a, fileVec3 b, fileVec3 c)
+{
+    const fileVec3 normal = normalised(cross(b - a, c - a));
+    const auto first = static_cast<std::int32_t>(m_model.aVertices.size());
+    const fileVec3 corners[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+        modelFileVertex vertex;
+        vertex.vPosition = corners[i];
+        vertex.vNormal = normal;
+        faceUv(vertex.flU, vertex.flV, i);
+        vertex.iBone = m_iBone;
+        m_model.aVertices.push_back(vertex);
+        m_model.aIndices.push_back(first + i);
+    }
+}
+
+void MeshBuilder::quad(fileVec3 a, fileVec3 b, fileVec3 c, fileVec3 d)
+{
+    const fileVec3 normal = normalised(cross(b - a, c - a));
+    const auto first = static_cast<std::int32_t>(m_model.aVertices.size());
+    const fileVec3 corners[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i) {
+        modelFileVertex vertex;
+        vertex.vPosition = corners[i];
+        vertex.vNormal = normal;
+        faceUv(vertex.flU, vertex.flV, i);
+        vertex.iBone = m_iBone;
+        m_model.aVertices.push_back(vertex);
+    }
+    for (int i : {0, 1, 2, 0, 2, 3})
+        m_model.aIndices.push_back(first + i);
+}
+
+void MeshBuilder::box(fileVec3 lo, fileVec3 hi)
+{
+    // Each face listed counter-clockwise as seen from outside.
+    quad({lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}); // +z
+    quad({hi.x, lo.y, lo.z}, {lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}); // -z
+    quad({hi.x, lo.y, hi.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}); // +x
+    quad({lo.x, lo.y, lo.z}, {lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}); // -x
+    quad({lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}); // +y
+    quad({lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}); // -y
+}
+
+void MeshBuilder::block(float x, float z, float halfX, float halfZ, float bottom, float top)
+{
+    box({x - halfX, bottom, z - halfZ}, {x + halfX, top, z + halfZ});
+}
+
+void MeshBuilder::gableRoof(fileVec3 lo, fileVec3 hi, float ridgeHeight)
+{
+    const float midZ = (lo.z + hi.z) / 2, top = hi.y + ridgeHeight, eave = hi.y;
+    quad({lo.x, eave, hi.z}, {hi.x, eave, hi.z}, {hi.x, top, midZ}, {lo.x, top, midZ}); // +z slope
+    quad({hi.x, eave, lo.z}, {lo.x, eave, lo.z}, {lo.x, top, midZ}, {hi.x, top, midZ}); // -z slope
+    triangle({hi.x, eave, hi.z}, {hi.x, eave, lo.z}, {hi.x, top, midZ});                 // +x gable
+    triangle({lo.x, eave, lo.z}, {lo.x, eave, hi.z}, {lo.x, top, midZ});                 // -x gable
+}
+
+void MeshBuilder::prism(fileVec3 base, float radius, float height, int sides)
+{
+    constexpr float tau = 6.2831853f;
+    auto rim = [&](int i, float y) {
+        const float a = tau * i / sides;
+        return fileVec3{base.x + radius * std::cos(a), y, base.z - radius * std::sin(a)};
+    };
+    for (int i = 0; i < sides; ++i)
+        quad(rim(i, base.y), rim(i + 1, base.y), rim(i + 1, base.y + height), rim(i, base.y + height));
+    for (int i = 1; i + 1 < sides; ++i) {
+        triangle(rim(0, base.y + height), rim(i, base.y + height), rim(i + 1, base.y + height));
+        triangle(rim(0, base.y), rim(i + 1, base.y), rim(i, base.y));
+    }
+}
+
+void MeshBuilder::card(fileVec3 c, float halfWidth, float height, float angle)
+{
+    const fileVec3 side{std::cos(angle) * halfWidth, 0, -std::sin(angle) * halfWidth};
+    const fileVec3 up{0, height, 0};
+    quad(c - side, c + side, c + side + up, c - side + up);
+    quad(c + side, c - side, c - side + up, c + side + up);
+}
+
+void MeshBuilder::beginStage(fileVec3 workPos, std::string material, bool barrier)
+{
+    modelFileStage stage;
+    stage.iFirstFace = triangleCount();
+    stage.vWorkPos = workPos;
+    stage.sMaterial = std::move(material);
+    stage.iBarrier = barrier ? 1 : 0;
+    m_model.aStages.push_back(stage);
+    m_iStageStart = stage.iFirstFace;
+}
+
+void MeshBuilder::endStage()
+{
+    if (m_iStageStart >= 0 && !m_model.aStages.empty())
+        m_model.aStages.back().iFaceCount = triangleCount() - m_iStageStart;
+    m_iStageStart = -1;
+}
+
+} // namespace content
