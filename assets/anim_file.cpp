@@ -84,9 +84,12 @@ bool encodeAnimFile(const animFile& anim, std::vector<std::uint8_t>& out, std::s
     return true;
 }
 
-bool decodeAnimFile(std::span<const std::uint8_t> bytes, animFile& out, std::string& error)
+bool decodeAnimFile(std::span<const std::uint8_t> bytes, animFile& out, std::string& error,
+                    std::vector<std::int32_t>* declaredFrames)
 {
     out = animFile{};
+    if (declaredFrames)
+        declaredFrames->clear();
     byteReader r(bytes);
     std::int32_t magic = 0;
     if (r.readInt(magic) && magic != kAnimFileMagic)
@@ -117,6 +120,8 @@ bool decodeAnimFile(std::span<const std::uint8_t> bytes, animFile& out, std::str
             r.fail("negative frame count " + std::to_string(frames));
             break;
         }
+        if (declaredFrames)
+            declaredFrames->push_back(frames);
         for (std::int32_t f = 0; f < frames; ++f) {
             animFileFrame frame;
             if (!readFrame(r, out.sFormat, frame))

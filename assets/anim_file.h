@@ -49,6 +49,9 @@ bool encodeAnimFile(const animFile& anim, std::vector<std::uint8_t>& out, std::s
 
 // On failure out still holds every frame that was complete before it (and the
 // sections read so far): a broken animation keeps what it had.
-bool decodeAnimFile(std::span<const std::uint8_t> bytes, animFile& out, std::string& error);
+// declaredFrames, when given, receives the frame count each "frames" section
+// announces (also where fewer frames could be read).
+bool decodeAnimFile(std::span<const std::uint8_t> bytes, animFile& out, std::string& error,
+                    std::vector<std::int32_t>* declaredFrames = nullptr);
 
 bool saveAnimFile(const std::filesystem::path& path, const animFile& anim, std::string& error);
