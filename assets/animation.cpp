@@ -95,23 +95,31 @@ quaternion animation::keyRotation(const animationFrame& frame, int bone) const
     return m_bCompact ? key.m_qRotation : quatFromMatrix(key.m_mRotation.m);
 }
 
-mat4 animation::getBoneRotation(int bone, float time) const
+mat4 animation::rotationBetween(int bone, const frameBlend& b) const
 {
     if (m_aFrames.isEmpty() || bone >= m_aFrames[0].m_aKeys.size())
         return mat4();
-    const frameBlend b = lookupFrames(m_aFrameTimes, time, m_bNoLoop);
     const quaternion q = slerpKeys(keyRotation(m_aFrames[b.iPrev], bone), keyRotation(m_aFrames[b.iNext], bone),
                                    b.flWeight);
     return toMat4(quatToMatrix(q));
 }
 
-vec3 animation::getRootOffset(float time) const
+vec3 animation::rootOffsetBetween(const frameBlend& b) const
 {
     if (m_aFrames.isEmpty())
         return vec3();
-    const frameBlend b = lookupFrames(m_aFrameTimes, time, m_bNoLoop);
     const float g = b.flWeight;
     return m_aFrames[b.iPrev].m_vRootOffset * (1 - g) + m_aFrames[b.iNext].m_vRootOffset * g;
+}
+
+mat4 animation::getBoneRotation(int bone, float time) const
+{
+    return rotationBetween(bone, lookupFrames(m_aFrameTimes, time, m_bNoLoop));
+}
+
+vec3 animation::getRootOffset(float time) const
+{
+    return rootOffsetBetween(lookupFrames(m_aFrameTimes, time, m_bNoLoop));
 }
 
 void animation::computeBonePose(const float& time, chunk_array<mat4>& matrices, chunk_array<vec3>& joints,
@@ -123,11 +131,13 @@ void animation::computeBonePose(const float& time, chunk_array<mat4>& matrices, 
     const chunk_array<int>& parents = hasSkeleton ? skeletons.m_aSkeletonParents[m_iSkeleton] : kNoBones;
     const chunk_array<vec3>& offsets = hasSkeleton ? skeletons.m_aSkeletonOffsets[m_iSkeleton] : kNoPositions;
     const chunk_array<vec3>& binds = hasSkeleton ? skeletons.m_aSkeletonBones[m_iSkeleton] : kNoPositions;
-    const vec3 rootOffset = getRootOffset(time);
+    // The surrounding frames are the same for every bone.
+    const frameBlend blend = lookupFrames(m_aFrameTimes, time, m_bNoLoop);
+    const vec3 rootOffset = rootOffsetBetween(blend);
     const int bones = std::min(joints.size(), matrices.size());
 
     for (int i = 0; i < bones; ++i) {
-        mat4 r = getBoneRotation(i, time);
+        mat4 r = rotationBetween(i, blend);
         // A bone the skeleton does not know counts as a root.
         const bool known = i < parents.size() && i < offsets.size() && i < binds.size();
         const int p = known ? parents[i] : -1;

@@ -2,6 +2,7 @@
 // Skeletal animations: keyframes with one rotation per bone, read from
 // ".anim" files, and the pose of a skeleton at a time of the animation.
 
+#include "assets/frame_lookup.h"
 #include "assets/quaternion.h"
 #include "core/chunk_array.h"
 #include "core/mat4.h"
@@ -62,6 +63,8 @@ public:
 
 private:
     quaternion keyRotation(const animationFrame& frame, int bone) const;
+    mat4 rotationBetween(int bone, const frameBlend& blend) const;
+    vec3 rootOffsetBetween(const frameBlend& blend) const;
 
     std::vector<float> m_aFrameTimes; // the frames' times side by side, for the lookup
 };

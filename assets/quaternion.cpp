@@ -54,10 +54,11 @@ quaternion slerpKeys(const quaternion& q0, quaternion q1, float g)
     const float d = q0.x * q1.x + q0.y * q1.y + q0.z * q1.z + q0.w * q1.w;
     if (d < 0)
         q1 = {-q1.x, -q1.y, -q1.z, -q1.w};
-    const float theta = std::acos(std::min(std::fabs(d), kMaxKeyDot));
+    const float cosTheta = std::min(std::fabs(d), kMaxKeyDot);
+    const float theta = std::acos(cosTheta);
     const float a = std::sin((1 - g) * theta);
     const float c = std::sin(g * theta);
-    const float s = std::sin(theta);
+    const float s = std::sqrt(1 - cosTheta * cosTheta); // sin theta
     return {(a * q0.x + c * q1.x) / s, (a * q0.y + c * q1.y) / s, (a * q0.z + c * q1.z) / s,
             (a * q0.w + c * q1.w) / s};
 }

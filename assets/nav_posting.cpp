@@ -1,0 +1,44 @@
+#include "assets/nav_posting.h"
+
+#include <utility>
+
+namespace {
+
+constexpr float kWorldHalfSize = 5000.0f;
+
+void append(navRequestQueue queue, NavRequest request)
+{
+    const std::lock_guard<std::mutex> lock(queue.m_mtxNavQueue);
+    queue.m_qNavRequests.push_back(std::move(request));
+}
+
+} // namespace
+
+void postInterconnectRequest(navRequestQueue queue, NavNode* a, NavNode* b, const bool& oneWay)
+{
+    NavRequest request;
+    request.m_pInterconnect = std::make_unique<interconnectRequest>(interconnectRequest{a, b, oneWay});
+    append(queue, std::move(request));
+}
+
+void postNodeAddRequest(navRequestQueue queue, NavNode* node, const bool& link, const bool& registerNode)
+{
+    if (!node)
+        return;
+    NavRequest request;
+    request.m_pNodeAdd = std::make_unique<nodeAddRequest>(nodeAddRequest{node, link, registerNode});
+    append(queue, std::move(request));
+}
+
+void postWallsDeleteRequest(navRequestQueue queue, const chunk_array<NavWall*>& walls)
+{
+    NavRequest request;
+    request.m_pWallsDelete = std::make_unique<chunk_array<NavWall*>>(walls);
+    append(queue, std::move(request));
+}
+
+bool isInsideWorldBounds(const vec3& point)
+{
+    return point.x > -kWorldHalfSize && point.x < kWorldHalfSize && point.z > -kWorldHalfSize &&
+           point.z < kWorldHalfSize;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Posting changes of the navigation graph from the main thread, and the test
+// for the playable square of the world.
+
+#include "core/chunk_array.h"
+#include "core/vec.h"
+#include "world/nav_request.h"
+
+#include <deque>
+#include <mutex>
+
+// The queue and its mutex, as the world holds them.
+struct navRequestQueue {
+    std::deque<NavRequest>& m_qNavRequests;
+    std::mutex& m_mtxNavQueue;
+};
+
+// Links a and b, both ways unless oneWay.
+void postInterconnectRequest(navRequestQueue queue, NavNode* a, NavNode* b, const bool& oneWay);
+// Adds a node; a null node posts nothing.
+void postNodeAddRequest(navRequestQueue queue, NavNode* node, const bool& link, const bool& registerNode);
+// Deletes the walls; the list is copied and stays the caller's. An empty
+// list still posts a request.
+void postWallsDeleteRequest(navRequestQueue queue, const chunk_array<NavWall*>& walls);
+
+// x and z strictly inside (-5000, 5000); the height does not matter.
+bool isInsideWorldBounds(const vec3& point);
