@@ -58,7 +58,8 @@ quaternion slerpKeys(const quaternion& q0, quaternion q1, float g)
     const float theta = std::acos(cosTheta);
     const float a = std::sin((1 - g) * theta);
     const float c = std::sin(g * theta);
-    const float s = std::sqrt(1 - cosTheta * cosTheta); // sin theta
+    // sin theta, in double: near the floor 1 - cos^2 cancels most float bits.
+    const float s = static_cast<float>(std::sqrt(1.0 - double(cosTheta) * double(cosTheta)));
     return {(a * q0.x + c * q1.x) / s, (a * q0.y + c * q1.y) / s, (a * q0.z + c * q1.z) / s,
             (a * q0.w + c * q1.w) / s};
 }
