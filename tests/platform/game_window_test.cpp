@@ -54,6 +54,17 @@ TEST_F(OffscreenWindow, MultisampledCoreContextLoadsEveryEntryPoint)
     EXPECT_EQ(m_log.front(), "windows_createWindow");
 }
 
+TEST_F(OffscreenWindow, ConfinementFollowsTheRequest)
+{
+    windowRequest request{"Vadrel", 64, 64, windowMode::windowed, false, 0, {}};
+    std::string error;
+    ASSERT_TRUE(createGameWindow(request, m_window, [](const std::string&) {}, error)) << error;
+    confinePointer(m_window.pWindow, true);
+    EXPECT_TRUE(SDL_GetWindowFlags(m_window.pWindow) & SDL_WINDOW_MOUSE_GRABBED);
+    confinePointer(m_window.pWindow, false);
+    EXPECT_FALSE(SDL_GetWindowFlags(m_window.pWindow) & SDL_WINDOW_MOUSE_GRABBED);
+}
+
 TEST(WindowMode, SettingsChooseTheMode)
 {
     EXPECT_EQ(chooseWindowMode(true, true), windowMode::borderlessFullscreen);
