@@ -12,8 +12,16 @@ struct DoorInstance;
 struct NavWall;
 
 namespace ent {
-class building;
+class base;
 }
+
+// The saved references of one node, turned into pointers once every node,
+// entity and door of the file is read.
+struct navNodeRefs {
+    int32_t iOwner = -1;
+    int32_t iDoor = -1;
+    chunk_array<int32_t> aNeighbours;
+};
 
 // One node of the navigation graph. The graph code owns the lists of nodes;
 // these are the operations on single nodes that it and the buildings use.
@@ -30,7 +38,7 @@ struct NavNode {
     bool bWater = false;
     bool bManualLinks = false;
     bool bTerrain = false;
-    ent::building* pBuilding = nullptr;
+    ent::base* pBuilding = nullptr;  // the bridge or building the node lies on
     DoorInstance* pDoor = nullptr;
     int iIsland = -1;
     int iChunk = -1;
@@ -59,7 +67,18 @@ struct NavNode {
     int relink(std::span<NavNode* const> candidates, bool includeManual, const bool& clearFirst);
     void setIslandRecursive(const int& id, const bool& onlyFrom, const int& fromId);
     void linkToCandidates(std::span<NavWall* const> removedWalls, std::span<NavNode* const> candidates);
+
+    // Saves before version 350 carry one more flag byte after bDeleted,
+    // before version 450 one more after the second flag.
+    static constexpr int VERSION_NO_EXTRA_DELETED_BYTE = 350;
+    static constexpr int VERSION_NO_EXTRA_FLAG_BYTE = 450;
+    void save(archive& ar) const;
+    void load(archive& ar, navNodeRefs& refs);
 };
+
+// Patches the loaded references; an index outside its list gives null.
+void resolveNavNodeRefs(std::span<NavNode* const> nodes, std::span<const navNodeRefs> refs,
+                        std::span<ent::base* const> ents, std::span<DoorInstance> doors);
 
 void linkNavNodes(NavNode* a, NavNode* b);
 

@@ -2,6 +2,8 @@
 
 #include "ent/nav_node.h"
 
+#include "core/archive.h"
+
 namespace {
 
 // Collinear segments on one axis: an odd number of these order tests means
@@ -29,4 +31,20 @@ bool NavWall::crosses(const vec3& a, const vec3& b) const {
     const auto same = [](const vec3& u, const vec3& v) { return u.x == v.x && u.z == v.z; };
     if (same(a, p) || same(a, q) || same(b, p) || same(b, q)) return true;
     return overlapsOnAxis(a.x, b.x, p.x, q.x) || overlapsOnAxis(a.z, b.z, p.z, q.z);
+}
+
+void NavWall::save(archive& ar) const {
+    ar.writeVec3(p1);
+    ar.writeVec3(p2);
+    ar.writeBool(bShore);
+    ar.writeBool(bGroupWall);
+    ar.writeInt(iChunk);
+}
+
+void NavWall::load(archive& ar) {
+    ar.readVec3(p1);
+    ar.readVec3(p2);
+    ar.readBool(bShore);
+    ar.readBool(bGroupWall);
+    ar.readInt(iChunk);
 }

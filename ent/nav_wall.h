@@ -24,4 +24,7 @@ struct NavWall {
     // touching the other segment counts.
     bool crosses(const NavNode* a, const NavNode* b) const;
     bool crosses(const vec3& a, const vec3& b) const;
+
+    void save(archive& ar) const;
+    void load(archive& ar);
 };

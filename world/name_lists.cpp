@@ -125,7 +125,7 @@ bool parseWeight(const wstr& field, int& weight) {
     return true;
 }
 
-void readSurnames(const char* path, bool english, chunk_array<textRecord>& surnames) {
+void readSurnames(const char* path, bool english, chunk_array<surnameRecord>& surnames) {
     std::vector<std::string> lines;
     if (!readLines(path, lines)) return;
     const int first = english ? 3 : 0;
@@ -133,7 +133,7 @@ void readSurnames(const char* path, bool english, chunk_array<textRecord>& surna
     for (const std::string& line : lines) {
         splitFields(line, fields);
         if (fields.size() < 6) continue;
-        surnames.push(textRecord{fields[first], fields[first + 1], fields[first + 2]});
+        surnames.push(surnameRecord{fields[first], fields[first + 1], fields[first + 2]});
     }
 }
 

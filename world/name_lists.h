@@ -7,7 +7,7 @@
 #include "core/str.h"
 
 // One surname in its three forms: {male, female, family}.
-struct textRecord {
+struct surnameRecord {
     wstr m_sMale;
     wstr m_sFemale;
     wstr m_sFamily;
@@ -24,7 +24,7 @@ namespace nameLists {
 std::u16string decodeUtf8(const char* utf8);
 std::u16string decodeUtf8(const char* utf8, size_t length);
 
-void readSurnames(const char* path, bool english, chunk_array<textRecord>& surnames);
+void readSurnames(const char* path, bool english, chunk_array<surnameRecord>& surnames);
 void readFirstNames(const char* path, bool english, chunk_array<wstr>& names, chunk_array<int>& weights);
 
 // Parses a weight as the tables write it: leading blanks and a sign, then

@@ -55,13 +55,13 @@ TEST(NameLists, LanguagePicksTheFields) {
         write("surnames.csv", "Коваль;Коваль;Ковалі;Koval;Koval;Kovals\r\nshort;line\n\nШевченко;Шевченко;Шевченки;Shevchenko;Shevchenko;Shevchenkos\n");
     const std::string names = write("male_names.csv", "english;ukrainian;weight\nIvan;Іван;12abc\nPetro;Петро; 7\nOstap;Остап;many\nshort\n");
 
-    chunk_array<textRecord> english;
+    chunk_array<surnameRecord> english;
     nameLists::readSurnames(surnames.c_str(), true, english);
     ASSERT_EQ(english.size(), 2);
     EXPECT_EQ(english[0].m_sMale, wstr(u"Koval"));
     EXPECT_EQ(english[1].m_sFamily, wstr(u"Shevchenkos"));
 
-    chunk_array<textRecord> ukrainian;
+    chunk_array<surnameRecord> ukrainian;
     nameLists::readSurnames(surnames.c_str(), false, ukrainian);
     ASSERT_EQ(ukrainian.size(), 2);
     EXPECT_EQ(ukrainian[0].m_sFamily, wstr(u"Ковалі"));

@@ -1,0 +1,29 @@
+#include "ent/building_part.h"
+
+#include "assets/model.h"
+#include "world/map_view.h"
+
+buildingPart::buildingPart(const int& model, const int& buildModel, int instanceCount, const vec3& position,
+                           const float& angle, int heightSource)
+    : m_iModel(model), m_iBuildModel(buildModel), m_iHeightSource(heightSource), m_vPos(position), m_flAngle(angle) {
+    m_aInstances.resize(instanceCount > 0 ? instanceCount : 0);
+    for (float& value : m_aInstances) value = 0.0f;
+
+    if (const ::model* stages = gpMap->getModel(buildModel)) {
+        m_aBuildSteps.resize(stages->m_aBuildStages.size());
+        for (int i = 0; i < m_aBuildSteps.size(); ++i) {
+            m_aBuildSteps[i] = buildStep{};
+            m_aBuildSteps[i].m_pStage = stages->m_aBuildStages.at(i);
+        }
+    }
+
+    // The companion lists are named after the model file without its
+    // four-character ending, whatever that ending is.
+    if (const ::model* full = gpMap->getModel(model)) {
+        const str& name = full->m_sName;
+        const str stem = name.left(name.length() > 4 ? name.length() - 4 : 0);
+        m_iFloorList = gpMap->findPointListIndex(stem + str(".floor"));
+        m_iSnowList = gpMap->findPointListIndex(stem + str(".snowblock"));
+        if (m_iSnowList == -1) m_iSnowList = gpMap->findPointListIndex(stem + str(".tst"));
+    }
+}

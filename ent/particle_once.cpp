@@ -1,0 +1,81 @@
+#include "ent/particle_once.h"
+
+#include <algorithm>
+
+#include "core/random.h"
+#include "world/frustum.h"
+#include "world/gpu_seam.h"
+#include "world/map_view.h"
+
+namespace ent {
+
+namespace {
+
+float fraction() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
+
+constexpr float kGoneAlpha = 0.0001f;
+
+} // namespace
+
+particle_once::~particle_once() { releaseSlot(); }
+
+void particle_once::setup(const vec3& position) {
+    m_iInstance = gpMap ? gpMap->addParticleInstances(position, 1) : -1;
+    setPosition(position);
+    m_Particle.m_vPos = position;
+    m_Particle.m_flAlpha = 1.0f;
+    m_Particle.m_flBirth = gpMap ? static_cast<float>(gpMap->getGameTime()) : 0.0f;
+    m_Particle.m_flSpin = fraction() - 0.5f;
+    m_Particle.m_flAngle = 3.14f * fraction();
+    m_Particle.m_flWind = 0.4f + 0.6f * fraction();
+    const float a = fraction();
+    const float b = fraction();
+    m_flLifetime = 5.0f;
+    m_flStartSize = 20.0f;
+    m_flEndSize = 60.0f;
+    m_Particle.m_vDrift = vec3(0.3f * b - 0.15f, 0.0f, 0.3f * a - 0.15f);
+    m_aflColor[0] = 0.15625f;
+    m_aflColor[1] = 0.1171875f;
+    m_aflColor[2] = 0.1171875f;
+    m_aflColor[3] = 1.0f;
+}
+
+void particle_once::update() {
+    base::update();
+    if (!gpMap || m_bTrash) return;
+    const double now = gpMap->getGameTime();
+    const double dt = gpMap->m_dFrameTime;
+    particle& p = m_Particle;
+    if (m_flLifetime > 0.0f) {
+        const float step = static_cast<float>(std::min(dt / m_flLifetime, 1.0 / m_flLifetime));
+        p.m_flAlpha = std::max(0.0f, p.m_flAlpha - step);
+        p.m_flSize = m_flStartSize + (m_flEndSize - m_flStartSize) * static_cast<float>((now - p.m_flBirth) / m_flLifetime);
+    } else {
+        p.m_flAlpha = 0.0f;
+    }
+    p.m_vPos += gpMap->m_vWindDirection * static_cast<float>(gpMap->m_flWindStrength * dt * 6.5 * p.m_flWind);
+    p.m_vPos += p.m_vDrift * static_cast<float>(dt * 5.2);
+    p.m_flAngle = static_cast<float>(p.m_flAngle + p.m_flSpin * dt);
+    if (m_iInstance >= 0) {
+        gpuSeam::current().bufferSubData(gpMap->m_iParticleBuffer, static_cast<size_t>(m_iInstance) * sizeof(particle),
+                                         sizeof(particle), &p);
+    }
+    if (p.m_flAlpha <= kGoneAlpha) {
+        releaseSlot();
+        m_bTrash = true;
+    }
+}
+
+void particle_once::releaseSlot() {
+    if (gpMap && m_iInstance >= 0) gpMap->freeParticleInstances(m_iInstance, 1);
+    m_iInstance = -1;
+}
+
+bool particle_once::isInFrustum() {
+    m_BoundingVolume.m_vMin = m_Particle.m_vPos - vec3(10.0f, 10.0f, 10.0f);
+    m_BoundingVolume.m_vMax = m_Particle.m_vPos + vec3(10.0f, 10.0f, 10.0f);
+    m_BoundingVolume.computeCorners(0.0f);
+    return !gpMap || isBoxInFrustum(m_BoundingVolume, gpMap->m_aViewFrustum);
+}
+
+} // namespace ent

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ent/base.h"
+#include "ent/nav_node.h"
+#include "ent/nav_wall.h"
+#include "world/map_view.h"
+#include "world/tick_input.h"
+
+// A small real world without a window, GL context or audio: the world
+// object, a scripted frame and keyboard, the two entry nodes of a level and
+// whatever entities and nodes a test adds. It is the world the simulation
+// runs on in tests; nothing in it is a stand-in for the world itself.
+class headlessWorld {
+public:
+    headlessWorld();
+    ~headlessWorld();
+    headlessWorld(const headlessWorld&) = delete;
+    headlessWorld& operator=(const headlessWorld&) = delete;
+
+    uiMapView& world() { return *m_pWorld; }
+    scriptedTickInput& input() { return *m_pInput; }
+
+    // Runs the world's tick `count` times with this frame length in seconds.
+    void tick(int count = 1, double seconds = 1.0 / 60.0);
+    // Sets the clock to a game time (year counter and time of year).
+    void setGameTime(double gameTime);
+    // Adds an entity as the game does: queued among the new entities and
+    // merged by the next tick (or at once with `merge`).
+    template <class T>
+    T* spawn(T* entity, bool merge = true) {
+        entity->setTypeName();
+        entity->init();
+        m_pWorld->m_aNewEnts.push(entity);
+        if (merge) m_pWorld->mergeNewEntities();
+        return entity;
+    }
+    // Nodes and walls owned by the world's graph lists.
+    NavNode* addNode(const vec3& pos, int island = -1);
+    NavWall* addWall(const vec3& a, const vec3& b, int chunk = -1);
+
+    // Terrain height of the synthetic level: a gentle slope with a river
+    // valley below height 0 along z = 0.
+    static float heightAt(float x, float z);
+
+private:
+    uiMapView* m_pPrevious;
+    std::unique_ptr<uiMapView> m_pWorld;
+    scriptedTickInput* m_pInput;
+};
+
+// An entity of the test's choosing: it answers the kind tests it is told
+// to, records its updates and can refuse deletion or spawn others.
+class testEntity : public ent::base {
+public:
+    enum kind { PLAIN, BUILDING, AGENT, CITIZEN, CART, STONE_CART };
+
+    explicit testEntity(kind k = PLAIN, std::vector<std::string>* log = nullptr, std::string name = {})
+        : m_eKind(k), m_pLog(log), m_sName(std::move(name)) {}
+    ~testEntity() override {
+        if (m_pDestroyed) *m_pDestroyed = true;
+    }
+
+    const char* className() const override { return "test_entity"; }
+    bool isBuilding() const override { return m_eKind == BUILDING; }
+    bool isAgent() const override { return m_eKind == AGENT || m_eKind == CITIZEN; }
+    bool isCitizen() const override { return m_eKind == CITIZEN; }
+    bool isCart() const override { return m_eKind == CART; }
+    bool isStoneCart() const override { return m_eKind == STONE_CART; }
+    bool canBeDeleted() override { return m_bDeletable; }
+    void update() override {
+        base::update();
+        ++m_iUpdates;
+        if (m_pLog) m_pLog->push_back(m_sName);
+        if (m_fnOnUpdate) m_fnOnUpdate(*this);
+    }
+    void updateWeekly(const float& elapsed) override { m_aWeekly.push_back(elapsed); }
+
+    kind m_eKind;
+    std::vector<std::string>* m_pLog;
+    std::string m_sName;
+    bool m_bDeletable = true;
+    bool* m_pDestroyed = nullptr;
+    int m_iUpdates = 0;
+    std::vector<float> m_aWeekly;
+    std::function<void(testEntity&)> m_fnOnUpdate;
+};

@@ -1,0 +1,451 @@
+#include "world/map_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "core/log.h"
+#include "core/random.h"
+#include "app/morvena.h"
+#include "app/ui/ui_debug_tool.h"
+#include "ent/base.h"
+#include "ent/nav_node.h"
+#include "ent/nav_wall.h"
+#include "menus/hotkey.h"
+#include "menus/settings.h"
+#include "platform/virtual_keys.h"
+#include "world/gpu_seam.h"
+#include "world/seasons.h"
+
+uiMapView* gpMap = nullptr;
+int gaMilestonePopulation[2] = {0, 0};
+
+namespace {
+
+constexpr int kResourceIconCapacity = 128;
+constexpr int kParticleSlotLimit = 40000;
+constexpr float kWindChangeInterval = 200.0f;
+constexpr double kSpeedRate = 20.0;
+// Soil recovers at the rate fallow restores a field: 0.0001 per time unit
+// times fallow's nutrient gain.
+constexpr float kSoilRecoveryRate = 0.0001f * 0.75f;
+
+vec3 windVector(float degrees) {
+    const float r = degrees * 0.017453292519943295f;
+    return vec3(std::cos(r), 0.0f, -std::sin(r));
+}
+
+} // namespace
+
+uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)), m_pInput(std::make_unique<tickInput>()) {
+    setPosition(vec2(0.0f, 0.0f));
+    m_vSize = m_pInput->screenSize();
+    m_bLeftDown = false;
+    m_bRightDown = false;
+
+    registerDebugValues();
+
+    gaMilestonePopulation[0] = 80;
+    gaMilestonePopulation[1] = 120;
+
+    m_dYearTime = START_YEAR_TIME;
+    m_dFrameTime = 0.0;
+
+    m_aLinks.resize(RoadLink::TOTAL_SLOTS);
+    m_aPathCache.resize(PATH_CACHE_LISTS);
+
+    m_aResourceTotals.resize(0);
+    m_aResourceIcons.resize(ent::resource::COUNT);
+    for (int i = 0; i < ent::resource::COUNT; ++i) m_aResourceIcons[i] = resourceIcon{i, 0};
+    (void)kResourceIconCapacity;
+
+    m_fnNameSeed = [] { return static_cast<uint32_t>(std::random_device{}()); };
+    readNameLists();
+
+    static const char16_t* const kDepartmentNames[] = {u"Department of Agriculture", u"Department of Success",
+                                                       u"Department of Demography", u"Department of Security"};
+    for (const char16_t* name : kDepartmentNames) {
+        department d;
+        d.m_sName = wstr(name);
+        m_aDepartments.push(d);
+    }
+
+    m_aPolicies.push(townPolicy{"do some success", 1, 0.0f, 1, false, nullptr});
+    m_aPolicies.push(townPolicy{"easy money", 2, 0.0f, 1, false, nullptr});
+    m_aPolicies.push(townPolicy{"do some demography", 1, 1.0f, 2, false, nullptr});
+}
+
+uiMapView::~uiMapView() {
+    {
+        std::lock_guard<std::mutex> lock(m_mtxEnts);
+        for (ent::base* e : m_aEnts) delete e;
+        for (ent::base* e : m_aNewEnts) delete e;
+        m_aEnts.clear();
+        m_aNewEnts.clear();
+    }
+    for (NavNode* node : m_aNodes) delete node;
+    for (NavWall* wall : m_aWalls) delete wall;
+    for (NavWall* wall : m_aWallCopies) delete wall;
+    m_aNodes.clear();
+    m_aWalls.clear();
+    m_aWallCopies.clear();
+    if (gpMap == this) gpMap = nullptr;
+}
+
+// Labels are widened character by character, as the overlay shows them.
+void uiMapView::registerDebugValues() {
+    uiDebugTool* tool = gpMorvena ? gpMorvena->m_pDebugTool : nullptr;
+    if (!tool) return;
+    tool->addVec3(wstr("ip"), &m_vIP);
+    tool->addInt(wstr("m_iLinksCount"), &m_iLinksCount);
+    tool->addInt(wstr("m_iPavedLinksCount"), &m_iPavedLinksCount);
+    tool->addInt(wstr("m_iPlowedLinksCount"), &m_iPlowedLinksCount);
+    const std::pair<const char*, bool*> switches[] = {
+        {"_bDrawCitizens", &m_bDrawCitizens},
+        {"_bDrawBuildings", &m_bDrawBuildings},
+        {"_bDrawTrees", &m_bDrawTrees},
+        {"_bDrawSmoke", &m_bDrawSmoke},
+        {"_bDrawFences", &m_bDrawFences},
+        {"_bDrawHiShadow", &m_bDrawHiShadow},
+        {"_bDrawLoShadow", &m_bDrawLoShadow},
+        {"_bViewTargetElevation", &m_bViewTargetElevation},
+        {"_bDrawFailedPaths", &m_bDrawFailedPaths},
+        {"Draw Fishing Spots", &m_bDrawFishingSpots},
+        {"Draw river flow", &m_bDrawRiverFlow},
+    };
+    for (const auto& [label, value] : switches) tool->addVar(wstr(label), value);
+}
+
+model* uiMapView::getModel(int index) const {
+    if (index < 0 || index >= m_assets.m_aModels.size()) return nullptr;
+    return m_assets.m_aModels[index];
+}
+
+int uiMapView::languageAtStart() { return gSettings.iLanguage; }
+
+void uiMapView::readNameLists() {
+    const bool english = languageAtStart() == 0;
+    nameLists::readSurnames("surnames.csv", english, m_aSurnames);
+    nameLists::readFirstNames("female_names.csv", english, m_aFemaleNames, m_aFemaleNameWeights);
+    logLine("female names: %d", m_aFemaleNames.size());
+    nameLists::readFirstNames("male_names.csv", english, m_aMaleNames, m_aMaleNameWeights);
+    logLine("male names: %d", m_aMaleNames.size());
+}
+
+bool uiMapView::onKeyUp(const int&) { return true; }
+
+int uiMapView::getMonth() const { return static_cast<int>(std::floor(m_dYearTime * 0.0006)) % 12; }
+
+int uiMapView::pickWeightedFirstName(int sex, const chunk_array<int>& inUse) const {
+    const chunk_array<int>& weights = sex == 1 ? m_aMaleNameWeights : m_aFemaleNameWeights;
+    return nameLists::pickWeighted(weights, inUse, m_fnNameSeed ? m_fnNameSeed() : 0u);
+}
+
+int uiMapView::pickSurname() const {
+    if (m_aSurnames.size() == 0) return -1;
+    return gameRandom() % m_aSurnames.size();
+}
+
+void uiMapView::rememberFieldSoil(const chunk_array<vec3>& outline, const vec3& deficits) {
+    m_aSoilZones.push(soilZone{outline, deficits});
+}
+
+vec3 uiMapView::getFieldSoilNutrients(const chunk_array<vec3>& outline) const {
+    return soil::nutrientsFor(outline, m_aSoilZones);
+}
+
+int uiMapView::getTerrainChunkIndex(const vec3&) const { return -1; }
+
+int uiMapView::getWaterIslandAt(const vec3&) const { return -1; }
+
+int uiMapView::addParticleInstances(const vec3& position, int count) {
+    if (count <= 0) return -1;
+    const int used = m_aParticles.size();
+    int first = -1;
+    for (int i = 0; i + count <= used && first < 0; ++i) {
+        int run = 0;
+        while (run < count && m_aParticles[i + run].m_bFree) ++run;
+        if (run == count) first = i;
+    }
+    if (first < 0) {
+        if (used + count > kParticleSlotLimit) {
+            logLine("WARNING: particle instance buffer full; %d slots refused", count);
+            return -1;
+        }
+        first = used;
+        m_aParticles.resize(used + count);
+    }
+    for (int i = first; i < first + count; ++i) {
+        m_aParticles[i] = particle{};
+        m_aParticles[i].m_vPos = position;
+    }
+    gpuSeam::current().bufferSubData(m_iParticleBuffer, static_cast<size_t>(first) * sizeof(particle),
+                                     static_cast<size_t>(count) * sizeof(particle), m_aParticles.at(first));
+    return first;
+}
+
+void uiMapView::freeParticleInstances(int first, int count) {
+    for (int i = std::max(first, 0); i < first + count && i < m_aParticles.size(); ++i) m_aParticles[i].m_bFree = true;
+}
+
+void uiMapView::step(const char* name) {
+    if (m_fnStepHook) m_fnStepHook(name);
+}
+
+void uiMapView::update() {
+    sampleKeys();
+    step("keys");
+    if (!m_bOneTimeSetupDone) {
+        m_bOneTimeSetupDone = true;
+        m_iSunInstance = addParticleInstances(vec3(0.5f, 0.866f * 0.7f, 0.7071f) * 200.0f, 1);
+        addParticleInstances(vec3(), 180);
+        step("one-time set-up");
+    }
+    updateWind();
+    step("wind");
+    removeTrash();
+    step("trash");
+    mergeNewEntities();
+    step("merge");
+    restartPaths();
+    step("path restarts");
+    updateEntities();
+    step("entities");
+    updateDoors();
+    step("doors");
+    updateViewFlags();
+    step("view flags");
+    updateSeasons();
+    step("seasons");
+    advanceClock();
+    step("clock");
+    uploadRoadLinks();
+    step("road links");
+    m_pHighlightEnt = nullptr;
+    uiBox::update();
+    step("panels");
+}
+
+void uiMapView::sampleKeys() {
+    const tickInput& in = *m_pInput;
+    m_bShiftDown = in.isKeyHeld(VK_SHIFT);
+    m_bAltDown = in.isKeyHeld(VK_MENU);
+    m_bCtrlDown = in.isKeyHeld(VK_CONTROL);
+    if (!m_bLevelStarted || cameraKeysBlocked()) {
+        m_bKeyForward = m_bKeyLeft = m_bKeyBack = m_bKeyRight = false;
+        m_bKeyTurnLeft = m_bKeyTurnRight = m_bKeyZoomIn = m_bKeyZoomOut = false;
+        m_bKeyRotateCW = m_bKeyRotateCCW = false;
+        m_bEdgeLeft = m_bEdgeTop = m_bEdgeBottom = m_bEdgeRight = false;
+        return;
+    }
+    if (gSettings.bEdgeScrolling) {
+        const float margin = std::round(in.uiScale() * 3.0f);
+        const vec2 p = in.pointer();
+        const vec2 screen = in.screenSize();
+        m_bEdgeLeft = p.x <= margin;
+        m_bEdgeTop = p.y <= margin;
+        m_bEdgeBottom = p.y >= screen.y - margin;
+        m_bEdgeRight = p.x >= screen.x - margin;
+    }
+    // Typing into an edit box moves no camera.
+    const uiBox* focused = gpMorvena ? gpMorvena->m_pFocused : nullptr;
+    if (focused && const_cast<uiBox*>(focused)->isEditBox()) return;
+    // A binding below 0 (a wheel step) is never held.
+    const auto held = [&](const char* action) {
+        const hotkey* binding = findHotkey(gHotkeys, action, static_cast<int>(std::strlen(action)));
+        return binding && binding->m_iKey >= 0 && in.isKeyHeld(binding->m_iKey);
+    };
+    m_bKeyForward = held("Move forward");
+    m_bKeyLeft = held("Move left");
+    m_bKeyBack = held("Move backwards");
+    m_bKeyRight = held("Move right");
+    m_bKeyTurnLeft = held("Turn view left");
+    m_bKeyTurnRight = held("Turn view right");
+    m_bKeyZoomIn = held("Zoom in");
+    m_bKeyZoomOut = held("Zoom out");
+    m_bKeyRotateCW = held("Rotate building CW");
+    m_bKeyRotateCCW = held("Rotate building CCW");
+}
+
+bool uiMapView::cameraKeysBlocked() const {
+    const auto visible = [](uiBox* box) { return box && box->m_bVisible; };
+    return visible(m_pMainMenu) || visible(m_pWorldMap) || visible(aControlPanels[0]) || visible(aControlPanels[1]);
+}
+
+void uiMapView::updateWind() {
+    const float now = static_cast<float>(getGameTime());
+    const double dt = m_dFrameTime;
+    if (now >= m_flNextWindChange) {
+        m_flTargetWindAngle += randomFloat(-40.0f, 40.0f);
+        m_vTargetWindDirection = windVector(m_flTargetWindAngle);
+        m_flTargetWindStrength = randomFloat(0.7f, 1.2f);
+        m_flNextWindChange = now + kWindChangeInterval;
+    }
+    const float goal = m_flWindAngle + angleDifference(m_flWindAngle, m_flTargetWindAngle);
+    m_flWindAngle = static_cast<float>(approachConstant(m_flWindAngle, goal, 20.0 * dt, 20.0));
+    m_vWindDirection = windVector(m_flWindAngle);
+    m_flWindStrength = static_cast<float>(approachConstant(m_flWindStrength, m_flTargetWindStrength, 0.02 * dt, 0.02));
+}
+
+// Frees the trashed entities that allow it; the others are tried again on
+// the next tick. Every reference the world keeps to a freed entity goes first.
+void uiMapView::removeTrash() {
+    {
+        std::lock_guard<std::mutex> lock(m_mtxEnts);
+        for (int i = 0; i < m_aEnts.size();) {
+            ent::base* e = m_aEnts[i];
+            if (!e->m_bTrash || !e->canBeDeleted()) {
+                ++i;
+                continue;
+            }
+            forgetEntity(e);
+            logLine("removing trash ent %d %s", i, e->m_sTypeName.c_str());
+            m_aEnts.erase(i, 1);
+            delete e;
+        }
+    }
+    if (m_fnRemoveEmptyFamilies) m_fnRemoveEmptyFamilies();
+}
+
+void uiMapView::forgetEntity(ent::base* e) {
+    if (m_pSelected == e) {
+        m_pSelected = nullptr;
+        onSelectionChanged();
+    }
+    if (m_pPrevSelected == e) m_pPrevSelected = nullptr;
+    if (m_pHover == e) m_pHover = nullptr;
+    if (m_pHighlightEnt == e) m_pHighlightEnt = nullptr;
+    if (m_pCampLeader == e) m_pCampLeader = nullptr;
+    if (m_pCurrentProject == e) m_pCurrentProject = nullptr;
+    if (m_pConstructionDepartment == e) m_pConstructionDepartment = nullptr;
+    // The pick that waited for this source ends without touching it.
+    if (m_pDestinationSource == e) {
+        m_pDestinationSource = nullptr;
+        m_sPrompt = wstr();
+    }
+    if (e->isBuilding()) {
+        const int p = m_aProjects.indexOf(e);
+        if (p >= 0) m_aProjects.erase(p, 1);
+        m_aBuildings.removeAll(e);
+    }
+    if (e->isAgent()) m_aAgents.removeAll(e);
+    if (e->isCitizen()) m_aCitizens.removeAll(e);
+    if (e->isCart() || e->isStoneCart()) m_aCarts.removeAll(e);
+    m_aPathStarts.removeAll(e);
+    for (const auto& hook : m_aForgetHooks) hook(e);
+}
+
+void uiMapView::onSelectionChanged() {
+    if (m_fnSelectionChanged) m_fnSelectionChanged();
+}
+
+void uiMapView::mergeNewEntities() {
+    std::lock_guard<std::mutex> lock(m_mtxEnts);
+    m_aEnts.append(m_aNewEnts);
+    m_aNewEnts.clear();
+    m_aBuildings.clear();
+    m_aAgents.clear();
+    m_aCitizens.clear();
+    m_aCarts.clear();
+    for (ent::base* e : m_aEnts) {
+        if (e->isBuilding()) {
+            m_aBuildings.push(e);
+        } else if (e->isAgent()) {
+            m_aAgents.push(e);
+            if (e->isCitizen()) m_aCitizens.push(e);
+        } else if (e->isCart() || e->isStoneCart()) {
+            m_aCarts.push(e);
+        }
+    }
+}
+
+void uiMapView::restartPaths() {
+    std::lock_guard<std::mutex> lock(m_mtxPathStarts);
+    if (m_fnRestartPath) {
+        for (ent::base* agent : m_aPathStarts) m_fnRestartPath(agent);
+    }
+    m_aPathStarts.clear();
+}
+
+// Entities made during these updates wait in m_aNewEnts until the next merge.
+void uiMapView::updateEntities() {
+    const int count = m_aEnts.size();
+    for (int i = 0; i < count && i < m_aEnts.size(); ++i) m_aEnts[i]->update();
+}
+
+void uiMapView::updateDoors() {
+    const double now = getGameTime();
+    for (DoorInstance& door : m_aDoors) door.update(now, m_dFrameTime);
+}
+
+void uiMapView::updateViewFlags() {
+    for (ent::base* e : m_aEnts) {
+        e->m_bVisible = e->isInFrustum();
+        const vec4 clip = m_matViewProj * vec4(e->m_vPos.x, e->m_vPos.y, e->m_vPos.z, 1.0f);
+        e->m_flCameraDistance = clip.z;
+    }
+    vec4 mainPlanes[6];
+    std::copy(std::begin(m_aViewFrustum), std::end(m_aViewFrustum), mainPlanes);
+    std::copy(std::begin(m_aShadowFrustum), std::end(m_aShadowFrustum), m_aViewFrustum);
+    for (ent::base* e : m_aEnts) e->m_bInShadow = e->isInFrustum();
+    std::copy(std::begin(m_aLowShadowFrustum), std::end(m_aLowShadowFrustum), m_aViewFrustum);
+    for (ent::base* e : m_aEnts) e->m_bInLowShadow = e->isInFrustum();
+    std::copy(std::begin(mainPlanes), std::end(mainPlanes), m_aViewFrustum);
+}
+
+void uiMapView::updateSeasons() {
+    const double t = std::fmod(getGameTime(), YEAR_LENGTH);
+    const seasonValues s = computeSeasons(t, m_flSnowAmount);
+    m_vWaterColor = s.m_vWaterColor;
+    m_flGreenAmount = s.m_flGreenAmount;
+    m_flFallAmount = s.m_flFallAmount;
+    m_flGrassHeightDecrease = s.m_flGrassHeightDecrease;
+    m_flGrassHeightDecrease2 = s.m_flGrassHeightDecrease2;
+    m_flSpringAmount = s.m_flSpringAmount;
+    m_flGardenAmount = s.m_flGardenAmount;
+    m_flFruitsAmount = s.m_flFruitsAmount;
+    m_flLateFruitsAmount = s.m_flLateFruitsAmount;
+    m_flBlossomAmount = s.m_flBlossomAmount;
+    m_flLateBlossomAmount = s.m_flLateBlossomAmount;
+    m_flLeavesAmount = s.m_flLeavesAmount;
+    m_flYellowAmount = s.m_flYellowAmount;
+    m_flWitheredAmount = s.m_flWitheredAmount;
+    m_flLateAutumnAmount = s.m_flLateAutumnAmount;
+    m_flDecemberAmount = s.m_flDecemberAmount;
+    m_flSnowAmount = s.m_flSnowAmount;
+    m_iSnowMelting = s.m_iSnowMelting;
+    if (m_flSnowAmount == 0.0f) {
+        const float amount = static_cast<float>(m_dFrameTime) * kSoilRecoveryRate;
+        soil::recover(m_aSoilZones, vec3(amount, amount, amount));
+    }
+}
+
+void uiMapView::advanceClock() {
+    const double seconds = m_pInput->frameSeconds();
+    m_dFrameTime = 0.0;
+    if (!m_bPaused) {
+        if (m_bSkipTimeStep) {
+            m_bSkipTimeStep = false;
+        } else {
+            m_dFrameTime = m_flGameSpeedCoef * (seconds * m_dGameSpeed);
+            m_dYearTime += m_dFrameTime;
+        }
+    }
+    if (m_dYearTime > YEAR_LENGTH) {
+        m_dYearTime -= YEAR_LENGTH;
+        ++m_iYear;
+    }
+    m_dGameSpeed = approachConstant(m_dGameSpeed, m_dTargetGameSpeed, kSpeedRate * seconds, kSpeedRate);
+    if (m_bPaused) m_dGameSpeed = 0.0;
+}
+
+void uiMapView::uploadRoadLinks() {
+    if (m_iLinksCount > RoadLink::REGULAR_LIMIT - 1) logLine("m_iLinksCount overflow");
+    if (!m_bRoadWearUpdated.load(std::memory_order_acquire)) return;
+    const int count = std::clamp(m_iLinksCount, 0, m_aLinks.size());
+    gpuSeam::current().bufferSubData(m_iRoadLinkBuffer, 0, static_cast<size_t>(count) * sizeof(RoadLink),
+                                     m_aLinks.data());
+    m_iUploadedLinks = count;
+    m_bRoadWearUpdated.store(false, std::memory_order_release);
+}

@@ -1,0 +1,374 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "app/ui/ui_box.h"
+#include "assets/world_assets.h"
+#include "core/chunk_array.h"
+#include "core/mat4.h"
+#include "core/str.h"
+#include "core/vec.h"
+#include "ent/door_instance.h"
+#include "ent/particle.h"
+#include "world/name_lists.h"
+#include "world/road_link.h"
+#include "world/soil_zone.h"
+#include "world/tick_input.h"
+#include "world/town.h"
+
+namespace ent {
+class base;
+class family;
+} // namespace ent
+
+struct NavNode;
+struct NavWall;
+struct PathCacheEntry;
+struct levelSettings;
+
+// Population needed for each milestone; the milestone dialog reads it.
+extern int gaMilestonePopulation[2];
+
+// The one world object: every entity, the clock, the town and the tables the
+// simulation reads. It is made once, before any model or GL resource exists,
+// and works without a window; `init` completes it once the content is up.
+class uiMapView : public uiBox {
+public:
+    static constexpr double YEAR_LENGTH = 20000.0;
+    static constexpr double START_YEAR_TIME = 20000.0 * 7.0 / 24.0;
+    static constexpr int PATH_CACHE_LISTS = 1024;
+    static constexpr int GRAPH_MUTEXES = 16;
+
+    // Game clock and speed.
+    int m_iYear = 0;
+    double m_dYearTime = START_YEAR_TIME;
+    double m_dFrameTime = 0.0;
+    double m_dGameSpeed = 1.0;
+    double m_dTargetGameSpeed = 1.0;
+    float m_flGameSpeedCoef = 1.0f;
+    bool m_bPaused = false;
+    bool m_bSkipTimeStep = false;
+
+    // Level state.
+    levelSettings* m_pLevel = nullptr;
+    bool m_bLevelStarted = false;
+    int m_iStartYear = -1;
+    bool m_bClearing = false;
+    bool m_bLoadingGame = false;
+    bool m_bCampFounded = false;
+    ent::base* m_pCampLeader = nullptr;
+    int m_iMilestone = 0;
+
+    // Entities: m_aEnts owns them; the kind views are rebuilt every tick.
+    chunk_array<ent::base*> m_aEnts;
+    chunk_array<ent::base*> m_aNewEnts;
+    chunk_array<ent::base*> m_aBuildings;
+    chunk_array<ent::base*> m_aAgents;
+    chunk_array<ent::base*> m_aCitizens;
+    chunk_array<ent::base*> m_aCarts;
+    chunk_array<ent::base*> m_aPathStarts;
+    chunk_array<ent::family*> m_aFamilies;
+    chunk_array<ent::base*> m_aProjects;
+    ent::base* m_pConstructionDepartment = nullptr;
+    ent::base* m_pCurrentProject = nullptr;
+    chunk_array<uiBox*> m_aMessengerButtons;
+
+    // Selection and placement.
+    ent::base* m_pSelected = nullptr;
+    ent::base* m_pPrevSelected = nullptr;
+    ent::base* m_pHover = nullptr;
+    ent::base* m_pDestinationSource = nullptr;
+    vec3 m_vIP;
+    vec3 m_vMouseTerrainPos;
+    vec3 m_vPressPoint;
+    vec3 m_vStartPoint;
+    vec3 m_vEndPoint;
+    bool m_bLeftDown = false;
+    bool m_bRightDown = false;
+    bool m_bLeftDragged = false;
+    bool m_bRightDragged = false;
+    bool m_bIgnoreNextLeftUp = false;
+    bool m_bMouseRayUp = false;
+    str m_sHoverType;
+    int m_iHoverStage = 0;
+    float m_flHoverAngle = 0.0f;
+    int m_iFieldStage = -1;
+    int m_iBridgeStage = -1;
+    chunk_array<vec3> m_aFieldCorners;
+    chunk_array<vec2> m_aYardPoints;
+    int m_iDraggedYardPoint = -1;
+    int m_iHighlightedYardPoint = -1;
+    bool m_bEditingYard = false;
+    bool m_bPlacementValid = true;
+    wstr m_sRefusal;
+    wstr m_sPrompt;
+    int m_iMoveResource = 0;
+    float m_flMoveAmount = 0.0f;
+    bool m_bCopyTool = false;
+
+    // Camera: each value in use eases toward its goal.
+    vec3 m_vCameraTarget{-872.3172f, 120.0f, 1318.6313f};
+    vec3 m_vCameraTargetGoal{-872.3172f, 120.0f, 1318.6313f};
+    vec3 m_vCameraAngles{1.0f, -167.0f, 0.0f};
+    vec3 m_vCameraAnglesGoal{1.0f, -167.0f, 0.0f};
+    float m_flPitch = 0.74999994f;
+    float m_flPitchGoal = 0.74999994f;
+    float m_flManualPitch = 0.6f;
+    float m_flZoom = 0.8f;
+    float m_flZoomGoal = 0.8f;
+    mat4 m_aCameraMatrices[12];
+    vec4 m_aViewFrustum[6];
+    vec4 m_aShadowFrustum[6];
+    vec4 m_aLowShadowFrustum[6];
+    mat4 m_matViewProj;
+    mat4 m_matMapView;
+
+    // Debug switches (registered with the debug overlay when it exists).
+    bool m_bDrawCitizens = true;
+    bool m_bDrawBuildings = true;
+    bool m_bDrawTrees = true;
+    bool m_bDrawSmoke = true;
+    bool m_bDrawFences = true;
+    bool m_bDrawHiShadow = true;
+    bool m_bDrawLoShadow = true;
+    bool m_bViewTargetElevation = true;
+    bool m_bDrawFailedPaths = true;
+    bool m_bDrawFishingSpots = false;
+    bool m_bDrawRiverFlow = false;
+    // Checks a citizen name pair that once appeared twice; off in play.
+    bool m_bCheckDuplicateName = false;
+
+    enum overlay { OVERLAY_FIELDS, OVERLAY_WORKERS, OVERLAY_VEHICLES, OVERLAY_RESIDENTS, OVERLAY_PROBLEMS, OVERLAY_LOCAL_MARKET };
+    bool aOverlays[6] = {true, false, true, true, true, false};
+
+    // Ground.
+    chunk_array<soilZone> m_aSoilZones;
+    chunk_array<DoorInstance> m_aDoors;
+    chunk_array<particle> m_aParticles;
+    chunk_array<vec3> m_aTallStructures;
+    chunk_array<float> m_aFlattenTolerances;
+    int m_iTextureMapRecords = 0;
+    bool m_bShowOccupiedSpace = false;
+    int m_iGhostTreeCount = 0;
+    int m_iSelectedTree = -1;
+    vec2 m_vBrushRadii{150.0f, 200.0f};
+    int m_iMainIsland = -1;
+
+    // Models, point lists and skeletons: filled by the model loader.
+    worldAssets m_assets;
+
+    // GPU buffers the tick writes through the seam (made by the renderer).
+    uint32_t m_iRoadLinkBuffer = 0;
+    uint32_t m_iDoorBuffer = 0;
+    uint32_t m_iParticleBuffer = 0;
+    int m_iUploadedLinks = 0;
+
+    // Navigation: the graph mutexes come first in every lock order.
+    std::mutex aNavMutexes[GRAPH_MUTEXES];
+    std::mutex m_mtxEnts;
+    std::mutex m_mtxNodes;
+    std::mutex m_mtxPathStarts;
+    std::mutex m_mtxWalls;
+    std::mutex m_mtxPathLookup;
+    std::mutex m_mtxPathCache;
+    std::mutex m_mtxNavQueue;
+    std::thread* m_pNavThread = nullptr;
+    std::thread* aPathWorkerThreads[GRAPH_MUTEXES] = {};
+    int m_iThreadCount = 0;
+    std::atomic<int> m_iPathRequests{0};
+    std::atomic<int> m_iNavRequests{0};
+    std::atomic<bool> m_bRoadWearUpdated{false};
+    NavNode* m_pLandEntryNode = nullptr;
+    NavNode* m_pRiverEntryNode = nullptr;
+    chunk_array<RoadLink> m_aLinks;
+    int m_iLinksCount = 0;
+    int m_iPavedLinksCount = 0;
+    int m_iPlowedLinksCount = 0;
+    large_chunk_array<NavNode*> m_aNodes;
+    large_chunk_array<NavWall*> m_aWalls;
+    large_chunk_array<NavWall*> m_aWallCopies;
+    chunk_array<chunk_array<PathCacheEntry*>> m_aPathCache;
+    int m_iStraightPathUses = 0;
+
+    // Town administration.
+    chunk_array<department> m_aDepartments;
+    chunk_array<townPolicy> m_aPolicies;
+    float m_flBasicWage = 2.5f;
+    float m_flLaborerWage = 2.5f;
+    float m_flMarketPriceFactor = 1.0f;
+    float m_flPurchasePriceFactor = 0.9f;
+    float m_flHouseRent = 0.3f;
+    float m_flLandTax = 0.1f;
+    float m_flWealthTax = 0.0f;
+    float m_flTavernTax = 0.0f;
+    float m_flTreasury = 0.0f;
+
+    // The icon texture of every resource id (textures come once they can be
+    // loaded; the ids are there from the start).
+    chunk_array<resourceIcon> m_aResourceIcons;
+
+    // Statistics.
+    moneyStats m_moneyThisYear;
+    moneyStats m_moneyLastYear;
+    chunk_array<resourceTotal> m_aResourceTotals;
+
+    // Citizen names.
+    chunk_array<surnameRecord> m_aSurnames;
+    chunk_array<wstr> m_aMaleNames;
+    chunk_array<wstr> m_aFemaleNames;
+    chunk_array<int> m_aMaleNameWeights;
+    chunk_array<int> m_aFemaleNameWeights;
+    // Seeds each first-name draw; the game asks the system's random device.
+    std::function<uint32_t()> m_fnNameSeed;
+
+    // HUD panels (owned by the box tree once init has made them).
+    uiBox* m_pMainMenu = nullptr;
+    uiBox* m_pMiniMap = nullptr;
+    uiBox* m_pLevelEditorBar = nullptr;
+    uiBox* m_pMessageLog = nullptr;
+    uiBox* m_pCampButton = nullptr;
+    uiBox* m_pCopyButton = nullptr;
+    uiBox* m_pStateBar = nullptr;
+    uiBox* m_pBuildBar = nullptr;
+    uiBox* m_pWorldMap = nullptr;
+    uiBox* m_pBuildQueue = nullptr;
+    uiBox* m_pMessageQueue = nullptr;
+    uiBox* m_pBuildingProperties = nullptr;
+    uiBox* m_pAgentProperties = nullptr;
+    uiBox* aControlPanels[3] = {};
+    uiBox* m_pPopulationPopup = nullptr;
+    uiBox* m_pEconomyPopup = nullptr;
+    uiBox* m_pTreePopup = nullptr;
+    uiBox* m_pMilestoneDialog = nullptr;
+    uiBox* m_pHelpDialog = nullptr;
+
+    // Held keys and screen edges, sampled at the start of each tick.
+    bool m_bShiftDown = false;
+    bool m_bAltDown = false;
+    bool m_bCtrlDown = false;
+    bool m_bKeyForward = false;
+    bool m_bKeyLeft = false;
+    bool m_bKeyBack = false;
+    bool m_bKeyRight = false;
+    bool m_bKeyTurnLeft = false;
+    bool m_bKeyTurnRight = false;
+    bool m_bKeyZoomIn = false;
+    bool m_bKeyZoomOut = false;
+    bool m_bKeyRotateCW = false;
+    bool m_bKeyRotateCCW = false;
+    bool m_bEdgeLeft = false;
+    bool m_bEdgeTop = false;
+    bool m_bEdgeBottom = false;
+    bool m_bEdgeRight = false;
+    int m_iEditorTool = 0;
+
+    float m_flHoverTurnSpeed = 0.0f;
+    ent::base* m_pHighlightEnt = nullptr;
+    float m_flLastAutosaveTime = 0.0f;
+
+    // Wind and seasons.
+    float m_flWindAngle = 0.0f;
+    float m_flTargetWindAngle = 0.0f;
+    vec3 m_vWindDirection{1.0f, 0.0f, 0.0f};
+    vec3 m_vTargetWindDirection{1.0f, 0.0f, 0.0f};
+    float m_flWindStrength = 1.0f;
+    float m_flTargetWindStrength = 1.0f;
+    float m_flNextWindChange = 0.0f;
+    vec3 m_vWaterColor{0.2549f, 0.2549f, 0.0f};
+    float m_flGreenAmount = 0.0f;
+    float m_flFallAmount = 0.0f;
+    float m_flGrassHeightDecrease = 0.0f;
+    float m_flGrassHeightDecrease2 = 0.0f;
+    float m_flSpringAmount = 0.0f;
+    float m_flGardenAmount = 0.0f;
+    float m_flFruitsAmount = 0.0f;
+    float m_flLateFruitsAmount = 0.0f;
+    float m_flBlossomAmount = 0.0f;
+    float m_flLateBlossomAmount = 0.0f;
+    float m_flLeavesAmount = 0.0f;
+    float m_flYellowAmount = 0.0f;
+    float m_flWitheredAmount = 0.0f;
+    float m_flLateAutumnAmount = 0.0f;
+    float m_flDecemberAmount = 0.0f;
+    float m_flSnowAmount = 0.0f;
+    int m_iSnowMelting = 0;
+
+    // What the tick reads of the frame and the keyboard; the game's default
+    // answers from the UI system and the platform.
+    std::unique_ptr<tickInput> m_pInput;
+
+    uiMapView();
+    ~uiMapView() override;
+
+    bool onKeyUp(const int& key) override;
+    void update() override;
+
+    void removeTrash();
+
+    double getGameTime() const { return m_iYear * YEAR_LENGTH + m_dYearTime; }
+    int getMonth() const;
+    int getYear() const { return m_iYear; }
+    double getFrameTime() const { return m_dFrameTime; }
+
+    int pickWeightedFirstName(int sex, const chunk_array<int>& inUse) const;
+    int pickSurname() const;
+
+    void rememberFieldSoil(const chunk_array<vec3>& outline, const vec3& deficits);
+    vec3 getFieldSoilNutrients(const chunk_array<vec3>& outline) const;
+
+    // Hands out `count` consecutive particle instance slots; -1 when none.
+    int addParticleInstances(const vec3& position, int count);
+    void freeParticleInstances(int first, int count);
+
+    // The tick's steps, in the order `update` runs them; split out so that
+    // each can be followed on its own.
+    void sampleKeys();
+    void updateWind();
+    void mergeNewEntities();
+    void restartPaths();
+    void updateEntities();
+    void updateDoors();
+    void updateViewFlags();
+    void updateSeasons();
+    void advanceClock();
+    void uploadRoadLinks();
+
+    void onSelectionChanged();
+
+    // The loaded model with this index, null for -1 or an index never loaded.
+    model* getModel(int index) const;
+    int findPointListIndex(const str& name) const { return m_assets.findPointListIndex(name); }
+
+    // Spatial answers the terrain gives once a level's ground exists; a world
+    // without terrain has no chunks and no water islands.
+    int getTerrainChunkIndex(const vec3& point) const;
+    int getWaterIslandAt(const vec3& point) const;
+
+    // Called between the tick's steps with the step's name; tests record it.
+    std::function<void(const char*)> m_fnStepHook;
+    // Subsystems that keep entity pointers of their own (message queue,
+    // families, orders, panels) drop them here before an entity is freed.
+    chunk_array<std::function<void(ent::base*)>> m_aForgetHooks;
+    std::function<void()> m_fnRemoveEmptyFamilies;
+    std::function<void()> m_fnSelectionChanged;
+    // Starts an agent's path again after the graph under it changed.
+    std::function<void(ent::base*)> m_fnRestartPath;
+
+private:
+    bool m_bOneTimeSetupDone = false;
+    int m_iSunInstance = -1;
+
+    void readNameLists();
+    void step(const char* name);
+    void forgetEntity(ent::base* ent);
+    bool cameraKeysBlocked() const;
+    void registerDebugValues();
+    static int languageAtStart();
+};
+
+extern uiMapView* gpMap;
