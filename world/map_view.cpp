@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "core/calendar.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "app/morvena.h"
@@ -135,7 +136,7 @@ void uiMapView::readNameLists() {
 
 bool uiMapView::onKeyUp(const int&) { return true; }
 
-int uiMapView::getMonth() const { return static_cast<int>(std::floor(m_dYearTime * 0.0006)) % 12; }
+int uiMapView::getMonth() const { return monthOfYear(m_dYearTime); }
 
 int uiMapView::pickWeightedFirstName(int sex, const chunk_array<int>& inUse) const {
     const chunk_array<int>& weights = sex == 1 ? m_aMaleNameWeights : m_aFemaleNameWeights;
@@ -382,7 +383,7 @@ void uiMapView::updateDoors() {
 void uiMapView::updateViewFlags() {
     for (ent::base* e : m_aEnts) {
         e->m_bVisible = e->isInFrustum();
-        const vec4 clip = m_matViewProj * vec4(e->m_vPos.x, e->m_vPos.y, e->m_vPos.z, 1.0f);
+        const vec4 clip = m_matViewProj.transform(e->m_vPos);
         e->m_flCameraDistance = clip.z;
     }
     vec4 mainPlanes[6];

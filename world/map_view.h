@@ -311,7 +311,7 @@ public:
     void removeTrash();
 
     double getGameTime() const { return m_iYear * YEAR_LENGTH + m_dYearTime; }
-    int getMonth() const;
+    int getMonth() const;  // 1 (January) .. 12
     int getYear() const { return m_iYear; }
     double getFrameTime() const { return m_dFrameTime; }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,7 +13,7 @@
 #include "ent/base.h"
 #include "ent/particle_emitter.h"
 #include "ent/particle_once.h"
-#include "headless_world.h"
+#include "tests/support/headless_world.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/archive.h"
 #include "ent/door_instance.h"
-#include "headless_world.h"
+#include "tests/support/headless_world.h"
 #include "world/gpu_seam.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "ent/door_instance.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "headless_world.h"
+#include "tests/support/headless_world.h"
 
 namespace {
 
@@ -175,7 +175,8 @@ TEST(NavNodes, SaveRoundTripAndOlderLayouts) {
     auto* owner = h.spawn(new testEntity(testEntity::BUILDING));
     owner->m_iSaveIndex = 0;
     a->pBuilding = owner;
-    for (int i = 0; i < w.m_aNodes.size(); ++i) w.m_aNodes[i]->iSaveIndex = i;
+    a->iSaveIndex = 0;  // positions in the saved list
+    b->iSaveIndex = 1;
 
     const std::string path = tempPath("nodes.save");
     {

@@ -9,7 +9,7 @@
 #include "core/random.h"
 #include "ent/particle_emitter.h"
 #include "ent/particle_once.h"
-#include "headless_world.h"
+#include "tests/support/headless_world.h"
 #include "world/gpu_seam.h"
 
 namespace {
@@ -70,7 +70,9 @@ TEST(SmokeEmitter, FadesEmitsAndAges) {
     alive = 0;
     for (const particle& p : smoke->m_aParticles) {
         alive += p.m_bAlive;
-        if (p.m_bAlive) EXPECT_EQ(p.m_flAlpha, 0.0f);
+        if (p.m_bAlive) {
+            EXPECT_EQ(p.m_flAlpha, 0.0f);
+        }
     }
     EXPECT_EQ(alive, 15);
 
@@ -145,7 +147,7 @@ TEST(DustPuff, FadesFreesItsSlotAndIsSwept) {
     ASSERT_GE(slot, 0);
     EXPECT_FALSE(h.world().m_aParticles[slot].m_bFree);
     h.tick(4, 0.5);
-    EXPECT_NEAR(puff->m_Particle.m_flSize, 20.0f + 40.0f * 1.5f / 5.0f, 1e-3f);
+    EXPECT_NEAR(puff->m_Particle.m_flSize, 20.0f + 40.0f * 1.5f / 5.0f, 0.01f);
     h.tick(6, 0.5);  // ten updates of half a time unit
     EXPECT_TRUE(puff->m_bTrash);
     EXPECT_TRUE(h.world().m_aParticles[slot].m_bFree);

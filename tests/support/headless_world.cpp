@@ -1,4 +1,4 @@
-#include "headless_world.h"
+#include "tests/support/headless_world.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "headless_world.h"
+#include "tests/support/headless_world.h"
 #include "menus/hotkey.h"
 #include "menus/settings.h"
 #include "platform/virtual_keys.h"
