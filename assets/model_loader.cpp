@@ -6,6 +6,7 @@
 #include "assets/model_rules.h"
 #include "assets/point_file.h"
 #include "core/log.h"
+#include "platform/message_box.h"
 
 #include <algorithm>
 #include <exception>
@@ -402,4 +403,13 @@ void modelLoaderThread::join()
 {
     if (m_thread.joinable())
         m_thread.join();
+}
+
+int reportModelLoadFailure(modelLoaderThread& loader)
+{
+    loader.join();
+    logLine("%s", loader.failureMessage().c_str());
+    showErrorMessage("Vadrel", "The game could not load its models.\n" + loader.failure().m_sFile + ": " +
+                                   loader.failure().m_sReason);
+    return 1;
 }

@@ -89,3 +89,8 @@ private:
     bool m_bFailed = false;
     modelLoadFailure m_failure;
 };
+
+// The main thread's answer to a load that stopped: the "ERROR: " line, a
+// message box naming the file, the loader joined. Returns the exit code the
+// program ends with (never 0).
+int reportModelLoadFailure(modelLoaderThread& loader);

@@ -3,6 +3,7 @@
 #include "model_folder.h"
 
 #include "core/file.h"
+#include "core/log.h"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,34 @@ TEST(ModelLoader, TruncatedAndHostileFilesFailCleanly)
     const loaded shortFloor = loadList(world, {{"short.floor", 0}});
     EXPECT_FALSE(shortFloor.ok);
     EXPECT_EQ(shortFloor.failure.m_sFile, "short.floor");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModelLoader, AStoppedLoadIsReportedAndEndsTheProgramWithAnError)
+{
+    modelFolder folder;
+    worldAssets world;
+    modelLoaderThread loader;
+    modelManifest manifest;
+    manifest.m_aLists[1].add(str("gone.tst"), 0);
+    loader.start(world, [&manifest](worldAssets& w, modelLoadFailure& f) { return loadModelLists(w, manifest, f); });
+    loader.join();
+    ASSERT_TRUE(loader.modelsLoaded());
+    ASSERT_TRUE(loader.failed());
+    gbVerbose = true;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const int code = reportModelLoadFailure(loader);
+    const std::string log = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    gbVerbose = false;
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(log.rfind("ERROR: ", 0), 0u) << log;
+    EXPECT_NE(log.find("gone.tst"), std::string::npos) << log;
 }
 
 } // namespace
