@@ -39,6 +39,8 @@ morvena::~morvena()
     for (namedCursor& cursor : m_aCursors)
         if (cursor.m_hCursor)
             SDL_FreeCursor(cursor.m_hCursor);
+    if (m_hGLRC)
+        deleteDebugLineState(m_debugLines);
     gameWindow window{m_hWnd, m_hGLRC, 0, 0};
     destroyGameWindow(window);
     m_hWnd = nullptr;
@@ -64,6 +66,7 @@ void morvena::create(const wstr& title, const int& width, const int& height, con
         std::exit(1);
     }
     logContextDetails();
+    createDebugLineState(m_debugLines);
 }
 
 bool morvena::createWindowAndContext(const wstr& title, const windowIcon& icon)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/debug_draw.h"
 #include "app/glyph_cache.h"
 #include "core/chunk_array.h"
 #include "core/str.h"
@@ -84,6 +85,8 @@ public:
     void confineCursor(const bool& confine);
     // The cursor size in pixels the settings ask for: 48 with the big cursor.
     int cursorLoadSize() const;
+
+    debugLineState m_debugLines;
 
     uiBox* m_pTopBar = nullptr;
     float m_flUIScale = 1.0f;

@@ -7,6 +7,7 @@
 #include "core/file.h"
 #include "core/globals.h"
 #include "core/log.h"
+#include "core/png.h"
 #include "core/random.h"
 #include "core/utf.h"
 #include "menus/settings.h"
@@ -32,12 +33,12 @@
 #define VADREL_VERSION_TEXT "Vadrel"
 #endif
 
-namespace {
+const char* const kStartupCursors[kStartupCursorCount] = {
+    "arrow",    "wait",       "text",       "move",      "rotate",           "hand",
+    "eyedropper", "drag_boat", "drag_cart", "drag_chicken", "drag_cow",      "drag_horse",
+    "drag_mining_cart", "drag_pig", "drag_wagon", "drag_plough", "drag_sheep"};
 
-const char* const kCursorNames[] = {"arrow",     "wait",         "text",      "move",       "rotate",
-                                    "hand",      "eyedropper",   "drag_boat", "drag_cart",  "drag_chicken",
-                                    "drag_cow",  "drag_horse",   "drag_mining_cart", "drag_pig",
-                                    "drag_wagon", "drag_plough", "drag_sheep"};
+namespace {
 
 const char* const kUserFolderMessage =
     "Could not access user directory. Please make sure your antivirus software isn't blocking the access";
@@ -90,7 +91,7 @@ void logMachine()
 
 void loadCursors(morvena& ui)
 {
-    for (const char* name : kCursorNames)
+    for (const char* name : kStartupCursors)
         ui.addCursor(name);
     ui.setArrowCursor();
     ui.setCursor("wait");
@@ -110,6 +111,28 @@ void setUpFrameState()
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+}
+
+// The window icon, top row first as the window system wants it; none when the
+// image is missing, damaged or not a square RGBA picture.
+windowIcon loadWindowIcon()
+{
+    windowIcon icon;
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = nullptr;
+    if (!loadPng(u"models/ui_window_icon.png", width, height, channels, pixels)) {
+        logLine("WARNING: no window icon");
+        return icon;
+    }
+    if (channels == 4 && width == height) {
+        size_t row = static_cast<size_t>(width) * 4;
+        icon.iSize = width;
+        icon.aPixels.resize(row * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            std::memcpy(&icon.aPixels[row * static_cast<size_t>(y)], pixels + row * static_cast<size_t>(height - 1 - y), row);
+    }
+    delete[] pixels;
+    return icon;
 }
 
 int packModels()
@@ -187,7 +210,7 @@ int runGame(int argc, const char* const* argv)
 
     gpMorvena = new morvena();
     gpMorvena->setEditBoxColors();
-    gpMorvena->create(u"Vadrel", screen.iWidth, screen.iHeight, windowIcon(), gSettings.flUIScale);
+    gpMorvena->create(u"Vadrel", screen.iWidth, screen.iHeight, loadWindowIcon(), gSettings.flUIScale);
     loadCursors(*gpMorvena);
     gpMorvena->m_iHardwareThreads = static_cast<int>(std::thread::hardware_concurrency());
     applyContextSettings(*gpMorvena, settingsFileOpened);

@@ -5,6 +5,10 @@
 // failed.
 int runGame(int argc, const char* const* argv);
 
+// The cursors start-up loads, in order; "arrow" is the fallback of every other.
+constexpr int kStartupCursorCount = 17;
+extern const char* const kStartupCursors[kStartupCursorCount];
+
 // True when any argument (the program name included) is exactly
 // "rebuild_data_file"; each match is logged.
 bool hasPackingSwitch(int argc, const char* const* argv);

@@ -138,3 +138,37 @@ TEST_F(Cursors, CurrentCursorSurvivesTheListGrowing)
 }
 
 } // namespace
+
+#include "app/program_entry.h"
+
+namespace {
+
+std::vector<uint8_t> readGameFile(const std::string& name)
+{
+    std::ifstream in(std::string(VADREL_GAME_DIR) + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(GameCursors, EveryStartupCursorHasBothSizesWithItsHotSpot)
+{
+    for (const char* name : kStartupCursors) {
+        auto bytes = readGameFile(std::string("cursors/cursor_") + name + ".cur");
+        ASSERT_FALSE(bytes.empty()) << name;
+        for (int size : {32, 48}) {
+            cursorImage image;
+            std::string error;
+            ASSERT_TRUE(decodeCursorFile(bytes, size, image, error)) << name << ": " << error;
+            EXPECT_EQ(image.iWidth, size) << name;
+            EXPECT_LT(image.iHotX, size) << name;
+            EXPECT_LT(image.iHotY, size) << name;
+            bool visible = false;
+            for (size_t i = 3; i < image.aPixels.size(); i += 4)
+                visible = visible || image.aPixels[i] != 0;
+            EXPECT_TRUE(visible) << name << " at " << size;
+        }
+        // Each size is a picture of its own in the file, not a scaled copy.
+        EXPECT_EQ(bytes[4], 2) << name;
+    }
+}
+
+} // namespace
