@@ -1,6 +1,7 @@
 #include "world/map_view.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -23,6 +24,14 @@ uiMapView* gpMap = nullptr;
 int gaMilestonePopulation[2] = {0, 0};
 
 namespace {
+
+thread_local bool tlFreeingEntities = false;
+
+// Marks the thread as running entity destructors for one scope.
+struct freeingEntities {
+    freeingEntities() { tlFreeingEntities = true; }
+    ~freeingEntities() { tlFreeingEntities = false; }
+};
 
 constexpr int kResourceIconCapacity = 128;
 constexpr int kParticleSlotLimit = 40000;
@@ -80,6 +89,7 @@ uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)), m_pInput(std
 uiMapView::~uiMapView() {
     {
         std::lock_guard<std::mutex> lock(m_mtxEnts);
+        freeingEntities guard;
         for (ent::base* e : m_aEnts) delete e;
         for (ent::base* e : m_aNewEnts) delete e;
         m_aEnts.clear();
@@ -303,10 +313,21 @@ void uiMapView::removeTrash() {
             forgetEntity(e);
             logLine("removing trash ent %d %s", i, e->m_sTypeName.c_str());
             m_aEnts.erase(i, 1);
+            freeingEntities guard;
             delete e;
         }
     }
     if (m_fnRemoveEmptyFamilies) m_fnRemoveEmptyFamilies();
+}
+
+bool uiMapView::isFreeingEntities() { return tlFreeingEntities; }
+
+std::unique_lock<std::mutex> uiMapView::lockGraphMutex(int index) {
+    if (tlFreeingEntities) {
+        logLine("ERROR: a graph mutex was asked for while freeing entities");
+        assert(!"entity destructors must not take graph mutexes");
+    }
+    return std::unique_lock<std::mutex>(aNavMutexes[index]);
 }
 
 void uiMapView::forgetEntity(ent::base* e) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "ent/door_instance.h"
 #include "ent/particle.h"
 #include "world/name_lists.h"
+#include "world/nav_request.h"
 #include "world/road_link.h"
 #include "world/soil_zone.h"
 #include "world/tick_input.h"
@@ -180,6 +182,7 @@ public:
     std::thread* m_pNavThread = nullptr;
     std::thread* aPathWorkerThreads[GRAPH_MUTEXES] = {};
     int m_iThreadCount = 0;
+    std::deque<NavRequest> m_qNavRequests;
     std::atomic<int> m_iPathRequests{0};
     std::atomic<int> m_iNavRequests{0};
     std::atomic<bool> m_bRoadWearUpdated{false};
@@ -309,6 +312,13 @@ public:
     void update() override;
 
     void removeTrash();
+
+    // Entity destructors run while the entity list is locked: they may post
+    // navigation requests but never take a graph mutex (that order would
+    // deadlock with the navigation thread). Graph locks go through here,
+    // which refuses them inside a destructor.
+    std::unique_lock<std::mutex> lockGraphMutex(int index);
+    static bool isFreeingEntities();
 
     double getGameTime() const { return m_iYear * YEAR_LENGTH + m_dYearTime; }
     int getMonth() const;  // 1 (January) .. 12
