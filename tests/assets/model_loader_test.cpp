@@ -1,5 +1,6 @@
 #include "assets/model_loader.h"
 
+#include "model_fixtures.h"
 #include "model_folder.h"
 
 #include "core/file.h"
@@ -381,6 +382,37 @@ TEST(ModelLoader, AStoppedLoadIsReportedAndEndsTheProgramWithAnError)
     EXPECT_NE(code, 0);
     EXPECT_EQ(log.rfind("ERROR: ", 0), 0u) << log;
     EXPECT_NE(log.find("gone.tst"), std::string::npos) << log;
+}
+
+} // namespace
+
+namespace {
+
+// The fixtures of the format round trips, through the game's reader.
+TEST(ModelLoader, EveryVersionOfTheFormatFixturesLoads)
+{
+    const std::pair<int, const char*> cases[] = {{1, "plain.tst"},  {1, "skinned.tst2"}, {3, "house.build"},
+                                                 {5, "hut.tst"},    {7, "hut.tst"},      {9, "house.build"},
+                                                 {11, "house.build"}, {11, "citizen.tst2"}};
+    for (const auto& [version, name] : cases) {
+        modelFolder folder;
+        worldAssets world;
+        const modelFile m = fixtures::fullModel(version, name);
+        const bool skinned = std::string(name).ends_with(".tst2");
+        const model& loadedModel = loadSingle(folder, world, name, m, 0, skinned);
+        const std::string what = std::to_string(version) + " " + name;
+        EXPECT_EQ(loadedModel.m_aBuildStages.size(), int(m.aStages.size())) << what;
+        EXPECT_EQ(loadedModel.m_aPoints.size(), int(m.aPoints.size())) << what;
+        EXPECT_EQ(loadedModel.m_aWalls.size(), 2 * int(m.aWalls.size())) << what;
+        EXPECT_EQ(loadedModel.m_aFenceSegments.size(), 2 * int(m.aFenceSegments.size())) << what;
+        EXPECT_EQ(loadedModel.m_aDoors.size(), int(m.aDoors.size())) << what;
+        EXPECT_EQ(loadedModel.m_aAnchors.size(), m.aAnchors.empty() ? 1 : int(m.aAnchors.size())) << what;
+        EXPECT_EQ(loadedModel.m_aGroundOutlines.size(),
+                  version == 7 || version == 8 ? 1 : int(m.aGroundOutlines.size()))
+            << what;
+        EXPECT_EQ(loadedModel.m_aVertices[3].bone, version >= 2 || skinned ? 4 : 0) << what;
+        EXPECT_EQ(world.findPointListIndex(str(name)) >= 0, version >= 11) << what;
+    }
 }
 
 } // namespace
