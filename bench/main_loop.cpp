@@ -1,0 +1,37 @@
+#include "app/main_loop.h"
+#include "app/morvena.h"
+#include "app/stand_in_world.h"
+#include "menus/settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+// One frame of the main loop with nothing to draw, on an offscreen context:
+// the pump, the GL state, the finish and swap. The goal is well under a
+// millisecond besides the swap itself.
+static void BM_EmptyMainLoopFrame(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    gSettings.bVSync = false;
+    gSettings.iFpsLimit = 0;
+    gpMorvena = new morvena();
+    gpMorvena->create(u"bench", 640, 480, windowIcon(), 1.0f);
+    standInWorld world;
+    modelLoaderThread loader;
+    startLoaderThread(loader, world);
+    mainLoop loop(*gpMorvena);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loop.runFrame(world, loader));
+    loader.join();
+    delete gpMorvena;
+    gpMorvena = nullptr;
+    SDL_Quit();
+}
+BENCHMARK(BM_EmptyMainLoopFrame)->Unit(benchmark::kMicrosecond);
