@@ -1,5 +1,7 @@
 #include "app/main_loop.h"
 
+#include "assets/model_loader.h"
+
 #include "app/morvena.h"
 #include "app/stand_in_world.h"
 #include "app/window_procedure.h"
@@ -43,9 +45,10 @@ bool mainLoop::runFrame(standInWorld& world, modelLoaderThread& loader)
         return false;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!m_bTexturesDone && loader.modelsLoaded()) {
-        if (loader.failed() && !m_bLoaderFailureLogged) {
-            logLine("%s", loader.failureMessage().c_str());
-            m_bLoaderFailureLogged = true;
+        // Without its models the game cannot go on.
+        if (loader.failed()) {
+            m_iExitCode = reportModelLoadFailure(loader);
+            return false;
         }
         cacheModelTextures(world);
     }

@@ -20,6 +20,8 @@ public:
     bool runFrame(standInWorld& world, modelLoaderThread& loader);
 
     bool texturesDone() const { return m_bTexturesDone; }
+    // What the program ends with: 0, or the code of a model load that stopped.
+    int exitCode() const { return m_iExitCode; }
 
 private:
     void cacheModelTextures(standInWorld& world);
@@ -29,5 +31,5 @@ private:
     morvena& m_ui;
     frameLimiter m_limiter;
     bool m_bTexturesDone = false;
-    bool m_bLoaderFailureLogged = false;
+    int m_iExitCode = 0;
 };

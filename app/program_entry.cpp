@@ -248,5 +248,5 @@ int runGame(int argc, const char* const* argv)
     delete world;
     SDL_Quit();
     logLine("done exiting.");
-    return 0;
+    return loop.exitCode();
 }
