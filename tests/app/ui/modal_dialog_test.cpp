@@ -1,5 +1,6 @@
 #include "ui_world.h"
 
+#include "app/ui/ui_button.h"
 #include "app/ui/ui_modal_dialog.h"
 
 namespace {
@@ -189,6 +190,22 @@ TEST_F(uiModalDialogs, DeleteOnHideDialogIsGoneAndLeavesNoTrace)
     EXPECT_EQ(m_pTopBar->m_pParent, m_pRoot);
     EXPECT_NE(m_ui.m_pFocused, static_cast<uiBox*>(d));
     EXPECT_NE(m_ui.m_pHovered, static_cast<uiBox*>(d));
+}
+
+TEST_F(uiModalDialogs, DeleteOnHideDialogClosedByItsOwnButton)
+{
+    uiModalDialog* d = dialog(m_pRoot);
+    d->m_bDeleteOnHide = true;
+    auto* close = add<uiButton>(d, vec2(300, 300), vec2(60, 20), wstr(u"Close"));
+    close->setOnClick([d](uiBox*) { d->setVisible(false); });
+    d->setVisible(true);
+
+    click(vec2(310, 310));
+    EXPECT_EQ(m_ui.m_pModalDialog, nullptr);
+    EXPECT_EQ(m_pRoot->m_aChildren.indexOf(m_pTopBar), m_pRoot->m_aChildren.size() - 1);
+    EXPECT_EQ(m_ui.m_pFocused, m_pBehind) << "the focus falls to what is under the pointer";
+    moveTo(vec2(320, 320));
+    EXPECT_EQ(m_ui.m_pHovered, m_pBehind);
 }
 
 } // namespace
