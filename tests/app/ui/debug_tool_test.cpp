@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         uiWorld::SetUp();
-        m_pTool = add<uiDebugTool>(m_pRoot, vec2(10, 10), vec2(200, 100));
+        m_pTool = add<uiDebugTool>(m_pRoot, vec2(10, 10), vec2(204, 100));
     }
 };
 
@@ -24,17 +24,15 @@ TEST_F(uiDebugOverlay, FloatWatchWritesTheSliderValueBack)
     ASSERT_EQ(m_pTool->m_aWatches.size(), 1);
     uiScrollBar* slider = m_pTool->m_aWatches[0]->pSlider;
     EXPECT_EQ(slider->m_vPosition, vec2(12, 27));
-    EXPECT_EQ(slider->m_vSize, vec2(196, 14));
-    EXPECT_FLOAT_EQ(slider->m_pHandle->m_vSize.x, 19.6f);
-    EXPECT_FLOAT_EQ(slider->m_pHandle->m_vPosition.x, 12 + (196 - 19.6f) * 0.25f);
+    EXPECT_EQ(slider->m_vSize, vec2(200, 14));
+    EXPECT_FLOAT_EQ(slider->m_pHandle->m_vSize.x, 20);
+    EXPECT_FLOAT_EQ(slider->m_pHandle->m_vPosition.x, 12 + 180 * 0.25f);
     frame();
     EXPECT_FLOAT_EQ(speed, 2.5f);
 
     // Drag the handle to the middle of its free track.
-    const float handleX = slider->m_pHandle->m_vPosition.x;
-    const float middle = 12 + (196 - 19.6f) * 0.5f;
-    drag(vec2(handleX + 2, 30), {vec2(handleX + 3, 30), vec2(middle + 3, 30)});
-    EXPECT_NEAR(speed, 5, 1e-4);
+    drag(vec2(59, 30), {vec2(60, 30), vec2(105, 30)}); // the handle from 57 to 102
+    EXPECT_FLOAT_EQ(speed, 5);
 
     m_pTool->addWatch(u"speed", &speed, 0, 10);
     EXPECT_EQ(m_pTool->m_aWatches.size(), 1) << "the same address keeps its one editor";

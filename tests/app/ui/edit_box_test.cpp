@@ -122,7 +122,7 @@ TEST_F(uiEditBoxes, EditingKeysWorkOnCaretAndSelection)
         e->m_iSelEnd = c.selEnd;
         e->m_iCaret = c.caret;
         m_ui.m_flBlinkTimer = 0.5f;
-        EXPECT_TRUE(key(c.key)) << "no key passes an edit box";
+        EXPECT_TRUE(e->onKeyDown(c.key)) << "no key passes an edit box";
         EXPECT_EQ(text(e), c.expected);
         EXPECT_EQ(e->m_iCaret, c.caretAfter);
         m_ui.deleteBox(e);

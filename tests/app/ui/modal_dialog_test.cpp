@@ -132,14 +132,15 @@ TEST_F(uiModalDialogs, EscapeHidesAndRefocusesUnlessNotDismissable)
     uiModalDialog* d = dialog(m_pRoot);
     d->setVisible(true);
     moveTo(vec2(5, 100));
-    EXPECT_TRUE(key(27));
+    key(27);
     EXPECT_FALSE(d->m_bVisible);
     EXPECT_EQ(m_ui.m_pFocused, m_pBehind);
 
     d->m_bNotDismissable = true;
     d->setVisible(true);
     ASSERT_EQ(m_ui.m_pFocused, d);
-    EXPECT_FALSE(key(27)) << "the key goes on to the dialog's parents";
+    EXPECT_FALSE(d->onKeyDown(27)) << "the key goes on to the dialog's parents";
+    key(27);
     EXPECT_TRUE(d->m_bVisible);
 }
 

@@ -55,7 +55,7 @@ TEST_F(uiScrolling, WheelMovesHandleAndContentOrBubblesWithoutBar)
 
     moveTo(vec2(40, 40));
     ASSERT_EQ(m_ui.m_pHovered, item);
-    EXPECT_TRUE(wheel(-2)) << "the item has no bar; its parent takes the wheel";
+    wheel(-2); // the item has no bar; its parent takes the wheel
     EXPECT_FLOAT_EQ(handle->m_vTargetPosition.y, 25); // 50 x 2 x 0.25
     frame();
     EXPECT_FLOAT_EQ(handle->m_vPosition.y, 25);
@@ -70,7 +70,8 @@ TEST_F(uiScrolling, WheelMovesHandleAndContentOrBubblesWithoutBar)
     uiBox* plain = box(m_pRoot, 300, 300, 50, 50);
     moveTo(vec2(310, 310));
     ASSERT_EQ(m_ui.m_pHovered, plain);
-    EXPECT_FALSE(wheel(1)) << "the root is never asked";
+    wheel(1);
+    EXPECT_FLOAT_EQ(handle->m_vTargetPosition.y, 0) << "a wheel over another box leaves the list alone";
 }
 
 TEST_F(uiScrolling, DraggingTheHandleScrollsAndStrayingSidewaysCancels)

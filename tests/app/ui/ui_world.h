@@ -3,6 +3,7 @@
 #include "app/morvena.h"
 #include "app/ui/ui_box.h"
 #include "app/ui/ui_main_frame.h"
+#include "app/window_procedure.h"
 
 #include <gtest/gtest.h>
 
@@ -73,47 +74,18 @@ protected:
         return best;
     }
 
-    void moveTo(const vec2& p) { m_ui.handleMouseMove(p); }
-
-    void leftDown()
+    // Input goes through the window procedure, as from the window.
+    void send(unsigned message, uint64_t wParam = 0, int64_t lParam = 0) { wndProc(nullptr, message, wParam, lParam); }
+    void moveTo(const vec2& p)
     {
-        m_ui.m_bLeftHeld = true;
-        if (!m_ui.m_pHovered)
-            return;
-        m_ui.m_vPressPos = m_ui.m_vPointer;
-        m_ui.setFocus(m_ui.m_pHovered);
-        m_ui.m_pHovered->onLeftDown();
+        send(WM_MOUSEMOVE, 0, packWords(static_cast<int>(p.x), static_cast<int>(p.y)));
     }
-
-    void leftUp()
-    {
-        if (!m_ui.m_bLeftHeld)
-            return;
-        m_ui.m_bLeftHeld = false;
-        if (!m_ui.m_pFocused) {
-            m_ui.m_bDragging = false;
-            return;
-        }
-        if (m_ui.m_bDragging) {
-            m_ui.m_bDragging = false;
-            m_ui.m_pFocused->onLeftDragEnd(m_ui.m_vPointer);
-        }
-        if (m_ui.m_pFocused)
-            m_ui.m_pFocused->onLeftUp();
-    }
-
-    void rightUp()
-    {
-        if (m_ui.m_pFocused)
-            m_ui.m_pFocused->onRightUp();
-    }
-
-    void doubleClick()
-    {
-        if (m_ui.m_pHovered)
-            m_ui.m_pHovered->onDoubleClick();
-        leftDown();
-    }
+    void leftDown() { send(WM_LBUTTONDOWN); }
+    void leftUp() { send(WM_LBUTTONUP); }
+    void doubleClick() { send(WM_LBUTTONDBLCLK); }
+    void key(int k) { send(WM_KEYDOWN, static_cast<uint64_t>(k)); }
+    void chr(int c) { send(WM_CHAR, static_cast<uint64_t>(c)); }
+    void wheel(int notches) { send(WM_MOUSEWHEEL, static_cast<uint64_t>(packWords(0, notches * WHEEL_DELTA))); }
 
     void click(const vec2& p)
     {
@@ -133,28 +105,6 @@ protected:
             frame();
         }
         leftUp();
-    }
-
-    bool key(int k)
-    {
-        for (uiBox* b = m_ui.m_pFocused; b; b = b->m_pParent)
-            if (b->onKeyDown(k))
-                return true;
-        return false;
-    }
-
-    void chr(int c)
-    {
-        if (m_ui.m_pFocused)
-            m_ui.m_pFocused->onChar(c);
-    }
-
-    bool wheel(float notches)
-    {
-        for (uiBox* b = m_ui.m_pHovered; b && b != m_pRoot; b = b->m_pParent)
-            if (b->onWheel(notches))
-                return true;
-        return false;
     }
 
     // One frame of the tree without drawing.
