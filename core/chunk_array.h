@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <functional>
 #include <initializer_list>
 #include <type_traits>
@@ -16,6 +18,10 @@
 // of the game are short, which is what this shape is made for.
 //
 // Index and count arguments are not checked: callers keep 0 <= i < size().
+//
+// Plain element types (trivially copyable and destructible) live in a block
+// that grows with realloc, so growth by fixed steps mostly extends in place;
+// insert and erase shift the elements inside the block.
 template <typename T, int Step = 64>
 class chunk_array
 {
@@ -49,7 +55,7 @@ public:
         assignRange(items.data(), static_cast<int32_t>(items.size()));
     }
 
-    ~chunk_array() { delete[] m_pData; }
+    ~chunk_array() { freeBlock(m_pData, m_iCapacity); }
 
     chunk_array& operator=(const chunk_array& other)
     {
@@ -65,7 +71,7 @@ public:
     chunk_array& operator=(chunk_array&& other) noexcept
     {
         if (this != &other) {
-            delete[] m_pData;
+            freeBlock(m_pData, m_iCapacity);
             m_iCount = std::exchange(other.m_iCount, 0);
             m_pData = std::exchange(other.m_pData, nullptr);
             m_iCapacity = std::exchange(other.m_iCapacity, 0);
@@ -126,20 +132,17 @@ public:
     {
         T copy(x);
         grow();
-        T* block = newBlock(m_iCapacity);
-        std::move(m_pData, m_pData + i, block);
-        block[i] = std::move(copy);
-        std::move(m_pData + i, m_pData + m_iCount, block + i + 1);
-        replaceBlock(block, m_iCapacity);
+        std::move_backward(m_pData + i, m_pData + m_iCount, m_pData + m_iCount + 1);
+        m_pData[i] = std::move(copy);
         ++m_iCount;
     }
 
     int32_t erase(int32_t i, int32_t n = 1)
     {
-        T* block = newBlock(m_iCapacity);
-        std::move(m_pData, m_pData + i, block);
-        std::move(m_pData + i + n, m_pData + m_iCount, block + i);
-        replaceBlock(block, m_iCapacity);
+        std::move(m_pData + i + n, m_pData + m_iCount, m_pData + i);
+        // Slots behind the new count give up what they held (shared owners,
+        // buffers) at once instead of when the block goes.
+        std::fill(m_pData + m_iCount - n, m_pData + m_iCount, T());
         m_iCount -= n;
         return n;
     }
@@ -164,23 +167,26 @@ public:
 
     void resize(int32_t n)
     {
-        int32_t capacity = roundUp(n);
-        T* block = newBlock(capacity);
+        int32_t keep = std::clamp(n, 0, m_iCount);
         // Only elements that stay live are carried over, so nothing a dropped
-        // element owns outlives the resize.
-        std::move(m_pData, m_pData + std::clamp(n, 0, m_iCount), block);
-        replaceBlock(block, capacity);
+        // element owns outlives the resize; new slots start default.
+        std::fill(m_pData + keep, m_pData + std::min(m_iCount, m_iCapacity), T());
+        m_iCount = keep;
+        reallocate(roundUp(n));
+        std::fill(m_pData + keep, m_pData + std::max(n, 0), T());
         m_iCount = n;
     }
 
     void append(const chunk_array& other)
     {
         int32_t total = m_iCount + other.m_iCount;
-        int32_t capacity = roundUp(total);
-        T* block = newBlock(capacity);
-        std::copy(other.m_pData, other.m_pData + other.m_iCount, block + m_iCount);
-        std::move(m_pData, m_pData + m_iCount, block);
-        replaceBlock(block, capacity);
+        if (&other == this) {
+            chunk_array copy(other);
+            append(copy);
+            return;
+        }
+        reallocate(roundUp(total));
+        std::copy(other.m_pData, other.m_pData + other.m_iCount, m_pData + m_iCount);
         m_iCount = total;
     }
 
@@ -246,14 +252,61 @@ public:
     }
 
 private:
+    static constexpr bool kPlain = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
+
     chunk_array(int32_t capacity, int) : m_iCount(0), m_pData(newBlock(capacity)), m_iCapacity(capacity) {}
 
-    // Value-initialised, so plain slots start at zero rather than at garbage.
-    static T* newBlock(int32_t capacity) { return new T[static_cast<size_t>(capacity)](); }
+    // Every slot value-initialised, so plain slots start at zero rather than
+    // at garbage.
+    static T* newBlock(int32_t capacity)
+    {
+        if constexpr (kPlain) {
+            size_t bytes = std::max<size_t>(static_cast<size_t>(capacity) * sizeof(T), 1);
+            T* block = static_cast<T*>(std::malloc(bytes));
+            if (!block)
+                throw std::bad_alloc();
+            for (int32_t i = 0; i < capacity; ++i)
+                new (block + i) T();
+            return block;
+        } else {
+            return new T[static_cast<size_t>(capacity)]();
+        }
+    }
+
+    static void freeBlock(T* block, int32_t)
+    {
+        if constexpr (kPlain)
+            std::free(block);
+        else
+            delete[] block;
+    }
+
+    // A block of the new capacity holding the live elements.
+    void reallocate(int32_t capacity)
+    {
+        if constexpr (kPlain) {
+            if (m_pData) {
+                size_t bytes = std::max<size_t>(static_cast<size_t>(capacity) * sizeof(T), 1);
+                T* block = static_cast<T*>(std::realloc(m_pData, bytes));
+                if (!block)
+                    throw std::bad_alloc();
+                for (int32_t i = std::min(m_iCapacity, capacity); i < capacity; ++i)
+                    new (block + i) T();
+                m_pData = block;
+                m_iCapacity = capacity;
+                return;
+            }
+        }
+        T* block = newBlock(capacity);
+        std::move(m_pData, m_pData + std::min(m_iCount, capacity), block);
+        freeBlock(m_pData, m_iCapacity);
+        m_pData = block;
+        m_iCapacity = capacity;
+    }
 
     void replaceBlock(T* block, int32_t capacity)
     {
-        delete[] m_pData;
+        freeBlock(m_pData, m_iCapacity);
         m_pData = block;
         m_iCapacity = capacity;
     }
@@ -262,10 +315,7 @@ private:
     {
         if (m_iCount + 1 <= m_iCapacity)
             return;
-        int32_t capacity = m_iCapacity + Step;
-        T* block = newBlock(capacity);
-        std::move(m_pData, m_pData + m_iCount, block);
-        replaceBlock(block, capacity);
+        reallocate(m_iCapacity + Step);
     }
 
     void assignRange(const T* items, int32_t n)

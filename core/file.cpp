@@ -25,6 +25,16 @@ constexpr int64_t kArchiveHeaderBytes = 12;
 
 static_assert(sizeof(float) == 4 && sizeof(double) == 8, "saved forms assume IEEE 754 sizes");
 
+// Our own buffer does the work; the stream's would only copy the bytes once
+// more. This must come before any other call on the stream.
+FILE* openUnbuffered(const char* path, const char* mode)
+{
+    FILE* stream = std::fopen(path, mode);
+    if (stream)
+        std::setvbuf(stream, nullptr, _IONBF, 0);
+    return stream;
+}
+
 } // namespace
 
 str nativePath(const wstr& path)
@@ -46,7 +56,7 @@ file::file(wstr path, int32_t mode, bool bNoArchive) : m_iUncaughtAtOpen(std::un
         // A folder opens as a stream on Linux; only plain files count.
         struct stat info;
         if (::stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            m_pFile = std::fopen(native.c_str(), "rb");
+            m_pFile = openUnbuffered(native.c_str(), "rb");
         if (m_pFile)
             measureSize();
         else if (mode == FILE_READ && !bNoArchive)
@@ -57,11 +67,21 @@ file::file(wstr path, int32_t mode, bool bNoArchive) : m_iUncaughtAtOpen(std::un
     case FILE_WRITE_TEXT:
         m_sTargetPath = native;
         m_sTempPath = native + str(".tmp");
-        m_pFile = std::fopen(m_sTempPath.c_str(), "wb");
+        m_pFile = openUnbuffered(m_sTempPath.c_str(), "wb");
+        m_bWriting = true;
         break;
     default:
         break;
     }
+    if (m_pFile)
+        startBuffer();
+}
+
+void file::startBuffer()
+{
+    // A small file needs no more buffer than its own size.
+    int32_t size = m_bWriting ? kBufferSize : std::clamp(m_iSize, 1, kBufferSize);
+    m_pBuffer.reset(new unsigned char[static_cast<size_t>(size)]);
 }
 
 file::~file()
@@ -80,6 +100,15 @@ bool file::close()
         return true;
     }
     bool complete = !m_bFailed && std::uncaught_exceptions() <= m_iUncaughtAtOpen;
+    if (complete) {
+        m_pFile = stream;
+        try {
+            flushWrites();
+        } catch (int) {
+            complete = false;
+        }
+        m_pFile = nullptr;
+    }
     complete = std::fflush(stream) == 0 && !std::ferror(stream) && complete;
     complete = std::fclose(stream) == 0 && complete;
     if (complete && std::rename(m_sTempPath.c_str(), m_sTargetPath.c_str()) == 0)
@@ -96,18 +125,7 @@ void file::measureSize()
     std::fseek(m_pFile, 0, SEEK_SET);
     m_iSize = static_cast<int32_t>(std::clamp<long>(end, 0, INT32_MAX));
     m_iBaseOffset = 0;
-}
-
-int64_t file::position() const
-{
-    return m_pFile ? std::ftell(m_pFile) : 0;
-}
-
-int64_t file::bytesLeft() const
-{
-    if (!m_pFile)
-        return 0;
-    return static_cast<int64_t>(m_iBaseOffset) + m_iSize - position();
+    m_iBufferStart = 0;
 }
 
 void file::fail()
@@ -128,10 +146,33 @@ void file::readRaw(void* buffer, size_t n)
     if (n == 0)
         return;
     // Reading past the end of an archive entry would read the next entry.
-    if (static_cast<int64_t>(n) > bytesLeft())
+    if (m_bWriting || static_cast<int64_t>(n) > bytesLeft())
         fail();
-    if (std::fread(buffer, 1, n, m_pFile) != n)
-        fail();
+    auto* out = static_cast<unsigned char*>(buffer);
+    size_t held = static_cast<size_t>(m_iBufferLen - m_iBufferPos);
+    size_t fromBuffer = std::min(n, held);
+    std::memcpy(out, m_pBuffer.get() + m_iBufferPos, fromBuffer);
+    m_iBufferPos += static_cast<int32_t>(fromBuffer);
+    size_t rest = n - fromBuffer;
+    if (rest == 0)
+        return;
+    // The buffer is used up; the stream stands right behind it.
+    m_iBufferStart += m_iBufferLen;
+    m_iBufferPos = m_iBufferLen = 0;
+    if (rest >= static_cast<size_t>(kBufferSize) / 2 || static_cast<int64_t>(rest) == bytesLeft()) {
+        if (std::fread(out + fromBuffer, 1, rest, m_pFile) != rest)
+            fail();
+        m_iBufferStart += static_cast<int64_t>(rest);
+    } else {
+        // Never buffer beyond the end of the file or entry.
+        size_t want = static_cast<size_t>(std::min<int64_t>(kBufferSize, bytesLeft()));
+        size_t got = std::fread(m_pBuffer.get(), 1, want, m_pFile);
+        m_iBufferLen = static_cast<int32_t>(got);
+        if (got < rest)
+            fail();
+        std::memcpy(out + fromBuffer, m_pBuffer.get(), rest);
+        m_iBufferPos = static_cast<int32_t>(rest);
+    }
 }
 
 void file::writeRaw(const void* buffer, size_t n)
@@ -139,8 +180,39 @@ void file::writeRaw(const void* buffer, size_t n)
     requireOpen();
     if (n == 0)
         return;
-    if (std::fwrite(buffer, 1, n, m_pFile) != n)
+    if (!m_bWriting)
         fail();
+    if (n > static_cast<size_t>(kBufferSize - m_iBufferLen))
+        flushWrites();
+    if (n >= static_cast<size_t>(kBufferSize)) {
+        if (std::fwrite(buffer, 1, n, m_pFile) != n)
+            fail();
+        m_iBufferStart += static_cast<int64_t>(n);
+    } else {
+        std::memcpy(m_pBuffer.get() + m_iBufferLen, buffer, n);
+        m_iBufferLen += static_cast<int32_t>(n);
+    }
+}
+
+void file::flushWrites()
+{
+    if (!m_bWriting || m_iBufferLen == 0)
+        return;
+    size_t n = static_cast<size_t>(m_iBufferLen);
+    m_iBufferLen = 0;
+    m_iBufferStart += static_cast<int64_t>(n);
+    if (std::fwrite(m_pBuffer.get(), 1, n, m_pFile) != n)
+        fail();
+}
+
+void file::moveTo(int64_t absolute)
+{
+    requireOpen();
+    flushWrites();
+    m_iBufferPos = m_iBufferLen = 0;
+    if (absolute < 0 || absolute > INT32_MAX || std::fseek(m_pFile, static_cast<long>(absolute), SEEK_SET) != 0)
+        fail();
+    m_iBufferStart = absolute;
 }
 
 void file::checkCount(int32_t count, int64_t bytesEach) const
@@ -150,15 +222,10 @@ void file::checkCount(int32_t count, int64_t bytesEach) const
         throw 0;
 }
 
-void file::readInt(int32_t& v) { readRaw(&v, 4); }
-void file::readInt(uint32_t& v) { readRaw(&v, 4); }
-void file::readInt(float& v) { readRaw(&v, 4); }
-void file::readDouble(double& v) { readRaw(&v, 8); }
-
 void file::readBool(bool& v)
 {
     unsigned char byte;
-    readRaw(&byte, 1);
+    readFixed<1>(&byte);
     // Any other byte value would be an invalid bool.
     v = byte != 0;
 }
@@ -206,15 +273,10 @@ void file::readWString(wstr& s)
     s = wstr::fromUnits(units.get(), n);
 }
 
-void file::writeInt(int32_t v) { writeRaw(&v, 4); }
-void file::writeInt(uint32_t v) { writeRaw(&v, 4); }
-void file::writeInt(float v) { writeRaw(&v, 4); }
-void file::writeDouble(double v) { writeRaw(&v, 8); }
-
 void file::writeBool(bool v)
 {
     unsigned char byte = v ? 1 : 0;
-    writeRaw(&byte, 1);
+    writeFixed<1>(&byte);
 }
 
 void file::writeVec2(const vec2& v)
@@ -254,35 +316,41 @@ void file::writeWString(const wstr& s)
 void file::skip(int32_t n)
 {
     requireOpen();
-    if (std::fseek(m_pFile, n, SEEK_CUR) != 0)
-        fail();
+    // Inside what the read buffer holds there is nothing to seek.
+    int64_t target = static_cast<int64_t>(m_iBufferPos) + n;
+    if (!m_bWriting && target >= 0 && target <= m_iBufferLen) {
+        m_iBufferPos = static_cast<int32_t>(target);
+        return;
+    }
+    moveTo(position() + n);
 }
 
 void file::seek(int32_t offset)
 {
-    requireOpen();
-    if (offset < 0 || std::fseek(m_pFile, static_cast<long>(m_iBaseOffset) + offset, SEEK_SET) != 0)
+    if (offset < 0)
         fail();
+    moveTo(static_cast<int64_t>(m_iBaseOffset) + offset);
 }
 
 bool file::readLine(wstr& line)
 {
     requireOpen();
-    if (!m_bSkippedMark && position() == m_iBaseOffset) {
+    if (!m_bSkippedMark && position() == m_iBaseOffset && bytesLeft() >= 3) {
         unsigned char mark[3];
-        if (bytesLeft() >= 3 && std::fread(mark, 1, 3, m_pFile) == 3
-            && !(mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF))
-            std::fseek(m_pFile, m_iBaseOffset, SEEK_SET);
+        readRaw(mark, 3);
+        if (!(mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF))
+            skip(-3);
     }
     m_bSkippedMark = true;
     if (bytesLeft() <= 0)
         return false;
     std::string bytes;
     while (bytesLeft() > 0) {
-        int c = std::fgetc(m_pFile);
-        if (c == EOF || c == '\n')
+        char c;
+        readFixed<1>(&c);
+        if (c == '\n')
             break;
-        bytes += static_cast<char>(c);
+        bytes += c;
     }
     if (!bytes.empty() && bytes.back() == '\r')
         bytes.pop_back();
@@ -433,6 +501,7 @@ bool file::openArchiveEntry(const wstr& path)
 
     m_iSize = found->second.size;
     m_iBaseOffset = directory->dataStart + found->second.offset;
+    m_iBufferStart = m_iBaseOffset;
     if (std::fseek(archive.m_pFile, m_iBaseOffset, SEEK_SET) != 0)
         return false;
     // Take the stream over; the archive object must leave it open.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "core/chunk_array.h"
@@ -30,6 +32,11 @@ enum : int32_t
 // Writes go to a temporary file beside the target, which replaces the target
 // only when the file is closed after every transfer succeeded and no
 // exception is on its way out; otherwise the target is left as it was.
+//
+// Transfers go through a buffer of the stream's own, so the many small typed
+// transfers of a saved game cost little more than one block. Move through
+// the file with skip and seek only: the position of m_pFile itself runs
+// ahead of (or, for writes, behind) the stream's position.
 class file
 {
 public:
@@ -48,28 +55,28 @@ public:
     int32_t m_iBaseOffset = 0;  // of the archive entry inside "data.data"
 
     bool isOpen() const { return m_pFile != nullptr; }
-    // Absolute position of the stream.
-    int64_t position() const;
+    // Absolute position of the stream (inside "data.data" for an entry).
+    int64_t position() const { return m_iBufferStart + (m_bWriting ? m_iBufferLen : m_iBufferPos); }
     // Bytes between the position and the end of the file or entry.
-    int64_t bytesLeft() const;
+    int64_t bytesLeft() const { return m_pFile ? int64_t(m_iBaseOffset) + m_iSize - position() : 0; }
     bool atEnd() const { return bytesLeft() <= 0; }
 
-    void readInt(int32_t& v);
-    void readInt(uint32_t& v);
-    void readInt(float& v);
+    void readInt(int32_t& v) { readFixed<4>(&v); }
+    void readInt(uint32_t& v) { readFixed<4>(&v); }
+    void readInt(float& v) { readFixed<4>(&v); }
     void readBool(bool& v);
-    void readDouble(double& v);
+    void readDouble(double& v) { readFixed<8>(&v); }
     void readVec2(vec2& v);
     void readVec3(vec3& v);
     void readBytes(void* buffer, int32_t n);
     void readString(str& s);
     void readWString(wstr& s);
 
-    void writeInt(int32_t v);
-    void writeInt(uint32_t v);
-    void writeInt(float v);
+    void writeInt(int32_t v) { writeFixed<4>(&v); }
+    void writeInt(uint32_t v) { writeFixed<4>(&v); }
+    void writeInt(float v) { writeFixed<4>(&v); }
     void writeBool(bool v);
-    void writeDouble(double v);
+    void writeDouble(double v) { writeFixed<8>(&v); }
     void writeVec2(const vec2& v);
     void writeVec3(const vec3& v);
     void writeBytes(const void* buffer, int32_t n);
@@ -101,12 +108,45 @@ public:
     void readArray(chunk_array<T, Step>& a);
 
 private:
+    // The fast path of the small transfers stays inline.
+    template <size_t N>
+    void readFixed(void* out)
+    {
+        if (m_iBufferLen - m_iBufferPos >= static_cast<int32_t>(N)) {
+            std::memcpy(out, m_pBuffer.get() + m_iBufferPos, N);
+            m_iBufferPos += N;
+        } else {
+            readRaw(out, N);
+        }
+    }
+    template <size_t N>
+    void writeFixed(const void* in)
+    {
+        if (m_bWriting && kBufferSize - m_iBufferLen >= static_cast<int32_t>(N)) {
+            std::memcpy(m_pBuffer.get() + m_iBufferLen, in, N);
+            m_iBufferLen += N;
+        } else {
+            writeRaw(in, N);
+        }
+    }
+
+    static constexpr int32_t kBufferSize = 1 << 16;
+
     void readRaw(void* buffer, size_t n);
     void writeRaw(const void* buffer, size_t n);
+    void flushWrites();
+    void moveTo(int64_t absolute);
     [[noreturn]] void fail();
     void requireOpen() const;
     bool openArchiveEntry(const wstr& path);
     void measureSize();
+    void startBuffer();
+
+    std::unique_ptr<unsigned char[]> m_pBuffer;
+    int64_t m_iBufferStart = 0;  // absolute position of the buffer's first byte
+    int32_t m_iBufferPos = 0;    // reads: next byte to hand out
+    int32_t m_iBufferLen = 0;    // reads: bytes held; writes: bytes waiting
+    bool m_bWriting = false;
 
     str m_sTargetPath;  // writes: where the temporary file goes on close
     str m_sTempPath;

@@ -35,10 +35,8 @@ TEST(ChunkArray, GrowthKeepsOrderAndStepsBy64)
     for (int i = 0; i < 64; ++i)
         a.push(i);
     EXPECT_EQ(a.capacity(), 64);
-    const int* block = a.data();
     a.push(64);
     EXPECT_EQ(a.capacity(), 128);
-    EXPECT_NE(a.data(), block);
     std::vector<int> expected(65);
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(items(a), expected);
