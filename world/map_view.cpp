@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "app/morvena.h"
+#include "assets/skeleton_loader.h"
 #include "app/ui/ui_debug_tool.h"
 #include "ent/base.h"
 #include "ent/nav_node.h"
@@ -21,6 +22,7 @@
 #include "world/seasons.h"
 
 uiMapView* gpMap = nullptr;
+std::atomic<bool> gbThreadsRunning{false};
 int gaMilestonePopulation[2] = {0, 0};
 
 namespace {
@@ -87,6 +89,7 @@ uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)), m_pInput(std
 }
 
 uiMapView::~uiMapView() {
+    stopThreads();
     {
         std::lock_guard<std::mutex> lock(m_mtxEnts);
         freeingEntities guard;
@@ -142,6 +145,108 @@ void uiMapView::readNameLists() {
     logLine("female names: %d", m_aFemaleNames.size());
     nameLists::readFirstNames("male_names.csv", english, m_aMaleNames, m_aMaleNameWeights);
     logLine("male names: %d", m_aMaleNames.size());
+}
+
+int uiMapView::threadCountFor(int processors) { return std::max(2, std::min(16, processors - 1)); }
+
+void uiMapView::init() {
+    logLine("uiMapView::init");
+    startThreads();
+
+    m_aResourceTotals.resize(ent::resource::COUNT);
+    for (int i = 0; i < ent::resource::COUNT; ++i) m_aResourceTotals[i] = resourceTotal{i, 0.0f};
+    if (m_fnResourceName) sortResourceTotals(m_fnResourceName);
+
+    const vec2 screen = m_pInput->screenSize();
+    buildProjections(screen.y > 0.0f ? screen.x / screen.y : 1.0f);
+
+    logLine("Loading animation skeletons...");
+    std::string error;
+    if (!loadSkeletons(m_assets, error)) logLine("ERROR: %s", error.c_str());
+    logLine("done");
+}
+
+void uiMapView::sortResourceTotals(const std::function<wstr(int)>& nameOf) {
+    std::sort(m_aResourceTotals.begin(), m_aResourceTotals.end(),
+              [&](const resourceTotal& a, const resourceTotal& b) { return nameOf(a.m_iResource) < nameOf(b.m_iResource); });
+}
+
+void uiMapView::startThreads() {
+    if (m_pNavThread) return;
+    gbThreadsRunning = true;
+    const int processors = m_fnProcessorCount ? m_fnProcessorCount()
+                                               : static_cast<int>(std::thread::hardware_concurrency());
+    m_iThreadCount = threadCountFor(processors);
+    auto navBody = m_fnNavThreadBody ? m_fnNavThreadBody : [this] { idleUntilStopped(); };
+    m_pNavThread = new std::thread(navBody);
+    for (int i = 1; i < m_iThreadCount; ++i) {
+        auto workerBody = m_fnPathWorkerBody;
+        aPathWorkerThreads[i] = new std::thread([this, workerBody, i] {
+            if (workerBody) {
+                workerBody(i);
+            } else {
+                idleUntilStopped();
+            }
+        });
+    }
+}
+
+void uiMapView::idleUntilStopped() {
+    std::unique_lock<std::mutex> lock(m_mtxIdle);
+    m_cvIdle.wait(lock, [] { return !gbThreadsRunning.load(); });
+}
+
+// The threads use the graph, the queue and the entities, so they end before
+// any of those is freed.
+void uiMapView::stopThreads() {
+    if (!m_pNavThread) return;
+    {
+        std::lock_guard<std::mutex> lock(m_mtxIdle);
+        gbThreadsRunning = false;
+    }
+    m_cvIdle.notify_all();
+    if (m_fnWakeThreads) m_fnWakeThreads();
+    m_pNavThread->join();
+    delete m_pNavThread;
+    m_pNavThread = nullptr;
+    for (int i = 1; i < m_iThreadCount; ++i) {
+        if (!aPathWorkerThreads[i]) continue;
+        aPathWorkerThreads[i]->join();
+        delete aPathWorkerThreads[i];
+        aPathWorkerThreads[i] = nullptr;
+    }
+}
+
+// The classic GL perspective for 67 degrees: the near view into the first
+// matrix, the far view into the third; the map view looks straight down.
+void uiMapView::buildProjections(float aspect) {
+    const auto perspective = [aspect](float nearZ, float farZ) {
+        const float f = 1.0f / std::tan(67.0f * 0.5f * 0.017453292519943295f);
+        mat4 m;
+        m[0] = f / aspect;
+        m[5] = f;
+        m[10] = (farZ + nearZ) / (nearZ - farZ);
+        m[11] = -1.0f;
+        m[14] = 2.0f * farZ * nearZ / (nearZ - farZ);
+        m[15] = 0.0f;
+        return m;
+    };
+    m_aCameraMatrices[0] = perspective(10.0f, 20000.0f);
+    m_aCameraMatrices[2] = perspective(5000.0f, 41000.0f);
+    // Orthographic over the whole map (the look-down view from +y with -z up
+    // maps world z to screen y).
+    mat4 ortho;
+    ortho[0] = 1.0f / 10000.0f;
+    ortho[5] = 1.0f / 10000.0f;
+    ortho[10] = -1.0f / 10000.0f;
+    mat4 view;  // eye (0, 1, 0) toward the origin, up (0, 0, -1)
+    view[5] = 0.0f;
+    view[6] = 1.0f;
+    view[9] = -1.0f;
+    view[10] = 0.0f;
+    view[13] = 0.0f;
+    view[14] = -1.0f;
+    m_matMapView = ortho * view;
 }
 
 bool uiMapView::onKeyUp(const int&) { return true; }

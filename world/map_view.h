@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -35,6 +36,8 @@ struct levelSettings;
 
 // Population needed for each milestone; the milestone dialog reads it.
 extern int gaMilestonePopulation[2];
+// Cleared when the world goes, so the navigation and path threads end.
+extern std::atomic<bool> gbThreadsRunning;
 
 // The one world object: every entity, the clock, the town and the tables the
 // simulation reads. It is made once, before any model or GL resource exists,
@@ -308,6 +311,26 @@ public:
     uiMapView();
     ~uiMapView() override;
 
+    // Completes the world once every model texture is up: threads, panels,
+    // totals, GL resources and skeletons. The steps that need a GL context
+    // run only with one; steps of subsystems not yet present are skipped.
+    void init();
+    // Path-worker slots for a processor count: one per processor but one,
+    // at least 2 and at most 16 (slot 0 serves the navigation thread).
+    static int threadCountFor(int processors);
+    // Sorts the totals by the resources' display names, as UTF-16 units.
+    void sortResourceTotals(const std::function<wstr(int)>& nameOf);
+
+    // The thread bodies; until the graph exists they wait for the end.
+    std::function<void()> m_fnNavThreadBody;
+    std::function<void(int)> m_fnPathWorkerBody;
+    // Where init reads the processor count; tests choose one.
+    std::function<int()> m_fnProcessorCount;
+    std::function<wstr(int)> m_fnResourceName;
+    // Wakes threads that wait on something of their own (the path workers'
+    // slots) when the world ends.
+    std::function<void()> m_fnWakeThreads;
+
     bool onKeyUp(const int& key) override;
     void update() override;
 
@@ -371,6 +394,13 @@ public:
 
 private:
     bool m_bOneTimeSetupDone = false;
+    std::mutex m_mtxIdle;
+    std::condition_variable m_cvIdle;
+
+    void startThreads();
+    void stopThreads();
+    void idleUntilStopped();
+    void buildProjections(float aspect);
     int m_iSunInstance = -1;
 
     void readNameLists();

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/headless_world.h"
+
+namespace {
+
+// Runs a scope with the game folder as the working directory, as the game
+// makes it at start.
+class inGameFolder {
+public:
+    inGameFolder() : m_previous(std::filesystem::current_path()) { std::filesystem::current_path(VADREL_GAME_DIR); }
+    ~inGameFolder() { std::filesystem::current_path(m_previous); }
+
+private:
+    std::filesystem::path m_previous;
+};
+
+} // namespace
+
+TEST(WorldInit, ThreadCountRule) {
+    const std::vector<std::pair<int, int>> cases = {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 3}, {8, 7}, {17, 16}, {32, 16}};
+    for (const auto& [processors, slots] : cases) EXPECT_EQ(uiMapView::threadCountFor(processors), slots) << processors;
+}
+
+TEST(WorldInit, ResourceTotalsSortByDisplayName) {
+    headlessWorld h;
+    uiMapView& w = h.world();
+    const std::map<int, std::u16string> english = {{0, u"None"}, {16, u"Wood"}, {25, u"Clay"}, {65, u"Stone"}, {32, u"Brick"}};
+    const std::map<int, std::u16string> ukrainian = {{0, u"Нічого"}, {16, u"Деревина"}, {25, u"Глина"}, {65, u"Камінь"}, {32, u"Цегла"}};
+    for (const auto* names : {&english, &ukrainian}) {
+        w.m_fnResourceName = [names](int id) {
+            const auto it = names->find(id);
+            // Ids without a fixture name sort after every named one.
+            return it == names->end() ? wstr(u"\uFFFF") : wstr(it->second.c_str());
+        };
+        w.m_fnProcessorCount = [] { return 2; };
+        w.init();
+        ASSERT_EQ(w.m_aResourceTotals.size(), 105);
+        std::vector<std::u16string> order;
+        for (int i = 0; i < 5; ++i) order.push_back(names->at(w.m_aResourceTotals[i].m_iResource));
+        std::vector<std::u16string> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(order, sorted);
+    }
+    // A name that is a prefix of another comes first.
+    w.m_fnResourceName = [](int id) { return id == 1 ? wstr(u"Hay") : id == 2 ? wstr(u"Ha") : wstr(u"\uFFFF"); };
+    w.sortResourceTotals(w.m_fnResourceName);
+    EXPECT_EQ(w.m_aResourceTotals[0].m_iResource, 2);
+    EXPECT_EQ(w.m_aResourceTotals[1].m_iResource, 1);
+}
+
+TEST(WorldInit, ReadsTheGameFoldersTablesAndSkeletons) {
+    inGameFolder folder;
+    headlessWorld h;
+    uiMapView& w = h.world();
+    EXPECT_GT(w.m_aSurnames.size(), 0);
+    EXPECT_GT(w.m_aMaleNames.size(), 0);
+    EXPECT_EQ(w.m_aMaleNames.size(), w.m_aMaleNameWeights.size());
+    EXPECT_EQ(w.m_aFemaleNames.size(), w.m_aFemaleNameWeights.size());
+    const int name = w.pickWeightedFirstName(1, chunk_array<int>());
+    EXPECT_GE(name, 0);
+    EXPECT_LT(name, w.m_aMaleNames.size());
+    EXPECT_GE(w.pickSurname(), 0);
+
+    w.m_fnProcessorCount = [] { return 4; };
+    w.init();
+    EXPECT_EQ(w.m_iThreadCount, 3);
+    ASSERT_EQ(w.m_assets.m_aSkeletonBones.size(), 8);
+    ASSERT_GT(w.m_assets.m_aSkeletonParents[2].size(), 0);  // the citizen
+    EXPECT_EQ(w.m_assets.m_aSkeletonOffsets[2][0], vec3(0, 0, 0));  // a root has no offset
+
+    // The top-down view puts the map's far corner in the screen's corner.
+    const vec4 corner = w.m_matMapView.transform(vec3(-10000.0f, 0.0f, -10000.0f));
+    EXPECT_NEAR(corner.x, -1.0f, 1e-5);
+    EXPECT_NEAR(corner.y, 1.0f, 1e-5);
+    EXPECT_EQ(w.m_aCameraMatrices[0][11], -1.0f);
+}
+
+TEST(WorldNames, EmptyTablesAnswerNoName) {
+    headlessWorld h;  // the test's folder holds no tables
+    EXPECT_EQ(h.world().pickSurname(), -1);
+    EXPECT_EQ(h.world().pickWeightedFirstName(0, chunk_array<int>()), -1);
+}
