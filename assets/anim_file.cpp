@@ -101,9 +101,12 @@ bool decodeAnimFile(std::span<const std::uint8_t> bytes, animFile& out, std::str
         else
             r.fail("unknown animation format \"" + format + "\"");
     }
+    // Sections, like frames, are taken one at a time and allocate nothing up
+    // front: a count past the data simply ends where the data ends, keeping
+    // what came before.
     std::int32_t sections = 0;
-    if (!r.failed())
-        r.readCount(4, sections, "section");
+    if (!r.failed() && r.readInt(sections) && sections < 0)
+        r.fail("negative section count " + std::to_string(sections));
     for (std::int32_t s = 0; s < sections && !r.failed(); ++s) {
         animFileSection section;
         if (!r.readString(section.sName))
@@ -112,8 +115,6 @@ bool decodeAnimFile(std::span<const std::uint8_t> bytes, animFile& out, std::str
         if (out.aSections.back().sName != kFramesSection)
             continue;
         std::int32_t frames = 0;
-        // Frames are appended one by one, so a frame count larger than the
-        // file allocates nothing; the read simply fails where the data ends.
         if (!r.readInt(frames))
             break;
         if (frames < 0) {

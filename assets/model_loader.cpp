@@ -270,7 +270,7 @@ bool addModel(modelLoadContext& context, const str& name, float radius, const mo
     setTangents(geometry.m_aVertices, baseVertex, mf.aIndices);
 
     std::atomic<float>& progress = context.m_pWorld->m_flLoadingProgress;
-    progress.store(progress.load() + 0.5f * (1.0f / static_cast<float>(*context.m_piTotal)));
+    progress.store(progress.load() + kLoadingBarShare * (1.0f / static_cast<float>(*context.m_piTotal)));
     return true;
 }
 

@@ -11,6 +11,10 @@
 
 #include <atomic>
 
+// The model loader fills the first half of the loading bar, the texture
+// uploads the second, in equal steps per model.
+constexpr float kLoadingBarShare = 0.5f;
+
 class worldAssets {
 public:
     worldAssets() = default;

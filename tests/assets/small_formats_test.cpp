@@ -162,14 +162,15 @@ TEST(AnimFile, BadHeadersAndHostileCounts)
     };
     // magic; format length; section count; frame count; first key count
     const std::size_t framesAt = 4 + 4 + 5 + 4 + (4 + 4) + (4 + 6);
-    for (const patchCase c : {patchCase{0, 1030}, {4, 0}, {4, -5}, {4, 0x7fffffff}, {13, -1},
+    for (const patchCase c : {patchCase{0, 1030}, {4, 0}, {4, -5}, {4, 0x7fffffff}, {13, -1}, {13, 0x7fffffff},
                               {framesAt, -1}, {framesAt + 4, -1}, {framesAt + 4, 0x7fffffff}}) {
         auto bad = good;
         std::memcpy(bad.data() + c.at, &c.value, 4);
         animFile read;
         EXPECT_FALSE(decodeAnimFile(bad, read, error)) << c.at << " = " << c.value;
-        for (const auto& s : read.aSections)
-            EXPECT_TRUE(s.aFrames.empty());
+        // Only a section count past the data keeps the frames before its end.
+        const std::size_t kept = read.aSections.size() == 2 ? read.aSections[1].aFrames.size() : 0;
+        EXPECT_EQ(kept, c.at == 13 && c.value > 0 ? 3u : 0u) << c.at << " = " << c.value;
     }
     animFile unknown = sampleAnim("anim3");
     unknown.sFormat = "anim4";
