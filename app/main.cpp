@@ -1,5 +1,6 @@
 // The game's program entry.
 #include "app/program_entry.h"
+#include "platform/gpu_preference.h"
 
 #include <cstdint>
 
@@ -8,6 +9,10 @@
 extern "C" {
 __attribute__((visibility("default"), used)) uint32_t NvOptimusEnablement = 1;
 __attribute__((visibility("default"), used)) uint32_t AmdPowerXpressRequestHighPerformance = 1;
+}
+
+namespace {
+[[maybe_unused]] const bool gbGpuPreferenceSet = forceNvidiaGpu();
 }
 
 int main(int argc, char** argv)

@@ -73,6 +73,7 @@ void mainLoop::finishLoading(standInWorld& world)
     logLine("cached textures. initializing gpMap");
     world.init();
     m_ui.setArrowCursor();
+    m_loading.release();
     logLine("deleting tmp textures... done");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/loading_screen.h"
 #include "platform/frame_clock.h"
 
 class morvena;
@@ -12,6 +13,8 @@ class mainLoop {
 public:
     explicit mainLoop(morvena& ui, frameLimiter limiter = frameLimiter());
 
+    // The loading screen's pictures, for a screen of this width.
+    void loadLoadingScreen(int screenWidth) { m_loading.load(screenWidth); }
     // The frame start-up shows before anything is loaded: the clear colour only.
     void drawFirstFrame();
     // Runs frames until the quit message.
@@ -30,6 +33,7 @@ private:
 
     morvena& m_ui;
     frameLimiter m_limiter;
+    loadingScreen m_loading;
     bool m_bTexturesDone = false;
     int m_iExitCode = 0;
 };

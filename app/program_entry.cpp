@@ -217,6 +217,7 @@ int runGame(int argc, const char* const* argv)
 
     setUpFrameState();
     mainLoop loop(*gpMorvena);
+    loop.loadLoadingScreen(screen.iWidth);
     loop.drawFirstFrame();
 
     if (packing) {

@@ -142,6 +142,21 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
     EXPECT_EQ(text.find("ERROR: "), std::string::npos) << text;
 }
 
+TEST(GameRun, DamagedSettingsFileDoesNotStopTheStart)
+{
+    tempFolder folder;
+    std::filesystem::path user = folder / "home/Documents/Vadrel";
+    std::filesystem::create_directories(user);
+    // Version 5, three entries announced, the first key cut short.
+    std::ofstream(user / "settings.data", std::ios::binary).write("\x05\0\0\0\x03\0\0\0\x0C\0\0\0bAniso", 17);
+
+    gameProcess game(kGameDir + "/vadrel", (folder / "home").string());
+    ASSERT_TRUE(game.waitForLine(user / "log.txt", "Main message loop:")) << readText(user / "log.txt");
+    game.terminate();
+    EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+    EXPECT_NE(readText(user / "log.txt").find("WARNING: "), std::string::npos);
+}
+
 TEST(GameRun, WithoutAUsableUserFolderItStopsBeforeWritingAnything)
 {
     tempFolder folder;

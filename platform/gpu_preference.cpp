@@ -1,0 +1,3 @@
+#include "platform/gpu_preference.h"
+
+bool forceNvidiaGpu() { return false; }
