@@ -25,64 +25,92 @@ std::string_view stemOf(std::string_view name)
 }
 
 struct Footprint {
-    float halfX;
-    float halfZ;
+    float minX, maxX, minZ, maxZ;
     float height; // eaves
+    float doorZ = 0; // the door is in the -x wall
 };
 
 constexpr float kDoorHalfWidth = 6.0f;
 constexpr float kDoorHeight = 14.0f;
 constexpr float kEntranceDistance = 10.0f;
 constexpr float kStackSpacing = 20.0f;
+constexpr float kHouseEaves = 28.0f;
+
+Footprint centred(float halfX, float halfZ, float height)
+{
+    return {-halfX, halfX, -halfZ, halfZ, height};
+}
+
+// The village-house bodies: their windows, doorway and outline are placed by
+// the house at fixed spots, so each body's walls stand where those are.
+bool houseBody(std::string_view stem, Footprint& out)
+{
+    static constexpr Footprint bodies[] = {
+        {-28.88f, 29.21f, -51, 49.22f, kHouseEaves, -10}, {-29.5f, 29.5f, -51, 50.34f, kHouseEaves, -3},
+        {-21.93f, 36.91f, -51, 50.48f, kHouseEaves, 0},   {-22.81f, 36.04f, -51.26f, 49.31f, kHouseEaves, 2},
+        {-29.21f, 29.67f, -51, 50.31f, kHouseEaves, -3},
+    };
+    if (!startsWith(stem, "building_hata_base_0") || stem.size() < 21)
+        return false;
+    const int index = stem[20] - '1';
+    if (index < 0 || index >= 5)
+        return false;
+    out = bodies[index];
+    return true;
+}
 
 Footprint footprintFor(std::string_view stem)
 {
+    Footprint house;
+    if (houseBody(stem, house))
+        return house;
+    if (startsWith(stem, "building_hata_roof"))
+        return {-30, 30, -52, 51, kHouseEaves};
     struct Rule {
         std::string_view prefix;
-        Footprint size;
+        float halfX, halfZ, height;
     };
     static constexpr Rule rules[] = {
-        {"building_grave", {5, 9, 3}},
-        {"building_bench", {8, 3, 4}},
-        {"building_bell_post", {5, 5, 24}},
-        {"building_birdhouse", {3, 3, 18}},
-        {"building_finite_deposit", {22, 22, 10}},
-        {"building_infinite_deposit", {26, 26, 12}},
-        {"building_hata_", {28, 20, 18}},
-        {"building_windmill", {24, 24, 50}},
-        {"windmill02_base", {24, 24, 6}},
-        {"well02_base", {8, 8, 6}},
-        {"building_well", {8, 8, 6}},
-        {"building_camp_", {20, 20, 12}},
-        {"building_gazebo", {16, 16, 16}},
-        {"building_clay_pit", {36, 36, 2}},
-        {"building_hay_barrack", {18, 18, 24}},
-        {"building_hay_dryer", {20, 10, 20}},
-        {"building_platform", {24, 20, 4}},
-        {"building_charcoal_pile", {18, 18, 10}},
-        {"building_rada", {50, 34, 30}},
-        {"building_church1", {50, 30, 40}},
-        {"building_small_chapel1", {26, 18, 28}},
-        {"building_warehouse", {50, 34, 28}},
-        {"building_tavern", {46, 30, 24}},
-        {"building_granary", {40, 28, 24}},
-        {"building_grain_farm", {44, 30, 22}},
-        {"building_cowshed", {50, 30, 22}},
-        {"building_sheep_farm", {46, 30, 22}},
-        {"building_trading_post", {40, 30, 22}},
-        {"building_trading_dock", {40, 30, 16}},
-        {"building_fulling_mill", {36, 28, 24}},
-        {"building_smeltery", {40, 30, 28}},
-        {"building_lime_kiln", {30, 30, 26}},
-        {"building_saltworks", {40, 30, 22}},
-        {"building_stone_mining_camp", {36, 26, 20}},
-        {"building_fishery", {36, 24, 16}},
-        {"building_boatyard", {40, 26, 20}},
+        {"building_grave", 5, 9, 3},
+        {"building_bench", 8, 3, 4},
+        {"building_bell_post", 5, 5, 24},
+        {"building_birdhouse", 3, 3, 18},
+        {"building_finite_deposit", 22, 22, 10},
+        {"building_infinite_deposit", 26, 26, 12},
+        {"building_windmill", 24, 24, 50},
+        {"windmill02_base", 24, 24, 6},
+        {"well02_base", 8, 8, 6},
+        {"building_well", 8, 8, 6},
+        {"building_camp_", 20, 20, 12},
+        {"building_gazebo", 16, 16, 16},
+        {"building_clay_pit", 36, 36, 2},
+        {"building_hay_barrack", 18, 18, 24},
+        {"building_hay_dryer", 20, 10, 20},
+        {"building_platform", 24, 20, 4},
+        {"building_charcoal_pile", 18, 18, 10},
+        {"building_rada", 50, 34, 30},
+        {"building_church1", 50, 30, 40},
+        {"building_small_chapel1", 26, 18, 28},
+        {"building_warehouse", 50, 34, 28},
+        {"building_tavern", 46, 30, 24},
+        {"building_granary", 40, 28, 24},
+        {"building_grain_farm", 44, 30, 22},
+        {"building_cowshed", 50, 30, 22},
+        {"building_sheep_farm", 46, 30, 22},
+        {"building_trading_post", 40, 30, 22},
+        {"building_trading_dock", 40, 30, 16},
+        {"building_fulling_mill", 36, 28, 24},
+        {"building_smeltery", 40, 30, 28},
+        {"building_lime_kiln", 30, 30, 26},
+        {"building_saltworks", 40, 30, 22},
+        {"building_stone_mining_camp", 36, 26, 20},
+        {"building_fishery", 36, 24, 16},
+        {"building_boatyard", 40, 26, 20},
     };
     for (const Rule& rule : rules)
         if (startsWith(stem, rule.prefix))
-            return rule.size;
-    return {32, 24, 20};
+            return centred(rule.halfX, rule.halfZ, rule.height);
+    return centred(32, 24, 20);
 }
 
 int wallSwatch(std::string_view name)
@@ -100,22 +128,25 @@ int roofSwatch(std::string_view name)
 
 // Entrance, cart and wagon nodes in front of the door; the material stacks of
 // a construction site in a row beside it, on open ground.
-void addPoints(modelFile& model, const Footprint& f)
+// A house keeps the stack places its own class sets.
+void addPoints(modelFile& model, const Footprint& f, bool stacks)
 {
-    const float front = -f.halfX - kEntranceDistance;
-    model.aPoints.push_back({{front, 0, 0}, 0});
-    model.aPoints.push_back({{front - 10, 0, f.halfZ * 0.6f + 6}, 1});
-    model.aPoints.push_back({{front - 20, 0, -f.halfZ * 0.6f - 6}, 2});
+    const float front = f.minX - kEntranceDistance;
+    model.aPoints.push_back({{front, 0, f.doorZ}, 0});
+    if (!stacks)
+        return;
+    model.aPoints.push_back({{front - 10, 0, f.maxZ * 0.6f + 6}, 1});
+    model.aPoints.push_back({{front - 20, 0, f.minZ * 0.6f - 6}, 2});
     for (int kind = 3; kind <= 8; ++kind)
-        model.aPoints.push_back({{-f.halfX + kStackSpacing * (kind - 3), 0, -f.halfZ - 24}, kind});
+        model.aPoints.push_back({{f.minX + kStackSpacing * (kind - 3), 0, f.minZ - 24}, kind});
 }
 
 // The finished building's outline, open at the door.
 void addWalls(modelFile& model, const Footprint& f)
 {
-    const float x0 = -f.halfX, x1 = f.halfX, z0 = -f.halfZ, z1 = f.halfZ;
-    const fileVec3 corners[] = {{x0, 0, -kDoorHalfWidth}, {x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1},
-                                {x0, 0, kDoorHalfWidth}};
+    const float x0 = f.minX, x1 = f.maxX, z0 = f.minZ, z1 = f.maxZ;
+    const fileVec3 corners[] = {{x0, 0, f.doorZ - kDoorHalfWidth}, {x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1},
+                                {x0, 0, z1}, {x0, 0, f.doorZ + kDoorHalfWidth}};
     for (std::size_t i = 0; i + 1 < std::size(corners); ++i)
         model.aWalls.push_back({corners[i], corners[i + 1], -1});
 }
@@ -123,24 +154,29 @@ void addWalls(modelFile& model, const Footprint& f)
 void addOutline(modelFile& model, const Footprint& f)
 {
     const float m = 4.0f;
-    model.aGroundOutlines.push_back({{-f.halfX - m, 0, -f.halfZ - m},
-                                     {f.halfX + m, 0, -f.halfZ - m},
-                                     {f.halfX + m, 0, f.halfZ + m},
-                                     {-f.halfX - m, 0, f.halfZ + m}});
+    model.aGroundOutlines.push_back({{f.minX - m, 0, f.minZ - m},
+                                     {f.maxX + m, 0, f.minZ - m},
+                                     {f.maxX + m, 0, f.maxZ + m},
+                                     {f.minX - m, 0, f.maxZ + m}});
+}
+
+float roofHeight(const Footprint& f)
+{
+    return std::min((f.maxZ - f.minZ) / 2, 40.0f);
 }
 
 void addBody(MeshBuilder& mesh, std::string_view name, const Footprint& f, bool withRoof)
 {
     mesh.setSwatch(wallSwatch(name));
-    mesh.box({-f.halfX, 0, -f.halfZ}, {f.halfX, f.height, f.halfZ});
+    mesh.box({f.minX, 0, f.minZ}, {f.maxX, f.height, f.maxZ});
     // The door: a dark panel just in front of the -x wall.
     mesh.setSwatch(kSwatchDarkWood);
-    mesh.quad({-f.halfX - 0.2f, 0, kDoorHalfWidth}, {-f.halfX - 0.2f, 0, -kDoorHalfWidth},
-              {-f.halfX - 0.2f, kDoorHeight, -kDoorHalfWidth}, {-f.halfX - 0.2f, kDoorHeight, kDoorHalfWidth});
+    const float x = f.minX - 0.2f;
+    mesh.quad({x, 0, f.doorZ + kDoorHalfWidth}, {x, 0, f.doorZ - kDoorHalfWidth},
+              {x, kDoorHeight, f.doorZ - kDoorHalfWidth}, {x, kDoorHeight, f.doorZ + kDoorHalfWidth});
     if (withRoof) {
         mesh.setSwatch(roofSwatch(name));
-        mesh.gableRoof({-f.halfX - 3, 0, -f.halfZ - 3}, {f.halfX + 3, f.height, f.halfZ + 3},
-                       std::min(f.halfZ, 18.0f));
+        mesh.gableRoof({f.minX - 3, 0, f.minZ - 3}, {f.maxX + 3, f.height, f.maxZ + 3}, roofHeight(f));
     }
 }
 
@@ -172,7 +208,7 @@ bool isBuildingBody(std::string_view name)
     if (!endsWith(name, ".tst"))
         return false;
     const std::string_view stem = stemOf(name);
-    if (buildPlanFor(std::string(stem) + ".build") && !startsWith(stem, "bridge_") && !startsWith(stem, "building_hata_roof"))
+    if (buildPlanFor(std::string(stem) + ".build") && !startsWith(stem, "bridge_"))
         return true;
     for (std::string_view prefix : {"building_grave", "building_bench", "building_camp_center", "building_camp_storage",
                                     "building_camp_parking", "building_charcoal_pile", "building_hopyard",
@@ -184,18 +220,38 @@ bool isBuildingBody(std::string_view name)
     return false;
 }
 
-modelFile buildingModel(std::string_view name)
+// The roof of a village house, a part of its own above the body's eaves, with
+// the chimney the smoke rises from.
+modelFile houseRoofModel(std::string_view name)
 {
     modelFile model;
     model.sTexture = kPaletteTexture;
     const Footprint f = footprintFor(stemOf(name));
     MeshBuilder mesh(model);
+    mesh.setSwatch(roofSwatch(name));
+    mesh.gableRoof({f.minX - 3, 0, f.minZ - 3}, {f.maxX + 3, f.height, f.maxZ + 3}, roofHeight(f));
+    mesh.setSwatch(kSwatchClay);
+    mesh.block(5, 0, 2.5f, 2.5f, f.height + roofHeight(f) - 14, f.height + roofHeight(f) + 8);
+    model.aAnchors.push_back({{0, 0, 0}, -1});
+    return model;
+}
+
+modelFile buildingModel(std::string_view name)
+{
+    if (startsWith(name, "building_hata_roof"))
+        return houseRoofModel(name);
+    modelFile model;
+    model.sTexture = kPaletteTexture;
+    const Footprint f = footprintFor(stemOf(name));
+    const bool house = startsWith(name, "building_hata_base");
+    MeshBuilder mesh(model);
     // A village-house body has its roof as a model of its own.
-    addBody(mesh, name, f, !startsWith(name, "building_hata_base"));
-    addPoints(model, f);
+    addBody(mesh, name, f, !house);
+    addPoints(model, f, !house);
     addWalls(model, f);
     addOutline(model, f);
-    model.aDoors.push_back({{-f.halfX, 0, -kDoorHalfWidth}, 0, 90.0f, 0, 0});
+    // Hinge at ground level at one side of the door gap.
+    model.aDoors.push_back({{f.minX, 0, f.doorZ - kDoorHalfWidth}, 0, 90.0f, 0, 0});
     // Cluster-radius models keep their clusters; every other building is rigid:
     // one height anchor at its origin.
     if (manifestClusterRadius(name) <= 0)
@@ -210,39 +266,40 @@ modelFile constructionModel(std::string_view name, const BuildPlan& plan)
     const std::string_view stem = stemOf(name);
     const Footprint f = footprintFor(stem);
     const bool roofOnly = startsWith(stem, "building_hata_roof");
+    const bool house = startsWith(stem, "building_hata_");
     MeshBuilder mesh(model);
     const int total = stageCount(plan);
     // Walls rise in slabs, one per stage; the last run (the roof) is laid in
-    // strips along the ridge.
+    // strips across the building. A house roof starts with its rafters.
     const int roofStages = plan.runs.size() > 1 || roofOnly ? plan.runs.back().count : 0;
-    const int wallStages = roofOnly ? 0 : total - roofStages;
-    const int roofOnlyWallStages = roofOnly ? total - roofStages : 0;
+    const int frameStages = total - roofStages;
+    const float ridge = roofHeight(f);
     int index = 0;
     for (const StageRun& run : plan.runs)
         for (int k = 0; k < run.count; ++k, ++index) {
-            const bool roofPiece = index >= total - roofStages && roofStages > 0;
+            const bool roofPiece = index >= frameStages;
             mesh.setSwatch(materialSwatch(run.material));
+            const float t0 = static_cast<float>(roofPiece ? index - frameStages : index) /
+                             (roofPiece ? roofStages : frameStages);
+            const float t1 = t0 + 1.0f / (roofPiece ? roofStages : frameStages);
             if (!roofPiece && !roofOnly) {
-                const float y0 = f.height * index / wallStages, y1 = f.height * (index + 1) / wallStages;
+                const float y0 = f.height * t0, y1 = f.height * t1;
                 mesh.beginStage({0, (y0 + y1) / 2, 0}, run.material, isBarrierStage(plan, index));
-                mesh.box({-f.halfX, y0, -f.halfZ}, {f.halfX, y1, f.halfZ});
-            } else if (!roofPiece) {
-                // Roof frame of a house roof: rafters along the ridge.
-                const float x0 = -f.halfX + 2 * f.halfX * index / roofOnlyWallStages;
-                const float x1 = -f.halfX + 2 * f.halfX * (index + 1) / roofOnlyWallStages;
-                mesh.beginStage({(x0 + x1) / 2, f.height, 0}, run.material, isBarrierStage(plan, index));
-                mesh.gableRoof({x0, 0, -f.halfZ - 1}, {x1, f.height, f.halfZ + 1}, 14);
+                mesh.box({f.minX, y0, f.minZ}, {f.maxX, y1, f.maxZ});
             } else {
-                const int strip = index - (total - roofStages);
-                const float x0 = -f.halfX - 3 + (2 * f.halfX + 6) * strip / roofStages;
-                const float x1 = -f.halfX - 3 + (2 * f.halfX + 6) * (strip + 1) / roofStages;
-                mesh.beginStage({(x0 + x1) / 2, f.height + 6, 0}, run.material, isBarrierStage(plan, index));
-                mesh.gableRoof({x0, 0, -f.halfZ - 3}, {x1, f.height + 0.5f, f.halfZ + 3}, std::min(f.halfZ, 18.0f));
+                const float inset = roofPiece ? 3.0f : 1.0f;
+                const float x0 = f.minX - inset + (f.maxX - f.minX + 2 * inset) * t0;
+                const float x1 = f.minX - inset + (f.maxX - f.minX + 2 * inset) * t1;
+                const float lift = roofPiece ? 0.5f : 0.0f;
+                mesh.beginStage({(x0 + x1) / 2, f.height + ridge / 2, (f.minZ + f.maxZ) / 2}, run.material,
+                                isBarrierStage(plan, index));
+                mesh.gableRoof({x0, 0, f.minZ - inset}, {x1, f.height + lift, f.maxZ + inset},
+                               roofPiece ? ridge : ridge - 2);
             }
             mesh.endStage();
         }
     if (!roofOnly) {
-        addPoints(model, f);
+        addPoints(model, f, !house);
         addOutline(model, f);
     }
     if (manifestClusterRadius(std::string(stem) + ".tst") <= 0)
@@ -262,9 +319,9 @@ std::vector<fileVec3> pointFileTriangles(std::string_view name)
     if (stem == "windmill02")
         f = footprintFor("building_windmill");
     if (stem == "pit_hole")
-        f = {40, 40, 0};
+        f = centred(40, 40, 0);
     const float y = endsWith(name, ".floor") ? 0.5f : 0.0f;
-    const fileVec3 a{-f.halfX, y, -f.halfZ}, b{f.halfX, y, -f.halfZ}, c{f.halfX, y, f.halfZ}, d{-f.halfX, y, f.halfZ};
+    const fileVec3 a{f.minX, y, f.minZ}, b{f.maxX, y, f.minZ}, c{f.maxX, y, f.maxZ}, d{f.minX, y, f.maxZ};
     return {a, c, b, a, d, c};
 }
 

@@ -67,8 +67,8 @@ Size sizeFor(std::string_view name)
         {"chumak_viz", {8, 20, 10}},      {"fishing_boat", {6, 18, 4}},    {"baidak", {12, 40, 8}},
         {"bridge_seg", {20, 12, 4}},      {"bridge_end", {20, 12, 5}},     {"bridge_support", {3, 10, 12}},
         {"arc0", {3, 3, 30}},             {"namet02", {12, 10, 12}},       {"vatra", {4, 4, 3}},
-        {"well02_", {3, 3, 6}},           {"marker", {1, 1, 8}},           {"building_hata_window", {4, 1, 5}},
-        {"building_hata_doorway", {7, 1, 15}}, {"flowerbed", {6, 3, 2}},   {"beehive", {2.5f, 2.5f, 5}},
+        {"well02_", {3, 3, 6}},           {"marker", {1, 1, 8}},           {"building_hata_window_s", {0.8f, 2.5f, 6}},
+        {"building_hata_window_m", {0.8f, 3.5f, 8}}, {"building_hata_doorway", {1, 7, 16}}, {"flowerbed", {6, 3, 2}},   {"beehive", {2.5f, 2.5f, 5}},
         {"stone_cart", {4, 8, 5}},        {"stack_", {6, 6, 6}},           {"stook", {2, 2, 7}},
         {"flax_stook", {2, 2, 7}},        {"sack", {1.5f, 1, 2.5f}},       {"prop_barrel", {2.5f, 2.5f, 5}},
         {"latattya", {3, 3, 0.5f}},       {"foam", {8, 8, 0.3f}},          {"harvest_log", {1.5f, 8, 1.5f}},
@@ -235,7 +235,10 @@ modelFile propModel(std::string_view name)
         // Carried goods centre on the hand; stall goods sit on the counter.
         const float base = startsWith(name, "carry_") ? -s.height / 2 : 0;
         mesh.box({-s.halfX, base, -s.halfZ}, {s.halfX, base + s.height, s.halfZ});
-    } else if (startsWith(name, "namet02.tst") || startsWith(name, "building_hata_roof")) {
+    } else if (startsWith(name, "building_hata_window")) {
+        // Set into a wall facing -x at heading 0, above the ground.
+        mesh.box({-s.halfX, 8, -s.halfZ}, {s.halfX, 8 + s.height, s.halfZ});
+    } else if (startsWith(name, "namet02.tst")) {
         mesh.gableRoof({-s.halfX, 0, -s.halfZ}, {s.halfX, 0.5f, s.halfZ}, s.height);
     } else if (startsWith(name, "prop_barrel") || startsWith(name, "vatra") || startsWith(name, "beehive")) {
         mesh.prism({0, 0, 0}, s.halfX, s.height, 8);
