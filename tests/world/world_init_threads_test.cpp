@@ -18,10 +18,10 @@ TEST(WorldInitThreads, ThreadsStartAndStopWithTheWorld) {
             while (gbThreadsRunning.load()) std::this_thread::yield();
         };
         w.m_fnNavThreadBody = [&] {
-            while (gbThreadsRunning.load()) {
+            do {
                 std::lock_guard<std::mutex> lock(w.m_mtxEnts);
                 navSawTheWorld = true;
-            }
+            } while (gbThreadsRunning.load());
         };
         w.init();
         h.spawn(new testEntity());
