@@ -39,8 +39,15 @@ bool readModelsFolderFile(const str& name, std::vector<std::uint8_t>& out, std::
         error = std::string("can't find ") + name.c_str();
         return false;
     }
+    // No model, point, animation or skeleton file comes near this; a larger
+    // one is damaged, and is refused before it is read into memory.
+    constexpr std::int64_t kMaxAssetFileBytes = std::int64_t(256) << 20;
+    const std::int64_t size = f.bytesLeft();
+    if (size > kMaxAssetFileBytes) {
+        error = std::string(name.c_str()) + " is " + std::to_string(size) + " bytes, too large for an asset";
+        return false;
+    }
     try {
-        const std::int64_t size = f.bytesLeft();
         out.resize(static_cast<std::size_t>(size > 0 ? size : 0));
         if (!out.empty())
             f.readBytes(out.data(), static_cast<std::int32_t>(out.size()));

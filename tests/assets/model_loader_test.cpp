@@ -320,6 +320,14 @@ TEST(ModelLoader, BadFilesStopWithTheFileNamed)
     worldAssets world;
     EXPECT_FALSE(loadList(world, {{"wide.tst", 1.0f}}).ok);
 
+    // A damaged file of absurd size is refused before it is read.
+    folder.writeBytes("huge.tst", {});
+    std::filesystem::resize_file(folder.models() / "huge.tst", std::uintmax_t(257) << 20);
+    worldAssets huge;
+    const loaded tooLarge = loadList(huge, {{"huge.tst", 0}});
+    EXPECT_FALSE(tooLarge.ok);
+    EXPECT_NE(tooLarge.failure.m_sReason.find("too large"), std::string::npos) << tooLarge.failure.m_sReason;
+
     worldAssets missing;
     const loaded gone = loadList(missing, {{"nowhere.tst", 0}});
     EXPECT_FALSE(gone.ok);
