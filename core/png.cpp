@@ -83,13 +83,18 @@ bool decode(pngSource& source, decodedImage& image)
 
 bool loadPng(const wstr& path, int& width, int& height, int& channels, unsigned char*& pixels)
 {
-    file in(path, FILE_READ);
-    if (!in.isOpen())
-        return false;
-    pngSource source{in.m_pFile, in.bytesLeft()};
     decodedImage image;
-    if (!decode(source, image))
+    try {
+        file in(path, FILE_READ);
+        if (!in.isOpen())
+            return false;
+        pngSource source{in.m_pFile, in.bytesLeft()};
+        if (!decode(source, image))
+            return false;
+    } catch (int) {
+        // A damaged archive directory: the image cannot be found.
         return false;
+    }
     width = image.width;
     height = image.height;
     channels = image.channels;
