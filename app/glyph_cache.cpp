@@ -1,10 +1,10 @@
 #include "app/glyph_cache.h"
 
 #include "app/ui_gl.h"
+#include "core/log.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -77,9 +77,18 @@ unsigned int uploadGlyphTexture(const glyphCell& cell)
 
 font::~font()
 {
+    close();
+}
+
+void font::close()
+{
     // Glyph textures die with the GL context; only the face is ours to close.
     if (m_face)
         FT_Done_Face(m_face);
+    m_face = nullptr;
+    m_aGlyphs.clear();
+    for (std::unique_ptr<page>& p : m_aPages)
+        p.reset();
 }
 
 bool font::load(FT_Library library, const char* path, int pixelWidth, int pixelHeight, int nominalSize,
@@ -87,18 +96,15 @@ bool font::load(FT_Library library, const char* path, int pixelWidth, int pixelH
 {
     m_iNominalSize = nominalSize;
     m_iCellSide = glyphCellSide(nominalSize, uiScale);
-    if (m_face) {
-        FT_Done_Face(m_face);
-        m_face = nullptr;
-    }
+    close();
     if (!library || FT_New_Face(library, path, 0, &m_face) != 0) {
         m_face = nullptr;
-        std::printf("ERROR: could not open font file %s\n", path);
+        logLine("ERROR: could not open font file %s", path);
         return false;
     }
     if (FT_Set_Pixel_Sizes(m_face, static_cast<FT_UInt>(std::max(pixelWidth, 1)),
                            static_cast<FT_UInt>(std::max(pixelHeight, 1))) != 0) {
-        std::printf("ERROR: font %s cannot be set to %i x %i pixels\n", path, pixelWidth, pixelHeight);
+        logLine("ERROR: font %s cannot be set to %i x %i pixels", path, pixelWidth, pixelHeight);
         FT_Done_Face(m_face);
         m_face = nullptr;
         return false;

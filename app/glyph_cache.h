@@ -64,6 +64,9 @@ public:
     int nominalSize() const override { return m_iNominalSize; }
     int cellSide() const { return m_iCellSide; }
     bool isLoaded() const { return m_face != nullptr; }
+    // Closes the face and forgets the glyphs; needed before the FreeType
+    // library that made the face is released.
+    void close();
     size_t glyphCount() const { return m_aGlyphs.size(); }
 
     void setUploader(glyphUploader uploader) { m_fnUpload = uploader; }

@@ -52,6 +52,7 @@ bool mainLoop::runFrame(standInWorld& world, modelLoaderThread& loader)
         }
         cacheModelTextures(world);
     }
+    m_ui.tick();
     presentFrame();
     m_limiter.waitForFrameEnd(frameStart, gSettings.iFpsLimit);
     return true;

@@ -34,6 +34,7 @@ morvena::~morvena()
     m_pFocused = nullptr;
     delete m_pRoot;
     m_pRoot = nullptr;
+    freeInterface();
     if (m_hWnd)
         confinePointer(m_hWnd, false);
     for (namedCursor& cursor : m_aCursors)
@@ -67,6 +68,7 @@ void morvena::create(const wstr& title, const int& width, const int& height, con
     }
     logContextDetails();
     createDebugLineState(m_debugLines);
+    createInterface();
 }
 
 bool morvena::createWindowAndContext(const wstr& title, const windowIcon& icon)

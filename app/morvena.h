@@ -17,6 +17,17 @@ class uiBox;
 class uiMainFrame;
 class uiModalDialog;
 class uiDebugTool;
+class language;
+struct textRecord;
+
+// The range of UI scales the fonts and the layout are made for; a scale from
+// the settings file outside it is brought to its nearest end.
+constexpr float kMinUIScale = 0.5f;
+constexpr float kMaxUIScale = 3.0f;
+float boundUIScale(float requested);
+
+// Seconds since the first call, on the monotonic clock.
+float getTime();
 
 // A mouse cursor loaded from "cursors\cursor_<name>.cur". The picture is
 // empty when the file could not be loaded (setting the cursor then hides the
@@ -60,15 +71,12 @@ public:
     int getScreenWidth(const bool& render = false) const;
     int getScreenHeight(const bool& render = false) const;
 
-    double getFrameTime() const { return m_dFrameTime; }
+    double getFrameTime() const { return m_bHalveFrameTime ? m_dFrameTime * 0.5 : m_dFrameTime; }
     uiBox* getMainFrame() const;
     float scale(const float& v) const { return v * m_flUIScale; }
     // The UI scale times a length, rounded half away from zero.
     float scaled(float v) const;
     vec2 scaledSize(const vec2& v) const { return vec2(scaled(v.x), scaled(v.y)); }
-
-    // Sum of the advances of the text in the font; 0 for an empty text.
-    float getTextWidth(const wstr& text, font& f);
 
     // Hover, focus and drag (morvena_interaction.cpp).
     bool handleMouseMove(const vec2& position);
@@ -87,6 +95,83 @@ public:
     int cursorLoadSize() const;
 
     debugLineState m_debugLines;
+
+    // Per frame (morvena_tick.cpp): frame time, blink timer, the tree's update
+    // and draw, then the tooltip of the hovered box.
+    void tick();
+    // The same at a given time of the monotonic clock, in seconds.
+    void tickAt(double now);
+    // Where a tooltip of that size goes: below the cursor, inside the window.
+    vec2 tooltipPosition(const vec2& size) const;
+
+    // While one is alive, a box deleted with deleteBox is taken out of the
+    // tree (and out of hover and focus) at once but freed only when the
+    // outermost one ends, so a box may delete itself or an ancestor from its
+    // own input operation or callback. Input dispatch and the tick hold one.
+    class dispatchScope {
+    public:
+        explicit dispatchScope(morvena& ui);
+        ~dispatchScope();
+        dispatchScope(const dispatchScope&) = delete;
+        dispatchScope& operator=(const dispatchScope&) = delete;
+
+    private:
+        morvena& m_ui;
+    };
+
+    // Interface resources (morvena_interface.cpp): languages, fonts, skin,
+    // theme colours, the unit quad and the UI program, then the root box.
+    // Ends the process with a message when the fonts cannot be loaded.
+    void createInterface();
+    bool loadFonts();
+    void loadSkin();
+    void setThemeColors();
+    void createUnitQuad();
+    void createUIProgram();
+
+    // Skin textures by index; index 14 is plain white.
+    static constexpr int kSkinButton = 0;
+    static constexpr int kSkinButtonHover = 1;
+    static constexpr int kSkinImageCount = 14;
+    static constexpr int kSkinWhite = 14;
+    int loadSkinTexture(const wstr& path);
+    void bindSkinTexture(int index);
+
+    // Text (text_drawing.cpp). Positions are the top-left corner of the line.
+    int drawChar(const int& character, const float& x, const float& y, font& f, const bool& measureOnly);
+    // Sum of the advances of the text in the font; 0 for an empty text.
+    float getTextWidth(const wstr& text, font& f);
+    int drawText(const wstr& text, const float& x, const float& y, const vec3& colour, font& f,
+                 const bool& shadow = false);
+    void drawTextShadow(const wstr& text, const float& x, const float& y, const vec3& colour, font& f);
+    void drawTextRight(const wstr& text, const float& x, const float& y, const vec3& colour, font& f,
+                       const bool& shadow = false);
+    void drawTextCentered(const wstr& text, const float& x, const float& y, const float& width, const vec3& colour,
+                          font& f, const bool& shadow = false);
+    void drawTextSized(const wstr& text, const float& x, const float& y, const vec3& colour, const bool& big,
+                       const bool& title = false);
+    void drawTextRightSized(const wstr& text, const float& x, const float& y, const vec3& colour, const bool& big);
+    float drawTextBox(const wstr& text, const vec2& position, const float& maxWidth, const bool& justify,
+                      const vec3& colour, font& f, const bool& paragraphGap, const bool& measureOnly);
+    void drawTextWrapped(const wstr& text, const float& x, const float& y, const float& maxWidth, const vec3& colour,
+                         font& f, const bool& shadow = false);
+    void drawEditText(const wstr& text, const vec2& position, const vec3& colour, const vec3& selectionColour,
+                      const int& selectionStart, const int& selectionEnd, const int& caret);
+
+    // Images (image_drawing.cpp); the caller binds the texture first.
+    void drawImage(const vec2& position, const vec2& size, const int& border, const float& opacity);
+    void drawImageTinted(const vec2& position, const vec2& size, const vec3& colour, const int& border);
+    void drawRect(const vec2& position, const vec2& size, const vec3& colour, const float& opacity);
+    // The two panel frames: a back layer and a half-transparent front layer.
+    void drawDarkFrame(const vec2& position, const vec2& size);
+    void drawLightFrame(const vec2& position, const vec2& size);
+
+    // Localisation (morvena_localisation.cpp).
+    void translate(wstr& out, const str& text, const str& context) const;
+    str getLanguageName() const;
+    void selectLanguage(const str& name);
+    void loadLanguage(const str& name, const chunk_array<textRecord>& table);
+    language* findLanguage(const str& name) const;
 
     uiBox* m_pTopBar = nullptr;
     float m_flUIScale = 1.0f;
@@ -129,7 +214,45 @@ public:
     font m_fontTitle;
     font m_fontHeading;
 
+    vec3 m_vButtonColor;
+    vec3 m_vButtonHoverColor;
+    vec3 m_vButtonPressedColor;
+    vec3 m_vButtonTextColor;
+    vec3 m_vButtonDisabledTextColor;
+    vec3 m_vCheckBoxTextColor;
+    vec3 m_vRadioTextColor;
+    chunk_array<font*> m_aExtraFonts;  // owned
+    FT_Library m_ftLibrary = nullptr;
+    unsigned m_iQuadVBO = 0;
+    unsigned m_iQuadVAO = 0;
+    int m_iColorLoc = -1;
+    int m_iOpacityLoc = -1;
+    int m_iRectLoc = -1;
+    int m_iSizeLoc = -1;
+    int m_iBorderLoc = -1;
+    int m_iTypeLoc = -1;
+    int m_iUIProgram = -1;
+    chunk_array<int> m_aSkinTextures;
+    chunk_array<language*> m_aLanguages;  // owned
+    language* m_pLanguage = nullptr;       // null: English
+    // Halves the frame time every animation and simulation step reads.
+    bool m_bHalveFrameTime = false;
+    // Monotonic time of the previous tick; below 0 before the first.
+    double m_dLastTickTime = -1.0;
+    int m_iDispatchDepth = 0;
+    chunk_array<uiBox*> m_aDeferredDeletes;
+
 private:
+    class textSink;
+    friend class textSink;
+    int drawUnits(std::u16string_view text, float x, float y, const vec3& colour, font& f, bool shadow);
+    void setTextColour(const vec3& colour);
+    void drawUnitQuad();
+    void drawQuad(const vec2& position, const vec2& size, const int& border, const int& type);
+    void drawFrame(const vec2& position, const vec2& size, const vec3& back, const vec3& front);
+    void freeInterface();
+    void freeDeferredBoxes();
+
     // The box under a point, searched from the modal dialog when one is shown.
     uiBox* boxAt(const vec2& position) const;
     // Window, context and GL entry points; false when any of them failed.

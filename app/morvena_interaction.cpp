@@ -32,6 +32,7 @@ uiBox* morvena::boxAt(const vec2& position) const
 
 bool morvena::handleMouseMove(const vec2& position)
 {
+    dispatchScope dispatch(*this);
     m_vPointer = position;
     const vec2 movement = m_vPointer - m_vPrevPointer;
     const bool held[3] = {m_bLeftHeld, m_bRightHeld, m_bMiddleHeld};
@@ -108,6 +109,11 @@ void morvena::deleteBox(uiBox* box)
         box->onFocusLost();
         m_pFocused = nullptr;
         refocus();
+    }
+    if (m_iDispatchDepth > 0) {
+        if (!m_aDeferredDeletes.contains(box))
+            m_aDeferredDeletes.push(box);
+        return;
     }
     delete box;
 }

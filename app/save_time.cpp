@@ -1,5 +1,7 @@
 #include "app/save_time.h"
 
+#include "menus/settings.h"
+
 namespace {
 
 const char16_t* const kEnglishMonths[12] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
@@ -84,4 +86,12 @@ std::u16string formatSaveTimeAt(std::int64_t saved, std::int64_t now, bool relat
     localtime_r(&s, &savedLocal);
     localtime_r(&n, &nowLocal);
     return formatSaveTimeText(savedLocal, nowLocal, relative, ukrainian);
+}
+
+wstr formatSaveTime(const std::int64_t& t, const bool& relative)
+{
+    // The language of the settings, not of the translation table.
+    const std::u16string text = formatSaveTimeAt(t, static_cast<std::int64_t>(std::time(nullptr)), relative,
+                                                  gSettings.iLanguage == 1);
+    return wstr::fromUnits(text.data(), static_cast<int32_t>(text.size()));
 }

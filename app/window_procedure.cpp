@@ -131,6 +131,8 @@ intptr_t wndProc(SDL_Window*, unsigned message, uint64_t wParam, int64_t lParam)
     morvena* ui = gpMorvena;
     if (!ui)
         return 0;
+    // Boxes deleted by the boxes this message reaches are freed after it.
+    morvena::dispatchScope dispatch(*ui);
     switch (message) {
     case WM_DESTROY: {
         SDL_Event quit{};

@@ -175,6 +175,7 @@ TEST(GameRun, PackingWritesTheArchiveAndEndsWithoutAMainLoop)
     // A game folder of its own: the executable beside a small models folder.
     tempFolder gameFolder;
     std::filesystem::copy_file(kGameDir + "/vadrel", gameFolder / "vadrel");
+    std::filesystem::copy(kGameDir + "/fonts", gameFolder / "fonts");  // the game ends without them
     std::filesystem::create_directories(gameFolder / "models/sub");
     std::ofstream(gameFolder / "models/b.png") << "second";
     std::ofstream(gameFolder / "models/a.tst") << "first file";
@@ -201,6 +202,7 @@ TEST(GameRun, CommandLineMatchesTheSwitchExactly)
 {
     tempFolder gameFolder;
     std::filesystem::copy_file(kGameDir + "/vadrel", gameFolder / "vadrel");
+    std::filesystem::copy(kGameDir + "/fonts", gameFolder / "fonts");  // the game ends without them
     std::filesystem::create_directories(gameFolder / "models");
     std::ofstream(gameFolder / "models/a.tst") << "x";
     std::filesystem::create_directories(gameFolder / "home");

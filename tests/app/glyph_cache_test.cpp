@@ -1,8 +1,13 @@
 #include "app/glyph_cache.h"
+#include "app/morvena.h"
+#include "core/log.h"
+#include "tests/core/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <filesystem>
 #include <string>
 
@@ -123,6 +128,64 @@ TEST_F(GlyphCache, UnreadableFontFileIsReported)
     // A glyph of an unloaded font is empty, not a crash.
     f.setUploader(countingUpload);
     EXPECT_EQ(f.get(u'a').m_iAdvance, 0);
+}
+
+// The four fonts of the UI system object, loaded as start-up does from the
+// game folder (FreeType only, no GL).
+TEST(InterfaceFonts, PixelSizesAndCellsFollowTheUIScale)
+{
+    struct size {
+        int width, height, cell;
+    };
+    struct row {
+        float scale;
+        size small, big, title, heading;
+    } rows[] = {
+        {1.0f, {12, 12, 16}, {17, 17, 19}, {25, 27, 29}, {18, 18, 22}},
+        {1.5f, {18, 18, 22}, {24, 24, 26}, {36, 39, 41}, {27, 27, 31}},
+    };
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(VADREL_GAME_DIR);
+    for (const row& r : rows) {
+        morvena ui;
+        ui.m_flUIScale = r.scale;
+        ASSERT_TRUE(ui.loadFonts());
+        auto expectSize = [&](font& f, const size& want, const char* which) {
+            ASSERT_TRUE(f.isLoaded()) << which;
+            EXPECT_EQ(f.m_face->size->metrics.x_ppem, want.width) << which << " at " << r.scale;
+            EXPECT_EQ(f.m_face->size->metrics.y_ppem, want.height) << which << " at " << r.scale;
+            EXPECT_EQ(f.cellSide(), want.cell) << which << " at " << r.scale;
+        };
+        expectSize(ui.m_fontSmall, r.small, "small");
+        expectSize(ui.m_fontBig, r.big, "big");
+        expectSize(ui.m_fontTitle, r.title, "title");
+        expectSize(ui.m_fontHeading, r.heading, "heading");
+    }
+    std::filesystem::current_path(previous);
+}
+
+TEST(InterfaceFonts, MissingFontFilesAreReported)
+{
+    tempFolder empty(true);
+    gbVerbose = true;
+    testing::internal::CaptureStdout();
+    morvena ui;
+    EXPECT_FALSE(ui.loadFonts());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("ERROR: could not open font file fonts/Arsenal-Regular.ttf"), std::string::npos) << log;
+    EXPECT_EQ(log.find("fonts loaded"), std::string::npos) << log;
+}
+
+TEST(InterfaceFonts, UIScaleFromTheSettingsIsBounded)
+{
+    struct row {
+        float requested, used;
+    } rows[] = {{1.0f, 1.0f}, {1.5f, 1.5f}, {0.1f, kMinUIScale}, {-2.0f, kMinUIScale}, {40.0f, kMaxUIScale},
+                {std::numeric_limits<float>::infinity(), kMaxUIScale}, {std::nanf(""), 1.0f}};
+    for (const row& r : rows)
+        EXPECT_EQ(boundUIScale(r.requested), r.used) << r.requested;
+    // The largest glyph cell at the bound still fits the fonts' design.
+    EXPECT_LE(glyphCellSide(25, kMaxUIScale), 96);
 }
 
 } // namespace

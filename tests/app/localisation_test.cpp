@@ -1,4 +1,6 @@
 #include "app/localisation.h"
+#include "app/morvena.h"
+#include "core/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,66 @@ TEST(Language, EnglishWideningKeepsEveryByte)
     // Narrow texts are widened byte by byte, as the string class does.
     EXPECT_EQ(text(widenText("abc")), u"abc");
     EXPECT_EQ(text(widenText("\xE9")), std::u16string(1, char16_t(0xFFE9)));
+}
+
+// The UI system object without a window, holding the one language the game has.
+class Languages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_ui.m_aLanguages.push(new language(str("Ukrainian")));
+        gpMorvena = &m_ui;
+    }
+    void TearDown() override { gpMorvena = nullptr; }
+
+    static std::u16string tr(const char* key, const char* context = "")
+    {
+        wstr out;
+        translate(out, str(key), str(context));
+        return text(out);
+    }
+
+    morvena m_ui;
+};
+
+TEST_F(Languages, EnglishUntilSelectedAndAfterwards)
+{
+    loadLanguage(str("Ukrainian"), smallTable());
+    EXPECT_EQ(getLanguageName(), str("English"));
+    EXPECT_EQ(tr("January", "until@"), u"January");
+
+    selectLanguage(str("Ukrainian"));
+    EXPECT_EQ(getLanguageName(), str("Ukrainian"));
+    EXPECT_EQ(tr("January", "until@"), u"січня");
+    selectLanguage(str("Klingon"));  // unknown: nothing changes
+    EXPECT_EQ(tr("January"), u"Січень");
+
+    selectLanguage(str("English"));
+    EXPECT_EQ(getLanguageName(), str("English"));
+    EXPECT_EQ(tr("January"), u"January");
+}
+
+TEST_F(Languages, LoadingTwiceKeepsTheFirstRecordsAndUnknownNamesAreIgnored)
+{
+    loadLanguage(str("Ukrainian"), smallTable());
+    loadLanguage(str("Ukrainian"), smallTable());
+    loadLanguage(str("Polish"), smallTable());
+    language* uk = m_ui.findLanguage(str("Ukrainian"));
+    ASSERT_NE(uk, nullptr);
+    EXPECT_EQ(uk->m_aRecords.size(), 10);
+    EXPECT_EQ(m_ui.m_aLanguages.size(), 1);
+    selectLanguage(str("Ukrainian"));
+    EXPECT_EQ(tr("Wood"), u"Деревина");
+}
+
+TEST_F(Languages, CoreTextsTranslateThroughTheHook)
+{
+    chunk_array<textRecord> words{textRecord(str("years"), wstr(u"років"))};
+    loadLanguage(str("Ukrainian"), words);
+    selectLanguage(str("Ukrainian"));
+    setTranslateHook(&::translate);
+    EXPECT_EQ(text(formatAge(12.0f, false, false)), u"12 років");
+    setTranslateHook(nullptr);
 }
 
 } // namespace
