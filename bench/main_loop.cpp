@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 // One frame of the main loop with nothing to draw, on an offscreen context:
 // the pump, the GL state, the finish and swap. The goal is well under a
@@ -21,6 +22,8 @@ static void BM_EmptyMainLoopFrame(benchmark::State& state)
     }
     gSettings.bVSync = false;
     gSettings.iFpsLimit = 0;
+    // The game runs in its game folder, where the fonts are.
+    std::filesystem::current_path(VADREL_GAME_DIR);
     gpMorvena = new morvena();
     gpMorvena->create(u"bench", 640, 480, windowIcon(), 1.0f);
     standInWorld world;
