@@ -128,6 +128,10 @@ public:
     void setThemeColors();
     void createUnitQuad();
     void createUIProgram();
+    // A further font other parts need (the world's italic one), kept in
+    // m_aExtraFonts and freed with the system object. A file that cannot be
+    // read is logged and gives a font without glyphs.
+    font* addExtraFont(const char* path, int pixelWidth, int pixelHeight, int nominalSize);
 
     // Skin textures by index; index 14 is plain white.
     static constexpr int kSkinButton = 0;

@@ -94,6 +94,16 @@ bool morvena::loadFonts()
     return ok;
 }
 
+font* morvena::addExtraFont(const char* path, int pixelWidth, int pixelHeight, int nominalSize)
+{
+    if (!m_ftLibrary && FT_Init_FreeType(&m_ftLibrary) != 0)
+        m_ftLibrary = nullptr;
+    font* f = new font();
+    f->load(m_ftLibrary, path, pixelWidth, pixelHeight, nominalSize, m_flUIScale);
+    m_aExtraFonts.push(f);
+    return f;
+}
+
 void morvena::loadSkin()
 {
     m_aSkinTextures.clear();
