@@ -7,6 +7,9 @@ namespace ent
 {
 class base;
 }
+struct NavNode;
+struct DoorInstance;
+struct deal;
 
 // The format version of saved games and level files written now.
 constexpr int32_t SAVE_VERSION = 477;
@@ -46,8 +49,29 @@ public:
         m_entRefs.readArray(*this, entities);
     }
 
+    // Nodes, door leaves and trade deals are numbered by their own lists;
+    // the loader hands each list over before the sections that refer to it.
+    template <typename T>
+    void readNodeRef(T** slot)
+    {
+        m_nodeRefs.read(*this, slot);
+    }
+    template <typename T>
+    void readDoorRef(T** slot)
+    {
+        m_doorRefs.read(*this, slot);
+    }
+    template <typename T>
+    void readDealRef(T** slot)
+    {
+        m_dealRefs.read(*this, slot);
+    }
+
     // After the last section: patches every queued reference.
     void resolveRefs();
 
     refFixupTable<ent::base> m_entRefs;
+    refFixupTable<NavNode, large_chunk_array<NavNode*>> m_nodeRefs;
+    refFixupTable<DoorInstance> m_doorRefs;
+    refFixupTable<deal> m_dealRefs;
 };

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "core/chunk_array.h"
+#include "core/mat4.h"
+#include "core/vec.h"
+#include "ent/base.h"
+
+class animation;
+struct DoorInstance;
+struct NavNode;
+
+namespace ai {
+class task;
+}
+namespace ent {
+class agent;
+}
+
+// One point of a path: where, the door to open on passing it, the entity
+// under it (a bridge) and how far along the path it lies (0 first, 1 last).
+struct pathPoint {
+    vec3 m_vPos;
+    DoorInstance* m_pDoor = nullptr;
+    ent::base* m_pEnt = nullptr;
+    float t = 0.0f;
+    int32_t m_iPlant = -1;
+};
+
+// A path question for the navigation threads. Without a start node the
+// navigation finds the node nearest the start position itself. A path worker
+// fills the result list, then lowers the agent's pending count.
+struct PathRequest {
+    vec3 m_vStart;
+    NavNode* m_pStart = nullptr;
+    NavNode* m_pTarget = nullptr;
+    chunk_array<pathPoint>* m_pResult = nullptr;
+    ent::agent* m_pAgent = nullptr;
+    bool m_bExact = false;
+};
+
+namespace ent {
+
+// Everything that walks, swims or drives. Paths come from the navigation
+// threads: the agent posts a request, a path worker fills m_aPathResult and
+// then lowers m_iPendingPaths; the agent reads the result only once it has
+// seen the counter at 0, and is never freed while the counter is above 0.
+class agent : public base {
+public:
+    enum mode : int32_t { MODE_IDLE = 0, MODE_WORKING = 1, MODE_SEATED = 2, MODE_QUEUED = 8 };
+
+    // Corner rounding of fresh paths.
+    static constexpr float SMOOTH_RADIUS = 3.0f;
+    static constexpr float TRANSPORT_SMOOTH_RADIUS = 9.0f;
+    static constexpr int SMOOTH_PASSES = 2;
+    // Walking speed in units per time unit at speed factors of 1.
+    static constexpr float BASE_SPEED = 20.0f;
+    // Saves of these versions carry one more int after the age.
+    static constexpr int32_t VERSION_EXTRA_AGE_INT_FIRST = 310;
+    static constexpr int32_t VERSION_EXTRA_AGE_INT_LAST = 349;
+
+    bool m_bResident = true;
+    base* m_pLastPathEnt = nullptr;
+    base* m_pWorkSite = nullptr;
+    bool m_bWithCart = false;
+    NavNode* m_pCurrentNode = nullptr;
+    NavNode* m_pPendingNode = nullptr;
+    mat4 m_matScale;
+    agent* m_pLeader = nullptr;
+    float m_flRoadWear = 0.0f;
+    float m_flAge = 0.0f;
+    float m_flLifeSpan = 0.0f;
+    int32_t m_iVariant = 0;
+    std::atomic<int32_t> m_iPendingPaths{0};
+    chunk_array<pathPoint> m_aPath;
+    float m_flPathProgress = 0.0f;
+    float m_flPathLength = 0.0f;
+    chunk_array<pathPoint> m_aPathResult;
+    std::shared_ptr<ai::task> m_pTask;
+    int32_t m_iPathIndex = 0;
+    bool m_bPathRequested = false;
+    bool m_bDropPathResult = false;
+    double m_dPathRequestTime = 0.0;
+    float m_flCatchUp = 1.0f;
+    int32_t m_iAnimation = -1;
+    animation* m_pAnimation = nullptr;
+    chunk_array<animation*> m_aAnimations;
+    chunk_array<animation*> m_aIdleAnimations;
+    float m_flNextIdleTime = -1.0f;
+    chunk_array<mat4> m_aBoneMatrices;
+    chunk_array<mat4> m_aPrevBoneMatrices;
+    chunk_array<vec3> m_aBoneVectors;
+    float m_flAnimTime = 0.0f;
+    float m_flAnimStart = 0.0f;
+    vec3 m_vDirection;
+    vec3 m_vHeading{0.0f, 0.0f, 1.0f};
+    float m_flCurSpeed = 0.0f;
+    float m_flWalkSpeed = 1.0f;
+    float m_flActionSpeed = 1.0f;
+    int32_t m_eIdleMode = MODE_IDLE;
+    int32_t m_eMode = MODE_IDLE;
+    float m_flSize = 1.0f;
+    int32_t m_iHeldModel = -1;
+    mat4 m_matCarry;
+
+    agent() = default;
+    ~agent() override;
+
+    const char* className() const override { return "agent"; }
+    bool canBeDeleted() override;
+    void save(archive& ar) override;
+    void load(archive& ar) override;
+    bool isInFrustum() override;
+    void update() override;
+    void updateWeekly(const float& elapsed) override;
+    void setRotation(const float& angle) override;
+    bool isAgent() const override { return true; }
+    virtual void onPathEnd();
+    virtual void setHeldModel(const int& model);
+    // The agent this one leads (a led animal, a second log carrier); only
+    // citizens lead.
+    virtual agent* getFollower() const { return nullptr; }
+    virtual void setFollower(agent*) {}
+
+    void startPathTo(NavNode* target);
+    static chunk_array<pathPoint> smoothPath(const chunk_array<pathPoint>& path, const float& radius,
+                                             const int& passes);
+    void measurePath();
+    vec3 getPathPosition(const float& extra) const;
+    float getCurSpeed() const { return m_flCurSpeed; }
+    float getSmoothRadius() const;
+
+    // Work plans.
+    std::shared_ptr<ai::task> getTask() const { return m_pTask; }
+    void setTask(std::shared_ptr<ai::task> task, const bool& keepQueue);
+    void queueTask(std::shared_ptr<ai::task> task);
+    void startWaiting();
+    void cancelQueuedTasks();
+
+protected:
+    bool isFrozen() const;
+    // The first update after a path answer: take it, round it and measure it.
+    void takePathAnswer();
+    void startNextStep();
+    void followPath(const double& dt);
+    void steerTowards(const vec3& next, const double& dt);
+    void turnTowards(const float& target, const double& dt);
+    void updateHeight();
+    void walkStraightTo(NavNode* node);
+    void setCurrentNode(NavNode* node);
+    void releaseCurrentNode();
+    void clearPath();
+    bool pathIsEmpty() const;
+    void postPathRequest(NavNode* start, const bool& exact);
+
+private:
+    // A new walk was asked for while an answer was still on its way: that
+    // answer is dropped and the new request goes out once it has come, so
+    // two answers never share the result list.
+    bool m_bRepathAfterAnswer = false;
+};
+
+} // namespace ent
