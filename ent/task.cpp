@@ -36,6 +36,17 @@ void placeReservation(ent::base* ent, int32_t type, float amount) {
         ent->reserveIncoming(t, amount);
 }
 
+// A take gives back what it set aside; a put withdraws its announcement. A
+// step whose entity went away has nothing left to give back.
+void cancelReservation(const action& step) {
+    if (step.m_iKind != action::TRANSFER_RESOURCE || !step._pEnt) return;
+    const auto type = static_cast<ent::resource::type>(step.m_iResource);
+    if (step.m_flAmount < 0.0f)
+        step._pEnt->cancelReservation(type, -step.m_flAmount);
+    else
+        step._pEnt->cancelIncoming(type, step.m_flAmount);
+}
+
 // A saved step takes at least its fixed fields.
 constexpr int64_t SAVED_ACTION_BYTES = 14 * 4 + 1;
 
@@ -52,9 +63,12 @@ const bool gHooksInstalled = [] {
 
 } // namespace
 
+// One pass over the steps: each gives back its reservation (unless they
+// were given back already) and its node count, then goes.
 task::~task() {
-    releaseReservations();
+    const bool release = !worldIsClearing() && !m_bReservationsReleased;
     for (action* step : m_aActions) {
+        if (release) cancelReservation(*step);
         dropNode(step->m_pNode);
         delete step;
     }
@@ -160,15 +174,7 @@ void task::removeAction(const int& index) {
 
 void task::releaseReservations() {
     if (worldIsClearing() || m_bReservationsReleased) return;
-    for (const action* step : m_aActions) {
-        // A step whose entity went away has nothing left to give back.
-        if (step->m_iKind != action::TRANSFER_RESOURCE || !step->_pEnt) continue;
-        const auto type = static_cast<ent::resource::type>(step->m_iResource);
-        if (step->m_flAmount < 0.0f)
-            step->_pEnt->cancelReservation(type, -step->m_flAmount);
-        else
-            step->_pEnt->cancelIncoming(type, step->m_flAmount);
-    }
+    for (const action* step : m_aActions) cancelReservation(*step);
     m_bReservationsReleased = true;
 }
 

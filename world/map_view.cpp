@@ -90,6 +90,9 @@ uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)), m_pInput(std
 
 uiMapView::~uiMapView() {
     stopThreads();
+    // Entities go in list order; work plans still held must not give stock
+    // back to entities already gone.
+    m_bClearing = true;
     {
         std::lock_guard<std::mutex> lock(m_mtxEnts);
         freeingEntities guard;

@@ -207,3 +207,17 @@ TEST(TaskReservations, MakingOnAnEmptyTaskClearsTheFlag) {
     t.makeReservations();
     EXPECT_FALSE(t.m_bReservationsReleased);
 }
+
+// Tearing the world down frees its entities in list order; a plan still
+// held by an agent must not reach for a store that went before it.
+TEST(TaskReservations, WorldTeardownWithPlansInFlight) {
+    auto* h = new headlessWorld();
+    testEntity* store = h->spawn(new testEntity(testEntity::BUILDING));
+    store->addResource(ent::resource::WOOD, 10.0f);
+    testEntity* holder = h->spawn(new testEntity(testEntity::AGENT));
+    auto plan = std::make_shared<task>();
+    plan->addResourceTransfer(h->addNode(vec3()), 0.0f, -1, store, res(ent::resource::WOOD), -5.0f, 0.0f, 0);
+    holder->m_aTaskQueue.push(plan);
+    plan.reset();
+    delete h;  // the store goes first, then the plan with its holder
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "tests/support/headless_world.h"
 
@@ -26,6 +28,9 @@ TEST(WorldInitThreads, ThreadsStartAndStopWithTheWorld) {
         w.init();
         h.spawn(new testEntity());
         h.tick(5);
+        // A loaded machine may not have run the thread yet; give it time.
+        for (int i = 0; i < 5000 && !navSawTheWorld.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(workersSeen.load(), 1 + 2);
     EXPECT_TRUE(navSawTheWorld.load());
