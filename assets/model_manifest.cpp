@@ -150,6 +150,9 @@ const char* const kManifestAnimatedModelPaths[] = {
     "citizen_male_winter_hat3.tst", "citizen_male_winter_hat4.tst", "citizen_female_hat1.tst",
     "citizen_tool_bucket.tst", "citizen_tool_pickaxe.tst", "citizen_tool_koromyslo.tst",
     "building_smeltery_bellows.tst",
+    // The trading post's messengers walk the roads; without a model of their
+    // own they would be invisible.
+    "messenger.tst",
 };
 
 // Construction-stage models.

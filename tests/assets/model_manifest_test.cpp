@@ -13,7 +13,7 @@ TEST(ModelManifest, ListsAndCounts)
     for (manifestList list : kManifestLists)
         for (const char* name : manifestNames(list))
             (isPointFileName(name) ? pointFiles : modelFiles)++;
-    EXPECT_EQ(modelFiles, 526);
+    EXPECT_EQ(modelFiles, 527); // 526 and the messenger
     EXPECT_EQ(pointFiles, 25 + 27);
     EXPECT_EQ(manifestSnowMapModels().size(), 49u);
     EXPECT_EQ(std::string(manifestNames(manifestList::models).front()), "well02_base.tst");

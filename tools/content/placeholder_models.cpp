@@ -23,10 +23,9 @@ bool endsWith(std::string_view s, std::string_view suffix)
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-// Models the game looks up that its loading lists do not name yet, and the
-// small ash tree that no level places: written so that a list that grows
-// needs no new content.
-constexpr const char* kExtraModels[] = {"messenger.tst", "tree_yasen_small.tst"};
+// The small ash tree that no level places: written so that a loading list
+// that grows needs no new content.
+constexpr const char* kExtraModels[] = {"tree_yasen_small.tst"};
 
 modelFile placeholderFor(std::string_view name)
 {

@@ -226,7 +226,6 @@ void checkModels(const std::filesystem::path& gameDir, CheckReport& report)
     for (manifestList list : kManifestLists)
         for (const char* name : manifestNames(list))
             names.push_back(name);
-    names.push_back("messenger.tst");
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     const std::set<std::string> snowMapped(manifestSnowMapModels().begin(), manifestSnowMapModels().end());
