@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <unordered_set>
+#include <vector>
 
 #include "core/calendar.h"
 #include "core/log.h"
@@ -412,17 +414,38 @@ void uiMapView::updateWind() {
 void uiMapView::removeTrash() {
     {
         std::lock_guard<std::mutex> lock(m_mtxEnts);
-        for (int i = 0; i < m_aEnts.size();) {
+        // One pass keeps the survivors in order; the lists are rebuilt once
+        // rather than once per freed entity.
+        std::vector<ent::base*> kept;
+        std::unordered_set<ent::base*> freed;
+        kept.reserve(static_cast<size_t>(m_aEnts.size()));
+        for (int i = 0; i < m_aEnts.size(); ++i) {
             ent::base* e = m_aEnts[i];
             if (!e->m_bTrash || !e->canBeDeleted()) {
-                ++i;
+                kept.push_back(e);
                 continue;
             }
             forgetEntity(e);
-            logLine("removing trash ent %d %s", i, e->m_sTypeName.c_str());
-            m_aEnts.erase(i, 1);
+            logLine("removing trash ent %d %s", static_cast<int>(kept.size()), e->m_sTypeName.c_str());
+            freed.insert(e);
+        }
+        if (!freed.empty()) {
+            m_aEnts.clear();
+            for (ent::base* e : kept) m_aEnts.push(e);
+            const auto drop = [&](chunk_array<ent::base*>& list) {
+                int w = 0;
+                for (int r = 0; r < list.size(); ++r) {
+                    if (!freed.count(list[r])) list[w++] = list[r];
+                }
+                while (list.size() > w) list.pop();
+            };
+            drop(m_aBuildings);
+            drop(m_aAgents);
+            drop(m_aCitizens);
+            drop(m_aCarts);
+            drop(m_aPathStarts);
             freeingEntities guard;
-            delete e;
+            for (ent::base* e : freed) delete e;
         }
     }
     if (m_fnRemoveEmptyFamilies) m_fnRemoveEmptyFamilies();
@@ -457,12 +480,7 @@ void uiMapView::forgetEntity(ent::base* e) {
     if (e->isBuilding()) {
         const int p = m_aProjects.indexOf(e);
         if (p >= 0) m_aProjects.erase(p, 1);
-        m_aBuildings.removeAll(e);
     }
-    if (e->isAgent()) m_aAgents.removeAll(e);
-    if (e->isCitizen()) m_aCitizens.removeAll(e);
-    if (e->isCart() || e->isStoneCart()) m_aCarts.removeAll(e);
-    m_aPathStarts.removeAll(e);
     for (const auto& hook : m_aForgetHooks) hook(e);
 }
 

@@ -1,0 +1,56 @@
+// The world's own share of a tick: merging, kind views, trash, doors, view
+// flags, seasons and the clock over a headless world whose entities do
+// nothing in their updates. Goals on a 2-core machine of this class: the
+// world's share with 1,500 citizens, 400 buildings and their carts and
+// animals at most 1 ms; a tick that frees 1,000 of 5,000 small entities at
+// most 2 ms. (The full tick with real citizens and buildings is measured
+// here once those classes exist.)
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "tests/support/headless_world.h"
+
+namespace {
+
+void populate(headlessWorld& h, int citizens, int buildings, int carts, int animals) {
+    for (int i = 0; i < citizens; ++i) h.spawn(new testEntity(testEntity::CITIZEN), false);
+    for (int i = 0; i < buildings; ++i) h.spawn(new testEntity(testEntity::BUILDING), false);
+    for (int i = 0; i < carts; ++i) h.spawn(new testEntity(testEntity::CART), false);
+    for (int i = 0; i < animals; ++i) h.spawn(new testEntity(testEntity::AGENT), false);
+    for (int i = 0; i < buildings * 2; ++i) {
+        DoorInstance d;
+        d.m_iIndex = h.world().m_aDoors.size();
+        h.world().m_aDoors.push(d);
+    }
+    h.world().mergeNewEntities();
+}
+
+void BM_WorldShareOfATick(benchmark::State& state) {
+    headlessWorld h;
+    populate(h, 1500, 400, 200, 600);
+    for (auto _ : state) h.tick();
+    state.counters["entities"] = h.world().m_aEnts.size();
+}
+BENCHMARK(BM_WorldShareOfATick)->Unit(benchmark::kMicrosecond);
+
+void BM_TickFreeingAFifth(benchmark::State& state) {
+    headlessWorld h;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 5000; ++i) {
+            auto* e = h.spawn(new testEntity(testEntity::PLAIN), false);
+            e->m_bTrash = i % 5 == 0;
+        }
+        h.world().mergeNewEntities();
+        state.ResumeTiming();
+        h.tick();
+        state.PauseTiming();
+        for (ent::base* e : h.world().m_aEnts) e->m_bTrash = true;
+        h.tick();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TickFreeingAFifth)->Unit(benchmark::kMicrosecond);
+
+} // namespace
