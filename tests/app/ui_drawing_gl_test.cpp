@@ -1,8 +1,12 @@
 #include "offscreen_ui.h"
 
+#include "core/log.h"
+#include "tools/content_kit/png_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 
 namespace {
 
@@ -109,6 +113,65 @@ TEST_F(UIDrawing, WhiteSkinDrawsThePlainTint)
     const rgba halfBlue = pixel(frame, 125, 20);
     EXPECT_NEAR(halfBlue.r, 128, 1);
     EXPECT_EQ(halfBlue.b, 255);
+}
+
+TEST_F(UIDrawing, MissingSkinImageIsLoggedAndBindsNoTexture)
+{
+    gbVerbose = true;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(m_ui->loadSkinTexture(wstr(u"morvena/none.png")), -1);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("ERROR: could not open file morvena/none.png"), std::string::npos) << log;
+    m_ui->m_aSkinTextures[3] = -1;
+    m_ui->bindSkinTexture(3);
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
+    m_ui->drawImage(vec2(0, 0), vec2(20, 20), 4, 1.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A frame with a bit of everything, saved for a person to look at; the caret
+// blinks in the first half of each second.
+TEST_F(UIDrawing, SampleFrameWithEditTextAndCaret)
+{
+    const wstr text(u"Поле 12");
+    const vec3 ink(0.1f, 0.1f, 0.1f);
+    m_ui->drawDarkFrame(vec2(4, 4), vec2(120, 60));
+    m_ui->drawLightFrame(vec2(132, 4), vec2(120, 60));
+    m_ui->drawTextSized(wstr(u"Title"), 10, 8, vec3(1, 1, 1), false, true);
+    m_ui->drawText(wstr(u"Heading"), 140, 8, ink, m_ui->m_fontHeading);
+    m_ui->drawTextBox(wstr(u"Small text in a box that wraps"), vec2(140, 34), 100, true, ink, m_ui->m_fontSmall, false,
+                      false);
+    const vec2 edit(10, 80);
+    m_ui->m_flBlinkTimer = 0.2f;
+    m_ui->drawEditText(text, edit, ink, vec3(0.3f, 0.5f, 0.9f), 0, 4, text.length());
+    m_ui->m_flBlinkTimer = 0.5f;
+    m_ui->drawEditText(text, edit + vec2(0, 24), ink, vec3(0.3f, 0.5f, 0.9f), 0, 0, text.length());
+    const auto frame = readFrame();
+
+    // The caret stands right after the last character, in the first row only.
+    const int caretX = static_cast<int>(edit.x + m_ui->getTextWidth(text, m_ui->m_fontSmall));
+    const rgba caret = pixel(frame, caretX, static_cast<int>(edit.y) + 6);
+    EXPECT_NEAR(caret.r, 200, 1);
+    EXPECT_NEAR(caret.g, 200, 1);
+    EXPECT_TRUE(isBackground(pixel(frame, caretX, static_cast<int>(edit.y) + 24 + 6)));
+    // The selection covers the first four characters.
+    const int selectionEnd = static_cast<int>(edit.x + m_ui->getTextWidth(wstr(u"Поле"), m_ui->m_fontSmall));
+    EXPECT_TRUE(isBackground(pixel(frame, selectionEnd + 2, static_cast<int>(edit.y) + 1)));
+    const rgba selected = pixel(frame, static_cast<int>(edit.x) + 1, static_cast<int>(edit.y) + 1);
+    EXPECT_NEAR(selected.b, 230, 1);
+
+    content::Image image(kWidth, kHeight, 4);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const rgba p = pixel(frame, x, y);
+            image.set(x, y, content::Colour{static_cast<std::uint8_t>(p.r), static_cast<std::uint8_t>(p.g),
+                                            static_cast<std::uint8_t>(p.b), 255});
+        }
+    const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path();
+    EXPECT_TRUE(content::writePng(folder, "ui_drawing_frame.png", image));
+    std::cout << "frame saved as " << (folder / "ui_drawing_frame.png").string() << "\n";
 }
 
 } // namespace
