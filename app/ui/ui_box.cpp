@@ -3,7 +3,9 @@
 #include "app/morvena.h"
 #include "app/ui/ui_scroll_bar.h"
 
-#include <SDL_opengl.h>
+#include "platform/gl_functions.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -117,6 +119,10 @@ void uiBox::draw()
         return;
     if (m_bClip)
         setScissor();
+    if (m_iTexture != -1) {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_iTexture));
+        gpMorvena->drawImage(m_vPosition, m_vSize, 0, 1.0f);
+    }
     const int count = m_aChildren.size();
     for (int i = 0; i < count; ++i)
         (m_aChildren[i])->draw();
@@ -144,14 +150,26 @@ void uiBox::setText(const wstr& text) { m_sText = text; }
 
 vec2 uiBox::getTooltipSize()
 {
-    // The text widths join this size once text measuring is available.
-    vec2 size(scaled(10), scaled(20));
-    if (m_sTooltip2.length() > 0)
+    const float pad = scaled(10);
+    vec2 size(gpMorvena->getTextWidth(m_sTooltip, gpMorvena->m_fontBig) + pad, scaled(20));
+    if (m_sTooltip2.length() > 0) {
         size.y += scaled(22);
+        size.x = std::max(size.x, gpMorvena->getTextWidth(m_sTooltip2, gpMorvena->m_fontBig) + pad);
+    }
     return size;
 }
 
-void uiBox::drawTooltip(const vec2&, const vec2&) {}
+void uiBox::drawTooltip(const vec2& position, const vec2& size)
+{
+    static const vec3 kTitleColor(0.8125f, 0.6640625f, 0.4765625f);
+    static const vec3 kLine2Color(0.65625f, 0.55078125f, 0.46875f);
+    gpMorvena->drawDarkFrame(position, size);
+    const float x = position.x + scaled(5);
+    gpMorvena->drawText(m_sTooltip, x + 1, position.y + 1, vec3(0, 0, 0), gpMorvena->m_fontBig, false);
+    gpMorvena->drawText(m_sTooltip, x, position.y, kTitleColor, gpMorvena->m_fontBig, false);
+    if (m_sTooltip2.length() > 0)
+        gpMorvena->drawText(m_sTooltip2, x, position.y + scaled(22), kLine2Color, gpMorvena->m_fontBig, false);
+}
 
 bool uiBox::hasTooltip() { return m_sTooltip.length() > 0; }
 void uiBox::setEditText(const wstr& text) { m_sEditText = text; }

@@ -2,12 +2,15 @@
 
 #include "app/morvena.h"
 #include "app/ui/ui_button_group.h"
+#include "app/ui/ui_skin.h"
+#include "platform/gl_functions.h"
 
 namespace {
 
 // Caption line height and lift of the button text, before the UI scale.
 constexpr float kCaptionLine = 15;
 constexpr float kCaptionLift = 3;
+constexpr int kFrameBorder = 4;
 
 } // namespace
 
@@ -67,6 +70,34 @@ void uiButton::setPressedTexture(const int& texture) { m_iPressedTexture = textu
 
 void uiButton::draw()
 {
+    if (!m_bVisible)
+        return;
+    morvena& ui = *gpMorvena;
+    const bool hovered = ui.m_pHovered == this;
+    if (m_iNormalTexture != -1) {
+        int texture = m_iNormalTexture;
+        if (m_bEnabled && m_bPressed && m_iPressedTexture != -1)
+            texture = m_iPressedTexture;
+        else if (m_bEnabled && hovered && m_iHoverTexture != -1)
+            texture = m_iHoverTexture;
+        const float opacity = !m_bEnabled ? 0.4f : (hovered || m_iHoverTexture != -1 ? 1.0f : 0.95f);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+        ui.drawImage(m_vPosition, m_vSize, 0, opacity);
+    } else if (m_bPressed) {
+        // The pressed look wins even on a disabled button.
+        ui.bindSkinTexture(kSkinButtonPressed);
+        ui.drawImageTinted(m_vPosition, m_vSize, ui.m_vButtonPressedColor, kFrameBorder);
+    } else if (hovered && m_bEnabled) {
+        ui.bindSkinTexture(kSkinButtonHover);
+        ui.drawImageTinted(m_vPosition, m_vSize, ui.m_vButtonHoverColor, kFrameBorder);
+    } else {
+        ui.bindSkinTexture(kSkinButtonHover);
+        ui.drawImageTinted(m_vPosition, m_vSize, m_bEnabled ? ui.m_vButtonColor : ui.m_vButtonColor * 0.5f,
+                           kFrameBorder);
+    }
+    ui.drawText(m_sText, m_vPosition.x + m_vTextOffset.x, m_vPosition.y + m_vTextOffset.y,
+                m_bEnabled ? ui.m_vButtonTextColor : ui.m_vButtonDisabledTextColor,
+                m_bBigFont ? ui.m_fontBig : ui.m_fontSmall, false);
 }
 
 uiButton80::uiButton80(const vec2& position)

@@ -3,6 +3,7 @@
 #include "app/morvena.h"
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_scroll_bar.h"
+#include "app/ui/ui_skin.h"
 
 #include <cmath>
 
@@ -155,4 +156,37 @@ void uiDebugTool::draw()
 {
     if (!m_bVisible)
         return;
+    static const vec3 kLabelColor(0.16862746f, 0.5686275f, 0.6862745f);
+    static const vec3 kValueColor(0.95686275f, 0.5019608f, 0.14117648f);
+    static const vec3 kWhite(1, 1, 1);
+    morvena& ui = *gpMorvena;
+    const float s = ui.m_flUIScale;
+    const float left = m_vPosition.x + ui.scaled(kInset);
+    const float row = ui.scaled(kRowPitch);
+    ui.bindSkinTexture(kSkinButtonHover);
+    ui.drawRect(m_vPosition, m_vSize, vec3(0.05f, 0.1f, 0.15f), 0.7f);
+    float y = m_vPosition.y + ui.scaled(kInset);
+    ui.drawText(wstr("WATCH & VARS:"), left, y, kWhite, ui.m_fontSmall, false);
+    y += row;
+    for (int i = 0; i < m_aLines.size(); ++i) {
+        const uiDebugLine& line = *m_aLines[i];
+        const float lineY = m_vPosition.y + std::round((kRowPitch * static_cast<float>(i) + kFirstRow) * s);
+        ui.drawText(line.name + wstr(": "), left, lineY, kLabelColor, ui.m_fontSmall, false);
+        ui.drawText(formatLine(line), m_vPosition.x + ui.scaled(10) + ui.getTextWidth(line.name, ui.m_fontSmall), lineY,
+                    kValueColor, ui.m_fontSmall, false);
+        y += row;
+    }
+    uiBox::draw();
+    for (int i = 0; i < m_aWatches.size(); ++i) {
+        const uiDebugWatch& watch = *m_aWatches[i];
+        if (!watch.pBool) {
+            wstr value;
+            if (watch.pInt)
+                value.format("%i", *watch.pInt);
+            else
+                value.format("%f", static_cast<double>(*watch.pFloat));
+            ui.drawText(watch.name + wstr(": ") + value, left, y - ui.scaled(kInset), kWhite, ui.m_fontSmall, false);
+        }
+        y += row;
+    }
 }

@@ -1,6 +1,8 @@
 #include "app/ui/ui_edit_box.h"
 
 #include "app/morvena.h"
+#include "app/ui/ui_scroll_bar.h"
+#include "app/ui/ui_skin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -407,4 +409,35 @@ int uiEditBox::getInt()
 
 void uiEditBox::draw()
 {
+    if (!m_bVisible)
+        return;
+    static const vec3 kTextColor(0.85546875f, 0.76171875f, 0.609375f);
+    static const vec3 kSelectionColor(0.76171875f, 0.6796875f, 0.546875f);
+    morvena& ui = *gpMorvena;
+    ui.bindSkinTexture(kSkinButtonHover);
+    ui.drawRect(m_vPosition, m_vSize, ui.m_vEditBoxBackColor, 1.0f);
+    ui.bindSkinTexture(kSkinButton);
+    ui.drawRect(m_vPosition, m_vSize, ui.m_vEditBoxColor, 0.5f);
+    setScissor();
+    const bool focused = ui.m_pFocused == this;
+    int before = 0;
+    for (int i = 0; i < m_aLines.size(); ++i) {
+        const wstr& line = m_aLines[i];
+        const int len = line.length();
+        const int selStart = std::clamp(m_iSelStart - before, 0, len);
+        const int selEnd = std::clamp(m_iSelEnd - before, 0, len);
+        int caret = -1;
+        if (focused) {
+            const int column = m_iCaret - before;
+            if (!m_bMultiLine || (column >= 0 && column < len))
+                caret = column;
+        }
+        const vec2 at(m_vTextOffset.x - m_vScrollOffset.x,
+                      m_vTextOffset.y - m_vScrollOffset.y + kLinePitch * static_cast<float>(i));
+        ui.drawEditText(line, at, kTextColor, kSelectionColor, selStart, selEnd, caret);
+        before += len;
+    }
+    if (m_pVScrollBar)
+        m_pVScrollBar->draw();
+    disableScissor();
 }

@@ -1,6 +1,7 @@
 #include "app/ui/ui_progress_bar.h"
 
 #include "app/morvena.h"
+#include "app/ui/ui_skin.h"
 
 #include <algorithm>
 
@@ -18,4 +19,12 @@ float uiProgressBar::fillWidth() const
 
 void uiProgressBar::draw()
 {
+    if (!m_bVisible)
+        return;
+    morvena& ui = *gpMorvena;
+    ui.bindSkinTexture(kSkinButtonHover);
+    ui.drawImageTinted(m_vPosition, m_vSize, vec3(0.1f, 0.1f, 0.1f), 4);
+    ui.drawImageTinted(m_vPosition, vec2(fillWidth(), m_vSize.y), m_vColor, 4);
+    if (m_sText.length() > 0)
+        ui.drawTextShadow(m_sText, m_vPosition.x + 2, m_vPosition.y, vec3(1, 1, 1), ui.m_fontSmall);
 }

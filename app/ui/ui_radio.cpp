@@ -1,6 +1,7 @@
 #include "app/ui/ui_radio.h"
 
 #include "app/morvena.h"
+#include "app/ui/ui_skin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,4 +76,24 @@ wstr uiRadio::getSelectedText()
 
 void uiRadio::draw()
 {
+    if (!m_bVisible)
+        return;
+    morvena& ui = *gpMorvena;
+    const float pad = ui.scaled(2 * kInset);
+    ui.bindSkinTexture(kSkinButton);
+    ui.drawImageTinted(m_vPosition, vec2(m_vSize.x + pad, m_vSize.y + pad), m_vColor, 4);
+    ui.drawText(m_sText, m_vPosition.x + ui.scaled(10), m_vPosition.y - ui.scaled(10), vec3(0.35f, 0.43f, 0.08f),
+                ui.m_fontSmall, false);
+    const float side = ui.scaled(kOptionHeight);
+    const float x = m_vPosition.x + ui.scaled(kInset);
+    for (int i = 0; i < m_aOptions.size(); ++i) {
+        const float y = m_vPosition.y + ui.scaled(kInset) + static_cast<float>(i) * ui.scaled(kOptionPitch);
+        ui.bindSkinTexture(i == m_iHovered ? kSkinRadioHover : kSkinRadio);
+        ui.drawImageTinted(vec2(x, y), vec2(side, side), m_vColor, 0);
+        if (i == m_iSelected) {
+            ui.bindSkinTexture(kSkinRadioSelected);
+            ui.drawImage(vec2(x, y), vec2(side, side), 0, 1.0f);
+        }
+        ui.drawText(m_aOptions[i]->m_sText, x + ui.scaled(kLabelGap), y, ui.m_vRadioTextColor, ui.m_fontSmall, false);
+    }
 }

@@ -1,8 +1,15 @@
 #include "app/ui/ui_scroll_bar.h"
 
+#include "app/morvena.h"
+#include "app/ui/ui_skin.h"
+
 #include <algorithm>
 
 namespace {
+
+// Size of the scroll skin strips in image pixels.
+constexpr float kStripWidth = 24;
+constexpr float kStripLength = 1080;
 
 // Keeps v within [lo, hi]; a range turned over by an oversized handle pins v to lo.
 float clampRange(float v, float lo, float hi)
@@ -40,6 +47,11 @@ void uiScrollBar::draw()
 {
     if (!m_bVisible)
         return;
+    // The image is a vertical strip: a horizontal bar shows only its first pixels.
+    gpMorvena->bindSkinTexture(kSkinScrollBarBack);
+    setScissor();
+    gpMorvena->drawImage(m_vPosition, vec2(kStripWidth, std::max(kStripLength, m_vSize.y)), 0, 1.0f);
+    disableScissor();
     m_pHandle->draw();
 }
 

@@ -1,6 +1,8 @@
 #include "app/ui/ui_scroll_bar_handle.h"
 
+#include "app/morvena.h"
 #include "app/ui/ui_scroll_bar.h"
+#include "app/ui/ui_skin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +11,8 @@ namespace {
 
 // How far the pointer may stray across the bar before the drag is set aside.
 constexpr float kSidewaysTolerance = 200;
+constexpr float kStripWidth = 24;
+constexpr float kStripLength = 1080;
 
 float& along(vec2& v, bool vertical) { return vertical ? v.y : v.x; }
 float along(const vec2& v, bool vertical) { return vertical ? v.y : v.x; }
@@ -91,4 +95,19 @@ void uiScrollBarHandle::update()
         scrolled->setScrollOffset(offset);
 }
 
-void uiScrollBarHandle::draw() {}
+void uiScrollBarHandle::draw()
+{
+    if (!m_bVisible)
+        return;
+    gpMorvena->bindSkinTexture(kSkinScrollBarHandle);
+    setScissor();
+    gpMorvena->drawImage(m_vPosition, vec2(kStripWidth, std::max(kStripLength, m_vSize.y)), 0, 1.0f);
+    disableScissor();
+    // A square ornament at each end of the handle.
+    const float e = std::min(m_vSize.x, m_vSize.y);
+    const vec2 farEnd = m_bVertical ? vec2(m_vPosition.x, m_vPosition.y + m_vSize.y - e)
+                                    : vec2(m_vPosition.x + m_vSize.x - e, m_vPosition.y);
+    gpMorvena->bindSkinTexture(kSkinScrollBarDecor);
+    gpMorvena->drawImage(m_vPosition, vec2(e, e), 0, 1.0f);
+    gpMorvena->drawImage(farEnd, vec2(e, e), 0, 1.0f);
+}

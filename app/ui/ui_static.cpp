@@ -18,4 +18,12 @@ uiStatic::uiStatic(const vec2& position, const vec2& size, const wstr& text, con
 
 void uiStatic::draw()
 {
+    if (!m_bVisible)
+        return;
+    morvena& ui = *gpMorvena;
+    if (m_bRightAligned)
+        ui.drawTextRightSized(m_sText, m_vPosition.x, m_vPosition.y, m_vColor, m_bBigFont);
+    else
+        ui.drawTextBox(m_sText, m_vPosition, m_vSize.x, false, m_vColor, m_bBigFont ? ui.m_fontBig : ui.m_fontSmall,
+                       false, false);
 }

@@ -34,4 +34,12 @@ void uiTextLink::onMouseLeave()
 
 void uiTextLink::draw()
 {
+    if (!m_bVisible)
+        return;
+    morvena& ui = *gpMorvena;
+    const vec3& colour = ui.m_pHovered == this && !m_bInactive ? m_vHoverColor : m_vLinkColor;
+    if (m_bRightAligned)
+        ui.drawTextRightSized(m_sText, m_vPosition.x, m_vPosition.y, colour, m_bBigFont);
+    else
+        ui.drawText(m_sText, m_vPosition.x, m_vPosition.y, colour, m_bBigFont ? ui.m_fontBig : ui.m_fontSmall, false);
 }

@@ -1,6 +1,7 @@
 #include "app/ui/ui_tree_item.h"
 
 #include "app/morvena.h"
+#include "app/ui/ui_skin.h"
 #include "app/ui/ui_tree_list.h"
 
 #include <algorithm>
@@ -61,6 +62,10 @@ void uiTreeItem::drawRow(float& y)
 {
     const float x = (m_pList ? m_pList->m_vPosition.x : 0) + indentation();
     m_vPosition = vec2(x, y);
+    morvena& ui = *gpMorvena;
+    ui.bindSkinTexture(kSkinButtonHover);
+    ui.drawRect(m_vPosition, m_vSize, m_vColor * (ui.m_pHovered == this ? 0.2f : 0.1f), 0.01f);
+    ui.drawText(m_sText, x + 2, y, m_vColor, ui.m_fontSmall, false);
     y += m_pList ? m_pList->rowHeight() : 0;
     if (m_bExpanded)
         for (int i = 0; i < m_aChildren.size(); ++i)

@@ -1,6 +1,8 @@
 #include "app/ui/ui_tree_list.h"
 
 #include "app/morvena.h"
+#include "app/ui/ui_scroll_bar.h"
+#include "app/ui/ui_skin.h"
 #include "app/ui/ui_tree_item.h"
 
 #include <algorithm>
@@ -57,8 +59,17 @@ void uiTreeList::draw()
 {
     if (!m_bVisible)
         return;
+    setScissor();
+    // The background is a plain tint, so the white skin texture is bound for it.
+    gpMorvena->bindSkinTexture(kSkinWhite);
+    gpMorvena->drawRect(m_vPosition, m_vSize, m_vColor, 0.2f);
     float y = m_vPosition.y - m_vScrollOffset.y;
     for (int i = 0; i < m_aChildren.size(); ++i)
         if (auto* row = dynamic_cast<uiTreeItem*>(m_aChildren[i]))
             row->drawRow(y);
+    disableScissor();
+    if (m_pVScrollBar)
+        m_pVScrollBar->draw();
+    if (m_pHScrollBar)
+        m_pHScrollBar->draw();
 }
