@@ -3,6 +3,7 @@
 #include "assets/model_loader.h"
 
 #include "app/morvena.h"
+#include "app/ui/ui_debug_tool.h"
 #include "app/stand_in_world.h"
 #include "app/window_procedure.h"
 #include "core/log.h"
@@ -53,6 +54,10 @@ bool mainLoop::runFrame(standInWorld& world, modelLoaderThread& loader)
         cacheModelTextures(world);
     }
     m_ui.tick();
+    // The overlay shows only in the frame that brings the world up.
+    if (m_ui.m_pDebugTool && !m_bWorldInitialisedThisFrame)
+        m_ui.m_pDebugTool->setVisible(false);
+    m_bWorldInitialisedThisFrame = false;
     presentFrame();
     m_limiter.waitForFrameEnd(frameStart, gSettings.iFpsLimit);
     return true;
@@ -71,6 +76,7 @@ void mainLoop::cacheModelTextures(standInWorld& world)
 void mainLoop::finishLoading(standInWorld& world)
 {
     m_bTexturesDone = true;
+    m_bWorldInitialisedThisFrame = true;
     logLine("cached textures. initializing gpMap");
     world.init();
     m_ui.setArrowCursor();

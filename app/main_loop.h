@@ -35,5 +35,6 @@ private:
     frameLimiter m_limiter;
     loadingScreen m_loading;
     bool m_bTexturesDone = false;
+    bool m_bWorldInitialisedThisFrame = false;
     int m_iExitCode = 0;
 };

@@ -1,5 +1,6 @@
 #include "app/morvena.h"
 
+#include "app/ui/ui_debug_tool.h"
 #include "app/ui/ui_main_frame.h"
 
 #include "core/file.h"
@@ -34,6 +35,10 @@ morvena::~morvena()
     m_pFocused = nullptr;
     delete m_pRoot;
     m_pRoot = nullptr;
+    // An overlay the world never took into the tree is still ours.
+    if (m_pDebugTool && !m_pDebugTool->m_pParent)
+        delete m_pDebugTool;
+    m_pDebugTool = nullptr;
     freeInterface();
     if (m_hWnd)
         confinePointer(m_hWnd, false);

@@ -2,6 +2,8 @@
 
 #include "app/main_loop.h"
 #include "app/morvena.h"
+#include "app/ui/ui_debug_tool.h"
+#include "app/ui/value_graph.h"
 #include "app/stand_in_world.h"
 #include "app/startup_settings.h"
 #include "core/file.h"
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -220,6 +223,12 @@ int runGame(int argc, const char* const* argv)
     loop.loadLoadingScreen(screen.iWidth);
     loop.drawFirstFrame();
 
+    // The developer overlay waits outside the tree until the world takes it.
+    gpMorvena->m_pDebugTool =
+        new uiDebugTool(gpMorvena->scaledSize(vec2(10, 70)), gpMorvena->scaledSize(vec2(290, 200)));
+    auto debugGraph = std::make_unique<valueGraph>();
+    debugGraph->create();
+
     if (packing) {
         int status = packModels();
         delete gpMorvena;
@@ -244,6 +253,7 @@ int runGame(int argc, const char* const* argv)
     world->m_bClearing = true;
     delete gpMorvena;
     gpMorvena = nullptr;
+    debugGraph.reset();
     loader.join();
     // Until the world joins the box tree it is not deleted with it.
     delete world;
