@@ -174,4 +174,15 @@ TEST_F(uiBoxTree, BaseOperationsAnswerUnhandledAndFireTheirCallbacks)
     EXPECT_TRUE(b->hasTooltip());
 }
 
+TEST_F(uiBoxTree, TooltipSizeFitsTheWiderLine)
+{
+    uiBox* b = box(m_pRoot, 0, 0, 10, 10);
+    b->setTooltip(u"Woodcutter", u"");
+    const float title = m_ui.getTextWidth(u"Woodcutter", m_ui.m_fontBig);
+    EXPECT_EQ(b->getTooltipSize(), vec2(title + 10, 20));
+    b->setTooltip(u"Woodcutter", u"Fells trees and brings the logs to the sawmill");
+    const float line2 = m_ui.getTextWidth(u"Fells trees and brings the logs to the sawmill", m_ui.m_fontBig);
+    EXPECT_EQ(b->getTooltipSize(), vec2(line2 + 10, 42));
+}
+
 } // namespace
