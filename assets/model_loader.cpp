@@ -51,7 +51,7 @@ struct listGeometry {
 // Refuses what would make the game read outside its tables: indices past the
 // model's vertices, more anchors than height offsets, anchor links to no
 // anchor, bones past the joint or anchor table.
-bool checkForGame(const modelFile& mf, bool skinned, std::string& error)
+bool checkForGame(const modelFile& mf, bool skinned, bool clustered, std::string& error)
 {
     const auto n = static_cast<std::int64_t>(mf.aVertices.size());
     for (std::size_t i = 0; i < mf.aIndices.size(); ++i)
@@ -69,6 +69,9 @@ bool checkForGame(const modelFile& mf, bool skinned, std::string& error)
             error = "anchor link " + std::to_string(a.iLink) + " names no anchor";
             return false;
         }
+    // Clusters replace the file's bones, so only unclustered bones are checked.
+    if (clustered)
+        return true;
     const int boneLimit = skinned ? kMaxModelJoints : kMaxModelAnchors;
     for (const auto& v : mf.aVertices)
         if (storedBone(v.iBone) >= boneLimit) {
@@ -220,7 +223,7 @@ void addSnowBlock(worldAssets& world, const str& name, const modelFile& mf)
 bool addModel(modelLoadContext& context, const str& name, float radius, const modelFile& mf, listGeometry& geometry,
               std::string& error)
 {
-    if (!checkForGame(mf, context.m_bSkinned, error))
+    if (!checkForGame(mf, context.m_bSkinned, radius > 0, error))
         return false;
     const modelFileLayout layout = modelFileLayoutFor(mf.iVersion, name.c_str());
     const std::size_t baseVertex = geometry.m_aVertices.size();

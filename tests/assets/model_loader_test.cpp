@@ -310,6 +310,15 @@ TEST(ModelLoader, BadFilesStopWithTheFileNamed)
         EXPECT_EQ(result.failure.m_sFile, "bad.tst") << c.what;
         EXPECT_FALSE(result.failure.m_sReason.empty()) << c.what;
     }
+    {
+        // Clusters replace the file's bones: an out-of-range one does no harm.
+        modelFolder clusteredFolder;
+        modelFile clustered = quadModel(2);
+        clustered.aVertices[1].iBone = 200;
+        clusteredFolder.writeModel("fence4.tst", clustered);
+        worldAssets clusteredWorld;
+        EXPECT_TRUE(loadList(clusteredWorld, {{"fence4.tst", 3.0f}}).ok);
+    }
     // Too many clusters for the anchor table.
     modelFolder folder;
     modelFile m = quadModel(2);
