@@ -58,6 +58,17 @@ void enterGameFolder()
     SDL_free(base);
 }
 
+// Without a display SDL falls back to drawing offscreen, which would leave an
+// invisible game running; that is only wanted when asked for by name.
+bool hasDisplayOrAskedForNone()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && std::strcmp(asked, driver) == 0;
+}
+
 bool makeFolder(const std::string& path)
 {
     std::error_code error;
@@ -197,10 +208,11 @@ int runGame(int argc, const char* const* argv)
 
     logLine("Quelv Edition");
     seedGameRandomFromClock();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        logLine("ERROR: SDL_Init: %s", SDL_GetError());
-        showErrorMessage("Error", "Failed to initialize OpenGL on . Make sure you have installed the latest video "
-                                  "drivers and your video card supports OpenGL 4.3 or higher");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !hasDisplayOrAskedForNone()) {
+        std::string reason = SDL_WasInit(SDL_INIT_VIDEO) ? "no display" : SDL_GetError();
+        SDL_Quit();
+        logLine("ERROR: the video system could not start: %s", reason.c_str());
+        showErrorMessage("Error", "Vadrel could not open a window: " + reason);
         return 1;
     }
     displaySize screen = primaryDisplaySize();

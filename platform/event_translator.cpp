@@ -2,7 +2,10 @@
 
 #include "platform/virtual_keys.h"
 
+#include "core/utf.h"
+
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -51,55 +54,7 @@ int wheelDelta(const SDL_MouseWheelEvent& wheel)
     return static_cast<int>(delta);
 }
 
-void appendUnit(std::vector<char16_t>& units, char32_t c)
-{
-    if (c >= 0x10000) {
-        c -= 0x10000;
-        units.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        units.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-        units.push_back(static_cast<char16_t>(c));
-    }
-}
-
 } // namespace
-
-std::vector<char16_t> utf8ToUtf16Units(const char* text)
-{
-    std::vector<char16_t> units;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        unsigned char lead = *p++;
-        int follow = 0;
-        char32_t c = lead;
-        if (lead >= 0xF0 && lead <= 0xF4) {
-            follow = 3;
-            c = lead & 0x07;
-        } else if (lead >= 0xE0 && lead < 0xF0) {
-            follow = 2;
-            c = lead & 0x0F;
-        } else if (lead >= 0xC2 && lead < 0xE0) {
-            follow = 1;
-            c = lead & 0x1F;
-        } else if (lead >= 0x80) {
-            appendUnit(units, 0xFFFD);
-            continue;
-        }
-        bool ok = true;
-        for (int i = 0; i < follow; ++i) {
-            if ((*p & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (*p++ & 0x3F);
-        }
-        const char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (!ok || c < smallest[follow] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;
-        appendUnit(units, c);
-    }
-    return units;
-}
 
 void eventTranslator::translate(const SDL_Event& event, std::vector<windowMessage>& out)
 {
@@ -112,8 +67,11 @@ void eventTranslator::translate(const SDL_Event& event, std::vector<windowMessag
         translateKey(event.key, event.type == SDL_KEYDOWN, out);
         break;
     case SDL_TEXTINPUT:
-        for (char16_t unit : utf8ToUtf16Units(event.text.text))
-            out.push_back({WM_CHAR, unit, 0});
+    {
+        wstr text = utf8ToWide(event.text.text, static_cast<int32_t>(std::strlen(event.text.text)));
+        for (int32_t i = 0; i < text.length(); ++i)
+            out.push_back({WM_CHAR, static_cast<uint16_t>(text[i]), 0});
+    }
         break;
     case SDL_MOUSEMOTION:
         out.push_back({WM_MOUSEMOVE, 0, packWords(event.motion.x, event.motion.y)});

@@ -25,6 +25,3 @@ private:
 
     keyState& m_keys;
 };
-
-// UTF-8 text as UTF-16 units; broken sequences become U+FFFD.
-std::vector<char16_t> utf8ToUtf16Units(const char* text);

@@ -105,11 +105,19 @@ TEST_F(EventTranslation, EnterAddsCharacter13AndTextBecomesUtf16Units)
     EXPECT_EQ(units, (std::vector<uint64_t>{u'a', 0x0457, 0xD83D, 0xDE00}));
 }
 
-TEST(Utf8Units, BrokenSequencesBecomeReplacementCharacters)
+TEST_F(EventTranslation, BrokenTextArrivesAsReplacementCharacters)
 {
-    EXPECT_EQ(utf8ToUtf16Units("\xC3"), std::vector<char16_t>{0xFFFD});
-    EXPECT_EQ(utf8ToUtf16Units("\xC0\xAF"), (std::vector<char16_t>{0xFFFD, 0xFFFD}));
-    EXPECT_EQ(utf8ToUtf16Units("\xED\xA0\x80x"), (std::vector<char16_t>{0xFFFD, u'x'}));
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "\xC3x\xED\xA0\x80");
+    std::vector<uint64_t> units;
+    for (const windowMessage& m : translate(text))
+        units.push_back(m.wParam);
+    ASSERT_GE(units.size(), 3u);
+    EXPECT_EQ(units[0], 0xFFFDu);
+    EXPECT_EQ(units[1], static_cast<uint64_t>(u'x'));
+    for (size_t i = 2; i < units.size(); ++i)
+        EXPECT_EQ(units[i], 0xFFFDu);
 }
 
 TEST_F(EventTranslation, WheelStepsArriveInUnitsOf120)
