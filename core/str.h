@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <type_traits>
 
 #include "core/chunk_array.h"
@@ -105,3 +107,13 @@ using wstr = basic_str<char16_t>;
 
 extern template class basic_str<char>;
 extern template class basic_str<char16_t>;
+
+// So strings can key hashed containers.
+template <typename Unit>
+struct std::hash<basic_str<Unit>>
+{
+    size_t operator()(const basic_str<Unit>& s) const noexcept
+    {
+        return std::hash<std::basic_string_view<Unit>>()({s.c_str(), static_cast<size_t>(s.length())});
+    }
+};

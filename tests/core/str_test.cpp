@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_set>
 
 #include "core/str.h"
 #include "core/utf.h"
@@ -66,6 +67,11 @@ TEST(Str, ComparisonStopsAtTheFirstNul)
     EXPECT_TRUE(wstr(u"x") == u"x");
     EXPECT_TRUE(str("ab") < str("abc"));
     EXPECT_FALSE(str("b") < str("abc"));
+    EXPECT_TRUE(str("z") < str("\xE9"));  // bytes compare unsigned
+
+    std::unordered_set<wstr> keys{wstr(u"Wood"), wstr(u"Clay")};
+    EXPECT_EQ(keys.count(wstr("Wood")), 1u);
+    EXPECT_EQ(keys.count(wstr(u"Wood ")), 0u);
 }
 
 TEST(Str, ConcatenationAndAppend)
