@@ -1,7 +1,7 @@
 // The name lists: Ukrainian names with their English spelling. Saved games
 // keep indexes into these lists, so rows are only ever added at the end.
 #include "content_step.h"
-#include "tools/content_kit/noise.h"
+#include "tools/content_kit/name_list_writer.h"
 #include "tools/content_kit/output_file.h"
 
 #include <filesystem>
@@ -10,25 +10,6 @@
 
 namespace content {
 namespace {
-
-struct FirstName {
-    const char* english;
-    const char* ukrainian;
-};
-
-// How a surname changes for a woman and for the family as a whole
-// (genitive plural, as in "the Kovalenko family").
-enum class Declension {
-    Unchanged, // Коваленко, Шевчук, Мельник: the family form adds -ів
-    Adjective, // Ковальський / Ковальська / Ковальських
-    SoftSign,  // Коваль: the family form replaces ь with -ів
-};
-
-struct Surname {
-    const char* ukrainianStem;
-    const char* englishStem;
-    Declension declension;
-};
 
 constexpr FirstName kMaleNames[] = {
     {"Andrii", "Андрій"}, {"Bohdan", "Богдан"}, {"Vasyl", "Василь"}, {"Viktor", "Віктор"},
@@ -120,57 +101,6 @@ constexpr Surname kSurnames[] = {
     {"Демченко", "Demchenko", Declension::Unchanged}, {"Гребенюк", "Hrebeniuk", Declension::Unchanged},
     {"Ґудзь", "Gudz", Declension::SoftSign}, {"Ґонта", "Gonta", Declension::Unchanged},
 };
-
-// Drops the last UTF-8 character of s (the -о of Коваленко, the ь of Коваль).
-std::string withoutLastLetter(std::string s)
-{
-    while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80)
-        s.pop_back();
-    if (!s.empty())
-        s.pop_back();
-    return s;
-}
-
-std::string ukrainianFamilyForm(const std::string& male)
-{
-    const std::string lastLetter = male.substr(withoutLastLetter(male).size());
-    if (lastLetter == "о" || lastLetter == "а" || lastLetter == "ь")
-        return withoutLastLetter(male) + "ів";
-    return male + "ів";
-}
-
-std::string surnameLine(const Surname& s)
-{
-    std::string ukMale = s.ukrainianStem, ukFemale = s.ukrainianStem, ukFamily;
-    std::string enMale = s.englishStem, enFemale = s.englishStem;
-    switch (s.declension) {
-    case Declension::Adjective: {
-        // "-ськ-" stems take -ий; plain adjectives (Чорн-) take -ий too.
-        ukMale += "ий";
-        ukFemale += "а";
-        ukFamily = std::string(s.ukrainianStem) + "их";
-        enMale += "yi";
-        enFemale += "a";
-        break;
-    }
-    case Declension::SoftSign:
-    case Declension::Unchanged:
-        ukFamily = ukrainianFamilyForm(ukMale);
-        break;
-    }
-    return ukMale + ";" + ukFemale + ";" + ukFamily + ";" + enMale + ";" + enFemale + ";" + enMale + "\n";
-}
-
-template <std::size_t N>
-std::string firstNameFile(const FirstName (&names)[N], std::uint32_t seed)
-{
-    std::string text = "english;ukrainian;weight\n";
-    for (std::size_t i = 0; i < N; ++i) {
-        const int weight = 1 + static_cast<int>(hashCell(seed, static_cast<std::int32_t>(i), 0) % 10);
-        text += std::string(names[i].english) + ";" + names[i].ukrainian + ";" + std::to_string(weight) + "\n";
-    }
-    return text;
-}
 
 bool writeNameLists(const std::filesystem::path& gameDir)
 {
