@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <SDL_opengl_glext.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ent/door_instance.h"
+#include "ent/particle_emitter.h"
+#include "tests/support/headless_world.h"
+#include "world/gpu_seam.h"
+
+namespace {
+
+// The world's uploads into real buffers of an offscreen GL 4.3 core context,
+// read back with glGetBufferSubData.
+class glUploads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        m_window = SDL_CreateWindow("uploads", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(m_window, nullptr) << SDL_GetError();
+        m_context = SDL_GL_CreateContext(m_window);
+        ASSERT_NE(m_context, nullptr) << SDL_GetError();
+        m_genBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(SDL_GL_GetProcAddress("glGenBuffers"));
+        m_bindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(SDL_GL_GetProcAddress("glBindBuffer"));
+        m_bufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(SDL_GL_GetProcAddress("glBufferData"));
+        m_getBufferSubData = reinterpret_cast<PFNGLGETBUFFERSUBDATAPROC>(SDL_GL_GetProcAddress("glGetBufferSubData"));
+        ASSERT_TRUE(m_genBuffers && m_bindBuffer && m_bufferData && m_getBufferSubData);
+    }
+
+    void TearDown() override {
+        if (m_context) SDL_GL_DeleteContext(m_context);
+        if (m_window) SDL_DestroyWindow(m_window);
+        SDL_Quit();
+    }
+
+    GLuint makeBuffer(size_t bytes) {
+        GLuint buffer = 0;
+        m_genBuffers(1, &buffer);
+        m_bindBuffer(GL_ARRAY_BUFFER, buffer);
+        std::vector<uint8_t> zeros(bytes, 0);
+        m_bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), zeros.data(), GL_DYNAMIC_DRAW);
+        m_bindBuffer(GL_ARRAY_BUFFER, 0);
+        return buffer;
+    }
+
+    std::vector<uint8_t> readBack(GLuint buffer, size_t offset, size_t bytes) {
+        std::vector<uint8_t> out(bytes);
+        m_bindBuffer(GL_ARRAY_BUFFER, buffer);
+        m_getBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), out.data());
+        m_bindBuffer(GL_ARRAY_BUFFER, 0);
+        return out;
+    }
+
+    SDL_Window* m_window = nullptr;
+    SDL_GLContext m_context = nullptr;
+    PFNGLGENBUFFERSPROC m_genBuffers = nullptr;
+    PFNGLBINDBUFFERPROC m_bindBuffer = nullptr;
+    PFNGLBUFFERDATAPROC m_bufferData = nullptr;
+    PFNGLGETBUFFERSUBDATAPROC m_getBufferSubData = nullptr;
+};
+
+} // namespace
+
+TEST_F(glUploads, DoorAndEmitterUploadsLandInTheirSlots) {
+    glGpuSeam gl;
+    ASSERT_TRUE(gl.hasContext());
+    scopedGpuSeam use(gl);
+    headlessWorld h;
+    uiMapView& w = h.world();
+    w.m_iDoorBuffer = makeBuffer(4 * sizeof(DoorInstance));
+    w.m_iParticleBuffer = makeBuffer(400 * sizeof(particle));
+
+    for (int i = 0; i < 3; ++i) {
+        DoorInstance d;
+        d.m_iIndex = i;
+        d.m_flOpenAngle = 1.0f;
+        w.m_aDoors.push(d);
+    }
+    w.m_aDoors[2].open();
+    h.tick(3, 0.1);
+    EXPECT_EQ(readBack(w.m_iDoorBuffer, 2 * sizeof(DoorInstance), sizeof(DoorInstance)),
+              std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(w.m_aDoors.at(2)),
+                                   reinterpret_cast<const uint8_t*>(w.m_aDoors.at(2)) + sizeof(DoorInstance)));
+    EXPECT_EQ(readBack(w.m_iDoorBuffer, 0, sizeof(DoorInstance)), std::vector<uint8_t>(sizeof(DoorInstance), 0));
+
+    auto* smoke = new ent::particle_emitter();
+    smoke->setPosition(vec3(10, 20, 30));
+    h.spawn(smoke);
+    smoke->m_bActive = true;
+    h.tick(3, 0.5);
+    const size_t pool = static_cast<size_t>(smoke->m_aParticles.size()) * sizeof(particle);
+    const auto uploaded = readBack(w.m_iParticleBuffer, smoke->m_iFirstInstance * sizeof(particle), pool);
+    EXPECT_EQ(std::memcmp(uploaded.data(), smoke->m_aParticles.data(), pool), 0);
+}
+
+TEST(HeadlessUploads, NoGlCallWithoutAContext) {
+    glGpuSeam gl;
+    EXPECT_FALSE(gl.hasContext());
+    scopedGpuSeam use(gl);
+    headlessWorld h;
+    DoorInstance d;
+    d.m_flOpenAngle = 1.0f;
+    h.world().m_aDoors.push(d);
+    h.world().m_aDoors[0].open();
+    h.tick(3, 0.1);  // would crash on a GL call without a context
+    EXPECT_EQ(h.world().m_aDoors[0].m_eState, DoorInstance::OPENING);
+}
