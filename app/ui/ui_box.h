@@ -108,6 +108,9 @@ public:
     void updateScrollbars();
     void resetScroll();
     void setScissor();
+    // The two panel frames (app/panel_frames.cpp).
+    void drawDarkFrame(const vec2& position, const vec2& size);
+    void drawLightFrame(const vec2& position, const vec2& size);
 
     // Number of ancestors up to the root.
     int depth() const;
