@@ -412,6 +412,8 @@ void agent::update() {
     setPosition(m_vPos);
     m_matScale = mat4();
     m_matScale[0] = m_matScale[5] = m_matScale[10] = m_flSize;
+    // A second part (a carried yoke, a rider) moves with the body.
+    if (m_aParts.size() > 1 && !isTransport()) m_aParts[1]->m_matWorld = m_matWorld;
     base::update();
 }
 

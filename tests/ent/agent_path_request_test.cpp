@@ -155,3 +155,35 @@ TEST(AgentPathRequests, TheTrashSweepKeepsAWaitingAgent) {
     EXPECT_FALSE(w.h.world().m_aEnts.contains(a));
     EXPECT_EQ(to->_iRefCount.load(), 0);  // the plan went with its agent
 }
+
+// A led animal walks its leader's path from behind: its own position, then
+// the leader's, then the leader's path; at the end it lets go of the leader.
+TEST(AgentPathRequests, AFollowerWalksItsLeadersPath) {
+    agentWorld w;
+    NavNode* to = w.h.addNode(vec3(0, 0, 300));
+    testAgent* leader = w.spawnAgent(vec3(0, 0, 0));
+    testAgent* follower = w.spawnAgent(vec3(0, 0, -30));
+    leader->setFollower(follower);
+    follower->m_pLeader = leader;
+    leader->m_iHeldModel = 4;
+
+    // A follower asks for no path of its own.
+    follower->startPathTo(to);
+    EXPECT_FALSE(follower->m_bPathRequested);
+    EXPECT_TRUE(w.h.world().m_qNavRequests.empty());
+
+    leader->setTask(walkTo(to, 0.0f, false), false);
+    answer(w.h.world(), straightPath(leader->m_vPos, to->vPos));
+    w.step(leader);
+    ASSERT_EQ(follower->m_aPath.size(), 4);
+    EXPECT_EQ(follower->m_aPath[0].m_vPos, vec3(0, 0, -30));
+    EXPECT_EQ(follower->m_aPath[1].m_vPos, vec3(0, 0, 0));
+    EXPECT_EQ(follower->m_aPath[3].m_vPos, to->vPos);
+    EXPECT_FLOAT_EQ(follower->m_flPathLength, 330.0f);
+    EXPECT_EQ(follower->m_aPath[3].t, 1.0f);
+
+    follower->onPathEnd();
+    EXPECT_EQ(follower->m_pLeader, nullptr);
+    EXPECT_EQ(leader->getFollower(), nullptr);
+    EXPECT_EQ(leader->m_iHeldModel, -1);
+}
