@@ -4,7 +4,9 @@
 #include "app/ui/ui_main_frame.h"
 
 // A tree like a busy screen: 50 panels of 10 rows of 9 cells plus the row
-// boxes (5,000 boxes and more), hit-tested at a point that moves as the pointer would.
+// boxes (5,000 boxes and more), hit-tested at a point that moves as the pointer
+// would. With the argument 1 no box limits the search to its own rectangle, so
+// every box of the tree is visited on every move.
 static void BM_FindBoxAt(benchmark::State& state)
 {
     morvena ui;
@@ -28,6 +30,15 @@ static void BM_FindBoxAt(benchmark::State& state)
             }
         }
     }
+    if (state.range(0) == 1) {
+        ui.m_pRoot->m_bClipHitTest = false;
+        for (int p = 0; p < ui.m_pRoot->m_aChildren.size(); ++p) {
+            uiBox* panel = ui.m_pRoot->m_aChildren[p];
+            panel->m_bClipHitTest = false;
+            for (int r = 0; r < panel->m_aChildren.size(); ++r)
+                panel->m_aChildren[r]->m_bClipHitTest = false;
+        }
+    }
     float x = 0;
     for (auto _ : state) {
         x = x > 1900 ? 0 : x + 7;
@@ -38,4 +49,4 @@ static void BM_FindBoxAt(benchmark::State& state)
     state.counters["boxes"] = boxes;
     gpMorvena = nullptr;
 }
-BENCHMARK(BM_FindBoxAt);
+BENCHMARK(BM_FindBoxAt)->Arg(0)->Arg(1);
