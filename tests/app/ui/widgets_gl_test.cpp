@@ -56,6 +56,7 @@ protected:
 TEST_F(WidgetsDrawn, EveryControlDrawsInsideItsRectangleAndClippingHolds)
 {
     gpMorvena = m_ui.get();
+    m_ui->setEditBoxColors();
     uiBox* root = m_ui->m_pRoot;
     ASSERT_NE(root, nullptr);
 
