@@ -3,10 +3,16 @@
 #include <cmath>
 #include <exception>
 
+// Boost.Geometry's rescale policy trips a false maybe-uninitialized report
+// once ThreadSanitizer's instrumentation changes inlining; the warning lies
+// inside Boost, so it is switched off for its headers only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
+#pragma GCC diagnostic pop
 
 #include "core/log.h"
 
