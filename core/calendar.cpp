@@ -18,6 +18,9 @@ double gameTime(int year, double timeOfYear)
 
 int monthIndex(double timeOfYear)
 {
+    // Only a damaged clock is this far out; keep it inside float's range.
+    if (!(std::fabs(timeOfYear) < 1e7))
+        timeOfYear = std::isfinite(timeOfYear) ? std::fmod(timeOfYear, YEAR_LENGTH) : 0;
     double months = std::floor(static_cast<float>(timeOfYear) * kMonthsPerTimeUnit);
     if (!std::isfinite(months))
         return 0;

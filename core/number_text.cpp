@@ -1,5 +1,6 @@
 #include "core/number_text.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -48,11 +49,18 @@ wstr formatAmount(float amount)
         return wstr(u"0");
     if (std::fabs(amount) < 1)
         return wstr(u"<1");
+    if (!std::isfinite(amount) || std::fabs(amount) > 9e18f)
+        return wstr(amount < 0 ? u"-\u221E" : u"\u221E");
     return wstr().format(u"%lld", static_cast<long long>(std::llround(amount)));
 }
 
 wstr formatAge(float ageInYears, bool animal, bool monthText)
 {
+    // Ages come from saved games: a damaged one must not reach the integer
+    // conversions below.
+    if (!(ageInYears >= 0))
+        ageInYears = 0;
+    ageInYears = std::min(ageInYears, 1e6f);
     if (ageInYears < 1.0f / 12.0f) {
         if (monthText)
             return translateWord("less than a month");

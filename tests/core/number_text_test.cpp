@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -42,7 +43,7 @@ TEST(NumberText, Amounts)
     {
         float amount;
         const char* text;
-    } cases[] = {{0, "0"}, {0.4f, "<1"}, {-0.4f, "<1"}, {2.5f, "3"}, {-2.5f, "-3"}, {1, "1"}, {1e9f, "1000000000"}};
+    } cases[] = {{0, "0"}, {0.4f, "<1"}, {-0.4f, "<1"}, {2.5f, "3"}, {-2.5f, "-3"}, {1, "1"}, {1e9f, "1000000000"}, {INFINITY, "\xE2\x88\x9E"}, {-1e30f, "-\xE2\x88\x9E"}};
     for (const auto& c : cases)
         EXPECT_EQ(utf8(formatAmount(c.amount)), c.text) << c.amount;
 }
@@ -73,6 +74,10 @@ TEST(NumberText, AgesInEnglishAndThroughTheDictionary)
     };
     for (const auto& c : cases)
         EXPECT_EQ(utf8(formatAge(c.age, c.animal, c.monthText)), c.english) << c.age;
+    // Damaged ages from a saved game.
+    EXPECT_EQ(utf8(formatAge(NAN, false, false)), "newborn");
+    EXPECT_EQ(utf8(formatAge(-5, false, false)), "newborn");
+    EXPECT_EQ(utf8(formatAge(1e30f, false, false)), "1000000 years");
     withTestDictionary dictionary;
     for (const auto& c : cases)
         EXPECT_EQ(utf8(formatAge(c.age, c.animal, c.monthText)), c.translated) << c.age;
