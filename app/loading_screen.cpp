@@ -78,3 +78,19 @@ void loadingScreen::release()
         *texture = 0;
     }
 }
+
+void loadingScreen::draw(morvena& ui, float progress) const
+{
+    int width = ui.getScreenWidth();
+    int height = ui.getScreenHeight();
+    loadingScreenLayout layout = layoutLoadingScreen(width, height, progress);
+    glBindTexture(GL_TEXTURE_2D, m_iBackground);
+    ui.drawImage(vec2(0, 0), vec2(static_cast<float>(width), static_cast<float>(height)), 0, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, m_iFrame);
+    ui.drawImage(layout.m_vBarPosition, layout.m_vBarSize, 0, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, m_iBar);
+    glScissor(layout.m_iScissorX, 0, layout.m_iScissorWidth, height);
+    glEnable(GL_SCISSOR_TEST);
+    ui.drawImage(layout.m_vBarPosition, layout.m_vBarSize, 0, 1.0f);
+    glDisable(GL_SCISSOR_TEST);
+}

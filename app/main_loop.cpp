@@ -29,6 +29,7 @@ mainLoop::mainLoop(morvena& ui, frameLimiter limiter) : m_ui(ui), m_limiter(std:
 void mainLoop::drawFirstFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_ui.tick();
     m_ui.swapBuffers();
 }
 
@@ -41,10 +42,17 @@ void mainLoop::run(standInWorld& world, modelLoaderThread& loader)
 bool mainLoop::runFrame(standInWorld& world, modelLoaderThread& loader)
 {
     double frameStart = m_limiter.now();
+    // Depth writes are still on from the end of the last frame, so this
+    // clears the depth the interface is tested against too.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setUiDrawState();
     if (!pumpMessages())
         return false;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!m_bTexturesDone)
+        m_loading.draw(m_ui, world.m_assets.m_flLoadingProgress.load());
+    m_ui.tick();
+    // The world comes up after this frame's tick, so its first update and
+    // draw are in the next frame.
     if (!m_bTexturesDone && loader.modelsLoaded()) {
         // Without its models the game cannot go on.
         if (loader.failed()) {
@@ -53,7 +61,6 @@ bool mainLoop::runFrame(standInWorld& world, modelLoaderThread& loader)
         }
         cacheModelTextures(world);
     }
-    m_ui.tick();
     // The overlay shows only in the frame that brings the world up.
     if (m_ui.m_pDebugTool && !m_bWorldInitialisedThisFrame)
         m_ui.m_pDebugTool->setVisible(false);

@@ -72,3 +72,55 @@ TEST(LoadingScreen, TexturesComeFromTheGameFolderAndAMissingOneIsZero)
 }
 
 } // namespace
+
+#include "app/morvena.h"
+#include "menus/settings.h"
+
+#include <array>
+
+namespace {
+
+// The loading screen drawn by the UI system object in a 384 x 216 window.
+TEST(LoadingScreenDrawing, HalfTheProgressShowsTheLeftHalfOfTheBarOverTheFrame)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(VADREL_GAME_DIR);
+    gSettings.bMultisampling = false;
+    gSettings.bFullscreen = false; // a window of exactly the size asked for
+    {
+        morvena ui;
+        gpMorvena = &ui;
+        ui.create(u"loading", 384, 216, windowIcon(), 1.0f);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDepthMask(GL_FALSE); // as every frame of the main loop
+        loadingScreen screen;
+        screen.load(384);
+
+        // The bar covers x 116..269 and, from the bottom, y 105..111.
+        auto colourAt = [&](float progress, int x) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            screen.draw(ui, progress);
+            glFinish();
+            unsigned char rgba[4] = {};
+            glReadPixels(x, 108, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            return std::array<int, 3>{rgba[0], rgba[1], rgba[2]};
+        };
+        auto frameLeft = colourAt(0.0f, 140), frameRight = colourAt(0.0f, 240);
+        auto barLeft = colourAt(1.0f, 140);
+        ASSERT_NE(frameLeft, barLeft) << "the bar and its frame must differ to be told apart";
+        EXPECT_EQ(colourAt(0.5f, 140), barLeft);
+        EXPECT_EQ(colourAt(0.5f, 240), frameRight);
+        EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
+        screen.release();
+        gpMorvena = nullptr;
+    }
+    gSettings = settings();
+    std::filesystem::current_path(previous);
+    SDL_Quit();
+}
+
+} // namespace
