@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/png.h"
+#include "core/utf.h"
+
+#include <cstring>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -62,6 +67,36 @@ TEST(PngReader, RejectsMissingAndNonPngFiles)
     error.clear();
     EXPECT_FALSE(content::readPng(dir / "cut.png", error));
     EXPECT_FALSE(error.empty());
+    fs::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+// The game's decoder hands rows bottom-up, as textures are uploaded.
+TEST(PngWriter, GameDecoderReadsBackTheSamePixels)
+{
+    const fs::path dir = fs::temp_directory_path() / "vadrel_png_writer_game_decoder";
+    fs::remove_all(dir);
+    for (int channels : {3, 4}) {
+        SCOPED_TRACE(channels);
+        const content::Image image = pattern(channels);
+        ASSERT_TRUE(content::writePng(dir, "a.png", image));
+        const std::string path = (dir / "a.png").string();
+        int width = 0, height = 0, decodedChannels = 0;
+        unsigned char* pixels = nullptr;
+        ASSERT_TRUE(loadPng(utf8ToWide(path.c_str(), static_cast<int32_t>(path.size())), width, height,
+                            decodedChannels, pixels));
+        const std::unique_ptr<unsigned char[]> owned(pixels);
+        ASSERT_EQ(width, 7);
+        ASSERT_EQ(height, 5);
+        ASSERT_EQ(decodedChannels, channels);
+        const std::size_t stride = 7u * channels;
+        for (int y = 0; y < 5; ++y)
+            EXPECT_EQ(0, std::memcmp(owned.get() + (4 - y) * stride, image.pixels().data() + y * stride, stride))
+                << "row " << y;
+    }
     fs::remove_all(dir);
 }
 

@@ -2,6 +2,9 @@
 #include "check_report.h"
 #include "tools/content_kit/png_reader.h"
 
+#include "core/png.h"
+#include "core/utf.h"
+
 #include <string>
 
 namespace content_check {
@@ -57,6 +60,17 @@ void checkImages(const std::filesystem::path& gameDir, CheckReport& report)
         if ((rule.width && png->width != rule.width) || (rule.height && png->height != rule.height))
             report.fail(rule.file + ": " + std::to_string(png->width) + " x " + std::to_string(png->height) +
                         ", expected " + std::to_string(rule.width) + " x " + std::to_string(rule.height));
+        // The game's own decoder must agree with what the file says it holds.
+        const std::string full = (gameDir / rule.file).string();
+        int width = 0, height = 0, channels = 0;
+        unsigned char* pixels = nullptr;
+        if (!loadPng(utf8ToWide(full.c_str(), static_cast<int32_t>(full.size())), width, height, channels, pixels)) {
+            report.fail(rule.file + ": the game cannot decode it");
+            continue;
+        }
+        delete[] pixels;
+        if (width != png->width || height != png->height || channels != png->image->channels())
+            report.fail(rule.file + ": the game decodes it differently");
         if (rule.channels && png->image->channels() != rule.channels)
             report.fail(rule.file + ": " + std::to_string(png->image->channels()) + " channels, expected " +
                         std::to_string(rule.channels));

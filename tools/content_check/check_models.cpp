@@ -8,6 +8,7 @@
 #include "assets/model_rules.h"
 #include "assets/point_file.h"
 #include "tools/content_kit/construction_costs.h"
+#include "tools/content_kit/png_reader.h"
 #include "tools/content_kit/rigs.h"
 
 #include <algorithm>
@@ -194,6 +195,21 @@ void checkSnowMapExtent(const modelFile& m, const std::string& name, Context& c)
         }
 }
 
+// A tree model's texture is the first layer of its species' texture array,
+// whose layers must all have the array's size.
+void checkTreeTexture(const modelFile& m, const std::string& name, Context& c)
+{
+    const std::string texture = relativeTextureName(m.sTexture);
+    const std::string lod = texture.substr(0, texture.rfind('.')) + "_lod.png";
+    for (const auto& [file, size] : {std::pair{texture, 1024}, std::pair{lod, 256}}) {
+        std::string error;
+        const auto png = content::readPng(c.gameDir / "models" / file, error);
+        if (!png || png->width != size || png->height != size)
+            c.report.fail(name + ": its texture layer " + file + " must be " + std::to_string(size) + " x " +
+                          std::to_string(size));
+    }
+}
+
 void checkHouseCosts(const std::map<std::string, modelFile>& models, Context& c)
 {
     std::set<std::map<int, float>> bodies, roofs;
@@ -229,6 +245,8 @@ void checkModels(const std::filesystem::path& gameDir, CheckReport& report)
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     const std::set<std::string> snowMapped(manifestSnowMapModels().begin(), manifestSnowMapModels().end());
+    const auto treeList = manifestNames(manifestList::trees);
+    const std::set<std::string> trees(treeList.begin(), treeList.end());
 
     std::map<std::string, modelFile> models;
     int points = 0;
@@ -267,6 +285,8 @@ void checkModels(const std::filesystem::path& gameDir, CheckReport& report)
             report.fail(name + ": needs at least " + std::to_string(it->second) + " layers");
         if (snowMapped.count(name))
             checkSnowMapExtent(m, name, c);
+        if (trees.count(name))
+            checkTreeTexture(m, name, c);
         if (name == "building_hay_barrack_big_hay.tst" && m.aAnchors.size() != 5)
             report.fail(name + ": needs one height anchor per stack (5)");
         models.emplace(name, std::move(m));

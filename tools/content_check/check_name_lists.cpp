@@ -2,6 +2,8 @@
 // complete, and no list may be empty.
 #include "check_report.h"
 
+#include "world/name_lists.h"
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -61,14 +63,15 @@ std::vector<std::string> readListLines(const std::filesystem::path& path, CheckR
     return lines;
 }
 
-void checkList(const std::filesystem::path& path, bool header, std::size_t fieldCount, CheckReport& report)
+// Returns the number of names, 0 after a failure.
+std::size_t checkList(const std::filesystem::path& path, bool header, std::size_t fieldCount, CheckReport& report)
 {
     const std::vector<std::string> lines = readListLines(path, report);
     const std::string name = path.filename().string();
     const std::size_t first = header ? 1 : 0;
     if (lines.size() <= first) {
         report.fail(name + ": no names");
-        return;
+        return 0;
     }
     for (std::size_t i = first; i < lines.size(); ++i) {
         const std::vector<std::string> fields = splitFields(lines[i]);
@@ -81,14 +84,48 @@ void checkList(const std::filesystem::path& path, bool header, std::size_t field
             report.fail(name + " line " + std::to_string(i + 1) + ": expected " + std::to_string(fieldCount) +
                         " non-empty fields" + (header ? " ending in a positive weight" : ""));
     }
-    report.note(name + ": " + std::to_string(lines.size() - first) + " names");
+    return lines.size() - first;
+}
+
+// The world's own reader must take every line, in both languages.
+void checkWithGameReader(const std::filesystem::path& gameDir, std::size_t surnames, std::size_t male,
+                         std::size_t female, CheckReport& report)
+{
+    for (bool english : {true, false}) {
+        const std::string language = english ? "English" : "Ukrainian";
+        chunk_array<surnameRecord> surnameTable;
+        nameLists::readSurnames((gameDir / "surnames.csv").c_str(), english, surnameTable);
+        if (static_cast<std::size_t>(surnameTable.size()) != surnames)
+            report.fail("surnames.csv: the game reads " + std::to_string(surnameTable.size()) + " " + language +
+                        " surnames of " + std::to_string(surnames));
+        const struct {
+            const char* file;
+            std::size_t expected;
+        } lists[] = {{"male_names.csv", male}, {"female_names.csv", female}};
+        for (const auto& list : lists) {
+            chunk_array<wstr> names;
+            chunk_array<int> weights;
+            nameLists::readFirstNames((gameDir / list.file).c_str(), english, names, weights);
+            bool positive = true;
+            for (int i = 0; i < weights.size(); ++i)
+                positive = positive && weights[i] > 0;
+            if (static_cast<std::size_t>(names.size()) != list.expected || !positive)
+                report.fail(std::string(list.file) + ": the game reads " + std::to_string(names.size()) + " " +
+                            language + " names of " + std::to_string(list.expected) + ", or a weight of 0");
+            else if (english)
+                report.note(std::string(list.file) + ": " + std::to_string(names.size()) + " names");
+        }
+    }
+    report.note("surnames.csv: " + std::to_string(surnames) + " surnames");
 }
 
 void checkNameLists(const std::filesystem::path& gameDir, CheckReport& report)
 {
-    checkList(gameDir / "surnames.csv", false, 6, report);
-    checkList(gameDir / "male_names.csv", true, 3, report);
-    checkList(gameDir / "female_names.csv", true, 3, report);
+    const std::size_t surnames = checkList(gameDir / "surnames.csv", false, 6, report);
+    const std::size_t male = checkList(gameDir / "male_names.csv", true, 3, report);
+    const std::size_t female = checkList(gameDir / "female_names.csv", true, 3, report);
+    if (surnames && male && female)
+        checkWithGameReader(gameDir, surnames, male, female, report);
 }
 
 } // namespace
