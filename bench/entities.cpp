@@ -22,7 +22,10 @@ void BM_MakeAndFreeBareEntities(benchmark::State& state) {
         for (int i = 0; i < 10000; ++i) ents.push_back(std::make_unique<ent::base>());
         benchmark::DoNotOptimize(ents.data());
     }
-    state.counters["bytes_each"] = static_cast<double>(sizeof(ent::base) + 3 * 64 * 12);
+    // The record and the first blocks of its three lists.
+    state.counters["bytes_each"] = static_cast<double>(sizeof(ent::base) + 64 * sizeof(buildingPart*) +
+                                                       64 * sizeof(ent::resource) +
+                                                       64 * sizeof(std::shared_ptr<ai::task>));
 }
 BENCHMARK(BM_MakeAndFreeBareEntities)->Unit(benchmark::kMillisecond);
 

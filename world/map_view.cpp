@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <unordered_set>
 #include <vector>
@@ -88,6 +89,21 @@ uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)), m_pInput(std
     m_aPolicies.push(townPolicy{"do some success", 1, 0.0f, 1, false, nullptr});
     m_aPolicies.push(townPolicy{"easy money", 2, 0.0f, 1, false, nullptr});
     m_aPolicies.push(townPolicy{"do some demography", 1, 1.0f, 2, false, nullptr});
+
+    createItalicFont();
+}
+
+void uiMapView::createItalicFont() {
+    if (!gpMorvena) return;
+    static const char* const kItalicFont = "fonts/Arsenal-Italic.ttf";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(kItalicFont, error)) {
+        logLine("WARNING: %s cannot be opened; the regular face stands in for italics", kItalicFont);
+        m_pItalicFont = &gpMorvena->m_fontSmall;
+        return;
+    }
+    const int pixels = static_cast<int>(14.0f * gpMorvena->m_flUIScale);
+    m_pItalicFont = gpMorvena->addExtraFont(kItalicFont, pixels, pixels, 14);
 }
 
 uiMapView::~uiMapView() {

@@ -33,6 +33,7 @@ struct NavNode;
 struct NavWall;
 struct PathCacheEntry;
 struct levelSettings;
+class font;
 
 // Population needed for each milestone; the milestone dialog reads it.
 extern int gaMilestonePopulation[2];
@@ -232,6 +233,9 @@ public:
     // Seeds each first-name draw; the game asks the system's random device.
     std::function<uint32_t()> m_fnNameSeed;
 
+    // The UI system's italic face (the regular one when the file is missing).
+    font* m_pItalicFont = nullptr;
+
     // HUD panels (owned by the box tree once init has made them).
     uiBox* m_pMainMenu = nullptr;
     uiBox* m_pMiniMap = nullptr;
@@ -408,6 +412,7 @@ private:
     void forgetEntity(ent::base* ent);
     bool cameraKeysBlocked() const;
     void registerDebugValues();
+    void createItalicFont();
     static int languageAtStart();
 };
 

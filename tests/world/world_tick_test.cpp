@@ -150,6 +150,8 @@ TEST(WorldObject, RegistersItsDebugValuesInOrder) {
         ASSERT_EQ(tool.m_aWatches.size(), 11);
         for (int i = 0; i < 11; ++i) EXPECT_EQ(tool.m_aWatches[i]->name, wstr(switches[i])) << i;
         EXPECT_EQ(tool.m_aWatches[3]->pBool, &h.world().m_bDrawSmoke);
+        // No font folder here: the regular face stands in for italics.
+        EXPECT_EQ(h.world().m_pItalicFont, &ui.m_fontSmall);
     }
     delete ui.m_pDebugTool;
     ui.m_pDebugTool = nullptr;
