@@ -1,8 +1,14 @@
 #include "app/glyph_cache.h"
+#include "app/morvena.h"
 #include "app/text_layout.h"
+#include "platform/gl_functions.h"
+#include "tests/support/gl_driver_pin.h"
 
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -83,5 +89,46 @@ void MeasureHelpPage(benchmark::State& state)
         benchmark::DoNotOptimize(layoutTextBox(page, 0, 0, style, warm.f, nullptr));
 }
 BENCHMARK(MeasureHelpPage)->Unit(benchmark::kMicrosecond);
+
+// Drawing a 200-character line with every glyph cached, on an offscreen context.
+void DrawLine200(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 640, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context || !initExtensions()) {
+        state.SkipWithError("no offscreen GL context");
+    } else {
+        pinGLDriver();
+        const auto previous = std::filesystem::current_path();
+        std::filesystem::current_path(VADREL_GAME_DIR);
+        {
+            morvena ui;
+            ui.m_iScreenWidth = 640;
+            ui.m_iScreenHeight = 64;
+            ui.createInterface();
+            const std::u16string units = lineOf(200);
+            const wstr line = wstr::fromUnits(units.data(), static_cast<int32_t>(units.size()));
+            ui.drawText(line, 0, 0, vec3(0, 0, 0), ui.m_fontSmall);
+            for (auto _ : state)
+                benchmark::DoNotOptimize(ui.drawText(line, 0, 0, vec3(0, 0, 0), ui.m_fontSmall));
+            glFinish();
+        }
+        std::filesystem::current_path(previous);
+    }
+    if (context)
+        SDL_GL_DeleteContext(context);
+    if (window)
+        SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+BENCHMARK(DrawLine200)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,13 +2,11 @@
 
 #include "app/morvena.h"
 #include "platform/gl_functions.h"
+#include "tests/support/gl_driver_pin.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -68,21 +66,6 @@ protected:
         if (m_window)
             SDL_DestroyWindow(m_window);
         SDL_Quit();
-    }
-
-    // SDL unloads Mesa's driver with the last GL window; its allocations
-    // would then be reported without their library's name and slip past the
-    // leak suppressions for system libraries. Keeping it loaded avoids that.
-    static void pinGLDriver()
-    {
-        dl_iterate_phdr(
-            [](dl_phdr_info* info, size_t, void*) {
-                const std::string name = info->dlpi_name ? info->dlpi_name : "";
-                if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos)
-                    dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-                return 0;
-            },
-            nullptr);
     }
 
     // The frame read back, top row first, so (x, y) are window pixels.
