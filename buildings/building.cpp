@@ -1,0 +1,75 @@
+#include "buildings/building.h"
+
+#include "app/morvena.h"
+#include "core/random.h"
+
+namespace ent {
+
+bool gbLegacyBuildNodes = false;
+
+building::building()
+{
+    m_iRandomVariant = gameRandom() % 8;
+}
+
+building::~building()
+{
+    // Nodes, walls and door leaves are not touched: the fade-out and the
+    // demolition take them out of the graph before the building is freed.
+    if (m_pExtraInfoBox && gpMorvena)
+        gpMorvena->deleteBox(m_pExtraInfoBox);
+    m_pExtraInfoBox = nullptr;
+}
+
+NavNode* building::getEntranceNode()
+{
+    return m_eState == CONSTRUCTION ? getConstructionNode() : m_pEntrance;
+}
+
+NavNode* building::getVisitorNode()
+{
+    return m_pVisitorNode ? m_pVisitorNode : m_pEntrance;
+}
+
+NavNode* building::getConstructionNode()
+{
+    return m_pWoodNode ? m_pWoodNode : m_pEntrance;
+}
+
+NavNode* building::getBuildNode(const int& index)
+{
+    return m_aBuildNodes[index];
+}
+
+NavNode* building::getResourceNode(const int& type)
+{
+    NavNode* node = nullptr;
+    switch (type) {
+    case resource::WOOD: node = m_pWoodNode; break;
+    case resource::THATCH: node = m_pThatchNode; break;
+    case resource::CLAY: node = m_pClayNode; break;
+    case resource::BRICK: node = m_pBrickNode; break;
+    case resource::NAIL: node = m_pNailNode; break;
+    case resource::STONE: node = m_pStoneNode; break;
+    default: break;
+    }
+    return node ? node : getEntranceNode();
+}
+
+NavNode* building::getEntranceNodeFor(base* agent, const bool&)
+{
+    if (m_pWagonNode && agent && (agent->isType("horse_wagon") || agent->isType("chumak_wagon")))
+        return m_pWagonNode;
+    if (agent && (agent->isType("cow") || agent->isType("horse") || agent->isType("sheep")))
+        return getEntranceNode();
+    return m_pCartNode ? m_pCartNode : getEntranceNode();
+}
+
+int building::getGroundMeshIndex()
+{
+    // The ground mesh of a part belongs to the floor code; until it is there
+    // no building has one.
+    return -1;
+}
+
+} // namespace ent

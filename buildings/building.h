@@ -1,0 +1,304 @@
+#pragma once
+
+#include <memory>
+
+#include "buildings/fence_section.h"
+#include "buildings/resource_stat.h"
+#include "buildings/supply_request.h"
+#include "core/chunk_array.h"
+#include "core/str.h"
+#include "core/vec.h"
+#include "ent/base.h"
+
+class uiBox;
+class uiInfoBox;
+class uiBuildingProperties;
+struct DoorInstance;
+struct NavNode;
+struct NavWall;
+
+namespace ai {
+class task;
+}
+
+namespace ent {
+
+class citizen;
+class base_cart;
+
+// A build-step state read from a saved game, kept until the site's parts
+// exist again and restoreBuildSteps copies it into them.
+struct savedBuildStep {
+    int32_t m_iState = 0;
+    NavNode* m_pBuilderNode = nullptr;
+    float m_flProgress = 0.0f;
+};
+
+// The base of every building: the construction state machine, the site
+// (trees, build steps, material stacks), the jobs, the storage and supply
+// settings, the nav nodes, walls and doors it owns and its yearly production.
+// Kinds run this constructor first and then change the defaults that differ.
+class building : public base {
+public:
+    enum state : int32_t {
+        PLACING = 0,
+        CONSTRUCTION = 1,
+        ACTIVE = 2,
+        FADE_IN = 3,
+        FADE_OUT = 4,
+        APPEAR = 5,
+        CLEARING_TREES = 6,
+        FADE_OUT_SITE = 7,
+    };
+    static constexpr int32_t STATE_COUNT = 8;
+
+    // The saved build-step table holds this many records.
+    static constexpr int32_t SAVED_BUILD_STEPS = 700;
+    // Saved-game versions from which a building record carries an item.
+    static constexpr int32_t VERSION_SEASONAL_HIRING_COUNTS = 320;
+    static constexpr int32_t VERSION_CARTER = 350;
+    static constexpr int32_t VERSION_MIRROR_FLAG = 440;
+    static constexpr int32_t VERSION_SEASONAL_HIRING_SWITCH = 473;
+    static constexpr int32_t VERSION_BRICK_NODE = 475;
+
+    // Action kinds that start a citizen's walk to his shift.
+    static constexpr int32_t ACTION_WORK_LOOP = 60;
+    static constexpr int32_t ACTION_GO_TO_SITE = 61;
+
+    bool m_bPaused = false;
+    chunk_array<int32_t> m_aTreesToRemove;
+    chunk_array<resource> m_aNeededResources;
+    bool m_bDemolishing = false;
+    chunk_array<fence_section> m_aFenceSections;
+    chunk_array<vec3> m_aSnapPoints;
+    chunk_array<savedBuildStep> m_aSavedBuildSteps;
+    float m_aflPanelLayout[5] = {400.0f, 455.0f, 267.0f, 560.0f, 160.0f};
+    uiInfoBox* m_pInfoBox = nullptr;
+    uiBox* m_pExtraInfoBox = nullptr;
+    chunk_array<citizen*> m_aWorkers;
+    chunk_array<citizen*> m_aLaborers;
+    int32_t m_iSkill = 0;
+    bool m_bManagerVacant = false;
+    bool m_bHasManager = false;
+    int32_t m_iVacancySex = 2;
+    bool m_bJobsNeedEducation = false;
+    int32_t m_iLaborerVacancySex = 2;
+    int32_t m_iMaxWorkers = 0;
+    int32_t m_iBuilders = 4;
+    bool m_bShowHiring = true;
+    bool m_bSeasonalHiringAllowed = true;
+    bool m_bSeasonalHiring = true;
+    int32_t m_iMaxLaborers = 20;
+    int32_t m_iWantedWorkers = 0;
+    bool m_bNoConstruction = false;
+    bool m_bNoFootprint = false;
+    bool m_bNoDemolish = false;
+    bool m_bStraightCartWalk = false;
+    bool m_bStraightCarryWalk = false;
+    bool m_bHideWorkersAtEntrance = true;
+    int32_t m_eState = PLACING;
+    float m_flActivity = 1.0f;
+    float m_flNextAmbientTime = -1.0f;
+    int32_t m_iRandomVariant = 0;
+    vec3 m_vFootprintMin;
+    vec3 m_vFootprintMax;
+    chunk_array<vec3> m_aFootprintSamples;
+    chunk_array<resource> m_aStockLimits;
+    chunk_array<resource> m_aDefaultStockLimits;
+    chunk_array<supply_request> m_aSupplyRequests;
+    bool m_bWorkerByHands = false;
+    bool m_bWorkerByCart = false;
+    bool m_bLaborerByHands = false;
+    bool m_bLaborerByCart = false;
+    bool m_bByWagon = false;
+    bool m_bByCarter = false;
+    bool m_bHasTransportOptions = false;
+    // Free for one kind's own counter; zero so no stale value is ever saved.
+    int32_t m_iKindCounter = 0;
+    bool m_bHasSupplyRequests = false;
+    bool m_bEmptying = false;
+    bool m_bCanEmpty = true;
+    bool m_bNoStorage = false;
+    float m_flStorageCapacity = 5000.0f;
+    bool m_bNoFullAlert = false;
+    bool m_bHireMen = true;
+    bool m_bHireWomen = true;
+    bool m_bHireMenLaborers = true;
+    bool m_bHireWomenLaborers = true;
+    float m_flWorkerWageFactor = 1.0f;
+    float m_flLaborerWageFactor = 1.0f;
+    int32_t m_iOffSeasonWorkers = 0;
+    int32_t m_iInSeasonWorkers = 0;
+    bool m_abSeasonMonths[12] = {true, true, true, true, true, true, true, true, true, true, true, true};
+    NavNode* m_pEntrance = nullptr;
+    NavNode* m_pSecondEntrance = nullptr;
+    NavNode* m_pWoodNode = nullptr;
+    NavNode* m_pClayNode = nullptr;
+    NavNode* m_pNailNode = nullptr;
+    NavNode* m_pThatchNode = nullptr;
+    NavNode* m_pStoneNode = nullptr;
+    NavNode* m_pBrickNode = nullptr;
+    NavNode* m_pWorkNode = nullptr;
+    NavNode* m_pCartNode = nullptr;
+    NavNode* m_pWagonNode = nullptr;
+    NavNode* m_pVisitorNode = nullptr;
+    vec3 m_vWoodStack{20.0f, 0.0f, 20.0f};
+    vec3 m_vClayStack{30.0f, 0.0f, -10.0f};
+    vec3 m_vNailStack{20.0f, 0.0f, 10.0f};
+    vec3 m_vThatchStack{0.0f, 0.0f, 20.0f};
+    vec3 m_vStoneStack{0.0f, 0.0f, 20.0f};
+    vec3 m_vBrickStack{-10.0f, 0.0f, 20.0f};
+    int32_t m_iDoorKind = 0;
+    DoorInstance* m_pDoor = nullptr;
+    NavNode* m_pDoorInside = nullptr;
+    NavNode* m_pDoorOutside = nullptr;
+    DoorInstance* m_pSecondDoor = nullptr;
+    NavNode* m_pSecondDoorInside = nullptr;
+    NavNode* m_pSecondDoorOutside = nullptr;
+    base* m_pEmitter = nullptr;
+    chunk_array<NavNode*> m_aBuildNodes;
+    chunk_array<NavNode*> m_aVehicleNodes;
+    int32_t m_iBuildStepCount = 0;
+    int32_t m_iWantedLaborers = 0;
+    chunk_array<NavWall*> m_aWalls;
+    chunk_array<NavNode*> m_aNodes;
+    chunk_array<vec3> m_aAreaPolygon;
+    bool m_bFlatParts = false;
+    citizen* m_pManager = nullptr;
+    chunk_array<resourceStat> m_aProduction;
+    chunk_array<resourceStat> m_aLastProduction;
+
+    building();
+    ~building() override;
+
+    const char* className() const override { return "building"; }
+
+    // Overrides of the entity base, in its order.
+    void save(archive& ar) override;
+    void load(archive& ar) override;
+    void draw(const mat4&, const mat4&) override {}
+    void drawParts(const mat4&, const mat4&) override {}
+    void drawAnimated(const mat4&, const mat4&) override {}
+    bool isInFrustum() override { return true; }
+    void update() override;
+    bool isBuilding() const override { return true; }
+    bool intersectsRay(const vec3&, const vec3&, float&) override { return false; }
+    void addResource(const resource::type& type, const float& amount) override;
+    void onNewYear() override;
+
+    // The building's own operations, in their fixed order.
+    virtual void createNodes() {}
+    virtual void applyDefaultSettings() {}
+    virtual void removeWalls(const int&) {}
+    virtual NavNode* addNode(const vec3&, const bool&, const bool&, const bool&, const bool&) { return nullptr; }
+    virtual NavNode* getEntranceNode();
+    virtual NavNode* getVisitorNode();
+    virtual NavNode* getConstructionNode();
+    virtual NavNode* getBuildNode(const int& index);
+    virtual NavNode* getResourceNode(const int& type);
+    virtual NavNode* getEntranceNodeFor(base* agent, const bool& unused);
+    virtual bool canAcceptResource(const int& type, const float& amount);
+    virtual bool hasContents();
+    virtual vec3 getCenter() { return m_vPos; }
+    virtual void arriveEnt(base*, NavNode*) {}
+    virtual void removeEnt(base*, NavNode*) {}
+    virtual NavNode* getVehicleNode(base*, const int&) { return nullptr; }
+    virtual int getBoatIslandId() { return -1; }
+    virtual void drawConstructionFlag(const mat4&, const mat4&) {}
+    virtual void drawWorkerLinks(const mat4&, base*) {}
+    virtual void drawFieldLinks(const mat4&) {}
+    virtual void drawFamilyLinks(const mat4&) {}
+    virtual void drawVehicleLinks(const mat4&) {}
+    virtual bool isWaterside() { return false; }
+    virtual void startConstruction() {}
+    virtual void updateFootprint() {}
+    virtual void onConstructionFinished() {}
+    virtual void completeBuildStep(const int&, const int&) {}
+    virtual void removeBuildStep(const int& part, const int& step);
+    virtual bool checkPlacement() { return true; }
+    virtual bool canRotate() { return true; }
+    virtual void createBuildNodes() {}
+    virtual void startFadeOut(const float& delay);
+    virtual void removeNodesAndWalls();
+    virtual void startDemolish() {}
+    virtual bool canDemolish(wstr&) { return true; }
+    virtual chunk_array<chunk_array<vec3>> getYardPolygons() { return {}; }
+    virtual float getMaxHeightDifference() { return 8.0f; }
+    virtual chunk_array<chunk_array<vec3>> getGroundOutlines() { return {}; }
+    virtual chunk_array<chunk_array<vec3>> getPathOutlines() { return {}; }
+    virtual int getGroundMeshIndex();
+    virtual std::shared_ptr<ai::task> getNextTask(citizen*) { return nullptr; }
+    virtual std::shared_ptr<ai::task> createTransportTask(citizen*, building*, const resource*) { return nullptr; }
+    virtual void getConstructionSupplyTask(std::shared_ptr<ai::task>&, citizen*, base_cart*) {}
+    virtual std::shared_ptr<ai::task> getTransportTask(citizen*) { return nullptr; }
+    virtual std::shared_ptr<ai::task> getManagerTask(citizen*) { return nullptr; }
+    virtual wstr getStatusText();
+    virtual void createDoors() {}
+    virtual void highlightDoors() {}
+    virtual NavNode* getInsideNode() { return m_pDoorInside; }
+    virtual float getFloorHeight(const vec3&) { return -1e9f; }
+    virtual void updateTransforms() {}
+    virtual void restoreBuildSteps();
+    virtual void copySettingsFrom(building*) {}
+    virtual void fillInfoPanel(uiBuildingProperties*) {}
+    virtual void onInfoPanelClosed() {}
+    virtual void refreshInfoPanel() {}
+    virtual void addWorker(citizen* worker);
+    virtual void setManager(citizen* manager);
+    virtual void fireWorker(citizen* worker);
+    virtual int getLaborerVacancies();
+    virtual resource chooseResourceToFetch() { return resource{}; }
+    virtual resource chooseResourceForCart(const float&, const bool&) { return resource{}; }
+    virtual building* findSupplier(const resource&, const float&, const bool&) { return nullptr; }
+    virtual bool isStorageFull();
+    virtual bool hasAnimals() { return false; }
+    virtual bool hasFreeVehicleSlot(const int&) { return false; }
+    virtual NavNode* reserveVehicleSlot(base* vehicle, const int& kind) { return getVehicleNode(vehicle, kind); }
+    virtual void removeSeedling(base*) {}
+
+    // Jobs.
+    void dismissAll(const bool& withManager);
+    void removeLaborer(base* laborer);
+    bool isWorker(citizen* c) const;
+    bool isLaborer(base* c) const;
+    int getWorkerVacancies() const;
+    void updateSeasonalHiring();
+
+    // Storage and statistics.
+    float getStockLimit(int type) const;
+    resourceStat* recordProduction(const int& type, float amount, float value);
+    void rollProductionStats();
+
+    // Life cycle.
+    void payWages(const double& elapsed);
+    void startEmitter();
+    void stopEmitter();
+
+    // Construction materials still to deliver; filled by the construction code.
+    virtual void rebuildNeededResources() {}
+    // How many of the needed materials can be delivered now.
+    virtual int getDeliverableNeeds(const bool&) { return 0; }
+
+    bool isState(int32_t s) const { return m_eState == s; }
+
+protected:
+    // Storage load: Logs and Water weigh nothing, eggs and nails a hundredth.
+    float storageLoad(bool withReserved, bool withIncoming) const;
+
+private:
+    void updateStateStep();
+    void updateConstruction();
+    void updateAppear();
+    void updateFadeIn();
+    void updateFadeOut();
+    void dropWaterWhileEmptying();
+    void leaveDemolitionPiles();
+    bool isDemolitionOver() const;
+    bool allBuildStepsStand() const;
+};
+
+// Set after a building was read from a save older than the carter switch:
+// its steps' builder nodes are restored from the first builder node.
+extern bool gbLegacyBuildNodes;
+
+} // namespace ent

@@ -1,0 +1,10 @@
+#include "buildings/building.h"
+
+namespace ent {
+
+wstr building::getStatusText()
+{
+    return wstr();
+}
+
+} // namespace ent

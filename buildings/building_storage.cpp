@@ -1,0 +1,137 @@
+#include "buildings/building.h"
+
+#include <algorithm>
+
+namespace ent {
+
+namespace {
+
+float storageWeight(resource::type type)
+{
+    switch (type) {
+    case resource::LOGS:
+    case resource::WATER: return 0.0f;
+    case resource::CHICKEN_EGG:
+    case resource::NAIL: return 0.01f;
+    default: return 1.0f;
+    }
+}
+
+// The sum of one type's records in a set; a single unlimited record makes
+// the whole sum unlimited.
+float sumOfType(const chunk_array<resource>& records, resource::type type, bool withReserved, bool withIncoming)
+{
+    float sum = 0.0f;
+    for (const resource& r : records) {
+        if (r.m_eType != type || (r.m_bReserved && !withReserved) || (r.m_bIncoming && !withIncoming))
+            continue;
+        if (r.m_flAmount == resource::UNLIMITED)
+            return resource::UNLIMITED;
+        sum += r.m_flAmount;
+    }
+    return sum;
+}
+
+} // namespace
+
+float building::storageLoad(bool withReserved, bool withIncoming) const
+{
+    float load = 0.0f;
+    for (const resource& r : m_aResources) {
+        if ((r.m_bReserved && !withReserved) || (r.m_bIncoming && !withIncoming))
+            continue;
+        load += r.m_flAmount * storageWeight(r.m_eType);
+    }
+    return load;
+}
+
+bool building::hasContents()
+{
+    return getTotalResourceAmount(false, false, false) > 0.0f;
+}
+
+bool building::isStorageFull()
+{
+    if (m_eState != ACTIVE || m_bNoStorage || isBaseLiving())
+        return false;
+    return storageLoad(true, false) > m_flStorageCapacity;
+}
+
+bool building::canAcceptResource(const int& type, const float& amount)
+{
+    if (m_eState != ACTIVE || m_bEmptying || isStorageFull() || isHayDryer() || isResourceStack())
+        return false;
+    const resource::type t = static_cast<resource::type>(type);
+    const float withIncoming = sumOfType(m_aResources, t, false, true);
+    const float free = sumOfType(m_aResources, t, false, false);
+    const float incoming = withIncoming - free;
+    for (const supply_request& request : m_aSupplyRequests) {
+        if (request.m_eType != t)
+            continue;
+        const float limit = request.m_flLimit == 0.0f ? resource::UNLIMITED : request.m_flLimit;
+        const float room = std::max(0.0f, limit - request.m_flReceived - incoming);
+        const float allowed = std::min(request.m_flAmount, room) - withIncoming;
+        if (allowed >= amount)
+            return true;
+    }
+    if (!isSourceOf(t))
+        return false;
+    return m_flStorageCapacity > storageLoad(false, true) + amount;
+}
+
+float building::getStockLimit(int type) const
+{
+    for (const resource& limit : m_aStockLimits)
+        if (limit.m_eType == type)
+            return limit.m_flAmount;
+    return resource::UNLIMITED;
+}
+
+resourceStat* building::recordProduction(const int& type, float amount, float value)
+{
+    const resource::type t = static_cast<resource::type>(type);
+    for (resourceStat& stat : m_aProduction) {
+        if (stat.m_eType == t) {
+            stat.m_flAmount += amount;
+            stat.m_flValue += value;
+            return &stat;
+        }
+    }
+    m_aProduction.push(resourceStat{value, t, amount, 0.0f});
+    m_aLastProduction.push(resourceStat{0.0f, t, 0.0f, 0.0f});
+    return &m_aProduction.last();
+}
+
+void building::rollProductionStats()
+{
+    m_aLastProduction.clear();
+    for (const resourceStat& stat : m_aProduction)
+        if (stat.m_flAmount != 0.0f)
+            m_aLastProduction.push(stat);
+    m_aProduction.clear();
+    for (const resourceStat& stat : m_aLastProduction)
+        m_aProduction.push(resourceStat{0.0f, stat.m_eType, 0.0f, 0.0f});
+}
+
+void building::addResource(const resource::type& type, const float& amount)
+{
+    base::addResource(type, amount);
+    // Water brought to a building being emptied does not stay.
+    if (m_bEmptying && type == resource::WATER) {
+        if (amount <= 0.0f)
+            return;
+        base::addResource(type, -amount);
+    }
+    if (amount > 0.0f && m_eState == ACTIVE)
+        for (supply_request& request : m_aSupplyRequests)
+            if (request.m_eType == type)
+                request.m_flReceived += amount;
+}
+
+void building::onNewYear()
+{
+    for (supply_request& request : m_aSupplyRequests)
+        request.m_flReceived = 0.0f;
+}
+
+} // namespace ent
