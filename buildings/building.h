@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "buildings/fence_section.h"
@@ -176,6 +177,7 @@ public:
     // Overrides of the entity base, in its order.
     void save(archive& ar) override;
     void load(archive& ar) override;
+    void postLoad() override;
     void draw(const mat4&, const mat4&) override {}
     void drawParts(const mat4&, const mat4&) override {}
     void drawAnimated(const mat4&, const mat4&) override {}
@@ -279,7 +281,6 @@ public:
     // How many of the needed materials can be delivered now.
     virtual int getDeliverableNeeds(const bool&) { return 0; }
 
-    bool isState(int32_t s) const { return m_eState == s; }
 
 protected:
     // Storage load: Logs and Water weigh nothing, eggs and nails a hundredth.
@@ -287,6 +288,7 @@ protected:
 
 private:
     void updateStateStep();
+    void updatePlacing();
     void updateConstruction();
     void updateAppear();
     void updateFadeIn();
@@ -295,6 +297,19 @@ private:
     void leaveDemolitionPiles();
     bool isDemolitionOver() const;
     bool allBuildStepsStand() const;
+    wstr constructionStatus();
+
+    // Saved record.
+    std::array<NavNode**, 16> savedNodeSlots();
+    void saveBuildSteps(archive& ar) const;
+    void loadBuildSteps(archive& ar);
+    void rebaseAmbientTimer();
+    [[noreturn]] void failLoad(const char* what, int32_t value) const;
+    int32_t readCount(archive& ar, int64_t bytesEach) const;
+    resource::type readResourceType(archive& ar) const;
+    void readEntRefs(archive& ar, chunk_array<citizen*>& list);
+    void readNodeRefs(archive& ar, chunk_array<NavNode*>& list);
+    void readStats(archive& ar, chunk_array<resourceStat>& stats);
 };
 
 // Set after a building was read from a save older than the carter switch:

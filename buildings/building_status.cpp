@@ -1,10 +1,129 @@
 #include "buildings/building.h"
 
+#include <algorithm>
+
+#include "app/localisation.h"
+#include "ent/citizen.h"
+#include "world/map_view.h"
+
 namespace ent {
+
+namespace {
+
+wstr tr(const char* text)
+{
+    wstr out;
+    translate(out, str(text), str(""));
+    return out;
+}
+
+bool isBuildersOffice(const base* e)
+{
+    return e && (e->isConstructionDepartment() || e->isConstructionOffice());
+}
+
+// The most workers any one forestry of the town has: felling needs two.
+int foresterCount()
+{
+    int most = 0;
+    for (base* e : gpMap->m_aBuildings)
+        if (e && e->isForestry())
+            most = std::max(most, static_cast<building*>(e)->m_aWorkers.size());
+    return most;
+}
+
+int builderCount()
+{
+    int builders = 0;
+    for (base* e : gpMap->m_aBuildings)
+        if (isBuildersOffice(e))
+            builders += static_cast<building*>(e)->m_aWorkers.size();
+    return builders;
+}
+
+int wantedBuilders()
+{
+    int wanted = 0;
+    for (base* e : gpMap->m_aBuildings)
+        if (isBuildersOffice(e))
+            wanted += static_cast<building*>(e)->m_iWantedWorkers;
+    return wanted;
+}
+
+float townTotalOf(int type)
+{
+    for (const resourceTotal& total : gpMap->m_aResourceTotals)
+        if (total.m_iResource == type)
+            return total.m_flTotal;
+    return 0.0f;
+}
+
+// The project the builders work on now: the one the world chose last, else
+// the head of the queue.
+const base* currentProject()
+{
+    if (gpMap->m_pCurrentProject)
+        return gpMap->m_pCurrentProject;
+    return gpMap->m_aProjects.isEmpty() ? nullptr : gpMap->m_aProjects[0];
+}
+
+wstr resourceName(int type)
+{
+    return gpMap->m_fnResourceName ? gpMap->m_fnResourceName(type) : wstr();
+}
+
+} // namespace
 
 wstr building::getStatusText()
 {
+    if (!m_aTreesToRemove.isEmpty()) {
+        const int foresters = foresterCount();
+        if (foresters == 0)
+            return tr("No foresters to remove trees");
+        if (foresters == 1)
+            return tr("Need at least 2 foresters to remove trees");
+        wstr text;
+        text.format(tr("Removing trees. %i left").c_str(), m_aTreesToRemove.size());
+        return text;
+    }
+    if (m_eState == CONSTRUCTION)
+        return constructionStatus();
+    if (m_eState == ACTIVE) {
+        const int month = static_cast<int>(gpMap->m_dYearTime * 0.0006) % 12;
+        if ((month < 4 || month > 8) && isType("building_hay_dryer"))
+            return tr("Not a mowing season");
+        if (m_bEmptying)
+            return tr("Emptying storage");
+        if (isStorageFull())
+            return tr("Storage is full");
+    }
     return wstr();
+}
+
+wstr building::constructionStatus()
+{
+    if (m_bPaused)
+        return tr("Construction is paused");
+    const chunk_array<base*>& projects = gpMap->m_aProjects;
+    if (projects.size() > 1 && projects[0] != this)
+        return tr("In queue");
+    if (currentProject() != this)
+        return tr("In queue");
+    if (!m_aNeededResources.isEmpty() && getDeliverableNeeds(false) == 0) {
+        const int needed = m_aNeededResources[0].m_eType;
+        if (townTotalOf(needed) <= 0.001f) {
+            wstr text = tr("Can't find ");
+            text += resourceName(needed);
+            text += tr(" anywhere");
+            return text;
+        }
+    }
+    const int builders = builderCount();
+    if (builders == 0 && wantedBuilders() > 0)
+        return tr("Looking for builders");
+    if (builders == 0)
+        return tr("No builders hired");
+    return tr(m_bDemolishing ? "Demolition in progress" : "Construction in progress");
 }
 
 } // namespace ent

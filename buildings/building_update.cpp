@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "assets/model.h"
+#include "assets/nav_posting.h"
 #include "buildings/building_resource.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "ent/agent.h"
 #include "ent/building_part.h"
+#include "ent/nav_node.h"
 #include "ent/particle_emitter.h"
 #include "ent/particle_once.h"
 #include "ent/task.h"
@@ -15,20 +17,320 @@
 
 namespace ent {
 
-void building::update()
+namespace {
+
+// Rising steps and the appearance run on the real frame time, so they go on
+// while the game is paused.
+double realFrameSeconds()
 {
+    return gpMap->m_pInput ? gpMap->m_pInput->frameSeconds() : 0.0;
 }
 
-void building::startFadeOut(const float&)
+navRequestQueue navQueue()
 {
+    return {gpMap->m_qNavRequests, gpMap->m_mtxNavQueue};
+}
+
+void postNodeDelete(NavNode* node)
+{
+    NavRequest request;
+    request.m_pNodeDelete = node;
+    const std::lock_guard<std::mutex> lock(gpMap->m_mtxNavQueue);
+    gpMap->m_qNavRequests.push_back(std::move(request));
+}
+
+// Carriers heading for the old site to fetch a resource go to the pile that
+// now holds it. The pile's entrance replaces the step's node when it has one.
+void retargetSteps(agent* carrier, resource::type type, base* from, base* to)
+{
+    ai::task* plan = carrier->m_pTask.get();
+    for (ai::action* step : plan->m_aActions) {
+        if (step->_pEnt != from || step->m_iResource != type)
+            continue;
+        step->_pEnt = to;
+        auto* target = to && to->isBuilding() ? static_cast<building*>(to) : nullptr;
+        NavNode* entrance = target ? target->getEntranceNode() : nullptr;
+        if (!entrance)
+            continue;
+        if (step->m_pNode)
+            step->m_pNode->release();
+        entrance->addRef();
+        step->m_pNode = entrance;
+        carrier->m_pPendingNode = entrance;
+    }
+}
+
+struct dustLook {
+    int count;
+    float spread;
+    float color[4];
+};
+
+const dustLook* dustFor(int material)
+{
+    static const dustLook clay{10, 10.0f, {0.54296875f, 0.44140625f, 0.38671875f, 1.0f}};
+    static const dustLook wood{5, 6.0f, {0.50390625f, 0.45703125f, 0.40625f, 1.0f}};
+    if (material == resource::CLAY)
+        return &clay;
+    if (material == resource::WOOD)
+        return &wood;
+    return nullptr;
+}
+
+float randomOffset(float spread)
+{
+    return static_cast<float>(gameRandom() % 1000) / 1000.0f * spread - spread * 0.5f;
+}
+
+} // namespace
+
+void building::update()
+{
+    base::update();
+    updateStateStep();
+    dropWaterWhileEmptying();
+    m_flActivity = (m_aWorkers.isEmpty() && m_iMaxWorkers >= 1 && !m_pManager) ? 0.5f : 1.0f;
+}
+
+void building::updateStateStep()
+{
+    switch (m_eState) {
+    case PLACING: updatePlacing(); break;
+    case CONSTRUCTION: updateConstruction(); break;
+    case CLEARING_TREES:
+        if (m_aTreesToRemove.isEmpty())
+            startConstruction();
+        break;
+    case APPEAR: updateAppear(); break;
+    case FADE_IN: updateFadeIn(); break;
+    case FADE_OUT:
+    case FADE_OUT_SITE: updateFadeOut(); break;
+    default: break;
+    }
+}
+
+void building::updatePlacing()
+{
+    updateTransforms();
+    if (m_aParts.isEmpty())
+        return;
+    const model* shape = gpMap->getModel(m_aParts[0]->m_iModel);
+    if (!shape)
+        return;
+    // The ghost's fence follows the cursor.
+    const chunk_array<vec3>& segments = shape->m_aFenceSegments;
+    for (int32_t i = 0; i < m_aFenceSections.size() && 2 * i + 1 < segments.size(); ++i)
+        m_aFenceSections[i].place(m_matWorld.transformPoint(segments[2 * i]),
+                                  m_matWorld.transformPoint(segments[2 * i + 1]));
+}
+
+bool building::allBuildStepsStand() const
+{
+    for (const buildingPart* part : m_aParts)
+        for (const buildStep& step : part->m_aBuildSteps)
+            if (step.m_iState != buildStep::BUILT)
+                return false;
+    return true;
+}
+
+bool building::isDemolitionOver() const
+{
+    if (hasIncomingReservation())
+        return false;
+    for (const buildingPart* part : m_aParts)
+        for (const buildStep& step : part->m_aBuildSteps)
+            if (step.m_iState == buildStep::RISING || step.m_iState == buildStep::BUILT ||
+                step.m_iState == buildStep::REMOVING)
+                return false;
+    return true;
+}
+
+void building::updateConstruction()
+{
+    const float rise = static_cast<float>(2.5 * realFrameSeconds());
+    for (buildingPart* part : m_aParts)
+        for (buildStep& step : part->m_aBuildSteps)
+            if (step.m_iState == buildStep::RISING) {
+                step.m_flProgress = std::min(1.0f, step.m_flProgress + rise);
+                if (step.m_flProgress == 1.0f)
+                    step.m_iState = buildStep::BUILT;
+            }
+    rebuildNeededResources();
+    if (m_bDemolishing) {
+        if (isDemolitionOver()) {
+            gpMap->m_aProjects.removeAll(this);
+            startFadeOut(5.0f);
+        }
+        return;
+    }
+    if (!allBuildStepsStand())
+        return;
+    logLine("%s starting FADE_IN", m_sTypeName.c_str());
+    m_eState = FADE_IN;
+    m_flFade = 0.0f;
+    m_flFadeEndTime = static_cast<float>(gpMap->getGameTime() + 0.5);
+    dismissAll(false);
+    gpMap->m_aProjects.removeAll(this);
+}
+
+void building::updateAppear()
+{
+    const double dt = realFrameSeconds();
+    const float step = std::clamp(static_cast<float>(m_flFade < 1.0f ? dt * 10.0 * 0.1 : dt * -0.1), -0.1f, 0.1f);
+    m_flFade = std::min(1.0f, m_flFade + step);
+    if (m_flFade == 1.0f) {
+        m_eState = ACTIVE;
+        onConstructionFinished();
+    }
+}
+
+void building::updateFadeIn()
+{
+    if (m_flFade == 1.0f) {
+        m_eState = ACTIVE;
+        for (NavNode* node : m_aBuildNodes) {
+            if (node)
+                postNodeDelete(node);
+            m_aNodes.removeAll(node);
+        }
+        m_aBuildNodes.clear();
+        onConstructionFinished();
+        return;
+    }
+    if (gpMap->getGameTime() >= m_flFadeEndTime)
+        m_flFade = std::min(1.0f, static_cast<float>(m_flFade + 0.5 * gpMap->getFrameTime()));
+}
+
+void building::updateFadeOut()
+{
+    if (!(gpMap->getGameTime() > m_flFadeEndTime) || m_bFadeHeld)
+        return;
+    const double dt = gpMap->getFrameTime();
+    m_flFade = std::max(0.0f, static_cast<float>(m_flFade - 0.5 * 5.0 * dt));
+    // The building sinks into the ground while it fades.
+    const float sink = static_cast<float>(0.5 * 50.0 * dt);
+    for (buildingPart* part : m_aParts)
+        for (float& height : part->m_aInstances)
+            height -= sink;
+    for (fence_section& fence : m_aFenceSections)
+        for (float& height : fence.m_aPostHeights)
+            height -= sink;
+    if (m_flFade == 0.0f) {
+        removeNodesAndWalls();
+        m_bTrash = true;
+    }
+}
+
+void building::dropWaterWhileEmptying()
+{
+    if (!m_bEmptying)
+        return;
+    float water = 0.0f;
+    for (const resource& r : m_aResources) {
+        if (r.m_eType != resource::WATER || !r.isFree())
+            continue;
+        if (r.m_flAmount == resource::UNLIMITED) {
+            water = resource::UNLIMITED;
+            break;
+        }
+        water += r.m_flAmount;
+    }
+    if (water > 0.0f)
+        base::addResource(resource::WATER, -water);
+}
+
+void building::startFadeOut(const float& delay)
+{
+    if (m_eState == FADE_OUT || m_eState == FADE_OUT_SITE)
+        return;
+    logLine("%s building::startFadeOut", m_sTypeName.c_str());
+    dismissAll(true);
+    m_iWantedWorkers = 0;
+    m_iWantedLaborers = 0;
+    if (m_eState == CONSTRUCTION || m_eState == CLEARING_TREES) {
+        if (m_bDemolishing)
+            leaveDemolitionPiles();
+        m_eState = FADE_OUT_SITE;
+    } else {
+        m_eState = FADE_OUT;
+    }
+    m_flFade = 1.0f;
+    m_flFadeEndTime = static_cast<float>(gpMap->getGameTime() + delay);
+}
+
+void building::leaveDemolitionPiles()
+{
+    chunk_array<building_resource*> piles;
+    // The list may grow while piles are filled, so it is walked by index.
+    for (int32_t i = 0; i < m_aResources.size(); ++i) {
+        const resource record = m_aResources[i];
+        if (record.m_eType == resource::NONE || record.m_eType == resource::DRINKING_WATER ||
+            record.m_eType == resource::WATER)
+            continue;
+        building_resource* pile = nullptr;
+        for (building_resource* p : piles)
+            if (!p->m_aResources.isEmpty() && p->m_aResources[0].m_eType == record.m_eType)
+                pile = p;
+        if (!pile) {
+            pile = new building_resource();
+            pile->init();
+            const NavNode* node = getResourceNode(record.m_eType);
+            const vec3 spot = node ? node->vPos : m_vPos;
+            pile->setPosition(vec3(spot.x, 0.0f, spot.z));
+            pile->setRotation(0.0f);
+            pile->update();
+            pile->updateTransforms();
+            gpMap->m_aNewEnts.push(pile);
+            pile->setTypeName();
+            pile->startConstruction();
+            piles.push(pile);
+        }
+        pile->addResource(record.m_eType, record.m_flAmount);
+        if (record.m_bReserved)
+            pile->reserveResource(record.m_eType, record.m_flAmount);
+        for (base* e : gpMap->m_aAgents) {
+            auto* carrier = e && e->isAgent() ? static_cast<agent*>(e) : nullptr;
+            if (carrier && carrier->m_pTask)
+                retargetSteps(carrier, record.m_eType, this, pile);
+        }
+    }
 }
 
 void building::removeNodesAndWalls()
 {
+    if (!m_aWalls.isEmpty())
+        postWallsDeleteRequest(navQueue(), m_aWalls);
+    m_aWalls.clear();
+    for (NavNode* node : m_aNodes)
+        if (node)
+            postNodeDelete(node);
+    m_aBuildNodes.clear();
+    m_aNodes.clear();
 }
 
-void building::removeBuildStep(const int&, const int&)
+void building::removeBuildStep(const int& part, const int& step)
 {
+    if (part < 0 || part >= m_aParts.size() || step < 0 || step >= m_aParts[part]->m_aBuildSteps.size())
+        return;
+    buildStep& removed = m_aParts[part]->m_aBuildSteps[step];
+    removed.m_iState = buildStep::NOT_BUILT;
+    const dustLook* look = removed.m_pStage ? dustFor(removed.m_pStage->m_iResource) : nullptr;
+    if (!look)
+        return;
+    const buildingPart* first = m_aParts[0];
+    vec3 at = first->m_matWorld.transformPoint(removed.m_pStage->m_vWorkPos);
+    if (!first->m_aInstances.isEmpty())
+        at.y += first->m_aInstances[0];
+    for (int i = 0; i < look->count; ++i) {
+        const float dz = randomOffset(look->spread);
+        const float dy = randomOffset(look->spread);
+        const float dx = randomOffset(look->spread);
+        auto* puff = new particle_once();
+        puff->setup(vec3(at.x + dx, at.y + dy, at.z + dz));
+        std::copy(look->color, look->color + 4, puff->m_aflColor);
+        gpMap->m_aNewEnts.push(puff);
+        puff->setTypeName();
+    }
 }
 
 void building::startEmitter()

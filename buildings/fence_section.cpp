@@ -10,3 +10,9 @@ void fence_section::setModel(const str& name)
     if (m_iModel < 0)
         logLine("WARNING: fence model %s is not loaded; the section keeps the plain fence measures", name.c_str());
 }
+
+void fence_section::place(const vec3& a, const vec3& b)
+{
+    m_vStart = a;
+    m_vEnd = b;
+}

@@ -18,4 +18,6 @@ struct fence_section {
     // Looks the model up by name in the world's models; a name no loaded
     // model answers to keeps the plain fence measures, with a WARNING line.
     void setModel(const str& name);
+    // Lays the run between two world points.
+    void place(const vec3& a, const vec3& b);
 };

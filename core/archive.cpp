@@ -4,6 +4,7 @@ void archive::resolveRefs()
 {
     m_entRefs.resolve("ERROR: invalid ent id in save");
     m_nodeRefs.resolve("ERROR: invalid node id in save");
+    m_wallRefs.resolve("ERROR: invalid wall id in save");
     m_doorRefs.resolve("ERROR: invalid door id in save");
     m_dealRefs.resolve("ERROR: invalid deal id in save");
 }

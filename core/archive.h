@@ -8,6 +8,7 @@ namespace ent
 class base;
 }
 struct NavNode;
+struct NavWall;
 struct DoorInstance;
 struct deal;
 
@@ -49,12 +50,17 @@ public:
         m_entRefs.readArray(*this, entities);
     }
 
-    // Nodes, door leaves and trade deals are numbered by their own lists;
+    // Nodes, walls, door leaves and trade deals are numbered by their own lists;
     // the loader hands each list over before the sections that refer to it.
     template <typename T>
     void readNodeRef(T** slot)
     {
         m_nodeRefs.read(*this, slot);
+    }
+    template <typename T>
+    void readWallRef(T** slot)
+    {
+        m_wallRefs.read(*this, slot);
     }
     template <typename T>
     void readDoorRef(T** slot)
@@ -72,6 +78,7 @@ public:
 
     refFixupTable<ent::base> m_entRefs;
     refFixupTable<NavNode, large_chunk_array<NavNode*>> m_nodeRefs;
+    refFixupTable<NavWall, large_chunk_array<NavWall*>> m_wallRefs;
     refFixupTable<DoorInstance> m_doorRefs;
     refFixupTable<deal> m_dealRefs;
 };
