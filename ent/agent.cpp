@@ -491,8 +491,14 @@ void agent::setTask(std::shared_ptr<ai::task> plan, const bool& keepQueue) {
 }
 
 void agent::queueTask(std::shared_ptr<ai::task> plan) {
+    // An empty plan has nothing to wait for; in the queue it would only be
+    // a hole that saving and taking the next plan would trip over.
+    if (!plan) {
+        if (!m_pTask && m_eMode != MODE_SEATED) setTask(nullptr, false);
+        return;
+    }
     if (m_pTask) {
-        if (!m_pTask->m_bLowPriority || (plan && plan->m_bLowPriority))
+        if (!m_pTask->m_bLowPriority || plan->m_bLowPriority)
             m_aTaskQueue.push(std::move(plan));
         else
             setTask(std::move(plan), false);
@@ -507,12 +513,6 @@ void agent::queueTask(std::shared_ptr<ai::task> plan) {
 void agent::startWaiting() {
     setTask(nullptr, false);
     m_eMode = MODE_QUEUED;
-}
-
-void agent::cancelQueuedTasks() {
-    for (const auto& queued : m_aTaskQueue)
-        if (queued) queued->releaseReservations();
-    m_aTaskQueue.clear();
 }
 
 // ---------------------------------------------------------------- saving

@@ -138,7 +138,6 @@ public:
     void setTask(std::shared_ptr<ai::task> task, const bool& keepQueue);
     void queueTask(std::shared_ptr<ai::task> task);
     void startWaiting();
-    void cancelQueuedTasks();
 
 protected:
     bool isFrozen() const;

@@ -145,6 +145,17 @@ bool base::hasQueuedTaskAtNode(const NavNode* node) const {
     return false;
 }
 
+void base::cancelQueuedTasks() {
+    const auto& release = taskHooks().releaseReservations;
+    if (release) {
+        for (const auto& task : m_aTaskQueue)
+            if (task) release(*task);
+    }
+    // clear() would keep the plans alive in their slots, and with them the
+    // node counts their steps hold.
+    m_aTaskQueue.resize(0);
+}
+
 bool base::hasQueuedTaskOfType(int type) const {
     const auto& hook = taskHooks().typeOf;
     if (!hook) return false;

@@ -37,6 +37,7 @@ public:
         std::function<bool(const ai::task&, const base*)> targetsEntity;
         std::function<bool(const ai::task&, const NavNode*)> visitsNode;
         std::function<int(const ai::task&)> typeOf;
+        std::function<void(ai::task&)> releaseReservations;
     };
     static taskRecordHooks& taskHooks();
 
@@ -156,6 +157,8 @@ public:
     bool hasQueuedTaskFor(const base* ent) const;
     bool hasQueuedTaskAtNode(const NavNode* node) const;
     bool hasQueuedTaskOfType(int type) const;
+    // Gives back what every queued plan reserved, then empties the queue.
+    void cancelQueuedTasks();
 
     float getResourceAmount(const resource::type& type, bool withReserved, bool withIncoming) const;
     float getTotalResourceAmount(bool withReserved, bool withIncoming, bool storageMeasure) const;

@@ -58,6 +58,7 @@ const bool gHooksInstalled = [] {
     hooks.targetsEntity = [](const task& t, const ent::base* e) { return t.usesEnt(e); };
     hooks.visitsNode = [](const task& t, const NavNode* n) { return t.usesNode(n); };
     hooks.typeOf = [](const task& t) { return static_cast<int>(t.m_iType); };
+    hooks.releaseReservations = [](task& t) { t.releaseReservations(); };
     return true;
 }();
 

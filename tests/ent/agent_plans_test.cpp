@@ -134,3 +134,20 @@ TEST(AgentPlans, StraightWalksNeedNoRequest) {
     EXPECT_EQ(a->m_aPath[1].m_vPos, node->vPos);
     EXPECT_FLOAT_EQ(a->m_flPathLength, 100.0f);
 }
+
+// An empty plan is never queued: it drops an idle agent's plan and leaves a
+// busy or seated one alone.
+TEST(AgentPlans, EmptyPlansAreNeverQueued) {
+    agentWorld w;
+    NavNode* node = w.h.addNode(vec3(100, 0, 0));
+    testAgent* a = w.spawnAgent(vec3(0, 0, 0));
+    a->setTask(planAt(node, false), false);
+    a->queueTask(nullptr);
+    EXPECT_NE(a->m_pTask, nullptr);
+    EXPECT_TRUE(a->m_aTaskQueue.isEmpty());
+    a->setTask(nullptr, false);
+    a->m_eMode = ent::agent::MODE_SEATED;
+    a->queueTask(nullptr);
+    EXPECT_TRUE(a->m_aTaskQueue.isEmpty());
+    EXPECT_EQ(a->m_eMode, ent::agent::MODE_SEATED);
+}

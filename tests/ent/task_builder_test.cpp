@@ -221,3 +221,21 @@ TEST(TaskReservations, WorldTeardownWithPlansInFlight) {
     plan.reset();
     delete h;  // the store goes first, then the plan with its holder
 }
+
+// Any entity can hold plans for later; cancelling them gives back what they
+// reserved, once.
+TEST(TaskReservations, CancellingAnEntitysQueuedPlans) {
+    twoStores w;
+    auto queued = std::make_shared<task>();
+    queued->addResourceTransfer(w.a, 0.0f, -1, w.source, res(ent::resource::WOOD), -40.0f, 0.0f, 0);
+    queued->addResourceTransfer(w.b, 0.0f, -1, w.target, res(ent::resource::WOOD), 40.0f, 0.0f, 0);
+    w.target->m_aTaskQueue.push(queued);
+    w.target->m_aTaskQueue.push(nullptr);
+    w.target->cancelQueuedTasks();
+    EXPECT_TRUE(w.target->m_aTaskQueue.isEmpty());
+    EXPECT_FLOAT_EQ(w.source->getResourceAmount(ent::resource::WOOD, false, false), 100.0f);
+    EXPECT_FLOAT_EQ(w.target->getResourceAmount(ent::resource::WOOD, false, true), 0.0f);
+    queued.reset();
+    EXPECT_FLOAT_EQ(w.source->getResourceAmount(ent::resource::WOOD, false, false), 100.0f);
+    EXPECT_EQ(w.a->_iRefCount.load(), 0);
+}
