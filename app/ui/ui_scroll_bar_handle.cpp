@@ -81,10 +81,11 @@ void uiScrollBarHandle::update()
     if (owner->m_flVisibleRatio > 0)
         along(offset, m_bVertical) = along(d, m_bVertical) / owner->m_flVisibleRatio;
 
-    if (m_iSteps <= 0) {
+    const float stepLength = m_iSteps > 0 ? owner->axisLength() / static_cast<float>(m_iSteps) : 0;
+    if (stepLength <= 0) {
+        // Continuous, and so is a stepped bar with no length to divide.
         m_vPosition = m_vTargetPosition;
     } else {
-        const float stepLength = owner->axisLength() / static_cast<float>(m_iSteps);
         const int index = static_cast<int>(std::lround(along(d, m_bVertical) / stepLength));
         if (index != owner->m_iStep && owner->m_fnOnChange)
             owner->m_fnOnChange(owner, index);

@@ -121,6 +121,32 @@ TEST_F(WidgetsDrawn, EveryControlDrawsInsideItsRectangleAndClippingHolds)
     gpMorvena = nullptr;
 }
 
+TEST_F(WidgetsDrawn, TreeRowsArePlacedWhereTheyAreDrawn)
+{
+    gpMorvena = m_ui.get();
+    auto* list = add<uiTreeList>(m_ui->m_pRoot, vec2(20, 10), vec2(200, 100));
+    auto* farm = new uiTreeItem(list, vec2(150, 21));
+    auto* mill = new uiTreeItem(list, vec2(150, 21));
+    list->addItem(farm);
+    list->addItem(mill);
+    uiTreeItem* fields[2];
+    for (uiTreeItem*& field : fields) {
+        field = new uiTreeItem(list, vec2(140, 21));
+        farm->addChild(field);
+    }
+    farm->m_bExpanded = true;
+    list->draw();
+    EXPECT_EQ(farm->m_vPosition, vec2(20, 10));
+    EXPECT_EQ(fields[0]->m_vPosition, vec2(30, 31));
+    EXPECT_EQ(fields[1]->m_vPosition, vec2(30, 52));
+    EXPECT_EQ(mill->m_vPosition, vec2(20, 73));
+
+    farm->m_bExpanded = false;
+    list->draw();
+    EXPECT_EQ(mill->m_vPosition, vec2(20, 31)) << "closing a row moves the next one up";
+    gpMorvena = nullptr;
+}
+
 TEST_F(WidgetsDrawn, ValueGraphProgramLinks)
 {
     valueGraph graph;
