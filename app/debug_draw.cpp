@@ -2,6 +2,7 @@
 
 #include "app/gl_program.h"
 #include "app/morvena.h"
+#include "core/geometry.h"
 #include "platform/gl_functions.h"
 
 namespace {
@@ -84,4 +85,23 @@ void drawDebugBox(const vec3& min, const vec3& max, const mat4& viewProjection, 
         for (int axis = 1; axis < 8; axis <<= 1)
             if (!(from & axis))
                 drawDebugLine(corner(from), corner(from | axis), viewProjection, colour, true);
+}
+
+bool worldTextPosition(const vec3& point, const mat4& viewProjection, float width, float height, vec2& position)
+{
+    // After the perspective divide a point behind the camera gets a depth in
+    // front of it, so the side of the camera is read from w before dividing.
+    if (!(viewProjection.transform(point).w > 0.0f))
+        return false;
+    vec3 screen = worldToScreen(point, viewProjection, width, height);
+    position = vec2(screen.x, screen.y);
+    return true;
+}
+
+void drawWorldText(const vec3& point, const wstr& text, const mat4& viewProjection, const vec3& colour)
+{
+    vec2 position;
+    if (worldTextPosition(point, viewProjection, static_cast<float>(gpMorvena->m_iScreenWidth),
+                          static_cast<float>(gpMorvena->m_iScreenHeight), position))
+        gpMorvena->drawText(text, position.x, position.y, colour, gpMorvena->m_fontSmall, false);
 }

@@ -25,3 +25,10 @@ void drawDebugLine(const vec3& start, const vec3& end, const mat4& viewProjectio
                    const bool& withPoints);
 // The twelve edges of the axis-aligned box between two corners.
 void drawDebugBox(const vec3& min, const vec3& max, const mat4& viewProjection, const vec4& colour);
+
+// Where a world point's label goes in a window of the given size; false when
+// the point is behind the camera (its label would come out mirrored).
+bool worldTextPosition(const vec3& point, const mat4& viewProjection, float width, float height, vec2& position);
+
+// A label at a world point, in the small font; nothing for points behind the camera.
+void drawWorldText(const vec3& point, const wstr& text, const mat4& viewProjection, const vec3& colour);

@@ -118,6 +118,36 @@ TEST_F(GlProgram, DebugLineAndBoxReadBack)
     EXPECT_EQ(pixel(5, 40), (std::array<int, 3>{0, 0, 0}));
 }
 
+TEST(WorldText, PointsBehindTheCameraGetNoLabel)
+{
+    // A perspective projection looking down -z: 90 degrees, near 1, far 100.
+    mat4 projection;
+    projection[10] = -101.0f / 99.0f;
+    projection[11] = -1.0f;
+    projection[14] = -200.0f / 99.0f;
+    projection[15] = 0.0f;
+    struct {
+        vec3 point;
+        bool shown;
+        float x, y;
+    } cases[] = {
+        {vec3(0, 0, -10), true, 400, 300},
+        {vec3(5, 5, -10), true, 600, 150},
+        {vec3(0, 0, -1.5f), true, 400, 300}, // close: its depth after the divide is below 0
+        {vec3(0, 0, 10), false, 0, 0},       // behind: its depth after the divide is above 0
+        {vec3(5, 5, 10), false, 0, 0},
+        {vec3(0, 0, 0), false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        vec2 at;
+        EXPECT_EQ(worldTextPosition(c.point, projection, 800, 600, at), c.shown) << c.point.z;
+        if (c.shown) {
+            EXPECT_NEAR(at.x, c.x, 0.01f);
+            EXPECT_NEAR(at.y, c.y, 0.01f);
+        }
+    }
+}
+
 TEST(GlEntryPoints, WithoutAContextEveryMissingOneIsNamed)
 {
     std::vector<std::string> missing;
