@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/chunk_array.h"
+#include "core/str.h"
+#include "core/vec.h"
+
 #include <cstdint>
 
 namespace ent {
@@ -44,6 +48,20 @@ struct resource {
 
     static bool isValidType(int32_t value) { return value >= 0 && value < COUNT; }
     bool isFree() const { return !m_bReserved && !m_bIncoming; }
+
+    // Fixed facts about each type (buildings/resource_tables.cpp). An id
+    // outside the valid range is answered as NONE.
+    static wstr getName(const resource& record);
+    static wstr getNameByValue(const type& id);
+    static str getIcon(const resource& record);
+    static chunk_array<type> getFoodTypes();
+    static bool isFood(const type& id);
+    static vec3 getNutrientDemand(const type& id);
+    static float getCarryAmount(const type& id);
+    static float getCartCapacity(const type& id);
+    static float getWagonCapacity(const type& id);
+    static int getShopModel(const type& id);
+    static int getCarryModel(const type& id);
 };
 
 static_assert(sizeof(resource) == 12, "stock records are 12 bytes");
