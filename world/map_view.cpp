@@ -14,6 +14,7 @@
 #include "core/random.h"
 #include "app/morvena.h"
 #include "assets/skeleton_loader.h"
+#include "buildings/catalogue.h"
 #include "app/ui/ui_debug_tool.h"
 #include "ent/base.h"
 #include "ent/nav_node.h"
@@ -172,6 +173,8 @@ int uiMapView::threadCountFor(int processors) { return std::max(2, std::min(16, 
 
 void uiMapView::init() {
     logLine("uiMapView::init");
+    // Kinds are made by name from here on; their variants need the loaded models.
+    buildEntityCatalogue();
     startThreads();
 
     m_aResourceTotals.resize(ent::resource::COUNT);

@@ -1,0 +1,45 @@
+#include "buildings/entity_creators.h"
+
+#include "buildings/catalogue.h"
+#include "core/log.h"
+#include "ent/particle_emitter.h"
+#include "ent/particle_once.h"
+
+namespace {
+
+template <class T>
+ent::base* create() {
+    return new T();
+}
+
+struct creatorRow {
+    const char* m_szKind;
+    ent::base* (*m_fnCreate)();
+};
+
+// One row per kind whose class exists; each class adds its own row.
+const creatorRow kCreators[] = {
+    {"particle_emitter", &create<ent::particle_emitter>},
+    {"particle_once", &create<ent::particle_once>},
+};
+
+} // namespace
+
+entityCreator findEntityCreator(const str& kind) {
+    for (const creatorRow& row : kCreators)
+        if (kind == row.m_szKind) return row.m_fnCreate;
+    return {};
+}
+
+ent::base* createCatalogueEntity(const str& kind) {
+    const catalogue_entry* entry = findCatalogueEntry(kind);
+    if (!entry) {
+        logLine("ERROR: unknown entity class \"%s\"", kind.c_str());
+        return nullptr;
+    }
+    if (!entry->m_fnCreator) {
+        logLine("ERROR: entity class \"%s\" cannot be created yet", kind.c_str());
+        return nullptr;
+    }
+    return entry->m_fnCreator();
+}
