@@ -3,6 +3,8 @@
 // release preset: build/release/bench/bench_content_generation.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,7 +13,7 @@ namespace {
 
 void BM_GenerateGameFolder(benchmark::State& state)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vadrel_bench_content";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vadrel_bench_content_" + std::to_string(::getpid()));
     const std::string command = std::string("\"") + VADREL_CONTENT_EXE + "\" \"" + folder.string() + "\"";
     for (auto _ : state) {
         std::filesystem::remove_all(folder);

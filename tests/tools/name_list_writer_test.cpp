@@ -1,4 +1,5 @@
 #include "tools/content_kit/name_list_writer.h"
+#include "temp_path.h"
 
 #include "world/name_lists.h"
 
@@ -14,7 +15,7 @@ using content::Declension;
 
 fs::path writeTemp(const std::string& name, const std::string& text)
 {
-    const fs::path path = fs::temp_directory_path() / ("vadrel_name_list_" + name);
+    const fs::path path = processTempPath("vadrel_name_list_" + name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

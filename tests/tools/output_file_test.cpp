@@ -1,4 +1,5 @@
 #include "tools/content_kit/output_file.h"
+#include "temp_path.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = fs::temp_directory_path() / (std::string("vadrel_output_file_") + info->name());
+        m_root = processTempPath(std::string("vadrel_output_file_") + info->name());
         fs::remove_all(m_root);
         m_game = m_root / "game";
         fs::create_directories(m_game);

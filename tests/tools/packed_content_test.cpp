@@ -1,6 +1,7 @@
 // The game can pack its models folder into "data.data" and read everything
 // from there; the generated content must survive that trip.
 #include "assets/model_loader.h"
+#include "temp_path.h"
 #include "core/file.h"
 #include "core/png.h"
 
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 
 TEST(PackedContent, EveryModelAndTextureLoadsFromTheArchiveAlone)
 {
-    const fs::path root = fs::temp_directory_path() / "vadrel_packed_content";
+    const fs::path root = processTempPath("vadrel_packed_content");
     fs::remove_all(root);
     fs::create_directories(root);
     fs::copy(fs::path(VADREL_GAME_DIR) / "models", root / "models", fs::copy_options::recursive);

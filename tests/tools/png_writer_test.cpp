@@ -1,4 +1,5 @@
 #include "tools/content_kit/png_reader.h"
+#include "temp_path.h"
 #include "tools/content_kit/png_writer.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ content::Image pattern(int channels)
 
 TEST(PngWriter, RoundTripKeepsSizeChannelsAndPixels)
 {
-    const fs::path dir = fs::temp_directory_path() / "vadrel_png_writer_round_trip";
+    const fs::path dir = processTempPath("vadrel_png_writer_round_trip");
     fs::remove_all(dir);
     for (int channels : {3, 4}) {
         SCOPED_TRACE(channels);
@@ -52,7 +53,7 @@ TEST(PngWriter, SameImageGivesSameBytes)
 
 TEST(PngReader, RejectsMissingAndNonPngFiles)
 {
-    const fs::path dir = fs::temp_directory_path() / "vadrel_png_reader_rejects";
+    const fs::path dir = processTempPath("vadrel_png_reader_rejects");
     fs::create_directories(dir);
     std::string error;
     EXPECT_FALSE(content::readPng(dir / "missing.png", error));
@@ -77,7 +78,7 @@ namespace {
 // The game's decoder hands rows bottom-up, as textures are uploaded.
 TEST(PngWriter, GameDecoderReadsBackTheSamePixels)
 {
-    const fs::path dir = fs::temp_directory_path() / "vadrel_png_writer_game_decoder";
+    const fs::path dir = processTempPath("vadrel_png_writer_game_decoder");
     fs::remove_all(dir);
     for (int channels : {3, 4}) {
         SCOPED_TRACE(channels);
