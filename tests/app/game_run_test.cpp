@@ -127,6 +127,7 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
     std::string text = readText(log);
     std::vector<std::string> order = {"Quelv Edition",   "new morvena",         "Vadrel 0.1.0",
                                       "64 bit version",  "windows_createWindow", "initExtensions",
+                                      "FT_Init_FreeType", "fonts loaded", "m_iQuadVAO",
                                       "Main message loop:", "caching 10 model textures",
                                       "cached textures. initializing gpMap", "exiting...", "done exiting."};
     std::vector<long> positions = linePositions(text, order);
@@ -140,6 +141,19 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
               std::string::npos);
     EXPECT_EQ(text.find("rebuild_data_file"), std::string::npos);
     EXPECT_EQ(text.find("ERROR: "), std::string::npos) << text;
+}
+
+TEST(GameRun, MissingFontsEndTheStartWithAMessage)
+{
+    tempFolder gameFolder;
+    std::filesystem::copy_file(kGameDir + "/vadrel", gameFolder / "vadrel");
+    std::filesystem::create_directories(gameFolder / "home");
+    gameProcess game((gameFolder / "vadrel").string(), (gameFolder / "home").string());
+    EXPECT_NE(game.waitForExit(), 0);
+    const std::string log = readText(gameFolder / "home/Documents/Vadrel/log.txt");
+    EXPECT_NE(log.find("ERROR: could not open font file fonts/Arsenal-Regular.ttf\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Main message loop:"), std::string::npos) << log;
+    EXPECT_NE(game.errors().find("fonts could not be loaded"), std::string::npos) << game.errors();
 }
 
 TEST(GameRun, DamagedSettingsFileDoesNotStopTheStart)
