@@ -176,7 +176,7 @@ void building::updateConstruction()
 void building::updateAppear()
 {
     const double dt = realFrameSeconds();
-    const float step = std::clamp(static_cast<float>(m_flFade < 1.0f ? dt * 10.0 * 0.1 : dt * -0.1), -0.1f, 0.1f);
+    const float step = std::clamp(static_cast<float>(dt * 10.0 * (m_flFade < 1.0f ? 0.1 : -0.1)), -0.1f, 0.1f);
     m_flFade = std::min(1.0f, m_flFade + step);
     if (m_flFade == 1.0f) {
         m_eState = ACTIVE;

@@ -58,7 +58,7 @@ void building::fireWorker(citizen* worker)
         return;
     }
     const int32_t index = m_aWorkers.indexOf(worker);
-    if (index < 0)
+    if (index < 0 || !worker)
         return;
     const int kind = firstActionKind(worker);
     if (!worker->m_bAtWork && (kind == ACTION_WORK_LOOP || kind == ACTION_GO_TO_SITE))
@@ -85,12 +85,15 @@ void building::setManager(citizen* manager)
 void building::dismissAll(const bool& withManager)
 {
     for (citizen* worker : m_aWorkers) {
+        if (!worker)
+            continue;
         worker->m_pWorkplace = nullptr;
         stopWalkToWork(worker);
     }
     m_aWorkers.clear();
     for (citizen* laborer : m_aLaborers)
-        laborer->m_pWorkplace = nullptr;
+        if (laborer)
+            laborer->m_pWorkplace = nullptr;
     m_aLaborers.clear();
     if (withManager && m_pManager) {
         stopWalkToWork(m_pManager);
@@ -102,7 +105,7 @@ void building::dismissAll(const bool& withManager)
 void building::removeLaborer(base* laborer)
 {
     const int32_t index = m_aLaborers.indexOf(static_cast<citizen*>(laborer));
-    if (index < 0)
+    if (index < 0 || !laborer)
         return;
     m_aLaborers[index]->m_pWorkplace = nullptr;
     m_aLaborers.erase(index);

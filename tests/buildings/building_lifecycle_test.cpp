@@ -131,6 +131,28 @@ TEST_F(BuildingLifeCycle, APausedGameStopsFadesButNotRisingStepsOrAppearing)
     EXPECT_EQ(fading->m_eState, building::FADE_IN);
 }
 
+TEST_F(BuildingLifeCycle, TheGhostsFenceFollowsItAsItIsPlaced)
+{
+    auto* fenced = new model(0, 0, 0, str(""), str("fenced.tst"));
+    fenced->m_aFenceSegments.push(vec3(0, 0, 0));
+    fenced->m_aFenceSegments.push(vec3(10, 0, 0));
+    fenced->m_aFenceSegments.push(vec3(10, 0, 0));
+    fenced->m_aFenceSegments.push(vec3(10, 0, 10));
+    hw.world().m_assets.m_aModels.push(fenced);
+    probe* ghost = site({}, building::PLACING);
+    ghost->m_aParts[0]->m_iModel = hw.world().m_assets.m_aModels.size() - 1;
+    ghost->m_aFenceSections.push(fence_section{});
+    ghost->m_aFenceSections.push(fence_section{});
+
+    for (float x : {100.0f, 250.0f}) {
+        ghost->setPosition(vec3(x, 0, 40));
+        hw.tick(1);
+        EXPECT_EQ(ghost->m_aFenceSections[0].m_vStart.x, x);
+        EXPECT_EQ(ghost->m_aFenceSections[0].m_vEnd.x, x + 10.0f);
+        EXPECT_EQ(ghost->m_aFenceSections[1].m_vEnd.z, 50.0f);
+    }
+}
+
 TEST_F(BuildingLifeCycle, ClearedTreesLetTheSiteStart)
 {
     probe* b = site({}, building::CLEARING_TREES);
@@ -159,7 +181,14 @@ TEST_F(BuildingLifeCycle, AFadeOutSinksTheBuildingRemovesItsGraphAndAsksToBeFree
     worker->m_pWorkplace = b;
     b->addWorker(worker);
 
+    gbVerbose = true;
+    testing::internal::CaptureStdout();
     b->startFadeOut(1.0f);
+    b->startFadeOut(1.0f);
+    const std::string log = testing::internal::GetCapturedStdout();
+    gbVerbose = false;
+    EXPECT_NE(log.find("probe building::startFadeOut"), std::string::npos) << log;
+    EXPECT_EQ(log.find("startFadeOut"), log.rfind("startFadeOut")) << "logged once";
     EXPECT_EQ(b->m_eState, building::FADE_OUT);
     EXPECT_EQ(b->m_flFade, 1.0f);
     EXPECT_EQ(worker->m_pWorkplace, nullptr);

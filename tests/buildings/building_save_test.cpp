@@ -7,6 +7,7 @@
 
 #include "app/morvena.h"
 #include "buildings/building.h"
+#include "assets/model.h"
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/utf.h"
@@ -154,35 +155,73 @@ void writeBytes(const std::filesystem::path& path, const std::vector<unsigned ch
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-TEST(BuildingSave, ASiteInEveryFieldRoundTripsByteForByteThroughAFreshWorld)
+TEST(BuildingSave, BuildingsInEveryStateRoundTripByteForByteThroughAFreshWorld)
 {
     tempFolder folder;
-    std::vector<unsigned char> first;
-    {
+    for (int32_t state = 0; state < building::STATE_COUNT; ++state) {
+        SCOPED_TRACE(state);
+        std::vector<unsigned char> first;
+        {
+            savedTown town;
+            building original;
+            fillSite(original, town);
+            original.m_eState = state;
+            first = saveToBytes(original, folder / "first.save");
+        }
         savedTown town;
-        building site;
-        fillSite(site, town);
-        first = saveToBytes(site, folder / "first.save");
+        building loaded;
+        {
+            archive in(widePath(folder / "first.save"), FILE_READ);
+            town.prepare(in);
+            loaded.load(in);
+            in.resolveRefs();
+            EXPECT_TRUE(in.atEnd());
+        }
+        loaded.postLoad();
+        // The loader sets the parts up again; a site gets its steps back.
+        addSiteParts(loaded);
+        if (state == building::CONSTRUCTION) {
+            loaded.restoreBuildSteps();
+            EXPECT_EQ(loaded.m_aParts[2]->m_aBuildSteps[1].m_pBuilderNode, town.nodes[3]);
+            EXPECT_EQ(loaded.m_aParts[2]->m_aBuildSteps[1].m_iState, buildStep::BUILDING);
+            EXPECT_EQ(loaded.m_aParts[0]->m_aBuildSteps[1].m_flProgress, 0.5f);
+            EXPECT_EQ(loaded.m_iBuildStepCount, 5);
+        }
+        EXPECT_EQ(loaded.m_aWorkers[0], town.people[1]);
+        EXPECT_EQ(loaded.m_pManager, town.people[3]);
+        EXPECT_EQ(loaded.m_pDoor, town.doors[1]);
+        EXPECT_EQ(loaded.m_aWalls[1], town.walls[0]);
+        EXPECT_EQ(loaded.m_pBrickNode, town.nodes[2]);
+        EXPECT_EQ(saveToBytes(loaded, folder / "second.save"), first);
     }
+}
+
+TEST(BuildingSave, FenceRunsFindTheirModelAgainAndAnUnknownOneIsReported)
+{
+    tempFolder folder;
     savedTown town;
-    building loaded;
-    {
-        archive in(widePath(folder / "first.save"), FILE_READ);
-        town.prepare(in);
-        loaded.load(in);
-        in.resolveRefs();
-        EXPECT_TRUE(in.atEnd());
+    town.hw.world().m_assets.m_aModels.push(new model(0, 0, 0, str(""), str("fence4.tst")));
+    building b;
+    b.setTypeName();
+    for (const char* name : {"fence4.tst", "fence_from_nowhere.tst"}) {
+        fence_section fence;
+        fence.m_sModelName = name;
+        b.m_aFenceSections.push(fence);
     }
-    loaded.postLoad();
-    addSiteParts(loaded);
-    loaded.restoreBuildSteps();
-    EXPECT_EQ(loaded.m_aWorkers[0], town.people[1]);
-    EXPECT_EQ(loaded.m_pDoor, town.doors[1]);
-    EXPECT_EQ(loaded.m_aWalls[1], town.walls[0]);
-    EXPECT_EQ(loaded.m_aParts[2]->m_aBuildSteps[1].m_pBuilderNode, town.nodes[3]);
-    EXPECT_EQ(loaded.m_aParts[0]->m_aBuildSteps[1].m_flProgress, 0.5f);
-    EXPECT_EQ(loaded.m_iBuildStepCount, 5);
-    EXPECT_EQ(saveToBytes(loaded, folder / "second.save"), first);
+    saveToBytes(b, folder / "f.save");
+    building loaded;
+    archive in(widePath(folder / "f.save"), FILE_READ);
+    town.prepare(in);
+    gbVerbose = true;
+    testing::internal::CaptureStdout();
+    loaded.load(in);
+    const std::string log = testing::internal::GetCapturedStdout();
+    gbVerbose = false;
+    ASSERT_EQ(loaded.m_aFenceSections.size(), 2);
+    EXPECT_EQ(loaded.m_aFenceSections[0].m_iModel, town.hw.world().m_assets.getModelIndex(str("fence4.tst")));
+    EXPECT_EQ(loaded.m_aFenceSections[1].m_iModel, -1);
+    EXPECT_NE(log.find("WARNING: fence model fence_from_nowhere.tst"), std::string::npos) << log;
+    EXPECT_EQ(log.find("fence4.tst"), std::string::npos) << log;
 }
 
 TEST(BuildingSave, OutsideConstructionTheStepsAreOneZero)
