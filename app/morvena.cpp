@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/utf.h"
 #include "menus/settings.h"
+#include "platform/cursor_size.h"
 #include "platform/display.h"
 #include "platform/game_window.h"
 #include "platform/gl_functions.h"
@@ -67,6 +68,12 @@ void morvena::create(const wstr& title, const int& width, const int& height, con
     m_flUIScale = uiScale;
     logLine("Getting system cursor size:");
     m_iCursorSize = 32;
+    if (int size = desktopCursorSize()) {
+        m_iCursorSize = size;
+        logLine("Success: %d", size);
+    } else {
+        logLine("CursorBaseSize not found");
+    }
     if (!createWindowAndContext(title, icon)) {
         showOpenGLFailure();
         std::exit(1);
