@@ -23,6 +23,8 @@
 #include "menus/settings.h"
 #include "platform/virtual_keys.h"
 #include "world/gpu_seam.h"
+#include "world/terrain_layers.h"
+#include <SDL.h>
 #include "world/seasons.h"
 
 uiMapView* gpMap = nullptr;
@@ -183,6 +185,14 @@ void uiMapView::init() {
 
     const vec2 screen = m_pInput->screenSize();
     buildProjections(screen.y > 0.0f ? screen.x / screen.y : 1.0f);
+
+    // The GL steps run only where a context exists; a headless world skips them.
+    if (SDL_GL_GetCurrentContext()) {
+        const float start = getTime();
+        logLine("loading terrain textures");
+        m_iTerrainTextureArray = terrainLayers::buildTextureArray(gSettings.bAnisotropic);
+        logLine("loaded terrain textures in %f", getTime() - start);
+    }
 
     logLine("Loading animation skeletons...");
     std::string error;

@@ -169,6 +169,7 @@ public:
     worldAssets m_assets;
 
     // GPU buffers the tick writes through the seam (made by the renderer).
+    uint32_t m_iTerrainTextureArray = 0;
     uint32_t m_iRoadLinkBuffer = 0;
     uint32_t m_iDoorBuffer = 0;
     uint32_t m_iParticleBuffer = 0;

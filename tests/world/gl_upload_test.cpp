@@ -114,3 +114,4 @@ TEST(HeadlessUploads, NoGlCallWithoutAContext) {
     h.tick(3, 0.1);  // would crash on a GL call without a context
     EXPECT_EQ(h.world().m_aDoors[0].m_eState, DoorInstance::OPENING);
 }
+

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/str.h"
+
+// The ground textures of the terrain, one layer of the terrain texture array
+// each, in layer order.
+namespace terrainLayers {
+
+constexpr int COUNT = 15;
+constexpr int SIDE = 1024;
+constexpr int CHANNELS = 3;
+
+const char* fileName(int layer);
+
+// The RGB texels of one layer, exactly SIDE x SIDE x CHANNELS bytes (an RGBA
+// file loses its alpha). A file that is missing, damaged, of another size or
+// of another channel count is logged and gives a plain layer, so the upload
+// never reads past the pixels.
+std::vector<uint8_t> pixels(const wstr& path);
+
+// Builds the texture array from the layers (needs a current GL context and
+// the game's GL entry points); answers the texture id.
+unsigned buildTextureArray(bool anisotropic);
+
+} // namespace terrainLayers
