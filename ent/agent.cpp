@@ -164,15 +164,18 @@ void agent::startPathTo(NavNode* target) {
 }
 
 chunk_array<pathPoint> agent::smoothPath(const chunk_array<pathPoint>& path, const float& radius, const int& passes) {
-    if (path.size() <= 2) return path;
-    chunk_array<pathPoint> current = path;
+    if (path.size() <= 2 || passes <= 0) return path;
+    // Each pass reads the previous one's output; the first reads the path
+    // itself, so a fresh answer is copied only once it is rounded.
+    chunk_array<pathPoint> current;
     for (int pass = 0; pass < passes; ++pass) {
+        const chunk_array<pathPoint>& in = pass == 0 ? path : current;
         chunk_array<pathPoint> out;
-        out.push(current[0]);
-        for (int32_t i = 1; i + 1 < current.size(); ++i) {
-            const pathPoint& a = current[i - 1];
-            const pathPoint& p = current[i];
-            const pathPoint& b = current[i + 1];
+        out.push(in[0]);
+        for (int32_t i = 1; i + 1 < in.size(); ++i) {
+            const pathPoint& a = in[i - 1];
+            const pathPoint& p = in[i];
+            const pathPoint& b = in[i + 1];
             const float la = (a.m_vPos - p.m_vPos).length();
             const float lb = (b.m_vPos - p.m_vPos).length();
             if (lb < SHORTEST_ROUNDED_LEG) {
@@ -195,7 +198,7 @@ chunk_array<pathPoint> agent::smoothPath(const chunk_array<pathPoint>& path, con
             out.push(p1);
             out.push(p2);
         }
-        out.push(current.last());
+        out.push(in.last());
         current = std::move(out);
     }
     return current;
