@@ -1,7 +1,9 @@
 #include "buildings/entity_creators.h"
 
+#include "buildings/building_resource.h"
 #include "buildings/catalogue.h"
 #include "core/log.h"
+#include "ent/citizen.h"
 #include "ent/particle_emitter.h"
 #include "ent/particle_once.h"
 
@@ -19,8 +21,10 @@ struct creatorRow {
 
 // One row per kind whose class exists; each class adds its own row.
 const creatorRow kCreators[] = {
+    {"building_resource", &create<ent::building_resource>},
     {"particle_emitter", &create<ent::particle_emitter>},
     {"particle_once", &create<ent::particle_once>},
+    {"citizen", &create<ent::citizen>},
 };
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "app/localisation.h"
 #include "app/morvena.h"
+#include "buildings/building_resource.h"
 #include "buildings/entity_creators.h"
+#include "ent/citizen.h"
 #include "ent/particle_emitter.h"
 #include "ent/particle_once.h"
 #include "tests/support/headless_world.h"
@@ -213,11 +215,28 @@ TEST_F(Catalogue, CreatorsMakeTheirOwnClassUninitialised)
     auto* emitter = dynamic_cast<ent::particle_emitter*>(smoke.get());
     ASSERT_NE(emitter, nullptr);
     EXPECT_EQ(emitter->m_iClaimed, 0);
+
+    // A resource pile is a plain building with its own three members cleared.
+    std::unique_ptr<ent::base> made(createCatalogueEntity(str("building_resource")));
+    auto* pile = dynamic_cast<ent::building_resource*>(made.get());
+    ASSERT_NE(pile, nullptr);
+    EXPECT_EQ(pile->m_eState, ent::building::PLACING);
+    EXPECT_EQ(pile->m_iMaxWorkers, 0);
+    EXPECT_EQ(pile->m_flStorageCapacity, 5000.0f);
+    EXPECT_EQ(pile->m_iModel, 0);
+    EXPECT_EQ(pile->m_flHeight, 0.0f);
+    EXPECT_EQ(pile->m_iShown, 0);
+
+    std::unique_ptr<ent::base> person(createCatalogueEntity(str("citizen")));
+    auto* newcomer = dynamic_cast<ent::citizen*>(person.get());
+    ASSERT_NE(newcomer, nullptr);
+    EXPECT_EQ(newcomer->m_pWorkplace, nullptr);
+    EXPECT_EQ(newcomer->m_pFamily, nullptr);
 }
 
 TEST_F(Catalogue, KindsWithoutCreatorAndUnknownNamesMakeNothing)
 {
-    for (const char* name : {"building_hata", "cow", "citizen", "no_such_kind", "", "../models/x", "particle_once-x"}) {
+    for (const char* name : {"building_hata", "cow", "building_shop", "no_such_kind", "", "../models/x", "particle_once-x"}) {
         EXPECT_EQ(createCatalogueEntity(str(name)), nullptr) << name;
     }
     EXPECT_FALSE(findEntityCreator(str("building_windmill")));
