@@ -1,5 +1,7 @@
 #include "core/tables.h"
 
+#include <atomic>
+
 namespace {
 
 vec3 ground(float x, float z)
@@ -49,8 +51,14 @@ chunk_array<str> gaBuildBarTypes;
 pathSegment gaDebugLines[MAX_DEBUG_LINES];
 int giDebugLineCount = 0;
 
+// Path workers add segments side by side: each claims its slot first, and
+// the count never passes the array.
 void addDebugLine(const vec3& a, const vec3& b)
 {
-    if (giDebugLineCount < MAX_DEBUG_LINES)
-        gaDebugLines[giDebugLineCount++] = {a, b};
+    std::atomic_ref<int> count(giDebugLineCount);
+    int slot = count.load();
+    do {
+        if (slot >= MAX_DEBUG_LINES) return;
+    } while (!count.compare_exchange_weak(slot, slot + 1));
+    gaDebugLines[slot] = {a, b};
 }

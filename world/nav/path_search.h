@@ -1,0 +1,24 @@
+#pragma once
+// Shortest routes over the navigation graph. Each path-worker slot owns one
+// scratch column of every node (`aCost[slot]`, `aParent[slot]`), so searches
+// of different slots run side by side under their own graph mutex.
+
+#include "core/chunk_array.h"
+#include "core/vec.h"
+#include "ent/agent.h"
+
+struct NavNode;
+
+// Cost given to nodes the search has not reached.
+constexpr float NAV_UNREACHED = 1e9f;
+
+// The route from start to target as path points. The search runs from the
+// target along each node's links, so a point's node is listed as a neighbour
+// by the point after it. On success `length` is the route's x-z length and
+// the box spans its nodes; an unreachable target gives an empty path, length
+// NAV_UNREACHED and a debug segment. Null ends, start == target and directly
+// linked pairs leave the outputs as they were.
+chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, ent::agent* agent, vec2& boxMin,
+                                     vec2& boxMax, float& length, int slot);
+
+float navGroundDistance(const NavNode* a, const NavNode* b);
