@@ -67,11 +67,6 @@ const base* currentProject()
     return gpMap->m_aProjects.isEmpty() ? nullptr : gpMap->m_aProjects[0];
 }
 
-wstr resourceName(int type)
-{
-    return gpMap->m_fnResourceName ? gpMap->m_fnResourceName(type) : wstr();
-}
-
 } // namespace
 
 wstr building::getStatusText()
@@ -110,10 +105,10 @@ wstr building::constructionStatus()
     if (currentProject() != this)
         return tr("In queue");
     if (!m_aNeededResources.isEmpty() && getDeliverableNeeds(false) == 0) {
-        const int needed = m_aNeededResources[0].m_eType;
-        if (townTotalOf(needed) <= 0.001f) {
+        const resource& needed = m_aNeededResources[0];
+        if (townTotalOf(needed.m_eType) <= 0.001f) {
             wstr text = tr("Can't find ");
-            text += resourceName(needed);
+            text += resource::getName(needed);
             text += tr(" anywhere");
             return text;
         }

@@ -30,12 +30,6 @@ std::u16string text(const wstr& s)
 // A town with a construction queue, builders' offices and forestries.
 class BuildingStatus : public ::testing::Test {
 protected:
-    BuildingStatus()
-    {
-        hw.world().m_fnResourceName = [](int type) {
-            return type == resource::NAIL ? wstr(u"Nail") : wstr(u"Something");
-        };
-    }
     building* at(int32_t state)
     {
         auto* b = hw.spawn(new building());
