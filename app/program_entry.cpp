@@ -14,6 +14,7 @@
 #include "core/utf.h"
 #include "menus/settings.h"
 #include "menus/settings_reader.h"
+#include "text/translation_table.h"
 #include "platform/display.h"
 #include "platform/game_window.h"
 #include "platform/gl_functions.h"
@@ -101,6 +102,14 @@ void logMachine()
     logLine("CPU: %s, %dcores", info.sCpuBrand.c_str(), info.iLogicalProcessors);
     logLine("threads: %u", std::thread::hardware_concurrency());
     logLine("Memory: %lluMB", static_cast<unsigned long long>(info.uMemoryMiB));
+}
+
+// English needs no table; Ukrainian is chosen when the settings ask for it.
+void loadLanguages(morvena& ui)
+{
+    ui.loadLanguage("Ukrainian", gaTranslationTable);
+    if (gSettings.iLanguage == 1)
+        ui.selectLanguage("Ukrainian");
 }
 
 void loadCursors(morvena& ui)
@@ -227,6 +236,7 @@ int runGame(int argc, const char* const* argv)
     gpMorvena->setEditBoxColors();
     gpMorvena->create(u"Vadrel", screen.iWidth, screen.iHeight, loadWindowIcon(), gSettings.flUIScale);
     loadCursors(*gpMorvena);
+    loadLanguages(*gpMorvena);
     gpMorvena->m_iHardwareThreads = static_cast<int>(std::thread::hardware_concurrency());
     applyContextSettings(*gpMorvena, settingsFileOpened);
 

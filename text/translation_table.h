@@ -1,0 +1,8 @@
+#pragma once
+
+#include "app/localisation.h"
+#include "core/chunk_array.h"
+
+// The Ukrainian dictionary: English text (with an optional "context@" prefix)
+// to its Ukrainian form. Start-up loads it as the language "Ukrainian".
+extern const chunk_array<textRecord> gaTranslationTable;
