@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "ent/nav_node.h"
+#include "ent/nav_wall.h"
+#include "tests/support/headless_world.h"
+#include "world/nav/nav_requests.h"
+
+TEST(NavRequests, InterconnectLinksOneOrBothWays) {
+    struct {
+        bool oneWay;
+        bool backLink;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases) {
+        headlessWorld h;
+        NavNode* a = h.addNode(vec3(0, 0, 0));
+        NavNode* b = h.addNode(vec3(5000, 0, 0));
+        handleInterconnectRequest(h.world(), {a, b, c.oneWay});
+        EXPECT_TRUE(a->aNeighbours.contains(b));
+        EXPECT_EQ(b->aNeighbours.contains(a), c.backLink);
+    }
+}
+
+TEST(NavRequests, NodeAddRegistersAndLinksToNearNodesOnly) {
+    headlessWorld h;
+    h.world().m_iMainIsland = 3;
+    NavNode* nearNode = h.addNode(vec3(100, 0, 0), 3);
+    NavNode* farNode = h.addNode(vec3(1000, 0, 0), 3);
+    auto* node = new NavNode(vec3(0, 0, 0));
+    handleNodeAddRequest(h.world(), {node, true, true});
+    EXPECT_TRUE(h.world().m_aNodes.contains(node));
+    EXPECT_TRUE(node->aNeighbours.contains(nearNode));
+    EXPECT_TRUE(nearNode->aNeighbours.contains(node));
+    EXPECT_FALSE(node->aNeighbours.contains(farNode));
+    EXPECT_EQ(node->iIsland, 3);
+}
+
+TEST(NavRequests, NodeDeleteWaitsWhileHeld) {
+    headlessWorld h;
+    NavNode* a = h.addNode(vec3(0, 0, 0));
+    NavNode* b = h.addNode(vec3(100, 0, 0));
+    linkNavNodes(a, b);
+    b->addRef();
+    EXPECT_FALSE(handleNodeDeleteRequest(h.world(), b));
+    ASSERT_EQ(h.world().m_qNavRequests.size(), 1u);
+    EXPECT_EQ(h.world().m_qNavRequests.front().m_pNodeDelete, b);
+    EXPECT_TRUE(a->aNeighbours.contains(b));
+
+    b->release();
+    h.world().m_qNavRequests.clear();
+    EXPECT_TRUE(handleNodeDeleteRequest(h.world(), b));
+    EXPECT_FALSE(h.world().m_aNodes.contains(b));
+    EXPECT_FALSE(a->aNeighbours.contains(b));
+    EXPECT_TRUE(h.world().m_qNavRequests.empty());
+}
+
+TEST(NavRequests, WallsDeleteRejoinsNodesTheWallsSeparated) {
+    headlessWorld h;
+    NavNode* a = h.addNode(vec3(0, 0, 0));
+    NavNode* b = h.addNode(vec3(100, 0, 0));
+    NavNode* c = h.addNode(vec3(0, 0, 100));
+    NavWall* gone = h.addWall(vec3(50, 0, -50), vec3(50, 0, 50));
+    NavWall* kept = h.addWall(vec3(-50, 0, 50), vec3(40, 0, 50));
+    chunk_array<NavWall*> walls{gone};
+    handleWallsDeleteRequest(h.world(), walls);
+    EXPECT_TRUE(a->aNeighbours.contains(b));
+    EXPECT_TRUE(b->aNeighbours.contains(a));
+    EXPECT_FALSE(a->aNeighbours.contains(c));  // still behind the other wall
+    EXPECT_FALSE(h.world().m_aWalls.contains(gone));
+    EXPECT_TRUE(h.world().m_aWalls.contains(kept));
+}
+
+TEST(NavRequests, IslandsSpreadAndWaterIslandsAreRenumbered) {
+    headlessWorld h;
+    NavNode* land = h.addNode(vec3(0, 0, 0), 4);
+    NavNode* l2 = h.addNode(vec3(50, 0, 0), 9);
+    NavNode* l3 = h.addNode(vec3(90, 0, 0), 9);
+    linkNavNodes(land, l2);
+    linkNavNodes(l2, l3);
+    handleSetIslandRecursiveRequest(h.world(), land);
+    EXPECT_EQ(l2->iIsland, 4);
+    EXPECT_EQ(l3->iIsland, 4);
+
+    NavNode* w1 = h.addNode(vec3(0, 0, 900), 1);
+    NavNode* w2 = h.addNode(vec3(50, 0, 900), 1);
+    NavNode* w3 = h.addNode(vec3(3000, 0, 900), 1);
+    for (NavNode* w : {w1, w2, w3}) w->bWater = true;
+    linkNavNodes(w1, w2);
+    recomputeWaterIslands(h.world());
+    // The world's river entry node is a water node too, with no neighbours.
+    EXPECT_EQ(w1->iIsland, w2->iIsland);
+    EXPECT_NE(w1->iIsland, w3->iIsland);
+    EXPECT_GT(w1->iIsland, 4);
+    EXPECT_GT(w3->iIsland, 4);
+    EXPECT_EQ(land->iIsland, 4);
+}

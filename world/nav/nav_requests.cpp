@@ -1,0 +1,98 @@
+#include "world/nav/nav_requests.h"
+
+#include <algorithm>
+
+#include "ent/nav_node.h"
+#include "ent/nav_wall.h"
+#include "world/map_view.h"
+
+navGraphLock::navGraphLock(uiMapView& world) {
+    for (int i = 0; i < uiMapView::GRAPH_MUTEXES; ++i) m_aLocks[i] = world.lockGraphMutex(i);
+}
+
+void handleNodeAddRequest(uiMapView& world, const nodeAddRequest& request) {
+    if (!request.m_pNode) return;
+    navGraphLock lock(world);
+    if (request.m_bRegister) {
+        std::lock_guard<std::mutex> nodes(world.m_mtxNodes);
+        world.m_aNodes.push(request.m_pNode);
+    }
+    if (request.m_bLink) request.m_pNode->relink(asSpan(world.m_aNodes), false, false);
+}
+
+void handleInterconnectRequest(uiMapView& world, const interconnectRequest& request) {
+    if (!request.m_pNodeA || !request.m_pNodeB) return;
+    navGraphLock lock(world);
+    request.m_pNodeA->aNeighbours.push(request.m_pNodeB);
+    if (!request.m_bOneWay) request.m_pNodeB->aNeighbours.push(request.m_pNodeA);
+}
+
+void handleSetIslandRecursiveRequest(uiMapView& world, NavNode* node) {
+    if (!node) return;
+    navGraphLock lock(world);
+    for (NavNode* neighbour : node->aNeighbours) {
+        if (neighbour && neighbour->iIsland != node->iIsland) neighbour->setIslandRecursive(node->iIsland, false, 0);
+    }
+}
+
+namespace {
+
+void postNodeDelete(uiMapView& world, NavNode* node) {
+    std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
+    NavRequest request;
+    request.m_pNodeDelete = node;
+    world.m_qNavRequests.push_back(std::move(request));
+    world.m_iNavRequests.store(static_cast<int>(world.m_qNavRequests.size()));
+}
+
+}  // namespace
+
+bool handleNodeDeleteRequest(uiMapView& world, NavNode* node) {
+    if (!node) return true;
+    navGraphLock lock(world);
+    if (node->isReferenced()) {
+        postNodeDelete(world, node);
+        return false;
+    }
+    node->detachFromNeighbours();
+    std::lock_guard<std::mutex> nodes(world.m_mtxNodes);
+    const int i = world.m_aNodes.indexOf(node);
+    if (i >= 0) world.m_aNodes.erase(i, 1);
+    delete node;
+    return true;
+}
+
+void handleWallsDeleteRequest(uiMapView& world, chunk_array<NavWall*>& walls) {
+    for (NavWall* wall : walls)
+        if (wall) wall->bDeleted = true;
+    {
+        navGraphLock lock(world);
+        for (NavNode* node : world.m_aNodes) node->linkToCandidates(asSpan(walls), asSpan(world.m_aNodes));
+    }
+    std::lock_guard<std::mutex> wallsLock(world.m_mtxWalls);
+    for (int i = world.m_aWalls.size() - 1; i >= 0; --i) {
+        NavWall* wall = world.m_aWalls[i];
+        if (!wall || !wall->bDeleted) continue;
+        world.m_aWalls.erase(i, 1);
+        delete wall;
+    }
+}
+
+void recomputeWaterIslands(uiMapView& world) {
+    constexpr int PENDING = -2;
+    navGraphLock lock(world);
+    int next = PENDING;
+    for (NavNode* node : world.m_aNodes) {
+        if (node->bWater) node->iIsland = PENDING;
+        next = std::max(next, node->iIsland);
+    }
+    ++next;
+    for (NavNode* node : world.m_aNodes) {
+        if (!node->bWater || node->iIsland != PENDING) continue;
+        node->iIsland = next;
+        for (NavNode* neighbour : node->aNeighbours) {
+            if (neighbour && neighbour->iIsland != next) neighbour->setIslandRecursive(next, true, PENDING);
+        }
+        ++next;
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The navigation thread's handlers for changes to the graph. Each takes every
+// graph mutex for its whole run, so no path search sees a half-made change.
+
+#include <array>
+#include <mutex>
+
+#include "world/nav_request.h"
+
+class uiMapView;
+
+// Every graph mutex of the world, taken in index order.
+class navGraphLock {
+public:
+    explicit navGraphLock(uiMapView& world);
+
+private:
+    std::array<std::unique_lock<std::mutex>, 16> m_aLocks;
+};
+
+void handleNodeAddRequest(uiMapView& world, const nodeAddRequest& request);
+void handleInterconnectRequest(uiMapView& world, const interconnectRequest& request);
+void handleSetIslandRecursiveRequest(uiMapView& world, NavNode* node);
+// Returns false when the node is still held: the delete then goes to the
+// back of the queue again.
+bool handleNodeDeleteRequest(uiMapView& world, NavNode* node);
+void handleWallsDeleteRequest(uiMapView& world, chunk_array<NavWall*>& walls);
+void recomputeWaterIslands(uiMapView& world);
