@@ -11,14 +11,12 @@ bounding_volume::~bounding_volume() = default;
 void bounding_volume::computeCorners(const float& margin) {
     const float lo = m_vMin.y - margin;
     const float hi = m_vMax.y + margin;
-    int k = 0;
-    for (int iy = 0; iy < 2; ++iy) {
-        for (int iz = 0; iz < 2; ++iz) {
-            for (int ix = 0; ix < 2; ++ix) {
-                m_aCorners[k++] = vec3(ix ? m_vMax.x : m_vMin.x, iy ? hi : lo, iz ? m_vMax.z : m_vMin.z);
-            }
-        }
-    }
+    const vec3& a = m_vMin;
+    const vec3& b = m_vMax;
+    // The order the picking and shadow code index the corners by.
+    const vec3 corners[8] = {{a.x, lo, a.z}, {a.x, lo, b.z}, {a.x, hi, a.z}, {b.x, lo, a.z},
+                             {b.x, hi, a.z}, {b.x, lo, b.z}, {a.x, hi, b.z}, {b.x, hi, b.z}};
+    for (int k = 0; k < 8; ++k) m_aCorners[k] = corners[k];
     m_vCenter = vec3((m_vMin.x + m_vMax.x) * 0.5f, (m_vMin.y + m_vMax.y) * 0.5f, (m_vMin.z + m_vMax.z) * 0.5f);
     m_bDirty = false;
 }

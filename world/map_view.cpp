@@ -305,8 +305,6 @@ vec3 uiMapView::getFieldSoilNutrients(const chunk_array<vec3>& outline) const {
     return soil::nutrientsFor(outline, m_aSoilZones);
 }
 
-int uiMapView::getTerrainChunkIndex(const vec3&) const { return -1; }
-
 int uiMapView::getWaterIslandAt(const vec3&) const { return -1; }
 
 int uiMapView::addParticleInstances(const vec3& position, int count) {

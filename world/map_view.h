@@ -21,6 +21,7 @@
 #include "world/nav_request.h"
 #include "world/road_link.h"
 #include "world/soil_zone.h"
+#include "world/terrain/terrain_grid.h"
 #include "world/tick_input.h"
 #include "world/town.h"
 
@@ -157,6 +158,10 @@ public:
     chunk_array<DoorInstance> m_aDoors;
     chunk_array<particle> m_aParticles;
     chunk_array<vec3> m_aTallStructures;
+    // The level's ground grid (terrain::VERTEX_COUNT vertices, none before a
+    // level has ground) and its chunks.
+    std::unique_ptr<terrainVertex[]> m_pTerrain;
+    chunk_array<terrainChunk> m_aChunks;
     chunk_array<float> m_aFlattenTolerances;
     int m_iTextureMapRecords = 0;
     bool m_bShowOccupiedSpace = false;
@@ -385,6 +390,12 @@ public:
     // Spatial answers the terrain gives once a level's ground exists; a world
     // without terrain has no chunks and no water islands.
     int getTerrainChunkIndex(const vec3& point) const;
+    // Chunks whose cells touch the point's cell, in list order (at most 9).
+    void getNeighbourChunks(const vec3& point, int* indexes, int* count) const;
+    // Ground height at the point's x and z, 0 off the grid; with buildings,
+    // raised to the highest floor there (a digging site's floor is relative).
+    float getTerrainHeight(const vec3& point, const bool& withBuildings) const;
+    void addTallStructure(const vec3& top);
     int getWaterIslandAt(const vec3& point) const;
 
     // Called between the tick's steps with the step's name; tests record it.
