@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "app/morvena.h"
+#include "assets/animation.h"
 #include "assets/skeleton_loader.h"
 #include "buildings/catalogue.h"
 #include "app/ui/ui_debug_tool.h"
@@ -26,6 +27,7 @@
 #include "world/terrain_layers.h"
 #include <SDL.h>
 #include "world/seasons.h"
+#include "world/terrain/texture_cache.h"
 
 uiMapView* gpMap = nullptr;
 std::atomic<bool> gbThreadsRunning{false};
@@ -128,6 +130,8 @@ uiMapView::~uiMapView() {
     m_aNodes.clear();
     m_aWalls.clear();
     m_aWallCopies.clear();
+    for (texture* t : m_aTextures) delete t;
+    for (animation* a : m_aAnimSets) delete a;
     if (gpMap == this) gpMap = nullptr;
 }
 

@@ -31,6 +31,8 @@ class family;
 } // namespace ent
 
 struct NavNode;
+struct texture;
+class animation;
 struct NavWall;
 struct PathCacheEntry;
 struct levelSettings;
@@ -169,6 +171,11 @@ public:
     int m_iSelectedTree = -1;
     vec2 m_vBrushRadii{150.0f, 200.0f};
     int m_iMainIsland = -1;
+
+    // Textures and animations by file name, loaded on first request and
+    // kept for the whole run.
+    chunk_array<texture*> m_aTextures;
+    chunk_array<animation*> m_aAnimSets;
 
     // Models, point lists and skeletons: filled by the model loader.
     worldAssets m_assets;
@@ -396,6 +403,13 @@ public:
     // raised to the highest floor there (a digging site's floor is relative).
     float getTerrainHeight(const vec3& point, const bool& withBuildings) const;
     void addTallStructure(const vec3& top);
+
+    // GL id of the texture "models/" + name, the checkerboard's when the file
+    // cannot be read, -1 only when not even that loads. Main thread only.
+    int loadTexture(const str& name, const bool& scaleByQuality, const bool& clamp);
+    bool loadTextureFile(const str& name, const bool& scaleByQuality, const bool& clamp);
+    // The animation of this file name, read once; never null.
+    animation* getAnimSet(const str& name);
     int getWaterIslandAt(const vec3& point) const;
 
     // Called between the tick's steps with the step's name; tests record it.

@@ -1,0 +1,149 @@
+#include "world/terrain/texture_cache.h"
+
+#include <IL/il.h>
+#include <IL/ilu.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "assets/animation.h"
+#include "core/log.h"
+#include "core/png.h"
+#include "menus/settings.h"
+#include "platform/gl_functions.h"
+#include "world/gpu_seam.h"
+#include "world/map_view.h"
+
+namespace {
+
+constexpr const char* CHECKERBOARD = "_checkerboard.png";
+constexpr int CLAMPED_MAX_LEVEL = 3;
+
+struct pixelRows {
+    int width = 0, height = 0, channels = 0;
+    std::unique_ptr<unsigned char[]> data;
+};
+
+bool readImage(const str& name, pixelRows& image) {
+    unsigned char* pixels = nullptr;
+    const str path = str("models/") + name;
+    if (!loadPng(wstr(path.c_str()), image.width, image.height, image.channels, pixels)) return false;
+    image.data.reset(pixels);
+    return true;
+}
+
+// Bilinear shrink through DevIL to the quality's size.
+bool scaleImage(pixelRows& image, int quality) {
+    static const bool ready = [] {
+        ilInit();
+        iluInit();
+        return true;
+    }();
+    (void)ready;
+    const int width = scaledTextureSide(image.width, quality);
+    const int height = scaledTextureSide(image.height, quality);
+    ILuint handle = 0;
+    ilGenImages(1, &handle);
+    ilBindImage(handle);
+    const ILenum format = image.channels == 4 ? IL_RGBA : IL_RGB;
+    bool scaled = ilTexImage(image.width, image.height, 1, static_cast<ILubyte>(image.channels), format,
+                             IL_UNSIGNED_BYTE, image.data.get()) == IL_TRUE;
+    if (scaled) {
+        iluImageParameter(ILU_FILTER, ILU_BILINEAR);
+        scaled = iluScale(width, height, 1) == IL_TRUE && ilGetInteger(IL_IMAGE_WIDTH) == width &&
+                 ilGetInteger(IL_IMAGE_HEIGHT) == height;
+    }
+    if (scaled) {
+        auto rows = std::make_unique<unsigned char[]>(static_cast<size_t>(width) * height * image.channels);
+        ilCopyPixels(0, 0, 0, width, height, 1, format, IL_UNSIGNED_BYTE, rows.get());
+        image.data = std::move(rows);
+        image.width = width;
+        image.height = height;
+    }
+    ilDeleteImages(1, &handle);
+    return scaled;
+}
+
+int uploadTexture(const pixelRows& image, bool clamp, bool anisotropic, bool limitLevels) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (anisotropic) {
+        GLfloat most = 1.0f;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, most);
+    }
+    // Rows of three bytes need not start on four-byte boundaries.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLenum format = image.channels == 4 ? GL_RGBA : GL_RGB;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image.width, image.height, 0, format, GL_UNSIGNED_BYTE,
+                 image.data.get());
+    if (limitLevels) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, CLAMPED_MAX_LEVEL);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    return static_cast<int>(id);
+}
+
+bool canUpload() { return glGpuSeam().hasContext() && glGenerateMipmap != nullptr; }
+
+} // namespace
+
+str snowMapName(const str& name) {
+    if (name.length() < 4) return str();
+    return name.left(name.length() - 4) + str("_snowmap.png");
+}
+
+int scaledTextureSide(int side, int quality) { return std::max(1, side / std::max(1, quality)); }
+
+bool uiMapView::loadTextureFile(const str& name, const bool& scaleByQuality, const bool& clamp) {
+    pixelRows image;
+    if (!canUpload() || !readImage(name, image)) return false;
+    const int quality = scaleByQuality ? std::max(1, gSettings.iTextureQuality) : 1;
+    if (quality != 1 && !scaleImage(image, quality)) return false;
+
+    auto entry = std::make_unique<texture>();
+    entry->m_sName = name;
+    entry->m_iId = uploadTexture(image, clamp, gSettings.bAnisotropic, clamp);
+
+    const str snowName = snowMapName(name);
+    pixelRows snow;
+    if (!snowName.isEmpty() && readImage(snowName, snow)) entry->m_iSnowMap = uploadTexture(snow, false, false, false);
+    m_aTextures.push(entry.release());
+    return true;
+}
+
+int uiMapView::loadTexture(const str& name, const bool& scaleByQuality, const bool& clamp) {
+    for (const texture* t : m_aTextures)
+        if (t->m_sName == name) return t->m_iId;
+    if (loadTextureFile(name, scaleByQuality, clamp)) return m_aTextures[m_aTextures.size() - 1]->m_iId;
+    if (name == str(CHECKERBOARD)) return -1;
+    const int fallback = loadTexture(str(CHECKERBOARD), false, false);
+    if (fallback == -1) logLine("ERROR: damn there's not even a checkerboard texture found!");
+    return fallback;
+}
+
+animation* uiMapView::getAnimSet(const str& name) {
+    for (animation* a : m_aAnimSets)
+        if (a->m_sName == name) return a;
+    auto created = std::make_unique<animation>();
+    created->m_sName = name;
+    created->load(name);
+    static const struct {
+        const char* prefix;
+        int skeleton;
+    } prefixes[] = {{"citizen_", kSkeletonCitizen}, {"cow_", kSkeletonCow},   {"chick_", kSkeletonChick},
+                    {"horse_", kSkeletonHorse},     {"pig_", kSkeletonPig},   {"sheep_", kSkeletonSheep}};
+    created->m_iSkeleton = kSkeletonTest;
+    for (const auto& p : prefixes) {
+        if (name.startsWith(str(p.prefix))) {
+            created->m_iSkeleton = p.skeleton;
+            break;
+        }
+    }
+    m_aAnimSets.push(created.get());
+    return created.release();
+}
