@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "core/random.h"
+#include "ent/nav_node.h"
+#include "tests/support/headless_world.h"
+#include "world/nav/nav_thread.h"
+#include "world/nav/path_search.h"
+
+namespace {
+
+// A grid of linked nodes 100 units apart.
+std::vector<NavNode*> grid(headlessWorld& h, int side) {
+    std::vector<NavNode*> nodes;
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x) nodes.push_back(h.addNode(vec3(x * 100.0f, 0, z * 100.0f)));
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x) {
+            if (x + 1 < side) linkNavNodes(nodes[z * side + x], nodes[z * side + x + 1]);
+            if (z + 1 < side) linkNavNodes(nodes[z * side + x], nodes[(z + 1) * side + x]);
+        }
+    return nodes;
+}
+
+void post(uiMapView& w, NavRequest r) {
+    std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
+    w.m_qNavRequests.push_back(std::move(r));
+}
+
+void postPath(uiMapView& w, NavNode* from, NavNode* to, chunk_array<pathPoint>* out, const vec3& start = vec3()) {
+    auto* p = new PathRequest;
+    p->m_pStart = from;
+    p->m_vStart = start;
+    p->m_pTarget = to;
+    p->m_pResult = out;
+    w.m_iPathRequests.fetch_add(1);
+    NavRequest r;
+    r.m_pPath = p;
+    post(w, std::move(r));
+}
+
+bool waitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 20000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
+}  // namespace
+
+// Many path requests amid graph changes, with the largest worker count, over
+// repeated starts and stops of the threads.
+TEST(NavThreads, RequestsAmidGraphChangesAllComplete) {
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        headlessWorld h;
+        uiMapView& w = h.world();
+        w.m_fnProcessorCount = [] { return 64; };
+        installNavThreads(w);
+        std::vector<NavNode*> nodes = grid(h, 8);
+        w.init();
+        ASSERT_EQ(w.m_iThreadCount, 16);
+        seedGameRandom(99 + cycle);
+        std::vector<std::unique_ptr<chunk_array<pathPoint>>> results;
+        std::vector<std::pair<NavNode*, NavNode*>> asked;
+        for (int i = 0; i < 1500; ++i) {
+            NavNode* a = nodes[randomInt(0, 63)];
+            NavNode* b = nodes[randomInt(0, 63)];
+            // Null destinations are distance queries: the worker uses its own list.
+            chunk_array<pathPoint>* out = nullptr;
+            if (i % 3 != 0) {
+                results.push_back(std::make_unique<chunk_array<pathPoint>>());
+                out = results.back().get();
+                asked.push_back({a, b});
+            }
+            postPath(w, a, b, out);
+            if (i % 50 == 0) {
+                NavRequest r;
+                r.m_pInterconnect = std::make_unique<interconnectRequest>(interconnectRequest{a, b, true});
+                post(w, std::move(r));
+                NavRequest add;
+                add.m_pNodeAdd = std::make_unique<nodeAddRequest>(
+                    nodeAddRequest{new NavNode(vec3(randomFloat(0, 700), 0, randomFloat(0, 700))), true, true});
+                NavNode* added = add.m_pNodeAdd->m_pNode;
+                post(w, std::move(add));
+                NavRequest del;
+                del.m_pNodeDelete = added;
+                post(w, std::move(del));
+            }
+        }
+        EXPECT_TRUE(waitFor([&] {
+            std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
+            return w.m_qNavRequests.empty() && w.m_iPathRequests.load() == 0;
+        }));
+        // The grid stays connected, so every distinct pair got a route.
+        for (size_t i = 0; i < results.size(); ++i) {
+            const chunk_array<pathPoint>& path = *results[i];
+            if (asked[i].first == asked[i].second) {
+                EXPECT_TRUE(path.isEmpty());
+                continue;
+            }
+            ASSERT_GE(path.size(), 2);
+            EXPECT_EQ(path[0].m_vPos.x, asked[i].first->vPos.x);
+            EXPECT_EQ(path.last().m_vPos.z, asked[i].second->vPos.z);
+        }
+    }
+    EXPECT_FALSE(gbThreadsRunning.load());
+}
+
+TEST(NavThreads, StartBetweenNodesUsesTheTemporaryNodeAndUnlinksIt) {
+    headlessWorld h;
+    uiMapView& w = h.world();
+    w.m_fnProcessorCount = [] { return 2; };
+    installNavThreads(w);
+    std::vector<NavNode*> nodes = grid(h, 4);
+    w.init();
+    chunk_array<pathPoint> out, none;
+    postPath(w, nullptr, nodes[15], &out, vec3(10, 0, 10));
+    postPath(w, nodes[0], nullptr, &none);  // no target: released at once
+    ASSERT_TRUE(waitFor([&] { return w.m_iPathRequests.load() == 0; }));
+    ASSERT_GE(out.size(), 2);
+    EXPECT_EQ(out[0].m_vPos, vec3(10, 0, 10));
+    EXPECT_EQ(out.last().m_vPos, nodes[15]->vPos);
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_EQ(temporaryStartNodeUses(), 1);
+    // No node keeps a link to the temporary node once the path is made.
+    for (NavNode* n : nodes)
+        for (NavNode* m : n->aNeighbours) EXPECT_TRUE(std::find(nodes.begin(), nodes.end(), m) != nodes.end());
+}

@@ -1,0 +1,185 @@
+#include "world/nav/nav_thread.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+#include "ent/agent.h"
+#include "ent/nav_node.h"
+#include "world/map_view.h"
+#include "world/nav/nav_requests.h"
+#include "world/nav/path_search.h"
+
+namespace {
+
+// One worker's mailbox. The hand-over and the stop signal are both made
+// under the slot's graph mutex, which the worker waits with, so no wake-up
+// is lost between its check and its wait.
+struct pathWorkerSlot {
+    PathRequest* pRequest = nullptr;
+    std::atomic<int> bBusy{0};
+    std::condition_variable cv;
+    chunk_array<pathPoint> aScratch;
+};
+
+std::array<pathWorkerSlot, uiMapView::GRAPH_MUTEXES> gaPathWorkers;
+
+// Start node for askers standing between nodes. Made on first use, kept in
+// the world's node list (which frees it) and unlinked after every use.
+NavNode* gpTmpStartNode = nullptr;
+int giTmpUses = 0;
+
+void finishRequest(uiMapView& world, PathRequest* request) {
+    // Release: the agent reads the path once it sees its counter drop.
+    if (request->m_pAgent) request->m_pAgent->m_iPendingPaths.fetch_sub(1, std::memory_order_release);
+    world.m_iPathRequests.fetch_sub(1, std::memory_order_release);
+    delete request;
+}
+
+void handToWorker(uiMapView& world, PathRequest* request) {
+    while (gbThreadsRunning.load()) {
+        for (int slot = 1; slot < world.m_iThreadCount; ++slot) {
+            pathWorkerSlot& s = gaPathWorkers[slot];
+            if (s.bBusy.load() != 0) continue;
+            std::lock_guard<std::mutex> lock(world.aNavMutexes[slot]);
+            if (s.bBusy.load() != 0) continue;
+            s.pRequest = request;
+            s.bBusy.exchange(1);
+            s.cv.notify_one();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    finishRequest(world, request);  // the world is ending: nobody will search
+}
+
+void unlinkTemporaryNode(NavNode* node) {
+    node->detachFromNeighbours();
+    node->aNeighbours.clear();
+}
+
+void solveFromTemporaryNode(uiMapView& world, PathRequest* request) {
+    NavNode* tmp = gpTmpStartNode;
+    {
+        navGraphLock lock(world);
+        if (!tmp) {
+            tmp = new NavNode(request->m_vStart);
+            tmp->bManualLinks = true;
+            gpTmpStartNode = tmp;
+            std::lock_guard<std::mutex> nodes(world.m_mtxNodes);
+            world.m_aNodes.push(tmp);
+        }
+        tmp->vPos = request->m_vStart;
+        tmp->pBuilding = nullptr;
+        const int chunk = world.getTerrainChunkIndex(request->m_vStart);
+        NavNode* near = nullptr;
+        for (NavNode* node : world.m_aNodes) {
+            if (node == tmp || node->isDeleted() || node->iChunk != chunk) continue;
+            if (std::abs(node->vPos.x - tmp->vPos.x) <= 2.0f && std::abs(node->vPos.z - tmp->vPos.z) <= 2.0f) {
+                near = node;
+                break;
+            }
+        }
+        if (near) linkNavNodes(tmp, near);
+        else tmp->relink(asSpan(world.m_aNodes), true, true);
+    }
+    vec2 boxMin, boxMax;
+    float length = 0.0f;
+    chunk_array<pathPoint> path = findPathAStar(tmp, request->m_pTarget, request->m_pAgent, boxMin, boxMax, length, 0);
+    {
+        navGraphLock lock(world);
+        unlinkTemporaryNode(tmp);
+    }
+    if (request->m_pResult) *request->m_pResult = path;
+    ++giTmpUses;
+    finishRequest(world, request);
+}
+
+}  // namespace
+
+void handlePathRequest(uiMapView& world, PathRequest* request) {
+    if (!request) return;
+    if (!request->m_pTarget) {
+        // Nothing to search for: release the asker at once with no path.
+        if (request->m_pResult) request->m_pResult->clear();
+        finishRequest(world, request);
+        return;
+    }
+    if (request->m_pStart) handToWorker(world, request);
+    else solveFromTemporaryNode(world, request);
+}
+
+void pathWorkerThread(uiMapView& world, int slot) {
+    pathWorkerSlot& s = gaPathWorkers[slot];
+    std::unique_lock<std::mutex> lock(world.aNavMutexes[slot]);
+    while (true) {
+        s.cv.wait(lock, [&] { return s.bBusy.load() == 1 || !gbThreadsRunning.load(); });
+        if (s.bBusy.load() != 1) return;
+        PathRequest* r = s.pRequest;
+        chunk_array<pathPoint>* destination = r->m_pResult ? r->m_pResult : &s.aScratch;
+        vec2 boxMin, boxMax;
+        float length = 0.0f;
+        *destination = findPathAStar(r->m_pStart, r->m_pTarget, r->m_pAgent, boxMin, boxMax, length, slot);
+        s.pRequest = nullptr;
+        s.bBusy.exchange(0);
+        finishRequest(world, r);
+    }
+}
+
+namespace {
+
+// Applies one request; false when a held node's delete went back to the
+// queue, so the thread idles before trying again.
+bool dispatch(uiMapView& world, NavRequest& r) {
+    if (r.m_pWallAdd) return true;  // handled by the wall code
+    if (r.m_pNodeAdd) handleNodeAddRequest(world, *r.m_pNodeAdd);
+    else if (r.m_pInterconnect) handleInterconnectRequest(world, *r.m_pInterconnect);
+    else if (r.m_pWindmillUpdate) return true;
+    else if (r.m_pSetIsland) handleSetIslandRecursiveRequest(world, r.m_pSetIsland);
+    else if (r.m_pPath) handlePathRequest(world, r.m_pPath);
+    else if (r.m_pNodeDelete) return handleNodeDeleteRequest(world, r.m_pNodeDelete);
+    else if (r.m_pWallsDelete) handleWallsDeleteRequest(world, *r.m_pWallsDelete);
+    else if (r.m_bRecomputeIslands) recomputeWaterIslands(world);
+    return true;
+}
+
+}  // namespace
+
+void navThreadMain(uiMapView& world) {
+    while (gbThreadsRunning.load()) {
+        std::unique_lock<std::mutex> queue(world.m_mtxNavQueue);
+        while (!world.m_qNavRequests.empty() && gbThreadsRunning.load()) {
+            NavRequest r = std::move(world.m_qNavRequests.front());
+            world.m_qNavRequests.pop_front();
+            world.m_iNavRequests.exchange(static_cast<int>(world.m_qNavRequests.size()));
+            queue.unlock();
+            const bool done = dispatch(world, r);
+            queue.lock();
+            if (!done) break;
+        }
+        queue.unlock();
+        if (!gbThreadsRunning.load()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+int temporaryStartNodeUses() { return giTmpUses; }
+
+void installNavThreads(uiMapView& world) {
+    for (pathWorkerSlot& s : gaPathWorkers) {
+        s.pRequest = nullptr;
+        s.bBusy.store(0);
+    }
+    gpTmpStartNode = nullptr;
+    giTmpUses = 0;
+    world.m_fnNavThreadBody = [&world] { navThreadMain(world); };
+    world.m_fnPathWorkerBody = [&world](int slot) { pathWorkerThread(world, slot); };
+    world.m_fnWakeThreads = [&world] {
+        for (int slot = 1; slot < uiMapView::GRAPH_MUTEXES; ++slot) {
+            std::lock_guard<std::mutex> lock(world.aNavMutexes[slot]);
+            gaPathWorkers[slot].cv.notify_all();
+        }
+    };
+}

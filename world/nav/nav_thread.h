@@ -1,0 +1,18 @@
+#pragma once
+// The navigation thread and the path workers. The navigation thread applies
+// queued graph changes one at a time and hands path requests to the workers;
+// each worker searches under its own graph mutex, so graph changes (which
+// take every graph mutex) never meet a search half-way.
+
+struct PathRequest;
+class uiMapView;
+
+void navThreadMain(uiMapView& world);
+void pathWorkerThread(uiMapView& world, int slot);
+// Hands a request to a free worker, or solves it here when the asker stands
+// between nodes.
+void handlePathRequest(uiMapView& world, PathRequest* request);
+// Makes the world run these as its thread bodies.
+void installNavThreads(uiMapView& world);
+// Requests solved through the temporary start node since the install.
+int temporaryStartNodeUses();
