@@ -1,4 +1,5 @@
 #include "world/map_view.h"
+#include "world/nav/path_cache.h"
 
 #include <algorithm>
 #include <cassert>
@@ -113,6 +114,7 @@ void uiMapView::createItalicFont() {
 
 uiMapView::~uiMapView() {
     stopThreads();
+    clearPathCache(*this);
     // Entities go in list order; work plans still held must not give stock
     // back to entities already gone.
     m_bClearing = true;

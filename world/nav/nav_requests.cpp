@@ -5,6 +5,7 @@
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "world/map_view.h"
+#include "world/nav/path_cache.h"
 
 navGraphLock::navGraphLock(uiMapView& world) {
     for (int i = 0; i < uiMapView::GRAPH_MUTEXES; ++i) m_aLocks[i] = world.lockGraphMutex(i);
@@ -54,6 +55,7 @@ bool handleNodeDeleteRequest(uiMapView& world, NavNode* node) {
         postNodeDelete(world, node);
         return false;
     }
+    dropCachedPathsAt(world, node);
     node->detachFromNeighbours();
     std::lock_guard<std::mutex> nodes(world.m_mtxNodes);
     const int i = world.m_aNodes.indexOf(node);
@@ -74,6 +76,7 @@ void handleWallsDeleteRequest(uiMapView& world, chunk_array<NavWall*>& walls) {
         NavWall* wall = world.m_aWalls[i];
         if (!wall || !wall->bDeleted) continue;
         world.m_aWalls.erase(i, 1);
+        invalidatePathsInRect(world, vec2(wall->p1.x, wall->p1.z), vec2(wall->p2.x, wall->p2.z), false);
         delete wall;
     }
 }

@@ -10,6 +10,7 @@
 #include "ent/nav_node.h"
 #include "world/map_view.h"
 #include "world/nav/nav_requests.h"
+#include "world/nav/path_cache.h"
 #include "world/nav/path_search.h"
 
 namespace {
@@ -122,6 +123,7 @@ void pathWorkerThread(uiMapView& world, int slot) {
         vec2 boxMin, boxMax;
         float length = 0.0f;
         *destination = findPathAStar(r->m_pStart, r->m_pTarget, r->m_pAgent, boxMin, boxMax, length, slot);
+        cachePath(world, r->m_pStart, r->m_pTarget, *destination, boxMin, boxMax, length);
         s.pRequest = nullptr;
         s.bBusy.exchange(0);
         finishRequest(world, r);

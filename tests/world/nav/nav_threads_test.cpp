@@ -9,6 +9,7 @@
 #include "ent/nav_node.h"
 #include "tests/support/headless_world.h"
 #include "world/nav/nav_thread.h"
+#include "world/nav/path_cache.h"
 #include "world/nav/path_search.h"
 
 namespace {
@@ -17,7 +18,10 @@ namespace {
 std::vector<NavNode*> grid(headlessWorld& h, int side) {
     std::vector<NavNode*> nodes;
     for (int z = 0; z < side; ++z)
-        for (int x = 0; x < side; ++x) nodes.push_back(h.addNode(vec3(x * 100.0f, 0, z * 100.0f)));
+        for (int x = 0; x < side; ++x) {
+            nodes.push_back(h.addNode(vec3(x * 100.0f, 0, z * 100.0f)));
+            nodes.back()->iChunk = x / 4;  // found paths go to the cache
+        }
     for (int z = 0; z < side; ++z)
         for (int x = 0; x < side; ++x) {
             if (x + 1 < side) linkNavNodes(nodes[z * side + x], nodes[z * side + x + 1]);
@@ -93,6 +97,9 @@ TEST(NavThreads, RequestsAmidGraphChangesAllComplete) {
             std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
             return w.m_qNavRequests.empty() && w.m_iPathRequests.load() == 0;
         }));
+        bool cached = false;
+        for (const auto& list : w.m_aPathCache) cached |= !list.isEmpty();
+        EXPECT_TRUE(cached) << "workers keep the routes they find";
         // The grid stays connected, so every distinct pair got a route.
         for (size_t i = 0; i < results.size(); ++i) {
             const chunk_array<pathPoint>& path = *results[i];

@@ -1,0 +1,154 @@
+#include "world/nav/path_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <mutex>
+
+#include "ent/nav_node.h"
+#include "world/map_view.h"
+
+namespace {
+
+int giCacheUses = 0;
+
+chunk_array<PathCacheEntry*>* listOf(uiMapView& world, const NavNode* node) {
+    if (!node || node->iChunk < 0 || node->iChunk >= uiMapView::PATH_CACHE_LISTS) return nullptr;
+    while (world.m_aPathCache.size() < uiMapView::PATH_CACHE_LISTS) world.m_aPathCache.push(chunk_array<PathCacheEntry*>());
+    return &world.m_aPathCache[node->iChunk];
+}
+
+const PathCacheEntry* findEntry(uiMapView& world, NavNode* from, NavNode* to) {
+    chunk_array<PathCacheEntry*>* list = listOf(world, from);
+    if (!list) return nullptr;
+    for (const PathCacheEntry* e : *list)
+        if (e->pFrom == from && e->pTo == to) return e;
+    return nullptr;
+}
+
+bool pairQueued(uiMapView& world, NavNode* from, NavNode* to) {
+    for (const NavRequest& r : world.m_qNavRequests) {
+        const PathRequest* p = r.m_pPath;
+        if (p && ((p->m_pStart == from && p->m_pTarget == to) || (p->m_pStart == to && p->m_pTarget == from)))
+            return true;
+    }
+    return false;
+}
+
+void post(uiMapView& world, NavNode* from, NavNode* to, chunk_array<pathPoint>* destination, ent::agent* agent) {
+    world.m_iPathRequests.fetch_add(1);
+    auto* request = new PathRequest;
+    request->m_pStart = from;
+    request->m_vStart = from ? from->vPos : vec3();
+    request->m_pTarget = to;
+    request->m_pResult = destination;
+    request->m_pAgent = agent;
+    NavRequest r;
+    r.m_pPath = request;
+    world.m_qNavRequests.push_back(std::move(r));
+    world.m_iNavRequests.store(static_cast<int>(world.m_qNavRequests.size()));
+}
+
+bool overlaps(float lo1, float hi1, float lo2, float hi2) { return lo1 <= hi2 && lo2 <= hi1; }
+
+bool anyLinkMeets(const PathCacheEntry& e, const vec2& lo, const vec2& hi) {
+    for (int i = 0; i + 1 < e.aPoints.size(); ++i) {
+        const vec3& p = e.aPoints[i].m_vPos;
+        const vec3& q = e.aPoints[i + 1].m_vPos;
+        if (overlaps(std::min(p.x, q.x), std::max(p.x, q.x), lo.x, hi.x) &&
+            overlaps(std::min(p.z, q.z), std::max(p.z, q.z), lo.y, hi.y))
+            return true;
+    }
+    return false;
+}
+
+// Removes and frees the entries the rule picks, under both cache mutexes.
+void dropEntries(uiMapView& world, const std::function<bool(const PathCacheEntry&)>& drop) {
+    std::lock_guard<std::mutex> lookup(world.m_mtxPathLookup);
+    std::lock_guard<std::mutex> cache(world.m_mtxPathCache);
+    for (chunk_array<PathCacheEntry*>& list : world.m_aPathCache) {
+        for (int i = list.size() - 1; i >= 0; --i) {
+            if (!drop(*list[i])) continue;
+            delete list[i];
+            list.erase(i, 1);
+        }
+    }
+}
+
+float flat(const vec3& a, const vec2& b) { return std::hypot(a.x - b.x, a.z - b.y); }
+
+}  // namespace
+
+void PathCacheEntry::deleteList(chunk_array<PathCacheEntry*>& list) {
+    for (PathCacheEntry* e : list) delete e;
+    list.clear();
+}
+
+void clearPathCache(uiMapView& world) {
+    std::lock_guard<std::mutex> lookup(world.m_mtxPathLookup);
+    std::lock_guard<std::mutex> cache(world.m_mtxPathCache);
+    for (chunk_array<PathCacheEntry*>& list : world.m_aPathCache) PathCacheEntry::deleteList(list);
+}
+
+int pathCacheUses() { return giCacheUses; }
+
+void findCachedPath(uiMapView& world, NavNode* from, NavNode* to, chunk_array<pathPoint>* destination,
+                    ent::agent* agent, const bool& bForwardOnly) {
+    std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
+    if (!destination) {
+        if (!pairQueued(world, from, to)) post(world, from, to, nullptr, agent);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lookup(world.m_mtxPathLookup);
+        const PathCacheEntry* forward = findEntry(world, from, to);
+        const PathCacheEntry* back = forward || bForwardOnly ? nullptr : findEntry(world, to, from);
+        if (forward || back) {
+            *destination = forward ? forward->aPoints : back->aPoints;
+            if (back) std::reverse(destination->begin(), destination->end());
+            if (agent) agent->m_iPendingPaths.fetch_sub(1, std::memory_order_release);
+            ++giCacheUses;
+            return;
+        }
+    }
+    post(world, from, to, destination, agent);
+}
+
+void cachePath(uiMapView& world, NavNode* from, NavNode* to, const chunk_array<pathPoint>& points,
+               const vec2& boxMin, const vec2& boxMax, float length) {
+    if (points.size() <= 2) return;
+    std::lock_guard<std::mutex> lookup(world.m_mtxPathLookup);
+    std::lock_guard<std::mutex> cache(world.m_mtxPathCache);
+    chunk_array<PathCacheEntry*>* list = listOf(world, from);
+    if (!list) return;
+    auto* e = new PathCacheEntry;
+    e->pFrom = from;
+    e->pTo = to;
+    e->aPoints = points;
+    e->vBoxMin = boxMin;
+    e->vBoxMax = boxMax;
+    e->flLength = length;
+    list->push(e);
+}
+
+void invalidatePathsInRect(uiMapView& world, const vec2& a, const vec2& b, const bool& bCheckPoints) {
+    const vec2 lo(std::min(a.x, b.x), std::min(a.y, b.y));
+    const vec2 hi(std::max(a.x, b.x), std::max(a.y, b.y));
+    dropEntries(world, [&](const PathCacheEntry& e) {
+        const bool boxMeets = overlaps(e.vBoxMin.x, e.vBoxMax.x, lo.x, hi.x) && overlaps(e.vBoxMin.y, e.vBoxMax.y, lo.y, hi.y);
+        return boxMeets && (!bCheckPoints || anyLinkMeets(e, lo, hi));
+    });
+}
+
+void invalidatePathsNearSegment(uiMapView& world, const vec2& a, const vec2& b) {
+    dropEntries(world, [&](const PathCacheEntry& e) {
+        if (!e.pFrom || !e.pTo) return true;
+        const vec3& f = e.pFrom->vPos;
+        const vec3& t = e.pTo->vPos;
+        return e.flLength > flat(f, a) + flat(t, a) && e.flLength > flat(f, b) + flat(t, b);
+    });
+}
+
+void dropCachedPathsAt(uiMapView& world, NavNode* node) {
+    dropEntries(world, [node](const PathCacheEntry& e) { return e.pFrom == node || e.pTo == node; });
+}
