@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ent/agent.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "world/map_view.h"
@@ -97,5 +98,54 @@ void recomputeWaterIslands(uiMapView& world) {
             if (neighbour && neighbour->iIsland != next) neighbour->setIslandRecursive(next, true, PENDING);
         }
         ++next;
+    }
+}
+
+namespace {
+
+bool wallCutsLink(const NavWall& wall, const NavNode* node, const NavNode* neighbour) {
+    const bool chunkMatters = wall.iChunk == -1 || wall.iChunk == node->iChunk || node->iChunk != neighbour->iChunk;
+    return chunkMatters && wall.crosses(node, neighbour);
+}
+
+bool pathCrosses(const ent::agent& agent, const NavWall& wall) {
+    const chunk_array<pathPoint>& path = agent.m_aPath;
+    if (path.size() <= 1) return false;
+    vec3 from = agent.m_vPos;
+    for (int i = std::max(0, agent.m_iPathIndex); i < path.size(); ++i) {
+        if (wall.crosses(from, path[i].m_vPos)) return true;
+        from = path[i].m_vPos;
+    }
+    return false;
+}
+
+}  // namespace
+
+void handleWallAddRequest(uiMapView& world, const wallAddRequest& request) {
+    NavWall* wall = request.m_pWall;
+    if (!wall) return;
+    navGraphLock lock(world);
+    const int chunk1 = world.getTerrainChunkIndex(wall->p1);
+    if (chunk1 >= 0 && chunk1 == world.getTerrainChunkIndex(wall->p2)) wall->iChunk = chunk1;
+    {
+        std::lock_guard<std::mutex> walls(world.m_mtxWalls);
+        world.m_aWalls.push(wall);
+    }
+    for (NavNode* node : world.m_aNodes) {
+        if (node->bManualLinks && !node->bTerrain) continue;
+        for (int i = node->aNeighbours.size() - 1; i >= 0; --i) {
+            NavNode* neighbour = node->aNeighbours[i];
+            if (!neighbour || neighbour->bManualLinks || !wallCutsLink(*wall, node, neighbour)) continue;
+            neighbour->removeNeighbour(node);
+            node->aNeighbours.erase(i, 1);
+        }
+    }
+    invalidatePathsInRect(world, vec2(wall->p1.x, wall->p1.z), vec2(wall->p2.x, wall->p2.z), true);
+    if (!request.m_bRestartPaths) return;
+    std::lock_guard<std::mutex> ents(world.m_mtxEnts);
+    std::lock_guard<std::mutex> starts(world.m_mtxPathStarts);
+    for (ent::base* e : world.m_aAgents) {
+        auto* a = dynamic_cast<ent::agent*>(e);
+        if (a && pathCrosses(*a, *wall)) world.m_aPathStarts.push(e);
     }
 }

@@ -18,6 +18,9 @@ private:
     std::array<std::unique_lock<std::mutex>, 16> m_aLocks;
 };
 
+// Adds the wall, cuts the links it crosses and drops cached paths over it;
+// with m_bRestartPaths, agents whose path it crosses look for a new one.
+void handleWallAddRequest(uiMapView& world, const wallAddRequest& request);
 void handleNodeAddRequest(uiMapView& world, const nodeAddRequest& request);
 void handleInterconnectRequest(uiMapView& world, const interconnectRequest& request);
 void handleSetIslandRecursiveRequest(uiMapView& world, NavNode* node);

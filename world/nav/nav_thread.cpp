@@ -135,8 +135,8 @@ namespace {
 // Applies one request; false when a held node's delete went back to the
 // queue, so the thread idles before trying again.
 bool dispatch(uiMapView& world, NavRequest& r) {
-    if (r.m_pWallAdd) return true;  // handled by the wall code
-    if (r.m_pNodeAdd) handleNodeAddRequest(world, *r.m_pNodeAdd);
+    if (r.m_pWallAdd) handleWallAddRequest(world, *r.m_pWallAdd);
+    else if (r.m_pNodeAdd) handleNodeAddRequest(world, *r.m_pNodeAdd);
     else if (r.m_pInterconnect) handleInterconnectRequest(world, *r.m_pInterconnect);
     else if (r.m_pWindmillUpdate) return true;
     else if (r.m_pSetIsland) handleSetIslandRecursiveRequest(world, r.m_pSetIsland);

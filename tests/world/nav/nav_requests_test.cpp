@@ -2,6 +2,7 @@
 
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
+#include "ent/agent.h"
 #include "tests/support/headless_world.h"
 #include "world/nav/nav_requests.h"
 
@@ -92,4 +93,37 @@ TEST(NavRequests, IslandsSpreadAndWaterIslandsAreRenumbered) {
     EXPECT_GT(w1->iIsland, 4);
     EXPECT_GT(w3->iIsland, 4);
     EXPECT_EQ(land->iIsland, 4);
+}
+
+// A wall cuts the links it crosses (manual links and, unless a chunk rule
+// spares them, links inside another chunk stay), spoils cached paths across
+// it and sends agents whose path it crosses back to path finding.
+TEST(NavRequests, WallAddCutsCrossedLinksAndRestartsPaths) {
+    struct {
+        int wallChunk;  // -1: the wall spans chunks
+        int nodeChunk;
+        bool manual;
+        bool cut;
+    } cases[] = {{-1, 3, false, true}, {3, 3, false, true}, {5, 3, false, false}, {-1, 3, true, false}};
+    for (const auto& c : cases) {
+        headlessWorld h;
+        NavNode* a = h.addNode(vec3(0, 0, 0));
+        NavNode* b = h.addNode(vec3(100, 0, 0));
+        a->iChunk = b->iChunk = c.nodeChunk;
+        b->bManualLinks = c.manual;
+        linkNavNodes(a, b);
+        auto* wall = new NavWall(vec3(50, 0, -50), vec3(50, 0, 50));
+        wall->iChunk = c.wallChunk;
+        auto* walker = h.spawn(new ent::agent());
+        pathPoint p;
+        p.m_vPos = vec3(100, 0, 10);
+        walker->m_vPos = vec3(0, 0, 10);
+        walker->m_aPath.push(p);
+        walker->m_aPath.push(p);
+        handleWallAddRequest(h.world(), {wall, true});
+        EXPECT_TRUE(h.world().m_aWalls.contains(wall));
+        EXPECT_EQ(a->aNeighbours.contains(b), !c.cut);
+        EXPECT_EQ(b->aNeighbours.contains(a), !c.cut);
+        EXPECT_TRUE(h.world().m_aPathStarts.contains(walker));
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "core/random.h"
 #include "ent/nav_node.h"
+#include "ent/nav_wall.h"
 #include "tests/support/headless_world.h"
 #include "world/nav/nav_thread.h"
 #include "world/nav/path_cache.h"
@@ -91,6 +92,14 @@ TEST(NavThreads, RequestsAmidGraphChangesAllComplete) {
                 NavRequest del;
                 del.m_pNodeDelete = added;
                 post(w, std::move(del));
+                // A short wall across one grid link, then gone again.
+                auto* wall = new NavWall(vec3(50, 0, -10), vec3(50, 0, 10));
+                NavRequest wallAdd;
+                wallAdd.m_pWallAdd = std::make_unique<wallAddRequest>(wallAddRequest{wall, true});
+                post(w, std::move(wallAdd));
+                NavRequest wallsDelete;
+                wallsDelete.m_pWallsDelete = std::make_unique<chunk_array<NavWall*>>(chunk_array<NavWall*>{wall});
+                post(w, std::move(wallsDelete));
             }
         }
         EXPECT_TRUE(waitFor([&] {
