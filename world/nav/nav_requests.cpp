@@ -1,6 +1,7 @@
 #include "world/nav/nav_requests.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ent/agent.h"
 #include "ent/nav_node.h"
@@ -147,5 +148,31 @@ void handleWallAddRequest(uiMapView& world, const wallAddRequest& request) {
     for (ent::base* e : world.m_aAgents) {
         auto* a = dynamic_cast<ent::agent*>(e);
         if (a && pathCrosses(*a, *wall)) world.m_aPathStarts.push(e);
+    }
+}
+
+void handleWindmillUpdateRequest(uiMapView& world, const windmillUpdateRequest& request) {
+    // The last nodes of the list stand on the mill's fixed base.
+    constexpr int FIXED_NODES = 12;
+    constexpr float BASE_LINK_DISTANCE = 83.0f;
+    navGraphLock lock(world);
+    const int moving = std::max(0, request.m_aNodes.size() - FIXED_NODES);
+    auto turn = [&](const vec3& p) { return request.m_vPivot + request.m_mRotation.transformPoint(p - request.m_vPivot); };
+    for (int i = 0; i < moving; ++i)
+        if (request.m_aNodes[i]) request.m_aNodes[i]->vPos = turn(request.m_aNodes[i]->vPos);
+    for (NavWall* wall : request.m_aWalls) {
+        if (!wall) continue;
+        wall->p1 = turn(wall->p1);
+        wall->p2 = turn(wall->p2);
+    }
+    NavNode* a = request.m_pNodeA;
+    if (!a) return;
+    a->detachFromNeighbours();
+    a->aNeighbours.clear();
+    if (request.m_pNodeB) linkNavNodes(a, request.m_pNodeB);
+    for (int i = moving; i < request.m_aNodes.size(); ++i) {
+        NavNode* fixed = request.m_aNodes[i];
+        if (fixed && fixed != a && std::hypot(fixed->vPos.x - a->vPos.x, fixed->vPos.z - a->vPos.z) < BASE_LINK_DISTANCE)
+            linkNavNodes(a, fixed);
     }
 }

@@ -21,6 +21,8 @@ private:
 // Adds the wall, cuts the links it crosses and drops cached paths over it;
 // with m_bRestartPaths, agents whose path it crosses look for a new one.
 void handleWallAddRequest(uiMapView& world, const wallAddRequest& request);
+// The windmill's body turned toward the wind.
+void handleWindmillUpdateRequest(uiMapView& world, const windmillUpdateRequest& request);
 void handleNodeAddRequest(uiMapView& world, const nodeAddRequest& request);
 void handleInterconnectRequest(uiMapView& world, const interconnectRequest& request);
 void handleSetIslandRecursiveRequest(uiMapView& world, NavNode* node);

@@ -12,6 +12,7 @@
 #include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/path_search.h"
+#include "world/nav/road_wear.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ bool dispatch(uiMapView& world, NavRequest& r) {
     if (r.m_pWallAdd) handleWallAddRequest(world, *r.m_pWallAdd);
     else if (r.m_pNodeAdd) handleNodeAddRequest(world, *r.m_pNodeAdd);
     else if (r.m_pInterconnect) handleInterconnectRequest(world, *r.m_pInterconnect);
-    else if (r.m_pWindmillUpdate) return true;
+    else if (r.m_pWindmillUpdate) handleWindmillUpdateRequest(world, *r.m_pWindmillUpdate);
     else if (r.m_pSetIsland) handleSetIslandRecursiveRequest(world, r.m_pSetIsland);
     else if (r.m_pPath) handlePathRequest(world, r.m_pPath);
     else if (r.m_pNodeDelete) return handleNodeDeleteRequest(world, r.m_pNodeDelete);
@@ -163,7 +164,9 @@ void navThreadMain(uiMapView& world) {
         }
         queue.unlock();
         if (!gbThreadsRunning.load()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Fade road wear at most once per uploaded frame.
+        if (world.m_bRoadWearUpdated.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else decayRoadWear(world);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "ent/nav_node.h"
 #include "world/map_view.h"
+#include "world/nav/road_wear.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ void findCachedPath(uiMapView& world, NavNode* from, NavNode* to, chunk_array<pa
             *destination = forward ? forward->aPoints : back->aPoints;
             if (back) std::reverse(destination->begin(), destination->end());
             if (agent) agent->m_iPendingPaths.fetch_sub(1, std::memory_order_release);
+            if (agent && agent->m_flRoadWear > 0.0f) addRoadWearAlongPath(world, *destination, agent->m_flRoadWear);
             ++giCacheUses;
             return;
         }

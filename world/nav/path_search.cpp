@@ -8,6 +8,7 @@
 #include "core/tables.h"
 #include "ent/nav_node.h"
 #include "world/map_view.h"
+#include "world/nav/road_wear.h"
 
 namespace {
 
@@ -75,12 +76,15 @@ float navGroundDistance(const NavNode* a, const NavNode* b) {
 
 chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, ent::agent* agent, vec2& boxMin,
                                      vec2& boxMax, float& length, int slot) {
-    (void)agent;
+    // Slot 0 serves searches from the temporary start node, whose first
+    // link is no real way and leaves no track.
+    const float wear = agent && slot != 0 ? agent->m_flRoadWear : 0.0f;
     chunk_array<pathPoint> path;
     if (!start || !target || start == target || slot < 0 || slot >= NavNode::SLOTS) return path;
     if (start->canLinkTo(target, true)) {
         path.push(flatPointOf(start));
         path.push(flatPointOf(target));
+        if (wear > 0.0f) addRoadWear(*gpMap, path[0].m_vPos, path[1].m_vPos, wear);
         return path;
     }
     resetSlot(slot);
@@ -93,6 +97,12 @@ chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, ent::agent
             path.push(pointOf(node));
             boxMin = vec2(std::min(boxMin.x, node->vPos.x), std::min(boxMin.y, node->vPos.z));
             boxMax = vec2(std::max(boxMax.x, node->vPos.x), std::max(boxMax.y, node->vPos.z));
+        }
+    }
+    if (wear > 0.0f && reached) {
+        for (NavNode* node = start; node && node->aParent[slot]; node = node->aParent[slot]) {
+            NavNode* next = node->aParent[slot];
+            if (!(node->pBuilding && next->pBuilding)) addRoadWear(*gpMap, node->vPos, next->vPos, wear);
         }
     }
     if (path.size() < 2) addDebugLine(start->vPos, target->vPos);

@@ -127,3 +127,44 @@ TEST(NavRequests, WallAddCutsCrossedLinksAndRestartsPaths) {
         EXPECT_TRUE(h.world().m_aPathStarts.contains(walker));
     }
 }
+
+// Half a turn about the pivot: the moving nodes and the walls swing round,
+// the fixed base stays, and the entry node is linked afresh to its partner
+// and the base nodes within reach.
+TEST(NavRequests, WindmillTurnMovesTheBodyAndRelinksItsEntry) {
+    headlessWorld h;
+    windmillUpdateRequest r;
+    r.m_vPivot = vec3(100, 0, 100);
+    r.m_mRotation.setTransform(vec3(0, 0, 0), vec3(0, 180, 0));
+    NavNode* body = h.addNode(vec3(110, 0, 100));
+    NavNode* entry = h.addNode(vec3(100, 0, 130));
+    NavNode* partner = h.addNode(vec3(0, 0, 0));
+    NavNode* old = h.addNode(vec3(500, 0, 500));
+    linkNavNodes(entry, old);
+    r.m_aNodes.push(body);
+    r.m_aNodes.push(entry);
+    std::vector<NavNode*> base;
+    for (int i = 0; i < 12; ++i) {
+        base.push_back(h.addNode(vec3(100.0f + i * 10.0f, 0, 50)));
+        r.m_aNodes.push(base.back());
+    }
+    NavWall* wall = h.addWall(vec3(100, 0, 110), vec3(120, 0, 110));
+    r.m_aWalls.push(wall);
+    r.m_pNodeA = entry;
+    r.m_pNodeB = partner;
+    handleWindmillUpdateRequest(h.world(), r);
+    EXPECT_NEAR(body->vPos.x, 90.0f, 0.01f);
+    EXPECT_NEAR(entry->vPos.z, 70.0f, 0.01f);
+    EXPECT_NEAR(wall->p2.x, 80.0f, 0.01f);
+    EXPECT_NEAR(wall->p2.z, 90.0f, 0.01f);
+    EXPECT_EQ(base[0]->vPos, vec3(100, 0, 50));
+    EXPECT_FALSE(old->aNeighbours.contains(entry));
+    EXPECT_TRUE(entry->aNeighbours.contains(partner));
+    EXPECT_TRUE(partner->aNeighbours.contains(entry));
+    // From the entry at (100, 70) the base nodes up to x = 180 are in reach.
+    for (NavNode* b : base) {
+        const bool near = std::hypot(b->vPos.x - 100.0f, b->vPos.z - 70.0f) < 83.0f;
+        EXPECT_EQ(entry->aNeighbours.contains(b), near);
+        EXPECT_EQ(b->aNeighbours.contains(entry), near);
+    }
+}

@@ -165,3 +165,33 @@ TEST(PathSearch, SlotsKeepSeparateScratch) {
     EXPECT_EQ(c->aParent[5], b);
     EXPECT_FLOAT_EQ(a->aCost[2], 200.0f);
 }
+
+// A wearing agent's route wears each link it walks, except links inside a
+// building; searches from the temporary start node (slot 0) wear nothing.
+TEST(PathSearch, RoutesOfWearingAgentsWearTheirLinks) {
+    struct {
+        int slot;
+        int worn;
+    } cases[] = {{1, 2}, {0, 0}};
+    for (const auto& c : cases) {
+        headlessWorld h;
+        testEntity building(testEntity::BUILDING);
+        NavNode* a = h.addNode(vec3(0, 0, 0));
+        NavNode* b = h.addNode(vec3(100, 0, 0));
+        NavNode* d = h.addNode(vec3(200, 0, 0));
+        NavNode* e = h.addNode(vec3(300, 0, 0));
+        d->pBuilding = e->pBuilding = &building;
+        linkNavNodes(a, b);
+        linkNavNodes(b, d);
+        linkNavNodes(d, e);
+        ent::agent walker;
+        walker.m_flRoadWear = 3.0f;
+        vec2 boxMin, boxMax;
+        float length = 0;
+        ASSERT_EQ(findPathAStar(a, e, &walker, boxMin, boxMax, length, c.slot).size(), 4);
+        EXPECT_EQ(h.world().m_iLinksCount, c.worn);
+        if (c.worn) {
+            EXPECT_DOUBLE_EQ(h.world().m_aLinks[0].wear, 0.03);
+        }
+    }
+}

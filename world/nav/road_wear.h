@@ -1,0 +1,33 @@
+#pragma once
+// Wear that walking agents leave on the links they use, its slow fading, and
+// the plowed marks of garden beds, all kept in the world's road-link table.
+
+#include <cstddef>
+
+#include "core/chunk_array.h"
+#include "core/vec.h"
+#include "ent/agent.h"
+#include "world/road_link.h"
+
+class uiMapView;
+
+static_assert(offsetof(RoadLink, a) == 0 && offsetof(RoadLink, b) == 12);
+static_assert(offsetof(RoadLink, x) == 24 && offsetof(RoadLink, z) == 28);
+static_assert(offsetof(RoadLink, angle) == 32 && offsetof(RoadLink, length) == 36);
+static_assert(offsetof(RoadLink, alpha) == 40 && offsetof(RoadLink, wear) == 48);
+static_assert(offsetof(RoadLink, lastUse) == 56 && sizeof(RoadLink) == 64);
+
+// Adds one use's wear to the link a-b (either way round), taking a free or
+// new regular slot for a link not yet worn. Callers on several threads are
+// served one at a time, so two never take the same slot.
+void addRoadWear(uiMapView& world, const vec3& a, const vec3& b, const float& amount);
+// Wear on every link of a path but those with both ends on a building.
+void addRoadWearAlongPath(uiMapView& world, const chunk_array<pathPoint>& points, const float& amount);
+// One fading pass over the worn links for the time of year passed since
+// the last; raises the world's road-wear flag.
+void decayRoadWear(uiMapView& world);
+// Forgets the last pass's time of year: the next pass fades nothing. Level
+// start and loading call it, so a jump in the clock never wipes all wear.
+void resetRoadWearClock();
+// Index of the new mark within the plowed region, -1 when the region is full.
+int addPlowedLink(uiMapView& world, const vec3& pos, const float& angle);
