@@ -13,15 +13,20 @@ namespace {
 
 int giCacheUses = 0;
 
+bool hasChunk(const NavNode* node) {
+    return node && node->iChunk >= 0 && node->iChunk < uiMapView::PATH_CACHE_LISTS;
+}
+
+// Writers only: the lists are made on first use, under both cache mutexes.
 chunk_array<PathCacheEntry*>* listOf(uiMapView& world, const NavNode* node) {
-    if (!node || node->iChunk < 0 || node->iChunk >= uiMapView::PATH_CACHE_LISTS) return nullptr;
+    if (!hasChunk(node)) return nullptr;
     while (world.m_aPathCache.size() < uiMapView::PATH_CACHE_LISTS) world.m_aPathCache.push(chunk_array<PathCacheEntry*>());
     return &world.m_aPathCache[node->iChunk];
 }
 
 const PathCacheEntry* findEntry(uiMapView& world, NavNode* from, NavNode* to) {
-    chunk_array<PathCacheEntry*>* list = listOf(world, from);
-    if (!list) return nullptr;
+    if (!hasChunk(from) || from->iChunk >= world.m_aPathCache.size()) return nullptr;
+    const chunk_array<PathCacheEntry*>* list = &world.m_aPathCache[from->iChunk];
     for (const PathCacheEntry* e : *list)
         if (e->pFrom == from && e->pTo == to) return e;
     return nullptr;

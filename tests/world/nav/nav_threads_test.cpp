@@ -79,7 +79,9 @@ TEST(NavThreads, RequestsAmidGraphChangesAllComplete) {
                 out = results.back().get();
                 asked.push_back({a, b});
             }
-            postPath(w, a, b, out);
+            // Some go through the cache, read while workers fill it.
+            if (i % 3 == 1) findCachedPath(w, a, b, out, nullptr, false);
+            else postPath(w, a, b, out);
             if (i % 50 == 0) {
                 NavRequest r;
                 r.m_pInterconnect = std::make_unique<interconnectRequest>(interconnectRequest{a, b, true});
