@@ -10,6 +10,8 @@
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/offscreen_gl_context.h"
+
 #include <cstdlib>
 #include <map>
 
@@ -68,30 +70,8 @@ private:
     std::vector<record> m_records;
 };
 
-class TextureUpload : public ::testing::Test {
+class TextureUpload : public offscreenGLTest {
 protected:
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        m_window = SDL_CreateWindow("textures", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(m_window, nullptr) << SDL_GetError();
-        m_context = SDL_GL_CreateContext(m_window);
-        ASSERT_NE(m_context, nullptr) << SDL_GetError();
-    }
-
-    void TearDown() override
-    {
-        if (m_context)
-            SDL_GL_DeleteContext(m_context);
-        if (m_window)
-            SDL_DestroyWindow(m_window);
-        SDL_Quit();
-    }
-
     void addModel(const char* name, const char* texture)
     {
         m_world.m_aModels.push(new model(0, 0, 0, str(texture), str(name)));
@@ -99,8 +79,6 @@ protected:
 
     modelFolder m_folder;
     worldAssets m_world;
-    SDL_Window* m_window = nullptr;
-    SDL_GLContext m_context = nullptr;
 };
 
 TEST_F(TextureUpload, TenModelsAFrameUntilTheBarIsFull)

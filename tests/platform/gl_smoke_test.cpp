@@ -3,38 +3,13 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
-#include <cstdlib>
+#include "tests/support/offscreen_gl_context.h"
 
 namespace {
 
-// An OpenGL 4.3 core context from SDL's offscreen driver, without any display.
-class OffscreenContext : public ::testing::Test {
+class OffscreenContext : public offscreenGLTest {
 protected:
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-        m_window = SDL_CreateWindow("gl smoke", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(m_window, nullptr) << SDL_GetError();
-        m_context = SDL_GL_CreateContext(m_window);
-        ASSERT_NE(m_context, nullptr) << SDL_GetError();
-    }
-
-    void TearDown() override
-    {
-        if (m_context)
-            SDL_GL_DeleteContext(m_context);
-        if (m_window)
-            SDL_DestroyWindow(m_window);
-        SDL_Quit();
-    }
-
-    SDL_Window* m_window = nullptr;
-    SDL_GLContext m_context = nullptr;
+    int windowSide() const override { return 64; }
 };
 
 TEST_F(OffscreenContext, CreatesCoreContextAndReadsBackAClear)

@@ -11,35 +11,24 @@
 #include "ent/door_instance.h"
 #include "ent/particle_emitter.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/offscreen_gl_context.h"
 #include "world/gpu_seam.h"
 
 namespace {
 
 // The world's uploads into real buffers of an offscreen GL 4.3 core context,
 // read back with glGetBufferSubData.
-class glUploads : public ::testing::Test {
+class glUploads : public offscreenGLTest {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        m_window = SDL_CreateWindow("uploads", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(m_window, nullptr) << SDL_GetError();
-        m_context = SDL_GL_CreateContext(m_window);
-        ASSERT_NE(m_context, nullptr) << SDL_GetError();
+        offscreenGLTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_genBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(SDL_GL_GetProcAddress("glGenBuffers"));
         m_bindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(SDL_GL_GetProcAddress("glBindBuffer"));
         m_bufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(SDL_GL_GetProcAddress("glBufferData"));
         m_getBufferSubData = reinterpret_cast<PFNGLGETBUFFERSUBDATAPROC>(SDL_GL_GetProcAddress("glGetBufferSubData"));
         ASSERT_TRUE(m_genBuffers && m_bindBuffer && m_bufferData && m_getBufferSubData);
-    }
-
-    void TearDown() override {
-        if (m_context) SDL_GL_DeleteContext(m_context);
-        if (m_window) SDL_DestroyWindow(m_window);
-        SDL_Quit();
     }
 
     GLuint makeBuffer(size_t bytes) {
@@ -60,8 +49,6 @@ protected:
         return out;
     }
 
-    SDL_Window* m_window = nullptr;
-    SDL_GLContext m_context = nullptr;
     PFNGLGENBUFFERSPROC m_genBuffers = nullptr;
     PFNGLBINDBUFFERPROC m_bindBuffer = nullptr;
     PFNGLBUFFERDATAPROC m_bufferData = nullptr;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+// An OpenGL 4.3 core forward-compatible context from SDL's offscreen driver
+// (Mesa llvmpipe), with no display needed. Tests that draw or upload derive
+// from this fixture; a context that cannot be made fails the test with SDL's
+// reason, so a missing package never hides behind a skipped test.
+class offscreenGLTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Side of the hidden window the default framebuffer belongs to.
+    virtual int windowSide() const { return 16; }
+
+    SDL_Window* m_window = nullptr;
+    SDL_GLContext m_context = nullptr;
+};
