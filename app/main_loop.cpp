@@ -4,16 +4,15 @@
 
 #include "app/morvena.h"
 #include "app/ui/ui_debug_tool.h"
-#include "app/stand_in_world.h"
+#include "app/world_textures.h"
+#include "assets/texture_upload.h"
+#include "world/map_view.h"
 #include "app/window_procedure.h"
 #include "core/log.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
 
 namespace {
-
-// Model textures uploaded per frame, so the loading screen keeps moving.
-constexpr int kTexturesPerFrame = 10;
 
 void setUiDrawState()
 {
@@ -33,13 +32,13 @@ void mainLoop::drawFirstFrame()
     m_ui.swapBuffers();
 }
 
-void mainLoop::run(standInWorld& world, modelLoaderThread& loader)
+void mainLoop::run(uiMapView& world, modelLoaderThread& loader)
 {
     while (runFrame(world, loader)) {
     }
 }
 
-bool mainLoop::runFrame(standInWorld& world, modelLoaderThread& loader)
+bool mainLoop::runFrame(uiMapView& world, modelLoaderThread& loader)
 {
     double frameStart = m_limiter.now();
     // Depth writes are still on from the end of the last frame, so this
@@ -70,22 +69,24 @@ bool mainLoop::runFrame(standInWorld& world, modelLoaderThread& loader)
     return true;
 }
 
-void mainLoop::cacheModelTextures(standInWorld& world)
+void mainLoop::cacheModelTextures(uiMapView& world)
 {
     logLine("caching 10 model textures");
-    bool more = true;
-    for (int i = 0; i < kTexturesPerFrame; ++i)
-        more = world.loadNextTexture();
-    if (!more)
+    worldTextureSource textures(world);
+    if (loadTextureBatch(world.m_assets, textures) < kTextureUploadsPerFrame)
         finishLoading(world);
 }
 
-void mainLoop::finishLoading(standInWorld& world)
+void mainLoop::finishLoading(uiMapView& world)
 {
     m_bTexturesDone = true;
     m_bWorldInitialisedThisFrame = true;
     logLine("cached textures. initializing gpMap");
     world.init();
+    // The world joins the interface with the developer overlay on top of it.
+    if (m_ui.m_pDebugTool)
+        world.addChild(m_ui.m_pDebugTool);
+    m_ui.getMainFrame()->addChild(&world);
     m_ui.setArrowCursor();
     m_loading.release();
     logLine("deleting tmp textures... done");

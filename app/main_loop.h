@@ -5,7 +5,7 @@
 
 class morvena;
 class modelLoaderThread;
-class standInWorld;
+class uiMapView;
 
 // The frame loop of the game: input, the UI tick, the model-texture uploads
 // that end the loading, the swap and the frame limit.
@@ -18,17 +18,17 @@ public:
     // The frame start-up shows before anything is loaded: the clear colour only.
     void drawFirstFrame();
     // Runs frames until the quit message.
-    void run(standInWorld& world, modelLoaderThread& loader);
+    void run(uiMapView& world, modelLoaderThread& loader);
     // One frame; false when the quit message arrived.
-    bool runFrame(standInWorld& world, modelLoaderThread& loader);
+    bool runFrame(uiMapView& world, modelLoaderThread& loader);
 
     bool texturesDone() const { return m_bTexturesDone; }
     // What the program ends with: 0, or the code of a model load that stopped.
     int exitCode() const { return m_iExitCode; }
 
 private:
-    void cacheModelTextures(standInWorld& world);
-    void finishLoading(standInWorld& world);
+    void cacheModelTextures(uiMapView& world);
+    void finishLoading(uiMapView& world);
     void presentFrame();
 
     morvena& m_ui;

@@ -34,12 +34,13 @@ morvena::~morvena()
     // The whole interface tree goes with the root.
     m_pHovered = nullptr;
     m_pFocused = nullptr;
-    delete m_pRoot;
-    m_pRoot = nullptr;
-    // An overlay the world never took into the tree is still ours.
+    // An overlay the world never took into the tree is still ours; one in the
+    // tree goes with it.
     if (m_pDebugTool && !m_pDebugTool->m_pParent)
         delete m_pDebugTool;
     m_pDebugTool = nullptr;
+    delete m_pRoot;
+    m_pRoot = nullptr;
     freeInterface();
     if (m_hWnd)
         confinePointer(m_hWnd, false);

@@ -4,7 +4,6 @@
 #include "app/morvena.h"
 #include "app/ui/ui_debug_tool.h"
 #include "app/ui/value_graph.h"
-#include "app/stand_in_world.h"
 #include "app/startup_settings.h"
 #include "core/file.h"
 #include "core/globals.h"
@@ -15,6 +14,8 @@
 #include "menus/settings.h"
 #include "menus/settings_reader.h"
 #include "text/translation_table.h"
+#include "world/map_view.h"
+#include "assets/model_loader.h"
 #include "platform/display.h"
 #include "platform/game_window.h"
 #include "platform/gl_functions.h"
@@ -260,9 +261,9 @@ int runGame(int argc, const char* const* argv)
     }
 
     initImageLibrary();
-    auto* world = new standInWorld();
+    auto* world = new uiMapView();
     modelLoaderThread loader;
-    startLoaderThread(loader, *world);
+    loader.start(world->m_assets, loadAllModels);
     if (gSettings.bVSync)
         SDL_GL_SetSwapInterval(1);
     gpMorvena->confineCursor(gSettings.bConfineCursorToWindow);
@@ -273,12 +274,15 @@ int runGame(int argc, const char* const* argv)
 
     logLine("exiting...");
     world->m_bClearing = true;
+    // A world that joined the interface goes with its tree; one that never
+    // came up is freed once the loader no longer writes into it.
+    const bool worldInTree = world->m_pParent != nullptr;
     delete gpMorvena;
     gpMorvena = nullptr;
     debugGraph.reset();
     loader.join();
-    // Until the world joins the box tree it is not deleted with it.
-    delete world;
+    if (!worldInTree)
+        delete world;
     SDL_Quit();
     logLine("done exiting.");
     return loop.exitCode();

@@ -1,6 +1,7 @@
 #include "app/main_loop.h"
 #include "app/morvena.h"
-#include "app/stand_in_world.h"
+#include "assets/model_loader.h"
+#include "world/map_view.h"
 #include "menus/settings.h"
 
 #include <benchmark/benchmark.h>
@@ -26,14 +27,19 @@ static void BM_EmptyMainLoopFrame(benchmark::State& state)
     std::filesystem::current_path(VADREL_GAME_DIR);
     gpMorvena = new morvena();
     gpMorvena->create(u"bench", 640, 480, windowIcon(), 1.0f);
-    standInWorld world;
+    // The world joins the interface tree once it is up and goes with it.
+    auto* world = new uiMapView();
     modelLoaderThread loader;
-    startLoaderThread(loader, world);
+    // Nothing to load: the frames measured are the loop's own.
+    loader.start(world->m_assets, [](worldAssets&, modelLoadFailure&) { return true; });
     mainLoop loop(*gpMorvena);
     for (auto _ : state)
-        benchmark::DoNotOptimize(loop.runFrame(world, loader));
+        benchmark::DoNotOptimize(loop.runFrame(*world, loader));
     loader.join();
+    const bool worldInTree = world->m_pParent != nullptr;
     delete gpMorvena;
+    if (!worldInTree)
+        delete world;
     gpMorvena = nullptr;
     SDL_Quit();
 }

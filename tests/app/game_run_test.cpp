@@ -233,6 +233,9 @@ TEST(GameRun, CommandLineMatchesTheSwitchExactly)
         EXPECT_TRUE(std::filesystem::exists(gameFolder / "data.data"));
     }
     std::filesystem::remove(gameFolder / "data.data");
+    // Without the switch the game loads its real models.
+    std::filesystem::remove_all(gameFolder / "models");
+    std::filesystem::copy(kGameDir + "/models", gameFolder / "models", std::filesystem::copy_options::recursive);
     {
         gameProcess game((gameFolder / "vadrel").string(), (gameFolder / "home").string(),
                          {"REBUILD_DATA_FILE", "rebuild_data_file2"});
