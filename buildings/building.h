@@ -26,6 +26,7 @@ namespace ent {
 
 class citizen;
 class base_cart;
+class family;
 
 // A build-step state read from a saved game, kept until the site's parts
 // exist again and restoreBuildSteps copies it into them.
@@ -257,6 +258,14 @@ public:
     virtual bool hasFreeVehicleSlot(const int&) { return false; }
     virtual NavNode* reserveVehicleSlot(base* vehicle, const int& kind) { return getVehicleNode(vehicle, kind); }
     virtual void removeSeedling(base*) {}
+
+    // Dwellings and animal buildings answer these; the base records the
+    // family, has no garden in use, and its yard and field are its position.
+    virtual void setFamily(family* f) { m_pFamily = f; }
+    virtual bool hasGardenBedInUse() { return false; }
+    virtual vec3 getRandomYardPoint() { return m_vPos; }
+    virtual vec3 clampToField(const vec3& point) { return point; }
+    family* m_pFamily = nullptr;
 
     // Jobs.
     void dismissAll(const bool& withManager);
