@@ -31,68 +31,6 @@ void limbToBone(MeshBuilder& mesh, int skeleton, int bone, int child, float half
     limb(mesh, skeleton, bone, bonePosition(skeleton, child), half);
 }
 
-void citizenBody(MeshBuilder& mesh, std::string_view name)
-{
-    const int s = kSkeletonCitizen;
-    const bool female = contains(name, "female");
-    const bool winter = contains(name, "winter");
-    const bool guard = contains(name, "guard");
-    const int cloth = guard ? kSwatchBlue : winter ? kSwatchFur : female ? kSwatchRed : kSwatchLinen;
-    mesh.setSwatch(contains(name, "barefoot") ? kSwatchSkin : kSwatchDarkWood);
-    limb(mesh, s, kBoneLeftFoot, {1.2f, 0, 1.5f}, 0.6f);
-    limb(mesh, s, kBoneRightFoot, {-1.2f, 0, 1.5f}, 0.6f);
-    mesh.setSwatch(female ? kSwatchLinen : kSwatchCloth);
-    limbToBone(mesh, s, kBoneLeftThigh, kBoneLeftShin, 0.8f);
-    limbToBone(mesh, s, kBoneRightThigh, kBoneRightShin, 0.8f);
-    limbToBone(mesh, s, kBoneLeftShin, kBoneLeftFoot, 0.7f);
-    limbToBone(mesh, s, kBoneRightShin, kBoneRightFoot, 0.7f);
-    mesh.setSwatch(cloth);
-    limb(mesh, s, kBonePelvis, {0, 10.5f, 0}, 1.6f);
-    limb(mesh, s, kBoneChest, {0, 15.2f, 0}, 1.9f);
-    limbToBone(mesh, s, kBoneLeftUpperArm, kBoneLeftForearm, 0.6f);
-    limbToBone(mesh, s, kBoneRightUpperArm, kBoneRightForearm, 0.6f);
-    limbToBone(mesh, s, kBoneLeftForearm, kBoneLeftHand, 0.55f);
-    limbToBone(mesh, s, kBoneRightForearm, kBoneRightHand, 0.55f);
-    if (female) {
-        limb(mesh, s, kBoneSkirtFront, {0, 4.5f, 1.8f}, 1.2f);
-        limb(mesh, s, kBoneSkirtBack, {0, 4.5f, -1.8f}, 1.2f);
-        limb(mesh, s, kBoneBelly, {0, 10.5f, 1.6f}, 0.8f);
-    }
-    mesh.setSwatch(kSwatchSkin);
-    limb(mesh, s, kBoneLeftHand, {2.4f, 8.6f, 0}, 0.5f);
-    limb(mesh, s, kBoneRightHand, {-2.4f, 8.6f, 0}, 0.5f);
-    limb(mesh, s, kBoneHead, {0, 18.2f, 0}, 1.2f);
-    mesh.setSwatch(kSwatchHair);
-    limb(mesh, s, kBoneHair, {0, 18.4f, -0.8f}, 0.9f);
-    if (contains(name, "braid"))
-        limb(mesh, s, kBoneBraid, {0, 11.5f, -1.6f}, 0.45f);
-}
-
-// Tools sit in the right hand in the bind pose; the yoke lies on the shoulders.
-void citizenTool(MeshBuilder& mesh, std::string_view name)
-{
-    const fileVec3 hand = bonePosition(kSkeletonCitizen, kBoneRightHand);
-    if (contains(name, "koromyslo")) {
-        mesh.setBone(kBoneChest);
-        mesh.setSwatch(kSwatchWood);
-        mesh.box({-7, 15.2f, -0.4f}, {7, 15.8f, 0.4f});
-        return;
-    }
-    mesh.setBone(kBoneRightHand);
-    mesh.setSwatch(kSwatchWood);
-    mesh.box({hand.x - 0.3f, hand.y - 1, hand.z - 0.3f}, {hand.x + 0.3f, hand.y - 0.5f, hand.z + 6});
-    mesh.setSwatch(contains(name, "bucket") ? kSwatchWood : kSwatchIron);
-    mesh.box({hand.x - 0.5f, hand.y - 2, hand.z + 5}, {hand.x + 0.5f, hand.y, hand.z + 7});
-}
-
-void citizenHat(MeshBuilder& mesh, std::string_view name)
-{
-    mesh.setBone(kBoneHead);
-    mesh.setSwatch(contains(name, "winter") ? kSwatchFur : contains(name, "female") ? kSwatchRed : kSwatchDarkWood);
-    const float lift = static_cast<float>(nameHash(name) % 3) * 0.4f;
-    mesh.box({-1.5f, 18.0f, -1.5f}, {1.5f, 19.4f + lift, 1.5f});
-}
-
 void fourLegged(MeshBuilder& mesh, std::string_view name, int s)
 {
     const float k = animalScale(s);
@@ -188,16 +126,12 @@ bool isFigure(std::string_view name)
 
 modelFile figureModel(std::string_view name)
 {
+    if (startsWith(name, "citizen_"))
+        return citizenModel(name);
     modelFile model;
     model.sTexture = kPaletteTexture;
     MeshBuilder mesh(model);
-    if (startsWith(name, "citizen_tool_"))
-        citizenTool(mesh, name);
-    else if (contains(name, "_hat"))
-        citizenHat(mesh, name);
-    else if (startsWith(name, "citizen_"))
-        citizenBody(mesh, name);
-    else if (name == "animal_cow.tst" || name == "animal_ox.tst")
+    if (name == "animal_cow.tst" || name == "animal_ox.tst")
         fourLegged(mesh, name, kSkeletonCow);
     else if (name == "animal_horse.tst")
         fourLegged(mesh, name, kSkeletonHorse);

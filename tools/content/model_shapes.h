@@ -30,6 +30,8 @@ modelFile layeredModel(std::string_view name, int layers);
 // Skinned models: citizens, tools, animals and the code-posed figures.
 bool isFigure(std::string_view name);
 modelFile figureModel(std::string_view name);
+// Citizen bodies, hats, braid and tools on the citizen skeleton.
+modelFile citizenModel(std::string_view name);
 
 bool isTree(std::string_view name);
 modelFile treeModel(std::string_view name);

@@ -4,6 +4,7 @@
 #include "content_step.h"
 #include "model_shapes.h"
 #include "tools/content_kit/image.h"
+#include "tools/content_kit/model_limits.h"
 #include "tools/content_kit/output_file.h"
 #include "tools/content_kit/palette.h"
 #include "tools/content_kit/png_writer.h"
@@ -54,9 +55,14 @@ bool writeModel(const std::filesystem::path& gameDir, std::string_view name)
     std::string error;
     if (isPointFileName(name)) {
         bytes = encodePointFile(pointFileTriangles(name));
-    } else if (!encodeModelFile(placeholderFor(name), name, bytes, error)) {
-        std::fprintf(stderr, "vadrel_content: %.*s: %s\n", static_cast<int>(name.size()), name.data(), error.c_str());
-        return false;
+    } else {
+        const modelFile model = placeholderFor(name);
+        error = modelLimitProblem(model, boneLimitFor(name, model));
+        if (!error.empty() || !encodeModelFile(model, name, bytes, error)) {
+            std::fprintf(stderr, "vadrel_content: %.*s: %s\n", static_cast<int>(name.size()), name.data(),
+                         error.c_str());
+            return false;
+        }
     }
     return writeGameFile(gameDir, "models/" + std::string(name), bytes);
 }

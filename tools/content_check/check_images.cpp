@@ -1,5 +1,6 @@
 // Images whose readers take a fixed size or channel count without checking.
 #include "check_report.h"
+#include "tools/content_kit/face_layers.h"
 #include "tools/content_kit/png_reader.h"
 
 #include "core/png.h"
@@ -40,6 +41,16 @@ std::vector<ImageRule> imageRules()
     for (const char* layer : {"plowed", "green1", "green2", "green_fall", "road", "snow", "snow_road", "side_rocks",
                               "side_rocks_normal", "underwater", "snow_grass", "leaves", "side", "clay", "flowers"})
         rules.push_back({std::string("models/terrain_") + layer + ".png", 1024, 1024, 4});
+    // The portrait array reads every face layer and mask as 256 x 256 RGBA.
+    for (const content::FaceLayer& layer : content::faceLayers()) {
+        const std::string base = "models/faces/" + layer.name();
+        rules.push_back({base + ".png", content::kFaceLayerSize, content::kFaceLayerSize, 4});
+        if (layer.hasMask())
+            rules.push_back({base + "-mask.png", content::kFaceLayerSize, content::kFaceLayerSize, 4});
+    }
+    for (const char* clothing : {"var0", "var1", "var2", "var3", "var4", "winter1", "winter2", "winter3", "winter4",
+                                 "guard", "guard_advisor", "priest", "texmap"})
+        rules.push_back({std::string("models/citizen_") + clothing + ".png", 0, 0, 0});
     return rules;
 }
 

@@ -8,8 +8,8 @@
 #include "assets/model_rules.h"
 #include "assets/point_file.h"
 #include "tools/content_kit/construction_costs.h"
+#include "tools/content_kit/model_limits.h"
 #include "tools/content_kit/png_reader.h"
-#include "tools/content_kit/rigs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +19,6 @@
 
 namespace content_check {
 namespace {
-
-constexpr int kMaxAnchors = 64;
-constexpr int kMaxJoints = 32;
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool endsWith(std::string_view s, std::string_view suffix)
@@ -79,54 +76,19 @@ struct Context {
 
 void checkGeometry(const modelFile& m, const std::string& name, Context& c)
 {
-    const std::size_t vertices = m.aVertices.size();
-    if (m.aIndices.empty())
-        c.report.fail(name + ": no triangles");
-    for (std::size_t t = 0; t + 2 < m.aIndices.size(); t += 3) {
-        const auto& a = m.aVertices[m.aIndices[t]];
-        const auto& b = m.aVertices[m.aIndices[t + 1]];
-        const auto& d = m.aVertices[m.aIndices[t + 2]];
-        const float det = (b.flU - a.flU) * (d.flV - a.flV) - (b.flV - a.flV) * (d.flU - a.flU);
-        if (std::fabs(det) < 1e-9f) {
-            c.report.fail(name + ": triangle " + std::to_string(t / 3) + " has no texture area");
-            return;
-        }
-    }
-    (void)vertices;
+    if (const std::string problem = content::modelLimitProblem(m, content::boneLimitFor(name, m)); !problem.empty())
+        c.report.fail(name + ": " + problem);
     if (!std::filesystem::exists(c.gameDir / "models" / relativeTextureName(m.sTexture)))
         c.report.fail(name + ": its texture " + m.sTexture + " does not exist");
-    int next = 0;
-    for (const auto& stage : m.aStages) {
-        if (stage.iFirstFace != next || stage.iFaceCount <= 0)
-            c.report.fail(name + ": build stages are not consecutive triangle ranges");
-        next = stage.iFirstFace + stage.iFaceCount;
-    }
-    if (next > static_cast<int>(m.aIndices.size() / 3))
-        c.report.fail(name + ": build stages cover more triangles than the model has");
-    if (m.aAnchors.size() > kMaxAnchors)
-        c.report.fail(name + ": more than 64 height anchors");
-}
-
-void checkBones(const modelFile& m, const std::string& name, Context& c)
-{
-    const int joints = content::jointLimitForModel(name);
-    const float radius = manifestClusterRadius(name);
-    if (radius > 0) {
+    // Heights of these models follow clusters of their vertices.
+    if (const float radius = manifestClusterRadius(name); radius > 0) {
         std::vector<fileVec3> positions, centres;
         for (const auto& v : m.aVertices)
             positions.push_back(v.vPosition);
         clusterVertices(positions, radius, centres);
-        if (centres.size() > kMaxAnchors)
+        if (centres.size() > content::kMaxHeightAnchors)
             c.report.fail(name + ": " + std::to_string(centres.size()) + " height clusters, at most 64 are drawn");
-        return;
     }
-    const int limit = joints > 0 ? std::min(joints, kMaxJoints)
-                                 : std::max<int>(1, static_cast<int>(m.aAnchors.size()));
-    for (const auto& v : m.aVertices)
-        if (storedBone(v.iBone) >= limit) {
-            c.report.fail(name + ": vertex bone " + std::to_string(v.iBone) + " is not below " + std::to_string(limit));
-            return;
-        }
 }
 
 void checkBuildingBody(const modelFile& m, const std::string& name, Context& c)
@@ -168,16 +130,31 @@ void checkConstruction(const modelFile& m, const std::string& name, Context& c)
 
 void checkFence(const modelFile& m, const std::string& name, const FenceRule& rule, Context& c)
 {
+    if (!content::modelLimitProblem(m, 0).empty())
+        return; // reported with the model's geometry
     const int expected = rule.segments * rule.segment + rule.post;
     if (static_cast<int>(m.aIndices.size() / 3) != expected) {
         c.report.fail(name + ": " + std::to_string(m.aIndices.size() / 3) + " triangles, a fence of this kind has " +
                       std::to_string(expected));
         return;
     }
+    // Block j of S triangles opens with post j; the closing post follows the last block.
+    const float radius = manifestClusterRadius(name);
+    for (int post = 0; post <= rule.segments; ++post) {
+        const fileVec3 centre{rule.length * post, 0, 0};
+        for (int t = post * rule.segment; t < post * rule.segment + rule.post; ++t)
+            for (int corner = 0; corner < 3; ++corner) {
+                const fileVec3 p = m.aVertices[m.aIndices[3 * t + corner]].vPosition;
+                if (std::hypot(p.x - centre.x, p.z - centre.z) >= radius / 2) {
+                    c.report.fail(name + ": block " + std::to_string(post) + " does not start with its post");
+                    return;
+                }
+            }
+    }
     std::vector<fileVec3> positions, centres;
     for (const auto& v : m.aVertices)
         positions.push_back(v.vPosition);
-    clusterVertices(positions, manifestClusterRadius(name), centres);
+    clusterVertices(positions, radius, centres);
     bool inOrder = static_cast<int>(centres.size()) == rule.segments + 1;
     for (std::size_t j = 0; inOrder && j < centres.size(); ++j)
         inOrder = std::fabs(centres[j].x - rule.length * j) < manifestClusterRadius(name);
@@ -272,7 +249,6 @@ void checkModels(const std::filesystem::path& gameDir, CheckReport& report)
         if (m.iVersion != kModelFileNewestVersion)
             report.fail(name + ": not the newest model version");
         checkGeometry(m, name, c);
-        checkBones(m, name, c);
         if (endsWith(name, ".build"))
             checkConstruction(m, name, c);
         else if (content::buildPlanFor(stemOf(name) + ".build") && !startsWith(name, "bridge_") &&

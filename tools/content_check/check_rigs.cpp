@@ -4,11 +4,15 @@
 #include "game_files.h"
 
 #include "assets/anim_file.h"
+#include "assets/animation.h"
+#include "assets/skeleton_loader.h"
 #include "assets/byte_stream.h"
 #include "assets/skeleton_file.h"
 #include "tools/content_kit/rigs.h"
 
+#include <cmath>
 #include <string>
+#include <system_error>
 
 namespace content_check {
 namespace {
@@ -66,6 +70,59 @@ void checkAnimations(const std::filesystem::path& gameDir, CheckReport& report)
         report.fail("models: " + std::to_string(count) + " animations, the game plays 53");
 }
 
+bool finitePose(const chunk_array<mat4>& matrices, const chunk_array<vec3>& joints)
+{
+    for (int i = 0; i < matrices.size(); ++i)
+        for (int k = 0; k < 16; ++k)
+            if (!std::isfinite(matrices[i][k]))
+                return false;
+    for (int i = 0; i < joints.size(); ++i)
+        if (!std::isfinite(joints[i].x) || !std::isfinite(joints[i].y) || !std::isfinite(joints[i].z))
+            return false;
+    return true;
+}
+
+// Every animation posed through the game's own pose evaluation, across its
+// whole clock and past its end, with a child's head and a pregnant belly:
+// no matrix may hold a NaN or an infinity.
+void checkPoses(const std::filesystem::path& gameDir, CheckReport& report)
+{
+    std::error_code ec;
+    const std::filesystem::path previous = std::filesystem::current_path(ec);
+    std::filesystem::current_path(gameDir, ec);
+    if (ec) {
+        report.fail("cannot enter " + gameDir.string() + ": " + ec.message());
+        return;
+    }
+    worldAssets world;
+    std::string error;
+    if (!loadSkeletons(world, error)) {
+        report.fail("skeletons: " + error);
+    } else {
+        for (const auto& entry : std::filesystem::directory_iterator("models")) {
+            if (entry.path().extension() != ".anim")
+                continue;
+            const std::string name = entry.path().filename().string();
+            animation anim;
+            anim.m_iSkeleton = content::skeletonForAnimation(name);
+            anim.load(str(name.c_str()));
+            const chunk_array<vec3>& binds = world.m_aSkeletonBones[anim.m_iSkeleton];
+            for (float time = 0.0f; time <= 1.25f; time += 0.05f) {
+                chunk_array<vec3> joints = binds;
+                chunk_array<mat4> matrices;
+                matrices.resize(binds.size());
+                const float headScale = 1.4f, bulge = 0.5f;
+                anim.computeBonePose(time, matrices, joints, headScale, bulge, world);
+                if (!finitePose(matrices, joints)) {
+                    report.fail(name + ": the pose at time " + std::to_string(time) + " is not finite");
+                    break;
+                }
+            }
+        }
+    }
+    std::filesystem::current_path(previous, ec);
+}
+
 // The road mesh: two strings, 36-byte vertices and indices the road program
 // can hold in 16 bits.
 void checkRoadSegment(const std::filesystem::path& gameDir, CheckReport& report)
@@ -103,4 +160,5 @@ void checkRoadSegment(const std::filesystem::path& gameDir, CheckReport& report)
 
 CONTENT_CHECK(skeletons, content_check::checkSkeletons);
 CONTENT_CHECK(animations, content_check::checkAnimations);
+CONTENT_CHECK(poses, content_check::checkPoses);
 CONTENT_CHECK(road_segment, content_check::checkRoadSegment);

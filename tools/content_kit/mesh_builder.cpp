@@ -89,13 +89,78 @@ void MeshBuilder::block(float x, float z, float halfX, float halfZ, float bottom
     box({x - halfX, bottom, z - halfZ}, {x + halfX, top, z + halfZ});
 }
 
+void MeshBuilder::orientedBox(fileVec3 centre, fileVec3 ax, fileVec3 ay, fileVec3 az)
+{
+    auto c = [&](float sx, float sy, float sz) { return centre + ax * sx + ay * sy + az * sz; };
+    // The faces of box(), with the frame's axes in place of x, y and z.
+    quad(c(-1, -1, 1), c(1, -1, 1), c(1, 1, 1), c(-1, 1, 1));
+    quad(c(1, -1, -1), c(-1, -1, -1), c(-1, 1, -1), c(1, 1, -1));
+    quad(c(1, -1, 1), c(1, -1, -1), c(1, 1, -1), c(1, 1, 1));
+    quad(c(-1, -1, -1), c(-1, -1, 1), c(-1, 1, 1), c(-1, 1, -1));
+    quad(c(-1, 1, 1), c(1, 1, 1), c(1, 1, -1), c(-1, 1, -1));
+    quad(c(-1, -1, -1), c(1, -1, -1), c(1, -1, 1), c(-1, -1, 1));
+}
+
+void MeshBuilder::taperedBox(fileVec3 b, float bx, float bz, fileVec3 t, float tx, float tz)
+{
+    auto c = [&](float sx, int top, float sz) {
+        return top ? fileVec3{t.x + sx * tx, t.y, t.z + sz * tz} : fileVec3{b.x + sx * bx, b.y, b.z + sz * bz};
+    };
+    quad(c(-1, 0, 1), c(1, 0, 1), c(1, 1, 1), c(-1, 1, 1));
+    quad(c(1, 0, -1), c(-1, 0, -1), c(-1, 1, -1), c(1, 1, -1));
+    quad(c(1, 0, 1), c(1, 0, -1), c(1, 1, -1), c(1, 1, 1));
+    quad(c(-1, 0, -1), c(-1, 0, 1), c(-1, 1, 1), c(-1, 1, -1));
+    quad(c(-1, 1, 1), c(1, 1, 1), c(1, 1, -1), c(-1, 1, -1));
+    quad(c(-1, 0, -1), c(1, 0, -1), c(1, 0, 1), c(-1, 0, 1));
+}
+
+void MeshBuilder::plank(fileVec3 from, fileVec3 to, float halfWidth, float halfThickness)
+{
+    const fileVec3 along = normalised(to - from);
+    // Across the board: horizontal unless the board stands upright.
+    fileVec3 across = cross(along, fileVec3{0, 1, 0});
+    if (across.x * across.x + across.z * across.z < 1e-6f)
+        across = {1, 0, 0};
+    across = normalised(across);
+    const fileVec3 up = cross(across, along);
+    const float halfLength = std::sqrt((to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y) +
+                                       (to.z - from.z) * (to.z - from.z)) / 2;
+    // along, up, across form a right-handed frame as x, y, z.
+    orientedBox((from + to) * 0.5f, along * halfLength, up * halfThickness, across * halfWidth);
+}
+
 void MeshBuilder::gableRoof(fileVec3 lo, fileVec3 hi, float ridgeHeight)
 {
+    hipRoof(lo, hi, ridgeHeight, 0);
+}
+
+void MeshBuilder::hipRoof(fileVec3 lo, fileVec3 hi, float ridgeHeight, float inset)
+{
     const float midZ = (lo.z + hi.z) / 2, top = hi.y + ridgeHeight, eave = hi.y;
-    quad({lo.x, eave, hi.z}, {hi.x, eave, hi.z}, {hi.x, top, midZ}, {lo.x, top, midZ}); // +z slope
-    quad({hi.x, eave, lo.z}, {lo.x, eave, lo.z}, {lo.x, top, midZ}, {hi.x, top, midZ}); // -z slope
-    triangle({hi.x, eave, hi.z}, {hi.x, eave, lo.z}, {hi.x, top, midZ});                 // +x gable
-    triangle({lo.x, eave, lo.z}, {lo.x, eave, hi.z}, {lo.x, top, midZ});                 // -x gable
+    const float r0 = lo.x + inset, r1 = hi.x - inset;
+    quad({lo.x, eave, hi.z}, {hi.x, eave, hi.z}, {r1, top, midZ}, {r0, top, midZ}); // +z slope
+    quad({hi.x, eave, lo.z}, {lo.x, eave, lo.z}, {r0, top, midZ}, {r1, top, midZ}); // -z slope
+    triangle({hi.x, eave, hi.z}, {hi.x, eave, lo.z}, {r1, top, midZ});              // +x end
+    triangle({lo.x, eave, lo.z}, {lo.x, eave, hi.z}, {r0, top, midZ});              // -x end
+}
+
+void MeshBuilder::tube(fileVec3 a, fileVec3 b, float radiusA, float radiusB, int sides)
+{
+    constexpr float tau = 6.2831853f;
+    const fileVec3 axis = normalised(b - a);
+    const fileVec3 reference = std::fabs(axis.y) > 0.9f ? fileVec3{1, 0, 0} : fileVec3{0, 1, 0};
+    const fileVec3 u = normalised(cross(reference, axis));
+    const fileVec3 v = cross(axis, u);
+    auto rim = [&](fileVec3 centre, float radius, int i) {
+        const float angle = tau * i / sides;
+        return centre + u * (radius * std::cos(angle)) + v * (radius * std::sin(angle));
+    };
+    for (int i = 0; i < sides; ++i)
+        quad(rim(a, radiusA, i), rim(a, radiusA, i + 1), rim(b, radiusB, i + 1), rim(b, radiusB, i));
+    for (int i = 1; i + 1 < sides; ++i) {
+        triangle(rim(b, radiusB, 0), rim(b, radiusB, i), rim(b, radiusB, i + 1));
+        triangle(rim(a, radiusA, 0), rim(a, radiusA, i + 1), rim(a, radiusA, i));
+    }
 }
 
 void MeshBuilder::prism(fileVec3 base, float radius, float height, int sides)
@@ -119,6 +184,27 @@ void MeshBuilder::card(fileVec3 c, float halfWidth, float height, float angle)
     const fileVec3 up{0, height, 0};
     quad(c - side, c + side, c + side + up, c - side + up);
     quad(c + side, c - side, c - side + up, c + side + up);
+}
+
+void MeshBuilder::groundRectangle(float minX, float minZ, float maxX, float maxZ)
+{
+    m_model.aGroundOutlines.push_back({{minX, 0, minZ}, {maxX, 0, minZ}, {maxX, 0, maxZ}, {minX, 0, maxZ}});
+}
+
+void MeshBuilder::door(fileVec3 hinge, float headingDegrees, bool doubleLeaf)
+{
+    modelFileDoor record;
+    record.vPosition = hinge;
+    record.flHeading = headingDegrees;
+    record.iDouble = doubleLeaf ? 1 : 0;
+    m_model.aDoors.push_back(record);
+}
+
+int MeshBuilder::anchor(fileVec3 position)
+{
+    m_model.aAnchors.push_back({position, -1});
+    m_iBone = static_cast<int>(m_model.aAnchors.size()) - 1;
+    return m_iBone;
 }
 
 void MeshBuilder::beginStage(fileVec3 workPos, std::string material, bool barrier)

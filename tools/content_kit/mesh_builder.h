@@ -35,12 +35,37 @@ public:
     void box(fileVec3 min, fileVec3 max);
     // A box standing on the ground around (x, z) with the given half sizes and height.
     void block(float x, float z, float halfX, float halfZ, float bottom, float top);
+    // A box whose half axes need not follow x, y, z (a right-handed frame):
+    // 12 triangles.
+    void orientedBox(fileVec3 centre, fileVec3 halfX, fileVec3 halfY, fileVec3 halfZ);
+    // A box whose top rectangle differs from its bottom one (a skirt, a
+    // torso, a stack of sheaves): 12 triangles.
+    void taperedBox(fileVec3 bottomCentre, float bottomHalfX, float bottomHalfZ, fileVec3 topCentre, float topHalfX,
+                    float topHalfZ);
+    // A board from one point to another, lying flat (its thickness upright
+    // unless the board itself stands upright): 12 triangles.
+    void plank(fileVec3 from, fileVec3 to, float halfWidth, float halfThickness);
     // A gable roof over the rectangle, ridge along x: 6 triangles.
     void gableRoof(fileVec3 min, fileVec3 max, float ridgeHeight);
+    // A hip roof: the ridge stops inset short of both ends, which slope down
+    // to the eaves as triangles: 6 triangles.
+    void hipRoof(fileVec3 min, fileVec3 max, float ridgeHeight, float inset);
     // An upright n-sided prism (a post, a trunk, a barrel): 4n - 4 triangles.
     void prism(fileVec3 base, float radius, float height, int sides);
+    // A closed tube from a to b whose radius runs from radiusA to radiusB (a
+    // limb, a log lying on a stack, a tool's shaft): 4n - 4 triangles.
+    void tube(fileVec3 a, fileVec3 b, float radiusA, float radiusB, int sides);
     // A flat card standing along x through (x, z), both sides: 4 triangles.
     void card(fileVec3 centre, float halfWidth, float height, float angleRadians);
+
+    // Points, walls, outlines, doors and height anchors of the model.
+    void point(fileVec3 position, int kind) { m_model.aPoints.push_back({position, kind}); }
+    void wall(fileVec3 a, fileVec3 b, int group) { m_model.aWalls.push_back({a, b, group}); }
+    // A closed ground outline around the rectangle at ground level.
+    void groundRectangle(float minX, float minZ, float maxX, float maxZ);
+    void door(fileVec3 hinge, float headingDegrees, bool doubleLeaf = false);
+    // Adds a height anchor and binds the vertices that follow to it.
+    int anchor(fileVec3 position);
 
     // Every triangle added between beginStage and endStage forms one build stage.
     void beginStage(fileVec3 workPos, std::string material = {}, bool barrier = false);
