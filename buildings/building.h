@@ -25,6 +25,7 @@ class task;
 namespace ent {
 
 class citizen;
+class family;
 class base_cart;
 class family;
 
@@ -284,6 +285,19 @@ public:
     void payWages(const double& elapsed);
     void startEmitter();
     void stopEmitter();
+
+    // Town services citizens use; the kinds that offer one answer it, every
+    // other building offers nothing.
+    virtual family* getResidentFamily() { return nullptr; }
+    virtual void eatAndDrink(const double&, citizen*) {}
+    virtual void goShopping(std::shared_ptr<ai::task>&, citizen*) {}
+    virtual std::shared_ptr<ai::task> getNextGardenTask(citizen*) { return nullptr; }
+    virtual bool hasDrinks() { return false; }
+    virtual int getFreePlaces() { return 0; }
+    virtual void takeFreePlace() {}
+    virtual chunk_array<citizen*>* getPupils() { return nullptr; }
+    virtual int getPupilCapacity() { return 0; }
+    virtual NavNode* getFreeSeat(const int&) { return nullptr; }
 
     // Construction materials still to deliver; filled by the construction code.
     virtual void rebuildNeededResources() {}

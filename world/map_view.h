@@ -15,6 +15,7 @@
 #include "core/mat4.h"
 #include "core/str.h"
 #include "core/vec.h"
+#include "ent/citizen_records.h"
 #include "ent/door_instance.h"
 #include "ent/particle.h"
 #include "world/name_lists.h"
@@ -236,6 +237,16 @@ public:
     moneyStats m_moneyThisYear;
     moneyStats m_moneyLastYear;
     chunk_array<resourceTotal> m_aResourceTotals;
+
+    // Citizens' tables: portrait layers, the death register, the open posts
+    // and the job seekers counted in this tick.
+    chunk_array<facePart> m_aPortraitParts;
+    chunk_array<deathRecord> m_aDeaths;
+    chunk_array<entStatRecord> m_aEntStats;
+    int m_iJobSeekers = 0;
+    int m_iJobSeekersMen = 0;
+    int m_iJobSeekersWomen = 0;
+    int m_iJobSeekerDraw = 0;
 
     // Citizen names.
     chunk_array<surnameRecord> m_aSurnames;

@@ -1,0 +1,207 @@
+#include <algorithm>
+
+#include "buildings/building.h"
+#include "core/archive.h"
+#include "core/log.h"
+#include "ent/citizen.h"
+#include "world/map_view.h"
+
+namespace ent {
+
+namespace {
+
+// Saved-game versions from which a citizen record carries an item.
+constexpr int32_t VERSION_SCHOOL = 350;
+constexpr int32_t VERSION_WARM_CLOTHES = 440;
+constexpr int32_t VERSION_PRIEST = 446;
+constexpr int32_t VERSION_TAVERN_TIME = 450;
+constexpr int32_t VERSION_LABORER_TIME = 470;
+// Older saves held no clothing supply; a citizen starts with half a set.
+constexpr float OLD_SAVE_CLOTHING = 0.5f;
+
+void writeShort(archive& ar, short v)
+{
+    const uint16_t u = static_cast<uint16_t>(v);
+    const unsigned char bytes[2] = {static_cast<unsigned char>(u & 0xff), static_cast<unsigned char>(u >> 8)};
+    ar.writeBytes(bytes, 2);
+}
+
+short readShort(archive& ar)
+{
+    unsigned char bytes[2];
+    ar.readBytes(bytes, 2);
+    return static_cast<short>(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)));
+}
+
+// A value outside lo..hi becomes the nearest one of them, with a warning.
+void clampLoaded(int32_t& value, int32_t lo, int32_t hi, const char* what)
+{
+    if (value >= lo && value <= hi) return;
+    const int32_t repaired = std::clamp(value, lo, hi);
+    logLine("WARNING: citizen %s was %d, setting %d", what, value, repaired);
+    value = repaired;
+}
+
+// A name index must name an entry of its list; -1 (none) stays.
+void checkNameIndex(int32_t& index, int32_t count, const char* what)
+{
+    if (index == -1 || (index >= 0 && index < count)) return;
+    logLine("WARNING: citizen %s index %d is outside its list of %d, setting -1", what, index, count);
+    index = -1;
+}
+
+// Face positions point into the world's portrait table. A world without
+// portraits (no GL program yet) has an empty table and keeps them as saved.
+void checkFace(short* face, int n, int32_t tableSize)
+{
+    for (int i = 0; i < n; ++i) {
+        const bool outside = face[i] < -1 || (tableSize > 0 && face[i] >= tableSize);
+        if (!outside) continue;
+        logLine("WARNING: citizen face part %d was %d, setting -1", i, static_cast<int>(face[i]));
+        face[i] = -1;
+    }
+}
+
+template <typename T>
+void dropUnlessBuilding(T*& slot, const char* what)
+{
+    if (!slot || static_cast<base*>(slot)->isBuilding()) return;
+    logLine("WARNING: citizen %s is not a building; dropped", what);
+    slot = nullptr;
+}
+
+} // namespace
+
+void citizen::save(archive& ar)
+{
+    agent::save(ar);
+    ar.writeInt(m_iSex);
+    ar.writeInt(m_flFatigue);
+    ar.writeInt(m_flTiredness);
+    ar.writeBool(m_bAtWork);
+    ar.writeBool(m_bWithCart);
+    ar.writeInt(m_iReserved);
+    ar.writeInt(m_iFirstName);
+    ar.writeInt(m_iSurname);
+    ar.writeInt(m_iHatVariant);
+    ar.writeBool(m_bPriest);
+    ar.writeBool(m_bGuard);
+    ar.writeBool(m_bEducated);
+    for (short v : m_aiBabyFace) writeShort(ar, v);
+    for (short v : m_aiChildFace) writeShort(ar, v);
+    for (short v : m_aiTeenFace) writeShort(ar, v);
+    for (short v : m_aiAdultFace) writeShort(ar, v);
+    for (int32_t v : m_aiTextureVariants) ar.writeInt(v);
+    ar.writeInt(m_flHospitalVisitChance);
+    ar.writeInt(m_flNextHospitalVisit);
+    ar.writeInt(m_flNextChopSound);
+    ar.writeInt(m_flNextDecisionTime);
+    ar.writeInt(m_flNextJobCheck);
+    ar.writeInt(m_flNextLaborerJobTime);
+    ar.writeInt(m_flLastHomeTime);
+    ar.writeInt(m_flLastWorshipTime);
+    ar.writeInt(m_flLastTavernTime);
+    ar.writeInt(m_flPregnancy);
+    ar.writeInt(m_flClothes);
+    ar.writeInt(m_flWarmClothes);
+    ar.writeInt(m_flShoes);
+    ar.writeEntRef(static_cast<base*>(m_pHome));
+    ar.writeEntRef(m_pVehicle);
+    ar.writeEntRef(reinterpret_cast<base*>(m_pCart));
+    ar.writeEntRef(static_cast<base*>(m_pWorkplace));
+    ar.writeEntRef(static_cast<base*>(m_pFollower));
+    ar.writeEntRef(static_cast<base*>(m_pBench));
+    ar.writeBool(m_bAtHome);
+    ar.writeEntRef(static_cast<base*>(m_pSchool));
+    ar.writeInt(m_flEducation);
+}
+
+void citizen::load(archive& ar)
+{
+    agent::load(ar);
+    const int32_t version = ar.m_iVersion;
+    ar.readInt(m_iSex);
+    clampLoaded(m_iSex, FEMALE, MALE, "sex");
+    ar.readInt(m_flFatigue);
+    ar.readInt(m_flTiredness);
+    ar.readBool(m_bAtWork);
+    ar.readBool(m_bWithCart);
+    ar.readInt(m_iReserved);
+    ar.readInt(m_iFirstName);
+    ar.readInt(m_iSurname);
+    ar.readInt(m_iHatVariant);
+    if (version >= VERSION_PRIEST) ar.readBool(m_bPriest);
+    ar.readBool(m_bGuard);
+    ar.readBool(m_bEducated);
+    for (short& v : m_aiBabyFace) v = readShort(ar);
+    for (short& v : m_aiChildFace) v = readShort(ar);
+    for (short& v : m_aiTeenFace) v = readShort(ar);
+    for (short& v : m_aiAdultFace) v = readShort(ar);
+    for (int32_t& v : m_aiTextureVariants) ar.readInt(v);
+    ar.readInt(m_flHospitalVisitChance);
+    ar.readInt(m_flNextHospitalVisit);
+    ar.readInt(m_flNextChopSound);
+    ar.readInt(m_flNextDecisionTime);
+    ar.readInt(m_flNextJobCheck);
+    if (version >= VERSION_LABORER_TIME) ar.readInt(m_flNextLaborerJobTime);
+    ar.readInt(m_flLastHomeTime);
+    ar.readInt(m_flLastWorshipTime);
+    if (version >= VERSION_TAVERN_TIME) ar.readInt(m_flLastTavernTime);
+    ar.readInt(m_flPregnancy);
+    if (version >= VERSION_SCHOOL) ar.readInt(m_flClothes);
+    if (version >= VERSION_WARM_CLOTHES) ar.readInt(m_flWarmClothes);
+    if (version >= VERSION_SCHOOL) ar.readInt(m_flShoes);
+    if (version < VERSION_WARM_CLOTHES) {
+        for (float* supply : {&m_flClothes, &m_flWarmClothes, &m_flShoes})
+            if (*supply == 0.0f) *supply = OLD_SAVE_CLOTHING;
+    }
+    ar.readEntRef(&m_pHome);
+    ar.readEntRef(&m_pVehicle);
+    ar.readEntRef(&m_pSavedCart);
+    ar.readEntRef(&m_pWorkplace);
+    ar.readEntRef(&m_pFollower);
+    ar.readEntRef(&m_pBench);
+    ar.readBool(m_bAtHome);
+    if (version >= VERSION_SCHOOL) {
+        ar.readEntRef(&m_pSchool);
+        ar.readInt(m_flEducation);
+    }
+    repairLoadedValues();
+}
+
+void citizen::repairLoadedValues()
+{
+    checkNameIndex(m_iFirstName, gpMap ? (m_iSex == MALE ? gpMap->m_aMaleNames : gpMap->m_aFemaleNames).size() : 0,
+                   "first name");
+    checkNameIndex(m_iSurname, gpMap ? gpMap->m_aSurnames.size() : 0, "surname");
+    const int32_t tableSize = gpMap ? gpMap->m_aPortraitParts.size() : 0;
+    checkFace(m_aiBabyFace, YOUNG_FACE_PARTS, tableSize);
+    checkFace(m_aiChildFace, YOUNG_FACE_PARTS, tableSize);
+    checkFace(m_aiTeenFace, YOUNG_FACE_PARTS, tableSize);
+    checkFace(m_aiAdultFace, ADULT_FACE_PARTS, tableSize);
+    for (int32_t& v : m_aiTextureVariants) clampLoaded(v, 0, TEXTURE_VARIANTS - 1, "texture variant");
+    clampLoaded(m_iHatVariant, 0, (m_iSex == MALE ? MALE_HATS : FEMALE_HATS) - 1, "hat");
+    clampLoaded(m_iVariant, 0, WINTER_VARIANTS - 1, "winter clothing");
+}
+
+void citizen::postLoad()
+{
+    agent::postLoad();
+    dropUnlessBuilding(m_pHome, "home");
+    dropUnlessBuilding(m_pWorkplace, "workplace");
+    dropUnlessBuilding(m_pSchool, "school");
+    dropUnlessBuilding(m_pBench, "bench");
+    if (m_pSavedCart && !m_pSavedCart->isCart()) {
+        logLine("WARNING: citizen cart is not a cart; dropped");
+        m_pSavedCart = nullptr;
+    }
+    // Carts derive from the entity base alone, which starts the object.
+    m_pCart = reinterpret_cast<base_cart*>(m_pSavedCart);
+    m_pSavedCart = nullptr;
+    if (m_pFollower && !static_cast<base*>(m_pFollower)->isAgent()) {
+        logLine("WARNING: citizen follower is not an agent; dropped");
+        m_pFollower = nullptr;
+    }
+}
+
+} // namespace ent
