@@ -13,6 +13,7 @@
 #include "ent/task.h"
 #include "world/frustum.h"
 #include "world/map_view.h"
+#include "world/nav/path_cache.h"
 #include "world/nav_request.h"
 
 namespace ent {
@@ -56,6 +57,36 @@ float groundDistanceSq(const vec3& a, const vec3& b) {
     const float dx = a.x - b.x;
     const float dz = a.z - b.z;
     return dx * dx + dz * dz;
+}
+
+// Closer to the camera than this an agent stands on building floors and
+// gives way to traffic.
+constexpr float DETAIL_DISTANCE = 1200.0f;
+// Traffic this near in x and z is in the way.
+constexpr float TRAFFIC_DISTANCE = 20.0f;
+
+bool isNearOnGround(const vec3& a, const vec3& b) {
+    return std::fabs(a.x - b.x) < TRAFFIC_DISTANCE && std::fabs(a.z - b.z) < TRAFFIC_DISTANCE &&
+           groundDistanceSq(a, b) < TRAFFIC_DISTANCE * TRAFFIC_DISTANCE;
+}
+
+vec3 groundUnit(const vec3& from, const vec3& to) {
+    const vec3 d{to.x - from.x, 0.0f, to.z - from.z};
+    return (d.x == 0.0f && d.z == 0.0f) ? vec3() : d.normalized();
+}
+
+// A moving cart, wagon or boat just ahead of a walker on its way to `next`:
+// the walker waits for it to pass.
+bool isTransportAheadNear(const vec3& pos, const vec3& next, const agent* self) {
+    if (!gpMap) return false;
+    const vec3 ahead = groundUnit(pos, next);
+    for (ent::base* e : gpMap->m_aAgents) {
+        if (e == self || !e->isAgent() || !e->isTransport() || e->isFishingBoat()) continue;
+        const auto* vehicle = static_cast<const agent*>(e);
+        if (vehicle->getCurSpeed() == 0.0f || !isNearOnGround(pos, vehicle->m_vPos)) continue;
+        if (groundUnit(pos, vehicle->m_vPos).dot(ahead) >= 0.0f) return true;
+    }
+    return false;
 }
 
 pathPoint pointAt(const vec3& pos) {
@@ -110,6 +141,11 @@ void agent::setCurrentNode(NavNode* node) {
 
 void agent::releaseCurrentNode() { setCurrentNode(nullptr); }
 
+void agent::placeOnNode(NavNode* node) {
+    setCurrentNode(node);
+    if (node) setPosition(node->vPos);
+}
+
 void agent::clearPath() { m_aPath.clear(); }
 
 bool agent::pathIsEmpty() const {
@@ -118,8 +154,8 @@ bool agent::pathIsEmpty() const {
 
 // ---------------------------------------------------------------- paths
 
-void agent::postPathRequest(NavNode* start, const bool& exact) {
-    auto* request = new PathRequest{m_vPos, start, m_pPendingNode, &m_aPathResult, this, exact};
+void agent::postPathRequest() {
+    auto* request = new PathRequest{m_vPos, nullptr, m_pPendingNode, &m_aPathResult, this, false};
     NavRequest posted;
     posted.m_pPath = request;
     gpMap->m_iPathRequests.fetch_add(1, std::memory_order_acq_rel);
@@ -127,12 +163,7 @@ void agent::postPathRequest(NavNode* start, const bool& exact) {
     // answers at once never takes it below 0.
     m_iPendingPaths.fetch_add(1, std::memory_order_acq_rel);
     const std::lock_guard<std::mutex> lock(gpMap->m_mtxNavQueue);
-    // A request from a known node is what a missed path-cache look-up posts:
-    // it goes first.
-    if (start)
-        gpMap->m_qNavRequests.push_front(std::move(posted));
-    else
-        gpMap->m_qNavRequests.push_back(std::move(posted));
+    gpMap->m_qNavRequests.push_back(std::move(posted));
 }
 
 void agent::startPathTo(NavNode* target) {
@@ -156,9 +187,13 @@ void agent::startPathTo(NavNode* target) {
         m_aPathResult.clear();
     } else if (m_pCurrentNode) {
         const ai::action* front = m_pTask ? m_pTask->front() : nullptr;
-        postPathRequest(m_pCurrentNode, front && front->m_iKind == ai::action::TRANSPORT_HOME);
+        const bool exact = front && front->m_iKind == ai::action::TRANSPORT_HOME;
+        // The count goes up before the cache or a worker can take it down,
+        // so it is never seen below 0; a cached answer brings it back at once.
+        m_iPendingPaths.fetch_add(1, std::memory_order_acq_rel);
+        findCachedPath(*gpMap, m_pCurrentNode, m_pPendingNode, &m_aPathResult, this, exact);
     } else {
-        postPathRequest(nullptr, false);
+        postPathRequest();
     }
     releaseCurrentNode();
 }
@@ -336,6 +371,10 @@ void agent::steerTowards(const vec3& next, const double& dt) {
     m_vPos.x = onPath.x;
     m_vPos.z = onPath.z;
 
+    if (m_bVisible && isCitizen() && !m_bWithCart && m_flCameraDistance < DETAIL_DISTANCE &&
+        isTransportAheadNear(vec3(m_vPos.x, 0.0f, m_vPos.z), vec3(next.x, 0.0f, next.z), this))
+        m_flCurSpeed = 0.0f;
+
     if (target > m_flCurSpeed)
         m_flCurSpeed = std::min(target, m_flCurSpeed + std::max(2.0f * target * static_cast<float>(dt), MIN_ACCELERATION));
     if (m_pLeader)
@@ -368,6 +407,10 @@ void agent::updateHeight() {
     } else if (m_pLastPathEnt) {
         if (m_bVisible && !m_pLastPathEnt->m_aParts.isEmpty() && !m_pLastPathEnt->m_aParts[0]->m_aInstances.isEmpty())
             m_vPos.y = m_pLastPathEnt->m_aParts[0]->m_aInstances[0] + BRIDGE_DECK_HEIGHT;
+    } else if (gpMap && m_bVisible && !isTransport() && (m_eMode != MODE_IDLE || m_bFirstUpdate)) {
+        // Floors only matter where someone may look closely.
+        const bool floors = m_flCameraDistance < DETAIL_DISTANCE || isChick();
+        m_vPos.y = gpMap->getTerrainHeight(m_vPos, floors);
     }
     const bool winter = gpMap && isWinterTime(gpMap->m_dYearTime);
     // The frozen river carries walkers; in summer nothing sinks below the river bed.
@@ -511,6 +554,11 @@ void agent::queueTask(std::shared_ptr<ai::task> plan) {
         m_aTaskQueue.push(std::move(plan));
     else
         setTask(std::move(plan), false);
+}
+
+void agent::retargetTasks(base* from, base* to, const bool& moveIncoming) {
+    if (m_pTask) m_pTask->redirect(this, from, to, moveIncoming);
+    for (const std::shared_ptr<ai::task>& queued : m_aTaskQueue) queued->redirect(this, from, to, moveIncoming);
 }
 
 void agent::startWaiting() {

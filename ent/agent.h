@@ -125,6 +125,18 @@ public:
     virtual agent* getFollower() const { return nullptr; }
     virtual void setFollower(agent*) {}
 
+    // A transport as work-plan steps drive it: its driver, the building it
+    // serves, the wear of a horse's tack and shoes, and the stop where the
+    // driver takes the plan back.
+    virtual void setDriver(agent*) {}
+    virtual void setLinkBuilding(base*) {}
+    virtual void setTackCondition(const float&) {}
+    virtual void setHorseshoeCondition(const float&) {}
+    virtual void assignToBuilding(NavNode*, const bool&) {}
+    virtual void releasePassengers() {}
+    // Put at once on a node (the count moving with it), standing on its spot.
+    void placeOnNode(NavNode* node);
+
     void startPathTo(NavNode* target);
     static chunk_array<pathPoint> smoothPath(const chunk_array<pathPoint>& path, const float& radius,
                                              const int& passes);
@@ -138,6 +150,9 @@ public:
     void setTask(std::shared_ptr<ai::task> task, const bool& keepQueue);
     void queueTask(std::shared_ptr<ai::task> task);
     void startWaiting();
+    // Points the current and the queued plans from one entity to another
+    // (a family moving house).
+    void retargetTasks(base* from, base* to, const bool& moveIncoming);
 
 protected:
     bool isFrozen() const;
@@ -153,7 +168,8 @@ protected:
     void releaseCurrentNode();
     void clearPath();
     bool pathIsEmpty() const;
-    void postPathRequest(NavNode* start, const bool& exact);
+    // A request from the agent's position, for an agent between nodes.
+    void postPathRequest();
 
 private:
     // A new walk was asked for while an answer was still on its way: that

@@ -7,6 +7,7 @@
 #include "core/number_text.h"
 #include "ent/base.h"
 #include "ent/nav_node.h"
+#include "ent/task_step_pool.h"
 #include "world/map_view.h"
 
 namespace ai {
@@ -47,6 +48,8 @@ void cancelReservation(const action& step) {
         step._pEnt->cancelIncoming(type, step.m_flAmount);
 }
 
+constexpr int32_t PREFETCH_AHEAD = 4;
+
 // A saved step takes at least its fixed fields.
 constexpr int64_t SAVED_ACTION_BYTES = 14 * 4 + 1;
 
@@ -64,11 +67,22 @@ const bool gHooksInstalled = [] {
 
 } // namespace
 
+void* action::operator new(std::size_t size) { return stepPool::allocate(size); }
+
+void action::operator delete(void* block, std::size_t) noexcept {
+    if (block) stepPool::release(block);
+}
+
 // One pass over the steps: each gives back its reservation (unless they
 // were given back already) and its node count, then goes.
 task::~task() {
     const bool release = !worldIsClearing() && !m_bReservationsReleased;
-    for (action* step : m_aActions) {
+    const int32_t count = m_aActions.size();
+    for (int32_t i = 0; i < count; ++i) {
+        // Steps of long-lived plans are cold; ask for a later one while this
+        // one is handled.
+        if (i + PREFETCH_AHEAD < count) __builtin_prefetch(m_aActions[i + PREFETCH_AHEAD]);
+        action* step = m_aActions[i];
         if (release) cancelReservation(*step);
         dropNode(step->m_pNode);
         delete step;
@@ -97,12 +111,6 @@ action* task::appendAction(NavNode* node, const float& wait, const int& kind) {
 
 void task::addWalkAndWait(NavNode* node, const float& wait, const int& heldModel) {
     appendAction(node, wait, action::WALK_AND_WAIT)->m_iHeldModel = heldModel;
-}
-
-void task::addTransferStep(NavNode* node, const int& heldModel, ent::base* ent, const ent::resource::type& type,
-                           const float& amount, const int& statMode) {
-    const ent::resource record{type, 0.0f, false, false};
-    addResourceTransfer(node, 0.0f, heldModel, ent, record, amount, 0.0f, statMode);
 }
 
 void task::addResourceTransfer(NavNode* node, const float& wait, const int& heldModel, ent::base* ent,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -141,21 +142,26 @@ struct action {
         STAT_SOLD = 6,
     };
 
+    // No padding sits between the fields, so a step takes 80 bytes; node
+    // and kind lead, as letting a plan go reads only those two.
     NavNode* m_pNode = nullptr;
+    int32_t m_iKind = WALK_AND_WAIT;
     float m_flWait = 0.0f;
     ent::base* m_pSecondEnt = nullptr;
+    ent::base* _pEnt = nullptr;
+    deal* m_pDeal = nullptr;
     int32_t m_iHeldModel = -1;
     int32_t m_iResource = 0;
     float m_flAmount = 0.0f;
     float m_flStatValue = 0.0f;
     float m_flParam = 0.0f;
     int32_t m_iParam = -1;
-    int32_t m_iKind = WALK_AND_WAIT;
     int32_t m_iStatMode = STAT_NONE;
-    ent::base* _pEnt = nullptr;
     float m_flFactor = 1.0f;
-    deal* m_pDeal = nullptr;
     bool m_bWalkStraight = false;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 };
 
 // A work plan: the ordered steps an agent works off from the front. Every
@@ -193,6 +199,14 @@ public:
     void addAction(NavNode* node, const float& wait, ent::base* target, const int& kind, bool insertFirst,
                    const int& heldModel, ent::base* second, const float& param);
     void addEntAction(ent::base* target, const int& kind);
+    // Carrying trips between a building and a cart or a carrier's vehicle,
+    // each trip a take and a put with their reservations placed now.
+    void addLoadCart(ent::building* b, ent::base* cart, const ent::resource& resource, const float& amount);
+    void addUnloadCart(ent::building* b, ent::base* cart, const ent::resource& resource, const float& amount);
+    void addFetchFrom(ent::building* b, ent::base* vehicle, const ent::resource& resource, const float& amount,
+                      const bool& boarding, const bool& trade);
+    void addDeliverTo(ent::building* b, ent::base* vehicle, const ent::resource& resource, const float& amount,
+                      const bool& boarding, const bool& trade);
     void setWalkStraight();
 
     // Queries.
@@ -209,6 +223,12 @@ public:
     void removeAction(const int& index);
     void releaseReservations();
     void makeReservations();
+    // Steps of the resource aimed at `from` aim at `to` instead, at its
+    // entrance when it is a building; reservations stay where they are.
+    void retarget(ent::agent* agent, const ent::resource& resource, ent::base* from, ent::base* to);
+    // Transfers with `from` go to `to`, and steps at `from`'s entrance go to
+    // `to`'s; a moved front step sends the agent on a new way.
+    void redirect(ent::agent* agent, ent::base* from, ent::base* to, const bool& moveIncoming);
 
     // Completes the front step once the agent has reached it and waited.
     void finishAction(ent::agent* agent);
@@ -229,9 +249,9 @@ public:
 private:
     action* appendAction(NavNode* node, const float& wait, const int& kind);
     action* newAction(NavNode* node, const float& wait, const int& kind);
-    void addTransferStep(NavNode* node, const int& heldModel, ent::base* ent, const ent::resource::type& type,
-                         const float& amount, const int& statMode);
     void setStartTimeIfEmpty(const float& wait);
+    action* addTransfer(NavNode* node, const int& heldModel, ent::base* ent, const ent::resource& resource,
+                        const float& amount, const int& statMode, const bool& walkStraight);
 };
 
 // The trips that move `amount` when one trip takes at most `carry` x

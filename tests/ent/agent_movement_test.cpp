@@ -3,9 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "buildings/building.h"
 #include "ent/building_part.h"
 #include "ent/door_instance.h"
 #include "tests/ent/agent_world_test.h"
+#include "world/terrain/terrain_grid.h"
 
 namespace {
 
@@ -20,6 +22,27 @@ chunk_array<pathPoint> pathOf(std::initializer_list<vec3> points) {
     }
     return path;
 }
+
+// Level ground at one height everywhere.
+void fillFlatGround(uiMapView& world, float height) {
+    world.m_pTerrain = std::make_unique<terrainVertex[]>(terrain::VERTEX_COUNT);
+    for (int i = 0; i < terrain::GRID_VERTICES; ++i)
+        for (int j = 0; j < terrain::GRID_VERTICES; ++j) {
+            const float x = terrain::GRID_ORIGIN + terrain::CELL_SIZE * static_cast<float>(i);
+            const float z = terrain::GRID_ORIGIN + terrain::CELL_SIZE * static_cast<float>(j);
+            world.m_pTerrain[i * terrain::GRID_VERTICES + j].m_vPosition = vec3(x, height, z);
+        }
+}
+
+// A building with a floor at a fixed height within 50 units of its centre.
+struct raisedFloor : ent::building {
+    raisedFloor(const vec3& centre, float height) : m_vCentre(centre), m_flHeight(height) {}
+    float getFloorHeight(const vec3& p) override {
+        return (p - m_vCentre).length() < 50.0f ? m_flHeight : -1e9f;
+    }
+    vec3 m_vCentre;
+    float m_flHeight;
+};
 
 void expectNear(const vec3& a, const vec3& b, float tolerance = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, tolerance);
@@ -286,37 +309,87 @@ TEST(AgentWalking, CatchingUpAfterAWaitAtHighSpeed) {
     w.h.world().m_qNavRequests.clear();
 }
 
-TEST(AgentWalking, HeightsOnBridgesAndOverTheRiver) {
+TEST(AgentWalking, HeightsOnBridgesTerrainFloorsAndOverTheRiver) {
     struct heightCase {
         const char* what;
         double yearTime;
         float y;
+        float ground;
         bool onBridge;
         testAgent::kind kind;
+        int32_t mode;
+        bool firstUpdate;
+        float cameraDistance;
         float expected;
     };
     const double summer = 20000.0 * 6.0 / 12.0;
     const double winter = 20000.0 * 11.5 / 12.0;
+    constexpr int32_t idle = ent::agent::MODE_IDLE;
+    constexpr int32_t working = ent::agent::MODE_WORKING;
+    // The floor stands at 20 over ground at 12.5.
     const std::vector<heightCase> cases = {
-        {"on a bridge deck", summer, 0.0f, true, testAgent::WALKER, 15.5f},
-        {"never below the river bed", summer, -30.0f, false, testAgent::WALKER, -10.0f},
-        {"on the ice in winter", winter, -30.0f, false, testAgent::WALKER, 0.0f},
-        {"boats on the water", summer, 7.0f, false, testAgent::TRADING_BOAT, 0.0f},
-        {"fishing boats on the water", summer, -7.0f, true, testAgent::FISHING_BOAT, 0.0f},
+        {"on a bridge deck", summer, 0.0f, 12.5f, true, testAgent::WALKER, working, false, 2000.0f, 15.5f},
+        {"on the ground while working", summer, 3.0f, 12.5f, false, testAgent::WALKER, working, false, 2000.0f, 12.5f},
+        {"on the ground at its first update", summer, 3.0f, 12.5f, false, testAgent::WALKER, idle, true, 2000.0f, 12.5f},
+        {"an idle agent keeps its height", summer, 3.0f, 12.5f, false, testAgent::WALKER, idle, false, 2000.0f, 3.0f},
+        {"on a floor near the camera", summer, 3.0f, 12.5f, false, testAgent::WALKER, working, false, 100.0f, 20.0f},
+        {"transports keep their own height", summer, 3.0f, 12.5f, false, testAgent::TRANSPORT, working, false, 100.0f, 3.0f},
+        {"never below the river bed", summer, 0.0f, -30.0f, false, testAgent::WALKER, working, false, 2000.0f, -10.0f},
+        {"on the ice in winter", winter, 0.0f, -30.0f, false, testAgent::WALKER, working, false, 2000.0f, 0.0f},
+        {"boats on the water", summer, 7.0f, 12.5f, false, testAgent::TRADING_BOAT, working, false, 100.0f, 0.0f},
+        {"fishing boats on the water", summer, -7.0f, 12.5f, true, testAgent::FISHING_BOAT, working, false, 100.0f, 0.0f},
     };
     for (const heightCase& c : cases) {
         SCOPED_TRACE(c.what);
         agentWorld w;
         w.time = 3 * 20000.0 + c.yearTime;
+        fillFlatGround(w.h.world(), c.ground);
+        w.h.spawn(new raisedFloor(vec3(5, 0, 5), 20.0f));
         testEntity bridge;
         bridge.m_aParts.push(new buildingPart(-1, -1, 1, vec3(), 0.0f, -1));
         bridge.m_aParts[0]->m_aInstances[0] = 12.0f;
         testAgent* a = w.spawnAgent(vec3(5, c.y, 5), c.kind);
+        a->m_eMode = c.mode;
+        a->m_bFirstUpdate = c.firstUpdate;
+        a->m_flCameraDistance = c.cameraDistance;
         if (c.onBridge) a->m_pLastPathEnt = &bridge;
         w.step(a);
         EXPECT_FLOAT_EQ(a->m_vPos.y, c.expected);
         EXPECT_EQ(a->m_matWorld[13], c.expected);
         a->m_pLastPathEnt = nullptr;
+    }
+}
+
+// A walker waits while a moving cart is just ahead on its way; a cart
+// behind it or a standing one does not stop it, nor one it pulls itself.
+TEST(AgentWalking, WalkersGiveWayToTrafficAhead) {
+    struct trafficCase {
+        const char* what;
+        vec3 vehicle;
+        float vehicleSpeed;
+        bool withCart;
+        bool stops;
+    };
+    const std::vector<trafficCase> cases = {
+        {"a moving cart ahead", vec3(10, 0, 0), 5.0f, false, true},
+        {"a moving cart behind", vec3(-10, 0, 0), 5.0f, false, false},
+        {"a standing cart ahead", vec3(10, 0, 0), 0.0f, false, false},
+        {"a moving cart far ahead", vec3(30, 0, 0), 5.0f, false, false},
+        {"pulling a cart oneself", vec3(10, 0, 0), 5.0f, true, false},
+    };
+    for (const trafficCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        agentWorld w;
+        testAgent* vehicle = w.spawnAgent(c.vehicle, testAgent::TRANSPORT);
+        vehicle->m_flCurSpeed = c.vehicleSpeed;
+        testAgent* a = w.spawnAgent(vec3(0, 0, 0));
+        a->m_bWithCart = c.withCart;
+        a->m_flCurSpeed = 10.0f;
+        a->m_aPath = pathOf({vec3(0, 0, 0), vec3(200, 0, 0)});
+        a->measurePath();
+        w.step(a, 0.001);
+        // A stopped walker starts again from rest, so it is slower than it was.
+        EXPECT_EQ(a->getCurSpeed() < 10.0f, c.stops);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ent/agent_world_test.h"
+#include "world/nav/path_cache.h"
 
 namespace {
 
@@ -186,4 +187,37 @@ TEST(AgentPathRequests, AFollowerWalksItsLeadersPath) {
     EXPECT_EQ(follower->m_pLeader, nullptr);
     EXPECT_EQ(leader->getFollower(), nullptr);
     EXPECT_EQ(leader->m_iHeldModel, -1);
+}
+
+// A route found before is answered from the cache at once: no request goes
+// out and the count, raised before the look-up, is back at 0.
+TEST(AgentPathRequests, ACachedRouteIsAnsweredAtOnce) {
+    agentWorld w;
+    NavNode* from = w.h.addNode(vec3(0, 0, 0));
+    NavNode* to = w.h.addNode(vec3(300, 0, 0));
+    from->iChunk = to->iChunk = 0;
+    chunk_array<pathPoint> route = straightPath(from->vPos, to->vPos);
+    route.insert(1, pathPoint{vec3(150, 0, 40), nullptr, nullptr, 0.0f, -1});
+    cachePath(w.h.world(), from, to, route, vec2(0, 0), vec2(300, 40), 320.0f);
+
+    testAgent* a = w.spawnAgent(from->vPos);
+    a->m_pPendingNode = from;
+    a->onPathEnd();
+    a->setTask(walkTo(to, 0.0f, false), false);
+    EXPECT_TRUE(w.h.world().m_qNavRequests.empty());
+    EXPECT_EQ(a->m_iPendingPaths.load(), 0);
+    w.step(a);
+    EXPECT_FALSE(a->m_bPathRequested);
+    ASSERT_EQ(a->m_aPath.size(), 6);  // the corner rounded in two passes
+    EXPECT_EQ(a->m_aPath.last().m_vPos, to->vPos);
+
+    // The way back is the same route reversed.
+    a->m_aPath.clear();
+    a->m_pPendingNode = to;
+    a->onPathEnd();
+    a->startPathTo(from);
+    EXPECT_TRUE(w.h.world().m_qNavRequests.empty());
+    EXPECT_EQ(a->m_aPathResult[1].m_vPos, vec3(150, 0, 40));
+    EXPECT_EQ(a->m_aPathResult.last().m_vPos, from->vPos);
+    clearPathCache(w.h.world());
 }
