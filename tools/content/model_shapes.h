@@ -26,6 +26,12 @@ modelFile fenceModel(std::string_view name);
 // Models drawn by their first n stages; 0 when the name has no layers.
 int layerCountFor(std::string_view name);
 modelFile layeredModel(std::string_view name, int layers);
+// The six material stacks of construction sites, one piece per stage.
+bool isMaterialStack(std::string_view name);
+modelFile materialStack(std::string_view name, int pieces);
+
+// Goods in a citizen's hands ("carry_..."), centred on the hand.
+modelFile carriedGoods(std::string_view name);
 
 // Skinned models: citizens, tools, animals and the code-posed figures.
 bool isFigure(std::string_view name);

@@ -189,6 +189,8 @@ int layerCountFor(std::string_view name)
 // One stage per layer, bottom up, so drawing the first n stages shows n layers.
 modelFile layeredModel(std::string_view name, int layers)
 {
+    if (isMaterialStack(name))
+        return materialStack(name, layers);
     modelFile model;
     model.sTexture = kPaletteTexture;
     MeshBuilder mesh(model);
@@ -219,6 +221,8 @@ modelFile propModel(std::string_view name)
         return markerX();
     if (name == "building_hay_barrack_big_hay.tst")
         return stacksOnAnchors(5);
+    if (startsWith(name, "carry_"))
+        return carriedGoods(name);
 
     modelFile model;
     model.sTexture = kPaletteTexture;

@@ -10,6 +10,7 @@
 #include "assets/skeleton_file.h"
 #include "tools/content_kit/rigs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <system_error>
@@ -33,6 +34,34 @@ void checkSkeletons(const std::filesystem::path& gameDir, CheckReport& report)
         if (id == content::kSkeletonCitizen &&
             (bones.size() < 20 || bones[content::kBoneHead].iParent < 0 || bones[content::kBoneBelly].iParent < 0))
             report.fail(file + ": a citizen needs 20 bones with the head and belly hanging from others");
+    }
+}
+
+// A loop blends its last frame into its first: no bone may jump there by
+// more than an eighth of a turn, nor the body by more than a unit.
+void checkLoopSeam(const animFile& anim, const std::string& name, CheckReport& report)
+{
+    constexpr float kMaxTurnDegrees = 45.0f, kMaxShift = 1.0f;
+    for (const auto& section : anim.aSections) {
+        if (section.aFrames.size() < 2)
+            continue;
+        const auto& first = section.aFrames.front();
+        const auto& last = section.aFrames.back();
+        for (std::size_t k = 0; k < first.aKeys.size() && k < last.aKeys.size(); ++k) {
+            const auto& a = first.aKeys[k].aQuat;
+            const auto& b = last.aKeys[k].aQuat;
+            const float dot = std::fabs(a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]);
+            const float degrees = 2 * std::acos(std::min(1.0f, dot)) * 57.2957795f;
+            if (degrees > kMaxTurnDegrees) {
+                report.fail(name + ": bone " + std::to_string(k) + " jumps " + std::to_string(degrees) +
+                            " degrees where the loop closes");
+                return;
+            }
+        }
+        const fileVec3 d{last.vRootOffset.x - first.vRootOffset.x, last.vRootOffset.y - first.vRootOffset.y,
+                         last.vRootOffset.z - first.vRootOffset.z};
+        if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > kMaxShift)
+            report.fail(name + ": the body jumps where the loop closes");
     }
 }
 
@@ -64,6 +93,8 @@ void checkAnimations(const std::filesystem::path& gameDir, CheckReport& report)
             }
         if (!framesFound)
             report.fail(name + ": no frames");
+        else if (!content::isPlayOnceAnimation(name))
+            checkLoopSeam(anim, name, report);
     }
     report.note("animations: " + std::to_string(count));
     if (count < 53)

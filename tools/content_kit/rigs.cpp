@@ -124,6 +124,16 @@ int skeletonForAnimation(std::string_view anim)
     return kSkeletonTest;
 }
 
+bool isPlayOnceAnimation(std::string_view anim)
+{
+    for (std::string_view once : {"citizen_stand_up.anim", "citizen_sit_down.anim", "citizen_cross.anim",
+                                  "citizen_pour_bucket.anim"})
+        if (anim == once)
+            return true;
+    return anim.find("_eating_start.") != std::string_view::npos ||
+           anim.find("_eating_finish.") != std::string_view::npos;
+}
+
 int jointLimitForModel(std::string_view model)
 {
     if (startsWith(model, "citizen_"))

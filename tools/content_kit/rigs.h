@@ -80,6 +80,10 @@ float animalScale(int skeleton);
 // except the bellows, whose building forces its own.
 int skeletonForAnimation(std::string_view animFile);
 
+// Animations their owners play once and hold at the last frame; all others
+// loop, so their last frame must lead smoothly back into the first.
+bool isPlayOnceAnimation(std::string_view animFile);
+
 // Joints a skinned model may use: its skeleton's bone count, or the number of
 // joints its code sets for models without a skeleton. -1: not a skinned model.
 int jointLimitForModel(std::string_view modelFile);
