@@ -288,7 +288,6 @@ public:
 
     // Town services citizens use; the kinds that offer one answer it, every
     // other building offers nothing.
-    virtual family* getResidentFamily() { return nullptr; }
     virtual void eatAndDrink(const double&, citizen*) {}
     virtual void goShopping(std::shared_ptr<ai::task>&, citizen*) {}
     virtual std::shared_ptr<ai::task> getNextGardenTask(citizen*) { return nullptr; }

@@ -27,6 +27,7 @@ double now() { return gpMap ? gpMap->getGameTime() : 0.0; }
 
 struct modelTable {
     bool m_bLooked = false;
+    int m_iGeneration = 0;
     int m_aiIndexes[citizen::MODEL_COUNT] = {};
 };
 
@@ -82,7 +83,28 @@ int citizen::modelIndex(int slot)
     return table.m_bLooked ? table.m_aiIndexes[slot] : -1;
 }
 
-void citizen::forgetModels() { models().m_bLooked = false; }
+void citizen::forgetModels()
+{
+    models().m_bLooked = false;
+    ++models().m_iGeneration;
+}
+
+int citizen::modelGeneration() { return models().m_iGeneration; }
+
+citizen::serviceHooks& citizen::hooks()
+{
+    static serviceHooks installed;
+    return installed;
+}
+
+void citizen::addMoneyFlow(float amount, int kind)
+{
+    if (hooks().addMoneyFlow) {
+        hooks().addMoneyFlow(amount, kind);
+        return;
+    }
+    if (gpMap) gpMap->m_flTreasury += amount;
+}
 
 citizen::citizen()
 {
@@ -98,6 +120,7 @@ void citizen::loadResources(const vec3& position, building* home, const int& sex
     m_iSex = sex == MALE ? MALE : FEMALE;
     setPosition(position);
     modelIndex(0);
+    if (m_pFamily && m_iSurname == -1) m_iSurname = m_pFamily->m_iSurname;
     if (m_iFirstName == -1) {
         pickFirstName();
         m_bEducated = false;
@@ -116,7 +139,13 @@ void citizen::loadResources(const vec3& position, building* home, const int& sex
 
 void citizen::pickFirstName()
 {
+    // Brothers never share a first name, nor do sisters.
     chunk_array<int> sameSexNames;
+    if (m_pFamily) {
+        for (const citizen* child : m_pFamily->m_aChildren)
+            if (child && child != this && child->m_iSex == m_iSex && child->m_iFirstName >= 0)
+                sameSexNames.push(child->m_iFirstName);
+    }
     m_iFirstName = gpMap ? gpMap->pickWeightedFirstName(m_iSex, sameSexNames) : -1;
 }
 
@@ -162,6 +191,7 @@ void citizen::sizePose()
 
 void citizen::setFamily(family* newFamily)
 {
+    if (m_pFamily) m_pFamily->removeMember(this);
     m_pFamily = newFamily;
 }
 
@@ -220,6 +250,7 @@ bool citizen::playStandUp() { return playTransition(ANIM_STAND_UP); }
 bool citizen::isFreeForLeisure() const
 {
     if (!m_aTaskQueue.isEmpty()) return false;
+    if (m_pFamily && m_pFamily->m_pWife == this && m_pFamily->hasInfant()) return false;
     return now() - m_flLastHomeTime <= LEISURE_AWAY_LIMIT;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/chunk_array.h"
 #include "core/str.h"
 #include "core/vec.h"
 #include "ent/agent.h"
+#include "ent/citizen_draw_plan.h"
+#include "ent/citizen_looks.h"
 #include "ent/citizen_records.h"
 
 struct entStatRecord;
@@ -21,6 +24,20 @@ class base_cart;
 struct experienceRecord {
     float m_flAmount = 0.0f;
     int32_t m_iSkill = 0;
+};
+
+// What a portrait button shows: the screen rectangle (top-left corner, y
+// downwards), its background, the face layers and their values.
+struct portraitRequest {
+    vec2 m_vPosition;
+    vec2 m_vSize;
+    bool m_bFramed = false;
+    bool m_bButton = false;
+    float m_flOpacity = 1.0f;
+    // The face fills this share of the rectangle from its bottom-left corner.
+    float m_flScale = 1.0f;
+    citizenLooks::portraitLayers m_layers;
+    float m_flWrinkles = 0.0f;
 };
 
 // A townsperson: lives with a family in a dwelling, works, learns, rests,
@@ -101,6 +118,30 @@ public:
     // up on the first set-up, again after forgetModels (a new world).
     static int modelIndex(int slot);
     static void forgetModels();
+    // Grows whenever the shared model indexes are forgotten, so tables kept
+    // elsewhere know to look again.
+    static int modelGeneration();
+
+    // What citizens need of the renderer, the audio, the messages, the
+    // treasury, carts and road distances. Each subsystem installs its part;
+    // an empty one is skipped (road distances are then straight ones).
+    struct serviceHooks {
+        std::function<float(NavNode*, NavNode*)> pathDistance;
+        std::function<void(const str&, const vec3&, float, float)> playSound3D;
+        std::function<void(base_cart*)> cartFollowsMaster;
+        std::function<mat4(base_cart*)> cartLoadTransform;
+        std::function<void(const wstr&, int, base*, int)> addMessage;
+        std::function<void(float, int)> addMoneyFlow;
+        std::function<void(const portraitRequest&)> drawPortrait;
+        std::function<void(citizen&, const citizenDrawPlan&, const mat4&, const mat4&)> drawBody;
+        std::function<void(int, int, const mat4&, const mat4&, const mat4&)> drawHeldPart;
+        std::function<void(int, const mat4&, const mat4&, const mat4&)> drawGoods;
+        std::function<bool()> isLowShadowPass;
+        std::function<bool()> skipWaterFogSwitch;
+    };
+    static serviceHooks& hooks();
+    // Money into (or out of) the treasury, with its kind for the statistics.
+    static void addMoneyFlow(float amount, int kind);
 
     short m_aiBabyFace[YOUNG_FACE_PARTS] = {-1, -1, -1, -1, -1};
     short m_aiChildFace[YOUNG_FACE_PARTS] = {-1, -1, -1, -1, -1};
@@ -204,19 +245,47 @@ public:
     static float getPostValue(const entStatRecord& post);
     void enrolAtSchool();
     void leaveSchool();
+    // Road distance between two nodes; straight when no road answer exists.
+    static float roadDistance(NavNode* from, NavNode* to);
 
     // Death and texts.
     void die(const int& cause);
     wstr& getFullName(wstr& out, const bool& initialOnly) const;
     wstr& getOccupationText(wstr& out) const;
     wstr& getActivityText(wstr& out) const;
+    // The surname row the full name uses: the family's, except for a wife's
+    // parent who kept an own one.
+    int getFullNameSurnameRow() const;
+    citizenLooks::portraitLayers getPortraitLayers() const;
     void drawPortraitButton(const vec2& position, const vec2& size, const bool& framed, const bool& button,
                             const float& opacity);
 
+    // Drawing decisions.
+    bool isDrawn() const;
+    bool isHiddenInside() const;
+    bool drawsGoods() const;
+    citizenDrawPlan planBody() const;
+    // A held model below -1 names a part of a model: -(model x 1000 + part) - 2.
+    static bool decodeHeldPart(int held, int& model, int& part);
+    mat4 getHeldPartTransform() const;
+
+    // The animation set the frame shows, from mode, movement and what is held.
+    int chooseAnimation() const;
+    bool isCurrent(int index) const;
+
 private:
-    // The cart's class is not known here; its saved reference waits in this
-    // slot until postLoad has checked it is a cart.
-    base* m_pSavedCart = nullptr;
+    // Saved references are read as plain entities and take their places
+    // only in postLoad, once their kind is checked: a damaged file may name
+    // any entity anywhere.
+    struct savedRefs {
+        base* m_pHome = nullptr;
+        base* m_pCart = nullptr;
+        base* m_pWorkplace = nullptr;
+        base* m_pFollower = nullptr;
+        base* m_pBench = nullptr;
+        base* m_pSchool = nullptr;
+    };
+    std::unique_ptr<savedRefs> m_pSavedRefs;
 
     void repairLoadedValues();
     void pickLooks();
@@ -229,6 +298,9 @@ private:
     // Daily life steps (citizen_daily_life.cpp).
     bool dieOfOldAge();
     void checkJobChange();
+    void takePost(const entStatRecord& post);
+    bool hasNoTask() const;
+    float animationSpeed() const;
     void graduate();
     void takeFreeTime();
     void planWork();
@@ -237,12 +309,11 @@ private:
     void restAndTire(const double& dt);
     void updateBody(const double& dt);
     void updateAnimation(const double& dt);
-    void chooseAnimation();
     void updatePose();
     void playChopSound();
     void placeHeldModel();
     void updateBox();
-    std::shared_ptr<ai::task> startFreeTimeTask(std::shared_ptr<ai::task> task);
+    void startFreeTimeTask(std::shared_ptr<ai::task> task);
     std::shared_ptr<ai::task> planSchoolLesson();
     std::shared_ptr<ai::task> planChildrenVisit();
     std::shared_ptr<ai::task> planHomeVisit();

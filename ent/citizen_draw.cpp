@@ -1,9 +1,102 @@
+#include "buildings/building.h"
+#include "core/calendar.h"
 #include "ent/citizen.h"
+#include "ent/nav_node.h"
+#include "ent/task.h"
+#include "world/map_view.h"
 
 namespace ent {
 
-void citizen::draw(const mat4&, const mat4&) {}
-void citizen::drawParts(const mat4&, const mat4&) {}
-void citizen::drawAnimated(const mat4&, const mat4&) {}
+namespace {
+
+// Goods in the hands are not drawn beyond this distance.
+constexpr float GOODS_DISTANCE = 2000.0f;
+// Children's visits are task type 71: standing still, the child is inside.
+constexpr int32_t TASK_CHILDREN_VISIT = 71;
+
+bool lowShadowPass() { return citizen::hooks().isLowShadowPass && citizen::hooks().isLowShadowPass(); }
+
+} // namespace
+
+bool citizen::isDrawn() const
+{
+    if (gpMap && !gpMap->m_bDrawCitizens) return false;
+    return !isAtHomeEntrance() && m_flAge >= 3.0f;
+}
+
+bool citizen::isHiddenInside() const
+{
+    if (m_bAtWork && m_pTask && m_pWorkplace && m_pWorkplace->m_bHideWorkersAtEntrance) {
+        const NavNode* entrance = m_pWorkplace->getEntranceNode();
+        const ai::action* front = m_pTask->front();
+        if (entrance && front && front->m_pNode && front->m_pNode->vPos.x == entrance->vPos.x &&
+            front->m_pNode->vPos.z == entrance->vPos.z)
+            return true;
+    }
+    return m_pTask && m_pTask->m_iType == TASK_CHILDREN_VISIT && m_flCurSpeed == 0.0f;
+}
+
+citizenDrawPlan citizen::planBody() const
+{
+    citizenDrawInput in;
+    in.m_flAge = m_flAge;
+    in.m_iSex = m_iSex;
+    in.m_bGuard = m_bGuard;
+    in.m_bGuardAdvisor = m_bGuardAdvisor;
+    in.m_bPriest = m_bPriest;
+    in.m_bWinter = gpMap && isWinterTime(gpMap->m_dYearTime);
+    in.m_iWinterVariant = m_iVariant;
+    for (int i = 0; i < TEXTURE_SLOTS; ++i) in.m_aiTextureVariants[i] = m_aiTextureVariants[i];
+    in.m_iHatVariant = m_iHatVariant;
+    in.m_bHoldingTool = isHoldingTool();
+    in.m_flCameraDistance = m_flCameraDistance;
+    in.m_bLowShadowPass = lowShadowPass();
+    in.m_bSeated = m_eMode == MODE_SEATED;
+    in.m_flSnowAmount = gpMap ? gpMap->m_flSnowAmount : 0.0f;
+    in.m_bSkipWaterFogSwitch = hooks().skipWaterFogSwitch && hooks().skipWaterFogSwitch();
+    return planCitizenBody(in);
+}
+
+void citizen::drawAnimated(const mat4& view, const mat4& projection)
+{
+    if (!isDrawn() || isHiddenInside() || !hooks().drawBody) return;
+    hooks().drawBody(*this, planBody(), view, projection);
+}
+
+bool citizen::decodeHeldPart(int held, int& model, int& part)
+{
+    if (held >= -1) return false;
+    const int code = -(held + 2);
+    model = code / 1000;
+    part = code % 1000;
+    return true;
+}
+
+mat4 citizen::getHeldPartTransform() const
+{
+    mat4 transform;
+    transform.setTransform(getBonePosition(HAND_BONE), vec3(0.0f, m_flAngle, 0.0f));
+    return transform;
+}
+
+void citizen::drawParts(const mat4& view, const mat4& projection)
+{
+    int model = -1, part = -1;
+    if (!isDrawn() || lowShadowPass() || !decodeHeldPart(m_iHeldModel, model, part) || !hooks().drawHeldPart) return;
+    hooks().drawHeldPart(model, part, getHeldPartTransform(), view, projection);
+}
+
+bool citizen::drawsGoods() const
+{
+    return isDrawn() && !lowShadowPass() && m_flCameraDistance <= GOODS_DISTANCE && m_iHeldModel >= 0 &&
+           !isHoldingTool();
+}
+
+void citizen::draw(const mat4& view, const mat4& projection)
+{
+    if (!drawsGoods() || !hooks().drawGoods) return;
+    const mat4 at = m_pCart && hooks().cartLoadTransform ? hooks().cartLoadTransform(m_pCart) : m_matCarry;
+    hooks().drawGoods(m_iHeldModel, at, view, projection);
+}
 
 } // namespace ent

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 
 #include "buildings/building.h"
 #include "core/archive.h"
@@ -50,6 +51,16 @@ void checkNameIndex(int32_t& index, int32_t count, const char* what)
     index = -1;
 }
 
+// A first name of -1 would have the set-up draw a whole new face, so a
+// broken one becomes the nearest name of the list instead.
+void checkFirstName(int32_t& index, int32_t count)
+{
+    if (index == -1 || (index >= 0 && index < count)) return;
+    const int32_t repaired = count > 0 ? std::clamp(index, 0, count - 1) : -1;
+    logLine("WARNING: citizen first name index %d is outside its list of %d, setting %d", index, count, repaired);
+    index = repaired;
+}
+
 // Face positions point into the world's portrait table. A world without
 // portraits (no GL program yet) has an empty table and keeps them as saved.
 void checkFace(short* face, int n, int32_t tableSize)
@@ -62,12 +73,12 @@ void checkFace(short* face, int n, int32_t tableSize)
     }
 }
 
-template <typename T>
-void dropUnlessBuilding(T*& slot, const char* what)
+building* buildingOrNone(base* e, const char* what)
 {
-    if (!slot || static_cast<base*>(slot)->isBuilding()) return;
+    if (!e) return nullptr;
+    if (e->isBuilding()) return static_cast<building*>(e);
     logLine("WARNING: citizen %s is not a building; dropped", what);
-    slot = nullptr;
+    return nullptr;
 }
 
 } // namespace
@@ -155,15 +166,17 @@ void citizen::load(archive& ar)
         for (float* supply : {&m_flClothes, &m_flWarmClothes, &m_flShoes})
             if (*supply == 0.0f) *supply = OLD_SAVE_CLOTHING;
     }
-    ar.readEntRef(&m_pHome);
+    m_pSavedRefs = std::make_unique<savedRefs>();
+    savedRefs& refs = *m_pSavedRefs;
+    ar.readEntRef(&refs.m_pHome);
     ar.readEntRef(&m_pVehicle);
-    ar.readEntRef(&m_pSavedCart);
-    ar.readEntRef(&m_pWorkplace);
-    ar.readEntRef(&m_pFollower);
-    ar.readEntRef(&m_pBench);
+    ar.readEntRef(&refs.m_pCart);
+    ar.readEntRef(&refs.m_pWorkplace);
+    ar.readEntRef(&refs.m_pFollower);
+    ar.readEntRef(&refs.m_pBench);
     ar.readBool(m_bAtHome);
     if (version >= VERSION_SCHOOL) {
-        ar.readEntRef(&m_pSchool);
+        ar.readEntRef(&refs.m_pSchool);
         ar.readInt(m_flEducation);
     }
     repairLoadedValues();
@@ -171,8 +184,7 @@ void citizen::load(archive& ar)
 
 void citizen::repairLoadedValues()
 {
-    checkNameIndex(m_iFirstName, gpMap ? (m_iSex == MALE ? gpMap->m_aMaleNames : gpMap->m_aFemaleNames).size() : 0,
-                   "first name");
+    checkFirstName(m_iFirstName, gpMap ? (m_iSex == MALE ? gpMap->m_aMaleNames : gpMap->m_aFemaleNames).size() : 0);
     checkNameIndex(m_iSurname, gpMap ? gpMap->m_aSurnames.size() : 0, "surname");
     const int32_t tableSize = gpMap ? gpMap->m_aPortraitParts.size() : 0;
     checkFace(m_aiBabyFace, YOUNG_FACE_PARTS, tableSize);
@@ -187,21 +199,24 @@ void citizen::repairLoadedValues()
 void citizen::postLoad()
 {
     agent::postLoad();
-    dropUnlessBuilding(m_pHome, "home");
-    dropUnlessBuilding(m_pWorkplace, "workplace");
-    dropUnlessBuilding(m_pSchool, "school");
-    dropUnlessBuilding(m_pBench, "bench");
-    if (m_pSavedCart && !m_pSavedCart->isCart()) {
+    if (!m_pSavedRefs) return;
+    const savedRefs refs = *m_pSavedRefs;
+    m_pSavedRefs.reset();
+    m_pHome = buildingOrNone(refs.m_pHome, "home");
+    m_pWorkplace = buildingOrNone(refs.m_pWorkplace, "workplace");
+    m_pSchool = buildingOrNone(refs.m_pSchool, "school");
+    m_pBench = buildingOrNone(refs.m_pBench, "bench");
+    m_pCart = nullptr;
+    if (refs.m_pCart && !refs.m_pCart->isCart())
         logLine("WARNING: citizen cart is not a cart; dropped");
-        m_pSavedCart = nullptr;
-    }
-    // Carts derive from the entity base alone, which starts the object.
-    m_pCart = reinterpret_cast<base_cart*>(m_pSavedCart);
-    m_pSavedCart = nullptr;
-    if (m_pFollower && !static_cast<base*>(m_pFollower)->isAgent()) {
+    else if (refs.m_pCart)
+        // Carts derive from the entity base alone, which starts the object.
+        m_pCart = reinterpret_cast<base_cart*>(refs.m_pCart);
+    m_pFollower = nullptr;
+    if (refs.m_pFollower && !refs.m_pFollower->isAgent())
         logLine("WARNING: citizen follower is not an agent; dropped");
-        m_pFollower = nullptr;
-    }
+    else if (refs.m_pFollower)
+        m_pFollower = static_cast<agent*>(refs.m_pFollower);
 }
 
 } // namespace ent

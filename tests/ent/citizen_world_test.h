@@ -48,7 +48,6 @@ public:
     bool isConstructionDepartment() const override { return m_bDepartment; }
     void update() override {}
 
-    ent::family* getResidentFamily() override { return m_pResidents; }
     bool hasDrinks() override { return m_bHasDrinks; }
     int getFreePlaces() override { return m_iFreePlaces; }
     void takeFreePlace() override { --m_iFreePlaces; }
@@ -65,7 +64,6 @@ public:
     int m_iFreePlaces = 0;
     int m_iPupilCapacity = 10;
     chunk_array<ent::citizen*> m_aPupils;
-    ent::family* m_pResidents = nullptr;
     std::shared_ptr<ai::task> m_pNextTask, m_pTransportTask, m_pGardenTask;
     double m_dEaten = 0.0;
 };
@@ -96,6 +94,13 @@ struct citizenWorld {
         w.m_aSurnames.push(surnameRecord{wstr(u"Shevchenko"), wstr(u"Shevchenko"), wstr(u"Shevchenkiv")});
         uint32_t nameSeed = seed;
         w.m_fnNameSeed = [nameSeed]() mutable { return nameSeed = nameSeed * 1103515245u + 12345u; };
+    }
+
+    // Path requests nobody answered in the test are the test's to free.
+    ~citizenWorld()
+    {
+        for (NavRequest& r : h.world().m_qNavRequests) delete r.m_pPath;
+        h.world().m_qNavRequests.clear();
     }
 
     ent::family* addFamily()
