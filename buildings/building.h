@@ -268,6 +268,20 @@ public:
     virtual vec3 clampToField(const vec3& point) { return point; }
     family* m_pFamily = nullptr;
 
+    // What the town-wide searches ask of particular kinds; each kind that
+    // has the option answers for itself.
+    // Floor bounds in x and z: getFloorHeight answers -1e9 outside them.
+    // False (the default) means the floor may be anywhere.
+    virtual bool getFloorBounds(vec2&, vec2&) { return false; }
+    virtual bool hasFreeDiggingSpot() { return true; }             // deposits
+    virtual bool isForCitizens() { return true; }                  // wells: "For citizens"
+    virtual bool isForProduction() { return true; }                // wells: "For production"
+    virtual bool takesFromOthers() { return false; }               // "Take from other warehouses / granaries"
+    virtual float exportAmount(const resource::type&) { return 0.0f; }  // trading posts and docks
+    virtual void reconsiderReedPoints() {}                         // thatcheries
+    virtual bool isReserved() { return false; }                    // seedlings taken by a forester
+    virtual base* getOwner() { return nullptr; }                   // seedlings: the planting building
+
     // Jobs.
     void dismissAll(const bool& withManager);
     void removeLaborer(base* laborer);

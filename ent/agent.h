@@ -102,6 +102,9 @@ public:
     float m_flActionSpeed = 1.0f;
     int32_t m_eIdleMode = MODE_IDLE;
     int32_t m_eMode = MODE_IDLE;
+    // Present in the town (citizens counted in the population) or, for
+    // vehicles and animals, kept by a building.
+    bool m_bKept = true;
     float m_flSize = 1.0f;
     int32_t m_iHeldModel = -1;
     mat4 m_matCarry;
@@ -124,6 +127,8 @@ public:
     // citizens lead.
     virtual agent* getFollower() const { return nullptr; }
     virtual void setFollower(agent*) {}
+    // A cart's own state (0 idle, 1 reserved, 3 busy); carts answer it.
+    virtual int32_t getCartState() const { return 0; }
 
     // A transport as work-plan steps drive it: its driver, the building it
     // serves, the wear of a horse's tack and shoes, and the stop where the

@@ -473,6 +473,7 @@ void uiMapView::removeTrash() {
                 while (list.size() > w) list.pop();
             };
             drop(m_aBuildings);
+            m_floorIndex.invalidate();
             drop(m_aAgents);
             drop(m_aCitizens);
             drop(m_aCarts);
@@ -526,6 +527,7 @@ void uiMapView::mergeNewEntities() {
     m_aEnts.append(m_aNewEnts);
     m_aNewEnts.clear();
     m_aBuildings.clear();
+    m_floorIndex.invalidate();
     m_aAgents.clear();
     m_aCitizens.clear();
     m_aCarts.clear();

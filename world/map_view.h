@@ -18,16 +18,22 @@
 #include "ent/citizen_records.h"
 #include "ent/door_instance.h"
 #include "ent/particle.h"
+#include "ent/resource.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
 #include "world/road_link.h"
 #include "world/soil_zone.h"
+#include "world/spatial_records.h"
+#include "world/terrain/floor_index.h"
 #include "world/terrain/terrain_grid.h"
 #include "world/tick_input.h"
 #include "world/town.h"
 
 namespace ent {
 class base;
+class agent;
+class building;
+class citizen;
 class family;
 } // namespace ent
 
@@ -161,6 +167,13 @@ public:
     chunk_array<DoorInstance> m_aDoors;
     chunk_array<particle> m_aParticles;
     chunk_array<vec3> m_aTallStructures;
+    chunk_array<fishingSpot> m_aFishingSpots;
+    // Every tree of the level (owned); the chop list holds indexes into it of
+    // the trees the construction projects need felled, in project order.
+    chunk_array<TreeInstance*> m_aTrees;
+    chunk_array<int> m_aChopList;
+    // Floors by ground cell; the tick's list rebuilds invalidate it.
+    mutable floorIndex m_floorIndex;
     // The level's ground grid (terrain::VERTEX_COUNT vertices, none before a
     // level has ground) and its chunks.
     std::unique_ptr<terrainVertex[]> m_pTerrain;
@@ -237,6 +250,8 @@ public:
     moneyStats m_moneyThisYear;
     moneyStats m_moneyLastYear;
     chunk_array<resourceTotal> m_aResourceTotals;
+    // Set by the idle-cart search when no cart outside the cart sheds is free.
+    bool m_bAllCartsBusy = true;
 
     // Citizens' tables: portrait layers, the death register, the open posts
     // and the job seekers counted in this tick.
@@ -414,6 +429,23 @@ public:
     // raised to the highest floor there (a digging site's floor is relative).
     float getTerrainHeight(const vec3& point, const bool& withBuildings) const;
     void addTallStructure(const vec3& top);
+
+    // Town-wide lookups (world/spatial_lookups.cpp, world/searches.cpp).
+    // Road distance between two nodes from the path cache, the straight
+    // distance while unknown; an unknown pair is queued while fewer than 20
+    // paths are in flight, or always with bForce.
+    float getPathDistance(NavNode* a, NavNode* b, const bool& bForce);
+    float getResourceTotal(const ent::resource::type& resource, const bool& bRecount);
+    float getMarketTotal(const ent::resource::type& resource);
+    float getExportableTotal(const ent::resource::type& resource, const bool& bDocks);
+    // The next active building of the type after `after` (null: from the
+    // start); no wrap-around.
+    ent::building* findNextBuildingByName(const str& type, ent::base* after, const bool& bManagedOnly);
+    int countCitizens() const;
+    ent::building* getConstructionDepartment() const;
+    void updateChopList();
+    void updateBuilders(const bool& force);
+    void reconsiderAllReedPoints();
 
     // GL id of the texture "models/" + name, the checkerboard's when the file
     // cannot be read, -1 only when not even that loads. Main thread only.

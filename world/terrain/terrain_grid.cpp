@@ -2,13 +2,10 @@
 
 #include <cmath>
 
-#include "buildings/building.h"
 #include "world/map_view.h"
 #include "world/terrain/ray_tests.h"
 
 namespace {
-
-constexpr float NO_FLOOR = -1e9f;
 
 // Which side of the line a-b the point lies on, in the ground plane.
 float orientation(const vec3& a, const vec3& b, float x, float z) {
@@ -66,17 +63,9 @@ float groundHeight(const terrainVertex* grid, float x, float z) {
 } // namespace
 
 float uiMapView::getTerrainHeight(const vec3& point, const bool& withBuildings) const {
-    float height = groundHeight(m_pTerrain.get(), point.x, point.z);
+    const float height = groundHeight(m_pTerrain.get(), point.x, point.z);
     if (!withBuildings) return height;
-    for (ent::base* e : m_aBuildings) {
-        if (e == m_pHover || !e || !e->isBuilding()) continue;
-        const float floor = static_cast<ent::building*>(e)->getFloorHeight(point);
-        if (floor == NO_FLOOR) continue;
-        // A digging site's floor is measured from the ground it is dug into.
-        if (e->isPit()) return floor + height;
-        height = std::max(height, floor);
-    }
-    return height;
+    return m_floorIndex.raise(m_aBuildings, m_pHover, point, height);
 }
 
 int uiMapView::getTerrainChunkIndex(const vec3& point) const {

@@ -106,6 +106,7 @@ struct floorTown {
     void place(std::initializer_list<floorBuilding*> list) {
         hw.world().m_aBuildings.clear();
         for (floorBuilding* b : list) hw.world().m_aBuildings.push(b);
+        hw.world().m_floorIndex.invalidate();
     }
     float height(bool withBuildings) { return hw.world().getTerrainHeight(vec3(100.0f, 0, 100.0f), withBuildings); }
 };

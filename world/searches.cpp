@@ -1,0 +1,247 @@
+#include "world/searches.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "buildings/building.h"
+#include "ent/agent.h"
+#include "ent/citizen.h"
+#include "ent/nav_node.h"
+#include "world/map_view.h"
+#include "world/nav/path_cache.h"
+
+namespace {
+
+constexpr float FAR = 1e9f;
+// Unknown road distances are asked for only while fewer paths are on their way.
+constexpr int PATH_REQUEST_THROTTLE = 20;
+constexpr int CART_IDLE = 0;
+constexpr int CART_BUSY = 3;
+
+using ent::building;
+using ent::resource;
+
+building* asBuilding(ent::base* e) { return e && e->isBuilding() ? dynamic_cast<building*>(e) : nullptr; }
+
+bool isActive(const building* b) { return b->m_eState == building::ACTIVE; }
+
+float flatDistance(const vec3& a, const vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+const PathCacheEntry* cachedPair(const chunk_array<chunk_array<PathCacheEntry*>>& lists, int chunk, const NavNode* a,
+                                  const NavNode* b) {
+    if (chunk < 0 || chunk >= lists.size()) return nullptr;
+    for (const PathCacheEntry* e : lists[chunk])
+        if ((e->pFrom == a && e->pTo == b) || (e->pFrom == b && e->pTo == a)) return e;
+    return nullptr;
+}
+
+// The best candidate so far by road from one node; candidates come in list
+// order and only a strictly shorter road replaces the best.
+template <class T>
+class nearestByRoad {
+public:
+    nearestByRoad(uiMapView& world, NavNode* from, float maxDistance)
+        : m_world(world), m_pFrom(from), m_flMax(maxDistance) {}
+
+    // `straight` is the candidate's straight distance to the asker.
+    void offer(T* candidate, NavNode* roadStart, float straight) {
+        if (m_flMax > 0.0f && straight > m_flMax) return;
+        if (straight > m_flBest) return;
+        const float road = m_world.getPathDistance(roadStart, m_pFrom, false);
+        if (road < m_flBest) {
+            m_flBest = road;
+            m_pBest = candidate;
+        }
+    }
+    T* best() const { return m_pBest; }
+
+private:
+    uiMapView& m_world;
+    NavNode* m_pFrom;
+    float m_flMax;
+    float m_flBest = FAR;
+    T* m_pBest = nullptr;
+};
+
+// Offers a building measured from its position to the from node.
+void offerBuilding(nearestByRoad<building>& search, building* b, NavNode* from) {
+    search.offer(b, b->getEntranceNode(), flatDistance(b->m_vPos, from->vPos));
+}
+
+bool excludedBySupplyMode(building* b, int mode) {
+    switch (mode) {
+    case SUPPLY_NO_WAREHOUSES: return b->isWarehouse();
+    case SUPPLY_NO_GRANARIES: return b->isGranary();
+    case SUPPLY_NO_HAY_BARRACKS: return b->isHayBarrack();
+    case SUPPLY_NO_POOLING_WAREHOUSES: return b->isWarehouse() && b->takesFromOthers();
+    case SUPPLY_NO_POOLING_GRANARIES: return b->isGranary() && b->takesFromOthers();
+    default: return false;
+    }
+}
+
+// A construction site that holds materials it will not use for now.
+bool isIdleSite(const building* b) {
+    return b->m_eState == building::CONSTRUCTION && (b->m_bPaused || b->m_bDemolishing);
+}
+
+bool isSupplierCandidate(building* b, resource::type type, building* requester, int mode, float minimum) {
+    if (b == requester || b->m_bTrash || !b->getEntranceNode()) return false;
+    if (!((isActive(b) && b->isSourceOf(type)) || isIdleSite(b))) return false;
+    if (excludedBySupplyMode(b, mode)) return false;
+    if (type == resource::DRINKING_WATER && b->isWell() && !b->isForProduction()) return false;
+    return unreservedStock(b, type) > minimum;
+}
+
+bool isHayDryerCandidate(building* b, float minimum) {
+    return b->isHayDryer() && isActive(b) && unreservedStock(b, resource::HAY) > minimum;
+}
+
+} // namespace
+
+float unreservedStock(const ent::base* entity, const resource::type& type) {
+    return entity->getResourceAmount(type, false, false);
+}
+
+float uiMapView::getPathDistance(NavNode* a, NavNode* b, const bool& bForce) {
+    if (!a || !b) return FAR;
+    {
+        std::lock_guard<std::mutex> cache(m_mtxPathCache);
+        // Paths are kept under the chunk of their first node, which may be either end.
+        const PathCacheEntry* e = cachedPair(m_aPathCache, a->iChunk, a, b);
+        if (!e && b->iChunk != a->iChunk) e = cachedPair(m_aPathCache, b->iChunk, a, b);
+        if (e) return e->flLength;
+    }
+    if (m_iPathRequests.load() < PATH_REQUEST_THROTTLE || bForce) findCachedPath(*this, a, b, nullptr, nullptr, false);
+    return a->vPos.distance(b->vPos);
+}
+
+ent::agent* findNearestIdleCart(building* b, const float& maxDistance) {
+    if (!gpMap) return nullptr;
+    uiMapView& w = *gpMap;
+    w.m_bAllCartsBusy = true;
+    NavNode* entrance = b ? b->getEntranceNode() : nullptr;
+    nearestByRoad<ent::agent> search(w, entrance, maxDistance);
+    for (ent::base* e : w.m_aCarts) {
+        if (!e || !e->isCart()) continue;
+        auto* cart = dynamic_cast<ent::agent*>(e);
+        if (!cart || cart->m_bKept) continue;
+        const int state = cart->getCartState();
+        if (state != CART_BUSY) w.m_bAllCartsBusy = false;
+        if (state != CART_IDLE || !b) continue;
+        // Measured from the building's entrance to where the cart stands.
+        search.offer(cart, cart->m_pCurrentNode, cart->m_vPos.distance(b->m_vPos));
+    }
+    return search.best();
+}
+
+building* findNearestSupplier(const resource::type& type, NavNode* from, building* requester, const int& mode,
+                              const float& minimum, const bool& bFirstFound) {
+    if (!gpMap || !from) return nullptr;
+    const bool hayFromDryers = type == resource::HAY && mode == SUPPLY_NO_HAY_BARRACKS;
+    nearestByRoad<building> search(*gpMap, from, 0.0f);
+    for (ent::base* e : gpMap->m_aBuildings) {
+        building* b = asBuilding(e);
+        if (!b) continue;
+        if (hayFromDryers ? !isHayDryerCandidate(b, minimum) : !isSupplierCandidate(b, type, requester, mode, minimum))
+            continue;
+        if (bFirstFound) return b;
+        offerBuilding(search, b, from);
+    }
+    return search.best();
+}
+
+building* findNearestWell(NavNode* from, const float& minimum, const float& maxDistance) {
+    if (!gpMap || !from) return nullptr;
+    nearestByRoad<building> search(*gpMap, from, maxDistance);
+    for (ent::base* e : gpMap->m_aBuildings) {
+        building* b = asBuilding(e);
+        if (!b || !b->isWell() || !b->isForCitizens() || !isActive(b)) continue;
+        if (!b->isSourceOf(resource::DRINKING_WATER) || unreservedStock(b, resource::DRINKING_WATER) <= minimum) continue;
+        offerBuilding(search, b, from);
+    }
+    return search.best();
+}
+
+building* findNearestAcceptor(const resource::type& type, NavNode* from, const float& amount, const str& excludedType) {
+    if (!gpMap || !from) return nullptr;
+    nearestByRoad<building> search(*gpMap, from, 0.0f);
+    for (ent::base* e : gpMap->m_aBuildings) {
+        building* b = asBuilding(e);
+        if (!b || !isActive(b) || !b->canAcceptResource(type, amount)) continue;
+        if (!excludedType.isEmpty() && b->getTypeName() == excludedType) continue;
+        offerBuilding(search, b, from);
+    }
+    return search.best();
+}
+
+building* findNearestSeller(const resource::type& type, NavNode* from, const float& wanted, const float& maxDistance) {
+    if (!gpMap || !from || wanted < 0.0f) return nullptr;
+    nearestByRoad<building> search(*gpMap, from, maxDistance);
+    for (ent::base* e : gpMap->m_aBuildings) {
+        building* b = asBuilding(e);
+        if (!b || !isActive(b) || !b->sellsResource(type)) continue;
+        const float stock = unreservedStock(b, type);
+        if (wanted == 0.0f ? stock <= 0.0f : stock < wanted) continue;
+        offerBuilding(search, b, from);
+    }
+    return search.best();
+}
+
+float uiMapView::getResourceTotal(const resource::type& type, const bool& bRecount) {
+    if (!bRecount) {
+        for (const resourceTotal& t : m_aResourceTotals)
+            if (t.m_iResource == type) return t.m_flTotal;
+    }
+    double sum = 0.0;
+    for (ent::base* e : m_aBuildings) {
+        building* b = asBuilding(e);
+        if (b && ((isActive(b) && b->isSourceOf(type)) || isIdleSite(b))) sum += unreservedStock(b, type);
+    }
+    return static_cast<float>(std::min(sum, static_cast<double>(FAR)));
+}
+
+float uiMapView::getMarketTotal(const resource::type& type) {
+    float sum = 0.0f;
+    for (ent::base* e : m_aBuildings) {
+        building* b = asBuilding(e);
+        if (!b || !isActive(b) || !b->sellsResource(type)) continue;
+        const float stock = unreservedStock(b, type);
+        if (stock > 0.0f) sum += stock;
+    }
+    return sum;
+}
+
+float uiMapView::getExportableTotal(const resource::type& type, const bool& bDocks) {
+    const char* kind = bDocks ? "building_trading_dock" : "building_trading_post";
+    float sum = 0.0f;
+    for (ent::base* e : m_aBuildings) {
+        building* b = asBuilding(e);
+        if (!b || !isActive(b) || !b->isType(kind)) continue;
+        const float amount = b->exportAmount(type);
+        if (amount > 0.0f) sum += amount;
+    }
+    return sum;
+}
+
+building* uiMapView::findNextBuildingByName(const str& type, ent::base* after, const bool& bManagedOnly) {
+    int start = 0;
+    if (after) {
+        start = m_aBuildings.indexOf(after);
+        if (start < 0) return nullptr;
+        ++start;
+    }
+    for (int i = start; i < m_aBuildings.size(); ++i) {
+        building* b = asBuilding(m_aBuildings[i]);
+        if (b && isActive(b) && b->isType(type) && (!bManagedOnly || b->m_pManager)) return b;
+    }
+    return nullptr;
+}
+
+building* findTownHall() {
+    if (!gpMap) return nullptr;
+    for (ent::base* e : gpMap->m_aBuildings) {
+        building* b = asBuilding(e);
+        if (b && b->isRada() && isActive(b)) return b;
+    }
+    return nullptr;
+}
