@@ -3,7 +3,12 @@
 #include "buildings/building_resource.h"
 #include "buildings/catalogue.h"
 #include "core/log.h"
+#include "ent/bird.h"
 #include "ent/citizen.h"
+#include "ent/duck.h"
+#include "ent/livestock_animal.h"
+#include "ent/livestock_chick.h"
+#include "ent/messenger.h"
 #include "ent/particle_emitter.h"
 #include "ent/particle_once.h"
 
@@ -25,6 +30,14 @@ const creatorRow kCreators[] = {
     {"particle_emitter", &create<ent::particle_emitter>},
     {"particle_once", &create<ent::particle_once>},
     {"citizen", &create<ent::citizen>},
+    {"cow", &create<ent::cow>},
+    {"chick", &create<ent::chick>},
+    {"pig", &create<ent::pig>},
+    {"horse", &create<ent::horse>},
+    {"sheep", &create<ent::sheep>},
+    {"bird", &create<ent::bird>},
+    {"duck", &create<ent::duck>},
+    {"messenger", &create<ent::messenger>},
 };
 
 } // namespace

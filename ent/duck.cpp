@@ -1,0 +1,74 @@
+#include "ent/duck.h"
+
+#include <cmath>
+
+#include "ent/building_part.h"
+#include "world/map_view.h"
+
+namespace ent {
+
+using namespace animal_kit;
+
+namespace {
+constexpr int SKINNED_BONES = 64;
+}
+
+bool isWinterMonth()
+{
+    if (!gpMap)
+        return false;
+    int month = static_cast<int>(std::floor(gpMap->m_dYearTime * 0.0006)) % 12;
+    return month == 11 || month == 0 || month == 1;
+}
+
+duck::duck()
+{
+    addModelPart(*this, "animal_duck.tst");
+    setupBones(*this, -1, SKINNED_BONES);
+    m_flWalkSpeed = 0.2f;
+}
+
+void duck::startSwim()
+{
+    if (!gpMap)
+        return;
+    for (int i = 0; i < WATER_TRIES; ++i) {
+        vec3 point(m_vPos.x + randomFraction() * 20.0f - 10.0f, m_vPos.y,
+                   m_vPos.z + randomFraction() * 20.0f - 10.0f);
+        if (gpMap->getTerrainHeight(point, true) <= 0.0f) {
+            walkTo(*this, point);
+            return;
+        }
+    }
+}
+
+void duck::update()
+{
+    // The whole body hangs on the first bone.
+    if (!m_aBoneMatrices.isEmpty())
+        m_aBoneMatrices[0] = m_matWorld;
+    if (pathIsEmpty() && now() >= m_flNextSwimTime)
+        startSwim();
+    agent::update();
+    setBox(*this, 5.0f, 0.0f, 16.0f * m_flSize);
+}
+
+void duck::onPathEnd()
+{
+    m_flNextSwimTime = static_cast<float>(now() + REST_TIME);
+    agent::onPathEnd();
+}
+
+animalDraw duck::getDrawPlan(int) const
+{
+    animalDraw plan;
+    if (isWinterMonth())
+        return plan;
+    plan.m_bDrawn = true;
+    plan.m_iModel = m_aParts.isEmpty() ? -1 : m_aParts[0]->m_iModel;
+    // The pose already carries the world matrix.
+    plan.m_bWithScale = false;
+    return plan;
+}
+
+} // namespace ent
