@@ -17,6 +17,8 @@ class uiBuildingProperties;
 struct DoorInstance;
 struct NavNode;
 struct NavWall;
+struct deal;
+struct pathPoint;
 
 namespace ai {
 class task;
@@ -24,6 +26,7 @@ class task;
 
 namespace ent {
 
+class agent;
 class citizen;
 class family;
 class base_cart;
@@ -311,6 +314,74 @@ public:
     virtual chunk_array<citizen*>* getPupils() { return nullptr; }
     virtual int getPupilCapacity() { return 0; }
     virtual NavNode* getFreeSeat(const int&) { return nullptr; }
+
+    // Work-plan steps completed at the building. Each kind overrides the
+    // ones its steps use; the bodies here do nothing, give no plan and
+    // report a work unit finished or an arrival accepted, so that no agent
+    // waits for ever at a building that does not know the step.
+    virtual bool turnToWindStep(agent*) { return true; }
+    virtual bool grindStep() { return true; }
+    virtual void toggleRunning() {}
+    virtual bool drawWaterStep(agent*) { return true; }
+    virtual int getDryingSlotCount() { return 0; }
+    virtual bool advanceDrying(const int&) { return true; }
+    virtual bool advanceBoatBuild() { return true; }
+    virtual bool carpentryStep() { return true; }
+    virtual bool advanceDig(agent*) { return true; }
+    virtual void queueBatch() {}
+    virtual void finishBatch() {}
+    virtual void advanceForming() {}
+    virtual void loadCharcoal() {}
+    virtual void loadIronOre() {}
+    virtual void takeOutIron() {}
+    virtual bool advanceWheel(agent*) { return true; }
+    virtual void depositStep(NavNode*) {}
+    virtual void onWorkUnitDone() {}
+    virtual void releaseAllPastureAnimals() {}
+    virtual void releasePastureAnimalsOf(base*) {}
+    virtual int getFieldRowCount() { return 0; }
+    virtual void getFieldPath(const int&, chunk_array<pathPoint>&) {}
+    virtual int getGardenBedCount() { return 0; }
+    virtual void startGardenBedWork(const int&) {}
+    virtual void resetGardenBed(const int&) {}
+    virtual void markSheepShorn() {}
+    virtual void stopFullingWheel() {}
+    virtual void freeChapelPlace() {}
+    virtual bool isVisitOver(agent*, NavNode*) { return true; }
+    virtual bool addIdleWorker(agent*) { return false; }
+    virtual void chooseHarvestSite() {}
+    virtual void removeIdleWorker(agent*) {}
+    virtual void plantSeedling() {}
+    virtual void addToWaitingList(agent*) {}
+    virtual bool getSeatHeading(NavNode*, float&) { return false; }
+    // A felling site: its three stages, then the two carriers of the log.
+    virtual bool chopStep() { return true; }
+    virtual bool fallStep() { return true; }
+    virtual bool cutStep() { return true; }
+    virtual agent* getFirstCarrier() { return nullptr; }
+    virtual void setFirstCarrier(agent*) {}
+    virtual agent* getSecondCarrier() { return nullptr; }
+    virtual void setSecondCarrier(agent*) {}
+    virtual building* getNextSite() { return nullptr; }
+    virtual int getTreeIndex() { return -1; }
+    // Animals arriving, bought or handed over by a trader.
+    virtual void arriveAnimal(base*) {}
+    virtual void setWaiting(agent*) {}
+    virtual void addCow(agent*) {}
+    virtual void addOx(agent*) {}
+    virtual void addHorse(agent*) {}
+    virtual void addAnimal(agent*) {}
+    virtual bool buyCattle(deal*) { return true; }
+    virtual bool buySheep(deal*) { return true; }
+    virtual bool buyHorses(deal*) { return true; }
+    virtual bool acceptTrader(base*, deal*) { return true; }
+    virtual bool receivePigs(base*, deal*) { return true; }
+    virtual bool receiveChickens(base*, deal*) { return true; }
+    // Plans made when a step asks for the next one.
+    virtual std::shared_ptr<ai::task> planCartTask(citizen*, base_cart*) { return nullptr; }
+    virtual std::shared_ptr<ai::task> planHarvestTransport(agent*, const bool&) { return nullptr; }
+    // Whether a dwelling's whole family is in.
+    virtual bool allMembersHome() { return true; }
 
     // Construction materials still to deliver; filled by the construction code.
     virtual void rebuildNeededResources() {}

@@ -6,6 +6,7 @@
 
 #include "core/archive.h"
 #include "core/calendar.h"
+#include "buildings/building.h"
 #include "core/log.h"
 #include "ent/building_part.h"
 #include "ent/door_instance.h"
@@ -140,6 +141,25 @@ void agent::setCurrentNode(NavNode* node) {
 }
 
 void agent::releaseCurrentNode() { setCurrentNode(nullptr); }
+
+void agent::startFieldPath(base* site, const int& row) {
+    m_pWorkSite = site;
+    releaseCurrentNode();
+    m_pPendingNode = nullptr;
+    chunk_array<pathPoint> path;
+    if (site && site->isBuilding()) static_cast<building*>(site)->getFieldPath(row, path);
+    path.insert(0, pointAt(m_vPos));
+    m_iPathIndex = 0;
+    m_flCatchUp = 1.0f;
+    // A field without a path has nothing to walk: the plan goes on.
+    if (path.size() < 2) {
+        m_pWorkSite = nullptr;
+        m_aPath.clear();
+        return;
+    }
+    m_aPath = smoothPath(path, getSmoothRadius(), SMOOTH_PASSES);
+    measurePath();
+}
 
 void agent::placeOnNode(NavNode* node) {
     setCurrentNode(node);

@@ -139,8 +139,15 @@ public:
     virtual void setHorseshoeCondition(const float&) {}
     virtual void assignToBuilding(NavNode*, const bool&) {}
     virtual void releasePassengers() {}
+    // The citizen who drives this transport; none for everything else.
+    virtual agent* getDriver() const { return nullptr; }
     // Put at once on a node (the count moving with it), standing on its spot.
     void placeOnNode(NavNode* node);
+    // Gives back the node the agent stands on; it stands nowhere then.
+    void releaseCurrentNode();
+    // Walks a field's work path (one row, or the whole path for -1) from
+    // where the agent stands.
+    void startFieldPath(base* site, const int& row);
 
     void startPathTo(NavNode* target);
     static chunk_array<pathPoint> smoothPath(const chunk_array<pathPoint>& path, const float& radius,
@@ -170,7 +177,6 @@ protected:
     void updateHeight();
     void walkStraightTo(NavNode* node);
     void setCurrentNode(NavNode* node);
-    void releaseCurrentNode();
     void clearPath();
     bool pathIsEmpty() const;
     // A request from the agent's position, for an agent between nodes.

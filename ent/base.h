@@ -20,6 +20,8 @@ class task;
 
 namespace ent {
 
+class agent;
+
 // The root of every object that lives in the world. The world owns every
 // entity and frees it only in its trash sweep; everything here runs on the
 // main thread.
@@ -151,6 +153,11 @@ public:
     virtual float getBuyAmount(const resource::type&) { return 0.0f; }
     virtual float getPrice(const resource::type&) { return 0.0f; }
     virtual void onNewYear() {}
+    // Vehicles as work-plan steps use them: who pulls a hand cart and in
+    // which state it is, the node it is left at, and its wear.
+    virtual void setCartMaster(agent*, const int&) {}
+    virtual void setStandNode(NavNode*) {}
+    virtual void setCondition(const float&) {}
 
     void setPosition(const vec3& pos);
     vec3 getPosition() const { return m_vPos; }

@@ -250,6 +250,7 @@ private:
     action* appendAction(NavNode* node, const float& wait, const int& kind);
     action* newAction(NavNode* node, const float& wait, const int& kind);
     void setStartTimeIfEmpty(const float& wait);
+    void jumpToFrontNode(ent::agent* agent);
     action* addTransfer(NavNode* node, const int& heldModel, ent::base* ent, const ent::resource& resource,
                         const float& amount, const int& statMode, const bool& walkStraight);
 };

@@ -1,0 +1,607 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/log.h"
+#include "ent/nav_node.h"
+#include "tests/ent/task_finish_world.h"
+
+namespace {
+
+using ai::action;
+using ai::task;
+
+ent::resource res(ent::resource::type type) { return ent::resource{type, 0.0f, false, false}; }
+
+std::string num(float v) { return std::to_string(static_cast<int>(v)); }
+
+// Every statistic a transfer may reach, written down as it arrives.
+void recordStatistics(std::vector<std::string>& out) {
+    ai::taskWorldHooks& world = ai::taskWorld();
+    world.addResourceSold = [&out](int, float a, float m) { out.push_back("sold " + num(a) + " " + num(m)); };
+    world.addResourceProduced = [&out](int, float a) { out.push_back("produced " + num(a)); };
+    world.addResourceSpent = [&out](int, float a) { out.push_back("spent " + num(a)); };
+    world.addResourceExported = [&out](int, float a) { out.push_back("exported " + num(a)); };
+    world.addResourceImported = [&out](int, float a) { out.push_back("imported " + num(a)); };
+}
+
+std::string captured(const std::function<void()>& run) {
+    const bool verbose = gbVerbose;
+    gbVerbose = true;
+    testing::internal::CaptureStdout();
+    run();
+    std::string out = testing::internal::GetCapturedStdout();
+    gbVerbose = verbose;
+    return out;
+}
+
+} // namespace
+
+TEST(TaskFinishTransfer, StatisticsByModeValueAndSign) {
+    struct row {
+        int mode;
+        float value;
+        float amount;
+        std::vector<std::string> statistics;
+        std::vector<std::string> production;  // amount and value recorded by the building
+    };
+    const std::vector<row> rows = {
+        {action::STAT_NONE, 0.0f, -10.0f, {}, {}},
+        {action::STAT_PRODUCED, 0.0f, 10.0f, {"produced 10"}, {}},
+        {action::STAT_SPENT, 0.0f, -10.0f, {"spent 10"}, {}},
+        {action::STAT_EXPORTED, 0.0f, -10.0f, {"exported 10"}, {}},
+        {action::STAT_IMPORTED, 0.0f, 10.0f, {"imported 10"}, {}},
+        {action::STAT_SOLD, 0.0f, -10.0f, {"sold -10 0"}, {}},
+        {action::STAT_SOLD, 7.0f, -10.0f, {"sold -10 7"}, {}},
+        {action::STAT_NONE, 7.0f, -10.0f, {}, {"10 7"}},
+        {action::STAT_PRODUCED, 7.0f, 10.0f, {}, {"-10 7"}},
+        {action::STAT_BUILDING_PRODUCTION, 0.0f, -10.0f, {}, {"10 0"}},
+        {42, 0.0f, -10.0f, {}, {}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE("mode " + std::to_string(r.mode) + " value " + num(r.value) + " amount " + num(r.amount));
+        finishWorld w;
+        std::vector<std::string> statistics;
+        recordStatistics(statistics);
+        w.work->addResource(ent::resource::WOOD, 100.0f);
+        auto plan = std::make_shared<task>();
+        plan->addResourceTransfer(w.a, 0.0f, -1, w.work, res(ent::resource::WOOD), r.amount, r.value, r.mode);
+        plan->finishAction(w.citizen);
+
+        EXPECT_TRUE(plan->m_aActions.isEmpty());
+        EXPECT_FLOAT_EQ(w.work->getResourceAmount(ent::resource::WOOD, true, true), 100.0f + r.amount);
+        EXPECT_FLOAT_EQ(w.work->getResourceAmount(ent::resource::WOOD, false, false), 100.0f + r.amount);
+        EXPECT_EQ(statistics, r.statistics);
+        std::vector<std::string> production;
+        for (const resourceStat& s : w.work->m_aProduction) production.push_back(num(s.m_flAmount) + " " + num(s.m_flValue));
+        EXPECT_EQ(production, r.production);
+        plan.reset();
+        EXPECT_FLOAT_EQ(w.work->getResourceAmount(ent::resource::WOOD, false, false), 100.0f + r.amount);
+    }
+}
+
+TEST(TaskFinishTransfer, AStepWhoseTargetWentAwayChangesNothing) {
+    finishWorld w;
+    std::vector<std::string> statistics;
+    recordStatistics(statistics);
+    w.work->addResource(ent::resource::WOOD, 100.0f);
+    task plan;
+    plan.addResourceTransfer(w.a, 0.0f, -1, w.work, res(ent::resource::WOOD), -10.0f, 5.0f, action::STAT_SOLD);
+    plan.m_aActions[0]->_pEnt = nullptr;
+    plan.finishAction(w.citizen);
+    EXPECT_TRUE(plan.m_aActions.isEmpty());
+    EXPECT_TRUE(statistics.empty());
+    EXPECT_FLOAT_EQ(w.work->getResourceAmount(ent::resource::WOOD, true, false), 100.0f);
+}
+
+TEST(TaskFinishOrder, NothingHappensWhilePaused) {
+    finishWorld w;
+    w.citizen->m_pWorkplace = w.work;
+    auto plan = std::make_shared<task>();
+    plan->addWalkAndWait(w.a, 0.0f, -1);
+    plan->addEntAction(w.work, action::NEXT_WORK_TASK);
+    w.h.world().m_bPaused = true;
+    plan->finishAction(w.citizen);
+    EXPECT_EQ(plan->m_aActions.size(), 2);
+
+    // The pause is asked again before the node-less step reached by the tail.
+    w.h.world().m_bPaused = false;
+    auto pausing = std::make_shared<task>();
+    pausing->addAction(w.a, 0.0f, nullptr, action::WALK_AND_WAIT, false, -1, nullptr, 0.0f);
+    pausing->addEntAction(w.work, action::NEXT_WORK_TASK);
+    ai::taskWorld().addResourceProduced = [&](int, float) { w.h.world().m_bPaused = true; };
+    pausing->m_aActions[0]->m_iKind = action::TRANSFER_RESOURCE;
+    pausing->m_aActions[0]->_pEnt = w.work;
+    pausing->m_aActions[0]->m_iStatMode = action::STAT_PRODUCED;
+    pausing->finishAction(w.citizen);
+    ASSERT_EQ(pausing->m_aActions.size(), 1);
+    EXPECT_EQ(pausing->m_aActions[0]->m_iKind, action::NEXT_WORK_TASK);
+    EXPECT_TRUE(w.calls.empty());
+    w.h.world().m_bPaused = false;
+}
+
+TEST(TaskFinishOrder, AnEmptyPlanLogsItsLine) {
+    finishWorld w;
+    task plan;
+    EXPECT_NE(captured([&] { plan.finishAction(w.citizen); }).find("task::finishAction NO ACTIONS!"), std::string::npos);
+}
+
+// Node-less steps that ask for more work are finished in the same call; a
+// worker with no workplace ends the shift at each of them.
+TEST(TaskFinishOrder, ANodelessChainFinishesInOneCall) {
+    finishWorld w;
+    w.citizen->m_bAtWork = true;
+    w.citizen->m_flTiredness = 0.4f;
+    auto plan = std::make_shared<task>();
+    plan->addWalkAndWait(w.a, 0.0f, -1);
+    plan->addEntAction(w.work, action::NEXT_WORK_TASK);
+    plan->addEntAction(w.work, action::NEXT_BUILDER_TASK);
+    plan->addEntAction(w.work, action::NEXT_CART_TASK);
+    plan->addWalkAndWait(w.b, 4.0f, -1);
+    w.h.setGameTime(6000.0);
+    plan->finishAction(w.citizen);
+    ASSERT_EQ(plan->m_aActions.size(), 1);
+    EXPECT_EQ(plan->m_aActions[0]->m_pNode, w.b);
+    // Each of them ended the shift again, the later ones rested.
+    EXPECT_FALSE(w.citizen->m_bAtWork);
+    EXPECT_EQ(w.citizen->m_flFatigue, 0.0f);
+    EXPECT_EQ(w.citizen->m_flTiredness, 0.0f);
+    // The next step's wait starts now.
+    EXPECT_EQ(plan->m_flStartTime, 6004.0f);
+    EXPECT_EQ(w.a->_iRefCount.load(), 0);
+}
+
+TEST(TaskFinishOrder, JumpsAndCrossingsFollowTheIslands) {
+    struct row {
+        const char* what;
+        int kind;
+        int nextIsland;
+        bool landsOnNext;
+    };
+    const std::vector<row> rows = {
+        {"a jump", action::JUMP_TO_NODE, 2, false},
+        {"a crossing on one island", action::CROSS_TO_NODE, 1, false},
+        {"a crossing to another island", action::CROSS_TO_NODE, 2, true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        finishWorld w;
+        NavNode* edge = w.h.addNode(vec3(50, 0, 0), 1);
+        NavNode* across = w.h.addNode(vec3(80, 0, 30), r.nextIsland);
+        edge->iIsland = 1;
+        across->iIsland = r.nextIsland;
+        w.citizen->placeOnNode(w.a);
+        auto plan = std::make_shared<task>();
+        plan->addWalkAndWait(w.a, 0.0f, -1);
+        plan->addAction(edge, 0.0f, nullptr, r.kind, false, -1, nullptr, 0.0f);
+        plan->addWalkAndWait(across, 0.0f, -1);
+        plan->finishAction(w.citizen);
+
+        NavNode* landed = r.landsOnNext ? across : edge;
+        EXPECT_EQ(w.citizen->m_pCurrentNode, landed);
+        EXPECT_EQ(w.citizen->m_vPos, landed->vPos);
+        ASSERT_EQ(plan->m_aActions.size(), 1);
+        EXPECT_EQ(plan->m_aActions[0]->m_pNode, across);
+        EXPECT_EQ(w.a->_iRefCount.load(), 0);
+        EXPECT_EQ(edge->_iRefCount.load(), r.landsOnNext ? 0 : 1);
+        EXPECT_EQ(across->_iRefCount.load(), r.landsOnNext ? 2 : 1);
+    }
+}
+
+TEST(TaskFinishOrder, ATiredWorkersLoopStepEndsTheShift) {
+    finishWorld w;
+    w.citizen->m_bAtWork = true;
+    w.citizen->m_flTiredness = 1.0f;
+    auto plan = std::make_shared<task>();
+    plan->addWalkAndWait(w.a, 0.0f, -1);
+    plan->addAction(w.b, 2.0f, nullptr, action::WORK_LOOP, false, -1, w.work, 0.0f);
+    plan->addAction(w.b, 2.0f, nullptr, action::WORK_LOOP, false, -1, w.work, 0.0f);
+    plan->addWalkAndWait(w.a, 3.0f, -1);
+    plan->finishAction(w.citizen);
+    ASSERT_EQ(plan->m_aActions.size(), 1);
+    EXPECT_EQ(plan->m_aActions[0]->m_flWait, 3.0f);
+    EXPECT_FALSE(w.citizen->m_bAtWork);
+    EXPECT_EQ(w.citizen->m_flTiredness, 0.0f);
+    EXPECT_EQ(w.b->_iRefCount.load(), 0);
+}
+
+TEST(TaskFinishOrder, ReservedAndUnknownKindsCompleteWithoutEffect) {
+    for (int kind : {29, 30, 39, 56, 57, 61, 62, 63, 70, 999, -4}) {
+        SCOPED_TRACE(kind);
+        finishWorld w;
+        auto plan = w.planOf(kind, w.a, w.work, w.work, 3.0f);
+        plan->addWalkAndWait(w.b, 0.0f, -1);
+        const std::string log = captured([&] { plan->finishAction(w.citizen); });
+        EXPECT_EQ(plan->m_aActions.size(), 1);
+        EXPECT_TRUE(w.calls.empty());
+        EXPECT_EQ(log.find("WARNING: ") != std::string::npos, kind == 999 || kind == -4);
+    }
+}
+
+namespace {
+
+enum outcome { COMPLETES, STAYS, HANDS_OVER };
+
+struct kindRow {
+    const char* what;
+    int kind;
+    outcome expected;
+    std::vector<std::string> calls;
+    // Sets the step and the world up; the step is the plan's front step.
+    std::function<void(finishWorld&, action&)> setUp = nullptr;
+    // Looks at the effect afterwards.
+    std::function<void(finishWorld&)> check = nullptr;
+    bool answer = true;
+};
+
+// One step of the kind, aimed at the workplace, then a plain walk; the plan
+// is the citizen's own.
+void runKindRows(const std::vector<kindRow>& rows) {
+    for (const kindRow& r : rows) {
+        SCOPED_TRACE(r.what);
+        finishWorld w;
+        w.work->m_bAnswer = r.answer;
+        auto plan = w.planOf(r.kind, w.a, w.work, nullptr, 1.0f);
+        plan->addWalkAndWait(w.b, 0.0f, -1);
+        w.citizen->setTask(plan, false);
+        if (r.setUp) r.setUp(w, *plan->m_aActions[0]);
+        plan->finishAction(w.citizen);
+        const bool handedOver = w.citizen->m_pTask && w.citizen->m_pTask != plan;
+        const outcome got = handedOver ? HANDS_OVER : plan->m_aActions.size() == 2 ? STAYS : COMPLETES;
+        EXPECT_EQ(got, r.expected);
+        EXPECT_EQ(w.calls, r.calls);
+        if (r.check) r.check(w);
+    }
+}
+
+} // namespace
+
+TEST(TaskFinishKinds, WorkAtBuildings) {
+    runKindRows({
+        {"the windmill is switched", action::TOGGLE_WINDMILL, COMPLETES, {"toggleRunning"}},
+        {"turning to the wind, done", action::TURN_WINDMILL, COMPLETES, {"turnToWindStep"}},
+        {"turning to the wind, not yet", action::TURN_WINDMILL, STAYS, {"turnToWindStep"}, nullptr, nullptr, false},
+        {"grinding, not yet", action::GRIND_GRAIN, STAYS, {"grindStep"}, nullptr, nullptr, false},
+        {"grinding ends with the shift", action::GRIND_GRAIN, COMPLETES, {"grindStep"},
+         [](finishWorld& w, action&) { w.citizen->m_flTiredness = 1.0f; }, nullptr, false},
+        {"a boat, not yet", action::BUILD_BOAT, STAYS, {"advanceBoatBuild"}, nullptr, nullptr, false},
+        {"carpentry, done", action::CARPENTER_WORK, COMPLETES, {"carpentryStep"}},
+        {"water drawn", action::DRAW_WATER, COMPLETES, {"drawWaterStep"}},
+        {"hay in slot 1", action::DRY_HAY, COMPLETES, {"advanceDrying 1"}},
+        {"hay in a slot the dryer lacks", action::DRY_HAY, COMPLETES, {},
+         [](finishWorld&, action& s) { s.m_flParam = 7.0f; }},
+        {"digging goes on", action::DIG_CLAY, STAYS, {"advanceDig"}, nullptr,
+         [](finishWorld& w) { EXPECT_EQ(w.citizen->m_iAnimation, 21); }, false},
+        {"a tannery batch", action::TANNERY_BATCH, COMPLETES, {"queueBatch"}},
+        {"a distillery batch", action::DISTILLERY_BATCH, COMPLETES, {"queueBatch"}},
+        {"bricks finished", action::FINISH_BRICKS, COMPLETES, {"finishBatch"}},
+        {"bricks formed", action::FORM_BRICKS, COMPLETES, {"advanceForming"}},
+        {"charcoal", action::LOAD_CHARCOAL, COMPLETES, {"loadCharcoal"}},
+        {"iron ore", action::LOAD_IRON_ORE, COMPLETES, {"loadIronOre"}},
+        {"iron", action::TAKE_OUT_IRON, COMPLETES, {"takeOutIron"}},
+        {"the salt wheel, not yet", action::TURN_SALT_WHEEL, STAYS, {"advanceWheel"}, nullptr, nullptr, false},
+        {"a deposit", action::DEPOSIT_STEP, COMPLETES, {"depositStep"}},
+        {"a field work unit", action::FIELD_WORK_UNIT, COMPLETES, {"onWorkUnitDone"}},
+        {"the pasture let go", action::RELEASE_PASTURE, COMPLETES, {"releaseAllPastureAnimals"}},
+        {"one farm's animals let go", action::RELEASE_PASTURE_OF, COMPLETES, {"releasePastureAnimalsOf"}},
+        {"garden bed 2 started", action::START_GARDEN_BED, COMPLETES, {"startGardenBedWork 2"},
+         [](finishWorld&, action& s) { s.m_flParam = 2.0f; }},
+        {"garden bed 0 reset", action::RESET_GARDEN_BED, COMPLETES, {"resetGardenBed 0"},
+         [](finishWorld&, action& s) { s.m_flParam = 0.0f; }},
+        {"a garden bed the house lacks", action::START_GARDEN_BED, COMPLETES, {},
+         [](finishWorld&, action& s) { s.m_flParam = -1.0f; }},
+        {"sheep shorn", action::MARK_SHEEP_SHORN, COMPLETES, {"markSheepShorn"}},
+        {"the fulling wheel stops", action::STOP_FULLING_WHEEL, COMPLETES, {"stopFullingWheel"}},
+        {"a chapel place freed", action::FREE_CHAPEL_PLACE, COMPLETES, {"freeChapelPlace"}},
+        {"the gazebo visit goes on", action::VISIT_GAZEBO, STAYS, {"isVisitOver"}, nullptr, nullptr, false},
+        {"a seedling", action::PLANT_SEEDLING, COMPLETES, {"plantSeedling"}},
+        {"entering", action::ENTER_BUILDING, COMPLETES, {"arriveEnt"},
+         [](finishWorld& w, action& s) { s.m_pSecondEnt = w.work; }},
+        {"leaving", action::LEAVE_BUILDING, COMPLETES, {"removeEnt"},
+         [](finishWorld& w, action& s) { s.m_pSecondEnt = w.work; }},
+        {"leaving nowhere", action::LEAVE_BUILDING, COMPLETES, {}},
+        {"woodcutters wait", action::JOIN_WOODCUTTERS, STAYS, {"addIdleWorker", "chooseHarvestSite"}},
+        {"a tired woodcutter goes", action::JOIN_WOODCUTTERS, COMPLETES, {"removeIdleWorker"},
+         [](finishWorld& w, action&) { w.citizen->m_flTiredness = 1.0f; }},
+    });
+}
+
+TEST(TaskFinishKinds, ConstructionAndDemolition) {
+    runKindRows({
+        {"a build step completed", action::COMPLETE_BUILD_STEP, COMPLETES, {"completeBuildStep 1 23"},
+         [](finishWorld& w, action& s) {
+             s.m_pSecondEnt = w.work;
+             s.m_iParam = 1023;
+             w.work->m_aParts.push(nullptr);
+             w.work->m_aParts.push(nullptr);
+         },
+         [](finishWorld& w) { w.work->m_aParts.clear(); }},
+        {"a build step of a part the site lacks", action::COMPLETE_BUILD_STEP, COMPLETES, {},
+         [](finishWorld& w, action& s) {
+             s.m_pSecondEnt = w.work;
+             s.m_iParam = 5002;
+         }},
+        {"a build step removed", action::REMOVE_BUILD_STEP, COMPLETES, {"removeBuildStep 0 7"},
+         [](finishWorld& w, action& s) {
+             s.m_flParam = 7.0f;
+             w.work->m_aParts.push(nullptr);
+         },
+         [](finishWorld& w) { w.work->m_aParts.clear(); }},
+        {"the demolished building fades", action::BUILDING_START_FADE_OUT, COMPLETES, {"startFadeOut 1"},
+         [](finishWorld& w, action&) { w.citizen->placeOnNode(w.b); },
+         [](finishWorld& w) {
+             EXPECT_EQ(w.citizen->m_pCurrentNode, nullptr);
+             EXPECT_EQ(w.b->_iRefCount.load(), 1);  // the plan's remaining step
+         }},
+        {"an entity marked for removal", action::DELETE_ENT, COMPLETES, {},
+         nullptr, [](finishWorld& w) { EXPECT_TRUE(w.work->m_bTrash); }},
+    });
+}
+
+TEST(TaskFinishKinds, CitizensAndMoney) {
+    runKindRows({
+        {"home", action::ARRIVE_HOME, COMPLETES, {}, nullptr, [](finishWorld& w) { EXPECT_TRUE(w.citizen->m_bAtHome); }},
+        {"a lesson", action::LEARN, COMPLETES, {}, nullptr,
+         [](finishWorld& w) { EXPECT_FLOAT_EQ(w.citizen->m_flEducation, 0.01f); }},
+        {"a shift starts", action::START_SHIFT, COMPLETES, {},
+         [](finishWorld& w, action&) {
+             w.citizen->m_flTiredness = 0.5f;
+             w.citizen->m_flFatigue = 0.5f;
+         },
+         [](finishWorld& w) {
+             EXPECT_TRUE(w.citizen->m_bAtWork);
+             EXPECT_EQ(w.citizen->m_flTiredness + w.citizen->m_flFatigue, 0.0f);
+         }},
+        {"wages earned", action::EARN_MONEY, COMPLETES, {},
+         [](finishWorld& w, action& s) {
+             s.m_flParam = 12.0f;
+             w.h.world().m_flTreasury = 100.0f;
+         },
+         [](finishWorld& w) {
+             EXPECT_FLOAT_EQ(w.h.world().m_flTreasury, 112.0f);
+             EXPECT_FLOAT_EQ(w.h.world().m_moneyThisYear.m_aflAmounts[6], 12.0f);
+         }},
+        {"a family paid", action::PAY_FAMILY, COMPLETES, {},
+         [](finishWorld& w, action& s) {
+             s.m_flParam = 5.0f;
+             w.h.world().m_flTreasury = 100.0f;
+         },
+         [](finishWorld& w) {
+             EXPECT_FLOAT_EQ(w.h.world().m_flTreasury, 95.0f);
+             EXPECT_FLOAT_EQ(w.h.world().m_moneyThisYear.m_aflAmounts[8], -5.0f);
+             EXPECT_FLOAT_EQ(w.family.m_flMoney, 5.0f);
+         }},
+        {"a manager appointed", action::BECOME_MANAGER, COMPLETES, {},
+         [](finishWorld& w, action& s) {
+             s.m_pSecondEnt = w.work;
+             w.work->m_bManagerVacant = true;
+         },
+         [](finishWorld& w) { EXPECT_EQ(w.work->m_pManager, w.citizen); }},
+        {"queueing at a well", action::JOIN_QUEUE, STAYS, {"addToWaitingList"}, nullptr,
+         [](finishWorld& w) {
+             EXPECT_EQ(w.citizen->m_pTask, nullptr);
+             EXPECT_EQ(w.citizen->m_eMode, ent::agent::MODE_QUEUED);
+         }},
+        {"the speed of a step", action::SET_SPEED_FACTOR, COMPLETES, {},
+         [](finishWorld&, action& s) { s.m_flFactor = 0.25f; },
+         [](finishWorld& w) { EXPECT_EQ(w.citizen->m_flActionSpeed, 0.25f); }},
+    });
+}
+
+namespace {
+
+// A cart and a transport that write down what steps do to them.
+struct recordingCart : testEntity {
+    explicit recordingCart(std::vector<std::string>* log) : testEntity(testEntity::CART), m_pCalls(log) {}
+    void setCartMaster(ent::agent* master, const int& state) override {
+        m_pCalls->push_back(std::string("master ") + (master ? "set" : "none") + " state " + std::to_string(state));
+    }
+    void setStandNode(NavNode*) override { m_pCalls->push_back("stand node"); }
+    void setCondition(const float& c) override { m_pCalls->push_back("condition " + num(c)); }
+    std::vector<std::string>* m_pCalls;
+};
+
+struct recordingTransport : ent::agent {
+    explicit recordingTransport(std::vector<std::string>* log, bool fishing = false)
+        : m_pCalls(log), m_bFishing(fishing) {}
+    const char* className() const override { return "recording_transport"; }
+    bool isTransport() const override { return true; }
+    bool isFishingBoat() const override { return m_bFishing; }
+    void setDriver(ent::agent* d) override { m_pCalls->push_back(std::string("driver ") + (d ? "set" : "none")); }
+    void setLinkBuilding(ent::base* b) override { m_pCalls->push_back(std::string("link ") + (b ? "set" : "none")); }
+    void setCondition(const float& c) override { m_pCalls->push_back("condition " + num(c)); }
+    void setTackCondition(const float& c) override { m_pCalls->push_back("tack " + num(c)); }
+    void setHorseshoeCondition(const float& c) override { m_pCalls->push_back("shoes " + num(c)); }
+    void assignToBuilding(NavNode*, const bool& home) override {
+        m_pCalls->push_back(std::string("assign ") + (home ? "home" : "park"));
+    }
+    void releasePassengers() override { m_pCalls->push_back("passengers off"); }
+    std::vector<std::string>* m_pCalls;
+    bool m_bFishing;
+};
+
+} // namespace
+
+TEST(TaskFinishKinds, CartsAndTransports) {
+    struct row {
+        const char* what;
+        int kind;
+        bool onCart;
+        std::vector<std::string> calls;
+        bool withCartAfter;
+    };
+    const std::vector<row> rows = {
+        {"a cart taken", action::TAKE_CART, true, {"master set state 2"}, true},
+        {"a cart taken again", action::RETAKE_CART, true, {"master set state 2"}, true},
+        {"a cart returned", action::RETURN_CART, true, {"master none state 0", "stand node"}, false},
+        {"a cart parked to load", action::PARK_CART_TO_LOAD, true, {"master none state 1"}, false},
+        {"a cart parked to unload", action::PARK_CART_TO_UNLOAD, true, {"master none state 1"}, false},
+        {"a cart parked", action::PARK_CART, true, {"master none state 1"}, false},
+        {"a cart repaired", action::REPAIR_VEHICLE, true, {"condition 1"}, true},
+        {"a wagon repaired", action::REPAIR_VEHICLE, false, {"condition 1"}, true},
+        {"a wagon given its building", action::SET_VEHICLE_BUILDING, false, {"link set"}, true},
+        {"a wagon without building", action::CLEAR_VEHICLE_BUILDING, false, {"link none"}, true},
+        {"new tack", action::REPLACE_TACK, false, {"tack 1"}, true},
+        {"new horseshoes", action::RESHOE_HORSE, false, {"shoes 1"}, true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        finishWorld w;
+        std::vector<std::string> calls;
+        auto* cart = w.h.spawn(new recordingCart(&calls));
+        cart->addResource(ent::resource::WOOD, 10.0f);
+        auto* wagon = w.h.spawn(new recordingTransport(&calls));
+        w.citizen->m_bWithCart = true;
+        auto plan = w.planOf(r.kind, w.a, r.onCart ? static_cast<ent::base*>(cart) : wagon, w.work);
+        plan->addWalkAndWait(w.b, 0.0f, -1);
+        plan->finishAction(w.citizen);
+        EXPECT_EQ(plan->m_aActions.size(), 1);
+        EXPECT_EQ(calls, r.calls);
+        EXPECT_EQ(w.citizen->m_bWithCart, r.withCartAfter);
+        if (r.kind == action::RETURN_CART) {
+            EXPECT_EQ(cart->getResourceAmount(ent::resource::WOOD, true, true), 0.0f);
+        }
+        if (r.kind == action::TAKE_CART) {
+            EXPECT_NE(w.citizen->m_pCart, nullptr);
+        }
+    }
+}
+
+// Boarding hands the running plan to the transport; arriving hands it back
+// through the transport; the tail leaves the next start time alone.
+TEST(TaskFinishKinds, BoardingAndLeavingHandThePlanOver) {
+    finishWorld w;
+    std::vector<std::string> calls;
+    auto* boat = w.h.spawn(new recordingTransport(&calls));
+    auto plan = std::make_shared<task>();
+    plan->addAction(w.a, 0.0f, boat, action::BOARD_TRANSPORT, false, -1, nullptr, 0.0f);
+    plan->addAction(w.b, 0.0f, boat, action::TRANSPORT_HOME, false, -1, nullptr, 0.0f);
+    plan->addWalkAndWait(w.a, 9.0f, -1);
+    w.citizen->setTask(plan, false);
+    const float startTime = plan->m_flStartTime;
+
+    plan->finishAction(w.citizen);
+    EXPECT_EQ(calls, std::vector<std::string>{"driver set"});
+    EXPECT_EQ(w.citizen->m_eMode, ent::agent::MODE_SEATED);
+    EXPECT_EQ(w.citizen->m_pVehicle, boat);
+    EXPECT_EQ(boat->m_pTask, plan);
+    ASSERT_EQ(plan->m_aActions.size(), 2);
+    EXPECT_EQ(plan->m_flStartTime, startTime);
+
+    boat->addResource(ent::resource::FISH, 30.0f);
+    plan->finishAction(boat);
+    EXPECT_EQ(calls.back(), "assign home");
+    EXPECT_EQ(plan->m_aActions.size(), 1);
+    EXPECT_EQ(boat->getResourceAmount(ent::resource::FISH, true, true), 0.0f);
+    EXPECT_EQ(w.b->_iRefCount.load(), 0);
+}
+
+TEST(TaskFinishKinds, Animals) {
+    struct row {
+        const char* what;
+        const char* type;
+        bool atPigsty;
+        std::vector<std::string> calls;
+    };
+    const std::vector<row> rows = {
+        {"a pig at the pigsty", "building_pigsty", true, {"arriveAnimal"}},
+        {"an ox at the carpenter", "building_carpenter", false, {"setWaiting"}},
+        {"a cow at the cowshed", "building_cowshed", false, {"addCow"}},
+        {"a sheep at the sheep farm", "building_sheep_farm", false, {"arriveAnimal"}},
+        {"an ox at a grain farm", "building_grain_farm", false, {"addOx"}},
+        {"a horse at the stable", "building_stable", false, {"addHorse"}},
+        {"a horse at the wagon shed", "building_wagon_shed", false, {"addHorse"}},
+        {"an ox at the saltworks", "building_saltworks", false, {"addAnimal"}},
+        {"an animal anywhere else", "building_tavern", false, {}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        finishWorld w;
+        hookBuilding* place = w.building(r.type);
+        testEntity* pig = w.h.spawn(new testEntity(testEntity::AGENT));
+        auto plan = r.atPigsty ? w.planOf(action::ANIMAL_ARRIVES, w.a, pig, place)
+                               : w.planOf(action::ANIMAL_ARRIVES, w.a, place);
+        plan->finishAction(w.citizen);
+        EXPECT_TRUE(plan->m_aActions.isEmpty());
+        EXPECT_EQ(w.calls, r.calls);
+    }
+}
+
+// The agent leads the animal, which walks on to the next place by a plan of
+// its own that ends with its arrival there.
+TEST(TaskFinishKinds, AnAnimalSentToTheSamePlace) {
+    finishWorld w;
+    auto* cow = w.h.spawn(new recordingTransport(nullptr));
+    auto plan = w.planOf(action::SEND_ANIMAL_TO_SAME_PLACE, w.a, cow, w.work);
+    plan->addWalkAndWait(w.b, 0.0f, -1);
+    plan->finishAction(w.citizen);
+    EXPECT_EQ(w.citizen->getFollower(), cow);
+    EXPECT_EQ(cow->m_pLeader, w.citizen);
+    ASSERT_NE(cow->m_pTask, nullptr);
+    const action& arrival = *cow->m_pTask->m_aActions[0];
+    EXPECT_EQ(arrival.m_iKind, action::ANIMAL_ARRIVES);
+    EXPECT_EQ(arrival.m_pNode, w.b);
+    EXPECT_EQ(arrival._pEnt, w.work);
+
+    auto lost = w.planOf(action::SEND_ANIMAL_TO_SAME_PLACE, w.a, nullptr);
+    const std::string log = captured([&] { lost->finishAction(w.citizen); });
+    EXPECT_NE(log.find("ERROR: _pEnt is 0 in SEND_ANIMAL_TO_SAME_PLACE"), std::string::npos);
+    EXPECT_TRUE(lost->m_aActions.isEmpty());
+
+    auto release = w.planOf(action::RELEASE_LED_ANIMAL, w.a, nullptr);
+    w.citizen->m_iHeldModel = 3;
+    release->finishAction(w.citizen);
+    EXPECT_EQ(w.citizen->getFollower(), nullptr);
+    EXPECT_EQ(cow->m_pLeader, nullptr);
+    EXPECT_EQ(w.citizen->m_iHeldModel, -1);
+}
+
+TEST(TaskFinishKinds, TradersWaitUntilTheBuildingTakesThem) {
+    struct row {
+        const char* what;
+        const char* type;
+        bool answer;
+        bool trash;
+        std::vector<std::string> calls;
+        bool completes;
+    };
+    const std::vector<row> rows = {
+        {"a trading post accepts", "building_trading_post", true, false, {"acceptTrader"}, true},
+        {"a trading dock refuses", "building_trading_dock", false, false, {"acceptTrader"}, false},
+        {"a pigsty refuses", "building_pigsty", false, false, {"receivePigs"}, false},
+        {"a chick farm accepts", "building_chick_farm", true, false, {"receiveChickens"}, true},
+        {"a trader marked for removal", "building_trading_post", true, true, {"acceptTrader"}, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        finishWorld w;
+        hookBuilding* post = w.building(r.type);
+        post->m_bAnswer = r.answer;
+        w.citizen->m_bTrash = r.trash;
+        auto plan = std::make_shared<task>();
+        plan->addBuildingAction(w.a, post, w.citizen, nullptr);
+        plan->finishAction(w.citizen);
+        EXPECT_EQ(w.calls, r.calls);
+        EXPECT_EQ(plan->m_aActions.isEmpty(), r.completes);
+        w.citizen->m_bTrash = false;
+    }
+}
+
+TEST(TaskFinishKinds, SoundsAreHeardAboveTheGround) {
+    finishWorld w;
+    std::vector<std::string> sounds;
+    ai::taskWorld().playSoundEffect3D = [&](const str& file, const vec3& at, float volume, float distance) {
+        sounds.push_back(std::string(file.c_str()) + " " + num(at.y) + " " + num(volume) + " " + num(distance));
+    };
+    for (int kind : {action::SAW_SOUND, action::HAMMER_SOUND, action::WINDMILL_SOUND}) {
+        auto plan = w.planOf(kind, w.a, nullptr);
+        plan->finishAction(w.citizen);
+        EXPECT_TRUE(plan->m_aActions.isEmpty());
+    }
+    ASSERT_EQ(sounds.size(), 3u);
+    EXPECT_EQ(sounds[0], "sounds/saw.wav 30 1 800");
+    EXPECT_EQ(sounds[1].rfind("sounds/hammering_", 0), 0u);
+    EXPECT_EQ(sounds[2].rfind("sounds/windmill_turn_", 0), 0u);
+}
