@@ -3,6 +3,7 @@
 // the last block. Every vertex lies close to a post centre, so the height
 // clusters are exactly the posts, numbered along +x.
 #include "model_shapes.h"
+#include "tools/content_kit/fence_layouts.h"
 #include "tools/content_kit/mesh_builder.h"
 #include "tools/content_kit/palette.h"
 
@@ -11,34 +12,8 @@
 namespace content {
 namespace {
 
-struct FenceLayout {
-    std::string_view name;
-    float segmentLength; // L
-    int segmentTriangles; // S
-    int postTriangles;    // P
-    int maxSegments;      // M
-    float postHeight;
-};
-
-constexpr FenceLayout kFences[] = {
-    {"fence14sections.tst", 12.22f, 27, 19, 28, 8},
-    {"fence_wood15sections.tst", 50, 106, 34, 14, 10},
-    {"fence_wood4x15.tst", 30, 82, 34, 14, 10},
-    {"fence_low14sections.tst", 12.22f, 14, 10, 14, 4},
-    {"fence4.tst", 25.2f, 62, 42, 14, 9},
-    {"fence_wood_massive.tst", 25, 180, 164, 14, 14},
-};
-
 constexpr float kPostRadius = 0.9f;
 constexpr float kRailHalfThickness = 0.4f;
-
-const FenceLayout* layoutFor(std::string_view name)
-{
-    for (const FenceLayout& layout : kFences)
-        if (layout.name == name)
-            return &layout;
-    return nullptr;
-}
 
 // A post of exactly `triangles` triangles: the sides of an n-sided column
 // (2n triangles) and, for an odd count, one cap triangle.
@@ -56,8 +31,9 @@ void post(MeshBuilder& mesh, float x, float height, int triangles)
         mesh.triangle(rim(0, height), rim(sides / 3, height), rim(2 * sides / 3, height));
 }
 
-// Rails from x0 to x1 of exactly `triangles` triangles (a multiple of 4):
-// long boxes without ends (8 each), then a two-sided plank (4) if needed.
+// Rails from x0 to x1 of exactly `triangles` triangles (an even number):
+// long boxes without ends (8 each), then for what is left a two-sided plank
+// (4), a three-sided rail (6) or a board facing up (2).
 void rails(MeshBuilder& mesh, float x0, float x1, float postHeight, int triangles)
 {
     const int boxes = triangles / 8;
@@ -70,10 +46,22 @@ void rails(MeshBuilder& mesh, float x0, float x1, float postHeight, int triangle
         mesh.quad({x0, y + h, t}, {x1, y + h, t}, {x1, y + h, -t}, {x0, y + h, -t});
         mesh.quad({x0, y, -t}, {x1, y, -t}, {x1, y, t}, {x0, y, t});
     }
-    if (triangles % 8) {
-        const float y = postHeight * 0.85f;
+    const float y = postHeight * 0.85f;
+    switch (triangles % 8) {
+    case 2:
+        mesh.quad({x0, y, t}, {x1, y, t}, {x1, y, -t}, {x0, y, -t});
+        break;
+    case 4:
         mesh.quad({x0, y, 0}, {x1, y, 0}, {x1, y + 0.8f, 0}, {x0, y + 0.8f, 0});
         mesh.quad({x1, y, 0}, {x0, y, 0}, {x0, y + 0.8f, 0}, {x1, y + 0.8f, 0});
+        break;
+    case 6: // a rail of triangular section, its ridge up
+        mesh.quad({x0, y, t}, {x1, y, t}, {x1, y + 0.8f, 0}, {x0, y + 0.8f, 0});
+        mesh.quad({x1, y, -t}, {x0, y, -t}, {x0, y + 0.8f, 0}, {x1, y + 0.8f, 0});
+        mesh.quad({x0, y, -t}, {x1, y, -t}, {x1, y, t}, {x0, y, t});
+        break;
+    default:
+        break;
     }
 }
 
@@ -81,12 +69,12 @@ void rails(MeshBuilder& mesh, float x0, float x1, float postHeight, int triangle
 
 bool isSectionFence(std::string_view name)
 {
-    return layoutFor(name) != nullptr;
+    return fenceLayoutFor(name) != nullptr;
 }
 
 modelFile fenceModel(std::string_view name)
 {
-    const FenceLayout& f = *layoutFor(name);
+    const FenceLayout& f = *fenceLayoutFor(name);
     modelFile model;
     model.sTexture = kPaletteTexture;
     MeshBuilder mesh(model);

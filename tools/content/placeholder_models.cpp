@@ -24,9 +24,9 @@ bool endsWith(std::string_view s, std::string_view suffix)
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-// The small ash tree that no level places: written so that a loading list
-// that grows needs no new content.
-constexpr const char* kExtraModels[] = {"tree_yasen_small.tst"};
+// The small ash tree that no level places and the church fence: written so
+// that a loading list that grows needs no new content.
+constexpr const char* kExtraModels[] = {"tree_yasen_small.tst", "fence_church.tst"};
 
 modelFile placeholderFor(std::string_view name)
 {
@@ -80,14 +80,25 @@ bool writeModels(const std::filesystem::path& gameDir)
     return writeGameFile(gameDir, "models/road_segment.tst", roadSegmentBytes());
 }
 
-// Five door kinds side by side, each a fifth of the width.
+// Five door kinds side by side, each a fifth of the width: boards with
+// ledges, hinge straps and a handle; the fourth is the slaughterhouse's.
 Image doorTexture()
 {
     Image image(320, 128, 3);
     static constexpr int swatches[] = {kSwatchWood, kSwatchDarkWood, kSwatchBlue, kSwatchRed, kSwatchStone};
+    const Colour ink = swatchColour(kSwatchBlack), iron = swatchColour(kSwatchIron);
     for (int k = 0; k < 5; ++k) {
-        image.fillRect(k * 64, 0, (k + 1) * 64, 128, swatchColour(swatches[k]));
-        image.frameRect(k * 64 + 4, 4, (k + 1) * 64 - 4, 124, 3, swatchColour(kSwatchBlack));
+        const int x0 = k * 64, x1 = x0 + 64;
+        const Colour wood = swatchColour(swatches[k]);
+        image.fillRect(x0, 0, x1, 128, wood);
+        for (int x = x0 + 12; x < x1; x += 12) // board seams
+            image.fillRect(x, 0, x + 1, 128, ink);
+        for (int y : {18, 100}) { // ledges across the boards
+            image.fillRect(x0 + 3, y, x1 - 3, y + 8, swatchColour(kSwatchDarkWood));
+            image.fillRect(x0 + 3, y + 2, x0 + 30, y + 6, iron); // hinge straps
+        }
+        image.fillCircle(x1 - 10.0f, 64.0f, 3.5f, iron);
+        image.frameRect(x0, 0, x1, 128, 3, ink);
     }
     return image;
 }

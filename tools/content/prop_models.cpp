@@ -141,6 +141,20 @@ modelFile markerX()
     return model;
 }
 
+// A surveyor's stake with a red flag, for ghosts, fields and fences.
+modelFile markerStake()
+{
+    modelFile model;
+    model.sTexture = kPaletteTexture;
+    MeshBuilder mesh(model);
+    mesh.setSwatch(kSwatchWood);
+    mesh.taperedBox({0, 0, 0}, 0.3f, 0.3f, {0, 9, 0}, 0.25f, 0.25f);
+    mesh.setSwatch(kSwatchRed);
+    mesh.card({1.6f, 6.2f, 0}, 1.35f, 2.6f, 0);
+    model.aAnchors.push_back({{0, 0, 0}, -1});
+    return model;
+}
+
 void plantShape(MeshBuilder& mesh, const Size& s)
 {
     for (int i = 0; i < 3; ++i)
@@ -219,6 +233,8 @@ modelFile propModel(std::string_view name)
         return pitHole();
     if (name == "marker_x.tst")
         return markerX();
+    if (name == "marker.tst")
+        return markerStake();
     if (name == "building_hay_barrack_big_hay.tst")
         return stacksOnAnchors(5);
     if (startsWith(name, "carry_"))

@@ -8,6 +8,7 @@
 #include "assets/model_rules.h"
 #include "assets/point_file.h"
 #include "tools/content_kit/construction_costs.h"
+#include "tools/content_kit/fence_layouts.h"
 #include "tools/content_kit/model_limits.h"
 #include "tools/content_kit/png_reader.h"
 
@@ -49,23 +50,6 @@ const std::map<std::string, int, std::less<>>& minimumBarriers()
 {
     static const std::map<std::string, int, std::less<>> table = {
         {"building_lime_kiln.build", 15}, {"building_fulling_mill.build", 7}, {"building_smeltery.build", 3}};
-    return table;
-}
-
-struct FenceRule {
-    float length;
-    int segment;
-    int post;
-    int segments;
-};
-
-const std::map<std::string, FenceRule, std::less<>>& fenceRules()
-{
-    static const std::map<std::string, FenceRule, std::less<>> table = {
-        {"fence14sections.tst", {12.22f, 27, 19, 28}}, {"fence_wood15sections.tst", {50, 106, 34, 14}},
-        {"fence_wood4x15.tst", {30, 82, 34, 14}},      {"fence_low14sections.tst", {12.22f, 14, 10, 14}},
-        {"fence4.tst", {25.2f, 62, 42, 14}},           {"fence_wood_massive.tst", {25, 180, 164, 14}},
-    };
     return table;
 }
 
@@ -128,21 +112,24 @@ void checkConstruction(const modelFile& m, const std::string& name, Context& c)
         c.report.fail(name + ": needs at least " + std::to_string(it->second) + " barrier stages");
 }
 
-void checkFence(const modelFile& m, const std::string& name, const FenceRule& rule, Context& c)
+void checkFence(const modelFile& m, const std::string& name, const content::FenceLayout& rule, Context& c)
 {
     if (!content::modelLimitProblem(m, 0).empty())
         return; // reported with the model's geometry
-    const int expected = rule.segments * rule.segment + rule.post;
+    const float radius = rule.clusterRadius;
+    if (const float loaded = manifestClusterRadius(name); loaded > 0 && loaded != radius)
+        c.report.fail(name + ": the game clusters it by radius " + std::to_string(loaded) + ", the fence table says " +
+                      std::to_string(radius));
+    const int expected = rule.maxSegments * rule.segmentTriangles + rule.postTriangles;
     if (static_cast<int>(m.aIndices.size() / 3) != expected) {
         c.report.fail(name + ": " + std::to_string(m.aIndices.size() / 3) + " triangles, a fence of this kind has " +
                       std::to_string(expected));
         return;
     }
     // Block j of S triangles opens with post j; the closing post follows the last block.
-    const float radius = manifestClusterRadius(name);
-    for (int post = 0; post <= rule.segments; ++post) {
-        const fileVec3 centre{rule.length * post, 0, 0};
-        for (int t = post * rule.segment; t < post * rule.segment + rule.post; ++t)
+    for (int post = 0; post <= rule.maxSegments; ++post) {
+        const fileVec3 centre{rule.segmentLength * post, 0, 0};
+        for (int t = post * rule.segmentTriangles; t < post * rule.segmentTriangles + rule.postTriangles; ++t)
             for (int corner = 0; corner < 3; ++corner) {
                 const fileVec3 p = m.aVertices[m.aIndices[3 * t + corner]].vPosition;
                 if (std::hypot(p.x - centre.x, p.z - centre.z) >= radius / 2) {
@@ -155,11 +142,31 @@ void checkFence(const modelFile& m, const std::string& name, const FenceRule& ru
     for (const auto& v : m.aVertices)
         positions.push_back(v.vPosition);
     clusterVertices(positions, radius, centres);
-    bool inOrder = static_cast<int>(centres.size()) == rule.segments + 1;
+    bool inOrder = static_cast<int>(centres.size()) == rule.maxSegments + 1;
     for (std::size_t j = 0; inOrder && j < centres.size(); ++j)
-        inOrder = std::fabs(centres[j].x - rule.length * j) < manifestClusterRadius(name);
+        inOrder = std::fabs(centres[j].x - rule.segmentLength * j) < radius;
     if (!inOrder)
         c.report.fail(name + ": its height clusters are not the posts in order along +x");
+}
+
+// Section fences outside the loading list keep the same layout, ready for the
+// day the game loads them.
+void checkUnlistedFences(const std::set<std::string>& listed, Context& c)
+{
+    for (const content::FenceLayout& layout : content::fenceLayouts()) {
+        const std::string name(layout.name);
+        if (listed.count(name))
+            continue;
+        const auto bytes = readBytes(c.gameDir / "models" / name);
+        modelFile m;
+        std::string error;
+        if (!bytes || !decodeModelFile(*bytes, name, m, error)) {
+            c.report.fail("models/" + name + ": " + (bytes ? error : "missing"));
+            continue;
+        }
+        checkGeometry(m, name, c);
+        checkFence(m, name, layout, c);
+    }
 }
 
 void checkSnowMapExtent(const modelFile& m, const std::string& name, Context& c)
@@ -254,8 +261,8 @@ void checkModels(const std::filesystem::path& gameDir, CheckReport& report)
         else if (content::buildPlanFor(stemOf(name) + ".build") && !startsWith(name, "bridge_") &&
                  !startsWith(name, "building_hata_roof"))
             checkBuildingBody(m, name, c);
-        if (auto it = fenceRules().find(name); it != fenceRules().end())
-            checkFence(m, name, it->second, c);
+        if (const content::FenceLayout* fence = content::fenceLayoutFor(name))
+            checkFence(m, name, *fence, c);
         if (auto it = minimumStages().find(name);
             it != minimumStages().end() && !endsWith(name, ".build") && static_cast<int>(m.aStages.size()) < it->second)
             report.fail(name + ": needs at least " + std::to_string(it->second) + " layers");
@@ -268,6 +275,7 @@ void checkModels(const std::filesystem::path& gameDir, CheckReport& report)
         models.emplace(name, std::move(m));
     }
     checkHouseCosts(models, c);
+    checkUnlistedFences(std::set<std::string>(names.begin(), names.end()), c);
     report.note("models: " + std::to_string(models.size()) + " model files, " + std::to_string(points) +
                 " point files");
 }
