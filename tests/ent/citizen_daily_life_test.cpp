@@ -641,3 +641,48 @@ TEST(CitizenDailyLife, WeeklyUpdate)
     EXPECT_NEAR(adult->getExperience(4), week * 0.00005f, 1e-6f);
     EXPECT_NEAR(adult->getExperience(ent::citizen::CONSTRUCTION_SKILL), week * 0.00005f, 1e-6f);
 }
+
+// At a check-up decision a citizen visits every hospital, one plan each.
+TEST(CitizenDailyLife, HospitalVisits)
+{
+    citizenWorld cw;
+    household hh(cw);
+    ent::citizen* c = hh.member(1, 40.0f);
+    for (const vec3& at : {vec3(500, 0, 0), vec3(-700, 0, 0)}) cw.addBuilding(at)->m_bHospital = true;
+    EXPECT_GT(c->m_flNextHospitalVisit, cw.time + 1666.0f);
+    c->m_flHospitalVisitChance = 1.0f;
+    cw.setTime(c->m_flNextHospitalVisit + 1.0, 0.0);
+    const float decided = static_cast<float>(cw.time);
+    c->updateHospitalVisits();
+    const int plans = c->m_aTaskQueue.size() + (c->m_pTask ? 1 : 0);
+    EXPECT_EQ(plans, 2);
+    for (const auto& plan : c->m_aTaskQueue) {
+        ASSERT_EQ(plan->m_aActions.size(), 3);
+        EXPECT_EQ(plan->m_aActions[0]->m_pNode, hh.home->m_pEntrance);
+        EXPECT_EQ(plan->m_aActions[1]->m_flWait, 1.0f);
+        EXPECT_EQ(plan->m_aActions[2]->m_flWait, 5.0f);
+    }
+    EXPECT_GE(c->m_flNextHospitalVisit, decided + 1666.0f);
+    // Before the next decision nothing more is planned.
+    c->updateHospitalVisits();
+    EXPECT_EQ(c->m_aTaskQueue.size() + (c->m_pTask ? 1 : 0), plans);
+}
+
+// A homestead's garden comes after a child's visits and the walk home.
+TEST(CitizenDailyLife, GardenWork)
+{
+    citizenWorld cw;
+    household hh(cw);
+    hh.home->m_bHata = true;
+    hh.home->m_pGardenTask = std::make_shared<ai::task>();
+    hh.home->m_pGardenTask->addWalkAndWait(hh.home->m_pEntrance, 2.0f, -1);
+    ent::citizen* teen = hh.member(0, 14.0f);
+    ent::citizen* adult = hh.member(0, 30.0f);
+    adult->m_flLastHomeTime = static_cast<float>(cw.time);
+    teen->m_flNextDecisionTime = adult->m_flNextDecisionTime = 1e9f;
+    teen->update();
+    ASSERT_NE(teen->m_pTask, nullptr);
+    EXPECT_EQ(teen->m_pTask->m_iType, 71);
+    adult->update();
+    EXPECT_EQ(adult->m_pTask, hh.home->m_pGardenTask);
+}

@@ -340,3 +340,32 @@ TEST(CitizenTexts, PortraitValues)
     // Its bottom edge stays on the rectangle's bottom edge.
     EXPECT_NEAR(small.y - small.h, r.y - r.h, 1e-6f);
 }
+
+// The portrait button hands the renderer the rectangle, the background
+// choice and the face of the citizen's age; a baby girl shows the boys'
+// baby records.
+TEST(CitizenTexts, PortraitButtonRequest)
+{
+    citizenWorld cw;
+    ent::citizen* girl = cw.addCitizen(0, 1.0f);
+    std::vector<ent::portraitRequest> requests;
+    ent::citizen::hooks().drawPortrait = [&](const ent::portraitRequest& r) { requests.push_back(r); };
+    girl->drawPortraitButton(vec2(10, 20), vec2(64, 64), true, false, 0.5f);
+    girl->m_flAge = 55.0f;
+    girl->drawPortraitButton(vec2(10, 20), vec2(64, 64), false, true, 1.0f);
+    ent::citizen::hooks().drawPortrait = nullptr;
+    ASSERT_EQ(requests.size(), 2u);
+    const ent::portraitRequest& baby = requests[0];
+    EXPECT_TRUE(baby.m_bFramed);
+    EXPECT_FALSE(baby.m_bButton);
+    EXPECT_EQ(baby.m_flOpacity, 0.5f);
+    EXPECT_EQ(baby.m_flScale, girl->m_flWalkSpeed);
+    EXPECT_EQ(baby.m_layers.m_iHead, girl->m_aiBabyFace[0]);
+    EXPECT_TRUE(cw.h.world().m_aPortraitParts[baby.m_layers.m_iHead].m_bMale);
+    EXPECT_EQ(baby.m_layers.m_iNeck, -1);
+    EXPECT_EQ(baby.m_flWrinkles, 0.0f);
+    const ent::portraitRequest& grown = requests[1];
+    EXPECT_EQ(grown.m_layers.m_iNeck, girl->m_aiAdultFace[0]);
+    EXPECT_EQ(grown.m_layers.m_iMoustache, -1);
+    EXPECT_NEAR(grown.m_flWrinkles, 1.25f, 1e-6f);
+}

@@ -213,3 +213,35 @@ TEST(CitizenSetup, FollowerAndExperience)
     EXPECT_EQ(a->getExperience(8), 0.25f);
     EXPECT_EQ(a->m_aExperience.size(), 2);
 }
+
+// Sisters never share a first name, nor do brothers; the other sex's
+// names do not count.
+TEST(CitizenSetup, SiblingsOfOneSexGetDifferentNames)
+{
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        citizenWorld cw(seed);
+        ent::family* f = cw.addFamily();
+        std::set<int> sisters, brothers;
+        for (int i = 0; i < 4; ++i) {
+            ent::citizen* girl = cw.addCitizen(0, 1.0f, nullptr, f);
+            f->m_aChildren.push(girl);
+            EXPECT_TRUE(sisters.insert(girl->m_iFirstName).second) << seed;
+            ent::citizen* boy = cw.addCitizen(1, 1.0f, nullptr, f);
+            f->m_aChildren.push(boy);
+            EXPECT_TRUE(brothers.insert(boy->m_iFirstName).second) << seed;
+        }
+        EXPECT_EQ(sisters.size(), 4u);
+        EXPECT_EQ(brothers.size(), 4u);
+    }
+}
+
+// A citizen of a family takes the family's surname row; one without keeps
+// none.
+TEST(CitizenSetup, SurnameRowFromTheFamily)
+{
+    citizenWorld cw;
+    ent::family* f = cw.addFamily();
+    f->m_iSurname = 1;
+    EXPECT_EQ(cw.addCitizen(1, 30.0f, nullptr, f)->m_iSurname, 1);
+    EXPECT_EQ(cw.addCitizen(1, 30.0f)->m_iSurname, -1);
+}
