@@ -21,6 +21,11 @@ public:
         if (std::fabs(p.x - m_vCentre.x) > 20.0f || std::fabs(p.z - m_vCentre.z) > 20.0f) return -1e9f;
         return m_vCentre.y;
     }
+    bool getFloorBounds(vec2& lo, vec2& hi) override {
+        lo = vec2(m_vCentre.x - 20.0f, m_vCentre.z - 20.0f);
+        hi = vec2(m_vCentre.x + 20.0f, m_vCentre.z + 20.0f);
+        return true;
+    }
     vec3 m_vCentre;
 };
 
