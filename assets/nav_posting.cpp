@@ -42,3 +42,12 @@ bool isInsideWorldBounds(const vec3& point)
     return point.x > -kWorldHalfSize && point.x < kWorldHalfSize && point.z > -kWorldHalfSize &&
            point.z < kWorldHalfSize;
 }
+
+void postNodeDeleteRequest(navRequestQueue queue, NavNode* node)
+{
+    if (!node)
+        return;
+    NavRequest request;
+    request.m_pNodeDelete = node;
+    append(queue, std::move(request));
+}

@@ -25,3 +25,7 @@ void postWallsDeleteRequest(navRequestQueue queue, const chunk_array<NavWall*>& 
 
 // x and z strictly inside (-5000, 5000); the height does not matter.
 bool isInsideWorldBounds(const vec3& point);
+
+// Deletes the node once nothing holds it; the caller drops it from its own
+// lists.
+void postNodeDeleteRequest(navRequestQueue queue, NavNode* node);

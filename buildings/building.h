@@ -14,6 +14,7 @@
 class uiBox;
 class uiInfoBox;
 class uiBuildingProperties;
+struct placementFlags;
 struct DoorInstance;
 struct NavNode;
 struct NavWall;
@@ -170,6 +171,8 @@ public:
     chunk_array<NavNode*> m_aNodes;
     chunk_array<vec3> m_aAreaPolygon;
     bool m_bFlatParts = false;
+    // The rigid parts stand at height 0 (boatyard, river dock).
+    bool m_bAtWaterLevel = false;
     citizen* m_pManager = nullptr;
     chunk_array<resourceStat> m_aProduction;
     chunk_array<resourceStat> m_aLastProduction;
@@ -183,21 +186,24 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     void postLoad() override;
-    void draw(const mat4&, const mat4&) override {}
-    void drawParts(const mat4&, const mat4&) override {}
-    void drawAnimated(const mat4&, const mat4&) override {}
-    bool isInFrustum() override { return true; }
+    void draw(const mat4& viewProj, const mat4& shadow) override;
+    void drawParts(const mat4& viewProj, const mat4& shadow) override;
+    void drawAnimated(const mat4& viewProj, const mat4& shadow) override;
+    bool isInFrustum() override;
     void update() override;
     bool isBuilding() const override { return true; }
-    bool intersectsRay(const vec3&, const vec3&, float&) override { return false; }
+    bool intersectsRay(const vec3& a, const vec3& b, float& distance) override;
     void addResource(const resource::type& type, const float& amount) override;
     void onNewYear() override;
 
     // The building's own operations, in their fixed order.
-    virtual void createNodes() {}
+    virtual void createNodes();
     virtual void applyDefaultSettings() {}
-    virtual void removeWalls(const int&) {}
-    virtual NavNode* addNode(const vec3&, const bool&, const bool&, const bool&, const bool&) { return nullptr; }
+    virtual void removeWalls(const int& group);
+    // Switches: link to the neighbours, refuse inside others' occupied space,
+    // refuse outside the world's square, force (refuse nothing).
+    virtual NavNode* addNode(const vec3& position, const bool& link, const bool& checkOccupied, const bool& checkBounds,
+                             const bool& force);
     virtual NavNode* getEntranceNode();
     virtual NavNode* getVisitorNode();
     virtual NavNode* getConstructionNode();
@@ -206,23 +212,23 @@ public:
     virtual NavNode* getEntranceNodeFor(base* agent, const bool& unused);
     virtual bool canAcceptResource(const int& type, const float& amount);
     virtual bool hasContents();
-    virtual vec3 getCenter() { return m_vPos; }
+    virtual vec3 getCenter();
     virtual void arriveEnt(base*, NavNode*) {}
     virtual void removeEnt(base*, NavNode*) {}
     virtual NavNode* getVehicleNode(base*, const int&) { return nullptr; }
     virtual int getBoatIslandId() { return -1; }
-    virtual void drawConstructionFlag(const mat4&, const mat4&) {}
-    virtual void drawWorkerLinks(const mat4&, base*) {}
+    virtual void drawConstructionFlag(const mat4& viewProj, const mat4& shadow);
+    virtual void drawWorkerLinks(const mat4& viewProj, base* onlyCitizen);
     virtual void drawFieldLinks(const mat4&) {}
     virtual void drawFamilyLinks(const mat4&) {}
     virtual void drawVehicleLinks(const mat4&) {}
     virtual bool isWaterside() { return false; }
     virtual void startConstruction() {}
-    virtual void updateFootprint() {}
+    virtual void updateFootprint();
     virtual void onConstructionFinished() {}
     virtual void completeBuildStep(const int&, const int&) {}
     virtual void removeBuildStep(const int& part, const int& step);
-    virtual bool checkPlacement() { return true; }
+    virtual bool checkPlacement(placementFlags& flags);
     virtual bool canRotate() { return true; }
     virtual void createBuildNodes() {}
     virtual void startFadeOut(const float& delay);
@@ -231,8 +237,8 @@ public:
     virtual bool canDemolish(wstr&) { return true; }
     virtual chunk_array<chunk_array<vec3>> getYardPolygons() { return {}; }
     virtual float getMaxHeightDifference() { return 8.0f; }
-    virtual chunk_array<chunk_array<vec3>> getGroundOutlines() { return {}; }
-    virtual chunk_array<chunk_array<vec3>> getPathOutlines() { return {}; }
+    virtual chunk_array<chunk_array<vec3>> getGroundOutlines();
+    virtual chunk_array<chunk_array<vec3>> getPathOutlines();
     virtual int getGroundMeshIndex();
     virtual std::shared_ptr<ai::task> getNextTask(citizen*) { return nullptr; }
     virtual std::shared_ptr<ai::task> createTransportTask(citizen*, building*, const resource*) { return nullptr; }
@@ -240,11 +246,11 @@ public:
     virtual std::shared_ptr<ai::task> getTransportTask(citizen*) { return nullptr; }
     virtual std::shared_ptr<ai::task> getManagerTask(citizen*) { return nullptr; }
     virtual wstr getStatusText();
-    virtual void createDoors() {}
-    virtual void highlightDoors() {}
+    virtual void createDoors();
+    virtual void highlightDoors();
     virtual NavNode* getInsideNode() { return m_pDoorInside; }
-    virtual float getFloorHeight(const vec3&) { return -1e9f; }
-    virtual void updateTransforms() {}
+    virtual float getFloorHeight(const vec3& point);
+    virtual void updateTransforms();
     virtual void restoreBuildSteps();
     virtual void copySettingsFrom(building*) {}
     virtual void fillInfoPanel(uiBuildingProperties*) {}
@@ -284,6 +290,18 @@ public:
     virtual void reconsiderReedPoints() {}                         // thatcheries
     virtual bool isReserved() { return false; }                    // seedlings taken by a forester
     virtual base* getOwner() { return nullptr; }                   // seedlings: the planting building
+
+    // Nodes, walls and fences (building_geometry.cpp).
+    void createPathNodes();
+    void createConstructionNodes();
+    void removeConstructionNodes();
+    void linkBuildNodes();
+    NavWall* addWall(const vec3& a, const vec3& b, const bool& reRoute, const bool& keep);
+    void addWalls(const int& group);
+    void createFence(const str& modelName);
+    void addFenceWalls();
+    // Inner and outer nodes of the doors (building_doors.cpp).
+    void createDoorNodes(const bool& relink);
 
     // Jobs.
     void dismissAll(const bool& withManager);
@@ -390,6 +408,9 @@ public:
 
 
 protected:
+    // A node made without refusals (force), marked before the graph sees it.
+    NavNode* placeNode(const vec3& position, bool link, bool manualLinks, DoorInstance* door);
+    NavWall* postNewWall(const vec3& a, const vec3& b, bool reRoute, bool keep, bool temporary);
     // Storage load: Logs and Water weigh nothing, eggs and nails a hundredth.
     float storageLoad(bool withReserved, bool withIncoming) const;
 

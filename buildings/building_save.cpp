@@ -93,10 +93,10 @@ void building::save(archive& ar)
         writeWall(ar, wall);
     ar.writeInt(m_aFenceSections.size());
     for (const fence_section& fence : m_aFenceSections) {
-        ar.writeString(fence.m_sModelName);
+        ar.writeString(fence.m_strModel);
         ar.writeVec3(fence.m_vStart);
         ar.writeVec3(fence.m_vEnd);
-        ar.writeBool(fence.m_bFlag);
+        ar.writeBool(fence.m_bClosingPost);
     }
     ar.writeArray(m_aSnapPoints);
     writeNodeList(ar, m_aVehicleNodes);
@@ -200,7 +200,7 @@ void building::load(archive& ar)
         ar.readString(name);
         ar.readVec3(fence.m_vStart);
         ar.readVec3(fence.m_vEnd);
-        ar.readBool(fence.m_bFlag);
+        ar.readBool(fence.m_bClosingPost);
         fence.setModel(name);
     }
     m_aSnapPoints.resize(readCount(ar, 12));

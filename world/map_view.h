@@ -165,6 +165,8 @@ public:
     // Ground.
     chunk_array<soilZone> m_aSoilZones;
     chunk_array<DoorInstance> m_aDoors;
+    // Door slots handed out so far in this level (freed ones included).
+    int m_iDoorSlotsUsed = 0;
     chunk_array<particle> m_aParticles;
     chunk_array<vec3> m_aTallStructures;
     chunk_array<fishingSpot> m_aFishingSpots;

@@ -102,10 +102,10 @@ void fillSite(building& b, savedTown& t)
     b.m_aWalls.push(t.walls[2]);
     b.m_aWalls.push(t.walls[0]);
     fence_section fence;
-    fence.m_sModelName = "fence_church.tst";
+    fence.m_strModel = "fence_church.tst";
     fence.m_vStart = vec3(1, 2, 3);
     fence.m_vEnd = vec3(4, 5, 6);
-    fence.m_bFlag = true;
+    fence.m_bClosingPost = true;
     b.m_aFenceSections.push(fence);
     b.m_aSnapPoints.push(vec3(7, 8, 9));
     b.m_aVehicleNodes.push(t.nodes[5]);
@@ -205,7 +205,7 @@ TEST(BuildingSave, FenceRunsFindTheirModelAgainAndAnUnknownOneIsReported)
     b.setTypeName();
     for (const char* name : {"fence4.tst", "fence_from_nowhere.tst"}) {
         fence_section fence;
-        fence.m_sModelName = name;
+        fence.m_strModel = name;
         b.m_aFenceSections.push(fence);
     }
     saveToBytes(b, folder / "f.save");

@@ -1,0 +1,48 @@
+#pragma once
+// How a building shows itself: the transforms and ground heights of its
+// parts, what each state draws, the material stacks and waving flags of a
+// site and the links to its people. The model draws themselves belong to the
+// renderer, which installs itself here; until it does, nothing is drawn.
+
+#include "core/chunk_array.h"
+#include "core/mat4.h"
+#include "core/vec.h"
+#include "ent/resource.h"
+
+struct fence_section;
+
+namespace ent {
+class building;
+}
+
+class buildingRenderer {
+public:
+    static constexpr int ALL_STAGES = -1;
+
+    virtual ~buildingRenderer() = default;
+    // Front faces become back faces while a mirrored building draws.
+    virtual void setMirrored(bool) {}
+    virtual void drawModel(int /*model*/, const mat4& /*world*/, const chunk_array<float>& /*heights*/,
+                           int /*stages*/, float /*alpha*/, float /*snow*/) {}
+    // One construction stage, lowered by (1 - rise) * 30 while it rises.
+    virtual void drawStage(int /*model*/, const mat4& /*world*/, const chunk_array<float>& /*heights*/,
+                           int /*stage*/, float /*rise*/) {}
+    virtual void drawSkinned(int /*model*/, const mat4& /*world*/, const mat4* /*bones*/, int /*boneCount*/) {}
+    virtual void drawFence(const fence_section&) {}
+    // One arched line from the first point to each other point.
+    virtual void drawGroundLinks(const chunk_array<vec3>& /*points*/) {}
+    // The trampled ground and occupied space under a building.
+    virtual void addGroundStrips(ent::building&) {}
+};
+
+buildingRenderer& currentBuildingRenderer();
+// Null puts back the renderer that draws nothing.
+void setBuildingRenderer(buildingRenderer* renderer);
+
+// Stages of a material stack for a total on the site.
+int stackStageCount(ent::resource::type material, float total);
+// The three bones of construction flag k (counted from 1) at real time t.
+void constructionFlagBones(float t, int k, mat4 bones[3]);
+// Part i's scale: the running product of the parts' scales up to it; a
+// mirrored building flips z by part i's own scale.
+mat4 partScaleMatrix(const ent::building& b, int part);

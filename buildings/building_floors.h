@@ -1,0 +1,31 @@
+#pragma once
+// The geometric answers a building gives the world: the floor people stand
+// on, the ground it covers, its outlines, picking and culling.
+
+#include "core/chunk_array.h"
+#include "core/str.h"
+#include "core/vec.h"
+
+constexpr float NO_FLOOR_HEIGHT = -1e9f;
+// Footprint samples lie about this far apart along the hull.
+constexpr float FOOTPRINT_SAMPLE_SPACING = 50.0f;
+// Samples deeper than this (open water) are left out.
+constexpr float FOOTPRINT_SAMPLE_MIN_HEIGHT = -2.0f;
+
+// Height where the vertical segment top-bottom meets the first triangle
+// (three points each) that holds it in the ground plane; NO_FLOOR_HEIGHT
+// when none does.
+float floorTriangleHeight(const chunk_array<vec3>& triangles, const vec3& top, const vec3& bottom);
+
+// Whether a site with this many standing ordered steps has a floor at all.
+bool siteHasFloor(const str& typeName, int standingOrderedSteps);
+// The staged floor list a site of this kind stands on, null when it has none.
+const char* siteStageFloor(const str& typeName, int standingOrderedSteps);
+
+// Points along a closed hull, start points of equal runs no longer than the
+// spacing; heights are left as the hull gives them.
+chunk_array<vec3> hullEdgeSamples(const chunk_array<vec3>& hull);
+
+// The copy with exact duplicates removed (first kept), its convex hull
+// turned clockwise; null-sized input (fewer than three points) gives empty.
+chunk_array<vec3> clockwiseHull(chunk_array<vec3> points);

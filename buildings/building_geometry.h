@@ -1,0 +1,46 @@
+#pragma once
+// What every building hands to the navigation graph: nodes from the marked
+// points of its models, walls by group and the yard fence. Changes reach the
+// graph only as requests on the world's queue.
+
+#include "assets/nav_posting.h"
+#include "core/chunk_array.h"
+#include "core/vec.h"
+
+class model;
+struct buildingPart;
+
+namespace ent {
+class building;
+}
+
+// Marked point kinds of a building model.
+enum buildingPointKind : int {
+    POINT_PATH = -1,
+    POINT_ENTRANCE = 0,
+    POINT_CART_STOP = 1,
+    POINT_WAGON_STOP = 2,
+    POINT_WOOD_STACK = 3,
+    POINT_NAIL_STACK = 4,
+    POINT_THATCH_STACK = 5,
+    POINT_CLAY_STACK = 6,
+    POINT_STONE_STACK = 7,
+    POINT_BRICK_STACK = 8,
+};
+
+// Wall groups: standing from the start of construction, added when it
+// finishes; groups above 0 are temporary site walls.
+constexpr int WALL_GROUP_SITE = 0;
+constexpr int WALL_GROUP_FINISHED = -1;
+
+// Nodes and wall ends stand this high above the surface.
+constexpr float NAV_HEIGHT_ABOVE_SURFACE = 5.0f;
+
+// The world's request queue.
+navRequestQueue worldNavQueue();
+// The model of a part (its own, then its build model); null when none is loaded.
+model* partModel(const buildingPart& part);
+model* partBuildModel(const buildingPart& part);
+// Segments of one wall group over every part's model and build model, in
+// world space, two points per segment.
+chunk_array<vec3> wallGroupSegments(const ent::building& b, int group);
