@@ -299,8 +299,4 @@ bool family::hasInfant() const
     return false;
 }
 
-void family::update()
-{
-}
-
 } // namespace ent

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/chunk_array.h"
+#include "core/str.h"
 
 class archive;
 
@@ -103,12 +104,37 @@ public:
     // its dwelling first records its supplies.
     void setNeedsMet();
 
+    // The player's relocation tool: stock, plans and home follow the family.
+    void moveToHouse(building* dwelling);
+    // Into a house from a tent (the luggage follows later) or off a
+    // newcomers' wagon (null when they arrive on foot).
+    void settleInHouse(building* dwelling, base* vehicle);
     // Once per world update.
     void update();
 
     float getFoodFactor() const;
     bool hasInfant() const;
+    // The member best suited for a household errand; null when nobody is older than 7.
+    citizen* pickMember() const;
+    bool wantsToLeave() const;
+    // Why the family leaves, as the family panel shows it.
+    int32_t departureReason() const;
+    wstr birthMessage() const;
     int32_t childCount() const { return m_aChildren.size(); }
+
+private:
+    void takeOverTavern(building* old, building* tavern);
+    void leaveTent(building* dwelling);
+    void boardNewcomers(building* dwelling, base* vehicle);
+    bool livesInTentInWinter() const;
+    void considerConception();
+    void giveBirth();
+    void fetchLuggage();
+    bool canTakeIn(const family* parents) const;
+    void takeInWidowedParent(family* parents, chunk_array<citizen*>& into);
+    void leave();
+    void quitTownLife(citizen* c);
+    static wstr translated(const char* text);
 };
 
 } // namespace ent

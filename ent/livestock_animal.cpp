@@ -7,6 +7,7 @@
 #include "core/archive.h"
 #include "core/random.h"
 #include "ent/building_part.h"
+#include "ent/task.h"
 #include "world/map_view.h"
 
 namespace ent {
@@ -212,11 +213,11 @@ void livestock_animal::readOldHome(archive& ar, bool withPasture)
     ar.readEntRef(&m_pHome);
 }
 
-// Trade orders are numbered by the trade code when it saves them; until an
-// animal can belong to one, none is written.
+// Trade orders are numbered by the world map, which installs the hook.
 void livestock_animal::writeOrderRef(archive& ar) const
 {
-    ar.writeInt(int32_t(-1));
+    const auto& index = ai::task::dealIndexHook();
+    ar.writeInt(m_pOrder && index ? index(m_pOrder) : int32_t(-1));
 }
 
 void livestock_animal::readOrderRef(archive& ar)
