@@ -2,7 +2,6 @@
 #include "core/random.h"
 #include "ent/citizen.h"
 #include "ent/task_finish.h"
-#include "ent/task_world.h"
 #include "world/map_view.h"
 
 namespace ai {
@@ -60,7 +59,7 @@ stepOutcome crossOneself(stepContext& c) {
 }
 
 void playSound(const stepContext& c, const str& file, float distance) {
-    const auto& play = taskWorld().playSoundEffect3D;
+    const auto& play = ent::citizen::hooks().playSound3D;
     if (!play) return;
     vec3 at = c.agent->m_vPos;
     at.y = (gpMap ? gpMap->getTerrainHeight(at, false) : 0.0f) + SOUND_LIFT;

@@ -140,9 +140,8 @@ stepOutcome joinWoodcutters(stepContext& c) {
 
 // A tree of the world's instance list, named by a saved step.
 stepOutcome treeInstanceStep(stepContext& c, const std::function<void(int)>& apply) {
-    const auto& count = taskWorld().treeInstanceCount;
     const int tree = static_cast<int>(c.step.m_flParam);
-    if (!indexInRange(tree, count ? count() : 0, "tree index")) return stepOutcome::COMPLETES;
+    if (!indexInRange(tree, gpMap ? gpMap->m_aTrees.size() : 0, "tree index")) return stepOutcome::COMPLETES;
     if (apply) apply(tree);
     return stepOutcome::COMPLETES;
 }

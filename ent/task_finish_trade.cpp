@@ -2,6 +2,7 @@
 #include "ent/agent.h"
 #include "ent/task_finish.h"
 #include "ent/task_world.h"
+#include "world/spatial_lookups.h"
 
 namespace ai {
 
@@ -46,7 +47,7 @@ stepOutcome finishTradeStep(stepContext& c) {
     const taskWorldHooks& world = taskWorld();
     switch (c.step.m_iKind) {
     case action::RELEASE_FISHING_SPOT:
-        if (world.releaseFishingSpot) world.releaseFishingSpot(c.step.m_pNode);
+        releaseFishingSpot(c.step.m_pNode);
         return stepOutcome::COMPLETES;
     case action::MESSENGER_LEAVE:
         return messengerLeaves(c);

@@ -229,10 +229,10 @@ stepOutcome finishWorkCycleStep(stepContext& c) {
     ent::citizen* w = c.citizen;
     switch (c.step.m_iKind) {
     case action::EARN_MONEY:
-        addMoneyFlow(c.step.m_flParam, MONEY_EARNED);
+        ent::citizen::addMoneyFlow(c.step.m_flParam, MONEY_EARNED);
         return stepOutcome::COMPLETES;
     case action::PAY_FAMILY:
-        addMoneyFlow(-c.step.m_flParam, MONEY_PAID_TO_FAMILY);
+        ent::citizen::addMoneyFlow(-c.step.m_flParam, MONEY_PAID_TO_FAMILY);
         if (w && w->getFamily()) w->getFamily()->m_flMoney += c.step.m_flParam;
         return stepOutcome::COMPLETES;
     case action::START_SHIFT:

@@ -55,6 +55,7 @@ public:
     void stopFullingWheel() override { note("stopFullingWheel"); }
     void freeChapelPlace() override { note("freeChapelPlace"); }
     bool isVisitOver(ent::agent*, NavNode*) override { return answer("isVisitOver"); }
+    bool allMembersHome() override { return answer("allMembersHome"); }
     bool addIdleWorker(ent::agent*) override { return answer("addIdleWorker"); }
     void chooseHarvestSite() override { note("chooseHarvestSite"); }
     void removeIdleWorker(ent::agent*) override { note("removeIdleWorker"); }
