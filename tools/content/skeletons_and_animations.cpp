@@ -196,7 +196,7 @@ std::vector<Motion> citizenMotions()
                 {kBoneRightForearm, Axis::X, -30}, {kBoneLeftUpperArm, Axis::X, -45, 10, 0.5f},
                 {kBoneLeftForearm, Axis::X, -40}, {kBoneLeftThigh, Axis::X, -20}, {kBoneLeftShin, Axis::X, 25},
                 {kBoneRightThigh, Axis::X, 10}},
-         Lift{-0.8f, 0}},
+         Lift{-0.3f, 0}},
         {"citizen_riding_stand.anim", 32, false,
          heldArms(-30, -50) + Swings{{kBonePelvis, Axis::Z, 0, 2}, {kBoneChest, Axis::Z, 0, -3, 0.1f}}},
         // Behind the plough, hands low on its handles.

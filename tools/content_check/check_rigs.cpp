@@ -113,8 +113,35 @@ bool finitePose(const chunk_array<mat4>& matrices, const chunk_array<vec3>& join
     return true;
 }
 
+vec3 posedJoint(const mat4& m, const vec3& bind)
+{
+    return {m[0] * bind.x + m[4] * bind.y + m[8] * bind.z + m[12], m[1] * bind.x + m[5] * bind.y + m[9] * bind.z + m[13],
+            m[2] * bind.x + m[6] * bind.y + m[10] * bind.z + m[14]};
+}
+
+// A citizen stands on the ground and its knees bend only backwards: the
+// lowest ankle stays near its bind height, and at each knee the shin turns
+// from the thigh about +x, never by more than a few degrees the other way.
+std::string stanceProblem(const chunk_array<mat4>& matrices, const chunk_array<vec3>& binds)
+{
+    constexpr float kLowestAnkle = 0.0f, kHighestAnkle = 2.5f, kKneeSlack = -0.1f;
+    auto at = [&](int bone) { return posedJoint(matrices[bone], binds[bone]); };
+    const float ankle = std::min(at(content::kBoneLeftFoot).y, at(content::kBoneRightFoot).y);
+    if (ankle < kLowestAnkle || ankle > kHighestAnkle)
+        return "its lowest ankle is at height " + std::to_string(ankle);
+    for (int thigh : {content::kBoneLeftThigh, content::kBoneRightThigh}) {
+        const vec3 hip = at(thigh), knee = at(thigh + 1), foot = at(thigh + 2);
+        const vec3 upper = knee - hip, lower = foot - knee;
+        const float turn = (upper.y * lower.z - upper.z * lower.y) / (upper.length() * lower.length());
+        if (turn < kKneeSlack)
+            return "a knee bends forwards";
+    }
+    return {};
+}
+
 // Every animation posed through the game's own pose evaluation, across its
-// whole clock and past its end, with a child's head and a pregnant belly:
+// whole clock (and past the end of a play-once one), with a child's head and
+// a pregnant belly:
 // no matrix may hold a NaN or an infinity.
 void checkPoses(const std::filesystem::path& gameDir, CheckReport& report)
 {
@@ -137,8 +164,11 @@ void checkPoses(const std::filesystem::path& gameDir, CheckReport& report)
             animation anim;
             anim.m_iSkeleton = content::skeletonForAnimation(name);
             anim.load(str(name.c_str()));
+            // Owners wrap the clock of a loop and hold a play-once motion at its end.
+            anim.m_bNoLoop = content::isPlayOnceAnimation(name);
+            const float end = anim.m_bNoLoop ? 1.25f : 0.999f;
             const chunk_array<vec3>& binds = world.m_aSkeletonBones[anim.m_iSkeleton];
-            for (float time = 0.0f; time <= 1.25f; time += 0.05f) {
+            for (float time = 0.0f; time <= end; time += 0.025f) {
                 chunk_array<vec3> joints = binds;
                 chunk_array<mat4> matrices;
                 matrices.resize(binds.size());
@@ -147,6 +177,12 @@ void checkPoses(const std::filesystem::path& gameDir, CheckReport& report)
                 if (!finitePose(matrices, joints)) {
                     report.fail(name + ": the pose at time " + std::to_string(time) + " is not finite");
                     break;
+                }
+                if (anim.m_iSkeleton == content::kSkeletonCitizen && binds.size() >= content::kCitizenBoneCount) {
+                    if (const std::string problem = stanceProblem(matrices, binds); !problem.empty()) {
+                        report.fail(name + " at time " + std::to_string(time) + ": " + problem);
+                        break;
+                    }
                 }
             }
         }
