@@ -9,10 +9,11 @@
 #include "ent/nav_node.h"
 #include "world/map_view.h"
 #include "world/nav/path_cache.h"
+#include "world/spatial_nearest.h"
 
 namespace {
 
-constexpr float FAR = 1e9f;
+constexpr float FAR = nearestByRoad<ent::building>::FAR;
 // Unknown road distances are asked for only while fewer paths are on their way.
 constexpr int PATH_REQUEST_THROTTLE = 20;
 constexpr int CART_IDLE = 0;
@@ -34,34 +35,6 @@ const PathCacheEntry* cachedPair(const chunk_array<chunk_array<PathCacheEntry*>>
         if ((e->pFrom == a && e->pTo == b) || (e->pFrom == b && e->pTo == a)) return e;
     return nullptr;
 }
-
-// The best candidate so far by road from one node; candidates come in list
-// order and only a strictly shorter road replaces the best.
-template <class T>
-class nearestByRoad {
-public:
-    nearestByRoad(uiMapView& world, NavNode* from, float maxDistance)
-        : m_world(world), m_pFrom(from), m_flMax(maxDistance) {}
-
-    // `straight` is the candidate's straight distance to the asker.
-    void offer(T* candidate, NavNode* roadStart, float straight) {
-        if (m_flMax > 0.0f && straight > m_flMax) return;
-        if (straight > m_flBest) return;
-        const float road = m_world.getPathDistance(roadStart, m_pFrom, false);
-        if (road < m_flBest) {
-            m_flBest = road;
-            m_pBest = candidate;
-        }
-    }
-    T* best() const { return m_pBest; }
-
-private:
-    uiMapView& m_world;
-    NavNode* m_pFrom;
-    float m_flMax;
-    float m_flBest = FAR;
-    T* m_pBest = nullptr;
-};
 
 // Offers a building measured from its position to the from node.
 void offerBuilding(nearestByRoad<building>& search, building* b, NavNode* from) {

@@ -9,6 +9,7 @@
 #include "ent/nav_node.h"
 #include "world/map_view.h"
 #include "world/searches.h"
+#include "world/spatial_nearest.h"
 
 namespace {
 
@@ -73,22 +74,16 @@ void releaseFishingSpot(NavNode* node) {
 building* findNearestDeposit(NavNode* from, const int& resource, const bool& bAny) {
     if (!gpMap || !from || !ent::resource::isValidType(resource)) return nullptr;
     const auto type = static_cast<ent::resource::type>(resource);
-    float best = FAR;
-    building* result = nullptr;
+    nearestByRoad<building> search(*gpMap, from, 0.0f);
     for (ent::base* e : gpMap->m_aBuildings) {
         building* b = asBuilding(e);
         if (!b || !b->isDeposit() || !hasFreeStock(b, type)) continue;
         NavNode* entrance = b->getEntranceNode();
         if (!entrance || entrance->iIsland != gpMap->m_iMainIsland || !b->hasFreeDiggingSpot()) continue;
         if (bAny) return b;
-        if (best < flatDistance(b->m_vPos, from->vPos)) continue;
-        const float d = gpMap->getPathDistance(entrance, from, false);
-        if (d < best) {
-            best = d;
-            result = b;
-        }
+        search.offer(b, entrance, flatDistance(b->m_vPos, from->vPos));
     }
-    return result;
+    return search.best();
 }
 
 building* findNearestSeedling(const vec3& point) {

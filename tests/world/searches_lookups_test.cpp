@@ -2,6 +2,7 @@
 
 #include "ent/citizen.h"
 #include "tests/world/searches_town.h"
+#include "world/gpu_seam.h"
 #include "world/spatial_lookups.h"
 
 using ent::building;
@@ -181,6 +182,36 @@ TEST(ReedPoints, OnlyActiveThatcheriesReconsider)
     t.w.reconsiderAllReedPoints();
     EXPECT_EQ(working->m_iReedCalls, 1);
     EXPECT_EQ(site->m_iReedCalls + other->m_iReedCalls, 0);
+}
+
+TEST(ParticleInstances, FreedRunsAreReusedOthersAppendAFullBufferRefuses)
+{
+    searchTown t;
+    recordingGpuSeam gpu;
+    scopedGpuSeam scope(gpu);
+    t.w.m_iParticleBuffer = 7;
+    EXPECT_EQ(t.w.addParticleInstances(vec3(1, 2, 3), 2), 0);
+    EXPECT_EQ(t.w.addParticleInstances(vec3(), 3), 2);
+    EXPECT_EQ(t.w.addParticleInstances(vec3(), 1), 5);
+    t.w.freeParticleInstances(2, 3);
+
+    gpu.m_aCalls.clear();
+    EXPECT_EQ(t.w.addParticleInstances(vec3(4, 5, 6), 2), 2) << "the first two of the freed run";
+    ASSERT_EQ(gpu.m_aCalls.size(), 1u);
+    EXPECT_EQ(gpu.m_aCalls[0].m_iTarget, 7u);
+    EXPECT_EQ(gpu.m_aCalls[0].m_iOffset, 2u * sizeof(particle)) << "only the changed records go up";
+    EXPECT_EQ(gpu.m_aCalls[0].m_aBytes.size(), 2u * sizeof(particle));
+    EXPECT_EQ(t.w.m_aParticles[3].m_vPos, vec3(4, 5, 6));
+    EXPECT_FALSE(t.w.m_aParticles[3].m_bFree);
+    EXPECT_TRUE(t.w.m_aParticles[4].m_bFree);
+    EXPECT_EQ(t.w.addParticleInstances(vec3(), 4), 6) << "no free run of four: appended";
+
+    const int used = t.w.m_aParticles.size();
+    gpu.m_aCalls.clear();
+    EXPECT_EQ(t.w.addParticleInstances(vec3(), 40000 - used + 1), -1) << "past the buffer's 40000 records";
+    EXPECT_TRUE(gpu.m_aCalls.empty());
+    EXPECT_EQ(t.w.m_aParticles.size(), used);
+    EXPECT_EQ(t.w.addParticleInstances(vec3(), 40000 - used), used) << "exactly full still fits";
 }
 
 } // namespace
