@@ -97,6 +97,17 @@ TEST_F(BuildingNodes, RefusalsAndHeightsOverLandAndWater)
     }
     EXPECT_EQ(requests().size(), 9u);
 
+    // A floor 12 above the part of a house standing on ground 30 is the surface.
+    const int floored = addModel("floored.tst", [](model& m) {
+        m.m_aMaskTriangles = {vec3(-20, 12, -20), vec3(20, 12, -20), vec3(20, 12, 20),
+                              vec3(-20, 12, -20), vec3(20, 12, 20),  vec3(-20, 12, 20)};
+        m.m_aGroundOutlines = {{vec3(-20, 0, -20), vec3(20, 0, -20), vec3(20, 0, 20), vec3(-20, 0, 20)}};
+    });
+    place(vec3(300, 0, 300), {floored})->updateFootprint();
+    kind* visitor = hw.spawn(new kind());
+    EXPECT_EQ(fmt(visitor->addNode(vec3(305, 0, 310), true, true, true, false)->vPos), "(305,47,310)");
+    EXPECT_EQ(fmt(visitor->addNode(vec3(330, 0, 300), true, true, true, false)->vPos), "(330,38,300)");
+
     map().m_pTerrain.reset(); // the ground at exactly 0 counts as water
     NavNode* shore = hw.spawn(new kind())->addNode(vec3(30, 0, 30), true, true, true, false);
     ASSERT_NE(shore, nullptr);
