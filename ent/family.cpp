@@ -222,6 +222,8 @@ void family::relink()
             c->m_pFamily->removeMember(c);
         c->m_pFamily = this;
     }
+    for (citizen* c : m_aChildrenMovedOut)
+        c->m_pParentFamily = this;
     if (m_pDwelling)
         m_pDwelling->setFamily(this);
     m_flNextHouseholdTime = static_cast<float>(gameTime() + 1.0 + randomFloat(0.0f, 2.0f));

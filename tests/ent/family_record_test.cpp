@@ -263,6 +263,7 @@ TEST(FamilyRelink, MembersPointBackAndLeaveTheirOldFamilyFirst) {
     w.c[3]->m_pFamily = &other;
     w.f.relink();
     for (ent::citizen* m : w.f.m_aMembers) EXPECT_EQ(m->m_pFamily, &w.f);
+    EXPECT_EQ(w.c[6]->m_pParentFamily, &w.f);
     EXPECT_EQ(other.m_aMembers.toVector(), std::vector<ent::citizen*>{w.c[9]});
     EXPECT_TRUE(other.m_aChildren.isEmpty());
     EXPECT_EQ(w.house->m_pFamily, &w.f);
