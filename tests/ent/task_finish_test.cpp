@@ -754,3 +754,178 @@ TEST(TaskFinishKinds, PlansAskedForAtTheEndOfAStep) {
     cartStep->finishAction(w.citizen);
     EXPECT_EQ(w.citizen->m_flTiredness, 0.0f);
 }
+
+// The home plans the next shop into the running plan. Put in front, the new
+// step is walked first and the shopping step follows it to its node.
+TEST(TaskFinishKinds, ShoppingRoundsMoveTheirNextStep) {
+    struct home : hookBuilding {
+        home(std::vector<std::string>* log, NavNode* shop) : hookBuilding(log, "building_hata"), m_pShop(shop) {}
+        void goShopping(std::shared_ptr<ai::task>& plan, ent::citizen*) override {
+            note("goShopping");
+            if (m_pShop) plan->addAction(m_pShop, 0.0f, nullptr, action::WALK_AND_WAIT, true, -1, nullptr, 0.0f);
+        }
+        NavNode* m_pShop;
+    };
+    for (const bool inserts : {false, true}) {
+        SCOPED_TRACE(inserts ? "a shop put in front" : "nothing more to buy");
+        finishWorld w;
+        NavNode* shop = w.h.addNode(vec3(40, 0, 40));
+        auto* house = w.h.spawn(new home(&w.calls, inserts ? shop : nullptr));
+        w.citizen->m_pHome = house;
+        auto plan = w.planOf(action::SHOPPING_STEP, w.a, nullptr);
+        plan->addAction(w.b, 0.0f, nullptr, action::SHOPPING_STEP, false, -1, nullptr, 0.0f);
+        w.citizen->setTask(plan, false);
+        plan->finishAction(w.citizen);
+        EXPECT_EQ(w.calls, std::vector<std::string>{"goShopping"});
+        if (!inserts) {
+            ASSERT_EQ(plan->m_aActions.size(), 1);
+            EXPECT_EQ(plan->m_aActions[0]->m_pNode, w.b);
+            continue;
+        }
+        // The step that stayed moves to the shop: done there, it plans the
+        // next shop; the later round keeps its own place.
+        ASSERT_EQ(plan->m_aActions.size(), 3);
+        EXPECT_EQ(plan->m_aActions[0]->m_pNode, shop);
+        EXPECT_EQ(plan->m_aActions[1]->m_iKind, action::SHOPPING_STEP);
+        EXPECT_EQ(plan->m_aActions[1]->m_pNode, shop);
+        EXPECT_EQ(plan->m_aActions[2]->m_pNode, w.b);
+        EXPECT_EQ(shop->_iRefCount.load(), 2);
+        EXPECT_EQ(w.a->_iRefCount.load(), 0);
+        EXPECT_EQ(w.b->_iRefCount.load(), 1);
+    }
+}
+
+// Field work walks the field's path from where the agent stands; a row the
+// field does not have is refused.
+TEST(TaskFinishKinds, FieldPathsAreWalkedRowByRow) {
+    struct field : hookBuilding {
+        explicit field(std::vector<std::string>* log) : hookBuilding(log, "building_grain_field") {}
+        int getFieldRowCount() override { return 2; }
+        void getFieldPath(const int& row, chunk_array<pathPoint>& out) override {
+            note("path " + std::to_string(row));
+            for (float x : {50.0f, 150.0f}) {
+                pathPoint p;
+                p.m_vPos = vec3(x, 0.0f, static_cast<float>(row) * 10.0f);
+                out.push(p);
+            }
+        }
+    };
+    struct row {
+        const char* what;
+        int kind;
+        float param;
+        std::vector<std::string> calls;
+    };
+    for (const row& r : std::vector<row>{{"one row", action::FOLLOW_PATH, 1.0f, {"path 1"}},
+                                         {"the whole path", action::FOLLOW_MAIN_PATH, 0.0f, {"path -1"}},
+                                         {"a row the field lacks", action::FOLLOW_PATH, 2.0f, {}}}) {
+        SCOPED_TRACE(r.what);
+        finishWorld w;
+        auto* site = w.h.spawn(new field(&w.calls));
+        w.citizen->placeOnNode(w.a);
+        auto plan = w.planOf(r.kind, w.a, site, nullptr, r.param);
+        plan->finishAction(w.citizen);
+        EXPECT_FALSE(plan->hasActions());
+        EXPECT_EQ(w.calls, r.calls);
+        if (r.calls.empty()) {
+            EXPECT_EQ(w.citizen->m_pWorkSite, nullptr);
+            continue;
+        }
+        EXPECT_EQ(w.citizen->m_pWorkSite, site);
+        EXPECT_EQ(w.citizen->m_pCurrentNode, nullptr);
+        EXPECT_EQ(w.a->_iRefCount.load(), 0);
+        ASSERT_GE(w.citizen->m_aPath.size(), 3);
+        EXPECT_EQ(w.citizen->m_aPath[0].m_vPos, w.a->vPos);
+        EXPECT_EQ(w.citizen->m_aPath.last().t, 1.0f);
+    }
+}
+
+// A farm's harvest transport is a laborer's job: it ends at the search for
+// the next one. Without one the step is simply done.
+TEST(TaskFinishKinds, HarvestTransportForALaborer) {
+    struct farm : hookBuilding {
+        explicit farm(std::vector<std::string>* log, NavNode* n) : hookBuilding(log, "building_grain_farm"), m_pNode(n) {}
+        std::shared_ptr<ai::task> planHarvestTransport(ent::agent*, const bool& laborer) override {
+            note(laborer ? "plan for a laborer" : "plan");
+            if (!m_pNode) return nullptr;
+            auto job = std::make_shared<task>();
+            job->addWalkAndWait(m_pNode, 0.0f, -1);
+            return job;
+        }
+        NavNode* m_pNode;
+    };
+    for (const bool hasWork : {true, false}) {
+        SCOPED_TRACE(hasWork ? "a transport to do" : "nothing to carry");
+        finishWorld w;
+        auto* grainFarm = w.h.spawn(new farm(&w.calls, hasWork ? w.b : nullptr));
+        auto plan = std::make_shared<task>();
+        plan->addAction(nullptr, 0.0f, nullptr, action::PLAN_HARVEST_TRANSPORT, false, -1, grainFarm, 0.0f);
+        plan->addWalkAndWait(w.a, 0.0f, -1);
+        w.citizen->setTask(plan, false);
+        plan->finishAction(w.citizen);
+        EXPECT_EQ(w.calls, std::vector<std::string>{"plan for a laborer"});
+        if (!hasWork) {
+            EXPECT_EQ(plan->m_aActions.size(), 1);
+            continue;
+        }
+        ASSERT_NE(w.citizen->m_pTask, plan);
+        const action& last = *w.citizen->m_pTask->m_aActions.last();
+        EXPECT_EQ(last.m_iKind, action::SEEK_LABOR);
+        EXPECT_EQ(last.m_pNode, w.b);
+    }
+}
+
+// Deals reach the world map through its operations: a messenger leaves with
+// one unit of the deal's goods (or for one), and waits on his return.
+TEST(TaskFinishKinds, MessengersAndDeals) {
+    finishWorld w;
+    std::vector<std::string> trips;
+    int dealResource = ent::resource::WOOD;
+    bool dealExports = true;
+    bool backHome = false;
+    ai::taskWorldHooks& world = ai::taskWorld();
+    world.describeDeal = [&](const deal*, int& resource, bool& isExport) {
+        resource = dealResource;
+        isExport = dealExports;
+        return true;
+    };
+    world.startMessengerTrip = [&](ent::base*, deal*) { trips.push_back("leaves"); };
+    world.endMessengerTrip = [&](ent::base*) { return backHome; };
+    world.countDealTrip = [&](deal*) { trips.push_back("counted"); };
+    deal* someDeal = reinterpret_cast<deal*>(&trips);  // only ever passed on
+
+    auto leave = w.planOf(action::MESSENGER_LEAVE, w.a, w.work);
+    leave->m_aActions[0]->m_pDeal = someDeal;
+    leave->finishAction(w.citizen);
+    EXPECT_FLOAT_EQ(w.work->getResourceAmount(ent::resource::WOOD, true, true), 1.0f);
+
+    auto back = w.planOf(action::MESSENGER_RETURN, w.a, w.work);
+    back->finishAction(w.citizen);
+    EXPECT_TRUE(back->hasActions());
+    backHome = true;
+    back->finishAction(w.citizen);
+    EXPECT_FALSE(back->hasActions());
+
+    auto count = w.planOf(action::COUNT_DEAL_TRIP, w.a, nullptr);
+    count->m_aActions[0]->m_pDeal = someDeal;
+    count->finishAction(w.citizen);
+    EXPECT_EQ(trips, (std::vector<std::string>{"leaves", "counted"}));
+
+    // Buying animals waits until the building has room for them.
+    struct cowshed : hookBuilding {
+        explicit cowshed(std::vector<std::string>* log) : hookBuilding(log, "building_cowshed") {}
+        bool buyCattle(deal*) override { return answer("buyCattle"); }
+        bool buySheep(deal*) override { return answer("buySheep"); }
+    };
+    auto* shed = w.h.spawn(new cowshed(&w.calls));
+    dealResource = 52;  // cows
+    shed->m_bAnswer = false;
+    auto buy = w.planOf(action::BUY_ANIMALS, w.a, shed);
+    buy->m_aActions[0]->m_pDeal = someDeal;
+    buy->finishAction(w.citizen);
+    EXPECT_TRUE(buy->hasActions());
+    shed->m_bAnswer = true;
+    buy->finishAction(w.citizen);
+    EXPECT_FALSE(buy->hasActions());
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"buyCattle", "buyCattle"}));
+}
