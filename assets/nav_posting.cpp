@@ -1,6 +1,9 @@
 #include "assets/nav_posting.h"
 
+#include <deque>
 #include <utility>
+
+#include "ent/nav_node.h"
 
 namespace {
 
@@ -35,6 +38,23 @@ void postWallsDeleteRequest(navRequestQueue queue, const chunk_array<NavWall*>& 
     NavRequest request;
     request.m_pWallsDelete = std::make_unique<chunk_array<NavWall*>>(walls);
     append(queue, std::move(request));
+}
+
+void removeNavNode(navRequestQueue queue, NavNode* node)
+{
+    if (!node)
+        return;
+    const std::lock_guard<std::mutex> lock(queue.m_mtxNavQueue);
+    node->bDeleted = true;
+    // Queued changes that would still add, link or spread an island through
+    // the node are pointless once it goes.
+    std::erase_if(queue.m_qNavRequests, [node](const NavRequest& r) {
+        return (r.m_pNodeAdd && r.m_pNodeAdd->m_pNode == node) || r.m_pSetIsland == node ||
+               (r.m_pInterconnect && (r.m_pInterconnect->m_pNodeA == node || r.m_pInterconnect->m_pNodeB == node));
+    });
+    NavRequest request;
+    request.m_pNodeDelete = node;
+    queue.m_qNavRequests.push_back(std::move(request));
 }
 
 bool isInsideWorldBounds(const vec3& point)

@@ -23,6 +23,11 @@ void postNodeAddRequest(navRequestQueue queue, NavNode* node, const bool& link, 
 // list still posts a request.
 void postWallsDeleteRequest(navRequestQueue queue, const chunk_array<NavWall*>& walls);
 
+// Marks the node deleted, drops the queued requests that add, link or
+// spread an island through it and queues its delete. The caller still takes
+// it out of its own lists.
+void removeNavNode(navRequestQueue queue, NavNode* node);
+
 // x and z strictly inside (-5000, 5000); the height does not matter.
 bool isInsideWorldBounds(const vec3& point);
 

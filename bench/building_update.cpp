@@ -14,26 +14,6 @@ namespace {
 using ent::building;
 using ent::resource;
 
-// A site that sums what its unbuilt steps still need, as construction does.
-struct site : building {
-    void rebuildNeededResources() override
-    {
-        m_aNeededResources.clear();
-        for (const buildingPart* part : m_aParts)
-            for (const buildStep& step : part->m_aBuildSteps) {
-                if (step.m_iState != buildStep::NOT_BUILT || !step.m_pStage)
-                    continue;
-                const auto type = static_cast<resource::type>(step.m_pStage->m_iResource);
-                int32_t i = 0;
-                while (i < m_aNeededResources.size() && m_aNeededResources[i].m_eType != type)
-                    ++i;
-                if (i == m_aNeededResources.size())
-                    m_aNeededResources.push(resource{type, 0.0f, false, false});
-                m_aNeededResources[i].m_flAmount += step.m_pStage->m_flAmount;
-            }
-    }
-};
-
 void BM_BuildingUpdateFrame(benchmark::State& state)
 {
     headlessWorld h;
@@ -49,7 +29,7 @@ void BM_BuildingUpdateFrame(benchmark::State& state)
         switch (i % 10) {
         case 0:
         case 1: {
-            auto* s = new site();
+            auto* s = new building();
             s->m_eState = building::CONSTRUCTION;
             auto* part = new buildingPart(0, -1, 1, vec3(), 0.0f, -1);
             for (int k = 0; k < 100; ++k) {

@@ -20,6 +20,8 @@ struct NavNode;
 struct NavWall;
 struct deal;
 struct pathPoint;
+struct buildStage;
+struct buildStep;
 
 namespace ai {
 class task;
@@ -223,27 +225,28 @@ public:
     virtual void drawFamilyLinks(const mat4&) {}
     virtual void drawVehicleLinks(const mat4&) {}
     virtual bool isWaterside() { return false; }
-    virtual void startConstruction() {}
+    virtual void startConstruction();
     virtual void updateFootprint();
-    virtual void onConstructionFinished() {}
-    virtual void completeBuildStep(const int&, const int&) {}
+    virtual void onConstructionFinished();
+    virtual void completeBuildStep(const int& part, const int& step);
     virtual void removeBuildStep(const int& part, const int& step);
     virtual bool checkPlacement(placementFlags& flags);
     virtual bool canRotate() { return true; }
-    virtual void createBuildNodes() {}
+    virtual void createBuildNodes();
     virtual void startFadeOut(const float& delay);
     virtual void removeNodesAndWalls();
-    virtual void startDemolish() {}
-    virtual bool canDemolish(wstr&) { return true; }
+    virtual void startDemolish();
+    virtual bool canDemolish(wstr& reason);
     virtual chunk_array<chunk_array<vec3>> getYardPolygons() { return {}; }
     virtual float getMaxHeightDifference() { return 8.0f; }
     virtual chunk_array<chunk_array<vec3>> getGroundOutlines();
     virtual chunk_array<chunk_array<vec3>> getPathOutlines();
     virtual int getGroundMeshIndex();
-    virtual std::shared_ptr<ai::task> getNextTask(citizen*) { return nullptr; }
-    virtual std::shared_ptr<ai::task> createTransportTask(citizen*, building*, const resource*) { return nullptr; }
-    virtual void getConstructionSupplyTask(std::shared_ptr<ai::task>&, citizen*, base_cart*) {}
-    virtual std::shared_ptr<ai::task> getTransportTask(citizen*) { return nullptr; }
+    virtual std::shared_ptr<ai::task> getNextTask(citizen* c);
+    virtual std::shared_ptr<ai::task> createTransportTask(citizen* carrier, building* supplier,
+                                                          const resource* request);
+    virtual void getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citizen* carrier, base_cart* cart);
+    virtual std::shared_ptr<ai::task> getTransportTask(citizen* carrier);
     virtual std::shared_ptr<ai::task> getManagerTask(citizen*) { return nullptr; }
     virtual wstr getStatusText();
     virtual void createDoors();
@@ -260,9 +263,9 @@ public:
     virtual void setManager(citizen* manager);
     virtual void fireWorker(citizen* worker);
     virtual int getLaborerVacancies();
-    virtual resource chooseResourceToFetch() { return resource{}; }
-    virtual resource chooseResourceForCart(const float&, const bool&) { return resource{}; }
-    virtual building* findSupplier(const resource&, const float&, const bool&) { return nullptr; }
+    virtual resource chooseResourceToFetch();
+    virtual resource chooseResourceForCart(const float& minFullness, const bool& forWagon);
+    virtual building* findSupplier(const resource& type, const float& minimum, const bool& firstFound);
     virtual bool isStorageFull();
     virtual bool hasAnimals() { return false; }
     virtual bool hasFreeVehicleSlot(const int&) { return false; }
@@ -401,11 +404,23 @@ public:
     // Whether a dwelling's whole family is in.
     virtual bool allMembersHome() { return true; }
 
-    // Construction materials still to deliver; filled by the construction code.
-    virtual void rebuildNeededResources() {}
-    // How many of the needed materials can be delivered now.
-    virtual int getDeliverableNeeds(const bool&) { return 0; }
+    // Construction: pause, demolition and taking a demolition back.
+    void togglePauseConstruction();
+    void interruptConstructionWork();
+    void cancelDemolish();
 
+    // Construction needs in cart-load portions, step counts and progress.
+    void rebuildNeededResources();
+    void addNeededResource(const int& type, const float& amount);
+    chunk_array<resource> getNeededResources() const;
+    int getDeliverableNeeds(const bool& capByIdleCarts);
+    int countOpenBuildSteps();
+    int countStartedBuildSteps() const;
+    bool hasStandingBuildSteps() const;
+    float getConstructionProgress() const;
+
+    // Carrying.
+    void toggleEmptyStorage();
 
 protected:
     // A node made without refusals (force), marked before the graph sees it.
@@ -427,6 +442,16 @@ private:
     bool allBuildStepsStand() const;
     wstr constructionStatus();
 
+    // Construction and demolition planning.
+    std::shared_ptr<ai::task> planConstructionStep();
+    std::shared_ptr<ai::task> planDemolitionStep();
+    bool canSupplyStep(const buildStage* stage) const;
+    buildStep* findBuildStep(const int& part, const int& step, const char* what);
+    void giveBackStepMaterial(const buildStage* stage, bool onlyMain);
+
+    // Carrying.
+    std::shared_ptr<ai::task> createEmptyingTask();
+
     // Saved record.
     std::array<NavNode**, 16> savedNodeSlots();
     void saveBuildSteps(archive& ar) const;
@@ -435,10 +460,21 @@ private:
     [[noreturn]] void failLoad(const char* what, int32_t value) const;
     int32_t readCount(archive& ar, int64_t bytesEach) const;
     resource::type readResourceType(archive& ar) const;
-    void readEntRefs(archive& ar, chunk_array<citizen*>& list);
+    void readEntRefs(archive& ar, chunk_array<base*>& list);
     void readNodeRefs(archive& ar, chunk_array<NavNode*>& list);
     void readStats(archive& ar, chunk_array<resourceStat>& stats);
+
+    // The manager, workers and laborers as a save names them: any entity,
+    // until postLoad keeps the citizens among them.
+    base* m_pLoadedManager = nullptr;
+    chunk_array<base*> m_aLoadedWorkers;
+    chunk_array<base*> m_aLoadedLaborers;
 };
+
+// Adds to a type's row of this year's statistics; a type new this year gets
+// a row there and a zero row in last year's table, so both list it.
+resourceStat* addToYearStats(chunk_array<resourceStat>& thisYear, chunk_array<resourceStat>& lastYear,
+                             resource::type type, float amount, float value);
 
 // Set after a building was read from a save older than the carter switch:
 // its steps' builder nodes are restored from the first builder node.

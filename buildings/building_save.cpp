@@ -1,6 +1,7 @@
 #include "buildings/building.h"
 
 #include <cmath>
+#include <utility>
 
 #include "app/morvena.h"
 #include "core/archive.h"
@@ -185,9 +186,14 @@ void building::load(archive& ar)
     m_aTreesToRemove.resize(readCount(ar, 4));
     for (int32_t& tree : m_aTreesToRemove)
         ar.readInt(tree);
-    ar.readEntRef(&m_pManager);
-    readEntRefs(ar, m_aWorkers);
-    readEntRefs(ar, m_aLaborers);
+    // Any entity may stand where a citizen belongs in a damaged file, so the
+    // references land as plain entities and postLoad keeps the citizens.
+    m_pManager = nullptr;
+    m_aWorkers.clear();
+    m_aLaborers.clear();
+    ar.readEntRef(&m_pLoadedManager);
+    readEntRefs(ar, m_aLoadedWorkers);
+    readEntRefs(ar, m_aLoadedLaborers);
     readNodeRefs(ar, m_aNodes);
     readNodeRefs(ar, m_aBuildNodes);
     m_aWalls.resize(readCount(ar, 4));
@@ -274,11 +280,11 @@ void building::rebaseAmbientTimer()
         m_flNextAmbientTime = now + static_cast<float>(gameRandom() % 1000) / 1000.0f * 50.0f + 10.0f;
 }
 
-void building::readEntRefs(archive& ar, chunk_array<citizen*>& list)
+void building::readEntRefs(archive& ar, chunk_array<base*>& list)
 {
     list.resize(readCount(ar, 4));
-    for (citizen*& c : list)
-        ar.readEntRef(&c);
+    for (base*& e : list)
+        ar.readEntRef(&e);
 }
 
 void building::readNodeRefs(archive& ar, chunk_array<NavNode*>& list)
@@ -356,18 +362,24 @@ void building::restoreBuildSteps()
 
 void building::postLoad()
 {
-    // A damaged file may name any entity where a citizen belongs.
-    auto isPerson = [](const citizen* c) { return c && static_cast<const base*>(c)->isCitizen(); };
-    if (m_pManager && !isPerson(m_pManager)) {
-        logLine("WARNING: %s: its manager is not a citizen; the place stays empty", m_sTypeName.c_str());
-        m_pManager = nullptr;
+    auto asCitizen = [](base* e) { return e && e->isCitizen() ? static_cast<citizen*>(e) : nullptr; };
+    if (m_pLoadedManager) {
+        m_pManager = asCitizen(m_pLoadedManager);
+        if (!m_pManager)
+            logLine("WARNING: %s: its manager is not a citizen; the place stays empty", m_sTypeName.c_str());
     }
-    for (chunk_array<citizen*>* list : {&m_aWorkers, &m_aLaborers})
-        for (int32_t i = list->size() - 1; i >= 0; --i)
-            if (!isPerson((*list)[i])) {
+    m_pLoadedManager = nullptr;
+    const std::pair<chunk_array<base*>*, chunk_array<citizen*>*> lists[] = {{&m_aLoadedWorkers, &m_aWorkers},
+                                                                          {&m_aLoadedLaborers, &m_aLaborers}};
+    for (const auto& [loaded, people] : lists) {
+        for (base* e : *loaded) {
+            if (citizen* c = asCitizen(e))
+                people->push(c);
+            else
                 logLine("WARNING: %s: a listed worker is not a citizen and is dropped", m_sTypeName.c_str());
-                list->erase(i);
-            }
+        }
+        loaded->clear();
+    }
 }
 
 } // namespace ent

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "world/map_view.h"
+
 namespace ent {
 
 namespace {
@@ -33,6 +35,21 @@ float sumOfType(const chunk_array<resource>& records, resource::type type, bool 
 }
 
 } // namespace
+
+resourceStat* addToYearStats(chunk_array<resourceStat>& thisYear, chunk_array<resourceStat>& lastYear,
+                             resource::type type, float amount, float value)
+{
+    for (resourceStat& stat : thisYear) {
+        if (stat.m_eType == type) {
+            stat.m_flAmount += amount;
+            stat.m_flValue += value;
+            return &stat;
+        }
+    }
+    thisYear.push(resourceStat{value, type, amount, 0.0f});
+    lastYear.push(resourceStat{0.0f, type, 0.0f, 0.0f});
+    return &thisYear.last();
+}
 
 float building::storageLoad(bool withReserved, bool withIncoming) const
 {
@@ -90,16 +107,8 @@ float building::getStockLimit(int type) const
 resourceStat* building::recordProduction(const int& type, float amount, float value)
 {
     const resource::type t = static_cast<resource::type>(type);
-    for (resourceStat& stat : m_aProduction) {
-        if (stat.m_eType == t) {
-            stat.m_flAmount += amount;
-            stat.m_flValue += value;
-            return &stat;
-        }
-    }
-    m_aProduction.push(resourceStat{value, t, amount, 0.0f});
-    m_aLastProduction.push(resourceStat{0.0f, t, 0.0f, 0.0f});
-    return &m_aProduction.last();
+    addToYearStats(gpMap->m_aBuildingProduction[0], gpMap->m_aBuildingProduction[1], t, amount, value);
+    return addToYearStats(m_aProduction, m_aLastProduction, t, amount, value);
 }
 
 void building::rollProductionStats()

@@ -31,13 +31,6 @@ navRequestQueue navQueue()
     return {gpMap->m_qNavRequests, gpMap->m_mtxNavQueue};
 }
 
-void postNodeDelete(NavNode* node)
-{
-    NavRequest request;
-    request.m_pNodeDelete = node;
-    const std::lock_guard<std::mutex> lock(gpMap->m_mtxNavQueue);
-    gpMap->m_qNavRequests.push_back(std::move(request));
-}
 
 // Carriers heading for the old site to fetch a resource go to the pile that
 // now holds it. The pile's entrance replaces the step's node when it has one.
@@ -190,7 +183,7 @@ void building::updateFadeIn()
         m_eState = ACTIVE;
         for (NavNode* node : m_aBuildNodes) {
             if (node)
-                postNodeDelete(node);
+                removeNavNode(navQueue(), node);
             m_aNodes.removeAll(node);
         }
         m_aBuildNodes.clear();
@@ -303,16 +296,17 @@ void building::removeNodesAndWalls()
     m_aWalls.clear();
     for (NavNode* node : m_aNodes)
         if (node)
-            postNodeDelete(node);
+            removeNavNode(navQueue(), node);
     m_aBuildNodes.clear();
     m_aNodes.clear();
 }
 
 void building::removeBuildStep(const int& part, const int& step)
 {
-    if (part < 0 || part >= m_aParts.size() || step < 0 || step >= m_aParts[part]->m_aBuildSteps.size())
+    buildStep* found = findBuildStep(part, step, "a removal step");
+    if (!found)
         return;
-    buildStep& removed = m_aParts[part]->m_aBuildSteps[step];
+    buildStep& removed = *found;
     removed.m_iState = buildStep::NOT_BUILT;
     const dustLook* look = removed.m_pStage ? dustFor(removed.m_pStage->m_iResource) : nullptr;
     if (!look)

@@ -5,6 +5,7 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/task.h"
+#include "world/economy_stats.h"
 #include "world/map_view.h"
 
 namespace ent {
@@ -41,7 +42,7 @@ void payPerson(citizen* c, float pay)
 {
     if (c->m_pFamily)
         c->m_pFamily->m_flMoney += pay;
-    gpMap->m_flTreasury -= pay;
+    gpMap->addMoneyFlow(-pay, MONEY_SALARY);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "app/ui/ui_box.h"
 #include "assets/world_assets.h"
+#include "buildings/resource_stat.h"
 #include "core/chunk_array.h"
 #include "core/mat4.h"
 #include "core/str.h"
@@ -254,6 +255,10 @@ public:
     chunk_array<resourceTotal> m_aResourceTotals;
     // Set by the idle-cart search when no cart outside the cart sheds is free.
     bool m_bAllCartsBusy = true;
+    // What the buildings produced: this year's table, then last year's.
+    chunk_array<resourceStat> m_aBuildingProduction[2];
+    // What construction spent: this year's table, then last year's.
+    chunk_array<resourceStat> m_aResourceSpent[2];
 
     // Citizens' tables: portrait layers, the death register, the open posts
     // and the job seekers counted in this tick.
@@ -417,6 +422,13 @@ public:
     void uploadRoadLinks();
 
     void onSelectionChanged();
+
+    // Every payment of the town goes through here with its moneyKind: the
+    // treasury and the year's money statistics.
+    void addMoneyFlow(const float& amount, const int& kind);
+    // Adds to this year's spent statistics of the type (a negative amount
+    // lowers it).
+    void addResourceSpent(const int& type, const float& amount);
 
     // The loaded model with this index, null for -1 or an index never loaded.
     model* getModel(int index) const;

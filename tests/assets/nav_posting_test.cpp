@@ -63,3 +63,26 @@ TEST(NavPosting, WorldBoundsAreStrict)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NavPosting, RemovingANodeDropsTheQueuedChangesThroughItAndQueuesItsDelete)
+{
+    std::deque<NavRequest> queue;
+    std::mutex mutex;
+    const navRequestQueue q{queue, mutex};
+    NavNode gone, other, third;
+    postNodeAddRequest(q, &gone, true, true);
+    postInterconnectRequest(q, &other, &gone, false);
+    postInterconnectRequest(q, &other, &third, false);
+    postNodeAddRequest(q, &other, true, true);
+    removeNavNode(q, &gone);
+    EXPECT_TRUE(gone.bDeleted);
+    ASSERT_EQ(queue.size(), 3u);
+    EXPECT_EQ(queue[0].m_pInterconnect->m_pNodeB, &third);
+    EXPECT_EQ(queue[1].m_pNodeAdd->m_pNode, &other);
+    EXPECT_EQ(queue[2].m_pNodeDelete, &gone);
+    EXPECT_EQ(payloads(queue[2]), 1);
+}
+
+} // namespace

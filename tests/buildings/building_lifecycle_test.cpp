@@ -216,6 +216,7 @@ TEST_F(BuildingLifeCycle, AFadeOutSinksTheBuildingRemovesItsGraphAndAsksToBeFree
         if (r.m_pNodeDelete) {
             ++nodeDeletes;
             EXPECT_EQ(r.m_pNodeDelete, entrance);
+            EXPECT_TRUE(entrance->isDeleted());
         }
     }
     EXPECT_EQ(wallDeletes, 1);

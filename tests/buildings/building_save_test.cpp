@@ -462,4 +462,44 @@ TEST(BuildingSave, StateAndResourceTypesOutOfRangeFailTheLoadNamingTheBuilding)
         "build steps");
 }
 
+TEST(BuildingSave, PeopleWhoAreNoCitizensInADamagedSaveAreDroppedWithAWarning)
+{
+    tempFolder folder;
+    savedTown town;
+    building b;
+    b.setTypeName();
+    b.m_pManager = town.people[3];
+    b.m_aWorkers.push(town.people[1]);
+    b.m_aWorkers.push(town.people[0]);
+    b.m_aLaborers.push(town.people[2]);
+    saveToBytes(b, folder / "p.save");
+
+    // The same save indexes now name a stone, a pile and a bird.
+    testEntity stranger;
+    chunk_array<ent::base*> ents;
+    for (ent::base* e : town.hw.world().m_aEnts)
+        ents.push(e);
+    ents[1] = &stranger;
+    ents[2] = &stranger;
+    ents[3] = &stranger;
+    building loaded;
+    loaded.setTypeName();
+    archive in(widePath(folder / "p.save"), FILE_READ);
+    town.prepare(in);
+    in.setEntList(&ents);
+    gbVerbose = true;
+    testing::internal::CaptureStdout();
+    loaded.load(in);
+    in.resolveRefs();
+    loaded.postLoad();
+    const std::string log = testing::internal::GetCapturedStdout();
+    gbVerbose = false;
+    EXPECT_EQ(loaded.m_pManager, nullptr);
+    ASSERT_EQ(loaded.m_aWorkers.size(), 1);
+    EXPECT_EQ(loaded.m_aWorkers[0], town.people[0]);
+    EXPECT_TRUE(loaded.m_aLaborers.isEmpty());
+    EXPECT_NE(log.find("WARNING: building: its manager is not a citizen"), std::string::npos) << log;
+    EXPECT_NE(log.find("WARNING: building: a listed worker is not a citizen"), std::string::npos) << log;
+}
+
 } // namespace
