@@ -1,0 +1,145 @@
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "assets/model.h"
+#include "buildings/building.h"
+#include "ent/building_part.h"
+#include "ent/citizen.h"
+#include "ent/nav_node.h"
+#include "ent/task.h"
+#include "tests/support/headless_world.h"
+
+// A building kind for construction tests: its nodes are real nodes of the
+// headless world's graph, and it supplies the types it is told to.
+struct testSite : ent::building {
+    chunk_array<ent::resource::type> m_aSources;
+    bool m_bPit = false;
+    bool m_bWell = false;
+    bool m_bOffice = false;
+
+    const char* className() const override { return "test_site"; }
+    NavNode* addNode(const vec3& pos, const bool&, const bool&, const bool&, const bool&) override
+    {
+        NavNode* node = new NavNode(pos);
+        {
+            const std::lock_guard<std::mutex> lock(gpMap->m_mtxNodes);
+            gpMap->m_aNodes.push(node);
+        }
+        m_aNodes.push(node);
+        return node;
+    }
+    bool isSourceOf(const ent::resource::type& type) override { return m_aSources.contains(type); }
+    bool isPit() const override { return m_bPit; }
+    bool isWell() const override { return m_bWell; }
+    bool isConstructionDepartment() const override { return m_bOffice; }
+};
+
+// One stage of a build model.
+struct stageSpec {
+    ent::resource::type material = ent::resource::NONE;
+    float amount = 0.0f;
+    bool barrier = false;
+    float height = 0.0f;
+    vec3 at{};
+};
+
+// The headless world with build models, tool models, sites, suppliers and a
+// construction office whose workers are the builders.
+class constructionWorld {
+public:
+    constructionWorld()
+    {
+        for (const char* name : {"citizen_tool_shovel.tst2", "citizen_tool_hammer.tst2"})
+            addModel(name);
+        m_pOffice = building<testSite>(ent::building::ACTIVE);
+        m_pOffice->m_bOffice = true;
+        m_pOffice->m_pEntrance = hw.addNode(vec3(-500, 0, 0));
+    }
+    ~constructionWorld()
+    {
+        for (NavRequest& r : hw.world().m_qNavRequests)
+            delete r.m_pPath;
+    }
+
+    int addModel(const char* name, const std::vector<stageSpec>& stages = {})
+    {
+        auto* m = new model(0, 0, 0, str(""), str(name));
+        for (const stageSpec& s : stages) {
+            buildStage stage;
+            stage.m_iResource = s.material;
+            stage.m_flAmount = s.amount;
+            stage.m_bBarrier = s.barrier;
+            stage.m_vWorkPos = vec3(s.at.x, s.height, s.at.z);
+            m->m_aBuildStages.push(stage);
+        }
+        hw.world().m_assets.m_aModels.push(m);
+        return hw.world().m_assets.m_aModels.size() - 1;
+    }
+
+    template <class Kind = testSite>
+    Kind* building(int32_t state)
+    {
+        auto* b = hw.spawn(new Kind());
+        b->m_eState = state;
+        return b;
+    }
+
+    // A site of parts built from these stage lists, its steps in state 0,
+    // with builder nodes and its step count, and stack nodes for every
+    // material.
+    testSite* site(std::initializer_list<std::vector<stageSpec>> parts)
+    {
+        testSite* s = building<testSite>(ent::building::CONSTRUCTION);
+        int n = 0;
+        for (const std::vector<stageSpec>& stages : parts) {
+            const int buildModel = addModel(("site_part" + std::to_string(n++) + ".build").c_str(), stages);
+            s->m_aParts.push(new buildingPart(0, buildModel, 1, vec3(), 0.0f, -1));
+        }
+        s->createBuildNodes();
+        s->m_pEntrance = hw.addNode(vec3(0, 0, -50));
+        for (NavNode** node : {&s->m_pWoodNode, &s->m_pClayNode, &s->m_pNailNode, &s->m_pThatchNode,
+                               &s->m_pStoneNode, &s->m_pBrickNode})
+            *node = hw.addNode(vec3(float(s->m_aNodes.size()) * 3.0f, 0, -40));
+        return s;
+    }
+
+    // An ACTIVE supplier of the type holding the amount.
+    testSite* supplier(ent::resource::type type, float amount, const vec3& at = vec3(300, 0, 0))
+    {
+        testSite* s = building<testSite>(ent::building::ACTIVE);
+        s->m_aSources.push(type);
+        s->m_pEntrance = hw.addNode(at);
+        s->setPosition(at);
+        s->ent::base::addResource(type, amount);
+        return s;
+    }
+
+    ent::citizen* builder()
+    {
+        auto* c = hw.spawn(new ent::citizen());
+        c->m_pWorkplace = m_pOffice;
+        m_pOffice->m_aWorkers.push(c);
+        return c;
+    }
+
+    headlessWorld hw;
+    testSite* m_pOffice = nullptr;
+};
+
+inline int steps(const ai::task& plan, int kind)
+{
+    int n = 0;
+    for (const ai::action* a : plan.m_aActions)
+        n += a->m_iKind == kind;
+    return n;
+}
+
+inline std::vector<int> kinds(const ai::task& plan)
+{
+    std::vector<int> out;
+    for (const ai::action* a : plan.m_aActions)
+        out.push_back(a->m_iKind);
+    return out;
+}
