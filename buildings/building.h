@@ -418,6 +418,8 @@ public:
     int countStartedBuildSteps() const;
     bool hasStandingBuildSteps() const;
     float getConstructionProgress() const;
+    // The progress bar and the step chart of the properties panel.
+    void drawConstructionProgress(const vec2& origin);
 
     // Carrying.
     void toggleEmptyStorage();

@@ -32,27 +32,6 @@ navRequestQueue navQueue()
 }
 
 
-// Carriers heading for the old site to fetch a resource go to the pile that
-// now holds it. The pile's entrance replaces the step's node when it has one.
-void retargetSteps(agent* carrier, resource::type type, base* from, base* to)
-{
-    ai::task* plan = carrier->m_pTask.get();
-    for (ai::action* step : plan->m_aActions) {
-        if (step->_pEnt != from || step->m_iResource != type)
-            continue;
-        step->_pEnt = to;
-        auto* target = to && to->isBuilding() ? static_cast<building*>(to) : nullptr;
-        NavNode* entrance = target ? target->getEntranceNode() : nullptr;
-        if (!entrance)
-            continue;
-        if (step->m_pNode)
-            step->m_pNode->release();
-        entrance->addRef();
-        step->m_pNode = entrance;
-        carrier->m_pPendingNode = entrance;
-    }
-}
-
 struct dustLook {
     int count;
     float spread;
@@ -281,10 +260,11 @@ void building::leaveDemolitionPiles()
         pile->addResource(record.m_eType, record.m_flAmount);
         if (record.m_bReserved)
             pile->reserveResource(record.m_eType, record.m_flAmount);
+        // Carriers on their way to fetch it from the site fetch it from the pile.
         for (base* e : gpMap->m_aAgents) {
             auto* carrier = e && e->isAgent() ? static_cast<agent*>(e) : nullptr;
             if (carrier && carrier->m_pTask)
-                retargetSteps(carrier, record.m_eType, this, pile);
+                carrier->m_pTask->retarget(carrier, record, this, pile);
         }
     }
 }

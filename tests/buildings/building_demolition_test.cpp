@@ -228,4 +228,29 @@ TEST_F(BuildingDemolition, CancellingFadesBackInWhileAllStandsAndLeavesAnEmptySi
     EXPECT_FALSE(gone->m_bDemolishing);
 }
 
+TEST_F(BuildingDemolition, StateChangesAreLoggedWhileVerboseLoggingIsOn)
+{
+    testSite* b = w.building<testSite>(building::PLACING);
+    b->m_aParts.push(new buildingPart(0, w.addModel("logged.build", {{resource::NONE, 0}}), 1, vec3(), 0.0f, -1));
+    gbVerbose = true;
+    testing::internal::CaptureStdout();
+    b->startConstruction();
+    b->togglePauseConstruction();
+    b->startDemolish();
+    b->cancelDemolish();
+    b->m_eState = building::ACTIVE;
+    b->onConstructionFinished();
+    const std::string log = testing::internal::GetCapturedStdout();
+    gbVerbose = false;
+    size_t at = 0;
+    for (const char* line : {"test_site building::startConstruction\n", "paused construction\n",
+                             "test_site building::startDemolish\n", "test_site building::cancelDemolish\n",
+                             "test_site building::onConstructionFinished\n"}) {
+        const size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << log;
+        if (found != std::string::npos)
+            at = found;
+    }
+}
+
 } // namespace
