@@ -408,6 +408,8 @@ public:
     void togglePauseConstruction();
     void interruptConstructionWork();
     void cancelDemolish();
+    // Trees of the site leave the town's chop list.
+    void dropTreesFromChopList();
 
     // Construction needs in cart-load portions, step counts and progress.
     void rebuildNeededResources();

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "buildings/building_lookups.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
 #include "world/map_view.h"
+#include "world/searches.h"
 
 namespace ent {
 
@@ -83,7 +83,7 @@ requestNeed needOf(const building* b, const supply_request& r)
 
 building* building::findSupplier(const resource& type, const float& minimum, const bool& firstFound)
 {
-    return lookups::nearestSupplier(type.m_eType, m_pEntrance, this, minimum, firstFound);
+    return findNearestSupplier(type.m_eType, m_pEntrance, this, SUPPLY_ANY, minimum, firstFound);
 }
 
 std::shared_ptr<ai::task> building::getTransportTask(citizen* carrier)
@@ -101,7 +101,7 @@ std::shared_ptr<ai::task> building::createEmptyingTask()
             continue;
         const resource::type type = record.m_eType;
         const float load = minOf(resource::getCartCapacity(type), record.m_flAmount);
-        building* destination = lookups::nearestAcceptor(record, m_pEntrance, load, str(""));
+        building* destination = findNearestAcceptor(type, m_pEntrance, load, str(""));
         if (!destination)
             continue;
         auto plan = std::make_shared<ai::task>();
@@ -140,7 +140,7 @@ std::shared_ptr<ai::task> building::createTransportTask(citizen* carrier, buildi
     const bool male = carrier->m_iSex == 1;
     const bool mayTakeCart = (m_bWorkerByCart && isWorker) || (male && ((m_bLaborerByCart && !isWorker) || supplier));
     if (!isWater(type) && mayTakeCart)
-        lookups::nearestIdleCart(this, kCartReach);
+        findNearestIdleCart(this, kCartReach);
 
     const bool onFoot = (m_bWorkerByHands && isWorker) || (m_bLaborerByHands && !isWorker) || supplier;
     if (!onFoot)
@@ -150,8 +150,8 @@ std::shared_ptr<ai::task> building::createTransportTask(citizen* carrier, buildi
     if (type == resource::WATER) {
         const resource drinking{resource::DRINKING_WATER, 0.0f, false, false};
         building* well = findSupplier(drinking, 50.0f, false);
-        if (well && (!source || lookups::pathDistance(source->getEntranceNode(), m_pEntrance) >
-                                    lookups::pathDistance(well->getEntranceNode(), m_pEntrance))) {
+        if (well && (!source || gpMap->getPathDistance(source->getEntranceNode(), m_pEntrance, false) >
+                                    gpMap->getPathDistance(well->getEntranceNode(), m_pEntrance, false))) {
             source = well;
             fetchType = resource::DRINKING_WATER;
         }
@@ -183,8 +183,8 @@ resource building::chooseResourceToFetch()
     for (const supply_request& r : m_aSupplyRequests) {
         const requestNeed need = needOf(this, r);
         const float minTrip = hasMinimumTrip(this, r.m_eType) ? 0.1f : 0.5f * resource::getCarryAmount(r.m_eType);
-        if (lookups::resourceTotal(r.m_eType) < minTrip &&
-            !(r.m_eType == resource::WATER && lookups::resourceTotal(resource::DRINKING_WATER) >= minTrip))
+        if (gpMap->getResourceTotal(r.m_eType, false) < minTrip &&
+            !(r.m_eType == resource::WATER && gpMap->getResourceTotal(resource::DRINKING_WATER, false) >= minTrip))
             continue;
         if (need.want <= need.withIncoming || need.want - need.withIncoming < minTrip)
             continue;

@@ -7,13 +7,13 @@
 #include "app/morvena.h"
 #include "assets/model.h"
 #include "assets/nav_posting.h"
-#include "buildings/building_lookups.h"
 #include "core/log.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "ent/task.h"
 #include "world/map_view.h"
+#include "world/searches.h"
 
 namespace ent {
 
@@ -205,7 +205,7 @@ int building::getDeliverableNeeds(const bool& capByIdleCarts)
 {
     double sum = 0.0;
     for (const resource& portion : m_aNeededResources)
-        if (lookups::resourceTotal(portion.m_eType) > 0.001f)
+        if (gpMap->getResourceTotal(portion.m_eType, false) > 0.001f)
             sum += portion.m_flAmount;
     const int needs = std::max(0, static_cast<int>(std::ceil(sum)));
     if (!capByIdleCarts)
@@ -285,9 +285,9 @@ void building::getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citi
         return;
     for (const resource& portion : m_aNeededResources) {
         const resource::type type = portion.m_eType;
-        base* idleCart = lookups::nearestIdleCart(this, 0.0f);
-        building* supplier = lookups::nearestSupplier(type, getConstructionNode(), nullptr, 0.0f, false);
-        if (idleCart || !supplier || !lookups::allCartsBusy())
+        const bool idleCart = findNearestIdleCart(this, 0.0f) != nullptr;
+        building* supplier = findNearestSupplier(type, getConstructionNode(), nullptr, SUPPLY_ANY, 0.0f, false);
+        if (idleCart || !supplier || !gpMap->m_bAllCartsBusy)
             continue;
         const float available = supplier->getResourceAmount(type, false, false);
         const float amount = static_cast<float>(std::min<double>(
@@ -404,7 +404,7 @@ void building::onConstructionFinished()
     createDoorNodes(false);
     if (!m_bNoConstruction) {
         removeConstructionNodes();
-        lookups::updateBuilders(true);
+        gpMap->updateBuilders(true);
     } else {
         gpMap->m_aProjects.removeAll(this);
     }

@@ -80,6 +80,13 @@ void building::giveBackStepMaterial(const buildStage* stage, bool withCompanion)
     gpMap->addResourceSpent(companion, -amount * 2.0f * 0.01f);
 }
 
+void building::dropTreesFromChopList()
+{
+    for (int32_t tree : m_aTreesToRemove)
+        gpMap->m_aChopList.removeAll(tree);
+    m_aTreesToRemove.clear();
+}
+
 void building::togglePauseConstruction()
 {
     m_bPaused = !m_bPaused;
@@ -89,7 +96,7 @@ void building::togglePauseConstruction()
     } else {
         logLine("resumed construction");
     }
-    lookups::updateChopList();
+    gpMap->updateChopList();
 }
 
 void building::interruptConstructionWork()
@@ -181,7 +188,7 @@ void building::startDemolish()
     }
     if (m_bNoConstruction && !isPit()) {
         if (m_eState == CLEARING_TREES) {
-            m_aTreesToRemove.clear();
+            dropTreesFromChopList();
             lookups::removeProject(this);
         }
         startFadeOut(0.0f);
@@ -190,7 +197,7 @@ void building::startDemolish()
     m_bDemolishing = true;
     m_bEmptying = false;
     if (m_eState == CONSTRUCTION || m_eState == CLEARING_TREES || m_eState == FADE_OUT_SITE) {
-        m_aTreesToRemove.clear();
+        dropTreesFromChopList();
         interruptConstructionWork();
         if (m_eState == CLEARING_TREES) {
             lookups::removeProject(this);
@@ -227,7 +234,7 @@ void building::startDemolish()
         m_pSecondDoor = nullptr;
         gpMap->m_aProjects.push(this);
     }
-    lookups::updateBuilders(false);
+    gpMap->updateBuilders(false);
     if (gpMap->m_pSelected == this)
         gpMap->onSelectionChanged();
 }
@@ -249,7 +256,7 @@ void building::cancelDemolish()
         if (!m_aTreesToRemove.isEmpty())
             m_eState = CLEARING_TREES;
     }
-    lookups::updateBuilders(false);
+    gpMap->updateBuilders(false);
     if (gpMap->m_pSelected == this)
         gpMap->onSelectionChanged();
 }

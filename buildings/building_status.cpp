@@ -50,14 +50,6 @@ int wantedBuilders()
     return wanted;
 }
 
-float townTotalOf(int type)
-{
-    for (const resourceTotal& total : gpMap->m_aResourceTotals)
-        if (total.m_iResource == type)
-            return total.m_flTotal;
-    return 0.0f;
-}
-
 // The project the builders work on now: the one the world chose last, else
 // the head of the queue.
 const base* currentProject()
@@ -106,7 +98,7 @@ wstr building::constructionStatus()
         return tr("In queue");
     if (!m_aNeededResources.isEmpty() && getDeliverableNeeds(false) == 0) {
         const resource& needed = m_aNeededResources[0];
-        if (townTotalOf(needed.m_eType) <= 0.001f) {
+        if (gpMap->getResourceTotal(needed.m_eType, false) <= 0.001f) {
             wstr text = tr("Can't find ");
             text += resource::getName(needed);
             text += tr(" anywhere");

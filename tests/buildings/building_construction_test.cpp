@@ -355,6 +355,7 @@ TEST(BuildingConstruction, ASiteIsSuppliedAndBuiltStepByStepIntoAWorkingBuilding
     const int roof = w.addModel("house_roof.build", {{WOOD, 300, false, 12, vec3(20, 0, 20)}});
     s->m_aParts.push(new buildingPart(0, walls, 1, vec3(), 0.0f, -1));
     s->m_aParts.push(new buildingPart(0, roof, 1, vec3(), 0.0f, -1));
+    s->m_pEntrance = w.hw.addNode(vec3(0, 0, -50));
     s->startConstruction();
     ASSERT_EQ(s->m_eState, building::CONSTRUCTION);
     ent::citizen* builder = w.builder();

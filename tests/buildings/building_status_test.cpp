@@ -124,7 +124,7 @@ TEST_F(BuildingStatus, TheFirstRuleThatAppliesGivesTheLine)
              world.m_aProjects.push(b);
              b->m_aNeededResources.push(resource{resource::NAIL, 5, false, false});
              b->m_aNeededResources.push(resource{resource::WOOD, 5, false, false});
-             world.m_aResourceTotals.push(resourceTotal{resource::WOOD, 100.0f});
+             world.m_aResourceTotals.push(resourceTotal{resource::WOOD, 0.0005f});
              return b;
          },
          u"Can't find Nail anywhere"},
