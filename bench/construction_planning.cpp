@@ -16,6 +16,15 @@ namespace {
 using ent::building;
 using ent::resource;
 
+// Road distances the searches asked for wait in the queue unanswered, since
+// no navigation thread runs here.
+void dropPathRequests(headlessWorld& h)
+{
+    for (NavRequest& r : h.world().m_qNavRequests)
+        delete r.m_pPath;
+    h.world().m_qNavRequests.clear();
+}
+
 const resource::type kMaterials[] = {resource::WOOD, resource::CLAY, resource::THATCH, resource::BRICK,
                                      resource::STONE, resource::NONE};
 
@@ -112,6 +121,7 @@ void BM_CreateTransportTask(benchmark::State& state)
         std::shared_ptr<ai::task> plan = workplace->getTransportTask(c);
         benchmark::DoNotOptimize(plan.get());
     }
+    dropPathRequests(h);
 }
 BENCHMARK(BM_CreateTransportTask)->Unit(benchmark::kMicrosecond);
 
