@@ -11,6 +11,7 @@
 #include "ent/citizen.h"
 #include "ent/task.h"
 #include "world/map_view.h"
+#include "world/spatial_lookups.h"
 
 namespace ent {
 
@@ -44,7 +45,7 @@ bool namesStep(const ai::task& plan, int part, int step)
 // A builder's plan of this type for this site, or null.
 ai::task* siteTask(citizen* c, int type, const building* site)
 {
-    ai::task* plan = c->m_pTask.get();
+    ai::task* plan = c ? c->m_pTask.get() : nullptr;
     if (!plan || plan->m_iType != type || !plan->hasActions() || !involves(*plan, site))
         return nullptr;
     return plan;
@@ -101,7 +102,7 @@ void building::togglePauseConstruction()
 
 void building::interruptConstructionWork()
 {
-    const chunk_array<citizen*> crews = lookups::constructionWorkers();
+    const chunk_array<citizen*> crews = collectConstructionWorkers();
     chunk_array<citizen*> stopped;
     for (int32_t i = 0; i < m_aParts.size(); ++i) {
         chunk_array<buildStep>& steps = m_aParts[i]->m_aBuildSteps;

@@ -3,23 +3,9 @@
 #include "buildings/building.h"
 #include "core/log.h"
 #include "core/utf.h"
-#include "ent/citizen.h"
 #include "world/map_view.h"
 
 namespace ent::lookups {
-
-chunk_array<citizen*> constructionWorkers()
-{
-    chunk_array<citizen*> crews;
-    for (base* e : gpMap->m_aBuildings) {
-        if (!e || !(e->isConstructionDepartment() || e->isConstructionOffice()))
-            continue;
-        for (citizen* c : static_cast<building*>(e)->m_aWorkers)
-            if (c)
-                crews.push(c);
-    }
-    return crews;
-}
 
 void removeProject(building* site)
 {

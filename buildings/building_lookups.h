@@ -9,14 +9,11 @@ namespace ent {
 
 class base;
 class building;
-class citizen;
 
 // What the building code asks of the town that no town-wide search answers
-// yet: the construction crews, the project list and the message queue.
+// yet: the project list, the trees on a footprint and the message queue.
 namespace lookups {
 
-// The workers of every construction department and office.
-chunk_array<citizen*> constructionWorkers();
 void removeProject(building* site);
 // Trees on the footprint become the site's to fell; the trees themselves
 // join with their own code, until then there are none.

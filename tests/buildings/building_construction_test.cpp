@@ -320,24 +320,15 @@ TEST(BuildingConstruction, HandSupplyBringsOneLoadFromTheNearestSupplierDiggingA
 
 namespace {
 
-// Works a plan off front to back the way an agent finishes its steps: takes
-// and deliveries move the reserved stock, finished work steps stand.
-void workOff(ai::task& plan)
+// The agent works the plan off as it would at each step's node, through the
+// game's own step completion.
+void workOff(ent::citizen* c, const std::shared_ptr<ai::task>& plan)
 {
-    while (plan.hasActions()) {
-        const ai::action* step = plan.front();
-        if (step->m_iKind == ai::action::TRANSFER_RESOURCE && step->_pEnt) {
-            const auto type = static_cast<resource::type>(step->m_iResource);
-            if (step->m_flAmount < 0.0f)
-                step->_pEnt->cancelReservation(type, -step->m_flAmount);
-            else
-                step->_pEnt->cancelIncoming(type, step->m_flAmount);
-            step->_pEnt->addResource(type, step->m_flAmount);
-        } else if (step->m_iKind == ai::action::COMPLETE_BUILD_STEP) {
-            static_cast<building*>(step->m_pSecondEnt)->completeBuildStep(step->m_iParam / 1000, step->m_iParam % 1000);
-        }
-        plan.removeAction(0);
-    }
+    c->setTask(plan, true);
+    for (int guard = 0; guard < 50 && c->m_pTask && c->m_pTask->hasActions(); ++guard)
+        c->m_pTask->finishAction(c);
+    EXPECT_FALSE(c->m_pTask && c->m_pTask->hasActions());
+    c->setTask(nullptr, true);
 }
 
 TEST(BuildingConstruction, ASiteIsSuppliedAndBuiltStepByStepIntoAWorkingBuilding)
@@ -366,12 +357,12 @@ TEST(BuildingConstruction, ASiteIsSuppliedAndBuiltStepByStepIntoAWorkingBuilding
         std::shared_ptr<ai::task> plan;
         s->getConstructionSupplyTask(plan, builder, nullptr);
         if (plan)
-            workOff(*plan);
+            workOff(builder, plan);
         if (std::shared_ptr<ai::task> work = s->getNextTask(builder)) {
             for (const ai::action* a : work->m_aActions)
                 if (a->m_iKind == ai::action::COMPLETE_BUILD_STEP)
                     builtOrder.push_back(a->m_iParam);
-            workOff(*work);
+            workOff(builder, work);
         }
         w.hw.tick(1, 0.5);
     }

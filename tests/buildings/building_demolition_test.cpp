@@ -201,10 +201,14 @@ TEST_F(BuildingDemolition, SitesWithoutConstructionAndSitesStillClearingTreesFad
 
     testSite* clearing = w.building<testSite>(building::CLEARING_TREES);
     clearing->m_aTreesToRemove.push(4);
+    w.hw.world().m_aChopList.push(9);
+    w.hw.world().m_aChopList.push(4);
     w.hw.world().m_aProjects.push(clearing);
     clearing->startDemolish();
     EXPECT_EQ(clearing->m_eState, building::FADE_OUT_SITE);
     EXPECT_TRUE(clearing->m_aTreesToRemove.isEmpty());
+    ASSERT_EQ(w.hw.world().m_aChopList.size(), 1) << "its tree is no longer felled for it";
+    EXPECT_EQ(w.hw.world().m_aChopList[0], 9);
     EXPECT_FALSE(w.hw.world().m_aProjects.contains(clearing));
 }
 
