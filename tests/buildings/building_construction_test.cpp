@@ -264,15 +264,20 @@ TEST(BuildingConstruction, AFinishedBuildingDropsTemporaryWallsAndFenceRunsItSha
     int refreshed = 0;
     w.hw.world().m_pSelected = s;
     w.hw.world().m_fnSelectionChanged = [&] { ++refreshed; };
-    w.hw.world().m_qNavRequests.clear();
+    releaseQueuedRequests(w.hw.world());
 
     s->m_eState = building::ACTIVE;
     s->onConstructionFinished();
-    ASSERT_EQ(s->m_aWalls.size(), 1);
-    EXPECT_EQ(s->m_aWalls[0], kept);
-    ASSERT_EQ(w.hw.world().m_qNavRequests.size(), 1u);
-    ASSERT_TRUE(w.hw.world().m_qNavRequests.front().m_pWallsDelete);
-    EXPECT_EQ(w.hw.world().m_qNavRequests.front().m_pWallsDelete->size(), 1);
+    int wallDeletes = 0;
+    for (const NavRequest& r : w.hw.world().m_qNavRequests)
+        if (r.m_pWallsDelete) {
+            ++wallDeletes;
+            ASSERT_EQ(r.m_pWallsDelete->size(), 1);
+            EXPECT_EQ((*r.m_pWallsDelete)[0], temporary);
+        }
+    EXPECT_EQ(wallDeletes, 1) << "the temporary walls go in one request";
+    EXPECT_TRUE(s->m_aWalls.contains(kept));
+    EXPECT_FALSE(s->m_aWalls.contains(temporary));
     ASSERT_EQ(s->m_aFenceSections.size(), 1) << "runs shared either way round stay the neighbour's";
     EXPECT_EQ(s->m_aFenceSections[0].m_vEnd, vec3(0, 0, 10)) << "a ghost being placed shares nothing";
     EXPECT_EQ(refreshed, 1);

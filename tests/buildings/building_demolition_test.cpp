@@ -168,7 +168,7 @@ TEST_F(BuildingDemolition, AFinishedBuildingBecomesADemolitionSite)
     b->m_aNodes.push(b->m_pDoorInside);
     b->m_aNodes.push(b->m_pDoorOutside);
     NavNode* inside = b->m_pDoorInside;
-    w.hw.world().m_qNavRequests.clear();
+    releaseQueuedRequests(w.hw.world());
     b->startDemolish();
     EXPECT_EQ(b->m_eState, building::CONSTRUCTION);
     EXPECT_TRUE(b->m_bDemolishing);

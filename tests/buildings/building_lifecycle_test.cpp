@@ -11,6 +11,7 @@
 #include "ent/citizen.h"
 #include "ent/particle_once.h"
 #include "ent/task.h"
+#include "tests/buildings/construction_site.h"
 #include "tests/support/headless_world.h"
 
 namespace {
@@ -36,11 +37,7 @@ struct probe : building {
 class BuildingLifeCycle : public ::testing::Test {
 protected:
     BuildingLifeCycle() { seedGameRandom(7); }
-    ~BuildingLifeCycle() override
-    {
-        for (NavRequest& r : hw.world().m_qNavRequests)
-            delete r.m_pPath;
-    }
+    ~BuildingLifeCycle() override { releaseQueuedRequests(hw.world()); }
 
     // A building of one part whose steps are in the given states.
     probe* site(std::initializer_list<int32_t> steps, int32_t state = building::CONSTRUCTION)
@@ -285,9 +282,6 @@ TEST_F(BuildingLifeCycle, ADemolitionSiteWaitsForDeliveriesThenLeavesOnePilePerR
     EXPECT_EQ(clay->m_sTypeName, str("building_resource"));
     EXPECT_EQ(plan->m_aActions[0]->_pEnt, clay) << "the carrier fetches from the pile";
     world.mergeNewEntities();
-    for (NavRequest& r : world.m_qNavRequests)
-        delete r.m_pPath;
-    world.m_qNavRequests.clear();
 }
 
 TEST_F(BuildingLifeCycle, WaterBroughtToAnEmptyingBuildingIsDroppedEveryFrame)

@@ -11,6 +11,19 @@
 #include "ent/task.h"
 #include "tests/support/headless_world.h"
 
+// No navigation thread runs in these worlds: queued path questions are let
+// go, and the nodes of queued adds join the graph as the thread would have
+// taken them, so the world frees them after everything that holds them.
+inline void releaseQueuedRequests(uiMapView& world)
+{
+    for (NavRequest& r : world.m_qNavRequests) {
+        delete r.m_pPath;
+        if (r.m_pNodeAdd && !world.m_aNodes.contains(r.m_pNodeAdd->m_pNode))
+            world.m_aNodes.push(r.m_pNodeAdd->m_pNode);
+    }
+    world.m_qNavRequests.clear();
+}
+
 // A building kind for construction tests: its nodes are real nodes of the
 // headless world's graph, and it supplies the types it is told to.
 struct testSite : ent::building {
@@ -57,11 +70,7 @@ public:
         m_pOffice->m_bOffice = true;
         m_pOffice->m_pEntrance = hw.addNode(vec3(-500, 0, 0));
     }
-    ~constructionWorld()
-    {
-        for (NavRequest& r : hw.world().m_qNavRequests)
-            delete r.m_pPath;
-    }
+    ~constructionWorld() { releaseQueuedRequests(hw.world()); }
 
     int addModel(const char* name, const std::vector<stageSpec>& stages = {})
     {
