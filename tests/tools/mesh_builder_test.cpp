@@ -121,6 +121,22 @@ TEST(ModelLimits, RefusesWhatTheGameCannotDraw)
     }
 }
 
+// Height anchors take the vertices added after them, so each piece of a
+// multi-anchor model follows the ground under its own anchor.
+TEST(MeshBuilder, AnchorsTakeTheVerticesThatFollow)
+{
+    modelFile model;
+    MeshBuilder mesh(model);
+    for (float x : {0.0f, 30.0f}) {
+        mesh.anchor({x, 0, 0});
+        mesh.block(x, 0, 4, 4, 0, 6);
+    }
+    ASSERT_EQ(model.aAnchors.size(), 2u);
+    for (std::size_t i = 0; i < model.aVertices.size(); ++i)
+        EXPECT_EQ(model.aVertices[i].iBone, model.aVertices[i].vPosition.x > 15 ? 1 : 0) << "vertex " << i;
+    EXPECT_EQ(modelLimitProblem(model, boneLimitFor("sack.tst", model)), "");
+}
+
 TEST(ModelLimits, BoneLimitFollowsTheModelsKind)
 {
     modelFile twoAnchors;

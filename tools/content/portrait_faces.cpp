@@ -171,9 +171,10 @@ void drawLips(Image& image, const FaceFrame& f, int age, int v)
 
 void drawWrinkles(Image& image, const FaceFrame& f, int v)
 {
+    // Forehead lines between the brows and the lowest fringe.
     for (int i = 0; i < 2 + v % 2; ++i) {
-        const float y = f.cy - f.ry * (0.45f + 0.1f * i);
-        arc(image, f.cx, y + 40, 34, 40, kTau * 0.62f, kTau * 0.88f, 1.8f);
+        const float y = f.cy - f.ry * (0.3f + 0.065f * i);
+        arc(image, f.cx, y + 12, 34, 12, kTau * 0.6f, kTau * 0.9f, 1.8f);
     }
     for (float side : {-1.0f, 1.0f}) {
         const float x = f.cx + side * f.rx * 0.72f;
