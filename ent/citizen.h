@@ -123,15 +123,15 @@ public:
     static int modelGeneration();
 
     // What citizens need of the renderer, the audio, the messages, the
-    // treasury, carts and road distances. Each subsystem installs its part;
-    // an empty one is skipped (road distances are then straight ones).
+    // treasury and carts. Each subsystem installs its part; an empty one is
+    // skipped.
     struct serviceHooks {
-        std::function<float(NavNode*, NavNode*)> pathDistance;
+        // A sound file at a place: volume, then the distance it carries.
         std::function<void(const str&, const vec3&, float, float)> playSound3D;
+        std::function<void(float, int)> addMoneyFlow;
         std::function<void(base_cart*)> cartFollowsMaster;
         std::function<mat4(base_cart*)> cartLoadTransform;
         std::function<void(const wstr&, int, base*, int)> addMessage;
-        std::function<void(float, int)> addMoneyFlow;
         std::function<void(const portraitRequest&)> drawPortrait;
         std::function<void(citizen&, const citizenDrawPlan&, const mat4&, const mat4&)> drawBody;
         std::function<void(int, int, const mat4&, const mat4&, const mat4&)> drawHeldPart;
@@ -245,8 +245,6 @@ public:
     static float getPostValue(const entStatRecord& post);
     void enrolAtSchool();
     void leaveSchool();
-    // Road distance between two nodes; straight when no road answer exists.
-    static float roadDistance(NavNode* from, NavNode* to);
 
     // Death and texts.
     void die(const int& cause);

@@ -257,7 +257,7 @@ void citizen::enrolAtSchool()
         chunk_array<citizen*>* pupils = school->getPupils();
         if (!pupils || pupils->size() >= school->getPupilCapacity()) continue;
         if (groundDistance(school->m_vPos, m_pHome->m_vPos) > MAX_SCHOOL_DISTANCE) continue;
-        const float road = roadDistance(school->getEntranceNode(), homeEntrance);
+        const float road = gpMap->getPathDistance(school->getEntranceNode(), homeEntrance, false);
         if (road > best) continue;
         if (!chosen || road < best) {
             chosen = school;
@@ -268,13 +268,6 @@ void citizen::enrolAtSchool()
     chosen->getPupils()->push(this);
     m_pSchool = chosen;
     if (gpMap->m_pSelected == chosen) gpMap->onSelectionChanged();
-}
-
-float citizen::roadDistance(NavNode* from, NavNode* to)
-{
-    if (hooks().pathDistance) return hooks().pathDistance(from, to);
-    if (!from || !to) return 1e9f;
-    return groundDistance(from->vPos, to->vPos);
 }
 
 void citizen::graduate()
@@ -643,10 +636,10 @@ void citizen::playChopSound()
     const double clock = citizenLooks::clockSeconds();
     if (clock < m_flNextChopSound || !isCurrent(ANIM_AXE)) return;
     const int variant = randomInt(1, 3);
-    if (hooks().playSound3D) {
+    if (const auto& play = hooks().playSound3D) {
         char name[64];
         std::snprintf(name, sizeof(name), "sounds/chopping_%i.wav", variant);
-        hooks().playSound3D(str(name), m_vPos, 600.0f, 0.1f);
+        play(str(name), m_vPos, 0.1f, 600.0f);
     }
     m_flNextChopSound = static_cast<float>(clock + 1.0);
 }
@@ -720,7 +713,7 @@ void citizen::updateWeekly(const float& elapsed)
     m_flShoes = std::max(0.0f, m_flShoes - wear);
     if (gpMap && isWinterTime(gpMap->m_dYearTime)) m_flWarmClothes = std::max(0.0f, m_flWarmClothes - 2.0f * wear);
     if (m_pWorkplace) {
-        const bool construction = (gpMap && static_cast<base*>(m_pWorkplace) == gpMap->m_pConstructionDepartment) ||
+        const bool construction = (gpMap && m_pWorkplace == gpMap->getConstructionDepartment()) ||
                                   isConstructionWorkplace(m_pWorkplace);
         addExperience(construction ? CONSTRUCTION_SKILL : m_pWorkplace->m_iSkill, years);
     }

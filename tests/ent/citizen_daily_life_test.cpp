@@ -6,6 +6,7 @@
 #include "assets/model.h"
 #include "core/geometry.h"
 #include "ent/building_part.h"
+#include "world/nav/path_cache.h"
 #include "tests/ent/citizen_world_test.h"
 
 namespace {
@@ -160,13 +161,23 @@ TEST(CitizenDailyLife, SchoolByRoadThenGraduation)
     school(vec3(100, 0, 0), false, 10);
     school(vec3(50, 0, 0), true, 0);
     school(vec3(2600, 0, 0), true, 10);
-    ent::citizen::hooks().pathDistance = [&](NavNode* from, NavNode*) {
-        return from == straightNear->m_pEntrance ? 2000.0f : 1000.0f;
+    // Known roads: the school nearer in a straight line is farther by road.
+    auto road = [&](testBuilding* from, float length) {
+        chunk_array<pathPoint> points;
+        for (const vec3& p : {from->m_vPos, (from->m_vPos + hh.home->m_vPos) * 0.5f, hh.home->m_vPos}) {
+            pathPoint q;
+            q.m_vPos = p;
+            points.push(q);
+        }
+        from->m_pEntrance->iChunk = 5;
+        hh.home->m_pEntrance->iChunk = 5;
+        cachePath(w, from->m_pEntrance, hh.home->m_pEntrance, points, vec2(), vec2(), length);
     };
+    road(straightNear, 2000.0f);
+    road(roadNear, 1000.0f);
     cw.setTime(cw.time + 10.0);
     girl->m_flNextDecisionTime = 0.0f;
     girl->enrolAtSchool();
-    ent::citizen::hooks().pathDistance = nullptr;
     EXPECT_EQ(girl->m_pSchool, roadNear);
     EXPECT_TRUE(roadNear->m_aPupils.contains(girl));
 
@@ -181,7 +192,6 @@ TEST(CitizenDailyLife, SchoolByRoadThenGraduation)
     EXPECT_TRUE(girl->m_bEducated);
     EXPECT_EQ(girl->m_pSchool, nullptr);
     EXPECT_FALSE(roadNear->m_aPupils.contains(girl));
-    (void)w;
 }
 
 // Free time, tried in order: a lesson first, then a child's visit, the walk
@@ -580,7 +590,7 @@ TEST(CitizenDailyLife, ChoppingSoundPacing)
     household hh(cw);
     ent::citizen* c = hh.member(1, 30.0f);
     std::vector<std::string> played;
-    ent::citizen::hooks().playSound3D = [&](const str& name, const vec3&, float distance, float volume) {
+    ent::citizen::hooks().playSound3D = [&](const str& name, const vec3&, float volume, float distance) {
         played.push_back(name.c_str());
         EXPECT_EQ(distance, 600.0f);
         EXPECT_EQ(volume, 0.1f);
