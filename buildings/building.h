@@ -282,9 +282,18 @@ public:
 
     // What the town-wide searches ask of particular kinds; each kind that
     // has the option answers for itself.
-    // Floor bounds in x and z: getFloorHeight answers -1e9 outside them.
-    // False (the default) means the floor may be anywhere.
-    virtual bool getFloorBounds(vec2&, vec2&) { return false; }
+    // Floor bounds in x and z: getFloorHeight answers -1e9 outside them, as
+    // every floor does outside the footprint. False means the floor may be
+    // anywhere: so it is while the footprint is still unmade (a single point).
+    // A kind whose floor reaches past its footprint answers false.
+    virtual bool getFloorBounds(vec2& lo, vec2& hi)
+    {
+        if (m_vFootprintMin.x == m_vFootprintMax.x && m_vFootprintMin.z == m_vFootprintMax.z)
+            return false;
+        lo = vec2(m_vFootprintMin.x, m_vFootprintMin.z);
+        hi = vec2(m_vFootprintMax.x, m_vFootprintMax.z);
+        return true;
+    }
     virtual bool hasFreeDiggingSpot() { return true; }             // deposits
     virtual bool isForCitizens() { return true; }                  // wells: "For citizens"
     virtual bool isForProduction() { return true; }                // wells: "For production"

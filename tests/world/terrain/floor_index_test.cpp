@@ -118,4 +118,29 @@ TEST(FloorIndex, FollowsTheBuildingList)
     EXPECT_EQ(t.w.getTerrainHeight(vec3(0, 0, 0), true), 60.0f) << "a freed building is never asked";
 }
 
+// A floor everywhere that counts the times it is asked.
+class countingFloor : public ent::building {
+public:
+    float getFloorHeight(const vec3&) override {
+        ++m_iAsked;
+        return 30.0f;
+    }
+    int m_iAsked = 0;
+};
+
+TEST(FloorIndex, BuildingsAreBoundedByTheirFootprintOnceItIsMade)
+{
+    flatLevel t;
+    countingFloor* unmade = t.hw.spawn(new countingFloor);
+    countingFloor* made = t.hw.spawn(new countingFloor);
+    made->m_vFootprintMin = vec3(100, 0, 100);
+    made->m_vFootprintMax = vec3(140, 0, 160);
+    t.w.mergeNewEntities();
+    EXPECT_EQ(t.w.getTerrainHeight(vec3(-500, 0, 0), true), 30.0f);
+    EXPECT_EQ(unmade->m_iAsked, 1) << "no footprint yet: asked everywhere";
+    EXPECT_EQ(made->m_iAsked, 0) << "not asked outside its footprint";
+    EXPECT_EQ(t.w.getTerrainHeight(vec3(140, 0, 100), true), 30.0f);
+    EXPECT_EQ(made->m_iAsked, 1) << "a point on the bound is inside";
+}
+
 } // namespace
