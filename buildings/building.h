@@ -434,6 +434,12 @@ public:
 
     // Carrying.
     void toggleEmptyStorage();
+    // A carter's trip: take the cart where it stands, load at `from`, unload
+    // at `to`, ask for the next delivery at `nextTaskAt` when given, and
+    // bring the cart back. The cart is reserved at once.
+    static std::shared_ptr<ai::task> planCartTrip(agent* cart, building* from, building* to,
+                                                  const resource::type& type, const float& amount,
+                                                  NavNode* nextTaskAt);
 
 protected:
     // A node made without refusals (force), marked before the graph sees it.
@@ -463,7 +469,7 @@ private:
     void giveBackStepMaterial(const buildStage* stage, bool onlyMain);
 
     // Carrying.
-    std::shared_ptr<ai::task> createEmptyingTask();
+    std::shared_ptr<ai::task> createEmptyingTask(citizen* carrier, bool isWorker);
 
     // Saved record.
     std::array<NavNode**, 16> savedNodeSlots();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ent/agent.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
 #include "world/map_view.h"
@@ -15,6 +16,9 @@ enum taskType : int32_t { SUPPLYING = 52, SUPPLYING_WATER = 53, EMPTYING = 54 };
 
 // How far an idle cart may stand from the building to be taken.
 constexpr float kCartReach = 1500.0f;
+// A woman loads this share of a full cart.
+constexpr float kWomanCartShare = 0.6f;
+constexpr int32_t CART_RESERVED = 1;
 
 bool isWater(resource::type type)
 {
@@ -86,16 +90,33 @@ building* building::findSupplier(const resource& type, const float& minimum, con
     return findNearestSupplier(type.m_eType, m_pEntrance, this, SUPPLY_ANY, minimum, firstFound);
 }
 
+std::shared_ptr<ai::task> building::planCartTrip(agent* cart, building* from, building* to,
+                                                  const resource::type& type, const float& amount,
+                                                  NavNode* nextTaskAt)
+{
+    cart->setCartState(CART_RESERVED);
+    NavNode* stand = cart->m_pCurrentNode;
+    const resource record{type, 0.0f, false, false};
+    auto plan = std::make_shared<ai::task>();
+    plan->addAction(stand, 0.0f, cart, ai::action::TAKE_CART, false, -1, nullptr, 0.0f);
+    plan->addLoadCart(from, cart, record, amount);
+    plan->addUnloadCart(to, cart, record, amount);
+    if (nextTaskAt)
+        plan->addAction(nextTaskAt, 0.0f, cart, ai::action::NEXT_BUILDER_TASK, false, -1, nullptr, 0.0f);
+    plan->addAction(stand, 0.0f, cart, ai::action::RETURN_CART, false, -1, nullptr, 0.0f);
+    return plan;
+}
+
 std::shared_ptr<ai::task> building::getTransportTask(citizen* carrier)
 {
     const resource nothing{resource::NONE, -1.0f, false, false};
     return createTransportTask(carrier, nullptr, &nothing);
 }
 
-std::shared_ptr<ai::task> building::createEmptyingTask()
+std::shared_ptr<ai::task> building::createEmptyingTask(citizen* carrier, bool isWorker)
 {
-    // The first carriable leftover that some building takes goes out, on foot
-    // until hand carts plan their loads with their own class.
+    // The first carriable leftover that some building takes goes out: by
+    // cart when a man finds one near and it is more than he carries.
     for (const resource& record : m_aResources) {
         if (!record.isFree() || record.m_eType == resource::LOGS)
             continue;
@@ -104,6 +125,14 @@ std::shared_ptr<ai::task> building::createEmptyingTask()
         building* destination = findNearestAcceptor(type, m_pEntrance, load, str(""));
         if (!destination)
             continue;
+        agent* cart = carrier->m_iSex == 1 ? findNearestIdleCart(this, kCartReach) : nullptr;
+        if (cart && resource::getCarryAmount(type) < load) {
+            std::shared_ptr<ai::task> trip = planCartTrip(cart, this, destination, type, load, nullptr);
+            // Not his workplace: the work loop does not bring him back here.
+            trip->m_bWorkLoop = isWorker;
+            trip->m_iType = EMPTYING;
+            return trip;
+        }
         auto plan = std::make_shared<ai::task>();
         const float carried = minOf(resource::getCarryAmount(type), record.m_flAmount);
         addPickUp(*plan, this, type, type, carried);
@@ -120,7 +149,7 @@ std::shared_ptr<ai::task> building::createTransportTask(citizen* carrier, buildi
         return nullptr;
     const bool isWorker = m_aWorkers.contains(carrier);
     if (m_bEmptying && getTotalResourceAmount(false, false, false) != 0.0f && !supplier)
-        if (std::shared_ptr<ai::task> plan = createEmptyingTask())
+        if (std::shared_ptr<ai::task> plan = createEmptyingTask(carrier, isWorker))
             return plan;
 
     resource wanted;
@@ -135,12 +164,26 @@ std::shared_ptr<ai::task> building::createTransportTask(citizen* carrier, buildi
     if (isStorageFull() && !isWater(type))
         return nullptr;
 
-    // Hand carts plan their loads with their own class; until it is there
-    // no idle cart answers and carrying falls back to going on foot.
     const bool male = carrier->m_iSex == 1;
     const bool mayTakeCart = (m_bWorkerByCart && isWorker) || (male && ((m_bLaborerByCart && !isWorker) || supplier));
-    if (!isWater(type) && mayTakeCart)
-        findNearestIdleCart(this, kCartReach);
+    if (!isWater(type) && mayTakeCart) {
+        agent* cart = findNearestIdleCart(this, kCartReach);
+        building* source = !cart ? nullptr : (supplier ? supplier : findSupplier(wanted, 0.0f, false));
+        if (source) {
+            const float available = freeStock(source, type);
+            float load = minOf(minOf(resource::getCartCapacity(type), wanted.m_flAmount), available);
+            if (!male)
+                load *= kWomanCartShare;
+            if (load <= 0.0f)
+                return nullptr;
+            if (resource::getCarryAmount(type) < load || (!m_bWorkerByHands && !m_bLaborerByHands && !supplier)) {
+                std::shared_ptr<ai::task> trip = planCartTrip(cart, source, this, type, load, nullptr);
+                trip->m_bWorkLoop = isWorker;
+                trip->m_iType = SUPPLYING;
+                return trip;
+            }
+        }
+    }
 
     const bool onFoot = (m_bWorkerByHands && isWorker) || (m_bLaborerByHands && !isWorker) || supplier;
     if (!onFoot)

@@ -8,6 +8,7 @@
 #include "assets/model.h"
 #include "assets/nav_posting.h"
 #include "core/log.h"
+#include "ent/agent.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
@@ -21,6 +22,8 @@ namespace {
 
 // Steps whose builder spots lie closer than this (x and z) share a node.
 constexpr float kSharedBuilderNodeDistance = 16.0f;
+constexpr int32_t CART_IDLE = 0;
+constexpr int32_t CART_BUSY = 3;
 // The share of Nail per Wood and of Lime per Brick.
 constexpr float kCompanionShare = 2.0f * 0.01f;
 
@@ -210,9 +213,17 @@ int building::getDeliverableNeeds(const bool& capByIdleCarts)
     const int needs = std::max(0, static_cast<int>(std::ceil(sum)));
     if (!capByIdleCarts)
         return needs;
-    // Hand carts join with their own class; without one no cart qualifies,
-    // which counts as every cart busy.
-    return needs;
+    int idle = 0;
+    bool allBusy = true;
+    for (base* e : gpMap->m_aCarts) {
+        const auto* cart = e && e->isCart() ? dynamic_cast<const agent*>(e) : nullptr;
+        // A cart parked at a cart shed belongs to the shed.
+        if (!cart || cart->m_bKept)
+            continue;
+        idle += cart->getCartState() == CART_IDLE;
+        allBusy = allBusy && cart->getCartState() == CART_BUSY;
+    }
+    return allBusy ? needs : std::min(needs, idle);
 }
 
 int building::countStartedBuildSteps() const
@@ -285,9 +296,24 @@ void building::getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citi
         return;
     for (const resource& portion : m_aNeededResources) {
         const resource::type type = portion.m_eType;
-        const bool idleCart = findNearestIdleCart(this, 0.0f) != nullptr;
+        agent* cart = findNearestIdleCart(this, 0.0f);
         building* supplier = findNearestSupplier(type, getConstructionNode(), nullptr, SUPPLY_ANY, 0.0f, false);
-        if (idleCart || !supplier || !gpMap->m_bAllCartsBusy)
+        if (cart && supplier) {
+            float needed = 0.0f;
+            for (const resource& p : m_aNeededResources)
+                if (p.m_eType == type)
+                    needed += p.m_flAmount;
+            const float amount = static_cast<float>(std::min<double>(
+                supplier->getResourceAmount(type, false, false),
+                std::min<double>(resource::getCartCapacity(type), needed)));
+            if (amount <= 0.0f)
+                return;
+            logLine("reserving cart %d", gpMap->m_aEnts.indexOf(cart));
+            result = planCartTrip(cart, supplier, this, type, amount, getEntranceNodeFor(cart, false));
+            result->m_iType = 3;
+            return;
+        }
+        if (cart || !supplier || !gpMap->m_bAllCartsBusy)
             continue;
         const float available = supplier->getResourceAmount(type, false, false);
         const float amount = static_cast<float>(std::min<double>(

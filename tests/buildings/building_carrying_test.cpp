@@ -162,4 +162,47 @@ TEST_F(BuildingCarrying, EmptyingCarriesTheFirstLeftoverSomeoneTakesButNeverLogs
     EXPECT_EQ(b->getResourceAmount(resource::SALT, true, true), 0.5f) << "switching off sweeps nothing";
 }
 
+TEST_F(BuildingCarrying, CartsTakeLoadsAboveWhatOneCarriesAndWomenLoadLess)
+{
+    testSite* pit = w.supplier(CLAY, 500);
+    b->m_aSupplyRequests.push(supply_request{CLAY, 600, 0, 0});
+    b->m_bLaborerByCart = true;
+    b->m_bWorkerByCart = true;
+    testCart* first = w.cart(0);
+    std::shared_ptr<ai::task> byMan = b->getTransportTask(laborer);
+    ASSERT_TRUE(byMan);
+    EXPECT_EQ(byMan->m_iType, 52);
+    EXPECT_EQ(first->m_iState, 1);
+    EXPECT_FALSE(byMan->m_bWorkLoop) << "a laborer is not brought back by the work loop";
+    EXPECT_EQ(kinds(*byMan).front(), ai::action::TAKE_CART);
+    EXPECT_EQ(kinds(*byMan).back(), ai::action::RETURN_CART);
+    EXPECT_FLOAT_EQ(pit->getResourceAmount(CLAY, false, false), 300.0f) << "one full cart of 200";
+
+    w.cart(0);
+    worker->m_iSex = 0;
+    std::shared_ptr<ai::task> byWoman = b->getTransportTask(worker);
+    ASSERT_TRUE(byWoman);
+    EXPECT_TRUE(byWoman->m_bWorkLoop);
+    EXPECT_FLOAT_EQ(pit->getResourceAmount(CLAY, false, false), 180.0f) << "six tenths of a cart";
+
+    w.cart(0, vec3(2000, 0, 0));
+    EXPECT_FALSE(b->getTransportTask(laborer)) << "a cart that far is not taken, and no one may go on foot";
+}
+
+TEST_F(BuildingCarrying, AManEmptyingABuildingTakesACartForMoreThanHeCarries)
+{
+    b->ent::base::addResource(CLAY, 150);
+    b->toggleEmptyStorage();
+    testSite* taker = w.building<testSite>(building::ACTIVE);
+    taker->m_pEntrance = w.hw.addNode(vec3(50, 0, 0));
+    taker->m_aSupplyRequests.push(supply_request{CLAY, 1000, 0, 0});
+    w.cart(0);
+    std::shared_ptr<ai::task> plan = b->getTransportTask(laborer);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->m_iType, 54);
+    EXPECT_EQ(kinds(*plan).front(), ai::action::TAKE_CART);
+    EXPECT_FLOAT_EQ(b->getResourceAmount(CLAY, false, false), 0.0f) << "all 150 go in one cart";
+    EXPECT_FLOAT_EQ(taker->getResourceAmount(CLAY, false, true), 150.0f);
+}
+
 } // namespace

@@ -75,7 +75,7 @@ TEST(BuildingConstruction, NeedsComeInCartLoadPortionsWithTheirCompanionsLessWha
     EXPECT_TRUE(s->m_aNeededResources.isEmpty()) << "a demolition site needs nothing";
 }
 
-TEST(BuildingConstruction, OnlyMaterialTheTownHasCountsAsDeliverable)
+TEST(BuildingConstruction, OnlyMaterialTheTownHasCountsAsDeliverableAndIdleCartsCapIt)
 {
     constructionWorld w;
     testSite* s = w.site({{{CLAY, 0.4f}, {WOOD, 10}}});
@@ -83,7 +83,19 @@ TEST(BuildingConstruction, OnlyMaterialTheTownHasCountsAsDeliverable)
     EXPECT_EQ(s->getDeliverableNeeds(false), 0) << "no one in town has clay or wood";
     w.supplier(CLAY, 5);
     EXPECT_EQ(s->getDeliverableNeeds(false), 1) << "0.4 units still make one";
-    EXPECT_EQ(s->getDeliverableNeeds(true), 1) << "with no idle cart every cart counts as busy";
+    EXPECT_EQ(s->getDeliverableNeeds(true), 1) << "no cart at all counts as every cart busy";
+
+    testSite* four = w.site({{{CLAY, 4}}});
+    four->rebuildNeededResources();
+    w.cart(3);
+    w.cart(3);
+    EXPECT_EQ(four->getDeliverableNeeds(true), 4) << "every cart busy";
+    w.cart(0);
+    w.cart(0);
+    w.cart(1);
+    EXPECT_EQ(four->getDeliverableNeeds(true), 2) << "no more than the idle carts";
+    w.cart(0)->m_bKept = true;
+    EXPECT_EQ(four->getDeliverableNeeds(true), 2) << "a cart shed's cart is not the town's";
 }
 
 TEST(BuildingConstruction, OpenStepsCountWhatBuildersCouldStartNow)
@@ -319,6 +331,39 @@ TEST(BuildingConstruction, HandSupplyBringsOneLoadFromTheNearestSupplierDiggingA
     s->m_bDemolishing = true;
     s->getConstructionSupplyTask(plan, w.builder(), nullptr);
     EXPECT_FALSE(plan);
+}
+
+TEST(BuildingConstruction, AnIdleCartFetchesACartLoadAndOnlyBusyCartsSendCarriersOnFoot)
+{
+    constructionWorld w;
+    testSite* s = w.site({{{CLAY, 150}, {CLAY, 150}}});
+    testSite* pit = w.supplier(CLAY, 250);
+    s->rebuildNeededResources();
+    testCart* reserved = w.cart(1);
+    std::shared_ptr<ai::task> plan;
+    s->getConstructionSupplyTask(plan, w.builder(), nullptr);
+    EXPECT_FALSE(plan) << "a cart that is only reserved may soon be free: no one goes on foot";
+
+    reserved->m_iState = 3;
+    s->getConstructionSupplyTask(plan, w.builder(), nullptr);
+    ASSERT_TRUE(plan) << "every cart busy: on foot";
+    EXPECT_EQ(plan->m_aActions[0]->m_iKind, ai::action::TRANSFER_RESOURCE);
+    plan.reset();
+
+    testCart* idle = w.cart(0);
+    s->getConstructionSupplyTask(plan, w.builder(), nullptr);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->m_iType, 3);
+    EXPECT_EQ(idle->m_iState, 1) << "reserved the moment the task is built";
+    using A = ai::action;
+    const std::vector<int> k = kinds(*plan);
+    EXPECT_EQ(k.front(), A::TAKE_CART);
+    EXPECT_EQ(plan->m_aActions[0]->m_pNode, idle->m_pCurrentNode);
+    EXPECT_EQ(k[k.size() - 2], A::NEXT_BUILDER_TASK);
+    EXPECT_EQ(k.back(), A::RETURN_CART);
+    EXPECT_EQ(plan->m_aActions.last()->m_pNode, idle->m_pCurrentNode);
+    EXPECT_FLOAT_EQ(pit->getResourceAmount(CLAY, false, false), 50.0f)
+        << "a cart load of 200, no more than the site needs or the pit has";
 }
 
 } // namespace

@@ -49,6 +49,15 @@ struct testSite : ent::building {
     bool isConstructionDepartment() const override { return m_bOffice; }
 };
 
+// A hand cart standing at a node, with the state carters set.
+struct testCart : ent::agent {
+    int32_t m_iState = 0;
+    const char* className() const override { return "test_cart"; }
+    bool isCart() const override { return true; }
+    int32_t getCartState() const override { return m_iState; }
+    void setCartState(const int32_t& state) override { m_iState = state; }
+};
+
 // One stage of a build model.
 struct stageSpec {
     ent::resource::type material = ent::resource::NONE;
@@ -91,6 +100,7 @@ public:
     Kind* building(int32_t state)
     {
         auto* b = hw.spawn(new Kind());
+        relistCarts();
         b->m_eState = state;
         return b;
     }
@@ -125,16 +135,40 @@ public:
         return s;
     }
 
+    // A town cart (no shed's) in the given state at a point.
+    testCart* cart(int32_t state, const vec3& at = vec3(100, 0, 100))
+    {
+        auto* c = hw.spawn(new testCart());
+        c->m_iState = state;
+        c->m_bKept = false;
+        c->setPosition(at);
+        c->m_pCurrentNode = hw.addNode(at);
+        m_aCarts.push_back(c);
+        relistCarts();
+        return c;
+    }
+
     ent::citizen* builder()
     {
         auto* c = hw.spawn(new ent::citizen());
+        relistCarts();
         c->m_pWorkplace = m_pOffice;
         m_pOffice->m_aWorkers.push(c);
         return c;
     }
 
+    // The world lists walking entities apart from its carts; the carts of
+    // these tests walk, so they are listed again after every new entity.
+    void relistCarts()
+    {
+        for (testCart* c : m_aCarts)
+            if (!hw.world().m_aCarts.contains(c))
+                hw.world().m_aCarts.push(c);
+    }
+
     headlessWorld hw;
     testSite* m_pOffice = nullptr;
+    std::vector<testCart*> m_aCarts;
 };
 
 inline int steps(const ai::task& plan, int kind)
