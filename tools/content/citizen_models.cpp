@@ -108,7 +108,9 @@ void arms(CitizenMesh& m, const Outfit& o)
     const float r = o.coat ? 0.66f : 0.56f;
     for (int side : {0, 1}) {
         const int upper = side ? kBoneRightUpperArm : kBoneLeftUpperArm;
-        const float x = joint(upper).x * (o.female ? 0.92f : 1.0f);
+        // Held tools sit at the hand joint, so the hand stays close to it
+        // even on the narrower female body.
+        const float x = joint(upper).x;
         m(sleeve, upper).tube({x, 15.1f, 0}, {x, 12.0f, 0}, r + 0.04f, r - 0.04f, 6);
         m(sleeve, upper + 1).tube({x, 12.0f, 0}, {x, 10.3f, 0}, r - 0.06f, r - 0.1f, 6);
         m(o.coat ? kRegionCoatTrim : kRegionShirtTrim, upper + 1).tube({x, 10.5f, 0}, {x, 9.9f, 0}, r, r, 6);
@@ -178,8 +180,11 @@ modelFile headscarf()
     modelFile model;
     model.sTexture = "citizen_var0.png";
     CitizenMesh m(model);
-    m(kRegionScarf, kBoneHead).taperedBox({0, 16.5f, -0.1f}, 1.22f, 1.28f, {0, 18.8f, -0.15f}, 1.0f, 1.02f);
-    m(kRegionScarf, kBoneHead).taperedBox({0, 14.6f, -1.35f}, 0.2f, 0.1f, {0, 16.8f, -1.3f}, 1.0f, 0.1f);
+    // Over the crown, the sides and the back, with a band across the
+    // forehead; the face stays open.
+    m(kRegionScarf, kBoneHead).taperedBox({0, 16.2f, -0.45f}, 1.22f, 0.9f, {0, 18.8f, -0.3f}, 1.02f, 0.95f);
+    m(kRegionScarf, kBoneHead).box({-1.12f, 17.85f, -0.2f}, {1.12f, 18.6f, 1.14f});
+    m(kRegionScarf, kBoneHead).taperedBox({0, 14.6f, -1.4f}, 0.2f, 0.1f, {0, 16.8f, -1.4f}, 1.0f, 0.1f);
     scaleBody(model, 0.94f, 0.96f);
     return model;
 }
