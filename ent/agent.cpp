@@ -90,6 +90,12 @@ bool isTransportAheadNear(const vec3& pos, const vec3& next, const agent* self) 
     return false;
 }
 
+// The direction of a vector whose length is known, as normalizing it gives.
+vec3 unitOf(const vec3& v, float length) {
+    if (length == 0.0f) return vec3();
+    return vec3(v.x / length, v.y / length, v.z / length);
+}
+
 pathPoint pointAt(const vec3& pos) {
     pathPoint p;
     p.m_vPos = pos;
@@ -231,8 +237,10 @@ chunk_array<pathPoint> agent::smoothPath(const chunk_array<pathPoint>& path, con
             const pathPoint& a = in[i - 1];
             const pathPoint& p = in[i];
             const pathPoint& b = in[i + 1];
-            const float la = (a.m_vPos - p.m_vPos).length();
-            const float lb = (b.m_vPos - p.m_vPos).length();
+            const vec3 toA = a.m_vPos - p.m_vPos;
+            const vec3 toB = b.m_vPos - p.m_vPos;
+            const float la = toA.length();
+            const float lb = toB.length();
             if (lb < SHORTEST_ROUNDED_LEG) {
                 out.push(p);
                 continue;
@@ -240,11 +248,11 @@ chunk_array<pathPoint> agent::smoothPath(const chunk_array<pathPoint>& path, con
             const float da = pass == 0 ? std::min(radius, la) : LATER_PASS_CUT * std::min(la, lb);
             const float db = pass == 0 ? std::min(radius, lb) : LATER_PASS_CUT * std::min(la, lb);
             pathPoint p1;
-            p1.m_vPos = p.m_vPos + (a.m_vPos - p.m_vPos).normalized() * da;
+            p1.m_vPos = p.m_vPos + unitOf(toA, la) * da;
             p1.m_pDoor = p.m_pDoor;
             p1.m_iPlant = p.m_iPlant;
             pathPoint p2;
-            p2.m_vPos = p.m_vPos + (b.m_vPos - p.m_vPos).normalized() * db;
+            p2.m_vPos = p.m_vPos + unitOf(toB, lb) * db;
             // A bridge spans from its own point to the next one.
             if (p.m_pEnt && b.m_pEnt)
                 p2.m_pEnt = p.m_pEnt;
@@ -261,13 +269,17 @@ chunk_array<pathPoint> agent::smoothPath(const chunk_array<pathPoint>& path, con
 
 void agent::measurePath() {
     m_flPathProgress = 0.0f;
+    // Each segment's length is kept in its end point's t until the total is
+    // known.
     float length = 0.0f;
-    for (int32_t i = 1; i < m_aPath.size(); ++i)
-        length += m_aPath[i].m_vPos.xz().distance(m_aPath[i - 1].m_vPos.xz());
+    for (int32_t i = 1; i < m_aPath.size(); ++i) {
+        const float segment = m_aPath[i].m_vPos.xz().distance(m_aPath[i - 1].m_vPos.xz());
+        m_aPath[i].t = segment;
+        length += segment;
+    }
     m_flPathLength = std::max(length, MIN_PATH_LENGTH);
     m_aPath[0].t = 0.0f;
-    for (int32_t i = 1; i < m_aPath.size(); ++i)
-        m_aPath[i].t = m_aPath[i - 1].t + m_aPath[i].m_vPos.xz().distance(m_aPath[i - 1].m_vPos.xz()) / m_flPathLength;
+    for (int32_t i = 1; i < m_aPath.size(); ++i) m_aPath[i].t = m_aPath[i - 1].t + m_aPath[i].t / m_flPathLength;
     m_aPath.last().t = 1.0f;
 }
 
@@ -293,16 +305,18 @@ void agent::walkStraightTo(NavNode* node) {
 }
 
 void agent::takePathAnswer() {
-    if (!m_bDropPathResult) m_aPath = m_aPathResult;
+    // A dropped answer leaves the path as it was; a taken one is rounded
+    // straight from the result list.
+    const chunk_array<pathPoint>& answer = m_bDropPathResult ? m_aPath : m_aPathResult;
     m_bDropPathResult = false;
     m_flCatchUp = 1.0f;
-    if (m_aPath.size() < 2 || (m_aPath.size() == 2 && m_aPath[0].m_vPos == m_aPath[1].m_vPos)) {
+    if (answer.size() < 2 || (answer.size() == 2 && answer[0].m_vPos == answer[1].m_vPos)) {
         m_aPath.clear();
         m_bPathRequested = false;
         onPathEnd();
         return;
     }
-    m_aPath = smoothPath(m_aPath, getSmoothRadius(), SMOOTH_PASSES);
+    m_aPath = smoothPath(answer, getSmoothRadius(), SMOOTH_PASSES);
     if (agent* follower = getFollower()) {
         follower->m_aPath.clear();
         follower->m_aPath.push(pointAt(follower->m_vPos));
