@@ -51,6 +51,7 @@ struct householdWorld {
         fam->m_pWife = wife;
         fam->m_iSurname = 0;
         fam->m_pDwelling = home;
+        home->setFamily(fam);
         fam->m_flMoney = 100.0f;
         fam->m_flCreationTime = float(now()) - 100.0f;
         fam->setNeedsMet();
@@ -198,6 +199,16 @@ TEST(FamilyDeparture, MembersGoHomeThenOutAndAreDeletedAtTheExit) {
     EXPECT_FALSE(work->isWorker(w.husband));
     EXPECT_EQ(son->m_pParentFamily, nullptr);
     EXPECT_FALSE(grandparents->m_aChildrenMovedOut.contains(w.husband));
+
+    // Carried out step by step, the plans end with every member deleted and
+    // the dwelling given up.
+    for (ent::citizen* c : {w.husband, w.wife, kid}) {
+        std::shared_ptr<ai::task> plan = c->m_aTaskQueue.isEmpty() ? c->m_pTask : c->m_aTaskQueue.last();
+        for (int i = 0; i < 6 && plan->hasActions() && !c->m_bTrash; ++i) plan->finishAction(c);
+        EXPECT_TRUE(c->m_bTrash);
+    }
+    EXPECT_EQ(w.fam->m_pDwelling, nullptr);
+    EXPECT_EQ(w.home->m_pFamily, nullptr);
 
     // Nothing more happens to a family on its way out.
     w.wife->m_flPregnancy = 1.0f;
