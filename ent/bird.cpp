@@ -166,4 +166,9 @@ animalDraw bird::getDrawPlan(int) const
     return plan;
 }
 
+void bird::drawAnimated(const mat4& view, const mat4& projection)
+{
+    drawPlan(*this, getDrawPlan(currentRenderPass()), true, view, projection);
+}
+
 } // namespace ent

@@ -36,7 +36,7 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     void update() override;
-    void drawAnimated(const mat4&, const mat4&) override {}
+    void drawAnimated(const mat4& view, const mat4& projection) override;
     bool isBird() const override { return true; }
 
     animalDraw getDrawPlan(int pass) const;

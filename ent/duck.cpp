@@ -71,4 +71,9 @@ animalDraw duck::getDrawPlan(int) const
     return plan;
 }
 
+void duck::drawAnimated(const mat4& view, const mat4& projection)
+{
+    drawPlan(*this, getDrawPlan(currentRenderPass()), true, view, projection);
+}
+
 } // namespace ent

@@ -21,7 +21,7 @@ public:
 
     const char* className() const override { return "duck"; }
     void update() override;
-    void drawAnimated(const mat4&, const mat4&) override {}
+    void drawAnimated(const mat4& view, const mat4& projection) override;
     void onPathEnd() override;
 
     animalDraw getDrawPlan(int pass) const;

@@ -180,6 +180,11 @@ void livestock_animal::graze(double clock)
     }
 }
 
+void livestock_animal::drawAnimated(const mat4& view, const mat4& projection)
+{
+    drawPlan(*this, getDrawPlan(currentRenderPass()), true, view, projection);
+}
+
 void livestock_animal::finishFrame(float size)
 {
     m_flSize = size;

@@ -51,7 +51,7 @@ public:
     const char* className() const override { return "livestock_animal"; }
     void save(archive& ar) override;
     void load(archive& ar) override;
-    void drawAnimated(const mat4&, const mat4&) override {}
+    void drawAnimated(const mat4& view, const mat4& projection) override;
 
     // How the animal is drawn in a pass; the renderer's skinned draw follows it.
     virtual animalDraw getDrawPlan(int pass) const = 0;

@@ -89,4 +89,14 @@ animalDraw chick::getDrawPlan(int) const
     return plan;
 }
 
+void chick::draw(const mat4& view, const mat4& projection)
+{
+    drawPlan(*this, getDrawPlan(currentRenderPass()), false, view, projection);
+}
+
+void chick::drawAnimated(const mat4& view, const mat4& projection)
+{
+    drawPlan(*this, getDrawPlan(currentRenderPass()), true, view, projection);
+}
+
 } // namespace ent

@@ -28,8 +28,9 @@ public:
     const char* className() const override { return "chick"; }
     void save(archive& ar) override;
     void load(archive& ar) override;
-    void draw(const mat4&, const mat4&) override {}
-    void drawAnimated(const mat4&, const mat4&) override {}
+    // The hatchling is a plain model; the grown chick is skinned.
+    void draw(const mat4& view, const mat4& projection) override;
+    void drawAnimated(const mat4& view, const mat4& projection) override;
     void update() override;
     void updateWeekly(const float& elapsed) override;
     bool isChick() const override { return true; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 
 #include "core/str.h"
@@ -26,6 +27,15 @@ struct animalDraw {
 
 // Render pass in which the low shadow map is drawn.
 constexpr int RENDER_PASS_LOW_SHADOW = 5;
+
+// What the renderer installs to draw animals: the model draw for a plan
+// (skinned with the agent's bones, or plain) and the pass being drawn.
+// Without them nothing is drawn.
+struct animalDrawHooks {
+    std::function<void(const agent&, const animalDraw&, const mat4& view, const mat4& projection)> draw;
+    std::function<int()> renderPass;
+};
+animalDrawHooks& animalHooks();
 
 // Game modes an animal's owner puts it in.
 constexpr int32_t ANIMAL_MODE_AT_HOME = 8;
@@ -73,6 +83,11 @@ void computePose(agent& a, float maxDistance, int skeleton);
 str variantTexture(const char* prefix, int variant);
 // A variant read from a file kept within the kind's textures.
 void clampVariant(agent& a, int count, const char* kind);
+
+int currentRenderPass();
+// Hands a plan to the renderer when it says to draw and its kind of model
+// (skinned or plain) is the one asked for.
+void drawPlan(const agent& a, const animalDraw& plan, bool skinned, const mat4& view, const mat4& projection);
 
 } // namespace animal_kit
 } // namespace ent

@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "buildings/building.h"
 #include "core/archive.h"
 #include "core/random.h"
 #include "ent/bird.h"
 #include "ent/duck.h"
+#include "ent/livestock_animal.h"
+#include "ent/livestock_chick.h"
 #include "ent/messenger.h"
 #include "tests/ent/agent_world_test.h"
 
@@ -205,4 +208,31 @@ TEST(Messenger, WalksWithItsBodyOnTheFirstBoneAndDrawsNothing) {
     EXPECT_EQ(m->m_flWalkSpeed, 2.0f);
     EXPECT_EQ(m->m_aBoneMatrices[0][12], 5.0f);
     EXPECT_EQ(m->m_aBoneMatrices[0][14], 7.0f);
+}
+
+// The renderer is handed exactly what the draw plans say; the messenger
+// never reaches it.
+TEST(AnimalDrawing, TheRendererGetsWhatThePlansSay) {
+    agentWorld w;
+    w.h.world().m_dYearTime = 19000.0;  // December: ducks hide
+    std::vector<std::string> drawn;
+    ent::animalHooks().draw = [&](const ent::agent& a, const ent::animalDraw& plan, const mat4&, const mat4&) {
+        drawn.push_back(std::string(a.className()) + (plan.m_bSkinned ? " skinned" : " plain"));
+    };
+    ent::animalHooks().renderPass = [] { return 0; };
+    auto* cow = w.h.spawn(new ent::cow());
+    auto* strayPig = w.h.spawn(new ent::pig());
+    auto* hatchling = w.h.spawn(new ent::chick());
+    hatchling->m_pFarm = cow;
+    hatchling->m_flCameraDistance = 100.0f;
+    auto* d = w.h.spawn(new ent::duck());
+    auto* b = w.h.spawn(new ent::bird());
+    auto* m = w.h.spawn(new ent::messenger());
+    const mat4 view, projection;
+    for (ent::base* e : std::initializer_list<ent::base*>{cow, strayPig, hatchling, d, b, m}) {
+        e->draw(view, projection);
+        e->drawAnimated(view, projection);
+    }
+    ent::animalHooks() = {};
+    EXPECT_EQ(drawn, (std::vector<std::string>{"cow skinned", "chick plain", "bird skinned"}));
 }
