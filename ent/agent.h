@@ -140,6 +140,8 @@ public:
     virtual void setHorseshoeCondition(const float&) {}
     virtual void assignToBuilding(NavNode*, const bool&) {}
     virtual void releasePassengers() {}
+    // A passenger takes a seat at this offset; transports keep the list.
+    virtual void addPassenger(agent*, const vec3&) {}
     // The citizen who drives this transport; none for everything else.
     virtual agent* getDriver() const { return nullptr; }
     // Put at once on a node (the count moving with it), standing on its spot.

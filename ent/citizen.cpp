@@ -209,7 +209,7 @@ void citizen::boardVehicle(base* vehicle, const vec3& seatOffset)
 {
     m_pVehicle = vehicle;
     m_eMode = MODE_SEATED;
-    (void)seatOffset;
+    if (vehicle && vehicle->isAgent()) static_cast<agent*>(vehicle)->addPassenger(this, seatOffset);
 }
 
 void citizen::goShopping()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "assets/animation.h"
 #include "ent/citizen_looks.h"
@@ -244,4 +245,28 @@ TEST(CitizenSetup, SurnameRowFromTheFamily)
     f->m_iSurname = 1;
     EXPECT_EQ(cw.addCitizen(1, 30.0f, nullptr, f)->m_iSurname, 1);
     EXPECT_EQ(cw.addCitizen(1, 30.0f)->m_iSurname, -1);
+}
+
+// Boarding seats the citizen in the vehicle, which lists it with its seat.
+TEST(CitizenSetup, BoardingAVehicle)
+{
+    struct seats : ent::agent {
+        const char* className() const override { return "test_seats"; }
+        void addPassenger(ent::agent* a, const vec3& at) override
+        {
+            passengers.push_back(a);
+            offsets.push_back(at);
+        }
+        std::vector<ent::agent*> passengers;
+        std::vector<vec3> offsets;
+    };
+    citizenWorld cw;
+    auto* wagon = cw.h.spawn(new seats());
+    ent::citizen* c = cw.addCitizen(1, 30.0f);
+    c->boardVehicle(wagon, vec3(1, 2, 3));
+    EXPECT_EQ(c->getVehicle(), wagon);
+    EXPECT_EQ(c->m_eMode, ent::agent::MODE_SEATED);
+    ASSERT_EQ(wagon->passengers.size(), 1u);
+    EXPECT_EQ(wagon->passengers[0], c);
+    EXPECT_EQ(wagon->offsets[0], vec3(1, 2, 3));
 }
