@@ -132,6 +132,7 @@ uiMapView::~uiMapView() {
     m_aNodes.clear();
     m_aWalls.clear();
     m_aWallCopies.clear();
+    for (TreeInstance* t : m_aTrees) delete t;
     for (texture* t : m_aTextures) delete t;
     for (animation* a : m_aAnimSets) delete a;
     if (gpMap == this) gpMap = nullptr;

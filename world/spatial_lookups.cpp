@@ -23,13 +23,19 @@ bool isActive(const building* b) { return b->m_eState == building::ACTIVE; }
 
 float flatDistance(const vec3& a, const vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-// Takes the node out of the graph: searches skip it from now on and the
+// Takes the node out of the graph: searches skip it from now on, paths
+// still waiting to start there start from its place instead, and the
 // navigation thread frees it once nobody holds it.
 void removeNode(uiMapView& world, NavNode* node) {
     node->bDeleted = true;
     NavRequest request;
     request.m_pNodeDelete = node;
     std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
+    for (NavRequest& waiting : world.m_qNavRequests) {
+        if (!waiting.m_pPath || waiting.m_pPath->m_pStart != node) continue;
+        waiting.m_pPath->m_pStart = nullptr;
+        waiting.m_pPath->m_vStart = node->vPos;
+    }
     world.m_qNavRequests.push_back(std::move(request));
     world.m_iNavRequests.store(static_cast<int>(world.m_qNavRequests.size()));
 }

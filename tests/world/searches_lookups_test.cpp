@@ -22,6 +22,7 @@ TEST(FishingSpots, ReleaseByState)
         NavNode* node = t.node(vec3(2, 0, 0));
         t.w.m_aFishingSpots.push(fishingSpot{-1.0f, other->vPos, other});
         t.w.m_aFishingSpots.push(fishingSpot{c.stock, node->vPos, node});
+        t.w.getPathDistance(node, other, false);  // a path from the spot waits in the queue
         releaseFishingSpot(node);
         releaseFishingSpot(nullptr);
         releaseFishingSpot(t.from);
@@ -29,8 +30,11 @@ TEST(FishingSpots, ReleaseByState)
         if (c.after == -9) {
             ASSERT_EQ(t.w.m_aFishingSpots.size(), 1) << c.stock;
             EXPECT_TRUE(node->bDeleted);
-            ASSERT_EQ(t.queued(), 1u);
+            ASSERT_EQ(t.queued(), 2u);
             EXPECT_EQ(t.w.m_qNavRequests.back().m_pNodeDelete, node);
+            const PathRequest* waiting = t.w.m_qNavRequests.front().m_pPath;
+            EXPECT_EQ(waiting->m_pStart, nullptr) << "it starts from the removed node's place";
+            EXPECT_EQ(waiting->m_vStart, node->vPos);
         } else {
             ASSERT_EQ(t.w.m_aFishingSpots.size(), 2);
             EXPECT_EQ(t.w.m_aFishingSpots[1].m_flStock, c.after) << c.stock;
@@ -153,16 +157,16 @@ TEST(TownCounts, BuildingsCitizensDepartmentAndBuilders)
 TEST(ChopList, ProjectsInOrderWithoutPausedOrFelledTrees)
 {
     searchTown t;
-    TreeInstance trees[5];
-    for (TreeInstance& tree : trees) t.w.m_aTrees.push(&tree);
-    trees[3].m_iState = TreeInstance::FELLED;
+    for (int i = 0; i < 5; ++i) t.w.m_aTrees.push(new TreeInstance);  // the world frees them
+    t.w.m_aTrees[3]->m_iState = TreeInstance::FELLED;
+    t.w.m_aTrees.push(nullptr);
     auto* first = t.add("building_church", vec3(), 0, building::CONSTRUCTION);
     auto* paused = t.add("building_tavern", vec3(), 0, building::CONSTRUCTION);
     auto* last = t.add("building_shop", vec3(), 0, building::CONSTRUCTION);
     first->m_aTreesToRemove = {4, 3, 1};
     paused->m_aTreesToRemove = {0};
     paused->m_bPaused = true;
-    last->m_aTreesToRemove = {2, 77, -1};  // indexes a damaged save may hold
+    last->m_aTreesToRemove = {2, 77, -1, 5};  // indexes a damaged save may hold
     for (building* p : {first, paused, last}) t.w.m_aProjects.push(p);
     t.w.m_aChopList = {0, 0, 0};
     t.w.updateChopList();
@@ -170,7 +174,6 @@ TEST(ChopList, ProjectsInOrderWithoutPausedOrFelledTrees)
     EXPECT_EQ(t.w.m_aChopList.indexOf(4), 0);
     EXPECT_EQ(t.w.m_aChopList.indexOf(1), 1);
     EXPECT_EQ(t.w.m_aChopList.indexOf(2), 2);
-    t.w.m_aTrees.clear();
 }
 
 TEST(ReedPoints, OnlyActiveThatcheriesReconsider)
