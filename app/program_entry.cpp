@@ -14,6 +14,7 @@
 #include "menus/settings.h"
 #include "menus/settings_reader.h"
 #include "text/translation_table.h"
+#include "world/gpu_seam.h"
 #include "world/map_view.h"
 #include "assets/model_loader.h"
 #include "platform/display.h"
@@ -261,7 +262,12 @@ int runGame(int argc, const char* const* argv)
     }
 
     initImageLibrary();
+    // Simulation code hands its GPU data through the seam; from here on a
+    // context exists, so it writes through GL.
+    static glGpuSeam glSeam;
+    gpuSeam::install(&glSeam);
     auto* world = new uiMapView();
+    gpMap = world;
     modelLoaderThread loader;
     loader.start(world->m_assets, loadAllModels);
     if (gSettings.bVSync)
@@ -283,6 +289,7 @@ int runGame(int argc, const char* const* argv)
     loader.join();
     if (!worldInTree)
         delete world;
+    gpuSeam::install(nullptr);
     SDL_Quit();
     logLine("done exiting.");
     return loop.exitCode();

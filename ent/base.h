@@ -106,6 +106,8 @@ public:
     virtual bool isFence() const { return false; }
     virtual bool isBench() const { return false; }
     virtual bool isTransport() const { return false; }
+    // The one who drives this vehicle (a cart's puller); none for the rest.
+    virtual base* getDriver() const { return nullptr; }
     virtual bool isHorseWagon() const { return false; }
     virtual bool isCart() const { return false; }
     virtual bool isStoneCart() const { return false; }

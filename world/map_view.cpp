@@ -1,4 +1,5 @@
 #include "world/map_view.h"
+#include "world/nav/nav_thread.h"
 #include "world/nav/path_cache.h"
 
 #include <algorithm>
@@ -114,6 +115,7 @@ void uiMapView::createItalicFont() {
 
 uiMapView::~uiMapView() {
     stopThreads();
+    discardQueuedNavRequests(*this);
     clearPathCache(*this);
     // Entities go in list order; work plans still held must not give stock
     // back to entities already gone.
@@ -214,6 +216,8 @@ void uiMapView::sortResourceTotals(const std::function<wstr(int)>& nameOf) {
 
 void uiMapView::startThreads() {
     if (m_pNavThread) return;
+    // The game runs the real navigation; tests may have chosen bodies of their own.
+    if (!m_fnNavThreadBody && !m_fnPathWorkerBody) installNavThreads(*this);
     gbThreadsRunning = true;
     const int processors = m_fnProcessorCount ? m_fnProcessorCount()
                                                : static_cast<int>(std::thread::hardware_concurrency());
@@ -311,8 +315,6 @@ void uiMapView::rememberFieldSoil(const chunk_array<vec3>& outline, const vec3& 
 vec3 uiMapView::getFieldSoilNutrients(const chunk_array<vec3>& outline) const {
     return soil::nutrientsFor(outline, m_aSoilZones);
 }
-
-int uiMapView::getWaterIslandAt(const vec3&) const { return -1; }
 
 int uiMapView::addParticleInstances(const vec3& position, int count) {
     if (count <= 0) return -1;

@@ -371,7 +371,8 @@ public:
     // Sorts the totals by the resources' display names, as UTF-16 units.
     void sortResourceTotals(const std::function<wstr(int)>& nameOf);
 
-    // The thread bodies; until the graph exists they wait for the end.
+    // The thread bodies: the game's navigation thread and path workers unless
+    // a test has chosen others before init.
     std::function<void()> m_fnNavThreadBody;
     std::function<void(int)> m_fnPathWorkerBody;
     // Where init reads the processor count; tests choose one.
@@ -467,7 +468,20 @@ public:
     bool loadTextureFile(const str& name, const bool& scaleByQuality, const bool& clamp);
     // The animation of this file name, read once; never null.
     animation* getAnimSet(const str& name);
-    int getWaterIslandAt(const vec3& point) const;
+    // Island of the first reachable node near the point (land: its own chunk
+    // first, then the chunks around it; water: the 3 x 3 chunks around it),
+    // -1 outside the playable square or with none. bLock holds the node list.
+    int getLandIslandAt(const vec3& point, const bool& bLock = false);
+    int getWaterIslandAt(const vec3& point, const bool& bLock = false);
+    // A node at pos, wet where the ground (with buildings) is at or below 0;
+    // with bRegister it joins the graph under the graph mutexes. Null for a
+    // position that is not a number.
+    NavNode* createNavNode(const vec3& pos, const bool& bRegister);
+    void postRecomputeIslandsRequest();
+    // The level's base graph from its ground: shore walls, water and land
+    // nodes, their links and islands and the walls around the playable square.
+    // Runs at level start, before any building or agent exists.
+    void createTerrainNodes();
 
     // Called between the tick's steps with the step's name; tests record it.
     std::function<void(const char*)> m_fnStepHook;

@@ -46,3 +46,20 @@ NavWall* headlessWorld::addWall(const vec3& a, const vec3& b, int chunk) {
 }
 
 float headlessWorld::heightAt(float x, float z) { return 20.0f + x * 0.002f - 40.0f * std::exp(-(z * z) / 20000.0f); }
+
+void headlessWorld::buildChunks() {
+    m_pWorld->m_aChunks.clear();
+    for (int x = 0; x < terrain::CHUNKS_PER_SIDE; ++x)
+        for (int z = 0; z < terrain::CHUNKS_PER_SIDE; ++z) m_pWorld->m_aChunks.push(terrainChunk{x, z});
+}
+
+void headlessWorld::buildGround(const std::function<float(float, float)>& height) {
+    m_pWorld->m_pTerrain = std::make_unique<terrainVertex[]>(terrain::VERTEX_COUNT);
+    for (int i = 0; i < terrain::GRID_VERTICES; ++i)
+        for (int j = 0; j < terrain::GRID_VERTICES; ++j) {
+            const float x = terrain::GRID_ORIGIN + terrain::CELL_SIZE * static_cast<float>(i);
+            const float z = terrain::GRID_ORIGIN + terrain::CELL_SIZE * static_cast<float>(j);
+            m_pWorld->m_pTerrain[i * terrain::GRID_VERTICES + j].m_vPosition = vec3(x, height(x, z), z);
+        }
+    buildChunks();
+}

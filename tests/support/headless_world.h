@@ -43,6 +43,12 @@ public:
     NavNode* addNode(const vec3& pos, int island = -1);
     NavWall* addWall(const vec3& a, const vec3& b, int chunk = -1);
 
+    // Gives the level its ground: the full vertex grid with heights from the
+    // function (x, z) and the 32 x 32 chunks. Worlds without it have none.
+    void buildGround(const std::function<float(float, float)>& height = heightAt);
+    // Only the chunks, for tests that need chunk numbers but no heights.
+    void buildChunks();
+
     // Terrain height of the synthetic level: a gentle slope with a river
     // valley below height 0 along z = 0.
     static float heightAt(float x, float z);

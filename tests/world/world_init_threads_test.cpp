@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ent/agent.h"
 #include "tests/support/headless_world.h"
 
 // The world starts its navigation thread and path workers in init and stops
@@ -42,4 +43,36 @@ TEST(WorldInitThreads, IdleThreadsEndWithoutHanging) {
     h.world().m_fnProcessorCount = [] { return 16; };
     h.world().init();
     EXPECT_TRUE(gbThreadsRunning.load());
+}
+
+// Without chosen bodies init runs the game's own navigation: a path request
+// posted to the queue comes back answered by a worker.
+TEST(WorldInitThreads, InitRunsTheRealNavigation) {
+    headlessWorld h;
+    uiMapView& w = h.world();
+    w.m_fnProcessorCount = [] { return 3; };
+    NavNode* a = h.addNode(vec3(0, 0, 0));
+    NavNode* b = h.addNode(vec3(100, 0, 0));
+    NavNode* c = h.addNode(vec3(200, 0, 0));
+    linkNavNodes(a, b);
+    linkNavNodes(b, c);
+    w.init();
+    chunk_array<pathPoint> path;
+    auto* request = new PathRequest;
+    request->m_pStart = a;
+    request->m_pTarget = c;
+    request->m_pResult = &path;
+    w.m_iPathRequests.fetch_add(1);
+    {
+        std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
+        NavRequest r;
+        r.m_pPath = request;
+        w.m_qNavRequests.push_back(std::move(r));
+    }
+    for (int i = 0; i < 20000 && w.m_iPathRequests.load(std::memory_order_acquire) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(w.m_iPathRequests.load(std::memory_order_acquire), 0);
+    ASSERT_EQ(path.size(), 3);
+    EXPECT_EQ(path[0].m_vPos, a->vPos);
+    EXPECT_EQ(path[2].m_vPos, c->vPos);
 }

@@ -4,10 +4,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <thread>
+#include <unordered_set>
 
 #include "ent/agent.h"
 #include "ent/nav_node.h"
+#include "ent/nav_wall.h"
 #include "world/map_view.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
@@ -171,6 +174,29 @@ void navThreadMain(uiMapView& world) {
 }
 
 int temporaryStartNodeUses() { return giTmpUses; }
+
+void discardQueuedNavRequests(uiMapView& world) {
+    std::deque<NavRequest> queued;
+    {
+        std::lock_guard<std::mutex> lock(world.m_mtxNavQueue);
+        queued.swap(world.m_qNavRequests);
+        world.m_iNavRequests.store(0);
+    }
+    if (queued.empty()) return;
+    std::unordered_set<NavNode*> nodes(world.m_aNodes.begin(), world.m_aNodes.end());
+    std::unordered_set<NavWall*> walls(world.m_aWalls.begin(), world.m_aWalls.end());
+    for (NavRequest& r : queued) {
+        if (r.m_pPath) finishRequest(world, r.m_pPath);
+        if (r.m_pWallAdd && r.m_pWallAdd->m_pWall && !walls.count(r.m_pWallAdd->m_pWall)) {
+            walls.insert(r.m_pWallAdd->m_pWall);  // a wall posted twice is freed once
+            delete r.m_pWallAdd->m_pWall;
+        }
+        if (r.m_pNodeAdd && r.m_pNodeAdd->m_bRegister && r.m_pNodeAdd->m_pNode && !nodes.count(r.m_pNodeAdd->m_pNode)) {
+            nodes.insert(r.m_pNodeAdd->m_pNode);
+            delete r.m_pNodeAdd->m_pNode;
+        }
+    }
+}
 
 void installNavThreads(uiMapView& world) {
     for (pathWorkerSlot& s : gaPathWorkers) {

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "ent/agent.h"
+#include "ent/nav_node.h"
+#include "ent/nav_wall.h"
+#include "tests/support/headless_world.h"
+#include "world/nav/nav_thread.h"
+
+// What is still queued when the threads end is released, not leaked: path
+// requests count as answered (empty), and walls and nodes that never reached
+// the graph are freed, each once, while those already in it stay.
+TEST(NavTeardown, QueuedRequestsAreReleased) {
+    headlessWorld h;
+    uiMapView& w = h.world();
+    NavNode* registered = h.addNode(vec3(10, 0, 10));
+    NavWall* inList = h.addWall(vec3(0, 0, 0), vec3(5, 0, 5));
+    auto* lonelyWall = new NavWall(vec3(1, 0, 1), vec3(2, 0, 2));
+    auto* lonelyNode = new NavNode(vec3(3, 0, 3));
+
+    ent::agent asker;
+    auto post = [&](NavRequest r) { w.m_qNavRequests.push_back(std::move(r)); };
+    for (int i = 0; i < 3; ++i) {
+        auto* p = new PathRequest;
+        p->m_pStart = registered;
+        p->m_pTarget = registered;
+        p->m_pResult = &asker.m_aPathResult;
+        p->m_pAgent = &asker;
+        asker.m_iPendingPaths.fetch_add(1);
+        w.m_iPathRequests.fetch_add(1);
+        NavRequest r;
+        r.m_pPath = p;
+        post(std::move(r));
+    }
+    for (NavWall* wall : {lonelyWall, lonelyWall, inList}) {
+        NavRequest r;
+        r.m_pWallAdd = std::make_unique<wallAddRequest>();
+        r.m_pWallAdd->m_pWall = wall;
+        post(std::move(r));
+    }
+    for (auto [node, reg] : {std::pair{lonelyNode, true}, std::pair{registered, true}, std::pair{registered, false}}) {
+        NavRequest r;
+        r.m_pNodeAdd = std::make_unique<nodeAddRequest>();
+        r.m_pNodeAdd->m_pNode = node;
+        r.m_pNodeAdd->m_bRegister = reg;
+        post(std::move(r));
+    }
+
+    discardQueuedNavRequests(w);
+
+    EXPECT_TRUE(w.m_qNavRequests.empty());
+    EXPECT_EQ(w.m_iPathRequests.load(), 0);
+    EXPECT_EQ(asker.m_iPendingPaths.load(), 0);
+    // The world still owns (and frees) what was already in its lists.
+    EXPECT_EQ(w.m_aNodes.indexOf(registered) >= 0, true);
+    EXPECT_EQ(w.m_aWalls.indexOf(inList) >= 0, true);
+}

@@ -1,0 +1,170 @@
+#include "world/nav/nav_graph.h"
+
+#include <cmath>
+#include <utility>
+
+#include "core/geometry.h"
+#include "core/log.h"
+#include "buildings/building.h"
+#include "ent/agent.h"
+#include "ent/base.h"
+#include "ent/nav_node.h"
+#include "ent/nav_wall.h"
+#include "world/map_view.h"
+#include "world/nav/nav_requests.h"
+
+namespace {
+
+// Island look-ups cover the playable square only.
+bool insidePlayableSquare(const vec3& p) { return std::abs(p.x) < 5000.0f && std::abs(p.z) < 5000.0f; }
+
+bool reachable(NavNode* node, const vec3& point) {
+    NavNode probe(point);
+    return node->isReachableFrom(&probe);
+}
+
+bool inAny(int chunk, const int* chunks, int count) {
+    for (int i = 0; i < count; ++i)
+        if (chunks[i] == chunk) return true;
+    return false;
+}
+
+// Both ends lifted to stand 5 above the ground (never below 0), as every
+// building wall does; posted so the navigation thread cuts the links it crosses.
+NavWall* postBuildingWall(uiMapView& world, ent::building* building, const vec3& p1, const vec3& p2, bool restartPaths,
+                          bool keep) {
+    auto lift = [&](const vec3& p) { return vec3(p.x, std::max(0.0f, world.getTerrainHeight(p, true)) + 5.0f, p.z); };
+    auto* wall = new NavWall(lift(p1), lift(p2));
+    wall->bShore = true;
+    {
+        std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
+        NavRequest request;
+        request.m_pWallAdd = std::make_unique<wallAddRequest>();
+        request.m_pWallAdd->m_pWall = wall;
+        request.m_pWallAdd->m_bRestartPaths = restartPaths;
+        world.m_qNavRequests.push_back(std::move(request));
+    }
+    if (keep && building) building->m_aWalls.push(wall);
+    return wall;
+}
+
+// b wins a tie.
+const vec3& nearerTo(const vec3& target, const vec3& a, const vec3& b) {
+    return (a - target).length() < (b - target).length() ? a : b;
+}
+
+}  // namespace
+
+void removeNavNode(NavNode* node) {
+    if (!node || !gpMap) return;
+    uiMapView& world = *gpMap;
+    node->bDeleted = true;
+    std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
+    for (NavRequest& r : world.m_qNavRequests) {
+        if (r.m_pPath && r.m_pPath->m_pStart == node) {
+            r.m_pPath->m_pStart = nullptr;
+            r.m_pPath->m_vStart = node->vPos;
+        }
+    }
+    NavRequest request;
+    request.m_pNodeDelete = node;
+    world.m_qNavRequests.push_back(std::move(request));
+    world.m_iNavRequests.store(static_cast<int>(world.m_qNavRequests.size()));
+}
+
+NavNode* uiMapView::createNavNode(const vec3& pos, const bool& bRegister) {
+    if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z)) {
+        logLine("WARNING: a navigation node at a point that is not a number was refused");
+        return nullptr;
+    }
+    auto* node = new NavNode(pos);
+    node->bWater = getTerrainHeight(pos, true) <= 0.0f;
+    node->iChunk = getTerrainChunkIndex(pos);
+    if (bRegister) {
+        // Loading may run while the navigation thread is up: the graph is held.
+        navGraphLock graph(*this);
+        std::lock_guard<std::mutex> nodes(m_mtxNodes);
+        m_aNodes.push(node);
+    }
+    return node;
+}
+
+void uiMapView::postRecomputeIslandsRequest() {
+    std::lock_guard<std::mutex> queue(m_mtxNavQueue);
+    NavRequest request;
+    request.m_bRecomputeIslands = true;
+    m_qNavRequests.push_back(std::move(request));
+}
+
+int uiMapView::getLandIslandAt(const vec3& point, const bool& bLock) {
+    if (!insidePlayableSquare(point)) return -1;
+    const int chunk = getTerrainChunkIndex(point);
+    std::unique_lock<std::mutex> nodes(m_mtxNodes, std::defer_lock);
+    if (bLock) nodes.lock();
+    for (NavNode* node : m_aNodes) {
+        if (!node->bWater && !node->bDeleted && node->iChunk == chunk && node->iIsland != -1 && reachable(node, point))
+            return node->iIsland;
+    }
+    int around[9];
+    int count = 0;
+    getNeighbourChunks(point, around, &count);
+    for (NavNode* node : m_aNodes) {
+        if (node->bWater || node->bDeleted || node->iIsland == -1 || node->iChunk == chunk) continue;
+        if (inAny(node->iChunk, around, count) && reachable(node, point)) return node->iIsland;
+    }
+    return -1;
+}
+
+int uiMapView::getWaterIslandAt(const vec3& point, const bool& bLock) {
+    if (!insidePlayableSquare(point)) return -1;
+    int around[9];
+    int count = 0;
+    getNeighbourChunks(point, around, &count);
+    std::unique_lock<std::mutex> nodes(m_mtxNodes, std::defer_lock);
+    if (bLock) nodes.lock();
+    for (NavNode* node : m_aNodes) {
+        if (node->bWater && !node->bDeleted && node->iIsland != -1 && inAny(node->iChunk, around, count) &&
+            reachable(node, point))
+            return node->iIsland;
+    }
+    return -1;
+}
+
+void addNavWall(const chunk_array<vec3>& footprint, vec3 a, vec3 b, ent::building* building) {
+    if (!gpMap || footprint.size() < 2) return;
+    uiMapView& world = *gpMap;
+    const bool mirrored = building && building->m_bMirrored;
+    if (mirrored) std::swap(a, b);
+    struct split {
+        vec3 from, to;
+        bool nearIsB;
+    };
+    chunk_array<split> splits;
+    navGraphLock graph(world);
+    {
+        std::lock_guard<std::mutex> walls(world.m_mtxWalls);
+        for (int i = 0; i < world.m_aWalls.size(); ++i) {
+            NavWall* h = world.m_aWalls[i];
+            if (!h || !h->bShore) continue;
+            const bool in1 = pointInConvexPolygon(h->p1, footprint);
+            const bool in2 = pointInConvexPolygon(h->p2, footprint);
+            if (in1 && in2) {
+                world.m_aWalls.erase(i--, 1);
+            } else if (in1) {
+                h->p1 = nearerTo(h->p2, a, b);
+            } else if (in2) {
+                h->p2 = nearerTo(h->p1, a, b);
+            } else if (segmentsIntersect(h->p1, h->p2, footprint[0], footprint[1])) {
+                const bool nearIsB = !((a - h->p1).length() < (b - h->p1).length());
+                splits.push(split{nearIsB ? a : b, h->p2, nearIsB});
+                h->p2 = nearIsB ? b : a;
+            }
+        }
+    }
+    // Posting takes the queue, which comes after the graph and before the walls.
+    for (const split& s : splits) {
+        const vec3& p1 = mirrored ? s.to : s.from;
+        const vec3& p2 = mirrored ? s.from : s.to;
+        postBuildingWall(world, building, p1, p2, s.nearIsB, s.nearIsB);
+    }
+}
