@@ -31,6 +31,7 @@ protected:
         // No navigation thread runs: the walks asked for are never answered.
         for (NavRequest& r : hw.world().m_qNavRequests)
             delete r.m_pPath;
+        hw.world().m_qNavRequests.clear();
     }
 
     ent::citizen* person()

@@ -186,7 +186,12 @@ void discardQueuedNavRequests(uiMapView& world) {
     std::unordered_set<NavNode*> nodes(world.m_aNodes.begin(), world.m_aNodes.end());
     std::unordered_set<NavWall*> walls(world.m_aWalls.begin(), world.m_aWalls.end());
     for (NavRequest& r : queued) {
-        if (r.m_pPath) finishRequest(world, r.m_pPath);
+        if (r.m_pPath) {
+            // The askers go with the world (some may be gone already): only
+            // the request and the world's count are settled.
+            world.m_iPathRequests.fetch_sub(1, std::memory_order_relaxed);
+            delete r.m_pPath;
+        }
         if (r.m_pWallAdd && r.m_pWallAdd->m_pWall && !walls.count(r.m_pWallAdd->m_pWall)) {
             walls.insert(r.m_pWallAdd->m_pWall);  // a wall posted twice is freed once
             delete r.m_pWallAdd->m_pWall;

@@ -17,6 +17,6 @@ void installNavThreads(uiMapView& world);
 // Requests solved through the temporary start node since the install.
 int temporaryStartNodeUses();
 // Empties the request queue once the threads have ended: path requests are
-// released as unanswered, and walls and nodes that were still waiting to join
+// freed without touching their askers (they go with the world), and walls and nodes that were still waiting to join
 // the graph are freed with their requests.
 void discardQueuedNavRequests(uiMapView& world);

@@ -7,7 +7,7 @@
 #include "world/nav/nav_thread.h"
 
 // What is still queued when the threads end is released, not leaked: path
-// requests count as answered (empty), and walls and nodes that never reached
+// requests are freed without touching their askers, and walls and nodes that never reached
 // the graph are freed, each once, while those already in it stay.
 TEST(NavTeardown, QueuedRequestsAreReleased) {
     headlessWorld h;
@@ -17,15 +17,15 @@ TEST(NavTeardown, QueuedRequestsAreReleased) {
     auto* lonelyWall = new NavWall(vec3(1, 0, 1), vec3(2, 0, 2));
     auto* lonelyNode = new NavNode(vec3(3, 0, 3));
 
+    // Askers may be gone already by then, so they are never touched.
     ent::agent asker;
+    asker.m_iPendingPaths.store(3);
     auto post = [&](NavRequest r) { w.m_qNavRequests.push_back(std::move(r)); };
     for (int i = 0; i < 3; ++i) {
         auto* p = new PathRequest;
         p->m_pStart = registered;
         p->m_pTarget = registered;
-        p->m_pResult = &asker.m_aPathResult;
         p->m_pAgent = &asker;
-        asker.m_iPendingPaths.fetch_add(1);
         w.m_iPathRequests.fetch_add(1);
         NavRequest r;
         r.m_pPath = p;
@@ -49,7 +49,8 @@ TEST(NavTeardown, QueuedRequestsAreReleased) {
 
     EXPECT_TRUE(w.m_qNavRequests.empty());
     EXPECT_EQ(w.m_iPathRequests.load(), 0);
-    EXPECT_EQ(asker.m_iPendingPaths.load(), 0);
+    EXPECT_EQ(asker.m_iPendingPaths.load(), 3);
+    asker.m_iPendingPaths.store(0);
     // The world still owns (and frees) what was already in its lists.
     EXPECT_EQ(w.m_aNodes.indexOf(registered) >= 0, true);
     EXPECT_EQ(w.m_aWalls.indexOf(inList) >= 0, true);
