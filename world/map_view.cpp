@@ -19,7 +19,10 @@
 #include "assets/skeleton_loader.h"
 #include "buildings/catalogue.h"
 #include "app/ui/ui_debug_tool.h"
+#include "buildings/building.h"
 #include "ent/base.h"
+#include "ent/citizen.h"
+#include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "menus/hotkey.h"
@@ -128,6 +131,8 @@ uiMapView::~uiMapView() {
         m_aEnts.clear();
         m_aNewEnts.clear();
     }
+    for (ent::family* f : m_aFamilies) delete f;
+    m_aFamilies.clear();
     for (NavNode* node : m_aNodes) delete node;
     for (NavWall* wall : m_aWalls) delete wall;
     for (NavWall* wall : m_aWallCopies) delete wall;
@@ -371,6 +376,8 @@ void uiMapView::update() {
     step("entities");
     updateDoors();
     step("doors");
+    updateFamilies();
+    step("families");
     updateViewFlags();
     step("view flags");
     updateSeasons();
@@ -485,7 +492,26 @@ void uiMapView::removeTrash() {
             for (ent::base* e : freed) delete e;
         }
     }
-    if (m_fnRemoveEmptyFamilies) m_fnRemoveEmptyFamilies();
+    removeEmptyFamilies();
+}
+
+void uiMapView::removeEmptyFamilies() {
+    int w = 0;
+    for (int r = 0; r < m_aFamilies.size(); ++r) {
+        ent::family* f = m_aFamilies[r];
+        if (f && f->m_aMembers.size() > 0) {
+            m_aFamilies[w++] = f;
+            continue;
+        }
+        if (!f) continue;
+        logLine("removing empty family");
+        if (ent::building* home = f->m_pDwelling) {
+            home->setFamily(nullptr);
+            if (m_pSelected == home) onSelectionChanged();
+        }
+        delete f;
+    }
+    while (m_aFamilies.size() > w) m_aFamilies.pop();
 }
 
 bool uiMapView::isFreeingEntities() { return tlFreeingEntities; }
@@ -518,6 +544,8 @@ void uiMapView::forgetEntity(ent::base* e) {
         const int p = m_aProjects.indexOf(e);
         if (p >= 0) m_aProjects.erase(p, 1);
     }
+    for (ent::family* f : m_aFamilies)
+        if (f) f->forgetEntity(e);
     for (const auto& hook : m_aForgetHooks) hook(e);
 }
 
@@ -557,7 +585,27 @@ void uiMapView::restartPaths() {
 // Entities made during these updates wait in m_aNewEnts until the next merge.
 void uiMapView::updateEntities() {
     const int count = m_aEnts.size();
-    for (int i = 0; i < count && i < m_aEnts.size(); ++i) m_aEnts[i]->update();
+    bool seenNamePair = false;
+    for (int i = 0; i < count && i < m_aEnts.size(); ++i) {
+        ent::base* e = m_aEnts[i];
+        if (m_bCheckDuplicateName && e->isCitizen()) checkDuplicateName(*static_cast<ent::citizen*>(e), seenNamePair);
+        e->update();
+    }
+}
+
+// One first name and surname pair was once given twice; the check reports
+// every citizen after the first that carries it.
+void uiMapView::checkDuplicateName(const ent::citizen& c, bool& seen) {
+    constexpr int FIRST_NAME = 82;
+    constexpr int SURNAME = 327;
+    if (c.m_iFirstName != FIRST_NAME || c.m_iSurname != SURNAME) return;
+    if (seen) logLine("WARNING: found second");
+    seen = true;
+}
+
+void uiMapView::updateFamilies() {
+    for (int i = 0; i < m_aFamilies.size(); ++i)
+        if (m_aFamilies[i]) m_aFamilies[i]->update();
 }
 
 void uiMapView::updateDoors() {

@@ -385,7 +385,9 @@ public:
     bool onKeyUp(const int& key) override;
     void update() override;
 
+    // Frees trashed entities that allow it, then families left without members.
     void removeTrash();
+    void removeEmptyFamilies();
 
     // Entity destructors run while the entity list is locked: they may post
     // navigation requests but never take a graph mutex (that order would
@@ -417,6 +419,7 @@ public:
     void restartPaths();
     void updateEntities();
     void updateDoors();
+    void updateFamilies();
     void updateViewFlags();
     void updateSeasons();
     void advanceClock();
@@ -488,7 +491,6 @@ public:
     // Subsystems that keep entity pointers of their own (message queue,
     // families, orders, panels) drop them here before an entity is freed.
     chunk_array<std::function<void(ent::base*)>> m_aForgetHooks;
-    std::function<void()> m_fnRemoveEmptyFamilies;
     std::function<void()> m_fnSelectionChanged;
     // Starts an agent's path again after the graph under it changed.
     std::function<void(ent::base*)> m_fnRestartPath;
@@ -505,6 +507,7 @@ private:
     int m_iSunInstance = -1;
 
     void readNameLists();
+    void checkDuplicateName(const ent::citizen& c, bool& seen);
     void step(const char* name);
     void forgetEntity(ent::base* ent);
     bool cameraKeysBlocked() const;

@@ -58,6 +58,7 @@ struct carryWorld {
     }
     ~carryWorld() {
         for (NavRequest& r : w.h.world().m_qNavRequests) delete r.m_pPath;
+        w.h.world().m_qNavRequests.clear();
     }
 
     std::string nodeName(const NavNode* n) const {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "buildings/building.h"
+#include "core/log.h"
+#include "ent/citizen.h"
+#include "ent/family.h"
 #include "tests/support/headless_world.h"
 #include "menus/hotkey.h"
 #include "menus/settings.h"
@@ -67,7 +71,7 @@ TEST(WorldTick, StepsRunInOrder) {
     h.world().m_fnStepHook = [&](const char* name) { steps.emplace_back(name); };
     h.tick();
     const std::vector<std::string> expected = {"keys",   "one-time set-up", "wind",  "trash",      "merge",
-                                               "path restarts", "entities", "doors", "view flags", "seasons",
+                                               "path restarts", "entities", "doors", "families", "view flags", "seasons",
                                                "clock", "road links", "panels"};
     EXPECT_EQ(steps, expected);
     steps.clear();
@@ -246,4 +250,64 @@ TEST(WorldTick, HeldKeysComeFromTheInput) {
     h.tick();
     EXPECT_FALSE(w.m_bKeyForward);
     zoomIn->m_iKey = savedZoom;
+}
+
+namespace {
+
+class testHouse : public ent::building {
+public:
+    const char* className() const override { return "test_house"; }
+};
+
+} // namespace
+
+// A freed citizen leaves its family; a family left without members goes,
+// and its dwelling (selected here) is told it has none. Other families stay.
+TEST(WorldTick, FamiliesLeftWithoutMembersGo) {
+    headlessWorld h;
+    uiMapView& w = h.world();
+    int selectionChanges = 0;
+    w.m_fnSelectionChanged = [&] { ++selectionChanges; };
+    auto* home = h.spawn(new testHouse());
+    auto* leaving = h.spawn(new ent::citizen());
+    auto* staying = h.spawn(new ent::citizen());
+    auto* emptied = new ent::family();
+    auto* kept = new ent::family();
+    emptied->m_aMembers.push(leaving);
+    emptied->m_pDwelling = home;
+    home->setFamily(emptied);
+    kept->m_aMembers.push(staying);
+    w.m_aFamilies.push(emptied);
+    w.m_aFamilies.push(kept);
+    w.m_pSelected = home;
+    leaving->m_bTrash = true;
+    w.removeTrash();
+    ASSERT_EQ(w.m_aFamilies.size(), 1);
+    EXPECT_EQ(w.m_aFamilies[0], kept);
+    EXPECT_EQ(home->m_pFamily, nullptr);
+    EXPECT_EQ(selectionChanges, 1);
+    EXPECT_EQ(kept->m_aMembers.size(), 1);
+}
+
+// The check for the name pair given twice is off in play; switched on, every
+// citizen after the first with that pair is reported.
+TEST(WorldTick, DuplicateNameCheckStaysOffUnlessSwitchedOn) {
+    for (bool on : {false, true}) {
+        headlessWorld h;
+        h.world().m_bCheckDuplicateName = on;
+        for (int i = 0; i < 3; ++i) {
+            auto* c = h.spawn(new ent::citizen());
+            c->m_iFirstName = 82;
+            c->m_iSurname = i == 1 ? 1 : 327;
+        }
+        testing::internal::CaptureStdout();
+        const bool verbose = gbVerbose;
+        gbVerbose = true;
+        h.world().updateEntities();
+        gbVerbose = verbose;
+        const std::string log = testing::internal::GetCapturedStdout();
+        size_t reports = 0;
+        for (size_t at = log.find("found second"); at != std::string::npos; at = log.find("found second", at + 1)) ++reports;
+        EXPECT_EQ(reports, on ? 1u : 0u) << log;
+    }
 }

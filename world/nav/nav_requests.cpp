@@ -66,12 +66,42 @@ bool handleNodeDeleteRequest(uiMapView& world, NavNode* node) {
     return true;
 }
 
+namespace {
+
+// x-z distance from a point to a box (0 inside).
+float distanceToBox(const vec3& p, const vec2& lo, const vec2& hi) {
+    const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x});
+    const float dz = std::max({lo.y - p.z, 0.0f, p.z - hi.y});
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+}  // namespace
+
 void handleWallsDeleteRequest(uiMapView& world, chunk_array<NavWall*>& walls) {
-    for (NavWall* wall : walls)
-        if (wall) wall->bDeleted = true;
+    vec2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
+    for (NavWall* wall : walls) {
+        if (!wall) continue;
+        wall->bDeleted = true;
+        for (const vec3& p : {wall->p1, wall->p2}) {
+            lo = vec2(std::min(lo.x, p.x), std::min(lo.y, p.z));
+            hi = vec2(std::max(hi.x, p.x), std::max(hi.y, p.z));
+        }
+    }
     {
         navGraphLock lock(world);
-        for (NavNode* node : world.m_aNodes) node->linkToCandidates(asSpan(walls), asSpan(world.m_aNodes));
+        // Only a pair a removed wall separated can be joined again, and both
+        // its nodes lie within link reach of that wall: the rest of the graph
+        // is left out of the search (in list order, so links come as before).
+        chunk_array<NavNode*> nearLand, nearAny;
+        for (NavNode* node : world.m_aNodes) {
+            const float d = distanceToBox(node->vPos, lo, hi);
+            if (d < NavNode::LAND_LINK_DISTANCE) nearLand.push(node);
+            if (d < NavNode::WATER_LINK_DISTANCE) nearAny.push(node);
+        }
+        for (NavNode* node : nearAny) {
+            if (!node->bWater && distanceToBox(node->vPos, lo, hi) >= NavNode::LAND_LINK_DISTANCE) continue;
+            node->linkToCandidates(asSpan(walls), asSpan(node->bWater ? nearAny : nearLand));
+        }
     }
     std::lock_guard<std::mutex> wallsLock(world.m_mtxWalls);
     for (int i = world.m_aWalls.size() - 1; i >= 0; --i) {
