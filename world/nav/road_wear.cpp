@@ -10,6 +10,7 @@
 
 #include "core/geometry.h"
 #include "core/log.h"
+#include "world/gpu_seam.h"
 #include "world/map_view.h"
 
 namespace {
@@ -204,5 +205,9 @@ int addPlowedLink(uiMapView& world, const vec3& pos, const float& angle) {
     l.angle = angle;
     l.length = 0.0f;
     l.alpha = 0.0f;
+    // The mark shows at once: its record goes up now, not with the next upload.
+    const int slot = RoadLink::REGULAR_SLOTS + world.m_iPlowedLinksCount;
+    gpuSeam::current().bufferSubData(world.m_iRoadLinkBuffer, static_cast<size_t>(slot) * sizeof(RoadLink),
+                                     sizeof(RoadLink), &l);
     return world.m_iPlowedLinksCount++;
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "tests/support/headless_world.h"
+#include "world/gpu_seam.h"
 #include "world/nav/road_wear.h"
 
 // Wear builds on one slot per link either way round, fades fast on unused
@@ -64,4 +66,27 @@ TEST(RoadWear, FullRegionsRefuseNewEntries) {
     EXPECT_EQ(w.m_aLinks[RoadLink::REGULAR_SLOTS].angle, 1.5f);
     w.m_iPlowedLinksCount = RoadLink::PLOWED_SLOTS;
     EXPECT_EQ(addPlowedLink(w, vec3(5, 0, 6), 1.5f), -1);
+}
+
+// A plowed mark goes up to its place in the instance buffer at once; a
+// refused one sends nothing.
+TEST(RoadWear, PlowedMarksUploadAtOnce) {
+    headlessWorld h;
+    uiMapView& w = h.world();
+    w.m_iRoadLinkBuffer = 7;
+    recordingGpuSeam seam;
+    scopedGpuSeam installed(seam);
+    w.m_iPlowedLinksCount = 3;
+    ASSERT_EQ(addPlowedLink(w, vec3(5, 0, 6), 1.5f), 3);
+    ASSERT_EQ(seam.m_aCalls.size(), 1u);
+    EXPECT_EQ(seam.m_aCalls[0].m_iTarget, 7u);
+    EXPECT_EQ(seam.m_aCalls[0].m_iOffset, (RoadLink::REGULAR_SLOTS + 3) * sizeof(RoadLink));
+    ASSERT_EQ(seam.m_aCalls[0].m_aBytes.size(), sizeof(RoadLink));
+    RoadLink sent;
+    std::memcpy(&sent, seam.m_aCalls[0].m_aBytes.data(), sizeof sent);
+    EXPECT_EQ(sent.x, 5.0f);
+    EXPECT_EQ(sent.angle, 1.5f);
+    w.m_iPlowedLinksCount = RoadLink::PLOWED_SLOTS;
+    EXPECT_EQ(addPlowedLink(w, vec3(5, 0, 6), 1.5f), -1);
+    EXPECT_EQ(seam.m_aCalls.size(), 1u);
 }
