@@ -76,6 +76,7 @@ uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)), m_pInput(std
 
     m_dYearTime = START_YEAR_TIME;
     m_dFrameTime = 0.0;
+    m_vWaterColor = vec3(0.2549f, 0.2549f, 0.0f);
 
     m_aLinks.resize(RoadLink::TOTAL_SLOTS);
     m_aPathCache.resize(PATH_CACHE_LISTS);
@@ -302,6 +303,15 @@ void uiMapView::buildProjections(float aspect) {
 bool uiMapView::onKeyUp(const int&) { return true; }
 
 int uiMapView::getMonth() const { return monthOfYear(m_dYearTime); }
+
+double uiMapView::getYearTimeFromThread() const {
+    return std::atomic_ref<double>(const_cast<double&>(m_dYearTime)).load();
+}
+
+double uiMapView::getGameTimeFromThread() const {
+    const int year = std::atomic_ref<int>(const_cast<int&>(m_iYear)).load();
+    return year * YEAR_LENGTH + getYearTimeFromThread();
+}
 
 int uiMapView::pickWeightedFirstName(int sex, const chunk_array<int>& inUse) const {
     const chunk_array<int>& weights = sex == 1 ? m_aMaleNameWeights : m_aFemaleNameWeights;
@@ -630,25 +640,7 @@ void uiMapView::updateViewFlags() {
 
 void uiMapView::updateSeasons() {
     const double t = std::fmod(getGameTime(), YEAR_LENGTH);
-    const seasonValues s = computeSeasons(t, m_flSnowAmount);
-    m_vWaterColor = s.m_vWaterColor;
-    m_flGreenAmount = s.m_flGreenAmount;
-    m_flFallAmount = s.m_flFallAmount;
-    m_flGrassHeightDecrease = s.m_flGrassHeightDecrease;
-    m_flGrassHeightDecrease2 = s.m_flGrassHeightDecrease2;
-    m_flSpringAmount = s.m_flSpringAmount;
-    m_flGardenAmount = s.m_flGardenAmount;
-    m_flFruitsAmount = s.m_flFruitsAmount;
-    m_flLateFruitsAmount = s.m_flLateFruitsAmount;
-    m_flBlossomAmount = s.m_flBlossomAmount;
-    m_flLateBlossomAmount = s.m_flLateBlossomAmount;
-    m_flLeavesAmount = s.m_flLeavesAmount;
-    m_flYellowAmount = s.m_flYellowAmount;
-    m_flWitheredAmount = s.m_flWitheredAmount;
-    m_flLateAutumnAmount = s.m_flLateAutumnAmount;
-    m_flDecemberAmount = s.m_flDecemberAmount;
-    m_flSnowAmount = s.m_flSnowAmount;
-    m_iSnowMelting = s.m_iSnowMelting;
+    static_cast<seasonValues&>(*this) = computeSeasons(t, m_flSnowAmount);
     if (m_flSnowAmount == 0.0f) {
         const float amount = static_cast<float>(m_dFrameTime) * kSoilRecoveryRate;
         soil::recover(m_aSoilZones, vec3(amount, amount, amount));
@@ -663,12 +655,12 @@ void uiMapView::advanceClock() {
             m_bSkipTimeStep = false;
         } else {
             m_dFrameTime = m_flGameSpeedCoef * (seconds * m_dGameSpeed);
-            m_dYearTime += m_dFrameTime;
+            std::atomic_ref<double>(m_dYearTime).store(m_dYearTime + m_dFrameTime);
         }
     }
     if (m_dYearTime > YEAR_LENGTH) {
-        m_dYearTime -= YEAR_LENGTH;
-        ++m_iYear;
+        std::atomic_ref<double>(m_dYearTime).store(m_dYearTime - YEAR_LENGTH);
+        std::atomic_ref<int>(m_iYear).store(m_iYear + 1);
     }
     m_dGameSpeed = approachConstant(m_dGameSpeed, m_dTargetGameSpeed, kSpeedRate * seconds, kSpeedRate);
     if (m_bPaused) m_dGameSpeed = 0.0;

@@ -23,6 +23,7 @@
 #include "world/name_lists.h"
 #include "world/nav_request.h"
 #include "world/road_link.h"
+#include "world/seasons.h"
 #include "world/soil_zone.h"
 #include "world/spatial_records.h"
 #include "world/terrain/floor_index.h"
@@ -54,7 +55,7 @@ extern std::atomic<bool> gbThreadsRunning;
 // The one world object: every entity, the clock, the town and the tables the
 // simulation reads. It is made once, before any model or GL resource exists,
 // and works without a window; `init` completes it once the content is up.
-class uiMapView : public uiBox {
+class uiMapView : public uiBox, public seasonValues {
 public:
     static constexpr double YEAR_LENGTH = 20000.0;
     static constexpr double START_YEAR_TIME = 20000.0 * 7.0 / 24.0;
@@ -335,24 +336,7 @@ public:
     float m_flWindStrength = 1.0f;
     float m_flTargetWindStrength = 1.0f;
     float m_flNextWindChange = 0.0f;
-    vec3 m_vWaterColor{0.2549f, 0.2549f, 0.0f};
-    float m_flGreenAmount = 0.0f;
-    float m_flFallAmount = 0.0f;
-    float m_flGrassHeightDecrease = 0.0f;
-    float m_flGrassHeightDecrease2 = 0.0f;
-    float m_flSpringAmount = 0.0f;
-    float m_flGardenAmount = 0.0f;
-    float m_flFruitsAmount = 0.0f;
-    float m_flLateFruitsAmount = 0.0f;
-    float m_flBlossomAmount = 0.0f;
-    float m_flLateBlossomAmount = 0.0f;
-    float m_flLeavesAmount = 0.0f;
-    float m_flYellowAmount = 0.0f;
-    float m_flWitheredAmount = 0.0f;
-    float m_flLateAutumnAmount = 0.0f;
-    float m_flDecemberAmount = 0.0f;
-    float m_flSnowAmount = 0.0f;
-    int m_iSnowMelting = 0;
+    // The calendar values (water colour, greenery, fruit, snow) come with seasonValues.
 
     // What the tick reads of the frame and the keyboard; the game's default
     // answers from the UI system and the platform.
@@ -397,6 +381,10 @@ public:
     static bool isFreeingEntities();
 
     double getGameTime() const { return m_iYear * YEAR_LENGTH + m_dYearTime; }
+    // The clock as the navigation thread and the path workers read it while
+    // the main thread moves it on (the main thread writes it atomically).
+    double getYearTimeFromThread() const;
+    double getGameTimeFromThread() const;
     int getMonth() const;  // 1 (January) .. 12
     int getYear() const { return m_iYear; }
     double getFrameTime() const { return m_dFrameTime; }

@@ -154,7 +154,7 @@ void addRoadWear(uiMapView& world, const vec3& a, const vec3& b, const float& am
     if (slot < 0) return;
     RoadLink& l = world.m_aLinks[slot];
     l.wear = std::min(MAX_WEAR, l.wear + amount * 0.01);
-    l.lastUse = static_cast<float>(world.getGameTime());
+    l.lastUse = static_cast<float>(world.getGameTimeFromThread());
 }
 
 void addRoadWearAlongPath(uiMapView& world, const chunk_array<pathPoint>& points, const float& amount) {
@@ -173,10 +173,10 @@ void resetRoadWearClock() {
 
 void decayRoadWear(uiMapView& world) {
     std::lock_guard<std::mutex> lock(gRoadLinkMutex);
-    const double now = world.m_dYearTime;
+    const double now = world.getYearTimeFromThread();
     double elapsed = gdLastDecayYearTime < 0.0 ? 0.0 : now - gdLastDecayYearTime;
     if (elapsed < 0.0) elapsed += uiMapView::YEAR_LENGTH;
-    const double gameTime = world.getGameTime();
+    const double gameTime = world.getGameTimeFromThread();
     for (int i = 0; i < world.m_iLinksCount; ++i) {
         RoadLink& l = world.m_aLinks[i];
         if (l.wear > 0.0) l.wear -= elapsed * (gameTime - l.lastUse < RECENT_USE ? SLOW_FADE : FAST_FADE);
