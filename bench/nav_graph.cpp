@@ -135,7 +135,7 @@ BENCHMARK(BM_TerrainNodeLinksPlain)->Unit(benchmark::kMillisecond)->Iterations(1
 // Uniform-cost search as first written: every node reset per search, no
 // estimate of the way still to go.
 float plainSearch(uiMapView& w, NavNode* start, NavNode* target) {
-    constexpr int SLOT = 2;
+    constexpr int SLOT = 15;  // the measured searches use slot 1
     for (NavNode* n : w.m_aNodes) {
         n->aCost[SLOT] = NAV_UNREACHED;
         n->aParent[SLOT] = nullptr;

@@ -51,7 +51,15 @@ struct NavNode {
     // work plans change these counts by the hundred thousand.
     std::atomic<int16_t> _iRefCount{0};
 
-    explicit NavNode(const vec3& pos = vec3()) : vPos(pos) {}
+    // Search scratch a node has before any search reached it.
+    static constexpr float UNREACHED = 1e9f;
+
+    explicit NavNode(const vec3& pos = vec3()) : vPos(pos) {
+        for (int i = 0; i < SLOTS; ++i) {
+            aParent[i] = nullptr;
+            aCost[i] = UNREACHED;
+        }
+    }
     NavNode(const NavNode&) = delete;
     NavNode& operator=(const NavNode&) = delete;
 

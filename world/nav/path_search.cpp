@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <functional>
-#include <queue>
+#include <algorithm>
 #include <vector>
 
 #include "core/tables.h"
@@ -14,6 +14,7 @@ namespace {
 
 struct openEntry {
     float f;  // cost so far plus the straight x-z distance still to go
+    float g;  // cost so far when the entry was made
     NavNode* node;
     bool operator>(const openEntry& o) const { return f > o.f || (f == o.f && std::less<NavNode*>()(o.node, node)); }
 };
@@ -32,34 +33,68 @@ pathPoint flatPointOf(const NavNode* node) {
     return p;
 }
 
-void resetSlot(int slot) {
-    for (NavNode* node : gpMap->m_aNodes) {
+// One slot's working lists, reused from search to search: the open list's
+// storage and the nodes whose scratch the search wrote, which are reset when
+// it ends instead of resetting every node of the graph before it starts.
+struct slotScratch {
+    std::vector<openEntry> open;
+    std::vector<NavNode*> touched;
+    bool clean = false;
+};
+slotScratch gaScratch[NavNode::SLOTS];
+
+// The first search of a slot makes sure the whole column is unreached (a
+// node is made so, but nothing stops other code writing scratch).
+void prepareSlot(int slot) {
+    slotScratch& s = gaScratch[slot];
+    if (!s.clean) {
+        for (NavNode* node : gpMap->m_aNodes) {
+            node->aCost[slot] = NAV_UNREACHED;
+            node->aParent[slot] = nullptr;
+        }
+        s.clean = true;
+    }
+    s.touched.clear();
+    s.open.clear();
+}
+
+void releaseSlot(int slot) {
+    for (NavNode* node : gaScratch[slot].touched) {
         node->aCost[slot] = NAV_UNREACHED;
         node->aParent[slot] = nullptr;
     }
+    gaScratch[slot].touched.clear();
+}
+
+void setCost(NavNode* node, float cost, NavNode* parent, int slot) {
+    if (node->aCost[slot] == NAV_UNREACHED) gaScratch[slot].touched.push_back(node);
+    node->aCost[slot] = cost;
+    node->aParent[slot] = parent;
 }
 
 // Costs are x-z distances, so the straight x-z distance to the start never
 // overestimates what is left: the first time the start leaves the open list
 // its cost is the shortest.
 bool searchFromTarget(NavNode* start, NavNode* target, int slot) {
-    std::priority_queue<openEntry, std::vector<openEntry>, std::greater<openEntry>> open;
-    target->aCost[slot] = 0.0f;
-    open.push({navGroundDistance(target, start), target});
+    std::vector<openEntry>& open = gaScratch[slot].open;
+    const auto later = std::greater<openEntry>();
+    setCost(target, 0.0f, nullptr, slot);
+    open.push_back({navGroundDistance(target, start), 0.0f, target});
     while (!open.empty()) {
-        const openEntry top = open.top();
-        open.pop();
+        std::pop_heap(open.begin(), open.end(), later);
+        const openEntry top = open.back();
+        open.pop_back();
         NavNode* node = top.node;
         if (node == start) return true;
         // An entry left behind by a later improvement of the same node.
-        if (top.f > node->aCost[slot] + navGroundDistance(node, start)) continue;
+        if (top.g > node->aCost[slot]) continue;
         for (NavNode* next : node->aNeighbours) {
             if (!next || next->isDeleted()) continue;
             const float cost = node->aCost[slot] + navGroundDistance(node, next);
             if (next->aCost[slot] > cost) {
-                next->aCost[slot] = cost;
-                next->aParent[slot] = node;
-                open.push({cost + navGroundDistance(next, start), next});
+                setCost(next, cost, node, slot);
+                open.push_back({cost + navGroundDistance(next, start), cost, next});
+                std::push_heap(open.begin(), open.end(), later);
             }
         }
     }
@@ -87,7 +122,7 @@ chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, ent::agent
         if (wear > 0.0f) addRoadWear(*gpMap, path[0].m_vPos, path[1].m_vPos, wear);
         return path;
     }
-    resetSlot(slot);
+    prepareSlot(slot);
     const bool reached = searchFromTarget(start, target, slot);
     length = start->aCost[slot];
     boxMin = vec2(10000.0f, 10000.0f);
@@ -105,6 +140,7 @@ chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, ent::agent
             if (!(node->pBuilding && next->pBuilding)) addRoadWear(*gpMap, node->vPos, next->vPos, wear);
         }
     }
+    releaseSlot(slot);
     if (path.size() < 2) addDebugLine(start->vPos, target->vPos);
     return path;
 }

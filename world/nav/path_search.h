@@ -1,16 +1,17 @@
 #pragma once
 // Shortest routes over the navigation graph. Each path-worker slot owns one
 // scratch column of every node (`aCost[slot]`, `aParent[slot]`), so searches
-// of different slots run side by side under their own graph mutex.
+// of different slots run side by side under their own graph mutex. A search
+// leaves its column as it found it: every node unreached.
 
 #include "core/chunk_array.h"
 #include "core/vec.h"
 #include "ent/agent.h"
 
-struct NavNode;
+#include "ent/nav_node.h"
 
-// Cost given to nodes the search has not reached.
-constexpr float NAV_UNREACHED = 1e9f;
+// Cost of nodes the search has not reached.
+constexpr float NAV_UNREACHED = NavNode::UNREACHED;
 
 // The route from start to target as path points. The search runs from the
 // target along each node's links, so a point's node is listed as a neighbour

@@ -150,6 +150,8 @@ TEST(PathSearch, TrivialRequestsLeaveOutputsAlone) {
     EXPECT_EQ(path[1].m_vPos, vec3(40, 0, 60));
 }
 
+// A search writes only its own slot's scratch and leaves it unreached again
+// when it ends, so the next search of that slot starts clean.
 TEST(PathSearch, SlotsKeepSeparateScratch) {
     headlessWorld h;
     NavNode* a = h.addNode(vec3(0, 0, 0));
@@ -157,13 +159,21 @@ TEST(PathSearch, SlotsKeepSeparateScratch) {
     NavNode* c = h.addNode(vec3(200, 0, 0));
     linkNavNodes(a, b);
     linkNavNodes(b, c);
+    b->aCost[5] = 7.0f;  // another slot's search half-way
+    b->aParent[5] = c;
     vec2 boxMin, boxMax;
     float length = 0;
-    findPathAStar(a, c, nullptr, boxMin, boxMax, length, 2);
-    findPathAStar(c, a, nullptr, boxMin, boxMax, length, 5);
-    EXPECT_EQ(a->aParent[2], b);
-    EXPECT_EQ(c->aParent[5], b);
-    EXPECT_FLOAT_EQ(a->aCost[2], 200.0f);
+    EXPECT_EQ(findPathAStar(a, c, nullptr, boxMin, boxMax, length, 2).size(), 3);
+    EXPECT_FLOAT_EQ(length, 200.0f);
+    EXPECT_EQ(findPathAStar(c, a, nullptr, boxMin, boxMax, length, 2).size(), 3);
+    EXPECT_EQ(b->aCost[5], 7.0f);
+    EXPECT_EQ(b->aParent[5], c);
+    b->aCost[5] = NAV_UNREACHED;
+    b->aParent[5] = nullptr;
+    for (NavNode* n : {a, b, c}) {
+        EXPECT_EQ(n->aCost[2], NAV_UNREACHED);
+        EXPECT_EQ(n->aParent[2], nullptr);
+    }
 }
 
 // A wearing agent's route wears each link it walks, except links inside a
