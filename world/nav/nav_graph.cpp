@@ -29,25 +29,6 @@ bool inAny(int chunk, const int* chunks, int count) {
     return false;
 }
 
-// Both ends lifted to stand 5 above the ground (never below 0), as every
-// building wall does; posted so the navigation thread cuts the links it crosses.
-NavWall* postBuildingWall(uiMapView& world, ent::building* building, const vec3& p1, const vec3& p2, bool restartPaths,
-                          bool keep) {
-    auto lift = [&](const vec3& p) { return vec3(p.x, std::max(0.0f, world.getTerrainHeight(p, true)) + 5.0f, p.z); };
-    auto* wall = new NavWall(lift(p1), lift(p2));
-    wall->bShore = true;
-    {
-        std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
-        NavRequest request;
-        request.m_pWallAdd = std::make_unique<wallAddRequest>();
-        request.m_pWallAdd->m_pWall = wall;
-        request.m_pWallAdd->m_bRestartPaths = restartPaths;
-        world.m_qNavRequests.push_back(std::move(request));
-    }
-    if (keep && building) building->m_aWalls.push(wall);
-    return wall;
-}
-
 // b wins a tie.
 const vec3& nearerTo(const vec3& target, const vec3& a, const vec3& b) {
     return (a - target).length() < (b - target).length() ? a : b;
@@ -131,7 +112,7 @@ int uiMapView::getWaterIslandAt(const vec3& point, const bool& bLock) {
 }
 
 void addNavWall(const chunk_array<vec3>& footprint, vec3 a, vec3 b, ent::building* building) {
-    if (!gpMap || footprint.size() < 2) return;
+    if (!gpMap || !building || footprint.size() < 2) return;
     uiMapView& world = *gpMap;
     const bool mirrored = building && building->m_bMirrored;
     if (mirrored) std::swap(a, b);
@@ -161,10 +142,12 @@ void addNavWall(const chunk_array<vec3>& footprint, vec3 a, vec3 b, ent::buildin
             }
         }
     }
-    // Posting takes the queue, which comes after the graph and before the walls.
+    // Posting takes the queue, which comes after the graph and before the
+    // walls. The new half is marked a shore wall while the graph is still
+    // held, before the navigation thread can take its request.
     for (const split& s : splits) {
         const vec3& p1 = mirrored ? s.to : s.from;
         const vec3& p2 = mirrored ? s.from : s.to;
-        postBuildingWall(world, building, p1, p2, s.nearIsB, s.nearIsB);
+        if (NavWall* half = building->addWall(p1, p2, s.nearIsB, s.nearIsB)) half->bShore = true;
     }
 }
