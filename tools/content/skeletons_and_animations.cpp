@@ -156,9 +156,9 @@ std::vector<Motion> citizenMotions()
     const Swings kneeling = {{kBoneLeftThigh, Axis::X, -85}, {kBoneLeftShin, Axis::X, 85},
                              {kBoneRightThigh, Axis::X, 5},  {kBoneRightShin, Axis::X, 88},
                              {kBoneSkirtFront, Axis::X, -50}};
-    const Swings yoke = {{kBoneLeftUpperArm, Axis::Z, 20}, {kBoneRightUpperArm, Axis::Z, -20},
-                         {kBoneLeftUpperArm, Axis::X, -15}, {kBoneRightUpperArm, Axis::X, -15},
-                         {kBoneLeftForearm, Axis::X, -115}, {kBoneRightForearm, Axis::X, -115}};
+    // Hands steadying the yoke on the shoulders, a little out to the sides.
+    const Swings yoke = {{kBoneLeftUpperArm, Axis::Z, 55}, {kBoneRightUpperArm, Axis::Z, -55},
+                         {kBoneLeftForearm, Axis::Z, 75}, {kBoneRightForearm, Axis::Z, -75}};
 
     return {
         {"citizen_stand.anim", 32, false,
