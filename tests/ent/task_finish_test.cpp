@@ -929,3 +929,61 @@ TEST(TaskFinishKinds, MessengersAndDeals) {
     EXPECT_FALSE(buy->hasActions());
     EXPECT_EQ(w.calls, (std::vector<std::string>{"buyCattle", "buyCattle"}));
 }
+
+// The remaining transport steps: parking hands the plan back like going
+// home, leaving the seat does so at once, and a transport lets its
+// passengers off itself.
+TEST(TaskFinishKinds, TransportsParkReleaseAndAreLeft) {
+    struct row {
+        const char* what;
+        int kind;
+        bool finishedByTransport;
+        std::vector<std::string> calls;
+        bool stepRemoved;
+    };
+    const std::vector<row> rows = {
+        {"parked", action::TRANSPORT_PARK, true, {"assign park"}, true},
+        {"left", action::LEAVE_TRANSPORT, false, {"assign park"}, true},
+        {"boarded again", action::BOARD_TRANSPORT_2, false, {"driver set"}, true},
+        {"passengers off", action::RELEASE_PASSENGERS, true, {"passengers off"}, true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        finishWorld w;
+        std::vector<std::string> calls;
+        auto* wagon = w.h.spawn(new recordingTransport(&calls));
+        auto plan = w.planOf(r.kind, w.a, wagon);
+        plan->addWalkAndWait(w.b, 0.0f, -1);
+        w.citizen->setTask(plan, false);
+        plan->finishAction(r.finishedByTransport ? static_cast<ent::agent*>(wagon) : w.citizen);
+        EXPECT_EQ(calls, r.calls);
+        EXPECT_EQ(plan->m_aActions.size(), 1);
+        EXPECT_EQ(w.a->_iRefCount.load(), 0);
+    }
+}
+
+TEST(TaskFinishKinds, FishingSpotsEmittersAndTrees) {
+    finishWorld w;
+    // A tree index the level does not have is refused with a warning.
+    for (int kind : {action::MARK_FRUITS_HARVESTED, action::CUT_TREE_INSTANCE}) {
+        int applied = 0;
+        ai::taskWorld().cutTreeInstance = [&](int) { ++applied; };
+        ai::taskWorld().markFruitsHarvested = [&](int) { ++applied; };
+        auto plan = w.planOf(kind, w.a, nullptr, nullptr, 3.0f);
+        const std::string log = captured([&] { plan->finishAction(w.citizen); });
+        EXPECT_FALSE(plan->hasActions());
+        EXPECT_EQ(applied, 0);
+        EXPECT_NE(log.find("WARNING: tree index 3"), std::string::npos);
+    }
+    // A fishing spot at the node is freed; a node without one is no harm.
+    auto fishing = w.planOf(action::RELEASE_FISHING_SPOT, w.a, nullptr);
+    fishing->finishAction(w.citizen);
+    EXPECT_FALSE(fishing->hasActions());
+
+    // The chimney smoke goes on and off with the work.
+    auto smoke = w.planOf(action::START_EMITTER, w.a, w.work);
+    smoke->addAction(w.a, 0.0f, w.work, action::STOP_EMITTER, false, -1, nullptr, 0.0f);
+    smoke->finishAction(w.citizen);
+    smoke->finishAction(w.citizen);
+    EXPECT_FALSE(smoke->hasActions());
+}
