@@ -450,7 +450,10 @@ public:
     int countCitizens() const;
     ent::building* getConstructionDepartment() const;
     void updateChopList();
-    void updateBuilders(const bool& force);
+    void updateBuilders(const bool& bProjectFinished);
+    // The project builders and supply carts serve now; cached unless a flag
+    // asks for a fresh choice (world/construction_management.cpp).
+    ent::building* getNextProject(const bool& bDeliverableOnly, const bool& bRecompute);
     void reconsiderAllReedPoints();
 
     // GL id of the texture "models/" + name, the checkerboard's when the file

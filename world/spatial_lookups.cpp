@@ -164,9 +164,6 @@ void uiMapView::updateChopList() {
     updateBuilders(false);
 }
 
-// Construction management assigns the builders to the projects here.
-void uiMapView::updateBuilders(const bool&) {}
-
 void uiMapView::reconsiderAllReedPoints() {
     for (ent::base* e : m_aBuildings) {
         building* b = asBuilding(e);

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "tests/buildings/construction_site.h"
+#include "world/construction_management.h"
+
+using ent::building;
+using ent::resource;
+
+namespace {
+
+// What a project in the list has left to do.
+enum projectKind {
+    IDLE,          // no material needed, no step open
+    UNDELIVERABLE, // needs wood, which nobody in town holds
+    DELIVERABLE,   // needs stone, which a supplier holds
+    STEPS,         // a step that needs no material is open
+    CLEARING,      // clearing trees, nothing deliverable
+    CLEARING_DELIVERABLE,
+    PAUSED_DELIVERABLE,
+};
+
+testSite* makeProject(constructionWorld& w, projectKind kind)
+{
+    testSite* s = nullptr;
+    switch (kind) {
+    case IDLE:
+    case CLEARING:
+        s = w.site({});
+        break;
+    case UNDELIVERABLE:
+        s = w.site({{{resource::WOOD, 2.0f}}});
+        break;
+    case DELIVERABLE:
+    case CLEARING_DELIVERABLE:
+    case PAUSED_DELIVERABLE:
+        s = w.site({{{resource::STONE, 2.0f}}});
+        break;
+    case STEPS:
+        s = w.site({{{resource::NONE, 0.0f}}});
+        break;
+    }
+    if (kind == CLEARING || kind == CLEARING_DELIVERABLE) s->m_eState = building::CLEARING_TREES;
+    s->m_bPaused = kind == PAUSED_DELIVERABLE;
+    w.hw.world().m_aProjects.push(s);
+    return s;
+}
+
+struct nextProjectCase {
+    const char* name;
+    std::vector<projectKind> projects;
+    bool deliverableOnly;
+    int expected; // index in the list, -1 for none
+};
+
+class NextProject : public ::testing::TestWithParam<nextProjectCase> {};
+
+TEST_P(NextProject, ChoosesTheProjectBuildersServe)
+{
+    const nextProjectCase& c = GetParam();
+    constructionWorld w;
+    w.supplier(resource::STONE, 50.0f);
+    std::vector<testSite*> sites;
+    for (projectKind k : c.projects)
+        sites.push_back(makeProject(w, k));
+
+    building* chosen = w.hw.world().getNextProject(c.deliverableOnly, true);
+    EXPECT_EQ(chosen, c.expected < 0 ? nullptr : sites[c.expected]);
+    // The choice is cached for plain callers.
+    EXPECT_EQ(w.hw.world().getNextProject(false, false), chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, NextProject,
+    ::testing::Values(
+        nextProjectCase{"Empty", {}, false, -1},
+        nextProjectCase{"FirstWithNothingLeft", {IDLE}, false, -1},
+        nextProjectCase{"SecondIsChosenEvenWithNothingToDo", {IDLE, IDLE}, false, 1},
+        nextProjectCase{"SecondClearingWithNothingDeliverable", {IDLE, CLEARING}, false, -1},
+        nextProjectCase{"SecondClearingWithDeliveries", {IDLE, CLEARING_DELIVERABLE}, false, 1},
+        nextProjectCase{"SkippedClearingSiteStillCountsAsFirst", {CLEARING, IDLE}, false, 1},
+        nextProjectCase{"FirstWithOpenSteps", {STEPS, DELIVERABLE}, false, 0},
+        nextProjectCase{"FirstWithUndeliverableNeeds", {UNDELIVERABLE, DELIVERABLE}, false, 0},
+        nextProjectCase{"DeliverableOnlyPassesUndeliverableFirst", {UNDELIVERABLE, IDLE}, true, 1},
+        nextProjectCase{"DeliverableOnlyPassesStepsOnlyFirst", {STEPS}, true, -1},
+        nextProjectCase{"DeliverableOnlyTakesDeliverableFirst", {DELIVERABLE, STEPS}, true, 0},
+        nextProjectCase{"PausedIsNeverChosen", {PAUSED_DELIVERABLE}, false, -1},
+        nextProjectCase{"PausedDoesNotCountAsFirst", {PAUSED_DELIVERABLE, IDLE}, false, -1},
+        nextProjectCase{"PausedThenTwoIdle", {PAUSED_DELIVERABLE, IDLE, IDLE}, false, 2}),
+    [](const ::testing::TestParamInfo<nextProjectCase>& info) { return std::string(info.param.name); });
+
+TEST(NextProjectCache, PlainCallersGetTheLastChoiceUntilARecompute)
+{
+    constructionWorld w;
+    w.supplier(resource::STONE, 50.0f);
+    testSite* first = makeProject(w, DELIVERABLE);
+    testSite* second = makeProject(w, STEPS);
+    uiMapView& world = w.hw.world();
+
+    ASSERT_EQ(world.getNextProject(false, true), first);
+    first->m_bPaused = true;
+    EXPECT_EQ(world.getNextProject(false, false), first);
+    EXPECT_EQ(world.getNextProject(false, true), second);
+    second->m_bPaused = true;
+    // The deliverable-only question recomputes too.
+    EXPECT_EQ(world.getNextProject(true, false), nullptr);
+    EXPECT_EQ(world.getNextProject(false, false), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+constexpr int DEPARTMENT_PLAN = 900;
+
+// The construction department's own planning comes later; this one hands
+// out a plan the tests recognise.
+struct testDepartment : testSite {
+    std::shared_ptr<ai::task> getNextTask(ent::citizen*) override
+    {
+        auto plan = std::make_shared<ai::task>();
+        plan->m_iType = DEPARTMENT_PLAN;
+        return plan;
+    }
+};
+
+// A store that takes any wood.
+struct woodStore : testSite {
+    bool canAcceptResource(const int& type, const float&) override { return type == resource::WOOD; }
+};
+
+int reservedRecords(const ent::base& b)
+{
+    int n = 0;
+    for (const resource& r : b.m_aResources)
+        n += r.m_bReserved || r.m_bIncoming;
+    return n;
+}
+
+enum expectedPlan {
+    UNTOUCHED,       // the citizen keeps the very plan he had
+    FROM_DEPARTMENT, // the department's next plan
+    KINDS,           // a new plan of these step kinds
+};
+
+struct builderCase {
+    const char* name;
+    int type;
+    int front;
+    bool withCart;       // a kind-1 step takes the cart after the front step
+    bool cartHoldsWood;  // the cart carries wood to unload
+    bool acceptor;       // a store takes wood
+    bool projectFinished;
+    expectedPlan expected;
+    std::vector<int> kinds;
+    int newType;
+};
+
+class UpdateBuilders : public ::testing::TestWithParam<builderCase> {};
+
+TEST_P(UpdateBuilders, ReplansOnlyThePlansThatServeProjects)
+{
+    const builderCase& c = GetParam();
+    constructionWorld w;
+    uiMapView& world = w.hw.world();
+    auto* department = w.building<testDepartment>(building::ACTIVE);
+    department->m_pEntrance = w.hw.addNode(vec3(-300, 0, 0));
+    world.m_pConstructionDepartment = department;
+    testSite* supplier = w.supplier(resource::STONE, 10.0f);
+    if (c.acceptor) {
+        auto* store = w.building<woodStore>(building::ACTIVE);
+        store->m_pEntrance = w.hw.addNode(vec3(50, 0, 50));
+        store->setPosition(vec3(50, 0, 50));
+    }
+    testCart* cart = w.cart(1);
+    if (c.cartHoldsWood) cart->ent::base::addResource(resource::WOOD, 4.0f);
+    ent::citizen* builder = w.builder();
+    builder->m_pCart = reinterpret_cast<ent::base_cart*>(static_cast<ent::base*>(cart));
+
+    auto plan = std::make_shared<ai::task>();
+    plan->m_iType = c.type;
+    plan->addAction(cart->m_pCurrentNode, 0.0f, cart, c.front, false, -1, nullptr, 1.0f);
+    if (c.withCart) plan->addAction(cart->m_pCurrentNode, 0.0f, cart, 1, false, -1, nullptr, 1.0f);
+    ent::resource stone;
+    stone.m_eType = resource::STONE;
+    plan->addLoadCart(supplier, cart, stone, 2.0f);
+    builder->setTask(plan, false);
+    ASSERT_GT(reservedRecords(*supplier), 0);
+
+    world.updateBuilders(c.projectFinished);
+
+    std::shared_ptr<ai::task> now = builder->getTask();
+    switch (c.expected) {
+    case UNTOUCHED:
+        EXPECT_EQ(now, plan);
+        EXPECT_GT(reservedRecords(*supplier), 0);
+        EXPECT_EQ(cart->m_iState, 1);
+        return;
+    case FROM_DEPARTMENT:
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->m_iType, DEPARTMENT_PLAN);
+        break;
+    case KINDS:
+        ASSERT_TRUE(now);
+        EXPECT_EQ(kinds(*now), c.kinds);
+        EXPECT_EQ(now->m_iType, c.newType);
+        break;
+    }
+    // The old plan's loading left the supplier's stock free again.
+    EXPECT_EQ(reservedRecords(*supplier), 0);
+    if (c.withCart) {
+        EXPECT_EQ(cart->m_iState, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, UpdateBuilders,
+    ::testing::Values(
+        builderCase{"WalkingToAProjectAsksTheDepartment", 4, 61, false, false, false, false, FROM_DEPARTMENT, {}, 0},
+        builderCase{"WalkingToAProjectAsksEvenWhenOneFinished", 4, 61, false, false, false, true, FROM_DEPARTMENT, {}, 0},
+        builderCase{"FinishedProjectLeavesSupplyTripsAlone", 3, 44, true, false, false, true, UNTOUCHED, {}, 0},
+        builderCase{"UnbegunSupplyTripFreesTheCart", 3, 44, true, false, false, false, FROM_DEPARTMENT, {}, 0},
+        builderCase{"ParkingToLoadWithoutProjectDrivesBack", 3, 4, false, false, false, false, KINDS, {3, 46}, 3},
+        builderCase{"GoingToParkingWithoutProjectDrivesBack", 3, 3, false, false, false, false, KINDS, {3, 46}, 3},
+        builderCase{"CartShedLaborerWithoutCartGoesBackToWork", 75, 1, true, false, false, false, KINDS, {60}, 0},
+        builderCase{"CartShedCartParkingToLoadAsksTheShed", 75, 4, false, false, false, false, KINDS, {94, 3}, 0},
+        builderCase{"OtherPlansAreLeftAlone", 4, 44, true, false, false, false, UNTOUCHED, {}, 0}),
+    [](const ::testing::TestParamInfo<builderCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A builder whose cart is parking to unload wood, with no project to serve.
+struct unloadingBuilder {
+    constructionWorld w;
+    testSite* supplier = w.supplier(resource::STONE, 10.0f);
+    testCart* cart = w.cart(1);
+    ent::citizen* builder = w.builder();
+    std::shared_ptr<ai::task> plan = std::make_shared<ai::task>();
+
+    unloadingBuilder()
+    {
+        cart->ent::base::addResource(resource::WOOD, 4.0f);
+        builder->m_pCart = reinterpret_cast<ent::base_cart*>(static_cast<ent::base*>(cart));
+        plan->m_iType = 3;
+        plan->addAction(cart->m_pCurrentNode, 0.0f, cart, 5, false, -1, nullptr, 1.0f);
+        ent::resource stone;
+        stone.m_eType = resource::STONE;
+        plan->addLoadCart(supplier, cart, stone, 2.0f);
+        builder->setTask(plan, false);
+    }
+};
+
+TEST(UpdateBuildersUnloading, CartUnloadsAtTheNearestTakerAndAsksForTheNextTrip)
+{
+    unloadingBuilder b;
+    auto* store = b.w.building<woodStore>(building::ACTIVE);
+    store->m_pEntrance = b.w.hw.addNode(vec3(50, 0, 50));
+    store->setPosition(vec3(50, 0, 50));
+
+    b.w.hw.world().updateBuilders(false);
+
+    std::shared_ptr<ai::task> now = b.builder->getTask();
+    ASSERT_TRUE(now);
+    ASSERT_NE(now, b.plan);
+    EXPECT_EQ(now->m_iType, 3);
+    const std::vector<int> k = kinds(*now);
+    ASSERT_GE(k.size(), 3u);
+    EXPECT_EQ(std::vector<int>(k.end() - 2, k.end()), (std::vector<int>{47, 3}));
+    EXPECT_TRUE(now->usesEnt(store));
+    EXPECT_EQ(reservedRecords(*b.supplier), 0);
+    EXPECT_GT(reservedRecords(*store), 0);
+}
+
+TEST(UpdateBuildersUnloading, WithNobodyToTakeTheLoadTheOldTripGoesOnWithItsReservations)
+{
+    unloadingBuilder b;
+    const int reservedBefore = reservedRecords(*b.supplier);
+    ASSERT_GT(reservedBefore, 0);
+
+    b.w.hw.world().updateBuilders(false);
+
+    EXPECT_EQ(b.builder->getTask(), b.plan);
+    EXPECT_EQ(reservedRecords(*b.supplier), reservedBefore);
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+#include "world/construction_management.h"
+
+#include <memory>
+
+#include "buildings/building.h"
+#include "core/log.h"
+#include "ent/agent.h"
+#include "ent/citizen.h"
+#include "ent/task.h"
+#include "world/map_view.h"
+#include "world/searches.h"
+
+using ent::building;
+
+namespace {
+
+// Step kinds the builder update looks at.
+enum builderStep : int32_t {
+    TAKE_CART = 1,
+    CART_TO_PARKING = 3,
+    PARK_TO_LOAD = 4,
+    PARK_TO_UNLOAD = 5,
+    TAKE_SEAT = 11,
+    JOIN_VEHICLE = 16,
+    SHIFT_START = 44,
+    BACK_AT_DEPARTMENT = 46,
+    NEXT_SUPPLY_TRIP = 47,
+    GO_TO_WORK = 60,
+    WALK_TO_PROJECT = 61,
+    NEXT_CART_SHED_TRIP = 94,
+};
+
+// Plan types the builder update re-plans.
+enum builderPlan : int32_t {
+    CART_SUPPLY = 3,
+    CART_SHED_SUPPLY = 75,
+    WAGON_DELIVERY = 66,
+};
+
+constexpr float UNLIMITED = 1e9f;
+
+std::shared_ptr<ai::task> emptyPlan() { return std::make_shared<ai::task>(); }
+
+// An agent without a plan stays idle; one given no plan starts its queue.
+void clearPlan(ent::citizen* c) { c->setTask(nullptr, true); }
+
+void givePlan(ent::citizen* c, std::shared_ptr<ai::task> plan) { c->setTask(std::move(plan), false); }
+
+// Carts start as the entity base alone (see the citizen's save code).
+ent::agent* cartOf(const ent::citizen* c)
+{
+    return c->m_pCart ? dynamic_cast<ent::agent*>(reinterpret_cast<ent::base*>(c->m_pCart)) : nullptr;
+}
+
+// A plan the department would hand out; with no department left the
+// citizen is better idle than asking a building that is gone.
+std::shared_ptr<ai::task> departmentPlan(building* department, ent::citizen* c)
+{
+    return department ? department->getNextTask(c) : nullptr;
+}
+
+// The first cart or vehicle the plan would have taken goes back to idle.
+void freeFirstVehicle(const ai::task& plan)
+{
+    for (const ai::action* step : plan.m_aActions) {
+        auto* vehicle = dynamic_cast<ent::agent*>(step->_pEnt);
+        if (step->m_iKind == TAKE_CART) {
+            if (vehicle) vehicle->setCartState(0);
+            return;
+        }
+        if (step->m_iKind == TAKE_SEAT) {
+            if (vehicle) vehicle->m_eMode = ent::agent::MODE_IDLE;
+            return;
+        }
+    }
+}
+
+std::shared_ptr<ai::task> supplyTripFrom(building* project, ent::citizen* c)
+{
+    if (!project || !c->m_bAtWork) return nullptr;
+    project->rebuildNeededResources();
+    if (project->getDeliverableNeeds(false) <= 0) return nullptr;
+    std::shared_ptr<ai::task> trip;
+    project->getConstructionSupplyTask(trip, c, c->m_pCart);
+    return trip && trip->hasActions() ? trip : nullptr;
+}
+
+struct cartLoad {
+    ent::resource::type type = ent::resource::NONE;
+    float amount = 0.0f;
+};
+
+// The cart's first kind of goods and how much of it is free to hand over.
+cartLoad loadOf(const ent::base& vehicle)
+{
+    cartLoad load;
+    if (vehicle.m_aResources.isEmpty()) return load;
+    load.type = vehicle.m_aResources[0].m_eType;
+    for (const ent::resource& r : vehicle.m_aResources) {
+        if (r.m_eType != load.type || !r.isFree()) continue;
+        if (r.m_flAmount >= UNLIMITED) return {load.type, UNLIMITED};
+        load.amount += r.m_flAmount;
+    }
+    return load;
+}
+
+// The cart's load goes to the nearest building that takes it, then the
+// plan finishes with `after` and the drive back to parking.
+std::shared_ptr<ai::task> unloadAtNearestAcceptor(ent::agent* cart, int32_t type, ent::base* afterEnt,
+                                                  int32_t afterKind)
+{
+    if (!cart) return nullptr;
+    const cartLoad load = loadOf(*cart);
+    building* taker = findNearestAcceptor(load.type, cart->m_pCurrentNode, load.amount, str(""));
+    if (!taker) return nullptr;
+    auto plan = emptyPlan();
+    plan->m_iType = type;
+    ent::resource what;
+    what.m_eType = load.type;
+    plan->addUnloadCart(taker, cart, what, load.amount);
+    if (afterEnt)
+        plan->addAction(taker->getEntranceNodeFor(cart, false), 0.0f, afterEnt, afterKind, false, -1, nullptr, 1.0f);
+    else
+        plan->addEntAction(nullptr, afterKind);
+    plan->addAction(cart->m_pCurrentNode, 0.0f, cart, CART_TO_PARKING, false, -1, nullptr, 1.0f);
+    return plan;
+}
+
+std::shared_ptr<ai::task> backToParking(ent::agent* cart, int32_t type)
+{
+    auto plan = emptyPlan();
+    plan->m_iType = type;
+    if (cart) plan->addAction(cart->m_pCurrentNode, 0.0f, cart, CART_TO_PARKING, false, -1, nullptr, 1.0f);
+    return plan;
+}
+
+std::shared_ptr<ai::task> goToWork(building* workplace)
+{
+    auto plan = emptyPlan();
+    plan->addAction(workplace->getEntranceNode(), 0.0f, nullptr, GO_TO_WORK, false, -1, workplace, 1.0f);
+    return plan;
+}
+
+// No one takes the load: the old plan goes on with its reservations back.
+void restore(ent::citizen* c, const std::shared_ptr<ai::task>& old)
+{
+    old->makeReservations();
+    givePlan(c, old);
+}
+
+void replanBuilderCart(ent::citizen* c, const std::shared_ptr<ai::task>& plan, int32_t front, building* project,
+                       building* department)
+{
+    ent::agent* cart = cartOf(c);
+    if (front == SHIFT_START) {
+        plan->releaseReservations();
+        freeFirstVehicle(*plan);
+        givePlan(c, departmentPlan(department, c));
+    } else if (front == CART_TO_PARKING || front == PARK_TO_LOAD) {
+        // A plan is dropped here whichever step leads it: nothing it set
+        // aside may stay reserved.
+        plan->releaseReservations();
+        clearPlan(c);
+        std::shared_ptr<ai::task> next = supplyTripFrom(project, c);
+        if (!next) next = backToParking(cart, CART_SUPPLY);
+        next->addEntAction(department, BACK_AT_DEPARTMENT);
+        givePlan(c, next);
+    } else if (front == PARK_TO_UNLOAD) {
+        plan->releaseReservations();
+        clearPlan(c);
+        std::shared_ptr<ai::task> next = supplyTripFrom(project, c);
+        if (!next) next = unloadAtNearestAcceptor(cart, CART_SUPPLY, cart, NEXT_SUPPLY_TRIP);
+        if (next)
+            givePlan(c, next);
+        else
+            restore(c, plan);
+    }
+}
+
+void replanCartShedLaborer(ent::citizen* c, const std::shared_ptr<ai::task>& plan, int32_t front)
+{
+    ent::agent* cart = cartOf(c);
+    if (front == TAKE_CART) {
+        plan->releaseReservations();
+        freeFirstVehicle(*plan);
+        givePlan(c, goToWork(c->m_pWorkplace));
+    } else if (front == CART_TO_PARKING || front == PARK_TO_LOAD) {
+        plan->releaseReservations();
+        auto next = emptyPlan();
+        next->addEntAction(nullptr, NEXT_CART_SHED_TRIP);
+        if (cart) next->addAction(cart->m_pCurrentNode, 0.0f, cart, CART_TO_PARKING, false, -1, nullptr, 1.0f);
+        givePlan(c, next);
+    } else if (front == PARK_TO_UNLOAD) {
+        plan->releaseReservations();
+        clearPlan(c);
+        // The cart shed plans its own trips once it exists; until then the
+        // load goes to the nearest taker.
+        std::shared_ptr<ai::task> next = unloadAtNearestAcceptor(cart, CART_SHED_SUPPLY, nullptr, NEXT_CART_SHED_TRIP);
+        if (next)
+            givePlan(c, next);
+        else
+            restore(c, plan);
+    }
+}
+
+bool hasStep(const ai::task& plan, int32_t kind)
+{
+    for (const ai::action* step : plan.m_aActions)
+        if (step->m_iKind == kind) return true;
+    return false;
+}
+
+// A driver who has not joined the wagon yet goes back to the shed's work.
+void replanWagonDriver(ent::citizen* c, const std::shared_ptr<ai::task>& plan)
+{
+    if (!c->m_pWorkplace || !hasStep(*plan, JOIN_VEHICLE)) return;
+    plan->releaseReservations();
+    freeFirstVehicle(*plan);
+    std::shared_ptr<ai::task> next = c->m_pWorkplace->getNextTask(c);
+    if (next)
+        next->addAction(c->m_pWorkplace->getEntranceNode(), 0.0f, nullptr, GO_TO_WORK, false, -1, c->m_pWorkplace,
+                        1.0f);
+    givePlan(c, next);
+}
+
+} // namespace
+
+building* uiMapView::getNextProject(const bool& bDeliverableOnly, const bool& bRecompute)
+{
+    if (!bDeliverableOnly && !bRecompute) return dynamic_cast<building*>(m_pCurrentProject);
+    m_pCurrentProject = nullptr;
+    int unpaused = 0;
+    for (ent::base* e : m_aProjects) {
+        auto* project = dynamic_cast<building*>(e);
+        if (!project || project->m_bPaused) continue;
+        project->rebuildNeededResources();
+        ++unpaused;
+        const int deliverable = project->getDeliverableNeeds(false);
+        if (deliverable == 0 && project->m_eState == building::CLEARING_TREES) continue;
+        if (unpaused > 1) {
+            m_pCurrentProject = project;
+            break;
+        }
+        const bool idle = deliverable == 0 && project->countOpenBuildSteps() == 0 &&
+                          project->m_aNeededResources.isEmpty();
+        if (idle || (bDeliverableOnly && deliverable == 0)) continue;
+        m_pCurrentProject = project;
+        break;
+    }
+    return dynamic_cast<building*>(m_pCurrentProject);
+}
+
+void uiMapView::updateBuilders(const bool& bProjectFinished)
+{
+    logLine("uiMapView::updateBuilders");
+    building* project = getNextProject(false, true);
+    building* department = getConstructionDepartment();
+    for (ent::base* e : m_aCitizens) {
+        auto* c = dynamic_cast<ent::citizen*>(e);
+        if (!c) continue;
+        std::shared_ptr<ai::task> plan = c->getTask();
+        if (!plan) continue;
+        const int32_t front = plan->hasActions() ? plan->front()->m_iKind : 0;
+        if (front == WALK_TO_PROJECT) {
+            // The dropped plan's stock would otherwise stay set aside.
+            plan->releaseReservations();
+            givePlan(c, departmentPlan(department, c));
+            continue;
+        }
+        if (bProjectFinished) continue;
+        if (plan->m_iType == CART_SUPPLY)
+            replanBuilderCart(c, plan, front, project, department);
+        else if (plan->m_iType == CART_SHED_SUPPLY && c->m_pWorkplace)
+            replanCartShedLaborer(c, plan, front);
+        else if (plan->m_iType == WAGON_DELIVERY)
+            replanWagonDriver(c, plan);
+    }
+}
+
+void removeProject(building* project)
+{
+    if (!gpMap || !gpMap->m_aProjects.contains(project)) return;
+    gpMap->m_aProjects.removeAll(project);
+    project->startFadeOut(0.0f);
+}
+
+void cancelPlatformTasks(building* water)
+{
+    (void)water;
+}
+
+void detachBuildingFromAgentTasks(building* pit)
+{
+    for (ent::base* e : gpMap->m_aAgents) {
+        auto* a = dynamic_cast<ent::agent*>(e);
+        std::shared_ptr<ai::task> plan = a ? a->getTask() : nullptr;
+        if (!plan || !plan->usesEnt(pit)) continue;
+        for (ai::action* step : plan->m_aActions)
+            if (step->_pEnt == pit && step->m_iResource == ent::resource::CLAY) step->_pEnt = nullptr;
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace ent {
+class building;
+} // namespace ent
+
+// The world's side of construction: which project builders serve lives in
+// uiMapView::getNextProject and uiMapView::updateBuilders; these clean up
+// after a project or a water building leaves.
+
+// Takes the project out of the list, keeping the others' order, and starts
+// its fade-out; a building not in the list is left alone.
+void removeProject(ent::building* project);
+// Plans that fetch or supply water at a well or platform being demolished
+// are cancelled, current and queued alike.
+void cancelPlatformTasks(ent::building* water);
+// Clay steps aimed at a pit being demolished lose their target.
+void detachBuildingFromAgentTasks(ent::building* pit);
