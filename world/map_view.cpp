@@ -117,7 +117,10 @@ void uiMapView::createItalicFont() {
     m_pItalicFont = gpMorvena->addExtraFont(kItalicFont, pixels, pixels, 14);
 }
 
+// Audio first, then the threads, and only then what they use; the panels go
+// last with the box tree.
 uiMapView::~uiMapView() {
+    stopAudio();
     stopThreads();
     discardQueuedNavRequests(*this);
     clearPathCache(*this);
@@ -192,21 +195,33 @@ void uiMapView::init() {
     logLine("uiMapView::init");
     // Kinds are made by name from here on; their variants need the loaded models.
     buildEntityCatalogue();
+    startAudio();
     startThreads();
+    createPanels();
 
     m_aResourceTotals.resize(ent::resource::COUNT);
     for (int i = 0; i < ent::resource::COUNT; ++i) m_aResourceTotals[i] = resourceTotal{i, 0.0f};
     if (m_fnResourceName) sortResourceTotals(m_fnResourceName);
 
+    const bool withGL = SDL_GL_GetCurrentContext() != nullptr;
+    if (withGL) {
+        createShadowFBO();
+        logLine("Creating programs");
+        createPrograms();
+    }
     const vec2 screen = m_pInput->screenSize();
     buildProjections(screen.y > 0.0f ? screen.x / screen.y : 1.0f);
 
     // The GL steps run only where a context exists; a headless world skips them.
-    if (SDL_GL_GetCurrentContext()) {
-        const float start = getTime();
+    if (withGL) {
+        float start = getTime();
         logLine("loading terrain textures");
         m_iTerrainTextureArray = terrainLayers::buildTextureArray(gSettings.bAnisotropic);
         logLine("loaded terrain textures in %f", getTime() - start);
+        start = getTime();
+        generateModelSnowMaps();
+        createFrameBuffers();
+        logLine("created all fbos in %f", getTime() - start);
     }
 
     logLine("Loading animation skeletons...");

@@ -303,6 +303,9 @@ public:
     uiBox* m_pTreePopup = nullptr;
     uiBox* m_pMilestoneDialog = nullptr;
     uiBox* m_pHelpDialog = nullptr;
+    // Where the dialogs that live outside the world go: the UI system's root
+    // box unless a test gives one. Without either they are not made.
+    uiBox* m_pRootBox = nullptr;
 
     // Held keys and screen edges, sampled at the start of each tick.
     bool m_bShiftDown = false;
@@ -352,6 +355,17 @@ public:
     // Path-worker slots for a processor count: one per processor but one,
     // at least 2 and at most 16 (slot 0 serves the navigation thread).
     static int threadCountFor(int processors);
+    // Makes the HUD panel frames and tool buttons in their places: children
+    // of the world except the milestone and help dialogs (the root's).
+    void createPanels();
+    // The audio library's start and stop, and the GL programs and frame
+    // buffers of the drawing; empty until the audio and drawing land.
+    void startAudio();
+    void stopAudio();
+    void createShadowFBO();
+    void createPrograms();
+    void generateModelSnowMaps();
+    void createFrameBuffers();
     // Sorts the totals by the resources' display names, as UTF-16 units.
     void sortResourceTotals(const std::function<wstr(int)>& nameOf);
 

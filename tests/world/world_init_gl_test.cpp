@@ -50,3 +50,91 @@ TEST_F(worldInitGL, InitBuildsTheTerrainLayersWithAContext) {
     EXPECT_EQ(w.m_assets.m_aSkeletonBones.size(), 8);
     EXPECT_TRUE(gbThreadsRunning.load());
 }
+
+namespace {
+
+struct panelCase {
+    const char* name;
+    uiBox* uiMapView::*member;
+    vec2 position;
+    vec2 size;
+    bool onRoot;
+    bool visible;
+};
+
+} // namespace
+
+// On a 1280 x 720 screen at UI scale 1.5 every frame sits where the panel art
+// expects it, under the right parent, shown or hidden as the game starts.
+// Half-pixel anchors (251.5 x 1.5 = 377.25) show the rounding.
+TEST_F(worldInitGL, InitPlacesEveryPanelFrame) {
+    uiBox root;
+    {
+        headlessWorld h;
+        uiMapView& w = h.world();
+        h.input().m_vScreen = vec2(1280.0f, 720.0f);
+        h.input().m_flScale = 1.5f;
+        w.m_pRootBox = &root;
+        w.m_fnProcessorCount = [] { return 2; };
+        w.init();
+
+        const panelCase cases[] = {
+            {"main menu", &uiMapView::m_pMainMenu, {263, -176}, {755, 1073}, false, true},
+            {"minimap", &uiMapView::m_pMiniMap, {0, 339}, {441, 381}, false, false},
+            {"level editor bar", &uiMapView::m_pLevelEditorBar, {415, 90}, {450, 63}, false, false},
+            {"message log", &uiMapView::m_pMessageLog, {263, -176}, {755, 1073}, false, false},
+            {"state bar", &uiMapView::m_pStateBar, {297, 0}, {686, 63}, false, false},
+            {"world map", &uiMapView::m_pWorldMap, {-508, -305}, {2297, 1329}, false, false},
+            {"build queue", &uiMapView::m_pBuildQueue, {1115, 15}, {126, 126}, false, true},
+            {"message queue", &uiMapView::m_pMessageQueue, {340, 75}, {600, 0}, false, true},
+            {"building panel", &uiMapView::m_pBuildingProperties, {1280, -165}, {627, 1172}, false, false},
+            {"agent panel", &uiMapView::m_pAgentProperties, {1280, -140}, {630, 999}, false, false},
+            {"build bar", &uiMapView::m_pBuildBar, {77.5f, 589}, {1127, 131}, false, false},
+            {"camp button", &uiMapView::m_pCampButton, {580, 594}, {120, 120}, false, false},
+            {"copy button", &uiMapView::m_pCopyButton, {15.5f, 594}, {54, 54}, false, false},
+            {"population popup", &uiMapView::m_pPopulationPopup, {490, 75}, {585, 360}, false, false},
+            {"economy popup", &uiMapView::m_pEconomyPopup, {790, 75}, {345, 450}, false, false},
+            {"tree popup", &uiMapView::m_pTreePopup, {0, 0}, {225, 120}, false, false},
+            {"milestone dialog", &uiMapView::m_pMilestoneDialog, {340, 160}, {600, 400}, true, false},
+            {"help dialog", &uiMapView::m_pHelpDialog, {263, -176}, {755, 1073}, true, false},
+        };
+        for (const panelCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const uiBox* box = w.*c.member;
+            ASSERT_NE(box, nullptr);
+            EXPECT_FLOAT_EQ(box->m_vPosition.x, c.position.x);
+            EXPECT_FLOAT_EQ(box->m_vPosition.y, c.position.y);
+            EXPECT_FLOAT_EQ(box->m_vSize.x, c.size.x);
+            EXPECT_FLOAT_EQ(box->m_vSize.y, c.size.y);
+            EXPECT_EQ(box->m_pParent, c.onRoot ? &root : static_cast<uiBox*>(&w));
+            EXPECT_EQ(box->m_bVisible, c.visible);
+        }
+        for (int page = 0; page < 3; ++page) {
+            SCOPED_TRACE(page);
+            const uiBox* panel = w.aControlPanels[page];
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->m_pParent, &w);
+            EXPECT_FLOAT_EQ(panel->m_vPosition.x, 640 - 811);
+            EXPECT_FLOAT_EQ(panel->m_vPosition.y, 360 - 532);
+            EXPECT_FLOAT_EQ(panel->m_vSize.x, 1622);
+            EXPECT_FLOAT_EQ(panel->m_vSize.y, 1064);
+            EXPECT_FALSE(panel->m_bVisible);
+        }
+        // The menu keeps the state bar out; the queue fits no scroll bars.
+        EXPECT_TRUE(w.m_pMainMenu->m_bCoverTopBar);
+        EXPECT_TRUE(w.m_pMessageQueue->m_bNoAutoScrollBars);
+        // World panels in the order the game stacks them, the pages after the copy button.
+        const uiBox* const order[] = {w.m_pMainMenu, w.m_pMiniMap, w.m_pLevelEditorBar, w.m_pMessageLog,
+                                      w.m_pStateBar, w.m_pWorldMap, w.m_pBuildQueue, w.m_pMessageQueue,
+                                      w.m_pBuildingProperties, w.m_pAgentProperties, w.m_pBuildBar,
+                                      w.m_pCampButton, w.m_pCopyButton, w.aControlPanels[0],
+                                      w.aControlPanels[1], w.aControlPanels[2], w.m_pPopulationPopup,
+                                      w.m_pEconomyPopup, w.m_pTreePopup};
+        int at = 0;
+        for (int i = 0; i < w.m_aChildren.size() && at < static_cast<int>(std::size(order)); ++i)
+            if (w.m_aChildren[i] == order[at]) ++at;
+        EXPECT_EQ(at, static_cast<int>(std::size(order))) << "panel " << at << " out of order";
+    }
+    // The world's panels went with it; the root keeps its two dialogs.
+    EXPECT_EQ(root.m_aChildren.size(), 2);
+}

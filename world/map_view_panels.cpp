@@ -1,0 +1,120 @@
+#include "world/map_view.h"
+
+#include <cmath>
+
+#include "app/localisation.h"
+#include "app/morvena.h"
+
+#include <SDL.h>
+
+namespace {
+
+// One panel frame: where it sits on a screen of width W, height H and UI
+// scale s, and what init does with it once it is made.
+struct panelFrame {
+    uiBox* uiMapView::*member;
+    vec2 size;
+    bool scaled;
+    vec2 (*position)(float W, float H, float s);
+    bool startsHidden;  // what the panel's own constructor gives it
+    bool hide;          // hidden by init after it is added
+    bool toRoot;
+};
+
+float r(float v) { return std::round(v); }
+
+vec2 centred(float W, float H, float s, float halfW, float halfH) {
+    return vec2(W / 2 - r(halfW * s), H / 2 - r(halfH * s));
+}
+
+// Positions follow the panel art's anchors; the build bar and camp button
+// are centred on unrounded offsets, the rest round to whole pixels.
+const panelFrame kWorldPanels[] = {
+    {&uiMapView::m_pMainMenu, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, false, false, false},
+    {&uiMapView::m_pMiniMap, {294, 254}, true, [](float, float H, float s) { return vec2(0, H - r(254 * s)); }, false, true, false},
+    {&uiMapView::m_pLevelEditorBar, {300, 42}, true, [](float W, float, float s) { return vec2(W / 2 - r(300 * s) / 2, r(60 * s)); }, false, true, false},
+    {&uiMapView::m_pMessageLog, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, false, true, false},
+    {&uiMapView::m_pStateBar, {457, 42}, true, [](float W, float, float s) { return vec2(W / 2 - r(457 * s) / 2, 0); }, false, true, false},
+    {&uiMapView::m_pWorldMap, {1531, 886}, true, [](float W, float H, float s) { return centred(W, H, s, 765.5f, 443.0f); }, true, false, false},
+    {&uiMapView::m_pBuildQueue, {84, 84}, true, [](float W, float, float s) { return vec2(W - r(110 * s), r(10 * s)); }, false, false, false},
+    {&uiMapView::m_pMessageQueue, {400, 0}, true, [](float W, float, float s) { return vec2(W / 2 - r(200 * s), r(50 * s)); }, false, false, false},
+    {&uiMapView::m_pBuildingProperties, {418, 781}, true, [](float W, float H, float s) { return vec2(W, H / 2 - r(350 * s)); }, true, false, false},
+    {&uiMapView::m_pAgentProperties, {420, 666}, true, [](float W, float H, float s) { return vec2(W, H / 2 - r(333 * s)); }, false, true, false},
+    {&uiMapView::m_pBuildBar, {751, 87}, true, [](float W, float H, float s) { return vec2(W / 2 - 375 * s, H - r(87 * s)); }, false, true, false},
+};
+
+const panelFrame kLaterPanels[] = {
+    {&uiMapView::m_pPopulationPopup, {390, 240}, true, [](float W, float, float s) { return vec2(W / 2 - r(100 * s), r(50 * s)); }, true, true, false},
+    {&uiMapView::m_pEconomyPopup, {230, 300}, true, [](float W, float, float s) { return vec2(W / 2 + r(100 * s), r(50 * s)); }, true, true, false},
+    {&uiMapView::m_pTreePopup, {150, 80}, true, [](float, float, float) { return vec2(0, 0); }, true, true, false},
+    {&uiMapView::m_pMilestoneDialog, {600, 400}, false, [](float W, float H, float) { return vec2(W / 2 - 300, H / 2 - 200); }, true, false, true},
+    {&uiMapView::m_pHelpDialog, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, true, false, true},
+};
+
+wstr translated(const char* text) {
+    wstr out;
+    translate(out, str(text), str(""));
+    return out;
+}
+
+} // namespace
+
+void uiMapView::createPanels() {
+    const vec2 screen = m_pInput->screenSize();
+    const float s = m_pInput->uiScale();
+    const float W = screen.x, H = screen.y;
+    uiBox* root = m_pRootBox ? m_pRootBox : (gpMorvena ? gpMorvena->getMainFrame() : nullptr);
+    const bool withGL = SDL_GL_GetCurrentContext() != nullptr;
+
+    const auto make = [&](const panelFrame& f) {
+        uiBox* parent = f.toRoot ? root : this;
+        if (!parent) return;
+        const vec2 size = f.scaled ? vec2(r(f.size.x * s), r(f.size.y * s)) : f.size;
+        uiBox* box = new uiBox(f.position(W, H, s), size);
+        if (f.startsHidden) box->setVisible(false);
+        parent->addChild(box);
+        if (f.hide) box->setVisible(false);
+        this->*f.member = box;
+    };
+
+    for (const panelFrame& f : kWorldPanels) make(f);
+    // The main menu keeps the state bar out of it; other dialogs take it in.
+    m_pMainMenu->m_bCoverTopBar = true;
+    if (gpMorvena) gpMorvena->m_pTopBar = m_pStateBar;
+    m_pMessageQueue->m_bNoAutoScrollBars = true;
+
+    // The two tool buttons are frames with their image and tooltip; their
+    // tools come with placement.
+    auto* camp = new uiBox(vec2(W / 2 - 40 * s, H - r(84 * s)), vec2(r(80 * s), r(80 * s)));
+    if (withGL) camp->m_iTexture = loadTexture(str("buildbar_icons/camp_160.png"), false, true);
+    camp->setVisible(false);
+    camp->setTooltip(translated("Choose a camp location"), wstr());
+    addChild(camp);
+    m_pCampButton = camp;
+
+    const vec2 barPos = m_pBuildBar->m_vPosition;
+    auto* copy = new uiBox(vec2(barPos.x - r(41 * s), barPos.y + r(3 * s)), vec2(r(36 * s), r(36 * s)));
+    copy->setTooltip(translated("Copy a building"), wstr());
+    if (withGL) copy->m_iTexture = loadTexture(str("ui_eyedrop.png"), false, false);
+    addChild(copy);
+    copy->setVisible(false);
+    m_pCopyButton = copy;
+
+    for (int page = 0; page < 3; ++page) {
+        uiBox* panel = new uiBox(centred(W, H, s, 540.5f, 354.5f), vec2(r(1081 * s), r(709 * s)));
+        panel->setVisible(false);
+        addChild(panel);
+        aControlPanels[page] = panel;
+    }
+
+    for (const panelFrame& f : kLaterPanels) make(f);
+}
+
+// The audio, program and frame-buffer steps belong to the audio layer and
+// the drawing; until they exist the world runs silent and draws nothing.
+void uiMapView::startAudio() {}
+void uiMapView::stopAudio() {}
+void uiMapView::createShadowFBO() {}
+void uiMapView::createPrograms() {}
+void uiMapView::generateModelSnowMaps() {}
+void uiMapView::createFrameBuffers() {}
