@@ -14,14 +14,24 @@
 // No navigation thread runs in these worlds: queued path questions are let
 // go, and the nodes of queued adds join the graph as the thread would have
 // taken them, so the world frees them after everything that holds them.
+// Worlds whose threads do run reach here with them still running, so the
+// queue and the node list are each taken under their own lock, one at a time.
 inline void releaseQueuedRequests(uiMapView& world)
 {
-    for (NavRequest& r : world.m_qNavRequests) {
-        delete r.m_pPath;
-        if (r.m_pNodeAdd && !world.m_aNodes.contains(r.m_pNodeAdd->m_pNode))
-            world.m_aNodes.push(r.m_pNodeAdd->m_pNode);
+    std::vector<NavNode*> added;
+    {
+        const std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
+        for (NavRequest& r : world.m_qNavRequests) {
+            delete r.m_pPath;
+            if (r.m_pNodeAdd)
+                added.push_back(r.m_pNodeAdd->m_pNode);
+        }
+        world.m_qNavRequests.clear();
     }
-    world.m_qNavRequests.clear();
+    const std::lock_guard<std::mutex> nodes(world.m_mtxNodes);
+    for (NavNode* node : added)
+        if (node && !world.m_aNodes.contains(node))
+            world.m_aNodes.push(node);
 }
 
 // A building kind for construction tests: its nodes are real nodes of the
