@@ -14,6 +14,11 @@ public:
 
     building_resource() = default;
     const char* className() const override { return "building_resource"; }
+    // A pile is there at once: no builders, and room for a whole site's stock.
+    void init() override;
+    // An entrance where it lies and a cart stop beside it; none of the nodes
+    // a building's models would give.
+    void createNodes() override;
     bool isResourceStack() const override { return true; }
     // A pile supplies only what it holds first.
     bool isSourceOf(const resource::type& type) override;

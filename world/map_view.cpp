@@ -25,6 +25,7 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
+#include "ent/task_world.h"
 #include "menus/hotkey.h"
 #include "menus/settings.h"
 #include "platform/virtual_keys.h"
@@ -86,6 +87,11 @@ uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)), m_pInput(std
     for (int i = 0; i < ent::resource::COUNT; ++i) m_aResourceIcons[i] = resourceIcon{i, 0};
     (void)kResourceIconCapacity;
 
+    // Materials used up by finished work steps go into the year's figures of
+    // whichever world is running.
+    ai::taskWorld().addResourceSpent = [](int type, float amount) {
+        if (gpMap) gpMap->addResourceSpent(type, amount);
+    };
     m_fnNameSeed = [] { return static_cast<uint32_t>(std::random_device{}()); };
     readNameLists();
 

@@ -421,6 +421,15 @@ TEST(BuildingConstruction, ASiteIsSuppliedAndBuiltStepByStepIntoAWorkingBuilding
     EXPECT_FALSE(w.hw.world().m_aProjects.contains(s));
     EXPECT_TRUE(s->m_aBuildNodes.isEmpty());
     EXPECT_NEAR(s->getResourceAmount(WOOD, true, true), 0.0f, 0.01) << "everything delivered was built in";
+    // What the steps built in is the town's spending of the year.
+    float spentWood = 0.0f;
+    float spentClay = 0.0f;
+    for (const resourceStat& r : w.hw.world().m_aResourceSpent[0]) {
+        spentWood += r.m_eType == WOOD ? r.m_flAmount : 0.0f;
+        spentClay += r.m_eType == CLAY ? r.m_flAmount : 0.0f;
+    }
+    EXPECT_FLOAT_EQ(spentWood, 420.0f);
+    EXPECT_FLOAT_EQ(spentClay, 150.0f);
 }
 
 } // namespace

@@ -280,6 +280,15 @@ TEST_F(BuildingLifeCycle, ADemolitionSiteWaitsForDeliveriesThenLeavesOnePilePerR
     EXPECT_EQ(clay->getResourceAmount(resource::CLAY, false, true), 0.0f) << "the reservation moved along";
     EXPECT_EQ(clay->m_vPos.x, 20.0f) << "a site sends every material to its wood stack";
     EXPECT_EQ(clay->m_sTypeName, str("building_resource"));
+    for (ent::building_resource* pile : piles) {
+        EXPECT_EQ(pile->m_eState, building::APPEAR) << "a pile is never a construction site";
+        EXPECT_EQ(pile->m_flFade, 1.0f);
+        EXPECT_EQ(pile->m_flStorageCapacity, 50000.0f);
+        ASSERT_TRUE(pile->m_pEntrance && pile->m_pCartNode);
+        EXPECT_EQ(pile->m_aNodes.size(), 2);
+        EXPECT_FLOAT_EQ(pile->m_pCartNode->vPos.x, pile->m_pEntrance->vPos.x + 20.0f);
+    }
+    EXPECT_TRUE(world.m_aProjects.isEmpty());
     EXPECT_EQ(plan->m_aActions[0]->_pEnt, clay) << "the carrier fetches from the pile";
     world.mergeNewEntities();
 }
