@@ -11,6 +11,7 @@
 
 #include "app/ui/ui_box.h"
 #include "assets/world_assets.h"
+#include "buildings/building_placement.h"
 #include "buildings/resource_stat.h"
 #include "core/chunk_array.h"
 #include "core/mat4.h"
@@ -22,6 +23,7 @@
 #include "ent/resource.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
+#include "world/placement/occupied_space.h"
 #include "world/road_link.h"
 #include "world/seasons.h"
 #include "world/soil_zone.h"
@@ -128,6 +130,15 @@ public:
     int m_iMoveResource = 0;
     float m_flMoveAmount = 0.0f;
     bool m_bCopyTool = false;
+    // Placement, selection and input (world/placement/).
+    placementFlags m_problems;
+    vec3 m_vMouseNdc{0.0f, 0.0f, 1.0f};
+    chunk_array<occupiedSpace> m_aOccupiedSpace;
+    chunk_array<occupiedSpace> m_aGhostOutlines;
+    chunk_array<moveRequest> m_aMoveRequests;
+    bool m_bMoveReserved = false;
+    bool m_bMoveByWagon = false;
+    int m_iMoveRecordField = 0;
 
     // Camera: each value in use eases toward its goal.
     vec3 m_vCameraTarget{-872.3172f, 120.0f, 1318.6313f};
@@ -380,7 +391,33 @@ public:
     // slots) when the world ends.
     std::function<void()> m_fnWakeThreads;
 
+    bool onKeyDown(const int& key) override;
     bool onKeyUp(const int& key) override;
+    bool onLeftDown() override;
+    bool onLeftUp() override;
+    bool onRightDown() override;
+    bool onRightUp() override;
+    bool onMiddleDown() override;
+    bool onMouseMove(const vec2& pointer) override;
+    bool onWheel(const float& notches) override;
+    bool onHotkey(const int& code, const float& wheelStep);
+
+    // Placement, selection and picking (world/placement/).
+    void updateMouseRay(const vec2& pointer);
+    ent::base* getHoveredBuilding();
+    void selectBuilding(ent::base* e);
+    void startHoverBuilding(const str& typeName);
+    void placeHoveredBuilding();
+    void cancelPlacement();
+    void cycleFieldAnchor(const int& step);
+    // The pointer-move step of placement at the current pointer.
+    void followPointer();
+    void rebuildWallSnapshot();
+    vec3 snapToFences(vec3& result, const vec3& point, bool& snapped, ent::base* ignore);
+    bool isPlacementClear(const vec3& point, ent::base* ignoreOwner, const bool& activeOnly);
+    bool isSegmentClear(const vec3& a, const vec3& b);
+    void flattenBuildingSite(ent::building* b);
+    void clearTreesInFootprint(ent::building* b);
     void update() override;
 
     // Frees trashed entities that allow it, then families left without members.

@@ -1,0 +1,239 @@
+#include <cmath>
+#include <cstring>
+
+#include "buildings/building.h"
+#include "buildings/catalogue.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "ent/building_part.h"
+#include "assets/model.h"
+#include "world/map_view.h"
+#include "world/placement/ghost.h"
+#include "world/placement/hover_type.h"
+#include "world/placement/placement_services.h"
+#include "menus/hotkey.h"
+
+namespace {
+
+bool startsWith(const str& s, const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    return static_cast<size_t>(s.length()) >= n && std::strncmp(s.c_str(), prefix, n) == 0;
+}
+
+void play(const char* file) {
+    if (placementHooks().playSound) placementHooks().playSound(file);
+}
+
+void removeFrom(chunk_array<ent::base*>& list, ent::base* e) {
+    for (int i = list.size() - 1; i >= 0; --i)
+        if (list[i] == e) list.erase(i, 1);
+}
+
+ent::building* asBuilding(ent::base* e) { return e && e->isBuilding() ? static_cast<ent::building*>(e) : nullptr; }
+
+// Every outline vertex and edge midpoint below the water line.
+bool outlinesTouchWater(uiMapView& world, const chunk_array<chunk_array<vec3>>& outlines) {
+    for (const chunk_array<vec3>& outline : outlines) {
+        const int n = outline.size();
+        for (int i = 0; i < n; ++i) {
+            const vec3& p = outline[i];
+            const vec3& q = outline[(i + 1) % n];
+            if (world.getTerrainHeight(p, false) < 0.0f) return true;
+            if (world.getTerrainHeight((p + q) * 0.5f, false) < 0.0f) return true;
+        }
+    }
+    return false;
+}
+
+// Only parts with a model of their own stand on the ground.
+bool hasGroundedPart(uiMapView& world, ent::building& b) {
+    for (const buildingPart* part : b.m_aParts) {
+        if (!part || part->m_iModel == -1 || part->m_iHeightSource != -1) continue;
+        const model* m = world.getModel(part->m_iModel);
+        if (m && startsWith(m->m_sName, "well02_fence")) continue;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ent::base* createEnt(const str& className) {
+    const catalogue_entry* entry = findCatalogueEntry(className);
+    if (!entry || !entry->m_fnCreator) {
+        logLine("createEnt failed for %s", className.c_str());
+        return nullptr;
+    }
+    return entry->m_fnCreator();
+}
+
+bool isTreeType(const str& typeName) {
+    const int dash = typeName.find('-');
+    const str cls = dash < 0 ? typeName : typeName.substr(0, dash);
+    return cls == "building_tree";
+}
+
+void deleteGhost(uiMapView& world) {
+    ent::base* ghost = world.m_pHover;
+    if (!ghost) return;
+    removeFrom(world.m_aNewEnts, ghost);
+    removeFrom(world.m_aEnts, ghost);
+    removeFrom(world.m_aBuildings, ghost);
+    world.m_floorIndex.invalidate();
+    world.m_pHover = nullptr;
+    delete ghost;
+}
+
+void uiMapView::startHoverBuilding(const str& typeName) {
+    if (gbVerbose) logLine("startHoverBuilding%s", typeName.c_str());
+    m_pPrevSelected = m_pSelected;
+    m_pSelected = nullptr;
+    onSelectionChanged();
+    m_iFieldStage = -1;
+    m_iHoverStage = 0;
+    m_sHoverType = typeName;
+    deleteGhost(*this);
+
+    const hoverType type = resolveHoverType(typeName);
+    ent::base* ghost = createEnt(type.m_sClass);
+    if (!ghost) return;
+    m_pHover = ghost;
+
+    const auto& setter = placementHooks().applyVariant;
+    const bool hasSetter = type.m_eKind != hoverType::PLAIN && type.m_eKind != hoverType::TREE &&
+                           type.m_eKind != hoverType::FIELD && type.m_eKind != hoverType::BRIDGE;
+    if (!(hasSetter && setter && setter(ghost, type.m_eKind, type.m_iVariant, type.m_sText))) ghost->init();
+    if (type.m_eKind == hoverType::TREE && setter) setter(ghost, type.m_eKind, 0, type.m_sText);
+    if (type.m_eKind == hoverType::FIELD) {
+        // Fields are drawn corner by corner; the ghost waits at the pointer.
+        m_iFieldStage = 0;
+        m_vStartPoint = m_vEndPoint = m_vIP;
+        m_aFieldCorners.clear();
+        for (int i = 0; i < 4; ++i) m_aFieldCorners.push(m_vIP);
+        ghost->setTypeName();
+        ghost->m_vPos = m_vIP;
+        ghost->m_matWorld.setTranslation(m_vIP);
+        ghost->update();
+        m_aEnts.push(ghost);
+        return;
+    }
+    if (type.m_eKind == hoverType::BRIDGE) {
+        m_iBridgeStage = 0;
+        m_vStartPoint = m_vEndPoint = m_vIP;
+        ghost->update();
+        m_aNewEnts.push(ghost);
+        ghost->setTypeName();
+        return;
+    }
+    if (ent::building* b = asBuilding(ghost)) b->applyDefaultSettings();
+    m_aNewEnts.push(ghost);
+    ghost->setTypeName();
+    m_iHoverStage = 1;
+    ghost->m_vPos = vec3(m_vIP.x, 0.0f, m_vIP.z);
+    ghost->m_matWorld.setTranslation(ghost->m_vPos);
+    ghost->update();
+    rebuildWallSnapshot();
+}
+
+void followOrdinaryGhost(uiMapView& world, ent::building& b) {
+    b.m_vPos = vec3(world.m_vIP.x, 0.0f, world.m_vIP.z);
+    b.m_matWorld.setTranslation(b.m_vPos);
+    b.update();
+
+    chunk_array<chunk_array<vec3>> footprint = b.getYardPolygons();
+    const bool hasYard = !footprint.isEmpty() && !footprint[0].isEmpty();
+    chunk_array<chunk_array<vec3>> outlines = b.getGroundOutlines();
+    outlines.append(b.getPathOutlines());
+    if (!hasYard) footprint = outlines;
+
+    const auto& hooks = placementHooks();
+    if (hooks.pickGroundStrip && hooks.pickGroundStrip()) {
+        world.m_problems[placementFlags::OCCUPIED] = true;
+        world.m_bShowOccupiedSpace = true;
+    } else {
+        world.m_bShowOccupiedSpace = false;
+    }
+    if (outlinesTouchWater(world, outlines)) {
+        world.m_problems[placementFlags::ON_WATER] = true;
+        if (!b.isWaterside() && !b.isBridge()) world.m_bShowOccupiedSpace = true;
+    }
+    if (hasGroundedPart(world, b)) {
+        bool any = false;
+        float lo = 0.0f, hi = 0.0f;
+        for (const chunk_array<vec3>& polygon : footprint) {
+            for (const vec3& p : polygon) {
+                const float h = world.getTerrainHeight(p, true);
+                lo = any ? std::min(lo, h) : h;
+                hi = any ? std::max(hi, h) : h;
+                any = true;
+            }
+        }
+        const float allowed = 2.0f * b.getMaxHeightDifference() + (hasYard ? 16.0f : 0.0f);
+        if (any && hi - lo > allowed) world.m_problems[placementFlags::UNEVEN] = true;
+    }
+    world.m_bPlacementValid = b.checkPlacement(world.m_problems);
+    if (world.m_problems[placementFlags::HOUSE_OUTSIDE_YARD]) world.m_bShowOccupiedSpace = true;
+    if (hooks.rebuildGroundStrips) hooks.rebuildGroundStrips();
+    if (b.isType("building_prop")) world.m_bPlacementValid = true;
+}
+
+void uiMapView::followPointer() {
+    m_problems.clear();
+    ent::building* b = asBuilding(m_pHover);
+    if (!b) return;
+    if (m_iHoverStage == 1 && m_iFieldStage < 0 && m_iBridgeStage < 0) followOrdinaryGhost(*this, *b);
+}
+
+void uiMapView::placeHoveredBuilding() {
+    ent::building* b = asBuilding(m_pHover);
+    if (!b) return;
+    flattenBuildingSite(b);
+    if (!b->m_bNoConstruction) {
+        char sound[64];
+        std::snprintf(sound, sizeof sound, "sounds/new_building_%i.wav", gameRandom() % 3 + 1);
+        play(sound);
+    }
+    clearTreesInFootprint(b);
+    b->startConstruction();
+    if (placementHooks().addToBuildQueue) placementHooks().addToBuildQueue(b);
+    m_pHover = nullptr;
+    m_iHoverStage = 0;
+    m_bEditingYard = false;
+}
+
+void uiMapView::cancelPlacement() {
+    if (!m_pHover) return;
+    if (m_pHover->isType("building_camp_hover") && !m_bCampFounded && placementHooks().showCampButton)
+        placementHooks().showCampButton(true);
+    m_iGhostTreeCount = 0;
+    m_iFieldStage = -1;
+    m_iBridgeStage = -1;
+    m_iHoverStage = 0;
+    m_bEditingYard = false;
+    deleteGhost(*this);
+    m_bShowOccupiedSpace = false;
+    m_aGhostOutlines.clear();
+}
+
+bool releaseGhost(uiMapView& world) {
+    if (world.m_iHoverStage != 1 || !world.m_bPlacementValid || !world.m_pHover) return false;
+    if (world.m_pHover->isType("building_camp_hover")) {
+        if (placementHooks().spawnCamp) placementHooks().spawnCamp(vec3(world.m_vIP.x, 0.0f, world.m_vIP.z));
+        play("sounds/camp_start.wav");
+        world.cancelPlacement();
+        return true;
+    }
+    world.placeHoveredBuilding();
+    placeAnotherIfHeld(world);
+    return true;
+}
+
+void placeAnotherIfHeld(uiMapView& world) {
+    hotkey* multiple = gHotkeys.size() > 24 ? gHotkeys.at(24) : nullptr;
+    if (multiple && multiple->m_iKey > 0 && world.m_pInput->isKeyHeld(multiple->m_iKey)) {
+        world.startHoverBuilding(world.m_sHoverType);
+        world.followPointer();
+    } else {
+        world.m_iHoverStage = 0;
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/chunk_array.h"
+#include "core/vec.h"
+
+namespace ent {
+class base;
+class building;
+} // namespace ent
+
+// Ground an entity claims: a convex outline tested in x and z. Temporary
+// outlines (sites still being cleared, the ghost's own strips) never block a
+// point test. The strip renderer keeps its own number beside it.
+struct occupiedSpace {
+    chunk_array<vec3> m_aPolygon;
+    ent::base* m_pOwner = nullptr;
+    bool m_bTemporary = false;
+    int m_iStrip = 0;
+};
+
+// A resource move the player ordered from one building to another.
+struct moveRequest {
+    enum vehicle : int { BY_WAGON = 0, BY_CART = 1 };
+
+    int m_iVehicle = BY_CART;
+    int m_iResource = 0;
+    float m_flAmount = 0.0f;
+    // The amount was reserved at the source when the order was made.
+    int m_iReserved = 0;
+    ent::building* m_pSource = nullptr;
+    ent::building* m_pDestination = nullptr;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/chunk_array.h"
+#include "core/vec.h"
+
+struct NavWall;
+
+// A waterside building's place on the shore near the pointer: the nearest
+// point of the nearest long shore wall within 100 units, turned along that
+// wall and, near its end, toward the next one. False (the pointer's ground
+// point, angle 0) when no such wall is near. Reads the wall snapshot, which
+// the navigation thread never changes.
+bool snapToShore(vec3& result, float& angle);
+// The same over a given wall list.
+bool snapToShoreWalls(const chunk_array<NavWall*, 2048>& walls, const vec3& pointer, vec3& result, float& angle);

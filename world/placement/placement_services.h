@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+
+#include "core/str.h"
+#include "core/vec.h"
+
+namespace ent {
+class base;
+class building;
+} // namespace ent
+
+// What placement, selection and the world's input handlers ask of the
+// interface, the renderer and the audio: the build bar and queue, panels,
+// messages, ground strips, tree instances, terrain normals, sounds and saved
+// games. Each system installs its own answer; an empty slot does nothing and
+// answers false, so the world runs the tools without any of them.
+struct placementServices {
+    std::function<void(const char* file)> playSound;
+    // uiBuildBar::selectCategory(-1).
+    std::function<void()> closeBuildBarCategory;
+    // uiBuildQueue::addItem.
+    std::function<void(ent::building*)> addToBuildQueue;
+    // The ghost's outlines overlap occupied ground or leave the map.
+    std::function<bool()> pickGroundStrip;
+    std::function<void()> rebuildGroundStrips;
+    // uiMessageQueue::addMessage with no target: kind 0 orange, 1 confirmation.
+    std::function<void(const wstr& text, int kind)> postMessage;
+    std::function<void(const char* name)> setCursor;
+    // Whether the renderer drew the terrain chunk this frame.
+    std::function<bool(int chunk)> isChunkVisible;
+    // The properties panels, the tree popup and the HUD's pages.
+    std::function<void(ent::base*)> showBuildingPanel;
+    std::function<void(ent::base*)> showAgentPanel;
+    std::function<void()> hidePanels;
+    std::function<void(int tree)> showTreePopup;
+    std::function<void()> hideTreePopup;
+    // The camp button's visibility.
+    std::function<void(bool)> showCampButton;
+    // Founds the settlers' camp at the point.
+    std::function<void(const vec3&)> spawnCamp;
+    // Kind-specific variant setters (fenceless house, bench, gazebo, fence
+    // and arch models, deposit models, tree species); false when the kind
+    // has none, and then the ghost is initialised plainly.
+    std::function<bool(ent::base* ghost, int kind, int variant, const str& text)> applyVariant;
+    // Saved games by name; load answers whether it succeeded.
+    std::function<bool(const wstr&)> saveGame;
+    std::function<bool(const wstr&)> loadGame;
+    // Hides or shows the HUD's pages: 0..2 control panel pages, 3 world map,
+    // 4 help dialog; isPageShown answers for them and for 5, the main menu.
+    std::function<bool(int page)> isPageShown;
+    std::function<void(int page, bool shown)> showPage;
+    std::function<bool()> isBuildBarCategoryOpen;
+    std::function<void()> mainMenuEscape;
+    // Terrain renderer: normals after a height change, chunk height bounds.
+    std::function<void()> resetTerrainGrid;
+    std::function<void()> updateChunkHeightBounds;
+};
+
+// The services in use; tests replace slots with recording doubles.
+placementServices& placementHooks();

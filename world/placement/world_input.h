@@ -1,0 +1,20 @@
+#pragma once
+
+class uiMapView;
+
+// Whether a key, button or wheel code is the one bound to the action.
+bool hotkeyMatches(int code, const char* action);
+// The pointer ray and the placement test again at the current pointer.
+void refreshAtPointer(uiMapView& world);
+
+// The placement tools' share of a left release, in their order; true when one
+// of them took it.
+bool releaseWithTool(uiMapView& world);
+// One step back in placement on a right release, or cancel.
+void stepBackPlacement(uiMapView& world);
+// "Customize group 1" and "2" on the ghost: shop variants, yard editing.
+void customizeGhost(uiMapView& world, int group);
+
+// A left click while a destination is awaited, and the end of the wait.
+void pickDestination(uiMapView& world);
+void abandonDestination(uiMapView& world);
