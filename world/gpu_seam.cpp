@@ -37,12 +37,14 @@ constexpr unsigned kArrayBuffer = 0x8892;
 constexpr unsigned kTexture2D = 0x0DE1;
 constexpr unsigned kRgba = 0x1908;
 constexpr unsigned kUnsignedByte = 0x1401;
+constexpr unsigned kFloat = 0x1406;
 
 } // namespace
 
 void gpuSeam::bufferSubData(uint32_t, size_t, size_t, const void*) {}
 void gpuSeam::textureSubImage(uint32_t, int, int, int, int, const void*) {}
 void gpuSeam::texel(uint32_t, int, int, const uint8_t[4]) {}
+void gpuSeam::floatTexel(uint32_t, int, int, const float[4]) {}
 
 gpuSeam& gpuSeam::current() { return *gpSeam; }
 
@@ -66,6 +68,12 @@ void glGpuSeam::texel(uint32_t texture, int x, int y, const uint8_t rgba[4]) {
     textureSubImage(texture, x, y, 1, 1, rgba);
 }
 
+void glGpuSeam::floatTexel(uint32_t texture, int x, int y, const float rgba[4]) {
+    if (!hasContext()) return;
+    gGl.m_fnBindTexture(kTexture2D, texture);
+    gGl.m_fnTexSubImage2D(kTexture2D, 0, x, y, 1, 1, kRgba, kFloat, rgba);
+}
+
 void recordingGpuSeam::bufferSubData(uint32_t buffer, size_t offset, size_t size, const void* data) {
     call c{call::BUFFER, buffer, offset, {}, 0, 0, 0, 0};
     c.m_aBytes.resize(size);
@@ -83,5 +91,12 @@ void recordingGpuSeam::textureSubImage(uint32_t texture, int x, int y, int width
 
 void recordingGpuSeam::texel(uint32_t texture, int x, int y, const uint8_t rgba[4]) {
     call c{call::TEXEL, texture, 0, {rgba, rgba + 4}, x, y, 1, 1};
+    m_aCalls.push_back(std::move(c));
+}
+
+void recordingGpuSeam::floatTexel(uint32_t texture, int x, int y, const float rgba[4]) {
+    call c{call::TEXEL, texture, 0, {}, x, y, 1, 1};
+    c.m_aBytes.resize(4 * sizeof(float));
+    std::memcpy(c.m_aBytes.data(), rgba, c.m_aBytes.size());
     m_aCalls.push_back(std::move(c));
 }

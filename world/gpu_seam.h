@@ -15,6 +15,7 @@ public:
     virtual void bufferSubData(uint32_t buffer, size_t offset, size_t size, const void* data);
     virtual void textureSubImage(uint32_t texture, int x, int y, int width, int height, const void* rgba);
     virtual void texel(uint32_t texture, int x, int y, const uint8_t rgba[4]);
+    virtual void floatTexel(uint32_t texture, int x, int y, const float rgba[4]);
 
     // The seam in use; never null. Installing null restores the silent one.
     static gpuSeam& current();
@@ -28,6 +29,7 @@ public:
     void bufferSubData(uint32_t buffer, size_t offset, size_t size, const void* data) override;
     void textureSubImage(uint32_t texture, int x, int y, int width, int height, const void* rgba) override;
     void texel(uint32_t texture, int x, int y, const uint8_t rgba[4]) override;
+    void floatTexel(uint32_t texture, int x, int y, const float rgba[4]) override;
 };
 
 // Keeps every call for tests to inspect.
@@ -46,6 +48,8 @@ public:
     void bufferSubData(uint32_t buffer, size_t offset, size_t size, const void* data) override;
     void textureSubImage(uint32_t texture, int x, int y, int width, int height, const void* rgba) override;
     void texel(uint32_t texture, int x, int y, const uint8_t rgba[4]) override;
+    // Kept as a TEXEL call of 16 bytes: the four floats.
+    void floatTexel(uint32_t texture, int x, int y, const float rgba[4]) override;
 };
 
 // Installs a seam for the lifetime of a scope.

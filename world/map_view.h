@@ -139,6 +139,16 @@ public:
     bool m_bMoveReserved = false;
     bool m_bMoveByWagon = false;
     int m_iMoveRecordField = 0;
+    // Levelled building sites and painted deposits, kept for saved games.
+    chunk_array<chunk_array<vec3>> m_aFlattenAreas;
+    chunk_array<chunk_array<vec3>> m_aFlattenBlendAreas;
+    chunk_array<chunk_array<vec3>> m_aDepositAreas;
+    // Trees the player marked for felling (indexes into m_aTrees).
+    chunk_array<int> m_aManualChopList;
+    // The terrain's elevation texture (made by the renderer).
+    uint32_t m_iElevationTexture = 0;
+    // Debug river flow vectors: start and end, pair by pair.
+    chunk_array<vec3> m_aRiverFlows;
 
     // Camera: each value in use eases toward its goal.
     vec3 m_vCameraTarget{-872.3172f, 120.0f, 1318.6313f};
@@ -418,6 +428,10 @@ public:
     bool isSegmentClear(const vec3& a, const vec3& b);
     void flattenBuildingSite(ent::building* b);
     void clearTreesInFootprint(ent::building* b);
+    void flattenTerrain(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend, const float& tolerance);
+    void paintTerrainHeights(const chunk_array<chunk_array<vec3>>& polygons, const bool& record);
+    void applyTerrainBrush(vec3& centre, float& inner, float& outer, float& strength, bool& flatten);
+    void startChooseDestination(ent::building* source, moveChoice& choice, bool& byWagon);
     void update() override;
 
     // Frees trashed entities that allow it, then families left without members.

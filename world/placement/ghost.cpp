@@ -11,6 +11,7 @@
 #include "world/placement/ghost.h"
 #include "world/placement/hover_type.h"
 #include "world/placement/placement_services.h"
+#include "world/placement/world_input.h"
 #include "menus/hotkey.h"
 
 namespace {
@@ -136,7 +137,15 @@ void uiMapView::startHoverBuilding(const str& typeName) {
 }
 
 void followOrdinaryGhost(uiMapView& world, ent::building& b) {
-    b.m_vPos = vec3(world.m_vIP.x, 0.0f, world.m_vIP.z);
+    const auto& hooks = placementHooks();
+    if (world.m_bEditingYard && world.m_aYardPoints.size() >= 5) {
+        b.m_vPos = vec3(world.m_aYardPoints[4].x, 0.0f, world.m_aYardPoints[4].y);
+        chunk_array<vec3> corners;
+        for (int i = 0; i < 4; ++i) corners.push(vec3(world.m_aYardPoints[i].x, 0.0f, world.m_aYardPoints[i].y));
+        if (hooks.setYardOutline) hooks.setYardOutline(&b, corners);
+    } else {
+        b.m_vPos = vec3(world.m_vIP.x, 0.0f, world.m_vIP.z);
+    }
     b.m_matWorld.setTranslation(b.m_vPos);
     b.update();
 
@@ -145,8 +154,16 @@ void followOrdinaryGhost(uiMapView& world, ent::building& b) {
     chunk_array<chunk_array<vec3>> outlines = b.getGroundOutlines();
     outlines.append(b.getPathOutlines());
     if (!hasYard) footprint = outlines;
+    // The ghost's outlines: drawn as strips, and the trees in them go.
+    world.m_aGhostOutlines.clear();
+    for (const chunk_array<vec3>& polygon : footprint) {
+        occupiedSpace space;
+        space.m_aPolygon = polygon;
+        space.m_pOwner = &b;
+        space.m_bTemporary = true;
+        world.m_aGhostOutlines.push(space);
+    }
 
-    const auto& hooks = placementHooks();
     if (hooks.pickGroundStrip && hooks.pickGroundStrip()) {
         world.m_problems[placementFlags::OCCUPIED] = true;
         world.m_bShowOccupiedSpace = true;
@@ -179,9 +196,44 @@ void followOrdinaryGhost(uiMapView& world, ent::building& b) {
 
 void uiMapView::followPointer() {
     m_problems.clear();
+    if (m_bEditingYard) followYard(*this);
+    if (m_bDrawRiverFlow) {
+        if (m_iHoverStage == 1 && !m_aRiverFlows.isEmpty())
+            m_aRiverFlows.last() = m_vMouseTerrainPos + vec3(0.0f, 10.0f, 0.0f);
+        return;
+    }
     ent::building* b = asBuilding(m_pHover);
-    if (!b) return;
-    if (m_iHoverStage == 1 && m_iFieldStage < 0 && m_iBridgeStage < 0) followOrdinaryGhost(*this, *b);
+    if (!b || m_iFieldStage >= 0 || m_iBridgeStage >= 0) return;
+    const auto& hooks = placementHooks();
+    const bool fence = startsWith(m_sHoverType, "building_fence");
+    const bool pavedRoad = m_sHoverType == "building_paved_road";
+    const bool road = m_sHoverType == "building_road";
+    if (m_iHoverStage == 1 && fence) {
+        if (hooks.snapFenceEnd && hooks.snapFenceEnd(b, false)) m_problems[placementFlags::ACCESS_WAIVED] = true;
+        m_bPlacementValid = b->checkPlacement(m_problems);
+    } else if (m_iHoverStage == 1 && (pavedRoad || road)) {
+        if (pavedRoad) {
+            b->m_vPos = m_vIP;
+            if (hooks.setChainEnd) hooks.setChainEnd(b, m_vIP);
+        } else if (hooks.setRoadEnds) {
+            hooks.setRoadEnds(b, false);
+        }
+        m_bPlacementValid = b->checkPlacement(m_problems);
+    } else if (m_iHoverStage == 2 && fence) {
+        if (hooks.snapFenceEnd) hooks.snapFenceEnd(b, true);
+        m_problems[placementFlags::ACCESS_WAIVED] = true;
+        m_bPlacementValid = b->checkPlacement(m_problems);
+        const vec3 end = hooks.chainEnd ? hooks.chainEnd(b) : m_vIP;
+        if (!isSegmentClear(b->m_vPos, end)) m_problems[placementFlags::OCCUPIED] = true;
+        m_bShowOccupiedSpace = m_problems[placementFlags::OCCUPIED];
+        if (m_problems[placementFlags::OCCUPIED]) m_bPlacementValid = false;
+    } else if (m_iHoverStage == 2 && (pavedRoad || road)) {
+        // The second point moves without a test; the last answer stands.
+        if (pavedRoad && hooks.setChainEnd) hooks.setChainEnd(b, m_vIP);
+        if (road && hooks.setRoadEnds) hooks.setRoadEnds(b, true);
+    } else if (m_iHoverStage == 1) {
+        followOrdinaryGhost(*this, *b);
+    }
 }
 
 void uiMapView::placeHoveredBuilding() {

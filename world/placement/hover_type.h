@@ -23,6 +23,8 @@ struct hoverType {
         TREE,               // text: the species
         FIELD,              // crop: the resource the field grows
         BRIDGE,
+        SHOP_MODEL,         // variant: giShopModel
+        SHOP_OVERLAY,       // variant: giShopOverlay
     };
 
     str m_sClass;  // the catalogue key: the name up to its first "-"
@@ -36,6 +38,10 @@ struct hoverType {
 // kind's default. Each stone deposit advances giStoneDepositModel, so only
 // call this once per ghost.
 hoverType resolveHoverType(const str& typeName);
+
+// The planting of a hand-placed tree of the species; r gives 0..0.999.
+struct treePlanting;
+treePlanting treePlantingFor(const str& species, float (*r)());
 
 // Field crops by type name suffix; 0 when the name is no field of a known crop.
 int fieldCropOf(const str& typeName);

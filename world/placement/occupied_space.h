@@ -30,3 +30,14 @@ struct moveRequest {
     ent::building* m_pSource = nullptr;
     ent::building* m_pDestination = nullptr;
 };
+
+// What the move dialog hands over when the player confirms an amount.
+struct moveChoice {
+    int m_iResource = 0;
+    float m_flAmount = 0.0f;
+    int m_iExtra = 0;
+};
+
+// A move request read back from a saved game is used only with a known
+// vehicle, a resource of the table, a finite amount and both buildings.
+bool isRestorableMoveRequest(const moveRequest& request);

@@ -1,44 +1,235 @@
+#include <cstring>
+
+#include "app/localisation.h"
 #include "buildings/building.h"
-#include "ent/resource.h"
+#include "core/random.h"
+#include "menus/hotkey.h"
 #include "world/map_view.h"
 #include "world/placement/ghost.h"
 #include "world/placement/hover_type.h"
 #include "world/placement/placement_services.h"
 #include "world/placement/world_input.h"
 
-bool releaseWithTool(uiMapView& world) {
-    if (world.m_iHoverStage == 1 && world.m_bPlacementValid && world.m_pHover) return releaseGhost(world);
-    return false;
+namespace {
+
+constexpr float kYardPointReach = 20.0f;
+
+bool startsWith(const str& s, const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    return static_cast<size_t>(s.length()) >= n && std::strncmp(s.c_str(), prefix, n) == 0;
 }
 
-void stepBackPlacement(uiMapView& world) { world.cancelPlacement(); }
+void play(const char* file) {
+    if (placementHooks().playSound) placementHooks().playSound(file);
+}
+
+float unitRandom() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
+
+bool isFenceType(const str& t) { return startsWith(t, "building_fence"); }
+bool isRoadType(const str& t) { return t == "building_paved_road" || t == "building_road"; }
+
+// The nearest of the yard points within reach of the pointer, -1 when none.
+int yardPointNear(const uiMapView& world) {
+    for (int i = 0; i < world.m_aYardPoints.size(); ++i)
+        if (world.m_aYardPoints[i].distance(vec2(world.m_vIP.x, world.m_vIP.z)) < kYardPointReach) return i;
+    return -1;
+}
+
+bool releaseInYard(uiMapView& world) {
+    if (!world.m_bEditingYard) return false;
+    if (world.m_iDraggedYardPoint < 0) {
+        world.m_iDraggedYardPoint = yardPointNear(world);
+    } else {
+        world.m_iDraggedYardPoint = -1;
+    }
+    play("sounds/new_point.wav");
+    return true;
+}
+
+bool plantTree(uiMapView& world) {
+    play("sounds/new_point.wav");
+    const str species = resolveHoverType(world.m_sHoverType).m_sText;
+    deleteGhost(world);
+    const treePlanting p = treePlantingFor(species, unitRandom);
+    if (placementHooks().addTreeInstance) placementHooks().addTreeInstance(world.m_vIP, p);
+    placeAnotherIfHeld(world);
+    return true;
+}
+
+// The first point of a fence or road stays; its second follows the pointer.
+bool fixFirstPoint(uiMapView& world) {
+    play("sounds/new_point.wav");
+    world.m_iHoverStage = 2;
+    return true;
+}
+
+bool releaseChain(uiMapView& world) {
+    const auto& hooks = placementHooks();
+    ent::base* done = world.m_pHover;
+    if (isFenceType(world.m_sHoverType)) {
+        if (hooks.snapFenceEnd) hooks.snapFenceEnd(done, true);
+        if (!world.m_bPlacementValid) return true;
+        play("sounds/new_point.wav");
+        const vec3 end = hooks.chainEnd ? hooks.chainEnd(done) : world.m_vIP;
+        static_cast<ent::building*>(done)->startConstruction();
+        world.m_pHover = nullptr;
+        world.startHoverBuilding(world.m_sHoverType);
+        if (world.m_pHover) {
+            world.m_pHover->m_vPos = end;
+            world.m_pHover->m_matWorld.setTranslation(end);
+            if (hooks.snapFenceEnd) hooks.snapFenceEnd(world.m_pHover, false);
+        }
+        world.m_iHoverStage = 2;
+        world.followPointer();
+        return true;
+    }
+    if (ent::building* road = done && done->isBuilding() ? static_cast<ent::building*>(done) : nullptr) road->createNodes();
+    world.m_pHover = nullptr;
+    world.startHoverBuilding(world.m_sHoverType);
+    if (world.m_pHover) {
+        if (world.m_sHoverType == "building_road") {
+            if (hooks.setRoadEnds) hooks.setRoadEnds(world.m_pHover, false);
+        } else {
+            world.m_pHover->m_vPos = world.m_vIP;
+            if (hooks.setChainEnd) hooks.setChainEnd(world.m_pHover, world.m_vIP);
+        }
+    }
+    world.m_iHoverStage = 2;
+    return true;
+}
+
+bool releaseCopyTool(uiMapView& world) {
+    if (!world.m_bCopyTool) return false;
+    ent::base* picked = world.getHoveredBuilding();
+    if (!picked || !picked->isBuilding()) return true;
+    const auto& hooks = placementHooks();
+    ent::base* owner = picked->isGrainField() && hooks.fieldOwner ? hooks.fieldOwner(picked) : nullptr;
+    const str type = picked->m_sTypeName;
+    if (owner) {
+        world.startHoverBuilding(type);
+        world.m_pPrevSelected = owner;
+    } else if (hooks.isBuildBarType && hooks.isBuildBarType(type)) {
+        world.startHoverBuilding(type);
+        world.m_flHoverAngle = picked->m_flAngle;
+    } else if (hooks.postMessage) {
+        wstr text;
+        translate(text, str("Can't copy this building"), str(""));
+        hooks.postMessage(text, 0);
+    }
+    world.followPointer();
+    world.m_bCopyTool = false;
+    if (hooks.setCursor) hooks.setCursor("arrow");
+    return true;
+}
+
+} // namespace
+
+treePlanting treePlantingFor(const str& species, float (*r)()) {
+    struct row {
+        const char* name;
+        int kind;
+        bool young;        // age 10 + r(), else 100000 (+ r() with shrubScale)
+        float scale, span; // scale + span r(); a span of 0 and scale -1: chosen by the planting
+        bool f1, f2;
+    };
+    static const row kRows[] = {
+        {"tree_yasen", 1, true, 0.9f, 0.2f, true, true},      {"tree_klen", 3, true, 0.9f, 0.2f, true, true},
+        {"tree_willow", 10, false, -1.0f, 0.0f, false, false}, {"tree_berizka", 5, true, 0.9f, 0.2f, true, true},
+        {"tree_topolya", 6, true, 0.9f, 0.2f, true, true},    {"tree_pine_small", 8, true, 0.7f, 0.5f, true, true},
+        {"tree_shypshyna", 4, false, 0.7f, 0.5f, true, false}, {"tree_kalyna", 16, false, 0.7f, 0.5f, true, false},
+        {"tree_smereka", 11, true, 0.7f, 0.5f, true, true},   {"tree_cherry", 14, true, 0.9f, 0.3f, true, true},
+        {"tree_apricot", 0, true, 0.9f, 0.3f, true, true},    {"tree_apple", 15, true, 0.8f, 0.4f, true, true},
+    };
+    for (const row& x : kRows) {
+        if (species != x.name) continue;
+        treePlanting p;
+        p.m_iKind = x.kind;
+        if (x.young) {
+            p.m_flAge = 10.0f + r();
+        } else {
+            // Shrubs planted by hand are grown at once; the willow too.
+            p.m_flAge = x.scale < 0.0f ? 100000.0f : 100000.0f + r();
+        }
+        p.m_flScale = x.scale < 0.0f ? -1.0f : x.scale + x.span * r();
+        p.m_abFlags[0] = x.f1;
+        p.m_abFlags[1] = x.f2;
+        return p;
+    }
+    return treePlanting{4, 100000.0f, -1.0f, {false, false, false}};
+}
+
+bool releaseWithTool(uiMapView& world) {
+    if (releaseInYard(world)) return true;
+    if (world.m_bDrawRiverFlow) return releaseRiverFlow(world);
+    if (world.m_iHoverStage == 1 && world.m_bPlacementValid && world.m_pHover) {
+        if (isTreeType(world.m_sHoverType)) return plantTree(world);
+        if (isFenceType(world.m_sHoverType) || isRoadType(world.m_sHoverType)) return fixFirstPoint(world);
+        return releaseGhost(world);
+    }
+    if (world.m_iHoverStage == 2 && world.m_pHover) return releaseChain(world);
+    return releaseCopyTool(world);
+}
+
+bool releaseRiverFlow(uiMapView& world) {
+    if (world.m_iHoverStage == 0) {
+        world.m_aRiverFlows.push(vec3(world.m_vMouseTerrainPos.x, world.m_vMouseTerrainPos.y + 10.0f, world.m_vMouseTerrainPos.z));
+        world.m_aRiverFlows.push(vec3());
+        world.m_iHoverStage = 1;
+    } else {
+        world.m_iHoverStage = 0;
+    }
+    return true;
+}
+
+void stepBackPlacement(uiMapView& world) {
+    if (world.m_iHoverStage >= 1 && world.m_pHover && isFenceType(world.m_sHoverType)) {
+        --world.m_iHoverStage;
+        if (world.m_iHoverStage == 0) {
+            world.cancelPlacement();
+            return;
+        }
+        world.followPointer();
+        return;
+    }
+    world.cancelPlacement();
+}
 
 void uiMapView::cycleFieldAnchor(const int&) {}
 
 void customizeGhost(uiMapView& world, int group) {
-    if (!world.m_pHover || !world.m_pHover->isShop()) return;
+    ent::base* ghost = world.m_pHover;
+    if (!ghost) return;
     const auto& setter = placementHooks().applyVariant;
-    if (group == 1) {
-        giShopModel = (giShopModel + 1) % 3;
-    } else {
-        giShopOverlay = (giShopOverlay + 1) % 5;
+    if (ghost->isShop()) {
+        if (group == 1) {
+            giShopModel = (giShopModel + 1) % 3;
+            if (setter) setter(ghost, hoverType::SHOP_MODEL, giShopModel, str());
+        } else {
+            giShopOverlay = (giShopOverlay + 1) % 5;
+            if (setter) setter(ghost, hoverType::SHOP_OVERLAY, giShopOverlay, str());
+        }
+        return;
     }
-    (void)setter;
+    if (group != 1 || !(ghost->isHata() || ghost->isOrchard())) return;
+    world.m_bEditingYard = true;
+    world.m_iDraggedYardPoint = -1;
+    world.m_aYardPoints.clear();
+    if (placementHooks().yardCorners) world.m_aYardPoints = placementHooks().yardCorners(ghost);
+    world.m_aYardPoints.push(vec2(ghost->m_vPos.x, ghost->m_vPos.z));
 }
 
-void pickDestination(uiMapView& world) {
-    if (!world.m_pDestinationSource) return;
-    abandonDestination(world);
-}
-
-void abandonDestination(uiMapView& world) {
-    if (world.m_bMoveReserved && world.m_pDestinationSource)
-        world.m_pDestinationSource->cancelReservation(static_cast<ent::resource::type>(world.m_iMoveResource),
-                                                      world.m_flMoveAmount);
-    world.m_bMoveReserved = false;
-    world.m_pDestinationSource = nullptr;
-    world.m_iMoveResource = 0;
-    world.m_flMoveAmount = 0.0f;
-    world.m_bMoveByWagon = false;
-    world.m_sPrompt = wstr();
+void followYard(uiMapView& world) {
+    if (world.m_iDraggedYardPoint < 0) {
+        world.m_iHighlightedYardPoint = yardPointNear(world);
+        return;
+    }
+    if (world.m_iDraggedYardPoint >= world.m_aYardPoints.size()) return;
+    vec3 point = world.m_vIP;
+    const hotkey* noSnap = findHotkey(gHotkeys, "Disable snapping", 16);
+    const bool snapping = world.m_iDraggedYardPoint != 4 && !(noSnap && noSnap->m_iKey > 0 && world.m_pInput->isKeyHeld(noSnap->m_iKey));
+    if (snapping) {
+        bool snapped = false;
+        world.snapToFences(point, world.m_vIP, snapped, world.m_pHover);
+    }
+    world.m_aYardPoints[world.m_iDraggedYardPoint] = vec2(point.x, point.z);
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/chunk_array.h"
 #include "core/str.h"
 #include "core/vec.h"
 
@@ -9,6 +10,16 @@ namespace ent {
 class base;
 class building;
 } // namespace ent
+struct TreeInstance;
+
+// A tree planted by hand: its kind, age in time units, scale (-1: the
+// planting chooses) and three flags whose meaning is the tree renderer's.
+struct treePlanting {
+    int m_iKind = 4;
+    float m_flAge = 100000.0f;
+    float m_flScale = -1.0f;
+    bool m_abFlags[3] = {};
+};
 
 // What placement, selection and the world's input handlers ask of the
 // interface, the renderer and the audio: the build bar and queue, panels,
@@ -55,6 +66,26 @@ struct placementServices {
     // Terrain renderer: normals after a height change, chunk height bounds.
     std::function<void()> resetTerrainGrid;
     std::function<void()> updateChunkHeightBounds;
+    // Tree instances: a changed one written to the instance buffer, a new one planted.
+    std::function<void(TreeInstance*)> writeTreeInstance;
+    std::function<void(const vec3&, const treePlanting&)> addTreeInstance;
+    // Fields, chickens and families given a new home by a destination pick.
+    enum fieldOwner : int { FARM, COWSHED, SHEEP_FARM };
+    std::function<void(ent::base* field, ent::building* owner, int kind)> assignField;
+    std::function<void(ent::base* from, ent::building* to)> relocateChickens;
+    std::function<void(ent::building* house)> familyArrived;
+    // Fence and road ghosts: snapping an end (true when it snapped), the
+    // second end, setting it, and a road's ends from the pointer.
+    std::function<bool(ent::base* fence, bool secondEnd)> snapFenceEnd;
+    std::function<vec3(ent::base*)> chainEnd;
+    std::function<void(ent::base*, const vec3&)> setChainEnd;
+    std::function<void(ent::base* road, bool secondEnd)> setRoadEnds;
+    // The copy tool: a field's owner, and whether the build bar offers a type.
+    std::function<ent::base*(ent::base* field)> fieldOwner;
+    std::function<bool(const str&)> isBuildBarType;
+    // Yard editing of houses and orchards: their corners, and new ones.
+    std::function<chunk_array<vec2>(ent::base*)> yardCorners;
+    std::function<void(ent::base*, const chunk_array<vec3>&)> setYardOutline;
 };
 
 // The services in use; tests replace slots with recording doubles.

@@ -15,6 +15,12 @@ void stepBackPlacement(uiMapView& world);
 // "Customize group 1" and "2" on the ghost: shop variants, yard editing.
 void customizeGhost(uiMapView& world, int group);
 
+// The debug river-flow tool's release.
+bool releaseRiverFlow(uiMapView& world);
+// Yard editing follows the pointer: the dragged point moves, else the one
+// near the pointer is highlighted.
+void followYard(uiMapView& world);
+
 // A left click while a destination is awaited, and the end of the wait.
 void pickDestination(uiMapView& world);
 void abandonDestination(uiMapView& world);

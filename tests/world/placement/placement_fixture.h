@@ -32,6 +32,12 @@ public:
         return m_aOutlines.isEmpty() ? building::getGroundOutlines() : m_aOutlines;
     }
     chunk_array<chunk_array<vec3>> m_aOutlines;
+    bool isHata() const override { return m_sKind == "building_house"; }
+    bool isShop() const override { return m_sKind == "building_shop"; }
+    bool isConstructionDepartment() const override { return m_bDepartment; }
+    base* getOwner() override { return m_pOwnerBuilding; }
+    bool m_bDepartment = false;
+    base* m_pOwnerBuilding = nullptr;
     std::vector<int> m_aRaise;
     chunk_array<chunk_array<vec3>> m_aYard;
 };
@@ -44,6 +50,11 @@ protected:
         gHotkeys = initDefaultHotkeys();
         registerKind("building_test");
         registerKind("building_camp_hover");
+        registerKind("building_house");
+        registerKind("building_shop");
+        registerKind("building_fence");
+        registerKind("building_paved_road");
+        registerKind("building_tree");
         planarGround(10.0f);
         allChunks();
         lookDown(vec3(0, 0, 0));

@@ -35,7 +35,7 @@ TEST_F(Placement, AValidReleaseCommitsTheGhostAndQueuesItsConstruction) {
 TEST_F(Placement, ShiftKeepsPlacingTheSameTypeAndWithoutItNoGhostRemains) {
     map().startHoverBuilding(str("building_test"));
     hw.input().m_abHeld[VK_SHIFT] = true;
-    clickAt(vec3(0, 0, 0));
+    clickAt(vec3(7, 0, 7));
     ASSERT_NE(ghost(), nullptr);
     EXPECT_EQ(map().m_iHoverStage, 1);
     EXPECT_EQ(map().m_sHoverType, str("building_test"));

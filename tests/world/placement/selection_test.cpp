@@ -1,0 +1,231 @@
+#include "tests/world/placement/placement_fixture.h"
+
+#include "core/utf.h"
+#include "ent/resource.h"
+#include "world/placement/world_input.h"
+
+namespace {
+
+using geometry_test::fmt;
+using Strings = std::vector<std::string>;
+using placement_test::ghostKind;
+
+// Answers a ray with a fixed distance when the ray passes within 5 units
+// of its position in x and z.
+class pickableCitizen : public testEntity {
+public:
+    pickableCitizen() : testEntity(CITIZEN) {}
+    bool intersectsRay(const vec3& a, const vec3& b, float& distance) override {
+        const vec3 d = b - a;
+        const float t = (m_vPos.y - a.y) / d.y;
+        const vec3 at = a + d * t;
+        if (vec2(at.x - m_vPos.x, at.z - m_vPos.z).length() > 5.0f) return false;
+        distance = m_flDistance;
+        return true;
+    }
+    float m_flDistance = 100.0f;
+};
+
+class Selection : public placement_test::world {
+protected:
+    ghostKind* building(const char* type, const vec3& at, int state = ent::building::ACTIVE) {
+        auto* b = hw.spawn(new ghostKind(type));
+        b->m_vPos = at;
+        b->m_eState = state;
+        occupiedSpace space;
+        for (const vec3& p : {at + vec3(-20, 0, -20), at + vec3(20, 0, -20), at + vec3(20, 0, 20), at + vec3(-20, 0, 20)})
+            space.m_aPolygon.push(p);
+        space.m_pOwner = b;
+        map().m_aOccupiedSpace.push(space);
+        return b;
+    }
+    void armMove(ent::building* source, int resource, float amount) {
+        moveChoice choice{resource, amount, 0};
+        bool byWagon = false;
+        map().startChooseDestination(source, choice, byWagon);
+    }
+    void SetUp() override {
+        placement_test::world::SetUp();
+        placementHooks().postMessage = [this](const wstr& text, int kind) {
+            m_aLog.push_back(std::to_string(kind) + " " + std::string(wideToUtf8(text).c_str()));
+        };
+    }
+};
+
+TEST_F(Selection, TheRayLeavesThePointsAloneWhenItDoesNotComeDown) {
+    pointAt(vec3(100, 0, 50));
+    EXPECT_EQ(fmt(map().m_vIP), "(100,10,50)");
+    EXPECT_EQ(fmt(map().m_vMouseTerrainPos), "(100,0,50)");
+    const struct {
+        const char* what;
+        vec3 eye;
+    } cameras[] = {{"upward", vec3(0, -1000, 0)}, {"level", vec3(-1000, 0, 0)}};
+    for (const auto& c : cameras) {
+        mat4 projection, view;
+        makePerspective(&projection, 60.0f, 16.0f / 9.0f, 1.0f, 5000.0f);
+        makeLookAt(&view, vec3(0, 0, 0), c.eye.y < 0 ? vec3(0, 1000, 0) : vec3(1000, 0, 0), vec3(0, 0, 1));
+        map().m_matViewProj = projection * view;
+        map().updateMouseRay(vec2(640, 360));
+        EXPECT_TRUE(map().m_bMouseRayUp) << c.what;
+        EXPECT_EQ(fmt(map().m_vIP), "(100,10,50)") << c.what;
+        EXPECT_EQ(fmt(map().m_vMouseTerrainPos), "(100,0,50)") << c.what;
+    }
+}
+
+TEST_F(Selection, TheRayStopsAtTheNearestGroundAlongIt) {
+    // A hill of height 350 under x in (180, 260); the camera looks from the
+    // west across it at a point in the next chunk.
+    for (int i = 0; i < terrain::GRID_VERTICES; ++i) {
+        const float x = terrain::GRID_ORIGIN + terrain::CELL_SIZE * static_cast<float>(i);
+        if (x > 180.0f && x < 260.0f)
+            for (int j = 0; j < terrain::GRID_VERTICES; ++j) map().m_pTerrain[i * terrain::GRID_VERTICES + j].m_vPosition.y = 350.0f;
+    }
+    mat4 projection, view;
+    makePerspective(&projection, 60.0f, 16.0f / 9.0f, 1.0f, 5000.0f);
+    makeLookAt(&view, vec3(5, 400, 7), vec3(900, 10, 7), vec3(0, 1, 0));
+    map().m_matViewProj = projection * view;
+    map().updateMouseRay(vec2(640, 360));
+    // The ray meets the hill's western slope, the first ground along it.
+    EXPECT_GT(map().m_vIP.x, 175.0f);
+    EXPECT_LT(map().m_vIP.x, 196.0f);
+    EXPECT_GT(map().m_vIP.y, 300.0f);
+
+    // Chunks the renderer did not draw are not hit.
+    placementHooks().isChunkVisible = [&](int chunk) {
+        return chunk != map().getTerrainChunkIndex(vec3(220, 0, 7));
+    };
+    map().updateMouseRay(vec2(640, 360));
+    EXPECT_NEAR(map().m_vIP.y, 10.0f, 0.01f);
+    EXPECT_NEAR(map().m_vIP.x, 900.0f, 1.0f);
+}
+
+TEST_F(Selection, AnEntityOnTheRayBeatsTheOutlineUnderThePoint) {
+    ghostKind* house = building("building_test", vec3(5, 0, 5));
+    pointAt(vec3(3, 0, 3));
+    EXPECT_EQ(map().getHoveredBuilding(), house);
+    auto* near = hw.spawn(new pickableCitizen);
+    near->m_vPos = vec3(3, 10, 3);
+    auto* far = hw.spawn(new pickableCitizen);
+    far->m_vPos = vec3(3, 10, 3);
+    far->m_flDistance = 200.0f;
+    EXPECT_EQ(map().getHoveredBuilding(), near);
+    clickAt(vec3(3, 0, 3));
+    EXPECT_EQ(map().m_pSelected, near);
+    rightClick();
+    EXPECT_EQ(map().m_pSelected, nullptr);
+}
+
+TEST_F(Selection, SelectingBringsTheCameraAndTheDepartmentHandsOver) {
+    ghostKind* hall = building("building_test", vec3(300, 0, 400));
+    auto* office = hw.spawn(new ghostKind("building_construction_department"));
+    office->m_bDepartment = true;
+    office->m_pOwnerBuilding = hall;
+    map().m_flZoomGoal = 20.0f;
+    map().selectBuilding(office);
+    EXPECT_EQ(map().m_pSelected, hall);
+    EXPECT_EQ(fmt(map().m_vCameraTargetGoal), fmt(hall->getCenter()));
+    EXPECT_EQ(map().m_flZoomGoal, 56.0f);
+    map().m_flZoomGoal = 300.0f;
+    map().selectBuilding(hall);
+    EXPECT_EQ(map().m_flZoomGoal, 300.0f);
+}
+
+TEST_F(Selection, EmptyGroundOpensTheNearestStandingTreeInsideTheSquare) {
+    std::vector<int> shown;
+    placementHooks().showTreePopup = [&](int tree) { shown.push_back(tree); };
+    const vec3 spots[] = {vec3(100, 0, 100), vec3(103, 0, 100), vec3(4995, 0, 100), vec3(5003, 0, 100)};
+    const int states[] = {TreeInstance::CUT, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        auto* t = new TreeInstance;
+        t->m_vPos = spots[i];
+        t->m_iState = states[i];
+        map().m_aTrees.push(t);
+    }
+    clickAt(vec3(101, 0, 100));
+    clickAt(vec3(4999, 0, 100));
+    clickAt(vec3(5001, 0, 100));
+    EXPECT_EQ(shown, (std::vector<int>{1, 2}));
+    EXPECT_EQ(map().m_iSelectedTree, 2);
+    for (TreeInstance* t : map().m_aTrees) delete t;
+    map().m_aTrees.clear();
+}
+
+TEST_F(Selection, ResourceMovesAreOrderedOnlyToBuildingsThatTakeThem) {
+    const int clay = 3, stone = 65;
+    const struct {
+        const char* what;
+        const char* type;
+        int state;
+        int resource;
+        bool noStorage;
+        const char* message;
+    } cases[] = {
+        {"a store", "building_test", ent::building::ACTIVE, clay, false, "1 Resource relocation successfully ordered"},
+        {"stone to a stone camp", "building_stone_mining_camp", ent::building::ACTIVE, stone, false,
+         "1 Resource relocation successfully ordered"},
+        {"clay to a stone camp", "building_stone_mining_camp", ent::building::ACTIVE, clay, false,
+         "0 Can't move to this destination"},
+        {"a site", "building_test", ent::building::CONSTRUCTION, clay, false, "0 Can't move to this destination"},
+        {"a fence", "building_test", ent::building::ACTIVE, clay, true, "0 Can't move to this destination"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const vec3 at(200.0f * static_cast<float>(++n), 0, 7);
+        ghostKind* source = building("building_test", at + vec3(0, 0, 100));
+        source->addResource(static_cast<ent::resource::type>(c.resource), 30.0f);
+        ghostKind* target = building(c.type, at, c.state);
+        target->m_bNoStorage = c.noStorage;
+        m_aLog.clear();
+        const int orders = map().m_aMoveRequests.size();
+        armMove(source, c.resource, 10.0f);
+        EXPECT_EQ(source->getResourceAmount(static_cast<ent::resource::type>(c.resource), false, false), 20.0f) << c.what;
+        clickAt(at);
+        EXPECT_EQ(m_aLog, Strings{c.message}) << c.what;
+        const bool ordered = map().m_aMoveRequests.size() > orders;
+        EXPECT_EQ(ordered, c.message[0] == '1') << c.what;
+        // A refused move gives the amount back at once; an order keeps it.
+        EXPECT_EQ(source->getResourceAmount(static_cast<ent::resource::type>(c.resource), false, false),
+                  ordered ? 20.0f : 30.0f)
+            << c.what;
+        EXPECT_EQ(map().m_pDestinationSource, nullptr) << c.what;
+        if (ordered) {
+            const moveRequest& order = map().m_aMoveRequests.last();
+            EXPECT_EQ(order.m_iVehicle, moveRequest::BY_CART);
+            EXPECT_EQ(order.m_iReserved, 1);
+            EXPECT_EQ(order.m_pDestination, target);
+        }
+    }
+}
+
+TEST_F(Selection, ARightClickGivesAPendingReservationBack) {
+    ghostKind* source = building("building_test", vec3(0, 0, 0));
+    source->addResource(static_cast<ent::resource::type>(3), 30.0f);
+    armMove(source, 3, 12.0f);
+    EXPECT_FALSE(map().m_sPrompt.isEmpty());
+    rightClick();
+    EXPECT_EQ(source->getResourceAmount(static_cast<ent::resource::type>(3), false, false), 30.0f);
+    EXPECT_EQ(map().m_pDestinationSource, nullptr);
+    EXPECT_TRUE(map().m_sPrompt.isEmpty());
+    EXPECT_TRUE(m_aLog.empty());
+}
+
+TEST_F(Selection, RestoredMoveRequestsAreCheckedBeforeUse) {
+    ghostKind* a = building("building_test", vec3(0, 0, 0));
+    ghostKind* b = building("building_test", vec3(100, 0, 0));
+    const struct {
+        moveRequest request;
+        bool kept;
+    } cases[] = {
+        {{moveRequest::BY_CART, 3, 5.0f, 1, a, b}, true},
+        {{moveRequest::BY_WAGON, 104, 5.0f, 0, a, b}, true},
+        {{7, 3, 5.0f, 1, a, b}, false},
+        {{moveRequest::BY_CART, 105, 5.0f, 1, a, b}, false},
+        {{moveRequest::BY_CART, 0, 5.0f, 1, a, b}, false},
+        {{moveRequest::BY_CART, 3, std::nanf(""), 1, a, b}, false},
+        {{moveRequest::BY_CART, 3, 5.0f, 1, nullptr, b}, false},
+        {{moveRequest::BY_CART, 3, 5.0f, 1, a, nullptr}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isRestorableMoveRequest(c.request), c.kept);
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "tests/world/placement/placement_fixture.h"
+#include <cstring>
+
+#include "platform/virtual_keys.h"
+#include "world/placement/world_input.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class WorldInput : public placement_test::world {
+protected:
+    void SetUp() override {
+        placement_test::world::SetUp();
+        for (uiBox*& page : m_apPages) page = new uiBox(vec2(0, 0), vec2(10, 10));
+        map().aControlPanels[0] = m_apPages[0];
+        map().aControlPanels[1] = m_apPages[1];
+        map().aControlPanels[2] = m_apPages[2];
+        map().m_pWorldMap = m_apPages[3];
+        map().m_pHelpDialog = m_apPages[4];
+        map().m_pMainMenu = m_apPages[5];
+        for (uiBox* page : m_apPages) page->m_bVisible = false;
+        placementHooks().saveGame = [this](const wstr&) {
+            m_aLog.push_back("save");
+            return true;
+        };
+        placementHooks().loadGame = [this](const wstr&) {
+            m_aLog.push_back("load");
+            return m_bLoadWorks;
+        };
+        placementHooks().isBuildBarCategoryOpen = [this] { return m_bCategoryOpen; };
+        placementHooks().closeBuildBarCategory = [this] { m_bCategoryOpen = false; };
+        placementHooks().mainMenuEscape = [this] { m_aLog.push_back("menu escape"); };
+    }
+    void TearDown() override {
+        map().aControlPanels[0] = map().aControlPanels[1] = map().aControlPanels[2] = nullptr;
+        map().m_pWorldMap = map().m_pHelpDialog = map().m_pMainMenu = nullptr;
+        for (uiBox* page : m_apPages) delete page;
+        placement_test::world::TearDown();
+    }
+    int code(const char* action) { return findHotkey(gHotkeys, action, static_cast<int>(std::strlen(action)))->m_iKey; }
+    std::string shownPages() {
+        std::string s;
+        for (int i = 0; i < 6; ++i) s += m_apPages[i]->m_bVisible ? '1' : '0';
+        return s;
+    }
+
+    uiBox* m_apPages[6] = {};
+    bool m_bLoadWorks = true;
+    bool m_bCategoryOpen = false;
+};
+
+TEST_F(WorldInput, TheDispatcherActsOnlyWhileALevelRunsAndTheMenuIsHidden) {
+    struct state {
+        bool paused;
+        double speed;
+        float zoom;
+        std::vector<std::string> log;
+    };
+    const auto run = [&](const char* action, bool level, bool menu) {
+        map().m_bLevelStarted = level;
+        m_apPages[5]->m_bVisible = menu;
+        map().m_bPaused = true;
+        map().m_dTargetGameSpeed = 1.0;
+        map().m_flZoomGoal = 100.0f;
+        m_aLog.clear();
+        map().onKeyDown(code(action));
+        return state{map().m_bPaused, map().m_dTargetGameSpeed, map().m_flZoomGoal, m_aLog};
+    };
+    const struct {
+        const char* action;
+        bool level, menu;
+        bool paused;
+        double speed;
+        float zoom;
+        Strings log;
+    } cases[] = {
+        {"Pause game", true, false, false, 1.0, 100.0f, {}},
+        {"Pause game", false, false, true, 1.0, 100.0f, {}},
+        {"Pause game", true, true, true, 1.0, 100.0f, {}},
+        {"Game speed x5", true, false, false, 5.0, 100.0f, {}},
+        {"Game speed x12", true, false, false, 12.0, 100.0f, {}},
+        {"Game speed x1", true, true, true, 1.0, 100.0f, {}},
+        {"Step zoom in", true, false, true, 1.0, 76.0f, {}},
+        {"Step zoom out", true, false, true, 1.0, 124.0f, {}},
+        {"Quick save", true, false, true, 1.0, 100.0f, {"save"}},
+        {"Quick save", true, true, true, 1.0, 100.0f, {}},
+        {"Quick load", false, true, false, 1.0, 100.0f, {"load"}},
+    };
+    for (const auto& c : cases) {
+        const state s = run(c.action, c.level, c.menu);
+        const std::string what = std::string(c.action) + (c.level ? " level" : "") + (c.menu ? " menu" : "");
+        EXPECT_EQ(s.paused, c.paused) << what;
+        EXPECT_EQ(s.speed, c.speed) << what;
+        EXPECT_EQ(s.zoom, c.zoom) << what;
+        EXPECT_EQ(s.log, c.log) << what;
+    }
+    EXPECT_FALSE(m_apPages[5]->m_bVisible) << "a quick load that worked hides the menu";
+    m_bLoadWorks = false;
+    const state failed = run("Quick load", true, true);
+    EXPECT_TRUE(failed.paused);
+    EXPECT_TRUE(m_apPages[5]->m_bVisible);
+}
+
+TEST_F(WorldInput, WheelStepsZoomByTheirSizeWithinLimits) {
+    map().m_bLevelStarted = true;
+    map().m_flZoomGoal = 100.0f;
+    map().onWheel(3.0f);
+    EXPECT_FLOAT_EQ(map().m_flZoomGoal, 28.0f);
+    map().onWheel(3.0f);
+    EXPECT_FLOAT_EQ(map().m_flZoomGoal, 0.8f);
+    map().onWheel(-1.0f);
+    EXPECT_FLOAT_EQ(map().m_flZoomGoal, 24.8f);
+    map().m_flZoomGoal = 790.0f;
+    map().onWheel(-2.0f);
+    EXPECT_FLOAT_EQ(map().m_flZoomGoal, 800.0f);
+}
+
+TEST_F(WorldInput, PagesOpenInPlaceOfEachOtherAndToggle) {
+    gHotkeys.at(27)->m_iKey = 'E';
+    gHotkeys.at(26)->m_iKey = 'M';
+    map().onKeyDown('E');
+    EXPECT_EQ(shownPages(), "100000");
+    map().onKeyDown('M');
+    EXPECT_EQ(shownPages(), "000100");
+    map().onKeyDown('M');
+    EXPECT_EQ(shownPages(), "000000");
+    gHotkeys.at(27)->m_iKey = 9999;
+    map().onKeyDown(9999);
+    EXPECT_EQ(shownPages(), "000000") << "a code that names no key never matches";
+}
+
+TEST_F(WorldInput, EscapeClosesOneThingAtATime) {
+    m_apPages[1]->m_bVisible = true;
+    m_apPages[4]->m_bVisible = true;
+    m_apPages[3]->m_bVisible = true;
+    m_bCategoryOpen = true;
+    map().startHoverBuilding(str("building_test"));
+    const char* expected[] = {"000110", "000100", "000100", "000000"};
+    for (const char* pages : expected) {
+        map().onKeyDown(VK_ESCAPE);
+        EXPECT_EQ(shownPages(), pages);
+    }
+    EXPECT_FALSE(m_bCategoryOpen);
+    EXPECT_NE(map().m_pHover, nullptr);
+    map().onKeyDown(VK_ESCAPE);
+    EXPECT_EQ(map().m_pHover, nullptr);
+    EXPECT_TRUE(m_aLog.empty());
+    map().onKeyDown(VK_ESCAPE);
+    EXPECT_EQ(m_aLog, Strings{"menu escape"});
+}
+
+TEST_F(WorldInput, LeftReleaseEndingAPanOrIgnoredDoesNothing) {
+    map().startHoverBuilding(str("building_test"));
+    pointAt(vec3(7, 0, 7));
+    map().onLeftDown();
+    map().m_bLeftDragged = true;
+    gHotkeys.at(23)->m_iKey = 1;
+    map().onLeftUp();
+    EXPECT_NE(map().m_pHover, nullptr) << "a pan with the left button places nothing";
+    map().onLeftDown();
+    map().m_bIgnoreNextLeftUp = true;
+    map().onLeftUp();
+    EXPECT_NE(map().m_pHover, nullptr);
+    EXPECT_FALSE(map().m_bIgnoreNextLeftUp);
+    map().onLeftDown();
+    map().onLeftUp();
+    EXPECT_EQ(map().m_pHover, nullptr);
+}
+
+TEST_F(WorldInput, YardEditingTakesEscapeAndEnter) {
+    placementHooks().yardCorners = [](ent::base* g) {
+        chunk_array<vec2> corners;
+        for (const vec2& c : {vec2(-30, -30), vec2(30, -30), vec2(30, 30), vec2(-30, 30)})
+            corners.push(c + vec2(g->m_vPos.x, g->m_vPos.z));
+        return corners;
+    };
+    map().startHoverBuilding(str("building_house"));
+    pointAt(vec3(100, 0, 100));
+    map().onKeyDown(VK_RETURN);
+    EXPECT_NE(map().m_pHover, nullptr) << "Enter outside yard editing places nothing";
+    map().onKeyDown(code("Customize group 1"));
+    ASSERT_TRUE(map().m_bEditingYard);
+    ASSERT_EQ(map().m_aYardPoints.size(), 5);
+    EXPECT_NEAR(map().m_aYardPoints[4].distance(vec2(100, 100)), 0.0f, 0.01f);
+
+    // Drag the first corner 5 units out, then drop it.
+    clickAt(vec3(72, 0, 72));
+    EXPECT_EQ(map().m_iDraggedYardPoint, 0);
+    pointAt(vec3(65, 0, 65));
+    EXPECT_NEAR(map().m_aYardPoints[0].distance(vec2(65, 65)), 0.0f, 0.01f);
+    clickAt(vec3(65, 0, 65));
+    EXPECT_EQ(map().m_iDraggedYardPoint, -1);
+    EXPECT_NE(map().m_pHover, nullptr) << "releases in yard editing place nothing";
+
+    map().onKeyDown(VK_ESCAPE);
+    EXPECT_FALSE(map().m_bEditingYard);
+    EXPECT_NE(map().m_pHover, nullptr) << "Escape ends the editing and keeps the ghost";
+    map().onKeyDown(code("Customize group 1"));
+    map().onKeyDown(VK_RETURN);
+    EXPECT_EQ(map().m_pHover, nullptr);
+    EXPECT_EQ(m_aLog.back(), "queued building_house");
+}
+
+} // namespace

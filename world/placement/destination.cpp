@@ -1,0 +1,140 @@
+#include <cmath>
+
+#include "app/localisation.h"
+#include "buildings/building.h"
+#include "ent/family.h"
+#include "ent/resource.h"
+#include "world/map_view.h"
+#include "world/placement/placement_services.h"
+#include "world/placement/world_input.h"
+
+namespace {
+
+constexpr int kHay = 23;
+constexpr int kLimestone = 41;
+constexpr int kStone = 65;
+
+enum messageKind { REFUSAL = 0, CONFIRMATION = 1 };
+
+void post(const char* text, int kind) {
+    if (!placementHooks().postMessage) return;
+    wstr translated;
+    translate(translated, str(text), str(""));
+    placementHooks().postMessage(translated, kind);
+}
+
+bool isActive(const ent::building* b) { return b && b->m_eState == ent::building::ACTIVE; }
+
+// Whether the destination takes a player's move of the resource.
+bool acceptsMove(uiMapView& world, ent::building* d, ent::base* s) {
+    const int resource = world.m_iMoveResource;
+    if (!isActive(d) || d == s || d->isBaseLiving() || d->m_bEmptying || d->m_bNoStorage) return false;
+    if (d->isType("building_stone_mining_camp") && resource != kStone && resource != kLimestone) return false;
+    if (d->isHayBarrack() && resource != kHay) return false;
+    if (resource == kHay && !d->canAcceptResource(kHay, 0.0f)) return false;
+    return !d->isStorageFull();
+}
+
+void orderMove(uiMapView& world, ent::building* d) {
+    moveRequest order;
+    order.m_iVehicle = world.m_bMoveByWagon ? moveRequest::BY_WAGON : moveRequest::BY_CART;
+    order.m_iResource = world.m_iMoveResource;
+    order.m_flAmount = world.m_flMoveAmount;
+    order.m_iReserved = world.m_bMoveReserved ? 1 : 0;
+    order.m_pSource = static_cast<ent::building*>(world.m_pDestinationSource);
+    order.m_pDestination = d;
+    world.m_aMoveRequests.push(order);
+    d->reserveIncoming(static_cast<ent::resource::type>(world.m_iMoveResource), world.m_flMoveAmount);
+    // The order now holds the reservation at the source.
+    world.m_bMoveReserved = false;
+    post("Resource relocation successfully ordered", CONFIRMATION);
+}
+
+bool bothDwellingsOfOneKind(const ent::base* d, const ent::base* s) {
+    return (d->isHata() && s->isHata()) || (d->isTavern() && s->isTavern());
+}
+
+void assignField(uiMapView& world, ent::building* d, ent::base* field, int owner, const char* message) {
+    if (placementHooks().assignField) placementHooks().assignField(field, d, owner);
+    world.onSelectionChanged();
+    post(message, CONFIRMATION);
+}
+
+void dispatch(uiMapView& world, ent::building* d) {
+    ent::base* s = world.m_pDestinationSource;
+    if (world.m_iMoveResource != 0) {
+        if (d && acceptsMove(world, d, s))
+            orderMove(world, d);
+        else
+            post("Can't move to this destination", REFUSAL);
+        return;
+    }
+    if (!isActive(d)) return;
+    if (d->isType("building_grain_farm") && s->isGrainField()) {
+        assignField(world, d, s, placementServices::FARM, "Farm assigned");
+    } else if (d->isGranary() && s->isGranary()) {
+        d->copySettingsFrom(static_cast<ent::building*>(s));
+        world.onSelectionChanged();
+        post("Resource list applied", CONFIRMATION);
+    } else if (d->isType("building_cowshed") && s->isGrainField()) {
+        assignField(world, d, s, placementServices::COWSHED, "Cowshed assigned");
+    } else if (d->isType("building_sheep_farm") && s->isGrainField()) {
+        assignField(world, d, s, placementServices::SHEEP_FARM, "Sheep farm assigned");
+    } else if (d->isType("building_chick_farm") && s->isType("building_chick_farm") && d != s) {
+        if (placementHooks().relocateChickens) placementHooks().relocateChickens(s, d);
+        world.onSelectionChanged();
+        post("Relocating", CONFIRMATION);
+    } else if (bothDwellingsOfOneKind(d, s) && d != s) {
+        if (d->m_pFamily) {
+            post("This house is occupied", REFUSAL);
+            return;
+        }
+        ent::family* movers = static_cast<ent::building*>(s)->m_pFamily;
+        if (movers) movers->moveToHouse(d);
+        world.onSelectionChanged();
+        if (placementHooks().familyArrived) placementHooks().familyArrived(d);
+        post("Relocating", CONFIRMATION);
+    }
+}
+
+} // namespace
+
+void uiMapView::startChooseDestination(ent::building* source, moveChoice& choice, bool& byWagon) {
+    m_bMoveByWagon = byWagon;
+    m_iMoveResource = choice.m_iResource;
+    m_flMoveAmount = choice.m_flAmount;
+    m_iMoveRecordField = choice.m_iExtra;
+    m_pDestinationSource = source;
+    if (source) {
+        source->reserveResource(static_cast<ent::resource::type>(choice.m_iResource), choice.m_flAmount);
+        m_bMoveReserved = true;
+    }
+    translate(m_sPrompt, str("Click on a building to choose a destination"), str(""));
+}
+
+void pickDestination(uiMapView& world) {
+    if (!world.m_pDestinationSource) return;
+    ent::base* d = world.m_pSelected;
+    dispatch(world, d && d->isBuilding() ? static_cast<ent::building*>(d) : nullptr);
+    abandonDestination(world);
+}
+
+void abandonDestination(uiMapView& world) {
+    if (world.m_bMoveReserved && world.m_pDestinationSource)
+        world.m_pDestinationSource->cancelReservation(static_cast<ent::resource::type>(world.m_iMoveResource),
+                                                      world.m_flMoveAmount);
+    world.m_bMoveReserved = false;
+    world.m_pDestinationSource = nullptr;
+    world.m_iMoveResource = 0;
+    world.m_flMoveAmount = 0.0f;
+    world.m_iMoveRecordField = 0;
+    world.m_bMoveByWagon = false;
+    world.m_sPrompt = wstr();
+}
+
+bool isRestorableMoveRequest(const moveRequest& request) {
+    constexpr int kResourceCount = 105;
+    const bool knownVehicle = request.m_iVehicle == moveRequest::BY_WAGON || request.m_iVehicle == moveRequest::BY_CART;
+    return knownVehicle && request.m_iResource > 0 && request.m_iResource < kResourceCount &&
+           std::isfinite(request.m_flAmount) && request.m_pSource && request.m_pDestination;
+}
