@@ -3,13 +3,14 @@
 #include "buildings/building.h"
 #include "core/log.h"
 #include "core/utf.h"
+#include "world/construction_management.h"
 #include "world/map_view.h"
 
 namespace ent::lookups {
 
 void removeProject(building* site)
 {
-    gpMap->m_aProjects.removeAll(site);
+    ::removeProject(site);
 }
 
 void clearTreesInFootprint(building*) {}

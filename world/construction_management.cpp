@@ -284,9 +284,55 @@ void removeProject(building* project)
     project->startFadeOut(0.0f);
 }
 
+namespace {
+
+constexpr int32_t GETTING_WATER = 15;
+constexpr int32_t SUPPLYING_WATER = 53;
+constexpr int32_t LEAVE_LABORERS = 45;
+
+bool cancelsWaterPlan(const ai::task& plan, building* water)
+{
+    if (!plan.usesEnt(water)) return false;
+    const bool well = water->isWell();
+    if (plan.m_iType == GETTING_WATER) return well;
+    return plan.m_iType == SUPPLYING_WATER && (well || water->isType("building_platform"));
+}
+
+void stopWaterPlan(ent::citizen* c, const std::shared_ptr<ai::task>& plan)
+{
+    plan->releaseReservations();
+    building* workplace = c->m_pWorkplace;
+    if (plan->m_iType == SUPPLYING_WATER && workplace && workplace->m_aWorkers.contains(c)) {
+        givePlan(c, goToWork(workplace));
+        return;
+    }
+    givePlan(c, nullptr);
+    if (plan->m_iType != SUPPLYING_WATER) return;
+    // A laborer lent to the water building is let go at once.
+    auto leave = emptyPlan();
+    leave->addEntAction(nullptr, LEAVE_LABORERS);
+    leave->finishAction(c);
+}
+
+} // namespace
+
 void cancelPlatformTasks(building* water)
 {
-    (void)water;
+    if (!gpMap || !water) return;
+    for (ent::base* e : gpMap->m_aCitizens) {
+        auto* c = dynamic_cast<ent::citizen*>(e);
+        if (!c) continue;
+        // The queue is cleaned first: a cancelled plan lets the queue go on,
+        // and it must not go on to a plan at the building that is going.
+        for (int i = 0; i < c->m_aTaskQueue.size(); ++i) {
+            if (!c->m_aTaskQueue[i] || !c->m_aTaskQueue[i]->usesEnt(water)) continue;
+            c->m_aTaskQueue[i]->releaseReservations();
+            c->m_aTaskQueue.erase(i);
+            --i;
+        }
+        if (std::shared_ptr<ai::task> plan = c->getTask(); plan && cancelsWaterPlan(*plan, water))
+            stopWaterPlan(c, plan);
+    }
 }
 
 void detachBuildingFromAgentTasks(building* pit)

@@ -288,3 +288,137 @@ TEST(UpdateBuildersUnloading, WithNobodyToTakeTheLoadTheOldTripGoesOnWithItsRese
 }
 
 } // namespace
+
+namespace {
+
+TEST(RemoveProject, TakesOnlyThatProjectOutKeepingTheOrderAndFadesItOut)
+{
+    constructionWorld w;
+    uiMapView& world = w.hw.world();
+    testSite* a = makeProject(w, STEPS);
+    testSite* b = makeProject(w, STEPS);
+    testSite* c = makeProject(w, STEPS);
+    testSite* stranger = w.site({});
+
+    removeProject(stranger);
+    EXPECT_EQ(stranger->m_eState, building::CONSTRUCTION);
+    ASSERT_EQ(world.m_aProjects.size(), 3);
+
+    removeProject(b);
+    ASSERT_EQ(world.m_aProjects.size(), 2);
+    EXPECT_EQ(world.m_aProjects[0], a);
+    EXPECT_EQ(world.m_aProjects[1], c);
+    EXPECT_NE(b->m_eState, building::CONSTRUCTION);
+}
+
+enum waterKind { WELL, PLATFORM, OTHER };
+
+struct waterBuilding : testSite {
+    waterKind m_eKind = OTHER;
+    const char* className() const override { return "water_site"; }
+    bool isWell() const override { return m_eKind == WELL; }
+    bool isType(const str& name) const override
+    {
+        return m_eKind == PLATFORM ? name == str("building_platform") : testSite::isType(name);
+    }
+};
+
+std::shared_ptr<ai::task> planAt(ent::base* target, int type)
+{
+    auto plan = std::make_shared<ai::task>();
+    plan->m_iType = type;
+    plan->addAction(nullptr, 0.0f, target, 0, false, -1, nullptr, 1.0f);
+    return plan;
+}
+
+struct waterCase {
+    const char* name;
+    waterKind kind;
+    int planType;
+    bool cancelled;
+};
+
+class CancelPlatformTasks : public ::testing::TestWithParam<waterCase> {};
+
+TEST_P(CancelPlatformTasks, CancelsTheWaterPlansOfTheDemolishedBuilding)
+{
+    const waterCase& c = GetParam();
+    constructionWorld w;
+    auto* water = w.building<waterBuilding>(building::ACTIVE);
+    water->m_eKind = c.kind;
+    ent::citizen* fetcher = w.builder();
+    fetcher->m_pWorkplace = nullptr;
+    auto plan = planAt(water, c.planType);
+    fetcher->setTask(plan, false);
+
+    cancelPlatformTasks(water);
+
+    EXPECT_EQ(fetcher->getTask() != plan, c.cancelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buildings, CancelPlatformTasks,
+    ::testing::Values(waterCase{"WellEndsGettingWater", WELL, 15, true},
+                      waterCase{"WellEndsSupplyingWater", WELL, 53, true},
+                      waterCase{"PlatformKeepsGettingWater", PLATFORM, 15, false},
+                      waterCase{"PlatformEndsSupplyingWater", PLATFORM, 53, true},
+                      waterCase{"OtherBuildingKeepsSupplyingWater", OTHER, 53, false},
+                      waterCase{"WellKeepsOtherPlans", WELL, 4, false}),
+    [](const ::testing::TestParamInfo<waterCase>& info) { return std::string(info.param.name); });
+
+TEST(CancelPlatformTasksRoles, WorkersGoBackToWorkLaborersAreLetGoAndQueuedPlansAreErased)
+{
+    constructionWorld w;
+    auto* well = w.building<waterBuilding>(building::ACTIVE);
+    well->m_eKind = WELL;
+    well->m_pEntrance = w.hw.addNode(vec3(20, 0, 20));
+    auto* workplace = w.building<testSite>(building::ACTIVE);
+    workplace->m_pEntrance = w.hw.addNode(vec3(-20, 0, 20));
+
+    ent::citizen* worker = w.builder();
+    worker->m_pWorkplace = workplace;
+    workplace->m_aWorkers.push(worker);
+    worker->setTask(planAt(well, 53), false);
+
+    ent::citizen* laborer = w.builder();
+    laborer->m_pWorkplace = workplace;
+    workplace->m_aLaborers.push(laborer);
+    laborer->setTask(planAt(well, 53), false);
+    // Two neighbouring queued plans at the well: neither may be skipped.
+    auto other = planAt(workplace, 4);
+    laborer->m_aTaskQueue.push(planAt(well, 4));
+    laborer->m_aTaskQueue.push(planAt(well, 15));
+    laborer->m_aTaskQueue.push(other);
+
+    cancelPlatformTasks(well);
+
+    ASSERT_TRUE(worker->getTask());
+    EXPECT_EQ(kinds(*worker->getTask()), std::vector<int>{60});
+    EXPECT_EQ(worker->getTask()->front()->m_pSecondEnt, workplace);
+    EXPECT_FALSE(workplace->m_aLaborers.contains(laborer));
+    // The laborer's empty plan let his queue go on with the one plan left.
+    EXPECT_EQ(laborer->getTask(), other);
+    EXPECT_TRUE(laborer->m_aTaskQueue.isEmpty());
+}
+
+TEST(DetachBuildingFromAgentTasks, OnlyClayStepsLoseThePit)
+{
+    constructionWorld w;
+    auto* pit = w.building<testSite>(building::ACTIVE);
+    pit->m_bPit = true;
+    ent::citizen* digger = w.builder();
+    auto plan = std::make_shared<ai::task>();
+    for (int type : {resource::CLAY, resource::STONE, resource::CLAY}) {
+        plan->addAction(nullptr, 0.0f, pit, 0, false, -1, nullptr, 1.0f);
+        plan->m_aActions[plan->m_aActions.size() - 1]->m_iResource = type;
+    }
+    digger->setTask(plan, false);
+
+    detachBuildingFromAgentTasks(pit);
+
+    EXPECT_EQ(plan->m_aActions[0]->_pEnt, nullptr);
+    EXPECT_EQ(plan->m_aActions[1]->_pEnt, pit);
+    EXPECT_EQ(plan->m_aActions[2]->_pEnt, nullptr);
+}
+
+} // namespace
