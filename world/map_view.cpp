@@ -1,4 +1,6 @@
 #include "world/map_view.h"
+
+#include "platform/gl_functions.h"
 #include "world/nav/nav_thread.h"
 #include "world/nav/path_cache.h"
 
@@ -220,6 +222,8 @@ void uiMapView::init() {
 
     // The GL steps run only where a context exists; a headless world skips them.
     if (withGL) {
+        logLine("all programs created");
+        logGLLimits();
         float start = getTime();
         logLine("loading terrain textures");
         m_iTerrainTextureArray = terrainLayers::buildTextureArray(gSettings.bAnisotropic);
@@ -229,11 +233,22 @@ void uiMapView::init() {
         createFrameBuffers();
         logLine("created all fbos in %f", getTime() - start);
     }
+    if (withGL) glPointSize(5.0f);
 
     logLine("Loading animation skeletons...");
     std::string error;
     if (!loadSkeletons(m_assets, error)) logLine("ERROR: %s", error.c_str());
     logLine("done");
+}
+
+void uiMapView::logGLLimits() {
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &m_iMaxTextureUnits);
+    logLine("GL_MAX_TEXTURE_IMAGE_UNITS: %d", m_iMaxTextureUnits);
+    GLint value = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &value);
+    logLine("GL_MAX_VERTEX_ATTRIBS: %d", value);
+    glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &value);
+    logLine("GL_MAX_ARRAY_TEXTURE_LAYERS: %d", value);
 }
 
 void uiMapView::sortResourceTotals(const std::function<wstr(int)>& nameOf) {

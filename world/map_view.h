@@ -327,6 +327,8 @@ public:
     // Where the dialogs that live outside the world go: the UI system's root
     // box unless a test gives one. Without either they are not made.
     uiBox* m_pRootBox = nullptr;
+    // The driver's texture unit limit, read once at init.
+    int m_iMaxTextureUnits = 0;
 
     // Held keys and screen edges, sampled at the start of each tick.
     bool m_bShiftDown = false;
@@ -569,6 +571,7 @@ private:
     bool cameraKeysBlocked() const;
     void registerDebugValues();
     void createItalicFont();
+    void logGLLimits();
     static int languageAtStart();
 };
 

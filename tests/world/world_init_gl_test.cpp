@@ -49,6 +49,10 @@ TEST_F(worldInitGL, InitBuildsTheTerrainLayersWithAContext) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(w.m_assets.m_aSkeletonBones.size(), 8);
     EXPECT_TRUE(gbThreadsRunning.load());
+    EXPECT_GE(w.m_iMaxTextureUnits, 16) << "GL 4.3 guarantees 16 fragment texture units";
+    GLfloat pointSize = 0.0f;
+    glGetFloatv(GL_POINT_SIZE, &pointSize);
+    EXPECT_FLOAT_EQ(pointSize, 5.0f);
 }
 
 namespace {
