@@ -97,17 +97,13 @@ citizen::serviceHooks& citizen::hooks()
     return installed;
 }
 
-// Until the town's own money operation is installed, the amount goes
-// straight into the treasury and this year's record of its kind.
 void citizen::addMoneyFlow(float amount, int kind)
 {
     if (hooks().addMoneyFlow) {
         hooks().addMoneyFlow(amount, kind);
         return;
     }
-    if (!gpMap) return;
-    gpMap->m_flTreasury += amount;
-    if (kind >= 0 && kind < moneyStats::KINDS) gpMap->m_moneyThisYear.m_aflAmounts[kind] += amount;
+    if (gpMap) gpMap->addMoneyFlow(amount, kind);
 }
 
 citizen::citizen()

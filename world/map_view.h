@@ -281,6 +281,12 @@ public:
     chunk_array<resourceStat> m_aBuildingProduction[2];
     // What construction spent: this year's table, then last year's.
     chunk_array<resourceStat> m_aResourceSpent[2];
+    // Goods counted as they move, this year's table then last year's: sold
+    // (with their money), produced, exported and imported.
+    chunk_array<resourceStat> m_aSoldStats[2];
+    chunk_array<resourceStat> m_aProducedStats[2];
+    chunk_array<resourceStat> m_aExportedStats[2];
+    chunk_array<resourceStat> m_aImportedStats[2];
 
     // Citizens' tables: portrait layers, the death register, the open posts
     // and the job seekers counted in this tick.
@@ -488,6 +494,13 @@ public:
     // Adds to this year's spent statistics of the type (a negative amount
     // lowers it).
     void addResourceSpent(const int& type, const float& amount);
+    void addResourceSold(const ent::resource::type& type, float amount, float money);
+    void addResourceProduced(const ent::resource::type& type, float amount);
+    void addResourceExported(const ent::resource::type& type, float amount);
+    void addResourceImported(const ent::resource::type& type, float amount);
+    // At the first tick of a calendar year: this year's money and resource
+    // statistics become last year's, then every entity sees the new year.
+    void rollOverYear();
 
     // The loaded model with this index, null for -1 or an index never loaded.
     model* getModel(int index) const;

@@ -4,6 +4,7 @@
 
 #include "core/chunk_array.h"
 #include "core/str.h"
+#include "world/economy_stats.h"
 
 namespace ent {
 class citizen;
@@ -28,17 +29,6 @@ struct townPolicy {
     int m_iDepartment = 0;
     bool m_bActive = false;
     uiCheckBox* m_pCheckBox = nullptr;
-};
-
-// The money flows of one year.
-struct moneyStats {
-    static constexpr int KINDS = 13;
-    int m_iYear = 0;
-    float m_aflAmounts[KINDS] = {};
-
-    void reset() {
-        for (float& amount : m_aflAmounts) amount = 0.0f;
-    }
 };
 
 // The town's stock of one resource, listed by display name.
