@@ -302,6 +302,8 @@ public:
     virtual void reconsiderReedPoints() {}                         // thatcheries
     virtual bool isReserved() { return false; }                    // seedlings taken by a forester
     virtual base* getOwner() { return nullptr; }                   // seedlings: the planting building
+    virtual float getPlotArea() { return 0.0f; }                   // dwellings: the yard the land tax counts
+    virtual bool isFenceless() const { return false; }             // homesteads built without a yard fence
 
     // Nodes, walls and fences (building_geometry.cpp).
     void createPathNodes();

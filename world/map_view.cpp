@@ -414,6 +414,8 @@ void uiMapView::update() {
     step("wind");
     removeTrash();
     step("trash");
+    updateTownRulesBeforeMerge();
+    step("town rules");
     mergeNewEntities();
     step("merge");
     restartPaths();
@@ -426,6 +428,8 @@ void uiMapView::update() {
     step("families");
     updateViewFlags();
     step("view flags");
+    updateTownRulesAfterEntities();
+    step("town payments");
     updateSeasons();
     step("seasons");
     advanceClock();

@@ -266,6 +266,8 @@ public:
     float m_flWealthTax = 0.0f;
     float m_flTavernTax = 0.0f;
     float m_flTreasury = 0.0f;
+    // Game time of the last wage and tax payment; -1 until the first tick.
+    double m_dLastWageTime = -1.0;
 
     // The icon texture of every resource id (textures come once they can be
     // loaded; the ids are there from the start).
@@ -501,6 +503,17 @@ public:
     // At the first tick of a calendar year: this year's money and resource
     // statistics become last year's, then every entity sees the new year.
     void rollOverYear();
+
+    // The town rules of the tick (world/town_rules.cpp): those that run
+    // before the entities are merged, and those after the entity pass.
+    void updateTownRulesBeforeMerge();
+    void updateTownRulesAfterEntities();
+    // Rolls the statistics over at the first tick of a calendar year.
+    void updateNewYear();
+    // Once more than a game day has passed: wages of every operational
+    // building, then rent, land and wealth tax of the households and the
+    // taverns' tax, all for the whole time since the last payment.
+    void payWagesAndTaxes();
 
     // The loaded model with this index, null for -1 or an index never loaded.
     model* getModel(int index) const;

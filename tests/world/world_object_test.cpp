@@ -70,9 +70,10 @@ TEST(WorldTick, StepsRunInOrder) {
     std::vector<std::string> steps;
     h.world().m_fnStepHook = [&](const char* name) { steps.emplace_back(name); };
     h.tick();
-    const std::vector<std::string> expected = {"keys",   "one-time set-up", "wind",  "trash",      "merge",
-                                               "path restarts", "entities", "doors", "families", "view flags", "seasons",
-                                               "clock", "road links", "panels"};
+    const std::vector<std::string> expected = {"keys",          "one-time set-up", "wind",       "trash",
+                                               "town rules",    "merge",           "path restarts", "entities",
+                                               "doors",         "families",        "view flags",    "town payments",
+                                               "seasons",       "clock",           "road links",    "panels"};
     EXPECT_EQ(steps, expected);
     steps.clear();
     h.tick();
