@@ -268,6 +268,14 @@ public:
     float m_flTreasury = 0.0f;
     // Game time of the last wage and tax payment; -1 until the first tick.
     double m_dLastWageTime = -1.0;
+    // Months last seen by the seasonal hiring and by the families' counters.
+    int m_iLastMonth = -1;
+    int m_iLastFamilyMonth = -1;
+    bool m_bSeasonalHiring = false;
+    // Hay held by the dryers with at least half a load.
+    float m_flHayStock = 0.0f;
+    // The most workers of any one forestry, counted up to 2.
+    int m_iForesterCount = 0;
 
     // The icon texture of every resource id (textures come once they can be
     // loaded; the ids are there from the start).
@@ -514,6 +522,15 @@ public:
     // building, then rent, land and wealth tax of the households and the
     // taverns' tax, all for the whole time since the last payment.
     void payWagesAndTaxes();
+    // Seasonal hiring of every building when the month changes (only while
+    // the town hires seasonally) and the families' monthly counters.
+    void updateMonthChange();
+    void updateHayStock();
+    void resetJobSeekers();
+    void drawJobSeeker();
+    void updateForesterCount();
+    void regrowFishingSpots();
+    void recountResourceTotals();
 
     // The loaded model with this index, null for -1 or an index never loaded.
     model* getModel(int index) const;
