@@ -10,10 +10,8 @@
 
 namespace {
 
-ent::building* asBuilding(ent::base* e)
-{
-    return e && e->isBuilding() ? static_cast<ent::building*>(e) : nullptr;
-}
+// The building list may hold entities that only answer isBuilding.
+ent::building* asBuilding(ent::base* e) { return dynamic_cast<ent::building*>(e); }
 
 bool isOperational(const ent::building& b) { return b.m_eState == ent::building::ACTIVE; }
 
