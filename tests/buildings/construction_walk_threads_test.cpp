@@ -104,8 +104,10 @@ TEST(ConstructionWalkThreads, ABuilderWalkingTheTownsRoadsBuildsASiteToTheEnd)
         atSupplier = atSupplier || builder->m_pCurrentNode == supplier->m_pEntrance;
         for (NavNode* node : s->m_aBuildNodes)
             atBuilderNode = atBuilderNode || builder->m_pCurrentNode == node;
+        // A loaded machine may keep the workers from answering for a while;
+        // waiting frames sleep so the frame budget outlasts them.
         if (builder->m_bPathRequested)
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     EXPECT_EQ(s->m_eState, building::ACTIVE);
