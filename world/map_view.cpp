@@ -436,6 +436,7 @@ void uiMapView::update() {
     step("clock");
     uploadRoadLinks();
     step("road links");
+    updateMessengerButtons();
     m_pHighlightEnt = nullptr;
     uiBox::update();
     step("panels");

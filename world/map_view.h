@@ -42,6 +42,7 @@ class family;
 } // namespace ent
 
 struct NavNode;
+class uiMessengerButton;
 struct texture;
 class animation;
 struct NavWall;
@@ -96,11 +97,15 @@ public:
     chunk_array<ent::base*> m_aProjects;
     ent::base* m_pConstructionDepartment = nullptr;
     ent::base* m_pCurrentProject = nullptr;
-    chunk_array<uiBox*> m_aMessengerButtons;
+    // Messenger buttons above the minimap, left to right (the world owns them
+    // as children).
+    chunk_array<uiMessengerButton*> m_aMessengerButtons;
 
     // Selection and placement.
     ent::base* m_pSelected = nullptr;
     ent::base* m_pPrevSelected = nullptr;
+    // Where the last step through the buildings of one type stopped.
+    int m_iBuildingCycleIndex = 0;
     ent::base* m_pHover = nullptr;
     ent::base* m_pDestinationSource = nullptr;
     vec3 m_vIP;
@@ -335,6 +340,9 @@ public:
     uiBox* m_pBuildingProperties = nullptr;
     uiBox* m_pAgentProperties = nullptr;
     uiBox* aControlPanels[3] = {};
+    // The standard button skin (normal, hover, pressed), loaded on first use.
+    int m_aiStandardSkin[3] = {-1, -1, -1};
+    bool m_bStandardSkinLoaded = false;
     uiBox* m_pPopulationPopup = nullptr;
     uiBox* m_pEconomyPopup = nullptr;
     uiBox* m_pTreePopup = nullptr;
@@ -508,6 +516,21 @@ public:
     void addResourceProduced(const ent::resource::type& type, float amount);
     void addResourceExported(const ent::resource::type& type, float amount);
     void addResourceImported(const ent::resource::type& type, float amount);
+    // Messages of the message queue (world/map_messages.cpp): good news or a
+    // warning, with a messenger button when a town is given (-1: none), and
+    // plain information.
+    void postMessage(const wstr& text, ent::base* target, const int& town, const bool& bFlag);
+    void postPlainMessage(const wstr& text);
+    // Once per tick: buttons of towns whose visit ended go, the rest close up.
+    void updateMessengerButtons();
+    // The control-panel pages and the world map take one another's place.
+    void closePanels();
+    void toggleEconomyPanel();
+    void togglePopulationPanel();
+    void toggleWorldMap();
+    // Selects the next (step +1) or previous (-1) active building of the type
+    // after the selected one, wrapping at either end.
+    void selectNextBuildingOfType(const int& step, const str& typeName);
     // At the first tick of a calendar year: this year's money and resource
     // statistics become last year's, then every entity sees the new year.
     void rollOverYear();

@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/morvena.h"
+#include "buildings/building.h"
+#include "tests/support/headless_world.h"
+#include "world/gpu_seam.h"
+#include "world/map_messages.h"
+
+namespace {
+
+// A headless world with its HUD frames in a widget tree of a UI system that
+// has no window, and recording doubles for the message queue and world map.
+class mapMessagesTest : public ::testing::Test {
+protected:
+    struct message {
+        int kind;
+        std::string text;
+        ent::base* target;
+        int town;
+    };
+
+    morvena m_ui;
+    std::unique_ptr<headlessWorld> m_pHw;
+    std::vector<message> m_aMessages;
+    std::vector<int> m_aContact;  // contact state per town of the world map
+    std::vector<int> m_aSelectedTowns;
+    std::vector<std::string> m_aLoads;
+
+    void SetUp() override {
+        gpMorvena = &m_ui;
+        m_pHw = std::make_unique<headlessWorld>();
+        auto& hooks = mapMessageHooks();
+        hooks.addMessage = [this](int kind, const wstr& text, ent::base* target, int town) {
+            m_aMessages.push_back({kind, narrow(text), target, town});
+        };
+        hooks.townCount = [this] { return static_cast<int>(m_aContact.size()); };
+        hooks.contactState = [this](int town) {
+            if (town < 0 || town >= static_cast<int>(m_aContact.size())) {
+                ADD_FAILURE() << "contact state asked for town " << town;
+                return 0;
+            }
+            return m_aContact[static_cast<size_t>(town)];
+        };
+        hooks.selectTown = [this](int town) { m_aSelectedTowns.push_back(town); };
+        hooks.loadTexture = [this](const str& name, bool scaleByQuality, bool clamp) {
+            EXPECT_FALSE(scaleByQuality) << name.c_str();
+            EXPECT_TRUE(clamp) << name.c_str();
+            m_aLoads.emplace_back(name.c_str());
+            return textureId(name.c_str());
+        };
+    }
+
+    void TearDown() override {
+        m_pHw.reset();
+        mapMessageHooks() = mapMessageServices{};
+        gpMorvena = nullptr;
+    }
+
+    static std::string narrow(const wstr& text) {
+        std::string out;
+        for (int i = 0; i < text.length(); ++i) out += static_cast<char>(text[i]);
+        return out;
+    }
+
+    uiMapView& world() { return m_pHw->world(); }
+
+    // The double's texture ids: one per file name, as the world's cache gives.
+    std::vector<std::string> m_aTextureNames;
+    int textureId(const std::string& name) {
+        for (size_t i = 0; i < m_aTextureNames.size(); ++i)
+            if (m_aTextureNames[i] == name) return 101 + static_cast<int>(i);
+        m_aTextureNames.push_back(name);
+        return 100 + static_cast<int>(m_aTextureNames.size());
+    }
+
+    void makePanels(float scale) {
+        m_pHw->input().m_flScale = scale;
+        world().createPanels();
+    }
+};
+
+// --- messages -----------------------------------------------------------------
+
+TEST_F(mapMessagesTest, MessageKindsFollowTheFlagAndPlainMessagesAreInformation) {
+    makePanels(1.0f);
+    testEntity target;
+    struct post {
+        const char* text;
+        ent::base* target;
+        int town;
+        bool flag;
+        int kind;
+    };
+    const std::vector<post> posts = {
+        {"good news", &target, -1, true, MESSAGE_GOOD},
+        {"bad news", &target, -1, false, MESSAGE_WARNING},
+        {"no target", nullptr, -1, false, MESSAGE_WARNING},
+    };
+    for (const post& p : posts) world().postMessage(wstr(p.text), p.target, p.town, p.flag);
+    world().postPlainMessage(wstr("plain"));
+
+    ASSERT_EQ(m_aMessages.size(), posts.size() + 1);
+    for (size_t i = 0; i < posts.size(); ++i) {
+        SCOPED_TRACE(posts[i].text);
+        EXPECT_EQ(m_aMessages[i].kind, posts[i].kind);
+        EXPECT_EQ(m_aMessages[i].text, posts[i].text);
+        EXPECT_EQ(m_aMessages[i].target, posts[i].target);
+        EXPECT_EQ(m_aMessages[i].town, -1);
+    }
+    EXPECT_EQ(m_aMessages.back().kind, MESSAGE_INFO);
+    EXPECT_EQ(m_aMessages.back().target, nullptr);
+    EXPECT_EQ(m_aMessages.back().town, -1);
+    EXPECT_TRUE(world().m_aMessengerButtons.isEmpty()) << "no town, no messenger button";
+}
+
+TEST_F(mapMessagesTest, WithoutAQueueOrUiSystemMessagesAreDroppedQuietly) {
+    mapMessageHooks() = mapMessageServices{};
+    gpMorvena = nullptr;
+    world().postMessage(wstr("visit"), nullptr, 1, true);
+    world().postPlainMessage(wstr("plain"));
+    EXPECT_TRUE(world().m_aMessengerButtons.isEmpty());
+    EXPECT_TRUE(world().m_aChildren.isEmpty());
+}
+
+// --- messenger buttons ---------------------------------------------------------
+
+TEST_F(mapMessagesTest, MessengerButtonsStandInARowAboveTheMinimap) {
+    const float s = 1.5f;
+    makePanels(s);
+    recordingGpuSeam gpu;
+    scopedGpuSeam seam(gpu);
+    m_aContact = {CONTACT_VISITING, CONTACT_VISITING, CONTACT_VISITING};
+    for (int town = 0; town < 3; ++town) world().postMessage(wstr("Messenger arrived"), nullptr, town, true);
+
+    ASSERT_EQ(world().m_aMessengerButtons.size(), 3);
+    ASSERT_EQ(m_aMessages.size(), 3u);
+    EXPECT_EQ(m_aMessages[2].town, 2) << "the message keeps its town";
+    const float top = world().m_pMiniMap->m_vPosition.y;
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        uiMessengerButton* b = world().m_aMessengerButtons[n];
+        EXPECT_EQ(b->m_iTown, n);
+        EXPECT_EQ(b->m_vPosition, vec2(n * std::round(74 * s) + std::round(4 * s), top - std::round(74 * s)));
+        EXPECT_EQ(b->m_vSize, vec2(std::round(70 * s), std::round(70 * s)));
+        EXPECT_TRUE(b->m_sText.isEmpty());
+        EXPECT_EQ(narrow(b->m_sTooltip), "Messenger arrived");
+        EXPECT_TRUE(b->m_sTooltip2.isEmpty());
+        EXPECT_EQ(b->m_pParent, &world());
+        EXPECT_EQ(b->m_iNormalTexture, textureId("ui_btn_messenger.png"));
+        EXPECT_EQ(b->m_iHoverTexture, textureId("ui_btn_messenger_hover.png"));
+    }
+}
+
+TEST_F(mapMessagesTest, ButtonsCloseUpWhenAVisitEndsAndNewOnesJoinTheEnd) {
+    const float s = 1.25f;
+    makePanels(s);
+    m_aContact = {CONTACT_VISITING, CONTACT_VISITING, CONTACT_VISITING, CONTACT_VISITING};
+    for (int town = 0; town < 3; ++town) world().postMessage(wstr("visit"), nullptr, town, false);
+    const vec2 second = world().m_aMessengerButtons[1]->m_vPosition;
+    const vec2 third = world().m_aMessengerButtons[2]->m_vPosition;
+    uiMessengerButton* survivor = world().m_aMessengerButtons[2];
+
+    m_aContact[0] = 1;
+    m_pHw->tick();  // the tick runs the update
+
+    ASSERT_EQ(world().m_aMessengerButtons.size(), 2);
+    EXPECT_EQ(world().m_aMessengerButtons[0]->m_iTown, 1);
+    EXPECT_EQ(world().m_aMessengerButtons[1], survivor);
+    const float step = std::round(74 * s);
+    EXPECT_EQ(world().m_aMessengerButtons[0]->m_vPosition, vec2(second.x - step, second.y));
+    EXPECT_EQ(world().m_aMessengerButtons[1]->m_vPosition, vec2(third.x - step, third.y));
+    EXPECT_EQ(world().m_aChildren.indexOf(survivor) >= 0, true);
+
+    // A new button's place is the count standing before it, not its age.
+    world().postMessage(wstr("visit"), nullptr, 3, false);
+    EXPECT_EQ(world().m_aMessengerButtons[2]->m_vPosition, third);
+
+    // Two visits ending together close the gap of both.
+    m_aContact[1] = 0;
+    m_aContact[2] = 0;
+    world().updateMessengerButtons();
+    ASSERT_EQ(world().m_aMessengerButtons.size(), 1);
+    EXPECT_EQ(world().m_aMessengerButtons[0]->m_vPosition, vec2(std::round(4 * s), third.y));
+}
+
+TEST_F(mapMessagesTest, ButtonsOfTownsTheMapDoesNotHaveGoLikeFinishedVisits) {
+    makePanels(1.0f);
+    m_aContact = {CONTACT_VISITING, CONTACT_VISITING};
+    // As a saved game may restore them: towns past the map's end and below 0.
+    createMessengerButton(wstr("lost"), 7);
+    createMessengerButton(wstr("kept"), 1);
+    createMessengerButton(wstr("lost"), -3);
+    createMessengerButton(wstr("lost"), 2);
+    world().updateMessengerButtons();
+    ASSERT_EQ(world().m_aMessengerButtons.size(), 1);
+    EXPECT_EQ(world().m_aMessengerButtons[0]->m_iTown, 1);
+    EXPECT_EQ(world().m_aMessengerButtons[0]->m_vPosition.x, 4.0f);
+
+    // Without a world map there are no visits at all.
+    mapMessageHooks().townCount = nullptr;
+    world().updateMessengerButtons();
+    EXPECT_TRUE(world().m_aMessengerButtons.isEmpty());
+    for (uiBox* child : world().m_aChildren) EXPECT_EQ(dynamic_cast<uiMessengerButton*>(child), nullptr);
+}
+
+TEST_F(mapMessagesTest, ClickingAMessengerOpensTheWorldMapAtItsTown) {
+    makePanels(1.0f);
+    m_aContact = {0, 0, CONTACT_VISITING};
+    uiMessengerButton* button = createMessengerButton(wstr("visit"), 2);
+    ASSERT_NE(button, nullptr);
+    ASSERT_FALSE(world().m_pWorldMap->m_bVisible);
+    button->onLeftDown();
+    button->onLeftUp();
+    EXPECT_EQ(m_aSelectedTowns, std::vector<int>({2}));
+    EXPECT_TRUE(world().m_pWorldMap->m_bVisible);
+}
+
+// --- panel toggles ---------------------------------------------------------------
+
+TEST_F(mapMessagesTest, TogglesShowOnePageAtATime) {
+    makePanels(1.0f);
+    uiMapView& w = world();
+    enum page { ECONOMY, POPULATION, THIRD, MAP };
+    const auto shown = [&] {
+        std::vector<bool> v;
+        for (uiBox* p : w.aControlPanels) v.push_back(p->m_bVisible);
+        v.push_back(w.m_pWorldMap->m_bVisible);
+        return v;
+    };
+    struct toggleCase {
+        const char* what;
+        void (uiMapView::*toggle)();
+        std::vector<bool> before;
+        std::vector<bool> after;
+    };
+    const std::vector<toggleCase> cases = {
+        {"economy from nothing", &uiMapView::toggleEconomyPanel, {0, 0, 0, 0}, {1, 0, 0, 0}},
+        {"economy over population", &uiMapView::toggleEconomyPanel, {0, 1, 0, 0}, {1, 0, 0, 0}},
+        {"economy again hides it", &uiMapView::toggleEconomyPanel, {1, 0, 0, 0}, {0, 0, 0, 0}},
+        {"population over the map", &uiMapView::togglePopulationPanel, {0, 0, 0, 1}, {0, 1, 0, 0}},
+        {"population again", &uiMapView::togglePopulationPanel, {0, 1, 0, 0}, {0, 0, 0, 0}},
+        {"map over the third page", &uiMapView::toggleWorldMap, {0, 0, 1, 0}, {0, 0, 0, 1}},
+        {"map again", &uiMapView::toggleWorldMap, {0, 0, 0, 1}, {0, 0, 0, 0}},
+        {"close all", &uiMapView::closePanels, {1, 1, 1, 1}, {0, 0, 0, 0}},
+    };
+    for (const toggleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 3; ++i) w.aControlPanels[i]->setVisible(c.before[static_cast<size_t>(i)]);
+        w.m_pWorldMap->setVisible(c.before[MAP]);
+        (w.*c.toggle)();
+        EXPECT_EQ(shown(), c.after);
+    }
+}
+
+TEST_F(mapMessagesTest, TogglesWithoutPanelsDoNothing) {
+    uiMapView& w = world();
+    w.toggleEconomyPanel();
+    w.togglePopulationPanel();
+    w.toggleWorldMap();
+    w.closePanels();
+    EXPECT_EQ(w.m_pWorldMap, nullptr);
+}
+
+// --- stepping through buildings of a type ------------------------------------------
+
+TEST_F(mapMessagesTest, BuildingCyclingWrapsAtBothEnds) {
+    uiMapView& w = world();
+    const auto building = [&](const char* type, int state) {
+        auto* b = m_pHw->spawn(new ent::building());
+        b->m_sTypeName = str(type);
+        b->m_eState = state;
+        return b;
+    };
+    ent::building* first = building("building_well", ent::building::ACTIVE);
+    building("building_well", ent::building::CONSTRUCTION);  // not counted
+    ent::building* other = building("building_smithy", ent::building::ACTIVE);
+    ent::building* second = building("building_well", ent::building::ACTIVE);
+    building("building_well-2", ent::building::ACTIVE);  // the name must match exactly
+    ent::building* last = building("building_well", ent::building::ACTIVE);
+
+    struct cycleCase {
+        const char* what;
+        ent::base* selected;
+        int step;
+        ent::base* expected;
+    };
+    const std::vector<cycleCase> cases = {
+        {"back from nothing selected", nullptr, -1, last},
+        {"on from the last wraps to the first", last, +1, first},
+        {"back from the first wraps to the last", first, -1, last},
+        {"on from the first", first, +1, second},
+        {"back from the middle", second, -1, first},
+        {"another type counts as nothing selected", other, +1, second},
+    };
+    for (const cycleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.m_pSelected = c.selected;
+        w.selectNextBuildingOfType(c.step, str("building_well"));
+        EXPECT_EQ(w.m_pSelected, c.expected);
+    }
+
+    w.m_pSelected = other;
+    w.selectNextBuildingOfType(+1, str("building_pottery"));
+    EXPECT_EQ(w.m_pSelected, other) << "with no building of the type nothing is selected";
+    w.selectNextBuildingOfType(-1, str("building_pottery"));
+    EXPECT_EQ(w.m_pSelected, other);
+}
+
+// --- the standard button ----------------------------------------------------------
+
+TEST_F(mapMessagesTest, StandardSkinIsLoadedOnceAndSharedByEveryButton) {
+    uiButton early(vec2(0, 0), vec2(280, 60), wstr());
+    makeStandardButton(early);  // no GPU yet: nothing to load on
+    EXPECT_TRUE(m_aLoads.empty());
+    EXPECT_EQ(early.m_iNormalTexture, -1);
+
+    recordingGpuSeam gpu;
+    scopedGpuSeam seam(gpu);
+    uiButton a(vec2(0, 0), vec2(280, 60), wstr());
+    uiButton b(vec2(0, 70), vec2(140, 30), wstr());
+    makeStandardButton(a);
+    makeStandardButton(b);
+    makeStandardButton(early);
+
+    EXPECT_EQ(m_aLoads, std::vector<std::string>({"ui_button_280_60.png", "ui_button_280_60_hover.png",
+                                                   "ui_button_280_60_pressed.png"}));
+    for (const uiButton* button : {&a, &b, &early}) {
+        EXPECT_EQ(button->m_iNormalTexture, textureId("ui_button_280_60.png"));
+        EXPECT_EQ(button->m_iHoverTexture, textureId("ui_button_280_60_hover.png"));
+        EXPECT_EQ(button->m_iPressedTexture, textureId("ui_button_280_60_pressed.png"));
+    }
+}
+
+} // namespace
