@@ -304,6 +304,7 @@ public:
     virtual base* getOwner() { return nullptr; }                   // seedlings: the planting building
     virtual float getPlotArea() { return 0.0f; }                   // dwellings: the yard the land tax counts
     virtual bool isFenceless() const { return false; }             // homesteads built without a yard fence
+    virtual bool isOnHold() const { return false; }                // dwellings: "Put on hold", no family moves in
 
     // Nodes, walls and fences (building_geometry.cpp).
     void createPathNodes();

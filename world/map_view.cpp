@@ -94,6 +94,10 @@ uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)), m_pInput(std
     ai::taskWorld().addResourceSpent = [](int type, float amount) {
         if (gpMap) gpMap->addResourceSpent(type, amount);
     };
+    // Finished work steps open or fill posts; the list is rebuilt at once.
+    ai::taskWorld().updateStatistics = [] {
+        if (gpMap) gpMap->updateStatistics();
+    };
     m_fnNameSeed = [] { return static_cast<uint32_t>(std::random_device{}()); };
     readNameLists();
 

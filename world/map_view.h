@@ -281,6 +281,23 @@ public:
     float m_flHayStock = 0.0f;
     // The most workers of any one forestry, counted up to 2.
     int m_iForesterCount = 0;
+    // What holds migration back, recomputed every tick (world/town_rules.cpp):
+    // market 0 none, 1 short of food, 2 enough; religion 0 chapel needed,
+    // 1 church needed, 2 none required, 3 satisfied; tavern 0 needed, 1 none
+    // required, 2 satisfied.
+    int m_iMarketState = 0;
+    bool m_bJobsAvailable = false;
+    bool m_bWaterSufficient = false;
+    bool m_bHousingAvailable = false;
+    int m_iReligionState = 2;
+    int m_iTavernState = 1;
+    bool m_bAlcoholAvailable = false;
+    bool m_bMigrationAllowed = true;
+    // Game times before which no newcomer or tavern-keeper family comes, and
+    // of the next trade visit; -1 before the first.
+    float m_flNextNewcomersTime = -1.0f;
+    float m_flNextTavernFamilyTime = -1.0f;
+    float m_flNextTradeVisit = -1.0f;
 
     // The icon texture of every resource id (textures come once they can be
     // loaded; the ids are there from the start).
@@ -312,6 +329,10 @@ public:
     int m_iJobSeekersMen = 0;
     int m_iJobSeekersWomen = 0;
     int m_iJobSeekerDraw = 0;
+    // Counts of the open posts: for men, in all, for women.
+    int m_iVacanciesMen = 0;
+    int m_iVacancyCount = 0;
+    int m_iVacanciesWomen = 0;
 
     // Citizen names.
     chunk_array<surnameRecord> m_aSurnames;
@@ -554,6 +575,21 @@ public:
     void updateForesterCount();
     void regrowFishingSpots();
     void recountResourceTotals();
+    // Families living in tents move into the first free house.
+    void settleHomelessFamilies();
+    // The migration conditions; answers the tick's base delay of arrivals.
+    float updateTownConditions();
+    // Tavern keepers, marriages into free houses and newcomer families.
+    void updateFamilyArrivals(const float& baseDelay);
+    // A new family of the two in the free dwelling, with the news posted.
+    void marry(ent::citizen* man, ent::citizen* woman, ent::building* home);
+    // Rebuilds the list of open posts (m_aEntStats) and its counts.
+    void updateStatistics();
+    void updateTradeVisits();
+    void repairReservedCarts();
+    void applyPolicies();
+    // Planted trees old enough to stand as grown ones lose their planting mark.
+    void updateTreeFlags();
 
     // The loaded model with this index, null for -1 or an index never loaded.
     model* getModel(int index) const;

@@ -3,10 +3,17 @@
 #include <algorithm>
 
 #include "buildings/building.h"
+#include "core/log.h"
 #include "core/random.h"
+#include "ent/agent.h"
+#include "ent/citizen.h"
 #include "ent/family.h"
+#include "ent/task.h"
 #include "world/economy_stats.h"
 #include "world/map_view.h"
+#include "world/placement/placement_services.h"
+#include "world/searches.h"
+#include "world/town_services.h"
 
 namespace {
 
@@ -24,13 +31,75 @@ void chargeBelowMoney(uiMapView& world, ent::family& f, float amount, int kind)
     }
 }
 
+constexpr int CART_IDLE = 0;
+constexpr int CART_RESERVED = 1;
+
+// Newcomers are awaited about this long once the town welcomes them.
+constexpr float ARRIVAL_DELAY = 300.0f;
+constexpr float ARRIVAL_DELAY_SPREAD = 5.0f;
+constexpr float ARRIVAL_WAIT_EXTRA = 50.0f;
+
+// Planted trees of these kinds stand as grown ones after this long.
+constexpr int PLANTED_TREE_KINDS[] = {0, 14, 15};
+constexpr float PLANTED_TREE_GROWN_AFTER = 40000.0f;
+
+// What the "easy money" policy brings in a month.
+constexpr float EASY_MONEY_PER_MONTH = 100.0f;
+
+// A trade visit comes after a third to a whole of a month of game time,
+// sooner the larger the town.
+float tradeVisitFactor(int population)
+{
+    if (population < 61) return 1.0f;
+    if (population < 91) return 0.9f;
+    if (population < 151) return 0.8f;
+    if (population < 301) return 0.7f;
+    return 0.6f;
+}
+
+// Food for sale: what the town holds of every food the market offers, eggs
+// by the hundred.
+float foodOnOffer(uiMapView& world)
+{
+    float offer = 0.0f;
+    for (ent::resource::type food : ent::resource::getFoodTypes()) {
+        const float market = world.getMarketTotal(food);
+        if (market <= 0.0f) continue;
+        const float amount = world.getResourceTotal(food, false) + market;
+        offer += food == ent::resource::CHICKEN_EGG ? amount / 100.0f : amount;
+    }
+    return offer;
+}
+
+int marketState(uiMapView& world)
+{
+    if (!world.findNextBuildingByName("building_shop", nullptr, false)) return 0;
+    return foodOnOffer(world) < 3.0f ? 1 : 2;
+}
+
+bool isUsedByAnyone(uiMapView& world, const ent::base* cart)
+{
+    for (ent::base* e : world.m_aCitizens) {
+        const auto* c = dynamic_cast<const ent::agent*>(e);
+        if (c && c->m_pTask && c->m_pTask->usesEnt(cart)) return true;
+    }
+    for (ent::base* e : world.m_aEnts)
+        if (e->hasQueuedTaskFor(cart)) return true;
+    return false;
+}
+
 } // namespace
 
 void uiMapView::updateTownRulesBeforeMerge()
 {
+    settleHomelessFamilies();
+    const float baseDelay = updateTownConditions();
+    if (!m_bPaused) updateFamilyArrivals(baseDelay);
     updateMonthChange();
     updateHayStock();
+    if (!m_bPaused) updateStatistics();
     updateNewYear();
+    updateTradeVisits();
     // Citizens count themselves again during the entity pass.
     resetJobSeekers();
 }
@@ -39,14 +108,117 @@ void uiMapView::updateTownRulesAfterEntities()
 {
     drawJobSeeker();
     payWagesAndTaxes();
+    repairReservedCarts();
+    applyPolicies();
     updateForesterCount();
     regrowFishingSpots();
     recountResourceTotals();
 }
 
+float uiMapView::updateTownConditions()
+{
+    const double now = getGameTime();
+    const int population = countCitizens();
+    m_bJobsAvailable = !m_aEntStats.isEmpty();
+    m_iMarketState = marketState(*this);
+
+    float water = 0.0f;
+    bool housing = false, chapel = false, church = false, drinks = false, keeperless = false;
+    for (ent::base* e : m_aBuildings) {
+        ent::building* b = asBuilding(e);
+        if (!b) continue;
+        const bool active = isOperational(*b);
+        if (active && b->isWell() && b->isForCitizens())
+            water += b->getResourceAmount(ent::resource::DRINKING_WATER, true, false);
+        if (active && b->isBaseLiving() && !b->isType("building_tent") && !b->m_pFamily && !b->isOnHold())
+            housing = true;
+        chapel = chapel || (active && (b->isChapel() || b->isChurch()));
+        church = church || (active && b->isChurch());
+        if (b->isTavern()) {
+            const bool hasDrinks = b->hasDrinks();
+            drinks = drinks || hasDrinks;
+            keeperless = keeperless || (!hasDrinks && !b->m_pFamily && !b->isOnHold());
+        }
+    }
+    m_bWaterSufficient = water > 5.0f;
+    m_bHousingAvailable = housing;
+
+    if (population >= 100 && !chapel) m_iReligionState = 0;
+    else if (population >= 300 && !church) m_iReligionState = 1;
+    else if (population > 99) m_iReligionState = 3;
+    else m_iReligionState = 2;
+
+    if (population >= 400 && !drinks) m_iTavernState = 0;
+    else if (population > 399) m_iTavernState = 2;
+    else m_iTavernState = 1;
+
+    m_bAlcoholAvailable = getMarketTotal(ent::resource::HORILKA) + getMarketTotal(ent::resource::MEAD) +
+                              getMarketTotal(ent::resource::BEER) >
+                          80.0f;
+
+    const float baseDelay = randomFloat(-ARRIVAL_DELAY_SPREAD, ARRIVAL_DELAY_SPREAD) + ARRIVAL_DELAY;
+    const bool marketAndWater = m_bMigrationAllowed && m_bWaterSufficient && m_iMarketState == 2;
+    if (!(marketAndWater && m_bJobsAvailable && m_bHousingAvailable && m_iReligionState > 1 && m_iTavernState > 0))
+        m_flNextNewcomersTime = static_cast<float>(now + baseDelay + randomFloat(0.0f, ARRIVAL_WAIT_EXTRA));
+    if (!(marketAndWater && m_iReligionState >= 2 && population >= 201 && m_bAlcoholAvailable && keeperless))
+        m_flNextTavernFamilyTime = static_cast<float>(now + baseDelay + randomFloat(0.0f, ARRIVAL_WAIT_EXTRA));
+    return baseDelay;
+}
+
 void uiMapView::updateNewYear()
 {
-    if (getYear() != m_moneyThisYear.m_iYear) rollOverYear();
+    if (getYear() == m_moneyThisYear.m_iYear) return;
+    rollOverYear();
+    updateTreeFlags();
+}
+
+void uiMapView::updateTreeFlags()
+{
+    const double now = getGameTime();
+    for (TreeInstance* tree : m_aTrees) {
+        if (!tree || !tree->m_bPlanting || now - tree->m_flBirthTime <= PLANTED_TREE_GROWN_AFTER) continue;
+        if (std::find(std::begin(PLANTED_TREE_KINDS), std::end(PLANTED_TREE_KINDS), tree->m_iKind) ==
+            std::end(PLANTED_TREE_KINDS))
+            continue;
+        tree->m_bPlanting = false;
+        if (placementHooks().writeTreeInstance) placementHooks().writeTreeInstance(tree);
+    }
+}
+
+void uiMapView::updateTradeVisits()
+{
+    const double now = getGameTime();
+    if (m_flNextTradeVisit != -1.0f && now <= m_flNextTradeVisit) return;
+    const float k = tradeVisitFactor(countCitizens());
+    m_flNextTradeVisit = static_cast<float>(now + randomFloat(k * 1666.67f, k * 5000.0f));
+    const auto managed = [this](const char* type) {
+        const ent::building* b = findNextBuildingByName(type, nullptr, false);
+        return b && b->m_pManager;
+    };
+    if ((managed("building_trading_post") || managed("building_trading_dock")) && townHooks().startTownVisit)
+        townHooks().startTownVisit();
+}
+
+void uiMapView::repairReservedCarts()
+{
+    for (ent::base* e : m_aCarts) {
+        auto* cart = dynamic_cast<ent::agent*>(e);
+        if (!cart || cart->getCartState() != CART_RESERVED || isUsedByAnyone(*this, cart)) continue;
+        logLine("ERROR: a cart RESERVED by no one! Resetting to IDLE");
+        cart->setCartState(CART_IDLE);
+    }
+}
+
+void uiMapView::applyPolicies()
+{
+    ent::building* townHall = findTownHall();
+    if (!townHall) return;
+    const float perElapsed = static_cast<float>(m_dFrameTime * PER_MONTH);
+    for (const townPolicy& policy : m_aPolicies) {
+        if (!policy.m_bActive) continue;
+        if (policy.m_sName == str("easy money")) addMoneyFlow(perElapsed * EASY_MONEY_PER_MONTH, MONEY_OTHER);
+        if (policy.m_flRate > 0.0f) townHall->addResource(ent::resource::PAPER, -policy.m_flRate * perElapsed);
+    }
 }
 
 void uiMapView::payWagesAndTaxes()
@@ -82,6 +254,7 @@ void uiMapView::payWagesAndTaxes()
             addMoneyFlow(tax, MONEY_TAVERNS_TAX);
         }
     }
+    if (townHooks().replenishTowns) townHooks().replenishTowns(elapsed);
     m_dLastWageTime = now;
 }
 

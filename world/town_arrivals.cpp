@@ -1,0 +1,170 @@
+// Who comes to live where: homeless families into free houses, grown
+// children marrying into them, and newcomer and tavern-keeper families
+// (uiMapView members of the town rules).
+#include <memory>
+
+#include "app/localisation.h"
+#include "buildings/building.h"
+#include "core/log.h"
+#include "ent/citizen.h"
+#include "ent/family.h"
+#include "world/map_view.h"
+#include "world/name_lists.h"
+#include "world/town_marriages.h"
+#include "world/town_services.h"
+
+namespace {
+
+constexpr int POPULATION_FOR_TAVERN_KEEPERS = 200;
+constexpr float GIFT_SHARE = 0.7f;
+constexpr float FIRST_BIRTH_MIN = 15000.0f;
+constexpr float FIRST_BIRTH_MAX = 50000.0f;
+// The message kind of family news.
+constexpr int MESSAGE_FLAGGED = 2;
+constexpr int NO_TOWN = -1;
+
+bool isActive(const ent::building& b) { return b.m_eState == ent::building::ACTIVE; }
+
+// A house or flat no family lives in and the player keeps open.
+bool isFreeHome(const ent::base* e)
+{
+    const auto* b = dynamic_cast<const ent::building*>(e);
+    return b && (b->isHata() || b->isRowhouseApartment()) && isActive(*b) && !b->m_pFamily && !b->isOnHold();
+}
+
+bool isFreeTavern(const ent::base* e)
+{
+    const auto* b = dynamic_cast<const ent::building*>(e);
+    return b && b->isTavern() && isActive(*b) && !b->m_pFamily && !b->isOnHold();
+}
+
+// Grown children of a family that has stood long enough, all in town.
+bool mayMarry(const ent::base* e, double now)
+{
+    const auto* c = dynamic_cast<const ent::citizen*>(e);
+    if (!c || c->m_flAge < MARRIAGE_AGE || !c->m_bResident) return false;
+    const ent::family* f = c->m_pFamily;
+    return f && !f->m_bMovingOut && now - f->m_flCreationTime > FAMILY_SETTLED_FOR_MARRIAGE &&
+           f->m_aChildren.contains(const_cast<ent::citizen*>(c));
+}
+
+wstr translated(const char* text, const char* context = "")
+{
+    wstr out;
+    translate(out, str(text), str(context));
+    return out;
+}
+
+// The female form of the woman's own surname; nothing for a row the tables lack.
+wstr maidenSurname(const uiMapView& world, const ent::citizen& woman)
+{
+    const int row = woman.m_iSurname;
+    return row >= 0 && row < world.m_aSurnames.size() ? world.m_aSurnames[row].m_sFemale : wstr();
+}
+
+wstr firstName(const uiMapView& world, const ent::citizen& c)
+{
+    const chunk_array<wstr>& names = c.isMale() ? world.m_aMaleNames : world.m_aFemaleNames;
+    return c.m_iFirstName >= 0 && c.m_iFirstName < names.size() ? names[c.m_iFirstName] : wstr();
+}
+
+} // namespace
+
+void uiMapView::settleHomelessFamilies()
+{
+    for (ent::family* f : m_aFamilies) {
+        if (!f->m_bInTent || f->m_bMovingOut) continue;
+        for (ent::base* e : m_aEnts) {
+            if (!isFreeHome(e)) continue;
+            f->settleInHouse(static_cast<ent::building*>(e), nullptr);
+            break;
+        }
+    }
+}
+
+void uiMapView::updateFamilyArrivals(const float& baseDelay)
+{
+    const double now = getGameTime();
+    const int population = countCitizens();
+    const bool townWelcomes = m_bMigrationAllowed && m_bWaterSufficient && m_iMarketState == 2 && m_iReligionState > 1;
+
+    if (now >= m_flNextTavernFamilyTime && townWelcomes && population > POPULATION_FOR_TAVERN_KEEPERS &&
+        m_bAlcoholAvailable) {
+        for (ent::base* e : m_aBuildings) {
+            if (!isFreeTavern(e)) continue;
+            if (townHooks().createNewcomerFamily) townHooks().createNewcomerFamily(static_cast<ent::building*>(e), true);
+            m_flNextTavernFamilyTime = static_cast<float>(now + baseDelay);
+            break;
+        }
+    }
+
+    chunk_array<ent::building*> homes;
+    for (ent::base* e : m_aBuildings)
+        if (isFreeHome(e)) homes.push(static_cast<ent::building*>(e));
+    if (homes.size() > 1) homes = shufflePointers(homes);
+    if (homes.isEmpty()) return;
+
+    chunk_array<ent::citizen*> unmarried;
+    for (ent::base* e : m_aCitizens)
+        if (mayMarry(e, now)) unmarried.push(static_cast<ent::citizen*>(e));
+
+    for (ent::building* home : homes) {
+        const chunk_array<ent::citizen*> candidates = unmarried.size() > 1 ? shufflePointers(unmarried) : unmarried;
+        if (const marriagePair pair = findMarriagePair(candidates)) {
+            marry(pair.man, pair.woman, home);
+            unmarried.removeAll(pair.man);
+            unmarried.removeAll(pair.woman);
+            continue;
+        }
+        if (now >= m_flNextNewcomersTime && townWelcomes && m_bJobsAvailable && m_iTavernState > 0) {
+            m_flNextNewcomersTime = static_cast<float>(now + baseDelay);
+            logLine("creating a newcommers family");
+            if (townHooks().createNewcomerFamily) townHooks().createNewcomerFamily(home, false);
+            return;
+        }
+    }
+}
+
+void uiMapView::marry(ent::citizen* man, ent::citizen* woman, ent::building* home)
+{
+    const double now = getGameTime();
+    for (ent::citizen* partner : {man, woman})
+        if (partner->m_pHome && partner->m_pHome->isTavern()) partner->m_pWorkplace = nullptr;
+
+    auto* f = new ent::family();
+    f->m_flMoney = 0.0f;
+    f->m_flCreationTime = static_cast<float>(now);
+    f->m_bValuesEducation = man->m_pFamily->m_bValuesEducation || woman->m_pFamily->m_bValuesEducation;
+    for (ent::family* parents : {man->m_pFamily, woman->m_pFamily}) {
+        if (parents->m_flMoney <= 0.0f) continue;
+        const float gift = randomFloat(0.0f, parents->m_flMoney * GIFT_SHARE);
+        parents->m_flMoney -= gift;
+        f->m_flMoney += gift;
+    }
+    f->m_iSurname = man->m_pFamily->m_iSurname;
+    for (ent::citizen* partner : {man, woman}) {
+        ent::family* parents = partner->m_pFamily;
+        parents->m_aChildrenMovedOut.push(partner);
+        partner->m_pParentFamily = parents;
+        partner->setFamily(f);
+        f->m_aMembers.push(partner);
+        partner->m_pHome = home;
+    }
+    f->m_pHusband = man;
+    f->m_pWife = woman;
+    f->m_pDwelling = home;
+    f->m_flNextBirthTime = static_cast<float>(now + randomFloat(FIRST_BIRTH_MIN, FIRST_BIRTH_MAX));
+    f->setNeedsMet();
+    home->setFamily(f);
+    m_aFamilies.push(f);
+
+    wstr text;
+    man->getFullName(text, false);
+    text += translated(" and ", "married@");
+    text += firstName(*this, *woman);
+    text += wstr(u" ");
+    text += maidenSurname(*this, *woman);
+    text += translated(" have married");
+    if (ent::citizen::hooks().addMessage) ent::citizen::hooks().addMessage(text, MESSAGE_FLAGGED, home, NO_TOWN);
+    if (home == m_pSelected) onSelectionChanged();
+}

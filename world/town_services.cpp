@@ -1,0 +1,7 @@
+#include "world/town_services.h"
+
+townServices& townHooks()
+{
+    static townServices services;
+    return services;
+}
