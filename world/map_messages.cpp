@@ -1,5 +1,6 @@
 #include "world/map_messages.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/morvena.h"
@@ -36,11 +37,10 @@ int loadButtonTexture(const char* name) {
 bool canLoadTextures() { return gpMap && gpuSeam::current().hasContext(); }
 
 bool isVisitingTown(int town) {
-    const auto& hooks = mapMessageHooks();
-    const int towns = hooks.townCount ? hooks.townCount() : 0;
-    // A button restored from a save may name a town the map no longer has.
-    if (town < 0 || town >= towns) return false;
-    return hooks.contactState && hooks.contactState(town) == CONTACT_VISITING;
+    // A button restored from a save may name a town the map does not have.
+    if (town < 0 || town >= worldMapTownCount()) return false;
+    const auto& state = mapMessageHooks().contactState;
+    return state && state(town) == CONTACT_VISITING;
 }
 
 void deleteButton(uiBox* button) {
@@ -71,6 +71,11 @@ void showAlone(uiMapView& world, uiBox* box) {
 mapMessageServices& mapMessageHooks() {
     static mapMessageServices services;
     return services;
+}
+
+int worldMapTownCount() {
+    const auto& count = mapMessageHooks().townCount;
+    return count ? std::max(0, count()) : 0;
 }
 
 uiMessengerButton::uiMessengerButton(const vec2& position, const vec2& size, int town)

@@ -38,6 +38,10 @@ struct mapMessageServices {
 // The services in use; tests replace slots with recording doubles.
 mapMessageServices& mapMessageHooks();
 
+// How many towns the world map has (0 without one): messenger buttons stand
+// only for these, so it also bounds the buttons a saved game may restore.
+int worldMapTownCount();
+
 // A button above the minimap while a town's messenger visits; a click opens
 // the world map at that town. The world owns it as one of its children.
 class uiMessengerButton : public uiButton {

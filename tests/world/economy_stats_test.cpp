@@ -46,7 +46,17 @@ TEST(EconomyMoneyFlow, EveryKindAndSignReachesItsSideOnly)
         {0.5f, MONEY_LAND_TAX, 0.5f, 0.0f, F::LAND_TAX, 0.5f},
         {0.25f, MONEY_WEALTH_TAX, 0.25f, 0.0f, F::WEALTH_TAX, 0.25f},
         {0.75f, MONEY_TAVERNS_TAX, 0.75f, 0.0f, F::TAVERNS_TAX, 0.75f},
-        {-2.0f, MONEY_HOUSING_RENT, 0.0f, 2.0f, -1, 0.0f},  // income kind paid out: totals only
+        // Income kinds paid out and expense kinds paid in reach the totals only.
+        {-2.0f, MONEY_HOUSING_RENT, 0.0f, 2.0f, -1, 0.0f},
+        {-1.0f, MONEY_EXPORT, 0.0f, 1.0f, -1, 0.0f},
+        {-1.0f, MONEY_LOCAL_SALES, 0.0f, 1.0f, -1, 0.0f},
+        {-1.0f, MONEY_LAND_TAX, 0.0f, 1.0f, -1, 0.0f},
+        {-1.0f, MONEY_WEALTH_TAX, 0.0f, 1.0f, -1, 0.0f},
+        {-1.0f, MONEY_TAVERNS_TAX, 0.0f, 1.0f, -1, 0.0f},
+        {5.0f, MONEY_MESSENGERS, 5.0f, 0.0f, -1, 0.0f},
+        {3.0f, MONEY_IMPORT, 3.0f, 0.0f, -1, 0.0f},
+        {5.0f, MONEY_FINANCIAL_HELP, 5.0f, 0.0f, -1, 0.0f},
+        {1.5f, MONEY_LOCAL_PURCHASES, 1.5f, 0.0f, -1, 0.0f},
         {7.0f, MONEY_OTHER, 7.0f, 0.0f, -1, 0.0f},
         {-4.0f, MONEY_OTHER, 0.0f, 4.0f, -1, 0.0f},
         {-4.0f, 99, 0.0f, 4.0f, -1, 0.0f},  // an unknown kind still counts in the totals

@@ -14,28 +14,10 @@
 namespace {
 
 constexpr int kPanButton = 1;
-constexpr int kEconomyPage = 0;
-constexpr int kPopulationPage = 1;
 
 bool shown(const uiBox* box) { return box && box->m_bVisible; }
 void hide(uiBox* box) {
     if (shown(box)) box->setVisible(false);
-}
-
-// The HUD pages that take the place of one another.
-void closePanels(uiMapView& world) {
-    for (uiBox* page : world.aControlPanels) hide(page);
-    hide(world.m_pWorldMap);
-}
-
-void togglePage(uiMapView& world, uiBox* page) {
-    if (!page) return;
-    if (shown(page)) {
-        page->setVisible(false);
-        return;
-    }
-    closePanels(world);
-    page->setVisible(true);
 }
 
 void closeBuildBarCategory() {
@@ -197,11 +179,11 @@ bool uiMapView::onHotkey(const int& code, const float& wheelStep) {
     } else if (hotkeyMatches(code, "Step zoom out")) {
         m_flZoomGoal = std::clamp(m_flZoomGoal + steps * 30.0f * 0.8f, 0.8f, 800.0f);
     } else if (hotkeyMatches(code, "Open economy panel")) {
-        togglePage(*this, aControlPanels[kEconomyPage]);
+        toggleEconomyPanel();
     } else if (hotkeyMatches(code, "Open population panel")) {
-        togglePage(*this, aControlPanels[kPopulationPage]);
+        togglePopulationPanel();
     } else if (hotkeyMatches(code, "Open world map")) {
-        togglePage(*this, m_pWorldMap);
+        toggleWorldMap();
     } else if (hotkeyMatches(code, "Customize group 1")) {
         customizeGhost(*this, 1);
     } else if (hotkeyMatches(code, "Customize group 2")) {
