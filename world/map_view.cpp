@@ -604,10 +604,6 @@ void uiMapView::forgetEntity(ent::base* e) {
     for (const auto& hook : m_aForgetHooks) hook(e);
 }
 
-void uiMapView::onSelectionChanged() {
-    if (m_fnSelectionChanged) m_fnSelectionChanged();
-}
-
 void uiMapView::mergeNewEntities() {
     std::lock_guard<std::mutex> lock(m_mtxEnts);
     m_aEnts.append(m_aNewEnts);

@@ -79,6 +79,8 @@ float distanceToBox(const vec3& p, const vec2& lo, const vec2& hi) {
 
 void handleWallsDeleteRequest(uiMapView& world, chunk_array<NavWall*>& walls) {
     vec2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
+    // The main thread copies the wall list, flags included, under this mutex.
+    std::unique_lock<std::mutex> flagging(world.m_mtxWalls);
     for (NavWall* wall : walls) {
         if (!wall) continue;
         wall->bDeleted = true;
@@ -87,6 +89,7 @@ void handleWallsDeleteRequest(uiMapView& world, chunk_array<NavWall*>& walls) {
             hi = vec2(std::max(hi.x, p.x), std::max(hi.y, p.z));
         }
     }
+    flagging.unlock();
     {
         navGraphLock lock(world);
         // Only a pair a removed wall separated can be joined again, and both
@@ -190,10 +193,13 @@ void handleWindmillUpdateRequest(uiMapView& world, const windmillUpdateRequest& 
     auto turn = [&](const vec3& p) { return request.m_vPivot + request.m_mRotation.transformPoint(p - request.m_vPivot); };
     for (int i = 0; i < moving; ++i)
         if (request.m_aNodes[i]) request.m_aNodes[i]->vPos = turn(request.m_aNodes[i]->vPos);
-    for (NavWall* wall : request.m_aWalls) {
-        if (!wall) continue;
-        wall->p1 = turn(wall->p1);
-        wall->p2 = turn(wall->p2);
+    {
+        std::lock_guard<std::mutex> walls(world.m_mtxWalls);
+        for (NavWall* wall : request.m_aWalls) {
+            if (!wall) continue;
+            wall->p1 = turn(wall->p1);
+            wall->p2 = turn(wall->p2);
+        }
     }
     NavNode* a = request.m_pNodeA;
     if (!a) return;

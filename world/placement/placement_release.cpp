@@ -202,10 +202,10 @@ void customizeGhost(uiMapView& world, int group) {
     const auto& setter = placementHooks().applyVariant;
     if (ghost->isShop()) {
         if (group == 1) {
-            giShopModel = (giShopModel + 1) % 3;
+            giShopModel = nextShopVariant(giShopModel, 3);
             if (setter) setter(ghost, hoverType::SHOP_MODEL, giShopModel, str());
         } else {
-            giShopOverlay = (giShopOverlay + 1) % 5;
+            giShopOverlay = nextShopVariant(giShopOverlay, 5);
             if (setter) setter(ghost, hoverType::SHOP_OVERLAY, giShopOverlay, str());
         }
         return;

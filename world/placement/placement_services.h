@@ -40,7 +40,10 @@ struct placementServices {
     std::function<void(const char* name)> setCursor;
     // Whether the renderer drew the terrain chunk this frame.
     std::function<bool(int chunk)> isChunkVisible;
-    // The properties panels, the tree popup and the HUD's pages.
+    // The properties panels, the tree popup and the HUD's pages. Showing the
+    // building panel hides the agent panel and drops the panels' drag and
+    // drop; showing the agent panel hides the building panel; both bind the
+    // panel to the entity first.
     std::function<void(ent::base*)> showBuildingPanel;
     std::function<void(ent::base*)> showAgentPanel;
     std::function<void()> hidePanels;

@@ -1,6 +1,7 @@
 #include "buildings/building.h"
 #include "core/geometry.h"
 #include "core/log.h"
+#include "ent/door_instance.h"
 #include "world/map_view.h"
 #include "world/placement/placement_services.h"
 #include "world/placement/selection.h"
@@ -34,6 +35,30 @@ ent::base* uiMapView::getHoveredBuilding() {
         }
     }
     return candidate;
+}
+
+void uiMapView::onSelectionChanged() {
+    const auto& hooks = placementHooks();
+    m_iSelectedTree = -1;
+    if (hooks.hideTreePopup) hooks.hideTreePopup();
+    for (DoorInstance& door : m_aDoors) {
+        if (!door.m_iHighlight) continue;
+        door.m_iHighlight = 0;
+        door.upload();
+    }
+    ent::base* e = m_pSelected;
+    if (!e) {
+        if (hooks.hidePanels) hooks.hidePanels();
+    } else {
+        logLine("picking %s", e->m_sTypeName.c_str());
+        if (e->isBuilding()) {
+            if (hooks.showBuildingPanel) hooks.showBuildingPanel(e);
+            static_cast<ent::building*>(e)->highlightDoors();
+        } else if (e->isCitizen() || e->isTransport()) {
+            if (hooks.showAgentPanel) hooks.showAgentPanel(e);
+        }
+    }
+    if (m_fnSelectionChanged) m_fnSelectionChanged();
 }
 
 void uiMapView::selectBuilding(ent::base* e) {

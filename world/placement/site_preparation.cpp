@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "buildings/building.h"
+#include "core/file.h"
 #include "core/geometry.h"
 #include "core/log.h"
 #include "ent/building_part.h"
@@ -63,15 +64,60 @@ void forVerticesAround(uiMapView& world, const chunk_array<const chunk_array<vec
         for (int j = j0; j <= j1; ++j) fn(i * N + j);
 }
 
+constexpr int32_t kMaxTerrainEdits = 1 << 20;
+constexpr int32_t kMaxPolygonPoints = 4096;
+
+bool isFinitePoint(const vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
 bool isUsablePolygon(const chunk_array<vec3>& polygon, const char* what) {
-    if (polygon.size() < 3) return false;
+    if (polygon.size() < 3) {
+        logLine("WARNING: %s of %d points skipped", what, polygon.size());
+        return false;
+    }
     for (const vec3& p : polygon) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+        if (!isFinitePoint(p)) {
             logLine("WARNING: %s with a point that is not a number skipped", what);
             return false;
         }
     }
     return true;
+}
+
+// The blend ring may be missing (under three points) but never holds a point
+// that is not a number; the tolerance is a finite spread.
+bool isUsableEdit(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend, float tolerance) {
+    if (!isUsablePolygon(polygon, "levelled area")) return false;
+    for (const vec3& p : blend) {
+        if (!isFinitePoint(p)) {
+            logLine("WARNING: levelled area with a blend point that is not a number skipped");
+            return false;
+        }
+    }
+    if (!std::isfinite(tolerance) || tolerance < 0.0f) {
+        logLine("WARNING: levelled area with a tolerance of %g skipped", static_cast<double>(tolerance));
+        return false;
+    }
+    return true;
+}
+
+int32_t readBoundedCount(file& f, int32_t limit, int64_t bytesEach, const char* what) {
+    int32_t count = 0;
+    f.readInt(count);
+    if (count < 0 || count > limit || static_cast<int64_t>(count) * bytesEach > f.bytesLeft()) {
+        logLine("ERROR: %s count %d out of range in the saved game", what, count);
+        throw 0;
+    }
+    return count;
+}
+
+void readPolygon(file& f, chunk_array<vec3>& polygon) {
+    polygon.resize(readBoundedCount(f, kMaxPolygonPoints, 12, "levelled area point"));
+    for (vec3& p : polygon) f.readVec3(p);
+}
+
+void writePolygon(file& f, const chunk_array<vec3>& polygon) {
+    f.writeInt(polygon.size());
+    for (const vec3& p : polygon) f.writeVec3(p);
 }
 
 void resetTerrainGrid() {
@@ -164,7 +210,7 @@ void uiMapView::flattenBuildingSite(ent::building* b) {
         level = part.m_matWorld[13] + (part.m_aInstances.isEmpty() ? 0.0f : part.m_aInstances[0]);
     }
     for (chunk_array<vec3> polygon : polygons) {
-        if (polygon.isEmpty()) continue;
+        if (polygon.size() < 3) continue;
         if (!isPolygonClockwise(polygon)) polygon = polygon.reversed();
         vec3 centroid;
         for (const vec3& p : polygon) centroid += p;
@@ -180,13 +226,7 @@ void uiMapView::flattenBuildingSite(ent::building* b) {
 }
 
 void uiMapView::flattenTerrain(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend, const float& tolerance) {
-    if (!isUsablePolygon(polygon, "levelled area") || !m_pTerrain) return;
-    if (!std::isfinite(tolerance)) {
-        logLine("WARNING: levelled area with a tolerance that is not a number skipped");
-        return;
-    }
-    for (const vec3& p : blend)
-        if (!std::isfinite(p.x) || !std::isfinite(p.z)) return;
+    if (!isUsableEdit(polygon, blend, tolerance) || !m_pTerrain) return;
     const float lo = polygon[0].y - tolerance;
     const float hi = polygon[0].y + tolerance;
     static std::vector<int> changed;
@@ -267,4 +307,38 @@ void uiMapView::applyTerrainBrush(vec3& centre, float& inner, float& outer, floa
     resetTerrainGrid();
     for (int k : changed) sendElevationTexel(*this, k);
     if (placementHooks().updateChunkHeightBounds) placementHooks().updateChunkHeightBounds();
+}
+
+void writeTerrainEdits(file& f, const uiMapView& world) {
+    const int32_t count = std::min({world.m_aFlattenAreas.size(), world.m_aFlattenBlendAreas.size(),
+                                    world.m_aFlattenTolerances.size()});
+    f.writeInt(count);
+    for (int32_t i = 0; i < count; ++i) {
+        writePolygon(f, world.m_aFlattenAreas[i]);
+        writePolygon(f, world.m_aFlattenBlendAreas[i]);
+        f.writeInt(world.m_aFlattenTolerances[i]);
+    }
+}
+
+void readTerrainEdits(file& f, uiMapView& world) {
+    // Each edit takes at least its two point counts and its tolerance.
+    const int32_t count = readBoundedCount(f, kMaxTerrainEdits, 12, "levelled area");
+    chunk_array<vec3> polygon, blend;
+    for (int32_t i = 0; i < count; ++i) {
+        readPolygon(f, polygon);
+        readPolygon(f, blend);
+        float tolerance = 0.0f;
+        f.readInt(tolerance);
+        if (!isUsableEdit(polygon, blend, tolerance)) continue;
+        world.m_aFlattenAreas.push(polygon);
+        world.m_aFlattenBlendAreas.push(blend);
+        world.m_aFlattenTolerances.push(tolerance);
+    }
+}
+
+void replayTerrainEdits(uiMapView& world) {
+    const int count = std::min({world.m_aFlattenAreas.size(), world.m_aFlattenBlendAreas.size(),
+                                world.m_aFlattenTolerances.size()});
+    for (int i = 0; i < count; ++i)
+        world.flattenTerrain(world.m_aFlattenAreas[i], world.m_aFlattenBlendAreas[i], world.m_aFlattenTolerances[i]);
 }

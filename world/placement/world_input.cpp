@@ -37,6 +37,11 @@ bool hotkeyMatches(int code, const char* action) {
     return binding && binding->m_iKey == code && getKeyName(binding->m_iKey) != "unknown";
 }
 
+int nextShopVariant(int current, int count) {
+    if (current < 0 || current >= count - 1) return 0;
+    return current + 1;
+}
+
 void refreshAtPointer(uiMapView& world) {
     world.updateMouseRay(world.m_pInput->pointer());
     world.followPointer();

@@ -14,6 +14,9 @@ bool releaseWithTool(uiMapView& world);
 void stepBackPlacement(uiMapView& world);
 // "Customize group 1" and "2" on the ghost: shop variants, yard editing.
 void customizeGhost(uiMapView& world, int group);
+// The shop variant after this one of count; a number the settings left
+// outside the range starts the round again at 0.
+int nextShopVariant(int current, int count);
 
 // The debug river-flow tool's release.
 bool releaseRiverFlow(uiMapView& world);

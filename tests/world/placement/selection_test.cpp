@@ -1,6 +1,9 @@
 #include "tests/world/placement/placement_fixture.h"
 
 #include "core/utf.h"
+#include "ent/door_instance.h"
+#include "ent/family.h"
+#include "world/gpu_seam.h"
 #include "ent/resource.h"
 #include "world/placement/world_input.h"
 
@@ -26,10 +29,27 @@ public:
     float m_flDistance = 100.0f;
 };
 
+// A building whose kind and storage answers follow its type name and flags.
+class roleKind : public ghostKind {
+public:
+    using ghostKind::ghostKind;
+    bool isGranary() const override { return m_sKind == "building_granary"; }
+    bool isGrainField() const override { return m_sKind == "building_grain_field"; }
+    bool isTavern() const override { return m_sKind == "building_tavern"; }
+    bool isHayBarrack() const override { return m_sKind == "building_hay_barrack"; }
+    bool isBaseLiving() const override { return isHata() || isTavern(); }
+    bool isStorageFull() override { return m_bFull; }
+    bool canAcceptResource(const int&, const float&) override { return !m_bRefuses; }
+    void copySettingsFrom(building* from) override { m_pCopiedFrom = from; }
+    bool m_bFull = false;
+    bool m_bRefuses = false;
+    building* m_pCopiedFrom = nullptr;
+};
+
 class Selection : public placement_test::world {
 protected:
-    ghostKind* building(const char* type, const vec3& at, int state = ent::building::ACTIVE) {
-        auto* b = hw.spawn(new ghostKind(type));
+    roleKind* building(const char* type, const vec3& at, int state = ent::building::ACTIVE) {
+        auto* b = hw.spawn(new roleKind(type));
         b->m_vPos = at;
         b->m_eState = state;
         occupiedSpace space;
@@ -115,6 +135,37 @@ TEST_F(Selection, AnEntityOnTheRayBeatsTheOutlineUnderThePoint) {
     EXPECT_EQ(map().m_pSelected, nullptr);
 }
 
+TEST_F(Selection, ChangingTheSelectionMovesThePanelsAndClearsDoorMarks) {
+    auto& hooks = placementHooks();
+    hooks.showBuildingPanel = [this](ent::base*) { m_aLog.push_back("building panel"); };
+    hooks.showAgentPanel = [this](ent::base*) { m_aLog.push_back("agent panel"); };
+    hooks.hidePanels = [this] { m_aLog.push_back("panels hidden"); };
+    hooks.hideTreePopup = [this] { m_aLog.push_back("popup hidden"); };
+    for (int i = 0; i < 3; ++i) {
+        DoorInstance door;
+        door.m_iIndex = i;
+        door.m_iHighlight = i == 1;
+        map().m_aDoors.push(door);
+    }
+    building("building_test", vec3(300, 0, 7));
+    hw.spawn(new pickableCitizen)->m_vPos = vec3(600, 10, 7);
+    recordingGpuSeam seam;
+    scopedGpuSeam use(seam);
+    map().m_iSelectedTree = 4;
+    clickAt(vec3(300, 0, 7));
+    EXPECT_EQ(m_aLog, (Strings{"popup hidden", "building panel"}));
+    EXPECT_EQ(map().m_iSelectedTree, -1);
+    EXPECT_EQ(map().m_aDoors[1].m_iHighlight, 0);
+    ASSERT_EQ(seam.m_aCalls.size(), 1u) << "only the marked door is written again";
+    EXPECT_EQ(seam.m_aCalls[0].m_iOffset, sizeof(DoorInstance));
+    m_aLog.clear();
+    clickAt(vec3(600, 0, 7));
+    EXPECT_EQ(m_aLog, (Strings{"popup hidden", "agent panel"}));
+    m_aLog.clear();
+    clickAt(vec3(900, 0, 7));
+    EXPECT_EQ(m_aLog, (Strings{"popup hidden", "panels hidden"}));
+}
+
 TEST_F(Selection, SelectingBringsTheCameraAndTheDepartmentHandsOver) {
     ghostKind* hall = building("building_test", vec3(300, 0, 400));
     auto* office = hw.spawn(new ghostKind("building_construction_department"));
@@ -143,57 +194,163 @@ TEST_F(Selection, EmptyGroundOpensTheNearestStandingTreeInsideTheSquare) {
     }
     clickAt(vec3(101, 0, 100));
     clickAt(vec3(4999, 0, 100));
+    EXPECT_EQ(map().m_iSelectedTree, 2);
     clickAt(vec3(5001, 0, 100));
     EXPECT_EQ(shown, (std::vector<int>{1, 2}));
-    EXPECT_EQ(map().m_iSelectedTree, 2);
+    EXPECT_EQ(map().m_iSelectedTree, -1) << "the next click closes the popup";
     for (TreeInstance* t : map().m_aTrees) delete t;
     map().m_aTrees.clear();
 }
 
 TEST_F(Selection, ResourceMovesAreOrderedOnlyToBuildingsThatTakeThem) {
-    const int clay = 3, stone = 65;
+    const int clay = 3, hay = 23, stone = 65, limestone = 41;
+    enum flag { NONE = 0, NO_STOCK = 1, EMPTYING = 2, FULL = 4, REFUSES = 8 };
+    const char* ordered = "1 Resource relocation successfully ordered";
+    const char* refused = "0 Can't move to this destination";
     const struct {
         const char* what;
         const char* type;
         int state;
         int resource;
-        bool noStorage;
+        int flags;
         const char* message;
     } cases[] = {
-        {"a store", "building_test", ent::building::ACTIVE, clay, false, "1 Resource relocation successfully ordered"},
-        {"stone to a stone camp", "building_stone_mining_camp", ent::building::ACTIVE, stone, false,
-         "1 Resource relocation successfully ordered"},
-        {"clay to a stone camp", "building_stone_mining_camp", ent::building::ACTIVE, clay, false,
-         "0 Can't move to this destination"},
-        {"a site", "building_test", ent::building::CONSTRUCTION, clay, false, "0 Can't move to this destination"},
-        {"a fence", "building_test", ent::building::ACTIVE, clay, true, "0 Can't move to this destination"},
+        {"a store", "building_test", ent::building::ACTIVE, clay, NONE, ordered},
+        {"stone to a stone camp", "building_stone_mining_camp", ent::building::ACTIVE, stone, NONE, ordered},
+        {"limestone to a stone camp", "building_stone_mining_camp", ent::building::ACTIVE, limestone, NONE, ordered},
+        {"clay to a stone camp", "building_stone_mining_camp", ent::building::ACTIVE, clay, NONE, refused},
+        {"hay to a hay barrack", "building_hay_barrack", ent::building::ACTIVE, hay, NONE, ordered},
+        {"clay to a hay barrack", "building_hay_barrack", ent::building::ACTIVE, clay, NONE, refused},
+        {"hay to a store that does not take it", "building_test", ent::building::ACTIVE, hay, REFUSES, refused},
+        {"a site", "building_test", ent::building::CONSTRUCTION, clay, NONE, refused},
+        {"a fence", "building_test", ent::building::ACTIVE, clay, NO_STOCK, refused},
+        {"a store being emptied", "building_test", ent::building::ACTIVE, clay, EMPTYING, refused},
+        {"a full store", "building_test", ent::building::ACTIVE, clay, FULL, refused},
+        {"a dwelling", "building_house", ent::building::ACTIVE, clay, NONE, refused},
+        {"the source itself", nullptr, ent::building::ACTIVE, clay, NONE, refused},
+        {"empty ground", "", ent::building::ACTIVE, clay, NONE, refused},
     };
     int n = 0;
     for (const auto& c : cases) {
         const vec3 at(200.0f * static_cast<float>(++n), 0, 7);
-        ghostKind* source = building("building_test", at + vec3(0, 0, 100));
-        source->addResource(static_cast<ent::resource::type>(c.resource), 30.0f);
-        ghostKind* target = building(c.type, at, c.state);
-        target->m_bNoStorage = c.noStorage;
+        roleKind* source = building("building_test", c.type ? at + vec3(0, 0, 100) : at);
+        const auto kind = static_cast<ent::resource::type>(c.resource);
+        source->addResource(kind, 30.0f);
+        roleKind* target = source;
+        if (c.type && *c.type) {
+            target = building(c.type, at, c.state);
+            target->m_bNoStorage = c.flags & NO_STOCK;
+            target->m_bEmptying = c.flags & EMPTYING;
+            target->m_bFull = c.flags & FULL;
+            target->m_bRefuses = c.flags & REFUSES;
+        }
         m_aLog.clear();
         const int orders = map().m_aMoveRequests.size();
         armMove(source, c.resource, 10.0f);
-        EXPECT_EQ(source->getResourceAmount(static_cast<ent::resource::type>(c.resource), false, false), 20.0f) << c.what;
+        EXPECT_EQ(source->getResourceAmount(kind, false, false), 20.0f) << c.what;
         clickAt(at);
         EXPECT_EQ(m_aLog, Strings{c.message}) << c.what;
-        const bool ordered = map().m_aMoveRequests.size() > orders;
-        EXPECT_EQ(ordered, c.message[0] == '1') << c.what;
+        const bool made = map().m_aMoveRequests.size() > orders;
+        EXPECT_EQ(made, c.message == ordered) << c.what;
         // A refused move gives the amount back at once; an order keeps it.
-        EXPECT_EQ(source->getResourceAmount(static_cast<ent::resource::type>(c.resource), false, false),
-                  ordered ? 20.0f : 30.0f)
-            << c.what;
+        EXPECT_EQ(source->getResourceAmount(kind, false, false), made ? 20.0f : 30.0f) << c.what;
         EXPECT_EQ(map().m_pDestinationSource, nullptr) << c.what;
-        if (ordered) {
+        EXPECT_FALSE(map().m_bMoveReserved) << c.what;
+        if (made) {
             const moveRequest& order = map().m_aMoveRequests.last();
             EXPECT_EQ(order.m_iVehicle, moveRequest::BY_CART);
+            EXPECT_EQ(order.m_iResource, c.resource);
+            EXPECT_EQ(order.m_flAmount, 10.0f);
             EXPECT_EQ(order.m_iReserved, 1);
+            EXPECT_EQ(order.m_pSource, source);
             EXPECT_EQ(order.m_pDestination, target);
         }
+    }
+}
+
+TEST_F(Selection, AMoveByWagonIsOrderedForTheWagonSheds) {
+    roleKind* source = building("building_test", vec3(0, 0, 100));
+    building("building_test", vec3(0, 0, 0));
+    source->addResource(static_cast<ent::resource::type>(3), 30.0f);
+    moveChoice choice{3, 10.0f, 0};
+    bool byWagon = true;
+    map().startChooseDestination(source, choice, byWagon);
+    clickAt(vec3(0, 0, 0));
+    ASSERT_EQ(map().m_aMoveRequests.size(), 1);
+    EXPECT_EQ(map().m_aMoveRequests[0].m_iVehicle, moveRequest::BY_WAGON);
+}
+
+TEST_F(Selection, DestinationsForFieldsSettingsChickensAndFamilies) {
+    std::vector<std::string> done;
+    placementHooks().assignField = [&](ent::base*, ent::building* owner, int kind) {
+        done.push_back("field to " + std::string(owner->m_sTypeName.c_str()) + " as " + std::to_string(kind));
+    };
+    placementHooks().relocateChickens = [&](ent::base*, ent::building*) { done.push_back("chickens"); };
+    placementHooks().familyArrived = [&](ent::building*) { done.push_back("family arrived"); };
+    const struct {
+        const char* what;
+        const char* source;
+        const char* destination;  // null: the source itself; "": empty ground
+        int state;
+        bool occupied;
+        const char* message;
+        const char* effect;
+    } cases[] = {
+        {"field to farm", "building_grain_field", "building_grain_farm", ent::building::ACTIVE, false, "1 Farm assigned",
+         "field to building_grain_farm as 0"},
+        {"field to a farm being built", "building_grain_field", "building_grain_farm", ent::building::CONSTRUCTION, false,
+         "", ""},
+        {"granary settings", "building_granary", "building_granary", ent::building::ACTIVE, false,
+         "1 Resource list applied", "copied"},
+        {"field to cowshed", "building_grain_field", "building_cowshed", ent::building::ACTIVE, false,
+         "1 Cowshed assigned", "field to building_cowshed as 1"},
+        {"field to sheep farm", "building_grain_field", "building_sheep_farm", ent::building::ACTIVE, false,
+         "1 Sheep farm assigned", "field to building_sheep_farm as 2"},
+        {"chickens", "building_chick_farm", "building_chick_farm", ent::building::ACTIVE, false, "1 Relocating",
+         "chickens"},
+        {"chickens to their own farm", "building_chick_farm", nullptr, ent::building::ACTIVE, false, "", ""},
+        {"family to an occupied house", "building_house", "building_house", ent::building::ACTIVE, true,
+         "0 This house is occupied", ""},
+        {"family to an empty house", "building_house", "building_house", ent::building::ACTIVE, false, "1 Relocating",
+         "family arrived"},
+        {"family to an empty tavern", "building_tavern", "building_tavern", ent::building::ACTIVE, false,
+         "1 Relocating", "family arrived"},
+        {"family from a house to a tavern", "building_house", "building_tavern", ent::building::ACTIVE, false, "", ""},
+        {"field to a store", "building_grain_field", "building_test", ent::building::ACTIVE, false, "", ""},
+        {"field to empty ground", "building_grain_field", "", ent::building::ACTIVE, false, "", ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const vec3 at(200.0f * static_cast<float>(++n), 0, 300);
+        roleKind* source = building(c.source, c.destination ? at + vec3(0, 0, 100) : at);
+        auto movers = std::make_unique<ent::family>();
+        source->setFamily(movers.get());
+        movers->m_pDwelling = source;
+        auto settled = std::make_unique<ent::family>();
+        roleKind* target = source;
+        if (c.destination && *c.destination) {
+            target = building(c.destination, at, c.state);
+            if (c.occupied) target->setFamily(settled.get());
+        }
+        map().m_pDestinationSource = source;
+        m_aLog.clear();
+        done.clear();
+        clickAt(at);
+        EXPECT_EQ(m_aLog, *c.message ? Strings{c.message} : Strings{}) << c.what;
+        if (std::string(c.effect) == "copied") {
+            EXPECT_EQ(target->m_pCopiedFrom, source) << c.what;
+        } else {
+            EXPECT_EQ(done, *c.effect ? Strings{c.effect} : Strings{}) << c.what;
+        }
+        if (std::string(c.effect) == "family arrived") {
+            EXPECT_EQ(target->m_pFamily, movers.get()) << c.what;
+            EXPECT_EQ(source->m_pFamily, nullptr) << c.what;
+        } else if (target != source) {
+            EXPECT_EQ(source->m_pFamily, movers.get()) << c.what;
+        }
+        EXPECT_EQ(map().m_pDestinationSource, nullptr) << c.what << ": one click ends the wait";
+        source->setFamily(nullptr);
+        target->setFamily(nullptr);
     }
 }
 

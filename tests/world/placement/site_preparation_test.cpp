@@ -1,5 +1,13 @@
 #include "tests/world/placement/placement_fixture.h"
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "core/file.h"
+#include "core/utf.h"
 
 #include "world/gpu_seam.h"
 #include "world/placement/site_preparation.h"
@@ -166,6 +174,185 @@ TEST_F(SitePreparation, TreesInTheFootprintGoByAgeAndKind) {
     chunk_array<vec3> area = square(0, 0, 10, 10);
     EXPECT_EQ(countTreesInArea(area, false), 2) << "cut trees are not counted, felled ones are";
     EXPECT_EQ(countTreesInArea(area, true), 1) << "only the felled one is older than two years";
+}
+
+// A saved terrain-edits section, word by word.
+class editsFile {
+public:
+    editsFile& count(int32_t n) { return word(static_cast<uint32_t>(n)); }
+    editsFile& value(float f) {
+        uint32_t w;
+        std::memcpy(&w, &f, 4);
+        return word(w);
+    }
+    editsFile& polygon(std::initializer_list<vec3> points) {
+        count(static_cast<int32_t>(points.size()));
+        for (const vec3& p : points) value(p.x).value(p.y).value(p.z);
+        return *this;
+    }
+    editsFile& word(uint32_t w) {
+        m_aWords.push_back(w);
+        return *this;
+    }
+    wstr write(const std::filesystem::path& path) const {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(m_aWords.data()), static_cast<std::streamsize>(m_aWords.size() * 4));
+        return utf8ToWide(str(path.string().c_str()));
+    }
+
+private:
+    std::vector<uint32_t> m_aWords;
+};
+
+TEST_F(SitePreparation, SavedTerrainEditsComeBackCheckedAndLevelTheGroundAgain) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("vadrel_terrain_edits_" + std::to_string(getpid()));
+    map().m_aFlattenAreas.push(square(-50, -50, 50, 50, 30.0f));
+    map().m_aFlattenBlendAreas.push(square(-100, -100, 100, 100));
+    map().m_aFlattenTolerances.push(2.0f);
+    {
+        file out(utf8ToWide(str(path.string().c_str())), FILE_WRITE);
+        writeTerrainEdits(out, map());
+        ASSERT_TRUE(out.close());
+    }
+    map().m_aFlattenAreas.clear();
+    map().m_aFlattenBlendAreas.clear();
+    map().m_aFlattenTolerances.clear();
+    {
+        file in(utf8ToWide(str(path.string().c_str())), FILE_READ_LOOSE);
+        readTerrainEdits(in, map());
+    }
+    ASSERT_EQ(map().m_aFlattenAreas.size(), 1);
+    EXPECT_EQ(fmt(map().m_aFlattenAreas[0][0]), "(-50,30,-50)");
+    EXPECT_EQ(map().m_aFlattenBlendAreas[0].size(), 4);
+    EXPECT_EQ(map().m_aFlattenTolerances[0], 2.0f);
+    scopedGpuSeam seam(m_seam);
+    map().m_bLoadingGame = true;
+    replayTerrainEdits(map());
+    EXPECT_EQ(heightAt(512, 512), 28.0f);
+    EXPECT_TRUE(m_seam.m_aCalls.empty());
+
+    const float nan = std::nanf("");
+    const auto good = [](editsFile& f) -> editsFile& {
+        return f.polygon({vec3(0, 5, 0), vec3(10, 0, 0), vec3(10, 0, 10)}).polygon({}).value(1.0f);
+    };
+    const struct {
+        const char* what;
+        editsFile file;
+        bool readable;
+        int kept;
+    } cases[] = {
+        {"two good edits", [&] { editsFile f; f.count(2); good(good(f)); return f; }(), true, 2},
+        {"a polygon of two points", [&] { editsFile f; f.count(2); good(f).polygon({vec3(0,0,0), vec3(1,0,0)}).polygon({}).value(1.0f); return f; }(), true, 1},
+        {"a height that is not a number", [&] { editsFile f; f.count(2); good(f).polygon({vec3(0,nan,0), vec3(9,0,0), vec3(9,0,9)}).polygon({}).value(1.0f); return f; }(), true, 1},
+        {"a blend point that is not a number", [&] { editsFile f; f.count(1); f.polygon({vec3(0,0,0), vec3(9,0,0), vec3(9,0,9)}).polygon({vec3(nan,0,0)}).value(1.0f); return f; }(), true, 0},
+        {"a negative tolerance", [&] { editsFile f; f.count(1); f.polygon({vec3(0,0,0), vec3(9,0,0), vec3(9,0,9)}).polygon({}).value(-1.0f); return f; }(), true, 0},
+        {"a negative count", [&] { editsFile f; f.count(-1); return f; }(), false, 0},
+        {"a count beyond the file", [&] { editsFile f; f.count(2000000000); good(f); return f; }(), false, 0},
+        {"a point count beyond the file", [&] { editsFile f; f.count(1).count(100000).value(1.0f).value(1.0f).value(1.0f); return f; }(), false, 0},
+    };
+    for (const auto& c : cases) {
+        map().m_aFlattenAreas.clear();
+        map().m_aFlattenBlendAreas.clear();
+        map().m_aFlattenTolerances.clear();
+        file in(c.file.write(path), FILE_READ_LOOSE);
+        bool read = true;
+        try {
+            readTerrainEdits(in, map());
+        } catch (int) {
+            read = false;
+        }
+        EXPECT_EQ(read, c.readable) << c.what;
+        EXPECT_EQ(map().m_aFlattenAreas.size(), c.kept) << c.what;
+        EXPECT_EQ(map().m_aFlattenBlendAreas.size(), c.kept) << c.what;
+        EXPECT_EQ(map().m_aFlattenTolerances.size(), c.kept) << c.what;
+    }
+    std::filesystem::remove(path);
+}
+
+TEST_F(SitePreparation, LevellingVisitsExactlyTheVerticesAFullSweepWould) {
+    // Bumpy ground; the polygons sit off the grid lines and near the map edge.
+    for (int i = 0; i < terrain::GRID_VERTICES; ++i)
+        for (int j = 0; j < terrain::GRID_VERTICES; ++j) heightAt(i, j) = static_cast<float>((i * 7 + j * 13) % 40);
+    std::vector<float> expected(terrain::VERTEX_COUNT);
+    for (int k = 0; k < terrain::VERTEX_COUNT; ++k) expected[k] = map().m_pTerrain[k].m_vPosition.y;
+    const struct {
+        chunk_array<vec3> polygon, blend;
+        float tolerance;
+    } edits[] = {
+        {square(-41.3f, -27.9f, 88.1f, 61.7f, 20.0f), square(-107.0f, -72.6f, 152.8f, 106.4f), 3.0f},
+        {square(9900.0f, 9910.0f, 10000.0f, 10000.0f, 5.0f), square(9850.0f, 9860.0f, 10050.0f, 10050.0f), 1.0f},
+    };
+    for (const auto& e : edits) {
+        const float lo = e.polygon[0].y - e.tolerance, hi = e.polygon[0].y + e.tolerance;
+        for (int k = 0; k < terrain::VERTEX_COUNT; ++k) {
+            const vec3& p = map().m_pTerrain[k].m_vPosition;
+            float& h = expected[k];
+            if (pointInConvexPolygon(p, e.polygon)) h = std::clamp(h, lo, hi);
+            else if (pointInConvexPolygon(p, e.blend)) h = h < lo ? (h + lo) * 0.5f : h > hi ? (h + hi) * 0.5f : h;
+        }
+        float tolerance = e.tolerance;
+        map().flattenTerrain(e.polygon, e.blend, tolerance);
+    }
+    int differing = 0;
+    for (int k = 0; k < terrain::VERTEX_COUNT; ++k) differing += map().m_pTerrain[k].m_vPosition.y != expected[k];
+    EXPECT_EQ(differing, 0);
+}
+
+} // namespace
+
+#include <SDL_opengl.h>
+
+#include "tests/support/offscreen_gl_context.h"
+
+namespace {
+
+// The brush writes the changed vertices into a real float texture of an
+// offscreen GL context; everything else of the texture stays as it was.
+class SitePreparationGL : public offscreenGLTest {};
+
+TEST_F(SitePreparationGL, TheBrushUpdatesTheElevationTexture) {
+    using genTextures = void (*)(GLsizei, GLuint*);
+    using bindTexture = void (*)(GLenum, GLuint);
+    using texImage = void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
+    using getTexImage = void (*)(GLenum, GLint, GLenum, GLenum, void*);
+    const auto gen = reinterpret_cast<genTextures>(SDL_GL_GetProcAddress("glGenTextures"));
+    const auto bind = reinterpret_cast<bindTexture>(SDL_GL_GetProcAddress("glBindTexture"));
+    const auto image = reinterpret_cast<texImage>(SDL_GL_GetProcAddress("glTexImage2D"));
+    const auto read = reinterpret_cast<getTexImage>(SDL_GL_GetProcAddress("glGetTexImage"));
+    ASSERT_TRUE(gen && bind && image && read);
+    constexpr int side = 1024;
+    std::vector<float> texels(static_cast<size_t>(side) * side * 4, -1.0f);
+    GLuint texture = 0;
+    gen(1, &texture);
+    bind(GL_TEXTURE_2D, texture);
+    image(GL_TEXTURE_2D, 0, GL_RGBA32F, side, side, 0, GL_RGBA, GL_FLOAT, texels.data());
+    bind(GL_TEXTURE_2D, 0);
+
+    glGpuSeam gl;
+    ASSERT_TRUE(gl.hasContext());
+    scopedGpuSeam use(gl);
+    headlessWorld h;
+    h.buildGround([](float, float) { return 10.0f; });
+    uiMapView& w = h.world();
+    w.m_iElevationTexture = texture;
+    vec3 centre(0, 0, 0);
+    float inner = 20.0f, outer = 30.0f, strength = 4.0f;
+    bool flatten = false;
+    w.applyTerrainBrush(centre, inner, outer, strength, flatten);
+
+    bind(GL_TEXTURE_2D, texture);
+    read(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
+    const auto at = [&](int column, int row) { return &texels[(static_cast<size_t>(row) * side + column) * 4]; };
+    // Vertex 512 stands at x = z = 0: row and column 512; its neighbours
+    // one cell away are within the inner radius too.
+    for (const auto& [column, row] : {std::pair{512, 512}, std::pair{513, 512}, std::pair{512, 511}}) {
+        const float* t = at(column, row);
+        EXPECT_FLOAT_EQ(t[0], (14.0f + 50.0f) / 350.0f) << column << "," << row;
+        EXPECT_NE(t[3], -1.0f) << column << "," << row;
+    }
+    EXPECT_EQ(at(514, 514)[0], -1.0f) << "outside the brush: untouched";
+    EXPECT_EQ(at(0, 0)[0], -1.0f);
 }
 
 } // namespace

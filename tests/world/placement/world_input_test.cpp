@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/virtual_keys.h"
+#include "world/placement/hover_type.h"
 #include "world/placement/world_input.h"
 
 namespace {
@@ -102,6 +103,37 @@ TEST_F(WorldInput, TheDispatcherActsOnlyWhileALevelRunsAndTheMenuIsHidden) {
     EXPECT_TRUE(m_apPages[5]->m_bVisible);
 }
 
+TEST_F(WorldInput, GhostKeysTurnTheGhostAndStepShopVariantsFromAnyStart) {
+    map().startHoverBuilding(str("building_test"));
+    const float angle = map().m_flHoverAngle;
+    map().onKeyDown(code("Rotate building 90 degrees"));
+    EXPECT_EQ(map().m_flHoverAngle, angle - 90.0f);
+    m_apPages[5]->m_bVisible = true;
+    map().onKeyDown(code("Rotate building 90 degrees"));
+    EXPECT_EQ(map().m_flHoverAngle, angle - 90.0f) << "not while the menu is shown";
+    m_apPages[5]->m_bVisible = false;
+    map().onKeyDown(code("Rotate building 180 degrees"));
+    EXPECT_EQ(map().m_flHoverAngle, angle - 90.0f);
+    map().cancelPlacement();
+
+    std::vector<int> variants;
+    placementHooks().applyVariant = [&](ent::base*, int, int variant, const str&) {
+        variants.push_back(variant);
+        return true;
+    };
+    map().startHoverBuilding(str("building_shop"));
+    variants.clear();
+    // Numbers from the settings file outside the range begin the round at 0.
+    giShopModel = 7;
+    giShopOverlay = -3;
+    for (int i = 0; i < 4; ++i) map().onKeyDown(code("Customize group 1"));
+    for (int i = 0; i < 6; ++i) map().onKeyDown(code("Customize group 2"));
+    EXPECT_EQ(variants, (std::vector<int>{0, 1, 2, 0, 0, 1, 2, 3, 4, 0}));
+    EXPECT_EQ(giShopModel, 0);
+    EXPECT_EQ(giShopOverlay, 0);
+    EXPECT_FALSE(map().m_bEditingYard);
+}
+
 TEST_F(WorldInput, WheelStepsZoomByTheirSizeWithinLimits) {
     map().m_bLevelStarted = true;
     map().m_flZoomGoal = 100.0f;
@@ -168,6 +200,39 @@ TEST_F(WorldInput, LeftReleaseEndingAPanOrIgnoredDoesNothing) {
     EXPECT_EQ(map().m_pHover, nullptr);
 }
 
+TEST_F(WorldInput, RightReleaseEndsARotationOrStepsEverythingBack) {
+    placementHooks().setCursor = [this](const char* name) { m_aLog.push_back(std::string("cursor ") + name); };
+    placementHooks().hidePanels = [this] { m_aLog.push_back("panels hidden"); };
+    auto* chosen = hw.spawn(new placement_test::ghostKind);
+    map().startHoverBuilding(str("building_test"));
+    map().m_pSelected = chosen;
+    map().m_bCopyTool = true;
+    m_bCategoryOpen = true;
+    m_aLog.clear();
+
+    map().onRightDown();
+    map().m_bRightDragged = true;
+    map().onRightUp();
+    EXPECT_FALSE(map().m_bRightDown);
+    EXPECT_NE(map().m_pHover, nullptr) << "the release of a view rotation changes nothing else";
+    EXPECT_EQ(map().m_pSelected, chosen);
+    EXPECT_TRUE(map().m_bCopyTool);
+    EXPECT_TRUE(m_bCategoryOpen);
+    EXPECT_TRUE(m_aLog.empty());
+
+    map().onRightDown();
+    EXPECT_FALSE(map().m_bRightDragged) << "a press starts a new drag";
+    map().onRightUp();
+    EXPECT_FALSE(map().m_bCopyTool);
+    EXPECT_FALSE(m_bCategoryOpen);
+    EXPECT_EQ(map().m_pHover, nullptr);
+    EXPECT_EQ(map().m_pSelected, nullptr);
+    EXPECT_FALSE(map().m_bRightDown);
+    ASSERT_GE(m_aLog.size(), 2u);
+    EXPECT_EQ(m_aLog[0], "cursor arrow");
+    EXPECT_EQ(m_aLog[1], "panels hidden");
+}
+
 TEST_F(WorldInput, YardEditingTakesEscapeAndEnter) {
     placementHooks().yardCorners = [](ent::base* g) {
         chunk_array<vec2> corners;
@@ -200,6 +265,63 @@ TEST_F(WorldInput, YardEditingTakesEscapeAndEnter) {
     map().onKeyDown(VK_RETURN);
     EXPECT_EQ(map().m_pHover, nullptr);
     EXPECT_EQ(m_aLog.back(), "queued building_house");
+}
+
+} // namespace
+
+#include <SDL.h>
+
+#include "app/morvena.h"
+#include "app/window_procedure.h"
+
+namespace {
+
+// Real SDL events through the platform layer's translation and the window
+// procedure's dispatch: the codes reaching the world are the virtual-key
+// codes the bindings name.
+TEST_F(WorldInput, SdlKeysAndWheelReachTheWorldAsBoundCodes) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    morvena ui;
+    gpMorvena = &ui;
+    ui.m_pFocused = &map();
+    ui.m_pHovered = &map();
+    const auto key = [](SDL_Scancode code, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = code;
+        SDL_PushEvent(&e);
+    };
+    const auto press = [&](SDL_Scancode code) {
+        key(code, true);
+        key(code, false);
+        EXPECT_TRUE(pumpMessages());
+    };
+    map().m_bPaused = false;
+    map().m_flZoomGoal = 100.0f;
+    press(SDL_SCANCODE_SPACE);
+    EXPECT_TRUE(map().m_bPaused) << "Space pauses";
+    press(SDL_SCANCODE_3);
+    EXPECT_FALSE(map().m_bPaused);
+    EXPECT_EQ(map().m_dTargetGameSpeed, 12.0) << "3 is the fastest speed";
+    press(SDL_SCANCODE_F5);
+    press(SDL_SCANCODE_F9);
+    EXPECT_EQ(m_aLog, (Strings{"save", "load"})) << "F5 saves, F9 loads";
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    wheel.wheel.preciseY = 2.0f;
+    SDL_PushEvent(&wheel);
+    EXPECT_TRUE(pumpMessages());
+    EXPECT_FLOAT_EQ(map().m_flZoomGoal, 52.0f) << "two wheel steps up zoom in twice";
+    map().startHoverBuilding(str("building_test"));
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(map().m_pHover, nullptr) << "Escape cancels the ghost";
+    ui.m_pFocused = nullptr;
+    ui.m_pHovered = nullptr;
+    gpMorvena = nullptr;
+    SDL_Quit();
 }
 
 } // namespace
