@@ -181,7 +181,7 @@ void BM_PathMiss(benchmark::State& state) {
     for (const auto& [a, b] : pairs) {
         vec2 lo, hi;
         float length = 0.0f;
-        findPathAStar(a, b, nullptr, lo, hi, length, 1);
+        findPathAStar(a, b, 0.0f, lo, hi, length, 1);
         if (std::abs(length - plainSearch(w, a, b)) > 0.01f * length) {
             state.SkipWithError("the search and the plain search disagree on a length");
             return;
@@ -192,7 +192,7 @@ void BM_PathMiss(benchmark::State& state) {
         vec2 lo, hi;
         float length = 0.0f;
         const auto& [a, b] = pairs[i++ % pairs.size()];
-        benchmark::DoNotOptimize(findPathAStar(a, b, nullptr, lo, hi, length, 1));
+        benchmark::DoNotOptimize(findPathAStar(a, b, 0.0f, lo, hi, length, 1));
     }
 }
 BENCHMARK(BM_PathMiss)->Unit(benchmark::kMicrosecond)->ComputeStatistics("median", [](const std::vector<double>& v) {

@@ -7,6 +7,7 @@
 #include "app/morvena.h"
 #include "assets/model.h"
 #include "assets/nav_posting.h"
+#include "buildings/building_geometry.h"
 #include "core/log.h"
 #include "ent/agent.h"
 #include "ent/building_part.h"
@@ -381,12 +382,16 @@ void building::createBuildNodes()
                     break;
                 }
             if (!shared) {
-                shared = addNode(spot, false, false, true, true);
-                if (shared) {
+                {
                     // Reached only through the links the site posts for it.
-                    shared->bBuildingNode = true;
-                    shared->bWater = false;
-                    shared->bManualLinks = true;
+                    builderNodeScope marking;
+                    shared = addNode(spot, false, false, true, true);
+                }
+                if (shared) {
+                    // A kind that places its nodes itself has them marked here;
+                    // the game's own were marked before they were posted.
+                    if (!shared->bBuildingNode)
+                        builderNodeScope::mark(*shared);
                     m_aBuildNodes.push(shared);
                 }
             }

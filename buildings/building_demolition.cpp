@@ -19,11 +19,19 @@ namespace {
 
 enum taskType : int32_t { CONSTRUCTING = 1, DEMOLISHING = 2 };
 
+// A step that targets the site, or the build step itself, which names the
+// site as its second entity: a builder left with only laying his brick or
+// plain step works on the site as much as one still fetching wood.
 bool involves(const ai::task& plan, const building* site)
 {
-    for (const ai::action* step : plan.m_aActions)
+    for (const ai::action* step : plan.m_aActions) {
         if (step->_pEnt == site)
             return true;
+        const bool buildStep =
+            step->m_iKind == ai::action::COMPLETE_BUILD_STEP || step->m_iKind == ai::action::REMOVE_BUILD_STEP;
+        if (buildStep && step->m_pSecondEnt == site)
+            return true;
+    }
     return false;
 }
 

@@ -125,6 +125,27 @@ NavNode* building::addNode(const vec3& position, const bool& link, const bool& c
     return placeNode(position, link, false, nullptr);
 }
 
+} // namespace ent
+
+namespace {
+
+thread_local int tlBuilderNodeScopes = 0;
+
+} // namespace
+
+builderNodeScope::builderNodeScope() { ++tlBuilderNodeScopes; }
+builderNodeScope::~builderNodeScope() { --tlBuilderNodeScopes; }
+bool builderNodeScope::active() { return tlBuilderNodeScopes > 0; }
+
+void builderNodeScope::mark(NavNode& node)
+{
+    node.bBuildingNode = true;
+    node.bWater = false;
+    node.bManualLinks = true;
+}
+
+namespace ent {
+
 NavNode* building::placeNode(const vec3& position, bool link, bool manualLinks, DoorInstance* door)
 {
     const float surface = gpMap->getTerrainHeight(position, true);
@@ -133,6 +154,8 @@ NavNode* building::placeNode(const vec3& position, bool link, bool manualLinks, 
     node->bManualLinks = manualLinks;
     node->pDoor = door;
     node->iChunk = gpMap->getTerrainChunkIndex(node->vPos);
+    if (builderNodeScope::active())
+        builderNodeScope::mark(*node);
     m_aNodes.push(node);
     postNodeAddRequest(worldNavQueue(), node, link, true);
     return node;

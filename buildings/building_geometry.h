@@ -8,6 +8,7 @@
 #include "core/vec.h"
 
 class model;
+struct NavNode;
 struct buildingPart;
 
 namespace ent {
@@ -35,6 +36,20 @@ constexpr int WALL_GROUP_FINISHED = -1;
 
 // Nodes and wall ends stand this high above the surface.
 constexpr float NAV_HEIGHT_ABOVE_SURFACE = 5.0f;
+
+// While one lives on a thread, every node a building places there is a
+// site's builder node: dry, linked only by hand and the site's own. The node
+// is marked before its add request is posted, since from then on the
+// navigation thread reads it.
+class builderNodeScope {
+public:
+    builderNodeScope();
+    ~builderNodeScope();
+    builderNodeScope(const builderNodeScope&) = delete;
+    builderNodeScope& operator=(const builderNodeScope&) = delete;
+    static bool active();
+    static void mark(NavNode& node);
+};
 
 // The world's request queue.
 navRequestQueue worldNavQueue();

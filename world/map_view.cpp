@@ -3,6 +3,7 @@
 #include "platform/gl_functions.h"
 #include "world/nav/nav_thread.h"
 #include "world/nav/path_cache.h"
+#include "world/nav/road_wear.h"
 
 #include <algorithm>
 #include <cassert>
@@ -58,6 +59,12 @@ constexpr double kSpeedRate = 20.0;
 // Soil recovers at the rate fallow restores a field: 0.0001 per time unit
 // times fallow's nutrient gain.
 constexpr float kSoilRecoveryRate = 0.0001f * 0.75f;
+
+template <class T, class Pred>
+void eraseWhere(chunk_array<T>& list, Pred pred) {
+    for (int i = list.size() - 1; i >= 0; --i)
+        if (pred(list[i])) list.erase(i, 1);
+}
 
 vec3 windVector(float degrees) {
     const float r = degrees * 0.017453292519943295f;
@@ -599,6 +606,10 @@ void uiMapView::forgetEntity(ent::base* e) {
         const int p = m_aProjects.indexOf(e);
         if (p >= 0) m_aProjects.erase(p, 1);
     }
+    // Placement asks an outline's owner what it is, and the orders are
+    // worked from their two ends: neither may outlive the entity.
+    eraseWhere(m_aOccupiedSpace, [e](const occupiedSpace& s) { return s.m_pOwner == e; });
+    eraseWhere(m_aMoveRequests, [e](const moveRequest& m) { return m.m_pSource == e || m.m_pDestination == e; });
     for (ent::family* f : m_aFamilies)
         if (f) f->forgetEntity(e);
     for (const auto& hook : m_aForgetHooks) hook(e);
@@ -707,12 +718,16 @@ void uiMapView::advanceClock() {
     if (m_bPaused) m_dGameSpeed = 0.0;
 }
 
+// The path workers take new slots and the navigation thread fades the
+// links while the frame runs: the table is read under their lock.
 void uiMapView::uploadRoadLinks() {
-    if (m_iLinksCount > RoadLink::REGULAR_LIMIT - 1) logLine("m_iLinksCount overflow");
-    if (!m_bRoadWearUpdated.load(std::memory_order_acquire)) return;
-    const int count = std::clamp(m_iLinksCount, 0, m_aLinks.size());
-    gpuSeam::current().bufferSubData(m_iRoadLinkBuffer, 0, static_cast<size_t>(count) * sizeof(RoadLink),
-                                     m_aLinks.data());
-    m_iUploadedLinks = count;
-    m_bRoadWearUpdated.store(false, std::memory_order_release);
+    readRoadLinks(*this, [this](int linksCount) {
+        if (linksCount > RoadLink::REGULAR_LIMIT - 1) logLine("m_iLinksCount overflow");
+        if (!m_bRoadWearUpdated.load(std::memory_order_acquire)) return;
+        const int count = std::clamp(linksCount, 0, m_aLinks.size());
+        gpuSeam::current().bufferSubData(m_iRoadLinkBuffer, 0, static_cast<size_t>(count) * sizeof(RoadLink),
+                                         m_aLinks.data());
+        m_iUploadedLinks = count;
+        m_bRoadWearUpdated.store(false, std::memory_order_release);
+    });
 }

@@ -166,9 +166,10 @@ public:
     float m_flZoom = 0.8f;
     float m_flZoomGoal = 0.8f;
     mat4 m_aCameraMatrices[12];
-    vec4 m_aViewFrustum[6];
-    vec4 m_aShadowFrustum[6];
-    vec4 m_aLowShadowFrustum[6];
+    // Planes pass everything until the first camera update.
+    vec4 m_aViewFrustum[6] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+    vec4 m_aShadowFrustum[6] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+    vec4 m_aLowShadowFrustum[6] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
     mat4 m_matViewProj;
     mat4 m_matMapView;
 

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "ent/agent.h"
@@ -36,6 +38,65 @@ TEST(WorldInitThreads, ThreadsStartAndStopWithTheWorld) {
     EXPECT_EQ(workersSeen.load(), 1 + 2);
     EXPECT_TRUE(navSawTheWorld.load());
     EXPECT_FALSE(gbThreadsRunning.load());
+}
+
+// Init starts a path worker for every slot but the first (the navigation
+// thread's) from the processor count it is told.
+TEST(WorldInitThreads, InitStartsAWorkerForEverySlotButTheFirst) {
+    const std::pair<int, int> cases[] = {{1, 2}, {4, 3}, {9, 8}, {32, 16}};
+    for (const auto& [processors, slots] : cases) {
+        std::mutex seenLock;
+        std::set<int> seen;
+        {
+            headlessWorld h;
+            uiMapView& w = h.world();
+            w.m_fnProcessorCount = [processors = processors] { return processors; };
+            w.m_fnNavThreadBody = [] {
+                while (gbThreadsRunning.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            };
+            w.m_fnPathWorkerBody = [&](int slot) {
+                {
+                    std::lock_guard<std::mutex> lock(seenLock);
+                    seen.insert(slot);
+                }
+                while (gbThreadsRunning.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            };
+            w.init();
+            EXPECT_EQ(w.m_iThreadCount, slots) << processors;
+            for (int i = 0; i < uiMapView::GRAPH_MUTEXES; ++i)
+                EXPECT_EQ(w.aPathWorkerThreads[i] != nullptr, i >= 1 && i < slots) << processors << " slot " << i;
+        }
+        std::set<int> expected;
+        for (int i = 1; i < slots; ++i) expected.insert(i);
+        EXPECT_EQ(seen, expected) << processors;
+    }
+}
+
+namespace {
+
+// Notes whether the world's threads were still running when it was freed.
+class threadWitness : public testEntity {
+public:
+    explicit threadWitness(int* runningAtFree) : m_pRunningAtFree(runningAtFree) {}
+    ~threadWitness() override { *m_pRunningAtFree = gbThreadsRunning.load() ? 1 : 0; }
+
+private:
+    int* m_pRunningAtFree;
+};
+
+} // namespace
+
+// The threads read the entities, so they have ended before any is freed.
+TEST(WorldInitThreads, TeardownEndsTheThreadsBeforeFreeingEntities) {
+    int runningAtFree = -1;
+    {
+        headlessWorld h;
+        h.world().m_fnProcessorCount = [] { return 3; };
+        h.world().init();
+        h.spawn(new threadWitness(&runningAtFree));
+        ASSERT_TRUE(gbThreadsRunning.load());
+    }
+    EXPECT_EQ(runningAtFree, 0);
 }
 
 TEST(WorldInitThreads, IdleThreadsEndWithoutHanging) {

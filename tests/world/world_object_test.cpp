@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <iterator>
+#include <thread>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,6 +24,46 @@ TEST(WorldObject, StartsWithItsInitialValues) {
     struct check {
         const char* what;
         bool holds;
+    };
+    const auto emptyOf64 = [](const auto& list) { return list.size() == 0 && list.capacity() == 64; };
+    const auto allIdentity = [](const mat4* m, int n) { return std::all_of(m, m + n, [](const mat4& x) { return x == mat4(); }); };
+    const auto allOpen = [](const vec4* planes) {
+        return std::all_of(planes, planes + 6, [](const vec4& p) { return p == vec4(0, 0, 0, 1); });
+    };
+    const auto noPanels = [&w] {
+        const uiBox* const panels[] = {w.m_pMainMenu, w.m_pMiniMap, w.m_pLevelEditorBar, w.m_pMessageLog,
+                                       w.m_pCampButton, w.m_pCopyButton, w.m_pStateBar, w.m_pBuildBar,
+                                       w.m_pWorldMap, w.m_pBuildQueue, w.m_pMessageQueue, w.m_pBuildingProperties,
+                                       w.m_pAgentProperties, w.aControlPanels[0], w.aControlPanels[1],
+                                       w.aControlPanels[2], w.m_pPopulationPopup, w.m_pEconomyPopup,
+                                       w.m_pTreePopup, w.m_pMilestoneDialog, w.m_pHelpDialog};
+        return std::all_of(std::begin(panels), std::end(panels), [](const uiBox* b) { return b == nullptr; });
+    };
+    const auto noStatistics = [&w] {
+        for (const auto* tables : {w.m_aBuildingProduction, w.m_aResourceSpent, w.m_aSoldStats, w.m_aProducedStats,
+                                   w.m_aExportedStats, w.m_aImportedStats})
+            if (tables[0].size() != 0 || tables[1].size() != 0) return false;
+        for (const moneyStats* m : {&w.m_moneyThisYear, &w.m_moneyLastYear})
+            if (std::any_of(std::begin(m->m_aflAmounts), std::end(m->m_aflAmounts), [](float a) { return a != 0.0f; }))
+                return false;
+        return w.m_aResourceTotals.size() == 0;  // filled by init
+    };
+    const auto departmentsBare = [&w] {
+        return std::all_of(w.m_aDepartments.begin(), w.m_aDepartments.end(), [](const department& d) {
+            return !d.m_pHead && d.m_aReserved.size() == 0 && d.m_aStaff.size() == 0 && !d.m_bHiring && d.m_iVacancies == 0;
+        });
+    };
+    const auto policy = [&w](int i, const char* name, int points, float rate, int dep) {
+        const townPolicy& p = w.m_aPolicies[i];
+        return p.m_sName == str(name) && p.m_iPoints == points && p.m_flRate == rate && p.m_iDepartment == dep &&
+               !p.m_bActive && !p.m_pCheckBox;
+    };
+    const auto noProblems = [&w] {
+        return std::none_of(std::begin(w.m_problems.m_abFlags), std::end(w.m_problems.m_abFlags), [](bool f) { return f; });
+    };
+    const auto noThreads = [&w] {
+        return !w.m_pNavThread && w.m_iThreadCount == 0 &&
+               std::all_of(std::begin(w.aPathWorkerThreads), std::end(w.aPathWorkerThreads), [](std::thread* t) { return !t; });
     };
     const std::vector<check> checks = {
         {"year 0", w.m_iYear == 0},
@@ -54,13 +97,71 @@ TEST(WorldObject, StartsWithItsInitialValues) {
                         w.m_flWealthTax == 0.0f && w.m_flTavernTax == 0.0f},
         {"overlays", w.aOverlays[0] && !w.aOverlays[1] && w.aOverlays[2] && w.aOverlays[3] && w.aOverlays[4] &&
                          !w.aOverlays[5]},
-        {"an icon record per resource", w.m_aResourceIcons.size() == 105 && w.m_aResourceIcons[104].m_iResource == 104},
+        {"an icon record per resource", w.m_aResourceIcons.size() == 105 && w.m_aResourceIcons.capacity() == 128 &&
+                                             w.m_aResourceIcons[104].m_iResource == 104},
         {"debug switches", w.m_bDrawCitizens && w.m_bDrawSmoke && w.m_bDrawFailedPaths && !w.m_bDrawFishingSpots &&
                                !w.m_bDrawRiverFlow && !w.m_bCheckDuplicateName},
         {"placement idle", w.m_iFieldStage == -1 && w.m_iBridgeStage == -1 && w.m_bPlacementValid &&
                                w.m_iDraggedYardPoint == -1 && !w.m_pHover && !w.m_pSelected},
         {"wind", w.m_vWindDirection == vec3(1, 0, 0) && w.m_flWindStrength == 1.0f},
         {"brush radii", w.m_vBrushRadii == vec2(150.0f, 200.0f) && w.m_flLastAutosaveTime == 0.0f},
+        {"no clearing or loading, milestone 0", !w.m_bClearing && !w.m_bLoadingGame && w.m_iMilestone == 0},
+        {"entity lists empty", emptyOf64(w.m_aEnts) && emptyOf64(w.m_aNewEnts) && emptyOf64(w.m_aBuildings) &&
+                                   emptyOf64(w.m_aAgents) && emptyOf64(w.m_aCitizens) && emptyOf64(w.m_aCarts) &&
+                                   emptyOf64(w.m_aPathStarts) && emptyOf64(w.m_aFamilies) && emptyOf64(w.m_aProjects) &&
+                                   emptyOf64(w.m_aMoveRequests) && emptyOf64(w.m_aMessengerButtons) &&
+                                   emptyOf64(w.m_aEntStats)},
+        {"no department building or project", !w.m_pConstructionDepartment && !w.m_pCurrentProject},
+        {"selection cleared", !w.m_pPrevSelected && !w.m_pDestinationSource && w.m_vIP == vec3() &&
+                                  w.m_vMouseTerrainPos == vec3() && w.m_vPressPoint == vec3() &&
+                                  w.m_vStartPoint == vec3() && w.m_vEndPoint == vec3()},
+        {"no button held or dragged", !w.m_bLeftDown && !w.m_bRightDown && !w.m_bLeftDragged && !w.m_bRightDragged &&
+                                          !w.m_bIgnoreNextLeftUp},
+        {"no ghost", w.m_sHoverType.length() == 0 && w.m_iHoverStage == 0 && w.m_flHoverAngle == 0.0f &&
+                         w.m_aFieldCorners.size() == 0 && w.m_aYardPoints.size() == 0 &&
+                         w.m_iHighlightedYardPoint == -1 && !w.m_bEditingYard && !w.m_bCopyTool},
+        {"no problem flag of 26", placementFlags::COUNT == 26 && noProblems()},
+        {"no refusal, prompt or pending move", w.m_sRefusal.length() == 0 && w.m_sPrompt.length() == 0 &&
+                                                   w.m_iMoveResource == 0 && w.m_flMoveAmount == 0.0f},
+        {"twelve identity matrices", allIdentity(w.m_aCameraMatrices, 12) && w.m_matViewProj == mat4() &&
+                                         w.m_matMapView == mat4()},
+        {"three open frustums", allOpen(w.m_aViewFrustum) && allOpen(w.m_aShadowFrustum) &&
+                                    allOpen(w.m_aLowShadowFrustum)},
+        {"every debug switch", w.m_bDrawBuildings && w.m_bDrawTrees && w.m_bDrawFences && w.m_bDrawHiShadow &&
+                                   w.m_bDrawLoShadow && w.m_bViewTargetElevation},
+        {"no ground yet", !w.m_pTerrain && w.m_aChunks.size() == 0 && w.m_aTrees.size() == 0 &&
+                              w.m_aChopList.size() == 0 && w.m_aManualChopList.size() == 0 &&
+                              w.m_aOccupiedSpace.size() == 0 && w.m_aSoilZones.size() == 0 &&
+                              w.m_aGhostOutlines.size() == 0 && w.m_aDoors.size() == 0 &&
+                              w.m_aFishingSpots.size() == 0 && w.m_aRiverFlows.size() == 0 &&
+                              w.m_aTallStructures.size() == 0},
+        {"no terrain edits", w.m_aFlattenAreas.size() == 0 && w.m_aFlattenBlendAreas.size() == 0 &&
+                                 w.m_aDepositAreas.size() == 0 && w.m_aFlattenTolerances.size() == 0 &&
+                                 w.m_iTextureMapRecords == 0},
+        {"occupied space hidden, no ghost trees or tree", !w.m_bShowOccupiedSpace && w.m_iGhostTreeCount == 0 &&
+                                                              w.m_iSelectedTree == -1},
+        {"nothing loaded", w.m_aTextures.size() == 0 && w.m_aAnimSets.size() == 0 &&
+                               w.m_assets.m_aModels.size() == 0 && w.m_assets.m_aPointLists.size() == 0 &&
+                               w.m_assets.m_iNextTextureModel == 0 && w.m_assets.m_flLoadingProgress.load() == 0.0f &&
+                               w.m_assets.m_aSkeletonBones.size() == 0 && w.m_aPortraitParts.size() == 0},
+        {"no italic face without a UI system", w.m_pItalicFont == nullptr},
+        {"no threads before init", noThreads()},
+        {"navigation queue idle", w.m_qNavRequests.empty() && w.m_iPathRequests.load() == 0 &&
+                                      w.m_iNavRequests.load() == 0 && !w.m_bRoadWearUpdated.load()},
+        {"no paved or plowed links", w.m_iPavedLinksCount == 0 && w.m_iPlowedLinksCount == 0},
+        {"wall copies grow by 2048", w.m_aWallCopies.capacity() == 2048 && w.m_aWallCopies.size() == 0},
+        {"every path cache list empty", std::all_of(w.m_aPathCache.begin(), w.m_aPathCache.end(),
+                                                    [](const auto& list) { return list.size() == 0; })},
+        {"departments bare", departmentsBare()},
+        {"the three policies", policy(0, "do some success", 1, 0.0f, 1) && policy(1, "easy money", 2, 0.0f, 1) &&
+                                   policy(2, "do some demography", 1, 1.0f, 2)},
+        {"no treasury before a level", w.m_flTreasury == 0.0f},
+        {"statistics zero", noStatistics()},
+        {"icon records hold their ids", std::all_of(w.m_aResourceIcons.begin(), w.m_aResourceIcons.end(),
+                                                    [&w](const resourceIcon& r) {
+                                                        return r.m_iResource == &r - w.m_aResourceIcons.begin();
+                                                    })},
+        {"no panels before init", noPanels()},
     };
     for (const check& c : checks) EXPECT_TRUE(c.holds) << c.what;
 }
@@ -140,6 +241,12 @@ TEST(WorldTick, TrashedEntitiesLeaveEveryReference) {
         auto* doomed = h.spawn(new testEntity(testEntity::CITIZEN));
         w.m_aProjects.push(doomed);
         w.m_aPathStarts.push(doomed);
+        // Outlines of both: only the doomed one's goes.
+        for (ent::base* owner : {static_cast<ent::base*>(keeper), static_cast<ent::base*>(doomed)}) {
+            occupiedSpace space;
+            space.m_pOwner = owner;
+            w.m_aOccupiedSpace.push(space);
+        }
         ref(w) = doomed;
         bool destroyed = false;
         doomed->m_pDestroyed = &destroyed;
@@ -154,6 +261,8 @@ TEST(WorldTick, TrashedEntitiesLeaveEveryReference) {
         EXPECT_EQ(w.m_aPathStarts.size(), 0) << what;
         EXPECT_EQ(w.m_aEnts.size(), 1) << what;
         EXPECT_EQ(w.m_aEnts[0], keeper) << what;
+        ASSERT_EQ(w.m_aOccupiedSpace.size(), 1) << what;
+        EXPECT_EQ(w.m_aOccupiedSpace[0].m_pOwner, keeper) << what;
         EXPECT_EQ(selectionChanges, std::string(what) == "selection" ? 1 : 0) << what;
     }
 }
@@ -261,6 +370,29 @@ public:
 };
 
 } // namespace
+
+// The player's resource moves from or to a freed building are dropped;
+// moves between buildings that stay are kept.
+TEST(WorldTick, TrashedBuildingsLeaveTheResourceMoves) {
+    headlessWorld h;
+    uiMapView& w = h.world();
+    auto* a = h.spawn(new testHouse());
+    auto* b = h.spawn(new testHouse());
+    auto* doomed = h.spawn(new testHouse());
+    const auto move = [](ent::building* from, ent::building* to) {
+        moveRequest m;
+        m.m_pSource = from;
+        m.m_pDestination = to;
+        return m;
+    };
+    for (const moveRequest& m : {move(doomed, a), move(a, b), move(b, doomed), move(b, a)}) w.m_aMoveRequests.push(m);
+    doomed->m_bTrash = true;
+    w.removeTrash();
+    ASSERT_EQ(w.m_aMoveRequests.size(), 2);
+    EXPECT_EQ(w.m_aMoveRequests[0].m_pSource, a);
+    EXPECT_EQ(w.m_aMoveRequests[1].m_pSource, b);
+    EXPECT_EQ(w.m_aMoveRequests[1].m_pDestination, a);
+}
 
 // A freed citizen leaves its family; a family left without members goes,
 // and its dwelling (selected here) is told it has none. Other families stay.

@@ -92,7 +92,7 @@ void solveFromTemporaryNode(uiMapView& world, PathRequest* request) {
     }
     vec2 boxMin, boxMax;
     float length = 0.0f;
-    chunk_array<pathPoint> path = findPathAStar(tmp, request->m_pTarget, request->m_pAgent, boxMin, boxMax, length, 0);
+    chunk_array<pathPoint> path = findPathAStar(tmp, request->m_pTarget, request->m_flRoadWear, boxMin, boxMax, length, 0);
     {
         navGraphLock lock(world);
         unlinkTemporaryNode(tmp);
@@ -126,7 +126,7 @@ void pathWorkerThread(uiMapView& world, int slot) {
         chunk_array<pathPoint>* destination = r->m_pResult ? r->m_pResult : &s.aScratch;
         vec2 boxMin, boxMax;
         float length = 0.0f;
-        *destination = findPathAStar(r->m_pStart, r->m_pTarget, r->m_pAgent, boxMin, boxMax, length, slot);
+        *destination = findPathAStar(r->m_pStart, r->m_pTarget, r->m_flRoadWear, boxMin, boxMax, length, slot);
         cachePath(world, r->m_pStart, r->m_pTarget, *destination, boxMin, boxMax, length);
         s.pRequest = nullptr;
         s.bBusy.exchange(0);

@@ -49,6 +49,7 @@ void post(uiMapView& world, NavNode* from, NavNode* to, chunk_array<pathPoint>* 
     request->m_pTarget = to;
     request->m_pResult = destination;
     request->m_pAgent = agent;
+    request->m_flRoadWear = agent ? agent->m_flRoadWear : 0.0f;
     NavRequest r;
     r.m_pPath = request;
     world.m_qNavRequests.push_back(std::move(r));

@@ -109,11 +109,11 @@ float navGroundDistance(const NavNode* a, const NavNode* b) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
-chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, ent::agent* agent, vec2& boxMin,
+chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, float roadWear, vec2& boxMin,
                                      vec2& boxMax, float& length, int slot) {
     // Slot 0 serves searches from the temporary start node, whose first
     // link is no real way and leaves no track.
-    const float wear = agent && slot != 0 ? agent->m_flRoadWear : 0.0f;
+    const float wear = slot != 0 ? roadWear : 0.0f;
     chunk_array<pathPoint> path;
     if (!start || !target || start == target || slot < 0 || slot >= NavNode::SLOTS) return path;
     if (start->canLinkTo(target, true)) {

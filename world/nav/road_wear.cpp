@@ -193,6 +193,11 @@ void decayRoadWear(uiMapView& world) {
     world.m_bRoadWearUpdated.store(true);
 }
 
+void readRoadLinks(uiMapView& world, const std::function<void(int linksCount)>& use) {
+    std::lock_guard<std::mutex> lock(gRoadLinkMutex);
+    use(world.m_iLinksCount);
+}
+
 int addPlowedLink(uiMapView& world, const vec3& pos, const float& angle) {
     std::lock_guard<std::mutex> lock(gRoadLinkMutex);
     if (world.m_iPlowedLinksCount >= RoadLink::PLOWED_SLOTS) {

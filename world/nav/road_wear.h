@@ -3,6 +3,7 @@
 // the plowed marks of garden beds, all kept in the world's road-link table.
 
 #include <cstddef>
+#include <functional>
 
 #include "core/chunk_array.h"
 #include "core/vec.h"
@@ -31,3 +32,7 @@ void decayRoadWear(uiMapView& world);
 void resetRoadWearClock();
 // Index of the new mark within the plowed region, -1 when the region is full.
 int addPlowedLink(uiMapView& world, const vec3& pos, const float& angle);
+// Runs `use` with the count of regular links while no path worker or fading
+// pass writes the table, so it sees whole records and a count that matches
+// them. `use` must not add wear itself.
+void readRoadLinks(uiMapView& world, const std::function<void(int linksCount)>& use);

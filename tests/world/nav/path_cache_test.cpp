@@ -52,6 +52,7 @@ TEST(PathCache, AnswersForwardAndReversedUnlessForwardOnly) {
     for (const auto& c : cases) {
         ent::agent walker;
         walker.m_iPendingPaths = 1;
+        walker.m_flRoadWear = 2.5f;
         chunk_array<pathPoint> out;
         const size_t before = f.queued();
         findCachedPath(f.h.world(), c.from, c.to, &out, &walker, c.forwardOnly);
@@ -65,6 +66,8 @@ TEST(PathCache, AnswersForwardAndReversedUnlessForwardOnly) {
             EXPECT_EQ(walker.m_iPendingPaths.load(), 1);
             ASSERT_EQ(f.queued(), before + 1);
             EXPECT_EQ(f.h.world().m_qNavRequests.back().m_pPath->m_pStart, c.from);
+            // The worker wears the route with the value as posted, never reading the walker.
+            EXPECT_EQ(f.h.world().m_qNavRequests.back().m_pPath->m_flRoadWear, 2.5f);
         }
     }
     for (NavRequest& r : f.h.world().m_qNavRequests) {

@@ -76,7 +76,7 @@ TEST(PathSearch, RandomGraphsGiveShortestPathsAlongLinks) {
             vec2 boxMin, boxMax;
             float length = -1.0f;
             giDebugLineCount = 0;
-            chunk_array<pathPoint> path = findPathAStar(start, target, nullptr, boxMin, boxMax, length, 3);
+            chunk_array<pathPoint> path = findPathAStar(start, target, 0.0f, boxMin, boxMax, length, 3);
             if (std::isinf(expected)) {
                 ++unreachable;
                 EXPECT_TRUE(path.isEmpty());
@@ -136,7 +136,7 @@ TEST(PathSearch, TrivialRequestsLeaveOutputsAlone) {
     for (const auto& c : cases) {
         vec2 boxMin(1, 2), boxMax(3, 4);
         float length = -1.0f;
-        chunk_array<pathPoint> path = findPathAStar(c.start, c.target, nullptr, boxMin, boxMax, length, 1);
+        chunk_array<pathPoint> path = findPathAStar(c.start, c.target, 0.0f, boxMin, boxMax, length, 1);
         ASSERT_EQ(path.size(), c.points);
         EXPECT_EQ(length, -1.0f);
         EXPECT_EQ(boxMin, vec2(1, 2));
@@ -145,7 +145,7 @@ TEST(PathSearch, TrivialRequestsLeaveOutputsAlone) {
     // A direct link gives the two ends on the ground plane.
     vec2 boxMin, boxMax;
     float length = 0;
-    chunk_array<pathPoint> path = findPathAStar(a, b, nullptr, boxMin, boxMax, length, 1);
+    chunk_array<pathPoint> path = findPathAStar(a, b, 0.0f, boxMin, boxMax, length, 1);
     EXPECT_EQ(path[0].m_vPos, vec3(10, 0, 20));
     EXPECT_EQ(path[1].m_vPos, vec3(40, 0, 60));
 }
@@ -163,9 +163,9 @@ TEST(PathSearch, SlotsKeepSeparateScratch) {
     b->aParent[5] = c;
     vec2 boxMin, boxMax;
     float length = 0;
-    EXPECT_EQ(findPathAStar(a, c, nullptr, boxMin, boxMax, length, 2).size(), 3);
+    EXPECT_EQ(findPathAStar(a, c, 0.0f, boxMin, boxMax, length, 2).size(), 3);
     EXPECT_FLOAT_EQ(length, 200.0f);
-    EXPECT_EQ(findPathAStar(c, a, nullptr, boxMin, boxMax, length, 2).size(), 3);
+    EXPECT_EQ(findPathAStar(c, a, 0.0f, boxMin, boxMax, length, 2).size(), 3);
     EXPECT_EQ(b->aCost[5], 7.0f);
     EXPECT_EQ(b->aParent[5], c);
     b->aCost[5] = NAV_UNREACHED;
@@ -194,11 +194,9 @@ TEST(PathSearch, RoutesOfWearingAgentsWearTheirLinks) {
         linkNavNodes(a, b);
         linkNavNodes(b, d);
         linkNavNodes(d, e);
-        ent::agent walker;
-        walker.m_flRoadWear = 3.0f;
         vec2 boxMin, boxMax;
         float length = 0;
-        ASSERT_EQ(findPathAStar(a, e, &walker, boxMin, boxMax, length, c.slot).size(), 4);
+        ASSERT_EQ(findPathAStar(a, e, 3.0f, boxMin, boxMax, length, c.slot).size(), 4);
         EXPECT_EQ(h.world().m_iLinksCount, c.worn);
         if (c.worn) {
             EXPECT_DOUBLE_EQ(h.world().m_aLinks[0].wear, 0.03);
