@@ -37,6 +37,7 @@
 #include <SDL.h>
 #include "world/seasons.h"
 #include "world/terrain/texture_cache.h"
+#include "world/vehicle_orders.h"
 
 uiMapView* gpMap = nullptr;
 std::atomic<bool> gbThreadsRunning{false};
@@ -156,6 +157,7 @@ uiMapView::~uiMapView() {
     }
     for (ent::family* f : m_aFamilies) delete f;
     m_aFamilies.clear();
+    freeOrders(*this);
     for (NavNode* node : m_aNodes) delete node;
     for (NavWall* wall : m_aWalls) delete wall;
     for (NavWall* wall : m_aWallCopies) delete wall;
@@ -612,6 +614,7 @@ void uiMapView::forgetEntity(ent::base* e) {
     eraseWhere(m_aMoveRequests, [e](const moveRequest& m) { return m.m_pSource == e || m.m_pDestination == e; });
     for (ent::family* f : m_aFamilies)
         if (f) f->forgetEntity(e);
+    forgetOrderEntity(*this, e);
     for (const auto& hook : m_aForgetHooks) hook(e);
 }
 

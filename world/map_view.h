@@ -43,6 +43,7 @@ class family;
 
 struct NavNode;
 class uiMessengerButton;
+struct order;
 struct texture;
 class animation;
 struct NavWall;
@@ -95,6 +96,8 @@ public:
     chunk_array<ent::base*> m_aPathStarts;
     chunk_array<ent::family*> m_aFamilies;
     chunk_array<ent::base*> m_aProjects;
+    // Open and taken vehicle orders (world/vehicle_orders.h), owned here.
+    chunk_array<order*> m_aOrders;
     ent::base* m_pConstructionDepartment = nullptr;
     ent::base* m_pCurrentProject = nullptr;
     // Messenger buttons above the minimap, left to right (the world owns them
