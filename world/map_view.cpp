@@ -569,6 +569,9 @@ void uiMapView::removeEmptyFamilies() {
         }
         if (!f) continue;
         logLine("removing empty family");
+        // Children who married out keep no link to the household that is gone.
+        for (ent::citizen* c : f->m_aChildrenMovedOut)
+            if (c && c->m_pParentFamily == f) c->m_pParentFamily = nullptr;
         if (ent::building* home = f->m_pDwelling) {
             home->setFamily(nullptr);
             if (m_pSelected == home) onSelectionChanged();

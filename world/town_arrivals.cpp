@@ -2,6 +2,7 @@
 // children marrying into them, and newcomer and tavern-keeper families
 // (uiMapView members of the town rules).
 #include <memory>
+#include <unordered_map>
 
 #include "app/localisation.h"
 #include "buildings/building.h"
@@ -19,8 +20,6 @@ constexpr int POPULATION_FOR_TAVERN_KEEPERS = 200;
 constexpr float GIFT_SHARE = 0.7f;
 constexpr float FIRST_BIRTH_MIN = 15000.0f;
 constexpr float FIRST_BIRTH_MAX = 50000.0f;
-// The message kind of family news.
-constexpr int MESSAGE_FLAGGED = 2;
 constexpr int NO_TOWN = -1;
 
 bool isActive(const ent::building& b) { return b.m_eState == ent::building::ACTIVE; }
@@ -38,14 +37,23 @@ bool isFreeTavern(const ent::base* e)
     return b && b->isTavern() && isActive(*b) && !b->m_pFamily && !b->isOnHold();
 }
 
-// Grown children of a family that has stood long enough, all in town.
-bool mayMarry(const ent::base* e, double now)
+// Grown children, in town, of a family that has stood long enough and is
+// not leaving; the children of such families are gathered first, so that
+// a large family is not searched once for each of its members.
+chunk_array<ent::citizen*> marriageCandidates(const uiMapView& world, double now)
 {
-    const auto* c = dynamic_cast<const ent::citizen*>(e);
-    if (!c || c->m_flAge < MARRIAGE_AGE || !c->m_bResident) return false;
-    const ent::family* f = c->m_pFamily;
-    return f && !f->m_bMovingOut && now - f->m_flCreationTime > FAMILY_SETTLED_FOR_MARRIAGE &&
-           f->m_aChildren.contains(const_cast<ent::citizen*>(c));
+    std::unordered_map<const ent::citizen*, const ent::family*> childOf;
+    for (const ent::family* f : world.m_aFamilies)
+        if (!f->m_bMovingOut && now - f->m_flCreationTime > FAMILY_SETTLED_FOR_MARRIAGE)
+            for (const ent::citizen* c : f->m_aChildren) childOf.emplace(c, f);
+    chunk_array<ent::citizen*> out;
+    for (ent::base* e : world.m_aCitizens) {
+        auto* c = dynamic_cast<ent::citizen*>(e);
+        if (!c || c->m_flAge < MARRIAGE_AGE || !c->m_bResident || !c->m_pFamily) continue;
+        const auto it = childOf.find(c);
+        if (it != childOf.end() && it->second == c->m_pFamily) out.push(c);
+    }
+    return out;
 }
 
 wstr translated(const char* text, const char* context = "")
@@ -104,16 +112,17 @@ void uiMapView::updateFamilyArrivals(const float& baseDelay)
     if (homes.size() > 1) homes = shufflePointers(homes);
     if (homes.isEmpty()) return;
 
-    chunk_array<ent::citizen*> unmarried;
-    for (ent::base* e : m_aCitizens)
-        if (mayMarry(e, now)) unmarried.push(static_cast<ent::citizen*>(e));
+    chunk_array<ent::citizen*> unmarried = marriageCandidates(*this, now);
 
+    // Each house tries a fresh order of the candidates; the index over them
+    // is made again only when a marriage takes two away.
+    auto search = std::make_unique<marriageSearch>(unmarried);
     for (ent::building* home : homes) {
-        const chunk_array<ent::citizen*> candidates = unmarried.size() > 1 ? shufflePointers(unmarried) : unmarried;
-        if (const marriagePair pair = findMarriagePair(candidates)) {
+        if (const marriagePair pair = search->find(search->shuffledOrder())) {
             marry(pair.man, pair.woman, home);
             unmarried.removeAll(pair.man);
             unmarried.removeAll(pair.woman);
+            search = std::make_unique<marriageSearch>(unmarried);
             continue;
         }
         if (now >= m_flNextNewcomersTime && townWelcomes && m_bJobsAvailable && m_iTavernState > 0) {
@@ -165,6 +174,6 @@ void uiMapView::marry(ent::citizen* man, ent::citizen* woman, ent::building* hom
     text += wstr(u" ");
     text += maidenSurname(*this, *woman);
     text += translated(" have married");
-    if (ent::citizen::hooks().addMessage) ent::citizen::hooks().addMessage(text, MESSAGE_FLAGGED, home, NO_TOWN);
+    postMessage(text, home, NO_TOWN, true);
     if (home == m_pSelected) onSelectionChanged();
 }

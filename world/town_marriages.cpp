@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <functional>
 #include <vector>
 
 #include "ent/citizen.h"
@@ -29,35 +29,6 @@ bool triesPair(const ent::citizen& a, const ent::citizen& b, marriagePair& out)
     return true;
 }
 
-// Candidates of one sex ordered by age, for counting and listing those
-// within an age window.
-struct ageIndex {
-    std::vector<float> ages;
-    std::vector<int> positions;
-
-    void sort(std::vector<std::pair<float, int>>& byAge)
-    {
-        std::sort(byAge.begin(), byAge.end());
-        ages.clear();
-        positions.clear();
-        for (const auto& [age, position] : byAge) {
-            ages.push_back(age);
-            positions.push_back(position);
-        }
-    }
-    std::pair<int, int> window(float age) const
-    {
-        const auto lo = std::lower_bound(ages.begin(), ages.end(), age - MAX_AGE_GAP - WINDOW_SLACK);
-        const auto hi = std::upper_bound(lo, ages.end(), age + MAX_AGE_GAP + WINDOW_SLACK);
-        return {static_cast<int>(lo - ages.begin()), static_cast<int>(hi - ages.begin())};
-    }
-    int count(float age) const
-    {
-        const auto [lo, hi] = window(age);
-        return hi - lo;
-    }
-};
-
 } // namespace
 
 int marriageOdds(const ent::citizen& a, const ent::citizen& b)
@@ -80,51 +51,79 @@ marriagePair findMarriagePairPlain(const chunk_array<ent::citizen*>& candidates)
     return out;
 }
 
-marriagePair findMarriagePair(const chunk_array<ent::citizen*>& candidates)
+marriageSearch::marriageSearch(const chunk_array<ent::citizen*>& candidates) : m_aCandidates(candidates)
 {
     const int n = candidates.size();
-    // Families numbered in order of appearance; candidates by sex (0 women,
-    // 1 men), and by sex within each family, ordered by age.
-    std::unordered_map<const ent::family*, int> familyNumbers;
-    std::vector<int> familyOf(static_cast<size_t>(n));
-    std::vector<std::pair<float, int>> bySexAges[2];
-    std::vector<std::vector<std::pair<float, int>>> byFamilyAges[2];
     for (int i = 0; i < n; ++i) {
         const ent::citizen& c = *candidates[i];
         const int sex = c.isMale() ? 1 : 0;
-        const auto [it, added] = familyNumbers.emplace(c.m_pFamily, static_cast<int>(familyNumbers.size()));
-        familyOf[static_cast<size_t>(i)] = it->second;
-        if (added)
-            for (auto& lists : byFamilyAges) lists.emplace_back();
-        bySexAges[sex].emplace_back(c.m_flAge, i);
-        byFamilyAges[sex][static_cast<size_t>(it->second)].emplace_back(c.m_flAge, i);
+        m_aBySex[sex].push_back({c.m_flAge, i});
+        m_aByFamily.push_back({sex, c.m_pFamily, c.m_flAge});
     }
-    ageIndex bySex[2];
-    std::vector<ageIndex> byFamily[2];
-    for (int sex = 0; sex < 2; ++sex) {
-        bySex[sex].sort(bySexAges[sex]);
-        byFamily[sex].resize(byFamilyAges[sex].size());
-        for (size_t f = 0; f < byFamilyAges[sex].size(); ++f) byFamily[sex][f].sort(byFamilyAges[sex][f]);
-    }
+    for (std::vector<entry>& list : m_aBySex)
+        std::sort(list.begin(), list.end(), [](const entry& a, const entry& b) { return a.age < b.age; });
+    std::sort(m_aByFamily.begin(), m_aByFamily.end(), [](const familyEntry& a, const familyEntry& b) {
+        if (a.sex != b.sex) return a.sex < b.sex;
+        if (a.family != b.family) return std::less<const ent::family*>()(a.family, b.family);
+        return a.age < b.age;
+    });
+    m_aPosition.resize(static_cast<size_t>(n));
+}
 
+std::vector<int> marriageSearch::shuffledOrder() const
+{
+    std::vector<int> order(static_cast<size_t>(m_aCandidates.size()));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    if (order.size() > 1) shuffleInPlace(order.data(), static_cast<int>(order.size()));
+    return order;
+}
+
+int marriageSearch::countInWindow(const entry* begin, const entry* end, float age) const
+{
+    const entry* lo = std::lower_bound(begin, end, age - MAX_AGE_GAP - WINDOW_SLACK,
+                                       [](const entry& e, float a) { return e.age < a; });
+    const entry* hi = std::upper_bound(lo, end, age + MAX_AGE_GAP + WINDOW_SLACK,
+                                       [](float a, const entry& e) { return a < e.age; });
+    return static_cast<int>(hi - lo);
+}
+
+marriagePair marriageSearch::find(const std::vector<int>& order)
+{
+    const int n = static_cast<int>(order.size());
+    for (int p = 0; p < n; ++p) m_aPosition[static_cast<size_t>(order[static_cast<size_t>(p)])] = p;
     marriagePair out;
-    std::vector<int> partners;
-    for (int i = 0; i < n; ++i) {
-        const ent::citizen& first = *candidates[i];
-        const ageIndex& others = bySex[first.isMale() ? 0 : 1];
-        const ageIndex& ownFamily = byFamily[first.isMale() ? 0 : 1][static_cast<size_t>(familyOf[static_cast<size_t>(i)])];
+    for (int p = 0; p < n; ++p) {
+        const ent::citizen& first = *m_aCandidates[order[static_cast<size_t>(p)]];
+        const int other = first.isMale() ? 0 : 1;
+        const std::vector<entry>& others = m_aBySex[other];
+        const entry* lo = others.data();
+        const entry* hi = others.data() + others.size();
+        const int near = countInWindow(lo, hi, first.m_flAge);
+        if (near == 0) continue;
+        // Those of the own family among them, from the family's run of ages.
+        const auto [famLo, famHi] = std::equal_range(
+            m_aByFamily.begin(), m_aByFamily.end(), familyEntry{other, first.m_pFamily, 0.0f},
+            [](const familyEntry& a, const familyEntry& b) {
+                if (a.sex != b.sex) return a.sex < b.sex;
+                return std::less<const ent::family*>()(a.family, b.family);
+            });
+        const auto ownLo = std::lower_bound(famLo, famHi, first.m_flAge - MAX_AGE_GAP - WINDOW_SLACK,
+                                            [](const familyEntry& e, float a) { return e.age < a; });
+        const auto ownHi = std::upper_bound(ownLo, famHi, first.m_flAge + MAX_AGE_GAP + WINDOW_SLACK,
+                                            [](float a, const familyEntry& e) { return a < e.age; });
+        const int ownNear = static_cast<int>(ownHi - ownLo);
         // Nobody of the other sex near in age outside the own family: the
         // plain loop would try this whole row without a draw.
-        if (others.count(first.m_flAge) == ownFamily.count(first.m_flAge)) continue;
-        const auto [lo, hi] = others.window(first.m_flAge);
-        partners.clear();
-        for (int k = lo; k < hi; ++k) {
-            const int j = others.positions[static_cast<size_t>(k)];
-            if (familyOf[static_cast<size_t>(j)] != familyOf[static_cast<size_t>(i)]) partners.push_back(j);
-        }
-        std::sort(partners.begin(), partners.end());
-        for (int j : partners)
-            if (triesPair(first, *candidates[j], out)) return out;
+        if (near == ownNear) continue;
+        const auto below = [](const entry& e, float a) { return e.age < a; };
+        m_aPartners.clear();
+        for (const entry* it = std::lower_bound(lo, hi, first.m_flAge - MAX_AGE_GAP - WINDOW_SLACK, below);
+             it != hi && it->age <= first.m_flAge + MAX_AGE_GAP + WINDOW_SLACK; ++it)
+            if (m_aCandidates[it->index]->m_pFamily != first.m_pFamily)
+                m_aPartners.push_back(m_aPosition[static_cast<size_t>(it->index)]);
+        std::sort(m_aPartners.begin(), m_aPartners.end());
+        for (int q : m_aPartners)
+            if (triesPair(first, *m_aCandidates[order[static_cast<size_t>(q)]], out)) return out;
     }
     return out;
 }

@@ -1,27 +1,35 @@
 #pragma once
 
 #include <utility>
+#include <vector>
 
 #include "core/chunk_array.h"
 #include "core/random.h"
 
 namespace ent {
 class citizen;
-}
+class family;
+} // namespace ent
 
 // Grown children of a family may marry once it has stood this long.
 constexpr double FAMILY_SETTLED_FOR_MARRIAGE = 1666.67;
 constexpr float MARRIAGE_AGE = 18.0f;
 
-// The list in random order, as the town's rules have always drawn it: a copy
-// in which, for i = 0 .. n-1, the element at n-1-i is swapped with the one
-// at a draw mod (n - i). Every element costs one draw.
+// Puts the elements in random order, as the town's rules have always drawn
+// it: for i = 0 .. n-1 the element at n-1-i is swapped with the one at a
+// draw mod (n - i). Every element costs one draw.
+template <class T>
+void shuffleInPlace(T* data, int n)
+{
+    for (int i = 0; i < n; ++i) std::swap(data[n - 1 - i], data[gameRandom() % (n - i)]);
+}
+
+// A copy of the list in random order.
 template <class T>
 chunk_array<T*> shufflePointers(const chunk_array<T*>& list)
 {
     chunk_array<T*> out = list;
-    const int n = out.size();
-    for (int i = 0; i < n; ++i) std::swap(out[n - 1 - i], out[gameRandom() % (n - i)]);
+    shuffleInPlace(out.data(), out.size());
     return out;
 }
 
@@ -38,8 +46,37 @@ int marriageOdds(const ent::citizen& a, const ent::citizen& b);
 
 // The first pair of the candidates that marries, trying pairs in list order
 // (outer loop over the first partner, inner over the second) and drawing
-// for every pair that needs luck. The plain loop tries all n x n pairs; the
-// fast search finds each first partner's possible partners by age and skips
-// those who have none, with the same choice and the same draws.
+// for every pair that needs luck. This plain loop tries all n x n pairs.
 marriagePair findMarriagePairPlain(const chunk_array<ent::citizen*>& candidates);
-marriagePair findMarriagePair(const chunk_array<ent::citizen*>& candidates);
+
+// The same choice with the same draws, fast: the candidates are indexed by
+// sex, family and age once, then each order of them is searched by finding
+// every first partner's possible partners within the age gap and skipping
+// those who have none.
+class marriageSearch {
+public:
+    explicit marriageSearch(const chunk_array<ent::citizen*>& candidates);
+    // The first pair when the candidates stand in this order (indexes into
+    // the list the search was made with).
+    marriagePair find(const std::vector<int>& order);
+    // The order the plain loop would get from shuffling the list.
+    std::vector<int> shuffledOrder() const;
+
+private:
+    struct entry {
+        float age;
+        int index;
+    };
+    struct familyEntry {
+        int sex;
+        const ent::family* family;
+        float age;
+    };
+    int countInWindow(const entry* begin, const entry* end, float age) const;
+
+    const chunk_array<ent::citizen*>& m_aCandidates;
+    std::vector<entry> m_aBySex[2];          // by age
+    std::vector<familyEntry> m_aByFamily;    // by sex, family, age
+    std::vector<int> m_aPosition;            // of each candidate in the order searched
+    std::vector<int> m_aPartners;
+};

@@ -9,6 +9,7 @@
 #include "tests/support/headless_world.h"
 #include "world/economy_stats.h"
 #include "world/town_rules.h"
+#include "world/town_services.h"
 
 namespace {
 
@@ -163,6 +164,18 @@ TEST_F(TownCharges, OperationalBuildingsPayWagesForTheElapsedTime)
     EXPECT_FLOAT_EQ(year()[F::SALARY], static_cast<float>(2.0 * 1.5 * PER_MONTH * 100.0))
         << "only the operational building pays its manager";
     working->m_pManager = site->m_pManager = nullptr;
+}
+
+TEST_F(TownCharges, TheWorldMapsTownsReplenishForTheTimePaidFor)
+{
+    std::vector<double> replenished;
+    townHooks().replenishTowns = [&](double elapsed) { replenished.push_back(elapsed); };
+    payAfter(50.0);
+    EXPECT_TRUE(replenished.empty()) << "not before a day has passed";
+    payAfter(120.0);
+    ASSERT_EQ(replenished.size(), 1u);
+    EXPECT_DOUBLE_EQ(replenished[0], 120.0);
+    townHooks().replenishTowns = nullptr;
 }
 
 TEST(TownRulesTick, TheTickPaysAndRollsTheYear)
