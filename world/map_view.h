@@ -564,6 +564,11 @@ public:
     // before the entities are merged, and those after the entity pass.
     void updateTownRulesBeforeMerge();
     void updateTownRulesAfterEntities();
+    // The settlers' camp around the point (world/camp.cpp), and a family
+    // arriving by wagon at the land entry for a free dwelling or to keep a
+    // tavern (world/newcomers.cpp).
+    void spawnCamp(const vec3& point);
+    void createNewcomerFamily(ent::building* dwelling, const bool& bTavern);
     // Rolls the statistics over at the first tick of a calendar year.
     void updateNewYear();
     // Once more than a game day has passed: wages of every operational

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "app/ui/ui_box.h"
+#include "buildings/building.h"
+#include "core/random.h"
+#include "ent/citizen.h"
+#include "ent/family.h"
+#include "ent/nav_node.h"
+#include "tests/support/headless_world.h"
+#include "world/camp.h"
+
+namespace {
+
+using ent::resource;
+
+const vec3 CAMP(1000.0f, 12.0f, -600.0f);
+
+class Camp : public ::testing::Test {
+protected:
+    // Founds the camp with the generator seeded and every entity merged.
+    void found(uint32_t seed)
+    {
+        seedGameRandom(seed);
+        nodesBefore = w().m_aNodes.size();
+        w().spawnCamp(CAMP);
+        w().mergeNewEntities();
+    }
+    uiMapView& w() { return hw.world(); }
+
+    std::vector<ent::building*> ofKind(const char* kind)
+    {
+        std::vector<ent::building*> found;
+        for (ent::base* e : w().m_aBuildings)
+            if (e->m_sTypeName == kind) found.push_back(static_cast<ent::building*>(e));
+        return found;
+    }
+    static float held(const ent::base& e, resource::type t) { return e.getResourceAmount(t, true, false); }
+    static vec3 offset(const ent::base& e) { return e.m_vPos - CAMP; }
+
+    headlessWorld hw;
+    int nodesBefore = 0;
+};
+
+void expectNear(const vec3& a, const vec3& b)
+{
+    EXPECT_NEAR(a.x, b.x, 0.01f);
+    EXPECT_NEAR(a.y, b.y, 0.01f);
+    EXPECT_NEAR(a.z, b.z, 0.01f);
+}
+
+TEST_F(Camp, NineTentsInARingEachWithItsFamilyStocked)
+{
+    found(7);
+    const std::vector<ent::building*> tents = ofKind("building_tent");
+    ASSERT_EQ(tents.size(), 9u);
+    ASSERT_EQ(w().m_aFamilies.size(), 9);
+    int citizens = 18;
+    for (int c = 0; c < 9; ++c) {
+        SCOPED_TRACE(testing::Message() << "tent " << c);
+        ent::building& tent = *tents[c];
+        const double a = 40.0 * c * M_PI / 180.0;
+        expectNear(offset(tent), vec3(210.0f * std::cos(a), 0.0f, -50.0f - 210.0f * std::sin(a)));
+        ent::family& f = *w().m_aFamilies[c];
+        EXPECT_EQ(tent.m_pFamily, &f);
+        EXPECT_EQ(f.m_pDwelling, &tent);
+        EXPECT_TRUE(f.m_bInTent);
+        EXPECT_FALSE(f.wantsToLeave()) << "settlers stay while the tent keeps their stock";
+        ASSERT_TRUE(f.m_pHusband && f.m_pWife);
+        EXPECT_EQ(f.m_pHusband->m_iSex, ent::citizen::MALE);
+        EXPECT_EQ(f.m_pWife->m_iSex, ent::citizen::FEMALE);
+        EXPECT_LE(f.m_aChildren.size(), 2);
+        EXPECT_EQ(f.m_aMembers.size(), 2 + f.m_aChildren.size());
+        for (ent::citizen* m : f.m_aMembers) {
+            EXPECT_EQ(m->m_pFamily, &f);
+            EXPECT_EQ(m->m_pHome, &tent);
+        }
+        citizens += f.m_aChildren.size();
+
+        // Four portions of food per member, each drawn in its own range.
+        const float n = static_cast<float>(f.m_aMembers.size());
+        for (resource::type food : {resource::FLOUR, resource::POTATO}) {
+            EXPECT_GE(held(tent, food), 50.0f * n);
+            EXPECT_LT(held(tent, food), 70.0f * n);
+        }
+        const float dairy = held(tent, resource::MILK) + held(tent, resource::DRIED_FISH);
+        const float fat = held(tent, resource::SUNFLOWER_OIL) + held(tent, resource::SALO);
+        for (float portion : {dairy, fat}) {
+            EXPECT_GE(portion, 30.0f * n);
+            EXPECT_LT(portion, 60.0f * n);
+        }
+        EXPECT_GE(held(tent, resource::DRINKING_WATER), 20.0f);
+        EXPECT_LT(held(tent, resource::DRINKING_WATER), 100.0f);
+        EXPECT_GE(held(tent, resource::SHOES), 5.0f);
+        EXPECT_LT(held(tent, resource::SHOES), 10.0f);
+        EXPECT_GE(f.m_flMoney, 10.0f);
+        EXPECT_LT(f.m_flMoney, 30.0f);
+    }
+    EXPECT_EQ(w().m_aCitizens.size(), citizens);
+    EXPECT_TRUE(w().m_aFamilies[2]->m_pHusband->m_bEducated) << "the third tent's husband can read";
+}
+
+TEST_F(Camp, BuildingsStandAtTheirPlacesWithTheirStock)
+{
+    found(11);
+    struct place {
+        const char* kind;
+        int count;
+        vec3 offset;
+    };
+    for (const place& p : std::vector<place>{{"building_camp_center", 1, {-30, 0, -100}},
+                                            {"building_camp_storage", 1, {60, 0, -140}},
+                                            {"building_camp_parking", 1, {100, 0, -40}},
+                                            {"building_camp_fire", 1, {0, 0, 60}},
+                                            {"building_well", 1, {-100, 0, 50}},
+                                            {"building_bench", 2, {-30, 0, 60}},
+                                            {"building_resource", 1, {230, 0, -180}}}) {
+        SCOPED_TRACE(p.kind);
+        const std::vector<ent::building*> found = ofKind(p.kind);
+        ASSERT_EQ(static_cast<int>(found.size()), p.count);
+        expectNear(offset(*found[0]), p.offset);
+    }
+    EXPECT_EQ(w().m_aBuildings.size(), 9 + 8);
+    expectNear(offset(*ofKind("building_bench")[1]), vec3(30, 0, 60));
+    EXPECT_FLOAT_EQ(ofKind("building_bench")[1]->m_flAngle, 180.0f);
+
+    const ent::building& storage = *ofKind("building_camp_storage")[0];
+    EXPECT_FLOAT_EQ(held(storage, resource::IRON), 1000.0f);
+    EXPECT_FLOAT_EQ(held(storage, resource::NAIL), 1600.0f);
+    EXPECT_FLOAT_EQ(held(storage, resource::THATCH), 4000.0f);
+    EXPECT_FLOAT_EQ(held(*ofKind("building_resource")[0], resource::WOOD), 11000.0f);
+
+    // The well works from the first day and the camp leaves nothing to build.
+    const ent::building& well = *ofKind("building_well")[0];
+    EXPECT_EQ(well.m_eState, ent::building::ACTIVE);
+    EXPECT_TRUE(well.isWell());
+    EXPECT_FLOAT_EQ(held(well, resource::DRINKING_WATER), 300.0f);
+    EXPECT_TRUE(w().m_aProjects.isEmpty());
+
+    // The camp's own node lies at the point, linked to nothing.
+    bool campNode = false;
+    for (int i = nodesBefore; i < w().m_aNodes.size(); ++i) {
+        const NavNode* n = w().m_aNodes[i];
+        if ((n->vPos - CAMP).length() < 0.01f) campNode = n->aNeighbours.isEmpty();
+    }
+    EXPECT_TRUE(campNode);
+}
+
+TEST_F(Camp, FirstHusbandLeadsTheCampAndTheToolsAppear)
+{
+    uiBox buildBar, copyButton;
+    buildBar.setVisible(false);
+    copyButton.setVisible(false);
+    w().m_pBuildBar = &buildBar;
+    w().m_pCopyButton = &copyButton;
+    found(3);
+    w().m_pBuildBar = w().m_pCopyButton = nullptr;
+
+    ent::citizen* leader = w().m_aFamilies[0]->m_pHusband;
+    ent::building* centre = ofKind("building_camp_center")[0];
+    EXPECT_EQ(w().m_pCampLeader, leader);
+    EXPECT_TRUE(leader->m_bEducated);
+    EXPECT_EQ(leader->m_pWorkplace, centre);
+    EXPECT_EQ(centre->m_pManager, leader);
+    EXPECT_TRUE(w().m_bCampFounded);
+    EXPECT_TRUE(buildBar.m_bVisible);
+    EXPECT_TRUE(copyButton.m_bVisible);
+}
+
+TEST_F(Camp, WithoutSurnamesFamiliesTakeNone)
+{
+    ASSERT_TRUE(w().m_aSurnames.isEmpty());
+    found(5);
+    for (ent::family* f : w().m_aFamilies) EXPECT_EQ(f->m_iSurname, -1);
+}
+
+// Over many camps: parents' ages in their ranges, children at least half a
+// year old and a year and a half apart, a toddler the youngest, and every
+// child under three starting at its tent's door.
+TEST_F(Camp, FamiliesKeepTheirAgeRulesOverManySeeds)
+{
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        headlessWorld fresh;
+        uiMapView& world = fresh.world();
+        seedGameRandom(seed);
+        world.spawnCamp(CAMP);
+        world.mergeNewEntities();
+        for (ent::family* f : world.m_aFamilies) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed);
+            const float husband = f->m_pHusband->m_flAge, wife = f->m_pWife->m_flAge;
+            EXPECT_GE(husband, 23.0f);
+            EXPECT_LT(husband, 40.0f);
+            EXPECT_GE(wife, 19.5f);
+            EXPECT_LT(wife, 35.0f);
+            float previous = 1e9f;
+            for (ent::citizen* child : f->m_aChildren) {
+                const float age = child->m_flAge;
+                EXPECT_GE(age, 0.5f);
+                EXPECT_LT(age, std::min(husband, wife));
+                EXPECT_LE(age, previous);
+                EXPECT_GT(previous, 2.0f) << "a toddler is the youngest";
+                EXPECT_FALSE(child->m_bEducated);
+                if (age < 3.0f) {
+                    NavNode* door = f->m_pDwelling->getEntranceNode();
+                    ASSERT_NE(door, nullptr);
+                    expectNear(child->m_vPos, door->vPos);
+                }
+                previous = age;
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "buildings/building.h"
+#include "core/str.h"
+#include "core/vec.h"
+
+class uiMapView;
+
+namespace ent {
+class citizen;
+class family;
+} // namespace ent
+
+// A camp kind whose own class the game does not have yet: the building base,
+// answering to the kind's name, so that saves, the catalogue and type tests
+// see the kind. The kinds' own classes replace it as they arrive.
+class campBuilding : public ent::building {
+public:
+    explicit campBuilding(const char* kind) : m_sKind(kind) {}
+
+    const char* className() const override { return m_sKind.c_str(); }
+    bool isTent() const override { return m_sKind == "building_tent"; }
+    bool isBaseLiving() const override { return isTent(); }
+    bool isWell() const override { return m_sKind == "building_well"; }
+    bool isBench() const override { return m_sKind == "building_bench"; }
+
+private:
+    str m_sKind;
+};
+
+// What the camp and the newcomers share: making buildings, families and
+// their members the way every settler family is made.
+namespace settlers {
+
+// A new object of the kind's class when it has one, else a camp building.
+ent::building* makeBuilding(const char* kind);
+
+// A family formed now with a surname from the world's list (-1 when none is
+// loaded), already in the world's family list.
+ent::family* newFamily(uiMapView& world);
+
+// A member of the family, set up at the place with its home and sex, queued
+// among the new entities and listed among the family's members. A member
+// with a surname of its own (-1: the family's) keeps it.
+ent::citizen* addMember(uiMapView& world, ent::family& f, const vec3& at, ent::building* home, int sex,
+                        int ownSurname = -1);
+
+// The children go to school when a parent is educated, else by a coin toss.
+void chooseSchooling(ent::family& f);
+
+// Supplies that every settler family brings: food, in units per portion, and
+// the household's milk or fish and oil or lard.
+void addDairyAndFat(ent::base& into);
+
+} // namespace settlers
