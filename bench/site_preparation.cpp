@@ -7,6 +7,7 @@
 
 #include "tests/support/headless_world.h"
 #include "world/map_view.h"
+#include "world/placement/site_preparation.h"
 
 namespace {
 
@@ -45,17 +46,17 @@ BENCHMARK(BM_LevelOneHouseYard)->Unit(benchmark::kMicrosecond);
 
 void BM_ReplayFourHundredRecords(benchmark::State& state) {
     headlessWorld h;
-    rollingGround(h.world());
-    h.world().m_bLoadingGame = true;
-    float tolerance = 8.0f;
-    for (auto _ : state) {
-        for (int n = 0; n < 400; ++n) {
-            const float x = -4000.0f + 400.0f * static_cast<float>(n % 20);
-            const float z = -4000.0f + 400.0f * static_cast<float>(n / 20);
-            const chunk_array<vec3> p = yard(x, z, 20.0f);
-            h.world().flattenTerrain(p, blendOf(p, x, z), tolerance);
-        }
+    uiMapView& w = h.world();
+    rollingGround(w);
+    w.m_bLoadingGame = true;
+    for (int n = 0; n < 400; ++n) {
+        const float x = -4000.0f + 400.0f * static_cast<float>(n % 20);
+        const float z = -4000.0f + 400.0f * static_cast<float>(n / 20);
+        w.m_aFlattenAreas.push(yard(x, z, 20.0f));
+        w.m_aFlattenBlendAreas.push(blendOf(w.m_aFlattenAreas.last(), x, z));
+        w.m_aFlattenTolerances.push(8.0f);
     }
+    for (auto _ : state) replayTerrainEdits(w);
 }
 BENCHMARK(BM_ReplayFourHundredRecords)->Unit(benchmark::kMillisecond);
 

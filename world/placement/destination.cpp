@@ -3,9 +3,11 @@
 #include "app/localisation.h"
 #include "buildings/building.h"
 #include "ent/family.h"
+#include "core/log.h"
 #include "ent/resource.h"
 #include "world/map_view.h"
 #include "world/placement/placement_services.h"
+#include "world/placement/selection.h"
 #include "world/placement/world_input.h"
 
 namespace {
@@ -137,4 +139,13 @@ bool isRestorableMoveRequest(const moveRequest& request) {
     const bool knownVehicle = request.m_iVehicle == moveRequest::BY_WAGON || request.m_iVehicle == moveRequest::BY_CART;
     return knownVehicle && request.m_iResource > 0 && request.m_iResource < kResourceCount &&
            std::isfinite(request.m_flAmount) && request.m_pSource && request.m_pDestination;
+}
+
+void dropUnusableMoveRequests(uiMapView& world) {
+    for (int i = world.m_aMoveRequests.size() - 1; i >= 0; --i) {
+        const moveRequest& r = world.m_aMoveRequests[i];
+        if (isRestorableMoveRequest(r)) continue;
+        logLine("WARNING: move request %d (vehicle %d, resource %d) dropped", i, r.m_iVehicle, r.m_iResource);
+        world.m_aMoveRequests.erase(i, 1);
+    }
 }

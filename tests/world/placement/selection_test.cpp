@@ -5,6 +5,7 @@
 #include "ent/family.h"
 #include "world/gpu_seam.h"
 #include "ent/resource.h"
+#include "world/placement/selection.h"
 #include "world/placement/world_input.h"
 
 namespace {
@@ -382,7 +383,16 @@ TEST_F(Selection, RestoredMoveRequestsAreCheckedBeforeUse) {
         {{moveRequest::BY_CART, 3, 5.0f, 1, nullptr, b}, false},
         {{moveRequest::BY_CART, 3, 5.0f, 1, a, nullptr}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(isRestorableMoveRequest(c.request), c.kept);
+    std::vector<int> kept;
+    for (const auto& c : cases) {
+        EXPECT_EQ(isRestorableMoveRequest(c.request), c.kept);
+        if (c.kept) kept.push_back(c.request.m_iResource);
+        map().m_aMoveRequests.push(c.request);
+    }
+    dropUnusableMoveRequests(map());
+    std::vector<int> left;
+    for (const moveRequest& r : map().m_aMoveRequests) left.push_back(r.m_iResource);
+    EXPECT_EQ(left, kept);
 }
 
 } // namespace

@@ -99,6 +99,22 @@ TEST_F(SitePreparation, BadPolygonsAreSkipped) {
     EXPECT_EQ(map().m_aDepositAreas.size(), 2) << "the records are kept as they came";
 }
 
+TEST_F(SitePreparation, VerticesOffTheTextureChangeButSendNoTexel) {
+    // The last grid row and column (x or z = 10000) fall one texel past the
+    // 1024 x 1024 texture.
+    chunk_array<chunk_array<vec3>> corner;
+    corner.push(square(9970, 9970, 10001, 10001, 40.0f));
+    scopedGpuSeam seam(m_seam);
+    map().paintTerrainHeights(corner, false);
+    const int last = terrain::GRID_VERTICES - 1;
+    for (int i : {last - 1, last})
+        for (int j : {last - 1, last}) EXPECT_EQ(heightAt(i, j), 40.0f) << i << "," << j;
+    EXPECT_EQ(heightAt(last - 2, last), 10.0f);
+    ASSERT_EQ(m_seam.m_aCalls.size(), 1u);
+    EXPECT_EQ(m_seam.m_aCalls[0].m_iX, 1023);
+    EXPECT_EQ(m_seam.m_aCalls[0].m_iY, 1023);
+}
+
 TEST_F(SitePreparation, PaintingGivesAVertexTheHeightOfTheLastPolygonHoldingIt) {
     chunk_array<chunk_array<vec3>> areas;
     areas.push(square(-50, -50, 50, 50, 30.0f));
