@@ -468,6 +468,7 @@ public:
     ent::base* getHoveredBuilding();
     void selectBuilding(ent::base* e);
     void startHoverBuilding(const str& typeName);
+    void startHoverGrainField(const int& crop);
     void placeHoveredBuilding();
     void cancelPlacement();
     void cycleFieldAnchor(const int& step);

@@ -1,4 +1,5 @@
 #include "world/map_view.h"
+#include "world/placement/ghost.h"
 
 #include <cmath>
 
@@ -84,11 +85,12 @@ void uiMapView::createPanels() {
     m_pMessageQueue->m_bNoAutoScrollBars = true;
 
     // The two tool buttons are frames with their image and tooltip; their
-    // tools come with placement.
+    // clicks start the camp ghost and arm the copy tool.
     auto* camp = new uiBox(vec2(W / 2 - 40 * s, H - r(84 * s)), vec2(r(80 * s), r(80 * s)));
     if (withGL) camp->m_iTexture = loadTexture(str("buildbar_icons/camp_160.png"), false, true);
     camp->setVisible(false);
     camp->setTooltip(translated("Choose a camp location"), wstr());
+    camp->setOnClick([this](uiBox*) { pressCampButton(*this); });
     addChild(camp);
     m_pCampButton = camp;
 
@@ -96,6 +98,7 @@ void uiMapView::createPanels() {
     auto* copy = new uiBox(vec2(barPos.x - r(41 * s), barPos.y + r(3 * s)), vec2(r(36 * s), r(36 * s)));
     copy->setTooltip(translated("Copy a building"), wstr());
     if (withGL) copy->m_iTexture = loadTexture(str("ui_eyedrop.png"), false, false);
+    copy->setOnClick([this](uiBox*) { toggleCopyTool(*this); });
     addChild(copy);
     copy->setVisible(false);
     m_pCopyButton = copy;

@@ -8,6 +8,8 @@
 #include "ent/building_part.h"
 #include "assets/model.h"
 #include "world/map_view.h"
+#include "world/placement/bridge_placement.h"
+#include "world/placement/field_stages.h"
 #include "world/placement/ghost.h"
 #include "world/placement/hover_type.h"
 #include "world/placement/placement_services.h"
@@ -100,32 +102,18 @@ void uiMapView::startHoverBuilding(const str& typeName) {
     if (!ghost) return;
     m_pHover = ghost;
 
-    const auto& setter = placementHooks().applyVariant;
-    const bool hasSetter = type.m_eKind != hoverType::PLAIN && type.m_eKind != hoverType::TREE &&
-                           type.m_eKind != hoverType::FIELD && type.m_eKind != hoverType::BRIDGE;
-    if (!(hasSetter && setter && setter(ghost, type.m_eKind, type.m_iVariant, type.m_sText))) ghost->init();
-    if (type.m_eKind == hoverType::TREE && setter) setter(ghost, type.m_eKind, 0, type.m_sText);
     if (type.m_eKind == hoverType::FIELD) {
-        // Fields are drawn corner by corner; the ghost waits at the pointer.
-        m_iFieldStage = 0;
-        m_vStartPoint = m_vEndPoint = m_vIP;
-        m_aFieldCorners.clear();
-        for (int i = 0; i < 4; ++i) m_aFieldCorners.push(m_vIP);
-        ghost->setTypeName();
-        ghost->m_vPos = m_vIP;
-        ghost->m_matWorld.setTranslation(m_vIP);
-        ghost->update();
-        m_aEnts.push(ghost);
+        startHoverGrainField(type.m_iCrop);
         return;
     }
     if (type.m_eKind == hoverType::BRIDGE) {
-        m_iBridgeStage = 0;
-        m_vStartPoint = m_vEndPoint = m_vIP;
-        ghost->update();
-        m_aNewEnts.push(ghost);
-        ghost->setTypeName();
+        startBridge(*this);
         return;
     }
+    const auto& setter = placementHooks().applyVariant;
+    const bool hasSetter = type.m_eKind != hoverType::PLAIN && type.m_eKind != hoverType::TREE;
+    if (!(hasSetter && setter && setter(ghost, type.m_eKind, type.m_iVariant, type.m_sText))) ghost->init();
+    if (type.m_eKind == hoverType::TREE && setter) setter(ghost, type.m_eKind, 0, type.m_sText);
     if (ent::building* b = asBuilding(ghost)) b->applyDefaultSettings();
     m_aNewEnts.push(ghost);
     ghost->setTypeName();
@@ -134,6 +122,41 @@ void uiMapView::startHoverBuilding(const str& typeName) {
     ghost->m_matWorld.setTranslation(ghost->m_vPos);
     ghost->update();
     rebuildWallSnapshot();
+}
+
+void setGhostOutlines(uiMapView& world, ent::building& ghost, const chunk_array<chunk_array<vec3>>& polygons) {
+    world.m_aGhostOutlines.clear();
+    for (const chunk_array<vec3>& polygon : polygons) {
+        occupiedSpace space;
+        space.m_aPolygon = polygon;
+        space.m_pOwner = &ghost;
+        space.m_bTemporary = true;
+        world.m_aGhostOutlines.push(space);
+    }
+}
+
+vec3 snappedPlacementPoint(uiMapView& world, bool& snapped) {
+    snapped = false;
+    vec3 point = world.m_vIP;
+    const hotkey* noSnap = findHotkey(gHotkeys, "Disable snapping", 16);
+    if (noSnap && noSnap->m_iKey > 0 && world.m_pInput && world.m_pInput->isKeyHeld(noSnap->m_iKey)) return point;
+    world.snapToFences(point, world.m_vIP, snapped, world.m_pHover);
+    return point;
+}
+
+void pressCampButton(uiMapView& world) {
+    showCampButton(world, false);
+    world.startHoverBuilding(str("building_camp_hover"));
+}
+
+kindServices& kindHooks() {
+    static kindServices services;
+    return services;
+}
+
+void showCampButton(uiMapView& world, bool shown) {
+    if (world.m_pCampButton) world.m_pCampButton->setVisible(shown);
+    if (placementHooks().showCampButton) placementHooks().showCampButton(shown);
 }
 
 void followOrdinaryGhost(uiMapView& world, ent::building& b) {
@@ -154,15 +177,7 @@ void followOrdinaryGhost(uiMapView& world, ent::building& b) {
     chunk_array<chunk_array<vec3>> outlines = b.getGroundOutlines();
     outlines.append(b.getPathOutlines());
     if (!hasYard) footprint = outlines;
-    // The ghost's outlines: drawn as strips, and the trees in them go.
-    world.m_aGhostOutlines.clear();
-    for (const chunk_array<vec3>& polygon : footprint) {
-        occupiedSpace space;
-        space.m_aPolygon = polygon;
-        space.m_pOwner = &b;
-        space.m_bTemporary = true;
-        world.m_aGhostOutlines.push(space);
-    }
+    setGhostOutlines(world, b, footprint);
 
     if (hooks.pickGroundStrip && hooks.pickGroundStrip()) {
         world.m_problems[placementFlags::OCCUPIED] = true;
@@ -202,8 +217,16 @@ void uiMapView::followPointer() {
             m_aRiverFlows.last() = m_vMouseTerrainPos + vec3(0.0f, 10.0f, 0.0f);
         return;
     }
+    if (m_iFieldStage >= 0) {
+        followField(*this);
+        return;
+    }
+    if (m_iBridgeStage >= 0) {
+        followBridge(*this);
+        return;
+    }
     ent::building* b = asBuilding(m_pHover);
-    if (!b || m_iFieldStage >= 0 || m_iBridgeStage >= 0) return;
+    if (!b) return;
     const auto& hooks = placementHooks();
     const bool fence = startsWith(m_sHoverType, "building_fence");
     const bool pavedRoad = m_sHoverType == "building_paved_road";
@@ -255,8 +278,7 @@ void uiMapView::placeHoveredBuilding() {
 
 void uiMapView::cancelPlacement() {
     if (!m_pHover) return;
-    if (m_pHover->isType("building_camp_hover") && !m_bCampFounded && placementHooks().showCampButton)
-        placementHooks().showCampButton(true);
+    if (m_pHover->isType("building_camp_hover") && !m_bCampFounded) showCampButton(*this, true);
     m_iGhostTreeCount = 0;
     m_iFieldStage = -1;
     m_iBridgeStage = -1;
@@ -275,7 +297,13 @@ bool releaseGhost(uiMapView& world) {
         world.cancelPlacement();
         return true;
     }
+    ent::base* placed = world.m_pHover;
     world.placeHoveredBuilding();
+    if (world.m_sHoverType == "building_guard_point") {
+        ent::building* guardpoint = asBuilding(placed);
+        ent::base* guardhouse = guardpoint ? guardpoint->getOwner() : nullptr;
+        if (guardhouse && kindHooks().addGuardPoint) kindHooks().addGuardPoint(guardhouse, placed);
+    }
     placeAnotherIfHeld(world);
     return true;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+
+#include "core/chunk_array.h"
 #include "core/str.h"
+#include "core/vec.h"
 
 class uiMapView;
 namespace ent {
@@ -26,6 +30,42 @@ void followOrdinaryGhost(uiMapView& world, ent::building& b);
 // founded, anything else committed; false when the release was not its.
 bool releaseGhost(uiMapView& world);
 
+// The ghost's outline strips: drawn by the renderer, and the trees in them
+// are cleared when the ghost is placed.
+void setGhostOutlines(uiMapView& world, ent::building& ghost, const chunk_array<chunk_array<vec3>>& polygons);
+
+// The camp button's visibility.
+void showCampButton(uiMapView& world, bool shown);
+// The camp button hides itself and starts the camp ghost.
+void pressCampButton(uiMapView& world);
+// The copy button arms or disarms the copy tool, with its cursor.
+void toggleCopyTool(uiMapView& world);
+
 // After a commit: a new ghost of the same type while "Place multiple
 // buildings" is held, else placement ends.
 void placeAnotherIfHeld(uiMapView& world);
+
+// What placement asks of kinds whose classes are not part of the world:
+// the grain field being drawn and the guardhouse that ordered a guard point.
+// An empty slot does nothing (an anchor of 0, no trees to remove).
+struct kindServices {
+    // The field's crop and the current slot of its crop plan take the crop;
+    // its phase and two season counters start again at zero.
+    std::function<void(ent::base* field, int crop)> startFieldCrop;
+    std::function<void(ent::base* field, const chunk_array<vec3>& corners)> setFieldOutline;
+    // The field's own anchor index: the corner its position follows.
+    std::function<int*(ent::base* field)> fieldAnchor;
+    // Corners on the terrain, soil, outlines, links and the owner the
+    // placement remembered (the world's previous selection).
+    std::function<void(ent::base* field)> finishFieldPlacement;
+    std::function<bool(ent::base* field)> fieldHasTreesToRemove;
+    std::function<void(ent::base* guardhouse, ent::base* point)> addGuardPoint;
+};
+
+// The services in use; tests replace slots with recording doubles.
+kindServices& kindHooks();
+
+// The placement point of a field corner or a yard point: the pointer's
+// ground point snapped to the fences (the ghost ignored) unless "Disable
+// snapping" is held.
+vec3 snappedPlacementPoint(uiMapView& world, bool& snapped);

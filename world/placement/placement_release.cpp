@@ -5,6 +5,8 @@
 #include "core/random.h"
 #include "menus/hotkey.h"
 #include "world/map_view.h"
+#include "world/placement/bridge_placement.h"
+#include "world/placement/field_stages.h"
 #include "world/placement/ghost.h"
 #include "world/placement/hover_type.h"
 #include "world/placement/placement_services.h"
@@ -124,6 +126,13 @@ bool releaseCopyTool(uiMapView& world) {
 
 } // namespace
 
+void toggleCopyTool(uiMapView& world) {
+    const auto& hooks = placementHooks();
+    if (hooks.closeBuildBarCategory) hooks.closeBuildBarCategory();
+    world.m_bCopyTool = !world.m_bCopyTool;
+    if (hooks.setCursor) hooks.setCursor(world.m_bCopyTool ? "eyedropper" : "arrow");
+}
+
 treePlanting treePlantingFor(const str& species, float (*r)()) {
     struct row {
         const char* name;
@@ -161,6 +170,8 @@ treePlanting treePlantingFor(const str& species, float (*r)()) {
 bool releaseWithTool(uiMapView& world) {
     if (releaseInYard(world)) return true;
     if (world.m_bDrawRiverFlow) return releaseRiverFlow(world);
+    if (world.m_iFieldStage >= 0 && releaseField(world)) return true;
+    if (world.m_iBridgeStage >= 0 && releaseBridge(world)) return true;
     if (world.m_iHoverStage == 1 && world.m_bPlacementValid && world.m_pHover) {
         if (isTreeType(world.m_sHoverType)) return plantTree(world);
         if (isFenceType(world.m_sHoverType) || isRoadType(world.m_sHoverType)) return fixFirstPoint(world);
@@ -182,6 +193,8 @@ bool releaseRiverFlow(uiMapView& world) {
 }
 
 void stepBackPlacement(uiMapView& world) {
+    if (world.m_iFieldStage >= 0 && stepBackField(world)) return;
+    if (world.m_iBridgeStage >= 0 && stepBackBridge(world)) return;
     if (world.m_iHoverStage >= 1 && world.m_pHover && isFenceType(world.m_sHoverType)) {
         --world.m_iHoverStage;
         if (world.m_iHoverStage == 0) {
@@ -193,8 +206,6 @@ void stepBackPlacement(uiMapView& world) {
     }
     world.cancelPlacement();
 }
-
-void uiMapView::cycleFieldAnchor(const int&) {}
 
 void customizeGhost(uiMapView& world, int group) {
     ent::base* ghost = world.m_pHover;
@@ -224,12 +235,8 @@ void followYard(uiMapView& world) {
         return;
     }
     if (world.m_iDraggedYardPoint >= world.m_aYardPoints.size()) return;
-    vec3 point = world.m_vIP;
-    const hotkey* noSnap = findHotkey(gHotkeys, "Disable snapping", 16);
-    const bool snapping = world.m_iDraggedYardPoint != 4 && !(noSnap && noSnap->m_iKey > 0 && world.m_pInput->isKeyHeld(noSnap->m_iKey));
-    if (snapping) {
-        bool snapped = false;
-        world.snapToFences(point, world.m_vIP, snapped, world.m_pHover);
-    }
+    // The building's own point never snaps to a fence.
+    bool snapped = false;
+    const vec3 point = world.m_iDraggedYardPoint == 4 ? world.m_vIP : snappedPlacementPoint(world, snapped);
     world.m_aYardPoints[world.m_iDraggedYardPoint] = vec2(point.x, point.z);
 }

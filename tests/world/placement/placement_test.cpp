@@ -1,5 +1,6 @@
 #include "tests/world/placement/placement_fixture.h"
 
+#include "ent/building_part.h"
 #include "platform/virtual_keys.h"
 #include "world/placement/ghost.h"
 #include "world/placement/hover_type.h"
@@ -80,6 +81,62 @@ TEST_F(Placement, GroundFlagsOfThePointerStep) {
     }
 }
 
+TEST_F(Placement, HeightSpreadCountsGroundedPartsAndAllowsMoreInAYard) {
+    // Ground rising 1 in 10 along x; the kind allows a spread of 2 x 8.
+    planarGround(10.0f, 0.1f);
+    const int wall = addModel("house_wall");
+    const int fence = addModel("well02_fence_a");
+    const auto strip = [](float width) {
+        chunk_array<chunk_array<vec3>> polygons;
+        chunk_array<vec3> p;
+        for (const vec3& v : {vec3(0, 0, 0), vec3(width, 0, 0), vec3(width, 0, 20), vec3(0, 0, 20)}) p.push(v);
+        polygons.push(p);
+        return polygons;
+    };
+    const struct {
+        const char* what;
+        int model;
+        int heightSource;
+        float outline, yard;  // widths; 0: none
+        bool uneven;
+    } cases[] = {
+        {"outline spread 15", wall, -1, 150, 0, false},
+        {"outline spread 17", wall, -1, 170, 0, true},
+        {"a yard allows 16 more", wall, -1, 170, 300, false},
+        {"yard spread 33", wall, -1, 20, 330, true},
+        {"no model stands on the ground", -1, -1, 400, 0, false},
+        {"a well's fence does not count", fence, -1, 400, 0, false},
+        {"a part on another part's ground", wall, 0, 400, 0, false},
+    };
+    map().startHoverBuilding(str("building_test"));
+    for (const auto& c : cases) {
+        placement_test::ghostKind* g = ghost();
+        for (buildingPart* part : g->m_aParts) delete part;
+        g->m_aParts.clear();
+        g->m_aParts.push(new buildingPart(c.model, -1, 1, vec3(), 0.0f, -1));
+        g->m_aParts[0]->m_iHeightSource = c.heightSource;
+        g->m_aOutlines = strip(c.outline);
+        g->m_aYard = c.yard > 0 ? strip(c.yard) : chunk_array<chunk_array<vec3>>();
+        pointAt(vec3(50, 0, 500));
+        EXPECT_EQ(map().m_problems[placementFlags::UNEVEN], c.uneven) << c.what;
+        EXPECT_EQ(map().m_bPlacementValid, !c.uneven) << c.what;
+    }
+}
+
+TEST_F(Placement, OverlapShowsTheOutlinesAndAPropStandsAnywhere) {
+    placementHooks().pickGroundStrip = [] { return true; };
+    registerKind("building_prop");
+    map().startHoverBuilding(str("building_test"));
+    pointAt(vec3(10, 0, 10));
+    EXPECT_TRUE(map().m_problems[placementFlags::OCCUPIED]);
+    EXPECT_TRUE(map().m_bShowOccupiedSpace);
+    EXPECT_FALSE(map().m_bPlacementValid);
+    map().startHoverBuilding(str("building_prop"));
+    pointAt(vec3(10, 0, 10));
+    EXPECT_TRUE(map().m_problems[placementFlags::OCCUPIED]);
+    EXPECT_TRUE(map().m_bPlacementValid);
+}
+
 TEST_F(Placement, OnlyEdgeMidpointsInTheWaterStillCount) {
     // A ditch along one grid column: the corners of an outline 80 wide stand
     // on land either side, the midpoints of the edges across it sink.
@@ -125,6 +182,21 @@ TEST_F(Placement, AnUnknownClassLeavesNoGhost) {
     EXPECT_EQ(map().m_pHover, nullptr);
     EXPECT_TRUE(map().m_aNewEnts.isEmpty()) << "the old ghost went, no new one came";
     EXPECT_EQ(createEnt(str("building_nothing")), nullptr);
+}
+
+TEST_F(Placement, AGuardPointJoinsTheGuardhouseThatOrderedIt) {
+    registerKind("building_guard_point");
+    auto* guardhouse = hw.spawn(new placement_test::ghostKind("building_guardhouse"));
+    std::vector<std::pair<ent::base*, ent::base*>> added;
+    kindHooks().addGuardPoint = [&](ent::base* house, ent::base* point) { added.emplace_back(house, point); };
+    map().startHoverBuilding(str("building_guard_point"));
+    ghost()->m_pOwnerBuilding = guardhouse;
+    ent::base* point = ghost();
+    clickAt(vec3(30, 0, 30));
+    kindHooks() = kindServices();
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].first, guardhouse);
+    EXPECT_EQ(added[0].second, point);
 }
 
 TEST(HoverTypes, TypeNamesSelectTheirKindAndVariant) {

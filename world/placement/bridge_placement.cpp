@@ -1,0 +1,107 @@
+#include "world/placement/bridge_placement.h"
+
+#include <cstdio>
+
+#include "buildings/building.h"
+#include "core/random.h"
+#include "world/map_view.h"
+#include "world/placement/ghost.h"
+#include "world/placement/placement_services.h"
+#include "world/placement/world_input.h"
+
+namespace {
+
+ent::building* bridgeGhost(uiMapView& world) {
+    ent::base* g = world.m_pHover;
+    return g && g->isBuilding() ? static_cast<ent::building*>(g) : nullptr;
+}
+
+void setSecondEnd(ent::base* bridge, const vec3& p) {
+    if (placementHooks().setChainEnd) placementHooks().setChainEnd(bridge, p);
+}
+
+void play(const char* file) {
+    if (placementHooks().playSound) placementHooks().playSound(file);
+}
+
+// The bridge's ground: its outlines are the ghost's, so trees under them go.
+void outlineBridge(uiMapView& world, ent::building& bridge) {
+    chunk_array<chunk_array<vec3>> outlines = bridge.getGroundOutlines();
+    outlines.append(bridge.getPathOutlines());
+    setGhostOutlines(world, bridge, outlines);
+}
+
+void placeBridge(uiMapView& world, ent::building& bridge) {
+    char sound[64];
+    std::snprintf(sound, sizeof sound, "sounds/new_building_%i.wav", static_cast<int>(gameRandom() % 3 + 1));
+    play(sound);
+    world.flattenBuildingSite(&bridge);
+    world.m_iBridgeStage = -1;
+    world.clearTreesInFootprint(&bridge);
+    bridge.startConstruction();
+    if (placementHooks().addToBuildQueue) placementHooks().addToBuildQueue(&bridge);
+    world.m_pHover = nullptr;
+    world.m_aGhostOutlines.clear();
+}
+
+} // namespace
+
+void startBridge(uiMapView& world) {
+    ent::base* bridge = world.m_pHover;
+    if (!bridge) return;
+    world.m_iBridgeStage = 0;
+    world.m_vStartPoint = world.m_vEndPoint = world.m_vIP;
+    bridge->init();
+    setSecondEnd(bridge, world.m_vEndPoint);
+    bridge->update();
+    world.m_aNewEnts.push(bridge);
+    bridge->setTypeName();
+}
+
+void followBridge(uiMapView& world) {
+    ent::building* bridge = bridgeGhost(world);
+    if (!bridge) return;
+    const vec3 point = world.m_vIP;
+    world.m_vEndPoint = point;
+    setSecondEnd(bridge, point);
+    if (world.m_iBridgeStage == 0) {
+        world.m_vStartPoint = point;
+        bridge->m_vPos = point;
+        bridge->m_matWorld.setTranslation(point);
+        bridge->update();
+        outlineBridge(world, *bridge);
+        world.m_bPlacementValid = bridge->checkPlacement(world.m_problems);
+        return;
+    }
+    bridge->update();
+    outlineBridge(world, *bridge);
+    const auto& hooks = placementHooks();
+    if (hooks.pickGroundStrip && hooks.pickGroundStrip()) {
+        world.m_problems[placementFlags::OCCUPIED] = true;
+        world.m_bShowOccupiedSpace = true;
+    } else {
+        world.m_bShowOccupiedSpace = false;
+    }
+    if (hooks.rebuildGroundStrips) hooks.rebuildGroundStrips();
+    world.m_bPlacementValid = bridge->checkPlacement(world.m_problems);
+}
+
+bool releaseBridge(uiMapView& world) {
+    ent::building* bridge = bridgeGhost(world);
+    if (!bridge) return false;
+    if (!world.m_bPlacementValid) return true;
+    if (world.m_iBridgeStage == 0) {
+        play("sounds/new_point.wav");
+        world.m_iBridgeStage = 1;
+    } else {
+        placeBridge(world, *bridge);
+    }
+    return true;
+}
+
+bool stepBackBridge(uiMapView& world) {
+    if (world.m_iBridgeStage != 1) return false;
+    world.m_iBridgeStage = 0;
+    refreshAtPointer(world);
+    return true;
+}
