@@ -13,7 +13,11 @@ void removeProject(building* site)
     ::removeProject(site);
 }
 
-void clearTreesInFootprint(building*) {}
+void clearTreesInFootprint(building* site)
+{
+    if (gpMap)
+        gpMap->clearTreesInFootprint(site);
+}
 
 void postMessage(const wstr& text)
 {

@@ -39,10 +39,10 @@ struct PathRequest {
     NavNode* m_pTarget = nullptr;
     chunk_array<pathPoint>* m_pResult = nullptr;
     ent::agent* m_pAgent = nullptr;
+    bool m_bExact = false;
     // The asker's road wear when the request was posted: the agent's own
     // value changes on the main thread while a worker searches.
     float m_flRoadWear = 0.0f;
-    bool m_bExact = false;
 };
 
 namespace ent {

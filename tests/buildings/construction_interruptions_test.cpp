@@ -170,3 +170,29 @@ TEST(ConstructionInterruptions, AFreedBuilderTakesNewWorkOrEndsHisShift)
         }
     }
 }
+
+// Cancelling a demolition that has taken everything down leaves a site that
+// first fells the grown trees standing on its footprint.
+TEST(ConstructionInterruptions, CancellingWithNothingLeftFellsTheFootprintsTreesFirst)
+{
+    constructionWorld w;
+    uiMapView& world = w.hw.world();
+    w.hw.buildChunks();
+    testSite* s = w.site({{{resource::NONE, 0}}});
+    occupiedSpace footprint;
+    for (const vec3& corner : {vec3(-50, 0, -50), vec3(50, 0, -50), vec3(50, 0, 50), vec3(-50, 0, 50)})
+        footprint.m_aPolygon.push(corner);
+    world.m_aGhostOutlines.push(footprint);
+    for (const vec3& at : {vec3(10, 0, 10), vec3(80, 0, 10)}) {
+        auto* tree = new TreeInstance;  // the world frees its trees
+        tree->m_vPos = at;
+        tree->m_flBirthTime = -100000.0f;
+        world.m_aTrees.push(tree);
+    }
+    s->m_bDemolishing = true;
+    s->cancelDemolish();
+    EXPECT_EQ(s->m_eState, building::CLEARING_TREES);
+    ASSERT_EQ(s->m_aTreesToRemove.size(), 1);
+    EXPECT_EQ(s->m_aTreesToRemove[0], 0) << "only the tree on the footprint";
+    EXPECT_TRUE(world.m_aChopList.contains(0));
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -83,8 +84,10 @@ TEST(ConstructionWalkThreads, ABuilderWalkingTheTownsRoadsBuildsASiteToTheEnd)
 
     // The builder update's part: an idle builder fetches what the site can
     // take, else builds the next step.
-    bool atSupplier = false;
-    bool atBuilderNode = false;
+    // How close the builder came to the supplier and to a builder node. He
+    // may leave a node in the frame he reached it, so nodes are not sampled.
+    float nearestSupplier = 1e9f;
+    float nearestBuilderNode = 1e9f;
     int waitingForPath = 0;
     float walked = 0.0f;
     for (int frame = 0; frame < 60000 && s->m_eState != building::ACTIVE; ++frame) {
@@ -101,9 +104,10 @@ TEST(ConstructionWalkThreads, ABuilderWalkingTheTownsRoadsBuildsASiteToTheEnd)
         w.hw.tick(1, 0.1);
         walked += before.xz().distance(builder->m_vPos.xz());
         waitingForPath += builder->m_bPathRequested;
-        atSupplier = atSupplier || builder->m_pCurrentNode == supplier->m_pEntrance;
+        const vec2 at = builder->m_vPos.xz();
+        nearestSupplier = std::min(nearestSupplier, at.distance(supplier->m_pEntrance->vPos.xz()));
         for (NavNode* node : s->m_aBuildNodes)
-            atBuilderNode = atBuilderNode || builder->m_pCurrentNode == node;
+            nearestBuilderNode = std::min(nearestBuilderNode, at.distance(node->vPos.xz()));
         // A loaded machine may keep the workers from answering for a while;
         // waiting frames sleep so the frame budget outlasts them.
         if (builder->m_bPathRequested)
@@ -115,11 +119,14 @@ TEST(ConstructionWalkThreads, ABuilderWalkingTheTownsRoadsBuildsASiteToTheEnd)
     EXPECT_TRUE(s->m_aBuildNodes.isEmpty());
     EXPECT_NEAR(s->getResourceAmount(resource::WOOD, true, true), 0.0f, 0.01) << "everything delivered was built in";
     EXPECT_FLOAT_EQ(supplier->getResourceAmount(resource::CLAY, true, true), 5000.0f - 150.0f);
-    EXPECT_TRUE(atSupplier);
-    EXPECT_TRUE(atBuilderNode) << "steps are built from their builder nodes";
+    EXPECT_LT(nearestSupplier, 1.0f) << "materials are fetched at the supplier";
+    EXPECT_LT(nearestBuilderNode, 1.0f) << "steps are built from their builder nodes";
     EXPECT_GT(waitingForPath, 0) << "paths came from the worker threads";
     EXPECT_GT(walked, 3000.0f) << "several trips along the road";
 
+    // The nodes the site gave up go once nobody stands on them: the builder
+    // ends his shift at the office.
+    builder->placeOnNode(w.m_pOffice->m_pEntrance);
     EXPECT_TRUE(waitFor([&] {
         const std::lock_guard<std::mutex> lock(world.m_mtxNavQueue);
         return world.m_qNavRequests.empty() && world.m_iPathRequests.load() == 0;
