@@ -11,6 +11,7 @@
 #include "ent/nav_node.h"
 #include "tests/support/headless_world.h"
 #include "world/camp.h"
+#include "world/placement/placement_services.h"
 
 namespace {
 
@@ -167,6 +168,15 @@ TEST_F(Camp, FirstHusbandLeadsTheCampAndTheToolsAppear)
     EXPECT_TRUE(w().m_bCampFounded);
     EXPECT_TRUE(buildBar.m_bVisible);
     EXPECT_TRUE(copyButton.m_bVisible);
+}
+
+// The camp tool reaches the world's own camp unless something replaced it.
+TEST_F(Camp, TheCampToolFoundsTheCampThroughTheWorld)
+{
+    ASSERT_TRUE(placementHooks().spawnCamp);
+    placementHooks().spawnCamp(CAMP);
+    EXPECT_TRUE(w().m_bCampFounded);
+    EXPECT_EQ(w().m_aFamilies.size(), 9);
 }
 
 TEST_F(Camp, WithoutSurnamesFamiliesTakeNone)
