@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "app/localisation.h"
+#include "core/archive.h"
 #include "buildings/building.h"
 #include "ent/family.h"
 #include "core/log.h"
@@ -147,5 +148,53 @@ void dropUnusableMoveRequests(uiMapView& world) {
         if (isRestorableMoveRequest(r)) continue;
         logLine("WARNING: move request %d (vehicle %d, resource %d) dropped", i, r.m_iVehicle, r.m_iResource);
         world.m_aMoveRequests.erase(i, 1);
+    }
+}
+
+namespace {
+
+constexpr int32_t kMaxMoveRequests = 100000;
+constexpr int64_t kSavedMoveRequestBytes = 20;
+
+// The entities are read before the moves, so the index is looked up at once;
+// anything but a building there gives null.
+ent::building* readBuildingRef(archive& ar) {
+    int32_t index = -1;
+    ar.readInt(index);
+    const chunk_array<ent::base*>* list = ar.m_entRefs.list();
+    if (!list || index < 0 || index >= list->size()) return nullptr;
+    ent::base* e = (*list)[index];
+    return e && e->isBuilding() ? static_cast<ent::building*>(e) : nullptr;
+}
+
+} // namespace
+
+void writeMoveRequests(archive& ar, const uiMapView& world) {
+    ar.writeInt(world.m_aMoveRequests.size());
+    for (const moveRequest& r : world.m_aMoveRequests) {
+        ar.writeInt(r.m_iVehicle);
+        ar.writeInt(r.m_iResource);
+        ar.writeInt(r.m_flAmount);
+        ar.writeEntRef(r.m_pSource);
+        ar.writeEntRef(r.m_pDestination);
+    }
+}
+
+void readMoveRequests(archive& ar, uiMapView& world) {
+    int32_t count = 0;
+    ar.readInt(count);
+    if (count < 0 || count > kMaxMoveRequests || count * kSavedMoveRequestBytes > ar.bytesLeft()) {
+        logLine("ERROR: move request count %d out of range in the saved game", count);
+        throw 0;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        moveRequest r;
+        ar.readInt(r.m_iVehicle);
+        ar.readInt(r.m_iResource);
+        ar.readInt(r.m_flAmount);
+        r.m_iReserved = 0;
+        r.m_pSource = readBuildingRef(ar);
+        r.m_pDestination = readBuildingRef(ar);
+        world.m_aMoveRequests.push(r);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class archive;
 class uiMapView;
 
 // A left click that no placement tool took: the entity under the pointer
@@ -11,3 +12,13 @@ void selectionClick(uiMapView& world);
 // with an unknown vehicle, a resource outside the table, an amount that is
 // not a number or a missing building, with a warning each.
 void dropUnusableMoveRequests(uiMapView& world);
+
+// The player's resource moves in a saved game: a count, then each as its
+// vehicle, resource, amount and the save indexes of its two buildings (the
+// reservation flag is not saved).
+void writeMoveRequests(archive& ar, const uiMapView& world);
+// Appends them to the world's list, each building looked up at once in the
+// archive's entity list (read before them); an index that names no building
+// leaves null, for dropUnusableMoveRequests to drop. A count beyond its limit
+// or the bytes left is logged and the read throws like every failed transfer.
+void readMoveRequests(archive& ar, uiMapView& world);

@@ -396,3 +396,81 @@ TEST_F(Selection, RestoredMoveRequestsAreCheckedBeforeUse) {
 }
 
 } // namespace
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/archive.h"
+#include "core/utf.h"
+
+namespace {
+
+TEST_F(Selection, SavedMoveRequestsComeBackWithTheirBuildingsOrNotAtAll) {
+    roleKind* a = building("building_test", vec3(0, 0, 0));
+    roleKind* b = building("building_test", vec3(100, 0, 0));
+    auto* walker = hw.spawn(new testEntity(testEntity::AGENT));
+    for (int i = 0; i < map().m_aEnts.size(); ++i) map().m_aEnts[i]->m_iSaveIndex = i;
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("vadrel_move_requests_" + std::to_string(getpid()));
+    const wstr widePath = utf8ToWide(str(path.string().c_str()));
+    map().m_aMoveRequests.push({moveRequest::BY_CART, 3, 5.0f, 1, a, b});
+    map().m_aMoveRequests.push({moveRequest::BY_WAGON, 104, 2.0f, 0, b, a});
+    map().m_aMoveRequests.push({9, 3, 5.0f, 1, a, b});
+    {
+        archive out(widePath, FILE_WRITE);
+        writeMoveRequests(out, map());
+        ASSERT_TRUE(out.close());
+    }
+
+    map().m_aMoveRequests.clear();
+    {
+        archive in(widePath, FILE_READ_LOOSE);
+        in.setEntList(&map().m_aEnts);
+        readMoveRequests(in, map());
+        in.resolveRefs();
+    }
+    dropUnusableMoveRequests(map());
+    ASSERT_EQ(map().m_aMoveRequests.size(), 2) << "an unknown vehicle is dropped";
+    EXPECT_EQ(map().m_aMoveRequests[0].m_pSource, a);
+    EXPECT_EQ(map().m_aMoveRequests[0].m_pDestination, b);
+    EXPECT_EQ(map().m_aMoveRequests[0].m_iReserved, 0);
+    EXPECT_EQ(map().m_aMoveRequests[1].m_iResource, 104);
+    EXPECT_EQ(map().m_aMoveRequests[1].m_iVehicle, moveRequest::BY_WAGON);
+    EXPECT_EQ(map().m_aMoveRequests[1].m_pDestination, a);
+
+    const struct {
+        const char* what;
+        std::vector<int32_t> words;
+        bool readable;
+    } files[] = {
+        {"a negative count", {-1}, false},
+        {"a count beyond the file", {3, 1, 3, 0, 0, 1}, false},
+        {"a count beyond the limit", {2000000000}, false},
+        {"a building index beyond the list", {1, 1, 3, 0x40a00000, a->m_iSaveIndex, 99}, true},
+        {"a destination that is no building", {1, 1, 3, 0x40a00000, a->m_iSaveIndex, walker->m_iSaveIndex}, true},
+    };
+    for (const auto& f : files) {
+        {
+            std::ofstream raw(path, std::ios::binary);
+            raw.write(reinterpret_cast<const char*>(f.words.data()), static_cast<std::streamsize>(f.words.size() * 4));
+        }
+        map().m_aMoveRequests.clear();
+        archive in(widePath, FILE_READ_LOOSE);
+        in.setEntList(&map().m_aEnts);
+        bool read = true;
+        try {
+            readMoveRequests(in, map());
+            in.resolveRefs();
+        } catch (int) {
+            read = false;
+        }
+        EXPECT_EQ(read, f.readable) << f.what;
+        dropUnusableMoveRequests(map());
+        EXPECT_TRUE(map().m_aMoveRequests.isEmpty()) << f.what;
+    }
+    std::filesystem::remove(path);
+}
+
+} // namespace
