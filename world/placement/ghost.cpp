@@ -173,7 +173,8 @@ void followOrdinaryGhost(uiMapView& world, ent::building& b) {
     b.update();
 
     chunk_array<chunk_array<vec3>> footprint = b.getYardPolygons();
-    const bool hasYard = !footprint.isEmpty() && !footprint[0].isEmpty();
+    bool hasYard = false;
+    for (const chunk_array<vec3>& polygon : footprint) hasYard = hasYard || !polygon.isEmpty();
     chunk_array<chunk_array<vec3>> outlines = b.getGroundOutlines();
     outlines.append(b.getPathOutlines());
     if (!hasYard) footprint = outlines;
@@ -292,7 +293,11 @@ void uiMapView::cancelPlacement() {
 bool releaseGhost(uiMapView& world) {
     if (world.m_iHoverStage != 1 || !world.m_bPlacementValid || !world.m_pHover) return false;
     if (world.m_pHover->isType("building_camp_hover")) {
-        if (placementHooks().spawnCamp) placementHooks().spawnCamp(vec3(world.m_vIP.x, 0.0f, world.m_vIP.z));
+        const vec3 at(world.m_vIP.x, 0.0f, world.m_vIP.z);
+        if (placementHooks().spawnCamp)
+            placementHooks().spawnCamp(at);
+        else
+            world.spawnCamp(at);
         play("sounds/camp_start.wav");
         world.cancelPlacement();
         return true;

@@ -46,6 +46,24 @@ TEST_F(GhostButtons, TheCampButtonStartsTheCampAndReturnsOnlyWithoutOne) {
     EXPECT_FALSE(m_camp.m_bVisible) << "a founded camp keeps the button away";
 }
 
+TEST_F(GhostButtons, TheCampGhostFoundsTheSettlersCamp) {
+    uiBox copyButton(vec2(), vec2(10, 10));
+    copyButton.setVisible(false);
+    map().m_pCopyButton = &copyButton;
+    placementHooks().spawnCamp = nullptr;
+    pressCampButton(map());
+    clickAt(vec3(1000, 0, -600));
+    map().mergeNewEntities();
+    int tents = 0;
+    for (ent::base* e : map().m_aBuildings) tents += e->isTent();
+    EXPECT_EQ(tents, 9);
+    EXPECT_TRUE(map().m_bCampFounded);
+    EXPECT_TRUE(copyButton.m_bVisible);
+    EXPECT_FALSE(m_camp.m_bVisible);
+    EXPECT_EQ(map().m_pHover, nullptr);
+    map().m_pCopyButton = nullptr;
+}
+
 TEST_F(GhostButtons, TheCopyButtonArmsAndDisarmsTheTool) {
     toggleCopyTool(map());
     EXPECT_TRUE(map().m_bCopyTool);
