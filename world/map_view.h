@@ -588,14 +588,15 @@ public:
     // Families living in tents move into the first free house.
     void settleHomelessFamilies();
     // The migration conditions; answers the tick's base delay of arrivals.
-    float updateTownConditions();
+    // The steps that read the population take the tick's count (-1: count now).
+    float updateTownConditions(int population = -1);
     // Tavern keepers, marriages into free houses and newcomer families.
-    void updateFamilyArrivals(const float& baseDelay);
+    void updateFamilyArrivals(const float& baseDelay, int population = -1);
     // A new family of the two in the free dwelling, with the news posted.
     void marry(ent::citizen* man, ent::citizen* woman, ent::building* home);
     // Rebuilds the list of open posts (m_aEntStats) and its counts.
     void updateStatistics();
-    void updateTradeVisits();
+    void updateTradeVisits(int population = -1);
     void repairReservedCarts();
     void applyPolicies();
     // Planted trees old enough to stand as grown ones lose their planting mark.

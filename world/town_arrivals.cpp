@@ -42,16 +42,19 @@ bool isFreeTavern(const ent::base* e)
 // a large family is not searched once for each of its members.
 chunk_array<ent::citizen*> marriageCandidates(const uiMapView& world, double now)
 {
-    std::unordered_map<const ent::citizen*, const ent::family*> childOf;
+    // Keyed by the entity, so that the citizen list is matched without a
+    // cast: whatever is found there is one of the children.
+    std::unordered_map<const ent::base*, ent::citizen*> children;
     for (const ent::family* f : world.m_aFamilies)
         if (!f->m_bMovingOut && now - f->m_flCreationTime > FAMILY_SETTLED_FOR_MARRIAGE)
-            for (const ent::citizen* c : f->m_aChildren) childOf.emplace(c, f);
+            for (ent::citizen* c : f->m_aChildren)
+                if (c && c->m_pFamily == f) children.emplace(c, c);
     chunk_array<ent::citizen*> out;
-    for (ent::base* e : world.m_aCitizens) {
-        auto* c = dynamic_cast<ent::citizen*>(e);
-        if (!c || c->m_flAge < MARRIAGE_AGE || !c->m_bResident || !c->m_pFamily) continue;
-        const auto it = childOf.find(c);
-        if (it != childOf.end() && it->second == c->m_pFamily) out.push(c);
+    for (const ent::base* e : world.m_aCitizens) {
+        const auto it = children.find(e);
+        if (it == children.end()) continue;
+        ent::citizen* c = it->second;
+        if (c->m_flAge >= MARRIAGE_AGE && c->m_bResident) out.push(c);
     }
     return out;
 }
@@ -90,10 +93,10 @@ void uiMapView::settleHomelessFamilies()
     }
 }
 
-void uiMapView::updateFamilyArrivals(const float& baseDelay)
+void uiMapView::updateFamilyArrivals(const float& baseDelay, int population)
 {
     const double now = getGameTime();
-    const int population = countCitizens();
+    if (population < 0) population = countCitizens();
     const bool townWelcomes = m_bMigrationAllowed && m_bWaterSufficient && m_iMarketState == 2 && m_iReligionState > 1;
 
     if (now >= m_flNextTavernFamilyTime && townWelcomes && population > POPULATION_FOR_TAVERN_KEEPERS &&

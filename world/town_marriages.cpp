@@ -31,6 +31,12 @@ bool triesPair(const ent::citizen& a, const ent::citizen& b, marriagePair& out)
 
 } // namespace
 
+bool marriageSearch::sameSexAndFamily(const familyEntry& a, const familyEntry& b)
+{
+    if (a.sex != b.sex) return a.sex < b.sex;
+    return std::less<const ent::family*>()(a.family, b.family);
+}
+
 int marriageOdds(const ent::citizen& a, const ent::citizen& b)
 {
     if (&a == &b || a.m_pFamily == b.m_pFamily || a.m_iSex == b.m_iSex) return 0;
@@ -63,11 +69,34 @@ marriageSearch::marriageSearch(const chunk_array<ent::citizen*>& candidates) : m
     for (std::vector<entry>& list : m_aBySex)
         std::sort(list.begin(), list.end(), [](const entry& a, const entry& b) { return a.age < b.age; });
     std::sort(m_aByFamily.begin(), m_aByFamily.end(), [](const familyEntry& a, const familyEntry& b) {
-        if (a.sex != b.sex) return a.sex < b.sex;
-        if (a.family != b.family) return std::less<const ent::family*>()(a.family, b.family);
+        if (sameSexAndFamily(a, b) || sameSexAndFamily(b, a)) return sameSexAndFamily(a, b);
         return a.age < b.age;
     });
     m_aPosition.resize(static_cast<size_t>(n));
+    // Who may marry someone at all does not depend on the order: those who
+    // may not are skipped in every order without a look.
+    m_aHasPartner.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const bool has = hasPartnerNearInAge(*candidates[i]);
+        m_aHasPartner[static_cast<size_t>(i)] = has;
+        m_iWithPartner += has;
+    }
+}
+
+bool marriageSearch::hasPartnerNearInAge(const ent::citizen& c) const
+{
+    const int other = c.isMale() ? 0 : 1;
+    const std::vector<entry>& others = m_aBySex[other];
+    const int near = countInWindow(others.data(), others.data() + others.size(), c.m_flAge);
+    if (near == 0) return false;
+    // Those of the own family among them, from the family's run of ages.
+    const auto [famLo, famHi] = std::equal_range(m_aByFamily.begin(), m_aByFamily.end(),
+                                                 familyEntry{other, c.m_pFamily, 0.0f}, sameSexAndFamily);
+    const auto ownLo = std::lower_bound(famLo, famHi, c.m_flAge - MAX_AGE_GAP - WINDOW_SLACK,
+                                        [](const familyEntry& e, float a) { return e.age < a; });
+    const auto ownHi = std::upper_bound(ownLo, famHi, c.m_flAge + MAX_AGE_GAP + WINDOW_SLACK,
+                                        [](float a, const familyEntry& e) { return a < e.age; });
+    return near != static_cast<int>(ownHi - ownLo);
 }
 
 std::vector<int> marriageSearch::shuffledOrder() const
@@ -89,36 +118,22 @@ int marriageSearch::countInWindow(const entry* begin, const entry* end, float ag
 
 marriagePair marriageSearch::find(const std::vector<int>& order)
 {
+    marriagePair out;
+    if (m_iWithPartner == 0) return out;
     const int n = static_cast<int>(order.size());
     for (int p = 0; p < n; ++p) m_aPosition[static_cast<size_t>(order[static_cast<size_t>(p)])] = p;
-    marriagePair out;
+    const auto below = [](const entry& e, float a) { return e.age < a; };
     for (int p = 0; p < n; ++p) {
-        const ent::citizen& first = *m_aCandidates[order[static_cast<size_t>(p)]];
-        const int other = first.isMale() ? 0 : 1;
-        const std::vector<entry>& others = m_aBySex[other];
-        const entry* lo = others.data();
-        const entry* hi = others.data() + others.size();
-        const int near = countInWindow(lo, hi, first.m_flAge);
-        if (near == 0) continue;
-        // Those of the own family among them, from the family's run of ages.
-        const auto [famLo, famHi] = std::equal_range(
-            m_aByFamily.begin(), m_aByFamily.end(), familyEntry{other, first.m_pFamily, 0.0f},
-            [](const familyEntry& a, const familyEntry& b) {
-                if (a.sex != b.sex) return a.sex < b.sex;
-                return std::less<const ent::family*>()(a.family, b.family);
-            });
-        const auto ownLo = std::lower_bound(famLo, famHi, first.m_flAge - MAX_AGE_GAP - WINDOW_SLACK,
-                                            [](const familyEntry& e, float a) { return e.age < a; });
-        const auto ownHi = std::upper_bound(ownLo, famHi, first.m_flAge + MAX_AGE_GAP + WINDOW_SLACK,
-                                            [](float a, const familyEntry& e) { return a < e.age; });
-        const int ownNear = static_cast<int>(ownHi - ownLo);
+        const int index = order[static_cast<size_t>(p)];
         // Nobody of the other sex near in age outside the own family: the
         // plain loop would try this whole row without a draw.
-        if (near == ownNear) continue;
-        const auto below = [](const entry& e, float a) { return e.age < a; };
+        if (!m_aHasPartner[static_cast<size_t>(index)]) continue;
+        const ent::citizen& first = *m_aCandidates[index];
+        const std::vector<entry>& others = m_aBySex[first.isMale() ? 0 : 1];
+        const entry* end = others.data() + others.size();
         m_aPartners.clear();
-        for (const entry* it = std::lower_bound(lo, hi, first.m_flAge - MAX_AGE_GAP - WINDOW_SLACK, below);
-             it != hi && it->age <= first.m_flAge + MAX_AGE_GAP + WINDOW_SLACK; ++it)
+        for (const entry* it = std::lower_bound(others.data(), end, first.m_flAge - MAX_AGE_GAP - WINDOW_SLACK, below);
+             it != end && it->age <= first.m_flAge + MAX_AGE_GAP + WINDOW_SLACK; ++it)
             if (m_aCandidates[it->index]->m_pFamily != first.m_pFamily)
                 m_aPartners.push_back(m_aPosition[static_cast<size_t>(it->index)]);
         std::sort(m_aPartners.begin(), m_aPartners.end());

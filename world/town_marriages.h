@@ -73,10 +73,15 @@ private:
         float age;
     };
     int countInWindow(const entry* begin, const entry* end, float age) const;
+    bool hasPartnerNearInAge(const ent::citizen& c) const;
+    // Orders by sex, then family (the age decides within a family).
+    static bool sameSexAndFamily(const familyEntry& a, const familyEntry& b);
 
     const chunk_array<ent::citizen*>& m_aCandidates;
     std::vector<entry> m_aBySex[2];          // by age
     std::vector<familyEntry> m_aByFamily;    // by sex, family, age
     std::vector<int> m_aPosition;            // of each candidate in the order searched
     std::vector<int> m_aPartners;
+    std::vector<char> m_aHasPartner;
+    int m_iWithPartner = 0;
 };

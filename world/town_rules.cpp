@@ -93,13 +93,14 @@ bool isUsedByAnyone(uiMapView& world, const ent::base* cart)
 void uiMapView::updateTownRulesBeforeMerge()
 {
     settleHomelessFamilies();
-    const float baseDelay = updateTownConditions();
-    if (!m_bPaused) updateFamilyArrivals(baseDelay);
+    const int population = countCitizens();
+    const float baseDelay = updateTownConditions(population);
+    if (!m_bPaused) updateFamilyArrivals(baseDelay, population);
     updateMonthChange();
     updateHayStock();
     if (!m_bPaused) updateStatistics();
     updateNewYear();
-    updateTradeVisits();
+    updateTradeVisits(population);
     // Citizens count themselves again during the entity pass.
     resetJobSeekers();
 }
@@ -115,10 +116,10 @@ void uiMapView::updateTownRulesAfterEntities()
     recountResourceTotals();
 }
 
-float uiMapView::updateTownConditions()
+float uiMapView::updateTownConditions(int population)
 {
     const double now = getGameTime();
-    const int population = countCitizens();
+    if (population < 0) population = countCitizens();
     m_bJobsAvailable = !m_aEntStats.isEmpty();
     m_iMarketState = marketState(*this);
 
@@ -130,7 +131,7 @@ float uiMapView::updateTownConditions()
         const bool active = isOperational(*b);
         if (active && b->isWell() && b->isForCitizens())
             water += b->getResourceAmount(ent::resource::DRINKING_WATER, true, false);
-        if (active && b->isBaseLiving() && !b->isType("building_tent") && !b->m_pFamily && !b->isOnHold())
+        if (active && !housing && b->isBaseLiving() && !b->m_pFamily && !b->isOnHold() && !b->isType("building_tent"))
             housing = true;
         chapel = chapel || (active && (b->isChapel() || b->isChurch()));
         church = church || (active && b->isChurch());
@@ -185,11 +186,11 @@ void uiMapView::updateTreeFlags()
     }
 }
 
-void uiMapView::updateTradeVisits()
+void uiMapView::updateTradeVisits(int population)
 {
     const double now = getGameTime();
     if (m_flNextTradeVisit != -1.0f && now <= m_flNextTradeVisit) return;
-    const float k = tradeVisitFactor(countCitizens());
+    const float k = tradeVisitFactor(population < 0 ? countCitizens() : population);
     m_flNextTradeVisit = static_cast<float>(now + randomFloat(k * 1666.67f, k * 5000.0f));
     const auto managed = [this](const char* type) {
         const ent::building* b = findNextBuildingByName(type, nullptr, false);
