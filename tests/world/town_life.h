@@ -60,7 +60,7 @@ public:
 // Every test starts from one seed and leaves the services as it found them.
 class townLife {
 public:
-    explicit townLife(uint32_t seed = 11)
+    explicit townLife(uint32_t seed = 11) : m_savedTownHooks(townHooks()), m_savedMessageHooks(mapMessageHooks())
     {
         seedGameRandom(seed);
         ent::citizen::forgetModels();
@@ -72,8 +72,8 @@ public:
     }
     ~townLife()
     {
-        townHooks() = townServices{};
-        mapMessageHooks() = mapMessageServices{};
+        townHooks() = m_savedTownHooks;
+        mapMessageHooks() = m_savedMessageHooks;
     }
 
     static constexpr double START = 10000.0;
@@ -125,6 +125,9 @@ public:
         for (int i = 0; i < count; ++i) citizen(i % 2, 30.0f);
     }
 
+    // The services as the game installs them, put back when the town goes.
+    townServices m_savedTownHooks;
+    mapMessageServices m_savedMessageHooks;
     headlessWorld hw;
 };
 

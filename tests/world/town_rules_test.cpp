@@ -169,13 +169,14 @@ TEST_F(TownCharges, OperationalBuildingsPayWagesForTheElapsedTime)
 TEST_F(TownCharges, TheWorldMapsTownsReplenishForTheTimePaidFor)
 {
     std::vector<double> replenished;
+    const townServices saved = townHooks();
     townHooks().replenishTowns = [&](double elapsed) { replenished.push_back(elapsed); };
     payAfter(50.0);
     EXPECT_TRUE(replenished.empty()) << "not before a day has passed";
     payAfter(120.0);
     ASSERT_EQ(replenished.size(), 1u);
     EXPECT_DOUBLE_EQ(replenished[0], 120.0);
-    townHooks().replenishTowns = nullptr;
+    townHooks() = saved;
 }
 
 TEST(TownRulesTick, TheTickPaysAndRollsTheYear)

@@ -194,6 +194,7 @@ TEST(TownTrees, PlantedTreesGrowUpAtTheNewYear)
     townLife town;
     uiMapView& w = town.w();
     std::vector<TreeInstance*> written;
+    const auto saved = placementHooks().writeTreeInstance;
     placementHooks().writeTreeInstance = [&](TreeInstance* t) { written.push_back(t); };
     struct tree {
         int kind;
@@ -224,7 +225,7 @@ TEST(TownTrees, PlantedTreesGrowUpAtTheNewYear)
         EXPECT_EQ(w.m_aTrees[i]->m_bPlanting, trees[static_cast<size_t>(i)].planting && !grew);
         EXPECT_EQ(std::count(written.begin(), written.end(), w.m_aTrees[i]), grew ? 1 : 0);
     }
-    placementHooks().writeTreeInstance = nullptr;
+    placementHooks().writeTreeInstance = saved;
 }
 
 } // namespace
