@@ -410,8 +410,18 @@ public:
     virtual bool acceptTrader(base*, deal*) { return true; }
     virtual bool receivePigs(base*, deal*) { return true; }
     virtual bool receiveChickens(base*, deal*) { return true; }
+    // Animal buildings: places left once the animals there and those on
+    // their way are counted, animals announced by a trader, and the list of
+    // the larger animals (stables, sheep farms, cowsheds).
+    virtual int getFreeAnimalPlaces() { return 0; }
+    virtual void expectAnimals(const int&) {}
+    virtual chunk_array<agent*>* getAnimalList() { return nullptr; }
     // Plans made when a step asks for the next one.
     virtual std::shared_ptr<ai::task> planCartTask(citizen*, base_cart*) { return nullptr; }
+    // Cart sheds: a trip of type 75 bringing a material the current project
+    // needs with this cart; wagon sheds: a delivery of type 66 for the wagon.
+    virtual std::shared_ptr<ai::task> planConstructionSupply(base_cart*) { return nullptr; }
+    virtual std::shared_ptr<ai::task> planDelivery(agent*) { return nullptr; }
     virtual std::shared_ptr<ai::task> planHarvestTransport(agent*, const bool&) { return nullptr; }
     // Whether a dwelling's whole family is in.
     virtual bool allMembersHome() { return true; }

@@ -142,6 +142,8 @@ public:
     virtual void setTackCondition(const float&) {}
     virtual void setHorseshoeCondition(const float&) {}
     virtual void assignToBuilding(NavNode*, const bool&) {}
+    // Where a transport goes back to between jobs; none for anything else.
+    virtual NavNode* getHomeNode() const { return nullptr; }
     virtual void releasePassengers() {}
     // A passenger takes a seat at this offset; transports keep the list.
     virtual void addPassenger(agent*, const vec3&) {}

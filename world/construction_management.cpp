@@ -21,6 +21,7 @@ enum builderStep : int32_t {
     PARK_TO_LOAD = 4,
     PARK_TO_UNLOAD = 5,
     TAKE_SEAT = 11,
+    WAGON_HOME = 12,
     JOIN_VEHICLE = 16,
     SHIFT_START = 44,
     BACK_AT_DEPARTMENT = 46,
@@ -36,8 +37,6 @@ enum builderPlan : int32_t {
     CART_SHED_SUPPLY = 75,
     WAGON_DELIVERY = 66,
 };
-
-constexpr float UNLIMITED = 1e9f;
 
 std::shared_ptr<ai::task> emptyPlan() { return std::make_shared<ai::task>(); }
 
@@ -77,7 +76,8 @@ void freeFirstVehicle(const ai::task& plan)
 
 std::shared_ptr<ai::task> supplyTripFrom(building* project, ent::citizen* c)
 {
-    if (!project || !c->m_bAtWork) return nullptr;
+    // A builder whose shift is over takes no new trip.
+    if (!project || !c->m_bAtWork || c->m_flTiredness >= 1.0f) return nullptr;
     project->rebuildNeededResources();
     if (project->getDeliverableNeeds(false) <= 0) return nullptr;
     std::shared_ptr<ai::task> trip;
@@ -90,18 +90,18 @@ struct cartLoad {
     float amount = 0.0f;
 };
 
-// The cart's first kind of goods and how much of it is free to hand over.
+// The vehicle's first kind of goods and how much of it is free to hand over.
 cartLoad loadOf(const ent::base& vehicle)
 {
-    cartLoad load;
-    if (vehicle.m_aResources.isEmpty()) return load;
-    load.type = vehicle.m_aResources[0].m_eType;
-    for (const ent::resource& r : vehicle.m_aResources) {
-        if (r.m_eType != load.type || !r.isFree()) continue;
-        if (r.m_flAmount >= UNLIMITED) return {load.type, UNLIMITED};
-        load.amount += r.m_flAmount;
-    }
-    return load;
+    if (vehicle.m_aResources.isEmpty()) return {};
+    const ent::resource::type type = vehicle.m_aResources[0].m_eType;
+    return {type, unreservedStock(&vehicle, type)};
+}
+
+// The nearest building that takes the whole free load.
+building* takerOf(const cartLoad& load, NavNode* from)
+{
+    return findNearestAcceptor(load.type, from, load.amount, str(""));
 }
 
 // The cart's load goes to the nearest building that takes it, then the
@@ -111,7 +111,7 @@ std::shared_ptr<ai::task> unloadAtNearestAcceptor(ent::agent* cart, int32_t type
 {
     if (!cart) return nullptr;
     const cartLoad load = loadOf(*cart);
-    building* taker = findNearestAcceptor(load.type, cart->m_pCurrentNode, load.amount, str(""));
+    building* taker = takerOf(load, cart->m_pCurrentNode);
     if (!taker) return nullptr;
     auto plan = emptyPlan();
     plan->m_iType = type;
@@ -134,10 +134,15 @@ std::shared_ptr<ai::task> backToParking(ent::agent* cart, int32_t type)
     return plan;
 }
 
+void appendGoToWork(ai::task& plan, building* workplace)
+{
+    plan.addAction(workplace->getEntranceNode(), 0.0f, nullptr, GO_TO_WORK, false, -1, workplace, 1.0f);
+}
+
 std::shared_ptr<ai::task> goToWork(building* workplace)
 {
     auto plan = emptyPlan();
-    plan->addAction(workplace->getEntranceNode(), 0.0f, nullptr, GO_TO_WORK, false, -1, workplace, 1.0f);
+    appendGoToWork(*plan, workplace);
     return plan;
 }
 
@@ -193,9 +198,9 @@ void replanCartShedLaborer(ent::citizen* c, const std::shared_ptr<ai::task>& pla
     } else if (front == PARK_TO_UNLOAD) {
         plan->releaseReservations();
         clearPlan(c);
-        // The cart shed plans its own trips once it exists; until then the
-        // load goes to the nearest taker.
-        std::shared_ptr<ai::task> next = unloadAtNearestAcceptor(cart, CART_SHED_SUPPLY, nullptr, NEXT_CART_SHED_TRIP);
+        std::shared_ptr<ai::task> next = c->m_pWorkplace->planConstructionSupply(c->m_pCart);
+        if (!next || !next->hasActions())
+            next = unloadAtNearestAcceptor(cart, CART_SHED_SUPPLY, nullptr, NEXT_CART_SHED_TRIP);
         if (next)
             givePlan(c, next);
         else
@@ -210,17 +215,63 @@ bool hasStep(const ai::task& plan, int32_t kind)
     return false;
 }
 
-// A driver who has not joined the wagon yet goes back to the shed's work.
+bool carriesNothing(const ent::base& wagon)
+{
+    float amount = 0.0f;
+    for (const ent::resource& r : wagon.m_aResources)
+        if (!r.m_bIncoming) amount += r.m_flAmount;
+    return amount == 0.0f;
+}
+
+// What a wagon does instead of a delivery that no longer serves a project:
+// the shed's next delivery, else home when empty, else its load to the
+// nearest taker on the way home. Null when none of these can be planned.
+std::shared_ptr<ai::task> nextWagonPlan(ent::agent* wagon, building* shed)
+{
+    std::shared_ptr<ai::task> next = shed->planDelivery(wagon);
+    if (next && next->hasActions()) {
+        appendGoToWork(*next, shed);
+        return next;
+    }
+    NavNode* home = wagon->getHomeNode();
+    const auto homeThenWork = [&](std::shared_ptr<ai::task> plan) {
+        plan->addAction(home, 0.0f, wagon, WAGON_HOME, false, -1, nullptr, 1.0f);
+        appendGoToWork(*plan, shed);
+        return plan;
+    };
+    if (carriesNothing(*wagon)) return homeThenWork(emptyPlan());
+    const cartLoad load = loadOf(*wagon);
+    building* taker = takerOf(load, home);
+    if (!taker) return nullptr;
+    auto plan = emptyPlan();
+    ent::resource what;
+    what.m_eType = load.type;
+    plan->addDeliverTo(taker, wagon, what, load.amount, true, false);
+    return homeThenWork(plan);
+}
+
 void replanWagonDriver(ent::citizen* c, const std::shared_ptr<ai::task>& plan)
 {
-    if (!c->m_pWorkplace || !hasStep(*plan, JOIN_VEHICLE)) return;
+    building* shed = c->m_pWorkplace;
+    if (!shed) return;
+    if (hasStep(*plan, JOIN_VEHICLE)) {
+        // The driver has not joined the wagon yet: back to the shed's work.
+        plan->releaseReservations();
+        freeFirstVehicle(*plan);
+        std::shared_ptr<ai::task> next = shed->getNextTask(c);
+        if (next) appendGoToWork(*next, shed);
+        givePlan(c, next);
+        return;
+    }
+    auto* wagon = dynamic_cast<ent::agent*>(c->m_pVehicle);
+    if (c->m_eMode != ent::agent::MODE_SEATED || !wagon) return;
     plan->releaseReservations();
-    freeFirstVehicle(*plan);
-    std::shared_ptr<ai::task> next = c->m_pWorkplace->getNextTask(c);
-    if (next)
-        next->addAction(c->m_pWorkplace->getEntranceNode(), 0.0f, nullptr, GO_TO_WORK, false, -1, c->m_pWorkplace,
-                        1.0f);
-    givePlan(c, next);
+    if (std::shared_ptr<ai::task> next = nextWagonPlan(wagon, shed)) {
+        wagon->setTask(std::move(next), false);
+        return;
+    }
+    plan->makeReservations();
+    wagon->setTask(plan, false);
 }
 
 } // namespace
@@ -275,12 +326,20 @@ void uiMapView::updateBuilders(const bool& bProjectFinished)
         else if (plan->m_iType == WAGON_DELIVERY)
             replanWagonDriver(c, plan);
     }
+    if (const auto& refresh = constructionPanelHooks().refreshVacancyLists) refresh();
+}
+
+constructionPanels& constructionPanelHooks()
+{
+    static constructionPanels hooks;
+    return hooks;
 }
 
 void removeProject(building* project)
 {
     if (!gpMap || !gpMap->m_aProjects.contains(project)) return;
     gpMap->m_aProjects.removeAll(project);
+    if (const auto& remove = constructionPanelHooks().removeFromBuildQueue) remove(project);
     project->startFadeOut(0.0f);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace ent {
 class building;
 } // namespace ent
@@ -16,3 +18,13 @@ void removeProject(ent::building* project);
 void cancelPlatformTasks(ent::building* water);
 // Clay steps aimed at a pit being demolished lose their target.
 void detachBuildingFromAgentTasks(ent::building* pit);
+
+// What the panels do when projects change; the HUD installs them and an
+// empty one does nothing. The build queue lets go of its items for a project
+// that is removed; the properties panel refreshes its two vacancy lists when
+// it shows a building under construction.
+struct constructionPanels {
+    std::function<void(ent::building*)> removeFromBuildQueue;
+    std::function<void()> refreshVacancyLists;
+};
+constructionPanels& constructionPanelHooks();

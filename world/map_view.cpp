@@ -106,6 +106,10 @@ uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)), m_pInput(std
     ai::taskWorld().updateStatistics = [] {
         if (gpMap) gpMap->updateStatistics();
     };
+    // Builders' steps ask the running world which project to serve next.
+    ai::taskWorld().getNextProject = [](bool deliverableOnly, bool recompute) -> ent::building* {
+        return gpMap ? gpMap->getNextProject(deliverableOnly, recompute) : nullptr;
+    };
     m_fnNameSeed = [] { return static_cast<uint32_t>(std::random_device{}()); };
     readNameLists();
 

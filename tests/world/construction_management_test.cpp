@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tests/buildings/construction_site.h"
@@ -419,6 +420,209 @@ TEST(DetachBuildingFromAgentTasks, OnlyClayStepsLoseThePit)
     EXPECT_EQ(plan->m_aActions[0]->_pEnt, nullptr);
     EXPECT_EQ(plan->m_aActions[1]->_pEnt, pit);
     EXPECT_EQ(plan->m_aActions[2]->_pEnt, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Everything set aside in town: stock reserved for a taker and deliveries
+// announced. A re-plan gives back what it drops and sets aside what it
+// plans, nothing more.
+float setAside(uiMapView& world)
+{
+    float sum = 0.0f;
+    for (ent::base* e : world.m_aEnts)
+        for (const resource& r : e->m_aResources)
+            if (r.m_bReserved || r.m_bIncoming) sum += r.m_flAmount;
+    return sum;
+}
+
+// A cart shed or wagon shed with the next trip it would plan.
+struct testShed : testSite {
+    std::shared_ptr<ai::task> m_pNext;
+    std::shared_ptr<ai::task> planConstructionSupply(ent::base_cart*) override { return m_pNext; }
+    std::shared_ptr<ai::task> planDelivery(ent::agent*) override { return m_pNext; }
+    std::shared_ptr<ai::task> getNextTask(ent::citizen*) override { return m_pNext; }
+};
+
+struct testWagon : testCart {
+    NavNode* m_pHome = nullptr;
+    NavNode* getHomeNode() const override { return m_pHome; }
+};
+
+std::shared_ptr<ai::task> shedPlan(int type)
+{
+    auto plan = std::make_shared<ai::task>();
+    plan->m_iType = type;
+    plan->addEntAction(nullptr, 0);
+    return plan;
+}
+
+// A cart-shed laborer or a wagon driver whose trip supplied a project, with
+// a supplier's stone set aside for it.
+struct shedWorker {
+    constructionWorld w;
+    uiMapView& world = w.hw.world();
+    testSite* supplier = w.supplier(resource::STONE, 10.0f);
+    testShed* shed = w.building<testShed>(building::ACTIVE);
+    testWagon* vehicle = nullptr;
+    ent::citizen* worker = w.builder();
+    std::shared_ptr<ai::task> plan = std::make_shared<ai::task>();
+    woodStore* store = nullptr;
+
+    shedWorker(int type, const std::vector<int>& front, float wood)
+    {
+        shed->m_pEntrance = w.hw.addNode(vec3(-200, 0, 100));
+        vehicle = w.hw.spawn(new testWagon());
+        vehicle->m_iState = 1;
+        vehicle->m_pCurrentNode = w.hw.addNode(vec3(100, 0, 100));
+        vehicle->m_pHome = w.hw.addNode(vec3(120, 0, 100));
+        w.m_aCarts.push_back(vehicle);
+        w.relistCarts();
+        if (wood > 0.0f) vehicle->ent::base::addResource(resource::WOOD, wood);
+        worker->m_pWorkplace = shed;
+        worker->m_pCart = reinterpret_cast<ent::base_cart*>(static_cast<ent::base*>(vehicle));
+        worker->m_pVehicle = vehicle;
+        plan->m_iType = type;
+        for (int kind : front) plan->addAction(vehicle->m_pCurrentNode, 0.0f, vehicle, kind, false, -1, nullptr, 1.0f);
+        ent::resource stone;
+        stone.m_eType = resource::STONE;
+        plan->addLoadCart(supplier, vehicle, stone, 2.0f);
+        worker->setTask(plan, false);
+    }
+
+    void addStore()
+    {
+        store = w.building<woodStore>(building::ACTIVE);
+        store->m_pEntrance = w.hw.addNode(vec3(50, 0, 50));
+        store->setPosition(vec3(50, 0, 50));
+    }
+};
+
+// What the shed's cart or wagon is doing after the re-plan.
+enum shedOutcome {
+    SHEDS_TRIP,         // the shed's next trip, unchanged
+    SHEDS_TRIP_TO_WORK, // the shed's next plan with the walk back to work after it
+    UNLOAD_AT_STORE,    // a new plan that takes the load to the store
+    HOME_EMPTY,         // the wagon drives home and its driver goes to work
+    OLD_TRIP_BACK,      // nothing else could be planned: the old trip, reservations again
+    LEFT_ALONE,
+};
+
+struct shedCase {
+    const char* name;
+    int type;
+    std::vector<int> front;
+    bool seated;
+    float wood;
+    bool shedHasTrip;
+    bool storeTakesWood;
+    shedOutcome outcome;
+    std::vector<int> tail; // the new plan's last step kinds
+};
+
+class UpdateBuildersSheds : public ::testing::TestWithParam<shedCase> {};
+
+TEST_P(UpdateBuildersSheds, ReplansShedVehiclesWithTheirReservationsBalanced)
+{
+    const shedCase& c = GetParam();
+    shedWorker s(c.type, c.front, c.wood);
+    if (c.seated) s.worker->m_eMode = ent::agent::MODE_SEATED;
+    if (c.shedHasTrip) s.shed->m_pNext = shedPlan(c.type);
+    if (c.storeTakesWood) s.addStore();
+    const std::shared_ptr<ai::task> shedsTrip = s.shed->m_pNext;
+    const float before = setAside(s.world);
+    ASSERT_GT(before, 0.0f);
+
+    s.world.updateBuilders(false);
+
+    // The wagon drives on its own plan once its driver is seated.
+    const bool wagonPlan = c.type == 66 && c.seated;
+    std::shared_ptr<ai::task> now = wagonPlan ? s.vehicle->getTask() : s.worker->getTask();
+    switch (c.outcome) {
+    case LEFT_ALONE:
+        EXPECT_EQ(s.worker->getTask(), s.plan);
+        EXPECT_EQ(setAside(s.world), before);
+        return;
+    case OLD_TRIP_BACK:
+        EXPECT_EQ(now, s.plan);
+        EXPECT_FLOAT_EQ(setAside(s.world), before) << "the old trip's reservations are placed again";
+        return;
+    case SHEDS_TRIP:
+        EXPECT_EQ(now, shedsTrip);
+        EXPECT_EQ(setAside(s.world), 0.0f);
+        break;
+    case SHEDS_TRIP_TO_WORK:
+        EXPECT_EQ(now, shedsTrip);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->m_aActions.last()->m_pSecondEnt, s.shed);
+        EXPECT_EQ(setAside(s.world), 0.0f);
+        break;
+    case UNLOAD_AT_STORE:
+        ASSERT_TRUE(now);
+        EXPECT_TRUE(now->usesEnt(s.store));
+        EXPECT_EQ(s.supplier->getResourceAmount(resource::STONE, false, false), 10.0f) << "the stone is free again";
+        EXPECT_FLOAT_EQ(setAside(s.world), 2.0f * c.wood) << "only the load going to the store is set aside";
+        break;
+    case HOME_EMPTY:
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->m_aActions[0]->m_pNode, s.vehicle->m_pHome);
+        EXPECT_EQ(now->m_aActions[0]->_pEnt, s.vehicle);
+        EXPECT_EQ(setAside(s.world), 0.0f);
+        break;
+    }
+    if (!c.tail.empty()) {
+        const std::vector<int> k = kinds(*now);
+        ASSERT_GE(k.size(), c.tail.size());
+        EXPECT_EQ(std::vector<int>(k.end() - long(c.tail.size()), k.end()), c.tail);
+    }
+    if (c.type == 75 && c.outcome == UNLOAD_AT_STORE) {
+        EXPECT_EQ(now->m_iType, 75);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, UpdateBuildersSheds,
+    ::testing::Values(
+        shedCase{"CartShedCartUnloadingTakesTheShedsNextTrip", 75, {5}, false, 4, true, true, SHEDS_TRIP, {}},
+        shedCase{"CartShedCartWithoutTripUnloadsAtTheStore", 75, {5}, false, 4, false, true, UNLOAD_AT_STORE, {94, 3}},
+        shedCase{"CartShedCartNobodyTakesKeepsItsTrip", 75, {5}, false, 4, false, false, OLD_TRIP_BACK, {}},
+        shedCase{"WagonDriverNotYetAboardGoesBackToTheShed", 66, {16, 11}, false, 0, true, false, SHEDS_TRIP_TO_WORK,
+                 {60}},
+        shedCase{"SeatedDriversWagonTakesTheNextDelivery", 66, {0}, true, 0, true, false, SHEDS_TRIP_TO_WORK, {60}},
+        shedCase{"EmptyWagonGoesHome", 66, {0}, true, 0, false, false, HOME_EMPTY, {12, 60}},
+        shedCase{"LoadedWagonUnloadsOnTheWayHome", 66, {0}, true, 4, false, true, UNLOAD_AT_STORE, {12, 60}},
+        shedCase{"LoadedWagonNobodyTakesKeepsItsTrip", 66, {0}, true, 4, false, false, OLD_TRIP_BACK, {}},
+        shedCase{"DriverWalkingToTheWagonIsLeftAlone", 66, {0}, false, 0, true, false, LEFT_ALONE, {}}),
+    [](const ::testing::TestParamInfo<shedCase>& info) { return std::string(info.param.name); });
+
+TEST(UpdateBuildersSheds, ADriverNotYetAboardLetsTheWagonGo)
+{
+    shedWorker s(66, {16, 11}, 0);
+    s.vehicle->m_eMode = ent::agent::MODE_SEATED;
+    s.world.updateBuilders(false);
+    EXPECT_EQ(s.vehicle->m_eMode, ent::agent::MODE_IDLE);
+    EXPECT_EQ(s.worker->getTask(), nullptr) << "the shed had nothing else for him";
+}
+
+TEST(ConstructionPanels, TheBuildQueueLetsGoBeforeTheFadeOutAndVacanciesRefreshAfterReplanning)
+{
+    constructionWorld w;
+    testSite* project = makeProject(w, STEPS);
+    std::vector<std::string> calls;
+    constructionPanelHooks().removeFromBuildQueue = [&](building* b) {
+        EXPECT_EQ(b, project);
+        EXPECT_EQ(b->m_eState, building::CONSTRUCTION) << "still standing when its queue item goes";
+        calls.push_back("queue");
+    };
+    constructionPanelHooks().refreshVacancyLists = [&] { calls.push_back("vacancies"); };
+
+    w.hw.world().updateBuilders(false);
+    removeProject(project);
+    constructionPanelHooks() = constructionPanels();
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"vacancies", "queue"}));
 }
 
 } // namespace

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "ent/task_world.h"
+#include "tests/buildings/construction_site.h"
+#include "trade/deal.h"
+#include "world/nav/nav_thread.h"
+#include "world/terrain/terrain_grid.h"
+#include "world/trader_arrivals.h"
+
+namespace {
+
+using ent::building;
+using ent::resource;
+
+// A site whose nodes go through the navigation queue as a placed building's.
+struct placedSite : building {
+    const char* className() const override { return "placed_site"; }
+};
+
+// The construction department's planning comes with its own building; this
+// one plans as it will: materials while the project has deliverable needs,
+// else a walk to a distant project, else the project's next build step, each
+// followed by coming back for the next plan.
+struct plainDepartment : testSite {
+    static constexpr float NEAR_SITE = 100.0f;
+
+    std::shared_ptr<ai::task> getNextTask(ent::citizen* c) override
+    {
+        building* project = gpMap->getNextProject(false, true);
+        if (!project) return nullptr;
+        std::shared_ptr<ai::task> plan;
+        if (project->getDeliverableNeeds(false) > 0) {
+            project->getConstructionSupplyTask(plan, c, nullptr);
+        } else if (project->countOpenBuildSteps() > 0) {
+            NavNode* site = project->getEntranceNode();
+            if (site && c->m_vPos.xz().distance(site->vPos.xz()) > NEAR_SITE) {
+                plan = std::make_shared<ai::task>();
+                plan->m_iType = 4;
+                plan->addAction(site, 0.0f, project, ai::action::GO_TO_SITE, false, -1, nullptr, 1.0f);
+            } else {
+                plan = project->getNextTask(c);
+            }
+        }
+        if (plan) plan->addEntAction(this, ai::action::NEXT_WORK_TASK);
+        return plan;
+    }
+};
+
+void flatGround(uiMapView& world, float height)
+{
+    world.m_pTerrain = std::make_unique<terrainVertex[]>(terrain::VERTEX_COUNT);
+    for (int i = 0; i < terrain::GRID_VERTICES; ++i)
+        for (int j = 0; j < terrain::GRID_VERTICES; ++j) {
+            const float x = terrain::GRID_ORIGIN + terrain::CELL_SIZE * static_cast<float>(i);
+            const float z = terrain::GRID_ORIGIN + terrain::CELL_SIZE * static_cast<float>(j);
+            world.m_pTerrain[i * terrain::GRID_VERTICES + j].m_vPosition = vec3(x, height, z);
+        }
+}
+
+// Nodes every 100 units from a to b, linked in a row with both ends.
+void layRoad(constructionWorld& w, NavNode* a, NavNode* b)
+{
+    const vec3 step = b->vPos - a->vPos;
+    const int pieces = std::max(1, static_cast<int>(step.length() / 100.0f));
+    NavNode* last = a;
+    for (int i = 1; i < pieces; ++i) {
+        NavNode* next = w.hw.addNode(a->vPos + step * (float(i) / float(pieces)));
+        linkNavNodes(last, next);
+        last = next;
+    }
+    linkNavNodes(last, b);
+}
+
+// The world with its navigation threads running on flat ground.
+struct threadedTown {
+    constructionWorld w;
+    uiMapView& world = w.hw.world();
+
+    threadedTown()
+    {
+        flatGround(world, 20.0f);
+        world.m_fnProcessorCount = [] { return 4; };
+        installNavThreads(world);
+    }
+
+    void start()
+    {
+        world.init();
+        ASSERT_TRUE(gbThreadsRunning.load());
+    }
+
+    // Frames of a tenth of a second until done; frames that wait for a path
+    // sleep so a busy machine's workers still answer within the budget.
+    bool runUntil(const std::function<bool()>& done, const std::function<void()>& everyFrame = {})
+    {
+        for (int frame = 0; frame < 60000 && !done(); ++frame) {
+            if (everyFrame) everyFrame();
+            w.hw.tick(1, 0.1);
+            if (world.m_iPathRequests.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+};
+
+} // namespace
+
+// The world's own machinery serves a placed building: the department sends
+// the builder for materials and to the site, his steps ask the world for the
+// project to serve, and the finished building leaves the project list.
+TEST(ConstructionWiredThreads, APlacedBuildingIsBuiltAndLeavesTheProjectList)
+{
+    threadedTown t;
+    constructionWorld& w = t.w;
+    auto* department = w.building<plainDepartment>(building::ACTIVE);
+    department->m_bOffice = true;
+    department->m_pEntrance = w.hw.addNode(vec3(-900, 20, -100));
+    testSite* supplier = w.supplier(resource::WOOD, 5000, vec3(300, 0, -100));
+    // Wooden steps are nailed.
+    for (resource::type other : {resource::CLAY, resource::NAIL}) {
+        supplier->m_aSources.push(other);
+        supplier->ent::base::addResource(other, 5000);
+    }
+    layRoad(w, department->m_pEntrance, supplier->m_pEntrance);
+
+    const int walls = w.addModel("hut_walls.build", {{resource::CLAY, 100, false, 0, vec3(0, 0, 0)},
+                                                     {resource::WOOD, 80, true, 0, vec3(30, 0, 0)}});
+    const auto place = [&](const vec3& at) {
+        placedSite* site = w.building<placedSite>(building::PLACING);
+        site->setPosition(at);
+        site->m_aParts.push(new buildingPart(0, walls, 1, vec3(), 0.0f, -1));
+        site->startConstruction();
+        return site;
+    };
+    // The first site has its materials on the spot; the second needs them
+    // brought from the supplier.
+    placedSite* stocked = place(vec3(-400, 0, 0));
+    for (const resource& r : {resource{resource::CLAY, 100}, resource{resource::WOOD, 80}, resource{resource::NAIL, 2}})
+        stocked->addResource(r.m_eType, r.m_flAmount);
+    placedSite* supplied = place(vec3(0, 0, 0));
+    ASSERT_EQ(t.world.m_aProjects.size(), 2);
+
+    ent::citizen* builder = w.builder();
+    builder->m_pWorkplace = department;
+    department->m_aWorkers.push(builder);
+    builder->placeOnNode(department->m_pEntrance);
+    t.start();
+
+    bool walkedToSite = false;
+    bool replanned = false;
+    bool suppliedBeforeStockedStood = false;
+    const bool built = t.runUntil([&] { return supplied->m_eState == building::ACTIVE; }, [&] {
+        // The department takes the builder back whenever he is idle.
+        if (!builder->m_pTask && !builder->m_bPathRequested && builder->m_aTaskQueue.isEmpty()) {
+            builder->m_flTiredness = 0.0f;
+            builder->m_bAtWork = true;
+            builder->setTask(department->getNextTask(builder), true);
+        }
+        suppliedBeforeStockedStood = suppliedBeforeStockedStood ||
+                                     (stocked->m_eState == building::CONSTRUCTION && supplied->countStartedBuildSteps() > 0);
+        const ai::action* front = builder->m_pTask ? builder->m_pTask->front() : nullptr;
+        if (front && front->m_iKind == ai::action::GO_TO_SITE) {
+            walkedToSite = true;
+            // Projects changing while he walks: he is planned again.
+            if (!replanned) {
+                replanned = true;
+                t.world.updateBuilders(false);
+            }
+        }
+    });
+
+    EXPECT_TRUE(built);
+    EXPECT_EQ(stocked->m_eState, building::ACTIVE);
+    EXPECT_FALSE(suppliedBeforeStockedStood) << "the first project is served first";
+    EXPECT_TRUE(t.world.m_aProjects.isEmpty());
+    EXPECT_EQ(t.world.getNextProject(false, true), nullptr);
+    EXPECT_TRUE(walkedToSite);
+    EXPECT_TRUE(replanned);
+    EXPECT_FLOAT_EQ(supplier->getResourceAmount(resource::CLAY, true, true), 5000.0f - 100.0f);
+    EXPECT_FLOAT_EQ(supplier->getResourceAmount(resource::WOOD, true, true), 5000.0f - 80.0f);
+}
+
+namespace {
+
+// A staffed trading post that takes what a trader brings.
+struct servingPost : testSite {
+    int m_iServed = 0;
+    const char* className() const override { return "building_trading_post"; }
+    bool acceptTrader(ent::base* trader, deal* d) override
+    {
+        const auto type = static_cast<resource::type>(d->m_iResource);
+        const float brought = trader->getResourceAmount(type, true, true);
+        trader->ent::base::addResource(type, -brought);
+        ent::base::addResource(type, brought);
+        ++m_iServed;
+        return true;
+    }
+};
+
+struct walkingTrader : ent::agent {
+    bool* m_pGone = nullptr;
+    ~walkingTrader() override
+    {
+        if (m_pGone) *m_pGone = true;
+    }
+    const char* className() const override { return "chumak_wagon"; }
+    void assignToBuilding(NavNode* node, const bool&) override { placeOnNode(node); }
+};
+
+} // namespace
+
+TEST(TraderWiredThreads, ATraderReachesAStaffedPostAndLeavesTheMap)
+{
+    threadedTown t;
+    constructionWorld& w = t.w;
+    auto* post = w.building<servingPost>(building::ACTIVE);
+    post->m_pEntrance = w.hw.addNode(vec3(-4200, 20, 2000));
+    post->m_aWorkers.push(w.builder());
+    NavNode* entry = t.world.m_pLandEntryNode;
+    layRoad(w, entry, post->m_pEntrance);
+
+    bool gone = false;
+    walkingTrader* trader = nullptr;
+    traderTransportMaker() = [&](bool) -> ent::agent* {
+        trader = new walkingTrader();
+        trader->m_pGone = &gone;
+        return trader;
+    };
+    ai::taskWorld().countDealTrip = [](deal* d) { ++d->m_iTripsDone; };
+    deal d;
+    d.m_iResource = resource::SALT;
+    d.m_iAmount = 300;
+    d.m_bImport = true;
+    t.start();
+
+    onTraderArrived(&d);
+    ASSERT_TRUE(trader);
+    bool reachedPost = false;
+    const bool left = t.runUntil([&] { return gone; }, [&] {
+        reachedPost = reachedPost || (!gone && trader->m_pCurrentNode == post->m_pEntrance);
+    });
+
+    traderTransportMaker() = nullptr;
+    ai::taskWorld().countDealTrip = nullptr;
+    EXPECT_TRUE(left) << "the trader was deleted at the map's edge";
+    EXPECT_TRUE(reachedPost);
+    EXPECT_EQ(post->m_iServed, 1);
+    EXPECT_FLOAT_EQ(post->getResourceAmount(resource::SALT, true, true), 300.0f);
+    EXPECT_EQ(d.m_iTripsArrived, 1);
+    EXPECT_EQ(d.m_iTripsDone, 1);
+}
