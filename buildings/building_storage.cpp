@@ -107,7 +107,7 @@ float building::getStockLimit(int type) const
 resourceStat* building::recordProduction(const int& type, float amount, float value)
 {
     const resource::type t = static_cast<resource::type>(type);
-    addToYearStats(gpMap->m_aBuildingProduction[0], gpMap->m_aBuildingProduction[1], t, amount, value);
+    addToYearStats(gpMap->m_aProductionStats[0], gpMap->m_aProductionStats[1], t, amount, value);
     return addToYearStats(m_aProduction, m_aLastProduction, t, amount, value);
 }
 

@@ -102,7 +102,7 @@ void uiMapView::addMoneyFlow(const float& amount, const int& kind)
 
 void uiMapView::addResourceSpent(const int& type, const float& amount)
 {
-    ent::addToYearStats(m_aResourceSpent[0], m_aResourceSpent[1], static_cast<ent::resource::type>(type), amount, 0.0f);
+    ent::addToYearStats(m_aSpentStats[0], m_aSpentStats[1], static_cast<ent::resource::type>(type), amount, 0.0f);
 }
 
 void uiMapView::addResourceSold(const ent::resource::type& type, float amount, float money)
@@ -131,7 +131,7 @@ void uiMapView::rollOverYear()
     m_moneyThisYear = moneyStats{};
     m_moneyThisYear.m_iYear = getYear();
     for (chunk_array<resourceStat>* pair : {m_aSoldStats, m_aProducedStats, m_aExportedStats, m_aImportedStats,
-                                            m_aResourceSpent, m_aBuildingProduction})
+                                            m_aSpentStats, m_aProductionStats})
         rollYearStats(pair[0], pair[1]);
     for (ent::base* e : m_aEnts) e->onNewYear();
     for (ent::base* e : m_aBuildings)

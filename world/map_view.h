@@ -314,9 +314,9 @@ public:
     // Set by the idle-cart search when no cart outside the cart sheds is free.
     bool m_bAllCartsBusy = true;
     // What the buildings produced: this year's table, then last year's.
-    chunk_array<resourceStat> m_aBuildingProduction[2];
+    chunk_array<resourceStat> m_aProductionStats[2];
     // What construction spent: this year's table, then last year's.
-    chunk_array<resourceStat> m_aResourceSpent[2];
+    chunk_array<resourceStat> m_aSpentStats[2];
     // Goods counted as they move, this year's table then last year's: sold
     // (with their money), produced, exported and imported.
     chunk_array<resourceStat> m_aSoldStats[2];

@@ -424,7 +424,7 @@ TEST(BuildingConstruction, ASiteIsSuppliedAndBuiltStepByStepIntoAWorkingBuilding
     // What the steps built in is the town's spending of the year.
     float spentWood = 0.0f;
     float spentClay = 0.0f;
-    for (const resourceStat& r : w.hw.world().m_aResourceSpent[0]) {
+    for (const resourceStat& r : w.hw.world().m_aSpentStats[0]) {
         spentWood += r.m_eType == WOOD ? r.m_flAmount : 0.0f;
         spentClay += r.m_eType == CLAY ? r.m_flAmount : 0.0f;
     }

@@ -17,7 +17,7 @@ constexpr resource::type NAIL = resource::NAIL;
 
 float spent(uiMapView& world, resource::type type)
 {
-    for (const resourceStat& s : world.m_aResourceSpent[0])
+    for (const resourceStat& s : world.m_aSpentStats[0])
         if (s.m_eType == type)
             return s.m_flAmount;
     return 0.0f;

@@ -202,13 +202,13 @@ TEST_F(BuildingStorage, ProductionIsRecordedPerTypeAndRolledOverAtTheNewYear)
 
     b->recordProduction(resource::CLAY, 1, 1);
     building({})->recordProduction(resource::CLAY, 4, 2);
-    const chunk_array<resourceStat>& town = hw.world().m_aBuildingProduction[0];
+    const chunk_array<resourceStat>& town = hw.world().m_aProductionStats[0];
     ASSERT_EQ(town.size(), 3) << "the town counts every building's production by type";
     EXPECT_EQ(town[2].m_eType, resource::CLAY);
     EXPECT_EQ(town[2].m_flAmount, 7.0f);
     EXPECT_EQ(town[2].m_flValue, 4.0f);
-    EXPECT_EQ(hw.world().m_aBuildingProduction[1].size(), 3);
-    EXPECT_EQ(hw.world().m_aBuildingProduction[1][2].m_flAmount, 0.0f);
+    EXPECT_EQ(hw.world().m_aProductionStats[1].size(), 3);
+    EXPECT_EQ(hw.world().m_aProductionStats[1][2].m_flAmount, 0.0f);
 
     b->rollProductionStats();
     ASSERT_EQ(b->m_aLastProduction.size(), 1);

@@ -108,7 +108,7 @@ TEST(EconomyResourceStats, FirstRecordNamesTheResourceInBothYearsLaterOnesAdd)
          [](uiMapView& w, resource::type t, float a, float) { w.addResourceExported(t, a); }, false},
         {"imported", &uiMapView::m_aImportedStats,
          [](uiMapView& w, resource::type t, float a, float) { w.addResourceImported(t, a); }, false},
-        {"spent", &uiMapView::m_aResourceSpent,
+        {"spent", &uiMapView::m_aSpentStats,
          [](uiMapView& w, resource::type t, float a, float) { w.addResourceSpent(t, a); }, false},
     };
     for (const adder& a : adders) {
@@ -179,8 +179,8 @@ TEST(EconomyNewYear, RollsMoneyAndEveryStatisticsPairDroppingEmptyRecords)
         {"produced", &uiMapView::m_aProducedStats, {resource::IRON}},
         {"exported", &uiMapView::m_aExportedStats, {resource::CLAY}},
         {"imported", &uiMapView::m_aImportedStats, {resource::CLAY}},
-        {"spent", &uiMapView::m_aResourceSpent, {}},
-        {"production", &uiMapView::m_aBuildingProduction, {resource::BRICK}},
+        {"spent", &uiMapView::m_aSpentStats, {}},
+        {"production", &uiMapView::m_aProductionStats, {resource::BRICK}},
     };
     for (const expected& e : pairs) {
         SCOPED_TRACE(e.name);

@@ -40,7 +40,7 @@ TEST(WorldObject, StartsWithItsInitialValues) {
         return std::all_of(std::begin(panels), std::end(panels), [](const uiBox* b) { return b == nullptr; });
     };
     const auto noStatistics = [&w] {
-        for (const auto* tables : {w.m_aBuildingProduction, w.m_aResourceSpent, w.m_aSoldStats, w.m_aProducedStats,
+        for (const auto* tables : {w.m_aProductionStats, w.m_aSpentStats, w.m_aSoldStats, w.m_aProducedStats,
                                    w.m_aExportedStats, w.m_aImportedStats})
             if (tables[0].size() != 0 || tables[1].size() != 0) return false;
         for (const moneyStats* m : {&w.m_moneyThisYear, &w.m_moneyLastYear})
