@@ -98,6 +98,21 @@ family::family()
     m_flRandomValue = randomFloat(0.0f, 0.5f);
 }
 
+// The world frees a family once nobody is left in it, but the death register
+// and the children who moved out still name it. While the world is being
+// cleared those citizens are gone already and the register goes with it.
+family::~family()
+{
+    if (!gpMap || gpMap->m_bClearing)
+        return;
+    for (deathRecord& record : gpMap->m_aDeaths)
+        if (record.m_pFamily == this)
+            record.m_pFamily = nullptr;
+    for (citizen* child : m_aChildrenMovedOut)
+        if (child && child->m_pParentFamily == this)
+            child->m_pParentFamily = nullptr;
+}
+
 void family::setNeedsMet()
 {
     m_flLastFood = FAR_FUTURE;

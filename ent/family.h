@@ -83,7 +83,7 @@ public:
     float m_flRandomValue = 0.0f;
 
     family();
-    virtual ~family() = default;
+    virtual ~family();
     family(const family&) = delete;
     family& operator=(const family&) = delete;
 

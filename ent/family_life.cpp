@@ -55,6 +55,9 @@ NavNode* entranceOf(building* b)
     return b ? b->getEntranceNode() : nullptr;
 }
 
+// Every record goes, reservations and announced deliveries included, so the
+// plans pointed at the new home afterwards keep their reservations where they
+// are.
 void moveStock(building* from, building* to)
 {
     if (!from || from == to)
@@ -99,7 +102,7 @@ void family::moveToHouse(building* dwelling)
     }
     for (citizen* c : m_aMembers) {
         if (old)
-            c->retargetTasks(old, dwelling, true);
+            c->retargetTasks(old, dwelling, false);
         c->m_pHome = dwelling;
     }
     if (dwelling && dwelling->isTavern())
@@ -123,7 +126,7 @@ void family::takeOverTavern(building* old, building* tavern)
             continue;
         auto* c = static_cast<citizen*>(e);
         if (c->m_pHome != tavern)
-            c->retargetTasks(old, tavern, true);
+            c->retargetTasks(old, tavern, false);
     }
 }
 
@@ -157,7 +160,7 @@ void family::leaveTent(building* dwelling)
             walkers.push(spouse);
     for (citizen* c : walkers)
         if (tent)
-            c->retargetTasks(tent, dwelling, true);
+            c->retargetTasks(tent, dwelling, false);
     for (citizen* c : m_aChildren) {
         c->m_pHome = dwelling;
         placeToddlerAtEntrance(c, dwelling);
@@ -348,7 +351,7 @@ void family::takeInWidowedParent(family* parents, chunk_array<citizen*>& into)
     }
     parent->setFamily(this);
     if (oldHome)
-        parent->retargetTasks(oldHome, m_pDwelling, true);
+        parent->retargetTasks(oldHome, m_pDwelling, false);
     m_aMembers.push(parent);
     parent->m_pHome = m_pDwelling;
 }

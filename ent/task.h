@@ -227,7 +227,10 @@ public:
     // entrance when it is a building; reservations stay where they are.
     void retarget(ent::agent* agent, const ent::resource& resource, ent::base* from, ent::base* to);
     // Transfers with `from` go to `to`, and steps at `from`'s entrance go to
-    // `to`'s; a moved front step sends the agent on a new way.
+    // `to`'s; a moved front step sends the agent on a new way. Reservations
+    // stay where they are, except that moveIncoming moves announced
+    // deliveries: a caller that carries the stock records over itself must
+    // not move them a second time.
     void redirect(ent::agent* agent, ent::base* from, ent::base* to, const bool& moveIncoming);
 
     // Completes the front step once the agent has reached it and waited.

@@ -9,6 +9,7 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/task.h"
+#include "world/map_view.h"
 #include "tests/ent/citizen_world_test.h"
 
 namespace {
@@ -407,6 +408,33 @@ TEST(FamilyParents, AWidowedParentMovesIn) {
     }
 }
 
+// When the last parent dies the world frees the family; the death register
+// and the son who moved out must not keep pointing at it, or the son's
+// household would look it up for a widowed parent to take in.
+TEST(FamilyParents, AFreedFamilyLeavesNoPointerBehind) {
+    householdWorld w;
+    uiMapView& world = w.cw.h.world();
+    testBuilding* oldHome = w.cw.addBuilding(vec3(400, 0, 0));
+    auto* parents = new ent::family();
+    world.m_aFamilies.push(parents);
+    parents->m_pDwelling = oldHome;
+    oldHome->setFamily(parents);
+    ent::citizen* father = w.member(1, 70.0f, parents, oldHome);
+    parents->m_pHusband = father;
+    parents->m_aChildrenMovedOut.push(w.husband);
+    w.husband->m_pParentFamily = parents;
+
+    father->die(0);
+    ASSERT_EQ(world.m_aDeaths.size(), 1);
+    EXPECT_EQ(world.m_aDeaths[0].m_pFamily, parents);
+    world.removeEmptyFamilies();
+    ASSERT_FALSE(world.m_aFamilies.contains(parents));
+    EXPECT_EQ(world.m_aDeaths[0].m_pFamily, nullptr);
+    EXPECT_EQ(w.husband->m_pParentFamily, nullptr);
+    w.fam->update();
+    EXPECT_TRUE(w.fam->m_aHusbandParents.isEmpty());
+}
+
 TEST(FamilyHouse, MovingHouseTakesStockPlansAndChildrenAlong) {
     for (bool tavern : {false, true}) {
         SCOPED_TRACE(tavern ? "into a tavern" : "into a house");
@@ -436,6 +464,44 @@ TEST(FamilyHouse, MovingHouseTakesStockPlansAndChildrenAlong) {
         EXPECT_EQ(w.wife->m_pWorkplace == next, tavern);
         EXPECT_EQ(teen->m_pWorkplace, nullptr);
         EXPECT_EQ(lastPlan(guest)->getLastNode() == next->m_pEntrance, tavern);
+    }
+}
+
+// The old home's stock records travel with the household, announced
+// deliveries and set-aside goods among them, so the plans that pointed there
+// must not announce or set aside anything a second time: once the plans are
+// dropped, the new home holds no reservation nobody will give back.
+TEST(FamilyHouse, MovingLeavesNoReservationBehind) {
+    const auto wood = ent::resource::WOOD;
+    for (bool fromTent : {false, true}) {
+        SCOPED_TRACE(fromTent ? "settling in from a tent" : "moving house");
+        householdWorld w;
+        testBuilding* old = w.home;
+        testBuilding* next = w.cw.addBuilding(vec3(-200, 0, 50));
+        old->addResource(wood, 50.0f);
+        auto errand = std::make_shared<ai::task>();
+        errand->addResourceTransfer(old->m_pEntrance, 0.0f, -1, old, ent::resource{wood, 0.0f, false, false},
+                                    40.0f, 0.0f, 0);
+        errand->addResourceTransfer(old->m_pEntrance, 0.0f, -1, old, ent::resource{wood, 0.0f, false, false},
+                                    -5.0f, 0.0f, 0);
+        w.husband->queueTask(errand);
+        errand.reset();
+
+        if (fromTent) {
+            w.fam->m_bInTent = true;
+            w.fam->settleInHouse(next, nullptr);
+        } else {
+            w.fam->moveToHouse(next);
+        }
+        EXPECT_FLOAT_EQ(next->getResourceAmount(wood, true, true), 90.0f);
+        EXPECT_FLOAT_EQ(next->getResourceAmount(wood, false, false), 45.0f);
+        for (const ai::action* step : lastPlan(w.husband)->m_aActions) EXPECT_EQ(step->_pEnt, next);
+
+        w.husband->setTask(nullptr, false);
+        w.husband->cancelQueuedTasks();
+        EXPECT_FLOAT_EQ(next->getResourceAmount(wood, true, true), 50.0f);
+        EXPECT_FLOAT_EQ(next->getResourceAmount(wood, false, false), 50.0f);
+        EXPECT_TRUE(old->m_aResources.isEmpty());
     }
 }
 
