@@ -12,5 +12,6 @@ struct frameBlend {
 
 // times: the frames' times in file order (frame k of F at k / F). Past the
 // last frame the blend runs back to the first, unless noLoop holds the last
-// frame. Among equal times the later frame is taken. No frames: both 0.
+// frame. A time outside 0..1 wraps round, or with noLoop stays on the nearer
+// end. Among equal times the later frame is taken. No frames: both 0.
 frameBlend lookupFrames(std::span<const float> times, float t, bool noLoop);

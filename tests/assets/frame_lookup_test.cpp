@@ -30,6 +30,14 @@ TEST(FrameLookup, Table)
         // Equal times (two "frames" sections): the later frame wins.
         {{0.0f, 0.5f, 0.0f, 0.5f}, 0.5f, true, 3, 3, 0.0f},
         {{0.0f, 0.5f, 0.0f, 0.5f}, 0.25f, false, 2, 3, 1.0f},
+        // Times outside one run: a loop wraps round, a held animation stays
+        // on its ends; neither blends further than one frame's length.
+        {{0.0f, 0.5f}, 1.75f, false, 1, 0, 0.5f},
+        {{0.0f, 0.5f}, 1.25f, false, 0, 1, 0.5f},
+        {{0.0f, 0.25f, 0.5f, 0.75f}, 7.3f, false, 1, 2, 0.2f},
+        {{0.0f, 0.5f}, -0.25f, false, 1, 0, 0.5f},
+        {{0.0f, 0.5f}, 3.0f, true, 1, 1, 1.0f},
+        {{0.0f, 0.5f}, -2.0f, true, 0, 0, 0.0f},
         // One frame.
         {{0.0f}, 0.6f, false, 0, 0, 0.6f},
         {{}, 0.5f, false, 0, 0, 0.0f},
