@@ -5,6 +5,8 @@
 #include "world/map_view.h"
 
 #include <array>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -167,13 +169,41 @@ struct modelColumn {
     int indexOf(resource::type id) const { return m_aSlot[id] < 0 ? -1 : m_aIndex[m_aSlot[id]]; }
 };
 
-const std::array<wstr, resource::COUNT>& nameTable() {
-    static const std::array<wstr, resource::COUNT> table = [] {
-        std::array<wstr, resource::COUNT> names;
-        for (int id = 0; id < resource::COUNT; ++id) translate(names[id], kFacts[id].m_szName, "");
-        return names;
-    }();
-    return table;
+// The names and the model columns are built at their first call and kept;
+// forgetting them (a test standing for a new run) builds them again at the
+// next call. The lock makes a first call from two threads build them once.
+struct builtTables {
+    std::mutex m_mtx;
+    std::unique_ptr<const std::array<wstr, resource::COUNT>> m_pNames;
+    std::unique_ptr<const modelColumn> m_pShopModels;
+    std::unique_ptr<const modelColumn> m_pCarryModels;
+};
+
+builtTables& built() {
+    static builtTables tables;
+    return tables;
+}
+
+std::unique_ptr<const std::array<wstr, resource::COUNT>> buildNames() {
+    auto names = std::make_unique<std::array<wstr, resource::COUNT>>();
+    for (int id = 0; id < resource::COUNT; ++id) translate((*names)[id], kFacts[id].m_szName, "");
+    return names;
+}
+
+wstr nameOf(resource::type id) {
+    builtTables& t = built();
+    std::lock_guard<std::mutex> lock(t.m_mtx);
+    if (!t.m_pNames) t.m_pNames = buildNames();
+    return (*t.m_pNames)[id];
+}
+
+int modelOf(std::unique_ptr<const modelColumn> builtTables::*slot, const char* resourceFacts::*column,
+            resource::type id) {
+    builtTables& t = built();
+    std::lock_guard<std::mutex> lock(t.m_mtx);
+    std::unique_ptr<const modelColumn>& held = t.*slot;
+    if (!held) held = std::make_unique<const modelColumn>(column);
+    return held->indexOf(id);
 }
 
 const std::array<str, resource::COUNT>& iconTable() {
@@ -189,7 +219,7 @@ const std::array<str, resource::COUNT>& iconTable() {
 
 namespace ent {
 
-wstr resource::getName(const resource& record) { return nameTable()[checked(record.m_eType)]; }
+wstr resource::getName(const resource& record) { return nameOf(checked(record.m_eType)); }
 
 wstr resource::getNameByValue(const type& id) { return getName(resource{id, 0.0f, false, false}); }
 
@@ -253,13 +283,19 @@ float resource::getWagonCapacity(const type& id) {
 }
 
 int resource::getShopModel(const type& id) {
-    static const modelColumn column(&resourceFacts::m_szShopModel);
-    return column.indexOf(checked(id));
+    return modelOf(&builtTables::m_pShopModels, &resourceFacts::m_szShopModel, checked(id));
 }
 
 int resource::getCarryModel(const type& id) {
-    static const modelColumn column(&resourceFacts::m_szCarryModel);
-    return column.indexOf(checked(id));
+    return modelOf(&builtTables::m_pCarryModels, &resourceFacts::m_szCarryModel, checked(id));
+}
+
+void resource::forgetBuiltTables() {
+    builtTables& t = built();
+    std::lock_guard<std::mutex> lock(t.m_mtx);
+    t.m_pNames.reset();
+    t.m_pShopModels.reset();
+    t.m_pCarryModels.reset();
 }
 
 } // namespace ent

@@ -62,6 +62,10 @@ struct resource {
     static float getWagonCapacity(const type& id);
     static int getShopModel(const type& id);
     static int getCarryModel(const type& id);
+    // The names and the two model columns are built at their first call and
+    // kept for the run; after this the next call builds them again (tests
+    // that stand for a new run: another language, another model list).
+    static void forgetBuiltTables();
 };
 
 static_assert(sizeof(resource) == 12, "stock records are 12 bytes");

@@ -131,9 +131,17 @@ const amounts kAmounts[] = {
     {ent::resource::SMETANA, 100, 300, 900, true},
 };
 
+// Every test stands for a run of its own: the name table and the model
+// columns it sees are built by its own first call, whatever ran before.
+class ResourceTables : public ::testing::Test {
+protected:
+    void SetUp() override { resource::forgetBuiltTables(); }
+    void TearDown() override { resource::forgetBuiltTables(); }
+};
+
 } // namespace
 
-TEST(ResourceTables, CarryCartWagonAndFoodForEveryId)
+TEST_F(ResourceTables, CarryCartWagonAndFoodForEveryId)
 {
     ASSERT_EQ(std::size(kAmounts), size_t(resource::COUNT));
     for (const amounts& row : kAmounts) {
@@ -145,7 +153,7 @@ TEST(ResourceTables, CarryCartWagonAndFoodForEveryId)
     }
 }
 
-TEST(ResourceTables, IdsOutOfRangeAnswerAsNone)
+TEST_F(ResourceTables, IdsOutOfRangeAnswerAsNone)
 {
     for (int32_t raw : {-1, 105, 1000, INT32_MIN, INT32_MAX}) {
         const auto id = static_cast<resource::type>(raw);
@@ -160,7 +168,7 @@ TEST(ResourceTables, IdsOutOfRangeAnswerAsNone)
     }
 }
 
-TEST(ResourceTables, FoodListIsACopyInItsOrder)
+TEST_F(ResourceTables, FoodListIsACopyInItsOrder)
 {
     chunk_array<resource::type> food = resource::getFoodTypes();
     ASSERT_EQ(food.size(), 33);
@@ -173,7 +181,7 @@ TEST(ResourceTables, FoodListIsACopyInItsOrder)
     EXPECT_TRUE(resource::isFood(resource::FLOUR));
 }
 
-TEST(ResourceTables, NutrientDemandOfCropsOnly)
+TEST_F(ResourceTables, NutrientDemandOfCropsOnly)
 {
     const struct {
         resource::type id;
@@ -195,7 +203,7 @@ TEST(ResourceTables, NutrientDemandOfCropsOnly)
     }
 }
 
-TEST(ResourceTables, IconsIncludingEntriesThatAreNoImage)
+TEST_F(ResourceTables, IconsIncludingEntriesThatAreNoImage)
 {
     const struct {
         resource::type id;
@@ -216,7 +224,7 @@ TEST(ResourceTables, IconsIncludingEntriesThatAreNoImage)
         EXPECT_EQ(std::string(resource::getIcon(resource{c.id, 5.0f, true, false}).c_str()), c.icon);
 }
 
-TEST(ResourceTables, EnglishNamesAsListed)
+TEST_F(ResourceTables, EnglishNamesAsListed)
 {
     EXPECT_EQ(text(resource::getNameByValue(resource::NONE)), u"None");
     EXPECT_EQ(text(resource::getNameByValue(resource::BERRIES)), u"BERRIES");
@@ -227,7 +235,7 @@ TEST(ResourceTables, EnglishNamesAsListed)
 
 // The name table is built at the first call in the language then in use and
 // kept: empty dictionary rows give empty names, missing rows English ones.
-TEST(ResourceTables, UkrainianNamesBuiltOnceAtFirstCall)
+TEST_F(ResourceTables, UkrainianNamesBuiltOnceAtFirstCall)
 {
     morvena ui;
     ui.m_aLanguages.push(new language(str("Ukrainian")));
@@ -251,7 +259,7 @@ TEST(ResourceTables, UkrainianNamesBuiltOnceAtFirstCall)
 
 // The stall and carried model columns are resolved against the world's model
 // list at the first call and kept for the run.
-TEST(ResourceTables, ModelsResolvedOnceAgainstTheModelList)
+TEST_F(ResourceTables, ModelsResolvedOnceAgainstTheModelList)
 {
     headlessWorld hw;
     chunk_array<model*>& models = hw.world().m_assets.m_aModels;

@@ -11,6 +11,7 @@ using ent::resource;
 // Two threads making the first call together must both see whole tables.
 TEST(ResourceTablesThreads, FirstCallsFromTwoThreadsSeeWholeTables)
 {
+    resource::forgetBuiltTables();
     std::atomic<int> ready{0};
     std::u16string names[2];
     std::string icons[2];
