@@ -99,8 +99,7 @@ family::family()
 }
 
 // The world frees a family once nobody is left in it, but the death register
-// and the children who moved out still name it. While the world is being
-// cleared those citizens are gone already and the register goes with it.
+// still names it; while the world is being cleared the register goes too.
 family::~family()
 {
     if (!gpMap || gpMap->m_bClearing)
@@ -108,9 +107,6 @@ family::~family()
     for (deathRecord& record : gpMap->m_aDeaths)
         if (record.m_pFamily == this)
             record.m_pFamily = nullptr;
-    for (citizen* child : m_aChildrenMovedOut)
-        if (child && child->m_pParentFamily == this)
-            child->m_pParentFamily = nullptr;
 }
 
 void family::setNeedsMet()
