@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "world/economy_stats.h"
 #include "world/map_view.h"
 
 namespace ent {
@@ -113,13 +114,7 @@ resourceStat* building::recordProduction(const int& type, float amount, float va
 
 void building::rollProductionStats()
 {
-    m_aLastProduction.clear();
-    for (const resourceStat& stat : m_aProduction)
-        if (stat.m_flAmount != 0.0f)
-            m_aLastProduction.push(stat);
-    m_aProduction.clear();
-    for (const resourceStat& stat : m_aLastProduction)
-        m_aProduction.push(resourceStat{0.0f, stat.m_eType, 0.0f, 0.0f});
+    rollYearStats(m_aProduction, m_aLastProduction);
 }
 
 void building::addResource(const resource::type& type, const float& amount)

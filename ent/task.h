@@ -256,6 +256,10 @@ private:
     void jumpToFrontNode(ent::agent* agent);
     action* addTransfer(NavNode* node, const int& heldModel, ent::base* ent, const ent::resource& resource,
                         const float& amount, const int& statMode, const bool& walkStraight);
+    // A carrier's trips between a building and a vehicle, towards the vehicle
+    // or towards the building.
+    void addCarrierTrips(ent::building* b, ent::base* vehicle, const ent::resource& resource, const float& amount,
+                         const bool& boarding, const bool& trade, const bool& toVehicle);
 };
 
 // The trips that move `amount` when one trip takes at most `carry` x

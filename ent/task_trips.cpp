@@ -67,28 +67,35 @@ void task::addUnloadCart(ent::building* b, ent::base* cart, const ent::resource&
 
 void task::addFetchFrom(ent::building* b, ent::base* vehicle, const ent::resource& r, const float& amount,
                         const bool& boarding, const bool& trade) {
-    NavNode* vehicleNode = b->getEntranceNodeFor(vehicle, false);
-    NavNode* resourceNode = b->getResourceNode(r.m_eType);
-    const bool straight = b->m_bStraightCarryWalk;
-    const int carried = ent::resource::getCarryModel(r.m_eType);
-    if (boarding) addAction(vehicleNode, 0.0f, vehicle, action::LEAVE_TRANSPORT, false, -1, nullptr, 0.0f);
-    for (const float trip : tripsOf(r, amount, carrierTripFactor(vehicle, trade))) {
-        addTransfer(resourceNode, -1, b, r, -trip, trade ? action::STAT_EXPORTED : action::STAT_NONE, straight);
-        addTransfer(vehicleNode, carried, vehicle, r, trip, action::STAT_NONE, straight);
-    }
-    if (boarding) addAction(vehicleNode, 0.0f, vehicle, action::BOARD_TRANSPORT, false, -1, nullptr, 0.0f);
+    addCarrierTrips(b, vehicle, r, amount, boarding, trade, true);
 }
 
 void task::addDeliverTo(ent::building* b, ent::base* vehicle, const ent::resource& r, const float& amount,
                         const bool& boarding, const bool& trade) {
+    addCarrierTrips(b, vehicle, r, amount, boarding, trade, false);
+}
+
+// Each trip takes from one side and puts into the other; traded goods count
+// as exported when they leave the building and imported when they reach it.
+void task::addCarrierTrips(ent::building* b, ent::base* vehicle, const ent::resource& r, const float& amount,
+                           const bool& boarding, const bool& trade, const bool& toVehicle) {
     NavNode* vehicleNode = b->getEntranceNodeFor(vehicle, false);
-    NavNode* resourceNode = b->getResourceNode(r.m_eType);
     const bool straight = b->m_bStraightCarryWalk;
     const int carried = ent::resource::getCarryModel(r.m_eType);
+    const int buildingStat = !trade ? action::STAT_NONE : toVehicle ? action::STAT_EXPORTED : action::STAT_IMPORTED;
+    struct tripEnd {
+        NavNode* node;
+        ent::base* ent;
+        int stat;
+    };
+    const tripEnd store{b->getResourceNode(r.m_eType), b, buildingStat};
+    const tripEnd carrier{vehicleNode, vehicle, action::STAT_NONE};
+    const tripEnd& from = toVehicle ? store : carrier;
+    const tripEnd& to = toVehicle ? carrier : store;
     if (boarding) addAction(vehicleNode, 0.0f, vehicle, action::LEAVE_TRANSPORT, false, -1, nullptr, 0.0f);
     for (const float trip : tripsOf(r, amount, carrierTripFactor(vehicle, trade))) {
-        addTransfer(vehicleNode, -1, vehicle, r, -trip, action::STAT_NONE, straight);
-        addTransfer(resourceNode, carried, b, r, trip, trade ? action::STAT_IMPORTED : action::STAT_NONE, straight);
+        addTransfer(from.node, -1, from.ent, r, -trip, from.stat, straight);
+        addTransfer(to.node, carried, to.ent, r, trip, to.stat, straight);
     }
     if (boarding) addAction(vehicleNode, 0.0f, vehicle, action::BOARD_TRANSPORT, false, -1, nullptr, 0.0f);
 }

@@ -1,13 +1,13 @@
 #include "world/spatial_lookups.h"
 
 #include <cmath>
-#include <mutex>
 
 #include "buildings/building.h"
 #include "ent/agent.h"
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "world/map_view.h"
+#include "world/nav/nav_graph.h"
 #include "world/searches.h"
 #include "world/spatial_nearest.h"
 
@@ -22,23 +22,6 @@ building* asBuilding(ent::base* e) { return e && e->isBuilding() ? dynamic_cast<
 bool isActive(const building* b) { return b->m_eState == building::ACTIVE; }
 
 float flatDistance(const vec3& a, const vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-// Takes the node out of the graph: searches skip it from now on, paths
-// still waiting to start there start from its place instead, and the
-// navigation thread frees it once nobody holds it.
-void removeNode(uiMapView& world, NavNode* node) {
-    node->bDeleted = true;
-    NavRequest request;
-    request.m_pNodeDelete = node;
-    std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
-    for (NavRequest& waiting : world.m_qNavRequests) {
-        if (!waiting.m_pPath || waiting.m_pPath->m_pStart != node) continue;
-        waiting.m_pPath->m_pStart = nullptr;
-        waiting.m_pPath->m_vStart = node->vPos;
-    }
-    world.m_qNavRequests.push_back(std::move(request));
-    world.m_iNavRequests.store(static_cast<int>(world.m_qNavRequests.size()));
-}
 
 // Forestries other than the asker's that have someone to take a seedling.
 chunk_array<NavNode*> rivalForestries(uiMapView& world, const vec3& askerEntrance) {
@@ -70,7 +53,7 @@ void releaseFishingSpot(NavNode* node) {
         if (spots[i].m_flStock == fishingSpot::TAKEN) {
             spots[i].m_flStock = 0.0f;
         } else if (spots[i].m_flStock == fishingSpot::COVERED) {
-            removeNode(*gpMap, node);
+            removeNavNode(node);
             spots.erase(i, 1);
         }
         return;

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <system_error>
 
 namespace content_check {
 namespace {
@@ -145,18 +144,13 @@ std::string stanceProblem(const chunk_array<mat4>& matrices, const chunk_array<v
 // no matrix may hold a NaN or an infinity.
 void checkPoses(const std::filesystem::path& gameDir, CheckReport& report)
 {
-    std::error_code ec;
-    const std::filesystem::path previous = std::filesystem::current_path(ec);
-    std::filesystem::current_path(gameDir, ec);
-    if (ec) {
-        report.fail("cannot enter " + gameDir.string() + ": " + ec.message());
-        return;
-    }
-    worldAssets world;
-    std::string error;
-    if (!loadSkeletons(world, error)) {
-        report.fail("skeletons: " + error);
-    } else {
+    inGameFolder(gameDir, report, [&] {
+        worldAssets world;
+        std::string error;
+        if (!loadSkeletons(world, error)) {
+            report.fail("skeletons: " + error);
+            return;
+        }
         for (const auto& entry : std::filesystem::directory_iterator("models")) {
             if (entry.path().extension() != ".anim")
                 continue;
@@ -186,8 +180,7 @@ void checkPoses(const std::filesystem::path& gameDir, CheckReport& report)
                 }
             }
         }
-    }
-    std::filesystem::current_path(previous, ec);
+    });
 }
 
 // The road mesh: two strings, 36-byte vertices and indices the road program

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 namespace content_check {
 
@@ -11,6 +12,19 @@ std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& 
     if (!in)
         return std::nullopt;
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void inGameFolder(const std::filesystem::path& gameDir, CheckReport& report, const std::function<void()>& body)
+{
+    std::error_code ec;
+    const std::filesystem::path previous = std::filesystem::current_path(ec);
+    std::filesystem::current_path(gameDir, ec);
+    if (ec) {
+        report.fail("cannot enter " + gameDir.string() + ": " + ec.message());
+        return;
+    }
+    body();
+    std::filesystem::current_path(previous, ec);
 }
 
 } // namespace content_check
