@@ -11,6 +11,8 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "world/map_view.h"
+#include "world/placement/hover_type.h"
+#include "world/placement/placement_services.h"
 
 namespace settlers {
 
@@ -67,6 +69,8 @@ constexpr float TENT_RING = 210.0f;
 constexpr float CAMP_SCATTER = 100.0f;
 // The third tent's husband can read and write, whoever else can.
 constexpr int SCHOLAR_TENT = 2;
+// The bench variant with the log model.
+constexpr int LOG_BENCH = 1;
 
 float draw01() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
 
@@ -97,7 +101,8 @@ private:
     void addChild(ent::family& f, ent::building& tent, float age);
     void stockTent(ent::family& f, ent::building& tent);
     // A camp building set down by its steps, in the order its kind wants
-    // them: L place, R turn, I init, U update, T transforms.
+    // them: L place, R turn, I init, U update, T transforms, V the bench's
+    // log model.
     ent::building* place(const char* kind, const vec2& offset, float heading, const char* steps);
     void chooseLeader(ent::building& centre);
     void finishWell(ent::building& well);
@@ -201,6 +206,10 @@ ent::building* campBuilder::place(const char* kind, const vec2& offset, float he
         case 'I': b->init(); break;
         case 'U': b->update(); break;
         case 'T': b->updateTransforms(); break;
+        case 'V':
+            if (const auto& setVariant = placementHooks().applyVariant)
+                setVariant(b, hoverType::BENCH, LOG_BENCH, str());
+            break;
         default: break;
         }
     }
@@ -262,8 +271,8 @@ void campBuilder::raiseCamp()
     finishWell(*well);
 
     // The log benches are not set up by init: their model comes with the variant.
-    queueAndStart(m_world, *place("building_bench", vec2(-30.0f, 60.0f), 0.0f, "LT"));
-    queueAndStart(m_world, *place("building_bench", vec2(30.0f, 60.0f), 180.0f, "LRT"));
+    queueAndStart(m_world, *place("building_bench", vec2(-30.0f, 60.0f), 0.0f, "VLT"));
+    queueAndStart(m_world, *place("building_bench", vec2(30.0f, 60.0f), 180.0f, "VLRT"));
 
     ent::building* wood = place("building_resource", vec2(230.0f, -180.0f), 0.0f, "ILRUT");
     queueAndStart(m_world, *wood);

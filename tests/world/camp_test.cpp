@@ -11,6 +11,7 @@
 #include "ent/nav_node.h"
 #include "tests/support/headless_world.h"
 #include "world/camp.h"
+#include "world/placement/hover_type.h"
 #include "world/placement/placement_services.h"
 
 namespace {
@@ -177,6 +178,24 @@ TEST_F(Camp, TheCampToolFoundsTheCampThroughTheWorld)
     placementHooks().spawnCamp(CAMP);
     EXPECT_TRUE(w().m_bCampFounded);
     EXPECT_EQ(w().m_aFamilies.size(), 9);
+}
+
+TEST_F(Camp, BenchesTakeTheLogModelBeforeTheyArePlaced)
+{
+    std::vector<std::pair<vec3, int>> asked;
+    placementServices saved = placementHooks();
+    placementHooks().applyVariant = [&](ent::base* b, int kind, int variant, const str&) {
+        EXPECT_EQ(kind, hoverType::BENCH);
+        asked.emplace_back(b->m_vPos, variant);
+        return true;
+    };
+    found(2);
+    placementHooks() = saved;
+    ASSERT_EQ(asked.size(), 2u);
+    for (const auto& [at, variant] : asked) {
+        EXPECT_EQ(variant, 1);
+        EXPECT_EQ(at, vec3()) << "the variant comes first";
+    }
 }
 
 TEST_F(Camp, WithoutSurnamesFamiliesTakeNone)
