@@ -404,3 +404,21 @@ void detachBuildingFromAgentTasks(building* pit)
             if (step->_pEnt == pit && step->m_iResource == ent::resource::CLAY) step->_pEnt = nullptr;
     }
 }
+
+void restoreProjects(const chunk_array<ent::base*>& saved)
+{
+    if (!gpMap) return;
+    gpMap->m_aProjects.clear();
+    for (ent::base* e : saved) {
+        auto* project = dynamic_cast<building*>(e);
+        if (!project) {
+            logLine("WARNING: a saved construction project is no building; it is dropped");
+            continue;
+        }
+        if (gpMap->m_aProjects.contains(project)) {
+            logLine("WARNING: a saved construction project appears twice; the second is dropped");
+            continue;
+        }
+        gpMap->m_aProjects.push(project);
+    }
+}

@@ -2,7 +2,10 @@
 
 #include <functional>
 
+#include "core/chunk_array.h"
+
 namespace ent {
+class base;
 class building;
 } // namespace ent
 
@@ -18,6 +21,9 @@ void removeProject(ent::building* project);
 void cancelPlatformTasks(ent::building* water);
 // Clay steps aimed at a pit being demolished lose their target.
 void detachBuildingFromAgentTasks(ent::building* pit);
+// The project list read back from a saved game, in its order; entries that
+// are no buildings or appear twice are dropped with a warning.
+void restoreProjects(const chunk_array<ent::base*>& saved);
 
 // What the panels do when projects change; the HUD installs them and an
 // empty one does nothing. The build queue lets go of its items for a project

@@ -402,6 +402,26 @@ TEST(CancelPlatformTasksRoles, WorkersGoBackToWorkLaborersAreLetGoAndQueuedPlans
     EXPECT_TRUE(laborer->m_aTaskQueue.isEmpty());
 }
 
+TEST(RestoreProjects, DropsEntriesThatAreNoBuildingsOrComeTwiceKeepingTheOrder)
+{
+    constructionWorld w;
+    uiMapView& world = w.hw.world();
+    testSite* a = w.site({});
+    testSite* b = w.site({});
+    ent::base* walker = w.builder();
+    chunk_array<ent::base*> saved;
+    for (ent::base* e : {static_cast<ent::base*>(a), static_cast<ent::base*>(nullptr), walker,
+                         static_cast<ent::base*>(b), static_cast<ent::base*>(a)})
+        saved.push(e);
+    world.m_aProjects.push(w.site({}));
+
+    restoreProjects(saved);
+
+    ASSERT_EQ(world.m_aProjects.size(), 2);
+    EXPECT_EQ(world.m_aProjects[0], a);
+    EXPECT_EQ(world.m_aProjects[1], b);
+}
+
 TEST(DetachBuildingFromAgentTasks, OnlyClayStepsLoseThePit)
 {
     constructionWorld w;
