@@ -8,14 +8,8 @@
 
 namespace {
 
-struct fenceMeasures {
-    const char* name;
-    float segmentLength; // 0 keeps the section's current length
-    int segmentTriangles;
-    int postTriangles;
-};
-
 constexpr fenceMeasures kFenceModels[] = {
+    {fence_section::DEFAULT_MODEL, 12.22f, 27, 19},
     {"fence_wood15sections.tst", 50.0f, 106, 34},
     {"fence_wood4x15.tst", 30.0f, 82, 34},
     {"fence_low14sections.tst", 0.0f, 14, 10},
@@ -23,14 +17,12 @@ constexpr fenceMeasures kFenceModels[] = {
     {"fence4.tst", 25.2f, 62, 42},
     {"fence_wood_massive.tst", 25.0f, 180, 164},
 };
-constexpr fenceMeasures kDefaultMeasures = {fence_section::DEFAULT_MODEL, 12.22f, 27, 19};
-
 const fenceMeasures& measuresOf(const str& name)
 {
     for (const fenceMeasures& m : kFenceModels)
         if (std::strcmp(name.c_str(), m.name) == 0)
             return m;
-    return kDefaultMeasures;
+    return kFenceModels[0];
 }
 
 int modelIndexOf(const str& name)
@@ -57,6 +49,13 @@ mat4 headingMatrix(float degrees, const vec3& origin)
 } // namespace
 
 fence_section::fence_section() : m_strModel(DEFAULT_MODEL), m_iModel(modelIndexOf(m_strModel)) {}
+
+std::span<const fenceMeasures> fence_section::modelMeasures() { return kFenceModels; }
+
+int fence_section::maxSegmentsOf(const char* model)
+{
+    return std::strcmp(model, DEFAULT_MODEL) == 0 ? MAX_SEGMENTS_DEFAULT_MODEL : MAX_SEGMENTS;
+}
 
 void fence_section::setModel(const str& name)
 {
@@ -89,7 +88,7 @@ void fence_section::place(const vec3& a, const vec3& b)
 
     const int maxSegments = m_strModel == str(DEFAULT_MODEL) ? MAX_SEGMENTS_DEFAULT_MODEL : MAX_SEGMENTS;
     const float length = a.distance(b);
-    const float segment = m_flSegmentLength > 0.0f ? m_flSegmentLength : kDefaultMeasures.segmentLength;
+    const float segment = m_flSegmentLength > 0.0f ? m_flSegmentLength : kFenceModels[0].segmentLength;
     const int segments = std::min(maxSegments, static_cast<int>(std::ceil(length / segment)));
     // A run between two equal points shows no segment; its transform stays
     // unstretched so the closing post still stands at the start.

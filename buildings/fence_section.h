@@ -5,6 +5,18 @@
 #include "core/str.h"
 #include "core/vec.h"
 
+#include <span>
+
+// The measures of a fence model drawn section by section: segment length L
+// (0: the section keeps the length it has), triangles per segment and per
+// post. The content generator builds its fence models from the same table.
+struct fenceMeasures {
+    const char* name;
+    float segmentLength;
+    int segmentTriangles;
+    int postTriangles;
+};
+
 // One straight run of a fence. Its model holds a row of equal segments along
 // x (segment i spans i * L to (i + 1) * L) and, after them, a closing post.
 // Laying the run picks how many segments to show, stretches them to fill the
@@ -38,6 +50,11 @@ struct fence_section {
     void setModel(const str& name);
     // Lays the run from a to b.
     void place(const vec3& a, const vec3& b);
+    // Every fence model drawn by sections, the default fence first.
+    static std::span<const fenceMeasures> modelMeasures();
+    // The most segments a section of the model shows.
+    static int maxSegmentsOf(const char* model);
+
     // Segments the last place showed.
     int segmentCount() const { return m_aPostHeights.isEmpty() ? 0 : m_aPostHeights.size() - 1; }
 };
