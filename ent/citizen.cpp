@@ -280,6 +280,18 @@ bool citizen::isHoldingTool() const
     return false;
 }
 
+void citizen::forgetFreed(const std::function<bool(const base*)>& isFreed)
+{
+    const auto forget = [&](auto*& place) {
+        if (place && isFreed(place)) place = nullptr;
+    };
+    forget(m_pHome);
+    forget(m_pWorkplace);
+    forget(m_pSchool);
+    forget(m_pBench);
+    forget(m_pVehicle);
+}
+
 bool citizen::isAtHomeEntrance() const
 {
     return m_pHome && m_pCurrentNode && m_pCurrentNode == m_pHome->getEntranceNode();

@@ -541,6 +541,10 @@ void uiMapView::removeTrash() {
             freed.insert(e);
         }
         if (!freed.empty()) {
+            const auto isFreed = [&freed](const ent::base* e) { return freed.count(const_cast<ent::base*>(e)) > 0; };
+            for (chunk_array<ent::base*>* list : {&m_aCitizens, &m_aNewEnts})
+                for (ent::base* e : *list)
+                    if (auto* c = dynamic_cast<ent::citizen*>(e)) c->forgetFreed(isFreed);
             m_aEnts.clear();
             for (ent::base* e : kept) m_aEnts.push(e);
             const auto drop = [&](chunk_array<ent::base*>& list) {

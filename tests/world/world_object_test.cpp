@@ -394,6 +394,34 @@ TEST(WorldTick, TrashedBuildingsLeaveTheResourceMoves) {
     EXPECT_EQ(w.m_aMoveRequests[1].m_pDestination, a);
 }
 
+// A home, workplace, school or bench can be freed while its citizens still
+// point at it (a tent folds as its family walks away): every pointer goes.
+TEST(WorldTick, FreedPlacesLeaveTheirCitizens) {
+    headlessWorld h;
+    uiMapView& w = h.world();
+    auto* kept = h.spawn(new testHouse());
+    auto* doomed = h.spawn(new testHouse());
+    auto* walker = h.spawn(new ent::citizen());
+    walker->m_pHome = doomed;
+    walker->m_pWorkplace = kept;
+    walker->m_pSchool = doomed;
+    walker->m_pBench = doomed;
+    walker->m_pVehicle = doomed;
+    h.tick();
+    auto* newcomer = new ent::citizen();
+    newcomer->m_pWorkplace = doomed;
+    w.m_aNewEnts.push(newcomer);
+    doomed->m_bTrash = true;
+    w.removeTrash();
+    EXPECT_EQ(walker->m_pHome, nullptr);
+    EXPECT_EQ(walker->m_pWorkplace, kept);
+    EXPECT_EQ(walker->m_pSchool, nullptr);
+    EXPECT_EQ(walker->m_pBench, nullptr);
+    EXPECT_EQ(walker->m_pVehicle, nullptr);
+    EXPECT_FALSE(walker->isAtHomeEntrance());
+    EXPECT_EQ(newcomer->m_pWorkplace, nullptr);
+}
+
 // A freed citizen leaves its family; a family left without members goes,
 // and its dwelling (selected here) is told it has none. Other families stay.
 TEST(WorldTick, FamiliesLeftWithoutMembersGo) {
