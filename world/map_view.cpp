@@ -445,6 +445,8 @@ void uiMapView::update() {
     step("families");
     updateViewFlags();
     step("view flags");
+    getNextProject(false, true);
+    step("construction");
     updateTownRulesAfterEntities();
     step("town payments");
     updateSeasons();

@@ -173,7 +173,7 @@ TEST(WorldTick, StepsRunInOrder) {
     h.tick();
     const std::vector<std::string> expected = {"keys",          "one-time set-up", "wind",       "trash",
                                                "town rules",    "merge",           "path restarts", "entities",
-                                               "doors",         "families",        "view flags",    "town payments",
+                                               "doors",         "families",        "view flags",    "construction",  "town payments",
                                                "seasons",       "clock",           "road links",    "panels"};
     EXPECT_EQ(steps, expected);
     steps.clear();
@@ -392,6 +392,20 @@ TEST(WorldTick, TrashedBuildingsLeaveTheResourceMoves) {
     EXPECT_EQ(w.m_aMoveRequests[0].m_pSource, a);
     EXPECT_EQ(w.m_aMoveRequests[1].m_pSource, b);
     EXPECT_EQ(w.m_aMoveRequests[1].m_pDestination, a);
+}
+
+// The project builders serve is chosen afresh every tick, so one that left
+// the list (finished elsewhere, or paused) is never served from the cache.
+TEST(WorldTick, TheCurrentProjectIsChosenAfreshEachTick) {
+    headlessWorld h;
+    uiMapView& w = h.world();
+    auto* paused = h.spawn(new testHouse());
+    paused->m_bPaused = true;
+    w.m_aProjects.push(paused);
+    w.m_pCurrentProject = paused;
+    h.tick();
+    EXPECT_EQ(w.m_pCurrentProject, nullptr);
+    EXPECT_EQ(w.getNextProject(false, false), nullptr);
 }
 
 // A home, workplace, school or bench can be freed while its citizens still
