@@ -15,30 +15,6 @@ using ent::resource;
 constexpr resource::type WOOD = resource::WOOD;
 constexpr resource::type NAIL = resource::NAIL;
 
-float spent(uiMapView& world, resource::type type)
-{
-    for (const resourceStat& s : world.m_aSpentStats[0])
-        if (s.m_eType == type)
-            return s.m_flAmount;
-    return 0.0f;
-}
-
-// Works off the plan's front steps as far as a builder has come: a take
-// moves the set-aside stock out of the site.
-void takeFrontSteps(ent::citizen* c, int count)
-{
-    ai::task& plan = *c->m_pTask;
-    for (int i = 0; i < count; ++i) {
-        const ai::action* step = plan.front();
-        ASSERT_EQ(step->m_iKind, ai::action::TRANSFER_RESOURCE);
-        const auto type = static_cast<resource::type>(step->m_iResource);
-        step->_pEnt->cancelReservation(type, -step->m_flAmount);
-        step->_pEnt->addResource(type, step->m_flAmount);
-        gpMap->addResourceSpent(type, -step->m_flAmount);
-        plan.removeAction(0);
-    }
-}
-
 class BuildingDemolition : public ::testing::Test {
 protected:
     // A wood site of two steps with the first given to a builder.

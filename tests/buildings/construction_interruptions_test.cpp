@@ -11,30 +11,6 @@ namespace {
 using ent::building;
 using ent::resource;
 
-float spent(uiMapView& world, resource::type type)
-{
-    for (const resourceStat& s : world.m_aSpentStats[0])
-        if (s.m_eType == type)
-            return s.m_flAmount;
-    return 0.0f;
-}
-
-// The builder gets as far as his plan's first `count` takes, as the step
-// completion would: the stock leaves the site and counts as spent.
-void takeFrontSteps(ent::citizen* c, int count)
-{
-    ai::task& plan = *c->m_pTask;
-    for (int i = 0; i < count; ++i) {
-        const ai::action* step = plan.front();
-        ASSERT_EQ(step->m_iKind, ai::action::TRANSFER_RESOURCE);
-        const auto type = static_cast<resource::type>(step->m_iResource);
-        step->_pEnt->cancelReservation(type, -step->m_flAmount);
-        step->_pEnt->addResource(type, step->m_flAmount);
-        gpMap->addResourceSpent(type, -step->m_flAmount);
-        plan.removeAction(0);
-    }
-}
-
 struct interruption {
     const char* what;
     std::function<void(testSite&)> run;

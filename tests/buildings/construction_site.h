@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <vector>
 
@@ -180,6 +182,31 @@ public:
     testSite* m_pOffice = nullptr;
     std::vector<testCart*> m_aCarts;
 };
+
+// The year's spent amount of one resource, as the economy panel shows it.
+inline float spent(uiMapView& world, ent::resource::type type)
+{
+    for (const resourceStat& s : world.m_aSpentStats[0])
+        if (s.m_eType == type)
+            return s.m_flAmount;
+    return 0.0f;
+}
+
+// The builder gets as far as his plan's first `count` takes, as the step
+// completion would: the stock leaves the site and counts as spent.
+inline void takeFrontSteps(ent::citizen* c, int count)
+{
+    ai::task& plan = *c->m_pTask;
+    for (int i = 0; i < count; ++i) {
+        const ai::action* step = plan.front();
+        ASSERT_EQ(step->m_iKind, ai::action::TRANSFER_RESOURCE);
+        const auto type = static_cast<ent::resource::type>(step->m_iResource);
+        step->_pEnt->cancelReservation(type, -step->m_flAmount);
+        step->_pEnt->addResource(type, step->m_flAmount);
+        gpMap->addResourceSpent(type, -step->m_flAmount);
+        plan.removeAction(0);
+    }
+}
 
 inline int steps(const ai::task& plan, int kind)
 {
