@@ -21,18 +21,6 @@ struct walkedSite : ent::building {
     const char* className() const override { return "walked_site"; }
 };
 
-// Flat dry ground everywhere, so no node of the site counts as water.
-void flatGround(uiMapView& world, float height)
-{
-    world.m_pTerrain = std::make_unique<terrainVertex[]>(terrain::VERTEX_COUNT);
-    for (int i = 0; i < terrain::GRID_VERTICES; ++i)
-        for (int j = 0; j < terrain::GRID_VERTICES; ++j) {
-            const float x = terrain::GRID_ORIGIN + terrain::CELL_SIZE * static_cast<float>(i);
-            const float z = terrain::GRID_ORIGIN + terrain::CELL_SIZE * static_cast<float>(j);
-            world.m_pTerrain[i * terrain::GRID_VERTICES + j].m_vPosition = vec3(x, height, z);
-        }
-}
-
 bool waitFor(const std::function<bool()>& done)
 {
     for (int i = 0; i < 20000 && !done(); ++i)
@@ -49,7 +37,8 @@ TEST(ConstructionWalkThreads, ABuilderWalkingTheTownsRoadsBuildsASiteToTheEnd)
 {
     constructionWorld w;
     uiMapView& world = w.hw.world();
-    flatGround(world, 20.0f);
+    // Flat dry ground everywhere, so no node of the site counts as water.
+    w.hw.buildGround([](float, float) { return 20.0f; });
     world.m_fnProcessorCount = [] { return 4; };
     installNavThreads(world);
 

@@ -53,17 +53,6 @@ struct plainDepartment : testSite {
     }
 };
 
-void flatGround(uiMapView& world, float height)
-{
-    world.m_pTerrain = std::make_unique<terrainVertex[]>(terrain::VERTEX_COUNT);
-    for (int i = 0; i < terrain::GRID_VERTICES; ++i)
-        for (int j = 0; j < terrain::GRID_VERTICES; ++j) {
-            const float x = terrain::GRID_ORIGIN + terrain::CELL_SIZE * static_cast<float>(i);
-            const float z = terrain::GRID_ORIGIN + terrain::CELL_SIZE * static_cast<float>(j);
-            world.m_pTerrain[i * terrain::GRID_VERTICES + j].m_vPosition = vec3(x, height, z);
-        }
-}
-
 // Nodes every 100 units from a to b, linked in a row with both ends.
 void layRoad(constructionWorld& w, NavNode* a, NavNode* b)
 {
@@ -85,7 +74,7 @@ struct threadedTown {
 
     threadedTown()
     {
-        flatGround(world, 20.0f);
+        w.hw.buildGround([](float, float) { return 20.0f; });
         world.m_fnProcessorCount = [] { return 4; };
         installNavThreads(world);
     }
