@@ -70,7 +70,7 @@ void DoorInstance::update(double now, double dt) {
 // The bytes come from the world's array, so the buffer always mirrors it.
 void DoorInstance::upload() const {
     if (!gpMap || m_iIndex < 0 || m_iIndex >= gpMap->m_aDoors.size()) return;
-    gpuSeam::current().bufferSubData(gpMap->m_iDoorBuffer, static_cast<size_t>(m_iIndex) * sizeof(DoorInstance),
+    gpuSeam::current().bufferSubData(gpMap->m_iDoorInstanceVBO, static_cast<size_t>(m_iIndex) * sizeof(DoorInstance),
                                      sizeof(DoorInstance), gpMap->m_aDoors.at(m_iIndex));
 }
 

@@ -118,7 +118,7 @@ void particle_emitter::move(double now, double dt) {
 void particle_emitter::upload() const {
     if (!hasInstances()) return;
     const int count = std::min(m_aParticles.size(), m_iClaimed);
-    gpuSeam::current().bufferSubData(gpMap->m_iParticleBuffer, static_cast<size_t>(m_iFirstInstance) * sizeof(particle),
+    gpuSeam::current().bufferSubData(gpMap->m_iParticleVBO, static_cast<size_t>(m_iFirstInstance) * sizeof(particle),
                                      static_cast<size_t>(count) * sizeof(particle), m_aParticles.data());
 }
 

@@ -57,7 +57,7 @@ void particle_once::update() {
     p.m_vPos += p.m_vDrift * static_cast<float>(dt * 5.2);
     p.m_flAngle = static_cast<float>(p.m_flAngle + p.m_flSpin * dt);
     if (m_iInstance >= 0) {
-        gpuSeam::current().bufferSubData(gpMap->m_iParticleBuffer, static_cast<size_t>(m_iInstance) * sizeof(particle),
+        gpuSeam::current().bufferSubData(gpMap->m_iParticleVBO, static_cast<size_t>(m_iInstance) * sizeof(particle),
                                          sizeof(particle), &p);
     }
     if (p.m_flAlpha <= kGoneAlpha) {

@@ -81,6 +81,7 @@
     X(glDeleteFramebuffers, PFNGLDELETEFRAMEBUFFERSPROC) \
     X(glDeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC) \
     X(glDisableVertexAttribArray, PFNGLDISABLEVERTEXATTRIBARRAYPROC) \
+    X(glGetBufferSubData, PFNGLGETBUFFERSUBDATAPROC) \
 
 #define VADREL_GL_DECLARE(name, type) extern type vadrel_##name;
 VADREL_GL_FUNCTIONS(VADREL_GL_DECLARE)
@@ -154,6 +155,7 @@ VADREL_GL_FUNCTIONS(VADREL_GL_DECLARE)
 #define glDeleteFramebuffers vadrel_glDeleteFramebuffers
 #define glDeleteRenderbuffers vadrel_glDeleteRenderbuffers
 #define glDisableVertexAttribArray vadrel_glDisableVertexAttribArray
+#define glGetBufferSubData vadrel_glGetBufferSubData
 
 // Fetches every entry point from the current context (SDL's loader). Returns
 // true when all were found; otherwise the names of the missing ones are put

@@ -405,7 +405,7 @@ int uiMapView::addParticleInstances(const vec3& position, int count) {
         m_aParticles[i] = particle{};
         m_aParticles[i].m_vPos = position;
     }
-    gpuSeam::current().bufferSubData(m_iParticleBuffer, static_cast<size_t>(first) * sizeof(particle),
+    gpuSeam::current().bufferSubData(m_iParticleVBO, static_cast<size_t>(first) * sizeof(particle),
                                      static_cast<size_t>(count) * sizeof(particle), m_aParticles.at(first));
     return first;
 }
@@ -741,7 +741,7 @@ void uiMapView::uploadRoadLinks() {
         if (linksCount > RoadLink::REGULAR_LIMIT - 1) logLine("m_iLinksCount overflow");
         if (!m_bRoadWearUpdated.load(std::memory_order_acquire)) return;
         const int count = std::clamp(linksCount, 0, m_aLinks.size());
-        gpuSeam::current().bufferSubData(m_iRoadLinkBuffer, 0, static_cast<size_t>(count) * sizeof(RoadLink),
+        gpuSeam::current().bufferSubData(m_iRoadLinkVBO, 0, static_cast<size_t>(count) * sizeof(RoadLink),
                                          m_aLinks.data());
         m_iUploadedLinks = count;
         m_bRoadWearUpdated.store(false, std::memory_order_release);

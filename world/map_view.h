@@ -21,6 +21,7 @@
 #include "ent/door_instance.h"
 #include "ent/particle.h"
 #include "ent/resource.h"
+#include "render/model_buffers.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
 #include "world/placement/occupied_space.h"
@@ -230,10 +231,56 @@ public:
 
     // GPU buffers the tick writes through the seam (made by the renderer).
     uint32_t m_iTerrainTextureArray = 0;
-    uint32_t m_iRoadLinkBuffer = 0;
-    uint32_t m_iDoorBuffer = 0;
-    uint32_t m_iParticleBuffer = 0;
+    uint32_t m_iRoadLinkVBO = 0;
+    uint32_t m_iDoorInstanceVBO = 0;
+    uint32_t m_iParticleVBO = 0;
     int m_iUploadedLinks = 0;
+
+    // Renderer. The builders (render/programs/) make these once while init
+    // runs with a GL context; none is freed before exit. Each group belongs
+    // to the files named in its comment.
+
+    // The loader's model lists on the GPU (render/model_buffers.*).
+    modelBuffers m_modelBuffers;
+
+    // Object program and its depth twin (render/programs/object_program.*).
+    uint32_t m_iObjectProgram = 0;
+    uint32_t m_iObjectDepthProgram = 0;
+    uint32_t m_iStaticModelsVAO = 0;
+    uint32_t m_iAnimatedModelsVAO = 0;
+    uint32_t m_iBuildModelsVAO = 0;
+
+    // Model draws (render/model_draw.*): the pass state they read.
+    bool m_bDepthPass = false;
+    bool m_bSnowAmountSet = false;
+    mat4 m_mShadowBias;
+    mat4 m_mLowShadowBias;
+    uint32_t m_iWhiteTexture = 0;
+    uint32_t m_iFlatNormalTexture = 0;
+    uint32_t m_iHataNormalsTexture = 0;
+
+    // Door program (render/programs/door_program.*).
+    uint32_t m_iDoorProgram = 0;
+    uint32_t m_iDoorVAO = 0;
+
+    // Overlay program and the ground strips of occupied space
+    // (render/programs/overlay_program.*, render/ground_strips.*).
+    uint32_t m_iOverlayProgram = 0;
+    uint32_t m_iGroundStripVBO = 0;
+    uint32_t m_iGhostStripVBO = 0;
+
+    // Strip and dots programs (render/programs/strip_program.*,
+    // render/programs/dots_program.*, render/link_arcs.*).
+    uint32_t m_iStripProgram = 0;
+    uint32_t m_iStripVBO = 0;
+    uint32_t m_iPathStripVBO = 0;
+    uint32_t m_iDotsProgram = 0;
+    uint32_t m_iDotsVBO = 0;
+
+    // Camera (render/camera.*).
+
+    // Render targets and model snow maps (render/render_targets.*,
+    // render/model_snow_maps.*).
 
     // Navigation: the graph mutexes come first in every lock order.
     std::mutex aNavMutexes[GRAPH_MUTEXES];

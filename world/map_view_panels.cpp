@@ -113,11 +113,10 @@ void uiMapView::createPanels() {
     for (const panelFrame& f : kLaterPanels) make(f);
 }
 
-// The audio, program and frame-buffer steps belong to the audio layer and
-// the drawing; until they exist the world runs silent and draws nothing.
+// The audio and frame-buffer steps belong to the audio layer and the
+// drawing; until they exist the world runs silent.
 void uiMapView::startAudio() {}
 void uiMapView::stopAudio() {}
 void uiMapView::createShadowFBO() {}
-void uiMapView::createPrograms() {}
 void uiMapView::generateModelSnowMaps() {}
 void uiMapView::createFrameBuffers() {}

@@ -107,7 +107,7 @@ TEST(Doors, PartnersAndFreeSlots) {
 TEST(Doors, UploadsGoThroughTheSeamOnlyWhenMoving) {
     headlessWorld h;
     uiMapView& w = h.world();
-    w.m_iDoorBuffer = 7;
+    w.m_iDoorInstanceVBO = 7;
     addDoor(w);
     addDoor(w).open();
     recordingGpuSeam seam;

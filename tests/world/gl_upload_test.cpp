@@ -63,8 +63,8 @@ TEST_F(glUploads, DoorAndEmitterUploadsLandInTheirSlots) {
     scopedGpuSeam use(gl);
     headlessWorld h;
     uiMapView& w = h.world();
-    w.m_iDoorBuffer = makeBuffer(4 * sizeof(DoorInstance));
-    w.m_iParticleBuffer = makeBuffer(400 * sizeof(particle));
+    w.m_iDoorInstanceVBO = makeBuffer(4 * sizeof(DoorInstance));
+    w.m_iParticleVBO = makeBuffer(400 * sizeof(particle));
 
     for (int i = 0; i < 3; ++i) {
         DoorInstance d;
@@ -74,10 +74,10 @@ TEST_F(glUploads, DoorAndEmitterUploadsLandInTheirSlots) {
     }
     w.m_aDoors[2].open();
     h.tick(3, 0.1);
-    EXPECT_EQ(readBack(w.m_iDoorBuffer, 2 * sizeof(DoorInstance), sizeof(DoorInstance)),
+    EXPECT_EQ(readBack(w.m_iDoorInstanceVBO, 2 * sizeof(DoorInstance), sizeof(DoorInstance)),
               std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(w.m_aDoors.at(2)),
                                    reinterpret_cast<const uint8_t*>(w.m_aDoors.at(2)) + sizeof(DoorInstance)));
-    EXPECT_EQ(readBack(w.m_iDoorBuffer, 0, sizeof(DoorInstance)), std::vector<uint8_t>(sizeof(DoorInstance), 0));
+    EXPECT_EQ(readBack(w.m_iDoorInstanceVBO, 0, sizeof(DoorInstance)), std::vector<uint8_t>(sizeof(DoorInstance), 0));
 
     auto* smoke = new ent::particle_emitter();
     smoke->setPosition(vec3(10, 20, 30));
@@ -85,7 +85,7 @@ TEST_F(glUploads, DoorAndEmitterUploadsLandInTheirSlots) {
     smoke->m_bActive = true;
     h.tick(3, 0.5);
     const size_t pool = static_cast<size_t>(smoke->m_aParticles.size()) * sizeof(particle);
-    const auto uploaded = readBack(w.m_iParticleBuffer, smoke->m_iFirstInstance * sizeof(particle), pool);
+    const auto uploaded = readBack(w.m_iParticleVBO, smoke->m_iFirstInstance * sizeof(particle), pool);
     EXPECT_EQ(std::memcmp(uploaded.data(), smoke->m_aParticles.data(), pool), 0);
 }
 

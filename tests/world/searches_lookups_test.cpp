@@ -192,7 +192,7 @@ TEST(ParticleInstances, FreedRunsAreReusedOthersAppendAFullBufferRefuses)
     searchTown t;
     recordingGpuSeam gpu;
     scopedGpuSeam scope(gpu);
-    t.w.m_iParticleBuffer = 7;
+    t.w.m_iParticleVBO = 7;
     EXPECT_EQ(t.w.addParticleInstances(vec3(1, 2, 3), 2), 0);
     EXPECT_EQ(t.w.addParticleInstances(vec3(), 3), 2);
     EXPECT_EQ(t.w.addParticleInstances(vec3(), 1), 5);

@@ -58,7 +58,7 @@ TEST(WorldTick, ViewFlagsFollowEachPassesPlanes) {
 TEST(WorldTick, RoadLinksUploadOnlyWhenFlagged) {
     headlessWorld h;
     uiMapView& w = h.world();
-    w.m_iRoadLinkBuffer = 11;
+    w.m_iRoadLinkVBO = 11;
     w.m_iLinksCount = 3;
     w.m_aLinks[2].alpha = 0.5f;
     recordingGpuSeam seam;

@@ -212,7 +212,7 @@ int addPlowedLink(uiMapView& world, const vec3& pos, const float& angle) {
     l.alpha = 0.0f;
     // The mark shows at once: its record goes up now, not with the next upload.
     const int slot = RoadLink::REGULAR_SLOTS + world.m_iPlowedLinksCount;
-    gpuSeam::current().bufferSubData(world.m_iRoadLinkBuffer, static_cast<size_t>(slot) * sizeof(RoadLink),
+    gpuSeam::current().bufferSubData(world.m_iRoadLinkVBO, static_cast<size_t>(slot) * sizeof(RoadLink),
                                      sizeof(RoadLink), &l);
     return world.m_iPlowedLinksCount++;
 }

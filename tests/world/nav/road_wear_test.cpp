@@ -73,7 +73,7 @@ TEST(RoadWear, FullRegionsRefuseNewEntries) {
 TEST(RoadWear, PlowedMarksUploadAtOnce) {
     headlessWorld h;
     uiMapView& w = h.world();
-    w.m_iRoadLinkBuffer = 7;
+    w.m_iRoadLinkVBO = 7;
     recordingGpuSeam seam;
     scopedGpuSeam installed(seam);
     w.m_iPlowedLinksCount = 3;

@@ -1,0 +1,8 @@
+#include "world/map_view.h"
+
+// Every program is built once, in this order: the object program makes the
+// shared model buffers that the crop, door, plant and grass programs attach.
+void uiMapView::createPrograms()
+{
+    createModelBuffers(m_assets, m_modelBuffers);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// What every program builder of the renderer shares: the builder's log line,
+// compiling and linking, sampler units and location lookups. Lookups that
+// fail log only while verbose logging is on; the -1 is kept, so later calls
+// on it do nothing.
+
+#include <cstdint>
+#include <string>
+
+// Logs the builder's name as a line of its own while verbose logging is on.
+void logProgramBuilder(const char* name);
+// Compiles and links the two sources and makes the program current.
+uint32_t buildProgram(const std::string& vertexSource, const std::string& fragmentSource);
+int findUniform(uint32_t program, const char* name);
+int findAttrib(uint32_t program, const char* name);
+// The program must be current; the unit stays for the life of the program.
+void setSamplerUnit(uint32_t program, const char* name, int unit);

@@ -1,0 +1,80 @@
+#pragma once
+// GLSL pieces that several programs share, pasted into their sources after
+// the version line so every program shades fog, shadows, snow light and the
+// ground lookups the same way.
+
+namespace shader {
+
+inline constexpr const char* kVersion = "#version 430 core\n";
+
+// Sun direction, unnormalised, the highlight colour of a selection and the
+// colour of the distance fog.
+inline constexpr const char* kConstants = R"(
+const vec3 SUN_DIRECTION = vec3(0.5, 0.866, 0.7071);
+const vec3 HIGHLIGHT_COLOR = vec3(1.0, 0.933, 0.478);
+const vec4 FOG_COLOR = vec4(209.0 / 255.0, 236.0 / 255.0, 1.0, 1.0);
+)";
+
+// Turns a point about the vertical axis by a radians.
+inline constexpr const char* kRotateY = R"(
+vec3 rotateY(vec3 p, float a)
+{
+    float c = cos(a);
+    float s = sin(a);
+    return vec3(c * p.x - s * p.z, p.y, s * p.x + c * p.z);
+}
+)";
+
+// Exponential squared fog; the vertex stage passes the factor on.
+inline constexpr const char* kFog = R"(
+float fogFactor(float density, float coordinate)
+{
+    return clamp(exp2(-density * density * coordinate * coordinate * 1.442695), 0.0, 1.0);
+}
+float vertexFog(vec4 clipPosition)
+{
+    return fogFactor(0.08, length(clipPosition) * 0.001);
+}
+vec4 applyFog(vec4 color, float factor)
+{
+    return mix(FOG_COLOR, color, factor);
+}
+)";
+
+// The near and the far shadow maps, blended by the distance from the eye.
+inline constexpr const char* kShadows = R"(
+float blendShadows(sampler2DShadow nearMap, sampler2DShadow farMap, vec4 nearCoord, vec4 farCoord, float eyeDistance)
+{
+    float nearShadow = textureProj(nearMap, nearCoord);
+    float farShadow = textureProj(farMap, farCoord);
+    return mix(nearShadow, farShadow, smoothstep(1500.0, 1700.0, eyeDistance));
+}
+)";
+
+// Light of doors and water: a colder ambient under snow.
+inline constexpr const char* kSnowLight = R"(
+vec3 snowTintedLight(float lambert, float shadow, float snowAmount)
+{
+    vec3 ambient = mix(vec3(0.4, 0.4, 0.45), vec3(0.30, 0.4, 0.55), snowAmount);
+    return mix(ambient, vec3(1.0), lambert * 1.6 * shadow);
+}
+)";
+
+// Where a world point lies on the elevation texture and on the texture map,
+// and the height the elevation texture stores.
+inline constexpr const char* kGroundLookups = R"(
+vec2 elevationCoord(vec3 worldPosition)
+{
+    return ((worldPosition.zx + 10.0) * 0.0001 + 1.0) * 0.5;
+}
+float elevationHeight(sampler2D elevation, vec3 worldPosition)
+{
+    return texture(elevation, elevationCoord(worldPosition)).r * 350.0 - 50.0;
+}
+vec2 textureMapCoord(vec3 worldPosition)
+{
+    return vec2((worldPosition.x * 0.0001 + 1.0) * 0.5, -(worldPosition.z * 0.0001 + 1.0) * 0.5);
+}
+)";
+
+} // namespace shader
