@@ -5,4 +5,6 @@
 void uiMapView::createPrograms()
 {
     createModelBuffers(m_assets, m_modelBuffers);
+    createDotsProgram();
+    createStripProgram();
 }

@@ -270,12 +270,40 @@ public:
     uint32_t m_iGhostStripVBO = 0;
 
     // Strip and dots programs (render/programs/strip_program.*,
-    // render/programs/dots_program.*, render/link_arcs.*).
+    // render/programs/dots_program.*, render/link_arcs.*, render/path_ribbon.*,
+    // render/marker_mesh.*, render/progress_ring.*). The first strip buffer
+    // serves link arcs, the marker and UI rings; the second path ribbons.
     uint32_t m_iStripProgram = 0;
     uint32_t m_iStripVBO = 0;
     uint32_t m_iPathStripVBO = 0;
+    uint32_t m_iStripVAO = 0;
+    uint32_t m_iPathStripVAO = 0;
+    int m_iStripMVPUniform = -1;
+    int m_iStripColorUniform = -1;
     uint32_t m_iDotsProgram = 0;
     uint32_t m_iDotsVBO = 0;
+    uint32_t m_iDotsDiamondVBO = 0;
+    uint32_t m_iDotsVAO = 0;
+    int m_iDotsColorUniform = -1;
+    int m_iDotsViewUniform = -1;
+    int m_iDotsProjectionUniform = -1;
+    // Staging lists, refilled by every call of their draw.
+    chunk_array<vec3> m_aLinkArcVertices;
+    chunk_array<vec3> m_aPathRibbonVertices;
+    chunk_array<vec3> m_aRingVertices;
+    chunk_array<vec3> m_aDotPositions;
+    // The marker's triangles, read from its model on the first draw.
+    chunk_array<vec3> m_aMarkerVertices;
+    bool m_bMarkerMeshRead = false;
+    void createStripProgram();
+    void createDotsProgram();
+    // The caller has made the strip program current with the first strip
+    // vertex array bound and set the marker's matrix and colour.
+    void drawMarkerMesh();
+    // Rows of dots along arches (fan or pairs as drawLinkArcs); moving dots
+    // flow from each arch's start to its end. The caller has made the dots
+    // program current with its vertex array bound and set its matrices and colour.
+    void drawDottedArcs(const chunk_array<vec3>& points, bool pairs, bool moving);
 
     // Camera (render/camera.*).
 

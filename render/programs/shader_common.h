@@ -77,4 +77,15 @@ vec2 textureMapCoord(vec3 worldPosition)
 }
 )";
 
+// The fragment stage of the flat-coloured guide programs (strips and dots):
+// one colour for the whole draw, fully opaque.
+inline constexpr const char* kFlatColorFragment = R"(
+uniform vec3 u_vColor;
+out vec4 fragColor;
+void main()
+{
+    fragColor = vec4(u_vColor, 1.0);
+}
+)";
+
 } // namespace shader
