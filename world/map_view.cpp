@@ -32,6 +32,7 @@
 #include "menus/hotkey.h"
 #include "menus/settings.h"
 #include "platform/virtual_keys.h"
+#include "world/camera_steering.h"
 #include "world/gpu_seam.h"
 #include "world/terrain_layers.h"
 #include <SDL.h>
@@ -321,8 +322,8 @@ void uiMapView::stopThreads() {
     }
 }
 
-// The classic GL perspective for 67 degrees: the near view into the first
-// matrix, the far view into the third; the map view looks straight down.
+// The classic GL perspective for 67 degrees: the main view and the sky's far
+// one; the map view looks straight down.
 void uiMapView::buildProjections(float aspect) {
     const auto perspective = [aspect](float nearZ, float farZ) {
         const float f = 1.0f / std::tan(67.0f * 0.5f * 0.017453292519943295f);
@@ -335,8 +336,8 @@ void uiMapView::buildProjections(float aspect) {
         m[15] = 0.0f;
         return m;
     };
-    m_aCameraMatrices[0] = perspective(10.0f, 20000.0f);
-    m_aCameraMatrices[2] = perspective(5000.0f, 41000.0f);
+    m_mProjection = perspective(10.0f, 20000.0f);
+    m_mSkyProjection = perspective(5000.0f, 41000.0f);
     // Orthographic over the whole map (the look-down view from +y with -z up
     // maps world z to screen y).
     mat4 ortho;
@@ -431,6 +432,8 @@ void uiMapView::update() {
     step("wind");
     removeTrash();
     step("trash");
+    turnGhostByKeys();
+    step("ghost turning");
     updateTownRulesBeforeMerge();
     step("town rules");
     mergeNewEntities();
@@ -457,12 +460,16 @@ void uiMapView::update() {
     step("road links");
     updateMessengerButtons();
     m_pHighlightEnt = nullptr;
+    updateCamera();
+    step("camera");
     uiBox::update();
     step("panels");
 }
 
 void uiMapView::sampleKeys() {
     const tickInput& in = *m_pInput;
+    const vec2 pointerMoved = in.pointer() - m_vPrevPointer;
+    m_vPrevPointer = in.pointer();
     m_bShiftDown = in.isKeyHeld(VK_SHIFT);
     m_bAltDown = in.isKeyHeld(VK_MENU);
     m_bCtrlDown = in.isKeyHeld(VK_CONTROL);
@@ -484,12 +491,13 @@ void uiMapView::sampleKeys() {
     }
     // Typing into an edit box moves no camera.
     const uiBox* focused = gpMorvena ? gpMorvena->m_pFocused : nullptr;
-    if (focused && const_cast<uiBox*>(focused)->isEditBox()) return;
-    // A binding below 0 (a wheel step) is never held.
-    const auto held = [&](const char* action) {
-        const hotkey* binding = findHotkey(gHotkeys, action, static_cast<int>(std::strlen(action)));
-        return binding && binding->m_iKey >= 0 && in.isKeyHeld(binding->m_iKey);
-    };
+    if (!focused || !const_cast<uiBox*>(focused)->isEditBox()) sampleCameraKeys();
+    steerCameraGoals(pointerMoved);
+}
+
+void uiMapView::sampleCameraKeys() {
+    const tickInput& in = *m_pInput;
+    const auto held = [&](const char* action) { return isHotkeyHeld(in, action); };
     m_bKeyForward = held("Move forward");
     m_bKeyLeft = held("Move left");
     m_bKeyBack = held("Move backwards");
@@ -699,9 +707,9 @@ void uiMapView::updateViewFlags() {
     }
     vec4 mainPlanes[6];
     std::copy(std::begin(m_aViewFrustum), std::end(m_aViewFrustum), mainPlanes);
-    std::copy(std::begin(m_aShadowFrustum), std::end(m_aShadowFrustum), m_aViewFrustum);
+    std::copy(std::begin(m_aWideFrustumPlanes), std::end(m_aWideFrustumPlanes), m_aViewFrustum);
     for (ent::base* e : m_aEnts) e->m_bInShadow = e->isInFrustum();
-    std::copy(std::begin(m_aLowShadowFrustum), std::end(m_aLowShadowFrustum), m_aViewFrustum);
+    std::copy(std::begin(m_aReflectionFrustumPlanes), std::end(m_aReflectionFrustumPlanes), m_aViewFrustum);
     for (ent::base* e : m_aEnts) e->m_bInLowShadow = e->isInFrustum();
     std::copy(std::begin(mainPlanes), std::end(mainPlanes), m_aViewFrustum);
 }

@@ -169,11 +169,16 @@ public:
     float m_flManualPitch = 0.6f;
     float m_flZoom = 0.8f;
     float m_flZoomGoal = 0.8f;
-    mat4 m_aCameraMatrices[12];
-    // Planes pass everything until the first camera update.
+    // The perspective projections init builds: the main view and the sky's.
+    mat4 m_mProjection;
+    mat4 m_mSkyProjection;
+    // Planes pass everything until the first camera update. The view planes
+    // are the current pass's; the other two sets stand in for them while the
+    // shadow and low-shadow visibility flags are worked out.
     vec4 m_aViewFrustum[6] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
-    vec4 m_aShadowFrustum[6] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
-    vec4 m_aLowShadowFrustum[6] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+    vec4 m_aWideFrustumPlanes[6] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+    vec4 m_aReflectionFrustumPlanes[6] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1},
+                                          {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
     mat4 m_matViewProj;
     mat4 m_matMapView;
 
@@ -305,7 +310,33 @@ public:
     // program current with its vertex array bound and set its matrices and colour.
     void drawDottedArcs(const chunk_array<vec3>& points, bool pairs, bool moving);
 
-    // Camera (render/camera.*).
+    // Camera (render/camera.*, world/camera_steering.*). The pose and its
+    // goals are the camera members above; these are what updateCamera
+    // derives from them each frame, and the input it keeps between frames.
+    vec3 m_vEyePos;
+    vec3 m_vViewDir;
+    mat4 m_mView;
+    mat4 m_mLightProjection;
+    mat4 m_mLightView;
+    mat4 m_mLightViewProjection;
+    mat4 m_mLowLightViewProjection;
+    // Written by the frame render; the camera takes its planes a frame late.
+    mat4 m_mReflectionViewProjection;
+    float m_flGhostTurnSpeedGoal = 0.0f;
+    bool m_bFollowSelected = false;
+    int m_iVisibleChunks = 0;
+    int m_iVisibleTriangles = 0;
+    vec2 m_vPrevPointer;
+    bool m_bRotateCursor = false;
+    void updateCamera();
+    // The eye the current goal point would give (the minimap's view cone).
+    vec3& getCameraEyePosition(vec3& eye) const;
+    // The tick's camera input: tilt keys, rotating and panning by mouse, with
+    // the pointer's movement since the last tick.
+    void steerCameraGoals(const vec2& pointerMoved);
+    void panCameraGoal(const vec2& pointerMoved);
+    // Turns a rotatable ghost by the speed the camera eased.
+    void turnGhostByKeys();
 
     // Render targets and model snow maps (render/render_targets.*,
     // render/model_snow_maps.*).
@@ -594,6 +625,7 @@ public:
     // The tick's steps, in the order `update` runs them; split out so that
     // each can be followed on its own.
     void sampleKeys();
+    void sampleCameraKeys();
     void updateWind();
     void mergeNewEntities();
     void restartPaths();

@@ -3,7 +3,7 @@
 #include "app/morvena.h"
 #include "platform/key_state.h"
 
-double tickInput::frameSeconds() const { return gpMorvena ? gpMorvena->m_dFrameTime : 0.0; }
+double tickInput::frameSeconds() const { return gpMorvena ? gpMorvena->getFrameTime() : 0.0; }
 
 bool tickInput::isKeyHeld(int vk) const { return ::isKeyHeld(vk); }
 

@@ -78,7 +78,7 @@ TEST(WorldInit, ReadsTheGameFoldersTablesAndSkeletons) {
     const vec4 corner = w.m_matMapView.transform(vec3(-10000.0f, 0.0f, -10000.0f));
     EXPECT_NEAR(corner.x, -1.0f, 1e-5);
     EXPECT_NEAR(corner.y, 1.0f, 1e-5);
-    EXPECT_EQ(w.m_aCameraMatrices[0][11], -1.0f);
+    EXPECT_EQ(w.m_mProjection[11], -1.0f);
 }
 
 TEST(WorldNames, EmptyTablesAnswerNoName) {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ TEST(WorldObject, StartsWithItsInitialValues) {
         bool holds;
     };
     const auto emptyOf64 = [](const auto& list) { return list.size() == 0 && list.capacity() == 64; };
-    const auto allIdentity = [](const mat4* m, int n) { return std::all_of(m, m + n, [](const mat4& x) { return x == mat4(); }); };
+    const auto allIdentity = [](std::initializer_list<mat4> ms) {
+        return std::all_of(ms.begin(), ms.end(), [](const mat4& x) { return x == mat4(); });
+    };
     const auto allOpen = [](const vec4* planes) {
         return std::all_of(planes, planes + 6, [](const vec4& p) { return p == vec4(0, 0, 0, 1); });
     };
@@ -123,10 +126,12 @@ TEST(WorldObject, StartsWithItsInitialValues) {
         {"no problem flag of 26", placementFlags::COUNT == 26 && noProblems()},
         {"no refusal, prompt or pending move", w.m_sRefusal.length() == 0 && w.m_sPrompt.length() == 0 &&
                                                    w.m_iMoveResource == 0 && w.m_flMoveAmount == 0.0f},
-        {"twelve identity matrices", allIdentity(w.m_aCameraMatrices, 12) && w.m_matViewProj == mat4() &&
-                                         w.m_matMapView == mat4()},
-        {"three open frustums", allOpen(w.m_aViewFrustum) && allOpen(w.m_aShadowFrustum) &&
-                                    allOpen(w.m_aLowShadowFrustum)},
+        {"identity camera and light matrices",
+         allIdentity({w.m_mProjection, w.m_mSkyProjection, w.m_matViewProj, w.m_matMapView, w.m_mView,
+                      w.m_mLightProjection, w.m_mLightView, w.m_mLightViewProjection, w.m_mLowLightViewProjection,
+                      w.m_mReflectionViewProjection})},
+        {"three open frustums", allOpen(w.m_aViewFrustum) && allOpen(w.m_aWideFrustumPlanes) &&
+                                    allOpen(w.m_aReflectionFrustumPlanes)},
         {"every debug switch", w.m_bDrawBuildings && w.m_bDrawTrees && w.m_bDrawFences && w.m_bDrawHiShadow &&
                                    w.m_bDrawLoShadow && w.m_bViewTargetElevation},
         {"no ground yet", !w.m_pTerrain && w.m_aChunks.size() == 0 && w.m_aTrees.size() == 0 &&
@@ -172,9 +177,10 @@ TEST(WorldTick, StepsRunInOrder) {
     h.world().m_fnStepHook = [&](const char* name) { steps.emplace_back(name); };
     h.tick();
     const std::vector<std::string> expected = {"keys",          "one-time set-up", "wind",       "trash",
-                                               "town rules",    "merge",           "path restarts", "entities",
+                                               "ghost turning", "town rules",    "merge",           "path restarts", "entities",
                                                "doors",         "families",        "view flags",    "construction",  "town payments",
-                                               "seasons",       "clock",           "road links",    "panels"};
+                                               "seasons",       "clock",           "road links",    "camera",
+                                               "panels"};
     EXPECT_EQ(steps, expected);
     steps.clear();
     h.tick();

@@ -42,17 +42,23 @@ TEST(WorldTick, ViewFlagsFollowEachPassesPlanes) {
     h.spawn(east);
     h.spawn(west);
     planesKeepingXAbove(w.m_aViewFrustum, 0.0f);
-    planesKeepingXAbove(w.m_aShadowFrustum, -1000.0f);
-    planesKeepingXAbove(w.m_aLowShadowFrustum, 1000.0f);
+    planesKeepingXAbove(w.m_aWideFrustumPlanes, -1000.0f);
+    planesKeepingXAbove(w.m_aReflectionFrustumPlanes, 1000.0f);
     w.m_matViewProj[10] = 2.0f;  // depth: twice the z
     west->setPosition(vec3(-500, 0, 7));
+    // The camera at the end of the tick makes planes of its own; the main
+    // planes must be back in place as soon as the flags are set.
+    vec4 afterFlags;
+    w.m_fnStepHook = [&](const char* name) {
+        if (std::strcmp(name, "view flags") == 0) afterFlags = w.m_aViewFrustum[0];
+    };
     h.tick();
     EXPECT_TRUE(east->m_bVisible);
     EXPECT_FALSE(west->m_bVisible);
     EXPECT_TRUE(east->m_bInShadow && west->m_bInShadow);
     EXPECT_FALSE(east->m_bInLowShadow || west->m_bInLowShadow);
     EXPECT_FLOAT_EQ(west->m_flCameraDistance, 14.0f);
-    EXPECT_EQ(w.m_aViewFrustum[0], vec4(1, 0, 0, 0));  // the main planes come back
+    EXPECT_EQ(afterFlags, vec4(1, 0, 0, 0));
 }
 
 TEST(WorldTick, RoadLinksUploadOnlyWhenFlagged) {

@@ -40,6 +40,8 @@ ent::base* uiMapView::getHoveredBuilding() {
 void uiMapView::onSelectionChanged() {
     const auto& hooks = placementHooks();
     m_iSelectedTree = -1;
+    // Following belongs to the entity it was asked for.
+    m_bFollowSelected = false;
     if (hooks.hideTreePopup) hooks.hideTreePopup();
     for (DoorInstance& door : m_aDoors) {
         if (!door.m_iHighlight) continue;

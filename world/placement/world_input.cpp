@@ -5,6 +5,7 @@
 #include "buildings/building.h"
 #include "menus/hotkey.h"
 #include "platform/virtual_keys.h"
+#include "render/camera.h"
 #include "world/map_view.h"
 #include "world/placement/ghost.h"
 #include "world/placement/placement_services.h"
@@ -179,10 +180,10 @@ bool uiMapView::onHotkey(const int& code, const float& wheelStep) {
         m_dTargetGameSpeed = hotkeyMatches(code, "Game speed x1") ? 1.0 : hotkeyMatches(code, "Game speed x5") ? 5.0 : 12.0;
         m_bPaused = false;
     } else if (hotkeyMatches(code, "Step zoom in")) {
-        m_flZoomGoal = std::clamp(m_flZoomGoal - steps * 30.0f * 0.8f, 0.8f, 800.0f);
-        m_flPitchGoal = std::clamp(m_flManualPitch, 0.0f, (1.0f - (m_flZoomGoal - 0.8f) / 800.0f) * 0.83f);
+        m_flZoomGoal = camera::clampDistance(m_flZoomGoal - steps * camera::STEP_ZOOM);
+        m_flPitchGoal = camera::clampTilt(m_flManualPitch, m_flZoomGoal);
     } else if (hotkeyMatches(code, "Step zoom out")) {
-        m_flZoomGoal = std::clamp(m_flZoomGoal + steps * 30.0f * 0.8f, 0.8f, 800.0f);
+        m_flZoomGoal = camera::clampDistance(m_flZoomGoal + steps * camera::STEP_ZOOM);
     } else if (hotkeyMatches(code, "Open economy panel")) {
         toggleEconomyPanel();
     } else if (hotkeyMatches(code, "Open population panel")) {

@@ -27,4 +27,12 @@ struct terrainVertex {
 struct terrainChunk {
     int m_iCellX = 0;
     int m_iCellZ = 0;
+    // Lowest and highest ground in the chunk. Until the ground is measured
+    // they span every height the elevation map can hold, so the camera never
+    // culls ground that is there.
+    float m_flMinHeight = -50.0f;
+    float m_flMaxHeight = 300.0f;
+    // The camera's answers of this frame.
+    bool m_bVisible = true;
+    float m_flCameraDist = 0.0f;
 };
