@@ -31,8 +31,6 @@ public:
     virtual void drawFence(const fence_section&) {}
     // One arched line from the first point to each other point.
     virtual void drawGroundLinks(const chunk_array<vec3>& /*points*/) {}
-    // The trampled ground and occupied space under a building.
-    virtual void addGroundStrips(ent::building&) {}
 };
 
 buildingRenderer& currentBuildingRenderer();

@@ -7,10 +7,10 @@
 #include "assets/model.h"
 #include "assets/point_list.h"
 #include "buildings/building.h"
-#include "buildings/building_draw.h"
 #include "buildings/building_geometry.h"
 #include "core/geometry.h"
 #include "ent/building_part.h"
+#include "render/ground_strips.h"
 #include "world/frustum.h"
 #include "world/map_view.h"
 #include "world/terrain/ray_tests.h"
@@ -287,7 +287,7 @@ float building::getFloorHeight(const vec3& point)
 void building::updateFootprint()
 {
     if (!m_bNoFootprint && !isFence()) {
-        currentBuildingRenderer().addGroundStrips(*this);
+        addGroundStrips(*this);
         m_vFootprintMin = vec3(1e9f, 1e9f, 1e9f);
         m_vFootprintMax = vec3(-1e9f, -1e9f, -1e9f);
         chunk_array<vec3> points;

@@ -34,6 +34,7 @@
 #include "platform/virtual_keys.h"
 #include "world/camera_steering.h"
 #include "world/gpu_seam.h"
+#include "world/placement/selection.h"
 #include "world/terrain_layers.h"
 #include <SDL.h>
 #include "world/seasons.h"
@@ -61,12 +62,6 @@ constexpr double kSpeedRate = 20.0;
 // Soil recovers at the rate fallow restores a field: 0.0001 per time unit
 // times fallow's nutrient gain.
 constexpr float kSoilRecoveryRate = 0.0001f * 0.75f;
-
-template <class T, class Pred>
-void eraseWhere(chunk_array<T>& list, Pred pred) {
-    for (int i = list.size() - 1; i >= 0; --i)
-        if (pred(list[i])) list.erase(i, 1);
-}
 
 vec3 windVector(float degrees) {
     const float r = degrees * 0.017453292519943295f;
@@ -631,8 +626,9 @@ void uiMapView::forgetEntity(ent::base* e) {
     }
     // Placement asks an outline's owner what it is, and the orders are
     // worked from their two ends: neither may outlive the entity.
-    eraseWhere(m_aOccupiedSpace, [e](const occupiedSpace& s) { return s.m_pOwner == e; });
-    eraseWhere(m_aMoveRequests, [e](const moveRequest& m) { return m.m_pSource == e || m.m_pDestination == e; });
+    for (int i = m_aOccupiedSpace.size() - 1; i >= 0; --i)
+        if (m_aOccupiedSpace[i].m_pOwner == e) removeOccupiedSpace(i);
+    dropMoveRequestsOf(*this, e);
     for (ent::family* f : m_aFamilies)
         if (f) f->forgetEntity(e);
     forgetOrderEntity(*this, e);

@@ -22,6 +22,7 @@
 #include "ent/particle.h"
 #include "ent/resource.h"
 #include "render/model_buffers.h"
+#include "render/programs/overlay_program.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
 #include "world/placement/occupied_space.h"
@@ -271,8 +272,27 @@ public:
     // Overlay program and the ground strips of occupied space
     // (render/programs/overlay_program.*, render/ground_strips.*).
     uint32_t m_iOverlayProgram = 0;
+    overlayLocations m_overlayLocations;
     uint32_t m_iGroundStripVBO = 0;
     uint32_t m_iGhostStripVBO = 0;
+    uint32_t m_iSnowBlockVBO = 0;
+    uint32_t m_iGroundStripVAO = 0;
+    uint32_t m_iGhostStripVAO = 0;
+    uint32_t m_iSnowBlockVAO = 0;
+    int m_iSnowBlockVertices = 0;
+    // The buildings' runs, per kind in record order (an occupiedSpace's
+    // strip index is its place in its kind's lists).
+    int m_iGroundStripVertices = 0;
+    chunk_array<int> m_aGroundStripFirst;
+    chunk_array<int> m_aGroundStripCount;
+    chunk_array<int> m_aPathStripFirst;
+    chunk_array<int> m_aPathStripCount;
+    // The ghost's runs, rebuilt with its outlines on every pointer move.
+    int m_iGhostStripVertices = 0;
+    chunk_array<int> m_aGhostGroundStripFirst;
+    chunk_array<int> m_aGhostGroundStripCount;
+    chunk_array<int> m_aGhostPathStripFirst;
+    chunk_array<int> m_aGhostPathStripCount;
 
     // Strip and dots programs (render/programs/strip_program.*,
     // render/programs/dots_program.*, render/link_arcs.*, render/path_ribbon.*,
@@ -542,6 +562,7 @@ public:
     void stopAudio();
     void createShadowFBO();
     void createPrograms();
+    void createOverlayProgram();
     void generateModelSnowMaps();
     void createFrameBuffers();
     // Sorts the totals by the resources' display names, as UTF-16 units.
@@ -584,6 +605,10 @@ public:
     vec3 snapToFences(vec3& result, const vec3& point, bool& snapped, ent::base* ignore);
     bool isPlacementClear(const vec3& point, ent::base* ignoreOwner, const bool& activeOnly);
     bool isSegmentClear(const vec3& a, const vec3& b);
+    // Occupied space and its strips (render/ground_strips.*).
+    void removeOccupiedSpace(int i);
+    void rebuildGroundStrips(ent::base* ghost);
+    bool isGhostBlocked();
     void flattenBuildingSite(ent::building* b);
     void clearTreesInFootprint(ent::building* b);
     void flattenTerrain(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend, const float& tolerance);

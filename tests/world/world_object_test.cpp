@@ -400,6 +400,40 @@ TEST(WorldTick, TrashedBuildingsLeaveTheResourceMoves) {
     EXPECT_EQ(w.m_aMoveRequests[1].m_pDestination, a);
 }
 
+// A move whose one end is freed gives back what it held at the other: the
+// source's reserved stock becomes free again, the destination no longer
+// waits for the delivery.
+TEST(WorldTick, ATrashedEndReleasesWhatTheMoveHeldAtTheOther) {
+    const auto wood = static_cast<ent::resource::type>(1);
+    for (const bool sourceFreed : {false, true}) {
+        headlessWorld h;
+        uiMapView& w = h.world();
+        auto* source = h.spawn(new testHouse());
+        auto* destination = h.spawn(new testHouse());
+        source->addResource(wood, 10.0f);
+        source->reserveResource(wood, 4.0f);
+        destination->reserveIncoming(wood, 4.0f);
+        moveRequest m;
+        m.m_iResource = wood;
+        m.m_flAmount = 4.0f;
+        m.m_iReserved = 1;
+        m.m_pSource = source;
+        m.m_pDestination = destination;
+        w.m_aMoveRequests.push(m);
+        ASSERT_EQ(source->getResourceAmount(wood, false, false), 6.0f);
+
+        (sourceFreed ? static_cast<ent::building*>(source) : destination)->m_bTrash = true;
+        w.removeTrash();
+        EXPECT_TRUE(w.m_aMoveRequests.isEmpty());
+        if (sourceFreed) {
+            EXPECT_EQ(destination->getResourceAmount(wood, true, true), 0.0f) << "no delivery is awaited";
+        } else {
+            EXPECT_EQ(source->getResourceAmount(wood, false, false), 10.0f) << "the stock is free again";
+            EXPECT_EQ(source->getResourceAmount(wood, true, false), 10.0f) << "and counted once";
+        }
+    }
+}
+
 // The project builders serve is chosen afresh every tick, so one that left
 // the list (finished elsewhere, or paused) is never served from the cache.
 TEST(WorldTick, TheCurrentProjectIsChosenAfreshEachTick) {

@@ -4,6 +4,7 @@
 
 #include "buildings/building.h"
 #include "core/random.h"
+#include "render/ground_strips.h"
 #include "world/map_view.h"
 #include "world/placement/ghost.h"
 #include "world/placement/placement_services.h"
@@ -25,11 +26,7 @@ void play(const char* file) {
 }
 
 // The bridge's ground: its outlines are the ghost's, so trees under them go.
-void outlineBridge(uiMapView& world, ent::building& bridge) {
-    chunk_array<chunk_array<vec3>> outlines = bridge.getGroundOutlines();
-    outlines.append(bridge.getPathOutlines());
-    setGhostOutlines(world, bridge, outlines);
-}
+void outlineBridge(uiMapView& world, ent::building& bridge) { world.rebuildGroundStrips(&bridge); }
 
 void placeBridge(uiMapView& world, ent::building& bridge) {
     char sound[64];
@@ -41,7 +38,7 @@ void placeBridge(uiMapView& world, ent::building& bridge) {
     bridge.startConstruction();
     if (placementHooks().addToBuildQueue) placementHooks().addToBuildQueue(&bridge);
     world.m_pHover = nullptr;
-    world.m_aGhostOutlines.clear();
+    clearGhostSpace(world);
 }
 
 } // namespace
@@ -75,14 +72,12 @@ void followBridge(uiMapView& world) {
     }
     bridge->update();
     outlineBridge(world, *bridge);
-    const auto& hooks = placementHooks();
-    if (hooks.pickGroundStrip && hooks.pickGroundStrip()) {
+    if (world.isGhostBlocked()) {
         world.m_problems[placementFlags::OCCUPIED] = true;
         world.m_bShowOccupiedSpace = true;
     } else {
         world.m_bShowOccupiedSpace = false;
     }
-    if (hooks.rebuildGroundStrips) hooks.rebuildGroundStrips();
     world.m_bPlacementValid = bridge->checkPlacement(world.m_problems);
 }
 

@@ -1,6 +1,7 @@
 #include "world/placement/field_stages.h"
 
 #include "buildings/building.h"
+#include "render/ground_strips.h"
 #include "world/map_view.h"
 #include "world/placement/ghost.h"
 #include "world/placement/placement_services.h"
@@ -42,7 +43,7 @@ void giveCorners(uiMapView& world, ent::building& field) {
     if (kindHooks().setFieldOutline) kindHooks().setFieldOutline(&field, world.m_aFieldCorners);
     chunk_array<chunk_array<vec3>> outline;
     outline.push(world.m_aFieldCorners);
-    setGhostOutlines(world, field, outline);
+    setGhostSpace(world, &field, outline, {});
 }
 
 void reapplyAnchorRule(uiMapView& world, int step) {
@@ -57,7 +58,7 @@ void finishField(uiMapView& world, ent::building& field) {
     if (!field.m_aTreesToRemove.isEmpty() && placementHooks().addToBuildQueue) placementHooks().addToBuildQueue(&field);
     world.m_pHover = nullptr;
     world.m_iFieldStage = -1;
-    world.m_aGhostOutlines.clear();
+    clearGhostSpace(world);
 }
 
 } // namespace
@@ -118,13 +119,11 @@ void followField(uiMapView& world) {
     if (!world.isSegmentClear(world.m_aFieldCorners[stage - 1], world.m_aFieldCorners[stage]))
         problems[placementFlags::OCCUPIED] = true;
     problems[placementFlags::ACCESS_WAIVED] = true;
-    const auto& hooks = placementHooks();
-    if (hooks.rebuildGroundStrips) hooks.rebuildGroundStrips();
     if (stage == 1) {
         // A field of one edge covers no ground yet: its strips say nothing.
         problems[placementFlags::OCCUPIED] = false;
         world.m_bShowOccupiedSpace = false;
-    } else if (hooks.pickGroundStrip && hooks.pickGroundStrip()) {
+    } else if (world.isGhostBlocked()) {
         problems[placementFlags::OCCUPIED] = true;
         world.m_bShowOccupiedSpace = true;
     } else {

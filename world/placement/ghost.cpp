@@ -7,6 +7,7 @@
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "assets/model.h"
+#include "render/ground_strips.h"
 #include "world/map_view.h"
 #include "world/placement/bridge_placement.h"
 #include "world/placement/field_stages.h"
@@ -124,17 +125,6 @@ void uiMapView::startHoverBuilding(const str& typeName) {
     rebuildWallSnapshot();
 }
 
-void setGhostOutlines(uiMapView& world, ent::building& ghost, const chunk_array<chunk_array<vec3>>& polygons) {
-    world.m_aGhostOutlines.clear();
-    for (const chunk_array<vec3>& polygon : polygons) {
-        occupiedSpace space;
-        space.m_aPolygon = polygon;
-        space.m_pOwner = &ghost;
-        space.m_bTemporary = true;
-        world.m_aGhostOutlines.push(space);
-    }
-}
-
 vec3 snappedPlacementPoint(uiMapView& world, bool& snapped) {
     snapped = false;
     vec3 point = world.m_vIP;
@@ -176,11 +166,14 @@ void followOrdinaryGhost(uiMapView& world, ent::building& b) {
     bool hasYard = false;
     for (const chunk_array<vec3>& polygon : footprint) hasYard = hasYard || !polygon.isEmpty();
     chunk_array<chunk_array<vec3>> outlines = b.getGroundOutlines();
-    outlines.append(b.getPathOutlines());
+    const chunk_array<chunk_array<vec3>> paths = b.getPathOutlines();
+    // Refreshed before the overlap test, so it judges where the ghost is now.
+    // A yard is the ground a house claims; its own outlines lie inside it.
+    setGhostSpace(world, &b, hasYard ? footprint : outlines, paths);
+    outlines.append(paths);
     if (!hasYard) footprint = outlines;
-    setGhostOutlines(world, b, footprint);
 
-    if (hooks.pickGroundStrip && hooks.pickGroundStrip()) {
+    if (world.isGhostBlocked()) {
         world.m_problems[placementFlags::OCCUPIED] = true;
         world.m_bShowOccupiedSpace = true;
     } else {
@@ -206,7 +199,6 @@ void followOrdinaryGhost(uiMapView& world, ent::building& b) {
     }
     world.m_bPlacementValid = b.checkPlacement(world.m_problems);
     if (world.m_problems[placementFlags::HOUSE_OUTSIDE_YARD]) world.m_bShowOccupiedSpace = true;
-    if (hooks.rebuildGroundStrips) hooks.rebuildGroundStrips();
     if (b.isType("building_prop")) world.m_bPlacementValid = true;
 }
 
@@ -287,7 +279,7 @@ void uiMapView::cancelPlacement() {
     m_bEditingYard = false;
     deleteGhost(*this);
     m_bShowOccupiedSpace = false;
-    m_aGhostOutlines.clear();
+    clearGhostSpace(*this);
 }
 
 bool releaseGhost(uiMapView& world) {

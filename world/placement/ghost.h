@@ -30,10 +30,6 @@ void followOrdinaryGhost(uiMapView& world, ent::building& b);
 // founded, anything else committed; false when the release was not its.
 bool releaseGhost(uiMapView& world);
 
-// The ghost's outline strips: drawn by the renderer, and the trees in them
-// are cleared when the ghost is placed.
-void setGhostOutlines(uiMapView& world, ent::building& ghost, const chunk_array<chunk_array<vec3>>& polygons);
-
 // The camp button's visibility.
 void showCampButton(uiMapView& world, bool shown);
 // The camp button hides itself and starts the camp ghost.

@@ -8,14 +8,15 @@ class base;
 class building;
 } // namespace ent
 
-// Ground an entity claims: a convex outline tested in x and z. Temporary
-// outlines (sites still being cleared, the ghost's own strips) never block a
-// point test. The strip renderer keeps its own number beside it.
+// Ground an entity claims: a convex outline tested in x and z, lifted onto
+// the surface. A path outline (a walkable strip) never blocks a point test or
+// a pick, and a ghost's path may cross it. The strip index is the record's
+// place in the draw lists of its kind (render/ground_strips.h).
 struct occupiedSpace {
     chunk_array<vec3> m_aPolygon;
     ent::base* m_pOwner = nullptr;
-    bool m_bTemporary = false;
-    int m_iStrip = 0;
+    bool m_bPath = false;
+    int m_iStripIndex = 0;
 };
 
 // A resource move the player ordered from one building to another.

@@ -58,7 +58,7 @@ vec3 uiMapView::snapToFences(vec3& result, const vec3& point, bool& snapped, ent
 
 bool uiMapView::isPlacementClear(const vec3& point, ent::base* ignoreOwner, const bool& activeOnly) {
     for (const occupiedSpace& space : m_aOccupiedSpace) {
-        if (space.m_bTemporary || (ignoreOwner && space.m_pOwner == ignoreOwner)) continue;
+        if (space.m_bPath || (ignoreOwner && space.m_pOwner == ignoreOwner)) continue;
         if (activeOnly && space.m_pOwner && space.m_pOwner->isBuilding() &&
             static_cast<ent::building*>(space.m_pOwner)->m_eState != ent::building::ACTIVE)
             continue;

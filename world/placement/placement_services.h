@@ -23,7 +23,7 @@ struct treePlanting {
 
 // What placement, selection and the world's input handlers ask of the
 // interface, the renderer and the audio: the build bar and queue, panels,
-// messages, ground strips, tree instances, terrain normals, sounds and saved
+// messages, tree instances, terrain normals, sounds and saved
 // games. Each system installs its own answer; an empty slot does nothing and
 // answers false, so the world runs the tools without any of them.
 struct placementServices {
@@ -32,9 +32,6 @@ struct placementServices {
     std::function<void()> closeBuildBarCategory;
     // uiBuildQueue::addItem.
     std::function<void(ent::building*)> addToBuildQueue;
-    // The ghost's outlines overlap occupied ground or leave the map.
-    std::function<bool()> pickGroundStrip;
-    std::function<void()> rebuildGroundStrips;
     // uiMessageQueue::addMessage with no target: kind 0 orange, 1 confirmation.
     std::function<void(const wstr& text, int kind)> postMessage;
     std::function<void(const char* name)> setCursor;

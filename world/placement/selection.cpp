@@ -16,7 +16,7 @@ bool isHiddenBuilding(const ent::base* e) { return e && e->isConstructionDepartm
 ent::base* uiMapView::getHoveredBuilding() {
     ent::base* candidate = nullptr;
     for (const occupiedSpace& space : m_aOccupiedSpace) {
-        if (space.m_bTemporary || isHiddenBuilding(space.m_pOwner)) continue;
+        if (space.m_bPath || isHiddenBuilding(space.m_pOwner)) continue;
         if (pointInConvexPolygon(m_vIP, space.m_aPolygon)) {
             candidate = space.m_pOwner;
             break;

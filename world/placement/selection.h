@@ -2,6 +2,9 @@
 
 class archive;
 class uiMapView;
+namespace ent {
+class base;
+}
 
 // A left click that no placement tool took: the entity under the pointer
 // becomes the selection; on empty ground inside the town square the nearest
@@ -12,6 +15,9 @@ void selectionClick(uiMapView& world);
 // with an unknown vehicle, a resource outside the table, an amount that is
 // not a number or a missing building, with a warning each.
 void dropUnusableMoveRequests(uiMapView& world);
+// Drops the moves from or to an entity about to be freed; the other end's
+// reserved stock or announced delivery is released.
+void dropMoveRequestsOf(uiMapView& world, ent::base* e);
 
 // The player's resource moves in a saved game: a count, then each as its
 // vehicle, resource, amount and the save indexes of its two buildings (the

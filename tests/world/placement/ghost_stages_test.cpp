@@ -184,8 +184,6 @@ TEST_F(GhostStages, FieldRefusalsAndWhereAnInvalidClickGoes) {
     EXPECT_TRUE(map().m_bPlacementValid) << "the first edge through the barn is not yet refused";
     clickAt(vec3(100, 0, 7));
 
-    bool overlap = true;
-    placementHooks().pickGroundStrip = [&] { return overlap; };
     pointAt(vec3(100, 0, 100));
     EXPECT_TRUE(map().m_problems[placementFlags::OCCUPIED]);
     EXPECT_TRUE(map().m_bShowOccupiedSpace);
@@ -194,7 +192,7 @@ TEST_F(GhostStages, FieldRefusalsAndWhereAnInvalidClickGoes) {
     EXPECT_EQ(map().m_iFieldStage, 2) << "an invalid later corner does nothing";
     EXPECT_EQ(map().m_pSelected, nullptr);
 
-    overlap = false;
+    map().m_aOccupiedSpace.clear();
     pointAt(vec3(100, 0, 100));
     EXPECT_TRUE(map().m_bPlacementValid);
     EXPECT_FALSE(map().m_bShowOccupiedSpace);
@@ -243,7 +241,10 @@ TEST_F(GhostStages, ABridgeIsLaidByItsTwoEnds) {
 
     map().startHoverBuilding(str("building_bridge"));
     clickAt(vec3(10, 0, 20));
-    placementHooks().pickGroundStrip = [] { return true; };
+    occupiedSpace taken;
+    // Across the fixed first end, where the bridge's outline stays.
+    for (const vec3& p : {vec3(0, 0, 10), vec3(20, 0, 10), vec3(20, 0, 30), vec3(0, 0, 30)}) taken.m_aPolygon.push(p);
+    map().m_aOccupiedSpace.push(taken);
     pointAt(vec3(90, 0, 20));
     EXPECT_TRUE(map().m_problems[placementFlags::OCCUPIED]);
     EXPECT_TRUE(map().m_bShowOccupiedSpace);

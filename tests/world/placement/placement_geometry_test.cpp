@@ -24,11 +24,11 @@ protected:
         }
         return b;
     }
-    void occupy(const chunk_array<vec3>& outline, ent::base* owner, bool temporary = false) {
+    void occupy(const chunk_array<vec3>& outline, ent::base* owner, bool path = false) {
         occupiedSpace space;
         space.m_aPolygon = outline;
         space.m_pOwner = owner;
-        space.m_bTemporary = temporary;
+        space.m_bPath = path;
         map().m_aOccupiedSpace.push(space);
     }
 };
@@ -67,7 +67,7 @@ TEST_F(PlacementGeometry, FenceEndsBeatInteriorsAndTheNearestEndWins) {
     EXPECT_FALSE(snapped) << "the ignored building's fences do not attract";
 }
 
-TEST_F(PlacementGeometry, ClearanceSkipsTemporaryIgnoredAndInactiveOutlines) {
+TEST_F(PlacementGeometry, ClearanceSkipsPathIgnoredAndInactiveOutlines) {
     geometry_test::kind* active = place(vec3(10, 0, 10), {});
     active->m_eState = ent::building::ACTIVE;
     geometry_test::kind* site = place(vec3(210, 0, 210), {});
@@ -88,7 +88,7 @@ TEST_F(PlacementGeometry, ClearanceSkipsTemporaryIgnoredAndInactiveOutlines) {
         {"inside", vec3(10, 0, 10), nullptr, false, false},
         {"on the border", vec3(0, 0, 10), nullptr, false, true},
         {"inside the ignored owner's", vec3(10, 0, 10), active, false, true},
-        {"inside a temporary one", vec3(110, 0, 110), nullptr, false, true},
+        {"inside a path outline", vec3(110, 0, 110), nullptr, false, true},
         {"a site", vec3(210, 0, 210), nullptr, false, false},
         {"a site, active only", vec3(210, 0, 210), nullptr, true, true},
         {"an active building, active only", vec3(10, 0, 10), nullptr, true, false},
@@ -107,7 +107,7 @@ TEST_F(PlacementGeometry, ClearanceSkipsTemporaryIgnoredAndInactiveOutlines) {
         bool clear;
     } segments[] = {
         {"through an outline, both ends outside", vec3(-10, 0, 10), vec3(30, 0, 10), false},
-        {"an end in a temporary outline", vec3(110, 0, 110), vec3(150, 0, 150), false},
+        {"an end in a path outline", vec3(110, 0, 110), vec3(150, 0, 150), false},
         {"between outlines", vec3(50, 0, -50), vec3(50, 0, 500), true},
     };
     for (const auto& s : segments) EXPECT_EQ(map().isSegmentClear(s.a, s.b), s.clear) << s.what;

@@ -41,7 +41,8 @@ TEST_F(Placement, ShiftKeepsPlacingTheSameTypeAndWithoutItNoGhostRemains) {
     EXPECT_EQ(map().m_iHoverStage, 1);
     EXPECT_EQ(map().m_sHoverType, str("building_test"));
     hw.input().m_abHeld[VK_SHIFT] = false;
-    clickAt(vec3(50, 0, 0));
+    // Clear of the first one, which now claims its ground.
+    clickAt(vec3(50, 0, 40));
     EXPECT_EQ(map().m_pHover, nullptr);
     EXPECT_EQ(std::count(m_aLog.begin(), m_aLog.end(), "queued building_test"), 2);
 }
@@ -124,7 +125,10 @@ TEST_F(Placement, HeightSpreadCountsGroundedPartsAndAllowsMoreInAYard) {
 }
 
 TEST_F(Placement, OverlapShowsTheOutlinesAndAPropStandsAnywhere) {
-    placementHooks().pickGroundStrip = [] { return true; };
+    occupiedSpace taken;
+    for (const vec3& p : {vec3(-20, 0, -20), vec3(40, 0, -20), vec3(40, 0, 40), vec3(-20, 0, 40)})
+        taken.m_aPolygon.push(p);
+    map().m_aOccupiedSpace.push(taken);
     registerKind("building_prop");
     map().startHoverBuilding(str("building_test"));
     pointAt(vec3(10, 0, 10));

@@ -1,0 +1,48 @@
+#pragma once
+// The ground that buildings claim, as the world keeps it and as the overlay
+// program draws it: one occupiedSpace record per outline, each with a run of
+// vertices in a strip buffer and an entry in the first-vertex and count lists
+// of its kind (ground or path). The vertex writes go through the GPU seam, so
+// all of this runs in a world without a window.
+
+#include "core/chunk_array.h"
+#include "core/vec.h"
+#include "world/placement/occupied_space.h"
+
+class uiMapView;
+
+namespace ent {
+class base;
+class building;
+} // namespace ent
+
+using outlineList = chunk_array<chunk_array<vec3>>;
+
+// Vertices (vec3) the buildings' strip buffer holds, and the ghost's.
+constexpr int kGroundStripCapacity = 42000;
+constexpr int kGhostStripCapacity = 128;
+
+// Registers the building's ground and path outlines as occupied space once,
+// and clears what lies under them: a waterside building covers the fishing
+// spots inside its outlines (a spot a boat holds waits for the boat).
+void addGroundStrips(ent::building& building);
+
+// Replaces the ghost's records, lists and strips with the given outlines,
+// each point lifted onto the terrain (building floors not counted).
+void setGhostSpace(uiMapView& world, ent::base* ghost, const outlineList& ground, const outlineList& path);
+
+// The ghost leaves no records, lists or strips behind.
+void clearGhostSpace(uiMapView& world);
+
+// Separating-axis test of one convex outline against another in x and z;
+// touching outlines do not overlap, and an edge of no length separates nothing.
+bool outlinesOverlap(const chunk_array<vec3>& a, const chunk_array<vec3>& b);
+// Projections of both outlines on the axis (a, b) of the ground plane
+// overlap; touching ends do not.
+bool projectionsOverlap(const chunk_array<vec3>& a, const chunk_array<vec3>& b, const vec2& axis);
+// The outline overlaps a building's occupied space (a path outline only its
+// ground outlines) or a fence segment. Records of the owner are skipped.
+bool outlineHitsOccupiedSpace(const uiMapView& world, const chunk_array<vec3>& outline, bool path,
+                              const ent::base* owner = nullptr);
+// The outline reaches over the buildable square or lies wholly outside it.
+bool outlineLeavesBuildableSquare(const chunk_array<vec3>& outline);
