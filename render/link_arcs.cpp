@@ -38,6 +38,20 @@ int dotSteps(const arcEnds& arc)
     return static_cast<int>(std::min(steps, static_cast<float>(kMaxDotSteps)));
 }
 
+// The arch's samples in window pixels. An arch that reaches behind the eye
+// is left out whole: its projection would fold across the window.
+bool projectArch(const arcEnds& arc, const mat4& matrix, const vec2& windowSize, chunk_array<vec3>& out)
+{
+    out.clear();
+    for (int i = 0; i < kArcSamples; ++i) {
+        const vec3 p = archPoint(arc, static_cast<float>(i) / (kArcSamples - 1));
+        if (!(matrix.transform(p).w > 0.0f))
+            return false;
+        out.push(worldToScreen(p, matrix, windowSize.x, windowSize.y));
+    }
+    return true;
+}
+
 void pushTwice(chunk_array<vec3>& out, const vec3& v)
 {
     out.push(v);
@@ -71,23 +85,22 @@ void buildLinkArcStrip(const chunk_array<vec3>& points, bool pairs, const mat4& 
                        float width, chunk_array<vec3>& out)
 {
     out.clear();
-    const chunk_array<arcEnds> arcs = linkArcEnds(points, pairs);
-    auto project = [&](const vec3& p) { return worldToScreen(p, matrix, windowSize.x, windowSize.y); };
+    chunk_array<chunk_array<vec3>> arches;
     chunk_array<vec3> screen;
-    for (int k = 0; k < arcs.size(); ++k) {
-        screen.clear();
-        for (int i = 0; i < kArcSamples; ++i)
-            screen.push(project(archPoint(arcs[k], static_cast<float>(i) / (kArcSamples - 1))));
-        const chunk_array<vec3> strip = offsetPolyline(screen, width);
+    for (const arcEnds& arc : linkArcEnds(points, pairs))
+        if (projectArch(arc, matrix, windowSize, screen))
+            arches.push(screen);
+    for (int k = 0; k < arches.size(); ++k) {
+        const chunk_array<vec3> strip = offsetPolyline(arches[k], width);
         for (const vec3& v : strip)
             out.push(v);
         out.push(strip.last());
         // The joining points make degenerate triangles, so every arch goes
         // into one strip: a fan returns to its shared start, pairs jump on.
         if (!pairs)
-            pushTwice(out, project(arcs[k].m_vFrom));
-        else if (k + 1 < arcs.size())
-            pushTwice(out, project(arcs[k + 1].m_vFrom));
+            pushTwice(out, arches[k][0]);
+        else if (k + 1 < arches.size())
+            pushTwice(out, arches[k + 1][0]);
     }
 }
 

@@ -30,7 +30,8 @@ vec3 archPoint(const arcEnds& arc, float s);
 
 // The triangle strip of solid arcs in window pixels: each arch sampled
 // kArcSamples times, projected with the matrix, widened to width pixels and
-// joined to the next by degenerate triangles.
+// joined to the next by degenerate triangles. An arch that reaches behind
+// the eye (clip w not positive) is left out.
 void buildLinkArcStrip(const chunk_array<vec3>& points, bool pairs, const mat4& matrix, const vec2& windowSize,
                        float width, chunk_array<vec3>& out);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assets/model.h"
+#include "core/geometry.h"
 #include "ent/agent.h"
 #include "render/link_arcs.h"
 #include "render/marker_mesh.h"
@@ -117,6 +118,33 @@ TEST(LinkArcs, PairsJoinOnlyTowardTheNextPairAndNothingLinksOneToTwo)
         const float lo = std::min({a.x, b.x, c.x}), hi = std::max({a.x, b.x, c.x});
         EXPECT_FALSE(lo < 1000.0f + 100.0f - 3.0f && hi > 1000.0f + 400.0f + 3.0f) << "triangle " << k;
     }
+}
+
+// A perspective view looking down -z from the origin: w is the distance
+// in front of the eye. An arch to a point behind the eye would fold across
+// the whole window; it is left out and the strip joins over it.
+TEST(LinkArcs, ArchesReachingBehindTheEyeAreLeftOut)
+{
+    mat4 perspective;
+    perspective[10] = -1.0f, perspective[11] = -1.0f, perspective[14] = -2.0f, perspective[15] = 0.0f;
+    const vec3 behind(0, 0, 50);
+    chunk_array<vec3> strip;
+
+    buildLinkArcStrip({vec3(0, 0, -400), vec3(100, 0, -500), behind, vec3(-100, 0, -300)}, false, perspective,
+                      kWindow, 4.0f, strip);
+    ASSERT_EQ(strip.size(), 2 * kArcStripVertices);
+    for (const vec3& v : strip)
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && v.x > 0 && v.x < 2000) << v.x << " " << v.y;
+
+    const chunk_array<vec3> pairs{vec3(0, 0, -400), vec3(100, 0, -500), vec3(0, 0, -400), behind,
+                                  vec3(-100, 0, -300), vec3(-200, 0, -300)};
+    buildLinkArcStrip(pairs, true, perspective, kWindow, 4.0f, strip);
+    ASSERT_EQ(strip.size(), 2 * kArcStripVertices - 2);
+    const vec3 third = worldToScreen(pairs[4], perspective, kWindow.x, kWindow.y);
+    expectNear(strip[kArcStripVertices - 1], third, "the first pair joins on to the third");
+
+    buildLinkArcStrip({behind, vec3(0, 0, -400)}, false, perspective, kWindow, 4.0f, strip);
+    EXPECT_TRUE(strip.isEmpty());
 }
 
 TEST(LinkArcs, FewerThanTwoPointsGiveNoStrip)
