@@ -9,7 +9,9 @@
 #include "core/log.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
+#include "ent/door_instance.h"
 #include "ent/task.h"
+#include "render/door_instances.h"
 #include "world/map_view.h"
 #include "world/spatial_lookups.h"
 
@@ -238,9 +240,10 @@ void building::startDemolish()
             linkBuildNodes();
         if (!m_bNoConstruction)
             createConstructionNodes();
-        // The leaves themselves go with the door drawing.
-        m_pDoor = nullptr;
-        m_pSecondDoor = nullptr;
+        for (DoorInstance** leaf : {&m_pDoor, &m_pSecondDoor}) {
+            removeDoorInstance(*leaf);
+            *leaf = nullptr;
+        }
         gpMap->m_aProjects.push(this);
     }
     gpMap->updateBuilders(false);

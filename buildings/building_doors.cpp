@@ -8,18 +8,10 @@
 #include "ent/building_part.h"
 #include "ent/door_instance.h"
 #include "ent/nav_node.h"
+#include "render/door_instances.h"
 #include "world/map_view.h"
 
 namespace {
-
-constexpr float kDegrees = static_cast<float>(M_PI / 180.0);
-
-// The table is sized once, before any leaf is handed out, so leaves never move.
-void ensureDoorTable(uiMapView& world)
-{
-    if (world.m_aDoors.size() < DOOR_SLOTS && world.m_iDoorSlotsUsed == 0)
-        world.m_aDoors.resize(DOOR_SLOTS);
-}
 
 mat4 mirrorZ()
 {
@@ -49,35 +41,6 @@ void highlight(DoorInstance* leaf)
 }
 
 } // namespace
-
-DoorInstance* addDoorInstance(const vec3& position, float angle, bool otherWay, int kind)
-{
-    if (!gpMap)
-        return nullptr;
-    uiMapView& world = *gpMap;
-    ensureDoorTable(world);
-    const int used = std::min(world.m_iDoorSlotsUsed, world.m_aDoors.size());
-    int slot = -1;
-    for (int i = 0; i < used && slot < 0; ++i)
-        if (world.m_aDoors[i].m_eState == DoorInstance::FREE)
-            slot = i;
-    if (slot < 0) {
-        if (used >= world.m_aDoors.size())
-            return nullptr;
-        slot = used;
-        world.m_iDoorSlotsUsed = used + 1;
-    }
-    DoorInstance& leaf = world.m_aDoors[slot];
-    leaf = DoorInstance{};
-    leaf.m_iIndex = slot;
-    leaf.m_eState = DoorInstance::CLOSED;
-    leaf.m_vPos = position;
-    leaf.m_flClosedAngle = leaf.m_flAngle = angle * kDegrees;
-    leaf.m_flOpenAngle = (otherWay ? angle - 90.0f : angle + 90.0f) * kDegrees;
-    leaf.m_iKind = kind;
-    leaf.upload();
-    return &leaf;
-}
 
 namespace ent {
 
