@@ -6,6 +6,7 @@ void uiMapView::createPrograms()
 {
     createOverlayProgram();
     createModelBuffers(m_assets, m_modelBuffers);
+    createDoorProgram();
     createDotsProgram();
     createStripProgram();
 }

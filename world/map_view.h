@@ -265,9 +265,18 @@ public:
     uint32_t m_iFlatNormalTexture = 0;
     uint32_t m_iHataNormalsTexture = 0;
 
-    // Door program (render/programs/door_program.*).
+    // Door program and the door draw (render/programs/door_program.*,
+    // render/door_draw.*, the door table in render/door_instances.*).
     uint32_t m_iDoorProgram = 0;
     uint32_t m_iDoorVAO = 0;
+    // The door model, looked up by file name on the first draw; -1 absent.
+    static constexpr int DOOR_MODEL_UNKNOWN = -2;
+    int m_iDoorModel = DOOR_MODEL_UNKNOWN;
+    void createDoorProgram();
+    // Every leaf of the level in one instanced draw, freed slots included
+    // (they lie far below). The far shadow map (pass 5) gets none; any other
+    // pass leaves the door program current.
+    void drawDoors(int pass, const mat4& viewProj, const mat4& shadowBias, const vec3& eyePos);
 
     // Overlay program and the ground strips of occupied space
     // (render/programs/overlay_program.*, render/ground_strips.*).

@@ -4,6 +4,7 @@
 // fail log only while verbose logging is on; the -1 is kept, so later calls
 // on it do nothing.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,3 +16,13 @@ int findUniform(uint32_t program, const char* name);
 int findAttrib(uint32_t program, const char* name);
 // The program must be current; the unit stays for the life of the program.
 void setSamplerUnit(uint32_t program, const char* name, int unit);
+
+// Vertex array set-up for the bound vertex array. Inputs are found by name;
+// one the program lacks is skipped (its lookup logs as above).
+// Per-vertex `position`, `normal` and `tc` from a model vertex buffer
+// (60-byte records), as every program that draws model meshes reads them.
+void attachModelVertices(uint32_t program, uint32_t vertexBuffer);
+// A per-instance input of `components` floats, or one int, at `offset` in
+// records of `stride` bytes of the bound array buffer.
+void instanceFloats(uint32_t program, const char* name, int components, int stride, size_t offset);
+void instanceInt(uint32_t program, const char* name, int stride, size_t offset);
