@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -72,7 +74,7 @@ const std::vector<std::pair<std::string, kindTest>>& allKindTests() {
 }
 
 std::string tempPath(const char* name) {
-    const auto dir = std::filesystem::temp_directory_path() / "vadrel_ent_base";
+    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_ent_base_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

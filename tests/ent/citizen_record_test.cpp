@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,7 +16,7 @@ namespace {
 
 std::string tempPath(const char* name)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "vadrel_citizen_record";
+    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_citizen_record_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,7 +27,7 @@ DoorInstance& addDoor(uiMapView& w, float closed = 0.0f, float open = kQuarter) 
 }
 
 std::string tempPath(const char* name) {
-    const auto dir = std::filesystem::temp_directory_path() / "vadrel_doors";
+    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_doors_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

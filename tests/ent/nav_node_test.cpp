@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +17,7 @@ namespace {
 vec3 at(float x, float z) { return vec3(x, 0.0f, z); }
 
 std::string tempPath(const char* name) {
-    const auto dir = std::filesystem::temp_directory_path() / "vadrel_nav";
+    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_nav_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

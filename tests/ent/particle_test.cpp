@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,7 +17,7 @@
 namespace {
 
 std::string tempPath(const char* name) {
-    const auto dir = std::filesystem::temp_directory_path() / "vadrel_particles";
+    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_particles_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,7 +21,7 @@ using ai::action;
 using ai::task;
 
 std::string tempPath(const char* name) {
-    const auto dir = std::filesystem::temp_directory_path() / "vadrel_task_record";
+    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_task_record_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -206,7 +208,7 @@ TEST(EconomyNewYear, RollsMoneyAndEveryStatisticsPairDroppingEmptyRecords)
 
 std::string tempPath(const char* name)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "vadrel_economy_stats";
+    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_economy_stats_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +15,7 @@ namespace {
 std::u16string decode(const std::string& bytes) { return nameLists::decodeUtf8(bytes.data(), bytes.size()); }
 
 std::string write(const std::string& name, const std::string& contents) {
-    const auto dir = std::filesystem::temp_directory_path() / "vadrel_name_lists";
+    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_name_lists_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto path = dir / name;
     std::ofstream(path, std::ios::binary) << contents;
