@@ -118,6 +118,8 @@ constexpr float ZOOM_FACTOR = 0.25f;
 constexpr float TARGET_ABOVE_GROUND = 120.0f;
 constexpr float TARGET_HEIGHT_FLAT = 150.0f;
 constexpr int TRIANGLES_PER_CHUNK = 2048;
+constexpr float LEVEL_START_TILT = 0.6f;
+constexpr float LEVEL_START_DISTANCE = 100.0f;
 const vec3 VIEW_UP(-0.000001f, 1.0f, 0.0f);
 
 // Either of two inputs gives the full amount; they never add up.
@@ -250,6 +252,26 @@ void uiMapView::updateCamera() {
     buildFrustums(*this);
     cullChunks(*this);
     offerDebugValues(*this);
+}
+
+void uiMapView::placeCameraForLevel(const vec3& start) {
+    m_vCameraTarget = m_vCameraTargetGoal = start;
+    m_flPitch = m_flPitchGoal = LEVEL_START_TILT;
+    m_flZoom = m_flZoomGoal = LEVEL_START_DISTANCE;
+}
+
+// A saved file may hold anything: values out of their ranges are brought
+// back in rather than left for the easing to chase.
+void uiMapView::restoreCamera(const vec3& target, const vec3& rotation, float tilt, float distance) {
+    const auto finite = [](float f, float fallback) { return std::isfinite(f) ? f : fallback; };
+    vec3 point(finite(target.x, 0.0f), finite(target.y, 0.0f), finite(target.z, 0.0f));
+    point.x = std::clamp(point.x, -camera::GOAL_LIMIT, camera::GOAL_LIMIT);
+    point.z = std::clamp(point.z, -camera::GOAL_LIMIT, camera::GOAL_LIMIT);
+    m_vCameraTarget = m_vCameraTargetGoal = point;
+    const vec3 angles(finite(rotation.x, 0.0f), finite(rotation.y, 0.0f), finite(rotation.z, 0.0f));
+    m_vCameraAngles = m_vCameraAnglesGoal = angles;
+    m_flZoom = m_flZoomGoal = camera::clampDistance(finite(distance, LEVEL_START_DISTANCE));
+    m_flPitch = m_flPitchGoal = std::clamp(finite(tilt, LEVEL_START_TILT), 0.0f, camera::FULL_TILT);
 }
 
 vec3& uiMapView::getCameraEyePosition(vec3& eye) const {

@@ -54,10 +54,13 @@ void uiMapView::steerCameraGoals(const vec2& moved) {
     // the distance's limit.
     if (rotating || tiltUp || tiltDown) m_flPitchGoal = camera::clampTilt(m_flPitchGoal, m_flZoomGoal);
     panCameraGoal(moved);
-    if (!rotating && m_bRotateCursor) {
-        setCursor("arrow");
-        m_bRotateCursor = false;
-    }
+    releaseRotateCursor(*this);
+}
+
+void releaseRotateCursor(uiMapView& world) {
+    if (!world.m_bRotateCursor || isHotkeyHeld(*world.m_pInput, "Rotate view modifier")) return;
+    setCursor("arrow");
+    world.m_bRotateCursor = false;
 }
 
 // Dragging keeps the ground point that was grabbed under the pointer.

@@ -473,6 +473,7 @@ void uiMapView::sampleKeys() {
         m_bKeyTurnLeft = m_bKeyTurnRight = m_bKeyZoomIn = m_bKeyZoomOut = false;
         m_bKeyRotateCW = m_bKeyRotateCCW = false;
         m_bEdgeLeft = m_bEdgeTop = m_bEdgeBottom = m_bEdgeRight = false;
+        releaseRotateCursor(*this);
         return;
     }
     if (gSettings.bEdgeScrolling) {

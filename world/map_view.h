@@ -360,6 +360,11 @@ public:
     void updateCamera();
     // The eye the current goal point would give (the minimap's view cone).
     vec3& getCameraEyePosition(vec3& eye) const;
+    // A level starts with the camera still over its start point, at the
+    // standard tilt and distance, turned as it was.
+    void placeCameraForLevel(const vec3& start);
+    // A loaded game's camera, still: each goal is the value it was saved with.
+    void restoreCamera(const vec3& target, const vec3& rotation, float tilt, float distance);
     // The tick's camera input: tilt keys, rotating and panning by mouse, with
     // the pointer's movement since the last tick.
     void steerCameraGoals(const vec2& pointerMoved);

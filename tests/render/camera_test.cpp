@@ -377,3 +377,42 @@ TEST_F(CameraWorld, TheCamerasPlanesDecideWhatEntitiesAndChunksAreSeen) {
     EXPECT_EQ(w.m_mLowLightViewProjection, far);
     EXPECT_FALSE(w.m_mLightView == nearLight);
 }
+
+TEST_F(CameraWorld, ALevelOrALoadedGameStartsTheCameraAtRest) {
+    uiMapView& w = world();
+    w.m_vCameraAngles = vec3(53, 20, 0);
+    w.m_vCameraAnglesGoal = vec3(1, 30, 0);
+    w.placeCameraForLevel(vec3(-800, 0, 1300));
+    EXPECT_EQ(w.m_vCameraTarget, vec3(-800, 0, 1300));
+    EXPECT_EQ(w.m_vCameraTargetGoal, w.m_vCameraTarget);
+    EXPECT_TRUE(w.m_flPitch == 0.6f && w.m_flPitchGoal == 0.6f && w.m_flZoom == 100.0f && w.m_flZoomGoal == 100.0f);
+    EXPECT_FLOAT_EQ(w.m_vCameraAnglesGoal.y, 30.0f) << "a new level keeps the way the camera was turned";
+
+    const float nan = std::nanf("");
+    const struct {
+        const char* name;
+        vec3 target, rotation;
+        float tilt, distance;
+        vec3 expectedTarget, expectedRotation;
+        float expectedTilt, expectedDistance;
+    } saved[] = {
+        {"as saved", {-872, 120, 1318}, {53, -167, 0}, 0.7f, 250, {-872, 120, 1318}, {53, -167, 0}, 0.7f, 250},
+        {"off the map", {9000, 120, -7000}, {53, 10, 0}, 0.5f, 100, {5000, 120, -5000}, {53, 10, 0}, 0.5f, 100},
+        {"out of range", {0, 0, 0}, {0, 0, 0}, -2.0f, 5000, {0, 0, 0}, {0, 0, 0}, 0.0f, 800},
+        {"not numbers", {nan, 1, nan}, {nan, 45, 0}, nan, nan, {0, 1, 0}, {0, 45, 0}, 0.6f, 100},
+    };
+    for (const auto& c : saved) {
+        w.restoreCamera(c.target, c.rotation, c.tilt, c.distance);
+        EXPECT_EQ(w.m_vCameraTarget, c.expectedTarget) << c.name;
+        EXPECT_EQ(w.m_vCameraTargetGoal, c.expectedTarget) << c.name;
+        EXPECT_EQ(w.m_vCameraAngles, c.expectedRotation) << c.name;
+        EXPECT_EQ(w.m_vCameraAnglesGoal, c.expectedRotation) << c.name;
+        EXPECT_FLOAT_EQ(w.m_flPitch, c.expectedTilt) << c.name;
+        EXPECT_FLOAT_EQ(w.m_flPitchGoal, c.expectedTilt) << c.name;
+        EXPECT_FLOAT_EQ(w.m_flZoom, c.expectedDistance) << c.name;
+        EXPECT_FLOAT_EQ(w.m_flZoomGoal, c.expectedDistance) << c.name;
+    }
+    // A tick later the view is made of numbers.
+    hw.tick(1, FT);
+    for (float f : w.m_matViewProj.m) EXPECT_TRUE(std::isfinite(f));
+}

@@ -81,6 +81,17 @@ TEST_F(CameraSteering, DraggingWithTheRotateButtonTurnsAndTilts) {
     hold(ROTATE_VIEW, false);
     hw.tick(1, 0.0);
     EXPECT_EQ(m_aCursors, (std::vector<std::string>{"rotate", "arrow"}));
+
+    // Opening the menu mid-turn leaves no rotate cursor behind either.
+    hold(ROTATE_VIEW);
+    hw.input().m_vPointer = vec2(660, 340);
+    hw.tick(1, 0.0);
+    uiBox menu(vec2(0, 0), vec2(10, 10));
+    w.m_pMainMenu = &menu;
+    hold(ROTATE_VIEW, false);
+    hw.tick(1, 0.0);
+    w.m_pMainMenu = nullptr;
+    EXPECT_EQ(m_aCursors, (std::vector<std::string>{"rotate", "arrow", "rotate", "arrow"}));
 }
 
 TEST_F(CameraSteering, PanningDragsTheGroundUnderThePointer) {
