@@ -18,7 +18,12 @@ class building;
 
 using outlineList = chunk_array<chunk_array<vec3>>;
 
-// Vertices (vec3) the buildings' strip buffer holds, and the ghost's.
+// Vertices (vec3) the buildings' strip buffer holds, and the ghost's. Runs
+// are never written past the end. A building's run that does not fit makes
+// the buffer repacked from its start (the runs of freed buildings are taken
+// back); a run that still does not fit, like a ghost's run beyond its
+// buffer, keeps its record and list entries with a count of 0: it still
+// claims its ground but is not drawn.
 constexpr int kGroundStripCapacity = 42000;
 constexpr int kGhostStripCapacity = 128;
 
