@@ -20,7 +20,7 @@ constexpr int kMinDotSteps = 40;
 // Far beyond any map; keeps a corrupt position from asking for endless dots.
 constexpr int kMaxDotSteps = 100000;
 // Dots advance one step this many times a second.
-constexpr float kDotSteps = 5.0f;
+constexpr float kDotStepsPerSecond = 5.0f;
 
 float groundDistance(const vec3& a, const vec3& b) { return a.xz().distance(b.xz()); }
 
@@ -130,7 +130,7 @@ void uiMapView::drawDottedArcs(const chunk_array<vec3>& points, bool pairs, bool
         return;
     float phase = 0.0f;
     if (moving) {
-        const float steps = getTime() * kDotSteps;
+        const float steps = getTime() * kDotStepsPerSecond;
         phase = steps - std::floor(steps);
     }
     buildDottedArcs(points, pairs, phase, m_aDotPositions);
