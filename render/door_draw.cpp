@@ -23,7 +23,7 @@ const void* indexOffset(int firstIndex)
 
 } // namespace
 
-void uiMapView::drawDoors(int pass, const mat4& viewProj, const mat4& shadowBias, const vec3& eyePos)
+void uiMapView::drawDoors(int pass, const mat4& viewProj, const mat4& shadowBias)
 {
     if (pass == FAR_SHADOW_PASS)
         return;
@@ -39,7 +39,7 @@ void uiMapView::drawDoors(int pass, const mat4& viewProj, const mat4& shadowBias
     setMatrix(program, "MVP", viewProj);
     setMatrix(program, "biasMVP", shadowBias);
     setMatrix(program, "biasMVP_low", m_mLowShadowBias);
-    glUniform3f(findUniform(program, "u_vEyePos"), eyePos.x, eyePos.y, eyePos.z);
+    glUniform3f(findUniform(program, "u_vEyePos"), m_vEyePos.x, m_vEyePos.y, m_vEyePos.z);
     // Without its pass the program would cut the reflection at the water
     // line in no pass and test alpha in every pass but the near shadow map.
     setInt(program, "pass", pass);

@@ -276,7 +276,7 @@ public:
     // Every leaf of the level in one instanced draw, freed slots included
     // (they lie far below). The far shadow map (pass 5) gets none; any other
     // pass leaves the door program current.
-    void drawDoors(int pass, const mat4& viewProj, const mat4& shadowBias, const vec3& eyePos);
+    void drawDoors(int pass, const mat4& viewProj, const mat4& shadowBias);
 
     // Overlay program and the ground strips of occupied space
     // (render/programs/overlay_program.*, render/ground_strips.*).

@@ -43,6 +43,7 @@ protected:
         addModels();
         createModelBuffers(w().m_assets, w().m_modelBuffers);
         w().createDoorProgram();
+        w().m_vEyePos = vec3(0, 0, 100);
     }
 
     uiMapView& w() { return h.world(); }
@@ -154,13 +155,15 @@ TEST_F(DoorProgram, TheBufferMirrorsTheTableAndOneDrawShowsEveryLeafByItsType)
 
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    w().drawDoors(1, viewOfTheDoors(), mat4(), vec3(0, 0, 100));
+    w().drawDoors(1, viewOfTheDoors(), mat4());
     glFinish();
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(static_cast<uint32_t>(current), w().m_iDoorProgram);
     expectNear(pixel(4, 8), lit(kTypeColours[3], false), "type 3 leaf");
+    // The freed double door stood over the first leaf from x = 5 on.
+    expectNear(pixel(6, 8), lit(kTypeColours[3], false), "type 3 leaf where the freed one stood");
     expectNear(pixel(12, 8), lit(kTypeColours[1], true), "selected type 1 leaf");
 }
 
@@ -169,12 +172,12 @@ TEST_F(DoorProgram, TheFarShadowMapGetsNoDoors)
     addDoorInstance(vec3(0, 0, 0), 0.0f, false, 3);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    w().drawDoors(5, viewOfTheDoors(), mat4(), vec3(0, 0, 100));
+    w().drawDoors(5, viewOfTheDoors(), mat4());
     glFinish();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(pixel(4, 8), (std::vector<int>{0, 0, 0}));
     // The reflection pass does draw them.
-    w().drawDoors(3, viewOfTheDoors(), mat4(), vec3(0, 0, 100));
+    w().drawDoors(3, viewOfTheDoors(), mat4());
     glFinish();
     expectNear(pixel(4, 8), lit(kTypeColours[3], false), "reflected leaf");
 }
