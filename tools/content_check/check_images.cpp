@@ -1,6 +1,7 @@
 // Images whose readers take a fixed size or channel count without checking.
 #include "check_report.h"
 #include "tools/content_kit/face_layers.h"
+#include "tools/content_kit/level_layouts.h"
 #include "tools/content_kit/png_reader.h"
 
 #include "core/png.h"
@@ -51,6 +52,13 @@ std::vector<ImageRule> imageRules()
     for (const char* clothing : {"var0", "var1", "var2", "var3", "var4", "winter1", "winter2", "winter3", "winter4",
                                  "guard", "guard_advisor", "priest", "texmap"})
         rules.push_back({std::string("models/citizen_") + clothing + ".png", 0, 0, 0});
+    // The level loader indexes the map pictures by a fixed size and three channels.
+    for (const content::LevelLayout& level : content::levelLayouts()) {
+        const std::string base = "maps/" + level.name;
+        for (const char* map : {"_heightmap.png", "_forestmap.png", "_plantsmap.png"})
+            rules.push_back({base + map, content::kMapSize, content::kMapSize, 3});
+        rules.push_back({base + "_heightmap_bg.png", content::kBackgroundMapSize, content::kBackgroundMapSize, 3});
+    }
     return rules;
 }
 
