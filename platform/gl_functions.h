@@ -48,6 +48,8 @@
     X(glUniform3fv, PFNGLUNIFORM3FVPROC) \
     X(glUniform4fv, PFNGLUNIFORM4FVPROC) \
     X(glGetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC) \
+    X(glGetUniformiv, PFNGLGETUNIFORMIVPROC) \
+    X(glGetUniformfv, PFNGLGETUNIFORMFVPROC) \
     X(glGenFramebuffers, PFNGLGENFRAMEBUFFERSPROC) \
     X(glBindFramebuffer, PFNGLBINDFRAMEBUFFERPROC) \
     X(glBlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC) \
@@ -122,6 +124,8 @@ VADREL_GL_FUNCTIONS(VADREL_GL_DECLARE)
 #define glUniform3fv vadrel_glUniform3fv
 #define glUniform4fv vadrel_glUniform4fv
 #define glGetUniformLocation vadrel_glGetUniformLocation
+#define glGetUniformiv vadrel_glGetUniformiv
+#define glGetUniformfv vadrel_glGetUniformfv
 #define glGenFramebuffers vadrel_glGenFramebuffers
 #define glBindFramebuffer vadrel_glBindFramebuffer
 #define glBlitFramebuffer vadrel_glBlitFramebuffer

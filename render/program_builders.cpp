@@ -5,7 +5,8 @@
 void uiMapView::createPrograms()
 {
     createOverlayProgram();
-    createModelBuffers(m_assets, m_modelBuffers);
+    createObjectProgram();
+    m_buildingRenderer.install();
     createDoorProgram();
     createDotsProgram();
     createStripProgram();

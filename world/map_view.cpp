@@ -240,6 +240,7 @@ void uiMapView::init() {
         float start = getTime();
         logLine("loading terrain textures");
         m_iTerrainTextureArray = terrainLayers::buildTextureArray(gSettings.bAnisotropic);
+        createDefaultTextures();
         logLine("loaded terrain textures in %f", getTime() - start);
         start = getTime();
         generateModelSnowMaps();

@@ -21,7 +21,10 @@
 #include "ent/door_instance.h"
 #include "ent/particle.h"
 #include "ent/resource.h"
+#include "render/gl_building_renderer.h"
 #include "render/model_buffers.h"
+#include "render/model_draw.h"
+#include "render/programs/object_program.h"
 #include "render/programs/overlay_program.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
@@ -255,6 +258,9 @@ public:
     uint32_t m_iStaticModelsVAO = 0;
     uint32_t m_iAnimatedModelsVAO = 0;
     uint32_t m_iBuildModelsVAO = 0;
+    objectUniforms m_objectUniforms;
+    objectDepthUniforms m_objectDepthUniforms;
+    void createObjectProgram();
 
     // Model draws (render/model_draw.*): the pass state they read.
     bool m_bDepthPass = false;
@@ -264,6 +270,19 @@ public:
     uint32_t m_iWhiteTexture = 0;
     uint32_t m_iFlatNormalTexture = 0;
     uint32_t m_iHataNormalsTexture = 0;
+    modelDrawTextures m_modelDrawTextures;
+    // The 1x1 white and flat-normal textures and the village house normals.
+    void createDefaultTextures();
+    void drawModel(const int& modelIndex, const chunk_array<float>& offsets, const mat4& viewProj,
+                   const mat4& shadowBias, const mat4& modelMatrix, const int& stages, const float& opacity,
+                   const float& snowFactor, const float& crossfade, const int& crossfadeTexture);
+
+    // Buildings drawn with the model draws (render/gl_building_renderer.*),
+    // installed once the programs are built. The entity pass sets its
+    // view-projection and shadow bias here before buildings draw.
+    glBuildingRenderer m_buildingRenderer{*this};
+    mat4 m_mPassViewProj;
+    mat4 m_mPassShadowBias;
 
     // Door program and the door draw (render/programs/door_program.*,
     // render/door_draw.*, the door table in render/door_instances.*).

@@ -1,0 +1,61 @@
+#include "render/gl_building_renderer.h"
+
+#include "buildings/fence_section.h"
+#include "platform/gl_functions.h"
+#include "render/model_draw.h"
+#include "world/map_view.h"
+
+glBuildingRenderer::~glBuildingRenderer()
+{
+    uninstall();
+}
+
+void glBuildingRenderer::install()
+{
+    setBuildingRenderer(this);
+}
+
+void glBuildingRenderer::uninstall()
+{
+    if (&currentBuildingRenderer() == this)
+        setBuildingRenderer(nullptr);
+}
+
+// Mirroring flips the handedness of the triangles, so the front faces turn.
+void glBuildingRenderer::setMirrored(bool mirrored)
+{
+    glFrontFace(mirrored ? GL_CW : GL_CCW);
+}
+
+void glBuildingRenderer::drawModel(int model, const mat4& world, const chunk_array<float>& heights, int stages,
+                                   float alpha, float snow)
+{
+    const float noCrossfade = 0.0f;
+    const int noTexture = -1;
+    m_world.drawModel(model, heights, m_world.m_mPassViewProj, m_world.m_mPassShadowBias, world, stages, alpha, snow,
+                      noCrossfade, noTexture);
+}
+
+void glBuildingRenderer::drawStage(int model, const mat4& world, const chunk_array<float>& heights, int stage,
+                                   float rise)
+{
+    drawBuildStageModel(model, heights, m_world.m_mPassViewProj, m_world.m_mPassShadowBias, world, stage, rise);
+}
+
+void glBuildingRenderer::drawSkinned(int model, const mat4& world, const mat4* bones, int boneCount)
+{
+    m_aBones.clear();
+    for (int i = 0; i < boneCount; ++i)
+        m_aBones.push(bones[i]);
+    const int noStep = -1;
+    const int ownTexture = -1;
+    const int noOverlay = -1;
+    drawAnimatedModel(model, m_aBones, m_world.m_mPassViewProj, m_world.m_mPassShadowBias, world, noStep, ownTexture,
+                      noOverlay);
+}
+
+void glBuildingRenderer::drawFence(const fence_section& fence)
+{
+    drawFenceSectionModel(fence.m_iModel, m_world.m_mPassViewProj, fence.m_matTransform, fence.m_aPostHeights,
+                          fence.m_iIndexCount, fence.m_flAngle);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Buildings drawn on the GPU: the building code says what to draw, this
+// renderer turns each request into a model draw of the object program with
+// the view-projection and shadow bias of the pass being drawn.
+
+#include "buildings/building_draw.h"
+
+class uiMapView;
+
+class glBuildingRenderer : public buildingRenderer {
+public:
+    explicit glBuildingRenderer(uiMapView& world) : m_world(world) {}
+    // A renderer that goes while installed puts back the silent one.
+    ~glBuildingRenderer() override;
+    glBuildingRenderer(const glBuildingRenderer&) = delete;
+    glBuildingRenderer& operator=(const glBuildingRenderer&) = delete;
+
+    void install();
+    void uninstall();
+
+    void setMirrored(bool mirrored) override;
+    void drawModel(int model, const mat4& world, const chunk_array<float>& heights, int stages, float alpha,
+                   float snow) override;
+    void drawStage(int model, const mat4& world, const chunk_array<float>& heights, int stage, float rise) override;
+    void drawSkinned(int model, const mat4& world, const mat4* bones, int boneCount) override;
+    void drawFence(const fence_section& fence) override;
+
+private:
+    uiMapView& m_world;
+    chunk_array<mat4> m_aBones;
+};
