@@ -93,6 +93,14 @@ mat4 wholeMapLightViewProjection(const vec3& lightDir) {
     return diagonal(s, s, -s) * lookAt(lightDir, vec3(), vec3(0.0f, 1.0f, 0.0f));
 }
 
+mat4 shadowBias(const mat4& lightViewProjection) {
+    mat4 bias = diagonal(0.5f, 0.5f, 0.5f);
+    bias.setTranslation(vec3(0.5f, 0.5f, 0.5f));
+    return bias * lightViewProjection;
+}
+
+mat4 reflectionOf(const mat4& viewProjection) { return viewProjection * diagonal(1.0f, -1.0f, 1.0f); }
+
 mat4 perspective(float fieldOfView, float aspect) {
     mat4 m;
     makePerspective(&m, fieldOfView, aspect, NEAR_PLANE, FAR_PLANE);
@@ -194,6 +202,10 @@ void buildLightMatrices(uiMapView& w) {
     w.m_mLightView = camera::snappedLightView(gvLightDir, w.m_vCameraTarget, gflShadowMapSize);
     w.m_mLightViewProjection = w.m_mLightProjection * w.m_mLightView;
     w.m_mLowLightViewProjection = camera::wholeMapLightViewProjection(gvLightDir);
+    // Every pass of the frame samples the shadow maps through these; the
+    // light matrices change nowhere else, so they are made with them.
+    w.m_mShadowBias = camera::shadowBias(w.m_mLightViewProjection);
+    w.m_mLowShadowBias = camera::shadowBias(w.m_mLowLightViewProjection);
 }
 
 float renderAspect(const uiMapView& w) {
@@ -273,6 +285,8 @@ void uiMapView::restoreCamera(const vec3& target, const vec3& rotation, float ti
     m_flZoom = m_flZoomGoal = camera::clampDistance(finite(distance, LEVEL_START_DISTANCE));
     m_flPitch = m_flPitchGoal = std::clamp(finite(tilt, LEVEL_START_TILT), 0.0f, camera::FULL_TILT);
 }
+
+void uiMapView::updateReflectionViewProjection() { m_mReflectionViewProjection = camera::reflectionOf(m_matViewProj); }
 
 vec3& uiMapView::getCameraEyePosition(vec3& eye) const {
     eye = camera::orbitEye(m_vCameraAngles, m_flZoom, m_vCameraTargetGoal);

@@ -54,4 +54,9 @@ mat4 snappedLightView(const vec3& lightDir, const vec3& target, float size);
 // The far shadow map over the whole map; it never moves with the camera.
 mat4 wholeMapLightViewProjection(const vec3& lightDir);
 mat4 perspective(float fieldOfView, float aspect);
+// A light's view-projection carried on into shadow-map texture space: clip
+// space -1..1 becomes 0..1 on every axis.
+mat4 shadowBias(const mat4& lightViewProjection);
+// The view-projection seen in the water: the world mirrored at height 0.
+mat4 reflectionOf(const mat4& viewProjection);
 } // namespace camera

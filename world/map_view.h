@@ -368,7 +368,9 @@ public:
     mat4 m_mLightView;
     mat4 m_mLightViewProjection;
     mat4 m_mLowLightViewProjection;
-    // Written by the frame render; the camera takes its planes a frame late.
+    // Made while the frame render draws the water's reflection (the water
+    // keeps its last one while frozen); the camera takes its planes a frame
+    // late.
     mat4 m_mReflectionViewProjection;
     float m_flGhostTurnSpeedGoal = 0.0f;
     bool m_bFollowSelected = false;
@@ -377,6 +379,7 @@ public:
     vec2 m_vPrevPointer;
     bool m_bRotateCursor = false;
     void updateCamera();
+    void updateReflectionViewProjection();
     // The eye the current goal point would give (the minimap's view cone).
     vec3& getCameraEyePosition(vec3& eye) const;
     // A level starts with the camera still over its start point, at the

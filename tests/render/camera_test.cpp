@@ -416,3 +416,30 @@ TEST_F(CameraWorld, ALevelOrALoadedGameStartsTheCameraAtRest) {
     hw.tick(1, FT);
     for (float f : w.m_matViewProj.m) EXPECT_TRUE(std::isfinite(f));
 }
+
+TEST_F(CameraWorld, ShadowAndReflectionMatricesCarryTheCamerasViews) {
+    uiMapView& w = world();
+    hw.tick(1, FT);
+    const vec3 points[] = {{0, 120, 0}, {300, 0, -200}, {-1500, 40, 900}};
+    const auto biased = [](const mat4& m, const vec3& p) {
+        const vec4 c = m.transform(p);
+        return vec3(0.5f * c.x + 0.5f * c.w, 0.5f * c.y + 0.5f * c.w, 0.5f * c.z + 0.5f * c.w);
+    };
+    for (const vec3& p : points) {
+        const vec4 nearMap = w.m_mShadowBias.transform(p);
+        const vec4 farMap = w.m_mLowShadowBias.transform(p);
+        EXPECT_TRUE(near(vec3(nearMap.x, nearMap.y, nearMap.z), biased(w.m_mLightViewProjection, p), 1e-5f)) << text(p);
+        EXPECT_TRUE(near(vec3(farMap.x, farMap.y, farMap.z), biased(w.m_mLowLightViewProjection, p), 1e-5f)) << text(p);
+    }
+    // The view target sits in the middle of the near shadow map, within a step.
+    const vec4 centre = w.m_mShadowBias.transform(w.m_vCameraTarget);
+    EXPECT_NEAR(centre.x, 0.5f, 187.0f / 1500.0f);
+    EXPECT_NEAR(centre.y, 0.5f, 187.0f / 1500.0f);
+
+    w.updateReflectionViewProjection();
+    for (const vec3& p : points) {
+        const vec4 seen = w.m_mReflectionViewProjection.transform(p);
+        const vec4 mirrored = w.m_matViewProj.transform(vec3(p.x, -p.y, p.z));
+        EXPECT_TRUE(seen == mirrored) << text(p);
+    }
+}
