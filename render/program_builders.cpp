@@ -4,6 +4,7 @@
 // shared model buffers that the crop, door, plant and grass programs attach.
 void uiMapView::createPrograms()
 {
+    createMapProgram();
     createOverlayProgram();
     createObjectProgram();
     m_buildingRenderer.install();

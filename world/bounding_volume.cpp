@@ -8,15 +8,18 @@ bounding_volume::bounding_volume(bool presized) {
 
 bounding_volume::~bounding_volume() = default;
 
-void bounding_volume::computeCorners(const float& margin) {
-    const float lo = m_vMin.y - margin;
-    const float hi = m_vMax.y + margin;
-    const vec3& a = m_vMin;
-    const vec3& b = m_vMax;
-    // The order the picking and shadow code index the corners by.
-    const vec3 corners[8] = {{a.x, lo, a.z}, {a.x, lo, b.z}, {a.x, hi, a.z}, {b.x, lo, a.z},
+void boxCorners(const vec3& min, const vec3& max, const float& margin, vec3 corners[8]) {
+    const float lo = min.y - margin;
+    const float hi = max.y + margin;
+    const vec3& a = min;
+    const vec3& b = max;
+    const vec3 ordered[8] = {{a.x, lo, a.z}, {a.x, lo, b.z}, {a.x, hi, a.z}, {b.x, lo, a.z},
                              {b.x, hi, a.z}, {b.x, lo, b.z}, {a.x, hi, b.z}, {b.x, hi, b.z}};
-    for (int k = 0; k < 8; ++k) m_aCorners[k] = corners[k];
+    for (int k = 0; k < 8; ++k) corners[k] = ordered[k];
+}
+
+void bounding_volume::computeCorners(const float& margin) {
+    boxCorners(m_vMin, m_vMax, margin, m_aCorners);
     m_vCenter = vec3((m_vMin.x + m_vMax.x) * 0.5f, (m_vMin.y + m_vMax.y) * 0.5f, (m_vMin.z + m_vMax.z) * 0.5f);
     m_bDirty = false;
 }

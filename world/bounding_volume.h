@@ -6,6 +6,10 @@
 
 struct bounding_volume_lists;
 
+// Corners of the box min..max, its lower face moved down and its upper face
+// moved up by the margin, in the order the picking and shadow code index them.
+void boxCorners(const vec3& min, const vec3& max, const float& margin, vec3 corners[8]);
+
 // A world-space box with its corners and centre, used by the frustum and
 // picking tests. The spatial record lists are only made for the world's own
 // spatial copies (terrain chunks); an entity's volume never allocates them.

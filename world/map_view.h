@@ -54,6 +54,7 @@ class animation;
 struct NavWall;
 struct PathCacheEntry;
 struct levelSettings;
+struct levelImage;
 class font;
 
 // Population needed for each milestone; the milestone dialog reads it.
@@ -393,6 +394,37 @@ public:
     void panCameraGoal(const vec2& pointerMoved);
     // Turns a rotatable ghost by the speed the camera eased.
     void turnGhostByKeys();
+
+    // Terrain grid, mesh and program (render/terrain/*,
+    // render/programs/terrain_program.*). m_pTerrain and m_aChunks above
+    // hold the grid and its chunks; m_iElevationTexture its heights.
+    // The level whose map images the ground is made from, and the folder
+    // they lie under (empty: the game folder, the working directory).
+    str m_sMapLevel = "level06";
+    str m_sMapFolder;
+    int m_iTerrainVertexCount = 0;  // records in m_pTerrain once the renderer made it
+    std::unique_ptr<terrainVertex[]> m_aPlantPoints;
+    int m_iPlantPointCount = 0;
+    // The level's tree points, kept until the trees are planted from them;
+    // m_iTreeCount counts them while they exist.
+    std::unique_ptr<vec3[]> m_pLevelTreePoints;
+    int m_iTreeCount = 0;
+    uint32_t m_iBackgroundElevationTexture = 0;
+    uint32_t m_iTerrainVAO = 0;
+    uint32_t m_iTerrainVBO = 0;
+    uint32_t m_iTerrainIBO = 0;
+    int m_iTerrainIndexCount = 0;
+    void createMapProgram();
+    // Rebuilds the ground from the level's map images. Images that cannot be
+    // used leave flat ground at water level and an error in the log.
+    void reloadMaps();
+    void recomputeTerrainNormals();
+    void updateChunkHeightBounds();
+    // The grid at its full size and the 32 x 32 chunk list with its squares.
+    void allocateTerrain();
+    // The elevation textures and the vertex buffer from the grid (with a GL
+    // context only); `background` is the scenery's height image.
+    void uploadTerrain(const levelImage& background);
 
     // Render targets and model snow maps (render/render_targets.*,
     // render/model_snow_maps.*).

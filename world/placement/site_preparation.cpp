@@ -134,11 +134,10 @@ bool elevationTexel(const terrainVertex& v, int* column, int* row, float rgba[4]
     if (!(c >= 0.0f && c < kTextureSize && r >= 0.0f && r < kTextureSize)) return false;
     *column = static_cast<int>(c);
     *row = static_cast<int>(r);
-    const vec3 normal(v.m_aRenderData[0], v.m_aRenderData[1], v.m_aRenderData[2]);
     rgba[0] = (p.y + 50.0f) * 0.002857142857142857f;
-    rgba[1] = v.m_aRenderData[9];
-    rgba[2] = v.m_aRenderData[10];
-    rgba[3] = normal.dot(light);
+    rgba[1] = v.m_flSnowMask;
+    rgba[2] = v.m_flPitHole;
+    rgba[3] = v.m_vNormal.dot(light);
     return true;
 }
 

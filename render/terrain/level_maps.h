@@ -1,0 +1,41 @@
+#pragma once
+// The images a level's ground is made from, read and checked before anything
+// indexes into them.
+
+#include <memory>
+#include <string>
+
+#include "core/str.h"
+
+// One decoded image, rows bottom-up as loadPng delivers them.
+struct levelImage {
+    int m_iWidth = 0;
+    int m_iHeight = 0;
+    int m_iChannels = 0;
+    std::unique_ptr<unsigned char[]> m_pPixels;
+
+    // The first byte of pixel (row, column); the caller keeps both in range.
+    const unsigned char* pixel(int row, int column) const {
+        return m_pPixels.get() + (static_cast<size_t>(row) * m_iWidth + column) * m_iChannels;
+    }
+};
+
+// Heights (red) and first snow mask (green), forest density (red), plant
+// density (red), all 1024 x 1024 RGB; the scenery's heights, 128 x 128 RGB;
+// and the snow kept on roads (alpha), RGBA of the height map's size.
+struct levelMaps {
+    levelImage m_height;
+    levelImage m_forest;
+    levelImage m_plants;
+    levelImage m_background;
+    levelImage m_snowRoad;
+};
+
+// The map file names of a level, relative to the game folder.
+str levelMapPath(const str& level, const char* suffix);
+
+// Reads the five images from under `folder` (empty for the game folder,
+// otherwise ending in "/"). A missing image, or one of another size or
+// channel count, gives false with the file and what was wrong in `error`;
+// the maps are then left empty.
+bool readLevelMaps(const str& folder, const str& level, levelMaps& maps, std::string& error);
