@@ -5,6 +5,7 @@
 void uiMapView::createPrograms()
 {
     createMapProgram();
+    createTerrainProgram();
     createOverlayProgram();
     createObjectProgram();
     m_buildingRenderer.install();

@@ -26,6 +26,7 @@
 #include "render/model_draw.h"
 #include "render/programs/object_program.h"
 #include "render/programs/overlay_program.h"
+#include "render/programs/terrain_program.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
 #include "world/placement/occupied_space.h"
@@ -415,6 +416,19 @@ public:
     uint32_t m_iTerrainIBO = 0;
     int m_iTerrainIndexCount = 0;
     void createMapProgram();
+    uint32_t m_iTerrainProgram = 0;
+    terrainLocations m_terrainLocations;
+    uint32_t m_iTerrainPatchVAO = 0;
+    uint32_t m_iTerrainPatchVBO = 0;
+    uint32_t m_iTerrainPatchIBO = 0;
+    uint32_t m_iTerrainPatchInstanceVBO = 0;
+    int m_iTerrainPatchStripCount = 0;
+    int m_iTerrainPatchFanCount = 0;
+    uint32_t m_iPitPatchVAO = 0;
+    uint32_t m_iPitPatchMeshVBO = 0;
+    uint32_t m_iPitPatchVBO = 0;
+    int m_iPitPatchCount = 0;
+    void createTerrainProgram();
     // Rebuilds the ground from the level's map images. Images that cannot be
     // used leave flat ground at water level and an error in the log.
     void reloadMaps();

@@ -63,9 +63,13 @@ vec3 snowTintedLight(float lambert, float shadow, float snowAmount)
 // Where a world point lies on the elevation texture and on the texture map,
 // and the height the elevation texture stores.
 inline constexpr const char* kGroundLookups = R"(
+vec2 scaledElevationCoord(vec3 worldPosition, float scale)
+{
+    return ((worldPosition.zx + 10.0) * 0.0001 * scale + 1.0) * 0.5;
+}
 vec2 elevationCoord(vec3 worldPosition)
 {
-    return ((worldPosition.zx + 10.0) * 0.0001 + 1.0) * 0.5;
+    return scaledElevationCoord(worldPosition, 1.0);
 }
 float elevationHeight(sampler2D elevation, vec3 worldPosition)
 {
@@ -85,6 +89,63 @@ out vec4 fragColor;
 void main()
 {
     fragColor = vec4(u_vColor, 1.0);
+}
+)";
+
+// The placement ghost's footprint tinted on the ground: 1 a rotated box
+// (full size, offset in the building's frame), 2 a ring at twice the first
+// size value with its disc filled, 3 a quadrilateral, 4 the ring of 2 with
+// the fill reaching the sum of both size values. Needs kConstants.
+inline constexpr const char* kFootprint = R"(
+uniform int u_iShowBuildingBox;
+uniform vec2 u_vBuildingCenter;
+uniform vec2 u_vBuildingSize;
+uniform vec2 u_vBuildingOffset;
+uniform float u_flBuildingAngleSin;
+uniform float u_flBuildingAngleCos;
+uniform vec2 u_aBuildingPoints[4];
+float squaredDistanceToSegment(vec2 p, vec2 a, vec2 b)
+{
+    vec2 ab = b - a;
+    float t = clamp(dot(p - a, ab) / max(dot(ab, ab), 1e-6), 0.0, 1.0);
+    vec2 d = p - (a + ab * t);
+    return dot(d, d);
+}
+vec4 drawFootprint(vec4 color, vec2 p)
+{
+    vec4 highlight = vec4(HIGHLIGHT_COLOR, 1.0);
+    int mode = u_iShowBuildingBox;
+    if (mode == 1) {
+        vec2 q = p - u_vBuildingCenter;
+        q = vec2(u_flBuildingAngleCos * q.x - u_flBuildingAngleSin * q.y,
+                 u_flBuildingAngleSin * q.x + u_flBuildingAngleCos * q.y) - u_vBuildingOffset;
+        vec2 halfSize = u_vBuildingSize * 0.5;
+        vec2 outside = max(abs(q) - halfSize, 0.0);
+        float d = dot(outside, outside);
+        color = mix(color, highlight, (smoothstep(0.0, 2.0, d) - smoothstep(5.0, 7.0, d)) * 0.8);
+        if (all(lessThanEqual(abs(q), halfSize + 2.0)))
+            color = mix(color, highlight, 0.1);
+    } else if (mode == 2 || mode == 4) {
+        float s = u_vBuildingSize.x;
+        float d = length(p - u_vBuildingCenter) - s;
+        color = mix(color, highlight, (smoothstep(s - 1.5, s - 0.5, d) - smoothstep(s + 0.5, s + 1.5, d)) * 0.8);
+        if (d < (mode == 2 ? s : u_vBuildingSize.y))
+            color = mix(color, highlight, 0.1);
+    } else if (mode == 3) {
+        float d = 1e30;
+        bool inside = true;
+        for (int i = 0; i < 4; ++i) {
+            vec2 a = u_aBuildingPoints[i];
+            vec2 b = u_aBuildingPoints[(i + 1) % 4];
+            d = min(d, squaredDistanceToSegment(p, a, b));
+            if (!((b.y - a.y) * (p.x - a.x) - (b.x - a.x) * (p.y - a.y) < 0.0))
+                inside = false;
+        }
+        color = mix(color, highlight, (1.0 - smoothstep(0.5, 1.5, d)) * 0.8);
+        if (inside)
+            color = mix(color, highlight, 0.1);
+    }
+    return color;
 }
 )";
 

@@ -1,0 +1,69 @@
+#pragma once
+// The terrain program: the ground drawn as instances of one 33 x 33-point
+// patch whose heights come from the elevation textures, one instance per
+// chunk, twelve large ones for the scenery ring and a fine mesh per pit patch.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/vec.h"
+#include "world/terrain/terrain_grid.h"
+
+// Uniform locations the frame sets; -1 where the program lacks one.
+struct terrainLocations {
+    int m_iMVP = -1;
+    int m_iBiasMVP = -1;
+    int m_iBiasMVPLow = -1;
+    int m_iEyePos = -1;
+    int m_iInstanceScale = -1;
+    int m_iElevMapScale = -1;
+    int m_iUseShadow = -1;
+    int m_iDrawPatches = -1;
+    int m_iPass = -1;
+    int m_iWaterColor = -1;
+    int m_iSnowMelt = -1;
+    int m_iSnowAmount = -1;
+    int m_iFlowersAmount = -1;
+    int m_iFallAmount = -1;
+    int m_iShowBuildingBox = -1;
+    int m_iBuildingCenter = -1;
+    int m_iBuildingSize = -1;
+    int m_iBuildingOffset = -1;
+    int m_iBuildingAngleSin = -1;
+    int m_iBuildingAngleCos = -1;
+    int m_iBuildingPoints = -1;
+};
+
+constexpr int PATCH_SIDE = terrain::CELLS_PER_CHUNK + 1;  // points per side
+constexpr int PATCH_POINTS = PATCH_SIDE * PATCH_SIDE;
+constexpr int PATCH_FAN_INDEXES = 131;
+// Instance slots: the scenery ring first, the chunks the frame picks after it.
+constexpr int PATCH_INSTANCE_CAPACITY = 1024;
+constexpr int BACKGROUND_PATCHES = 12;
+constexpr float BACKGROUND_PATCH_SCALE = 16.0f;
+constexpr float BACKGROUND_ELEVATION_SCALE = 0.5f;
+// The pit patch: a 10 x 10 mesh of squares over one terrain cell.
+constexpr int PIT_PATCH_SQUARES = 10;
+constexpr int PIT_PATCH_VERTICES = PIT_PATCH_SQUARES * PIT_PATCH_SQUARES * 6;
+constexpr int PIT_PATCH_RECORD_BYTES = 88;
+constexpr int PIT_PATCH_BUFFER_BYTES = 88000;
+// Texture units of the terrain program's samplers.
+enum terrainTextureUnit : int {
+    TERRAIN_UNIT_LAYERS = 0,
+    TERRAIN_UNIT_SHADOW = 2,
+    TERRAIN_UNIT_SHADOW_LOW = 3,
+    TERRAIN_UNIT_TEXTURE_MAP0 = 4,
+    TERRAIN_UNIT_TEXTURE_MAP1 = 5,
+    TERRAIN_UNIT_ELEVATION = 11,
+    TERRAIN_UNIT_PIT_HEIGHT = 12,
+};
+
+// Corners of the twelve 10000-unit squares around the map, in slot order.
+extern const vec2 kBackgroundPatchCorners[BACKGROUND_PATCHES];
+
+// The patch points, point i x 33 + j at (i, j) x 19.53125.
+std::vector<vec2> makePatchPoints();
+// The full-detail strip, then the low-detail fan that keeps the same border.
+std::vector<uint16_t> makePatchIndexes();
+// The pit patch's triangles, the point in the first two floats of each record.
+std::vector<terrainVertex> makePitPatchMesh();
