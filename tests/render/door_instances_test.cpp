@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -212,7 +213,7 @@ TEST(DoorDemolition, ADemolishedBuildingGivesBackEveryLeaf)
 
 std::string tempPath(const char* name)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "vadrel_door_table";
+    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_door_table_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }
