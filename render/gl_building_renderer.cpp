@@ -2,6 +2,7 @@
 
 #include "buildings/fence_section.h"
 #include "platform/gl_functions.h"
+#include "render/link_arcs.h"
 #include "render/model_draw.h"
 #include "world/map_view.h"
 
@@ -58,4 +59,11 @@ void glBuildingRenderer::drawFence(const fence_section& fence)
 {
     drawFenceSectionModel(fence.m_iModel, m_world.m_mPassViewProj, fence.m_matTransform, fence.m_aPostHeights,
                           fence.m_iIndexCount, fence.m_flAngle);
+}
+
+void glBuildingRenderer::drawGroundLinks(const chunk_array<vec3>& points)
+{
+    // One arch from the building's centre to each of its people.
+    const bool inPairs = false;
+    drawLinkArcs(m_world.m_mPassViewProj, points, inPairs);
 }

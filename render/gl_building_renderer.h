@@ -24,6 +24,8 @@ public:
     void drawStage(int model, const mat4& world, const chunk_array<float>& heights, int stage, float rise) override;
     void drawSkinned(int model, const mat4& world, const mat4* bones, int boneCount) override;
     void drawFence(const fence_section& fence) override;
+    // The caller has set up the strip program and the links' colour.
+    void drawGroundLinks(const chunk_array<vec3>& points) override;
 
 private:
     uiMapView& m_world;

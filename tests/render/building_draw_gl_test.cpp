@@ -6,6 +6,7 @@
 #include "buildings/building_draw.h"
 #include "buildings/fence_section.h"
 #include "ent/building_part.h"
+#include "render/programs/strip_program.h"
 #include "tests/buildings/building_geometry_fixture.h"
 #include "tests/render/object_program_fixture.h"
 #include "world/map_view.h"
@@ -158,6 +159,21 @@ TEST_F(BuildingDrawGL, AFenceSectionDrawsAlongItsRun)
     EXPECT_GT(drawnBy(DRAW), 0);
     map().m_bDrawFences = false;
     EXPECT_EQ(drawnBy(DRAW), 0);
+}
+
+// A building's links to its people go out as arches of the strip program,
+// projected with the pass's view-projection.
+TEST_F(BuildingDrawGL, WorkerLinksAreDrawnAsArches)
+{
+    map().createStripProgram();
+    mat4 viewProj;
+    viewProj[0] = viewProj[5] = viewProj[10] = 1.0f / 200;
+    map().m_mPassViewProj = viewProj;
+    clear();
+    useStripProgramInPixels(vec3(0, 1, 0));
+    currentBuildingRenderer().drawGroundLinks({vec3(-150, -100, 0), vec3(150, -100, 0)});
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(drawnPixels(), 0);
 }
 
 TEST_F(BuildingDrawGL, TheWorldTakesItsRendererAwayWhenItGoes)
