@@ -84,6 +84,7 @@
     X(glDeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC) \
     X(glDisableVertexAttribArray, PFNGLDISABLEVERTEXATTRIBARRAYPROC) \
     X(glGetBufferSubData, PFNGLGETBUFFERSUBDATAPROC) \
+    X(glGetRenderbufferParameteriv, PFNGLGETRENDERBUFFERPARAMETERIVPROC) \
 
 #define VADREL_GL_DECLARE(name, type) extern type vadrel_##name;
 VADREL_GL_FUNCTIONS(VADREL_GL_DECLARE)
@@ -160,6 +161,7 @@ VADREL_GL_FUNCTIONS(VADREL_GL_DECLARE)
 #define glDeleteRenderbuffers vadrel_glDeleteRenderbuffers
 #define glDisableVertexAttribArray vadrel_glDisableVertexAttribArray
 #define glGetBufferSubData vadrel_glGetBufferSubData
+#define glGetRenderbufferParameteriv vadrel_glGetRenderbufferParameteriv
 
 // Fetches every entry point from the current context (SDL's loader). Returns
 // true when all were found; otherwise the names of the missing ones are put

@@ -226,6 +226,7 @@ void uiMapView::init() {
 
     const bool withGL = SDL_GL_GetCurrentContext() != nullptr;
     if (withGL) {
+        m_renderLimits = currentRenderLimits();
         createShadowFBO();
         logLine("Creating programs");
         createPrograms();

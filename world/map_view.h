@@ -27,6 +27,7 @@
 #include "render/programs/object_program.h"
 #include "render/programs/overlay_program.h"
 #include "render/programs/terrain_program.h"
+#include "render/render_targets.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
 #include "world/placement/occupied_space.h"
@@ -441,7 +442,39 @@ public:
     void uploadTerrain(const levelImage& background);
 
     // Render targets and model snow maps (render/render_targets.*,
-    // render/model_snow_maps.*).
+    // render/model_snow_maps.*). Made once at set-up at the sizes of
+    // m_renderLimits; a later change of window size or settings waits for
+    // the next start. A target whose frame buffer is incomplete is logged and
+    // left at 0 (its pass is skipped); incomplete shadow maps fall back to
+    // the lit 1 x 1 maps of shadows off.
+    renderTargetLimits m_renderLimits;
+    uint32_t m_iShadowFBO = 0;
+    uint32_t m_iShadowMap = 0;
+    uint32_t m_iLowShadowFBO = 0;
+    uint32_t m_iLowShadowMap = 0;
+    uint32_t m_iWaterFBO = 0;
+    uint32_t m_iReflectionTexture = 0;
+    uint32_t m_iReflectionDepth = 0;
+    uint32_t m_iTextureMapFBO = 0;
+    uint32_t m_aiTextureMap[2] = {};
+    uint32_t m_iBloomFBO = 0;
+    uint32_t m_aiBloomTextures[2] = {};
+    uint32_t m_iBloomDepthBuffer = 0;
+    uint32_t m_iIntermediateFBO = 0;
+    uint32_t m_aiIntermediateTextures[2] = {};
+    uint32_t m_iMinimapFBO = 0;
+    uint32_t m_iMinimapTexture = 0;
+    uint32_t m_iMapShotFBO = 0;
+    uint32_t m_iMapShotTexture = 0;
+    renderTargetLimits currentRenderLimits() const;
+    void createWaterFBO();
+    void createTextureMapFBO();
+    void createBloomFBO();
+    void createMinimapFBO();
+    void createMapShotFBO();
+    void makeLitShadowMaps();
+    bool makeShadowFrameBuffer(uint32_t& fbo, uint32_t map);
+    void makeSingleColourTarget(uint32_t& fbo, uint32_t& texture, int side, const char* failure);
 
     // Navigation: the graph mutexes come first in every lock order.
     std::mutex aNavMutexes[GRAPH_MUTEXES];

@@ -113,10 +113,8 @@ void uiMapView::createPanels() {
     for (const panelFrame& f : kLaterPanels) make(f);
 }
 
-// The audio and frame-buffer steps belong to the audio layer and the
-// drawing; until they exist the world runs silent.
+// The audio and snow-map steps belong to the audio layer and the drawing;
+// until they exist the world runs silent.
 void uiMapView::startAudio() {}
 void uiMapView::stopAudio() {}
-void uiMapView::createShadowFBO() {}
 void uiMapView::generateModelSnowMaps() {}
-void uiMapView::createFrameBuffers() {}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+// What the off-screen targets are sized from: the context's limits and the
+// size the world is drawn at (the window, scaled when post-processing is on).
+struct renderTargetLimits {
+    int iMaxTextureSize = 0;  // GL_MAX_TEXTURE_SIZE, capped at 16384
+    int iMaxSamples = 0;      // GL_MAX_SAMPLES
+    int iRenderWidth = 0;
+    int iRenderHeight = 0;
+};
+
+// Square sides of the two shadow maps. A higher quality number divides the
+// near map; the far map covers more ground at a fixed share of the limit.
+// Neither is ever smaller than one texel.
+int nearShadowMapSide(int maxTextureSize, int shadowQuality);
+int farShadowMapSide(int maxTextureSize);
+
+// Samples of the bloom target: the context's maximum when multisampling is
+// chosen and the context has any, else 0 (single-sample).
+int bloomSamples(bool multisampling, int maxSamples);
+
+// True when the frame buffer bound for drawing is complete. Otherwise logs
+// `failure` (followed by the status code when `withStatus`) as an error.
+bool frameBufferComplete(const char* failure, bool withStatus = true);
