@@ -475,6 +475,11 @@ public:
     void makeLitShadowMaps();
     bool makeShadowFrameBuffer(uint32_t& fbo, uint32_t map);
     void makeSingleColourTarget(uint32_t& fbo, uint32_t& texture, int side, const char* failure);
+    // One depth layer per name of m_assets.m_aSnowMapModels, in that order:
+    // each model's top surface seen from above (render/model_snow_maps.h).
+    uint32_t m_iModelSnowMaps = 0;
+    void renderSnowMapLayers(int layers);
+    void drawSnowMapLayer(int layer);
 
     // Navigation: the graph mutexes come first in every lock order.
     std::mutex aNavMutexes[GRAPH_MUTEXES];

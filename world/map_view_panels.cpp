@@ -113,8 +113,7 @@ void uiMapView::createPanels() {
     for (const panelFrame& f : kLaterPanels) make(f);
 }
 
-// The audio and snow-map steps belong to the audio layer and the drawing;
-// until they exist the world runs silent.
+// The audio steps belong to the audio layer; until it exists the world runs
+// silent.
 void uiMapView::startAudio() {}
 void uiMapView::stopAudio() {}
-void uiMapView::generateModelSnowMaps() {}
