@@ -12,7 +12,6 @@ namespace ent {
 
 namespace {
 
-enum taskType : int32_t { SUPPLYING = 52, SUPPLYING_WATER = 53, EMPTYING = 54 };
 
 // How far an idle cart may stand from the building to be taken.
 constexpr float kCartReach = 1500.0f;
@@ -130,14 +129,14 @@ std::shared_ptr<ai::task> building::createEmptyingTask(citizen* carrier, bool is
             std::shared_ptr<ai::task> trip = planCartTrip(cart, this, destination, type, load, nullptr);
             // Not his workplace: the work loop does not bring him back here.
             trip->m_bWorkLoop = isWorker;
-            trip->m_iType = EMPTYING;
+            trip->m_iType = ai::PLAN_EMPTY_STORAGE;
             return trip;
         }
         auto plan = std::make_shared<ai::task>();
         const float carried = minOf(resource::getCarryAmount(type), record.m_flAmount);
         addPickUp(*plan, this, type, type, carried);
         addDelivery(*plan, destination, type, carried, resource::getCarryModel(type));
-        plan->m_iType = EMPTYING;
+        plan->m_iType = ai::PLAN_EMPTY_STORAGE;
         return plan;
     }
     return nullptr;
@@ -179,7 +178,7 @@ std::shared_ptr<ai::task> building::createTransportTask(citizen* carrier, buildi
             if (resource::getCarryAmount(type) < load || (!m_bWorkerByHands && !m_bLaborerByHands && !supplier)) {
                 std::shared_ptr<ai::task> trip = planCartTrip(cart, source, this, type, load, nullptr);
                 trip->m_bWorkLoop = isWorker;
-                trip->m_iType = SUPPLYING;
+                trip->m_iType = ai::PLAN_SUPPLY;
                 return trip;
             }
         }
@@ -213,7 +212,7 @@ std::shared_ptr<ai::task> building::createTransportTask(citizen* carrier, buildi
     addPickUp(*plan, source, type, fetchType, amount);
     const resource::type putType = type == resource::DRINKING_WATER ? resource::WATER : type;
     addDelivery(*plan, this, putType, amount, resource::getCarryModel(type));
-    plan->m_iType = putType == resource::WATER ? SUPPLYING_WATER : SUPPLYING;
+    plan->m_iType = putType == resource::WATER ? ai::PLAN_SUPPLY_WATER : ai::PLAN_SUPPLY;
     return plan;
 }
 

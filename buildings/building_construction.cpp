@@ -311,7 +311,7 @@ void building::getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citi
                 return;
             logLine("reserving cart %d", gpMap->m_aEnts.indexOf(cart));
             result = planCartTrip(cart, supplier, this, type, amount, getEntranceNodeFor(cart, false));
-            result->m_iType = 3;
+            result->m_iType = ai::PLAN_SUPPLY_CONSTRUCTION;
             return;
         }
         if (cart || !supplier || !gpMap->m_bAllCartsBusy)
@@ -320,7 +320,7 @@ void building::getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citi
         const float amount = static_cast<float>(std::min<double>(
             resource::getCarryAmount(type), std::min<double>(portion.m_flAmount, available)));
         auto plan = std::make_shared<ai::task>();
-        plan->m_iType = 3;
+        plan->m_iType = ai::PLAN_SUPPLY_CONSTRUCTION;
         NavNode* pickUp = supplier->getResourceNode(type);
         if (type == resource::CLAY && supplier->m_sTypeName == "building_clay_pit")
             plan->addAction(pickUp, 0.0f, supplier, ai::action::DIG_CLAY, false,

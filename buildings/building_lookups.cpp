@@ -22,14 +22,7 @@ void clearTreesInFootprint(building* site)
 void postMessage(const wstr& text)
 {
     logLine("message: %s", wideToUtf8(text).c_str());
-    if (messageHook())
-        messageHook()(text);
-}
-
-std::function<void(const wstr&)>& messageHook()
-{
-    static std::function<void(const wstr&)> hook;
-    return hook;
+    seams::frontEnd().postMessage(MESSAGE_WARNING, text, nullptr, NO_TOWN);
 }
 
 } // namespace ent::lookups

@@ -19,9 +19,8 @@ void removeProject(building* site);
 // join with their own code, until then there are none.
 void clearTreesInFootprint(building* site);
 
-// On-screen messages; the message queue panel installs its hook.
+// A warning row in the message queue, also written to the log.
 void postMessage(const wstr& text);
-std::function<void(const wstr&)>& messageHook();
 
 } // namespace lookups
 } // namespace ent

@@ -137,7 +137,7 @@ std::shared_ptr<ai::task> building::planConstructionStep()
     const int piece = pieceCode(part->m_iBuildModel, chosenStep);
 
     auto plan = std::make_shared<ai::task>();
-    plan->m_iType = 1;
+    plan->m_iType = ai::PLAN_CONSTRUCT;
     if (isPit())
         plan->addAction(node, 0.0f, this, ai::action::DIG_CLAY, false, toolModel("citizen_tool_shovel.tst2"),
                         nullptr, 0.0f);
@@ -192,7 +192,7 @@ std::shared_ptr<ai::task> building::planDemolitionStep()
             const int code = stepCode(i, j);
 
             auto plan = std::make_shared<ai::task>();
-            plan->m_iType = 2;
+            plan->m_iType = ai::PLAN_DEMOLISH;
             if (isPit())
                 plan->addAction(node, 0.0f, this, ai::action::DIG_CLAY, false,
                                 toolModel("citizen_tool_shovel.tst2"), nullptr, 0.0f);

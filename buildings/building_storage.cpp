@@ -2,23 +2,13 @@
 
 #include <algorithm>
 
+#include "ent/stock.h"
 #include "world/economy_stats.h"
 #include "world/map_view.h"
 
 namespace ent {
 
 namespace {
-
-float storageWeight(resource::type type)
-{
-    switch (type) {
-    case resource::LOGS:
-    case resource::WATER: return 0.0f;
-    case resource::CHICKEN_EGG:
-    case resource::NAIL: return 0.01f;
-    default: return 1.0f;
-    }
-}
 
 // The sum of one type's records in a set; a single unlimited record makes
 // the whole sum unlimited.
@@ -54,13 +44,7 @@ resourceStat* addToYearStats(chunk_array<resourceStat>& thisYear, chunk_array<re
 
 float building::storageLoad(bool withReserved, bool withIncoming) const
 {
-    float load = 0.0f;
-    for (const resource& r : m_aResources) {
-        if ((r.m_bReserved && !withReserved) || (r.m_bIncoming && !withIncoming))
-            continue;
-        load += r.m_flAmount * storageWeight(r.m_eType);
-    }
-    return load;
+    return stock::total(m_aResources, withReserved, withIncoming, true);
 }
 
 bool building::hasContents()

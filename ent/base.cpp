@@ -5,14 +5,10 @@
 
 #include "ent/building_part.h"
 #include "ent/stock.h"
+#include "ent/task.h"
 #include "world/map_view.h"
 
 namespace ent {
-
-base::taskRecordHooks& base::taskHooks() {
-    static taskRecordHooks hooks;
-    return hooks;
-}
 
 base::base() = default;
 
@@ -67,14 +63,7 @@ void base::save(archive& ar) {
         ar.writeInt(r.m_flAmount);
     }
     ar.writeInt(m_aTaskQueue.size());
-    if (m_aTaskQueue.size() > 0) {
-        const auto& saveTask = taskHooks().save;
-        if (!saveTask) {
-            logLine("ERROR: %s has queued work plans but no work-plan writer", m_sTypeName.c_str());
-            throw 0;
-        }
-        for (const auto& task : m_aTaskQueue) saveTask(ar, *task);
-    }
+    for (const auto& task : m_aTaskQueue) task->save(ar);
 }
 
 void base::load(archive& ar) {
@@ -110,14 +99,7 @@ void base::load(archive& ar) {
     ar.readInt(count);
     ar.checkCount(count, kSavedTaskMinBytes);
     m_aTaskQueue.clear();
-    if (count > 0) {
-        const auto& loadTask = taskHooks().load;
-        if (!loadTask) {
-            logLine("ERROR: %s has queued work plans but no work-plan reader", m_sTypeName.c_str());
-            throw 0;
-        }
-        for (int32_t i = 0; i < count; ++i) m_aTaskQueue.push(loadTask(ar));
-    }
+    for (int32_t i = 0; i < count; ++i) m_aTaskQueue.push(ai::task::load(ar));
 }
 
 bool base::isType(const str& name) const { return m_sTypeName == name; }
@@ -128,39 +110,30 @@ void base::setPosition(const vec3& pos) {
 }
 
 bool base::hasQueuedTaskFor(const base* ent) const {
-    const auto& hook = taskHooks().targetsEntity;
-    if (!hook) return false;
     for (const auto& task : m_aTaskQueue) {
-        if (task && hook(*task, ent)) return true;
+        if (task && task->usesEnt(ent)) return true;
     }
     return false;
 }
 
 bool base::hasQueuedTaskAtNode(const NavNode* node) const {
-    const auto& hook = taskHooks().visitsNode;
-    if (!hook) return false;
     for (const auto& task : m_aTaskQueue) {
-        if (task && hook(*task, node)) return true;
+        if (task && task->usesNode(node)) return true;
     }
     return false;
 }
 
 void base::cancelQueuedTasks() {
-    const auto& release = taskHooks().releaseReservations;
-    if (release) {
-        for (const auto& task : m_aTaskQueue)
-            if (task) release(*task);
-    }
+    for (const auto& task : m_aTaskQueue)
+        if (task) task->releaseReservations();
     // clear() would keep the plans alive in their slots, and with them the
     // node counts their steps hold.
     m_aTaskQueue.resize(0);
 }
 
 bool base::hasQueuedTaskOfType(int type) const {
-    const auto& hook = taskHooks().typeOf;
-    if (!hook) return false;
     for (const auto& task : m_aTaskQueue) {
-        if (task && hook(*task) == type) return true;
+        if (task && static_cast<int>(task->m_iType) == type) return true;
     }
     return false;
 }

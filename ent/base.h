@@ -32,17 +32,6 @@ public:
     // Saves from this version on carry the time of the last weekly update.
     static constexpr int VERSION_WEEKLY_TICK = 350;
 
-    // Work plans are saved and read by their own code; it plugs in here.
-    struct taskRecordHooks {
-        std::function<void(archive&, const ai::task&)> save;
-        std::function<std::shared_ptr<ai::task>(archive&)> load;
-        std::function<bool(const ai::task&, const base*)> targetsEntity;
-        std::function<bool(const ai::task&, const NavNode*)> visitsNode;
-        std::function<int(const ai::task&)> typeOf;
-        std::function<void(ai::task&)> releaseReservations;
-    };
-    static taskRecordHooks& taskHooks();
-
     bool m_bVisible = true;
     bool m_bInShadow = true;
     bool m_bInLowShadow = true;

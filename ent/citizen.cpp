@@ -91,18 +91,8 @@ void citizen::forgetModels()
 
 int citizen::modelGeneration() { return models().m_iGeneration; }
 
-citizen::serviceHooks& citizen::hooks()
-{
-    static serviceHooks installed;
-    return installed;
-}
-
 void citizen::addMoneyFlow(float amount, int kind)
 {
-    if (hooks().addMoneyFlow) {
-        hooks().addMoneyFlow(amount, kind);
-        return;
-    }
     if (gpMap) gpMap->addMoneyFlow(amount, kind);
 }
 

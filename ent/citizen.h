@@ -122,24 +122,6 @@ public:
     // elsewhere know to look again.
     static int modelGeneration();
 
-    // What citizens need of the renderer, the audio, the messages, the
-    // treasury and carts. Each subsystem installs its part; an empty one is
-    // skipped.
-    struct serviceHooks {
-        // A sound file at a place: volume, then the distance it carries.
-        std::function<void(const str&, const vec3&, float, float)> playSound3D;
-        std::function<void(float, int)> addMoneyFlow;
-        std::function<void(base_cart*)> cartFollowsMaster;
-        std::function<mat4(base_cart*)> cartLoadTransform;
-        std::function<void(const wstr&, int, base*, int)> addMessage;
-        std::function<void(const portraitRequest&)> drawPortrait;
-        std::function<void(citizen&, const citizenDrawPlan&, const mat4&, const mat4&)> drawBody;
-        std::function<void(int, int, const mat4&, const mat4&, const mat4&)> drawHeldPart;
-        std::function<void(int, const mat4&, const mat4&, const mat4&)> drawGoods;
-        std::function<bool()> isLowShadowPass;
-        std::function<bool()> skipWaterFogSwitch;
-    };
-    static serviceHooks& hooks();
     // Money into (or out of) the treasury, with its kind for the statistics.
     static void addMoneyFlow(float amount, int kind);
 

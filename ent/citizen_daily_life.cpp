@@ -50,11 +50,6 @@ constexpr float MAX_BENCH_DISTANCE = 400.0f;
 constexpr float POSE_DISTANCE = 2000.0f;
 // A laborer post refused this often waits like a taken one.
 constexpr int LABORER_FAILURES = 5;
-// Task types citizens plan for themselves.
-constexpr int32_t TASK_CHAPEL = 57;
-constexpr int32_t TASK_CHURCH = 70;
-constexpr int32_t TASK_CHILDREN_VISIT = 71;
-constexpr int32_t TASK_SCHOOL = 76;
 
 double now() { return gpMap ? gpMap->getGameTime() : 0.0; }
 float nowf() { return static_cast<float>(now()); }
@@ -287,7 +282,7 @@ std::shared_ptr<ai::task> citizen::planSchoolLesson()
     lesson->addWalkAndWait(entrance, 0.0f, -1);
     lesson->addAction(entrance, LESSON_LENGTH, m_pSchool, ai::action::LEARN, false, -1, nullptr, 0.0f);
     lesson->addWalkAndWait(m_pHome ? m_pHome->getEntranceNode() : entrance, 0.0f, -1);
-    lesson->m_iType = TASK_SCHOOL;
+    lesson->m_iType = ai::PLAN_GO_TO_SCHOOL;
     m_flLastSchoolTime = nowf();
     m_flFatigue = 0.1f;
     return lesson;
@@ -309,7 +304,7 @@ std::shared_ptr<ai::task> citizen::planChildrenVisit()
         break;
     }
     visit->addWalkAndWait(homeEntrance, randomFloat(15.0f, 30.0f), -1);
-    visit->m_iType = TASK_CHILDREN_VISIT;
+    visit->m_iType = ai::PLAN_PLAY;
     return visit;
 }
 
@@ -340,7 +335,7 @@ std::shared_ptr<ai::task> citizen::planWorship()
         visit->addWalkAndWait(entrance, 2.25f, -1);
         visit->addWalkAndWait(entrance, 25.0f, -1);
         if (chapel) visit->addAction(entrance, 0.0f, place, ai::action::FREE_CHAPEL_PLACE, false, -1, nullptr, 0.0f);
-        visit->m_iType = chapel ? TASK_CHAPEL : TASK_CHURCH;
+        visit->m_iType = chapel ? ai::PLAN_VISIT_CHAPEL : ai::PLAN_VISIT_CHURCH;
         m_flLastWorshipTime = nowf();
         return visit;
     }
@@ -636,11 +631,9 @@ void citizen::playChopSound()
     const double clock = citizenLooks::clockSeconds();
     if (clock < m_flNextChopSound || !isCurrent(ANIM_AXE)) return;
     const int variant = randomInt(1, 3);
-    if (const auto& play = hooks().playSound3D) {
-        char name[64];
-        std::snprintf(name, sizeof(name), "sounds/chopping_%i.wav", variant);
-        play(str(name), m_vPos, 0.1f, 600.0f);
-    }
+    char name[64];
+    std::snprintf(name, sizeof(name), "sounds/chopping_%i.wav", variant);
+    seams::audio().playSound3D(str(name), m_vPos, 0.1f, 600.0f);
     m_flNextChopSound = static_cast<float>(clock + 1.0);
 }
 
@@ -694,7 +687,7 @@ void citizen::update()
     playChopSound();
     agent::update();
     placeHeldModel();
-    if (m_pCart && hooks().cartFollowsMaster) hooks().cartFollowsMaster(m_pCart);
+    if (m_pCart) seams::kinds().cartFollowsMaster(m_pCart);
     updateBox();
 }
 

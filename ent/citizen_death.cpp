@@ -81,7 +81,7 @@ void citizen::die(const int& cause)
     wstr message;
     getFullName(message, false);
     message += translated(" has died of old age", m_iSex == MALE ? "male@" : "female@");
-    if (hooks().addMessage) hooks().addMessage(message, 0, m_pFamily ? m_pFamily->m_pDwelling : nullptr, -1);
+    seams::frontEnd().postMessage(MESSAGE_WARNING, message, m_pFamily ? m_pFamily->m_pDwelling : nullptr, NO_TOWN);
 
     if (family* f = m_pFamily) {
         f->removeMember(this);
@@ -166,7 +166,6 @@ citizenLooks::portraitLayers citizen::getPortraitLayers() const
 void citizen::drawPortraitButton(const vec2& position, const vec2& size, const bool& framed, const bool& button,
                                  const float& opacity)
 {
-    if (!hooks().drawPortrait) return;
     portraitRequest r;
     r.m_vPosition = position;
     r.m_vSize = size;
@@ -176,7 +175,7 @@ void citizen::drawPortraitButton(const vec2& position, const vec2& size, const b
     r.m_flScale = m_flWalkSpeed;
     r.m_layers = getPortraitLayers();
     r.m_flWrinkles = citizenLooks::wrinklesAmount(m_flAge);
-    hooks().drawPortrait(r);
+    seams::draw().drawPortrait(r);
 }
 
 } // namespace ent

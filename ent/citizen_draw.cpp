@@ -11,10 +11,8 @@ namespace {
 
 // Goods in the hands are not drawn beyond this distance.
 constexpr float GOODS_DISTANCE = 2000.0f;
-// Children's visits are task type 71: standing still, the child is inside.
-constexpr int32_t TASK_CHILDREN_VISIT = 71;
 
-bool lowShadowPass() { return citizen::hooks().isLowShadowPass && citizen::hooks().isLowShadowPass(); }
+bool lowShadowPass() { return seams::draw().isLowShadowPass(); }
 
 } // namespace
 
@@ -33,7 +31,8 @@ bool citizen::isHiddenInside() const
             front->m_pNode->vPos.z == entrance->vPos.z)
             return true;
     }
-    return m_pTask && m_pTask->m_iType == TASK_CHILDREN_VISIT && m_flCurSpeed == 0.0f;
+    // A child playing at a friend's who stands still is inside.
+    return m_pTask && m_pTask->m_iType == ai::PLAN_PLAY && m_flCurSpeed == 0.0f;
 }
 
 citizenDrawPlan citizen::planBody() const
@@ -53,14 +52,14 @@ citizenDrawPlan citizen::planBody() const
     in.m_bLowShadowPass = lowShadowPass();
     in.m_bSeated = m_eMode == MODE_SEATED;
     in.m_flSnowAmount = gpMap ? gpMap->m_flSnowAmount : 0.0f;
-    in.m_bSkipWaterFogSwitch = hooks().skipWaterFogSwitch && hooks().skipWaterFogSwitch();
+    in.m_bSkipWaterFogSwitch = seams::draw().skipWaterFogSwitch();
     return planCitizenBody(in);
 }
 
 void citizen::drawAnimated(const mat4& view, const mat4& projection)
 {
-    if (!isDrawn() || isHiddenInside() || !hooks().drawBody) return;
-    hooks().drawBody(*this, planBody(), view, projection);
+    if (!isDrawn() || isHiddenInside()) return;
+    seams::draw().drawCitizenBody(*this, planBody(), view, projection);
 }
 
 bool citizen::decodeHeldPart(int held, int& model, int& part)
@@ -82,8 +81,8 @@ mat4 citizen::getHeldPartTransform() const
 void citizen::drawParts(const mat4& view, const mat4& projection)
 {
     int model = -1, part = -1;
-    if (!isDrawn() || lowShadowPass() || !decodeHeldPart(m_iHeldModel, model, part) || !hooks().drawHeldPart) return;
-    hooks().drawHeldPart(model, part, getHeldPartTransform(), view, projection);
+    if (!isDrawn() || lowShadowPass() || !decodeHeldPart(m_iHeldModel, model, part)) return;
+    seams::draw().drawHeldPart(model, part, getHeldPartTransform(), view, projection);
 }
 
 bool citizen::drawsGoods() const
@@ -94,9 +93,10 @@ bool citizen::drawsGoods() const
 
 void citizen::draw(const mat4& view, const mat4& projection)
 {
-    if (!drawsGoods() || !hooks().drawGoods) return;
-    const mat4 at = m_pCart && hooks().cartLoadTransform ? hooks().cartLoadTransform(m_pCart) : m_matCarry;
-    hooks().drawGoods(m_iHeldModel, at, view, projection);
+    if (!drawsGoods()) return;
+    mat4 at = m_matCarry;
+    if (m_pCart) seams::kinds().cartLoadTransform(m_pCart, at);
+    seams::draw().drawGoods(m_iHeldModel, at, view, projection);
 }
 
 } // namespace ent

@@ -20,14 +20,10 @@ namespace {
 
 constexpr int MESSAGE_PLAIN = 0;
 constexpr int MESSAGE_BIRTH = 2;
-constexpr int NO_TOWN = -1;
 constexpr float TODDLER_AGE = 3.0f;
 constexpr float ADULT_AGE = 18.0f;
 constexpr float ERRAND_AGE = 7.0f;
 constexpr float CONCEPTION_AGE_LIMIT = 50.0f;
-constexpr int32_t TASK_LUGGAGE = 56;
-constexpr int32_t TASK_FETCH_WATER = 15;
-constexpr int32_t TASK_PLANT = 78;
 constexpr int32_t CART_RESERVED = 1;
 
 double now()
@@ -46,8 +42,7 @@ bool isWinter()
 
 void postMessage(const wstr& text, int kind, base* target)
 {
-    if (citizen::hooks().addMessage)
-        citizen::hooks().addMessage(text, kind, target, NO_TOWN);
+    seams::frontEnd().postMessage(kind, text, target, NO_TOWN);
 }
 
 NavNode* entranceOf(building* b)
@@ -309,7 +304,7 @@ void family::fetchLuggage()
     if (!cart && !isWinter())
         return;
     auto t = std::make_shared<ai::task>();
-    t->m_iType = TASK_LUGGAGE;
+    t->m_iType = ai::PLAN_MOVE_BELONGINGS;
     int luggage = -1;
     if (cart) {
         cart->setCartState(CART_RESERVED);
@@ -422,9 +417,9 @@ citizen* family::pickMember() const
         if (c->m_flAge <= ERRAND_AGE)
             continue;
         float score = c->m_flFatigue;
-        if (c->hasQueuedTaskOfType(TASK_FETCH_WATER))
+        if (c->hasQueuedTaskOfType(ai::PLAN_GET_DRINKING_WATER))
             score += 0.1f;
-        if (c->hasQueuedTaskOfType(TASK_PLANT))
+        if (c->hasQueuedTaskOfType(ai::PLAN_SELL_GARDEN_PRODUCE))
             score += 0.1f;
         if (c->m_bAtWork)
             score += 1.0f;

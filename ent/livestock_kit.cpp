@@ -10,27 +10,16 @@
 #include "ent/building_part.h"
 #include "world/map_view.h"
 
-namespace ent {
-
-animalDrawHooks& animalHooks()
-{
-    static animalDrawHooks installed;
-    return installed;
-}
-
-} // namespace ent
-
 namespace ent::animal_kit {
 
 int currentRenderPass()
 {
-    return animalHooks().renderPass ? animalHooks().renderPass() : 0;
+    return seams::draw().renderPass();
 }
 
 void drawPlan(const agent& a, const animalDraw& plan, bool skinned, const mat4& view, const mat4& projection)
 {
-    if (plan.m_bDrawn && plan.m_bSkinned == skinned && animalHooks().draw)
-        animalHooks().draw(a, plan, view, projection);
+    if (plan.m_bDrawn && plan.m_bSkinned == skinned) seams::draw().drawAnimal(a, plan, view, projection);
 }
 
 float randomFraction()

@@ -28,15 +28,6 @@ struct animalDraw {
 // Render pass in which the low shadow map is drawn.
 constexpr int RENDER_PASS_LOW_SHADOW = 5;
 
-// What the renderer installs to draw animals: the model draw for a plan
-// (skinned with the agent's bones, or plain) and the pass being drawn.
-// Without them nothing is drawn.
-struct animalDrawHooks {
-    std::function<void(const agent&, const animalDraw&, const mat4& view, const mat4& projection)> draw;
-    std::function<int()> renderPass;
-};
-animalDrawHooks& animalHooks();
-
 // Game modes an animal's owner puts it in.
 constexpr int32_t ANIMAL_MODE_AT_HOME = 8;
 constexpr int32_t ANIMAL_MODE_HELD_IDLE = 10;

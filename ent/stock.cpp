@@ -221,20 +221,23 @@ float amountOf(const list& records, resource::type type, bool withReserved, bool
     return sum;
 }
 
+float storageWeight(resource::type type) {
+    switch (type) {
+    case resource::LOGS:
+    case resource::WATER: return 0.0f;
+    case resource::CHICKEN_EGG:
+    case resource::NAIL: return static_cast<float>(kPieceFactor);
+    default: return 1.0f;
+    }
+}
+
 float total(const list& records, bool withReserved, bool withIncoming, bool storageMeasure) {
     double sum = 0.0;
     for (int i = 0; i < records.size(); ++i) {
         const resource& r = records[i];
         if (r.m_bReserved && !withReserved) continue;
         if (r.m_bIncoming && !withIncoming) continue;
-        if (storageMeasure) {
-            if (r.m_eType == resource::LOGS || r.m_eType == resource::WATER) continue;
-            if (r.m_eType == resource::CHICKEN_EGG || r.m_eType == resource::NAIL) {
-                sum += r.m_flAmount * kPieceFactor;
-                continue;
-            }
-        }
-        sum += r.m_flAmount;
+        sum += static_cast<double>(r.m_flAmount) * (storageMeasure ? storageWeight(r.m_eType) : 1.0f);
     }
     return static_cast<float>(sum);
 }

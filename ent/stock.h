@@ -24,6 +24,9 @@ void clear(list& records, bool onlyFree);
 bool hasIncoming(const list& records);
 
 float amountOf(const list& records, resource::type type, bool withReserved, bool withIncoming);
+// What one unit of a type weighs in a store: logs and water take no room,
+// eggs and nails a hundredth of a unit each.
+float storageWeight(resource::type type);
 float total(const list& records, bool withReserved, bool withIncoming, bool storageMeasure);
 float food(const list& records, bool eggsAsHundredths);
 resource first(const list& records);

@@ -53,18 +53,6 @@ constexpr int32_t PREFETCH_AHEAD = 4;
 // A saved step takes at least its fixed fields.
 constexpr int64_t SAVED_ACTION_BYTES = 14 * 4 + 1;
 
-// Entities save and search their queued plans through these.
-const bool gHooksInstalled = [] {
-    auto& hooks = ent::base::taskHooks();
-    hooks.save = [](archive& ar, const task& t) { t.save(ar); };
-    hooks.load = [](archive& ar) { return task::load(ar); };
-    hooks.targetsEntity = [](const task& t, const ent::base* e) { return t.usesEnt(e); };
-    hooks.visitsNode = [](const task& t, const NavNode* n) { return t.usesNode(n); };
-    hooks.typeOf = [](const task& t) { return static_cast<int>(t.m_iType); };
-    hooks.releaseReservations = [](task& t) { t.releaseReservations(); };
-    return true;
-}();
-
 } // namespace
 
 void* action::operator new(std::size_t size) { return stepPool::allocate(size); }

@@ -7,6 +7,7 @@
 
 #include "core/chunk_array.h"
 #include "core/str.h"
+#include "ent/plan_type.h"
 #include "ent/resource.h"
 
 class archive;

@@ -5,7 +5,6 @@
 #include "ent/nav_node.h"
 #include "ent/task.h"
 #include "ent/task_finish.h"
-#include "ent/task_world.h"
 #include "world/map_view.h"
 
 namespace ai {
@@ -40,30 +39,33 @@ bool isNextWorkKind(int32_t kind) {
 }
 
 void countTransfer(const action& step) {
-    const int type = step.m_iResource;
     const float amount = step.m_flAmount;
     const float value = step.m_flStatValue;
-    taskWorldHooks& world = taskWorld();
-    if (step.m_iStatMode == action::STAT_SOLD) {
-        if (world.addResourceSold) world.addResourceSold(type, amount, value);
+    if (step.m_iStatMode != action::STAT_SOLD && (value != 0.0f || step.m_iStatMode == action::STAT_BUILDING_PRODUCTION)) {
+        if (step._pEnt->isBuilding())
+            static_cast<ent::building*>(step._pEnt)->recordProduction(step.m_iResource, -amount, value);
         return;
     }
-    if (value != 0.0f || step.m_iStatMode == action::STAT_BUILDING_PRODUCTION) {
-        if (step._pEnt->isBuilding()) static_cast<ent::building*>(step._pEnt)->recordProduction(type, -amount, value);
+    // The town's yearly figures; a type no version of the game knows counts nothing.
+    if (!gpMap || !ent::resource::isValidType(step.m_iResource)) return;
+    uiMapView& world = *gpMap;
+    const auto type = static_cast<ent::resource::type>(step.m_iResource);
+    if (step.m_iStatMode == action::STAT_SOLD) {
+        world.addResourceSold(type, amount, value);
         return;
     }
     switch (step.m_iStatMode) {
     case action::STAT_PRODUCED:
-        if (world.addResourceProduced) world.addResourceProduced(type, amount);
+        world.addResourceProduced(type, amount);
         break;
     case action::STAT_SPENT:
-        if (world.addResourceSpent) world.addResourceSpent(type, -amount);
+        world.addResourceSpent(type, -amount);
         break;
     case action::STAT_EXPORTED:
-        if (world.addResourceExported) world.addResourceExported(type, -amount);
+        world.addResourceExported(type, -amount);
         break;
     case action::STAT_IMPORTED:
-        if (world.addResourceImported) world.addResourceImported(type, amount);
+        world.addResourceImported(type, amount);
         break;
     default:
         // STAT_NONE, and modes no version of the game wrote, count nothing.

@@ -3,7 +3,7 @@
 #include "ent/agent.h"
 #include "ent/citizen.h"
 #include "ent/task_finish.h"
-#include "ent/task_world.h"
+#include "world/world_seams.h"
 
 namespace ai {
 
@@ -68,10 +68,9 @@ stepOutcome sendAnimalAlong(stepContext& c) {
 
 stepOutcome buyAnimals(stepContext& c) {
     ent::building* b = c.targetBuilding();
-    const auto& describe = taskWorld().describeDeal;
     int resource = -1;
     bool isExport = false;
-    if (!b || !c.step.m_pDeal || !describe || !describe(c.step.m_pDeal, resource, isExport))
+    if (!b || !c.step.m_pDeal || !seams::frontEnd().describeDeal(c.step.m_pDeal, resource, isExport))
         return stepOutcome::COMPLETES;
     bool done = true;
     if (resource == COW)

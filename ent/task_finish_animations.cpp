@@ -59,11 +59,9 @@ stepOutcome crossOneself(stepContext& c) {
 }
 
 void playSound(const stepContext& c, const str& file, float distance) {
-    const auto& play = ent::citizen::hooks().playSound3D;
-    if (!play) return;
     vec3 at = c.agent->m_vPos;
     at.y = (gpMap ? gpMap->getTerrainHeight(at, false) : 0.0f) + SOUND_LIFT;
-    play(file, at, 1.0f, distance);
+    seams::audio().playSound3D(file, at, 1.0f, distance);
 }
 
 str numbered(const char* prefix, int n) { return str(prefix) + str(std::to_string(n).c_str()) + str(".wav"); }

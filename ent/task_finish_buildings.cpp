@@ -6,7 +6,7 @@
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "ent/task_finish.h"
-#include "ent/task_world.h"
+#include "world/world_seams.h"
 #include "world/map_view.h"
 
 namespace ai {
@@ -122,8 +122,7 @@ stepOutcome carryLog(stepContext& c) {
     first->setFollower(c.agent);
     c.agent->m_pLeader = first;
     site->startFadeOut(SITE_FADE_OUT);
-    const auto& removeTree = taskWorld().removeTreeFromProjects;
-    if (!site->getNextSite() && removeTree) removeTree(site->getTreeIndex());
+    if (!site->getNextSite() && gpMap) gpMap->removeTreeFromProjects(site->getTreeIndex());
     return stepOutcome::COMPLETES;
 }
 
@@ -178,9 +177,9 @@ stepOutcome finishBuildingStep(stepContext& c) {
     case action::DELETE_ENT:
         return deleteEnt(c);
     case action::MARK_FRUITS_HARVESTED:
-        return treeInstanceStep(c, taskWorld().markFruitsHarvested);
+        return treeInstanceStep(c, [](int tree) { seams::draw().markFruitsHarvested(tree); });
     case action::CUT_TREE_INSTANCE:
-        return treeInstanceStep(c, taskWorld().cutTreeInstance);
+        return treeInstanceStep(c, [](int tree) { gpMap->cutTreeInstance(tree); });
     case action::ENTER_BUILDING:
         if (ent::building* b = c.secondBuilding()) b->arriveEnt(c.step._pEnt, c.step.m_pNode);
         return stepOutcome::COMPLETES;

@@ -1,7 +1,7 @@
 #include "buildings/building.h"
 #include "ent/agent.h"
 #include "ent/task_finish.h"
-#include "ent/task_world.h"
+#include "world/world_seams.h"
 #include "world/spatial_lookups.h"
 
 namespace ai {
@@ -9,11 +9,11 @@ namespace ai {
 namespace {
 
 stepOutcome messengerLeaves(stepContext& c) {
-    const taskWorldHooks& world = taskWorld();
-    if (world.startMessengerTrip) world.startMessengerTrip(c.step._pEnt, c.step.m_pDeal);
+    frontEndSeam& worldMap = seams::frontEnd();
+    worldMap.startMessengerTrip(c.step._pEnt, c.step.m_pDeal);
     int resource = -1;
     bool isExport = false;
-    if (!c.step._pEnt || !world.describeDeal || !world.describeDeal(c.step.m_pDeal, resource, isExport) ||
+    if (!c.step._pEnt || !worldMap.describeDeal(c.step.m_pDeal, resource, isExport) ||
         !ent::resource::isValidType(resource))
         return stepOutcome::COMPLETES;
     c.step._pEnt->addResource(static_cast<ent::resource::type>(resource), isExport ? 1.0f : -1.0f);
@@ -21,8 +21,7 @@ stepOutcome messengerLeaves(stepContext& c) {
 }
 
 stepOutcome messengerReturns(stepContext& c) {
-    const auto& endTrip = taskWorld().endMessengerTrip;
-    return !endTrip || endTrip(c.step._pEnt) ? stepOutcome::COMPLETES : stepOutcome::STAYS;
+    return seams::frontEnd().endMessengerTrip(c.step._pEnt) ? stepOutcome::COMPLETES : stepOutcome::STAYS;
 }
 
 // The trader waits until the receiving building takes the goods.
@@ -44,7 +43,6 @@ stepOutcome traderHandover(stepContext& c) {
 } // namespace
 
 stepOutcome finishTradeStep(stepContext& c) {
-    const taskWorldHooks& world = taskWorld();
     switch (c.step.m_iKind) {
     case action::RELEASE_FISHING_SPOT:
         releaseFishingSpot(c.step.m_pNode);
@@ -56,7 +54,7 @@ stepOutcome finishTradeStep(stepContext& c) {
     case action::TRADER_HANDOVER:
         return traderHandover(c);
     case action::COUNT_DEAL_TRIP:
-        if (c.step.m_pDeal && world.countDealTrip) world.countDealTrip(c.step.m_pDeal);
+        if (c.step.m_pDeal) seams::frontEnd().countDealTrip(c.step.m_pDeal);
         return stepOutcome::COMPLETES;
     default:
         return stepOutcome::COMPLETES;

@@ -7,7 +7,6 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/task_finish.h"
-#include "ent/task_world.h"
 #include "ent/citizen_records.h"
 #include "world/map_view.h"
 
@@ -50,8 +49,7 @@ stepOutcome nextWorkTask(stepContext& c) {
 stepOutcome nextBuilderTask(stepContext& c) {
     ent::citizen* w = c.citizen;
     if (isRested(w) && w->m_bAtWork && w->m_pWorkplace) {
-        const taskWorldHooks& world = taskWorld();
-        if (ent::building* project = world.getNextProject ? world.getNextProject(true, false) : nullptr) {
+        if (ent::building* project = gpMap ? gpMap->getNextProject(true, false) : nullptr) {
             project->rebuildNeededResources();
             if (project->getDeliverableNeeds(false) > 0) {
                 std::shared_ptr<task> next;
@@ -84,7 +82,7 @@ stepOutcome seekLabor(stepContext& c) {
         w->m_pWorkplace = nullptr;
     }
     if (isRested(w) && gpMap) {
-        if (const auto& update = taskWorld().updateStatistics) update();
+        gpMap->updateStatistics();
         chunk_array<entStatRecord>& jobs = gpMap->m_aEntStats;
         for (int32_t i = 0; i < jobs.size(); ++i) {
             const entStatRecord job = jobs[i];

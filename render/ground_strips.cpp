@@ -10,7 +10,7 @@
 #include "world/gpu_seam.h"
 #include "world/map_view.h"
 #include "world/nav/nav_graph.h"
-#include "world/placement/placement_services.h"
+#include "world/world_seams.h"
 
 namespace {
 
@@ -185,8 +185,9 @@ chunk_array<vec3> fenceSegment(ent::base& fence)
 {
     chunk_array<vec3> segment;
     segment.push(fence.m_vPos);
-    const auto& chainEnd = placementHooks().chainEnd;
-    segment.push(chainEnd ? chainEnd(&fence) : fence.m_vPos);
+    vec3 end = fence.m_vPos;
+    seams::kinds().chainEnd(&fence, end);
+    segment.push(end);
     return segment;
 }
 

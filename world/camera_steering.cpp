@@ -8,7 +8,7 @@
 #include "menus/hotkey.h"
 #include "render/camera.h"
 #include "world/map_view.h"
-#include "world/placement/placement_services.h"
+#include "world/world_seams.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr float PAN_CLICK_SLACK = 6.0f;
 constexpr int LEFT_BUTTON = 1;
 
 void setCursor(const char* name) {
-    if (placementHooks().setCursor) placementHooks().setCursor(name);
+    seams::frontEnd().setCursor(name);
 }
 
 // Without the UI system the world is the only box there is.

@@ -12,7 +12,7 @@
 #include "ent/nav_node.h"
 #include "world/map_view.h"
 #include "world/placement/hover_type.h"
-#include "world/placement/placement_services.h"
+#include "world/world_seams.h"
 
 namespace settlers {
 
@@ -207,8 +207,7 @@ ent::building* campBuilder::place(const char* kind, const vec2& offset, float he
         case 'U': b->update(); break;
         case 'T': b->updateTransforms(); break;
         case 'V':
-            if (const auto& setVariant = placementHooks().applyVariant)
-                setVariant(b, hoverType::BENCH, LOG_BENCH, str());
+            seams::kinds().applyVariant(b, hoverType::BENCH, LOG_BENCH, str());
             break;
         default: break;
         }

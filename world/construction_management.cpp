@@ -31,13 +31,6 @@ enum builderStep : int32_t {
     NEXT_CART_SHED_TRIP = 94,
 };
 
-// Plan types the builder update re-plans.
-enum builderPlan : int32_t {
-    CART_SUPPLY = 3,
-    CART_SHED_SUPPLY = 75,
-    WAGON_DELIVERY = 66,
-};
-
 std::shared_ptr<ai::task> emptyPlan() { return std::make_shared<ai::task>(); }
 
 // An agent without a plan stays idle; one given no plan starts its queue.
@@ -167,14 +160,14 @@ void replanBuilderCart(ent::citizen* c, const std::shared_ptr<ai::task>& plan, i
         plan->releaseReservations();
         clearPlan(c);
         std::shared_ptr<ai::task> next = supplyTripFrom(project, c);
-        if (!next) next = backToParking(cart, CART_SUPPLY);
+        if (!next) next = backToParking(cart, ai::PLAN_SUPPLY_CONSTRUCTION);
         next->addEntAction(department, BACK_AT_DEPARTMENT);
         givePlan(c, next);
     } else if (front == PARK_TO_UNLOAD) {
         plan->releaseReservations();
         clearPlan(c);
         std::shared_ptr<ai::task> next = supplyTripFrom(project, c);
-        if (!next) next = unloadAtNearestAcceptor(cart, CART_SUPPLY, cart, NEXT_SUPPLY_TRIP);
+        if (!next) next = unloadAtNearestAcceptor(cart, ai::PLAN_SUPPLY_CONSTRUCTION, cart, NEXT_SUPPLY_TRIP);
         if (next)
             givePlan(c, next);
         else
@@ -200,7 +193,7 @@ void replanCartShedLaborer(ent::citizen* c, const std::shared_ptr<ai::task>& pla
         clearPlan(c);
         std::shared_ptr<ai::task> next = c->m_pWorkplace->planConstructionSupply(c->m_pCart);
         if (!next || !next->hasActions())
-            next = unloadAtNearestAcceptor(cart, CART_SHED_SUPPLY, nullptr, NEXT_CART_SHED_TRIP);
+            next = unloadAtNearestAcceptor(cart, ai::PLAN_CART_SHED_SUPPLY_CONSTRUCTION, nullptr, NEXT_CART_SHED_TRIP);
         if (next)
             givePlan(c, next);
         else
@@ -319,54 +312,46 @@ void uiMapView::updateBuilders(const bool& bProjectFinished)
             continue;
         }
         if (bProjectFinished) continue;
-        if (plan->m_iType == CART_SUPPLY)
+        if (plan->m_iType == ai::PLAN_SUPPLY_CONSTRUCTION)
             replanBuilderCart(c, plan, front, project, department);
-        else if (plan->m_iType == CART_SHED_SUPPLY && c->m_pWorkplace)
+        else if (plan->m_iType == ai::PLAN_CART_SHED_SUPPLY_CONSTRUCTION && c->m_pWorkplace)
             replanCartShedLaborer(c, plan, front);
-        else if (plan->m_iType == WAGON_DELIVERY)
+        else if (plan->m_iType == ai::PLAN_WAGON_SUPPLY_CONSTRUCTION)
             replanWagonDriver(c, plan);
     }
-    if (const auto& refresh = constructionPanelHooks().refreshVacancyLists) refresh();
-}
-
-constructionPanels& constructionPanelHooks()
-{
-    static constructionPanels hooks;
-    return hooks;
+    m_seams.frontEnd().refreshVacancyLists();
 }
 
 void removeProject(building* project)
 {
     if (!gpMap || !gpMap->m_aProjects.contains(project)) return;
     gpMap->m_aProjects.removeAll(project);
-    if (const auto& remove = constructionPanelHooks().removeFromBuildQueue) remove(project);
+    gpMap->m_seams.frontEnd().removeFromBuildQueue(project);
     project->startFadeOut(0.0f);
 }
 
 namespace {
 
-constexpr int32_t GETTING_WATER = 15;
-constexpr int32_t SUPPLYING_WATER = 53;
 constexpr int32_t LEAVE_LABORERS = 45;
 
 bool cancelsWaterPlan(const ai::task& plan, building* water)
 {
     if (!plan.usesEnt(water)) return false;
     const bool well = water->isWell();
-    if (plan.m_iType == GETTING_WATER) return well;
-    return plan.m_iType == SUPPLYING_WATER && (well || water->isType("building_platform"));
+    if (plan.m_iType == ai::PLAN_GET_DRINKING_WATER) return well;
+    return plan.m_iType == ai::PLAN_SUPPLY_WATER && (well || water->isType("building_platform"));
 }
 
 void stopWaterPlan(ent::citizen* c, const std::shared_ptr<ai::task>& plan)
 {
     plan->releaseReservations();
     building* workplace = c->m_pWorkplace;
-    if (plan->m_iType == SUPPLYING_WATER && workplace && workplace->m_aWorkers.contains(c)) {
+    if (plan->m_iType == ai::PLAN_SUPPLY_WATER && workplace && workplace->m_aWorkers.contains(c)) {
         givePlan(c, goToWork(workplace));
         return;
     }
     givePlan(c, nullptr);
-    if (plan->m_iType != SUPPLYING_WATER) return;
+    if (plan->m_iType != ai::PLAN_SUPPLY_WATER) return;
     // A laborer lent to the water building is let go at once.
     auto leave = emptyPlan();
     leave->addEntAction(nullptr, LEAVE_LABORERS);

@@ -25,12 +25,3 @@ void detachBuildingFromAgentTasks(ent::building* pit);
 // are no buildings or appear twice are dropped with a warning.
 void restoreProjects(const chunk_array<ent::base*>& saved);
 
-// What the panels do when projects change; the HUD installs them and an
-// empty one does nothing. The build queue lets go of its items for a project
-// that is removed; the properties panel refreshes its two vacancy lists when
-// it shows a building under construction.
-struct constructionPanels {
-    std::function<void(ent::building*)> removeFromBuildQueue;
-    std::function<void()> refreshVacancyLists;
-};
-constructionPanels& constructionPanelHooks();

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int NO_TOWN = -1;
 // Messenger buttons: their side and the step from one to the next, before
 // the UI scale.
 constexpr float MESSENGER_SIDE = 70.0f;
@@ -29,18 +28,14 @@ float scaled(float length) { return std::round(length * uiScale()); }
 
 // UI images are never shrunk by the texture quality and are clamped at the
 // edges. Without a GPU there is nothing to load them on.
-int loadButtonTexture(const char* name) {
-    if (const auto& load = mapMessageHooks().loadTexture) return load(str(name), false, true);
-    return gpMap->loadTexture(str(name), false, true);
-}
+int loadButtonTexture(const char* name) { return gpMap->loadTexture(str(name), false, true); }
 
 bool canLoadTextures() { return gpMap && gpuSeam::current().hasContext(); }
 
 bool isVisitingTown(int town) {
     // A button restored from a save may name a town the map does not have.
     if (town < 0 || town >= worldMapTownCount()) return false;
-    const auto& state = mapMessageHooks().contactState;
-    return state && state(town) == CONTACT_VISITING;
+    return seams::frontEnd().contactState(town) == CONTACT_VISITING;
 }
 
 void deleteButton(uiBox* button) {
@@ -53,7 +48,7 @@ void deleteButton(uiBox* button) {
 }
 
 void post(int kind, const wstr& text, ent::base* target, int town) {
-    if (const auto& add = mapMessageHooks().addMessage) add(kind, text, target, town);
+    seams::frontEnd().postMessage(kind, text, target, town);
 }
 
 void showAlone(uiMapView& world, uiBox* box) {
@@ -68,14 +63,8 @@ void showAlone(uiMapView& world, uiBox* box) {
 
 } // namespace
 
-mapMessageServices& mapMessageHooks() {
-    static mapMessageServices services;
-    return services;
-}
-
 int worldMapTownCount() {
-    const auto& count = mapMessageHooks().townCount;
-    return count ? std::max(0, count()) : 0;
+    return std::max(0, seams::frontEnd().townCount());
 }
 
 uiMessengerButton::uiMessengerButton(const vec2& position, const vec2& size, int town)
@@ -97,7 +86,7 @@ uiMessengerButton* createMessengerButton(const wstr& text, const int& town) {
     }
     button->setOnClick([](uiBox* clicked) {
         const int chosen = static_cast<uiMessengerButton*>(clicked)->m_iTown;
-        if (const auto& select = mapMessageHooks().selectTown) select(chosen);
+        seams::frontEnd().selectTown(chosen);
         if (gpMap && gpMap->m_pWorldMap) gpMap->m_pWorldMap->setVisible(true);
     });
     world.m_aMessengerButtons.push(button);

@@ -28,7 +28,7 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "ent/task_world.h"
+#include "ent/agent.h"
 #include "menus/hotkey.h"
 #include "menus/settings.h"
 #include "platform/virtual_keys.h"
@@ -92,20 +92,9 @@ uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)), m_pInput(std
     m_aResourceIcons.resize(ent::resource::COUNT);
     for (int i = 0; i < ent::resource::COUNT; ++i) m_aResourceIcons[i] = resourceIcon{i, 0};
     (void)kResourceIconCapacity;
+    loadResourceIcons();
+    installGameSeams(m_seams);
 
-    // Materials used up by finished work steps go into the year's figures of
-    // whichever world is running.
-    ai::taskWorld().addResourceSpent = [](int type, float amount) {
-        if (gpMap) gpMap->addResourceSpent(type, amount);
-    };
-    // Finished work steps open or fill posts; the list is rebuilt at once.
-    ai::taskWorld().updateStatistics = [] {
-        if (gpMap) gpMap->updateStatistics();
-    };
-    // Builders' steps ask the running world which project to serve next.
-    ai::taskWorld().getNextProject = [](bool deliverableOnly, bool recompute) -> ent::building* {
-        return gpMap ? gpMap->getNextProject(deliverableOnly, recompute) : nullptr;
-    };
     m_fnNameSeed = [] { return static_cast<uint32_t>(std::random_device{}()); };
     readNameLists();
 
@@ -222,7 +211,8 @@ void uiMapView::init() {
 
     m_aResourceTotals.resize(ent::resource::COUNT);
     for (int i = 0; i < ent::resource::COUNT; ++i) m_aResourceTotals[i] = resourceTotal{i, 0.0f};
-    if (m_fnResourceName) sortResourceTotals(m_fnResourceName);
+    sortResourceTotals([](int id) { return ent::resource::getNameByValue(static_cast<ent::resource::type>(id)); });
+    logSilentSeams();
 
     const bool withGL = SDL_GL_GetCurrentContext() != nullptr;
     if (withGL) {
@@ -264,6 +254,26 @@ void uiMapView::logGLLimits() {
     logLine("GL_MAX_VERTEX_ATTRIBS: %d", value);
     glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &value);
     logLine("GL_MAX_ARRAY_TEXTURE_LAYERS: %d", value);
+}
+
+// Without a GL context (a headless world) the icons stay unloaded.
+void uiMapView::loadResourceIcons() {
+    if (!glGpuSeam().hasContext()) return;
+    for (int i = 0; i < ent::resource::COUNT; ++i) {
+        ent::resource record;
+        record.m_eType = static_cast<ent::resource::type>(i);
+        m_aResourceIcons[i].m_iTexture = loadTexture(ent::resource::getIcon(record), false, true);
+    }
+}
+
+// What players cannot meet yet shows in the log, so a missing answer is found
+// by reading it rather than by its silence.
+void uiMapView::logSilentSeams() {
+    const auto& silent = m_seams.silentMethods();
+    if (silent.empty()) return;
+    std::string names;
+    for (const std::string& name : silent) names += (names.empty() ? "" : ", ") + name;
+    logLine("seams still silent (%d): %s", static_cast<int>(silent.size()), names.c_str());
 }
 
 void uiMapView::sortResourceTotals(const std::function<wstr(int)>& nameOf) {
@@ -635,7 +645,11 @@ void uiMapView::forgetEntity(ent::base* e) {
     for (ent::family* f : m_aFamilies)
         if (f) f->forgetEntity(e);
     forgetOrderEntity(*this, e);
-    for (const auto& hook : m_aForgetHooks) hook(e);
+    {
+        std::lock_guard<std::mutex> lock(m_mtxPathStarts);
+        m_aPathStarts.removeAll(e);
+    }
+    m_seams.frontEnd().forgetEntity(e);
 }
 
 void uiMapView::mergeNewEntities() {
@@ -661,9 +675,8 @@ void uiMapView::mergeNewEntities() {
 
 void uiMapView::restartPaths() {
     std::lock_guard<std::mutex> lock(m_mtxPathStarts);
-    if (m_fnRestartPath) {
-        for (ent::base* agent : m_aPathStarts) m_fnRestartPath(agent);
-    }
+    for (ent::base* e : m_aPathStarts)
+        if (auto* agent = dynamic_cast<ent::agent*>(e)) agent->startPathTo(nullptr);
     m_aPathStarts.clear();
 }
 

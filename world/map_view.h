@@ -39,6 +39,7 @@
 #include "world/terrain/terrain_grid.h"
 #include "world/tick_input.h"
 #include "world/town.h"
+#include "world/world_seams.h"
 
 namespace ent {
 class base;
@@ -687,6 +688,11 @@ public:
     void createFrameBuffers();
     // Sorts the totals by the resources' display names, as UTF-16 units.
     void sortResourceTotals(const std::function<wstr(int)>& nameOf);
+    // Every resource's icon texture, the checkerboard's for a name that is
+    // no image; nothing without a GPU to load them on.
+    void loadResourceIcons();
+    // Logs the seam methods the game still answers with their silent default.
+    void logSilentSeams();
 
     // The thread bodies: the game's navigation thread and path workers unless
     // a test has chosen others before init.
@@ -694,7 +700,6 @@ public:
     std::function<void(int)> m_fnPathWorkerBody;
     // Where init reads the processor count; tests choose one.
     std::function<int()> m_fnProcessorCount;
-    std::function<wstr(int)> m_fnResourceName;
     // Wakes threads that wait on something of their own (the path workers'
     // slots) when the world ends.
     std::function<void()> m_fnWakeThreads;
@@ -882,6 +887,10 @@ public:
     int countCitizens() const;
     ent::building* getConstructionDepartment() const;
     void updateChopList();
+    // A felled tree leaves every project's list of trees to fell.
+    void removeTreeFromProjects(int tree);
+    // The tree is cut: it stands no more and its record goes up again.
+    void cutTreeInstance(int tree);
     void updateBuilders(const bool& bProjectFinished);
     // The project builders and supply carts serve now; cached unless a flag
     // asks for a fresh choice (world/construction_management.cpp).
@@ -911,12 +920,8 @@ public:
 
     // Called between the tick's steps with the step's name; tests record it.
     std::function<void(const char*)> m_fnStepHook;
-    // Subsystems that keep entity pointers of their own (message queue,
-    // families, orders, panels) drop them here before an entity is freed.
-    chunk_array<std::function<void(ent::base*)>> m_aForgetHooks;
-    std::function<void()> m_fnSelectionChanged;
-    // Starts an agent's path again after the graph under it changed.
-    std::function<void(ent::base*)> m_fnRestartPath;
+    // The front end, sound, drawing and kinds this world reaches out to.
+    worldSeams m_seams;
 
 private:
     bool m_bOneTimeSetupDone = false;

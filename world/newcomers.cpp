@@ -1,4 +1,3 @@
-#include "world/newcomers.h"
 
 #include <algorithm>
 #include <memory>
@@ -21,7 +20,6 @@ namespace {
 using namespace settlers;
 
 constexpr int MESSAGE_NEW_FAMILY = 2;
-constexpr int NO_TOWN = -1;
 constexpr int32_t WAGON_DRIVING = 3;
 constexpr float ADULT_AGE = 18.0f;
 // A spouse older than this may bring a parent along.
@@ -178,8 +176,8 @@ void arrival::bringGoods()
 // land entry and leaves the map there.
 ent::agent* arrival::sendWagon()
 {
-    const auto& make = newcomerHooks().makeWagon;
-    ent::agent* wagon = make ? make() : defaultWagon();
+    ent::agent* wagon = seams::kinds().makeNewcomerWagon();
+    if (!wagon) wagon = defaultWagon();
     if (!wagon) return nullptr;
     NavNode* entry = m_world.m_pLandEntryNode;
     wagon->setPosition(m_vEntry);
@@ -226,20 +224,13 @@ void arrival::run()
             c->setTask(walk, false);
         }
     }
-    if (const auto& post = ent::citizen::hooks().addMessage) {
-        wstr text;
-        translate(text, str("A new family is settling in our town"), str(""));
-        post(text, MESSAGE_NEW_FAMILY, &m_dwelling, NO_TOWN);
-    }
+    wstr text;
+    translate(text, str("A new family is settling in our town"), str(""));
+    seams::frontEnd().postMessage(MESSAGE_NEW_FAMILY, text, &m_dwelling, NO_TOWN);
 }
 
 } // namespace
 
-newcomerServices& newcomerHooks()
-{
-    static newcomerServices services;
-    return services;
-}
 
 void uiMapView::createNewcomerFamily(ent::building* dwelling, const bool& bTavern)
 {

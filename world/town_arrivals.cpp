@@ -12,7 +12,6 @@
 #include "world/map_view.h"
 #include "world/name_lists.h"
 #include "world/town_marriages.h"
-#include "world/town_services.h"
 
 namespace {
 
@@ -20,7 +19,6 @@ constexpr int POPULATION_FOR_TAVERN_KEEPERS = 200;
 constexpr float GIFT_SHARE = 0.7f;
 constexpr float FIRST_BIRTH_MIN = 15000.0f;
 constexpr float FIRST_BIRTH_MAX = 50000.0f;
-constexpr int NO_TOWN = -1;
 
 bool isActive(const ent::building& b) { return b.m_eState == ent::building::ACTIVE; }
 
@@ -103,7 +101,7 @@ void uiMapView::updateFamilyArrivals(const float& baseDelay, int population)
         m_bAlcoholAvailable) {
         for (ent::base* e : m_aBuildings) {
             if (!isFreeTavern(e)) continue;
-            if (townHooks().createNewcomerFamily) townHooks().createNewcomerFamily(static_cast<ent::building*>(e), true);
+            createNewcomerFamily(static_cast<ent::building*>(e), true);
             m_flNextTavernFamilyTime = static_cast<float>(now + baseDelay);
             break;
         }
@@ -131,7 +129,7 @@ void uiMapView::updateFamilyArrivals(const float& baseDelay, int population)
         if (now >= m_flNextNewcomersTime && townWelcomes && m_bJobsAvailable && m_iTavernState > 0) {
             m_flNextNewcomersTime = static_cast<float>(now + baseDelay);
             logLine("creating a newcommers family");
-            if (townHooks().createNewcomerFamily) townHooks().createNewcomerFamily(home, false);
+            createNewcomerFamily(home, false);
             return;
         }
     }

@@ -11,9 +11,8 @@
 #include "ent/task.h"
 #include "world/economy_stats.h"
 #include "world/map_view.h"
-#include "world/placement/placement_services.h"
+#include "world/world_seams.h"
 #include "world/searches.h"
-#include "world/town_services.h"
 
 namespace {
 
@@ -182,7 +181,7 @@ void uiMapView::updateTreeFlags()
             std::end(PLANTED_TREE_KINDS))
             continue;
         tree->m_bPlanting = false;
-        if (placementHooks().writeTreeInstance) placementHooks().writeTreeInstance(tree);
+        m_seams.draw().writeTreeInstance(tree);
     }
 }
 
@@ -196,8 +195,7 @@ void uiMapView::updateTradeVisits(int population)
         const ent::building* b = findNextBuildingByName(type, nullptr, false);
         return b && b->m_pManager;
     };
-    if ((managed("building_trading_post") || managed("building_trading_dock")) && townHooks().startTownVisit)
-        townHooks().startTownVisit();
+    if (managed("building_trading_post") || managed("building_trading_dock")) m_seams.frontEnd().startTownVisit();
 }
 
 void uiMapView::repairReservedCarts()
@@ -255,7 +253,7 @@ void uiMapView::payWagesAndTaxes()
             addMoneyFlow(tax, MONEY_TAVERNS_TAX);
         }
     }
-    if (townHooks().replenishTowns) townHooks().replenishTowns(elapsed);
+    m_seams.frontEnd().replenishTowns(elapsed);
     m_dLastWageTime = now;
 }
 

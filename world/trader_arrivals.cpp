@@ -23,7 +23,6 @@ using ent::resource;
 
 namespace {
 
-constexpr int NO_TOWN = -1;
 // A trip brings at most this much by land; boats carry three times as much.
 constexpr int LAND_LOAD = 1000;
 constexpr int LAND_LOAD_SMALL = 20;
@@ -32,15 +31,13 @@ constexpr int RIVER_FACTOR = 3;
 constexpr int MAX_DROVER_ANIMALS = 200;
 // Sheep and cattle spread out up to this far from the entry point.
 constexpr float HERD_SPREAD = 50.0f;
-constexpr int HORSE_PLAN = 62;
-constexpr int HERD_PLAN = 55;
 
 // Every failure tells the player and ends the trip.
 void endTripWith(deal* d, const char* text)
 {
     wstr message;
     translate(message, str(text), str(""));
-    if (const auto& post = mapMessageHooks().addMessage) post(MESSAGE_WARNING, message, nullptr, NO_TOWN);
+    seams::frontEnd().postMessage(MESSAGE_WARNING, message, nullptr, NO_TOWN);
     ++d->m_iTripsDone;
 }
 
@@ -127,7 +124,7 @@ building* chooseTradingBuilding(const deal& d)
 
 ent::agent* makeTransport(bool river)
 {
-    if (const auto& make = traderTransportMaker()) return make(river);
+    if (ent::agent* made = seams::kinds().makeTraderTransport(river)) return made;
     return dynamic_cast<ent::agent*>(createCatalogueEntity(str(river ? "trading_boat" : "chumak_wagon")));
 }
 
@@ -174,12 +171,6 @@ std::shared_ptr<ai::task> traderPlan(deal* d, ent::agent* trader, building* post
 }
 
 } // namespace
-
-std::function<ent::agent*(bool river)>& traderTransportMaker()
-{
-    static std::function<ent::agent*(bool)> maker;
-    return maker;
-}
 
 void onTraderArrived(deal* d)
 {
@@ -263,11 +254,11 @@ ent::livestock_animal* makeCattle(int item)
 }
 
 const droverKind HORSES{"createLandHorseTrader", "building_stable", "Horse trader arrived, but there's no stable",
-                        HORSE_PLAN, false, &makeHorse};
+                        ai::PLAN_DELIVER_HORSES, false, &makeHorse};
 const droverKind SHEEP{"createLandSheepTrader", "building_sheep_farm", "Trader arrived, but there's no sheep farm",
-                       HERD_PLAN, true, &makeSheep};
+                       ai::PLAN_DELIVER_CATTLE, true, &makeSheep};
 const droverKind CATTLE{"createLandTradeShepherd", "building_cowshed", "Trader arrived, but there's no cowshed",
-                        HERD_PLAN, true, &makeCattle};
+                        ai::PLAN_DELIVER_CATTLE, true, &makeCattle};
 
 // Up to HERD_SPREAD from the entry point, on the side facing the centre.
 vec3 herdPlace(const vec3& entry)

@@ -23,6 +23,3 @@ void createLandHorseTrader(deal* d);
 void createLandSheepTrader(deal* d);
 void createLandTradeShepherd(deal* d);
 
-// Makes a trader's transport: a trading boat by river, an ox wagon by land.
-// Left empty, the transport classes' own creators make them.
-std::function<ent::agent*(bool river)>& traderTransportMaker();

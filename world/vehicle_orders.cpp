@@ -18,14 +18,11 @@ namespace {
 constexpr int32_t MODE_ARRIVED_FOR_ORDER = 6;
 constexpr int32_t MODE_CLAIMED = 9;
 
-constexpr int NO_TOWN = -1;
-
 void postWarning(const char* text)
 {
     wstr translated;
     translate(translated, str(text), str(""));
-    if (const auto& add = mapMessageHooks().addMessage)
-        add(MESSAGE_WARNING, translated, nullptr, NO_TOWN);
+    seams::frontEnd().postMessage(MESSAGE_WARNING, translated, nullptr, NO_TOWN);
 }
 
 bool isActiveBuildingOfType(ent::base* e, const char* type)

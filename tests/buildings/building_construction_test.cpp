@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/log.h"
 #include "ent/nav_wall.h"
 #include "tests/buildings/construction_site.h"
+#include "tests/support/recording_seams.h"
 
 namespace {
 
@@ -273,9 +275,9 @@ TEST(BuildingConstruction, AFinishedBuildingDropsTemporaryWallsAndFenceRunsItSha
     neighbour->m_aFenceSections.push(reversed);
     testSite* ghost = w.building<testSite>(building::PLACING);
     ghost->m_aFenceSections.push(own);
-    int refreshed = 0;
+    recordingFrontEnd frontEnd;
+    scopedSeam<frontEndSeam> useFrontEnd(w.hw.world().m_seams, frontEnd);
     w.hw.world().m_pSelected = s;
-    w.hw.world().m_fnSelectionChanged = [&] { ++refreshed; };
     releaseQueuedRequests(w.hw.world());
 
     s->m_eState = building::ACTIVE;
@@ -292,7 +294,8 @@ TEST(BuildingConstruction, AFinishedBuildingDropsTemporaryWallsAndFenceRunsItSha
     EXPECT_FALSE(s->m_aWalls.contains(temporary));
     ASSERT_EQ(s->m_aFenceSections.size(), 1) << "runs shared either way round stay the neighbour's";
     EXPECT_EQ(s->m_aFenceSections[0].m_vEnd, vec3(0, 0, 10)) << "a ghost being placed shares nothing";
-    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(frontEnd.m_iSelectionChanges, 1) << "the panel of the selected site follows";
+    EXPECT_EQ(std::count(frontEnd.m_aCalls.begin(), frontEnd.m_aCalls.end(), "showBuildingPanel"), 1);
 }
 
 TEST(BuildingConstruction, HandSupplyBringsOneLoadFromTheNearestSupplierDiggingAtAClayPit)

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/utf.h"
 #include "tests/buildings/construction_site.h"
+#include "tests/support/recording_seams.h"
 
 namespace {
 
@@ -113,22 +114,23 @@ TEST_F(BuildingDemolition, ABuildingHoldingStockMustBeEmptiedFirst)
         {{WOOD, 0, false, false}, true, false},
         {{WOOD, 10, false, false}, false, false},
     };
-    std::vector<std::string> messages;
-    ent::lookups::messageHook() = [&](const wstr& text) { messages.push_back(wideToUtf8(text).c_str()); };
+    recordingFrontEnd frontEnd;
+    scopedSeam<frontEndSeam> useFrontEnd(w.hw.world().m_seams, frontEnd);
     for (const refusalCase& c : cases) {
-        messages.clear();
+        frontEnd.m_aMessages.clear();
         testSite* b = w.building<testSite>(building::ACTIVE);
         b->m_bCanEmpty = c.canEmpty;
         if (c.stock.m_flAmount > 0)
             b->m_aResources.push(c.stock);
         b->startDemolish();
         EXPECT_EQ(!b->m_bDemolishing, c.refused);
-        if (c.refused)
-            EXPECT_EQ(messages, std::vector<std::string>{"Need to empty first"});
-        else
-            EXPECT_TRUE(messages.empty());
+        if (c.refused) {
+            EXPECT_EQ(frontEnd.texts(), std::vector<std::string>{"Need to empty first"});
+            EXPECT_EQ(frontEnd.m_aMessages[0].m_iKind, MESSAGE_WARNING);
+        } else {
+            EXPECT_TRUE(frontEnd.m_aMessages.empty());
+        }
     }
-    ent::lookups::messageHook() = nullptr;
 }
 
 TEST_F(BuildingDemolition, AFinishedBuildingBecomesADemolitionSite)

@@ -15,6 +15,7 @@
 #include "ent/livestock_chick.h"
 #include "ent/messenger.h"
 #include "tests/ent/agent_world_test.h"
+#include "tests/support/recording_seams.h"
 
 namespace {
 
@@ -215,11 +216,8 @@ TEST(Messenger, WalksWithItsBodyOnTheFirstBoneAndDrawsNothing) {
 TEST(AnimalDrawing, TheRendererGetsWhatThePlansSay) {
     agentWorld w;
     w.h.world().m_dYearTime = 19000.0;  // December: ducks hide
-    std::vector<std::string> drawn;
-    ent::animalHooks().draw = [&](const ent::agent& a, const ent::animalDraw& plan, const mat4&, const mat4&) {
-        drawn.push_back(std::string(a.className()) + (plan.m_bSkinned ? " skinned" : " plain"));
-    };
-    ent::animalHooks().renderPass = [] { return 0; };
+    recordingDraw renderer;
+    scopedSeam<drawSeam> useRenderer(w.h.world().m_seams, renderer);
     auto* cow = w.h.spawn(new ent::cow());
     auto* strayPig = w.h.spawn(new ent::pig());
     auto* hatchling = w.h.spawn(new ent::chick());
@@ -233,6 +231,8 @@ TEST(AnimalDrawing, TheRendererGetsWhatThePlansSay) {
         e->draw(view, projection);
         e->drawAnimated(view, projection);
     }
-    ent::animalHooks() = {};
+    std::vector<std::string> drawn;
+    for (const recordingDraw::animal& a : renderer.m_aAnimals)
+        drawn.push_back(std::string(a.m_pAnimal->className()) + (a.m_bSkinned ? " skinned" : " plain"));
     EXPECT_EQ(drawn, (std::vector<std::string>{"cow skinned", "chick plain", "bird skinned"}));
 }

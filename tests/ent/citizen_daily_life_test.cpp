@@ -8,6 +8,7 @@
 #include "ent/building_part.h"
 #include "world/nav/path_cache.h"
 #include "tests/ent/citizen_world_test.h"
+#include "tests/support/recording_seams.h"
 
 namespace {
 
@@ -589,12 +590,8 @@ TEST(CitizenDailyLife, ChoppingSoundPacing)
     citizenWorld cw;
     household hh(cw);
     ent::citizen* c = hh.member(1, 30.0f);
-    std::vector<std::string> played;
-    ent::citizen::hooks().playSound3D = [&](const str& name, const vec3&, float volume, float distance) {
-        played.push_back(name.c_str());
-        EXPECT_EQ(distance, 600.0f);
-        EXPECT_EQ(volume, 0.1f);
-    };
+    recordingAudio audio;
+    scopedSeam<audioSeam> useAudio(cw.h.world().m_seams, audio);
     c->m_eMode = ent::agent::MODE_WORKING;
     c->m_pTask = std::make_shared<ai::task>();
     c->setAnimationByIndex(ent::citizen::ANIM_AXE);
@@ -602,8 +599,13 @@ TEST(CitizenDailyLife, ChoppingSoundPacing)
         clock = t;
         c->update();
     }
-    ent::citizen::hooks().playSound3D = nullptr;
     citizenLooks::setClock(nullptr);
+    for (const recordingAudio::sound& s : audio.m_aSounds) {
+        EXPECT_TRUE(s.m_bPlaced);
+        EXPECT_EQ(s.m_flRange, 600.0f);
+        EXPECT_EQ(s.m_flVolume, 0.1f);
+    }
+    const std::vector<std::string> played = audio.files();
     ASSERT_EQ(played.size(), 2u);
     for (const std::string& name : played)
         EXPECT_TRUE(name == "sounds/chopping_1.wav" || name == "sounds/chopping_2.wav" ||

@@ -7,6 +7,8 @@
 #include "app/morvena.h"
 #include "buildings/catalogue.h"
 #include "tests/ent/citizen_world_test.h"
+#include "tests/support/recording_seams.h"
+#include "world/economy_stats.h"
 
 namespace {
 
@@ -40,14 +42,8 @@ TEST(CitizenDeath, RegisterAndMessage)
 {
     deathWorld d;
     uiMapView& w = d.cw.h.world();
-    std::vector<std::u16string> messages;
-    ent::base* target = nullptr;
-    ent::citizen::hooks().addMessage = [&](const wstr& m, int kind, ent::base* t, int town) {
-        messages.push_back(text(m));
-        EXPECT_EQ(kind, 0);
-        EXPECT_EQ(town, -1);
-        target = t;
-    };
+    recordingFrontEnd frontEnd;
+    scopedSeam<frontEndSeam> useFrontEnd(w.m_seams, frontEnd);
     ent::citizen* man = d.member(1, 75.6f);
     d.fam->m_pHusband = man;
     man->m_iFirstName = 2;
@@ -80,11 +76,14 @@ TEST(CitizenDeath, RegisterAndMessage)
     woman->m_iFirstName = 1;
     woman->die(0);
     gpMorvena = previous;
-    ent::citizen::hooks().addMessage = nullptr;
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], u"Taras Koval has died of old age");
-    EXPECT_EQ(messages[1], u"Maria Kovalova passed away (f)");
-    EXPECT_EQ(target, d.home);
+    ASSERT_EQ(frontEnd.m_aMessages.size(), 2u);
+    EXPECT_EQ(text(frontEnd.m_aMessages[0].m_sText), u"Taras Koval has died of old age");
+    EXPECT_EQ(text(frontEnd.m_aMessages[1].m_sText), u"Maria Kovalova passed away (f)");
+    for (const recordingFrontEnd::message& m : frontEnd.m_aMessages) {
+        EXPECT_EQ(m.m_iKind, MESSAGE_WARNING);
+        EXPECT_EQ(m.m_iTown, NO_TOWN);
+        EXPECT_EQ(m.m_pTarget, d.home);
+    }
 }
 
 // The last member's money goes to the families of the children who moved
@@ -115,20 +114,19 @@ TEST(CitizenDeath, Inheritance)
     alone.fam->m_flMoney = 40.0f;
     uiMapView& w = alone.cw.h.world();
     w.m_flTreasury = 5.0f;
-    std::vector<float> flows;
-    ent::citizen::hooks().addMoneyFlow = [&](float amount, int kind) {
-        flows.push_back(amount);
-        EXPECT_EQ(kind, 0);
-    };
     ent::citizen* last = alone.member(1, 85.0f);
     ent::citizen* still = alone.member(0, 85.0f);
     last->die(0);
-    EXPECT_TRUE(flows.empty());
+    EXPECT_FLOAT_EQ(w.m_flTreasury, 5.0f);
+    EXPECT_FLOAT_EQ(w.m_moneyThisYear.income(), 0.0f);
     still->die(0);
-    ent::citizen::hooks().addMoneyFlow = nullptr;
-    ASSERT_EQ(flows.size(), 1u);
-    EXPECT_FLOAT_EQ(flows[0], 40.0f);
+    EXPECT_FLOAT_EQ(w.m_flTreasury, 45.0f);
     EXPECT_EQ(alone.fam->m_flMoney, 0.0f);
+    // Counted as income of no particular kind.
+    EXPECT_FLOAT_EQ(w.m_moneyThisYear.income(), 40.0f);
+    EXPECT_FLOAT_EQ(w.m_moneyThisYear.expenses(), 0.0f);
+    for (int f = moneyStats::MESSENGERS; f < moneyStats::FIELDS; ++f)
+        EXPECT_EQ(w.m_moneyThisYear[static_cast<moneyStats::field>(f)], 0.0f) << f;
 }
 
 // Orphans: the eldest child heads the household and the others become the
@@ -348,12 +346,12 @@ TEST(CitizenTexts, PortraitButtonRequest)
 {
     citizenWorld cw;
     ent::citizen* girl = cw.addCitizen(0, 1.0f);
-    std::vector<ent::portraitRequest> requests;
-    ent::citizen::hooks().drawPortrait = [&](const ent::portraitRequest& r) { requests.push_back(r); };
+    recordingDraw renderer;
+    scopedSeam<drawSeam> useRenderer(cw.h.world().m_seams, renderer);
     girl->drawPortraitButton(vec2(10, 20), vec2(64, 64), true, false, 0.5f);
     girl->m_flAge = 55.0f;
     girl->drawPortraitButton(vec2(10, 20), vec2(64, 64), false, true, 1.0f);
-    ent::citizen::hooks().drawPortrait = nullptr;
+    const std::vector<ent::portraitRequest>& requests = renderer.m_aPortraits;
     ASSERT_EQ(requests.size(), 2u);
     const ent::portraitRequest& baby = requests[0];
     EXPECT_TRUE(baby.m_bFramed);

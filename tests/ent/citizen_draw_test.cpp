@@ -5,6 +5,7 @@
 
 #include "ent/citizen_draw_plan.h"
 #include "tests/ent/citizen_world_test.h"
+#include "tests/support/recording_seams.h"
 
 namespace {
 
@@ -181,8 +182,8 @@ TEST(CitizenDraw, HeldPartsAndGoods)
 
     citizenWorld cw;
     ent::citizen* c = cw.addCitizen(1, 30.0f);
-    std::vector<int> drawn;
-    ent::citizen::hooks().drawGoods = [&](int m, const mat4&, const mat4&, const mat4&) { drawn.push_back(m); };
+    recordingDraw renderer;
+    scopedSeam<drawSeam> useRenderer(cw.h.world().m_seams, renderer);
     const mat4 none;
     struct goodsCase {
         int held;
@@ -191,11 +192,11 @@ TEST(CitizenDraw, HeldPartsAndGoods)
     };
     for (const goodsCase g : {goodsCase{4, 100, true}, goodsCase{4, 2000, true}, goodsCase{4, 2001, false},
                               goodsCase{-1, 100, false}, goodsCase{-2, 100, false}}) {
-        drawn.clear();
+        renderer.m_aGoods.clear();
         c->m_iHeldModel = g.held;
         c->m_flCameraDistance = g.distance;
         c->draw(none, none);
-        EXPECT_EQ(!drawn.empty(), g.expected) << g.held << " " << g.distance;
+        EXPECT_EQ(renderer.m_aGoods, g.expected ? std::vector<int>{g.held} : std::vector<int>{})
+            << g.held << " " << g.distance;
     }
-    ent::citizen::hooks().drawGoods = nullptr;
 }

@@ -11,6 +11,7 @@
 #include "ent/task.h"
 #include "world/map_view.h"
 #include "tests/ent/citizen_world_test.h"
+#include "tests/support/recording_seams.h"
 
 namespace {
 
@@ -33,16 +34,16 @@ public:
 };
 
 // A household in a small real world: husband, wife, a dwelling with its
-// entrance, the clock in a month of the test's choosing.
+// entrance, the clock in a month of the test's choosing, and the messages
+// posted to the player recorded.
 struct householdWorld {
     citizenWorld cw;
+    recordingFrontEnd frontEnd;
+    scopedSeam<frontEndSeam> useFrontEnd{cw.h.world().m_seams, frontEnd};
     testBuilding* home = cw.addBuilding(vec3(100, 0, 100));
     ent::family* fam = cw.addFamily();
     ent::citizen* husband = nullptr;
     ent::citizen* wife = nullptr;
-    std::vector<std::u16string> messages;
-    std::vector<int> messageKinds;
-
     explicit householdWorld(int month = 6) {
         setMonth(month);
         home->m_pDoorInside = home->m_pEntrance;
@@ -56,12 +57,13 @@ struct householdWorld {
         fam->m_flMoney = 100.0f;
         fam->m_flCreationTime = float(now()) - 100.0f;
         fam->setNeedsMet();
-        ent::citizen::hooks().addMessage = [this](const wstr& m, int kind, ent::base*, int) {
-            messages.emplace_back(m.c_str());
-            messageKinds.push_back(kind);
-        };
     }
-    ~householdWorld() { ent::citizen::hooks().addMessage = nullptr; }
+
+    std::vector<std::u16string> messages() const {
+        std::vector<std::u16string> out;
+        for (const recordingFrontEnd::message& m : frontEnd.m_aMessages) out.emplace_back(m.m_sText.c_str());
+        return out;
+    }
 
     double now() { return cw.h.world().getGameTime(); }
     void setMonth(int month) { cw.setTime(20000.0 * 3 + midMonth(month)); }
@@ -143,10 +145,10 @@ TEST(FamilyDeparture, WhenAFamilyLeavesAndWhy) {
         EXPECT_EQ(f.m_bMovingOut, r.leaves);
         if (!r.leaves) continue;
         EXPECT_EQ(f.m_iMoveOutReason, r.reason);
-        ASSERT_EQ(w.messages.size(), 1u);
-        EXPECT_EQ(w.messages[0], r.tent ? u"Family is moving out because it's too cold to live in a tent"
-                                        : u"Family is moving out");
-        EXPECT_EQ(w.messageKinds[0], 0);
+        ASSERT_EQ(w.messages().size(), 1u);
+        EXPECT_EQ(w.messages()[0], r.tent ? u"Family is moving out because it's too cold to live in a tent"
+                                          : u"Family is moving out");
+        EXPECT_EQ(w.frontEnd.m_aMessages[0].m_iKind, MESSAGE_WARNING);
     }
 }
 
@@ -287,9 +289,9 @@ TEST(FamilyBirths, ABabyJoinsTheWorldAndTheFamilyWithItsMessage) {
         EXPECT_EQ(baby->getTypeName(), str("citizen"));
         EXPECT_EQ(w.fam->m_aChildren.last(), baby);
         EXPECT_EQ(w.fam->m_aMembers.last(), baby);
-        ASSERT_EQ(w.messages.size(), 1u);
-        EXPECT_EQ(w.messageKinds[0], 2);
-        EXPECT_EQ(w.messages[0], std::string(lang) == "Ukrainian" ? u"У родині Kovaliv народилася дитина"
+        ASSERT_EQ(w.messages().size(), 1u);
+        EXPECT_EQ(w.frontEnd.m_aMessages[0].m_iKind, MESSAGE_GOOD);
+        EXPECT_EQ(w.messages()[0], std::string(lang) == "Ukrainian" ? u"У родині Kovaliv народилася дитина"
                                                                    : u"A child has been born in Koval family");
         // One born of three planned: the next waits at least 16666.666 units.
         EXPECT_GE(w.fam->m_flNextBirthTime, float(w.now() + 16666.0));

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "core/log.h"
 #include "ent/nav_node.h"
 #include "tests/ent/task_finish_world.h"
+#include "world/spatial_records.h"
 
 namespace {
 
@@ -20,14 +22,20 @@ ent::resource res(ent::resource::type type) { return ent::resource{type, 0.0f, f
 
 std::string num(float v) { return std::to_string(static_cast<int>(v)); }
 
-// Every statistic a transfer may reach, written down as it arrives.
-void recordStatistics(std::vector<std::string>& out) {
-    ai::taskWorldHooks& world = ai::taskWorld();
-    world.addResourceSold = [&out](int, float a, float m) { out.push_back("sold " + num(a) + " " + num(m)); };
-    world.addResourceProduced = [&out](int, float a) { out.push_back("produced " + num(a)); };
-    world.addResourceSpent = [&out](int, float a) { out.push_back("spent " + num(a)); };
-    world.addResourceExported = [&out](int, float a) { out.push_back("exported " + num(a)); };
-    world.addResourceImported = [&out](int, float a) { out.push_back("imported " + num(a)); };
+// This year's rows of every town statistic a transfer may reach.
+std::vector<std::string> statistics(const uiMapView& world) {
+    std::vector<std::string> out;
+    for (const resourceStat& s : world.m_aSoldStats[0])
+        out.push_back("sold " + num(s.m_flAmount) + " " + num(s.m_flValue));
+    const std::pair<const char*, const chunk_array<resourceStat>*> tables[] = {
+        {"produced", &world.m_aProducedStats[0]},
+        {"spent", &world.m_aSpentStats[0]},
+        {"exported", &world.m_aExportedStats[0]},
+        {"imported", &world.m_aImportedStats[0]},
+    };
+    for (const auto& [name, table] : tables)
+        for (const resourceStat& s : *table) out.push_back(std::string(name) + " " + num(s.m_flAmount));
+    return out;
 }
 
 std::string captured(const std::function<void()>& run) {
@@ -66,8 +74,6 @@ TEST(TaskFinishTransfer, StatisticsByModeValueAndSign) {
     for (const row& r : rows) {
         SCOPED_TRACE("mode " + std::to_string(r.mode) + " value " + num(r.value) + " amount " + num(r.amount));
         finishWorld w;
-        std::vector<std::string> statistics;
-        recordStatistics(statistics);
         w.work->addResource(ent::resource::WOOD, 100.0f);
         auto plan = std::make_shared<task>();
         plan->addResourceTransfer(w.a, 0.0f, -1, w.work, res(ent::resource::WOOD), r.amount, r.value, r.mode);
@@ -76,7 +82,7 @@ TEST(TaskFinishTransfer, StatisticsByModeValueAndSign) {
         EXPECT_TRUE(plan->m_aActions.isEmpty());
         EXPECT_FLOAT_EQ(w.work->getResourceAmount(ent::resource::WOOD, true, true), 100.0f + r.amount);
         EXPECT_FLOAT_EQ(w.work->getResourceAmount(ent::resource::WOOD, false, false), 100.0f + r.amount);
-        EXPECT_EQ(statistics, r.statistics);
+        EXPECT_EQ(statistics(w.h.world()), r.statistics);
         std::vector<std::string> production;
         for (const resourceStat& s : w.work->m_aProduction) production.push_back(num(s.m_flAmount) + " " + num(s.m_flValue));
         EXPECT_EQ(production, r.production);
@@ -87,15 +93,13 @@ TEST(TaskFinishTransfer, StatisticsByModeValueAndSign) {
 
 TEST(TaskFinishTransfer, AStepWhoseTargetWentAwayChangesNothing) {
     finishWorld w;
-    std::vector<std::string> statistics;
-    recordStatistics(statistics);
     w.work->addResource(ent::resource::WOOD, 100.0f);
     task plan;
     plan.addResourceTransfer(w.a, 0.0f, -1, w.work, res(ent::resource::WOOD), -10.0f, 5.0f, action::STAT_SOLD);
     plan.m_aActions[0]->_pEnt = nullptr;
     plan.finishAction(w.citizen);
     EXPECT_TRUE(plan.m_aActions.isEmpty());
-    EXPECT_TRUE(statistics.empty());
+    EXPECT_TRUE(statistics(w.h.world()).empty());
     EXPECT_FLOAT_EQ(w.work->getResourceAmount(ent::resource::WOOD, true, false), 100.0f);
 }
 
@@ -109,16 +113,23 @@ TEST(TaskFinishOrder, NothingHappensWhilePaused) {
     plan->finishAction(w.citizen);
     EXPECT_EQ(plan->m_aActions.size(), 2);
 
-    // The pause is asked again before the node-less step reached by the tail.
+    // The pause is asked again before the node-less step reached by the tail:
+    // the game pauses while the sound of the first step is played.
+    struct pausingAudio : recordingAudio {
+        explicit pausingAudio(uiMapView& world) : m_world(world) {}
+        void playSound3D(const str& file, const vec3& at, float volume, float range) override {
+            recordingAudio::playSound3D(file, at, volume, range);
+            m_world.m_bPaused = true;
+        }
+        uiMapView& m_world;
+    };
     w.h.world().m_bPaused = false;
-    auto pausing = std::make_shared<task>();
-    pausing->addAction(w.a, 0.0f, nullptr, action::WALK_AND_WAIT, false, -1, nullptr, 0.0f);
+    pausingAudio pauses(w.h.world());
+    scopedSeam<audioSeam> usePausing(w.h.world().m_seams, pauses);
+    auto pausing = w.planOf(action::SAW_SOUND, w.a, nullptr);
     pausing->addEntAction(w.work, action::NEXT_WORK_TASK);
-    ai::taskWorld().addResourceProduced = [&](int, float) { w.h.world().m_bPaused = true; };
-    pausing->m_aActions[0]->m_iKind = action::TRANSFER_RESOURCE;
-    pausing->m_aActions[0]->_pEnt = w.work;
-    pausing->m_aActions[0]->m_iStatMode = action::STAT_PRODUCED;
     pausing->finishAction(w.citizen);
+    EXPECT_EQ(pauses.m_aSounds.size(), 1u);
     ASSERT_EQ(pausing->m_aActions.size(), 1);
     EXPECT_EQ(pausing->m_aActions[0]->m_iKind, action::NEXT_WORK_TASK);
     EXPECT_TRUE(w.calls.empty());
@@ -590,22 +601,20 @@ TEST(TaskFinishKinds, TradersWaitUntilTheBuildingTakesThem) {
 
 TEST(TaskFinishKinds, SoundsAreHeardAboveTheGround) {
     finishWorld w;
-    std::vector<std::string> sounds;
-    auto& play = ent::citizen::hooks().playSound3D;
-    const auto previous = play;
-    play = [&](const str& file, const vec3& at, float volume, float distance) {
-        sounds.push_back(std::string(file.c_str()) + " " + num(at.y) + " " + num(volume) + " " + num(distance));
-    };
     for (int kind : {action::SAW_SOUND, action::HAMMER_SOUND, action::WINDMILL_SOUND}) {
         auto plan = w.planOf(kind, w.a, nullptr);
         plan->finishAction(w.citizen);
         EXPECT_TRUE(plan->m_aActions.isEmpty());
     }
+    std::vector<std::string> sounds;
+    for (const recordingAudio::sound& s : w.audio.m_aSounds) {
+        EXPECT_TRUE(s.m_bPlaced) << s.m_sFile;
+        sounds.push_back(s.m_sFile + " " + num(s.m_vAt.y) + " " + num(s.m_flVolume) + " " + num(s.m_flRange));
+    }
     ASSERT_EQ(sounds.size(), 3u);
     EXPECT_EQ(sounds[0], "sounds/saw.wav 30 1 800");
     EXPECT_EQ(sounds[1].rfind("sounds/hammering_", 0), 0u);
     EXPECT_EQ(sounds[2].rfind("sounds/windmill_turn_", 0), 0u);
-    play = previous;
 }
 
 TEST(TaskFinishKinds, AnimationsOfTheCitizen) {
@@ -675,8 +684,11 @@ TEST(TaskFinishKinds, FellingATreeAndCarryingTheLog) {
     finishWorld w;
     auto* felling = w.h.spawn(new site(&w.calls));
     felling->setPosition(vec3(10, 0, 0));
-    std::vector<int> removedTrees;
-    ai::taskWorld().removeTreeFromProjects = [&](int tree) { removedTrees.push_back(tree); };
+    // The felled tree leaves the list of every project that waits for it.
+    hookBuilding* project = w.building("building_house");
+    project->m_aTreesToRemove.push(4);
+    project->m_aTreesToRemove.push(17);
+    w.h.world().m_aProjects.push(project);
 
     auto plan = w.planOf(action::FELL_TREE, w.a, felling);
     std::vector<int> animations;
@@ -697,7 +709,8 @@ TEST(TaskFinishKinds, FellingATreeAndCarryingTheLog) {
     EXPECT_EQ(helper->m_pLeader, w.citizen);
     EXPECT_EQ(w.citizen->getFollower(), helper);
     EXPECT_EQ(w.calls, std::vector<std::string>{"startFadeOut 5"});
-    EXPECT_EQ(removedTrees, std::vector<int>{17});
+    EXPECT_EQ(std::vector<int>(project->m_aTreesToRemove.begin(), project->m_aTreesToRemove.end()),
+              std::vector<int>{4});
     plan->finishAction(w.citizen);
     EXPECT_FALSE(plan->hasActions());
 }
@@ -738,9 +751,9 @@ TEST(TaskFinishKinds, PlansAskedForAtTheEndOfAStep) {
     w.citizen->m_pWorkplace = w.work;
     w.citizen->m_bAtWork = true;
     hookBuilding* project = w.building("building_house");
-    ai::taskWorld().getNextProject = [&](bool, bool) -> ent::building* { return project; };
+    w.h.world().m_aProjects.push(project);
 
-    // A builder with nothing deliverable ends the shift.
+    // A builder whose project has nothing to deliver ends the shift.
     auto builder = w.planOf(action::NEXT_BUILDER_TASK, nullptr, w.work);
     w.citizen->m_flTiredness = 0.5f;
     builder->finishAction(w.citizen);
@@ -878,21 +891,21 @@ TEST(TaskFinishKinds, HarvestTransportForALaborer) {
 // Deals reach the world map through its operations: a messenger leaves with
 // one unit of the deal's goods (or for one), and waits on his return.
 TEST(TaskFinishKinds, MessengersAndDeals) {
-    finishWorld w;
-    std::vector<std::string> trips;
-    int dealResource = ent::resource::WOOD;
-    bool dealExports = true;
-    bool backHome = false;
-    ai::taskWorldHooks& world = ai::taskWorld();
-    world.describeDeal = [&](const deal*, int& resource, bool& isExport) {
-        resource = dealResource;
-        isExport = dealExports;
-        return true;
+    struct worldMap : recordingFrontEnd {
+        bool describeDeal(const deal*, int& resource, bool& isExport) override {
+            resource = m_iResource;
+            isExport = m_bExport;
+            return true;
+        }
+        void startMessengerTrip(ent::base*, deal*) override { m_aCalls.push_back("startMessengerTrip"); }
+        int m_iResource = ent::resource::WOOD;
+        bool m_bExport = true;
     };
-    world.startMessengerTrip = [&](ent::base*, deal*) { trips.push_back("leaves"); };
-    world.endMessengerTrip = [&](ent::base*) { return backHome; };
-    world.countDealTrip = [&](deal*) { trips.push_back("counted"); };
-    deal* someDeal = reinterpret_cast<deal*>(&trips);  // only ever passed on
+    finishWorld w;
+    worldMap towns;
+    scopedSeam<frontEndSeam> useTowns(w.h.world().m_seams, towns);
+    towns.m_bTripEnds = false;
+    deal* someDeal = reinterpret_cast<deal*>(&towns);  // only ever passed on
 
     auto leave = w.planOf(action::MESSENGER_LEAVE, w.a, w.work);
     leave->m_aActions[0]->m_pDeal = someDeal;
@@ -902,14 +915,14 @@ TEST(TaskFinishKinds, MessengersAndDeals) {
     auto back = w.planOf(action::MESSENGER_RETURN, w.a, w.work);
     back->finishAction(w.citizen);
     EXPECT_TRUE(back->hasActions());
-    backHome = true;
+    towns.m_bTripEnds = true;
     back->finishAction(w.citizen);
     EXPECT_FALSE(back->hasActions());
 
     auto count = w.planOf(action::COUNT_DEAL_TRIP, w.a, nullptr);
     count->m_aActions[0]->m_pDeal = someDeal;
     count->finishAction(w.citizen);
-    EXPECT_EQ(trips, (std::vector<std::string>{"leaves", "counted"}));
+    EXPECT_EQ(towns.m_aCalls, (std::vector<std::string>{"startMessengerTrip", "countDealTrip"}));
 
     // Buying animals waits until the building has room for them.
     struct cowshed : hookBuilding {
@@ -918,7 +931,7 @@ TEST(TaskFinishKinds, MessengersAndDeals) {
         bool buySheep(deal*) override { return answer("buySheep"); }
     };
     auto* shed = w.h.spawn(new cowshed(&w.calls));
-    dealResource = 52;  // cows
+    towns.m_iResource = 52;  // cows
     shed->m_bAnswer = false;
     auto buy = w.planOf(action::BUY_ANIMALS, w.a, shed);
     buy->m_aActions[0]->m_pDeal = someDeal;
@@ -966,15 +979,25 @@ TEST(TaskFinishKinds, FishingSpotsEmittersAndTrees) {
     finishWorld w;
     // A tree index the level does not have is refused with a warning.
     for (int kind : {action::MARK_FRUITS_HARVESTED, action::CUT_TREE_INSTANCE}) {
-        int applied = 0;
-        ai::taskWorld().cutTreeInstance = [&](int) { ++applied; };
-        ai::taskWorld().markFruitsHarvested = [&](int) { ++applied; };
         auto plan = w.planOf(kind, w.a, nullptr, nullptr, 3.0f);
         const std::string log = captured([&] { plan->finishAction(w.citizen); });
         EXPECT_FALSE(plan->hasActions());
-        EXPECT_EQ(applied, 0);
         EXPECT_NE(log.find("WARNING: tree index 3"), std::string::npos);
     }
+    EXPECT_TRUE(w.draw.m_aHarvested.empty());
+    EXPECT_TRUE(w.draw.m_aWrittenTrees.empty());
+    // One the level has is picked, or cut down and written again.
+    for (int i = 0; i < 4; ++i) w.h.world().m_aTrees.push(new TreeInstance);  // the world frees them
+    TreeInstance* tree = w.h.world().m_aTrees[3];
+    for (int kind : {action::MARK_FRUITS_HARVESTED, action::CUT_TREE_INSTANCE}) {
+        auto plan = w.planOf(kind, w.a, nullptr, nullptr, 3.0f);
+        plan->finishAction(w.citizen);
+        EXPECT_FALSE(plan->hasActions());
+    }
+    EXPECT_EQ(w.draw.m_aHarvested, std::vector<int>{3});
+    EXPECT_EQ(w.draw.m_aWrittenTrees, std::vector<TreeInstance*>{tree});
+    EXPECT_EQ(tree->m_iState, TreeInstance::CUT);
+    EXPECT_EQ(tree->m_flScale, 0.0f);
     // A fishing spot at the node is freed; a node without one is no harm.
     auto fishing = w.planOf(action::RELEASE_FISHING_SPOT, w.a, nullptr);
     fishing->finishAction(w.citizen);

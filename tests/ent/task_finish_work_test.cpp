@@ -152,12 +152,14 @@ TEST(TaskWorkCycle, ATiredWorkerLeavesTheLoop) {
     EXPECT_EQ(w.citizen->m_flTiredness, 0.0f);
 }
 
-// A laborer takes the first open job he may have from the world's list; the
-// job's plan leads him back to look for the next.
+// A laborer takes the first open job he may have from the world's list,
+// drawn up afresh from the buildings' vacancies; the job's plan leads him
+// back to look for the next.
 TEST(TaskWorkCycle, ALaborerTakesAnOpenJob) {
     finishWorld w;
     std::vector<std::string> otherCalls;
     auto* site = w.h.spawn(new hookBuilding(&otherCalls));
+    site->m_eState = ent::building::ACTIVE;
     site->m_fnNextTask = [&] {
         auto job = std::make_shared<task>();
         job->addWalkAndWait(w.a, 0.0f, -1);
@@ -168,11 +170,12 @@ TEST(TaskWorkCycle, ALaborerTakesAnOpenJob) {
     w.citizen->m_pWorkplace = old;
     old->m_aLaborers.push(w.citizen);
     w.citizen->m_iSex = ent::citizen::MALE;
+    // The list: a laborer's post for women, two for anyone and a manager's.
+    w.work->m_iWantedLaborers = 1;
+    w.work->m_iLaborerVacancySex = ent::citizen::FEMALE;
+    site->m_iWantedLaborers = 2;
+    site->m_bManagerVacant = true;
     chunk_array<entStatRecord>& jobs = w.h.world().m_aEntStats;
-    jobs.push(entStatRecord{ent::citizen::FEMALE, w.work, true, false, 0, 0});
-    jobs.push(entStatRecord{2, site, true, false, 0, 0});
-    jobs.push(entStatRecord{2, site, true, false, 0, 0});
-    jobs.push(entStatRecord{2, site, false, true, 0, 1});
 
     auto plan = std::make_shared<task>();
     plan->addEntAction(nullptr, action::SEEK_LABOR);
@@ -185,7 +188,10 @@ TEST(TaskWorkCycle, ALaborerTakesAnOpenJob) {
     EXPECT_EQ(w.citizen->m_pWorkplace, site);
     ASSERT_EQ(site->m_aLaborers.size(), 1);
     EXPECT_EQ(site->m_aLaborers[0], w.citizen);
-    ASSERT_EQ(jobs.size(), 2);  // both copies of the taken job went
+    // Both copies of the taken job went; the women's post and the manager's stay.
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_EQ(jobs[0].m_pBuilding, w.work);
+    EXPECT_EQ(jobs[1].m_pBuilding, site);
     EXPECT_EQ(jobs[1].m_bManager, true);
     ASSERT_NE(w.citizen->m_pTask, plan);
     const action& again = *w.citizen->m_pTask->m_aActions.last();
@@ -196,6 +202,8 @@ TEST(TaskWorkCycle, ALaborerTakesAnOpenJob) {
 
 TEST(TaskWorkCycle, NoOpenJobEndsTheLaborersShift) {
     finishWorld w;
+    // A post filled since the list was drawn up is not offered.
+    w.h.world().m_aEntStats.push(entStatRecord{2, w.work, true, false, 0, 0});
     w.citizen->m_flTiredness = 0.2f;
     w.citizen->m_bAtWork = true;
     auto plan = std::make_shared<task>();
@@ -204,6 +212,8 @@ TEST(TaskWorkCycle, NoOpenJobEndsTheLaborersShift) {
     finishCurrent(w);
     EXPECT_FALSE(w.citizen->m_bAtWork);
     EXPECT_FLOAT_EQ(w.citizen->m_flFatigue, 0.2f);
+    EXPECT_TRUE(w.calls.empty());
+    EXPECT_TRUE(w.h.world().m_aEntStats.isEmpty());
 }
 
 // A step may take the running plan from its agent; the plan lives on until
@@ -221,7 +231,7 @@ TEST(TaskWorkCycle, APlanGivenAwayLivesUntilTheCallIsOver) {
         finishWorld w;
         w.citizen->m_pWorkplace = w.work;
         w.work->m_fnNextTask = [&] { return workPlan(w); };
-        w.h.world().m_aEntStats.push(entStatRecord{2, w.work, true, false, 0, 0});
+        w.work->m_iWantedLaborers = 1;  // one open laborer's post
         auto plan = std::make_shared<task>();
         plan->addAction(w.b, 0.0f, w.work, r.kind, false, -1, w.work, 0.0f);
         plan->addWalkAndWait(w.b, 0.0f, -1);

@@ -9,8 +9,8 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/task.h"
-#include "ent/task_world.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/recording_seams.h"
 
 // A building that records the step operations called on it and answers
 // them as the test says.
@@ -99,9 +99,16 @@ public:
 };
 
 // A small town for completing steps: a workplace that records its hooks, a
-// citizen with a family, and nodes to walk between.
+// citizen with a family, nodes to walk between, and the front end, sound and
+// drawing recorded.
 struct finishWorld {
     headlessWorld h;
+    recordingFrontEnd frontEnd;
+    scopedSeam<frontEndSeam> useFrontEnd{h.world().m_seams, frontEnd};
+    recordingAudio audio;
+    scopedSeam<audioSeam> useAudio{h.world().m_seams, audio};
+    recordingDraw draw;
+    scopedSeam<drawSeam> useDraw{h.world().m_seams, draw};
     std::vector<std::string> calls;
     hookBuilding* work;
     ent::citizen* citizen;
@@ -119,10 +126,8 @@ struct finishWorld {
         citizen = h.spawn(new ent::citizen());
         citizen->m_pFamily = &family;
         citizen->setPosition(a->vPos);
-        ai::taskWorld() = ai::taskWorldHooks();
     }
     ~finishWorld() {
-        ai::taskWorld() = ai::taskWorldHooks();
         for (NavRequest& r : h.world().m_qNavRequests) delete r.m_pPath;
         h.world().m_qNavRequests.clear();
     }

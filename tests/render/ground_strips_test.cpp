@@ -10,7 +10,8 @@
 #include "render/ground_strips.h"
 #include "tests/support/headless_world.h"
 #include "world/gpu_seam.h"
-#include "world/placement/placement_services.h"
+#include "tests/support/recording_seams.h"
+#include "world/world_seams.h"
 
 namespace {
 
@@ -170,7 +171,9 @@ TEST_F(GroundStrips, TheGhostIsBlockedByWhatItMayNotCross)
     outlined* fence = hw.spawn(new outlined());
     fence->m_bFence = true;
     fence->m_vPos = vec3(1000, 0, 0);
-    placementHooks().chainEnd = [](ent::base* f) { return f->m_vPos + vec3(0, 0, 200); };
+    recordingKinds kinds;
+    kinds.m_aEnds[fence] = fence->m_vPos + vec3(0, 0, 200);
+    scopedSeam<kindSeam> useKinds(map().m_seams, kinds);
     outlined* ghost = building({});
     const chunk_array<vec3> none;
     const struct {
@@ -202,7 +205,6 @@ TEST_F(GroundStrips, TheGhostIsBlockedByWhatItMayNotCross)
     }
     clearGhostSpace(map());
     EXPECT_FALSE(map().isGhostBlocked()) << "no ghost records, nothing blocked";
-    placementHooks() = placementServices();
 }
 
 // Touching ends do not overlap; any shared stretch does.

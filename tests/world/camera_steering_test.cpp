@@ -5,7 +5,8 @@
 
 #include "render/camera.h"
 #include "tests/support/headless_world.h"
-#include "world/placement/placement_services.h"
+#include "tests/support/recording_seams.h"
+#include "world/world_seams.h"
 
 namespace {
 
@@ -25,17 +26,15 @@ protected:
         w.m_flPitch = w.m_flPitchGoal = w.m_flManualPitch = 0.5f;
         w.m_vCameraAnglesGoal.y = w.m_vCameraAngles.y = 0.0f;
         w.m_vCameraTarget = w.m_vCameraTargetGoal = vec3(0, 120, 0);
-        m_savedHooks = placementHooks();
-        placementHooks().setCursor = [this](const char* name) { m_aCursors.emplace_back(name); };
         hw.tick();  // the pointer's first position moves nothing
     }
-    void TearDown() override { placementHooks() = m_savedHooks; }
     uiMapView& world() { return hw.world(); }
     void hold(int key, bool down = true) { hw.input().m_abHeld[key] = down; }
 
     headlessWorld hw;
-    placementServices m_savedHooks;
-    std::vector<std::string> m_aCursors;
+    recordingFrontEnd m_frontEnd;
+    scopedSeam<frontEndSeam> m_useFrontEnd{hw.world().m_seams, m_frontEnd};
+    std::vector<std::string>& m_aCursors = m_frontEnd.m_aCursors;
 };
 
 } // namespace

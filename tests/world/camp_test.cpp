@@ -10,9 +10,11 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/recording_seams.h"
 #include "world/camp.h"
+#include "world/placement/ghost.h"
 #include "world/placement/hover_type.h"
-#include "world/placement/placement_services.h"
+#include "world/world_seams.h"
 
 namespace {
 
@@ -171,28 +173,51 @@ TEST_F(Camp, FirstHusbandLeadsTheCampAndTheToolsAppear)
     EXPECT_TRUE(copyButton.m_bVisible);
 }
 
-// The camp tool reaches the world's own camp unless something replaced it.
+// Releasing the camp tool's ghost founds the world's own camp where it stands.
 TEST_F(Camp, TheCampToolFoundsTheCampThroughTheWorld)
 {
-    ASSERT_TRUE(placementHooks().spawnCamp);
-    placementHooks().spawnCamp(CAMP);
+    recordingAudio audio;
+    scopedSeam<audioSeam> useAudio(w().m_seams, audio);
+    auto* ghost = new ent::building();
+    ghost->m_sTypeName = str("building_camp_hover");
+    w().m_aNewEnts.push(ghost);
+    w().m_pHover = ghost;
+    w().m_iHoverStage = 1;
+    w().m_bPlacementValid = true;
+    w().m_vIP = CAMP;
+    ASSERT_TRUE(releaseGhost(w()));
     EXPECT_TRUE(w().m_bCampFounded);
     EXPECT_EQ(w().m_aFamilies.size(), 9);
+    EXPECT_EQ(w().m_pHover, nullptr);
+    EXPECT_EQ(audio.files(), std::vector<std::string>{"sounds/camp_start.wav"});
+    w().mergeNewEntities();
+    ASSERT_EQ(ofKind("building_camp_center").size(), 1u);
+    const vec3 centre = offset(*ofKind("building_camp_center")[0]);
+    EXPECT_NEAR(centre.x, -30.0f, 0.01f) << "the camp stands at the pointer";
+    EXPECT_NEAR(centre.z, -100.0f, 0.01f);
 }
+
+// Where each bench's log model was asked for: it must come before placing.
+class benchKinds : public silentKinds {
+public:
+    bool applyVariant(ent::base* b, int kind, int variant, const str&) override
+    {
+        EXPECT_EQ(kind, hoverType::BENCH);
+        m_aAsked.emplace_back(b->m_vPos, variant);
+        return true;
+    }
+    std::vector<std::pair<vec3, int>> m_aAsked;
+};
 
 TEST_F(Camp, BenchesTakeTheLogModelBeforeTheyArePlaced)
 {
-    std::vector<std::pair<vec3, int>> asked;
-    placementServices saved = placementHooks();
-    placementHooks().applyVariant = [&](ent::base* b, int kind, int variant, const str&) {
-        EXPECT_EQ(kind, hoverType::BENCH);
-        asked.emplace_back(b->m_vPos, variant);
-        return true;
-    };
-    found(2);
-    placementHooks() = saved;
-    ASSERT_EQ(asked.size(), 2u);
-    for (const auto& [at, variant] : asked) {
+    benchKinds kinds;
+    {
+        scopedSeam<kindSeam> useKinds(w().m_seams, kinds);
+        found(2);
+    }
+    ASSERT_EQ(kinds.m_aAsked.size(), 2u);
+    for (const auto& [at, variant] : kinds.m_aAsked) {
         EXPECT_EQ(variant, 1);
         EXPECT_EQ(at, vec3()) << "the variant comes first";
     }

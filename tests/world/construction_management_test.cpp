@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/buildings/construction_site.h"
+#include "tests/support/recording_seams.h"
 #include "world/construction_management.h"
 
 using ent::building;
@@ -626,23 +627,28 @@ TEST(UpdateBuildersSheds, ADriverNotYetAboardLetsTheWagonGo)
     EXPECT_EQ(s.worker->getTask(), nullptr) << "the shed had nothing else for him";
 }
 
+// Notes whether a project still stands when its queue item goes.
+class queueFrontEnd : public recordingFrontEnd {
+public:
+    void removeFromBuildQueue(building* b) override
+    {
+        EXPECT_EQ(b->m_eState, building::CONSTRUCTION) << "still standing when its queue item goes";
+        recordingFrontEnd::removeFromBuildQueue(b);
+    }
+};
+
 TEST(ConstructionPanels, TheBuildQueueLetsGoBeforeTheFadeOutAndVacanciesRefreshAfterReplanning)
 {
     constructionWorld w;
     testSite* project = makeProject(w, STEPS);
-    std::vector<std::string> calls;
-    constructionPanelHooks().removeFromBuildQueue = [&](building* b) {
-        EXPECT_EQ(b, project);
-        EXPECT_EQ(b->m_eState, building::CONSTRUCTION) << "still standing when its queue item goes";
-        calls.push_back("queue");
-    };
-    constructionPanelHooks().refreshVacancyLists = [&] { calls.push_back("vacancies"); };
+    queueFrontEnd frontEnd;
+    scopedSeam<frontEndSeam> useFrontEnd(w.hw.world().m_seams, frontEnd);
 
     w.hw.world().updateBuilders(false);
     removeProject(project);
-    constructionPanelHooks() = constructionPanels();
 
-    EXPECT_EQ(calls, (std::vector<std::string>{"vacancies", "queue"}));
+    EXPECT_EQ(frontEnd.m_aCalls, (std::vector<std::string>{"refreshVacancyLists", "removeFromBuildQueue"}));
+    EXPECT_EQ(frontEnd.m_aUnqueued, std::vector<building*>{project});
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "ent/task_world.h"
 #include "tests/buildings/construction_site.h"
+#include "tests/support/recording_seams.h"
 #include "trade/deal.h"
 #include "world/nav/nav_thread.h"
 #include "world/terrain/terrain_grid.h"
@@ -202,6 +202,22 @@ struct walkingTrader : ent::agent {
     void assignToBuilding(NavNode* node, const bool&) override { placeOnNode(node); }
 };
 
+// The trader comes on a walking wagon that tells when it is freed.
+class walkingTraderKinds : public silentKinds {
+public:
+    explicit walkingTraderKinds(bool& gone) : m_bGone(gone) {}
+    ent::agent* makeTraderTransport(bool) override
+    {
+        m_pTrader = new walkingTrader();
+        m_pTrader->m_pGone = &m_bGone;
+        return m_pTrader;
+    }
+    walkingTrader* m_pTrader = nullptr;
+
+private:
+    bool& m_bGone;
+};
+
 } // namespace
 
 TEST(TraderWiredThreads, ATraderReachesAStaffedPostAndLeavesTheMap)
@@ -215,13 +231,11 @@ TEST(TraderWiredThreads, ATraderReachesAStaffedPostAndLeavesTheMap)
     layRoad(w, entry, post->m_pEntrance);
 
     bool gone = false;
-    walkingTrader* trader = nullptr;
-    traderTransportMaker() = [&](bool) -> ent::agent* {
-        trader = new walkingTrader();
-        trader->m_pGone = &gone;
-        return trader;
-    };
-    ai::taskWorld().countDealTrip = [](deal* d) { ++d->m_iTripsDone; };
+    walkingTraderKinds kinds(gone);
+    scopedSeam<kindSeam> useKinds(t.world.m_seams, kinds);
+    recordingFrontEnd frontEnd;
+    frontEnd.m_bCountTrips = true;
+    scopedSeam<frontEndSeam> useFrontEnd(t.world.m_seams, frontEnd);
     deal d;
     d.m_iResource = resource::SALT;
     d.m_iAmount = 300;
@@ -229,14 +243,13 @@ TEST(TraderWiredThreads, ATraderReachesAStaffedPostAndLeavesTheMap)
     t.start();
 
     onTraderArrived(&d);
+    walkingTrader* trader = kinds.m_pTrader;
     ASSERT_TRUE(trader);
     bool reachedPost = false;
     const bool left = t.runUntil([&] { return gone; }, [&] {
         reachedPost = reachedPost || (!gone && trader->m_pCurrentNode == post->m_pEntrance);
     });
 
-    traderTransportMaker() = nullptr;
-    ai::taskWorld().countDealTrip = nullptr;
     EXPECT_TRUE(left) << "the trader was deleted at the map's edge";
     EXPECT_TRUE(reachedPost);
     EXPECT_EQ(post->m_iServed, 1);

@@ -8,13 +8,27 @@
 #include "app/morvena.h"
 #include "buildings/building.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/recording_seams.h"
 #include "world/gpu_seam.h"
 #include "world/map_messages.h"
+#include "world/terrain/texture_cache.h"
 
 namespace {
 
+// The world map asked only about towns it has.
+class worldMapFrontEnd : public recordingFrontEnd {
+public:
+    int contactState(int town) override {
+        if (town < 0 || town >= townCount()) {
+            ADD_FAILURE() << "contact state asked for town " << town;
+            return 0;
+        }
+        return recordingFrontEnd::contactState(town);
+    }
+};
+
 // A headless world with its HUD frames in a widget tree of a UI system that
-// has no window, and recording doubles for the message queue and world map.
+// has no window, and a recording front end for the message queue and world map.
 class mapMessagesTest : public ::testing::Test {
 protected:
     struct message {
@@ -26,38 +40,27 @@ protected:
 
     morvena m_ui;
     std::unique_ptr<headlessWorld> m_pHw;
-    std::vector<message> m_aMessages;
-    std::vector<int> m_aContact;  // contact state per town of the world map
-    std::vector<int> m_aSelectedTowns;
-    std::vector<std::string> m_aLoads;
+    worldMapFrontEnd m_frontEnd;
+    std::unique_ptr<scopedSeam<frontEndSeam>> m_pUseFrontEnd;
+    std::vector<int>& m_aContact = m_frontEnd.m_aContactStates;  // contact state per town of the world map
 
     void SetUp() override {
         gpMorvena = &m_ui;
         m_pHw = std::make_unique<headlessWorld>();
-        auto& hooks = mapMessageHooks();
-        hooks.addMessage = [this](int kind, const wstr& text, ent::base* target, int town) {
-            m_aMessages.push_back({kind, narrow(text), target, town});
-        };
-        hooks.townCount = [this] { return static_cast<int>(m_aContact.size()); };
-        hooks.contactState = [this](int town) {
-            if (town < 0 || town >= static_cast<int>(m_aContact.size())) {
-                ADD_FAILURE() << "contact state asked for town " << town;
-                return 0;
-            }
-            return m_aContact[static_cast<size_t>(town)];
-        };
-        hooks.selectTown = [this](int town) { m_aSelectedTowns.push_back(town); };
-        hooks.loadTexture = [this](const str& name, bool scaleByQuality, bool clamp) {
-            EXPECT_FALSE(scaleByQuality) << name.c_str();
-            EXPECT_TRUE(clamp) << name.c_str();
-            m_aLoads.emplace_back(name.c_str());
-            return textureId(name.c_str());
-        };
+        m_pUseFrontEnd = std::make_unique<scopedSeam<frontEndSeam>>(world().m_seams, m_frontEnd);
+        // The buttons' images, as the world's texture cache holds them once loaded.
+        for (const char* name : {"ui_btn_messenger.png", "ui_btn_messenger_hover.png", "ui_button_280_60.png",
+                                 "ui_button_280_60_hover.png", "ui_button_280_60_pressed.png"}) {
+            auto* cached = new texture();
+            cached->m_sName = str(name);
+            cached->m_iId = 101 + world().m_aTextures.size();
+            world().m_aTextures.push(cached);
+        }
     }
 
     void TearDown() override {
+        m_pUseFrontEnd.reset();
         m_pHw.reset();
-        mapMessageHooks() = mapMessageServices{};
         gpMorvena = nullptr;
     }
 
@@ -67,15 +70,21 @@ protected:
         return out;
     }
 
+    std::vector<message> messages() const {
+        std::vector<message> out;
+        for (const recordingFrontEnd::message& m : m_frontEnd.m_aMessages)
+            out.push_back({m.m_iKind, narrow(m.m_sText), m.m_pTarget, m.m_iTown});
+        return out;
+    }
+
     uiMapView& world() { return m_pHw->world(); }
 
-    // The double's texture ids: one per file name, as the world's cache gives.
-    std::vector<std::string> m_aTextureNames;
+    // The id the world's texture cache holds for a file name.
     int textureId(const std::string& name) {
-        for (size_t i = 0; i < m_aTextureNames.size(); ++i)
-            if (m_aTextureNames[i] == name) return 101 + static_cast<int>(i);
-        m_aTextureNames.push_back(name);
-        return 100 + static_cast<int>(m_aTextureNames.size());
+        for (const texture* t : world().m_aTextures)
+            if (name == t->m_sName.c_str()) return t->m_iId;
+        ADD_FAILURE() << name << " is not cached";
+        return -1;
     }
 
     void makePanels(float scale) {
@@ -104,22 +113,23 @@ TEST_F(mapMessagesTest, MessageKindsFollowTheFlagAndPlainMessagesAreInformation)
     for (const post& p : posts) world().postMessage(wstr(p.text), p.target, p.town, p.flag);
     world().postPlainMessage(wstr("plain"));
 
-    ASSERT_EQ(m_aMessages.size(), posts.size() + 1);
+    ASSERT_EQ(messages().size(), posts.size() + 1);
     for (size_t i = 0; i < posts.size(); ++i) {
         SCOPED_TRACE(posts[i].text);
-        EXPECT_EQ(m_aMessages[i].kind, posts[i].kind);
-        EXPECT_EQ(m_aMessages[i].text, posts[i].text);
-        EXPECT_EQ(m_aMessages[i].target, posts[i].target);
-        EXPECT_EQ(m_aMessages[i].town, -1);
+        EXPECT_EQ(messages()[i].kind, posts[i].kind);
+        EXPECT_EQ(messages()[i].text, posts[i].text);
+        EXPECT_EQ(messages()[i].target, posts[i].target);
+        EXPECT_EQ(messages()[i].town, -1);
     }
-    EXPECT_EQ(m_aMessages.back().kind, MESSAGE_INFO);
-    EXPECT_EQ(m_aMessages.back().target, nullptr);
-    EXPECT_EQ(m_aMessages.back().town, -1);
+    EXPECT_EQ(messages().back().kind, MESSAGE_INFO);
+    EXPECT_EQ(messages().back().target, nullptr);
+    EXPECT_EQ(messages().back().town, -1);
     EXPECT_TRUE(world().m_aMessengerButtons.isEmpty()) << "no town, no messenger button";
 }
 
 TEST_F(mapMessagesTest, WithoutAQueueOrUiSystemMessagesAreDroppedQuietly) {
-    mapMessageHooks() = mapMessageServices{};
+    silentFrontEnd noQueue;
+    scopedSeam<frontEndSeam> useNoQueue(world().m_seams, noQueue);
     gpMorvena = nullptr;
     world().postMessage(wstr("visit"), nullptr, 1, true);
     world().postPlainMessage(wstr("plain"));
@@ -138,8 +148,8 @@ TEST_F(mapMessagesTest, MessengerButtonsStandInARowAboveTheMinimap) {
     for (int town = 0; town < 3; ++town) world().postMessage(wstr("Messenger arrived"), nullptr, town, true);
 
     ASSERT_EQ(world().m_aMessengerButtons.size(), 3);
-    ASSERT_EQ(m_aMessages.size(), 3u);
-    EXPECT_EQ(m_aMessages[2].town, 2) << "the message keeps its town";
+    ASSERT_EQ(messages().size(), 3u);
+    EXPECT_EQ(messages()[2].town, 2) << "the message keeps its town";
     const float top = world().m_pMiniMap->m_vPosition.y;
     for (int n = 0; n < 3; ++n) {
         SCOPED_TRACE(n);
@@ -202,7 +212,8 @@ TEST_F(mapMessagesTest, ButtonsOfTownsTheMapDoesNotHaveGoLikeFinishedVisits) {
     EXPECT_EQ(world().m_aMessengerButtons[0]->m_vPosition.x, 4.0f);
 
     // Without a world map there are no visits at all.
-    mapMessageHooks().townCount = nullptr;
+    silentFrontEnd noWorldMap;
+    scopedSeam<frontEndSeam> useNoWorldMap(world().m_seams, noWorldMap);
     world().updateMessengerButtons();
     EXPECT_TRUE(world().m_aMessengerButtons.isEmpty());
     for (uiBox* child : world().m_aChildren) EXPECT_EQ(dynamic_cast<uiMessengerButton*>(child), nullptr);
@@ -216,7 +227,7 @@ TEST_F(mapMessagesTest, ClickingAMessengerOpensTheWorldMapAtItsTown) {
     ASSERT_FALSE(world().m_pWorldMap->m_bVisible);
     button->onLeftDown();
     button->onLeftUp();
-    EXPECT_EQ(m_aSelectedTowns, std::vector<int>({2}));
+    EXPECT_EQ(m_frontEnd.m_aCalls, std::vector<std::string>({"selectTown 2"}));
     EXPECT_TRUE(world().m_pWorldMap->m_bVisible);
 }
 
@@ -316,7 +327,7 @@ TEST_F(mapMessagesTest, BuildingCyclingWrapsAtBothEnds) {
 TEST_F(mapMessagesTest, StandardSkinIsLoadedOnceAndSharedByEveryButton) {
     uiButton early(vec2(0, 0), vec2(280, 60), wstr());
     makeStandardButton(early);  // no GPU yet: nothing to load on
-    EXPECT_TRUE(m_aLoads.empty());
+    EXPECT_FALSE(world().m_bStandardSkinLoaded);
     EXPECT_EQ(early.m_iNormalTexture, -1);
 
     recordingGpuSeam gpu;
@@ -324,15 +335,19 @@ TEST_F(mapMessagesTest, StandardSkinIsLoadedOnceAndSharedByEveryButton) {
     uiButton a(vec2(0, 0), vec2(280, 60), wstr());
     uiButton b(vec2(0, 70), vec2(140, 30), wstr());
     makeStandardButton(a);
+    const int normal = textureId("ui_button_280_60.png");
+    const int hover = textureId("ui_button_280_60_hover.png");
+    const int pressed = textureId("ui_button_280_60_pressed.png");
+    // Were the skin asked of the cache again, these would show.
+    for (texture* t : world().m_aTextures) t->m_iId += 1000;
     makeStandardButton(b);
     makeStandardButton(early);
 
-    EXPECT_EQ(m_aLoads, std::vector<std::string>({"ui_button_280_60.png", "ui_button_280_60_hover.png",
-                                                   "ui_button_280_60_pressed.png"}));
+    EXPECT_TRUE(world().m_bStandardSkinLoaded);
     for (const uiButton* button : {&a, &b, &early}) {
-        EXPECT_EQ(button->m_iNormalTexture, textureId("ui_button_280_60.png"));
-        EXPECT_EQ(button->m_iHoverTexture, textureId("ui_button_280_60_hover.png"));
-        EXPECT_EQ(button->m_iPressedTexture, textureId("ui_button_280_60_pressed.png"));
+        EXPECT_EQ(button->m_iNormalTexture, normal);
+        EXPECT_EQ(button->m_iHoverTexture, hover);
+        EXPECT_EQ(button->m_iPressedTexture, pressed);
     }
 }
 

@@ -8,13 +8,12 @@
 #include "buildings/building.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "core/utf.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
 #include "tests/support/headless_world.h"
-#include "world/newcomers.h"
+#include "tests/support/recording_seams.h"
 
 namespace {
 
@@ -71,28 +70,18 @@ public:
     bool* m_pDestroyed = nullptr;
 };
 
-struct postedMessage {
-    std::string text;
-    int kind;
-    ent::base* target;
-    int town;
+// Newcomers arrive on the test's wagons.
+class wagonKinds : public silentKinds {
+public:
+    ent::agent* makeNewcomerWagon() override { return new wagon(); }
 };
 
 class Newcomers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        newcomerHooks().makeWagon = [] { return new wagon(); };
-        ent::citizen::hooks().addMessage = [this](const wstr& text, int kind, ent::base* target, int town) {
-            messages.push_back({wideToUtf8(text).c_str(), kind, target, town});
-        };
         for (const char* name : {"Koval", "Melnyk", "Shevchenko", "Bondar", "Tkachenko"})
             w().m_aSurnames.push(surnameRecord{wstr(name), wstr(name), wstr(name)});
-    }
-    void TearDown() override
-    {
-        newcomerHooks().makeWagon = nullptr;
-        ent::citizen::hooks().addMessage = nullptr;
     }
 
     template <class Kind>
@@ -114,7 +103,11 @@ protected:
     uiMapView& w() { return hw.world(); }
 
     headlessWorld hw;
-    std::vector<postedMessage> messages;
+    wagonKinds kinds;
+    scopedSeam<kindSeam> useKinds{hw.world().m_seams, kinds};
+    recordingFrontEnd frontEnd;
+    scopedSeam<frontEndSeam> useFrontEnd{hw.world().m_seams, frontEnd};
+    const std::vector<recordingFrontEnd::message>& messages = frontEnd.m_aMessages;
 };
 
 void expectIn(float value, float low, float high)
@@ -252,10 +245,10 @@ TEST_F(Newcomers, GoodsWagonPlanAndMessage)
     EXPECT_EQ(steps[3]->_pEnt, v);
 
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "A new family is settling in our town");
-    EXPECT_EQ(messages[0].kind, 2);
-    EXPECT_EQ(messages[0].target, home);
-    EXPECT_EQ(messages[0].town, -1);
+    EXPECT_EQ(frontEnd.texts()[0], "A new family is settling in our town");
+    EXPECT_EQ(messages[0].m_iKind, MESSAGE_GOOD);
+    EXPECT_EQ(messages[0].m_pTarget, home);
+    EXPECT_EQ(messages[0].m_iTown, NO_TOWN);
 }
 
 // Only the first active church without a manager gets the husband as its

@@ -3,28 +3,48 @@
 #include <string>
 #include <vector>
 
+#include "ent/family.h"
+#include "ent/nav_node.h"
 #include "tests/world/town_life.h"
-#include "world/map_messages.h"
 #include "world/town_marriages.h"
 
 namespace {
 
-struct message {
-    std::u16string text;
-    int kind;
-    ent::base* target;
-    int town;
+// The wagon newcomers ride in on: it only stands where it is sent.
+struct parkedWagon : ent::agent {
+    const char* className() const override { return "horse_wagon"; }
+    void assignToBuilding(NavNode* node, const bool&) override { placeOnNode(node); }
+};
+
+class parkedWagonKinds : public silentKinds {
+public:
+    ent::agent* makeNewcomerWagon() override { return new parkedWagon(); }
 };
 
 class TownArrivals : public ::testing::Test, public townLife {
 protected:
-    TownArrivals()
+    // A house newcomers can come to: it has a door.
+    townHouse* withDoor(townHouse* house)
     {
-        mapMessageHooks().addMessage = [this](int kind, const wstr& text, ent::base* target, int town) {
-            messages.push_back({std::u16string(text.c_str()), kind, target, town});
-        };
-        townHooks().createNewcomerFamily = [this](ent::building* d, bool tavern) { newcomers.push_back({d, tavern}); };
+        house->m_pEntrance = hw.addNode(vec3(100.0f * static_cast<float>(++m_iDoors), 0.0f, 500.0f));
+        return house;
     }
+    // The newcomer families that came since the last forgetNewcomers: their
+    // dwelling, and whether they came to keep it as a tavern.
+    std::vector<std::pair<ent::building*, bool>> newcomers() const
+    {
+        std::vector<std::pair<ent::building*, bool>> out;
+        const std::vector<std::string> texts = frontEnd.texts();
+        for (size_t i = m_iMessagesSeen; i < texts.size(); ++i) {
+            if (texts[i] != "A new family is settling in our town") continue;
+            auto* dwelling = static_cast<ent::building*>(frontEnd.m_aMessages[i].m_pTarget);
+            const ent::family* f = dwelling->m_pFamily;
+            EXPECT_TRUE(f && f->m_pDwelling == dwelling) << "the family lives where it came to";
+            out.emplace_back(dwelling, f && f->m_pHusband && f->m_pHusband->m_pWorkplace == dwelling);
+        }
+        return out;
+    }
+    void forgetNewcomers() { m_iMessagesSeen = frontEnd.m_aMessages.size(); }
     // Every condition under which the town welcomes newcomers.
     void welcome()
     {
@@ -37,8 +57,13 @@ protected:
     }
     ent::family* newest() { return w().m_aFamilies.last(); }
 
-    std::vector<message> messages;
-    std::vector<std::pair<ent::building*, bool>> newcomers;
+    parkedWagonKinds kinds;
+    scopedSeam<kindSeam> useKinds{hw.world().m_seams, kinds};
+    const std::vector<recordingFrontEnd::message>& messages = frontEnd.m_aMessages;
+
+private:
+    size_t m_iMessagesSeen = 0;
+    int m_iDoors = 0;
 };
 
 TEST_F(TownArrivals, FamiliesInTentsMoveIntoTheFirstFreeHouse)
@@ -81,8 +106,6 @@ TEST_F(TownArrivals, ACoupleFormsAFamilyInTheFreeHouse)
     woman->m_pWorkplace = inn;
     townHouse* home = hata();
     w().m_pSelected = home;
-    int selectionChanges = 0;
-    w().m_fnSelectionChanged = [&] { ++selectionChanges; };
 
     w().updateFamilyArrivals(300.0f);
     ASSERT_EQ(w().m_aFamilies.size(), 3);
@@ -118,11 +141,12 @@ TEST_F(TownArrivals, ACoupleFormsAFamilyInTheFreeHouse)
         EXPECT_FALSE(parents->m_aMembers.contains(c));
     }
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, u"Ivan Koval and Maria Bondarenko have married") << "her own surname, female form";
-    EXPECT_EQ(messages[0].kind, 2);
-    EXPECT_EQ(messages[0].target, home);
-    EXPECT_EQ(messages[0].town, -1);
-    EXPECT_EQ(selectionChanges, 1) << "the panel of the selected house shows the family";
+    EXPECT_EQ(std::u16string(messages[0].m_sText.c_str()), u"Ivan Koval and Maria Bondarenko have married")
+        << "her own surname, female form";
+    EXPECT_EQ(messages[0].m_iKind, MESSAGE_GOOD);
+    EXPECT_EQ(messages[0].m_pTarget, home);
+    EXPECT_EQ(messages[0].m_iTown, NO_TOWN);
+    EXPECT_EQ(frontEnd.m_iSelectionChanges, 1) << "the panel of the selected house shows the family";
 }
 
 TEST(TownMarriages, OnlySettledGrownChildrenInTownMarry)
@@ -220,22 +244,23 @@ TEST_F(TownArrivals, NewcomersComeOnePerTickWhileTheTownWelcomesThem)
     };
     for (const gate& g : gates) {
         SCOPED_TRACE(g.name);
-        newcomers.clear();
+        forgetNewcomers();
         for (ent::base* e : w().m_aBuildings) static_cast<ent::building*>(e)->m_eState = ent::building::PLACING;
-        townHouse* a = hata();
-        townHouse* b = hata();
+        townHouse* a = withDoor(hata());
+        townHouse* b = withDoor(hata());
         welcome();
         g.apply(w());
         const float before = w().m_flNextNewcomersTime;
         w().updateFamilyArrivals(300.0f);
         if (!g.comes) {
-            EXPECT_TRUE(newcomers.empty());
+            EXPECT_TRUE(newcomers().empty());
             EXPECT_EQ(w().m_flNextNewcomersTime, before);
             continue;
         }
-        ASSERT_EQ(newcomers.size(), 1u);
-        EXPECT_TRUE(newcomers[0].first == a || newcomers[0].first == b);
-        EXPECT_FALSE(newcomers[0].second);
+        const auto came = newcomers();
+        ASSERT_EQ(came.size(), 1u);
+        EXPECT_TRUE(came[0].first == a || came[0].first == b);
+        EXPECT_FALSE(came[0].second);
         EXPECT_EQ(w().m_flNextNewcomersTime, static_cast<float>(START + 300.0));
     }
 }
@@ -245,10 +270,10 @@ TEST_F(TownArrivals, AMarriageFillsTheHouseBeforeNewcomers)
     welcome();
     child(family(), MALE, 25.0f);
     child(family(), FEMALE, 25.0f);
-    townHouse* home = hata();
+    townHouse* home = withDoor(hata());
     w().updateFamilyArrivals(300.0f);
     EXPECT_NE(home->m_pFamily, nullptr);
-    EXPECT_TRUE(newcomers.empty());
+    EXPECT_TRUE(newcomers().empty());
 }
 
 TEST_F(TownArrivals, TavernKeepersComeToTheFirstFreeTavernOfABigTown)
@@ -260,8 +285,10 @@ TEST_F(TownArrivals, TavernKeepersComeToTheFirstFreeTavernOfABigTown)
     townHouse* kept = build("building_tavern", townHouse::TAVERN);
     ent::family keepers;
     kept->m_pFamily = &keepers;
-    townHouse* inn = build("building_tavern", townHouse::TAVERN);
-    build("building_tavern", townHouse::TAVERN);
+    townHouse* inn = withDoor(build("building_tavern", townHouse::TAVERN));
+    townHouse* spare = withDoor(build("building_tavern", townHouse::TAVERN));
+    // The keepers that come move in: the next ones take the next free tavern.
+    std::vector<townHouse*> freeTaverns = {inn, spare};
 
     struct gate {
         const char* name;
@@ -281,18 +308,21 @@ TEST_F(TownArrivals, TavernKeepersComeToTheFirstFreeTavernOfABigTown)
     };
     for (const gate& g : gates) {
         SCOPED_TRACE(g.name);
-        newcomers.clear();
+        forgetNewcomers();
         static_cast<ent::agent*>(w().m_aCitizens[0])->m_bKept = true;
         welcome();
         g.apply(w());
         w().updateFamilyArrivals(250.0f);
         if (!g.comes) {
-            EXPECT_TRUE(newcomers.empty());
+            EXPECT_TRUE(newcomers().empty());
             continue;
         }
-        ASSERT_EQ(newcomers.size(), 1u);
-        EXPECT_EQ(newcomers[0].first, inn);
-        EXPECT_TRUE(newcomers[0].second);
+        const auto came = newcomers();
+        ASSERT_EQ(came.size(), 1u);
+        ASSERT_FALSE(freeTaverns.empty());
+        EXPECT_EQ(came[0].first, freeTaverns.front());
+        freeTaverns.erase(freeTaverns.begin());
+        EXPECT_TRUE(came[0].second);
         EXPECT_EQ(w().m_flNextTavernFamilyTime, static_cast<float>(START + 250.0));
     }
     kept->m_pFamily = nullptr;

@@ -11,7 +11,7 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "tests/support/headless_world.h"
-#include "world/newcomers.h"
+#include "tests/support/recording_seams.h"
 
 namespace {
 
@@ -55,6 +55,16 @@ public:
 private:
     record& m_record;
     std::vector<ent::agent*> m_aPassengers;
+};
+
+// Newcomers arrive on the test's wagons.
+class wagonKinds : public silentKinds {
+public:
+    explicit wagonKinds(wagon::record& r) : m_record(r) {}
+    ent::agent* makeNewcomerWagon() override { return new wagon(m_record); }
+
+private:
+    wagon::record& m_record;
 };
 
 // No family and no citizen points at anything the world no longer holds.
@@ -125,7 +135,8 @@ TEST(TownFoundingThreads, NewcomersRideToTheirHousesAndNoLinkDangles)
     w.init();
 
     wagon::record wagons;
-    newcomerHooks().makeWagon = [&wagons] { return new wagon(wagons); };
+    wagonKinds kinds(wagons);
+    scopedSeam<kindSeam> useKinds(w.m_seams, kinds);
     w.spawnCamp(vec3(0.0f, 0.0f, 0.0f));
 
     std::vector<ent::family*> arrivals;
@@ -141,7 +152,6 @@ TEST(TownFoundingThreads, NewcomersRideToTheirHousesAndNoLinkDangles)
             if (i % 8 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
-    newcomerHooks().makeWagon = nullptr;
 
     EXPECT_EQ(wagons.destroyed, 3) << "every wagon drove back and left the map";
     int newcomers = 0;

@@ -2,6 +2,7 @@
 // A small town for the town rules: buildings that answer the kind tests and
 // switches the test sets, families and their citizens on a headless world.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,9 +12,8 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "tests/support/headless_world.h"
-#include "world/map_messages.h"
+#include "tests/support/recording_seams.h"
 #include "world/map_view.h"
-#include "world/town_services.h"
 
 class townHouse : public ent::building {
 public:
@@ -57,10 +57,11 @@ public:
     int m_iLaborerVacancies = 0;
 };
 
-// Every test starts from one seed and leaves the services as it found them.
+// Every test starts from one seed; the town's front end records what the
+// rules ask of the message queue and the world map.
 class townLife {
 public:
-    explicit townLife(uint32_t seed = 11) : m_savedTownHooks(townHooks()), m_savedMessageHooks(mapMessageHooks())
+    explicit townLife(uint32_t seed = 11)
     {
         seedGameRandom(seed);
         ent::citizen::forgetModels();
@@ -69,11 +70,6 @@ public:
         w().m_aSurnames.push(surnameRecord{wstr(u"Bondar"), wstr(u"Bondarenko"), wstr(u"Bondariv")});
         w().m_aMaleNames.push(wstr(u"Ivan"));
         w().m_aFemaleNames.push(wstr(u"Maria"));
-    }
-    ~townLife()
-    {
-        townHooks() = m_savedTownHooks;
-        mapMessageHooks() = m_savedMessageHooks;
     }
 
     static constexpr double START = 10000.0;
@@ -125,10 +121,15 @@ public:
         for (int i = 0; i < count; ++i) citizen(i % 2, 30.0f);
     }
 
-    // The services as the game installs them, put back when the town goes.
-    townServices m_savedTownHooks;
-    mapMessageServices m_savedMessageHooks;
+    // Trade visits the rules started on the world map.
+    int townVisits() const
+    {
+        return static_cast<int>(std::count(frontEnd.m_aCalls.begin(), frontEnd.m_aCalls.end(), "startTownVisit"));
+    }
+
     headlessWorld hw;
+    recordingFrontEnd frontEnd;
+    scopedSeam<frontEndSeam> useFrontEnd{hw.world().m_seams, frontEnd};
 };
 
 constexpr int MALE = 1;

@@ -7,9 +7,9 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/recording_seams.h"
 #include "world/economy_stats.h"
 #include "world/town_rules.h"
-#include "world/town_services.h"
 
 namespace {
 
@@ -168,15 +168,14 @@ TEST_F(TownCharges, OperationalBuildingsPayWagesForTheElapsedTime)
 
 TEST_F(TownCharges, TheWorldMapsTownsReplenishForTheTimePaidFor)
 {
-    std::vector<double> replenished;
-    const townServices saved = townHooks();
-    townHooks().replenishTowns = [&](double elapsed) { replenished.push_back(elapsed); };
+    recordingFrontEnd frontEnd;
+    scopedSeam<frontEndSeam> useFrontEnd(w().m_seams, frontEnd);
+    const std::vector<double>& replenished = frontEnd.m_aReplenished;
     payAfter(50.0);
     EXPECT_TRUE(replenished.empty()) << "not before a day has passed";
     payAfter(120.0);
     ASSERT_EQ(replenished.size(), 1u);
     EXPECT_DOUBLE_EQ(replenished[0], 120.0);
-    townHooks() = saved;
 }
 
 TEST(TownRulesTick, TheTickPaysAndRollsTheYear)

@@ -7,21 +7,19 @@
 #include "core/log.h"
 #include "ent/task.h"
 #include "tests/world/town_life.h"
-#include "world/placement/placement_services.h"
+#include "world/world_seams.h"
 #include "world/town_rules.h"
 
 namespace {
 
 class TownVisits : public ::testing::Test, public townLife {
 protected:
-    TownVisits() { townHooks().startTownVisit = [this] { ++visits; }; }
     void setPopulation(int n)
     {
         while (w().m_aCitizens.size() < n) citizen(MALE, 30.0f);
         for (int i = 0; i < w().m_aCitizens.size(); ++i)
             static_cast<ent::agent*>(w().m_aCitizens[i])->m_bKept = i < n;
     }
-    int visits = 0;
 };
 
 TEST_F(TownVisits, NextVisitComesSoonerInALargerTown)
@@ -73,11 +71,9 @@ TEST_F(TownVisits, OnlyAManagedPostOrDockIsVisited)
     for (const scene& s : scenes) {
         SCOPED_TRACE(s.name);
         townLife town;
-        int count = 0;
-        townHooks().startTownVisit = [&] { ++count; };
         s.build(town, &manager);
         town.w().updateTradeVisits();
-        EXPECT_EQ(count, s.visited ? 1 : 0);
+        EXPECT_EQ(town.townVisits(), s.visited ? 1 : 0);
         for (ent::base* e : town.w().m_aBuildings) static_cast<ent::building*>(e)->m_pManager = nullptr;
     }
 }
@@ -90,11 +86,11 @@ TEST_F(TownVisits, AVisitWaitsForItsTime)
     const int before = (seedGameRandom(5), gameRandom());
     seedGameRandom(5);
     w().updateTradeVisits();
-    EXPECT_EQ(visits, 0) << "the visit is due only after its time";
+    EXPECT_EQ(townVisits(), 0) << "the visit is due only after its time";
     EXPECT_EQ(gameRandom(), before) << "and nothing is drawn before";
     hw.setGameTime(START + 0.5);
     w().updateTradeVisits();
-    EXPECT_EQ(visits, 1);
+    EXPECT_EQ(townVisits(), 1);
     EXPECT_GT(w().m_flNextTradeVisit, START + 1000.0);
     static_cast<ent::building*>(w().m_aBuildings[0])->m_pManager = nullptr;
 }
@@ -193,9 +189,9 @@ TEST(TownTrees, PlantedTreesGrowUpAtTheNewYear)
 {
     townLife town;
     uiMapView& w = town.w();
-    std::vector<TreeInstance*> written;
-    const auto saved = placementHooks().writeTreeInstance;
-    placementHooks().writeTreeInstance = [&](TreeInstance* t) { written.push_back(t); };
+    recordingDraw draw;
+    scopedSeam<drawSeam> useDraw(w.m_seams, draw);
+    const std::vector<TreeInstance*>& written = draw.m_aWrittenTrees;
     struct tree {
         int kind;
         bool planting;
@@ -225,7 +221,6 @@ TEST(TownTrees, PlantedTreesGrowUpAtTheNewYear)
         EXPECT_EQ(w.m_aTrees[i]->m_bPlanting, trees[static_cast<size_t>(i)].planting && !grew);
         EXPECT_EQ(std::count(written.begin(), written.end(), w.m_aTrees[i]), grew ? 1 : 0);
     }
-    placementHooks().writeTreeInstance = saved;
 }
 
 } // namespace

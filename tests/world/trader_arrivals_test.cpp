@@ -12,8 +12,8 @@
 #include "ent/livestock_animal.h"
 #include "ent/task.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/recording_seams.h"
 #include "trade/deal.h"
-#include "world/map_messages.h"
 #include "world/trader_arrivals.h"
 
 using ent::building;
@@ -54,23 +54,23 @@ struct testTrader : ent::agent {
 
 constexpr int RIVER_ISLAND = 1;
 
+// Traders arrive on the test's boats and ox wagons.
+class traderKinds : public silentKinds {
+public:
+    ent::agent* makeTraderTransport(bool river) override { return new testTrader(river); }
+};
+
 class arrivalWorld {
 public:
-    arrivalWorld()
-    {
-        hw.world().m_pRiverEntryNode->iIsland = RIVER_ISLAND;
-        traderTransportMaker() = [](bool river) -> ent::agent* { return new testTrader(river); };
-        mapMessageHooks().addMessage = [this](int kind, const wstr& text, ent::base* target, int town) {
-            messages.push_back(text);
-            EXPECT_EQ(kind, 0);
-            EXPECT_EQ(target, nullptr);
-            EXPECT_EQ(town, -1);
-        };
-    }
+    arrivalWorld() { hw.world().m_pRiverEntryNode->iIsland = RIVER_ISLAND; }
     ~arrivalWorld()
     {
-        traderTransportMaker() = nullptr;
-        mapMessageHooks().addMessage = nullptr;
+        // Every failure is a warning for the settlement as a whole.
+        for (const recordingFrontEnd::message& m : frontEnd.m_aMessages) {
+            EXPECT_EQ(m.m_iKind, MESSAGE_WARNING);
+            EXPECT_EQ(m.m_pTarget, nullptr);
+            EXPECT_EQ(m.m_iTown, NO_TOWN);
+        }
     }
 
     tradeBuilding* add(const char* kind, bool staffed = false, int32_t state = building::ACTIVE)
@@ -97,15 +97,15 @@ public:
 
     std::string lastMessage() const
     {
-        if (messages.empty()) return "";
-        const wstr& last = messages.back();
-        std::string out;
-        for (int32_t i = 0; i < last.length(); ++i) out.push_back(static_cast<char>(last[i]));
-        return out;
+        const std::vector<std::string> texts = frontEnd.texts();
+        return texts.empty() ? "" : texts.back();
     }
 
     headlessWorld hw;
-    std::vector<wstr> messages;
+    traderKinds kinds;
+    scopedSeam<kindSeam> useKinds{hw.world().m_seams, kinds};
+    recordingFrontEnd frontEnd;
+    scopedSeam<frontEndSeam> useFrontEnd{hw.world().m_seams, frontEnd};
 
 private:
     int m_iBuildings = 0;
@@ -177,7 +177,7 @@ TEST_P(TradingBuildingChoice, SendsTheTraderToTheRightBuildingOrEndsTheTrip)
         EXPECT_EQ(d.m_iTripsArrived, 0);
         return;
     }
-    EXPECT_TRUE(w.messages.empty());
+    EXPECT_TRUE(w.frontEnd.m_aMessages.empty());
     EXPECT_EQ(d.m_iTripsDone, 0);
     EXPECT_EQ(d.m_iTripsArrived, 1);
     ASSERT_EQ(traders.size(), 1u);
@@ -354,7 +354,7 @@ TEST_P(ArrivalFailures, TellThePlayerAndEndTheTrip)
 
     EXPECT_TRUE(w.hw.world().m_aNewEnts.isEmpty());
     EXPECT_EQ(w.lastMessage(), c.message);
-    EXPECT_EQ(w.messages.size(), 1u);
+    EXPECT_EQ(w.frontEnd.m_aMessages.size(), 1u);
     EXPECT_EQ(d.m_iTripsDone, 1);
 }
 
@@ -468,7 +468,7 @@ TEST(HorseTrader, BringsMaresAndDraftHorsesToTheStable)
     EXPECT_EQ(plan.m_aActions[0]->m_pDeal, &r.d);
     EXPECT_EQ(plan.m_aActions[1]->m_pNode, entry);
     EXPECT_EQ(plan.m_aActions[1]->_pEnt, drover);
-    EXPECT_TRUE(r.w.messages.empty());
+    EXPECT_TRUE(r.w.frontEnd.m_aMessages.empty());
 }
 
 TEST(DroverArrival, TheDroverIsAStrangerWithAFamilyOfHisOwn)

@@ -11,7 +11,7 @@
 #include "ent/citizen.h"
 #include "ent/livestock_animal.h"
 #include "tests/support/headless_world.h"
-#include "world/map_messages.h"
+#include "tests/support/recording_seams.h"
 #include "world/vehicle_orders.h"
 
 namespace {
@@ -29,19 +29,26 @@ public:
     int m_iIsland;
 };
 
-// Messages posted to the player while it lives.
+// Messages posted to the player while it lives: warnings for the whole settlement.
 struct messageLog {
-    std::vector<std::u16string> texts;
-    messageLog()
+    explicit messageLog(uiMapView& world) : m_useFrontEnd(world.m_seams, m_frontEnd) {}
+    ~messageLog()
     {
-        mapMessageHooks().addMessage = [this](int kind, const wstr& text, ent::base* target, int town) {
-            EXPECT_EQ(kind, 0);
-            EXPECT_EQ(target, nullptr);
-            EXPECT_EQ(town, -1);
-            texts.emplace_back(text.c_str());
-        };
+        for (const recordingFrontEnd::message& m : m_frontEnd.m_aMessages) {
+            EXPECT_EQ(m.m_iKind, MESSAGE_WARNING);
+            EXPECT_EQ(m.m_pTarget, nullptr);
+            EXPECT_EQ(m.m_iTown, NO_TOWN);
+        }
     }
-    ~messageLog() { mapMessageHooks().addMessage = nullptr; }
+    std::vector<std::u16string> texts() const
+    {
+        std::vector<std::u16string> out;
+        for (const recordingFrontEnd::message& m : m_frontEnd.m_aMessages) out.emplace_back(m.m_sText.c_str());
+        return out;
+    }
+
+    recordingFrontEnd m_frontEnd;
+    scopedSeam<frontEndSeam> m_useFrontEnd;
 };
 
 enum workshopState { NONE, BUILDING_SITE_STAFFED, UNSTAFFED, STAFFED };
@@ -120,13 +127,13 @@ TEST_P(OrderWarnings, WarnAtMostOnceAndNeverRefuse)
     w.workshop("building_carpenter", c.carpenter);
     w.oxen(c.oxen);
     w.horses(c.horses);
-    messageLog log;
+    messageLog log(w.world);
 
     order* o = requestVehicleConstruction(w.client, c.kind);
 
     const std::vector<std::u16string> expected =
         c.warning ? std::vector<std::u16string>{c.warning} : std::vector<std::u16string>{};
-    EXPECT_EQ(log.texts, expected);
+    EXPECT_EQ(log.texts(), expected);
     ASSERT_NE(o, nullptr);
     ASSERT_EQ(w.world.m_aOrders.size(), 1);
     EXPECT_EQ(w.world.m_aOrders[0], o);
@@ -194,17 +201,17 @@ TEST(DraftAnimals, OnlyFreeAdultOxenAndFreeDraftHorsesCount)
             w.workshop("building_carpenter", STAFFED);
             w.oxen(1);
             s.apply(*w.draftAnimal<ent::cow>());
-            messageLog log;
+            messageLog log(w.world);
             requestVehicleConstruction(w.client, VEHICLE_PLOUGH);
-            EXPECT_EQ(log.texts.empty(), s.oxCounts);
+            EXPECT_EQ(log.texts().empty(), s.oxCounts);
         }
         {
             orderWorld w;
             w.workshop("building_carpenter", STAFFED);
             s.apply(*w.draftAnimal<ent::horse>(0.5f));
-            messageLog log;
+            messageLog log(w.world);
             requestVehicleConstruction(w.client, VEHICLE_WAGON);
-            EXPECT_EQ(log.texts.empty(), s.horseCounts);
+            EXPECT_EQ(log.texts().empty(), s.horseCounts);
         }
     }
 }

@@ -55,6 +55,23 @@ TEST_F(worldInitGL, InitBuildsTheTerrainLayersWithAContext) {
     EXPECT_FLOAT_EQ(pointSize, 5.0f);
 }
 
+// The world made under a context has every resource's icon on the GPU; names
+// that are no image ("NONE", "beer", ...) show the checkerboard.
+TEST_F(worldInitGL, TheWorldLoadsEveryResourceIcon) {
+    headlessWorld h;
+    uiMapView& w = h.world();
+    ASSERT_EQ(w.m_aResourceIcons.size(), ent::resource::COUNT);
+    const int checkerboard = w.loadTexture(str("_checkerboard.png"), false, false);
+    ASSERT_GT(checkerboard, 0);
+    for (int i = 0; i < ent::resource::COUNT; ++i) {
+        EXPECT_EQ(w.m_aResourceIcons[i].m_iResource, i);
+        EXPECT_GT(w.m_aResourceIcons[i].m_iTexture, 0) << "resource " << i;
+        EXPECT_TRUE(glIsTexture(static_cast<GLuint>(w.m_aResourceIcons[i].m_iTexture))) << "resource " << i;
+    }
+    EXPECT_EQ(w.m_aResourceIcons[ent::resource::NONE].m_iTexture, checkerboard);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 namespace {
 
 struct panelCase {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "ent/resource.h"
 #include "tests/support/headless_world.h"
 
 namespace {
@@ -27,19 +29,36 @@ TEST(WorldInit, ThreadCountRule) {
     for (const auto& [processors, slots] : cases) EXPECT_EQ(uiMapView::threadCountFor(processors), slots) << processors;
 }
 
-TEST(WorldInit, ResourceTotalsSortByDisplayName) {
+TEST(WorldInit, ResourceTotalsComeSortedByTheirDisplayNames) {
     headlessWorld h;
     uiMapView& w = h.world();
+    w.m_fnProcessorCount = [] { return 2; };
+    w.init();
+    ASSERT_EQ(w.m_aResourceTotals.size(), 105);
+    const auto nameAt = [&](int i) {
+        return ent::resource::getNameByValue(static_cast<ent::resource::type>(w.m_aResourceTotals[i].m_iResource));
+    };
+    int changes = 0;
+    for (int i = 1; i < w.m_aResourceTotals.size(); ++i) {
+        EXPECT_FALSE(nameAt(i) < nameAt(i - 1)) << i;
+        if (nameAt(i - 1) < nameAt(i)) ++changes;
+    }
+    EXPECT_GT(changes, 0) << "the names tell the resources apart";
+}
+
+TEST(WorldInit, ResourceTotalsSortByTheNamesGiven) {
+    headlessWorld h;
+    uiMapView& w = h.world();
+    w.m_fnProcessorCount = [] { return 2; };
+    w.init();
     const std::map<int, std::u16string> english = {{0, u"None"}, {16, u"Wood"}, {25, u"Clay"}, {65, u"Stone"}, {32, u"Brick"}};
     const std::map<int, std::u16string> ukrainian = {{0, u"Нічого"}, {16, u"Деревина"}, {25, u"Глина"}, {65, u"Камінь"}, {32, u"Цегла"}};
     for (const auto* names : {&english, &ukrainian}) {
-        w.m_fnResourceName = [names](int id) {
+        w.sortResourceTotals([names](int id) {
             const auto it = names->find(id);
             // Ids without a fixture name sort after every named one.
             return it == names->end() ? wstr(u"\uFFFF") : wstr(it->second.c_str());
-        };
-        w.m_fnProcessorCount = [] { return 2; };
-        w.init();
+        });
         ASSERT_EQ(w.m_aResourceTotals.size(), 105);
         std::vector<std::u16string> order;
         for (int i = 0; i < 5; ++i) order.push_back(names->at(w.m_aResourceTotals[i].m_iResource));
@@ -48,8 +67,7 @@ TEST(WorldInit, ResourceTotalsSortByDisplayName) {
         EXPECT_EQ(order, sorted);
     }
     // A name that is a prefix of another comes first.
-    w.m_fnResourceName = [](int id) { return id == 1 ? wstr(u"Hay") : id == 2 ? wstr(u"Ha") : wstr(u"\uFFFF"); };
-    w.sortResourceTotals(w.m_fnResourceName);
+    w.sortResourceTotals([](int id) { return id == 1 ? wstr(u"Hay") : id == 2 ? wstr(u"Ha") : wstr(u"\uFFFF"); });
     EXPECT_EQ(w.m_aResourceTotals[0].m_iResource, 2);
     EXPECT_EQ(w.m_aResourceTotals[1].m_iResource, 1);
 }

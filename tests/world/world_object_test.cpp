@@ -15,6 +15,7 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/recording_seams.h"
 #include "menus/hotkey.h"
 #include "menus/settings.h"
 #include "platform/virtual_keys.h"
@@ -239,10 +240,8 @@ TEST(WorldTick, TrashedEntitiesLeaveEveryReference) {
     for (const auto& [what, ref] : references) {
         headlessWorld h;
         uiMapView& w = h.world();
-        int selectionChanges = 0;
-        w.m_fnSelectionChanged = [&] { ++selectionChanges; };
-        ent::base* forgotten = nullptr;
-        w.m_aForgetHooks.push([&](ent::base* e) { forgotten = e; });
+        recordingFrontEnd frontEnd;
+        scopedSeam<frontEndSeam> useFrontEnd(w.m_seams, frontEnd);
         auto* keeper = h.spawn(new testEntity(testEntity::CITIZEN));
         auto* doomed = h.spawn(new testEntity(testEntity::CITIZEN));
         w.m_aProjects.push(doomed);
@@ -260,7 +259,7 @@ TEST(WorldTick, TrashedEntitiesLeaveEveryReference) {
         w.removeTrash();
         EXPECT_TRUE(destroyed) << what;
         EXPECT_EQ(ref(w), nullptr) << what;
-        EXPECT_EQ(forgotten, doomed) << what;
+        EXPECT_EQ(frontEnd.m_aForgotten, std::vector<ent::base*>{doomed}) << what;
         EXPECT_EQ(w.m_aEnts.indexOf(doomed), -1) << what;
         EXPECT_EQ(w.m_aAgents.indexOf(doomed), -1) << what;
         EXPECT_EQ(w.m_aCitizens.indexOf(doomed), -1) << what;
@@ -269,7 +268,7 @@ TEST(WorldTick, TrashedEntitiesLeaveEveryReference) {
         EXPECT_EQ(w.m_aEnts[0], keeper) << what;
         ASSERT_EQ(w.m_aOccupiedSpace.size(), 1) << what;
         EXPECT_EQ(w.m_aOccupiedSpace[0].m_pOwner, keeper) << what;
-        EXPECT_EQ(selectionChanges, std::string(what) == "selection" ? 1 : 0) << what;
+        EXPECT_EQ(frontEnd.m_iSelectionChanges, std::string(what) == "selection" ? 1 : 0) << what;
     }
 }
 
@@ -481,8 +480,8 @@ TEST(WorldTick, FreedPlacesLeaveTheirCitizens) {
 TEST(WorldTick, FamiliesLeftWithoutMembersGo) {
     headlessWorld h;
     uiMapView& w = h.world();
-    int selectionChanges = 0;
-    w.m_fnSelectionChanged = [&] { ++selectionChanges; };
+    recordingFrontEnd frontEnd;
+    scopedSeam<frontEndSeam> useFrontEnd(w.m_seams, frontEnd);
     auto* home = h.spawn(new testHouse());
     auto* leaving = h.spawn(new ent::citizen());
     auto* staying = h.spawn(new ent::citizen());
@@ -500,7 +499,7 @@ TEST(WorldTick, FamiliesLeftWithoutMembersGo) {
     ASSERT_EQ(w.m_aFamilies.size(), 1);
     EXPECT_EQ(w.m_aFamilies[0], kept);
     EXPECT_EQ(home->m_pFamily, nullptr);
-    EXPECT_EQ(selectionChanges, 1);
+    EXPECT_EQ(frontEnd.m_iSelectionChanges, 1);
     EXPECT_EQ(kept->m_aMembers.size(), 1);
 }
 

@@ -7,7 +7,7 @@
 #include "render/ground_strips.h"
 #include "world/map_view.h"
 #include "world/placement/ghost.h"
-#include "world/placement/placement_services.h"
+#include "world/world_seams.h"
 #include "world/placement/world_input.h"
 
 namespace {
@@ -18,12 +18,9 @@ ent::building* bridgeGhost(uiMapView& world) {
 }
 
 void setSecondEnd(ent::base* bridge, const vec3& p) {
-    if (placementHooks().setChainEnd) placementHooks().setChainEnd(bridge, p);
+    seams::kinds().setChainEnd(bridge, p);
 }
 
-void play(const char* file) {
-    if (placementHooks().playSound) placementHooks().playSound(file);
-}
 
 // The bridge's ground: its outlines are the ghost's, so trees under them go.
 void outlineBridge(uiMapView& world, ent::building& bridge) { world.rebuildGroundStrips(&bridge); }
@@ -31,12 +28,12 @@ void outlineBridge(uiMapView& world, ent::building& bridge) { world.rebuildGroun
 void placeBridge(uiMapView& world, ent::building& bridge) {
     char sound[64];
     std::snprintf(sound, sizeof sound, "sounds/new_building_%i.wav", static_cast<int>(gameRandom() % 3 + 1));
-    play(sound);
+    seams::audio().playSound(sound);
     world.flattenBuildingSite(&bridge);
     world.m_iBridgeStage = -1;
     world.clearTreesInFootprint(&bridge);
     bridge.startConstruction();
-    if (placementHooks().addToBuildQueue) placementHooks().addToBuildQueue(&bridge);
+    seams::frontEnd().addToBuildQueue(&bridge);
     world.m_pHover = nullptr;
     clearGhostSpace(world);
 }
@@ -86,7 +83,7 @@ bool releaseBridge(uiMapView& world) {
     if (!bridge) return false;
     if (!world.m_bPlacementValid) return true;
     if (world.m_iBridgeStage == 0) {
-        play("sounds/new_point.wav");
+        seams::audio().playSound("sounds/new_point.wav");
         world.m_iBridgeStage = 1;
     } else {
         placeBridge(world, *bridge);

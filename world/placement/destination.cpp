@@ -7,7 +7,7 @@
 #include "core/log.h"
 #include "ent/resource.h"
 #include "world/map_view.h"
-#include "world/placement/placement_services.h"
+#include "world/world_seams.h"
 #include "world/placement/selection.h"
 #include "world/placement/world_input.h"
 
@@ -17,13 +17,10 @@ constexpr int kHay = 23;
 constexpr int kLimestone = 41;
 constexpr int kStone = 65;
 
-enum messageKind { REFUSAL = 0, CONFIRMATION = 1 };
-
 void post(const char* text, int kind) {
-    if (!placementHooks().postMessage) return;
     wstr translated;
     translate(translated, str(text), str(""));
-    placementHooks().postMessage(translated, kind);
+    seams::frontEnd().postMessage(kind, translated, nullptr, NO_TOWN);
 }
 
 bool isActive(const ent::building* b) { return b && b->m_eState == ent::building::ACTIVE; }
@@ -50,7 +47,7 @@ void orderMove(uiMapView& world, ent::building* d) {
     d->reserveIncoming(static_cast<ent::resource::type>(world.m_iMoveResource), world.m_flMoveAmount);
     // The order now holds the reservation at the source.
     world.m_bMoveReserved = false;
-    post("Resource relocation successfully ordered", CONFIRMATION);
+    post("Resource relocation successfully ordered", MESSAGE_INFO);
 }
 
 bool bothDwellingsOfOneKind(const ent::base* d, const ent::base* s) {
@@ -58,9 +55,9 @@ bool bothDwellingsOfOneKind(const ent::base* d, const ent::base* s) {
 }
 
 void assignField(uiMapView& world, ent::building* d, ent::base* field, int owner, const char* message) {
-    if (placementHooks().assignField) placementHooks().assignField(field, d, owner);
+    seams::kinds().assignField(field, d, owner);
     world.onSelectionChanged();
-    post(message, CONFIRMATION);
+    post(message, MESSAGE_INFO);
 }
 
 void dispatch(uiMapView& world, ent::building* d) {
@@ -69,34 +66,34 @@ void dispatch(uiMapView& world, ent::building* d) {
         if (d && acceptsMove(world, d, s))
             orderMove(world, d);
         else
-            post("Can't move to this destination", REFUSAL);
+            post("Can't move to this destination", MESSAGE_WARNING);
         return;
     }
     if (!isActive(d)) return;
     if (d->isType("building_grain_farm") && s->isGrainField()) {
-        assignField(world, d, s, placementServices::FARM, "Farm assigned");
+        assignField(world, d, s, FIELD_OF_FARM, "Farm assigned");
     } else if (d->isGranary() && s->isGranary()) {
         d->copySettingsFrom(static_cast<ent::building*>(s));
         world.onSelectionChanged();
-        post("Resource list applied", CONFIRMATION);
+        post("Resource list applied", MESSAGE_INFO);
     } else if (d->isType("building_cowshed") && s->isGrainField()) {
-        assignField(world, d, s, placementServices::COWSHED, "Cowshed assigned");
+        assignField(world, d, s, FIELD_OF_COWSHED, "Cowshed assigned");
     } else if (d->isType("building_sheep_farm") && s->isGrainField()) {
-        assignField(world, d, s, placementServices::SHEEP_FARM, "Sheep farm assigned");
+        assignField(world, d, s, FIELD_OF_SHEEP_FARM, "Sheep farm assigned");
     } else if (d->isType("building_chick_farm") && s->isType("building_chick_farm") && d != s) {
-        if (placementHooks().relocateChickens) placementHooks().relocateChickens(s, d);
+        seams::kinds().relocateChickens(s, d);
         world.onSelectionChanged();
-        post("Relocating", CONFIRMATION);
+        post("Relocating", MESSAGE_INFO);
     } else if (bothDwellingsOfOneKind(d, s) && d != s) {
         if (d->m_pFamily) {
-            post("This house is occupied", REFUSAL);
+            post("This house is occupied", MESSAGE_WARNING);
             return;
         }
         ent::family* movers = static_cast<ent::building*>(s)->m_pFamily;
         if (movers) movers->moveToHouse(d);
         world.onSelectionChanged();
-        if (placementHooks().familyArrived) placementHooks().familyArrived(d);
-        post("Relocating", CONFIRMATION);
+        seams::kinds().familyArrived(d);
+        post("Relocating", MESSAGE_INFO);
     }
 }
 

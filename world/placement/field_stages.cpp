@@ -4,7 +4,7 @@
 #include "render/ground_strips.h"
 #include "world/map_view.h"
 #include "world/placement/ghost.h"
-#include "world/placement/placement_services.h"
+#include "world/world_seams.h"
 #include "world/placement/world_input.h"
 
 namespace {
@@ -17,8 +17,7 @@ ent::building* fieldGhost(uiMapView& world) {
 }
 
 int* anchorOf(ent::base* field) {
-    const auto& hook = kindHooks().fieldAnchor;
-    return hook ? hook(field) : nullptr;
+    return seams::kinds().fieldAnchor(field);
 }
 
 // The corner the field's position follows; an index outside the corners
@@ -40,7 +39,7 @@ void moveTo(ent::base& field, const vec3& p) {
 
 // The corners become the field's outline, and its strips the ghost's.
 void giveCorners(uiMapView& world, ent::building& field) {
-    if (kindHooks().setFieldOutline) kindHooks().setFieldOutline(&field, world.m_aFieldCorners);
+    world.m_seams.kinds().setFieldOutline(&field, world.m_aFieldCorners);
     chunk_array<chunk_array<vec3>> outline;
     outline.push(world.m_aFieldCorners);
     setGhostSpace(world, &field, outline, {});
@@ -51,11 +50,11 @@ void reapplyAnchorRule(uiMapView& world, int step) {
 }
 
 void finishField(uiMapView& world, ent::building& field) {
-    if (kindHooks().finishFieldPlacement) kindHooks().finishFieldPlacement(&field);
+    world.m_seams.kinds().finishFieldPlacement(&field);
     world.clearTreesInFootprint(&field);
     field.startConstruction();
     // Builders only come for a field that stands among trees.
-    if (!field.m_aTreesToRemove.isEmpty() && placementHooks().addToBuildQueue) placementHooks().addToBuildQueue(&field);
+    if (!field.m_aTreesToRemove.isEmpty()) world.m_seams.frontEnd().addToBuildQueue(&field);
     world.m_pHover = nullptr;
     world.m_iFieldStage = -1;
     clearGhostSpace(world);
@@ -78,7 +77,7 @@ void uiMapView::startHoverGrainField(const int& crop) {
     m_aFieldCorners.clear();
     for (int i = 0; i < kCorners; ++i) m_aFieldCorners.push(m_vIP);
     field->init();
-    if (kindHooks().startFieldCrop) kindHooks().startFieldCrop(field, crop);
+    seams::kinds().startFieldCrop(field, crop);
     field->setTypeName();
     giveCorners(*this, *field);
     moveTo(*field, m_aFieldCorners[anchorCorner(field)]);
@@ -136,7 +135,7 @@ bool releaseField(uiMapView& world) {
     ent::building* field = fieldGhost(world);
     if (!field) return false;
     if (!world.m_bPlacementValid) return world.m_iFieldStage > 0;
-    if (placementHooks().playSound) placementHooks().playSound("sounds/new_point.wav");
+    seams::audio().playSound("sounds/new_point.wav");
     keepFourCorners(world);
     switch (world.m_iFieldStage) {
     case 0:

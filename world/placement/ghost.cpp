@@ -13,7 +13,7 @@
 #include "world/placement/field_stages.h"
 #include "world/placement/ghost.h"
 #include "world/placement/hover_type.h"
-#include "world/placement/placement_services.h"
+#include "world/world_seams.h"
 #include "world/placement/world_input.h"
 #include "menus/hotkey.h"
 
@@ -24,9 +24,6 @@ bool startsWith(const str& s, const char* prefix) {
     return static_cast<size_t>(s.length()) >= n && std::strncmp(s.c_str(), prefix, n) == 0;
 }
 
-void play(const char* file) {
-    if (placementHooks().playSound) placementHooks().playSound(file);
-}
 
 void removeFrom(chunk_array<ent::base*>& list, ent::base* e) {
     for (int i = list.size() - 1; i >= 0; --i)
@@ -111,10 +108,10 @@ void uiMapView::startHoverBuilding(const str& typeName) {
         startBridge(*this);
         return;
     }
-    const auto& setter = placementHooks().applyVariant;
+    kindSeam& kinds = m_seams.kinds();
     const bool hasSetter = type.m_eKind != hoverType::PLAIN && type.m_eKind != hoverType::TREE;
-    if (!(hasSetter && setter && setter(ghost, type.m_eKind, type.m_iVariant, type.m_sText))) ghost->init();
-    if (type.m_eKind == hoverType::TREE && setter) setter(ghost, type.m_eKind, 0, type.m_sText);
+    if (!(hasSetter && kinds.applyVariant(ghost, type.m_eKind, type.m_iVariant, type.m_sText))) ghost->init();
+    if (type.m_eKind == hoverType::TREE) kinds.applyVariant(ghost, type.m_eKind, 0, type.m_sText);
     if (ent::building* b = asBuilding(ghost)) b->applyDefaultSettings();
     m_aNewEnts.push(ghost);
     ghost->setTypeName();
@@ -139,23 +136,17 @@ void pressCampButton(uiMapView& world) {
     world.startHoverBuilding(str("building_camp_hover"));
 }
 
-kindServices& kindHooks() {
-    static kindServices services;
-    return services;
-}
-
 void showCampButton(uiMapView& world, bool shown) {
     if (world.m_pCampButton) world.m_pCampButton->setVisible(shown);
-    if (placementHooks().showCampButton) placementHooks().showCampButton(shown);
+    world.m_seams.frontEnd().showCampButton(shown);
 }
 
 void followOrdinaryGhost(uiMapView& world, ent::building& b) {
-    const auto& hooks = placementHooks();
     if (world.m_bEditingYard && world.m_aYardPoints.size() >= 5) {
         b.m_vPos = vec3(world.m_aYardPoints[4].x, 0.0f, world.m_aYardPoints[4].y);
         chunk_array<vec3> corners;
         for (int i = 0; i < 4; ++i) corners.push(vec3(world.m_aYardPoints[i].x, 0.0f, world.m_aYardPoints[i].y));
-        if (hooks.setYardOutline) hooks.setYardOutline(&b, corners);
+        world.m_seams.kinds().setYardOutline(&b, corners);
     } else {
         b.m_vPos = vec3(world.m_vIP.x, 0.0f, world.m_vIP.z);
     }
@@ -220,33 +211,34 @@ void uiMapView::followPointer() {
     }
     ent::building* b = asBuilding(m_pHover);
     if (!b) return;
-    const auto& hooks = placementHooks();
+    kindSeam& kinds = m_seams.kinds();
     const bool fence = startsWith(m_sHoverType, "building_fence");
     const bool pavedRoad = m_sHoverType == "building_paved_road";
     const bool road = m_sHoverType == "building_road";
     if (m_iHoverStage == 1 && fence) {
-        if (hooks.snapFenceEnd && hooks.snapFenceEnd(b, false)) m_problems[placementFlags::ACCESS_WAIVED] = true;
+        if (kinds.snapFenceEnd(b, false)) m_problems[placementFlags::ACCESS_WAIVED] = true;
         m_bPlacementValid = b->checkPlacement(m_problems);
     } else if (m_iHoverStage == 1 && (pavedRoad || road)) {
         if (pavedRoad) {
             b->m_vPos = m_vIP;
-            if (hooks.setChainEnd) hooks.setChainEnd(b, m_vIP);
-        } else if (hooks.setRoadEnds) {
-            hooks.setRoadEnds(b, false);
+            kinds.setChainEnd(b, m_vIP);
+        } else {
+            kinds.setRoadEnds(b, false);
         }
         m_bPlacementValid = b->checkPlacement(m_problems);
     } else if (m_iHoverStage == 2 && fence) {
-        if (hooks.snapFenceEnd) hooks.snapFenceEnd(b, true);
+        kinds.snapFenceEnd(b, true);
         m_problems[placementFlags::ACCESS_WAIVED] = true;
         m_bPlacementValid = b->checkPlacement(m_problems);
-        const vec3 end = hooks.chainEnd ? hooks.chainEnd(b) : m_vIP;
+        vec3 end = m_vIP;
+        kinds.chainEnd(b, end);
         if (!isSegmentClear(b->m_vPos, end)) m_problems[placementFlags::OCCUPIED] = true;
         m_bShowOccupiedSpace = m_problems[placementFlags::OCCUPIED];
         if (m_problems[placementFlags::OCCUPIED]) m_bPlacementValid = false;
     } else if (m_iHoverStage == 2 && (pavedRoad || road)) {
         // The second point moves without a test; the last answer stands.
-        if (pavedRoad && hooks.setChainEnd) hooks.setChainEnd(b, m_vIP);
-        if (road && hooks.setRoadEnds) hooks.setRoadEnds(b, true);
+        if (pavedRoad) kinds.setChainEnd(b, m_vIP);
+        if (road) kinds.setRoadEnds(b, true);
     } else if (m_iHoverStage == 1) {
         followOrdinaryGhost(*this, *b);
     }
@@ -259,11 +251,11 @@ void uiMapView::placeHoveredBuilding() {
     if (!b->m_bNoConstruction) {
         char sound[64];
         std::snprintf(sound, sizeof sound, "sounds/new_building_%i.wav", gameRandom() % 3 + 1);
-        play(sound);
+        seams::audio().playSound(sound);
     }
     clearTreesInFootprint(b);
     b->startConstruction();
-    if (placementHooks().addToBuildQueue) placementHooks().addToBuildQueue(b);
+    m_seams.frontEnd().addToBuildQueue(b);
     m_pHover = nullptr;
     m_iHoverStage = 0;
     m_bEditingYard = false;
@@ -286,11 +278,8 @@ bool releaseGhost(uiMapView& world) {
     if (world.m_iHoverStage != 1 || !world.m_bPlacementValid || !world.m_pHover) return false;
     if (world.m_pHover->isType("building_camp_hover")) {
         const vec3 at(world.m_vIP.x, 0.0f, world.m_vIP.z);
-        if (placementHooks().spawnCamp)
-            placementHooks().spawnCamp(at);
-        else
-            world.spawnCamp(at);
-        play("sounds/camp_start.wav");
+        world.spawnCamp(at);
+        seams::audio().playSound("sounds/camp_start.wav");
         world.cancelPlacement();
         return true;
     }
@@ -299,7 +288,7 @@ bool releaseGhost(uiMapView& world) {
     if (world.m_sHoverType == "building_guard_point") {
         ent::building* guardpoint = asBuilding(placed);
         ent::base* guardhouse = guardpoint ? guardpoint->getOwner() : nullptr;
-        if (guardhouse && kindHooks().addGuardPoint) kindHooks().addGuardPoint(guardhouse, placed);
+        if (guardhouse) world.m_seams.kinds().addGuardPoint(guardhouse, placed);
     }
     placeAnotherIfHeld(world);
     return true;

@@ -41,26 +41,6 @@ void toggleCopyTool(uiMapView& world);
 // buildings" is held, else placement ends.
 void placeAnotherIfHeld(uiMapView& world);
 
-// What placement asks of kinds whose classes are not part of the world:
-// the grain field being drawn and the guardhouse that ordered a guard point.
-// An empty slot does nothing (an anchor of 0, no trees to remove).
-struct kindServices {
-    // The field's crop and the current slot of its crop plan take the crop;
-    // its phase and two season counters start again at zero.
-    std::function<void(ent::base* field, int crop)> startFieldCrop;
-    std::function<void(ent::base* field, const chunk_array<vec3>& corners)> setFieldOutline;
-    // The field's own anchor index: the corner its position follows.
-    std::function<int*(ent::base* field)> fieldAnchor;
-    // Corners on the terrain, soil, outlines, links and the owner the
-    // placement remembered (the world's previous selection).
-    std::function<void(ent::base* field)> finishFieldPlacement;
-    std::function<bool(ent::base* field)> fieldHasTreesToRemove;
-    std::function<void(ent::base* guardhouse, ent::base* point)> addGuardPoint;
-};
-
-// The services in use; tests replace slots with recording doubles.
-kindServices& kindHooks();
-
 // The placement point of a field corner or a yard point: the pointer's
 // ground point snapped to the fences (the ghost ignored) unless "Disable
 // snapping" is held.

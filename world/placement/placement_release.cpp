@@ -9,7 +9,7 @@
 #include "world/placement/field_stages.h"
 #include "world/placement/ghost.h"
 #include "world/placement/hover_type.h"
-#include "world/placement/placement_services.h"
+#include "world/world_seams.h"
 #include "world/placement/world_input.h"
 
 namespace {
@@ -21,9 +21,6 @@ bool startsWith(const str& s, const char* prefix) {
     return static_cast<size_t>(s.length()) >= n && std::strncmp(s.c_str(), prefix, n) == 0;
 }
 
-void play(const char* file) {
-    if (placementHooks().playSound) placementHooks().playSound(file);
-}
 
 float unitRandom() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
 
@@ -44,42 +41,43 @@ bool releaseInYard(uiMapView& world) {
     } else {
         world.m_iDraggedYardPoint = -1;
     }
-    play("sounds/new_point.wav");
+    seams::audio().playSound("sounds/new_point.wav");
     return true;
 }
 
 bool plantTree(uiMapView& world) {
-    play("sounds/new_point.wav");
+    seams::audio().playSound("sounds/new_point.wav");
     const str species = resolveHoverType(world.m_sHoverType).m_sText;
     deleteGhost(world);
     const treePlanting p = treePlantingFor(species, unitRandom);
-    if (placementHooks().addTreeInstance) placementHooks().addTreeInstance(world.m_vIP, p);
+    world.m_seams.draw().addTreeInstance(world.m_vIP, p);
     placeAnotherIfHeld(world);
     return true;
 }
 
 // The first point of a fence or road stays; its second follows the pointer.
 bool fixFirstPoint(uiMapView& world) {
-    play("sounds/new_point.wav");
+    seams::audio().playSound("sounds/new_point.wav");
     world.m_iHoverStage = 2;
     return true;
 }
 
 bool releaseChain(uiMapView& world) {
-    const auto& hooks = placementHooks();
+    kindSeam& kinds = world.m_seams.kinds();
     ent::base* done = world.m_pHover;
     if (isFenceType(world.m_sHoverType)) {
-        if (hooks.snapFenceEnd) hooks.snapFenceEnd(done, true);
+        kinds.snapFenceEnd(done, true);
         if (!world.m_bPlacementValid) return true;
-        play("sounds/new_point.wav");
-        const vec3 end = hooks.chainEnd ? hooks.chainEnd(done) : world.m_vIP;
+        seams::audio().playSound("sounds/new_point.wav");
+        vec3 end = world.m_vIP;
+        kinds.chainEnd(done, end);
         static_cast<ent::building*>(done)->startConstruction();
         world.m_pHover = nullptr;
         world.startHoverBuilding(world.m_sHoverType);
         if (world.m_pHover) {
             world.m_pHover->m_vPos = end;
             world.m_pHover->m_matWorld.setTranslation(end);
-            if (hooks.snapFenceEnd) hooks.snapFenceEnd(world.m_pHover, false);
+            kinds.snapFenceEnd(world.m_pHover, false);
         }
         world.m_iHoverStage = 2;
         world.followPointer();
@@ -90,10 +88,10 @@ bool releaseChain(uiMapView& world) {
     world.startHoverBuilding(world.m_sHoverType);
     if (world.m_pHover) {
         if (world.m_sHoverType == "building_road") {
-            if (hooks.setRoadEnds) hooks.setRoadEnds(world.m_pHover, false);
+            kinds.setRoadEnds(world.m_pHover, false);
         } else {
             world.m_pHover->m_vPos = world.m_vIP;
-            if (hooks.setChainEnd) hooks.setChainEnd(world.m_pHover, world.m_vIP);
+            kinds.setChainEnd(world.m_pHover, world.m_vIP);
         }
     }
     world.m_iHoverStage = 2;
@@ -104,33 +102,33 @@ bool releaseCopyTool(uiMapView& world) {
     if (!world.m_bCopyTool) return false;
     ent::base* picked = world.getHoveredBuilding();
     if (!picked || !picked->isBuilding()) return true;
-    const auto& hooks = placementHooks();
-    ent::base* owner = picked->isGrainField() && hooks.fieldOwner ? hooks.fieldOwner(picked) : nullptr;
+    frontEndSeam& frontEnd = world.m_seams.frontEnd();
+    ent::base* owner = picked->isGrainField() ? world.m_seams.kinds().fieldOwner(picked) : nullptr;
     const str type = picked->m_sTypeName;
     if (owner) {
         world.startHoverBuilding(type);
         world.m_pPrevSelected = owner;
-    } else if (hooks.isBuildBarType && hooks.isBuildBarType(type)) {
+    } else if (frontEnd.isBuildBarType(type)) {
         world.startHoverBuilding(type);
         world.m_flHoverAngle = picked->m_flAngle;
-    } else if (hooks.postMessage) {
+    } else {
         wstr text;
         translate(text, str("Can't copy this building"), str(""));
-        hooks.postMessage(text, 0);
+        frontEnd.postMessage(MESSAGE_WARNING, text, nullptr, NO_TOWN);
     }
     world.followPointer();
     world.m_bCopyTool = false;
-    if (hooks.setCursor) hooks.setCursor("arrow");
+    frontEnd.setCursor("arrow");
     return true;
 }
 
 } // namespace
 
 void toggleCopyTool(uiMapView& world) {
-    const auto& hooks = placementHooks();
-    if (hooks.closeBuildBarCategory) hooks.closeBuildBarCategory();
+    frontEndSeam& frontEnd = world.m_seams.frontEnd();
+    frontEnd.closeBuildBarCategory();
     world.m_bCopyTool = !world.m_bCopyTool;
-    if (hooks.setCursor) hooks.setCursor(world.m_bCopyTool ? "eyedropper" : "arrow");
+    frontEnd.setCursor(world.m_bCopyTool ? "eyedropper" : "arrow");
 }
 
 treePlanting treePlantingFor(const str& species, float (*r)()) {
@@ -210,14 +208,14 @@ void stepBackPlacement(uiMapView& world) {
 void customizeGhost(uiMapView& world, int group) {
     ent::base* ghost = world.m_pHover;
     if (!ghost) return;
-    const auto& setter = placementHooks().applyVariant;
+    kindSeam& kinds = world.m_seams.kinds();
     if (ghost->isShop()) {
         if (group == 1) {
             giShopModel = nextShopVariant(giShopModel, 3);
-            if (setter) setter(ghost, hoverType::SHOP_MODEL, giShopModel, str());
+            kinds.applyVariant(ghost, hoverType::SHOP_MODEL, giShopModel, str());
         } else {
             giShopOverlay = nextShopVariant(giShopOverlay, 5);
-            if (setter) setter(ghost, hoverType::SHOP_OVERLAY, giShopOverlay, str());
+            kinds.applyVariant(ghost, hoverType::SHOP_OVERLAY, giShopOverlay, str());
         }
         return;
     }
@@ -225,7 +223,7 @@ void customizeGhost(uiMapView& world, int group) {
     world.m_bEditingYard = true;
     world.m_iDraggedYardPoint = -1;
     world.m_aYardPoints.clear();
-    if (placementHooks().yardCorners) world.m_aYardPoints = placementHooks().yardCorners(ghost);
+    kinds.yardCorners(ghost, world.m_aYardPoints);
     world.m_aYardPoints.push(vec2(ghost->m_vPos.x, ghost->m_vPos.z));
 }
 

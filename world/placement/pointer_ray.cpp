@@ -5,7 +5,7 @@
 
 #include "core/geometry.h"
 #include "world/map_view.h"
-#include "world/placement/placement_services.h"
+#include "world/world_seams.h"
 #include "world/terrain/ray_tests.h"
 
 namespace {
@@ -87,10 +87,10 @@ void chunkGroundBox(const uiMapView& world, int chunk, vec3* boxMin, vec3* boxMa
 
 bool rayHitsTerrain(const uiMapView& world, const vec3& a, const vec3& b, vec3* hit) {
     if (!world.m_pTerrain) return false;
-    const auto& visible = placementHooks().isChunkVisible;
+    drawSeam& drawn = world.m_seams.draw();
     std::vector<std::pair<float, int>> candidates;
     for (int n = 0; n < world.m_aChunks.size(); ++n) {
-        if (visible && !visible(n)) continue;
+        if (!drawn.isChunkVisible(n)) continue;
         vec3 lo, hi;
         chunkGroundBox(world, n, &lo, &hi);
         float distance = 0.0f;

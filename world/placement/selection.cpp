@@ -3,7 +3,7 @@
 #include "core/log.h"
 #include "ent/door_instance.h"
 #include "world/map_view.h"
-#include "world/placement/placement_services.h"
+#include "world/world_seams.h"
 #include "world/placement/selection.h"
 
 namespace {
@@ -38,11 +38,11 @@ ent::base* uiMapView::getHoveredBuilding() {
 }
 
 void uiMapView::onSelectionChanged() {
-    const auto& hooks = placementHooks();
+    frontEndSeam& frontEnd = m_seams.frontEnd();
     m_iSelectedTree = -1;
     // Following belongs to the entity it was asked for.
     m_bFollowSelected = false;
-    if (hooks.hideTreePopup) hooks.hideTreePopup();
+    frontEnd.hideTreePopup();
     for (DoorInstance& door : m_aDoors) {
         if (!door.m_iHighlight) continue;
         door.m_iHighlight = 0;
@@ -50,21 +50,21 @@ void uiMapView::onSelectionChanged() {
     }
     ent::base* e = m_pSelected;
     if (!e) {
-        if (hooks.hidePanels) hooks.hidePanels();
+        frontEnd.hidePanels();
     } else {
         logLine("picking %s", e->m_sTypeName.c_str());
         if (e->isBuilding()) {
-            if (hooks.showBuildingPanel) hooks.showBuildingPanel(e);
+            frontEnd.showBuildingPanel(e);
             static_cast<ent::building*>(e)->highlightDoors();
         } else if (e->isCitizen() || e->isTransport()) {
-            if (hooks.showAgentPanel) hooks.showAgentPanel(e);
+            frontEnd.showAgentPanel(e);
         }
     }
-    if (m_fnSelectionChanged) m_fnSelectionChanged();
+    frontEnd.selectionChanged();
 }
 
 void uiMapView::selectBuilding(ent::base* e) {
-    if (placementHooks().closeBuildBarCategory) placementHooks().closeBuildBarCategory();
+    m_seams.frontEnd().closeBuildBarCategory();
     if (e && e->isConstructionDepartment()) {
         ent::base* owner = static_cast<ent::building*>(e)->getOwner();
         if (owner) e = owner;
@@ -88,7 +88,7 @@ void selectionClick(uiMapView& world) {
         if (!tree || tree->m_iState == TreeInstance::CUT || tree->m_iState == TreeInstance::SHRUB) continue;
         if (vec2(tree->m_vPos.x - ip.x, tree->m_vPos.z - ip.z).length() < 10.0f) {
             world.m_iSelectedTree = i;
-            if (placementHooks().showTreePopup) placementHooks().showTreePopup(i);
+            world.m_seams.frontEnd().showTreePopup(i);
             return;
         }
     }

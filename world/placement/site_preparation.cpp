@@ -10,7 +10,7 @@
 #include "ent/building_part.h"
 #include "world/gpu_seam.h"
 #include "world/map_view.h"
-#include "world/placement/placement_services.h"
+#include "world/world_seams.h"
 
 namespace {
 
@@ -120,10 +120,6 @@ void writePolygon(file& f, const chunk_array<vec3>& polygon) {
     for (const vec3& p : polygon) f.writeVec3(p);
 }
 
-void resetTerrainGrid() {
-    if (placementHooks().resetTerrainGrid) placementHooks().resetTerrainGrid();
-}
-
 } // namespace
 
 bool elevationTexel(const terrainVertex& v, int* column, int* row, float rgba[4]) {
@@ -181,7 +177,7 @@ void uiMapView::clearTreesInFootprint(ent::building* b) {
         if (tree.m_iState == TreeInstance::SHRUB || now - tree.m_flBirthTime < kYoungTreeAge) {
             tree.m_flScale = 0.0f;
             tree.m_iState = TreeInstance::CUT;
-            if (placementHooks().writeTreeInstance) placementHooks().writeTreeInstance(&tree);
+            m_seams.draw().writeTreeInstance(&tree);
             return;
         }
         const int index = m_aTrees.indexOf(&tree);
@@ -247,7 +243,7 @@ void uiMapView::flattenTerrain(const chunk_array<vec3>& polygon, const chunk_arr
         changed.push_back(k);
     });
     if (m_bLoadingGame) return;
-    resetTerrainGrid();
+    recomputeTerrainNormals();
     for (int k : changed) sendElevationTexel(*this, k);
 }
 
@@ -303,9 +299,9 @@ void uiMapView::applyTerrainBrush(vec3& centre, float& inner, float& outer, floa
             changed.push_back(k);
         }
     }
-    resetTerrainGrid();
+    recomputeTerrainNormals();
     for (int k : changed) sendElevationTexel(*this, k);
-    if (placementHooks().updateChunkHeightBounds) placementHooks().updateChunkHeightBounds();
+    updateChunkHeightBounds();
 }
 
 void writeTerrainEdits(file& f, const uiMapView& world) {

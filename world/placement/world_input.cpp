@@ -8,7 +8,7 @@
 #include "render/camera.h"
 #include "world/map_view.h"
 #include "world/placement/ghost.h"
-#include "world/placement/placement_services.h"
+#include "world/world_seams.h"
 #include "world/placement/selection.h"
 #include "world/placement/world_input.h"
 
@@ -22,11 +22,11 @@ void hide(uiBox* box) {
 }
 
 void closeBuildBarCategory() {
-    if (placementHooks().closeBuildBarCategory) placementHooks().closeBuildBarCategory();
+    seams::frontEnd().closeBuildBarCategory();
 }
 
 void setArrowCursor() {
-    if (placementHooks().setCursor) placementHooks().setCursor("arrow");
+    seams::frontEnd().setCursor("arrow");
 }
 
 } // namespace
@@ -62,17 +62,17 @@ bool uiMapView::onKeyDown(const int& key) {
                 return true;
             }
         }
-        const auto& hooks = placementHooks();
+        frontEndSeam& frontEnd = m_seams.frontEnd();
         if (shown(m_pHelpDialog)) {
             m_pHelpDialog->setVisible(false);
-        } else if (hooks.isBuildBarCategoryOpen && hooks.isBuildBarCategoryOpen()) {
+        } else if (frontEnd.isBuildBarCategoryOpen()) {
             closeBuildBarCategory();
         } else if (shown(m_pWorldMap)) {
             m_pWorldMap->setVisible(false);
         } else if (m_pHover) {
             cancelPlacement();
-        } else if (hooks.mainMenuEscape) {
-            hooks.mainMenuEscape();
+        } else {
+            frontEnd.mainMenuEscape();
         }
     } else if (key == VK_RETURN && m_bEditingYard && m_bPlacementValid) {
         placeHoveredBuilding();
@@ -125,7 +125,7 @@ bool uiMapView::onRightUp() {
     }
     closeBuildBarCategory();
     stepBackPlacement(*this);
-    if (placementHooks().hidePanels) placementHooks().hidePanels();
+    m_seams.frontEnd().hidePanels();
     m_pSelected = nullptr;
     abandonDestination(*this);
     onSelectionChanged();
@@ -150,9 +150,9 @@ bool uiMapView::onWheel(const float& notches) {
 }
 
 bool uiMapView::onHotkey(const int& code, const float& wheelStep) {
-    const auto& hooks = placementHooks();
+    frontEndSeam& frontEnd = m_seams.frontEnd();
     if (hotkeyMatches(code, "Quick load")) {
-        if (hooks.loadGame && hooks.loadGame(wstr(u"quick.save"))) {
+        if (frontEnd.loadGame(wstr(u"quick.save"))) {
             hide(m_pMainMenu);
             m_bPaused = false;
         }
@@ -172,7 +172,7 @@ bool uiMapView::onHotkey(const int& code, const float& wheelStep) {
             refreshAtPointer(*this);
         }
     } else if (hotkeyMatches(code, "Quick save")) {
-        if (hooks.saveGame) hooks.saveGame(wstr(u"quick.save"));
+        frontEnd.saveGame(wstr(u"quick.save"));
     } else if (hotkeyMatches(code, "Pause game")) {
         m_bPaused = !m_bPaused;
     } else if (hotkeyMatches(code, "Game speed x1") || hotkeyMatches(code, "Game speed x5") ||

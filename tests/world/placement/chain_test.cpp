@@ -3,29 +3,35 @@
 
 #include "platform/virtual_keys.h"
 #include "world/placement/hover_type.h"
-#include "world/placement/placement_services.h"
+#include "world/world_seams.h"
 
 namespace {
 
 using geometry_test::fmt;
 using Strings = std::vector<std::string>;
 
+// Fence ghosts keep their second end in the recorder; snapping puts the end
+// under the pointer, as a fence with nothing to snap to does.
+class snappingKinds : public recordingKinds {
+public:
+    explicit snappingKinds(uiMapView& world) : m_world(world) {}
+    bool snapFenceEnd(ent::base* fence, bool secondEnd) override {
+        if (secondEnd)
+            m_aEnds[fence] = m_world.m_vIP;
+        else
+            fence->m_vPos = m_world.m_vIP;
+        return false;
+    }
+
+private:
+    uiMapView& m_world;
+};
+
 class Chains : public placement_test::world {
 protected:
-    void SetUp() override {
-        placement_test::world::SetUp();
-        // Fence ghosts keep their second end here; snapping is the kind's.
-        placementHooks().chainEnd = [this](ent::base* g) { return m_ends[g]; };
-        placementHooks().setChainEnd = [this](ent::base* g, const vec3& p) { m_ends[g] = p; };
-        placementHooks().snapFenceEnd = [this](ent::base* g, bool second) {
-            if (second)
-                m_ends[g] = map().m_vIP;
-            else
-                g->m_vPos = map().m_vIP;
-            return false;
-        };
-    }
-    std::map<ent::base*, vec3> m_ends;
+    snappingKinds m_snapping{map()};
+    scopedSeam<kindSeam> m_useSnapping{map().m_seams, m_snapping};
+    std::map<ent::base*, vec3>& m_ends = m_snapping.m_aEnds;
 };
 
 TEST_F(Chains, FencesGoOnFromTheLastEndAndStepBackOnRightClicks) {
@@ -85,12 +91,16 @@ TEST_F(Chains, RoadsChainWithoutTestsWhileTheirEndMoves) {
 }
 
 TEST_F(Chains, TreesArePlantedBySpecies) {
-    std::vector<std::string> planted;
-    placementHooks().addTreeInstance = [&](const vec3& at, const treePlanting& p) {
-        char text[128];
-        std::snprintf(text, sizeof text, "%s kind %d age %g scale %g %d%d%d", fmt(at).c_str(), p.m_iKind, p.m_flAge,
-                      p.m_flScale, p.m_abFlags[0], p.m_abFlags[1], p.m_abFlags[2]);
-        planted.push_back(text);
+    const auto planted = [this] {
+        Strings out;
+        for (const recordingDraw::planting& t : m_draw.m_aPlanted) {
+            const treePlanting& p = t.m_planting;
+            char text[128];
+            std::snprintf(text, sizeof text, "%s kind %d age %g scale %g %d%d%d", fmt(t.m_vAt).c_str(), p.m_iKind,
+                          p.m_flAge, p.m_flScale, p.m_abFlags[0], p.m_abFlags[1], p.m_abFlags[2]);
+            out.push_back(text);
+        }
+        return out;
     };
     map().startHoverBuilding(str("building_tree-tree_willow"));
     hw.input().m_abHeld[VK_SHIFT] = true;
@@ -99,7 +109,7 @@ TEST_F(Chains, TreesArePlantedBySpecies) {
     hw.input().m_abHeld[VK_SHIFT] = false;
     clickAt(vec3(30, 0, 20));
     EXPECT_EQ(map().m_pHover, nullptr);
-    EXPECT_EQ(planted, (Strings{"(10,10,20) kind 10 age 100000 scale -1 000", "(30,10,20) kind 10 age 100000 scale -1 000"}));
+    EXPECT_EQ(planted(), (Strings{"(10,10,20) kind 10 age 100000 scale -1 000", "(30,10,20) kind 10 age 100000 scale -1 000"}));
 
     const auto half = [] { return 0.5f; };
     const struct {
@@ -124,10 +134,8 @@ TEST_F(Chains, TreesArePlantedBySpecies) {
 }
 
 TEST_F(Chains, TheCopyToolStartsTheKindUnderThePointer) {
-    std::vector<std::string> cursors;
-    placementHooks().setCursor = [&](const char* c) { cursors.push_back(c); };
-    placementHooks().isBuildBarType = [](const str& t) { return t == "building_test"; };
-    placementHooks().postMessage = [this](const wstr&, int kind) { m_aLog.push_back("message " + std::to_string(kind)); };
+    const std::vector<std::string>& cursors = m_frontEnd.m_aCursors;
+    m_frontEnd.m_aBuildBarTypes = {"building_test"};
     auto* model = hw.spawn(new placement_test::ghostKind("building_test"));
     model->m_flAngle = 30.0f;
     auto* odd = hw.spawn(new placement_test::ghostKind("building_shop"));
@@ -147,7 +155,8 @@ TEST_F(Chains, TheCopyToolStartsTheKindUnderThePointer) {
     clickAt(vec3(100, 0, 20));
     EXPECT_FALSE(map().m_bCopyTool);
     EXPECT_EQ(map().m_pHover, nullptr);
-    EXPECT_EQ(m_aLog, Strings{"message 0"});
+    ASSERT_EQ(m_frontEnd.m_aMessages.size(), 1u);
+    EXPECT_EQ(m_frontEnd.m_aMessages[0].m_iKind, MESSAGE_WARNING) << "a kind the build bar lacks is refused";
     map().m_bCopyTool = true;
     clickAt(vec3(20, 0, 20));
     ASSERT_NE(map().m_pHover, nullptr);

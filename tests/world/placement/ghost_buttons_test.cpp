@@ -8,15 +8,12 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // The camp button is a plain box here; cursors and the build bar answer
-// through the recording hooks.
+// through the recording front end.
 class GhostButtons : public placement_test::world {
 protected:
     void SetUp() override {
         placement_test::world::SetUp();
         map().m_pCampButton = &m_camp;
-        auto& hooks = placementHooks();
-        hooks.setCursor = [this](const char* c) { m_aLog.push_back(std::string("cursor ") + c); };
-        hooks.closeBuildBarCategory = [this] { m_aLog.push_back("category closed"); };
     }
     void TearDown() override {
         placement_test::world::TearDown();
@@ -50,7 +47,6 @@ TEST_F(GhostButtons, TheCampGhostFoundsTheSettlersCamp) {
     uiBox copyButton(vec2(), vec2(10, 10));
     copyButton.setVisible(false);
     map().m_pCopyButton = &copyButton;
-    placementHooks().spawnCamp = nullptr;
     pressCampButton(map());
     clickAt(vec3(1000, 0, -600));
     map().mergeNewEntities();
@@ -69,7 +65,8 @@ TEST_F(GhostButtons, TheCopyButtonArmsAndDisarmsTheTool) {
     EXPECT_TRUE(map().m_bCopyTool);
     toggleCopyTool(map());
     EXPECT_FALSE(map().m_bCopyTool);
-    EXPECT_EQ(m_aLog, (Strings{"category closed", "cursor eyedropper", "category closed", "cursor arrow"}));
+    EXPECT_EQ(m_frontEnd.m_aCalls, (Strings{"closeBuildBarCategory", "setCursor eyedropper", "closeBuildBarCategory",
+                                         "setCursor arrow"}));
 }
 
 } // namespace

@@ -35,19 +35,11 @@ protected:
         placement_test::world::SetUp();
         registerKind<fieldKind>("building_grain_field");
         registerKind<bridgeKind>("building_bridge");
-        auto& kinds = kindHooks();
-        kinds = kindServices();
-        kinds.startFieldCrop = [this](ent::base*, int crop) { m_aLog.push_back("crop " + std::to_string(crop)); };
-        kinds.setFieldOutline = [this](ent::base*, const chunk_array<vec3>& corners) { m_outline = corners; };
-        kinds.fieldAnchor = [](ent::base* f) { return &static_cast<fieldKind*>(f)->m_iAnchor; };
-        kinds.finishFieldPlacement = [this](ent::base*) { m_aLog.push_back("field finished"); };
-        placementHooks().setChainEnd = [this](ent::base* g, const vec3& p) { m_ends[g] = p; };
     }
     void TearDown() override {
         for (TreeInstance* t : map().m_aTrees) delete t;
         map().m_aTrees.clear();
         placement_test::world::TearDown();
-        kindHooks() = kindServices();
     }
     template <class K>
     void registerKind(const char* name) {
@@ -64,8 +56,24 @@ protected:
     }
     int count(const std::string& line) { return static_cast<int>(std::count(m_aLog.begin(), m_aLog.end(), line)); }
 
+    // Fields keep their crop, outline and anchor as the field kind would.
+    class fieldKinds : public recordingKinds {
+    public:
+        explicit fieldKinds(GhostStages& test) : m_test(test) {}
+        void startFieldCrop(ent::base*, int crop) override { m_test.m_aLog.push_back("crop " + std::to_string(crop)); }
+        void setFieldOutline(ent::base*, const chunk_array<vec3>& corners) override { m_test.m_outline = corners; }
+        int* fieldAnchor(ent::base* f) override { return &static_cast<fieldKind*>(f)->m_iAnchor; }
+        void finishFieldPlacement(ent::base*) override { m_test.m_aLog.push_back("field finished"); }
+        ent::base* fieldOwner(ent::base* f) override { return static_cast<ghostKind*>(f)->m_pOwnerBuilding; }
+
+    private:
+        GhostStages& m_test;
+    };
+
     chunk_array<vec3> m_outline;
-    std::map<ent::base*, vec3> m_ends;
+    fieldKinds m_fields{*this};
+    scopedSeam<kindSeam> m_useFields{map().m_seams, m_fields};
+    std::map<ent::base*, vec3>& m_ends = m_fields.m_aEnds;
 };
 
 TEST_F(GhostStages, AFieldIsDrawnCornerByCornerAndQueuedOnlyAmongTrees) {
@@ -255,7 +263,6 @@ TEST_F(GhostStages, ABridgeIsLaidByItsTwoEnds) {
 }
 
 TEST_F(GhostStages, TheCopyToolStartsAFieldForTheSameOwner) {
-    placementHooks().fieldOwner = [](ent::base* f) { return static_cast<ghostKind*>(f)->m_pOwnerBuilding; };
     auto* farm = hw.spawn(new ghostKind("building_grain_farm"));
     auto* copied = hw.spawn(new fieldKind);
     copied->m_sTypeName = str("building_grain_field-hemp");

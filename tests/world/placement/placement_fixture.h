@@ -1,8 +1,8 @@
 #pragma once
 // A small real world for placement and input: planar ground over every
 // chunk, a camera looking straight down so that a pixel names a ground point,
-// one building kind registered in the catalogue, and the interface, renderer
-// and audio replaced by recorders.
+// one building kind registered in the catalogue, and the front end, sound and
+// kinds replaced by recorders.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@
 #include "core/geometry.h"
 #include "menus/hotkey.h"
 #include "tests/buildings/building_geometry_fixture.h"
-#include "world/placement/placement_services.h"
+#include "tests/support/recording_seams.h"
+#include "world/world_seams.h"
 #include "world/terrain/view_matrices.h"
 
 namespace placement_test {
@@ -42,6 +43,36 @@ public:
     chunk_array<chunk_array<vec3>> m_aYard;
 };
 
+// Sounds, queued projects and the camp button also go into one log, in the
+// order they happen.
+class loggedAudio : public recordingAudio {
+public:
+    explicit loggedAudio(std::vector<std::string>& log) : m_log(log) {}
+    void playSound(const char* file) override {
+        recordingAudio::playSound(file);
+        m_log.push_back(std::string("sound ") + file);
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+class loggedFrontEnd : public recordingFrontEnd {
+public:
+    explicit loggedFrontEnd(std::vector<std::string>& log) : m_log(log) {}
+    void addToBuildQueue(ent::building* b) override {
+        recordingFrontEnd::addToBuildQueue(b);
+        m_log.push_back("queued " + std::string(b->m_sTypeName.c_str()));
+    }
+    void showCampButton(bool shown) override {
+        recordingFrontEnd::showCampButton(shown);
+        m_log.push_back(shown ? "camp button shown" : "camp button hidden");
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
 class world : public geometry_test::world {
 protected:
     void SetUp() override {
@@ -58,19 +89,10 @@ protected:
         planarGround(10.0f);
         allChunks();
         lookDown(vec3(0, 0, 0));
-        auto& hooks = placementHooks();
-        hooks = placementServices();
-        hooks.playSound = [this](const char* f) { m_aLog.push_back(std::string("sound ") + f); };
-        hooks.addToBuildQueue = [this](ent::building* b) { m_aLog.push_back("queued " + std::string(b->m_sTypeName.c_str())); };
-        hooks.showCampButton = [this](bool shown) { m_aLog.push_back(shown ? "camp button shown" : "camp button hidden"); };
-        hooks.spawnCamp = [this](const vec3& at) {
-            map().m_bCampFounded = true;
-            m_aLog.push_back("camp at " + geometry_test::fmt(at)); };
         map().m_bLevelStarted = true;
     }
     void TearDown() override {
         map().cancelPlacement();
-        placementHooks() = placementServices();
         gaCatalogue = m_savedCatalogue;
         gHotkeys = m_savedHotkeys;
     }
@@ -114,6 +136,14 @@ protected:
     ghostKind* ghost() { return static_cast<ghostKind*>(map().m_pHover); }
 
     std::vector<std::string> m_aLog;
+    loggedFrontEnd m_frontEnd{m_aLog};
+    loggedAudio m_audio{m_aLog};
+    recordingKinds m_kinds;
+    recordingDraw m_draw;
+    scopedSeam<frontEndSeam> m_useFrontEnd{map().m_seams, m_frontEnd};
+    scopedSeam<audioSeam> m_useAudio{map().m_seams, m_audio};
+    scopedSeam<kindSeam> m_useKinds{map().m_seams, m_kinds};
+    scopedSeam<drawSeam> m_useDraw{map().m_seams, m_draw};
     chunk_array<catalogue_entry> m_savedCatalogue;
     chunk_array<hotkey> m_savedHotkeys;
 };

@@ -169,7 +169,8 @@ TEST_F(Placement, CancelRemovesTheGhostAndTheCampButtonReturnsOnlyWithoutACamp) 
     m_aLog.clear();
     map().startHoverBuilding(str("building_camp_hover"));
     clickAt(vec3(200, 0, 300));
-    EXPECT_EQ(m_aLog, (Strings{"camp at (200,0,300)", "sound sounds/camp_start.wav"}));
+    EXPECT_TRUE(map().m_bCampFounded);
+    EXPECT_EQ(m_aLog, (Strings{"sound sounds/camp_start.wav"}));
     EXPECT_EQ(map().m_pHover, nullptr);
 
     map().m_bCampFounded = true;
@@ -191,13 +192,11 @@ TEST_F(Placement, AnUnknownClassLeavesNoGhost) {
 TEST_F(Placement, AGuardPointJoinsTheGuardhouseThatOrderedIt) {
     registerKind("building_guard_point");
     auto* guardhouse = hw.spawn(new placement_test::ghostKind("building_guardhouse"));
-    std::vector<std::pair<ent::base*, ent::base*>> added;
-    kindHooks().addGuardPoint = [&](ent::base* house, ent::base* point) { added.emplace_back(house, point); };
+    const auto& added = m_kinds.m_aGuardPoints;
     map().startHoverBuilding(str("building_guard_point"));
     ghost()->m_pOwnerBuilding = guardhouse;
     ent::base* point = ghost();
     clickAt(vec3(30, 0, 30));
-    kindHooks() = kindServices();
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0].first, guardhouse);
     EXPECT_EQ(added[0].second, point);

@@ -65,12 +65,28 @@ protected:
         bool byWagon = false;
         map().startChooseDestination(source, choice, byWagon);
     }
-    void SetUp() override {
-        placement_test::world::SetUp();
-        placementHooks().postMessage = [this](const wstr& text, int kind) {
-            m_aLog.push_back(std::to_string(kind) + " " + std::string(wideToUtf8(text).c_str()));
-        };
+    // Messages go into the log as their kind and text.
+    class messageLog : public recordingFrontEnd {
+    public:
+        explicit messageLog(std::vector<std::string>& log) : m_log(log) {}
+        void postMessage(int kind, const wstr& text, ent::base* target, int town) override {
+            recordingFrontEnd::postMessage(kind, text, target, town);
+            m_log.push_back(std::to_string(kind) + " " + std::string(wideToUtf8(text).c_str()));
+        }
+
+    private:
+        std::vector<std::string>& m_log;
+    };
+    // The panel calls among the front end's, in order.
+    Strings panelCalls() const {
+        Strings out;
+        for (const std::string& call : m_messages.m_aCalls)
+            if (call == "showBuildingPanel" || call == "showAgentPanel" || call == "hidePanels" || call == "hideTreePopup")
+                out.push_back(call);
+        return out;
     }
+    messageLog m_messages{m_aLog};
+    scopedSeam<frontEndSeam> m_useMessages{map().m_seams, m_messages};
 };
 
 TEST_F(Selection, TheRayLeavesThePointsAloneWhenItDoesNotComeDown) {
@@ -112,9 +128,8 @@ TEST_F(Selection, TheRayStopsAtTheNearestGroundAlongIt) {
     EXPECT_GT(map().m_vIP.y, 300.0f);
 
     // Chunks the renderer did not draw are not hit.
-    placementHooks().isChunkVisible = [&](int chunk) {
-        return chunk != map().getTerrainChunkIndex(vec3(220, 0, 7));
-    };
+    for (int chunk = 0; chunk < map().m_aChunks.size(); ++chunk)
+        if (chunk != map().getTerrainChunkIndex(vec3(220, 0, 7))) m_draw.m_aVisibleChunks.insert(chunk);
     map().updateMouseRay(vec2(640, 360));
     EXPECT_NEAR(map().m_vIP.y, 10.0f, 0.01f);
     EXPECT_NEAR(map().m_vIP.x, 900.0f, 1.0f);
@@ -137,11 +152,6 @@ TEST_F(Selection, AnEntityOnTheRayBeatsTheOutlineUnderThePoint) {
 }
 
 TEST_F(Selection, ChangingTheSelectionMovesThePanelsAndClearsDoorMarks) {
-    auto& hooks = placementHooks();
-    hooks.showBuildingPanel = [this](ent::base*) { m_aLog.push_back("building panel"); };
-    hooks.showAgentPanel = [this](ent::base*) { m_aLog.push_back("agent panel"); };
-    hooks.hidePanels = [this] { m_aLog.push_back("panels hidden"); };
-    hooks.hideTreePopup = [this] { m_aLog.push_back("popup hidden"); };
     for (int i = 0; i < 3; ++i) {
         DoorInstance door;
         door.m_iIndex = i;
@@ -154,17 +164,17 @@ TEST_F(Selection, ChangingTheSelectionMovesThePanelsAndClearsDoorMarks) {
     scopedGpuSeam use(seam);
     map().m_iSelectedTree = 4;
     clickAt(vec3(300, 0, 7));
-    EXPECT_EQ(m_aLog, (Strings{"popup hidden", "building panel"}));
+    EXPECT_EQ(panelCalls(), (Strings{"hideTreePopup", "showBuildingPanel"}));
     EXPECT_EQ(map().m_iSelectedTree, -1);
     EXPECT_EQ(map().m_aDoors[1].m_iHighlight, 0);
     ASSERT_EQ(seam.m_aCalls.size(), 1u) << "only the marked door is written again";
     EXPECT_EQ(seam.m_aCalls[0].m_iOffset, sizeof(DoorInstance));
-    m_aLog.clear();
+    m_messages.m_aCalls.clear();
     clickAt(vec3(600, 0, 7));
-    EXPECT_EQ(m_aLog, (Strings{"popup hidden", "agent panel"}));
-    m_aLog.clear();
+    EXPECT_EQ(panelCalls(), (Strings{"hideTreePopup", "showAgentPanel"}));
+    m_messages.m_aCalls.clear();
     clickAt(vec3(900, 0, 7));
-    EXPECT_EQ(m_aLog, (Strings{"popup hidden", "panels hidden"}));
+    EXPECT_EQ(panelCalls(), (Strings{"hideTreePopup", "hidePanels"}));
 }
 
 TEST_F(Selection, SelectingBringsTheCameraAndTheDepartmentHandsOver) {
@@ -183,8 +193,7 @@ TEST_F(Selection, SelectingBringsTheCameraAndTheDepartmentHandsOver) {
 }
 
 TEST_F(Selection, EmptyGroundOpensTheNearestStandingTreeInsideTheSquare) {
-    std::vector<int> shown;
-    placementHooks().showTreePopup = [&](int tree) { shown.push_back(tree); };
+    const std::vector<int>& shown = m_messages.m_aTreePopups;
     const vec3 spots[] = {vec3(100, 0, 100), vec3(103, 0, 100), vec3(4995, 0, 100), vec3(5003, 0, 100)};
     const int states[] = {TreeInstance::CUT, 0, 0, 0};
     for (int i = 0; i < 4; ++i) {
@@ -282,12 +291,18 @@ TEST_F(Selection, AMoveByWagonIsOrderedForTheWagonSheds) {
 }
 
 TEST_F(Selection, DestinationsForFieldsSettingsChickensAndFamilies) {
-    std::vector<std::string> done;
-    placementHooks().assignField = [&](ent::base*, ent::building* owner, int kind) {
-        done.push_back("field to " + std::string(owner->m_sTypeName.c_str()) + " as " + std::to_string(kind));
-    };
-    placementHooks().relocateChickens = [&](ent::base*, ent::building*) { done.push_back("chickens"); };
-    placementHooks().familyArrived = [&](ent::building*) { done.push_back("family arrived"); };
+    // What the kinds were asked to do with the picked destination.
+    class newHomes : public recordingKinds {
+    public:
+        void assignField(ent::base*, ent::building* owner, int kind) override {
+            m_aDone.push_back("field to " + std::string(owner->m_sTypeName.c_str()) + " as " + std::to_string(kind));
+        }
+        void relocateChickens(ent::base*, ent::building*) override { m_aDone.push_back("chickens"); }
+        void familyArrived(ent::building*) override { m_aDone.push_back("family arrived"); }
+        Strings m_aDone;
+    } homes;
+    scopedSeam<kindSeam> useHomes(map().m_seams, homes);
+    Strings& done = homes.m_aDone;
     const struct {
         const char* what;
         const char* source;

@@ -170,15 +170,13 @@ TEST_F(SitePreparation, TreesInTheFootprintGoByAgeAndKind) {
     map().m_aManualChopList.push(1);
     map().m_aManualChopList.push(4);
     map().m_aManualChopList.push(1);
-    std::vector<const TreeInstance*> written;
-    placementHooks().writeTreeInstance = [&](TreeInstance* t) { written.push_back(t); };
 
     map().startHoverBuilding(str("building_test"));
     clickAt(vec3(5, 0, 5));
     EXPECT_EQ(young->m_iState, TreeInstance::CUT);
     EXPECT_EQ(young->m_flScale, 0.0f);
     EXPECT_EQ(shrub->m_iState, TreeInstance::CUT);
-    EXPECT_EQ(written, (std::vector<const TreeInstance*>{young, shrub}));
+    EXPECT_EQ(m_draw.m_aWrittenTrees, (std::vector<TreeInstance*>{young, shrub}));
     EXPECT_EQ(grown->m_iState, 0);
     EXPECT_EQ(felled->m_iState, TreeInstance::FELLED);
     EXPECT_EQ(outside->m_iState, 0);

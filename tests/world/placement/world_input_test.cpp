@@ -21,17 +21,6 @@ protected:
         map().m_pHelpDialog = m_apPages[4];
         map().m_pMainMenu = m_apPages[5];
         for (uiBox* page : m_apPages) page->m_bVisible = false;
-        placementHooks().saveGame = [this](const wstr&) {
-            m_aLog.push_back("save");
-            return true;
-        };
-        placementHooks().loadGame = [this](const wstr&) {
-            m_aLog.push_back("load");
-            return m_bLoadWorks;
-        };
-        placementHooks().isBuildBarCategoryOpen = [this] { return m_bCategoryOpen; };
-        placementHooks().closeBuildBarCategory = [this] { m_bCategoryOpen = false; };
-        placementHooks().mainMenuEscape = [this] { m_aLog.push_back("menu escape"); };
     }
     void TearDown() override {
         map().aControlPanels[0] = map().aControlPanels[1] = map().aControlPanels[2] = nullptr;
@@ -47,8 +36,35 @@ protected:
     }
 
     uiBox* m_apPages[6] = {};
-    bool m_bLoadWorks = true;
-    bool m_bCategoryOpen = false;
+    // Saves, loads and the menu's escape go into the log; with m_bLogPanels
+    // the cursor and the panels do too.
+    class inputFrontEnd : public placement_test::loggedFrontEnd {
+    public:
+        explicit inputFrontEnd(std::vector<std::string>& log) : loggedFrontEnd(log), m_log(log) {}
+        bool saveGame(const wstr& name) override {
+            m_log.push_back("save");
+            return recordingFrontEnd::saveGame(name);
+        }
+        bool loadGame(const wstr& name) override {
+            m_log.push_back("load");
+            return recordingFrontEnd::loadGame(name);
+        }
+        void mainMenuEscape() override { m_log.push_back("menu escape"); }
+        void setCursor(const char* name) override {
+            if (m_bLogPanels) m_log.push_back(std::string("cursor ") + name);
+        }
+        void hidePanels() override {
+            if (m_bLogPanels) m_log.push_back("panels hidden");
+        }
+        bool m_bLogPanels = false;
+
+    private:
+        std::vector<std::string>& m_log;
+    };
+    inputFrontEnd m_input{m_aLog};
+    scopedSeam<frontEndSeam> m_useInput{map().m_seams, m_input};
+    bool& m_bLoadWorks = m_input.m_bLoadSucceeds;
+    bool& m_bCategoryOpen = m_input.m_bBuildBarCategoryOpen;
 };
 
 TEST_F(WorldInput, TheDispatcherActsOnlyWhileALevelRunsAndTheMenuIsHidden) {
@@ -116,18 +132,16 @@ TEST_F(WorldInput, GhostKeysTurnTheGhostAndStepShopVariantsFromAnyStart) {
     EXPECT_EQ(map().m_flHoverAngle, angle - 90.0f);
     map().cancelPlacement();
 
-    std::vector<int> variants;
-    placementHooks().applyVariant = [&](ent::base*, int, int variant, const str&) {
-        variants.push_back(variant);
-        return true;
-    };
+    m_kinds.m_bVariantApplies = true;
     map().startHoverBuilding(str("building_shop"));
-    variants.clear();
+    m_kinds.m_aVariants.clear();
     // Numbers from the settings file outside the range begin the round at 0.
     giShopModel = 7;
     giShopOverlay = -3;
     for (int i = 0; i < 4; ++i) map().onKeyDown(code("Customize group 1"));
     for (int i = 0; i < 6; ++i) map().onKeyDown(code("Customize group 2"));
+    std::vector<int> variants;
+    for (const recordingKinds::variant& v : m_kinds.m_aVariants) variants.push_back(v.m_iVariant);
     EXPECT_EQ(variants, (std::vector<int>{0, 1, 2, 0, 0, 1, 2, 3, 4, 0}));
     EXPECT_EQ(giShopModel, 0);
     EXPECT_EQ(giShopOverlay, 0);
@@ -201,8 +215,7 @@ TEST_F(WorldInput, LeftReleaseEndingAPanOrIgnoredDoesNothing) {
 }
 
 TEST_F(WorldInput, RightReleaseEndsARotationOrStepsEverythingBack) {
-    placementHooks().setCursor = [this](const char* name) { m_aLog.push_back(std::string("cursor ") + name); };
-    placementHooks().hidePanels = [this] { m_aLog.push_back("panels hidden"); };
+    m_input.m_bLogPanels = true;
     auto* chosen = hw.spawn(new placement_test::ghostKind);
     map().startHoverBuilding(str("building_test"));
     map().m_pSelected = chosen;
@@ -234,12 +247,16 @@ TEST_F(WorldInput, RightReleaseEndsARotationOrStepsEverythingBack) {
 }
 
 TEST_F(WorldInput, YardEditingTakesEscapeAndEnter) {
-    placementHooks().yardCorners = [](ent::base* g) {
-        chunk_array<vec2> corners;
-        for (const vec2& c : {vec2(-30, -30), vec2(30, -30), vec2(30, 30), vec2(-30, 30)})
-            corners.push(c + vec2(g->m_vPos.x, g->m_vPos.z));
-        return corners;
-    };
+    // The house's yard: 30 units every way around it.
+    class yardKinds : public recordingKinds {
+    public:
+        bool yardCorners(ent::base* g, chunk_array<vec2>& corners) override {
+            for (const vec2& c : {vec2(-30, -30), vec2(30, -30), vec2(30, 30), vec2(-30, 30)})
+                corners.push(c + vec2(g->m_vPos.x, g->m_vPos.z));
+            return true;
+        }
+    } yards;
+    scopedSeam<kindSeam> useYards(map().m_seams, yards);
     map().startHoverBuilding(str("building_house"));
     pointAt(vec3(100, 0, 100));
     map().onKeyDown(VK_RETURN);

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/mat4.h"
+#include "ent/citizen.h"
+#include "world/world_seams.h"
+
+// Test doubles of the world's four seams. Each keeps what it was asked in
+// m_aCalls ("setCursor arrow", "hidePanels", ...) and answers from fields a
+// test sets; a test derives from one to answer a method its own way. Put one
+// in place with useSeam, which restores the world's own when the scope ends.
+
+class recordingFrontEnd : public silentFrontEnd {
+public:
+    struct message {
+        int m_iKind;
+        wstr m_sText;
+        ent::base* m_pTarget;
+        int m_iTown;
+    };
+    std::vector<message> m_aMessages;
+    std::vector<std::string> m_aCalls;
+    std::vector<ent::building*> m_aQueued;
+    std::vector<ent::building*> m_aUnqueued;
+    std::vector<ent::base*> m_aForgotten;
+    std::vector<int> m_aTreePopups;
+    std::vector<std::string> m_aCursors;
+    int m_iSelectionChanges = 0;
+
+    // Answers.
+    bool m_bBuildBarCategoryOpen = false;
+    std::set<std::string> m_aBuildBarTypes;
+    bool m_bSaveSucceeds = true;
+    bool m_bLoadSucceeds = true;
+    // One contact state per world-map town.
+    std::vector<int> m_aContactStates;
+    bool m_bTripEnds = true;
+
+    // The messages' texts, as UTF-8.
+    std::vector<std::string> texts() const;
+
+    void postMessage(int kind, const wstr& text, ent::base* target, int town) override;
+    void addToBuildQueue(ent::building* project) override;
+    void removeFromBuildQueue(ent::building* project) override;
+    void closeBuildBarCategory() override;
+    bool isBuildBarCategoryOpen() override { return m_bBuildBarCategoryOpen; }
+    bool isBuildBarType(const str& type) override { return m_aBuildBarTypes.count(type.c_str()) > 0; }
+    void showCampButton(bool shown) override { m_aCalls.push_back(shown ? "showCampButton 1" : "showCampButton 0"); }
+    void showBuildingPanel(ent::base*) override { m_aCalls.push_back("showBuildingPanel"); }
+    void showAgentPanel(ent::base*) override { m_aCalls.push_back("showAgentPanel"); }
+    void hidePanels() override { m_aCalls.push_back("hidePanels"); }
+    void showTreePopup(int tree) override;
+    void hideTreePopup() override { m_aCalls.push_back("hideTreePopup"); }
+    void refreshVacancyLists() override { m_aCalls.push_back("refreshVacancyLists"); }
+    void selectionChanged() override { ++m_iSelectionChanges; }
+    void forgetEntity(ent::base* e) override { m_aForgotten.push_back(e); }
+    void setCursor(const char* name) override;
+    void mainMenuEscape() override { m_aCalls.push_back("mainMenuEscape"); }
+    bool saveGame(const wstr&) override;
+    bool loadGame(const wstr&) override;
+    int townCount() override { return static_cast<int>(m_aContactStates.size()); }
+    int contactState(int town) override;
+    void selectTown(int town) override { m_aCalls.push_back("selectTown " + std::to_string(town)); }
+    void startTownVisit() override { m_aCalls.push_back("startTownVisit"); }
+    void replenishTowns(double elapsed) override { m_aReplenished.push_back(elapsed); }
+    void countDealTrip(deal* d) override;
+    bool endMessengerTrip(ent::base*) override { return m_bTripEnds; }
+
+    std::vector<double> m_aReplenished;
+    // Deals counted by countDealTrip also advance their trips when set.
+    bool m_bCountTrips = false;
+};
+
+class recordingAudio : public silentAudio {
+public:
+    struct sound {
+        std::string m_sFile;
+        vec3 m_vAt;
+        float m_flVolume;
+        float m_flRange;
+        bool m_bPlaced;
+    };
+    std::vector<sound> m_aSounds;
+    std::vector<std::string> files() const;
+
+    void playSound(const char* file) override { m_aSounds.push_back({file, vec3(), 1.0f, 0.0f, false}); }
+    void playSound3D(const str& file, const vec3& at, float volume, float range) override {
+        m_aSounds.push_back({file.c_str(), at, volume, range, true});
+    }
+};
+
+class recordingDraw : public silentDraw {
+public:
+    std::vector<std::string> m_aCalls;
+    std::vector<int> m_aGoods;
+    std::vector<ent::portraitRequest> m_aPortraits;
+    std::vector<TreeInstance*> m_aWrittenTrees;
+    struct planting {
+        vec3 m_vAt;
+        treePlanting m_planting;
+    };
+    std::vector<planting> m_aPlanted;
+    std::vector<int> m_aHarvested;
+    struct animal {
+        const ent::agent* m_pAnimal;
+        int m_iModel;
+        bool m_bSkinned;
+    };
+    std::vector<animal> m_aAnimals;
+
+    // Answers.
+    int m_iRenderPass = 0;
+    bool m_bLowShadowPass = false;
+    // Chunks drawn this frame; empty: all of them.
+    std::set<int> m_aVisibleChunks;
+
+    int renderPass() override { return m_iRenderPass; }
+    bool isLowShadowPass() override { return m_bLowShadowPass; }
+    bool isChunkVisible(int chunk) override { return m_aVisibleChunks.empty() || m_aVisibleChunks.count(chunk) > 0; }
+    void drawCitizenBody(ent::citizen&, const citizenDrawPlan&, const mat4&, const mat4&) override;
+    void drawHeldPart(int, int, const mat4&, const mat4&, const mat4&) override;
+    void drawGoods(int model, const mat4&, const mat4&, const mat4&) override { m_aGoods.push_back(model); }
+    void drawAnimal(const ent::agent& a, const ent::animalDraw& plan, const mat4&, const mat4&) override;
+    void drawPortrait(const ent::portraitRequest& request) override;
+    void writeTreeInstance(TreeInstance* tree) override { m_aWrittenTrees.push_back(tree); }
+    void addTreeInstance(const vec3& at, const treePlanting& p) override { m_aPlanted.push_back({at, p}); }
+    void markFruitsHarvested(int tree) override { m_aHarvested.push_back(tree); }
+};
+
+class recordingKinds : public silentKinds {
+public:
+    std::vector<std::string> m_aCalls;
+    // Second ends of fences, roads and bridges, as the kinds would keep them.
+    std::map<ent::base*, vec3> m_aEnds;
+    struct variant {
+        ent::base* m_pGhost;
+        int m_iKind;
+        int m_iVariant;
+        std::string m_sText;
+    };
+    std::vector<variant> m_aVariants;
+    std::vector<std::pair<ent::base*, ent::base*>> m_aGuardPoints;
+
+    // Answers.
+    bool m_bVariantApplies = false;
+    bool m_bFenceSnaps = false;
+    std::map<ent::base*, ent::base*> m_aFieldOwners;
+    std::map<ent::base*, chunk_array<vec2>> m_aYards;
+
+    bool applyVariant(ent::base* ghost, int kind, int variant, const str& text) override;
+    void startFieldCrop(ent::base*, int crop) override { m_aCalls.push_back("startFieldCrop " + std::to_string(crop)); }
+    void setFieldOutline(ent::base*, const chunk_array<vec3>&) override { m_aCalls.push_back("setFieldOutline"); }
+    void finishFieldPlacement(ent::base*) override { m_aCalls.push_back("finishFieldPlacement"); }
+    ent::base* fieldOwner(ent::base* field) override;
+    void assignField(ent::base*, ent::building*, int kind) override;
+    void relocateChickens(ent::base*, ent::building*) override { m_aCalls.push_back("relocateChickens"); }
+    void familyArrived(ent::building*) override { m_aCalls.push_back("familyArrived"); }
+    bool snapFenceEnd(ent::base*, bool secondEnd) override;
+    bool chainEnd(ent::base* chain, vec3& end) override;
+    void setChainEnd(ent::base* chain, const vec3& end) override { m_aEnds[chain] = end; }
+    void setRoadEnds(ent::base*, bool secondEnd) override;
+    bool yardCorners(ent::base* owner, chunk_array<vec2>& corners) override;
+    void setYardOutline(ent::base*, const chunk_array<vec3>&) override { m_aCalls.push_back("setYardOutline"); }
+    void addGuardPoint(ent::base* guardhouse, ent::base* point) override { m_aGuardPoints.emplace_back(guardhouse, point); }
+};

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/str.h"
+
+namespace ent {
+class base;
+class building;
+} // namespace ent
+struct deal;
+
+// The kinds of the message queue's rows, told apart by the colour of their
+// strip: warnings and failures, information and answers to the player, good news.
+enum messageKind : int {
+    MESSAGE_WARNING = 0,
+    MESSAGE_INFO = 1,
+    MESSAGE_GOOD = 2,
+};
+
+// A message that concerns no town of the world map.
+constexpr int NO_TOWN = -1;
+
+// What the simulation asks of the player's side of the game: the message
+// queue, the build bar and queue, the properties panels, the cursor, the
+// pages and the menu, saved games by name and the world map's towns. The
+// world owns the one in use; every method must be answered, so a new one
+// is a compile error in each implementation rather than a silent drop.
+class frontEndSeam {
+public:
+    virtual ~frontEndSeam() = default;
+
+    // The message queue: a row of this kind, with the entity a click goes to
+    // and the world-map town it concerns (NO_TOWN for none).
+    virtual void postMessage(int kind, const wstr& text, ent::base* target, int town) = 0;
+
+    // The build queue: a new project, and a project that is gone.
+    virtual void addToBuildQueue(ent::building* project) = 0;
+    virtual void removeFromBuildQueue(ent::building* project) = 0;
+    // The build bar: its open category and the types it offers.
+    virtual void closeBuildBarCategory() = 0;
+    virtual bool isBuildBarCategoryOpen() = 0;
+    virtual bool isBuildBarType(const str& type) = 0;
+    virtual void showCampButton(bool shown) = 0;
+
+    // The properties panels and the tree popup. Showing the building panel
+    // hides the agent panel and drops the panels' drag and drop; showing the
+    // agent panel hides the building panel; both bind the panel first.
+    virtual void showBuildingPanel(ent::base* building) = 0;
+    virtual void showAgentPanel(ent::base* agent) = 0;
+    virtual void hidePanels() = 0;
+    virtual void showTreePopup(int tree) = 0;
+    virtual void hideTreePopup() = 0;
+    // The building panel's two vacancy lists, when it shows a site.
+    virtual void refreshVacancyLists() = 0;
+    // The selection changed; panels bound to it follow.
+    virtual void selectionChanged() = 0;
+    // An entity is about to be freed: rows, panels and icons let go of it.
+    virtual void forgetEntity(ent::base* entity) = 0;
+
+    virtual void setCursor(const char* name) = 0;
+
+    // The HUD's pages: 0..2 control panel pages, 3 world map, 4 help dialog;
+    // isPageShown answers for them and for 5, the main menu.
+    virtual bool isPageShown(int page) = 0;
+    virtual void showPage(int page, bool shown) = 0;
+    virtual void mainMenuEscape() = 0;
+    // Saved games by name; each answers whether it succeeded.
+    virtual bool saveGame(const wstr& name) = 0;
+    virtual bool loadGame(const wstr& name) = 0;
+
+    // The world map: its towns, their contact states, choosing one.
+    virtual int townCount() = 0;
+    virtual int contactState(int town) = 0;
+    virtual void selectTown(int town) = 0;
+    // A town that can reach the settlement starts a trade visit; the towns'
+    // offers and demands grow for the elapsed game time.
+    virtual void startTownVisit() = 0;
+    virtual void replenishTowns(double elapsed) = 0;
+    // Deals: a deal's resource and direction (false for an unknown deal),
+    // one more trip made, and the messengers' trips.
+    virtual bool describeDeal(const deal* d, int& resource, bool& isExport) = 0;
+    virtual void countDealTrip(deal* d) = 0;
+    virtual void startMessengerTrip(ent::base* messenger, deal* d) = 0;
+    // True when the messenger's finished trip was removed.
+    virtual bool endMessengerTrip(ent::base* messenger) = 0;
+};
+
+// Answers nothing: no rows, no panels, no towns, no saves.
+class silentFrontEnd : public frontEndSeam {
+public:
+    void postMessage(int, const wstr&, ent::base*, int) override {}
+    void addToBuildQueue(ent::building*) override {}
+    void removeFromBuildQueue(ent::building*) override {}
+    void closeBuildBarCategory() override {}
+    bool isBuildBarCategoryOpen() override { return false; }
+    bool isBuildBarType(const str&) override { return false; }
+    void showCampButton(bool) override {}
+    void showBuildingPanel(ent::base*) override {}
+    void showAgentPanel(ent::base*) override {}
+    void hidePanels() override {}
+    void showTreePopup(int) override {}
+    void hideTreePopup() override {}
+    void refreshVacancyLists() override {}
+    void selectionChanged() override {}
+    void forgetEntity(ent::base*) override {}
+    void setCursor(const char*) override {}
+    bool isPageShown(int) override { return false; }
+    void showPage(int, bool) override {}
+    void mainMenuEscape() override {}
+    bool saveGame(const wstr&) override { return false; }
+    bool loadGame(const wstr&) override { return false; }
+    int townCount() override { return 0; }
+    int contactState(int) override { return 0; }
+    void selectTown(int) override {}
+    void startTownVisit() override {}
+    void replenishTowns(double) override {}
+    bool describeDeal(const deal*, int&, bool&) override { return false; }
+    void countDealTrip(deal*) override {}
+    void startMessengerTrip(ent::base*, deal*) override {}
+    // With no world map keeping trips there is nothing to wait for.
+    bool endMessengerTrip(ent::base*) override { return true; }
+};
+
+// The method names, in declaration order, for the start-up report of what
+// the game still answers silently.
+#define VADREL_FRONT_END_METHODS(X)                                                                                    \
+    X(postMessage) X(addToBuildQueue) X(removeFromBuildQueue) X(closeBuildBarCategory) X(isBuildBarCategoryOpen)       \
+    X(isBuildBarType) X(showCampButton) X(showBuildingPanel) X(showAgentPanel) X(hidePanels) X(showTreePopup)          \
+    X(hideTreePopup) X(refreshVacancyLists) X(selectionChanged) X(forgetEntity) X(setCursor) X(isPageShown)            \
+    X(showPage) X(mainMenuEscape) X(saveGame) X(loadGame) X(townCount) X(contactState) X(selectTown)                   \
+    X(startTownVisit) X(replenishTowns) X(describeDeal) X(countDealTrip) X(startMessengerTrip) X(endMessengerTrip)

@@ -1,0 +1,47 @@
+#include "world/world_seams.h"
+
+#include <algorithm>
+
+#include "world/map_view.h"
+
+worldSeams::worldSeams() {
+    ownFrontEnd(std::make_unique<silentFrontEnd>());
+    ownAudio(std::make_unique<silentAudio>());
+    ownDraw(std::make_unique<silentDraw>());
+    ownKinds(std::make_unique<silentKinds>());
+}
+
+worldSeams::~worldSeams() = default;
+
+// A seam owned anew is listed afresh, in the seams' order of installation.
+void worldSeams::forgetSilent(const char* seam) {
+    const std::string prefix = std::string(seam) + "::";
+    std::erase_if(m_aSilentMethods, [&](const std::string& name) { return name.starts_with(prefix); });
+}
+
+// Nothing of the front end, the sound, the drawing or the kinds answers yet:
+// each of them takes its place here as it is built.
+void installGameSeams(worldSeams& seams) {
+    seams.ownFrontEnd(std::make_unique<silentFrontEnd>());
+    seams.ownAudio(std::make_unique<silentAudio>());
+    seams.ownDraw(std::make_unique<silentDraw>());
+    seams.ownKinds(std::make_unique<silentKinds>());
+}
+
+namespace seams {
+namespace {
+// What simulation code reaches while no world runs (a lone entity in a test,
+// a destructor after the world went).
+worldSeams& idle() {
+    static worldSeams none;
+    return none;
+}
+
+worldSeams& current() { return gpMap ? gpMap->m_seams : idle(); }
+} // namespace
+
+frontEndSeam& frontEnd() { return current().frontEnd(); }
+audioSeam& audio() { return current().audio(); }
+drawSeam& draw() { return current().draw(); }
+kindSeam& kinds() { return current().kinds(); }
+} // namespace seams

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "world/audio_seam.h"
+#include "world/draw_seam.h"
+#include "world/front_end_seam.h"
+#include "world/kind_seam.h"
+
+// The four ways out of the simulation: the front end, the sound, the drawing
+// and the kinds that answer for themselves. The world owns one of each; the
+// game's own answers are installed when the world is made (installGameSeams)
+// and a test swaps one for a scope with scopedSeam.
+class worldSeams {
+public:
+    worldSeams();
+    ~worldSeams();
+    worldSeams(const worldSeams&) = delete;
+    worldSeams& operator=(const worldSeams&) = delete;
+
+    frontEndSeam& frontEnd() const { return *m_pFrontEnd; }
+    audioSeam& audio() const { return *m_pAudio; }
+    drawSeam& draw() const { return *m_pDraw; }
+    kindSeam& kinds() const { return *m_pKinds; }
+
+    // Makes an implementation the world's own. Methods it inherits from the
+    // silent default unchanged are listed as still silent.
+    template <class Impl> void ownFrontEnd(std::unique_ptr<Impl> impl);
+    template <class Impl> void ownAudio(std::unique_ptr<Impl> impl);
+    template <class Impl> void ownDraw(std::unique_ptr<Impl> impl);
+    template <class Impl> void ownKinds(std::unique_ptr<Impl> impl);
+
+    // "frontEnd::postMessage" and the like: what the world's own seams still
+    // answer with their silent default, in declaration order.
+    const std::vector<std::string>& silentMethods() const { return m_aSilentMethods; }
+
+    // Puts another in place and answers the one it replaced; never null.
+    frontEndSeam* replace(frontEndSeam* seam) { return swapIn(m_pFrontEnd, seam); }
+    audioSeam* replace(audioSeam* seam) { return swapIn(m_pAudio, seam); }
+    drawSeam* replace(drawSeam* seam) { return swapIn(m_pDraw, seam); }
+    kindSeam* replace(kindSeam* seam) { return swapIn(m_pKinds, seam); }
+
+private:
+    template <class Seam> static Seam* swapIn(Seam*& slot, Seam* seam) {
+        Seam* previous = slot;
+        slot = seam;
+        return previous;
+    }
+    template <class Member, class SilentMember> void noteSilent(const char* seam, const char* method) {
+        if constexpr (std::is_same_v<Member, SilentMember>) m_aSilentMethods.push_back(std::string(seam) + "::" + method);
+    }
+    void forgetSilent(const char* seam);
+
+    std::unique_ptr<frontEndSeam> m_pOwnFrontEnd;
+    std::unique_ptr<audioSeam> m_pOwnAudio;
+    std::unique_ptr<drawSeam> m_pOwnDraw;
+    std::unique_ptr<kindSeam> m_pOwnKinds;
+    frontEndSeam* m_pFrontEnd;
+    audioSeam* m_pAudio;
+    drawSeam* m_pDraw;
+    kindSeam* m_pKinds;
+    std::vector<std::string> m_aSilentMethods;
+};
+
+// The game's own seams: what exists of the front end, the sound, the drawing
+// and the kinds answers; the rest stays silent. The world's constructor
+// calls it, so the game and the headless test world share one set-up.
+void installGameSeams(worldSeams& seams);
+
+// The running world's seams; the silent ones while no world exists.
+namespace seams {
+frontEndSeam& frontEnd();
+audioSeam& audio();
+drawSeam& draw();
+kindSeam& kinds();
+} // namespace seams
+
+// Puts a seam in place for the lifetime of a scope and restores the one before.
+template <class Seam>
+class scopedSeam {
+public:
+    scopedSeam(worldSeams& seams, Seam& replacement) : m_seams(seams), m_pPrevious(seams.replace(&replacement)) {}
+    ~scopedSeam() { m_seams.replace(m_pPrevious); }
+    scopedSeam(const scopedSeam&) = delete;
+    scopedSeam& operator=(const scopedSeam&) = delete;
+
+private:
+    worldSeams& m_seams;
+    Seam* m_pPrevious;
+};
+
+#define VADREL_NOTE_SILENT(seam, Silent, method) noteSilent<decltype(&Impl::method), decltype(&Silent::method)>(seam, #method);
+#define VADREL_NOTE_SILENT_FRONT_END(method) VADREL_NOTE_SILENT("frontEnd", silentFrontEnd, method)
+#define VADREL_NOTE_SILENT_AUDIO(method) VADREL_NOTE_SILENT("audio", silentAudio, method)
+#define VADREL_NOTE_SILENT_DRAW(method) VADREL_NOTE_SILENT("draw", silentDraw, method)
+#define VADREL_NOTE_SILENT_KINDS(method) VADREL_NOTE_SILENT("kinds", silentKinds, method)
+
+template <class Impl> void worldSeams::ownFrontEnd(std::unique_ptr<Impl> impl) {
+    forgetSilent("frontEnd");
+    VADREL_FRONT_END_METHODS(VADREL_NOTE_SILENT_FRONT_END)
+    m_pOwnFrontEnd = std::move(impl);
+    m_pFrontEnd = m_pOwnFrontEnd.get();
+}
+
+template <class Impl> void worldSeams::ownAudio(std::unique_ptr<Impl> impl) {
+    forgetSilent("audio");
+    VADREL_AUDIO_METHODS(VADREL_NOTE_SILENT_AUDIO)
+    m_pOwnAudio = std::move(impl);
+    m_pAudio = m_pOwnAudio.get();
+}
+
+template <class Impl> void worldSeams::ownDraw(std::unique_ptr<Impl> impl) {
+    forgetSilent("draw");
+    VADREL_DRAW_METHODS(VADREL_NOTE_SILENT_DRAW)
+    m_pOwnDraw = std::move(impl);
+    m_pDraw = m_pOwnDraw.get();
+}
+
+template <class Impl> void worldSeams::ownKinds(std::unique_ptr<Impl> impl) {
+    forgetSilent("kinds");
+    VADREL_KIND_METHODS(VADREL_NOTE_SILENT_KINDS)
+    m_pOwnKinds = std::move(impl);
+    m_pKinds = m_pOwnKinds.get();
+}
+
+#undef VADREL_NOTE_SILENT_FRONT_END
+#undef VADREL_NOTE_SILENT_AUDIO
+#undef VADREL_NOTE_SILENT_DRAW
+#undef VADREL_NOTE_SILENT_KINDS
+#undef VADREL_NOTE_SILENT
