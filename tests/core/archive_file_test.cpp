@@ -225,3 +225,13 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefusedWithOneErrorLine)
     EXPECT_TRUE(file(wstr(u"models/z.skeleton"), FILE_READ).isOpen());
     EXPECT_EQ(archiveRefusal(), "");
 }
+
+// Packing where data.data cannot be created (here the folder is gone, as a
+// read-only one would refuse it even to root): a clean throw, not a write
+// into a stream that never opened.
+TEST(ArchivePacking, AFolderThatTakesNoFileThrows)
+{
+    tempFolder folder(true);
+    std::filesystem::remove_all(folder.path());
+    EXPECT_TRUE(throwsZero([] { rebuildDataFile(); }));
+}
