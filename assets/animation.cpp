@@ -68,6 +68,15 @@ void animation::load(const str& name)
     std::vector<std::int32_t> declared;
     const bool complete = decodeAnimFile(bytes, file, error, &declared);
     m_bCompact = isCompactAnimFormat(file.sFormat);
+    // A "frames" section whose count was never read (cut short, or
+    // negative) gives frames no times: the file is refused.
+    const auto framesSections = std::count_if(file.aSections.begin(), file.aSections.end(),
+                                              [](const animFileSection& s) { return s.sName == "frames"; });
+    if (static_cast<std::size_t>(framesSections) > declared.size()) {
+        logLine("ERROR: animation %s refused: %s", name.c_str(),
+                error.empty() ? "a frames section without a frame count" : error.c_str());
+        return;
+    }
     std::size_t framesSection = 0;
     for (const auto& section : file.aSections) {
         if (section.sName != "frames")

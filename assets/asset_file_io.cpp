@@ -1,17 +1,19 @@
 #include "assets/asset_file_io.h"
 
+#include "core/file.h"
+
 #include <cstdio>
 #include <system_error>
 
 bool writeFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string& error)
 {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    str tempName;
+    std::FILE* f = openTemporaryBeside(str(path.c_str()), tempName);
     if (!f) {
-        error = "cannot create " + temp.string();
+        error = "cannot create a temporary file beside " + path.string();
         return false;
     }
+    const std::filesystem::path temp(tempName.c_str());
     const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const bool closed = std::fclose(f) == 0;
     std::error_code ec;
@@ -37,6 +39,9 @@ bool readModelsFolderFile(const str& name, std::vector<std::uint8_t>& out, std::
     file f(utf8ToWide(str("models/") + name), FILE_READ);
     if (!f.isOpen()) {
         error = std::string("can't find ") + name.c_str();
+        // Otherwise the one line about the archive would be far up the log.
+        if (const std::string refusal = archiveRefusal(); !refusal.empty())
+            error += " (data.data is damaged: " + refusal + ")";
         return false;
     }
     // No model, point, animation or skeleton file comes near this; a larger

@@ -71,6 +71,14 @@ bool readOutlines(byteReader& r, std::vector<modelFilePolyline>& outlines)
 
 std::size_t vertexSize(const modelFileLayout& layout) { return 2 * kVec3Size + 8 + (layout.bBones ? 4 : 0); }
 
+// The draw of a stage takes its faces straight from the model's index list,
+// from the first face on; it stops at the model's last face, so a count that
+// runs past it is only cut short, but a start outside the model is not.
+bool stageFitsFaces(const modelFileStage& s, std::size_t faces)
+{
+    return s.iFirstFace >= 0 && s.iFaceCount >= 0 && static_cast<std::size_t>(s.iFirstFace) <= faces;
+}
+
 std::size_t stageMinSize(const modelFileLayout& layout)
 {
     return 8 + kVec3Size + (layout.bMaterials ? 5 : 0) + (layout.bBarriers ? 1 : 0);
@@ -98,6 +106,12 @@ bool checkWritable(const modelFile& m, const modelFileLayout& layout, std::strin
         for (const auto& s : m.aStages)
             if (s.sMaterial.empty()) {
                 error = "a stage of a \".build\" file needs a material";
+                break;
+            }
+    if (error.empty())
+        for (const auto& s : m.aStages)
+            if (!stageFitsFaces(s, m.aIndices.size() / 3)) {
+                error = "a build stage starts outside the model's faces or has a negative face count";
                 break;
             }
     return error.empty();
@@ -270,6 +284,14 @@ bool readStages(byteReader& r, const modelFileLayout& layout, modelFile& m)
             r.readByte(s.iBarrier);
         if (r.failed())
             return false;
+    }
+    const std::size_t faces = m.aIndices.size() / 3;
+    for (std::size_t k = 0; k < m.aStages.size(); ++k) {
+        const modelFileStage& s = m.aStages[k];
+        if (!stageFitsFaces(s, faces))
+            return r.fail("build stage " + std::to_string(k) + " has " + std::to_string(s.iFaceCount) +
+                          " faces from face " + std::to_string(s.iFirstFace) + " of a model with " +
+                          std::to_string(faces) + " faces");
     }
     return true;
 }

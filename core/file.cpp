@@ -1,8 +1,12 @@
 #include "core/file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -37,6 +41,36 @@ FILE* openUnbuffered(const char* path, const char* mode)
 
 } // namespace
 
+FILE* openTemporaryBeside(const str& target, str& tempPath)
+{
+    // Another process (or another stream of this one) may be writing the same
+    // target right now: the process id and a counter keep the names apart,
+    // and the exclusive create retries over a name left behind by a crash.
+    static std::atomic<uint32_t> counter{0};
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        char suffix[40];
+        std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()),
+                      counter.fetch_add(1, std::memory_order_relaxed));
+        str candidate = target + str(suffix);
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return nullptr;
+        }
+        FILE* stream = ::fdopen(fd, "wb");
+        if (!stream) {
+            ::close(fd);
+            std::remove(candidate.c_str());
+            return nullptr;
+        }
+        std::setvbuf(stream, nullptr, _IONBF, 0);
+        tempPath = candidate;
+        return stream;
+    }
+    return nullptr;
+}
+
 str nativePath(const wstr& path)
 {
     str native = wideToUtf8(path);
@@ -65,10 +99,13 @@ file::file(wstr path, int32_t mode, bool bNoArchive) : m_iUncaughtAtOpen(std::un
     }
     case FILE_WRITE:
     case FILE_WRITE_TEXT:
-        m_sTargetPath = native;
-        m_sTempPath = native + str(".tmp");
-        m_pFile = openUnbuffered(m_sTempPath.c_str(), "wb");
-        m_bWriting = true;
+        m_pFile = openTemporaryBeside(native, m_sTempPath);
+        // A write stream that did not open is failed from the start: every
+        // transfer throws and close() reports the file as not written.
+        m_bWriting = m_pFile != nullptr;
+        m_bFailed = !m_pFile;
+        if (m_pFile)
+            m_sTargetPath = native;
         break;
     default:
         break;
@@ -109,6 +146,7 @@ bool file::close()
         }
         m_pFile = nullptr;
     }
+    m_bWriting = false;
     complete = std::fflush(stream) == 0 && !std::ferror(stream) && complete;
     complete = std::fclose(stream) == 0 && complete;
     if (complete && std::rename(m_sTempPath.c_str(), m_sTargetPath.c_str()) == 0)
@@ -401,6 +439,8 @@ struct archiveDirectory
     struct timespec modified = {};
     int32_t dataStart = 0;
     std::map<std::u16string, archiveEntry> entries;
+    // Why this version of the archive was refused; empty when it is sound.
+    std::string refusal;
 
     bool describes(const struct stat& info) const
     {
@@ -412,14 +452,48 @@ struct archiveDirectory
 std::mutex gArchiveMutex;
 std::shared_ptr<const archiveDirectory> gArchiveDirectory;
 
-[[noreturn]] void damagedArchive(const char* what)
+struct archiveRefused
 {
-    logLine("ERROR: %s in %s", what, kArchiveName);
-    throw 0;
+    std::string reason;
+};
+
+[[noreturn]] void refuseArchive(const std::string& reason)
+{
+    throw archiveRefused{reason};
+}
+
+void readDirectoryEntries(file& archive, archiveDirectory& directory)
+{
+    int32_t magic, dataStart, count;
+    archive.readInt(magic);
+    if (magic != kArchiveMagic)
+        refuseArchive("it is not an asset archive (magic " + std::to_string(magic) + ")");
+    archive.readInt(dataStart);
+    archive.readInt(count);
+    if (dataStart < kArchiveHeaderBytes || dataStart > archive.m_iSize)
+        refuseArchive("bad data start " + std::to_string(dataStart));
+    if (count < 0 || count * kArchiveEntryMinBytes > archive.bytesLeft())
+        refuseArchive("bad entry count " + std::to_string(count));
+    directory.dataStart = dataStart;
+    for (int32_t i = 0; i < count; ++i) {
+        wstr name;
+        int32_t offset, size;
+        archive.readWString(name);
+        archive.readInt(offset);
+        archive.readInt(size);
+        if (offset < 0 || size < 0 || int64_t(dataStart) + offset + size > archive.m_iSize)
+            refuseArchive("entry " + std::to_string(i) + " lies outside the file");
+        // The first entry of a name is the one a lookup finds.
+        directory.entries.try_emplace(std::u16string(name.c_str(), name.length()), archiveEntry{offset, size});
+    }
+    if (archive.position() > dataStart)
+        refuseArchive("the directory runs into the data");
 }
 
 // Reads and checks the whole directory; every count, length, offset and size
-// must fit the file before it is used.
+// must fit the file before it is used. A damaged archive is refused as a
+// whole, with one error line for each version of the file: reads then see
+// only the loose files.
 std::shared_ptr<const archiveDirectory> readArchiveDirectory(file& archive, const struct stat& info)
 {
     auto directory = std::make_shared<archiveDirectory>();
@@ -428,31 +502,15 @@ std::shared_ptr<const archiveDirectory> readArchiveDirectory(file& archive, cons
     directory->size = info.st_size;
     directory->modified = info.st_mtim;
     try {
-        int32_t magic, dataStart, count;
-        archive.readInt(magic);
-        archive.readInt(dataStart);
-        archive.readInt(count);
-        if (dataStart < kArchiveHeaderBytes || dataStart > archive.m_iSize)
-            damagedArchive("bad data start");
-        if (count < 0 || count * kArchiveEntryMinBytes > archive.bytesLeft())
-            damagedArchive("bad entry count");
-        directory->dataStart = dataStart;
-        for (int32_t i = 0; i < count; ++i) {
-            wstr name;
-            int32_t offset, size;
-            archive.readWString(name);
-            archive.readInt(offset);
-            archive.readInt(size);
-            if (offset < 0 || size < 0 || int64_t(dataStart) + offset + size > archive.m_iSize)
-                damagedArchive("entry outside the file");
-            // The first entry of a name is the one a lookup finds.
-            directory->entries.try_emplace(std::u16string(name.c_str(), name.length()), archiveEntry{offset, size});
-        }
-        if (archive.position() > dataStart)
-            damagedArchive("directory runs into the data");
+        readDirectoryEntries(archive, *directory);
+    } catch (const archiveRefused& refused) {
+        directory->refusal = refused.reason;
     } catch (int) {
-        logLine("ERROR: truncated or damaged directory in %s", kArchiveName);
-        throw;
+        directory->refusal = archive.m_iSize == 0 ? "it is empty" : "its directory is cut short";
+    }
+    if (!directory->refusal.empty()) {
+        directory->entries.clear();
+        logLine("ERROR: %s is damaged and not used: %s", kArchiveName, directory->refusal.c_str());
     }
     return directory;
 }
@@ -476,6 +534,12 @@ void forgetArchiveDirectory()
     gArchiveDirectory.reset();
 }
 
+std::string archiveRefusal()
+{
+    std::lock_guard lock(gArchiveMutex);
+    return gArchiveDirectory ? gArchiveDirectory->refusal : std::string();
+}
+
 bool file::openArchiveEntry(const wstr& path)
 {
     wstr slashed = path;
@@ -492,7 +556,7 @@ bool file::openArchiveEntry(const wstr& path)
     if (!archive.m_pFile)
         return false;
     std::shared_ptr<const archiveDirectory> directory = archiveDirectoryFor(archive);
-    if (!directory)
+    if (!directory || !directory->refusal.empty())
         return false;
     auto found = directory->entries.find(std::u16string(slashed.c_str() + prefix.length(),
                                                         slashed.length() - prefix.length()));

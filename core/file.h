@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "core/chunk_array.h"
@@ -28,8 +29,10 @@ enum : int32_t
 // Paths are 16-bit text; "\" is taken as "/" and the path is opened as UTF-8.
 // A binary read of a path that is not a plain file is retried inside the
 // asset archive "data.data" of the current folder (entry "models/" + name).
+// A damaged archive is refused as a whole with one error line in the log,
+// and its entries are then simply not found.
 //
-// Writes go to a temporary file beside the target, which replaces the target
+// Writes go to a temporary file of their own beside the target, which replaces the target
 // only when the file is closed after every transfer succeeded and no
 // exception is on its way out; otherwise the target is left as it was.
 //
@@ -146,7 +149,7 @@ private:
     int64_t m_iBufferStart = 0;  // absolute position of the buffer's first byte
     int32_t m_iBufferPos = 0;    // reads: next byte to hand out
     int32_t m_iBufferLen = 0;    // reads: bytes held; writes: bytes waiting
-    bool m_bWriting = false;
+    bool m_bWriting = false;  // a write stream that is open
 
     str m_sTargetPath;  // writes: where the temporary file goes on close
     str m_sTempPath;
@@ -166,6 +169,15 @@ void rebuildDataFile();
 // The archive directory is read once and kept until "data.data" changes;
 // this drops it at once.
 void forgetArchiveDirectory();
+
+// Why the last "data.data" looked at was refused as damaged (its entries are
+// then not found), or empty when it was sound or none was looked at.
+std::string archiveRefusal();
+
+// Creates a new temporary file beside target, under a name no other writer
+// of the same target uses at the same time, and opens it for binary writing.
+// Null when it cannot be created.
+FILE* openTemporaryBeside(const str& target, str& tempPath);
 
 #include "core/file_element.h"
 

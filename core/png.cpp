@@ -37,9 +37,20 @@ struct decodedImage
 {
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = nullptr;
+    png_bytep* rows = nullptr;
 };
 
-// Keeps only plain data between setjmp and a longjmp out of libpng.
+void dropImage(decodedImage& image)
+{
+    delete[] image.pixels;
+    delete[] image.rows;
+    image.pixels = nullptr;
+    image.rows = nullptr;
+}
+
+// Keeps only plain data between setjmp and a longjmp out of libpng. libpng
+// decodes straight into the result through row pointers that run bottom-up,
+// so the largest image costs its own size once and not twice.
 bool decode(pngSource& source, decodedImage& image)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, silentError, silentWarning);
@@ -52,20 +63,24 @@ bool decode(pngSource& source, decodedImage& image)
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
+        dropImage(image);
         return false;
     }
     png_set_read_fn(png, &source, readFromSource);
     png_set_user_limits(png, MAX_IMAGE_SIDE, MAX_IMAGE_SIDE);
-    png_read_png(png, info,
-                 PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_PACKING | PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_GRAY_TO_RGB,
-                 nullptr);
+    png_read_info(png, info);
+    png_set_strip_16(png);
+    png_set_packing(png);
+    png_set_expand(png);
+    png_set_gray_to_rgb(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
 
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
     int channels = png_get_channels(png, info);
     size_t rowBytes = png_get_rowbytes(png, info);
-    png_bytepp rows = png_get_rows(png, info);
-    if (width == 0 || height == 0 || (channels != 3 && channels != 4) || rowBytes != width * channels || !rows) {
+    if (width == 0 || height == 0 || (channels != 3 && channels != 4) || rowBytes != width * channels) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -73,9 +88,14 @@ bool decode(pngSource& source, decodedImage& image)
     image.height = static_cast<int>(height);
     image.channels = channels;
     image.pixels = new unsigned char[rowBytes * height];
+    image.rows = new png_bytep[height];
     for (png_uint_32 i = 0; i < height; ++i)
-        std::memcpy(image.pixels + (height - 1 - i) * rowBytes, rows[i], rowBytes);
+        image.rows[i] = image.pixels + (height - 1 - i) * rowBytes;
+    png_read_image(png, image.rows);
+    png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    delete[] image.rows;
+    image.rows = nullptr;
     return true;
 }
 
@@ -84,16 +104,13 @@ bool decode(pngSource& source, decodedImage& image)
 bool loadPng(const wstr& path, int& width, int& height, int& channels, unsigned char*& pixels)
 {
     decodedImage image;
-    try {
+    {
         file in(path, FILE_READ);
         if (!in.isOpen())
             return false;
         pngSource source{in.m_pFile, in.bytesLeft()};
         if (!decode(source, image))
             return false;
-    } catch (int) {
-        // A damaged archive directory: the image cannot be found.
-        return false;
     }
     width = image.width;
     height = image.height;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "core/chunk_array.h"
 #include "core/file.h"
@@ -11,6 +12,12 @@
 // into pointers only after the whole file is read, when every target exists.
 // One table serves one kind of target and resolves against the list it is
 // given. A target type carries its save index in m_iSaveIndex.
+//
+// A slot may be of a narrower type than the list holds (a citizen's home in
+// a table of entities). The index is resolved to the list's own type first
+// and reaches the slot only when the target really is of the slot's kind: a
+// damaged file can name any entity anywhere, and a wrong one is dropped with
+// a warning instead of being cast down.
 template <typename Target, typename List = chunk_array<Target*>>
 class refFixupTable
 {
@@ -19,7 +26,8 @@ public:
     {
         int32_t index;
         void* slot;
-        void (*store)(void* slot, Target* target);
+        // False when the target is not of the slot's kind (the slot is then null).
+        bool (*store)(void* slot, Target* target);
     };
 
     // The list indexes refer to; it may grow while the file is read.
@@ -52,7 +60,7 @@ public:
             *slot = nullptr;
             return;
         }
-        m_aFixups.push({index, slot, [](void* s, Target* target) { *static_cast<T**>(s) = static_cast<T*>(target); }});
+        m_aFixups.push({index, slot, &storeChecked<T>});
     }
 
     template <typename T, int Step>
@@ -76,7 +84,8 @@ public:
                 target = (*m_pList)[f.index];
             else
                 logLine("%s", errorLine);
-            f.store(f.slot, target);
+            if (!f.store(f.slot, target))
+                logLine("WARNING: saved reference to %d is of the wrong kind; dropped", f.index);
         }
         m_aFixups.clear();
     }
@@ -84,6 +93,20 @@ public:
     int32_t pending() const { return m_aFixups.size(); }
 
 private:
+    template <typename T>
+    static bool storeChecked(void* slot, Target* target)
+    {
+        T* typed;
+        if constexpr (std::is_convertible_v<Target*, T*>) {
+            typed = target;
+        } else {
+            static_assert(std::is_polymorphic_v<Target>, "a narrower slot needs a target type that knows its kind");
+            typed = dynamic_cast<T*>(target);
+        }
+        *static_cast<T**>(slot) = typed;
+        return typed || !target;
+    }
+
     int32_t listCount() const { return m_pList ? m_pList->size() : 0; }
 
     chunk_array<fixup> m_aFixups;

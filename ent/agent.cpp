@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include "core/archive.h"
 #include "core/calendar.h"
@@ -677,7 +678,8 @@ void agent::load(archive& ar) {
     ar.readBool(m_bResident);
     ar.readNodeRef(&m_pCurrentNode);
     ar.readNodeRef(&m_pPendingNode);
-    ar.readEntRef(&m_pLeader);
+    m_pLeader = nullptr;
+    ar.readEntRef(&m_pSavedLeader);
     ar.readEntRef(&m_pWorkSite);
     ar.readEntRef(&m_pLastPathEnt);
     ar.readInt(m_flPathProgress);
@@ -707,6 +709,18 @@ void agent::load(archive& ar) {
         m_pTask = ai::task::load(ar);
         if (m_pTask->hasActions()) m_iHeldModel = m_pTask->getFirstHeldModel();
     }
+}
+
+void agent::postLoad() {
+    base::postLoad();
+    base* saved = std::exchange(m_pSavedLeader, nullptr);
+    if (!saved) return;
+    auto* leader = dynamic_cast<agent*>(saved);
+    if (!leader || leader == this) {
+        logLine("WARNING: %s leader is not another agent; dropped", getTypeName().c_str());
+        return;
+    }
+    m_pLeader = leader;
 }
 
 } // namespace ent

@@ -119,6 +119,7 @@ public:
     bool canBeDeleted() override;
     void save(archive& ar) override;
     void load(archive& ar) override;
+    void postLoad() override;
     bool isInFrustum() override;
     void update() override;
     void updateWeekly(const float& elapsed) override;
@@ -195,6 +196,9 @@ private:
     // answer is dropped and the new request goes out once it has come, so
     // two answers never share the result list.
     bool m_bRepathAfterAnswer = false;
+    // The saved leader waits here as a plain entity until postLoad has seen
+    // that it is an agent: a damaged file may name any entity.
+    base* m_pSavedLeader = nullptr;
 };
 
 } // namespace ent

@@ -44,11 +44,11 @@ struct NavNode {
     int iChunk = -1;
     int iSaveIndex = -1;
     chunk_array<NavNode*> aNeighbours;
-    // Holders that keep the node alive. Changed on the main thread only, read
-    // by the navigation thread, so the count is atomic (relaxed is enough: it
-    // guards nothing but its own value). With one writer a load and a store
-    // do what a locked read-modify-write would, at a fraction of the cost:
-    // work plans change these counts by the hundred thousand.
+    // Holders that keep the node alive. The navigation thread frees a deleted
+    // node once the count is down to zero, so the last release must order
+    // everything its holder did with the node before that free: releases
+    // publish (release) and the test that allows the free takes them in
+    // (acquire). Adding a holder orders nothing and stays relaxed.
     std::atomic<int16_t> _iRefCount{0};
 
     // Search scratch a node has before any search reached it.
@@ -64,9 +64,9 @@ struct NavNode {
     NavNode& operator=(const NavNode&) = delete;
 
     bool isDeleted() const { return bDeleted; }
-    bool isReferenced() const { return _iRefCount.load(std::memory_order_relaxed) > 0; }
-    void addRef() { _iRefCount.store(static_cast<int16_t>(_iRefCount.load(std::memory_order_relaxed) + 1), std::memory_order_relaxed); }
-    void release() { _iRefCount.store(static_cast<int16_t>(_iRefCount.load(std::memory_order_relaxed) - 1), std::memory_order_relaxed); }
+    bool isReferenced() const { return _iRefCount.load(std::memory_order_acquire) > 0; }
+    void addRef() { _iRefCount.fetch_add(1, std::memory_order_relaxed); }
+    void release() { _iRefCount.fetch_sub(1, std::memory_order_release); }
     float linkDistance() const { return bWater ? WATER_LINK_DISTANCE : LAND_LINK_DISTANCE; }
 
     bool canLinkTo(NavNode* other, const bool& onlyExisting) const;

@@ -5,6 +5,7 @@
 #include "assets/world_assets.h"
 
 #include "model_folder.h"
+#include "tests/support/captured_log.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +277,38 @@ TEST(Animation, BrokenFilesKeepTheirCompleteFrames)
     animation missing;
     missing.load(str("missing.anim"));
     EXPECT_TRUE(missing.m_aFrames.isEmpty());
+}
+
+// A "frames" section that ends before its count, or counts below zero,
+// leaves no count to time its frames by: the whole file is refused.
+TEST(Animation, FramesSectionsWithoutACountAreRefused)
+{
+    // magic 1031, "anim3", one section, "frames" and nothing more: 27 bytes.
+    const std::vector<std::uint8_t> noCount = {0x07, 0x04, 0, 0, 5, 0, 0, 0, 'a', 'n', 'i', 'm', '3', 1, 0, 0,
+                                               0,    6,    0, 0, 0, 'f', 'r', 'a', 'm', 'e', 's'};
+    ASSERT_EQ(noCount.size(), 27u);
+    auto negativeCount = noCount;
+    for (std::uint8_t b : {0xFF, 0xFF, 0xFF, 0xFF})
+        negativeCount.push_back(b);
+    animFile good;
+    good.aSections = {framesSection(2, 0)};
+    auto secondCut = animBytes(good);
+    secondCut[13] = 2; // a second section, cut after its name
+    secondCut.insert(secondCut.end(), noCount.begin() + 17, noCount.end());
+
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {{"no_count.anim", noCount}, {"negative.anim", negativeCount}, {"second_cut.anim", secondCut}};
+    modelFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.writeBytes(c.name, c.bytes);
+        animation a;
+        const std::string log = capturedLogOf([&] { a.load(str(c.name)); });
+        EXPECT_TRUE(a.m_aFrames.isEmpty());
+        EXPECT_NE(log.find(std::string("ERROR: animation ") + c.name + " refused"), std::string::npos) << log;
+    }
 }
 
 TEST(SkeletonLoader, OffsetsAndEveryFileInIdOrder)

@@ -141,6 +141,37 @@ TEST(ModelFile, HostileCountsAreRefusedBeforeAllocating)
         }
 }
 
+TEST(ModelFile, BuildStagesOutsideTheModelsFacesAreRefused)
+{
+    const std::string name = "house.build";
+    const modelFile m = fullModel(11, name); // two faces, stages {1 face from 0} and {1 face from 1}
+    const auto bytes = encode(m, name);
+    const std::size_t vertexCountAt = 4 + 9 + 4 + m.sTexture.size();
+    const std::size_t firstStageAt = vertexCountAt + 4 + m.aVertices.size() * 36 + 4 + m.aIndices.size() * 4 + 4;
+    const std::size_t faceCountAt = firstStageAt, firstFaceAt = firstStageAt + 4;
+    const struct {
+        std::size_t at;
+        std::int32_t value;
+        bool accepted;
+    } cases[] = {
+        {firstFaceAt, 0x7fffffff, false}, {firstFaceAt, -100, false}, {firstFaceAt, 3, false},
+        {faceCountAt, -1, false},
+        // A stage may start right after the last face, and its count may run
+        // past the end: the draw stops at the model's last face.
+        {firstFaceAt, 2, true},           {faceCountAt, 3, true},     {faceCountAt, 0, true},
+    };
+    for (const auto& c : cases) {
+        auto changed = bytes;
+        putInt(changed, c.at, c.value);
+        modelFile read;
+        std::string error;
+        EXPECT_EQ(decodeModelFile(changed, name, read, error), c.accepted) << c.at << " = " << c.value;
+        if (!c.accepted) {
+            EXPECT_NE(error.find("build stage 0"), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(ModelFile, WriterRefusesWhatCouldNotBeReadBack)
 {
     struct badCase {
@@ -154,6 +185,8 @@ TEST(ModelFile, WriterRefusesWhatCouldNotBeReadBack)
         {"partial triangle", [](modelFile& m) { m.aIndices.push_back(0); }},
         {"trailing sections left out after version 1", [](modelFile& m) { m.iTrailingSections = 2; }},
         {"stage without material", [](modelFile& m) { m.aStages[0].sMaterial.clear(); }},
+        {"stage after the faces", [](modelFile& m) { m.aStages[1].iFirstFace = 3; }},
+        {"stage before the faces", [](modelFile& m) { m.aStages[0].iFirstFace = -100; }},
     };
     for (const auto& c : cases) {
         modelFile m = fullModel(11, "house.build");

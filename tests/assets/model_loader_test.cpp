@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -404,6 +405,27 @@ TEST(ModelLoader, AStoppedLoadIsReportedAndEndsTheProgramWithAnError)
 } // namespace
 
 namespace {
+
+// An empty "data.data" is refused, not thrown out of the loader; the model
+// that only it could have held is reported with the archive's fault.
+TEST(ModelLoader, ADamagedArchiveIsTheReasonTheLoaderGives)
+{
+    modelFolder folder;
+    folder.writeModel("here.tst", quadModel(11));
+    std::ofstream(folder.models().parent_path() / "data.data", std::ios::binary).flush();
+    forgetArchiveDirectory();
+    worldAssets world;
+    modelLoaderThread loader;
+    modelManifest manifest;
+    manifest.m_aLists[1].add(str("here.tst"), 0);
+    manifest.m_aLists[1].add(str("packed.tst"), 0);
+    loader.start(world, [&manifest](worldAssets& w, modelLoadFailure& f) { return loadModelLists(w, manifest, f); });
+    loader.join();
+    ASSERT_TRUE(loader.failed());
+    EXPECT_EQ(loader.failure().m_sFile, "packed.tst");
+    EXPECT_EQ(loader.failure().m_sReason, "can't find packed.tst (data.data is damaged: it is empty)");
+    forgetArchiveDirectory();
+}
 
 // The fixtures of the format round trips, through the game's reader.
 TEST(ModelLoader, EveryVersionOfTheFormatFixturesLoads)

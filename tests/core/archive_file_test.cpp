@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/utf.h"
 #include "temp_folder.h"
+#include "tests/support/captured_log.h"
 
 namespace {
 
@@ -172,7 +173,9 @@ TEST_F(ArchiveTest, ARepackedArchiveIsReadAgain)
     EXPECT_EQ(file(wstr(u"models/a.png"), FILE_READ).m_iSize, 2);
 }
 
-TEST_F(ArchiveTest, DamagedDirectoriesThrowWithAnErrorLine)
+// A damaged archive ends no game: it is refused as a whole with one error
+// line saying why, its entries are not found, and loose files still open.
+TEST_F(ArchiveTest, DamagedArchivesAreRefusedWithOneErrorLine)
 {
     packAndHideLooseFiles();
     bytes good = readBytesFrom(m_folder / "data.data");
@@ -189,27 +192,46 @@ TEST_F(ArchiveTest, DamagedDirectoriesThrowWithAnErrorLine)
     {
         const char* what;
         bytes content;
+        std::string reason;
     } cases[] = {
-        {"header cut", bytes(good.begin(), good.begin() + 10)},
-        {"directory cut", bytes(good.begin(), good.begin() + 30)},
-        {"count beyond the file", patched(8, 1000000)},
-        {"negative count", patched(8, -1)},
-        {"name longer than the file", patched(firstName, 0x20000000)},
-        {"negative name length", patched(firstName, -5)},
-        {"offset beyond the file", patched(firstOffset, 1 << 30)},
-        {"negative size", patched(firstOffset + 4, -1)},
-        {"data start beyond the file", patched(4, 1 << 30)},
-        {"data start inside the directory", patched(4, 16)},
+        {"empty", bytes(), "it is empty"},
+        {"wrong magic", patched(0, 12121213), "it is not an asset archive (magic 12121213)"},
+        {"header cut", bytes(good.begin(), good.begin() + 10), "its directory is cut short"},
+        {"directory cut", bytes(good.begin(), good.begin() + 30), "bad data start " + std::to_string(archive.dataStart)},
+        {"count beyond the file", patched(8, 1000000), "bad entry count 1000000"},
+        {"negative count", patched(8, -1), "bad entry count -1"},
+        {"name longer than the file", patched(firstName, 0x20000000), "its directory is cut short"},
+        {"negative name length", patched(firstName, -5), "its directory is cut short"},
+        {"offset beyond the file", patched(firstOffset, 1 << 30), "entry 0 lies outside the file"},
+        {"negative size", patched(firstOffset + 4, -1), "entry 0 lies outside the file"},
+        {"data start beyond the file", patched(4, 1 << 30), "bad data start 1073741824"},
+        {"data start inside the directory", patched(4, 16), "the directory runs into the data"},
     };
-    bool verbose = gbVerbose;
-    gbVerbose = true;
+    writeBytesTo(m_folder / "models/a.png", {7, 7, 7});
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         forgetArchiveDirectory();
         writeBytesTo(m_folder / "data.data", c.content);
-        testing::internal::CaptureStdout();
-        EXPECT_TRUE(throwsZero([] { file entry(wstr(u"models/z.skeleton"), FILE_READ); })) << c.what;
-        std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_NE(log.find("ERROR: "), std::string::npos) << c.what;
+        std::string log = capturedLogOf([] {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_FALSE(file(wstr(u"models/z.skeleton"), FILE_READ).isOpen());
+        });
+        EXPECT_EQ(log, std::string("ERROR: data.data is damaged and not used: ") + c.reason + "\n");
+        EXPECT_EQ(archiveRefusal(), c.reason);
+        EXPECT_EQ(file(wstr(u"models/a.png"), FILE_READ).m_iSize, 3);
     }
-    gbVerbose = verbose;
+    forgetArchiveDirectory();
+    writeBytesTo(m_folder / "data.data", good);
+    EXPECT_TRUE(file(wstr(u"models/z.skeleton"), FILE_READ).isOpen());
+    EXPECT_EQ(archiveRefusal(), "");
+}
+
+// Packing where data.data cannot be created (here the folder is gone, as a
+// read-only one would refuse it even to root): a clean throw, not a write
+// into a stream that never opened.
+TEST(ArchivePacking, AFolderThatTakesNoFileThrows)
+{
+    tempFolder folder(true);
+    std::filesystem::remove_all(folder.path());
+    EXPECT_TRUE(throwsZero([] { rebuildDataFile(); }));
 }

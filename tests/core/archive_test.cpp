@@ -5,6 +5,7 @@
 #include "core/archive.h"
 #include "core/utf.h"
 #include "temp_folder.h"
+#include "tests/support/captured_log.h"
 
 namespace {
 
@@ -166,4 +167,49 @@ TEST_F(EntityRefTest, ArchiveCarriesVersionAndEntityTable)
     ASSERT_EQ(refs.size(), 2);
     EXPECT_EQ(refs[0], ents[1]);
     EXPECT_EQ(refs[1], nullptr);
+}
+
+namespace {
+
+// A list of one kind holding targets of several narrower kinds.
+struct creature
+{
+    virtual ~creature() = default;
+    int32_t m_iSaveIndex = -1;
+};
+struct dog : creature
+{
+};
+struct cat : creature
+{
+};
+
+} // namespace
+
+// A slot of a narrower kind than the list takes only a target of its kind: a
+// damaged file naming a cat where a dog belongs leaves the slot empty and
+// says so, and the slot of the list's own kind takes anything.
+TEST_F(EntityRefTest, TargetsOfTheWrongKindAreDroppedWithAWarning)
+{
+    dog rex;
+    cat tom;
+    chunk_array<creature*> creatures{&rex, &tom};
+    auto path = writeInts({0, 1, 1, 2, 1, 0});
+    file in(widePath(path), FILE_READ);
+    refFixupTable<creature> table;
+    table.setList(&creatures);
+    dog *aDog = nullptr, *notADog = &rex;
+    creature* anything = nullptr;
+    chunk_array<dog*> dogs;
+    table.read(in, &aDog);
+    table.read(in, &notADog);
+    table.read(in, &anything);
+    table.readArray(in, dogs);
+    std::string log = capturedLogOf([&] { table.resolve("ERROR: invalid creature id in save"); });
+    EXPECT_EQ(aDog, &rex);
+    EXPECT_EQ(notADog, nullptr);
+    EXPECT_EQ(anything, &tom);
+    EXPECT_EQ(dogs.toVector(), (std::vector<dog*>{nullptr, &rex}));
+    EXPECT_EQ(log, "WARNING: saved reference to 1 is of the wrong kind; dropped\n"
+                   "WARNING: saved reference to 1 is of the wrong kind; dropped\n");
 }

@@ -155,8 +155,18 @@ TEST(File, FailedOpenThrowsOnEveryTransfer)
 
     file badMode(widePath(folder / "any.bin"), 7);
     EXPECT_FALSE(badMode.isOpen());
+    // A write stream whose temporary file could not be made has no buffer:
+    // the small transfers too must throw instead of filling one.
     file noFolder(widePath(folder / "no" / "such" / "out.bin"), FILE_WRITE);
     EXPECT_FALSE(noFolder.isOpen());
+    EXPECT_TRUE(throwsZero([&] { noFolder.writeInt(1); }));
+    EXPECT_TRUE(throwsZero([&] { noFolder.writeBool(true); }));
+    EXPECT_TRUE(throwsZero([&] { noFolder.writeDouble(1.0); }));
+    EXPECT_TRUE(throwsZero([&] { noFolder.writeVec3({1, 2, 3}); }));
+    EXPECT_TRUE(throwsZero([&] { noFolder.writeString(str("abc")); }));
+    EXPECT_TRUE(throwsZero([&] { noFolder.readInt(i); }));
+    EXPECT_FALSE(noFolder.close());
+    EXPECT_FALSE(std::filesystem::exists(folder / "no"));
     // A folder is not a file.
     file folderItself(widePath(folder.path()), FILE_READ_LOOSE);
     EXPECT_FALSE(folderItself.isOpen());
@@ -325,6 +335,28 @@ TEST(File, WritesReplaceTheTargetOnlyWhenComplete)
         EXPECT_TRUE(out.close());
     }
     EXPECT_EQ(readBytesFrom(folder / "save.bin"), (bytes{1, 0, 0, 0}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+// Two writers of the same file at once (two running games saving the same
+// slot): each writes beside the target under its own name, each close puts a
+// complete file in place, and the last one wins.
+TEST(File, WritersOfTheSameFileDoNotShareATemporary)
+{
+    tempFolder folder;
+    wstr path = widePath(folder / "save.bin");
+    file first(path, FILE_WRITE);
+    file second(path, FILE_WRITE);
+    ASSERT_TRUE(first.isOpen());
+    ASSERT_TRUE(second.isOpen());
+    for (int32_t i = 0; i < 3; ++i)
+        first.writeInt(int32_t(0x11111111));
+    second.writeInt(int32_t(0x22222222));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
+    EXPECT_TRUE(first.close());
+    EXPECT_EQ(readBytesFrom(folder / "save.bin"), bytes(12, 0x11));
+    EXPECT_TRUE(second.close());
+    EXPECT_EQ(readBytesFrom(folder / "save.bin"), bytes(4, 0x22));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 
 #include "core/file.h"
@@ -98,6 +100,34 @@ bool load(const wstr& path, image& img)
     return true;
 }
 
+// The sanitizer runtimes of the test builds report every allocation; a
+// build without one has no hooks and skips the measurement.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                              void (*)(const volatile void*)) __attribute__((weak));
+size_t __sanitizer_get_allocated_size(const volatile void*) __attribute__((weak));
+}
+
+std::atomic<bool> gbCounting{false};
+std::atomic<int64_t> gLiveBytes{0};
+std::atomic<int64_t> gPeakBytes{0};
+
+void countAllocation(const volatile void*, size_t size)
+{
+    if (!gbCounting.load(std::memory_order_relaxed))
+        return;
+    int64_t live = gLiveBytes.fetch_add(static_cast<int64_t>(size)) + static_cast<int64_t>(size);
+    int64_t peak = gPeakBytes.load();
+    while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live)) {
+    }
+}
+
+void countRelease(const volatile void* p)
+{
+    if (p && gbCounting.load(std::memory_order_relaxed))
+        gLiveBytes.fetch_sub(static_cast<int64_t>(__sanitizer_get_allocated_size(p)));
+}
+
 } // namespace
 
 TEST(Png, EveryKindDecodesToRgbOrRgbaBottomUp)
@@ -186,4 +216,29 @@ TEST(Png, MissingDamagedAndOversizedImagesGiveFalse)
     writePng(wide, {"grey 1-bit", PNG_COLOR_TYPE_GRAY, 1, false, 3}, MAX_IMAGE_SIDE + 1, 1);
     EXPECT_FALSE(load(widePath(wide), img));
     EXPECT_EQ(img.pixels, nullptr);
+}
+
+TEST(Png, DecodingNeedsAboutOneImageOfMemory)
+{
+    if (!__sanitizer_install_malloc_and_free_hooks || !__sanitizer_get_allocated_size)
+        GTEST_SKIP() << "no sanitizer runtime to count allocations";
+    static bool installed = __sanitizer_install_malloc_and_free_hooks(countAllocation, countRelease) != 0;
+    ASSERT_TRUE(installed);
+    tempFolder folder;
+    const int width = 1024, height = 2048;
+    writePng(folder / "tall.png", {"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 4}, width, height);
+    const int64_t imageBytes = int64_t(width) * height * 4;
+
+    image img;
+    gLiveBytes = 0;
+    gPeakBytes = 0;
+    gbCounting = true;
+    bool loaded = load(widePath(folder / "tall.png"), img);
+    gbCounting = false;
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(img.at(5, height - 1)[0], 5 * 10 % 256);
+    // The result itself, libpng's row buffers and zlib's window: well below
+    // a second copy of the image.
+    EXPECT_GE(gPeakBytes.load(), imageBytes);
+    EXPECT_LT(gPeakBytes.load(), imageBytes + imageBytes / 4);
 }

@@ -15,6 +15,7 @@
 #include "core/log.h"
 #include "ent/door_instance.h"
 #include "tests/ent/agent_world_test.h"
+#include "tests/support/captured_log.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ struct savedAgentWorld : agentWorld {
         }
         in.resolveRefs();
         EXPECT_TRUE(in.atEnd());
+        loaded->postLoad();
         return h.spawn(loaded);
     }
 
@@ -269,4 +271,28 @@ TEST(AgentRecord, BadIndexesAndCutRecords) {
     std::memcpy(bytes.data() + countAt, &huge, 4);
     writeBytes(cut, bytes);
     EXPECT_THROW(w.load(cut), int);
+}
+
+// A damaged save may name any entity as the leader; only an agent is taken.
+// Before, a building or a plain entity became the leader, and the walk read
+// its speed and called through it as if it were an agent.
+TEST(AgentRecord, ALeaderThatIsNoAgentIsDropped) {
+    savedAgentWorld w;
+    testEntity* building = w.h.spawn(new testEntity(testEntity::BUILDING));
+    building->m_iSaveIndex = w.h.world().m_aEnts.indexOf(building);
+    for (ent::base* notAnAgent : {static_cast<ent::base*>(w.bridge), static_cast<ent::base*>(building)}) {
+        // The leader's save index names the wrong entity in the file.
+        const int32_t leaderIndex = w.leader->m_iSaveIndex;
+        w.leader->m_iSaveIndex = notAnAgent->m_iSaveIndex;
+        const std::string path = tempPath("leader.save");
+        w.save(path);
+        w.leader->m_iSaveIndex = leaderIndex;
+        testAgent* b = nullptr;
+        const std::string log = capturedLogOf([&] { b = w.load(path); });
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->m_pLeader, nullptr);
+        EXPECT_EQ(b->m_pWorkSite, w.bridge);
+        EXPECT_NE(log.find("WARNING: test_agent leader is not another agent; dropped"), std::string::npos) << log;
+        w.step(b);  // walks on its own
+    }
 }

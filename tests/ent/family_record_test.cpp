@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "buildings/building.h"
 #include "core/archive.h"
@@ -271,16 +275,50 @@ TEST(FamilyRelink, MembersPointBackAndLeaveTheirOldFamilyFirst) {
     EXPECT_LE(w.f.m_flNextHouseholdTime, w.h.world().getGameTime() + 3.0);
 }
 
+// A damaged save names a tent as a child, a house as the wife and a citizen
+// as the dwelling: the references are dropped when they are resolved, with a
+// warning, and never reach the family as citizens or buildings.
 TEST(FamilyRelink, ReferencesOfTheWrongKindAreDropped) {
     savedFamilyWorld w;
-    w.f.m_aChildren.push(reinterpret_cast<ent::citizen*>(static_cast<ent::base*>(w.tent)));
-    w.f.m_pWife = reinterpret_cast<ent::citizen*>(static_cast<ent::base*>(w.house));
-    w.f.m_pDwelling = reinterpret_cast<ent::building*>(static_cast<ent::base*>(w.c[0]));
-    const std::string log = capturedLog([&] { w.f.relink(); });
-    EXPECT_EQ(w.f.m_aChildren.size(), 2);
-    EXPECT_EQ(w.f.m_pWife, nullptr);
-    EXPECT_EQ(w.f.m_pDwelling, nullptr);
-    EXPECT_NE(log.find("WARNING: "), std::string::npos);
+    const std::string path = tempPath("kinds.save");
+    w.save(path, [&](archive& out) { w.f.save(out); });
+    std::vector<char> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Members (count and 8), husband, wife, children (count and 2), five
+    // lists of one, the surname, the dwelling.
+    const size_t wifeAt = 4 + 8 * 4 + 4, secondChildAt = wifeAt + 4 + 4 + 4, dwellingAt = secondChildAt + 4 + 5 * 8 + 4;
+    const struct {
+        size_t at;
+        ent::base* was;
+        ent::base* now;
+    } patches[] = {{wifeAt, w.c[1], w.house}, {secondChildAt, w.c[3], w.tent}, {dwellingAt, w.house, w.c[0]}};
+    for (const auto& p : patches) {
+        int32_t stored;
+        std::memcpy(&stored, bytes.data() + p.at, 4);
+        ASSERT_EQ(stored, p.was->m_iSaveIndex) << p.at;
+        std::memcpy(bytes.data() + p.at, &p.now->m_iSaveIndex, 4);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    ent::family b;
+    const std::string log = capturedLog([&] {
+        w.load(path, b);
+        b.relink();
+    });
+    EXPECT_EQ(b.m_aChildren.toVector(), std::vector<ent::citizen*>{w.c[2]});
+    EXPECT_EQ(b.m_pHusband, w.c[0]);
+    EXPECT_EQ(b.m_pWife, nullptr);
+    EXPECT_EQ(b.m_pDwelling, nullptr);
+    EXPECT_EQ(b.m_pOldDwelling, w.tent);
+    EXPECT_NE(log.find("WARNING: saved reference to " + std::to_string(w.house->m_iSaveIndex) + " is of the wrong kind"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("WARNING: saved reference to " + std::to_string(w.c[0]->m_iSaveIndex) + " is of the wrong kind"),
+              std::string::npos)
+        << log;
 }
 
 // Whoever leaves the family or is freed by the world is gone from every list.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "ent/nav_node.h"
 
@@ -22,4 +23,41 @@ TEST(NavNodesThreads, HolderCountsAreReadWhileChanged) {
     done = true;
     reader.join();
     EXPECT_FALSE(node.isReferenced());
+}
+
+// The last holder lets go on the main thread and the navigation thread frees
+// the node: everything the holder did with the node comes before the free.
+// ThreadSanitizer reports the free as a race when the release orders nothing.
+TEST(NavNodesThreads, TheLastReleaseComesBeforeTheFree) {
+    for (int round = 0; round < 50; ++round) {
+        auto* node = new NavNode(vec3(1, 2, 3));
+        node->addRef();
+        node->addRef();
+        std::thread navigation([node] {
+            while (node->isReferenced()) std::this_thread::yield();
+            delete node;
+        });
+        node->release();
+        node->vPos.x = float(round);  // the last holder still uses the node
+        node->iIsland = round;
+        node->release();
+        navigation.join();
+    }
+}
+
+// Holders come and go on several threads at once (a work plan and the agents
+// standing on its node): no change is lost.
+TEST(NavNodesThreads, CountsChangedFromSeveralThreadsAddUp) {
+    NavNode node;
+    std::vector<std::thread> holders;
+    for (int t = 0; t < 4; ++t)
+        holders.emplace_back([&] {
+            for (int i = 0; i < 5000; ++i) {
+                node.addRef();
+                node.addRef();
+                node.release();
+            }
+        });
+    for (std::thread& t : holders) t.join();
+    EXPECT_EQ(node._iRefCount.load(), 20000);
 }

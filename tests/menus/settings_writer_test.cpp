@@ -28,6 +28,16 @@ std::vector<uint8_t> defaultFileBytes()
     return b.m_Bytes;
 }
 
+// Writes go through a temporary file of their own beside the target.
+bool temporaryLeftIn(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".tmp")
+            return true;
+    return false;
+}
+
 class SettingsWriter : public settingsFolderTest
 {
 protected:
@@ -54,7 +64,7 @@ TEST_F(SettingsWriter, DefaultsGiveTheFixedLayout)
     EXPECT_EQ(expected.size(), 1164u);
     EXPECT_EQ(readFile(), expected);
     EXPECT_TRUE(m_Posted.empty());
-    EXPECT_FALSE(std::filesystem::exists(settingsPath() + ".tmp"));
+    EXPECT_FALSE(temporaryLeftIn(std::filesystem::path(settingsPath()).parent_path()));
 }
 
 TEST_F(SettingsWriter, ChangedValuesAndBindingsRoundTrip)
@@ -134,10 +144,6 @@ TEST_F(SettingsWriter, FailedSaveKeepsTheOldFileAndStillAppliesImmediateOptions)
         const char* pName;
         std::function<void(const std::filesystem::path&)> fnBreak;
     } cases[] = {
-        {"temporary name taken by a folder",
-         [](const std::filesystem::path& folder) {
-             std::filesystem::create_directory(folder / "settings.data.tmp");
-         }},
         {"existing file is read-only",
          [](const std::filesystem::path& folder) {
              chmod((folder / "settings.data").c_str(), 0444);
@@ -171,6 +177,6 @@ TEST_F(SettingsWriter, FailedSaveKeepsTheOldFileAndStillAppliesImmediateOptions)
         EXPECT_EQ(gSettings.iFpsLimit, 90);
         EXPECT_EQ(gSettings.iSoundVolume, 45);
         EXPECT_EQ(gSettings.iLanguage, 0);
-        EXPECT_FALSE(std::filesystem::is_regular_file(m_Folder / "settings.data.tmp"));
+        EXPECT_FALSE(temporaryLeftIn(m_Folder));
     }
 }

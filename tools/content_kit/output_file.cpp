@@ -1,5 +1,7 @@
 #include "output_file.h"
 
+#include "core/file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,13 +45,13 @@ bool writeGameFile(const std::filesystem::path& gameDir, std::string_view relati
                      ec.message().c_str());
         return false;
     }
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    str temporaryName;
+    std::FILE* out = openTemporaryBeside(str(target.c_str()), temporaryName);
     if (!out) {
-        std::fprintf(stderr, "vadrel_content: cannot write %s: %s\n", temporary.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "vadrel_content: cannot write beside %s: %s\n", target.c_str(), std::strerror(errno));
         return false;
     }
+    const std::filesystem::path temporary(temporaryName.c_str());
     const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     const int writeError = errno;
     const bool closed = std::fclose(out) == 0;

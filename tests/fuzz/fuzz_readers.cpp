@@ -1,0 +1,548 @@
+#include "tests/fuzz/fuzz_readers.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <random>
+
+#include "assets/anim_file.h"
+#include "assets/animation.h"
+#include "assets/model_loader.h"
+#include "assets/point_file.h"
+#include "assets/skeleton_file.h"
+#include "assets/skeleton_loader.h"
+#include "assets/world_assets.h"
+#include "buildings/building.h"
+#include "core/archive.h"
+#include "core/file.h"
+#include "core/png.h"
+#include "core/utf.h"
+#include "ent/citizen.h"
+#include "ent/door_instance.h"
+#include "ent/family.h"
+#include "ent/livestock_animal.h"
+#include "ent/livestock_chick.h"
+#include "menus/hotkey.h"
+#include "menus/settings_reader.h"
+#include "menus/settings_writer.h"
+#include "platform/cursor_file.h"
+#include "platform/user_folder.h"
+#include "tests/assets/model_fixtures.h"
+#include "tests/support/headless_world.h"
+#include "tools/content_kit/image.h"
+#include "tools/content_kit/name_list_writer.h"
+#include "tools/content_kit/png_writer.h"
+#include "world/level_file.h"
+#include "world/name_lists.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bytes = std::span<const std::uint8_t>;
+
+void writeFileBytes(const fs::path& path, bytes content)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+}
+
+void writeFileText(const fs::path& path, const std::string& text)
+{
+    writeFileBytes(path, bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+// A file of the scratch folder, written fresh for one input.
+fs::path scratch(const std::string& relative, bytes content)
+{
+    enterFuzzFolder();
+    const fs::path path = fs::current_path() / relative;
+    writeFileBytes(path, content);
+    return path;
+}
+
+wstr widePath(const fs::path& path) { return utf8ToWide(str(path.string().c_str())); }
+
+// ---------------------------------------------------------------------------
+// Files of the game folder and the user folder
+
+void readSettings(bytes input)
+{
+    const fs::path path = scratch("settings.data", input);
+    settings values;
+    chunk_array<hotkey> hotkeys = gHotkeys;
+    readSettingsFile(widePath(path), values, hotkeys);
+}
+
+void seedSettings(const fs::path& folder)
+{
+    settings values;
+    writeSettingsFile(widePath(folder / "defaults"), values, gHotkeys);
+    values.iFpsLimit = 144;
+    values.iLanguage = 1;
+    writeSettingsFile(widePath(folder / "changed"), values, chunk_array<hotkey>());
+}
+
+// The entries of the archive seeds; a damaged archive may also name others.
+const char* const kArchiveEntries[] = {"models/a.png", "models/x/c.tst", "models/x/d.anim", "models/z.skeleton"};
+
+void readArchive(bytes input)
+{
+    scratch("data.data", input);
+    forgetArchiveDirectory();
+    for (const char* name : kArchiveEntries) {
+        try {
+            file entry(utf8ToWide(str(name)), FILE_READ);
+            if (!entry.isOpen())
+                continue;
+            std::vector<std::uint8_t> content(static_cast<std::size_t>(std::max<std::int64_t>(entry.bytesLeft(), 0)));
+            entry.readBytes(content.data(), static_cast<std::int32_t>(content.size()));
+        } catch (int) {
+        }
+    }
+    forgetArchiveDirectory();
+}
+
+void seedArchive(const fs::path& folder)
+{
+    // Packed from a models folder of its own, as "rebuild_data_file" does.
+    const fs::path previous = fs::current_path();
+    const fs::path work = folder / "packing";
+    fs::create_directories(work / "models/x");
+    fs::current_path(work);
+    const std::uint8_t small[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (const char* name : {"models/a.png", "models/x/c.tst", "models/x/d.anim", "models/z.skeleton"})
+        writeFileBytes(work / name, bytes(small, 1 + std::string(name).size() % 8));
+    rebuildDataFile();
+    fs::copy_file(work / "data.data", folder / "four_entries", fs::copy_options::overwrite_existing);
+    fs::current_path(previous);
+    fs::remove_all(work);
+    forgetArchiveDirectory();
+}
+
+// Model files change their layout with their ending.
+const char* const kModelNames[] = {"fuzz.tst", "fuzz.tst2", "fuzz.build"};
+
+void readModel(bytes input)
+{
+    for (const char* name : kModelNames) {
+        scratch(std::string("models/") + name, input);
+        for (bool skinned : {false, true}) {
+            worldAssets world;
+            modelPathList list;
+            list.add(str(name), skinned ? 0.0f : 2.0f);
+            static const int total = 1;
+            modelLoadFailure failure;
+            modelLoadContext context{&world, &total, skinned, &failure};
+            loadModelFile(context, list, world.m_aModelVertices, world.m_aModelIndices);
+        }
+    }
+}
+
+void seedModel(const fs::path& folder)
+{
+    for (int version : {1, 2, 5, 8, 11})
+        for (const char* name : kModelNames) {
+            std::vector<std::uint8_t> out;
+            std::string error;
+            if (encodeModelFile(fixtures::fullModel(version, name), name, out, error))
+                writeFileBytes(folder / ("v" + std::to_string(version) + "_" + name), out);
+        }
+}
+
+void readAnimation(bytes input)
+{
+    scratch("models/fuzz.anim", input);
+    animation a;
+    a.load(str("fuzz.anim"));
+    for (float t : {0.0f, 0.5f, 1.0f}) {
+        a.getBoneRotation(1, t);
+        a.getRootOffset(t);
+    }
+}
+
+void seedAnimation(const fs::path& folder)
+{
+    for (const char* format : {"anim", "anim2", "anim3"}) {
+        animFile anim;
+        anim.sFormat = format;
+        animFileSection frames;
+        for (int k = 0; k < 3; ++k) {
+            animFileFrame frame;
+            frame.aKeys.resize(2);
+            frame.aKeys[1].iBone = 1;
+            frame.aKeys[1].aQuat = {0, 0, 0.1f * k, 1};
+            frame.vRootOffset = {float(k), 0, 0};
+            frames.aFrames.push_back(frame);
+        }
+        anim.aSections = {{"meta", {}}, frames};
+        std::vector<std::uint8_t> out;
+        std::string error;
+        if (encodeAnimFile(anim, out, error))
+            writeFileBytes(folder / (std::string(format) + ".anim"), out);
+    }
+}
+
+void readSkeleton(bytes input)
+{
+    scratch("models/fuzz.skeleton", input);
+    chunk_array<vec3> positions, offsets;
+    chunk_array<int> parents;
+    std::string error;
+    loadSkeleton(str("fuzz.skeleton"), positions, offsets, parents, error);
+}
+
+void seedSkeleton(const fs::path& folder)
+{
+    std::vector<skeletonFileBone> bones = {{-1, {0, 0, 0}}, {0, {0, 1, 0}}, {1, {0, 2, 0}}, {0, {1, 1, 0}}};
+    std::vector<std::uint8_t> out;
+    std::string error;
+    if (encodeSkeletonFile(bones, out, error))
+        writeFileBytes(folder / "four_bones", out);
+}
+
+void readPoints(bytes input)
+{
+    for (const char* name : {"fuzz.floor", "fuzz.snowblock"}) {
+        scratch(std::string("models/") + name, input);
+        worldAssets world;
+        std::string error;
+        loadPointList(world, str(name), std::string(name).ends_with(".snowblock"), error);
+    }
+}
+
+void seedPoints(const fs::path& folder)
+{
+    writeFileBytes(folder / "triangle", encodePointFile({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}));
+    writeFileBytes(folder / "six", encodePointFile({{0, 1, 0}, {4, 1, 0}, {0, 1, 4}, {4, 1, 0}, {4, 1, 4}, {0, 1, 4}}));
+}
+
+void readLevel(bytes input)
+{
+    levelFile level;
+    std::string error;
+    decodeLevelFile(input, level, error);
+}
+
+void seedLevel(const fs::path& folder)
+{
+    levelFile level;
+    level.aObjects = {{"building_stones", {1, 2, 3}, 45.0f, 0}, {"building_finite_deposit_stone", {4, 0, 5}, 0.0f, 2}};
+    level.aFishingSpots = {{10, 0, 10}, {20, 0, 5}};
+    level.aRiverFlowVectors = {{{0, 0, 0}, {5, 0, 0}}};
+    std::vector<std::uint8_t> out;
+    std::string error;
+    if (encodeLevelFile(level, out, error))
+        writeFileBytes(folder / "small.level_save", out);
+}
+
+void readPngImage(bytes input)
+{
+    const fs::path path = scratch("models/fuzz.png", input);
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = nullptr;
+    if (loadPng(widePath(path), width, height, channels, pixels))
+        delete[] pixels;
+}
+
+void seedPng(const fs::path& folder)
+{
+    for (int channels : {3, 4}) {
+        content::Image image(5, 3, channels, {10, 20, 30, 128});
+        image.set(1, 1, {200, 100, 50, 255});
+        writeFileBytes(folder / ("rgb" + std::string(channels == 4 ? "a" : "")), content::encodePng(image));
+    }
+}
+
+void readNameTable(bytes input)
+{
+    const fs::path path = scratch("names.csv", input);
+    for (bool english : {false, true}) {
+        chunk_array<surnameRecord> surnames;
+        nameLists::readSurnames(path.c_str(), english, surnames);
+        chunk_array<wstr> names;
+        chunk_array<int> weights;
+        nameLists::readFirstNames(path.c_str(), english, names, weights);
+    }
+}
+
+void seedNameTable(const fs::path& folder)
+{
+    const content::Surname surnames[] = {{"Коваленко", "Kovalenko", content::Declension::Unchanged},
+                                         {"Чорн", "Chorn", content::Declension::Adjective},
+                                         {"Коваль", "Koval", content::Declension::SoftSign}};
+    std::string lines;
+    for (const auto& s : surnames)
+        lines += content::surnameLine(s);
+    writeFileText(folder / "surnames", lines);
+    const content::FirstName names[] = {{"Oksana", "Оксана"}, {"Taras", "Тарас"}, {"Ivan", "Іван"}};
+    writeFileText(folder / "first_names", content::firstNameFile(names, 7));
+}
+
+void readCursor(bytes input)
+{
+    const std::vector<std::uint8_t> all(input.begin(), input.end());
+    for (int size : {32, 48}) {
+        cursorImage image;
+        std::string error;
+        decodeCursorFile(all, size, image, error);
+    }
+}
+
+void seedCursor(const fs::path& folder)
+{
+    cursorImage small{32, 32, 3, 4, std::vector<std::uint8_t>(32 * 32 * 4, 0)};
+    for (int i = 0; i < 32; ++i)
+        small.aPixels[static_cast<std::size_t>(i * 33 * 4 + 3)] = 255;
+    cursorImage large{48, 48, 5, 6, std::vector<std::uint8_t>(48 * 48 * 4, 200)};
+    writeFileBytes(folder / "one_size", encodeCursorFile({small}));
+    writeFileBytes(folder / "two_sizes", encodeCursorFile({small, large}));
+}
+
+void readUserDirs(bytes input)
+{
+    documentsFolderFromUserDirs("/home/player", std::string(input.begin(), input.end()));
+}
+
+void seedUserDirs(const fs::path& folder)
+{
+    // Written by the desktop's own tool, not by the game: the form it writes.
+    writeFileText(folder / "desktop",
+                  "# This file is written by xdg-user-dirs-update\n"
+                  "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                  "XDG_DOCUMENTS_DIR=\"$HOME/Документи\"\n");
+    writeFileText(folder / "absolute", "XDG_DOCUMENTS_DIR=\"/data/docs\"\n");
+}
+
+// ---------------------------------------------------------------------------
+// Records of saved games
+
+// A small town the records refer to: buildings, citizens, nodes, walls and
+// door leaves, numbered as the saver numbers them. One for the process.
+struct recordTown {
+    headlessWorld h;
+    std::vector<ent::building*> buildings;
+    std::vector<ent::citizen*> people;
+    std::vector<NavNode*> nodes;
+    std::vector<NavWall*> walls;
+    std::vector<std::unique_ptr<DoorInstance>> doorLeaves;
+    chunk_array<DoorInstance*> doors;
+
+    recordTown()
+    {
+        h.world().m_aSurnames.resize(4);
+        for (int i = 0; i < 3; ++i)
+            buildings.push_back(h.spawn(new ent::building()));
+        for (int i = 0; i < 4; ++i)
+            people.push_back(h.spawn(new ent::citizen()));
+        for (int i = 0; i < 6; ++i)
+            nodes.push_back(h.addNode(vec3(float(i) * 10, 0, 0)));
+        for (int i = 0; i < 3; ++i)
+            walls.push_back(h.addWall(vec3(float(i), 0, 0), vec3(float(i), 0, 5)));
+        for (int i = 0; i < 2; ++i) {
+            doorLeaves.push_back(std::make_unique<DoorInstance>());
+            doorLeaves.back()->m_iIndex = i;
+            doors.push(doorLeaves.back().get());
+        }
+        number();
+    }
+
+    void number()
+    {
+        uiMapView& w = h.world();
+        for (int i = 0; i < w.m_aEnts.size(); ++i)
+            w.m_aEnts[i]->m_iSaveIndex = i;
+        for (int i = 0; i < w.m_aNodes.size(); ++i)
+            w.m_aNodes[i]->iSaveIndex = i;
+        for (int i = 0; i < w.m_aWalls.size(); ++i)
+            w.m_aWalls[i]->iSaveIndex = i;
+    }
+
+    // A relinked family is pointed at by its members and its dwelling; the
+    // town outlives the record, so the links go with it.
+    void forgetFamily(const ent::family* f)
+    {
+        for (ent::base* e : h.world().m_aEnts) {
+            if (auto* c = dynamic_cast<ent::citizen*>(e)) {
+                if (c->m_pFamily == f)
+                    c->m_pFamily = nullptr;
+                if (c->m_pParentFamily == f)
+                    c->m_pParentFamily = nullptr;
+            } else if (auto* b = dynamic_cast<ent::building*>(e); b && b->m_pFamily == f) {
+                b->setFamily(nullptr);
+            }
+        }
+    }
+
+    void prepare(archive& ar)
+    {
+        ar.setEntList(&h.world().m_aEnts);
+        ar.m_nodeRefs.setList(&h.world().m_aNodes);
+        ar.m_wallRefs.setList(&h.world().m_aWalls);
+        ar.m_doorRefs.setList(&doors);
+    }
+
+    template <class T>
+    void save(T& record, const fs::path& path)
+    {
+        number();
+        archive out(widePath(path), FILE_WRITE);
+        record.save(out);
+        out.close();
+    }
+};
+
+recordTown& town()
+{
+    static recordTown* t = new recordTown();
+    return *t;
+}
+
+// Loads one record as the loader does: read, patch the references, let the
+// record take them up. A record that throws is dropped as the loader drops it.
+template <class T>
+void loadRecord(bytes input)
+{
+    const fs::path path = scratch("record.save", input);
+    auto loaded = std::make_unique<T>();
+    try {
+        archive in(widePath(path), FILE_READ_LOOSE);
+        town().prepare(in);
+        loaded->load(in);
+        in.resolveRefs();
+    } catch (int) {
+        return;
+    }
+    if constexpr (std::is_base_of_v<ent::base, T>) {
+        loaded->postLoad();
+    } else {
+        loaded->relink();
+        town().forgetFamily(loaded.get());
+    }
+}
+
+void readCitizen(bytes input) { loadRecord<ent::citizen>(input); }
+
+void seedCitizen(const fs::path& folder)
+{
+    recordTown& t = town();
+    ent::citizen& c = *t.people[0];
+    t.save(c, folder / "settled");
+    ent::citizen* worker = t.people[1];
+    worker->m_pWorkplace = t.buildings[1];
+    worker->m_pHome = t.buildings[0];
+    worker->m_pFollower = t.people[2];
+    t.save(*worker, folder / "worker");
+    worker->m_pWorkplace = nullptr;
+    worker->m_pHome = nullptr;
+    worker->m_pFollower = nullptr;
+}
+
+void readFamily(bytes input) { loadRecord<ent::family>(input); }
+
+void seedFamily(const fs::path& folder)
+{
+    recordTown& t = town();
+    ent::family f;
+    f.m_pHusband = t.people[0];
+    f.m_pWife = t.people[1];
+    f.m_aChildren = {t.people[2]};
+    f.m_aMembers = {t.people[0], t.people[1], t.people[2]};
+    f.m_aHusbandParents = {t.people[3]};
+    f.m_pDwelling = t.buildings[0];
+    f.m_iSurname = 2;
+    f.m_flMoney = 50.0f;
+    t.save(f, folder / "household");
+}
+
+void readBuilding(bytes input) { loadRecord<ent::building>(input); }
+
+void seedBuilding(const fs::path& folder)
+{
+    recordTown& t = town();
+    ent::building b;
+    t.save(b, folder / "plain");
+    b.m_pManager = t.people[3];
+    b.m_aWorkers.push(t.people[1]);
+    for (int i : {0, 1, 2})
+        b.m_aNodes.push(t.nodes[static_cast<std::size_t>(i)]);
+    b.m_aWalls.push(t.walls[0]);
+    b.m_pEntrance = t.nodes[0];
+    b.m_pDoor = t.doors[1];
+    b.m_aResources.push(ent::resource{ent::resource::WOOD, 8, false, false});
+    b.m_aTreesToRemove.push(3);
+    t.save(b, folder / "staffed");
+    b.m_aWorkers.clear();
+    b.m_aNodes.clear();
+    b.m_aWalls.clear();
+}
+
+// One livestock reader for every kind: each kind reads the same bytes.
+void readLivestock(bytes input)
+{
+    loadRecord<ent::cow>(input);
+    loadRecord<ent::horse>(input);
+    loadRecord<ent::pig>(input);
+    loadRecord<ent::sheep>(input);
+    loadRecord<ent::chick>(input);
+}
+
+void seedLivestock(const fs::path& folder)
+{
+    recordTown& t = town();
+    auto seed = [&](auto* animal, const char* name) {
+        t.h.spawn(animal);
+        t.save(*animal, folder / name);
+    };
+    seed(new ent::cow(), "cow");
+    seed(new ent::horse(), "horse");
+    seed(new ent::pig(), "pig");
+    seed(new ent::sheep(), "sheep");
+    seed(new ent::chick(), "chick");
+}
+
+} // namespace
+
+void enterFuzzFolder()
+{
+    static const fs::path folder = [] {
+        std::random_device seed;
+        fs::path path = fs::temp_directory_path() /
+                        ("vadrel_fuzz_" + std::to_string(::getpid()) + "_" + std::to_string(seed()));
+        fs::create_directories(path / "models");
+        return path;
+    }();
+    if (fs::current_path() != folder)
+        fs::current_path(folder);
+}
+
+const std::vector<fuzzReader>& fuzzReaders()
+{
+    static const std::vector<fuzzReader> readers = {
+        {"settings", readSettings, seedSettings},
+        {"archive", readArchive, seedArchive},
+        {"model", readModel, seedModel},
+        {"animation", readAnimation, seedAnimation},
+        {"skeleton", readSkeleton, seedSkeleton},
+        {"points", readPoints, seedPoints},
+        {"level", readLevel, seedLevel},
+        {"png", readPngImage, seedPng},
+        {"name_table", readNameTable, seedNameTable},
+        {"cursor", readCursor, seedCursor},
+        {"user_dirs", readUserDirs, seedUserDirs},
+        {"citizen", readCitizen, seedCitizen},
+        {"family", readFamily, seedFamily},
+        {"building", readBuilding, seedBuilding},
+        {"livestock", readLivestock, seedLivestock},
+    };
+    return readers;
+}
+
+const fuzzReader* findFuzzReader(const std::string& name)
+{
+    for (const fuzzReader& reader : fuzzReaders())
+        if (name == reader.name)
+            return &reader;
+    return nullptr;
+}

@@ -1,0 +1,23 @@
+// Writes the seed inputs of every fuzz target through the game's own writers:
+//   fuzz_seeds <folder>   gives <folder>/<reader>/...
+#include <cstdio>
+#include <filesystem>
+
+#include "core/log.h"
+#include "tests/fuzz/fuzz_readers.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
+        return 2;
+    }
+    gbVerbose = false;
+    const std::filesystem::path out = std::filesystem::absolute(argv[1]);
+    enterFuzzFolder();
+    for (const fuzzReader& reader : fuzzReaders()) {
+        std::filesystem::create_directories(out / reader.name);
+        reader.writeSeeds(out / reader.name);
+    }
+    return 0;
+}
