@@ -105,9 +105,6 @@ public:
     float m_flActionSpeed = 1.0f;
     int32_t m_eIdleMode = MODE_IDLE;
     int32_t m_eMode = MODE_IDLE;
-    // Present in the town (citizens counted in the population) or, for
-    // vehicles and animals, kept by a building.
-    bool m_bKept = true;
     float m_flSize = 1.0f;
     int32_t m_iHeldModel = -1;
     mat4 m_matCarry;
@@ -179,6 +176,7 @@ protected:
     // The first update after a path answer: take it, round it and measure it.
     void takePathAnswer();
     void startNextStep();
+    void takeQueuedPlan();
     void followPath(const double& dt);
     void steerTowards(const vec3& next, const double& dt);
     void turnTowards(const float& target, const double& dt);

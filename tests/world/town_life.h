@@ -125,6 +125,15 @@ public:
         for (int i = 0; i < count; ++i) citizen(i % 2, 30.0f);
     }
 
+    // Brings the town to this many citizens: newcomers are added, the last
+    // ones go as the dead do. The count is the world's own.
+    void setPopulation(int n)
+    {
+        while (hw.world().m_aCitizens.size() < n) citizen(n % 2, 30.0f);
+        for (int i = n; i < hw.world().m_aCitizens.size(); ++i) hw.world().m_aCitizens[i]->m_bTrash = true;
+        hw.world().removeTrash();
+    }
+
     // The services as the game installs them, put back when the town goes.
     townServices m_savedTownHooks;
     mapMessageServices m_savedMessageHooks;
