@@ -34,11 +34,15 @@ constexpr std::chrono::seconds kStageLimit{300};
 // The game as a child process with its own home folder and no display.
 class gameProcess {
 public:
-    gameProcess(const std::string& executable, const std::string& home, std::vector<std::string> arguments = {})
+    gameProcess(const std::string& executable, const std::string& home, std::vector<std::string> arguments = {},
+                bool startIgnoringInterrupts = false)
     {
         m_stderr = std::filesystem::path(home).parent_path() / "stderr.txt";
         m_pid = fork();
         if (m_pid == 0) {
+            // As a shell starts a job it does not run in the foreground.
+            if (startIgnoringInterrupts)
+                signal(SIGINT, SIG_IGN);
             setenv("HOME", home.c_str(), 1);
             unsetenv("XDG_CONFIG_HOME");
             unsetenv("DISPLAY");
@@ -158,10 +162,12 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
         const char* name;
         int signal;
         const char* after;
+        bool startIgnoringInterrupts;
     } cases[] = {
-        {"interrupt while loading", SIGINT, "Main message loop:"},
-        {"interrupt with the world up", SIGINT, "deleting tmp textures... done"},
-        {"terminate with the world up", SIGTERM, "deleting tmp textures... done"},
+        {"interrupt while loading", SIGINT, "Main message loop:", false},
+        {"interrupt with the world up", SIGINT, "deleting tmp textures... done", false},
+        {"terminate with the world up", SIGTERM, "deleting tmp textures... done", false},
+        {"interrupt, started by a shell that ignored it", SIGINT, "deleting tmp textures... done", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,7 +176,7 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
         std::filesystem::create_directories(home);
         std::filesystem::path log = home / "Documents/Vadrel/log.txt";
 
-        gameProcess game(kGameDir + "/vadrel", home.string());
+        gameProcess game(kGameDir + "/vadrel", home.string(), {}, c.startIgnoringInterrupts);
         ASSERT_TRUE(game.waitForLine(log, c.after)) << readText(log) << game.errors();
         // A few frames of the running world.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
