@@ -65,6 +65,9 @@ public:
     static constexpr int32_t VERSION_EXTRA_AGE_INT_FIRST = 310;
     static constexpr int32_t VERSION_EXTRA_AGE_INT_LAST = 349;
 
+    // Counted in the town's population; traders, drovers and the families
+    // leaving clear it, and for vehicles and animals it means kept by a
+    // building. Saved with the agent.
     bool m_bResident = true;
     base* m_pLastPathEnt = nullptr;
     base* m_pWorkSite = nullptr;

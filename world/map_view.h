@@ -924,7 +924,6 @@ public:
     // families, orders, panels) drop them here before an entity is freed.
     chunk_array<std::function<void(ent::base*)>> m_aForgetHooks;
     std::function<void()> m_fnSelectionChanged;
-    // Starts an agent's path again after the graph under it changed.
 
 private:
     bool m_bOneTimeSetupDone = false;
