@@ -87,6 +87,9 @@ void mainLoop::finishLoading(uiMapView& world)
     if (m_ui.m_pDebugTool)
         world.addChild(m_ui.m_pDebugTool);
     m_ui.getMainFrame()->addChild(&world);
+    // Keys and the camera answer the focused box: the world has it from
+    // the start, not from the player's first click.
+    m_ui.setFocus(&world);
     m_ui.setArrowCursor();
     m_loading.release();
     logLine("deleting tmp textures... done");

@@ -1,4 +1,5 @@
 #include "app/program_entry.h"
+#include "platform/quit_signals.h"
 
 #include "app/main_loop.h"
 #include "app/morvena.h"
@@ -219,6 +220,7 @@ int runGame(int argc, const char* const* argv)
 
     logLine("Quelv Edition");
     seedGameRandomFromClock();
+    installQuitSignals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !hasDisplayOrAskedForNone()) {
         std::string reason = SDL_WasInit(SDL_INIT_VIDEO) ? "no display" : SDL_GetError();
         SDL_Quit();

@@ -5,6 +5,7 @@
 #include "menus/settings.h"
 #include "platform/event_translator.h"
 #include "platform/key_state.h"
+#include "platform/quit_signals.h"
 #include "platform/virtual_keys.h"
 
 #include <SDL_events.h>
@@ -13,6 +14,8 @@
 
 bool pumpMessages()
 {
+    if (quitSignalled())
+        return false;
     static eventTranslator translator(gKeyState);
     std::vector<windowMessage> messages;
     SDL_Event event;

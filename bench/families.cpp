@@ -79,7 +79,7 @@ static void BM_FamiliesTick(benchmark::State& state)
     uiMapView& w = h.world();
     for (int i = 0; i < 40; ++i) {
         auto* cart = h.spawn(new benchCart(), false);
-        cart->m_bKept = false;
+        cart->m_bResident = false;
         cart->m_pCurrentNode = h.addNode(vec3(float(i) * 30.0f, 0, -100));
         w.m_aCarts.push(cart);
     }

@@ -8,12 +8,14 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
-// One frame of the main loop with nothing to draw, on an offscreen context:
-// the pump, the GL state, the finish and swap. The goal is well under a
-// millisecond besides the swap itself.
+// One frame of the main loop once the world is up with no level, on an
+// offscreen context: the pump, the GL state, the world's tick, the finish
+// and swap. The goal is well under a millisecond besides the swap itself.
 static void BM_EmptyMainLoopFrame(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -33,6 +35,14 @@ static void BM_EmptyMainLoopFrame(benchmark::State& state)
     // Nothing to load: the frames measured are the loop's own.
     loader.start(world->m_assets, [](worldAssets&, modelLoadFailure&) { return true; });
     mainLoop loop(*gpMorvena);
+    // The frame that ends the loading sets the world up; that is start-up,
+    // not a frame, and is left out of the timing.
+    for (int frame = 0; frame < 10000 && !loop.texturesDone(); ++frame) {
+        loop.runFrame(*world, loader);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!loop.texturesDone())
+        state.SkipWithError("the world never came up");
     for (auto _ : state)
         benchmark::DoNotOptimize(loop.runFrame(*world, loader));
     loader.join();

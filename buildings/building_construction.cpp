@@ -219,7 +219,7 @@ int building::getDeliverableNeeds(const bool& capByIdleCarts)
     for (base* e : gpMap->m_aCarts) {
         const auto* cart = e && e->isCart() ? dynamic_cast<const agent*>(e) : nullptr;
         // A cart parked at a cart shed belongs to the shed.
-        if (!cart || cart->m_bKept)
+        if (!cart || cart->m_bResident)
             continue;
         idle += cart->getCartState() == CART_IDLE;
         allBusy = allBusy && cart->getCartState() == CART_BUSY;

@@ -346,10 +346,14 @@ void agent::startNextStep() {
     const ai::action* front = m_pTask->front();
     NavNode* node = front->m_pNode;
     if (!node) {
-        if (front->m_iKind == ai::action::PLAN_HARVEST_TRANSPORT || front->m_iKind == ai::action::NEXT_CART_TASK) {
-            m_pPendingNode = nullptr;
-            onPathEnd();
-        }
+        // Only these kinds are planned without a place; any other step has
+        // lost its node (a dwelling without an inside door) and would hold
+        // the agent for good.
+        if (front->m_iKind != ai::action::PLAN_HARVEST_TRANSPORT && front->m_iKind != ai::action::NEXT_CART_TASK)
+            logLine("WARNING: step %d of %s has no node; ending it", static_cast<int>(front->m_iKind),
+                    getTypeName().c_str());
+        m_pPendingNode = nullptr;
+        onPathEnd();
         return;
     }
     if (sameGroundPosition(node->vPos, m_vPos)) {
@@ -483,6 +487,8 @@ void agent::update() {
         takePathAnswer();
     }
 
+    if (!m_pTask && !m_bPathRequested && m_eMode != MODE_QUEUED) takeQueuedPlan();
+
     if (m_pTask && m_pTask->m_flStartTime != -1.0f && time >= static_cast<double>(m_pTask->m_flStartTime) &&
         pathIsEmpty() && !m_bPathRequested)
         startNextStep();
@@ -542,6 +548,16 @@ void agent::onPathEnd() {
 }
 
 // ---------------------------------------------------------------- plans
+
+// A plan dropped with its queue kept (a worker sent off his way to work, a
+// builder taken off a site) leaves plans waiting behind an empty one.
+void agent::takeQueuedPlan() {
+    if (m_aTaskQueue.isEmpty()) return;
+    m_pTask = m_aTaskQueue[0];
+    m_aTaskQueue.erase(0);
+    m_eMode = MODE_WORKING;
+    if (m_pTask && m_pTask->hasActions()) m_iHeldModel = m_pTask->getFirstHeldModel();
+}
 
 void agent::setTask(std::shared_ptr<ai::task> plan, const bool& keepQueue) {
     m_eMode = plan ? MODE_WORKING : MODE_IDLE;

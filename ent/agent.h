@@ -65,6 +65,9 @@ public:
     static constexpr int32_t VERSION_EXTRA_AGE_INT_FIRST = 310;
     static constexpr int32_t VERSION_EXTRA_AGE_INT_LAST = 349;
 
+    // Counted in the town's population; traders, drovers and the families
+    // leaving clear it, and for vehicles and animals it means kept by a
+    // building. Saved with the agent.
     bool m_bResident = true;
     base* m_pLastPathEnt = nullptr;
     base* m_pWorkSite = nullptr;
@@ -105,9 +108,6 @@ public:
     float m_flActionSpeed = 1.0f;
     int32_t m_eIdleMode = MODE_IDLE;
     int32_t m_eMode = MODE_IDLE;
-    // Present in the town (citizens counted in the population) or, for
-    // vehicles and animals, kept by a building.
-    bool m_bKept = true;
     float m_flSize = 1.0f;
     int32_t m_iHeldModel = -1;
     mat4 m_matCarry;
@@ -180,6 +180,7 @@ protected:
     // The first update after a path answer: take it, round it and measure it.
     void takePathAnswer();
     void startNextStep();
+    void takeQueuedPlan();
     void followPath(const double& dt);
     void steerTowards(const vec3& next, const double& dt);
     void turnTowards(const float& target, const double& dt);

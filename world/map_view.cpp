@@ -1,6 +1,7 @@
 #include "world/map_view.h"
 
 #include "platform/gl_functions.h"
+#include "world/nav/nav_requests.h"
 #include "world/nav/nav_thread.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/road_wear.h"
@@ -370,8 +371,16 @@ double uiMapView::getYearTimeFromThread() const {
 }
 
 double uiMapView::getGameTimeFromThread() const {
-    const int year = std::atomic_ref<int>(const_cast<int&>(m_iYear)).load();
-    return year * YEAR_LENGTH + getYearTimeFromThread();
+    while (true) {
+        const uint32_t before = m_iClockWrap.load(std::memory_order_acquire);
+        const int year = std::atomic_ref<int>(const_cast<int&>(m_iYear)).load(std::memory_order_acquire);
+        const double time = getYearTimeFromThread();
+        // Neither half of a wrap may be seen without the other: a time of
+        // year already wrapped with last year's counter is a year early.
+        if ((before & 1u) == 0 && m_iClockWrap.load(std::memory_order_acquire) == before)
+            return year * YEAR_LENGTH + time;
+        std::this_thread::yield();
+    }
 }
 
 int uiMapView::pickWeightedFirstName(int sex, const chunk_array<int>& inUse) const {
@@ -427,8 +436,10 @@ void uiMapView::step(const char* name) {
 }
 
 void uiMapView::update() {
+    sampleModifiers();
+    step("modifiers");
     sampleKeys();
-    step("keys");
+    step("camera keys");
     if (!m_bOneTimeSetupDone) {
         m_bOneTimeSetupDone = true;
         m_iSunInstance = addParticleInstances(vec3(0.5f, 0.866f * 0.7f, 0.7071f) * 200.0f, 1);
@@ -442,9 +453,11 @@ void uiMapView::update() {
     turnGhostByKeys();
     step("ghost turning");
     updateTownRulesBeforeMerge();
-    step("town rules");
     mergeNewEntities();
     step("merge");
+    // Citizens count themselves again during the entity pass.
+    resetJobSeekers();
+    step("job seekers reset");
     restartPaths();
     step("path restarts");
     updateEntities();
@@ -458,7 +471,6 @@ void uiMapView::update() {
     getNextProject(false, true);
     step("construction");
     updateTownRulesAfterEntities();
-    step("town payments");
     updateSeasons();
     step("seasons");
     advanceClock();
@@ -466,6 +478,7 @@ void uiMapView::update() {
     uploadRoadLinks();
     step("road links");
     updateMessengerButtons();
+    step("messenger buttons");
     m_pHighlightEnt = nullptr;
     updateCamera();
     step("camera");
@@ -473,13 +486,16 @@ void uiMapView::update() {
     step("panels");
 }
 
+void uiMapView::sampleModifiers() {
+    m_bShiftDown = m_pInput->isKeyHeld(VK_SHIFT);
+    m_bAltDown = m_pInput->isKeyHeld(VK_MENU);
+    m_bCtrlDown = m_pInput->isKeyHeld(VK_CONTROL);
+}
+
 void uiMapView::sampleKeys() {
     const tickInput& in = *m_pInput;
     const vec2 pointerMoved = in.pointer() - m_vPrevPointer;
     m_vPrevPointer = in.pointer();
-    m_bShiftDown = in.isKeyHeld(VK_SHIFT);
-    m_bAltDown = in.isKeyHeld(VK_MENU);
-    m_bCtrlDown = in.isKeyHeld(VK_CONTROL);
     if (!m_bLevelStarted || cameraKeysBlocked()) {
         m_bKeyForward = m_bKeyLeft = m_bKeyBack = m_bKeyRight = false;
         m_bKeyTurnLeft = m_bKeyTurnRight = m_bKeyZoomIn = m_bKeyZoomOut = false;
@@ -675,8 +691,9 @@ void uiMapView::mergeNewEntities() {
 
 void uiMapView::restartPaths() {
     std::lock_guard<std::mutex> lock(m_mtxPathStarts);
+    collectCrossedPaths(*this);
     for (ent::base* e : m_aPathStarts)
-        if (auto* agent = dynamic_cast<ent::agent*>(e)) agent->startPathTo(nullptr);
+        if (auto* a = dynamic_cast<ent::agent*>(e)) a->startPathTo(nullptr);
     m_aPathStarts.clear();
 }
 
@@ -747,8 +764,10 @@ void uiMapView::advanceClock() {
         }
     }
     if (m_dYearTime > YEAR_LENGTH) {
+        m_iClockWrap.fetch_add(1, std::memory_order_acq_rel);
         std::atomic_ref<double>(m_dYearTime).store(m_dYearTime - YEAR_LENGTH);
         std::atomic_ref<int>(m_iYear).store(m_iYear + 1);
+        m_iClockWrap.fetch_add(1, std::memory_order_acq_rel);
     }
     m_dGameSpeed = approachConstant(m_dGameSpeed, m_dTargetGameSpeed, kSpeedRate * seconds, kSpeedRate);
     if (m_bPaused) m_dGameSpeed = 0.0;

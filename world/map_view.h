@@ -19,6 +19,7 @@
 #include "core/vec.h"
 #include "ent/citizen_records.h"
 #include "ent/door_instance.h"
+#include "ent/nav_wall.h"
 #include "ent/particle.h"
 #include "ent/resource.h"
 #include "render/gl_building_renderer.h"
@@ -103,6 +104,10 @@ public:
     chunk_array<ent::base*> m_aCitizens;
     chunk_array<ent::base*> m_aCarts;
     chunk_array<ent::base*> m_aPathStarts;
+    // Walls added by the navigation thread whose crossing paths must be
+    // found again. Paths belong to the main thread, so the tick tests them
+    // (under m_mtxPathStarts, like m_aPathStarts).
+    chunk_array<NavWall> m_aRestartWalls;
     chunk_array<ent::family*> m_aFamilies;
     chunk_array<ent::base*> m_aProjects;
     // Open and taken vehicle orders (world/vehicle_orders.h), owned here.
@@ -498,6 +503,9 @@ public:
     std::atomic<int> m_iPathRequests{0};
     std::atomic<int> m_iNavRequests{0};
     std::atomic<bool> m_bRoadWearUpdated{false};
+    // Odd while the year wraps: the year and the time of year change
+    // together, and a thread that reads them meanwhile reads again.
+    std::atomic<uint32_t> m_iClockWrap{0};
     NavNode* m_pLandEntryNode = nullptr;
     NavNode* m_pRiverEntryNode = nullptr;
     chunk_array<RoadLink> m_aLinks;
@@ -774,6 +782,7 @@ public:
 
     // The tick's steps, in the order `update` runs them; split out so that
     // each can be followed on its own.
+    void sampleModifiers();
     void sampleKeys();
     void sampleCameraKeys();
     void updateWind();

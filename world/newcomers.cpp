@@ -182,7 +182,7 @@ ent::agent* arrival::sendWagon()
     NavNode* entry = m_world.m_pLandEntryNode;
     wagon->setPosition(m_vEntry);
     wagon->m_iVariant = gameRandom() % 4;
-    wagon->m_bKept = false;
+    wagon->m_bResident = false;
     m_world.m_aNewEnts.push(wagon);
     wagon->setTypeName();
     wagon->assignToBuilding(entry, true);

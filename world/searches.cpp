@@ -97,7 +97,7 @@ ent::agent* findNearestIdleCart(building* b, const float& maxDistance) {
     for (ent::base* e : w.m_aCarts) {
         if (!e || !e->isCart()) continue;
         auto* cart = dynamic_cast<ent::agent*>(e);
-        if (!cart || cart->m_bKept) continue;
+        if (!cart || cart->m_bResident) continue;
         const int state = cart->getCartState();
         if (state != CART_BUSY) w.m_bAllCartsBusy = false;
         if (state != CART_IDLE || !b) continue;

@@ -120,7 +120,7 @@ int uiMapView::countCitizens() const {
     int count = 0;
     for (ent::base* e : m_aCitizens) {
         const auto* a = dynamic_cast<const ent::agent*>(e);
-        if (a && a->m_bKept) ++count;
+        if (a && a->m_bResident) ++count;
     }
     return count;
 }

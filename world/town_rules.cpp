@@ -92,27 +92,40 @@ bool isUsedByAnyone(uiMapView& world, const ent::base* cart)
 void uiMapView::updateTownRulesBeforeMerge()
 {
     settleHomelessFamilies();
+    step("homeless families");
     const int population = countCitizens();
     const float baseDelay = updateTownConditions(population);
+    step("town conditions");
     if (!m_bPaused) updateFamilyArrivals(baseDelay, population);
+    step("tavern keepers, marriages and newcomers");
     updateMonthChange();
+    step("month change");
     updateHayStock();
+    step("hay stock");
     if (!m_bPaused) updateStatistics();
+    step("statistics");
     updateNewYear();
+    step("new year");
     updateTradeVisits(population);
-    // Citizens count themselves again during the entity pass.
-    resetJobSeekers();
+    step("trade visits");
 }
 
 void uiMapView::updateTownRulesAfterEntities()
 {
     drawJobSeeker();
+    step("job seeker draw");
     payWagesAndTaxes();
+    step("wages and taxes");
     repairReservedCarts();
+    step("cart repair");
     applyPolicies();
+    step("policies");
     updateForesterCount();
+    step("forester count");
     regrowFishingSpots();
+    step("fishing spot regrowth");
     recountResourceTotals();
+    step("resource totals");
 }
 
 float uiMapView::updateTownConditions(int population)

@@ -208,7 +208,7 @@ void onTraderArrived(deal* d)
         return;
     }
     trader->setPosition(entry->vPos);
-    trader->m_bKept = false;
+    trader->m_bResident = false;
     gpMap->m_aNewEnts.push(trader);
     trader->setTypeName();
     trader->assignToBuilding(entry, true);
@@ -307,7 +307,7 @@ void bringAnimals(deal* d, const droverKind& kind, building* home, NavNode* entr
     }
     // The purchase takes them in again.
     if (herd)
-        for (ent::agent* animal : *herd) animal->m_bKept = false;
+        for (ent::agent* animal : *herd) animal->m_bResident = false;
     if (kind.m_bHerd) logLine("added%d animals", herd ? herd->size() : 0);
 }
 
@@ -323,7 +323,7 @@ void sendDrover(deal* d, const droverKind& kind, building* home, NavNode* entry)
     gpMap->m_aFamilies.push(own);
     drover->setFamily(own);
     drover->loadResources(entry->vPos, nullptr, ent::citizen::MALE);
-    drover->m_bKept = false;
+    drover->m_bResident = false;
     drover->m_flAge = randomFloat(0.0f, 38.0f) + 20.0f;
     gpMap->m_aNewEnts.push(drover);
     drover->setTypeName();

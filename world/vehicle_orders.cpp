@@ -52,7 +52,7 @@ workshops findWorkshops(const uiMapView& world, const char* type)
 // its home, free of any order, not claimed.
 bool isFreeDraftAnimal(const ent::livestock_animal& a, bool draft)
 {
-    return draft && a.m_bKept && a.m_pHome && !a.m_pOrder && a.m_eMode != MODE_CLAIMED;
+    return draft && a.m_bResident && a.m_pHome && !a.m_pOrder && a.m_eMode != MODE_CLAIMED;
 }
 
 struct draftAnimals {

@@ -25,14 +25,24 @@ std::string readText(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// How long a start or an end may take. A sanitizer build on a machine busy
+// with other builds can take minutes to load the models; the checks wait for
+// the lines that show each stage, so a long limit costs nothing when all is
+// well.
+constexpr std::chrono::seconds kStageLimit{300};
+
 // The game as a child process with its own home folder and no display.
 class gameProcess {
 public:
-    gameProcess(const std::string& executable, const std::string& home, std::vector<std::string> arguments = {})
+    gameProcess(const std::string& executable, const std::string& home, std::vector<std::string> arguments = {},
+                bool startIgnoringInterrupts = false)
     {
         m_stderr = std::filesystem::path(home).parent_path() / "stderr.txt";
         m_pid = fork();
         if (m_pid == 0) {
+            // As a shell starts a job it does not run in the foreground.
+            if (startIgnoringInterrupts)
+                signal(SIGINT, SIG_IGN);
             setenv("HOME", home.c_str(), 1);
             unsetenv("XDG_CONFIG_HOME");
             unsetenv("DISPLAY");
@@ -58,7 +68,7 @@ public:
     }
 
     // The exit status, or -1 when it ended otherwise or not within the time.
-    int waitForExit(std::chrono::seconds limit = std::chrono::seconds(60))
+    int waitForExit(std::chrono::seconds limit = kStageLimit)
     {
         auto end = std::chrono::steady_clock::now() + limit;
         int status = 0;
@@ -74,7 +84,7 @@ public:
     }
 
     bool waitForLine(const std::filesystem::path& log, const std::string& line,
-                     std::chrono::seconds limit = std::chrono::seconds(60))
+                     std::chrono::seconds limit = kStageLimit)
     {
         auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
@@ -89,7 +99,8 @@ public:
         return false;
     }
 
-    void terminate() { kill(m_pid, SIGTERM); }
+    void terminate() { send(SIGTERM); }
+    void send(int signal) { kill(m_pid, signal); }
     std::string errors() const { return readText(m_stderr); }
 
 private:
@@ -141,6 +152,40 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
               std::string::npos);
     EXPECT_EQ(text.find("rebuild_data_file"), std::string::npos);
     EXPECT_EQ(text.find("ERROR: "), std::string::npos) << text;
+}
+
+// Ctrl+C in the terminal and a plain kill both end the game through its
+// shutdown, while it loads and once the world is up.
+TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
+{
+    const struct {
+        const char* name;
+        int signal;
+        const char* after;
+        bool startIgnoringInterrupts;
+    } cases[] = {
+        {"interrupt while loading", SIGINT, "Main message loop:", false},
+        {"interrupt with the world up", SIGINT, "deleting tmp textures... done", false},
+        {"terminate with the world up", SIGTERM, "deleting tmp textures... done", false},
+        {"interrupt, started by a shell that ignored it", SIGINT, "deleting tmp textures... done", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tempFolder folder;
+        std::filesystem::path home = folder / "home";
+        std::filesystem::create_directories(home);
+        std::filesystem::path log = home / "Documents/Vadrel/log.txt";
+
+        gameProcess game(kGameDir + "/vadrel", home.string(), {}, c.startIgnoringInterrupts);
+        ASSERT_TRUE(game.waitForLine(log, c.after)) << readText(log) << game.errors();
+        // A few frames of the running world.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        game.send(c.signal);
+        EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+        const std::string text = readText(log);
+        EXPECT_NE(text.find("exiting...\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("done exiting.\n"), std::string::npos) << text;
+    }
 }
 
 TEST(GameRun, MissingFontsEndTheStartWithAMessage)

@@ -96,7 +96,7 @@ TEST(BuildingConstruction, OnlyMaterialTheTownHasCountsAsDeliverableAndIdleCarts
     w.cart(0);
     w.cart(1);
     EXPECT_EQ(four->getDeliverableNeeds(true), 2) << "no more than the idle carts";
-    w.cart(0)->m_bKept = true;
+    w.cart(0)->m_bResident = true;
     EXPECT_EQ(four->getDeliverableNeeds(true), 2) << "a cart shed's cart is not the town's";
 }
 

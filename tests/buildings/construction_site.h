@@ -152,7 +152,7 @@ public:
     {
         auto* c = hw.spawn(new testCart());
         c->m_iState = state;
-        c->m_bKept = false;
+        c->m_bResident = false;
         c->setPosition(at);
         c->m_pCurrentNode = hw.addNode(at);
         m_aCarts.push_back(c);

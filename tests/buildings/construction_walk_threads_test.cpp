@@ -113,11 +113,19 @@ TEST(ConstructionWalkThreads, ABuilderWalkingTheTownsRoadsBuildsASiteToTheEnd)
     EXPECT_GT(waitingForPath, 0) << "paths came from the worker threads";
     EXPECT_GT(walked, 3000.0f) << "several trips along the road";
 
-    // The nodes the site gave up go once nobody stands on them: the builder
-    // ends his shift at the office.
+    // Every path request was answered: the world's count and the builder's
+    // come back to 0 once the workers are done, whatever else is queued.
+    EXPECT_TRUE(waitFor([&] { return world.m_iPathRequests.load() == 0 && builder->m_iPendingPaths.load() == 0; }))
+        << "every path request answered";
+
+    // The builder nodes the finished site gave up are deleted once nobody
+    // holds them. His last step may end on one of them, and the node he
+    // stands on sends its delete request round the queue again and again:
+    // that, not a lost path request, kept the queue from emptying in some
+    // runs. Once he ends his shift at the office the queue empties.
     builder->placeOnNode(w.m_pOffice->m_pEntrance);
     EXPECT_TRUE(waitFor([&] {
         const std::lock_guard<std::mutex> lock(world.m_mtxNavQueue);
-        return world.m_qNavRequests.empty() && world.m_iPathRequests.load() == 0;
-    }));
+        return world.m_qNavRequests.empty();
+    })) << "the freed builder nodes are deleted";
 }

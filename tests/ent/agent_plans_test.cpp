@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/log.h"
 #include "tests/ent/agent_world_test.h"
 
 namespace {
@@ -150,4 +151,59 @@ TEST(AgentPlans, EmptyPlansAreNeverQueued) {
     a->queueTask(nullptr);
     EXPECT_TRUE(a->m_aTaskQueue.isEmpty());
     EXPECT_EQ(a->m_eMode, ent::agent::MODE_SEATED);
+}
+
+// A plan dropped with its queue kept leaves plans waiting: the agent takes
+// the next one in its next update instead of standing idle for good.
+TEST(AgentPlans, AnIdleAgentTakesThePlanWaitingInItsQueue) {
+    agentWorld w;
+    NavNode* near = w.h.addNode(vec3(50, 0, 0));
+    NavNode* later = w.h.addNode(vec3(0, 0, 50));
+    testAgent* a = w.spawnAgent(vec3(0, 0, 0));
+    a->setTask(planAt(near, false), false);
+    auto queued = planAt(later, false);
+    a->queueTask(queued);
+    a->setTask(nullptr, true);
+    ASSERT_EQ(a->m_pTask, nullptr);
+
+    w.step(a);
+    EXPECT_EQ(a->m_pTask, queued);
+    EXPECT_EQ(a->m_eMode, ent::agent::MODE_WORKING);
+    EXPECT_TRUE(a->m_aTaskQueue.isEmpty());
+    w.stepUntil(a, [&] { return !a->m_pTask; });
+    EXPECT_EQ(a->m_vPos.z, later->vPos.z) << "and carries it out";
+
+    // One waiting in a building's queue stays there.
+    testAgent* waiting = w.spawnAgent(vec3(0, 0, 0));
+    waiting->startWaiting();
+    waiting->m_aTaskQueue.push(planAt(near, false));
+    w.step(waiting);
+    EXPECT_EQ(waiting->m_pTask, nullptr);
+    EXPECT_EQ(waiting->m_eMode, ent::agent::MODE_QUEUED);
+}
+
+// A step that lost its node (a dwelling without an inside door) ends with a
+// warning and the plan goes on; planning steps end without one.
+TEST(AgentPlans, AStepWithoutANodeEndsWithAWarning) {
+    for (int kind : {int(ai::action::WALK_AND_WAIT), int(ai::action::PLAN_HARVEST_TRANSPORT)}) {
+        SCOPED_TRACE(kind);
+        agentWorld w;
+        NavNode* next = w.h.addNode(vec3(0, 0, 0));
+        testAgent* a = w.spawnAgent(vec3(0, 0, 0));
+        auto plan = std::make_shared<ai::task>();
+        plan->addAction(nullptr, 0.0f, nullptr, kind, false, -1, nullptr, 0.0f);
+        plan->addWalkAndWait(next, 0.0f, -1);
+        a->m_pTask = plan;
+        a->m_eMode = ent::agent::MODE_WORKING;
+        const bool verbose = gbVerbose;
+        gbVerbose = true;
+        testing::internal::CaptureStdout();
+        w.step(a);
+        const std::string log = testing::internal::GetCapturedStdout();
+        gbVerbose = verbose;
+        EXPECT_EQ(plan->m_aActions.size(), 1) << "the node-less step is over";
+        EXPECT_EQ(log.find("WARNING: ") != std::string::npos, kind == ai::action::WALK_AND_WAIT) << log;
+        w.stepUntil(a, [&] { return !a->m_pTask; }, 20);
+        EXPECT_EQ(a->m_pTask, nullptr) << "the rest of the plan is carried out";
+    }
 }

@@ -99,6 +99,8 @@ struct citizenWorld {
     // Path requests nobody answered in the test are the test's to free.
     ~citizenWorld()
     {
+        // A world brought up with its threads may still be at the queue.
+        const std::lock_guard<std::mutex> lock(h.world().m_mtxNavQueue);
         for (NavRequest& r : h.world().m_qNavRequests) delete r.m_pPath;
         h.world().m_qNavRequests.clear();
     }

@@ -203,15 +203,7 @@ TEST(FamilyDeparture, MembersGoHomeThenOutAndAreDeletedAtTheExit) {
     EXPECT_EQ(son->m_pParentFamily, nullptr);
     EXPECT_FALSE(grandparents->m_aChildrenMovedOut.contains(w.husband));
 
-    // Carried out step by step, the plans end with every member deleted and
-    // the dwelling given up.
-    for (ent::citizen* c : {w.husband, w.wife, kid}) {
-        std::shared_ptr<ai::task> plan = c->m_aTaskQueue.isEmpty() ? c->m_pTask : c->m_aTaskQueue.last();
-        for (int i = 0; i < 6 && plan->hasActions() && !c->m_bTrash; ++i) plan->finishAction(c);
-        EXPECT_TRUE(c->m_bTrash);
-    }
-    EXPECT_EQ(w.fam->m_pDwelling, nullptr);
-    EXPECT_EQ(w.home->m_pFamily, nullptr);
+    // Walking the plans out through the tick is FamilyDepartureThreads'.
 
     // Nothing more happens to a family on its way out.
     w.wife->m_flPregnancy = 1.0f;
@@ -330,7 +322,7 @@ TEST(FamilyLuggage, FetchedByIdleCartInWinterOnFootOrLater) {
         testCart* cart = nullptr;
         if (r.cart) {
             cart = w.cw.h.spawn(new testCart());
-            cart->m_bKept = false;
+            cart->m_bResident = false;
             cart->m_pCurrentNode = w.cw.h.addNode(vec3(-40, 0, 0));
             if (!w.cw.h.world().m_aCarts.contains(cart)) w.cw.h.world().m_aCarts.push(cart);
         }

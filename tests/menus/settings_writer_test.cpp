@@ -153,14 +153,13 @@ TEST_F(SettingsWriter, FailedSaveKeepsTheOldFileAndStillAppliesImmediateOptions)
              gUserDirectory = wstr((folder / "gone").c_str());
          }},
         {"no user folder resolved", [](const std::filesystem::path&) { gUserDirectory = wstr(); }},
-        // Only an ordinary user is refused by folder permissions.
-        {geteuid() == 0 ? nullptr : "folder not writable",
-         [](const std::filesystem::path& folder) { chmod(folder.c_str(), 0555); }},
+        // Nothing can be made inside a file, not even by root, whom folder
+        // permissions would not stop.
+        {"user folder is a file",
+         [](const std::filesystem::path& folder) { gUserDirectory = wstr((folder / "settings.data").c_str()); }},
     };
     for (const auto& c : cases)
     {
-        if (!c.pName)
-            continue;
         SCOPED_TRACE(c.pName);
         TearDown();
         SetUp();

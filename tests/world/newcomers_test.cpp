@@ -216,7 +216,7 @@ TEST_F(Newcomers, GoodsWagonPlanAndMessage)
 
     wagon* v = theWagon();
     ASSERT_NE(v, nullptr);
-    EXPECT_FALSE(v->m_bKept);
+    EXPECT_FALSE(v->m_bResident);
     EXPECT_EQ(v->m_vPos, w().m_pLandEntryNode->vPos);
     EXPECT_EQ(static_cast<int>(v->m_aPassengers.size()), f.m_aMembers.size());
     for (const ent::citizen* c : f.m_aMembers) {

@@ -131,7 +131,7 @@ TEST(TownCounts, BuildingsCitizensDepartmentAndBuilders)
 
     auto* present = t.h.spawn(new ent::citizen);
     auto* newcomer = t.h.spawn(new ent::citizen);
-    newcomer->m_bKept = false;
+    newcomer->m_bResident = false;
     EXPECT_EQ(t.w.countCitizens(), 1);
 
     EXPECT_EQ(t.w.getConstructionDepartment(), nullptr);

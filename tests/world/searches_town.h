@@ -103,7 +103,7 @@ struct searchTown {
         auto* c = new townCart;
         c->setPosition(pos);
         c->m_iState = state;
-        c->m_bKept = kept;
+        c->m_bResident = kept;
         c->m_pCurrentNode = node(pos);
         h.spawn(c);
         return c;

@@ -297,7 +297,7 @@ TEST_F(TownArrivals, TavernKeepersComeToTheFirstFreeTavernOfABigTown)
     };
     const std::vector<gate> gates = {
         {"all conditions hold", [](uiMapView&) {}, true},
-        {"population of 200", [](uiMapView& w) { static_cast<ent::agent*>(w.m_aCitizens[0])->m_bKept = false; }, false},
+        {"population of 200", [this](uiMapView&) { setPopulation(200); }, false},
         {"no alcohol", [](uiMapView& w) { w.m_bAlcoholAvailable = false; }, false},
         {"migration forbidden", [](uiMapView& w) { w.m_bMigrationAllowed = false; }, false},
         {"no water", [](uiMapView& w) { w.m_bWaterSufficient = false; }, false},
@@ -309,7 +309,7 @@ TEST_F(TownArrivals, TavernKeepersComeToTheFirstFreeTavernOfABigTown)
     for (const gate& g : gates) {
         SCOPED_TRACE(g.name);
         forgetNewcomers();
-        static_cast<ent::agent*>(w().m_aCitizens[0])->m_bKept = true;
+        setPopulation(201);
         welcome();
         g.apply(w());
         w().updateFamilyArrivals(250.0f);

@@ -11,14 +11,6 @@ using ent::resource;
 
 class TownConditions : public ::testing::Test, public townLife {
 protected:
-    // Sets how many of the town's citizens count in the population.
-    void setPopulation(int n)
-    {
-        while (w().m_aCitizens.size() < n) citizen(MALE, 30.0f);
-        for (int i = 0; i < w().m_aCitizens.size(); ++i)
-            static_cast<ent::agent*>(w().m_aCitizens[i])->m_bKept = i < n;
-        ASSERT_EQ(w().countCitizens(), n);
-    }
     void clearTown()
     {
         for (ent::base* e : w().m_aBuildings) static_cast<ent::building*>(e)->m_eState = ent::building::PLACING;

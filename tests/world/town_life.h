@@ -127,6 +127,15 @@ public:
         return static_cast<int>(std::count(frontEnd.m_aCalls.begin(), frontEnd.m_aCalls.end(), "startTownVisit"));
     }
 
+    // Brings the town to this many citizens: newcomers are added, the last
+    // ones go as the dead do. The count is the world's own.
+    void setPopulation(int n)
+    {
+        while (hw.world().m_aCitizens.size() < n) citizen(n % 2, 30.0f);
+        for (int i = n; i < hw.world().m_aCitizens.size(); ++i) hw.world().m_aCitizens[i]->m_bTrash = true;
+        hw.world().removeTrash();
+    }
+
     headlessWorld hw;
     recordingFrontEnd frontEnd;
     scopedSeam<frontEndSeam> useFrontEnd{hw.world().m_seams, frontEnd};

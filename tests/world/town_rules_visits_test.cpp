@@ -14,12 +14,6 @@ namespace {
 
 class TownVisits : public ::testing::Test, public townLife {
 protected:
-    void setPopulation(int n)
-    {
-        while (w().m_aCitizens.size() < n) citizen(MALE, 30.0f);
-        for (int i = 0; i < w().m_aCitizens.size(); ++i)
-            static_cast<ent::agent*>(w().m_aCitizens[i])->m_bKept = i < n;
-    }
 };
 
 TEST_F(TownVisits, NextVisitComesSoonerInALargerTown)

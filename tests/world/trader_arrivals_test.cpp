@@ -184,7 +184,7 @@ TEST_P(TradingBuildingChoice, SendsTheTraderToTheRightBuildingOrEndsTheTrip)
     testTrader* t = traders[0];
     NavNode* entry = c.river ? w.hw.world().m_pRiverEntryNode : w.hw.world().m_pLandEntryNode;
     EXPECT_EQ(t->m_bRiver, c.river);
-    EXPECT_FALSE(t->m_bKept);
+    EXPECT_FALSE(t->m_bResident);
     EXPECT_EQ(t->m_pHomeNode, entry);
     EXPECT_EQ(t->m_vPos, entry->vPos);
     EXPECT_TRUE(t->isType(str(c.river ? "trading_boat" : "chumak_wagon")));
@@ -455,7 +455,7 @@ TEST(HorseTrader, BringsMaresAndDraftHorsesToTheStable)
     EXPECT_EQ(mares, 3);
     EXPECT_EQ(draft, 1);
     // Every animal of the stable waits for the purchase to be kept again.
-    for (ent::agent* a : r.home->m_aAnimals) EXPECT_FALSE(a->m_bKept);
+    for (ent::agent* a : r.home->m_aAnimals) EXPECT_FALSE(a->m_bResident);
     EXPECT_EQ(r.home->m_aAnimals.size(), 5);
 
     ent::citizen* drover = r.drover();
@@ -483,7 +483,7 @@ TEST(DroverArrival, TheDroverIsAStrangerWithAFamilyOfHisOwn)
         ent::citizen* drover = r.drover();
         ASSERT_TRUE(drover);
         EXPECT_TRUE(drover->isMale());
-        EXPECT_FALSE(drover->m_bKept) << "not counted in the population";
+        EXPECT_FALSE(drover->m_bResident) << "not counted in the population";
         EXPECT_GE(drover->m_flAge, 20.0f);
         EXPECT_LT(drover->m_flAge, 58.0f);
         EXPECT_EQ(drover->m_vPos, r.w.hw.world().m_pLandEntryNode->vPos);

@@ -89,7 +89,7 @@ struct orderWorld {
     {
         T* a = h.spawn(new T());
         a->m_bDraft = true;
-        a->m_bKept = true;
+        a->m_bResident = true;
         a->m_pHome = stable;
         a->m_flAge = age;
         return a;
@@ -188,7 +188,7 @@ TEST(DraftAnimals, OnlyFreeAdultOxenAndFreeDraftHorsesCount)
         {"eligible", [](ent::livestock_animal&) {}, true, true},
         {"age exactly one year", [](ent::livestock_animal& a) { a.m_flAge = 1.0f; }, false, true},
         {"no draft animal", [](ent::livestock_animal& a) { draftFlag(a) = false; }, false, false},
-        {"not kept", [](ent::livestock_animal& a) { a.m_bKept = false; }, false, false},
+        {"not kept", [](ent::livestock_animal& a) { a.m_bResident = false; }, false, false},
         {"homeless", [](ent::livestock_animal& a) { a.m_pHome = nullptr; }, false, false},
         {"taken for an order", [&](ent::livestock_animal& a) { a.m_pOrder = claimedBy(&elsewhere); }, false, false},
         {"marked for slaughter", [](ent::livestock_animal& a) { a.m_bMarkedForSlaughter = true; }, false, true},

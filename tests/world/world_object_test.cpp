@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -172,20 +173,40 @@ TEST(WorldObject, StartsWithItsInitialValues) {
     for (const check& c : checks) EXPECT_TRUE(c.holds) << c.what;
 }
 
+// The tick's order as the game defines it, step by step, written out here
+// rather than taken from the tick, so a step moved or dropped shows.
 TEST(WorldTick, StepsRunInOrder) {
-    headlessWorld h;
-    std::vector<std::string> steps;
-    h.world().m_fnStepHook = [&](const char* name) { steps.emplace_back(name); };
-    h.tick();
-    const std::vector<std::string> expected = {"keys",          "one-time set-up", "wind",       "trash",
-                                               "ghost turning", "town rules",    "merge",           "path restarts", "entities",
-                                               "doors",         "families",        "view flags",    "construction",  "town payments",
-                                               "seasons",       "clock",           "road links",    "camera",
-                                               "panels"};
-    EXPECT_EQ(steps, expected);
-    steps.clear();
-    h.tick();
-    EXPECT_EQ(steps.size(), expected.size() - 1);  // the set-up runs once per process
+    const std::vector<std::string> order = {
+        "modifiers", "camera keys", "ambience and music", "autosave", "path request watches",
+        "one-time set-up", "wind", "trash", "ghost turning", "homeless families", "town conditions",
+        "tavern keepers, marriages and newcomers", "month change", "hay stock", "statistics", "new year",
+        "trade visits", "merge", "job seekers reset", "path restarts", "entities", "doors", "families",
+        "view flags", "construction", "job seeker draw", "wages and taxes", "cart repair", "policies",
+        "forester count", "fishing spot regrowth", "path cache watches", "resource totals", "seasons", "clock",
+        "road links", "messenger buttons", "camera", "panels"};
+    // Steps of systems the game does not have yet: no sound, no saving, no
+    // debug watches.
+    const std::set<std::string> notYetBuilt = {"ambience and music", "autosave", "path request watches",
+                                               "path cache watches"};
+    std::vector<std::string> expected;
+    for (const std::string& s : order)
+        if (!notYetBuilt.count(s)) expected.push_back(s);
+
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        headlessWorld h;
+        h.world().m_bPaused = paused;
+        std::vector<std::string> steps;
+        h.world().m_fnStepHook = [&](const char* name) { steps.emplace_back(name); };
+        h.tick();
+        EXPECT_EQ(steps, expected);
+        // The set-up runs once.
+        std::vector<std::string> later = expected;
+        later.erase(std::find(later.begin(), later.end(), "one-time set-up"));
+        steps.clear();
+        h.tick();
+        EXPECT_EQ(steps, later);
+    }
 }
 
 TEST(WorldTick, EntitiesMadeDuringUpdatesWaitForTheNextTick) {

@@ -175,7 +175,8 @@ public:
 
 TEST(WorldTickDeathTest, EntityDestructorsMayNotTakeGraphMutexes) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
+    // The rule is checked by an assertion: a build without them only logs.
+    EXPECT_DEBUG_DEATH(
         {
             headlessWorld h;
             auto* e = h.spawn(new graphGrabber());

@@ -176,12 +176,24 @@ void handleWallAddRequest(uiMapView& world, const wallAddRequest& request) {
     }
     invalidatePathsInRect(world, vec2(wall->p1.x, wall->p1.z), vec2(wall->p2.x, wall->p2.z), true);
     if (!request.m_bRestartPaths) return;
-    std::lock_guard<std::mutex> ents(world.m_mtxEnts);
+    // The main thread rewrites paths while it updates the entities; only
+    // the tick may read them, so it gets the wall (a copy: walls move).
     std::lock_guard<std::mutex> starts(world.m_mtxPathStarts);
+    world.m_aRestartWalls.push(*wall);
+}
+
+void collectCrossedPaths(uiMapView& world) {
+    if (world.m_aRestartWalls.isEmpty()) return;
     for (ent::base* e : world.m_aAgents) {
         auto* a = dynamic_cast<ent::agent*>(e);
-        if (a && pathCrosses(*a, *wall)) world.m_aPathStarts.push(e);
+        if (!a || world.m_aPathStarts.contains(e)) continue;
+        for (const NavWall& wall : world.m_aRestartWalls) {
+            if (!pathCrosses(*a, wall)) continue;
+            world.m_aPathStarts.push(e);
+            break;
+        }
     }
+    world.m_aRestartWalls.clear();
 }
 
 void handleWindmillUpdateRequest(uiMapView& world, const windmillUpdateRequest& request) {

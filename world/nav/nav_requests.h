@@ -19,8 +19,12 @@ private:
 };
 
 // Adds the wall, cuts the links it crosses and drops cached paths over it;
-// with m_bRestartPaths, agents whose path it crosses look for a new one.
+// with m_bRestartPaths, agents whose path it crosses look for a new one
+// (the tick finds them, see collectCrossedPaths).
 void handleWallAddRequest(uiMapView& world, const wallAddRequest& request);
+// Main thread, under m_mtxPathStarts: lists for a restart every agent whose
+// path from where it stands crosses a wall added since the last call.
+void collectCrossedPaths(uiMapView& world);
 // The windmill's body turned toward the wind.
 void handleWindmillUpdateRequest(uiMapView& world, const windmillUpdateRequest& request);
 void handleNodeAddRequest(uiMapView& world, const nodeAddRequest& request);

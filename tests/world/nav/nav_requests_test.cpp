@@ -120,11 +120,27 @@ TEST(NavRequests, WallAddCutsCrossedLinksAndRestartsPaths) {
         walker->m_vPos = vec3(0, 0, 10);
         walker->m_aPath.push(p);
         walker->m_aPath.push(p);
+        auto* bystander = h.spawn(new ent::agent());
+        bystander->m_vPos = vec3(0, 0, 200);
+        bystander->m_aPath.push(pathPoint{vec3(100, 0, 200), nullptr, nullptr, 0.0f, -1});
+        bystander->m_aPath.push(pathPoint{vec3(100, 0, 300), nullptr, nullptr, 0.0f, -1});
+        bystander->measurePath();
         handleWallAddRequest(h.world(), {wall, true});
         EXPECT_TRUE(h.world().m_aWalls.contains(wall));
         EXPECT_EQ(a->aNeighbours.contains(b), !c.cut);
         EXPECT_EQ(b->aNeighbours.contains(a), !c.cut);
+        // The paths are the main thread's: the tick finds the walkers the
+        // wall stands in the way of.
+        EXPECT_TRUE(h.world().m_aPathStarts.isEmpty());
+        {
+            const std::lock_guard<std::mutex> lock(h.world().m_mtxPathStarts);
+            collectCrossedPaths(h.world());
+        }
         EXPECT_TRUE(h.world().m_aPathStarts.contains(walker));
+        EXPECT_FALSE(h.world().m_aPathStarts.contains(bystander));
+        h.tick();
+        EXPECT_TRUE(walker->m_aPath.isEmpty()) << "the walk starts again";
+        EXPECT_FALSE(bystander->m_aPath.isEmpty());
     }
 }
 

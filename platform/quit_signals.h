@@ -1,0 +1,11 @@
+#pragma once
+// Ctrl+C in the terminal (SIGINT) and a plain kill (SIGTERM) end the game
+// through its ordinary shutdown, at any time after the start. The game
+// catches both itself: a handler left to the video library is installed
+// only where the signal was not ignored when the process began, so a game
+// started from a shell that ignores SIGINT would otherwise never see it.
+
+// Catches both signals; call once, before the video system starts.
+void installQuitSignals();
+// True once either signal has arrived. The main loop quits on it.
+bool quitSignalled();

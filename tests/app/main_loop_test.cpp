@@ -1,0 +1,55 @@
+#include "app/main_loop.h"
+#include "app/morvena.h"
+#include "assets/model_loader.h"
+#include "menus/settings.h"
+#include "platform/game_window.h"
+#include "world/map_view.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+// The frames of the loading run on the offscreen driver until the world is
+// up: from then on the world has the keyboard focus, so keys and the camera
+// answer before the player has clicked anywhere.
+TEST(MainLoop, TheWorldHasTheFocusWhenLoadingEnds)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(VADREL_GAME_DIR);
+    gSettings.bVSync = false;
+    gSettings.iFpsLimit = 0;
+    gpMorvena = new morvena();
+    gpMorvena->create(u"focus", 320, 240, windowIcon(), 1.0f);
+    // The world joins the interface tree and goes with it.
+    auto* world = new uiMapView();
+    modelLoaderThread loader;
+    loader.start(world->m_assets, [](worldAssets&, modelLoadFailure&) { return true; });
+    mainLoop loop(*gpMorvena);
+    for (int frame = 0; frame < 10000 && !loop.texturesDone(); ++frame) {
+        EXPECT_NE(gpMorvena->m_pFocused, world) << "frame " << frame;
+        ASSERT_TRUE(loop.runFrame(*world, loader));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(loop.texturesDone());
+    EXPECT_EQ(world->m_pParent, gpMorvena->getMainFrame());
+    EXPECT_EQ(gpMorvena->m_pFocused, world);
+    ASSERT_TRUE(loop.runFrame(*world, loader));
+    EXPECT_EQ(gpMorvena->m_pFocused, world) << "and keeps it";
+
+    loader.join();
+    const bool worldInTree = world->m_pParent != nullptr;
+    delete gpMorvena;
+    gpMorvena = nullptr;
+    if (!worldInTree)
+        delete world;
+    gSettings = settings();
+    std::filesystem::current_path(previous);
+    SDL_Quit();
+}
