@@ -119,10 +119,10 @@ TEST(ConstructionWalkThreads, ABuilderWalkingTheTownsRoadsBuildsASiteToTheEnd)
         << "every path request answered";
 
     // The builder nodes the finished site gave up are deleted once nobody
-    // holds them. His last step may end on one of them, and the node he
-    // stands on sends its delete request round the queue again and again:
-    // that, not a lost path request, kept the queue from emptying in some
-    // runs. Once he ends his shift at the office the queue empties.
+    // holds them. His last step ends on one of them, and the node he stands
+    // on sends its delete request round the queue again and again: that, not
+    // a lost path request, is what kept the queue from emptying when the two
+    // were checked as one. Once he ends his shift at the office it empties.
     builder->placeOnNode(w.m_pOffice->m_pEntrance);
     EXPECT_TRUE(waitFor([&] {
         const std::lock_guard<std::mutex> lock(world.m_mtxNavQueue);
