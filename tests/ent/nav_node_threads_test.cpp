@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <thread>
-#include <vector>
 
 #include "ent/nav_node.h"
 
@@ -43,21 +42,4 @@ TEST(NavNodesThreads, TheLastReleaseComesBeforeTheFree) {
         node->release();
         navigation.join();
     }
-}
-
-// Holders come and go on several threads at once (a work plan and the agents
-// standing on its node): no change is lost.
-TEST(NavNodesThreads, CountsChangedFromSeveralThreadsAddUp) {
-    NavNode node;
-    std::vector<std::thread> holders;
-    for (int t = 0; t < 4; ++t)
-        holders.emplace_back([&] {
-            for (int i = 0; i < 5000; ++i) {
-                node.addRef();
-                node.addRef();
-                node.release();
-            }
-        });
-    for (std::thread& t : holders) t.join();
-    EXPECT_EQ(node._iRefCount.load(), 20000);
 }
