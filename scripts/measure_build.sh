@@ -5,7 +5,7 @@
 #   scripts/measure_build.sh [commit]                 two jobs on any cores
 #   VADREL_MEASURE_CPUS=6,7 scripts/measure_build.sh  pinned to cores 6 and 7
 # Uncommitted changes are not measured. The clone is removed afterwards unless
-# a step fails, so its logs can be read.
+# a step fails or VADREL_MEASURE_KEEP is set, so its logs can be read.
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,4 +36,4 @@ echo "commit $rev"
 echo "build  $(minutes "$build")"
 echo "tests  $(minutes "$tests")  ($(grep -Eo '[0-9]+ tests failed out of [0-9]+|[0-9]+% tests passed.*' "$work/ctest.log" | head -1))"
 echo "total  $(minutes "$(awk -v a="$build" -v b="$tests" 'BEGIN { print a + b }')")"
-rm -rf "$work"
+if [[ -n "${VADREL_MEASURE_KEEP:-}" ]]; then echo "kept   $work"; else rm -rf "$work"; fi
