@@ -16,6 +16,14 @@ endif()
 
 add_library(vadrel_options INTERFACE)
 target_compile_options(vadrel_options INTERFACE -Wall -Wextra)
+# Stricter checks that the code already meets; each catches a kind of slip the
+# compiler would otherwise let pass (a hidden name, a missed override, a stray
+# global function, a condition tested twice).
+target_compile_options(vadrel_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:
+  -Wshadow -Wsuggest-override -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual
+  -Wduplicated-cond -Wduplicated-branches -Wlogical-op -Wextra-semi -Wredundant-decls
+  -Wold-style-cast -Wzero-as-null-pointer-constant -Wmismatched-tags -Wredundant-tags
+  -Wmissing-declarations -Wundef>)
 target_include_directories(vadrel_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(VADREL_WERROR)
   target_compile_options(vadrel_options INTERFACE -Werror)
