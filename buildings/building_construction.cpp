@@ -297,9 +297,9 @@ void building::getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citi
         return;
     for (const resource& portion : m_aNeededResources) {
         const resource::type type = portion.m_eType;
-        agent* cart = findNearestIdleCart(this, 0.0f);
+        agent* idleCart = findNearestIdleCart(this, 0.0f);
         building* supplier = findNearestSupplier(type, getConstructionNode(), nullptr, SUPPLY_ANY, 0.0f, false);
-        if (cart && supplier) {
+        if (idleCart && supplier) {
             float needed = 0.0f;
             for (const resource& p : m_aNeededResources)
                 if (p.m_eType == type)
@@ -309,12 +309,12 @@ void building::getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citi
                 std::min<double>(resource::getCartCapacity(type), needed)));
             if (amount <= 0.0f)
                 return;
-            logLine("reserving cart %d", gpMap->m_aEnts.indexOf(cart));
-            result = planCartTrip(cart, supplier, this, type, amount, getEntranceNodeFor(cart, false));
+            logLine("reserving cart %d", gpMap->m_aEnts.indexOf(idleCart));
+            result = planCartTrip(idleCart, supplier, this, type, amount, getEntranceNodeFor(idleCart, false));
             result->m_iType = ai::PLAN_SUPPLY_CONSTRUCTION;
             return;
         }
-        if (cart || !supplier || !gpMap->m_bAllCartsBusy)
+        if (idleCart || !supplier || !gpMap->m_bAllCartsBusy)
             continue;
         const float available = supplier->getResourceAmount(type, false, false);
         const float amount = static_cast<float>(std::min<double>(

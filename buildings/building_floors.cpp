@@ -259,7 +259,7 @@ float building::getFloorHeight(const vec3& point)
         const vec3 local = part->m_matInverse.transformPoint(point);
         const vec3 top(local.x, 1000.0f, local.z);
         const vec3 bottom(local.x, -200.0f, local.z);
-        const float base = part->m_matWorld[13] + heightOffset(*part);
+        const float baseHeight = part->m_matWorld[13] + heightOffset(*part);
 
         const chunk_array<vec3>* floor = own;
         if (i == 0 && site) {
@@ -272,14 +272,14 @@ float building::getFloorHeight(const vec3& point)
             } else if (stage) {
                 const float h = floorTriangleHeight(*stage, top, bottom);
                 if (h != NO_FLOOR_HEIGHT)
-                    result = base + h;
+                    result = baseHeight + h;
             }
         }
         if (!floor)
             continue;
         const float h = floorTriangleHeight(*floor, top, bottom);
         if (h != NO_FLOOR_HEIGHT)
-            result = base + h;
+            result = baseHeight + h;
     }
     return result;
 }

@@ -3,14 +3,27 @@
 option(VADREL_WERROR "Treat warnings in project code as errors" OFF)
 set(VADREL_SANITIZE "" CACHE STRING "Sanitizers to build with: empty, 'address;undefined' or 'thread'")
 
+# ccache, when installed, serves units it has compiled before. It caches units
+# built with a precompiled header only with these sloppiness settings, since the
+# header is rebuilt (and so newer than the units) in every fresh build tree.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(_ccache env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_ccache})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_ccache})
 endif()
 
 add_library(vadrel_options INTERFACE)
 target_compile_options(vadrel_options INTERFACE -Wall -Wextra)
+# Stricter checks that the code already meets; each catches a kind of slip the
+# compiler would otherwise let pass (a hidden name, a missed override, a stray
+# global function, a condition tested twice).
+target_compile_options(vadrel_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:
+  -Wshadow -Wsuggest-override -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual
+  -Wduplicated-cond -Wduplicated-branches -Wlogical-op -Wextra-semi -Wredundant-decls
+  -Wold-style-cast -Wzero-as-null-pointer-constant -Wmismatched-tags -Wredundant-tags
+  -Wmissing-declarations -Wundef>)
 target_include_directories(vadrel_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(VADREL_WERROR)
   target_compile_options(vadrel_options INTERFACE -Werror)
@@ -49,7 +62,8 @@ function(vadrel_sanitizer_defaults target)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/sanitizer/sanitizer_options.cpp)
     set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/sanitizer/sanitizer_options.cpp
       TARGET_DIRECTORY ${target}
-      PROPERTIES COMPILE_DEFINITIONS VADREL_SANITIZER_DIR=${PROJECT_SOURCE_DIR}/tests/sanitizer)
+      PROPERTIES COMPILE_DEFINITIONS VADREL_SANITIZER_DIR=${PROJECT_SOURCE_DIR}/tests/sanitizer
+                 SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
 
@@ -57,4 +71,28 @@ endfunction()
 function(vadrel_executable target)
   target_link_libraries(${target} PRIVATE vadrel_options)
   vadrel_sanitizer_defaults(${target})
+endfunction()
+
+# Standard and system headers that most units include, parsed once per target
+# through a precompiled header. Project headers stay out of it, so editing one
+# still recompiles only the units that include it.
+set(VADREL_COMMON_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+  <cstring> <deque> <filesystem> <functional> <map> <memory> <mutex> <set> <span> <string>
+  <string_view> <thread> <unordered_map> <unordered_set> <utility> <vector> <SDL.h>)
+
+# Compiles the target's sources in batches of `batch` units each: headers and
+# inline code shared by a batch are compiled once instead of once per unit.
+# Units listed after ALONE (paths relative to the calling folder) compile on
+# their own, for example because their file-local names clash with another's.
+function(vadrel_unity target batch)
+  cmake_parse_arguments(PARSE_ARGV 2 _unity "" "" ALONE)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  # Within a batch every unit is an included file, where GCC takes a fixture in
+  # an anonymous namespace for one declared in a header; here it is not.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  if(_unity_ALONE)
+    set_source_files_properties(${_unity_ALONE} TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
 endfunction()

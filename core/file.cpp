@@ -436,7 +436,7 @@ struct archiveDirectory
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
-    struct timespec modified = {};
+    timespec modified = {};
     int32_t dataStart = 0;
     std::map<std::u16string, archiveEntry> entries;
     // Why this version of the archive was refused; empty when it is sound.

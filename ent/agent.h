@@ -149,7 +149,7 @@ public:
     // A passenger takes a seat at this offset; transports keep the list.
     virtual void addPassenger(agent*, const vec3&) {}
     // The citizen who drives this transport; none for everything else.
-    virtual agent* getDriver() const { return nullptr; }
+    agent* getDriver() const override { return nullptr; }
     // Put at once on a node (the count moving with it), standing on its spot.
     void placeOnNode(NavNode* node);
     // Gives back the node the agent stands on; it stands nowhere then.

@@ -6,8 +6,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  # toolchain
-  g++ cmake ninja-build pkg-config
+  # toolchain, and the compiler cache the build uses when it is there
+  g++ cmake ninja-build pkg-config ccache
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # window, input and GL (Mesa's software drivers for offscreen and Xvfb runs)

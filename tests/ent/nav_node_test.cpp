@@ -49,7 +49,7 @@ TEST(NavNodes, CanLinkTo) {
         {"an unassigned island passes", [&] { a->iIsland = 1; bool r = a->canLinkTo(c, false); a->iIsland = -1; return r; }, true},
         {"linked already, even across a wall", [&] { linkNavNodes(a, b); return a->canLinkTo(b, true) && a->canLinkTo(b, false); }, true},
     };
-    for (const linkCase& c : cases) EXPECT_EQ(c.answer(), c.expected) << c.what;
+    for (const linkCase& row : cases) EXPECT_EQ(row.answer(), row.expected) << row.what;
 }
 
 TEST(NavNodes, WallChunkFilter) {

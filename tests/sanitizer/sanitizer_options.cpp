@@ -9,6 +9,12 @@
 
 extern "C" {
 
+// The runtimes look these up by name; they are declared for no one else.
+const char* __asan_default_options();
+const char* __lsan_default_options();
+const char* __ubsan_default_options();
+const char* __tsan_default_options();
+
 __attribute__((visibility("default"), used)) const char* __asan_default_options()
 {
     return "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1";

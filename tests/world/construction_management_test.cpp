@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         nextProjectCase{"PausedIsNeverChosen", {PAUSED_DELIVERABLE}, false, -1},
         nextProjectCase{"PausedDoesNotCountAsFirst", {PAUSED_DELIVERABLE, IDLE}, false, -1},
         nextProjectCase{"PausedThenTwoIdle", {PAUSED_DELIVERABLE, IDLE, IDLE}, false, 2}),
-    [](const ::testing::TestParamInfo<nextProjectCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<nextProjectCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(NextProjectCache, PlainCallersGetTheLastChoiceUntilARecompute)
 {
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         builderCase{"CartShedLaborerWithoutCartGoesBackToWork", 75, 1, true, false, false, false, KINDS, {60}, 0},
         builderCase{"CartShedCartParkingToLoadAsksTheShed", 75, 4, false, false, false, false, KINDS, {94, 3}, 0},
         builderCase{"OtherPlansAreLeftAlone", 4, 44, true, false, false, false, UNTOUCHED, {}, 0}),
-    [](const ::testing::TestParamInfo<builderCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<builderCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace
 
@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
                       waterCase{"PlatformEndsSupplyingWater", PLATFORM, 53, true},
                       waterCase{"OtherBuildingKeepsSupplyingWater", OTHER, 53, false},
                       waterCase{"WellKeepsOtherPlans", WELL, 4, false}),
-    [](const ::testing::TestParamInfo<waterCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<waterCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(CancelPlatformTasksRoles, WorkersGoBackToWorkLaborersAreLetGoAndQueuedPlansAreErased)
 {
@@ -616,7 +616,7 @@ INSTANTIATE_TEST_SUITE_P(
         shedCase{"LoadedWagonUnloadsOnTheWayHome", 66, {0}, true, 4, false, true, UNLOAD_AT_STORE, {12, 60}},
         shedCase{"LoadedWagonNobodyTakesKeepsItsTrip", 66, {0}, true, 4, false, false, OLD_TRIP_BACK, {}},
         shedCase{"DriverWalkingToTheWagonIsLeftAlone", 66, {0}, false, 0, true, false, LEFT_ALONE, {}}),
-    [](const ::testing::TestParamInfo<shedCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<shedCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(UpdateBuildersSheds, ADriverNotYetAboardLetsTheWagonGo)
 {

@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ""},
         choiceCase{"TakingGoodsPassesADockOnOtherWater",
                    {{DOCK, false, 900, 5}, {DOCK, false, 100}}, false, true, 300, 0, 1, ""}),
-    [](const ::testing::TestParamInfo<choiceCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<choiceCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct loadCase {
     const char* name;
@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       loadCase{"HorseTackComesTwentyAtATime", resource::HORSE_TACK, false, 50, 2, 10.0f},
                       loadCase{"HorseTackBoat", resource::HORSE_TACK, true, 50, 0, 50.0f},
                       loadCase{"ATripTooManyBringsNothing", resource::WOOD, false, 1000, 1, 0.0f}),
-    [](const ::testing::TestParamInfo<loadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<loadCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(TraderTakingGoods, ComesEmpty)
 {
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                       penCase{"StaffedCoopsComeFirst", resource::LIVE_CHICKEN, {{10, false}, {3, true}}, true, 1},
                       penCase{"TiesGoToTheFirst", resource::PIG, {{5, true}, {5, true}}, true, 0},
                       penCase{"PigsWithoutAPost", resource::PIG, {{1, false}, {4, false}}, false, 1}),
-    [](const ::testing::TestParamInfo<penCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<penCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct failureCase {
     const char* name;
@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
         failureCase{"SoldChickensWithoutAPost", resource::LIVE_CHICKEN, false, false,
                     "Trader arrived, but there's no trading post"},
         failureCase{"SoldPigsWithoutAPost", resource::PIG, false, false, "Trader arrived, but there's no trading post"}),
-    [](const ::testing::TestParamInfo<failureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<failureCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(TraderArrivalBadDeals, CreateNothingAndEndTheTrip)
 {
@@ -555,7 +555,7 @@ INSTANTIATE_TEST_SUITE_P(
                       herdCase{"PartAnimalsAreNone", COWSHED, resource::COW,
                                {item(resource::COW, 2.9f), item(resource::BULL, 0.5f)}, 0, 0, 55,
                                &createLandTradeShepherd}),
-    [](const ::testing::TestParamInfo<herdCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<herdCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct missingCase {
     const char* name;
@@ -582,7 +582,7 @@ INSTANTIATE_TEST_SUITE_P(
                       missingCase{"Sheep", STABLE, &createLandSheepTrader, "Trader arrived, but there's no sheep farm"},
                       missingCase{"Cattle", SHEEP_FARM, &createLandTradeShepherd,
                                   "Trader arrived, but there's no cowshed"}),
-    [](const ::testing::TestParamInfo<missingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<missingCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(DroverArrival, TheStableWithMostRoomTakesTheHorses)
 {

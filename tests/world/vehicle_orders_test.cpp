@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         warningCase{"CartWithoutCarpenter", VEHICLE_CART, STAFFED, NONE, 0, 0, NO_CARPENTER},
         warningCase{"MiningCartServable", VEHICLE_MINING_CART, NONE, STAFFED, 0, 0, nullptr},
         warningCase{"TradeWagonIsNeverChecked", VEHICLE_TRADE_WAGON, NONE, NONE, 0, 0, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // One ox is always eligible; the second is the one each case spoils. With a
 // staffed carpentry a plough then waits only for the oxen.

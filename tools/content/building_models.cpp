@@ -220,6 +220,8 @@ bool isBuildingBody(std::string_view name)
     return false;
 }
 
+namespace {
+
 // The roof of a village house, a part of its own above the body's eaves, with
 // the chimney the smoke rises from.
 modelFile houseRoofModel(std::string_view name)
@@ -235,6 +237,8 @@ modelFile houseRoofModel(std::string_view name)
     model.aAnchors.push_back({{0, 0, 0}, -1});
     return model;
 }
+
+} // namespace
 
 modelFile buildingModel(std::string_view name)
 {
