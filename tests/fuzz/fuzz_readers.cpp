@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -504,13 +505,29 @@ void seedLivestock(const fs::path& folder)
 
 } // namespace
 
+namespace {
+
+fs::path& folderPath()
+{
+    static fs::path path;
+    return path;
+}
+
+} // namespace
+
 void enterFuzzFolder()
 {
     static const fs::path folder = [] {
         std::random_device seed;
-        fs::path path = fs::temp_directory_path() /
-                        ("vadrel_fuzz_" + std::to_string(::getpid()) + "_" + std::to_string(seed()));
+        fs::path& path = folderPath();
+        path = fs::temp_directory_path() / ("vadrel_fuzz_" + std::to_string(::getpid()) + "_" + std::to_string(seed()));
         fs::create_directories(path / "models");
+        // Gone with the process, so fuzz runs and test runs leave nothing.
+        std::atexit([] {
+            std::error_code ignored;
+            fs::current_path(fs::temp_directory_path(), ignored);
+            fs::remove_all(folderPath(), ignored);
+        });
         return path;
     }();
     if (fs::current_path() != folder)
