@@ -1,5 +1,7 @@
 #include "assets/model_file.h"
 
+#include "model_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +13,8 @@
 // by the project's writer: a mistake the reader and the writer share would
 // pass every round trip, but not these.
 namespace {
+
+using fixtures::p;
 
 class bytes {
 public:
@@ -41,8 +45,6 @@ public:
 
     std::vector<std::uint8_t> m_a;
 };
-
-fileVec3 p(float x, float y, float z) { return {x, y, z}; }
 
 modelFile decoded(const bytes& b, const std::string& name)
 {

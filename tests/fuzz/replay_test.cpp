@@ -21,11 +21,11 @@ std::vector<std::uint8_t> fileBytes(const fs::path& path)
 
 // Runs a reader quietly: damaged inputs log their errors, which are not the
 // point here.
-void readQuietly(const fuzzReader& reader, const std::vector<std::uint8_t>& bytes)
+void readQuietly(const fuzzReader& reader, const std::vector<std::uint8_t>& input)
 {
     const bool verbose = gbVerbose;
     gbVerbose = false;
-    reader.read(bytes);
+    reader.read(input);
     gbVerbose = verbose;
 }
 

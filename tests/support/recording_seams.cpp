@@ -84,8 +84,8 @@ void recordingDraw::drawPortrait(const ent::portraitRequest& request) {
     m_aCalls.push_back("drawPortrait");
 }
 
-bool recordingKinds::applyVariant(ent::base* ghost, int kind, int variant, const str& text) {
-    m_aVariants.push_back({ghost, kind, variant, text.c_str()});
+bool recordingKinds::applyVariant(ent::base* ghost, int kind, int choice, const str& text) {
+    m_aVariants.push_back({ghost, kind, choice, text.c_str()});
     return m_bVariantApplies;
 }
 
