@@ -14,6 +14,7 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/captured_log.h"
 
 namespace {
 
@@ -137,22 +138,6 @@ void writeOldRecord(archive& out, const savedFamilyWorld& w, int32_t version) {
     if (version >= 470) out.writeInt(f.m_flHouseholdFactor);
 }
 
-std::string capturedLog(const std::function<void()>& run) {
-    const bool verbose = gbVerbose;
-    gbVerbose = true;
-    testing::internal::CaptureStdout();
-    try {
-        run();
-    } catch (...) {
-        testing::internal::GetCapturedStdout();
-        gbVerbose = verbose;
-        throw;
-    }
-    std::string log = testing::internal::GetCapturedStdout();
-    gbVerbose = verbose;
-    return log;
-}
-
 } // namespace
 
 TEST(FamilyRecord, EveryFieldAndListSurvivesARoundTrip) {
@@ -229,7 +214,7 @@ TEST(FamilyRecord, DamagedValuesAreRepairedWithAWarning) {
     const std::string path = tempPath("damaged.save");
     w.save(path, [&](archive& out) { w.f.save(out); });
     ent::family b;
-    const std::string log = capturedLog([&] { w.load(path, b); });
+    const std::string log = capturedLogOf([&] { w.load(path, b); });
     EXPECT_EQ(b.m_iSurname, -1);
     EXPECT_EQ(b.m_iMoveOutReason, 0);
     EXPECT_NE(log.find("WARNING: family surname row 9"), std::string::npos) << log;
@@ -245,7 +230,7 @@ TEST(FamilyRecord, ListCountsAreCheckedBeforeUse) {
         const std::string path = tempPath("count.save");
         w.save(path, [&](archive& out) { out.writeInt(count); });
         ent::family b;
-        EXPECT_THROW(capturedLog([&] { w.load(path, b); }), int);
+        EXPECT_THROW(capturedLogOf([&] { w.load(path, b); }), int);
         EXPECT_TRUE(b.m_aMembers.isEmpty());
     }
     // As many as the world holds but more than the file does.
@@ -304,7 +289,7 @@ TEST(FamilyRelink, ReferencesOfTheWrongKindAreDropped) {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
     ent::family b;
-    const std::string log = capturedLog([&] {
+    const std::string log = capturedLogOf([&] {
         w.load(path, b);
         b.relink();
     });

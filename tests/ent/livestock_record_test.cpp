@@ -13,6 +13,7 @@
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/captured_log.h"
 
 namespace {
 
@@ -64,16 +65,6 @@ struct recordWorld {
         a.m_flLifeSpan = 15.0f;
     }
 };
-
-std::string capturedLog(const std::function<void()>& run) {
-    const bool verbose = gbVerbose;
-    gbVerbose = true;
-    testing::internal::CaptureStdout();
-    run();
-    std::string log = testing::internal::GetCapturedStdout();
-    gbVerbose = verbose;
-    return log;
-}
 
 } // namespace
 
@@ -216,7 +207,7 @@ TEST(LivestockRecord, DamagedValuesAreRepaired) {
         a->m_iVariant = r.variant;
         w.write(path, [&](archive& out) { a->save(out); });
         ent::agent* b = nullptr;
-        const std::string log = capturedLog([&] {
+        const std::string log = capturedLogOf([&] {
             if (a->isChick())
                 b = w.read<ent::chick>(path);
             else if (std::string(a->className()) == "cow")
