@@ -398,6 +398,32 @@ public:
     // Turns a rotatable ghost by the speed the camera eased.
     void turnGhostByKeys();
 
+    // The frame (render/frame_render.*, render/terrain_draw.cpp,
+    // render/entity_pass.*; the scene draws of sky, water, ground cover,
+    // particles and overlays in their own files under render/).
+    int m_iCurrentPass = 1;
+    bool m_bOptimizeTerrain = true;
+    bool m_bDrawDebugLines = true;
+    int m_iTrianglesOptimized = 0;
+    int m_iNearChunks = 0;
+    int m_iFarChunks = 0;
+    uint32_t m_iPitHeightTexture = 0;
+    uint32_t m_iScreenOverlayProgram = 0;
+    uint32_t m_iScreenQuadVAO = 0;
+    uint32_t m_iFoamProgram = 0;
+    void draw() override;
+    void renderFrame();
+    void drawTerrain(int& nearCount, int& farCount, const mat4& viewProj, int& pass);
+    void drawTerrainPits(const mat4& viewProj, int pass);
+    void drawEntities(const mat4& viewProj, const mat4& shadowBias, int pass);
+    void drawSky(const mat4& view);
+    void drawSun();
+    void drawWater();
+    void renderTextureMap();
+    void drawParticles(const mat4& view, int pass);
+    void drawPlacementOverlays();
+    void drawGroundCover(const mat4& viewProj, const mat4& shadowBias, int pass);
+
     // Terrain grid, mesh and program (render/terrain/*,
     // render/programs/terrain_program.*). m_pTerrain and m_aChunks above
     // hold the grid and its chunks; m_iElevationTexture its heights.

@@ -6,6 +6,7 @@
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/programs/program_builder.h"
+#include "render/render_targets.h"
 #include "render/programs/shader_common.h"
 #include "world/map_view.h"
 
@@ -430,7 +431,7 @@ void uiMapView::createObjectProgram()
     objectUniforms& u = m_objectUniforms;
     for (const uniformName& entry : kObjectUniformNames)
         u.*entry.location = findUniform(m_iObjectProgram, entry.name);
-    glUniform1i(u.m_iUseShadow, gSettings.iShadowQuality != 0 ? 1 : 0);
+    glUniform1i(u.m_iUseShadow, shadowQualityInRange(gSettings.iShadowQuality) != 0 ? 1 : 0);
     for (const auto& sampler : kObjectSamplers)
         setSamplerUnit(m_iObjectProgram, sampler.name, sampler.unit);
 
