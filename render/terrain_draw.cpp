@@ -144,7 +144,7 @@ void uiMapView::drawTerrain(int& nearCount, int& farCount, const mat4& viewProj,
 }
 
 void uiMapView::drawTerrainPits(const mat4& viewProj, int pass) {
-    if (m_iPitPatchCount <= 0 || m_iTerrainProgram == 0) return;
+    if (m_iTextureMapRecords <= 0 || m_iTerrainProgram == 0) return;
     glBindVertexArray(m_iPitPatchVAO);
     glUseProgram(m_iTerrainProgram);
     const terrainLocations& l = m_terrainLocations;
@@ -153,6 +153,6 @@ void uiMapView::drawTerrainPits(const mat4& viewProj, int pass) {
     glUniform1f(l.m_iInstanceScale, 1.0f);
     glUniform1f(l.m_iElevMapScale, 1.0f);
     glUniform1i(l.m_iDrawPatches, 1);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, PIT_PATCH_VERTICES, m_iPitPatchCount);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, PIT_PATCH_VERTICES, m_iTextureMapRecords);
     glUniform1i(l.m_iDrawPatches, 0);
 }

@@ -28,6 +28,7 @@
 #include "render/programs/overlay_program.h"
 #include "render/programs/terrain_program.h"
 #include "render/render_targets.h"
+#include "render/terrain/pit_patches.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
 #include "world/placement/occupied_space.h"
@@ -455,7 +456,9 @@ public:
     uint32_t m_iPitPatchVAO = 0;
     uint32_t m_iPitPatchMeshVBO = 0;
     uint32_t m_iPitPatchVBO = 0;
-    int m_iPitPatchCount = 0;
+    // The pit patches in use are the first m_iTextureMapRecords records
+    // (render/terrain/pit_patches.*).
+    pitPatch aTextureMapRecords[PIT_PATCH_CAPACITY];
     void createTerrainProgram();
     // Rebuilds the ground from the level's map images. Images that cannot be
     // used leave flat ground at water level and an error in the log.
