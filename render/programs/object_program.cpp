@@ -418,7 +418,7 @@ void uiMapView::createObjectProgram()
 {
     logProgramBuilder("createObjectProgram");
 
-    m_iObjectDepthProgram = buildProgram(objectDepthVertexSource(), objectDepthFragmentSource());
+    m_iObjectDepthProgram = buildProgram("object depth", objectDepthVertexSource(), objectDepthFragmentSource());
     setSamplerUnit(m_iObjectDepthProgram, "texture0", objectUnit::DIFFUSE);
     objectDepthUniforms& depth = m_objectDepthUniforms;
     depth.m_iMVP = findUniform(m_iObjectDepthProgram, "MVP");
@@ -427,7 +427,7 @@ void uiMapView::createObjectProgram()
     depth.m_iIsAnimated = findUniform(m_iObjectDepthProgram, "is_animated");
     depth.m_iOpacity = findUniform(m_iObjectDepthProgram, "u_flOpacity");
 
-    m_iObjectProgram = buildProgram(objectVertexSource(), objectFragmentSource());
+    m_iObjectProgram = buildProgram("object", objectVertexSource(), objectFragmentSource());
     objectUniforms& u = m_objectUniforms;
     for (const uniformName& entry : kObjectUniformNames)
         u.*entry.location = findUniform(m_iObjectProgram, entry.name);

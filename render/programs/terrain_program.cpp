@@ -368,7 +368,7 @@ std::vector<terrainVertex> makePitPatchMesh() {
 
 void uiMapView::createTerrainProgram() {
     logProgramBuilder("createTerrainProgram");
-    m_iTerrainProgram = buildProgram(vertexSource(), fragmentSource());
+    m_iTerrainProgram = buildProgram("terrain", vertexSource(), fragmentSource());
     findTerrainUniforms(m_iTerrainProgram, m_terrainLocations);
     glUseProgram(m_iTerrainProgram);
     glUniform1i(m_terrainLocations.m_iUseShadow, shadowQualityInRange(gSettings.iShadowQuality) != 0 ? 1 : 0);
