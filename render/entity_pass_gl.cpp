@@ -93,7 +93,9 @@ public:
         w.m_bSnowAmountSet = without;
     }
 
-    void endPass(int pass) override { m_world.drawDoors(pass, m_viewProj, m_shadowBias); }
+    void endPass(int pass) override {
+        if (m_world.m_iDoorProgram != 0) m_world.drawDoors(pass, m_viewProj, m_shadowBias);
+    }
 
 private:
     uiMapView& m_world;
