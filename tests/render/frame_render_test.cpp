@@ -315,4 +315,31 @@ TEST_F(FrameReadback, ThePostPassFillsTheWindowFromAReducedResolution) {
     EXPECT_TRUE(nearly(pixelAt(kSide - 1, kSide - 1), kSky));
 }
 
+// From high above, the ground fills the view whether its chunks are drawn
+// from the full strips or from the reduced fans: neither leaves a hole nor
+// turns its back to the camera.
+TEST_F(FrameReadback, NearStripsAndFarFansBothCoverTheMap) {
+    gSettings.bBloom = false;
+    gSettings.iShadowQuality = 0;
+    makeTargets();
+    buildLevel();
+    uiMapView& w = world();
+    w.m_vEyePos = vec3(0.0f, 3000.0f, 0.01f);
+    makeLookAt(&w.m_mView, w.m_vEyePos, vec3(0.0f, 20.0f, 0.0f), vec3(0.0f, 0.0f, -1.0f));
+    w.m_matViewProj = w.m_mProjection * w.m_mView;
+    for (float distance : {100.0f, 5000.0f}) {
+        SCOPED_TRACE(distance);
+        for (terrainChunk& c : w.m_aChunks) {
+            c.m_bVisible = true;
+            c.m_flCameraDist = distance;
+            c.m_flMinHeight = 20.0f;
+        }
+        frameOverMagenta();
+        keepFrame(distance > 3000.0f ? "frame_far_chunks" : "frame_near_chunks", kSide);
+        EXPECT_EQ(distance > 3000.0f ? w.m_iFarChunks : w.m_iNearChunks, terrain::CHUNK_COUNT);
+        for (int y = 4; y < kSide - 4; y += 2)
+            for (int x = 4; x < kSide - 4; x += 2) ASSERT_FALSE(nearly(pixelAt(x, y), kSky)) << x << "," << y;
+    }
+}
+
 } // namespace
