@@ -11,6 +11,9 @@
 #include "core/log.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
+#include "render/programs/program_builder.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -59,6 +62,8 @@ bool mainLoop::runFrame(uiMapView& world, modelLoaderThread& loader)
             return false;
         }
         cacheModelTextures(world);
+        if (m_iExitCode != 0)
+            return false;
     }
     // The overlay shows only in the frame that brings the world up.
     if (m_ui.m_pDebugTool && !m_bWorldInitialisedThisFrame)
@@ -82,7 +87,15 @@ void mainLoop::finishLoading(uiMapView& world)
     m_bTexturesDone = true;
     m_bWorldInitialisedThisFrame = true;
     logLine("cached textures. initializing gpMap");
-    world.init();
+    // A program the driver refuses leaves nothing to draw the world with.
+    try {
+        world.init();
+    } catch (const programBuildError& error) {
+        logLine("ERROR: %s", error.what());
+        std::fprintf(stderr, "vadrel: %s\n", error.what());
+        m_iExitCode = 1;
+        return;
+    }
     // The world joins the interface with the developer overlay on top of it.
     if (m_ui.m_pDebugTool)
         world.addChild(m_ui.m_pDebugTool);

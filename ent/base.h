@@ -113,6 +113,8 @@ public:
     virtual bool isChapel() const { return false; }
     virtual bool isChurch() const { return false; }
     virtual bool isPit() const { return false; }
+    // A pit's run of pit patches moves down when an earlier run is removed.
+    virtual void onPitPatchesRemoved(int /*first*/, int /*count*/) {}
     virtual bool isHospital() const { return false; }
     virtual bool isPrimarySchool() const { return false; }
     virtual bool isGranary() const { return false; }

@@ -126,14 +126,22 @@ void logGLErrors(const char* prefix)
 
 }  // namespace
 
+int shadowQualityInRange(int shadowQuality) { return std::clamp(shadowQuality, 0, 2); }
+
+int reflectionQualityInRange(int reflectionQuality) { return std::clamp(reflectionQuality, 0, 1); }
+
 int nearShadowMapSide(int maxTextureSize, int shadowQuality)
 {
     if (shadowQuality <= 0)
         return 1;
-    return std::max(1, static_cast<int>(maxTextureSize * 0.75f / static_cast<float>(shadowQuality)));
+    const int side = static_cast<int>(maxTextureSize * 0.75f / static_cast<float>(shadowQuality));
+    return std::clamp(side, 1, kMaxShadowMapSide);
 }
 
-int farShadowMapSide(int maxTextureSize) { return std::max(1, static_cast<int>(maxTextureSize * 0.25f)); }
+int farShadowMapSide(int maxTextureSize)
+{
+    return std::clamp(static_cast<int>(maxTextureSize * 0.25f), 1, kMaxShadowMapSide);
+}
 
 int bloomSamples(bool multisampling, int maxSamples) { return multisampling ? std::max(0, maxSamples) : 0; }
 
@@ -176,14 +184,15 @@ void uiMapView::createShadowFBO()
 {
     if (gSettings.iShadowQuality < 0)
         logLine("WARNING: iShadowQuality %d is below 0; shadows are off", gSettings.iShadowQuality);
-    if (gSettings.iShadowQuality <= 0) {
+    const int quality = shadowQualityInRange(gSettings.iShadowQuality);
+    if (quality == 0) {
         makeLitShadowMaps();
         endFrameBuffer();
         return;
     }
     const int maxTexels = m_renderLimits.iMaxTextureSize;
     logLine("starting fbo stuff");
-    const int nearSide = nearShadowMapSide(maxTexels, gSettings.iShadowQuality);
+    const int nearSide = nearShadowMapSide(maxTexels, quality);
     logLine("allocating depth texture: %d", nearSide);
     logLine("max texels: %d", maxTexels);
     logGLErrors("err: ");

@@ -11,9 +11,18 @@ struct renderTargetLimits {
     int iRenderHeight = 0;
 };
 
+// The settings' qualities as the targets and the frame use them: a value
+// outside the menu's range counts as the nearest one it offers.
+int shadowQualityInRange(int shadowQuality);
+int reflectionQualityInRange(int reflectionQuality);
+
+// No shadow map side exceeds this: a larger one costs hundreds of megabytes
+// (in software GL the whole of it in system memory) for no visible gain.
+inline constexpr int kMaxShadowMapSide = 4096;
+
 // Square sides of the two shadow maps. A higher quality number divides the
 // near map; the far map covers more ground at a fixed share of the limit.
-// Neither is ever smaller than one texel.
+// Neither is ever smaller than one texel nor larger than kMaxShadowMapSide.
 int nearShadowMapSide(int maxTextureSize, int shadowQuality);
 int farShadowMapSide(int maxTextureSize);
 

@@ -94,7 +94,7 @@ uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)), m_pInput(std
     for (int i = 0; i < ent::resource::COUNT; ++i) m_aResourceIcons[i] = resourceIcon{i, 0};
     (void)kResourceIconCapacity;
     loadResourceIcons();
-    installGameSeams(m_seams);
+    installGameSeams(m_seams, *this);
 
     m_fnNameSeed = [] { return static_cast<uint32_t>(std::random_device{}()); };
     readNameLists();

@@ -29,6 +29,7 @@
 #include "render/programs/overlay_program.h"
 #include "render/programs/terrain_program.h"
 #include "render/render_targets.h"
+#include "render/terrain/pit_patches.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
 #include "world/placement/occupied_space.h"
@@ -403,6 +404,32 @@ public:
     // Turns a rotatable ghost by the speed the camera eased.
     void turnGhostByKeys();
 
+    // The frame (render/frame_render.*, render/terrain_draw.cpp,
+    // render/entity_pass.*; the scene draws of sky, water, ground cover,
+    // particles and overlays in their own files under render/).
+    int m_iCurrentPass = 1;
+    bool m_bOptimizeTerrain = true;
+    bool m_bDrawDebugLines = true;
+    int m_iTrianglesOptimized = 0;
+    int m_iNearChunks = 0;
+    int m_iFarChunks = 0;
+    uint32_t m_iPitHeightTexture = 0;
+    uint32_t m_iScreenOverlayProgram = 0;
+    uint32_t m_iScreenQuadVAO = 0;
+    uint32_t m_iFoamProgram = 0;
+    void draw() override;
+    void renderFrame();
+    void drawTerrain(int& nearCount, int& farCount, const mat4& viewProj, int& pass);
+    void drawTerrainPits(const mat4& viewProj, int pass);
+    void drawEntities(const mat4& viewProj, const mat4& shadowBias, int pass);
+    void drawSky(const mat4& view);
+    void drawSun();
+    void drawWater();
+    void renderTextureMap();
+    void drawParticles(const mat4& view, int pass);
+    void drawPlacementOverlays();
+    void drawGroundCover(const mat4& viewProj, const mat4& shadowBias, int pass);
+
     // Terrain grid, mesh and program (render/terrain/*,
     // render/programs/terrain_program.*). m_pTerrain and m_aChunks above
     // hold the grid and its chunks; m_iElevationTexture its heights.
@@ -434,7 +461,9 @@ public:
     uint32_t m_iPitPatchVAO = 0;
     uint32_t m_iPitPatchMeshVBO = 0;
     uint32_t m_iPitPatchVBO = 0;
-    int m_iPitPatchCount = 0;
+    // The pit patches in use are the first m_iTextureMapRecords records
+    // (render/terrain/pit_patches.*).
+    pitPatch aTextureMapRecords[PIT_PATCH_CAPACITY];
     void createTerrainProgram();
     // Rebuilds the ground from the level's map images. Images that cannot be
     // used leave flat ground at water level and an error in the log.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render/gl_draw_seam.h"
 #include "world/map_view.h"
 
 worldSeams::worldSeams() {
@@ -19,12 +20,12 @@ void worldSeams::forgetSilent(const char* seam) {
     std::erase_if(m_aSilentMethods, [&](const std::string& name) { return name.starts_with(prefix); });
 }
 
-// Nothing of the front end, the sound, the drawing or the kinds answers yet:
-// each of them takes its place here as it is built.
-void installGameSeams(worldSeams& seams) {
+// Each of the front end, the sound, the drawing and the kinds takes its
+// place here as it is built; the drawing answers with the world's renderer.
+void installGameSeams(worldSeams& seams, uiMapView& world) {
     seams.ownFrontEnd(std::make_unique<silentFrontEnd>());
     seams.ownAudio(std::make_unique<silentAudio>());
-    seams.ownDraw(std::make_unique<silentDraw>());
+    seams.ownDraw(std::make_unique<glDrawSeam>(world));
     seams.ownKinds(std::make_unique<silentKinds>());
 }
 

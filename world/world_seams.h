@@ -65,10 +65,12 @@ private:
     std::vector<std::string> m_aSilentMethods;
 };
 
+class uiMapView;
+
 // The game's own seams: what exists of the front end, the sound, the drawing
 // and the kinds answers; the rest stays silent. The world's constructor
 // calls it, so the game and the headless test world share one set-up.
-void installGameSeams(worldSeams& seams);
+void installGameSeams(worldSeams& seams, uiMapView& world);
 
 // The running world's seams; the silent ones while no world exists.
 namespace seams {

@@ -112,7 +112,7 @@ std::string doorFragmentSource()
 void uiMapView::createDoorProgram()
 {
     logProgramBuilder("createDoorProgram");
-    m_iDoorProgram = buildProgram(doorVertexSource(), doorFragmentSource());
+    m_iDoorProgram = buildProgram("door", doorVertexSource(), doorFragmentSource());
     ensureDoorTable(*this);
 
     GLuint vao = 0;

@@ -40,7 +40,7 @@ void attachVec3(int attrib, uint32_t buffer, unsigned divisor)
 void uiMapView::createDotsProgram()
 {
     logProgramBuilder("createDotsProgram");
-    m_iDotsProgram = buildProgram(std::string(shader::kVersion) + kDotsVertex,
+    m_iDotsProgram = buildProgram("dots", std::string(shader::kVersion) + kDotsVertex,
                                   std::string(shader::kVersion) + shader::kFlatColorFragment);
     m_iDotsColorUniform = findUniform(m_iDotsProgram, "u_vColor");
     m_iDotsViewUniform = findUniform(m_iDotsProgram, "MV");

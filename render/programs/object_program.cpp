@@ -6,6 +6,7 @@
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/programs/program_builder.h"
+#include "render/render_targets.h"
 #include "render/programs/shader_common.h"
 #include "world/map_view.h"
 
@@ -417,7 +418,7 @@ void uiMapView::createObjectProgram()
 {
     logProgramBuilder("createObjectProgram");
 
-    m_iObjectDepthProgram = buildProgram(objectDepthVertexSource(), objectDepthFragmentSource());
+    m_iObjectDepthProgram = buildProgram("object depth", objectDepthVertexSource(), objectDepthFragmentSource());
     setSamplerUnit(m_iObjectDepthProgram, "texture0", objectUnit::DIFFUSE);
     objectDepthUniforms& depth = m_objectDepthUniforms;
     depth.m_iMVP = findUniform(m_iObjectDepthProgram, "MVP");
@@ -426,11 +427,11 @@ void uiMapView::createObjectProgram()
     depth.m_iIsAnimated = findUniform(m_iObjectDepthProgram, "is_animated");
     depth.m_iOpacity = findUniform(m_iObjectDepthProgram, "u_flOpacity");
 
-    m_iObjectProgram = buildProgram(objectVertexSource(), objectFragmentSource());
+    m_iObjectProgram = buildProgram("object", objectVertexSource(), objectFragmentSource());
     objectUniforms& u = m_objectUniforms;
     for (const uniformName& entry : kObjectUniformNames)
         u.*entry.location = findUniform(m_iObjectProgram, entry.name);
-    glUniform1i(u.m_iUseShadow, gSettings.iShadowQuality != 0 ? 1 : 0);
+    glUniform1i(u.m_iUseShadow, shadowQualityInRange(gSettings.iShadowQuality) != 0 ? 1 : 0);
     for (const auto& sampler : kObjectSamplers)
         setSamplerUnit(m_iObjectProgram, sampler.name, sampler.unit);
 

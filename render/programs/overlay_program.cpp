@@ -101,7 +101,7 @@ void uiMapView::createOverlayProgram()
 {
     logProgramBuilder("createOverlayProgram");
     const std::string version = shader::kVersion;
-    m_iOverlayProgram = buildProgram(version + kVertexSource, version + kFragmentSource);
+    m_iOverlayProgram = buildProgram("overlay", version + kVertexSource, version + kFragmentSource);
     setSamplerUnit(m_iOverlayProgram, "texture0", 0);
     m_overlayLocations.m_iMode = findUniform(m_iOverlayProgram, "u_iMode");
     m_overlayLocations.m_iColor = findUniform(m_iOverlayProgram, "u_vColor");

@@ -13,10 +13,12 @@ void logProgramBuilder(const char* name)
         logLine("%s", name);
 }
 
-uint32_t buildProgram(const std::string& vertexSource, const std::string& fragmentSource)
+uint32_t buildProgram(const char* name, const std::string& vertexSource, const std::string& fragmentSource)
 {
     unsigned program = 0;
-    createShaderProgram(program, vertexSource.c_str(), fragmentSource.c_str());
+    std::string failure;
+    if (!createShaderProgram(program, vertexSource.c_str(), fragmentSource.c_str(), &failure))
+        throw programBuildError(std::string("the ") + name + " program could not be built: " + failure);
     glUseProgram(program);
     return program;
 }

@@ -6,12 +6,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 // Logs the builder's name as a line of its own while verbose logging is on.
 void logProgramBuilder(const char* name);
-// Compiles and links the two sources and makes the program current.
-uint32_t buildProgram(const std::string& vertexSource, const std::string& fragmentSource);
+// A program the driver would not compile or link: the world cannot be drawn
+// without it, so start-up ends with the driver's message.
+class programBuildError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Compiles and links the two sources and makes the program current; throws
+// programBuildError naming the program when the driver refuses them.
+uint32_t buildProgram(const char* name, const std::string& vertexSource, const std::string& fragmentSource);
 int findUniform(uint32_t program, const char* name);
 int findAttrib(uint32_t program, const char* name);
 // The program must be current; the unit stays for the life of the program.

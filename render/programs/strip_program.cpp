@@ -85,7 +85,7 @@ void useStripProgramInPixels(const vec3& colour)
 void uiMapView::createStripProgram()
 {
     logProgramBuilder("createStripProgram");
-    m_iStripProgram = buildProgram(std::string(shader::kVersion) + kStripVertex,
+    m_iStripProgram = buildProgram("strip", std::string(shader::kVersion) + kStripVertex,
                                    std::string(shader::kVersion) + shader::kFlatColorFragment);
     m_iStripMVPUniform = findUniform(m_iStripProgram, "u_mMVP");
     m_iStripColorUniform = findUniform(m_iStripProgram, "u_vColor");

@@ -5,6 +5,7 @@
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/programs/program_builder.h"
+#include "render/render_targets.h"
 #include "render/programs/shader_common.h"
 #include "render/terrain/terrain_mesh.h"
 #include "world/map_view.h"
@@ -367,10 +368,10 @@ std::vector<terrainVertex> makePitPatchMesh() {
 
 void uiMapView::createTerrainProgram() {
     logProgramBuilder("createTerrainProgram");
-    m_iTerrainProgram = buildProgram(vertexSource(), fragmentSource());
+    m_iTerrainProgram = buildProgram("terrain", vertexSource(), fragmentSource());
     findTerrainUniforms(m_iTerrainProgram, m_terrainLocations);
     glUseProgram(m_iTerrainProgram);
-    glUniform1i(m_terrainLocations.m_iUseShadow, gSettings.iShadowQuality != 0 ? 1 : 0);
+    glUniform1i(m_terrainLocations.m_iUseShadow, shadowQualityInRange(gSettings.iShadowQuality) != 0 ? 1 : 0);
     setTerrainSamplers(m_iTerrainProgram);
 
     glGenVertexArrays(1, &m_iTerrainPatchVAO);

@@ -37,9 +37,10 @@ struct terrainLocations {
 constexpr int PATCH_SIDE = terrain::CELLS_PER_CHUNK + 1;  // points per side
 constexpr int PATCH_POINTS = PATCH_SIDE * PATCH_SIDE;
 constexpr int PATCH_FAN_INDEXES = 131;
-// Instance slots: the scenery ring first, the chunks the frame picks after it.
-constexpr int PATCH_INSTANCE_CAPACITY = 1024;
+// Instance slots: the scenery ring first, the chunks the frame picks after
+// it; every chunk of the grid fits, however many of them the view takes in.
 constexpr int BACKGROUND_PATCHES = 12;
+constexpr int PATCH_INSTANCE_CAPACITY = BACKGROUND_PATCHES + terrain::CHUNK_COUNT;
 constexpr float BACKGROUND_PATCH_SCALE = 16.0f;
 constexpr float BACKGROUND_ELEVATION_SCALE = 0.5f;
 // The pit patch: a 10 x 10 mesh of squares over one terrain cell.

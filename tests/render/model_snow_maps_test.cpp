@@ -59,7 +59,7 @@ protected:
         uiMapView& w = m_world.world();
         createModelBuffers(w.m_assets, m_buffers);
         w.m_iObjectDepthProgram = buildProgram(
-            "#version 430 core\nin vec3 position;\nuniform mat4 MVP;\n"
+            "test depth", "#version 430 core\nin vec3 position;\nuniform mat4 MVP;\n"
             "void main() { gl_Position = MVP * vec4(position, 1.0); }\n",
             "#version 430 core\nvoid main() {}\n");
         glGenVertexArrays(1, &w.m_iStaticModelsVAO);

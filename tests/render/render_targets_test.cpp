@@ -88,10 +88,17 @@ protected:
 
 TEST(RenderTargetSizes, ShadowMapsFollowQualityAndTheCappedTextureLimit)
 {
-    EXPECT_EQ(nearShadowMapSide(16384, 1), 12288);
+    // The largest texture a context offers would make the near map 12288
+    // texels a side; no map passes the cap.
+    EXPECT_EQ(nearShadowMapSide(16384, 1), kMaxShadowMapSide);
+    EXPECT_EQ(nearShadowMapSide(16384, 2), kMaxShadowMapSide);
+    EXPECT_EQ(farShadowMapSide(32768), kMaxShadowMapSide);
     EXPECT_EQ(farShadowMapSide(16384), 4096);
-    EXPECT_EQ(nearShadowMapSide(16384, 2), 6144);
+    EXPECT_EQ(nearShadowMapSide(4096, 1), 3072);
     EXPECT_EQ(nearShadowMapSide(8192, 3), 2048);
+    EXPECT_EQ(shadowQualityInRange(-4), 0);
+    EXPECT_EQ(shadowQualityInRange(7), 2);
+    EXPECT_EQ(reflectionQualityInRange(5), 1);
     // A quality far beyond the menu's still leaves a map to draw into.
     EXPECT_EQ(nearShadowMapSide(1024, 100000), 1);
     EXPECT_EQ(bloomSamples(true, 4), 4);
@@ -152,24 +159,19 @@ TEST_F(RenderTargets, ShadowMapsAreCompleteAtEveryQuality)
     }
 }
 
-// A shadow map the context cannot hold leaves no frame buffer to draw into;
-// the world goes on unshadowed instead of sampling an empty map.
-TEST_F(RenderTargets, AShadowMapBeyondTheContextFallsBackToShadowsOff)
+// However large a texture the context claims to take, the shadow maps stop
+// at the cap and are complete: the near map once asked for 12288 texels a
+// side (576 MiB in software GL) at the default settings.
+TEST_F(RenderTargets, ShadowMapsStopAtTheCapHoweverLargeTheContextLimit)
 {
     gSettings.iShadowQuality = 1;
     world().m_renderLimits.iMaxTextureSize = 1 << 20;
-    gbVerbose = true;
-    testing::internal::CaptureStdout();
     world().createShadowFBO();
-    const std::string log = testing::internal::GetCapturedStdout();
-    glGetError();  // the refused allocation
 
-    EXPECT_NE(log.find("ERROR: fbo failed"), std::string::npos) << log;
-    EXPECT_EQ(world().m_iShadowFBO, 0u);
-    EXPECT_EQ(world().m_iLowShadowFBO, 0u);
-    EXPECT_EQ(shapeOf(GL_TEXTURE_2D, world().m_iShadowMap).iWidth, 1);
-    EXPECT_EQ(shapeOf(GL_TEXTURE_2D, world().m_iLowShadowMap).iWidth, 1);
-    EXPECT_EQ(parameterOf(world().m_iShadowMap, GL_TEXTURE_COMPARE_MODE), GL_COMPARE_REF_TO_TEXTURE);
+    EXPECT_NE(world().m_iShadowFBO, 0u);
+    EXPECT_NE(world().m_iLowShadowFBO, 0u);
+    EXPECT_EQ(shapeOf(GL_TEXTURE_2D, world().m_iShadowMap).iWidth, kMaxShadowMapSide);
+    EXPECT_EQ(shapeOf(GL_TEXTURE_2D, world().m_iLowShadowMap).iWidth, kMaxShadowMapSide);
     expectContextHandedBack();
 }
 

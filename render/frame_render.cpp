@@ -1,0 +1,380 @@
+#include "render/frame_render.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/debug_forwarding.h"
+#include "ent/base.h"
+#include "menus/settings.h"
+#include "platform/gl_functions.h"
+#include "render/camera.h"
+#include "render/frame_scene.h"
+#include "render/programs/terrain_program.h"
+#include "render/render_targets.h"
+#include "world/map_view.h"
+
+namespace {
+
+// Kept for the life of the program: the frame allocates nothing.
+chunkDetailLists gChunkLists;
+
+// Well water masks farther away than this are not drawn.
+constexpr float WELL_MASK_DISTANCE = 1000.0f;
+// The frozen water keeps its last reflection.
+constexpr float FROZEN_SNOW_AMOUNT = 0.999f;
+
+void bindTexture(int unit, GLenum target, uint32_t texture) {
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glBindTexture(target, texture);
+}
+
+vec2 renderSize(const uiMapView& w) {
+    return vec2(static_cast<float>(std::max(1, w.m_renderLimits.iRenderWidth)),
+                static_cast<float>(std::max(1, w.m_renderLimits.iRenderHeight)));
+}
+
+vec2 windowSize(const uiMapView& w) {
+    const vec2 screen = w.m_pInput->screenSize();
+    return vec2(std::max(1.0f, screen.x), std::max(1.0f, screen.y));
+}
+
+void viewport(const vec2& size) { glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y)); }
+
+void setBaseState() {
+    glClearColor(0.2f, 0.2f, 0.2f, 0.0f);
+    glClearDepth(1.0);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_DEPTH_TEST);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDepthMask(GL_TRUE);
+}
+
+void registerTerrainDebugValues(uiMapView& w) {
+    w.m_iTrianglesOptimized = 0;
+    debugText(wstr("triangles optimized"), &w.m_iTrianglesOptimized);
+    debugVar(wstr("bOptimizeTerrain"), &w.m_bOptimizeTerrain);
+}
+
+// Picks each visible chunk's detail and puts the origins behind the
+// background patches in the instance buffer.
+void uploadChunkOrigins(uiMapView& w) {
+    splitChunksByDetail(w.m_aChunks, w.m_bOptimizeTerrain, gChunkLists);
+    w.m_iNearChunks = gChunkLists.m_iNearCount;
+    w.m_iFarChunks = gChunkLists.m_iFarCount;
+    w.m_iTrianglesOptimized =
+        w.m_iNearChunks * frame::NEAR_CHUNK_TRIANGLES + w.m_iFarChunks * frame::FAR_CHUNK_TRIANGLES;
+    const int count = w.m_iNearChunks + w.m_iFarChunks;
+    if (count == 0 || w.m_iTerrainPatchInstanceVBO == 0) return;
+    glBindBuffer(GL_ARRAY_BUFFER, w.m_iTerrainPatchInstanceVBO);
+    glBufferSubData(GL_ARRAY_BUFFER, BACKGROUND_PATCHES * sizeof(vec2), count * sizeof(vec2), gChunkLists.m_aOrigins);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void bindGroundTextures(uiMapView& w) {
+    if (w.m_iPitHeightTexture == 0) {
+        const int pit = w.loadTexture(str("pit_heightmap.png"), false, false);
+        w.m_iPitHeightTexture = pit > 0 ? static_cast<uint32_t>(pit) : 0;
+    }
+    bindTexture(TERRAIN_UNIT_ELEVATION, GL_TEXTURE_2D, w.m_iElevationTexture);
+    bindTexture(TERRAIN_UNIT_PIT_HEIGHT, GL_TEXTURE_2D, w.m_iPitHeightTexture);
+}
+
+void drawShadowMap(uiMapView& w, frameScene& scene, uint32_t fbo, int side, const mat4& lightViewProj,
+                   const mat4& bias, int pass) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, side, side);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 3.0f);
+    glCullFace(GL_FRONT);
+    scene.drawTerrainPits(lightViewProj, pass);
+    glCullFace(GL_BACK);
+    scene.drawEntities(lightViewProj, bias, pass);
+    scene.drawGroundCover(lightViewProj, bias, pass);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    (void)w;
+}
+
+// Only the pits and what the entities and the ground cover put there cast
+// shadows; the terrain surface itself is not drawn into either map.
+void drawShadowMaps(uiMapView& w, frameScene& scene) {
+    const int quality = shadowQualityInRange(gSettings.iShadowQuality);
+    if (quality == 0) return;
+    w.m_bDepthPass = true;
+    const int maxTexels = w.m_renderLimits.iMaxTextureSize;
+    if (w.m_bDrawHiShadow && w.m_iShadowFBO != 0)
+        drawShadowMap(w, scene, w.m_iShadowFBO, nearShadowMapSide(maxTexels, quality), w.m_mLightViewProjection,
+                      w.m_mShadowBias, RENDER_PASS_SHADOW);
+    if (w.m_bDrawLoShadow && w.m_iLowShadowFBO != 0)
+        drawShadowMap(w, scene, w.m_iLowShadowFBO, farShadowMapSide(maxTexels), w.m_mLowLightViewProjection,
+                      w.m_mLowShadowBias, RENDER_PASS_LOW_SHADOW);
+    w.m_bDepthPass = false;
+}
+
+mat4 mirrored(const mat4& view) {
+    mat4 mirror;
+    mirror[5] = -1.0f;
+    return view * mirror;
+}
+
+void drawReflection(uiMapView& w, frameScene& scene) {
+    if (w.m_flSnowAmount >= FROZEN_SNOW_AMOUNT || w.m_iWaterFBO == 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, w.m_iWaterFBO);
+    w.updateReflectionViewProjection();
+    glClearColor(frame::SKY_COLOUR[0], frame::SKY_COLOUR[1], frame::SKY_COLOUR[2], frame::SKY_COLOUR[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    viewport(renderSize(w));
+    const mat4 mirroredView = mirrored(w.m_mView);
+    scene.drawSky(mirroredView);
+    if (reflectionQualityInRange(gSettings.iReflectionQuality) == 0) return;
+    // The mirror turns the winding over.
+    glCullFace(GL_FRONT);
+    int pass = RENDER_PASS_REFLECTION;
+    scene.drawTerrain(w.m_iNearChunks, w.m_iFarChunks, w.m_mReflectionViewProjection, pass);
+    if (gSettings.bMultisampling) {
+        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        glEnable(GL_MULTISAMPLE);
+    }
+    scene.drawEntities(w.m_mReflectionViewProjection, w.m_mShadowBias, RENDER_PASS_REFLECTION);
+    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    scene.drawGroundCover(w.m_mReflectionViewProjection, w.m_mShadowBias, RENDER_PASS_REFLECTION);
+    glCullFace(GL_BACK);
+    scene.drawParticles(mirroredView, RENDER_PASS_REFLECTION);
+}
+
+void bindSceneTextures(uiMapView& w) {
+    bindTexture(TERRAIN_UNIT_SHADOW, GL_TEXTURE_2D, w.m_iShadowMap);
+    bindTexture(TERRAIN_UNIT_SHADOW_LOW, GL_TEXTURE_2D, w.m_iLowShadowMap);
+    bindTexture(TERRAIN_UNIT_TEXTURE_MAP0, GL_TEXTURE_2D, w.m_aiTextureMap[0]);
+    bindTexture(TERRAIN_UNIT_TEXTURE_MAP1, GL_TEXTURE_2D, w.m_aiTextureMap[1]);
+    viewport(renderSize(w));
+}
+
+bool postProcessing(const uiMapView& w) { return gSettings.bBloom && w.m_iBloomFBO != 0 && w.m_iIntermediateFBO != 0; }
+
+void drawToAttachments(int count) {
+    static const GLenum attachments[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(count, attachments);
+}
+
+void beginMainTarget(uiMapView& w, bool post) {
+    if (post) {
+        glBindFramebuffer(GL_FRAMEBUFFER, w.m_iBloomFBO);
+        drawToAttachments(1);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    // Only the first colour buffer is drawn to here, so one clear gives it
+    // the sky (the window's buffer ignores a clear of buffer 0 by index in
+    // some drivers).
+    glClearColor(frame::SKY_COLOUR[0], frame::SKY_COLOUR[1], frame::SKY_COLOUR[2], frame::SKY_COLOUR[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void setObjectPassUniforms(uiMapView& w, bool post) {
+    if (w.m_iObjectProgram == 0) return;
+    const objectUniforms& u = w.m_objectUniforms;
+    glUseProgram(w.m_iObjectProgram);
+    glUniform1i(u.m_iPass, RENDER_PASS_MAIN);
+    glUniform1f(u.m_iSnowAmount, w.m_flSnowAmount);
+    glUniform3f(u.m_iWaterColor, w.m_vWaterColor.x, w.m_vWaterColor.y, w.m_vWaterColor.z);
+    glUniform1i(u.m_iIsAnimated, 0);
+    if (post) glUniform1i(u.m_iUseGroundAO, 1);
+}
+
+// A well's water mask goes into the depth buffer before the ground, so the
+// ground does not cover the shaft.
+void drawWells(uiMapView& w, const mat4& viewProj) {
+    const auto eachWell = [&](auto&& draw) {
+        for (ent::base* b : w.m_aBuildings)
+            if (b && b->isWell() && b->m_bVisible) draw(*b);
+    };
+    if (!w.m_aProjects.isEmpty()) {
+        glBindVertexArray(w.m_iBuildModelsVAO);
+        eachWell([&](ent::base& b) { b.drawParts(viewProj, w.m_mShadowBias); });
+    }
+    glBindVertexArray(w.m_iStaticModelsVAO);
+    eachWell([&](ent::base& b) { b.draw(viewProj, w.m_mShadowBias); });
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    eachWell([&](ent::base& b) {
+        if (b.m_flCameraDistance < WELL_MASK_DISTANCE) b.drawWaterMask(viewProj, w.m_mShadowBias);
+    });
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void drawWaterMasks(uiMapView& w, const mat4& viewProj) {
+    if (w.m_iObjectDepthProgram == 0) return;
+    glBindVertexArray(w.m_iStaticModelsVAO);
+    w.m_bDepthPass = true;
+    glUseProgram(w.m_iObjectDepthProgram);
+    glUniform1i(w.m_objectDepthUniforms.m_iIsAnimated, 0);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (ent::base* e : w.m_aEnts)
+        if (e && e->hasWaterMask() && e->m_bVisible) e->drawWaterMask(viewProj, w.m_mShadowBias);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    w.m_bDepthPass = false;
+}
+
+// No foam while the water is frozen over in December, January and February.
+bool foamSeason(const uiMapView& w) {
+    const int month = static_cast<int>(std::floor(w.m_dYearTime * 0.0006)) % 12;
+    return month != 0 && month != 1 && month != 11;
+}
+
+void drawFoam(uiMapView& w, const mat4& viewProj) {
+    if (!foamSeason(w) || w.m_iFoamProgram == 0) return;
+    glBindVertexArray(w.m_iStaticModelsVAO);
+    glUseProgram(w.m_iFoamProgram);
+    const float time = static_cast<float>(w.m_iYear * uiMapView::YEAR_LENGTH + w.m_dYearTime);
+    glUniform1f(glGetUniformLocation(w.m_iFoamProgram, "u_flTime"), time);
+    glUniform1i(glGetUniformLocation(w.m_iFoamProgram, "ShadowMap"), 1);
+    bindTexture(1, GL_TEXTURE_2D, w.m_iShadowMap);
+    for (ent::base* e : w.m_aEnts)
+        if (e && e->m_bVisible) e->drawFoam(viewProj, w.m_mShadowBias);
+}
+
+void drawMainScene(uiMapView& w, frameScene& scene, bool post) {
+    const mat4 viewProj = w.m_matViewProj;
+    beginMainTarget(w, post);
+    scene.drawSky(w.m_mView);
+    scene.drawSun();
+    if (gSettings.bMultisampling) glEnable(GL_MULTISAMPLE);
+    setObjectPassUniforms(w, post);
+    drawWells(w, viewProj);
+    glEnable(GL_BLEND);
+    if (gSettings.bMultisampling) glDisable(GL_MULTISAMPLE);
+    int pass = RENDER_PASS_MAIN;
+    scene.drawTerrain(w.m_iNearChunks, w.m_iFarChunks, viewProj, pass);
+    scene.drawTerrainPits(viewProj, RENDER_PASS_MAIN);
+    if (gSettings.bMultisampling) {
+        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        glEnable(GL_MULTISAMPLE);
+    }
+    scene.drawEntities(viewProj, w.m_mShadowBias, RENDER_PASS_MAIN);
+    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    drawWaterMasks(w, viewProj);
+    if (!post) {
+        scene.drawWater();
+        scene.drawGroundCover(viewProj, w.m_mShadowBias, RENDER_PASS_MAIN);
+        scene.drawParticles(w.m_mView, RENDER_PASS_MAIN);
+        scene.drawPlacementOverlays();
+    } else {
+        scene.drawGroundCover(viewProj, w.m_mShadowBias, RENDER_PASS_MAIN);
+        scene.drawParticles(w.m_mView, RENDER_PASS_MAIN);
+        // The water's second output marks the glints that glow.
+        drawToAttachments(2);
+        static const float clearGlow[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        glClearBufferfv(GL_COLOR, 1, clearGlow);
+        scene.drawWater();
+        drawToAttachments(1);
+        scene.drawPlacementOverlays();
+        if (w.m_bDrawDebugLines) scene.drawDebugLines();
+    }
+    drawFoam(w, viewProj);
+}
+
+// The multisampled scene and its glow become plain textures, which the post
+// pass stretches over the whole window (the render size may be smaller).
+void resolveAndPostProcess(uiMapView& w) {
+    const vec2 render = renderSize(w);
+    const GLint rw = static_cast<GLint>(render.x), rh = static_cast<GLint>(render.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, w.m_iBloomFBO);
+    drawToAttachments(2);
+    glBindFramebuffer(GL_FRAMEBUFFER, w.m_iIntermediateFBO);
+    drawToAttachments(2);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, w.m_iBloomFBO);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, w.m_iIntermediateFBO);
+    for (int i = 0; i < 2; ++i) {
+        glReadBuffer(static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + i));
+        const GLenum target = static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + i);
+        glDrawBuffers(1, &target);
+        glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    glReadBuffer(GL_BACK);
+    const vec2 window = windowSize(w);
+    glDepthMask(GL_FALSE);
+    if (w.m_iScreenOverlayProgram != 0 && w.m_iScreenQuadVAO != 0) {
+        glBindVertexArray(w.m_iScreenQuadVAO);
+        glUseProgram(w.m_iScreenOverlayProgram);
+        bindTexture(0, GL_TEXTURE_2D, w.m_aiIntermediateTextures[0]);
+        bindTexture(1, GL_TEXTURE_2D, w.m_aiIntermediateTextures[1]);
+        viewport(window);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        bindTexture(1, GL_TEXTURE_2D, 0);
+        bindTexture(0, GL_TEXTURE_2D, 0);
+        return;
+    }
+    // Until the glow program exists the scene is stretched over the window as it is.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, w.m_iIntermediateFBO);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, rw, rh, 0, 0, static_cast<GLint>(window.x), static_cast<GLint>(window.y),
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+}
+
+} // namespace
+
+void splitChunksByDetail(const chunk_array<terrainChunk>& chunks, bool optimize, chunkDetailLists& lists) {
+    vec2 far[terrain::CHUNK_COUNT];
+    lists.m_iNearCount = lists.m_iFarCount = 0;
+    const int count = std::min(chunks.size(), terrain::CHUNK_COUNT);
+    for (int i = 0; i < count; ++i) {
+        const terrainChunk& c = chunks[i];
+        if (!c.m_bVisible) continue;
+        const vec2 origin(terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(c.m_iCellX),
+                          terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(c.m_iCellZ));
+        // A chunk that dips into the water is always drawn whole.
+        if (optimize && c.m_flCameraDist > frame::FAR_CHUNK_DISTANCE && c.m_flMinHeight > 0.0f)
+            far[lists.m_iFarCount++] = origin;
+        else
+            lists.m_aOrigins[lists.m_iNearCount++] = origin;
+    }
+    std::copy(far, far + lists.m_iFarCount, lists.m_aOrigins + lists.m_iNearCount);
+}
+
+void renderFramePasses(uiMapView& w, frameScene& scene) {
+    setBaseState();
+    registerTerrainDebugValues(w);
+    uploadChunkOrigins(w);
+    bindGroundTextures(w);
+    drawShadowMaps(w, scene);
+    drawReflection(w, scene);
+    scene.renderTextureMap();
+    bindSceneTextures(w);
+    const bool post = postProcessing(w);
+    drawMainScene(w, scene, post);
+    if (post) resolveAndPostProcess(w);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void uiMapView::renderFrame() {
+    worldScene scene(*this);
+    renderFramePasses(*this, scene);
+}
+
+// The 3D world first, then the texts and panels over it without depth.
+void uiMapView::draw() {
+    if (!m_bVisible) return;
+    // A world set up without a GL context has nothing to draw the frame with.
+    if (m_iTerrainProgram == 0) {
+        uiBox::draw();
+        return;
+    }
+    renderFrame();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const vec2 window = windowSize(*this);
+    viewport(window);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    uiBox::draw();
+}

@@ -1,0 +1,102 @@
+#include "render/gl_draw_seam.h"
+
+#include "ent/building_part.h"
+#include "ent/citizen.h"
+#include "ent/citizen_draw_plan.h"
+#include "ent/livestock_kit.h"
+#include "platform/gl_functions.h"
+#include "render/frame_render.h"
+#include "render/model_draw.h"
+#include "world/map_view.h"
+
+namespace {
+
+constexpr int OWN_TEXTURE = -1;
+constexpr int NO_OVERLAY = -1;
+constexpr int NO_SCROLL = -1;
+
+mat4 scaled(const mat4& m, float s) {
+    mat4 scale;
+    scale[0] = scale[5] = scale[10] = s;
+    return m * scale;
+}
+
+// The body's matrix: the first part's, placed by the agent's update.
+const mat4& bodyMatrix(const ent::agent& a) { return a.m_aParts.isEmpty() ? a.m_matWorld : a.m_aParts[0]->m_matWorld; }
+
+} // namespace
+
+bool glDrawSeam::canDraw() const { return m_world.m_iObjectProgram != 0; }
+
+int glDrawSeam::renderPass() { return m_world.m_iCurrentPass; }
+
+bool glDrawSeam::isLowShadowPass() { return m_world.m_iCurrentPass == RENDER_PASS_LOW_SHADOW; }
+
+// A chunk number outside the list is no chunk that was drawn.
+bool glDrawSeam::isChunkVisible(int chunk) {
+    return chunk >= 0 && chunk < m_world.m_aChunks.size() && m_world.m_aChunks[chunk].m_bVisible;
+}
+
+int glDrawSeam::modelNamed(const str& name) {
+    const auto [at, added] = m_models.try_emplace(name.c_str(), -1);
+    if (added) at->second = m_world.m_assets.getModelIndex(name);
+    return at->second;
+}
+
+int glDrawSeam::textureNamed(const str& name) {
+    const auto [at, added] = m_textures.try_emplace(name.c_str(), -1);
+    if (added) at->second = m_world.loadTexture(name, false, false);
+    return at->second;
+}
+
+void glDrawSeam::drawCitizenBody(ent::citizen& c, const citizenDrawPlan& plan, const mat4& viewProj,
+                                 const mat4& shadowBias) {
+    if (!canDraw()) return;
+    const mat4& at = bodyMatrix(c);
+    const chunk_array<mat4>& bones = c.m_aBoneMatrices;
+    const bool fogOff = plan.m_bWaterFogOff && !m_world.m_bDepthPass;
+    if (fogOff) glUniform1i(m_world.m_objectUniforms.m_iUseWaterFog, 0);
+    int clothes[4];
+    for (int i = 0; i < 4; ++i) clothes[i] = textureNamed(everydayTextureFile(plan.m_aiTextures[i]));
+    const auto inClothes = [&](int model) {
+        drawCitizenTexmapModel(model, bones, viewProj, shadowBias, at, clothes[0], clothes[1], clothes[2], clothes[3]);
+    };
+    if (plan.m_sModel.isEmpty())
+        inClothes(c.m_aParts.isEmpty() ? -1 : c.m_aParts[0]->m_iModel);
+    else
+        drawAnimatedModel(modelNamed(plan.m_sModel), bones, viewProj, shadowBias, at, NO_SCROLL,
+                          textureNamed(plan.m_sTexture), NO_OVERLAY);
+    if (plan.m_bTool)
+        drawAnimatedModel(c.m_iHeldModel, bones, viewProj, shadowBias, at, NO_SCROLL, OWN_TEXTURE, NO_OVERLAY);
+    if (!plan.m_sHat.isEmpty()) {
+        if (plan.m_bHatWithClothes)
+            inClothes(modelNamed(plan.m_sHat));
+        else
+            drawAnimatedModel(modelNamed(plan.m_sHat), bones, viewProj, shadowBias, at, NO_SCROLL, OWN_TEXTURE,
+                              NO_OVERLAY);
+    }
+    if (plan.m_bBraid) inClothes(modelNamed(str("citizen_female_braid.tst2")));
+    if (fogOff) glUniform1i(m_world.m_objectUniforms.m_iUseWaterFog, 1);
+}
+
+void glDrawSeam::drawGoods(int model, const mat4& at, const mat4& viewProj, const mat4& shadowBias) {
+    if (!canDraw()) return;
+    drawModelWithParts(m_world, model, viewProj, shadowBias, at, -1, 1.0f, 1.0f);
+}
+
+void glDrawSeam::drawAnimal(const ent::agent& animal, const ent::animalDraw& plan, const mat4& viewProj,
+                            const mat4& shadowBias) {
+    if (!canDraw() || plan.m_iModel < 0) return;
+    if (!plan.m_bSkinned) {
+        drawModelWithParts(m_world, plan.m_iModel, viewProj, shadowBias, scaled(animal.m_matWorld, plan.m_flScale), -1,
+                           1.0f, 1.0f);
+        return;
+    }
+    const mat4 at = plan.m_bWithScale ? animal.m_matWorld * animal.m_matScale : animal.m_matWorld;
+    const int texture = plan.m_sTexture.isEmpty() ? OWN_TEXTURE : textureNamed(plan.m_sTexture);
+    const int overlay = plan.m_sSecondTexture.isEmpty() ? NO_OVERLAY : textureNamed(plan.m_sSecondTexture);
+    drawAnimatedModel(plan.m_iModel, animal.m_aBoneMatrices, viewProj, shadowBias, at, NO_SCROLL, texture, overlay);
+    if (!plan.m_sExtraModel.isEmpty())
+        drawAnimatedModel(modelNamed(plan.m_sExtraModel), animal.m_aBoneMatrices, viewProj, shadowBias, at, NO_SCROLL,
+                          texture, NO_OVERLAY);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The drawing the simulation asks for, answered with the model draws of the
+// world it belongs to: which pass is drawn, which chunks were seen, the
+// citizens' bodies, hats and carried goods and the animals. Without the
+// object program (a world set up without a GL context) nothing is drawn.
+
+#include <string>
+#include <unordered_map>
+
+#include "core/str.h"
+#include "world/draw_seam.h"
+
+class uiMapView;
+
+class glDrawSeam : public silentDraw {
+public:
+    explicit glDrawSeam(uiMapView& world) : m_world(world) {}
+
+    int renderPass() override;
+    bool isLowShadowPass() override;
+    bool isChunkVisible(int chunk) override;
+    void drawCitizenBody(ent::citizen& c, const citizenDrawPlan& plan, const mat4& viewProj,
+                         const mat4& shadowBias) override;
+    void drawGoods(int model, const mat4& at, const mat4& viewProj, const mat4& shadowBias) override;
+    void drawAnimal(const ent::agent& animal, const ent::animalDraw& plan, const mat4& viewProj,
+                    const mat4& shadowBias) override;
+
+private:
+    bool canDraw() const;
+    int modelNamed(const str& name);
+    int textureNamed(const str& name);
+
+    uiMapView& m_world;
+    // Names looked up once: the world's own lookups walk their whole lists.
+    std::unordered_map<std::string, int> m_models;
+    std::unordered_map<std::string, int> m_textures;
+};

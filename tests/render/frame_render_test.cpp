@@ -1,0 +1,345 @@
+// The frame: which scene draws run in which pass and target for each
+// combination of settings (recorded), the chunk lists of the terrain's level
+// of detail, and a frame of a small level read back from the offscreen
+// context.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "menus/settings.h"
+#include "platform/gl_functions.h"
+#include "render/camera.h"
+#include "render/frame_render.h"
+#include "render/frame_scene.h"
+#include "render/render_targets.h"
+#include "tests/render/level_map_fixture.h"
+#include "tests/support/headless_world.h"
+#include "tests/support/offscreen_gl_context.h"
+#include "world/terrain/view_matrices.h"
+
+namespace {
+
+// Each scene draw as "target:draw@pass", with "/depth" while the depth-only
+// flag is set and "/a2c" while alpha to coverage is on.
+class recordingScene : public frameScene {
+public:
+    explicit recordingScene(uiMapView& world) : m_world(world) {}
+
+    void drawTerrainPits(const mat4&, int pass) override { note("pits", pass); }
+    void drawTerrain(int& nearCount, int& farCount, const mat4&, int& pass) override {
+        note("terrain", pass);
+        m_aCounts.push_back(nearCount * 1000 + farCount);
+    }
+    void drawEntities(const mat4&, const mat4&, int pass) override { note("entities", pass); }
+    void drawGroundCover(const mat4&, const mat4&, int pass) override { note("cover", pass); }
+    void drawSky(const mat4&) override { note("sky"); }
+    void drawSun() override { note("sun"); }
+    void drawWater() override { note("water"); }
+    void renderTextureMap() override {
+        m_aCalls.push_back("texture map");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    void drawParticles(const mat4&, int pass) override { note("particles", pass); }
+    void drawPlacementOverlays() override { note("overlays"); }
+    void drawDebugLines() override { note("debug lines"); }
+
+    std::vector<std::string> m_aCalls;
+    std::vector<int> m_aCounts;
+
+private:
+    std::string target() const {
+        GLint fbo = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+        const auto id = static_cast<uint32_t>(fbo);
+        if (id == 0) return "window";
+        if (id == m_world.m_iShadowFBO) return "shadow";
+        if (id == m_world.m_iLowShadowFBO) return "low shadow";
+        if (id == m_world.m_iWaterFBO) return "water";
+        if (id == m_world.m_iBloomFBO) return "bloom";
+        return "other";
+    }
+    void note(const char* draw, int pass = -1) {
+        std::string call = target() + ":" + draw;
+        if (pass >= 0) call += "@" + std::to_string(pass);
+        if (m_world.m_bDepthPass) call += "/depth";
+        if (glIsEnabled(GL_SAMPLE_ALPHA_TO_COVERAGE)) call += "/a2c";
+        m_aCalls.push_back(call);
+    }
+    uiMapView& m_world;
+};
+
+class FrameGL : public offscreenGLTest {
+protected:
+    static constexpr int kSide = 64;
+    int windowSide() const override { return kSide; }
+    void SetUp() override {
+        offscreenGLTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(initExtensions());
+        m_saved = gSettings;
+        m_world = std::make_unique<headlessWorld>();
+        m_world->input().m_vScreen = vec2(kSide, kSide);
+    }
+    void TearDown() override {
+        m_world.reset();
+        gSettings = m_saved;
+        offscreenGLTest::TearDown();
+    }
+    uiMapView& world() { return m_world->world(); }
+
+    // Targets at small sizes, made for the settings as the world makes them.
+    void makeTargets(int renderSide = kSide) {
+        world().m_renderLimits = {1024, 0, renderSide, renderSide};
+        glGetIntegerv(GL_MAX_SAMPLES, &world().m_renderLimits.iMaxSamples);
+        world().createShadowFBO();
+        world().createFrameBuffers();
+    }
+
+    std::unique_ptr<headlessWorld> m_world;
+    settings m_saved;
+};
+
+struct passCase {
+    const char* name;
+    int shadowQuality;
+    int reflectionQuality;
+    bool multisampling;
+    bool bloom;
+    float snow;
+    bool hiShadow;
+    bool loShadow;
+    std::vector<std::string> calls;
+};
+
+const std::vector<std::string> kReflection = {"water:sky", "water:terrain@3", "water:entities@3/a2c", "water:cover@3",
+                                              "water:particles@3"};
+
+std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+const std::vector<std::string> kNearShadow = {"shadow:pits@0/depth", "shadow:entities@0/depth", "shadow:cover@0/depth"};
+const std::vector<std::string> kFarShadow = {"low shadow:pits@5/depth", "low shadow:entities@5/depth",
+                                             "low shadow:cover@5/depth"};
+const std::vector<std::string> kMainPost = {
+    "bloom:sky",     "bloom:sun",       "bloom:terrain@1", "bloom:pits@1",     "bloom:entities@1/a2c",
+    "bloom:cover@1", "bloom:particles@1", "bloom:water",   "bloom:overlays", "bloom:debug lines"};
+const std::vector<std::string> kMainDirect = {"window:sky",     "window:sun",         "window:terrain@1",
+                                              "window:pits@1", "window:entities@1", "window:water",
+                                              "window:cover@1", "window:particles@1", "window:overlays"};
+
+// Every setting the frame reads, one case each away from the defaults.
+TEST_F(FrameGL, PassesFollowTheSettings) {
+    const std::vector<passCase> cases = {
+        {"defaults", 1, 1, true, true, 0.0f, true, true,
+         join({kNearShadow, kFarShadow, kReflection, {"texture map"}, kMainPost})},
+        {"shadows off", 0, 1, true, true, 0.0f, true, true, join({kReflection, {"texture map"}, kMainPost})},
+        {"shadow quality out of range counts as lower", 9, 1, true, true, 0.0f, true, true,
+         join({kNearShadow, kFarShadow, kReflection, {"texture map"}, kMainPost})},
+        {"near map switched off", 2, 1, true, true, 0.0f, false, true,
+         join({kFarShadow, kReflection, {"texture map"}, kMainPost})},
+        {"far map switched off", 1, 1, true, true, 0.0f, true, false,
+         join({kNearShadow, kReflection, {"texture map"}, kMainPost})},
+        {"no reflection: the sky only", 0, 0, true, true, 0.0f, true, true,
+         join({{"water:sky", "texture map"}, kMainPost})},
+        {"frozen water keeps its reflection", 0, 1, true, true, 0.999f, true, true,
+         join({{"texture map"}, kMainPost})},
+        {"no post-processing", 0, 1, false, false, 0.0f, true, true,
+         join({{"water:sky", "water:terrain@3", "water:entities@3", "water:cover@3", "water:particles@3",
+                "texture map"},
+               kMainDirect})},
+    };
+    for (const passCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        gSettings.iShadowQuality = c.shadowQuality;
+        gSettings.iReflectionQuality = c.reflectionQuality;
+        gSettings.bMultisampling = c.multisampling;
+        gSettings.bBloom = c.bloom;
+        m_world = std::make_unique<headlessWorld>();
+        m_world->input().m_vScreen = vec2(kSide, kSide);
+        makeTargets();
+        world().m_flSnowAmount = c.snow;
+        world().m_bDrawHiShadow = c.hiShadow;
+        world().m_bDrawLoShadow = c.loShadow;
+        recordingScene scene(world());
+        renderFramePasses(world(), scene);
+        EXPECT_EQ(scene.m_aCalls, c.calls);
+        EXPECT_FALSE(world().m_bDepthPass);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// Far chunks are the distant dry ones; both lists fill the one array, the
+// far ones behind the near ones, and the terrain draw is told both counts.
+TEST(FrameChunks, DistantDryChunksAreDrawnFromTheReducedPatch) {
+    chunk_array<terrainChunk> chunks;
+    const struct {
+        bool visible;
+        float distance;
+        float lowest;
+    } kinds[] = {{true, 100.0f, 10.0f}, {true, 3100.0f, 10.0f}, {true, 3100.0f, 0.0f},
+                 {false, 100.0f, 10.0f}, {true, 3000.0f, 10.0f}, {true, 5000.0f, 1.0f}};
+    for (int i = 0; i < 6; ++i) {
+        terrainChunk c;
+        c.m_iCellX = i;
+        c.m_iCellZ = 2;
+        c.m_bVisible = kinds[i].visible;
+        c.m_flCameraDist = kinds[i].distance;
+        c.m_flMinHeight = kinds[i].lowest;
+        chunks.push(c);
+    }
+    chunkDetailLists lists;
+    splitChunksByDetail(chunks, true, lists);
+    ASSERT_EQ(lists.m_iNearCount, 3);
+    ASSERT_EQ(lists.m_iFarCount, 2);
+    const float z = terrain::GRID_ORIGIN + 2 * terrain::CHUNK_SIZE;
+    const auto x = [](int i) { return terrain::GRID_ORIGIN + static_cast<float>(i) * terrain::CHUNK_SIZE; };
+    EXPECT_EQ(lists.m_aOrigins[0], vec2(x(0), z));
+    EXPECT_EQ(lists.m_aOrigins[1], vec2(x(2), z));  // it dips into the water
+    EXPECT_EQ(lists.m_aOrigins[2], vec2(x(4), z));
+    EXPECT_EQ(lists.m_aOrigins[3], vec2(x(1), z));
+    EXPECT_EQ(lists.m_aOrigins[4], vec2(x(5), z));
+
+    splitChunksByDetail(chunks, false, lists);
+    EXPECT_EQ(lists.m_iNearCount, 5);
+    EXPECT_EQ(lists.m_iFarCount, 0);
+
+    // Every chunk of the grid visible and far: all of them fit, all far.
+    chunk_array<terrainChunk> all;
+    for (int i = 0; i < terrain::CHUNK_COUNT; ++i) {
+        terrainChunk c;
+        c.m_flCameraDist = 9000.0f;
+        c.m_flMinHeight = 5.0f;
+        all.push(c);
+    }
+    splitChunksByDetail(all, true, lists);
+    EXPECT_EQ(lists.m_iNearCount, 0);
+    EXPECT_EQ(lists.m_iFarCount, terrain::CHUNK_COUNT);
+}
+
+struct rgb {
+    int r, g, b;
+    bool operator==(const rgb&) const = default;
+};
+
+rgb pixelAt(int x, int y) {
+    uint8_t p[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2]};
+}
+
+bool nearly(const rgb& a, const rgb& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 6; }
+
+// The window as a PNG next to the game folder, for a person to look at.
+void keepFrame(const char* name, int side) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(side * side * 4));
+    glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    content::Image image(side, side, 3);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const uint8_t* p = &rgba[static_cast<size_t>(((side - 1 - y) * side + x) * 4)];
+            image.set(x, y, {p[0], p[1], p[2], 255});
+        }
+    const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "frames";
+    EXPECT_TRUE(content::writePng(folder, std::string(name) + ".png", image));
+}
+
+const rgb kSky{209, 236, 255};
+const rgb kMagenta{255, 0, 255};
+
+class FrameReadback : public FrameGL {
+protected:
+    // A flat level at height 20 with the terrain program, seen from 280
+    // units above the ground looking along the horizon: sky above, ground below.
+    void buildLevel() {
+        m_level.writeDefaultLevel("testlevel");
+        world().m_sMapFolder = m_level.folder();
+        world().m_sMapLevel = "testlevel";
+        world().createMapProgram();
+        world().createTerrainProgram();
+        uiMapView& w = world();
+        w.m_vEyePos = vec3(0.0f, 300.0f, 0.0f);
+        makeLookAt(&w.m_mView, w.m_vEyePos, vec3(0.0f, 280.0f, 1000.0f), vec3(0.0f, 1.0f, 0.0f));
+        w.m_mProjection = camera::perspective(camera::FIELD_OF_VIEW, 1.0f);
+        w.m_matViewProj = w.m_mProjection * w.m_mView;
+    }
+    void frameOverMagenta() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        world().renderFrame();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+    }
+    levelFixture m_level{"vadrel_frame_readback_test"};
+};
+
+// The ground lies below the horizon and the sky above it, straight to the
+// window and through the post pass.
+TEST_F(FrameReadback, TheGroundLiesBelowTheSky) {
+    for (bool bloom : {false, true}) {
+        SCOPED_TRACE(bloom ? "post-processing" : "straight to the window");
+        gSettings.bBloom = bloom;
+        gSettings.bMultisampling = bloom;
+        gSettings.iShadowQuality = 1;
+        m_world = std::make_unique<headlessWorld>();
+        m_world->input().m_vScreen = vec2(kSide, kSide);
+        makeTargets();
+        buildLevel();
+        frameOverMagenta();
+        keepFrame(bloom ? "frame_ground_post" : "frame_ground", kSide);
+        EXPECT_TRUE(nearly(pixelAt(kSide / 2, kSide - 2), kSky));
+        const rgb ground = pixelAt(kSide / 2, 2);
+        EXPECT_FALSE(nearly(ground, kSky));
+        EXPECT_FALSE(nearly(ground, kMagenta));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// With post-processing the scene is drawn at the reduced resolution and the
+// post pass stretches it over the whole window.
+TEST_F(FrameReadback, ThePostPassFillsTheWindowFromAReducedResolution) {
+    gSettings.bBloom = true;
+    gSettings.iShadowQuality = 0;
+    makeTargets(kSide / 2);
+    buildLevel();
+    frameOverMagenta();
+    keepFrame("frame_reduced_resolution", kSide);
+    for (int y = 0; y < kSide; y += 3)
+        for (int x = 0; x < kSide; x += 3) ASSERT_FALSE(nearly(pixelAt(x, y), kMagenta)) << x << "," << y;
+    EXPECT_TRUE(nearly(pixelAt(kSide - 1, kSide - 1), kSky));
+}
+
+// From high above, the ground fills the view whether its chunks are drawn
+// from the full strips or from the reduced fans: neither leaves a hole nor
+// turns its back to the camera.
+TEST_F(FrameReadback, NearStripsAndFarFansBothCoverTheMap) {
+    gSettings.bBloom = false;
+    gSettings.iShadowQuality = 0;
+    makeTargets();
+    buildLevel();
+    uiMapView& w = world();
+    w.m_vEyePos = vec3(0.0f, 3000.0f, 0.01f);
+    makeLookAt(&w.m_mView, w.m_vEyePos, vec3(0.0f, 20.0f, 0.0f), vec3(0.0f, 0.0f, -1.0f));
+    w.m_matViewProj = w.m_mProjection * w.m_mView;
+    for (float distance : {100.0f, 5000.0f}) {
+        SCOPED_TRACE(distance);
+        for (terrainChunk& c : w.m_aChunks) {
+            c.m_bVisible = true;
+            c.m_flCameraDist = distance;
+            c.m_flMinHeight = 20.0f;
+        }
+        frameOverMagenta();
+        keepFrame(distance > 3000.0f ? "frame_far_chunks" : "frame_near_chunks", kSide);
+        EXPECT_EQ(distance > 3000.0f ? w.m_iFarChunks : w.m_iNearChunks, terrain::CHUNK_COUNT);
+        for (int y = 4; y < kSide - 4; y += 2)
+            for (int x = 4; x < kSide - 4; x += 2) ASSERT_FALSE(nearly(pixelAt(x, y), kSky)) << x << "," << y;
+    }
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+// A frame of a small scene read back: a tall box standing on a ground plate,
+// both entities drawn by the entity pass, seen from above. The box is where
+// the camera puts it, and its shadow falls on the plate only with shadows on.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "menus/settings.h"
+#include "render/camera.h"
+#include "render/frame_render.h"
+#include "tests/render/object_program_fixture.h"
+#include "tools/content_kit/png_writer.h"
+#include "world/terrain/view_matrices.h"
+
+namespace {
+
+// A box of the given half sizes standing on the origin, every face wound
+// counter-clockwise seen from outside.
+modelFile box(const std::string& texture, float halfX, float height, float halfZ) {
+    modelFile m;
+    m.sTexture = texture;
+    const vec3 centre(0.0f, height * 0.5f, 0.0f);
+    const vec3 x(halfX, 0, 0), y(0, height * 0.5f, 0), z(0, 0, halfZ);
+    const vec3 faces[6][2] = {{z, x}, {x * -1.0f, z}, {y, z}, {z, y}, {x, y}, {y, x}};
+    const vec3 offsets[6] = {y, y * -1.0f, x, x * -1.0f, z, z * -1.0f};
+    for (int f = 0; f < 6; ++f) {
+        const vec3 c = centre + offsets[f];
+        const vec3 &u = faces[f][0], &v = faces[f][1];
+        const vec3 n = offsets[f].normalized();
+        const int b = static_cast<int>(m.aVertices.size());
+        // Texture coordinates across each face give the shader its tangent frame.
+        const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        int corner = 0;
+        for (const vec3& p : {c - u - v, c + u - v, c + u + v, c - u + v}) {
+            modelFileVertex vertex;
+            vertex.vPosition = {p.x, p.y, p.z};
+            vertex.flU = uvs[corner][0];
+            vertex.flV = uvs[corner++][1];
+            vertex.vNormal = {n.x, n.y, n.z};
+            m.aVertices.push_back(vertex);
+        }
+        m.aIndices.insert(m.aIndices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    return m;
+}
+
+class modelEntity : public testEntity {
+public:
+    modelEntity(int model, const vec3& at) : testEntity(BUILDING), m_iModel(model) { m_vPos = at; }
+    void draw(const mat4& viewProj, const mat4& shadowBias) override {
+        mat4 at;
+        at[12] = m_vPos.x, at[13] = m_vPos.y, at[14] = m_vPos.z;
+        const chunk_array<float> flat{0.0f};
+        gpMap->drawModel(m_iModel, flat, viewProj, shadowBias, at, -1, 1.0f, 1.0f, 0.0f, -1);
+    }
+    int m_iModel;
+};
+
+class FrameShadowGL : public object_test::world {
+protected:
+    void TearDown() override {
+        gSettings = m_saved;
+        object_test::world::TearDown();
+    }
+
+    // The plate and the box, the targets and a camera 800 units above the
+    // box looking down, with the sun's matrices as the camera makes them.
+    void buildScene(int shadowQuality) {
+        gSettings.iShadowQuality = shadowQuality;
+        gSettings.bBloom = false;
+        gSettings.bMultisampling = false;
+        writeTexture("plate.png", 230, 230, 230);
+        writeTexture("box.png", 40, 40, 200);
+        addModel("plate.tst", box("plate.png", 600.0f, 2.0f, 600.0f));
+        addModel("box.tst", box("box.png", 40.0f, 300.0f, 40.0f));
+        buildPrograms();
+        uiMapView& w = map();
+        w.m_pInput = std::make_unique<scriptedTickInput>();
+        static_cast<scriptedTickInput&>(*w.m_pInput).m_vScreen = vec2(kSide, kSide);
+        w.m_renderLimits = {1024, 0, kSide, kSide};
+        w.createShadowFBO();
+        w.createFrameBuffers();
+        for (auto [model, at] : {std::pair{"plate.tst", vec3(0, 18, 0)}, std::pair{"box.tst", vec3(0, 20, 0)}}) {
+            auto* e = m_world->spawn(new modelEntity(modelIndex(model), at));
+            e->m_bVisible = e->m_bInShadow = e->m_bInLowShadow = true;
+            e->m_flCameraDistance = 800.0f;
+        }
+        const vec3 target(0.0f, 20.0f, 0.0f);
+        w.m_vEyePos = vec3(0.0f, 820.0f, 0.01f);
+        makeLookAt(&w.m_mView, w.m_vEyePos, target, vec3(0.0f, 0.0f, -1.0f));
+        w.m_mProjection = camera::perspective(camera::FIELD_OF_VIEW, 1.0f);
+        w.m_matViewProj = w.m_mProjection * w.m_mView;
+        w.m_mLightViewProjection =
+            camera::lightProjection(gflShadowMapSize, gflShadowMapDepth) *
+            camera::snappedLightView(gvLightDir, target, gflShadowMapSize);
+        w.m_mLowLightViewProjection = camera::wholeMapLightViewProjection(gvLightDir);
+        w.m_mShadowBias = camera::shadowBias(w.m_mLightViewProjection);
+        w.m_mLowShadowBias = camera::shadowBias(w.m_mLowLightViewProjection);
+        w.renderFrame();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+    }
+
+    // The window pixel a point of the world lands on.
+    std::array<int, 3> pixelOf(const vec3& p) {
+        const vec4 clip = map().m_matViewProj.transform(p);
+        const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kSide);
+        const int y = static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * kSide);
+        uint8_t rgba[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return {rgba[0], rgba[1], rgba[2]};
+    }
+    int brightnessAt(const vec3& p) {
+        const std::array<int, 3> c = pixelOf(p);
+        return c[0] + c[1] + c[2];
+    }
+    // The box is blue, the plate grey.
+    bool boxColourAt(const vec3& p) {
+        const std::array<int, 3> c = pixelOf(p);
+        return c[2] > c[0] + 40;
+    }
+
+    void keepFrame(const char* name) {
+        std::vector<uint8_t> rgba(static_cast<size_t>(kSide * kSide * 4));
+        glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        content::Image image(kSide, kSide, 3);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const uint8_t* p = &rgba[static_cast<size_t>(((kSide - 1 - y) * kSide + x) * 4)];
+                image.set(x, y, {p[0], p[1], p[2], 255});
+            }
+        const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "frames";
+        EXPECT_TRUE(content::writePng(folder, std::string(name) + ".png", image));
+    }
+
+    settings m_saved = gSettings;
+};
+
+// The sun stands towards +x and +z, so the box's shadow falls towards -x
+// and -z on the plate; the other side stays lit either way.
+TEST_F(FrameShadowGL, ATallBoxCastsItsShadowOnlyWithShadowsOn) {
+    const vec3 shaded(-60.0f, 20.0f, -85.0f), lit(60.0f, 20.0f, 85.0f);
+    int withShadows[2] = {}, without[2] = {};
+    {
+        buildScene(1);
+        EXPECT_TRUE(boxColourAt(vec3(0.0f, 320.0f, 0.0f)));
+        keepFrame("frame_box_shadow");
+        withShadows[0] = brightnessAt(shaded);
+        withShadows[1] = brightnessAt(lit);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    TearDown();
+    SetUp();
+    {
+        buildScene(0);
+        EXPECT_TRUE(boxColourAt(vec3(0.0f, 320.0f, 0.0f)));
+        without[0] = brightnessAt(shaded);
+        without[1] = brightnessAt(lit);
+    }
+    EXPECT_LT(withShadows[0] + 60, without[0]) << "no shadow beside the box";
+    EXPECT_NEAR(withShadows[1], without[1], 30) << "a shadow where the sun shines";
+    EXPECT_NEAR(without[0], without[1], 30) << "without shadows both sides are lit alike";
+}
+
+} // namespace
