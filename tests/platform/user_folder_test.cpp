@@ -72,7 +72,10 @@ TEST_F(UserDirsFile, ConfigFolderIsHonouredAndEverythingElseFallsBack)
     writeUserDirs(m_home / "elsewhere", "XDG_DOCUMENTS_DIR=\"$HOME/Other\"\n");
     EXPECT_EQ(resolveDocumentsFolder(home, (m_home / "elsewhere").string()), home + "/Other");
 
-    writeUserDirs(m_home / ".config", std::string(70 * 1024, '#') + "\nXDG_DOCUMENTS_DIR=\"$HOME/Big\"\n");
+    // A file too long to be a user-dirs file is not read at all.
+    std::string oversized(70 * 1024, '#');
+    oversized.append("\nXDG_DOCUMENTS_DIR=\"$HOME/Big\"\n");
+    writeUserDirs(m_home / ".config", oversized);
     EXPECT_EQ(resolveDocumentsFolder(home, ""), home + "/Documents");
 
     EXPECT_EQ(resolveDocumentsFolder("", ""), "");
