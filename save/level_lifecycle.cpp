@@ -19,6 +19,7 @@
 #include "world/nav/nav_requests.h"
 #include "world/nav/nav_thread.h"
 #include "world/nav/path_cache.h"
+#include "world/nav/road_wear.h"
 
 namespace {
 
@@ -147,6 +148,8 @@ void uiMapView::clearLevel() {
     m_iPavedLinksCount = 0;
     m_iPlowedLinksCount = 0;
     for (RoadLink& link : m_aLinks) link = RoadLink{};
+    // The emptied table needs a new index, and its wear no fade from the old clock.
+    resetRoadWearClock();
 
     frontEndSeam& front = m_seams.frontEnd();
     front.hidePanels();

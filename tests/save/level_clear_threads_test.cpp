@@ -56,6 +56,11 @@ public:
                 linkNavNodes(node(z, x), node(z, x + 1));
             }
         h.addWall(vec3(-50, 0, 550), vec3(-50, 0, 650), w.getTerrainChunkIndex(vec3(-50, 0, 600)));
+        // Worn roads, before the threads that fade them run.
+        w.m_iLinksCount = 7;
+        w.m_aLinks[3].x = 2.0f;
+        w.m_iPavedLinksCount = 2;
+        w.m_iPlowedLinksCount = 2;
         w.init();
     }
 
@@ -107,10 +112,6 @@ public:
         w.m_aManualChopList.push(0);
         w.m_iTreeCount = 1;
         w.m_iDoorSlotsUsed = 5;
-        w.m_iLinksCount = 7;
-        w.m_aLinks[3].x = 2.0f;
-        w.m_iPavedLinksCount = 2;
-        w.m_iPlowedLinksCount = 2;
         w.m_moneyThisYear.add(50.0f, 3);
         w.m_moneyLastYear.add(-50.0f, 2);
         w.m_flTreasury = 12.0f;
