@@ -1,6 +1,7 @@
 // Reading a level's file at its start: the outcrops and deposits, the fishing
 // spots with their water nodes, and the river's flow.
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -87,6 +88,22 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
     return true;
 }
 
+// A spot linked to water nodes of two islands joins them: boats can go
+// through it, so the river's parts must carry one island, or a dock on one
+// part would count as cut off from the river entry on the other.
+void joinIslandsThroughSpots(uiMapView& world) {
+    navGraphLock graph(world);
+    std::lock_guard<std::mutex> nodes(world.m_mtxNodes);
+    for (const fishingSpot& spot : world.m_aFishingSpots) {
+        NavNode* node = spot.m_pNode;
+        if (!node || node->iIsland == -1) continue;
+        const bool joins = std::any_of(node->aNeighbours.begin(), node->aNeighbours.end(), [&](NavNode* n) {
+            return n && n->iIsland != -1 && n->iIsland != node->iIsland;
+        });
+        if (joins) node->setIslandRecursive(node->iIsland, false, -1);
+    }
+}
+
 } // namespace
 
 void uiMapView::loadLevel(const bool& skipObjects) {
@@ -148,16 +165,22 @@ void uiMapView::loadLevel(const bool& skipObjects) {
             // The threads already run: the graph is held while the node joins it.
             navGraphLock graph(*this);
             std::lock_guard<std::mutex> nodes(m_mtxNodes);
+            // The spot links across island labels (it has none while it
+            // links): the river is one body even where its shore nodes lie
+            // too far apart to link, and the spot joins the parts.
+            int island = -1;
             for (NavNode* other : m_aNodes) {
                 if (!other || other->bDeleted) continue;
                 if ((other->vPos - spot.m_vPos).length() >= kSpotLinkDistance) continue;
                 if (!spot.m_pNode->canLinkTo(other, false)) continue;
                 linkNavNodes(spot.m_pNode, other);
-                spot.m_pNode->iIsland = other->iIsland;
+                island = other->iIsland;
             }
+            spot.m_pNode->iIsland = island;
             m_aNodes.push(spot.m_pNode);
             m_aFishingSpots.push(spot);
         }
+        joinIslandsThroughSpots(*this);
     }
 
     m_aRiverFlows.clear();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,7 +138,9 @@ public:
     std::vector<NavNode*> m_aGrid;
 };
 
+// The path workers write the cache while the test reads it.
 int cachedPaths(uiMapView& w) {
+    std::lock_guard<std::mutex> lock(w.m_mtxPathCache);
     int n = 0;
     for (const auto& list : w.m_aPathCache) n += list.size();
     return n;
