@@ -111,6 +111,38 @@ TEST(LevelFile, DamagedFilesGiveAReasonAndKeepWhatCameBefore)
     }
 }
 
+TEST(LevelFile, RecordsAreReadInAnyOrder)
+{
+    const auto appendFloats = [](std::vector<std::uint8_t>& bytes, std::initializer_list<float> values) {
+        for (float f : values)
+            appendInt(bytes, std::bit_cast<std::int32_t>(f));
+    };
+    std::vector<std::uint8_t> bytes;
+    appendInt(bytes, 5);
+    appendString(bytes, "river_flow_vectors");
+    appendInt(bytes, 1);
+    appendFloats(bytes, {0, 0, 0, 350, 0, 0});
+    appendString(bytes, "building_infinite_deposit_limestone");
+    appendFloats(bytes, {-5, 0.5f, 7, 270});
+    appendInt(bytes, 0);
+    appendString(bytes, "fishing_spots");
+    appendInt(bytes, 1);
+    appendFloats(bytes, {100, 0, 200});
+    appendString(bytes, "building_stones");
+    appendFloats(bytes, {1, 2, 3, 45});
+    appendString(bytes, "fishing_spots");
+    appendInt(bytes, 1);
+    appendFloats(bytes, {300, 0, 400});
+    levelFile level;
+    std::string error;
+    ASSERT_TRUE(decodeLevelFile(bytes, level, error)) << error;
+    ASSERT_EQ(level.aObjects.size(), 2u);
+    EXPECT_EQ(level.aObjects[0].sTypeName, "building_infinite_deposit_limestone");
+    EXPECT_EQ(level.aObjects[1], (levelObject{"building_stones", {1, 2, 3}, 45.0f, 0}));
+    EXPECT_EQ(level.aFishingSpots, (std::vector<fileVec3>{{100, 0, 200}, {300, 0, 400}}));
+    ASSERT_EQ(level.aRiverFlowVectors.size(), 1u);
+}
+
 TEST(LevelFile, OnlyTheFivePlacedKindsCanBeWritten)
 {
     levelFile level;
