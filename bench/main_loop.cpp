@@ -31,6 +31,9 @@ static void BM_EmptyMainLoopFrame(benchmark::State& state)
     gpMorvena->create(u"bench", 640, 480, windowIcon(), 1.0f);
     // The world joins the interface tree once it is up and goes with it.
     auto* world = new uiMapView();
+    // As in the game: the level the loop starts once loading ends reaches
+    // the world through the global.
+    gpMap = world;
     modelLoaderThread loader;
     // Nothing to load: the frames measured are the loop's own.
     loader.start(world->m_assets, [](worldAssets&, modelLoadFailure&) { return true; });

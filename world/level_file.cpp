@@ -36,6 +36,10 @@ void readFishingSpots(byteReader& r, levelFile& out)
     std::int32_t n = 0;
     if (!r.readCount(12, n, "fishing spot"))
         return;
+    if (n > MAX_LEVEL_FISHING_SPOTS) {
+        r.fail(std::to_string(n) + " fishing spots, more than " + std::to_string(MAX_LEVEL_FISHING_SPOTS));
+        return;
+    }
     for (std::int32_t i = 0; i < n; ++i) {
         fileVec3 spot;
         if (r.readVec3(spot))
@@ -48,6 +52,10 @@ void readFlowVectors(byteReader& r, levelFile& out)
     std::int32_t n = 0;
     if (!r.readCount(24, n, "river flow vector"))
         return;
+    if (n > MAX_LEVEL_FLOW_VECTORS) {
+        r.fail(std::to_string(n) + " river flow vectors, more than " + std::to_string(MAX_LEVEL_FLOW_VECTORS));
+        return;
+    }
     for (std::int32_t i = 0; i < n; ++i) {
         levelFlowVector v;
         r.readVec3(v.vFrom);
@@ -96,16 +104,17 @@ bool encodeLevelFile(const levelFile& level, std::vector<std::uint8_t>& out, std
 bool decodeLevelFile(std::span<const std::uint8_t> bytes, levelFile& out, std::string& error)
 {
     byteReader r(bytes);
-    levelFile level;
+    out = levelFile();
     std::int32_t records = 0;
     // The smallest record is a one-byte name with no body.
     r.readCount(5, records, "level record");
     for (std::int32_t i = 0; i < records && !r.failed(); ++i) {
+        const std::size_t recordStart = r.position();
         std::string name;
         if (!r.readString(name))
             break;
         if (isLevelObjectType(name)) {
-            readObject(r, name, level);
+            readObject(r, name, out);
         } else if (name == kProp) {
             fileVec3 unused;
             std::int32_t rest[3];
@@ -113,16 +122,19 @@ bool decodeLevelFile(std::span<const std::uint8_t> bytes, levelFile& out, std::s
             for (std::int32_t& v : rest)
                 r.readInt(v);
         } else if (name == kFishingSpots) {
-            readFishingSpots(r, level);
+            readFishingSpots(r, out);
         } else if (name == kFlowVectors) {
-            readFlowVectors(r, level);
+            readFlowVectors(r, out);
+        } else {
+            // Where an unknown record's body ends cannot be told, so nothing
+            // after it can be trusted.
+            error = "unknown record \"" + name.substr(0, 64) + "\" at byte " + std::to_string(recordStart);
+            return false;
         }
-        // Any other name is a record without a body.
     }
     if (r.failed()) {
-        error = r.error();
+        error = r.error() + " at byte " + std::to_string(r.position());
         return false;
     }
-    out = std::move(level);
     return true;
 }

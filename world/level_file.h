@@ -45,6 +45,14 @@ bool isLevelObjectType(const std::string& typeName);
 // Objects first, then one fishing-spot record and one flow-vector record.
 // Fails for an object of a kind the file cannot hold.
 bool encodeLevelFile(const levelFile& level, std::vector<std::uint8_t>& out, std::string& error);
+// The most spots and flow vectors a level may have: far more than a river
+// across the playable square needs.
+constexpr std::int32_t MAX_LEVEL_FISHING_SPOTS = 4096;
+constexpr std::int32_t MAX_LEVEL_FLOW_VECTORS = 4096;
+
 // Records may come in any order; repeated section records add to the lists.
-// A count that cannot fit in the bytes left is an error, not an allocation.
+// A count that cannot fit in the bytes left (or above the maxima) is an
+// error, not an allocation. A damaged file, or a record of an unknown name
+// (whose body cannot be told), gives false with the reason and the byte
+// position in `error`; `out` then holds the records read before it.
 bool decodeLevelFile(std::span<const std::uint8_t> bytes, levelFile& out, std::string& error);

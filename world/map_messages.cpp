@@ -128,6 +128,11 @@ void uiMapView::updateMessengerButtons() {
     }
 }
 
+void uiMapView::removeMessengerButtons() {
+    for (uiMessengerButton* button : m_aMessengerButtons) deleteButton(button);
+    m_aMessengerButtons.clear();
+}
+
 void uiMapView::closePanels() {
     for (uiBox* page : aControlPanels)
         if (page) page->setVisible(false);

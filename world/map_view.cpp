@@ -41,6 +41,7 @@
 #include "world/seasons.h"
 #include "world/terrain/texture_cache.h"
 #include "world/vehicle_orders.h"
+#include "save/level_settings.h"
 
 uiMapView* gpMap = nullptr;
 std::atomic<bool> gbThreadsRunning{false};
@@ -111,6 +112,9 @@ uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)), m_pInput(std
     m_aPolicies.push(townPolicy{"easy money", 2, 0.0f, 1, false, nullptr});
     m_aPolicies.push(townPolicy{"do some demography", 1, 1.0f, 2, false, nullptr});
 
+    m_pLevel = new levelSettings();
+    m_pLevel->setLevel("level06", 1);
+
     createItalicFont();
 }
 
@@ -137,17 +141,9 @@ uiMapView::~uiMapView() {
     // Entities go in list order; work plans still held must not give stock
     // back to entities already gone.
     m_bClearing = true;
-    {
-        std::lock_guard<std::mutex> lock(m_mtxEnts);
-        freeingEntities guard;
-        for (ent::base* e : m_aEnts) delete e;
-        for (ent::base* e : m_aNewEnts) delete e;
-        m_aEnts.clear();
-        m_aNewEnts.clear();
-    }
-    for (ent::family* f : m_aFamilies) delete f;
-    m_aFamilies.clear();
-    freeOrders(*this);
+    deleteAllEntities();
+    delete m_pLevel;
+    m_pLevel = nullptr;
     for (NavNode* node : m_aNodes) delete node;
     for (NavWall* wall : m_aWalls) delete wall;
     for (NavWall* wall : m_aWallCopies) delete wall;
@@ -158,6 +154,28 @@ uiMapView::~uiMapView() {
     for (texture* t : m_aTextures) delete t;
     for (animation* a : m_aAnimSets) delete a;
     if (gpMap == this) gpMap = nullptr;
+}
+
+void uiMapView::deleteAllEntities() {
+    {
+        std::lock_guard<std::mutex> lock(m_mtxEnts);
+        freeingEntities guard;
+        for (ent::base* e : m_aEnts) delete e;
+        for (ent::base* e : m_aNewEnts) delete e;
+        m_aEnts.clear();
+        m_aNewEnts.clear();
+    }
+    m_aBuildings.clear();
+    m_aAgents.clear();
+    m_aCitizens.clear();
+    m_aCarts.clear();
+    {
+        std::lock_guard<std::mutex> starts(m_mtxPathStarts);
+        m_aPathStarts.clear();
+    }
+    for (ent::family* f : m_aFamilies) delete f;
+    m_aFamilies.clear();
+    freeOrders(*this);
 }
 
 // Labels are widened character by character, as the overlay shows them.

@@ -630,6 +630,9 @@ public:
     chunk_array<int> m_aFemaleNameWeights;
     // Seeds each first-name draw; the game asks the system's random device.
     std::function<uint32_t()> m_fnNameSeed;
+    // Seeds the random draws of a level start once its maps are read (nodes,
+    // trees, birds); unset, the clock's seed of the map reading stands.
+    std::function<uint32_t()> m_fnLevelSeed;
 
     // The UI system's italic face (the regular one when the file is missing).
     font* m_pItalicFont = nullptr;
@@ -703,6 +706,27 @@ public:
 
     uiMapView();
     ~uiMapView() override;
+
+    // The level's life (save/level_lifecycle.cpp, save/level_loader.cpp).
+    // Empties the world of the running level: entities, graph, trees, money
+    // and statistics; the navigation threads start again on the empty graph.
+    void clearLevel();
+    // Clears the world and sets up the level by name, for a new game or under
+    // a saved game being loaded. A name that is not a level's or a level
+    // whose map images cannot be used is refused with a message before
+    // anything is cleared, and the running game stays; answers whether the
+    // level started.
+    bool startLevel(const str& name, const bool& newGame, const int& option);
+    // Reads the level's file: its outcrops, deposits and fishing spots (not
+    // when skipping objects, as under a saved game) and its river flow.
+    void loadLevel(const bool& skipObjects);
+    // Plants the level's forests from the tree points of its maps by the
+    // level's tree rule (pines or spruces); the points are freed after.
+    void addLevelTrees();
+    // Frees every entity, family and vehicle order of the world.
+    void deleteAllEntities();
+    // Takes every messenger button off the screen.
+    void removeMessengerButtons();
 
     // Completes the world once every model texture is up: threads, panels,
     // totals, GL resources and skeletons. The steps that need a GL context

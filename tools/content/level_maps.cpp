@@ -348,6 +348,47 @@ struct EncodedLevel {
     std::string error;
 };
 
+// The menu's preview of a level, as the game's minimap draws it: paper,
+// contour shading up the banks, water darkening with depth and forest. An
+// int32 20, then 1024 x 1024 RGB rows from z = +5000 to z = -5000, each from
+// x = -5000 to x = +5000. Nearest grid vertices serve: it is only a preview.
+std::vector<std::uint8_t> encodeMinimap(const BuiltLevel& level)
+{
+    constexpr int side = 1024;
+    constexpr float paper[3] = {226.0f, 211.0f, 172.0f};
+    constexpr float water[3] = {96.0f, 134.0f, 158.0f};
+    constexpr float forest[3] = {112.0f, 136.0f, 84.0f};
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(4 + static_cast<std::size_t>(side) * side * 3);
+    const std::int32_t header = 20;
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(header >> shift));
+    const float pixel = 2.0f * kPlayableHalfExtent / side;
+    for (int row = 0; row < side; ++row) {
+        const float z = kPlayableHalfExtent - (row + 0.5f) * pixel;
+        for (int column = 0; column < side; ++column) {
+            const float x = -kPlayableHalfExtent + (column + 0.5f) * pixel;
+            const GridCell c = worldToGrid({x, z});
+            const float h = heightFromRed(level.height.get(c.zi, gridRowInImage(c.xi)).r);
+            const float density = level.forest.get(c.zi, gridRowInImage(c.xi)).r / 255.0f;
+            float rgb[3];
+            for (int k = 0; k < 3; ++k) {
+                if (h < 0.0f) {
+                    rgb[k] = water[k] * std::max(0.0f, 1.0f + h * 0.02f);
+                    continue;
+                }
+                const float contour = h < 10.0f ? 1.0f - h * 0.1f : 0.0f;
+                rgb[k] = paper[k] * (1.0f - 0.45f * contour);
+                if (density > 0.03f)
+                    rgb[k] = rgb[k] * 0.5f + forest[k] * 0.5f;
+            }
+            for (float v : rgb)
+                bytes.push_back(static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)));
+        }
+    }
+    return bytes;
+}
+
 // Encoding is the slow half of a level, so it is done on the level's own thread too.
 EncodedLevel encodeLevel(const LevelLayout& layout, const BuiltLevel& level)
 {
@@ -372,6 +413,7 @@ EncodedLevel encodeLevel(const LevelLayout& layout, const BuiltLevel& level)
         out.files.emplace_back(layout.name + suffix, std::move(png));
     }
     out.files.emplace_back(layout.name + ".level_save", std::move(levelBytes));
+    out.files.emplace_back(layout.name + ".minimap", encodeMinimap(level));
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "tools/content_kit/level_layouts.h"
 #include "tools/content_kit/png_reader.h"
 
+#include "save/level_settings.h"
 #include "world/level_file.h"
 
 #include <algorithm>
@@ -66,6 +67,7 @@ public:
 
     void check(CheckReport& report) const
     {
+        checkGameTable(report);
         checkEntries(report);
         checkTownReach(report);
         checkPlateau(report);
@@ -102,6 +104,21 @@ private:
             return false;
         const GridCell c = content::worldToGrid(p);
         return m_townIsland[gridIndex(c.xi, c.zi)] != 0;
+    }
+
+    // The game starts the town, newcomers and boats where its level table
+    // says, so the map must be laid out around those very points.
+    void checkGameTable(CheckReport& report) const
+    {
+        levelSettings game;
+        game.setLevel(m_layout.name.c_str(), 0);
+        const auto same = [](MapPoint p, const vec3& q) { return std::fabs(p.x - q.x) < 0.5f && std::fabs(p.z - q.z) < 0.5f; };
+        if (!same(m_layout.start, game.m_vStart))
+            report.fail(where() + "the map's start point is not the game's");
+        if (!same(m_layout.landEntry, game.m_vLandEntry))
+            report.fail(where() + "the map's land entry is not the game's");
+        if (!same(m_layout.riverEntry, game.m_vRiverEntry))
+            report.fail(where() + "the map's river entry is not the game's");
     }
 
     void checkEntries(CheckReport& report) const
@@ -223,6 +240,20 @@ private:
             if (i > 0 && !(m_file.aRiverFlowVectors[i - 1].vTo == v.vFrom))
                 report.fail(where() + "river flow vector " + std::to_string(i) + " does not go on from the one before");
         }
+        // The flow covers the river across the whole playable square.
+        if (!m_file.aRiverFlowVectors.empty()) {
+            const auto nearEdge = [](const fileVec3& v) {
+                return std::max(std::fabs(v.x), std::fabs(v.z)) >= content::kPlayableHalfExtent - 400.0f;
+            };
+            if (!nearEdge(m_file.aRiverFlowVectors.front().vFrom) || !nearEdge(m_file.aRiverFlowVectors.back().vTo))
+                report.fail(where() + "the river flow vectors do not reach both edges of the playable square");
+        }
+        for (std::size_t i = 1; i < m_file.aFishingSpots.size(); ++i) {
+            const float apart = distanceBetween(flat(m_file.aFishingSpots[i - 1]), flat(m_file.aFishingSpots[i]));
+            if (apart < 600 || apart > 900)
+                report.fail(where() + "fishing spots " + std::to_string(i - 1) + " and " + std::to_string(i) + " lie " +
+                            std::to_string(apart) + " apart, not 600 to 900");
+        }
         if (m_file.aFishingSpots.size() < 6)
             report.fail(where() + std::to_string(m_file.aFishingSpots.size()) + " fishing spots, at least 6 wanted");
         for (std::size_t i = 0; i < m_file.aFishingSpots.size(); ++i)
@@ -328,6 +359,9 @@ void checkLevelMaps(const std::filesystem::path& gameDir, CheckReport& report)
             report.fail("maps/" + levelFileName + ": " + error);
             continue;
         }
+        const auto minimap = readBytes(base / (layout.name + ".minimap"));
+        if (!minimap || minimap->size() != 4 + 1024u * 1024u * 3u || (*minimap)[0] != 20 || (*minimap)[1] != 0)
+            report.fail("maps/" + layout.name + ".minimap: missing or not a 3145732-byte preview");
         auto heights = readGrid(base / (layout.name + "_heightmap.png"), report);
         auto forest = readGrid(base / (layout.name + "_forestmap.png"), report);
         auto plants = readGrid(base / (layout.name + "_plantsmap.png"), report);

@@ -8,10 +8,12 @@ namespace content {
 const std::vector<LevelLayout>& levelLayouts()
 {
     // Each town stands on a plateau 600 to 1200 from its river, with the land
-    // entry on the same bank so newcomers can walk in.
+    // entry on the same bank so newcomers can walk in. The start and entry
+    // points are the game's own level table (save/level_settings.cpp); the
+    // content check holds the two together.
     static const std::vector<LevelLayout> layouts = {
-        {"level01", {1100, -1700}, {0, -4999}, {4999, -2800},
-         {{10000, -3600}, {4999, -2800}, {3000, -1800}, {1000, -800}, {-1500, -100}, {-5000, 500}, {-10000, 1200}}},
+        {"level01", {1000, -1500}, {0, -4999}, {4999, -2800},
+         {{10000, -3600}, {4999, -2800}, {3000, -1600}, {1000, -550}, {-1500, 100}, {-5000, 600}, {-10000, 1200}}},
         {"level04", {1750, -500}, {-2300, 4999}, {-3900, 4999},
          {{-4500, 10000}, {-3900, 4999}, {-2600, 3000}, {-600, 1200}, {900, -500}, {800, -2500}, {300, -5000},
           {0, -10000}}},

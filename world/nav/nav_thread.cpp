@@ -203,6 +203,8 @@ void discardQueuedNavRequests(uiMapView& world) {
     }
 }
 
+void forgetTemporaryStartNode() { gpTmpStartNode = nullptr; }
+
 void installNavThreads(uiMapView& world) {
     for (pathWorkerSlot& s : gaPathWorkers) {
         s.pRequest = nullptr;

@@ -14,6 +14,9 @@ void pathWorkerThread(uiMapView& world, int slot);
 void handlePathRequest(uiMapView& world, PathRequest* request);
 // Makes the world run these as its thread bodies.
 void installNavThreads(uiMapView& world);
+// The temporary start node goes with the graph it was in; the next request
+// that needs one makes a new one. Only while no thread runs.
+void forgetTemporaryStartNode();
 // Requests solved through the temporary start node since the install.
 int temporaryStartNodeUses();
 // Empties the request queue once the threads have ended: path requests are

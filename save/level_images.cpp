@@ -1,0 +1,71 @@
+#include "save/level_images.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+
+#include "render/terrain/level_maps.h"
+#include "world/terrain/terrain_grid.h"
+
+namespace {
+
+constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// Signature, chunk length, "IHDR", width, height, bit depth, colour type.
+constexpr int kHeaderBytes = 26;
+// Grey, RGB and palette images decode to RGB; the others carry alpha.
+constexpr std::uint8_t kColourGrey = 0;
+constexpr std::uint8_t kColourRgb = 2;
+constexpr std::uint8_t kColourPalette = 3;
+
+std::uint32_t bigEndian(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+bool checkImage(const std::string& path, std::uint32_t side, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    std::array<std::uint8_t, kHeaderBytes> header{};
+    if (!in || !in.read(reinterpret_cast<char*>(header.data()), kHeaderBytes)) {
+        error = path + ": missing or too short to be an image";
+        return false;
+    }
+    const bool png = std::equal(kPngSignature.begin(), kPngSignature.end(), header.begin()) &&
+                     header[12] == 'I' && header[13] == 'H' && header[14] == 'D' && header[15] == 'R';
+    if (!png) {
+        error = path + ": not a PNG image";
+        return false;
+    }
+    const std::uint32_t width = bigEndian(&header[16]);
+    const std::uint32_t height = bigEndian(&header[20]);
+    const std::uint8_t colour = header[25];
+    if (width != side || height != side) {
+        error = path + ": expected " + std::to_string(side) + " x " + std::to_string(side) + ", found " +
+                std::to_string(width) + " x " + std::to_string(height);
+        return false;
+    }
+    if (colour != kColourRgb && colour != kColourGrey && colour != kColourPalette) {
+        error = path + ": expected RGB, found an image with alpha (colour type " + std::to_string(colour) + ")";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool checkLevelImages(const str& folder, const str& level, std::string& error) {
+    struct rule {
+        const char* suffix;
+        std::uint32_t side;
+    };
+    const rule rules[] = {
+        {"_heightmap.png", terrain::MAP_SIDE},
+        {"_forestmap.png", terrain::MAP_SIDE},
+        {"_plantsmap.png", terrain::MAP_SIDE},
+        {"_heightmap_bg.png", terrain::BACKGROUND_SIDE},
+    };
+    for (const rule& r : rules) {
+        const str path = folder + levelMapPath(level, r.suffix);
+        if (!checkImage(path.c_str(), r.side, error)) return false;
+    }
+    return true;
+}

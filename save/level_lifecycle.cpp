@@ -1,0 +1,333 @@
+// Clearing the world of a level and starting one: every game, new or loaded,
+// begins here.
+
+#include <cmath>
+#include <mutex>
+#include <string>
+
+#include "app/morvena.h"
+#include "buildings/building.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "ent/bird.h"
+#include "ent/nav_node.h"
+#include "ent/nav_wall.h"
+#include "render/terrain/terrain_mesh.h"
+#include "save/level_images.h"
+#include "save/level_settings.h"
+#include "world/map_view.h"
+#include "world/nav/nav_requests.h"
+#include "world/nav/nav_thread.h"
+#include "world/nav/path_cache.h"
+#include "world/nav/road_wear.h"
+
+namespace {
+
+constexpr double kLevelStartYearTime = 3350.0;
+constexpr float kTreasuryAtStart = 2000.0f;
+constexpr int kBirds = 25;
+constexpr float kEntrySquareHalf = 20.0f;
+
+// Trees of the level's forests by its tree rule: pines (0) or spruces (1).
+constexpr int kPineSmall = 8;
+constexpr int kPineBush = 9;
+constexpr int kPine = 7;
+constexpr int kSpruce = 11;
+constexpr int kSpruceBush = 13;
+// Tree points stand on dry ground; the grid lowers thin-forest points by
+// 1000, so every point below 0 is one.
+constexpr float kThinForestBelow = 0.0f;
+constexpr float kLevelTreeAge = 1000000.0f;
+
+float unit(int r) { return static_cast<float>(r % 1000) / 1000.0f; }
+
+void resetEconomy(uiMapView& w) {
+    w.m_moneyThisYear = moneyStats{};
+    w.m_moneyLastYear = moneyStats{};
+    w.m_flTreasury = kTreasuryAtStart;
+    w.m_dLastWageTime = -1.0;
+    for (int year = 0; year < 2; ++year) {
+        w.m_aProductionStats[year].clear();
+        w.m_aSpentStats[year].clear();
+        w.m_aSoldStats[year].clear();
+        w.m_aProducedStats[year].clear();
+        w.m_aExportedStats[year].clear();
+        w.m_aImportedStats[year].clear();
+    }
+    w.m_bSeasonalHiring = false;
+    w.m_flBasicWage = 2.5f;
+    w.m_flLaborerWage = 2.5f;
+    w.m_flMarketPriceFactor = 1.0f;
+    w.m_flPurchasePriceFactor = 0.9f;
+    w.m_flLandTax = 0.1f;
+    w.m_flWealthTax = 0.0f;
+    w.m_flTavernTax = 0.0f;
+    w.m_flHouseRent = 0.3f;
+    w.m_iMilestone = 0;
+    w.m_flNextTradeVisit = -1.0f;
+    w.m_flNextNewcomersTime = -1.0f;
+    w.m_flNextTavernFamilyTime = -1.0f;
+    w.m_iLastMonth = -1;
+    w.m_iLastFamilyMonth = -1;
+    w.m_pConstructionDepartment = nullptr;
+    w.m_pCurrentProject = nullptr;
+}
+
+// The graph is freed only while no thread runs; requests that entity
+// destructors posted meanwhile go with it.
+void freeGraph(uiMapView& w) {
+    discardQueuedNavRequests(w);
+    {
+        std::lock_guard<std::mutex> walls(w.m_mtxWalls);
+        for (NavWall* wall : w.m_aWalls) delete wall;
+        for (NavWall* wall : w.m_aWallCopies) delete wall;
+        w.m_aWalls.clear();
+        w.m_aWallCopies.clear();
+    }
+    {
+        std::lock_guard<std::mutex> nodes(w.m_mtxNodes);
+        for (NavNode* node : w.m_aNodes) delete node;
+        w.m_aNodes.clear();
+    }
+    w.m_pLandEntryNode = nullptr;
+    w.m_pRiverEntryNode = nullptr;
+    forgetTemporaryStartNode();
+}
+
+// A node where newcomers or trading boats arrive: wet where the ground is at
+// or below 0, linked into the graph as any node there would be.
+NavNode* createEntryNode(uiMapView& w, const vec3& at) {
+    NavNode* node = w.createNavNode(at, false);
+    if (!node) return nullptr;
+    navGraphLock graph(w);
+    std::lock_guard<std::mutex> nodes(w.m_mtxNodes);
+    w.m_aNodes.push(node);
+    node->relink(asSpan(w.m_aNodes), false, false);
+    return node;
+}
+
+// Nothing may be built on the 40 x 40 square around an entry point.
+void claimEntrySquare(uiMapView& w, const vec3& at) {
+    occupiedSpace square;
+    const float corners[4][2] = {{kEntrySquareHalf, -kEntrySquareHalf},
+                                 {kEntrySquareHalf, kEntrySquareHalf},
+                                 {-kEntrySquareHalf, kEntrySquareHalf},
+                                 {-kEntrySquareHalf, -kEntrySquareHalf}};
+    for (const auto& c : corners) {
+        vec3 p(at.x + c[0], 0.0f, at.z + c[1]);
+        p.y = std::fmax(w.getTerrainHeight(p, false), 0.0f);
+        square.m_aPolygon.push(p);
+    }
+    w.m_aOccupiedSpace.push(square);
+}
+
+void createBirds(uiMapView& w) {
+    logLine("creating birds");
+    for (int i = 0; i < kBirds; ++i) {
+        const float z = static_cast<float>(gameRandom() % 4000 - 2500);
+        const float x = static_cast<float>(gameRandom() % 4000 - 1000);
+        auto* b = new ent::bird();
+        b->m_vPos = vec3(x, 2.0f, z);
+        b->init();
+        w.m_aNewEnts.push(b);
+        b->setTypeName();
+    }
+}
+
+} // namespace
+
+void uiMapView::clearLevel() {
+    logLine("uiMapView::clearLevel");
+    m_bClearing = true;
+    stopThreads();
+    m_bRoadWearUpdated = true;
+    clearPathCache(*this);
+    discardQueuedNavRequests(*this);
+    m_iLinksCount = 0;
+    m_iUploadedLinks = 0;
+    m_iPavedLinksCount = 0;
+    m_iPlowedLinksCount = 0;
+    for (RoadLink& link : m_aLinks) link = RoadLink{};
+    // The emptied table needs a new index, and its wear no fade from the old clock.
+    resetRoadWearClock();
+
+    frontEndSeam& front = m_seams.frontEnd();
+    front.hidePanels();
+    front.hideTreePopup();
+    for (ent::base* project : m_aProjects) front.removeFromBuildQueue(static_cast<ent::building*>(project));
+    // No message row may point at an entity of the old level.
+    for (ent::base* e : m_aEnts) front.forgetEntity(e);
+    for (ent::base* e : m_aNewEnts) front.forgetEntity(e);
+    deleteAllEntities();
+    m_aProjects.clear();
+    m_aMoveRequests.clear();
+    m_aTallStructures.clear();
+    m_aOccupiedSpace.clear();
+    m_aGroundStripFirst.clear();
+    m_aGroundStripCount.clear();
+    m_aPathStripFirst.clear();
+    m_aPathStripCount.clear();
+    m_iGroundStripVertices = 0;
+    m_aEntStats.clear();
+    m_aDeaths.clear();
+    m_aSoilZones.clear();
+    m_floorIndex.invalidate();
+
+    m_pSelected = nullptr;
+    m_pPrevSelected = nullptr;
+    m_pHighlightEnt = nullptr;
+    m_pDestinationSource = nullptr;
+    m_bMoveReserved = false;
+    m_iSelectedTree = -1;
+    front.closeBuildBarCategory();
+    m_bIgnoreNextLeftUp = true;
+
+    m_bMigrationAllowed = true;
+    m_bCampFounded = false;
+    m_pCampLeader = nullptr;
+    m_aFishingSpots.clear();
+    m_aRiverFlows.clear();
+    removeMessengerButtons();
+
+    m_aFlattenAreas.clear();
+    m_aFlattenBlendAreas.clear();
+    m_aDepositAreas.clear();
+    m_aFlattenTolerances.clear();
+    m_pLevelTreePoints.reset();
+
+    freeGraph(*this);
+    front.selectTown(-1);
+
+    for (TreeInstance* t : m_aTrees) delete t;
+    m_aTrees.clear();
+    m_aChopList.clear();
+    m_aManualChopList.clear();
+    m_iTreeCount = 0;
+    m_iDoorSlotsUsed = 0;
+
+    resetEconomy(*this);
+
+    // Fresh threads only once nothing they could reach is left to free, and
+    // with counts that match the empty queue.
+    m_iPathRequests = 0;
+    m_iNavRequests = 0;
+    startThreads();
+    m_bClearing = false;
+}
+
+bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int& option) {
+    // The name may be the level record's own, which the start rewrites.
+    const str name = levelName;
+    logLine("uiMapView::startLevel %s", name.c_str());
+    std::string error;
+    if (!isSafeLevelName(name)) {
+        error = std::string("\"") + name.c_str() + "\" is not a level name";
+    } else if (checkLevelImages(m_sMapFolder, name, error)) {
+        error.clear();
+    }
+    if (!error.empty()) {
+        logLine("ERROR: level %s cannot start: %s", name.c_str(), error.c_str());
+        m_seams.frontEnd().postMessage(MESSAGE_WARNING, wstr(u"This level cannot be started: its maps are damaged"),
+                                       nullptr, NO_TOWN);
+        return false;
+    }
+
+    clearLevel();
+    m_pLevel->setLevel(name, option);
+    m_sMapLevel = name;
+
+    m_dYearTime = kLevelStartYearTime;
+    m_dFrameTime = 0.0;
+    m_iYear = 0;
+    m_bPaused = false;
+    m_bLevelStarted = true;
+
+    if (m_pMiniMap) m_pMiniMap->setVisible(true);
+    if (m_pStateBar) m_pStateBar->setVisible(true);
+    if (m_pBuildBar) m_pBuildBar->setVisible(false);
+    if (m_pCopyButton) m_pCopyButton->setVisible(false);
+    m_seams.frontEnd().showCampButton(true);
+    m_flNextNewcomersTime = -1.0f;
+    m_flNextTavernFamilyTime = -1.0f;
+    m_flLastAutosaveTime = static_cast<float>(getTime());
+
+    reloadMaps();
+    if (m_fnLevelSeed) seedGameRandom(m_fnLevelSeed());
+
+    if (newGame) {
+        createTerrainNodes();
+        rebuildWallSnapshot();
+        addLevelTrees();
+        m_iMainIsland = getLandIslandAt(m_pLevel->m_vStart, true);
+        m_pLandEntryNode = createEntryNode(*this, m_pLevel->m_vLandEntry);
+        m_pRiverEntryNode = createEntryNode(*this, m_pLevel->m_vRiverEntry);
+        loadLevel(false);
+        placeCameraForLevel(m_pLevel->m_vStart);
+        createBirds(*this);
+        m_iStartYear = m_iYear;
+    } else {
+        loadLevel(true);
+        m_pLevelTreePoints.reset();
+        m_iTreeCount = 0;
+    }
+
+    claimEntrySquare(*this, m_pLevel->m_vLandEntry);
+    claimEntrySquare(*this, m_pLevel->m_vRiverEntry);
+
+    logLine("creating plants");
+    recomputeTerrainNormals();
+    recomputeChunkTriangleNormals(m_aChunks);
+    logLine("adding level sounds");
+    return true;
+}
+
+void uiMapView::addLevelTrees() {
+    const int points = m_iTreeCount;
+    m_iTreeCount = 0;
+    logLine("iLevelTrees %d", points);
+    if (!m_pLevelTreePoints) return;
+    const int rule = m_pLevel->m_iOption;
+    for (int i = 0; i < points; ++i) {
+        const vec3 at = m_pLevelTreePoints[i];
+        const int r = gameRandom();
+        const int k = at.y < kThinForestBelow ? 0 : r % 11;
+        int kind = 0;
+        float scale = 0.0f;
+        if (rule == 0) {
+            if (k == 0 || k == 1 || k == 3) {
+                kind = kPineSmall;
+                scale = 0.8f + 0.99999994f * unit(gameRandom());
+            } else if (k >= 4 && k <= 6) {
+                kind = kPineBush;
+                scale = 1.0f + 2.5f * unit(gameRandom());
+            } else {
+                kind = kPine;
+                scale = 0.7f + 0.50000006f * unit(gameRandom());
+            }
+        } else if (rule == 1) {
+            if (k == 0 || k == 1) {
+                kind = kSpruce;
+                scale = 0.8f + 0.99999994f * unit(gameRandom());
+            } else if (k >= 4 && k <= 6) {
+                kind = kSpruceBush;
+                scale = 1.0f + 2.5f * unit(gameRandom());
+            } else {
+                kind = kSpruce;
+                scale = 0.7f + 0.50000006f * unit(gameRandom());
+            }
+        } else {
+            continue;
+        }
+        const float age = kLevelTreeAge + unit(gameRandom());
+        auto* tree = new TreeInstance();
+        tree->m_iKind = kind;
+        tree->m_vPos = vec3(at.x, getTerrainHeight(vec3(at.x, 0.0f, at.z), true), at.z);
+        tree->m_flScale = scale;
+        tree->m_flBirthTime = static_cast<float>(getGameTime() - age);
+        tree->m_iState = (kind == kPineBush || kind == kSpruceBush) ? TreeInstance::SHRUB : 0;
+        m_aTrees.push(tree);
+        m_seams.draw().writeTreeInstance(tree);
+        ++m_iTreeCount;
+    }
+    m_pLevelTreePoints.reset();
+}

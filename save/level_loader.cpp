@@ -1,0 +1,192 @@
+// Reading a level's file at its start: the outcrops and deposits, the fishing
+// spots with their water nodes, and the river's flow.
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "buildings/building.h"
+#include "buildings/entity_creators.h"
+#include "core/log.h"
+#include "ent/nav_node.h"
+#include "world/level_file.h"
+#include "world/map_view.h"
+#include "world/nav/nav_requests.h"
+#include "world/placement/hover_type.h"
+#include "save/level_settings.h"
+
+namespace {
+
+// A level file lists a few dozen records; anything far larger is not one.
+constexpr std::streamoff kMaxLevelFileBytes = 16 * 1024 * 1024;
+constexpr float kWorldHalf = 10000.0f;
+constexpr float kSpotLinkDistance = 3000.0f;
+constexpr int kStoneDepositModels = 4;
+constexpr int kLimestoneDepositModels = 1;
+
+// Outcrops and deposits whose own classes the game does not have yet: ground
+// features that stand from the start, answering to their kind's name.
+class levelFeature : public ent::building {
+public:
+    explicit levelFeature(const std::string& kind) : m_sKind(kind.c_str()) { m_bNoConstruction = true; }
+    const char* className() const override { return m_sKind.c_str(); }
+
+private:
+    str m_sKind;
+};
+
+ent::building* makeLevelObject(const std::string& kind) {
+    if (const entityCreator create = findEntityCreator(kind.c_str()))
+        if (auto* b = dynamic_cast<ent::building*>(create())) return b;
+    return new levelFeature(kind);
+}
+
+bool isFinite(const fileVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool insideWorld(const fileVec3& v) {
+    return isFinite(v) && std::fabs(v.x) <= kWorldHalf && std::fabs(v.z) <= kWorldHalf;
+}
+
+vec3 toVec3(const fileVec3& v) { return vec3(v.x, v.y, v.z); }
+
+// The hover kind that sets a finite deposit's model and how many models it
+// has; PLAIN for the kinds with one model.
+hoverType::kind depositKind(const std::string& kind, int& models) {
+    models = 1;
+    if (kind == "building_finite_deposit_stone") {
+        models = kStoneDepositModels;
+        return hoverType::STONE_DEPOSIT;
+    }
+    if (kind == "building_finite_deposit_limestone") {
+        models = kLimestoneDepositModels;
+        return hoverType::LIMESTONE_DEPOSIT;
+    }
+    return hoverType::PLAIN;
+}
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& problem) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        problem = "cannot be opened";
+        return false;
+    }
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > kMaxLevelFileBytes) {
+        problem = "is " + std::to_string(size) + " bytes, not a level file";
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        problem = "could not be read";
+        return false;
+    }
+    return true;
+}
+
+// A spot linked to water nodes of two islands joins them: boats can go
+// through it, so the river's parts must carry one island, or a dock on one
+// part would count as cut off from the river entry on the other.
+void joinIslandsThroughSpots(uiMapView& world) {
+    navGraphLock graph(world);
+    std::lock_guard<std::mutex> nodes(world.m_mtxNodes);
+    for (const fishingSpot& spot : world.m_aFishingSpots) {
+        NavNode* node = spot.m_pNode;
+        if (!node || node->iIsland == -1) continue;
+        const bool joins = std::any_of(node->aNeighbours.begin(), node->aNeighbours.end(), [&](NavNode* n) {
+            return n && n->iIsland != -1 && n->iIsland != node->iIsland;
+        });
+        if (joins) node->setIslandRecursive(node->iIsland, false, -1);
+    }
+}
+
+} // namespace
+
+void uiMapView::loadLevel(const bool& skipObjects) {
+    logLine("uiMapView::loadLevel");
+    const std::string path = std::string(m_sMapFolder.c_str()) + "maps/" + m_pLevel->m_sName.c_str() + ".level_save";
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+    if (!readWholeFile(path, bytes, problem)) {
+        logLine("WARNING: level file %s %s; the level has no outcrops, deposits, fishing spots or river flow",
+                path.c_str(), problem.c_str());
+        return;
+    }
+    levelFile level;
+    std::string error;
+    if (!decodeLevelFile(bytes, level, error))
+        logLine("WARNING: level file %s: %s; the records before it are used", path.c_str(), error.c_str());
+
+    if (!skipObjects) {
+        for (const levelObject& object : level.aObjects) {
+            if (!insideWorld(object.vPosition) || !std::isfinite(object.flHeading)) {
+                logLine("WARNING: level file %s: a %s outside the world or not a number is left out", path.c_str(),
+                        object.sTypeName.c_str());
+                continue;
+            }
+            ent::building* b = makeLevelObject(object.sTypeName);
+            b->m_vPos = toVec3(object.vPosition);
+            b->m_matWorld.setTranslation(b->m_vPos);
+            b->setRotation(object.flHeading);
+            int models = 1;
+            const hoverType::kind kind = depositKind(object.sTypeName, models);
+            if (kind != hoverType::PLAIN) {
+                int variant = object.iVariant;
+                if (variant < 0 || variant >= models) {
+                    logLine("WARNING: level file %s: %s model %d does not exist; model %d stands in", path.c_str(),
+                            object.sTypeName.c_str(), variant, variant < 0 ? 0 : models - 1);
+                    variant = variant < 0 ? 0 : models - 1;
+                }
+                m_seams.kinds().applyVariant(b, kind, variant, str());
+            } else if (object.sTypeName == "building_stones") {
+                b->init();
+            }
+            m_aNewEnts.push(b);
+            b->setTypeName();
+            b->update();
+            b->updateTransforms();
+            b->startConstruction();
+        }
+    }
+
+    m_aFishingSpots.clear();
+    if (!skipObjects) {
+        for (const fileVec3& at : level.aFishingSpots) {
+            if (!insideWorld(at)) continue;
+            fishingSpot spot;
+            spot.m_vPos = toVec3(at);
+            spot.m_flStock = fishingSpot::READY;
+            spot.m_pNode = createNavNode(spot.m_vPos, false);
+            spot.m_pNode->bWater = true;
+            // The threads already run: the graph is held while the node joins it.
+            navGraphLock graph(*this);
+            std::lock_guard<std::mutex> nodes(m_mtxNodes);
+            // The spot links across island labels (it has none while it
+            // links): the river is one body even where its shore nodes lie
+            // too far apart to link, and the spot joins the parts.
+            int island = -1;
+            for (NavNode* other : m_aNodes) {
+                if (!other || other->bDeleted) continue;
+                if ((other->vPos - spot.m_vPos).length() >= kSpotLinkDistance) continue;
+                if (!spot.m_pNode->canLinkTo(other, false)) continue;
+                linkNavNodes(spot.m_pNode, other);
+                island = other->iIsland;
+            }
+            spot.m_pNode->iIsland = island;
+            m_aNodes.push(spot.m_pNode);
+            m_aFishingSpots.push(spot);
+        }
+        joinIslandsThroughSpots(*this);
+    }
+
+    m_aRiverFlows.clear();
+    for (const levelFlowVector& v : level.aRiverFlowVectors) {
+        if (!insideWorld(v.vFrom) || !insideWorld(v.vTo)) continue;
+        m_aRiverFlows.push(toVec3(v.vFrom));
+        m_aRiverFlows.push(toVec3(v.vTo));
+    }
+}

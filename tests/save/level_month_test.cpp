@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "core/log.h"
+#include "save/level_settings.h"
+#include "tests/support/headless_world.h"
+
+namespace {
+
+constexpr double kGameMonth = uiMapView::YEAR_LENGTH / 12.0;
+constexpr double kFrameSeconds = 0.25;
+
+// Every line of the log that reports an error.
+std::string errorLines(const std::string& log) {
+    std::istringstream in(log);
+    std::string line, errors;
+    while (std::getline(in, line))
+        if (line.find("ERROR: ") != std::string::npos) errors += line + "\n";
+    return errors;
+}
+
+// What a player does first on every level the menu offers: start a new game,
+// found the camp where the level starts, and let a month go by.
+TEST(LevelMonth, EveryOfferedLevelRunsItsFirstMonthWithoutAnError) {
+    for (const char* level : gaOfferedLevels) {
+        headlessWorld h;
+        uiMapView& w = h.world();
+        w.m_sMapFolder = VADREL_GAME_DIR "/";
+        w.m_fnProcessorCount = [] { return 3; };
+        gbVerbose = true;
+        testing::internal::CaptureStdout();
+        const bool started = w.startLevel(level, true, 1);
+        if (started) {
+            w.spawnCamp(w.m_pLevel->m_vStart);
+            const double end = w.getGameTime() + kGameMonth;
+            for (int frame = 0; frame < 100000 && w.getGameTime() < end; ++frame) h.tick(1, kFrameSeconds);
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        gbVerbose = false;
+        ASSERT_TRUE(started) << level;
+        EXPECT_TRUE(w.m_bCampFounded) << level;
+        EXPECT_GE(w.countCitizens(), 1) << level;
+        EXPECT_EQ(errorLines(log), "") << level;
+    }
+}
+
+} // namespace
