@@ -27,8 +27,11 @@ TEST(MainLoop, TheWorldHasTheFocusWhenLoadingEnds)
     gSettings.iFpsLimit = 0;
     gpMorvena = new morvena();
     gpMorvena->create(u"focus", 320, 240, windowIcon(), 1.0f);
-    // The world joins the interface tree and goes with it.
+    // The world joins the interface tree and goes with it; it is the running
+    // world, as the game makes it, since the level it starts uses it.
     auto* world = new uiMapView();
+    uiMapView* const previousWorld = gpMap;
+    gpMap = world;
     modelLoaderThread loader;
     loader.start(world->m_assets, [](worldAssets&, modelLoadFailure&) { return true; });
     mainLoop loop(*gpMorvena);
@@ -49,6 +52,7 @@ TEST(MainLoop, TheWorldHasTheFocusWhenLoadingEnds)
     gpMorvena = nullptr;
     if (!worldInTree)
         delete world;
+    gpMap = previousWorld;
     gSettings = settings();
     std::filesystem::current_path(previous);
     SDL_Quit();

@@ -16,6 +16,7 @@
 #include "ent/nav_wall.h"
 #include "ent/task.h"
 #include "save/level_settings.h"
+#include "tests/support/test_walker.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/recording_seams.h"
 #include "world/nav/path_cache.h"
@@ -23,11 +24,7 @@
 
 namespace {
 
-class walker : public ent::agent {
-public:
-    const char* className() const override { return "test_walker"; }
-    bool isCitizen() const override { return true; }
-};
+using walker = testWalker;
 
 class plainBuilding : public ent::building {
 public:

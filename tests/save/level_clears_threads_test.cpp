@@ -13,6 +13,7 @@
 #include "ent/agent.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
+#include "tests/support/test_walker.h"
 #include "tests/support/headless_world.h"
 
 namespace {
@@ -24,11 +25,7 @@ constexpr int kClears = 1000;
 #endif
 constexpr auto kWatchdogLimit = std::chrono::minutes(4);
 
-class walker : public ent::agent {
-public:
-    const char* className() const override { return "test_walker"; }
-    bool isCitizen() const override { return true; }
-};
+using walker = testWalker;
 
 class wallBuilder : public ent::building {
 public:
