@@ -36,6 +36,12 @@ if(VADREL_SANITIZE)
     list(APPEND _san_flags -fno-sanitize-recover=all)
   endif()
   target_compile_options(vadrel_options INTERFACE ${_san_flags})
+  # g++ 12 under ThreadSanitizer's instrumentation reports copies inside
+  # libstdc++'s own string concatenation as out of bounds (a known compiler
+  # false positive); the other builds keep the check.
+  if(_san MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(vadrel_options INTERFACE -Wno-array-bounds)
+  endif()
   target_link_options(vadrel_options INTERFACE ${_san_flags})
 endif()
 
