@@ -37,10 +37,10 @@ if(VADREL_SANITIZE)
   endif()
   target_compile_options(vadrel_options INTERFACE ${_san_flags})
   # g++ 12 under ThreadSanitizer's instrumentation reports copies inside
-  # libstdc++'s own string concatenation as out of bounds (a known compiler
-  # false positive); the other builds keep the check.
+  # libstdc++'s own string concatenation as out of bounds or overflowing (a
+  # known compiler false positive); the other builds keep both checks.
   if(_san MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(vadrel_options INTERFACE -Wno-array-bounds)
+    target_compile_options(vadrel_options INTERFACE -Wno-array-bounds -Wno-stringop-overflow)
   endif()
   target_link_options(vadrel_options INTERFACE ${_san_flags})
 endif()
