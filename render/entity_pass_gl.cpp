@@ -2,6 +2,7 @@
 // entities' model draws share in one pass.
 
 #include "platform/gl_functions.h"
+#include "render/programs/program_builder.h"
 #include "render/entity_pass.h"
 #include "render/frame_render.h"
 #include "render/programs/object_program.h"
@@ -21,11 +22,6 @@ const resetTables& tables() {
 
 constexpr float OPAQUE_SNOW_LIMIT = 0.9999f;
 
-void bindTexture(int unit, GLenum target, uint32_t texture) {
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glBindTexture(target, texture);
-}
-
 class glEntityPassState : public entityPassState {
 public:
     glEntityPassState(uiMapView& world, const mat4& viewProj, const mat4& shadowBias)
@@ -33,9 +29,9 @@ public:
 
     void beginPass(int pass) override {
         uiMapView& w = m_world;
-        bindTexture(objectUnit::GROUND_TEXTURES, GL_TEXTURE_2D_ARRAY, w.m_iTerrainTextureArray);
-        bindTexture(objectUnit::SNOW_MAPS, GL_TEXTURE_2D_ARRAY, w.m_iModelSnowMaps);
-        bindTexture(objectUnit::SNOW_MASK, GL_TEXTURE_2D, w.m_iWhiteTexture);
+        bindTextureToUnit(objectUnit::GROUND_TEXTURES, GL_TEXTURE_2D_ARRAY, w.m_iTerrainTextureArray);
+        bindTextureToUnit(objectUnit::SNOW_MAPS, GL_TEXTURE_2D_ARRAY, w.m_iModelSnowMaps);
+        bindTextureToUnit(objectUnit::SNOW_MASK, GL_TEXTURE_2D, w.m_iWhiteTexture);
         const resetTables& t = tables();
         if (w.m_bDepthPass) {
             const objectDepthUniforms& d = w.m_objectDepthUniforms;
@@ -82,7 +78,7 @@ public:
         glUniform1i(u.m_iUseNormalMap, 0);
         glUniform1i(u.m_iUseTexOffset, 0);
         glUniform1i(u.m_iUseGroundAO, 0);
-        bindTexture(objectUnit::NORMALS, GL_TEXTURE_2D, w.m_iFlatNormalTexture);
+        bindTextureToUnit(objectUnit::NORMALS, GL_TEXTURE_2D, w.m_iFlatNormalTexture);
     }
 
     void markSelected(bool selected) override { glUniform1i(m_world.m_objectUniforms.m_iSelected, selected ? 1 : 0); }

@@ -7,6 +7,7 @@
 #include "ent/base.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
+#include "render/programs/program_builder.h"
 #include "render/camera.h"
 #include "render/frame_scene.h"
 #include "render/programs/terrain_program.h"
@@ -22,11 +23,6 @@ chunkDetailLists gChunkLists;
 constexpr float WELL_MASK_DISTANCE = 1000.0f;
 // The frozen water keeps its last reflection.
 constexpr float FROZEN_SNOW_AMOUNT = 0.999f;
-
-void bindTexture(int unit, GLenum target, uint32_t texture) {
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glBindTexture(target, texture);
-}
 
 vec2 renderSize(const uiMapView& w) {
     return vec2(static_cast<float>(std::max(1, w.m_renderLimits.iRenderWidth)),
@@ -51,6 +47,7 @@ void setBaseState() {
     glDepthMask(GL_TRUE);
 }
 
+// The overlay's entries for the terrain; the tool keeps each value once.
 void registerTerrainDebugValues(uiMapView& w) {
     w.m_iTrianglesOptimized = 0;
     debugText(wstr("triangles optimized"), &w.m_iTrianglesOptimized);
@@ -77,8 +74,8 @@ void bindGroundTextures(uiMapView& w) {
         const int pit = w.loadTexture(str("pit_heightmap.png"), false, false);
         w.m_iPitHeightTexture = pit > 0 ? static_cast<uint32_t>(pit) : 0;
     }
-    bindTexture(TERRAIN_UNIT_ELEVATION, GL_TEXTURE_2D, w.m_iElevationTexture);
-    bindTexture(TERRAIN_UNIT_PIT_HEIGHT, GL_TEXTURE_2D, w.m_iPitHeightTexture);
+    bindTextureToUnit(TERRAIN_UNIT_ELEVATION, GL_TEXTURE_2D, w.m_iElevationTexture);
+    bindTextureToUnit(TERRAIN_UNIT_PIT_HEIGHT, GL_TEXTURE_2D, w.m_iPitHeightTexture);
 }
 
 void drawShadowMap(uiMapView& w, frameScene& scene, uint32_t fbo, int side, const mat4& lightViewProj,
@@ -145,10 +142,10 @@ void drawReflection(uiMapView& w, frameScene& scene) {
 }
 
 void bindSceneTextures(uiMapView& w) {
-    bindTexture(TERRAIN_UNIT_SHADOW, GL_TEXTURE_2D, w.m_iShadowMap);
-    bindTexture(TERRAIN_UNIT_SHADOW_LOW, GL_TEXTURE_2D, w.m_iLowShadowMap);
-    bindTexture(TERRAIN_UNIT_TEXTURE_MAP0, GL_TEXTURE_2D, w.m_aiTextureMap[0]);
-    bindTexture(TERRAIN_UNIT_TEXTURE_MAP1, GL_TEXTURE_2D, w.m_aiTextureMap[1]);
+    bindTextureToUnit(TERRAIN_UNIT_SHADOW, GL_TEXTURE_2D, w.m_iShadowMap);
+    bindTextureToUnit(TERRAIN_UNIT_SHADOW_LOW, GL_TEXTURE_2D, w.m_iLowShadowMap);
+    bindTextureToUnit(TERRAIN_UNIT_TEXTURE_MAP0, GL_TEXTURE_2D, w.m_aiTextureMap[0]);
+    bindTextureToUnit(TERRAIN_UNIT_TEXTURE_MAP1, GL_TEXTURE_2D, w.m_aiTextureMap[1]);
     viewport(renderSize(w));
 }
 
@@ -231,7 +228,7 @@ void drawFoam(uiMapView& w, const mat4& viewProj) {
     const float time = static_cast<float>(w.m_iYear * uiMapView::YEAR_LENGTH + w.m_dYearTime);
     glUniform1f(glGetUniformLocation(w.m_iFoamProgram, "u_flTime"), time);
     glUniform1i(glGetUniformLocation(w.m_iFoamProgram, "ShadowMap"), 1);
-    bindTexture(1, GL_TEXTURE_2D, w.m_iShadowMap);
+    bindTextureToUnit(1, GL_TEXTURE_2D, w.m_iShadowMap);
     for (ent::base* e : w.m_aEnts)
         if (e && e->m_bVisible) e->drawFoam(viewProj, w.m_mShadowBias);
 }
@@ -301,12 +298,12 @@ void resolveAndPostProcess(uiMapView& w) {
     if (w.m_iScreenOverlayProgram != 0 && w.m_iScreenQuadVAO != 0) {
         glBindVertexArray(w.m_iScreenQuadVAO);
         glUseProgram(w.m_iScreenOverlayProgram);
-        bindTexture(0, GL_TEXTURE_2D, w.m_aiIntermediateTextures[0]);
-        bindTexture(1, GL_TEXTURE_2D, w.m_aiIntermediateTextures[1]);
+        bindTextureToUnit(0, GL_TEXTURE_2D, w.m_aiIntermediateTextures[0]);
+        bindTextureToUnit(1, GL_TEXTURE_2D, w.m_aiIntermediateTextures[1]);
         viewport(window);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        bindTexture(1, GL_TEXTURE_2D, 0);
-        bindTexture(0, GL_TEXTURE_2D, 0);
+        bindTextureToUnit(1, GL_TEXTURE_2D, 0);
+        bindTextureToUnit(0, GL_TEXTURE_2D, 0);
         return;
     }
     // Until the glow program exists the scene is stretched over the window as it is.

@@ -5,6 +5,7 @@
 
 #include "buildings/building.h"
 #include "platform/gl_functions.h"
+#include "render/programs/program_builder.h"
 #include "render/frame_render.h"
 #include "render/programs/terrain_program.h"
 #include "world/map_view.h"
@@ -86,11 +87,6 @@ void setFootprintUniforms(const terrainLocations& l, const terrainFootprint& f) 
     glUniform2fv(l.m_iBuildingPoints, 4, &f.m_aPoints[0].x);
 }
 
-void bindTexture(int unit, GLenum target, uint32_t texture) {
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glBindTexture(target, texture);
-}
-
 const void* indexOffset(int indexes) { return reinterpret_cast<const void*>(static_cast<size_t>(indexes) * 2); }
 
 } // namespace
@@ -107,9 +103,9 @@ terrainFootprint chooseTerrainFootprint(uiMapView& w, int pass) {
 
 void uiMapView::drawTerrain(int& nearCount, int& farCount, const mat4& viewProj, int& pass) {
     if (m_iTerrainProgram == 0) return;
-    bindTexture(TERRAIN_UNIT_LAYERS, GL_TEXTURE_2D_ARRAY, m_iTerrainTextureArray);
-    bindTexture(TERRAIN_UNIT_TEXTURE_MAP0, GL_TEXTURE_2D, m_aiTextureMap[0]);
-    bindTexture(TERRAIN_UNIT_TEXTURE_MAP1, GL_TEXTURE_2D, m_aiTextureMap[1]);
+    bindTextureToUnit(TERRAIN_UNIT_LAYERS, GL_TEXTURE_2D_ARRAY, m_iTerrainTextureArray);
+    bindTextureToUnit(TERRAIN_UNIT_TEXTURE_MAP0, GL_TEXTURE_2D, m_aiTextureMap[0]);
+    bindTextureToUnit(TERRAIN_UNIT_TEXTURE_MAP1, GL_TEXTURE_2D, m_aiTextureMap[1]);
     glBindVertexArray(m_iTerrainPatchVAO);
     glUseProgram(m_iTerrainProgram);
     const terrainLocations& l = m_terrainLocations;
@@ -135,12 +131,12 @@ void uiMapView::drawTerrain(int& nearCount, int& farCount, const mat4& viewProj,
     if (farCount > 0)
         glDrawElementsInstancedBaseInstance(GL_TRIANGLE_FAN, fan, GL_UNSIGNED_SHORT, indexOffset(strip), farCount,
                                             static_cast<GLuint>(BACKGROUND_PATCHES + nearCount));
-    bindTexture(TERRAIN_UNIT_ELEVATION, GL_TEXTURE_2D, m_iBackgroundElevationTexture);
+    bindTextureToUnit(TERRAIN_UNIT_ELEVATION, GL_TEXTURE_2D, m_iBackgroundElevationTexture);
     glUniform1f(l.m_iInstanceScale, BACKGROUND_PATCH_SCALE);
     glUniform1f(l.m_iElevMapScale, BACKGROUND_ELEVATION_SCALE);
     glDrawElementsInstancedBaseInstance(GL_TRIANGLE_STRIP, strip, GL_UNSIGNED_SHORT, indexOffset(0),
                                         BACKGROUND_PATCHES, 0);
-    bindTexture(TERRAIN_UNIT_ELEVATION, GL_TEXTURE_2D, m_iElevationTexture);
+    bindTextureToUnit(TERRAIN_UNIT_ELEVATION, GL_TEXTURE_2D, m_iElevationTexture);
 }
 
 void uiMapView::drawTerrainPits(const mat4& viewProj, int pass) {

@@ -12,6 +12,7 @@
 #include "ent/bird.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
+#include "render/door_instances.h"
 #include "render/terrain/terrain_mesh.h"
 #include "save/level_images.h"
 #include "save/level_settings.h"
@@ -71,27 +72,6 @@ void resetEconomy(uiMapView& w) {
     w.m_iLastFamilyMonth = -1;
     w.m_pConstructionDepartment = nullptr;
     w.m_pCurrentProject = nullptr;
-}
-
-// The graph is freed only while no thread runs; requests that entity
-// destructors posted meanwhile go with it.
-void freeGraph(uiMapView& w) {
-    discardQueuedNavRequests(w);
-    {
-        std::lock_guard<std::mutex> walls(w.m_mtxWalls);
-        for (NavWall* wall : w.m_aWalls) delete wall;
-        for (NavWall* wall : w.m_aWallCopies) delete wall;
-        w.m_aWalls.clear();
-        w.m_aWallCopies.clear();
-    }
-    {
-        std::lock_guard<std::mutex> nodes(w.m_mtxNodes);
-        for (NavNode* node : w.m_aNodes) delete node;
-        w.m_aNodes.clear();
-    }
-    w.m_pLandEntryNode = nullptr;
-    w.m_pRiverEntryNode = nullptr;
-    forgetTemporaryStartNode();
 }
 
 // A node where newcomers or trading boats arrive: wet where the ground is at
@@ -195,7 +175,7 @@ void uiMapView::clearLevel() {
     m_aFlattenTolerances.clear();
     m_pLevelTreePoints.reset();
 
-    freeGraph(*this);
+    freeNavigationGraph();
     front.selectTown(-1);
 
     for (TreeInstance* t : m_aTrees) delete t;
@@ -203,7 +183,7 @@ void uiMapView::clearLevel() {
     m_aChopList.clear();
     m_aManualChopList.clear();
     m_iTreeCount = 0;
-    m_iDoorSlotsUsed = 0;
+    resetDoorSlots(*this);
 
     resetEconomy(*this);
 
@@ -220,12 +200,12 @@ bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int&
     const str name = levelName;
     logLine("uiMapView::startLevel %s", name.c_str());
     std::string error;
-    if (!isSafeLevelName(name)) {
+    bool usable = false;
+    if (!isSafeLevelName(name))
         error = std::string("\"") + name.c_str() + "\" is not a level name";
-    } else if (checkLevelImages(m_sMapFolder, name, error)) {
-        error.clear();
-    }
-    if (!error.empty()) {
+    else
+        usable = checkLevelImages(m_sMapFolder, name, error);
+    if (!usable) {
         logLine("ERROR: level %s cannot start: %s", name.c_str(), error.c_str());
         m_seams.frontEnd().postMessage(MESSAGE_WARNING, wstr(u"This level cannot be started: its maps are damaged"),
                                        nullptr, NO_TOWN);

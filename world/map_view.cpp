@@ -144,16 +144,31 @@ uiMapView::~uiMapView() {
     deleteAllEntities();
     delete m_pLevel;
     m_pLevel = nullptr;
-    for (NavNode* node : m_aNodes) delete node;
-    for (NavWall* wall : m_aWalls) delete wall;
-    for (NavWall* wall : m_aWallCopies) delete wall;
-    m_aNodes.clear();
-    m_aWalls.clear();
-    m_aWallCopies.clear();
+    freeNavigationGraph();
     for (TreeInstance* t : m_aTrees) delete t;
     for (texture* t : m_aTextures) delete t;
     for (animation* a : m_aAnimSets) delete a;
     if (gpMap == this) gpMap = nullptr;
+}
+
+// Requests that entity destructors posted go with the graph they name.
+void uiMapView::freeNavigationGraph() {
+    discardQueuedNavRequests(*this);
+    {
+        std::lock_guard<std::mutex> walls(m_mtxWalls);
+        for (NavWall* wall : m_aWalls) delete wall;
+        for (NavWall* wall : m_aWallCopies) delete wall;
+        m_aWalls.clear();
+        m_aWallCopies.clear();
+    }
+    {
+        std::lock_guard<std::mutex> nodes(m_mtxNodes);
+        for (NavNode* node : m_aNodes) delete node;
+        m_aNodes.clear();
+    }
+    m_pLandEntryNode = nullptr;
+    m_pRiverEntryNode = nullptr;
+    forgetTemporaryStartNode();
 }
 
 void uiMapView::deleteAllEntities() {

@@ -725,6 +725,9 @@ public:
     void addLevelTrees();
     // Frees every entity, family and vehicle order of the world.
     void deleteAllEntities();
+    // Frees the navigation graph: the queued requests, walls and nodes, and
+    // the entry nodes that were among them. Only while no thread runs.
+    void freeNavigationGraph();
     // Takes every messenger button off the screen.
     void removeMessengerButtons();
 

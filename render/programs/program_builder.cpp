@@ -83,3 +83,9 @@ void instanceInt(uint32_t program, const char* name, int stride, size_t offset)
     glVertexAttribIPointer(static_cast<GLuint>(location), 1, GL_INT, stride, byteOffset(offset));
     glVertexAttribDivisor(static_cast<GLuint>(location), 1);
 }
+
+void bindTextureToUnit(int unit, unsigned target, uint32_t texture)
+{
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glBindTexture(static_cast<GLenum>(target), texture);
+}

@@ -25,6 +25,9 @@ int findUniform(uint32_t program, const char* name);
 int findAttrib(uint32_t program, const char* name);
 // The program must be current; the unit stays for the life of the program.
 void setSamplerUnit(uint32_t program, const char* name, int unit);
+// Binds a texture of this target (GL_TEXTURE_2D, GL_TEXTURE_2D_ARRAY, ...)
+// to a texture unit, leaving that unit active.
+void bindTextureToUnit(int unit, unsigned target, uint32_t texture);
 
 // Vertex array set-up for the bound vertex array. Inputs are found by name;
 // one the program lacks is skipped (its lookup logs as above).
