@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/game_front_end.h"
 #include "render/gl_draw_seam.h"
 #include "world/map_view.h"
 
@@ -23,7 +24,7 @@ void worldSeams::forgetSilent(const char* seam) {
 // Each of the front end, the sound, the drawing and the kinds takes its
 // place here as it is built; the drawing answers with the world's renderer.
 void installGameSeams(worldSeams& seams, uiMapView& world) {
-    seams.ownFrontEnd(std::make_unique<silentFrontEnd>());
+    seams.ownFrontEnd(std::make_unique<gameFrontEnd>(world));
     seams.ownAudio(std::make_unique<silentAudio>());
     seams.ownDraw(std::make_unique<glDrawSeam>(world));
     seams.ownKinds(std::make_unique<silentKinds>());
