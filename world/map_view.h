@@ -717,6 +717,9 @@ public:
     // anything is cleared, and the running game stays; answers whether the
     // level started.
     bool startLevel(const str& name, const bool& newGame, const int& option);
+    // Saved games by file name inside the user's save folder (save/).
+    void saveGame(const wstr& name);
+    bool loadGame(const wstr& name);
     // Reads the level's file: its outcrops, deposits and fishing spots (not
     // when skipping objects, as under a saved game) and its river flow.
     void loadLevel(const bool& skipObjects);
