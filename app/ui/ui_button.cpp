@@ -5,6 +5,9 @@
 #include "app/ui/ui_skin.h"
 #include "platform/gl_functions.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Caption line height and lift of the button text, before the UI scale.
@@ -109,3 +112,30 @@ uiButton40::uiButton40(const vec2& position)
     : uiButton(position, gpMorvena->scaledSize(vec2(20, 20)), wstr())
 {
 }
+
+void easeHoverAnimation(float& animation, const uiButton& button) {
+    const bool lit = button.m_bEnabled && gpMorvena->m_pHovered == &button;
+    const float target = lit ? 1.0f : 0.5f;
+    float step = (target - animation) * static_cast<float>(gpMorvena->getFrameTime()) * 10.0f;
+    step = std::clamp(step, -5000.0f, 5000.0f);
+    // A long frame would overshoot; the opacity never passes its target.
+    if (std::fabs(step) >= std::fabs(target - animation)) {
+        animation = target;
+    } else {
+        animation += step;
+    }
+}
+
+uiHelpButton::uiHelpButton(const vec2& position, const vec2& size, const wstr& caption)
+    : uiButton(position, size, caption)
+{
+}
+
+void uiHelpButton::update() { easeHoverAnimation(m_flAnimation, *this); }
+
+uiMenuButton::uiMenuButton(const vec2& position, const vec2& size, const wstr& caption)
+    : uiButton(position, size, caption)
+{
+}
+
+void uiMenuButton::update() { easeHoverAnimation(m_flAnimation, *this); }

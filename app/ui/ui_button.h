@@ -47,3 +47,28 @@ class uiButton40 : public uiButton {
 public:
     explicit uiButton40(const vec2& position);
 };
+
+// Moves a help or menu button's pattern opacity towards 1 while the button
+// is hovered and enabled, else towards 0.5, at rate 10 a second; both kinds
+// ease through this one function.
+void easeHoverAnimation(float& animation, const uiButton& button);
+
+// The building panel's help button: an image over a pattern that brightens
+// under the pointer. Its drawing belongs to the HUD.
+class uiHelpButton : public uiButton {
+public:
+    float m_flAnimation = 0.5f;
+    uiHelpButton(const vec2& position, const vec2& size, const wstr& caption);
+    void update() override;
+    void draw() override;
+};
+
+// The textured button of the menus and the help dialog; it eases like the
+// help button, and its drawing belongs to the menus.
+class uiMenuButton : public uiButton {
+public:
+    float m_flAnimation = 0.5f;
+    uiMenuButton(const vec2& position, const vec2& size, const wstr& caption);
+    void update() override;
+    void draw() override;
+};
