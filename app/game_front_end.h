@@ -3,6 +3,9 @@
 #include "world/front_end_seam.h"
 
 class uiMapView;
+class uiMessageQueue;
+class uiBuildQueue;
+class uiBuildBar;
 
 // The player's side of the game as the simulation sees it: the HUD, the
 // panels, the menu and the cursor answer here as each is built; what none
@@ -11,6 +14,22 @@ class gameFrontEnd : public silentFrontEnd {
 public:
     explicit gameFrontEnd(uiMapView& world) : m_world(world) {}
 
+    // The HUD: message queue, build queue and build bar, the camp button and
+    // the cursor.
+    void postMessage(int kind, const wstr& text, ent::base* target, int town) override;
+    void addToBuildQueue(ent::building* project) override;
+    void removeFromBuildQueue(ent::building* project) override;
+    void closeBuildBarCategory() override;
+    bool isBuildBarCategoryOpen() override;
+    bool isBuildBarType(const str& type) override;
+    void showCampButton(bool shown) override;
+    void setCursor(const char* name) override;
+    void forgetEntity(ent::base* entity) override;
+
 private:
-    [[maybe_unused]] uiMapView& m_world;
+    uiMapView& m_world;
+    // The world's HUD panels; null until init has made them (or without a UI).
+    uiMessageQueue* messageQueue() const;
+    uiBuildQueue* buildQueue() const;
+    uiBuildBar* buildBar() const;
 };

@@ -5,6 +5,11 @@
 
 #include "app/localisation.h"
 #include "app/morvena.h"
+#include "hud/hud_drawing.h"
+#include "hud/ui_build_bar.h"
+#include "hud/ui_build_queue.h"
+#include "hud/ui_message_queue.h"
+#include "hud/ui_state_bar.h"
 
 #include <SDL.h>
 
@@ -20,7 +25,19 @@ struct panelFrame {
     bool startsHidden;  // what the panel's own constructor gives it
     bool hide;          // hidden by init after it is added
     bool toRoot;
+    // The HUD class it is, when a UI system is there to make its buttons;
+    // a plain frame otherwise.
+    uiBox* (*hudMaker)(const vec2& position, const vec2& size) = nullptr;
 };
+
+uiBox* makeStateBar(const vec2& p, const vec2& s) { return new uiStateBar(p, s); }
+uiBox* makeBuildQueue(const vec2& p, const vec2& s) { return new uiBuildQueue(p, s); }
+uiBox* makeMessageQueue(const vec2& p, const vec2& s) { return new uiMessageQueue(p, s); }
+uiBox* makeBuildBar(const vec2& p, const vec2& s) {
+    auto* bar = new uiBuildBar(p, s);
+    bar->addCategories();
+    return bar;
+}
 
 float r(float v) { return std::round(v); }
 
@@ -35,13 +52,13 @@ const panelFrame kWorldPanels[] = {
     {&uiMapView::m_pMiniMap, {294, 254}, true, [](float, float H, float s) { return vec2(0, H - r(254 * s)); }, false, true, false},
     {&uiMapView::m_pLevelEditorBar, {300, 42}, true, [](float W, float, float s) { return vec2(W / 2 - r(300 * s) / 2, r(60 * s)); }, false, true, false},
     {&uiMapView::m_pMessageLog, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, false, true, false},
-    {&uiMapView::m_pStateBar, {457, 42}, true, [](float W, float, float s) { return vec2(W / 2 - r(457 * s) / 2, 0); }, false, true, false},
+    {&uiMapView::m_pStateBar, {457, 42}, true, [](float W, float, float s) { return vec2(W / 2 - r(457 * s) / 2, 0); }, false, true, false, makeStateBar},
     {&uiMapView::m_pWorldMap, {1531, 886}, true, [](float W, float H, float s) { return centred(W, H, s, 765.5f, 443.0f); }, true, false, false},
-    {&uiMapView::m_pBuildQueue, {84, 84}, true, [](float W, float, float s) { return vec2(W - r(110 * s), r(10 * s)); }, false, false, false},
-    {&uiMapView::m_pMessageQueue, {400, 0}, true, [](float W, float, float s) { return vec2(W / 2 - r(200 * s), r(50 * s)); }, false, false, false},
+    {&uiMapView::m_pBuildQueue, {84, 84}, true, [](float W, float, float s) { return vec2(W - r(110 * s), r(10 * s)); }, false, false, false, makeBuildQueue},
+    {&uiMapView::m_pMessageQueue, {400, 0}, true, [](float W, float, float s) { return vec2(W / 2 - r(200 * s), r(50 * s)); }, false, false, false, makeMessageQueue},
     {&uiMapView::m_pBuildingProperties, {418, 781}, true, [](float W, float H, float s) { return vec2(W, H / 2 - r(350 * s)); }, true, false, false},
     {&uiMapView::m_pAgentProperties, {420, 666}, true, [](float W, float H, float s) { return vec2(W, H / 2 - r(333 * s)); }, false, true, false},
-    {&uiMapView::m_pBuildBar, {751, 87}, true, [](float W, float H, float s) { return vec2(W / 2 - 375 * s, H - r(87 * s)); }, false, true, false},
+    {&uiMapView::m_pBuildBar, {751, 87}, true, [](float W, float H, float s) { return vec2(W / 2 - 375 * s, H - r(87 * s)); }, false, true, false, makeBuildBar},
 };
 
 const panelFrame kLaterPanels[] = {
@@ -71,7 +88,8 @@ void uiMapView::createPanels() {
         uiBox* parent = f.toRoot ? root : this;
         if (!parent) return;
         const vec2 size = f.scaled ? vec2(r(f.size.x * s), r(f.size.y * s)) : f.size;
-        uiBox* box = new uiBox(f.position(W, H, s), size);
+        const vec2 position = f.position(W, H, s);
+        uiBox* box = f.hudMaker && gpMorvena ? f.hudMaker(position, size) : new uiBox(position, size);
         if (f.startsHidden) box->setVisible(false);
         parent->addChild(box);
         if (f.hide) box->setVisible(false);
@@ -86,8 +104,16 @@ void uiMapView::createPanels() {
 
     // The two tool buttons are frames with their image and tooltip; their
     // clicks start the camp ghost and arm the copy tool.
-    auto* camp = new uiBox(vec2(W / 2 - 40 * s, H - r(84 * s)), vec2(r(80 * s), r(80 * s)));
-    if (withGL) camp->m_iTexture = loadTexture(str("buildbar_icons/camp_160.png"), false, true);
+    const vec2 campAt(W / 2 - 40 * s, H - r(84 * s)), campSize(r(80 * s), r(80 * s));
+    uiBox* camp = nullptr;
+    if (gpMorvena) {
+        auto* button = new uiBuildBarButton(campAt, campSize, wstr());
+        button->m_iIcon = hud::texture("buildbar_icons/camp_160.png");
+        camp = button;
+    } else {
+        camp = new uiBox(campAt, campSize);
+        if (withGL) camp->m_iTexture = loadTexture(str("buildbar_icons/camp_160.png"), false, true);
+    }
     camp->setVisible(false);
     camp->setTooltip(translated("Choose a camp location"), wstr());
     camp->setOnClick([this](uiBox*) { pressCampButton(*this); });

@@ -2,6 +2,7 @@
 
 #include "app/morvena.h"
 #include "app/ui/ui_button_group.h"
+#include "app/ui/ui_easing.h"
 #include "app/ui/ui_skin.h"
 #include "platform/gl_functions.h"
 
@@ -115,15 +116,7 @@ uiButton40::uiButton40(const vec2& position)
 
 void easeHoverAnimation(float& animation, const uiButton& button) {
     const bool lit = button.m_bEnabled && gpMorvena->m_pHovered == &button;
-    const float target = lit ? 1.0f : 0.5f;
-    float step = (target - animation) * static_cast<float>(gpMorvena->getFrameTime()) * 10.0f;
-    step = std::clamp(step, -5000.0f, 5000.0f);
-    // A long frame would overshoot; the opacity never passes its target.
-    if (std::fabs(step) >= std::fabs(target - animation)) {
-        animation = target;
-    } else {
-        animation += step;
-    }
+    easeTowardsOnFrame(animation, lit ? 1.0f : 0.5f, 10.0f);
 }
 
 uiHelpButton::uiHelpButton(const vec2& position, const vec2& size, const wstr& caption)

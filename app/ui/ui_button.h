@@ -35,17 +35,20 @@ protected:
     bool inGroup() const { return m_bGrouped && m_pGroup; }
 };
 
-// Square picture buttons of the panels; their drawing belongs to the panels.
+// Square picture buttons of the panels; their drawing belongs to the HUD.
 class uiButton80 : public uiButton {
 public:
     int m_iIcon = -1;
     bool m_bSmallIcon = false;
     explicit uiButton80(const vec2& position);
+    void draw() override;
 };
 
 class uiButton40 : public uiButton {
 public:
+    int m_iIcon = -1;
     explicit uiButton40(const vec2& position);
+    void draw() override;
 };
 
 // Moves a help or menu button's pattern opacity towards 1 while the button

@@ -12,17 +12,15 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Everything the game's seams still answer silently: what the message queue,
-// build bar and queue, panels, pages, menu, saves and world map; the sound;
+// Everything the game's seams still answer silently: what the panels, pages,
+// menu, saves and world map; the sound;
 // the drawing of citizens, animals, portraits and trees; and the kinds whose
 // classes are still to come will answer. Each of them leaves this list as it
 // is built.
 const Strings kStillSilent = {
-    "frontEnd::postMessage", "frontEnd::addToBuildQueue", "frontEnd::removeFromBuildQueue",
-    "frontEnd::closeBuildBarCategory", "frontEnd::isBuildBarCategoryOpen", "frontEnd::isBuildBarType",
-    "frontEnd::showCampButton", "frontEnd::showBuildingPanel", "frontEnd::showAgentPanel", "frontEnd::hidePanels",
+    "frontEnd::showBuildingPanel", "frontEnd::showAgentPanel", "frontEnd::hidePanels",
     "frontEnd::showTreePopup", "frontEnd::hideTreePopup", "frontEnd::refreshVacancyLists",
-    "frontEnd::selectionChanged", "frontEnd::forgetEntity", "frontEnd::setCursor", "frontEnd::isPageShown",
+    "frontEnd::selectionChanged", "frontEnd::isPageShown",
     "frontEnd::showPage", "frontEnd::mainMenuEscape", "frontEnd::saveGame", "frontEnd::loadGame",
     "frontEnd::townCount", "frontEnd::contactState", "frontEnd::selectTown", "frontEnd::startTownVisit",
     "frontEnd::replenishTowns", "frontEnd::describeDeal", "frontEnd::countDealTrip", "frontEnd::startMessengerTrip",

@@ -1,0 +1,77 @@
+#include "app/game_front_end.h"
+
+#include "app/morvena.h"
+#include "buildings/building.h"
+#include "hud/build_bar_types.h"
+#include "hud/ui_build_bar.h"
+#include "hud/ui_build_queue.h"
+#include "hud/ui_message_queue.h"
+#include "world/map_view.h"
+
+// --- the HUD
+
+uiMessageQueue* gameFrontEnd::messageQueue() const { return dynamic_cast<uiMessageQueue*>(m_world.m_pMessageQueue); }
+
+uiBuildQueue* gameFrontEnd::buildQueue() const { return dynamic_cast<uiBuildQueue*>(m_world.m_pBuildQueue); }
+
+uiBuildBar* gameFrontEnd::buildBar() const { return dynamic_cast<uiBuildBar*>(m_world.m_pBuildBar); }
+
+void gameFrontEnd::postMessage(int kind, const wstr& text, ent::base* target, int town)
+{
+    if (uiMessageQueue* queue = messageQueue())
+        queue->addMessage(kind, text, target, town);
+}
+
+void gameFrontEnd::addToBuildQueue(ent::building* project)
+{
+    if (uiBuildQueue* queue = buildQueue())
+        queue->addItem(project);
+}
+
+void gameFrontEnd::removeFromBuildQueue(ent::building* project)
+{
+    if (uiBuildQueue* queue = buildQueue())
+        queue->removeItem(project);
+}
+
+void gameFrontEnd::closeBuildBarCategory()
+{
+    if (uiBuildBar* bar = buildBar())
+        bar->selectCategory(-1);
+}
+
+bool gameFrontEnd::isBuildBarCategoryOpen()
+{
+    const uiBuildBar* bar = buildBar();
+    return bar && bar->m_iOpenCategory >= 0;
+}
+
+bool gameFrontEnd::isBuildBarType(const str& type)
+{
+    for (const buildBarType& entry : gaBuildBarTable)
+        if (type == entry.m_szType)
+            return true;
+    return false;
+}
+
+void gameFrontEnd::showCampButton(bool shown)
+{
+    if (m_world.m_pCampButton)
+        m_world.m_pCampButton->setVisible(shown);
+}
+
+void gameFrontEnd::setCursor(const char* name)
+{
+    if (gpMorvena)
+        gpMorvena->setCursor(str(name));
+}
+
+void gameFrontEnd::forgetEntity(ent::base* entity)
+{
+    if (uiMessageQueue* queue = messageQueue())
+        queue->forgetTarget(entity);
+    // A site freed without leaving the projects first takes its item along.
+    if (uiBuildQueue* queue = buildQueue())
+        if (entity && entity->isBuilding())
+            queue->removeItem(static_cast<ent::building*>(entity));
+}
