@@ -381,7 +381,6 @@ void uiBuildQueue::commitDrag()
     update();
     if (!m_pDragged)
         return;
-    m_pDragged->m_bDragging = false;
     if (gpMap) {
         gpMap->m_aProjects.clear();
         for (int i = 0; i < itemCount(); ++i)
