@@ -46,6 +46,16 @@ bool setUpLauncherUserFolder(GtkWidget* dialog)
 }
 } // namespace
 
+bool startLauncher(settingsDialog& dialog)
+{
+    if (!setUpLauncherUserFolder(dialog.window()))
+        return false;
+    loadSettings();
+    dialog.fillDialogControls();
+    dialog.show();
+    return true;
+}
+
 int runLauncher()
 {
     if (!gtk_init_check(nullptr, nullptr))
@@ -56,12 +66,9 @@ int runLauncher()
     logToStandardError();
 
     settingsDialog dialog;
-    if (!setUpLauncherUserFolder(dialog.window()))
-        return 1;
-    loadSettings();
-    dialog.fillDialogControls();
     dialog.onClosed = [] { gtk_main_quit(); };
-    dialog.show();
+    if (!startLauncher(dialog))
+        return 1;
     gtk_main();
     return 0;
 }
