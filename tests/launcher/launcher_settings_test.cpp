@@ -175,6 +175,11 @@ TEST_F(LauncherSettings, WithoutAUserFolderNothingIsReadOrWritten)
     loadSettings();
     EXPECT_EQ(gSettings, settings{});
     EXPECT_FALSE(writeSettings());
+
+    // A user folder that has gone since the start can't take the file either.
+    gUserDirectory = wstr((m_Folder / "gone").c_str());
+    EXPECT_FALSE(writeSettings());
+    EXPECT_FALSE(std::filesystem::exists(m_Folder / "gone"));
 }
 
 TEST(LauncherProgram, WithoutADisplayItPrintsOneLineAndReturnsOne)
