@@ -24,7 +24,7 @@
 #include "platform/log_redirect.h"
 #include "platform/message_box.h"
 #include "platform/system_info.h"
-#include "platform/user_folder.h"
+#include "core/user_folder.h"
 
 #include <IL/il.h>
 #include <SDL.h>
@@ -71,13 +71,6 @@ bool hasDisplayOrAskedForNone()
         return true;
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     return asked && std::strcmp(asked, driver) == 0;
-}
-
-bool makeFolder(const std::string& path)
-{
-    std::error_code error;
-    bool created = std::filesystem::create_directories(std::filesystem::path(path), error);
-    return created || !error;
 }
 
 bool redirectLogToUserFolder()
@@ -203,7 +196,7 @@ bool setUpUserFolder()
         showErrorMessage("SHGetKnownFolderPath Error", std::string(kUserFolderMessage) + " (2).");
         return false;
     }
-    if (!makeFolder(folder) || !makeFolder(folder + "/save")) {
+    if (!createUserFolders(folder)) {
         showErrorMessage("create_directory error", std::string(kUserFolderMessage) + ".");
         return false;
     }

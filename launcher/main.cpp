@@ -1,5 +1,7 @@
-// The settings launcher's program entry.
+#include "launcher/launcher_entry.h"
+
+// The settings launcher's program entry; its command line is ignored.
 int main()
 {
-    return 0;
+    return runLauncher();
 }

@@ -28,7 +28,7 @@
 #include "menus/settings_reader.h"
 #include "menus/settings_writer.h"
 #include "platform/cursor_file.h"
-#include "platform/user_folder.h"
+#include "core/user_folder.h"
 #include "tests/assets/model_fixtures.h"
 #include "tests/support/headless_world.h"
 #include "tools/content_kit/image.h"

@@ -17,3 +17,7 @@ std::string resolveDocumentsFolder(const std::string& home, const std::string& c
 // The user folder of this process (from $HOME and $XDG_CONFIG_HOME); empty
 // when no home folder is known.
 std::string resolveUserFolder();
+
+// Creates the user folder and its "save" folder; folders that already exist
+// are no error. False when either can't be made.
+bool createUserFolders(const std::string& folder);

@@ -1,4 +1,4 @@
-#include "platform/user_folder.h"
+#include "core/user_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +79,18 @@ TEST_F(UserDirsFile, ConfigFolderIsHonouredAndEverythingElseFallsBack)
     EXPECT_EQ(resolveDocumentsFolder(home, ""), home + "/Documents");
 
     EXPECT_EQ(resolveDocumentsFolder("", ""), "");
+}
+
+TEST_F(UserDirsFile, UserFoldersAreCreatedOnceAndAFileInTheWayFails)
+{
+    const std::string folder = (m_home / "Документи" / "Vadrel").string();
+    EXPECT_TRUE(createUserFolders(folder));
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/save"));
+    EXPECT_TRUE(createUserFolders(folder)) << "existing folders are no error";
+
+    std::ofstream(m_home / "taken", std::ios::binary) << "x";
+    EXPECT_FALSE(createUserFolders((m_home / "taken").string()));
+    EXPECT_FALSE(createUserFolders(""));
 }
 
 } // namespace

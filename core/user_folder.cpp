@@ -1,6 +1,7 @@
-#include "platform/user_folder.h"
+#include "core/user_folder.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -103,4 +104,20 @@ std::string resolveUserFolder()
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     std::string documents = resolveDocumentsFolder(home ? home : "", configHome ? configHome : "");
     return documents.empty() ? std::string() : documents + "/Vadrel";
+}
+
+namespace {
+
+bool makeFolder(const std::string& path)
+{
+    std::error_code error;
+    bool created = std::filesystem::create_directories(std::filesystem::path(path), error);
+    return created || !error;
+}
+
+} // namespace
+
+bool createUserFolders(const std::string& folder)
+{
+    return !folder.empty() && makeFolder(folder) && makeFolder(folder + "/save");
 }

@@ -1,0 +1,24 @@
+#include "launcher/launcher_settings.h"
+
+#include "menus/hotkey.h"
+#include "menus/settings_reader.h"
+#include "menus/settings_writer.h"
+
+void loadSettings()
+{
+    const wstr path = userSettingsPath();
+    if (!path.isEmpty())
+        readSettingsFile(path, gSettings, gHotkeys);
+}
+
+bool writeSettings()
+{
+    const wstr path = userSettingsPath();
+    return !path.isEmpty() && writeSettingsFile(path, gSettings, gHotkeys);
+}
+
+bool saveDialogState(const launcherDialogState& state)
+{
+    applyDialogState(state, gSettings);
+    return writeSettings();
+}
