@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 
+#include "core/png.h"
 #include "render/terrain/level_maps.h"
 #include "world/terrain/terrain_grid.h"
 
@@ -14,6 +16,7 @@ constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r'
 // Signature, chunk length, "IHDR", width, height, bit depth, colour type.
 constexpr int kHeaderBytes = 26;
 // Grey, RGB and palette images decode to RGB; the others carry alpha.
+constexpr int kRgbChannels = 3;
 constexpr std::uint8_t kColourGrey = 0;
 constexpr std::uint8_t kColourRgb = 2;
 constexpr std::uint8_t kColourPalette = 3;
@@ -50,6 +53,26 @@ bool checkImage(const std::string& path, std::uint32_t side, std::string& error)
     return true;
 }
 
+// A well-formed header vouches for nothing behind it: the ground is made from
+// every pixel, so the whole image must decode, and to exactly what the header
+// promised (a palette with transparency decodes with alpha).
+bool checkDecodes(const std::string& path, std::uint32_t side, std::string& error) {
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = nullptr;
+    if (!loadPng(wstr(path.c_str()), width, height, channels, pixels)) {
+        error = path + ": damaged, the image data cannot be decoded";
+        return false;
+    }
+    const std::unique_ptr<unsigned char[]> owned(pixels);
+    if (width != static_cast<int>(side) || height != static_cast<int>(side) || channels != kRgbChannels) {
+        error = path + ": decodes to " + std::to_string(width) + " x " + std::to_string(height) + " with " +
+                std::to_string(channels) + " channels, expected " + std::to_string(side) + " x " +
+                std::to_string(side) + " RGB";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool checkLevelImages(const str& folder, const str& level, std::string& error) {
@@ -65,7 +88,7 @@ bool checkLevelImages(const str& folder, const str& level, std::string& error) {
     };
     for (const rule& r : rules) {
         const str path = folder + levelMapPath(level, r.suffix);
-        if (!checkImage(path.c_str(), r.side, error)) return false;
+        if (!checkImage(path.c_str(), r.side, error) || !checkDecodes(path.c_str(), r.side, error)) return false;
     }
     return true;
 }

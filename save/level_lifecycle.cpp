@@ -21,6 +21,7 @@
 #include "world/nav/nav_thread.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/road_wear.h"
+#include "world/terrain/terrain_grid.h"
 
 namespace {
 
@@ -101,6 +102,17 @@ void claimEntrySquare(uiMapView& w, const vec3& at) {
     w.m_aOccupiedSpace.push(square);
 }
 
+// The next level's maps set every other value of the grid; pits and paint
+// are the player's and would otherwise show through on the new ground.
+void clearGroundMarks(uiMapView& w) {
+    if (!w.m_pTerrain) return;
+    for (int i = 0; i < terrain::VERTEX_COUNT; ++i) {
+        terrainVertex& v = w.m_pTerrain[i];
+        v.m_flPitHole = 0.0f;
+        v.m_aPaint[0] = v.m_aPaint[1] = v.m_aPaint[2] = 0.0f;
+    }
+}
+
 void createBirds(uiMapView& w) {
     logLine("creating birds");
     for (int i = 0; i < kBirds; ++i) {
@@ -177,6 +189,7 @@ void uiMapView::clearLevel() {
 
     freeNavigationGraph();
     front.selectTown(-1);
+    clearGroundMarks(*this);
 
     for (TreeInstance* t : m_aTrees) delete t;
     m_aTrees.clear();

@@ -17,6 +17,7 @@
 #include "world/map_view.h"
 #include "world/nav/nav_requests.h"
 #include "world/placement/hover_type.h"
+#include "save/level_node_grid.h"
 #include "save/level_settings.h"
 
 namespace {
@@ -154,7 +155,12 @@ void uiMapView::loadLevel(const bool& skipObjects) {
     }
 
     m_aFishingSpots.clear();
-    if (!skipObjects) {
+    if (!skipObjects && !level.aFishingSpots.empty()) {
+        // Nothing else changes the node list while a level starts, so it is
+        // filed once before the graph is held, and each spot's node joins the
+        // file as it joins the list.
+        levelNodeGrid nodesByCell(asSpan(m_aNodes));
+        std::vector<NavNode*> inReach;
         for (const fileVec3& at : level.aFishingSpots) {
             if (!insideWorld(at)) continue;
             fishingSpot spot;
@@ -169,15 +175,15 @@ void uiMapView::loadLevel(const bool& skipObjects) {
             // links): the river is one body even where its shore nodes lie
             // too far apart to link, and the spot joins the parts.
             int island = -1;
-            for (NavNode* other : m_aNodes) {
-                if (!other || other->bDeleted) continue;
-                if ((other->vPos - spot.m_vPos).length() >= kSpotLinkDistance) continue;
+            nodesByCell.collectWithin(spot.m_vPos, kSpotLinkDistance, inReach);
+            for (NavNode* other : inReach) {
                 if (!spot.m_pNode->canLinkTo(other, false)) continue;
                 linkNavNodes(spot.m_pNode, other);
                 island = other->iIsland;
             }
             spot.m_pNode->iIsland = island;
             m_aNodes.push(spot.m_pNode);
+            nodesByCell.add(spot.m_pNode);
             m_aFishingSpots.push(spot);
         }
         joinIslandsThroughSpots(*this);

@@ -9,6 +9,7 @@
 
 #include "core/log.h"
 #include "ent/nav_node.h"
+#include "ent/nav_wall.h"
 #include "save/level_settings.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/recording_seams.h"
@@ -107,6 +108,50 @@ TEST(LevelLoader, ANewGameCreatesTheObjectsAtTheirPlacesAndTheSpotsWithWaterNode
     EXPECT_NE(near->aNeighbours.indexOf(const_cast<NavNode*>(first)), -1);
     EXPECT_EQ(first->iIsland, 4) << "the spot takes the island of the nodes it links to";
     EXPECT_EQ(w.m_aRiverFlows.size(), 4);
+}
+
+// The spots find the nodes in reach through the ground cells; what they link
+// to, and in which order, is what a walk over every node would give.
+TEST(LevelLoader, SpotsLinkToEveryNodeInReachThatNoWallCutsOffInListOrder) {
+    loaderWorld lw;
+    uiMapView& w = lw.h.world();
+    // A scatter over the whole world and past its edge, some at heights that
+    // put them out of reach though they are near on the ground.
+    for (int i = 0; i < 400; ++i) {
+        const float x = static_cast<float>((i * 7919) % 24000 - 12000);
+        const float z = static_cast<float>((i * 104729) % 24000 - 12000);
+        NavNode* n = lw.h.addNode(vec3(x, i % 9 == 0 ? 2500.0f : 0.0f, z), i % 3);
+        n->bWater = i % 2 == 0;
+        n->bDeleted = i % 37 == 0;
+    }
+    // Just inside and just outside the reach of the first spot, and a wall
+    // between it and a node it would otherwise reach.
+    NavNode* inside = lw.h.addNode(vec3(-1000 + 2999, 0, 0));
+    NavNode* outside = lw.h.addNode(vec3(-1000 - 3001, 0, 0));
+    NavNode* walledOff = lw.h.addNode(vec3(-1000, 0, 1500));
+    lw.h.addWall(vec3(-1500, 0, 700), vec3(-500, 0, 700));
+    levelFile level;
+    level.aFishingSpots = {{-1000, 0, 0}, {1000, 0, 0}, {9800, 0, -9800}, {-9999, 0, 9999}};
+    lw.write(level);
+    lw.load(false);
+
+    ASSERT_EQ(w.m_aFishingSpots.size(), 4);
+    const NavNode* first = w.m_aFishingSpots[0].m_pNode;
+    EXPECT_NE(first->aNeighbours.indexOf(inside), -1);
+    EXPECT_EQ(first->aNeighbours.indexOf(outside), -1);
+    EXPECT_EQ(first->aNeighbours.indexOf(walledOff), -1);
+    for (const fishingSpot& spot : w.m_aFishingSpots) {
+        SCOPED_TRACE(::testing::Message() << "spot at " << spot.m_vPos.x << ", " << spot.m_vPos.z);
+        NavNode probe(spot.m_vPos);
+        probe.iChunk = spot.m_pNode->iChunk;
+        std::vector<NavNode*> expected;
+        for (NavNode* other : w.m_aNodes) {
+            if (other == spot.m_pNode || other->bDeleted) continue;
+            if ((other->vPos - spot.m_vPos).length() < 3000.0f && probe.canLinkTo(other, false)) expected.push_back(other);
+        }
+        const std::vector<NavNode*> linked(spot.m_pNode->aNeighbours.begin(), spot.m_pNode->aNeighbours.end());
+        EXPECT_EQ(linked, expected);
+    }
 }
 
 TEST(LevelLoader, UnderASavedGameOnlyTheRiverFlowIsRead) {

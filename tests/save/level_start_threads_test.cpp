@@ -13,6 +13,7 @@
 #include "save/level_settings.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/recording_seams.h"
+#include "world/terrain/terrain_grid.h"
 
 namespace {
 
@@ -141,10 +142,16 @@ TEST(LevelStartThreads, TwoStartsOfALevelSeededAlikeGiveTheSameWorld) {
     };
     ASSERT_TRUE(w.startLevel("level04", true, 0));
     const snapshot first = take();
+    // Play leaves money spent and ground dug and painted.
     w.m_flTreasury = 1.0f;
+    terrainVertex& dug = w.m_pTerrain[terrain::vertexIndex(512, 512)];
+    dug.m_flPitHole = 1.0f;
+    dug.m_aPaint[0] = dug.m_aPaint[2] = 0.5f;
     ASSERT_TRUE(w.startLevel("level04", true, 0));
     EXPECT_TRUE(take() == first);
     EXPECT_EQ(w.m_flTreasury, 2000.0f);
+    EXPECT_EQ(dug.m_flPitHole, 0.0f);
+    EXPECT_EQ(dug.m_aPaint[0] + dug.m_aPaint[1] + dug.m_aPaint[2], 0.0f);
 }
 
 void writeHeader(const fs::path& path, std::uint32_t side, std::uint8_t colour) {
