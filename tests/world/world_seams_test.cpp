@@ -23,7 +23,7 @@ const Strings kStillSilent = {
     "frontEnd::showCampButton", "frontEnd::showBuildingPanel", "frontEnd::showAgentPanel", "frontEnd::hidePanels",
     "frontEnd::showTreePopup", "frontEnd::hideTreePopup", "frontEnd::refreshVacancyLists",
     "frontEnd::selectionChanged", "frontEnd::forgetEntity", "frontEnd::setCursor", "frontEnd::isPageShown",
-    "frontEnd::showPage", "frontEnd::mainMenuEscape", "frontEnd::saveGame", "frontEnd::loadGame",
+    "frontEnd::showPage", "frontEnd::mainMenuEscape",
     "frontEnd::townCount", "frontEnd::contactState", "frontEnd::selectTown", "frontEnd::startTownVisit",
     "frontEnd::replenishTowns", "frontEnd::describeDeal", "frontEnd::countDealTrip", "frontEnd::startMessengerTrip",
     "frontEnd::endMessengerTrip",
