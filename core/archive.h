@@ -11,6 +11,7 @@ struct NavNode;
 struct NavWall;
 struct DoorInstance;
 struct deal;
+struct order;
 
 // The format version of saved games and level files written now.
 constexpr int32_t SAVE_VERSION = 477;
@@ -22,7 +23,10 @@ constexpr int32_t SAVE_VERSION = 477;
 class archive : public file
 {
 public:
-    archive(wstr path, int32_t mode, bool bNoArchive = false) : file(std::move(path), mode, bNoArchive) {}
+    archive(wstr path, int32_t mode, bool bNoArchive = false) : file(std::move(path), mode, bNoArchive)
+    {
+        m_entRefs.setBoundAtRead(true);
+    }
 
     int32_t m_iVersion = SAVE_VERSION;
 
@@ -72,13 +76,30 @@ public:
     {
         m_dealRefs.read(*this, slot);
     }
+    // Vehicle orders are numbered by the world's order list as saved; the
+    // loader resolves them against the orders it restored from that list.
+    template <typename T>
+    void writeOrderRef(const T* target)
+    {
+        refFixupTable<order>::write(*this, target);
+    }
+    template <typename T>
+    void readOrderRef(T** slot)
+    {
+        m_orderRefs.read(*this, slot);
+    }
 
-    // After the last section: patches every queued reference.
+    // After the last section: patches every queued reference. The loader
+    // resolves the entities first, then restores what needs them (the vehicle
+    // orders), then the rest.
     void resolveRefs();
+    void resolveEntityRefs();
+    void resolveOtherRefs();
 
     refFixupTable<ent::base> m_entRefs;
     refFixupTable<NavNode, large_chunk_array<NavNode*>> m_nodeRefs;
     refFixupTable<NavWall, large_chunk_array<NavWall*>> m_wallRefs;
     refFixupTable<DoorInstance> m_doorRefs;
     refFixupTable<deal> m_dealRefs;
+    refFixupTable<order> m_orderRefs;
 };

@@ -148,6 +148,8 @@ bool file::close()
     }
     m_bWriting = false;
     complete = std::fflush(stream) == 0 && !std::ferror(stream) && complete;
+    // On disk before it takes the old file's name, so a crash leaves one or the other whole.
+    complete = complete && ::fsync(::fileno(stream)) == 0;
     complete = std::fclose(stream) == 0 && complete;
     if (complete && std::rename(m_sTempPath.c_str(), m_sTargetPath.c_str()) == 0)
         return true;

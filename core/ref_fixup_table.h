@@ -32,6 +32,7 @@ public:
 
     // The list indexes refer to; it may grow while the file is read.
     void setList(const List* list) { m_pList = list; }
+    void setBoundAtRead(bool bound) { m_bBoundAtRead = bound; }
     const List* list() const { return m_pList; }
 
     template <typename T>
@@ -48,15 +49,16 @@ public:
             write(f, target);
     }
 
-    // An index outside the list as it stands now gives null at once;
-    // otherwise the slot is left alone until resolve(). The slot must stay
-    // where it is until then.
+    // A negative index gives null at once, and so does one outside the list
+    // as it stands now when the table bounds at reading (the entity table,
+    // whose list is sized before the first record); otherwise the slot is
+    // left alone until resolve(). The slot must stay where it is until then.
     template <typename T>
     void read(file& f, T** slot)
     {
         int32_t index;
         f.readInt(index);
-        if (index < 0 || index >= listCount()) {
+        if (index < 0 || (m_bBoundAtRead && index >= listCount())) {
             *slot = nullptr;
             return;
         }
@@ -80,9 +82,9 @@ public:
     {
         for (const fixup& f : m_aFixups) {
             Target* target = nullptr;
-            if (f.index >= 0 && f.index < listCount())
+            if (f.index < listCount())
                 target = (*m_pList)[f.index];
-            else
+            else if (gbVerbose)
                 logLine("%s", errorLine);
             if (!f.store(f.slot, target))
                 logLine("WARNING: saved reference to %d is of the wrong kind; dropped", f.index);
@@ -111,4 +113,5 @@ private:
 
     chunk_array<fixup> m_aFixups;
     const List* m_pList = nullptr;
+    bool m_bBoundAtRead = false;
 };

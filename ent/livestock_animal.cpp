@@ -9,6 +9,7 @@
 #include "ent/building_part.h"
 #include "ent/task.h"
 #include "world/map_view.h"
+#include "world/vehicle_orders.h"
 
 namespace ent {
 
@@ -218,16 +219,14 @@ void livestock_animal::readOldHome(archive& ar, bool withPasture)
     ar.readEntRef(&m_pHome);
 }
 
-// Trade orders are numbered by the world map, which installs the hook.
 void livestock_animal::writeOrderRef(archive& ar) const
 {
-    const auto& index = ai::task::dealIndexHook();
-    ar.writeInt(m_pOrder && index ? index(m_pOrder) : int32_t(-1));
+    ar.writeOrderRef(m_pOrder);
 }
 
 void livestock_animal::readOrderRef(archive& ar)
 {
-    ar.readDealRef(&m_pOrder);
+    ar.readOrderRef(&m_pOrder);
 }
 
 animalDraw livestock_animal::skinnedPlan(const char* texturePrefix) const

@@ -4,6 +4,7 @@
 #include "ent/livestock_kit.h"
 
 struct deal;
+struct order;
 
 namespace ent {
 
@@ -34,7 +35,8 @@ public:
 
     base* m_pDestination = nullptr;
     bool m_bOnTheWay = false;
-    deal* m_pOrder = nullptr;
+    // The vehicle order that took the animal as a draft animal.
+    order* m_pOrder = nullptr;
     bool m_bMarkedForSlaughter = false;
     bool m_bTakenForSlaughter = false;
     bool m_bProtected = false;

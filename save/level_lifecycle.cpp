@@ -7,6 +7,7 @@
 
 #include "app/morvena.h"
 #include "buildings/building.h"
+#include "core/archive.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "ent/bird.h"
@@ -242,7 +243,7 @@ bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int&
     m_seams.frontEnd().showCampButton(true);
     m_flNextNewcomersTime = -1.0f;
     m_flNextTavernFamilyTime = -1.0f;
-    m_flLastAutosaveTime = static_cast<float>(getTime());
+    m_flLastAutosaveTime = static_cast<float>(m_pInput->realSeconds());
 
     reloadMaps();
     if (m_fnLevelSeed) seedGameRandom(m_fnLevelSeed());
@@ -258,6 +259,7 @@ bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int&
         placeCameraForLevel(m_pLevel->m_vStart);
         createBirds(*this);
         m_iStartYear = m_iYear;
+        m_iStartVersion = SAVE_VERSION;
     } else {
         loadLevel(true);
         m_pLevelTreePoints.reset();

@@ -21,7 +21,7 @@ constexpr int NO_TOWN = -1;
 
 // What the simulation asks of the player's side of the game: the message
 // queue, the build bar and queue, the properties panels, the cursor, the
-// pages and the menu, saved games by name and the world map's towns. The
+// pages and the menu and the world map's towns. The
 // world owns the one in use; every method must be answered, so a new one
 // is a compile error in each implementation rather than a silent drop.
 class frontEndSeam {
@@ -63,9 +63,6 @@ public:
     virtual bool isPageShown(int page) = 0;
     virtual void showPage(int page, bool shown) = 0;
     virtual void mainMenuEscape() = 0;
-    // Saved games by name; each answers whether it succeeded.
-    virtual bool saveGame(const wstr& name) = 0;
-    virtual bool loadGame(const wstr& name) = 0;
 
     // The world map: its towns, their contact states, choosing one.
     virtual int townCount() = 0;
@@ -84,7 +81,7 @@ public:
     virtual bool endMessengerTrip(ent::base* messenger) = 0;
 };
 
-// Answers nothing: no rows, no panels, no towns, no saves.
+// Answers nothing: no rows, no panels, no towns.
 class silentFrontEnd : public frontEndSeam {
 public:
     void postMessage(int, const wstr&, ent::base*, int) override {}
@@ -106,8 +103,6 @@ public:
     bool isPageShown(int) override { return false; }
     void showPage(int, bool) override {}
     void mainMenuEscape() override {}
-    bool saveGame(const wstr&) override { return false; }
-    bool loadGame(const wstr&) override { return false; }
     int townCount() override { return 0; }
     int contactState(int) override { return 0; }
     void selectTown(int) override {}
@@ -126,5 +121,5 @@ public:
     X(postMessage) X(addToBuildQueue) X(removeFromBuildQueue) X(closeBuildBarCategory) X(isBuildBarCategoryOpen)       \
     X(isBuildBarType) X(showCampButton) X(showBuildingPanel) X(showAgentPanel) X(hidePanels) X(showTreePopup)          \
     X(hideTreePopup) X(refreshVacancyLists) X(selectionChanged) X(forgetEntity) X(setCursor) X(isPageShown)            \
-    X(showPage) X(mainMenuEscape) X(saveGame) X(loadGame) X(townCount) X(contactState) X(selectTown)                   \
+    X(showPage) X(mainMenuEscape) X(townCount) X(contactState) X(selectTown)                   \
     X(startTownVisit) X(replenishTowns) X(describeDeal) X(countDealTrip) X(startMessengerTrip) X(endMessengerTrip)

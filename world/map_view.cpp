@@ -1,4 +1,5 @@
 #include "world/map_view.h"
+#include "save/autosave.h"
 
 #include "platform/gl_functions.h"
 #include "world/nav/nav_requests.h"
@@ -473,6 +474,8 @@ void uiMapView::update() {
     step("modifiers");
     sampleKeys();
     step("camera keys");
+    runAutosaveStep(*this);
+    step("autosave");
     if (!m_bOneTimeSetupDone) {
         m_bOneTimeSetupDone = true;
         m_iSunInstance = addParticleInstances(vec3(0.5f, 0.866f * 0.7f, 0.7071f) * 200.0f, 1);

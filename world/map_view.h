@@ -91,6 +91,8 @@ public:
     levelSettings* m_pLevel = nullptr;
     bool m_bLevelStarted = false;
     int m_iStartYear = -1;
+    // The saved-game format version of the build that began this game.
+    int m_iStartVersion = 477;
     bool m_bClearing = false;
     bool m_bLoadingGame = false;
     bool m_bCampFounded = false;

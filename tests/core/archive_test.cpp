@@ -75,6 +75,7 @@ TEST_F(EntityRefTest, ReadingQueuesValidIndexesAndNullsTheRest)
     file in(widePath(path), FILE_READ);
     refFixupTable<testEntity> table;
     table.setList(&m_list);
+    table.setBoundAtRead(true);
 
     testEntity* poison = &m_entities[1];
     testEntity *none = poison, *tooLarge = poison, *negative = poison, *later = poison, *twice = poison;

@@ -42,16 +42,6 @@ void recordingFrontEnd::setCursor(const char* name) {
     m_aCalls.push_back(std::string("setCursor ") + name);
 }
 
-bool recordingFrontEnd::saveGame(const wstr& name) {
-    m_aCalls.push_back("saveGame " + std::string(wideToUtf8(name).c_str()));
-    return m_bSaveSucceeds;
-}
-
-bool recordingFrontEnd::loadGame(const wstr& name) {
-    m_aCalls.push_back("loadGame " + std::string(wideToUtf8(name).c_str()));
-    return m_bLoadSucceeds;
-}
-
 int recordingFrontEnd::contactState(int town) {
     return town >= 0 && town < static_cast<int>(m_aContactStates.size()) ? m_aContactStates[town] : 0;
 }

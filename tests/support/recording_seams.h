@@ -34,8 +34,6 @@ public:
     // Answers.
     bool m_bBuildBarCategoryOpen = false;
     std::set<std::string> m_aBuildBarTypes;
-    bool m_bSaveSucceeds = true;
-    bool m_bLoadSucceeds = true;
     // One contact state per world-map town.
     std::vector<int> m_aContactStates;
     bool m_bTripEnds = true;
@@ -60,8 +58,6 @@ public:
     void forgetEntity(ent::base* e) override { m_aForgotten.push_back(e); }
     void setCursor(const char* name) override;
     void mainMenuEscape() override { m_aCalls.push_back("mainMenuEscape"); }
-    bool saveGame(const wstr&) override;
-    bool loadGame(const wstr&) override;
     int townCount() override { return static_cast<int>(m_aContactStates.size()); }
     int contactState(int town) override;
     void selectTown(int town) override { m_aCalls.push_back("selectTown " + std::to_string(town)); }

@@ -53,9 +53,7 @@ struct messageLog {
 
 enum workshopState { NONE, BUILDING_SITE_STAFFED, UNSTAFFED, STAFFED };
 
-// The animals' order link is still declared for trade deals; a vehicle
-// order claims the animal all the same, and the link is never followed here.
-deal* claimedBy(order* o) { return reinterpret_cast<deal*>(o); }
+order* claimedBy(order* o) { return o; }
 
 bool& draftFlag(ent::livestock_animal& a)
 {

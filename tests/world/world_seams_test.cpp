@@ -21,7 +21,7 @@ const Strings kStillSilent = {
     "frontEnd::showBuildingPanel", "frontEnd::showAgentPanel", "frontEnd::hidePanels",
     "frontEnd::showTreePopup", "frontEnd::hideTreePopup", "frontEnd::refreshVacancyLists",
     "frontEnd::selectionChanged", "frontEnd::isPageShown",
-    "frontEnd::showPage", "frontEnd::mainMenuEscape", "frontEnd::saveGame", "frontEnd::loadGame",
+    "frontEnd::showPage", "frontEnd::mainMenuEscape",
     "frontEnd::townCount", "frontEnd::contactState", "frontEnd::selectTown", "frontEnd::startTownVisit",
     "frontEnd::replenishTowns", "frontEnd::describeDeal", "frontEnd::countDealTrip", "frontEnd::startMessengerTrip",
     "frontEnd::endMessengerTrip",

@@ -150,9 +150,8 @@ bool uiMapView::onWheel(const float& notches) {
 }
 
 bool uiMapView::onHotkey(const int& code, const float& wheelStep) {
-    frontEndSeam& frontEnd = m_seams.frontEnd();
     if (hotkeyMatches(code, "Quick load")) {
-        if (frontEnd.loadGame(wstr(u"quick.save"))) {
+        if (loadGame(wstr(u"quick.save"))) {
             hide(m_pMainMenu);
             m_bPaused = false;
         }
@@ -172,7 +171,7 @@ bool uiMapView::onHotkey(const int& code, const float& wheelStep) {
             refreshAtPointer(*this);
         }
     } else if (hotkeyMatches(code, "Quick save")) {
-        frontEnd.saveGame(wstr(u"quick.save"));
+        saveGame(wstr(u"quick.save"));
     } else if (hotkeyMatches(code, "Pause game")) {
         m_bPaused = !m_bPaused;
     } else if (hotkeyMatches(code, "Game speed x1") || hotkeyMatches(code, "Game speed x5") ||

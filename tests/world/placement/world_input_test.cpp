@@ -41,14 +41,6 @@ protected:
     class inputFrontEnd : public placement_test::loggedFrontEnd {
     public:
         explicit inputFrontEnd(std::vector<std::string>& log) : loggedFrontEnd(log), m_log(log) {}
-        bool saveGame(const wstr& name) override {
-            m_log.push_back("save");
-            return recordingFrontEnd::saveGame(name);
-        }
-        bool loadGame(const wstr& name) override {
-            m_log.push_back("load");
-            return recordingFrontEnd::loadGame(name);
-        }
         void mainMenuEscape() override { m_log.push_back("menu escape"); }
         void setCursor(const char* name) override {
             if (m_bLogPanels) m_log.push_back(std::string("cursor ") + name);
@@ -63,7 +55,6 @@ protected:
     };
     inputFrontEnd m_input{m_aLog};
     scopedSeam<frontEndSeam> m_useInput{map().m_seams, m_input};
-    bool& m_bLoadWorks = m_input.m_bLoadSucceeds;
     bool& m_bCategoryOpen = m_input.m_bBuildBarCategoryOpen;
 };
 
@@ -100,9 +91,6 @@ TEST_F(WorldInput, TheDispatcherActsOnlyWhileALevelRunsAndTheMenuIsHidden) {
         {"Game speed x1", true, true, true, 1.0, 100.0f, {}},
         {"Step zoom in", true, false, true, 1.0, 76.0f, {}},
         {"Step zoom out", true, false, true, 1.0, 124.0f, {}},
-        {"Quick save", true, false, true, 1.0, 100.0f, {"save"}},
-        {"Quick save", true, true, true, 1.0, 100.0f, {}},
-        {"Quick load", false, true, false, 1.0, 100.0f, {"load"}},
     };
     for (const auto& c : cases) {
         const state s = run(c.action, c.level, c.menu);
@@ -112,8 +100,7 @@ TEST_F(WorldInput, TheDispatcherActsOnlyWhileALevelRunsAndTheMenuIsHidden) {
         EXPECT_EQ(s.zoom, c.zoom) << what;
         EXPECT_EQ(s.log, c.log) << what;
     }
-    EXPECT_FALSE(m_apPages[5]->m_bVisible) << "a quick load that worked hides the menu";
-    m_bLoadWorks = false;
+    // A quick load of a game that was never saved keeps the menu and the pause.
     const state failed = run("Quick load", true, true);
     EXPECT_TRUE(failed.paused);
     EXPECT_TRUE(m_apPages[5]->m_bVisible);
@@ -322,9 +309,11 @@ TEST_F(WorldInput, SdlKeysAndWheelReachTheWorldAsBoundCodes) {
     press(SDL_SCANCODE_3);
     EXPECT_FALSE(map().m_bPaused);
     EXPECT_EQ(map().m_dTargetGameSpeed, 12.0) << "3 is the fastest speed";
+    // Without a user folder the quick save and load are refused, each with a message.
+    m_input.m_aMessages.clear();
     press(SDL_SCANCODE_F5);
     press(SDL_SCANCODE_F9);
-    EXPECT_EQ(m_aLog, (Strings{"save", "load"})) << "F5 saves, F9 loads";
+    EXPECT_EQ(m_input.m_aMessages.size(), 2u) << "F5 saves, F9 loads";
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.y = 2;

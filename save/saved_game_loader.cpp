@@ -1,0 +1,323 @@
+// The saved-game loader. The whole file is read into a staged game first;
+// only a file that reads to its end replaces the running game, so a damaged
+// or hostile file is refused with the game untouched.
+
+#include <cmath>
+#include <memory>
+
+#include "app/localisation.h"
+#include "buildings/building.h"
+#include "core/archive.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "ent/base.h"
+#include "ent/family.h"
+#include "render/door_instances.h"
+#include "save/level_settings.h"
+#include "save/save_folder.h"
+#include "save/saved_game_items.h"
+#include "save/version_ports.h"
+#include "world/map_messages.h"
+#include "world/map_view.h"
+#include "world/nav/path_cache.h"
+#include "world/restored_lists.h"
+#include "world/vehicle_orders.h"
+
+namespace {
+
+void postWarning(uiMapView& w, const wstr& text)
+{
+    w.m_seams.frontEnd().postMessage(MESSAGE_WARNING, text, nullptr, NO_TOWN);
+}
+
+wstr translated(const char* text)
+{
+    wstr out;
+    translate(out, str(text), str(""));
+    return out;
+}
+
+// The header check: the file exists and is of a version this build reads.
+bool checkHeader(uiMapView& w, const wstr& name)
+{
+    file f(savePath(name), FILE_READ_LOOSE);
+    if (!f.isOpen()) {
+        postWarning(w, name + wstr(u" not found"));
+        return false;
+    }
+    try {
+        str tag;
+        int32_t version = 0;
+        f.readString(tag);
+        if (tag == "version") f.readInt(version);
+        if (tag == "version" && version >= saved::OLDEST_VERSION && version <= SAVE_VERSION) return true;
+    } catch (int) {
+    }
+    postWarning(w, translated("wrong save file version (older saves not supported)"));
+    return false;
+}
+
+// Reads every item into the staged game; false (with the reason in `error`)
+// when the file is damaged anywhere.
+bool readWholeFile(const wstr& name, saved::stagedGame& g, archive& ar, str& error)
+{
+    if (!ar.isOpen()) {
+        logLine("uiMapView::loadGame - failed to load save");
+        error = "the file cannot be opened";
+        return false;
+    }
+    try {
+        saved::readHeader(ar, g);
+        ar.m_iVersion = g.m_iVersion;
+        if (!isSafeLevelName(g.m_sLevel)) {
+            error = "the level name is not a level's";
+            return false;
+        }
+        saved::readSettings(ar, g);
+        logLine("FILE VERSION: %d (STARTED %d)", g.m_iVersion, g.m_iStartVersion);
+        logLine("uiMapView::loadGame loading ents");
+        saved::readEntities(ar, g, error);
+        saved::readWorldLists(ar, g, error);
+        saved::readGraphTail(ar, g);
+    } catch (int) {
+        if (error.isEmpty()) error = "the file is damaged or ends early";
+        logLine("ERROR: saved game %s refused: %s", nativePath(name).c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void installClockAndView(uiMapView& w, saved::stagedGame& g)
+{
+    w.m_dYearTime = g.m_dYearTime;
+    w.m_iYear = g.m_iYear;
+    w.m_dFrameTime = 0.0;
+    w.m_iStartVersion = g.m_iStartVersion;
+    if (!w.m_bPaused) w.m_bSkipTimeStep = true;
+    w.restoreCamera(g.m_vCameraTarget, g.m_vCameraAngles, g.m_flTilt, g.m_flDistance);
+    w.m_iMilestone = g.m_iMilestone;
+    w.m_iMainIsland = g.m_iTownIsland;
+    for (int i = 0; i < 6; ++i) w.aOverlays[i] = g.m_abOverlays[i];
+    w.m_bMigrationAllowed = g.m_bMigration;
+    w.m_bCampFounded = g.m_bCampFounded;
+    if (w.m_pBuildBar) w.m_pBuildBar->setVisible(g.m_bCampFounded);
+    if (w.m_pCopyButton) w.m_pCopyButton->setVisible(g.m_bCampFounded);
+    w.m_seams.frontEnd().showCampButton(!g.m_bCampFounded);
+}
+
+void installEconomy(uiMapView& w, saved::stagedGame& g)
+{
+    w.m_flNextNewcomersTime = g.m_flNextNewcomers;
+    w.m_flNextTavernFamilyTime = g.m_flNextTavernFamily;
+    w.m_vTargetWindDirection = g.m_vTargetWindDirection;
+    w.m_flWindStrength = g.m_flWindStrength;
+    w.m_flTargetWindStrength = g.m_flTargetWindStrength;
+    w.m_vWindDirection = g.m_vWindDirection;
+    w.m_flTargetWindAngle = g.m_flTargetWindAngle;
+    w.m_flWindAngle = g.m_flWindAngle;
+    w.m_flNextWindChange = g.m_flNextWindChange;
+    w.m_flNextTradeVisit = g.m_flNextTradeVisit;
+    w.m_flBasicWage = g.m_flBasicWage;
+    w.m_flLaborerWage = g.m_flLaborerWage;
+    w.m_flMarketPriceFactor = g.m_flMarketPrice;
+    w.m_flPurchasePriceFactor = g.m_flPurchasePrice;
+    w.m_flLandTax = g.m_flLandTax;
+    w.m_flWealthTax = g.m_flWealthTax;
+    w.m_flTavernTax = g.m_flTavernTax;
+    w.m_flHouseRent = g.m_flHouseRent;
+    w.m_flTreasury = g.m_flTreasury;
+    w.m_pCampLeader = g.m_pCampLeader;
+    w.m_moneyThisYear = g.m_moneyThisYear;
+    w.m_moneyLastYear = g.m_moneyLastYear;
+    w.m_iLastMonth = g.m_iSeasonalHiringMonth;
+    w.m_bSeasonalHiring = g.m_bSeasonalHiring;
+    w.m_iLastFamilyMonth = g.m_iSpendingMonth;
+    w.m_aDeaths.clear();
+    for (const saved::savedBurial& b : g.m_aBurials) {
+        deathRecord d = b.m_record;
+        d.m_pFamily = b.m_iFamily >= 0 && b.m_iFamily < w.m_aFamilies.size() ? w.m_aFamilies[b.m_iFamily] : nullptr;
+        w.m_aDeaths.push(d);
+    }
+    chunk_array<resourceStat>* tables[12];
+    saved::statisticsTables(w, tables);
+    for (int t = 0; t < 12; ++t) *tables[t] = g.m_aStats[t];
+}
+
+void installGround(uiMapView& w, saved::stagedGame& g)
+{
+    // Regular links that had faded out are not kept; the rest close up.
+    int kept = 0;
+    for (const RoadLink& l : g.m_aLinks)
+        if (l.alpha >= 0.000001f) w.m_aLinks[kept++] = l;
+    w.m_iLinksCount = kept;
+    w.m_iPlowedLinksCount = g.m_aPlowedLinks.size();
+    for (int i = 0; i < g.m_aPlowedLinks.size(); ++i) w.m_aLinks[RoadLink::REGULAR_SLOTS + i] = g.m_aPlowedLinks[i];
+    w.m_iUploadedLinks = 0;
+
+    w.m_aChopList = g.m_aChopList;
+    w.m_aManualChopList = g.m_aManualChopList;
+    const double now = w.getGameTime();
+    (void)now;
+    for (const saved::savedTree& r : g.m_aTrees) {
+        auto* t = new TreeInstance();
+        t->m_iKind = r.m_iKind;
+        t->m_vPos = r.m_vPos;
+        t->m_flScale = r.m_flScale;
+        t->m_flBirthTime = r.m_flBirthTime;
+        t->m_iState = r.m_iState;
+        t->m_bPlanting = r.m_bFlag != 0;
+        t->m_iBufferIndex = r.m_iSlot;
+        w.m_aTrees.push(t);
+        w.m_seams.draw().writeTreeInstance(t);
+    }
+    w.m_iTreeCount = w.m_aTrees.size();
+
+    w.m_aFishingSpots = g.m_aFishingSpots;
+    w.m_aSoilZones = g.m_aSoilZones;
+    soil::dropInvalidZones(w.m_aSoilZones);
+
+    // The level start gave the ground of the map; the edits of this game go
+    // over it again in their order.
+    for (int i = 0; i < g.m_aFlattenAreas.size(); ++i) {
+        w.m_aFlattenAreas.push(g.m_aFlattenAreas[i]);
+        w.m_aFlattenBlendAreas.push(g.m_aFlattenBorders[i]);
+        w.m_aFlattenTolerances.push(g.m_aFlattenTolerances[i]);
+        w.flattenTerrain(g.m_aFlattenAreas[i], g.m_aFlattenBorders[i], g.m_aFlattenTolerances[i]);
+    }
+    if (!g.m_aFlattenAreas.isEmpty() && w.m_pTerrain) w.recomputeTerrainNormals();
+}
+
+// Hands the staged lists to the world and turns every saved index into a
+// pointer. Entities first, then the orders restored from them, then the rest.
+void installAndResolve(uiMapView& w, saved::stagedGame& g, archive& ar, chunk_array<order*>& orders)
+{
+    ensureDoorTable(w);
+    for (int i = 0; i < g.m_aDoors.size(); ++i) w.m_aDoors[i] = g.m_aDoors[i];
+    resolveDoorPartners(w.m_aDoors, g.m_aDoorPartners);
+    w.m_iDoorSlotsUsed = g.m_aDoors.size();
+    chunk_array<DoorInstance*> doorSlots;
+    doorSlots.resize(DOOR_SLOTS);
+    for (int i = 0; i < DOOR_SLOTS; ++i) doorSlots[i] = &w.m_aDoors[i];
+
+    for (ent::base* e : w.m_aEnts) delete e;
+    w.m_aEnts = std::move(g.m_aEnts);
+    g.m_aEnts = chunk_array<ent::base*>();
+    w.m_aFamilies.append(g.m_aFamilies);
+    g.m_aFamilies.clear();
+    w.m_aWalls.append(g.m_aWalls);
+    g.m_aWalls.clear();
+    w.m_aNodes.append(g.m_aNodes);
+    g.m_aNodes.clear();
+
+    ar.setEntList(&w.m_aEnts);
+    ar.resolveEntityRefs();
+    orders = restoreOrders(w, g.m_aOrders);
+    ar.m_orderRefs.setList(&orders);
+    ar.m_nodeRefs.setList(&w.m_aNodes);
+    ar.m_wallRefs.setList(&w.m_aWalls);
+    ar.m_doorRefs.setList(&doorSlots);
+    ar.resolveOtherRefs();
+    resolveNavNodeRefs(asSpan(w.m_aNodes), asSpan(g.m_aNodeRefs), asSpan(w.m_aEnts), {w.m_aDoors.data(), DOOR_SLOTS});
+
+    restoreProjects(g.m_aProjects);
+    w.m_aProjects = g.m_aProjects;
+    w.m_aMoveRequests = g.m_aMoveRequests;
+    w.m_pLandEntryNode = g.m_pLandEntry;
+    w.m_pRiverEntryNode = g.m_pRiverEntry;
+
+    for (chunk_array<PathCacheEntry*>& list : w.m_aPathCache) PathCacheEntry::deleteList(list);
+    w.m_aPathCache.resize(uiMapView::PATH_CACHE_LISTS);
+    for (int i = 0; i < g.m_aPathCache.size(); ++i) {
+        for (PathCacheEntry* e : g.m_aPathCache[i]) {
+            int list = i;
+            if (g.m_iVersion < saved::V_PATH_CACHE_LISTS && !e->aPoints.isEmpty())
+                list = std::max(0, w.getTerrainChunkIndex(e->aPoints[0].m_vPos));
+            if (std::isnan(e->flLength) || list >= uiMapView::PATH_CACHE_LISTS)
+                delete e;
+            else
+                w.m_aPathCache[list].push(e);
+        }
+        g.m_aPathCache[i].clear();
+    }
+
+    for (const saved::savedMessenger& m : g.m_aMessengers) createMessengerButton(m.m_sText, m.m_iTown);
+}
+
+// Every entity finishes its own set-up and joins its kind's list.
+void finishEntities(uiMapView& w)
+{
+    logLine("uiMapView::loadGame e->init");
+    for (ent::base* e : w.m_aEnts) e->init();
+    logLine("uiMapView::loadGame init buildings");
+    for (ent::base* e : w.m_aEnts) {
+        if (!e->isBuilding()) continue;
+        auto* b = static_cast<ent::building*>(e);
+        b->updateTransforms();
+        b->updateFootprint();
+    }
+    for (ent::base* p : w.m_aProjects) w.m_seams.frontEnd().addToBuildQueue(static_cast<ent::building*>(p));
+    logLine("uiMapView::loadGame build parts, fences");
+    w.m_aBuildings.clear();
+    w.m_aAgents.clear();
+    w.m_aCitizens.clear();
+    w.m_aCarts.clear();
+    for (ent::base* e : w.m_aEnts) {
+        if (e->isBuilding()) {
+            auto* b = static_cast<ent::building*>(e);
+            if (b->m_eState == ent::building::CONSTRUCTION) b->restoreBuildSteps();
+            w.m_aBuildings.push(e);
+        }
+        if (e->isAgent()) w.m_aAgents.push(e);
+        if (e->isCitizen()) w.m_aCitizens.push(e);
+        if (e->isCart()) w.m_aCarts.push(e);
+    }
+    w.m_floorIndex.invalidate();
+    logLine("uiMapView::loadGame f->init");
+    for (ent::family* f : w.m_aFamilies) f->relink();
+    for (ent::base* e : w.m_aEnts) e->postLoad();
+}
+
+} // namespace
+
+bool uiMapView::loadGame(const wstr& name)
+{
+    logLine("uiMapView::loadGame");
+    if (!isSafeSaveName(name)) {
+        postWarning(*this, name + wstr(u" not found"));
+        return false;
+    }
+    if (!checkHeader(*this, name)) return false;
+
+    m_seams.frontEnd().setCursor("wait");
+    logLine("uiMapView::loadGame - loading settings");
+    auto staged = std::make_unique<saved::stagedGame>();
+    archive ar(savePath(name), FILE_READ_LOOSE);
+    str error;
+    if (!readWholeFile(name, *staged, ar, error)) {
+        m_seams.frontEnd().setCursor("arrow");
+        logLine("ERROR: %s", error.c_str());
+        postWarning(*this, name + translated(": the saved game is damaged and was not loaded"));
+        return false;
+    }
+    m_bLoadingGame = true;
+    if (!startLevel(staged->m_sLevel, false, 0)) {
+        m_bLoadingGame = false;
+        m_seams.frontEnd().setCursor("arrow");
+        return false;
+    }
+    logLine("uiMapView::loadGame - level started");
+
+    installClockAndView(*this, *staged);
+    chunk_array<order*> orders;
+    installAndResolve(*this, *staged, ar, orders);
+    installEconomy(*this, *staged);
+    installGround(*this, *staged);
+    applyVersionPorts(*this, staged->m_iVersion);
+    finishEntities(*this);
+
+    m_iHoverStage = 0;
+    m_seams.frontEnd().setCursor("arrow");
+    m_bLoadingGame = false;
+    m_flLastAutosaveTime = static_cast<float>(m_pInput->realSeconds());
+    return true;
+}

@@ -1,0 +1,166 @@
+#include "save/saved_game_writer.h"
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+#include "app/localisation.h"
+#include "core/archive.h"
+#include "core/log.h"
+#include "ent/nav_node.h"
+#include "ent/nav_wall.h"
+#include "save/autosave.h"
+#include "save/save_folder.h"
+#include "save/saved_game_items.h"
+#include "world/map_view.h"
+#include "world/nav/nav_requests.h"
+#include "world/vehicle_orders.h"
+
+namespace {
+
+wstr translated(const char* text)
+{
+    wstr out;
+    translate(out, str(text), str(""));
+    return out;
+}
+
+// Works off the navigation queue on this thread so that the graph written is
+// the graph the requests asked for. Path requests, deletes of nodes still
+// held and island recomputations wait in the queue for after the save.
+void finishNavRequests(uiMapView& w)
+{
+    logLine("uiMapView::saveGame finishing nav requests");
+    std::deque<NavRequest> kept;
+    for (;;) {
+        NavRequest r;
+        {
+            std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
+            if (w.m_qNavRequests.empty()) {
+                w.m_qNavRequests.swap(kept);
+                w.m_iNavRequests.store(static_cast<int>(w.m_qNavRequests.size()));
+                return;
+            }
+            r = std::move(w.m_qNavRequests.front());
+            w.m_qNavRequests.pop_front();
+        }
+        if (r.m_pWallAdd) {
+            handleWallAddRequest(w, *r.m_pWallAdd);
+        } else if (r.m_pNodeAdd) {
+            handleNodeAddRequest(w, *r.m_pNodeAdd);
+        } else if (r.m_pInterconnect) {
+            handleInterconnectRequest(w, *r.m_pInterconnect);
+        } else if (r.m_pWindmillUpdate) {
+            handleWindmillUpdateRequest(w, *r.m_pWindmillUpdate);
+        } else if (r.m_pSetIsland) {
+            handleSetIslandRecursiveRequest(w, r.m_pSetIsland);
+        } else if (r.m_pPath) {
+            kept.push_back(std::move(r));
+        } else if (r.m_pNodeDelete) {
+            if (!handleNodeDeleteRequest(w, r.m_pNodeDelete)) kept.push_back(std::move(r));
+        } else if (r.m_pWallsDelete) {
+            handleWallsDeleteRequest(w, *r.m_pWallsDelete);
+        } else {
+            kept.push_back(std::move(r));
+        }
+    }
+}
+
+// Holds the 16 graph mutexes and the wait cursor for the writing; whatever
+// ends it releases both.
+class savingScope {
+public:
+    explicit savingScope(uiMapView& w) : m_world(w)
+    {
+        m_world.m_seams.frontEnd().setCursor("wait");
+        m_pLock = std::make_unique<navGraphLock>(w);
+    }
+    ~savingScope()
+    {
+        m_pLock.reset();
+        m_world.m_seams.frontEnd().setCursor("arrow");
+    }
+    savingScope(const savingScope&) = delete;
+    savingScope& operator=(const savingScope&) = delete;
+
+private:
+    uiMapView& m_world;
+    std::unique_ptr<navGraphLock> m_pLock;
+};
+
+void assignSaveIndexes(uiMapView& w)
+{
+    for (int i = 0; i < w.m_aOrders.size(); ++i) w.m_aOrders[i]->m_iSaveIndex = i;
+    for (int i = 0; i < w.m_aNodes.size(); ++i) w.m_aNodes[i]->iSaveIndex = i;
+    for (int i = 0; i < w.m_aWalls.size(); ++i) w.m_aWalls[i]->iSaveIndex = i;
+}
+
+void post(uiMapView& w, int kind, const wstr& text)
+{
+    w.m_seams.frontEnd().postMessage(kind, text, nullptr, NO_TOWN);
+}
+
+} // namespace
+
+bool writeSavedGame(uiMapView& w, const wstr& name, const saveOptions& options)
+{
+    logLine("uiMapView::saveGame");
+    if (!isSafeSaveName(name)) {
+        post(w, MESSAGE_WARNING, name + translated(": failed to open file for writing"));
+        return false;
+    }
+    const bool autosave = name == wstr(AUTOSAVE_NAME);
+    // An autosave is written under a name of its own and only then rotated
+    // into place, so a failed write never costs an older autosave.
+    const wstr target = autosave ? wstr(AUTOSAVE_NEXT_NAME) : name;
+
+    const auto after = [&](const char* group, archive& ar) {
+        if (options.m_fnAfterGroup) options.m_fnAfterGroup(group, ar);
+    };
+    bool written = false;
+    try {
+        archive ar(savePath(target), FILE_WRITE);
+        if (!ar.isOpen()) {
+            post(w, MESSAGE_WARNING, name + translated(": failed to open file for writing"));
+            return false;
+        }
+        w.removeTrash();
+        w.mergeNewEntities();
+        finishNavRequests(w);
+        {
+            savingScope scope(w);
+            saved::writeHeader(ar, w);
+            saved::writeThumbnail(ar, nullptr);
+            after("header", ar);
+            saved::writeSettings(ar, w);
+            after("settings", ar);
+            assignSaveIndexes(w);
+            saved::writeEntities(ar, w);
+            after("ents", ar);
+            saved::writeWorldLists(ar, w);
+            after("lists", ar);
+            saved::writeGraphTail(ar, w);
+            after("tail", ar);
+        }
+        written = ar.close();
+    } catch (int) {
+        written = false;
+    }
+    if (!written) {
+        logLine("ERROR: saving %s failed", nativePath(name).c_str());
+        post(w, MESSAGE_WARNING, name + translated(": failed to write the saved game"));
+        return false;
+    }
+    if (autosave) {
+        wstr problem;
+        if (!rotateAutosaves(problem)) post(w, MESSAGE_WARNING, problem);
+    }
+    logLine("uiMapView::saveGame all done");
+    post(w, MESSAGE_INFO, name + translated(": saved"));
+    return true;
+}
+
+void uiMapView::saveGame(const wstr& name)
+{
+    writeSavedGame(*this, name);
+}

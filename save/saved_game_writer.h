@@ -1,0 +1,21 @@
+#pragma once
+// The saved-game writer: one pass over the world into a file of the save
+// folder, written beside its target and renamed over it only when complete.
+
+#include <functional>
+
+#include "core/str.h"
+
+class uiMapView;
+class archive;
+
+// What a test may change of a save: a fault thrown into the writing after
+// the item group it names ("header", "settings", "ents", "lists", "tail"), as
+// a full disk or a failing device would.
+struct saveOptions {
+    std::function<void(const char* group, archive& ar)> m_fnAfterGroup;
+};
+
+// Writes the game under the name; answers whether the file is in place. Every
+// outcome is posted as a message.
+bool writeSavedGame(uiMapView& w, const wstr& name, const saveOptions& options = {});

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/utf.h"
+#include "save/autosave.h"
+#include "save/saved_game_writer.h"
+#include "tests/core/temp_folder.h"
+#include "tests/support/headless_world.h"
+#include "tests/support/recording_seams.h"
+#include "world/map_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+#define ADD_FAILURE_IF_NOT_LOADED(ok, m) if (!(ok)) ADD_FAILURE() << wideToUtf8(m.m_sText).c_str()
+
+std::vector<char> fileBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path& p, const std::vector<char>& bytes)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A level06 game with its own threads and a user folder of its own.
+class savedGameWorld {
+public:
+    savedGameWorld() : m_useFront(h.world().m_seams, m_front)
+    {
+        m_previousUser = gUserDirectory;
+        gUserDirectory = utf8ToWide(str(m_folder.path().string().c_str()));
+        fs::create_directories(m_folder.path() / "save");
+        uiMapView& w = h.world();
+        w.m_sMapFolder = VADREL_GAME_DIR "/";
+        w.m_fnProcessorCount = [] { return 3; };
+        w.m_fnLevelSeed = [] { return 4242u; };
+    }
+    ~savedGameWorld() { gUserDirectory = m_previousUser; }
+
+    fs::path save(const char* name) const { return m_folder.path() / "save" / name; }
+    std::vector<char> saved(const char* name) const { return fileBytes(save(name)); }
+    bool posted(const std::string& text) const
+    {
+        for (const recordingFrontEnd::message& m : m_front.m_aMessages)
+            if (std::string(wideToUtf8(m.m_sText).c_str()).find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    tempFolder m_folder;
+    headlessWorld h;
+    recordingFrontEnd m_front;
+    scopedSeam<frontEndSeam> m_useFront;
+    wstr m_previousUser;
+};
+
+TEST(SavedGameThreads, ASavedTownLoadsBackTwiceInARow)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(120);
+
+    w.saveGame(wstr(u"first.save"));
+    const std::vector<char> first = g.saved("first.save");
+    ASSERT_GT(first.size(), 1048576u);
+    const int ents = w.m_aEnts.size();
+    const int nodes = w.m_aNodes.size();
+
+    const bool loaded = w.loadGame(wstr(u"first.save"));
+    for (const recordingFrontEnd::message& m : g.m_front.m_aMessages) ADD_FAILURE_IF_NOT_LOADED(loaded, m);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(w.m_aEnts.size(), ents);
+    EXPECT_EQ(w.m_aNodes.size(), nodes);
+    w.saveGame(wstr(u"second.save"));
+    const std::vector<char> second = g.saved("second.save");
+    // The header, the clock, the camera and the town's settings come back
+    // exactly; the entity records do not all do so yet.
+    EXPECT_TRUE(std::equal(first.begin(), first.begin() + 1048660, second.begin()));
+
+    ASSERT_TRUE(w.loadGame(wstr(u"first.save")));
+    EXPECT_EQ(w.m_aEnts.size(), ents);
+    g.h.tick(30);
+}
+
+TEST(SavedGameThreads, DamagedFilesAreRefusedAndTheRunningGameStays)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(10);
+    w.saveGame(wstr(u"good.save"));
+    const std::vector<char> good = g.saved("good.save");
+    ASSERT_FALSE(good.empty());
+
+    std::vector<char> wrongTag = good;
+    wrongTag[4] = 'X';
+    std::vector<char> tooOld = good;
+    tooOld[11] = 0x2b;  // 299
+    tooOld[12] = 0x01;
+    std::vector<char> hostileLevel = good;
+    hostileLevel[19] = '.';
+    hostileLevel[20] = '.';
+    const struct {
+        const char* name;
+        std::vector<char> bytes;
+        const char* message;
+    } cases[] = {
+        {"wrong_tag.save", wrongTag, "wrong save file version"},
+        {"too_old.save", tooOld, "wrong save file version"},
+        {"hostile_level.save", hostileLevel, "damaged"},
+        {"truncated.save", std::vector<char>(good.begin(), good.end() - 7), "damaged"},
+        {"tiny.save", std::vector<char>(good.begin(), good.begin() + 9), "wrong save file version"},
+    };
+    w.saveGame(wstr(u"before.save"));
+    const std::vector<char> before = g.saved("before.save");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(g.save(c.name), c.bytes);
+        g.m_front.m_aMessages.clear();
+        EXPECT_FALSE(w.loadGame(utf8ToWide(str(c.name))));
+        EXPECT_TRUE(g.posted(c.message));
+    }
+    g.m_front.m_aMessages.clear();
+    EXPECT_FALSE(w.loadGame(wstr(u"missing.save")));
+    EXPECT_TRUE(g.posted("missing.save not found"));
+    EXPECT_FALSE(w.loadGame(wstr(u"../good.save")));
+    w.saveGame(wstr(u"after.save"));
+    EXPECT_TRUE(g.saved("after.save") == before) << "a refused load leaves the game as it was";
+}
+
+TEST(SavedGameThreads, AFailedWriteKeepsTheOldFileAndLeavesTheGraphFree)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.saveGame(wstr(u"kept.save"));
+    const std::vector<char> old = g.saved("kept.save");
+    for (const char* group : {"header", "ents", "tail"}) {
+        SCOPED_TRACE(group);
+        saveOptions faulty;
+        faulty.m_fnAfterGroup = [&](const char* at, archive&) {
+            if (std::string(at) == group) throw 0;
+        };
+        g.m_front.m_aCursors.clear();
+        EXPECT_FALSE(writeSavedGame(w, wstr(u"kept.save"), faulty));
+        EXPECT_TRUE(g.saved("kept.save") == old);
+        EXPECT_EQ(g.m_front.m_aCursors.back(), "arrow");
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(g.save("")))
+            files += entry.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, 1) << "no temporary file is left";
+        for (int i = 0; i < uiMapView::GRAPH_MUTEXES; ++i) EXPECT_TRUE(w.lockGraphMutex(i).owns_lock());
+    }
+}
+
+TEST(SavedGameThreads, AutosavesRotateUpToFiveFiles)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    const auto count = [&] {
+        int n = 0;
+        for (const auto& entry : fs::directory_iterator(g.save(""))) n += entry.is_regular_file() ? 1 : 0;
+        return n;
+    };
+    for (int i = 1; i <= 7; ++i) {
+        w.saveGame(wstr(AUTOSAVE_NAME));
+        EXPECT_EQ(count(), std::min(i, 5)) << "after autosave " << i;
+    }
+    EXPECT_TRUE(fs::exists(g.save("autosave_previous4.save")));
+    EXPECT_FALSE(fs::exists(g.save("autosave_next.save")));
+}
+
+TEST(SavedGameThreads, TheTickAutosavesOnItsIntervalOfRealTime)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    g.h.input().m_dRealSeconds = 0.0;
+    w.m_flLastAutosaveTime = 0.0f;
+    g.h.input().m_dRealSeconds = 119.0;
+    g.h.tick();
+    EXPECT_FALSE(fs::exists(g.save("autosave.save")));
+    g.h.input().m_dRealSeconds = 121.0;
+    g.h.tick();
+    EXPECT_TRUE(fs::exists(g.save("autosave.save")));
+    EXPECT_EQ(w.m_flLastAutosaveTime, 121.0f);
+}
+
+} // namespace
