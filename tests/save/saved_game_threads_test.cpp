@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "core/utf.h"
 #include "save/autosave.h"
+#include "save/level_settings.h"
 #include "save/saved_game_writer.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_world.h"
