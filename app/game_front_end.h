@@ -2,6 +2,7 @@
 
 #include "world/front_end_seam.h"
 
+class uiBox;
 class uiMapView;
 
 // The player's side of the game as the simulation sees it: the HUD, the
@@ -11,6 +12,13 @@ class gameFrontEnd : public silentFrontEnd {
 public:
     explicit gameFrontEnd(uiMapView& world) : m_world(world) {}
 
+    // The pages and the main menu.
+    bool isPageShown(int page) override;
+    void showPage(int page, bool shown) override;
+    void mainMenuEscape() override;
+
 private:
-    [[maybe_unused]] uiMapView& m_world;
+    uiBox* pageBox(int page) const;
+
+    uiMapView& m_world;
 };

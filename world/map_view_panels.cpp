@@ -5,6 +5,7 @@
 
 #include "app/localisation.h"
 #include "app/morvena.h"
+#include "menus/ui_main_menu.h"
 
 #include <SDL.h>
 
@@ -71,7 +72,10 @@ void uiMapView::createPanels() {
         uiBox* parent = f.toRoot ? root : this;
         if (!parent) return;
         const vec2 size = f.scaled ? vec2(r(f.size.x * s), r(f.size.y * s)) : f.size;
-        uiBox* box = new uiBox(f.position(W, H, s), size);
+        // The front end needs the UI system's fonts; a world without one has
+        // a bare frame in its place.
+        uiBox* box = f.member == &uiMapView::m_pMainMenu && gpMorvena ? new uiMainMenu(f.position(W, H, s), size)
+                                                                      : new uiBox(f.position(W, H, s), size);
         if (f.startsHidden) box->setVisible(false);
         parent->addChild(box);
         if (f.hide) box->setVisible(false);
@@ -111,6 +115,9 @@ void uiMapView::createPanels() {
     }
 
     for (const panelFrame& f : kLaterPanels) make(f);
+    // The game opens on the menu, above every panel; no level runs until it
+    // starts one.
+    if (auto* menu = dynamic_cast<uiMainMenu*>(m_pMainMenu)) menu->setVisible(true);
 }
 
 // The audio steps belong to the audio layer; until it exists the world runs
