@@ -308,6 +308,14 @@ void uiMainMenu::leaveSubPageForOptions(chunk_array<uiBox*>& page)
     saveSettings();
 }
 
+bool uiMainMenu::focusWithin() const
+{
+    for (const uiBox* box = gpMorvena->m_pFocused; box; box = box->m_pParent)
+        if (box == this)
+            return true;
+    return false;
+}
+
 bool uiMainMenu::isTitlePageOpen() const { return firstVisible(m_aTitlePage); }
 bool uiMainMenu::isKeyBindingsPageOpen() const { return firstVisible(m_aKeyBindingsPage); }
 bool uiMainMenu::isAudioPageOpen() const { return firstVisible(m_aAudioPage); }
@@ -342,9 +350,16 @@ bool uiMainMenu::onWheel(const float&) { return true; }
 
 void uiMainMenu::setVisible(bool visible)
 {
-    uiModalDialog::setVisible(visible);
-    if (!visible)
+    // Shown twice, the menu would wait below itself on the dialog stack.
+    const bool alreadyShown = visible && m_bVisible && gpMorvena->m_pModalDialog == this;
+    if (!alreadyShown)
+        uiModalDialog::setVisible(visible);
+    if (!visible) {
         showTitlePage();
+        // The keys go back to the world, as they did before the menu opened.
+        if (focusWithin() && m_pParent)
+            gpMorvena->setFocus(m_pParent);
+    }
     const bool running = levelRunning();
     m_pSaveButton->m_bEnabled = running;
     // A disabled button says why; an enabled one needs no tooltip.

@@ -95,6 +95,7 @@ private:
     void createBugReportLink();
     void loadBackgrounds();
     void leaveSubPageForOptions(chunk_array<uiBox*>& page);
+    bool focusWithin() const;
     void drawTitles();
     void drawCredits();
 

@@ -50,6 +50,7 @@ TEST_F(MainMenuLevelThreads, ALevelRowStartsItsLevelWithTheChosenForestAlsoDurin
     EXPECT_FALSE(world().m_bPaused);
     EXPECT_EQ(world().m_pLevel->m_sName, "level04");
     EXPECT_EQ(world().m_pLevel->m_iOption, 1);
+    EXPECT_EQ(m_ui.m_pFocused, &world()) << "the camera keys answer at once";
 
     // During the game the menu comes back by Escape and starts another level at once.
     key(VK_ESCAPE);

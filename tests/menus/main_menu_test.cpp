@@ -126,7 +126,8 @@ TEST_F(MainMenu, StatesAndTransitionsFollowTheTable)
         SCOPED_TRACE(what);
         world().m_bLevelStarted = false;
         world().m_bPaused = false;
-        menu().setVisible(true);
+        if (!menu().m_bVisible)
+            menu().setVisible(true);
         menu().showTitlePage();
         if (r.level != NONE) {
             pretendLevelRuns(r.level == PAUSED);
