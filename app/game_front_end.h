@@ -2,6 +2,7 @@
 
 #include "world/front_end_seam.h"
 
+class uiBox;
 class uiMapView;
 class uiMessageQueue;
 class uiBuildQueue;
@@ -26,10 +27,16 @@ public:
     void setCursor(const char* name) override;
     void forgetEntity(ent::base* entity) override;
 
+    // The pages and the main menu.
+    bool isPageShown(int page) override;
+    void showPage(int page, bool shown) override;
+    void mainMenuEscape() override;
+
 private:
     uiMapView& m_world;
     // The world's HUD panels; null until init has made them (or without a UI).
     uiMessageQueue* messageQueue() const;
     uiBuildQueue* buildQueue() const;
     uiBuildBar* buildBar() const;
+    uiBox* pageBox(int page) const;
 };

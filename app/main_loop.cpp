@@ -6,7 +6,6 @@
 #include "app/ui/ui_debug_tool.h"
 #include "app/world_textures.h"
 #include "assets/texture_upload.h"
-#include "save/level_settings.h"
 #include "world/map_view.h"
 #include "app/window_procedure.h"
 #include "core/log.h"
@@ -97,9 +96,8 @@ void mainLoop::finishLoading(uiMapView& world)
         m_iExitCode = 1;
         return;
     }
-    // Until the menu offers its levels, the game opens on a new game of the
-    // level the world starts with.
-    world.startLevel(world.m_pLevel->m_sName, true, world.m_pLevel->m_iOption);
+    // The game opens on the main menu, which init shows; the menu starts
+    // the levels.
     // The world joins the interface with the developer overlay on top of it.
     if (m_ui.m_pDebugTool)
         world.addChild(m_ui.m_pDebugTool);

@@ -129,6 +129,13 @@ bool isForwardedSystemKey(uint64_t code) { return code == VK_MENU || code == VK_
 
 } // namespace
 
+void postQuitMessage()
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
 intptr_t wndProc(SDL_Window*, unsigned message, uint64_t wParam, int64_t lParam)
 {
     morvena* ui = gpMorvena;
@@ -137,12 +144,9 @@ intptr_t wndProc(SDL_Window*, unsigned message, uint64_t wParam, int64_t lParam)
     // Boxes deleted by the boxes this message reaches are freed after it.
     morvena::dispatchScope dispatch(*ui);
     switch (message) {
-    case WM_DESTROY: {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
+    case WM_DESTROY:
+        postQuitMessage();
         return 0;
-    }
     case WM_SETFOCUS:
         // The confinement is renewed whenever the window gets the focus back.
         ui->confineCursor(gSettings.bConfineCursorToWindow);

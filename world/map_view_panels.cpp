@@ -5,11 +5,15 @@
 
 #include "app/localisation.h"
 #include "app/morvena.h"
+<<<<<<< HEAD
 #include "hud/hud_drawing.h"
 #include "hud/ui_build_bar.h"
 #include "hud/ui_build_queue.h"
 #include "hud/ui_message_queue.h"
 #include "hud/ui_state_bar.h"
+=======
+#include "menus/ui_main_menu.h"
+>>>>>>> i38
 
 #include <SDL.h>
 
@@ -88,8 +92,15 @@ void uiMapView::createPanels() {
         uiBox* parent = f.toRoot ? root : this;
         if (!parent) return;
         const vec2 size = f.scaled ? vec2(r(f.size.x * s), r(f.size.y * s)) : f.size;
+<<<<<<< HEAD
         const vec2 position = f.position(W, H, s);
         uiBox* box = f.hudMaker && gpMorvena ? f.hudMaker(position, size) : new uiBox(position, size);
+=======
+        // The front end needs the UI system's fonts; a world without one has
+        // a bare frame in its place.
+        uiBox* box = f.member == &uiMapView::m_pMainMenu && gpMorvena ? new uiMainMenu(f.position(W, H, s), size)
+                                                                      : new uiBox(f.position(W, H, s), size);
+>>>>>>> i38
         if (f.startsHidden) box->setVisible(false);
         parent->addChild(box);
         if (f.hide) box->setVisible(false);
@@ -137,6 +148,9 @@ void uiMapView::createPanels() {
     }
 
     for (const panelFrame& f : kLaterPanels) make(f);
+    // The game opens on the menu, above every panel; no level runs until it
+    // starts one.
+    if (auto* menu = dynamic_cast<uiMainMenu*>(m_pMainMenu)) menu->setVisible(true);
 }
 
 // The audio steps belong to the audio layer; until it exists the world runs

@@ -2,6 +2,7 @@
 #include "app/morvena.h"
 #include "assets/model_loader.h"
 #include "menus/settings.h"
+#include "menus/ui_main_menu.h"
 #include "platform/game_window.h"
 #include "world/map_view.h"
 
@@ -14,10 +15,31 @@
 #include <filesystem>
 #include <thread>
 
+namespace {
+
+void pushMouse(Uint32 type, const vec2& at)
+{
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = static_cast<Sint32>(at.x);
+        event.motion.y = static_cast<Sint32>(at.y);
+    } else {
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.clicks = 1;
+        event.button.x = static_cast<Sint32>(at.x);
+        event.button.y = static_cast<Sint32>(at.y);
+    }
+    SDL_PushEvent(&event);
+}
+
+} // namespace
+
 // The frames of the loading run on the offscreen driver until the world is
 // up: from then on the world has the keyboard focus, so keys and the camera
-// answer before the player has clicked anywhere.
-TEST(MainLoop, TheWorldHasTheFocusWhenLoadingEnds)
+// answer before the player has clicked anywhere. The game opens on the main
+// menu with no level running, and a click on "Exit" ends the loop with 0.
+TEST(MainLoop, TheWorldHasTheFocusWhenLoadingEndsAndExitEndsTheGame)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -26,7 +48,7 @@ TEST(MainLoop, TheWorldHasTheFocusWhenLoadingEnds)
     gSettings.bVSync = false;
     gSettings.iFpsLimit = 0;
     gpMorvena = new morvena();
-    gpMorvena->create(u"focus", 320, 240, windowIcon(), 1.0f);
+    gpMorvena->create(u"focus", 800, 768, windowIcon(), 1.0f);
     // The world joins the interface tree and goes with it; it is the running
     // world, as the game makes it, since the level it starts uses it.
     auto* world = new uiMapView();
@@ -45,6 +67,22 @@ TEST(MainLoop, TheWorldHasTheFocusWhenLoadingEnds)
     EXPECT_EQ(gpMorvena->m_pFocused, world);
     ASSERT_TRUE(loop.runFrame(*world, loader));
     EXPECT_EQ(gpMorvena->m_pFocused, world) << "and keeps it";
+
+    ASSERT_NE(gpMainMenu, nullptr);
+    EXPECT_EQ(world->m_pMainMenu, gpMainMenu);
+    EXPECT_TRUE(gpMainMenu->m_bVisible);
+    EXPECT_TRUE(gpMainMenu->isTitlePageOpen());
+    EXPECT_FALSE(world->m_bLevelStarted);
+    uiBox* exitButton = gpMainMenu->m_aTitlePage[5];
+    const vec2 centre = exitButton->m_vPosition + exitButton->m_vSize * 0.5f;
+    pushMouse(SDL_MOUSEMOTION, centre);
+    pushMouse(SDL_MOUSEBUTTONDOWN, centre);
+    pushMouse(SDL_MOUSEBUTTONUP, centre);
+    bool ended = false;
+    for (int frame = 0; frame < 10 && !ended; ++frame)
+        ended = !loop.runFrame(*world, loader);
+    EXPECT_TRUE(ended) << "Exit ends the main loop";
+    EXPECT_EQ(loop.exitCode(), 0);
 
     loader.join();
     const bool worldInTree = world->m_pParent != nullptr;

@@ -20,8 +20,7 @@ using Strings = std::vector<std::string>;
 const Strings kStillSilent = {
     "frontEnd::showBuildingPanel", "frontEnd::showAgentPanel", "frontEnd::hidePanels",
     "frontEnd::showTreePopup", "frontEnd::hideTreePopup", "frontEnd::refreshVacancyLists",
-    "frontEnd::selectionChanged", "frontEnd::isPageShown",
-    "frontEnd::showPage", "frontEnd::mainMenuEscape",
+    "frontEnd::selectionChanged",
     "frontEnd::townCount", "frontEnd::contactState", "frontEnd::selectTown", "frontEnd::startTownVisit",
     "frontEnd::replenishTowns", "frontEnd::describeDeal", "frontEnd::countDealTrip", "frontEnd::startMessengerTrip",
     "frontEnd::endMessengerTrip",

@@ -1,0 +1,508 @@
+#include "menus/ui_main_menu.h"
+
+#include "app/localisation.h"
+#include "app/morvena.h"
+#include "app/ui/ui_button.h"
+#include "app/ui/ui_check_box.h"
+#include "app/ui/ui_edit_box.h"
+#include "app/ui/ui_radio.h"
+#include "app/ui/ui_skin.h"
+#include "app/ui/ui_static.h"
+#include "app/ui/ui_text_link.h"
+#include "app/ui/ui_tree_item.h"
+#include "app/window_procedure.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "menus/bug_report.h"
+#include "menus/menu_lists.h"
+#include "menus/menu_textures.h"
+#include "menus/save_folder.h"
+#include "menus/saved_option.h"
+#include "menus/settings.h"
+#include "menus/settings_writer.h"
+#include "menus/ui_select.h"
+#include "platform/gl_functions.h"
+#include "world/map_view.h"
+
+uiMainMenu* gpMainMenu = nullptr;
+
+namespace {
+
+const vec3 kTitleColour(0.2f, 0.2f, 0.2f);
+const vec3 kContinueHintColour(0.5f, 0.1f, 0.0f);
+const vec3 kThanksColour(0.8f, 0.2f, 0.0f);
+const vec3 kCreditColour(0.390625f, 0.390625f, 0.390625f);
+const vec3 kLinkColour(0.99609375f, 0.9375f, 0.9375f);
+const vec3 kLinkHoverColour(0.71875f, 0.328125f, 0.25f);
+
+const vec2 kMenuButtonSize(145, 42);
+const vec2 kPageButtonSize(150, 25);
+
+float px(float v) { return gpMorvena->scaled(v); }
+
+wstr translated(const char* text)
+{
+    wstr out;
+    translate(out, str(text), str(""));
+    return out;
+}
+
+bool levelRunning() { return gpMap && gpMap->m_bLevelStarted; }
+
+bool firstVisible(const chunk_array<uiBox*>& page) { return page.size() > 0 && page[0]->m_bVisible; }
+
+} // namespace
+
+void setPageVisible(const chunk_array<uiBox*>& page, bool shown)
+{
+    for (uiBox* box : page)
+        box->setVisible(shown);
+}
+
+uiMainMenu::uiMainMenu(const vec2& framePosition, const vec2& frameSize) : uiModalDialog(framePosition, frameSize)
+{
+    gSavedSettings = gSettings;
+    gpMainMenu = this;
+    m_bNotDismissable = true;
+    loadBackgrounds();
+    createBugReportLink();
+    buildTitlePage();
+    buildNewGamePage();
+    buildSavePages();
+    buildOptionsPage();
+    buildKeyBindingsPage();
+    buildAudioPage();
+    buildBackButtons();
+    showTitlePage();
+}
+
+uiMainMenu::~uiMainMenu()
+{
+    if (gpMainMenu == this)
+        gpMainMenu = nullptr;
+}
+
+vec2 uiMainMenu::at(float x, float y) const { return m_vFramePosition + vec2(px(x), px(y)); }
+
+float uiMainMenu::columnX() const { return m_vFrameSize.x * 0.5f - px(72) - px(1); }
+
+uiMenuButton* uiMainMenu::addMenuButton(const vec2& offset, const char* caption)
+{
+    auto* button = new uiMenuButton(m_vFramePosition + offset, gpMorvena->scaledSize(kMenuButtonSize),
+                                    translated(caption));
+    addChild(button);
+    return button;
+}
+
+uiButton* uiMainMenu::addPageButton(const vec2& offset, const vec2& size, const char* caption)
+{
+    auto* button = new uiButton(at(offset.x, offset.y), gpMorvena->scaledSize(size), translated(caption));
+    giveMenuPageSkin(*button);
+    addChild(button);
+    return button;
+}
+
+void uiMainMenu::loadBackgrounds()
+{
+    const bool big = gSettings.flUIScale > 1.0f;
+    const bool ukrainian = gSettings.iLanguage == 1;
+    const char* title = ukrainian ? (big ? "ui_menu_bg_4k_ukr.png" : "ui_menu_bg_1080_ukr.png")
+                                  : (big ? "ui_menu_bg_4k_eng.png" : "ui_menu_bg_1080_eng.png");
+    m_iMenuBgTexture = loadMenuTexture(title);
+    m_iOptionsBgTexture = loadMenuTexture(big ? "ui_options_bg_4k.png" : "ui_options_bg_1080.png");
+}
+
+void uiMainMenu::createBugReportLink()
+{
+    const vec2 corner = m_vFramePosition + m_vFrameSize;
+    auto* link = new uiTextLink(corner + vec2(px(30), px(45)), gpMorvena->scaledSize(vec2(200, 20)));
+    link->m_sText = translated("Click here to learn more on reporting bugs");
+    link->m_bBigFont = true;
+    link->m_vLinkColor = kLinkColour;
+    link->m_vHoverColor = kLinkHoverColour;
+    link->setOnClick([](uiBox*) {
+        if (gpMap && gpMap->m_pHelpDialog)
+            gpMap->m_pHelpDialog->setVisible(true);
+    });
+    addChild(link);
+    m_pBugReportLink = link;
+}
+
+void uiMainMenu::buildTitlePage()
+{
+    const float x0 = columnX();
+    const auto row = [&](int k) { return vec2(x0, px(182) + px(51.0f * static_cast<float>(k))); };
+
+    m_pContinueButton = addMenuButton(row(1), "Continue");
+    if (saveFolderHasEntries()) {
+        m_pContinueButton->setTooltip(translated("Load last saved game"), wstr());
+    } else {
+        m_pContinueButton->setTooltip(translated("No saved games found"), wstr());
+        m_pContinueButton->m_bEnabled = false;
+    }
+    m_pContinueButton->setOnClick([this](uiBox*) {
+        if (levelRunning())
+            onEscape();
+        else
+            loadLastSave(*this);
+    });
+
+    uiMenuButton* newGame = addMenuButton(row(2), "New game");
+    newGame->setOnClick([this](uiBox*) {
+        setPageVisible(m_aTitlePage, false);
+        setPageVisible(m_aNewGamePage, true);
+    });
+
+    uiMenuButton* load = addMenuButton(row(3), "Load");
+    load->setOnClick([this](uiBox*) {
+        setPageVisible(m_aTitlePage, false);
+        fillSaveList(*this, false);
+        setPageVisible(m_aLoadPage, true);
+    });
+
+    m_pSaveButton = addMenuButton(row(4), "Save");
+    m_pSaveButton->m_bEnabled = false;
+    m_pSaveButton->setTooltip(translated("Not in game"), wstr());
+    m_pSaveButton->setOnClick([this](uiBox*) {
+        setPageVisible(m_aTitlePage, false);
+        setPageVisible(m_aSavePage, true);
+        fillSaveList(*this, true);
+    });
+
+    uiMenuButton* options = addMenuButton(row(5), "Options");
+    options->setOnClick([this](uiBox*) {
+        setPageVisible(m_aTitlePage, false);
+        showOptionsPage();
+    });
+
+    uiMenuButton* exitButton = addMenuButton(row(6), "Exit");
+    exitButton->setOnClick([](uiBox*) { postQuitMessage(); });
+
+    for (uiBox* button : {static_cast<uiBox*>(m_pContinueButton), static_cast<uiBox*>(newGame),
+                          static_cast<uiBox*>(load), static_cast<uiBox*>(m_pSaveButton),
+                          static_cast<uiBox*>(options), static_cast<uiBox*>(exitButton)})
+        m_aTitlePage.push(button);
+}
+
+void uiMainMenu::buildNewGamePage()
+{
+    m_pMapList = new uiMapList(at(50, 100 + 20), gpMorvena->scaledSize(vec2(400, 450)));
+    m_pMapList->m_flRowHeight = 201;
+    addChild(m_pMapList);
+    fillMapList(*this);
+
+    auto* label = new uiStatic(at(50, 475 + 100), gpMorvena->scaledSize(vec2(250, 20)),
+                               translated("Choose the type of forest trees:"), false);
+    addChild(label);
+
+    m_pForestTypeRadio = new uiRadio(at(50, 495 + 100));
+    m_pForestTypeRadio->addOption(translated("Pines"));
+    m_pForestTypeRadio->addOption(translated("Spruces"));
+    m_pForestTypeRadio->setSelected(0);
+    addChild(m_pForestTypeRadio);
+
+    m_aNewGamePage.push(m_pMapList);
+    m_aNewGamePage.push(label);
+    m_aNewGamePage.push(m_pForestTypeRadio);
+}
+
+void uiMainMenu::buildSavePages()
+{
+    auto* folder = new uiStatic(at(50, 100), gpMorvena->scaledSize(vec2(250, 20)),
+                                gUserDirectory + wstr(u"/save/"), false);
+    addChild(folder);
+
+    m_pSaveList = new uiSaveList(at(50, 100 + 20), gpMorvena->scaledSize(vec2(400, 450)));
+    m_pSaveList->m_flRowHeight = 101;
+    m_pSaveList->setOnChange([this](uiBox* row, const int&) {
+        if (row && m_pSaveNameBox)
+            m_pSaveNameBox->setEditText(row->m_sText);
+    });
+    addChild(m_pSaveList);
+
+    m_pLoadButton = addPageButton(vec2(50, 460 + 100 + 20), kPageButtonSize, "Load");
+    m_pLoadButton->setOnClick([this](uiBox*) { loadSelected(); });
+    m_pDeleteButton = addPageButton(vec2(50, 490 + 100 + 20), kPageButtonSize, "Delete");
+    m_pDeleteButton->setOnClick([this](uiBox*) { openDeleteConfirmation(); });
+
+    m_pSaveNameBox = new uiEditBox(at(50, 460 + 100 + 20), gpMorvena->scaledSize(vec2(250, 25)), false);
+    // Saving is an explicit step: Enter, not leaving the box.
+    m_pSaveNameBox->m_bNotifyOnFocusLost = false;
+    m_pSaveNameBox->setOnEdit([this](uiEditBox*) { saveTyped(); });
+    addChild(m_pSaveNameBox);
+    m_pSaveGameButton = addPageButton(vec2(310, 460 + 100 + 20), kPageButtonSize, "Save");
+    m_pSaveGameButton->setOnClick([this](uiBox*) { saveTyped(); });
+
+    for (uiBox* box : {static_cast<uiBox*>(folder), static_cast<uiBox*>(m_pSaveList),
+                       static_cast<uiBox*>(m_pLoadButton), static_cast<uiBox*>(m_pDeleteButton)})
+        m_aLoadPage.push(box);
+    for (uiBox* box : {static_cast<uiBox*>(folder), static_cast<uiBox*>(m_pSaveList),
+                       static_cast<uiBox*>(m_pSaveNameBox), static_cast<uiBox*>(m_pSaveGameButton)})
+        m_aSavePage.push(box);
+}
+
+void uiMainMenu::buildOptionsPage()
+{
+    uiButton* keys = addPageButton(vec2(67, 100 + 20), vec2(180, 25), "Key bindings");
+    keys->setOnClick([this](uiBox*) {
+        setPageVisible(m_aOptionsPage, false);
+        setPageVisible(m_aKeyBindingsPage, true);
+    });
+    uiButton* audio = addPageButton(vec2(257, 100 + 20), vec2(180, 25), "Audio");
+    audio->setOnClick([this](uiBox*) {
+        setPageVisible(m_aOptionsPage, false);
+        setPageVisible(m_aAudioPage, true);
+    });
+
+    // Placed level with the resolution button, two pixels lower.
+    m_pBorderlessCheckBox = new uiCheckBox(at(350, 573), translated("Borderless window"));
+    m_pBorderlessCheckBox->setTooltip(translated("Restart required"), wstr());
+    m_pBorderlessCheckBox->setChecked(gSavedSettings.bFullscreenBorderlessWindow);
+    m_pBorderlessCheckBox->setOnClick([](uiBox* box) {
+        gSavedSettings.bFullscreenBorderlessWindow = static_cast<uiCheckBox*>(box)->isChecked();
+        saveSettings();
+    });
+    addChild(m_pBorderlessCheckBox);
+
+    m_aOptionsPage.push(keys);
+    m_aOptionsPage.push(audio);
+    m_aOptionsPage.push(m_pBorderlessCheckBox);
+}
+
+void uiMainMenu::buildKeyBindingsPage()
+{
+    m_pHotkeysList = new uiHotkeysList(at(40, 100), gpMorvena->scaledSize(vec2(420, 540)));
+    m_pHotkeysList->m_flRowHeight = 26;
+    addChild(m_pHotkeysList);
+    uiMenuButton* back = addMenuButton(vec2(columnX(), m_vFrameSize.y - px(60)), "Back");
+    back->setOnClick([this](uiBox*) { leaveSubPageForOptions(m_aKeyBindingsPage); });
+    m_aKeyBindingsPage.push(m_pHotkeysList);
+    m_aKeyBindingsPage.push(back);
+}
+
+void uiMainMenu::buildAudioPage()
+{
+    auto* label = new uiStatic(at(50, 100 + 20), gpMorvena->scaledSize(vec2(250, 20)),
+                               translated("Sound volume:"), false);
+    addChild(label);
+    uiMenuButton* back = addMenuButton(vec2(columnX(), m_vFrameSize.y - px(60)), "Back");
+    back->setOnClick([this](uiBox*) { leaveSubPageForOptions(m_aAudioPage); });
+    m_aAudioPage.push(label);
+    m_aAudioPage.push(back);
+}
+
+void uiMainMenu::buildBackButtons()
+{
+    uiMenuButton* back = addMenuButton(vec2(columnX(), m_vFrameSize.y - px(60)), "Back");
+    back->setOnClick([this](uiBox*) { showTitlePage(); });
+    m_aNewGamePage.push(back);
+    m_aOptionsPage.push(back);
+    m_aLoadPage.push(back);
+    m_aSavePage.push(back);
+}
+
+void uiMainMenu::leaveSubPageForOptions(chunk_array<uiBox*>& page)
+{
+    setPageVisible(page, false);
+    showOptionsPage();
+    saveSettings();
+}
+
+bool uiMainMenu::focusWithin() const
+{
+    for (const uiBox* box = gpMorvena->m_pFocused; box; box = box->m_pParent)
+        if (box == this)
+            return true;
+    return false;
+}
+
+bool uiMainMenu::isTitlePageOpen() const { return firstVisible(m_aTitlePage); }
+bool uiMainMenu::isKeyBindingsPageOpen() const { return firstVisible(m_aKeyBindingsPage); }
+bool uiMainMenu::isAudioPageOpen() const { return firstVisible(m_aAudioPage); }
+
+void uiMainMenu::showTitlePage()
+{
+    setPageVisible(m_aNewGamePage, false);
+    setPageVisible(m_aLoadPage, false);
+    setPageVisible(m_aSavePage, false);
+    setPageVisible(m_aOptionsPage, false);
+    setPageVisible(m_aKeyBindingsPage, false);
+    setPageVisible(m_aAudioPage, false);
+    setPageVisible(m_aTitlePage, true);
+}
+
+void uiMainMenu::showOptionsPage()
+{
+    setPageVisible(m_aOptionsPage, true);
+    m_pBorderlessCheckBox->setVisible(gSavedSettings.bFullscreen);
+}
+
+void uiMainMenu::setOption(const str& key, const float& value, const float& value2)
+{
+    setSavedOption(key, value, value2);
+    if (key == "iFullscreen" && m_pBorderlessCheckBox)
+        m_pBorderlessCheckBox->setVisible(gSavedSettings.bFullscreen);
+}
+
+bool uiMainMenu::onLeftDown() { return true; }
+bool uiMainMenu::onMouseMove(const vec2&) { return true; }
+bool uiMainMenu::onWheel(const float&) { return true; }
+
+void uiMainMenu::setVisible(bool visible)
+{
+    // Shown twice, the menu would wait below itself on the dialog stack.
+    const bool alreadyShown = visible && m_bVisible && gpMorvena->m_pModalDialog == this;
+    if (!alreadyShown)
+        uiModalDialog::setVisible(visible);
+    if (!visible) {
+        showTitlePage();
+        // The keys go back to the world, as they did before the menu opened.
+        if (focusWithin() && m_pParent)
+            gpMorvena->setFocus(m_pParent);
+    }
+    const bool running = levelRunning();
+    m_pSaveButton->m_bEnabled = running;
+    // A disabled button says why; an enabled one needs no tooltip.
+    m_pSaveButton->setTooltip(running ? wstr() : translated("Not in game"), wstr());
+    if (running)
+        m_pContinueButton->setTooltip(translated("Get back to game"), wstr());
+}
+
+void uiMainMenu::onEscape()
+{
+    if (!m_bVisible) {
+        setVisible(true);
+        if (gpMap) {
+            m_bPausedBefore = gpMap->m_bPaused;
+            gpMap->m_bPaused = true;
+        }
+        return;
+    }
+    if (isKeyBindingsPageOpen()) {
+        leaveSubPageForOptions(m_aKeyBindingsPage);
+    } else if (isAudioPageOpen()) {
+        leaveSubPageForOptions(m_aAudioPage);
+    } else if (!isTitlePageOpen()) {
+        showTitlePage();
+    } else if (levelRunning()) {
+        setVisible(false);
+        gpMap->m_bPaused = m_bPausedBefore;
+    }
+}
+
+void uiMainMenu::startLevel(const str& level)
+{
+    if (!gpMap)
+        return;
+    setVisible(false);
+    gpMorvena->setCursor(str("wait"));
+    gpMap->startLevel(level, true, m_pForestTypeRadio->getSelected());
+    gpMorvena->setArrowCursor();
+}
+
+bool uiMainMenu::loadAndClose(const wstr& fileName)
+{
+    if (!gpMap || !gpMap->loadGame(fileName))
+        return false;
+    setVisible(false);
+    return true;
+}
+
+void uiMainMenu::loadSelected()
+{
+    if (m_pSaveList->m_pSelected)
+        loadAndClose(m_pSaveList->m_pSelected->m_sText + wstr(u".save"));
+}
+
+bool uiMainMenu::saveUnder(const wstr& name)
+{
+    if (!gpMap)
+        return false;
+    if (!isPlainSaveName(name)) {
+        // The name cannot be a file of the save folder: nothing is written.
+        logLine("ERROR: refused save name");
+        gpMap->m_seams.frontEnd().postMessage(MESSAGE_WARNING, name + translated(": failed to open file for writing"),
+                                              nullptr, NO_TOWN);
+        return false;
+    }
+    gpMap->saveGame(name + wstr(u".save"));
+    return true;
+}
+
+void uiMainMenu::saveTyped()
+{
+    // A refused name keeps the page open so the player can change it.
+    if (saveUnder(m_pSaveNameBox->m_sEditText))
+        onEscape();
+}
+
+void uiMainMenu::openDeleteConfirmation()
+{
+    auto* dialog = new uiSelect(m_pDeleteButton->m_vPosition, m_pDeleteButton->m_vSize, m_pDeleteButton, str(""));
+    uiButton* really = dialog->addButton(translated("Really delete"));
+    really->setOnClick([this](uiBox*) {
+        if (m_pSaveList->m_pSelected)
+            deleteSaveFile(*this, m_pSaveList->m_pSelected->m_sText);
+    });
+    uiButton* cancel = dialog->addButton(translated("Cancel"));
+    cancel->setOnClick([dialog](uiBox*) { dialog->setVisible(false); });
+    dialog->open();
+}
+
+void uiMainMenu::draw()
+{
+    if (!m_bVisible)
+        return;
+    morvena& ui = *gpMorvena;
+    if (levelRunning()) {
+        ui.bindSkinTexture(kSkinWhite);
+        ui.drawRect(m_vPosition, m_vSize, vec3(0, 0, 0), 0.5f);
+    }
+    const int background = isTitlePageOpen() ? m_iMenuBgTexture : m_iOptionsBgTexture;
+    if (background != -1) {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(background));
+        ui.drawImage(m_vFramePosition, m_vFrameSize, 0, 1.0f);
+    }
+    drawTitles();
+    drawCredits();
+    uiBox::draw();
+}
+
+void uiMainMenu::drawTitles()
+{
+    morvena& ui = *gpMorvena;
+    const float centre = m_vFramePosition.x + m_vFrameSize.x * 0.5f;
+    if (isTitlePageOpen()) {
+        if (!levelRunning())
+            return;
+        const wstr hint = translated("Esc to continue");
+        ui.drawText(hint, centre - ui.getTextWidth(hint, ui.m_fontSmall) * 0.5f,
+                    m_vFramePosition.y + m_vFrameSize.y - px(140), kContinueHintColour, ui.m_fontSmall, false);
+        return;
+    }
+    const char* title = firstVisible(m_aOptionsPage)      ? "OPTIONS"
+                        : firstVisible(m_aNewGamePage)    ? "NEW GAME"
+                        : isKeyBindingsPageOpen()         ? "KEY BINDINGS"
+                        : isAudioPageOpen()               ? "AUDIO"
+                        : m_pLoadButton->m_bVisible       ? "LOAD GAME"
+                        : m_pSaveGameButton->m_bVisible   ? "SAVE GAME"
+                                                          : nullptr;
+    if (!title)
+        return;
+    const wstr text = translated(title);
+    ui.drawText(text, centre - ui.getTextWidth(text, ui.m_fontTitle) * 0.5f, m_vFramePosition.y + px(27),
+                kTitleColour, ui.m_fontTitle, false);
+}
+
+void uiMainMenu::drawCredits()
+{
+    morvena& ui = *gpMorvena;
+    const vec2 corner = m_vFramePosition + m_vFrameSize;
+    drawDarkFrame(corner + vec2(px(20), px(-30)), gpMorvena->scaledSize(vec2(500, 125)));
+    const float xc = corner.x + px(30);
+    const float yc = corner.y + px(-20);
+    ui.drawText(translated("Thank you for supporting Vadrel!"), xc, yc, kThanksColour, ui.m_fontBig, false);
+    ui.drawTextBox(translated(kBugReportParagraph), vec2(xc, yc + px(25)), px(450), false, vec3(1, 1, 1),
+                   ui.m_fontSmall, false, false);
+    ui.drawText(translated(kSoundCredit), xc, yc + px(90), kCreditColour, ui.m_fontSmall, false);
+}
