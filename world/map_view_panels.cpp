@@ -5,15 +5,12 @@
 
 #include "app/localisation.h"
 #include "app/morvena.h"
-<<<<<<< HEAD
 #include "hud/hud_drawing.h"
 #include "hud/ui_build_bar.h"
 #include "hud/ui_build_queue.h"
 #include "hud/ui_message_queue.h"
 #include "hud/ui_state_bar.h"
-=======
 #include "menus/ui_main_menu.h"
->>>>>>> i38
 
 #include <SDL.h>
 
@@ -30,10 +27,11 @@ struct panelFrame {
     bool hide;          // hidden by init after it is added
     bool toRoot;
     // The HUD class it is, when a UI system is there to make its buttons;
-    // a plain frame otherwise.
+    // a plain frame otherwise (the front end needs the UI system's fonts).
     uiBox* (*hudMaker)(const vec2& position, const vec2& size) = nullptr;
 };
 
+uiBox* makeMainMenu(const vec2& p, const vec2& s) { return new uiMainMenu(p, s); }
 uiBox* makeStateBar(const vec2& p, const vec2& s) { return new uiStateBar(p, s); }
 uiBox* makeBuildQueue(const vec2& p, const vec2& s) { return new uiBuildQueue(p, s); }
 uiBox* makeMessageQueue(const vec2& p, const vec2& s) { return new uiMessageQueue(p, s); }
@@ -52,7 +50,7 @@ vec2 centred(float W, float H, float s, float halfW, float halfH) {
 // Positions follow the panel art's anchors; the build bar and camp button
 // are centred on unrounded offsets, the rest round to whole pixels.
 const panelFrame kWorldPanels[] = {
-    {&uiMapView::m_pMainMenu, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, false, false, false},
+    {&uiMapView::m_pMainMenu, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, false, false, false, makeMainMenu},
     {&uiMapView::m_pMiniMap, {294, 254}, true, [](float, float H, float s) { return vec2(0, H - r(254 * s)); }, false, true, false},
     {&uiMapView::m_pLevelEditorBar, {300, 42}, true, [](float W, float, float s) { return vec2(W / 2 - r(300 * s) / 2, r(60 * s)); }, false, true, false},
     {&uiMapView::m_pMessageLog, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, false, true, false},
@@ -92,15 +90,8 @@ void uiMapView::createPanels() {
         uiBox* parent = f.toRoot ? root : this;
         if (!parent) return;
         const vec2 size = f.scaled ? vec2(r(f.size.x * s), r(f.size.y * s)) : f.size;
-<<<<<<< HEAD
         const vec2 position = f.position(W, H, s);
         uiBox* box = f.hudMaker && gpMorvena ? f.hudMaker(position, size) : new uiBox(position, size);
-=======
-        // The front end needs the UI system's fonts; a world without one has
-        // a bare frame in its place.
-        uiBox* box = f.member == &uiMapView::m_pMainMenu && gpMorvena ? new uiMainMenu(f.position(W, H, s), size)
-                                                                      : new uiBox(f.position(W, H, s), size);
->>>>>>> i38
         if (f.startsHidden) box->setVisible(false);
         parent->addChild(box);
         if (f.hide) box->setVisible(false);

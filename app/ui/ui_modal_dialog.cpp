@@ -18,6 +18,17 @@ uiModalDialog::uiModalDialog(const vec2& framePosition, const vec2& frameSize)
 {
 }
 
+// A dialog freed while shown (its owner went first) must not stay the box
+// that takes the input, nor wait on the stack.
+uiModalDialog::~uiModalDialog()
+{
+    if (!gpMorvena)
+        return;
+    gpMorvena->m_aModalStack.removeAll(this);
+    if (gpMorvena->m_pModalDialog == this)
+        popModal();
+}
+
 bool uiModalDialog::frameContains(const vec2& p) const
 {
     return m_vFramePosition.x <= p.x && p.x <= m_vFramePosition.x + m_vFrameSize.x

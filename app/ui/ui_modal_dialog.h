@@ -13,6 +13,7 @@ public:
     vec2 m_vFrameSize{0, 0};
 
     uiModalDialog(const vec2& framePosition, const vec2& frameSize);
+    ~uiModalDialog() override;
 
     bool onKeyDown(const int& key) override;
     bool onLeftUp() override;

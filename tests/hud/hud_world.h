@@ -65,6 +65,9 @@ protected:
         world().m_fnProcessorCount = [] { return 2; };
         m_pRoot->addChild(&world());
         world().init();
+        // The game opens on the main menu; these panels are used once the
+        // player has left it, as starting a level does.
+        world().m_pMainMenu->setVisible(false);
         messages().m_fnNow = [this] { return m_flNow; };
     }
 

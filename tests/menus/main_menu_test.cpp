@@ -322,7 +322,9 @@ TEST_F(MainMenuWithSaves, TheSavePageProposesANewNameAndSavesUnderTheTypedOne)
     key(VK_RETURN);
     EXPECT_EQ(page(), "title") << "Enter saves and goes back to the title page";
     EXPECT_TRUE(menu().m_bVisible);
-    EXPECT_TRUE(front.m_aCalls.empty()) << front.m_aCalls.front();
+    EXPECT_TRUE(std::filesystem::exists(saveFolder() / "my town.save"));
+    EXPECT_EQ(front.m_aCalls, (std::vector<std::string>{"setCursor wait", "setCursor arrow", "postMessage 1"}))
+        << "the save shows the wait cursor and tells the player it is saved";
 }
 
 TEST_F(MainMenu, NewGameNamesEveryLevelAndTheForestChoiceStartsAtPines)
