@@ -177,7 +177,12 @@ stepOutcome finishBuildingStep(stepContext& c) {
     case action::DELETE_ENT:
         return deleteEnt(c);
     case action::MARK_FRUITS_HARVESTED:
-        return treeInstanceStep(c, [](int tree) { seams::draw().markFruitsHarvested(tree); });
+        return treeInstanceStep(c, [](int tree) {
+            TreeInstance* picked = gpMap->m_aTrees[tree];
+            if (!picked) return;
+            picked->m_bFruitsHarvested = 1;
+            gpMap->uploadTreeInstance(picked);
+        });
     case action::CUT_TREE_INSTANCE:
         return treeInstanceStep(c, [](int tree) { gpMap->cutTreeInstance(tree); });
     case action::ENTER_BUILDING:

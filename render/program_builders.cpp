@@ -12,4 +12,10 @@ void uiMapView::createPrograms()
     createDoorProgram();
     createDotsProgram();
     createStripProgram();
+    createSkyProgram();
+    createFoamProgram();
+    createWaterProgram();
+    createTreesProgram();
+    createRoadMapProgram();
+    createTreeMapProgram();
 }

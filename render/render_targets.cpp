@@ -255,6 +255,12 @@ void uiMapView::createWaterFBO()
     if (!frameBufferComplete("fbo failed"))
         dropTarget(m_iWaterFBO, {&m_iReflectionTexture, &m_iReflectionDepth});
     endFrameBuffer();
+    // The water reads its reflection by screen position.
+    if (m_iWaterProgram != 0) {
+        glUseProgram(m_iWaterProgram);
+        glUniform2f(m_waterLocations.m_iViewport, static_cast<float>(width), static_cast<float>(height));
+        glUseProgram(0);
+    }
 }
 
 void uiMapView::createTextureMapFBO()

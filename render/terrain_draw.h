@@ -22,3 +22,10 @@ struct terrainFootprint {
 
 // What the ground shows in this pass; the reflection shows no selection.
 terrainFootprint chooseTerrainFootprint(uiMapView& world, int pass);
+
+namespace ent {
+class base;
+}
+// What the water shows around the selected entity (1 turned box, 2 ring,
+// 3 quadrilateral; nothing for an animal or nothing selected).
+terrainFootprint waterFootprint(ent::base* selected);

@@ -192,11 +192,9 @@ void uiMapView::clearLevel() {
     front.selectTown(-1);
     clearGroundMarks(*this);
 
-    for (TreeInstance* t : m_aTrees) delete t;
-    m_aTrees.clear();
+    clearTreeInstances();
     m_aChopList.clear();
     m_aManualChopList.clear();
-    m_iTreeCount = 0;
     resetDoorSlots(*this);
 
     resetEconomy(*this);
@@ -314,15 +312,7 @@ void uiMapView::addLevelTrees() {
             continue;
         }
         const float age = kLevelTreeAge + unit(gameRandom());
-        auto* tree = new TreeInstance();
-        tree->m_iKind = kind;
-        tree->m_vPos = vec3(at.x, getTerrainHeight(vec3(at.x, 0.0f, at.z), true), at.z);
-        tree->m_flScale = scale;
-        tree->m_flBirthTime = static_cast<float>(getGameTime() - age);
-        tree->m_iState = (kind == kPineBush || kind == kSpruceBush) ? TreeInstance::SHRUB : 0;
-        m_aTrees.push(tree);
-        m_seams.draw().writeTreeInstance(tree);
-        ++m_iTreeCount;
+        addTreeInstance(at, kind, age, scale, false, false, false, nullptr, -1);
     }
     m_pLevelTreePoints.reset();
 }

@@ -10,10 +10,10 @@ struct animalDraw;
 struct portraitRequest;
 } // namespace ent
 struct citizenDrawPlan;
-struct TreeInstance;
 
 // A tree planted by hand: its kind, age in time units, scale (-1: the
-// planting chooses) and three flags whose meaning is the tree renderer's.
+// planting chooses) and the orchard, seedling and no-island flags of
+// uiMapView::addTreeInstance.
 struct treePlanting {
     int m_iKind = 4;
     float m_flAge = 100000.0f;
@@ -22,7 +22,7 @@ struct treePlanting {
 };
 
 // What the simulation asks of the drawing: the pass being drawn, the model
-// draws of citizens and animals, portraits and the tree instances. The world owns the one in use; entities
+// draws of citizens and animals and portraits. The world owns the one in use; entities
 // decide what to draw and hand the GL work over here.
 class drawSeam {
 public:
@@ -43,12 +43,6 @@ public:
     virtual void drawAnimal(const ent::agent& animal, const ent::animalDraw& plan, const mat4& view,
                             const mat4& projection) = 0;
     virtual void drawPortrait(const ent::portraitRequest& request) = 0;
-
-    // Tree instances: a changed record written to the instance buffer, a new
-    // tree planted, an orchard tree's fruit picked.
-    virtual void writeTreeInstance(TreeInstance* tree) = 0;
-    virtual void addTreeInstance(const vec3& at, const treePlanting& planting) = 0;
-    virtual void markFruitsHarvested(int tree) = 0;
 };
 
 // Draws nothing; every chunk counts as seen.
@@ -63,12 +57,8 @@ public:
     void drawGoods(int, const mat4&, const mat4&, const mat4&) override {}
     void drawAnimal(const ent::agent&, const ent::animalDraw&, const mat4&, const mat4&) override {}
     void drawPortrait(const ent::portraitRequest&) override {}
-    void writeTreeInstance(TreeInstance*) override {}
-    void addTreeInstance(const vec3&, const treePlanting&) override {}
-    void markFruitsHarvested(int) override {}
 };
 
 #define VADREL_DRAW_METHODS(X)                                                                                         \
     X(renderPass) X(isLowShadowPass) X(skipWaterFogSwitch) X(isChunkVisible) X(drawCitizenBody) X(drawHeldPart)        \
-    X(drawGoods) X(drawAnimal) X(drawPortrait) X(writeTreeInstance) X(addTreeInstance)             \
-    X(markFruitsHarvested)
+    X(drawGoods) X(drawAnimal) X(drawPortrait)

@@ -249,6 +249,8 @@ void uiMapView::init() {
     sortResourceTotals([](int id) { return ent::resource::getNameByValue(static_cast<ent::resource::type>(id)); });
     logSilentSeams();
 
+    // The tree kinds' models and heights, which planting reads with or without GL.
+    fillTreeSpecies(m_aTreeSpecies, m_assets);
     const bool withGL = SDL_GL_GetCurrentContext() != nullptr;
     if (withGL) {
         m_renderLimits = currentRenderLimits();

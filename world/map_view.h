@@ -28,8 +28,11 @@
 #include "render/programs/object_program.h"
 #include "render/programs/overlay_program.h"
 #include "render/programs/terrain_program.h"
+#include "render/programs/tree_programs.h"
+#include "render/programs/water_program.h"
 #include "render/render_targets.h"
 #include "render/terrain/pit_patches.h"
+#include "render/terrain/tree_species.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
 #include "world/placement/occupied_space.h"
@@ -431,6 +434,85 @@ public:
     void drawParticles(const mat4& view, int pass);
     void drawPlacementOverlays();
     void drawGroundCover(const mat4& viewProj, const mat4& shadowBias, int pass);
+
+    // Sky, sun, water and foam (render/programs/sky_foam_programs.*,
+    // render/programs/water_program.*, render/sky_draw.cpp). Textures are
+    // loaded on their first draw (-1 until then).
+    uint32_t m_iSkyProgram = 0;
+    uint32_t m_iSkyVAO = 0;
+    int m_iSkyMVPUniform = -1;
+    int m_iSkyWinterUniform = -1;
+    int m_iSkyTexture = -1;
+    int m_iSkyWinterTexture = -1;
+    int m_iSunTexture = -1;
+    uint32_t m_iSpriteProgram = 0;
+    uint32_t m_iSpriteVAO = 0;
+    uint32_t m_iWaterProgram = 0;
+    uint32_t m_iWaterVAO = 0;
+    waterLocations m_waterLocations;
+    int m_iWaterNormalTexture = -1;
+    void createSkyProgram();
+    void createFoamProgram();
+    void createWaterProgram();
+
+    // Road map and tree map programs, drawn into the texture map
+    // (render/programs/texture_map_programs.*).
+    uint32_t m_iRoadMapProgram = 0;
+    uint32_t m_iRoadMapVAO = 0;
+    int m_iRoadSegmentIndexCount = 0;
+    int m_iRoadSegmentTexture = -1;
+    int m_iRoadMapMVPUniform = -1;
+    int m_iRoadMapOutUniform = -1;
+    uint32_t m_iTreeMapProgram = 0;
+    uint32_t m_iTreeMapVAO = 0;
+    int m_iTreeMapMVPUniform = -1;
+    int m_iTreeMapTimeUniform = -1;
+    int m_iTreeMapLeavesUniform = -1;
+    int m_iTreePointTexture = -1;
+    // Links in the paved and ploughed ranges of the road link buffer.
+    int m_iPavedLinks = 0;
+    int m_iPloughedLinks = 0;
+    void createRoadMapProgram();
+    void createTreeMapProgram();
+    void drawRoadMap(const mat4& projection);
+    void drawTreeMap(const mat4& projection);
+
+    // Trees (render/terrain/tree_*.*, render/programs/tree_programs.*): the
+    // species table, the groups' slot counter, the instance buffer and the
+    // two tree programs. m_aTrees and m_iTreeCount above hold the records.
+    treeSpecies m_aTreeSpecies[trees::KIND_COUNT];
+    int m_iTreeGroupCount = 0;
+    uint32_t m_iTreesProgram = 0;
+    uint32_t m_iTreesDepthProgram = 0;
+    treeLocations m_treeLocations;
+    treeDepthLocations m_treeDepthLocations;
+    uint32_t m_iTreeModelVBO = 0;
+    uint32_t m_iTreeModelIBO = 0;
+    uint32_t m_iTreeInstanceVBO = 0;
+    uint32_t m_iTreesVAO = 0;
+    uint32_t m_iSingleTreeVAO = 0;
+    uint32_t m_iSingleTreeVBO = 0;
+    int m_iSpruceSnowMask = -1;
+    int m_iPineSnowMask = -1;
+    // The placement ghost's tree, kept between draws.
+    TreeInstance m_ghostTree = ghostTreeRecord();
+    // Creates a tree at the position's surface (scale -1: a random one, age:
+    // how long before now it stood at scale 0.2, island -1: worked out).
+    // Returns the seedling site made for a seedling (none exists yet: null).
+    // A kind outside the table or a position that is not finite is refused.
+    ent::building* addTreeInstance(const vec3& position, const int& kind, const float& age, const float& scale,
+                                   const bool& orchard, const bool& seedling, const bool& skipIslandLookup,
+                                   ent::building* owner, const int& island);
+    // Writes the record again at its slot of the instance buffer.
+    void uploadTreeInstance(TreeInstance* tree);
+    // A standing tree (not cut, not a never-felled kind) inside the play area
+    // closer than the radius to the point (x and z).
+    bool isTreeNear(const vec3& point, float radius) const;
+    // Frees every tree and empties the chunks' groups for the next level.
+    void clearTreeInstances();
+    void createTreesProgram();
+    void drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass);
+    void drawGhostTree();
 
     // Terrain grid, mesh and program (render/terrain/*,
     // render/programs/terrain_program.*). m_pTerrain and m_aChunks above

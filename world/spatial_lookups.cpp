@@ -147,19 +147,6 @@ void uiMapView::updateChopList() {
     updateBuilders(false);
 }
 
-void uiMapView::removeTreeFromProjects(int tree) {
-    for (ent::base* e : m_aProjects)
-        if (building* project = asBuilding(e)) project->m_aTreesToRemove.removeAll(tree);
-}
-
-void uiMapView::cutTreeInstance(int tree) {
-    if (tree < 0 || tree >= m_aTrees.size() || !m_aTrees[tree]) return;
-    TreeInstance& cut = *m_aTrees[tree];
-    cut.m_flScale = 0.0f;
-    cut.m_iState = TreeInstance::CUT;
-    m_seams.draw().writeTreeInstance(&cut);
-}
-
 void uiMapView::reconsiderAllReedPoints() {
     for (ent::base* e : m_aBuildings) {
         building* b = asBuilding(e);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/vec.h"
+#include "render/terrain/tree_instance.h"
 
 struct NavNode;
 class floorIndex;
@@ -20,18 +21,3 @@ struct fishingSpot {
     NavNode* m_pNode = nullptr;
 };
 
-// One tree of the level. Only what the simulation reads is here; the tree
-// renderer keeps the drawing data beside it.
-struct TreeInstance {
-    static constexpr int32_t FELLED = 4;
-    static constexpr int32_t CUT = 5;
-    static constexpr int32_t SHRUB = 6;
-
-    int32_t m_iKind = 0;
-    vec3 m_vPos;
-    float m_flScale = 1.0f;
-    float m_flBirthTime = 0.0f;
-    int32_t m_iState = 0;
-    int32_t m_iBufferIndex = -1;
-    bool m_bPlanting = false;
-};

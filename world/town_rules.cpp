@@ -189,12 +189,12 @@ void uiMapView::updateTreeFlags()
 {
     const double now = getGameTime();
     for (TreeInstance* tree : m_aTrees) {
-        if (!tree || !tree->m_bPlanting || now - tree->m_flBirthTime <= PLANTED_TREE_GROWN_AFTER) continue;
+        if (!tree || !tree->m_bFruitsHarvested || now - tree->m_flBirthTime <= PLANTED_TREE_GROWN_AFTER) continue;
         if (std::find(std::begin(PLANTED_TREE_KINDS), std::end(PLANTED_TREE_KINDS), tree->m_iKind) ==
             std::end(PLANTED_TREE_KINDS))
             continue;
-        tree->m_bPlanting = false;
-        m_seams.draw().writeTreeInstance(tree);
+        tree->m_bFruitsHarvested = 0;
+        uploadTreeInstance(tree);
     }
 }
 

@@ -977,6 +977,8 @@ TEST(TaskFinishKinds, TransportsParkReleaseAndAreLeft) {
 
 TEST(TaskFinishKinds, FishingSpotsEmittersAndTrees) {
     finishWorld w;
+    recordingGpuSeam gpu;
+    scopedGpuSeam useGpu(gpu);
     // A tree index the level does not have is refused with a warning.
     for (int kind : {action::MARK_FRUITS_HARVESTED, action::CUT_TREE_INSTANCE}) {
         auto plan = w.planOf(kind, w.a, nullptr, nullptr, 3.0f);
@@ -984,18 +986,20 @@ TEST(TaskFinishKinds, FishingSpotsEmittersAndTrees) {
         EXPECT_FALSE(plan->hasActions());
         EXPECT_NE(log.find("WARNING: tree index 3"), std::string::npos);
     }
-    EXPECT_TRUE(w.draw.m_aHarvested.empty());
-    EXPECT_TRUE(w.draw.m_aWrittenTrees.empty());
-    // One the level has is picked, or cut down and written again.
-    for (int i = 0; i < 4; ++i) w.h.world().m_aTrees.push(new TreeInstance);  // the world frees them
+    EXPECT_TRUE(treeSlotsWritten(gpu).empty());
+    // One the level has is picked, then cut down, and written again each time.
+    for (int i = 0; i < 4; ++i) {
+        w.h.world().m_aTrees.push(new TreeInstance);  // the world frees them
+        w.h.world().m_aTrees[i]->m_iSlot = 10 + i;
+    }
     TreeInstance* tree = w.h.world().m_aTrees[3];
     for (int kind : {action::MARK_FRUITS_HARVESTED, action::CUT_TREE_INSTANCE}) {
         auto plan = w.planOf(kind, w.a, nullptr, nullptr, 3.0f);
         plan->finishAction(w.citizen);
         EXPECT_FALSE(plan->hasActions());
     }
-    EXPECT_EQ(w.draw.m_aHarvested, std::vector<int>{3});
-    EXPECT_EQ(w.draw.m_aWrittenTrees, std::vector<TreeInstance*>{tree});
+    EXPECT_EQ(treeSlotsWritten(gpu), (std::vector<int>{13, 13}));
+    EXPECT_EQ(tree->m_bFruitsHarvested, 1);
     EXPECT_EQ(tree->m_iState, TreeInstance::CUT);
     EXPECT_EQ(tree->m_flScale, 0.0f);
     // A fishing spot at the node is freed; a node without one is no harm.

@@ -7,6 +7,8 @@
 
 #include "core/mat4.h"
 #include "ent/citizen.h"
+#include "render/terrain/tree_instance.h"
+#include "world/gpu_seam.h"
 #include "world/world_seams.h"
 
 // Test doubles of the world's four seams. Each keeps what it was asked in
@@ -89,18 +91,21 @@ public:
     }
 };
 
+// The instance slots of the tree records written through the GPU seam, in
+// the order they went up.
+inline std::vector<int> treeSlotsWritten(const recordingGpuSeam& gpu) {
+    std::vector<int> slots;
+    for (const recordingGpuSeam::call& c : gpu.m_aCalls)
+        if (c.m_eKind == recordingGpuSeam::call::BUFFER && c.m_aBytes.size() == sizeof(TreeInstance))
+            slots.push_back(static_cast<int>(c.m_iOffset / sizeof(TreeInstance)));
+    return slots;
+}
+
 class recordingDraw : public silentDraw {
 public:
     std::vector<std::string> m_aCalls;
     std::vector<int> m_aGoods;
     std::vector<ent::portraitRequest> m_aPortraits;
-    std::vector<TreeInstance*> m_aWrittenTrees;
-    struct planting {
-        vec3 m_vAt;
-        treePlanting m_planting;
-    };
-    std::vector<planting> m_aPlanted;
-    std::vector<int> m_aHarvested;
     struct animal {
         const ent::agent* m_pAnimal;
         int m_iModel;
@@ -122,9 +127,6 @@ public:
     void drawGoods(int model, const mat4&, const mat4&, const mat4&) override { m_aGoods.push_back(model); }
     void drawAnimal(const ent::agent& a, const ent::animalDraw& plan, const mat4&, const mat4&) override;
     void drawPortrait(const ent::portraitRequest& request) override;
-    void writeTreeInstance(TreeInstance* tree) override { m_aWrittenTrees.push_back(tree); }
-    void addTreeInstance(const vec3& at, const treePlanting& p) override { m_aPlanted.push_back({at, p}); }
-    void markFruitsHarvested(int tree) override { m_aHarvested.push_back(tree); }
 };
 
 class recordingKinds : public silentKinds {

@@ -183,9 +183,8 @@ TEST(TownTrees, PlantedTreesGrowUpAtTheNewYear)
 {
     townLife town;
     uiMapView& w = town.w();
-    recordingDraw draw;
-    scopedSeam<drawSeam> useDraw(w.m_seams, draw);
-    const std::vector<TreeInstance*>& written = draw.m_aWrittenTrees;
+    recordingGpuSeam gpu;
+    scopedGpuSeam useGpu(gpu);
     struct tree {
         int kind;
         bool planting;
@@ -198,22 +197,24 @@ TEST(TownTrees, PlantedTreesGrowUpAtTheNewYear)
     for (const tree& t : trees) {
         auto* instance = new TreeInstance();
         instance->m_iKind = t.kind;
-        instance->m_bPlanting = t.planting;
+        instance->m_bFruitsHarvested = t.planting ? 1 : 0;
         instance->m_flBirthTime = static_cast<float>(newYear - t.age);
+        instance->m_iSlot = w.m_aTrees.size();
         w.m_aTrees.push(instance);
     }
     w.m_moneyThisYear.m_iYear = 4;
     town.hw.setGameTime(newYear);
     w.updateNewYear();
-    EXPECT_TRUE(written.empty()) << "only at the turn of the year";
+    EXPECT_TRUE(treeSlotsWritten(gpu).empty()) << "only at the turn of the year";
 
     w.m_moneyThisYear.m_iYear = 3;
     w.updateNewYear();
+    const std::vector<int> written = treeSlotsWritten(gpu);
     for (int i = 0; i < static_cast<int>(trees.size()); ++i) {
         SCOPED_TRACE(testing::Message() << "tree " << i);
         const bool grew = trees[static_cast<size_t>(i)].grows;
-        EXPECT_EQ(w.m_aTrees[i]->m_bPlanting, trees[static_cast<size_t>(i)].planting && !grew);
-        EXPECT_EQ(std::count(written.begin(), written.end(), w.m_aTrees[i]), grew ? 1 : 0);
+        EXPECT_EQ(w.m_aTrees[i]->m_bFruitsHarvested != 0, trees[static_cast<size_t>(i)].planting && !grew);
+        EXPECT_EQ(std::count(written.begin(), written.end(), i), grew ? 1 : 0);
     }
 }
 

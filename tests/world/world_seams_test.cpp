@@ -26,7 +26,6 @@ const Strings kStillSilent = {
     "frontEnd::endMessengerTrip",
     "audio::playSound", "audio::playSound3D",
     "draw::skipWaterFogSwitch", "draw::drawHeldPart", "draw::drawPortrait",
-    "draw::writeTreeInstance", "draw::addTreeInstance", "draw::markFruitsHarvested",
     "kinds::applyVariant", "kinds::startFieldCrop", "kinds::setFieldOutline", "kinds::fieldAnchor",
     "kinds::finishFieldPlacement", "kinds::fieldHasTreesToRemove", "kinds::fieldOwner", "kinds::assignField",
     "kinds::relocateChickens", "kinds::familyArrived", "kinds::snapFenceEnd", "kinds::chainEnd", "kinds::setChainEnd",

@@ -50,7 +50,8 @@ bool plantTree(uiMapView& world) {
     const str species = resolveHoverType(world.m_sHoverType).m_sText;
     deleteGhost(world);
     const treePlanting p = treePlantingFor(species, unitRandom);
-    world.m_seams.draw().addTreeInstance(world.m_vIP, p);
+    world.addTreeInstance(world.m_vIP, p.m_iKind, p.m_flAge, p.m_flScale, p.m_abFlags[0], p.m_abFlags[1],
+                          p.m_abFlags[2], nullptr, -1);
     placeAnotherIfHeld(world);
     return true;
 }

@@ -177,7 +177,7 @@ void uiMapView::clearTreesInFootprint(ent::building* b) {
         if (tree.m_iState == TreeInstance::SHRUB || now - tree.m_flBirthTime < kYoungTreeAge) {
             tree.m_flScale = 0.0f;
             tree.m_iState = TreeInstance::CUT;
-            m_seams.draw().writeTreeInstance(&tree);
+            uploadTreeInstance(&tree);
             return;
         }
         const int index = m_aTrees.indexOf(&tree);

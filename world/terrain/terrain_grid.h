@@ -72,6 +72,16 @@ static_assert(offsetof(terrainVertex, m_vNormal) == 12 && offsetof(terrainVertex
                   offsetof(terrainVertex, m_flSnowMask) == 48 && offsetof(terrainVertex, m_flPitHole) == 52,
               "the terrain vertex array reads these offsets");
 
+struct TreeInstance;
+
+// A run of at most 100 trees of one kind in one chunk, drawn with one
+// instanced draw: its trees fill the instance slots from m_iFirstSlot on.
+struct pointerBucket {
+    int m_iKind = 0;
+    int m_iFirstSlot = 0;
+    chunk_array<TreeInstance*> m_aItems;
+};
+
 // A 625-unit square of the ground, found by its cell coordinates
 // (floor((coordinate + 10000) / 625)), never by its place in the list.
 struct terrainChunk {
@@ -95,4 +105,6 @@ struct terrainChunk {
     // The chunk's triangle strip in the terrain index buffer.
     int m_iFirstIndex = 0;
     int m_iIndexCount = 0;
+    // The chunk's trees (render/terrain/tree_instances.*).
+    chunk_array<pointerBucket> m_aTreeGroups{};
 };

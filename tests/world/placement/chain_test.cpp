@@ -93,12 +93,13 @@ TEST_F(Chains, RoadsChainWithoutTestsWhileTheirEndMoves) {
 TEST_F(Chains, TreesArePlantedBySpecies) {
     const auto planted = [this] {
         Strings out;
-        for (const recordingDraw::planting& t : m_draw.m_aPlanted) {
-            const treePlanting& p = t.m_planting;
+        for (const TreeInstance* t : map().m_aTrees) {
             char text[128];
-            std::snprintf(text, sizeof text, "%s kind %d age %g scale %g %d%d%d", fmt(t.m_vAt).c_str(), p.m_iKind,
-                          p.m_flAge, p.m_flScale, p.m_abFlags[0], p.m_abFlags[1], p.m_abFlags[2]);
+            std::snprintf(text, sizeof text, "%s kind %d age %g state %d", fmt(t->m_vPos).c_str(), t->m_iKind,
+                          map().getGameTime() - static_cast<double>(t->m_flBirthTime), t->m_iState);
             out.push_back(text);
+            EXPECT_GE(t->m_flScale, 0.8f) << "a scale of the planting's choosing";
+            EXPECT_LE(t->m_flScale, 1.2f);
         }
         return out;
     };
@@ -109,7 +110,7 @@ TEST_F(Chains, TreesArePlantedBySpecies) {
     hw.input().m_abHeld[VK_SHIFT] = false;
     clickAt(vec3(30, 0, 20));
     EXPECT_EQ(map().m_pHover, nullptr);
-    EXPECT_EQ(planted(), (Strings{"(10,10,20) kind 10 age 100000 scale -1 000", "(30,10,20) kind 10 age 100000 scale -1 000"}));
+    EXPECT_EQ(planted(), (Strings{"(10,10,20) kind 10 age 100000 state 0", "(30,10,20) kind 10 age 100000 state 0"}));
 
     const auto half = [] { return 0.5f; };
     const struct {

@@ -30,6 +30,7 @@ protected:
         t->m_vPos = at;
         t->m_flBirthTime = static_cast<float>(map().getGameTime()) - age;
         t->m_iState = state;
+        t->m_iSlot = map().m_aTrees.size();
         map().m_aTrees.push(t);
         return t;
     }
@@ -161,6 +162,8 @@ TEST_F(SitePreparation, CommittingLevelsTheYardAndRecordsIt) {
 
 TEST_F(SitePreparation, TreesInTheFootprintGoByAgeAndKind) {
     hw.setGameTime(100000.0);
+    recordingGpuSeam gpu;
+    scopedGpuSeam useGpu(gpu);
     // The ghost's outline at (5, 5) is 8 wide.
     TreeInstance* young = addTree(vec3(6, 0, 6), 19999.0f);
     TreeInstance* grown = addTree(vec3(7, 0, 3), 20000.0f);
@@ -176,7 +179,7 @@ TEST_F(SitePreparation, TreesInTheFootprintGoByAgeAndKind) {
     EXPECT_EQ(young->m_iState, TreeInstance::CUT);
     EXPECT_EQ(young->m_flScale, 0.0f);
     EXPECT_EQ(shrub->m_iState, TreeInstance::CUT);
-    EXPECT_EQ(m_draw.m_aWrittenTrees, (std::vector<TreeInstance*>{young, shrub}));
+    EXPECT_EQ(treeSlotsWritten(gpu), (std::vector<int>{young->m_iSlot, shrub->m_iSlot}));
     EXPECT_EQ(grown->m_iState, 0);
     EXPECT_EQ(felled->m_iState, TreeInstance::FELLED);
     EXPECT_EQ(outside->m_iState, 0);

@@ -1,0 +1,189 @@
+#include "render/terrain/tree_species.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assets/world_assets.h"
+#include "core/log.h"
+#include "core/png.h"
+#include "platform/gl_functions.h"
+
+namespace {
+
+struct kindRow {
+    const char* m_szModel;
+    const char* m_szTitle;
+    bool m_bEvergreen;
+};
+
+constexpr kindRow kKinds[trees::KIND_COUNT] = {
+    {"tree_apricot", "Apricot tree", false},     {"tree_yasen", "Ash tree", false},
+    {"tree_yasen_small", "Small ash tree", false}, {"tree_klen", "Maple tree", false},
+    {"tree_shypshyna", "tree_shypshyna", false}, {"tree_berizka", "Birch tree", false},
+    {"tree_topolya", "Cottonwood tree", false},  {"tree_pine", "Pine tree", true},
+    {"tree_pine_small", "Pine tree", true},      {"tree_pine_bush", "Pine tree", true},
+    {"tree_willow", "Willow tree", true},        {"tree_smereka", "Spruce tree", true},
+    {"tree_malyna", "tree_malyna", false},       {"tree_smereka_bush", "Spruce tree", true},
+    {"tree_cherry", "Cherry tree", false},       {"tree_apple", "Apple tree", false},
+    {"tree_kalyna", "tree_kalyna", false},
+};
+
+constexpr const char* kLayerSuffixes[trees::ARRAY_LAYERS] = {"_base",  "_green",    "_yellow", "_blossom",
+                                                             "_fruits", "_distance", "_normal"};
+
+bool isBush(const str& model)
+{
+    return model == "tree_shypshyna" || model == "tree_malyna" || model == "tree_kalyna";
+}
+
+bool contains(std::initializer_list<int> kinds, int kind)
+{
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+float highestVertex(const model& m)
+{
+    float top = 0.0f;
+    for (const modelVertex& v : m.m_aVertices)
+        top = std::max(top, v.position.y);
+    return top;
+}
+
+// What a layer holds where its image is missing or unusable: plain bark
+// for the base, a flat normal, and nothing for the masks.
+void fillNeutral(std::vector<uint8_t>& texels, int layer)
+{
+    uint8_t value[4] = {0, 0, 0, 0};
+    if (layer == 0) {
+        value[0] = value[1] = value[2] = 128;
+        value[3] = 255;
+    } else if (layer == trees::NORMAL_LAYER) {
+        value[0] = value[1] = 128;
+        value[2] = value[3] = 255;
+    }
+    for (size_t i = 0; i < texels.size(); i += 4)
+        std::memcpy(&texels[i], value, 4);
+}
+
+// One layer as RGBA of the array's side; false when the image is missing
+// or not of that side with 3 or 4 channels (the layer then holds the
+// neutral value).
+bool layerTexels(const str& file, int side, int layer, std::vector<uint8_t>& texels)
+{
+    texels.assign(static_cast<size_t>(side) * side * 4, 0);
+    int width = 0, height = 0, channels = 0;
+    unsigned char* data = nullptr;
+    if (!loadPng(wstr(file.c_str()), width, height, channels, data)) {
+        logLine("WARNING: tree layer %s cannot be read; a plain layer stands in", file.c_str());
+        fillNeutral(texels, layer);
+        return false;
+    }
+    const bool fits = width == side && height == side && (channels == 3 || channels == 4);
+    if (!fits) {
+        logLine("WARNING: tree layer %s is %dx%d with %d channels, not %dx%d; a plain layer stands in", file.c_str(),
+                width, height, channels, side, side);
+        fillNeutral(texels, layer);
+    } else {
+        const size_t count = static_cast<size_t>(side) * side;
+        for (size_t i = 0; i < count; ++i) {
+            std::memcpy(&texels[i * 4], &data[i * static_cast<size_t>(channels)], 3);
+            texels[i * 4 + 3] = channels == 4 ? data[i * 4 + 3] : 255;
+        }
+    }
+    delete[] data;
+    return fits;
+}
+
+// Builds one array; returns whether its normal layer loaded.
+uint32_t buildArray(const str& modelName, int side, const char* ending, bool& normalLoaded)
+{
+    GLuint texture = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, side, side, trees::ARRAY_LAYERS, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> texels;
+    for (int layer = 0; layer < trees::ARRAY_LAYERS; ++layer) {
+        const str file = trees::layerFileOf(modelName, layer) + ending;
+        const bool loaded = layerTexels(file, side, layer, texels);
+        if (layer == trees::NORMAL_LAYER)
+            normalLoaded = loaded;
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, side, side, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
+    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    return texture;
+}
+
+} // namespace
+
+namespace trees {
+
+bool isNeverFelled(int kind) { return contains({SMALL_ASH, DOG_ROSE, PINE_BUSH, RASPBERRY, SPRUCE_BUSH, GUELDER_ROSE}, kind); }
+bool bearsFruitAtOnce(int kind) { return contains({DOG_ROSE, RASPBERRY, GUELDER_ROSE}, kind); }
+bool isLowBush(int kind) { return kind == DOG_ROSE || kind == RASPBERRY; }
+bool marksGroundFaintly(int kind) { return contains({PINE, SMALL_PINE, PINE_BUSH, SPRUCE, SPRUCE_BUSH}, kind); }
+
+str textureNameOf(const str& modelName) { return isBush(modelName) ? str("tree_bushes") : modelName; }
+
+str layerFileOf(const str& modelName, int layer)
+{
+    if (layer == 0) {
+        if (modelName == "tree_pine_small" || modelName == "tree_pine_bush")
+            return str("models/tree_pine_base");
+        if (modelName == "tree_smereka_bush")
+            return str("models/tree_smereka_base");
+    }
+    const int index = layer >= 0 && layer < ARRAY_LAYERS ? layer : 0;
+    return str("models/") + textureNameOf(modelName) + kLayerSuffixes[index];
+}
+
+} // namespace trees
+
+void fillTreeSpecies(treeSpecies (&species)[trees::KIND_COUNT], const worldAssets& assets)
+{
+    for (int k = 0; k < trees::KIND_COUNT; ++k) {
+        treeSpecies& s = species[k];
+        s.m_sModel = kKinds[k].m_szModel;
+        s.m_sTitle = kKinds[k].m_szTitle;
+        s.m_bEvergreen = kKinds[k].m_bEvergreen;
+        s.m_bBerryBush = s.m_sModel == "tree_shypshyna" || s.m_sModel == "tree_kalyna";
+        s.m_iModel = assets.getModelIndex(s.m_sModel + ".tst");
+        // The small ash is always drawn full, whatever files exist.
+        s.m_iLodModel = k == trees::SMALL_ASH ? -1 : assets.getModelIndex(s.m_sModel + "_lod.tst");
+        s.m_flHeight = s.m_iModel >= 0 ? highestVertex(*assets.m_aModels[s.m_iModel]) : 0.0f;
+    }
+}
+
+void buildTreeTextureArrays(treeSpecies (&species)[trees::KIND_COUNT])
+{
+    struct builtPair {
+        uint32_t m_iFull, m_iLod;
+        bool m_bNormal, m_bLodNormal;
+    };
+    // Kinds of one texture name share both arrays.
+    std::map<std::string, builtPair> built;
+    for (treeSpecies& s : species) {
+        const std::string key = trees::textureNameOf(s.m_sModel).c_str();
+        auto found = built.find(key);
+        if (found == built.end()) {
+            builtPair pair{};
+            pair.m_iFull = buildArray(s.m_sModel, trees::FULL_ARRAY_SIDE, ".png", pair.m_bNormal);
+            pair.m_iLod = buildArray(s.m_sModel, trees::LOD_ARRAY_SIDE, "_lod.png", pair.m_bLodNormal);
+            found = built.emplace(key, pair).first;
+        }
+        s.m_iTextureArray = found->second.m_iFull;
+        s.m_iLodTextureArray = found->second.m_iLod;
+        s.m_bNormalMap = found->second.m_bNormal;
+        s.m_bLodNormalMap = found->second.m_bLodNormal;
+    }
+}

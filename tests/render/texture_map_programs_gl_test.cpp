@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/gl_functions.h"
+#include "render/programs/sky_foam_programs.h"
+#include "render/programs/texture_map_programs.h"
+#include "tests/support/headless_world.h"
+#include "tests/support/offscreen_gl_context.h"
+#include "world/road_link.h"
+#include "world/terrain/view_matrices.h"
+
+namespace {
+
+constexpr int kMapLayerSide = 64;
+
+// The road segment file the content generator wrote, read back.
+TEST(RoadSegmentFile, TheGeneratedSegmentReadsBackAsWritten)
+{
+    roadSegmentMesh mesh;
+    std::string error;
+    const std::string path = std::string(VADREL_GAME_DIR) + "/models/road_segment.tst";
+    ASSERT_TRUE(readRoadSegmentFile(path.c_str(), mesh, error)) << error;
+    ASSERT_EQ(mesh.m_aVertices.size(), 10u);
+    ASSERT_EQ(mesh.m_aIndices.size(), 24u);
+    for (size_t i = 0; i < mesh.m_aVertices.size(); ++i) {
+        const modelVertex& v = mesh.m_aVertices[i];
+        const int end = i < 5 ? 0 : 1;
+        EXPECT_EQ(v.position.x, 10.0f * static_cast<float>(end));
+        EXPECT_EQ(v.bone, end) << "the far end carries bone 1";
+        EXPECT_EQ(v.tc.x, static_cast<float>(end));
+    }
+}
+
+TEST(RoadSegmentFile, CutOrOversizedFilesAreRefusedWithTheirReason)
+{
+    std::vector<uint8_t> good;
+    const auto put = [&](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            good.push_back(static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff));
+    };
+    put(0);
+    put(0);
+    put(3);
+    for (int v = 0; v < 3; ++v)
+        for (int k = 0; k < 9; ++k)
+            put(0);
+    put(1);
+    for (int i : {0, 1, 2})
+        put(i);
+    roadSegmentMesh mesh;
+    std::string error;
+    ASSERT_TRUE(parseRoadSegment(good.data(), good.size(), mesh, error)) << error;
+    EXPECT_EQ(mesh.m_aIndices, (std::vector<uint16_t>{0, 1, 2}));
+
+    struct row {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    std::vector<row> rows;
+    rows.push_back({"cut in the header", std::vector<uint8_t>(good.begin(), good.begin() + 6), "header"});
+    rows.push_back({"cut in the indexes", std::vector<uint8_t>(good.begin(), good.end() - 4), "triangle count"});
+    std::vector<uint8_t> huge = good;
+    huge[8] = 0xff;
+    huge[9] = 0xff;
+    huge[10] = 0xff;
+    huge[11] = 0x7f;
+    rows.push_back({"oversized vertex count", huge, "vertex count"});
+    std::vector<uint8_t> farIndex = good;
+    farIndex[farIndex.size() - 4] = 3;
+    rows.push_back({"an index past the vertices", farIndex, "index 3"});
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_FALSE(parseRoadSegment(r.bytes.data(), r.bytes.size(), mesh, error));
+        EXPECT_NE(error.find(r.reason), std::string::npos) << error;
+        EXPECT_TRUE(mesh.m_aVertices.empty());
+    }
+    EXPECT_FALSE(readRoadSegmentFile("no/such/road_segment.tst", mesh, error));
+    EXPECT_NE(error.find("no/such/road_segment.tst"), std::string::npos);
+}
+
+// The texture map programs drawing into two small layers, with a white
+// texture in place of the game's.
+class TextureMapPrograms : public offscreenGLTest {
+protected:
+    void SetUp() override
+    {
+        offscreenGLTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(initExtensions());
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(VADREL_GAME_DIR);
+        w().createTreesProgram();
+        w().createRoadMapProgram();
+        w().createTreeMapProgram();
+        std::filesystem::current_path(m_previous);
+        const uint8_t white[4] = {255, 255, 255, 255};
+        glGenTextures(1, &m_white);
+        glBindTexture(GL_TEXTURE_2D, m_white);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        w().m_iRoadSegmentTexture = static_cast<int>(m_white);
+        w().m_iTreePointTexture = static_cast<int>(m_white);
+        makeTarget();
+    }
+
+    void TearDown() override
+    {
+        if (!m_previous.empty())
+            std::filesystem::current_path(m_previous);
+        offscreenGLTest::TearDown();
+    }
+
+    uiMapView& w() { return h.world(); }
+
+    void makeTarget()
+    {
+        glGenFramebuffers(1, &m_fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        for (int i = 0; i < 2; ++i) {
+            glGenTextures(1, &m_layers[i]);
+            glBindTexture(GL_TEXTURE_2D, m_layers[i]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kMapLayerSide, kMapLayerSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D,
+                                   m_layers[i], 0);
+        }
+        const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        glDrawBuffers(2, both);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        glViewport(0, 0, kMapLayerSide, kMapLayerSide);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    // From above: x 0..320 left to right, z -160..160.
+    static mat4 view()
+    {
+        mat4 ortho, look;
+        makeOrtho(&ortho, 0.0f, 320.0f, -160.0f, 160.0f, -1000.0f, 1000.0f);
+        makeLookAt(&look, vec3(0, 1, 0), vec3(0, 0, 0), vec3(0, 0, -1));
+        return ortho * look;
+    }
+
+    std::array<uint8_t, 4> texel(int layer, float x, float z)
+    {
+        glReadBuffer(static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + layer));
+        const int px = static_cast<int>(x / 320.0f * kMapLayerSide);
+        const int py = static_cast<int>((160.0f - z) / 320.0f * kMapLayerSide);  // north is up
+        std::array<uint8_t, 4> rgba{};
+        glReadPixels(px, py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+
+    void putLink(int slot, float z, float length, float alpha)
+    {
+        RoadLink link;
+        link.x = 0.0f;
+        link.z = z;
+        link.length = length;
+        link.alpha = alpha;
+        glBindBuffer(GL_ARRAY_BUFFER, w().m_iRoadLinkVBO);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(slot) * 64, sizeof link, &link);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+
+    headlessWorld h;
+    std::filesystem::path m_previous;
+    GLuint m_white = 0, m_fbo = 0, m_layers[2] = {};
+};
+
+TEST_F(TextureMapPrograms, RoadLinksStretchToTheirLengthIntoTheirLayers)
+{
+    ASSERT_EQ(w().m_iRoadSegmentIndexCount, 24);
+    putLink(0, -100.0f, 250.0f, 1.0f);  // long regular link
+    putLink(1, -50.0f, 100.0f, 1.0f);   // unstretched
+    putLink(2, 0.0f, 250.0f, 0.0f);     // faded out
+    putLink(kPavedLinkSlot, 50.0f, 250.0f, 0.3f);
+    putLink(kPloughedLinkSlot, 100.0f, 250.0f, 1.0f);
+    w().m_iUploadedLinks = 3;
+    w().m_iPavedLinks = 1;
+    w().m_iPloughedLinks = 1;
+    w().drawRoadMap(view());
+
+    EXPECT_GT(texel(0, 240, -100)[2], 200) << "a 250 link reaches 240";
+    EXPECT_GT(texel(0, 90, -50)[2], 200);
+    EXPECT_EQ(texel(0, 120, -50)[2], 0) << "a 100 link ends at 100";
+    EXPECT_EQ(texel(0, 100, 0)[2], 0) << "alpha 0 leaves layer 0 as it was";
+    EXPECT_GT(texel(1, 200, 50)[2], 200) << "paved links are not faded";
+    EXPECT_EQ(texel(0, 200, 50)[2], 0);
+    const std::array<uint8_t, 4> ploughed = texel(0, 200, 100);
+    EXPECT_GT(ploughed[0], 200) << "ploughed links in red";
+    EXPECT_EQ(ploughed[2], 0);
+}
+
+TEST_F(TextureMapPrograms, TallTreesLeaveASpotAndLowOnesNone)
+{
+    TreeInstance tall, low;
+    tall.m_vPos = vec3(60, 0, 0);
+    tall.m_flHeight = 150.0f;
+    low.m_vPos = vec3(300, 0, 0);
+    low.m_flHeight = 15.0f;
+    for (TreeInstance* t : {&tall, &low}) {
+        t->m_iKind = 1;
+        t->m_flScale = 1.0f;
+        t->m_flBirthTime = -1e6f;
+    }
+    tall.m_iSlot = 0;
+    low.m_iSlot = 1;
+    glBindBuffer(GL_ARRAY_BUFFER, w().m_iTreeInstanceVBO);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof tall, &tall);
+    glBufferSubData(GL_ARRAY_BUFFER, sizeof tall, sizeof low, &low);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(w().m_iTreeMapVAO);
+    glUseProgram(w().m_iTreeMapProgram);
+    glUniformMatrix4fv(w().m_iTreeMapMVPUniform, 1, GL_FALSE, view().m);
+    glUniform1f(w().m_iTreeMapTimeUniform, 0.0f);
+    glUniform1f(w().m_iTreeMapLeavesUniform, 1.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_white);
+    glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, 2, 0);
+    EXPECT_GT(texel(1, 60, 0)[0], 200) << "leaf litter under the tall tree";
+    EXPECT_GT(texel(1, 60, 150)[0], 0) << "reaching far from the trunk";
+    EXPECT_EQ(texel(1, 300, 0)[0], 0) << "none under a low tree";
+    EXPECT_EQ(texel(0, 60, 0)[3], 0) << "layer 0 untouched";
+}
+
+// The sky seen from inside, with one flat colour per season.
+class SkyProgram : public offscreenGLTest {};
+
+TEST_F(SkyProgram, TheWinterAmountBlendsTheTwoPictures)
+{
+    ASSERT_TRUE(initExtensions());
+    headlessWorld h;
+    uiMapView& w = h.world();
+    w.createSkyProgram();
+    const auto flat = [](uint8_t r, uint8_t g, uint8_t b) {
+        GLuint t = 0;
+        const uint8_t rgba[4] = {r, g, b, 255};
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        return static_cast<int>(t);
+    };
+    w.m_iSkyTexture = flat(0, 0, 200);
+    w.m_iSkyWinterTexture = flat(200, 200, 200);
+    w.m_iSkyMVPUniform = glGetUniformLocation(w.m_iSkyProgram, "u_mMVP");
+    w.m_iSkyWinterUniform = glGetUniformLocation(w.m_iSkyProgram, "u_flWinterAmount");
+    makePerspective(&w.m_mSkyProjection, 60.0f, 1.0f, 5000.0f, 41000.0f);
+    mat4 look;
+    makeLookAt(&look, vec3(0, 100, 0), vec3(1000, 100, 0), vec3(0, 1, 0));
+    glViewport(0, 0, windowSide(), windowSide());
+    for (float amount : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(amount);
+        w.m_flFallAmount = amount;
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        w.drawSky(look);
+        uint8_t rgba[4] = {};
+        glReadPixels(windowSide() / 2, windowSide() / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        EXPECT_NEAR(rgba[0], 200.0f * amount, 2.0f);
+        EXPECT_NEAR(rgba[2], 200.0f, 2.0f);
+    }
+}
+
+} // namespace
