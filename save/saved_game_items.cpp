@@ -379,9 +379,10 @@ void writeWorldLists(archive& ar, uiMapView& w)
         r.m_flScale = t->m_flScale;
         r.m_flBirthTime = t->m_flBirthTime;
         r.m_iState = t->m_iState;
-        r.m_bFlag = t->m_bPlanting ? 1 : 0;
-        r.m_iChunk = w.getTerrainChunkIndex(t->m_vPos);
-        r.m_iSlot = t->m_iBufferIndex;
+        r.m_bFlag = t->m_bFruitsHarvested;
+        r.m_iChunk = t->m_iChunk;
+        r.m_iSlot = t->m_iSlot;
+        r.m_iIsland = t->m_iIsland;
         ar.writeBytes(&r, sizeof(r));
     }
 

@@ -158,19 +158,19 @@ void installGround(uiMapView& w, saved::stagedGame& g)
     w.m_aManualChopList = g.m_aManualChopList;
     const double now = w.getGameTime();
     (void)now;
+    // Each tree joins its chunk's groups again in list order, so it takes
+    // back its slot; what it was (age, state, fruit) is its saved record's.
     for (const saved::savedTree& r : g.m_aTrees) {
-        auto* t = new TreeInstance();
-        t->m_iKind = r.m_iKind;
+        const int before = w.m_aTrees.size();
+        w.addTreeInstance(r.m_vPos, r.m_iKind, 0.0f, r.m_flScale, false, false, true, nullptr, r.m_iIsland);
+        if (w.m_aTrees.size() == before) continue;
+        TreeInstance* t = w.m_aTrees[w.m_aTrees.size() - 1];
         t->m_vPos = r.m_vPos;
-        t->m_flScale = r.m_flScale;
         t->m_flBirthTime = r.m_flBirthTime;
         t->m_iState = r.m_iState;
-        t->m_bPlanting = r.m_bFlag != 0;
-        t->m_iBufferIndex = r.m_iSlot;
-        w.m_aTrees.push(t);
-        w.m_seams.draw().writeTreeInstance(t);
+        t->m_bFruitsHarvested = r.m_bFlag;
+        w.uploadTreeInstance(t);
     }
-    w.m_iTreeCount = w.m_aTrees.size();
 
     w.m_aFishingSpots = g.m_aFishingSpots;
     w.m_aSoilZones = g.m_aSoilZones;
