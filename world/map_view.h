@@ -426,6 +426,15 @@ public:
     void drawSun();
     void drawWater();
     void renderTextureMap();
+    // Texture map pass (render/texture_map_pass.*): the map projection, made
+    // with the render targets, and the road map draw, whose program and
+    // segment mesh the road map program builder makes (none yet: 0 draws no
+    // roads).
+    mat4 m_mTextureMapProjection;
+    uint32_t m_iRoadMapProgram = 0;
+    uint32_t m_iRoadSegmentVAO = 0;
+    int m_iRoadSegmentIndexCount = 0;
+    uint32_t m_iRoadSegmentTexture = 0;
     void drawParticles(const mat4& view, int pass);
     void drawPlacementOverlays();
     void drawGroundCover(const mat4& viewProj, const mat4& shadowBias, int pass);
