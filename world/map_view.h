@@ -275,6 +275,8 @@ public:
     // Model draws (render/model_draw.*): the pass state they read.
     bool m_bDepthPass = false;
     bool m_bSnowAmountSet = false;
+    // Set by a pass that keeps the water fog on for seated citizens too.
+    bool m_bSkipWaterFogSwitch = false;
     mat4 m_mShadowBias;
     mat4 m_mLowShadowBias;
     uint32_t m_iWhiteTexture = 0;
