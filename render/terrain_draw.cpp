@@ -69,9 +69,9 @@ terrainFootprint buildingRectangle(ent::building& b) {
 
 // A field, a fenced yard or an orchard shows its own four corners.
 bool outlineFootprint(ent::base& e, terrainFootprint& f) {
-    if (!e.isBuilding()) return false;
+    auto* b = dynamic_cast<ent::building*>(&e);
     vec2 corners[4];
-    if (!static_cast<ent::building&>(e).getOutlineCorners(corners)) return false;
+    if (!b || !b->getOutlineCorners(corners)) return false;
     f.m_iMode = terrainFootprint::QUADRILATERAL;
     f.m_vCenter = vec2(e.m_vPos.x, e.m_vPos.z);
     std::copy(corners, corners + 4, f.m_aPoints);
@@ -85,7 +85,7 @@ terrainFootprint selectionFootprint(ent::base& e) {
     if (e.isWindmill()) return ring(centre, WINDMILL_RING);
     if (e.isType(str("building_hay_dryer"))) return ring(centre, HAY_DRYER_RING);
     if (e.isCitizen()) return ring(centre, CITIZEN_RING);
-    if (e.isBuilding()) return buildingRectangle(static_cast<ent::building&>(e));
+    if (auto* b = dynamic_cast<ent::building*>(&e)) return buildingRectangle(*b);
     return {};
 }
 

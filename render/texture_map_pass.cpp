@@ -18,8 +18,9 @@ constexpr float MAP_HALF_SIDE = 10000.0f;
 // The ground mesh a building keeps free of snow and marks as trodden, or
 // null when it has none or its list found no room in the vertex buffer.
 const pointList* groundMesh(uiMapView& w, ent::base* e) {
-    if (!e || !e->isBuilding()) return nullptr;
-    const int index = static_cast<ent::building*>(e)->getGroundMeshIndex();
+    auto* b = dynamic_cast<ent::building*>(e);
+    if (!b) return nullptr;
+    const int index = b->getGroundMeshIndex();
     if (index < 0 || index >= w.m_assets.m_aPointLists.size()) return nullptr;
     const pointList* list = w.m_assets.m_aPointLists[index];
     if (!list || list->m_iFirstVertex < 0 || list->m_aPoints.isEmpty()) return nullptr;
