@@ -30,10 +30,10 @@
 
 namespace {
 
-constexpr int VIEW_SIDE = 64;
+constexpr int FIGURE_VIEW_SIDE = 64;
 
 // Seen from the front (along -z): x to the right, heights 0..40 upwards.
-mat4 frontView(float width) {
+mat4 figureFrontView(float width) {
     mat4 m;
     m[0] = 2.0f / width;
     m[5] = 2.0f / 40.0f;
@@ -44,7 +44,7 @@ mat4 frontView(float width) {
 
 class CitizenAnimalGL : public offscreenGLTest {
 protected:
-    int windowSide() const override { return VIEW_SIDE; }
+    int windowSide() const override { return FIGURE_VIEW_SIDE; }
     bool failOnGLErrors() const override { return true; }
 
     void SetUp() override {
@@ -88,30 +88,30 @@ protected:
     // The entity pass of the main view over whatever stands at the origin.
     // The frame is kept under the build tree for a person to look at.
     int drawnPixels(float width, const std::string& keepAs = {}) {
-        glViewport(0, 0, VIEW_SIDE, VIEW_SIDE);
+        glViewport(0, 0, FIGURE_VIEW_SIDE, FIGURE_VIEW_SIDE);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         const mat4 bias;
-        world().drawEntities(frontView(width), bias, RENDER_PASS_MAIN);
+        world().drawEntities(figureFrontView(width), bias, RENDER_PASS_MAIN);
         glFinish();
-        std::vector<unsigned char> rgba(static_cast<size_t>(VIEW_SIDE) * VIEW_SIDE * 4);
-        glReadPixels(0, 0, VIEW_SIDE, VIEW_SIDE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::vector<unsigned char> rgba(static_cast<size_t>(FIGURE_VIEW_SIDE) * FIGURE_VIEW_SIDE * 4);
+        glReadPixels(0, 0, FIGURE_VIEW_SIDE, FIGURE_VIEW_SIDE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         if (!keepAs.empty()) keepFrame(rgba, keepAs);
         // Covered pixels, whatever colour the model's texture gives them.
-        std::vector<float> depth(static_cast<size_t>(VIEW_SIDE) * VIEW_SIDE);
-        glReadPixels(0, 0, VIEW_SIDE, VIEW_SIDE, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        std::vector<float> depth(static_cast<size_t>(FIGURE_VIEW_SIDE) * FIGURE_VIEW_SIDE);
+        glReadPixels(0, 0, FIGURE_VIEW_SIDE, FIGURE_VIEW_SIDE, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
         int drawn = 0;
         for (float d : depth) drawn += d < 1.0f;
         return drawn;
     }
 
     static void keepFrame(const std::vector<unsigned char>& rgba, const std::string& name) {
-        content::Image image(VIEW_SIDE, VIEW_SIDE, 3);
-        for (int y = 0; y < VIEW_SIDE; ++y)
-            for (int x = 0; x < VIEW_SIDE; ++x) {
-                const unsigned char* p = &rgba[static_cast<size_t>(((VIEW_SIDE - 1 - y) * VIEW_SIDE + x) * 4)];
+        content::Image image(FIGURE_VIEW_SIDE, FIGURE_VIEW_SIDE, 3);
+        for (int y = 0; y < FIGURE_VIEW_SIDE; ++y)
+            for (int x = 0; x < FIGURE_VIEW_SIDE; ++x) {
+                const unsigned char* p = &rgba[static_cast<size_t>(((FIGURE_VIEW_SIDE - 1 - y) * FIGURE_VIEW_SIDE + x) * 4)];
                 image.set(x, y, {p[0], p[1], p[2], 255});
             }
         const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "frames";

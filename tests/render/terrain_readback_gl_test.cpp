@@ -27,44 +27,44 @@
 
 namespace {
 
-constexpr int SIDE = 128;
+constexpr int READBACK_SIDE = 128;
 // Red 51 and 109 of the height image: the low and the raised ground.
 constexpr float LOW_GROUND = 51.0f / 255.0f * 350.0f - 50.0f;
 constexpr float HIGH_GROUND = 109.0f / 255.0f * 350.0f - 50.0f;
 // Depth from above covers heights -400..400.
-constexpr float DEPTH_RANGE = 400.0f;
+constexpr float READBACK_DEPTH_RANGE = 400.0f;
 
 // Seen straight down: x to the right, z upwards, height into depth.
-mat4 topView(const vec2& centre, float half) {
+mat4 groundFromAbove(const vec2& centre, float half) {
     mat4 m;
     m.m[0] = 1.0f / half;
     m.m[12] = -centre.x / half;
     m.m[5] = 0.0f;
     m.m[9] = 1.0f / half;
     m.m[13] = -centre.y / half;
-    m.m[6] = -1.0f / DEPTH_RANGE;
+    m.m[6] = -1.0f / READBACK_DEPTH_RANGE;
     m.m[10] = 0.0f;
     return m;
 }
 
-// Seen along z through a slab 2 x SLAB deep around z = 0: x to the right,
+// Seen along z through a slab 2 x SIDE_SLAB deep around z = 0: x to the right,
 // heights -50..350 upwards. Flat ground seen exactly edge-on has no area, so
 // the view leans forward by at most SIDE_LEAN units of height over the slab.
-constexpr float SLAB = 100.0f;
+constexpr float SIDE_SLAB = 100.0f;
 constexpr float SIDE_LEAN = 2.0f;
-mat4 sideView(float centreX, float half) {
+mat4 groundFromTheSide(float centreX, float half) {
     mat4 m;
     m.m[0] = 1.0f / half;
     m.m[12] = -centreX / half;
     m.m[5] = 1.0f / 200.0f;
-    m.m[9] = SIDE_LEAN / SLAB / 200.0f;
+    m.m[9] = SIDE_LEAN / SIDE_SLAB / 200.0f;
     m.m[13] = -150.0f / 200.0f;
-    m.m[10] = 1.0f / SLAB;
+    m.m[10] = 1.0f / SIDE_SLAB;
     return m;
 }
 
-int pixelOf(float coordinate, float centre, float half) {
-    return std::clamp(static_cast<int>((coordinate - centre) / half * 0.5f * SIDE + SIDE * 0.5f), 0, SIDE - 1);
+int readbackPixel(float coordinate, float centre, float half) {
+    return std::clamp(static_cast<int>((coordinate - centre) / half * 0.5f * READBACK_SIDE + READBACK_SIDE * 0.5f), 0, READBACK_SIDE - 1);
 }
 
 class outlinedBuilding : public ent::building {
@@ -117,9 +117,9 @@ protected:
     void makeTarget() {
         glGenTextures(2, m_aiTextures);
         glBindTexture(GL_TEXTURE_2D, m_aiTextures[0]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SIDE, SIDE, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, READBACK_SIDE, READBACK_SIDE, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glBindTexture(GL_TEXTURE_2D, m_aiTextures[1]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SIDE, SIDE, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, READBACK_SIDE, READBACK_SIDE, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
         for (GLuint t : m_aiTextures) {
             glBindTexture(GL_TEXTURE_2D, t);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -161,7 +161,7 @@ protected:
 
     void beginFrame() {
         glBindFramebuffer(GL_FRAMEBUFFER, m_iFBO);
-        glViewport(0, 0, SIDE, SIDE);
+        glViewport(0, 0, READBACK_SIDE, READBACK_SIDE);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -180,18 +180,18 @@ protected:
     }
 
     std::vector<float> depths() {
-        std::vector<float> d(SIDE * SIDE);
-        glReadPixels(0, 0, SIDE, SIDE, GL_DEPTH_COMPONENT, GL_FLOAT, d.data());
+        std::vector<float> d(READBACK_SIDE * READBACK_SIDE);
+        glReadPixels(0, 0, READBACK_SIDE, READBACK_SIDE, GL_DEPTH_COMPONENT, GL_FLOAT, d.data());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return d;
     }
     std::vector<uint8_t> colours() {
-        std::vector<uint8_t> c(SIDE * SIDE * 4);
-        glReadPixels(0, 0, SIDE, SIDE, GL_RGBA, GL_UNSIGNED_BYTE, c.data());
+        std::vector<uint8_t> c(READBACK_SIDE * READBACK_SIDE * 4);
+        glReadPixels(0, 0, READBACK_SIDE, READBACK_SIDE, GL_RGBA, GL_UNSIGNED_BYTE, c.data());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return c;
     }
-    static float heightFromAbove(float depth) { return -(depth * 2.0f - 1.0f) * DEPTH_RANGE; }
+    static float heightFromAbove(float depth) { return -(depth * 2.0f - 1.0f) * READBACK_DEPTH_RANGE; }
 
     levelFixture m_level{"vadrel_terrain_readback_gl_test"};
     std::unique_ptr<headlessWorld> m_pWorld;
@@ -206,25 +206,25 @@ TEST_F(TerrainReadbackGL, GroundLiesAtItsHeightsFromAboveAndFromTheSide) {
     placeChunks(false, false);
     ASSERT_EQ(m_iNear, terrain::CHUNK_COUNT);
     const float half = 4000.0f;
-    drawGround(topView(vec2(0.0f, 0.0f), half), RENDER_PASS_MAIN);
+    drawGround(groundFromAbove(vec2(0.0f, 0.0f), half), RENDER_PASS_MAIN);
     const std::vector<float> above = depths();
     for (float z : {-3000.0f, 0.0f, 2500.0f}) {
-        const int row = pixelOf(z, 0.0f, half);
-        EXPECT_NEAR(heightFromAbove(above[row * SIDE + pixelOf(-2000.0f, 0.0f, half)]), LOW_GROUND, 0.5f) << z;
-        EXPECT_NEAR(heightFromAbove(above[row * SIDE + pixelOf(2000.0f, 0.0f, half)]), HIGH_GROUND, 0.5f) << z;
+        const int row = readbackPixel(z, 0.0f, half);
+        EXPECT_NEAR(heightFromAbove(above[row * READBACK_SIDE + readbackPixel(-2000.0f, 0.0f, half)]), LOW_GROUND, 0.5f) << z;
+        EXPECT_NEAR(heightFromAbove(above[row * READBACK_SIDE + readbackPixel(2000.0f, 0.0f, half)]), HIGH_GROUND, 0.5f) << z;
     }
 
     // From the side the top of the ground in each column is the ground's height.
-    drawGround(sideView(0.0f, half), RENDER_PASS_MAIN);
+    drawGround(groundFromTheSide(0.0f, half), RENDER_PASS_MAIN);
     const std::vector<float> side = depths();
     const auto topOfColumn = [&](float x) {
-        const int column = pixelOf(x, 0.0f, half);
+        const int column = readbackPixel(x, 0.0f, half);
         int top = -1;
-        for (int row = 0; row < SIDE; ++row)
-            if (side[row * SIDE + column] < 1.0f) top = row;
-        return ((top + 1.0f) / SIDE * 2.0f - 1.0f) * 200.0f + 150.0f;
+        for (int row = 0; row < READBACK_SIDE; ++row)
+            if (side[row * READBACK_SIDE + column] < 1.0f) top = row;
+        return ((top + 1.0f) / READBACK_SIDE * 2.0f - 1.0f) * 200.0f + 150.0f;
     };
-    const float pixelHeight = 400.0f / SIDE;
+    const float pixelHeight = 400.0f / READBACK_SIDE;
     EXPECT_NEAR(topOfColumn(-2000.0f), LOW_GROUND, pixelHeight + SIDE_LEAN);
     EXPECT_NEAR(topOfColumn(2000.0f), HIGH_GROUND, pixelHeight + SIDE_LEAN);
 }
@@ -235,7 +235,7 @@ TEST_F(TerrainReadbackGL, FarFansAndNearStripsTileTheGroundWithoutGaps) {
     ASSERT_GT(m_iFar, 0);
     // Four chunks around a corner where two near and two far ones meet.
     const vec2 corner(terrain::GRID_ORIGIN + 10 * terrain::CHUNK_SIZE, terrain::GRID_ORIGIN + 10 * terrain::CHUNK_SIZE);
-    drawGround(topView(corner, terrain::CHUNK_SIZE), RENDER_PASS_MAIN);
+    drawGround(groundFromAbove(corner, terrain::CHUNK_SIZE), RENDER_PASS_MAIN);
     const std::vector<float> d = depths();
     int holes = 0;
     for (float depth : d) {
@@ -291,7 +291,7 @@ TEST_F(TerrainReadbackGL, FootprintsShowWhereTheyBelongAndNoSelectionInTheReflec
     for (int pass : {RENDER_PASS_MAIN, RENDER_PASS_REFLECTION}) {
         for (const footprintCase& c : cases) {
             const vec2 centre = c.on;
-            const mat4 view = topView(centre, half);
+            const mat4 view = groundFromAbove(centre, half);
             drawGround(view, pass);
             const std::vector<uint8_t> plain = colours();
             headlessWorld& hw = *m_pWorld;
@@ -304,11 +304,11 @@ TEST_F(TerrainReadbackGL, FootprintsShowWhereTheyBelongAndNoSelectionInTheReflec
             // The strongest change near a point (the outline is a few units wide).
             const auto change = [&](const vec2& p) {
                 int most = 0;
-                const int px = pixelOf(p.x, centre.x, half), py = pixelOf(p.y, centre.y, half);
-                for (int y = std::max(0, py - 2); y <= std::min(SIDE - 1, py + 2); ++y)
-                    for (int x = std::max(0, px - 2); x <= std::min(SIDE - 1, px + 2); ++x)
+                const int px = readbackPixel(p.x, centre.x, half), py = readbackPixel(p.y, centre.y, half);
+                for (int y = std::max(0, py - 2); y <= std::min(READBACK_SIDE - 1, py + 2); ++y)
+                    for (int x = std::max(0, px - 2); x <= std::min(READBACK_SIDE - 1, px + 2); ++x)
                         for (int k = 0; k < 3; ++k) {
-                            const int i = (y * SIDE + x) * 4 + k;
+                            const int i = (y * READBACK_SIDE + x) * 4 + k;
                             most = std::max(most, std::abs(shown[i] - plain[i]));
                         }
                 return most;
@@ -327,10 +327,10 @@ TEST_F(TerrainReadbackGL, BorderBandLiesJustOutsideThePlayableSquare) {
     placeChunks(false, false);
     const vec2 centre(5000.0f, -2000.0f);
     const float half = 40.0f;
-    drawGround(topView(centre, half), RENDER_PASS_MAIN);
+    drawGround(groundFromAbove(centre, half), RENDER_PASS_MAIN);
     const std::vector<uint8_t> c = colours();
     const auto redness = [&](float x) {
-        const int i = (pixelOf(centre.y, centre.y, half) * SIDE + pixelOf(x, centre.x, half)) * 4;
+        const int i = (readbackPixel(centre.y, centre.y, half) * READBACK_SIDE + readbackPixel(x, centre.x, half)) * 4;
         return static_cast<int>(c[i]) - static_cast<int>(c[i + 1]);
     };
     const int inside = redness(4980.0f), outside = redness(5030.0f);
@@ -361,10 +361,10 @@ TEST_F(TerrainReadbackGL, APitSinksWithItsDigAmountAndMeetsTheGroundUndug) {
     for (float amount : {0.0f, 0.5f, 1.0f}) {
         setPitPatchAmount(world(), 0, count, amount);
         beginFrame();
-        world().drawTerrainPits(topView(cell, half), RENDER_PASS_MAIN);
+        world().drawTerrainPits(groundFromAbove(cell, half), RENDER_PASS_MAIN);
         glFinish();
         const std::vector<float> d = depths();
-        EXPECT_NEAR(heightFromAbove(d[(SIDE / 2) * SIDE + SIDE / 2]), LOW_GROUND - 10.0f * amount, 0.3f) << amount;
+        EXPECT_NEAR(heightFromAbove(d[(READBACK_SIDE / 2) * READBACK_SIDE + READBACK_SIDE / 2]), LOW_GROUND - 10.0f * amount, 0.3f) << amount;
     }
 }
 
