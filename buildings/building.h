@@ -238,6 +238,10 @@ public:
     virtual void startDemolish();
     virtual bool canDemolish(wstr& reason);
     virtual chunk_array<chunk_array<vec3>> getYardPolygons() { return {}; }
+    // The four corners a grain field's outline, a fenced house's yard or an
+    // orchard shows on the ground when selected; false for the buildings
+    // that show their footprint box instead.
+    virtual bool getOutlineCorners(vec2 (&)[4]) { return false; }
     virtual float getMaxHeightDifference() { return 8.0f; }
     virtual chunk_array<chunk_array<vec3>> getGroundOutlines();
     virtual chunk_array<chunk_array<vec3>> getPathOutlines();

@@ -5,6 +5,7 @@
 
 #include "app/debug_forwarding.h"
 #include "ent/base.h"
+#include "render/terrain/terrain_maps.h"
 #include "world/frustum.h"
 #include "world/map_view.h"
 #include "world/terrain/terrain_grid.h"
@@ -222,14 +223,16 @@ void buildFrustums(uiMapView& w) {
 }
 
 // Every chunk gets both answers, seen or not: the terrain draw sorts and
-// picks its detail by the distance.
+// picks its detail by the distance. The box reaches well above and below the
+// ground, so a chunk whose trees and houses rise into view counts as seen
+// though its ground lies just outside.
 void cullChunks(uiMapView& w) {
     w.m_iVisibleChunks = 0;
     for (terrainChunk& chunk : w.m_aChunks) {
         const float x0 = terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(chunk.m_iCellX);
         const float z0 = terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(chunk.m_iCellZ);
         const float x1 = x0 + terrain::CHUNK_SIZE, z1 = z0 + terrain::CHUNK_SIZE;
-        const float y0 = chunk.m_flMinHeight, y1 = chunk.m_flMaxHeight;
+        const float y0 = chunk.m_flMinHeight - CHUNK_BOX_MARGIN, y1 = chunk.m_flMaxHeight + CHUNK_BOX_MARGIN;
         const vec3 corners[8] = {{x0, y0, z0}, {x1, y0, z0}, {x0, y1, z0}, {x1, y1, z0},
                                  {x0, y0, z1}, {x1, y0, z1}, {x0, y1, z1}, {x1, y1, z1}};
         chunk.m_bVisible = arePointsInFrustum(corners, 8, w.m_aViewFrustum);

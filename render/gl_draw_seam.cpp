@@ -32,6 +32,8 @@ int glDrawSeam::renderPass() { return m_world.m_iCurrentPass; }
 
 bool glDrawSeam::isLowShadowPass() { return m_world.m_iCurrentPass == RENDER_PASS_LOW_SHADOW; }
 
+bool glDrawSeam::skipWaterFogSwitch() { return m_world.m_bSkipWaterFogSwitch; }
+
 // A chunk number outside the list is no chunk that was drawn.
 bool glDrawSeam::isChunkVisible(int chunk) {
     return chunk >= 0 && chunk < m_world.m_aChunks.size() && m_world.m_aChunks[chunk].m_bVisible;
@@ -77,6 +79,14 @@ void glDrawSeam::drawCitizenBody(ent::citizen& c, const citizenDrawPlan& plan, c
     }
     if (plan.m_bBraid) inClothes(modelNamed(str("citizen_female_braid.tst2")));
     if (fogOff) glUniform1i(m_world.m_objectUniforms.m_iUseWaterFog, 1);
+}
+
+// A part carried to a building site is one build stage of the site's model,
+// standing whole in the carrier's hand.
+void glDrawSeam::drawHeldPart(int model, int part, const mat4& at, const mat4& viewProj, const mat4& shadowBias) {
+    if (!canDraw()) return;
+    static const chunk_array<float> level{0.0f};
+    drawBuildStageModel(model, level, viewProj, shadowBias, at, part, 1.0f);
 }
 
 void glDrawSeam::drawGoods(int model, const mat4& at, const mat4& viewProj, const mat4& shadowBias) {

@@ -1,7 +1,7 @@
 #pragma once
 // The drawing the simulation asks for, answered with the model draws of the
 // world it belongs to: which pass is drawn, which chunks were seen, the
-// citizens' bodies, hats and carried goods and the animals. Without the
+// citizens' bodies, hats, held parts and carried goods and the animals. Without the
 // object program (a world set up without a GL context) nothing is drawn.
 
 #include <string>
@@ -18,9 +18,11 @@ public:
 
     int renderPass() override;
     bool isLowShadowPass() override;
+    bool skipWaterFogSwitch() override;
     bool isChunkVisible(int chunk) override;
     void drawCitizenBody(ent::citizen& c, const citizenDrawPlan& plan, const mat4& viewProj,
                          const mat4& shadowBias) override;
+    void drawHeldPart(int model, int part, const mat4& at, const mat4& viewProj, const mat4& shadowBias) override;
     void drawGoods(int model, const mat4& at, const mat4& viewProj, const mat4& shadowBias) override;
     void drawAnimal(const ent::agent& animal, const ent::animalDraw& plan, const mat4& viewProj,
                     const mat4& shadowBias) override;

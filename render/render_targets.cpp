@@ -6,12 +6,13 @@
 #include "core/log.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
+#include "render/texture_map_pass.h"
 #include "world/map_view.h"
 
 namespace {
 
 constexpr int kTextureLimitCap = 16384;
-constexpr int kTextureMapSide = 4096;
+constexpr int kTextureMapSide = textureMap::SIDE;
 constexpr int kMinimapSide = 1024;
 constexpr int kMapShotSide = 512;
 
@@ -266,6 +267,7 @@ void uiMapView::createWaterFBO()
 void uiMapView::createTextureMapFBO()
 {
     logLine("starting texturemap fbo stuff");
+    m_mTextureMapProjection = makeTextureMapProjection();
     m_iTextureMapFBO = beginFrameBuffer();
     for (int i = 0; i < 2; ++i) {
         m_aiTextureMap[i] = makeTexture(kRGBALayout, kTextureMapSide, kTextureMapSide, GL_LINEAR, GL_REPEAT);

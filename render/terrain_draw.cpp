@@ -67,12 +67,25 @@ terrainFootprint buildingRectangle(ent::building& b) {
     return f;
 }
 
+// A field, a fenced yard or an orchard shows its own four corners.
+bool outlineFootprint(ent::base& e, terrainFootprint& f) {
+    auto* b = dynamic_cast<ent::building*>(&e);
+    vec2 corners[4];
+    if (!b || !b->getOutlineCorners(corners)) return false;
+    f.m_iMode = terrainFootprint::QUADRILATERAL;
+    f.m_vCenter = vec2(e.m_vPos.x, e.m_vPos.z);
+    std::copy(corners, corners + 4, f.m_aPoints);
+    return true;
+}
+
 terrainFootprint selectionFootprint(ent::base& e) {
     const vec2 centre(e.m_vPos.x, e.m_vPos.z);
+    terrainFootprint outline;
+    if (outlineFootprint(e, outline)) return outline;
     if (e.isWindmill()) return ring(centre, WINDMILL_RING);
     if (e.isType(str("building_hay_dryer"))) return ring(centre, HAY_DRYER_RING);
     if (e.isCitizen()) return ring(centre, CITIZEN_RING);
-    if (e.isBuilding()) return buildingRectangle(static_cast<ent::building&>(e));
+    if (auto* b = dynamic_cast<ent::building*>(&e)) return buildingRectangle(*b);
     return {};
 }
 

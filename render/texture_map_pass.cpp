@@ -1,64 +1,139 @@
-// The terrain texture map: the whole map seen from above into two colour
-// layers that the terrain program reads for roads, furrows, leaves and the
-// trodden ground under buildings.
+#include "render/texture_map_pass.h"
 
+#include <algorithm>
+
+#include "assets/point_list.h"
+#include "buildings/building.h"
 #include "platform/gl_functions.h"
+#include "render/programs/overlay_program.h"
 #include "render/programs/program_builder.h"
 #include "render/programs/texture_map_programs.h"
 #include "world/map_view.h"
+#include "world/road_link.h"
 #include "world/terrain/view_matrices.h"
 
 namespace {
-constexpr int TEXTURE_MAP_SIDE = 4096;
+
+constexpr float MAP_HALF_SIDE = 10000.0f;
+
+// The ground mesh a building keeps free of snow and marks as trodden, or
+// null when it has none or its list found no room in the vertex buffer.
+const pointList* groundMesh(uiMapView& w, ent::base* e) {
+    auto* b = dynamic_cast<ent::building*>(e);
+    if (!b) return nullptr;
+    const int index = b->getGroundMeshIndex();
+    if (index < 0 || index >= w.m_assets.m_aPointLists.size()) return nullptr;
+    const pointList* list = w.m_assets.m_aPointLists[index];
+    if (!list || list->m_iFirstVertex < 0 || list->m_aPoints.isEmpty()) return nullptr;
+    return list;
 }
 
-mat4 textureMapProjection()
-{
+// A count of links never reaches past the slots of its run.
+int linksInRun(int count, int capacity) { return std::clamp(count, 0, capacity); }
+
+class glTextureMapDraws : public textureMapDraws {
+public:
+    explicit glTextureMapDraws(uiMapView& world) : m_world(world) {}
+
+    void begin() override {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_world.m_iTextureMapFBO);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glViewport(0, 0, textureMap::SIDE, textureMap::SIDE);
+    }
+
+    void beginRoads() override {
+        glDepthMask(GL_FALSE);
+        const uint32_t program = m_world.m_iRoadMapProgram;
+        if (program == 0 || m_world.m_iRoadSegmentIndexCount == 0) return;
+        glBindVertexArray(m_world.m_iRoadMapVAO);
+        glUseProgram(program);
+        glUniformMatrix4fv(m_world.m_iRoadMapMVPUniform, 1, GL_FALSE, m_world.m_mTextureMapProjection.m);
+        bindTextureToUnit(0, GL_TEXTURE_2D,
+                          m_world.m_iRoadSegmentTexture > 0 ? static_cast<uint32_t>(m_world.m_iRoadSegmentTexture) : 0u);
+    }
+
+    void drawRoadRange(int output, int firstInstance, int count) override {
+        if (m_world.m_iRoadMapProgram == 0 || m_world.m_iRoadSegmentIndexCount == 0) return;
+        glUniform1i(m_world.m_iRoadMapOutUniform, output);
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, m_world.m_iRoadSegmentIndexCount, GL_UNSIGNED_SHORT,
+                                            nullptr, count, static_cast<GLuint>(firstInstance));
+    }
+
+    void drawTrees() override { drawTextureMapTrees(m_world); }
+
+    void beginGroundMeshes() override {
+        glDepthMask(GL_TRUE);
+        if (m_world.m_iOverlayProgram == 0) return;
+        glUseProgram(m_world.m_iOverlayProgram);
+        glBindVertexArray(m_world.m_iSnowBlockVAO);
+        glUniform1i(m_world.m_overlayLocations.m_iMode, OVERLAY_GREEN);
+    }
+
+    void drawGroundMesh(const mat4& mvp, int firstVertex, int vertices) override {
+        if (m_world.m_iOverlayProgram == 0) return;
+        glUniformMatrix4fv(m_world.m_overlayLocations.m_iMVP, 1, GL_FALSE, mvp.m);
+        glDrawArrays(GL_TRIANGLES, firstVertex, vertices);
+    }
+
+    void end() override { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+
+private:
+    uiMapView& m_world;
+};
+
+} // namespace
+
+mat4 makeTextureMapProjection() {
     mat4 ortho, look;
-    makeOrtho(&ortho, -10000.0f, 10000.0f, -10000.0f, 10000.0f, -10000.0f, 10000.0f);
+    makeOrtho(&ortho, -MAP_HALF_SIDE, MAP_HALF_SIDE, -MAP_HALF_SIDE, MAP_HALF_SIDE, -MAP_HALF_SIDE, MAP_HALF_SIDE);
     makeLookAt(&look, vec3(0.0f, 1.0f, 0.0f), vec3(0.0f, 0.0f, 0.0f), vec3(0.0f, 0.0f, -1.0f));
     return ortho * look;
 }
 
-void uiMapView::drawRoadMap(const mat4& projection)
-{
-    if (m_iRoadMapProgram == 0 || m_iRoadSegmentIndexCount == 0)
-        return;
-    glBindVertexArray(m_iRoadMapVAO);
-    glUseProgram(m_iRoadMapProgram);
-    glUniformMatrix4fv(m_iRoadMapMVPUniform, 1, GL_FALSE, projection.m);
-    bindTextureToUnit(0, GL_TEXTURE_2D, m_iRoadSegmentTexture > 0 ? static_cast<uint32_t>(m_iRoadSegmentTexture) : 0u);
-    glDepthMask(GL_FALSE);
-    const struct {
-        int m_iOut, m_iFirst, m_iCount;
-    } ranges[] = {{roadMapOut::REGULAR, 0, m_iUploadedLinks},
-                  {roadMapOut::PAVED, kPavedLinkSlot, m_iPavedLinks},
-                  {roadMapOut::PLOUGHED, kPloughedLinkSlot, m_iPloughedLinks}};
-    for (const auto& r : ranges) {
-        if (r.m_iCount <= 0)
-            continue;
-        glUniform1i(m_iRoadMapOutUniform, r.m_iOut);
-        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, m_iRoadSegmentIndexCount, GL_UNSIGNED_SHORT, nullptr,
-                                            r.m_iCount, static_cast<GLuint>(r.m_iFirst));
-    }
+// The three runs of the road link buffer, each only when it holds links.
+void drawRoadRuns(uiMapView& w, textureMapDraws& draws) {
+    draws.beginRoads();
+    const int regular = linksInRun(w.m_iUploadedLinks, RoadLink::REGULAR_LIMIT);
+    const int paved = linksInRun(w.m_iPavedLinksCount, RoadLink::REGULAR_SLOTS - RoadLink::REGULAR_LIMIT);
+    const int plowed = linksInRun(w.m_iPlowedLinksCount, RoadLink::PLOWED_SLOTS);
+    if (regular > 0) draws.drawRoadRange(textureMap::REGULAR_ROADS, 0, regular);
+    if (paved > 0) draws.drawRoadRange(textureMap::PAVED_ROADS, RoadLink::REGULAR_LIMIT, paved);
+    if (plowed > 0) draws.drawRoadRange(textureMap::PLOWED_FURROWS, RoadLink::REGULAR_SLOTS, plowed);
 }
 
-// Only the trees of the chunks seen this frame leave their marks.
-void uiMapView::drawTreeMap(const mat4& projection)
-{
-    if (m_iTreeMapProgram == 0)
-        return;
-    if (m_iTreePointTexture < 0)
-        m_iTreePointTexture = loadTexture(str("tree_point.png"), false, false);
-    glBindVertexArray(m_iTreeMapVAO);
-    bindTextureToUnit(0, GL_TEXTURE_2D, m_iTreePointTexture > 0 ? static_cast<uint32_t>(m_iTreePointTexture) : 0u);
-    glUseProgram(m_iTreeMapProgram);
-    glUniformMatrix4fv(m_iTreeMapMVPUniform, 1, GL_FALSE, projection.m);
-    glUniform1f(m_iTreeMapTimeUniform, static_cast<float>(getGameTime()));
-    glUniform1f(m_iTreeMapLeavesUniform, m_flLeavesAmount);
-    for (const terrainChunk& chunk : m_aChunks) {
-        if (!chunk.m_bVisible)
-            continue;
+void drawTextureMapRoads(uiMapView& w) {
+    glTextureMapDraws draws(w);
+    drawRoadRuns(w, draws);
+}
+
+// Instanced draws only: three for every road link, one per tree group of the
+// visible chunks and one per building with a ground mesh.
+void runTextureMapPass(uiMapView& w, textureMapDraws& draws) {
+    draws.begin();
+    drawRoadRuns(w, draws);
+    draws.drawTrees();
+    draws.beginGroundMeshes();
+    for (ent::base* b : w.m_aBuildings)
+        if (const pointList* mesh = groundMesh(w, b))
+            draws.drawGroundMesh(w.m_mTextureMapProjection * b->m_matWorld, mesh->m_iFirstVertex,
+                                 mesh->m_aPoints.size());
+    draws.end();
+}
+
+// Only the trees of the chunks seen this frame leave their marks: one
+// instanced draw per tree group.
+void drawTextureMapTrees(uiMapView& w) {
+    if (w.m_iTreeMapProgram == 0) return;
+    if (w.m_iTreePointTexture < 0) w.m_iTreePointTexture = w.loadTexture(str("tree_point.png"), false, false);
+    glBindVertexArray(w.m_iTreeMapVAO);
+    bindTextureToUnit(0, GL_TEXTURE_2D, w.m_iTreePointTexture > 0 ? static_cast<uint32_t>(w.m_iTreePointTexture) : 0u);
+    glUseProgram(w.m_iTreeMapProgram);
+    glUniformMatrix4fv(w.m_iTreeMapMVPUniform, 1, GL_FALSE, w.m_mTextureMapProjection.m);
+    glUniform1f(w.m_iTreeMapTimeUniform, static_cast<float>(w.getGameTime()));
+    glUniform1f(w.m_iTreeMapLeavesUniform, w.m_flLeavesAmount);
+    for (const terrainChunk& chunk : w.m_aChunks) {
+        if (!chunk.m_bVisible) continue;
         for (const pointerBucket& group : chunk.m_aTreeGroups)
             glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, group.m_aItems.size(),
                                               static_cast<GLuint>(group.m_iFirstSlot));
@@ -67,13 +142,6 @@ void uiMapView::drawTreeMap(const mat4& projection)
 
 void uiMapView::renderTextureMap() {
     if (m_iTextureMapFBO == 0) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_iTextureMapFBO);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glViewport(0, 0, TEXTURE_MAP_SIDE, TEXTURE_MAP_SIDE);
-    const mat4 projection = textureMapProjection();
-    drawRoadMap(projection);
-    drawTreeMap(projection);
-    glDepthMask(GL_TRUE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glTextureMapDraws draws(*this);
+    runTextureMapPass(*this, draws);
 }

@@ -26,6 +26,7 @@
 #include "app/ui/ui_debug_tool.h"
 #include "buildings/building.h"
 #include "ent/base.h"
+#include "render/face_parts.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/nav_node.h"
@@ -274,6 +275,10 @@ void uiMapView::init() {
         generateModelSnowMaps();
         createFrameBuffers();
         logLine("created all fbos in %f", getTime() - start);
+        // The faces are drawn from the same layers as the portraits.
+        m_aPortraitParts.clear();
+        fillFacePartTable(m_aPortraitParts, faceDrawingPresent);
+        logLine("face parts: %d", m_aPortraitParts.size());
     }
     if (withGL) glPointSize(5.0f);
 

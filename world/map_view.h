@@ -280,6 +280,8 @@ public:
     // Model draws (render/model_draw.*): the pass state they read.
     bool m_bDepthPass = false;
     bool m_bSnowAmountSet = false;
+    // Set by a pass that keeps the water fog on for seated citizens too.
+    bool m_bSkipWaterFogSwitch = false;
     mat4 m_mShadowBias;
     mat4 m_mLowShadowBias;
     uint32_t m_iWhiteTexture = 0;
@@ -431,6 +433,9 @@ public:
     void drawSun();
     void drawWater();
     void renderTextureMap();
+    // Texture map pass (render/texture_map_pass.*): the map projection, made
+    // with the render targets.
+    mat4 m_mTextureMapProjection;
     void drawParticles(const mat4& view, int pass);
     void drawPlacementOverlays();
     void drawGroundCover(const mat4& viewProj, const mat4& shadowBias, int pass);
@@ -469,13 +474,8 @@ public:
     int m_iTreeMapTimeUniform = -1;
     int m_iTreeMapLeavesUniform = -1;
     int m_iTreePointTexture = -1;
-    // Links in the paved and ploughed ranges of the road link buffer.
-    int m_iPavedLinks = 0;
-    int m_iPloughedLinks = 0;
     void createRoadMapProgram();
     void createTreeMapProgram();
-    void drawRoadMap(const mat4& projection);
-    void drawTreeMap(const mat4& projection);
 
     // Trees (render/terrain/tree_*.*, render/programs/tree_programs.*): the
     // species table, the groups' slot counter, the instance buffer and the

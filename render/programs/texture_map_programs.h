@@ -1,4 +1,5 @@
 #pragma once
+
 // The two programs that draw into the terrain texture map: one instanced
 // road segment per road link (layer 0 for worn and ploughed links, layer 1
 // for paved ones) and one soft leaf-litter spot under every tree (layer 1).
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "assets/model.h"
+#include "world/road_link.h"
 
 // The road segment mesh: vertices with the far end's bone 1, 16-bit indexes.
 struct roadSegmentMesh {
@@ -33,8 +35,8 @@ constexpr int PAVED = 1;
 constexpr int PLOUGHED = 2;
 } // namespace roadMapOut
 // First slot of each range in the road link buffer.
-constexpr int kPavedLinkSlot = 30000;
-constexpr int kPloughedLinkSlot = 32000;
+constexpr int kPavedLinkSlot = RoadLink::REGULAR_LIMIT;
+constexpr int kPloughedLinkSlot = RoadLink::REGULAR_SLOTS;
 
 struct mat4;
 // The fixed top-down view of the whole map the texture map is drawn with.

@@ -9,6 +9,7 @@
 #include "platform/gl_functions.h"
 #include "render/programs/sky_foam_programs.h"
 #include "render/programs/texture_map_programs.h"
+#include "render/texture_map_pass.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "world/road_link.h"
@@ -187,9 +188,10 @@ TEST_F(TextureMapPrograms, RoadLinksStretchToTheirLengthIntoTheirLayers)
     putLink(kPavedLinkSlot, 50.0f, 250.0f, 0.3f);
     putLink(kPloughedLinkSlot, 100.0f, 250.0f, 1.0f);
     w().m_iUploadedLinks = 3;
-    w().m_iPavedLinks = 1;
-    w().m_iPloughedLinks = 1;
-    w().drawRoadMap(view());
+    w().m_iPavedLinksCount = 1;
+    w().m_iPlowedLinksCount = 1;
+    w().m_mTextureMapProjection = view();
+    drawTextureMapRoads(w());
 
     EXPECT_GT(texel(0, 240, -100)[2], 200) << "a 250 link reaches 240";
     EXPECT_GT(texel(0, 90, -50)[2], 200);

@@ -15,7 +15,14 @@ protected:
 
     // Side of the hidden window the default framebuffer belongs to.
     virtual int windowSide() const { return 16; }
+    // A debug context whose error messages (and a GL error left at the end)
+    // fail the test; the messages are shown with the failure.
+    virtual bool failOnGLErrors() const { return false; }
 
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
+
+private:
+    void startDebugOutput();
+    void reportDebugErrors();
 };

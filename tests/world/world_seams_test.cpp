@@ -25,7 +25,7 @@ const Strings kStillSilent = {
     "frontEnd::replenishTowns", "frontEnd::describeDeal", "frontEnd::countDealTrip", "frontEnd::startMessengerTrip",
     "frontEnd::endMessengerTrip",
     "audio::playSound", "audio::playSound3D",
-    "draw::skipWaterFogSwitch", "draw::drawHeldPart", "draw::drawPortrait",
+    "draw::drawPortrait",
     "kinds::applyVariant", "kinds::startFieldCrop", "kinds::setFieldOutline", "kinds::fieldAnchor",
     "kinds::finishFieldPlacement", "kinds::fieldHasTreesToRemove", "kinds::fieldOwner", "kinds::assignField",
     "kinds::relocateChickens", "kinds::familyArrived", "kinds::snapFenceEnd", "kinds::chainEnd", "kinds::setChainEnd",

@@ -1,0 +1,305 @@
+// A frame of the world. Goals on a 2-core machine of this class: the
+// camera update over the 1,024 chunks at most 100 us; the entity pass over
+// 5,000 entities (its draws recorded, not sent) at most 1 ms; the texture
+// map pass submission for 400 buildings with ground meshes at most 0.5 ms.
+// On the GPU, where absolute times mean little under a software driver:
+// level06 with a town of 300 placeholder buildings and 1,000 citizens and
+// animals at 1280 x 720 (shadow quality 1, post-processing and
+// multisampling on) within twice the empty frame of the same passes and
+// targets (the "town_to_empty" counter).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "assets/model.h"
+#include "assets/model_loader.h"
+#include "assets/model_manifest.h"
+#include "assets/point_list.h"
+#include "assets/skeleton_loader.h"
+#include "buildings/building.h"
+#include "ent/citizen.h"
+#include "ent/livestock_animal.h"
+#include "menus/settings.h"
+#include "platform/gl_functions.h"
+#include "render/gl_draw_seam.h"
+#include "world/terrain_layers.h"
+#include "world/world_seams.h"
+#include "render/camera.h"
+#include "render/entity_pass.h"
+#include "render/frame_render.h"
+#include "render/texture_map_pass.h"
+#include "tests/support/gl_driver_pin.h"
+#include "tests/support/headless_world.h"
+
+namespace {
+
+void lookAtTheMiddle(uiMapView& w) {
+    w.m_mProjection = camera::perspective(camera::FIELD_OF_VIEW, 1280.0f / 720.0f);
+    w.m_vCameraTarget = w.m_vCameraTargetGoal = vec3(0, 120, 0);
+    w.m_vCameraAngles = w.m_vCameraAnglesGoal = vec3(1, 0, 0);
+    w.m_flPitch = w.m_flPitchGoal = 0.6f;
+    w.m_flZoom = w.m_flZoomGoal = 400.0f;
+}
+
+void BM_UpdateCamera(benchmark::State& state) {
+    headlessWorld hw;
+    hw.buildGround();
+    lookAtTheMiddle(hw.world());
+    for (auto _ : state) {
+        hw.world().updateCamera();
+        benchmark::DoNotOptimize(hw.world().m_aChunks[0].m_bVisible);
+    }
+}
+BENCHMARK(BM_UpdateCamera)->Unit(benchmark::kMicrosecond);
+
+// A building that only counts what it is asked to draw.
+class countingBuilding : public ent::building {
+public:
+    explicit countingBuilding(int mesh = -1) : m_iMesh(mesh) {}
+    void draw(const mat4&, const mat4&) override { ++m_iDraws; }
+    void drawParts(const mat4&, const mat4&) override { ++m_iDraws; }
+    void drawAnimated(const mat4&, const mat4&) override { ++m_iDraws; }
+    int getGroundMeshIndex() override { return m_iMesh; }
+    int m_iMesh;
+    int m_iDraws = 0;
+};
+
+class countingEntity : public testEntity {
+public:
+    explicit countingEntity(kind k) : testEntity(k) {}
+    void draw(const mat4&, const mat4&) override { ++m_iDraws; }
+    void drawAnimated(const mat4&, const mat4&) override { ++m_iDraws; }
+    int m_iDraws = 0;
+};
+
+class quietPassState : public entityPassState {
+public:
+    void beginPass(int) override {}
+    void beginLoop(entityLoop, int) override {}
+    void markSelected(bool) override {}
+    void ghostWithoutSnow(bool) override {}
+    void endPass(int) override {}
+};
+
+void BM_EntityPass(benchmark::State& state) {
+    headlessWorld hw;
+    for (int i = 0; i < 5000; ++i) {
+        ent::base* e = i % 4 == 0 ? static_cast<ent::base*>(hw.spawn(new countingBuilding, false))
+                                  : hw.spawn(new countingEntity(i % 2 ? testEntity::CITIZEN : testEntity::AGENT), false);
+        e->m_bVisible = e->m_bInShadow = e->m_bInLowShadow = i % 3 != 0;
+        e->m_flCameraDistance = static_cast<float>(i % 40) * 100.0f;
+    }
+    hw.world().mergeNewEntities();
+    quietPassState passState;
+    const mat4 viewProj, bias;
+    for (auto _ : state)
+        for (int pass : {RENDER_PASS_SHADOW, RENDER_PASS_LOW_SHADOW, RENDER_PASS_REFLECTION, RENDER_PASS_MAIN})
+            runEntityPass(hw.world(), viewProj, bias, pass, passState);
+}
+BENCHMARK(BM_EntityPass)->Unit(benchmark::kMicrosecond);
+
+class countingMapDraws : public textureMapDraws {
+public:
+    void begin() override {}
+    void beginRoads() override {}
+    void drawRoadRange(int, int, int count) override { m_iInstances += count; }
+    void drawTrees() override {}
+    void beginGroundMeshes() override {}
+    void drawGroundMesh(const mat4& mvp, int, int vertices) override {
+        m_iInstances += vertices;
+        benchmark::DoNotOptimize(mvp.m[0]);
+    }
+    void end() override {}
+    long m_iInstances = 0;
+};
+
+void BM_TextureMapPass(benchmark::State& state) {
+    headlessWorld hw;
+    uiMapView& w = hw.world();
+    w.m_mTextureMapProjection = makeTextureMapProjection();
+    auto* mesh = new pointList;
+    mesh->m_bSnowBlock = true;
+    for (int k = 0; k < 36; ++k) mesh->m_aPoints.push(vec3(static_cast<float>(k), 0.0f, 0.0f));
+    w.m_assets.m_aPointLists.push(mesh);
+    for (int i = 0; i < 400; ++i) hw.spawn(new countingBuilding(0), false);
+    w.mergeNewEntities();
+    w.m_iUploadedLinks = 20000;
+    w.m_iPavedLinksCount = 1000;
+    w.m_iPlowedLinksCount = 4000;
+    countingMapDraws draws;
+    for (auto _ : state) runTextureMapPass(w, draws);
+    benchmark::DoNotOptimize(draws.m_iInstances);
+}
+BENCHMARK(BM_TextureMapPass)->Unit(benchmark::kMicrosecond);
+
+// A building shown as one of the game's own models.
+class placeholderBuilding : public testEntity {
+public:
+    explicit placeholderBuilding(int model) : testEntity(BUILDING), m_iModel(model) {}
+    void draw(const mat4& viewProj, const mat4& shadowBias) override {
+        static const chunk_array<float> level{0.0f};
+        gpMap->drawModel(m_iModel, level, viewProj, shadowBias, m_matWorld, -1, 1.0f, 1.0f, 0.0f, -1);
+    }
+    int m_iModel;
+};
+
+// Level06 on an offscreen 1280 x 720 context with everything a frame needs,
+// and the town standing around the start camera.
+class gpuTown {
+public:
+    static constexpr int WIDTH = 1280, HEIGHT = 720;
+
+    bool build(std::string& error) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(error, SDL_GetError());
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        m_window = SDL_CreateWindow("bench", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!m_window) return fail(error, SDL_GetError());
+        m_context = SDL_GL_CreateContext(m_window);
+        if (!m_context || !initExtensions()) return fail(error, "no GL 4.3 context");
+        pinGLDriver();
+        m_previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(VADREL_GAME_DIR);
+        m_saved = gSettings;
+        gSettings.iShadowQuality = 1;
+        gSettings.bBloom = true;
+        gSettings.bMultisampling = true;
+        m_world = std::make_unique<headlessWorld>();
+        uiMapView& w = m_world->world();
+        modelLoadFailure failure;
+        if (!loadAllModels(w.m_assets, failure)) return fail(error, failure.m_sFile + ": " + failure.m_sReason);
+        std::string skeletons;
+        if (!loadSkeletons(w.m_assets, skeletons)) return fail(error, skeletons);
+        for (model* m : w.m_assets.m_aModels) m->m_iTexture = w.loadTexture(m->m_sTexture, false, false);
+        GLint maxTexture = 0, maxSamples = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        w.m_renderLimits = {std::min(maxTexture, 16384), maxSamples, WIDTH, HEIGHT};
+        w.createShadowFBO();
+        w.createPrograms();
+        w.m_iTerrainTextureArray = terrainLayers::buildTextureArray(false);
+        w.createDefaultTextures();
+        w.generateModelSnowMaps();
+        w.createFrameBuffers();
+        m_pDraw = std::make_unique<glDrawSeam>(w);
+        m_pSeam = std::make_unique<scopedSeam<drawSeam>>(w.m_seams, *m_pDraw);
+        w.placeCameraForLevel(vec3(0.0f, 20.0f, 0.0f));
+        w.updateCamera();
+        raiseTown();
+        return true;
+    }
+
+    ~gpuTown() {
+        m_pSeam.reset();
+        m_pDraw.reset();
+        m_world.reset();
+        ent::citizen::forgetModels();
+        gSettings = m_saved;
+        if (!m_previousFolder.empty()) std::filesystem::current_path(m_previousFolder);
+        if (m_context) SDL_GL_DeleteContext(m_context);
+        if (m_window) SDL_DestroyWindow(m_window);
+        SDL_Quit();
+    }
+
+    // Everything of the town shown or hidden, and the ground with it.
+    void show(bool town) {
+        uiMapView& w = m_world->world();
+        w.updateCamera();
+        for (ent::base* e : w.m_aEnts) e->m_bVisible = e->m_bInShadow = e->m_bInLowShadow = town;
+        if (!town)
+            for (terrainChunk& c : w.m_aChunks) c.m_bVisible = false;
+    }
+
+    double frameSeconds() {
+        const auto start = std::chrono::steady_clock::now();
+        m_world->world().renderFrame();
+        glFinish();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+private:
+    static bool fail(std::string& error, const std::string& why) {
+        error = why;
+        return false;
+    }
+
+    // On a grid around the camera's target: every fourth place a building,
+    // the rest citizens, with a cow in every fifth of theirs.
+    void raiseTown() {
+        uiMapView& w = m_world->world();
+        // A building model of the static list, which the entity pass draws from.
+        int house = -1;
+        for (const char* name : manifestNames(manifestList::models))
+            if (house < 0 && std::string(name).rfind("building_", 0) == 0)
+                house = w.m_assets.getModelIndex(str(name));
+        ent::base* farm = nullptr;
+        int buildings = 0, people = 0;
+        for (int i = 0; buildings < 300 || people < 1000; ++i) {
+            const vec3 at(static_cast<float>(i % 40 - 20) * 40.0f, 20.0f, static_cast<float>(i / 40 - 16) * 40.0f);
+            ent::base* e = nullptr;
+            if (i % 4 == 0 && buildings < 300) {
+                e = m_world->spawn(new placeholderBuilding(house), false);
+                if (!farm) farm = e;
+                ++buildings;
+            } else if (people < 1000) {
+                if (people % 5 == 4) {
+                    auto* cow = new ent::cow();
+                    cow->m_pHome = farm;
+                    e = m_world->spawn(cow, false);
+                } else {
+                    auto* c = new ent::citizen();
+                    c->loadResources(at, nullptr, people % 2);
+                    c->m_flAge = 30.0f;
+                    e = m_world->spawn(c, false);
+                }
+                ++people;
+            } else {
+                continue;
+            }
+            e->setPosition(at);
+            e->m_flCameraDistance = 500.0f;
+        }
+        w.mergeNewEntities();
+    }
+
+    SDL_Window* m_window = nullptr;
+    SDL_GLContext m_context = nullptr;
+    std::filesystem::path m_previousFolder;
+    settings m_saved;
+    std::unique_ptr<headlessWorld> m_world;
+    std::unique_ptr<glDrawSeam> m_pDraw;
+    std::unique_ptr<scopedSeam<drawSeam>> m_pSeam;
+};
+
+// Each iteration draws the empty frame and the town frame; the counters
+// give both and their ratio.
+void BM_TownFrameAgainstEmpty(benchmark::State& state) {
+    gpuTown town;
+    std::string error;
+    if (!town.build(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    double empty = 0.0, full = 0.0;
+    for (auto _ : state) {
+        town.show(false);
+        empty += town.frameSeconds();
+        town.show(true);
+        full += town.frameSeconds();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["empty_ms"] = empty / frames * 1000.0;
+    state.counters["town_ms"] = full / frames * 1000.0;
+    state.counters["town_to_empty"] = empty > 0.0 ? full / empty : 0.0;
+}
+BENCHMARK(BM_TownFrameAgainstEmpty)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// The terrain texture map: the whole map seen from above into two colour
+// layers that the terrain program reads for roads, furrows, fallen leaves
+// and the trodden ground under buildings. The walk decides which draws the
+// map gets this frame; the draws themselves go through textureMapDraws so
+// that the walk is followed without a GPU.
+
+#include "core/mat4.h"
+
+class uiMapView;
+
+namespace textureMap {
+// Side of both layers in texels.
+inline constexpr int SIDE = 4096;
+// Which road layer a run of links is drawn as (the road program's output).
+enum roadOutput : int { REGULAR_ROADS = 0, PAVED_ROADS = 1, PLOWED_FURROWS = 2 };
+} // namespace textureMap
+
+class textureMapDraws {
+public:
+    virtual ~textureMapDraws() = default;
+    // The map's target cleared and its viewport set.
+    virtual void begin() = 0;
+    // The road program made current, depth writes off.
+    virtual void beginRoads() = 0;
+    virtual void drawRoadRange(int output, int firstInstance, int count) = 0;
+    // The marks of the trees of the visible chunks, one draw per tree group.
+    virtual void drawTrees() = 0;
+    // Depth writes on, the overlay program drawing solid ground.
+    virtual void beginGroundMeshes() = 0;
+    virtual void drawGroundMesh(const mat4& mvp, int firstVertex, int vertices) = 0;
+    // The default frame buffer bound again.
+    virtual void end() = 0;
+};
+
+// The top-down projection of the whole 20000 x 20000 map onto the layers.
+mat4 makeTextureMapProjection();
+
+void runTextureMapPass(uiMapView& world, textureMapDraws& draws);
+void drawRoadRuns(uiMapView& world, textureMapDraws& draws);
+
+// The road runs alone, drawn with the road map program into the bound target.
+void drawTextureMapRoads(uiMapView& world);
+
+// The tree marks of the visible chunks, drawn with the tree map program.
+void drawTextureMapTrees(uiMapView& world);
