@@ -473,6 +473,9 @@ void uiMapView::update() {
     step("modifiers");
     sampleKeys();
     step("camera keys");
+    // The listener and the height-dependent ambience follow last frame's camera.
+    updateAmbienceAndMusic();
+    step("ambience and music");
     if (!m_bOneTimeSetupDone) {
         m_bOneTimeSetupDone = true;
         m_iSunInstance = addParticleInstances(vec3(0.5f, 0.866f * 0.7f, 0.7071f) * 200.0f, 1);

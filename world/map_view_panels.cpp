@@ -113,7 +113,3 @@ void uiMapView::createPanels() {
     for (const panelFrame& f : kLaterPanels) make(f);
 }
 
-// The audio steps belong to the audio layer; until it exists the world runs
-// silent.
-void uiMapView::startAudio() {}
-void uiMapView::stopAudio() {}

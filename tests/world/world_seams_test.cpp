@@ -13,8 +13,8 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // Everything the game's seams still answer silently: what the message queue,
-// build bar and queue, panels, pages, menu, saves and world map; the sound;
-// the drawing of citizens, animals, portraits and trees; and the kinds whose
+// build bar and queue, panels, pages, menu, saves and world map; the
+// drawing of citizens, animals, portraits and trees; and the kinds whose
 // classes are still to come will answer. Each of them leaves this list as it
 // is built.
 const Strings kStillSilent = {
@@ -27,7 +27,6 @@ const Strings kStillSilent = {
     "frontEnd::townCount", "frontEnd::contactState", "frontEnd::selectTown", "frontEnd::startTownVisit",
     "frontEnd::replenishTowns", "frontEnd::describeDeal", "frontEnd::countDealTrip", "frontEnd::startMessengerTrip",
     "frontEnd::endMessengerTrip",
-    "audio::playSound", "audio::playSound3D",
     "draw::skipWaterFogSwitch", "draw::drawHeldPart", "draw::drawPortrait",
     "draw::writeTreeInstance", "draw::addTreeInstance", "draw::markFruitsHarvested",
     "kinds::applyVariant", "kinds::startFieldCrop", "kinds::setFieldOutline", "kinds::fieldAnchor",
