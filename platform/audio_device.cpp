@@ -311,6 +311,12 @@ bool audioDevice::holdsSource(soundHandle handle) const
     return c && c->iSource >= 0;
 }
 
+float audioDevice::volume(soundHandle handle) const
+{
+    const channel* c = find(handle);
+    return c ? c->flVolume : 0.0f;
+}
+
 int audioDevice::channelsInUse() const { return kVirtualChannels - static_cast<int>(m_aFreeSlots.size()); }
 
 int audioDevice::sourcesInUse() const

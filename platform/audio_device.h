@@ -76,6 +76,8 @@ public:
     // Seconds into the sound; 0 for a handle that no longer plays.
     float playTime(soundHandle handle) const;
     bool holdsSource(soundHandle handle) const;
+    // The volume last set; 0 for a handle that no longer plays.
+    float volume(soundHandle handle) const;
     int channelsInUse() const;
     int sourcesInUse() const;
 
@@ -89,6 +91,7 @@ public:
     double startStream(const char* path, float volume, std::string& reason);
     void setStreamVolume(float volume);
     bool isStreamPlaying() const;
+    float streamVolume() const { return m_flStreamVolume; }
     // Frames handed to the output since the stream started.
     long streamFramesQueued() const { return m_lStreamFrames; }
 
