@@ -436,19 +436,17 @@ void audioDevice::placeSources()
         const channel& c = m_aChannels[static_cast<size_t>(slot)];
         if (!c.bLive)
             continue;
-        const bool audible = audibility(c) > 0.0f;
-        if (c.iSource >= 0 && !audible)
+        const float level = audibility(c);
+        if (c.iSource >= 0 && level <= 0.0f)
             detach(slot);
-        else if (c.iSource < 0 && audible)
-            m_aWanting.push_back(slot);
+        else if (c.iSource < 0 && level > 0.0f)
+            m_aWanting.push_back({level, slot});
     }
     if (m_aWanting.empty() || !m_pContext)
         return;
-    std::sort(m_aWanting.begin(), m_aWanting.end(), [this](int a, int b) {
-        return audibility(m_aChannels[static_cast<size_t>(a)]) > audibility(m_aChannels[static_cast<size_t>(b)]);
-    });
-    for (int slot : m_aWanting)
-        if (!acquireSource(slot))
+    std::sort(m_aWanting.begin(), m_aWanting.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& wanting : m_aWanting)
+        if (!acquireSource(wanting.second))
             break;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/vec.h"
@@ -126,7 +127,7 @@ private:
     std::vector<buffer> m_aBuffers; // id - 1
     std::vector<uint32_t> m_aSources;
     std::vector<int> m_aSourceOwner; // channel slot, -1 when free
-    std::vector<int> m_aWanting;
+    std::vector<std::pair<float, int>> m_aWanting; // audibility, slot
     vec3 m_vListener;
 
     std::unique_ptr<musicStream> m_pStream;
