@@ -48,9 +48,10 @@ audioDevice::audioDevice(int realSources) : m_iRealSources(std::max(1, realSourc
 
 audioDevice::~audioDevice()
 {
-    if (!m_pContext) {
+    if (!m_pContext)
         return;
-    }
+    // Another output may have been made current since.
+    alcMakeContextCurrent(static_cast<ALCcontext*>(m_pContext));
     closeStream();
     stopAll();
     alDeleteSources(static_cast<ALsizei>(m_aSources.size()), m_aSources.data());

@@ -171,3 +171,34 @@ TEST(SilentWorld, AWorldWithoutSoundIgnoresEveryPlay)
 }
 
 } // namespace
+
+namespace {
+
+// A level clear ends the level's sounds; the overlay, the tracks and the
+// ambience run on into the next level.
+TEST_F(SoundPlay, ClearingTheLevelStopsItsSoundsOnly)
+{
+    writeSound("sounds/hammering_2.wav", 0.4f);
+    writeSound("sounds/construction_overlay_1.wav", 2.0f);
+    writeSound("sounds/construction_overlay_2.wav", 2.0f);
+    for (const char* loop : {"sounds/birds01_.wav", "sounds/birds02_.wav", "sounds/wind_loop_1.wav"})
+        writeSound(loop, 2.0f);
+    world().updateAmbienceAndMusic(1.0f, 0.0f);
+    for (int i = 0; i < 3; ++i)
+        playSoundEffect3D(world(), wstr("sounds/hammering_2.wav"), vec3(0, 50, 5), 600.0f, 1.0f);
+    playingSound* loop = new playingSound();
+    playSound3D(world(), loop, wstr("sounds/hammering_2.wav"), vec3(), true, 0.0f, 400.0f, 1.0f);
+    world().m_aPlayingSounds.push(loop);
+    ASSERT_NE(world().m_pConstructionOverlay, nullptr);
+    const int tracks = world().m_aAudioTracks.size();
+
+    world().clearLevel();
+    EXPECT_TRUE(world().m_aPlayingSounds.isEmpty());
+    EXPECT_TRUE(world().m_pConstructionOverlay->isPlaying());
+    EXPECT_TRUE(device().isPlaying(world().m_pAmbience->hBirdsA));
+    EXPECT_EQ(world().m_aAudioTracks.size(), tracks);
+    // Three ambience loops and the overlay.
+    EXPECT_EQ(device().channelsInUse(), 4);
+}
+
+} // namespace
