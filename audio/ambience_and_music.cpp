@@ -89,10 +89,14 @@ float smoothStep(float t)
 
 float ambienceVolume(float snow, float cameraHeight)
 {
-    return (1.0f - smoothStep(snow / 0.4f)) * soundVolumeSetting() * (1.0f - smoothStep((cameraHeight - 100.0f) / 700.0f));
+    return (1.0f - smoothStep(snow / 0.4f)) * soundVolumeSetting() *
+           (1.0f - smoothStep((cameraHeight - 100.0f) / 700.0f));
 }
 
-float windVolume(float cameraHeight) { return smoothStep((cameraHeight - 200.0f) / 1100.0f) * 0.5f * soundVolumeSetting(); }
+float windVolume(float cameraHeight)
+{
+    return smoothStep((cameraHeight - 200.0f) / 1100.0f) * 0.5f * soundVolumeSetting();
+}
 
 void uiMapView::updateAmbienceAndMusic()
 {
@@ -160,7 +164,8 @@ void uiMapView::updateAmbienceAndMusic(float now, float dt)
         std::string reason;
         const double length =
             device.startStream(gaMusicPlaylist[m_iMusicTrack].c_str(), musicVolumeSetting() * kMusicLevel, reason);
-        m_flNextMusicTime = now + static_cast<float>(length) + static_cast<float>(std::max(0, gSettings.iMusicInterval));
+        m_flNextMusicTime =
+            now + static_cast<float>(length) + static_cast<float>(std::max(0, gSettings.iMusicInterval));
         ++m_iMusicTrack;
         a.bMusicStarted = true;
     }

@@ -14,7 +14,10 @@ void playingSound::stopAll(chunk_array<playingSound*>& sounds)
         delete sound;
 }
 
-bool playingSound::isPlaying() const { return m_pDevice && m_pDevice->isPlaying(m_hChannel); }
+bool playingSound::isPlaying() const
+{
+    return m_pDevice && m_pDevice->isPlaying(m_hChannel);
+}
 
 void playingSound::setVolume(float volume)
 {

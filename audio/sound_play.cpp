@@ -14,7 +14,10 @@
 
 namespace {
 
-float settingFactor(int percent) { return static_cast<float>(std::clamp(percent, 0, 100)) * 0.01f; }
+float settingFactor(int percent)
+{
+    return static_cast<float>(std::clamp(percent, 0, 100)) * 0.01f;
+}
 
 bool isHammering(const wstr& name)
 {
@@ -24,8 +27,14 @@ bool isHammering(const wstr& name)
 
 } // namespace
 
-float soundVolumeSetting() { return settingFactor(gSettings.iSoundVolume); }
-float musicVolumeSetting() { return settingFactor(gSettings.iMusicVolume); }
+float soundVolumeSetting()
+{
+    return settingFactor(gSettings.iSoundVolume);
+}
+float musicVolumeSetting()
+{
+    return settingFactor(gSettings.iMusicVolume);
+}
 
 void logAudioError(int code, const char* text, const char* file)
 {
@@ -70,8 +79,14 @@ audio_track* uiMapView::getAudioTrack(const wstr& name, bool, bool)
     return track;
 }
 
-void uiMapView::startAudio() { initAudio(*this); }
-void uiMapView::stopAudio() { releaseAudio(*this); }
+void uiMapView::startAudio()
+{
+    initAudio(*this);
+}
+void uiMapView::stopAudio()
+{
+    releaseAudio(*this);
+}
 
 playingSound* playSound3D(uiMapView& world, playingSound* record, const wstr& name, const vec3& position, bool bLoop,
                           float flStartOffset, float flMaxDistance, float flVolume)

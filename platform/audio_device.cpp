@@ -16,10 +16,16 @@ namespace {
 constexpr int kStreamBuffers = 4;
 constexpr int kStreamBufferFrames = 8192;
 
-ALCdevice* alDevice(void* p) { return static_cast<ALCdevice*>(p); }
+ALCdevice* alDevice(void* p)
+{
+    return static_cast<ALCdevice*>(p);
+}
 
 // NaN, negative and zero all count as silent.
-float audibleVolume(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
+float audibleVolume(float v)
+{
+    return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
+}
 
 } // namespace
 
@@ -102,8 +108,17 @@ bool audioDevice::openLoopback(int rate, std::string& error)
         error = "the loopback output cannot be opened";
         return false;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 rate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT,
+                                 ALC_FALSE,
+                                 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         error = "the loopback output refused its format";
@@ -169,7 +184,7 @@ int audioDevice::createBuffer(const wavSound& sound)
 float audioDevice::bufferSeconds(int id) const
 {
     return id > 0 && id <= static_cast<int>(m_aBuffers.size()) ? m_aBuffers[static_cast<size_t>(id - 1)].flSeconds
-                                                                : 0.0f;
+                                                               : 0.0f;
 }
 
 audioDevice::channel* audioDevice::find(soundHandle handle)
@@ -291,7 +306,10 @@ void audioDevice::setPaused(soundHandle handle, bool paused)
         acquireSource(slot);
 }
 
-bool audioDevice::isPlaying(soundHandle handle) const { return find(handle) != nullptr; }
+bool audioDevice::isPlaying(soundHandle handle) const
+{
+    return find(handle) != nullptr;
+}
 
 float audioDevice::playTime(soundHandle handle) const
 {
@@ -318,7 +336,10 @@ float audioDevice::volume(soundHandle handle) const
     return c ? c->flVolume : 0.0f;
 }
 
-int audioDevice::channelsInUse() const { return kVirtualChannels - static_cast<int>(m_aFreeSlots.size()); }
+int audioDevice::channelsInUse() const
+{
+    return kVirtualChannels - static_cast<int>(m_aFreeSlots.size());
+}
 
 int audioDevice::sourcesInUse() const
 {
@@ -521,7 +542,10 @@ void audioDevice::setStreamVolume(float volume)
         alSourcef(m_iStreamSource, AL_GAIN, audibleVolume(volume));
 }
 
-bool audioDevice::isStreamPlaying() const { return m_bStreamPlaying; }
+bool audioDevice::isStreamPlaying() const
+{
+    return m_bStreamPlaying;
+}
 
 void audioDevice::updateStream()
 {

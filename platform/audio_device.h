@@ -126,7 +126,7 @@ private:
     std::vector<int> m_aFreeSlots;
     std::vector<buffer> m_aBuffers; // id - 1
     std::vector<uint32_t> m_aSources;
-    std::vector<int> m_aSourceOwner; // channel slot, -1 when free
+    std::vector<int> m_aSourceOwner;               // channel slot, -1 when free
     std::vector<std::pair<float, int>> m_aWanting; // audibility, slot
     vec3 m_vListener;
 

@@ -12,8 +12,14 @@ constexpr uint64_t kMaxDataBytes = static_cast<uint64_t>(kMaxRate) * 2 * 2 * kMa
 // The data chunk at its largest plus room for the other chunks.
 constexpr uint64_t kMaxFileBytes = kMaxDataBytes + 65536;
 
-uint32_t wavU16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8); }
-uint32_t wavU32(const uint8_t* p) { return wavU16(p) | (wavU16(p + 2) << 16); }
+uint32_t wavU16(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
+}
+uint32_t wavU32(const uint8_t* p)
+{
+    return wavU16(p) | (wavU16(p + 2) << 16);
+}
 
 wavError refuse(wavError error, const char* text, std::string& reason)
 {
@@ -76,7 +82,10 @@ void putU32(std::vector<uint8_t>& out, uint32_t v)
     putU16(out, v >> 16);
 }
 
-void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void putTag(std::vector<uint8_t>& out, const char* tag)
+{
+    out.insert(out.end(), tag, tag + 4);
+}
 
 } // namespace
 
@@ -170,7 +179,7 @@ wavSound downmixToMono(const wavSound& sound)
     const int frames = sound.frames();
     mono.aSamples.resize(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i)
-        mono.aSamples[static_cast<size_t>(i)] =
-            static_cast<int16_t>((sound.aSamples[2 * static_cast<size_t>(i)] + sound.aSamples[2 * static_cast<size_t>(i) + 1]) / 2);
+        mono.aSamples[static_cast<size_t>(i)] = static_cast<int16_t>(
+            (sound.aSamples[2 * static_cast<size_t>(i)] + sound.aSamples[2 * static_cast<size_t>(i) + 1]) / 2);
     return mono;
 }

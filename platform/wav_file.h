@@ -15,7 +15,16 @@ struct wavSound {
 };
 
 // Why a sound file was refused; the number goes into the log line.
-enum class wavError { NONE = 0, CANNOT_OPEN = 1, TOO_LARGE = 2, NOT_RIFF = 3, BAD_CHUNK = 4, NO_FORMAT = 5, UNSUPPORTED = 6, NO_DATA = 7 };
+enum class wavError {
+    NONE = 0,
+    CANNOT_OPEN = 1,
+    TOO_LARGE = 2,
+    NOT_RIFF = 3,
+    BAD_CHUNK = 4,
+    NO_FORMAT = 5,
+    UNSUPPORTED = 6,
+    NO_DATA = 7
+};
 
 // Sounds longer than this are refused rather than held in memory.
 constexpr int kMaxWavSeconds = 300;

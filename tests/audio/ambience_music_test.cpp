@@ -14,7 +14,7 @@ TEST(AmbienceLevels, EasingNeverPassesItsGoalNorMovesMoreThanItsRateInAFrame)
         float x, goal, rate, dt, expected;
     } table[] = {
         {0.0f, 1.0f, 0.1f, 1.0f / 60.0f, 0.1f / 60.0f},
-        {0.0f, 1.0f, 0.1f, 5.0f, 0.1f},  // a long frame moves at most the rate
+        {0.0f, 1.0f, 0.1f, 5.0f, 0.1f}, // a long frame moves at most the rate
         {1.05f, 0.0f, 0.2f, 10.0f, 0.85f},
         {0.95f, 1.0f, 0.1f, 1.0f, 1.0f}, // stops at the goal
         {0.05f, 0.0f, 0.2f, 1.0f, 0.0f},
@@ -31,10 +31,10 @@ TEST(AmbienceLevels, BirdsFadeWithSnowAndHeightAndTheWindRisesWithHeight)
     const struct {
         float snow, height, birds, wind;
     } table[] = {
-        {0.0f, 50.0f, 1.0f, 0.0f},     {0.0f, 100.0f, 1.0f, 0.0f},  {0.2f, 50.0f, 0.5f, 0.0f},
-        {0.4f, 50.0f, 0.0f, 0.0f},     {0.9f, 50.0f, 0.0f, 0.0f},   {0.0f, 450.0f, 0.5f, 0.0657f},
+        {0.0f, 50.0f, 1.0f, 0.0f},    {0.0f, 100.0f, 1.0f, 0.0f},    {0.2f, 50.0f, 0.5f, 0.0f},
+        {0.4f, 50.0f, 0.0f, 0.0f},    {0.9f, 50.0f, 0.0f, 0.0f},     {0.0f, 450.0f, 0.5f, 0.0657f},
         {0.0f, 800.0f, 0.0f, 0.284f}, {0.0f, 200.0f, 0.9446f, 0.0f}, {0.0f, 750.0f, 0.0146f, 0.25f},
-        {0.0f, 1300.0f, 0.0f, 0.5f},   {0.0f, 4000.0f, 0.0f, 0.5f},
+        {0.0f, 1300.0f, 0.0f, 0.5f},  {0.0f, 4000.0f, 0.0f, 0.5f},
     };
     for (const auto& row : table) {
         EXPECT_NEAR(ambienceVolume(row.snow, row.height), row.birds, 1e-3) << row.snow << " " << row.height;

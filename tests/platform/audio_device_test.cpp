@@ -108,8 +108,9 @@ TEST_F(loopbackAudio, SilentFarAndPausedChannelsHoldNoSource)
     nan.flVolume = std::nanf("");
     soundStart paused = tone(false);
     paused.bPaused = true;
-    const soundHandle handles[] = {m_device.play(quiet), m_device.play(nan), m_device.play(tone(true, vec3(0, 0, -500))),
-                                   m_device.play(paused), m_device.play(tone(true, vec3(), -5.0f))};
+    const soundHandle handles[] = {m_device.play(quiet), m_device.play(nan),
+                                   m_device.play(tone(true, vec3(0, 0, -500))), m_device.play(paused),
+                                   m_device.play(tone(true, vec3(), -5.0f))};
     for (const soundHandle& h : handles) {
         EXPECT_TRUE(m_device.isPlaying(h));
         EXPECT_FALSE(m_device.holdsSource(h));

@@ -32,10 +32,10 @@ TEST(WavFile, WrittenSoundReadsBackSampleForSample)
 // 8-bit samples are widened around their midpoint.
 TEST(WavFile, SkipsUnknownOddChunksAndWidensEightBitSamples)
 {
-    const uint8_t bytes[] = {'R', 'I', 'F', 'F', 51, 0, 0, 0, 'W', 'A', 'V', 'E',
-                             'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0,
-                             'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x40, 0x1f, 0, 0, 0x40, 0x1f, 0, 0, 1, 0, 8, 0,
-                             'd', 'a', 't', 'a', 3, 0, 0, 0, 128, 255, 0};
+    const uint8_t bytes[] = {'R', 'I', 'F', 'F', 51,  0,   0,    0,    'W', 'A', 'V',  'E',  'L', 'I', 'S',
+                             'T', 3,   0,   0,   0,   'a', 'b',  'c',  0,   'f', 'm',  't',  ' ', 16,  0,
+                             0,   0,   1,   0,   1,   0,   0x40, 0x1f, 0,   0,   0x40, 0x1f, 0,   0,   1,
+                             0,   8,   0,   'd', 'a', 't', 'a',  3,    0,   0,   0,    128,  255, 0};
     wavSound s;
     std::string reason;
     ASSERT_EQ(decodeWav(bytes, sizeof(bytes), s, reason), wavError::NONE) << reason;
@@ -58,7 +58,8 @@ TEST(WavFile, DamagedOrUnsupportedFilesAreRefusedWithTheirReason)
     // block size 32, bits 34, data size 40.
     const damage cases[] = {
         {"truncated data", [](std::vector<uint8_t>& b) { b.erase(b.end() - 10, b.end()); }, wavError::BAD_CHUNK},
-        {"data size past the RIFF end", [](std::vector<uint8_t>& b) { putLe32(b, 40, 0x7fffffff); }, wavError::BAD_CHUNK},
+        {"data size past the RIFF end", [](std::vector<uint8_t>& b) { putLe32(b, 40, 0x7fffffff); },
+         wavError::BAD_CHUNK},
         {"RIFF size past the file", [](std::vector<uint8_t>& b) { putLe32(b, 4, 0xfffffff0u); }, wavError::BAD_CHUNK},
         {"not RIFF", [](std::vector<uint8_t>& b) { b[0] = 'X'; }, wavError::NOT_RIFF},
         {"compressed", [](std::vector<uint8_t>& b) { b[20] = 2; }, wavError::UNSUPPORTED},
@@ -67,7 +68,12 @@ TEST(WavFile, DamagedOrUnsupportedFilesAreRefusedWithTheirReason)
         {"rate zero", [](std::vector<uint8_t>& b) { putLe32(b, 24, 0); }, wavError::UNSUPPORTED},
         {"block size wrong", [](std::vector<uint8_t>& b) { b[32] = 7; }, wavError::BAD_CHUNK},
         {"data before format", [](std::vector<uint8_t>& b) { std::memcpy(&b[12], "junk", 4); }, wavError::NO_FORMAT},
-        {"only a header", [](std::vector<uint8_t>& b) { b.erase(b.begin() + 12, b.end()); putLe32(b, 4, 4); }, wavError::NO_FORMAT},
+        {"only a header",
+         [](std::vector<uint8_t>& b) {
+             b.erase(b.begin() + 12, b.end());
+             putLe32(b, 4, 4);
+         },
+         wavError::NO_FORMAT},
     };
     const std::vector<uint8_t> good = encodeWav(testTone(0.05f, 1, 0.5f, 441.0f, 22050));
     for (const damage& d : cases) {

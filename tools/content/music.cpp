@@ -33,7 +33,10 @@ const std::array<float, kTableSize>& sineTable()
     return table;
 }
 
-float midiHz(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
+float midiHz(int note)
+{
+    return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f);
+}
 
 // Stereo float frames of one piece.
 class Piece {
@@ -57,7 +60,8 @@ public:
         for (int k = 0; k < harmonics; ++k) {
             const float f = hz * static_cast<float>(k + 1);
             steps[static_cast<size_t>(k)] = static_cast<std::uint32_t>(f / kMusicRate * 4294967296.0);
-            weights[static_cast<size_t>(k)] = f < kMusicRate * 0.45f ? 1.0f / static_cast<float>((k + 1) * (k + 1)) : 0.0f;
+            weights[static_cast<size_t>(k)] =
+                f < kMusicRate * 0.45f ? 1.0f / static_cast<float>((k + 1) * (k + 1)) : 0.0f;
         }
         float level = 1.0f;
         for (int i = std::max(0, first); i < last; ++i) {
@@ -93,7 +97,8 @@ public:
             if (frames - i < fadeOut)
                 g *= static_cast<float>(frames - i) / fadeOut;
             out[2 * i] = static_cast<std::int16_t>(std::lround(std::clamp(m_aLeft[i] * g, -1.0f, 1.0f) * 32767.0f));
-            out[2 * i + 1] = static_cast<std::int16_t>(std::lround(std::clamp(m_aRight[i] * g, -1.0f, 1.0f) * 32767.0f));
+            out[2 * i + 1] =
+                static_cast<std::int16_t>(std::lround(std::clamp(m_aRight[i] * g, -1.0f, 1.0f) * 32767.0f));
         }
         return out;
     }
@@ -139,8 +144,8 @@ std::vector<std::int16_t> compose(const std::string& name, SoundRandom& r)
             piece.note(t0, bar + 0.3f, midiHz(chordRoot + 12 + interval), 0.10f, 2, bar * 0.35f, 0.0f,
                        interval == 0 ? 0.0f : (interval == 7 ? 0.5f : -0.5f));
         for (int k = 0; k < 4; k += dance ? 1 : 2)
-            piece.note(t0 + static_cast<float>(k) * beat, beat * 1.8f, midiHz(chordRoot - 12 + (k == 2 ? 7 : 0)),
-                       0.35f, 4, 0.01f, 0.35f, 0.0f);
+            piece.note(t0 + static_cast<float>(k) * beat, beat * 1.8f, midiHz(chordRoot - 12 + (k == 2 ? 7 : 0)), 0.35f,
+                       4, 0.01f, 0.35f, 0.0f);
         const int steps = dance ? 8 : 4;
         const float step = bar / static_cast<float>(steps);
         for (int k = 0; k < steps; ++k) {

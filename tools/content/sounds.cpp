@@ -76,7 +76,10 @@ void wheels(SoundBuffer& b, SoundRandom& r, float loop, float knockEvery, float 
     }
 }
 
-void cart(SoundBuffer& b, SoundRandom& r, float loop) { wheels(b, r, loop, r.uniform(0.45f, 0.6f), 1200.0f); }
+void cart(SoundBuffer& b, SoundRandom& r, float loop)
+{
+    wheels(b, r, loop, r.uniform(0.45f, 0.6f), 1200.0f);
+}
 
 void plow(SoundBuffer& b, SoundRandom& r, float loop)
 {
@@ -293,7 +296,10 @@ void treeFall(SoundBuffer& b, SoundRandom& r, float seconds)
     b.add(crash, r);
 }
 
-void windmillTurn(SoundBuffer& b, SoundRandom& r, float seconds) { creak(b, r, 0.01f, seconds - 0.05f, 0.2f); }
+void windmillTurn(SoundBuffer& b, SoundRandom& r, float seconds)
+{
+    creak(b, r, 0.01f, seconds - 0.05f, 0.2f);
+}
 
 // A call of an animal: a buzzy voice with vibrato, gliding.
 void call(SoundBuffer& b, SoundRandom& r, float seconds, float lo, float hi, float glide, float vibratoHz,
@@ -314,8 +320,14 @@ void call(SoundBuffer& b, SoundRandom& r, float seconds, float lo, float hi, flo
     b.add(v);
 }
 
-void cow(SoundBuffer& b, SoundRandom& r, float s) { call(b, r, s, 95.0f, 140.0f, 0.8f, 4.0f, 0.02f, 12); }
-void sheep(SoundBuffer& b, SoundRandom& r, float s) { call(b, r, s, 240.0f, 340.0f, 0.95f, 7.0f, 0.06f, 10); }
+void cow(SoundBuffer& b, SoundRandom& r, float s)
+{
+    call(b, r, s, 95.0f, 140.0f, 0.8f, 4.0f, 0.02f, 12);
+}
+void sheep(SoundBuffer& b, SoundRandom& r, float s)
+{
+    call(b, r, s, 240.0f, 340.0f, 0.95f, 7.0f, 0.06f, 10);
+}
 
 void pig(SoundBuffer& b, SoundRandom& r, float seconds)
 {
@@ -373,7 +385,10 @@ void note(SoundBuffer& b, float t, float hz, float duration, float amp = 0.4f)
     b.add(n);
 }
 
-void newPoint(SoundBuffer& b, SoundRandom&, float s) { note(b, 0.005f, 1320.0f, s - 0.01f); }
+void newPoint(SoundBuffer& b, SoundRandom&, float s)
+{
+    note(b, 0.005f, 1320.0f, s - 0.01f);
+}
 
 void newBuilding(SoundBuffer& b, SoundRandom& r, float s)
 {
@@ -396,8 +411,14 @@ void arpeggio(SoundBuffer& b, std::initializer_list<float> notes, float step, fl
     }
 }
 
-void campStart(SoundBuffer& b, SoundRandom&, float s) { arpeggio(b, {392.0f, 494.0f, 587.0f}, 0.15f, s); }
-void finished(SoundBuffer& b, SoundRandom&, float s) { arpeggio(b, {523.0f, 659.0f, 784.0f, 1047.0f}, 0.16f, s); }
+void campStart(SoundBuffer& b, SoundRandom&, float s)
+{
+    arpeggio(b, {392.0f, 494.0f, 587.0f}, 0.15f, s);
+}
+void finished(SoundBuffer& b, SoundRandom&, float s)
+{
+    arpeggio(b, {523.0f, 659.0f, 784.0f, 1047.0f}, 0.16f, s);
+}
 
 void money(SoundBuffer& b, SoundRandom& r, float s)
 {

@@ -15,10 +15,10 @@ constexpr double kMusicMinSeconds = 40.0;
 constexpr double kMusicMaxSeconds = 90.0;
 
 struct SoundSpec {
-    std::string name;  // "sounds/....wav"
-    float seconds;     // the length written
+    std::string name; // "sounds/....wav"
+    float seconds;    // the length written
     bool loop;
-    float minSeconds;  // a loop must be longer than its largest start offset
+    float minSeconds; // a loop must be longer than its largest start offset
     float maxSeconds;
 };
 

@@ -21,7 +21,10 @@ float envelopeAt(float t, float duration, float attack, float decay, float relea
     return e;
 }
 
-float onePoleCoefficient(float hz, int rate) { return 1.0f - std::exp(-kTwoPi * hz / static_cast<float>(rate)); }
+float onePoleCoefficient(float hz, int rate)
+{
+    return 1.0f - std::exp(-kTwoPi * hz / static_cast<float>(rate));
+}
 
 } // namespace
 
@@ -103,7 +106,9 @@ void SoundBuffer::addNoiseBed(SoundRandom& random, float amp, float lowpassHz, i
     const float n = static_cast<float>(frames());
     for (int i = 0; i < frames(); ++i) {
         low += lp * (random.noise() - low);
-        const float swell = 1.0f - swellDepth * 0.5f * (1.0f + std::cos(kTwoPi * static_cast<float>(swells) * static_cast<float>(i) / n));
+        const float swell =
+            1.0f -
+            swellDepth * 0.5f * (1.0f + std::cos(kTwoPi * static_cast<float>(swells) * static_cast<float>(i) / n));
         m_aSamples[static_cast<size_t>(i)] += amp * low * swell;
     }
 }

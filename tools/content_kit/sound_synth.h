@@ -26,16 +26,16 @@ private:
 };
 
 struct Tone {
-    float start = 0.0f;     // seconds
-    float duration = 0.1f;  // seconds, release included
-    float freq = 440.0f;    // at the start
-    float freqEnd = 0.0f;   // glides to this; 0 keeps the start frequency
+    float start = 0.0f;    // seconds
+    float duration = 0.1f; // seconds, release included
+    float freq = 440.0f;   // at the start
+    float freqEnd = 0.0f;  // glides to this; 0 keeps the start frequency
     float amp = 0.5f;
-    int harmonics = 1;      // harmonic k has amplitude 1 / k^rolloff
+    int harmonics = 1; // harmonic k has amplitude 1 / k^rolloff
     float rolloff = 1.0f;
-    float attack = 0.005f;  // seconds
-    float decay = 0.0f;     // exponential time constant; 0 holds until the release
-    float release = 0.02f;  // linear fade at the end
+    float attack = 0.005f; // seconds
+    float decay = 0.0f;    // exponential time constant; 0 holds until the release
+    float release = 0.02f; // linear fade at the end
     float vibratoHz = 0.0f;
     float vibratoDepth = 0.0f; // fraction of the frequency
 };
@@ -47,7 +47,7 @@ struct Burst {
     float lowpassHz = 4000.0f;
     float highpassHz = 0.0f;
     float attack = 0.002f;
-    float decay = 0.05f;   // exponential time constant; 0 holds
+    float decay = 0.05f; // exponential time constant; 0 holds
     float release = 0.01f;
 };
 
