@@ -91,7 +91,7 @@ public:
             loudest = std::max({loudest, std::fabs(m_aLeft[i]), std::fabs(m_aRight[i])});
         std::vector<std::int16_t> out(frames * 2);
         for (size_t i = 0; i < frames; ++i) {
-            float g = 0.7f / loudest;
+            float g = 0.95f / loudest;
             if (i < fadeIn)
                 g *= static_cast<float>(i) / fadeIn;
             if (frames - i < fadeOut)

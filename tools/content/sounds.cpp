@@ -504,12 +504,23 @@ Maker makerFor(const std::string& name)
     return messenger;
 }
 
+// The ambience plays at full volume under everything else, so it is mixed
+// quiet; work loops sit below the one-shots that mark events.
+float peakOf(const SoundSpec& spec)
+{
+    if (spec.name.find("birds") != std::string::npos)
+        return 0.25f;
+    if (spec.name.find("wind_loop") != std::string::npos)
+        return 0.35f;
+    return spec.loop ? 0.5f : 0.8f;
+}
+
 wavSound synthesise(const SoundSpec& spec)
 {
     SoundRandom random(seedOf(spec.name));
     SoundBuffer buffer(kSoundRate, spec.seconds + (spec.loop ? kLoopOverlap : 0.0f));
     makerFor(spec.name)(buffer, random, spec.seconds);
-    buffer.normalise(spec.loop ? 0.5f : 0.8f);
+    buffer.normalise(peakOf(spec));
     if (spec.loop)
         buffer.makeLoop(kLoopOverlap);
     else
