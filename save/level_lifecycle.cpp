@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/morvena.h"
+#include "audio/playing_sound.h"
 #include "buildings/building.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -152,6 +153,9 @@ void uiMapView::clearLevel() {
     for (ent::base* e : m_aEnts) front.forgetEntity(e);
     for (ent::base* e : m_aNewEnts) front.forgetEntity(e);
     deleteAllEntities();
+    // The level's sounds go with it; the overlay, the ambience and the music run on.
+    playingSound::stopAll(m_aPlayingSounds);
+    m_aPlayingSounds.clear();
     m_aProjects.clear();
     m_aMoveRequests.clear();
     m_aTallStructures.clear();

@@ -481,6 +481,9 @@ void uiMapView::update() {
     step("modifiers");
     sampleKeys();
     step("camera keys");
+    // The listener and the height-dependent ambience follow last frame's camera.
+    updateAmbienceAndMusic();
+    step("ambience and music");
     runAutosaveStep(*this);
     step("autosave");
     if (!m_bOneTimeSetupDone) {

@@ -70,6 +70,11 @@ extern int gaMilestonePopulation[2];
 // Cleared when the world goes, so the navigation and path threads end.
 extern std::atomic<bool> gbThreadsRunning;
 
+class audioDevice;
+class audio_track;
+class playingSound;
+struct ambienceState;
+
 // The one world object: every entity, the clock, the town and the tables the
 // simulation reads. It is made once, before any model or GL resource exists,
 // and works without a window; `init` completes it once the content is up.
@@ -828,8 +833,8 @@ public:
     // Makes the HUD panel frames and tool buttons in their places: children
     // of the world except the milestone and help dialogs (the root's).
     void createPanels();
-    // The audio library's start and stop, and the GL programs and frame
-    // buffers of the drawing; empty until the audio and drawing land.
+    // The sound output's start and stop (audio/), and the GL programs and
+    // frame buffers of the drawing.
     void startAudio();
     void stopAudio();
     void createShadowFBO();
@@ -1074,6 +1079,22 @@ public:
     std::function<void(const char*)> m_fnStepHook;
     // The front end, sound, drawing and kinds this world reaches out to.
     worldSeams m_seams;
+
+    // Sound (audio/): the output (null while none was started), one track per
+    // file name, the started 3D sounds, how busy the building sites sound,
+    // the overlay that says so, the music timer and the ambience loops.
+    audioDevice* m_pAudioSystem = nullptr;
+    chunk_array<audio_track*> m_aAudioTracks;
+    chunk_array<playingSound*> m_aPlayingSounds;
+    float m_flConstructionNoise = 0.0f;
+    playingSound* m_pConstructionOverlay = nullptr;
+    float m_flNextMusicTime = -1.0f;
+    int m_iMusicTrack = 0;
+    ambienceState* m_pAmbience = nullptr;
+    audio_track* getAudioTrack(const wstr& name, bool bLoop, bool b3D);
+    void updateAmbienceAndMusic();
+    // The same with the clock and the real frame time given.
+    void updateAmbienceAndMusic(float now, float dt);
 
 private:
     bool m_bOneTimeSetupDone = false;

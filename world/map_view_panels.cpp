@@ -144,7 +144,3 @@ void uiMapView::createPanels() {
     if (auto* menu = dynamic_cast<uiMainMenu*>(m_pMainMenu)) menu->setVisible(true);
 }
 
-// The audio steps belong to the audio layer; until it exists the world runs
-// silent.
-void uiMapView::startAudio() {}
-void uiMapView::stopAudio() {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/game_front_end.h"
+#include "audio/game_audio.h"
 #include "render/gl_draw_seam.h"
 #include "world/map_view.h"
 
@@ -25,7 +26,7 @@ void worldSeams::forgetSilent(const char* seam) {
 // place here as it is built; the drawing answers with the world's renderer.
 void installGameSeams(worldSeams& seams, uiMapView& world) {
     seams.ownFrontEnd(std::make_unique<gameFrontEnd>(world));
-    seams.ownAudio(std::make_unique<silentAudio>());
+    seams.ownAudio(std::make_unique<gameAudio>(world));
     seams.ownDraw(std::make_unique<glDrawSeam>(world));
     seams.ownKinds(std::make_unique<silentKinds>());
 }

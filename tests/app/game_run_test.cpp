@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -38,6 +41,10 @@ public:
                 bool startIgnoringInterrupts = false)
     {
         m_stderr = std::filesystem::path(home).parent_path() / "stderr.txt";
+        // The sound goes to a file through OpenAL Soft's wave output.
+        m_sound = std::filesystem::path(home).parent_path() / "sound.wav";
+        const std::filesystem::path soundConfig = std::filesystem::path(home).parent_path() / "alsoft.conf";
+        std::ofstream(soundConfig) << "[general]\ndrivers = wave\n[wave]\nfile = " << m_sound.string() << "\n";
         m_pid = fork();
         if (m_pid == 0) {
             // As a shell starts a job it does not run in the foreground.
@@ -49,6 +56,8 @@ public:
             unsetenv("WAYLAND_DISPLAY");
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("ALSOFT_CONF", soundConfig.c_str(), 1);
+            setenv("ALSOFT_DRIVERS", "wave", 1);
             if (!freopen(m_stderr.c_str(), "w", stderr))
                 _exit(126);
             std::vector<char*> argv{const_cast<char*>(executable.c_str())};
@@ -102,11 +111,14 @@ public:
     void terminate() { send(SIGTERM); }
     void send(int signal) { kill(m_pid, signal); }
     std::string errors() const { return readText(m_stderr); }
+    // The loudest sample the game sent to its sound output (0 to 1).
+    float loudestSound() const;
 
 private:
     pid_t m_pid = -1;
     bool m_bWaited = false;
     std::filesystem::path m_stderr;
+    std::filesystem::path m_sound;
 };
 
 // Positions of each line in the log, -1 when missing.
@@ -118,6 +130,30 @@ std::vector<long> linePositions(const std::string& log, const std::vector<std::s
         positions.push_back(at == std::string::npos ? -1 : static_cast<long>(at));
     }
     return positions;
+}
+
+// The wave output writes 16-bit integer or 32-bit float samples.
+float gameProcess::loudestSound() const
+{
+    const std::string bytes = readText(m_sound);
+    const size_t format = bytes.find("fmt ");
+    const size_t data = bytes.find("data");
+    if (format == std::string::npos || data == std::string::npos || format + 24 > bytes.size())
+        return 0.0f;
+    const int bits = static_cast<unsigned char>(bytes[format + 22]);
+    float loudest = 0.0f;
+    for (size_t at = data + 8; at + bits / 8 <= bytes.size(); at += static_cast<size_t>(bits / 8)) {
+        float v = 0.0f;
+        if (bits == 32) {
+            std::memcpy(&v, &bytes[at], 4);
+        } else {
+            int16_t s = 0;
+            std::memcpy(&s, &bytes[at], 2);
+            v = static_cast<float>(s) / 32768.0f;
+        }
+        loudest = std::max(loudest, std::fabs(v));
+    }
+    return loudest;
 }
 
 TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
@@ -182,6 +218,10 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         game.send(c.signal);
         EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+        // Bird song, wind and music play from the world's first frames.
+        if (c.signal == SIGTERM) {
+            EXPECT_GT(game.loudestSound(), 0.001f);
+        }
         const std::string text = readText(log);
         EXPECT_NE(text.find("exiting...\n"), std::string::npos) << text;
         EXPECT_NE(text.find("done exiting.\n"), std::string::npos) << text;

@@ -28,7 +28,9 @@
 #include "menus/settings_reader.h"
 #include "menus/settings_writer.h"
 #include "platform/cursor_file.h"
-#include "core/user_folder.h"
+#include "platform/music_stream.h"
+#include "platform/ogg_encoder.h"
+#include "platform/wav_file.h"
 #include "tests/assets/model_fixtures.h"
 #include "tests/support/headless_world.h"
 #include "tools/content_kit/image.h"
@@ -291,6 +293,53 @@ void readCursor(bytes input)
     }
 }
 
+void readWav(bytes input)
+{
+    wavSound sound;
+    std::string reason;
+    if (decodeWav(input.data(), input.size(), sound, reason) == wavError::NONE)
+        downmixToMono(sound);
+    // The file path as the game takes it, size check first.
+    loadWavFile(scratch("sounds/fuzz.wav", input).c_str(), sound, reason);
+}
+
+wavSound fuzzSeedTone(int channels, int rate, int frames)
+{
+    wavSound sound;
+    sound.iChannels = channels;
+    sound.iRate = rate;
+    for (int i = 0; i < frames * channels; ++i)
+        sound.aSamples.push_back(static_cast<std::int16_t>((i * 977) % 20000 - 10000));
+    return sound;
+}
+
+void seedWav(const fs::path& folder)
+{
+    writeFileBytes(folder / "mono", encodeWav(fuzzSeedTone(1, 22050, 64)));
+    writeFileBytes(folder / "stereo", encodeWav(fuzzSeedTone(2, 44100, 32)));
+}
+
+// Music is decoded to its end in pieces, as the stream plays it.
+void readOgg(bytes input)
+{
+    musicStream stream;
+    std::string reason;
+    if (!stream.open(scratch("music/fuzz.ogg", input).c_str(), reason))
+        return;
+    std::vector<std::int16_t> scratchSamples(4096 * 2);
+    for (int pieces = 0; pieces < 4096 && stream.read(scratchSamples.data(), 4096) > 0; ++pieces) {
+    }
+}
+
+void seedOgg(const fs::path& folder)
+{
+    for (int channels : {1, 2}) {
+        const wavSound tone = fuzzSeedTone(channels, 22050, 2048);
+        writeFileBytes(folder / ("channels_" + std::to_string(channels)),
+                       encodeOggVorbis(tone.aSamples, channels, 22050, 0.0f, 5));
+    }
+}
+
 void seedCursor(const fs::path& folder)
 {
     cursorImage small{32, 32, 3, 4, std::vector<std::uint8_t>(32 * 32 * 4, 0)};
@@ -547,6 +596,8 @@ const std::vector<fuzzReader>& fuzzReaders()
         {"png", readPngImage, seedPng},
         {"name_table", readNameTable, seedNameTable},
         {"cursor", readCursor, seedCursor},
+        {"wav", readWav, seedWav},
+        {"ogg", readOgg, seedOgg},
         {"user_dirs", readUserDirs, seedUserDirs},
         {"citizen", readCitizen, seedCitizen},
         {"family", readFamily, seedFamily},

@@ -184,9 +184,8 @@ TEST(WorldTick, StepsRunInOrder) {
         "view flags", "construction", "job seeker draw", "wages and taxes", "cart repair", "policies",
         "forester count", "fishing spot regrowth", "path cache watches", "resource totals", "seasons", "clock",
         "road links", "messenger buttons", "camera", "panels"};
-    // Steps of systems the game does not have yet: no sound, no debug watches.
-    const std::set<std::string> notYetBuilt = {"ambience and music", "path request watches",
-                                               "path cache watches"};
+    // Steps of systems the game does not have yet: no debug watches.
+    const std::set<std::string> notYetBuilt = {"path request watches", "path cache watches"};
     std::vector<std::string> expected;
     for (const std::string& s : order)
         if (!notYetBuilt.count(s)) expected.push_back(s);

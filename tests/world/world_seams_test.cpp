@@ -12,9 +12,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Everything the game's seams still answer silently: what the panels, pages,
-// menu, saves and world map; the sound;
-// the drawing of citizens, animals, portraits and trees; and the kinds whose
+// Everything the game's seams still answer silently: what the panels, pages
+// and world map; the drawing of portraits; and the kinds whose
 // classes are still to come will answer. Each of them leaves this list as it
 // is built.
 const Strings kStillSilent = {
@@ -24,7 +23,6 @@ const Strings kStillSilent = {
     "frontEnd::townCount", "frontEnd::contactState", "frontEnd::selectTown", "frontEnd::startTownVisit",
     "frontEnd::replenishTowns", "frontEnd::describeDeal", "frontEnd::countDealTrip", "frontEnd::startMessengerTrip",
     "frontEnd::endMessengerTrip",
-    "audio::playSound", "audio::playSound3D",
     "draw::drawPortrait",
     "kinds::applyVariant", "kinds::startFieldCrop", "kinds::setFieldOutline", "kinds::fieldAnchor",
     "kinds::finishFieldPlacement", "kinds::fieldHasTreesToRemove", "kinds::fieldOwner", "kinds::assignField",

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "world/audio_seam.h"
+
+class uiMapView;
+
+// The sound the simulation hears: interface sounds and the world's effects.
+class gameAudio : public audioSeam {
+public:
+    explicit gameAudio(uiMapView& world) : m_world(world) {}
+
+    void playSound(const char* file) override;
+    void playSound3D(const str& file, const vec3& at, float volume, float range) override;
+
+private:
+    uiMapView& m_world;
+};
