@@ -18,6 +18,7 @@
 #include "core/archive.h"
 #include "core/file.h"
 #include "core/png.h"
+#include "core/user_folder.h"
 #include "core/utf.h"
 #include "ent/citizen.h"
 #include "ent/door_instance.h"
