@@ -261,6 +261,21 @@ bool usesTerm(const std::string& text, const std::string& term);
 // its horseshoes).
 const std::set<std::string> kOtherSenses = {"A horse needs new shoes"};
 
+// The index behind lookups finds what a plain scan of the rows finds.
+TEST(TranslationTable, IndexedLookupAgreesWithTheScan)
+{
+    language uk(str("Ukrainian"));
+    uk.addRecords(gaTranslationTable);
+    for (int i = 0; i < gaTranslationTable.size(); ++i) {
+        const str& key = gaTranslationTable[i].m_sKey;
+        int first = 0;
+        while (!(gaTranslationTable[first].m_sKey == key))
+            ++first;
+        EXPECT_EQ(uk.findRecord(key), first) << narrow(key);
+    }
+    EXPECT_EQ(uk.findRecord(str("Not a key")), -1);
+}
+
 // One parsed row of the terms table beside the dictionary.
 struct term {
     std::string sEnglish;
