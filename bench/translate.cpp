@@ -1,93 +1,73 @@
 #include "app/localisation.h"
+#include "text/translation_table.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
-constexpr int kRecords = 1200;
-
-// A dictionary the size of the game's: plain keys, some with a context.
+// The game's own dictionary, as start-up loads it.
 language& dictionary()
 {
     static language uk = [] {
         language lang(str("Ukrainian"));
-        chunk_array<textRecord> table;
-        char key[64];
-        for (int i = 0; i < kRecords; ++i) {
-            std::snprintf(key, sizeof key, i % 10 == 0 ? "until@Word number %d" : "Word number %d", i);
-            table.push(textRecord(str(key), wstr(u"Слово")));
-        }
-        lang.addRecords(table);
+        lang.addRecords(gaTranslationTable);
         return lang;
     }();
     return uk;
 }
 
-// The plain first-match scan, for comparison.
-int scan(const language& lang, const char* key)
+// The plain first-match scan over whole keys: the baseline the index must beat.
+int scan(const language& lang, const std::string& key)
 {
     for (int i = 0; i < lang.m_aRecords.size(); ++i)
-        if (std::strcmp(lang.m_aRecords[i].m_sKey.c_str(), key) == 0)
+        if (std::strcmp(lang.m_aRecords[i].m_sKey.c_str(), key.c_str()) == 0)
             return i;
     return -1;
 }
 
-void TranslateHit(benchmark::State& state)
+struct lookup {
+    const char* text;
+    const char* context;
+};
+
+const lookup kEarlyHit{"Construction is paused", ""};
+const lookup kLateHit{"Produces broadcloth from wool", ""};
+const lookup kContextHit{"December", "until@"};
+const lookup kMiss{"A text that is not in the dictionary", ""};
+
+void translateCase(benchmark::State& state, const lookup& l)
 {
     language& lang = dictionary();
-    str text("Word number 1187");
-    str context;
+    str text(l.text);
+    str context(l.context);
     wstr out;
     for (auto _ : state) {
         lang.translate(out, text, context);
         benchmark::DoNotOptimize(out.m_pData);
     }
 }
-BENCHMARK(TranslateHit);
 
-void TranslateHitWithContext(benchmark::State& state)
-{
-    language& lang = dictionary();
-    str text("Word number 1180");
-    str context("until@");
-    wstr out;
-    for (auto _ : state) {
-        lang.translate(out, text, context);
-        benchmark::DoNotOptimize(out.m_pData);
-    }
-}
-BENCHMARK(TranslateHitWithContext);
-
-void TranslateMiss(benchmark::State& state)
-{
-    language& lang = dictionary();
-    str text("A text that is not in the dictionary");
-    str context;
-    wstr out;
-    for (auto _ : state) {
-        lang.translate(out, text, context);
-        benchmark::DoNotOptimize(out.m_pData);
-    }
-}
-BENCHMARK(TranslateMiss);
-
-void LinearScanHit(benchmark::State& state)
+void scanCase(benchmark::State& state, const lookup& l)
 {
     const language& lang = dictionary();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(scan(lang, "Word number 1187"));
+    const std::string key = std::string(l.context) + l.text;
+    for (auto _ : state) {
+        int i = scan(lang, key);
+        wstr out = i < 0 ? widenText(key) : lang.m_aRecords[i].m_sText;
+        benchmark::DoNotOptimize(out.m_pData);
+    }
 }
-BENCHMARK(LinearScanHit);
 
-void LinearScanMiss(benchmark::State& state)
-{
-    const language& lang = dictionary();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(scan(lang, "A text that is not in the dictionary"));
-}
-BENCHMARK(LinearScanMiss);
+BENCHMARK_CAPTURE(translateCase, EarlyHit, kEarlyHit);
+BENCHMARK_CAPTURE(translateCase, LateHit, kLateHit);
+BENCHMARK_CAPTURE(translateCase, ContextHit, kContextHit);
+BENCHMARK_CAPTURE(translateCase, Miss, kMiss);
+BENCHMARK_CAPTURE(scanCase, EarlyHit, kEarlyHit);
+BENCHMARK_CAPTURE(scanCase, LateHit, kLateHit);
+BENCHMARK_CAPTURE(scanCase, ContextHit, kContextHit);
+BENCHMARK_CAPTURE(scanCase, Miss, kMiss);
 
 } // namespace

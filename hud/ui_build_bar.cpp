@@ -309,13 +309,13 @@ void uiBuildBar::addCategories()
             if (slot + 1 == perPage && remaining >= 2) {
                 const int pageIndex = pages.size() - 1;
                 uiBuildingButton* next = makeButton(slotAt(col, row) + vec2(std::round(115 * hud::scale()), 0),
-                                                    hud::tr("Next", "page"));
+                                                    hud::tr("Next", "page@"));
                 next->m_iIcon = hud::texture("ui_button_80_continue.png");
                 next->m_bPageButton = true;
                 next->setOnClick([this, pageIndex](uiBox*) { showNextPage(pageIndex); });
                 pages[pageIndex].push(next);
                 pages.push(page());
-                uiBuildingButton* previous = makeButton(slotAt(0, 0), hud::tr("Previous", "page"));
+                uiBuildingButton* previous = makeButton(slotAt(0, 0), hud::tr("Previous", "page@"));
                 previous->m_iIcon = hud::texture("ui_button_80_continue_reverse.png");
                 previous->m_bPageButton = true;
                 previous->setOnClick([this, pageIndex](uiBox*) { showPreviousPage(pageIndex + 1); });

@@ -13,7 +13,7 @@
 #include "app/window_procedure.h"
 #include "core/globals.h"
 #include "core/log.h"
-#include "menus/bug_report.h"
+#include "text/bug_report.h"
 #include "menus/menu_lists.h"
 #include "menus/menu_textures.h"
 #include "menus/save_folder.h"
@@ -502,7 +502,7 @@ void uiMainMenu::drawCredits()
     const float xc = corner.x + px(30);
     const float yc = corner.y + px(-20);
     ui.drawText(translated("Thank you for supporting Vadrel!"), xc, yc, kThanksColour, ui.m_fontBig, false);
-    ui.drawTextBox(translated(kBugReportParagraph), vec2(xc, yc + px(25)), px(450), false, vec3(1, 1, 1),
+    ui.drawTextBox(translated(kBugReportMenuLine), vec2(xc, yc + px(25)), px(450), false, vec3(1, 1, 1),
                    ui.m_fontSmall, false, false);
     ui.drawText(translated(kSoundCredit), xc, yc + px(90), kCreditColour, ui.m_fontSmall, false);
 }

@@ -1,7 +1,7 @@
 #include "app/morvena.h"
 #include "app/ui/ui_button.h"
 #include "core/utf.h"
-#include "menus/bug_report.h"
+#include "text/bug_report.h"
 #include "menus/settings.h"
 #include "menus/ui_main_menu.h"
 #include "platform/gl_functions.h"
@@ -197,7 +197,7 @@ TEST_F(MainMenuGL, DrawsItsPagesAtBothScalesInBothLanguages)
 // in both languages.
 TEST(MainMenuCredits, NameTheIssueTrackerTheLogAndTheSoundLibraries)
 {
-    const std::string paragraph = kBugReportParagraph;
+    const std::string paragraph = kBugReportMenuLine;
     EXPECT_NE(paragraph.find("issue tracker"), std::string::npos);
     EXPECT_NE(paragraph.find("log.txt"), std::string::npos);
     EXPECT_EQ(paragraph.find('@'), std::string::npos) << "no e-mail address";
@@ -205,7 +205,7 @@ TEST(MainMenuCredits, NameTheIssueTrackerTheLogAndTheSoundLibraries)
     EXPECT_NE(std::string(kSoundCredit).find("libvorbis"), std::string::npos);
     language uk(str("Ukrainian"));
     uk.addRecords(gaTranslationTable);
-    for (const char* key : {kBugReportParagraph, kSoundCredit}) {
+    for (const char* key : {kBugReportMenuLine, kSoundCredit}) {
         wstr out;
         uk.translate(out, str(key), str(""));
         EXPECT_FALSE(out == wstr(key)) << key;

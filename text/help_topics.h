@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/localisation.h"
+#include "core/chunk_array.h"
+
+// The help dialog's topic pages besides the building kinds, one table per
+// language. Both hold the same keys in the same order; a record's text is the
+// page's title and its body the page, one paragraph per line.
+extern const chunk_array<textRecord> gaHelpTopicsEnglish;
+extern const chunk_array<textRecord> gaHelpTopicsUkrainian;
