@@ -6,6 +6,8 @@ class uiMapView;
 class uiMessageQueue;
 class uiBuildQueue;
 class uiBuildBar;
+class uiBuildingProperties;
+class uiAgentProperties;
 
 // The player's side of the game as the simulation sees it: the HUD, the
 // panels, the menu and the cursor answer here as each is built; what none
@@ -26,10 +28,19 @@ public:
     void setCursor(const char* name) override;
     void forgetEntity(ent::base* entity) override;
 
+    // The properties panels of the selection.
+    void showBuildingPanel(ent::base* building) override;
+    void showAgentPanel(ent::base* agent) override;
+    void hidePanels() override;
+    void refreshVacancyLists() override;
+    void selectionChanged() override;
+
 private:
     uiMapView& m_world;
     // The world's HUD panels; null until init has made them (or without a UI).
     uiMessageQueue* messageQueue() const;
     uiBuildQueue* buildQueue() const;
     uiBuildBar* buildBar() const;
+    uiBuildingProperties* buildingPanel() const;
+    uiAgentProperties* agentPanel() const;
 };
