@@ -550,6 +550,16 @@ void uiBuildingProperties::drawIconTooltip()
     icon->drawTooltip(gpMorvena->tooltipPosition(size), size);
 }
 
+void uiBuildingProperties::followBuilding()
+{
+    if (!m_pBuilding || !isActive(*m_pBuilding))
+        return;
+    // A site finished while shown gets the building's own controls.
+    if (m_eLastState != building::ACTIVE)
+        setBuilding(m_pBuilding, false);
+    m_pBuilding->refreshInfoPanel(this);
+}
+
 void uiBuildingProperties::draw()
 {
     if (!m_bVisible && !m_bSliding)
@@ -567,11 +577,7 @@ void uiBuildingProperties::draw()
         refillIcons();
         for (int i = 0; i < m_iIconCount; ++i)
             m_aIcons[i]->draw();
-        if (isActive(b)) {
-            if (m_eLastState != building::ACTIVE)
-                setBuilding(&b, false);
-            b.refreshInfoPanel(this);
-        }
+        followBuilding();
         if (isSite(b))
             drawConstruction();
         const float statusY = isSite(b) ? 340.0f : b.m_aflPanelLayout[2];

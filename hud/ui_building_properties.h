@@ -47,6 +47,9 @@ public:
 
     // The slide target: just inside the right edge, or beyond it.
     static float shownX();
+    // Once a frame while drawn: a building that has turned ACTIVE is shown
+    // anew, and its own widgets follow it.
+    void followBuilding();
     // Fills the stock icons from the building's inventory, six to a row.
     void refillIcons();
     // The stock icon under the point, null for none.

@@ -5,6 +5,8 @@
 #include "hud/hud_drawing.h"
 #include "world/map_messages.h"
 
+#include <algorithm>
+
 namespace {
 
 const float kWidth = 440.0f;
@@ -65,7 +67,9 @@ uiConfirmation* openConfirmation(const vec2& at, const wstr& text, const wstr& c
 {
     if (!gpMorvena || !gpMorvena->getMainFrame())
         return nullptr;
-    auto* dialog = new uiConfirmation(at, text, confirm, cancel, std::move(onConfirm));
+    // Opened from the panel at the right edge, it is kept on screen.
+    const vec2 place(std::max(0.0f, std::min(at.x, hud::screenWidth() - hud::scaled(kWidth))), at.y);
+    auto* dialog = new uiConfirmation(place, text, confirm, cancel, std::move(onConfirm));
     gpMorvena->getMainFrame()->addChild(dialog);
     dialog->setVisible(true);
     return dialog;
