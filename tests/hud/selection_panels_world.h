@@ -10,6 +10,7 @@
 #include "hud/ui_vacancy_list.h"
 #include "tests/hud/hud_world.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,14 @@ inline std::string narrow(const wstr& text) { return wideToUtf8(text).c_str(); }
 class panelBuilding : public hudSite {
 public:
     explicit panelBuilding(const char* type) : hudSite(type) {}
-    bool m_bLiving = false, m_bGranaryKind = false, m_bRadaKind = false, m_bChurchKind = false;
+    bool m_bLiving = false, m_bGranaryKind = false, m_bRadaKind = false, m_bChurchKind = false, m_bOfficeKind = false;
     std::vector<std::string>* m_pLog = nullptr;
 
     bool isBaseLiving() const override { return m_bLiving; }
     bool isGranary() const override { return m_bGranaryKind; }
     bool isRada() const override { return m_bRadaKind; }
     bool isChurch() const override { return m_bChurchKind; }
+    bool isConstructionOffice() const override { return m_bOfficeKind; }
     void fillInfoPanel(uiBuildingProperties*) override { note("fill"); }
     void onInfoPanelClosed(uiBuildingProperties*, const bool& force) override { note(force ? "close+force" : "close"); }
     void refreshInfoPanel(uiBuildingProperties*) override { note("refresh"); }
@@ -63,14 +65,16 @@ protected:
         b->m_eState = state;
         return b;
     }
+    // Citizens of the test's own, outside the world's tick, so that none
+    // of them changes job or dies while the panels are looked at.
+    std::vector<std::unique_ptr<ent::citizen>> m_aCitizens;
     ent::citizen* citizen(float age = 30.0f, int sex = ent::citizen::MALE)
     {
-        auto* c = new ent::citizen();
+        m_aCitizens.push_back(std::make_unique<ent::citizen>());
+        ent::citizen* c = m_aCitizens.back().get();
         c->m_flAge = age;
         c->m_iSex = sex;
         c->setTypeName();
-        world().m_aNewEnts.push(c);
-        world().mergeNewEntities();
         return c;
     }
     void hire(ent::building* b, ent::citizen* c)
