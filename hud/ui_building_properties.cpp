@@ -565,6 +565,13 @@ void uiBuildingProperties::draw()
     if (!m_bVisible && !m_bSliding)
         return;
     hud::image(m_iBackgroundTexture, m_vPosition, m_vSize);
+    drawOwn();
+    uiBox::draw();
+    drawIconTooltip();
+}
+
+void uiBuildingProperties::drawOwn()
+{
     if (m_bOldPanelSliding)
         hud::image(m_iBackgroundTexture, vec2(m_flOldPanelX, m_vPosition.y), m_vSize);
     if (m_pBuilding) {
@@ -584,6 +591,4 @@ void uiBuildingProperties::draw()
         hud::text(b.getStatusText(), m_vPosition.x + hud::scaled(40), m_vPosition.y + hud::scaled(statusY),
                   kStatusColour);
     }
-    uiBox::draw();
-    drawIconTooltip();
 }

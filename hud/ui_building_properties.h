@@ -50,6 +50,9 @@ public:
     // Once a frame while drawn: a building that has turned ACTIVE is shown
     // anew, and its own widgets follow it.
     void followBuilding();
+    // The panel's own drawing under its widgets: old background, header,
+    // title, stock, construction part and status.
+    void drawOwn();
     // Fills the stock icons from the building's inventory, six to a row.
     void refillIcons();
     // The stock icon under the point, null for none.

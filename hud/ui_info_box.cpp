@@ -242,8 +242,13 @@ void uiInfoBox::update()
     m_iProblem = ALERT_NONE;
     if (m_pBuilding && gpMap) {
         m_iProblem = chooseAlert(*m_pBuilding, *gpMap, m_eMissingResource);
-        if (m_iProblem != ALERT_NONE)
+        // The text is made again only when the problem changes.
+        const bool changed = m_iProblem != m_iTooltipProblem || m_eMissingResource != m_eTooltipResource;
+        if (m_iProblem != ALERT_NONE && changed) {
             m_pClickBox->setTooltip(alertText(m_iProblem, m_eMissingResource, m_pBuilding), wstr());
+            m_iTooltipProblem = m_iProblem;
+            m_eTooltipResource = m_eMissingResource;
+        }
     }
     if (m_iProblem == ALERT_NONE || !placeOver(*this, *m_pBuilding, 80)) {
         m_bVisible = false;

@@ -55,6 +55,10 @@ public:
 
     void update() override;
     void drawAlert();
+
+private:
+    int m_iTooltipProblem = ALERT_NONE;
+    ent::resource::type m_eTooltipResource = ent::resource::NONE;
 };
 
 // The stock of the goods a shop or a forestry offers the local market,
