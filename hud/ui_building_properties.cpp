@@ -121,6 +121,10 @@ uiBuildingProperties::uiBuildingProperties(const vec2& position, const vec2& siz
 
 uiBuildingProperties::~uiBuildingProperties()
 {
+    // A dialog still open in the root box outlives the panel: it must not
+    // report its end to it.
+    if (m_pOptionDialog)
+        m_pOptionDialog->m_fnOnDestroy = nullptr;
     for (uiResourceIcon* icon : m_aIcons)
         delete icon;
 }

@@ -382,3 +382,30 @@ TEST_F(BuildingPanel, AFreedBuildingLeavesThePanelEmpty)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BuildingPanel, AConfirmationOpensAboveItsButtonOnScreenAndOutlivesThePanelSafely)
+{
+    panelBuilding* b = building("building_warehouse");
+    b->stock(resource::WOOD, 3);
+    select(b);
+    uiBox* empty = control("Make empty");
+    click(centre(empty));
+    ASSERT_NE(confirmation(), nullptr);
+    const uiConfirmation& dialog = *confirmation();
+    EXPECT_FLOAT_EQ(dialog.m_vFramePosition.y + dialog.m_vFrameSize.y, empty->m_vPosition.y);
+    EXPECT_LE(dialog.m_vFramePosition.x + dialog.m_vFrameSize.x, 1920.0f);
+    EXPECT_LE(dialog.m_vFramePosition.x, empty->m_vPosition.x);
+
+    // The panel goes first (the world is torn down), the dialog after it.
+    uiBox* panelBox = world().m_pBuildingProperties;
+    world().removeChild(panelBox);
+    delete panelBox;
+    world().m_pBuildingProperties = nullptr;
+    moveTo(vec2(5, 5));
+    frame();
+    EXPECT_EQ(m_ui.m_pModalDialog, nullptr);
+}
+
+} // namespace
