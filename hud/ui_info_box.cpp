@@ -278,6 +278,23 @@ void uiInfoBox::drawAlert()
 
 // --- the needs box
 
+float needsStock(const building& b, int type)
+{
+    float stock = 0.0f;
+    for (const resource& r : b.m_aResources) {
+        if (r.m_eType != type || !r.isFree())
+            continue;
+        if (r.m_flAmount == resource::UNLIMITED)
+            return resource::UNLIMITED;
+        stock += r.m_flAmount;
+    }
+    return stock;
+}
+
+vec3 needsColour(float stock) { return stock == 0.0f ? kEmptyStock : kStock; }
+
+vec2 needsSize(int count) { return vec2(hud::scaled(2) + static_cast<float>(count) * hud::scaled(32), hud::scaled(40)); }
+
 uiInfoBoxResources::uiInfoBoxResources()
 {
     m_bNoAutoScrollBars = true;
@@ -300,7 +317,7 @@ void uiInfoBoxResources::drawNeeds()
         return;
     const int n = m_aResources.size();
     const float cell = hud::scaled(32);
-    m_vSize = vec2(hud::scaled(2) + static_cast<float>(n) * cell, hud::scaled(40));
+    m_vSize = needsSize(n);
     if (m_pClickBox)
         m_pClickBox->m_vSize = m_vSize;
     drawDarkFrame(m_vPosition, m_vSize);
@@ -310,20 +327,11 @@ void uiInfoBoxResources::drawNeeds()
         const float left = x + static_cast<float>(i) * cell + hud::scaled(3);
         if (gpMap && type >= 0 && type < gpMap->m_aResourceIcons.size())
             hud::image(gpMap->m_aResourceIcons[type].m_iTexture, vec2(left, y + hud::scaled(2)), hud::scaledSize(26, 26));
-        float stock = 0.0f;
-        for (const resource& r : m_pBuilding->m_aResources) {
-            if (r.m_eType != type || !r.isFree())
-                continue;
-            if (r.m_flAmount == resource::UNLIMITED) {
-                stock = resource::UNLIMITED;
-                break;
-            }
-            stock += r.m_flAmount;
-        }
+        const float stock = needsStock(*m_pBuilding, type);
         const wstr amount = formatAmount(stock);
         const float right = x + hud::scaled(3) + static_cast<float>(i + 1) * cell - hud::scaled(4);
         hud::text(amount, right - hud::textWidth(amount), y + hud::scaled(2) + hud::scaled(30) - hud::scaled(8),
-                  stock == 0.0f ? kEmptyStock : kStock, hud::SMALL_FONT, true);
+                  needsColour(stock), hud::SMALL_FONT, true);
     }
     uiBox::draw();
 }

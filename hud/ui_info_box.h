@@ -75,6 +75,13 @@ public:
     void drawNeeds();
 };
 
+// A needs box's cell: the free stock of the good (unlimited stock stays
+// unlimited) and the colour of its number, red when there is none; and the
+// box's size for that many goods.
+float needsStock(const ent::building& building, int type);
+vec3 needsColour(float stock);
+vec2 needsSize(int count);
+
 // Keeps an alert box for every building of the world (and a needs box for
 // shops and forestries), updates them every frame and draws them over the
 // town, under the panels. The building deletes its boxes when it is freed.

@@ -261,3 +261,22 @@ TEST_F(AlertBoxes, AFreedBuildingTakesItsBoxesAlong)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AlertBoxes, NeedsCellsShowTheFreeStockInRedWhenThereIsNone)
+{
+    troubledBuilding& shop = *troubled("building_shop");
+    shop.stock(resource::FISH, 3);
+    shop.stock(resource::FISH, 2, true);
+    shop.stock(resource::FISH, 4, false, true);
+    shop.stock(resource::SALT, resource::UNLIMITED);
+    EXPECT_FLOAT_EQ(needsStock(shop, resource::FISH), 3.0f);
+    EXPECT_FLOAT_EQ(needsStock(shop, resource::SALT), resource::UNLIMITED);
+    EXPECT_FLOAT_EQ(needsStock(shop, resource::BEEF), 0.0f);
+    EXPECT_EQ(needsColour(0.0f), vec3(0.99609375f, 0.390625f, 0.390625f));
+    EXPECT_EQ(needsColour(3.0f), vec3(0.99609375f, 0.99609375f, 0.99609375f));
+    EXPECT_EQ(needsSize(4), vec2(2 + 4 * 32, 40));
+}
+
+} // namespace
