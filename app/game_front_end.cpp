@@ -1,8 +1,13 @@
 #include "app/game_front_end.h"
 
 #include "app/morvena.h"
+#include "app/ui/ui_check_box.h"
 #include "buildings/building.h"
+#include "ent/agent.h"
 #include "hud/build_bar_types.h"
+#include "hud/ui_agent_properties.h"
+#include "hud/ui_building_properties.h"
+#include "hud/ui_vacancy_list.h"
 #include "hud/ui_build_bar.h"
 #include "hud/ui_build_queue.h"
 #include "hud/ui_message_queue.h"
@@ -16,6 +21,16 @@ uiMessageQueue* gameFrontEnd::messageQueue() const { return dynamic_cast<uiMessa
 uiBuildQueue* gameFrontEnd::buildQueue() const { return dynamic_cast<uiBuildQueue*>(m_world.m_pBuildQueue); }
 
 uiBuildBar* gameFrontEnd::buildBar() const { return dynamic_cast<uiBuildBar*>(m_world.m_pBuildBar); }
+
+uiBuildingProperties* gameFrontEnd::buildingPanel() const
+{
+    return dynamic_cast<uiBuildingProperties*>(m_world.m_pBuildingProperties);
+}
+
+uiAgentProperties* gameFrontEnd::agentPanel() const
+{
+    return dynamic_cast<uiAgentProperties*>(m_world.m_pAgentProperties);
+}
 
 void gameFrontEnd::postMessage(int kind, const wstr& text, ent::base* target, int town)
 {
@@ -71,6 +86,17 @@ void gameFrontEnd::forgetEntity(ent::base* entity)
 {
     if (uiMessageQueue* queue = messageQueue())
         queue->forgetTarget(entity);
+    // A panel never keeps what is about to be freed.
+    uiBuildingProperties* building = buildingPanel();
+    if (building && building->m_pBuilding == entity) {
+        building->setVisible(false);
+        building->setBuilding(nullptr, false);
+    }
+    uiAgentProperties* agent = agentPanel();
+    if (agent && agent->m_pAgent == entity) {
+        agent->setVisible(false);
+        agent->setAgent(nullptr);
+    }
     // A site freed without leaving the projects first takes its item along.
     if (uiBuildQueue* queue = buildQueue())
         if (entity && entity->isBuilding())
@@ -115,4 +141,57 @@ void gameFrontEnd::mainMenuEscape()
 {
     if (auto* menu = dynamic_cast<uiMainMenu*>(m_world.m_pMainMenu))
         menu->onEscape();
+}
+
+// --- the properties panels
+
+void gameFrontEnd::showBuildingPanel(ent::base* building)
+{
+    if (uiAgentProperties* agent = agentPanel())
+        agent->setVisible(false);
+    uiBuildingProperties* panel = buildingPanel();
+    if (!panel || !building || !building->isBuilding())
+        return;
+    panel->setBuilding(static_cast<ent::building*>(building), true);
+    panel->setVisible(true);
+}
+
+void gameFrontEnd::showAgentPanel(ent::base* agent)
+{
+    if (uiBuildingProperties* building = buildingPanel())
+        building->setVisible(false);
+    uiAgentProperties* panel = agentPanel();
+    if (!panel)
+        return;
+    panel->setAgent(dynamic_cast<ent::agent*>(agent));
+    panel->setVisible(true);
+}
+
+void gameFrontEnd::hidePanels()
+{
+    if (uiBuildingProperties* building = buildingPanel())
+        building->setVisible(false);
+    if (uiAgentProperties* agent = agentPanel())
+        agent->setVisible(false);
+}
+
+void gameFrontEnd::refreshVacancyLists()
+{
+    uiBuildingProperties* panel = buildingPanel();
+    if (!panel || !panel->m_bVisible || !panel->m_pBuilding ||
+        panel->m_pBuilding->m_eState != ent::building::CONSTRUCTION)
+        return;
+    if (panel->m_pWorkerList)
+        panel->m_pWorkerList->refresh();
+    if (panel->m_pLaborerList)
+        panel->m_pLaborerList->refresh();
+}
+
+void gameFrontEnd::selectionChanged()
+{
+    // The check box shows what the world does: every change of selection
+    // stops following.
+    if (uiAgentProperties* agent = agentPanel())
+        if (agent->m_pFollowCheckBox)
+            agent->m_pFollowCheckBox->m_bChecked = m_world.m_bFollowSelected;
 }

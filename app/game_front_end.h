@@ -7,6 +7,8 @@ class uiMapView;
 class uiMessageQueue;
 class uiBuildQueue;
 class uiBuildBar;
+class uiBuildingProperties;
+class uiAgentProperties;
 
 // The player's side of the game as the simulation sees it: the HUD, the
 // panels, the menu and the cursor answer here as each is built; what none
@@ -32,6 +34,13 @@ public:
     void showPage(int page, bool shown) override;
     void mainMenuEscape() override;
 
+    // The properties panels of the selection.
+    void showBuildingPanel(ent::base* building) override;
+    void showAgentPanel(ent::base* agent) override;
+    void hidePanels() override;
+    void refreshVacancyLists() override;
+    void selectionChanged() override;
+
 private:
     uiMapView& m_world;
     // The world's HUD panels; null until init has made them (or without a UI).
@@ -39,4 +48,6 @@ private:
     uiBuildQueue* buildQueue() const;
     uiBuildBar* buildBar() const;
     uiBox* pageBox(int page) const;
+    uiBuildingProperties* buildingPanel() const;
+    uiAgentProperties* agentPanel() const;
 };

@@ -2,6 +2,8 @@
 
 #include "app/morvena.h"
 #include "core/random.h"
+#include "hud/hud_drawing.h"
+#include "hud/ui_info_box.h"
 
 namespace ent {
 
@@ -16,8 +18,10 @@ building::~building()
 {
     // Nodes, walls and door leaves are not touched: the fade-out and the
     // demolition take them out of the graph before the building is freed.
-    if (m_pExtraInfoBox && gpMorvena)
-        gpMorvena->deleteBox(m_pExtraInfoBox);
+    // The boxes floating over the building never outlive it.
+    hud::deleteBox(m_pInfoBox);
+    m_pInfoBox = nullptr;
+    hud::deleteBox(m_pExtraInfoBox);
     m_pExtraInfoBox = nullptr;
 }
 

@@ -114,6 +114,8 @@ public:
     chunk_array<vec3> m_aFootprintSamples;
     chunk_array<resource> m_aStockLimits;
     chunk_array<resource> m_aDefaultStockLimits;
+    // Parallel to m_aStockLimits: the highest value each limit can take.
+    chunk_array<resource> m_aStockLimitRanges;
     chunk_array<supply_request> m_aSupplyRequests;
     bool m_bWorkerByHands = false;
     bool m_bWorkerByCart = false;
@@ -260,9 +262,13 @@ public:
     virtual void updateTransforms();
     virtual void restoreBuildSteps();
     virtual void copySettingsFrom(building*) {}
+    // The building's own part of the properties panel: its widgets are added
+    // as the panel's children, forgotten before the panel drops them (force:
+    // the panel switches buildings or is rebuilt on selection) and updated
+    // every frame while shown.
     virtual void fillInfoPanel(uiBuildingProperties*) {}
-    virtual void onInfoPanelClosed() {}
-    virtual void refreshInfoPanel() {}
+    virtual void onInfoPanelClosed(uiBuildingProperties*, const bool&) {}
+    virtual void refreshInfoPanel(uiBuildingProperties*) {}
     virtual void addWorker(citizen* worker);
     virtual void setManager(citizen* manager);
     virtual void fireWorker(citizen* worker);
@@ -309,6 +315,16 @@ public:
     virtual float getPlotArea() { return 0.0f; }                   // dwellings: the yard the land tax counts
     virtual bool isFenceless() const { return false; }             // homesteads built without a yard fence
     virtual bool isOnHold() const { return false; }                // dwellings: "Put on hold", no family moves in
+
+    // What the alert over the building asks; the kinds that can have the
+    // problem answer, every other building has none.
+    virtual bool isFieldInactive() const { return false; }         // a farm's field not switched on
+    virtual bool isSoilExhausted() const { return false; }         // a farm's field short of a nutrient
+    virtual bool lacksRotationManager() const { return false; }    // grain farms: rotations, nobody to plan
+    virtual bool hasHarvestToThresh() const { return false; }      // grain farms: harvest, nobody to thresh
+    virtual bool isOxSupplyOff() const { return false; }           // grain farms: work for oxen, no supply
+    virtual bool isTradeLinkMissing() const { return false; }      // trading docks off the trade route
+    virtual bool hasRipeFruitUnpicked() const { return false; }    // orchards: ripe fruit, no workers
 
     // Nodes, walls and fences (building_geometry.cpp).
     void createPathNodes();

@@ -396,6 +396,8 @@ public:
     mat4 m_mReflectionViewProjection;
     float m_flGhostTurnSpeedGoal = 0.0f;
     bool m_bFollowSelected = false;
+    // The agent panel's "Show path": the selected agent's path is drawn.
+    bool m_bShowPath = false;
     int m_iVisibleChunks = 0;
     int m_iVisibleTriangles = 0;
     vec2 m_vPrevPointer;

@@ -7,7 +7,10 @@
 #include "app/morvena.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_build_bar.h"
+#include "hud/ui_agent_properties.h"
 #include "hud/ui_build_queue.h"
+#include "hud/ui_building_properties.h"
+#include "hud/ui_info_box.h"
 #include "hud/ui_message_queue.h"
 #include "hud/ui_state_bar.h"
 #include "menus/ui_main_menu.h"
@@ -35,6 +38,8 @@ uiBox* makeMainMenu(const vec2& p, const vec2& s) { return new uiMainMenu(p, s);
 uiBox* makeStateBar(const vec2& p, const vec2& s) { return new uiStateBar(p, s); }
 uiBox* makeBuildQueue(const vec2& p, const vec2& s) { return new uiBuildQueue(p, s); }
 uiBox* makeMessageQueue(const vec2& p, const vec2& s) { return new uiMessageQueue(p, s); }
+uiBox* makeBuildingProperties(const vec2& p, const vec2& s) { return new uiBuildingProperties(p, s); }
+uiBox* makeAgentProperties(const vec2& p, const vec2& s) { return new uiAgentProperties(p, s); }
 uiBox* makeBuildBar(const vec2& p, const vec2& s) {
     auto* bar = new uiBuildBar(p, s);
     bar->addCategories();
@@ -58,8 +63,8 @@ const panelFrame kWorldPanels[] = {
     {&uiMapView::m_pWorldMap, {1531, 886}, true, [](float W, float H, float s) { return centred(W, H, s, 765.5f, 443.0f); }, true, false, false},
     {&uiMapView::m_pBuildQueue, {84, 84}, true, [](float W, float, float s) { return vec2(W - r(110 * s), r(10 * s)); }, false, false, false, makeBuildQueue},
     {&uiMapView::m_pMessageQueue, {400, 0}, true, [](float W, float, float s) { return vec2(W / 2 - r(200 * s), r(50 * s)); }, false, false, false, makeMessageQueue},
-    {&uiMapView::m_pBuildingProperties, {418, 781}, true, [](float W, float H, float s) { return vec2(W, H / 2 - r(350 * s)); }, true, false, false},
-    {&uiMapView::m_pAgentProperties, {420, 666}, true, [](float W, float H, float s) { return vec2(W, H / 2 - r(333 * s)); }, false, true, false},
+    {&uiMapView::m_pBuildingProperties, {418, 781}, true, [](float W, float H, float s) { return vec2(W, H / 2 - r(350 * s)); }, true, false, false, makeBuildingProperties},
+    {&uiMapView::m_pAgentProperties, {420, 666}, true, [](float W, float H, float s) { return vec2(W, H / 2 - r(333 * s)); }, false, true, false, makeAgentProperties},
     {&uiMapView::m_pBuildBar, {751, 87}, true, [](float W, float H, float s) { return vec2(W / 2 - 375 * s, H - r(87 * s)); }, false, true, false, makeBuildBar},
 };
 
@@ -98,6 +103,8 @@ void uiMapView::createPanels() {
         this->*f.member = box;
     };
 
+    // The alerts float over the town, under every panel.
+    if (gpMorvena) addChild(new uiAlertLayer(*this));
     for (const panelFrame& f : kWorldPanels) make(f);
     // The main menu keeps the state bar out of it; other dialogs take it in.
     m_pMainMenu->m_bCoverTopBar = true;

@@ -17,9 +17,7 @@ using Strings = std::vector<std::string>;
 // classes are still to come will answer. Each of them leaves this list as it
 // is built.
 const Strings kStillSilent = {
-    "frontEnd::showBuildingPanel", "frontEnd::showAgentPanel", "frontEnd::hidePanels",
-    "frontEnd::showTreePopup", "frontEnd::hideTreePopup", "frontEnd::refreshVacancyLists",
-    "frontEnd::selectionChanged",
+    "frontEnd::showTreePopup", "frontEnd::hideTreePopup",
     "frontEnd::townCount", "frontEnd::contactState", "frontEnd::selectTown", "frontEnd::startTownVisit",
     "frontEnd::replenishTowns", "frontEnd::describeDeal", "frontEnd::countDealTrip", "frontEnd::startMessengerTrip",
     "frontEnd::endMessengerTrip",
