@@ -8,6 +8,7 @@
 #include "core/mat4.h"
 #include "core/vec.h"
 #include "ent/base.h"
+#include "ent/nav_node_hold.h"
 
 class animation;
 struct DoorInstance;
@@ -32,11 +33,13 @@ struct pathPoint {
 
 // A path question for the navigation threads. Without a start node the
 // navigation finds the node nearest the start position itself. A path worker
-// fills the result list, then lowers the agent's pending count.
+// fills the result list, then lowers the agent's pending count. The request
+// holds both its nodes from posting until it is freed: a node removed while
+// the question waits or is searched stays whole until the answer is made.
 struct PathRequest {
     vec3 m_vStart;
-    NavNode* m_pStart = nullptr;
-    NavNode* m_pTarget = nullptr;
+    navNodeHold m_pStart;
+    navNodeHold m_pTarget;
     chunk_array<pathPoint>* m_pResult = nullptr;
     ent::agent* m_pAgent = nullptr;
     bool m_bExact = false;

@@ -151,7 +151,9 @@ void NavNode::save(archive& ar) const {
 
 void NavNode::load(archive& ar, navNodeRefs& refs) {
     ar.readVec3(vPos);
-    ar.readBool(bDeleted);
+    bool deleted = false;
+    ar.readBool(deleted);
+    bDeleted = deleted;
     if (ar.m_iVersion < VERSION_NO_EXTRA_DELETED_BYTE) ar.skip(1);
     ar.readBool(bBuildingNode);
     if (ar.m_iVersion < VERSION_NO_EXTRA_FLAG_BYTE) ar.skip(1);

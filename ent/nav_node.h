@@ -33,7 +33,8 @@ struct NavNode {
     vec3 vPos;
     NavNode* aParent[SLOTS];  // search scratch, one per path-worker slot
     float aCost[SLOTS];
-    bool bDeleted = false;
+    // Set on the main thread while path workers read it.
+    std::atomic<bool> bDeleted{false};
     bool bBuildingNode = false;  // made by a bridge, a shop or a building site for its own use
     bool bWater = false;
     bool bManualLinks = false;
@@ -50,6 +51,11 @@ struct NavNode {
     // publish (release) and the test that allows the free takes them in
     // (acquire). Adding a holder orders nothing and stays relaxed.
     std::atomic<int16_t> _iRefCount{0};
+    // Path questions posted or being searched that name the node
+    // (navNodeHold), ordered as the holders above. They are counted apart
+    // because they are never saved: a loaded game has none in flight, and
+    // the saved count must not keep its nodes from being freed.
+    std::atomic<int32_t> _iSearchHolds{0};
 
     // Search scratch a node has before any search reached it.
     static constexpr float UNREACHED = 1e9f;
@@ -64,9 +70,13 @@ struct NavNode {
     NavNode& operator=(const NavNode&) = delete;
 
     bool isDeleted() const { return bDeleted; }
-    bool isReferenced() const { return _iRefCount.load(std::memory_order_acquire) > 0; }
+    bool isReferenced() const {
+        return _iRefCount.load(std::memory_order_acquire) > 0 || _iSearchHolds.load(std::memory_order_acquire) > 0;
+    }
     void addRef() { _iRefCount.fetch_add(1, std::memory_order_relaxed); }
     void release() { _iRefCount.fetch_sub(1, std::memory_order_release); }
+    void addSearchHold() { _iSearchHolds.fetch_add(1, std::memory_order_relaxed); }
+    void releaseSearchHold() { _iSearchHolds.fetch_sub(1, std::memory_order_release); }
     float linkDistance() const { return bWater ? WATER_LINK_DISTANCE : LAND_LINK_DISTANCE; }
 
     bool canLinkTo(NavNode* other, const bool& onlyExisting) const;

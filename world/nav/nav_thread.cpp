@@ -37,6 +37,10 @@ NavNode* gpTmpStartNode = nullptr;
 int giTmpUses = 0;
 
 void finishRequest(uiMapView& world, PathRequest* request) {
+    // The request's nodes are let go first: once the counters drop, the
+    // asker and the world may go on to free what the request names.
+    request->m_pStart = nullptr;
+    request->m_pTarget = nullptr;
     // Release: the agent reads the path once it sees its counter drop.
     if (request->m_pAgent) request->m_pAgent->m_iPendingPaths.fetch_sub(1, std::memory_order_release);
     world.m_iPathRequests.fetch_sub(1, std::memory_order_release);
@@ -112,6 +116,12 @@ void handlePathRequest(uiMapView& world, PathRequest* request) {
         finishRequest(world, request);
         return;
     }
+    // A start node removed after the question was posted is searched from
+    // where it stood, as removeNavNode does for questions queued before.
+    if (request->m_pStart && request->m_pStart->isDeleted()) {
+        request->m_vStart = request->m_pStart->vPos;
+        request->m_pStart = nullptr;
+    }
     if (request->m_pStart) handToWorker(world, request);
     else solveFromTemporaryNode(world, request);
 }
@@ -183,15 +193,19 @@ void discardQueuedNavRequests(uiMapView& world) {
         world.m_iNavRequests.store(0);
     }
     if (queued.empty()) return;
+    // Path requests go first: they let go of their nodes, and a node that was
+    // still waiting to join the graph is freed below with its request.
+    for (NavRequest& r : queued) {
+        if (!r.m_pPath) continue;
+        // The askers go with the world (some may be gone already): only the
+        // request and the world's count are settled.
+        world.m_iPathRequests.fetch_sub(1, std::memory_order_relaxed);
+        delete r.m_pPath;
+        r.m_pPath = nullptr;
+    }
     std::unordered_set<NavNode*> nodes(world.m_aNodes.begin(), world.m_aNodes.end());
     std::unordered_set<NavWall*> walls(world.m_aWalls.begin(), world.m_aWalls.end());
     for (NavRequest& r : queued) {
-        if (r.m_pPath) {
-            // The askers go with the world (some may be gone already): only
-            // the request and the world's count are settled.
-            world.m_iPathRequests.fetch_sub(1, std::memory_order_relaxed);
-            delete r.m_pPath;
-        }
         if (r.m_pWallAdd && r.m_pWallAdd->m_pWall && !walls.count(r.m_pWallAdd->m_pWall)) {
             walls.insert(r.m_pWallAdd->m_pWall);  // a wall posted twice is freed once
             delete r.m_pWallAdd->m_pWall;

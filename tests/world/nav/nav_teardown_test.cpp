@@ -53,5 +53,6 @@ TEST(NavTeardown, QueuedRequestsAreReleased) {
     asker.m_iPendingPaths.store(0);
     // The world still owns (and frees) what was already in its lists.
     EXPECT_EQ(w.m_aNodes.indexOf(registered) >= 0, true);
+    EXPECT_FALSE(registered->isReferenced()) << "the freed questions let go of their nodes";
     EXPECT_EQ(w.m_aWalls.indexOf(inList) >= 0, true);
 }

@@ -146,3 +146,69 @@ TEST(NavThreads, StartBetweenNodesUsesTheTemporaryNodeAndUnlinksIt) {
     for (NavNode* n : nodes)
         for (NavNode* m : n->aNeighbours) EXPECT_TRUE(std::find(nodes.begin(), nodes.end(), m) != nodes.end());
 }
+
+namespace {
+
+bool navQueueDrained(uiMapView& w) {
+    std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
+    return w.m_qNavRequests.empty() && w.m_iPathRequests.load() == 0;
+}
+
+}  // namespace
+
+// A walker standing on a node when it is removed asks for a path from it and
+// steps off before the threads get to the queue: the delete queued ahead of
+// the question must wait for it, and the question is answered from where the
+// node stood.
+TEST(NavThreads, ARemovedNodeOutlivesAQuestionPostedAfterItsDelete) {
+    headlessWorld h;
+    uiMapView& w = h.world();
+    w.m_fnProcessorCount = [] { return 4; };
+    installNavThreads(w);
+    std::vector<NavNode*> nodes = grid(h, 4);
+    NavNode* door = nodes[5];
+    const vec3 doorPos = door->vPos;
+    door->addRef();  // the walker on it
+    removeNavNode(door);
+    chunk_array<pathPoint> out;
+    findCachedPath(w, door, nodes[15], &out, nullptr, false);
+    door->release();  // he steps off
+    w.init();
+    ASSERT_TRUE(waitFor([&] { return navQueueDrained(w); }));
+    ASSERT_GE(out.size(), 2);
+    EXPECT_EQ(out[0].m_vPos, doorPos);
+    EXPECT_EQ(out.last().m_vPos, nodes[15]->vPos);
+    EXPECT_FALSE(w.m_aNodes.contains(door)) << "the delete went through once the question was answered";
+}
+
+// Nodes come and go while workers search to and from them; each delete
+// waits for every question naming its node, on whichever thread it is.
+TEST(NavThreads, NodesRemovedWhileSearchedAreFreedOnlyAfterTheirSearches) {
+    headlessWorld h;
+    uiMapView& w = h.world();
+    w.m_fnProcessorCount = [] { return 8; };
+    installNavThreads(w);
+    std::vector<NavNode*> nodes = grid(h, 6);
+    w.init();
+    seedGameRandom(7);
+    std::vector<std::unique_ptr<chunk_array<pathPoint>>> results;
+    for (int i = 0; i < 300; ++i) {
+        auto* node = new NavNode(vec3(randomFloat(0, 500), 0, randomFloat(0, 500)));
+        NavRequest add;
+        add.m_pNodeAdd = std::make_unique<nodeAddRequest>(nodeAddRequest{node, true, true});
+        post(w, std::move(add));
+        for (int k = 0; k < 4; ++k) {
+            results.push_back(std::make_unique<chunk_array<pathPoint>>());
+            NavNode* other = nodes[static_cast<size_t>(randomInt(0, 35))];
+            if (k % 2 == 0) findCachedPath(w, other, node, results.back().get(), nullptr, false);
+            else findCachedPath(w, node, other, results.back().get(), nullptr, false);
+        }
+        removeNavNode(node);
+        // Now and then the threads catch up, so questions meet deletes both
+        // in the queue and in the workers' hands.
+        if (i % 20 == 0) waitFor([&] { return navQueueDrained(w); });
+    }
+    ASSERT_TRUE(waitFor([&] { return navQueueDrained(w); }));
+    for (NavNode* node : w.m_aNodes) EXPECT_FALSE(node->isDeleted()) << "every removed node was freed in the end";
+    for (NavNode* node : nodes) EXPECT_FALSE(node->isReferenced());
+}
