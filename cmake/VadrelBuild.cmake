@@ -37,10 +37,11 @@ if(VADREL_SANITIZE)
   endif()
   target_compile_options(vadrel_options INTERFACE ${_san_flags})
   # g++ 12 under ThreadSanitizer's instrumentation reports copies inside
-  # libstdc++'s own string concatenation as out of bounds or overflowing (a
-  # known compiler false positive); the other builds keep both checks.
+  # libstdc++'s own string concatenation and comparison as out of bounds,
+  # overflowing or over-reading (a known compiler false positive); the other
+  # builds keep these checks.
   if(_san MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(vadrel_options INTERFACE -Wno-array-bounds -Wno-stringop-overflow)
+    target_compile_options(vadrel_options INTERFACE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
   target_link_options(vadrel_options INTERFACE ${_san_flags})
 endif()
