@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/archive.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/utf.h"
@@ -33,6 +34,60 @@ void writeBytes(const fs::path& p, const std::vector<char>& bytes)
 {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Each entity's record as the saved game writes it (its type name first),
+// with the saved indexes of the last save; a round trip that changes a
+// record is then named by its entity and byte.
+struct entityRecord {
+    std::string m_sType;
+    std::vector<char> m_aBytes;
+};
+
+std::vector<entityRecord> entityRecords(uiMapView& w, const fs::path& scratch)
+{
+    std::vector<int64_t> ends;
+    std::vector<std::string> types;
+    {
+        archive ar(utf8ToWide(str(scratch.string().c_str())), FILE_WRITE);
+        for (ent::base* e : w.m_aEnts) {
+            ar.writeString(e->getTypeName());
+            e->save(ar);
+            ends.push_back(ar.position());
+            types.push_back(e->getTypeName().c_str());
+        }
+        ar.close();
+    }
+    const std::vector<char> bytes = fileBytes(scratch);
+    std::vector<entityRecord> out;
+    int64_t start = 0;
+    for (size_t i = 0; i < ends.size(); ++i) {
+        out.push_back({types[i], std::vector<char>(bytes.begin() + start, bytes.begin() + ends[i])});
+        start = ends[i];
+    }
+    return out;
+}
+
+std::string firstDifferingRecord(const std::vector<entityRecord>& a, const std::vector<entityRecord>& b)
+{
+    if (a.size() != b.size()) return "entity counts " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].m_aBytes == b[i].m_aBytes) continue;
+        const auto mismatch = std::mismatch(a[i].m_aBytes.begin(), a[i].m_aBytes.end(), b[i].m_aBytes.begin(),
+                                            b[i].m_aBytes.end());
+        return "entity " + std::to_string(i) + " (" + a[i].m_sType + ") differs at byte " +
+               std::to_string(mismatch.first - a[i].m_aBytes.begin()) + " of " +
+               std::to_string(a[i].m_aBytes.size()) + " / " + std::to_string(b[i].m_aBytes.size());
+    }
+    return "";
+}
+
+std::string firstDifferingByte(const std::vector<char>& a, const std::vector<char>& b)
+{
+    const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (at.first == a.end() && at.second == b.end()) return "";
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at byte " +
+           std::to_string(at.first - a.begin());
 }
 
 // A level06 game with its own threads and a user folder of its own.
@@ -72,11 +127,13 @@ TEST(SavedGameThreads, ASavedTownLoadsBackTwiceInARow)
     uiMapView& w = g.h.world();
     ASSERT_TRUE(w.startLevel("level06", true, 0));
     w.spawnCamp(w.m_pLevel->m_vStart);
-    g.h.tick(120);
+    // A few game days of the camp at a quick frame, with the path threads.
+    g.h.tick(360, 0.5);
 
     w.saveGame(wstr(u"first.save"));
     const std::vector<char> first = g.saved("first.save");
     ASSERT_GT(first.size(), 1048576u);
+    const std::vector<entityRecord> records = entityRecords(w, g.save("records1.bin"));
     const int ents = w.m_aEnts.size();
     const int nodes = w.m_aNodes.size();
 
@@ -87,12 +144,13 @@ TEST(SavedGameThreads, ASavedTownLoadsBackTwiceInARow)
     EXPECT_EQ(w.m_aNodes.size(), nodes);
     w.saveGame(wstr(u"second.save"));
     const std::vector<char> second = g.saved("second.save");
-    // The header, the clock, the camera and the town's settings come back
-    // exactly; the entity records do not all do so yet.
-    EXPECT_TRUE(std::equal(first.begin(), first.begin() + 1048660, second.begin()));
+    EXPECT_EQ(firstDifferingRecord(records, entityRecords(w, g.save("records2.bin"))), "");
+    EXPECT_EQ(firstDifferingByte(first, second), "");
 
     ASSERT_TRUE(w.loadGame(wstr(u"first.save")));
     EXPECT_EQ(w.m_aEnts.size(), ents);
+    w.saveGame(wstr(u"third.save"));
+    EXPECT_EQ(firstDifferingByte(first, g.saved("third.save")), "") << "a second load gives the same game";
     g.h.tick(30);
 }
 
