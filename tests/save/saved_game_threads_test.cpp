@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/utf.h"
 #include "save/autosave.h"
 #include "save/level_settings.h"
+#include "save/saved_game_items.h"
 #include "save/saved_game_writer.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_world.h"
@@ -199,6 +201,109 @@ TEST(SavedGameThreads, DamagedFilesAreRefusedAndTheRunningGameStays)
     EXPECT_FALSE(w.loadGame(wstr(u"../good.save")));
     w.saveGame(wstr(u"after.save"));
     EXPECT_TRUE(g.saved("after.save") == before) << "a refused load leaves the game as it was";
+}
+
+// Reads a file of the save folder as the loader's first pass does.
+bool readsThrough(const fs::path& path)
+{
+    archive ar(utf8ToWide(str(path.string().c_str())), FILE_READ_LOOSE);
+    saved::stagedGame staged;
+    str error;
+    return ar.isOpen() && saved::readSavedGame(ar, staged, error);
+}
+
+TEST(SavedGameThreads, EveryCutOfAFileIsRefused)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(10);
+    w.saveGame(wstr(u"whole.save"));
+    const std::vector<char> whole = g.saved("whole.save");
+    ASSERT_TRUE(readsThrough(g.save("whole.save")));
+
+    // Every byte outside the thumbnail near the start and the end, where the
+    // records are small and many; a seeded sample of the long middle, which
+    // each cut reads up to; a stride through the picture.
+    const int64_t size = static_cast<int64_t>(whole.size());
+    const int64_t picture = saved::thumbnailOffset(str("level06"));
+    const int64_t afterPicture = picture + saved::THUMBNAIL_BYTES;
+    std::vector<int64_t> cuts;
+    for (int64_t n = 0; n < picture; ++n) cuts.push_back(n);
+    for (int64_t n = picture; n < afterPicture; n += 65521) cuts.push_back(n);
+    for (int64_t n = afterPicture; n < std::min(size, afterPicture + 1000); ++n) cuts.push_back(n);
+    std::mt19937 pick(36);
+    std::uniform_int_distribution<int64_t> middle(afterPicture, size - 1);
+    for (int i = 0; i < 40; ++i) cuts.push_back(middle(pick));
+    for (int64_t n = std::max(afterPicture, size - 200); n < size; ++n) cuts.push_back(n);
+    std::sort(cuts.begin(), cuts.end(), std::greater<int64_t>());
+
+    // One copy cut shorter and shorter.
+    const fs::path cut = g.save("cut.save");
+    writeBytes(cut, whole);
+    int readThrough = 0;
+    for (int64_t n : cuts) {
+        fs::resize_file(cut, static_cast<uintmax_t>(n));
+        if (readsThrough(cut)) {
+            ++readThrough;
+            ADD_FAILURE() << "a file cut to " << n << " of " << size << " bytes reads through";
+            if (readThrough > 5) break;
+        }
+    }
+    writeBytes(cut, std::vector<char>(whole.begin(), whole.end() - 1));
+    g.m_front.m_aMessages.clear();
+    EXPECT_FALSE(w.loadGame(wstr(u"cut.save")));
+    EXPECT_TRUE(g.posted("damaged"));
+}
+
+TEST(SavedGameThreads, ChangedBytesAreRefusedOrLoaded)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(10);
+    w.saveGame(wstr(u"whole.save"));
+    const std::vector<char> whole = g.saved("whole.save");
+    const int64_t afterPicture = saved::thumbnailOffset(str("level06")) + saved::THUMBNAIL_BYTES;
+    const int64_t size = static_cast<int64_t>(whole.size());
+
+    std::mt19937 pick(3636);
+    // Most changes land in the first records after the picture, where a
+    // count or an index decides what the rest of the file means.
+    std::uniform_int_distribution<int64_t> early(afterPicture, std::min(size, afterPicture + 20000) - 1);
+    std::uniform_int_distribution<int64_t> anywhere(0, size - 1);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> changes(1, 4);
+    const fs::path changed = g.save("changed.save");
+    writeBytes(changed, whole);
+    // Each change is made in place and undone after its read.
+    const auto poke = [&](int64_t at, char value) {
+        std::fstream f(changed, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(at);
+        f.put(value);
+    };
+    int loaded = 0;
+    for (int i = 0; i < 40; ++i) {
+        std::vector<int64_t> places;
+        for (int c = changes(pick); c > 0; --c) {
+            int64_t at = pick() % 4 == 0 ? anywhere(pick) : early(pick);
+            if (at >= afterPicture - saved::THUMBNAIL_BYTES && at < afterPicture) at = afterPicture;
+            places.push_back(at);
+            poke(at, static_cast<char>(byte(pick)));
+        }
+        const bool through = readsThrough(changed);
+        if (through && loaded < 3) {
+            // A few that read through go all the way into the world and run.
+            SCOPED_TRACE(i);
+            if (w.loadGame(wstr(u"changed.save"))) {
+                ++loaded;
+                g.h.tick(5);
+            }
+        }
+        for (int64_t at : places) poke(at, whole[static_cast<size_t>(at)]);
+    }
 }
 
 TEST(SavedGameThreads, AFailedWriteKeepsTheOldFileAndLeavesTheGraphFree)
