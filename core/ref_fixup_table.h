@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #include "core/chunk_array.h"
 #include "core/file.h"
@@ -62,7 +63,7 @@ public:
             *slot = nullptr;
             return;
         }
-        m_aFixups.push({index, slot, &storeChecked<T>});
+        m_aFixups.push_back({index, slot, &storeChecked<T>});
     }
 
     template <typename T, int Step>
@@ -92,7 +93,7 @@ public:
         m_aFixups.clear();
     }
 
-    int32_t pending() const { return m_aFixups.size(); }
+    int32_t pending() const { return static_cast<int32_t>(m_aFixups.size()); }
 
 private:
     template <typename T>
@@ -111,7 +112,8 @@ private:
 
     int32_t listCount() const { return m_pList ? m_pList->size() : 0; }
 
-    chunk_array<fixup> m_aFixups;
+    // Grows geometrically: a town's graph queues hundreds of thousands.
+    std::vector<fixup> m_aFixups;
     const List* m_pList = nullptr;
     bool m_bBoundAtRead = false;
 };

@@ -645,7 +645,9 @@ void agent::save(archive& ar) {
     ar.writeEntRef(m_pLastPathEnt);
     ar.writeInt(m_flPathProgress);
     ar.writeInt(m_flPathLength);
-    ar.writeInt(m_iPathIndex);
+    // An ended path is cleared with its index left past the end; the file
+    // holds the index the loader would make of it.
+    ar.writeInt(static_cast<int32_t>(std::clamp(m_iPathIndex, 0, m_aPath.size())));
     ar.writeInt(m_aPath.size());
     for (const pathPoint& p : m_aPath) {
         ar.writeVec3(p.m_vPos);
@@ -677,13 +679,19 @@ void agent::load(archive& ar) {
     ar.readInt(m_flAnimTime);
     ar.readInt(m_flAnimStart);
     ar.readInt(m_iAnimation);
+    // Kinds that take their animation sets in init() have none yet: they
+    // check the saved index against their sets there.
+    m_iSavedAnimation = m_iAnimation;
     if (m_iAnimation < 0 || m_iAnimation >= m_aAnimations.size()) m_iAnimation = -1;
     m_pAnimation = m_iAnimation >= 0 ? m_aAnimations[m_iAnimation] : nullptr;
     ar.readInt(m_flNextIdleTime);
     ar.readVec3(m_vHeading);
+    // The heading and the angle come back as saved: turning to the angle
+    // would wrap it and round the heading.
+    m_vDirection = m_vHeading;
     float angle;
     ar.readInt(angle);
-    setRotation(angle);
+    base::setRotation(angle);
     ar.readInt(m_flCurSpeed);
     if (isNan(m_flCurSpeed)) {
         logLine("WARNING: m_flCurSpeed was NaN");

@@ -95,6 +95,8 @@ public:
     double m_dPathRequestTime = 0.0;
     float m_flCatchUp = 1.0f;
     int32_t m_iAnimation = -1;
+    // The animation index as the saved record held it, unchecked.
+    int32_t m_iSavedAnimation = -1;
     animation* m_pAnimation = nullptr;
     chunk_array<animation*> m_aAnimations;
     chunk_array<animation*> m_aIdleAnimations;

@@ -67,6 +67,7 @@ void base::save(archive& ar) {
 }
 
 void base::load(archive& ar) {
+    m_bRestored = true;
     vec3 pos;
     ar.readVec3(pos);
     setPosition(pos);

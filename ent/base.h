@@ -39,6 +39,9 @@ public:
     bool m_bMirrored = false;
     str m_sTypeName;
     bool m_bTrash = false;
+    // Read from a saved game: init() finishes the set-up around what the
+    // record holds and rolls none of it again.
+    bool m_bRestored = false;
     int32_t m_iSaveIndex = -1;
     vec3 m_vPos;
     mat4 m_matWorld;

@@ -54,6 +54,8 @@ bird::bird()
 
 void bird::init()
 {
+    if (m_bRestored)
+        return;
     m_flTurnRate = (20.0f + randomFraction() * 40.0f) * gTurnSign;
     m_flBank = -0.6f * m_flTurnRate;
     m_flHeightOffset = randomFraction() * 120.0f;

@@ -113,18 +113,23 @@ void citizen::loadResources(const vec3& position, building* home, const int& sex
     if (m_pFamily && m_iSurname == -1) m_iSurname = m_pFamily->m_iSurname;
     if (m_iFirstName == -1) {
         pickFirstName();
-        m_bEducated = false;
-        pickLooks();
+        // A saved citizen keeps the looks, the life span and the schooling
+        // of the record; only a missing name is given.
+        if (!m_bRestored) {
+            m_bEducated = false;
+            pickLooks();
+        }
     }
     m_pHome = home;
     createBody();
     appendAnimationSets();
-    const int current = m_iAnimation >= 0 && m_iAnimation < m_aAnimations.size() ? m_iAnimation : ANIM_STAND;
+    const int wanted = m_bRestored ? m_iSavedAnimation : m_iAnimation;
+    const int current = wanted >= 0 && wanted < m_aAnimations.size() ? wanted : ANIM_STAND;
     m_pAnimation = current < m_aAnimations.size() ? m_aAnimations[current] : nullptr;
     m_iAnimation = m_pAnimation ? current : -1;
     sizePose();
     updateHospitalVisits();
-    m_flHospitalVisitChance = randomFloat(0.01f, 0.5f);
+    if (!m_bRestored) m_flHospitalVisitChance = randomFloat(0.01f, 0.5f);
 }
 
 void citizen::pickFirstName()

@@ -703,4 +703,26 @@ void readGraphTail(archive& ar, stagedGame& g)
     }
 }
 
+bool readSavedGame(archive& ar, stagedGame& g, str& error)
+{
+    try {
+        readHeader(ar, g);
+        ar.m_iVersion = g.m_iVersion;
+        if (!isSafeLevelName(g.m_sLevel)) {
+            error = "the level name is not a level's";
+            return false;
+        }
+        readSettings(ar, g);
+        logLine("FILE VERSION: %d (STARTED %d)", g.m_iVersion, g.m_iStartVersion);
+        logLine("uiMapView::loadGame loading ents");
+        readEntities(ar, g, error);
+        readWorldLists(ar, g, error);
+        readGraphTail(ar, g);
+    } catch (int) {
+        if (error.isEmpty()) error = "the file is damaged or ends early";
+        return false;
+    }
+    return true;
+}
+
 } // namespace saved

@@ -185,5 +185,8 @@ void readSettings(archive& ar, stagedGame& g);
 void readEntities(archive& ar, stagedGame& g, str& error);
 void readWorldLists(archive& ar, stagedGame& g, str& error);
 void readGraphTail(archive& ar, stagedGame& g);
+// All of them over an open archive: false, with the reason in `error`, for a
+// file damaged anywhere.
+bool readSavedGame(archive& ar, stagedGame& g, str& error);
 
 } // namespace saved

@@ -66,21 +66,7 @@ bool readWholeFile(const wstr& name, saved::stagedGame& g, archive& ar, str& err
         error = "the file cannot be opened";
         return false;
     }
-    try {
-        saved::readHeader(ar, g);
-        ar.m_iVersion = g.m_iVersion;
-        if (!isSafeLevelName(g.m_sLevel)) {
-            error = "the level name is not a level's";
-            return false;
-        }
-        saved::readSettings(ar, g);
-        logLine("FILE VERSION: %d (STARTED %d)", g.m_iVersion, g.m_iStartVersion);
-        logLine("uiMapView::loadGame loading ents");
-        saved::readEntities(ar, g, error);
-        saved::readWorldLists(ar, g, error);
-        saved::readGraphTail(ar, g);
-    } catch (int) {
-        if (error.isEmpty()) error = "the file is damaged or ends early";
+    if (!saved::readSavedGame(ar, g, error)) {
         logLine("ERROR: saved game %s refused: %s", nativePath(name).c_str(), error.c_str());
         return false;
     }

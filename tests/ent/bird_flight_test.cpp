@@ -116,7 +116,7 @@ TEST(BirdFlight, AltitudeEasesWithItsClampAndTheWingsFollow) {
     EXPECT_NEAR(b->wingAngle(std::asin(1.0) / 4.0), 35.0f, 1e-3f);
 }
 
-TEST(BirdFlight, ALoadedBirdRenewsItsFlightButKeepsItsFlapState) {
+TEST(BirdFlight, ALoadedBirdKeepsItsFlight) {
     flightWorld w;
     auto* b = w.spawnBird(vec3(0, 0, 0));
     b->m_flFlap = 0.3f;
@@ -142,12 +142,12 @@ TEST(BirdFlight, ALoadedBirdRenewsItsFlightButKeepsItsFlapState) {
         EXPECT_TRUE(in.atEnd());
     }
     EXPECT_EQ(loaded->m_flHeightOffset, 119.5f);
-    w.h.spawn(loaded);  // the world sets every loaded entity up again
+    w.h.spawn(loaded);  // the loader sets every entity up again
     EXPECT_EQ(loaded->m_flFlap, 0.3f);
     EXPECT_EQ(loaded->m_flNextTurnTime, 1234.0f);
     EXPECT_EQ(loaded->m_flNextHeightTime, 5678.0f);
-    EXPECT_NE(loaded->m_flHeightOffset, 119.5f);
-    EXPECT_NE(std::fabs(loaded->m_flTurnRate), 59.9f);
+    EXPECT_EQ(loaded->m_flHeightOffset, 119.5f) << "a loaded bird flies on as it was saved";
+    EXPECT_EQ(loaded->m_flTurnRate, 59.9f);
 }
 
 TEST(DuckSwim, ADuckRestsAfterASwimAndHidesInWinter) {

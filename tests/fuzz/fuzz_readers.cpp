@@ -17,6 +17,7 @@
 #include "buildings/building.h"
 #include "core/archive.h"
 #include "core/file.h"
+#include "core/globals.h"
 #include "core/png.h"
 #include "core/user_folder.h"
 #include "core/utf.h"
@@ -32,6 +33,8 @@
 #include "platform/music_stream.h"
 #include "platform/ogg_encoder.h"
 #include "platform/wav_file.h"
+#include "save/saved_game_items.h"
+#include "save/saved_game_writer.h"
 #include "tests/assets/model_fixtures.h"
 #include "tests/support/headless_world.h"
 #include "tools/content_kit/image.h"
@@ -557,6 +560,45 @@ void seedLivestock(const fs::path& folder)
 
 namespace {
 
+// ---------------------------------------------------------------------------
+// Whole saved games
+
+// Reads the file into a staged game as the loader's first pass does; the
+// world is touched only by a file that reads through, which the loader then
+// installs.
+void readSavedGame(bytes input)
+{
+    town();
+    const fs::path path = scratch("fuzz.save", input);
+    archive ar(widePath(path), FILE_READ_LOOSE);
+    saved::stagedGame staged;
+    str error;
+    saved::readSavedGame(ar, staged, error);
+}
+
+// The record town saved whole by the game's writer, named as a level.
+void seedSavedGame(const fs::path& folder)
+{
+    recordTown& t = town();
+    uiMapView& w = t.h.world();
+    enterFuzzFolder();
+    const wstr previousUser = gUserDirectory;
+    gUserDirectory = widePath(fs::current_path());
+    fs::create_directories(fs::current_path() / "save");
+    w.m_sMapLevel = str("level06");
+    // The town's buildings are of no kind; in the file they are wells.
+    const str kind = t.buildings.front()->m_sTypeName;
+    for (ent::building* b : t.buildings)
+        b->m_sTypeName = str("building_well");
+    writeSavedGame(w, wstr(u"seed.save"));
+    for (ent::building* b : t.buildings)
+        b->m_sTypeName = kind;
+    gUserDirectory = previousUser;
+    fs::create_directories(folder);
+    fs::copy_file(fs::current_path() / "save" / "seed.save", folder / "town.save",
+                  fs::copy_options::overwrite_existing);
+}
+
 fs::path& folderPath()
 {
     static fs::path path;
@@ -604,6 +646,7 @@ const std::vector<fuzzReader>& fuzzReaders()
         {"family", readFamily, seedFamily},
         {"building", readBuilding, seedBuilding},
         {"livestock", readLivestock, seedLivestock},
+        {"saved_game", readSavedGame, seedSavedGame},
     };
     return readers;
 }

@@ -4,14 +4,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "core/archive.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/utf.h"
 #include "save/autosave.h"
 #include "save/level_settings.h"
+#include "save/saved_game_items.h"
 #include "save/saved_game_writer.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_world.h"
@@ -33,6 +36,60 @@ void writeBytes(const fs::path& p, const std::vector<char>& bytes)
 {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Each entity's record as the saved game writes it (its type name first),
+// with the saved indexes of the last save; a round trip that changes a
+// record is then named by its entity and byte.
+struct entityRecord {
+    std::string m_sType;
+    std::vector<char> m_aBytes;
+};
+
+std::vector<entityRecord> entityRecords(uiMapView& w, const fs::path& scratch)
+{
+    std::vector<int64_t> ends;
+    std::vector<std::string> types;
+    {
+        archive ar(utf8ToWide(str(scratch.string().c_str())), FILE_WRITE);
+        for (ent::base* e : w.m_aEnts) {
+            ar.writeString(e->getTypeName());
+            e->save(ar);
+            ends.push_back(ar.position());
+            types.push_back(e->getTypeName().c_str());
+        }
+        ar.close();
+    }
+    const std::vector<char> bytes = fileBytes(scratch);
+    std::vector<entityRecord> out;
+    int64_t start = 0;
+    for (size_t i = 0; i < ends.size(); ++i) {
+        out.push_back({types[i], std::vector<char>(bytes.begin() + start, bytes.begin() + ends[i])});
+        start = ends[i];
+    }
+    return out;
+}
+
+std::string firstDifferingRecord(const std::vector<entityRecord>& a, const std::vector<entityRecord>& b)
+{
+    if (a.size() != b.size()) return "entity counts " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].m_aBytes == b[i].m_aBytes) continue;
+        const auto mismatch = std::mismatch(a[i].m_aBytes.begin(), a[i].m_aBytes.end(), b[i].m_aBytes.begin(),
+                                            b[i].m_aBytes.end());
+        return "entity " + std::to_string(i) + " (" + a[i].m_sType + ") differs at byte " +
+               std::to_string(mismatch.first - a[i].m_aBytes.begin()) + " of " +
+               std::to_string(a[i].m_aBytes.size()) + " / " + std::to_string(b[i].m_aBytes.size());
+    }
+    return "";
+}
+
+std::string firstDifferingByte(const std::vector<char>& a, const std::vector<char>& b)
+{
+    const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (at.first == a.end() && at.second == b.end()) return "";
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at byte " +
+           std::to_string(at.first - a.begin());
 }
 
 // A level06 game with its own threads and a user folder of its own.
@@ -72,11 +129,13 @@ TEST(SavedGameThreads, ASavedTownLoadsBackTwiceInARow)
     uiMapView& w = g.h.world();
     ASSERT_TRUE(w.startLevel("level06", true, 0));
     w.spawnCamp(w.m_pLevel->m_vStart);
-    g.h.tick(120);
+    // A few game days of the camp at a quick frame, with the path threads.
+    g.h.tick(360, 0.5);
 
     w.saveGame(wstr(u"first.save"));
     const std::vector<char> first = g.saved("first.save");
     ASSERT_GT(first.size(), 1048576u);
+    const std::vector<entityRecord> records = entityRecords(w, g.save("records1.bin"));
     const int ents = w.m_aEnts.size();
     const int nodes = w.m_aNodes.size();
 
@@ -87,12 +146,13 @@ TEST(SavedGameThreads, ASavedTownLoadsBackTwiceInARow)
     EXPECT_EQ(w.m_aNodes.size(), nodes);
     w.saveGame(wstr(u"second.save"));
     const std::vector<char> second = g.saved("second.save");
-    // The header, the clock, the camera and the town's settings come back
-    // exactly; the entity records do not all do so yet.
-    EXPECT_TRUE(std::equal(first.begin(), first.begin() + 1048660, second.begin()));
+    EXPECT_EQ(firstDifferingRecord(records, entityRecords(w, g.save("records2.bin"))), "");
+    EXPECT_EQ(firstDifferingByte(first, second), "");
 
     ASSERT_TRUE(w.loadGame(wstr(u"first.save")));
     EXPECT_EQ(w.m_aEnts.size(), ents);
+    w.saveGame(wstr(u"third.save"));
+    EXPECT_EQ(firstDifferingByte(first, g.saved("third.save")), "") << "a second load gives the same game";
     g.h.tick(30);
 }
 
@@ -141,6 +201,109 @@ TEST(SavedGameThreads, DamagedFilesAreRefusedAndTheRunningGameStays)
     EXPECT_FALSE(w.loadGame(wstr(u"../good.save")));
     w.saveGame(wstr(u"after.save"));
     EXPECT_TRUE(g.saved("after.save") == before) << "a refused load leaves the game as it was";
+}
+
+// Reads a file of the save folder as the loader's first pass does.
+bool readsThrough(const fs::path& path)
+{
+    archive ar(utf8ToWide(str(path.string().c_str())), FILE_READ_LOOSE);
+    saved::stagedGame staged;
+    str error;
+    return ar.isOpen() && saved::readSavedGame(ar, staged, error);
+}
+
+TEST(SavedGameThreads, EveryCutOfAFileIsRefused)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(10);
+    w.saveGame(wstr(u"whole.save"));
+    const std::vector<char> whole = g.saved("whole.save");
+    ASSERT_TRUE(readsThrough(g.save("whole.save")));
+
+    // Every byte outside the thumbnail near the start and the end, where the
+    // records are small and many; a seeded sample of the long middle, which
+    // each cut reads up to; a stride through the picture.
+    const int64_t size = static_cast<int64_t>(whole.size());
+    const int64_t picture = saved::thumbnailOffset(str("level06"));
+    const int64_t afterPicture = picture + saved::THUMBNAIL_BYTES;
+    std::vector<int64_t> cuts;
+    for (int64_t n = 0; n < picture; ++n) cuts.push_back(n);
+    for (int64_t n = picture; n < afterPicture; n += 65521) cuts.push_back(n);
+    for (int64_t n = afterPicture; n < std::min(size, afterPicture + 1000); ++n) cuts.push_back(n);
+    std::mt19937 pick(36);
+    std::uniform_int_distribution<int64_t> middle(afterPicture, size - 1);
+    for (int i = 0; i < 40; ++i) cuts.push_back(middle(pick));
+    for (int64_t n = std::max(afterPicture, size - 200); n < size; ++n) cuts.push_back(n);
+    std::sort(cuts.begin(), cuts.end(), std::greater<int64_t>());
+
+    // One copy cut shorter and shorter.
+    const fs::path cut = g.save("cut.save");
+    writeBytes(cut, whole);
+    int readThrough = 0;
+    for (int64_t n : cuts) {
+        fs::resize_file(cut, static_cast<uintmax_t>(n));
+        if (readsThrough(cut)) {
+            ++readThrough;
+            ADD_FAILURE() << "a file cut to " << n << " of " << size << " bytes reads through";
+            if (readThrough > 5) break;
+        }
+    }
+    writeBytes(cut, std::vector<char>(whole.begin(), whole.end() - 1));
+    g.m_front.m_aMessages.clear();
+    EXPECT_FALSE(w.loadGame(wstr(u"cut.save")));
+    EXPECT_TRUE(g.posted("damaged"));
+}
+
+TEST(SavedGameThreads, ChangedBytesAreRefusedOrLoaded)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(10);
+    w.saveGame(wstr(u"whole.save"));
+    const std::vector<char> whole = g.saved("whole.save");
+    const int64_t afterPicture = saved::thumbnailOffset(str("level06")) + saved::THUMBNAIL_BYTES;
+    const int64_t size = static_cast<int64_t>(whole.size());
+
+    std::mt19937 pick(3636);
+    // Most changes land in the first records after the picture, where a
+    // count or an index decides what the rest of the file means.
+    std::uniform_int_distribution<int64_t> early(afterPicture, std::min(size, afterPicture + 20000) - 1);
+    std::uniform_int_distribution<int64_t> anywhere(0, size - 1);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> changes(1, 4);
+    const fs::path changed = g.save("changed.save");
+    writeBytes(changed, whole);
+    // Each change is made in place and undone after its read.
+    const auto poke = [&](int64_t at, char value) {
+        std::fstream f(changed, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(at);
+        f.put(value);
+    };
+    int loaded = 0;
+    for (int i = 0; i < 40; ++i) {
+        std::vector<int64_t> places;
+        for (int c = changes(pick); c > 0; --c) {
+            int64_t at = pick() % 4 == 0 ? anywhere(pick) : early(pick);
+            if (at >= afterPicture - saved::THUMBNAIL_BYTES && at < afterPicture) at = afterPicture;
+            places.push_back(at);
+            poke(at, static_cast<char>(byte(pick)));
+        }
+        const bool through = readsThrough(changed);
+        if (through && loaded < 3) {
+            // A few that read through go all the way into the world and run.
+            SCOPED_TRACE(i);
+            if (w.loadGame(wstr(u"changed.save"))) {
+                ++loaded;
+                g.h.tick(5);
+            }
+        }
+        for (int64_t at : places) poke(at, whole[static_cast<size_t>(at)]);
+    }
 }
 
 TEST(SavedGameThreads, AFailedWriteKeepsTheOldFileAndLeavesTheGraphFree)
