@@ -265,8 +265,8 @@ bool writeAllLayers(const std::filesystem::path& gameDir)
 {
     const Fields f;
     return writeLayer(gameDir, "plowed", ploughed(f)) &&
-           writeLayer(gameDir, "green1", grass(f, {34, 72, 30, 255}, {70, 110, 46, 255}, 0, true)) &&
-           writeLayer(gameDir, "green2", grass(f, {44, 80, 32, 255}, {84, 116, 50, 255}, 512, false)) &&
+           writeLayer(gameDir, "green1", grass(f, {30, 74, 32, 255}, {64, 112, 48, 255}, 0, true)) &&
+           writeLayer(gameDir, "green2", grass(f, {40, 82, 34, 255}, {78, 118, 52, 255}, 512, false)) &&
            writeLayer(gameDir, "green_fall", autumnGrass(f)) && writeLayer(gameDir, "road", road(f)) &&
            writeLayer(gameDir, "snow", snow(f)) && writeLayer(gameDir, "snow_road", snowyRoad(f)) &&
            writeLayer(gameDir, "side_rocks", sideRocks(f)) &&
