@@ -34,16 +34,18 @@ std::vector<uint8_t> pixels(const wstr& path) {
     }
     std::vector<uint8_t> layer;
     if (width != SIDE || height != SIDE || (channels != 3 && channels != 4)) {
-        logLine("WARNING: terrain layer %s is %dx%d with %d channels, not %dx%d RGB; a plain layer stands in",
+        logLine("WARNING: terrain layer %s is %dx%d with %d channels, not %dx%d RGB or RGBA; a plain layer stands in",
                 str(path.c_str()).c_str(), width, height, channels, SIDE, SIDE);
         layer.assign(kLayerBytes, kPlainGrey);
     } else if (channels == CHANNELS) {
         layer.assign(data, data + kLayerBytes);
     } else {
-        // The layers are uploaded as RGB; an alpha channel is dropped.
         layer.resize(kLayerBytes);
         const size_t texels = static_cast<size_t>(SIDE) * SIDE;
-        for (size_t i = 0; i < texels; ++i) std::memcpy(&layer[i * 3], &data[i * 4], 3);
+        for (size_t i = 0; i < texels; ++i) {
+            std::memcpy(&layer[i * 4], &data[i * 3], 3);
+            layer[i * 4 + 3] = 255;
+        }
     }
     delete[] data;
     return layer;
@@ -53,7 +55,7 @@ unsigned buildTextureArray(bool anisotropic) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA, SIDE, SIDE, COUNT, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA, SIDE, SIDE, COUNT, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -66,7 +68,7 @@ unsigned buildTextureArray(bool anisotropic) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int layer = 0; layer < COUNT; ++layer) {
         const std::vector<uint8_t> texels = pixels(wstr(kFiles[layer]));
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, SIDE, SIDE, 1, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, SIDE, SIDE, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     }
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);

@@ -11,12 +11,13 @@ namespace terrainLayers {
 
 constexpr int COUNT = 15;
 constexpr int SIDE = 1024;
-constexpr int CHANNELS = 3;
+constexpr int CHANNELS = 4;
 
 const char* fileName(int layer);
 
-// The RGB texels of one layer, exactly SIDE x SIDE x CHANNELS bytes (an RGBA
-// file loses its alpha). A file that is missing, damaged, of another size or
+// The RGBA texels of one layer, exactly SIDE x SIDE x CHANNELS bytes: the
+// terrain, water and grass programs read noises and masks from the alpha of
+// several layers, so it is kept; an RGB file becomes opaque. A file that is missing, damaged, of another size or
 // of another channel count is logged and gives a plain layer, so the upload
 // never reads past the pixels.
 std::vector<uint8_t> pixels(const wstr& path);

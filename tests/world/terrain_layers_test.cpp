@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "world/terrain_layers.h"
 
@@ -33,4 +35,26 @@ TEST(TerrainLayers, EveryLayerIsExactlyOneFullLayer) {
     EXPECT_STREQ(terrainLayers::fileName(0), "models/terrain_plowed.png");
     EXPECT_STREQ(terrainLayers::fileName(14), "models/terrain_flowers.png");
     EXPECT_STREQ(terrainLayers::fileName(15), "");
+}
+
+// The programs read noises from the alpha of the layers, so an RGBA layer keeps
+// it and an RGB picture of the right size becomes opaque.
+TEST(TerrainLayers, AlphaIsKeptAndAnRgbLayerIsOpaque) {
+    const auto alphaRange = [](const std::vector<uint8_t>& texels) {
+        int low = 255, high = 0;
+        for (size_t i = 3; i < texels.size(); i += 4) {
+            low = std::min<int>(low, texels[i]);
+            high = std::max<int>(high, texels[i]);
+        }
+        return std::make_pair(low, high);
+    };
+    const auto snowNoise = alphaRange(terrainLayers::pixels(gameFile(terrainLayers::fileName(5))));
+    EXPECT_LT(snowNoise.first, 64);
+    EXPECT_GT(snowNoise.second, 192);
+    // A level's height map is a 1024 x 1024 RGB picture.
+    const std::vector<uint8_t> rgb = terrainLayers::pixels(gameFile("maps/level06_heightmap.png"));
+    EXPECT_EQ(alphaRange(rgb), std::make_pair(255, 255));
+    bool allGrey = true;
+    for (size_t i = 0; i < rgb.size() && allGrey; i += 4099) allGrey = rgb[i] == 128;
+    EXPECT_FALSE(allGrey);
 }
