@@ -472,6 +472,12 @@ public:
     void createSpriteProgram();
     void drawParticleEntity(const ent::base& e);
     void drawSnowfall();
+    // Placement overlays (render/placement_overlay_draw.cpp): whether every
+    // tree under the ghost stands on the main island, counted with
+    // m_iGhostTreeCount each frame.
+    bool m_bTreesToRemoveReachable = true;
+    int m_iStripesTexture = -1;
+    int m_iFellingMarkerTexture = -1;
     uint32_t m_iWaterProgram = 0;
     uint32_t m_iWaterVAO = 0;
     waterLocations m_waterLocations;
