@@ -62,6 +62,9 @@ void uiMapView::drawParticles(const mat4& view, int pass)
     if (m_iSmokeTexture < 0)
         m_iSmokeTexture = loadTexture(str("smoke.png"), false, false);
     bindSpriteTexture(m_iSmokeTexture);
+    // The reflection pass draws its opaque ground without blending; the soft
+    // edges of smoke need it there too.
+    glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glBindVertexArray(m_iSpriteVAO);
     glUseProgram(m_iSpriteProgram);
