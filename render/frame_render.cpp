@@ -1,4 +1,5 @@
 #include "render/frame_render.h"
+#include "render/pointer_hints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -373,5 +374,7 @@ void uiMapView::draw() {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    drawPointerHints(*this, pointerHintLines(*this));
     uiBox::draw();
 }

@@ -13,6 +13,7 @@ void uiMapView::createPrograms()
     createDotsProgram();
     createStripProgram();
     createSkyProgram();
+    createSpriteProgram();
     createFoamProgram();
     createWaterProgram();
     createTreesProgram();

@@ -97,11 +97,31 @@ void uiMapView::drawSky(const mat4& view)
     glDepthMask(GL_TRUE);
 }
 
-// The sun is a sprite; it waits for the sprite program.
+// The sun is a sprite that keeps its direction from the camera and never
+// comes closer; terrain in front does not hide it, later geometry covers it.
 void uiMapView::drawSun()
 {
-    if (m_iSpriteProgram == 0 || m_iSpriteVAO == 0)
+    if (m_iSpriteProgram == 0 || m_iSpriteVAO == 0 || m_iSunInstance < 0)
         return;
+    if (m_iSunTexture < 0)
+        m_iSunTexture = loadTexture(str("sun.png"), false, false);
+    glActiveTexture(GL_TEXTURE0);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(m_iSpriteVAO);
+    glUseProgram(m_iSpriteProgram);
+    mat4 view = m_mView;
+    view.m[12] = view.m[13] = view.m[14] = 0.0f;
+    glUniformMatrix4fv(m_spriteLocations.m_iView, 1, GL_FALSE, view.m);
+    glUniformMatrix4fv(m_spriteLocations.m_iProjection, 1, GL_FALSE, m_mProjection.m);
+    glUniform4f(m_spriteLocations.m_iColor, 1.0f, 1.0f, 1.0f, 1.0f);
+    glUniform1i(m_spriteLocations.m_iMode, SPRITE_TINTED);
+    bindTexture2D(0, m_iSunTexture);
+    // The sky is opaque; the sun's soft edge needs blending over it.
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, 1, static_cast<GLuint>(m_iSunInstance));
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
 }
 
 void uiMapView::drawWater()

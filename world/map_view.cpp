@@ -489,7 +489,14 @@ void uiMapView::update() {
     if (!m_bOneTimeSetupDone) {
         m_bOneTimeSetupDone = true;
         m_iSunInstance = addParticleInstances(vec3(0.5f, 0.866f * 0.7f, 0.7071f) * 200.0f, 1);
-        addParticleInstances(vec3(), 180);
+        if (m_iSunInstance >= 0) {
+            particle& sun = m_aParticles[m_iSunInstance];
+            sun.m_flSize = 300.0f;
+            sun.m_flAlpha = 1.0f;
+            gpuSeam::current().bufferSubData(m_iParticleVBO, static_cast<size_t>(m_iSunInstance) * sizeof(particle),
+                                             sizeof(particle), &sun);
+        }
+        m_iSnowflakeInstances = addParticleInstances(vec3(), 180);
         step("one-time set-up");
     }
     updateWind();

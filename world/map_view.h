@@ -27,6 +27,7 @@
 #include "render/model_draw.h"
 #include "render/programs/object_program.h"
 #include "render/programs/overlay_program.h"
+#include "render/programs/sprite_program.h"
 #include "render/programs/terrain_program.h"
 #include "render/programs/tree_programs.h"
 #include "render/programs/water_program.h"
@@ -459,6 +460,24 @@ public:
     int m_iSunTexture = -1;
     uint32_t m_iSpriteProgram = 0;
     uint32_t m_iSpriteVAO = 0;
+    // Particles and snowfall (render/programs/sprite_program.*,
+    // render/particle_draw.cpp).
+    spriteLocations m_spriteLocations;
+    int m_iSmokeTexture = -1;
+    int m_iSnowflakesTexture = -1;
+    // The sun's record and the first of the snowfall's, reserved once by the
+    // first update.
+    int m_iSunInstance = -1;
+    int m_iSnowflakeInstances = -1;
+    void createSpriteProgram();
+    void drawParticleEntity(const ent::base& e);
+    void drawSnowfall();
+    // Placement overlays (render/placement_overlay_draw.cpp): whether every
+    // tree under the ghost stands on the main island, counted with
+    // m_iGhostTreeCount each frame.
+    bool m_bTreesToRemoveReachable = true;
+    int m_iStripesTexture = -1;
+    int m_iFellingMarkerTexture = -1;
     uint32_t m_iWaterProgram = 0;
     uint32_t m_iWaterVAO = 0;
     waterLocations m_waterLocations;
@@ -1107,7 +1126,6 @@ private:
     void stopThreads();
     void idleUntilStopped();
     void buildProjections(float aspect);
-    int m_iSunInstance = -1;
 
     void readNameLists();
     void checkDuplicateName(const ent::citizen& c, bool& seen);

@@ -55,6 +55,7 @@ seasonValues computeSeasons(double t, float previousSnow) {
     s.m_flWitheredAmount = 1.0f - seasonWindow(t, 3333.33, 1166.67, 14583.33, 2500);
     s.m_flLateAutumnAmount = static_cast<float>(rampUpDown(t, 16250, 1666.67, kDecember, 1666.67) * 0.9);
     s.m_flDecemberAmount = smoothStep(kDecember, 18430.56, t) * (1.0f - smoothStep(19166.67, 19944.44, t));
+    s.m_flSnowfall = s.m_flDecemberAmount;
     if (t > kDecember) {
         s.m_flSnowAmount = static_cast<float>(std::min((t - kDecember) / kWeek, 1.0));
     } else if (t < kThaw) {

@@ -26,6 +26,8 @@ struct seasonValues {
     float m_flLateAutumnAmount = 0.0f;
     float m_flDecemberAmount = 0.0f;
     float m_flSnowAmount = 0.0f;
+    // Falling snow: it falls while December lays the cover down.
+    float m_flSnowfall = 0.0f;
     int m_iSnowMelting = 0;
 };
 

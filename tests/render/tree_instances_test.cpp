@@ -11,6 +11,7 @@
 #include "buildings/building.h"
 #include "core/random.h"
 #include "render/frame_render.h"
+#include "render/placement_overlays.h"
 #include "render/terrain/tree_draw.h"
 #include "render/terrain/tree_instances.h"
 #include "save/level_settings.h"
@@ -349,3 +350,52 @@ TEST(TreeFade, IsTheSmoothStepOfItsClampedArgument)
 }
 
 } // namespace
+
+namespace {
+
+chunk_array<vec3> groundSquare(float x0, float z0, float x1, float z1)
+{
+    return {vec3(x0, 0, z0), vec3(x1, 0, z0), vec3(x1, 0, z1), vec3(x0, 0, z1)};
+}
+
+} // namespace
+
+TEST_F(TreeWorld, TreesUnderTheGhostAreCountedOnceWithTheirReachability)
+{
+    plant(vec3(100, 5, 100), trees::PINE, 1.0f, false, false, 1);
+    plant(vec3(300, 5, 100), trees::PINE, 1.0f, false, false, 2);
+    plant(vec3(120, 5, 120))->m_iState = TreeInstance::FELLED;
+    plant(vec3(140, 5, 140))->m_iState = TreeInstance::SHRUB;
+    plant(vec3(900, 5, 900), trees::PINE, 1.0f, false, false, 1);
+    w().m_iMainIsland = 1;
+    w().m_vMouseTerrainPos = vec3(200, 5, 150);
+    // Two outlines overlap over the first tree; the second tree is in one.
+    w().m_aGhostOutlines.push(occupiedSpace{groundSquare(0, 0, 250, 250)});
+    w().m_aGhostOutlines.push(occupiedSpace{groundSquare(50, 0, 400, 200)});
+    ent::base ghost;
+    w().m_pHover = &ghost;
+    w().m_iHoverStage = 1;
+
+    const struct {
+        const char* what;
+        const char* type;
+        int fieldStage;
+        int trees;
+    } cases[] = {
+        {"a building ghost", "building_hata", -1, 2},
+        {"a fence never marks trees", "building_fence_wood", -1, 0},
+        {"a field with one corner", "building_field", 1, 0},
+        {"a field with two corners", "building_field", 2, 2},
+    };
+    for (const auto& c : cases) {
+        ghost.m_sTypeName = str(c.type);
+        w().m_iFieldStage = c.fieldStage;
+        const ghostTrees found = findGhostTrees(w());
+        EXPECT_EQ(found.m_aPositions.size(), c.trees) << c.what;
+        EXPECT_EQ(found.m_bReachable, c.trees == 0) << c.what << ": the second tree stands on another island";
+    }
+    EXPECT_TRUE(placementUnderWay(w()));
+    w().m_pHover = nullptr;
+    w().m_iFieldStage = -1;
+    EXPECT_FALSE(placementUnderWay(w()));
+}
