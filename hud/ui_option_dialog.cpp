@@ -68,8 +68,8 @@ uiEditBox* uiOptionDialog::addNumberBox(float x, float y, int value, bool report
 {
     auto* box = new uiEditBox(at(x, y), hud::scaledSize(40, 18), false);
     box->m_bNumeric = true;
-    // Seven digits hold every amount a building keeps and stay inside int.
-    box->m_iMaxLength = 7;
+    // The toolkit reads six digits of a number; more would be dropped unseen.
+    box->m_iMaxLength = 6;
     box->m_vMargin = hud::scaledSize(4, 2);
     box->m_bNotifyOnFocusLost = reportOnFocusLost;
     wstr text;
