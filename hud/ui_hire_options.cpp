@@ -30,6 +30,13 @@ wstr percent(float factor)
     return text;
 }
 
+wstr headCount(int count)
+{
+    wstr text;
+    text.format("%i", count);
+    return text;
+}
+
 void stepCount(ent::building& b, int32_t& count, int direction)
 {
     count = std::clamp(count + direction, 0, std::max(0, b.m_iMaxWorkers));
@@ -207,9 +214,9 @@ void uiHireOptions::update()
         m_pBuilderWageText->setText(percent(dep->m_flWorkerWageFactor));
     if (const ent::building* season = seasonBuilding()) {
         if (m_pInSeasonText)
-            m_pInSeasonText->setText(formattedNumber("%i", season->m_iInSeasonWorkers));
+            m_pInSeasonText->setText(headCount(season->m_iInSeasonWorkers));
         if (m_pOffSeasonText)
-            m_pOffSeasonText->setText(formattedNumber("%i", season->m_iOffSeasonWorkers));
+            m_pOffSeasonText->setText(headCount(season->m_iOffSeasonWorkers));
     }
     uiOptionDialog::update();
 }

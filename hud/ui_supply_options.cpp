@@ -141,7 +141,7 @@ void uiSupplyOptions::drawStorage()
     hud::rect(bar, vec2(static_cast<float>(std::round(share * 100.0f * hud::scale())), hud::scaled(16)), kBarFill, 1.0f,
               skin);
     wstr figures;
-    figures.format(hud::tr("%i/%i").c_str(), static_cast<int>(stored), static_cast<int>(b.m_flStorageCapacity));
+    figures.format("%i/%i", static_cast<int>(stored), static_cast<int>(b.m_flStorageCapacity));
     centred(figures, m_vFramePosition, m_vFrameSize, 55, kWhite, true);
 }
 
