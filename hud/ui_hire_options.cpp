@@ -1,5 +1,6 @@
 #include "hud/ui_hire_options.h"
 
+#include "app/morvena.h"
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_slider_bar.h"
 #include "app/ui/ui_static.h"
@@ -14,6 +15,8 @@ namespace {
 
 const vec3 kHintGrey{0.15625f, 0.15625f, 0.15625f};
 const vec3 kDimmed{0.234375f, 0.15625f, 0.1484375f};
+// The skin image the section panels are drawn with.
+const int kSkinCheckbox = 7;
 const vec3 kPanelTint{0.99609375f, 0.99609375f, 0.99609375f};
 const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                  "July",    "August",   "September", "October", "November", "December"};
@@ -226,7 +229,7 @@ void uiHireOptions::draw()
     if (!m_bVisible)
         return;
     drawFrameAndTitle(hud::tr("Hire options"));
-    const int skin = hud::texture("checkbox.png");
+    const int skin = kSkinCheckbox;
     const float sections[2][2] = {{m_flFirstSectionTop, m_flFirstSectionHeight},
                                   {m_flSecondSectionTop, m_flSecondSectionHeight}};
     for (const auto& s : sections)

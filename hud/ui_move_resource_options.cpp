@@ -1,5 +1,6 @@
 #include "hud/ui_move_resource_options.h"
 
+#include "app/morvena.h"
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_edit_box.h"
 #include "app/ui/ui_text_link.h"
@@ -162,7 +163,7 @@ void uiMoveResourceOptions::draw()
     } else {
         hud::text(hud::tr("Available"), at(155, 45).x, at(155, 45).y, kMoveGrey);
         hud::text(hud::tr("To move"), at(220, 45).x, at(220, 45).y, kMoveGrey);
-        const int skin = hud::texture("button_hover.png");
+        const int skin = morvena::kSkinButtonHover;
         float row = 65;
         for (const ent::resource& r : m_aResources) {
             if (!listed(r.m_eType))

@@ -1,5 +1,6 @@
 #include "hud/ui_supply_options.h"
 
+#include "app/morvena.h"
 #include "app/ui/ui_edit_box.h"
 #include "buildings/building.h"
 #include "buildings/supply_request.h"
@@ -134,7 +135,7 @@ void uiSupplyOptions::drawStorage()
     const ent::building& b = *m_pBuilding;
     centred(hud::tr("Storage capacity:"), m_vFramePosition, m_vFrameSize, 35, kTitleGrey);
     const float stored = storedAmount(b);
-    const int skin = hud::texture("button_hover.png");
+    const int skin = morvena::kSkinButtonHover;
     const vec2 bar(m_vFramePosition.x + m_vFrameSize.x * 0.5f - hud::scaled(50), m_vFramePosition.y + hud::scaled(55));
     hud::rect(bar, hud::scaledSize(100, 16), kBarBack, 1.0f, skin);
     const float share = b.m_flStorageCapacity > 0.0f ? std::clamp(stored / b.m_flStorageCapacity, 0.0f, 1.0f) : 1.0f;
@@ -151,7 +152,7 @@ void uiSupplyOptions::drawTable()
     const float x = m_vFramePosition.x;
     hud::text(hud::tr("Stock"), x + hud::scaled(160), t, kHeadingGrey);
     hud::text(hud::tr("Yearly"), x + hud::scaled(220), t, kHeadingGrey);
-    const int skin = hud::texture("button_hover.png");
+    const int skin = morvena::kSkinButtonHover;
     float row = t + hud::scaled(20);
     for (const supply_request& r : m_pBuilding->m_aSupplyRequests) {
         hud::rect(vec2(x + hud::scaled(10), row), hud::scaledSize(260, 22), hud::kBlack, 0.15f, skin);
