@@ -19,7 +19,7 @@
 namespace {
 
 const vec3 kMoveGrey{0.15625f, 0.15625f, 0.15625f};
-// The broken mode of a driven vehicle, the broken state of a hand cart.
+// The mode of a driven vehicle that waits for repair.
 const int kBrokenMode = 7;
 const int kHelpPage = 4;
 
@@ -106,9 +106,17 @@ void uiMoveResourceOptions::findVehicle()
     if (!gpMap)
         return;
     for (ent::base* e : gpMap->m_aEnts) {
-        if (!e || !(m_bByWagon ? e->isHorseWagon() : e->isCart()) || !e->isAgent())
+        if (!e)
             continue;
-        if (static_cast<const ent::agent*>(e)->m_eMode != kBrokenMode) {
+        // Hand carts are not agents: any cart of the town's sheds will do.
+        if (!m_bByWagon && e->isCart()) {
+            m_bVehicleAvailable = true;
+            return;
+        }
+        if (!m_bByWagon || !e->isHorseWagon() || !e->isAgent())
+            continue;
+        const auto* wagon = static_cast<const ent::agent*>(e);
+        if (wagon->m_bResident && wagon->m_eMode != kBrokenMode) {
             m_bVehicleAvailable = true;
             return;
         }

@@ -312,12 +312,6 @@ TEST_F(OptionDialogs, MoveAvailabilityShowsTheFirstFailingCondition)
         {"cart shed site, no cart, no worker", false,
          [this] { building("building_cart_shed", building::CONSTRUCTION); },
          "No carts available in a cart shed to move resources"},
-        {"broken cart only", false,
-         [this] {
-             building("building_cart_shed");
-             vehicle(false, 7);
-         },
-         "No carts available in a cart shed to move resources"},
         {"cart but no worker", false,
          [this] {
              building("building_cart_shed");
@@ -346,6 +340,18 @@ TEST_F(OptionDialogs, MoveAvailabilityShowsTheFirstFailingCondition)
          [this] {
              staff(building("building_wagon_shed"));
              vehicle(false);
+         },
+         "No wagons available to move resources"},
+        {"broken wagon", true,
+         [this] {
+             staff(building("building_wagon_shed"));
+             vehicle(true, 7);
+         },
+         "No wagons available to move resources"},
+        {"wagon out of town", true,
+         [this] {
+             staff(building("building_wagon_shed"));
+             vehicle(true)->m_bResident = false;
          },
          "No wagons available to move resources"},
         {"wagon shed, wagon, workers", true,
