@@ -164,16 +164,28 @@ void uiHireOptions::addSeasonalSection(ent::building* b, float& y)
         y += lines * 15 + 20;
         return;
     }
-    addCheck(20, y, "Enable seasonal hiring", b->m_bSeasonalHiring, [this, b](bool on) {
-        b->m_bSeasonalHiring = on;
-        b->updateSeasonalHiring();
+    // The builders' section acts on the department as it is at the click:
+    // it may have been pulled down since the dialog opened.
+    const bool builders = b != m_pBuilding;
+    const auto target = [this, builders]() { return builders ? constructionDepartment() : m_pBuilding; };
+    addCheck(20, y, "Enable seasonal hiring", b->m_bSeasonalHiring, [this, target](bool on) {
+        if (ent::building* t = target()) {
+            t->m_bSeasonalHiring = on;
+            t->updateSeasonalHiring();
+        }
         updateSeasonalControls();
     });
     y += 30;
-    m_pInSeasonText = addStepRow(y, "On-season:", 150, [b](int d) { stepCount(*b, b->m_iInSeasonWorkers, d); }, true);
+    m_pInSeasonText = addStepRow(y, "On-season:", 150, [target](int d) {
+        if (ent::building* t = target())
+            stepCount(*t, t->m_iInSeasonWorkers, d);
+    }, true);
     y += 30;
     m_pOffSeasonText =
-        addStepRow(y, "Off-season:", 150, [b](int d) { stepCount(*b, b->m_iOffSeasonWorkers, d); }, true);
+        addStepRow(y, "Off-season:", 150, [target](int d) {
+            if (ent::building* t = target())
+                stepCount(*t, t->m_iOffSeasonWorkers, d);
+        }, true);
     y += 30;
     uiStatic* months = addText(20, y, 150, 20, hud::tr("Season months:"));
     months->m_vColor = hud::kBlack;
@@ -182,9 +194,12 @@ void uiHireOptions::addSeasonalSection(ent::building* b, float& y)
     for (int i = 0; i < 12; ++i) {
         if (i == 6)
             y -= 6 * 20;
-        uiCheckBox* month = addCheck(i < 6 ? 20 : 120, y, kMonths[i], b->m_abSeasonMonths[i], [b, i](bool on) {
-            b->m_abSeasonMonths[i] = on;
-            b->updateSeasonalHiring();
+        uiCheckBox* month = addCheck(i < 6 ? 20 : 120, y, kMonths[i], b->m_abSeasonMonths[i], [target, i](bool on) {
+            ent::building* t = target();
+            if (!t)
+                return;
+            t->m_abSeasonMonths[i] = on;
+            t->updateSeasonalHiring();
         });
         m_aSeasonalControls.push(month);
         y += 20;
