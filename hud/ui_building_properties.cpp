@@ -12,6 +12,9 @@
 #include "ent/citizen.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_confirmation.h"
+#include "hud/ui_hire_options.h"
+#include "hud/ui_move_resource_options.h"
+#include "hud/ui_supply_options.h"
 #include "hud/ui_resource_icon.h"
 #include "hud/ui_vacancy_list.h"
 #include "world/map_view.h"
@@ -143,6 +146,20 @@ void uiBuildingProperties::keepDialog(uiModalDialog* dialog)
             if (m_pOptionDialog == dialog)
                 m_pOptionDialog = nullptr;
         });
+}
+
+void uiBuildingProperties::openOptionDialog(uiModalDialog* dialog, const uiBox& button, float leftShift)
+{
+    if (!gpMorvena || !gpMorvena->getMainFrame()) {
+        delete dialog;
+        return;
+    }
+    const vec2 corner(button.m_vPosition.x + hud::scaled(40) - hud::scaled(leftShift),
+                      button.m_vPosition.y + hud::scaled(40) - dialog->getSize().y);
+    dialog->setPosition(corner);
+    gpMorvena->getMainFrame()->addChild(dialog);
+    dialog->setVisible(true);
+    keepDialog(dialog);
 }
 
 void uiBuildingProperties::closeDialog()
@@ -291,9 +308,16 @@ void uiBuildingProperties::addActionButtons()
         return button;
     };
     if (active && !b.m_bNoStorage && !b.isBaseLiving() && stock > 0.0f) {
-        // The move dialogs plug in here; until then the buttons only tell.
-        place(actionButton("ui_button_80_move_by_cart.png", "Move resources by cart"), 390);
-        place(actionButton("ui_button_80_move_by_wagon.png", "Move resources by wagon"), 345);
+        for (const bool byWagon : {false, true}) {
+            uiButton80* move = byWagon ? actionButton("ui_button_80_move_by_wagon.png", "Move resources by wagon")
+                                       : actionButton("ui_button_80_move_by_cart.png", "Move resources by cart");
+            place(move, byWagon ? 345 : 390)->setOnClick([this, byWagon](uiBox* clicked) {
+                if (m_pBuilding)
+                    openOptionDialog(new uiMoveResourceOptions(vec2(0, 0), hud::scaledSize(360, 100), m_pBuilding,
+                                                               byWagon),
+                                     *clicked, 195);
+            });
+        }
     }
     if (active && b.m_bCanEmpty && (b.m_bEmptying || stock > 0.0f)) {
         uiButton80* empty = b.m_bEmptying ? actionButton("ui_button_80_stop_empty.png", "Stop emptying")
@@ -334,9 +358,19 @@ void uiBuildingProperties::addActionButtons()
             });
     }
     if (active && (b.m_bHasTransportOptions || b.getTypeName() == "building_forestry"))
-        place(actionButton("ui_button_80_recourse_supply.png", "Resource supply"), 205);
+        place(actionButton("ui_button_80_recourse_supply.png", "Resource supply"), 205)
+            ->setOnClick([this](uiBox* clicked) {
+                if (m_pBuilding)
+                    openOptionDialog(new uiSupplyOptions(vec2(0, 0), hud::scaledSize(280, 140), m_pBuilding),
+                                     *clicked, 130);
+            });
     if (active && (b.m_bShowHiring || b.m_iMaxWorkers > 0))
-        place(actionButton("ui_button_80_hire_options.png", "Hire options"), 160);
+        place(actionButton("ui_button_80_hire_options.png", "Hire options"), 160)
+            ->setOnClick([this](uiBox* clicked) {
+                if (m_pBuilding)
+                    openOptionDialog(new uiHireOptions(vec2(0, 0), hud::scaledSize(220, 140), m_pBuilding), *clicked,
+                                     195);
+            });
     if (showsDemolish(b)) {
         const bool undo = b.m_bDemolishing && (isSite(b) || b.m_eState == building::CLEARING_TREES);
         uiButton80* demolish = undo ? actionButton("ui_button_80_demolish_cancel.png", "Undo")

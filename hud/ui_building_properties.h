@@ -59,6 +59,10 @@ public:
     uiResourceIcon* iconAt(const vec2& point) const;
     // Keeps a dialog opened from the panel until it is destroyed.
     void keepDialog(uiModalDialog* dialog);
+    // Opens an option dialog over the button that asked for it: its left
+    // edge leftShift left of the button's centre line, its bottom at the
+    // button's; it is kept until it closes.
+    void openOptionDialog(uiModalDialog* dialog, const uiBox& button, float leftShift);
     // The child with this tooltip title, null for none (for the tests and the
     // tutorial's pointers).
     uiBox* childWithTooltip(const wstr& title) const;

@@ -61,6 +61,9 @@ const std::vector<translationHelper> kHelpers = {
     {"post", "world/placement/destination.cpp", 0, false},
     {"postWarning", "world/vehicle_orders.cpp", 0, false},
     {"translateWord", ""},
+    {"addCheck", "hud/", 2, false},
+    {"addStepRow", "hud/ui_hire_options.cpp", 1, false},
+    {"formattedNumber", "hud/", 0, false},
 };
 
 // Calls whose text is not a literal, and where their texts come from. A new
@@ -109,6 +112,13 @@ const struct {
     {"hud/ui_vacancy_list.cpp", "label()", "the list labels, literals of the same file"},
     {"hud/ui_state_bar.cpp", "action", "action names, walked below"},
     {"hud/ui_state_bar.cpp", "kMonths", "month names, walked below"},
+    {"hud/ui_option_dialog.h", "caption", "helper"},
+    {"hud/ui_option_dialog.h", "pattern", "helper"},
+    {"hud/ui_option_dialog.cpp", "caption", "helper"},
+    {"hud/ui_option_dialog.cpp", "pattern", "helper"},
+    {"hud/ui_hire_options.h", "label", "helper"},
+    {"hud/ui_hire_options.cpp", "label", "helper"},
+    {"hud/ui_hire_options.cpp", "kMonths", "the season months, the state bar's month names"},
 };
 
 bool listedNonLiteral(const translationCall& call)

@@ -1,0 +1,126 @@
+#include "hud/ui_resource_select.h"
+
+#include "app/ui/ui_check_box.h"
+#include "app/ui/ui_scrollable_box.h"
+#include "core/log.h"
+#include "hud/hud_drawing.h"
+#include "hud/ui_resource_button.h"
+
+#include <algorithm>
+
+uiResourceSelect::uiResourceSelect(const vec2& framePosition, const vec2& frameSize)
+    : uiModalDialog(framePosition, frameSize)
+{
+    m_bDeleteOnHide = true;
+    m_bCloseOnLeave = true;
+    m_pList = new uiScrollableBox(framePosition, frameSize);
+    m_pList->m_bClip = true;
+    addChild(m_pList);
+    m_flMaxHeight = hud::screenHeight() - framePosition.y;
+}
+
+uiResourceSelect::~uiResourceSelect() { m_fnFill = nullptr; }
+
+void uiResourceSelect::setVisible(bool visible)
+{
+    // Hidden once means deleted: a choice and the pointer leaving in the same
+    // input must not take the dialog below off the modal stack.
+    if (!visible) {
+        if (m_bClosed)
+            return;
+        m_bClosed = true;
+    }
+    uiModalDialog::setVisible(visible);
+}
+
+void uiResourceSelect::draw()
+{
+    if (!m_bVisible)
+        return;
+    drawLightFrame(m_vFramePosition, m_vFrameSize);
+    uiBox::draw();
+}
+
+int uiResourceSelect::itemCount() const
+{
+    int n = 0;
+    for (uiBox* child : m_pList->m_aChildren)
+        n += m_pList->isScrollBar(child) ? 0 : 1;
+    return n;
+}
+
+vec2 uiResourceSelect::rowPosition(float extra) const
+{
+    return vec2(m_vFramePosition.x + hud::scaled(20),
+                m_vFramePosition.y + hud::scaled(34.0f * static_cast<float>(itemCount()) + extra));
+}
+
+void uiResourceSelect::updateHeight()
+{
+    const float h = hud::scaled(34.0f * static_cast<float>(itemCount()) + 20.0f);
+    m_pList->m_vFixedContentSize = vec2(0, h);
+    const float shown = std::min(m_flMaxHeight, h);
+    m_pList->m_vSize.y = shown;
+    m_vFrameSize.y = shown;
+    m_pList->updateScrollbars();
+}
+
+void uiResourceSelect::addOnlyAvailableCheck()
+{
+    auto* check = new uiCheckBox(vec2(m_vFramePosition.x + hud::scaled(20), m_vFramePosition.y + hud::scaled(10)),
+                                 hud::tr("Only available"));
+    check->setChecked(m_bOnlyAvailable);
+    check->setOnClick([this](uiBox* clicked) {
+        m_bOnlyAvailable = static_cast<uiCheckBox*>(clicked)->isChecked();
+        if (!m_fnFill) {
+            logLine("A resource choice offers \"Only available\" without a fill to rebuild its list");
+            return;
+        }
+        // The fill clears the list, this box included: keep it alive until
+        // the click that runs here is over.
+        m_fnFill(this);
+        updateHeight();
+    });
+    m_pList->addChild(check);
+}
+
+int uiResourceSelect::treeTypeOf(int resource)
+{
+    switch (resource) {
+    case ent::resource::APRICOTS:
+        return 0;
+    case ent::resource::CHERRIES:
+        return 14;
+    case ent::resource::APPLES:
+        return 15;
+    default:
+        return -1;
+    }
+}
+
+void uiResourceSelect::addTreeTypeButtons(const ent::resource& record)
+{
+    auto* button = new uiResourceButton(rowPosition(10), record, hud::scaledSize(140, 30), -1);
+    switch (record.m_eType) {
+    case ent::resource::APRICOTS:
+        button->setText(hud::tr("Apricot", "orchard_tree_type@"));
+        break;
+    case ent::resource::CHERRIES:
+        button->setText(hud::tr("Cherry", "orchard_tree_type@"));
+        break;
+    case ent::resource::APPLES:
+        button->setText(hud::tr("Apple", "orchard_tree_type@"));
+        break;
+    default:
+        button->setText(hud::tr("Not selected"));
+        break;
+    }
+    const int type = treeTypeOf(record.m_eType);
+    button->setOnClick([this, type](uiBox*) {
+        if (m_fnTreeType)
+            m_fnTreeType(type);
+        close();
+    });
+    m_pList->addChild(button);
+    updateHeight();
+}

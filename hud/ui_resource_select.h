@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/ui/ui_modal_dialog.h"
+#include "ent/resource.h"
+
+#include <functional>
+
+namespace ent {
+class building;
+}
+class uiScrollableBox;
+
+// The small pop-up list building panels open to pick one thing: a resource
+// for a stall, an export or a kept stock, or an orchard's tree type. It
+// closes when the pointer leaves it, on Escape, a click outside or a choice,
+// and deletes itself when it closes. The opener sets the one context field
+// of what is chosen and fills the list.
+class uiResourceSelect : public uiModalDialog {
+public:
+    ent::building* m_pShop = nullptr;
+    ent::building* m_pTradingPost = nullptr;
+    ent::building* m_pWarehouse = nullptr;
+    ent::building* m_pGranary = nullptr;
+    ent::building* m_pOrchard = nullptr;
+    int m_iSlot = 0;
+    std::function<void(uiResourceSelect*)> m_fnFill;
+    // The orchard's own answer to a tree type (an index of its tree models,
+    // -1 for none); the orchard's panel binds it.
+    std::function<void(int treeType)> m_fnTreeType;
+    bool m_bOnlyAvailable = true;
+    uiScrollableBox* m_pList = nullptr;
+    float m_flMaxHeight = 0.0f;
+
+    uiResourceSelect(const vec2& framePosition, const vec2& frameSize);
+    ~uiResourceSelect() override;
+
+    void setVisible(bool visible) override;
+    void draw() override;
+
+    // The list's height follows its rows, capped at the space below the top.
+    void updateHeight();
+    void addOnlyAvailableCheck();
+    void addTreeTypeButtons(const ent::resource& record);
+    // Where the next row of the list goes (the action rows sit 5 lower).
+    vec2 rowPosition(float extra) const;
+    // Items in the list, its scroll bars not counted.
+    int itemCount() const;
+    // Ends the dialog after a choice; it is freed once the input is handled.
+    void close() { setVisible(false); }
+
+    // The orchard's tree type for a fruit: apricot 0, cherry 14, apple 15,
+    // -1 for anything else.
+    static int treeTypeOf(int resource);
+
+private:
+    bool m_bClosed = false;
+};
