@@ -20,6 +20,7 @@
 #include "menus/saved_option.h"
 #include "menus/settings.h"
 #include "menus/settings_writer.h"
+#include "menus/ui_hotkeys.h"
 #include "menus/ui_select.h"
 #include "platform/gl_functions.h"
 #include "world/map_view.h"
@@ -246,6 +247,7 @@ void uiMainMenu::buildKeyBindingsPage()
     m_pHotkeysList = new uiHotkeysList(at(40, 100), gpMorvena->scaledSize(vec2(420, 540)));
     m_pHotkeysList->m_flRowHeight = 26;
     addChild(m_pHotkeysList);
+    fillHotkeysList(*m_pHotkeysList);
     uiMenuButton* back = addMenuButton(vec2(columnX(), m_vFrameSize.y - px(60)), "Back");
     back->setOnClick([this](uiBox*) { leaveSubPageForOptions(m_aKeyBindingsPage); });
     m_aKeyBindingsPage.push(m_pHotkeysList);
