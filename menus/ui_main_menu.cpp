@@ -20,6 +20,7 @@
 #include "menus/saved_option.h"
 #include "menus/settings.h"
 #include "menus/settings_writer.h"
+#include "menus/ui_help_dialog.h"
 #include "menus/ui_hotkeys.h"
 #include "menus/ui_select.h"
 #include "platform/gl_functions.h"
@@ -122,8 +123,11 @@ void uiMainMenu::createBugReportLink()
     link->m_vLinkColor = kLinkColour;
     link->m_vHoverColor = kLinkHoverColour;
     link->setOnClick([](uiBox*) {
-        if (gpMap && gpMap->m_pHelpDialog)
-            gpMap->m_pHelpDialog->setVisible(true);
+        auto* help = gpMap ? dynamic_cast<uiHelpDialog*>(gpMap->m_pHelpDialog) : nullptr;
+        if (!help)
+            return;
+        help->showPage(str("Reporting bugs"));
+        help->setVisible(true);
     });
     addChild(link);
     m_pBugReportLink = link;

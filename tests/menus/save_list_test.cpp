@@ -1,5 +1,6 @@
 #include "menu_fixture.h"
 
+#include "app/ui/ui_edit_box.h"
 #include "app/ui/ui_tree_item.h"
 #include "menus/menu_lists.h"
 #include "menus/save_header.h"
