@@ -8,7 +8,7 @@
 
 namespace {
 
-wstr optionText(const char* text)
+wstr translated(const char* text)
 {
     wstr out;
     translate(out, str(text), str(""));
@@ -58,7 +58,7 @@ const listTable* findTable(const char* key)
 
 wstr entryCaption(const rawEntry& entry)
 {
-    return entry.bTranslated ? optionText(entry.pCaption) : utf8ToWide(str(entry.pCaption));
+    return entry.bTranslated ? translated(entry.pCaption) : utf8ToWide(str(entry.pCaption));
 }
 
 int storedValue(const char* key, const settings& values)
@@ -86,7 +86,7 @@ std::vector<optionEntry> sizedEntries(const displaySize& size, float mode, const
         wstr caption;
         caption.format("%i x %i ", static_cast<int>(static_cast<float>(size.iWidth) * coef),
                        static_cast<int>(static_cast<float>(size.iHeight) * coef));
-        entries.push_back({caption + optionText(suffix), mode, coef});
+        entries.push_back({caption + translated(suffix), mode, coef});
     }
     return entries;
 }
@@ -149,7 +149,7 @@ wstr resolutionCaption(int width, int height, bool fullscreen)
 {
     wstr caption;
     caption.format("%i x %i ", width, height);
-    return caption + optionText(fullscreen ? "(Fullscreen)" : "(Taskbar visible)");
+    return caption + translated(fullscreen ? "(Fullscreen)" : "(Taskbar visible)");
 }
 
 displaySize (*gpWorkAreaSize)() = workAreaSize;

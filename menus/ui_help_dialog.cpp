@@ -23,7 +23,7 @@ const vec3 kBuildingsColour(0.1953125f, 0.1953125f, 0.1953125f);
 
 float helpPx(float v) { return gpMorvena->scaled(v); }
 
-wstr helpText(const char* text)
+wstr translated(const char* text)
 {
     wstr out;
     translate(out, str(text), str(""));
@@ -86,7 +86,7 @@ uiHelpDialog::uiHelpDialog(const vec2& framePosition, const vec2& frameSize) : u
     const vec2 p = framePosition;
     const vec2 w = frameSize;
     auto* close = new uiMenuButton(vec2(p.x + w.x / 2 - helpPx(72) - helpPx(1), p.y + w.y - helpPx(60)),
-                                   gpMorvena->scaledSize(vec2(145, 42)), helpText("Close"));
+                                   gpMorvena->scaledSize(vec2(145, 42)), translated("Close"));
     close->setOnClick([this](uiBox*) { setVisible(false); });
     addChild(close);
 
@@ -137,7 +137,7 @@ void uiHelpDialog::showText(const wstr& title, const wstr& text)
     m_pTextBox->m_pText = page;
     // The link rebuilds the contents, which deletes the link itself: the UI
     // system defers that deletion until the click has been handled.
-    addLink(vec2(0, page->m_vSize.y), gpMorvena->scaledSize(vec2(200, 20)), helpText("< To contents"),
+    addLink(vec2(0, page->m_vSize.y), gpMorvena->scaledSize(vec2(200, 20)), translated("< To contents"),
             [this](uiBox*) { showPage(str("index")); });
     m_pTextBox->updateContentHeight();
 }
@@ -153,7 +153,7 @@ void uiHelpDialog::showPage(const str& name)
         return;
     }
     clearPage();
-    m_wsTitle = helpText("Help");
+    m_wsTitle = translated("Help");
     const float width = m_pTextBox->m_vSize.x - helpPx(22);
     const int n = m_topics.m_aRecords.size();
     for (int k = 0; k < n; ++k) {
@@ -162,7 +162,7 @@ void uiHelpDialog::showPage(const str& name)
                 m_topics.m_aRecords[k].m_sText, [this, key](uiBox*) { showPage(key); });
     }
     auto* heading = new uiStatic(m_pTextBox->m_vPosition + vec2(0, helpPx(20.0f * static_cast<float>(n) + 20)),
-                                 vec2(width, helpPx(40)), helpText("Buildings:"), true);
+                                 vec2(width, helpPx(40)), translated("Buildings:"), true);
     heading->m_vColor = kBuildingsColour;
     m_pTextBox->addChild(heading);
 

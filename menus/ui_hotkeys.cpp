@@ -13,7 +13,7 @@
 
 namespace {
 
-wstr hotkeyText(const str& text)
+wstr translated(const str& text)
 {
     wstr out;
     translate(out, text, str(""));
@@ -43,12 +43,12 @@ uiListenerBox::uiListenerBox(uiButton* button, int32_t* key)
     // The pointer still rests on the key button; the wheel goes to the
     // hovered box, which has to be this one from now on.
     gpMorvena->updateHover(gpMorvena->m_vPointer);
-    m_pButton->setText(hotkeyText(str("Press a key to set")));
+    m_pButton->setText(translated(str("Press a key to set")));
 }
 
 void uiListenerBox::bind(int32_t code, const char* caption)
 {
-    m_pButton->setText(hotkeyText(str(caption)));
+    m_pButton->setText(translated(str(caption)));
     *m_piKey = code;
     setListening(false);
 }
@@ -133,13 +133,13 @@ void fillHotkeysList(uiHotkeysList& list)
         row->setPosition(list.m_vPosition);
 
         auto* label = new uiStatic(frame + vec2(hotkeyPx(270), y), gpMorvena->scaledSize(vec2(250, 20)),
-                                   hotkeyText(binding.m_sAction), false);
+                                   translated(binding.m_sAction), false);
         label->m_bRightAligned = true;
         row->addChild(label);
 
         auto* button = new uiButton(frame + vec2(hotkeyPx(290), y), gpMorvena->scaledSize(vec2(150, 22)),
-                                    hotkeyText(getKeyName(binding.m_iKey)));
-        button->setTooltip(hotkeyText(str("Click to change")), wstr());
+                                    translated(getKeyName(binding.m_iKey)));
+        button->setTooltip(translated(str("Click to change")), wstr());
         giveMenuPageSkin(*button);
         row->addChild(button);
         int32_t* code = &binding.m_iKey;

@@ -28,7 +28,7 @@ const vec3 kSelectedGrey(0.078125f, 0.078125f, 0.078125f);
 const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
 
-wstr listText(const char* text)
+wstr translated(const char* text)
 {
     wstr out;
     translate(out, str(text), str(""));
@@ -97,7 +97,7 @@ wstr gameTimeText(float gameTime)
     const int year = static_cast<int>(std::floor(gameTime * 0.00005f)) + 1721;
     wstr yearText;
     yearText.format(" %i", year);
-    return listText("Game time: ") + listText(kMonthNames[month < 0 ? month + 12 : month]) + yearText;
+    return translated("Game time: ") + translated(kMonthNames[month < 0 ? month + 12 : month]) + yearText;
 }
 
 void uiSaveItem::drawRow(float& y)
@@ -110,13 +110,13 @@ void uiSaveItem::drawRow(float& y)
     ui.drawText(m_sText, textX, y, kCaptionGrey, ui.m_fontBig, false);
     ui.drawText(m_wsDate, textX, y + listPx(21), kRowNameGrey, ui.m_fontSmall, false);
     if (m_bNewFile) {
-        ui.drawText(listText("Save in new file"), textX, y + listPx(42), kNewFileGreen, ui.m_fontSmall, false);
+        ui.drawText(translated("Save in new file"), textX, y + listPx(42), kNewFileGreen, ui.m_fontSmall, false);
         drawTexture(loadMenuTexture("ui_save.png"), vec2(x + listPx(2), y + listPx(2)), listPx(96));
     } else if (const char* problem = problemText()) {
-        ui.drawText(listText(problem), textX, y + listPx(42), kProblemRed, ui.m_fontSmall, false);
+        ui.drawText(translated(problem), textX, y + listPx(42), kProblemRed, ui.m_fontSmall, false);
     } else {
         wstr population;
-        population.format(listText("Population: %i").c_str(), m_iPopulation);
+        population.format(translated("Population: %i").c_str(), m_iPopulation);
         ui.drawText(population, textX, y + listPx(45), kDetailGrey, ui.m_fontSmall, false);
         ui.drawText(gameTimeText(m_flGameTime), textX, y + listPx(64), kDetailGrey, ui.m_fontSmall, false);
         drawTexture(loadMenuTexture("ui_save_bg.png"), vec2(x + listPx(2), y + listPx(2)), listPx(96));

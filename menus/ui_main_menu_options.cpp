@@ -18,7 +18,7 @@ namespace {
 
 float optionsPx(float v) { return gpMorvena->scaled(v); }
 
-wstr optionsText(const char* text)
+wstr translated(const char* text)
 {
     wstr out;
     translate(out, str(text), str(""));
@@ -78,7 +78,7 @@ struct uiMainMenu::pageCursor {
 uiStatic* uiMainMenu::addPageLabel(float x, float y, float width, const char* text)
 {
     auto* label = new uiStatic(m_vFramePosition + vec2(optionsPx(x), y), gpMorvena->scaledSize(vec2(width, 20)),
-                               optionsText(text), false);
+                               translated(text), false);
     addChild(label);
     return label;
 }
@@ -123,9 +123,9 @@ void uiMainMenu::buildOptionsPage()
 
     for (const checkOption& option : kaCheckOptions) {
         cursor.step({20});
-        auto* box = new uiCheckBox(m_vFramePosition + vec2(optionsPx(50), cursor.y), optionsText(option.pCaption));
+        auto* box = new uiCheckBox(m_vFramePosition + vec2(optionsPx(50), cursor.y), translated(option.pCaption));
         if (option.bRestart)
-            box->setTooltip(optionsText("Restart required"), wstr());
+            box->setTooltip(translated("Restart required"), wstr());
         box->setChecked(gSavedSettings.*option.pField);
         bool settings::*field = option.pField;
         box->setOnClick([field](uiBox* clicked) {
@@ -145,7 +145,7 @@ void uiMainMenu::buildOptionsPage()
         cursor.step({18});
         uiButton* button = addValueButton(50, cursor.y, vec2(150, 22), optionCaption(list.pKey, gSavedSettings));
         if (list.bRestartTooltip)
-            button->setTooltip(optionsText("Restart required"), wstr());
+            button->setTooltip(translated("Restart required"), wstr());
         const char* key = list.pKey;
         button->setOnClick([this, key](uiBox* clicked) {
             openValueList(static_cast<uiButton*>(clicked), key, optionEntries(key), false);
@@ -168,8 +168,8 @@ void uiMainMenu::buildOptionsPage()
     m_aOptionsPage.push(m_pResolutionButton);
 
     m_pBorderlessCheckBox =
-        new uiCheckBox(m_vFramePosition + vec2(optionsPx(350), cursor.y + optionsPx(2)), optionsText("Borderless window"));
-    m_pBorderlessCheckBox->setTooltip(optionsText("Restart required"), wstr());
+        new uiCheckBox(m_vFramePosition + vec2(optionsPx(350), cursor.y + optionsPx(2)), translated("Borderless window"));
+    m_pBorderlessCheckBox->setTooltip(translated("Restart required"), wstr());
     m_pBorderlessCheckBox->setChecked(gSavedSettings.bFullscreenBorderlessWindow);
     m_pBorderlessCheckBox->setOnClick([](uiBox* box) {
         gSavedSettings.bFullscreenBorderlessWindow = static_cast<uiCheckBox*>(box)->isChecked();
@@ -182,7 +182,7 @@ void uiMainMenu::buildOptionsPage()
     m_aOptionsPage.push(addPageLabel(50, cursor.y, 350, "UI scale (restart required):"));
     cursor.step({20});
     uiButton* scale = addValueButton(50, cursor.y, vec2(150, 22), optionCaption("flUIScale", gSavedSettings));
-    scale->setTooltip(optionsText("Restart required"), wstr());
+    scale->setTooltip(translated("Restart required"), wstr());
     scale->setOnClick([this](uiBox* clicked) {
         openValueList(static_cast<uiButton*>(clicked), "flUIScale", optionEntries("flUIScale"), true);
     });
