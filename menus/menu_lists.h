@@ -4,6 +4,7 @@
 #include "core/str.h"
 
 #include <cstdint>
+#include <ctime>
 
 class uiMainMenu;
 
@@ -17,6 +18,9 @@ public:
 class uiSaveList : public uiTreeList {
 public:
     uiSaveList(const vec2& position, const vec2& size);
+    // Orders the save rows newest first; the given number of leading rows
+    // (the new-file row) stays in place. Equal times keep their order.
+    void sortByTime(const int& count);
 };
 
 class uiHotkeysList : public uiTreeList {
@@ -37,6 +41,9 @@ void loadLastSave(uiMainMenu& menu);
 // Removes a saved game by its name without ".save" and lists the load page
 // again; a file that cannot be removed stays listed, with a message.
 void deleteSaveFile(uiMainMenu& menu, const wstr& name);
+
+// The clock that names the save page's new file; tests fix it.
+extern std::time_t (*gpSaveListClock)();
 
 // The proposed name of a new save made at this local time, without ".save".
 wstr newSaveName(int year, int month, int day, int hour, int minute);

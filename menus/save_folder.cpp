@@ -41,6 +41,17 @@ bool isProperUtf16(const wstr& text)
     return true;
 }
 
+bool hasSaveEnding(const std::string& name)
+{
+    return name.size() >= 5 && name.compare(name.size() - 5, 5, ".save") == 0;
+}
+
+bool isValidUtf8(const std::string& bytes)
+{
+    const wstr wide = utf8ToWide(bytes.c_str(), static_cast<int32_t>(bytes.size()));
+    return std::string(wideToUtf8(wide).c_str()) == bytes;
+}
+
 } // namespace
 
 fs::path saveFolderPath()
@@ -50,28 +61,45 @@ fs::path saveFolderPath()
 
 std::vector<saveFileEntry> listSaveFiles()
 {
-    std::vector<saveFileEntry> files;
     std::error_code error;
     fs::directory_iterator it(saveFolderPath(), error);
     if (error) {
         logLine("WARNING: cannot list the save folder: %s", error.message().c_str());
-        return files;
+        return {};
     }
+    std::vector<std::pair<std::string, std::int64_t>> found;
     for (; it != fs::directory_iterator(); it.increment(error)) {
         if (error)
             break;
         std::error_code entryError;
-        if (it->is_directory(entryError) || it->path().extension() != ".save")
+        const std::string name = it->path().filename().string();
+        if (!hasSaveEnding(name))
             continue;
-        const std::string name = it->path().stem().string();
-        saveFileEntry entry;
-        entry.sName = utf8ToWide(name.c_str(), static_cast<int32_t>(name.size()));
+        if (!it->is_regular_file(entryError)) {
+            logLine("WARNING: skipping save folder entry that is no file: %s", name.c_str());
+            continue;
+        }
+        if (!isValidUtf8(name)) {
+            logLine("WARNING: skipping save file whose name is not UTF-8");
+            continue;
+        }
         const fs::file_time_type time = it->last_write_time(entryError);
-        entry.iWriteTime = entryError ? 0 : secondsSince1970(time);
-        files.push_back(entry);
+        found.emplace_back(name, entryError ? 0 : secondsSince1970(time));
     }
     if (error)
         logLine("WARNING: cannot list the save folder: %s", error.message().c_str());
+    // Directory order differs between file systems; byte order of the names
+    // makes "the first listed" the same everywhere.
+    std::sort(found.begin(), found.end());
+    std::vector<saveFileEntry> files;
+    for (size_t i = 0; i < found.size(); ++i) {
+        const std::string& name = found[i].first;
+        saveFileEntry entry;
+        entry.sName = utf8ToWide(name.c_str(), static_cast<int32_t>(name.size() - 5));
+        entry.iWriteTime = found[i].second;
+        entry.iListed = static_cast<int>(i);
+        files.push_back(entry);
+    }
     std::stable_sort(files.begin(), files.end(),
                      [](const saveFileEntry& a, const saveFileEntry& b) { return a.iWriteTime > b.iWriteTime; });
     return files;

@@ -12,10 +12,12 @@ std::filesystem::path saveFolderPath();
 struct saveFileEntry {
     wstr sName;  // without ".save"
     std::int64_t iWriteTime = 0;  // seconds since 1970
+    int iListed = 0;  // place in the listing, which is in byte order of the names
 };
 
-// The ".save" files of the folder, newest first (equal times keep the
-// listing's order). A folder that cannot be read counts as empty, with a
+// The regular files of the folder whose names end in ".save", newest first
+// (equal times keep the byte order of their names). Entries that are no file
+// or whose names are not UTF-8 are skipped with a log line. A folder that cannot be read counts as empty, with a
 // log line.
 std::vector<saveFileEntry> listSaveFiles();
 

@@ -20,6 +20,8 @@
 #include "menus/saved_option.h"
 #include "menus/settings.h"
 #include "menus/settings_writer.h"
+#include "menus/ui_help_dialog.h"
+#include "menus/ui_hotkeys.h"
 #include "menus/ui_select.h"
 #include "platform/gl_functions.h"
 #include "world/map_view.h"
@@ -121,8 +123,11 @@ void uiMainMenu::createBugReportLink()
     link->m_vLinkColor = kLinkColour;
     link->m_vHoverColor = kLinkHoverColour;
     link->setOnClick([](uiBox*) {
-        if (gpMap && gpMap->m_pHelpDialog)
-            gpMap->m_pHelpDialog->setVisible(true);
+        auto* help = gpMap ? dynamic_cast<uiHelpDialog*>(gpMap->m_pHelpDialog) : nullptr;
+        if (!help)
+            return;
+        help->showPage(str("Reporting bugs"));
+        help->setVisible(true);
     });
     addChild(link);
     m_pBugReportLink = link;
@@ -241,54 +246,16 @@ void uiMainMenu::buildSavePages()
         m_aSavePage.push(box);
 }
 
-void uiMainMenu::buildOptionsPage()
-{
-    uiButton* keys = addPageButton(vec2(67, 100 + 20), vec2(180, 25), "Key bindings");
-    keys->setOnClick([this](uiBox*) {
-        setPageVisible(m_aOptionsPage, false);
-        setPageVisible(m_aKeyBindingsPage, true);
-    });
-    uiButton* audio = addPageButton(vec2(257, 100 + 20), vec2(180, 25), "Audio");
-    audio->setOnClick([this](uiBox*) {
-        setPageVisible(m_aOptionsPage, false);
-        setPageVisible(m_aAudioPage, true);
-    });
-
-    // Placed level with the resolution button, two pixels lower.
-    m_pBorderlessCheckBox = new uiCheckBox(at(350, 573), translated("Borderless window"));
-    m_pBorderlessCheckBox->setTooltip(translated("Restart required"), wstr());
-    m_pBorderlessCheckBox->setChecked(gSavedSettings.bFullscreenBorderlessWindow);
-    m_pBorderlessCheckBox->setOnClick([](uiBox* box) {
-        gSavedSettings.bFullscreenBorderlessWindow = static_cast<uiCheckBox*>(box)->isChecked();
-        saveSettings();
-    });
-    addChild(m_pBorderlessCheckBox);
-
-    m_aOptionsPage.push(keys);
-    m_aOptionsPage.push(audio);
-    m_aOptionsPage.push(m_pBorderlessCheckBox);
-}
-
 void uiMainMenu::buildKeyBindingsPage()
 {
     m_pHotkeysList = new uiHotkeysList(at(40, 100), gpMorvena->scaledSize(vec2(420, 540)));
     m_pHotkeysList->m_flRowHeight = 26;
     addChild(m_pHotkeysList);
+    fillHotkeysList(*m_pHotkeysList);
     uiMenuButton* back = addMenuButton(vec2(columnX(), m_vFrameSize.y - px(60)), "Back");
     back->setOnClick([this](uiBox*) { leaveSubPageForOptions(m_aKeyBindingsPage); });
     m_aKeyBindingsPage.push(m_pHotkeysList);
     m_aKeyBindingsPage.push(back);
-}
-
-void uiMainMenu::buildAudioPage()
-{
-    auto* label = new uiStatic(at(50, 100 + 20), gpMorvena->scaledSize(vec2(250, 20)),
-                               translated("Sound volume:"), false);
-    addChild(label);
-    uiMenuButton* back = addMenuButton(vec2(columnX(), m_vFrameSize.y - px(60)), "Back");
-    back->setOnClick([this](uiBox*) { leaveSubPageForOptions(m_aAudioPage); });
-    m_aAudioPage.push(label);
-    m_aAudioPage.push(back);
 }
 
 void uiMainMenu::buildBackButtons()

@@ -4,6 +4,8 @@
 #include "core/chunk_array.h"
 #include "core/str.h"
 
+#include <vector>
+
 class uiButton;
 class uiCheckBox;
 class uiEditBox;
@@ -12,7 +14,10 @@ class uiMapList;
 class uiMenuButton;
 class uiRadio;
 class uiSaveList;
+class uiSliderBar;
+class uiStatic;
 class uiTextLink;
+struct optionEntry;
 
 // The game's front end and pause screen: a framed panel in the middle of the
 // screen that shows one page at a time. Every widget of every page is a
@@ -47,6 +52,11 @@ public:
     uiButton* m_pLoadButton = nullptr;
     uiButton* m_pDeleteButton = nullptr;
     uiButton* m_pSaveGameButton = nullptr;
+    // The options page's check boxes and value buttons in page order (the
+    // resolution button apart), and the audio page's three sliders.
+    chunk_array<uiCheckBox*> m_aOptionCheckBoxes;
+    chunk_array<uiButton*> m_aValueButtons;
+    chunk_array<uiSliderBar*> m_aVolumeSliders;
 
     uiMainMenu(const vec2& framePosition, const vec2& frameSize);
     ~uiMainMenu() override;
@@ -101,6 +111,12 @@ private:
 
     uiMenuButton* addMenuButton(const vec2& offset, const char* caption);
     uiButton* addPageButton(const vec2& offset, const vec2& size, const char* caption);
+    struct pageCursor;
+    uiStatic* addPageLabel(float x, float y, float width, const char* text);
+    uiButton* addValueButton(float x, float y, const vec2& size, const wstr& caption);
+    // Opens a choice dialog over the button; upward, it ends level with the
+    // button's bottom edge instead of starting at its top.
+    void openValueList(uiButton* button, const char* key, const std::vector<optionEntry>& entries, bool upward);
     // The frame's corner plus the offset, each term scaled.
     vec2 at(float x, float y) const;
     float columnX() const;

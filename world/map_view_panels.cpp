@@ -13,6 +13,7 @@
 #include "hud/ui_info_box.h"
 #include "hud/ui_message_queue.h"
 #include "hud/ui_state_bar.h"
+#include "menus/ui_help_dialog.h"
 #include "menus/ui_main_menu.h"
 
 #include <SDL.h>
@@ -35,6 +36,7 @@ struct panelFrame {
 };
 
 uiBox* makeMainMenu(const vec2& p, const vec2& s) { return new uiMainMenu(p, s); }
+uiBox* makeHelpDialog(const vec2& p, const vec2& s) { return new uiHelpDialog(p, s); }
 uiBox* makeStateBar(const vec2& p, const vec2& s) { return new uiStateBar(p, s); }
 uiBox* makeBuildQueue(const vec2& p, const vec2& s) { return new uiBuildQueue(p, s); }
 uiBox* makeMessageQueue(const vec2& p, const vec2& s) { return new uiMessageQueue(p, s); }
@@ -73,7 +75,7 @@ const panelFrame kLaterPanels[] = {
     {&uiMapView::m_pEconomyPopup, {230, 300}, true, [](float W, float, float s) { return vec2(W / 2 + r(100 * s), r(50 * s)); }, true, true, false},
     {&uiMapView::m_pTreePopup, {150, 80}, true, [](float, float, float) { return vec2(0, 0); }, true, true, false},
     {&uiMapView::m_pMilestoneDialog, {600, 400}, false, [](float W, float H, float) { return vec2(W / 2 - 300, H / 2 - 200); }, true, false, true},
-    {&uiMapView::m_pHelpDialog, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, true, false, true},
+    {&uiMapView::m_pHelpDialog, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, true, false, true, makeHelpDialog},
 };
 
 wstr translated(const char* text) {

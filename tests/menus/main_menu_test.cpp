@@ -59,9 +59,9 @@ protected:
         } else if (action == "Back") {
             uiMainMenu& m = menu();
             if (m.isKeyBindingsPageOpen())
-                click(*m.m_aKeyBindingsPage[1]);
+                click(*m.m_aKeyBindingsPage[m.m_aKeyBindingsPage.size() - 1]);
             else if (m.isAudioPageOpen())
-                click(*m.m_aAudioPage[1]);
+                click(*m.m_aAudioPage[m.m_aAudioPage.size() - 1]);
             else
                 click(backButton());
         } else {
