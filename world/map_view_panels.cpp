@@ -16,6 +16,7 @@
 #include "hud/ui_mini_map.h"
 #include "hud/ui_overlays_popup.h"
 #include "hud/ui_state_popups.h"
+#include "hud/ui_tree_popup.h"
 #include "hud/ui_state_bar.h"
 #include "menus/ui_main_menu.h"
 
@@ -47,6 +48,7 @@ uiBox* makeAgentProperties(const vec2& p, const vec2& s) { return new uiAgentPro
 uiBox* makeMiniMap(const vec2& p, const vec2& s) { return new uiMiniMap(p, s, nullptr); }
 uiBox* makePopulationPopup(const vec2& p, const vec2& s) { return new uiPopulationPopup(p, s); }
 uiBox* makeEconomyPopup(const vec2& p, const vec2& s) { return new uiEconomyPopup(p, s); }
+uiBox* makeTreePopup(const vec2& p, const vec2& s) { return new uiTreePopup(p, s); }
 uiBox* makeBuildBar(const vec2& p, const vec2& s) {
     auto* bar = new uiBuildBar(p, s);
     bar->addCategories();
@@ -78,7 +80,7 @@ const panelFrame kWorldPanels[] = {
 const panelFrame kLaterPanels[] = {
     {&uiMapView::m_pPopulationPopup, {390, 240}, true, [](float W, float, float s) { return vec2(W / 2 - r(100 * s), r(50 * s)); }, true, true, false, makePopulationPopup},
     {&uiMapView::m_pEconomyPopup, {230, 300}, true, [](float W, float, float s) { return vec2(W / 2 + r(100 * s), r(50 * s)); }, true, true, false, makeEconomyPopup},
-    {&uiMapView::m_pTreePopup, {150, 80}, true, [](float, float, float) { return vec2(0, 0); }, true, true, false},
+    {&uiMapView::m_pTreePopup, {150, 80}, true, [](float, float, float) { return vec2(0, 0); }, true, true, false, makeTreePopup},
     {&uiMapView::m_pMilestoneDialog, {600, 400}, false, [](float W, float H, float) { return vec2(W / 2 - 300, H / 2 - 200); }, true, false, true},
     {&uiMapView::m_pHelpDialog, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, true, false, true},
 };
