@@ -11,6 +11,7 @@
 #include "hud/ui_build_bar.h"
 #include "hud/ui_build_queue.h"
 #include "hud/ui_message_queue.h"
+#include "hud/ui_tree_popup.h"
 #include "menus/ui_main_menu.h"
 #include "world/map_view.h"
 
@@ -173,6 +174,20 @@ void gameFrontEnd::hidePanels()
         building->setVisible(false);
     if (uiAgentProperties* agent = agentPanel())
         agent->setVisible(false);
+}
+
+void gameFrontEnd::showTreePopup(int tree)
+{
+    if (auto* popup = dynamic_cast<uiTreePopup*>(m_world.m_pTreePopup)) {
+        popup->setVisible(true);
+        popup->setTree(tree);
+    }
+}
+
+void gameFrontEnd::hideTreePopup()
+{
+    if (m_world.m_pTreePopup)
+        m_world.m_pTreePopup->setVisible(false);
 }
 
 void gameFrontEnd::refreshVacancyLists()

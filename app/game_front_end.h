@@ -38,6 +38,8 @@ public:
     void showBuildingPanel(ent::base* building) override;
     void showAgentPanel(ent::base* agent) override;
     void hidePanels() override;
+    void showTreePopup(int tree) override;
+    void hideTreePopup() override;
     void refreshVacancyLists() override;
     void selectionChanged() override;
 

@@ -9,9 +9,14 @@
 #include "hud/ui_build_bar.h"
 #include "hud/ui_agent_properties.h"
 #include "hud/ui_build_queue.h"
+#include "hud/ui_control_panel.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_info_box.h"
 #include "hud/ui_message_queue.h"
+#include "hud/ui_mini_map.h"
+#include "hud/ui_overlays_popup.h"
+#include "hud/ui_state_popups.h"
+#include "hud/ui_tree_popup.h"
 #include "hud/ui_state_bar.h"
 #include "menus/ui_help_dialog.h"
 #include "menus/ui_main_menu.h"
@@ -42,6 +47,10 @@ uiBox* makeBuildQueue(const vec2& p, const vec2& s) { return new uiBuildQueue(p,
 uiBox* makeMessageQueue(const vec2& p, const vec2& s) { return new uiMessageQueue(p, s); }
 uiBox* makeBuildingProperties(const vec2& p, const vec2& s) { return new uiBuildingProperties(p, s); }
 uiBox* makeAgentProperties(const vec2& p, const vec2& s) { return new uiAgentProperties(p, s); }
+uiBox* makeMiniMap(const vec2& p, const vec2& s) { return new uiMiniMap(p, s, nullptr); }
+uiBox* makePopulationPopup(const vec2& p, const vec2& s) { return new uiPopulationPopup(p, s); }
+uiBox* makeEconomyPopup(const vec2& p, const vec2& s) { return new uiEconomyPopup(p, s); }
+uiBox* makeTreePopup(const vec2& p, const vec2& s) { return new uiTreePopup(p, s); }
 uiBox* makeBuildBar(const vec2& p, const vec2& s) {
     auto* bar = new uiBuildBar(p, s);
     bar->addCategories();
@@ -58,7 +67,7 @@ vec2 centred(float W, float H, float s, float halfW, float halfH) {
 // are centred on unrounded offsets, the rest round to whole pixels.
 const panelFrame kWorldPanels[] = {
     {&uiMapView::m_pMainMenu, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, false, false, false, makeMainMenu},
-    {&uiMapView::m_pMiniMap, {294, 254}, true, [](float, float H, float s) { return vec2(0, H - r(254 * s)); }, false, true, false},
+    {&uiMapView::m_pMiniMap, {294, 254}, true, [](float, float H, float s) { return vec2(0, H - r(254 * s)); }, false, true, false, makeMiniMap},
     {&uiMapView::m_pLevelEditorBar, {300, 42}, true, [](float W, float, float s) { return vec2(W / 2 - r(300 * s) / 2, r(60 * s)); }, false, true, false},
     {&uiMapView::m_pMessageLog, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, false, true, false},
     {&uiMapView::m_pStateBar, {457, 42}, true, [](float W, float, float s) { return vec2(W / 2 - r(457 * s) / 2, 0); }, false, true, false, makeStateBar},
@@ -71,9 +80,9 @@ const panelFrame kWorldPanels[] = {
 };
 
 const panelFrame kLaterPanels[] = {
-    {&uiMapView::m_pPopulationPopup, {390, 240}, true, [](float W, float, float s) { return vec2(W / 2 - r(100 * s), r(50 * s)); }, true, true, false},
-    {&uiMapView::m_pEconomyPopup, {230, 300}, true, [](float W, float, float s) { return vec2(W / 2 + r(100 * s), r(50 * s)); }, true, true, false},
-    {&uiMapView::m_pTreePopup, {150, 80}, true, [](float, float, float) { return vec2(0, 0); }, true, true, false},
+    {&uiMapView::m_pPopulationPopup, {390, 240}, true, [](float W, float, float s) { return vec2(W / 2 - r(100 * s), r(50 * s)); }, true, true, false, makePopulationPopup},
+    {&uiMapView::m_pEconomyPopup, {230, 300}, true, [](float W, float, float s) { return vec2(W / 2 + r(100 * s), r(50 * s)); }, true, true, false, makeEconomyPopup},
+    {&uiMapView::m_pTreePopup, {150, 80}, true, [](float, float, float) { return vec2(0, 0); }, true, true, false, makeTreePopup},
     {&uiMapView::m_pMilestoneDialog, {600, 400}, false, [](float W, float H, float) { return vec2(W / 2 - 300, H / 2 - 200); }, true, false, true},
     {&uiMapView::m_pHelpDialog, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, true, false, true, makeHelpDialog},
 };
@@ -108,6 +117,8 @@ void uiMapView::createPanels() {
     // The alerts float over the town, under every panel.
     if (gpMorvena) addChild(new uiAlertLayer(*this));
     for (const panelFrame& f : kWorldPanels) make(f);
+    // The overlays popup follows the minimap but belongs to the world.
+    if (auto* miniMap = dynamic_cast<uiMiniMap*>(m_pMiniMap)) addChild(miniMap->m_pOverlaysPopup);
     // The main menu keeps the state bar out of it; other dialogs take it in.
     m_pMainMenu->m_bCoverTopBar = true;
     if (gpMorvena) gpMorvena->m_pTopBar = m_pStateBar;
@@ -140,8 +151,18 @@ void uiMapView::createPanels() {
     copy->setVisible(false);
     m_pCopyButton = copy;
 
+    // Economy, population, and a third page that is a frame for now.
     for (int page = 0; page < 3; ++page) {
-        uiBox* panel = new uiBox(centred(W, H, s, 540.5f, 354.5f), vec2(r(1081 * s), r(709 * s)));
+        const vec2 framePosition = centred(W, H, s, 540.5f, 354.5f), frameSize(r(1081 * s), r(709 * s));
+        uiBox* panel = nullptr;
+        if (gpMorvena) {
+            auto* control = new uiControlPanel(framePosition, frameSize);
+            control->m_iPage = page;
+            if (page == uiControlPanel::ECONOMY) control->build();
+            panel = control;
+        } else {
+            panel = new uiBox(framePosition, frameSize);
+        }
         panel->setVisible(false);
         addChild(panel);
         aControlPanels[page] = panel;

@@ -17,7 +17,6 @@ using Strings = std::vector<std::string>;
 // classes are still to come will answer. Each of them leaves this list as it
 // is built.
 const Strings kStillSilent = {
-    "frontEnd::showTreePopup", "frontEnd::hideTreePopup",
     "frontEnd::townCount", "frontEnd::contactState", "frontEnd::selectTown", "frontEnd::startTownVisit",
     "frontEnd::replenishTowns", "frontEnd::describeDeal", "frontEnd::countDealTrip", "frontEnd::startMessengerTrip",
     "frontEnd::endMessengerTrip",
