@@ -482,7 +482,7 @@ TEST_F(MoveDialog, EnterInTheAmountMovesAndHelpClosesTheDialog)
     click(centre(withTooltip(*d, "Help")));
     frame();
     EXPECT_EQ(panel().m_pOptionDialog, nullptr);
-    EXPECT_EQ(m_ui.m_pModalDialog, nullptr);
+    EXPECT_EQ(m_ui.m_pModalDialog, world().m_pHelpDialog) << "Help closes the dialog and opens the help";
     EXPECT_EQ(world().m_pDestinationSource, nullptr);
 }
 
