@@ -62,6 +62,8 @@ wstr widenText(std::string_view text);
 // Translation through the UI system object's current language; English when
 // there is none (or no system object yet).
 void translate(wstr& out, const str& text, const str& context);
+// The text in the selected language.
+wstr translated(const char* text, const char* context = "");
 str getLanguageName();
 void selectLanguage(const str& name);
 void loadLanguage(const str& name, const chunk_array<textRecord>& table);

@@ -14,13 +14,6 @@ namespace ent {
 
 namespace {
 
-wstr translated(const char* text, const char* context = "")
-{
-    wstr out;
-    translate(out, str(text), str(context));
-    return out;
-}
-
 // Children who moved out inherit the last member's money in equal shares;
 // without any it goes to the town.
 void passOnInheritance(family* f)

@@ -21,13 +21,6 @@ namespace {
 
 constexpr float kSaveRowHeight = 21;
 
-wstr translated(const char* text)
-{
-    wstr out;
-    translate(out, str(text), str(""));
-    return out;
-}
-
 } // namespace
 
 uiSaveList::uiSaveList(const vec2& position, const vec2& size) : uiTreeList(position, size)

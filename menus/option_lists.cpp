@@ -8,13 +8,6 @@
 
 namespace {
 
-wstr translated(const char* text)
-{
-    wstr out;
-    translate(out, str(text), str(""));
-    return out;
-}
-
 struct rawEntry {
     const char* pCaption;
     float flValue;

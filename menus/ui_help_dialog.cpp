@@ -1,4 +1,5 @@
 #include "menus/ui_help_dialog.h"
+#include "app/localisation.h"
 
 #include "app/morvena.h"
 #include "app/ui/ui_button.h"
@@ -22,13 +23,6 @@ const vec3 kHelpLinkHover(0.484375f, 0.328125f, 0.25f);
 const vec3 kBuildingsColour(0.1953125f, 0.1953125f, 0.1953125f);
 
 float helpPx(float v) { return gpMorvena->scaled(v); }
-
-wstr translated(const char* text)
-{
-    wstr out;
-    translate(out, str(text), str(""));
-    return out;
-}
 
 bool ukrainianSelected()
 {

@@ -28,13 +28,6 @@ const vec3 kSelectedGrey(0.078125f, 0.078125f, 0.078125f);
 const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
 
-wstr translated(const char* text)
-{
-    wstr out;
-    translate(out, str(text), str(""));
-    return out;
-}
-
 float listPx(float v) { return gpMorvena->scaled(v); }
 
 bool hasGl() { return glGpuSeam().hasContext(); }

@@ -42,13 +42,6 @@ const vec2 kPageButtonSize(150, 25);
 
 float px(float v) { return gpMorvena->scaled(v); }
 
-wstr translated(const char* text)
-{
-    wstr out;
-    translate(out, str(text), str(""));
-    return out;
-}
-
 bool levelRunning() { return gpMap && gpMap->m_bLevelStarted; }
 
 bool firstVisible(const chunk_array<uiBox*>& page) { return page.size() > 0 && page[0]->m_bVisible; }

@@ -18,13 +18,6 @@ namespace {
 
 float optionsPx(float v) { return gpMorvena->scaled(v); }
 
-wstr translated(const char* text)
-{
-    wstr out;
-    translate(out, str(text), str(""));
-    return out;
-}
-
 struct checkOption {
     const char* pCaption;
     bool settings::*pField;

@@ -15,13 +15,6 @@ namespace {
 constexpr float kShopReach = 2000.0f;
 constexpr float kLowWaterHeight = 20.0f;
 
-wstr translated(const char* text)
-{
-    wstr out;
-    translate(out, str(text), str());
-    return out;
-}
-
 bool shopNearby(const uiMapView& world, const vec3& at, bool& anyShop)
 {
     for (const ent::base* b : world.m_aBuildings) {

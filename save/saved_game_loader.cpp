@@ -30,13 +30,6 @@ void postWarning(uiMapView& w, const wstr& text)
     w.m_seams.frontEnd().postMessage(MESSAGE_WARNING, text, nullptr, NO_TOWN);
 }
 
-wstr translated(const char* text)
-{
-    wstr out;
-    translate(out, str(text), str(""));
-    return out;
-}
-
 // The header check: the file exists and is of a version this build reads.
 bool checkHeader(uiMapView& w, const wstr& name)
 {

@@ -18,13 +18,6 @@
 
 namespace {
 
-wstr translated(const char* text)
-{
-    wstr out;
-    translate(out, str(text), str(""));
-    return out;
-}
-
 // Works off the navigation queue on this thread so that the graph written is
 // the graph the requests asked for. Path requests, deletes of nodes still
 // held and island recomputations wait in the queue for after the save.

@@ -33,7 +33,7 @@
 #include "render/programs/water_program.h"
 #include "render/render_targets.h"
 #include "render/terrain/pit_patches.h"
-#include "render/terrain/tree_species.h"
+#include "render/terrain/tree_kinds.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
 #include "world/placement/occupied_space.h"

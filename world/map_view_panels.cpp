@@ -87,12 +87,6 @@ const panelFrame kLaterPanels[] = {
     {&uiMapView::m_pHelpDialog, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, true, false, true, makeHelpDialog},
 };
 
-wstr translated(const char* text) {
-    wstr out;
-    translate(out, str(text), str(""));
-    return out;
-}
-
 } // namespace
 
 void uiMapView::createPanels() {

@@ -57,13 +57,6 @@ chunk_array<ent::citizen*> marriageCandidates(const uiMapView& world, double now
     return out;
 }
 
-wstr translated(const char* text, const char* context = "")
-{
-    wstr out;
-    translate(out, str(text), str(context));
-    return out;
-}
-
 // The female form of the woman's own surname; nothing for a row the tables lack.
 wstr maidenSurname(const uiMapView& world, const ent::citizen& woman)
 {

@@ -1,7 +1,7 @@
 // One frame of the option dialogs on an offscreen GL context, saved as a PNG
 // for a person to look at: supply, hire and move dialogs over the building
 // panel, an order box and a resource choice list.
-#include "tests/hud/hud_world.h"
+#include "tests/hud/hud_gl_frame.h"
 
 #include "ent/citizen.h"
 #include "hud/hud_drawing.h"
@@ -15,16 +15,7 @@
 #include "app/ui/ui_scrollable_box.h"
 #include "buildings/supply_request.h"
 #include "world/vehicle_orders.h"
-#include "platform/gl_functions.h"
-#include "tests/support/gl_driver_pin.h"
-#include "tools/content_kit/image.h"
-#include "tools/content_kit/png_writer.h"
 
-#include <SDL.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
 #include <vector>
 
 namespace {
@@ -32,71 +23,9 @@ namespace {
 constexpr int kDialogShotWidth = 1920;
 constexpr int kDialogShotHeight = 1080;
 
-class OptionDialogScreenshot : public ::testing::Test {
+class OptionDialogScreenshot : public hudGLFrame {
 protected:
-    SDL_Window* m_window = nullptr;
-    SDL_GLContext m_context = nullptr;
-    std::filesystem::path m_previousFolder;
-    std::unique_ptr<morvena> m_ui;
-    std::unique_ptr<headlessWorld> m_h;
-    std::vector<std::unique_ptr<ent::citizen>> m_aPeople;
-
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        m_window = SDL_CreateWindow("dialogs", 0, 0, kDialogShotWidth, kDialogShotHeight,
-                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(m_window, nullptr) << SDL_GetError();
-        m_context = SDL_GL_CreateContext(m_window);
-        ASSERT_NE(m_context, nullptr) << SDL_GetError();
-        ASSERT_TRUE(initExtensions());
-        pinGLDriver();
-        m_previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
-        m_ui = std::make_unique<morvena>();
-        gpMorvena = m_ui.get();
-        m_ui->m_iScreenWidth = kDialogShotWidth;
-        m_ui->m_iScreenHeight = kDialogShotHeight;
-        m_ui->m_flUIScale = 1.0f;
-        m_ui->createInterface();
-        m_h = std::make_unique<headlessWorld>();
-        glViewport(0, 0, kDialogShotWidth, kDialogShotHeight);
-        glDisable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-
-    void TearDown() override
-    {
-        m_ui->m_pHovered = nullptr;
-        m_h.reset();
-        m_aPeople.clear();
-        hud::forgetTextures();
-        m_ui.reset();
-        gpMorvena = nullptr;
-        if (!m_previousFolder.empty())
-            std::filesystem::current_path(m_previousFolder);
-        if (m_context)
-            SDL_GL_DeleteContext(m_context);
-        if (m_window)
-            SDL_DestroyWindow(m_window);
-        SDL_Quit();
-    }
-
-    ent::citizen* person()
-    {
-        m_aPeople.push_back(std::make_unique<ent::citizen>());
-        ent::citizen* c = m_aPeople.back().get();
-        c->m_flAge = 31.0f;
-        c->setTypeName();
-        return c;
-    }
+    OptionDialogScreenshot() : hudGLFrame(kDialogShotWidth, kDialogShotHeight) {}
 };
 
 ent::resource stockRecord(ent::resource::type t, float amount)
@@ -163,37 +92,17 @@ TEST_F(OptionDialogScreenshot, DialogsOverThePanelHoldDrawnPixels)
         d->draw();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    std::vector<unsigned char> bottomUp(static_cast<size_t>(kDialogShotWidth * kDialogShotHeight * 4));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kDialogShotWidth, kDialogShotHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    content::Image image(kDialogShotWidth, kDialogShotHeight, 4);
-    for (int y = 0; y < kDialogShotHeight; ++y)
-        for (int x = 0; x < kDialogShotWidth; ++x) {
-            const size_t i =
-                (static_cast<size_t>(kDialogShotHeight - 1 - y) * kDialogShotWidth + static_cast<size_t>(x)) * 4;
-            image.set(x, y, content::Colour{bottomUp[i], bottomUp[i + 1], bottomUp[i + 2], 255});
-        }
+    const content::Image image = readFrame();
     // The share of the rectangle that is not the clear colour.
-    const auto drawnShare = [&](const vec2& p, const vec2& s) {
-        int drawn = 0, all = 0;
-        for (int y = static_cast<int>(p.y); y < static_cast<int>(p.y + s.y); ++y)
-            for (int x = static_cast<int>(p.x); x < static_cast<int>(p.x + s.x); ++x) {
-                const content::Colour px = image.get(x, y);
-                ++all;
-                drawn += !(px.r == 255 && px.g == 0 && px.b == 255);
-            }
-        return all ? static_cast<float>(drawn) / static_cast<float>(all) : 0.0f;
-    };
-    EXPECT_GT(drawnShare(supply.m_vFramePosition, supply.m_vFrameSize), 0.9f) << "supply";
-    EXPECT_GT(drawnShare(hire.m_vFramePosition, hire.m_vFrameSize), 0.9f) << "hire";
-    EXPECT_GT(drawnShare(move.m_vFramePosition, move.m_vFrameSize), 0.9f) << "move";
-    EXPECT_GT(drawnShare(box.m_vPosition, box.m_vSize), 0.5f) << "order box";
-    EXPECT_GT(drawnShare(choice.m_vFramePosition, choice.m_vFrameSize), 0.9f) << "resource choice";
+    const auto share = [&](const vec2& p, const vec2& s) { return drawnShare(image, p, s); };
+    EXPECT_GT(share(supply.m_vFramePosition, supply.m_vFrameSize), 0.9f) << "supply";
+    EXPECT_GT(share(hire.m_vFramePosition, hire.m_vFrameSize), 0.9f) << "hire";
+    EXPECT_GT(share(move.m_vFramePosition, move.m_vFrameSize), 0.9f) << "move";
+    EXPECT_GT(share(box.m_vPosition, box.m_vSize), 0.5f) << "order box";
+    EXPECT_GT(share(choice.m_vFramePosition, choice.m_vFrameSize), 0.9f) << "resource choice";
     EXPECT_TRUE(move.failure().isEmpty()) << "the move table is shown";
 
-    const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path();
-    EXPECT_TRUE(content::writePng(folder, "option_dialogs_frame.png", image));
-    std::cout << "frame saved as " << (folder / "option_dialogs_frame.png").string() << "\n";
+    save(image, "option_dialogs_frame.png");
     panel->setBuilding(nullptr, false);
 }
 

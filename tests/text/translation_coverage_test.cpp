@@ -120,7 +120,7 @@ const struct {
     {"hud/ui_build_bar.cpp", "m_szTitle", "build bar titles, walked below"},
     {"hud/ui_build_bar.cpp", "gaBuildBarCategoryNames", "build bar categories, walked below"},
     {"hud/ui_state_bar.cpp", "getKeyName", "key names, walked below"},
-    {"render/pointer_hints.cpp", "str(text), str()", "helper"},
+    {"app/localisation.cpp", "str(text), str(context)", "helper"},
     {"hud/statistics_text.h", "text", "helper"},
     {"hud/ui_control_panel.cpp", "title", "the page titles, literals of the same file"},
     {"hud/ui_control_panel.cpp", "h.label", "the column headings, a table of the same file"},

@@ -1,4 +1,4 @@
-#include "render/terrain/tree_species.h"
+#include "render/terrain/tree_kinds.h"
 
 #include <algorithm>
 #include <cstring>
