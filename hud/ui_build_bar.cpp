@@ -8,6 +8,7 @@
 #include "core/number_text.h"
 #include "hud/build_bar_types.h"
 #include "hud/hud_drawing.h"
+#include "menus/ui_help_dialog.h"
 #include "save/level_settings.h"
 #include "world/map_view.h"
 #include "world/spatial_lookups.h"
@@ -293,10 +294,7 @@ void uiBuildBar::addCategories()
             button->setOnClick([this](uiBox* b) { onBuildingButtonClick(static_cast<uiBuildingButton*>(b)); });
             if (!getCatalogueHelpText(type).isEmpty()) {
                 button->m_pHelpButton = makeCornerButton(*button, 1, "ui_help_button2", "Help");
-                button->m_pHelpButton->setOnClick([](uiBox*) {
-                    if (gpMap)
-                        gpMap->m_seams.frontEnd().showPage(4, true);
-                });
+                button->m_pHelpButton->setOnClick([type](uiBox*) { uiHelpDialog::openForBuilding(type); });
             }
             button->m_pFindButton = makeCornerButton(*button, 25, "ui_search_button", "Find");
             button->m_pFindButton->setOnClick([type](uiBox*) {

@@ -17,6 +17,7 @@
 #include "hud/ui_supply_options.h"
 #include "hud/ui_resource_icon.h"
 #include "hud/ui_vacancy_list.h"
+#include "menus/ui_help_dialog.h"
 #include "world/map_view.h"
 #include "world/spatial_lookups.h"
 
@@ -454,10 +455,7 @@ void uiBuildingProperties::addHelpButton()
     auto* help = new uiHelpButton(at(178.75f, 75), hud::scaledSize(60.5f, 23.5f), wstr());
     help->m_flAnimation = 0.5f;
     setTip(help, "Help");
-    help->setOnClick([](uiBox*) {
-        if (gpMap)
-            gpMap->m_seams.frontEnd().showPage(4, true);
-    });
+    help->setOnClick([type](uiBox*) { uiHelpDialog::openForBuilding(type); });
     addChild(help);
 }
 

@@ -182,6 +182,15 @@ void uiHelpDialog::showBuildingHelp(const str& typeName)
     showText(getCatalogueTitle(typeName), getCatalogueHelpText(typeName));
 }
 
+void uiHelpDialog::openForBuilding(const str& typeName)
+{
+    auto* help = gpMap ? dynamic_cast<uiHelpDialog*>(gpMap->m_pHelpDialog) : nullptr;
+    if (!help)
+        return;
+    help->showBuildingHelp(typeName);
+    gpMap->m_seams.frontEnd().showPage(4, true);
+}
+
 void uiHelpDialog::draw()
 {
     if (!m_bVisible)

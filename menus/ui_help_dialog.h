@@ -43,6 +43,10 @@ public:
     void showPage(const str& name);
     void showBuildingHelp(const str& typeName);
 
+    // The world's help dialog opened on a building kind's page: what the
+    // "?" buttons of the build bar and the building panel do.
+    static void openForBuilding(const str& typeName);
+
     // The background picture for a UI scale.
     static const char* backgroundName(float uiScale);
 

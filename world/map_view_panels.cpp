@@ -84,7 +84,7 @@ const panelFrame kLaterPanels[] = {
     {&uiMapView::m_pEconomyPopup, {230, 300}, true, [](float W, float, float s) { return vec2(W / 2 + r(100 * s), r(50 * s)); }, true, true, false, makeEconomyPopup},
     {&uiMapView::m_pTreePopup, {150, 80}, true, [](float, float, float) { return vec2(0, 0); }, true, true, false, makeTreePopup},
     {&uiMapView::m_pMilestoneDialog, {600, 400}, false, [](float W, float H, float) { return vec2(W / 2 - 300, H / 2 - 200); }, true, false, true},
-    {&uiMapView::m_pHelpDialog, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, true, false, true, makeHelpDialog},
+    {&uiMapView::m_pHelpDialog, {715, 503}, true, [](float W, float H, float s) { return centred(W, H, s, 357.5f, 251.5f); }, true, false, true, makeHelpDialog},
 };
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "app/ui/ui_modal_dialog.h"
 #include "app/ui/ui_slider_bar.h"
 #include "app/ui/ui_static.h"
+#include "buildings/catalogue.h"
 #include "hud/ui_confirmation.h"
 #include "hud/ui_resource_icon.h"
+#include "menus/ui_help_dialog.h"
 
 #include <set>
 
@@ -379,6 +381,24 @@ TEST_F(BuildingPanel, AFreedBuildingLeavesThePanelEmpty)
     EXPECT_EQ(panel().m_pBuilding, nullptr);
     EXPECT_TRUE(panel().m_aChildren.isEmpty());
     EXPECT_FALSE(panel().m_bVisible);
+}
+
+// The panel's "?" opens the help dialog on the page of the selected kind,
+// not on its contents.
+TEST_F(BuildingPanel, HelpButtonOpensTheKindsPageInTheHelpDialog)
+{
+    panelBuilding* b = building("building_well");
+    select(b);
+    uiBox* help = nullptr;
+    for (uiBox* child : panel().m_aChildren)
+        if (narrow(child->m_sTooltip) == "Help")
+            help = child;
+    ASSERT_NE(help, nullptr);
+    click(help->m_vPosition + help->m_vSize * 0.5f);
+    auto* dialog = dynamic_cast<uiHelpDialog*>(world().m_pHelpDialog);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->m_bVisible);
+    EXPECT_EQ(narrow(dialog->m_wsTitle), narrow(getCatalogueTitle(str("building_well"))));
 }
 
 } // namespace

@@ -117,7 +117,7 @@ TEST_F(worldInitGL, InitPlacesEveryPanelFrame) {
             {"economy popup", &uiMapView::m_pEconomyPopup, {790, 75}, {345, 450}, false, false},
             {"tree popup", &uiMapView::m_pTreePopup, {0, 0}, {225, 120}, false, false},
             {"milestone dialog", &uiMapView::m_pMilestoneDialog, {340, 160}, {600, 400}, true, false},
-            {"help dialog", &uiMapView::m_pHelpDialog, {263, -176}, {755, 1073}, true, false},
+            {"help dialog", &uiMapView::m_pHelpDialog, {104, -17}, {1073, 755}, true, false},
         };
         for (const panelCase& c : cases) {
             SCOPED_TRACE(c.name);
