@@ -1,8 +1,10 @@
 #include "app/morvena.h"
 #include "app/ui/ui_button.h"
+#include "buildings/catalogue.h"
 #include "core/utf.h"
 #include "text/bug_report.h"
 #include "menus/settings.h"
+#include "menus/ui_help_dialog.h"
 #include "menus/ui_main_menu.h"
 #include "platform/gl_functions.h"
 #include "tests/support/headless_world.h"
@@ -13,11 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,6 +57,23 @@ protected:
             return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
         }
     };
+
+    // Clicks the menu's buttons named by a "/"-separated path, each among the
+    // buttons the previous click left visible.
+    static void clickPath(uiMainMenu& menu, const std::string& path)
+    {
+        size_t start = 0;
+        while (start <= path.size()) {
+            const size_t end = std::min(path.find('/', start), path.size());
+            const wstr name = utf8ToWide(str(path.substr(start, end - start).c_str()));
+            for (uiBox* button : menu.m_aChildren)
+                if (button->m_bVisible && button->m_sText == name) {
+                    button->onLeftUp();
+                    break;
+                }
+            start = end + 1;
+        }
+    }
 
     // Builds the interface and a menu for the scale and language, opens a
     // page, and draws the menu over a striped stand-in for the world.
@@ -93,10 +114,22 @@ protected:
             h.world().addChild(menu);
             menu->m_bCoverTopBar = true;
             menu->setVisible(true);
-            if (pageButton)
-                for (uiBox* button : menu->m_aTitlePage)
-                    if (button->m_sText == utf8ToWide(str(pageButton)))
-                        button->onLeftUp();
+            uiHelpDialog* help = nullptr;
+            if (pageButton && std::string(pageButton).rfind("help:", 0) == 0) {
+                // The help dialog on a building's page, over the world as the game opens it.
+                menu->setVisible(false);
+                const vec2 helpFrame(std::round(715 * scale), std::round(503 * scale));
+                help = new uiHelpDialog(vec2(width * 0.5f - std::round(357.5f * scale),
+                                             height * 0.5f - std::round(251.5f * scale)),
+                                        helpFrame);
+                h.world().addChild(help);
+                if (gaCatalogue.isEmpty())
+                    buildEntityCatalogue();
+                help->showBuildingHelp(str(pageButton + 5));
+                help->setVisible(true);
+            } else if (pageButton) {
+                clickPath(*menu, pageButton);
+            }
 
             glViewport(0, 0, width, height);
             glDisable(GL_DEPTH_TEST);
@@ -110,7 +143,10 @@ protected:
             for (int x = 0; x < width; x += static_cast<int>(160 * scale))
                 ui.drawRect(vec2(static_cast<float>(x), 0), vec2(80 * scale, static_cast<float>(height)),
                             vec3(0.5f, 0.7f, 1.0f), 1.0f);
-            menu->draw();
+            if (help)
+                help->draw();
+            else
+                menu->draw();
             glFinish();
 
             shot.width = width;
@@ -172,6 +208,9 @@ TEST_F(MainMenuGL, DrawsItsPagesAtBothScalesInBothLanguages)
         {2.0f, 0, nullptr, false, "menu_title_en_2.png"},
         {2.0f, 1, "Налаштування", false, "menu_options_uk_2.png"},
         {1.0f, 0, nullptr, true, "menu_title_over_level_en_1.png"},
+        {1.0f, 0, "Options", false, "menu_options_en_1.png"},
+        {1.0f, 0, "Options/Key bindings", false, "menu_key_bindings_en_1.png"},
+        {1.0f, 0, "Load", false, "menu_load_en_1.png"},
     };
     for (const auto& s : shots) {
         SCOPED_TRACE(s.file);
@@ -190,6 +229,27 @@ TEST_F(MainMenuGL, DrawsItsPagesAtBothScalesInBothLanguages)
         const content::Colour credits = shot.at(shot.width / 2 + static_cast<int>(740 * s.scale),
                                                 shot.height / 2 + static_cast<int>(352 * s.scale));
         EXPECT_LT(credits.r + credits.g + credits.b, 300);
+    }
+}
+
+// The help dialog on a building's page, in both languages, kept as pictures:
+// its parchment fills the frame and the page's text is drawn dark on it.
+TEST_F(MainMenuGL, DrawsTheHelpDialogOnABuildingsPage)
+{
+    for (const auto& [language, file] : {std::pair{0, "help_well_en_1.png"}, std::pair{1, "help_well_uk_1.png"}}) {
+        SCOPED_TRACE(file);
+        const picture shot = draw(1.0f, language, "help:building_well", false, file);
+        const content::Colour parchment = shot.at(shot.width / 2 + 300, shot.height / 2 + 200);
+        EXPECT_GT(parchment.r, 180);
+        EXPECT_GT(parchment.r, parchment.b + 30);
+        // Title and text lie above the frame's middle, right of the link's column.
+        int dark = 0;
+        for (int y = shot.height / 2 - 220; y < shot.height / 2 - 40; ++y)
+            for (int x = shot.width / 2 - 200; x < shot.width / 2 + 300; ++x) {
+                const content::Colour c = shot.at(x, y);
+                dark += c.r + c.g + c.b < 200;
+            }
+        EXPECT_GT(dark, 1000) << "the page's title and text";
     }
 }
 

@@ -6,6 +6,9 @@
 #include "platform/virtual_keys.h"
 #include "save/level_settings.h"
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,40 @@ TEST_F(MainMenuLevelThreads, ALevelRowStartsItsLevelWithTheChosenForestAlsoDurin
     EXPECT_EQ(world().m_pLevel->m_sName, "level06");
     EXPECT_EQ(world().m_pLevel->m_iOption, 0);
     EXPECT_EQ(m_aCursorsDuringStart, (std::vector<std::string>{"wait", "wait"}));
+}
+
+// "Continue" without a running level: the newest save is loaded and the menu
+// closes; with no save, or when the newest one fails, the menu stays.
+TEST_F(MainMenuLevelThreads, LoadLastSaveTakesTheNewestFileAndClosesOnlyOnSuccess)
+{
+    loadLastSave(menu());
+    EXPECT_EQ(page(), "title") << "an empty save folder loads nothing";
+    EXPECT_FALSE(world().m_bLevelStarted);
+
+    click(*menu().m_aTitlePage[1]);
+    clickRow(levelRow(1));
+    ASSERT_TRUE(world().m_bLevelStarted);
+    world().saveGame(wstr(u"town.save"));
+    ASSERT_TRUE(std::filesystem::exists(saveFolder() / "town.save"));
+    const auto saved = std::filesystem::last_write_time(saveFolder() / "town.save");
+    key(VK_ESCAPE);
+    click(*menu().m_aTitlePage[1]);
+    clickRow(levelRow(2));
+    ASSERT_EQ(world().m_pLevel->m_sName, "level06");
+
+    std::ofstream(saveFolder() / "older.save", std::ios::binary) << "not a save";
+    std::filesystem::last_write_time(saveFolder() / "older.save", saved - std::chrono::hours(1));
+    key(VK_ESCAPE);
+    loadLastSave(menu());
+    EXPECT_EQ(page(), "hidden");
+    EXPECT_EQ(world().m_pLevel->m_sName, "level04") << "the newest save came back";
+
+    std::ofstream(saveFolder() / "newest.save", std::ios::binary) << "not a save";
+    std::filesystem::last_write_time(saveFolder() / "newest.save", saved + std::chrono::hours(1));
+    key(VK_ESCAPE);
+    loadLastSave(menu());
+    EXPECT_NE(page(), "hidden") << "a failed load keeps the menu open";
+    EXPECT_EQ(world().m_pLevel->m_sName, "level04");
 }
 
 } // namespace
