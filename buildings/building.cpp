@@ -2,6 +2,7 @@
 
 #include "app/morvena.h"
 #include "core/random.h"
+#include "ent/building_part.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_info_box.h"
 
@@ -71,9 +72,11 @@ NavNode* building::getEntranceNodeFor(base* agent, const bool&)
 
 int building::getGroundMeshIndex()
 {
-    // The ground mesh of a part belongs to the floor code; until it is there
-    // no building has one.
-    return -1;
+    // Only a standing building treads the ground and keeps the snow off it;
+    // a site shows the bare terrain under its stacks.
+    if (m_eState != ACTIVE || m_aParts.isEmpty())
+        return -1;
+    return m_aParts[0]->m_iSnowList;
 }
 
 } // namespace ent

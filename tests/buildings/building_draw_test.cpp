@@ -103,6 +103,27 @@ TEST_F(BuildingDraw, PartScalesRunAsAProductAndAMirroredBuildingFlipsZByItsOwnPa
     EXPECT_EQ(fmt(b->m_aParts[1]->m_matWorld.transformPoint(vec3())), "(13,0,20)");
 }
 
+// The texture map marks the ground under a standing building with its first
+// part's snow-block list; sites and parts without a list mark nothing.
+TEST_F(BuildingDraw, TheGroundMeshIsTheFirstPartsSnowListWhileTheBuildingStands)
+{
+    const int m = addModel("part.tst");
+    kind* b = place(vec3(10, 0, 20), {m, m}, "building_test", 0.0f);
+    b->m_aParts[0]->m_iSnowList = 7;
+    b->m_aParts[1]->m_iSnowList = 9;
+    const struct {
+        int state;
+        int expected;
+    } rows[] = {{building::ACTIVE, 7}, {building::CONSTRUCTION, -1}, {building::FADE_OUT, -1}};
+    for (const auto& row : rows) {
+        b->m_eState = row.state;
+        EXPECT_EQ(b->getGroundMeshIndex(), row.expected) << "state " << row.state;
+    }
+    b->m_eState = building::ACTIVE;
+    b->m_aParts[0]->m_iSnowList = -1;
+    EXPECT_EQ(b->getGroundMeshIndex(), -1) << "a first part without a list";
+}
+
 TEST_F(BuildingDraw, RigidPartsStandAtOneHeightAndOthersSampleOrCopyTheirPoints)
 {
     planarGround(10.0f, 0.2f, 0.1f);
