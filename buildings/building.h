@@ -69,6 +69,8 @@ public:
     static constexpr int32_t VERSION_MIRROR_FLAG = 440;
     static constexpr int32_t VERSION_SEASONAL_HIRING_SWITCH = 473;
     static constexpr int32_t VERSION_BRICK_NODE = 475;
+    // The single node slots of the saved record, in its order.
+    std::array<NavNode**, 16> savedNodeSlots();
 
     // Action kinds that start a citizen's walk to his shift.
     static constexpr int32_t ACTION_WORK_LOOP = 60;
@@ -505,7 +507,6 @@ private:
     std::shared_ptr<ai::task> createEmptyingTask(citizen* carrier, bool isWorker);
 
     // Saved record.
-    std::array<NavNode**, 16> savedNodeSlots();
     void saveBuildSteps(archive& ar) const;
     void loadBuildSteps(archive& ar);
     void rebaseAmbientTimer();

@@ -223,7 +223,7 @@ void installAndResolve(uiMapView& w, saved::stagedGame& g, archive& ar, chunk_ar
 }
 
 // Every entity finishes its own set-up and joins its kind's list.
-void finishEntities(uiMapView& w)
+void finishEntities(uiMapView& w, int32_t version)
 {
     logLine("uiMapView::loadGame e->init");
     for (ent::base* e : w.m_aEnts) e->init();
@@ -251,8 +251,10 @@ void finishEntities(uiMapView& w)
         if (e->isCart()) w.m_aCarts.push(e);
     }
     w.m_floorIndex.invalidate();
+    applyPortsBeforeFamilies(w, version);
     logLine("uiMapView::loadGame f->init");
     for (ent::family* f : w.m_aFamilies) f->relink();
+    applyPortsAfterFamilies(w, version);
     for (ent::base* e : w.m_aEnts) e->postLoad();
 }
 
@@ -292,7 +294,7 @@ bool uiMapView::loadGame(const wstr& name)
     installEconomy(*this, *staged);
     installGround(*this, *staged);
     applyVersionPorts(*this, staged->m_iVersion);
-    finishEntities(*this);
+    finishEntities(*this, staged->m_iVersion);
 
     m_iHoverStage = 0;
     m_seams.frontEnd().setCursor("arrow");

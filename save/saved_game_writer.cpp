@@ -117,6 +117,7 @@ bool writeSavedGame(uiMapView& w, const wstr& name, const saveOptions& options)
             post(w, MESSAGE_WARNING, name + translated(": failed to open file for writing"));
             return false;
         }
+        ar.m_iVersion = options.m_iVersion;
         w.removeTrash();
         w.mergeNewEntities();
         finishNavRequests(w);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -19,6 +21,8 @@
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/recording_seams.h"
+#include "buildings/building.h"
+#include "render/terrain/tree_instance.h"
 #include "world/map_view.h"
 
 namespace {
@@ -363,6 +367,205 @@ TEST(SavedGameThreads, TheTickAutosavesOnItsIntervalOfRealTime)
     g.h.tick();
     EXPECT_TRUE(fs::exists(g.save("autosave.save")));
     EXPECT_EQ(w.m_flLastAutosaveTime, 121.0f);
+}
+
+ent::building* firstBuildingOfType(uiMapView& w, const char* type)
+{
+    for (ent::base* e : w.m_aEnts)
+        if (e->isBuilding() && e->getTypeName() == type) return static_cast<ent::building*>(e);
+    return nullptr;
+}
+
+int landTerrainNodes(uiMapView& w)
+{
+    int n = 0;
+    for (NavNode* node : w.m_aNodes) n += node->bTerrain && !node->bWater ? 1 : 0;
+    return n;
+}
+
+struct portCase {
+    const char* name;
+    int32_t version;
+    std::function<void(uiMapView&)> arrange;
+    std::function<void(uiMapView&)> check;
+};
+
+// Games of older versions, written by this build's writer asked for that
+// version: each case arranges what its port repairs (or what its gate leaves
+// out), saves, loads, and checks the loaded game.
+void runPortCases(savedGameWorld& g, const std::vector<portCase>& cases)
+{
+    uiMapView& w = g.h.world();
+    // One camp goes through every case; each case's load is the next one's
+    // running game.
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(20);
+    for (const portCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange(w);
+        saveOptions older;
+        older.m_iVersion = c.version;
+        ASSERT_TRUE(writeSavedGame(w, wstr(u"older.save"), older));
+        g.m_front.m_aMessages.clear();
+        const bool loaded = w.loadGame(wstr(u"older.save"));
+        for (const recordingFrontEnd::message& m : g.m_front.m_aMessages) ADD_FAILURE_IF_NOT_LOADED(loaded, m);
+        ASSERT_TRUE(loaded);
+        c.check(w);
+        g.h.tick(5);
+    }
+}
+
+TEST(SavedGameThreads, OlderVersionsBelow400AreBroughtUpToDate)
+{
+    savedGameWorld g;
+    const auto deletedNodeAt = [](uiMapView& m, float x) {
+        NavNode* n = m.createNavNode(vec3(x, m.getTerrainHeight(vec3(x, 0.0f, 1234.5f), false) + 5.0f, 1234.5f), false);
+        n->bDeleted = true;
+        n->_iRefCount.store(2);
+        m.m_aNodes.push(n);
+        return n->vPos;
+    };
+    const auto nodeAt = [](uiMapView& m, const vec3& p) -> NavNode* {
+        for (NavNode* n : m.m_aNodes)
+            if (n->vPos.x == p.x && n->vPos.z == p.z) return n;
+        return nullptr;
+    };
+    const auto parkingMove = [](uiMapView& m) {
+        ent::building* parking = firstBuildingOfType(m, "building_camp_parking");
+        ent::building* storage = firstBuildingOfType(m, "building_camp_storage");
+        ASSERT_TRUE(parking && storage);
+        m.m_aMoveRequests.clear();
+        moveRequest r;
+        r.m_pSource = storage;
+        r.m_pDestination = parking;
+        r.m_flAmount = 3.0f;
+        m.m_aMoveRequests.push(r);
+        m.m_aMoveRequests.push(moveRequest{moveRequest::BY_CART, 1, 2.0f, 0, storage, storage});
+    };
+    vec3 deleted;
+    const std::vector<portCase> cases = {
+        {"river entry made anew before 340", 339, [&](uiMapView&) {},
+         [&](uiMapView& m) {
+             ASSERT_NE(m.m_pRiverEntryNode, nullptr);
+             EXPECT_TRUE(m.m_pRiverEntryNode->bWater);
+             EXPECT_EQ(m.m_pRiverEntryNode->vPos.x, m.m_pLevel->m_vRiverEntry.x);
+         }},
+        {"no purchase price, sixth overlay or move requests before 350", 349,
+         [&](uiMapView& m) {
+             m.m_flPurchasePriceFactor = 0.5f;
+             m.aOverlays[5] = true;
+             parkingMove(m);
+         },
+         [&](uiMapView& m) {
+             EXPECT_FLOAT_EQ(m.m_flPurchasePriceFactor, 0.9f);
+             EXPECT_FALSE(m.aOverlays[5]);
+             EXPECT_EQ(m.m_aMoveRequests.size(), 0);
+         }},
+        {"held deleted nodes let go before 350", 349, [&](uiMapView& m) { deleted = deletedNodeAt(m, 321.5f); },
+         [&](uiMapView& m) {
+             // Nothing walks to it, so the port of 470 that follows frees it.
+             EXPECT_EQ(nodeAt(m, deleted), nullptr);
+         }},
+    };
+    runPortCases(g, cases);
+}
+
+TEST(SavedGameThreads, OlderVersionsFrom400AreBroughtUpToDate)
+{
+    savedGameWorld g;
+    const auto deletedNodeAt = [](uiMapView& m, float x) {
+        NavNode* n = m.createNavNode(vec3(x, m.getTerrainHeight(vec3(x, 0.0f, 1234.5f), false) + 5.0f, 1234.5f), false);
+        n->bDeleted = true;
+        n->_iRefCount.store(2);
+        m.m_aNodes.push(n);
+        return n->vPos;
+    };
+    const auto nodeAt = [](uiMapView& m, const vec3& p) -> NavNode* {
+        for (NavNode* n : m.m_aNodes)
+            if (n->vPos.x == p.x && n->vPos.z == p.z) return n;
+        return nullptr;
+    };
+    const auto parkingMove = [](uiMapView& m) {
+        ent::building* parking = firstBuildingOfType(m, "building_camp_parking");
+        ent::building* storage = firstBuildingOfType(m, "building_camp_storage");
+        ASSERT_TRUE(parking && storage);
+        m.m_aMoveRequests.clear();
+        moveRequest r;
+        r.m_pSource = storage;
+        r.m_pDestination = parking;
+        r.m_flAmount = 3.0f;
+        m.m_aMoveRequests.push(r);
+        m.m_aMoveRequests.push(moveRequest{moveRequest::BY_CART, 1, 2.0f, 0, storage, storage});
+    };
+    vec3 deleted;
+    const std::vector<portCase> cases = {
+        {"terrain nodes scattered anew before 460", 459,
+         [&](uiMapView& m) {
+             NavNode* a = m.createNavNode(vec3(-2000.0f, m.getTerrainHeight(vec3(-2000.0f, 0.0f, 2000.0f), false) + 5.0f, 2000.0f), false);
+             NavNode* b = m.createNavNode(vec3(-2000.0f, a->vPos.y, 2400.0f), false);
+             m.m_aNodes.push(a);
+             m.m_aNodes.push(b);
+             linkNavNodes(a, b);
+         },
+         [&](uiMapView& m) {
+             EXPECT_GT(landTerrainNodes(m), 0);
+             for (NavNode* n : m.m_aNodes) {
+                 if (n->bWater || n->pBuilding) continue;
+                 for (NavNode* k : n->aNeighbours) {
+                     const float dx = k->vPos.x - n->vPos.x, dz = k->vPos.z - n->vPos.z;
+                     EXPECT_LT(std::sqrt(dx * dx + dz * dz), NavNode::LAND_LINK_DISTANCE);
+                 }
+             }
+             for (const auto& list : m.m_aPathCache) EXPECT_TRUE(list.isEmpty());
+         }},
+        {"water islands numbered above the land's before 464", 463,
+         [&](uiMapView& m) {
+             for (NavNode* n : m.m_aNodes)
+                 if (n->bWater) n->iIsland = 0;
+         },
+         [&](uiMapView& m) {
+             int land = -1;
+             for (NavNode* n : m.m_aNodes)
+                 if (!n->bWater) land = std::max(land, n->iIsland);
+             for (NavNode* n : m.m_aNodes)
+                 if (n->bWater) {
+                     EXPECT_GT(n->iIsland, land);
+                 }
+         }},
+        {"trees on their islands and unused deleted nodes gone before 470", 469,
+         [&](uiMapView& m) {
+             deleted = deletedNodeAt(m, 654.5f);
+             for (TreeInstance* t : m.m_aTrees) t->m_iIsland = -7;
+         },
+         [&](uiMapView& m) {
+             EXPECT_EQ(nodeAt(m, deleted), nullptr);
+             int placed = 0;
+             for (TreeInstance* t : m.m_aTrees) placed += t->m_iIsland != -7 ? 1 : 0;
+             EXPECT_EQ(placed, m.m_aTrees.size());
+         }},
+        {"moves to a parking dropped before 472", 471, parkingMove,
+         [&](uiMapView& m) {
+             ASSERT_EQ(m.m_aMoveRequests.size(), 1);
+             EXPECT_EQ(m.m_aMoveRequests[0].m_pDestination->getTypeName(), "building_camp_storage");
+         }},
+        {"seasonal hiring on before 473", 472,
+         [&](uiMapView& m) {
+             if (ent::building* b = firstBuildingOfType(m, "building_camp_storage")) b->m_bSeasonalHiring = false;
+         },
+         [&](uiMapView& m) { EXPECT_TRUE(firstBuildingOfType(m, "building_camp_storage")->m_bSeasonalHiring); }},
+        {"this version keeps it all", SAVE_VERSION,
+         [&](uiMapView& m) {
+             deleted = deletedNodeAt(m, 987.5f);
+             parkingMove(m);
+         },
+         [&](uiMapView& m) {
+             ASSERT_NE(nodeAt(m, deleted), nullptr);
+             EXPECT_EQ(nodeAt(m, deleted)->_iRefCount.load(), 2);
+             EXPECT_EQ(m.m_aMoveRequests.size(), 2);
+         }},
+    };
+    runPortCases(g, cases);
 }
 
 } // namespace
