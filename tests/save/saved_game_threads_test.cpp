@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@
 #include "tests/support/recording_seams.h"
 #include "buildings/building.h"
 #include "render/terrain/tree_instance.h"
+#include "ent/agent.h"
 #include "world/map_view.h"
+#include "world/nav/path_cache.h"
 
 namespace {
 
@@ -566,6 +569,142 @@ TEST(SavedGameThreads, OlderVersionsFrom400AreBroughtUpToDate)
          }},
     };
     runPortCases(g, cases);
+}
+
+TEST(SavedGameThreads, ALoadedMoveStillGivesBackItsReservation)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(5);
+    ent::building* source = firstBuildingOfType(w, "building_camp_storage");
+    ent::building* destination = firstBuildingOfType(w, "building_camp_center");
+    ASSERT_TRUE(source && destination);
+    const auto wood = ent::resource::WOOD;
+    const float before = source->getResourceAmount(wood, false, false);
+    source->addResource(wood, 10.0f);
+    // As the player orders it: reserved at the source, awaited at the
+    // destination.
+    source->reserveResource(wood, 4.0f);
+    destination->reserveIncoming(wood, 4.0f);
+    w.m_aMoveRequests.push(moveRequest{moveRequest::BY_CART, wood, 4.0f, 1, source, destination});
+    // A move from the same source that never reserved (its goods went to
+    // the first) gives back nothing.
+    w.m_aMoveRequests.push(moveRequest{moveRequest::BY_CART, wood, 4.0f, 0, source, destination});
+    ASSERT_FLOAT_EQ(source->getResourceAmount(wood, false, false), before + 6.0f);
+
+    w.saveGame(wstr(u"move.save"));
+    ASSERT_TRUE(w.loadGame(wstr(u"move.save")));
+    source = firstBuildingOfType(w, "building_camp_storage");
+    destination = firstBuildingOfType(w, "building_camp_center");
+    ASSERT_EQ(w.m_aMoveRequests.size(), 2);
+    EXPECT_EQ(w.m_aMoveRequests[0].m_iReserved, 1);
+    EXPECT_EQ(w.m_aMoveRequests[1].m_iReserved, 0);
+
+    destination->m_bTrash = true;
+    w.removeTrash();
+    EXPECT_EQ(w.m_aMoveRequests.size(), 0);
+    EXPECT_FLOAT_EQ(source->getResourceAmount(wood, false, false), before + 10.0f);
+    EXPECT_FLOAT_EQ(source->getResourceAmount(wood, true, false), before + 10.0f) << "nothing stays reserved";
+}
+
+// Every node the loaded game points at is one of its graph's.
+void expectOnlyListedNodes(uiMapView& w)
+{
+    std::set<const NavNode*> listed(w.m_aNodes.begin(), w.m_aNodes.end());
+    const auto check = [&](const NavNode* n, const char* what) {
+        if (n) {
+            EXPECT_TRUE(listed.count(n)) << what;
+        }
+    };
+    for (ent::base* e : w.m_aEnts) {
+        if (e->isAgent()) {
+            auto* a = static_cast<ent::agent*>(e);
+            check(a->m_pCurrentNode, "an agent's node");
+            check(a->m_pPendingNode, "an agent's next node");
+        }
+        if (e->isBuilding())
+            for (NavNode** slot : static_cast<ent::building*>(e)->savedNodeSlots()) check(*slot, "a building's node");
+    }
+    check(w.m_pLandEntryNode, "the land entry");
+    check(w.m_pRiverEntryNode, "the river entry");
+    for (const auto& list : w.m_aPathCache)
+        for (const PathCacheEntry* e : list) {
+            check(e->pFrom, "a cached path's start");
+            check(e->pTo, "a cached path's end");
+        }
+    for (NavNode* n : w.m_aNodes)
+        for (NavNode* k : n->aNeighbours) check(k, "a neighbour");
+}
+
+TEST(SavedGameThreads, ANodeTheLoaderDropsLeavesNoReference)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(5);
+    ent::agent* walker = nullptr;
+    for (ent::base* e : w.m_aEnts)
+        if (e->isAgent()) walker = static_cast<ent::agent*>(e);
+    ASSERT_NE(walker, nullptr);
+    ent::building* storage = firstBuildingOfType(w, "building_camp_storage");
+    ASSERT_NE(storage, nullptr);
+    NavNode* good = w.m_aNodes[0];
+    // A node whose place is not a number, held from everywhere a node can be.
+    auto* bad = new NavNode(vec3(std::nanf(""), 0.0f, 0.0f));
+    w.m_aNodes.push(bad);
+    linkNavNodes(bad, good);
+    walker->m_pCurrentNode = bad;
+    walker->m_pPendingNode = bad;
+    storage->m_pWorkNode = bad;
+    w.m_pLandEntryNode = bad;
+    auto* path = new PathCacheEntry();
+    path->pFrom = bad;
+    path->pTo = good;
+    path->flLength = 10.0f;
+    path->aPoints.push(pathPoint{});
+    w.m_aPathCache[3].push(path);
+
+    w.saveGame(wstr(u"bad_node.save"));
+    const int nodes = w.m_aNodes.size();
+    ASSERT_TRUE(w.loadGame(wstr(u"bad_node.save")));
+    EXPECT_EQ(w.m_aNodes.size(), nodes - 1);
+    for (NavNode* n : w.m_aNodes) EXPECT_FALSE(std::isnan(n->vPos.x));
+    EXPECT_EQ(w.m_pLandEntryNode, nullptr);
+    expectOnlyListedNodes(w);
+    g.h.tick(30);
+}
+
+TEST(SavedGameThreads, ALoadThatFailsLateStartsTheMapAfresh)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(5);
+    w.saveGame(wstr(u"late.save"));
+    for (const char* at : {"level started", "version ports", "entities"}) {
+        SCOPED_TRACE(at);
+        w.m_fnStepHook = [at](const char* name) {
+            if (std::string(name) == at) throw 0;
+        };
+        g.m_front.m_aMessages.clear();
+        g.m_front.m_aCursors.clear();
+        EXPECT_FALSE(w.loadGame(wstr(u"late.save")));
+        w.m_fnStepHook = nullptr;
+        EXPECT_TRUE(g.posted("loading failed, a new game of its map was started"));
+        EXPECT_FALSE(w.m_bLoadingGame);
+        ASSERT_FALSE(g.m_front.m_aCursors.empty());
+        EXPECT_EQ(g.m_front.m_aCursors.back(), "arrow");
+        EXPECT_FALSE(w.m_bCampFounded) << "a clean game of the map";
+        EXPECT_EQ(w.m_pLevel->m_sName, "level06");
+        EXPECT_EQ(w.countCitizens(), 0);
+        g.h.tick(5);
+    }
+    ASSERT_TRUE(w.loadGame(wstr(u"late.save"))) << "the file itself was sound";
+    EXPECT_TRUE(w.m_bCampFounded);
 }
 
 } // namespace
