@@ -18,6 +18,8 @@ struct saveOptions {
     // did not have, so the loader's handling of old games can be exercised
     // with games of this build.
     int32_t m_iVersion = SAVE_VERSION;
+    // When set, receives how long the graph mutexes were held, in seconds.
+    double* m_pdLockedSeconds = nullptr;
 };
 
 // Writes the game under the name; answers whether the file is in place. Every
