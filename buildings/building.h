@@ -263,6 +263,9 @@ public:
     virtual float getFloorHeight(const vec3& point);
     virtual void updateTransforms();
     virtual void restoreBuildSteps();
+    // A loaded field lays its furrows again along its saved plough progress,
+    // once every loaded fence stands.
+    virtual void updatePlowedLinks() {}
     virtual void copySettingsFrom(building*) {}
     // The building's own part of the properties panel: its widgets are added
     // as the panel's children, forgotten before the panel drops them (force:

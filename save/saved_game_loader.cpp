@@ -9,6 +9,7 @@
 
 #include "app/localisation.h"
 #include "buildings/building.h"
+#include "buildings/fence_section.h"
 #include "core/archive.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -270,6 +271,8 @@ void finishEntities(uiMapView& w, int32_t version)
         if (e->isBuilding()) {
             auto* b = static_cast<ent::building*>(e);
             if (b->m_eState == ent::building::CONSTRUCTION) b->restoreBuildSteps();
+            // The file keeps a fence's two ends; its posts follow the ground.
+            for (fence_section& f : b->m_aFenceSections) f.place(f.m_vStart, f.m_vEnd);
             w.m_aBuildings.push(e);
         }
         if (e->isAgent()) w.m_aAgents.push(e);
@@ -277,6 +280,8 @@ void finishEntities(uiMapView& w, int32_t version)
         if (e->isCart()) w.m_aCarts.push(e);
     }
     w.m_floorIndex.invalidate();
+    for (ent::base* e : w.m_aEnts)
+        if (e->isGrainField()) static_cast<ent::building*>(e)->updatePlowedLinks();
     applyPortsBeforeFamilies(w, version);
     logLine("uiMapView::loadGame f->init");
     for (ent::family* f : w.m_aFamilies) f->relink();

@@ -23,6 +23,7 @@
 #include "tests/support/headless_world.h"
 #include "tests/support/recording_seams.h"
 #include "buildings/building.h"
+#include "buildings/fence_section.h"
 #include "render/terrain/tree_instance.h"
 #include "ent/agent.h"
 #include "world/map_view.h"
@@ -705,6 +706,32 @@ TEST(SavedGameThreads, ALoadThatFailsLateStartsTheMapAfresh)
     }
     ASSERT_TRUE(w.loadGame(wstr(u"late.save"))) << "the file itself was sound";
     EXPECT_TRUE(w.m_bCampFounded);
+}
+
+TEST(SavedGameThreads, LoadedFencesStandAgain)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(5);
+    ent::building* storage = firstBuildingOfType(w, "building_camp_storage");
+    ASSERT_NE(storage, nullptr);
+    fence_section fence;
+    const vec3 from = storage->m_vPos + vec3(20.0f, 0.0f, 0.0f);
+    fence.place(from, from + vec3(0.0f, 0.0f, 60.0f));
+    storage->m_aFenceSections.push(fence);
+    const chunk_array<float> posts = fence.m_aPostHeights;
+    ASSERT_GT(posts.size(), 1);
+
+    w.saveGame(wstr(u"fence.save"));
+    ASSERT_TRUE(w.loadGame(wstr(u"fence.save")));
+    storage = firstBuildingOfType(w, "building_camp_storage");
+    ASSERT_EQ(storage->m_aFenceSections.size(), 1);
+    const fence_section& loaded = storage->m_aFenceSections[0];
+    ASSERT_EQ(loaded.m_aPostHeights.size(), posts.size()) << "the posts are laid on the ground again";
+    for (int i = 0; i < posts.size(); ++i) EXPECT_FLOAT_EQ(loaded.m_aPostHeights[i], posts[i]);
+    EXPECT_EQ(loaded.segmentCount(), fence.segmentCount());
 }
 
 } // namespace
