@@ -69,6 +69,8 @@ public:
     static constexpr int32_t VERSION_MIRROR_FLAG = 440;
     static constexpr int32_t VERSION_SEASONAL_HIRING_SWITCH = 473;
     static constexpr int32_t VERSION_BRICK_NODE = 475;
+    // The single node slots of the saved record, in its order.
+    std::array<NavNode**, 16> savedNodeSlots();
 
     // Action kinds that start a citizen's walk to his shift.
     static constexpr int32_t ACTION_WORK_LOOP = 60;
@@ -261,6 +263,9 @@ public:
     virtual float getFloorHeight(const vec3& point);
     virtual void updateTransforms();
     virtual void restoreBuildSteps();
+    // A loaded field lays its furrows again along its saved plough progress,
+    // once every loaded fence stands.
+    virtual void updatePlowedLinks() {}
     virtual void copySettingsFrom(building*) {}
     // The building's own part of the properties panel: its widgets are added
     // as the panel's children, forgotten before the panel drops them (force:
@@ -505,7 +510,6 @@ private:
     std::shared_ptr<ai::task> createEmptyingTask(citizen* carrier, bool isWorker);
 
     // Saved record.
-    std::array<NavNode**, 16> savedNodeSlots();
     void saveBuildSteps(archive& ar) const;
     void loadBuildSteps(archive& ar);
     void rebaseAmbientTimer();

@@ -73,8 +73,10 @@ resource::type building::readResourceType(archive& ar) const
 void building::save(archive& ar)
 {
     base::save(ar);
+    const int32_t version = ar.m_iVersion;
     ar.writeInt(m_eState);
-    ar.writeBool(m_bMirrored);
+    if (version >= VERSION_MIRROR_FLAG)
+        ar.writeBool(m_bMirrored);
     ar.writeInt(m_iWantedWorkers);
     ar.writeInt(m_iBuildStepCount);
     ar.writeBool(m_bDemolishing);
@@ -105,7 +107,8 @@ void building::save(archive& ar)
     saveBuildSteps(ar);
     ar.writeEntRef(m_pEmitter);
     for (NavNode* const* node : savedNodeSlots())
-        writeNode(ar, *node);
+        if (node != &m_pBrickNode || version >= VERSION_BRICK_NODE)
+            writeNode(ar, *node);
     writeDoor(ar, m_pDoor);
     writeDoor(ar, m_pSecondDoor);
     ar.writeInt(m_aStockLimits.size());
@@ -120,18 +123,23 @@ void building::save(archive& ar)
         ar.writeInt(request.m_flLimit);
         ar.writeInt(request.m_flReceived);
     }
-    for (bool mode : {m_bWorkerByHands, m_bWorkerByCart, m_bLaborerByHands, m_bLaborerByCart, m_bByWagon, m_bByCarter})
+    for (bool mode : {m_bWorkerByHands, m_bWorkerByCart, m_bLaborerByHands, m_bLaborerByCart, m_bByWagon})
         ar.writeBool(mode);
+    if (version >= VERSION_CARTER)
+        ar.writeBool(m_bByCarter);
     for (bool hire : {m_bHireMen, m_bHireWomen, m_bHireMenLaborers, m_bHireWomenLaborers})
         ar.writeBool(hire);
     ar.writeInt(m_flWorkerWageFactor);
     ar.writeInt(m_flLaborerWageFactor);
     ar.writeInt(m_iMaxLaborers);
-    for (bool month : m_abSeasonMonths)
-        ar.writeBool(month);
-    ar.writeInt(m_iOffSeasonWorkers);
-    ar.writeInt(m_iInSeasonWorkers);
-    ar.writeBool(m_bSeasonalHiring);
+    if (version >= VERSION_SEASONAL_HIRING_COUNTS) {
+        for (bool month : m_abSeasonMonths)
+            ar.writeBool(month);
+        ar.writeInt(m_iOffSeasonWorkers);
+        ar.writeInt(m_iInSeasonWorkers);
+    }
+    if (version >= VERSION_SEASONAL_HIRING_SWITCH)
+        ar.writeBool(m_bSeasonalHiring);
     ar.writeArray(m_aProduction);
     ar.writeArray(m_aLastProduction);
 }

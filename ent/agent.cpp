@@ -622,6 +622,8 @@ void agent::startWaiting() {
 void agent::save(archive& ar) {
     base::save(ar);
     ar.writeInt(m_flAge);
+    if (ar.m_iVersion >= VERSION_EXTRA_AGE_INT_FIRST && ar.m_iVersion <= VERSION_EXTRA_AGE_INT_LAST)
+        ar.writeInt(int32_t(0));
     ar.writeInt(m_flLifeSpan);
     ar.writeInt(m_eMode);
     ar.writeInt(m_eIdleMode);

@@ -54,7 +54,7 @@ void base::save(archive& ar) {
     ar.writeInt(m_flAngle);
     ar.writeInt(m_flFadeEndTime);
     ar.writeInt(m_flFade);
-    ar.writeInt(m_flLastWeeklyTick);
+    if (ar.m_iVersion >= VERSION_WEEKLY_TICK) ar.writeInt(m_flLastWeeklyTick);
     ar.writeInt(m_aResources.size());
     for (const resource& r : m_aResources) {
         ar.writeInt(static_cast<int32_t>(r.m_eType));

@@ -86,6 +86,7 @@ building* buildingOrNone(base* e, const char* what)
 void citizen::save(archive& ar)
 {
     agent::save(ar);
+    const int32_t version = ar.m_iVersion;
     ar.writeInt(m_iSex);
     ar.writeInt(m_flFatigue);
     ar.writeInt(m_flTiredness);
@@ -95,7 +96,7 @@ void citizen::save(archive& ar)
     ar.writeInt(m_iFirstName);
     ar.writeInt(m_iSurname);
     ar.writeInt(m_iHatVariant);
-    ar.writeBool(m_bPriest);
+    if (version >= VERSION_PRIEST) ar.writeBool(m_bPriest);
     ar.writeBool(m_bGuard);
     ar.writeBool(m_bEducated);
     for (short v : m_aiBabyFace) writeShort(ar, v);
@@ -108,14 +109,14 @@ void citizen::save(archive& ar)
     ar.writeInt(m_flNextChopSound);
     ar.writeInt(m_flNextDecisionTime);
     ar.writeInt(m_flNextJobCheck);
-    ar.writeInt(m_flNextLaborerJobTime);
+    if (version >= VERSION_LABORER_TIME) ar.writeInt(m_flNextLaborerJobTime);
     ar.writeInt(m_flLastHomeTime);
     ar.writeInt(m_flLastWorshipTime);
-    ar.writeInt(m_flLastTavernTime);
+    if (version >= VERSION_TAVERN_TIME) ar.writeInt(m_flLastTavernTime);
     ar.writeInt(m_flPregnancy);
-    ar.writeInt(m_flClothes);
-    ar.writeInt(m_flWarmClothes);
-    ar.writeInt(m_flShoes);
+    if (version >= VERSION_SCHOOL) ar.writeInt(m_flClothes);
+    if (version >= VERSION_WARM_CLOTHES) ar.writeInt(m_flWarmClothes);
+    if (version >= VERSION_SCHOOL) ar.writeInt(m_flShoes);
     ar.writeEntRef(static_cast<base*>(m_pHome));
     ar.writeEntRef(m_pVehicle);
     ar.writeEntRef(reinterpret_cast<base*>(m_pCart));
@@ -123,8 +124,10 @@ void citizen::save(archive& ar)
     ar.writeEntRef(static_cast<base*>(m_pFollower));
     ar.writeEntRef(static_cast<base*>(m_pBench));
     ar.writeBool(m_bAtHome);
-    ar.writeEntRef(static_cast<base*>(m_pSchool));
-    ar.writeInt(m_flEducation);
+    if (version >= VERSION_SCHOOL) {
+        ar.writeEntRef(static_cast<base*>(m_pSchool));
+        ar.writeInt(m_flEducation);
+    }
 }
 
 void citizen::load(archive& ar)

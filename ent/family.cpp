@@ -121,39 +121,48 @@ void family::setNeedsMet()
 
 void family::save(archive& ar)
 {
+    const int32_t v = ar.m_iVersion;
     ar.writeEntRefArray(m_aMembers);
     ar.writeEntRef(static_cast<base*>(m_pHusband));
     ar.writeEntRef(static_cast<base*>(m_pWife));
     ar.writeEntRefArray(m_aChildren);
     ar.writeEntRefArray(m_aHusbandParents);
     ar.writeEntRefArray(m_aWifeParents);
-    ar.writeEntRefArray(m_aChildrenMovedOut);
-    ar.writeEntRefArray(m_aHusbandSiblings);
-    ar.writeEntRefArray(m_aWifeSiblings);
+    if (v >= VERSION_SIBLINGS) {
+        ar.writeEntRefArray(m_aChildrenMovedOut);
+        ar.writeEntRefArray(m_aHusbandSiblings);
+        ar.writeEntRefArray(m_aWifeSiblings);
+    }
     ar.writeInt(m_iSurname);
     ar.writeEntRef(static_cast<base*>(m_pDwelling));
     ar.writeBool(m_bInTent);
     ar.writeBool(m_bMovingOut);
-    ar.writeInt(m_iMoveOutReason);
+    if (v >= VERSION_SIBLINGS) ar.writeInt(m_iMoveOutReason);
     ar.writeEntRef(static_cast<base*>(m_pOldDwelling));
     ar.writeInt(m_flMoney);
     ar.writeInt(m_flNextBirthTime);
     ar.writeInt(m_flLastFood);
     ar.writeInt(m_flLastWater);
-    ar.writeInt(m_flLastFirewood);
-    ar.writeInt(m_flLastClothes);
-    ar.writeInt(m_flLastWarmClothes);
-    ar.writeInt(m_flLastShoes);
-    ar.writeInt(m_flSpentThisMonth);
-    ar.writeInt(m_flSpentLastMonth);
-    ar.writeInt(m_flIncomeThisMonth);
-    ar.writeInt(m_flIncomeLastMonth);
+    if (v >= VERSION_SIBLINGS) ar.writeInt(m_flLastFirewood);
+    if (v >= VERSION_CLOTHES) {
+        ar.writeInt(m_flLastClothes);
+        ar.writeInt(m_flLastWarmClothes);
+        ar.writeInt(m_flLastShoes);
+    }
+    if (v >= VERSION_SIBLINGS) {
+        ar.writeInt(m_flSpentThisMonth);
+        ar.writeInt(m_flSpentLastMonth);
+    }
+    if (v >= VERSION_INCOME) {
+        ar.writeInt(m_flIncomeThisMonth);
+        ar.writeInt(m_flIncomeLastMonth);
+    }
     ar.writeInt(m_flRandomValue);
     ar.writeInt(m_flCreationTime);
     ar.writeInt(m_iPlannedChildren);
     ar.writeBool(m_bFewChildren);
-    ar.writeBool(m_bValuesEducation);
-    ar.writeInt(m_flHouseholdFactor);
+    if (v >= VERSION_SIBLINGS) ar.writeBool(m_bValuesEducation);
+    if (v >= VERSION_HOUSEHOLD_FACTOR) ar.writeInt(m_flHouseholdFactor);
 }
 
 void family::load(archive& ar)

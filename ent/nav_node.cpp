@@ -136,7 +136,9 @@ void NavNode::linkToCandidates(std::span<NavWall* const> removedWalls, std::span
 void NavNode::save(archive& ar) const {
     ar.writeVec3(vPos);
     ar.writeBool(bDeleted);
+    if (ar.m_iVersion < VERSION_NO_EXTRA_DELETED_BYTE) ar.writeBool(false);
     ar.writeBool(bBuildingNode);
+    if (ar.m_iVersion < VERSION_NO_EXTRA_FLAG_BYTE) ar.writeBool(false);
     ar.writeBool(bWater);
     ar.writeBool(bManualLinks);
     ar.writeBool(bTerrain);

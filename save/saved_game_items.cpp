@@ -87,10 +87,16 @@ void readIntList(archive& ar, chunk_array<int>& list)
 
 // Money fields 1 (the year) to 14 as the file orders them; which of them an
 // older file has.
+int moneyFieldsIn(int32_t v)
+{
+    // Fields 2 to 10 are in every file; 11 and 12 from 350, 13 from 420, 14 from 450.
+    return v >= V_TAVERNS_TAX ? 13 : v >= V_WEALTH_TAX ? 12 : v >= V_MOVE_REQUESTS ? 11 : 9;
+}
+
 void writeMoney(archive& ar, const moneyStats& m)
 {
     ar.writeInt(static_cast<int32_t>(m.m_iYear));
-    for (float amount : m.m_aflAmounts) ar.writeInt(amount);
+    for (int i = 0; i < moneyFieldsIn(ar.m_iVersion); ++i) ar.writeInt(m.m_aflAmounts[i]);
 }
 
 void readMoney(archive& ar, moneyStats& m)
@@ -98,10 +104,7 @@ void readMoney(archive& ar, moneyStats& m)
     int32_t year;
     ar.readInt(year);
     m.m_iYear = year;
-    const int32_t v = ar.m_iVersion;
-    // Fields 2 to 10 are in every file; 11 and 12 from 350, 13 from 420, 14 from 450.
-    const int present = v >= V_TAVERNS_TAX ? 13 : v >= V_WEALTH_TAX ? 12 : v >= V_MOVE_REQUESTS ? 11 : 9;
-    for (int i = 0; i < present; ++i) ar.readInt(m.m_aflAmounts[i]);
+    for (int i = 0; i < moneyFieldsIn(ar.m_iVersion); ++i) ar.readInt(m.m_aflAmounts[i]);
 }
 
 // Kinds that the camp and the level start make as stand-ins while their
@@ -232,7 +235,7 @@ void statisticsTables(uiMapView& w, chunk_array<resourceStat>* (&tables)[12])
 void writeHeader(archive& ar, uiMapView& w)
 {
     writeTag(ar, "version");
-    ar.writeInt(int32_t(SAVE_VERSION));
+    ar.writeInt(ar.m_iVersion);
     ar.writeString(w.m_pLevel && !w.m_pLevel->m_sName.isEmpty() ? w.m_pLevel->m_sName : w.m_sMapLevel);
     ar.writeInt(static_cast<int32_t>(w.countCitizens()));
 }
@@ -272,7 +275,8 @@ void writeSettings(archive& ar, uiMapView& w)
     ar.writeInt(w.m_flZoomGoal);
     ar.writeInt(static_cast<int32_t>(w.m_iMilestone));
     ar.writeInt(static_cast<int32_t>(w.m_iMainIsland));
-    for (bool overlay : w.aOverlays) ar.writeBool(overlay);
+    for (int i = 0; i < 5; ++i) ar.writeBool(w.aOverlays[i]);
+    if (ar.m_iVersion >= V_MOVE_REQUESTS) ar.writeBool(w.aOverlays[5]);
     ar.writeInt(-1.0f);
     ar.writeBool(w.m_bMigrationAllowed);
     ar.writeBool(w.m_bCampFounded);
@@ -397,8 +401,10 @@ void writeWorldLists(archive& ar, uiMapView& w)
         ar.writeEntRefArray(o->m_aAnimals);
     }
 
-    ar.writeInt(w.m_aMoveRequests.size());
+    const int32_t version = ar.m_iVersion;
+    if (version >= V_MOVE_REQUESTS) ar.writeInt(w.m_aMoveRequests.size());
     for (const moveRequest& m : w.m_aMoveRequests) {
+        if (version < V_MOVE_REQUESTS) break;
         ar.writeInt(static_cast<int32_t>(m.m_iVehicle));
         ar.writeInt(static_cast<int32_t>(m.m_iResource));
         ar.writeInt(m.m_flAmount);
@@ -428,7 +434,7 @@ void writeWorldLists(archive& ar, uiMapView& w)
     writeWorldMapBlock(ar);
 
     ar.writeInt(w.m_flNextNewcomersTime);
-    ar.writeInt(w.m_flNextTavernFamilyTime);
+    if (version >= V_SECOND_IMMIGRATION) ar.writeInt(w.m_flNextTavernFamilyTime);
     ar.writeVec3(w.m_vTargetWindDirection);
     ar.writeInt(w.m_flWindStrength);
     ar.writeInt(w.m_flTargetWindStrength);
@@ -440,19 +446,25 @@ void writeWorldLists(archive& ar, uiMapView& w)
     ar.writeInt(w.m_flBasicWage);
     ar.writeInt(w.m_flLaborerWage);
     ar.writeInt(w.m_flMarketPriceFactor);
-    ar.writeInt(w.m_flPurchasePriceFactor);
-    ar.writeInt(w.m_flLandTax);
-    ar.writeInt(w.m_flWealthTax);
-    ar.writeInt(w.m_flTavernTax);
+    if (version >= V_MOVE_REQUESTS) {
+        ar.writeInt(w.m_flPurchasePriceFactor);
+        ar.writeInt(w.m_flLandTax);
+    }
+    if (version >= V_WEALTH_TAX) ar.writeInt(w.m_flWealthTax);
+    if (version >= V_TAVERNS_TAX) ar.writeInt(w.m_flTavernTax);
     ar.writeInt(w.m_flHouseRent);
     ar.writeInt(w.m_flTreasury);
     ar.writeEntRef(w.m_pCampLeader);
     writeMoney(ar, w.m_moneyThisYear);
     writeMoney(ar, w.m_moneyLastYear);
-    ar.writeInt(static_cast<int32_t>(w.m_iLastMonth));
-    ar.writeBool(w.m_bSeasonalHiring);
-    ar.writeBool(w.m_bSeasonalHiring);
-    ar.writeInt(static_cast<int32_t>(w.m_iLastFamilyMonth));
+    if (version >= V_SEASONAL_HIRING) {
+        ar.writeInt(static_cast<int32_t>(w.m_iLastMonth));
+        ar.writeBool(w.m_bSeasonalHiring);
+    }
+    if (version >= V_MOVE_REQUESTS) {
+        ar.writeBool(w.m_bSeasonalHiring);
+        ar.writeInt(static_cast<int32_t>(w.m_iLastFamilyMonth));
+    }
 
     ar.writeInt(w.m_aDeaths.size());
     for (const deathRecord& d : w.m_aDeaths) {
@@ -463,7 +475,9 @@ void writeWorldLists(archive& ar, uiMapView& w)
 
     chunk_array<resourceStat>* tables[12];
     statisticsTables(w, tables);
-    for (chunk_array<resourceStat>* t : tables) {
+    for (int i = 0; i < 12; ++i) {
+        if (i >= 10 && version < V_MOVE_REQUESTS) break;
+        const chunk_array<resourceStat>* t = tables[i];
         ar.writeInt(t->size());
         for (const resourceStat& s : *t) ar.writeBytes(&s, sizeof(s));
     }
@@ -665,8 +679,14 @@ void readWorldLists(archive& ar, stagedGame& g, str& error)
 void writeGraphTail(archive& ar, uiMapView& w)
 {
     ar.writeInt(w.m_pLandEntryNode ? w.m_pLandEntryNode->iSaveIndex : int32_t(-1));
-    ar.writeInt(w.m_pRiverEntryNode ? w.m_pRiverEntryNode->iSaveIndex : int32_t(-1));
-    ar.writeInt(w.m_aPathCache.size());
+    if (ar.m_iVersion >= V_RIVER_ENTRY)
+        ar.writeInt(w.m_pRiverEntryNode ? w.m_pRiverEntryNode->iSaveIndex : int32_t(-1));
+    const bool lists = ar.m_iVersion >= V_PATH_CACHE_LISTS;
+    int32_t total = 0;
+    for (chunk_array<PathCacheEntry*>& list : w.m_aPathCache)
+        for (const PathCacheEntry* e : list) total += e->pFrom && e->pTo ? 1 : 0;
+    // Older files hold the cache as one flat list of every path.
+    ar.writeInt(lists ? w.m_aPathCache.size() : total);
     for (chunk_array<PathCacheEntry*>& list : w.m_aPathCache) {
         // A path whose end node is gone cannot be used again.
         int kept = 0;
@@ -677,7 +697,7 @@ void writeGraphTail(archive& ar, uiMapView& w)
                 delete list[i];
         }
         list.resize(kept);
-        ar.writeInt(list.size());
+        if (lists) ar.writeInt(list.size());
         for (const PathCacheEntry* e : list) writePathEntry(ar, *e);
     }
 }

@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
+#include <unordered_map>
 
 #include "app/localisation.h"
 #include "buildings/building.h"
+#include "buildings/fence_section.h"
 #include "core/archive.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -166,6 +169,29 @@ void installGround(uiMapView& w, saved::stagedGame& g)
     if (!g.m_aFlattenAreas.isEmpty() && w.m_pTerrain) w.recomputeTerrainNormals();
 }
 
+// The file does not say whether a move holds its goods reserved at the
+// source; it does when the source's stock still has them reserved. Moves
+// claim the reserved stock of their source in list order, so a source whose
+// reservation went elsewhere does not give back more than it holds.
+void restoreMoveReservations(uiMapView& w)
+{
+    std::unordered_map<const ent::base*, std::unordered_map<int, float>> left;
+    for (moveRequest& m : w.m_aMoveRequests) {
+        m.m_iReserved = 0;
+        if (!m.m_pSource) continue;
+        auto& stock = left[m.m_pSource];
+        if (stock.empty()) {
+            stock[-1] = 0.0f;
+            for (const ent::resource& r : m.m_pSource->m_aResources)
+                if (r.m_bReserved && !r.m_bIncoming) stock[static_cast<int>(r.m_eType)] += r.m_flAmount;
+        }
+        float& reserved = stock[m.m_iResource];
+        if (reserved + 0.001f < m.m_flAmount) continue;
+        reserved -= m.m_flAmount;
+        m.m_iReserved = 1;
+    }
+}
+
 // Hands the staged lists to the world and turns every saved index into a
 // pointer. Entities first, then the orders restored from them, then the rest.
 void installAndResolve(uiMapView& w, saved::stagedGame& g, archive& ar, chunk_array<order*>& orders)
@@ -201,6 +227,7 @@ void installAndResolve(uiMapView& w, saved::stagedGame& g, archive& ar, chunk_ar
     restoreProjects(g.m_aProjects);
     w.m_aProjects = g.m_aProjects;
     w.m_aMoveRequests = g.m_aMoveRequests;
+    restoreMoveReservations(w);
     w.m_pLandEntryNode = g.m_pLandEntry;
     w.m_pRiverEntryNode = g.m_pRiverEntry;
 
@@ -223,7 +250,7 @@ void installAndResolve(uiMapView& w, saved::stagedGame& g, archive& ar, chunk_ar
 }
 
 // Every entity finishes its own set-up and joins its kind's list.
-void finishEntities(uiMapView& w)
+void finishEntities(uiMapView& w, int32_t version)
 {
     logLine("uiMapView::loadGame e->init");
     for (ent::base* e : w.m_aEnts) e->init();
@@ -244,6 +271,8 @@ void finishEntities(uiMapView& w)
         if (e->isBuilding()) {
             auto* b = static_cast<ent::building*>(e);
             if (b->m_eState == ent::building::CONSTRUCTION) b->restoreBuildSteps();
+            // The file keeps a fence's two ends; its posts follow the ground.
+            for (fence_section& f : b->m_aFenceSections) f.place(f.m_vStart, f.m_vEnd);
             w.m_aBuildings.push(e);
         }
         if (e->isAgent()) w.m_aAgents.push(e);
@@ -251,8 +280,12 @@ void finishEntities(uiMapView& w)
         if (e->isCart()) w.m_aCarts.push(e);
     }
     w.m_floorIndex.invalidate();
+    for (ent::base* e : w.m_aEnts)
+        if (e->isGrainField()) static_cast<ent::building*>(e)->updatePlowedLinks();
+    applyPortsBeforeFamilies(w, version);
     logLine("uiMapView::loadGame f->init");
     for (ent::family* f : w.m_aFamilies) f->relink();
+    applyPortsAfterFamilies(w, version);
     for (ent::base* e : w.m_aEnts) e->postLoad();
 }
 
@@ -279,20 +312,42 @@ bool uiMapView::loadGame(const wstr& name)
         return false;
     }
     m_bLoadingGame = true;
-    if (!startLevel(staged->m_sLevel, false, 0)) {
+    // Tests follow the load through the world's step hook and may fail it.
+    const auto step = [this](const char* stepName) {
+        logLine("uiMapView::loadGame - %s", stepName);
+        if (m_fnStepHook) m_fnStepHook(stepName);
+    };
+    bool loaded = false;
+    try {
+        if (startLevel(staged->m_sLevel, false, 0)) {
+            step("level started");
+            installClockAndView(*this, *staged);
+            chunk_array<order*> orders;
+            installAndResolve(*this, *staged, ar, orders);
+            installEconomy(*this, *staged);
+            installGround(*this, *staged);
+            step("version ports");
+            applyVersionPorts(*this, staged->m_iVersion);
+            step("entities");
+            finishEntities(*this, staged->m_iVersion);
+            loaded = true;
+        }
+    } catch (int) {
+    } catch (const std::bad_alloc&) {
+    }
+    if (!loaded) {
+        // The old game is gone and the new one half built: the player gets
+        // a clean game of the same map instead, and is told.
+        logLine("ERROR: loading %s failed after the level was cleared", nativePath(name).c_str());
         m_bLoadingGame = false;
+        const str level = staged->m_sLevel;
+        staged.reset();
+        startLevel(level, true, 0);
+        m_iHoverStage = 0;
         m_seams.frontEnd().setCursor("arrow");
+        postWarning(*this, name + translated(": loading failed, a new game of its map was started"));
         return false;
     }
-    logLine("uiMapView::loadGame - level started");
-
-    installClockAndView(*this, *staged);
-    chunk_array<order*> orders;
-    installAndResolve(*this, *staged, ar, orders);
-    installEconomy(*this, *staged);
-    installGround(*this, *staged);
-    applyVersionPorts(*this, staged->m_iVersion);
-    finishEntities(*this);
 
     m_iHoverStage = 0;
     m_seams.frontEnd().setCursor("arrow");

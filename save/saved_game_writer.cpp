@@ -1,6 +1,9 @@
 #include "save/saved_game_writer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <vector>
 #include <deque>
 #include <mutex>
 
@@ -111,17 +114,30 @@ bool writeSavedGame(uiMapView& w, const wstr& name, const saveOptions& options)
         if (options.m_fnAfterGroup) options.m_fnAfterGroup(group, ar);
     };
     bool written = false;
+    // While the graph mutexes are held the save only fills memory; the disk
+    // gets it when the file is closed, after they are released. The buffer
+    // outlives the stream, which writes from it until its close.
+    static size_t lastBytes = 0;
+    std::vector<char> pending(std::max<size_t>(size_t(8) << 20, lastBytes + lastBytes / 4));
     try {
         archive ar(savePath(target), FILE_WRITE);
         if (!ar.isOpen()) {
             post(w, MESSAGE_WARNING, name + translated(": failed to open file for writing"));
             return false;
         }
+        std::setvbuf(ar.m_pFile, pending.data(), _IOFBF, pending.size());
+        ar.m_iVersion = options.m_iVersion;
         w.removeTrash();
         w.mergeNewEntities();
         finishNavRequests(w);
         {
+            const auto lockedFrom = std::chrono::steady_clock::now();
             savingScope scope(w);
+            const auto reportLocked = [&] {
+                if (options.m_pdLockedSeconds)
+                    *options.m_pdLockedSeconds =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - lockedFrom).count();
+            };
             saved::writeHeader(ar, w);
             saved::writeThumbnail(ar, nullptr);
             after("header", ar);
@@ -134,6 +150,8 @@ bool writeSavedGame(uiMapView& w, const wstr& name, const saveOptions& options)
             after("lists", ar);
             saved::writeGraphTail(ar, w);
             after("tail", ar);
+            lastBytes = static_cast<size_t>(ar.position());
+            reportLocked();
         }
         written = ar.close();
     } catch (int) {

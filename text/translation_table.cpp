@@ -354,6 +354,7 @@ const chunk_array<textRecord> gaTranslationTable = {
     row(": failed to open file for writing", u": не вдалося відкрити файл для запису"),
     row(": failed to write the saved game", u": не вдалося записати збережену гру"),
     row(": the saved game is damaged and was not loaded", u": збережена гра пошкоджена, її не завантажено"),
+    row(": loading failed, a new game of its map was started", u": завантаження не вдалося, розпочато нову гру на цій мапі"),
     row(": saved", u": збережено"),
     row("wrong save file version (older saves not supported)", u"неправильна версія файлу збереження (старі збереження не підтримуються)"),
     row(": failed to delete file", u": не вдалося видалити файл"),

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,12 @@
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/recording_seams.h"
+#include "buildings/building.h"
+#include "buildings/fence_section.h"
+#include "render/terrain/tree_instance.h"
+#include "ent/agent.h"
 #include "world/map_view.h"
+#include "world/nav/path_cache.h"
 
 namespace {
 
@@ -363,6 +371,367 @@ TEST(SavedGameThreads, TheTickAutosavesOnItsIntervalOfRealTime)
     g.h.tick();
     EXPECT_TRUE(fs::exists(g.save("autosave.save")));
     EXPECT_EQ(w.m_flLastAutosaveTime, 121.0f);
+}
+
+ent::building* firstBuildingOfType(uiMapView& w, const char* type)
+{
+    for (ent::base* e : w.m_aEnts)
+        if (e->isBuilding() && e->getTypeName() == type) return static_cast<ent::building*>(e);
+    return nullptr;
+}
+
+int landTerrainNodes(uiMapView& w)
+{
+    int n = 0;
+    for (NavNode* node : w.m_aNodes) n += node->bTerrain && !node->bWater ? 1 : 0;
+    return n;
+}
+
+struct portCase {
+    const char* name;
+    int32_t version;
+    std::function<void(uiMapView&)> arrange;
+    std::function<void(uiMapView&)> check;
+};
+
+// Games of older versions, written by this build's writer asked for that
+// version: each case arranges what its port repairs (or what its gate leaves
+// out), saves, loads, and checks the loaded game.
+void runPortCases(savedGameWorld& g, const std::vector<portCase>& cases)
+{
+    uiMapView& w = g.h.world();
+    // One camp goes through every case; each case's load is the next one's
+    // running game.
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(20);
+    for (const portCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange(w);
+        saveOptions older;
+        older.m_iVersion = c.version;
+        ASSERT_TRUE(writeSavedGame(w, wstr(u"older.save"), older));
+        g.m_front.m_aMessages.clear();
+        const bool loaded = w.loadGame(wstr(u"older.save"));
+        for (const recordingFrontEnd::message& m : g.m_front.m_aMessages) ADD_FAILURE_IF_NOT_LOADED(loaded, m);
+        ASSERT_TRUE(loaded);
+        c.check(w);
+        g.h.tick(5);
+    }
+}
+
+TEST(SavedGameThreads, OlderVersionsBelow400AreBroughtUpToDate)
+{
+    savedGameWorld g;
+    const auto deletedNodeAt = [](uiMapView& m, float x) {
+        NavNode* n = m.createNavNode(vec3(x, m.getTerrainHeight(vec3(x, 0.0f, 1234.5f), false) + 5.0f, 1234.5f), false);
+        n->bDeleted = true;
+        n->_iRefCount.store(2);
+        m.m_aNodes.push(n);
+        return n->vPos;
+    };
+    const auto nodeAt = [](uiMapView& m, const vec3& p) -> NavNode* {
+        for (NavNode* n : m.m_aNodes)
+            if (n->vPos.x == p.x && n->vPos.z == p.z) return n;
+        return nullptr;
+    };
+    const auto parkingMove = [](uiMapView& m) {
+        ent::building* parking = firstBuildingOfType(m, "building_camp_parking");
+        ent::building* storage = firstBuildingOfType(m, "building_camp_storage");
+        ASSERT_TRUE(parking && storage);
+        m.m_aMoveRequests.clear();
+        moveRequest r;
+        r.m_pSource = storage;
+        r.m_pDestination = parking;
+        r.m_flAmount = 3.0f;
+        m.m_aMoveRequests.push(r);
+        m.m_aMoveRequests.push(moveRequest{moveRequest::BY_CART, 1, 2.0f, 0, storage, storage});
+    };
+    vec3 deleted;
+    const std::vector<portCase> cases = {
+        {"river entry made anew before 340", 339, [&](uiMapView&) {},
+         [&](uiMapView& m) {
+             ASSERT_NE(m.m_pRiverEntryNode, nullptr);
+             EXPECT_TRUE(m.m_pRiverEntryNode->bWater);
+             EXPECT_EQ(m.m_pRiverEntryNode->vPos.x, m.m_pLevel->m_vRiverEntry.x);
+         }},
+        {"no purchase price, sixth overlay or move requests before 350", 349,
+         [&](uiMapView& m) {
+             m.m_flPurchasePriceFactor = 0.5f;
+             m.aOverlays[5] = true;
+             parkingMove(m);
+         },
+         [&](uiMapView& m) {
+             EXPECT_FLOAT_EQ(m.m_flPurchasePriceFactor, 0.9f);
+             EXPECT_FALSE(m.aOverlays[5]);
+             EXPECT_EQ(m.m_aMoveRequests.size(), 0);
+         }},
+        {"held deleted nodes let go before 350", 349, [&](uiMapView& m) { deleted = deletedNodeAt(m, 321.5f); },
+         [&](uiMapView& m) {
+             // Nothing walks to it, so the port of 470 that follows frees it.
+             EXPECT_EQ(nodeAt(m, deleted), nullptr);
+         }},
+    };
+    runPortCases(g, cases);
+}
+
+TEST(SavedGameThreads, OlderVersionsFrom400AreBroughtUpToDate)
+{
+    savedGameWorld g;
+    const auto deletedNodeAt = [](uiMapView& m, float x) {
+        NavNode* n = m.createNavNode(vec3(x, m.getTerrainHeight(vec3(x, 0.0f, 1234.5f), false) + 5.0f, 1234.5f), false);
+        n->bDeleted = true;
+        n->_iRefCount.store(2);
+        m.m_aNodes.push(n);
+        return n->vPos;
+    };
+    const auto nodeAt = [](uiMapView& m, const vec3& p) -> NavNode* {
+        for (NavNode* n : m.m_aNodes)
+            if (n->vPos.x == p.x && n->vPos.z == p.z) return n;
+        return nullptr;
+    };
+    const auto parkingMove = [](uiMapView& m) {
+        ent::building* parking = firstBuildingOfType(m, "building_camp_parking");
+        ent::building* storage = firstBuildingOfType(m, "building_camp_storage");
+        ASSERT_TRUE(parking && storage);
+        m.m_aMoveRequests.clear();
+        moveRequest r;
+        r.m_pSource = storage;
+        r.m_pDestination = parking;
+        r.m_flAmount = 3.0f;
+        m.m_aMoveRequests.push(r);
+        m.m_aMoveRequests.push(moveRequest{moveRequest::BY_CART, 1, 2.0f, 0, storage, storage});
+    };
+    vec3 deleted;
+    const std::vector<portCase> cases = {
+        {"terrain nodes scattered anew before 460", 459,
+         [&](uiMapView& m) {
+             NavNode* a = m.createNavNode(vec3(-2000.0f, m.getTerrainHeight(vec3(-2000.0f, 0.0f, 2000.0f), false) + 5.0f, 2000.0f), false);
+             NavNode* b = m.createNavNode(vec3(-2000.0f, a->vPos.y, 2400.0f), false);
+             m.m_aNodes.push(a);
+             m.m_aNodes.push(b);
+             linkNavNodes(a, b);
+         },
+         [&](uiMapView& m) {
+             EXPECT_GT(landTerrainNodes(m), 0);
+             for (NavNode* n : m.m_aNodes) {
+                 if (n->bWater || n->pBuilding) continue;
+                 for (NavNode* k : n->aNeighbours) {
+                     const float dx = k->vPos.x - n->vPos.x, dz = k->vPos.z - n->vPos.z;
+                     EXPECT_LT(std::sqrt(dx * dx + dz * dz), NavNode::LAND_LINK_DISTANCE);
+                 }
+             }
+             for (const auto& list : m.m_aPathCache) EXPECT_TRUE(list.isEmpty());
+         }},
+        {"water islands numbered above the land's before 464", 463,
+         [&](uiMapView& m) {
+             for (NavNode* n : m.m_aNodes)
+                 if (n->bWater) n->iIsland = 0;
+         },
+         [&](uiMapView& m) {
+             int land = -1;
+             for (NavNode* n : m.m_aNodes)
+                 if (!n->bWater) land = std::max(land, n->iIsland);
+             for (NavNode* n : m.m_aNodes)
+                 if (n->bWater) {
+                     EXPECT_GT(n->iIsland, land);
+                 }
+         }},
+        {"trees on their islands and unused deleted nodes gone before 470", 469,
+         [&](uiMapView& m) {
+             deleted = deletedNodeAt(m, 654.5f);
+             for (TreeInstance* t : m.m_aTrees) t->m_iIsland = -7;
+         },
+         [&](uiMapView& m) {
+             EXPECT_EQ(nodeAt(m, deleted), nullptr);
+             int placed = 0;
+             for (TreeInstance* t : m.m_aTrees) placed += t->m_iIsland != -7 ? 1 : 0;
+             EXPECT_EQ(placed, m.m_aTrees.size());
+         }},
+        {"moves to a parking dropped before 472", 471, parkingMove,
+         [&](uiMapView& m) {
+             ASSERT_EQ(m.m_aMoveRequests.size(), 1);
+             EXPECT_EQ(m.m_aMoveRequests[0].m_pDestination->getTypeName(), "building_camp_storage");
+         }},
+        {"seasonal hiring on before 473", 472,
+         [&](uiMapView& m) {
+             if (ent::building* b = firstBuildingOfType(m, "building_camp_storage")) b->m_bSeasonalHiring = false;
+         },
+         [&](uiMapView& m) { EXPECT_TRUE(firstBuildingOfType(m, "building_camp_storage")->m_bSeasonalHiring); }},
+        {"this version keeps it all", SAVE_VERSION,
+         [&](uiMapView& m) {
+             deleted = deletedNodeAt(m, 987.5f);
+             parkingMove(m);
+         },
+         [&](uiMapView& m) {
+             ASSERT_NE(nodeAt(m, deleted), nullptr);
+             EXPECT_EQ(nodeAt(m, deleted)->_iRefCount.load(), 2);
+             EXPECT_EQ(m.m_aMoveRequests.size(), 2);
+         }},
+    };
+    runPortCases(g, cases);
+}
+
+TEST(SavedGameThreads, ALoadedMoveStillGivesBackItsReservation)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(5);
+    ent::building* source = firstBuildingOfType(w, "building_camp_storage");
+    ent::building* destination = firstBuildingOfType(w, "building_camp_center");
+    ASSERT_TRUE(source && destination);
+    const auto wood = ent::resource::WOOD;
+    const float before = source->getResourceAmount(wood, false, false);
+    source->addResource(wood, 10.0f);
+    // As the player orders it: reserved at the source, awaited at the
+    // destination.
+    source->reserveResource(wood, 4.0f);
+    destination->reserveIncoming(wood, 4.0f);
+    w.m_aMoveRequests.push(moveRequest{moveRequest::BY_CART, wood, 4.0f, 1, source, destination});
+    // A move from the same source that never reserved (its goods went to
+    // the first) gives back nothing.
+    w.m_aMoveRequests.push(moveRequest{moveRequest::BY_CART, wood, 4.0f, 0, source, destination});
+    ASSERT_FLOAT_EQ(source->getResourceAmount(wood, false, false), before + 6.0f);
+
+    w.saveGame(wstr(u"move.save"));
+    ASSERT_TRUE(w.loadGame(wstr(u"move.save")));
+    source = firstBuildingOfType(w, "building_camp_storage");
+    destination = firstBuildingOfType(w, "building_camp_center");
+    ASSERT_EQ(w.m_aMoveRequests.size(), 2);
+    EXPECT_EQ(w.m_aMoveRequests[0].m_iReserved, 1);
+    EXPECT_EQ(w.m_aMoveRequests[1].m_iReserved, 0);
+
+    destination->m_bTrash = true;
+    w.removeTrash();
+    EXPECT_EQ(w.m_aMoveRequests.size(), 0);
+    EXPECT_FLOAT_EQ(source->getResourceAmount(wood, false, false), before + 10.0f);
+    EXPECT_FLOAT_EQ(source->getResourceAmount(wood, true, false), before + 10.0f) << "nothing stays reserved";
+}
+
+// Every node the loaded game points at is one of its graph's.
+void expectOnlyListedNodes(uiMapView& w)
+{
+    std::set<const NavNode*> listed(w.m_aNodes.begin(), w.m_aNodes.end());
+    const auto check = [&](const NavNode* n, const char* what) {
+        if (n) {
+            EXPECT_TRUE(listed.count(n)) << what;
+        }
+    };
+    for (ent::base* e : w.m_aEnts) {
+        if (e->isAgent()) {
+            auto* a = static_cast<ent::agent*>(e);
+            check(a->m_pCurrentNode, "an agent's node");
+            check(a->m_pPendingNode, "an agent's next node");
+        }
+        if (e->isBuilding())
+            for (NavNode** slot : static_cast<ent::building*>(e)->savedNodeSlots()) check(*slot, "a building's node");
+    }
+    check(w.m_pLandEntryNode, "the land entry");
+    check(w.m_pRiverEntryNode, "the river entry");
+    for (const auto& list : w.m_aPathCache)
+        for (const PathCacheEntry* e : list) {
+            check(e->pFrom, "a cached path's start");
+            check(e->pTo, "a cached path's end");
+        }
+    for (NavNode* n : w.m_aNodes)
+        for (NavNode* k : n->aNeighbours) check(k, "a neighbour");
+}
+
+TEST(SavedGameThreads, ANodeTheLoaderDropsLeavesNoReference)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(5);
+    ent::agent* walker = nullptr;
+    for (ent::base* e : w.m_aEnts)
+        if (e->isAgent()) walker = static_cast<ent::agent*>(e);
+    ASSERT_NE(walker, nullptr);
+    ent::building* storage = firstBuildingOfType(w, "building_camp_storage");
+    ASSERT_NE(storage, nullptr);
+    NavNode* good = w.m_aNodes[0];
+    // A node whose place is not a number, held from everywhere a node can be.
+    auto* bad = new NavNode(vec3(std::nanf(""), 0.0f, 0.0f));
+    w.m_aNodes.push(bad);
+    linkNavNodes(bad, good);
+    walker->m_pCurrentNode = bad;
+    walker->m_pPendingNode = bad;
+    storage->m_pWorkNode = bad;
+    w.m_pLandEntryNode = bad;
+    auto* path = new PathCacheEntry();
+    path->pFrom = bad;
+    path->pTo = good;
+    path->flLength = 10.0f;
+    path->aPoints.push(pathPoint{});
+    w.m_aPathCache[3].push(path);
+
+    w.saveGame(wstr(u"bad_node.save"));
+    const int nodes = w.m_aNodes.size();
+    ASSERT_TRUE(w.loadGame(wstr(u"bad_node.save")));
+    EXPECT_EQ(w.m_aNodes.size(), nodes - 1);
+    for (NavNode* n : w.m_aNodes) EXPECT_FALSE(std::isnan(n->vPos.x));
+    EXPECT_EQ(w.m_pLandEntryNode, nullptr);
+    expectOnlyListedNodes(w);
+    g.h.tick(30);
+}
+
+TEST(SavedGameThreads, ALoadThatFailsLateStartsTheMapAfresh)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(5);
+    w.saveGame(wstr(u"late.save"));
+    for (const char* at : {"level started", "version ports", "entities"}) {
+        SCOPED_TRACE(at);
+        w.m_fnStepHook = [at](const char* name) {
+            if (std::string(name) == at) throw 0;
+        };
+        g.m_front.m_aMessages.clear();
+        g.m_front.m_aCursors.clear();
+        EXPECT_FALSE(w.loadGame(wstr(u"late.save")));
+        w.m_fnStepHook = nullptr;
+        EXPECT_TRUE(g.posted("loading failed, a new game of its map was started"));
+        EXPECT_FALSE(w.m_bLoadingGame);
+        ASSERT_FALSE(g.m_front.m_aCursors.empty());
+        EXPECT_EQ(g.m_front.m_aCursors.back(), "arrow");
+        EXPECT_FALSE(w.m_bCampFounded) << "a clean game of the map";
+        EXPECT_EQ(w.m_pLevel->m_sName, "level06");
+        EXPECT_EQ(w.countCitizens(), 0);
+        g.h.tick(5);
+    }
+    ASSERT_TRUE(w.loadGame(wstr(u"late.save"))) << "the file itself was sound";
+    EXPECT_TRUE(w.m_bCampFounded);
+}
+
+TEST(SavedGameThreads, LoadedFencesStandAgain)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(5);
+    ent::building* storage = firstBuildingOfType(w, "building_camp_storage");
+    ASSERT_NE(storage, nullptr);
+    fence_section fence;
+    const vec3 from = storage->m_vPos + vec3(20.0f, 0.0f, 0.0f);
+    fence.place(from, from + vec3(0.0f, 0.0f, 60.0f));
+    storage->m_aFenceSections.push(fence);
+    const chunk_array<float> posts = fence.m_aPostHeights;
+    ASSERT_GT(posts.size(), 1);
+
+    w.saveGame(wstr(u"fence.save"));
+    ASSERT_TRUE(w.loadGame(wstr(u"fence.save")));
+    storage = firstBuildingOfType(w, "building_camp_storage");
+    ASSERT_EQ(storage->m_aFenceSections.size(), 1);
+    const fence_section& loaded = storage->m_aFenceSections[0];
+    ASSERT_EQ(loaded.m_aPostHeights.size(), posts.size()) << "the posts are laid on the ground again";
+    for (int i = 0; i < posts.size(); ++i) EXPECT_FLOAT_EQ(loaded.m_aPostHeights[i], posts[i]);
+    EXPECT_EQ(loaded.segmentCount(), fence.segmentCount());
 }
 
 } // namespace

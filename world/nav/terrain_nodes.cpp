@@ -147,8 +147,8 @@ private:
     }
 };
 
-// Links each new node to every node of the list within reach that it may
-// link to, in list order; a pair already linked is not linked again.
+}  // namespace
+
 void linkNewNodes(uiMapView& world, const std::vector<NavNode*>& fresh, float reach) {
     nodeBuckets buckets(reach);
     for (int i = 0; i < world.m_aNodes.size(); ++i) buckets.add(world.m_aNodes[i], i);
@@ -162,8 +162,6 @@ void linkNewNodes(uiMapView& world, const std::vector<NavNode*>& fresh, float re
         }
     }
 }
-
-}  // namespace
 
 chunk_array<vec2> poissonDiscSet::getNearbyPoints(const vec2& cell) const {
     chunk_array<vec2> found;

@@ -4,8 +4,13 @@
 // nodes scattered evenly over dry ground, their links, islands and the walls
 // around the playable square (uiMapView::createTerrainNodes).
 
+#include <vector>
+
 #include "core/chunk_array.h"
 #include "core/vec.h"
+
+class uiMapView;
+struct NavNode;
 
 // Working record of the even scatter: one grid entry per cell, each a sample
 // or the empty marker, and every accepted sample in acceptance order.
@@ -42,3 +47,7 @@ shoreSegment shoreSegmentOfCell(const float heights[4]);
 // one point), then merges polylines whose ends meet exactly. Duplicate
 // segments (either way round) count once.
 chunk_array<chunk_array<vec3>> chainShoreSegments(const chunk_array<vec3>& segmentEnds);
+
+// Links each new node to every node of the world's list within reach that it
+// may link to, in list order; a pair already linked is not linked again.
+void linkNewNodes(uiMapView& world, const std::vector<NavNode*>& fresh, float reach);

@@ -1,0 +1,73 @@
+// Saving the headless town: 1,500 citizens, 400 houses, the node graph, a
+// full link table, a path cache over every chunk list and 20,000 trees.
+// Goals on a 2-core machine: the save (no thumbnail is drawn headless) at
+// most 300 ms median, the graph mutexes held at most 100 ms of it: under
+// them the save only fills memory, the file is written after their release.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "bench/headless_town.h"
+#include "core/globals.h"
+#include "core/utf.h"
+#include "render/terrain/tree_instance.h"
+#include "save/saved_game_writer.h"
+#include "tests/core/temp_folder.h"
+#include "tests/support/headless_world.h"
+#include "world/nav/path_cache.h"
+#include "world/road_link.h"
+
+namespace {
+
+void addGroundLists(uiMapView& w, const std::vector<NavNode*>& grid)
+{
+    w.m_iLinksCount = RoadLink::REGULAR_LIMIT;
+    for (int i = 0; i < w.m_iLinksCount; ++i) {
+        RoadLink& l = w.m_aLinks[i];
+        l = RoadLink{};
+        l.alpha = 1.0f;
+    }
+    w.m_aPathCache.resize(uiMapView::PATH_CACHE_LISTS);
+    for (int list = 0; list < uiMapView::PATH_CACHE_LISTS; ++list)
+        for (int k = 0; k < 4; ++k) {
+            auto* e = new PathCacheEntry();
+            e->pFrom = grid[static_cast<size_t>((list * 7 + k) % grid.size())];
+            e->pTo = grid[static_cast<size_t>((list * 13 + k * 5) % grid.size())];
+            e->flLength = 500.0f;
+            for (int p = 0; p < 12; ++p) e->aPoints.push(pathPoint{});
+            w.m_aPathCache[list].push(e);
+        }
+    for (int i = 0; i < 20000; ++i) {
+        auto* t = new TreeInstance();
+        t->m_vPos = vec3(static_cast<float>(i % 200) * 20.0f - 2000.0f, 0.0f, static_cast<float>(i / 200) * 20.0f);
+        w.m_aTrees.push(t);
+    }
+}
+
+void BM_SaveGame(benchmark::State& state)
+{
+    tempFolder folder;
+    const wstr previousUser = gUserDirectory;
+    gUserDirectory = utf8ToWide(str(folder.path().string().c_str()));
+    std::filesystem::create_directories(folder.path() / "save");
+    {
+        headlessWorld h;
+        addGroundLists(h.world(), buildHeadlessTown(h));
+        double locked = 0.0;
+        double mostLocked = 0.0;
+        saveOptions options;
+        options.m_pdLockedSeconds = &locked;
+        for (auto _ : state) {
+            if (!writeSavedGame(h.world(), wstr(u"bench.save"), options)) state.SkipWithError("the save failed");
+            mostLocked = std::max(mostLocked, locked);
+        }
+        state.counters["locked_ms"] = mostLocked * 1000.0;
+        state.counters["entities"] = h.world().m_aEnts.size();
+    }
+    gUserDirectory = previousUser;
+}
+// Medians: --benchmark_repetitions=9.
+BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond);
+
+} // namespace
