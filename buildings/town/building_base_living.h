@@ -67,6 +67,8 @@ public:
     void goShopping(std::shared_ptr<ai::task>& plan, citizen*) override { goShopping(plan); }
 
     family* getFamily() const { return m_pFamily; }
+    // The building the panel's "up" button goes to: a flat's rowhouse.
+    virtual building* getRowhouse() { return nullptr; }
     // One arc from the centre to each member, or to the one citizen given.
     void drawFamilyLinks(const mat4& viewProj, citizen* only);
 
@@ -101,6 +103,8 @@ private:
     void buyClothing(const resource::type& type, float wanted, float radius, int planType);
     // The family's wages this month as the panel shows them.
     float monthlyIncome() const;
+    void updateOccupationLink(uiTextLink* link, citizen* spouse, bool husband);
+    void addFamilyButtons(uiBox* panel);
 
     chunk_array<vec3> m_aLinkPoints;
 };
