@@ -24,6 +24,13 @@ public:
     bool isBaseLiving() const override { return isTent(); }
     bool isWell() const override { return m_sKind == "building_well"; }
     bool isBench() const override { return m_sKind == "building_bench"; }
+    // The camp's well draws drinking water for the households, topped up
+    // as a well fills again.
+    bool isSourceOf(const ent::resource::type& type) override
+    {
+        return isWell() && type == ent::resource::DRINKING_WATER;
+    }
+    void update() override;
 
 private:
     str m_sKind;
