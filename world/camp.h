@@ -1,6 +1,7 @@
 #pragma once
 
 #include "buildings/building.h"
+#include "buildings/town/building_base_living.h"
 #include "core/str.h"
 #include "core/vec.h"
 
@@ -23,9 +24,24 @@ public:
     bool isBaseLiving() const override { return isTent(); }
     bool isWell() const override { return m_sKind == "building_well"; }
     bool isBench() const override { return m_sKind == "building_bench"; }
+    // The camp's well draws drinking water for the households, topped up
+    // as a well fills again.
+    bool isSourceOf(const ent::resource::type& type) override
+    {
+        return isWell() && type == ent::resource::DRINKING_WATER;
+    }
+    void update() override;
 
 private:
     str m_sKind;
+};
+
+// The camp's tent until the tent's own class arrives: a dwelling answering
+// to the tent's kind, so that its family keeps house and the panel shows it.
+class campTent : public ent::building_base_living {
+public:
+    const char* className() const override { return "building_tent"; }
+    bool isTent() const override { return true; }
 };
 
 // What the camp and the newcomers share: making buildings, families and

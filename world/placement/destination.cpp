@@ -3,6 +3,7 @@
 #include "app/localisation.h"
 #include "core/archive.h"
 #include "buildings/building.h"
+#include "buildings/town/building_base_living.h"
 #include "ent/family.h"
 #include "core/log.h"
 #include "ent/resource.h"
@@ -91,6 +92,7 @@ void dispatch(uiMapView& world, ent::building* d) {
         }
         ent::family* movers = static_cast<ent::building*>(s)->m_pFamily;
         if (movers) movers->moveToHouse(d);
+        if (auto* home = dynamic_cast<ent::building_base_living*>(d)) home->m_bOnHold = false;
         world.onSelectionChanged();
         seams::kinds().familyArrived(d);
         post("Relocating", MESSAGE_INFO);

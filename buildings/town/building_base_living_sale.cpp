@@ -1,0 +1,143 @@
+#include <algorithm>
+
+#include "buildings/town/building_base_living.h"
+#include "ent/agent.h"
+#include "ent/citizen.h"
+#include "ent/family.h"
+#include "ent/nav_node.h"
+#include "ent/plan_type.h"
+#include "ent/task.h"
+#include "world/map_view.h"
+#include "world/searches.h"
+#include "world/town_marriages.h"
+
+namespace ent {
+
+namespace {
+
+constexpr float kMonthlyNeedGrown = 8.3333f;
+constexpr float kMonthlyNeedChild = 4.1667f;
+constexpr float kGrownAge = 10.0f;
+// A family keeps a year of food.
+constexpr float kMonthsKept = 12.0f;
+constexpr float kSellerAge = 16.0f;
+constexpr float kMinimumSale = 30.0f;
+constexpr float kBuyerReach = 2500.0f;
+constexpr float kCartReach = 1500.0f;
+constexpr float kWomanCartShare = 0.6f;
+constexpr int kCartReserved = 1;
+
+// Free food records of the stock merged by type, in stock order.
+chunk_array<resource> offersOf(const chunk_array<resource>& stock)
+{
+    chunk_array<resource> out;
+    for (const resource& r : stock) {
+        if (!r.isFree() || !resource::isFood(r.m_eType))
+            continue;
+        bool merged = false;
+        for (resource& e : out)
+            if (e.m_eType == r.m_eType) {
+                e.m_flAmount += r.m_flAmount;
+                merged = true;
+                break;
+            }
+        if (!merged)
+            out.push(r);
+    }
+    return out;
+}
+
+// The adult who carries the sale. Nobody keeps a load score today, so every
+// adult scores 0 and the last in the shuffled order wins.
+citizen* pickSeller(const family& f)
+{
+    citizen* best = nullptr;
+    for (citizen* c : shufflePointers(f.m_aMembers))
+        if (c && c->m_flAge > kSellerAge)
+            best = c;
+    return best;
+}
+
+building* findBuyer(const resource::type& type, NavNode* home)
+{
+    if (!gpMap || !home)
+        return nullptr;
+    building* best = nullptr;
+    float bestRoad = kBuyerReach;
+    for (base* e : gpMap->m_aBuildings) {
+        auto* b = dynamic_cast<building*>(e);
+        if (!b || b->m_eState != building::ACTIVE || !b->buysResource(type) || b->getBuyAmount(type) < kMinimumSale)
+            continue;
+        NavNode* entrance = b->getEntranceNode();
+        if (!entrance || entrance->vPos.distance(home->vPos) > bestRoad)
+            continue;
+        const float road = gpMap->getPathDistance(entrance, home, false);
+        if (road > kBuyerReach || (best && road >= bestRoad))
+            continue;
+        best = b;
+        bestRoad = road;
+    }
+    return best;
+}
+
+} // namespace
+
+void building_base_living::sellProduce()
+{
+    if (!m_pFamily || !gpMap || !isHata() || isFenceless() || gpMap->m_flPurchasePriceFactor == 0.0f)
+        return;
+    family& f = *m_pFamily;
+    float need = 0.0f;
+    for (const citizen* c : f.m_aMembers)
+        if (c)
+            need += c->m_flAge >= kGrownAge ? kMonthlyNeedGrown : kMonthlyNeedChild;
+    const float surplus = getFoodAmount(true) - kMonthsKept * need;
+    if (surplus < 0.0f)
+        return;
+    const chunk_array<resource> offers = offersOf(m_aResources);
+    citizen* seller = pickSeller(f);
+    if (!seller)
+        return;
+    NavNode* home = getEntranceNode();
+    for (const resource& offer : offers) {
+        float amount = std::min(surplus, offer.m_flAmount);
+        if (amount < kMinimumSale)
+            continue;
+        const resource::type type = offer.m_eType;
+        building* buyer = findBuyer(type, home);
+        if (!buyer)
+            continue;
+        amount = std::min(amount, buyer->getBuyAmount(type));
+        const float unitPrice = gpMap->m_flPurchasePriceFactor * 0.1f;
+        agent* cart = findNearestIdleCart(this, kCartReach);
+        const resource record{type, 0.0f, false, false};
+        auto plan = std::make_shared<ai::task>();
+        if (cart && amount > resource::getCarryAmount(type)) {
+            const float share = seller->isMale() ? 1.0f : kWomanCartShare;
+            amount = std::min(amount, resource::getCartCapacity(type) * share);
+            cart->setCartState(kCartReserved);
+            NavNode* stand = cart->m_pCurrentNode;
+            NavNode* unloading = buyer->getResourceNode(type);
+            plan->addAction(stand, 0.0f, cart, ai::action::TAKE_CART, false, -1, nullptr, 0.0f);
+            plan->addLoadCart(this, cart, record, amount);
+            plan->addResourceTransfer(unloading, 0.0f, -1, cart, record, -amount, 0.0f, ai::action::STAT_NONE);
+            plan->addResourceTransfer(unloading, 0.0f, -1, buyer, record, amount, unitPrice * amount,
+                                      ai::action::STAT_SOLD);
+            plan->addAction(buyer->getEntranceNode(), 0.0f, buyer, ai::action::PAY_FAMILY, false, -1, nullptr,
+                            unitPrice * amount);
+            plan->addAction(stand, 0.0f, cart, ai::action::RETURN_CART, false, -1, nullptr, 0.0f);
+        } else {
+            amount = std::min(amount, resource::getCarryAmount(type));
+            plan->addResourceTransfer(home, 0.0f, -1, this, record, -amount, 0.0f, ai::action::STAT_NONE);
+            plan->addResourceTransfer(buyer->getEntranceNode(), 0.0f, resource::getCarryModel(type), buyer, record,
+                                      amount, unitPrice * amount, ai::action::STAT_SOLD);
+            plan->addAction(buyer->getEntranceNode(), 0.0f, buyer, ai::action::PAY_FAMILY, false, -1, nullptr,
+                            unitPrice * amount);
+        }
+        plan->m_iType = ai::PLAN_SELL_GARDEN_PRODUCE;
+        seller->queueTask(plan);
+        return;
+    }
+}
+
+} // namespace ent
