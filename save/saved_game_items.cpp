@@ -115,7 +115,8 @@ bool isStandInKind(const str& kind)
                                         "building_prop",         "building_finite_deposit_stone",
                                         "building_finite_deposit_limestone",
                                         "building_infinite_deposit_stone",
-                                        "building_infinite_deposit_limestone"};
+                                        "building_infinite_deposit_limestone",
+                                        "building_construction_department"};
     for (const char* k : kinds)
         if (kind == k) return true;
     return false;
@@ -451,7 +452,7 @@ void writeWorldLists(archive& ar, uiMapView& w)
     writeMoney(ar, w.m_moneyLastYear);
     ar.writeInt(static_cast<int32_t>(w.m_iLastMonth));
     ar.writeBool(w.m_bSeasonalHiring);
-    ar.writeBool(w.m_bSeasonalHiring);
+    ar.writeBool(w.m_bSeasonalHiringChoice);
     ar.writeInt(static_cast<int32_t>(w.m_iLastFamilyMonth));
 
     ar.writeInt(w.m_aDeaths.size());

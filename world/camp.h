@@ -23,6 +23,7 @@ public:
     bool isBaseLiving() const override { return isTent(); }
     bool isWell() const override { return m_sKind == "building_well"; }
     bool isBench() const override { return m_sKind == "building_bench"; }
+    bool isConstructionDepartment() const override { return m_sKind == "building_construction_department"; }
 
 private:
     str m_sKind;
