@@ -14,7 +14,7 @@ bool anyTentStands()
     if (!gpMap) return false;
     for (base* e : gpMap->m_aBuildings) {
         auto* b = dynamic_cast<building*>(e);
-        if (b && b->m_eState == building::ACTIVE && b->isType(str("building_tent"))) return true;
+        if (b && b->m_eState == building::ACTIVE && b->isTent()) return true;
     }
     return false;
 }
