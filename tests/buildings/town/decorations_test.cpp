@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "buildings/catalogue.h"
 #include "buildings/town/building_arc.h"
 #include "buildings/town/building_paved_road.h"
 #include "buildings/town/building_road.h"
@@ -188,6 +189,56 @@ TEST_F(Roads, PavedRoadsWriteTheirLinkOnceAndAFullSectionRefusesWithAWarning)
     const std::string full = capturedLogOf([&] { road->setEnds(vec3(0, 0, 9), true); });
     EXPECT_NE(full.find("WARNING"), std::string::npos);
     EXPECT_EQ(road->m_pLink, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The world's placement tool with the whole catalogue.
+class TownPlacement : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedCatalogue = gaCatalogue;
+        gaCatalogue.clear();
+        buildEntityCatalogue();
+    }
+    void TearDown() override
+    {
+        hw.world().cancelPlacement();
+        gaCatalogue = m_savedCatalogue;
+    }
+    uiMapView& w() { return hw.world(); }
+
+    headlessWorld hw;
+    chunk_array<catalogue_entry> m_savedCatalogue;
+};
+
+TEST_F(TownPlacement, TheBuildBarsArchVariantGivesTheGhostItsStem)
+{
+    w().startHoverBuilding(str("building_arc-arc03"));
+    auto* arch = dynamic_cast<ent::building_arc*>(w().m_pHover);
+    ASSERT_NE(arch, nullptr);
+    EXPECT_EQ(arch->m_sVariant, str("arc03"));
+    EXPECT_EQ(arch->m_sTypeName, str("building_arc-arc03"));
+    EXPECT_EQ(arch->m_aParts.size(), 1);
+}
+
+TEST_F(TownPlacement, ARoadGhostFollowsThePointerAndTakesItsLinkOnceItsEndsPart)
+{
+    w().startHoverBuilding(str("building_road"));
+    auto* road = dynamic_cast<ent::building_road*>(w().m_pHover);
+    ASSERT_NE(road, nullptr);
+    w().m_vIP = vec3(100, 0, 100);
+    w().followPointer();
+    EXPECT_EQ(road->m_vPos.x, 100.0f);
+    EXPECT_EQ(road->m_pLink, nullptr);
+    w().m_iHoverStage = 2;
+    w().m_vIP = vec3(100, 0, 160);
+    w().followPointer();
+    ASSERT_NE(road->m_pLink, nullptr);
+    EXPECT_FLOAT_EQ(road->m_pLink->length, 60.0f);
 }
 
 } // namespace
