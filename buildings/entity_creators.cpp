@@ -2,6 +2,23 @@
 
 #include "buildings/building_resource.h"
 #include "buildings/catalogue.h"
+#include "buildings/town/building_rada.h"
+#include "buildings/town/building_camp_center.h"
+#include "buildings/town/building_primary_school.h"
+#include "buildings/town/building_hospital.h"
+#include "buildings/town/building_camp_hover.h"
+#include "buildings/town/building_camp_fire.h"
+#include "buildings/town/building_camp_storage.h"
+#include "buildings/town/building_message_board.h"
+#include "buildings/town/building_prop.h"
+#include "buildings/town/building_cityprop.h"
+#include "buildings/town/building_stones.h"
+#include "buildings/town/building_well03.h"
+#include "buildings/town/building_arc.h"
+#include "buildings/town/building_bell_post.h"
+#include "buildings/town/building_birdhouse.h"
+#include "buildings/town/building_paved_road.h"
+#include "buildings/town/building_road.h"
 #include "core/log.h"
 #include "ent/bird.h"
 #include "ent/citizen.h"
@@ -38,6 +55,23 @@ const creatorRow kCreators[] = {
     {"bird", &create<ent::bird>},
     {"duck", &create<ent::duck>},
     {"messenger", &create<ent::messenger>},
+    {"building_rada", &create<ent::building_rada>},
+    {"building_camp_center", &create<ent::building_camp_center>},
+    {"building_primary_school", &create<ent::building_primary_school>},
+    {"building_hospital", &create<ent::building_hospital>},
+    {"building_camp_hover", &create<ent::building_camp_hover>},
+    {"building_camp_fire", &create<ent::building_camp_fire>},
+    {"building_camp_storage", &create<ent::building_camp_storage>},
+    {"building_message_board", &create<ent::building_message_board>},
+    {"building_prop", &create<ent::building_prop>},
+    {"building_cityprop", &create<ent::building_cityprop>},
+    {"building_stones", &create<ent::building_stones>},
+    {"building_well03", &create<ent::building_well03>},
+    {"building_arc", &create<ent::building_arc>},
+    {"building_bell_post", &create<ent::building_bell_post>},
+    {"building_birdhouse", &create<ent::building_birdhouse>},
+    {"building_paved_road", &create<ent::building_paved_road>},
+    {"building_road", &create<ent::building_road>},
 };
 
 } // namespace

@@ -59,6 +59,7 @@ void resetEconomy(uiMapView& w) {
         w.m_aImportedStats[year].clear();
     }
     w.m_bSeasonalHiring = false;
+    w.m_bSeasonalHiringChoice = false;
     w.m_flBasicWage = 2.5f;
     w.m_flLaborerWage = 2.5f;
     w.m_flMarketPriceFactor = 1.0f;

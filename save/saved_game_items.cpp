@@ -118,7 +118,8 @@ bool isStandInKind(const str& kind)
                                         "building_prop",         "building_finite_deposit_stone",
                                         "building_finite_deposit_limestone",
                                         "building_infinite_deposit_stone",
-                                        "building_infinite_deposit_limestone"};
+                                        "building_infinite_deposit_limestone",
+                                        "building_construction_department"};
     for (const char* k : kinds)
         if (kind == k) return true;
     return false;
@@ -462,7 +463,7 @@ void writeWorldLists(archive& ar, uiMapView& w)
         ar.writeBool(w.m_bSeasonalHiring);
     }
     if (version >= V_MOVE_REQUESTS) {
-        ar.writeBool(w.m_bSeasonalHiring);
+        ar.writeBool(w.m_bSeasonalHiringChoice);
         ar.writeInt(static_cast<int32_t>(w.m_iLastFamilyMonth));
     }
 

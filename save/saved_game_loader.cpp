@@ -113,6 +113,7 @@ void installEconomy(uiMapView& w, saved::stagedGame& g)
     w.m_moneyLastYear = g.m_moneyLastYear;
     w.m_iLastMonth = g.m_iSeasonalHiringMonth;
     w.m_bSeasonalHiring = g.m_bSeasonalHiring;
+    w.m_bSeasonalHiringChoice = g.m_bSeasonalHiringChoice;
     w.m_iLastFamilyMonth = g.m_iSpendingMonth;
     w.m_aDeaths.clear();
     for (const saved::savedBurial& b : g.m_aBurials) {

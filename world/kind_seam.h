@@ -43,13 +43,11 @@ public:
     virtual void relocateChickens(ent::base* from, ent::building* to) = 0;
     virtual void familyArrived(ent::building* house) = 0;
 
-    // Fence, road and bridge ghosts: snapping an end (true when it snapped),
-    // the second end (false when the kind keeps none), setting it, and a
-    // road's ends from the pointer.
+    // Fence and bridge ghosts: snapping an end (true when it snapped), the
+    // second end (false when the kind keeps none), and setting it.
     virtual bool snapFenceEnd(ent::base* fence, bool secondEnd) = 0;
     virtual bool chainEnd(ent::base* chain, vec3& end) = 0;
     virtual void setChainEnd(ent::base* chain, const vec3& end) = 0;
-    virtual void setRoadEnds(ent::base* road, bool secondEnd) = 0;
 
     // Yards of houses and orchards: their corners (false when the kind has
     // no yard), and new ones.
@@ -86,7 +84,6 @@ public:
     bool snapFenceEnd(ent::base*, bool) override { return false; }
     bool chainEnd(ent::base*, vec3&) override { return false; }
     void setChainEnd(ent::base*, const vec3&) override {}
-    void setRoadEnds(ent::base*, bool) override {}
     bool yardCorners(ent::base*, chunk_array<vec2>&) override { return false; }
     void setYardOutline(ent::base*, const chunk_array<vec3>&) override {}
     void addGuardPoint(ent::base*, ent::base*) override {}
@@ -99,5 +96,5 @@ public:
 #define VADREL_KIND_METHODS(X)                                                                                         \
     X(applyVariant) X(startFieldCrop) X(setFieldOutline) X(fieldAnchor) X(finishFieldPlacement)                        \
     X(fieldHasTreesToRemove) X(fieldOwner) X(assignField) X(relocateChickens) X(familyArrived) X(snapFenceEnd)         \
-    X(chainEnd) X(setChainEnd) X(setRoadEnds) X(yardCorners) X(setYardOutline) X(addGuardPoint) X(cartFollowsMaster)   \
+    X(chainEnd) X(setChainEnd) X(yardCorners) X(setYardOutline) X(addGuardPoint) X(cartFollowsMaster)   \
     X(cartLoadTransform) X(makeNewcomerWagon) X(makeTraderTransport)

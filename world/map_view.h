@@ -675,6 +675,9 @@ public:
     int m_iLastMonth = -1;
     int m_iLastFamilyMonth = -1;
     bool m_bSeasonalHiring = false;
+    // The player's last word on seasonal hiring, kept while no counselor
+    // holds the policy on.
+    bool m_bSeasonalHiringChoice = false;
     // Hay held by the dryers with at least half a load.
     float m_flHayStock = 0.0f;
     // The most workers of any one forestry, counted up to 2.

@@ -100,10 +100,6 @@ bool recordingKinds::chainEnd(ent::base* chain, vec3& end) {
     return true;
 }
 
-void recordingKinds::setRoadEnds(ent::base*, bool secondEnd) {
-    m_aCalls.push_back(secondEnd ? "setRoadEnds second" : "setRoadEnds first");
-}
-
 bool recordingKinds::yardCorners(ent::base* owner, chunk_array<vec2>& corners) {
     const auto it = m_aYards.find(owner);
     if (it == m_aYards.end()) return false;

@@ -160,7 +160,6 @@ public:
     bool snapFenceEnd(ent::base*, bool secondEnd) override;
     bool chainEnd(ent::base* chain, vec3& end) override;
     void setChainEnd(ent::base* chain, const vec3& end) override { m_aEnds[chain] = end; }
-    void setRoadEnds(ent::base*, bool secondEnd) override;
     bool yardCorners(ent::base* owner, chunk_array<vec2>& corners) override;
     void setYardOutline(ent::base*, const chunk_array<vec3>&) override { m_aCalls.push_back("setYardOutline"); }
     void addGuardPoint(ent::base* guardhouse, ent::base* point) override { m_aGuardPoints.emplace_back(guardhouse, point); }

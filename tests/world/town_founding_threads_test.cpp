@@ -140,12 +140,14 @@ TEST(TownFoundingThreads, NewcomersRideToTheirHousesAndNoLinkDangles)
     w.spawnCamp(vec3(0.0f, 0.0f, 0.0f));
 
     std::vector<ent::family*> arrivals;
+    int arrived = 0;
     constexpr int TICKS_PER_MONTH = 1700;  // a game month at one time unit a tick
     for (int month = 0; month < 4; ++month) {
         if (month < static_cast<int>(houses.size())) {
             houses[month]->m_eState = ent::building::ACTIVE;
             w.createNewcomerFamily(houses[month], false);
             arrivals.push_back(w.m_aFamilies.last());
+            arrived += w.m_aFamilies.last()->m_aMembers.size();
         }
         for (int i = 0; i < TICKS_PER_MONTH; ++i) {
             h.tick(1, 1.0);
@@ -164,11 +166,13 @@ TEST(TownFoundingThreads, NewcomersRideToTheirHousesAndNoLinkDangles)
             ++newcomers;
         }
     }
-    ASSERT_EQ(static_cast<int>(wagons.releasedAt.size()), newcomers);
+    // A grown child may have married into a settler family since.
+    EXPECT_LE(newcomers, arrived);
+    ASSERT_EQ(static_cast<int>(wagons.releasedAt.size()), arrived);
     int atDoors = 0;
     for (const vec3& at : wagons.releasedAt)
         for (hata* house : houses)
             if ((at - house->m_pEntrance->vPos).length() < 1.0f) ++atDoors;
-    EXPECT_EQ(atDoors, newcomers) << "everyone got off at a door";
+    EXPECT_EQ(atDoors, arrived) << "everyone got off at a door";
     expectNoDanglingLinks(w);
 }

@@ -24,7 +24,7 @@ const Strings kStillSilent = {
     "kinds::applyVariant", "kinds::startFieldCrop", "kinds::setFieldOutline", "kinds::fieldAnchor",
     "kinds::finishFieldPlacement", "kinds::fieldHasTreesToRemove", "kinds::fieldOwner", "kinds::assignField",
     "kinds::relocateChickens", "kinds::familyArrived", "kinds::snapFenceEnd", "kinds::chainEnd", "kinds::setChainEnd",
-    "kinds::setRoadEnds", "kinds::yardCorners", "kinds::setYardOutline", "kinds::addGuardPoint",
+    "kinds::yardCorners", "kinds::setYardOutline", "kinds::addGuardPoint",
     "kinds::cartFollowsMaster", "kinds::cartLoadTransform", "kinds::makeNewcomerWagon", "kinds::makeTraderTransport",
 };
 

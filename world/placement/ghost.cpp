@@ -3,6 +3,9 @@
 
 #include "buildings/building.h"
 #include "buildings/catalogue.h"
+#include "buildings/town/building_arc.h"
+#include "buildings/town/building_paved_road.h"
+#include "buildings/town/building_road.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "ent/building_part.h"
@@ -59,6 +62,14 @@ bool hasGroundedPart(uiMapView& world, ent::building& b) {
 
 } // namespace
 
+void setPavedEnd(ent::building& b, const vec3& end) {
+    if (auto* paved = dynamic_cast<ent::building_paved_road*>(&b)) paved->m_vEnd = end;
+}
+
+void setRoadEnds(ent::building& b, const vec3& point, bool endOnly) {
+    if (auto* road = dynamic_cast<ent::building_road*>(&b)) road->setEnds(point, endOnly);
+}
+
 ent::base* createEnt(const str& className) {
     const catalogue_entry* entry = findCatalogueEntry(className);
     if (!entry || !entry->m_fnCreator) {
@@ -110,7 +121,11 @@ void uiMapView::startHoverBuilding(const str& typeName) {
     }
     kindSeam& kinds = m_seams.kinds();
     const bool hasSetter = type.m_eKind != hoverType::PLAIN && type.m_eKind != hoverType::TREE;
-    if (!(hasSetter && kinds.applyVariant(ghost, type.m_eKind, type.m_iVariant, type.m_sText))) ghost->init();
+    auto* arch = type.m_eKind == hoverType::ARCH ? dynamic_cast<ent::building_arc*>(ghost) : nullptr;
+    if (arch && !type.m_sText.isEmpty())
+        arch->addPart(type.m_sText);
+    else if (!(hasSetter && kinds.applyVariant(ghost, type.m_eKind, type.m_iVariant, type.m_sText)))
+        ghost->init();
     if (type.m_eKind == hoverType::TREE) kinds.applyVariant(ghost, type.m_eKind, 0, type.m_sText);
     if (ent::building* b = asBuilding(ghost)) b->applyDefaultSettings();
     m_aNewEnts.push(ghost);
@@ -221,9 +236,9 @@ void uiMapView::followPointer() {
     } else if (m_iHoverStage == 1 && (pavedRoad || road)) {
         if (pavedRoad) {
             b->m_vPos = m_vIP;
-            kinds.setChainEnd(b, m_vIP);
+            setPavedEnd(*b, m_vIP);
         } else {
-            kinds.setRoadEnds(b, false);
+            setRoadEnds(*b, m_vIP, false);
         }
         m_bPlacementValid = b->checkPlacement(m_problems);
     } else if (m_iHoverStage == 2 && fence) {
@@ -237,8 +252,8 @@ void uiMapView::followPointer() {
         if (m_problems[placementFlags::OCCUPIED]) m_bPlacementValid = false;
     } else if (m_iHoverStage == 2 && (pavedRoad || road)) {
         // The second point moves without a test; the last answer stands.
-        if (pavedRoad) kinds.setChainEnd(b, m_vIP);
-        if (road) kinds.setRoadEnds(b, true);
+        if (pavedRoad) setPavedEnd(*b, m_vIP);
+        if (road) setRoadEnds(*b, m_vIP, true);
     } else if (m_iHoverStage == 1) {
         followOrdinaryGhost(*this, *b);
     }

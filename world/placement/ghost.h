@@ -16,6 +16,11 @@ class building;
 // null (with a log line) for a class the catalogue cannot make.
 ent::base* createEnt(const str& className);
 
+// The far end of a paved road ghost; both ends or the far one of a road's
+// (nothing for other kinds).
+void setPavedEnd(ent::building& b, const vec3& end);
+void setRoadEnds(ent::building& b, const vec3& point, bool endOnly);
+
 // A tree ghost: the class part of the name is exactly "building_tree".
 bool isTreeType(const str& typeName);
 

@@ -88,11 +88,12 @@ bool releaseChain(uiMapView& world) {
     world.m_pHover = nullptr;
     world.startHoverBuilding(world.m_sHoverType);
     if (world.m_pHover) {
+        ent::building& next = static_cast<ent::building&>(*world.m_pHover);
         if (world.m_sHoverType == "building_road") {
-            kinds.setRoadEnds(world.m_pHover, false);
+            setRoadEnds(next, world.m_vIP, false);
         } else {
-            world.m_pHover->m_vPos = world.m_vIP;
-            kinds.setChainEnd(world.m_pHover, world.m_vIP);
+            next.m_vPos = world.m_vIP;
+            setPavedEnd(next, world.m_vIP);
         }
     }
     world.m_iHoverStage = 2;

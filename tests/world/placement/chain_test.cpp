@@ -85,7 +85,7 @@ TEST_F(Chains, RoadsChainWithoutTestsWhileTheirEndMoves) {
     clickAt(vec3(80, 0, 7));
     EXPECT_NE(ghost(), road);
     EXPECT_EQ(map().m_iHoverStage, 2);
-    EXPECT_EQ(fmt(m_ends[ghost()]), "(80,10,7)");
+    EXPECT_EQ(fmt(ghost()->m_vPos), "(80,10,7)") << "the next segment starts where the last ended";
     rightClick();
     EXPECT_EQ(map().m_pHover, nullptr) << "a right click ends a road";
 }

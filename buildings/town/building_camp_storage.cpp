@@ -1,0 +1,39 @@
+#include "buildings/town/building_camp_storage.h"
+
+#include "app/ui/ui_static.h"
+#include "buildings/town/town_kit.h"
+#include "hud/hud_drawing.h"
+#include "hud/ui_building_properties.h"
+
+namespace ent {
+
+void building_camp_storage::init()
+{
+    m_bNoConstruction = true;
+    m_bShowHiring = false;
+    m_flStorageCapacity = 7000.0f;
+    if (!m_aParts.isEmpty()) return;
+    townKit::addPart(*this, "building_camp_storage.tst", nullptr);
+    for (const vec3& at : {vec3(1, 0, -5), vec3(9, 0, -7), vec3(3, 0, -13)})
+        townKit::addPart(*this, "prop_barrel.tst", nullptr, at, townKit::draw01() * 350.0f);
+}
+
+void building_camp_storage::update()
+{
+    float present = 0.0f;
+    if (m_eState == ACTIVE && (!townKit::presentStock(*this, present) || present == 0.0f)) startFadeOut(FADE_DELAY);
+    building::update();
+}
+
+bool building_camp_storage::isSourceOf(const resource::type& type) { return townKit::holdsPresent(*this, type); }
+
+void building_camp_storage::createNodes() { townKit::addEntrance(*this, vec3()); }
+
+void building_camp_storage::fillInfoPanel(uiBuildingProperties* panel)
+{
+    if (!panel) return;
+    panel->addChild(new uiStatic(panel->m_vPosition + vec2(hud::scaled(120), hud::scaled(120)), hud::scaledSize(200, 20),
+                                 hud::tr("Temporary storage. Removed after resources depleted"), false));
+}
+
+} // namespace ent

@@ -1,0 +1,122 @@
+#include "buildings/town/building_primary_school.h"
+
+#include "app/ui/ui_static.h"
+#include "buildings/town/town_kit.h"
+#include "core/archive.h"
+#include "ent/building_part.h"
+#include "ent/citizen.h"
+#include "ent/plan_type.h"
+#include "ent/task.h"
+#include "hud/hud_drawing.h"
+#include "hud/ui_building_properties.h"
+#include "hud/ui_vacancy_list.h"
+#include "world/map_view.h"
+
+namespace ent {
+
+namespace {
+
+struct windowPlace {
+    vec3 at;
+    float heading;
+};
+
+// The windows sit in the walls of the main model, facing out.
+const windowPlace kWindows[] = {
+    {{-40.87f, 4.82f, -55.32f}, 0.0f}, {{-40.87f, 4.82f, 48.88f}, 0.0f},  {{-20.22f, 4.82f, 78.2f}, 90.0f},
+    {{13.78f, 4.82f, 78.2f}, 90.0f},   {{40.87f, 4.82f, 55.32f}, 180.0f}, {{40.87f, 4.82f, 3.22f}, 180.0f},
+    {{40.87f, 4.82f, -48.88f}, 180.0f}, {{20.22f, 4.82f, -78.2f}, 270.0f}, {{-13.78f, 4.82f, -78.2f}, 270.0f},
+};
+
+constexpr float TEACHING_WAIT = 10.0f;
+
+} // namespace
+
+void building_primary_school::init()
+{
+    m_bShowHiring = false;
+    m_bHasManager = true;
+    if (!m_aParts.isEmpty()) return;
+    townKit::addPart(*this, "building_primary_school.tst", "building_primary_school.build");
+    for (const windowPlace& w : kWindows) townKit::addPart(*this, "building_hata_window_m_015.tst", nullptr, w.at, w.heading);
+}
+
+void building_primary_school::save(archive& ar)
+{
+    building::save(ar);
+    ar.writeEntRefArray(m_aPupils);
+}
+
+void building_primary_school::load(archive& ar)
+{
+    building::load(ar);
+    ar.readEntRefArray(m_aPupils);
+}
+
+void building_primary_school::postLoad()
+{
+    building::postLoad();
+    // A pupil the save no longer names is no pupil: nothing may meet a gap.
+    m_aPupils.removeAll(nullptr);
+}
+
+void building_primary_school::expelPupils()
+{
+    for (citizen* pupil : m_aPupils) {
+        if (!pupil) continue;
+        std::shared_ptr<ai::task> current = pupil->getTask();
+        if (current && current->m_iType == ai::PLAN_GO_TO_SCHOOL) pupil->setTask(nullptr, true);
+        pupil->m_pSchool = nullptr;
+    }
+    m_aPupils.clear();
+    if (gpMap && gpMap->m_pSelected == this) gpMap->onSelectionChanged();
+}
+
+void building_primary_school::fireWorker(citizen* worker)
+{
+    building::fireWorker(worker);
+    expelPupils();
+}
+
+void building_primary_school::startDemolish()
+{
+    expelPupils();
+    building::startDemolish();
+}
+
+chunk_array<chunk_array<vec3>> building_primary_school::getYardPolygons()
+{
+    chunk_array<vec3> yard;
+    for (const vec3& corner : {vec3(-70, 0, -85), vec3(45, 0, -85), vec3(45, 0, 85), vec3(-70, 0, 85)})
+        yard.push(corner);
+    chunk_array<chunk_array<vec3>> polygons;
+    polygons.push(yard);
+    return polygons;
+}
+
+std::shared_ptr<ai::task> building_primary_school::getNextTask(citizen* c)
+{
+    if (m_eState != ACTIVE) return building::getNextTask(c);
+    auto teaching = std::make_shared<ai::task>();
+    teaching->addWalkAndWait(getEntranceNode(), TEACHING_WAIT, -1);
+    return teaching;
+}
+
+void building_primary_school::fillInfoPanel(uiBuildingProperties* panel)
+{
+    if (!panel) return;
+    const float top = m_aflPanelLayout[3];
+    const vec2 origin = panel->m_vPosition;
+    panel->addChild(new uiStatic(origin + vec2(hud::scaled(40), hud::scaled(top)), hud::scaledSize(100, 15),
+                                 hud::tr("Pupils:"), false));
+    for (int i = 0; i < PANEL_SLOTS; ++i) {
+        const float x = 38.0f + static_cast<float>(i % 5) * 41.0f;
+        const float y = top + 15.0f + (i < 5 ? 0.0f : 41.0f);
+        auto* icon = new uiWorkerIcon(origin + vec2(hud::scaled(x), hud::scaled(y)), hud::scaledSize(39, 39), this, i);
+        icon->m_bDisplayOnly = true;
+        if (i < m_aPupils.size()) icon->setWorker(m_aPupils[i]);
+        panel->addChild(icon);
+    }
+}
+
+} // namespace ent

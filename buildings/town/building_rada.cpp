@@ -1,0 +1,128 @@
+#include "buildings/town/building_rada.h"
+
+#include "app/ui/ui_check_box.h"
+#include "buildings/building_placement.h"
+#include "buildings/town/government_panel.h"
+#include "buildings/town/town_kit.h"
+#include "core/archive.h"
+#include "app/localisation.h"
+#include "hud/ui_building_properties.h"
+#include "world/map_view.h"
+#include "world/searches.h"
+
+namespace ent {
+
+building_rada::building_rada()
+{
+    m_flWorkerWageFactor = 1.2f;
+    m_bSeasonalHiring = false;
+    m_bSeasonalHiringAllowed = false;
+    m_bNoStorage = true;
+}
+
+void building_rada::setTypeName() { m_sTypeName = str("building_rada"); }
+
+void building_rada::init()
+{
+    if (m_aParts.isEmpty()) townKit::addPart(*this, "building_rada.tst", "building_rada.build");
+    m_sModelName = str("building_rada_small");
+    m_bHasManager = true;
+    m_bJobsNeedEducation = true;
+    m_bShowHiring = false;
+    m_iMaxWorkers = 1;
+    m_iSkill = 1;
+}
+
+void building_rada::save(archive& ar)
+{
+    building::save(ar);
+    ar.writeString(m_sModelName);
+}
+
+void building_rada::load(archive& ar)
+{
+    building::load(ar);
+    ar.readString(m_sModelName);
+}
+
+void building_rada::update()
+{
+    if (m_eState == ACTIVE && !m_pConstructionDepartment && gpMap) {
+        if (building* department = gpMap->getConstructionDepartment()) {
+            department->setPosition(m_vPos);
+            department->m_matWorld.setTranslation(m_vPos);
+            m_pConstructionDepartment = department;
+        }
+    }
+    building::update();
+}
+
+void building_rada::createNodes()
+{
+    townKit::addEntrance(*this, vec3());
+    building::createNodes();
+}
+
+bool building_rada::checkPlacement(placementFlags& flags)
+{
+    building::checkPlacement(flags);
+    if (findTownHall()) flags[placementFlags::SECOND_TOWN_HALL] = true;
+    for (int refusal : {placementFlags::OCCUPIED, placementFlags::INACCESSIBLE, placementFlags::ON_WATER,
+                        placementFlags::UNEVEN, placementFlags::SECOND_TOWN_HALL})
+        if (flags[refusal]) return false;
+    return true;
+}
+
+bool building_rada::canDemolish(wstr& reason)
+{
+    if (m_eState != ACTIVE) return true;
+    translate(reason, str("Can't demolish this building (not implemented yet)"), str(""));
+    return false;
+}
+
+chunk_array<chunk_array<vec3>> building_rada::getYardPolygons()
+{
+    chunk_array<vec3> yard;
+    for (const vec3& corner : {vec3(-105, 0, -55), vec3(105, 0, -55), vec3(105, 0, 85), vec3(-105, 0, 85)})
+        yard.push(corner);
+    chunk_array<chunk_array<vec3>> polygons;
+    polygons.push(yard);
+    return polygons;
+}
+
+void building_rada::fillInfoPanel(uiBuildingProperties* panel)
+{
+    if (!panel || !gpMap) return;
+    m_pSeasonalHiringBox = governmentPanel::addControls(*panel, *gpMap, true);
+    refreshInfoPanel(panel);
+}
+
+void building_rada::onInfoPanelClosed(uiBuildingProperties*, const bool&) { m_pSeasonalHiringBox = nullptr; }
+
+void building_rada::refreshInfoPanel(uiBuildingProperties*)
+{
+    if (m_pSeasonalHiringBox) governmentPanel::refreshSeasonalBox(*m_pSeasonalHiringBox, *this);
+}
+
+void building_rada::addWorker(citizen* worker)
+{
+    building::addWorker(worker);
+    if (gpMap) gpMap->m_bSeasonalHiring = gpMap->m_bSeasonalHiringChoice;
+    showSeasonalChoice();
+}
+
+void building_rada::fireWorker(citizen* worker)
+{
+    if (worker && worker != m_pManager && gpMap) {
+        gpMap->m_bSeasonalHiring = false;
+        showSeasonalChoice();
+    }
+    building::fireWorker(worker);
+}
+
+void building_rada::showSeasonalChoice()
+{
+    if (m_pSeasonalHiringBox && gpMap) m_pSeasonalHiringBox->setChecked(gpMap->m_bSeasonalHiring);
+}
+
+} // namespace ent
