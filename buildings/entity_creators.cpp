@@ -2,6 +2,13 @@
 
 #include "buildings/building_resource.h"
 #include "buildings/catalogue.h"
+#include "buildings/town/building_bench.h"
+#include "buildings/town/building_gazebo.h"
+#include "buildings/town/building_grave.h"
+#include "buildings/town/building_chapel.h"
+#include "buildings/town/building_church.h"
+#include "buildings/town/building_construction_office.h"
+#include "buildings/town/building_fence.h"
 #include "core/log.h"
 #include "ent/bird.h"
 #include "ent/citizen.h"
@@ -38,6 +45,13 @@ const creatorRow kCreators[] = {
     {"bird", &create<ent::bird>},
     {"duck", &create<ent::duck>},
     {"messenger", &create<ent::messenger>},
+    {"building_bench", &create<ent::building_bench>},
+    {"building_gazebo", &create<ent::building_gazebo>},
+    {"building_grave", &create<ent::building_grave>},
+    {"building_chapel", &create<ent::building_chapel>},
+    {"building_church", &create<ent::building_church>},
+    {"building_construction_office", &create<ent::building_construction_office>},
+    {"building_fence", &create<ent::building_fence>},
 };
 
 } // namespace
