@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,13 +12,31 @@
 #include "core/archive.h"
 #include "core/utf.h"
 #include "tests/core/temp_folder.h"
+#include "tests/buildings/construction_site.h"
 #include "tests/support/headless_world.h"
+
+// A headless world whose nodes and walls posted for the graph (to join it or
+// to leave it) are in its lists at the end, as the navigation thread would
+// have had them, so the world frees each once.
+struct townWorld : headlessWorld {
+    ~townWorld()
+    {
+        uiMapView& w = world();
+        for (NavRequest& r : w.m_qNavRequests) {
+            if (r.m_pNodeDelete && !w.m_aNodes.contains(r.m_pNodeDelete))
+                w.m_aNodes.push(r.m_pNodeDelete);
+            if (r.m_pWallAdd && r.m_pWallAdd->m_pWall && !w.m_aWalls.contains(r.m_pWallAdd->m_pWall))
+                w.m_aWalls.push(r.m_pWallAdd->m_pWall);
+        }
+        releaseQueuedRequests(w);
+    }
+};
 
 // A world a town building's record is written from and read back into: its
 // entities and nodes are numbered as the saver numbers them, and a record is
 // read against the same lists.
 struct townRecordRoom {
-    headlessWorld hw;
+    townWorld hw;
     tempFolder folder;
     int written = 0;
 
@@ -77,3 +97,11 @@ struct townRecordRoom {
         return loaded;
     }
 };
+
+// The node stands at this ground point.
+inline void expectNodeAt(const NavNode* node, float x, float z)
+{
+    ASSERT_NE(node, nullptr);
+    EXPECT_NEAR(node->vPos.x, x, 0.01f);
+    EXPECT_NEAR(node->vPos.z, z, 0.01f);
+}
