@@ -9,6 +9,8 @@
 #include "buildings/town/building_church.h"
 #include "buildings/town/building_construction_office.h"
 #include "buildings/town/building_fence.h"
+#include "buildings/town/building_guard_point.h"
+#include "buildings/town/building_guardhouse.h"
 #include "core/log.h"
 #include "ent/bird.h"
 #include "ent/citizen.h"
@@ -52,6 +54,8 @@ const creatorRow kCreators[] = {
     {"building_church", &create<ent::building_church>},
     {"building_construction_office", &create<ent::building_construction_office>},
     {"building_fence", &create<ent::building_fence>},
+    {"building_guardhouse", &create<ent::building_guardhouse>},
+    {"building_guard_point", &create<ent::building_guard_point>},
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "buildings/town/building_bench.h"
 #include "buildings/town/building_fence.h"
+#include "buildings/town/building_guard_point.h"
+#include "buildings/town/building_guardhouse.h"
 #include "world/map_view.h"
 #include "world/placement/hover_type.h"
 
@@ -49,4 +51,10 @@ bool townKinds::chainEnd(ent::base* chain, vec3& end)
         return true;
     }
     return silentKinds::chainEnd(chain, end);
+}
+
+void townKinds::addGuardPoint(ent::base* guardhouse, ent::base* point)
+{
+    if (auto* house = as<ent::building_guardhouse>(guardhouse))
+        house->addGuardPoint(as<ent::building_guard_point>(point));
 }

@@ -5,6 +5,8 @@
 #include "core/log.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
+#include "app/ui/ui_box.h"
+#include "hud/hud_drawing.h"
 #include "world/map_view.h"
 
 namespace townParts {
@@ -31,6 +33,12 @@ void deleteParts(ent::building& b)
 void writeNode(archive& ar, const NavNode* node)
 {
     ar.writeInt(node ? static_cast<int32_t>(node->iSaveIndex) : int32_t(-1));
+}
+
+vec2 panelPoint(uiBox& panel, float x, float y)
+{
+    const vec2 origin = panel.getPosition();
+    return vec2(origin.x + hud::scaled(x), origin.y + hud::scaled(y));
 }
 
 void refuseRecord(const ent::building& b, const char* what, int value)

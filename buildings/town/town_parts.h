@@ -4,6 +4,7 @@
 #include "core/vec.h"
 
 class archive;
+class uiBox;
 struct buildingPart;
 struct NavNode;
 
@@ -24,6 +25,9 @@ void deleteParts(ent::building& b);
 
 // A node as a record names it: its save number, -1 for none.
 void writeNode(archive& ar, const NavNode* node);
+
+// A point of a panel given in unscaled panel units, as its widgets are placed.
+vec2 panelPoint(uiBox& panel, float x, float y);
 
 // A refused record: the log names the kind and the value, and the load ends.
 [[noreturn]] void refuseRecord(const ent::building& b, const char* what, int value);
