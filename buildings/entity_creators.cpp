@@ -8,6 +8,7 @@
 #include "buildings/town/building_chapel.h"
 #include "buildings/town/building_church.h"
 #include "buildings/town/building_construction_office.h"
+#include "buildings/town/building_bridge.h"
 #include "buildings/town/building_fence.h"
 #include "buildings/town/building_guard_point.h"
 #include "buildings/town/building_guardhouse.h"
@@ -56,6 +57,7 @@ const creatorRow kCreators[] = {
     {"building_fence", &create<ent::building_fence>},
     {"building_guardhouse", &create<ent::building_guardhouse>},
     {"building_guard_point", &create<ent::building_guard_point>},
+    {"building_bridge", &create<ent::building_bridge>},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "buildings/building_draw.h"
 #include "buildings/building_placement.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
@@ -177,7 +178,7 @@ void building_fence::draw(const mat4& viewProj, const mat4& shadow)
     at.setTranslation(vec3(m_vPos.x, h + m_vPos.y, m_vPos.z));
     chunk_array<float> offsets;
     offsets.push(0.0f);
-    gpMap->drawModel(marker, offsets, viewProj, shadow, at, -1, 1.0f, 0.0f, 0.0f, -1);
+    currentBuildingRenderer().drawModel(marker, at, offsets, buildingRenderer::ALL_STAGES, 1.0f, 1.0f);
 }
 
 void building_fence::save(archive& ar)

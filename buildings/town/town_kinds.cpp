@@ -1,6 +1,7 @@
 #include "buildings/town/town_kinds.h"
 
 #include "buildings/town/building_bench.h"
+#include "buildings/town/building_bridge.h"
 #include "buildings/town/building_fence.h"
 #include "buildings/town/building_guard_point.h"
 #include "buildings/town/building_guardhouse.h"
@@ -57,4 +58,12 @@ void townKinds::addGuardPoint(ent::base* guardhouse, ent::base* point)
 {
     if (auto* house = as<ent::building_guardhouse>(guardhouse))
         house->addGuardPoint(as<ent::building_guard_point>(point));
+}
+
+void townKinds::setChainEnd(ent::base* chain, const vec3& end)
+{
+    if (auto* bridge = as<ent::building_bridge>(chain))
+        bridge->setEnd(end);
+    else
+        silentKinds::setChainEnd(chain, end);
 }

@@ -11,5 +11,6 @@ public:
     bool applyVariant(ent::base* ghost, int kind, int variant, const str& text) override;
     bool snapFenceEnd(ent::base* fence, bool secondEnd) override;
     bool chainEnd(ent::base* chain, vec3& end) override;
+    void setChainEnd(ent::base* chain, const vec3& end) override;
     void addGuardPoint(ent::base* guardhouse, ent::base* point) override;
 };

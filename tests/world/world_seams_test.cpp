@@ -23,7 +23,7 @@ const Strings kStillSilent = {
     "draw::drawPortrait",
     "kinds::startFieldCrop", "kinds::setFieldOutline", "kinds::fieldAnchor",
     "kinds::finishFieldPlacement", "kinds::fieldHasTreesToRemove", "kinds::fieldOwner", "kinds::assignField",
-    "kinds::relocateChickens", "kinds::familyArrived", "kinds::setChainEnd",
+    "kinds::relocateChickens", "kinds::familyArrived",
     "kinds::setRoadEnds", "kinds::yardCorners", "kinds::setYardOutline",
     "kinds::cartFollowsMaster", "kinds::cartLoadTransform", "kinds::makeNewcomerWagon", "kinds::makeTraderTransport",
 };
