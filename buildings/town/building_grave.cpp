@@ -84,7 +84,8 @@ void building_grave::update()
             waiting.erase(0, 1);
             showGravestone();
         }
-        m_vBoxMax.y = m_vBoxMin.y + kPlotHeight;
+        const bool lifted = !m_aParts.isEmpty() && !m_aParts[0]->m_aInstances.isEmpty();
+        m_vBoxMax.y = (lifted ? m_aParts[0]->m_aInstances[0] : 0.0f) + kPlotHeight;
     }
     building::update();
 }
