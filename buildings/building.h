@@ -286,6 +286,9 @@ public:
     virtual bool hasFreeVehicleSlot(const int&) { return false; }
     virtual NavNode* reserveVehicleSlot(base* vehicle, const int& kind) { return getVehicleNode(vehicle, kind); }
     virtual void removeSeedling(base*) {}
+    // An entity about to be freed: the kinds that keep a reference to
+    // another entity beyond the base's own drop it here.
+    virtual void forgetFreed(base*) {}
 
     // Dwellings and animal buildings answer these; the base records the
     // family, has no garden in use, and its yard and field are its position.

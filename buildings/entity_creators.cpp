@@ -19,6 +19,16 @@
 #include "buildings/town/building_birdhouse.h"
 #include "buildings/town/building_paved_road.h"
 #include "buildings/town/building_road.h"
+#include "buildings/town/building_bench.h"
+#include "buildings/town/building_gazebo.h"
+#include "buildings/town/building_grave.h"
+#include "buildings/town/building_chapel.h"
+#include "buildings/town/building_church.h"
+#include "buildings/town/building_construction_office.h"
+#include "buildings/town/building_bridge.h"
+#include "buildings/town/building_fence.h"
+#include "buildings/town/building_guard_point.h"
+#include "buildings/town/building_guardhouse.h"
 #include "core/log.h"
 #include "ent/bird.h"
 #include "ent/citizen.h"
@@ -72,6 +82,16 @@ const creatorRow kCreators[] = {
     {"building_birdhouse", &create<ent::building_birdhouse>},
     {"building_paved_road", &create<ent::building_paved_road>},
     {"building_road", &create<ent::building_road>},
+    {"building_bench", &create<ent::building_bench>},
+    {"building_gazebo", &create<ent::building_gazebo>},
+    {"building_grave", &create<ent::building_grave>},
+    {"building_chapel", &create<ent::building_chapel>},
+    {"building_church", &create<ent::building_church>},
+    {"building_construction_office", &create<ent::building_construction_office>},
+    {"building_fence", &create<ent::building_fence>},
+    {"building_guardhouse", &create<ent::building_guardhouse>},
+    {"building_guard_point", &create<ent::building_guard_point>},
+    {"building_bridge", &create<ent::building_bridge>},
 };
 
 } // namespace

@@ -706,6 +706,8 @@ void uiMapView::forgetEntity(ent::base* e) {
         const int p = m_aProjects.indexOf(e);
         if (p >= 0) m_aProjects.erase(p, 1);
     }
+    for (ent::base* b : m_aBuildings)
+        if (b != e && b->isBuilding()) static_cast<ent::building*>(b)->forgetFreed(e);
     // Placement asks an outline's owner what it is, and the orders are
     // worked from their two ends: neither may outlive the entity.
     for (int i = m_aOccupiedSpace.size() - 1; i >= 0; --i)

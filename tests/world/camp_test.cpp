@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "buildings/town/building_bench.h"
+
 #include <cmath>
 #include <vector>
 
@@ -119,7 +121,7 @@ TEST_F(Camp, BuildingsStandAtTheirPlacesWithTheirStock)
                                             {"building_camp_parking", 1, {100, 0, -40}},
                                             {"building_camp_fire", 1, {0, 0, 60}},
                                             {"building_well", 1, {-100, 0, 50}},
-                                            {"building_bench", 2, {-30, 0, 60}},
+                                            {"building_bench-building_bench", 2, {-30, 0, 60}},
                                             {"building_resource", 1, {230, 0, -180}}}) {
         SCOPED_TRACE(p.kind);
         const std::vector<ent::building*> found = ofKind(p.kind);
@@ -127,8 +129,10 @@ TEST_F(Camp, BuildingsStandAtTheirPlacesWithTheirStock)
         expectNear(offset(*found[0]), p.offset);
     }
     EXPECT_EQ(w().m_aBuildings.size(), 9 + 8);
-    expectNear(offset(*ofKind("building_bench")[1]), vec3(30, 0, 60));
-    EXPECT_FLOAT_EQ(ofKind("building_bench")[1]->m_flAngle, 180.0f);
+    expectNear(offset(*ofKind("building_bench-building_bench")[1]), vec3(30, 0, 60));
+    EXPECT_FLOAT_EQ(ofKind("building_bench-building_bench")[1]->m_flAngle, 180.0f);
+    for (ent::building* bench : ofKind("building_bench-building_bench"))
+        EXPECT_EQ(dynamic_cast<ent::building_bench&>(*bench).m_iVariant, ent::building_bench::LOG_BENCH);
 
     const ent::building& storage = *ofKind("building_camp_storage")[0];
     EXPECT_FLOAT_EQ(held(storage, resource::IRON), 1000.0f);

@@ -21,10 +21,9 @@ const Strings kStillSilent = {
     "frontEnd::replenishTowns", "frontEnd::describeDeal", "frontEnd::countDealTrip", "frontEnd::startMessengerTrip",
     "frontEnd::endMessengerTrip",
     "draw::drawPortrait",
-    "kinds::applyVariant", "kinds::startFieldCrop", "kinds::setFieldOutline", "kinds::fieldAnchor",
+    "kinds::startFieldCrop", "kinds::setFieldOutline", "kinds::fieldAnchor",
     "kinds::finishFieldPlacement", "kinds::fieldHasTreesToRemove", "kinds::fieldOwner", "kinds::assignField",
-    "kinds::relocateChickens", "kinds::familyArrived", "kinds::snapFenceEnd", "kinds::chainEnd", "kinds::setChainEnd",
-    "kinds::yardCorners", "kinds::setYardOutline", "kinds::addGuardPoint",
+    "kinds::relocateChickens", "kinds::familyArrived", "kinds::yardCorners", "kinds::setYardOutline",
     "kinds::cartFollowsMaster", "kinds::cartLoadTransform", "kinds::makeNewcomerWagon", "kinds::makeTraderTransport",
 };
 

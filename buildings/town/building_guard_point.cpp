@@ -1,0 +1,93 @@
+#include "buildings/town/building_guard_point.h"
+
+#include "app/debug_draw.h"
+#include "app/ui/ui_button.h"
+#include "buildings/town/building_guardhouse.h"
+#include "buildings/town/town_parts.h"
+#include "ent/nav_node.h"
+#include "ent/task.h"
+#include "hud/hud_drawing.h"
+#include "hud/ui_building_properties.h"
+#include "world/map_view.h"
+
+namespace ent {
+
+void building_guard_point::init()
+{
+    townParts::deleteParts(*this);
+    townParts::addPart(*this, townParts::modelIndex("grave01.tst"), -1);
+    m_bNoConstruction = true;
+    m_iMaxLaborers = 0;
+    m_bNoStorage = true;
+}
+
+void building_guard_point::createNodes()
+{
+    m_pEntrance = addNode(m_vPos, true, false, false, true);
+}
+
+base* building_guard_point::getOwner()
+{
+    return m_pGuardhouse;
+}
+
+void building_guard_point::forgetFreed(base* freed)
+{
+    if (freed == m_pGuardhouse)
+        m_pGuardhouse = nullptr;
+    if (freed == m_pLinkedPoint)
+        m_pLinkedPoint = nullptr;
+}
+
+std::shared_ptr<ai::task> building_guard_point::getNextTask(citizen* worker)
+{
+    if (m_eState != ACTIVE || !m_pLinkedPoint || !m_pLinkedPoint->m_pEntrance)
+        return building::getNextTask(worker);
+    auto patrol = std::make_shared<ai::task>();
+    patrol->m_bWorkLoop = false;
+    patrol->addAction(m_pLinkedPoint->m_pEntrance, 0.5f, m_pLinkedPoint, ai::action::WORK_LOOP, false, -1, nullptr,
+                      0.0f);
+    return patrol;
+}
+
+bool building_guard_point::isMarkerShown() const
+{
+    if (m_eState == PLACING)
+        return true;
+    const base* selected = gpMap ? gpMap->m_pSelected : nullptr;
+    if (!selected)
+        return false;
+    return selected == this || selected == m_pGuardhouse || (m_bIsSecondPoint && selected == m_pLinkedPoint);
+}
+
+void building_guard_point::draw(const mat4& viewProj, const mat4&)
+{
+    if (!gpMap || !isMarkerShown())
+        return;
+    const float h = gpMap->getTerrainHeight(m_vPos, true);
+    drawDebugLine(m_vPos, vec3(m_vPos.x, h + 30.0f + m_vPos.y, m_vPos.z), viewProj, vec4(0.8f, 0.1f, 0.1f, 1.0f), false);
+}
+
+void building_guard_point::startSecondPoint()
+{
+    if (!gpMap)
+        return;
+    gpMap->startHoverBuilding(str("building_guard_point"));
+    if (auto* ghost = dynamic_cast<building_guard_point*>(gpMap->m_pHover)) {
+        ghost->m_pGuardhouse = m_pGuardhouse;
+        ghost->m_pLinkedPoint = this;
+        ghost->m_bIsSecondPoint = true;
+    }
+}
+
+void building_guard_point::fillInfoPanel(uiBuildingProperties* panel)
+{
+    if (!panel)
+        return;
+    m_pAddPointButton =
+        new uiButton(townParts::panelPoint(*panel, 10.0f, 150.0f), hud::scaledSize(150.0f, 20.0f), wstr(u"Add patrol point"));
+    panel->addChild(m_pAddPointButton);
+    m_pAddPointButton->setOnClick([this](uiBox*) { startSecondPoint(); });
+}
+
+} // namespace ent

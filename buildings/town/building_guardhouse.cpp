@@ -1,0 +1,234 @@
+#include "buildings/town/building_guardhouse.h"
+
+#include <cstdio>
+
+#include "app/morvena.h"
+#include "app/ui/ui_button.h"
+#include "buildings/town/building_guard_point.h"
+#include "buildings/town/town_parts.h"
+#include "ent/citizen.h"
+#include "ent/task.h"
+#include "hud/hud_drawing.h"
+#include "hud/ui_building_properties.h"
+#include "world/map_view.h"
+
+namespace ent {
+
+int gGuardOrderIndex = 0;
+
+namespace {
+
+void dropButton(uiButton*& button)
+{
+    if (!button)
+        return;
+    if (gpMorvena) {
+        gpMorvena->deleteBox(button);
+    } else {
+        if (button->m_pParent)
+            button->m_pParent->removeChild(button);
+        delete button;
+    }
+    button = nullptr;
+}
+
+} // namespace
+
+void building_guardhouse::init()
+{
+    townParts::deleteParts(*this);
+    townParts::addPart(*this, townParts::modelIndex("guardhouse.tst"), townParts::modelIndex("_placeholder.build"));
+    m_iVacancySex = citizen::MALE;
+    m_bJobsNeedEducation = true;
+    m_iMaxWorkers = GUARDS;
+}
+
+void building_guardhouse::createNodes()
+{
+    createPathNodes();
+    m_pEntrance = addNode(m_matWorld.transformPoint(vec3(0.0f, 0.0f, 20.0f)), true, false, false, true);
+    building::createNodes();
+}
+
+void building_guardhouse::findAdvisor()
+{
+    if (m_pAdvisor || !gpMap)
+        return;
+    for (base* e : gpMap->m_aEnts) {
+        if (!e->isCitizen())
+            continue;
+        auto* c = static_cast<citizen*>(e);
+        if (c->m_flAge > 18.0f && c->m_iSex == citizen::MALE && !c->m_pWorkplace && c->m_bEducated && !c->m_bTrash) {
+            m_pAdvisor = c;
+            c->m_pWorkplace = this;
+            c->m_bGuardAdvisor = true;
+            if (gpMap->m_aDepartments.size() > SECURITY_DEPARTMENT)
+                gpMap->m_aDepartments[SECURITY_DEPARTMENT].m_pHead = c;
+            return;
+        }
+    }
+}
+
+void building_guardhouse::removeRequestedOrders()
+{
+    bool removed = false;
+    for (int i = 0; i < m_aGuardOrders.size();) {
+        guardOrder& order = m_aGuardOrders[i];
+        if (!order.m_bDeleteRequested) {
+            ++i;
+            continue;
+        }
+        if (order.m_pFirstPoint)
+            order.m_pFirstPoint->m_bTrash = true;
+        dropButton(order.m_pDeleteButton);
+        m_aGuardOrders.erase(i, 1);
+        removed = true;
+    }
+    // The rows below moved up: their buttons are made again where they now belong.
+    if (removed)
+        for (guardOrder& order : m_aGuardOrders)
+            dropButton(order.m_pDeleteButton);
+}
+
+void building_guardhouse::update()
+{
+    if (m_eState == ACTIVE) {
+        findAdvisor();
+        removeRequestedOrders();
+    }
+    building::update();
+}
+
+void building_guardhouse::forgetFreed(base* freed)
+{
+    if (freed == m_pAdvisor) {
+        m_pAdvisor = nullptr;
+        if (gpMap && gpMap->m_aDepartments.size() > SECURITY_DEPARTMENT &&
+            gpMap->m_aDepartments[SECURITY_DEPARTMENT].m_pHead == freed)
+            gpMap->m_aDepartments[SECURITY_DEPARTMENT].m_pHead = nullptr;
+    }
+    for (int i = m_aGuardOrders.size() - 1; i >= 0; --i) {
+        guardOrder& order = m_aGuardOrders[i];
+        if (order.m_pSecondPoint == freed)
+            order.m_pSecondPoint = nullptr;
+        if (order.m_pFirstPoint == freed) {
+            // An order without its start has no patrol left.
+            dropButton(order.m_pDeleteButton);
+            m_aGuardOrders.erase(i, 1);
+            for (guardOrder& later : m_aGuardOrders)
+                dropButton(later.m_pDeleteButton);
+        }
+    }
+}
+
+void building_guardhouse::addGuardPoint(building_guard_point* point)
+{
+    if (!point)
+        return;
+    if (building_guard_point* partner = point->m_pLinkedPoint) {
+        for (guardOrder& order : m_aGuardOrders)
+            if (order.m_pFirstPoint == partner) {
+                order.m_pSecondPoint = point;
+                partner->m_pLinkedPoint = point;
+                return;
+            }
+        return;
+    }
+    guardOrder order;
+    order.m_pFirstPoint = point;
+    m_aGuardOrders.push(order);
+}
+
+std::shared_ptr<ai::task> building_guardhouse::getNextTask(citizen* worker)
+{
+    if (m_eState != ACTIVE || m_aGuardOrders.isEmpty())
+        return building::getNextTask(worker);
+    if (gGuardOrderIndex < 0 || gGuardOrderIndex >= m_aGuardOrders.size())
+        gGuardOrderIndex = 0;
+    const guardOrder& order = m_aGuardOrders[gGuardOrderIndex];
+    auto patrol = std::make_shared<ai::task>();
+    if (order.m_pFirstPoint)
+        patrol->addWalkAndWait(order.m_pFirstPoint->getEntranceNode(), 0.5f, -1);
+    if (order.m_pSecondPoint)
+        patrol->addAction(order.m_pSecondPoint->getEntranceNode(), 0.5f, order.m_pSecondPoint,
+                          ai::action::WORK_LOOP, false, -1, nullptr, 0.0f);
+    patrol->addWalkAndWait(m_pEntrance, 20.0f, -1);
+    ++gGuardOrderIndex;
+    return patrol;
+}
+
+void building_guardhouse::startNewPoint()
+{
+    if (!gpMap)
+        return;
+    gpMap->startHoverBuilding(str("building_guard_point"));
+    if (auto* ghost = dynamic_cast<building_guard_point*>(gpMap->m_pHover))
+        ghost->m_pGuardhouse = this;
+}
+
+void building_guardhouse::createOrderButtons(uiBuildingProperties* panel, const bool& onlyMissing)
+{
+    if (!panel)
+        return;
+    for (int i = 0; i < m_aGuardOrders.size(); ++i) {
+        guardOrder& order = m_aGuardOrders[i];
+        if (onlyMissing && order.m_pDeleteButton)
+            continue;
+        auto* button = new uiButton(townParts::panelPoint(*panel, 180.0f, 170.0f + 25.0f * float(i)),
+                                    hud::scaledSize(150.0f, 20.0f), wstr(u"delete"));
+        panel->addChild(button);
+        order.m_pDeleteButton = button;
+        button->setOnClick([this, i](uiBox*) {
+            if (i < m_aGuardOrders.size())
+                m_aGuardOrders[i].m_bDeleteRequested = true;
+        });
+    }
+}
+
+void building_guardhouse::fillInfoPanel(uiBuildingProperties* panel)
+{
+    if (!panel)
+        return;
+    m_pPanel = panel;
+    m_pNewPointButton = new uiButton(townParts::panelPoint(*panel, 10.0f, 150.0f), hud::scaledSize(150.0f, 20.0f),
+                                     wstr(u"New guard point"));
+    panel->addChild(m_pNewPointButton);
+    m_pNewPointButton->setOnClick([this](uiBox*) { startNewPoint(); });
+    createOrderButtons(panel, false);
+}
+
+void building_guardhouse::onInfoPanelClosed(uiBuildingProperties*, const bool&)
+{
+    m_pPanel = nullptr;
+    m_pNewPointButton = nullptr;
+    for (guardOrder& order : m_aGuardOrders)
+        order.m_pDeleteButton = nullptr;
+}
+
+void building_guardhouse::refreshInfoPanel(uiBuildingProperties* panel)
+{
+    if (!panel)
+        return;
+    if (gpMorvena) {
+        morvena& ui = *gpMorvena;
+        const vec3 white(1.0f, 1.0f, 1.0f);
+        const vec2 title = townParts::panelPoint(*panel, 10.0f, 50.0f);
+        ui.drawText(wstr(u"Security Advisor:"), title.x, title.y, white, ui.m_fontSmall);
+        const vec2 name = townParts::panelPoint(*panel, 10.0f, 65.0f);
+        if (m_pAdvisor) {
+            wstr full;
+            ui.drawText(m_pAdvisor->getFullName(full, false), name.x, name.y, white, ui.m_fontSmall, true);
+        } else {
+            ui.drawText(wstr(u"none"), name.x, name.y, white, ui.m_fontSmall);
+        }
+        for (int k = 0; k < m_aGuardOrders.size(); ++k) {
+            char line[32];
+            std::snprintf(line, sizeof line, "Guard order %i", k);
+            const vec2 row = townParts::panelPoint(*panel, 10.0f, 170.0f + 25.0f * float(k));
+            ui.drawText(wstr(line), row.x, row.y, white, ui.m_fontSmall);
+        }
+    }
+    createOrderButtons(panel, true);
+}
+
+} // namespace ent

@@ -1,0 +1,69 @@
+#include "buildings/town/town_kinds.h"
+
+#include "buildings/town/building_bench.h"
+#include "buildings/town/building_bridge.h"
+#include "buildings/town/building_fence.h"
+#include "buildings/town/building_guard_point.h"
+#include "buildings/town/building_guardhouse.h"
+#include "world/map_view.h"
+#include "world/placement/hover_type.h"
+
+namespace {
+
+template <class T>
+T* as(ent::base* e)
+{
+    return dynamic_cast<T*>(e);
+}
+
+} // namespace
+
+bool townKinds::applyVariant(ent::base* ghost, int kind, int variant, const str& text)
+{
+    if (kind == hoverType::BENCH || kind == hoverType::GAZEBO) {
+        auto* bench = as<ent::building_bench>(ghost);
+        if (!bench)
+            return false;
+        bench->setVariant(variant);
+        return true;
+    }
+    if (kind == hoverType::FENCE) {
+        auto* fence = as<ent::building_fence>(ghost);
+        if (!fence || text.isEmpty())
+            return false;
+        fence->setFenceModel(text);
+        return true;
+    }
+    return silentKinds::applyVariant(ghost, kind, variant, text);
+}
+
+bool townKinds::snapFenceEnd(ent::base* fence, bool secondEnd)
+{
+    auto* run = as<ent::building_fence>(fence);
+    if (!run || !gpMap)
+        return false;
+    return run->snapToFences(gpMap->m_vIP, secondEnd);
+}
+
+bool townKinds::chainEnd(ent::base* chain, vec3& end)
+{
+    if (auto* run = as<ent::building_fence>(chain)) {
+        end = run->m_vEnd;
+        return true;
+    }
+    return silentKinds::chainEnd(chain, end);
+}
+
+void townKinds::addGuardPoint(ent::base* guardhouse, ent::base* point)
+{
+    if (auto* house = as<ent::building_guardhouse>(guardhouse))
+        house->addGuardPoint(as<ent::building_guard_point>(point));
+}
+
+void townKinds::setChainEnd(ent::base* chain, const vec3& end)
+{
+    if (auto* bridge = as<ent::building_bridge>(chain))
+        bridge->setEnd(end);
+    else
+        silentKinds::setChainEnd(chain, end);
+}

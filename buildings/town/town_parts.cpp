@@ -1,0 +1,50 @@
+#include "buildings/town/town_parts.h"
+
+#include "buildings/building.h"
+#include "core/archive.h"
+#include "core/log.h"
+#include "ent/building_part.h"
+#include "ent/nav_node.h"
+#include "app/ui/ui_box.h"
+#include "hud/hud_drawing.h"
+#include "world/map_view.h"
+
+namespace townParts {
+
+int modelIndex(const char* file)
+{
+    return gpMap ? gpMap->m_assets.getModelIndex(str(file)) : -1;
+}
+
+buildingPart* addPart(ent::building& b, int model, int buildModel, const vec3& at, float angle)
+{
+    auto* part = new buildingPart(model, buildModel, 1, at, angle, -1);
+    b.m_aParts.push(part);
+    return part;
+}
+
+void deleteParts(ent::building& b)
+{
+    for (buildingPart* part : b.m_aParts)
+        delete part;
+    b.m_aParts.clear();
+}
+
+void writeNode(archive& ar, const NavNode* node)
+{
+    ar.writeInt(node ? static_cast<int32_t>(node->iSaveIndex) : int32_t(-1));
+}
+
+vec2 panelPoint(uiBox& panel, float x, float y)
+{
+    const vec2 origin = panel.getPosition();
+    return vec2(origin.x + hud::scaled(x), origin.y + hud::scaled(y));
+}
+
+void refuseRecord(const ent::building& b, const char* what, int value)
+{
+    logLine("ERROR: %s: %s (%d) in the saved building", b.m_sTypeName.c_str(), what, value);
+    throw 0;
+}
+
+} // namespace townParts

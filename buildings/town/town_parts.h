@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/str.h"
+#include "core/vec.h"
+
+class archive;
+class uiBox;
+struct buildingPart;
+struct NavNode;
+
+namespace ent {
+class building;
+}
+
+// What the town kinds share when they set up their models and records.
+namespace townParts {
+
+// The loaded model of this file, -1 while none answers to it.
+int modelIndex(const char* file);
+// A part of the model (and its stage model, -1 for none) at the local place
+// and heading, appended to the building's parts.
+buildingPart* addPart(ent::building& b, int model, int buildModel, const vec3& at = vec3(), float angle = 0.0f);
+// Frees every part of the building and empties the list.
+void deleteParts(ent::building& b);
+
+// A node as a record names it: its save number, -1 for none.
+void writeNode(archive& ar, const NavNode* node);
+
+// A point of a panel given in unscaled panel units, as its widgets are placed.
+vec2 panelPoint(uiBox& panel, float x, float y);
+
+// A refused record: the log names the kind and the value, and the load ends.
+[[noreturn]] void refuseRecord(const ent::building& b, const char* what, int value);
+
+} // namespace townParts

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "buildings/building.h"
+#include "core/archive.h"
+#include "core/utf.h"
+#include "tests/core/temp_folder.h"
+#include "tests/buildings/construction_site.h"
+#include "tests/support/headless_world.h"
+
+// A headless world whose nodes and walls posted for the graph (to join it or
+// to leave it) are in its lists at the end, as the navigation thread would
+// have had them, so the world frees each once.
+struct townWorld : headlessWorld {
+    ~townWorld()
+    {
+        uiMapView& w = world();
+        for (NavRequest& r : w.m_qNavRequests) {
+            if (r.m_pNodeDelete && !w.m_aNodes.contains(r.m_pNodeDelete))
+                w.m_aNodes.push(r.m_pNodeDelete);
+            if (r.m_pWallAdd && r.m_pWallAdd->m_pWall && !w.m_aWalls.contains(r.m_pWallAdd->m_pWall))
+                w.m_aWalls.push(r.m_pWallAdd->m_pWall);
+        }
+        releaseQueuedRequests(w);
+    }
+};
+
+// A world a town building's record is written from and read back into: its
+// entities and nodes are numbered as the saver numbers them, and a record is
+// read against the same lists.
+struct townRecordRoom {
+    townWorld hw;
+    tempFolder folder;
+    int written = 0;
+
+    void number()
+    {
+        uiMapView& w = hw.world();
+        for (int i = 0; i < w.m_aEnts.size(); ++i)
+            w.m_aEnts[i]->m_iSaveIndex = i;
+        for (int i = 0; i < w.m_aNodes.size(); ++i)
+            w.m_aNodes[i]->iSaveIndex = i;
+    }
+
+    std::filesystem::path nextPath() { return folder / ("record" + std::to_string(written++) + ".bin"); }
+
+    static std::vector<char> bytesOf(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::vector<char> save(ent::building& b)
+    {
+        number();
+        const std::filesystem::path path = nextPath();
+        {
+            archive out(utf8ToWide(str(path.string().c_str())), FILE_WRITE);
+            b.save(out);
+            out.close();
+        }
+        return bytesOf(path);
+    }
+
+    // Reads the record into a new object of the class; it is then set up as
+    // a loaded building is (init after the references resolve).
+    template <class T>
+    T* load(const std::vector<char>& bytes)
+    {
+        const std::filesystem::path path = nextPath();
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        auto* loaded = new T();
+        archive in(utf8ToWide(str(path.string().c_str())), FILE_READ_LOOSE);
+        in.setEntList(&hw.world().m_aEnts);
+        in.m_nodeRefs.setList(&hw.world().m_aNodes);
+        try {
+            loaded->load(in);
+            in.resolveRefs();
+        } catch (...) {
+            delete loaded;
+            throw;
+        }
+        loaded->m_bRestored = true;
+        loaded->init();
+        hw.world().m_aNewEnts.push(loaded);
+        hw.world().mergeNewEntities();
+        return loaded;
+    }
+};
+
+// The node stands at this ground point.
+inline void expectNodeAt(const NavNode* node, float x, float z)
+{
+    ASSERT_NE(node, nullptr);
+    EXPECT_NEAR(node->vPos.x, x, 0.01f);
+    EXPECT_NEAR(node->vPos.z, z, 0.01f);
+}
