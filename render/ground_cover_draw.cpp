@@ -163,6 +163,12 @@ bool windmillDrawnInPass(const ent::base& e, int pass)
     }
 }
 
+vec2 chunkOrigin(const terrainChunk& chunk)
+{
+    return vec2(terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(chunk.m_iCellX),
+                terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(chunk.m_iCellZ));
+}
+
 bool grassGrowsIn(const terrainChunk& chunk)
 {
     return chunk.m_bVisible && chunk.m_flCameraDist < groundCover::GRASS_DISTANCE;
@@ -383,7 +389,8 @@ void drawGrass(uiMapView& w, const mat4& viewProj, const mat4& shadowBias)
     for (const terrainChunk& chunk : w.m_aChunks) {
         if (!grassGrowsIn(chunk))
             continue;
-        setVec2(program, "u_globalOffset", chunk.m_aCorners[0].x, chunk.m_aCorners[0].z);
+        const vec2 origin = chunkOrigin(chunk);
+        setVec2(program, "u_globalOffset", origin.x, origin.y);
         drawInstanced(cluster, grid, 0);
     }
 }
@@ -420,7 +427,8 @@ void drawFlowers(uiMapView& w)
     for (const terrainChunk& chunk : w.m_aChunks) {
         if (!grassGrowsIn(chunk))
             continue;
-        setVec2(program, "u_globalOffset", chunk.m_aCorners[0].x, chunk.m_aCorners[0].z);
+        const vec2 origin = chunkOrigin(chunk);
+        setVec2(program, "u_globalOffset", origin.x, origin.y);
         for (int m = 0; m < FLOWER_MODELS; ++m)
             drawInstanced(flowers[m], perModel, m * perModel);
     }

@@ -51,6 +51,8 @@ groundCoverSteps planGroundCover(const uiMapView& world, int pass);
 // Whether a field, garden or hop garden owner is drawn in the pass.
 bool ownerDrawnInPass(const ent::base& owner, int pass);
 bool windmillDrawnInPass(const ent::base& windmill, int pass);
+// The chunk's corner of smallest x and z.
+vec2 chunkOrigin(const terrainChunk& chunk);
 // A chunk near and visible enough for grass and flowers.
 bool grassGrowsIn(const terrainChunk& chunk);
 

@@ -1,5 +1,7 @@
 #include "render/terrain/plant_instances.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/log.h"
@@ -43,14 +45,39 @@ plantInstance plantAt(const vec3& point, int group)
     return p;
 }
 
+// The chunk list by cell, so that each point finds its chunk at once.
+std::vector<int> chunksByCell(const chunk_array<terrainChunk>& chunks)
+{
+    std::vector<int> byCell(terrain::CHUNK_COUNT, -1);
+    for (int n = chunks.size() - 1; n >= 0; --n) {
+        const int x = chunks[n].m_iCellX, z = chunks[n].m_iCellZ;
+        if (x >= 0 && x < terrain::CHUNKS_PER_SIDE && z >= 0 && z < terrain::CHUNKS_PER_SIDE)
+            byCell[x * terrain::CHUNKS_PER_SIDE + z] = n;
+    }
+    return byCell;
+}
+
+int plantCell(float coordinate)
+{
+    const float cell = std::floor((coordinate - terrain::GRID_ORIGIN) / terrain::CHUNK_SIZE);
+    return cell >= 0.0f && cell < terrain::CHUNKS_PER_SIDE ? static_cast<int>(cell) : -1;
+}
+
+int chunkOf(const std::vector<int>& byCell, const vec3& point)
+{
+    const int x = plantCell(point.x), z = plantCell(point.z);
+    return x < 0 || z < 0 ? -1 : byCell[x * terrain::CHUNKS_PER_SIDE + z];
+}
+
 } // namespace
 
 void uiMapView::createPlants()
 {
+    const std::vector<int> byCell = chunksByCell(m_aChunks);
     if (m_aPlantPoints)
         for (int i = 0; i < m_iPlantPointCount; ++i) {
             const vec3& point = m_aPlantPoints[i].m_vPosition;
-            const int chunk = getTerrainChunkIndex(point);
+            const int chunk = chunkOf(byCell, point);
             const int group = plantGroupForHeight(point.y);
             if (chunk < 0 || chunk >= m_aChunks.size() || group < 0)
                 continue;
@@ -86,9 +113,7 @@ void uiMapView::createPlants()
         for (int g = 0; g < PLANT_GROUP_COUNT; ++g) {
             int& first = chunk.m_aiPlantRuns[2 * g];
             int& count = chunk.m_aiPlantRuns[2 * g + 1];
-            if (first >= plants::INSTANCE_CAPACITY)
-                count = 0;
-            else if (first + count > plants::INSTANCE_CAPACITY)
-                count = plants::INSTANCE_CAPACITY - first;
+            first = std::min(first, plants::INSTANCE_CAPACITY);
+            count = std::min(count, plants::INSTANCE_CAPACITY - first);
         }
 }
