@@ -193,13 +193,15 @@ void reedCell(Image& image, int x0, bool winter)
     const Colour stalk = winter ? Colour{170, 150, 100, 255} : Colour{80, 130, 60, 255};
     const Colour plume = winter ? Colour{235, 235, 240, 255} : Colour{110, 80, 50, 255};
     plantSequence s(40);
-    for (int i = 0; i < 14; ++i) {
-        const float x = x0 + s.between(10.0f, 118.0f);
+    // Few broad stalks: the atlas is seen small, and thin ones would blur
+    // into a solid sheet in its smaller images.
+    for (int i = 0; i < 9; ++i) {
+        const float x = x0 + 12.0f + 13.0f * i + s.between(-3.0f, 3.0f);
         const float top = s.between(4.0f, 30.0f);
         const float lean = s.between(-8.0f, 8.0f);
-        image.line(x, 127.0f, x + lean, top, 2.5f, stalk);
-        if (i % 3 == 0)
-            image.line(x + lean, top, x + lean * 1.1f, top + 14.0f, 4.0f, plume);
+        image.line(x, 127.0f, x + lean, top, 5.0f, plantShade(stalk, s.between(0.85f, 1.1f)));
+        if (i % 2 == 0)
+            image.line(x + lean, top, x + lean * 1.05f, top + 16.0f, 7.0f, plume);
     }
 }
 
@@ -231,7 +233,10 @@ void weedCell(Image& image, int x0, Colour colour)
 
 Image plantAtlas(bool winter)
 {
-    Image image(kAtlasCells * kAtlasCell, kAtlasCell, 4, Colour{0, 0, 0, 0});
+    // Clear texels keep a plant colour, so the smaller images do not darken
+    // the leaves' edges.
+    const Colour clear = winter ? Colour{150, 135, 95, 0} : Colour{80, 120, 55, 0};
+    Image image(kAtlasCells * kAtlasCell, kAtlasCell, 4, clear);
     for (int cell = 0; cell < kAtlasCells; ++cell) {
         const int x0 = cell * kAtlasCell;
         if (cell == kShoreCell)
