@@ -78,6 +78,16 @@ public:
     virtual void drawAnimated(const mat4&, const mat4&) {}
     virtual void drawFoam(const mat4&, const mat4&) {}
     virtual void drawAlternate(const mat4& a, const mat4& b) { draw(a, b); }
+    // What an owner draws in the ground cover pass: a grain field's crops,
+    // a homestead's garden, a hop garden's plants, a windmill's extra parts.
+    virtual void drawCrops(const mat4&, const mat4&) {}
+    virtual void drawGarden(const mat4&, const mat4&) {}
+    virtual void drawHopPlants(const mat4&, const mat4&) {}
+    virtual void drawWindmillExtras(const mat4&, const mat4&) {}
+    // The door-to-gate path a ghost with a yard shows while its yard is
+    // reshaped: false when it has none; `routeFound` false leaves the two
+    // ends the route could not join.
+    virtual bool getYardPath(chunk_array<vec3>& /*points*/, bool& /*routeFound*/) { return false; }
     virtual bool isInFrustum() { return true; }
     virtual void update();
     virtual void updateWeekly(const float&) {}

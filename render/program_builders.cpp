@@ -19,4 +19,7 @@ void uiMapView::createPrograms()
     createTreesProgram();
     createRoadMapProgram();
     createTreeMapProgram();
+    createFieldProgram();
+    createPlantsProgram();
+    createGrassProgram();
 }

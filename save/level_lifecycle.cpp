@@ -15,6 +15,8 @@
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "render/door_instances.h"
+#include "render/field_instances.h"
+#include "render/terrain/plant_instances.h"
 #include "render/terrain/terrain_mesh.h"
 #include "save/level_images.h"
 #include "save/level_settings.h"
@@ -198,6 +200,8 @@ void uiMapView::clearLevel() {
     clearGroundMarks(*this);
 
     clearTreeInstances();
+    clearPlantGroups(*this);
+    resetFieldRuns(*this);
     m_aChopList.clear();
     m_aManualChopList.clear();
     resetDoorSlots(*this);
@@ -273,6 +277,7 @@ bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int&
     claimEntrySquare(*this, m_pLevel->m_vRiverEntry);
 
     logLine("creating plants");
+    createPlants();
     recomputeTerrainNormals();
     recomputeChunkTriangleNormals(m_aChunks);
     logLine("adding level sounds");

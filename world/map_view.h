@@ -25,6 +25,7 @@
 #include "render/gl_building_renderer.h"
 #include "render/model_buffers.h"
 #include "render/model_draw.h"
+#include "render/programs/ground_cover_programs.h"
 #include "render/programs/object_program.h"
 #include "render/programs/overlay_program.h"
 #include "render/programs/sprite_program.h"
@@ -539,6 +540,33 @@ public:
     void createTreesProgram();
     void drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass);
     void drawGhostTree();
+
+    // Crops, wild plants, grass and meadow flowers (render/programs/
+    // ground_cover_programs.*, render/field_instances.*,
+    // render/terrain/plant_instances.*, render/ground_cover_draw.cpp).
+    uint32_t m_iFieldProgram = 0;
+    uint32_t m_iFieldVAO = 0;
+    uint32_t m_iFieldInstanceVBO = 0;
+    // The first free record of the crop buffer.
+    int m_iFieldInstanceCount = 0;
+    fieldLocations m_fieldLocations;
+    uint32_t m_iPlantsProgram = 0;
+    uint32_t m_iPlantsVAO = 0;
+    uint32_t m_iPlantInstanceVBO = 0;
+    uint32_t m_iGrassProgram = 0;
+    uint32_t m_iGrassVAO = 0;
+    uint32_t m_iGrassGridVBO = 0;
+    // Meadow flowers: the grass program over one place buffer of every
+    // flower of a chunk, turned at random once for the whole run.
+    uint32_t m_iFlowerVAO = 0;
+    uint32_t m_iFlowerPlaceVBO = 0;
+    bool m_bFlowerPlacesUploaded = false;
+    void createFieldProgram();
+    void createPlantsProgram();
+    void createGrassProgram();
+    // Sorts the level's plant points into the chunks' plant groups, after
+    // what the groups already hold, and uploads every group's runs.
+    void createPlants();
 
     // Terrain grid, mesh and program (render/terrain/*,
     // render/programs/terrain_program.*). m_pTerrain and m_aChunks above

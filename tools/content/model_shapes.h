@@ -44,6 +44,10 @@ modelFile treeModel(std::string_view name);
 // "T_base" texture name (without ending) of a tree model.
 std::string treeBaseTexture(std::string_view treeModel);
 
+// Grass, meadow flowers, reeds, burdock, lilies and underwater weeds.
+bool isGroundCoverPlant(std::string_view name);
+modelFile groundCoverPlantModel(std::string_view name);
+
 // Everything else: props, parts, goods, plants, vehicles, markers.
 modelFile propModel(std::string_view name);
 

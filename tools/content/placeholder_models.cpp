@@ -46,6 +46,8 @@ modelFile placeholderFor(std::string_view name)
         return treeModel(name);
     if (isBuildingBody(name))
         return buildingModel(name);
+    if (isGroundCoverPlant(name))
+        return groundCoverPlantModel(name);
     return propModel(name);
 }
 

@@ -74,6 +74,22 @@ static_assert(offsetof(terrainVertex, m_vNormal) == 12 && offsetof(terrainVertex
 
 struct TreeInstance;
 
+// One wild plant: the 32-byte instance record the plants program reads.
+struct plantInstance {
+    vec3 m_vPos;
+    float m_flScale = 1.0f;
+    float m_flUnused0 = 0.0f;
+    float m_flAngle = 0.0f;  // radians, a whole number 0..179
+    int32_t m_iAtlasCell = 0;
+    float m_flUnused1 = 0.0f;
+};
+static_assert(sizeof(plantInstance) == 32 && offsetof(plantInstance, m_flAngle) == 20 &&
+                  offsetof(plantInstance, m_iAtlasCell) == 24,
+              "the plants program reads 32-byte records");
+
+// Wild plant groups of a chunk, in the order they are uploaded and drawn.
+enum plantGroup { PLANTS_SHORE, PLANTS_MEADOW, PLANTS_UNDERWATER, PLANTS_WATER, PLANT_GROUP_COUNT };
+
 // A run of at most 100 trees of one kind in one chunk, drawn with one
 // instanced draw: its trees fill the instance slots from m_iFirstSlot on.
 struct pointerBucket {
@@ -107,4 +123,8 @@ struct terrainChunk {
     int m_iIndexCount = 0;
     // The chunk's trees (render/terrain/tree_instances.*).
     chunk_array<pointerBucket> m_aTreeGroups{};
+    // The chunk's wild plants by group (render/terrain/plant_instances.*),
+    // and each group's run in the plant instance buffer: first, count.
+    chunk_array<plantInstance> m_aPlantGroups[PLANT_GROUP_COUNT]{};
+    int m_aiPlantRuns[2 * PLANT_GROUP_COUNT] = {};
 };

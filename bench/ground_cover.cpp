@@ -1,0 +1,158 @@
+// The ground cover pass. Goals on a 2-core machine of this class: sorting a
+// level's 20,000 plant points into the chunks' plant groups at most 10 ms;
+// the CPU side of the pass for a close view (about 30 chunks within the
+// grass distance, each with its wild plants, grass and 96 meadow flowers),
+// main view and reflection, at most 1 ms.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "assets/model.h"
+#include "core/random.h"
+#include "platform/gl_functions.h"
+#include "render/frame_render.h"
+#include "render/model_buffers.h"
+#include "render/terrain/plant_instances.h"
+#include "tests/support/gl_driver_pin.h"
+#include "tests/support/headless_world.h"
+#include "world/gpu_seam.h"
+
+namespace {
+
+// Plant points over the middle of the map at shore, meadow and water heights.
+void scatterPlantPoints(uiMapView& w, int count)
+{
+    w.m_aPlantPoints = std::make_unique<terrainVertex[]>(count);
+    w.m_iPlantPointCount = count;
+    seedGameRandom(5);
+    for (int i = 0; i < count; ++i) {
+        const float x = static_cast<float>(gameRandom() % 8000) - 4000.0f;
+        const float z = static_cast<float>(gameRandom() % 8000) - 4000.0f;
+        const float y = static_cast<float>(gameRandom() % 30) - 12.0f;
+        w.m_aPlantPoints[i].m_vPosition = vec3(x, y, z);
+    }
+}
+
+void BM_CreatePlants(benchmark::State& state)
+{
+    headlessWorld hw;
+    hw.buildChunks();
+    uiMapView& w = hw.world();
+    scatterPlantPoints(w, plants::INSTANCE_CAPACITY);
+    for (auto _ : state) {
+        clearPlantGroups(w);
+        w.createPlants();
+        benchmark::DoNotOptimize(w.m_aChunks[0].m_aiPlantRuns[1]);
+    }
+}
+BENCHMARK(BM_CreatePlants)->Unit(benchmark::kMillisecond);
+
+// An offscreen context with the ground cover programs over small stand-in
+// models of every grass, flower and plant file the pass draws.
+class groundCoverScene {
+public:
+    bool build(std::string& error)
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+            return fail(error, SDL_GetError());
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        m_window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!m_window)
+            return fail(error, SDL_GetError());
+        m_context = SDL_GL_CreateContext(m_window);
+        if (!m_context || !initExtensions())
+            return fail(error, "no GL 4.3 context");
+        pinGLDriver();
+        m_world = std::make_unique<headlessWorld>();
+        uiMapView& w = m_world->world();
+        for (const char* name : {"grass_cluster.tst", "plant_flower1.tst", "plant_flower2.tst", "plant_flower3.tst",
+                                 "plant_flower4.tst", "plant_cane.tst", "plant_lopuh.tst", "latattya.tst",
+                                 "plant_underwater.tst"})
+            addCard(w, name);
+        createModelBuffers(w.m_assets, w.m_modelBuffers);
+        w.makeLitShadowMaps();
+        m_world->buildChunks();
+        scatterPlantPoints(w, plants::INSTANCE_CAPACITY);
+        m_seam = std::make_unique<scopedGpuSeam>(m_gl);
+        w.createFieldProgram();
+        w.createPlantsProgram();
+        w.createGrassProgram();
+        // A close view: the 30 chunks around the middle are near, the rest hidden.
+        int near = 0;
+        for (terrainChunk& c : w.m_aChunks) {
+            const bool close = c.m_iCellX >= 13 && c.m_iCellX < 19 && c.m_iCellZ >= 14 && c.m_iCellZ < 19;
+            c.m_bVisible = close;
+            c.m_flCameraDist = close ? 600.0f : 5000.0f;
+            near += close ? 1 : 0;
+        }
+        w.m_bDrawTrees = false;
+        return near == 30;
+    }
+
+    ~groundCoverScene()
+    {
+        m_seam.reset();
+        m_world.reset();
+        if (m_context)
+            SDL_GL_DeleteContext(m_context);
+        if (m_window)
+            SDL_DestroyWindow(m_window);
+        SDL_Quit();
+    }
+
+    uiMapView& world() { return m_world->world(); }
+
+private:
+    static bool fail(std::string& error, const std::string& why)
+    {
+        error = why;
+        return false;
+    }
+
+    static void addCard(uiMapView& w, const char* name)
+    {
+        worldAssets& a = w.m_assets;
+        const int firstIndex = a.m_aModelIndices.size(), baseVertex = a.m_aModelVertices.size();
+        for (const vec3& p : {vec3(-2, 0, 0), vec3(2, 0, 0), vec3(2, 4, 0), vec3(-2, 4, 0)}) {
+            modelVertex v;
+            v.position = p;
+            v.normal = vec3(0, 0, 1);
+            a.m_aModelVertices.push(v);
+        }
+        for (int i : {0, 1, 2, 0, 2, 3})
+            a.m_aModelIndices.push(i);
+        a.m_aModels.push(new model(firstIndex, baseVertex, 6, str(""), str(name)));
+    }
+
+    SDL_Window* m_window = nullptr;
+    SDL_GLContext m_context = nullptr;
+    std::unique_ptr<headlessWorld> m_world;
+    glGpuSeam m_gl;
+    std::unique_ptr<scopedGpuSeam> m_seam;
+};
+
+void BM_GroundCoverSubmission(benchmark::State& state)
+{
+    groundCoverScene scene;
+    std::string error;
+    if (!scene.build(error)) {
+        state.SkipWithError(error.empty() ? "the close view has not 30 near chunks" : error.c_str());
+        return;
+    }
+    const mat4 view;
+    for (auto _ : state) {
+        scene.world().drawGroundCover(view, view, RENDER_PASS_REFLECTION);
+        scene.world().drawGroundCover(view, view, RENDER_PASS_MAIN);
+    }
+    glFinish();
+}
+BENCHMARK(BM_GroundCoverSubmission)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// The crop instance buffer: every plant of every field, garden, orchard and
+// hop garden of the level is one 32-byte record of one buffer, and each
+// owner draws its crop model instanced over its own run. Runs are handed out
+// one after the other and all come back when the level is cleared; the
+// topmost run can also be given back on its own.
+
+#include <cstdint>
+
+#include "core/mat4.h"
+#include "core/vec.h"
+
+class uiMapView;
+
+// One plant of a field.
+struct fieldInstance {
+    vec3 m_vPos;
+    float m_aOwnerData0[2] = {};
+    float m_flAngle = 0.0f;  // radians about the vertical axis
+    float m_aOwnerData1[2] = {};
+};
+static_assert(sizeof(fieldInstance) == 32, "the crop program reads 32-byte records");
+
+// The buffer holds this many plants for the whole level.
+constexpr int FIELD_INSTANCE_CAPACITY = 250000;
+
+// Takes the next `count` records for an owner, uploads its plants there in
+// one transfer and returns the first record. A run that does not fit is
+// refused with a warning in the log: -1, and nothing is written.
+int reserveFieldRun(uiMapView& world, const fieldInstance* plants, int count);
+// Writes one plant of a run again (growth, harvest).
+void uploadFieldInstance(const uiMapView& world, int record, const fieldInstance& plant);
+// Gives a run back; only the topmost run can be, the others wait for the
+// level to be cleared. True when the records are free again.
+bool giveBackFieldRun(uiMapView& world, int first, int count);
+// A new level starts at the first record.
+void resetFieldRuns(uiMapView& world);
+
+// What one owner's crops look like in a draw.
+struct cropLook {
+    int m_iModel = -1;  // the crop model; -1 draws nothing
+    int m_iGreenTexture = 0;
+    int m_iRipeTexture = 0;
+    int m_iBlossomTexture = 0;
+    vec3 m_vScale{1.0f, 1.0f, 1.0f};
+    float m_flRipeness = 0.0f;
+    float m_flBlossom = 0.0f;
+};
+// Draws the crop model once per plant of the run: for an owner's draw in
+// the ground cover pass, which has made the crop program current.
+void drawCropRun(const uiMapView& world, const cropLook& look, int first, int count, const mat4& viewProj,
+                 const mat4& shadowBias);
