@@ -217,10 +217,15 @@ void paintShape(Image& im, const Box& b, shape s, Colour c, Colour accent)
         stroke(im, b, 0.8f, 0.85f, 0.3f, 0.35f, 0.06f, accent);
         break;
     case shape::HORSESHOE:
-        im.ring(b.px(0.5f), b.py(0.48f), b.len(0.34f), b.len(0.13f), c);
-        rect(im, b, 0.14f, 0.66f, 0.86f, 1.0f, kClear);
-        rect(im, b, 0.16f, 0.5f, 0.3f, 0.82f, c);
-        rect(im, b, 0.7f, 0.5f, 0.84f, 0.82f, c);
+        // The upper half of a ring, in short strokes, on two straight legs.
+        for (int i = 0; i < 12; ++i) {
+            const float a0 = 3.1416f * (1.0f + static_cast<float>(i) / 12.0f);
+            const float a1 = 3.1416f * (1.0f + static_cast<float>(i + 1) / 12.0f);
+            stroke(im, b, 0.5f + 0.27f * std::cos(a0), 0.5f + 0.27f * std::sin(a0), 0.5f + 0.27f * std::cos(a1),
+                   0.5f + 0.27f * std::sin(a1), 0.13f, c);
+        }
+        stroke(im, b, 0.23f, 0.5f, 0.23f, 0.84f, 0.13f, c);
+        stroke(im, b, 0.77f, 0.5f, 0.77f, 0.84f, 0.13f, c);
         for (float x : {0.3f, 0.5f, 0.7f})
             disc(im, b, x, x == 0.5f ? 0.2f : 0.26f, 0.03f, accent);
         break;
@@ -730,9 +735,11 @@ void paintSilhouette(Image& im, const Box& b, silhouette outline, Colour walls, 
     case silhouette::ARCH:
         rect(im, b, 0.14f, 0.3f, 0.3f, 0.9f, walls);
         rect(im, b, 0.7f, 0.3f, 0.86f, 0.9f, walls);
-        im.ring(b.px(0.5f), b.py(0.34f), b.len(0.36f), b.len(0.14f), roof);
-        rect(im, b, 0.0f, 0.36f, 1.0f, 0.44f, kClear);
-        rect(im, b, 0.14f, 0.34f, 0.86f, 0.4f, walls);
+        for (int i = 0; i <= 8; ++i) {
+            const float a = 3.1416f * (1.0f + static_cast<float>(i) / 8.0f);
+            disc(im, b, 0.5f + 0.3f * std::cos(a), 0.36f + 0.24f * std::sin(a), 0.07f, roof);
+        }
+        rect(im, b, 0.1f, 0.3f, 0.9f, 0.38f, walls);
         break;
     case silhouette::BELL:
         stroke(im, b, 0.2f, 0.9f, 0.2f, 0.14f, 0.06f, kWood);
