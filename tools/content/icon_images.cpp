@@ -9,8 +9,10 @@
 #include "tools/content_kit/ui_image_table.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -854,7 +856,7 @@ Image categoryIcon(int category, int side)
     return image;
 }
 
-bool writeIconImages(const std::filesystem::path& dir)
+bool writeIconSet(const std::filesystem::path& dir)
 {
     for (const std::string& file : resourceIconFiles()) {
         Image icon(kResourceIconSize, kResourceIconSize, 4, kClear);
@@ -875,6 +877,17 @@ bool writeIconImages(const std::filesystem::path& dir)
     camp.ring(80, 80, 75, 8, kWood);
     paintSilhouette(camp, Box{28, 24, 104}, silhouette::TENT, Colour{226, 196, 120, 255}, kWood);
     return writePng(dir, "models/buildbar_icons/camp_160.png", camp);
+}
+
+// Logs its time: the icons are the largest part of the interface's pictures.
+bool writeIconImages(const std::filesystem::path& dir)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = writeIconSet(dir);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("icons: %zu resources, %zu building types in %.1f s\n", resourceIconFiles().size(),
+                buildingIconTypes().size(), took.count());
+    return ok;
 }
 
 } // namespace iconArt
