@@ -3,6 +3,7 @@
 // a hovered building's information panel, queue items in several states and
 // message rows of the three kinds.
 #include "tests/hud/hud_gl_frame.h"
+#include "tests/support/checkerboard_texels.h"
 
 
 #include <vector>
@@ -80,6 +81,9 @@ TEST_F(HudScreenshot, OneFrameOfEveryPanelHoldsDrawnPixels)
     // Its left edge, beside the message rows it covers.
     const uiBox infoPanel(vec2(640 - 225, bar->m_pPopup->m_vPosition.y - 103), vec2(24, 103));
     EXPECT_GT(drawnIn(&infoPanel), 2000) << "the information panel";
+
+    // Every picture the panels load is there: no texel of the checkerboard.
+    EXPECT_EQ(countCheckerboardTexels(image), 0);
 
     save(image, "hud_frame.png");
 }

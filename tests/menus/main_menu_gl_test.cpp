@@ -12,6 +12,7 @@
 #include "text/translation_table.h"
 #include "tools/content_kit/image.h"
 #include "tools/content_kit/png_writer.h"
+#include "tests/support/checkerboard_texels.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,8 @@ TEST_F(MainMenuGL, DrawsItsPagesAtBothScalesInBothLanguages)
             EXPECT_TRUE(near(outside, 64, 89, 128)) << int(outside.r) << " " << int(outside.g) << " " << int(outside.b);
         else
             EXPECT_TRUE(near(outside, 128, 179, 255, 2));
+        // Every picture of the page is there: no texel of the checkerboard.
+        EXPECT_EQ(countCheckerboardTexels(shot.width, shot.height, [&](int x, int y) { return shot.at(x, y); }), 0);
         // The panel shows its parchment, not the checkerboard.
         const content::Colour panel = shot.at(shot.width / 2 + static_cast<int>(220 * s.scale), shot.height / 2);
         EXPECT_GT(panel.r, 180);

@@ -1,20 +1,15 @@
 // The HUD's images: build bar and its popup, the build queue's items, the
-// state bar, the textured buttons, building icons for every type and the
-// resource icons. Flat placeholder art; every button state has its own shade
+// state bar, the textured buttons and the resource panel's small marks (the
+// icons of buildings and resources are icon_images.cpp's). Flat placeholder art; every button state has its own shade
 // and mark so the states tell themselves apart.
 #include "content_step.h"
 #include "tools/content_kit/image.h"
 #include "tools/content_kit/png_writer.h"
 
-#include "buildings/catalogue.h"
-#include "ent/resource.h"
-#include "hud/build_bar_types.h"
-
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 
 namespace content {
@@ -107,61 +102,9 @@ bool writeButtonSet(const std::filesystem::path& dir, const std::string& stem, i
     return true;
 }
 
-Colour hashColour(const std::string& name)
-{
-    std::uint32_t h = 2166136261u;
-    for (char ch : name)
-        h = (h ^ static_cast<std::uint8_t>(ch)) * 16777619u;
-    return Colour{static_cast<std::uint8_t>(90 + h % 140), static_cast<std::uint8_t>(90 + (h >> 8) % 140),
-                  static_cast<std::uint8_t>(70 + (h >> 16) % 120), 255};
-}
-
-// A small building on a parchment tile, its walls in a colour of the name.
-Image buildingIcon(const std::string& type, int side)
-{
-    Image image(side, side, 4, kParchment);
-    image.frameRect(0, 0, side, side, 2, kParchmentEdge);
-    const float s = static_cast<float>(side);
-    const Colour walls = hashColour(type);
-    image.fillRect(side / 4, side / 2, side * 3 / 4, side * 5 / 6, walls);
-    image.fillPolygon({s * 0.18f, s * 0.52f, s * 0.5f, s * 0.22f, s * 0.82f, s * 0.52f}, shade(walls, 0.6f));
-    image.fillRect(side * 9 / 20, side * 13 / 20, side * 11 / 20, side * 5 / 6, kDarkWood);
-    return image;
-}
-
-Image resourceIcon(const std::string& name, int side)
-{
-    Image image(side, side, 4, kClear);
-    const Colour c = hashColour(name);
-    const float s = static_cast<float>(side);
-    image.fillCircle(s * 0.5f, s * 0.5f, s * 0.4f, c);
-    image.ring(s * 0.5f, s * 0.5f, s * 0.4f, s * 0.05f, shade(c, 0.5f));
-    image.fillCircle(s * 0.4f, s * 0.4f, s * 0.1f, shade(c, 1.4f));
-    return image;
-}
-
-Image categoryIcon(int category, int side)
-{
-    Image image = buttonFace(side, side, NORMAL, kWood);
-    const Colour c = hashColour("category" + std::to_string(category));
-    const float s = static_cast<float>(side);
-    image.fillCircle(s * 0.5f, s * 0.5f, s * 0.3f, c);
-    // One to nine dots tell the categories apart.
-    for (int i = 0; i <= category; ++i)
-        image.fillCircle(s * (0.2f + 0.075f * static_cast<float>(i)), s * 0.88f, s * 0.03f, kParchment);
-    return image;
-}
-
 bool writeBuildBar(const std::filesystem::path& dir)
 {
     bool ok = writePng(dir, "models/ui_buildbar.png", panel(751, 87, shade(kWood, 1.2f)));
-    for (int i = 1; i <= 9; ++i) {
-        ok = ok && writePng(dir, "models/buildbar_icons/" + std::to_string(i) + "_80.png", categoryIcon(i - 1, 80));
-        ok = ok && writePng(dir, "models/buildbar_icons/" + std::to_string(i) + "_160.png", categoryIcon(i - 1, 160));
-    }
-    Image camp = buttonFace(160, 160, NORMAL, kWood);
-    camp.fillPolygon({30, 120, 80, 40, 130, 120}, kParchment);
-    ok = ok && writePng(dir, "models/buildbar_icons/camp_160.png", camp);
     for (int k = 1; k <= 2; ++k) {
         const char* size = k == 1 ? "_1080" : "_4k";
         ok = ok && writePng(dir, std::string("models/ui_buildbar_popup_header") + size + ".png", panel(588 * k, 62 * k));
@@ -188,23 +131,6 @@ bool writeBuildBar(const std::filesystem::path& dir)
         im.line(14, 14, 21, 21, 3, c);
     });
     return ok;
-}
-
-bool writeBuildingIcons(const std::filesystem::path& dir)
-{
-    std::set<std::string> types;
-    for (const buildBarType& entry : gaBuildBarTable)
-        types.insert(entry.m_szType);
-    for (const char* field : {"building_grain_field-wheat", "building_grain_field-hemp", "building_grain_field-toloka",
-                              "building_grain_field-reforestation", "building_hopyard"})
-        types.insert(field);
-    buildEntityCatalogue();
-    for (const catalogue_entry& entry : gaCatalogue)
-        types.insert(entry.m_sName.c_str());
-    for (const std::string& type : types)
-        if (!writePng(dir, "models/buildbar_buildings/" + type + ".png", buildingIcon(type, 80)))
-            return false;
-    return true;
 }
 
 bool writeQueueImages(const std::filesystem::path& dir)
@@ -274,7 +200,7 @@ bool writeTexturedButtons(const std::filesystem::path& dir)
     // Hollow frames, so the pattern below shows through.
     for (int s = 0; s < 3; ++s) {
         Image image(40, 40, 4, kClear);
-        image.frameRect(0, 0, 40, 40, s == PRESSED ? 5 : 3, s == HOVER ? Colour{250, 230, 170, 255} : kDarkWood);
+        image.frameRect(0, 0, 40, 40, 3, s == HOVER ? Colour{250, 230, 170, 255} : kDarkWood);
         image.fillCircle(20, 28, 2.5f, s == PRESSED ? kParchment : kInk);
         image.ring(20, 16, 6, 2.5f, s == PRESSED ? kParchment : kInk);
         ok = ok && writePng(dir, std::string("models/ui_help_button") + kStateSuffix[s] + ".png", image);
@@ -296,23 +222,12 @@ bool writeResourceImages(const std::filesystem::path& dir)
     up.fillPolygon({2, 9, 8, 1, 14, 9}, Colour{80, 155, 58, 255});
     down.fillPolygon({2, 1, 14, 1, 8, 9}, Colour{193, 80, 36, 255});
     ok = ok && writePng(dir, "models/ui_resource_up.png", up) && writePng(dir, "models/ui_resource_down.png", down);
-    std::set<std::string> written;
-    for (int i = 0; i < ent::resource::COUNT; ++i) {
-        ent::resource record;
-        record.m_eType = static_cast<ent::resource::type>(i);
-        const str icon = ent::resource::getIcon(record);
-        const std::string name = icon.c_str();
-        // A few table entries are no file names; they show the checkerboard.
-        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0 || !written.insert(name).second)
-            continue;
-        ok = ok && writePng(dir, "models/" + name, resourceIcon(name, 64));
-    }
     return ok;
 }
 
 bool writeHudImages(const std::filesystem::path& gameDir)
 {
-    return writeBuildBar(gameDir) && writeBuildingIcons(gameDir) && writeQueueImages(gameDir) &&
+    return writeBuildBar(gameDir) && writeQueueImages(gameDir) &&
            writeStateBar(gameDir) && writeTexturedButtons(gameDir) && writeResourceImages(gameDir);
 }
 

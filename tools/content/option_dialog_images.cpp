@@ -16,7 +16,7 @@ namespace optionDialogArt {
 constexpr Colour kClear{0, 0, 0, 0};
 constexpr Colour kInk{60, 36, 20, 255};
 constexpr Colour kRed{176, 48, 36, 255};
-constexpr Colour kBrightRed{214, 72, 52, 255};
+constexpr Colour kBrightRed{244, 104, 80, 255};
 constexpr Colour kGold{214, 170, 60, 255};
 constexpr Colour kGreen{70, 130, 60, 255};
 

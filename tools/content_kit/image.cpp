@@ -127,9 +127,21 @@ void Image::fillPolygon(const std::vector<float>& xy, Colour c)
     const std::size_t n = xy.size() / 2;
     if (n < 3)
         return;
-    for (int y = 0; y < m_iHeight; ++y) {
+    // Only the polygon's bounding box can be inside it.
+    float minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
+    for (std::size_t i = 1; i < n; ++i) {
+        minX = std::min(minX, xy[2 * i]);
+        maxX = std::max(maxX, xy[2 * i]);
+        minY = std::min(minY, xy[2 * i + 1]);
+        maxY = std::max(maxY, xy[2 * i + 1]);
+    }
+    const int top = std::max(0, static_cast<int>(std::floor(minY)) - 1);
+    const int bottom = std::min(m_iHeight - 1, static_cast<int>(std::ceil(maxY)) + 1);
+    const int left = std::max(0, static_cast<int>(std::floor(minX)) - 1);
+    const int right = std::min(m_iWidth - 1, static_cast<int>(std::ceil(maxX)) + 1);
+    for (int y = top; y <= bottom; ++y) {
         const float py = y + 0.5f;
-        for (int x = 0; x < m_iWidth; ++x) {
+        for (int x = left; x <= right; ++x) {
             const float px = x + 0.5f;
             bool inside = false;
             for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
