@@ -2,6 +2,9 @@
 
 #include "buildings/building_resource.h"
 #include "buildings/catalogue.h"
+#include "buildings/town/building_granary.h"
+#include "buildings/town/building_platform.h"
+#include "buildings/town/building_shop.h"
 #include "core/log.h"
 #include "ent/bird.h"
 #include "ent/citizen.h"
@@ -38,6 +41,9 @@ const creatorRow kCreators[] = {
     {"bird", &create<ent::bird>},
     {"duck", &create<ent::duck>},
     {"messenger", &create<ent::messenger>},
+    {"building_granary", &create<ent::building_granary>},
+    {"building_shop", &create<ent::building_shop>},
+    {"building_platform", &create<ent::building_platform>},
 };
 
 } // namespace
