@@ -2,6 +2,8 @@
 
 #include "buildings/building.h"
 
+class uiBuildingProperties;
+
 namespace ent {
 
 // One row of a granary's list: what to keep and how much, and whether
@@ -51,6 +53,19 @@ public:
     resource chooseResourceForCart(const float& minFullness, const bool& forWagon) override;
     building* findSupplier(const resource& type, const float& minimum, const bool& firstFound) override;
     bool takesFromOthers() override { return m_bTakeFromOtherGranaries; }
+    // The rows of the list with their edit boxes and buttons, the add button
+    // while there is room, and the check box; every frame the stock beside
+    // each target.
+    void fillInfoPanel(uiBuildingProperties* panel) override;
+    void refreshInfoPanel(uiBuildingProperties* panel) override;
+
+    // What the add button offers: food and the grains and drinks a granary
+    // keeps, by name, less what is already on the list.
+    chunk_array<resource::type> targetChoices() const;
+    void addTarget(resource::type type);
+    // The typed target: whole units, never below zero.
+    void setTargetFromText(int32_t row, const wstr& text);
+    static bool isGardenOrOrchardProduce(int32_t type);
 
     // Held stock: everything not set aside for a taker, deliveries on their
     // way included.

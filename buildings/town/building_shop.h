@@ -2,7 +2,11 @@
 
 #include "buildings/building.h"
 
+class uiBox;
+
 namespace ent {
+
+class uiSlotCard;
 
 // A market stall: up to four goods on sale to households, 100 units kept
 // for each slot that holds a good. Its keeper fetches what runs low and the
@@ -21,6 +25,7 @@ public:
     int32_t m_iSpare1 = 0;
     int32_t m_iSpare2 = 0;
     chunk_array<int32_t> m_aSaleSlots;
+    uiSlotCard* m_apSlotCards[SLOTS] = {};
 
     building_shop();
     const char* className() const override { return "building_shop"; }
@@ -43,6 +48,17 @@ public:
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;
     resource chooseResourceToFetch() override;
     resource chooseResourceForCart(const float& minFullness, const bool& forWagon) override;
+    // The four slot cards, none while the stall is being emptied.
+    void fillInfoPanel(uiBuildingProperties* panel) override;
+    void onInfoPanelClosed(uiBuildingProperties* panel, const bool& force) override;
+
+    // What a slot may hold, as the resource choice offers it: nothing first,
+    // then the goods households buy, by name.
+    static chunk_array<resource::type> saleChoices();
+    // Puts the good on the slot and its card; the stock stays where it is.
+    void chooseSlot(int32_t slot, resource::type good);
+    // Opens the resource choice of a slot card under the widget tree's root.
+    void openSlotChoice(int32_t slot);
 
     // One record per distinct good on sale, in slot order, with what is
     // missing to its target; goods at their target are left out.
