@@ -19,6 +19,8 @@ public:
     static constexpr float RESTOCK_SHARE = 0.2f;
     static constexpr int32_t VARIANTS = 3;
     static constexpr int32_t OVERLAYS = 5;
+    // Farther from the camera the goods on the counter are not drawn.
+    static constexpr float COUNTER_DISTANCE = 1800.0f;
 
     int32_t m_iStallVariant = 0;
     int32_t m_iOverlay = 0;
@@ -34,6 +36,8 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     void update() override;
+    // The goods on the counter and the stall in its chosen look.
+    void draw(const mat4& viewProj, const mat4& shadow) override;
     bool isShop() const override { return true; }
     // Goods on sale are never given away; what is left of a good no longer
     // sold goes to whoever wants it.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "buildings/town/building_shop.h"
+#include "buildings/building_draw.h"
 #include "hud/ui_info_box.h"
 #include "tests/buildings/town/town_kind_world.h"
 #include "tests/support/captured_log.h"
@@ -142,6 +143,49 @@ TEST_F(MarketStall, ANewStallTakesTheLookLastChosen)
     EXPECT_EQ(next->m_iOverlay, 4);
     giShopModel = 0;
     giShopOverlay = 0;
+}
+
+struct recordingStallRenderer : buildingRenderer {
+    std::vector<std::pair<int, vec3>> draws;
+    void drawModel(int model, const mat4& world, const chunk_array<float>&, int, float, float) override
+    {
+        draws.emplace_back(model, world.transformPoint(vec3()));
+    }
+};
+
+TEST_F(MarketStall, DrawsTheGoodsOnTheCounterAndTheChosenLook)
+{
+    const int potatoes = w.addModel("shop_potato.tst");
+    w.addModel("shop_milk.tst");
+    const int look = w.addModel("building_shop_var3.tst");
+    resource::forgetBuiltTables();
+    auto* shown = placeKind<building_shop>(w.hw, "building_shop", vec3(500, 0, 0));
+    shown->m_iStallVariant = 2;
+    shown->m_aSaleSlots[1] = resource::POTATO;
+    shown->m_aSaleSlots[2] = resource::MILK;  // none in stock
+    shown->ent::base::addResource(resource::POTATO, 20);
+    shown->updateTransforms();
+    recordingStallRenderer r;
+    setBuildingRenderer(&r);
+    shown->draw(mat4(), mat4());
+    shown->m_flCameraDistance = 1900.0f;
+    shown->draw(mat4(), mat4());
+    setBuildingRenderer(nullptr);
+    int counter = 0, looks = 0;
+    for (const auto& [model, at] : r.draws) {
+        if (model == potatoes) {
+            ++counter;
+            EXPECT_FLOAT_EQ(at.x, 500.0f + 3.65f) << "the second place on the counter";
+        }
+        looks += model == look ? 1 : 0;
+    }
+    EXPECT_EQ(counter, 1) << "only near the camera, only goods in stock";
+    EXPECT_EQ(looks, 2);
+    EXPECT_TRUE(shown->m_aParts[1]->m_bVisible);
+    shown->m_iStallVariant = 1;
+    shown->draw(mat4(), mat4());
+    EXPECT_FALSE(shown->m_aParts[1]->m_bVisible) << "the second look has no barrel";
+    resource::forgetBuiltTables();
 }
 
 TEST_F(MarketStall, RoundTripsAndMendsItsSlotsAndLook)
