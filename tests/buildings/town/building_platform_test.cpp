@@ -77,6 +77,22 @@ TEST_F(WaterPlatform, PlacementNeedsTheShoreAndALowLandwardEnd)
     }
 }
 
+TEST_F(WaterPlatform, FollowsTheShoreWhilePlaced)
+{
+    auto* p = placeKind<building_platform>(w.hw, "building_platform", vec3(0, 0, 0), building::PLACING);
+    w.hw.addWall(vec3(0, 0, -200), vec3(0, 0, 200));
+    w.hw.world().m_aWallCopies.last()->bShore = true;
+    w.hw.world().m_vMouseTerrainPos = vec3(-40, 0, 30);
+    p->update();
+    EXPECT_TRUE(p->m_bOnWater);
+    EXPECT_FLOAT_EQ(p->m_vPos.x, 0.0f);
+    EXPECT_FLOAT_EQ(p->m_vPos.z, 30.0f);
+
+    w.hw.world().m_vMouseTerrainPos = vec3(-400, 0, 30);
+    p->update();
+    EXPECT_FALSE(p->m_bOnWater) << "no shore near the pointer";
+}
+
 TEST_F(WaterPlatform, DemolitionDropsTheWater)
 {
     auto* p = placeKind<building_platform>(w.hw, "building_platform", vec3(0, 0, 0));
