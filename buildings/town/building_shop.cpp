@@ -161,8 +161,10 @@ void building_shop::createNodes()
 
 void building_shop::applyDefaultSettings()
 {
-    m_iStallVariant = giShopModel;
-    m_iOverlay = giShopOverlay;
+    // The remembered look may come from an older settings file: anything
+    // outside the range starts at the first look.
+    m_iStallVariant = giShopModel >= 0 && giShopModel < VARIANTS ? giShopModel : 0;
+    m_iOverlay = giShopOverlay >= 0 && giShopOverlay < OVERLAYS ? giShopOverlay : 0;
     m_iSpare1 = 0;
     m_iSpare2 = 0;
 }
@@ -257,7 +259,8 @@ void building_shop::draw(const mat4& viewProj, const mat4& shadow)
                 counter.setTranslation(vec3(10.8f - 7.15f * static_cast<float>(i), 0.0f, 0.0f));
                 r.drawModel(model, at * counter, noHeights, buildingRenderer::ALL_STAGES, 1.0f, 1.0f);
             }
-        if ((m_eState == PLACING || m_eState == ACTIVE) && m_aParts.size() > 2 + m_iStallVariant) {
+        const bool knownLook = m_iStallVariant >= 0 && m_iStallVariant < VARIANTS;
+        if ((m_eState == PLACING || m_eState == ACTIVE) && knownLook && m_aParts.size() > 2 + m_iStallVariant) {
             const buildingPart* look = m_aParts[2 + m_iStallVariant];
             if (look && look->m_iModel >= 0)
                 r.drawModel(look->m_iModel, at, noHeights, buildingRenderer::ALL_STAGES, 1.0f, 1.0f);

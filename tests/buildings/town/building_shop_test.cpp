@@ -141,6 +141,12 @@ TEST_F(MarketStall, ANewStallTakesTheLookLastChosen)
     next->applyDefaultSettings();
     EXPECT_EQ(next->m_iStallVariant, 2);
     EXPECT_EQ(next->m_iOverlay, 4);
+    giShopModel = 7;
+    giShopOverlay = -3;
+    next->applyDefaultSettings();
+    EXPECT_EQ(next->m_iStallVariant, 0) << "a remembered look out of range starts the round";
+    EXPECT_EQ(next->m_iOverlay, 0);
+    next->draw(mat4(), mat4());
     giShopModel = 0;
     giShopOverlay = 0;
 }
