@@ -488,6 +488,10 @@ protected:
     NavWall* postNewWall(const vec3& a, const vec3& b, bool reRoute, bool keep, bool temporary);
     // Storage load: Logs and Water weigh nothing, eggs and nails a hundredth.
     float storageLoad(bool withReserved, bool withIncoming) const;
+    // A kind's own saved fields are checked like the framework's.
+    [[noreturn]] void failLoad(const char* what, int32_t value) const;
+    int32_t readCount(archive& ar, int64_t bytesEach) const;
+    resource::type readResourceType(archive& ar) const;
 
 private:
     void updateStateStep();
@@ -516,9 +520,6 @@ private:
     void saveBuildSteps(archive& ar) const;
     void loadBuildSteps(archive& ar);
     void rebaseAmbientTimer();
-    [[noreturn]] void failLoad(const char* what, int32_t value) const;
-    int32_t readCount(archive& ar, int64_t bytesEach) const;
-    resource::type readResourceType(archive& ar) const;
     void readEntRefs(archive& ar, chunk_array<base*>& list);
     void readNodeRefs(archive& ar, chunk_array<NavNode*>& list);
     void readStats(archive& ar, chunk_array<resourceStat>& stats);

@@ -1,6 +1,72 @@
 #include "buildings/building_resource.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "assets/nav_posting.h"
+#include "buildings/building_draw.h"
+#include "core/archive.h"
+#include "core/calendar.h"
+#include "core/log.h"
+#include "ent/building_part.h"
+#include "ent/nav_node.h"
+#include "world/map_view.h"
+
 namespace ent {
+
+namespace {
+
+int layersOf(float amount, float unit, int factor, int most)
+{
+    return std::clamp(factor * static_cast<int>(std::lround(amount / unit)), 1, most);
+}
+
+// Model indexes by file, looked up once per loaded model list.
+int pileModelIndex(const char* file)
+{
+    struct cached {
+        const char* m_szFile;
+        int m_iIndex;
+        const void* m_pModels;
+    };
+    static chunk_array<cached> table;
+    const void* models = &gpMap->m_assets.m_aModels;
+    for (cached& c : table)
+        if (c.m_szFile == file) {
+            if (c.m_pModels != models || c.m_iIndex < 0) {
+                c.m_iIndex = gpMap->m_assets.getModelIndex(str(file));
+                c.m_pModels = models;
+            }
+            return c.m_iIndex;
+        }
+    table.push(cached{file, gpMap->m_assets.getModelIndex(str(file)), models});
+    return table.last().m_iIndex;
+}
+
+bool isWinterMonth(double timeOfYear)
+{
+    const int month = static_cast<int>(std::floor(timeOfYear * 0.0006)) % 12;
+    return month == 11 || month == 0 || month == 1;
+}
+
+} // namespace
+
+pileLook pileLookFor(resource::type type, float amount)
+{
+    switch (type) {
+    case resource::WOOD: return {"wood_stack.tst", layersOf(amount, 1000.0f, 1, 21)};
+    case resource::CLAY: return {"clay_stack.tst", layersOf(amount, 100.0f, 2, 10)};
+    case resource::NAIL: return {"crate_stack.tst", layersOf(amount, 50.0f, 1, 9)};
+    case resource::THATCH: return {"thatch_stack.tst", layersOf(amount, 100.0f, 1, 6)};
+    case resource::STONE: return {"stone_stack.tst", layersOf(amount, 100.0f, 1, 5)};
+    case resource::POTATO_HARVEST: return {"stack_potato.tst"};
+    case resource::SUNFLOWER_HARVEST: return {"stack_sunflower.tst"};
+    case resource::HEMP_HARVEST: return {"carry_hemp.tst"};
+    case resource::BUCKWHEAT_HARVEST: return {"carry_buckwheat.tst"};
+    case resource::FLAX_HARVEST: return {"flax_stook.tst"};
+    default: return {"stook.tst"};
+    }
+}
 
 void building_resource::init()
 {
@@ -9,8 +75,81 @@ void building_resource::init()
     m_flStorageCapacity = 50000.0f;
 }
 
+void building_resource::save(archive& ar)
+{
+    building::save(ar);
+    ar.writeInt(m_flDecayRate);
+    ar.writeEntRef(m_pOwner);
+    ar.writeEntRef(m_pSource);
+}
+
+void building_resource::load(archive& ar)
+{
+    building::load(ar);
+    ar.readInt(m_flDecayRate);
+    m_pOwner = nullptr;
+    m_pSource = nullptr;
+    ar.readEntRef(&m_pLoadedOwner);
+    ar.readEntRef(&m_pLoadedSource);
+}
+
+void building_resource::postLoad()
+{
+    building::postLoad();
+    auto asBuilding = [this](base* e, const char* what) -> building* {
+        if (e && !e->isBuilding())
+            logLine("WARNING: %s: its %s is not a building and is dropped", m_sTypeName.c_str(), what);
+        return e && e->isBuilding() ? static_cast<building*>(e) : nullptr;
+    };
+    m_pOwner = asBuilding(m_pLoadedOwner, "owner");
+    m_pSource = asBuilding(m_pLoadedSource, "source");
+    m_pLoadedOwner = nullptr;
+    m_pLoadedSource = nullptr;
+}
+
+void building_resource::update()
+{
+    if (m_eState == ACTIVE) {
+        if (getTotalResourceAmount(true, false, false) > 0.0f) {
+            resource& first = m_aResources[0];
+            if (m_flDecayRate > 0.0f && !first.m_bReserved && isWinterMonth(gpMap->m_dYearTime))
+                first.m_flAmount -= m_flDecayRate * static_cast<float>(gpMap->getFrameTime());
+        } else {
+            startFadeOut(5.0f);
+        }
+    }
+    building::update();
+}
+
+void building_resource::draw(const mat4& viewProj, const mat4& shadow)
+{
+    if (m_eState != FADE_OUT && m_flCameraDistance <= DRAW_DISTANCE && !m_aResources.isEmpty()) {
+        const resource::type type = m_aResources[0].m_eType;
+        const float amount = getResourceAmount(type, true, false);
+        if (amount > 0.0f) {
+            const pileLook look = pileLookFor(type, amount);
+            chunk_array<float> heights;
+            // The potato pile follows the ground it lies on.
+            if (type == resource::POTATO_HARVEST)
+                heights.push(gpMap->getTerrainHeight(m_vPos, false));
+            const mat4& at = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
+            currentBuildingRenderer().drawModel(pileModelIndex(look.m_szModel), at, heights, look.m_iLayers, 1.0f,
+                                                1.0f);
+        }
+    }
+    building::draw(viewProj, shadow);
+}
+
 void building_resource::createNodes()
 {
+    if (m_pSource) {
+        m_pEntrance = addNode(m_vPos, false, false, true, true);
+        if (m_pEntrance)
+            m_pEntrance->iIsland = gpMap->m_iMainIsland;
+        if (NavNode* field = m_pSource->getEntranceNode())
+            postInterconnectRequest({gpMap->m_qNavRequests, gpMap->m_mtxNavQueue}, field, m_pEntrance, false);
+        return;
+    }
     m_pEntrance = addNode(m_vPos, true, false, true, true);
     m_pCartNode = addNode(m_matWorld.transformPoint(vec3(20.0f, 0.0f, 0.0f)), true, false, true, true);
 }
@@ -18,6 +157,17 @@ void building_resource::createNodes()
 bool building_resource::isSourceOf(const resource::type& type)
 {
     return !m_aResources.isEmpty() && m_aResources[0].m_eType == type;
+}
+
+chunk_array<chunk_array<vec3>> building_resource::getGroundOutlines()
+{
+    chunk_array<vec3> square;
+    for (const vec3& corner : {vec3(-15.0f, 0.0f, -15.0f), vec3(-15.0f, 0.0f, 15.0f), vec3(15.0f, 0.0f, 15.0f),
+                               vec3(15.0f, 0.0f, -15.0f)})
+        square.push(m_matWorld.transformPoint(corner));
+    chunk_array<chunk_array<vec3>> outlines;
+    outlines.push(square);
+    return outlines;
 }
 
 } // namespace ent

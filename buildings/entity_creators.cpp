@@ -29,6 +29,9 @@
 #include "buildings/town/building_fence.h"
 #include "buildings/town/building_guard_point.h"
 #include "buildings/town/building_guardhouse.h"
+#include "buildings/town/building_granary.h"
+#include "buildings/town/building_platform.h"
+#include "buildings/town/building_shop.h"
 #include "core/log.h"
 #include "ent/bird.h"
 #include "ent/citizen.h"
@@ -92,6 +95,9 @@ const creatorRow kCreators[] = {
     {"building_guardhouse", &create<ent::building_guardhouse>},
     {"building_guard_point", &create<ent::building_guard_point>},
     {"building_bridge", &create<ent::building_bridge>},
+    {"building_granary", &create<ent::building_granary>},
+    {"building_shop", &create<ent::building_shop>},
+    {"building_platform", &create<ent::building_platform>},
 };
 
 } // namespace

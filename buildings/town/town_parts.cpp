@@ -13,7 +13,7 @@ namespace townParts {
 
 int modelIndex(const char* file)
 {
-    return gpMap ? gpMap->m_assets.getModelIndex(str(file)) : -1;
+    return file && gpMap ? gpMap->m_assets.getModelIndex(str(file)) : -1;
 }
 
 buildingPart* addPart(ent::building& b, int model, int buildModel, const vec3& at, float angle)
@@ -48,3 +48,9 @@ void refuseRecord(const ent::building& b, const char* what, int value)
 }
 
 } // namespace townParts
+
+buildingPart* addTownPart(ent::building& b, const char* modelFile, const char* buildFile, const vec3& position,
+                          float heading)
+{
+    return townParts::addPart(b, townParts::modelIndex(modelFile), townParts::modelIndex(buildFile), position, heading);
+}

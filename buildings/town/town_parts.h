@@ -1,5 +1,9 @@
 #pragma once
 
+// Model parts of the town kinds: a model and its construction stages looked
+// up by file name in the loaded models (missing ones give no model, as in a
+// world without its content).
+
 #include "core/str.h"
 #include "core/vec.h"
 
@@ -33,3 +37,8 @@ vec2 panelPoint(uiBox& panel, float x, float y);
 [[noreturn]] void refuseRecord(const ent::building& b, const char* what, int value);
 
 } // namespace townParts
+
+// Adds a part of the model file with the stages of the build file (null: none)
+// at the local position and heading; the added part is returned.
+buildingPart* addTownPart(ent::building& b, const char* modelFile, const char* buildFile, const vec3& position = vec3(),
+                          float heading = 0.0f);

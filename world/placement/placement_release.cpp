@@ -212,13 +212,12 @@ void customizeGhost(uiMapView& world, int group) {
     if (!ghost) return;
     kindSeam& kinds = world.m_seams.kinds();
     if (ghost->isShop()) {
-        if (group == 1) {
+        if (group == 1)
             giShopModel = nextShopVariant(giShopModel, 3);
-            kinds.applyVariant(ghost, hoverType::SHOP_MODEL, giShopModel, str());
-        } else {
+        else
             giShopOverlay = nextShopVariant(giShopOverlay, 5);
-            kinds.applyVariant(ghost, hoverType::SHOP_OVERLAY, giShopOverlay, str());
-        }
+        // The stall takes the look last chosen, which is now this one.
+        static_cast<ent::building*>(ghost)->applyDefaultSettings();
         return;
     }
     if (group != 1 || !(ghost->isHata() || ghost->isOrchard())) return;

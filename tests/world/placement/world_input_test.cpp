@@ -1,6 +1,8 @@
 #include "tests/world/placement/placement_fixture.h"
 #include <cstring>
 
+#include "buildings/catalogue.h"
+#include "buildings/town/building_shop.h"
 #include "platform/virtual_keys.h"
 #include "world/placement/hover_type.h"
 #include "world/placement/world_input.h"
@@ -119,16 +121,24 @@ TEST_F(WorldInput, GhostKeysTurnTheGhostAndStepShopVariantsFromAnyStart) {
     EXPECT_EQ(map().m_flHoverAngle, angle - 90.0f);
     map().cancelPlacement();
 
-    m_kinds.m_bVariantApplies = true;
+    // The stall's own class this time: it takes the look the keys choose.
+    for (catalogue_entry& entry : gaCatalogue)
+        if (entry.m_sName == "building_shop") entry.m_fnCreator = findEntityCreator(str("building_shop"));
     map().startHoverBuilding(str("building_shop"));
-    m_kinds.m_aVariants.clear();
+    auto* stall = dynamic_cast<ent::building_shop*>(map().m_pHover);
+    ASSERT_NE(stall, nullptr);
     // Numbers from the settings file outside the range begin the round at 0.
     giShopModel = 7;
     giShopOverlay = -3;
-    for (int i = 0; i < 4; ++i) map().onKeyDown(code("Customize group 1"));
-    for (int i = 0; i < 6; ++i) map().onKeyDown(code("Customize group 2"));
     std::vector<int> variants;
-    for (const recordingKinds::variant& v : m_kinds.m_aVariants) variants.push_back(v.m_iVariant);
+    for (int i = 0; i < 4; ++i) {
+        map().onKeyDown(code("Customize group 1"));
+        variants.push_back(stall->m_iStallVariant);
+    }
+    for (int i = 0; i < 6; ++i) {
+        map().onKeyDown(code("Customize group 2"));
+        variants.push_back(stall->m_iOverlay);
+    }
     EXPECT_EQ(variants, (std::vector<int>{0, 1, 2, 0, 0, 1, 2, 3, 4, 0}));
     EXPECT_EQ(giShopModel, 0);
     EXPECT_EQ(giShopOverlay, 0);

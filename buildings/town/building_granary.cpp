@@ -1,0 +1,269 @@
+#include "buildings/town/building_granary.h"
+
+#include <cmath>
+
+#include "buildings/town/building_shop.h"
+#include "buildings/town/town_parts.h"
+#include "core/archive.h"
+#include "core/random.h"
+#include "ent/building_part.h"
+#include "ent/nav_node.h"
+#include "world/map_view.h"
+#include "world/searches.h"
+
+namespace ent {
+
+namespace {
+
+float cartLoad(resource::type type, bool forWagon)
+{
+    if (!forWagon)
+        return resource::getCartCapacity(type);
+    return type == resource::CHICKEN_EGG ? 1000.0f : 3.0f * resource::getCartCapacity(type);
+}
+
+float barrelHeading()
+{
+    return static_cast<float>(gameRandom() % 1000) / 1000.0f * 350.0f;
+}
+
+} // namespace
+
+bool hasFreeStock(const base& store, const resource::type& type)
+{
+    return store.getResourceAmount(type, false, false) > 0.0f;
+}
+
+building_granary::building_granary()
+{
+    m_flStorageCapacity = 20000.0f;
+    m_iMaxWorkers = 4;
+    m_bWorkerByHands = true;
+    m_bWorkerByCart = true;
+    m_bHasTransportOptions = true;
+    m_bStraightCartWalk = true;
+    m_bStraightCarryWalk = true;
+    m_iDoorKind = 1;
+    m_aflPanelLayout[2] = 362.0f;
+}
+
+void building_granary::init()
+{
+    building::init();
+    if (m_aParts.isEmpty()) {
+        addTownPart(*this, "building_granary.tst", "building_granary.build");
+        for (const vec3& at : {vec3(26.0f, 9.6f, randomFloat(-55.0f, -30.0f)), vec3(17.0f, 9.6f, 51.0f),
+                               vec3(19.0f, 9.6f, 43.0f)}) {
+            buildingPart* barrel = addTownPart(*this, "prop_barrel.tst", nullptr, at, barrelHeading());
+            barrel->m_flShade = 0.5f;
+            barrel->m_flLodDistance = 1500.0f;
+        }
+    }
+    m_iMaxWorkers = 4;
+    m_bHasTransportOptions = true;
+}
+
+void building_granary::save(archive& ar)
+{
+    building::save(ar);
+    ar.writeInt(m_pReservedNode ? static_cast<int32_t>(m_pReservedNode->iSaveIndex) : int32_t(-1));
+    ar.writeInt(m_aTargets.size());
+    // Field by field, so the record's two padding bytes are always zero in
+    // the file: 12 bytes a row.
+    for (const granaryTarget& row : m_aTargets) {
+        ar.writeInt(row.m_iResource);
+        ar.writeInt(row.m_flTarget);
+        const uint8_t tail[4] = {0, static_cast<uint8_t>(row.m_bBuy ? 1 : 0), 0, 0};
+        ar.writeBytes(tail, 4);
+    }
+    ar.writeBool(m_bTakeFromOtherGranaries);
+}
+
+void building_granary::load(archive& ar)
+{
+    building::load(ar);
+    ar.readNodeRef(&m_pReservedNode);
+    int32_t count = 0;
+    ar.readInt(count);
+    if (count < 0 || count > MAX_TARGETS)
+        failLoad("granary list longer than its panel", count);
+    ar.checkCount(count, 12);
+    m_aTargets.resize(count);
+    for (granaryTarget& row : m_aTargets) {
+        row = granaryTarget{};
+        row.m_iResource = readResourceType(ar);
+        ar.readInt(row.m_flTarget);
+        uint8_t tail[4] = {0, 0, 0, 0};
+        ar.readBytes(tail, 4);
+        row.m_bBuy = tail[1] != 0;
+    }
+    ar.readBool(m_bTakeFromOtherGranaries);
+}
+
+float building_granary::heldStock(int32_t type) const
+{
+    return getResourceAmount(static_cast<resource::type>(type), false, true);
+}
+
+bool building_granary::isSourceOf(const resource::type& type)
+{
+    return hasFreeStock(*this, type);
+}
+
+bool building_granary::tradesWithHouseholds() const
+{
+    return m_eState == ACTIVE && !m_bEmptying && !m_aWorkers.isEmpty();
+}
+
+bool building_granary::buysResource(const resource::type& type)
+{
+    if (isStorageFull() || !tradesWithHouseholds())
+        return false;
+    for (const granaryTarget& row : m_aTargets)
+        if (row.m_iResource == type && row.m_bBuy && row.m_flTarget - heldStock(type) > 0.0f)
+            return true;
+    return false;
+}
+
+float building_granary::getBuyAmount(const resource::type& type)
+{
+    if (!tradesWithHouseholds())
+        return 0.0f;
+    for (const granaryTarget& row : m_aTargets) {
+        const float missing = row.m_flTarget - heldStock(type);
+        if (row.m_iResource == type && row.m_bBuy && missing > 0.0f)
+            return missing;
+    }
+    return 0.0f;
+}
+
+void building_granary::createNodes()
+{
+    m_pEntrance = addNode(m_matWorld.transformPoint(vec3(-20.0f, 0.0f, 0.0f)), true, false, true, true);
+    m_pWagonNode = addNode(m_matWorld.transformPoint(vec3(70.0f, 0.0f, 0.0f)), true, false, true, true);
+    building::createNodes();
+}
+
+bool building_granary::canAcceptResource(const int& type, const float& amount)
+{
+    if (m_eState != ACTIVE || m_bEmptying)
+        return false;
+    for (const granaryTarget& row : m_aTargets)
+        if (row.m_iResource == type && amount <= row.m_flTarget - heldStock(type))
+            return true;
+    return false;
+}
+
+chunk_array<chunk_array<vec3>> building_granary::getYardPolygons()
+{
+    chunk_array<vec3> yard;
+    for (const vec3& corner : {vec3(-60.0f, 0.0f, -95.0f), vec3(40.0f, 0.0f, -95.0f), vec3(40.0f, 0.0f, 85.0f),
+                               vec3(-60.0f, 0.0f, 85.0f)})
+        yard.push(m_matWorld.transformPoint(corner));
+    chunk_array<chunk_array<vec3>> polygons;
+    polygons.push(yard);
+    return polygons;
+}
+
+building* building_granary::findSupplier(const resource& type, const float& minimum, const bool& firstFound)
+{
+    const int mode = m_bTakeFromOtherGranaries ? SUPPLY_NO_POOLING_GRANARIES : SUPPLY_NO_GRANARIES;
+    return findNearestSupplier(type.m_eType, m_pEntrance, this, mode, minimum, firstFound);
+}
+
+resource building_granary::chooseResourceToFetch()
+{
+    resource result{resource::NONE, 0.0f, false, false};
+    float lowest = resource::UNLIMITED;
+    for (const granaryTarget& row : m_aTargets) {
+        if (row.m_flTarget == 0.0f)
+            continue;
+        const float held = heldStock(row.m_iResource);
+        if (held >= row.m_flTarget || held >= lowest)
+            continue;
+        const resource::type type = static_cast<resource::type>(row.m_iResource);
+        if (!findSupplier(resource{type, 0.0f, false, false}, 0.0f, true))
+            continue;
+        const float amount = row.m_flTarget - held;
+        if (amount < 1.0f)
+            continue;
+        lowest = held;
+        result = resource{type, amount, false, false};
+    }
+    return result;
+}
+
+resource building_granary::chooseResourceForCart(const float& minFullness, const bool& forWagon)
+{
+    resource result{resource::NONE, 0.0f, false, false};
+    if (isStorageFull())
+        return result;
+    float lowest = resource::UNLIMITED;
+    for (const granaryTarget& row : m_aTargets) {
+        const resource::type type = static_cast<resource::type>(row.m_iResource);
+        const float held = heldStock(type);
+        const float load = cartLoad(type, forWagon);
+        if (held >= row.m_flTarget || load * minFullness > row.m_flTarget - held)
+            continue;
+        if (!findSupplier(resource{type, 0.0f, false, false}, load * minFullness, true))
+            continue;
+        if (held < lowest) {
+            lowest = held;
+            result = resource{type, std::min(row.m_flTarget - held, load), false, false};
+        }
+    }
+    return result;
+}
+
+std::shared_ptr<ai::task> building_granary::getNextTask(citizen* c)
+{
+    if (m_eState != ACTIVE)
+        return building::getNextTask(c);
+    bool restock = false;
+    for (const granaryTarget& row : m_aTargets)
+        restock = restock || row.m_flTarget * RESTOCK_SHARE > heldStock(row.m_iResource);
+    if (restock)
+        if (std::shared_ptr<ai::task> plan = createTransportTask(c, nullptr, nullptr))
+            return plan;
+    if (std::shared_ptr<ai::task> plan = stockStalls(c))
+        return plan;
+    return building::getNextTask(c);
+}
+
+std::shared_ptr<ai::task> building_granary::stockStalls(citizen* c)
+{
+    chunk_array<building_shop*> stalls;
+    for (base* e : gpMap->m_aBuildings) {
+        if (!e->isShop())
+            continue;
+        auto* stall = static_cast<building_shop*>(e);
+        if (stall->m_eState != ACTIVE || stall->m_aWorkers.isEmpty())
+            continue;
+        const float dx = stall->m_vPos.x - m_vPos.x;
+        const float dz = stall->m_vPos.z - m_vPos.z;
+        if (std::sqrt(dx * dx + dz * dz) > STALL_REACH)
+            continue;
+        if (gpMap->getPathDistance(stall->getEntranceNode(), getEntranceNode(), false) >= STALL_REACH)
+            continue;
+        stalls.push(stall);
+    }
+    for (int32_t n = stalls.size(); n > 1; --n)
+        std::swap(stalls[n - 1], stalls[gameRandom() % n]);
+    for (building_shop* stall : stalls)
+        for (const resource& wanted : stall->getWantedGoods()) {
+            if (!hasFreeStock(*this, wanted.m_eType))
+                continue;
+            if (std::shared_ptr<ai::task> plan = stall->createTransportTask(c, this, &wanted))
+                return plan;
+        }
+    return nullptr;
+}
+
+void building_granary::copySettingsFrom(building* other)
+{
+    if (!other || !other->isGranary())
+        return;
+    m_aTargets = static_cast<building_granary*>(other)->m_aTargets;
+}
+
+} // namespace ent
