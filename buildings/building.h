@@ -470,7 +470,7 @@ public:
     // A carter's trip: take the cart where it stands, load at `from`, unload
     // at `to`, ask for the next delivery at `nextTaskAt` when given, and
     // bring the cart back. The cart is reserved at once.
-    static std::shared_ptr<ai::task> planCartTrip(agent* cart, building* from, building* to,
+    static std::shared_ptr<ai::task> planCartTrip(base_cart* cart, building* from, building* to,
                                                   const resource::type& type, const float& amount,
                                                   NavNode* nextTaskAt);
 

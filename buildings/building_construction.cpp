@@ -10,6 +10,7 @@
 #include "buildings/building_geometry.h"
 #include "core/log.h"
 #include "ent/agent.h"
+#include "ent/base_cart.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
@@ -217,12 +218,12 @@ int building::getDeliverableNeeds(const bool& capByIdleCarts)
     int idle = 0;
     bool allBusy = true;
     for (base* e : gpMap->m_aCarts) {
-        const auto* cart = e && e->isCart() ? dynamic_cast<const agent*>(e) : nullptr;
+        const base_cart* cart = e && e->isCart() ? asCart(e) : nullptr;
         // A cart parked at a cart shed belongs to the shed.
-        if (!cart || cart->m_bResident)
+        if (!cart || cart->m_bResident || cart->m_bInShed)
             continue;
-        idle += cart->getCartState() == CART_IDLE;
-        allBusy = allBusy && cart->getCartState() == CART_BUSY;
+        idle += cart->m_eState == CART_IDLE;
+        allBusy = allBusy && cart->m_eState == CART_BUSY;
     }
     return allBusy ? needs : std::min(needs, idle);
 }
@@ -297,7 +298,7 @@ void building::getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citi
         return;
     for (const resource& portion : m_aNeededResources) {
         const resource::type type = portion.m_eType;
-        agent* idleCart = findNearestIdleCart(this, 0.0f);
+        base_cart* idleCart = findNearestIdleCart(this, 0.0f);
         building* supplier = findNearestSupplier(type, getConstructionNode(), nullptr, SUPPLY_ANY, 0.0f, false);
         if (idleCart && supplier) {
             float needed = 0.0f;

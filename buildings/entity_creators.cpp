@@ -4,6 +4,7 @@
 #include "buildings/catalogue.h"
 #include "core/log.h"
 #include "ent/bird.h"
+#include "ent/cart.h"
 #include "ent/citizen.h"
 #include "ent/duck.h"
 #include "ent/livestock_animal.h"
@@ -11,6 +12,7 @@
 #include "ent/messenger.h"
 #include "ent/particle_emitter.h"
 #include "ent/particle_once.h"
+#include "ent/stone_cart.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ const creatorRow kCreators[] = {
     {"bird", &create<ent::bird>},
     {"duck", &create<ent::duck>},
     {"messenger", &create<ent::messenger>},
+    {"cart", &create<ent::cart>},
+    {"stone_cart", &create<ent::stone_cart>},
 };
 
 } // namespace

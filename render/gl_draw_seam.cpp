@@ -94,6 +94,12 @@ void glDrawSeam::drawGoods(int model, const mat4& at, const mat4& viewProj, cons
     drawModelWithParts(m_world, model, viewProj, shadowBias, at, -1, 1.0f, 1.0f);
 }
 
+void glDrawSeam::drawVehiclePart(int model, const mat4& at, int layers, float snow, const mat4& viewProj,
+                                 const mat4& shadowBias) {
+    if (!canDraw() || model < 0) return;
+    drawModelWithParts(m_world, model, viewProj, shadowBias, at, layers, 1.0f, snow);
+}
+
 void glDrawSeam::drawAnimal(const ent::agent& animal, const ent::animalDraw& plan, const mat4& viewProj,
                             const mat4& shadowBias) {
     if (!canDraw() || plan.m_iModel < 0) return;

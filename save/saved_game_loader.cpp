@@ -248,7 +248,7 @@ void finishEntities(uiMapView& w)
         }
         if (e->isAgent()) w.m_aAgents.push(e);
         if (e->isCitizen()) w.m_aCitizens.push(e);
-        if (e->isCart()) w.m_aCarts.push(e);
+        if (e->isCart() || e->isStoneCart()) w.m_aCarts.push(e);
     }
     w.m_floorIndex.invalidate();
     logLine("uiMapView::loadGame f->init");

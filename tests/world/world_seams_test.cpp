@@ -25,7 +25,7 @@ const Strings kStillSilent = {
     "kinds::finishFieldPlacement", "kinds::fieldHasTreesToRemove", "kinds::fieldOwner", "kinds::assignField",
     "kinds::relocateChickens", "kinds::familyArrived", "kinds::snapFenceEnd", "kinds::chainEnd", "kinds::setChainEnd",
     "kinds::setRoadEnds", "kinds::yardCorners", "kinds::setYardOutline", "kinds::addGuardPoint",
-    "kinds::cartFollowsMaster", "kinds::cartLoadTransform", "kinds::makeNewcomerWagon", "kinds::makeTraderTransport",
+    "kinds::makeNewcomerWagon", "kinds::makeTraderTransport",
 };
 
 TEST(WorldSeams, TheGameStartsWithOnlyWhatIsStillToBeBuiltAnsweredSilently) {
