@@ -252,6 +252,7 @@ public:
     virtual std::shared_ptr<ai::task> createTransportTask(citizen* carrier, building* supplier,
                                                           const resource* request);
     virtual void getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citizen* carrier, base_cart* cart);
+    std::shared_ptr<ai::task> planOwnCartSupply(base_cart* cart);
     virtual std::shared_ptr<ai::task> getTransportTask(citizen* carrier);
     virtual std::shared_ptr<ai::task> getManagerTask(citizen*) { return nullptr; }
     virtual wstr getStatusText();

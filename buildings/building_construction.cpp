@@ -290,12 +290,52 @@ float building::getConstructionProgress() const
     return static_cast<float>(done) / static_cast<float>(m_iBuildStepCount);
 }
 
+// A carter who already pulls a cart: what it carries that the site needs
+// is unloaded here; an empty cart fetches the first need from a supplier.
+std::shared_ptr<ai::task> building::planOwnCartSupply(base_cart* cart)
+{
+    for (const resource& portion : m_aNeededResources) {
+        const resource::type type = portion.m_eType;
+        const resource record{type, 0.0f, false, false};
+        const float carried = cart->getResourceAmount(type, false, false);
+        if (carried > 0.0f) {
+            auto plan = std::make_shared<ai::task>();
+            plan->m_iType = ai::PLAN_SUPPLY_CONSTRUCTION;
+            plan->addUnloadCart(this, cart, record, std::min(carried, portion.m_flAmount));
+            return plan;
+        }
+    }
+    if (cart->getTotalResourceAmount(false, false, false) > 0.0f)
+        return nullptr;
+    for (const resource& portion : m_aNeededResources) {
+        const resource::type type = portion.m_eType;
+        building* supplier = findNearestSupplier(type, getConstructionNode(), nullptr, SUPPLY_ANY, 0.0f, false);
+        if (!supplier)
+            continue;
+        const float amount = static_cast<float>(std::min<double>(
+            supplier->getResourceAmount(type, false, false),
+            std::min<double>(resource::getCartCapacity(type), portion.m_flAmount)));
+        if (amount <= 0.0f)
+            continue;
+        const resource record{type, 0.0f, false, false};
+        auto plan = std::make_shared<ai::task>();
+        plan->m_iType = ai::PLAN_SUPPLY_CONSTRUCTION;
+        plan->addLoadCart(supplier, cart, record, amount);
+        plan->addUnloadCart(this, cart, record, amount);
+        return plan;
+    }
+    return nullptr;
+}
+
 void building::getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citizen*, base_cart* cart)
 {
     result.reset();
-    // A carter's own cart is planned for with the hand-cart class.
-    if (cart || m_eState != CONSTRUCTION || m_bDemolishing)
+    if (m_eState != CONSTRUCTION || m_bDemolishing)
         return;
+    if (cart) {
+        result = planOwnCartSupply(cart);
+        return;
+    }
     for (const resource& portion : m_aNeededResources) {
         const resource::type type = portion.m_eType;
         base_cart* idleCart = findNearestIdleCart(this, 0.0f);

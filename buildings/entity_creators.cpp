@@ -7,6 +7,7 @@
 #include "ent/cart.h"
 #include "ent/citizen.h"
 #include "ent/duck.h"
+#include "ent/horse_wagon.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
 #include "ent/messenger.h"
@@ -42,6 +43,7 @@ const creatorRow kCreators[] = {
     {"messenger", &create<ent::messenger>},
     {"cart", &create<ent::cart>},
     {"stone_cart", &create<ent::stone_cart>},
+    {"horse_wagon", &create<ent::horse_wagon>},
 };
 
 } // namespace

@@ -108,7 +108,9 @@ void glDrawSeam::drawAnimal(const ent::agent& animal, const ent::animalDraw& pla
                            1.0f, 1.0f);
         return;
     }
-    const mat4 at = plan.m_bWithScale ? animal.m_matWorld * animal.m_matScale : animal.m_matWorld;
+    const mat4 at = plan.m_bOwnMatrix    ? plan.m_matAt
+                    : plan.m_bWithScale ? animal.m_matWorld * animal.m_matScale
+                                        : animal.m_matWorld;
     const int texture = plan.m_sTexture.isEmpty() ? OWN_TEXTURE : textureNamed(plan.m_sTexture);
     const int overlay = plan.m_sSecondTexture.isEmpty() ? NO_OVERLAY : textureNamed(plan.m_sSecondTexture);
     drawAnimatedModel(plan.m_iModel, animal.m_aBoneMatrices, viewProj, shadowBias, at, NO_SCROLL, texture, overlay);
