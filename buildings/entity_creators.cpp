@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "ent/bird.h"
 #include "ent/cart.h"
+#include "ent/chumak_wagon.h"
 #include "ent/citizen.h"
 #include "ent/duck.h"
 #include "ent/horse_wagon.h"
@@ -44,6 +45,7 @@ const creatorRow kCreators[] = {
     {"cart", &create<ent::cart>},
     {"stone_cart", &create<ent::stone_cart>},
     {"horse_wagon", &create<ent::horse_wagon>},
+    {"chumak_wagon", &create<ent::chumak_wagon>},
 };
 
 } // namespace

@@ -20,7 +20,6 @@ namespace {
 constexpr float WALK_RATE = 1.3f;
 constexpr float IDLE_RATE = 0.3f;
 constexpr float HORSE_AHEAD = 20.0f;
-constexpr float BRIDGE_DECK_HEIGHT = 3.5f;
 constexpr float NEAR_ROLL = 1000.0f;
 constexpr const char* kGenericLoad = "viz_back_cargo_generic.tst";
 
@@ -115,30 +114,7 @@ void horse_wagon::chooseAnimation(double now)
 
 void horse_wagon::updatePose()
 {
-    wagonPoseState s;
-    s.m_vPos = m_vPos;
-    s.m_flHeading = m_flAngle;
-    s.m_flSpeed = m_flCurSpeed;
-    s.m_flStep = gpMap ? static_cast<float>(gpMap->getFrameTime()) : 0.0f;
-    s.m_flTrailerAngle = m_flTrailerAngle;
-    s.m_bHarnessed = countHarnessedAnimals() > 0;
-    s.m_bNear = m_bVisible && m_flCameraDistance < NEAR_ROLL;
-    s.m_flFrontWheelAngle = m_flFrontWheelAngle;
-    s.m_flBackWheelAngle = m_flBackWheelAngle;
-    s.m_matWorld = m_matWorld;
-    const base* bridge = m_pLastPathEnt;
-    const bool onBridge = bridge && !bridge->m_aParts.isEmpty() && !bridge->m_aParts[0]->m_aInstances.isEmpty();
-    const float deck = onBridge ? bridge->m_aParts[0]->m_aInstances[0] + BRIDGE_DECK_HEIGHT : 0.0f;
-    const float flat = m_vPos.y;
-    poseWagon(horseWagonPose(), s, [&](const vec3& at, bool floors) {
-        if (onBridge) return deck;
-        return gpMap ? gpMap->getTerrainHeight(at, floors) : flat;
-    });
-    m_vPos = s.m_vPos;
-    m_matWorld = s.m_matWorld;
-    m_flFrontWheelAngle = s.m_flFrontWheelAngle;
-    m_flBackWheelAngle = s.m_flBackWheelAngle;
-    for (int i = 0; i < 4 && i < m_aParts.size(); ++i) m_aParts[i]->m_matWorld = s.m_aParts[i];
+    poseOverGround(horseWagonPose(), countHarnessedAnimals() > 0, m_flFrontWheelAngle, m_flBackWheelAngle);
 }
 
 void horse_wagon::update()

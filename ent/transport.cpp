@@ -11,6 +11,7 @@
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
+#include "ent/wagon_pose.h"
 #include "world/map_view.h"
 
 namespace ent {
@@ -104,6 +105,36 @@ vec3 transport::rotateSeat(const mat4& m, const vec3& seat)
     return vec3(m.at(0, 0) * seat.x + m.at(0, 1) * seat.y + m.at(0, 2) * seat.z,
                 m.at(1, 0) * seat.x + m.at(1, 1) * seat.y + m.at(1, 2) * seat.z,
                 m.at(2, 0) * seat.x + m.at(2, 1) * seat.y + m.at(2, 2) * seat.z);
+}
+
+void transport::poseOverGround(const wagonPoseKind& kind, bool harnessed, float& frontWheel, float& backWheel)
+{
+    constexpr float NEAR_ROLL = 1000.0f;
+    constexpr float BRIDGE_DECK_HEIGHT = 3.5f;
+    wagonPoseState s;
+    s.m_vPos = m_vPos;
+    s.m_flHeading = m_flAngle;
+    s.m_flSpeed = m_flCurSpeed;
+    s.m_flStep = gpMap ? static_cast<float>(gpMap->getFrameTime()) : 0.0f;
+    s.m_flTrailerAngle = m_flTrailerAngle;
+    s.m_bHarnessed = harnessed;
+    s.m_bNear = m_bVisible && m_flCameraDistance < NEAR_ROLL;
+    s.m_flFrontWheelAngle = frontWheel;
+    s.m_flBackWheelAngle = backWheel;
+    s.m_matWorld = m_matWorld;
+    const base* bridge = m_pLastPathEnt;
+    const bool onBridge = bridge && !bridge->m_aParts.isEmpty() && !bridge->m_aParts[0]->m_aInstances.isEmpty();
+    const float deck = onBridge ? bridge->m_aParts[0]->m_aInstances[0] + BRIDGE_DECK_HEIGHT : 0.0f;
+    const float flat = m_vPos.y;
+    poseWagon(kind, s, [&](const vec3& at, bool floors) {
+        if (onBridge) return deck;
+        return gpMap ? gpMap->getTerrainHeight(at, floors) : flat;
+    });
+    m_vPos = s.m_vPos;
+    m_matWorld = s.m_matWorld;
+    frontWheel = s.m_flFrontWheelAngle;
+    backWheel = s.m_flBackWheelAngle;
+    for (int i = 0; i < 4 && i < m_aParts.size(); ++i) m_aParts[i]->m_matWorld = s.m_aParts[i];
 }
 
 void transport::update()

@@ -9,6 +9,10 @@
 class playingSound;
 
 namespace ent {
+struct wagonPoseKind;
+}
+
+namespace ent {
 
 class citizen;
 
@@ -72,6 +76,9 @@ protected:
     // The model part of this name with its own matrix.
     void addPart(const char* model);
     static vec3 rotateSeat(const mat4& m, const vec3& seat);
+    // Lays a wagon over the ground by its kind's numbers, its wheel angles
+    // carried in and out.
+    void poseOverGround(const wagonPoseKind& kind, bool harnessed, float& frontWheel, float& backWheel);
 
 private:
     // Saved driver and passengers wait here until postLoad has seen that

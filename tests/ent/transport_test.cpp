@@ -12,6 +12,7 @@
 
 #include "core/archive.h"
 #include "ent/building_part.h"
+#include "ent/chumak_wagon.h"
 #include "ent/horse_wagon.h"
 #include "ent/wagon_pose.h"
 #include "tests/ent/citizen_world_test.h"
@@ -299,4 +300,22 @@ TEST(HorseWagon, RecordRoundTripsWithPassengersAndClampsItsSkin)
     ASSERT_NO_THROW(log = capturedLogOf([&] { clamped = load(cut, SAVE_VERSION); }));
     EXPECT_EQ(clamped->m_aiAnimalSkin[0], 3);
     EXPECT_NE(log.find("WARNING: horse_wagon skin 9"), std::string::npos);
+}
+
+TEST(OxWagon, TwoOxenOfDifferentCoatsAndNoWear)
+{
+    citizenWorld cw;
+    cw.setTime(5000.0, 0.5);
+    for (uint32_t seed = 1; seed < 40; ++seed) {
+        seedGameRandom(seed);
+        ent::chumak_wagon wagon;
+        EXPECT_NE(wagon.m_aiAnimalSkin[0], wagon.m_aiAnimalSkin[1]) << seed;
+    }
+    auto* wagon = cw.h.spawn(new ent::chumak_wagon());
+    wagon->m_eMode = ent::agent::MODE_WORKING;
+    wagon->m_flTrailerAngle = std::numeric_limits<float>::quiet_NaN();
+    for (int i = 0; i < 5; ++i) wagon->update();
+    EXPECT_EQ(wagon->m_flCondition, 1.0f);
+    EXPECT_EQ(wagon->m_flTrailerAngle, 0.0f) << "a damaged trailer angle starts again from 0";
+    EXPECT_FLOAT_EQ(wagon->getDriverAngle(), 90.0f);
 }
