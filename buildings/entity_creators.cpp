@@ -15,6 +15,7 @@
 #include "ent/particle_emitter.h"
 #include "ent/particle_once.h"
 #include "ent/stone_cart.h"
+#include "ent/trading_boat.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ const creatorRow kCreators[] = {
     {"stone_cart", &create<ent::stone_cart>},
     {"horse_wagon", &create<ent::horse_wagon>},
     {"chumak_wagon", &create<ent::chumak_wagon>},
+    {"trading_boat", &create<ent::trading_boat>},
 };
 
 } // namespace

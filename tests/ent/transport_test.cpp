@@ -14,6 +14,7 @@
 #include "ent/building_part.h"
 #include "ent/chumak_wagon.h"
 #include "ent/horse_wagon.h"
+#include "ent/trading_boat.h"
 #include "ent/wagon_pose.h"
 #include "tests/ent/citizen_world_test.h"
 #include "tests/support/captured_log.h"
@@ -318,4 +319,37 @@ TEST(OxWagon, TwoOxenOfDifferentCoatsAndNoWear)
     EXPECT_EQ(wagon->m_flCondition, 1.0f);
     EXPECT_EQ(wagon->m_flTrailerAngle, 0.0f) << "a damaged trailer angle starts again from 0";
     EXPECT_FLOAT_EQ(wagon->getDriverAngle(), 90.0f);
+}
+
+TEST(TradingBoat, CargoFillsByTheFirstRecordAndBargesRockInStep)
+{
+    citizenWorld cw;
+    cw.setTime(5000.0, 0.5);
+    auto* a = cw.h.spawn(new ent::trading_boat());
+    auto* b = cw.h.spawn(new ent::trading_boat());
+    struct row {
+        const char* name;
+        std::vector<ent::resource> stock;
+        int layers;
+    };
+    const row rows[] = {
+        {"empty", {}, 0},
+        {"sixty chickens fill it", {{ent::resource::LIVE_CHICKEN, 60, false, false}}, 10},
+        {"three thousand wood fill it", {{ent::resource::WOOD, 3000, false, false}}, 10},
+        {"incoming only still shows one", {{ent::resource::WOOD, 500, false, true}}, 1},
+        {"unlimited", {{ent::resource::SALT, ent::resource::UNLIMITED, false, false}}, 3333333},
+    };
+    for (const row& r : rows) {
+        a->m_aResources.clear();
+        for (const ent::resource& res : r.stock) a->m_aResources.push(res);
+        EXPECT_EQ(a->cargoLayers(10), r.layers) << r.name;
+    }
+    a->update();
+    b->update();
+    EXPECT_EQ(a->m_flBobPitch, b->m_flBobPitch);
+    EXPECT_EQ(a->m_flBobRoll, b->m_flBobRoll);
+    a->m_flAngle = 30.0f;
+    EXPECT_FLOAT_EQ(a->getDriverAngle(), -150.0f);
+    EXPECT_TRUE(a->hasWaterMask());
+    EXPECT_EQ(a->m_flCondition, 1.0f);
 }
