@@ -591,7 +591,9 @@ TEST_P(UpdateBuildersSheds, ReplansShedVehiclesWithTheirReservationsBalanced)
         ASSERT_TRUE(now);
         EXPECT_TRUE(now->usesEnt(s.store));
         EXPECT_EQ(s.supplier->getResourceAmount(resource::STONE, false, false), 10.0f) << "the stone is free again";
-        EXPECT_FLOAT_EQ(setAside(s.world), 2.0f * c.wood) << "only the load going to the store is set aside";
+        // A hand cart's own stock carries no marks; a wagon's load is set aside on it too.
+        EXPECT_FLOAT_EQ(setAside(s.world), (c.type == 75 ? 1.0f : 2.0f) * c.wood)
+            << "only the load going to the store is set aside";
         break;
     case HOME_EMPTY:
         ASSERT_TRUE(now);

@@ -97,9 +97,11 @@ struct searchTown {
         auto* c = new townCart;
         c->setPosition(pos);
         c->m_eState = state;
+        h.spawn(c);
+        // A new cart stands on the ground with no home until its parking says.
+        c->setPosition(pos);
         c->m_bResident = kept;
         c->m_pHomeNode = node(pos);
-        h.spawn(c);
         return c;
     }
     // A known road of this length between two nodes, kept under a's chunk.
