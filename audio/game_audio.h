@@ -11,6 +11,9 @@ public:
 
     void playSound(const char* file) override;
     void playSound3D(const str& file, const vec3& at, float volume, float range) override;
+    playingSound* startLoop(const str& file, const vec3& at, float offset, float range) override;
+    void setLoop(playingSound* loop, const vec3& at, float level) override;
+    void stopLoop(playingSound* loop) override;
 
 private:
     uiMapView& m_world;

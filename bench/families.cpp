@@ -7,6 +7,7 @@
 #include "buildings/building.h"
 #include "core/random.h"
 #include "ent/citizen.h"
+#include "ent/cart.h"
 #include "ent/family.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
@@ -15,11 +16,10 @@
 
 namespace {
 
-class benchCart : public ent::agent {
+// Broken: nobody finds one.
+class benchCart : public ent::cart {
 public:
-    const char* className() const override { return "bench_cart"; }
-    bool isCart() const override { return true; }
-    int32_t getCartState() const override { return 3; }  // busy: nobody finds one
+    benchCart() { m_eState = BROKEN; }
 };
 
 class benchHouse : public ent::building {
@@ -80,7 +80,7 @@ static void BM_FamiliesTick(benchmark::State& state)
     for (int i = 0; i < 40; ++i) {
         auto* cart = h.spawn(new benchCart(), false);
         cart->m_bResident = false;
-        cart->m_pCurrentNode = h.addNode(vec3(float(i) * 30.0f, 0, -100));
+        cart->m_pHomeNode = h.addNode(vec3(float(i) * 30.0f, 0, -100));
         w.m_aCarts.push(cart);
     }
     std::vector<std::unique_ptr<ent::family>> families;

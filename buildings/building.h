@@ -254,6 +254,7 @@ public:
     virtual std::shared_ptr<ai::task> createTransportTask(citizen* carrier, building* supplier,
                                                           const resource* request);
     virtual void getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citizen* carrier, base_cart* cart);
+    std::shared_ptr<ai::task> planOwnCartSupply(base_cart* cart);
     virtual std::shared_ptr<ai::task> getTransportTask(citizen* carrier);
     virtual std::shared_ptr<ai::task> getManagerTask(citizen*) { return nullptr; }
     virtual wstr getStatusText();
@@ -478,7 +479,7 @@ public:
     // A carter's trip: take the cart where it stands, load at `from`, unload
     // at `to`, ask for the next delivery at `nextTaskAt` when given, and
     // bring the cart back. The cart is reserved at once.
-    static std::shared_ptr<ai::task> planCartTrip(agent* cart, building* from, building* to,
+    static std::shared_ptr<ai::task> planCartTrip(base_cart* cart, building* from, building* to,
                                                   const resource::type& type, const float& amount,
                                                   NavNode* nextTaskAt);
 

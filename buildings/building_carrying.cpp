@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ent/agent.h"
+#include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
 #include "world/map_view.h"
@@ -89,12 +90,12 @@ building* building::findSupplier(const resource& type, const float& minimum, con
     return findNearestSupplier(type.m_eType, m_pEntrance, this, SUPPLY_ANY, minimum, firstFound);
 }
 
-std::shared_ptr<ai::task> building::planCartTrip(agent* cart, building* from, building* to,
+std::shared_ptr<ai::task> building::planCartTrip(base_cart* cart, building* from, building* to,
                                                   const resource::type& type, const float& amount,
                                                   NavNode* nextTaskAt)
 {
-    cart->setCartState(CART_RESERVED);
-    NavNode* stand = cart->m_pCurrentNode;
+    cart->m_eState = CART_RESERVED;
+    NavNode* stand = cart->m_pHomeNode;
     const resource record{type, 0.0f, false, false};
     auto plan = std::make_shared<ai::task>();
     plan->addAction(stand, 0.0f, cart, ai::action::TAKE_CART, false, -1, nullptr, 0.0f);
@@ -124,7 +125,7 @@ std::shared_ptr<ai::task> building::createEmptyingTask(citizen* carrier, bool is
         building* destination = findNearestAcceptor(type, m_pEntrance, load, str(""));
         if (!destination)
             continue;
-        agent* cart = carrier->m_iSex == 1 ? findNearestIdleCart(this, kCartReach) : nullptr;
+        base_cart* cart = carrier->m_iSex == 1 ? findNearestIdleCart(this, kCartReach) : nullptr;
         if (cart && resource::getCarryAmount(type) < load) {
             std::shared_ptr<ai::task> trip = planCartTrip(cart, this, destination, type, load, nullptr);
             // Not his workplace: the work loop does not bring him back here.
@@ -166,7 +167,7 @@ std::shared_ptr<ai::task> building::createTransportTask(citizen* carrier, buildi
     const bool male = carrier->m_iSex == 1;
     const bool mayTakeCart = (m_bWorkerByCart && isWorker) || (male && ((m_bLaborerByCart && !isWorker) || supplier));
     if (!isWater(type) && mayTakeCart) {
-        agent* cart = findNearestIdleCart(this, kCartReach);
+        base_cart* cart = findNearestIdleCart(this, kCartReach);
         building* source = !cart ? nullptr : (supplier ? supplier : findSupplier(wanted, 0.0f, false));
         if (source) {
             const float available = freeStock(source, type);

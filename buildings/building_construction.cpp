@@ -10,6 +10,7 @@
 #include "buildings/building_geometry.h"
 #include "core/log.h"
 #include "ent/agent.h"
+#include "ent/base_cart.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
@@ -217,12 +218,12 @@ int building::getDeliverableNeeds(const bool& capByIdleCarts)
     int idle = 0;
     bool allBusy = true;
     for (base* e : gpMap->m_aCarts) {
-        const auto* cart = e && e->isCart() ? dynamic_cast<const agent*>(e) : nullptr;
+        const base_cart* cart = e && e->isCart() ? asCart(e) : nullptr;
         // A cart parked at a cart shed belongs to the shed.
-        if (!cart || cart->m_bResident)
+        if (!cart || cart->m_bResident || cart->m_bInShed)
             continue;
-        idle += cart->getCartState() == CART_IDLE;
-        allBusy = allBusy && cart->getCartState() == CART_BUSY;
+        idle += cart->m_eState == CART_IDLE;
+        allBusy = allBusy && cart->m_eState == CART_BUSY;
     }
     return allBusy ? needs : std::min(needs, idle);
 }
@@ -289,15 +290,55 @@ float building::getConstructionProgress() const
     return static_cast<float>(done) / static_cast<float>(m_iBuildStepCount);
 }
 
+// A carter who already pulls a cart: what it carries that the site needs
+// is unloaded here; an empty cart fetches the first need from a supplier.
+std::shared_ptr<ai::task> building::planOwnCartSupply(base_cart* cart)
+{
+    for (const resource& portion : m_aNeededResources) {
+        const resource::type type = portion.m_eType;
+        const resource record{type, 0.0f, false, false};
+        const float carried = cart->getResourceAmount(type, false, false);
+        if (carried > 0.0f) {
+            auto plan = std::make_shared<ai::task>();
+            plan->m_iType = ai::PLAN_SUPPLY_CONSTRUCTION;
+            plan->addUnloadCart(this, cart, record, std::min(carried, portion.m_flAmount));
+            return plan;
+        }
+    }
+    if (cart->getTotalResourceAmount(false, false, false) > 0.0f)
+        return nullptr;
+    for (const resource& portion : m_aNeededResources) {
+        const resource::type type = portion.m_eType;
+        building* supplier = findNearestSupplier(type, getConstructionNode(), nullptr, SUPPLY_ANY, 0.0f, false);
+        if (!supplier)
+            continue;
+        const float amount = static_cast<float>(std::min<double>(
+            supplier->getResourceAmount(type, false, false),
+            std::min<double>(resource::getCartCapacity(type), portion.m_flAmount)));
+        if (amount <= 0.0f)
+            continue;
+        const resource record{type, 0.0f, false, false};
+        auto plan = std::make_shared<ai::task>();
+        plan->m_iType = ai::PLAN_SUPPLY_CONSTRUCTION;
+        plan->addLoadCart(supplier, cart, record, amount);
+        plan->addUnloadCart(this, cart, record, amount);
+        return plan;
+    }
+    return nullptr;
+}
+
 void building::getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citizen*, base_cart* cart)
 {
     result.reset();
-    // A carter's own cart is planned for with the hand-cart class.
-    if (cart || m_eState != CONSTRUCTION || m_bDemolishing)
+    if (m_eState != CONSTRUCTION || m_bDemolishing)
         return;
+    if (cart) {
+        result = planOwnCartSupply(cart);
+        return;
+    }
     for (const resource& portion : m_aNeededResources) {
         const resource::type type = portion.m_eType;
-        agent* idleCart = findNearestIdleCart(this, 0.0f);
+        base_cart* idleCart = findNearestIdleCart(this, 0.0f);
         building* supplier = findNearestSupplier(type, getConstructionNode(), nullptr, SUPPLY_ANY, 0.0f, false);
         if (idleCart && supplier) {
             float needed = 0.0f;

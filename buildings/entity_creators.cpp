@@ -34,13 +34,18 @@
 #include "buildings/town/building_shop.h"
 #include "core/log.h"
 #include "ent/bird.h"
+#include "ent/cart.h"
+#include "ent/chumak_wagon.h"
 #include "ent/citizen.h"
 #include "ent/duck.h"
+#include "ent/horse_wagon.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
 #include "ent/messenger.h"
 #include "ent/particle_emitter.h"
 #include "ent/particle_once.h"
+#include "ent/stone_cart.h"
+#include "ent/trading_boat.h"
 
 namespace {
 
@@ -98,6 +103,11 @@ const creatorRow kCreators[] = {
     {"building_granary", &create<ent::building_granary>},
     {"building_shop", &create<ent::building_shop>},
     {"building_platform", &create<ent::building_platform>},
+    {"cart", &create<ent::cart>},
+    {"stone_cart", &create<ent::stone_cart>},
+    {"horse_wagon", &create<ent::horse_wagon>},
+    {"chumak_wagon", &create<ent::chumak_wagon>},
+    {"trading_boat", &create<ent::trading_boat>},
 };
 
 } // namespace

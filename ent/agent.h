@@ -136,9 +136,6 @@ public:
     // citizens lead.
     virtual agent* getFollower() const { return nullptr; }
     virtual void setFollower(agent*) {}
-    // A cart's own state (0 idle, 1 reserved, 3 busy); carts answer it.
-    virtual int32_t getCartState() const { return 0; }
-    virtual void setCartState(const int32_t&) {}
 
     // A transport as work-plan steps drive it: its driver, the building it
     // serves, the wear of a horse's tack and shoes, and the stop where the

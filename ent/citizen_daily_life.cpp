@@ -7,6 +7,7 @@
 #include "core/calendar.h"
 #include "core/geometry.h"
 #include "core/random.h"
+#include "ent/base_cart.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/citizen_looks.h"
@@ -687,7 +688,7 @@ void citizen::update()
     playChopSound();
     agent::update();
     placeHeldModel();
-    if (m_pCart) seams::kinds().cartFollowsMaster(m_pCart);
+    if (m_pCart) m_pCart->followMaster();
     updateBox();
 }
 

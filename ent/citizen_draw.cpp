@@ -1,5 +1,6 @@
 #include "buildings/building.h"
 #include "core/calendar.h"
+#include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
@@ -95,7 +96,7 @@ void citizen::draw(const mat4& view, const mat4& projection)
 {
     if (!drawsGoods()) return;
     mat4 at = m_matCarry;
-    if (m_pCart) seams::kinds().cartLoadTransform(m_pCart, at);
+    if (m_pCart) m_pCart->loadTransform(at);
     seams::draw().drawGoods(m_iHeldModel, at, view, projection);
 }
 

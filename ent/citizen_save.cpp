@@ -4,6 +4,7 @@
 #include "buildings/building.h"
 #include "core/archive.h"
 #include "core/log.h"
+#include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "world/map_view.h"
 
@@ -119,7 +120,7 @@ void citizen::save(archive& ar)
     if (version >= VERSION_SCHOOL) ar.writeInt(m_flShoes);
     ar.writeEntRef(static_cast<base*>(m_pHome));
     ar.writeEntRef(m_pVehicle);
-    ar.writeEntRef(reinterpret_cast<base*>(m_pCart));
+    ar.writeEntRef(static_cast<base*>(m_pCart));
     ar.writeEntRef(static_cast<base*>(m_pWorkplace));
     ar.writeEntRef(static_cast<base*>(m_pFollower));
     ar.writeEntRef(static_cast<base*>(m_pBench));
@@ -210,11 +211,9 @@ void citizen::postLoad()
     m_pSchool = buildingOrNone(refs.m_pSchool, "school");
     m_pBench = buildingOrNone(refs.m_pBench, "bench");
     m_pCart = nullptr;
-    if (refs.m_pCart && !refs.m_pCart->isCart())
+    m_pCart = asCart(refs.m_pCart);
+    if (refs.m_pCart && !m_pCart)
         logLine("WARNING: citizen cart is not a cart; dropped");
-    else if (refs.m_pCart)
-        // Carts derive from the entity base alone, which starts the object.
-        m_pCart = reinterpret_cast<base_cart*>(refs.m_pCart);
     m_pFollower = nullptr;
     if (refs.m_pFollower && !refs.m_pFollower->isAgent())
         logLine("WARNING: citizen follower is not an agent; dropped");

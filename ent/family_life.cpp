@@ -7,6 +7,7 @@
 #include "buildings/building.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/nav_node.h"
@@ -300,21 +301,21 @@ void family::fetchLuggage()
     building* tent = m_pOldDwelling;
     if (!tent || !m_pHusband || !m_pDwelling)
         return;
-    ent::agent* cart = findNearestIdleCart(tent, 0.0f);
+    ent::base_cart* cart = findNearestIdleCart(tent, 0.0f);
     if (!cart && !isWinter())
         return;
     auto t = std::make_shared<ai::task>();
     t->m_iType = ai::PLAN_MOVE_BELONGINGS;
     int luggage = -1;
     if (cart) {
-        cart->setCartState(CART_RESERVED);
-        t->addAction(cart->m_pCurrentNode, 0.0f, cart, ai::action::TAKE_CART, false, -1, nullptr, 0.0f);
+        cart->m_eState = CART_RESERVED;
+        t->addAction(cart->m_pHomeNode, 0.0f, cart, ai::action::TAKE_CART, false, -1, nullptr, 0.0f);
         luggage = gpMap ? gpMap->m_assets.getModelIndex(str("cart_luggage.tst")) : -1;
     }
     t->addAction(entranceOf(tent), 0.0f, tent, ai::action::BUILDING_START_FADE_OUT, false, -1, nullptr, 0.0f);
     t->addWalkAndWait(m_pDwelling->getInsideNode(), 0.0f, luggage);
     if (cart)
-        t->addAction(cart->m_pCurrentNode, 0.0f, cart, ai::action::RETURN_CART, false, -1, nullptr, 0.0f);
+        t->addAction(cart->m_pHomeNode, 0.0f, cart, ai::action::RETURN_CART, false, -1, nullptr, 0.0f);
     m_pHusband->queueTask(t);
     m_pOldDwelling = nullptr;
 }

@@ -22,6 +22,9 @@ struct animalDraw {
     str m_sSecondTexture;  // a layer over the first (a draft horse's tack)
     str m_sExtraModel;  // drawn with the same pose (a ram's horns); empty for none
     bool m_bWithScale = true;  // world matrix times the size scale
+    // Drawn at m_matAt instead of the animal's own matrix (a horse in harness).
+    bool m_bOwnMatrix = false;
+    mat4 m_matAt;
     float m_flScale = 1.0f;
 };
 

@@ -1,4 +1,5 @@
 #include "ent/agent.h"
+#include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/task_finish.h"
 
@@ -13,12 +14,7 @@ constexpr int CART_PULLED = 2;
 
 ent::agent* asAgent(ent::base* e) { return e && e->isAgent() ? static_cast<ent::agent*>(e) : nullptr; }
 
-// Hand carts and stone carts are the only entities a cart step names, and
-// the entity base is the first and only base of their class, which is not
-// known here.
-ent::base_cart* asCart(ent::base* e) {
-    return e && (e->isCart() || e->isStoneCart()) ? reinterpret_cast<ent::base_cart*>(e) : nullptr;
-}
+using ent::asCart;
 
 void letGoOfCart(ent::citizen* c) {
     if (!c) return;

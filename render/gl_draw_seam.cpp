@@ -94,6 +94,12 @@ void glDrawSeam::drawGoods(int model, const mat4& at, const mat4& viewProj, cons
     drawModelWithParts(m_world, model, viewProj, shadowBias, at, -1, 1.0f, 1.0f);
 }
 
+void glDrawSeam::drawVehiclePart(int model, const mat4& at, int layers, float snow, const mat4& viewProj,
+                                 const mat4& shadowBias) {
+    if (!canDraw() || model < 0) return;
+    drawModelWithParts(m_world, model, viewProj, shadowBias, at, layers, 1.0f, snow);
+}
+
 void glDrawSeam::drawAnimal(const ent::agent& animal, const ent::animalDraw& plan, const mat4& viewProj,
                             const mat4& shadowBias) {
     if (!canDraw() || plan.m_iModel < 0) return;
@@ -102,7 +108,9 @@ void glDrawSeam::drawAnimal(const ent::agent& animal, const ent::animalDraw& pla
                            1.0f, 1.0f);
         return;
     }
-    const mat4 at = plan.m_bWithScale ? animal.m_matWorld * animal.m_matScale : animal.m_matWorld;
+    const mat4 at = plan.m_bOwnMatrix    ? plan.m_matAt
+                    : plan.m_bWithScale ? animal.m_matWorld * animal.m_matScale
+                                        : animal.m_matWorld;
     const int texture = plan.m_sTexture.isEmpty() ? OWN_TEXTURE : textureNamed(plan.m_sTexture);
     const int overlay = plan.m_sSecondTexture.isEmpty() ? NO_OVERLAY : textureNamed(plan.m_sSecondTexture);
     drawAnimatedModel(plan.m_iModel, animal.m_aBoneMatrices, viewProj, shadowBias, at, NO_SCROLL, texture, overlay);

@@ -26,6 +26,8 @@ public:
     void drawGoods(int model, const mat4& at, const mat4& viewProj, const mat4& shadowBias) override;
     void drawAnimal(const ent::agent& animal, const ent::animalDraw& plan, const mat4& viewProj,
                     const mat4& shadowBias) override;
+    void drawVehiclePart(int model, const mat4& at, int layers, float snow, const mat4& viewProj,
+                         const mat4& shadowBias) override;
 
 private:
     bool canDraw() const;

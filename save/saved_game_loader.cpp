@@ -278,7 +278,7 @@ void finishEntities(uiMapView& w, int32_t version)
         }
         if (e->isAgent()) w.m_aAgents.push(e);
         if (e->isCitizen()) w.m_aCitizens.push(e);
-        if (e->isCart()) w.m_aCarts.push(e);
+        if (e->isCart() || e->isStoneCart()) w.m_aCarts.push(e);
     }
     w.m_floorIndex.invalidate();
     for (ent::base* e : w.m_aEnts)

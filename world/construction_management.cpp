@@ -5,6 +5,7 @@
 #include "buildings/building.h"
 #include "core/log.h"
 #include "ent/agent.h"
+#include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
 #include "world/map_view.h"
@@ -38,11 +39,7 @@ void clearPlan(ent::citizen* c) { c->setTask(nullptr, true); }
 
 void givePlan(ent::citizen* c, std::shared_ptr<ai::task> plan) { c->setTask(std::move(plan), false); }
 
-// Carts start as the entity base alone (see the citizen's save code).
-ent::agent* cartOf(const ent::citizen* c)
-{
-    return c->m_pCart ? dynamic_cast<ent::agent*>(reinterpret_cast<ent::base*>(c->m_pCart)) : nullptr;
-}
+ent::base_cart* cartOf(const ent::citizen* c) { return c->m_pCart; }
 
 // A plan the department would hand out; with no department left the
 // citizen is better idle than asking a building that is gone.
@@ -57,7 +54,7 @@ void freeFirstVehicle(const ai::task& plan)
     for (const ai::action* step : plan.m_aActions) {
         auto* vehicle = dynamic_cast<ent::agent*>(step->_pEnt);
         if (step->m_iKind == TAKE_CART) {
-            if (vehicle) vehicle->setCartState(0);
+            if (ent::base_cart* cart = ent::asCart(step->_pEnt)) cart->m_eState = ent::base_cart::IDLE;
             return;
         }
         if (step->m_iKind == TAKE_SEAT) {
@@ -99,12 +96,12 @@ building* takerOf(const cartLoad& load, NavNode* from)
 
 // The cart's load goes to the nearest building that takes it, then the
 // plan finishes with `after` and the drive back to parking.
-std::shared_ptr<ai::task> unloadAtNearestAcceptor(ent::agent* cart, int32_t type, ent::base* afterEnt,
+std::shared_ptr<ai::task> unloadAtNearestAcceptor(ent::base_cart* cart, int32_t type, ent::base* afterEnt,
                                                   int32_t afterKind)
 {
     if (!cart) return nullptr;
     const cartLoad load = loadOf(*cart);
-    building* taker = takerOf(load, cart->m_pCurrentNode);
+    building* taker = takerOf(load, cart->m_pHomeNode);
     if (!taker) return nullptr;
     auto plan = emptyPlan();
     plan->m_iType = type;
@@ -115,15 +112,15 @@ std::shared_ptr<ai::task> unloadAtNearestAcceptor(ent::agent* cart, int32_t type
         plan->addAction(taker->getEntranceNodeFor(cart, false), 0.0f, afterEnt, afterKind, false, -1, nullptr, 1.0f);
     else
         plan->addEntAction(nullptr, afterKind);
-    plan->addAction(cart->m_pCurrentNode, 0.0f, cart, CART_TO_PARKING, false, -1, nullptr, 1.0f);
+    plan->addAction(cart->m_pHomeNode, 0.0f, cart, CART_TO_PARKING, false, -1, nullptr, 1.0f);
     return plan;
 }
 
-std::shared_ptr<ai::task> backToParking(ent::agent* cart, int32_t type)
+std::shared_ptr<ai::task> backToParking(ent::base_cart* cart, int32_t type)
 {
     auto plan = emptyPlan();
     plan->m_iType = type;
-    if (cart) plan->addAction(cart->m_pCurrentNode, 0.0f, cart, CART_TO_PARKING, false, -1, nullptr, 1.0f);
+    if (cart) plan->addAction(cart->m_pHomeNode, 0.0f, cart, CART_TO_PARKING, false, -1, nullptr, 1.0f);
     return plan;
 }
 
@@ -149,7 +146,7 @@ void restore(ent::citizen* c, const std::shared_ptr<ai::task>& old)
 void replanBuilderCart(ent::citizen* c, const std::shared_ptr<ai::task>& plan, int32_t front, building* project,
                        building* department)
 {
-    ent::agent* cart = cartOf(c);
+    ent::base_cart* cart = cartOf(c);
     if (front == SHIFT_START) {
         plan->releaseReservations();
         freeFirstVehicle(*plan);
@@ -177,7 +174,7 @@ void replanBuilderCart(ent::citizen* c, const std::shared_ptr<ai::task>& plan, i
 
 void replanCartShedLaborer(ent::citizen* c, const std::shared_ptr<ai::task>& plan, int32_t front)
 {
-    ent::agent* cart = cartOf(c);
+    ent::base_cart* cart = cartOf(c);
     if (front == TAKE_CART) {
         plan->releaseReservations();
         freeFirstVehicle(*plan);
@@ -186,7 +183,7 @@ void replanCartShedLaborer(ent::citizen* c, const std::shared_ptr<ai::task>& pla
         plan->releaseReservations();
         auto next = emptyPlan();
         next->addEntAction(nullptr, NEXT_CART_SHED_TRIP);
-        if (cart) next->addAction(cart->m_pCurrentNode, 0.0f, cart, CART_TO_PARKING, false, -1, nullptr, 1.0f);
+        if (cart) next->addAction(cart->m_pHomeNode, 0.0f, cart, CART_TO_PARKING, false, -1, nullptr, 1.0f);
         givePlan(c, next);
     } else if (front == PARK_TO_UNLOAD) {
         plan->releaseReservations();

@@ -43,6 +43,10 @@ public:
     virtual void drawAnimal(const ent::agent& animal, const ent::animalDraw& plan, const mat4& view,
                             const mat4& projection) = 0;
     virtual void drawPortrait(const ent::portraitRequest& request) = 0;
+    // One model of a vehicle: its first `layers` build layers (all for a
+    // negative count) under this much snow.
+    virtual void drawVehiclePart(int model, const mat4& at, int layers, float snow, const mat4& view,
+                                 const mat4& projection) = 0;
 };
 
 // Draws nothing; every chunk counts as seen.
@@ -57,8 +61,9 @@ public:
     void drawGoods(int, const mat4&, const mat4&, const mat4&) override {}
     void drawAnimal(const ent::agent&, const ent::animalDraw&, const mat4&, const mat4&) override {}
     void drawPortrait(const ent::portraitRequest&) override {}
+    void drawVehiclePart(int, const mat4&, int, float, const mat4&, const mat4&) override {}
 };
 
 #define VADREL_DRAW_METHODS(X)                                                                                         \
     X(renderPass) X(isLowShadowPass) X(skipWaterFogSwitch) X(isChunkVisible) X(drawCitizenBody) X(drawHeldPart)        \
-    X(drawGoods) X(drawAnimal) X(drawPortrait)
+    X(drawGoods) X(drawAnimal) X(drawPortrait) X(drawVehiclePart)

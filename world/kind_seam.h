@@ -8,7 +8,6 @@
 namespace ent {
 class agent;
 class base;
-class base_cart;
 class building;
 } // namespace ent
 
@@ -17,7 +16,7 @@ enum fieldOwnerKind : int { FIELD_OF_FARM, FIELD_OF_COWSHED, FIELD_OF_SHEEP_FARM
 
 // What the world asks of kinds whose classes answer for themselves: variants
 // of a new ghost, fields and their owners, fence, road and bridge ends,
-// yards, guard points, carts and the wagons and boats that bring people and
+// yards, guard points and the wagons and boats that bring people and
 // goods. The world owns the one in use.
 class kindSeam {
 public:
@@ -56,11 +55,6 @@ public:
 
     virtual void addGuardPoint(ent::base* guardhouse, ent::base* point) = 0;
 
-    // Carts: one follows its master; where a loaded one carries its goods
-    // (false when the cart does not say).
-    virtual void cartFollowsMaster(ent::base_cart* cart) = 0;
-    virtual bool cartLoadTransform(ent::base_cart* cart, mat4& at) = 0;
-
     // The wagon that brings a newcomer family, and a trader's boat or ox
     // wagon; null leaves it to the catalogue's own creators.
     virtual ent::agent* makeNewcomerWagon() = 0;
@@ -87,8 +81,6 @@ public:
     bool yardCorners(ent::base*, chunk_array<vec2>&) override { return false; }
     void setYardOutline(ent::base*, const chunk_array<vec3>&) override {}
     void addGuardPoint(ent::base*, ent::base*) override {}
-    void cartFollowsMaster(ent::base_cart*) override {}
-    bool cartLoadTransform(ent::base_cart*, mat4&) override { return false; }
     ent::agent* makeNewcomerWagon() override { return nullptr; }
     ent::agent* makeTraderTransport(bool) override { return nullptr; }
 };
@@ -96,5 +88,5 @@ public:
 #define VADREL_KIND_METHODS(X)                                                                                         \
     X(applyVariant) X(startFieldCrop) X(setFieldOutline) X(fieldAnchor) X(finishFieldPlacement)                        \
     X(fieldHasTreesToRemove) X(fieldOwner) X(assignField) X(relocateChickens) X(familyArrived) X(snapFenceEnd)         \
-    X(chainEnd) X(setChainEnd) X(yardCorners) X(setYardOutline) X(addGuardPoint) X(cartFollowsMaster)   \
-    X(cartLoadTransform) X(makeNewcomerWagon) X(makeTraderTransport)
+    X(chainEnd) X(setChainEnd) X(yardCorners) X(setYardOutline) X(addGuardPoint) X(makeNewcomerWagon)                   \
+    X(makeTraderTransport)

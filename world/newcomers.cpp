@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "ent/citizen.h"
+#include "ent/horse_wagon.h"
 #include "ent/citizen_looks.h"
 #include "ent/family.h"
 #include "ent/nav_node.h"
@@ -182,6 +183,11 @@ ent::agent* arrival::sendWagon()
     NavNode* entry = m_world.m_pLandEntryNode;
     wagon->setPosition(m_vEntry);
     wagon->m_iVariant = gameRandom() % 4;
+    // The family's own horse pulls it: any age shows it harnessed.
+    if (auto* horseWagon = dynamic_cast<ent::horse_wagon*>(wagon)) {
+        horseWagon->m_aflHarnessedAge[0] = 6.0f;
+        horseWagon->m_aiAnimalSkin[0] = wagon->m_iVariant;
+    }
     wagon->m_bResident = false;
     m_world.m_aNewEnts.push(wagon);
     wagon->setTypeName();

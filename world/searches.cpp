@@ -5,6 +5,7 @@
 
 #include "buildings/building.h"
 #include "ent/agent.h"
+#include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "world/map_view.h"
@@ -88,21 +89,21 @@ float uiMapView::getPathDistance(NavNode* a, NavNode* b, const bool& bForce) {
     return a->vPos.distance(b->vPos);
 }
 
-ent::agent* findNearestIdleCart(building* b, const float& maxDistance) {
+ent::base_cart* findNearestIdleCart(building* b, const float& maxDistance) {
     if (!gpMap) return nullptr;
     uiMapView& w = *gpMap;
     w.m_bAllCartsBusy = true;
     NavNode* entrance = b ? b->getEntranceNode() : nullptr;
-    nearestByRoad<ent::agent> search(w, entrance, maxDistance);
+    nearestByRoad<ent::base_cart> search(w, entrance, maxDistance);
     for (ent::base* e : w.m_aCarts) {
-        if (!e || !e->isCart()) continue;
-        auto* cart = dynamic_cast<ent::agent*>(e);
-        if (!cart || cart->m_bResident) continue;
-        const int state = cart->getCartState();
+        // Mining carts serve their camp only.
+        ent::base_cart* cart = e && e->isCart() ? ent::asCart(e) : nullptr;
+        if (!cart || cart->m_bResident || cart->m_bInShed) continue;
+        const int state = cart->m_eState;
         if (state != CART_BUSY) w.m_bAllCartsBusy = false;
         if (state != CART_IDLE || !b) continue;
         // Measured from the building's entrance to where the cart stands.
-        search.offer(cart, cart->m_pCurrentNode, cart->m_vPos.distance(b->m_vPos));
+        search.offer(cart, cart->m_pHomeNode, cart->m_vPos.distance(b->m_vPos));
     }
     return search.best();
 }

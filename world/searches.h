@@ -13,6 +13,7 @@ struct NavNode;
 namespace ent {
 class agent;
 class base;
+class base_cart;
 class building;
 } // namespace ent
 
@@ -33,7 +34,7 @@ float unreservedStock(const ent::base* entity, const ent::resource::type& resour
 // The nearest idle cart outside the cart sheds, by road from the building's
 // entrance; maxDistance <= 0 is no limit. Sets the world's all-carts-busy
 // flag unless some such cart is not busy.
-ent::agent* findNearestIdleCart(ent::building* building, const float& maxDistance);
+ent::base_cart* findNearestIdleCart(ent::building* building, const float& maxDistance);
 ent::building* findNearestSupplier(const ent::resource::type& resource, NavNode* from, ent::building* requester,
                                    const int& mode, const float& minimum, const bool& bFirstFound);
 // The nearest well that serves households and holds more than the minimum.

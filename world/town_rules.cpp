@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "ent/agent.h"
+#include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/task.h"
@@ -214,10 +215,10 @@ void uiMapView::updateTradeVisits(int population)
 void uiMapView::repairReservedCarts()
 {
     for (ent::base* e : m_aCarts) {
-        auto* cart = dynamic_cast<ent::agent*>(e);
-        if (!cart || cart->getCartState() != CART_RESERVED || isUsedByAnyone(*this, cart)) continue;
+        ent::base_cart* cart = ent::asCart(e);
+        if (!cart || cart->m_eState != CART_RESERVED || isUsedByAnyone(*this, cart)) continue;
         logLine("ERROR: a cart RESERVED by no one! Resetting to IDLE");
-        cart->setCartState(CART_IDLE);
+        cart->m_eState = CART_IDLE;
     }
 }
 

@@ -172,7 +172,7 @@ TEST_F(BuildingCarrying, CartsTakeLoadsAboveWhatOneCarriesAndWomenLoadLess)
     std::shared_ptr<ai::task> byMan = b->getTransportTask(laborer);
     ASSERT_TRUE(byMan);
     EXPECT_EQ(byMan->m_iType, 52);
-    EXPECT_EQ(first->m_iState, 1);
+    EXPECT_EQ(first->m_eState, 1);
     EXPECT_FALSE(byMan->m_bWorkLoop) << "a laborer is not brought back by the work loop";
     EXPECT_EQ(kinds(*byMan).front(), ai::action::TAKE_CART);
     EXPECT_EQ(kinds(*byMan).back(), ai::action::RETURN_CART);

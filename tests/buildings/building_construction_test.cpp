@@ -347,7 +347,7 @@ TEST(BuildingConstruction, AnIdleCartFetchesACartLoadAndOnlyBusyCartsSendCarrier
     s->getConstructionSupplyTask(plan, w.builder(), nullptr);
     EXPECT_FALSE(plan) << "a cart that is only reserved may soon be free: no one goes on foot";
 
-    reserved->m_iState = 3;
+    reserved->m_eState = 3;
     s->getConstructionSupplyTask(plan, w.builder(), nullptr);
     ASSERT_TRUE(plan) << "every cart busy: on foot";
     EXPECT_EQ(plan->m_aActions[0]->m_iKind, ai::action::TRANSFER_RESOURCE);
@@ -357,14 +357,14 @@ TEST(BuildingConstruction, AnIdleCartFetchesACartLoadAndOnlyBusyCartsSendCarrier
     s->getConstructionSupplyTask(plan, w.builder(), nullptr);
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->m_iType, 3);
-    EXPECT_EQ(idle->m_iState, 1) << "reserved the moment the task is built";
+    EXPECT_EQ(idle->m_eState, 1) << "reserved the moment the task is built";
     using A = ai::action;
     const std::vector<int> k = kinds(*plan);
     EXPECT_EQ(k.front(), A::TAKE_CART);
-    EXPECT_EQ(plan->m_aActions[0]->m_pNode, idle->m_pCurrentNode);
+    EXPECT_EQ(plan->m_aActions[0]->m_pNode, idle->m_pHomeNode);
     EXPECT_EQ(k[k.size() - 2], A::NEXT_BUILDER_TASK);
     EXPECT_EQ(k.back(), A::RETURN_CART);
-    EXPECT_EQ(plan->m_aActions.last()->m_pNode, idle->m_pCurrentNode);
+    EXPECT_EQ(plan->m_aActions.last()->m_pNode, idle->m_pHomeNode);
     EXPECT_FLOAT_EQ(pit->getResourceAmount(CLAY, false, false), 50.0f)
         << "a cart load of 200, no more than the site needs or the pit has";
 }

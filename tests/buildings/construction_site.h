@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "ent/cart.h"
 #include "assets/model.h"
 #include "buildings/building.h"
 #include "ent/building_part.h"
@@ -62,13 +63,7 @@ struct testSite : ent::building {
 };
 
 // A hand cart standing at a node, with the state carters set.
-struct testCart : ent::agent {
-    int32_t m_iState = 0;
-    const char* className() const override { return "test_cart"; }
-    bool isCart() const override { return true; }
-    int32_t getCartState() const override { return m_iState; }
-    void setCartState(const int32_t& state) override { m_iState = state; }
-};
+using testCart = ent::cart;
 
 // One stage of a build model.
 struct stageSpec {
@@ -151,10 +146,10 @@ public:
     testCart* cart(int32_t state, const vec3& at = vec3(100, 0, 100))
     {
         auto* c = hw.spawn(new testCart());
-        c->m_iState = state;
+        c->m_eState = state;
         c->m_bResident = false;
         c->setPosition(at);
-        c->m_pCurrentNode = hw.addNode(at);
+        c->m_pHomeNode = hw.addNode(at);
         m_aCarts.push_back(c);
         relistCarts();
         return c;

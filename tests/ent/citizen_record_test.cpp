@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/archive.h"
+#include "ent/cart.h"
 #include "tests/ent/citizen_world_test.h"
 
 namespace {
@@ -40,7 +41,7 @@ struct savedCitizenWorld {
     testBuilding* work = cw.addBuilding(vec3(200, 0, 10));
     testBuilding* bench = cw.addBuilding(vec3(50, 0, 50));
     testBuilding* school = cw.addBuilding(vec3(80, 0, 50));
-    testEntity* cart = cw.h.spawn(new testEntity(testEntity::CART));
+    ent::cart* cart = cw.h.spawn(new ent::cart());
     ent::citizen* follower = cw.addCitizen(1, 20.0f);
     ent::citizen* c = cw.addCitizen(0, 33.0f, home, nullptr, vec3(12, 0, 14));
 
@@ -71,8 +72,7 @@ struct savedCitizenWorld {
         c->m_flShoes = 0.0f;
         c->m_pWorkplace = work;
         c->m_pVehicle = cart;
-        // The test's cart is a plain entity standing in the cart's place.
-        c->m_pCart = reinterpret_cast<ent::base_cart*>(static_cast<ent::base*>(cart));
+        c->m_pCart = cart;
         c->m_pFollower = follower;
         c->m_pBench = bench;
         c->m_bAtHome = true;
@@ -186,7 +186,7 @@ TEST(CitizenRecord, RoundTripKeepsLooks)
     EXPECT_EQ(b->m_pHome, w.home);
     EXPECT_EQ(b->m_pWorkplace, w.work);
     EXPECT_EQ(b->m_pVehicle, w.cart);
-    EXPECT_EQ(reinterpret_cast<ent::base*>(b->m_pCart), static_cast<ent::base*>(w.cart));
+    EXPECT_EQ(b->m_pCart, w.cart);
     EXPECT_EQ(b->m_pFollower, w.follower);
     EXPECT_EQ(b->m_pBench, w.bench);
     EXPECT_TRUE(b->m_bAtHome);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ent/cart.h"
 #include "app/localisation.h"
 #include "app/morvena.h"
 #include "core/random.h"
@@ -24,14 +25,7 @@ public:
     bool m_bBedInUse = false;
 };
 
-class testCart : public ent::agent {
-public:
-    const char* className() const override { return "test_cart"; }
-    bool isCart() const override { return true; }
-    int32_t getCartState() const override { return m_iState; }
-    void setCartState(const int32_t& state) override { m_iState = state; }
-    int32_t m_iState = 0;
-};
+using testCart = ent::cart;
 
 // A household in a small real world: husband, wife, a dwelling with its
 // entrance, the clock in a month of the test's choosing, and the messages
@@ -323,7 +317,7 @@ TEST(FamilyLuggage, FetchedByIdleCartInWinterOnFootOrLater) {
         if (r.cart) {
             cart = w.cw.h.spawn(new testCart());
             cart->m_bResident = false;
-            cart->m_pCurrentNode = w.cw.h.addNode(vec3(-40, 0, 0));
+            cart->m_pHomeNode = w.cw.h.addNode(vec3(-40, 0, 0));
             if (!w.cw.h.world().m_aCarts.contains(cart)) w.cw.h.world().m_aCarts.push(cart);
         }
         w.fam->update();
@@ -337,11 +331,11 @@ TEST(FamilyLuggage, FetchedByIdleCartInWinterOnFootOrLater) {
         const ai::task& plan = *lastPlan(w.husband);
         EXPECT_EQ(plan.m_iType, 56);
         if (r.cart) {
-            EXPECT_EQ(cart->m_iState, 1);
+            EXPECT_EQ(cart->m_eState, 1);
             EXPECT_EQ(kindsOf(plan), (std::vector<int>{ai::action::TAKE_CART, ai::action::BUILDING_START_FADE_OUT,
                                                         ai::action::WALK_AND_WAIT, ai::action::RETURN_CART}));
-            EXPECT_EQ(plan.m_aActions[0]->m_pNode, cart->m_pCurrentNode);
-            EXPECT_EQ(plan.m_aActions[3]->m_pNode, cart->m_pCurrentNode);
+            EXPECT_EQ(plan.m_aActions[0]->m_pNode, cart->m_pHomeNode);
+            EXPECT_EQ(plan.m_aActions[3]->m_pNode, cart->m_pHomeNode);
         } else {
             EXPECT_EQ(kindsOf(plan),
                       (std::vector<int>{ai::action::BUILDING_START_FADE_OUT, ai::action::WALK_AND_WAIT}));

@@ -9,6 +9,7 @@
 
 #include "core/geometry.h"
 #include "core/log.h"
+#include "ent/cart.h"
 #include "ent/nav_node.h"
 #include "tests/ent/task_finish_world.h"
 #include "world/spatial_records.h"
@@ -403,10 +404,10 @@ TEST(TaskFinishKinds, CitizensAndMoney) {
 namespace {
 
 // A cart and a transport that write down what steps do to them.
-struct recordingCart : testEntity {
-    explicit recordingCart(std::vector<std::string>* log) : testEntity(testEntity::CART), m_pCalls(log) {}
-    void setCartMaster(ent::agent* master, const int& state) override {
-        m_pCalls->push_back(std::string("master ") + (master ? "set" : "none") + " state " + std::to_string(state));
+struct recordingCart : ent::cart {
+    explicit recordingCart(std::vector<std::string>* log) : m_pCalls(log) {}
+    void setCartMaster(ent::agent* master, const int& newState) override {
+        m_pCalls->push_back(std::string("master ") + (master ? "set" : "none") + " state " + std::to_string(newState));
     }
     void setStandNode(NavNode*) override { m_pCalls->push_back("stand node"); }
     void setCondition(const float& c) override { m_pCalls->push_back("condition " + num(c)); }

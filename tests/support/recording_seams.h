@@ -89,6 +89,21 @@ public:
     void playSound3D(const str& file, const vec3& at, float volume, float range) override {
         m_aSounds.push_back({file.c_str(), at, volume, range, true});
     }
+    // Loops started (file, offset, range) and every level set on any loop.
+    struct loop {
+        std::string m_sFile;
+        float m_flOffset;
+        float m_flRange;
+    };
+    std::vector<loop> m_aLoops;
+    std::vector<float> m_aLoopLevels;
+    int m_iLoopsStopped = 0;
+    playingSound* startLoop(const str& file, const vec3&, float offset, float range) override {
+        m_aLoops.push_back({file.c_str(), offset, range});
+        return nullptr;
+    }
+    void setLoop(playingSound*, const vec3&, float level) override { m_aLoopLevels.push_back(level); }
+    void stopLoop(playingSound*) override { ++m_iLoopsStopped; }
 };
 
 // The instance slots of the tree records written through the GPU seam, in
@@ -127,6 +142,15 @@ public:
     void drawGoods(int model, const mat4&, const mat4&, const mat4&) override { m_aGoods.push_back(model); }
     void drawAnimal(const ent::agent& a, const ent::animalDraw& plan, const mat4&, const mat4&) override;
     void drawPortrait(const ent::portraitRequest& request) override;
+    struct vehiclePart {
+        int m_iModel;
+        int m_iLayers;
+        float m_flSnow;
+    };
+    std::vector<vehiclePart> m_aVehicleParts;
+    void drawVehiclePart(int model, const mat4&, int layers, float snow, const mat4&, const mat4&) override {
+        m_aVehicleParts.push_back({model, layers, snow});
+    }
 };
 
 class recordingKinds : public silentKinds {

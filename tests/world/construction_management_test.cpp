@@ -179,12 +179,12 @@ TEST_P(UpdateBuilders, ReplansOnlyThePlansThatServeProjects)
     testCart* cart = w.cart(1);
     if (c.cartHoldsWood) cart->ent::base::addResource(resource::WOOD, 4.0f);
     ent::citizen* builder = w.builder();
-    builder->m_pCart = reinterpret_cast<ent::base_cart*>(static_cast<ent::base*>(cart));
+    builder->m_pCart = cart;
 
     auto plan = std::make_shared<ai::task>();
     plan->m_iType = c.type;
-    plan->addAction(cart->m_pCurrentNode, 0.0f, cart, c.front, false, -1, nullptr, 1.0f);
-    if (c.withCart) plan->addAction(cart->m_pCurrentNode, 0.0f, cart, 1, false, -1, nullptr, 1.0f);
+    plan->addAction(cart->m_pHomeNode, 0.0f, cart, c.front, false, -1, nullptr, 1.0f);
+    if (c.withCart) plan->addAction(cart->m_pHomeNode, 0.0f, cart, 1, false, -1, nullptr, 1.0f);
     ent::resource stone;
     stone.m_eType = resource::STONE;
     plan->addLoadCart(supplier, cart, stone, 2.0f);
@@ -198,7 +198,7 @@ TEST_P(UpdateBuilders, ReplansOnlyThePlansThatServeProjects)
     case UNTOUCHED:
         EXPECT_EQ(now, plan);
         EXPECT_GT(reservedRecords(*supplier), 0);
-        EXPECT_EQ(cart->m_iState, 1);
+        EXPECT_EQ(cart->m_eState, 1);
         return;
     case FROM_DEPARTMENT:
         ASSERT_TRUE(now);
@@ -213,7 +213,7 @@ TEST_P(UpdateBuilders, ReplansOnlyThePlansThatServeProjects)
     // The old plan's loading left the supplier's stock free again.
     EXPECT_EQ(reservedRecords(*supplier), 0);
     if (c.withCart) {
-        EXPECT_EQ(cart->m_iState, 0);
+        EXPECT_EQ(cart->m_eState, 0);
     }
 }
 
@@ -246,9 +246,9 @@ struct unloadingBuilder {
     unloadingBuilder()
     {
         cart->ent::base::addResource(resource::WOOD, 4.0f);
-        builder->m_pCart = reinterpret_cast<ent::base_cart*>(static_cast<ent::base*>(cart));
+        builder->m_pCart = cart;
         plan->m_iType = 3;
-        plan->addAction(cart->m_pCurrentNode, 0.0f, cart, 5, false, -1, nullptr, 1.0f);
+        plan->addAction(cart->m_pHomeNode, 0.0f, cart, 5, false, -1, nullptr, 1.0f);
         ent::resource stone;
         stone.m_eType = resource::STONE;
         plan->addLoadCart(supplier, cart, stone, 2.0f);
@@ -467,8 +467,9 @@ struct testShed : testSite {
     std::shared_ptr<ai::task> getNextTask(ent::citizen*) override { return m_pNext; }
 };
 
-struct testWagon : testCart {
+struct testWagon : ent::agent {
     NavNode* m_pHome = nullptr;
+    const char* className() const override { return "test_wagon"; }
     NavNode* getHomeNode() const override { return m_pHome; }
 };
 
@@ -487,7 +488,9 @@ struct shedWorker {
     uiMapView& world = w.hw.world();
     testSite* supplier = w.supplier(resource::STONE, 10.0f);
     testShed* shed = w.building<testShed>(building::ACTIVE);
-    testWagon* vehicle = nullptr;
+    // The shed's hand cart, or the wagon and its driver.
+    ent::base* vehicle = nullptr;
+    testWagon* wagon = nullptr;
     ent::citizen* worker = w.builder();
     std::shared_ptr<ai::task> plan = std::make_shared<ai::task>();
     woodStore* store = nullptr;
@@ -495,18 +498,22 @@ struct shedWorker {
     shedWorker(int type, const std::vector<int>& front, float wood)
     {
         shed->m_pEntrance = w.hw.addNode(vec3(-200, 0, 100));
-        vehicle = w.hw.spawn(new testWagon());
-        vehicle->m_iState = 1;
-        vehicle->m_pCurrentNode = w.hw.addNode(vec3(100, 0, 100));
-        vehicle->m_pHome = w.hw.addNode(vec3(120, 0, 100));
-        w.m_aCarts.push_back(vehicle);
-        w.relistCarts();
+        NavNode* stand = nullptr;
+        if (type == 66) {
+            wagon = w.hw.spawn(new testWagon());
+            stand = wagon->m_pCurrentNode = w.hw.addNode(vec3(100, 0, 100));
+            wagon->m_pHome = w.hw.addNode(vec3(120, 0, 100));
+            worker->m_pVehicle = vehicle = wagon;
+        } else {
+            testCart* cart = w.cart(1, vec3(100, 0, 100));
+            stand = cart->m_pHomeNode;
+            worker->m_pCart = cart;
+            vehicle = cart;
+        }
         if (wood > 0.0f) vehicle->ent::base::addResource(resource::WOOD, wood);
         worker->m_pWorkplace = shed;
-        worker->m_pCart = reinterpret_cast<ent::base_cart*>(static_cast<ent::base*>(vehicle));
-        worker->m_pVehicle = vehicle;
         plan->m_iType = type;
-        for (int kind : front) plan->addAction(vehicle->m_pCurrentNode, 0.0f, vehicle, kind, false, -1, nullptr, 1.0f);
+        for (int kind : front) plan->addAction(stand, 0.0f, vehicle, kind, false, -1, nullptr, 1.0f);
         ent::resource stone;
         stone.m_eType = resource::STONE;
         plan->addLoadCart(supplier, vehicle, stone, 2.0f);
@@ -560,7 +567,7 @@ TEST_P(UpdateBuildersSheds, ReplansShedVehiclesWithTheirReservationsBalanced)
 
     // The wagon drives on its own plan once its driver is seated.
     const bool wagonPlan = c.type == 66 && c.seated;
-    std::shared_ptr<ai::task> now = wagonPlan ? s.vehicle->getTask() : s.worker->getTask();
+    std::shared_ptr<ai::task> now = wagonPlan ? s.wagon->getTask() : s.worker->getTask();
     switch (c.outcome) {
     case LEFT_ALONE:
         EXPECT_EQ(s.worker->getTask(), s.plan);
@@ -584,11 +591,13 @@ TEST_P(UpdateBuildersSheds, ReplansShedVehiclesWithTheirReservationsBalanced)
         ASSERT_TRUE(now);
         EXPECT_TRUE(now->usesEnt(s.store));
         EXPECT_EQ(s.supplier->getResourceAmount(resource::STONE, false, false), 10.0f) << "the stone is free again";
-        EXPECT_FLOAT_EQ(setAside(s.world), 2.0f * c.wood) << "only the load going to the store is set aside";
+        // A hand cart's own stock carries no marks; a wagon's load is set aside on it too.
+        EXPECT_FLOAT_EQ(setAside(s.world), (c.type == 75 ? 1.0f : 2.0f) * c.wood)
+            << "only the load going to the store is set aside";
         break;
     case HOME_EMPTY:
         ASSERT_TRUE(now);
-        EXPECT_EQ(now->m_aActions[0]->m_pNode, s.vehicle->m_pHome);
+        EXPECT_EQ(now->m_aActions[0]->m_pNode, s.wagon->m_pHome);
         EXPECT_EQ(now->m_aActions[0]->_pEnt, s.vehicle);
         EXPECT_EQ(setAside(s.world), 0.0f);
         break;
@@ -621,9 +630,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UpdateBuildersSheds, ADriverNotYetAboardLetsTheWagonGo)
 {
     shedWorker s(66, {16, 11}, 0);
-    s.vehicle->m_eMode = ent::agent::MODE_SEATED;
+    s.wagon->m_eMode = ent::agent::MODE_SEATED;
     s.world.updateBuilders(false);
-    EXPECT_EQ(s.vehicle->m_eMode, ent::agent::MODE_IDLE);
+    EXPECT_EQ(s.wagon->m_eMode, ent::agent::MODE_IDLE);
     EXPECT_EQ(s.worker->getTask(), nullptr) << "the shed had nothing else for him";
 }
 

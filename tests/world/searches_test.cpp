@@ -74,7 +74,7 @@ TEST(NearestSearch, IdleCartsAndTheBusyFlag)
     EXPECT_EQ(findNearestIdleCart(shed, 0.0f), nullptr) << "a reserved cart is not taken";
     EXPECT_FALSE(t.w.m_bAllCartsBusy) << "but it is not busy";
 
-    reserved->m_iState = 3;
+    reserved->m_eState = 3;
     townCart* inShed = t.cart(vec3(5, 0, 0), 0, true);
     EXPECT_EQ(findNearestIdleCart(shed, 0.0f), nullptr) << "carts kept by a shed are passed over";
     EXPECT_TRUE(t.w.m_bAllCartsBusy);

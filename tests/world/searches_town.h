@@ -6,6 +6,7 @@
 
 #include "buildings/building.h"
 #include "ent/agent.h"
+#include "ent/cart.h"
 #include "ent/nav_node.h"
 #include "tests/support/headless_world.h"
 #include "world/nav/path_cache.h"
@@ -65,15 +66,8 @@ public:
     int m_iReedCalls = 0;
 };
 
-// A hand cart: an agent in a state the test sets.
-class townCart : public ent::agent {
-public:
-    const char* className() const override { return "cart"; }
-    bool isCart() const override { return true; }
-    bool isAgent() const override { return false; }  // listed with the carts, as the game does
-    int32_t getCartState() const override { return m_iState; }
-    int32_t m_iState = 0;
-};
+// A hand cart in a state the test sets.
+using townCart = ent::cart;
 
 struct searchTown {
     static constexpr int CHUNK = 5;
@@ -102,10 +96,12 @@ struct searchTown {
     townCart* cart(const vec3& pos, int state, bool kept = false) {
         auto* c = new townCart;
         c->setPosition(pos);
-        c->m_iState = state;
-        c->m_bResident = kept;
-        c->m_pCurrentNode = node(pos);
+        c->m_eState = state;
         h.spawn(c);
+        // A new cart stands on the ground with no home until its parking says.
+        c->setPosition(pos);
+        c->m_bResident = kept;
+        c->m_pHomeNode = node(pos);
         return c;
     }
     // A known road of this length between two nodes, kept under a's chunk.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ent/cart.h"
 #include "core/log.h"
 #include "ent/task.h"
 #include "tests/world/town_life.h"
@@ -90,14 +91,10 @@ TEST_F(TownVisits, AVisitWaitsForItsTime)
 }
 
 // A hand cart listed with the carts, in the state the test sets.
-class handCart : public ent::agent {
+// Reserved unless the test says otherwise.
+class handCart : public ent::cart {
 public:
-    const char* className() const override { return "cart"; }
-    bool isCart() const override { return true; }
-    bool isAgent() const override { return false; }
-    int32_t getCartState() const override { return m_iState; }
-    void setCartState(const int32_t& state) override { m_iState = state; }
-    int32_t m_iState = 1;
+    handCart() { m_eState = RESERVED; }
 };
 
 TEST(TownCarts, ACartReservedByNobodyIsFreed)
@@ -136,19 +133,19 @@ TEST(TownCarts, ACartReservedByNobodyIsFreed)
         townLife town;
         auto* cart = town.hw.spawn(new handCart());
         auto* idle = town.hw.spawn(new handCart());
-        idle->m_iState = 0;
+        idle->m_eState = 0;
         auto* busy = town.hw.spawn(new handCart());
-        busy->m_iState = 3;
+        busy->m_eState = 3;
         u.use(town, cart);
         gbVerbose = true;
         testing::internal::CaptureStdout();
         town.w().repairReservedCarts();
         const std::string log = testing::internal::GetCapturedStdout();
         gbVerbose = false;
-        EXPECT_EQ(cart->m_iState, u.freed ? 0 : 1);
+        EXPECT_EQ(cart->m_eState, u.freed ? 0 : 1);
         EXPECT_EQ(log.find("ERROR: a cart RESERVED by no one! Resetting to IDLE") != std::string::npos, u.freed);
-        EXPECT_EQ(idle->m_iState, 0);
-        EXPECT_EQ(busy->m_iState, 3);
+        EXPECT_EQ(idle->m_eState, 0);
+        EXPECT_EQ(busy->m_eState, 3);
         for (ent::base* e : town.w().m_aEnts) {
             if (auto* a = dynamic_cast<ent::agent*>(e)) a->m_pTask.reset();
             e->m_aTaskQueue.clear();

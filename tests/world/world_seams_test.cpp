@@ -24,7 +24,7 @@ const Strings kStillSilent = {
     "kinds::startFieldCrop", "kinds::setFieldOutline", "kinds::fieldAnchor",
     "kinds::finishFieldPlacement", "kinds::fieldHasTreesToRemove", "kinds::fieldOwner", "kinds::assignField",
     "kinds::relocateChickens", "kinds::familyArrived", "kinds::yardCorners", "kinds::setYardOutline",
-    "kinds::cartFollowsMaster", "kinds::cartLoadTransform", "kinds::makeNewcomerWagon", "kinds::makeTraderTransport",
+    "kinds::makeNewcomerWagon", "kinds::makeTraderTransport",
 };
 
 TEST(WorldSeams, TheGameStartsWithOnlyWhatIsStillToBeBuiltAnsweredSilently) {

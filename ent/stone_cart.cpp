@@ -1,0 +1,96 @@
+#include "ent/stone_cart.h"
+
+#include "ent/building_part.h"
+#include "ent/wagon_pose.h"
+#include "world/map_view.h"
+
+namespace ent {
+
+namespace {
+
+constexpr float PUSHED_HANDLE = 0.0f;
+constexpr float PARKED_HANDLE = -17.0f;
+constexpr float SNOW_RATE = 0.05f;
+constexpr const char* kStoneLoad = "stone_cart_stone.tst";
+constexpr const char* kLimestoneLoad = "stone_cart_limestone.tst";
+
+} // namespace
+
+void stone_cart::init()
+{
+    const vec3 at = m_vPos;
+    setupVisuals(at, m_bRestored ? m_pHomeNode : nullptr);
+    if (m_bRestored) setPosition(at);
+}
+
+void stone_cart::setupVisuals(const vec3& at, NavNode* home)
+{
+    vec3 ground = at;
+    if (gpMap) ground.y = gpMap->getTerrainHeight(at, true);
+    setPosition(ground);
+    for (buildingPart* part : m_aParts) delete part;
+    m_aParts.clear();
+    for (const char* name : {"stone_cart.tst", "stone_cart_wheel.tst"}) {
+        const int model = gpMap ? gpMap->m_assets.getModelIndex(str(name)) : -1;
+        m_aParts.push(new buildingPart(model, -1, 1, vec3(), 0.0f, -1));
+        m_aParts.last()->m_matWorld = m_matWorld;
+    }
+    m_pHomeNode = home;
+    startRollingSound();
+}
+
+void stone_cart::followMaster()
+{
+    followMasterWith(WHEEL_RATE);
+}
+
+void stone_cart::pose()
+{
+    easeHandle();
+    float h = m_vPos.y;
+    if (!bridgeHeight(h) && gpMap)
+        h = gpMap->getTerrainHeight(m_vPos + rotateOnly(rotationMatrix(0.0f, m_flAngle, 0.0f), vec3(0, 0, AXLE_Z)),
+                                    true);
+    const float pitch = -asinDegrees((m_vPos.y - h) / -AXLE_Z);
+    mat4 b = rotationMatrix(pitch, m_flAngle, 0.0f);
+    b.setTranslation(m_vPos);
+    const vec3 axle(0.0f, AXLE_Y, AXLE_Z);
+    m_matWorld = b * translationMatrix(axle) * rotationMatrix(m_flHandleAngle, 0.0f, 0.0f) * translationMatrix(-axle);
+    if (m_aParts.size() < 2) return;
+    m_aParts[0]->m_matWorld = m_matWorld;
+    m_aParts[1]->m_matWorld = m_matWorld * translationMatrix(axle) * rotationMatrix(m_flWheelAngle, 0.0f, 0.0f);
+}
+
+void stone_cart::update()
+{
+    checkMasterLink("stone_cart");
+    // Snow never settles on a barrow.
+    easeSnow(0.0f, SNOW_RATE);
+    m_flTargetHandleAngle = m_eState == IN_USE ? PUSHED_HANDLE : PARKED_HANDLE;
+    if (needsPose()) pose();
+    wear();
+    updateSound();
+    base_cart::update();
+}
+
+const char* stone_cart::loadModel() const
+{
+    float amount = 0.0f;
+    if (carries(resource::STONE, amount)) return kStoneLoad;
+    if (carries(resource::LIMESTONE, amount)) return kLimestoneLoad;
+    return nullptr;
+}
+
+void stone_cart::draw(const mat4& view, const mat4& projection)
+{
+    if (m_aParts.size() < 2) return;
+    drawSeam& d = seams::draw();
+    for (buildingPart* part : m_aParts)
+        d.drawVehiclePart(part->m_iModel, part->m_matWorld, -1, m_flSnowCover, view, projection);
+    const char* load = loadModel();
+    if (!load) return;
+    const int model = modelNamed(load == kStoneLoad ? m_iStoneModel : m_iLimestoneModel, load);
+    if (model >= 0) d.drawVehiclePart(model, m_aParts[0]->m_matWorld, -1, 0.0f, view, projection);
+}
+
+} // namespace ent
