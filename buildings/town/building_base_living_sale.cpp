@@ -2,6 +2,7 @@
 
 #include "buildings/town/building_base_living.h"
 #include "ent/agent.h"
+#include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/nav_node.h"
@@ -25,7 +26,6 @@ constexpr float kMinimumSale = 30.0f;
 constexpr float kBuyerReach = 2500.0f;
 constexpr float kCartReach = 1500.0f;
 constexpr float kWomanCartShare = 0.6f;
-constexpr int kCartReserved = 1;
 
 // Free food records of the stock merged by type, in stock order.
 chunk_array<resource> offersOf(const chunk_array<resource>& stock)
@@ -109,14 +109,14 @@ void building_base_living::sellProduce()
             continue;
         amount = std::min(amount, buyer->getBuyAmount(type));
         const float unitPrice = gpMap->m_flPurchasePriceFactor * 0.1f;
-        agent* cart = findNearestIdleCart(this, kCartReach);
+        base_cart* cart = findNearestIdleCart(this, kCartReach);
         const resource record{type, 0.0f, false, false};
         auto plan = std::make_shared<ai::task>();
         if (cart && amount > resource::getCarryAmount(type)) {
             const float share = seller->isMale() ? 1.0f : kWomanCartShare;
             amount = std::min(amount, resource::getCartCapacity(type) * share);
-            cart->setCartState(kCartReserved);
-            NavNode* stand = cart->m_pCurrentNode;
+            cart->m_eState = base_cart::RESERVED;
+            NavNode* stand = cart->m_pHomeNode;
             NavNode* unloading = buyer->getResourceNode(type);
             plan->addAction(stand, 0.0f, cart, ai::action::TAKE_CART, false, -1, nullptr, 0.0f);
             plan->addLoadCart(this, cart, record, amount);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ent/agent.h"
+#include "ent/cart.h"
 #include "ent/plan_type.h"
 #include "tests/buildings/town/dwelling_town.h"
 
@@ -10,16 +11,6 @@ namespace {
 
 using ai::action;
 using ent::resource;
-
-class saleCart : public ent::agent {
-public:
-    const char* className() const override { return "cart"; }
-    bool isCart() const override { return true; }
-    bool isAgent() const override { return false; }
-    int32_t getCartState() const override { return m_iState; }
-    void setCartState(const int32_t& state) override { m_iState = state; }
-    int32_t m_iState = 0;
-};
 
 struct produceSale {
     dwellingTown t;
@@ -92,18 +83,18 @@ TEST(ProduceSale, AnAdultSellsAndAWomanLoadsACartToSixTenths)
 
     produceSale s(2000, 2000, {30, 28});
     s.f->m_aMembers[0]->m_flAge = 12;  // only the wife is grown up
-    auto* cart = new saleCart;
+    auto* cart = new ent::cart;
     cart->setPosition(vec3(50, 0, 0));
-    cart->m_bResident = false;  // out in the town, not kept by a shed
-    cart->m_pCurrentNode = s.t.node(vec3(50, 0, 0));
     s.t.hw.spawn(cart);
-    s.t.road(s.d->m_pEntrance, cart->m_pCurrentNode, 50);
+    // A new cart stands nowhere until its home is set, which spawning leaves alone.
+    cart->m_pHomeNode = s.t.node(vec3(50, 0, 0));
+    s.t.road(s.d->m_pEntrance, cart->m_pHomeNode, 50);
     const auto plans = s.sell();
     ASSERT_EQ(plans.size(), 1u);
     const ai::task& p = *plans[0];
     EXPECT_EQ(p.m_aActions[0]->m_iKind, action::TAKE_CART);
     EXPECT_EQ(p.m_aActions[p.m_aActions.size() - 1]->m_iKind, action::RETURN_CART);
-    EXPECT_EQ(cart->m_iState, 1) << "reserved";
+    EXPECT_EQ(cart->m_eState, ent::base_cart::RESERVED);
     const float load = resource::getCartCapacity(resource::POTATO) * 0.6f;
     bool paid = false;
     for (const ai::action* a : p.m_aActions)
