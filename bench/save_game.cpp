@@ -3,15 +3,20 @@
 // Goals on a 2-core machine: the save (no thumbnail is drawn headless) at
 // most 300 ms median, the graph mutexes held at most 100 ms of it: under
 // them the save only fills memory, the file is written after their release.
+// Loading a founded camp on level06, with its level start: at most 3 s, and a
+// game of a version before 460 (whose terrain nodes are scattered anew) at
+// most twice a current one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "bench/headless_town.h"
+#include "core/archive.h"
 #include "core/globals.h"
 #include "core/utf.h"
 #include "render/terrain/tree_instance.h"
+#include "save/level_settings.h"
 #include "save/saved_game_writer.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_world.h"
@@ -69,5 +74,35 @@ void BM_SaveGame(benchmark::State& state)
 }
 // Medians: --benchmark_repetitions=9.
 BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond);
+
+// Argument: the version the game is written as.
+void BM_LoadGame(benchmark::State& state)
+{
+    tempFolder folder;
+    const wstr previousUser = gUserDirectory;
+    gUserDirectory = utf8ToWide(str(folder.path().string().c_str()));
+    std::filesystem::create_directories(folder.path() / "save");
+    {
+        headlessWorld h;
+        uiMapView& w = h.world();
+        w.m_sMapFolder = VADREL_GAME_DIR "/";
+        w.m_fnProcessorCount = [] { return 3; };
+        w.m_fnLevelSeed = [] { return 4242u; };
+        if (!w.startLevel("level06", true, 0)) {
+            state.SkipWithError("level06 did not start");
+        } else {
+            w.spawnCamp(w.m_pLevel->m_vStart);
+            h.tick(20);
+            saveOptions options;
+            options.m_iVersion = static_cast<int32_t>(state.range(0));
+            if (!writeSavedGame(w, wstr(u"bench.save"), options)) state.SkipWithError("the save failed");
+            for (auto _ : state)
+                if (!w.loadGame(wstr(u"bench.save"))) state.SkipWithError("the load failed");
+            state.counters["entities"] = w.m_aEnts.size();
+        }
+    }
+    gUserDirectory = previousUser;
+}
+BENCHMARK(BM_LoadGame)->Arg(SAVE_VERSION)->Arg(459)->Unit(benchmark::kMillisecond);
 
 } // namespace
