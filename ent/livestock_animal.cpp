@@ -196,8 +196,10 @@ void livestock_animal::save(archive& ar)
 {
     agent::save(ar);
     ar.writeInt(m_flNextMoveTime);
-    ar.writeEntRef(m_pPasture);
-    ar.writeEntRef(m_pHome);
+    if (ar.m_iVersion >= VERSION_SHARED_HOME) {
+        ar.writeEntRef(m_pPasture);
+        ar.writeEntRef(m_pHome);
+    }
 }
 
 void livestock_animal::load(archive& ar)
@@ -217,6 +219,15 @@ void livestock_animal::readOldHome(archive& ar, bool withPasture)
     if (withPasture)
         ar.readEntRef(&m_pPasture);
     ar.readEntRef(&m_pHome);
+}
+
+void livestock_animal::writeOldHome(archive& ar, bool withPasture) const
+{
+    if (ar.m_iVersion >= VERSION_SHARED_HOME)
+        return;
+    if (withPasture)
+        ar.writeEntRef(m_pPasture);
+    ar.writeEntRef(m_pHome);
 }
 
 void livestock_animal::writeOrderRef(archive& ar) const
@@ -265,6 +276,7 @@ void cow::save(archive& ar)
     ar.writeBool(m_bMale);
     ar.writeBool(m_bMarkedForSlaughter);
     ar.writeBool(m_bDraft);
+    writeOldHome(ar, true);
     ar.writeEntRef(m_pDestination);
     ar.writeBool(m_bOnTheWay);
     writeOrderRef(ar);
@@ -321,10 +333,13 @@ void horse::save(archive& ar)
     ar.writeInt(m_flHarnessValue);
     ar.writeBool(m_bMale);
     ar.writeBool(m_bDraft);
+    writeOldHome(ar, false);
     ar.writeEntRef(m_pDestination);
     writeOrderRef(ar);
-    ar.writeBool(m_bTakenForSlaughter);
-    ar.writeBool(m_bMarkedForSlaughter);
+    if (ar.m_iVersion >= VERSION_SLAUGHTER_FLAGS) {
+        ar.writeBool(m_bTakenForSlaughter);
+        ar.writeBool(m_bMarkedForSlaughter);
+    }
 }
 
 void horse::load(archive& ar)
@@ -379,6 +394,7 @@ void pig::update()
 void pig::save(archive& ar)
 {
     livestock_animal::save(ar);
+    writeOldHome(ar, false);
     ar.writeEntRef(m_pDestination);
     ar.writeBool(m_bOnTheWay);
     ar.writeBool(m_bTakenForSlaughter);
@@ -434,6 +450,7 @@ void sheep::save(archive& ar)
     livestock_animal::save(ar);
     ar.writeBool(m_bMale);
     ar.writeBool(m_bMarkedForSlaughter);
+    writeOldHome(ar, true);
     ar.writeEntRef(m_pDestination);
     ar.writeBool(m_bOnTheWay);
     writeOrderRef(ar);

@@ -74,6 +74,7 @@ protected:
     void readOrderRef(archive& ar);
     // Before the shared record existed the kinds saved pasture and home.
     void readOldHome(archive& ar, bool withPasture);
+    void writeOldHome(archive& ar, bool withPasture) const;
 
     animalDraw skinnedPlan(const char* texturePrefix) const;
 

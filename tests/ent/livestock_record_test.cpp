@@ -182,6 +182,39 @@ TEST(LivestockRecord, OlderSavesKeepHomeAndPastureInTheKindsRecord) {
     EXPECT_FALSE(oldHorse->m_bMarkedForSlaughter);
 }
 
+// Our writer asked for an older version lays every kind out as that version
+// read it, so the older-version fixtures of saved games may hold animals.
+TEST(LivestockRecord, EveryKindWrittenAsAnOlderVersionReadsBackWhole) {
+    recordWorld w;
+    const std::string path = tempPath("older.save");
+    struct kind {
+        const char* name;
+        std::function<ent::livestock_animal*()> make;
+        std::function<ent::livestock_animal*(int32_t)> read;
+        bool withPasture;
+    };
+    const kind kinds[] = {
+        {"cow", [] { return new ent::cow(); }, [&](int32_t v) { return w.read<ent::cow>(path, v); }, true},
+        {"horse", [] { return new ent::horse(); }, [&](int32_t v) { return w.read<ent::horse>(path, v); }, false},
+        {"pig", [] { return new ent::pig(); }, [&](int32_t v) { return w.read<ent::pig>(path, v); }, false},
+        {"sheep", [] { return new ent::sheep(); }, [&](int32_t v) { return w.read<ent::sheep>(path, v); }, true},
+    };
+    for (const kind& k : kinds)
+        for (int32_t version : {339, 442, 443, SAVE_VERSION}) {
+            SCOPED_TRACE(std::string(k.name) + " " + std::to_string(version));
+            ent::livestock_animal* a = w.h.spawn(k.make());
+            w.fill(*a);
+            w.write(path, [&](archive& out) {
+                out.m_iVersion = version;
+                a->save(out);
+            });
+            ent::livestock_animal* back = k.read(version);
+            EXPECT_EQ(back->m_pHome, w.home);
+            EXPECT_EQ(back->m_pPasture, k.withPasture || version >= 443 ? w.field : nullptr);
+            EXPECT_EQ(back->m_pDestination, w.market);
+        }
+}
+
 TEST(LivestockRecord, DamagedValuesAreRepaired) {
     recordWorld w;
     const std::string path = tempPath("repair.save");
