@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/gl_functions.h"
@@ -223,6 +224,43 @@ TEST_F(WaterProgram, FullSnowCoversTheWaterWithoutReflectionOrGlint)
     EXPECT_NEAR(snow[0], snow[2], 30) << "white snow, no red box";
     EXPECT_GT(snow[3], 250);
     EXPECT_EQ(texel(1, 32, 32), (rgba{0, 0, 0, 255})) << "no glint under snow";
+}
+
+// The selected object's outline drawn on the water, in each of its shapes:
+// a turned box, a ring and a quadrilateral, centred under the camera.
+TEST_F(WaterProgram, OutlinesTheSelectionInEachShape)
+{
+    lookFrom(vec3(0, 50, 0.1f), vec3(0, 0, 0));
+    const waterLocations& l = w().m_waterLocations;
+    const auto outlined = [&](int mode) {
+        clearTargets();
+        w().drawWater();
+        glUniform1i(l.m_iShowBuildingBox, mode);
+        glUniform2f(l.m_iBuildingCenter, 0.0f, 0.0f);
+        glUniform2f(l.m_iBuildingSize, 12.0f, 12.0f);
+        glUniform2f(l.m_iBuildingOffset, 0.0f, 0.0f);
+        glUniform1f(l.m_iBuildingAngleSin, 0.0f);
+        glUniform1f(l.m_iBuildingAngleCos, 1.0f);
+        const float quad[8] = {-6, -6, 6, -6, 6, 6, -6, 6};
+        glUniform2fv(l.m_iBuildingPoints, 4, quad);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        std::vector<uint8_t> pixels(kWaterSide * kWaterSide * 4);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glReadPixels(0, 0, kWaterSide, kWaterSide, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        int bright = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            bright += pixels[i + 1] > 120; // the water's own colours carry no green
+        return std::pair(bright, texel(0, kWaterSide / 2, kWaterSide / 2)[1]);
+    };
+    EXPECT_EQ(outlined(0).first, 0) << "nothing selected";
+    for (int mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        const auto [bright, middle] = outlined(mode);
+        EXPECT_GT(bright, 8) << "an outline shows";
+        EXPECT_LT(bright, kWaterSide * kWaterSide / 4) << "as a line, not a fill";
+        EXPECT_GT(middle, 0) << "the inside is tinted";
+        EXPECT_LE(middle, 120) << "but only faintly";
+    }
 }
 
 // Foam around objects in water: only the mesh of bone 0 foams, fading to
