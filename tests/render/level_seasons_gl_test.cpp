@@ -17,6 +17,7 @@
 #include "tests/support/headless_world.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "tools/content_kit/png_writer.h"
+#include "world/gpu_seam.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ protected:
 
 TEST_F(Level06Seasons, IsDrawnInEverySeasonWithoutAGLErrorOrAMissingPicture)
 {
+    // Tree records, road links and the rest reach the GPU as in the game.
+    glGpuSeam gpu;
+    scopedGpuSeam useGpu(gpu);
     headlessWorld h;
     uiMapView& w = h.world();
     h.input().m_vScreen = vec2(kFrameSide, kFrameSide);

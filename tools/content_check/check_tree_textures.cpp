@@ -90,7 +90,7 @@ CardStats cardStats(const std::array<Image, content::kTreeLayerCount>& l)
     CardStats s;
     const int size = l[0].width();
     const content::TreeUvRect& r = content::kTreeCardUv;
-    for (int y = static_cast<int>(r.v0 * size) + 1; y < static_cast<int>(r.v1 * size); y += 3)
+    for (int y = content::treeRowOfV(r.v1, size) + 1; y < content::treeRowOfV(r.v0, size); y += 3)
         for (int x = static_cast<int>(r.u0 * size) + 1; x < static_cast<int>(r.u1 * size); x += 3) {
             const Colour base = l[content::kTreeBase].get(x, y), green = l[content::kTreeGreen].get(x, y);
             const Colour yellow = l[content::kTreeYellow].get(x, y), dist = l[content::kTreeDistance].get(x, y);

@@ -104,7 +104,7 @@ struct CardPoint {
 
 CardPoint cardPoint(int x, int y, int size)
 {
-    const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+    const float u = (x + 0.5f) / size, v = 1.0f - (y + 0.5f) / size;
     const TreeUvRect& r = kTreeCardUv;
     if (u < r.u0 || u > r.u1 || v < r.v0 || v > r.v1)
         return {false, 0, 0};
@@ -118,7 +118,7 @@ void drawTwigs(Image& image, const TreeLook& look, int size, Colour bark)
 {
     const TreeUvRect& r = kTreeCardUv;
     const auto px = [&](float s) { return (r.u0 + s * (r.u1 - r.u0)) * size; };
-    const auto py = [&](float t) { return (r.v0 + t * (r.v1 - r.v0)) * size; };
+    const auto py = [&](float t) { return (1.0f - (r.v0 + t * (r.v1 - r.v0))) * size; };
     const float width = std::max(1.5f, size / 220.0f);
     const float footT = look.shape == CrownShape::Bush ? 0.98f : 0.99f;
     image.line(px(0.5f), py(footT), px(0.5f), py(0.12f), width * 1.6f, bark);
@@ -159,8 +159,9 @@ std::array<Image, kTreeLayerCount> treeLayers(const TreeLook& look, int size)
     Image& base = layers[kTreeBase];
     const Colour darkBark = shadeColour(look.bark, 0.6f);
 
-    // Bark: the lower half, with vertical streaks (a birch's white with dark dashes).
-    for (int y = size / 2; y < size; ++y)
+    // Bark: the upper half of the picture (the trunk's v), with vertical
+    // streaks (a birch's white with dark dashes).
+    for (int y = 0; y < size / 2; ++y)
         for (int x = 0; x < size; ++x) {
             const float streak = shade.at(x, y / 8);
             Colour c = shadeColour(look.bark, 0.75f + 0.5f * quantised(streak, 12));
@@ -170,14 +171,14 @@ std::array<Image, kTreeLayerCount> treeLayers(const TreeLook& look, int size)
             base.set(x, y, c);
         }
     // Under the leaves the base keeps a dark bark colour, so leaf edges blend to it.
-    base.fillRect(0, 0, size, size / 2, {darkBark.r, darkBark.g, darkBark.b, 0});
+    base.fillRect(0, size / 2, size, size, {darkBark.r, darkBark.g, darkBark.b, 0});
     drawTwigs(base, look, size, {darkBark.r, darkBark.g, darkBark.b, 255});
 
     const Colour noBloom{look.bloom.r, look.bloom.g, look.bloom.b, 0};
     const Colour noFruit{look.fruit.r, look.fruit.g, look.fruit.b, 0};
     layers[kTreeBlossom].fill(noBloom);
     layers[kTreeFruits].fill(noFruit);
-    for (int y = 0; y < size / 2; ++y)
+    for (int y = size / 2; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const CardPoint p = cardPoint(x, y, size);
             if (!p.inCard)
@@ -226,7 +227,7 @@ std::array<Image, kTreeLayerCount> treeLayers(const TreeLook& look, int size)
     NoiseField relief(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            relief.at(x, y) = y < size / 2 ? clusters.at(x, y) : shade.at(x, y / 8);
+            relief.at(x, y) = y >= size / 2 ? clusters.at(x, y) : shade.at(x, y / 8);
     layers[kTreeNormal] = normalMapOf(relief, 2.0f, 4);
     return layers;
 }

@@ -13,7 +13,8 @@
 namespace content {
 
 // Where a tree model's faces sample its layers, as fractions of the picture
-// (u across, v down from the top row): the trunk and the leaf cards. Every
+// (u across, v up from the bottom row, as the game uploads pictures bottom
+// row first): the trunk and the leaf cards. Every
 // species and its low-detail twin share this layout, so one set of layers
 // serves both.
 struct TreeUvRect {
@@ -21,6 +22,8 @@ struct TreeUvRect {
 };
 inline constexpr TreeUvRect kTreeTrunkUv{0.05f, 0.55f, 0.45f, 0.95f};
 inline constexpr TreeUvRect kTreeCardUv{0.05f, 0.05f, 0.95f, 0.45f};
+// The picture row (top row 0) a v coordinate samples.
+inline int treeRowOfV(float v, int size) { return static_cast<int>((1.0f - v) * static_cast<float>(size)); }
 
 enum class CrownShape { Round, Tall, Cone, Pine, Weeping, Bush };
 
