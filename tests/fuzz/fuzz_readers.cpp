@@ -33,6 +33,7 @@
 #include "platform/music_stream.h"
 #include "platform/ogg_encoder.h"
 #include "platform/wav_file.h"
+#include "render/programs/texture_map_programs.h"
 #include "save/saved_game_items.h"
 #include "save/saved_game_writer.h"
 #include "tests/assets/model_fixtures.h"
@@ -599,6 +600,24 @@ void seedSavedGame(const fs::path& folder)
                   fs::copy_options::overwrite_existing);
 }
 
+// ---------------------------------------------------------------------------
+// The road segment mesh of the texture map
+
+void readRoadSegment(bytes input)
+{
+    roadSegmentMesh mesh;
+    std::string error;
+    parseRoadSegment(input.data(), input.size(), mesh, error);
+}
+
+// The segment the content generator wrote into the game folder.
+void seedRoadSegment(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(VADREL_GAME_DIR) / "models" / "road_segment.tst", folder / "road_segment.tst",
+                  fs::copy_options::overwrite_existing);
+}
+
 fs::path& folderPath()
 {
     static fs::path path;
@@ -647,6 +666,7 @@ const std::vector<fuzzReader>& fuzzReaders()
         {"building", readBuilding, seedBuilding},
         {"livestock", readLivestock, seedLivestock},
         {"saved_game", readSavedGame, seedSavedGame},
+        {"road_segment", readRoadSegment, seedRoadSegment},
     };
     return readers;
 }

@@ -105,38 +105,12 @@ Image doorTexture()
     return image;
 }
 
-// The base layer of a tree species: bark below, leaves above with alpha cut.
-Image treeBase(int size, std::uint32_t seed)
-{
-    Image image(size, size, 4, Colour{0, 0, 0, 0});
-    const Colour bark{static_cast<std::uint8_t>(90 + seed % 30), 70, 50, 255};
-    const Colour leaf{static_cast<std::uint8_t>(40 + seed % 40), static_cast<std::uint8_t>(100 + seed % 50), 40, 255};
-    image.fillRect(0, size / 2, size, size, bark);
-    for (int i = 0; i < 24; ++i) {
-        const float x = static_cast<float>((seed * 7919u + i * 104729u) % size);
-        const float y = static_cast<float>((seed * 31u + i * 1299709u) % (size / 2));
-        image.fillCircle(x, y, size / 10.0f, leaf);
-    }
-    return image;
-}
-
 bool writeModelTextures(const std::filesystem::path& gameDir)
 {
     if (!writePng(gameDir, std::string("models/") + kPaletteTexture, paletteImage()) ||
         !writePng(gameDir, "models/door01.png", doorTexture()))
         return false;
-    std::set<std::string> bases;
-    for (const char* name : manifestNames(manifestList::trees))
-        bases.insert(treeBaseTexture(name));
-    for (const char* name : kExtraModels)
-        if (isTree(name))
-            bases.insert(treeBaseTexture(name));
-    for (const std::string& base : bases) {
-        const std::uint32_t seed = nameHash(base);
-        if (!writePng(gameDir, "models/" + base + ".png", treeBase(1024, seed)) ||
-            !writePng(gameDir, "models/" + base + "_lod.png", treeBase(256, seed)))
-            return false;
-    }
+    // The trees' layers, their base included, come from the tree texture step.
     return true;
 }
 
