@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr int kFrameSide = 256;
+constexpr int kSeasonFrameSide = 256;
 
 class Level06Seasons : public offscreenGLTest {
 protected:
-    int windowSide() const override { return kFrameSide; }
+    int windowSide() const override { return kSeasonFrameSide; }
 
     void SetUp() override
     {
@@ -52,14 +52,14 @@ protected:
     // magenta of the checkerboard that stands in for a missing picture.
     int readFrame(content::Image& picture)
     {
-        std::vector<uint8_t> rgba(kFrameSide * kFrameSide * 4);
+        std::vector<uint8_t> rgba(kSeasonFrameSide * kSeasonFrameSide * 4);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, kFrameSide, kFrameSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glReadPixels(0, 0, kSeasonFrameSide, kSeasonFrameSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         int magenta = 0;
-        for (int y = 0; y < kFrameSide; ++y)
-            for (int x = 0; x < kFrameSide; ++x) {
-                const uint8_t* p = &rgba[((kFrameSide - 1 - y) * kFrameSide + x) * 4];
+        for (int y = 0; y < kSeasonFrameSide; ++y)
+            for (int x = 0; x < kSeasonFrameSide; ++x) {
+                const uint8_t* p = &rgba[((kSeasonFrameSide - 1 - y) * kSeasonFrameSide + x) * 4];
                 picture.set(x, y, {p[0], p[1], p[2], 255});
                 magenta += p[0] > p[1] + 80 && p[2] > p[1] + 80;
             }
@@ -77,7 +77,7 @@ TEST_F(Level06Seasons, IsDrawnInEverySeasonWithoutAGLErrorOrAMissingPicture)
     scopedGpuSeam useGpu(gpu);
     headlessWorld h;
     uiMapView& w = h.world();
-    h.input().m_vScreen = vec2(kFrameSide, kFrameSide);
+    h.input().m_vScreen = vec2(kSeasonFrameSide, kSeasonFrameSide);
     w.m_fnProcessorCount = [] { return 2; };
     modelLoadFailure failure;
     ASSERT_TRUE(loadAllModels(w.m_assets, failure)) << failure.m_sFile << ": " << failure.m_sReason;
@@ -107,7 +107,7 @@ TEST_F(Level06Seasons, IsDrawnInEverySeasonWithoutAGLErrorOrAMissingPicture)
         }
         w.renderFrame();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        content::Image picture(kFrameSide, kFrameSide, 3);
+        content::Image picture(kSeasonFrameSide, kSeasonFrameSide, 3);
         EXPECT_EQ(readFrame(picture), 0) << "checkerboard texels in the frame";
         EXPECT_TRUE(content::writePng(frames, std::string("level06_") + season.name + ".png", picture));
     }
