@@ -54,6 +54,10 @@ void handToWorker(uiMapView& world, PathRequest* request) {
             if (s.bBusy.load() != 0) continue;
             std::lock_guard<std::mutex> lock(world.aNavMutexes[slot]);
             if (s.bBusy.load() != 0) continue;
+            // A worker told to stop may already have left its slot; a request
+            // handed to it now would wait there for the next level's worker,
+            // over nodes freed in between.
+            if (!gbThreadsRunning.load()) break;
             s.pRequest = request;
             s.bBusy.exchange(1);
             s.cv.notify_one();
