@@ -639,6 +639,17 @@ public:
     uint32_t m_iMinimapTexture = 0;
     uint32_t m_iMapShotFBO = 0;
     uint32_t m_iMapShotTexture = 0;
+    // The minimap program (render/programs/minimap_program.*): the wedge's
+    // 64-byte buffer and the buildings' ground for the minimap panel; the
+    // level's paper map is drawn into m_iMinimapTexture at every level start
+    // (render/minimap.*).
+    uint32_t m_iMinimapProgram = 0;
+    uint32_t m_iMinimapVAO = 0;
+    uint32_t m_iMinimapVBO = 0;
+    uint32_t m_iMinimapOutlineVAO = 0;
+    uint32_t m_iMinimapOutlineVBO = 0;
+    void createMinimapProgram();
+    void generateMinimap();
     renderTargetLimits currentRenderLimits() const;
     void createWaterFBO();
     void createTextureMapFBO();
