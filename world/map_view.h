@@ -28,6 +28,7 @@
 #include "render/programs/ground_cover_programs.h"
 #include "render/programs/object_program.h"
 #include "render/programs/overlay_program.h"
+#include "render/programs/portrait_program.h"
 #include "render/programs/sprite_program.h"
 #include "render/programs/terrain_program.h"
 #include "render/programs/tree_programs.h"
@@ -650,6 +651,15 @@ public:
     uint32_t m_iMinimapOutlineVBO = 0;
     void createMinimapProgram();
     void generateMinimap();
+    // The portrait program (render/programs/portrait_program.*): one layer
+    // of the face array per record of m_aPortraitParts, built once the
+    // records are known.
+    uint32_t m_iPortraitProgram = 0;
+    uint32_t m_iPortraitVAO = 0;
+    uint32_t m_iPortraitVBO = 0;
+    uint32_t m_iPortraitTextureArray = 0;
+    portraitLocations m_portraitLocations;
+    void createPortraitProgram();
     renderTargetLimits currentRenderLimits() const;
     void createWaterFBO();
     void createTextureMapFBO();
