@@ -6,6 +6,7 @@
 #include "hud/statistics_text.h"
 #include "hud/town_census.h"
 #include "hud/ui_resource_stats.h"
+#include "render/migration_status.h"
 #include "world/map_view.h"
 #include "world/searches.h"
 
@@ -340,4 +341,5 @@ void uiControlPanel::drawPopulationPage()
     next(hud::trFormat("Chicks: %i", c.m_iChicks));
     next(hud::trFormat("Pigs: %i (boars: %i)", c.m_iPigs, c.m_iBoars));
     next(hud::trFormat("Sheep: %i (rams: %i)", c.m_iSheep, c.m_iRams));
+    drawMigrationStatus(at(400, 470), false, false);
 }

@@ -6,6 +6,7 @@
 #include "buildings/building.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_overlays_popup.h"
+#include "render/minimap.h"
 #include "world/map_view.h"
 #include "world/searches.h"
 
@@ -182,5 +183,7 @@ void uiMiniMap::draw()
     hud::image(m_iBackgroundTexture, m_vPosition, m_vSize);
     if (gpMap && gpMap->m_iMinimapTexture != 0)
         hud::image(static_cast<int>(gpMap->m_iMinimapTexture), m_pMapArea->m_vPosition, m_pMapArea->m_vSize);
+    if (gpMap)
+        drawMinimapOverlay(*gpMap, m_pMapArea->m_vPosition, m_pMapArea->m_vSize, hud::screenHeight());
     uiBox::draw();
 }

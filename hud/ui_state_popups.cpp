@@ -6,6 +6,7 @@
 #include "hud/hud_drawing.h"
 #include "hud/statistics_text.h"
 #include "hud/town_census.h"
+#include "render/migration_status.h"
 #include "world/map_view.h"
 
 #include <cmath>
@@ -58,6 +59,7 @@ void uiPopulationPopup::draw()
         popupText(filled("%i", gpMap->m_iJobSeekers), *this, 130, 70);
         popupText(filled("%i", gpMap->m_iJobSeekersMen), *this, 200, 70);
         popupText(filled("%i", gpMap->m_iJobSeekersWomen), *this, 270, 70);
+        drawMigrationStatus(m_vPosition + hud::scaledSize(10, 110), true, false);
     }
     uiBox::draw();
 }

@@ -59,6 +59,14 @@ std::string faceLayerName(int layer) {
            std::to_string(r.m_iVariant);
 }
 
+std::string facePartName(const facePart& part)
+{
+    if (part.m_iKind < 0 || part.m_iKind >= facePart::KIND_COUNT)
+        return {};
+    return std::string(kKindNames[part.m_iKind]) + (part.m_bMale ? "-male-" : "-female-") + std::to_string(part.m_iAge) +
+           "-" + std::to_string(part.m_iVariant);
+}
+
 void fillFacePartTable(chunk_array<facePart>& parts, const std::function<bool(const std::string&)>& present) {
     for (int layer = 0; layer < FACE_LAYER_COUNT; ++layer) {
         facePart record;

@@ -15,6 +15,10 @@ inline constexpr int FACE_LAYER_COUNT = 254;
 // The layer's name (no folder, no extension); empty outside 0..253.
 std::string faceLayerName(int layer);
 
+// The drawing's name of a record (no folder, no extension); empty for a
+// kind outside the list.
+std::string facePartName(const facePart& part);
+
 // Appends a record for every layer the check finds, in layer order.
 void fillFacePartTable(chunk_array<facePart>& parts, const std::function<bool(const std::string& path)>& present);
 

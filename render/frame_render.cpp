@@ -1,4 +1,5 @@
 #include "render/frame_render.h"
+#include "render/map_view_hints.h"
 #include "render/pointer_hints.h"
 
 #include <algorithm>
@@ -376,5 +377,8 @@ void uiMapView::draw() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     drawPointerHints(*this, pointerHintLines(*this));
+    drawBottomPanel(*this);
+    drawReminders(*this);
     uiBox::draw();
+    drawVersionLabel();
 }

@@ -4,6 +4,7 @@
 #include "ent/citizen.h"
 #include "ent/citizen_draw_plan.h"
 #include "ent/livestock_kit.h"
+#include "hud/hud_drawing.h"
 #include "platform/gl_functions.h"
 #include "render/frame_render.h"
 #include "render/model_draw.h"
@@ -117,4 +118,49 @@ void glDrawSeam::drawAnimal(const ent::agent& animal, const ent::animalDraw& pla
     if (!plan.m_sExtraModel.isEmpty())
         drawAnimatedModel(modelNamed(plan.m_sExtraModel), animal.m_aBoneMatrices, viewProj, shadowBias, at, NO_SCROLL,
                           texture, NO_OVERLAY);
+}
+
+void glDrawSeam::drawPortrait(const ent::portraitRequest& r) {
+    if (m_world.m_iPortraitProgram == 0) return;
+    const float w = hud::screenWidth();
+    const float h = hud::screenHeight();
+    if (w <= 0.0f || h <= 0.0f) return;
+    glActiveTexture(GL_TEXTURE0);
+    if (r.m_bFramed) {
+        const float grow = r.m_vSize.x * 20.0f / 256.0f;
+        const float shift = r.m_vSize.x * 10.0f / 256.0f;
+        hud::image(hud::texture("ui_portrait_frame.png"), r.m_vPosition - vec2(shift, shift),
+                   r.m_vSize + vec2(grow, grow));
+    } else if (r.m_bButton) {
+        hud::image(hud::texture("ui_portrait_btn.png"), r.m_vPosition, r.m_vSize);
+    }
+    const portraitLocations& at = m_world.m_portraitLocations;
+    const citizenLooks::portraitLayers& l = r.m_layers;
+    const int layers[facePart::KIND_COUNT] = {l.m_iNeck, l.m_iHead,      l.m_iHair,     l.m_iEyes,    l.m_iNose,
+                                              l.m_iLips, l.m_iMoustache, l.m_iWrinkles, l.m_iEyebrows};
+    glUseProgram(m_world.m_iPortraitProgram);
+    for (int k = 0; k < facePart::KIND_COUNT; ++k) glUniform1i(at.m_aiLayers[k], layers[k]);
+    const citizenLooks::rect4 rect =
+        citizenLooks::portraitRect(r.m_vPosition.x, r.m_vPosition.y, r.m_vSize.x, r.m_vSize.y, w, h, r.m_flScale);
+    glUniform4f(at.m_iRect, rect.x, rect.y, rect.w, rect.h);
+    glUniform1f(at.m_iWrinklesAmount, r.m_flWrinkles);
+    glUniform1f(at.m_iOpacity, r.m_flOpacity);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, m_world.m_iPortraitTextureArray);
+    GLint window[4];
+    glGetIntegerv(GL_VIEWPORT, window);
+    const bool wasScissored = glIsEnabled(GL_SCISSOR_TEST);
+    GLint previousBox[4];
+    glGetIntegerv(GL_SCISSOR_BOX, previousBox);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(r.m_vPosition.x), static_cast<GLint>(h - r.m_vPosition.y - r.m_vSize.y),
+              static_cast<GLsizei>(r.m_vSize.x), static_cast<GLsizei>(r.m_vSize.y));
+    glBindVertexArray(m_world.m_iPortraitVAO);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    // A panel that clips its content keeps its own clip.
+    if (wasScissored)
+        glScissor(previousBox[0], previousBox[1], previousBox[2], previousBox[3]);
+    else
+        glDisable(GL_SCISSOR_TEST);
 }

@@ -28,6 +28,7 @@ public:
                     const mat4& shadowBias) override;
     void drawVehiclePart(int model, const mat4& at, int layers, float snow, const mat4& viewProj,
                          const mat4& shadowBias) override;
+    void drawPortrait(const ent::portraitRequest& request) override;
 
 private:
     bool canDraw() const;

@@ -22,4 +22,5 @@ void uiMapView::createPrograms()
     createFieldProgram();
     createPlantsProgram();
     createGrassProgram();
+    createMinimapProgram();
 }

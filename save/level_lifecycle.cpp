@@ -280,6 +280,7 @@ bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int&
     createPlants();
     recomputeTerrainNormals();
     recomputeChunkTriangleNormals(m_aChunks);
+    generateMinimap();
     logLine("adding level sounds");
     return true;
 }

@@ -279,6 +279,7 @@ void uiMapView::init() {
         m_aPortraitParts.clear();
         fillFacePartTable(m_aPortraitParts, faceDrawingPresent);
         logLine("face parts: %d", m_aPortraitParts.size());
+        createPortraitProgram();
     }
     if (withGL) glPointSize(5.0f);
 

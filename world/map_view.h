@@ -28,6 +28,7 @@
 #include "render/programs/ground_cover_programs.h"
 #include "render/programs/object_program.h"
 #include "render/programs/overlay_program.h"
+#include "render/programs/portrait_program.h"
 #include "render/programs/sprite_program.h"
 #include "render/programs/terrain_program.h"
 #include "render/programs/tree_programs.h"
@@ -639,6 +640,26 @@ public:
     uint32_t m_iMinimapTexture = 0;
     uint32_t m_iMapShotFBO = 0;
     uint32_t m_iMapShotTexture = 0;
+    // The minimap program (render/programs/minimap_program.*): the wedge's
+    // 64-byte buffer and the buildings' ground for the minimap panel; the
+    // level's paper map is drawn into m_iMinimapTexture at every level start
+    // (render/minimap.*).
+    uint32_t m_iMinimapProgram = 0;
+    uint32_t m_iMinimapVAO = 0;
+    uint32_t m_iMinimapVBO = 0;
+    uint32_t m_iMinimapOutlineVAO = 0;
+    uint32_t m_iMinimapOutlineVBO = 0;
+    void createMinimapProgram();
+    void generateMinimap();
+    // The portrait program (render/programs/portrait_program.*): one layer
+    // of the face array per record of m_aPortraitParts, built once the
+    // records are known.
+    uint32_t m_iPortraitProgram = 0;
+    uint32_t m_iPortraitVAO = 0;
+    uint32_t m_iPortraitVBO = 0;
+    uint32_t m_iPortraitTextureArray = 0;
+    portraitLocations m_portraitLocations;
+    void createPortraitProgram();
     renderTargetLimits currentRenderLimits() const;
     void createWaterFBO();
     void createTextureMapFBO();

@@ -9,6 +9,7 @@
 #include "hud/statistics_text.h"
 #include "hud/ui_building_properties.h"
 #include "menus/settings.h"
+#include "render/migration_status.h"
 #include "world/economy_stats.h"
 #include "world/map_messages.h"
 #include "world/map_view.h"
@@ -172,7 +173,8 @@ void building_base_living::refreshInfoPanel(uiBuildingProperties* panel)
     if (!m_pFamily) {
         centredAcross(*panel, hud::tr(isTent() ? "Family is moving to a house" : "House is vacant"), O + R(15),
                       kVacancyRed);
-        // The town's migration status follows here once the renderer draws it.
+        if (!isTent())
+            drawMigrationStatus(vec2(N, O + R(30)), false, isTavern());
         return;
     }
 

@@ -1,0 +1,48 @@
+#pragma once
+// What the map view writes over the world besides the pointer box: the
+// key-hint panel while something is placed, the prompt while a destination
+// is picked, the tutorial reminders down the left side and the version
+// label. The row and reminder lists are worked out apart from drawing, so
+// they can be checked without a window.
+
+#include <vector>
+
+#include "core/str.h"
+
+class uiMapView;
+
+struct placementHint {
+    wstr m_sPrefix;
+    std::vector<wstr> m_aKeys;
+    wstr m_sDescription;
+    bool m_bHighlighted = false;
+    // The keys as shown: "[A], [B]".
+    wstr keyText() const;
+};
+
+struct reminder {
+    wstr m_sText;
+    wstr m_sSubText;
+    const char* m_pIcon = "";
+};
+
+// The bottom panel's state this frame.
+enum bottomPanel { BOTTOM_NONE, BOTTOM_DESTINATION, BOTTOM_KEY_HINTS };
+bottomPanel bottomPanelOf(const uiMapView& world);
+
+// The key-hint rows for the ghost or the yard being customised.
+std::vector<placementHint> keyHintRows(const uiMapView& world);
+
+// The reminders of this frame, the chain's first match first; none before a
+// level starts.
+std::vector<reminder> reminderList(uiMapView& world);
+
+inline constexpr const char* kReleaseName = "Vadrel";
+inline constexpr const char* kVersionText = "ver. 0.1.0";
+
+// The bottom panel (key hints or destination prompt) with the build bar
+// and copy button shown or hidden to match, the reminders, and the version
+// label; the version label is drawn after the HUD panels.
+void drawBottomPanel(uiMapView& world);
+void drawReminders(uiMapView& world);
+void drawVersionLabel();
