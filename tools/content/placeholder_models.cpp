@@ -30,6 +30,8 @@ constexpr const char* kExtraModels[] = {"tree_yasen_small.tst", "fence_church.ts
 
 modelFile placeholderFor(std::string_view name)
 {
+    if (isTownModel(name))
+        return townModel(name);
     if (endsWith(name, ".build")) {
         if (const BuildPlan* plan = buildPlanFor(name))
             return constructionModel(name, *plan);
