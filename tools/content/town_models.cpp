@@ -236,8 +236,9 @@ void addBody(MeshBuilder& mesh, const Body& b)
         mesh.setSwatch(kSwatchWood);
         mesh.box({b.minX, 0, b.minZ}, {b.maxX, 1, b.maxZ});
         mesh.setSwatch(kSwatchDarkWood);
-        for (float x : {b.minX + 2, b.maxX - 6})
-            mesh.box({x, 1, b.minZ + 3}, {x + 4, 4, b.maxZ - 3});
+        const float seatX = (b.maxX - b.minX) / 4;
+        for (float x : {-seatX, seatX})
+            mesh.box({x - 2, 1, b.minZ + 4}, {x + 2, 4, b.maxZ - 4});
     } else if (b.crown == Crown::Deck) {
         mesh.setSwatch(kSwatchWood);
         mesh.box({b.minX, 0, b.minZ}, {b.maxX, b.height, b.maxZ});
