@@ -566,6 +566,25 @@ bool writeTownTextures(const std::filesystem::path& gameDir)
 } // namespace
 } // namespace town_art
 
+bool townPointFile(std::string_view name, std::vector<fileVec3>& triangles)
+{
+    const std::string_view stem = town_art::stemOf(name);
+    const town_art::Body* b = town_art::bodyFor(stem);
+    if (!b)
+        return false;
+    // The floor is the deck or the boards citizens stand on (the granary's
+    // porch at its height); the snow block the building's ground.
+    const bool floor = name.substr(name.size() - 6) == ".floor";
+    float x0 = b->minX, y = 0;
+    if (floor)
+        y = stem == "building_granary" ? 9.6f : stem == "building_platform" ? b->height : 0.5f;
+    if (floor && stem == "building_granary")
+        x0 = 14;
+    const fileVec3 p0{x0, y, b->minZ}, p1{b->maxX, y, b->minZ}, p2{b->maxX, y, b->maxZ}, p3{x0, y, b->maxZ};
+    triangles = {p0, p2, p1, p0, p3, p2};
+    return true;
+}
+
 bool isTownModel(std::string_view name)
 {
     const std::string_view stem = town_art::stemOf(name);

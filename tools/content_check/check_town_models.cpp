@@ -8,6 +8,7 @@
 #include "assets/model_file.h"
 #include "assets/model_manifest.h"
 #include "assets/model_rules.h"
+#include "assets/point_file.h"
 #include "tools/content_kit/png_reader.h"
 
 #include <algorithm>
@@ -94,6 +95,70 @@ void checkArch(const modelFile& m, const std::string& name, float span, CheckRep
         report.fail(name + ": its pillars must stand " + std::to_string(static_cast<int>(span)) + " apart");
 }
 
+// Where the classes put their own entrances (outside the building) and the
+// spots citizens and goods stand on its floor.
+struct ClassSpot {
+    const char* model;
+    fileVec3 at;
+    bool onFloor; // else: outside the ground outline
+};
+
+constexpr ClassSpot kClassSpots[] = {
+    {"building_church1.tst", {0, 0, -30}, false},      {"building_small_chapel1.tst", {0, 0, 0}, false},
+    {"building_construction_office.tst", {10, 0, 10}, false}, {"building_granary.tst", {-20, 0, 0}, false},
+    {"building_platform.tst", {-15, 0, 0}, false},     {"building_camp_center.tst", {-15, 0, 45}, false},
+    {"guardhouse.tst", {0, 0, 20}, false},             {"building_shop.tst", {0, 0, -20}, false},
+    {"building_platform.tst", {30, 3, 0}, true},       {"building_platform.tst", {32, 3, -12}, true},
+    {"building_granary.tst", {26, 9.6f, -40}, true},   {"building_granary.tst", {17, 9.6f, 51}, true},
+};
+
+float side(fileVec3 a, fileVec3 b, fileVec3 p) { return (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x); }
+
+bool insideOutline(const std::vector<fileVec3>& outline, fileVec3 p)
+{
+    bool positive = false, negative = false;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const float s = side(outline[i], outline[(i + 1) % outline.size()], p);
+        positive |= s > 0, negative |= s < 0;
+    }
+    return !(positive && negative);
+}
+
+// A spot stands on the floor when a floor triangle lies under it at its height.
+bool onFloor(const std::vector<fileVec3>& floor, fileVec3 p)
+{
+    for (std::size_t t = 0; t + 2 < floor.size(); t += 3) {
+        const std::vector<fileVec3> triangle(floor.begin() + static_cast<std::ptrdiff_t>(t),
+                                             floor.begin() + static_cast<std::ptrdiff_t>(t) + 3);
+        if (insideOutline(triangle, p) && std::fabs(triangle[0].y - p.y) < 0.5f)
+            return true;
+    }
+    return false;
+}
+
+void checkClassSpots(const std::filesystem::path& gameDir, CheckReport& report)
+{
+    for (const ClassSpot& spot : kClassSpots) {
+        const std::string name = spot.model;
+        const std::string file = spot.onFloor ? name.substr(0, name.rfind('.')) + ".floor" : name;
+        const auto bytes = readBytes(gameDir / "models" / file);
+        std::string error;
+        if (spot.onFloor) {
+            std::vector<fileVec3> floor;
+            if (!bytes || !decodePointFile(*bytes, floor, error) || !onFloor(floor, spot.at))
+                report.fail(file + ": the class's spot (" + std::to_string(spot.at.x) + ", " +
+                            std::to_string(spot.at.z) + ") is not on its floor");
+            continue;
+        }
+        modelFile m;
+        if (!bytes || !decodeModelFile(*bytes, file, m, error) || m.aGroundOutlines.empty())
+            continue; // reported with the model
+        if (insideOutline(m.aGroundOutlines[0], spot.at))
+            report.fail(file + ": the class's entrance (" + std::to_string(spot.at.x) + ", " +
+                        std::to_string(spot.at.z) + ") lies inside the building");
+    }
+}
+
 void checkTownModels(const std::filesystem::path& gameDir, CheckReport& report)
 {
     int unlisted = 0;
@@ -141,6 +206,7 @@ void checkTownModels(const std::filesystem::path& gameDir, CheckReport& report)
         if (!stall || !png || png->colourType != 6 || png->width != stall->width || png->height != stall->height)
             report.fail("models/" + overlay + ": must be RGBA in the size of building_shop.png");
     }
+    checkClassSpots(gameDir, report);
     report.note("town models: " + std::to_string(std::size(kTownModelFiles)) + " files, " +
                 std::to_string(unlisted) + " not in the loading lists (not loaded)");
 }
