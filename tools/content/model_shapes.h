@@ -48,6 +48,12 @@ std::string treeBaseTexture(std::string_view treeModel);
 bool isGroundCoverPlant(std::string_view name);
 modelFile groundCoverPlantModel(std::string_view name);
 
+// Town buildings, their ornaments and the level props the town's classes name.
+bool isTownModel(std::string_view name);
+modelFile townModel(std::string_view name);
+// Floor and snow-block triangles of a town building; false for other names.
+bool townPointFile(std::string_view name, std::vector<fileVec3>& triangles);
+
 // Everything else: props, parts, goods, plants, vehicles, markers.
 modelFile propModel(std::string_view name);
 

@@ -30,6 +30,8 @@ constexpr const char* kExtraModels[] = {"tree_yasen_small.tst", "fence_church.ts
 
 modelFile placeholderFor(std::string_view name)
 {
+    if (isTownModel(name))
+        return townModel(name);
     if (endsWith(name, ".build")) {
         if (const BuildPlan* plan = buildPlanFor(name))
             return constructionModel(name, *plan);
@@ -56,7 +58,10 @@ bool writeModel(const std::filesystem::path& gameDir, std::string_view name)
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (isPointFileName(name)) {
-        bytes = encodePointFile(pointFileTriangles(name));
+        std::vector<fileVec3> triangles;
+        if (!townPointFile(name, triangles))
+            triangles = pointFileTriangles(name);
+        bytes = encodePointFile(triangles);
     } else {
         const modelFile model = placeholderFor(name);
         error = modelLimitProblem(model, boneLimitFor(name, model));
