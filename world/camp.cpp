@@ -37,7 +37,6 @@ ent::building* makeBuilding(const char* kind)
 {
     if (const entityCreator create = findEntityCreator(kind))
         if (auto* b = dynamic_cast<ent::building*>(create())) return b;
-    if (str(kind) == "building_tent") return new campTent();
     return new campBuilding(kind);
 }
 
