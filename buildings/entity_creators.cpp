@@ -32,6 +32,11 @@
 #include "buildings/town/building_granary.h"
 #include "buildings/town/building_platform.h"
 #include "buildings/town/building_shop.h"
+#include "buildings/town/building_tent.h"
+#include "buildings/town/building_house.h"
+#include "buildings/town/building_rowhouse.h"
+#include "buildings/town/building_rowhouse_apartment.h"
+#include "buildings/town/building_tavern.h"
 #include "core/log.h"
 #include "ent/bird.h"
 #include "ent/cart.h"
@@ -103,6 +108,11 @@ const creatorRow kCreators[] = {
     {"building_granary", &create<ent::building_granary>},
     {"building_shop", &create<ent::building_shop>},
     {"building_platform", &create<ent::building_platform>},
+    {"building_tent", &create<ent::building_tent>},
+    {"building_house", &create<ent::building_house>},
+    {"building_rowhouse", &create<ent::building_rowhouse>},
+    {"building_rowhouse_apartment", &create<ent::building_rowhouse_apartment>},
+    {"building_tavern", &create<ent::building_tavern>},
     {"cart", &create<ent::cart>},
     {"stone_cart", &create<ent::stone_cart>},
     {"horse_wagon", &create<ent::horse_wagon>},

@@ -37,7 +37,6 @@ ent::building* makeBuilding(const char* kind)
 {
     if (const entityCreator create = findEntityCreator(kind))
         if (auto* b = dynamic_cast<ent::building*>(create())) return b;
-    if (str(kind) == "building_tent") return new campTent();
     return new campBuilding(kind);
 }
 
@@ -92,6 +91,13 @@ constexpr int LOG_BENCH = 1;
 
 float draw01() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
 
+void arriveProvided(ent::family& f, double now)
+{
+    const auto t = static_cast<float>(now);
+    f.m_flLastFood = f.m_flLastWater = f.m_flLastFirewood = t;
+    f.m_flLastClothes = f.m_flLastWarmClothes = f.m_flLastShoes = t;
+}
+
 // Somewhere in the camp square: the first draw gives z, the second x.
 vec3 scatterAround(const vec3& p)
 {
@@ -144,9 +150,9 @@ void campBuilder::pitchTent(int index)
 
     ent::family* f = newFamily(m_world);
     f->m_bInTent = true;
-    // Content until the tent first records what they brought; a family that
-    // had never eaten would leave on the first day.
-    f->setNeedsMet();
+    // They arrive fed and clothed; from its first update on the tent records
+    // what its stock still covers.
+    arriveProvided(*f, m_world.getGameTime());
     tent->setFamily(f);
 
     ent::citizen* husband = settleParent(*f, *tent, ent::citizen::MALE, 4);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "buildings/building.h"
-#include "buildings/town/building_base_living.h"
 #include "core/str.h"
 #include "core/vec.h"
 
@@ -35,14 +34,6 @@ public:
 
 private:
     str m_sKind;
-};
-
-// The camp's tent until the tent's own class arrives: a dwelling answering
-// to the tent's kind, so that its family keeps house and the panel shows it.
-class campTent : public ent::building_base_living {
-public:
-    const char* className() const override { return "building_tent"; }
-    bool isTent() const override { return true; }
 };
 
 // What the camp and the newcomers share: making buildings, families and

@@ -24,6 +24,8 @@
 #include "tests/support/recording_seams.h"
 #include "buildings/building.h"
 #include "buildings/fence_section.h"
+#include "buildings/town/building_tent.h"
+#include "ent/family.h"
 #include "render/terrain/tree_instance.h"
 #include "ent/agent.h"
 #include "world/map_view.h"
@@ -152,6 +154,13 @@ TEST(SavedGameThreads, ASavedTownLoadsBackTwiceInARow)
     ASSERT_TRUE(loaded);
     EXPECT_EQ(w.m_aEnts.size(), ents);
     EXPECT_EQ(w.m_aNodes.size(), nodes);
+    int homesInTents = 0;
+    for (ent::base* e : w.m_aBuildings) {
+        auto* tent = dynamic_cast<ent::building_tent*>(e);
+        if (tent && tent->getFamily() && tent->getFamily()->m_pDwelling == tent && tent->getEntranceNode())
+            ++homesInTents;
+    }
+    EXPECT_EQ(homesInTents, 9) << "the camp's tents come back with their families";
     w.saveGame(wstr(u"second.save"));
     const std::vector<char> second = g.saved("second.save");
     EXPECT_EQ(firstDifferingRecord(records, entityRecords(w, g.save("records2.bin"))), "");
