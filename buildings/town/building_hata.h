@@ -5,6 +5,7 @@
 
 #include "buildings/town/building_base_living.h"
 #include "core/chunk_array.h"
+#include "core/tables.h"
 #include "core/vec.h"
 #include "render/field_instances.h"
 
@@ -27,7 +28,6 @@ struct yardPiece {
 
 // What a garden can grow, by index, and the plant spacing of each.
 constexpr int GARDEN_PRODUCE_COUNT = 12;
-extern const int32_t gaGardenProduce[GARDEN_PRODUCE_COUNT];
 extern const float gaGardenSpacing[GARDEN_PRODUCE_COUNT];
 // The index of a produce in the table, -1 for one a garden does not grow.
 int gardenProduceIndex(int32_t produce);

@@ -14,10 +14,6 @@
 #include "world/nav/road_wear.h"
 #include "world/road_link.h"
 
-const int32_t gaGardenProduce[GARDEN_PRODUCE_COUNT] = {
-    ent::resource::ONIONS, ent::resource::CUCUMBER, ent::resource::BEETROOT,    ent::resource::CABBAGE,
-    ent::resource::CARROT, ent::resource::RASPBERRY, ent::resource::HONEY,      ent::resource::GARLIC,
-    ent::resource::HORSERADISH, ent::resource::MARROW, ent::resource::PEAS,    ent::resource::PUMPKIN};
 const float gaGardenSpacing[GARDEN_PRODUCE_COUNT] = {6, 12, 8, 10, 8, 12, 25, 6, 8, 12, 8, 16};
 
 int gardenProduceIndex(int32_t produce)

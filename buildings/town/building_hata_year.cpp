@@ -186,7 +186,7 @@ void building_hata::chooseWorkNodes()
         NavNode* best = nullptr;
         float bestDistance = 1e30f;
         for (NavNode* n : m_aNodes) {
-            if (!n || yard.size() < 3 || !pointInConvexPolygon2D(n->vPos.xz(), yard)) continue;
+            if (!n || yard.size() < 3 || !pointInConvexPolygon(n->vPos, yard)) continue;
             const float d = (n->vPos.xz() - reference).length();
             if (d < bestDistance) {
                 bestDistance = d;
