@@ -23,7 +23,7 @@ const Strings kStillSilent = {
     "draw::drawPortrait",
     "kinds::startFieldCrop", "kinds::setFieldOutline", "kinds::fieldAnchor",
     "kinds::finishFieldPlacement", "kinds::fieldHasTreesToRemove", "kinds::fieldOwner", "kinds::assignField",
-    "kinds::relocateChickens", "kinds::familyArrived", "kinds::yardCorners", "kinds::setYardOutline",
+    "kinds::relocateChickens", "kinds::familyArrived",
     "kinds::makeNewcomerWagon", "kinds::makeTraderTransport",
 };
 
