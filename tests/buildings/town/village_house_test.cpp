@@ -3,6 +3,8 @@
 #include <cmath>
 #include <set>
 
+#include "assets/model.h"
+#include "buildings/building_draw.h"
 #include "buildings/building_placement.h"
 #include "buildings/entity_creators.h"
 #include "buildings/town/building_hata.h"
@@ -383,3 +385,124 @@ TEST(VillageGardenYear, PlantingABedWhoseProduceIsAlreadyStockedReplansIt)
 }
 
 } // namespace
+
+namespace {
+
+struct drawCall {
+    int model;
+    mat4 world;
+    float alpha;
+};
+
+class hataDrawRecorder : public buildingRenderer {
+public:
+    void drawModel(int m, const mat4& world, const chunk_array<float>&, int, float alpha, float) override
+    {
+        m_aCalls.push_back({m, world, alpha});
+    }
+    std::vector<drawCall> m_aCalls;
+    int countOf(int m) const
+    {
+        int n = 0;
+        for (const drawCall& c : m_aCalls) n += c.model == m ? 1 : 0;
+        return n;
+    }
+};
+
+// Models that answer to the village house's extra file names, so that the
+// draws can be told apart.
+void addNamedModels(uiMapView& w, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) w.m_assets.m_aModels.push(new model(0, 0, 0, str(""), str(name)));
+}
+
+} // namespace
+
+TEST(VillageHouseDraw, PotsBlossomAndHivesShowWhereAndWhenTheyShould)
+{
+    townWorld hw;
+    uiMapView& w = hw.world();
+    addNamedModels(w, {"fence_cherepok.tst", "beehive01.tst", "beehive02.tst", "beehive03.tst", "beehive04.tst",
+                       "beehive05.tst", "beehive06.tst", "flowerbed01.tst", "flowerbed02.tst", "flowerbed03.tst",
+                       "flowerbed04.tst", "flowerbed05.tst"});
+    hw.setGameTime(20000.0 + 5 * 1666.67 + 100);  // June
+    building_hata* house = placedHouse(hw);
+    house->m_eState = ent::building::ACTIVE;
+    const hataModels& models = hataModels::get();
+    ASSERT_GE(models.m_iFenceShards, 0);
+    hataDrawRecorder rec;
+    setBuildingRenderer(&rec);
+
+    house->m_bFenceShards = true;
+    house->m_iDecoration = 0;
+    house->m_bFlowering = true;
+    house->m_flSeasonOffset = 0.0f;
+    struct row {
+        float distance;
+        int pass;
+        int pots;
+        int blossoms;
+        float opacity;
+    } rows[] = {{1000, 1, 1, 2, 1.0f}, {1750, 1, 1, 2, 0.5f}, {1900, 1, 0, 2, -1}, {2100, 1, 0, 0, -1}, {1000, 5, 0, 2, 1.0f}};
+    const int bed1 = house->m_aParts[building_hata::PART_FLOWERBED1]->m_iModel;
+    const int bed2 = house->m_aParts[building_hata::PART_FLOWERBED2]->m_iModel;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.distance);
+        rec.m_aCalls.clear();
+        house->m_flCameraDistance = r.distance;
+        w.m_iCurrentPass = r.pass;
+        house->draw(mat4(), mat4());
+        EXPECT_EQ(rec.countOf(models.m_iFenceShards), r.pots);
+        EXPECT_EQ(rec.countOf(bed1) + rec.countOf(bed2), r.blossoms);
+        for (const drawCall& c : rec.m_aCalls)
+            if (r.opacity >= 0 && (c.model == bed1 || c.model == bed2)) {
+                EXPECT_NEAR(c.alpha, r.opacity, 1e-4f);
+            }
+    }
+    w.m_iCurrentPass = 1;
+
+    // Bushes around the flowerbeds hide them.
+    house->m_iDecoration = 1;
+    rec.m_aCalls.clear();
+    house->m_flCameraDistance = 100;
+    house->draw(mat4(), mat4());
+    EXPECT_EQ(rec.countOf(bed1) + rec.countOf(bed2), 0);
+
+    // Hives are numbered across the Honey beds.
+    for (int hives : {8, 5}) {
+        yardPiece bed;
+        bed.m_iProduce = ent::resource::HONEY;
+        for (int i = 0; i < hives; ++i) {
+            fieldInstance f;
+            f.m_vPos = vec3(float(i), 0, 0);
+            bed.m_aPlants.push(f);
+        }
+        house->m_aGardenBeds.push(bed);
+    }
+    rec.m_aCalls.clear();
+    house->m_bFenceShards = false;
+    house->draw(mat4(), mat4());
+    std::vector<int> hiveOrder;
+    for (const drawCall& c : rec.m_aCalls)
+        for (int k = 0; k < 6; ++k)
+            if (c.model == models.m_aiBeehive[k]) hiveOrder.push_back(k + 1);
+    EXPECT_EQ(hiveOrder, (std::vector<int>{1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 1}));
+    setBuildingRenderer(nullptr);
+}
+
+TEST(VillageYard, AFencedHouseWallsItsYardAndLinksItsGate)
+{
+    townWorld hw;
+    building_hata* house = placedHouse(hw, vec3(300, 0, 300));
+    house->createNodes();
+    EXPECT_EQ(house->m_aWalls.size(), 4) << "three inner sides and the gate side";
+    ASSERT_NE(house->m_pWagonNode, nullptr);
+    ASSERT_NE(house->m_pCartNode, nullptr);
+    EXPECT_NEAR((house->m_pWagonNode->vPos.xz() - house->m_vGatePos.xz()).length(), 20.0f, 0.01f);
+
+    auto* fenceless = newVillageHouse(hw, "building_hata-fenceless", vec3(900, 0, 900));
+    fenceless->createNodes();
+    EXPECT_TRUE(fenceless->m_aWalls.isEmpty());
+    EXPECT_EQ(fenceless->m_pWagonNode, nullptr);
+    EXPECT_NE(fenceless->m_pCartNode, nullptr);
+}
