@@ -14,6 +14,7 @@
 #include "ent/building_part.h"
 #include "ent/family.h"
 #include "ent/nav_node.h"
+#include "ent/particle_emitter.h"
 #include "ent/resource.h"
 #include "ent/task.h"
 #include "tests/buildings/town/town_record_fixture.h"
@@ -505,4 +506,62 @@ TEST(VillageYard, AFencedHouseWallsItsYardAndLinksItsGate)
     EXPECT_TRUE(fenceless->m_aWalls.isEmpty());
     EXPECT_EQ(fenceless->m_pWagonNode, nullptr);
     EXPECT_NE(fenceless->m_pCartNode, nullptr);
+}
+
+TEST(VillageGardenYear, TheCalendarOverAYearWithAFamily)
+{
+    townWorld hw;
+    seedGameRandom(31);
+    building_hata* house = placedHouse(hw);
+    house->m_eState = ent::building::ACTIVE;
+    ent::family* f = movingFamily(hw.world());
+    f->m_bMovingOut = true;  // no chores: the house's own calendar only
+    house->setFamily(f);
+    ASSERT_FALSE(house->m_aGardenBeds.isEmpty());
+    yardPiece hive;
+    hive.m_iProduce = ent::resource::HONEY;
+    house->m_aGardenBeds.push(hive);
+
+    const double year = 40000.0;
+    std::vector<int> smokeOn(12, 0);
+    for (int month = 0; month < 12; ++month) {
+        for (int step = 0; step < 40; ++step) {
+            hw.setGameTime(year + month * 1666.67 + 20.0 + step * 40.0);
+            house->update();
+            if (auto* e = dynamic_cast<ent::particle_emitter*>(house->m_pEmitter)) smokeOn[size_t(month)] += e->m_bActive;
+        }
+        if (month == 2) {
+            EXPECT_TRUE(house->m_bFlowering) << "the flowerbeds blossom from March";
+        }
+        if (month == 5) {
+            EXPECT_GT(house->m_aGardenBeds.last().m_flPlanted, 0.0f) << "the hives start in June";
+        }
+    }
+    EXPECT_EQ(smokeOn[0], 40) << "winter smokes without pause";
+    EXPECT_GT(smokeOn[6], 0);
+    EXPECT_LT(smokeOn[6], 40) << "summer smoke comes and goes";
+    EXPECT_FALSE(house->m_bFlowering) << "December ends the blossom";
+    for (const yardPiece& bed : house->m_aGardenBeds) EXPECT_EQ(bed.m_flPlanted, -1.0f);
+
+    house->setFamily(nullptr);
+    house->update();
+    EXPECT_FALSE(dynamic_cast<ent::particle_emitter*>(house->m_pEmitter)->m_bActive);
+}
+
+TEST(VillageHouse, DemolitionIsRefusedWhileAFamilyLivesThereAndThenDropsTheGarden)
+{
+    townWorld hw;
+    building_hata* house = placedHouse(hw);
+    house->m_eState = ent::building::ACTIVE;
+    ent::family* f = movingFamily(hw.world());
+    house->setFamily(f);
+    ASSERT_FALSE(house->m_aGardenBeds.isEmpty());
+    house->startDemolish();
+    EXPECT_FALSE(house->m_aGardenBeds.isEmpty());
+    EXPECT_FALSE(house->m_bDemolishing);
+    house->setFamily(nullptr);
+    house->m_bFlowering = true;
+    house->startDemolish();
+    EXPECT_TRUE(house->m_aGardenBeds.isEmpty());
+    EXPECT_FALSE(house->m_bFlowering);
 }
