@@ -329,6 +329,8 @@ void building_hata::load(archive& ar)
 // saves did not keep and the plans of beds whose produce was unknown.
 void building_hata::restoreGarden(int32_t version)
 {
+    // Files without beds get theirs when the family relinks, runs included.
+    if (version < VERSION_HATA_MODELS) return;
     if (version < VERSION_FRUIT_TREE && !m_aGardenBeds.isEmpty()) {
         chunk_array<chunk_array<vec3>> polygons;
         layoutGardenBeds(polygons);
