@@ -49,7 +49,9 @@ building_base_living::building_base_living()
 void building_base_living::save(archive& ar)
 {
     building::save(ar);
-    ar.writeBool(m_bOnHold);
+    // Older files have no hold flag; their readers stop before it.
+    if (ar.m_iVersion >= VERSION_HOLD_FLAG)
+        ar.writeBool(m_bOnHold);
 }
 
 void building_base_living::load(archive& ar)

@@ -209,19 +209,25 @@ void building_hata::postLoad()
 void building_hata::save(archive& ar)
 {
     building_base_living::save(ar);
-    for (int32_t v : {m_iBaseModel, m_iRoofModel, m_iDoorModel, m_iSmallWindowModel, m_iMediumWindowModel,
-                      m_iFlowerbed1, m_iFlowerbed2, m_iDecoration})
-        ar.writeInt(v);
-    ar.writeBool(m_bFlowering);
-    ar.writeInt(m_flSeasonOffset);
-    ar.writeBool(m_bFenceless);
+    // A file asked for at an older version gets that version's record.
+    const int32_t v = ar.m_iVersion;
+    ar.writeInt(m_iBaseModel);
+    if (v >= VERSION_HATA_MODELS) {
+        for (int32_t value : {m_iRoofModel, m_iDoorModel, m_iSmallWindowModel, m_iMediumWindowModel, m_iFlowerbed1,
+                              m_iFlowerbed2, m_iDecoration})
+            ar.writeInt(value);
+        ar.writeBool(m_bFlowering);
+        ar.writeInt(m_flSeasonOffset);
+        ar.writeBool(m_bFenceless);
+    }
     ar.writeInt(m_flNextSmokeToggle);
-    ar.writeInt(m_iFruitTree);
+    if (v >= VERSION_FRUIT_TREE) ar.writeInt(m_iFruitTree);
     ar.writeInt(m_aYardPolygon.size());
     for (const vec2& p : m_aYardPolygon) {
         ar.writeInt(p.x);
         ar.writeInt(p.y);
     }
+    if (v < VERSION_HATA_MODELS) return;
     ar.writeInt(m_aGardenBeds.size());
     for (const yardPiece& bed : m_aGardenBeds) {
         ar.writeInt(bed.m_iFirstFurrow);
@@ -235,6 +241,7 @@ void building_hata::save(archive& ar)
             clean.m_flAngle = plant.m_flAngle;
             ar.writeBytes(&clean, static_cast<int32_t>(sizeof(clean)));
         }
+        if (v < VERSION_FRUIT_TREE) continue;
         ar.writeInt(bed.m_aCorners.size());
         for (const vec3& c : bed.m_aCorners) ar.writeVec3(c);
     }

@@ -565,3 +565,53 @@ TEST(VillageHouse, DemolitionIsRefusedWhileAFamilyLivesThereAndThenDropsTheGarde
     EXPECT_TRUE(house->m_aGardenBeds.isEmpty());
     EXPECT_FALSE(house->m_bFlowering);
 }
+
+TEST(VillageHouse, RecordsOfOlderVersionsLoadWithWhatTheyLack)
+{
+    townRecordRoom room;
+    seedGameRandom(13);
+    building_hata* house = placedHouse(room.hw, vec3(100, 0, 100));
+    house->m_eState = ent::building::ACTIVE;
+    house->setFamily(movingFamily(room.hw.world()));
+    house->setFamily(nullptr);
+    ASSERT_FALSE(house->m_aGardenBeds.isEmpty());
+    for (int32_t version : {349, 350, 440, 470}) {
+        SCOPED_TRACE(version);
+        room.number();
+        const std::filesystem::path path = room.nextPath();
+        const wstr name = utf8ToWide(str(path.string().c_str()));
+        {
+            archive out(name, FILE_WRITE);
+            out.m_iVersion = version;
+            house->save(out);
+            out.close();
+        }
+        auto* loaded = new building_hata();
+        {
+            archive in(name, FILE_READ_LOOSE);
+            in.m_iVersion = version;
+            in.setEntList(&room.hw.world().m_aEnts);
+            in.m_nodeRefs.setList(&room.hw.world().m_aNodes);
+            loaded->load(in);
+            in.resolveRefs();
+            EXPECT_TRUE(in.atEnd());
+        }
+        EXPECT_EQ(gbLegacyHataSave, version < 350);
+        EXPECT_EQ(loaded->m_iBaseModel, house->m_iBaseModel);
+        EXPECT_EQ(loaded->m_iRoofModel, version < 350 ? -1 : house->m_iRoofModel);
+        EXPECT_EQ(loaded->m_aGardenBeds.size(), version < 350 ? 0 : house->m_aGardenBeds.size());
+        EXPECT_EQ(loaded->m_iFruitTree, version < 470 ? -1 : house->m_iFruitTree);
+        loaded->m_aAreaPolygon = house->m_aAreaPolygon;
+        loaded->setPosition(house->m_vPos);
+        loaded->init();
+        EXPECT_GE(loaded->m_iRoofModel, 0) << "chosen anew";
+        loaded->restoreGarden(version);
+        if (version >= 350) {
+            ASSERT_FALSE(loaded->m_aGardenBeds.isEmpty());
+            EXPECT_EQ(loaded->m_aGardenBeds[0].m_aCorners.size(), house->m_aGardenBeds[0].m_aCorners.size())
+                << "older beds take the polygons of a fresh layout";
+        }
+        delete loaded;
+    }
+    gbLegacyHataSave = false;
+}
