@@ -37,6 +37,7 @@
 #include "buildings/town/building_rowhouse.h"
 #include "buildings/town/building_rowhouse_apartment.h"
 #include "buildings/town/building_tavern.h"
+#include "buildings/town/building_hata.h"
 #include "core/log.h"
 #include "ent/bird.h"
 #include "ent/cart.h"
@@ -113,6 +114,7 @@ const creatorRow kCreators[] = {
     {"building_rowhouse", &create<ent::building_rowhouse>},
     {"building_rowhouse_apartment", &create<ent::building_rowhouse_apartment>},
     {"building_tavern", &create<ent::building_tavern>},
+    {"building_hata", &create<ent::building_hata>},
     {"cart", &create<ent::cart>},
     {"stone_cart", &create<ent::stone_cart>},
     {"horse_wagon", &create<ent::horse_wagon>},

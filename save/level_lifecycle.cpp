@@ -8,6 +8,7 @@
 #include "app/morvena.h"
 #include "audio/playing_sound.h"
 #include "buildings/building.h"
+#include "buildings/town/building_hata.h"
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -202,6 +203,8 @@ void uiMapView::clearLevel() {
     clearTreeInstances();
     clearPlantGroups(*this);
     resetFieldRuns(*this);
+    // A game being loaded has read its houses already; a new level has none.
+    if (!m_bLoadingGame) gbLegacyHataSave = false;
     m_aChopList.clear();
     m_aManualChopList.clear();
     resetDoorSlots(*this);

@@ -7,6 +7,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "buildings/town/building_hata.h"
 #include "app/localisation.h"
 #include "buildings/building.h"
 #include "buildings/fence_section.h"
@@ -306,6 +307,8 @@ bool uiMapView::loadGame(const wstr& name)
     auto staged = std::make_unique<saved::stagedGame>();
     archive ar(savePath(name), FILE_READ_LOOSE);
     str error;
+    // Only the houses of this file say whether it is an old one.
+    gbLegacyHataSave = false;
     if (!readWholeFile(name, *staged, ar, error)) {
         m_seams.frontEnd().setCursor("arrow");
         logLine("ERROR: %s", error.c_str());

@@ -49,6 +49,7 @@ building_base_living::building_base_living()
 void building_base_living::save(archive& ar)
 {
     building::save(ar);
+    // Older files have no hold flag; their readers stop before it.
     if (ar.m_iVersion >= VERSION_HOLD_FLAG)
         ar.writeBool(m_bOnHold);
 }

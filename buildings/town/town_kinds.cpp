@@ -5,6 +5,7 @@
 #include "buildings/town/building_fence.h"
 #include "buildings/town/building_guard_point.h"
 #include "buildings/town/building_guardhouse.h"
+#include "buildings/town/building_hata.h"
 #include "world/map_view.h"
 #include "world/placement/hover_type.h"
 
@@ -34,7 +35,32 @@ bool townKinds::applyVariant(ent::base* ghost, int kind, int variant, const str&
         fence->setFenceModel(text);
         return true;
     }
+    if (kind == hoverType::HOUSE) {
+        auto* house = as<ent::building_hata>(ghost);
+        if (!house)
+            return false;
+        house->setupModels(variant == 1);
+        return true;
+    }
     return silentKinds::applyVariant(ghost, kind, variant, text);
+}
+
+bool townKinds::yardCorners(ent::base* owner, chunk_array<vec2>& corners)
+{
+    auto* house = as<ent::building_hata>(owner);
+    if (!house || house->m_bFenceless || house->m_aAreaPolygon.size() < 4)
+        return silentKinds::yardCorners(owner, corners);
+    for (int i = 0; i < 4; ++i)
+        corners.push(vec2(house->m_aAreaPolygon[i].x, house->m_aAreaPolygon[i].z));
+    return true;
+}
+
+void townKinds::setYardOutline(ent::base* owner, const chunk_array<vec3>& corners)
+{
+    if (auto* house = as<ent::building_hata>(owner))
+        house->setYardCorners(corners);
+    else
+        silentKinds::setYardOutline(owner, corners);
 }
 
 bool townKinds::snapFenceEnd(ent::base* fence, bool secondEnd)

@@ -13,4 +13,6 @@ public:
     bool chainEnd(ent::base* chain, vec3& end) override;
     void setChainEnd(ent::base* chain, const vec3& end) override;
     void addGuardPoint(ent::base* guardhouse, ent::base* point) override;
+    bool yardCorners(ent::base* owner, chunk_array<vec2>& corners) override;
+    void setYardOutline(ent::base* owner, const chunk_array<vec3>& corners) override;
 };

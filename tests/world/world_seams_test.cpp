@@ -22,7 +22,7 @@ const Strings kStillSilent = {
     "frontEnd::endMessengerTrip",
     "kinds::startFieldCrop", "kinds::setFieldOutline", "kinds::fieldAnchor",
     "kinds::finishFieldPlacement", "kinds::fieldHasTreesToRemove", "kinds::fieldOwner", "kinds::assignField",
-    "kinds::relocateChickens", "kinds::familyArrived", "kinds::yardCorners", "kinds::setYardOutline",
+    "kinds::relocateChickens", "kinds::familyArrived",
     "kinds::makeNewcomerWagon", "kinds::makeTraderTransport",
 };
 
