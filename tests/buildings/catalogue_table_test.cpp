@@ -236,7 +236,7 @@ TEST_F(Catalogue, CreatorsMakeTheirOwnClassUninitialised)
 
 TEST_F(Catalogue, KindsWithoutCreatorAndUnknownNamesMakeNothing)
 {
-    for (const char* name : {"building_hata", "plough_wagon", "building_tavern", "no_such_kind", "", "../models/x", "particle_once-x"}) {
+    for (const char* name : {"building_hata", "building_oil_workshop", "building_tavern", "no_such_kind", "", "../models/x", "particle_once-x"}) {
         EXPECT_EQ(createCatalogueEntity(str(name)), nullptr) << name;
     }
     EXPECT_FALSE(findEntityCreator(str("building_windmill")));
