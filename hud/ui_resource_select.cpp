@@ -170,27 +170,27 @@ void uiResourceSelect::addMakerButton(const int& action, ent::building* holder)
     }
     ent::base_cart* cart = m_pCart;
     ent::transport* transport = m_pTransport;
-    const char* tip = nullptr;
+    wstr tip;
     bool enabled = cart || transport;
     if (action == uiActionButton::DESTROY) {
         if ((cart && cart->m_eState != ent::base_cart::IDLE) || (transport && transport->m_eMode != ent::agent::MODE_IDLE)) {
             enabled = false;
-            tip = "It is being used at the moment";
+            tip = hud::tr("It is being used at the moment");
         }
     } else if (cart && (cart->m_flCondition == 1.0f || cart->m_flCondition == 0.0f)) {
         enabled = false;
     } else if (transport && transport->isFishingBoat() && !hasActiveBuildingOfType("building_boatyard")) {
         enabled = false;
-        tip = "No boatyard";
+        tip = hud::tr("No boatyard");
     } else if (!hasActiveBuildingOfType("building_carpenter")) {
         enabled = false;
-        tip = "No carpentry";
+        tip = hud::tr("No carpentry");
     } else if (transport && (transport->m_flCondition == 1.0f || transport->m_flCondition == 0.0f)) {
         enabled = false;
     }
     button->m_bEnabled = enabled;
-    if (tip)
-        button->setTooltip(hud::tr(tip), wstr());
+    if (!tip.isEmpty())
+        button->setTooltip(tip, wstr());
     button->setOnClick([this, action, holder, cart, transport](uiBox*) {
         ent::base* vehicle = cart ? static_cast<ent::base*>(cart) : static_cast<ent::base*>(transport);
         if (stillInWorld(vehicle, false)) {
