@@ -42,9 +42,11 @@
 #include "ent/bird.h"
 #include "ent/cart.h"
 #include "ent/chumak_wagon.h"
+#include "ent/fishing_boat.h"
 #include "ent/citizen.h"
 #include "ent/duck.h"
 #include "ent/horse_wagon.h"
+#include "ent/plough_wagon.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
 #include "ent/messenger.h"
@@ -120,6 +122,8 @@ const creatorRow kCreators[] = {
     {"horse_wagon", &create<ent::horse_wagon>},
     {"chumak_wagon", &create<ent::chumak_wagon>},
     {"trading_boat", &create<ent::trading_boat>},
+    {"plough_wagon", &create<ent::plough_wagon>},
+    {"fishing_boat", &create<ent::fishing_boat>},
 };
 
 } // namespace

@@ -26,6 +26,8 @@ struct animalDraw {
     bool m_bOwnMatrix = false;
     mat4 m_matAt;
     float m_flScale = 1.0f;
+    // Bone matrices of its own (a plough's drawbar and blade); null: the agent's pose.
+    const chunk_array<mat4>* m_pBones = nullptr;
 };
 
 // Render pass in which the low shadow map is drawn.

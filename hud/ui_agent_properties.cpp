@@ -4,11 +4,14 @@
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_easing.h"
+#include "app/ui/ui_progress_bar.h"
 #include "app/ui/ui_text_link.h"
 #include "buildings/building.h"
 #include "buildings/catalogue.h"
 #include "core/number_text.h"
 #include "ent/citizen.h"
+#include "ent/horse_wagon.h"
+#include "ent/plough_wagon.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
 #include "hud/hud_drawing.h"
@@ -108,8 +111,38 @@ citizenRows describeCitizen(const ent::citizen& c)
     return rows;
 }
 
+vehicleRows describeVehicle(const ent::agent& vehicle)
+{
+    vehicleRows rows;
+    const auto* transport = vehicle.isTransport() ? dynamic_cast<const ent::transport*>(&vehicle) : nullptr;
+    if (!transport)
+        return rows;
+    if (vehicle.m_bResident) {
+        rows.condition = shown(transport->m_flCondition, 0.0f, 1.0f);
+        const auto* wagon = dynamic_cast<const ent::horse_wagon*>(transport);
+        if (wagon && wagon->countHarnessedAnimals() == 1) {
+            rows.tack = shown(wagon->m_flTackCondition, 0.0f, 1.0f);
+            rows.horseshoes = shown(wagon->m_flHorseshoesCondition, 0.0f, 1.0f);
+        }
+    }
+    // A plough short of oxen says so even when it is not the town's.
+    const auto* plough = dynamic_cast<const ent::plough_wagon*>(transport);
+    if (plough && plough->countHarnessedAnimals() < 2)
+        rows.oxenMissing = formatted("%i of 2 oxen", plough->countHarnessedAnimals());
+    return rows;
+}
+
 uiAgentProperties::uiAgentProperties(const vec2& position, const vec2& size) : uiBox(position, size)
 {
+    const auto bar = [this](float y) {
+        auto* b = new uiProgressBar(at(40, y), hud::scaledSize(340, 10));
+        addChild(b);
+        return b;
+    };
+    m_pConditionBar = bar(140);
+    m_pTackBar = bar(250);
+    m_pHorseshoesBar = bar(280);
+
     m_bNoAutoScrollBars = true;
     m_iBackgroundTexture =
         hud::texture(hud::scale() <= 1.0f ? "ui_agent_properties_1080.png" : "ui_agent_properties_4k.png");
@@ -195,6 +228,9 @@ void uiAgentProperties::setAgent(ent::agent* agent)
         m_pOccupationLink->m_bVisible = m_bVisible;
     }
     m_pFindHomeButton->m_bVisible = m_bVisible && c && resident;
+    const bool vehicle = agent && agent->isTransport() && resident;
+    m_pConditionBar->m_bVisible = m_bVisible && vehicle;
+    m_pTackBar->m_bVisible = m_pHorseshoesBar->m_bVisible = m_bVisible && vehicle && agent->isHorseWagon();
 }
 
 void uiAgentProperties::setVisible(bool visible)
@@ -219,6 +255,12 @@ void uiAgentProperties::update()
     }
     if (m_vPosition.x == m_vTargetPosition.x)
         m_bSliding = false;
+    if (m_pAgent && !m_pAgent->isCitizen()) {
+        const vehicleRows rows = describeVehicle(*m_pAgent);
+        m_pConditionBar->m_flValue = std::max(0.0f, rows.condition);
+        m_pTackBar->m_flValue = std::max(0.0f, rows.tack);
+        m_pHorseshoesBar->m_flValue = std::max(0.0f, rows.horseshoes);
+    }
     if (m_bOldPanelSliding) {
         easeTowardsOnFrame(m_flOldPanelX, hud::screenWidth() + 1.0f, 10.0f);
         if (m_flOldPanelX >= hud::screenWidth() + 1.0f)
@@ -299,6 +341,29 @@ void uiAgentProperties::drawCitizen(ent::citizen& c)
     row(rows.carried, 40, 380);
 }
 
+void uiAgentProperties::drawVehicle(const ent::agent& vehicle)
+{
+    const wstr title = getCatalogueTitle(vehicle.getTypeName());
+    hud::text(title, m_vPosition.x + m_vSize.x * 0.5f - hud::textWidth(title, hud::TITLE_FONT) * 0.5f,
+              m_vPosition.y + hud::scaled(40), kNameColour, hud::TITLE_FONT);
+    const vehicleRows rows = describeVehicle(vehicle);
+    const float left = m_vPosition.x + hud::scaled(40);
+    // The condition row sits 5 unscaled pixels below its scaled place.
+    const float conditionY = m_vPosition.y + 5.0f + hud::scaled(120);
+    if (rows.condition >= 0.0f) {
+        hud::text(hud::tr("Condition:"), left, conditionY, hud::kBlack, hud::SMALL_FONT);
+    }
+    if (rows.tack >= 0.0f) {
+        hud::text(hud::tr("Tack condition:"), left, m_vPosition.y + hud::scaled(235), hud::kBlack, hud::SMALL_FONT);
+        hud::text(hud::tr("Horseshoes condition:"), left, m_vPosition.y + hud::scaled(265), hud::kBlack,
+                  hud::SMALL_FONT);
+    }
+    if (!rows.oxenMissing.isEmpty()) {
+        const float y = (rows.condition >= 0.0f ? conditionY : m_vPosition.y + 5.0f) + hud::scaled(150);
+        hud::text(rows.oxenMissing, left, y, vec3(0.7f, 0.0f, 0.0f), hud::SMALL_FONT);
+    }
+}
+
 void uiAgentProperties::draw()
 {
     if (!m_bVisible && !m_bSliding && !m_bOldPanelSliding)
@@ -313,9 +378,7 @@ void uiAgentProperties::draw()
         if (ent::citizen* c = asCitizen(m_pAgent)) {
             drawCitizen(*c);
         } else {
-            const wstr title = getCatalogueTitle(m_pAgent->getTypeName());
-            hud::text(title, m_vPosition.x + m_vSize.x * 0.5f - hud::textWidth(title, hud::TITLE_FONT) * 0.5f,
-                      m_vPosition.y + hud::scaled(40), kNameColour, hud::TITLE_FONT);
+            drawVehicle(*m_pAgent);
         }
     }
     uiBox::draw();

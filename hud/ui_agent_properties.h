@@ -9,6 +9,7 @@ class citizen;
 } // namespace ent
 class uiButton;
 class uiCheckBox;
+class uiProgressBar;
 class uiResourceIcon;
 class uiTextLink;
 
@@ -25,6 +26,16 @@ struct citizenRows {
 };
 citizenRows describeCitizen(const ent::citizen& citizen);
 
+// What the panel shows of a vehicle; a negative value for a bar not shown,
+// an empty text for a row not shown.
+struct vehicleRows {
+    float condition = -1.0f;
+    float tack = -1.0f;
+    float horseshoes = -1.0f;
+    wstr oxenMissing;
+};
+vehicleRows describeVehicle(const ent::agent& vehicle);
+
 // The side panel of the selected citizen or vehicle: portrait or title,
 // the rows about it, what it carries, and Find home, Show path, Follow.
 class uiAgentProperties : public uiBox {
@@ -34,6 +45,9 @@ public:
     bool m_bSliding = false;
     bool m_bOldPanelSliding = false;
     float m_flOldPanelX = 0.0f;
+    uiProgressBar* m_pConditionBar = nullptr;
+    uiProgressBar* m_pTackBar = nullptr;
+    uiProgressBar* m_pHorseshoesBar = nullptr;
     uiButton* m_pFindHomeButton = nullptr;
     uiCheckBox* m_pShowPathCheckBox = nullptr;
     uiCheckBox* m_pFollowCheckBox = nullptr;
@@ -58,5 +72,6 @@ public:
 private:
     chunk_array<ent::resource> m_aCarried;
     void drawCitizen(ent::citizen& citizen);
+    void drawVehicle(const ent::agent& vehicle);
     vec2 at(float x, float y) const;
 };

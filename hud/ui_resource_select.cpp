@@ -4,7 +4,12 @@
 #include "app/ui/ui_scrollable_box.h"
 #include "core/log.h"
 #include "hud/hud_drawing.h"
+#include "hud/ui_action_button.h"
 #include "hud/ui_resource_button.h"
+#include "buildings/building.h"
+#include "ent/base_cart.h"
+#include "ent/transport.h"
+#include "world/map_view.h"
 
 #include <algorithm>
 
@@ -123,4 +128,102 @@ void uiResourceSelect::addTreeTypeButtons(const ent::resource& record)
     });
     m_pList->addChild(button);
     updateHeight();
+}
+
+namespace {
+
+bool hasActiveBuildingOfType(const char* type)
+{
+    if (!gpMap)
+        return false;
+    for (ent::base* e : gpMap->m_aBuildings) {
+        if (!e || !e->isBuilding() || e->m_bTrash)
+            continue;
+        auto* b = static_cast<ent::building*>(e);
+        if (b->m_eState == ent::building::ACTIVE && b->getTypeName() == str(type))
+            return true;
+    }
+    return false;
+}
+
+// A choice may come after the vehicle or its holder left the world.
+bool stillInWorld(const ent::base* e, bool building)
+{
+    if (!e || !gpMap || e->m_bTrash)
+        return false;
+    const chunk_array<ent::base*>& list = building ? gpMap->m_aBuildings : gpMap->m_aEnts;
+    for (const ent::base* listed : list)
+        if (listed == e)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void uiResourceSelect::addMakerButton(const int& action, ent::building* holder)
+{
+    auto* button = new uiActionButton(rowPosition(15), action, hud::scaledSize(140, 30));
+    m_pList->addChild(button);
+    if (action != uiActionButton::FORCE_REPAIR && action != uiActionButton::DESTROY) {
+        updateHeight();
+        return;
+    }
+    ent::base_cart* cart = m_pCart;
+    ent::transport* transport = m_pTransport;
+    wstr tip;
+    bool enabled = cart || transport;
+    if (action == uiActionButton::DESTROY) {
+        if ((cart && cart->m_eState != ent::base_cart::IDLE) || (transport && transport->m_eMode != ent::agent::MODE_IDLE)) {
+            enabled = false;
+            tip = hud::tr("It is being used at the moment");
+        }
+    } else if (cart && (cart->m_flCondition == 1.0f || cart->m_flCondition == 0.0f)) {
+        enabled = false;
+    } else if (transport && transport->isFishingBoat() && !hasActiveBuildingOfType("building_boatyard")) {
+        enabled = false;
+        tip = hud::tr("No boatyard");
+    } else if (!hasActiveBuildingOfType("building_carpenter")) {
+        enabled = false;
+        tip = hud::tr("No carpentry");
+    } else if (transport && (transport->m_flCondition == 1.0f || transport->m_flCondition == 0.0f)) {
+        enabled = false;
+    }
+    button->m_bEnabled = enabled;
+    if (!tip.isEmpty())
+        button->setTooltip(tip, wstr());
+    button->setOnClick([this, action, holder, cart, transport](uiBox*) {
+        ent::base* vehicle = cart ? static_cast<ent::base*>(cart) : static_cast<ent::base*>(transport);
+        if (stillInWorld(vehicle, false)) {
+            if (action == uiActionButton::FORCE_REPAIR) {
+                vehicle->setCondition(0.0f);
+            } else if (cart ? cart->m_eState == ent::base_cart::IDLE : transport->m_eMode == ent::agent::MODE_IDLE) {
+                if (stillInWorld(holder, true))
+                    holder->removeEnt(vehicle, cart ? cart->m_pHomeNode : transport->m_pHomeNode);
+                vehicle->m_bTrash = true;
+            }
+        }
+        close();
+    });
+    updateHeight();
+}
+
+uiResourceSelect* uiResourceSelect::openVehicleMenu(uiBox* root, const vec2& at, ent::base* vehicle,
+                                                    ent::building* holder)
+{
+    auto* cart = dynamic_cast<ent::base_cart*>(vehicle);
+    auto* transport = dynamic_cast<ent::transport*>(vehicle);
+    if (!root || (!cart && !transport))
+        return nullptr;
+    auto* menu = new uiResourceSelect(at, hud::scaledSize(180, 400));
+    menu->m_pCart = cart;
+    menu->m_pTransport = transport;
+    menu->m_fnFill = [holder](uiResourceSelect* dialog) {
+        dialog->m_pList->clear();
+        dialog->addMakerButton(uiActionButton::FORCE_REPAIR, holder);
+        dialog->addMakerButton(uiActionButton::DESTROY, holder);
+    };
+    menu->m_fnFill(menu);
+    root->addChild(menu);
+    menu->setVisible(true);
+    return menu;
 }

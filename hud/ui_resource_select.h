@@ -6,8 +6,11 @@
 #include <functional>
 
 namespace ent {
+class base;
+class base_cart;
 class building;
-}
+class transport;
+} // namespace ent
 class uiScrollableBox;
 
 // The small pop-up list building panels open to pick one thing: a resource
@@ -22,6 +25,9 @@ public:
     ent::building* m_pWarehouse = nullptr;
     ent::building* m_pGranary = nullptr;
     ent::building* m_pOrchard = nullptr;
+    // The vehicle menu's vehicle: a hand or mining cart, or a wagon, plough or boat.
+    ent::base_cart* m_pCart = nullptr;
+    ent::transport* m_pTransport = nullptr;
     int m_iSlot = 0;
     std::function<void(uiResourceSelect*)> m_fnFill;
     // The orchard's own answer to a tree type (an index of its tree models,
@@ -41,6 +47,12 @@ public:
     void updateHeight();
     void addOnlyAvailableCheck();
     void addTreeTypeButtons(const ent::resource& record);
+    // A vehicle action row ("Force repair" or "Destroy") for the vehicle of
+    // the menu, held by `holder`.
+    void addMakerButton(const int& action, ent::building* holder);
+    // The vehicle menu a vehicle slot opens with a right click: both actions
+    // for the vehicle in the slot of `holder`. Null for anything not a vehicle.
+    static uiResourceSelect* openVehicleMenu(uiBox* root, const vec2& at, ent::base* vehicle, ent::building* holder);
     // Where the next row of the list goes (the action rows sit 5 lower).
     vec2 rowPosition(float extra) const;
     // Items in the list, its scroll bars not counted.

@@ -114,7 +114,8 @@ void glDrawSeam::drawAnimal(const ent::agent& animal, const ent::animalDraw& pla
                                         : animal.m_matWorld;
     const int texture = plan.m_sTexture.isEmpty() ? OWN_TEXTURE : textureNamed(plan.m_sTexture);
     const int overlay = plan.m_sSecondTexture.isEmpty() ? NO_OVERLAY : textureNamed(plan.m_sSecondTexture);
-    drawAnimatedModel(plan.m_iModel, animal.m_aBoneMatrices, viewProj, shadowBias, at, NO_SCROLL, texture, overlay);
+    const chunk_array<mat4>& bones = plan.m_pBones ? *plan.m_pBones : animal.m_aBoneMatrices;
+    drawAnimatedModel(plan.m_iModel, bones, viewProj, shadowBias, at, NO_SCROLL, texture, overlay);
     if (!plan.m_sExtraModel.isEmpty())
         drawAnimatedModel(modelNamed(plan.m_sExtraModel), animal.m_aBoneMatrices, viewProj, shadowBias, at, NO_SCROLL,
                           texture, NO_OVERLAY);

@@ -1,0 +1,172 @@
+#include "ent/plough_wagon.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "assets/animation.h"
+#include "core/archive.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "ent/building_part.h"
+#include "ent/livestock_kit.h"
+#include "ent/wagon_pose.h"
+#include "world/map_view.h"
+
+namespace ent {
+
+namespace {
+
+constexpr float PLOUGH_POSE_DISTANCE = 2000.0f;
+constexpr float BLADE_EASE_RATE = 8.0f;
+constexpr float BLADE_EASE_LIMIT = 100.0f;
+constexpr float OX_SIDE = 5.0f;
+constexpr float OX_AHEAD = 20.0f;
+const vec3 kBladePivot(0.0f, 5.9f, -0.87f);
+
+const wagonPoseKind& ploughPose()
+{
+    static const wagonPoseKind kind = [] {
+        wagonPoseKind k;
+        k.m_bFloorsUnder = true;
+        k.m_vFrontAxle = vec3(0.0f, 4.55f, 0.0f);
+        k.m_flFrontWheelRate = 5.6588424210451675f;
+        return k;
+    }();
+    return kind;
+}
+
+} // namespace
+
+plough_wagon::plough_wagon()
+{
+    m_vDriverSeat = vec3(0.0f, 6.5f, 0.0f);
+    m_flWalkSpeed = 1.0f;
+    m_aiAnimalSkin[0] = static_cast<int32_t>(gameRandom() % 4);
+    m_aiAnimalSkin[1] = static_cast<int32_t>(gameRandom() % 4);
+    addPart("plough.tst");
+    addPart("viz_forward_wheels.tst");
+    for (const char* anim : {"cow_idle.anim", "cow_walk.anim"}) animal_kit::addAnimation(*this, anim);
+    animal_kit::setAnimation(*this, m_aAnimations[0]);
+    animal_kit::setupBones(*this, kSkeletonCow);
+    char loop[32];
+    std::snprintf(loop, sizeof loop, "sounds/cart_loop_%d.wav", static_cast<int>(gameRandom() % 3) + 1);
+    startLoop(loop, 4.0f, 400.0f);
+    const float offset = static_cast<float>(gameRandom() % 1000) / 1000.0f * 4.0f;
+    m_pPloughSound = seams::audio().startLoop(str("sounds/plow_loop.wav"), vec3(), offset, 400.0f);
+}
+
+plough_wagon::~plough_wagon()
+{
+    seams::audio().stopLoop(m_pPloughSound);
+}
+
+int plough_wagon::countHarnessedAnimals() const
+{
+    return (m_aflHarnessedAge[0] != -1.0f) + (m_aflHarnessedAge[1] != -1.0f);
+}
+
+void plough_wagon::update()
+{
+    const double now = gpMap ? gpMap->getGameTime() : 0.0;
+    const float s = gpMap ? static_cast<float>(gpMap->getFrameTime()) : 0.0f;
+    m_bPloughing = now - m_flLastPloughTime < PLOUGHING_WINDOW;
+    setLoopLevel(m_bPloughing ? 0.0f : 1.0f);
+    const bool loud = m_bPloughing && m_flCurSpeed > 1.0f && gpMap && !gpMap->m_bPaused;
+    seams::audio().setLoop(m_pPloughSound, m_vPos, loud ? 0.8f : 0.0f);
+    animal_kit::setAnimation(*this, m_aAnimations[m_flCurSpeed != 0.0f && m_aAnimations.size() > 1 ? 1 : 0]);
+    m_flAnimTime = animal_kit::fraction(m_flAnimTime + s);
+    animal_kit::computePose(*this, PLOUGH_POSE_DISTANCE, kSkeletonCow);
+    if (m_bFirstUpdate || m_flCurSpeed > 0.0f) {
+        float unused = 0.0f;
+        poseOverGround(ploughPose(), true, m_flWheelAngle, unused);
+    }
+    wearWhileWorking(WEAR);
+    transport::update();
+}
+
+void plough_wagon::easeBlade(float s)
+{
+    m_flBladeTarget = m_bPloughing ? 0.0f : BLADE_LIFTED;
+    const float change =
+        std::clamp((m_flBladeTarget - m_flBladeAngle) * (s * BLADE_EASE_RATE), -BLADE_EASE_LIMIT, BLADE_EASE_LIMIT);
+    const float next = m_flBladeAngle + change;
+    // Never past the target, whatever the step.
+    m_flBladeAngle = change >= 0.0f ? std::min(next, m_flBladeTarget) : std::max(next, m_flBladeTarget);
+}
+
+void plough_wagon::bodyBones(mat4& drawbar, mat4& blade) const
+{
+    drawbar = countHarnessedAnimals() == 0 ? rotationMatrix(UNHARNESSED_DRAWBAR, 0.0f, 0.0f) : mat4();
+    blade = rotationMatrix(m_flBladeAngle, 0.0f, 0.0f);
+    const vec3 turned = rotateOnly(blade, kBladePivot);
+    blade = translationMatrix(kBladePivot - turned) * blade;
+}
+
+void plough_wagon::drawAnimated(const mat4& view, const mat4& projection)
+{
+    if (m_aParts.isEmpty()) return;
+    easeBlade(gpMap ? static_cast<float>(gpMap->getFrameTime()) : 0.0f);
+    const mat4& body = m_aParts[0]->m_matWorld;
+    chunk_array<mat4> bones;
+    bones.resize(2);
+    bodyBones(bones[0], bones[1]);
+    animalDraw plough;
+    plough.m_bDrawn = true;
+    plough.m_iModel = m_aParts[0]->m_iModel;
+    plough.m_bWithScale = false;
+    plough.m_bOwnMatrix = true;
+    plough.m_matAt = body;
+    plough.m_pBones = &bones;
+    animal_kit::drawPlan(*this, plough, true, view, projection);
+
+    if (m_iOxModel == -1 && gpMap) m_iOxModel = gpMap->m_assets.getModelIndex(str("animal_cow.tst"));
+    for (int i = 0; i < 2; ++i) {
+        if (m_aflHarnessedAge[i] == -1.0f) continue;
+        animalDraw ox;
+        ox.m_bDrawn = true;
+        ox.m_iModel = m_iOxModel;
+        ox.m_sTexture = animal_kit::variantTexture("animal_cow", std::clamp(m_aiAnimalSkin[i], 0, SKINS - 1));
+        ox.m_bWithScale = false;
+        ox.m_bOwnMatrix = true;
+        ox.m_matAt = body * translationMatrix(vec3(i == 0 ? OX_SIDE : -OX_SIDE, 0.0f, OX_AHEAD));
+        animal_kit::drawPlan(*this, ox, true, view, projection);
+    }
+}
+
+void plough_wagon::draw(const mat4& view, const mat4& projection)
+{
+    if (m_aParts.size() < 2) return;
+    drawSeam& d = seams::draw();
+    if (d.isLowShadowPass()) return;
+    d.drawVehiclePart(m_aParts[1]->m_iModel, m_aParts[1]->m_matWorld, -1, 1.0f, view, projection);
+}
+
+void plough_wagon::save(archive& ar)
+{
+    transport::save(ar);
+    ar.writeInt(m_aflHarnessedAge[0]);
+    ar.writeInt(m_aflHarnessedAge[1]);
+    ar.writeInt(m_aiAnimalSkin[0]);
+    ar.writeInt(m_aiAnimalSkin[1]);
+}
+
+void plough_wagon::load(archive& ar)
+{
+    transport::load(ar);
+    ar.readInt(m_aflHarnessedAge[0]);
+    ar.readInt(m_aflHarnessedAge[1]);
+    ar.readInt(m_aiAnimalSkin[0]);
+    ar.readInt(m_aiAnimalSkin[1]);
+    for (int32_t& skin : m_aiAnimalSkin)
+        if (skin < 0 || skin >= SKINS) {
+            logLine("WARNING: plough_wagon skin %d outside its textures; clamped", skin);
+            skin = std::clamp(skin, 0, SKINS - 1);
+        }
+    for (float& age : m_aflHarnessedAge)
+        if (!std::isfinite(age) || (age < 0.0f && age != -1.0f)) {
+            logLine("WARNING: plough_wagon harness age is not valid; slot emptied");
+            age = -1.0f;
+        }
+}
+
+} // namespace ent
