@@ -32,6 +32,7 @@
 #include "buildings/town/building_granary.h"
 #include "buildings/town/building_platform.h"
 #include "buildings/town/building_shop.h"
+#include "buildings/logistics/building_construction_department.h"
 #include "core/log.h"
 #include "ent/bird.h"
 #include "ent/cart.h"
@@ -103,6 +104,7 @@ const creatorRow kCreators[] = {
     {"building_granary", &create<ent::building_granary>},
     {"building_shop", &create<ent::building_shop>},
     {"building_platform", &create<ent::building_platform>},
+    {"building_construction_department", &create<ent::building_construction_department>},
     {"cart", &create<ent::cart>},
     {"stone_cart", &create<ent::stone_cart>},
     {"horse_wagon", &create<ent::horse_wagon>},

@@ -49,7 +49,9 @@ building_base_living::building_base_living()
 void building_base_living::save(archive& ar)
 {
     building::save(ar);
-    ar.writeBool(m_bOnHold);
+    // Games written for an older version have no hold flag to read back.
+    if (ar.m_iVersion >= VERSION_HOLD_FLAG)
+        ar.writeBool(m_bOnHold);
 }
 
 void building_base_living::load(archive& ar)
