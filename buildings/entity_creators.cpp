@@ -33,6 +33,7 @@
 #include "buildings/town/building_platform.h"
 #include "buildings/town/building_shop.h"
 #include "buildings/logistics/building_construction_department.h"
+#include "buildings/logistics/building_cart_shed.h"
 #include "core/log.h"
 #include "ent/bird.h"
 #include "ent/cart.h"
@@ -105,6 +106,7 @@ const creatorRow kCreators[] = {
     {"building_shop", &create<ent::building_shop>},
     {"building_platform", &create<ent::building_platform>},
     {"building_construction_department", &create<ent::building_construction_department>},
+    {"building_cart_shed", &create<ent::building_cart_shed>},
     {"cart", &create<ent::cart>},
     {"stone_cart", &create<ent::stone_cart>},
     {"horse_wagon", &create<ent::horse_wagon>},
