@@ -34,6 +34,7 @@
 #include "buildings/town/building_shop.h"
 #include "buildings/logistics/building_construction_department.h"
 #include "buildings/logistics/building_cart_shed.h"
+#include "buildings/logistics/building_warehouse.h"
 #include "core/log.h"
 #include "ent/bird.h"
 #include "ent/cart.h"
@@ -107,6 +108,7 @@ const creatorRow kCreators[] = {
     {"building_platform", &create<ent::building_platform>},
     {"building_construction_department", &create<ent::building_construction_department>},
     {"building_cart_shed", &create<ent::building_cart_shed>},
+    {"building_warehouse", &create<ent::building_warehouse>},
     {"cart", &create<ent::cart>},
     {"stone_cart", &create<ent::stone_cart>},
     {"horse_wagon", &create<ent::horse_wagon>},
