@@ -219,37 +219,6 @@ bool loadDwelling(fixtureDwelling& d, const std::vector<unsigned char>& bytes, c
     return in.atEnd();
 }
 
-// The record as a file of an older version holds it: before 475 without
-// the brick node, before 473 without the seasonal hiring switch, before 440
-// without the mirror and hold flags. Each is found as the bytes that change
-// with its field.
-std::vector<unsigned char> asFileOf(int32_t version, fixtureDwelling& d, std::vector<unsigned char> bytes,
-                                    const std::filesystem::path& folder, dwellingTown& t)
-{
-    auto firstDifference = [&](const std::function<void()>& toggle) {
-        toggle();
-        const std::vector<unsigned char> other = savedDwelling(d, folder / "x.save", 439);
-        toggle();
-        size_t at = 0;
-        while (at < bytes.size() && bytes[at] == other[at]) ++at;
-        return at;
-    };
-    NavNode* n = t.node(vec3());
-    n->iSaveIndex = 0;
-    const size_t brick = firstDifference([&] { d.m_pBrickNode = d.m_pBrickNode ? nullptr : n; });
-    const size_t season = firstDifference([&] { d.m_bSeasonalHiring = !d.m_bSeasonalHiring; });
-    const size_t mirror = firstDifference([&] { d.m_bMirrored = !d.m_bMirrored; });
-    if (version < 440)
-        bytes.pop_back();
-    if (version < 473)
-        bytes.erase(bytes.begin() + static_cast<long>(season));
-    if (version < 475)
-        bytes.erase(bytes.begin() + static_cast<long>(brick), bytes.begin() + static_cast<long>(brick + 4));
-    if (version < 440)
-        bytes.erase(bytes.begin() + static_cast<long>(mirror));
-    return bytes;
-}
-
 TEST(DwellingSave, TheHoldFlagRoundTripsFromItsVersionOn)
 {
     tempFolder folder;
@@ -270,8 +239,12 @@ TEST(DwellingSave, TheHoldFlagRoundTripsFromItsVersionOn)
     for (int32_t version : {439, 440}) {
         SCOPED_TRACE(version);
         fixtureDwelling old;
-        std::vector<unsigned char> bytes = savedDwelling(original, folder.path() / "d.save", version);
-        bytes = asFileOf(version, original, bytes, folder.path(), t);
+        // The writer asked for an older version writes that version's record.
+        const std::vector<unsigned char> bytes = savedDwelling(original, folder.path() / "d.save", version);
+        if (version < 440) {
+            // Neither the mirror nor the hold flag is in the older record.
+            EXPECT_EQ(bytes.size() + 2, savedDwelling(original, folder.path() / "f.save", 440).size());
+        }
         ASSERT_TRUE(loadDwelling(old, bytes, folder.path() / "e.save", version, t.w));
         EXPECT_EQ(old.m_bOnHold, version >= 440);
     }
