@@ -38,6 +38,9 @@
 #include "buildings/town/building_rowhouse_apartment.h"
 #include "buildings/town/building_tavern.h"
 #include "buildings/town/building_hata.h"
+#include "buildings/logistics/building_construction_department.h"
+#include "buildings/logistics/building_cart_shed.h"
+#include "buildings/logistics/building_warehouse.h"
 #include "core/log.h"
 #include "ent/bird.h"
 #include "ent/cart.h"
@@ -111,12 +114,18 @@ const creatorRow kCreators[] = {
     {"building_granary", &create<ent::building_granary>},
     {"building_shop", &create<ent::building_shop>},
     {"building_platform", &create<ent::building_platform>},
+<<<<<<< HEAD
     {"building_tent", &create<ent::building_tent>},
     {"building_house", &create<ent::building_house>},
     {"building_rowhouse", &create<ent::building_rowhouse>},
     {"building_rowhouse_apartment", &create<ent::building_rowhouse_apartment>},
     {"building_tavern", &create<ent::building_tavern>},
     {"building_hata", &create<ent::building_hata>},
+=======
+    {"building_construction_department", &create<ent::building_construction_department>},
+    {"building_cart_shed", &create<ent::building_cart_shed>},
+    {"building_warehouse", &create<ent::building_warehouse>},
+>>>>>>> i59
     {"cart", &create<ent::cart>},
     {"stone_cart", &create<ent::stone_cart>},
     {"horse_wagon", &create<ent::horse_wagon>},

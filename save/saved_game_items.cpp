@@ -118,8 +118,7 @@ bool isStandInKind(const str& kind)
                                         "building_prop",         "building_finite_deposit_stone",
                                         "building_finite_deposit_limestone",
                                         "building_infinite_deposit_stone",
-                                        "building_infinite_deposit_limestone",
-                                        "building_construction_department"};
+                                        "building_infinite_deposit_limestone"};
     for (const char* k : kinds)
         if (kind == k) return true;
     return false;

@@ -23,7 +23,6 @@ public:
     bool isBaseLiving() const override { return isTent(); }
     bool isWell() const override { return m_sKind == "building_well"; }
     bool isBench() const override { return m_sKind == "building_bench"; }
-    bool isConstructionDepartment() const override { return m_sKind == "building_construction_department"; }
     // The camp's well draws drinking water for the households, topped up
     // as a well fills again.
     bool isSourceOf(const ent::resource::type& type) override

@@ -1,5 +1,7 @@
 #include "buildings/town/building_camp_center.h"
 
+#include "buildings/logistics/building_construction_department.h"
+
 #include "buildings/town/government_panel.h"
 #include "buildings/town/town_kit.h"
 #include "core/archive.h"
@@ -55,6 +57,7 @@ void building_camp_center::createDepartment()
 {
     if (!gpMap) return;
     building* department = settlers::makeBuilding("building_construction_department");
+    if (auto* own = dynamic_cast<building_construction_department*>(department)) own->m_pParentBuilding = this;
     department->setPosition(m_vPos);
     department->m_matWorld.setTranslation(m_vPos);
     department->init();

@@ -20,11 +20,6 @@ public:
     bool isConstructionOffice() const override { return true; }
     void createNodes() override;
     std::shared_ptr<ai::task> getNextTask(citizen* worker) override;
-
-private:
-    std::shared_ptr<ai::task> supplyTask(building& project, citizen* worker);
-    std::shared_ptr<ai::task> buildTask(building& project, citizen* worker);
-    void continueDutyAfter(ai::task& job);
 };
 
 } // namespace ent

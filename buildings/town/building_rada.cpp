@@ -2,6 +2,7 @@
 
 #include "app/ui/ui_check_box.h"
 #include "buildings/building_placement.h"
+#include "buildings/logistics/building_construction_department.h"
 #include "buildings/town/government_panel.h"
 #include "buildings/town/town_kit.h"
 #include "core/archive.h"
@@ -51,6 +52,10 @@ void building_rada::update()
         if (building* department = gpMap->getConstructionDepartment()) {
             department->setPosition(m_vPos);
             department->m_matWorld.setTranslation(m_vPos);
+            if (auto* own = dynamic_cast<building_construction_department*>(department)) {
+                own->m_pParentBuilding = this;
+                own->m_pEntrance = nullptr;
+            }
             m_pConstructionDepartment = department;
         }
     }

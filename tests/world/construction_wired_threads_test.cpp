@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "buildings/logistics/building_construction_department.h"
 #include "tests/buildings/construction_site.h"
 #include "tests/support/recording_seams.h"
 #include "trade/deal.h"
@@ -22,35 +23,6 @@ using ent::resource;
 // A site whose nodes go through the navigation queue as a placed building's.
 struct placedSite : building {
     const char* className() const override { return "placed_site"; }
-};
-
-// The construction department's planning comes with its own building; this
-// one plans as it will: materials while the project has deliverable needs,
-// else a walk to a distant project, else the project's next build step, each
-// followed by coming back for the next plan.
-struct plainDepartment : testSite {
-    static constexpr float NEAR_SITE = 100.0f;
-
-    std::shared_ptr<ai::task> getNextTask(ent::citizen* c) override
-    {
-        building* project = gpMap->getNextProject(false, true);
-        if (!project) return nullptr;
-        std::shared_ptr<ai::task> plan;
-        if (project->getDeliverableNeeds(false) > 0) {
-            project->getConstructionSupplyTask(plan, c, nullptr);
-        } else if (project->countOpenBuildSteps() > 0) {
-            NavNode* site = project->getEntranceNode();
-            if (site && c->m_vPos.xz().distance(site->vPos.xz()) > NEAR_SITE) {
-                plan = std::make_shared<ai::task>();
-                plan->m_iType = 4;
-                plan->addAction(site, 0.0f, project, ai::action::GO_TO_SITE, false, -1, nullptr, 1.0f);
-            } else {
-                plan = project->getNextTask(c);
-            }
-        }
-        if (plan) plan->addEntAction(this, ai::action::NEXT_WORK_TASK);
-        return plan;
-    }
 };
 
 // Nodes every 100 units from a to b, linked in a row with both ends.
@@ -107,8 +79,9 @@ TEST(ConstructionWiredThreads, APlacedBuildingIsBuiltAndLeavesTheProjectList)
 {
     threadedTown t;
     constructionWorld& w = t.w;
-    auto* department = w.building<plainDepartment>(building::ACTIVE);
-    department->m_bOffice = true;
+    auto* department = w.building<ent::building_construction_department>(building::ACTIVE);
+    department->init();
+    t.world.m_pConstructionDepartment = department;
     department->m_pEntrance = w.hw.addNode(vec3(-900, 20, -100));
     testSite* supplier = w.supplier(resource::WOOD, 5000, vec3(300, 0, -100));
     // Wooden steps are nailed.

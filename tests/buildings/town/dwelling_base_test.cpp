@@ -239,8 +239,12 @@ TEST(DwellingSave, TheHoldFlagRoundTripsFromItsVersionOn)
     for (int32_t version : {439, 440}) {
         SCOPED_TRACE(version);
         fixtureDwelling old;
-        // The writer lays the record out as that version did.
+        // The writer asked for an older version writes that version's record.
         const std::vector<unsigned char> bytes = savedDwelling(original, folder.path() / "d.save", version);
+        if (version < 440) {
+            // Neither the mirror nor the hold flag is in the older record.
+            EXPECT_EQ(bytes.size() + 2, savedDwelling(original, folder.path() / "f.save", 440).size());
+        }
         ASSERT_TRUE(loadDwelling(old, bytes, folder.path() / "e.save", version, t.w));
         EXPECT_EQ(old.m_bOnHold, version >= 440);
     }

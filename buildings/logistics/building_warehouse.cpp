@@ -1,0 +1,195 @@
+#include "buildings/logistics/building_warehouse.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "buildings/town/building_granary.h"
+#include "buildings/town/town_parts.h"
+#include "core/archive.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "core/tables.h"
+#include "ent/building_part.h"
+#include "ent/nav_node.h"
+#include "world/map_view.h"
+#include "world/searches.h"
+#include "world/town.h"
+
+namespace ent {
+
+namespace {
+
+float loadFor(resource::type type, bool forWagon)
+{
+    if (!forWagon) return resource::getCartCapacity(type);
+    return type == resource::CHICKEN_EGG ? 1000.0f : 3.0f * resource::getCartCapacity(type);
+}
+
+} // namespace
+
+building_warehouse::building_warehouse()
+{
+    m_flStorageCapacity = 10000.0f;
+    m_iMaxWorkers = 4;
+    m_bWorkerByHands = true;
+    m_bWorkerByCart = true;
+    m_bHasTransportOptions = true;
+    m_bStraightCartWalk = true;
+    m_bStraightCarryWalk = true;
+    m_iDoorKind = 3;
+    m_aflPanelLayout[2] = 290.0f;
+}
+
+void building_warehouse::init()
+{
+    building::init();
+    if (m_aParts.isEmpty()) {
+        addTownPart(*this, "building_warehouse.tst", "building_warehouse.build");
+        addTownPart(*this, "prop_barrel.tst", nullptr, vec3(12.0f, 9.6f, 29.0f),
+                    static_cast<float>(gameRandom() % 1000) / 1000.0f * 350.0f);
+    }
+    m_iMaxWorkers = 4;
+    m_iVacancySex = 2;
+    m_bHasTransportOptions = true;
+}
+
+void building_warehouse::save(archive& ar)
+{
+    building::save(ar);
+    ar.writeInt(m_aTargets.size());
+    // Field by field: flags and spare bytes are always zero in the file.
+    for (const warehouseTarget& row : m_aTargets) {
+        ar.writeInt(row.m_iResource);
+        ar.writeInt(row.m_flTarget);
+        const uint8_t tail[4] = {0, 0, 0, 0};
+        ar.writeBytes(tail, 4);
+    }
+    ar.writeBool(m_bTakeFromOtherWarehouses);
+}
+
+void building_warehouse::load(archive& ar)
+{
+    building::load(ar);
+    int32_t count = 0;
+    ar.readInt(count);
+    if (count < 0) failLoad("negative warehouse target count", count);
+    ar.checkCount(count, 12);
+    m_aTargets.resize(count);
+    for (warehouseTarget& row : m_aTargets) {
+        row = warehouseTarget{};
+        row.m_iResource = readResourceType(ar);
+        ar.readInt(row.m_flTarget);
+        if (!std::isfinite(row.m_flTarget) || row.m_flTarget < 0.0f) {
+            logLine("WARNING: %s: target of resource %d read as 0", className(), row.m_iResource);
+            row.m_flTarget = 0.0f;
+        }
+        uint8_t tail[4] = {0, 0, 0, 0};
+        ar.readBytes(tail, 4);
+    }
+    ar.readBool(m_bTakeFromOtherWarehouses);
+}
+
+float building_warehouse::heldStock(int32_t type) const
+{
+    return getResourceAmount(static_cast<resource::type>(type), false, true);
+}
+
+bool building_warehouse::isSourceOf(const resource::type& type) { return hasFreeStock(*this, type); }
+
+void building_warehouse::createNodes()
+{
+    m_pEntrance = addNode(m_matWorld.transformPoint(vec3(-35.0f, 0.0f, 0.0f)), true, false, false, true);
+    m_pCartNode = addNode(m_matWorld.transformPoint(vec3(-20.0f, 0.0f, 0.0f)), true, false, false, true);
+    m_pWagonNode = addNode(m_matWorld.transformPoint(vec3(60.0f, 0.0f, 0.0f)), true, false, false, true);
+    building::createNodes();
+}
+
+bool building_warehouse::canAcceptResource(const int& type, const float& amount)
+{
+    if (m_eState != ACTIVE || m_bEmptying || m_aTargets.isEmpty()) return false;
+    for (const warehouseTarget& row : m_aTargets)
+        if (row.m_iResource == type && amount <= row.m_flTarget - heldStock(type)) return true;
+    return false;
+}
+
+chunk_array<chunk_array<vec3>> building_warehouse::getYardPolygons()
+{
+    chunk_array<vec3> yard;
+    for (const vec3& corner : {vec3(-70.0f, 0.0f, -40.0f), vec3(50.0f, 0.0f, -40.0f), vec3(50.0f, 0.0f, 40.0f),
+                               vec3(-70.0f, 0.0f, 40.0f)})
+        yard.push(m_matWorld.transformPoint(corner));
+    chunk_array<chunk_array<vec3>> polygons;
+    polygons.push(yard);
+    return polygons;
+}
+
+building* building_warehouse::findSupplier(const resource& type, const float& minimum, const bool& firstFound)
+{
+    const int mode = m_bTakeFromOtherWarehouses ? SUPPLY_NO_POOLING_WAREHOUSES : SUPPLY_NO_WAREHOUSES;
+    return findNearestSupplier(type.m_eType, m_pEntrance, this, mode, minimum, firstFound);
+}
+
+resource building_warehouse::chooseResourceToFetch()
+{
+    resource result{resource::NONE, 0.0f, false, false};
+    float lowest = resource::UNLIMITED;
+    for (const warehouseTarget& row : m_aTargets) {
+        if (row.m_flTarget == 0.0f) continue;
+        const float held = heldStock(row.m_iResource);
+        if (held >= row.m_flTarget || held >= lowest) continue;
+        const auto type = static_cast<resource::type>(row.m_iResource);
+        if (!findSupplier(resource{type, 0.0f, false, false}, 0.0f, true)) continue;
+        lowest = held;
+        result = row.m_flTarget - held >= 1.0f ? resource{type, row.m_flTarget - held, false, false}
+                                               : resource{resource::NONE, 0.0f, false, false};
+    }
+    return result;
+}
+
+resource building_warehouse::chooseResourceForCart(const float& minFullness, const bool& forWagon)
+{
+    resource result{resource::NONE, 0.0f, false, false};
+    if (isStorageFull()) return result;
+    float lowest = resource::UNLIMITED;
+    for (const warehouseTarget& row : m_aTargets) {
+        const auto type = static_cast<resource::type>(row.m_iResource);
+        const float held = heldStock(type);
+        const float load = loadFor(type, forWagon);
+        if (row.m_flTarget - held < load * minFullness || held >= row.m_flTarget || held >= lowest) continue;
+        if (!findSupplier(resource{type, 0.0f, false, false}, load * minFullness, true)) continue;
+        lowest = held;
+        result = resource{type, std::min(row.m_flTarget - held, load), false, false};
+    }
+    return result;
+}
+
+std::shared_ptr<ai::task> building_warehouse::getNextTask(citizen* c)
+{
+    if (m_eState != ACTIVE) return building::getNextTask(c);
+    if (std::shared_ptr<ai::task> plan = createTransportTask(c, nullptr, nullptr)) return plan;
+    return building::getNextTask(c);
+}
+
+chunk_array<resource::type> building_warehouse::targetChoices(bool bOnlyAvailable) const
+{
+    chunk_array<resource::type> offered;
+    if (!gpMap) return offered;
+    for (const resourceTotal& total : gpMap->m_aResourceTotals) {
+        const auto type = static_cast<resource::type>(total.m_iResource);
+        if (bOnlyAvailable && total.m_flTotal == 0.0f) continue;
+        if (!gaTradeableResources.contains(total.m_iResource)) continue;
+        if (resource::isFood(type) && type != resource::SALT) continue;
+        bool listed = false;
+        for (const warehouseTarget& row : m_aTargets) listed = listed || row.m_iResource == total.m_iResource;
+        if (!listed && !offered.contains(type)) offered.push(type);
+    }
+    return offered;
+}
+
+void building_warehouse::addTarget(resource::type type)
+{
+    if (m_aTargets.size() >= MAX_TARGETS || !resource::isValidType(type)) return;
+    m_aTargets.push(warehouseTarget{type, 0.0f});
+}
+
+} // namespace ent

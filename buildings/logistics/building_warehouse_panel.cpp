@@ -1,0 +1,120 @@
+#include "buildings/logistics/building_warehouse.h"
+
+#include "app/ui/ui_button.h"
+#include "app/ui/ui_check_box.h"
+#include "app/ui/ui_edit_box.h"
+#include "app/ui/ui_scrollable_box.h"
+#include "core/number_text.h"
+#include "hud/hud_drawing.h"
+#include "hud/ui_building_properties.h"
+#include "hud/ui_resource_button.h"
+#include "hud/ui_resource_select.h"
+
+namespace ent {
+
+namespace {
+
+constexpr float kWarehouseRowY = 156.0f;
+constexpr float kWarehouseShownRowY = 150.0f;
+constexpr float kWarehouseRowStep = 35.0f;
+
+vec2 warehousePoint(const uiBox& panel, float x, float y)
+{
+    return vec2(panel.m_vPosition.x + hud::scaled(x), panel.m_vPosition.y + hud::scaled(y));
+}
+
+// The list changed: the panel is built again once the running click is over.
+void rebuildWarehousePanel(uiBuildingProperties* panel, building* b)
+{
+    if (panel && panel->m_pBuilding == b) panel->setBuilding(b, true);
+}
+
+uiBox* warehouseRoot(uiBox* box)
+{
+    while (box && box->m_pParent) box = box->m_pParent;
+    return box;
+}
+
+} // namespace
+
+void building_warehouse::fillInfoPanel(uiBuildingProperties* panel)
+{
+    if (!panel) return;
+    for (int32_t i = 0; i < MAX_TARGETS; ++i) {
+        const float y = kWarehouseRowY + kWarehouseRowStep * static_cast<float>(i);
+        if (i < m_aTargets.size()) {
+            auto* edit = new uiEditBox(warehousePoint(*panel, 240, y - 2), hud::scaledSize(40, 24), false);
+            edit->m_bNumeric = true;
+            wstr shown;
+            shown.format("%i", static_cast<int>(m_aTargets[i].m_flTarget));
+            edit->setText(shown);
+            edit->m_fnOnEdit = [this, i](uiEditBox* box) {
+                if (i < m_aTargets.size()) m_aTargets[i].m_flTarget = static_cast<float>(std::max(0, box->getInt()));
+            };
+            panel->addChild(edit);
+            auto* remove = new uiButton(warehousePoint(*panel, 314, y), hud::scaledSize(20, 20), wstr());
+            remove->setTexture(hud::texture("ui_button_delete.png"));
+            remove->setHoverTexture(hud::texture("ui_button_delete_hover.png"));
+            remove->setOnClick([this, i, panel](uiBox*) {
+                if (i < m_aTargets.size()) m_aTargets.erase(i);
+                rebuildWarehousePanel(panel, this);
+            });
+            panel->addChild(remove);
+        } else if (i == m_aTargets.size()) {
+            auto* add = new uiButton(warehousePoint(*panel, 42, y - 4), hud::scaledSize(28, 28), wstr());
+            add->setTexture(hud::texture("ui_add_btn.png"));
+            add->setTooltip(hud::tr("Click to add resource"), wstr());
+            add->setOnClick([this, panel, i](uiBox* clicked) {
+                uiBox* root = warehouseRoot(clicked);
+                if (!root) return;
+                auto* choice = new uiResourceSelect(warehousePoint(*panel, 42, 152.0f + kWarehouseRowStep * float(i)),
+                                                    hud::scaledSize(180, 400));
+                choice->m_pGranary = this;
+                choice->m_fnFill = [this, panel](uiResourceSelect* list) {
+                    list->m_pList->clear();
+                    list->addOnlyAvailableCheck();
+                    for (resource::type good : targetChoices(list->m_bOnlyAvailable)) {
+                        resource record;
+                        record.m_eType = good;
+                        auto* button = new uiResourceButton(list->rowPosition(10), record, hud::scaledSize(140, 30), -1);
+                        button->setOnClick([this, panel, good, list](uiBox*) {
+                            addTarget(good);
+                            rebuildWarehousePanel(panel, this);
+                            list->close();
+                        });
+                        list->m_pList->addChild(button);
+                    }
+                    list->updateHeight();
+                };
+                choice->m_fnFill(choice);
+                root->addChild(choice);
+                choice->setVisible(true);
+            });
+            panel->addChild(add);
+        }
+    }
+    auto* box = new uiCheckBox(warehousePoint(*panel, 40, 310), hud::tr("Take from other warehouses"));
+    box->setChecked(m_bTakeFromOtherWarehouses);
+    box->setOnClick([this](uiBox* clicked) { m_bTakeFromOtherWarehouses = static_cast<uiCheckBox*>(clicked)->isChecked(); });
+    panel->addChild(box);
+}
+
+void building_warehouse::refreshInfoPanel(uiBuildingProperties* panel)
+{
+    if (!panel) return;
+    for (int32_t i = 0; i < MAX_TARGETS; ++i) {
+        const float y = kWarehouseShownRowY + kWarehouseRowStep * static_cast<float>(i);
+        hud::rect(warehousePoint(*panel, 40, y), hud::scaledSize(300, 32), hud::kBlack, 0.15f);
+        if (i >= m_aTargets.size()) continue;
+        resource record;
+        record.m_eType = static_cast<resource::type>(m_aTargets[i].m_iResource);
+        hud::image(hud::texture(resource::getIcon(record)), warehousePoint(*panel, 42, y + 2), hud::scaledSize(30, 30));
+        const vec2 name = warehousePoint(*panel, 75, y + 7);
+        hud::text(resource::getName(record), name.x, name.y, hud::kBlack, hud::BIG_FONT);
+        const wstr stock = formatAmount(getResourceAmount(record.m_eType, true, false)) + wstr("/");
+        const vec2 right = warehousePoint(*panel, 238, y + 7);
+        hud::text(stock, right.x - hud::textWidth(stock), right.y, hud::kBlack);
+    }
+}
+
+} // namespace ent

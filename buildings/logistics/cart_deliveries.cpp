@@ -1,0 +1,153 @@
+#include "buildings/logistics/cart_deliveries.h"
+
+#include <algorithm>
+
+#include "app/morvena.h"
+#include "buildings/building.h"
+#include "core/random.h"
+#include "ent/base_cart.h"
+#include "ent/plan_type.h"
+#include "ent/task.h"
+#include "world/map_view.h"
+#include "world/placement/occupied_space.h"
+#include "world/searches.h"
+
+namespace cartDeliveries {
+
+namespace {
+
+ent::resource ofType(int type)
+{
+    ent::resource r;
+    r.m_eType = static_cast<ent::resource::type>(type);
+    return r;
+}
+
+// The chaining step, then the cart home again.
+void endTrip(ai::task& plan, ent::base_cart& cart)
+{
+    plan.addAction(plan.getLastNode(), 0.0f, &cart, ai::action::NEXT_CART_TASK, false, -1, nullptr, 0.0f);
+    plan.addAction(cart.m_pHomeNode, 0.0f, &cart, ai::action::RETURN_CART, false, -1, nullptr, 0.0f);
+}
+
+void takeCart(ai::task& plan, ent::base_cart& cart)
+{
+    cart.m_eState = ent::base_cart::RESERVED;
+    plan.addAction(cart.m_pHomeNode, 0.0f, &cart, ai::action::TAKE_CART, false, -1, nullptr, 0.0f);
+}
+
+void startNow(ai::task& plan)
+{
+    if (gpMap) plan.m_flStartTime = static_cast<float>(gpMap->getGameTime());
+}
+
+bool validRequest(const moveRequest& r)
+{
+    return r.m_flAmount > 0.0f && r.m_pSource && r.m_pDestination;
+}
+
+} // namespace
+
+std::shared_ptr<ai::task> trip(ent::base_cart& cart, bool bCartGiven, ent::building& source,
+                               ent::building& destination, int resource, float amount, int planType)
+{
+    auto plan = std::make_shared<ai::task>();
+    plan->m_iType = planType;
+    startNow(*plan);
+    if (!bCartGiven) takeCart(*plan, cart);
+    plan->addLoadCart(&source, &cart, ofType(resource), amount);
+    plan->addUnloadCart(&destination, &cart, ofType(resource), amount);
+    endTrip(*plan, cart);
+    return plan;
+}
+
+std::shared_ptr<ai::task> specialDelivery(ent::base_cart& cart, bool bCartGiven, int vehicleKind)
+{
+    if (!gpMap) return nullptr;
+    chunk_array<moveRequest>& requests = gpMap->m_aMoveRequests;
+    for (int i = 0; i < requests.size();) {
+        moveRequest& r = requests[i];
+        if (r.m_iVehicle != vehicleKind) {
+            ++i;
+            continue;
+        }
+        if (!validRequest(r)) {
+            requests.erase(i, 1);
+            continue;
+        }
+        const auto type = static_cast<ent::resource::type>(r.m_iResource);
+        const float left = r.m_flAmount;
+        const float amount = std::min(left, ent::resource::getCartCapacity(type));
+        // The request holds the whole rest aside at both ends in records of
+        // its own; the trip places its own holds for its share, and the
+        // request holds what is left after it.
+        r.m_pSource->cancelReservation(type, left);
+        r.m_pDestination->cancelIncoming(type, left);
+        r.m_flAmount = left - amount;
+        if (r.m_flAmount > 0.0f) {
+            r.m_pSource->reserveResource(type, r.m_flAmount);
+            r.m_pDestination->reserveIncoming(type, r.m_flAmount);
+        }
+        ent::building& source = *r.m_pSource;
+        ent::building& destination = *r.m_pDestination;
+        if (r.m_flAmount <= 0.0f) requests.erase(i, 1);
+        return trip(cart, bCartGiven, source, destination, type, amount, ai::PLAN_SUPPLY);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ai::task> regularDelivery(ent::base_cart& cart, bool bCartGiven, float minFullness, float& nextScan)
+{
+    if (!gpMap || getTime() <= nextScan) return nullptr;
+    for (ent::base* e : gpMap->m_aBuildings) {
+        auto* b = dynamic_cast<ent::building*>(e);
+        if (!b || !b->m_bByCarter || b->m_eState != ent::building::ACTIVE) continue;
+        const ent::resource wanted = b->chooseResourceForCart(minFullness, false);
+        if (wanted.m_eType == ent::resource::NONE || wanted.m_flAmount <= 0.0f) {
+            nextScan = getTime() + 1.0f + static_cast<float>(gameRandom() % 1000) / 1000.0f;
+            continue;
+        }
+        const float minimum = ent::resource::getCartCapacity(wanted.m_eType) * minFullness;
+        ent::building* supplier = b->findSupplier(wanted, minimum, false);
+        if (!supplier) continue;
+        const float amount = std::min(unreservedStock(supplier, wanted.m_eType), wanted.m_flAmount);
+        if (amount <= 0.0f) continue;
+        return trip(cart, bCartGiven, *supplier, *b, wanted.m_eType, amount, ai::PLAN_SUPPLY);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ai::task> constructionSupply(ent::base_cart& cart, float minFullness)
+{
+    if (!gpMap) return nullptr;
+    float carried = 0.0f;
+    for (const ent::resource& r : cart.m_aResources)
+        if (!r.m_bIncoming) carried += r.m_flAmount;
+    ent::building* project = gpMap->getNextProject(true, true);
+    if (!project || project->m_bDemolishing) return nullptr;
+    for (const ent::resource& need : project->getNeededResources()) {
+        if (carried > 0.0f) {
+            const float held = unreservedStock(&cart, need.m_eType);
+            if (held == 0.0f || held > need.m_flAmount) continue;
+            auto plan = std::make_shared<ai::task>();
+            plan->m_iType = ai::PLAN_CART_SHED_SUPPLY_CONSTRUCTION;
+            startNow(*plan);
+            plan->addUnloadCart(project, &cart, need, held);
+            endTrip(*plan, cart);
+            return plan;
+        }
+        const float minimum = ent::resource::getCartCapacity(need.m_eType) * minFullness;
+        if (need.m_flAmount < minimum) continue;
+        ent::building* supplier =
+            findNearestSupplier(need.m_eType, project->getConstructionNode(), nullptr, SUPPLY_ANY, minimum, false);
+        if (!supplier) continue;
+        const float amount = std::min({unreservedStock(supplier, need.m_eType),
+                                       ent::resource::getCartCapacity(need.m_eType), need.m_flAmount});
+        if (amount <= 0.0f) continue;
+        return trip(cart, cart.m_eState != ent::base_cart::IDLE, *supplier, *project, need.m_eType, amount,
+                    ai::PLAN_CART_SHED_SUPPLY_CONSTRUCTION);
+    }
+    return nullptr;
+}
+
+} // namespace cartDeliveries
