@@ -2,6 +2,7 @@
 
 #include "buildings/building_resource.h"
 #include "buildings/catalogue.h"
+#include "buildings/logistics/building_cart_parking.h"
 #include "buildings/town/building_rada.h"
 #include "buildings/town/building_camp_center.h"
 #include "buildings/town/building_primary_school.h"
@@ -108,6 +109,8 @@ const creatorRow kCreators[] = {
     {"horse_wagon", &create<ent::horse_wagon>},
     {"chumak_wagon", &create<ent::chumak_wagon>},
     {"trading_boat", &create<ent::trading_boat>},
+    {"building_cart_parking", &create<ent::building_cart_parking>},
+    {"building_camp_parking", &create<ent::building_camp_parking>},
 };
 
 } // namespace
