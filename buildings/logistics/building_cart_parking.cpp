@@ -1,7 +1,7 @@
 #include "buildings/logistics/building_cart_parking.h"
 
-#include "app/ui/ui_static.h"
 #include "buildings/building_draw.h"
+#include "buildings/logistics/ui_vehicle_slot_buttons.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "ent/cart.h"
@@ -88,7 +88,16 @@ std::shared_ptr<ai::task> building_cart_parking::getTransportTask(citizen* carri
     return building::getTransportTask(carrier);
 }
 
-void building_cart_parking::fillInfoPanel(uiBuildingProperties*) {}
+void building_cart_parking::fillInfoPanel(uiBuildingProperties* panel)
+{
+    if (!panel) return;
+    const float n = static_cast<float>(m_iVehicleSlots);
+    for (int i = 0; i < m_iVehicleSlots; ++i) {
+        const float x = 68.0f * static_cast<float>(i) + 209.0f - (68.0f * n - 6.0f) / 2.0f;
+        panel->addChild(new uiInventoryButton(panel->m_vPosition + vec2(hud::scaled(x), hud::scaled(140)),
+                                              hud::scaledSize(62, 62), this, &m_aVehicleSlots[i]));
+    }
+}
 
 bool building_cart_parking::hasFreeVehicleSlot(const int&) { return slots().hasFree(); }
 
