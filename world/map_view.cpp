@@ -711,8 +711,8 @@ void uiMapView::forgetEntity(ent::base* e) {
             m_aDropTargets.clear();
         }
         if (m_pDropTarget == e) m_pDropTarget = nullptr;
-        const int t = m_aDropTargets.indexOf(static_cast<ent::building*>(e));
-        if (t >= 0) m_aDropTargets.erase(t, 1);
+        for (int t = m_aDropTargets.size() - 1; t >= 0; --t)
+            if (static_cast<ent::base*>(m_aDropTargets[t]) == e) m_aDropTargets.erase(t, 1);
     }
     for (ent::base* b : m_aBuildings)
         if (b != e && b->isBuilding()) static_cast<ent::building*>(b)->forgetFreed(e);
