@@ -20,6 +20,8 @@ struct NavNode;
 struct NavWall;
 struct deal;
 struct pathPoint;
+struct order;
+struct vehicleSlot;
 struct buildStage;
 struct buildStep;
 
@@ -286,6 +288,13 @@ public:
     virtual bool hasAnimals() { return false; }
     virtual bool hasFreeVehicleSlot(const int&) { return false; }
     virtual NavNode* reserveVehicleSlot(base* vehicle, const int& kind) { return getVehicleNode(vehicle, kind); }
+    // The slot protocol of the buildings with vehicle places: with an order
+    // the slot waiting for it, without one a free slot for a vehicle moved
+    // here; the slot's node, null when none matches.
+    virtual NavNode* reserveVehicleSlotFor(order*) { return nullptr; }
+    // Marks the vehicle of one of this building's slots to be moved to the
+    // target.
+    virtual void relocateVehicle(vehicleSlot*, building*) {}
     virtual void removeSeedling(base*) {}
     // An entity about to be freed: the kinds that keep a reference to
     // another entity beyond the base's own drop it here.

@@ -2,6 +2,7 @@
 
 #include "buildings/building_resource.h"
 #include "buildings/catalogue.h"
+#include "buildings/logistics/building_cart_parking.h"
 #include "buildings/town/building_rada.h"
 #include "buildings/town/building_camp_center.h"
 #include "buildings/town/building_primary_school.h"
@@ -114,18 +115,15 @@ const creatorRow kCreators[] = {
     {"building_granary", &create<ent::building_granary>},
     {"building_shop", &create<ent::building_shop>},
     {"building_platform", &create<ent::building_platform>},
-<<<<<<< HEAD
     {"building_tent", &create<ent::building_tent>},
     {"building_house", &create<ent::building_house>},
     {"building_rowhouse", &create<ent::building_rowhouse>},
     {"building_rowhouse_apartment", &create<ent::building_rowhouse_apartment>},
     {"building_tavern", &create<ent::building_tavern>},
     {"building_hata", &create<ent::building_hata>},
-=======
     {"building_construction_department", &create<ent::building_construction_department>},
     {"building_cart_shed", &create<ent::building_cart_shed>},
     {"building_warehouse", &create<ent::building_warehouse>},
->>>>>>> i59
     {"cart", &create<ent::cart>},
     {"stone_cart", &create<ent::stone_cart>},
     {"horse_wagon", &create<ent::horse_wagon>},
@@ -133,6 +131,8 @@ const creatorRow kCreators[] = {
     {"trading_boat", &create<ent::trading_boat>},
     {"plough_wagon", &create<ent::plough_wagon>},
     {"fishing_boat", &create<ent::fishing_boat>},
+    {"building_cart_parking", &create<ent::building_cart_parking>},
+    {"building_camp_parking", &create<ent::building_camp_parking>},
 };
 
 } // namespace

@@ -170,7 +170,8 @@ void base_cart::save(archive& ar)
     ar.writeInt(m_flSnowCover);
     ar.writeBool(m_bSheltered);
     ar.writeInt(m_flCondition);
-    ar.writeBool(m_bInShed);
+    // Written as the reader of the asked version expects it.
+    if (ar.m_iVersion >= VERSION_IN_SHED) ar.writeBool(m_bInShed);
 }
 
 namespace {

@@ -706,6 +706,14 @@ void uiMapView::forgetEntity(ent::base* e) {
     if (e->isBuilding()) {
         const int p = m_aProjects.indexOf(e);
         if (p >= 0) m_aProjects.erase(p, 1);
+        // A drag from or onto a building that goes ends with it.
+        if (m_pDragSource == e) {
+            m_pDragSource = nullptr;
+            m_aDropTargets.clear();
+        }
+        if (m_pDropTarget == e) m_pDropTarget = nullptr;
+        for (int t = m_aDropTargets.size() - 1; t >= 0; --t)
+            if (static_cast<ent::base*>(m_aDropTargets[t]) == e) m_aDropTargets.erase(t, 1);
     }
     for (ent::base* b : m_aBuildings)
         if (b != e && b->isBuilding()) static_cast<ent::building*>(b)->forgetFreed(e);

@@ -139,6 +139,12 @@ public:
     int m_iBuildingCycleIndex = 0;
     ent::base* m_pHover = nullptr;
     ent::base* m_pDestinationSource = nullptr;
+    // A vehicle or animal dragged from a panel: the building it comes from,
+    // the accepting building under the pointer and every building that would
+    // take it. Cleared by the drop and by a change of selection.
+    ent::building* m_pDragSource = nullptr;
+    ent::building* m_pDropTarget = nullptr;
+    chunk_array<ent::building*> m_aDropTargets;
     vec3 m_vIP;
     vec3 m_vMouseTerrainPos;
     vec3 m_vPressPoint;

@@ -7,6 +7,8 @@
 
 #include "app/ui/ui_box.h"
 #include "buildings/building.h"
+#include "buildings/logistics/building_cart_parking.h"
+#include "ent/cart.h"
 #include "core/random.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
@@ -139,6 +141,18 @@ TEST_F(Camp, BuildingsStandAtTheirPlacesWithTheirStock)
     EXPECT_FLOAT_EQ(held(storage, resource::NAIL), 1600.0f);
     EXPECT_FLOAT_EQ(held(storage, resource::THATCH), 4000.0f);
     EXPECT_FLOAT_EQ(held(*ofKind("building_resource")[0], resource::WOOD), 11000.0f);
+
+    // The parking's three carts stand in the open, ready for the settlers.
+    const auto& parking = dynamic_cast<const ent::building_camp_parking&>(*ofKind("building_camp_parking")[0]);
+    int carts = 0;
+    for (ent::base* e : w().m_aCarts) carts += e && e->isCart() ? 1 : 0;
+    EXPECT_EQ(carts, 3);
+    for (int i = 0; i < 3; ++i) {
+        const auto* cart = dynamic_cast<const ent::cart*>(parking.m_aVehicleSlots[i].m_pVehicle);
+        ASSERT_TRUE(cart) << i;
+        EXPECT_FALSE(cart->m_bSheltered);
+        EXPECT_EQ(cart->m_pHomeNode, parking.m_aVehicleNodes[i]);
+    }
 
     // The well works from the first day and the camp leaves nothing to build.
     const ent::building& well = *ofKind("building_well")[0];

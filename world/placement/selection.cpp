@@ -42,6 +42,9 @@ void uiMapView::onSelectionChanged() {
     m_iSelectedTree = -1;
     // Following belongs to the entity it was asked for.
     m_bFollowSelected = false;
+    m_pDragSource = nullptr;
+    m_pDropTarget = nullptr;
+    m_aDropTargets.clear();
     frontEnd.hideTreePopup();
     for (DoorInstance& door : m_aDoors) {
         if (!door.m_iHighlight) continue;

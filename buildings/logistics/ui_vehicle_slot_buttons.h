@@ -1,0 +1,76 @@
+#pragma once
+// The square buttons of a vehicle building's panel, one per slot: the add
+// icon orders a vehicle, the wait icon and ring follow the order, a parked
+// vehicle shows its wear and is dragged onto another depot to move it. The
+// button keeps nothing of its own: every frame it reads its slot.
+
+#include "app/ui/ui_box.h"
+
+struct vehicleSlot;
+
+namespace ent {
+class building;
+}
+
+// What tells the buttons of the different depots apart.
+struct vehicleButtonStyle {
+    const char* m_szIcon;
+    int m_iOrderKind;
+    // The condition bar and the need mark, before the UI scale.
+    vec2 m_vBarAt, m_vBarSize, m_vMarkSize;
+    // Whether a nearly worn cart shows the warning fill.
+    bool m_bWarnWorn;
+    const char* m_szDragText;
+    const char* m_szToText;
+    const char* m_szFromText;
+    // The depots a vehicle may be dragged onto, null-terminated.
+    const char* const* m_aszTargets;
+    // A menu near the screen's right edge opens to the left of the button.
+    bool m_bMenuLeftAtEdge;
+};
+
+class uiVehicleSlotButton : public uiBox {
+public:
+    uiVehicleSlotButton(const vec2& position, const vec2& size, ent::building* owner, vehicleSlot* slot,
+                        const vehicleButtonStyle& style);
+
+    void draw() override;
+    void update() override;
+    bool onLeftUp() override;
+    bool onRightUp() override;
+    bool onLeftDragBegin(const vec2& pressPos) override;
+    bool onLeftDragMove(const vec2& pressPos, const vec2& pointer, const vec2& movement) override;
+    bool onLeftDragEnd(const vec2& pointer) override;
+
+    // What the button shows now, for the frame and the tests.
+    const char* iconName() const;
+    bool showsWait() const;
+    bool showsRing() const;
+    // Null without a vehicle or a need.
+    const char* needMark() const;
+    vec3 fillColour() const;
+    // The tooltip's title and second line, untranslated.
+    std::pair<const char*, const char*> tooltipKeys() const;
+    // Where the vehicle menu opens.
+    vec2 menuPosition() const;
+
+    vehicleSlot* m_pSlot;
+    ent::building* m_pOwner;
+    const vehicleButtonStyle& m_style;
+
+private:
+    bool canDrag() const;
+    float condition() const;
+};
+
+// The parkings' buttons (and the stone mining camp's).
+class uiInventoryButton : public uiVehicleSlotButton {
+public:
+    uiInventoryButton(const vec2& position, const vec2& size, ent::building* owner, vehicleSlot* slot);
+};
+
+// The cart shed's buttons.
+class uiCartButton : public uiVehicleSlotButton {
+public:
+    uiCartButton(const vec2& position, const vec2& size, ent::building* owner, vehicleSlot* slot);
+};
