@@ -237,12 +237,14 @@ TEST_F(TextureMapPrograms, TallTreesLeaveASpotAndLowOnesNone)
 }
 
 // The sky seen from inside, with one flat colour per season.
-class SkyProgram : public offscreenGLTest {};
+class SkyProgram : public offscreenGLTest {
+protected:
+    headlessWorld h;
+};
 
 TEST_F(SkyProgram, TheWinterAmountBlendsTheTwoPictures)
 {
     ASSERT_TRUE(initExtensions());
-    headlessWorld h;
     uiMapView& w = h.world();
     w.createSkyProgram();
     const auto flat = [](uint8_t r, uint8_t g, uint8_t b) {
