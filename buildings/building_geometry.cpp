@@ -323,3 +323,13 @@ void building::addFenceWalls()
 }
 
 } // namespace ent
+
+chunk_array<chunk_array<vec3>> yardFromCorners(const ent::building& b, std::initializer_list<vec3> corners)
+{
+    chunk_array<vec3> yard;
+    for (const vec3& corner : corners)
+        yard.push(b.m_matWorld.transformPoint(corner));
+    chunk_array<chunk_array<vec3>> polygons;
+    polygons.push(yard);
+    return polygons;
+}

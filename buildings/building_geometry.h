@@ -3,6 +3,8 @@
 // points of its models, walls by group and the yard fence. Changes reach the
 // graph only as requests on the world's queue.
 
+#include <initializer_list>
+
 #include "assets/nav_posting.h"
 #include "core/chunk_array.h"
 #include "core/vec.h"
@@ -56,6 +58,9 @@ navRequestQueue worldNavQueue();
 // The model of a part (its own, then its build model); null when none is loaded.
 model* partModel(const buildingPart& part);
 model* partBuildModel(const buildingPart& part);
+// A building's one yard from its corners in building space, placed in the
+// world as the building stands: what the world levels and the ghost claims.
+chunk_array<chunk_array<vec3>> yardFromCorners(const ent::building& b, std::initializer_list<vec3> corners);
 // Segments of one wall group over every part's model and build model, in
 // world space, two points per segment.
 chunk_array<vec3> wallGroupSegments(const ent::building& b, int group);

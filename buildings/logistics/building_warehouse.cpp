@@ -1,4 +1,5 @@
 #include "buildings/logistics/building_warehouse.h"
+#include "buildings/building_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,13 +115,8 @@ bool building_warehouse::canAcceptResource(const int& type, const float& amount)
 
 chunk_array<chunk_array<vec3>> building_warehouse::getYardPolygons()
 {
-    chunk_array<vec3> yard;
-    for (const vec3& corner : {vec3(-70.0f, 0.0f, -40.0f), vec3(50.0f, 0.0f, -40.0f), vec3(50.0f, 0.0f, 40.0f),
-                               vec3(-70.0f, 0.0f, 40.0f)})
-        yard.push(m_matWorld.transformPoint(corner));
-    chunk_array<chunk_array<vec3>> polygons;
-    polygons.push(yard);
-    return polygons;
+    return yardFromCorners(*this, {vec3(-70.0f, 0.0f, -40.0f), vec3(50.0f, 0.0f, -40.0f), vec3(50.0f, 0.0f, 40.0f),
+                                   vec3(-70.0f, 0.0f, 40.0f)});
 }
 
 building* building_warehouse::findSupplier(const resource& type, const float& minimum, const bool& firstFound)

@@ -1,4 +1,5 @@
 #include "buildings/town/building_granary.h"
+#include "buildings/building_geometry.h"
 
 #include <cmath>
 
@@ -156,13 +157,8 @@ bool building_granary::canAcceptResource(const int& type, const float& amount)
 
 chunk_array<chunk_array<vec3>> building_granary::getYardPolygons()
 {
-    chunk_array<vec3> yard;
-    for (const vec3& corner : {vec3(-60.0f, 0.0f, -95.0f), vec3(40.0f, 0.0f, -95.0f), vec3(40.0f, 0.0f, 85.0f),
-                               vec3(-60.0f, 0.0f, 85.0f)})
-        yard.push(m_matWorld.transformPoint(corner));
-    chunk_array<chunk_array<vec3>> polygons;
-    polygons.push(yard);
-    return polygons;
+    return yardFromCorners(*this, {vec3(-60.0f, 0.0f, -95.0f), vec3(40.0f, 0.0f, -95.0f), vec3(40.0f, 0.0f, 85.0f),
+                                   vec3(-60.0f, 0.0f, 85.0f)});
 }
 
 building* building_granary::findSupplier(const resource& type, const float& minimum, const bool& firstFound)

@@ -1,4 +1,5 @@
 #include "buildings/town/building_platform.h"
+#include "buildings/building_geometry.h"
 
 #include "assets/nav_posting.h"
 #include "buildings/building_placement.h"
@@ -105,13 +106,8 @@ void building_platform::startDemolish()
 
 chunk_array<chunk_array<vec3>> building_platform::getYardPolygons()
 {
-    chunk_array<vec3> yard;
-    for (const vec3& corner : {vec3(-20.0f, 0.0f, 10.0f), vec3(0.0f, 0.0f, 10.0f), vec3(0.0f, 0.0f, -10.0f),
-                               vec3(-20.0f, 0.0f, -10.0f)})
-        yard.push(m_matWorld.transformPoint(corner));
-    chunk_array<chunk_array<vec3>> polygons;
-    polygons.push(yard);
-    return polygons;
+    return yardFromCorners(*this, {vec3(-20.0f, 0.0f, 10.0f), vec3(0.0f, 0.0f, 10.0f), vec3(0.0f, 0.0f, -10.0f),
+                                   vec3(-20.0f, 0.0f, -10.0f)});
 }
 
 } // namespace ent

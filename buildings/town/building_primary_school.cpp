@@ -1,4 +1,5 @@
 #include "buildings/town/building_primary_school.h"
+#include "buildings/building_geometry.h"
 
 #include "app/ui/ui_static.h"
 #include "buildings/town/town_kit.h"
@@ -86,12 +87,7 @@ void building_primary_school::startDemolish()
 
 chunk_array<chunk_array<vec3>> building_primary_school::getYardPolygons()
 {
-    chunk_array<vec3> yard;
-    for (const vec3& corner : {vec3(-70, 0, -85), vec3(45, 0, -85), vec3(45, 0, 85), vec3(-70, 0, 85)})
-        yard.push(corner);
-    chunk_array<chunk_array<vec3>> polygons;
-    polygons.push(yard);
-    return polygons;
+    return yardFromCorners(*this, {vec3(-70, 0, -85), vec3(45, 0, -85), vec3(45, 0, 85), vec3(-70, 0, 85)});
 }
 
 std::shared_ptr<ai::task> building_primary_school::getNextTask(citizen* c)

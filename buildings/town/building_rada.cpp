@@ -1,4 +1,5 @@
 #include "buildings/town/building_rada.h"
+#include "buildings/building_geometry.h"
 
 #include "app/ui/ui_check_box.h"
 #include "buildings/building_placement.h"
@@ -87,12 +88,7 @@ bool building_rada::canDemolish(wstr& reason)
 
 chunk_array<chunk_array<vec3>> building_rada::getYardPolygons()
 {
-    chunk_array<vec3> yard;
-    for (const vec3& corner : {vec3(-105, 0, -55), vec3(105, 0, -55), vec3(105, 0, 85), vec3(-105, 0, 85)})
-        yard.push(corner);
-    chunk_array<chunk_array<vec3>> polygons;
-    polygons.push(yard);
-    return polygons;
+    return yardFromCorners(*this, {vec3(-105, 0, -55), vec3(105, 0, -55), vec3(105, 0, 85), vec3(-105, 0, 85)});
 }
 
 void building_rada::fillInfoPanel(uiBuildingProperties* panel)

@@ -184,6 +184,11 @@ TEST_F(Government, TheHallIsTheHallWhateverItsVariantAndItsYardReachesForward)
     ASSERT_EQ(yard[0].size(), 4);
     EXPECT_EQ(yard[0][0].z, -55.0f);
     EXPECT_EQ(yard[0][2].z, 85.0f);
+    // The yard the world levels stands where the hall stands.
+    hall->m_matWorld.setTranslation(vec3(500.0f, 0.0f, 300.0f));
+    const chunk_array<chunk_array<vec3>> placed = hall->getYardPolygons();
+    EXPECT_EQ(placed[0][0].x, 500.0f - 105.0f);
+    EXPECT_EQ(placed[0][0].z, 300.0f - 55.0f);
 }
 
 } // namespace
