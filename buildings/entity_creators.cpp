@@ -3,6 +3,7 @@
 #include "buildings/building_resource.h"
 #include "buildings/catalogue.h"
 #include "buildings/logistics/building_cart_parking.h"
+#include "buildings/logistics/building_carpenter.h"
 #include "buildings/town/building_rada.h"
 #include "buildings/town/building_camp_center.h"
 #include "buildings/town/building_primary_school.h"
@@ -133,6 +134,7 @@ const creatorRow kCreators[] = {
     {"fishing_boat", &create<ent::fishing_boat>},
     {"building_cart_parking", &create<ent::building_cart_parking>},
     {"building_camp_parking", &create<ent::building_camp_parking>},
+    {"building_carpenter", &create<ent::building_carpenter>},
 };
 
 } // namespace

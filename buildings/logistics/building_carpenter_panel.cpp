@@ -1,0 +1,36 @@
+#include "buildings/logistics/building_carpenter.h"
+
+#include "app/ui/ui_check_box.h"
+#include "buildings/town/town_parts.h"
+#include "hud/hud_drawing.h"
+#include "hud/statistics_text.h"
+#include "hud/ui_building_properties.h"
+#include "hud/ui_order_box.h"
+
+namespace ent {
+
+void building_carpenter::fillInfoPanel(uiBuildingProperties* panel)
+{
+    if (!panel) return;
+    panel->addChild(new uiOrderBox(townParts::panelPoint(*panel, 40, 110), hud::scaledSize(340, 80), &m_pOrder, this));
+    auto* box = new uiCheckBox(townParts::panelPoint(*panel, 40, 310), hud::tr("Perform preventive repairs"));
+    box->setChecked(m_bPreventiveRepairs);
+    box->setOnClick([this](uiBox* clicked) { m_bPreventiveRepairs = static_cast<uiCheckBox*>(clicked)->isChecked(); });
+    panel->addChild(box);
+}
+
+void building_carpenter::refreshInfoPanel(uiBuildingProperties* panel)
+{
+    if (!panel) return;
+    const int open = countOpenOrders();
+    wstr line;
+    if (open >= 1)
+        line = hud::trFormat("%i more orders in queue", open);
+    else if (!m_pOrder)
+        line = hud::tr("Nothing ordered");
+    if (line.isEmpty()) return;
+    const vec2 at = townParts::panelPoint(*panel, 50, 190);
+    hud::text(line, at.x, at.y, hud::kBlack, hud::SMALL_FONT, false);
+}
+
+} // namespace ent
