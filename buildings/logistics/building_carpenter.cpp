@@ -282,10 +282,10 @@ void building_carpenter::takeNextOrder()
     }
 }
 
+// The world's agents keep the order of its entity list.
 bool building_carpenter::claimHorse(order& o)
 {
-    for (base* e : gpMap->m_aEnts) {
-        if (!e->isAgent()) continue;
+    for (base* e : gpMap->m_aAgents) {
         auto* h = dynamic_cast<horse*>(e);
         if (!h || !h->m_bDraft || !livesIn(*h, "building_stable") || !isFreeForOrder(*h)) continue;
         o.m_iAnimalsNeeded = 1;
@@ -302,8 +302,7 @@ bool building_carpenter::claimOxen(order& o)
 {
     cow* found[2] = {nullptr, nullptr};
     int n = 0;
-    for (base* e : gpMap->m_aEnts) {
-        if (!e->isAgent()) continue;
+    for (base* e : gpMap->m_aAgents) {
         auto* c = dynamic_cast<cow*>(e);
         if (!c || c->m_flAge <= 1.0f || !c->m_bDraft || !livesIn(*c, "building_cowshed") || !isFreeForOrder(*c) ||
             c->m_bMarkedForSlaughter)

@@ -26,6 +26,9 @@ modelFile fenceModel(std::string_view name);
 // Models drawn by their first n stages; 0 when the name has no layers.
 int layerCountFor(std::string_view name);
 modelFile layeredModel(std::string_view name, int layers);
+// The carpentry's vehicles in progress, eight stages in the order of the work.
+bool isVehicleInProgress(std::string_view name);
+modelFile vehicleInProgressModel(std::string_view name);
 // The six material stacks of construction sites, one piece per stage.
 bool isMaterialStack(std::string_view name);
 modelFile materialStack(std::string_view name, int pieces);

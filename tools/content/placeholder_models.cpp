@@ -40,6 +40,8 @@ modelFile placeholderFor(std::string_view name)
     }
     if (isSectionFence(name))
         return fenceModel(name);
+    if (isVehicleInProgress(name))
+        return vehicleInProgressModel(name);
     if (const int layers = layerCountFor(name))
         return layeredModel(name, layers);
     if (isFigure(name))

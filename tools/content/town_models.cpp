@@ -70,6 +70,9 @@ constexpr Body kBodies[] = {
     {"building_camp_storage", -30, -4, -10, 14, 10, Side::MinusX, 0, kSwatchDarkWood, Crown::Gable},
     {"hospital01", -40, 40, -28, 28, 22, Side::MinusX, 0, kSwatchWhite, Crown::Hip},
     {"guardhouse", -14, 14, -10, 12, 16, Side::PlusZ, 0, kSwatchStone, Crown::Hip},
+    // The carpentry's yard in front of its door: the work, repair and
+    // waiting places lie on open ground towards -z.
+    {"building_carpenter", -40, 40, 10, 60, 20, Side::MinusZ, 0, kSwatchWood, Crown::Gable},
 };
 
 const Body* bodyFor(std::string_view stem)
