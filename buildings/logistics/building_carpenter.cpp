@@ -188,6 +188,17 @@ void building_carpenter::postLoad()
         logLine("WARNING: %s: the order it works on is not one of the town's orders; it is dropped", className());
         m_pOrder = nullptr;
     }
+    // A boat's order would come out as a wagon: only the land vehicles are
+    // built here.
+    if (m_pOrder && !kindOf(m_pOrder->m_iKind)) {
+        logLine("WARNING: %s: the order it works on is for a vehicle of kind %d, which it does not build; it is "
+                "dropped",
+                className(), m_pOrder->m_iKind);
+        m_pOrder = nullptr;
+    }
+    // The order it works on is taken, whatever the file said, so no other
+    // carpentry starts it again.
+    if (m_pOrder) m_pOrder->m_bTaken = true;
     if (m_pRepairNode && !m_aNodes.contains(m_pRepairNode)) {
         logLine("WARNING: %s: its repair place is not one of its nodes; the work node serves instead", className());
         m_pRepairNode = nullptr;

@@ -781,6 +781,23 @@ TEST_F(CarpentryTown, RoundTripsByteForByteAndDropsAnUnknownOrder)
     EXPECT_EQ(repaired.m_pRepairNode, nullptr);
     EXPECT_NE(log.find("WARNING: building_carpenter"), std::string::npos) << log;
 
+    // An order for a boat is no work for a carpentry; an order it holds is
+    // taken whatever the file says.
+    order* boat = ordered(VEHICLE_FISHING_BOAT);
+    carpentry->m_pOrder = boat;
+    save(*carpentry, folder / "boat.save");
+    building_carpenter noBoat;
+    const std::string boatLog = capturedLogOf([&] { load(noBoat, folder / "boat.save"); });
+    EXPECT_EQ(noBoat.m_pOrder, nullptr);
+    EXPECT_NE(boatLog.find("does not build"), std::string::npos) << boatLog;
+    o->m_bTaken = false;
+    carpentry->m_pOrder = o;
+    save(*carpentry, folder / "open.save");
+    building_carpenter reopened;
+    load(reopened, folder / "open.save");
+    EXPECT_EQ(reopened.m_pOrder, o);
+    EXPECT_TRUE(o->m_bTaken);
+
     carpentry->m_pOrder = nullptr;
     expectEveryCutRefused(first, folder / "cut.save", [] { return new building_carpenter(); });
 }
