@@ -1,7 +1,8 @@
 // A frame of the world. Goals on a 2-core machine of this class: the
 // camera update over the 1,024 chunks at most 100 us; the entity pass over
 // 5,000 entities (its draws recorded, not sent) at most 1 ms; the texture
-// map pass submission for 400 buildings with ground meshes at most 0.5 ms.
+// map pass submission for 400 buildings with ground meshes and 40,000 trees
+// at most 0.5 ms.
 // On the GPU, where absolute times mean little under a software driver:
 // level06 with a town of 300 placeholder buildings and 1,000 citizens and
 // animals at 1280 x 720 (shadow quality 1, post-processing and
@@ -109,7 +110,8 @@ public:
     void begin() override {}
     void beginRoads() override {}
     void drawRoadRange(int, int, int count) override { m_iInstances += count; }
-    void drawTrees() override {}
+    void beginTrees() override {}
+    void drawTreeGroup(int, int count) override { m_iInstances += count; }
     void beginGroundMeshes() override {}
     void drawGroundMesh(const mat4& mvp, int, int vertices) override {
         m_iInstances += vertices;
@@ -129,6 +131,14 @@ void BM_TextureMapPass(benchmark::State& state) {
     w.m_assets.m_aPointLists.push(mesh);
     for (int i = 0; i < 400; ++i) hw.spawn(new countingBuilding(0), false);
     w.mergeNewEntities();
+    // 40,000 trees in full groups of 100, spread over the chunks in view.
+    hw.buildChunks();
+    for (int g = 0; g < 400; ++g) {
+        pointerBucket group;
+        group.m_iFirstSlot = g * 100;
+        for (int k = 0; k < 100; ++k) group.m_aItems.push(nullptr);
+        w.m_aChunks[g % w.m_aChunks.size()].m_aTreeGroups.push(group);
+    }
     w.m_iUploadedLinks = 20000;
     w.m_iPavedLinksCount = 1000;
     w.m_iPlowedLinksCount = 4000;

@@ -60,7 +60,22 @@ public:
                                             nullptr, count, static_cast<GLuint>(firstInstance));
     }
 
-    void drawTrees() override { drawTextureMapTrees(m_world); }
+    void beginTrees() override {
+        uiMapView& w = m_world;
+        if (w.m_iTreeMapProgram == 0) return;
+        if (w.m_iTreePointTexture < 0) w.m_iTreePointTexture = w.loadTexture(str("tree_point.png"), false, false);
+        glBindVertexArray(w.m_iTreeMapVAO);
+        bindTextureToUnit(0, GL_TEXTURE_2D, w.m_iTreePointTexture > 0 ? static_cast<uint32_t>(w.m_iTreePointTexture) : 0u);
+        glUseProgram(w.m_iTreeMapProgram);
+        glUniformMatrix4fv(w.m_iTreeMapMVPUniform, 1, GL_FALSE, w.m_mTextureMapProjection.m);
+        glUniform1f(w.m_iTreeMapTimeUniform, static_cast<float>(w.getGameTime()));
+        glUniform1f(w.m_iTreeMapLeavesUniform, w.m_flLeavesAmount);
+    }
+
+    void drawTreeGroup(int firstSlot, int count) override {
+        if (m_world.m_iTreeMapProgram == 0) return;
+        glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, count, static_cast<GLuint>(firstSlot));
+    }
 
     void beginGroundMeshes() override {
         glDepthMask(GL_TRUE);
@@ -112,7 +127,7 @@ void drawTextureMapRoads(uiMapView& w) {
 void runTextureMapPass(uiMapView& w, textureMapDraws& draws) {
     draws.begin();
     drawRoadRuns(w, draws);
-    draws.drawTrees();
+    drawTreeGroups(w, draws);
     draws.beginGroundMeshes();
     for (ent::base* b : w.m_aBuildings)
         if (const pointList* mesh = groundMesh(w, b))
@@ -123,21 +138,18 @@ void runTextureMapPass(uiMapView& w, textureMapDraws& draws) {
 
 // Only the trees of the chunks seen this frame leave their marks: one
 // instanced draw per tree group.
-void drawTextureMapTrees(uiMapView& w) {
-    if (w.m_iTreeMapProgram == 0) return;
-    if (w.m_iTreePointTexture < 0) w.m_iTreePointTexture = w.loadTexture(str("tree_point.png"), false, false);
-    glBindVertexArray(w.m_iTreeMapVAO);
-    bindTextureToUnit(0, GL_TEXTURE_2D, w.m_iTreePointTexture > 0 ? static_cast<uint32_t>(w.m_iTreePointTexture) : 0u);
-    glUseProgram(w.m_iTreeMapProgram);
-    glUniformMatrix4fv(w.m_iTreeMapMVPUniform, 1, GL_FALSE, w.m_mTextureMapProjection.m);
-    glUniform1f(w.m_iTreeMapTimeUniform, static_cast<float>(w.getGameTime()));
-    glUniform1f(w.m_iTreeMapLeavesUniform, w.m_flLeavesAmount);
+void drawTreeGroups(const uiMapView& w, textureMapDraws& draws) {
+    draws.beginTrees();
     for (const terrainChunk& chunk : w.m_aChunks) {
         if (!chunk.m_bVisible) continue;
         for (const pointerBucket& group : chunk.m_aTreeGroups)
-            glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, group.m_aItems.size(),
-                                              static_cast<GLuint>(group.m_iFirstSlot));
+            draws.drawTreeGroup(group.m_iFirstSlot, group.m_aItems.size());
     }
+}
+
+void drawTextureMapTrees(uiMapView& w) {
+    glTextureMapDraws draws(w);
+    drawTreeGroups(w, draws);
 }
 
 void uiMapView::renderTextureMap() {

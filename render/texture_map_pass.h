@@ -24,8 +24,10 @@ public:
     // The road program made current, depth writes off.
     virtual void beginRoads() = 0;
     virtual void drawRoadRange(int output, int firstInstance, int count) = 0;
-    // The marks of the trees of the visible chunks, one draw per tree group.
-    virtual void drawTrees() = 0;
+    // The tree map program made current, then one draw per tree group of
+    // the visible chunks: its instance slots from the first on.
+    virtual void beginTrees() = 0;
+    virtual void drawTreeGroup(int firstSlot, int count) = 0;
     // Depth writes on, the overlay program drawing solid ground.
     virtual void beginGroundMeshes() = 0;
     virtual void drawGroundMesh(const mat4& mvp, int firstVertex, int vertices) = 0;
@@ -38,6 +40,7 @@ mat4 makeTextureMapProjection();
 
 void runTextureMapPass(uiMapView& world, textureMapDraws& draws);
 void drawRoadRuns(uiMapView& world, textureMapDraws& draws);
+void drawTreeGroups(const uiMapView& world, textureMapDraws& draws);
 
 // The road runs alone, drawn with the road map program into the bound target.
 void drawTextureMapRoads(uiMapView& world);

@@ -278,6 +278,47 @@ TEST_F(TerrainMaps, UnusableImagesLeaveFlatGroundAndAWorkingWorld) {
     }
 }
 
+// Above the shore (height over 5) a plant point may stand only on a vertex
+// whose row and column are both odd; on the shore every vertex may take one.
+// Plants painted on the even rows alone show the rule.
+TEST_F(TerrainMaps, PlantsAboveTheShoreKeepToOddVertices) {
+    struct {
+        int heightRed;  // 51: 20 units up; 37: 0.8 units, on the shore
+        int firstRow;   // plants on every second vertex row from this one
+        bool points;
+    } cases[] = {{51, 0, false}, {51, 1, true}, {37, 0, true}};
+    for (const auto& c : cases) {
+        m_level.writeDefaultLevel("testlevel");
+        m_level.write("maps/testlevel_heightmap.png",
+                      content::Image(MAP_SIDE, MAP_SIDE, 3, {static_cast<uint8_t>(c.heightRed), 255, 0, 255}));
+        content::Image plants(MAP_SIDE, MAP_SIDE, 3, {0, 0, 0, 255});
+        for (int xi = c.firstRow; xi < MAP_SIDE; xi += 2) plants.fillRect(0, MAP_SIDE - 1 - xi, MAP_SIDE, MAP_SIDE - xi, {255, 0, 0, 255});
+        m_level.write("maps/testlevel_plantsmap.png", plants);
+        reload();
+        EXPECT_EQ(world().m_iPlantPointCount > 0, c.points) << c.heightRed << " from row " << c.firstRow;
+    }
+}
+
+// Forest density must pass one twentieth before it grows a tree point, and
+// stays thin (points sunk by 1000) below 0.4.
+TEST_F(TerrainMaps, ForestGrowsTreePointsFromJustAboveOneTwentieth) {
+    struct {
+        int forestRed;
+        bool points;
+        bool thin;
+    } cases[] = {{12, false, false}, {13, true, true}, {101, true, true}, {103, true, false}};
+    for (const auto& c : cases) {
+        m_level.writeDefaultLevel("testlevel");
+        m_level.write("maps/testlevel_forestmap.png",
+                      content::Image(MAP_SIDE, MAP_SIDE, 3, {static_cast<uint8_t>(c.forestRed), 0, 0, 255}));
+        reload();
+        ASSERT_EQ(world().m_iTreeCount > 0, c.points) << c.forestRed;
+        if (c.points) {
+            EXPECT_EQ(world().m_pLevelTreePoints[0].y < -900.0f, c.thin) << c.forestRed;
+        }
+    }
+}
+
 TEST(TerrainMapsBackground, TheRingUnderTheMapsEdgeSinks) {
     auto grid = std::make_unique<terrainVertex[]>(ALL_VERTEX_COUNT);
     levelImage background;

@@ -1,5 +1,6 @@
 // The texture map pass on a small world, its draws recorded: road runs only
-// where links exist (and never past their slots), the trees' one call, and
+// where links exist (and never past their slots), one draw per tree group of
+// the chunks in view, and
 // one ground draw per building whose ground mesh has a place in the buffer.
 
 #include <gtest/gtest.h>
@@ -22,7 +23,10 @@ public:
     void drawRoadRange(int output, int first, int count) override {
         m_log.push_back("road " + std::to_string(output) + " " + std::to_string(first) + "+" + std::to_string(count));
     }
-    void drawTrees() override { m_log.push_back("trees"); }
+    void beginTrees() override { m_log.push_back("trees"); }
+    void drawTreeGroup(int first, int count) override {
+        m_log.push_back("tree group " + std::to_string(first) + "+" + std::to_string(count));
+    }
     void beginGroundMeshes() override { m_log.push_back("ground"); }
     void drawGroundMesh(const mat4& mvp, int first, int vertices) override {
         m_log.push_back("mesh " + std::to_string(first) + "+" + std::to_string(vertices));
@@ -88,6 +92,28 @@ TEST_F(TextureMapPass, DrawsOnlyTheRoadRunsThatHoldLinks) {
         expected.insert(expected.end(), {"trees", "ground", "end"});
         EXPECT_EQ(run(), expected) << c.regular << "/" << c.paved << "/" << c.plowed;
     }
+}
+
+TEST_F(TextureMapPass, DrawsOneTreeGroupAtATimeOfTheChunksInView) {
+    const auto addChunk = [&](bool visible, std::vector<std::pair<int, int>> groups) {
+        terrainChunk chunk;
+        chunk.m_bVisible = visible;
+        for (const auto& [first, count] : groups) {
+            pointerBucket group;
+            group.m_iFirstSlot = first;
+            for (int k = 0; k < count; ++k) group.m_aItems.push(nullptr);
+            chunk.m_aTreeGroups.push(group);
+        }
+        world().m_aChunks.push(chunk);
+    };
+    world().m_aChunks.clear();
+    addChunk(true, {{0, 100}, {100, 7}});
+    addChunk(false, {{107, 50}});  // out of view: its marks wait
+    addChunk(true, {});
+    addChunk(true, {{157, 3}});
+    const lines expected{"begin", "roads", "trees", "tree group 0+100", "tree group 100+7", "tree group 157+3",
+                         "ground", "end"};
+    EXPECT_EQ(run(), expected);
 }
 
 TEST_F(TextureMapPass, DrawsOneGroundMeshPerBuildingThatHasOne) {
