@@ -1,6 +1,7 @@
 #include "buildings/building.h"
 
 #include "app/morvena.h"
+#include "buildings/fuel_choice.h"
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "hud/hud_drawing.h"
@@ -14,6 +15,10 @@ building::building()
 {
     m_iRandomVariant = gameRandom() % 8;
 }
+
+// Kinds without their own set-up still take what their kind decides for
+// every building of it.
+void building::init() { applyKindFuel(*this); }
 
 building::~building()
 {

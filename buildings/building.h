@@ -128,6 +128,10 @@ public:
     bool m_bByWagon = false;
     bool m_bByCarter = false;
     bool m_bHasTransportOptions = false;
+    // The kind burns a fuel of the player's choice; the supply options offer it.
+    bool m_bUsesFuel = false;
+    // The fuel burnt, a resource id: Firewood or Charcoal.
+    int32_t m_iFuelType = 0;
     // Free for one kind's own counter; zero so no stale value is ever saved.
     int32_t m_iKindCounter = 0;
     bool m_bHasSupplyRequests = false;
@@ -194,6 +198,7 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     void postLoad() override;
+    void init() override;
     void draw(const mat4& viewProj, const mat4& shadow) override;
     void drawParts(const mat4& viewProj, const mat4& shadow) override;
     void drawAnimated(const mat4& viewProj, const mat4& shadow) override;

@@ -31,6 +31,8 @@ public:
     virtual void drawFence(const fence_section&) {}
     // One arched line from the first point to each other point.
     virtual void drawGroundLinks(const chunk_array<vec3>& /*points*/) {}
+    // One arched line for each pair of points: 0-1, 2-3 and so on.
+    virtual void drawGroundLinkPairs(const chunk_array<vec3>& /*points*/) {}
 };
 
 buildingRenderer& currentBuildingRenderer();

@@ -40,7 +40,9 @@ public:
 
     // Lays the wagon and its trailer over the ground.
     void updatePose();
-    int countHarnessedAnimals() const;
+    int countHarnessedAnimals() const override;
+    float getShoeCondition() const override { return m_flHorseshoesCondition; }
+    float getTackCondition() const override { return m_flTackCondition; }
     // The load the trailer shows: a model name and its layers out of the
     // model's layer count as `layersOf` answers it; null for none.
     const char* chooseLoad(int (*layersOf)(const char* model), int& layers) const;

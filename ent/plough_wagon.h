@@ -39,7 +39,7 @@ public:
     void drawAnimated(const mat4& view, const mat4& projection) override;
     bool isPloughWagon() const override { return true; }
 
-    int countHarnessedAnimals() const;
+    int countHarnessedAnimals() const override;
     // Eases the blade toward its target over one step of s time units.
     void easeBlade(float s);
     // The drawbar and blade bones as the body is drawn.

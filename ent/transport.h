@@ -62,6 +62,14 @@ public:
     void releasePassengers() override;
     void addPassenger(agent* passenger, const vec3& seat) override;
 
+    // The draft animals and their gear as the slot buttons show them: how
+    // many of the harness places hold an animal, and the horseshoes' and the
+    // tack's wear (1 new, 0 worn out). A vehicle without draft animals has
+    // none, and nothing of theirs wears.
+    virtual int countHarnessedAnimals() const { return 0; }
+    virtual float getShoeCondition() const { return 1.0f; }
+    virtual float getTackCondition() const { return 1.0f; }
+
     // Puts the driver and the passengers on their seats.
     void placeDriver();
     // The heading the seated driver faces.

@@ -2,7 +2,9 @@
 
 #include "app/morvena.h"
 #include "app/ui/ui_edit_box.h"
+#include "app/ui/ui_radio.h"
 #include "buildings/building.h"
+#include "buildings/fuel_choice.h"
 #include "buildings/supply_request.h"
 #include "core/number_text.h"
 #include "ent/stock.h"
@@ -68,6 +70,8 @@ uiSupplyOptions::uiSupplyOptions(const vec2& framePosition, const vec2& frameSiz
             y += 25;
         }
     }
+    if (b.m_bUsesFuel)
+        y = addFuelChoice(y);
     // A forestry's supply is its own: its settings are not copied around.
     if (b.getTypeName() != "building_forestry") {
         addApplyToAll(y + 10, [this] { applyToAll(); });
@@ -101,6 +105,24 @@ void uiSupplyOptions::onYearlyReport(int row, uiEditBox* box)
 {
     if (row < m_pBuilding->m_aSupplyRequests.size())
         m_pBuilding->m_aSupplyRequests[row].m_flLimit = static_cast<float>(std::max(0, box->getInt()));
+}
+
+float uiSupplyOptions::addFuelChoice(float y)
+{
+    addText(20, y + 20, 200, 20, hud::tr("Type of fuel to use:"));
+    auto* radio = new uiRadio(at(20, y + 40));
+    for (ent::resource::type fuel : {ent::resource::FIREWOOD, ent::resource::CHARCOAL}) {
+        ent::resource record;
+        record.m_eType = fuel;
+        radio->addOption(ent::resource::getName(record));
+    }
+    radio->setSelected(fuelOption(*m_pBuilding));
+    ent::building* b = m_pBuilding;
+    radio->setOnChange([b](uiBox*, const int& option) { setFuelOption(*b, option); });
+    addChild(radio);
+    m_pFuelChoice = radio;
+    // The radio's height is already at the UI scale; the rest of the layout is not.
+    return y + 40 + radio->m_vSize.y / hud::scale() + 25;
 }
 
 void uiSupplyOptions::applyToAll()

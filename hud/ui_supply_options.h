@@ -3,6 +3,7 @@
 #include "hud/ui_option_dialog.h"
 
 class uiEditBox;
+class uiRadio;
 struct supply_request;
 
 // "Resource supply": who fetches the building's inputs and how, how much of
@@ -10,6 +11,7 @@ struct supply_request;
 class uiSupplyOptions : public uiOptionDialog {
 public:
     float m_flTableTop = 0.0f;
+    uiRadio* m_pFuelChoice = nullptr;  // child; only for a building that burns fuel
 
     uiSupplyOptions(const vec2& framePosition, const vec2& frameSize, ent::building* building);
 
@@ -28,6 +30,7 @@ public:
 private:
     void onStockReport(int row, uiEditBox* box);
     void onYearlyReport(int row, uiEditBox* box);
+    float addFuelChoice(float y);
     void drawStorage();
     void drawTable();
 };

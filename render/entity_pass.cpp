@@ -98,5 +98,6 @@ void runEntityPass(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, i
         ++counted;
     });
     runLoop(w, entityLoop::ANIMATED, pass, state, [&](ent::base& e) { e.drawAnimated(viewProj, shadowBias); });
+    if (pass == RENDER_PASS_MAIN) drawPassLinkLines(w, viewProj, state);
     state.endPass(pass);
 }

@@ -6,6 +6,7 @@
 // without a GPU.
 
 #include "core/mat4.h"
+#include "core/vec.h"
 
 class uiMapView;
 namespace ent {
@@ -36,7 +37,18 @@ public:
     virtual void ghostWithoutSnow(bool without) = 0;
     // What the main view adds after the loops: the doors and the rest.
     virtual void endPass(int pass) = 0;
+    // The selection's overlay lines in one colour: the entity's own link
+    // draw in between goes through the building renderer.
+    virtual void beginLinkLines(const vec3& /*colour*/) {}
+    virtual void endLinkLines() {}
+    // One dotted arch of a drag from its source to a building that would
+    // take the drop; the one under the pointer highlighted.
+    virtual void drawDropLine(const vec3& /*from*/, const vec3& /*to*/, bool /*highlighted*/) {}
 };
+
+// The main view's link lines after the loops: the selected building's
+// vehicles with the vehicles overlay on, and the candidates of a drag.
+void drawPassLinkLines(uiMapView& world, const mat4& viewProj, entityPassState& state);
 
 // Entities drawn by the static loop of each pass (debug counters).
 int staticDrawCount(int pass);

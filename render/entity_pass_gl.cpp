@@ -6,6 +6,7 @@
 #include "render/entity_pass.h"
 #include "render/frame_render.h"
 #include "render/programs/object_program.h"
+#include "render/programs/strip_program.h"
 #include "world/map_view.h"
 
 namespace {
@@ -89,12 +90,39 @@ public:
         w.m_bSnowAmountSet = without;
     }
 
+    void beginLinkLines(const vec3& colour) override {
+        m_bCulling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
+        glDisable(GL_CULL_FACE);
+        useStripProgramInPixels(colour);
+    }
+
+    void endLinkLines() override {
+        if (m_bCulling) glEnable(GL_CULL_FACE);
+    }
+
+    void drawDropLine(const vec3& from, const vec3& to, bool highlighted) override {
+        uiMapView& w = m_world;
+        if (w.m_iDotsProgram == 0) return;
+        glBindVertexArray(w.m_iDotsVAO);
+        glUseProgram(w.m_iDotsProgram);
+        glUniformMatrix4fv(w.m_iDotsViewUniform, 1, GL_FALSE, w.m_mView.m);
+        glUniformMatrix4fv(w.m_iDotsProjectionUniform, 1, GL_FALSE, w.m_mProjection.m);
+        const vec3 colour = highlighted ? vec3(0.242f, 0.516f, 0.684f) : vec3(0.117f, 0.117f, 0.117f);
+        glUniform3f(w.m_iDotsColorUniform, colour.x, colour.y, colour.z);
+        static chunk_array<vec3> ends;
+        ends.clear();
+        ends.push(from);
+        ends.push(to);
+        w.drawDottedArcs(ends, false, false);
+    }
+
     void endPass(int pass) override {
         if (m_world.m_iDoorProgram != 0) m_world.drawDoors(pass, m_viewProj, m_shadowBias);
     }
 
 private:
     uiMapView& m_world;
+    bool m_bCulling = false;
     const mat4& m_viewProj;
     const mat4& m_shadowBias;
 };

@@ -67,3 +67,9 @@ void glBuildingRenderer::drawGroundLinks(const chunk_array<vec3>& points)
     const bool inPairs = false;
     drawLinkArcs(m_world.m_mPassViewProj, points, inPairs);
 }
+
+void glBuildingRenderer::drawGroundLinkPairs(const chunk_array<vec3>& points)
+{
+    const bool inPairs = true;
+    drawLinkArcs(m_world.m_mPassViewProj, points, inPairs);
+}

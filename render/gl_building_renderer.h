@@ -26,6 +26,7 @@ public:
     void drawFence(const fence_section& fence) override;
     // The caller has set up the strip program and the links' colour.
     void drawGroundLinks(const chunk_array<vec3>& points) override;
+    void drawGroundLinkPairs(const chunk_array<vec3>& points) override;
 
 private:
     uiMapView& m_world;

@@ -278,6 +278,7 @@ const chunk_array<textRecord> gaTranslationTable = {
     row("For production", u"Для виробництва"),
     row("Current batch progress:", u"Поступ поточної партії:"),
     row("0 = unlimited", u"0 = без обмежень"),
+    row("Type of fuel to use:", u"Яке паливо використовувати:"),
     row("Stock", u"Запас"),
     row("Yearly", u"Щорічно"),
     row(" (max. %i)", u" (макс. %i)"),

@@ -77,7 +77,8 @@ void building_cart_parking::drawVehicleLinks(const mat4&)
     static chunk_array<vec3> points;
     points.clear();
     slots().linkPoints(points);
-    if (points.size() >= 2) currentBuildingRenderer().drawGroundLinks(points);
+    // Each slot's own line to its cart, not a fan from the first slot.
+    if (points.size() >= 2) currentBuildingRenderer().drawGroundLinkPairs(points);
 }
 
 bool building_cart_parking::canDemolish(wstr& reason) { return slots().canDemolish(reason); }

@@ -1,11 +1,14 @@
 #include "buildings/logistics/ui_vehicle_slot_buttons.h"
 
 #include "app/morvena.h"
+#include "app/ui/ui_main_frame.h"
 #include "buildings/building.h"
 #include "buildings/logistics/vehicle_slot.h"
 #include "ent/base_cart.h"
 #include "ent/transport.h"
 #include "hud/hud_drawing.h"
+#include "hud/ui_option_dialog.h"
+#include "hud/ui_resource_select.h"
 #include "render/progress_ring.h"
 #include "world/map_view.h"
 #include "world/vehicle_orders.h"
@@ -20,6 +23,8 @@ const vec3 kBarWorn{0.765625f, 0.546875f, 0.125f};
 const char* const kParkingTargets[] = {"building_cart_parking", "building_camp_parking", "building_cart_shed", nullptr};
 const char* const kMiningTargets[] = {"building_stone_mining_camp", nullptr};
 const char* const kShedTargets[] = {"building_cart_parking", "building_cart_shed", "building_camp_parking", nullptr};
+const char* const kWagonTargets[] = {"building_wagon_shed", nullptr};
+const vec3 kMissingHorse{0.7f, 0.0f, 0.0f};
 
 const vehicleButtonStyle kParkingStyle{"ui_cart.png",
                                        VEHICLE_CART,
@@ -31,7 +36,9 @@ const vehicleButtonStyle kParkingStyle{"ui_cart.png",
                                        "Relocating to another parking",
                                        "Relocating from another parking",
                                        kParkingTargets,
-                                       false};
+                                       false,
+                                       true,
+                                       "drag_cart"};
 const vehicleButtonStyle kMiningStyle{"ui_stone_cart.png",
                                       VEHICLE_MINING_CART,
                                       vec2(2, 56),
@@ -42,7 +49,9 @@ const vehicleButtonStyle kMiningStyle{"ui_stone_cart.png",
                                       "Relocating to another camp",
                                       "Relocating from another camp",
                                       kMiningTargets,
-                                      false};
+                                      false,
+                                      true,
+                                      "drag_cart"};
 const vehicleButtonStyle kShedStyle{"ui_cart.png",
                                     VEHICLE_CART,
                                     vec2(1, 46),
@@ -53,7 +62,22 @@ const vehicleButtonStyle kShedStyle{"ui_cart.png",
                                     "Relocating to another building",
                                     "Relocating from another building",
                                     kShedTargets,
-                                    true};
+                                    true,
+                                    false,
+                                    "drag_cart"};
+const vehicleButtonStyle kWagonStyle{"ui_wagon.png",
+                                     VEHICLE_WAGON,
+                                     vec2(1, 46),
+                                     vec2(48, 2),
+                                     vec2(32, 32),
+                                     true,
+                                     "Drag and drop on another wagon shed to relocate",
+                                     "Relocating to another wagon shed",
+                                     "Relocating from another wagon shed",
+                                     kWagonTargets,
+                                     false,
+                                     false,
+                                     "drag_wagon"};
 
 const vehicleButtonStyle& inventoryStyleOf(const ent::building* owner)
 {
@@ -147,6 +171,7 @@ void uiVehicleSlotButton::draw()
         if (const char* mark = needMark())
             hud::image(hud::texture(mark), m_vPosition + scaledVec(vec2(9, 9)), scaledVec(m_style.m_vMarkSize));
     }
+    drawOverIcon();
     uiBox::draw();
 }
 
@@ -172,9 +197,16 @@ bool uiVehicleSlotButton::onRightUp()
         s.m_pOrder = nullptr;
         removeOrder(o);
     }
-    // The vehicle menu ("Force repair", "Destroy") opens here once the
-    // resource choice offers its action rows.
+    else if (opensMenu() && gpMorvena)
+        uiResourceSelect::openVehicleMenu(gpMorvena->m_pRoot, menuPosition(), s.m_pVehicle, m_pOwner);
     return true;
+}
+
+bool uiVehicleSlotButton::opensMenu() const
+{
+    const vehicleSlot& s = *m_pSlot;
+    if (s.m_pOrder && !s.m_bAwaitingVehicle && !s.m_pOrder->m_bTaken) return false;
+    return s.m_pVehicle && (m_style.m_bMenuWhileRelocating || !s.m_bRelocating);
 }
 
 bool uiVehicleSlotButton::canDrag() const
@@ -186,7 +218,7 @@ bool uiVehicleSlotButton::onLeftDragBegin(const vec2&)
 {
     if (!canDrag() || !gpMap) return true;
     uiMapView& w = *gpMap;
-    setCursorNamed("drag_cart");
+    setCursorNamed(m_style.m_szDragCursor);
     w.m_pDragSource = m_pOwner;
     w.m_pDropTarget = nullptr;
     w.m_aDropTargets.clear();
@@ -234,4 +266,60 @@ uiInventoryButton::uiInventoryButton(const vec2& position, const vec2& size, ent
 uiCartButton::uiCartButton(const vec2& position, const vec2& size, ent::building* owner, vehicleSlot* slot)
     : uiVehicleSlotButton(position, size, owner, slot, kShedStyle)
 {
+}
+
+uiWagonButton::uiWagonButton(const vec2& position, const vec2& size, ent::building* owner, vehicleSlot* slot)
+    : uiVehicleSlotButton(position, size, owner, slot, kWagonStyle)
+{
+}
+
+namespace {
+
+const ent::transport* wagonIn(const vehicleSlot& s)
+{
+    return s.m_pVehicle && s.m_pVehicle->isTransport() ? static_cast<const ent::transport*>(s.m_pVehicle) : nullptr;
+}
+
+} // namespace
+
+int uiWagonButton::harnessed() const
+{
+    const ent::transport* w = wagonIn(*m_pSlot);
+    return w ? w->countHarnessedAnimals() : 0;
+}
+
+const char* uiWagonButton::needMark() const
+{
+    const ent::transport* w = wagonIn(*m_pSlot);
+    if (!w) return nullptr;
+    if (w->m_flCondition <= 0.0f) return "ui_need_repair.png";
+    if (w->getShoeCondition() <= 0.0f) return "ui_need_horseshoes.png";
+    if (w->getTackCondition() <= 0.0f) return "ui_need_tack.png";
+    return nullptr;
+}
+
+std::pair<const char*, const char*> uiWagonButton::tooltipKeys() const
+{
+    const vehicleSlot& s = *m_pSlot;
+    const ent::transport* w = wagonIn(s);
+    if (s.m_pOrder && (s.m_bAwaitingVehicle || s.m_pOrder->m_bTaken)) return {"Ordered", ""};
+    if (s.m_pOrder) return {"Ordered", "Right click to cancel"};
+    if (w && w->m_flCondition <= 0.0f) return {"A wagon needs repair", ""};
+    if (w && w->getShoeCondition() <= 0.0f) return {"A horse needs new shoes", ""};
+    if (w && w->getTackCondition() <= 0.0f) return {"A horse needs tack replacement", ""};
+    if (w && !s.m_bRelocating && harnessed() == 1) return {m_style.m_szDragText, "Right click for menu"};
+    if (w && harnessed() == 0) return {"Drag a draft horse from a stable to replace", "Right click for menu"};
+    if (s.m_bRelocating) return {m_style.m_szToText, ""};
+    if (s.m_bAwaitingRelocation) return {m_style.m_szFromText, ""};
+    if (s.m_bAwaitingVehicle) return {"Ordered", ""};
+    return {"Click to order a wagon", ""};
+}
+
+bool uiWagonButton::canDrag() const { return uiVehicleSlotButton::canDrag() && harnessed() > 0; }
+
+void uiWagonButton::drawOverIcon()
+{
+    if (!wagonIn(*m_pSlot) || harnessed() > 0) return;
+    hud::text(formattedNumber("%i/1", harnessed()), m_vPosition.x + hud::scaled(2), m_vPosition.y + hud::scaled(1),
+              kMissingHorse);
 }

@@ -27,6 +27,9 @@ struct vehicleButtonStyle {
     const char* const* m_aszTargets;
     // A menu near the screen's right edge opens to the left of the button.
     bool m_bMenuLeftAtEdge;
+    // A vehicle on its way to another depot still offers its menu.
+    bool m_bMenuWhileRelocating;
+    const char* m_szDragCursor;
 };
 
 class uiVehicleSlotButton : public uiBox {
@@ -47,19 +50,23 @@ public:
     bool showsWait() const;
     bool showsRing() const;
     // Null without a vehicle or a need.
-    const char* needMark() const;
+    virtual const char* needMark() const;
     vec3 fillColour() const;
     // The tooltip's title and second line, untranslated.
-    std::pair<const char*, const char*> tooltipKeys() const;
+    virtual std::pair<const char*, const char*> tooltipKeys() const;
     // Where the vehicle menu opens.
     vec2 menuPosition() const;
+    // Whether a right click now opens the vehicle menu.
+    bool opensMenu() const;
 
     vehicleSlot* m_pSlot;
     ent::building* m_pOwner;
     const vehicleButtonStyle& m_style;
 
-private:
-    bool canDrag() const;
+protected:
+    virtual bool canDrag() const;
+    // What a kind draws over the icon, before the children.
+    virtual void drawOverIcon() {}
     float condition() const;
 };
 
@@ -73,4 +80,20 @@ public:
 class uiCartButton : public uiVehicleSlotButton {
 public:
     uiCartButton(const vec2& position, const vec2& size, ent::building* owner, vehicleSlot* slot);
+};
+
+// The wagon shed's buttons: a wagon also needs its draft horse, shod and
+// with whole tack, and is dragged only with its horse.
+class uiWagonButton : public uiVehicleSlotButton {
+public:
+    uiWagonButton(const vec2& position, const vec2& size, ent::building* owner, vehicleSlot* slot);
+
+    const char* needMark() const override;
+    std::pair<const char*, const char*> tooltipKeys() const override;
+    // The horses in harness; 0 without a wagon.
+    int harnessed() const;
+
+protected:
+    bool canDrag() const override;
+    void drawOverIcon() override;
 };

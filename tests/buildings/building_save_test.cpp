@@ -7,6 +7,7 @@
 
 #include "app/morvena.h"
 #include "buildings/building.h"
+#include "buildings/fuel_choice.h"
 #include "assets/model.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -503,3 +504,43 @@ TEST(BuildingSave, PeopleWhoAreNoCitizensInADamagedSaveAreDroppedWithAWarning)
 }
 
 } // namespace
+
+namespace {
+
+class fuelBurner : public building {
+public:
+    const char* className() const override { return "building_distillery"; }
+};
+
+} // namespace
+
+TEST(BuildingSave, TheFuelChoiceRoundTripsAndANonFuelLoadsAsFirewood)
+{
+    tempFolder folder;
+    struct row {
+        int32_t saved;
+        int32_t loaded;
+    };
+    const row rows[] = {
+        {resource::CHARCOAL, resource::CHARCOAL},
+        {resource::FIREWOOD, resource::FIREWOOD},
+        {resource::WOOD, resource::FIREWOOD},
+        {-7, resource::FIREWOOD},
+    };
+    for (const row& r : rows) {
+        fuelBurner source;
+        source.init();
+        EXPECT_TRUE(source.m_bUsesFuel);
+        source.m_iFuelType = r.saved;
+        {
+            archive out(widePath(folder / "fuel.save"), FILE_WRITE);
+            saveFuelChoice(out, source);
+            ASSERT_TRUE(out.close());
+        }
+        fuelBurner loaded;
+        archive in(widePath(folder / "fuel.save"), FILE_READ);
+        loadFuelChoice(in, loaded);
+        loaded.init();
+        EXPECT_EQ(loaded.m_iFuelType, r.loaded) << r.saved;
+    }
+}

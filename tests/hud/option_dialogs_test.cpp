@@ -3,9 +3,11 @@
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_edit_box.h"
+#include "app/ui/ui_radio.h"
 #include "app/ui/ui_slider_bar.h"
 #include "app/ui/ui_static.h"
 #include "app/ui/ui_text_link.h"
+#include "buildings/fuel_choice.h"
 #include "buildings/supply_request.h"
 #include "hud/ui_hire_options.h"
 #include "hud/ui_move_resource_options.h"
@@ -154,6 +156,7 @@ TEST_F(OptionDialogs, SupplyLayoutFollowsTheBuildingsFlags)
         int boxes;
         bool applyToAll;
         float height;  // at UI scale 1
+        bool fuel = false;
     };
     const row rows[] = {
         {"plain", "building_well", [](panelBuilding&) {}, 0, 0, true, 75 + 35 + 20},
@@ -172,15 +175,28 @@ TEST_F(OptionDialogs, SupplyLayoutFollowsTheBuildingsFlags)
          },
          0, 4, true, 75 + 20 + 50 + 35 + 20},
         {"forestry", "building_forestry", [](panelBuilding&) {}, 0, 0, false, 75 + 20},
+        // The fuel row: label, two options of 18 each, and their margins.
+        {"fuel burner", "building_distillery", [](panelBuilding&) {}, 0, 0, true, 75 + 40 + 36 + 25 + 35 + 20, true},
+        {"fuel burner with inputs", "building_distillery",
+         [this](panelBuilding& b) {
+             b.m_bHasTransportOptions = true;
+             b.m_iMaxWorkers = 5;
+             addRequest(b, resource::WHEAT, 500, 0);
+         },
+         6, 2, true, 75 + 120 + 20 + 25 + 101 + 35 + 20, true},
     };
     for (const row& r : rows) {
         panelBuilding* b = building(r.type);
+        b->init();
         r.setUp(*b);
+        EXPECT_EQ(b->m_bUsesFuel, r.fuel) << r.what;
         uiSupplyOptions d(vec2(0, 0), vec2(280, 140), b);
         EXPECT_EQ(static_cast<int>(childrenOf<uiCheckBox>(d).size()), r.checks) << r.what;
         EXPECT_EQ(static_cast<int>(childrenOf<uiEditBox>(d).size()), r.boxes) << r.what;
         EXPECT_EQ(withText(d, "Apply to all") != nullptr, r.applyToAll) << r.what;
         EXPECT_FLOAT_EQ(d.m_vFrameSize.y, r.height) << r.what;
+        EXPECT_EQ(d.m_pFuelChoice != nullptr, r.fuel) << r.what;
+        EXPECT_EQ(withText(d, "Type of fuel to use:") != nullptr, r.fuel) << r.what;
         b->m_eState = building::FADE_OUT;
     }
 }
@@ -198,6 +214,51 @@ TEST_F(OptionDialogs, SupplyHeightRoundsEachStepAtTheUIScale)
     const std::vector<uiEditBox*> boxes = childrenOf<uiEditBox>(d);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_FLOAT_EQ(boxes[0]->m_vPosition.x, std::round(155 * 1.5f));
+}
+
+TEST_F(OptionDialogs, FuelRowKeepsItsHeightAtTheUIScale)
+{
+    TearDown();
+    start(1920, 1080, 1.5f);
+    panelBuilding* b = building("building_distillery");
+    b->init();
+    uiSupplyOptions d(vec2(0, 0), vec2(420, 210), b);
+    ASSERT_NE(d.m_pFuelChoice, nullptr);
+    EXPECT_FLOAT_EQ(d.m_pFuelChoice->m_vSize.y, 2 * std::round(18 * 1.5f));
+    EXPECT_FLOAT_EQ(d.m_pFuelChoice->m_vPosition.y, std::round((75 + 40) * 1.5f));
+    EXPECT_FLOAT_EQ(d.m_vFrameSize.y, std::round(231 * 1.5f));
+}
+
+TEST_F(OptionDialogs, PickingAFuelWritesItIntoTheBuildingAtOnce)
+{
+    panelBuilding* b = building("building_distillery");
+    b->init();
+    b->m_bHasTransportOptions = true;
+    ASSERT_EQ(b->m_iFuelType, resource::FIREWOOD);
+    select(b);
+    click(centre(control("Resource supply")));
+    auto* d = dialog<uiSupplyOptions>();
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->m_pFuelChoice, nullptr);
+    uiRadio& radio = *d->m_pFuelChoice;
+    EXPECT_EQ(radio.getSelected(), 0);
+    EXPECT_EQ(narrow(radio.m_aOptions[0]->m_sText), "Firewood");
+    EXPECT_EQ(narrow(radio.m_aOptions[1]->m_sText), "Charcoal");
+    const auto option = [&radio](int i) {
+        return vec2(radio.m_vPosition.x + 10, radio.m_vPosition.y + 5 + 18 * static_cast<float>(i) + 7);
+    };
+    click(option(1));
+    EXPECT_EQ(b->m_iFuelType, resource::CHARCOAL);
+    click(option(0));
+    EXPECT_EQ(b->m_iFuelType, resource::FIREWOOD);
+
+    // A fuel from an old or odd record shows as Charcoal, as the burner reads it.
+    b->m_iFuelType = resource::WOOD;
+    EXPECT_EQ(fuelOption(*b), 1);
+    // A building that already has its fuel keeps it through set-up.
+    b->m_iFuelType = resource::CHARCOAL;
+    b->init();
+    EXPECT_EQ(b->m_iFuelType, resource::CHARCOAL);
 }
 
 TEST_F(OptionDialogs, TypedStockAndYearlyAmountsAreCappedAndRewritten)
@@ -280,6 +341,8 @@ TEST_F(OptionDialogs, SupplyApplyToAllCopiesTableAndTransportButNotFuelNorToOthe
     panelBuilding* noTable = building("building_smithy");
     panelBuilding* site = building("building_smithy", building::CONSTRUCTION);
     panelBuilding* variant = building("building_smithy_2");
+    source->m_iFuelType = resource::CHARCOAL;
+    same->m_iFuelType = resource::FIREWOOD;
     uiSupplyOptions d(vec2(0, 0), vec2(280, 140), source);
 
     d.applyToAll();
@@ -287,6 +350,7 @@ TEST_F(OptionDialogs, SupplyApplyToAllCopiesTableAndTransportButNotFuelNorToOthe
     EXPECT_FLOAT_EQ(same->m_aSupplyRequests[0].m_flReceived, 12);
     EXPECT_FLOAT_EQ(same->m_aSupplyRequests[0].m_flLimit, 400);
     EXPECT_TRUE(same->m_bByWagon && same->m_bLaborerByCart);
+    EXPECT_EQ(same->m_iFuelType, resource::FIREWOOD);
     EXPECT_EQ(noTable->m_aSupplyRequests.size(), 0);
     EXPECT_TRUE(noTable->m_bByWagon);
     for (panelBuilding* left : {site, variant})

@@ -49,6 +49,11 @@ public:
     void drawParts(const mat4&, const mat4&) override { m_log.push_back(entry(m_sName, "parts")); }
     void draw(const mat4&, const mat4&) override { m_log.push_back(entry(m_sName, "static")); }
     void drawAnimated(const mat4&, const mat4&) override { m_log.push_back(entry(m_sName, "animated")); }
+    void drawVehicleLinks(const mat4&) override {
+        if (m_bLogsLinks) m_log.push_back(entry(m_sName, "vehicle links"));
+    }
+    bool m_bLogsLinks = false;
+    vec3 getCenter() override { return m_vPos; }
     drawLog& m_log;
     std::string m_sName;
 };
@@ -205,6 +210,64 @@ TEST_F(EntityPass, TheSelectionIsMarkedAroundItsOwnDraws) {
     m_world.world().m_bDepthPass = false;
     EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "mark on"), 0);
     m_world.world().m_pSelected = nullptr;
+}
+
+// The pass state with the link lines written down as well.
+class linkRecordingState : public recordingPassState {
+public:
+    using recordingPassState::recordingPassState;
+    void markSelected(bool) override {}
+    void beginLinkLines(const vec3& c) override { m_log.push_back(c.x < 0.25f ? "lines blue" : "lines other"); }
+    void endLinkLines() override { m_log.push_back("lines end"); }
+    void drawDropLine(const vec3& from, const vec3& to, bool highlighted) override
+    {
+        m_log.push_back("drop " + std::to_string(static_cast<int>(from.x)) + ">" + std::to_string(static_cast<int>(to.x)) +
+                        (highlighted ? " lit" : ""));
+    }
+};
+
+TEST_F(EntityPass, TheMainViewDrawsTheSelectionsVehicleLinksAndADragsCandidates) {
+    recordingBuilding* source = spawnBuilding("source", ent::building::ACTIVE);
+    recordingBuilding* near = spawnBuilding("near", ent::building::ACTIVE);
+    recordingBuilding* far = spawnBuilding("far", ent::building::ACTIVE);
+    source->m_bLogsLinks = true;
+    source->m_vPos = vec3(10, 0, 0);
+    near->m_vPos = vec3(200, 0, 0);
+    far->m_vPos = vec3(900, 0, 0);
+    uiMapView& w = m_world.world();
+    const auto linksOf = [&](int pass) {
+        m_log.clear();
+        linkRecordingState state(m_log);
+        mat4 viewProj, bias;
+        runEntityPass(w, viewProj, bias, pass, state);
+        drawLog links;
+        for (const std::string& line : m_log)
+            if (line.find("static") == std::string::npos && line.find("animated") == std::string::npos &&
+                line.rfind("end@", 0) != 0)
+                links.push_back(line);
+        return links;
+    };
+
+    EXPECT_TRUE(linksOf(RENDER_PASS_MAIN).empty()) << "nothing selected, no drag";
+    w.m_pSelected = source;
+    EXPECT_EQ(linksOf(RENDER_PASS_MAIN), (drawLog{"lines blue", "source:vehicle links@1", "lines end"}));
+    w.aOverlays[uiMapView::OVERLAY_VEHICLES] = false;
+    EXPECT_TRUE(linksOf(RENDER_PASS_MAIN).empty()) << "the vehicles overlay is off";
+
+    // A slot button's drag: a line to each candidate, the one under the pointer lit.
+    w.m_pDragSource = source;
+    w.m_aDropTargets.push(near);
+    w.m_aDropTargets.push(far);
+    w.m_pDropTarget = far;
+    EXPECT_EQ(linksOf(RENDER_PASS_MAIN), (drawLog{"drop 10>200", "drop 10>900 lit"}));
+    EXPECT_TRUE(linksOf(RENDER_PASS_SHADOW).empty()) << "only the main view draws lines";
+    EXPECT_TRUE(linksOf(RENDER_PASS_REFLECTION).empty());
+
+    w.m_pDragSource = nullptr;
+    w.m_pDropTarget = nullptr;
+    w.m_aDropTargets.clear();
+    w.m_pSelected = nullptr;
+    w.aOverlays[uiMapView::OVERLAY_VEHICLES] = true;
 }
 
 } // namespace
