@@ -24,7 +24,10 @@
 #include "tests/support/recording_seams.h"
 #include "buildings/building.h"
 #include "buildings/fence_section.h"
+#include "buildings/town/building_tavern.h"
 #include "buildings/town/building_tent.h"
+#include "ent/citizen.h"
+#include "ent/task.h"
 #include "ent/family.h"
 #include "render/terrain/tree_instance.h"
 #include "ent/agent.h"
@@ -396,6 +399,116 @@ int landTerrainNodes(uiMapView& w)
     return n;
 }
 
+// A move of salt from the camp's storage to its parking, reserved at both
+// ends as the player's order reserves it, and a move of nothing reserved
+// from the storage to itself.
+void addParkingMove(uiMapView& m)
+{
+    ent::building* parking = firstBuildingOfType(m, "building_camp_parking");
+    ent::building* storage = firstBuildingOfType(m, "building_camp_storage");
+    ASSERT_TRUE(parking && storage);
+    m.m_aMoveRequests.clear();
+    const auto salt = ent::resource::SALT;
+    storage->addResource(salt, 3.0f);
+    storage->reserveResource(salt, 3.0f);
+    parking->reserveIncoming(salt, 3.0f);
+    m.m_aMoveRequests.push(moveRequest{moveRequest::BY_CART, salt, 3.0f, 1, storage, parking});
+    m.m_aMoveRequests.push(moveRequest{moveRequest::BY_CART, 1, 2.0f, 0, storage, storage});
+}
+
+float reservedSalt(uiMapView& m, const char* type)
+{
+    const ent::building* b = firstBuildingOfType(m, type);
+    const auto salt = ent::resource::SALT;
+    return b->getResourceAmount(salt, true, false) - b->getResourceAmount(salt, false, false);
+}
+
+float incomingSalt(uiMapView& m, const char* type)
+{
+    const ent::building* b = firstBuildingOfType(m, type);
+    const auto salt = ent::resource::SALT;
+    return b->getResourceAmount(salt, true, true) - b->getResourceAmount(salt, true, false);
+}
+
+// The task type of a taverner's serving round.
+constexpr int32_t kServingRound = 12;
+
+bool queuesServingRound(const ent::citizen* c)
+{
+    for (const auto& t : c->m_aTaskQueue)
+        if (t && t->m_iType == kServingRound) return true;
+    return false;
+}
+
+// The citizens the taverner cases look at: the one working in the tavern
+// and one working elsewhere.
+struct tavernPair {
+    ent::citizen* m_pTaverner = nullptr;
+    ent::citizen* m_pBystander = nullptr;
+};
+
+tavernPair findTavernPair(uiMapView& m)
+{
+    tavernPair p;
+    for (ent::base* e : m.m_aEnts) {
+        if (!e->isCitizen()) continue;
+        auto* c = static_cast<ent::citizen*>(e);
+        if (c->getWorkplace() && c->getWorkplace()->isTavern())
+            p.m_pTaverner = c;
+        else if (!p.m_pBystander)
+            p.m_pBystander = c;
+    }
+    return p;
+}
+
+// A tavern by the camp's storage with one of the camp's citizens working in
+// it (put up the first time), and a serving round queued for that citizen
+// and for one who works elsewhere.
+tavernPair queueServingRounds(uiMapView& m)
+{
+    tavernPair p = findTavernPair(m);
+    if (!p.m_pTaverner) {
+        ent::building* storage = firstBuildingOfType(m, "building_camp_storage");
+        auto* tavern = new ent::building_tavern();
+        tavern->m_vPos = storage->m_vPos + vec3(0.0f, 0.0f, 80.0f);
+        tavern->m_eState = ent::building::ACTIVE;
+        tavern->m_pEntrance = storage->m_pEntrance;
+        tavern->setTypeName();
+        tavern->init();
+        m.m_aNewEnts.push(tavern);
+        m.mergeNewEntities();
+        for (ent::base* e : m.m_aEnts)
+            if (e->isCitizen() && e != p.m_pBystander) p.m_pTaverner = static_cast<ent::citizen*>(e);
+        p.m_pTaverner->m_pWorkplace = tavern;
+    }
+    for (ent::citizen* c : {p.m_pTaverner, p.m_pBystander}) {
+        auto round = std::make_shared<ai::task>();
+        round->m_iType = kServingRound;
+        c->m_aTaskQueue.push(round);
+    }
+    return p;
+}
+
+// The rounds were empty: nobody is left to start one after the check.
+void dropServingRounds(const tavernPair& p)
+{
+    for (ent::citizen* c : {p.m_pTaverner, p.m_pBystander}) {
+        if (!c) continue;
+        for (int i = c->m_aTaskQueue.size() - 1; i >= 0; --i)
+            if (c->m_aTaskQueue[i] && c->m_aTaskQueue[i]->m_iType == kServingRound) c->m_aTaskQueue.erase(i);
+    }
+}
+
+// The first tent a family lives in.
+ent::building_tent* homeTent(uiMapView& m)
+{
+    for (ent::base* e : m.m_aEnts) {
+        auto* tent = dynamic_cast<ent::building_tent*>(e);
+        if (tent && tent->getFamily()) return tent;
+    }
+    return nullptr;
+}
+
 struct portCase {
     const char* name;
     int32_t version;
@@ -444,18 +557,6 @@ TEST(SavedGameThreads, OlderVersionsBelow400AreBroughtUpToDate)
             if (n->vPos.x == p.x && n->vPos.z == p.z) return n;
         return nullptr;
     };
-    const auto parkingMove = [](uiMapView& m) {
-        ent::building* parking = firstBuildingOfType(m, "building_camp_parking");
-        ent::building* storage = firstBuildingOfType(m, "building_camp_storage");
-        ASSERT_TRUE(parking && storage);
-        m.m_aMoveRequests.clear();
-        moveRequest r;
-        r.m_pSource = storage;
-        r.m_pDestination = parking;
-        r.m_flAmount = 3.0f;
-        m.m_aMoveRequests.push(r);
-        m.m_aMoveRequests.push(moveRequest{moveRequest::BY_CART, 1, 2.0f, 0, storage, storage});
-    };
     vec3 deleted;
     const std::vector<portCase> cases = {
         {"river entry made anew before 340", 339, [&](uiMapView&) {},
@@ -468,7 +569,7 @@ TEST(SavedGameThreads, OlderVersionsBelow400AreBroughtUpToDate)
          [&](uiMapView& m) {
              m.m_flPurchasePriceFactor = 0.5f;
              m.aOverlays[5] = true;
-             parkingMove(m);
+             addParkingMove(m);
          },
          [&](uiMapView& m) {
              EXPECT_FLOAT_EQ(m.m_flPurchasePriceFactor, 0.9f);
@@ -499,18 +600,6 @@ TEST(SavedGameThreads, OlderVersionsFrom400AreBroughtUpToDate)
             if (n->vPos.x == p.x && n->vPos.z == p.z) return n;
         return nullptr;
     };
-    const auto parkingMove = [](uiMapView& m) {
-        ent::building* parking = firstBuildingOfType(m, "building_camp_parking");
-        ent::building* storage = firstBuildingOfType(m, "building_camp_storage");
-        ASSERT_TRUE(parking && storage);
-        m.m_aMoveRequests.clear();
-        moveRequest r;
-        r.m_pSource = storage;
-        r.m_pDestination = parking;
-        r.m_flAmount = 3.0f;
-        m.m_aMoveRequests.push(r);
-        m.m_aMoveRequests.push(moveRequest{moveRequest::BY_CART, 1, 2.0f, 0, storage, storage});
-    };
     vec3 deleted;
     const std::vector<portCase> cases = {
         {"terrain nodes scattered anew before 460", 459,
@@ -531,6 +620,14 @@ TEST(SavedGameThreads, OlderVersionsFrom400AreBroughtUpToDate)
                  }
              }
              for (const auto& list : m.m_aPathCache) EXPECT_TRUE(list.isEmpty());
+         }},
+        {"taverners' serving rounds dropped before 460", 459, [&](uiMapView& m) { queueServingRounds(m); },
+         [&](uiMapView& m) {
+             const tavernPair p = findTavernPair(m);
+             ASSERT_TRUE(p.m_pTaverner && p.m_pBystander);
+             EXPECT_TRUE(p.m_pTaverner->m_aTaskQueue.isEmpty()) << "the cycle is broken";
+             EXPECT_TRUE(queuesServingRound(p.m_pBystander)) << "only who works in a tavern is touched";
+             dropServingRounds(p);
          }},
         {"water islands numbered above the land's before 464", 463,
          [&](uiMapView& m) {
@@ -557,25 +654,39 @@ TEST(SavedGameThreads, OlderVersionsFrom400AreBroughtUpToDate)
              for (TreeInstance* t : m.m_aTrees) placed += t->m_iIsland != -7 ? 1 : 0;
              EXPECT_EQ(placed, m.m_aTrees.size());
          }},
-        {"moves to a parking dropped before 472", 471, parkingMove,
+        {"moves to a parking dropped and given back before 472", 471, addParkingMove,
          [&](uiMapView& m) {
              ASSERT_EQ(m.m_aMoveRequests.size(), 1);
              EXPECT_EQ(m.m_aMoveRequests[0].m_pDestination->getTypeName(), "building_camp_storage");
+             EXPECT_FLOAT_EQ(reservedSalt(m, "building_camp_storage"), 0.0f) << "the salt is free again";
+             EXPECT_FLOAT_EQ(incomingSalt(m, "building_camp_parking"), 0.0f) << "the parking awaits nothing";
          }},
         {"seasonal hiring on before 473", 472,
          [&](uiMapView& m) {
              if (ent::building* b = firstBuildingOfType(m, "building_camp_storage")) b->m_bSeasonalHiring = false;
          },
          [&](uiMapView& m) { EXPECT_TRUE(firstBuildingOfType(m, "building_camp_storage")->m_bSeasonalHiring); }},
+        {"dwellings with a family open to newcomers again before 473", 472,
+         [&](uiMapView& m) { homeTent(m)->m_bOnHold = true; },
+         [&](uiMapView& m) { EXPECT_FALSE(homeTent(m)->m_bOnHold); }},
         {"this version keeps it all", SAVE_VERSION,
          [&](uiMapView& m) {
              deleted = deletedNodeAt(m, 987.5f);
-             parkingMove(m);
+             addParkingMove(m);
+             queueServingRounds(m);
+             homeTent(m)->m_bOnHold = true;
          },
          [&](uiMapView& m) {
              ASSERT_NE(nodeAt(m, deleted), nullptr);
              EXPECT_EQ(nodeAt(m, deleted)->_iRefCount.load(), 2);
              EXPECT_EQ(m.m_aMoveRequests.size(), 2);
+             EXPECT_FLOAT_EQ(reservedSalt(m, "building_camp_storage"), 3.0f);
+             EXPECT_FLOAT_EQ(incomingSalt(m, "building_camp_parking"), 3.0f);
+             const tavernPair p = findTavernPair(m);
+             ASSERT_TRUE(p.m_pTaverner);
+             EXPECT_TRUE(queuesServingRound(p.m_pTaverner));
+             dropServingRounds(p);
+             EXPECT_TRUE(homeTent(m)->m_bOnHold);
          }},
     };
     runPortCases(g, cases);
