@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -32,6 +33,7 @@
 #include "render/terrain/tree_instance.h"
 #include "ent/agent.h"
 #include "world/map_view.h"
+#include "world/road_link.h"
 #include "world/nav/path_cache.h"
 
 namespace {
@@ -195,6 +197,27 @@ TEST(SavedGameThreads, DamagedFilesAreRefusedAndTheRunningGameStays)
     std::vector<char> hostileLevel = good;
     hostileLevel[19] = '.';
     hostileLevel[20] = '.';
+    // Where a text first stands in the file, past the picture.
+    const auto at = [&](const std::string& text) {
+        const auto from = good.begin() + saved::thumbnailOffset(str("level06")) + saved::THUMBNAIL_BYTES;
+        const auto it = std::search(from, good.end(), text.begin(), text.end());
+        EXPECT_NE(it, good.end()) << text;
+        return static_cast<size_t>(it - good.begin());
+    };
+    const auto changed = [&](size_t offset, const std::vector<char>& bytes) {
+        std::vector<char> out = good;
+        std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(offset));
+        return out;
+    };
+    const auto withInt = [&](size_t offset, int32_t value) {
+        std::vector<char> bytes(4);
+        std::memcpy(bytes.data(), &value, 4);
+        return changed(offset, bytes);
+    };
+    const size_t regularLinks = at("road_links") + 10;
+    int32_t regular = 0;
+    std::memcpy(&regular, &good[regularLinks], 4);
+    const size_t plowedLinks = regularLinks + 4 + static_cast<size_t>(regular) * sizeof(RoadLink);
     const struct {
         const char* name;
         std::vector<char> bytes;
@@ -205,6 +228,12 @@ TEST(SavedGameThreads, DamagedFilesAreRefusedAndTheRunningGameStays)
         {"hostile_level.save", hostileLevel, "damaged"},
         {"truncated.save", std::vector<char>(good.begin(), good.end() - 7), "damaged"},
         {"tiny.save", std::vector<char>(good.begin(), good.begin() + 9), "wrong save file version"},
+        {"tag_mismatch.save", changed(at("chop_list"), {'x'}), "damaged"},
+        {"unknown_class.save", changed(at("building_camp_storage"), {'x'}), "damaged"},
+        {"too_many_links.save", withInt(regularLinks, RoadLink::REGULAR_LIMIT + 1), "damaged"},
+        {"too_many_plowed_links.save", withInt(plowedLinks, RoadLink::PLOWED_SLOTS + 1), "damaged"},
+        {"negative_plowed_links.save", withInt(plowedLinks, -1), "damaged"},
+        {"every_plowed_slot_claimed.save", withInt(plowedLinks, RoadLink::PLOWED_SLOTS), "damaged"},
     };
     w.saveGame(wstr(u"before.save"));
     const std::vector<char> before = g.saved("before.save");
