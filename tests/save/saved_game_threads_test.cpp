@@ -380,6 +380,76 @@ TEST(SavedGameThreads, AFailedWriteKeepsTheOldFileAndLeavesTheGraphFree)
     }
 }
 
+// What the disk refuses: a save folder that is not a folder, and a target
+// that cannot be replaced. Nothing of the old state changes and no
+// temporary file is left.
+TEST(SavedGameThreads, ASaveTheDiskRefusesChangesNothing)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    const auto entries = [&](const fs::path& folder) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+        return names;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        fs::path looked;
+    } cases[] = {
+        {"the save folder is a file",
+         [&] {
+             fs::remove_all(g.m_folder.path() / "save");
+             writeBytes(g.m_folder.path() / "save", {'o', 'l', 'd'});
+         },
+         g.m_folder.path()},
+        {"the target is a folder",
+         [&] {
+             fs::remove_all(g.m_folder.path() / "save");
+             fs::create_directories(g.save("kept.save") / "inside");
+         },
+         g.save("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const std::set<std::string> before = entries(c.looked);
+        g.m_front.m_aMessages.clear();
+        g.m_front.m_aCursors.clear();
+        EXPECT_FALSE(writeSavedGame(w, wstr(u"kept.save")));
+        EXPECT_EQ(entries(c.looked), before) << "nothing added, nothing taken away";
+        EXPECT_FALSE(g.m_front.m_aMessages.empty());
+        if (!g.m_front.m_aCursors.empty()) {
+            EXPECT_EQ(g.m_front.m_aCursors.back(), "arrow");
+        }
+        for (int i = 0; i < uiMapView::GRAPH_MUTEXES; ++i) EXPECT_TRUE(w.lockGraphMutex(i).owns_lock());
+    }
+    EXPECT_TRUE(fs::is_directory(g.save("kept.save") / "inside"));
+}
+
+// A failed autosave rotates nothing: the older copies stay as they were.
+TEST(SavedGameThreads, AFailedAutosaveKeepsTheOlderCopies)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    for (int i = 0; i < 2; ++i) w.saveGame(wstr(AUTOSAVE_NAME));
+    const std::vector<char> newest = g.saved("autosave.save");
+    const std::vector<char> older = g.saved("autosave_previous.save");
+    ASSERT_FALSE(older.empty());
+    w.m_iYear += 1;  // so a new autosave would differ
+    saveOptions faulty;
+    faulty.m_fnAfterGroup = [](const char* at, archive&) {
+        if (std::string(at) == "lists") throw 0;
+    };
+    EXPECT_FALSE(writeSavedGame(w, wstr(AUTOSAVE_NAME), faulty));
+    EXPECT_TRUE(g.saved("autosave.save") == newest);
+    EXPECT_TRUE(g.saved("autosave_previous.save") == older);
+    EXPECT_FALSE(fs::exists(g.save("autosave_previous2.save")));
+    EXPECT_FALSE(fs::exists(g.save("autosave_next.save")));
+}
+
 TEST(SavedGameThreads, AutosavesRotateUpToFiveFiles)
 {
     savedGameWorld g;
