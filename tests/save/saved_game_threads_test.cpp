@@ -829,6 +829,55 @@ TEST(SavedGameThreads, ALoadedMoveStillGivesBackItsReservation)
     EXPECT_FLOAT_EQ(source->getResourceAmount(wood, true, false), before + 10.0f) << "nothing stays reserved";
 }
 
+int countOfType(uiMapView& w, const char* type)
+{
+    int n = 0;
+    for (ent::base* e : w.m_aEnts) n += e->getTypeName() == type ? 1 : 0;
+    return n;
+}
+
+// What the writer settles before writing: entities flagged for removal go,
+// entities spawned this frame are kept, and the worn links beyond the
+// table's limit are left out.
+TEST(SavedGameThreads, TheWriterDropsTrashKeepsNewEntitiesAndClampsTheLinks)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(5);
+    const int tents = countOfType(w, "building_tent");
+    const vec3 by = firstBuildingOfType(w, "building_camp_storage")->m_vPos;
+    const auto tentAt = [&](float dx) {
+        auto* tent = new ent::building_tent();
+        tent->m_vPos = by + vec3(dx, 0.0f, -90.0f);
+        tent->m_eState = ent::building::ACTIVE;
+        tent->setTypeName();
+        tent->init();
+        w.m_aNewEnts.push(tent);
+        return tent;
+    };
+    tentAt(0.0f);
+    w.mergeNewEntities();
+    w.m_aEnts.last()->m_bTrash = true;
+    tentAt(40.0f);  // not merged yet
+    for (int i = 0; i < RoadLink::REGULAR_LIMIT + 5; ++i) {
+        RoadLink& l = w.m_aLinks[i];
+        l.a = vec3(static_cast<float>(i % 100), 0.0f, static_cast<float>(i / 100));
+        l.b = l.a + vec3(1.0f, 0.0f, 0.0f);
+        l.alpha = 0.5f;
+    }
+    w.m_iLinksCount = RoadLink::REGULAR_LIMIT + 5;
+
+    ASSERT_TRUE(writeSavedGame(w, wstr(u"settled.save")));
+    const bool loaded = w.loadGame(wstr(u"settled.save"));
+    for (const recordingFrontEnd::message& m : g.m_front.m_aMessages) ADD_FAILURE_IF_NOT_LOADED(loaded, m);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(countOfType(w, "building_tent"), tents + 1) << "the new tent is kept, the trashed one is not";
+    EXPECT_EQ(w.m_iLinksCount, RoadLink::REGULAR_LIMIT);
+    EXPECT_GT(w.m_aLinks[RoadLink::REGULAR_LIMIT - 1].alpha, 0.4f) << "the links within the limit come back";
+}
+
 // Every node the loaded game points at is one of its graph's.
 void expectOnlyListedNodes(uiMapView& w)
 {
