@@ -202,6 +202,9 @@ public:
     void setFamily(family* newFamily);
     building* getHome() const { return m_pHome; }
     building* getWorkplace() const { return m_pWorkplace; }
+    // The workplace also while a loaded game is repaired, before postLoad
+    // has put the saved one in place; its kind is not checked yet.
+    base* getWorkplaceOrSaved() const;
     base_cart* getCart() const { return m_pCart; }
     base* getVehicle() const { return m_pVehicle; }
     bool isMale() const { return m_iSex == MALE; }

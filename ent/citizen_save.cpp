@@ -200,6 +200,12 @@ void citizen::repairLoadedValues()
     clampLoaded(m_iVariant, 0, WINTER_VARIANTS - 1, "winter clothing");
 }
 
+base* citizen::getWorkplaceOrSaved() const
+{
+    if (m_pSavedRefs) return m_pSavedRefs->m_pWorkplace;
+    return m_pWorkplace;
+}
+
 void citizen::postLoad()
 {
     agent::postLoad();

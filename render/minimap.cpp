@@ -44,10 +44,31 @@ void drawTerrainForMinimap(uiMapView& world)
     glBindVertexArray(0);
 }
 
-void bindImage(uiMapView& world, int unit, const char* name)
+// Loading a texture binds it to the active unit, so all three are loaded
+// before any is bound: a first level start would otherwise paint the paper
+// with the water.
+void bindPaperImages(uiMapView& world)
 {
-    const int texture = world.loadTexture(str(name), false, false);
-    bindTextureToUnit(unit, GL_TEXTURE_2D, texture < 0 ? 0u : static_cast<uint32_t>(texture));
+    const char* const names[] = {"ui_minimap_paper_bg.png", "ui_minimap_water.png", "ui_minimap_forest.png"};
+    int textures[3];
+    for (int unit = 0; unit < 3; ++unit) textures[unit] = world.loadTexture(str(names[unit]), false, false);
+    for (int unit = 0; unit < 3; ++unit)
+        bindTextureToUnit(unit, GL_TEXTURE_2D, textures[unit] < 0 ? 0u : static_cast<uint32_t>(textures[unit]));
+}
+
+// The buildings' ground in black, one draw for the whole town.
+void drawBuildingsGround(uiMapView& world, int modeUniform)
+{
+    static std::vector<minimapVertex> outline;
+    minimapOutlineTriangles(world.m_aOccupiedSpace, outline);
+    if (outline.empty())
+        return;
+    glUniform1i(modeUniform, MINIMAP_BLACK);
+    glBindVertexArray(world.m_iMinimapOutlineVAO);
+    glBindBuffer(GL_ARRAY_BUFFER, world.m_iMinimapOutlineVBO);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(outline.size() * sizeof(minimapVertex)), outline.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(outline.size()));
 }
 
 } // namespace
@@ -136,9 +157,7 @@ void uiMapView::generateMinimap()
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glViewport(0, 0, kMinimapImageSide, kMinimapImageSide);
-    bindImage(*this, 0, "ui_minimap_paper_bg.png");
-    bindImage(*this, 1, "ui_minimap_water.png");
-    bindImage(*this, 2, "ui_minimap_forest.png");
+    bindPaperImages(*this);
     glActiveTexture(GL_TEXTURE0);
     drawTerrainForMinimap(*this);
     glEnable(GL_DEPTH_TEST);
@@ -173,16 +192,7 @@ void drawMinimapOverlay(uiMapView& world, const vec2& areaPosition, const vec2& 
     glUseProgram(world.m_iMinimapProgram);
     const int mode = minimapUniform(world.m_iMinimapProgram, "mode");
 
-    static std::vector<minimapVertex> outline;
-    minimapOutlineTriangles(world.m_aOccupiedSpace, outline);
-    if (!outline.empty()) {
-        glUniform1i(mode, MINIMAP_BLACK);
-        glBindVertexArray(world.m_iMinimapOutlineVAO);
-        glBindBuffer(GL_ARRAY_BUFFER, world.m_iMinimapOutlineVBO);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(outline.size() * sizeof(minimapVertex)), outline.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(outline.size()));
-    }
+    drawBuildingsGround(world, mode);
 
     vec3 eye;
     world.getCameraEyePosition(eye);
@@ -199,4 +209,43 @@ void drawMinimapOverlay(uiMapView& world, const vec2& areaPosition, const vec2& 
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glViewport(previous[0], previous[1], previous[2], previous[3]);
     glEnable(GL_CULL_FACE);
+}
+
+bool drawMapShot(uiMapView& world, std::vector<uint8_t>& pixels)
+{
+    if (world.m_iMapShotFBO == 0 || world.m_iMinimapProgram == 0 || !SDL_GL_GetCurrentContext())
+        return false;
+    GLint previous[4];
+    glGetIntegerv(GL_VIEWPORT, previous);
+    GLint previousFrameBuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFrameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, world.m_iMapShotFBO);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The buildings alone would be a few black specks on nothing: the level's
+    // paper map goes under them, as the minimap panel shows it.
+    if (world.m_iMinimapFBO != 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, world.m_iMinimapFBO);
+        glBlitFramebuffer(0, 0, kMinimapImageSide, kMinimapImageSide, 0, 0, kMapShotImageSide, kMapShotImageSide,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, world.m_iMapShotFBO);
+    }
+    glViewport(0, 0, kMapShotImageSide, kMapShotImageSide);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(world.m_iMinimapProgram);
+    drawBuildingsGround(world, minimapUniform(world.m_iMinimapProgram, "mode"));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    pixels.resize(static_cast<size_t>(kMapShotPixelBytes));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kMapShotImageSide, kMapShotImageSide, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFrameBuffer));
+    glViewport(previous[0], previous[1], previous[2], previous[3]);
+    return true;
 }

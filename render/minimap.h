@@ -19,6 +19,9 @@ class uiMapView;
 constexpr int kMinimapImageSide = 1024;
 constexpr int kMinimapCacheHeader = 20;
 constexpr int kMinimapPixelBytes = kMinimapImageSide * kMinimapImageSide * 3;
+// The map shot a saved game carries as its picture: RGBA, bottom row first.
+constexpr int kMapShotImageSide = 512;
+constexpr int kMapShotPixelBytes = kMapShotImageSide * kMapShotImageSide * 4;
 
 // "maps/<level>.minimap" under the folder; empty when the level name is not
 // a plain level name, so nothing outside the maps folder is ever written.
@@ -47,3 +50,9 @@ std::array<int, 4> minimapViewport(const vec2& areaPosition, const vec2& areaSiz
 // Draws the buildings' ground and the view wedge into the map area; nothing
 // without the minimap program.
 void drawMinimapOverlay(uiMapView& world, const vec2& areaPosition, const vec2& areaSize, float windowHeight);
+
+// The saved game's picture: the paper map with the buildings' ground over
+// it, drawn into the map-shot frame buffer and read back into `pixels`.
+// False, with nothing drawn, without a GL context or its targets; the frame
+// buffer, viewport and culling of the caller come back.
+bool drawMapShot(uiMapView& world, std::vector<uint8_t>& pixels);

@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
+#include "render/minimap.h"
 #include "save/autosave.h"
 #include "save/save_folder.h"
 #include "save/saved_game_items.h"
@@ -20,6 +21,8 @@
 #include "world/vehicle_orders.h"
 
 namespace {
+
+static_assert(kMapShotPixelBytes == saved::THUMBNAIL_BYTES, "the map shot fills the saved game's picture");
 
 // Works off the navigation queue on this thread so that the graph written is
 // the graph the requests asked for. Path requests, deletes of nodes still
@@ -130,6 +133,9 @@ bool writeSavedGame(uiMapView& w, const wstr& name, const saveOptions& options)
         w.removeTrash();
         w.mergeNewEntities();
         finishNavRequests(w);
+        // Drawn before the graph is held: the picture needs none of it.
+        std::vector<uint8_t> picture;
+        const bool pictured = drawMapShot(w, picture);
         {
             const auto lockedFrom = std::chrono::steady_clock::now();
             savingScope scope(w);
@@ -139,7 +145,7 @@ bool writeSavedGame(uiMapView& w, const wstr& name, const saveOptions& options)
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - lockedFrom).count();
             };
             saved::writeHeader(ar, w);
-            saved::writeThumbnail(ar, nullptr);
+            saved::writeThumbnail(ar, pictured ? picture.data() : nullptr);
             after("header", ar);
             saved::writeSettings(ar, w);
             after("settings", ar);

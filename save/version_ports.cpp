@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "buildings/building.h"
+#include "buildings/town/building_base_living.h"
 #include "core/log.h"
 #include "ent/agent.h"
 #include "ent/citizen.h"
@@ -16,6 +17,8 @@
 #include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/terrain_nodes.h"
+#include "world/placement/occupied_space.h"
+#include "world/placement/selection.h"
 
 namespace {
 
@@ -83,7 +86,8 @@ void forgetNodes(uiMapView& w, const std::unordered_set<NavNode*>& gone)
         if (gone.count(s.m_pNode)) s.m_pNode = nullptr;
 }
 
-// Moves of goods to or from a camp or cart parking cannot be carried out.
+// Moves of goods to or from a camp or cart parking cannot be carried out;
+// both ends get back what the move held, or the goods stay locked away.
 void dropParkingMoves(uiMapView& w)
 {
     const auto isParking = [](const ent::building* b) {
@@ -92,7 +96,10 @@ void dropParkingMoves(uiMapView& w)
     int kept = 0;
     for (int i = 0; i < w.m_aMoveRequests.size(); ++i) {
         const moveRequest& m = w.m_aMoveRequests[i];
-        if (!isParking(m.m_pSource) && !isParking(m.m_pDestination)) w.m_aMoveRequests[kept++] = m;
+        if (!isParking(m.m_pSource) && !isParking(m.m_pDestination))
+            w.m_aMoveRequests[kept++] = m;
+        else
+            releaseMoveRequest(m);
     }
     w.m_aMoveRequests.resize(kept);
 }
@@ -113,7 +120,9 @@ void breakTavernerCycles(uiMapView& w)
     for (ent::base* e : w.m_aEnts) {
         if (!e->isCitizen()) continue;
         auto* c = static_cast<ent::citizen*>(e);
-        if (!c->getWorkplace() || !c->getWorkplace()->isTavern()) continue;
+        // The ports run before the citizens take up their saved workplaces.
+        const ent::base* work = c->getWorkplaceOrSaved();
+        if (!work || !work->isTavern()) continue;
         bool serving = false;
         for (const auto& t : c->m_aTaskQueue) serving = serving || (t && t->m_iType == TAVERN_SERVING_TASK);
         if (!serving) continue;
@@ -226,12 +235,14 @@ void releaseDeletedNodes(uiMapView& w)
         if (n->isDeleted() && n->_iRefCount.load() > 0 && !nodeInUse(w, n)) n->_iRefCount.store(0);
 }
 
-// Older games left a dwelling that a family had moved into still reserved
-// for newcomers. The flag belongs to the dwelling's own record; its class
-// clears it here once it carries it.
-void forgetNewcomerReservations(uiMapView&)
+// Older games left a dwelling put on hold when a family moved into it, so
+// the family's leaving kept it closed to newcomers for good.
+void forgetNewcomerReservations(uiMapView& w)
 {
-    // Hook: nothing of today's dwellings keeps the reservation yet.
+    for (ent::base* e : w.m_aEnts) {
+        auto* home = dynamic_cast<ent::building_base_living*>(e);
+        if (home && home->getFamily()) home->m_bOnHold = false;
+    }
 }
 
 } // namespace

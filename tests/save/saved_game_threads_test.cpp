@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -24,11 +25,15 @@
 #include "tests/support/recording_seams.h"
 #include "buildings/building.h"
 #include "buildings/fence_section.h"
+#include "buildings/town/building_tavern.h"
 #include "buildings/town/building_tent.h"
+#include "ent/citizen.h"
+#include "ent/task.h"
 #include "ent/family.h"
 #include "render/terrain/tree_instance.h"
 #include "ent/agent.h"
 #include "world/map_view.h"
+#include "world/road_link.h"
 #include "world/nav/path_cache.h"
 
 namespace {
@@ -192,6 +197,27 @@ TEST(SavedGameThreads, DamagedFilesAreRefusedAndTheRunningGameStays)
     std::vector<char> hostileLevel = good;
     hostileLevel[19] = '.';
     hostileLevel[20] = '.';
+    // Where a text first stands in the file, past the picture.
+    const auto at = [&](const std::string& text) {
+        const auto from = good.begin() + saved::thumbnailOffset(str("level06")) + saved::THUMBNAIL_BYTES;
+        const auto it = std::search(from, good.end(), text.begin(), text.end());
+        EXPECT_NE(it, good.end()) << text;
+        return static_cast<size_t>(it - good.begin());
+    };
+    const auto changed = [&](size_t offset, const std::vector<char>& bytes) {
+        std::vector<char> out = good;
+        std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(offset));
+        return out;
+    };
+    const auto withInt = [&](size_t offset, int32_t value) {
+        std::vector<char> bytes(4);
+        std::memcpy(bytes.data(), &value, 4);
+        return changed(offset, bytes);
+    };
+    const size_t regularLinks = at("road_links") + 10;
+    int32_t regular = 0;
+    std::memcpy(&regular, &good[regularLinks], 4);
+    const size_t plowedLinks = regularLinks + 4 + static_cast<size_t>(regular) * sizeof(RoadLink);
     const struct {
         const char* name;
         std::vector<char> bytes;
@@ -202,6 +228,12 @@ TEST(SavedGameThreads, DamagedFilesAreRefusedAndTheRunningGameStays)
         {"hostile_level.save", hostileLevel, "damaged"},
         {"truncated.save", std::vector<char>(good.begin(), good.end() - 7), "damaged"},
         {"tiny.save", std::vector<char>(good.begin(), good.begin() + 9), "wrong save file version"},
+        {"tag_mismatch.save", changed(at("chop_list"), {'x'}), "damaged"},
+        {"unknown_class.save", changed(at("building_camp_storage"), {'x'}), "damaged"},
+        {"too_many_links.save", withInt(regularLinks, RoadLink::REGULAR_LIMIT + 1), "damaged"},
+        {"too_many_plowed_links.save", withInt(plowedLinks, RoadLink::PLOWED_SLOTS + 1), "damaged"},
+        {"negative_plowed_links.save", withInt(plowedLinks, -1), "damaged"},
+        {"every_plowed_slot_claimed.save", withInt(plowedLinks, RoadLink::PLOWED_SLOTS), "damaged"},
     };
     w.saveGame(wstr(u"before.save"));
     const std::vector<char> before = g.saved("before.save");
@@ -348,6 +380,76 @@ TEST(SavedGameThreads, AFailedWriteKeepsTheOldFileAndLeavesTheGraphFree)
     }
 }
 
+// What the disk refuses: a save folder that is not a folder, and a target
+// that cannot be replaced. Nothing of the old state changes and no
+// temporary file is left.
+TEST(SavedGameThreads, ASaveTheDiskRefusesChangesNothing)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    const auto entries = [&](const fs::path& folder) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+        return names;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        fs::path looked;
+    } cases[] = {
+        {"the save folder is a file",
+         [&] {
+             fs::remove_all(g.m_folder.path() / "save");
+             writeBytes(g.m_folder.path() / "save", {'o', 'l', 'd'});
+         },
+         g.m_folder.path()},
+        {"the target is a folder",
+         [&] {
+             fs::remove_all(g.m_folder.path() / "save");
+             fs::create_directories(g.save("kept.save") / "inside");
+         },
+         g.save("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const std::set<std::string> before = entries(c.looked);
+        g.m_front.m_aMessages.clear();
+        g.m_front.m_aCursors.clear();
+        EXPECT_FALSE(writeSavedGame(w, wstr(u"kept.save")));
+        EXPECT_EQ(entries(c.looked), before) << "nothing added, nothing taken away";
+        EXPECT_FALSE(g.m_front.m_aMessages.empty());
+        if (!g.m_front.m_aCursors.empty()) {
+            EXPECT_EQ(g.m_front.m_aCursors.back(), "arrow");
+        }
+        for (int i = 0; i < uiMapView::GRAPH_MUTEXES; ++i) EXPECT_TRUE(w.lockGraphMutex(i).owns_lock());
+    }
+    EXPECT_TRUE(fs::is_directory(g.save("kept.save") / "inside"));
+}
+
+// A failed autosave rotates nothing: the older copies stay as they were.
+TEST(SavedGameThreads, AFailedAutosaveKeepsTheOlderCopies)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    for (int i = 0; i < 2; ++i) w.saveGame(wstr(AUTOSAVE_NAME));
+    const std::vector<char> newest = g.saved("autosave.save");
+    const std::vector<char> older = g.saved("autosave_previous.save");
+    ASSERT_FALSE(older.empty());
+    w.m_iYear += 1;  // so a new autosave would differ
+    saveOptions faulty;
+    faulty.m_fnAfterGroup = [](const char* at, archive&) {
+        if (std::string(at) == "lists") throw 0;
+    };
+    EXPECT_FALSE(writeSavedGame(w, wstr(AUTOSAVE_NAME), faulty));
+    EXPECT_TRUE(g.saved("autosave.save") == newest);
+    EXPECT_TRUE(g.saved("autosave_previous.save") == older);
+    EXPECT_FALSE(fs::exists(g.save("autosave_previous2.save")));
+    EXPECT_FALSE(fs::exists(g.save("autosave_next.save")));
+}
+
 TEST(SavedGameThreads, AutosavesRotateUpToFiveFiles)
 {
     savedGameWorld g;
@@ -394,6 +496,116 @@ int landTerrainNodes(uiMapView& w)
     int n = 0;
     for (NavNode* node : w.m_aNodes) n += node->bTerrain && !node->bWater ? 1 : 0;
     return n;
+}
+
+// A move of salt from the camp's storage to its parking, reserved at both
+// ends as the player's order reserves it, and a move of nothing reserved
+// from the storage to itself.
+void addParkingMove(uiMapView& m)
+{
+    ent::building* parking = firstBuildingOfType(m, "building_camp_parking");
+    ent::building* storage = firstBuildingOfType(m, "building_camp_storage");
+    ASSERT_TRUE(parking && storage);
+    m.m_aMoveRequests.clear();
+    const auto salt = ent::resource::SALT;
+    storage->addResource(salt, 3.0f);
+    storage->reserveResource(salt, 3.0f);
+    parking->reserveIncoming(salt, 3.0f);
+    m.m_aMoveRequests.push(moveRequest{moveRequest::BY_CART, salt, 3.0f, 1, storage, parking});
+    m.m_aMoveRequests.push(moveRequest{moveRequest::BY_CART, 1, 2.0f, 0, storage, storage});
+}
+
+float reservedSalt(uiMapView& m, const char* type)
+{
+    const ent::building* b = firstBuildingOfType(m, type);
+    const auto salt = ent::resource::SALT;
+    return b->getResourceAmount(salt, true, false) - b->getResourceAmount(salt, false, false);
+}
+
+float incomingSalt(uiMapView& m, const char* type)
+{
+    const ent::building* b = firstBuildingOfType(m, type);
+    const auto salt = ent::resource::SALT;
+    return b->getResourceAmount(salt, true, true) - b->getResourceAmount(salt, true, false);
+}
+
+// The task type of a taverner's serving round.
+constexpr int32_t kServingRound = 12;
+
+bool queuesServingRound(const ent::citizen* c)
+{
+    for (const auto& t : c->m_aTaskQueue)
+        if (t && t->m_iType == kServingRound) return true;
+    return false;
+}
+
+// The citizens the taverner cases look at: the one working in the tavern
+// and one working elsewhere.
+struct tavernPair {
+    ent::citizen* m_pTaverner = nullptr;
+    ent::citizen* m_pBystander = nullptr;
+};
+
+tavernPair findTavernPair(uiMapView& m)
+{
+    tavernPair p;
+    for (ent::base* e : m.m_aEnts) {
+        if (!e->isCitizen()) continue;
+        auto* c = static_cast<ent::citizen*>(e);
+        if (c->getWorkplace() && c->getWorkplace()->isTavern())
+            p.m_pTaverner = c;
+        else if (!p.m_pBystander)
+            p.m_pBystander = c;
+    }
+    return p;
+}
+
+// A tavern by the camp's storage with one of the camp's citizens working in
+// it (put up the first time), and a serving round queued for that citizen
+// and for one who works elsewhere.
+tavernPair queueServingRounds(uiMapView& m)
+{
+    tavernPair p = findTavernPair(m);
+    if (!p.m_pTaverner) {
+        ent::building* storage = firstBuildingOfType(m, "building_camp_storage");
+        auto* tavern = new ent::building_tavern();
+        tavern->m_vPos = storage->m_vPos + vec3(0.0f, 0.0f, 80.0f);
+        tavern->m_eState = ent::building::ACTIVE;
+        tavern->m_pEntrance = storage->m_pEntrance;
+        tavern->setTypeName();
+        tavern->init();
+        m.m_aNewEnts.push(tavern);
+        m.mergeNewEntities();
+        for (ent::base* e : m.m_aEnts)
+            if (e->isCitizen() && e != p.m_pBystander) p.m_pTaverner = static_cast<ent::citizen*>(e);
+        p.m_pTaverner->m_pWorkplace = tavern;
+    }
+    for (ent::citizen* c : {p.m_pTaverner, p.m_pBystander}) {
+        auto round = std::make_shared<ai::task>();
+        round->m_iType = kServingRound;
+        c->m_aTaskQueue.push(round);
+    }
+    return p;
+}
+
+// The rounds were empty: nobody is left to start one after the check.
+void dropServingRounds(const tavernPair& p)
+{
+    for (ent::citizen* c : {p.m_pTaverner, p.m_pBystander}) {
+        if (!c) continue;
+        for (int i = c->m_aTaskQueue.size() - 1; i >= 0; --i)
+            if (c->m_aTaskQueue[i] && c->m_aTaskQueue[i]->m_iType == kServingRound) c->m_aTaskQueue.erase(i);
+    }
+}
+
+// The first tent a family lives in.
+ent::building_tent* homeTent(uiMapView& m)
+{
+    for (ent::base* e : m.m_aEnts) {
+        auto* tent = dynamic_cast<ent::building_tent*>(e);
+        if (tent && tent->getFamily()) return tent;
+    }
+    return nullptr;
 }
 
 struct portCase {
@@ -444,18 +656,6 @@ TEST(SavedGameThreads, OlderVersionsBelow400AreBroughtUpToDate)
             if (n->vPos.x == p.x && n->vPos.z == p.z) return n;
         return nullptr;
     };
-    const auto parkingMove = [](uiMapView& m) {
-        ent::building* parking = firstBuildingOfType(m, "building_camp_parking");
-        ent::building* storage = firstBuildingOfType(m, "building_camp_storage");
-        ASSERT_TRUE(parking && storage);
-        m.m_aMoveRequests.clear();
-        moveRequest r;
-        r.m_pSource = storage;
-        r.m_pDestination = parking;
-        r.m_flAmount = 3.0f;
-        m.m_aMoveRequests.push(r);
-        m.m_aMoveRequests.push(moveRequest{moveRequest::BY_CART, 1, 2.0f, 0, storage, storage});
-    };
     vec3 deleted;
     const std::vector<portCase> cases = {
         {"river entry made anew before 340", 339, [&](uiMapView&) {},
@@ -468,7 +668,7 @@ TEST(SavedGameThreads, OlderVersionsBelow400AreBroughtUpToDate)
          [&](uiMapView& m) {
              m.m_flPurchasePriceFactor = 0.5f;
              m.aOverlays[5] = true;
-             parkingMove(m);
+             addParkingMove(m);
          },
          [&](uiMapView& m) {
              EXPECT_FLOAT_EQ(m.m_flPurchasePriceFactor, 0.9f);
@@ -499,18 +699,6 @@ TEST(SavedGameThreads, OlderVersionsFrom400AreBroughtUpToDate)
             if (n->vPos.x == p.x && n->vPos.z == p.z) return n;
         return nullptr;
     };
-    const auto parkingMove = [](uiMapView& m) {
-        ent::building* parking = firstBuildingOfType(m, "building_camp_parking");
-        ent::building* storage = firstBuildingOfType(m, "building_camp_storage");
-        ASSERT_TRUE(parking && storage);
-        m.m_aMoveRequests.clear();
-        moveRequest r;
-        r.m_pSource = storage;
-        r.m_pDestination = parking;
-        r.m_flAmount = 3.0f;
-        m.m_aMoveRequests.push(r);
-        m.m_aMoveRequests.push(moveRequest{moveRequest::BY_CART, 1, 2.0f, 0, storage, storage});
-    };
     vec3 deleted;
     const std::vector<portCase> cases = {
         {"terrain nodes scattered anew before 460", 459,
@@ -531,6 +719,14 @@ TEST(SavedGameThreads, OlderVersionsFrom400AreBroughtUpToDate)
                  }
              }
              for (const auto& list : m.m_aPathCache) EXPECT_TRUE(list.isEmpty());
+         }},
+        {"taverners' serving rounds dropped before 460", 459, [&](uiMapView& m) { queueServingRounds(m); },
+         [&](uiMapView& m) {
+             const tavernPair p = findTavernPair(m);
+             ASSERT_TRUE(p.m_pTaverner && p.m_pBystander);
+             EXPECT_TRUE(p.m_pTaverner->m_aTaskQueue.isEmpty()) << "the cycle is broken";
+             EXPECT_TRUE(queuesServingRound(p.m_pBystander)) << "only who works in a tavern is touched";
+             dropServingRounds(p);
          }},
         {"water islands numbered above the land's before 464", 463,
          [&](uiMapView& m) {
@@ -557,25 +753,39 @@ TEST(SavedGameThreads, OlderVersionsFrom400AreBroughtUpToDate)
              for (TreeInstance* t : m.m_aTrees) placed += t->m_iIsland != -7 ? 1 : 0;
              EXPECT_EQ(placed, m.m_aTrees.size());
          }},
-        {"moves to a parking dropped before 472", 471, parkingMove,
+        {"moves to a parking dropped and given back before 472", 471, addParkingMove,
          [&](uiMapView& m) {
              ASSERT_EQ(m.m_aMoveRequests.size(), 1);
              EXPECT_EQ(m.m_aMoveRequests[0].m_pDestination->getTypeName(), "building_camp_storage");
+             EXPECT_FLOAT_EQ(reservedSalt(m, "building_camp_storage"), 0.0f) << "the salt is free again";
+             EXPECT_FLOAT_EQ(incomingSalt(m, "building_camp_parking"), 0.0f) << "the parking awaits nothing";
          }},
         {"seasonal hiring on before 473", 472,
          [&](uiMapView& m) {
              if (ent::building* b = firstBuildingOfType(m, "building_camp_storage")) b->m_bSeasonalHiring = false;
          },
          [&](uiMapView& m) { EXPECT_TRUE(firstBuildingOfType(m, "building_camp_storage")->m_bSeasonalHiring); }},
+        {"dwellings with a family open to newcomers again before 473", 472,
+         [&](uiMapView& m) { homeTent(m)->m_bOnHold = true; },
+         [&](uiMapView& m) { EXPECT_FALSE(homeTent(m)->m_bOnHold); }},
         {"this version keeps it all", SAVE_VERSION,
          [&](uiMapView& m) {
              deleted = deletedNodeAt(m, 987.5f);
-             parkingMove(m);
+             addParkingMove(m);
+             queueServingRounds(m);
+             homeTent(m)->m_bOnHold = true;
          },
          [&](uiMapView& m) {
              ASSERT_NE(nodeAt(m, deleted), nullptr);
              EXPECT_EQ(nodeAt(m, deleted)->_iRefCount.load(), 2);
              EXPECT_EQ(m.m_aMoveRequests.size(), 2);
+             EXPECT_FLOAT_EQ(reservedSalt(m, "building_camp_storage"), 3.0f);
+             EXPECT_FLOAT_EQ(incomingSalt(m, "building_camp_parking"), 3.0f);
+             const tavernPair p = findTavernPair(m);
+             ASSERT_TRUE(p.m_pTaverner);
+             EXPECT_TRUE(queuesServingRound(p.m_pTaverner));
+             dropServingRounds(p);
+             EXPECT_TRUE(homeTent(m)->m_bOnHold);
          }},
     };
     runPortCases(g, cases);
@@ -617,6 +827,55 @@ TEST(SavedGameThreads, ALoadedMoveStillGivesBackItsReservation)
     EXPECT_EQ(w.m_aMoveRequests.size(), 0);
     EXPECT_FLOAT_EQ(source->getResourceAmount(wood, false, false), before + 10.0f);
     EXPECT_FLOAT_EQ(source->getResourceAmount(wood, true, false), before + 10.0f) << "nothing stays reserved";
+}
+
+int countOfType(uiMapView& w, const char* type)
+{
+    int n = 0;
+    for (ent::base* e : w.m_aEnts) n += e->getTypeName() == type ? 1 : 0;
+    return n;
+}
+
+// What the writer settles before writing: entities flagged for removal go,
+// entities spawned this frame are kept, and the worn links beyond the
+// table's limit are left out.
+TEST(SavedGameThreads, TheWriterDropsTrashKeepsNewEntitiesAndClampsTheLinks)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(5);
+    const int tents = countOfType(w, "building_tent");
+    const vec3 by = firstBuildingOfType(w, "building_camp_storage")->m_vPos;
+    const auto tentAt = [&](float dx) {
+        auto* tent = new ent::building_tent();
+        tent->m_vPos = by + vec3(dx, 0.0f, -90.0f);
+        tent->m_eState = ent::building::ACTIVE;
+        tent->setTypeName();
+        tent->init();
+        w.m_aNewEnts.push(tent);
+        return tent;
+    };
+    tentAt(0.0f);
+    w.mergeNewEntities();
+    w.m_aEnts.last()->m_bTrash = true;
+    tentAt(40.0f);  // not merged yet
+    for (int i = 0; i < RoadLink::REGULAR_LIMIT + 5; ++i) {
+        RoadLink& l = w.m_aLinks[i];
+        l.a = vec3(static_cast<float>(i % 100), 0.0f, static_cast<float>(i / 100));
+        l.b = l.a + vec3(1.0f, 0.0f, 0.0f);
+        l.alpha = 0.5f;
+    }
+    w.m_iLinksCount = RoadLink::REGULAR_LIMIT + 5;
+
+    ASSERT_TRUE(writeSavedGame(w, wstr(u"settled.save")));
+    const bool loaded = w.loadGame(wstr(u"settled.save"));
+    for (const recordingFrontEnd::message& m : g.m_front.m_aMessages) ADD_FAILURE_IF_NOT_LOADED(loaded, m);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(countOfType(w, "building_tent"), tents + 1) << "the new tent is kept, the trashed one is not";
+    EXPECT_EQ(w.m_iLinksCount, RoadLink::REGULAR_LIMIT);
+    EXPECT_GT(w.m_aLinks[RoadLink::REGULAR_LIMIT - 1].alpha, 0.4f) << "the links within the limit come back";
 }
 
 // Every node the loaded game points at is one of its graph's.

@@ -141,16 +141,20 @@ bool isRestorableMoveRequest(const moveRequest& request) {
            std::isfinite(request.m_flAmount) && request.m_pSource && request.m_pDestination;
 }
 
+void releaseMoveRequest(const moveRequest& r, const ent::base* leaving) {
+    const auto type = static_cast<ent::resource::type>(r.m_iResource);
+    if (r.m_pDestination && r.m_pDestination != leaving)
+        r.m_pDestination->cancelIncoming(type, r.m_flAmount);
+    if (r.m_pSource && r.m_pSource != leaving && r.m_iReserved)
+        r.m_pSource->cancelReservation(type, r.m_flAmount);
+}
+
 void dropMoveRequestsOf(uiMapView& world, ent::base* e) {
     for (int i = world.m_aMoveRequests.size() - 1; i >= 0; --i) {
         const moveRequest& r = world.m_aMoveRequests[i];
         if (r.m_pSource != e && r.m_pDestination != e) continue;
         // The end that stays gives back what the move held there.
-        const auto type = static_cast<ent::resource::type>(r.m_iResource);
-        if (r.m_pSource == e && r.m_pDestination && r.m_pDestination != e)
-            r.m_pDestination->cancelIncoming(type, r.m_flAmount);
-        if (r.m_pDestination == e && r.m_pSource && r.m_pSource != e && r.m_iReserved)
-            r.m_pSource->cancelReservation(type, r.m_flAmount);
+        releaseMoveRequest(r, e);
         world.m_aMoveRequests.erase(i, 1);
     }
 }

@@ -2,6 +2,7 @@
 
 class archive;
 class uiMapView;
+struct moveRequest;
 namespace ent {
 class base;
 }
@@ -15,6 +16,10 @@ void selectionClick(uiMapView& world);
 // with an unknown vehicle, a resource outside the table, an amount that is
 // not a number or a missing building, with a warning each.
 void dropUnusableMoveRequests(uiMapView& world);
+// Gives back what a move holds: the announced delivery at its destination
+// and, when it reserved them, the goods at its source; nothing at `leaving`,
+// the end about to be freed.
+void releaseMoveRequest(const moveRequest& r, const ent::base* leaving = nullptr);
 // Drops the moves from or to an entity about to be freed; the other end's
 // reserved stock or announced delivery is released.
 void dropMoveRequestsOf(uiMapView& world, ent::base* e);
