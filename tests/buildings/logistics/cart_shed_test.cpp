@@ -34,9 +34,9 @@ struct shedTown {
         shed = cw.building<ent::building_cart_shed>(building::ACTIVE);
         shed->m_pEntrance = cw.hw.addNode(vec3(-300, 0, 0));
         for (int i = 0; i < ent::building_cart_shed::SLOTS; ++i)
-            shed->m_aSlotNodes.push(cw.hw.addNode(vec3(-320, 0, float(i) * 20.0f)));
+            shed->m_aVehicleNodes.push(cw.hw.addNode(vec3(-320, 0, float(i) * 20.0f)));
         cart = cw.cart(ent::base_cart::IDLE, vec3(-320, 0, 0));
-        shed->arriveEnt(cart, shed->m_aSlotNodes[0]);
+        shed->arriveEnt(cart, shed->m_aVehicleNodes[0]);
         site = cw.site({{stageSpec{resource::WOOD, siteNeeds * load}}});
         site->rebuildNeededResources();
         woodpile = cw.supplier(resource::WOOD, 10.0f * load);
@@ -196,11 +196,11 @@ TEST(CartShed, ItsCartsAreItsOwnAndItComesBackByteForByte)
 {
     shedTown t;
     EXPECT_TRUE(t.cart->m_bInShed);
-    EXPECT_EQ(t.cart->m_pHomeNode, t.shed->m_aSlotNodes[0]);
+    EXPECT_EQ(t.cart->m_pHomeNode, t.shed->m_aVehicleNodes[0]);
     EXPECT_EQ(findNearestIdleCart(t.site, 0.0f), nullptr) << "the town's search passes the shed's cart";
     wstr reason;
     EXPECT_FALSE(t.shed->canDemolish(reason));
-    t.shed->removeEnt(t.cart, t.shed->m_aSlotNodes[0]);
+    t.shed->removeEnt(t.cart, t.shed->m_aVehicleNodes[0]);
     EXPECT_FALSE(t.cart->m_bInShed);
     EXPECT_EQ(t.shed->m_aVehicleSlots[0].m_pVehicle, nullptr);
 
@@ -233,4 +233,43 @@ TEST(CartShed, ItsCartsAreItsOwnAndItComesBackByteForByte)
     for (size_t cut = bytes.size() - 40; cut < bytes.size(); ++cut)
         EXPECT_ANY_THROW(
             room.load<ent::building_cart_shed>(std::vector<char>(bytes.begin(), bytes.begin() + static_cast<long>(cut))));
+}
+
+TEST(CartShed, CartsSentElsewhereAreMovedByDriversOrByLaborersWithoutThem)
+{
+    for (const bool staffed : {true, false}) {
+        SCOPED_TRACE(staffed ? "drivers" : "laborers");
+        shedTown t;
+        t.shed->m_bSpecialDeliveries = true;
+        t.move(200.0f);
+        auto* other = t.cw.building<ent::building_cart_shed>(building::ACTIVE);
+        for (int i = 0; i < ent::building_cart_shed::SLOTS; ++i)
+            other->m_aVehicleNodes.push(t.cw.hw.addNode(vec3(-320, 0, 200.0f + float(i) * 20.0f)));
+        ASSERT_TRUE(other->hasFreeVehicleSlot(0));
+        t.shed->relocateVehicle(&t.shed->m_aVehicleSlots[0], other);
+        EXPECT_TRUE(t.shed->m_aVehicleSlots[0].m_bRelocating);
+        EXPECT_EQ(t.shed->m_aVehicleSlots[0].m_pRelocationNode, other->m_aVehicleNodes[0]);
+        EXPECT_TRUE(other->m_aVehicleSlots[0].m_bAwaitingRelocation);
+        EXPECT_EQ(t.shed->planCartTask(t.driver, nullptr), nullptr) << "a cart marked to leave makes no trips";
+        if (!staffed) {
+            t.shed->m_aWorkers.clear();
+            t.driver->m_pWorkplace = nullptr;
+        }
+        t.shed->update();
+        EXPECT_EQ(t.shed->m_iWantedLaborers, staffed ? 0 : 1);
+        std::shared_ptr<ai::task> move = staffed ? t.shed->getNextTask(t.driver) : t.shed->getTransportTask(t.driver);
+        ASSERT_NE(move, nullptr);
+        EXPECT_EQ(move->m_iType, 23);
+        EXPECT_EQ(kinds(*move), (std::vector<int>{ai::action::LEAVE_BUILDING, ai::action::TAKE_CART,
+                                                  ai::action::RETURN_CART, ai::action::ENTER_BUILDING}));
+        EXPECT_EQ(t.cart->m_eState, ent::base_cart::RESERVED);
+        // The steps' own effect: out of this shed, into the other.
+        t.shed->removeEnt(t.cart, t.shed->m_aVehicleNodes[0]);
+        other->arriveEnt(t.cart, other->m_aVehicleNodes[0]);
+        EXPECT_EQ(other->m_aVehicleSlots[0].m_pVehicle, t.cart);
+        EXPECT_TRUE(t.cart->m_bInShed);
+        EXPECT_FALSE(t.shed->m_aVehicleSlots[0].m_bRelocating);
+        wstr reason;
+        EXPECT_TRUE(t.shed->slots().canDemolish(reason)) << "nothing of the cart is left here";
+    }
 }
