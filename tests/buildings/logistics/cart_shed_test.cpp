@@ -273,3 +273,54 @@ TEST(CartShed, CartsSentElsewhereAreMovedByDriversOrByLaborersWithoutThem)
         EXPECT_TRUE(t.shed->slots().canDemolish(reason)) << "nothing of the cart is left here";
     }
 }
+
+TEST(CartShed, DroppedTripsGiveBackExactlyWhatTheyHeldHoweverTheStockIsSplit)
+{
+    // The source's wood lies in several records, one of them set aside for
+    // another taker who must keep it.
+    const struct {
+        const char* name;
+        std::vector<float> pieces; // shares of a load, each its own record
+    } rows[] = {
+        {"one record", {4.0f}},
+        {"many small records", {0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f}},
+        {"uneven records", {0.7f, 2.2f, 0.05f, 1.0f}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        shedTown t;
+        testSite* split = t.cw.building<testSite>(building::ACTIVE);
+        split->m_pEntrance = t.cw.hw.addNode(vec3(700, 0, 0));
+        float whole = 0.0f;
+        for (float piece : row.pieces) {
+            split->m_aResources.push(resource{resource::WOOD, piece * t.load, false, false});
+            whole += piece * t.load;
+        }
+        split->reserveResource(resource::WOOD, 0.1f * t.load);
+        const float others = reserved(*split);
+        const float move = whole - others;
+        moveRequest r;
+        r.m_iVehicle = moveRequest::BY_CART;
+        r.m_iResource = resource::WOOD;
+        r.m_flAmount = move;
+        r.m_pSource = split;
+        r.m_pDestination = t.to;
+        split->reserveResource(resource::WOOD, move);
+        t.to->reserveIncoming(resource::WOOD, move);
+        t.world.m_aMoveRequests.push(r);
+
+        std::vector<std::shared_ptr<ai::task>> planned;
+        while (!t.world.m_aMoveRequests.isEmpty() && planned.size() < 10) {
+            planned.push_back(t.shed->planCartTask(t.driver, planned.empty() ? nullptr : t.cart));
+            ASSERT_NE(planned.back(), nullptr);
+            EXPECT_FLOAT_EQ(reserved(*split), others + move) << "trip " << planned.size();
+            EXPECT_FLOAT_EQ(incoming(*t.to), move) << "trip " << planned.size();
+        }
+        EXPECT_TRUE(t.world.m_aMoveRequests.isEmpty());
+        // The driver gives up every trip: the other taker's share alone stays.
+        planned.clear();
+        EXPECT_FLOAT_EQ(reserved(*split), others);
+        EXPECT_FLOAT_EQ(incoming(*t.to), 0.0f);
+        EXPECT_FLOAT_EQ(unreservedStock(split, resource::WOOD), whole - others);
+    }
+}
