@@ -16,11 +16,12 @@
 
 namespace {
 
-// The lists alive now; few are ever open at once.
+// The lists alive now; few are ever open at once. Never destroyed, so a
+// list freed with the UI tree at exit still finds it.
 std::vector<uiResourceSelect*>& openResourceSelects()
 {
-    static std::vector<uiResourceSelect*> open;
-    return open;
+    static auto* open = new std::vector<uiResourceSelect*>();
+    return *open;
 }
 
 } // namespace
