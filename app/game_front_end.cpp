@@ -11,6 +11,7 @@
 #include "hud/ui_build_bar.h"
 #include "hud/ui_build_queue.h"
 #include "hud/ui_message_queue.h"
+#include "hud/ui_resource_select.h"
 #include "hud/ui_tree_popup.h"
 #include "menus/ui_main_menu.h"
 #include "world/map_view.h"
@@ -98,6 +99,7 @@ void gameFrontEnd::forgetEntity(ent::base* entity)
         agent->setVisible(false);
         agent->setAgent(nullptr);
     }
+    uiResourceSelect::closeFor(entity);
     // A site freed without leaving the projects first takes its item along.
     if (uiBuildQueue* queue = buildQueue())
         if (entity && entity->isBuilding())

@@ -12,6 +12,19 @@
 #include "world/map_view.h"
 
 #include <algorithm>
+#include <vector>
+
+namespace {
+
+// The lists alive now; few are ever open at once. Never destroyed, so a
+// list freed with the UI tree at exit still finds it.
+std::vector<uiResourceSelect*>& openResourceSelects()
+{
+    static auto* open = new std::vector<uiResourceSelect*>();
+    return *open;
+}
+
+} // namespace
 
 uiResourceSelect::uiResourceSelect(const vec2& framePosition, const vec2& frameSize)
     : uiModalDialog(framePosition, frameSize)
@@ -22,9 +35,33 @@ uiResourceSelect::uiResourceSelect(const vec2& framePosition, const vec2& frameS
     m_pList->m_bClip = true;
     addChild(m_pList);
     m_flMaxHeight = hud::screenHeight() - framePosition.y;
+    openResourceSelects().push_back(this);
 }
 
-uiResourceSelect::~uiResourceSelect() { m_fnFill = nullptr; }
+uiResourceSelect::~uiResourceSelect()
+{
+    m_fnFill = nullptr;
+    std::vector<uiResourceSelect*>& open = openResourceSelects();
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+}
+
+void uiResourceSelect::closeFor(const ent::base* gone)
+{
+    if (!gone) return;
+    const std::vector<uiResourceSelect*> open = openResourceSelects();
+    for (uiResourceSelect* list : open) {
+        const ent::base* chosenFor[] = {list->m_pShop,     list->m_pTradingPost, list->m_pWarehouse, list->m_pGranary,
+                                        list->m_pOrchard,  list->m_pCart,        list->m_pTransport};
+        if (std::find(std::begin(chosenFor), std::end(chosenFor), gone) == std::end(chosenFor)) continue;
+        list->m_fnFill = nullptr;
+        list->m_fnTreeType = nullptr;
+        list->m_pShop = list->m_pTradingPost = list->m_pWarehouse = list->m_pGranary = list->m_pOrchard = nullptr;
+        list->m_pCart = nullptr;
+        list->m_pTransport = nullptr;
+        // Its rows were made for the entity: none of them may be clicked now.
+        list->setVisible(false);
+    }
+}
 
 void uiResourceSelect::setVisible(bool visible)
 {

@@ -59,6 +59,9 @@ public:
     int itemCount() const;
     // Ends the dialog after a choice; it is freed once the input is handled.
     void close() { setVisible(false); }
+    // Closes every open list chosen for an entity that leaves the world, so
+    // that no later choice reaches it.
+    static void closeFor(const ent::base* gone);
 
     // The orchard's tree type for a fruit: apricot 0, cherry 14, apple 15,
     // -1 for anything else.

@@ -9,6 +9,8 @@
 #include "buildings/logistics/cart_deliveries.h"
 #include "buildings/town/town_parts.h"
 #include "app/localisation.h"
+#include "buildings/building_draw.h"
+#include "buildings/logistics/ui_vehicle_slot_buttons.h"
 #include "core/archive.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
@@ -51,18 +53,16 @@ void building_cart_shed::init()
     createFence(str("fence_wood4x15.tst"));
 }
 
+vehicleSlotSpan building_cart_shed::slots()
+{
+    return vehicleSlotSpan{m_aVehicleSlots, std::clamp(m_iVehicleSlots, 0, SLOTS), &m_aVehicleNodes};
+}
+
 void building_cart_shed::save(archive& ar)
 {
     building::save(ar);
-    for (const cartSlot& s : m_aVehicleSlots) {
-        ar.writeEntRef(s.m_pVehicle);
-        ar.writeOrderRef(s.m_pOrder);
-        ar.writeBool(s.m_bAwaitingVehicle);
-        ar.writeBool(s.m_bRelocating);
-        ar.writeBool(s.m_bAwaitingRelocation);
-        ar.writeEntRef(s.m_pRelocationTarget);
-        ar.writeInt(s.m_pRelocationNode ? static_cast<int32_t>(s.m_pRelocationNode->iSaveIndex) : int32_t(-1));
-    }
+    // Always the five records, whatever the count in use.
+    vehicleSlotSpan{m_aVehicleSlots, SLOTS, &m_aVehicleNodes}.save(ar);
     ar.writeBool(m_bSupplyConstruction);
     ar.writeBool(m_bRegularDeliveries);
     ar.writeBool(m_bSpecialDeliveries);
@@ -72,15 +72,7 @@ void building_cart_shed::save(archive& ar)
 void building_cart_shed::load(archive& ar)
 {
     building::load(ar);
-    for (cartSlot& s : m_aVehicleSlots) {
-        ar.readEntRef(&s.m_pVehicle);
-        ar.readOrderRef(&s.m_pOrder);
-        ar.readBool(s.m_bAwaitingVehicle);
-        ar.readBool(s.m_bRelocating);
-        ar.readBool(s.m_bAwaitingRelocation);
-        ar.readEntRef(&s.m_pRelocationTarget);
-        ar.readNodeRef(&s.m_pRelocationNode);
-    }
+    vehicleSlotSpan{m_aVehicleSlots, SLOTS, &m_aVehicleNodes}.load(ar);
     ar.readBool(m_bSupplyConstruction);
     ar.readBool(m_bRegularDeliveries);
     ar.readBool(m_bSpecialDeliveries);
@@ -92,86 +84,61 @@ void building_cart_shed::load(archive& ar)
     }
 }
 
+void building_cart_shed::postLoad()
+{
+    building::postLoad();
+    slots().checkLoaded(*this);
+    // A cart read back into a slot is the shed's own again.
+    for (const vehicleSlot& s : m_aVehicleSlots)
+        if (s.m_pVehicle && s.m_pVehicle->isCart()) asCart(s.m_pVehicle)->m_bInShed = true;
+}
+
 void building_cart_shed::update()
 {
-    if (m_eState == ACTIVE && m_aWorkers.isEmpty()) {
-        int marked = 0;
-        for (const cartSlot& s : m_aVehicleSlots) marked += s.m_pVehicle && s.m_bRelocating ? 1 : 0;
-        m_iWantedLaborers = marked;
-    }
+    // Without drivers, laborers move the carts marked for relocation.
+    if (m_eState == ACTIVE && m_aWorkers.isEmpty()) m_iWantedLaborers = slots().countRelocating();
     building::update();
 }
 
 void building_cart_shed::createNodes()
 {
-    m_pEntrance = addNode(m_matWorld.transformPoint(vec3(60, 0, 25)), true, false, false, true);
-    m_aSlotNodes.clear();
-    for (const vec3& at : kSlotPoints) m_aSlotNodes.push(addNode(m_matWorld.transformPoint(at), true, false, false, true));
+    if (m_aVehicleNodes.isEmpty()) {
+        m_pEntrance = addNode(m_matWorld.transformPoint(vec3(60, 0, 25)), true, false, false, true);
+        for (const vec3& at : kSlotPoints)
+            m_aVehicleNodes.push(addNode(m_matWorld.transformPoint(at), true, false, false, true));
+    }
     building::createNodes();
-}
-
-int building_cart_shed::slotOfNode(const NavNode* node) const
-{
-    for (int i = 0; i < m_aSlotNodes.size() && i < SLOTS; ++i)
-        if (node && m_aSlotNodes[i] == node) return i;
-    return -1;
 }
 
 void building_cart_shed::arriveEnt(base* vehicle, NavNode* node)
 {
-    const int i = slotOfNode(node);
-    if (i < 0) return;
-    cartSlot& s = m_aVehicleSlots[i];
-    s.m_pVehicle = vehicle;
-    s.m_pOrder = nullptr;
-    s.m_bAwaitingVehicle = false;
-    s.m_bAwaitingRelocation = false;
-    if (auto* cart = dynamic_cast<base_cart*>(vehicle)) {
-        cart->m_pHomeNode = node;
-        cart->m_eState = base_cart::IDLE;
-        cart->m_pMaster = nullptr;
-        cart->m_bSheltered = true;
-        cart->m_bInShed = true;
-    }
+    const vehicleSlotSpan span = slots();
+    if (span.slotAt(node) < 0 || !vehicle) return;
+    span.arrive(vehicle, node, true);
+    if (vehicle->isCart()) asCart(vehicle)->m_bInShed = true;
 }
 
 void building_cart_shed::removeEnt(base* vehicle, NavNode* node)
 {
-    const int i = slotOfNode(node);
-    if (i < 0) return;
-    cartSlot& s = m_aVehicleSlots[i];
-    s.m_pVehicle = nullptr;
-    s.m_bAwaitingVehicle = false;
-    s.m_bRelocating = false;
-    if (auto* cart = dynamic_cast<base_cart*>(vehicle)) cart->m_bInShed = false;
+    const vehicleSlotSpan span = slots();
+    if (span.slotAt(node) < 0) return;
+    span.remove(node);
+    if (vehicle && vehicle->isCart()) asCart(vehicle)->m_bInShed = false;
 }
 
-void building_cart_shed::forgetFreed(base* e)
+void building_cart_shed::forgetFreed(base* e) { slots().forget(e); }
+
+void building_cart_shed::drawVehicleLinks(const mat4&)
 {
-    for (cartSlot& s : m_aVehicleSlots) {
-        if (s.m_pVehicle == e) s.m_pVehicle = nullptr;
-        if (s.m_pRelocationTarget == e) {
-            s.m_pRelocationTarget = nullptr;
-            s.m_pRelocationNode = nullptr;
-            s.m_bRelocating = false;
-        }
-    }
+    static chunk_array<vec3> points;
+    points.clear();
+    slots().linkPoints(points);
+    if (points.size() >= 2) currentBuildingRenderer().drawGroundLinks(points);
 }
 
 bool building_cart_shed::canDemolish(wstr& reason)
 {
-    for (const cartSlot& s : m_aVehicleSlots) {
-        if (s.m_pVehicle || s.m_bAwaitingVehicle) {
-            translate(reason, str("Need to relocate all carts first"), str(""));
-            return false;
-        }
-    }
-    for (const cartSlot& s : m_aVehicleSlots) {
-        if (s.m_pOrder) {
-            translate(reason, str("Need to cancel orders first"), str(""));
-            return false;
-        }
-    }
+    if (!slots().canDemolish(reason)) return false;
     return building::canDemolish(reason);
 }
 
@@ -186,19 +153,23 @@ chunk_array<chunk_array<vec3>> building_cart_shed::getYardPolygons()
     return out;
 }
 
-bool building_cart_shed::hasFreeVehicleSlot(const int&)
+bool building_cart_shed::hasFreeVehicleSlot(const int&) { return slots().hasFree(); }
+
+NavNode* building_cart_shed::reserveVehicleSlot(base*, const int&) { return reserveVehicleSlotFor(nullptr); }
+
+NavNode* building_cart_shed::reserveVehicleSlotFor(order* o) { return slots().reserve(o); }
+
+void building_cart_shed::relocateVehicle(vehicleSlot* slot, building* target)
 {
-    for (int i = 0; i < m_iVehicleSlots && i < SLOTS; ++i) {
-        const cartSlot& s = m_aVehicleSlots[i];
-        if (!s.m_pVehicle && !s.m_pOrder && !s.m_bAwaitingVehicle) return true;
-    }
-    return false;
+    for (vehicleSlot& own : m_aVehicleSlots)
+        if (slot == &own) vehicleSlotSpan::relocate(own, target);
 }
 
 base_cart* building_cart_shed::firstIdleCart() const
 {
-    for (const cartSlot& s : m_aVehicleSlots) {
-        auto* cart = dynamic_cast<base_cart*>(s.m_pVehicle);
+    for (int i = 0; i < std::clamp(m_iVehicleSlots, 0, SLOTS); ++i) {
+        const vehicleSlot& s = m_aVehicleSlots[i];
+        base_cart* cart = s.m_pVehicle && s.m_pVehicle->isCart() ? asCart(s.m_pVehicle) : nullptr;
         if (cart && cart->m_eState == base_cart::IDLE && !s.m_bRelocating) return cart;
     }
     return nullptr;
@@ -207,8 +178,16 @@ base_cart* building_cart_shed::firstIdleCart() const
 std::shared_ptr<ai::task> building_cart_shed::getNextTask(citizen* worker)
 {
     if (m_eState != ACTIVE) return building::getNextTask(worker);
+    // The drivers move the carts the player sent elsewhere before any trip.
+    if (std::shared_ptr<ai::task> move = slots().planRelocation(*this)) return move;
     if (std::shared_ptr<ai::task> trip = planCartTask(worker, nullptr)) return trip;
     return building::getNextTask(worker);
+}
+
+std::shared_ptr<ai::task> building_cart_shed::getTransportTask(citizen* carrier)
+{
+    if (std::shared_ptr<ai::task> move = slots().planRelocation(*this)) return move;
+    return building::getTransportTask(carrier);
 }
 
 std::shared_ptr<ai::task> building_cart_shed::planCartTask(citizen*, base_cart* given)
@@ -234,6 +213,9 @@ std::shared_ptr<ai::task> building_cart_shed::planConstructionSupply(base_cart* 
 void building_cart_shed::fillInfoPanel(uiBuildingProperties* panel)
 {
     if (!panel) return;
+    for (int i = 0; i < SLOTS; ++i)
+        panel->addChild(new uiCartButton(shedPoint(*panel, 55.0f + 64.0f * static_cast<float>(i), 110),
+                                         hud::scaledSize(50, 50), this, &m_aVehicleSlots[i]));
     const auto check = [&](float y, const char* caption, bool& flag) {
         auto* box = new uiCheckBox(shedPoint(*panel, 40, y), hud::tr(caption));
         box->setChecked(flag);

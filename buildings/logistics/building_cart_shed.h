@@ -1,8 +1,7 @@
 #pragma once
 
 #include "buildings/building.h"
-
-struct order;
+#include "buildings/logistics/vehicle_slot.h"
 
 namespace ent {
 
@@ -14,20 +13,8 @@ public:
     static constexpr int SLOTS = 5;
     static constexpr int DRIVERS = 5;
 
-    // One cart place, tied to the slot node of the same index.
-    struct cartSlot {
-        base* m_pVehicle = nullptr;
-        order* m_pOrder = nullptr;
-        bool m_bAwaitingVehicle = false;
-        bool m_bRelocating = false;
-        bool m_bAwaitingRelocation = false;
-        building* m_pRelocationTarget = nullptr;
-        NavNode* m_pRelocationNode = nullptr;
-    };
-
     int32_t m_iVehicleSlots = SLOTS;
-    cartSlot m_aVehicleSlots[SLOTS];
-    chunk_array<NavNode*> m_aSlotNodes;
+    vehicleSlot m_aVehicleSlots[SLOTS];
     bool m_bSupplyConstruction = false;
     bool m_bRegularDeliveries = false;
     float m_flNextDeliveryScan = -1.0f;
@@ -40,22 +27,29 @@ public:
     void init() override;
     void save(archive& ar) override;
     void load(archive& ar) override;
+    void postLoad() override;
     void update() override;
     void createNodes() override;
     void arriveEnt(base* vehicle, NavNode* node) override;
     void removeEnt(base* vehicle, NavNode* node) override;
     void forgetFreed(base* e) override;
+    void drawVehicleLinks(const mat4& viewProj) override;
     bool canDemolish(wstr& reason) override;
     chunk_array<chunk_array<vec3>> getYardPolygons() override;
     std::shared_ptr<ai::task> getNextTask(citizen* worker) override;
+    std::shared_ptr<ai::task> getTransportTask(citizen* carrier) override;
     void fillInfoPanel(uiBuildingProperties* panel) override;
     bool hasFreeVehicleSlot(const int&) override;
+    NavNode* reserveVehicleSlot(base* vehicle, const int& kind) override;
+    NavNode* reserveVehicleSlotFor(order* o) override;
+    void relocateVehicle(vehicleSlot* slot, building* target) override;
+
+    vehicleSlotSpan slots();
 
     std::shared_ptr<ai::task> planCartTask(citizen* driver, base_cart* cart) override;
     std::shared_ptr<ai::task> planConstructionSupply(base_cart* cart) override;
 
 private:
-    int slotOfNode(const NavNode* node) const;
     base_cart* firstIdleCart() const;
 };
 

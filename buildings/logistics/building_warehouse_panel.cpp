@@ -69,7 +69,7 @@ void building_warehouse::fillInfoPanel(uiBuildingProperties* panel)
                 if (!root) return;
                 auto* choice = new uiResourceSelect(warehousePoint(*panel, 42, 152.0f + kWarehouseRowStep * float(i)),
                                                     hud::scaledSize(180, 400));
-                choice->m_pGranary = this;
+                choice->m_pWarehouse = this;
                 choice->m_fnFill = [this, panel](uiResourceSelect* list) {
                     list->m_pList->clear();
                     list->addOnlyAvailableCheck();

@@ -34,9 +34,9 @@ struct shedTown {
         shed = cw.building<ent::building_cart_shed>(building::ACTIVE);
         shed->m_pEntrance = cw.hw.addNode(vec3(-300, 0, 0));
         for (int i = 0; i < ent::building_cart_shed::SLOTS; ++i)
-            shed->m_aSlotNodes.push(cw.hw.addNode(vec3(-320, 0, float(i) * 20.0f)));
+            shed->m_aVehicleNodes.push(cw.hw.addNode(vec3(-320, 0, float(i) * 20.0f)));
         cart = cw.cart(ent::base_cart::IDLE, vec3(-320, 0, 0));
-        shed->arriveEnt(cart, shed->m_aSlotNodes[0]);
+        shed->arriveEnt(cart, shed->m_aVehicleNodes[0]);
         site = cw.site({{stageSpec{resource::WOOD, siteNeeds * load}}});
         site->rebuildNeededResources();
         woodpile = cw.supplier(resource::WOOD, 10.0f * load);
@@ -196,11 +196,11 @@ TEST(CartShed, ItsCartsAreItsOwnAndItComesBackByteForByte)
 {
     shedTown t;
     EXPECT_TRUE(t.cart->m_bInShed);
-    EXPECT_EQ(t.cart->m_pHomeNode, t.shed->m_aSlotNodes[0]);
+    EXPECT_EQ(t.cart->m_pHomeNode, t.shed->m_aVehicleNodes[0]);
     EXPECT_EQ(findNearestIdleCart(t.site, 0.0f), nullptr) << "the town's search passes the shed's cart";
     wstr reason;
     EXPECT_FALSE(t.shed->canDemolish(reason));
-    t.shed->removeEnt(t.cart, t.shed->m_aSlotNodes[0]);
+    t.shed->removeEnt(t.cart, t.shed->m_aVehicleNodes[0]);
     EXPECT_FALSE(t.cart->m_bInShed);
     EXPECT_EQ(t.shed->m_aVehicleSlots[0].m_pVehicle, nullptr);
 
@@ -233,4 +233,94 @@ TEST(CartShed, ItsCartsAreItsOwnAndItComesBackByteForByte)
     for (size_t cut = bytes.size() - 40; cut < bytes.size(); ++cut)
         EXPECT_ANY_THROW(
             room.load<ent::building_cart_shed>(std::vector<char>(bytes.begin(), bytes.begin() + static_cast<long>(cut))));
+}
+
+TEST(CartShed, CartsSentElsewhereAreMovedByDriversOrByLaborersWithoutThem)
+{
+    for (const bool staffed : {true, false}) {
+        SCOPED_TRACE(staffed ? "drivers" : "laborers");
+        shedTown t;
+        t.shed->m_bSpecialDeliveries = true;
+        t.move(200.0f);
+        auto* other = t.cw.building<ent::building_cart_shed>(building::ACTIVE);
+        for (int i = 0; i < ent::building_cart_shed::SLOTS; ++i)
+            other->m_aVehicleNodes.push(t.cw.hw.addNode(vec3(-320, 0, 200.0f + float(i) * 20.0f)));
+        ASSERT_TRUE(other->hasFreeVehicleSlot(0));
+        t.shed->relocateVehicle(&t.shed->m_aVehicleSlots[0], other);
+        EXPECT_TRUE(t.shed->m_aVehicleSlots[0].m_bRelocating);
+        EXPECT_EQ(t.shed->m_aVehicleSlots[0].m_pRelocationNode, other->m_aVehicleNodes[0]);
+        EXPECT_TRUE(other->m_aVehicleSlots[0].m_bAwaitingRelocation);
+        EXPECT_EQ(t.shed->planCartTask(t.driver, nullptr), nullptr) << "a cart marked to leave makes no trips";
+        if (!staffed) {
+            t.shed->m_aWorkers.clear();
+            t.driver->m_pWorkplace = nullptr;
+        }
+        t.shed->update();
+        EXPECT_EQ(t.shed->m_iWantedLaborers, staffed ? 0 : 1);
+        std::shared_ptr<ai::task> move = staffed ? t.shed->getNextTask(t.driver) : t.shed->getTransportTask(t.driver);
+        ASSERT_NE(move, nullptr);
+        EXPECT_EQ(move->m_iType, 23);
+        EXPECT_EQ(kinds(*move), (std::vector<int>{ai::action::LEAVE_BUILDING, ai::action::TAKE_CART,
+                                                  ai::action::RETURN_CART, ai::action::ENTER_BUILDING}));
+        EXPECT_EQ(t.cart->m_eState, ent::base_cart::RESERVED);
+        // The steps' own effect: out of this shed, into the other.
+        t.shed->removeEnt(t.cart, t.shed->m_aVehicleNodes[0]);
+        other->arriveEnt(t.cart, other->m_aVehicleNodes[0]);
+        EXPECT_EQ(other->m_aVehicleSlots[0].m_pVehicle, t.cart);
+        EXPECT_TRUE(t.cart->m_bInShed);
+        EXPECT_FALSE(t.shed->m_aVehicleSlots[0].m_bRelocating);
+        wstr reason;
+        EXPECT_TRUE(t.shed->slots().canDemolish(reason)) << "nothing of the cart is left here";
+    }
+}
+
+TEST(CartShed, DroppedTripsGiveBackExactlyWhatTheyHeldHoweverTheStockIsSplit)
+{
+    // The source's wood lies in several records, one of them set aside for
+    // another taker who must keep it.
+    const struct {
+        const char* name;
+        std::vector<float> pieces; // shares of a load, each its own record
+    } rows[] = {
+        {"one record", {4.0f}},
+        {"many small records", {0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f}},
+        {"uneven records", {0.7f, 2.2f, 0.05f, 1.0f}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        shedTown t;
+        testSite* split = t.cw.building<testSite>(building::ACTIVE);
+        split->m_pEntrance = t.cw.hw.addNode(vec3(700, 0, 0));
+        float whole = 0.0f;
+        for (float piece : row.pieces) {
+            split->m_aResources.push(resource{resource::WOOD, piece * t.load, false, false});
+            whole += piece * t.load;
+        }
+        split->reserveResource(resource::WOOD, 0.1f * t.load);
+        const float others = reserved(*split);
+        const float move = whole - others;
+        moveRequest r;
+        r.m_iVehicle = moveRequest::BY_CART;
+        r.m_iResource = resource::WOOD;
+        r.m_flAmount = move;
+        r.m_pSource = split;
+        r.m_pDestination = t.to;
+        split->reserveResource(resource::WOOD, move);
+        t.to->reserveIncoming(resource::WOOD, move);
+        t.world.m_aMoveRequests.push(r);
+
+        std::vector<std::shared_ptr<ai::task>> planned;
+        while (!t.world.m_aMoveRequests.isEmpty() && planned.size() < 10) {
+            planned.push_back(t.shed->planCartTask(t.driver, planned.empty() ? nullptr : t.cart));
+            ASSERT_NE(planned.back(), nullptr);
+            EXPECT_FLOAT_EQ(reserved(*split), others + move) << "trip " << planned.size();
+            EXPECT_FLOAT_EQ(incoming(*t.to), move) << "trip " << planned.size();
+        }
+        EXPECT_TRUE(t.world.m_aMoveRequests.isEmpty());
+        // The driver gives up every trip: the other taker's share alone stays.
+        planned.clear();
+        EXPECT_FLOAT_EQ(reserved(*split), others);
+        EXPECT_FLOAT_EQ(incoming(*t.to), 0.0f);
+        EXPECT_FLOAT_EQ(unreservedStock(split, resource::WOOD), whole - others);
+    }
 }

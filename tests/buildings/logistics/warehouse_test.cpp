@@ -121,6 +121,8 @@ TEST(Warehouse, ComesBackByteForByteAndRefusesBadTargets)
         std::memcpy(b.data() + at, value, 4);
         return b;
     };
+    for (size_t row = 0; row < 2; ++row)
+        for (size_t b = 8; b < 12; ++b) EXPECT_EQ(bytes[countAt + 4 + 12 * row + b], 0) << "flags and spare bytes";
     const int32_t tooMany = 1000;
     EXPECT_ANY_THROW(room.load<ent::building_warehouse>(patched(countAt, &tooMany)));
     const int32_t badType = 105;
