@@ -101,8 +101,8 @@ TEST_F(GlowPostPass, OneBrightPixelGlowsOverTheSceneAndFadesWithinOneStep)
         int dx, dy;
         float taps;
     } cases[] = {
-        {"the bright pixel", 0, 0, 7.0f},   {"beside it", 1, 0, 2.5f},        {"below it", 0, -1, 2.5f},
-        {"across a corner", -1, 1, 1.25f},   {"two steps away", 2, 0, 0.0f},   {"a knight's move away", 2, 1, 0.0f},
+        {"the bright pixel", 0, 0, 7.0f},  {"beside it", 1, 0, 2.5f},      {"below it", 0, -1, 2.5f},
+        {"across a corner", -1, 1, 1.25f}, {"two steps away", 2, 0, 0.0f}, {"a knight's move away", 2, 1, 0.0f},
     };
     const int grey = 40;
     drawOverlay(target(grey, grey), target(0, 255), SCREEN_OVERLAY_SCENE);
