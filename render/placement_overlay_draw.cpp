@@ -46,12 +46,11 @@ void drawStripSets(uiMapView& w, uint32_t vao, const chunk_array<int>& pathFirst
 {
     glBindVertexArray(vao);
     if (!pathCount.isEmpty()) {
-        glUniform4f(w.m_overlayLocations.m_iColor, kPathStripColor.x, kPathStripColor.y, kPathStripColor.z, 1.0f);
+        glUniform3f(w.m_overlayLocations.m_iColor, kPathStripColor.x, kPathStripColor.y, kPathStripColor.z);
         drawStripFans(pathFirst, pathCount);
     }
     if (!groundCount.isEmpty()) {
-        glUniform4f(w.m_overlayLocations.m_iColor, kGroundStripColor.x, kGroundStripColor.y, kGroundStripColor.z,
-                    1.0f);
+        glUniform3f(w.m_overlayLocations.m_iColor, kGroundStripColor.x, kGroundStripColor.y, kGroundStripColor.z);
         drawStripFans(groundFirst, groundCount);
     }
 }
