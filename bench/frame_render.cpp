@@ -7,7 +7,9 @@
 // level06 with a town of 300 placeholder buildings and 1,000 citizens and
 // animals at 1280 x 720 (shadow quality 1, post-processing and
 // multisampling on) within twice the empty frame of the same passes and
-// targets (the "town_to_empty" counter).
+// targets (the "town_to_empty" counter). 5,000 smoke particles, the
+// snowfall and a placement overlay within 1.3 times the empty frame (the
+// "effects_to_empty" counter).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/model.h"
 #include "assets/model_loader.h"
@@ -26,6 +29,7 @@
 #include "buildings/building.h"
 #include "ent/citizen.h"
 #include "ent/livestock_animal.h"
+#include "ent/particle_emitter.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/gl_draw_seam.h"
@@ -34,7 +38,10 @@
 #include "render/camera.h"
 #include "render/entity_pass.h"
 #include "render/frame_render.h"
+#include "render/ground_strips.h"
+#include "render/snowfall.h"
 #include "render/texture_map_pass.h"
+#include "world/gpu_seam.h"
 #include "tests/support/gl_driver_pin.h"
 #include "tests/support/headless_world.h"
 
@@ -228,6 +235,9 @@ public:
             for (terrainChunk& c : w.m_aChunks) c.m_bVisible = false;
     }
 
+    uiMapView& world() { return m_world->world(); }
+    headlessWorld& headless() { return *m_world; }
+
     double frameSeconds() {
         const auto start = std::chrono::steady_clock::now();
         m_world->world().renderFrame();
@@ -311,5 +321,64 @@ void BM_TownFrameAgainstEmpty(benchmark::State& state) {
     state.counters["town_to_empty"] = empty > 0.0 ? full / empty : 0.0;
 }
 BENCHMARK(BM_TownFrameAgainstEmpty)->Unit(benchmark::kMillisecond);
+
+// Fifty chimneys of 100 puffs each in front of the camera, December's
+// snowfall and a ghost on striped ground, against the same frame without
+// them.
+void BM_EffectsFrameAgainstEmpty(benchmark::State& state) {
+    gpuTown town;
+    std::string error;
+    if (!town.build(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    uiMapView& w = town.world();
+    glGpuSeam gl;
+    scopedGpuSeam useGl(gl);
+    std::vector<ent::particle_emitter*> chimneys;
+    for (int i = 0; i < 50; ++i) {
+        auto* e = new ent::particle_emitter();
+        e->m_vPos = vec3(static_cast<float>(i % 10 - 5) * 60.0f, 60.0f, static_cast<float>(i / 10 - 2) * 60.0f);
+        town.headless().spawn(e, false);
+        e->setup(e->m_vPos, 100);
+        for (int k = 0; k < e->m_iClaimed; ++k) {
+            particle& puff = w.m_aParticles[e->m_iFirstInstance + k];
+            puff.m_vPos = e->m_vPos + vec3(0.0f, static_cast<float>(k) * 2.0f, 0.0f);
+            puff.m_flSize = 20.0f;
+            puff.m_flAlpha = 0.5f;
+        }
+        gpuSeam::current().bufferSubData(w.m_iParticleVBO, e->m_iFirstInstance * sizeof(particle),
+                                         e->m_iClaimed * sizeof(particle), &w.m_aParticles[e->m_iFirstInstance]);
+        chimneys.push_back(e);
+    }
+    w.mergeNewEntities();
+    w.m_iSnowflakeInstances = w.addParticleInstances(vec3(), kSnowflakeCount);
+    testEntity ghost(testEntity::BUILDING);
+    const chunk_array<vec3> plot{vec3(-60, 0, -60), vec3(60, 0, -60), vec3(60, 0, 60), vec3(-60, 0, 60)};
+    double empty = 0.0, full = 0.0;
+    for (auto _ : state) {
+        town.show(false);
+        for (ent::particle_emitter* e : chimneys) e->m_bVisible = false;
+        w.m_flSnowfall = 0.0f;
+        w.m_pHover = nullptr;
+        w.m_iHoverStage = 0;
+        empty += town.frameSeconds();
+        town.show(false);
+        for (ent::particle_emitter* e : chimneys) e->m_bVisible = true;
+        w.m_flSnowfall = 1.0f;
+        w.m_pHover = &ghost;
+        w.m_iHoverStage = 1;
+        w.m_bShowOccupiedSpace = true;
+        setGhostSpace(w, &ghost, {plot}, {});
+        full += town.frameSeconds();
+    }
+    w.m_pHover = nullptr;
+    clearGhostSpace(w);
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["empty_ms"] = empty / frames * 1000.0;
+    state.counters["effects_ms"] = full / frames * 1000.0;
+    state.counters["effects_to_empty"] = empty > 0.0 ? full / empty : 0.0;
+}
+BENCHMARK(BM_EffectsFrameAgainstEmpty)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -218,7 +218,8 @@ void uiControlPanel::drawEconomyPage()
         float x;
         const char* label;
     } kHeadings[] = {{150, "Stored"}, {200, "Produced"}, {300, "Spent"}, {400, "Sold"}, {500, "Exported"}, {600, "Imported"}};
-    const float left = m_vFramePosition.x + hud::scaled(30) + hud::scaled(120);
+    // Headings and years stand over the list's columns, in frame x.
+    const float left = m_vFramePosition.x;
     const float headY = m_vFramePosition.y + hud::scaled(90);
     for (const auto& h : kHeadings)
         hud::text(hud::tr(h.label), left + hud::scaled(h.x), headY, hud::kBlack);

@@ -308,7 +308,8 @@ void resolveAndPostProcess(uiMapView& w) {
         bindTextureToUnit(0, GL_TEXTURE_2D, 0);
         return;
     }
-    // Until the glow program exists the scene is stretched over the window as it is.
+    // A world whose programs were not built (no glow program) stretches the
+    // scene over the window as it is.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, w.m_iIntermediateFBO);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -6,6 +6,7 @@
 #include "app/localisation.h"
 #include "app/morvena.h"
 #include "buildings/building.h"
+#include "buildings/town/building_grave.h"
 #include "core/number_text.h"
 #include "ent/base_cart.h"
 #include "ent/resource.h"
@@ -145,7 +146,10 @@ std::vector<reminder> reminderList(uiMapView& world)
     int iron = totalOf(world, ent::resource::IRON);
     bool wornCart = false;
     int tentFamilies = 0;
+    bool freePlot = false;
     for (const ent::base* e : world.m_aEnts) {
+        if (const auto* grave = dynamic_cast<const ent::building_grave*>(e))
+            freePlot = freePlot || (grave->m_eState == ent::building::ACTIVE && !grave->isTaken());
         if (const auto* cart = dynamic_cast<const ent::base_cart*>(e); cart && cart->isCart())
             wornCart = wornCart || cart->m_flCondition < kWornCart;
         if (const auto* b = dynamic_cast<const ent::building*>(e); b && b->isTent() && b->m_pFamily)
@@ -183,6 +187,10 @@ std::vector<reminder> reminderList(uiMapView& world)
     if (camp && iron < kLowIron && !present(world, "building_trading_post"))
         add(list, "You're running out of iron. Build a trading post to be able to import it",
             "ui_reminder_trading_post.png", numbered("Iron left: %i", iron));
+    // A free plot takes the oldest burial in its next update, so the reminder
+    // only stands while the dead truly have nowhere to go.
+    if (!world.m_aDeaths.isEmpty() && !freePlot)
+        add(list, "No plot for burial", "ui_reminder_graves.png");
     return list;
 }
 

@@ -23,4 +23,5 @@ void uiMapView::createPrograms()
     createPlantsProgram();
     createGrassProgram();
     createMinimapProgram();
+    createScreenOverlayProgram();
 }

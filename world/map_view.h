@@ -439,6 +439,9 @@ public:
     uint32_t m_iPitHeightTexture = 0;
     uint32_t m_iScreenOverlayProgram = 0;
     uint32_t m_iScreenQuadVAO = 0;
+    uint32_t m_iScreenQuadVBO = 0;
+    // The glow post-process (render/programs/screen_overlay_program.*).
+    void createScreenOverlayProgram();
     uint32_t m_iFoamProgram = 0;
     void draw() override;
     void renderFrame();

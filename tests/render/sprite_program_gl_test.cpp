@@ -83,6 +83,16 @@ protected:
         return p;
     }
 
+    // One record in the plain mode, as the sun is drawn.
+    void drawPlain(const mat4& view, int instance)
+    {
+        glUseProgram(world().m_iSpriteProgram);
+        glBindVertexArray(world().m_iSpriteVAO);
+        glUniformMatrix4fv(world().m_spriteLocations.m_iView, 1, GL_FALSE, view.m);
+        glUniform1i(world().m_spriteLocations.m_iMode, SPRITE_PLAIN);
+        glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, 1, static_cast<GLuint>(instance));
+    }
+
     static spritePixel pixel(int x, int y)
     {
         glFinish();
@@ -118,7 +128,7 @@ mat4 turnedAbout(int axis, float radians)
 
 TEST_F(SpriteProgram, SquaresFaceTheCameraHoweverTheViewTurns)
 {
-    puff(0.5f, 0.0f, 1.0f);
+    ent::particle_once* p = puff(0.5f, 0.0f, 1.0f);
     const struct {
         const char* what;
         mat4 view;
@@ -133,6 +143,12 @@ TEST_F(SpriteProgram, SquaresFaceTheCameraHoweverTheViewTurns)
         EXPECT_EQ(pixel(16, 16).r, 255) << c.what;
         EXPECT_EQ(pixel(12, 20).r, 255) << c.what;
         EXPECT_EQ(pixel(2, 2).r, 0) << c.what << ": half size 0.5 leaves the corners";
+        // The plain mode (the sun's) faces the camera the same way.
+        clear();
+        drawPlain(c.view, p->m_iInstance);
+        EXPECT_EQ(pixel(16, 16).g, 255) << c.what << ", plain";
+        EXPECT_EQ(pixel(12, 20).g, 255) << c.what << ", plain";
+        EXPECT_EQ(pixel(2, 2).g, 0) << c.what << ", plain";
     }
 }
 
@@ -165,11 +181,7 @@ TEST_F(SpriteProgram, AlphaOfTheRecordAndOfTheColourMultiply)
 
     // The plain mode ignores the tint: the white texel shows as it is.
     clear();
-    glUseProgram(world().m_iSpriteProgram);
-    glBindVertexArray(world().m_iSpriteVAO);
-    glUniformMatrix4fv(world().m_spriteLocations.m_iView, 1, GL_FALSE, mat4().m);
-    glUniform1i(world().m_spriteLocations.m_iMode, SPRITE_PLAIN);
-    glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, 1, static_cast<GLuint>(p->m_iInstance));
+    drawPlain(mat4(), p->m_iInstance);
     const spritePixel plain = pixel(16, 16);
     EXPECT_EQ(plain.g, 255);
     EXPECT_EQ(plain.b, 255);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "buildings/building_placement.h"
 #include "buildings/town/building_grave.h"
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "ent/citizen_records.h"
+#include "render/map_view_hints.h"
 #include "tests/buildings/town/town_record_fixture.h"
 
 namespace {
@@ -30,7 +33,45 @@ building_grave* plot(townWorld& hw, int state = building::ACTIVE)
     return g;
 }
 
+bool burialReminderShown(uiMapView& w)
+{
+    for (const reminder& r : reminderList(w))
+        if (std::string(r.m_pIcon) == "ui_reminder_graves.png")
+            return true;
+    return false;
+}
+
 } // namespace
+
+// The reminder stands while someone waits and no finished, free plot is
+// there to take him; a plot still being built does not count.
+TEST(BurialPlots, TheReminderStandsWhileABurialWaitsWithoutAFreePlot)
+{
+    townWorld hw;
+    seedGameRandom(5);
+    uiMapView& w = hw.world();
+    w.m_bLevelStarted = true;
+    EXPECT_FALSE(burialReminderShown(w));
+    w.m_aDeaths.push(burial(10, 1700, 1750));
+    EXPECT_TRUE(burialReminderShown(w));
+
+    building_grave* underway = plot(hw, building::APPEAR);
+    EXPECT_TRUE(burialReminderShown(w));
+    building_grave* free = plot(hw);
+    EXPECT_FALSE(burialReminderShown(w));
+
+    hw.tick();
+    EXPECT_TRUE(free->isTaken());
+    EXPECT_TRUE(w.m_aDeaths.isEmpty());
+    EXPECT_FALSE(burialReminderShown(w));
+
+    w.m_aDeaths.push(burial(11, 1701, 1751));
+    EXPECT_TRUE(burialReminderShown(w));
+    underway->m_eState = building::ACTIVE;
+    EXPECT_FALSE(burialReminderShown(w));
+    w.m_bLevelStarted = false;
+    EXPECT_FALSE(burialReminderShown(w));
+}
 
 TEST(BurialPlots, PlotsTakeTheOldestBurialsInUpdateOrderOneEach)
 {
