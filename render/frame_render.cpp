@@ -131,7 +131,10 @@ void drawReflection(uiMapView& w, frameScene& scene) {
     // The mirror turns the winding over.
     glCullFace(GL_FRONT);
     int pass = RENDER_PASS_REFLECTION;
-    scene.drawTerrain(w.m_iNearChunks, w.m_iFarChunks, w.m_mReflectionViewProjection, pass);
+    // The mirrored view keeps every chunk's full patch: software GL stalls
+    // on the reduced fans seen from below the water.
+    int wholeChunks = w.m_iNearChunks + w.m_iFarChunks, reducedChunks = 0;
+    scene.drawTerrain(wholeChunks, reducedChunks, w.m_mReflectionViewProjection, pass);
     if (gSettings.bMultisampling) {
         glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
         glEnable(GL_MULTISAMPLE);
@@ -331,7 +334,7 @@ void splitChunksByDetail(const chunk_array<terrainChunk>& chunks, bool optimize,
         const vec2 origin(terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(c.m_iCellX),
                           terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(c.m_iCellZ));
         // A chunk that dips into the water is always drawn whole.
-        if (optimize && c.m_flCameraDist > frame::FAR_CHUNK_DISTANCE && c.m_flMinHeight > 0.0f)
+        if (optimize && c.m_flCameraDist > frame::FAR_CHUNK_DISTANCE && c.m_flLowestGround > 0.0f)
             far[lists.m_iFarCount++] = origin;
         else
             lists.m_aOrigins[lists.m_iNearCount++] = origin;

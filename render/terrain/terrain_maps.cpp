@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/random.h"
 #include "render/terrain/level_maps.h"
@@ -142,12 +143,16 @@ void computeGridNormals(terrainVertex* grid) {
 
 void measureChunkHeights(const terrainVertex* grid, chunk_array<terrainChunk>& chunks) {
     if (chunks.size() != CHUNK_COUNT) return;
-    for (terrainChunk& chunk : chunks) chunk.m_flMinHeight = chunk.m_flMaxHeight = 0.0f;
+    for (terrainChunk& chunk : chunks) {
+        chunk.m_flMinHeight = chunk.m_flMaxHeight = 0.0f;
+        chunk.m_flLowestGround = std::numeric_limits<float>::max();
+    }
     for (int xi = 0; xi < GRID_VERTICES; ++xi) {
         for (int zi = 0; zi < GRID_VERTICES; ++zi) {
             terrainChunk& chunk = chunks[chunkOfVertex(xi, zi)];
             const float y = grid[vertexIndex(xi, zi)].m_vPosition.y;
             chunk.m_flMinHeight = std::min(chunk.m_flMinHeight, y);
+            chunk.m_flLowestGround = std::min(chunk.m_flLowestGround, y);
             chunk.m_flMaxHeight = std::max(chunk.m_flMaxHeight, y);
         }
     }

@@ -190,7 +190,7 @@ TEST(FrameChunks, DistantDryChunksAreDrawnFromTheReducedPatch) {
         c.m_iCellZ = 2;
         c.m_bVisible = kinds[i].visible;
         c.m_flCameraDist = kinds[i].distance;
-        c.m_flMinHeight = kinds[i].lowest;
+        c.m_flLowestGround = kinds[i].lowest;
         chunks.push(c);
     }
     chunkDetailLists lists;
@@ -214,12 +214,30 @@ TEST(FrameChunks, DistantDryChunksAreDrawnFromTheReducedPatch) {
     for (int i = 0; i < terrain::CHUNK_COUNT; ++i) {
         terrainChunk c;
         c.m_flCameraDist = 9000.0f;
-        c.m_flMinHeight = 5.0f;
+        c.m_flLowestGround = 5.0f;
         all.push(c);
     }
     splitChunksByDetail(all, true, lists);
     EXPECT_EQ(lists.m_iNearCount, 0);
     EXPECT_EQ(lists.m_iFarCount, terrain::CHUNK_COUNT);
+}
+
+// The main view draws distant dry ground from the reduced patch; the
+// mirrored view takes every visible chunk whole.
+TEST_F(FrameGL, OnlyTheMainViewDrawsDistantDryGroundReduced) {
+    gSettings.iShadowQuality = 0;
+    gSettings.iReflectionQuality = 1;
+    makeTargets();
+    world().m_aChunks.clear();
+    for (float distance : {100.0f, 4000.0f, 5000.0f}) {
+        terrainChunk c;
+        c.m_flCameraDist = distance;
+        c.m_flLowestGround = 20.0f;
+        world().m_aChunks.push(c);
+    }
+    recordingScene scene(world());
+    renderFramePasses(world(), scene);
+    EXPECT_EQ(scene.m_aCounts, (std::vector<int>{3000, 1002}));
 }
 
 struct rgb {

@@ -38,6 +38,10 @@ protected:
         m_saved = gSettings;
         // One sample a pixel keeps the software driver quick; the passes stay.
         gSettings.bMultisampling = false;
+        // The mirrored pass draws the whole visible ground once more, which
+        // doubles the software driver's work; the water tests read the
+        // reflection back on their own small scene.
+        gSettings.iReflectionQuality = 0;
     }
 
     void TearDown() override

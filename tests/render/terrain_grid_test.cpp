@@ -104,6 +104,10 @@ TEST_F(TerrainGridWhole, ChunkBoundsAlwaysHoldTheWaterLevel) {
         EXPECT_EQ(chunk.m_flMinHeight, c.lowest) << c.cx << "," << c.cz;
         EXPECT_EQ(chunk.m_flMaxHeight, c.highest) << c.cx << "," << c.cz;
     }
+    // The ground itself: a dry chunk lies wholly above the water, so far away
+    // it may be drawn from the reduced patch, which the box's floor at 0 hides.
+    EXPECT_EQ(chunks[0].m_flLowestGround, 40.0f);
+    EXPECT_EQ(chunks[21 * CHUNKS_PER_SIDE + 3].m_flLowestGround, -30.0f);
     // The culling box is widened by the margin above and below.
     const terrainChunk& peak = chunks[21 * CHUNKS_PER_SIDE + 3];
     EXPECT_EQ(peak.m_aCorners[0].y, -30.0f - CHUNK_BOX_MARGIN);

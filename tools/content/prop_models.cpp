@@ -291,29 +291,6 @@ std::string treeBaseTexture(std::string_view tree)
     return species + "_base";
 }
 
-// A trunk and crossed leaf cards; the texture is the species' array layer,
-// trunk in its lower half and leaves in its upper half.
-modelFile treeModel(std::string_view name)
-{
-    modelFile model;
-    model.sTexture = treeBaseTexture(name) + ".png";
-    MeshBuilder mesh(model);
-    const bool bush = contains(name, "bush") || contains(name, "shypshyna") || contains(name, "malyna") ||
-                      contains(name, "kalyna");
-    const bool small = bush || contains(name, "small");
-    const float height = small ? 30.0f : 90.0f + (nameHash(name) % 5) * 10.0f;
-    const float crown = small ? 12.0f : 30.0f;
-    const int sides = contains(name, "_lod") ? 3 : 6;
-    mesh.setUvRect(0.05f, 0.55f, 0.45f, 0.95f);
-    if (!bush)
-        mesh.prism({0, 0, 0}, small ? 1.0f : 2.5f, height * 0.5f, sides);
-    mesh.setUvRect(0.05f, 0.05f, 0.95f, 0.45f);
-    for (int i = 0; i < sides / 2 + 1; ++i)
-        mesh.card({0, height - 2 * crown, 0}, crown, 2 * crown, 3.14159f * i / (sides / 2 + 1));
-    model.aAnchors.push_back({{0, 0, 0}, -1});
-    return model;
-}
-
 // Two strings, the vertices (position, normal, uv, bone) and 16-bit-range
 // indices. Authored at a tenth of its size along +x: the near end on bone 0 at
 // x = 0, the far end on bone 1 at x = 10; the road's cross profile runs in v.

@@ -108,6 +108,9 @@ struct terrainChunk {
     // culls ground that is there.
     float m_flMinHeight = -50.0f;
     float m_flMaxHeight = 300.0f;
+    // The lowest ground itself, which the box's floor at the water level
+    // hides: whether the chunk dips into the water.
+    float m_flLowestGround = -50.0f;
     // The camera's answers of this frame.
     bool m_bVisible = true;
     float m_flCameraDist = 0.0f;
