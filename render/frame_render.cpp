@@ -300,6 +300,10 @@ void resolveAndPostProcess(uiMapView& w) {
     glReadBuffer(GL_BACK);
     const vec2 window = windowSize(w);
     glDepthMask(GL_FALSE);
+    // The scene's blending and depth test would mix the quad with whatever
+    // the window held before; the post pass replaces it outright.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
     if (w.m_iScreenOverlayProgram != 0 && w.m_iScreenQuadVAO != 0) {
         glBindVertexArray(w.m_iScreenQuadVAO);
         glUseProgram(w.m_iScreenOverlayProgram);

@@ -1,8 +1,11 @@
-// The generated level06 as a new player first sees it, drawn in each season
+// The generated level06 as a new player soon sees it, drawn in each season
 // by the whole frame on an offscreen context: the world made as the game
-// makes it (models, their textures, init), the level started, the time of
-// year set. Each frame is kept as a PNG under the build tree for a person to
-// look at.
+// makes it (models, their textures, init), the level started, and on the
+// ground ahead of the start camera what a player puts there first: a road, a
+// clay pit dug all the way and a building being placed with the occupied-space
+// stripes on. Each frame is kept as a PNG under the build tree for a person to
+// look at, and each of the three is found in the pixels where the camera puts
+// it. One world serves every season: starting the level is most of the cost.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +15,11 @@
 
 #include "assets/model.h"
 #include "assets/model_loader.h"
+#include "buildings/town/building_road.h"
+#include "core/geometry.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
+#include "render/terrain/pit_patches.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "tools/content_kit/png_writer.h"
@@ -21,67 +27,101 @@
 
 namespace {
 
-constexpr int kSeasonFrameSide = 256;
+constexpr int kSceneFrameSide = 256;
+
+// The frame read back, top row first.
+struct sceneFrame {
+    std::vector<uint8_t> m_aRgb = std::vector<uint8_t>(kSceneFrameSide * kSceneFrameSide * 3);
+    const uint8_t* at(int x, int y) const { return &m_aRgb[(static_cast<size_t>(y) * kSceneFrameSide + x) * 3]; }
+};
+
+// Pixels in the box around a screen point that a test counts.
+template <typename Test>
+int pixelsAround(const sceneFrame& frame, const vec3& screen, int halfSide, Test counts) {
+    int found = 0;
+    for (int y = static_cast<int>(screen.y) - halfSide; y <= static_cast<int>(screen.y) + halfSide; ++y)
+        for (int x = static_cast<int>(screen.x) - halfSide; x <= static_cast<int>(screen.x) + halfSide; ++x)
+            if (x >= 0 && y >= 0 && x < kSceneFrameSide && y < kSceneFrameSide) found += counts(frame.at(x, y));
+    return found;
+}
+
+// Summer grass, green or yellowed, holds little blue; a road's worn ground
+// and a pit's clay are pale earth with much more.
+bool paleEarth(const uint8_t* p) { return p[2] >= 70 && p[0] > p[2]; }
+
+// The pale yellow of the occupied-space stripes: neither grass, soil nor
+// snow comes near it.
+bool stripeYellow(const uint8_t* p) { return p[0] > 170 && p[1] > 170 && p[2] + 50 < p[1]; }
 
 class Level06Seasons : public offscreenGLTest {
 protected:
-    int windowSide() const override { return kSeasonFrameSide; }
+    int windowSide() const override { return kSceneFrameSide; }
+    bool failOnGLErrors() const override { return true; }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         offscreenGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(VADREL_GAME_DIR);
         m_saved = gSettings;
-        // One sample a pixel keeps the software driver quick; the passes stay.
+        // One sample a pixel and no shadow or reflection maps keep the
+        // software driver quick: these frames are about the ground's textures
+        // and what lies on it.
         gSettings.bMultisampling = false;
-        // The mirrored pass draws the whole visible ground once more, which
-        // doubles the software driver's work; the water tests read the
-        // reflection back on their own small scene.
+        gSettings.iShadowQuality = 0;
         gSettings.iReflectionQuality = 0;
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         gSettings = m_saved;
-        if (!m_previous.empty())
-            std::filesystem::current_path(m_previous);
+        if (!m_previous.empty()) std::filesystem::current_path(m_previous);
         offscreenGLTest::TearDown();
     }
 
-    // The frame's pixels, top row first, and how many of them show the
+    // Draws the frame and reads it back; answers how many pixels show the
     // magenta of the checkerboard that stands in for a missing picture.
-    int readFrame(content::Image& picture)
-    {
-        std::vector<uint8_t> rgba(kSeasonFrameSide * kSeasonFrameSide * 4);
+    int drawFrame(uiMapView& w, sceneFrame& frame) {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        w.renderFrame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        std::vector<uint8_t> rgba(kSceneFrameSide * kSceneFrameSide * 4);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, kSeasonFrameSide, kSeasonFrameSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glReadPixels(0, 0, kSceneFrameSide, kSceneFrameSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         int magenta = 0;
-        for (int y = 0; y < kSeasonFrameSide; ++y)
-            for (int x = 0; x < kSeasonFrameSide; ++x) {
-                const uint8_t* p = &rgba[((kSeasonFrameSide - 1 - y) * kSeasonFrameSide + x) * 4];
-                picture.set(x, y, {p[0], p[1], p[2], 255});
+        for (int y = 0; y < kSceneFrameSide; ++y)
+            for (int x = 0; x < kSceneFrameSide; ++x) {
+                const uint8_t* p = &rgba[((kSceneFrameSide - 1 - y) * kSceneFrameSide + x) * 4];
+                uint8_t* q = &frame.m_aRgb[(static_cast<size_t>(y) * kSceneFrameSide + x) * 3];
+                q[0] = p[0], q[1] = p[1], q[2] = p[2];
                 magenta += p[0] > p[1] + 80 && p[2] > p[1] + 80;
             }
         return magenta;
+    }
+
+    static void keep(const sceneFrame& frame, const std::string& name) {
+        content::Image picture(kSceneFrameSide, kSceneFrameSide, 3);
+        for (int y = 0; y < kSceneFrameSide; ++y)
+            for (int x = 0; x < kSceneFrameSide; ++x) {
+                const uint8_t* p = frame.at(x, y);
+                picture.set(x, y, {p[0], p[1], p[2], 255});
+            }
+        const std::filesystem::path frames = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "level06_seasons";
+        EXPECT_TRUE(content::writePng(frames, name, picture));
     }
 
     std::filesystem::path m_previous;
     settings m_saved;
 };
 
-TEST_F(Level06Seasons, IsDrawnInEverySeasonWithoutAGLErrorOrAMissingPicture)
-{
-    // Tree records, road links and the rest reach the GPU as in the game.
+TEST_F(Level06Seasons, ARoadAPitAndPlacementStripesShowInEverySeasonWithoutAGLErrorOrAMissingPicture) {
     glGpuSeam gpu;
     scopedGpuSeam useGpu(gpu);
     headlessWorld h;
     uiMapView& w = h.world();
-    h.input().m_vScreen = vec2(kSeasonFrameSide, kSeasonFrameSide);
+    h.input().m_vScreen = vec2(kSceneFrameSide, kSceneFrameSide);
     w.m_fnProcessorCount = [] { return 2; };
     modelLoadFailure failure;
     ASSERT_TRUE(loadAllModels(w.m_assets, failure)) << failure.m_sFile << ": " << failure.m_sReason;
@@ -97,7 +137,49 @@ TEST_F(Level06Seasons, IsDrawnInEverySeasonWithoutAGLErrorOrAMissingPicture)
         EXPECT_NE(s.m_iTextureArray, 0u) << s.m_sModel.c_str();
     w.updateCamera();
 
-    const std::filesystem::path frames = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "level06_seasons";
+    // Ground points ahead of the start camera, across the view from left to right.
+    const vec3 target = w.m_vCameraTarget;
+    const vec3 eye = w.m_vEyePos;
+    vec3 ahead(target.x - eye.x, 0.0f, target.z - eye.z);
+    ahead.normalize();
+    const vec3 right(-ahead.z, 0.0f, ahead.x);
+    const auto ground = [&](float across, float forward) {
+        vec3 p = target + right * across + ahead * forward;
+        p.y = w.getTerrainHeight(p, true);
+        return p;
+    };
+    const auto onScreen = [&](const vec3& p) {
+        return worldToScreen(p, w.m_matViewProj, kSceneFrameSide, kSceneFrameSide);
+    };
+
+    const vec3 road[3] = {ground(-60.0f, -80.0f), ground(-50.0f, 0.0f), ground(-40.0f, 120.0f)};
+    const vec3 roadMiddle = onScreen((road[1] + road[2]) * 0.5f);
+    const vec3 pit = ground(10.0f, -20.0f);
+    const vec3 ghost = ground(70.0f, 10.0f);
+
+    // A road drawn in two segments, from near the camera into the distance,
+    // the far end following the pointer as the player drags it; the links go
+    // up with the frame's link upload.
+    ent::building_road segments[2];
+    for (int i = 0; i < 2; ++i) {
+        segments[i].setEnds(road[i], false);
+        for (float along : {0.02f, 0.5f, 1.0f}) segments[i].setEnds(road[i] + (road[i + 1] - road[i]) * along, true);
+    }
+    w.uploadRoadLinks();
+    ASSERT_EQ(w.m_iUploadedLinks, 2);
+    // A pit dug to its floor.
+    const int first = w.m_iTextureMapRecords;
+    const int patches = digTerrainPit(w, pit, 30.0f);
+    ASSERT_GT(patches, 0);
+    setPitPatchAmount(w, first, patches, 1.0f);
+    // A building being placed, its occupied space striped.
+    gSettings.bAlwaysShowOccupiedSpace = true;
+    w.startHoverBuilding(str("building_warehouse"));
+    ASSERT_NE(w.m_pHover, nullptr);
+    w.m_vIP = w.m_vMouseTerrainPos = ghost;
+    w.followPointer();
+    ASSERT_FALSE(w.m_aGhostGroundStripCount.isEmpty()) << "the ghost claims its ground";
+
     constexpr double month = uiMapView::YEAR_LENGTH / 12.0;
     const struct {
         const char* name;
@@ -107,15 +189,16 @@ TEST_F(Level06Seasons, IsDrawnInEverySeasonWithoutAGLErrorOrAMissingPicture)
         SCOPED_TRACE(season.name);
         w.m_dYearTime = season.yearTime;
         w.updateSeasons();
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        w.renderFrame();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        content::Image picture(kSeasonFrameSide, kSeasonFrameSide, 3);
-        EXPECT_EQ(readFrame(picture), 0) << "checkerboard texels in the frame";
-        EXPECT_TRUE(content::writePng(frames, std::string("level06_") + season.name + ".png", picture));
+        sceneFrame frame;
+        EXPECT_EQ(drawFrame(w, frame), 0) << "checkerboard texels in the frame";
+        keep(frame, std::string("level06_") + season.name + ".png");
+        EXPECT_GT(pixelsAround(frame, onScreen(ghost), 10, stripeYellow), 100) << "the ghost's stripes";
+        if (std::string(season.name) != "summer") continue;
+        EXPECT_GT(pixelsAround(frame, roadMiddle, 6, paleEarth), 30) << "the road";
+        EXPECT_GT(pixelsAround(frame, onScreen(pit), 6, paleEarth), 40) << "the pit";
     }
     EXPECT_EQ(w.m_flSnowAmount, 1.0f) << "the last frame is winter's";
+    w.cancelPlacement();
 }
 
 } // namespace
