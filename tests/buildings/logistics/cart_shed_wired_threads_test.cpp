@@ -270,7 +270,11 @@ TEST(CartShedWiredThreads, TheCampRaisesTheShedWhoseCartsServeTheTown)
             if (c->m_pTask) return false;
         return true;
     }));
-    for (ent::base* e : w.m_aBuildings) {
+    // The camp's families keep fetching water and food between their own
+    // buildings; only what the shed, the warehouse and their clients held
+    // must be settled.
+    for (building* e : {storage, static_cast<building*>(shed), static_cast<building*>(store), site,
+                        static_cast<building*>(target), static_cast<building*>(workshop)}) {
         SCOPED_TRACE(e->m_sTypeName.c_str());
         EXPECT_NEAR(heldMarks(*e, false), 0.0f, 0.01f) << "reserved";
         EXPECT_NEAR(heldMarks(*e, true), 0.0f, 0.01f) << "announced";
