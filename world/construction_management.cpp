@@ -266,7 +266,7 @@ void replanWagonDriver(ent::citizen* c, const std::shared_ptr<ai::task>& plan)
 
 } // namespace
 
-building* uiMapView::getNextProject(const bool& bDeliverableOnly, const bool& bRecompute)
+building* worldState::getNextProject(const bool& bDeliverableOnly, const bool& bRecompute)
 {
     if (!bDeliverableOnly && !bRecompute) return dynamic_cast<building*>(m_pCurrentProject);
     m_pCurrentProject = nullptr;
@@ -291,7 +291,7 @@ building* uiMapView::getNextProject(const bool& bDeliverableOnly, const bool& bR
     return dynamic_cast<building*>(m_pCurrentProject);
 }
 
-void uiMapView::updateBuilders(const bool& bProjectFinished)
+void worldState::updateBuilders(const bool& bProjectFinished)
 {
     logLine("uiMapView::updateBuilders");
     building* project = getNextProject(false, true);

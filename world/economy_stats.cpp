@@ -94,33 +94,33 @@ void rollYearStats(chunk_array<resourceStat>& thisYear, chunk_array<resourceStat
         thisYear.push(resourceStat{0.0f, stat.m_eType, 0.0f, 0.0f});
 }
 
-void uiMapView::addMoneyFlow(const float& amount, const int& kind)
+void worldState::addMoneyFlow(const float& amount, const int& kind)
 {
     m_flTreasury += amount;
     m_moneyThisYear.add(amount, kind);
 }
 
-void uiMapView::addResourceSpent(const int& type, const float& amount)
+void worldState::addResourceSpent(const int& type, const float& amount)
 {
     ent::addToYearStats(m_aSpentStats[0], m_aSpentStats[1], static_cast<ent::resource::type>(type), amount, 0.0f);
 }
 
-void uiMapView::addResourceSold(const ent::resource::type& type, float amount, float money)
+void worldState::addResourceSold(const ent::resource::type& type, float amount, float money)
 {
     ent::addToYearStats(m_aSoldStats[0], m_aSoldStats[1], type, amount, money);
 }
 
-void uiMapView::addResourceProduced(const ent::resource::type& type, float amount)
+void worldState::addResourceProduced(const ent::resource::type& type, float amount)
 {
     ent::addToYearStats(m_aProducedStats[0], m_aProducedStats[1], type, amount, 0.0f);
 }
 
-void uiMapView::addResourceExported(const ent::resource::type& type, float amount)
+void worldState::addResourceExported(const ent::resource::type& type, float amount)
 {
     ent::addToYearStats(m_aExportedStats[0], m_aExportedStats[1], type, amount, 0.0f);
 }
 
-void uiMapView::addResourceImported(const ent::resource::type& type, float amount)
+void worldState::addResourceImported(const ent::resource::type& type, float amount)
 {
     ent::addToYearStats(m_aImportedStats[0], m_aImportedStats[1], type, amount, 0.0f);
 }

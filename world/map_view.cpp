@@ -45,7 +45,18 @@
 #include "world/vehicle_orders.h"
 #include "save/level_settings.h"
 
-uiMapView* gpMap = nullptr;
+worldPointer gpMap;
+worldState* gpWorld = nullptr;
+placementState* gpPlacement = nullptr;
+viewState* gpView = nullptr;
+
+worldPointer& worldPointer::operator=(uiMapView* map) {
+    m_pMap = map;
+    gpWorld = map;
+    gpPlacement = map;
+    gpView = map;
+    return *this;
+}
 std::atomic<bool> gbThreadsRunning{false};
 int gaMilestonePopulation[2] = {0, 0};
 
@@ -74,7 +85,7 @@ vec3 windVector(float degrees) {
 
 } // namespace
 
-uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)), m_pInput(std::make_unique<tickInput>()) {
+uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)) {
     setPosition(vec2(0.0f, 0.0f));
     m_vSize = m_pInput->screenSize();
     m_bLeftDown = false;
@@ -219,7 +230,7 @@ void uiMapView::registerDebugValues() {
     for (const auto& [label, value] : switches) tool->addVar(wstr(label), value);
 }
 
-model* uiMapView::getModel(int index) const {
+model* worldState::getModel(int index) const {
     if (index < 0 || index >= m_assets.m_aModels.size()) return nullptr;
     return m_assets.m_aModels[index];
 }
@@ -406,13 +417,13 @@ void uiMapView::buildProjections(float aspect) {
 
 bool uiMapView::onKeyUp(const int&) { return true; }
 
-int uiMapView::getMonth() const { return monthOfYear(m_dYearTime); }
+int worldState::getMonth() const { return monthOfYear(m_dYearTime); }
 
-double uiMapView::getYearTimeFromThread() const {
+double worldState::getYearTimeFromThread() const {
     return std::atomic_ref<double>(const_cast<double&>(m_dYearTime)).load();
 }
 
-double uiMapView::getGameTimeFromThread() const {
+double worldState::getGameTimeFromThread() const {
     while (true) {
         const uint32_t before = m_iClockWrap.load(std::memory_order_acquire);
         const int year = std::atomic_ref<int>(const_cast<int&>(m_iYear)).load(std::memory_order_acquire);
@@ -425,25 +436,25 @@ double uiMapView::getGameTimeFromThread() const {
     }
 }
 
-int uiMapView::pickWeightedFirstName(int sex, const chunk_array<int>& inUse) const {
+int worldState::pickWeightedFirstName(int sex, const chunk_array<int>& inUse) const {
     const chunk_array<int>& weights = sex == 1 ? m_aMaleNameWeights : m_aFemaleNameWeights;
     return nameLists::pickWeighted(weights, inUse, m_fnNameSeed ? m_fnNameSeed() : 0u);
 }
 
-int uiMapView::pickSurname() const {
+int worldState::pickSurname() const {
     if (m_aSurnames.size() == 0) return -1;
     return gameRandom() % m_aSurnames.size();
 }
 
-void uiMapView::rememberFieldSoil(const chunk_array<vec3>& outline, const vec3& deficits) {
+void worldState::rememberFieldSoil(const chunk_array<vec3>& outline, const vec3& deficits) {
     m_aSoilZones.push(soilZone{outline, deficits});
 }
 
-vec3 uiMapView::getFieldSoilNutrients(const chunk_array<vec3>& outline) const {
+vec3 worldState::getFieldSoilNutrients(const chunk_array<vec3>& outline) const {
     return soil::nutrientsFor(outline, m_aSoilZones);
 }
 
-int uiMapView::addParticleInstances(const vec3& position, int count) {
+int worldState::addParticleInstances(const vec3& position, int count) {
     if (count <= 0) return -1;
     const int used = m_aParticles.size();
     int first = -1;
@@ -469,7 +480,7 @@ int uiMapView::addParticleInstances(const vec3& position, int count) {
     return first;
 }
 
-void uiMapView::freeParticleInstances(int first, int count) {
+void worldState::freeParticleInstances(int first, int count) {
     for (int i = std::max(first, 0); i < first + count && i < m_aParticles.size(); ++i) m_aParticles[i].m_bFree = true;
 }
 
@@ -677,9 +688,9 @@ void uiMapView::removeEmptyFamilies() {
     while (m_aFamilies.size() > w) m_aFamilies.pop();
 }
 
-bool uiMapView::isFreeingEntities() { return tlFreeingEntities; }
+bool worldState::isFreeingEntities() { return tlFreeingEntities; }
 
-std::unique_lock<std::mutex> uiMapView::lockGraphMutex(int index) {
+std::unique_lock<std::mutex> worldState::lockGraphMutex(int index) {
     if (tlFreeingEntities) {
         logLine("ERROR: a graph mutex was asked for while freeing entities");
         assert(!"entity destructors must not take graph mutexes");

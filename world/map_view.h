@@ -48,6 +48,10 @@
 #include "world/tick_input.h"
 #include "world/town.h"
 #include "world/world_seams.h"
+#include "world/world_state.h"
+#include "world/placement/placement_state.h"
+#include "render/view_state.h"
+#include "hud/hud_panels.h"
 
 namespace ent {
 class base;
@@ -81,198 +85,16 @@ struct ambienceState;
 // The one world object: every entity, the clock, the town and the tables the
 // simulation reads. It is made once, before any model or GL resource exists,
 // and works without a window; `init` completes it once the content is up.
-class uiMapView : public uiBox, public seasonValues {
+// Its members come with the plain structs of their owners: the simulation's
+// (worldState), placement and selection (placementState), the view
+// (viewState) and the HUD's panels (hudPanels); the GL resources and the
+// sound stay here.
+class uiMapView : public uiBox, public worldState, public placementState, public viewState, public hudPanels {
 public:
-    static constexpr double YEAR_LENGTH = 20000.0;
-    static constexpr double START_YEAR_TIME = 20000.0 * 7.0 / 24.0;
-    static constexpr int PATH_CACHE_LISTS = 1024;
-    static constexpr int GRAPH_MUTEXES = 16;
-
-    // Game clock and speed.
-    int m_iYear = 0;
-    double m_dYearTime = START_YEAR_TIME;
-    double m_dFrameTime = 0.0;
-    double m_dGameSpeed = 1.0;
-    double m_dTargetGameSpeed = 1.0;
-    float m_flGameSpeedCoef = 1.0f;
-    bool m_bPaused = false;
-    bool m_bSkipTimeStep = false;
-
-    // Level state.
-    levelSettings* m_pLevel = nullptr;
-    bool m_bLevelStarted = false;
-    int m_iStartYear = -1;
-    // The saved-game format version of the build that began this game.
-    int m_iStartVersion = 477;
-    bool m_bClearing = false;
-    bool m_bLoadingGame = false;
-    bool m_bCampFounded = false;
-    ent::base* m_pCampLeader = nullptr;
-    int m_iMilestone = 0;
-
-    // Entities: m_aEnts owns them; the kind views are rebuilt every tick.
-    chunk_array<ent::base*> m_aEnts;
-    chunk_array<ent::base*> m_aNewEnts;
-    chunk_array<ent::base*> m_aBuildings;
-    chunk_array<ent::base*> m_aAgents;
-    chunk_array<ent::base*> m_aCitizens;
-    chunk_array<ent::base*> m_aCarts;
-    chunk_array<ent::base*> m_aPathStarts;
-    // Walls added by the navigation thread whose crossing paths must be
-    // found again. Paths belong to the main thread, so the tick tests them
-    // (under m_mtxPathStarts, like m_aPathStarts).
-    chunk_array<NavWall> m_aRestartWalls;
-    chunk_array<ent::family*> m_aFamilies;
-    chunk_array<ent::base*> m_aProjects;
-    // Open and taken vehicle orders (world/vehicle_orders.h), owned here.
-    chunk_array<order*> m_aOrders;
-    ent::base* m_pConstructionDepartment = nullptr;
-    ent::base* m_pCurrentProject = nullptr;
-    // Messenger buttons above the minimap, left to right (the world owns them
-    // as children).
-    chunk_array<uiMessengerButton*> m_aMessengerButtons;
-
-    // Selection and placement.
-    ent::base* m_pSelected = nullptr;
-    ent::base* m_pPrevSelected = nullptr;
-    // Where the last step through the buildings of one type stopped.
-    int m_iBuildingCycleIndex = 0;
-    ent::base* m_pHover = nullptr;
-    ent::base* m_pDestinationSource = nullptr;
-    // A vehicle or animal dragged from a panel: the building it comes from,
-    // the accepting building under the pointer and every building that would
-    // take it. Cleared by the drop and by a change of selection.
-    ent::building* m_pDragSource = nullptr;
-    ent::building* m_pDropTarget = nullptr;
-    chunk_array<ent::building*> m_aDropTargets;
-    vec3 m_vIP;
-    vec3 m_vMouseTerrainPos;
-    vec3 m_vPressPoint;
-    vec3 m_vStartPoint;
-    vec3 m_vEndPoint;
-    bool m_bLeftDown = false;
-    bool m_bRightDown = false;
-    bool m_bLeftDragged = false;
-    bool m_bRightDragged = false;
-    bool m_bIgnoreNextLeftUp = false;
-    bool m_bMouseRayUp = false;
-    str m_sHoverType;
-    int m_iHoverStage = 0;
-    float m_flHoverAngle = 0.0f;
-    int m_iFieldStage = -1;
-    int m_iBridgeStage = -1;
-    chunk_array<vec3> m_aFieldCorners;
-    chunk_array<vec2> m_aYardPoints;
-    int m_iDraggedYardPoint = -1;
-    int m_iHighlightedYardPoint = -1;
-    bool m_bEditingYard = false;
-    bool m_bPlacementValid = true;
-    wstr m_sRefusal;
-    wstr m_sPrompt;
-    int m_iMoveResource = 0;
-    float m_flMoveAmount = 0.0f;
-    bool m_bCopyTool = false;
-    // Placement, selection and input (world/placement/).
-    placementFlags m_problems;
-    vec3 m_vMouseNdc{0.0f, 0.0f, 1.0f};
-    chunk_array<occupiedSpace> m_aOccupiedSpace;
-    chunk_array<occupiedSpace> m_aGhostOutlines;
-    chunk_array<moveRequest> m_aMoveRequests;
-    bool m_bMoveReserved = false;
-    bool m_bMoveByWagon = false;
-    int m_iMoveRecordField = 0;
-    // Levelled building sites and painted deposits, kept for saved games.
-    chunk_array<chunk_array<vec3>> m_aFlattenAreas;
-    chunk_array<chunk_array<vec3>> m_aFlattenBlendAreas;
-    chunk_array<chunk_array<vec3>> m_aDepositAreas;
-    // Trees the player marked for felling (indexes into m_aTrees).
-    chunk_array<int> m_aManualChopList;
     // The terrain's elevation texture (made by the renderer).
     uint32_t m_iElevationTexture = 0;
-    // Debug river flow vectors: start and end, pair by pair.
-    chunk_array<vec3> m_aRiverFlows;
-
-    // Camera: each value in use eases toward its goal.
-    vec3 m_vCameraTarget{-872.3172f, 120.0f, 1318.6313f};
-    vec3 m_vCameraTargetGoal{-872.3172f, 120.0f, 1318.6313f};
-    vec3 m_vCameraAngles{1.0f, -167.0f, 0.0f};
-    vec3 m_vCameraAnglesGoal{1.0f, -167.0f, 0.0f};
-    float m_flPitch = 0.74999994f;
-    float m_flPitchGoal = 0.74999994f;
-    float m_flManualPitch = 0.6f;
-    float m_flZoom = 0.8f;
-    float m_flZoomGoal = 0.8f;
-    // The perspective projections init builds: the main view and the sky's.
-    mat4 m_mProjection;
-    mat4 m_mSkyProjection;
-    // Planes pass everything until the first camera update. The view planes
-    // are the current pass's; the other two sets stand in for them while the
-    // shadow and low-shadow visibility flags are worked out.
-    vec4 m_aViewFrustum[6] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
-    vec4 m_aWideFrustumPlanes[6] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
-    vec4 m_aReflectionFrustumPlanes[6] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1},
-                                          {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
-    mat4 m_matViewProj;
-    mat4 m_matMapView;
-
-    // Debug switches (registered with the debug overlay when it exists).
-    bool m_bDrawCitizens = true;
-    bool m_bDrawBuildings = true;
-    bool m_bDrawTrees = true;
-    bool m_bDrawSmoke = true;
-    bool m_bDrawFences = true;
-    bool m_bDrawHiShadow = true;
-    bool m_bDrawLoShadow = true;
-    bool m_bViewTargetElevation = true;
-    bool m_bDrawFailedPaths = true;
-    bool m_bDrawFishingSpots = false;
-    bool m_bDrawRiverFlow = false;
-    // Checks a citizen name pair that once appeared twice; off in play.
-    bool m_bCheckDuplicateName = false;
-
-    enum overlay { OVERLAY_FIELDS, OVERLAY_WORKERS, OVERLAY_VEHICLES, OVERLAY_RESIDENTS, OVERLAY_PROBLEMS, OVERLAY_LOCAL_MARKET };
-    bool aOverlays[6] = {true, false, true, true, true, false};
-
-    // Ground.
-    chunk_array<soilZone> m_aSoilZones;
-    chunk_array<DoorInstance> m_aDoors;
-    // Door slots handed out so far in this level (freed ones included).
-    int m_iDoorSlotsUsed = 0;
-    chunk_array<particle> m_aParticles;
-    chunk_array<vec3> m_aTallStructures;
-    chunk_array<fishingSpot> m_aFishingSpots;
-    // Every tree of the level (owned); the chop list holds indexes into it of
-    // the trees the construction projects need felled, in project order.
-    chunk_array<TreeInstance*> m_aTrees;
-    chunk_array<int> m_aChopList;
-    // Floors by ground cell; the tick's list rebuilds invalidate it.
-    mutable floorIndex m_floorIndex;
-    // The level's ground grid (terrain::VERTEX_COUNT vertices, none before a
-    // level has ground) and its chunks.
-    std::unique_ptr<terrainVertex[]> m_pTerrain;
-    chunk_array<terrainChunk> m_aChunks;
-    chunk_array<float> m_aFlattenTolerances;
+    // How many pit patches are in use (aTextureMapRecords below).
     int m_iTextureMapRecords = 0;
-    bool m_bShowOccupiedSpace = false;
-    int m_iGhostTreeCount = 0;
-    int m_iSelectedTree = -1;
-    vec2 m_vBrushRadii{150.0f, 200.0f};
-    int m_iMainIsland = -1;
-
-    // Textures and animations by file name, loaded on first request and
-    // kept for the whole run.
-    chunk_array<texture*> m_aTextures;
-    chunk_array<animation*> m_aAnimSets;
-
-    // Models, point lists and skeletons: filled by the model loader.
-    worldAssets m_assets;
-
-    // GPU buffers the tick writes through the seam (made by the renderer).
-    uint32_t m_iTerrainTextureArray = 0;
-    uint32_t m_iRoadLinkVBO = 0;
-    uint32_t m_iDoorInstanceVBO = 0;
-    uint32_t m_iParticleVBO = 0;
-    int m_iUploadedLinks = 0;
 
     // Renderer. The builders (render/programs/) make these once while init
     // runs with a GL context; none is freed before exit. Each group belongs
@@ -389,28 +211,6 @@ public:
     // program current with its vertex array bound and set its matrices and colour.
     void drawDottedArcs(const chunk_array<vec3>& points, bool pairs, bool moving);
 
-    // Camera (render/camera.*, world/camera_steering.*). The pose and its
-    // goals are the camera members above; these are what updateCamera
-    // derives from them each frame, and the input it keeps between frames.
-    vec3 m_vEyePos;
-    vec3 m_vViewDir;
-    mat4 m_mView;
-    mat4 m_mLightProjection;
-    mat4 m_mLightView;
-    mat4 m_mLightViewProjection;
-    mat4 m_mLowLightViewProjection;
-    // Made while the frame render draws the water's reflection (the water
-    // keeps its last one while frozen); the camera takes its planes a frame
-    // late.
-    mat4 m_mReflectionViewProjection;
-    float m_flGhostTurnSpeedGoal = 0.0f;
-    bool m_bFollowSelected = false;
-    // The agent panel's "Show path": the selected agent's path is drawn.
-    bool m_bShowPath = false;
-    int m_iVisibleChunks = 0;
-    int m_iVisibleTriangles = 0;
-    vec2 m_vPrevPointer;
-    bool m_bRotateCursor = false;
     void updateCamera();
     void updateReflectionViewProjection();
     // The eye the current goal point would give (the minimap's view cone).
@@ -430,7 +230,6 @@ public:
     // The frame (render/frame_render.*, render/terrain_draw.cpp,
     // render/entity_pass.*; the scene draws of sky, water, ground cover,
     // particles and overlays in their own files under render/).
-    int m_iCurrentPass = 1;
     bool m_bOptimizeTerrain = true;
     bool m_bDrawDebugLines = true;
     int m_iTrianglesOptimized = 0;
@@ -483,10 +282,6 @@ public:
     void createSpriteProgram();
     void drawParticleEntity(const ent::base& e);
     void drawSnowfall();
-    // Placement overlays (render/placement_overlay_draw.cpp): whether every
-    // tree under the ghost stands on the main island, counted with
-    // m_iGhostTreeCount each frame.
-    bool m_bTreesToRemoveReachable = true;
     int m_iStripesTexture = -1;
     int m_iFellingMarkerTexture = -1;
     uint32_t m_iWaterProgram = 0;
@@ -515,17 +310,14 @@ public:
     void createTreeMapProgram();
 
     // Trees (render/terrain/tree_*.*, render/programs/tree_programs.*): the
-    // species table, the groups' slot counter, the instance buffer and the
-    // two tree programs. m_aTrees and m_iTreeCount above hold the records.
-    treeSpecies m_aTreeSpecies[trees::KIND_COUNT];
-    int m_iTreeGroupCount = 0;
+    // two tree programs. The records, the species table, the groups' slot
+    // counter and the instance buffer are the world's (worldState).
     uint32_t m_iTreesProgram = 0;
     uint32_t m_iTreesDepthProgram = 0;
     treeLocations m_treeLocations;
     treeDepthLocations m_treeDepthLocations;
     uint32_t m_iTreeModelVBO = 0;
     uint32_t m_iTreeModelIBO = 0;
-    uint32_t m_iTreeInstanceVBO = 0;
     uint32_t m_iTreesVAO = 0;
     uint32_t m_iSingleTreeVAO = 0;
     uint32_t m_iSingleTreeVBO = 0;
@@ -533,18 +325,6 @@ public:
     int m_iPineSnowMask = -1;
     // The placement ghost's tree, kept between draws.
     TreeInstance m_ghostTree = ghostTreeRecord();
-    // Creates a tree at the position's surface (scale -1: a random one, age:
-    // how long before now it stood at scale 0.2, island -1: worked out).
-    // Returns the seedling site made for a seedling (none exists yet: null).
-    // A kind outside the table or a position that is not finite is refused.
-    ent::building* addTreeInstance(const vec3& position, const int& kind, const float& age, const float& scale,
-                                   const bool& orchard, const bool& seedling, const bool& skipIslandLookup,
-                                   ent::building* owner, const int& island);
-    // Writes the record again at its slot of the instance buffer.
-    void uploadTreeInstance(TreeInstance* tree);
-    // A standing tree (not cut, not a never-felled kind) inside the play area
-    // closer than the radius to the point (x and z).
-    bool isTreeNear(const vec3& point, float radius) const;
     // Frees every tree and empties the chunks' groups for the next level.
     void clearTreeInstances();
     void createTreesProgram();
@@ -579,7 +359,7 @@ public:
     void createPlants();
 
     // Terrain grid, mesh and program (render/terrain/*,
-    // render/programs/terrain_program.*). m_pTerrain and m_aChunks above
+    // render/programs/terrain_program.*). m_pTerrain and m_aChunks (worldState)
     // hold the grid and its chunks; m_iElevationTexture its heights.
     // The level whose map images the ground is made from, and the folder
     // they lie under (empty: the game folder, the working directory).
@@ -588,10 +368,6 @@ public:
     int m_iTerrainVertexCount = 0;  // records in m_pTerrain once the renderer made it
     std::unique_ptr<terrainVertex[]> m_aPlantPoints;
     int m_iPlantPointCount = 0;
-    // The level's tree points, kept until the trees are planted from them;
-    // m_iTreeCount counts them while they exist.
-    std::unique_ptr<vec3[]> m_pLevelTreePoints;
-    int m_iTreeCount = 0;
     uint32_t m_iBackgroundElevationTexture = 0;
     uint32_t m_iTerrainVAO = 0;
     uint32_t m_iTerrainVBO = 0;
@@ -684,196 +460,10 @@ public:
     void renderSnowMapLayers(int layers);
     void drawSnowMapLayer(int layer);
 
-    // Navigation: the graph mutexes come first in every lock order.
-    std::mutex aNavMutexes[GRAPH_MUTEXES];
-    std::mutex m_mtxEnts;
-    std::mutex m_mtxNodes;
-    std::mutex m_mtxPathStarts;
-    std::mutex m_mtxWalls;
-    std::mutex m_mtxPathLookup;
-    std::mutex m_mtxPathCache;
-    std::mutex m_mtxNavQueue;
-    std::thread* m_pNavThread = nullptr;
-    std::thread* aPathWorkerThreads[GRAPH_MUTEXES] = {};
-    int m_iThreadCount = 0;
-    std::deque<NavRequest> m_qNavRequests;
-    std::atomic<int> m_iPathRequests{0};
-    std::atomic<int> m_iNavRequests{0};
-    std::atomic<bool> m_bRoadWearUpdated{false};
-    // Odd while the year wraps: the year and the time of year change
-    // together, and a thread that reads them meanwhile reads again.
-    std::atomic<uint32_t> m_iClockWrap{0};
-    NavNode* m_pLandEntryNode = nullptr;
-    NavNode* m_pRiverEntryNode = nullptr;
-    chunk_array<RoadLink> m_aLinks;
-    int m_iLinksCount = 0;
-    int m_iPavedLinksCount = 0;
-    int m_iPlowedLinksCount = 0;
-    large_chunk_array<NavNode*> m_aNodes;
-    large_chunk_array<NavWall*> m_aWalls;
-    large_chunk_array<NavWall*> m_aWallCopies;
-    chunk_array<chunk_array<PathCacheEntry*>> m_aPathCache;
-    int m_iStraightPathUses = 0;
-
-    // Town administration.
-    chunk_array<department> m_aDepartments;
-    chunk_array<townPolicy> m_aPolicies;
-    float m_flBasicWage = 2.5f;
-    float m_flLaborerWage = 2.5f;
-    float m_flMarketPriceFactor = 1.0f;
-    float m_flPurchasePriceFactor = 0.9f;
-    float m_flHouseRent = 0.3f;
-    float m_flLandTax = 0.1f;
-    float m_flWealthTax = 0.0f;
-    float m_flTavernTax = 0.0f;
-    float m_flTreasury = 0.0f;
-    // Game time of the last wage and tax payment; -1 until the first tick.
-    double m_dLastWageTime = -1.0;
-    // Months last seen by the seasonal hiring and by the families' counters.
-    int m_iLastMonth = -1;
-    int m_iLastFamilyMonth = -1;
-    bool m_bSeasonalHiring = false;
-    // The player's last word on seasonal hiring, kept while no counselor
-    // holds the policy on.
-    bool m_bSeasonalHiringChoice = false;
-    // Hay held by the dryers with at least half a load.
-    float m_flHayStock = 0.0f;
-    // The most workers of any one forestry, counted up to 2.
-    int m_iForesterCount = 0;
-    // What holds migration back, recomputed every tick (world/town_rules.cpp):
-    // market 0 none, 1 short of food, 2 enough; religion 0 chapel needed,
-    // 1 church needed, 2 none required, 3 satisfied; tavern 0 needed, 1 none
-    // required, 2 satisfied.
-    int m_iMarketState = 0;
-    bool m_bJobsAvailable = false;
-    bool m_bWaterSufficient = false;
-    bool m_bHousingAvailable = false;
-    int m_iReligionState = 2;
-    int m_iTavernState = 1;
-    bool m_bAlcoholAvailable = false;
-    bool m_bMigrationAllowed = true;
-    // Game times before which no newcomer or tavern-keeper family comes, and
-    // of the next trade visit; -1 before the first.
-    float m_flNextNewcomersTime = -1.0f;
-    float m_flNextTavernFamilyTime = -1.0f;
-    float m_flNextTradeVisit = -1.0f;
-
-    // The icon texture of every resource id (textures come once they can be
-    // loaded; the ids are there from the start).
-    chunk_array<resourceIcon> m_aResourceIcons;
-
-    // Statistics.
-    moneyStats m_moneyThisYear;
-    moneyStats m_moneyLastYear;
-    chunk_array<resourceTotal> m_aResourceTotals;
-    // Set by the idle-cart search when no cart outside the cart sheds is free.
-    bool m_bAllCartsBusy = true;
-    // What the buildings produced: this year's table, then last year's.
-    chunk_array<resourceStat> m_aProductionStats[2];
-    // What construction spent: this year's table, then last year's.
-    chunk_array<resourceStat> m_aSpentStats[2];
-    // Goods counted as they move, this year's table then last year's: sold
-    // (with their money), produced, exported and imported.
-    chunk_array<resourceStat> m_aSoldStats[2];
-    chunk_array<resourceStat> m_aProducedStats[2];
-    chunk_array<resourceStat> m_aExportedStats[2];
-    chunk_array<resourceStat> m_aImportedStats[2];
-
-    // Citizens' tables: portrait layers, the death register, the open posts
-    // and the job seekers counted in this tick.
-    chunk_array<facePart> m_aPortraitParts;
-    chunk_array<deathRecord> m_aDeaths;
-    chunk_array<entStatRecord> m_aEntStats;
-    int m_iJobSeekers = 0;
-    int m_iJobSeekersMen = 0;
-    int m_iJobSeekersWomen = 0;
-    int m_iJobSeekerDraw = 0;
-    // Counts of the open posts: for men, in all, for women.
-    int m_iVacanciesMen = 0;
-    int m_iVacancyCount = 0;
-    int m_iVacanciesWomen = 0;
-
-    // Citizen names.
-    chunk_array<surnameRecord> m_aSurnames;
-    chunk_array<wstr> m_aMaleNames;
-    chunk_array<wstr> m_aFemaleNames;
-    chunk_array<int> m_aMaleNameWeights;
-    chunk_array<int> m_aFemaleNameWeights;
-    // Seeds each first-name draw; the game asks the system's random device.
-    std::function<uint32_t()> m_fnNameSeed;
-    // Seeds the random draws of a level start once its maps are read (nodes,
-    // trees, birds); unset, the clock's seed of the map reading stands.
-    std::function<uint32_t()> m_fnLevelSeed;
-
-    // The UI system's italic face (the regular one when the file is missing).
-    font* m_pItalicFont = nullptr;
-
-    // HUD panels (owned by the box tree once init has made them).
-    uiBox* m_pMainMenu = nullptr;
-    uiBox* m_pMiniMap = nullptr;
-    uiBox* m_pLevelEditorBar = nullptr;
-    uiBox* m_pMessageLog = nullptr;
-    uiBox* m_pCampButton = nullptr;
-    uiBox* m_pCopyButton = nullptr;
-    uiBox* m_pStateBar = nullptr;
-    uiBox* m_pBuildBar = nullptr;
-    uiBox* m_pWorldMap = nullptr;
-    uiBox* m_pBuildQueue = nullptr;
-    uiBox* m_pMessageQueue = nullptr;
-    uiBox* m_pBuildingProperties = nullptr;
-    uiBox* m_pAgentProperties = nullptr;
-    uiBox* aControlPanels[3] = {};
-    // The standard button skin (normal, hover, pressed), loaded on first use.
-    int m_aiStandardSkin[3] = {-1, -1, -1};
-    bool m_bStandardSkinLoaded = false;
-    uiBox* m_pPopulationPopup = nullptr;
-    uiBox* m_pEconomyPopup = nullptr;
-    uiBox* m_pTreePopup = nullptr;
-    uiBox* m_pMilestoneDialog = nullptr;
-    uiBox* m_pHelpDialog = nullptr;
-    // Where the dialogs that live outside the world go: the UI system's root
-    // box unless a test gives one. Without either they are not made.
-    uiBox* m_pRootBox = nullptr;
     // The driver's texture unit limit, read once at init.
     int m_iMaxTextureUnits = 0;
 
-    // Held keys and screen edges, sampled at the start of each tick.
-    bool m_bShiftDown = false;
-    bool m_bAltDown = false;
-    bool m_bCtrlDown = false;
-    bool m_bKeyForward = false;
-    bool m_bKeyLeft = false;
-    bool m_bKeyBack = false;
-    bool m_bKeyRight = false;
-    bool m_bKeyTurnLeft = false;
-    bool m_bKeyTurnRight = false;
-    bool m_bKeyZoomIn = false;
-    bool m_bKeyZoomOut = false;
-    bool m_bKeyRotateCW = false;
-    bool m_bKeyRotateCCW = false;
-    bool m_bEdgeLeft = false;
-    bool m_bEdgeTop = false;
-    bool m_bEdgeBottom = false;
-    bool m_bEdgeRight = false;
-    int m_iEditorTool = 0;
-
-    float m_flHoverTurnSpeed = 0.0f;
-    ent::base* m_pHighlightEnt = nullptr;
     float m_flLastAutosaveTime = 0.0f;
-
-    // Wind and seasons.
-    float m_flWindAngle = 0.0f;
-    float m_flTargetWindAngle = 0.0f;
-    vec3 m_vWindDirection{1.0f, 0.0f, 0.0f};
-    vec3 m_vTargetWindDirection{1.0f, 0.0f, 0.0f};
-    float m_flWindStrength = 1.0f;
-    float m_flTargetWindStrength = 1.0f;
-    float m_flNextWindChange = 0.0f;
-    // The calendar values (water colour, greenery, fruit, snow) come with seasonValues.
-
-    // What the tick reads of the frame and the keyboard; the game's default
-    // answers from the UI system and the platform.
-    std::unique_ptr<tickInput> m_pInput;
 
     uiMapView();
     ~uiMapView() override;
@@ -932,16 +522,6 @@ public:
     // Logs the seam methods the game still answers with their silent default.
     void logSilentSeams();
 
-    // The thread bodies: the game's navigation thread and path workers unless
-    // a test has chosen others before init.
-    std::function<void()> m_fnNavThreadBody;
-    std::function<void(int)> m_fnPathWorkerBody;
-    // Where init reads the processor count; tests choose one.
-    std::function<int()> m_fnProcessorCount;
-    // Wakes threads that wait on something of their own (the path workers'
-    // slots) when the world ends.
-    std::function<void()> m_fnWakeThreads;
-
     bool onKeyDown(const int& key) override;
     bool onKeyUp(const int& key) override;
     bool onLeftDown() override;
@@ -984,31 +564,10 @@ public:
     void removeTrash();
     void removeEmptyFamilies();
 
-    // Entity destructors run while the entity list is locked: they may post
-    // navigation requests but never take a graph mutex (that order would
-    // deadlock with the navigation thread). Graph locks go through here,
-    // which refuses them inside a destructor.
-    std::unique_lock<std::mutex> lockGraphMutex(int index);
-    static bool isFreeingEntities();
 
-    double getGameTime() const { return m_iYear * YEAR_LENGTH + m_dYearTime; }
-    // The clock as the navigation thread and the path workers read it while
-    // the main thread moves it on (the main thread writes it atomically).
-    double getYearTimeFromThread() const;
-    double getGameTimeFromThread() const;
-    int getMonth() const;  // 1 (January) .. 12
-    int getYear() const { return m_iYear; }
-    double getFrameTime() const { return m_dFrameTime; }
 
-    int pickWeightedFirstName(int sex, const chunk_array<int>& inUse) const;
-    int pickSurname() const;
 
-    void rememberFieldSoil(const chunk_array<vec3>& outline, const vec3& deficits);
-    vec3 getFieldSoilNutrients(const chunk_array<vec3>& outline) const;
 
-    // Hands out `count` consecutive particle instance slots; -1 when none.
-    int addParticleInstances(const vec3& position, int count);
-    void freeParticleInstances(int first, int count);
 
     // The tick's steps, in the order `update` runs them; split out so that
     // each can be followed on its own.
@@ -1028,16 +587,6 @@ public:
 
     void onSelectionChanged();
 
-    // Every payment of the town goes through here with its moneyKind: the
-    // treasury and the year's money statistics.
-    void addMoneyFlow(const float& amount, const int& kind);
-    // Adds to this year's spent statistics of the type (a negative amount
-    // lowers it).
-    void addResourceSpent(const int& type, const float& amount);
-    void addResourceSold(const ent::resource::type& type, float amount, float money);
-    void addResourceProduced(const ent::resource::type& type, float amount);
-    void addResourceExported(const ent::resource::type& type, float amount);
-    void addResourceImported(const ent::resource::type& type, float amount);
     // Messages of the message queue (world/map_messages.cpp): good news or a
     // warning, with a messenger button when a town is given (-1: none), and
     // plain information.
@@ -1090,77 +639,23 @@ public:
     void updateFamilyArrivals(const float& baseDelay, int population = -1);
     // A new family of the two in the free dwelling, with the news posted.
     void marry(ent::citizen* man, ent::citizen* woman, ent::building* home);
-    // Rebuilds the list of open posts (m_aEntStats) and its counts.
-    void updateStatistics();
     void updateTradeVisits(int population = -1);
     void repairReservedCarts();
     void applyPolicies();
     // Planted trees old enough to stand as grown ones lose their planting mark.
     void updateTreeFlags();
 
-    // The loaded model with this index, null for -1 or an index never loaded.
-    model* getModel(int index) const;
-    int findPointListIndex(const str& name) const { return m_assets.findPointListIndex(name); }
 
-    // Spatial answers the terrain gives once a level's ground exists; a world
-    // without terrain has no chunks and no water islands.
-    int getTerrainChunkIndex(const vec3& point) const;
-    // Chunks whose cells touch the point's cell, in list order (at most 9).
-    void getNeighbourChunks(const vec3& point, int* indexes, int* count) const;
-    // Ground height at the point's x and z, 0 off the grid; with buildings,
-    // raised to the highest floor there (a digging site's floor is relative).
-    float getTerrainHeight(const vec3& point, const bool& withBuildings) const;
-    void addTallStructure(const vec3& top);
 
-    // Town-wide lookups (world/spatial_lookups.cpp, world/searches.cpp).
-    // Road distance between two nodes from the path cache, the straight
-    // distance while unknown; an unknown pair is queued while fewer than 20
-    // paths are in flight, or always with bForce.
-    float getPathDistance(NavNode* a, NavNode* b, const bool& bForce);
-    float getResourceTotal(const ent::resource::type& resource, const bool& bRecount);
-    float getMarketTotal(const ent::resource::type& resource);
-    float getExportableTotal(const ent::resource::type& resource, const bool& bDocks);
-    // The next active building of the type after `after` (null: from the
-    // start); no wrap-around.
-    ent::building* findNextBuildingByName(const str& type, ent::base* after, const bool& bManagedOnly);
-    int countCitizens() const;
-    ent::building* getConstructionDepartment() const;
-    void updateChopList();
-    // A felled tree leaves every project's list of trees to fell.
-    void removeTreeFromProjects(int tree);
-    // The tree is cut: it stands no more and its record goes up again.
-    void cutTreeInstance(int tree);
-    void updateBuilders(const bool& bProjectFinished);
-    // The project builders and supply carts serve now; cached unless a flag
-    // asks for a fresh choice (world/construction_management.cpp).
-    ent::building* getNextProject(const bool& bDeliverableOnly, const bool& bRecompute);
-    void reconsiderAllReedPoints();
 
     // GL id of the texture "models/" + name, the checkerboard's when the file
     // cannot be read, -1 only when not even that loads. Main thread only.
     int loadTexture(const str& name, const bool& scaleByQuality, const bool& clamp);
     bool loadTextureFile(const str& name, const bool& scaleByQuality, const bool& clamp);
-    // The animation of this file name, read once; never null.
-    animation* getAnimSet(const str& name);
-    // Island of the first reachable node near the point (land: its own chunk
-    // first, then the chunks around it; water: the 3 x 3 chunks around it),
-    // -1 outside the playable square or with none. bLock holds the node list.
-    int getLandIslandAt(const vec3& point, const bool& bLock = false);
-    int getWaterIslandAt(const vec3& point, const bool& bLock = false);
-    // A node at pos, wet where the ground (with buildings) is at or below 0;
-    // with bRegister it joins the graph under the graph mutexes. Null for a
-    // position that is not a number.
-    NavNode* createNavNode(const vec3& pos, const bool& bRegister);
-    void postRecomputeIslandsRequest();
     // The level's base graph from its ground: shore walls, water and land
     // nodes, their links and islands and the walls around the playable square.
     // Runs at level start, before any building or agent exists.
     void createTerrainNodes();
-
-    // Called between the tick's steps with the step's name; tests record it.
-    std::function<void(const char*)> m_fnStepHook;
-    // The front end, sound, drawing and kinds this world reaches out to.
-    worldSeams m_seams;
 
     // Sound (audio/): the output (null while none was started), one track per
     // file name, the started 3D sounds, how busy the building sites sound,
@@ -1199,4 +694,3 @@ private:
     static int languageAtStart();
 };
 
-extern uiMapView* gpMap;

@@ -76,7 +76,7 @@ float unreservedStock(const ent::base* entity, const resource::type& type) {
     return entity->getResourceAmount(type, false, false);
 }
 
-float uiMapView::getPathDistance(NavNode* a, NavNode* b, const bool& bForce) {
+float worldState::getPathDistance(NavNode* a, NavNode* b, const bool& bForce) {
     if (!a || !b) return FAR;
     {
         std::lock_guard<std::mutex> cache(m_mtxPathCache);
@@ -161,7 +161,7 @@ building* findNearestSeller(const resource::type& type, NavNode* from, const flo
     return search.best();
 }
 
-float uiMapView::getResourceTotal(const resource::type& type, const bool& bRecount) {
+float worldState::getResourceTotal(const resource::type& type, const bool& bRecount) {
     if (!bRecount) {
         for (const resourceTotal& t : m_aResourceTotals)
             if (t.m_iResource == type) return t.m_flTotal;
@@ -174,7 +174,7 @@ float uiMapView::getResourceTotal(const resource::type& type, const bool& bRecou
     return static_cast<float>(std::min(sum, static_cast<double>(FAR)));
 }
 
-float uiMapView::getMarketTotal(const resource::type& type) {
+float worldState::getMarketTotal(const resource::type& type) {
     float sum = 0.0f;
     for (ent::base* e : m_aBuildings) {
         building* b = asBuilding(e);
@@ -185,7 +185,7 @@ float uiMapView::getMarketTotal(const resource::type& type) {
     return sum;
 }
 
-float uiMapView::getExportableTotal(const resource::type& type, const bool& bDocks) {
+float worldState::getExportableTotal(const resource::type& type, const bool& bDocks) {
     const char* kind = bDocks ? "building_trading_dock" : "building_trading_post";
     float sum = 0.0f;
     for (ent::base* e : m_aBuildings) {
@@ -197,7 +197,7 @@ float uiMapView::getExportableTotal(const resource::type& type, const bool& bDoc
     return sum;
 }
 
-building* uiMapView::findNextBuildingByName(const str& type, ent::base* after, const bool& bManagedOnly) {
+building* worldState::findNextBuildingByName(const str& type, ent::base* after, const bool& bManagedOnly) {
     int start = 0;
     if (after) {
         start = m_aBuildings.indexOf(after);

@@ -116,7 +116,7 @@ chunk_array<ent::citizen*> collectConstructionWorkers() {
     return workers;
 }
 
-int uiMapView::countCitizens() const {
+int worldState::countCitizens() const {
     int count = 0;
     for (ent::base* e : m_aCitizens) {
         const auto* a = dynamic_cast<const ent::agent*>(e);
@@ -125,14 +125,14 @@ int uiMapView::countCitizens() const {
     return count;
 }
 
-building* uiMapView::getConstructionDepartment() const {
+building* worldState::getConstructionDepartment() const {
     if (m_pConstructionDepartment) return asBuilding(m_pConstructionDepartment);
     for (ent::base* e : m_aEnts)
         if (e && e->isConstructionDepartment()) return asBuilding(e);
     return nullptr;
 }
 
-void uiMapView::updateChopList() {
+void worldState::updateChopList() {
     m_aChopList.clear();
     for (ent::base* e : m_aProjects) {
         building* project = asBuilding(e);
@@ -147,7 +147,7 @@ void uiMapView::updateChopList() {
     updateBuilders(false);
 }
 
-void uiMapView::reconsiderAllReedPoints() {
+void worldState::reconsiderAllReedPoints() {
     for (ent::base* e : m_aBuildings) {
         building* b = asBuilding(e);
         if (b && isActive(b) && b->isType("building_thatchery")) b->reconsiderReedPoints();

@@ -20,7 +20,7 @@ int32_t sexRule(int32_t rule, bool men, bool women)
 
 } // namespace
 
-void uiMapView::updateStatistics()
+void worldState::updateStatistics()
 {
     m_aEntStats.clear();
     m_iVacancyCount = m_iVacanciesMen = m_iVacanciesWomen = 0;

@@ -33,7 +33,7 @@ bool counts(const TreeInstance& t, const vec3& point, float radiusSquared)
 
 // The chunk's first group of this kind with room, or a new one; null when
 // the instance buffer has no group left.
-pointerBucket* groupWithRoom(uiMapView& w, terrainChunk& chunk, int kind)
+pointerBucket* groupWithRoom(worldState& w, terrainChunk& chunk, int kind)
 {
     for (pointerBucket& g : chunk.m_aTreeGroups)
         if (g.m_iKind == kind && g.m_aItems.size() < trees::GROUP_SLOTS)
@@ -59,7 +59,7 @@ int treeStateFor(int kind, bool orchard, bool seedling)
     return seedling ? TreeInstance::SEEDLING : TreeInstance::WILD;
 }
 
-ent::building* uiMapView::addTreeInstance(const vec3& position, const int& kind, const float& age,
+ent::building* worldState::addTreeInstance(const vec3& position, const int& kind, const float& age,
                                           const float& scale, const bool& orchard, const bool& seedling,
                                           const bool& skipIslandLookup, ent::building* /*owner*/, const int& island)
 {
@@ -104,7 +104,7 @@ ent::building* uiMapView::addTreeInstance(const vec3& position, const int& kind,
     return nullptr;
 }
 
-void uiMapView::uploadTreeInstance(TreeInstance* tree)
+void worldState::uploadTreeInstance(TreeInstance* tree)
 {
     if (!tree || tree->m_iSlot < 0)
         return;
@@ -113,7 +113,7 @@ void uiMapView::uploadTreeInstance(TreeInstance* tree)
                                      sizeof(TreeInstance), tree);
 }
 
-void uiMapView::cutTreeInstance(int tree)
+void worldState::cutTreeInstance(int tree)
 {
     if (tree < 0 || tree >= m_aTrees.size() || !m_aTrees[tree])
         return;
@@ -123,7 +123,7 @@ void uiMapView::cutTreeInstance(int tree)
     uploadTreeInstance(&cut);
 }
 
-void uiMapView::removeTreeFromProjects(int tree)
+void worldState::removeTreeFromProjects(int tree)
 {
     for (ent::base* e : m_aProjects)
         if (auto* project = e && e->isBuilding() ? dynamic_cast<ent::building*>(e) : nullptr)
@@ -132,7 +132,7 @@ void uiMapView::removeTreeFromProjects(int tree)
 
 // Only the chunks around the point can hold a tree within the radius; a
 // tree outside every chunk lies outside the play area as well.
-bool uiMapView::isTreeNear(const vec3& point, float radius) const
+bool worldState::isTreeNear(const vec3& point, float radius) const
 {
     const float radiusSquared = radius * radius;
     if (m_aChunks.isEmpty()) {

@@ -53,7 +53,7 @@ void removeNavNode(NavNode* node) {
     world.m_iNavRequests.store(static_cast<int>(world.m_qNavRequests.size()));
 }
 
-NavNode* uiMapView::createNavNode(const vec3& pos, const bool& bRegister) {
+NavNode* worldState::createNavNode(const vec3& pos, const bool& bRegister) {
     if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z)) {
         logLine("WARNING: a navigation node at a point that is not a number was refused");
         return nullptr;
@@ -70,14 +70,14 @@ NavNode* uiMapView::createNavNode(const vec3& pos, const bool& bRegister) {
     return node;
 }
 
-void uiMapView::postRecomputeIslandsRequest() {
+void worldState::postRecomputeIslandsRequest() {
     std::lock_guard<std::mutex> queue(m_mtxNavQueue);
     NavRequest request;
     request.m_bRecomputeIslands = true;
     m_qNavRequests.push_back(std::move(request));
 }
 
-int uiMapView::getLandIslandAt(const vec3& point, const bool& bLock) {
+int worldState::getLandIslandAt(const vec3& point, const bool& bLock) {
     if (!insidePlayableSquare(point)) return -1;
     const int chunk = getTerrainChunkIndex(point);
     std::unique_lock<std::mutex> nodes(m_mtxNodes, std::defer_lock);
@@ -96,7 +96,7 @@ int uiMapView::getLandIslandAt(const vec3& point, const bool& bLock) {
     return -1;
 }
 
-int uiMapView::getWaterIslandAt(const vec3& point, const bool& bLock) {
+int worldState::getWaterIslandAt(const vec3& point, const bool& bLock) {
     if (!insidePlayableSquare(point)) return -1;
     int around[9];
     int count = 0;

@@ -9,11 +9,11 @@
 #include "world/map_view.h"
 #include "world/nav/path_cache.h"
 
-navGraphLock::navGraphLock(uiMapView& world) {
+navGraphLock::navGraphLock(worldState& world) {
     for (int i = 0; i < uiMapView::GRAPH_MUTEXES; ++i) m_aLocks[i] = world.lockGraphMutex(i);
 }
 
-void handleNodeAddRequest(uiMapView& world, const nodeAddRequest& request) {
+void handleNodeAddRequest(worldState& world, const nodeAddRequest& request) {
     if (!request.m_pNode) return;
     navGraphLock lock(world);
     if (request.m_bRegister) {
@@ -23,14 +23,14 @@ void handleNodeAddRequest(uiMapView& world, const nodeAddRequest& request) {
     if (request.m_bLink) request.m_pNode->relink(asSpan(world.m_aNodes), false, false);
 }
 
-void handleInterconnectRequest(uiMapView& world, const interconnectRequest& request) {
+void handleInterconnectRequest(worldState& world, const interconnectRequest& request) {
     if (!request.m_pNodeA || !request.m_pNodeB) return;
     navGraphLock lock(world);
     request.m_pNodeA->aNeighbours.push(request.m_pNodeB);
     if (!request.m_bOneWay) request.m_pNodeB->aNeighbours.push(request.m_pNodeA);
 }
 
-void handleSetIslandRecursiveRequest(uiMapView& world, NavNode* node) {
+void handleSetIslandRecursiveRequest(worldState& world, NavNode* node) {
     if (!node) return;
     navGraphLock lock(world);
     for (NavNode* neighbour : node->aNeighbours) {
@@ -40,7 +40,7 @@ void handleSetIslandRecursiveRequest(uiMapView& world, NavNode* node) {
 
 namespace {
 
-void postNodeDelete(uiMapView& world, NavNode* node) {
+void postNodeDelete(worldState& world, NavNode* node) {
     std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
     NavRequest request;
     request.m_pNodeDelete = node;
@@ -50,7 +50,7 @@ void postNodeDelete(uiMapView& world, NavNode* node) {
 
 }  // namespace
 
-bool handleNodeDeleteRequest(uiMapView& world, NavNode* node) {
+bool handleNodeDeleteRequest(worldState& world, NavNode* node) {
     if (!node) return true;
     navGraphLock lock(world);
     if (node->isReferenced()) {
@@ -77,7 +77,7 @@ float distanceToBox(const vec3& p, const vec2& lo, const vec2& hi) {
 
 }  // namespace
 
-void handleWallsDeleteRequest(uiMapView& world, chunk_array<NavWall*>& walls) {
+void handleWallsDeleteRequest(worldState& world, chunk_array<NavWall*>& walls) {
     vec2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
     // The main thread copies the wall list, flags included, under this mutex.
     std::unique_lock<std::mutex> flagging(world.m_mtxWalls);
@@ -116,7 +116,7 @@ void handleWallsDeleteRequest(uiMapView& world, chunk_array<NavWall*>& walls) {
     }
 }
 
-void recomputeWaterIslands(uiMapView& world) {
+void recomputeWaterIslands(worldState& world) {
     constexpr int PENDING = -2;
     navGraphLock lock(world);
     int next = PENDING;
@@ -155,7 +155,7 @@ bool pathCrosses(const ent::agent& agent, const NavWall& wall) {
 
 }  // namespace
 
-void handleWallAddRequest(uiMapView& world, const wallAddRequest& request) {
+void handleWallAddRequest(worldState& world, const wallAddRequest& request) {
     NavWall* wall = request.m_pWall;
     if (!wall) return;
     navGraphLock lock(world);
@@ -182,7 +182,7 @@ void handleWallAddRequest(uiMapView& world, const wallAddRequest& request) {
     world.m_aRestartWalls.push(*wall);
 }
 
-void collectCrossedPaths(uiMapView& world) {
+void collectCrossedPaths(worldState& world) {
     if (world.m_aRestartWalls.isEmpty()) return;
     for (ent::base* e : world.m_aAgents) {
         auto* a = dynamic_cast<ent::agent*>(e);
@@ -196,7 +196,7 @@ void collectCrossedPaths(uiMapView& world) {
     world.m_aRestartWalls.clear();
 }
 
-void handleWindmillUpdateRequest(uiMapView& world, const windmillUpdateRequest& request) {
+void handleWindmillUpdateRequest(worldState& world, const windmillUpdateRequest& request) {
     // The last nodes of the list stand on the mill's fixed base.
     constexpr int FIXED_NODES = 12;
     constexpr float BASE_LINK_DISTANCE = 83.0f;

@@ -7,12 +7,12 @@
 
 #include "world/nav_request.h"
 
-class uiMapView;
+struct worldState;
 
 // Every graph mutex of the world, taken in index order.
 class navGraphLock {
 public:
-    explicit navGraphLock(uiMapView& world);
+    explicit navGraphLock(worldState& world);
 
 private:
     std::array<std::unique_lock<std::mutex>, 16> m_aLocks;
@@ -21,17 +21,17 @@ private:
 // Adds the wall, cuts the links it crosses and drops cached paths over it;
 // with m_bRestartPaths, agents whose path it crosses look for a new one
 // (the tick finds them, see collectCrossedPaths).
-void handleWallAddRequest(uiMapView& world, const wallAddRequest& request);
+void handleWallAddRequest(worldState& world, const wallAddRequest& request);
 // Main thread, under m_mtxPathStarts: lists for a restart every agent whose
 // path from where it stands crosses a wall added since the last call.
-void collectCrossedPaths(uiMapView& world);
+void collectCrossedPaths(worldState& world);
 // The windmill's body turned toward the wind.
-void handleWindmillUpdateRequest(uiMapView& world, const windmillUpdateRequest& request);
-void handleNodeAddRequest(uiMapView& world, const nodeAddRequest& request);
-void handleInterconnectRequest(uiMapView& world, const interconnectRequest& request);
-void handleSetIslandRecursiveRequest(uiMapView& world, NavNode* node);
+void handleWindmillUpdateRequest(worldState& world, const windmillUpdateRequest& request);
+void handleNodeAddRequest(worldState& world, const nodeAddRequest& request);
+void handleInterconnectRequest(worldState& world, const interconnectRequest& request);
+void handleSetIslandRecursiveRequest(worldState& world, NavNode* node);
 // Returns false when the node is still held: the delete then goes to the
 // back of the queue again.
-bool handleNodeDeleteRequest(uiMapView& world, NavNode* node);
-void handleWallsDeleteRequest(uiMapView& world, chunk_array<NavWall*>& walls);
-void recomputeWaterIslands(uiMapView& world);
+bool handleNodeDeleteRequest(worldState& world, NavNode* node);
+void handleWallsDeleteRequest(worldState& world, chunk_array<NavWall*>& walls);
+void recomputeWaterIslands(worldState& world);

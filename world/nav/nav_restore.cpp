@@ -24,7 +24,7 @@ bool finite(const vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && 
 
 }  // namespace
 
-bool checkRoadLinkCounts(uiMapView& world) {
+bool checkRoadLinkCounts(worldState& world) {
     bool fine = clampCount(world.m_iLinksCount, RoadLink::REGULAR_LIMIT, "regular");
     fine = clampCount(world.m_iPavedLinksCount, PAVED_SLOTS, "paved") && fine;
     fine = clampCount(world.m_iPlowedLinksCount, RoadLink::PLOWED_SLOTS, "plowed") && fine;
@@ -32,7 +32,7 @@ bool checkRoadLinkCounts(uiMapView& world) {
     return fine;
 }
 
-bool restoreCachedPath(uiMapView& world, NavNode* from, NavNode* to, const chunk_array<pathPoint>& points,
+bool restoreCachedPath(worldState& world, NavNode* from, NavNode* to, const chunk_array<pathPoint>& points,
                        const vec2& boxMin, const vec2& boxMax, float length) {
     const char* problem = nullptr;
     if (!from || !to) {

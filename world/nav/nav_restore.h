@@ -8,15 +8,15 @@
 #include "ent/agent.h"
 
 struct NavNode;
-class uiMapView;
+struct worldState;
 
 // The regular, paved and plowed road-link counts kept within their regions
 // (a warning for each one that was not); the wear index and fading clock
 // start afresh. False when anything had to be clamped.
-bool checkRoadLinkCounts(uiMapView& world);
+bool checkRoadLinkCounts(worldState& world);
 
 // Keeps a saved cached path unless an end node is missing or has no chunk,
 // it has more points than the graph has nodes, or a point is not a number.
 // False (with a warning) when it was refused.
-bool restoreCachedPath(uiMapView& world, NavNode* from, NavNode* to, const chunk_array<pathPoint>& points,
+bool restoreCachedPath(worldState& world, NavNode* from, NavNode* to, const chunk_array<pathPoint>& points,
                        const vec2& boxMin, const vec2& boxMax, float length);

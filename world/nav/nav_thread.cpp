@@ -36,7 +36,7 @@ std::array<pathWorkerSlot, uiMapView::GRAPH_MUTEXES> gaPathWorkers;
 NavNode* gpTmpStartNode = nullptr;
 int giTmpUses = 0;
 
-void finishRequest(uiMapView& world, PathRequest* request) {
+void finishRequest(worldState& world, PathRequest* request) {
     // The request's nodes are let go first: once the counters drop, the
     // asker and the world may go on to free what the request names.
     request->m_pStart = nullptr;
@@ -47,7 +47,7 @@ void finishRequest(uiMapView& world, PathRequest* request) {
     delete request;
 }
 
-void handToWorker(uiMapView& world, PathRequest* request) {
+void handToWorker(worldState& world, PathRequest* request) {
     while (gbThreadsRunning.load()) {
         for (int slot = 1; slot < world.m_iThreadCount; ++slot) {
             pathWorkerSlot& s = gaPathWorkers[slot];
@@ -73,7 +73,7 @@ void unlinkTemporaryNode(NavNode* node) {
     node->aNeighbours.clear();
 }
 
-void solveFromTemporaryNode(uiMapView& world, PathRequest* request) {
+void solveFromTemporaryNode(worldState& world, PathRequest* request) {
     NavNode* tmp = gpTmpStartNode;
     {
         navGraphLock lock(world);
@@ -112,7 +112,7 @@ void solveFromTemporaryNode(uiMapView& world, PathRequest* request) {
 
 }  // namespace
 
-void handlePathRequest(uiMapView& world, PathRequest* request) {
+void handlePathRequest(worldState& world, PathRequest* request) {
     if (!request) return;
     if (!request->m_pTarget) {
         // Nothing to search for: release the asker at once with no path.
@@ -130,7 +130,7 @@ void handlePathRequest(uiMapView& world, PathRequest* request) {
     else solveFromTemporaryNode(world, request);
 }
 
-void pathWorkerThread(uiMapView& world, int slot) {
+void pathWorkerThread(worldState& world, int slot) {
     pathWorkerSlot& s = gaPathWorkers[slot];
     std::unique_lock<std::mutex> lock(world.aNavMutexes[slot]);
     while (true) {
@@ -152,7 +152,7 @@ namespace {
 
 // Applies one request; false when a held node's delete went back to the
 // queue, so the thread idles before trying again.
-bool dispatch(uiMapView& world, NavRequest& r) {
+bool dispatch(worldState& world, NavRequest& r) {
     if (r.m_pWallAdd) handleWallAddRequest(world, *r.m_pWallAdd);
     else if (r.m_pNodeAdd) handleNodeAddRequest(world, *r.m_pNodeAdd);
     else if (r.m_pInterconnect) handleInterconnectRequest(world, *r.m_pInterconnect);
@@ -167,7 +167,7 @@ bool dispatch(uiMapView& world, NavRequest& r) {
 
 }  // namespace
 
-void navThreadMain(uiMapView& world) {
+void navThreadMain(worldState& world) {
     while (gbThreadsRunning.load()) {
         std::unique_lock<std::mutex> queue(world.m_mtxNavQueue);
         while (!world.m_qNavRequests.empty() && gbThreadsRunning.load()) {
@@ -189,7 +189,7 @@ void navThreadMain(uiMapView& world) {
 
 int temporaryStartNodeUses() { return giTmpUses; }
 
-void discardQueuedNavRequests(uiMapView& world) {
+void discardQueuedNavRequests(worldState& world) {
     std::deque<NavRequest> queued;
     {
         std::lock_guard<std::mutex> lock(world.m_mtxNavQueue);
@@ -223,7 +223,7 @@ void discardQueuedNavRequests(uiMapView& world) {
 
 void forgetTemporaryStartNode() { gpTmpStartNode = nullptr; }
 
-void installNavThreads(uiMapView& world) {
+void installNavThreads(worldState& world) {
     for (pathWorkerSlot& s : gaPathWorkers) {
         s.pRequest = nullptr;
         s.bBusy.store(0);

@@ -5,15 +5,15 @@
 // take every graph mutex) never meet a search half-way.
 
 struct PathRequest;
-class uiMapView;
+struct worldState;
 
-void navThreadMain(uiMapView& world);
-void pathWorkerThread(uiMapView& world, int slot);
+void navThreadMain(worldState& world);
+void pathWorkerThread(worldState& world, int slot);
 // Hands a request to a free worker, or solves it here when the asker stands
 // between nodes.
-void handlePathRequest(uiMapView& world, PathRequest* request);
+void handlePathRequest(worldState& world, PathRequest* request);
 // Makes the world run these as its thread bodies.
-void installNavThreads(uiMapView& world);
+void installNavThreads(worldState& world);
 // The temporary start node goes with the graph it was in; the next request
 // that needs one makes a new one. Only while no thread runs.
 void forgetTemporaryStartNode();
@@ -22,4 +22,4 @@ int temporaryStartNodeUses();
 // Empties the request queue once the threads have ended: path requests are
 // freed without touching their askers (they go with the world), and walls and nodes that were still waiting to join
 // the graph are freed with their requests.
-void discardQueuedNavRequests(uiMapView& world);
+void discardQueuedNavRequests(worldState& world);

@@ -18,13 +18,13 @@ bool hasChunk(const NavNode* node) {
 }
 
 // Writers only: the lists are made on first use, under both cache mutexes.
-chunk_array<PathCacheEntry*>* listOf(uiMapView& world, const NavNode* node) {
+chunk_array<PathCacheEntry*>* listOf(worldState& world, const NavNode* node) {
     if (!hasChunk(node)) return nullptr;
     while (world.m_aPathCache.size() < uiMapView::PATH_CACHE_LISTS) world.m_aPathCache.push(chunk_array<PathCacheEntry*>());
     return &world.m_aPathCache[node->iChunk];
 }
 
-const PathCacheEntry* findEntry(uiMapView& world, NavNode* from, NavNode* to) {
+const PathCacheEntry* findEntry(worldState& world, NavNode* from, NavNode* to) {
     if (!hasChunk(from) || from->iChunk >= world.m_aPathCache.size()) return nullptr;
     const chunk_array<PathCacheEntry*>* list = &world.m_aPathCache[from->iChunk];
     for (const PathCacheEntry* e : *list)
@@ -32,7 +32,7 @@ const PathCacheEntry* findEntry(uiMapView& world, NavNode* from, NavNode* to) {
     return nullptr;
 }
 
-bool pairQueued(uiMapView& world, NavNode* from, NavNode* to) {
+bool pairQueued(worldState& world, NavNode* from, NavNode* to) {
     for (const NavRequest& r : world.m_qNavRequests) {
         const PathRequest* p = r.m_pPath;
         if (p && ((p->m_pStart == from && p->m_pTarget == to) || (p->m_pStart == to && p->m_pTarget == from)))
@@ -41,7 +41,7 @@ bool pairQueued(uiMapView& world, NavNode* from, NavNode* to) {
     return false;
 }
 
-void post(uiMapView& world, NavNode* from, NavNode* to, chunk_array<pathPoint>* destination, ent::agent* agent) {
+void post(worldState& world, NavNode* from, NavNode* to, chunk_array<pathPoint>* destination, ent::agent* agent) {
     world.m_iPathRequests.fetch_add(1);
     auto* request = new PathRequest;
     request->m_pStart = from;
@@ -70,7 +70,7 @@ bool anyLinkMeets(const PathCacheEntry& e, const vec2& lo, const vec2& hi) {
 }
 
 // Removes and frees the entries the rule picks, under both cache mutexes.
-void dropEntries(uiMapView& world, const std::function<bool(const PathCacheEntry&)>& drop) {
+void dropEntries(worldState& world, const std::function<bool(const PathCacheEntry&)>& drop) {
     std::lock_guard<std::mutex> lookup(world.m_mtxPathLookup);
     std::lock_guard<std::mutex> cache(world.m_mtxPathCache);
     for (chunk_array<PathCacheEntry*>& list : world.m_aPathCache) {
@@ -91,7 +91,7 @@ void PathCacheEntry::deleteList(chunk_array<PathCacheEntry*>& list) {
     list.clear();
 }
 
-void clearPathCache(uiMapView& world) {
+void clearPathCache(worldState& world) {
     std::lock_guard<std::mutex> lookup(world.m_mtxPathLookup);
     std::lock_guard<std::mutex> cache(world.m_mtxPathCache);
     for (chunk_array<PathCacheEntry*>& list : world.m_aPathCache) PathCacheEntry::deleteList(list);
@@ -99,7 +99,7 @@ void clearPathCache(uiMapView& world) {
 
 int pathCacheUses() { return giCacheUses; }
 
-void findCachedPath(uiMapView& world, NavNode* from, NavNode* to, chunk_array<pathPoint>* destination,
+void findCachedPath(worldState& world, NavNode* from, NavNode* to, chunk_array<pathPoint>* destination,
                     ent::agent* agent, const bool& bForwardOnly) {
     std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
     if (!destination) {
@@ -122,7 +122,7 @@ void findCachedPath(uiMapView& world, NavNode* from, NavNode* to, chunk_array<pa
     post(world, from, to, destination, agent);
 }
 
-void cachePath(uiMapView& world, NavNode* from, NavNode* to, const chunk_array<pathPoint>& points,
+void cachePath(worldState& world, NavNode* from, NavNode* to, const chunk_array<pathPoint>& points,
                const vec2& boxMin, const vec2& boxMax, float length) {
     if (points.size() <= 2) return;
     std::lock_guard<std::mutex> lookup(world.m_mtxPathLookup);
@@ -139,7 +139,7 @@ void cachePath(uiMapView& world, NavNode* from, NavNode* to, const chunk_array<p
     list->push(e);
 }
 
-void invalidatePathsInRect(uiMapView& world, const vec2& a, const vec2& b, const bool& bCheckPoints) {
+void invalidatePathsInRect(worldState& world, const vec2& a, const vec2& b, const bool& bCheckPoints) {
     const vec2 lo(std::min(a.x, b.x), std::min(a.y, b.y));
     const vec2 hi(std::max(a.x, b.x), std::max(a.y, b.y));
     dropEntries(world, [&](const PathCacheEntry& e) {
@@ -148,7 +148,7 @@ void invalidatePathsInRect(uiMapView& world, const vec2& a, const vec2& b, const
     });
 }
 
-void invalidatePathsNearSegment(uiMapView& world, const vec2& a, const vec2& b) {
+void invalidatePathsNearSegment(worldState& world, const vec2& a, const vec2& b) {
     dropEntries(world, [&](const PathCacheEntry& e) {
         if (!e.pFrom || !e.pTo) return true;
         const vec3& f = e.pFrom->vPos;
@@ -157,6 +157,6 @@ void invalidatePathsNearSegment(uiMapView& world, const vec2& a, const vec2& b) 
     });
 }
 
-void dropCachedPathsAt(uiMapView& world, NavNode* node) {
+void dropCachedPathsAt(worldState& world, NavNode* node) {
     dropEntries(world, [node](const PathCacheEntry& e) { return e.pFrom == node || e.pTo == node; });
 }

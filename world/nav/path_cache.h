@@ -8,7 +8,7 @@
 #include "ent/agent.h"
 
 struct NavNode;
-class uiMapView;
+struct worldState;
 
 struct PathCacheEntry {
     NavNode* pFrom = nullptr;
@@ -22,25 +22,25 @@ struct PathCacheEntry {
 };
 
 // Frees every cached path of the world.
-void clearPathCache(uiMapView& world);
+void clearPathCache(worldState& world);
 
 // Answers from the cache (copying the stored path, reversed when only the
 // way back is stored and the asker may walk it backwards) or queues a path
 // request. Without a destination it is a distance query, which is not queued
 // again while the same pair waits in either direction. The caller raises the
 // agent's pending count afterwards in both cases.
-void findCachedPath(uiMapView& world, NavNode* from, NavNode* to, chunk_array<pathPoint>* destination,
+void findCachedPath(worldState& world, NavNode* from, NavNode* to, chunk_array<pathPoint>* destination,
                     ent::agent* agent, const bool& bForwardOnly);
 int pathCacheUses();
 
 // Keeps a found path; paths of two points or fewer are not worth it.
-void cachePath(uiMapView& world, NavNode* from, NavNode* to, const chunk_array<pathPoint>& points,
+void cachePath(worldState& world, NavNode* from, NavNode* to, const chunk_array<pathPoint>& points,
                const vec2& boxMin, const vec2& boxMax, float length);
 
 // Drops paths whose box meets the rectangle; with bCheckPoints only those
 // with a link whose own box meets it.
-void invalidatePathsInRect(uiMapView& world, const vec2& a, const vec2& b, const bool& bCheckPoints);
+void invalidatePathsInRect(worldState& world, const vec2& a, const vec2& b, const bool& bCheckPoints);
 // Drops paths a new shortcut from a to b could shorten.
-void invalidatePathsNearSegment(uiMapView& world, const vec2& a, const vec2& b);
+void invalidatePathsNearSegment(worldState& world, const vec2& a, const vec2& b);
 // Drops paths starting or ending at the node; the caller holds the graph.
-void dropCachedPathsAt(uiMapView& world, NavNode* node);
+void dropCachedPathsAt(worldState& world, NavNode* node);

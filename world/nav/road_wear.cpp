@@ -41,7 +41,7 @@ bool isFree(const RoadLink& l) { return l.alpha == 0.0f && l.wear == 0.0; }
 // against the slot before it is trusted.
 class roadLinkIndex {
 public:
-    int findOrTake(uiMapView& world, const vec3& a, const vec3& b) {
+    int findOrTake(worldState& world, const vec3& a, const vec3& b) {
         if (&world != m_pWorld || world.m_iLinksCount != m_iCount) rebuild(world);
         int slot = find(world, a, b);
         if (slot == STALE) {
@@ -94,14 +94,14 @@ private:
         return key{{a[0], a[1], a[2], b[0], b[1], b[2]}};
     }
 
-    int find(uiMapView& world, const vec3& a, const vec3& b) const {
+    int find(worldState& world, const vec3& a, const vec3& b) const {
         const auto it = m_slots.find(keyOf(a, b));
         if (it == m_slots.end()) return -1;
         const int slot = it->second;
         if (slot >= world.m_iLinksCount || !sameLink(world.m_aLinks[slot], a, b)) return STALE;
         return slot;
     }
-    int takeFree(uiMapView& world) {
+    int takeFree(worldState& world) {
         while (!m_free.empty()) {
             const int slot = *m_free.begin();
             m_free.erase(m_free.begin());
@@ -109,7 +109,7 @@ private:
         }
         return -1;
     }
-    void rebuild(uiMapView& world) {
+    void rebuild(worldState& world) {
         m_pWorld = &world;
         m_iCount = world.m_iLinksCount;
         m_slots.clear();
@@ -121,7 +121,7 @@ private:
         }
     }
 
-    uiMapView* m_pWorld = nullptr;
+    worldState* m_pWorld = nullptr;
     int m_iCount = -1;
     std::unordered_map<key, int, keyHash> m_slots;
     std::set<int> m_free;
@@ -129,7 +129,7 @@ private:
 
 roadLinkIndex gLinkIndex;
 
-int findOrTakeSlot(uiMapView& world, const vec3& a, const vec3& b) {
+int findOrTakeSlot(worldState& world, const vec3& a, const vec3& b) {
     const int slot = gLinkIndex.findOrTake(world, a, b);
     if (slot < 0) return -1;
     RoadLink& l = world.m_aLinks[slot];
@@ -148,7 +148,7 @@ int findOrTakeSlot(uiMapView& world, const vec3& a, const vec3& b) {
 
 }  // namespace
 
-void addRoadWear(uiMapView& world, const vec3& a, const vec3& b, const float& amount) {
+void addRoadWear(worldState& world, const vec3& a, const vec3& b, const float& amount) {
     std::lock_guard<std::mutex> lock(gRoadLinkMutex);
     const int slot = findOrTakeSlot(world, a, b);
     if (slot < 0) return;
@@ -157,7 +157,7 @@ void addRoadWear(uiMapView& world, const vec3& a, const vec3& b, const float& am
     l.lastUse = static_cast<float>(world.getGameTimeFromThread());
 }
 
-void addRoadWearAlongPath(uiMapView& world, const chunk_array<pathPoint>& points, const float& amount) {
+void addRoadWearAlongPath(worldState& world, const chunk_array<pathPoint>& points, const float& amount) {
     for (int i = 0; i + 1 < points.size(); ++i) {
         if (points[i].m_pEnt && points[i + 1].m_pEnt) continue;
         addRoadWear(world, points[i].m_vPos, points[i + 1].m_vPos, amount);
@@ -171,7 +171,7 @@ void resetRoadWearClock() {
     gLinkIndex.forget();
 }
 
-void decayRoadWear(uiMapView& world) {
+void decayRoadWear(worldState& world) {
     std::lock_guard<std::mutex> lock(gRoadLinkMutex);
     const double now = world.getYearTimeFromThread();
     double elapsed = gdLastDecayYearTime < 0.0 ? 0.0 : now - gdLastDecayYearTime;
@@ -193,12 +193,12 @@ void decayRoadWear(uiMapView& world) {
     world.m_bRoadWearUpdated.store(true);
 }
 
-void readRoadLinks(uiMapView& world, const std::function<void(int linksCount)>& use) {
+void readRoadLinks(worldState& world, const std::function<void(int linksCount)>& use) {
     std::lock_guard<std::mutex> lock(gRoadLinkMutex);
     use(world.m_iLinksCount);
 }
 
-int addPlowedLink(uiMapView& world, const vec3& pos, const float& angle) {
+int addPlowedLink(worldState& world, const vec3& pos, const float& angle) {
     std::lock_guard<std::mutex> lock(gRoadLinkMutex);
     if (world.m_iPlowedLinksCount >= RoadLink::PLOWED_SLOTS) {
         logLine("m_iPlowedLinksCount overflow");

@@ -10,7 +10,7 @@
 #include "ent/agent.h"
 #include "world/road_link.h"
 
-class uiMapView;
+struct worldState;
 
 static_assert(offsetof(RoadLink, a) == 0 && offsetof(RoadLink, b) == 12);
 static_assert(offsetof(RoadLink, x) == 24 && offsetof(RoadLink, z) == 28);
@@ -21,18 +21,18 @@ static_assert(offsetof(RoadLink, lastUse) == 56 && sizeof(RoadLink) == 64);
 // Adds one use's wear to the link a-b (either way round), taking a free or
 // new regular slot for a link not yet worn. Callers on several threads are
 // served one at a time, so two never take the same slot.
-void addRoadWear(uiMapView& world, const vec3& a, const vec3& b, const float& amount);
+void addRoadWear(worldState& world, const vec3& a, const vec3& b, const float& amount);
 // Wear on every link of a path but those with both ends on a building.
-void addRoadWearAlongPath(uiMapView& world, const chunk_array<pathPoint>& points, const float& amount);
+void addRoadWearAlongPath(worldState& world, const chunk_array<pathPoint>& points, const float& amount);
 // One fading pass over the worn links for the time of year passed since
 // the last; raises the world's road-wear flag.
-void decayRoadWear(uiMapView& world);
+void decayRoadWear(worldState& world);
 // Forgets the last pass's time of year: the next pass fades nothing. Level
 // start and loading call it, so a jump in the clock never wipes all wear.
 void resetRoadWearClock();
 // Index of the new mark within the plowed region, -1 when the region is full.
-int addPlowedLink(uiMapView& world, const vec3& pos, const float& angle);
+int addPlowedLink(worldState& world, const vec3& pos, const float& angle);
 // Runs `use` with the count of regular links while no path worker or fading
 // pass writes the table, so it sees whole records and a count that matches
 // them. `use` must not add wear itself.
-void readRoadLinks(uiMapView& world, const std::function<void(int linksCount)>& use);
+void readRoadLinks(worldState& world, const std::function<void(int linksCount)>& use);

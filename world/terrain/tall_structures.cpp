@@ -30,7 +30,7 @@ float shadeFrom(const vec3& structure, const vec3& mill, const vec3& wind) {
 
 } // namespace
 
-void uiMapView::addTallStructure(const vec3& top) { m_aTallStructures.push(top); }
+void worldState::addTallStructure(const vec3& top) { m_aTallStructures.push(top); }
 
 float getTallStructureDepth(const vec3& point) {
     float depth = 0.0f;

@@ -62,13 +62,13 @@ float groundHeight(const terrainVertex* grid, float x, float z) {
 
 } // namespace
 
-float uiMapView::getTerrainHeight(const vec3& point, const bool& withBuildings) const {
+float worldState::getTerrainHeight(const vec3& point, const bool& withBuildings) const {
     const float height = groundHeight(m_pTerrain.get(), point.x, point.z);
     if (!withBuildings) return height;
     return m_floorIndex.raise(m_aBuildings, m_pHover, point, height);
 }
 
-int uiMapView::getTerrainChunkIndex(const vec3& point) const {
+int worldState::getTerrainChunkIndex(const vec3& point) const {
     const int cx = chunkCell(point.x);
     const int cz = chunkCell(point.z);
     for (int n = 0; n < m_aChunks.size(); ++n) {
@@ -77,7 +77,7 @@ int uiMapView::getTerrainChunkIndex(const vec3& point) const {
     return -1;
 }
 
-void uiMapView::getNeighbourChunks(const vec3& point, int* indexes, int* count) const {
+void worldState::getNeighbourChunks(const vec3& point, int* indexes, int* count) const {
     *count = 0;
     const int cx = chunkCell(point.x);
     const int cz = chunkCell(point.z);

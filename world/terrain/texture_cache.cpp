@@ -126,7 +126,7 @@ int uiMapView::loadTexture(const str& name, const bool& scaleByQuality, const bo
     return fallback;
 }
 
-animation* uiMapView::getAnimSet(const str& name) {
+animation* worldState::getAnimSet(const str& name) {
     for (animation* a : m_aAnimSets)
         if (a->m_sName == name) return a;
     auto created = std::make_unique<animation>();

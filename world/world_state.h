@@ -1,0 +1,423 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "assets/world_assets.h"
+#include "buildings/resource_stat.h"
+#include "core/chunk_array.h"
+#include "core/str.h"
+#include "core/vec.h"
+#include "ent/citizen_records.h"
+#include "ent/door_instance.h"
+#include "ent/nav_wall.h"
+#include "ent/particle.h"
+#include "ent/resource.h"
+#include "render/terrain/tree_kinds.h"
+#include "world/economy_stats.h"
+#include "world/name_lists.h"
+#include "world/nav_request.h"
+#include "world/road_link.h"
+#include "world/seasons.h"
+#include "world/soil_zone.h"
+#include "world/spatial_records.h"
+#include "world/terrain/floor_index.h"
+#include "world/terrain/terrain_grid.h"
+#include "world/tick_input.h"
+#include "world/town.h"
+#include "world/world_seams.h"
+
+namespace ent {
+class base;
+class building;
+class family;
+} // namespace ent
+
+struct NavNode;
+struct NavWall;
+struct PathCacheEntry;
+struct levelSettings;
+struct order;
+struct texture;
+class animation;
+class uiMapView;
+
+// What the simulation is made of: the clock, the entities, the ground, the
+// navigation graph, the town and its statistics, with the answers the
+// simulation asks of them. The world object (uiMapView) is one; simulation
+// code reaches it through gpWorld and needs nothing of the window, the HUD
+// or the drawing.
+struct worldState : seasonValues {
+    static constexpr double YEAR_LENGTH = 20000.0;
+    static constexpr double START_YEAR_TIME = 20000.0 * 7.0 / 24.0;
+    static constexpr int PATH_CACHE_LISTS = 1024;
+    static constexpr int GRAPH_MUTEXES = 16;
+
+    // Game clock and speed.
+    int m_iYear = 0;
+    double m_dYearTime = START_YEAR_TIME;
+    double m_dFrameTime = 0.0;
+    double m_dGameSpeed = 1.0;
+    double m_dTargetGameSpeed = 1.0;
+    float m_flGameSpeedCoef = 1.0f;
+    bool m_bPaused = false;
+    bool m_bSkipTimeStep = false;
+
+    // Level state.
+    levelSettings* m_pLevel = nullptr;
+    bool m_bLevelStarted = false;
+    int m_iStartYear = -1;
+    // The saved-game format version of the build that began this game.
+    int m_iStartVersion = 477;
+    bool m_bClearing = false;
+    bool m_bLoadingGame = false;
+    bool m_bCampFounded = false;
+    ent::base* m_pCampLeader = nullptr;
+    int m_iMilestone = 0;
+
+    // Entities: m_aEnts owns them; the kind views are rebuilt every tick.
+    chunk_array<ent::base*> m_aEnts;
+    chunk_array<ent::base*> m_aNewEnts;
+    chunk_array<ent::base*> m_aBuildings;
+    chunk_array<ent::base*> m_aAgents;
+    chunk_array<ent::base*> m_aCitizens;
+    chunk_array<ent::base*> m_aCarts;
+    chunk_array<ent::base*> m_aPathStarts;
+    // Walls added by the navigation thread whose crossing paths must be
+    // found again. Paths belong to the main thread, so the tick tests them
+    // (under m_mtxPathStarts, like m_aPathStarts).
+    chunk_array<NavWall> m_aRestartWalls;
+    chunk_array<ent::family*> m_aFamilies;
+    chunk_array<ent::base*> m_aProjects;
+    // Open and taken vehicle orders (world/vehicle_orders.h), owned here.
+    chunk_array<order*> m_aOrders;
+    ent::base* m_pConstructionDepartment = nullptr;
+    ent::base* m_pCurrentProject = nullptr;
+    // The placement ghost while the player places a building: ground and
+    // floor queries leave it out.
+    ent::base* m_pHover = nullptr;
+
+    // Levelled building sites and painted deposits, kept for saved games.
+    chunk_array<chunk_array<vec3>> m_aFlattenAreas;
+    chunk_array<chunk_array<vec3>> m_aFlattenBlendAreas;
+    chunk_array<chunk_array<vec3>> m_aDepositAreas;
+    // Trees the player marked for felling (indexes into m_aTrees).
+    chunk_array<int> m_aManualChopList;
+
+    // Debug river flow vectors: start and end, pair by pair.
+    chunk_array<vec3> m_aRiverFlows;
+
+    // Checks a citizen name pair that once appeared twice; off in play.
+    bool m_bCheckDuplicateName = false;
+
+    // Ground.
+    chunk_array<soilZone> m_aSoilZones;
+    chunk_array<DoorInstance> m_aDoors;
+    // Door slots handed out so far in this level (freed ones included).
+    int m_iDoorSlotsUsed = 0;
+    chunk_array<particle> m_aParticles;
+    chunk_array<vec3> m_aTallStructures;
+    chunk_array<fishingSpot> m_aFishingSpots;
+    // Every tree of the level (owned); the chop list holds indexes into it of
+    // the trees the construction projects need felled, in project order.
+    chunk_array<TreeInstance*> m_aTrees;
+    chunk_array<int> m_aChopList;
+    // Floors by ground cell; the tick's list rebuilds invalidate it.
+    mutable floorIndex m_floorIndex;
+    // The level's ground grid (terrain::VERTEX_COUNT vertices, none before a
+    // level has ground) and its chunks.
+    std::unique_ptr<terrainVertex[]> m_pTerrain;
+    chunk_array<terrainChunk> m_aChunks;
+    chunk_array<float> m_aFlattenTolerances;
+
+    int m_iMainIsland = -1;
+
+    // Textures and animations by file name, loaded on first request and
+    // kept for the whole run.
+    chunk_array<texture*> m_aTextures;
+    chunk_array<animation*> m_aAnimSets;
+
+    // Models, point lists and skeletons: filled by the model loader.
+    worldAssets m_assets;
+
+    // GPU buffers the tick writes through the seam (made by the renderer).
+    uint32_t m_iTerrainTextureArray = 0;
+    uint32_t m_iRoadLinkVBO = 0;
+    uint32_t m_iDoorInstanceVBO = 0;
+    uint32_t m_iParticleVBO = 0;
+    int m_iUploadedLinks = 0;
+    uint32_t m_iTreeInstanceVBO = 0;
+
+    // Trees (render/terrain/tree_instances.*): the species table and the
+    // groups' slot counter. The level's tree points are kept until the trees
+    // are planted from them; m_iTreeCount counts them while they exist.
+    treeSpecies m_aTreeSpecies[trees::KIND_COUNT];
+    int m_iTreeGroupCount = 0;
+    std::unique_ptr<vec3[]> m_pLevelTreePoints;
+    int m_iTreeCount = 0;
+
+    // Navigation: the graph mutexes come first in every lock order.
+    std::mutex aNavMutexes[GRAPH_MUTEXES];
+    std::mutex m_mtxEnts;
+    std::mutex m_mtxNodes;
+    std::mutex m_mtxPathStarts;
+    std::mutex m_mtxWalls;
+    std::mutex m_mtxPathLookup;
+    std::mutex m_mtxPathCache;
+    std::mutex m_mtxNavQueue;
+    std::thread* m_pNavThread = nullptr;
+    std::thread* aPathWorkerThreads[GRAPH_MUTEXES] = {};
+    int m_iThreadCount = 0;
+    std::deque<NavRequest> m_qNavRequests;
+    std::atomic<int> m_iPathRequests{0};
+    std::atomic<int> m_iNavRequests{0};
+    std::atomic<bool> m_bRoadWearUpdated{false};
+    // Odd while the year wraps: the year and the time of year change
+    // together, and a thread that reads them meanwhile reads again.
+    std::atomic<uint32_t> m_iClockWrap{0};
+    NavNode* m_pLandEntryNode = nullptr;
+    NavNode* m_pRiverEntryNode = nullptr;
+    chunk_array<RoadLink> m_aLinks;
+    int m_iLinksCount = 0;
+    int m_iPavedLinksCount = 0;
+    int m_iPlowedLinksCount = 0;
+    large_chunk_array<NavNode*> m_aNodes;
+    large_chunk_array<NavWall*> m_aWalls;
+    large_chunk_array<NavWall*> m_aWallCopies;
+    chunk_array<chunk_array<PathCacheEntry*>> m_aPathCache;
+    int m_iStraightPathUses = 0;
+
+    // Town administration.
+    chunk_array<department> m_aDepartments;
+    chunk_array<townPolicy> m_aPolicies;
+    float m_flBasicWage = 2.5f;
+    float m_flLaborerWage = 2.5f;
+    float m_flMarketPriceFactor = 1.0f;
+    float m_flPurchasePriceFactor = 0.9f;
+    float m_flHouseRent = 0.3f;
+    float m_flLandTax = 0.1f;
+    float m_flWealthTax = 0.0f;
+    float m_flTavernTax = 0.0f;
+    float m_flTreasury = 0.0f;
+    // Game time of the last wage and tax payment; -1 until the first tick.
+    double m_dLastWageTime = -1.0;
+    // Months last seen by the seasonal hiring and by the families' counters.
+    int m_iLastMonth = -1;
+    int m_iLastFamilyMonth = -1;
+    bool m_bSeasonalHiring = false;
+    // The player's last word on seasonal hiring, kept while no counselor
+    // holds the policy on.
+    bool m_bSeasonalHiringChoice = false;
+    // Hay held by the dryers with at least half a load.
+    float m_flHayStock = 0.0f;
+    // The most workers of any one forestry, counted up to 2.
+    int m_iForesterCount = 0;
+    // What holds migration back, recomputed every tick (world/town_rules.cpp):
+    // market 0 none, 1 short of food, 2 enough; religion 0 chapel needed,
+    // 1 church needed, 2 none required, 3 satisfied; tavern 0 needed, 1 none
+    // required, 2 satisfied.
+    int m_iMarketState = 0;
+    bool m_bJobsAvailable = false;
+    bool m_bWaterSufficient = false;
+    bool m_bHousingAvailable = false;
+    int m_iReligionState = 2;
+    int m_iTavernState = 1;
+    bool m_bAlcoholAvailable = false;
+    bool m_bMigrationAllowed = true;
+    // Game times before which no newcomer or tavern-keeper family comes, and
+    // of the next trade visit; -1 before the first.
+    float m_flNextNewcomersTime = -1.0f;
+    float m_flNextTavernFamilyTime = -1.0f;
+    float m_flNextTradeVisit = -1.0f;
+
+    // The icon texture of every resource id (textures come once they can be
+    // loaded; the ids are there from the start).
+    chunk_array<resourceIcon> m_aResourceIcons;
+
+    // Statistics.
+    moneyStats m_moneyThisYear;
+    moneyStats m_moneyLastYear;
+    chunk_array<resourceTotal> m_aResourceTotals;
+    // Set by the idle-cart search when no cart outside the cart sheds is free.
+    bool m_bAllCartsBusy = true;
+    // What the buildings produced: this year's table, then last year's.
+    chunk_array<resourceStat> m_aProductionStats[2];
+    // What construction spent: this year's table, then last year's.
+    chunk_array<resourceStat> m_aSpentStats[2];
+    // Goods counted as they move, this year's table then last year's: sold
+    // (with their money), produced, exported and imported.
+    chunk_array<resourceStat> m_aSoldStats[2];
+    chunk_array<resourceStat> m_aProducedStats[2];
+    chunk_array<resourceStat> m_aExportedStats[2];
+    chunk_array<resourceStat> m_aImportedStats[2];
+
+    // Citizens' tables: portrait layers, the death register, the open posts
+    // and the job seekers counted in this tick.
+    chunk_array<facePart> m_aPortraitParts;
+    chunk_array<deathRecord> m_aDeaths;
+    chunk_array<entStatRecord> m_aEntStats;
+    int m_iJobSeekers = 0;
+    int m_iJobSeekersMen = 0;
+    int m_iJobSeekersWomen = 0;
+    int m_iJobSeekerDraw = 0;
+    // Counts of the open posts: for men, in all, for women.
+    int m_iVacanciesMen = 0;
+    int m_iVacancyCount = 0;
+    int m_iVacanciesWomen = 0;
+
+    // Citizen names.
+    chunk_array<surnameRecord> m_aSurnames;
+    chunk_array<wstr> m_aMaleNames;
+    chunk_array<wstr> m_aFemaleNames;
+    chunk_array<int> m_aMaleNameWeights;
+    chunk_array<int> m_aFemaleNameWeights;
+    // Seeds each first-name draw; the game asks the system's random device.
+    std::function<uint32_t()> m_fnNameSeed;
+    // Seeds the random draws of a level start once its maps are read (nodes,
+    // trees, birds); unset, the clock's seed of the map reading stands.
+    std::function<uint32_t()> m_fnLevelSeed;
+
+    // Wind and seasons.
+    float m_flWindAngle = 0.0f;
+    float m_flTargetWindAngle = 0.0f;
+    vec3 m_vWindDirection{1.0f, 0.0f, 0.0f};
+    vec3 m_vTargetWindDirection{1.0f, 0.0f, 0.0f};
+    float m_flWindStrength = 1.0f;
+    float m_flTargetWindStrength = 1.0f;
+    float m_flNextWindChange = 0.0f;
+    // The calendar values (water colour, greenery, fruit, snow) come with seasonValues.
+
+    // What the tick reads of the frame and the keyboard; the game's default
+    // answers from the UI system and the platform.
+    std::unique_ptr<tickInput> m_pInput = std::make_unique<tickInput>();
+
+    // The thread bodies: the game's navigation thread and path workers unless
+    // a test has chosen others before init.
+    std::function<void()> m_fnNavThreadBody;
+    std::function<void(int)> m_fnPathWorkerBody;
+    // Where init reads the processor count; tests choose one.
+    std::function<int()> m_fnProcessorCount;
+    // Wakes threads that wait on something of their own (the path workers'
+    // slots) when the world ends.
+    std::function<void()> m_fnWakeThreads;
+
+    // Called between the tick's steps with the step's name; tests record it.
+    std::function<void(const char*)> m_fnStepHook;
+    // The front end, sound, drawing and kinds this world reaches out to.
+    worldSeams m_seams;
+
+    // Creates a tree at the position's surface (scale -1: a random one, age:
+    // how long before now it stood at scale 0.2, island -1: worked out).
+    // Returns the seedling site made for a seedling (none exists yet: null).
+    // A kind outside the table or a position that is not finite is refused.
+    ent::building* addTreeInstance(const vec3& position, const int& kind, const float& age, const float& scale,
+                                   const bool& orchard, const bool& seedling, const bool& skipIslandLookup,
+                                   ent::building* owner, const int& island);
+    // Writes the record again at its slot of the instance buffer.
+    void uploadTreeInstance(TreeInstance* tree);
+    // A standing tree (not cut, not a never-felled kind) inside the play area
+    // closer than the radius to the point (x and z).
+    bool isTreeNear(const vec3& point, float radius) const;
+    // Entity destructors run while the entity list is locked: they may post
+    // navigation requests but never take a graph mutex (that order would
+    // deadlock with the navigation thread). Graph locks go through here,
+    // which refuses them inside a destructor.
+    std::unique_lock<std::mutex> lockGraphMutex(int index);
+    static bool isFreeingEntities();
+    double getGameTime() const { return m_iYear * YEAR_LENGTH + m_dYearTime; }
+    // The clock as the navigation thread and the path workers read it while
+    // the main thread moves it on (the main thread writes it atomically).
+    double getYearTimeFromThread() const;
+    double getGameTimeFromThread() const;
+    int getMonth() const;  // 1 (January) .. 12
+    int getYear() const { return m_iYear; }
+    double getFrameTime() const { return m_dFrameTime; }
+    int pickWeightedFirstName(int sex, const chunk_array<int>& inUse) const;
+    int pickSurname() const;
+    void rememberFieldSoil(const chunk_array<vec3>& outline, const vec3& deficits);
+    vec3 getFieldSoilNutrients(const chunk_array<vec3>& outline) const;
+    // Hands out `count` consecutive particle instance slots; -1 when none.
+    int addParticleInstances(const vec3& position, int count);
+    void freeParticleInstances(int first, int count);
+    // Every payment of the town goes through here with its moneyKind: the
+    // treasury and the year's money statistics.
+    void addMoneyFlow(const float& amount, const int& kind);
+    // Adds to this year's spent statistics of the type (a negative amount
+    // lowers it).
+    void addResourceSpent(const int& type, const float& amount);
+    void addResourceSold(const ent::resource::type& type, float amount, float money);
+    void addResourceProduced(const ent::resource::type& type, float amount);
+    void addResourceExported(const ent::resource::type& type, float amount);
+    void addResourceImported(const ent::resource::type& type, float amount);
+    // Rebuilds the list of open posts (m_aEntStats) and its counts.
+    void updateStatistics();
+    // The loaded model with this index, null for -1 or an index never loaded.
+    model* getModel(int index) const;
+    int findPointListIndex(const str& name) const { return m_assets.findPointListIndex(name); }
+    // Spatial answers the terrain gives once a level's ground exists; a world
+    // without terrain has no chunks and no water islands.
+    int getTerrainChunkIndex(const vec3& point) const;
+    // Chunks whose cells touch the point's cell, in list order (at most 9).
+    void getNeighbourChunks(const vec3& point, int* indexes, int* count) const;
+    // Ground height at the point's x and z, 0 off the grid; with buildings,
+    // raised to the highest floor there (a digging site's floor is relative).
+    float getTerrainHeight(const vec3& point, const bool& withBuildings) const;
+    void addTallStructure(const vec3& top);
+    // Town-wide lookups (world/spatial_lookups.cpp, world/searches.cpp).
+    // Road distance between two nodes from the path cache, the straight
+    // distance while unknown; an unknown pair is queued while fewer than 20
+    // paths are in flight, or always with bForce.
+    float getPathDistance(NavNode* a, NavNode* b, const bool& bForce);
+    float getResourceTotal(const ent::resource::type& resource, const bool& bRecount);
+    float getMarketTotal(const ent::resource::type& resource);
+    float getExportableTotal(const ent::resource::type& resource, const bool& bDocks);
+    // The next active building of the type after `after` (null: from the
+    // start); no wrap-around.
+    ent::building* findNextBuildingByName(const str& type, ent::base* after, const bool& bManagedOnly);
+    int countCitizens() const;
+    ent::building* getConstructionDepartment() const;
+    void updateChopList();
+    // A felled tree leaves every project's list of trees to fell.
+    void removeTreeFromProjects(int tree);
+    // The tree is cut: it stands no more and its record goes up again.
+    void cutTreeInstance(int tree);
+    void updateBuilders(const bool& bProjectFinished);
+    // The project builders and supply carts serve now; cached unless a flag
+    // asks for a fresh choice (world/construction_management.cpp).
+    ent::building* getNextProject(const bool& bDeliverableOnly, const bool& bRecompute);
+    void reconsiderAllReedPoints();
+    // The animation of this file name, read once; never null.
+    animation* getAnimSet(const str& name);
+    // Island of the first reachable node near the point (land: its own chunk
+    // first, then the chunks around it; water: the 3 x 3 chunks around it),
+    // -1 outside the playable square or with none. bLock holds the node list.
+    int getLandIslandAt(const vec3& point, const bool& bLock = false);
+    int getWaterIslandAt(const vec3& point, const bool& bLock = false);
+    // A node at pos, wet where the ground (with buildings) is at or below 0;
+    // with bRegister it joins the graph under the graph mutexes. Null for a
+    // position that is not a number.
+    NavNode* createNavNode(const vec3& pos, const bool& bRegister);
+    void postRecomputeIslandsRequest();
+};
+
+// The one world object, as the front end and the drawing see it. Setting it
+// points gpWorld and the other views of the world at the same object, so a
+// test or the game sets only this.
+class worldPointer {
+public:
+    worldPointer& operator=(uiMapView* map);
+    operator uiMapView*() const { return m_pMap; }
+    uiMapView* operator->() const { return m_pMap; }
+
+private:
+    uiMapView* m_pMap = nullptr;
+};
+
+extern worldPointer gpMap;
+// The same world as the simulation sees it; null while gpMap is.
+extern worldState* gpWorld;
