@@ -6,7 +6,8 @@
 #include "ent/nav_node.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 #include "world/placement/occupied_space.h"
 
 namespace builderTasks {
@@ -21,8 +22,8 @@ void comeBackAfter(ent::building& workplace, ai::task& job)
 
 bool insideOutline(const ent::building& project, const vec3& at)
 {
-    if (!gpMap) return false;
-    for (const occupiedSpace& space : gpMap->m_aOccupiedSpace)
+    if (!gpWorld) return false;
+    for (const occupiedSpace& space : gpPlacement->m_aOccupiedSpace)
         if (space.m_pOwner == &project && !space.m_bPath && pointInConvexPolygon(at, space.m_aPolygon)) return true;
     return false;
 }
@@ -40,7 +41,7 @@ std::shared_ptr<ai::task> supply(ent::building& workplace, ent::building& projec
             job->addAction(first->m_pNode, 0.0f, &workplace, ai::action::START_SHIFT, true, first->m_iHeldModel,
                            nullptr, 0.0f);
         } else {
-            job->m_flStartTime = static_cast<float>(gpMap->getGameTime());
+            job->m_flStartTime = static_cast<float>(gpWorld->getGameTime());
             job->addAction(nullptr, 0.0f, &workplace, ai::action::START_SHIFT, true, -1, nullptr, 0.0f);
         }
     }

@@ -6,7 +6,7 @@
 #include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/searches.h"
 
 namespace ent {
@@ -193,8 +193,8 @@ std::shared_ptr<ai::task> building::createTransportTask(citizen* carrier, buildi
     if (type == resource::WATER) {
         const resource drinking{resource::DRINKING_WATER, 0.0f, false, false};
         building* well = findSupplier(drinking, 50.0f, false);
-        if (well && (!source || gpMap->getPathDistance(source->getEntranceNode(), m_pEntrance, false) >
-                                    gpMap->getPathDistance(well->getEntranceNode(), m_pEntrance, false))) {
+        if (well && (!source || gpWorld->getPathDistance(source->getEntranceNode(), m_pEntrance, false) >
+                                    gpWorld->getPathDistance(well->getEntranceNode(), m_pEntrance, false))) {
             source = well;
             fetchType = resource::DRINKING_WATER;
         }
@@ -226,8 +226,8 @@ resource building::chooseResourceToFetch()
     for (const supply_request& r : m_aSupplyRequests) {
         const requestNeed need = needOf(this, r);
         const float minTrip = hasMinimumTrip(this, r.m_eType) ? 0.1f : 0.5f * resource::getCarryAmount(r.m_eType);
-        if (gpMap->getResourceTotal(r.m_eType, false) < minTrip &&
-            !(r.m_eType == resource::WATER && gpMap->getResourceTotal(resource::DRINKING_WATER, false) >= minTrip))
+        if (gpWorld->getResourceTotal(r.m_eType, false) < minTrip &&
+            !(r.m_eType == resource::WATER && gpWorld->getResourceTotal(resource::DRINKING_WATER, false) >= minTrip))
             continue;
         if (need.want <= need.withIncoming || need.want - need.withIncoming < minTrip)
             continue;

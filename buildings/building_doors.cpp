@@ -9,7 +9,8 @@
 #include "ent/door_instance.h"
 #include "ent/nav_node.h"
 #include "render/door_instances.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ void building::createDoors()
         const doorPlacement e = placeDoor(*this, m->m_aDoors[1], turn, baseAngle, lift);
         m_pSecondDoor = addDoorInstance(e.position, e.angle, e.otherWay, m_iDoorKind);
     }
-    if (gpMap->m_pSelected == this)
+    if (gpPlacement->m_pSelected == this)
         highlightDoors();
 }
 

@@ -11,7 +11,8 @@
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
-#include "world/map_view.h"
+#include "render/view_state.h"
+#include "world/world_state.h"
 
 using ent::building;
 using ent::resource;
@@ -30,9 +31,9 @@ public:
     explicit cachedModel(const char* name) : m_szName(name) {}
     int index()
     {
-        const auto& models = gpMap->m_assets.m_aModels;
+        const auto& models = gpWorld->m_assets.m_aModels;
         if (m_iIndex < 0 || m_iIndex >= models.size() || !models[m_iIndex] || !(models[m_iIndex]->m_sName == m_szName))
-            m_iIndex = gpMap->m_assets.getModelIndex(str(m_szName));
+            m_iIndex = gpWorld->m_assets.getModelIndex(str(m_szName));
         return m_iIndex;
     }
 
@@ -97,7 +98,7 @@ float siteStock(const building& b, resource::type type)
 
 model* modelAt(int index)
 {
-    return gpMap->getModel(index);
+    return gpWorld->getModel(index);
 }
 
 bool isRigid(const model& m)
@@ -114,7 +115,7 @@ float rigidHeight(building& b, int i, const model& m)
     if (b.m_bAtWaterLevel)
         return 0.0f;
     if (b.isDeposit() && b.m_sTypeName == "building_infinite_deposit_limestone")
-        return gpMap->getTerrainHeight(b.m_vPos, false);
+        return gpWorld->getTerrainHeight(b.m_vPos, false);
     vec3 corners[4];
     for (int c = 0; c < 4; ++c)
         corners[c] = vec3(m.m_avFootprint[c].x, 0.0f, m.m_avFootprint[c].y);
@@ -122,7 +123,7 @@ float rigidHeight(building& b, int i, const model& m)
     for (int c = 0; c < 4; ++c) {
         const vec3 mid = (corners[c] + corners[(c + 1) % 4]) * 0.5f;
         for (const vec3& p : {corners[c], mid}) {
-            const float h = gpMap->getTerrainHeight(part.m_matWorld.transformPoint(p), true);
+            const float h = gpWorld->getTerrainHeight(part.m_matWorld.transformPoint(p), true);
             lo = std::min(lo, h);
             hi = std::max(hi, h);
         }
@@ -148,7 +149,7 @@ void updatePartHeights(building& b, int i)
         const int link = j < m->m_aAnchorLinks.size() ? m->m_aAnchorLinks[j] : -1;
         part.m_aInstances[j] = link >= 0 && link < j
                                    ? part.m_aInstances[link]
-                                   : gpMap->getTerrainHeight(part.m_matWorld.transformPoint(m->m_aAnchors[j]), true);
+                                   : gpWorld->getTerrainHeight(part.m_matWorld.transformPoint(m->m_aAnchors[j]), true);
     }
 }
 
@@ -196,7 +197,7 @@ void drawStacks(building& b)
         vec3 at(node->vPos.x, node->vPos.y - NAV_HEIGHT_ABOVE_SURFACE, node->vPos.z);
         if (kind.type == resource::WOOD) {
             heights.push(node->vPos.y - NAV_HEIGHT_ABOVE_SURFACE);
-            heights.push(gpMap->getTerrainHeight(node->vPos + vec3(0.0f, 0.0f, 30.0f), false));
+            heights.push(gpWorld->getTerrainHeight(node->vPos + vec3(0.0f, 0.0f, 30.0f), false));
             at.y = 0.0f;
         } else {
             heights.push(0.0f);
@@ -269,7 +270,7 @@ void building::updateTransforms()
 
 void building::draw(const mat4&, const mat4&)
 {
-    if (!gpMap || !gpMap->m_bDrawBuildings)
+    if (!gpWorld || !gpView->m_bDrawBuildings)
         return;
     buildingRenderer& r = currentBuildingRenderer();
     bool swapped = m_bMirrored;
@@ -292,7 +293,7 @@ void building::draw(const mat4&, const mat4&)
     default: break;
     }
     const bool fenceHidden = m_eState == CONSTRUCTION || m_eState == FADE_IN || m_eState == CLEARING_TREES;
-    if (gpMap->m_bDrawFences && !fenceHidden)
+    if (gpView->m_bDrawFences && !fenceHidden)
         for (const fence_section& f : m_aFenceSections)
             r.drawFence(f);
     if (swapped)
@@ -344,7 +345,7 @@ void building::drawConstructionFlag(const mat4&, const mat4&)
     if (index < 0)
         return;
     const float t = getTime();
-    const mat4 turn = rotationY(gpMap->m_flWindAngle);
+    const mat4 turn = rotationY(gpWorld->m_flWindAngle);
     mat4 bones[3];
     for (int k = 1; k <= m_aFootprintSamples.size(); ++k) {
         constructionFlagBones(t, k, bones);
@@ -374,7 +375,7 @@ vec3 building::getCenter()
 {
     const vec3& lo = m_BoundingVolume.m_vMin;
     const vec3& hi = m_BoundingVolume.m_vMax;
-    return {(lo.x + hi.x) * 0.5f, gpMap->getTerrainHeight(m_vPos, false), (lo.z + hi.z) * 0.5f};
+    return {(lo.x + hi.x) * 0.5f, gpWorld->getTerrainHeight(m_vPos, false), (lo.z + hi.z) * 0.5f};
 }
 
 } // namespace ent

@@ -12,7 +12,8 @@
 #include "ent/building_part.h"
 #include "render/ground_strips.h"
 #include "world/frustum.h"
-#include "world/map_view.h"
+#include "render/view_state.h"
+#include "world/world_state.h"
 #include "world/terrain/ray_tests.h"
 
 using ent::building;
@@ -57,15 +58,15 @@ const stageFloors* stageFloorsOf(const str& typeName)
 
 const chunk_array<vec3>* pointListNamed(const char* name)
 {
-    const int index = gpMap->findPointListIndex(str(name));
-    if (index < 0 || index >= gpMap->m_assets.m_aPointLists.size() || !gpMap->m_assets.m_aPointLists[index])
+    const int index = gpWorld->findPointListIndex(str(name));
+    if (index < 0 || index >= gpWorld->m_assets.m_aPointLists.size() || !gpWorld->m_assets.m_aPointLists[index])
         return nullptr;
-    return &gpMap->m_assets.m_aPointLists[index]->m_aPoints;
+    return &gpWorld->m_assets.m_aPointLists[index]->m_aPoints;
 }
 
 const chunk_array<vec3>* companionFloor(const buildingPart& part)
 {
-    const auto& lists = gpMap->m_assets.m_aPointLists;
+    const auto& lists = gpWorld->m_assets.m_aPointLists;
     if (part.m_iFloorList < 0 || part.m_iFloorList >= lists.size() || !lists[part.m_iFloorList])
         return nullptr;
     return &lists[part.m_iFloorList]->m_aPoints;
@@ -144,7 +145,7 @@ void pickTriangles(const model& m, const mat4& toLocal, const mat4& toWorld, flo
 
 void pickFence(const fence_section& f, const vec3& a, const vec3& b, float& best)
 {
-    const model* m = gpMap->getModel(f.m_iModel);
+    const model* m = gpWorld->getModel(f.m_iModel);
     if (!m || f.m_aPostHeights.isEmpty())
         return;
     const int triangles = std::min(m->m_aTriangles.size(), f.m_iIndexCount / 3);
@@ -300,7 +301,7 @@ void building::updateFootprint()
         convexHull(points);
         m_aFootprintSamples.clear();
         for (vec3 sample : hullEdgeSamples(points)) {
-            sample.y = gpMap->getTerrainHeight(sample, false);
+            sample.y = gpWorld->getTerrainHeight(sample, false);
             if (sample.y >= FOOTPRINT_SAMPLE_MIN_HEIGHT)
                 m_aFootprintSamples.push(sample);
         }
@@ -336,7 +337,7 @@ void building::updateFootprint()
             growXZ(m_vBoxMin, m_vBoxMax, e.x, e.z);
         }
     }
-    const float ground = gpMap->getTerrainHeight(m_vPos, false);
+    const float ground = gpWorld->getTerrainHeight(m_vPos, false);
     if (hi.y < 0.0f)
         hi.y = ground + 200.0f;
     if (lo.y > 1000.0f)
@@ -395,7 +396,7 @@ bool building::intersectsRay(const vec3& a, const vec3& b, float& distance)
 
 bool building::isInFrustum()
 {
-    return m_eState == PLACING || !gpMap || isBoxInFrustum(m_BoundingVolume, gpMap->m_aViewFrustum);
+    return m_eState == PLACING || !gpWorld || isBoxInFrustum(m_BoundingVolume, gpView->m_aViewFrustum);
 }
 
 } // namespace ent

@@ -8,24 +8,24 @@
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 using ent::building;
 using ent::resource;
 
 navRequestQueue worldNavQueue()
 {
-    return {gpMap->m_qNavRequests, gpMap->m_mtxNavQueue};
+    return {gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue};
 }
 
 model* partModel(const buildingPart& part)
 {
-    return gpMap ? gpMap->getModel(part.m_iModel) : nullptr;
+    return gpWorld ? gpWorld->getModel(part.m_iModel) : nullptr;
 }
 
 model* partBuildModel(const buildingPart& part)
 {
-    return gpMap ? gpMap->getModel(part.m_iBuildModel) : nullptr;
+    return gpWorld ? gpWorld->getModel(part.m_iBuildModel) : nullptr;
 }
 
 namespace {
@@ -45,7 +45,7 @@ bool mayStandUnderWater(building& b)
 
 vec3 raisedWallPoint(const vec3& p)
 {
-    const float surface = gpMap->getTerrainHeight(p, true);
+    const float surface = gpWorld->getTerrainHeight(p, true);
     return {p.x, std::max(0.0f, surface) + NAV_HEIGHT_ABOVE_SURFACE + p.y, p.z};
 }
 
@@ -120,7 +120,7 @@ NavNode* building::addNode(const vec3& position, const bool& link, const bool& c
         if (checkBounds && !isInsideWorldBounds(position))
             return nullptr;
     }
-    if (!force && gpMap->getTerrainHeight(position, true) < 0.0f && !mayStandUnderWater(*this))
+    if (!force && gpWorld->getTerrainHeight(position, true) < 0.0f && !mayStandUnderWater(*this))
         return nullptr;
     return placeNode(position, link, false, nullptr);
 }
@@ -148,12 +148,12 @@ namespace ent {
 
 NavNode* building::placeNode(const vec3& position, bool link, bool manualLinks, DoorInstance* door)
 {
-    const float surface = gpMap->getTerrainHeight(position, true);
+    const float surface = gpWorld->getTerrainHeight(position, true);
     auto* node = new NavNode(vec3(position.x, std::max(0.0f, surface) + NAV_HEIGHT_ABOVE_SURFACE, position.z));
     node->bWater = surface <= 0.0f;
     node->bManualLinks = manualLinks;
     node->pDoor = door;
-    node->iChunk = gpMap->getTerrainChunkIndex(node->vPos);
+    node->iChunk = gpWorld->getTerrainChunkIndex(node->vPos);
     if (builderNodeScope::active())
         builderNodeScope::mark(*node);
     m_aNodes.push(node);
@@ -250,8 +250,8 @@ NavWall* building::postNewWall(const vec3& a, const vec3& b, bool reRoute, bool 
     NavRequest request;
     request.m_pWallAdd = std::make_unique<wallAddRequest>(wallAddRequest{wall, reRoute});
     {
-        const std::lock_guard<std::mutex> lock(gpMap->m_mtxNavQueue);
-        gpMap->m_qNavRequests.push_back(std::move(request));
+        const std::lock_guard<std::mutex> lock(gpWorld->m_mtxNavQueue);
+        gpWorld->m_qNavRequests.push_back(std::move(request));
     }
     if (keep)
         m_aWalls.push(wall);

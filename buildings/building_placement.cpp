@@ -9,7 +9,8 @@
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ constexpr accessOffset kAccessOffsets[] = {
 
 bool reachesWithoutWall(const vec3& point, const NavNode* node)
 {
-    for (const NavWall* wall : gpMap->m_aWallCopies)
+    for (const NavWall* wall : gpWorld->m_aWallCopies)
         if (wall && !wall->bDeleted && wall->crosses(point, node->vPos))
             return false;
     return true;
@@ -70,16 +71,16 @@ int landIslandAt(const vec3& point)
 {
     if (!(std::fabs(point.x) < 5000.0f && std::fabs(point.z) < 5000.0f))
         return -1;
-    const std::lock_guard<std::mutex> lock(gpMap->m_mtxNodes);
-    const int chunk = gpMap->getTerrainChunkIndex(point);
+    const std::lock_guard<std::mutex> lock(gpWorld->m_mtxNodes);
+    const int chunk = gpWorld->getTerrainChunkIndex(point);
     auto usable = [&](const NavNode* n) { return n && !n->bDeleted && !n->bWater && n->iIsland >= 0; };
-    for (const NavNode* n : gpMap->m_aNodes)
+    for (const NavNode* n : gpWorld->m_aNodes)
         if (usable(n) && n->iChunk == chunk && reachesWithoutWall(point, n))
             return n->iIsland;
     int around[9];
     int count = 0;
-    gpMap->getNeighbourChunks(point, around, &count);
-    for (const NavNode* n : gpMap->m_aNodes) {
+    gpWorld->getNeighbourChunks(point, around, &count);
+    for (const NavNode* n : gpWorld->m_aNodes) {
         if (!usable(n) || n->iChunk == chunk)
             continue;
         bool near = false;
@@ -127,8 +128,8 @@ chunk_array<wstr> placementTexts(const placementFlags& flags)
 
 vec3 placementAccessPoint(ent::building& b)
 {
-    if (b.m_sTypeName == "building_grain_field" && gpMap->m_iFieldStage == 0)
-        return gpMap->m_vMouseTerrainPos;
+    if (b.m_sTypeName == "building_grain_field" && gpPlacement->m_iFieldStage == 0)
+        return gpPlacement->m_vMouseTerrainPos;
     for (const accessOffset& a : kAccessOffsets)
         if (b.m_sTypeName == a.typeName && !b.m_aParts.isEmpty() && b.m_aParts[0])
             return b.m_aParts[0]->m_matWorld.transformPoint(a.point);
@@ -151,7 +152,7 @@ bool building::checkPlacement(placementFlags& flags)
         if (flags[placementFlags::ACCESS_WAIVED]) {
             flags[placementFlags::INACCESSIBLE] = false;
         } else if (!flags[placementFlags::ON_WATER] || isWaterside()) {
-            if (landIslandAt(placementAccessPoint(*this)) != gpMap->m_iMainIsland) {
+            if (landIslandAt(placementAccessPoint(*this)) != gpWorld->m_iMainIsland) {
                 flags[placementFlags::INACCESSIBLE] = true;
                 return false;
             }

@@ -6,7 +6,7 @@
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -19,7 +19,7 @@ constexpr float kKneelHeight = 8.0f;
 
 int toolModel(const char* name)
 {
-    return gpMap->m_assets.getModelIndex(str(name));
+    return gpWorld->m_assets.getModelIndex(str(name));
 }
 
 // A piece of the building in a carrier's hands: its step of its build model.

@@ -10,7 +10,7 @@
 #include "core/log.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -30,16 +30,16 @@ int pileModelIndex(const char* file)
         const void* m_pModels;
     };
     static chunk_array<cached> table;
-    const void* models = &gpMap->m_assets.m_aModels;
+    const void* models = &gpWorld->m_assets.m_aModels;
     for (cached& c : table)
         if (c.m_szFile == file) {
             if (c.m_pModels != models || c.m_iIndex < 0) {
-                c.m_iIndex = gpMap->m_assets.getModelIndex(str(file));
+                c.m_iIndex = gpWorld->m_assets.getModelIndex(str(file));
                 c.m_pModels = models;
             }
             return c.m_iIndex;
         }
-    table.push(cached{file, gpMap->m_assets.getModelIndex(str(file)), models});
+    table.push(cached{file, gpWorld->m_assets.getModelIndex(str(file)), models});
     return table.last().m_iIndex;
 }
 
@@ -112,8 +112,8 @@ void building_resource::update()
     if (m_eState == ACTIVE) {
         if (getTotalResourceAmount(true, false, false) > 0.0f) {
             resource& first = m_aResources[0];
-            if (m_flDecayRate > 0.0f && !first.m_bReserved && isWinterMonth(gpMap->m_dYearTime))
-                first.m_flAmount -= m_flDecayRate * static_cast<float>(gpMap->getFrameTime());
+            if (m_flDecayRate > 0.0f && !first.m_bReserved && isWinterMonth(gpWorld->m_dYearTime))
+                first.m_flAmount -= m_flDecayRate * static_cast<float>(gpWorld->getFrameTime());
         } else {
             startFadeOut(5.0f);
         }
@@ -131,7 +131,7 @@ void building_resource::draw(const mat4& viewProj, const mat4& shadow)
             chunk_array<float> heights;
             // The potato pile follows the ground it lies on.
             if (type == resource::POTATO_HARVEST)
-                heights.push(gpMap->getTerrainHeight(m_vPos, false));
+                heights.push(gpWorld->getTerrainHeight(m_vPos, false));
             const mat4& at = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
             currentBuildingRenderer().drawModel(pileModelIndex(look.m_szModel), at, heights, look.m_iLayers, 1.0f,
                                                 1.0f);
@@ -145,9 +145,9 @@ void building_resource::createNodes()
     if (m_pSource) {
         m_pEntrance = addNode(m_vPos, false, false, true, true);
         if (m_pEntrance)
-            m_pEntrance->iIsland = gpMap->m_iMainIsland;
+            m_pEntrance->iIsland = gpWorld->m_iMainIsland;
         if (NavNode* field = m_pSource->getEntranceNode())
-            postInterconnectRequest({gpMap->m_qNavRequests, gpMap->m_mtxNavQueue}, field, m_pEntrance, false);
+            postInterconnectRequest({gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}, field, m_pEntrance, false);
         return;
     }
     m_pEntrance = addNode(m_vPos, true, false, true, true);

@@ -4,7 +4,7 @@
 
 #include "app/localisation.h"
 #include "ent/citizen.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -26,7 +26,7 @@ bool isBuildersOffice(const base* e)
 int foresterCount()
 {
     int most = 0;
-    for (base* e : gpMap->m_aBuildings)
+    for (base* e : gpWorld->m_aBuildings)
         if (e && e->isForestry())
             most = std::max(most, static_cast<building*>(e)->m_aWorkers.size());
     return most;
@@ -35,7 +35,7 @@ int foresterCount()
 int builderCount()
 {
     int builders = 0;
-    for (base* e : gpMap->m_aBuildings)
+    for (base* e : gpWorld->m_aBuildings)
         if (isBuildersOffice(e))
             builders += static_cast<building*>(e)->m_aWorkers.size();
     return builders;
@@ -44,7 +44,7 @@ int builderCount()
 int wantedBuilders()
 {
     int wanted = 0;
-    for (base* e : gpMap->m_aBuildings)
+    for (base* e : gpWorld->m_aBuildings)
         if (isBuildersOffice(e))
             wanted += static_cast<building*>(e)->m_iWantedWorkers;
     return wanted;
@@ -54,9 +54,9 @@ int wantedBuilders()
 // the head of the queue.
 const base* currentProject()
 {
-    if (gpMap->m_pCurrentProject)
-        return gpMap->m_pCurrentProject;
-    return gpMap->m_aProjects.isEmpty() ? nullptr : gpMap->m_aProjects[0];
+    if (gpWorld->m_pCurrentProject)
+        return gpWorld->m_pCurrentProject;
+    return gpWorld->m_aProjects.isEmpty() ? nullptr : gpWorld->m_aProjects[0];
 }
 
 } // namespace
@@ -76,7 +76,7 @@ wstr building::getStatusText()
     if (m_eState == CONSTRUCTION)
         return constructionStatus();
     if (m_eState == ACTIVE) {
-        const int month = static_cast<int>(gpMap->m_dYearTime * 0.0006) % 12;
+        const int month = static_cast<int>(gpWorld->m_dYearTime * 0.0006) % 12;
         if ((month < 4 || month > 8) && isType("building_hay_dryer"))
             return tr("Not a mowing season");
         if (m_bEmptying)
@@ -91,14 +91,14 @@ wstr building::constructionStatus()
 {
     if (m_bPaused)
         return tr("Construction is paused");
-    const chunk_array<base*>& projects = gpMap->m_aProjects;
+    const chunk_array<base*>& projects = gpWorld->m_aProjects;
     if (projects.size() > 1 && projects[0] != this)
         return tr("In queue");
     if (currentProject() != this)
         return tr("In queue");
     if (!m_aNeededResources.isEmpty() && getDeliverableNeeds(false) == 0) {
         const resource& needed = m_aNeededResources[0];
-        if (gpMap->getResourceTotal(needed.m_eType, false) <= 0.001f) {
+        if (gpWorld->getResourceTotal(needed.m_eType, false) <= 0.001f) {
             wstr text = tr("Can't find ");
             text += resource::getName(needed);
             text += tr(" anywhere");

@@ -4,7 +4,7 @@
 
 #include "ent/stock.h"
 #include "world/economy_stats.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -92,7 +92,7 @@ float building::getStockLimit(int type) const
 resourceStat* building::recordProduction(const int& type, float amount, float value)
 {
     const resource::type t = static_cast<resource::type>(type);
-    addToYearStats(gpMap->m_aProductionStats[0], gpMap->m_aProductionStats[1], t, amount, value);
+    addToYearStats(gpWorld->m_aProductionStats[0], gpWorld->m_aProductionStats[1], t, amount, value);
     return addToYearStats(m_aProduction, m_aLastProduction, t, amount, value);
 }
 

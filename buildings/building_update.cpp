@@ -13,7 +13,7 @@
 #include "ent/particle_emitter.h"
 #include "ent/particle_once.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -23,12 +23,12 @@ namespace {
 // while the game is paused.
 double realFrameSeconds()
 {
-    return gpMap->m_pInput ? gpMap->m_pInput->frameSeconds() : 0.0;
+    return gpWorld->m_pInput ? gpWorld->m_pInput->frameSeconds() : 0.0;
 }
 
 navRequestQueue navQueue()
 {
-    return {gpMap->m_qNavRequests, gpMap->m_mtxNavQueue};
+    return {gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue};
 }
 
 
@@ -86,7 +86,7 @@ void building::updatePlacing()
     updateTransforms();
     if (m_aParts.isEmpty())
         return;
-    const model* shape = gpMap->getModel(m_aParts[0]->m_iModel);
+    const model* shape = gpWorld->getModel(m_aParts[0]->m_iModel);
     if (!shape)
         return;
     // The ghost's fence follows the cursor.
@@ -130,7 +130,7 @@ void building::updateConstruction()
     rebuildNeededResources();
     if (m_bDemolishing) {
         if (isDemolitionOver()) {
-            gpMap->m_aProjects.removeAll(this);
+            gpWorld->m_aProjects.removeAll(this);
             startFadeOut(5.0f);
         }
         return;
@@ -140,9 +140,9 @@ void building::updateConstruction()
     logLine("%s starting FADE_IN", m_sTypeName.c_str());
     m_eState = FADE_IN;
     m_flFade = 0.0f;
-    m_flFadeEndTime = static_cast<float>(gpMap->getGameTime() + 0.5);
+    m_flFadeEndTime = static_cast<float>(gpWorld->getGameTime() + 0.5);
     dismissAll(false);
-    gpMap->m_aProjects.removeAll(this);
+    gpWorld->m_aProjects.removeAll(this);
 }
 
 void building::updateAppear()
@@ -169,15 +169,15 @@ void building::updateFadeIn()
         onConstructionFinished();
         return;
     }
-    if (gpMap->getGameTime() >= m_flFadeEndTime)
-        m_flFade = std::min(1.0f, static_cast<float>(m_flFade + 0.5 * gpMap->getFrameTime()));
+    if (gpWorld->getGameTime() >= m_flFadeEndTime)
+        m_flFade = std::min(1.0f, static_cast<float>(m_flFade + 0.5 * gpWorld->getFrameTime()));
 }
 
 void building::updateFadeOut()
 {
-    if (!(gpMap->getGameTime() > m_flFadeEndTime) || m_bFadeHeld)
+    if (!(gpWorld->getGameTime() > m_flFadeEndTime) || m_bFadeHeld)
         return;
-    const double dt = gpMap->getFrameTime();
+    const double dt = gpWorld->getFrameTime();
     m_flFade = std::max(0.0f, static_cast<float>(m_flFade - 0.5 * 5.0 * dt));
     // The building sinks into the ground while it fades.
     const float sink = static_cast<float>(0.5 * 50.0 * dt);
@@ -227,7 +227,7 @@ void building::startFadeOut(const float& delay)
         m_eState = FADE_OUT;
     }
     m_flFade = 1.0f;
-    m_flFadeEndTime = static_cast<float>(gpMap->getGameTime() + delay);
+    m_flFadeEndTime = static_cast<float>(gpWorld->getGameTime() + delay);
 }
 
 void building::leaveDemolitionPiles()
@@ -252,7 +252,7 @@ void building::leaveDemolitionPiles()
             pile->setRotation(0.0f);
             pile->update();
             pile->updateTransforms();
-            gpMap->m_aNewEnts.push(pile);
+            gpWorld->m_aNewEnts.push(pile);
             pile->setTypeName();
             pile->startConstruction();
             piles.push(pile);
@@ -261,7 +261,7 @@ void building::leaveDemolitionPiles()
         if (record.m_bReserved)
             pile->reserveResource(record.m_eType, record.m_flAmount);
         // Carriers on their way to fetch it from the site fetch it from the pile.
-        for (base* e : gpMap->m_aAgents) {
+        for (base* e : gpWorld->m_aAgents) {
             auto* carrier = e && e->isAgent() ? static_cast<agent*>(e) : nullptr;
             if (carrier && carrier->m_pTask)
                 carrier->m_pTask->retarget(carrier, record, this, pile);
@@ -302,7 +302,7 @@ void building::removeBuildStep(const int& part, const int& step)
         auto* puff = new particle_once();
         puff->setup(vec3(at.x + dx, at.y + dy, at.z + dz));
         std::copy(look->color, look->color + 4, puff->m_aflColor);
-        gpMap->m_aNewEnts.push(puff);
+        gpWorld->m_aNewEnts.push(puff);
         puff->setTypeName();
     }
 }

@@ -6,7 +6,7 @@
 #include "ent/family.h"
 #include "ent/task.h"
 #include "world/economy_stats.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -34,7 +34,7 @@ void stopWalkToWork(citizen* c)
 // The month of the year, January 0.
 int monthIndex()
 {
-    return static_cast<int>(gpMap->m_dYearTime * 0.0006) % 12;
+    return static_cast<int>(gpWorld->m_dYearTime * 0.0006) % 12;
 }
 
 // Pays one person from the treasury into the household.
@@ -42,7 +42,7 @@ void payPerson(citizen* c, float pay)
 {
     if (c->m_pFamily)
         c->m_pFamily->m_flMoney += pay;
-    gpMap->addMoneyFlow(-pay, MONEY_SALARY);
+    gpWorld->addMoneyFlow(-pay, MONEY_SALARY);
 }
 
 } // namespace
@@ -155,7 +155,7 @@ void building::updateSeasonalHiring()
 
 void building::payWages(const double& elapsed)
 {
-    const float workerPay = static_cast<float>(gpMap->m_flBasicWage * m_flWorkerWageFactor * 0.0006 * elapsed);
+    const float workerPay = static_cast<float>(gpWorld->m_flBasicWage * m_flWorkerWageFactor * 0.0006 * elapsed);
     for (int32_t i = 0; i < m_aWorkers.size();) {
         citizen* worker = m_aWorkers[i];
         if (worker && worker->m_pWorkplace == this) {
@@ -165,12 +165,12 @@ void building::payWages(const double& elapsed)
             m_aWorkers.erase(i);
         }
     }
-    const float laborerPay = static_cast<float>(gpMap->m_flLaborerWage * m_flLaborerWageFactor * 0.0006 * elapsed);
+    const float laborerPay = static_cast<float>(gpWorld->m_flLaborerWage * m_flLaborerWageFactor * 0.0006 * elapsed);
     for (citizen* laborer : m_aLaborers)
         if (laborer && laborer->isCitizen())
             payPerson(laborer, laborerPay);
     if (m_pManager) {
-        const float managerRate = gpMap->m_flBasicWage * 1.5f;
+        const float managerRate = gpWorld->m_flBasicWage * 1.5f;
         payPerson(m_pManager, static_cast<float>(managerRate * 0.0006 * elapsed));
     }
 }

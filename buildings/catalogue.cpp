@@ -2,7 +2,7 @@
 
 #include "app/localisation.h"
 #include "buildings/catalogue_help_texts.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 #include <cstring>
 
@@ -166,7 +166,7 @@ void buildEntityCatalogue() {
     gaCatalogue = chunk_array<catalogue_entry>();
     for (const kindRow& row : kKinds) appendKind(row);
 
-    const worldAssets* models = gpMap ? &gpMap->m_assets : nullptr;
+    const worldAssets* models = gpWorld ? &gpWorld->m_assets : nullptr;
     for (int i = 0; i < gaCatalogue.size(); ++i) {
         catalogue_entry& entry = gaCatalogue[i];
         translate(entry.m_sTitle, str(kKinds[i].m_szTitle), str(""));

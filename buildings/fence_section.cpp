@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/log.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ const fenceMeasures& measuresOf(const str& name)
 
 int modelIndexOf(const str& name)
 {
-    return gpMap ? gpMap->m_assets.getModelIndex(name) : -1;
+    return gpWorld ? gpWorld->m_assets.getModelIndex(name) : -1;
 }
 
 // Rotation about the vertical axis turning +x toward (cos a, 0, sin a),
@@ -103,7 +103,7 @@ void fence_section::place(const vec3& a, const vec3& b)
     }
     for (int j = 0; j <= segments; ++j) {
         const vec3 post = m_matTransform.transformPoint(vec3(static_cast<float>(j) * segment, 0.0f, 0.0f));
-        m_aPostHeights[j] = gpMap ? gpMap->getTerrainHeight(post, false) : 0.0f;
+        m_aPostHeights[j] = gpWorld ? gpWorld->getTerrainHeight(post, false) : 0.0f;
     }
     m_iIndexCount = 3 * segments * m_iSegmentTriangles + (m_bClosingPost ? 3 * m_iPostTriangles : 0);
 }

@@ -2,7 +2,7 @@
 
 #include "app/localisation.h"
 #include "core/tables.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 #include <array>
 #include <memory>
@@ -141,8 +141,8 @@ bool isAnyOf(resource::type id, std::initializer_list<resource::type> set) {
 }
 
 int lookupModel(const char* file) {
-    if (!file || !gpMap) return -1;
-    return gpMap->m_assets.getModelIndex(file);
+    if (!file || !gpWorld) return -1;
+    return gpWorld->m_assets.getModelIndex(file);
 }
 
 // Each distinct model file of a column is resolved once; every id then maps

@@ -14,7 +14,8 @@
 #include "ent/nav_node.h"
 #include "ent/task.h"
 #include "world/frustum.h"
-#include "world/map_view.h"
+#include "render/view_state.h"
+#include "world/world_state.h"
 #include "world/nav/path_cache.h"
 #include "world/nav_request.h"
 
@@ -45,7 +46,7 @@ constexpr float SHORTEST_ROUNDED_LEG = 1.0f;
 // A saved path point: position, door, entity, t and plant.
 constexpr int64_t SAVED_PATH_POINT_BYTES = 12 + 4 + 4 + 4 + 4;
 
-double now() { return gpMap ? gpMap->getGameTime() : 0.0; }
+double now() { return gpWorld ? gpWorld->getGameTime() : 0.0; }
 
 float wrapDelta(float delta) {
     if (delta > 180.0f) return delta - 360.0f;
@@ -80,9 +81,9 @@ vec3 groundUnit(const vec3& from, const vec3& to) {
 // A moving cart, wagon or boat just ahead of a walker on its way to `next`:
 // the walker waits for it to pass.
 bool isTransportAheadNear(const vec3& pos, const vec3& next, const agent* self) {
-    if (!gpMap) return false;
+    if (!gpWorld) return false;
     const vec3 ahead = groundUnit(pos, next);
-    for (ent::base* e : gpMap->m_aAgents) {
+    for (ent::base* e : gpWorld->m_aAgents) {
         if (e == self || !e->isAgent() || !e->isTransport() || e->isFishingBoat()) continue;
         const auto* vehicle = static_cast<const agent*>(e);
         if (vehicle->getCurSpeed() == 0.0f || !isNearOnGround(pos, vehicle->m_vPos)) continue;
@@ -118,7 +119,7 @@ bool agent::isFrozen() const {
     return std::find(std::begin(FROZEN_MODES), std::end(FROZEN_MODES), m_eMode) != std::end(FROZEN_MODES);
 }
 
-bool agent::isInFrustum() { return !gpMap || isBoxInFrustum(m_BoundingVolume, gpMap->m_aViewFrustum); }
+bool agent::isInFrustum() { return !gpWorld || isBoxInFrustum(m_BoundingVolume, gpView->m_aViewFrustum); }
 
 void agent::updateWeekly(const float& elapsed) { m_flAge += static_cast<float>(elapsed * AGE_PER_TIME_UNIT); }
 
@@ -185,12 +186,12 @@ void agent::postPathRequest() {
     auto* request = new PathRequest{m_vPos, nullptr, m_pPendingNode, &m_aPathResult, this, false};
     NavRequest posted;
     posted.m_pPath = request;
-    gpMap->m_iPathRequests.fetch_add(1, std::memory_order_acq_rel);
+    gpWorld->m_iPathRequests.fetch_add(1, std::memory_order_acq_rel);
     // The count goes up before the request is visible, so a worker that
     // answers at once never takes it below 0.
     m_iPendingPaths.fetch_add(1, std::memory_order_acq_rel);
-    const std::lock_guard<std::mutex> lock(gpMap->m_mtxNavQueue);
-    gpMap->m_qNavRequests.push_back(std::move(posted));
+    const std::lock_guard<std::mutex> lock(gpWorld->m_mtxNavQueue);
+    gpWorld->m_qNavRequests.push_back(std::move(posted));
 }
 
 void agent::startPathTo(NavNode* target) {
@@ -209,7 +210,7 @@ void agent::startPathTo(NavNode* target) {
     }
     m_bPathRequested = true;
     m_dPathRequestTime = now();
-    if (!m_pPendingNode || m_pCurrentNode == m_pPendingNode || !gpMap) {
+    if (!m_pPendingNode || m_pCurrentNode == m_pPendingNode || !gpWorld) {
         // Nothing to walk: the answer is an empty path, no thread involved.
         m_aPathResult.clear();
     } else if (m_pCurrentNode) {
@@ -218,7 +219,7 @@ void agent::startPathTo(NavNode* target) {
         // The count goes up before the cache or a worker can take it down,
         // so it is never seen below 0; a cached answer brings it back at once.
         m_iPendingPaths.fetch_add(1, std::memory_order_acq_rel);
-        findCachedPath(*gpMap, m_pCurrentNode, m_pPendingNode, &m_aPathResult, this, exact);
+        findCachedPath(*gpWorld, m_pCurrentNode, m_pPendingNode, &m_aPathResult, this, exact);
     } else {
         postPathRequest();
     }
@@ -327,7 +328,7 @@ void agent::takePathAnswer() {
         follower->measurePath();
     }
     measurePath();
-    if (gpMap && gpMap->m_dGameSpeed > 1.0) {
+    if (gpWorld && gpWorld->m_dGameSpeed > 1.0) {
         const double d = m_flPathLength / (m_flWalkSpeed * BASE_SPEED * m_flSize);
         m_flCatchUp = static_cast<float>((d + (now() - m_dPathRequestTime)) / d);
     }
@@ -446,24 +447,24 @@ void agent::updateHeight() {
     } else if (m_pLastPathEnt) {
         if (m_bVisible && !m_pLastPathEnt->m_aParts.isEmpty() && !m_pLastPathEnt->m_aParts[0]->m_aInstances.isEmpty())
             m_vPos.y = m_pLastPathEnt->m_aParts[0]->m_aInstances[0] + BRIDGE_DECK_HEIGHT;
-    } else if (gpMap && m_bVisible && !isTransport() && (m_eMode != MODE_IDLE || m_bFirstUpdate)) {
+    } else if (gpWorld && m_bVisible && !isTransport() && (m_eMode != MODE_IDLE || m_bFirstUpdate)) {
         // Floors only matter where someone may look closely.
         const bool floors = m_flCameraDistance < DETAIL_DISTANCE || isChick();
-        m_vPos.y = gpMap->getTerrainHeight(m_vPos, floors);
+        m_vPos.y = gpWorld->getTerrainHeight(m_vPos, floors);
     }
-    const bool winter = gpMap && isWinterTime(gpMap->m_dYearTime);
+    const bool winter = gpWorld && isWinterTime(gpWorld->m_dYearTime);
     // The frozen river carries walkers; in summer nothing sinks below the river bed.
     m_vPos.y = std::max(m_vPos.y, winter ? 0.0f : LOWEST_HEIGHT);
 }
 
 void agent::update() {
-    if (isFrozen() || !gpMap) {
+    if (isFrozen() || !gpWorld) {
         base::update();
         return;
     }
     const double time = now();
-    const double dt = gpMap->getFrameTime();
-    if (gpMap->m_dGameSpeed < 1.5) m_flCatchUp = 1.0f;
+    const double dt = gpWorld->getFrameTime();
+    if (gpWorld->m_dGameSpeed < 1.5) m_flCatchUp = 1.0f;
 
     if (const ai::action* front = m_pTask ? m_pTask->front() : nullptr) {
         if (front->m_iKind == ai::action::GO_TO_SITE && front->m_pNode &&

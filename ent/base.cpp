@@ -6,7 +6,7 @@
 #include "ent/building_part.h"
 #include "ent/stock.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -22,7 +22,7 @@ void base::setTypeName() { m_sTypeName = className(); }
 // once more than a week has passed and receives the whole gap.
 void base::update() {
     m_bFirstUpdate = false;
-    const float now = static_cast<float>(gpMap->getGameTime());
+    const float now = static_cast<float>(gpWorld->getGameTime());
     const float elapsed = now - m_flLastWeeklyTick;
     if (m_flLastWeeklyTick == -1.0f) {
         m_flLastWeeklyTick = now;

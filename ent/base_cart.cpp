@@ -10,7 +10,8 @@
 #include "ent/citizen.h"
 #include "ent/task.h"
 #include "world/frustum.h"
-#include "world/map_view.h"
+#include "render/view_state.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -25,7 +26,7 @@ constexpr float ROLLING_LEVEL = 0.5f;
 constexpr float HANDLE_RATE = 10.0f;
 constexpr float HANDLE_STEP_LIMIT = 100.0f;
 
-double frameStep() { return gpMap ? gpMap->getFrameTime() : 0.0; }
+double frameStep() { return gpWorld ? gpWorld->getFrameTime() : 0.0; }
 
 } // namespace
 
@@ -108,7 +109,7 @@ void base_cart::wear()
 
 void base_cart::updateSound()
 {
-    const bool rolling = m_pMaster && m_pMaster->getCurSpeed() > LOUD_SPEED && gpMap && !gpMap->m_bPaused;
+    const bool rolling = m_pMaster && m_pMaster->getCurSpeed() > LOUD_SPEED && gpWorld && !gpWorld->m_bPaused;
     seams::audio().setLoop(m_pLoopSound, m_vPos, rolling ? ROLLING_LEVEL : 0.0f);
 }
 
@@ -147,14 +148,14 @@ void base_cart::finishUpdate()
     m_BoundingVolume.m_vMin = vec3(m_vPos.x - BOX_HALF_WIDTH, m_vPos.y, m_vPos.z - BOX_HALF_WIDTH);
     m_BoundingVolume.m_vMax = vec3(m_vPos.x + BOX_HALF_WIDTH, m_vPos.y + BOX_HEIGHT, m_vPos.z + BOX_HALF_WIDTH);
     m_BoundingVolume.computeCorners(0.0f);
-    if (gpMap) base::update();
+    if (gpWorld) base::update();
 }
 
-bool base_cart::isInFrustum() { return !gpMap || isBoxInFrustum(m_BoundingVolume, gpMap->m_aViewFrustum); }
+bool base_cart::isInFrustum() { return !gpWorld || isBoxInFrustum(m_BoundingVolume, gpView->m_aViewFrustum); }
 
 int base_cart::modelNamed(int& slot, const char* name)
 {
-    if (slot == -1 && gpMap) slot = gpMap->m_assets.getModelIndex(str(name));
+    if (slot == -1 && gpWorld) slot = gpWorld->m_assets.getModelIndex(str(name));
     return slot;
 }
 

@@ -5,7 +5,7 @@
 
 #include "core/archive.h"
 #include "ent/building_part.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/terrain/tall_structures.h"
 
 namespace ent {
@@ -34,7 +34,7 @@ mat4 rollAboutForward(float degrees)
 
 float groundHeight(const vec3& p)
 {
-    return gpMap ? gpMap->getTerrainHeight(p, true) : 0.0f;
+    return gpWorld ? gpWorld->getTerrainHeight(p, true) : 0.0f;
 }
 
 } // namespace
@@ -127,10 +127,10 @@ void bird::poseBones(double time)
 
 void bird::update()
 {
-    if (!gpMap)
+    if (!gpWorld)
         return;
-    const double time = gpMap->getGameTime();
-    const float dt = static_cast<float>(gpMap->getFrameTime());
+    const double time = gpWorld->getGameTime();
+    const float dt = static_cast<float>(gpWorld->getFrameTime());
     steer(time, dt);
     climb(dt);
     m_matWorld.setRotation(0.0f, m_flAngle, 0.0f);

@@ -1,7 +1,7 @@
 #include "ent/building_part.h"
 
 #include "assets/model.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 buildingPart::buildingPart(const int& model, const int& buildModel, int instanceCount, const vec3& position,
                            const float& angle, int heightSource)
@@ -9,7 +9,7 @@ buildingPart::buildingPart(const int& model, const int& buildModel, int instance
     m_aInstances.resize(instanceCount > 0 ? instanceCount : 0);
     for (float& value : m_aInstances) value = 0.0f;
 
-    if (const ::model* stages = gpMap->getModel(buildModel)) {
+    if (const ::model* stages = gpWorld->getModel(buildModel)) {
         m_aBuildSteps.resize(stages->m_aBuildStages.size());
         for (int i = 0; i < m_aBuildSteps.size(); ++i) {
             m_aBuildSteps[i] = buildStep{};
@@ -19,11 +19,11 @@ buildingPart::buildingPart(const int& model, const int& buildModel, int instance
 
     // The companion lists are named after the model file without its
     // four-character ending, whatever that ending is.
-    if (const ::model* full = gpMap->getModel(model)) {
+    if (const ::model* full = gpWorld->getModel(model)) {
         const str& name = full->m_sName;
         const str stem = name.left(name.length() > 4 ? name.length() - 4 : 0);
-        m_iFloorList = gpMap->findPointListIndex(stem + str(".floor"));
-        m_iSnowList = gpMap->findPointListIndex(stem + str(".snowblock"));
-        if (m_iSnowList == -1) m_iSnowList = gpMap->findPointListIndex(stem + str(".tst"));
+        m_iFloorList = gpWorld->findPointListIndex(stem + str(".floor"));
+        m_iSnowList = gpWorld->findPointListIndex(stem + str(".snowblock"));
+        if (m_iSnowList == -1) m_iSnowList = gpWorld->findPointListIndex(stem + str(".tst"));
     }
 }

@@ -8,7 +8,7 @@
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/wagon_pose.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -54,10 +54,10 @@ int layersShown(int layers, float amount, float divisor, int atMost)
 
 int modelLayers(const char* name)
 {
-    if (!gpMap) return 0;
-    const int index = gpMap->m_assets.getModelIndex(str(name));
-    if (index < 0 || index >= gpMap->m_assets.m_aModels.size()) return 0;
-    return gpMap->m_assets.m_aModels[index]->m_aBuildStages.size();
+    if (!gpWorld) return 0;
+    const int index = gpWorld->m_assets.getModelIndex(str(name));
+    if (index < 0 || index >= gpWorld->m_assets.m_aModels.size()) return 0;
+    return gpWorld->m_assets.m_aModels[index]->m_aBuildStages.size();
 }
 
 } // namespace
@@ -79,12 +79,12 @@ void cart::init()
 void cart::setupVisuals(const vec3& at, NavNode* home)
 {
     vec3 ground = at;
-    if (gpMap) ground.y = gpMap->getTerrainHeight(at, true);
+    if (gpWorld) ground.y = gpWorld->getTerrainHeight(at, true);
     setPosition(ground);
     for (buildingPart* part : m_aParts) delete part;
     m_aParts.clear();
-    const int body = gpMap ? gpMap->m_assets.getModelIndex(str("cart.tst")) : -1;
-    const int wheels = gpMap ? gpMap->m_assets.getModelIndex(str("cart_wheels.tst")) : -1;
+    const int body = gpWorld ? gpWorld->m_assets.getModelIndex(str("cart.tst")) : -1;
+    const int wheels = gpWorld ? gpWorld->m_assets.getModelIndex(str("cart_wheels.tst")) : -1;
     m_aParts.push(new buildingPart(body, -1, 1, vec3(), 0.0f, -1));
     m_aParts.push(new buildingPart(wheels, -1, 1, vec3(), 0.0f, -1));
     for (buildingPart* part : m_aParts) part->m_matWorld = m_matWorld;
@@ -104,11 +104,11 @@ void cart::pose()
     float h1 = 0.0f, h2 = 0.0f;
     if (bridgeHeight(h1)) {
         h2 = h1;
-    } else if (gpMap) {
-        h1 = gpMap->getTerrainHeight(m_vPos + rotateOnly(heading, vec3(WHEEL_X, 0.0f, AXLE_Z)),
+    } else if (gpWorld) {
+        h1 = gpWorld->getTerrainHeight(m_vPos + rotateOnly(heading, vec3(WHEEL_X, 0.0f, AXLE_Z)),
                                      m_flCameraDistance < NEAR_FLOORS && m_bVisible);
         h2 = m_flCameraDistance < NEAR_BOTH_WHEELS && m_bVisible
-                 ? gpMap->getTerrainHeight(m_vPos + rotateOnly(heading, vec3(-WHEEL_X, 0.0f, AXLE_Z)), true)
+                 ? gpWorld->getTerrainHeight(m_vPos + rotateOnly(heading, vec3(-WHEEL_X, 0.0f, AXLE_Z)), true)
                  : h1;
     } else {
         h1 = h2 = m_vPos.y;

@@ -9,7 +9,7 @@
 #include "ent/building_part.h"
 #include "ent/livestock_kit.h"
 #include "ent/wagon_pose.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -56,7 +56,7 @@ void chumak_wagon::updatePose()
 
 void chumak_wagon::update()
 {
-    const float step = gpMap ? static_cast<float>(gpMap->getFrameTime()) : 0.0f;
+    const float step = gpWorld ? static_cast<float>(gpWorld->getFrameTime()) : 0.0f;
     setLoopLevel(0.3f);
     animal_kit::setAnimation(*this, m_aAnimations[m_flCurSpeed != 0.0f && m_aAnimations.size() > 1 ? 1 : 0]);
     m_flAnimTime = animal_kit::fraction(m_flAnimTime + step);
@@ -69,7 +69,7 @@ void chumak_wagon::update()
 void chumak_wagon::drawAnimated(const mat4& view, const mat4& projection)
 {
     if (m_aParts.isEmpty()) return;
-    if (m_iOxModel == -1 && gpMap) m_iOxModel = gpMap->m_assets.getModelIndex(str("animal_cow.tst"));
+    if (m_iOxModel == -1 && gpWorld) m_iOxModel = gpWorld->m_assets.getModelIndex(str("animal_cow.tst"));
     for (int i = 0; i < 2; ++i) {
         animalDraw plan;
         plan.m_bDrawn = true;

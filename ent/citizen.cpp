@@ -10,7 +10,7 @@
 #include "ent/family.h"
 #include "ent/task.h"
 #include "platform/frame_clock.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -23,7 +23,7 @@ constexpr float LAST_HOME_SPREAD = 55.555557f;
 // Two days away from home and leisure waits.
 constexpr double LEISURE_AWAY_LIMIT = 111.11111111111111;
 
-double now() { return gpMap ? gpMap->getGameTime() : 0.0; }
+double now() { return gpWorld ? gpWorld->getGameTime() : 0.0; }
 
 struct modelTable {
     bool m_bLooked = false;
@@ -76,8 +76,8 @@ int citizen::modelIndex(int slot)
 {
     if (slot < 0 || slot >= MODEL_COUNT) return -1;
     modelTable& table = models();
-    if (!table.m_bLooked && gpMap) {
-        for (int i = 0; i < MODEL_COUNT; ++i) table.m_aiIndexes[i] = gpMap->m_assets.getModelIndex(str(MODEL_FILES[i]));
+    if (!table.m_bLooked && gpWorld) {
+        for (int i = 0; i < MODEL_COUNT; ++i) table.m_aiIndexes[i] = gpWorld->m_assets.getModelIndex(str(MODEL_FILES[i]));
         table.m_bLooked = true;
     }
     return table.m_bLooked ? table.m_aiIndexes[slot] : -1;
@@ -93,7 +93,7 @@ int citizen::modelGeneration() { return models().m_iGeneration; }
 
 void citizen::addMoneyFlow(float amount, int kind)
 {
-    if (gpMap) gpMap->addMoneyFlow(amount, kind);
+    if (gpWorld) gpWorld->addMoneyFlow(amount, kind);
 }
 
 citizen::citizen()
@@ -141,13 +141,13 @@ void citizen::pickFirstName()
             if (child && child != this && child->m_iSex == m_iSex && child->m_iFirstName >= 0)
                 sameSexNames.push(child->m_iFirstName);
     }
-    m_iFirstName = gpMap ? gpMap->pickWeightedFirstName(m_iSex, sameSexNames) : -1;
+    m_iFirstName = gpWorld ? gpWorld->pickWeightedFirstName(m_iSex, sameSexNames) : -1;
 }
 
 void citizen::pickLooks()
 {
     static const chunk_array<facePart> noParts;
-    const chunk_array<facePart>& parts = gpMap ? gpMap->m_aPortraitParts : noParts;
+    const chunk_array<facePart>& parts = gpWorld ? gpWorld->m_aPortraitParts : noParts;
     citizenLooks::pickFace(parts, m_iSex, m_aiBabyFace, m_aiChildFace, m_aiTeenFace, m_aiAdultFace);
     citizenLooks::shuffleTextures(m_aiTextureVariants);
     if (m_iSex == MALE && citizenLooks::hairNeedsDarkTexture(parts, m_aiAdultFace[2])) m_aiTextureVariants[1] = 3;
@@ -167,9 +167,9 @@ void citizen::createBody()
 
 void citizen::appendAnimationSets()
 {
-    if (!m_aAnimations.isEmpty() || !gpMap) return;
+    if (!m_aAnimations.isEmpty() || !gpWorld) return;
     for (int i = 0; i < ANIM_COUNT; ++i) {
-        animation* set = gpMap->getAnimSet(str(animationFile(i, m_iSex)));
+        animation* set = gpWorld->getAnimSet(str(animationFile(i, m_iSex)));
         if (isPlayOnce(i)) set->m_bNoLoop = true;
         m_aAnimations.push(set);
     }
@@ -177,8 +177,8 @@ void citizen::appendAnimationSets()
 
 void citizen::sizePose()
 {
-    if (!gpMap || !m_aBoneVectors.isEmpty()) return;
-    const auto& skeletons = gpMap->m_assets.m_aSkeletonBones;
+    if (!gpWorld || !m_aBoneVectors.isEmpty()) return;
+    const auto& skeletons = gpWorld->m_assets.m_aSkeletonBones;
     if (kSkeletonCitizen >= skeletons.size()) return;
     m_aBoneVectors.append(skeletons[kSkeletonCitizen]);
     m_aBoneMatrices.resize(m_aBoneVectors.size());
@@ -228,7 +228,7 @@ bool citizen::playTransition(const int& index)
         m_iAnimation = index;
         m_flAnimStart = static_cast<float>(now());
     }
-    m_flTransitionTime += static_cast<float>(gpMap ? gpMap->getFrameTime() : 0.0);
+    m_flTransitionTime += static_cast<float>(gpWorld ? gpWorld->getFrameTime() : 0.0);
     if (m_flTransitionTime < TRANSITION_LENGTH) return false;
     m_flTransitionTime = 0.0f;
     return true;

@@ -8,7 +8,7 @@
 #include "ent/citizen_looks.h"
 #include "ent/family.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -58,16 +58,16 @@ int citizen::getFullNameSurnameRow() const
 
 void citizen::die(const int& cause)
 {
-    if (gpMap) {
+    if (gpWorld) {
         deathRecord record;
         record.m_iFirstName = m_iFirstName;
         record.m_iSurname = getFullNameSurnameRow();
         record.m_iSex = m_iSex;
         record.m_iCause = cause;
-        record.m_iBirthYear = gpMap->getYear() - static_cast<int>(m_flAge) + FIRST_YEAR;
-        record.m_iDeathYear = gpMap->getYear() + FIRST_YEAR;
+        record.m_iBirthYear = gpWorld->getYear() - static_cast<int>(m_flAge) + FIRST_YEAR;
+        record.m_iDeathYear = gpWorld->getYear() + FIRST_YEAR;
         record.m_pFamily = m_pFamily;
-        gpMap->m_aDeaths.push(record);
+        gpWorld->m_aDeaths.push(record);
     }
     cancelQueuedTasks();
 
@@ -100,8 +100,8 @@ void citizen::die(const int& cause)
 wstr& citizen::getFullName(wstr& out, const bool& initialOnly) const
 {
     out = wstr();
-    if (!gpMap) return out;
-    const chunk_array<wstr>& names = m_iSex == MALE ? gpMap->m_aMaleNames : gpMap->m_aFemaleNames;
+    if (!gpWorld) return out;
+    const chunk_array<wstr>& names = m_iSex == MALE ? gpWorld->m_aMaleNames : gpWorld->m_aFemaleNames;
     if (m_iFirstName >= 0 && m_iFirstName < names.size()) {
         const wstr& first = names[m_iFirstName];
         if (initialOnly && first.length() > 0)
@@ -110,8 +110,8 @@ wstr& citizen::getFullName(wstr& out, const bool& initialOnly) const
             out = first;
     }
     const int row = getFullNameSurnameRow();
-    if (row >= 0 && row < gpMap->m_aSurnames.size()) {
-        const surnameRecord& s = gpMap->m_aSurnames[row];
+    if (row >= 0 && row < gpWorld->m_aSurnames.size()) {
+        const surnameRecord& s = gpWorld->m_aSurnames[row];
         out += wstr(u" ");
         out += m_iSex == MALE ? s.m_sMale : s.m_sFemale;
     }
@@ -151,7 +151,7 @@ wstr& citizen::getActivityText(wstr& out) const
 citizenLooks::portraitLayers citizen::getPortraitLayers() const
 {
     const int moustacheBase =
-        gpMap ? citizenLooks::findPart(gpMap->m_aPortraitParts, facePart::MOUSTACHE, true, facePart::AGE_BABY, 0) : -1;
+        gpWorld ? citizenLooks::findPart(gpWorld->m_aPortraitParts, facePart::MOUSTACHE, true, facePart::AGE_BABY, 0) : -1;
     return citizenLooks::portraitFor(m_flAge, m_iSex, m_bPriest, m_aiBabyFace, m_aiChildFace, m_aiTeenFace,
                                      m_aiAdultFace, moustacheBase);
 }

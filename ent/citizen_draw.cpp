@@ -4,7 +4,8 @@
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "render/view_state.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -19,7 +20,7 @@ bool lowShadowPass() { return seams::draw().isLowShadowPass(); }
 
 bool citizen::isDrawn() const
 {
-    if (gpMap && !gpMap->m_bDrawCitizens) return false;
+    if (gpWorld && !gpView->m_bDrawCitizens) return false;
     return !isAtHomeEntrance() && m_flAge >= 3.0f;
 }
 
@@ -44,7 +45,7 @@ citizenDrawPlan citizen::planBody() const
     in.m_bGuard = m_bGuard;
     in.m_bGuardAdvisor = m_bGuardAdvisor;
     in.m_bPriest = m_bPriest;
-    in.m_bWinter = gpMap && isWinterTime(gpMap->m_dYearTime);
+    in.m_bWinter = gpWorld && isWinterTime(gpWorld->m_dYearTime);
     in.m_iWinterVariant = m_iVariant;
     for (int i = 0; i < TEXTURE_SLOTS; ++i) in.m_aiTextureVariants[i] = m_aiTextureVariants[i];
     in.m_iHatVariant = m_iHatVariant;
@@ -52,7 +53,7 @@ citizenDrawPlan citizen::planBody() const
     in.m_flCameraDistance = m_flCameraDistance;
     in.m_bLowShadowPass = lowShadowPass();
     in.m_bSeated = m_eMode == MODE_SEATED;
-    in.m_flSnowAmount = gpMap ? gpMap->m_flSnowAmount : 0.0f;
+    in.m_flSnowAmount = gpWorld ? gpWorld->m_flSnowAmount : 0.0f;
     in.m_bSkipWaterFogSwitch = seams::draw().skipWaterFogSwitch();
     return planCitizenBody(in);
 }

@@ -6,7 +6,7 @@
 #include "core/log.h"
 #include "ent/base_cart.h"
 #include "ent/citizen.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -188,9 +188,9 @@ void citizen::load(archive& ar)
 
 void citizen::repairLoadedValues()
 {
-    checkFirstName(m_iFirstName, gpMap ? (m_iSex == MALE ? gpMap->m_aMaleNames : gpMap->m_aFemaleNames).size() : 0);
-    checkNameIndex(m_iSurname, gpMap ? gpMap->m_aSurnames.size() : 0, "surname");
-    const int32_t tableSize = gpMap ? gpMap->m_aPortraitParts.size() : 0;
+    checkFirstName(m_iFirstName, gpWorld ? (m_iSex == MALE ? gpWorld->m_aMaleNames : gpWorld->m_aFemaleNames).size() : 0);
+    checkNameIndex(m_iSurname, gpWorld ? gpWorld->m_aSurnames.size() : 0, "surname");
+    const int32_t tableSize = gpWorld ? gpWorld->m_aPortraitParts.size() : 0;
     checkFace(m_aiBabyFace, YOUNG_FACE_PARTS, tableSize);
     checkFace(m_aiChildFace, YOUNG_FACE_PARTS, tableSize);
     checkFace(m_aiTeenFace, YOUNG_FACE_PARTS, tableSize);

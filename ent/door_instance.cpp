@@ -3,7 +3,7 @@
 #include "core/archive.h"
 #include "core/log.h"
 #include "world/gpu_seam.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -69,9 +69,9 @@ void DoorInstance::update(double now, double dt) {
 
 // The bytes come from the world's array, so the buffer always mirrors it.
 void DoorInstance::upload() const {
-    if (!gpMap || m_iIndex < 0 || m_iIndex >= gpMap->m_aDoors.size()) return;
-    gpuSeam::current().bufferSubData(gpMap->m_iDoorInstanceVBO, static_cast<size_t>(m_iIndex) * sizeof(DoorInstance),
-                                     sizeof(DoorInstance), gpMap->m_aDoors.at(m_iIndex));
+    if (!gpWorld || m_iIndex < 0 || m_iIndex >= gpWorld->m_aDoors.size()) return;
+    gpuSeam::current().bufferSubData(gpWorld->m_iDoorInstanceVBO, static_cast<size_t>(m_iIndex) * sizeof(DoorInstance),
+                                     sizeof(DoorInstance), gpWorld->m_aDoors.at(m_iIndex));
 }
 
 void DoorInstance::save(archive& ar) const {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ent/building_part.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -15,9 +15,9 @@ constexpr int SKINNED_BONES = 64;
 
 bool isWinterMonth()
 {
-    if (!gpMap)
+    if (!gpWorld)
         return false;
-    int month = static_cast<int>(std::floor(gpMap->m_dYearTime * 0.0006)) % 12;
+    int month = static_cast<int>(std::floor(gpWorld->m_dYearTime * 0.0006)) % 12;
     return month == 11 || month == 0 || month == 1;
 }
 
@@ -30,12 +30,12 @@ duck::duck()
 
 void duck::startSwim()
 {
-    if (!gpMap)
+    if (!gpWorld)
         return;
     for (int i = 0; i < WATER_TRIES; ++i) {
         vec3 point(m_vPos.x + randomFraction() * 20.0f - 10.0f, m_vPos.y,
                    m_vPos.z + randomFraction() * 20.0f - 10.0f);
-        if (gpMap->getTerrainHeight(point, true) <= 0.0f) {
+        if (gpWorld->getTerrainHeight(point, true) <= 0.0f) {
             walkTo(*this, point);
             return;
         }

@@ -5,7 +5,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "ent/citizen.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -18,7 +18,7 @@ constexpr float CHILD_AGE = 10.0f;
 
 double gameTime()
 {
-    return gpMap ? gpMap->getGameTime() : 0.0;
+    return gpWorld ? gpWorld->getGameTime() : 0.0;
 }
 
 // The seven lists in the order they are saved.
@@ -102,9 +102,9 @@ family::family()
 // still names it; while the world is being cleared the register goes too.
 family::~family()
 {
-    if (!gpMap || gpMap->m_bClearing)
+    if (!gpWorld || gpWorld->m_bClearing)
         return;
-    for (deathRecord& record : gpMap->m_aDeaths)
+    for (deathRecord& record : gpWorld->m_aDeaths)
         if (record.m_pFamily == this)
             record.m_pFamily = nullptr;
 }
@@ -180,7 +180,7 @@ void family::load(archive& ar)
         readCitizenList(ar, m_aWifeSiblings);
     }
     ar.readInt(m_iSurname);
-    int32_t surnames = gpMap ? gpMap->m_aSurnames.size() : 0;
+    int32_t surnames = gpWorld ? gpWorld->m_aSurnames.size() : 0;
     if (m_iSurname < -1 || m_iSurname >= surnames) {
         if (m_iSurname != -1)
             logLine("WARNING: family surname row %d outside the table of %d, shown without surname", m_iSurname,
@@ -297,7 +297,7 @@ float family::getFoodFactor() const
 {
     if (gameTime() - m_flCreationTime <= SETTLING_TIME)
         return 1.0f;
-    float priceLevel = gpMap ? gpMap->m_flMarketPriceFactor : 1.0f;
+    float priceLevel = gpWorld ? gpWorld->m_flMarketPriceFactor : 1.0f;
     // Free food: money buys without end.
     if (priceLevel <= 0.0f)
         return 1.3f;

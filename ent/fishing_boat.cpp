@@ -10,7 +10,7 @@
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/wagon_pose.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -42,8 +42,8 @@ fishing_boat::fishing_boat()
 void fishing_boat::update()
 {
     setLoopLevel(ROW_LEVEL);
-    if (gpMap && gpMap->m_flSnowAmount < STILL_SNOW) {
-        const double t = gpMap->getGameTime() + m_flBobPhase;
+    if (gpWorld && gpWorld->m_flSnowAmount < STILL_SNOW) {
+        const double t = gpWorld->getGameTime() + m_flBobPhase;
         m_flBobPitch = static_cast<float>(std::sin(t * 2.0));
         m_flBobRoll = static_cast<float>(std::sin(t * 3.0) * 0.5);
     }

@@ -11,7 +11,7 @@
 #include "ent/building_part.h"
 #include "ent/livestock_kit.h"
 #include "ent/wagon_pose.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -54,10 +54,10 @@ int layersShownOf(int layers, float amount, float divisor)
 
 int wagonModelLayers(const char* name)
 {
-    if (!gpMap) return 0;
-    const int index = gpMap->m_assets.getModelIndex(str(name));
-    if (index < 0 || index >= gpMap->m_assets.m_aModels.size()) return 0;
-    return gpMap->m_assets.m_aModels[index]->m_aBuildStages.size();
+    if (!gpWorld) return 0;
+    const int index = gpWorld->m_assets.getModelIndex(str(name));
+    if (index < 0 || index >= gpWorld->m_assets.m_aModels.size()) return 0;
+    return gpWorld->m_assets.m_aModels[index]->m_aBuildStages.size();
 }
 
 const char* kPartModels[] = {"viz_forward.tst", "viz_forward_wheels.tst", "viz_back.tst", "viz_back_wheels.tst",
@@ -119,15 +119,15 @@ void horse_wagon::updatePose()
 
 void horse_wagon::update()
 {
-    const double now = gpMap ? gpMap->getGameTime() : 0.0;
+    const double now = gpWorld ? gpWorld->getGameTime() : 0.0;
     m_bShowDriverFigure = !m_bResident;
     setLoopLevel(1.0f);
     chooseAnimation(now);
     m_flTrailerAngle = followTrailer(m_flTrailerAngle, m_vDirection, m_flCurSpeed,
-                                     gpMap ? static_cast<float>(gpMap->getFrameTime()) : 0.0f);
+                                     gpWorld ? static_cast<float>(gpWorld->getFrameTime()) : 0.0f);
     if (m_bFirstUpdate || m_flCurSpeed > 0.0f) updatePose();
-    if (m_eMode == MODE_WORKING && gpMap) {
-        const float s = static_cast<float>(gpMap->getFrameTime());
+    if (m_eMode == MODE_WORKING && gpWorld) {
+        const float s = static_cast<float>(gpWorld->getFrameTime());
         m_flHorseshoesCondition = std::max(0.0f, m_flHorseshoesCondition - SHOE_WEAR * s);
         m_flTackCondition = std::max(0.0f, m_flTackCondition - TACK_WEAR * s);
     }
@@ -174,7 +174,7 @@ void horse_wagon::drawAnimated(const mat4& view, const mat4& projection)
     if (m_aflHarnessedAge[0] == -1.0f || m_aParts.isEmpty()) return;
     animalDraw plan;
     plan.m_bDrawn = true;
-    if (m_iHorseModel == -1 && gpMap) m_iHorseModel = gpMap->m_assets.getModelIndex(str("animal_horse.tst"));
+    if (m_iHorseModel == -1 && gpWorld) m_iHorseModel = gpWorld->m_assets.getModelIndex(str("animal_horse.tst"));
     plan.m_iModel = m_iHorseModel;
     plan.m_sTexture = animal_kit::variantTexture("animal_horse", std::clamp(m_aiAnimalSkin[0], 0, SKINS - 1));
     plan.m_sSecondTexture = str("animal_horse_tack.png");
@@ -204,7 +204,7 @@ void horse_wagon::draw(const mat4& view, const mat4& projection)
     for (int i = 5; i < 8; ++i)
         if (kPartModels[i] == load) model = m_aParts[i]->m_iModel;
     if (load == kGenericLoad) {
-        if (m_iGenericLoadModel == -1 && gpMap) m_iGenericLoadModel = gpMap->m_assets.getModelIndex(str(load));
+        if (m_iGenericLoadModel == -1 && gpWorld) m_iGenericLoadModel = gpWorld->m_assets.getModelIndex(str(load));
         model = m_iGenericLoadModel;
     }
     if (model >= 0) d.drawVehiclePart(model, m_aParts[2]->m_matWorld, layers, 1.0f, view, projection);

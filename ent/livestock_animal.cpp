@@ -8,7 +8,7 @@
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/vehicle_orders.h"
 
 namespace ent {
@@ -52,8 +52,8 @@ vec3 yardPointOf(base* home)
     vec3 point = home->m_vPos;
     if (building* b = asBuilding(home))
         point = b->getRandomYardPoint();
-    if (gpMap)
-        point.y = gpMap->getTerrainHeight(point, false);
+    if (gpWorld)
+        point.y = gpWorld->getTerrainHeight(point, false);
     return point;
 }
 

@@ -7,7 +7,7 @@
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "ent/livestock_animal.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -84,7 +84,7 @@ animalDraw chick::getDrawPlan(int) const
         return plan;
     plan.m_bDrawn = true;
     plan.m_bSkinned = false;
-    plan.m_iModel = gpMap ? gpMap->m_assets.getModelIndex(str("animal_chick_hatchling.tst")) : -1;
+    plan.m_iModel = gpWorld ? gpWorld->m_assets.getModelIndex(str("animal_chick_hatchling.tst")) : -1;
     plan.m_flScale = m_flSize;
     return plan;
 }

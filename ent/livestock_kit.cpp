@@ -8,7 +8,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "ent/building_part.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent::animal_kit {
 
@@ -29,7 +29,7 @@ float randomFraction()
 
 double now()
 {
-    return gpMap ? gpMap->getGameTime() : 0.0;
+    return gpWorld ? gpWorld->getGameTime() : 0.0;
 }
 
 float fraction(double value)
@@ -39,34 +39,34 @@ float fraction(double value)
 
 double clockValue(animalClock clock)
 {
-    if (!gpMap)
+    if (!gpWorld)
         return 0.0;
     switch (clock) {
     case CLOCK_YEAR_FRACTION:
-        return fraction(gpMap->m_dYearTime);
+        return fraction(gpWorld->m_dYearTime);
     case CLOCK_YEAR_TIME:
-        return gpMap->m_dYearTime;
+        return gpWorld->m_dYearTime;
     case CLOCK_GAME_TIME:
         break;
     }
-    return gpMap->getGameTime();
+    return gpWorld->getGameTime();
 }
 
 void addModelPart(agent& a, const char* modelName)
 {
     a.m_vHeading = vec3(0.0f, 0.0f, 1.0f);
     // Parts look their models up in the world; without one there is nothing to show.
-    if (!gpMap)
+    if (!gpWorld)
         return;
-    int model = gpMap->m_assets.getModelIndex(str(modelName));
+    int model = gpWorld->m_assets.getModelIndex(str(modelName));
     a.m_aParts.push(new buildingPart(model, -1, 1, vec3(), 0.0f, -1));
 }
 
 void setupBones(agent& a, int skeleton, int fallbackBones)
 {
     a.m_aBoneVectors.clear();
-    if (gpMap && skeleton >= 0 && skeleton < gpMap->m_assets.m_aSkeletonBones.size())
-        a.m_aBoneVectors = gpMap->m_assets.m_aSkeletonBones[skeleton];
+    if (gpWorld && skeleton >= 0 && skeleton < gpWorld->m_assets.m_aSkeletonBones.size())
+        a.m_aBoneVectors = gpWorld->m_assets.m_aSkeletonBones[skeleton];
     int bones = std::max(a.m_aBoneVectors.size(), fallbackBones);
     a.m_aBoneMatrices.resize(bones);
     for (mat4& m : a.m_aBoneMatrices)
@@ -75,7 +75,7 @@ void setupBones(agent& a, int skeleton, int fallbackBones)
 
 animation* loadAnimation(const char* name)
 {
-    return gpMap ? gpMap->getAnimSet(str(name)) : nullptr;
+    return gpWorld ? gpWorld->getAnimSet(str(name)) : nullptr;
 }
 
 animation* addAnimation(agent& a, const char* name)
@@ -109,8 +109,8 @@ void walkTo(agent& a, const vec3& target)
 
 void standOnGround(agent& a)
 {
-    if (gpMap)
-        a.m_vPos.y = gpMap->getTerrainHeight(a.m_vPos, false);
+    if (gpWorld)
+        a.m_vPos.y = gpWorld->getTerrainHeight(a.m_vPos, false);
 }
 
 void setBox(agent& a, float halfWidth, float below, float height)
@@ -123,13 +123,13 @@ void setBox(agent& a, float halfWidth, float below, float height)
 
 void computePose(agent& a, float maxDistance, int skeleton)
 {
-    if (!gpMap || !a.m_pAnimation || !a.m_bVisible || a.m_flCameraDistance > maxDistance)
+    if (!gpWorld || !a.m_pAnimation || !a.m_bVisible || a.m_flCameraDistance > maxDistance)
         return;
     // The joints enter as bind positions and leave posed.
-    if (skeleton >= 0 && skeleton < gpMap->m_assets.m_aSkeletonBones.size())
-        a.m_aBoneVectors = gpMap->m_assets.m_aSkeletonBones[skeleton];
+    if (skeleton >= 0 && skeleton < gpWorld->m_assets.m_aSkeletonBones.size())
+        a.m_aBoneVectors = gpWorld->m_assets.m_aSkeletonBones[skeleton];
     a.m_pAnimation->computeBonePose(a.m_flAnimTime, a.m_aBoneMatrices, a.m_aBoneVectors, 1.0f, 0.0f,
-                                    gpMap->m_assets);
+                                    gpWorld->m_assets);
 }
 
 str variantTexture(const char* prefix, int variant)

@@ -8,7 +8,7 @@
 #include "ent/base.h"
 #include "ent/door_instance.h"
 #include "ent/nav_wall.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -49,12 +49,12 @@ bool NavNode::canLinkTo(NavNode* other, const bool& onlyExisting) const {
     if (isNeighbour(this, other)) return true;
     if (onlyExisting) return false;
     if (iIsland != other->iIsland && iIsland != -1 && other->iIsland != -1) return false;
-    return !anyWallCrosses(gpMap->m_aWalls, this, other, iChunk, other->iChunk);
+    return !anyWallCrosses(gpWorld->m_aWalls, this, other, iChunk, other->iChunk);
 }
 
 bool NavNode::isReachableFrom(NavNode* other) const {
-    const int otherChunk = gpMap->getTerrainChunkIndex(other->vPos);
-    return !anyWallCrosses(gpMap->m_aWallCopies, this, other, iChunk, otherChunk);
+    const int otherChunk = gpWorld->getTerrainChunkIndex(other->vPos);
+    return !anyWallCrosses(gpWorld->m_aWallCopies, this, other, iChunk, otherChunk);
 }
 
 void NavNode::removeNeighbour(NavNode* node) {
@@ -82,7 +82,7 @@ int NavNode::relink(std::span<NavNode* const> candidates, bool includeManual, co
         if (candidate->bManualLinks && !includeManual) continue;
         if (groundDistance(candidate, this) < reach && candidate->canLinkTo(this, false)) linkNavNodes(this, candidate);
     }
-    iIsland = bWater ? gpMap->getWaterIslandAt(vPos) : gpMap->m_iMainIsland;
+    iIsland = bWater ? gpWorld->getWaterIslandAt(vPos) : gpWorld->m_iMainIsland;
     if (iIsland == -1) {
         for (NavNode* neighbour : aNeighbours) {
             if (neighbour && neighbour->iIsland != -1) {
@@ -128,8 +128,8 @@ void NavNode::linkToCandidates(std::span<NavWall* const> removedWalls, std::span
             }
         }
         if (!wasCut) continue;
-        const int candidateChunk = gpMap->getTerrainChunkIndex(candidate->vPos);
-        if (!anyWallCrosses(gpMap->m_aWalls, this, candidate, iChunk, candidateChunk)) linkNavNodes(this, candidate);
+        const int candidateChunk = gpWorld->getTerrainChunkIndex(candidate->vPos);
+        if (!anyWallCrosses(gpWorld->m_aWalls, this, candidate, iChunk, candidateChunk)) linkNavNodes(this, candidate);
     }
 }
 

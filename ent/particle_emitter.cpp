@@ -8,7 +8,8 @@
 #include "core/random.h"
 #include "world/frustum.h"
 #include "world/gpu_seam.h"
-#include "world/map_view.h"
+#include "render/view_state.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -20,13 +21,13 @@ float fraction() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
 } // namespace
 
 particle_emitter::~particle_emitter() {
-    if (gpMap && hasInstances()) gpMap->freeParticleInstances(m_iFirstInstance, m_iClaimed);
+    if (gpWorld && hasInstances()) gpWorld->freeParticleInstances(m_iFirstInstance, m_iClaimed);
 }
 
 void particle_emitter::setup(const vec3& position, const int& count) {
     setPosition(position);
     const int wanted = std::max(0, count);
-    m_iFirstInstance = gpMap ? gpMap->addParticleInstances(position, wanted) : -1;
+    m_iFirstInstance = gpWorld ? gpWorld->addParticleInstances(position, wanted) : -1;
     m_iClaimed = m_iFirstInstance >= 0 ? wanted : 0;
     if (m_aParticles.size() == 0) {
         for (int i = 0; i < wanted; ++i) {
@@ -52,9 +53,9 @@ void particle_emitter::setup(const vec3& position, const int& count) {
 
 void particle_emitter::update() {
     base::update();
-    if (!gpMap || !gpMap->m_bDrawSmoke) return;
-    const double now = gpMap->getGameTime();
-    const double dt = gpMap->m_dFrameTime;
+    if (!gpWorld || !gpView->m_bDrawSmoke) return;
+    const double now = gpWorld->getGameTime();
+    const double dt = gpWorld->m_dFrameTime;
     fade(dt);
     emit(now);
     move(now, dt);
@@ -95,7 +96,7 @@ void particle_emitter::emit(double now) {
 void particle_emitter::move(double now, double dt) {
     const float n = static_cast<float>(m_aParticles.size());
     const float rise = static_cast<float>(m_flRise * dt * 5.2);
-    const float carry = static_cast<float>(gpMap->m_flWindStrength * dt * 6.5);
+    const float carry = static_cast<float>(gpWorld->m_flWindStrength * dt * 6.5);
     for (particle& p : m_aParticles) {
         if (!p.m_bAlive) continue;
         const float age = static_cast<float>(now - p.m_flBirth);
@@ -105,7 +106,7 @@ void particle_emitter::move(double now, double dt) {
             return;
         }
         p.m_vPos.y += rise;
-        p.m_vPos += gpMap->m_vWindDirection * (carry * p.m_flWind);
+        p.m_vPos += gpWorld->m_vWindDirection * (carry * p.m_flWind);
         p.m_vPos += p.m_vDrift * rise;
         const float d = age / n;
         p.m_flSize = 5.0f + (n - 5.0f) * d;
@@ -118,7 +119,7 @@ void particle_emitter::move(double now, double dt) {
 void particle_emitter::upload() const {
     if (!hasInstances()) return;
     const int count = std::min(m_aParticles.size(), m_iClaimed);
-    gpuSeam::current().bufferSubData(gpMap->m_iParticleVBO, static_cast<size_t>(m_iFirstInstance) * sizeof(particle),
+    gpuSeam::current().bufferSubData(gpWorld->m_iParticleVBO, static_cast<size_t>(m_iFirstInstance) * sizeof(particle),
                                      static_cast<size_t>(count) * sizeof(particle), m_aParticles.data());
 }
 
@@ -169,7 +170,7 @@ bool particle_emitter::isInFrustum() {
     m_BoundingVolume.m_vMin = vec3(m_vPos.x - 50.0f, m_vPos.y - 10.0f, m_vPos.z - 50.0f);
     m_BoundingVolume.m_vMax = vec3(m_vPos.x + 50.0f, m_vPos.y + 100.0f, m_vPos.z + 50.0f);
     m_BoundingVolume.computeCorners(0.0f);
-    return !gpMap || isBoxInFrustum(m_BoundingVolume, gpMap->m_aViewFrustum);
+    return !gpWorld || isBoxInFrustum(m_BoundingVolume, gpView->m_aViewFrustum);
 }
 
 vec4 particle_emitter::drawColor(float winterAmount) const {

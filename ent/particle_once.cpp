@@ -5,7 +5,8 @@
 #include "core/random.h"
 #include "world/frustum.h"
 #include "world/gpu_seam.h"
-#include "world/map_view.h"
+#include "render/view_state.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -20,11 +21,11 @@ constexpr float kGoneAlpha = 0.0001f;
 particle_once::~particle_once() { releaseSlot(); }
 
 void particle_once::setup(const vec3& position) {
-    m_iInstance = gpMap ? gpMap->addParticleInstances(position, 1) : -1;
+    m_iInstance = gpWorld ? gpWorld->addParticleInstances(position, 1) : -1;
     setPosition(position);
     m_Particle.m_vPos = position;
     m_Particle.m_flAlpha = 1.0f;
-    m_Particle.m_flBirth = gpMap ? static_cast<float>(gpMap->getGameTime()) : 0.0f;
+    m_Particle.m_flBirth = gpWorld ? static_cast<float>(gpWorld->getGameTime()) : 0.0f;
     m_Particle.m_flSpin = fraction() - 0.5f;
     m_Particle.m_flAngle = 3.14f * fraction();
     m_Particle.m_flWind = 0.4f + 0.6f * fraction();
@@ -42,9 +43,9 @@ void particle_once::setup(const vec3& position) {
 
 void particle_once::update() {
     base::update();
-    if (!gpMap || m_bTrash) return;
-    const double now = gpMap->getGameTime();
-    const double dt = gpMap->m_dFrameTime;
+    if (!gpWorld || m_bTrash) return;
+    const double now = gpWorld->getGameTime();
+    const double dt = gpWorld->m_dFrameTime;
     particle& p = m_Particle;
     if (m_flLifetime > 0.0f) {
         const float step = static_cast<float>(std::min(dt / m_flLifetime, 1.0 / m_flLifetime));
@@ -53,11 +54,11 @@ void particle_once::update() {
     } else {
         p.m_flAlpha = 0.0f;
     }
-    p.m_vPos += gpMap->m_vWindDirection * static_cast<float>(gpMap->m_flWindStrength * dt * 6.5 * p.m_flWind);
+    p.m_vPos += gpWorld->m_vWindDirection * static_cast<float>(gpWorld->m_flWindStrength * dt * 6.5 * p.m_flWind);
     p.m_vPos += p.m_vDrift * static_cast<float>(dt * 5.2);
     p.m_flAngle = static_cast<float>(p.m_flAngle + p.m_flSpin * dt);
     if (m_iInstance >= 0) {
-        gpuSeam::current().bufferSubData(gpMap->m_iParticleVBO, static_cast<size_t>(m_iInstance) * sizeof(particle),
+        gpuSeam::current().bufferSubData(gpWorld->m_iParticleVBO, static_cast<size_t>(m_iInstance) * sizeof(particle),
                                          sizeof(particle), &p);
     }
     if (p.m_flAlpha <= kGoneAlpha) {
@@ -67,7 +68,7 @@ void particle_once::update() {
 }
 
 void particle_once::releaseSlot() {
-    if (gpMap && m_iInstance >= 0) gpMap->freeParticleInstances(m_iInstance, 1);
+    if (gpWorld && m_iInstance >= 0) gpWorld->freeParticleInstances(m_iInstance, 1);
     m_iInstance = -1;
 }
 
@@ -75,7 +76,7 @@ bool particle_once::isInFrustum() {
     m_BoundingVolume.m_vMin = m_Particle.m_vPos - vec3(10.0f, 10.0f, 10.0f);
     m_BoundingVolume.m_vMax = m_Particle.m_vPos + vec3(10.0f, 10.0f, 10.0f);
     m_BoundingVolume.computeCorners(0.0f);
-    return !gpMap || isBoxInFrustum(m_BoundingVolume, gpMap->m_aViewFrustum);
+    return !gpWorld || isBoxInFrustum(m_BoundingVolume, gpView->m_aViewFrustum);
 }
 
 } // namespace ent

@@ -10,7 +10,7 @@
 #include "ent/building_part.h"
 #include "ent/livestock_kit.h"
 #include "ent/wagon_pose.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -67,11 +67,11 @@ int plough_wagon::countHarnessedAnimals() const
 
 void plough_wagon::update()
 {
-    const double now = gpMap ? gpMap->getGameTime() : 0.0;
-    const float s = gpMap ? static_cast<float>(gpMap->getFrameTime()) : 0.0f;
+    const double now = gpWorld ? gpWorld->getGameTime() : 0.0;
+    const float s = gpWorld ? static_cast<float>(gpWorld->getFrameTime()) : 0.0f;
     m_bPloughing = now - m_flLastPloughTime < PLOUGHING_WINDOW;
     setLoopLevel(m_bPloughing ? 0.0f : 1.0f);
-    const bool loud = m_bPloughing && m_flCurSpeed > 1.0f && gpMap && !gpMap->m_bPaused;
+    const bool loud = m_bPloughing && m_flCurSpeed > 1.0f && gpWorld && !gpWorld->m_bPaused;
     seams::audio().setLoop(m_pPloughSound, m_vPos, loud ? 0.8f : 0.0f);
     animal_kit::setAnimation(*this, m_aAnimations[m_flCurSpeed != 0.0f && m_aAnimations.size() > 1 ? 1 : 0]);
     m_flAnimTime = animal_kit::fraction(m_flAnimTime + s);
@@ -105,7 +105,7 @@ void plough_wagon::bodyBones(mat4& drawbar, mat4& blade) const
 void plough_wagon::drawAnimated(const mat4& view, const mat4& projection)
 {
     if (m_aParts.isEmpty()) return;
-    easeBlade(gpMap ? static_cast<float>(gpMap->getFrameTime()) : 0.0f);
+    easeBlade(gpWorld ? static_cast<float>(gpWorld->getFrameTime()) : 0.0f);
     const mat4& body = m_aParts[0]->m_matWorld;
     chunk_array<mat4> bones;
     bones.resize(2);
@@ -119,7 +119,7 @@ void plough_wagon::drawAnimated(const mat4& view, const mat4& projection)
     plough.m_pBones = &bones;
     animal_kit::drawPlan(*this, plough, true, view, projection);
 
-    if (m_iOxModel == -1 && gpMap) m_iOxModel = gpMap->m_assets.getModelIndex(str("animal_cow.tst"));
+    if (m_iOxModel == -1 && gpWorld) m_iOxModel = gpWorld->m_assets.getModelIndex(str("animal_cow.tst"));
     for (int i = 0; i < 2; ++i) {
         if (m_aflHarnessedAge[i] == -1.0f) continue;
         animalDraw ox;

@@ -2,7 +2,7 @@
 
 #include "ent/building_part.h"
 #include "ent/wagon_pose.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -26,12 +26,12 @@ void stone_cart::init()
 void stone_cart::setupVisuals(const vec3& at, NavNode* home)
 {
     vec3 ground = at;
-    if (gpMap) ground.y = gpMap->getTerrainHeight(at, true);
+    if (gpWorld) ground.y = gpWorld->getTerrainHeight(at, true);
     setPosition(ground);
     for (buildingPart* part : m_aParts) delete part;
     m_aParts.clear();
     for (const char* name : {"stone_cart.tst", "stone_cart_wheel.tst"}) {
-        const int model = gpMap ? gpMap->m_assets.getModelIndex(str(name)) : -1;
+        const int model = gpWorld ? gpWorld->m_assets.getModelIndex(str(name)) : -1;
         m_aParts.push(new buildingPart(model, -1, 1, vec3(), 0.0f, -1));
         m_aParts.last()->m_matWorld = m_matWorld;
     }
@@ -48,8 +48,8 @@ void stone_cart::pose()
 {
     easeHandle();
     float h = m_vPos.y;
-    if (!bridgeHeight(h) && gpMap)
-        h = gpMap->getTerrainHeight(m_vPos + rotateOnly(rotationMatrix(0.0f, m_flAngle, 0.0f), vec3(0, 0, AXLE_Z)),
+    if (!bridgeHeight(h) && gpWorld)
+        h = gpWorld->getTerrainHeight(m_vPos + rotateOnly(rotationMatrix(0.0f, m_flAngle, 0.0f), vec3(0, 0, AXLE_Z)),
                                     true);
     const float pitch = -asinDegrees((m_vPos.y - h) / -AXLE_Z);
     mat4 b = rotationMatrix(pitch, m_flAngle, 0.0f);

@@ -8,15 +8,15 @@
 #include "ent/base.h"
 #include "ent/nav_node.h"
 #include "ent/task_step_pool.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ai {
 
 namespace {
 
-double currentGameTime() { return gpMap ? gpMap->getGameTime() : 0.0; }
+double currentGameTime() { return gpWorld ? gpWorld->getGameTime() : 0.0; }
 
-bool worldIsClearing() { return gpMap && gpMap->m_bClearing; }
+bool worldIsClearing() { return gpWorld && gpWorld->m_bClearing; }
 
 void takeNode(NavNode* node) {
     if (node) node->addRef();

@@ -5,13 +5,13 @@
 #include "ent/nav_node.h"
 #include "ent/task.h"
 #include "ent/task_finish.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ai {
 
 namespace {
 
-bool isPaused() { return gpMap && gpMap->m_bPaused; }
+bool isPaused() { return gpWorld && gpWorld->m_bPaused; }
 
 // Asked of the dynamic type: agents that walk like citizens need not be one.
 ent::citizen* asCitizen(ent::base* e) { return dynamic_cast<ent::citizen*>(e); }
@@ -47,8 +47,8 @@ void countTransfer(const action& step) {
         return;
     }
     // The town's yearly figures; a type no version of the game knows counts nothing.
-    if (!gpMap || !ent::resource::isValidType(step.m_iResource)) return;
-    uiMapView& world = *gpMap;
+    if (!gpWorld || !ent::resource::isValidType(step.m_iResource)) return;
+    worldState& world = *gpWorld;
     const auto type = static_cast<ent::resource::type>(step.m_iResource);
     if (step.m_iStatMode == action::STAT_SOLD) {
         world.addResourceSold(type, amount, value);
@@ -279,7 +279,7 @@ void task::finishAction(ent::agent* agent) {
     }
 
     if (!m_aActions.isEmpty()) {
-        const double now = gpMap ? gpMap->getGameTime() : 0.0;
+        const double now = gpWorld ? gpWorld->getGameTime() : 0.0;
         m_flStartTime = static_cast<float>(now + static_cast<double>(m_aActions[0]->m_flWait));
     }
 }

@@ -2,7 +2,7 @@
 #include "core/random.h"
 #include "ent/citizen.h"
 #include "ent/task_finish.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ai {
 
@@ -30,7 +30,7 @@ void playGesture(ent::agent* a, int index) {
     a->m_pAnimation = a->m_aAnimations[index];
     a->m_iAnimation = index;
     a->m_flAnimTime = 0.0f;
-    a->m_flAnimStart = gpMap ? static_cast<float>(gpMap->getGameTime()) : 0.0f;
+    a->m_flAnimStart = gpWorld ? static_cast<float>(gpWorld->getGameTime()) : 0.0f;
 }
 
 stepOutcome sitDown(stepContext& c) {
@@ -60,7 +60,7 @@ stepOutcome crossOneself(stepContext& c) {
 
 void playSound(const stepContext& c, const str& file, float distance) {
     vec3 at = c.agent->m_vPos;
-    at.y = (gpMap ? gpMap->getTerrainHeight(at, false) : 0.0f) + SOUND_LIFT;
+    at.y = (gpWorld ? gpWorld->getTerrainHeight(at, false) : 0.0f) + SOUND_LIFT;
     seams::audio().playSound3D(file, at, 1.0f, distance);
 }
 

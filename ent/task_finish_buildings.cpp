@@ -7,7 +7,7 @@
 #include "ent/nav_node.h"
 #include "ent/task_finish.h"
 #include "world/world_seams.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ai {
 
@@ -122,7 +122,7 @@ stepOutcome carryLog(stepContext& c) {
     first->setFollower(c.agent);
     c.agent->m_pLeader = first;
     site->startFadeOut(SITE_FADE_OUT);
-    if (!site->getNextSite() && gpMap) gpMap->removeTreeFromProjects(site->getTreeIndex());
+    if (!site->getNextSite() && gpWorld) gpWorld->removeTreeFromProjects(site->getTreeIndex());
     return stepOutcome::COMPLETES;
 }
 
@@ -140,7 +140,7 @@ stepOutcome joinWoodcutters(stepContext& c) {
 // A tree of the world's instance list, named by a saved step.
 stepOutcome treeInstanceStep(stepContext& c, const std::function<void(int)>& apply) {
     const int tree = static_cast<int>(c.step.m_flParam);
-    if (!indexInRange(tree, gpMap ? gpMap->m_aTrees.size() : 0, "tree index")) return stepOutcome::COMPLETES;
+    if (!indexInRange(tree, gpWorld ? gpWorld->m_aTrees.size() : 0, "tree index")) return stepOutcome::COMPLETES;
     if (apply) apply(tree);
     return stepOutcome::COMPLETES;
 }
@@ -178,13 +178,13 @@ stepOutcome finishBuildingStep(stepContext& c) {
         return deleteEnt(c);
     case action::MARK_FRUITS_HARVESTED:
         return treeInstanceStep(c, [](int tree) {
-            TreeInstance* picked = gpMap->m_aTrees[tree];
+            TreeInstance* picked = gpWorld->m_aTrees[tree];
             if (!picked) return;
             picked->m_bFruitsHarvested = 1;
-            gpMap->uploadTreeInstance(picked);
+            gpWorld->uploadTreeInstance(picked);
         });
     case action::CUT_TREE_INSTANCE:
-        return treeInstanceStep(c, [](int tree) { gpMap->cutTreeInstance(tree); });
+        return treeInstanceStep(c, [](int tree) { gpWorld->cutTreeInstance(tree); });
     case action::ENTER_BUILDING:
         if (ent::building* b = c.secondBuilding()) b->arriveEnt(c.step._pEnt, c.step.m_pNode);
         return stepOutcome::COMPLETES;

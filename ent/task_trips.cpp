@@ -1,13 +1,13 @@
 #include "buildings/building.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ai {
 
 namespace {
 
 // The shovel a digger holds at a clay pit; -1 while no models are loaded.
-int shovelModel() { return gpMap ? gpMap->m_assets.getModelIndex(str("citizen_tool_shovel.tst2")) : -1; }
+int shovelModel() { return gpWorld ? gpWorld->m_assets.getModelIndex(str("citizen_tool_shovel.tst2")) : -1; }
 
 bool isClayPitDig(ent::building* b, const ent::resource& r) {
     return r.m_eType == ent::resource::CLAY && b->isType(str("building_clay_pit"));

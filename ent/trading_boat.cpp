@@ -8,7 +8,7 @@
 #include "ent/building_part.h"
 #include "ent/livestock_kit.h"
 #include "ent/wagon_pose.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -19,8 +19,8 @@ constexpr float POSE_DISTANCE = 1500.0f;
 
 int layerCountOf(int model)
 {
-    if (!gpMap || model < 0 || model >= gpMap->m_assets.m_aModels.size()) return 0;
-    return gpMap->m_assets.m_aModels[model]->m_aBuildStages.size();
+    if (!gpWorld || model < 0 || model >= gpWorld->m_assets.m_aModels.size()) return 0;
+    return gpWorld->m_assets.m_aModels[model]->m_aBuildStages.size();
 }
 
 } // namespace
@@ -67,7 +67,7 @@ void trading_boat::update()
 void trading_boat::drawAnimated(const mat4& view, const mat4& projection)
 {
     if (m_aParts.isEmpty()) return;
-    if (m_iCrewModel == -1 && gpMap) m_iCrewModel = gpMap->m_assets.getModelIndex(str("citizen_male.tst2"));
+    if (m_iCrewModel == -1 && gpWorld) m_iCrewModel = gpWorld->m_assets.getModelIndex(str("citizen_male.tst2"));
     animalDraw plan;
     plan.m_bDrawn = true;
     plan.m_iModel = m_iCrewModel;

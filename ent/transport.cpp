@@ -12,7 +12,7 @@
 #include "ent/nav_node.h"
 #include "ent/task.h"
 #include "ent/wagon_pose.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -115,7 +115,7 @@ void transport::poseOverGround(const wagonPoseKind& kind, bool harnessed, float&
     s.m_vPos = m_vPos;
     s.m_flHeading = m_flAngle;
     s.m_flSpeed = m_flCurSpeed;
-    s.m_flStep = gpMap ? static_cast<float>(gpMap->getFrameTime()) : 0.0f;
+    s.m_flStep = gpWorld ? static_cast<float>(gpWorld->getFrameTime()) : 0.0f;
     s.m_flTrailerAngle = m_flTrailerAngle;
     s.m_bHarnessed = harnessed;
     s.m_bNear = m_bVisible && m_flCameraDistance < NEAR_ROLL;
@@ -128,7 +128,7 @@ void transport::poseOverGround(const wagonPoseKind& kind, bool harnessed, float&
     const float flat = m_vPos.y;
     poseWagon(kind, s, [&](const vec3& at, bool floors) {
         if (onBridge) return deck;
-        return gpMap ? gpMap->getTerrainHeight(at, floors) : flat;
+        return gpWorld ? gpWorld->getTerrainHeight(at, floors) : flat;
     });
     m_vPos = s.m_vPos;
     m_matWorld = s.m_matWorld;
@@ -155,19 +155,19 @@ void transport::startLoop(const char* file, float offsetSpan, float range)
 
 void transport::setLoopLevel(float levelWhileDriving)
 {
-    const bool driving = m_flCurSpeed > LOUD_SPEED && gpMap && !gpMap->m_bPaused;
+    const bool driving = m_flCurSpeed > LOUD_SPEED && gpWorld && !gpWorld->m_bPaused;
     seams::audio().setLoop(m_pLoopSound, m_vPos, driving ? levelWhileDriving : 0.0f);
 }
 
 void transport::wearWhileWorking(float lossPerTime)
 {
-    if (m_eMode != MODE_WORKING || !gpMap) return;
-    m_flCondition = std::max(0.0f, m_flCondition - static_cast<float>(gpMap->getFrameTime()) * lossPerTime);
+    if (m_eMode != MODE_WORKING || !gpWorld) return;
+    m_flCondition = std::max(0.0f, m_flCondition - static_cast<float>(gpWorld->getFrameTime()) * lossPerTime);
 }
 
 void transport::addPart(const char* model)
 {
-    const int index = gpMap ? gpMap->m_assets.getModelIndex(str(model)) : -1;
+    const int index = gpWorld ? gpWorld->m_assets.getModelIndex(str(model)) : -1;
     m_aParts.push(new buildingPart(index, -1, 1, vec3(), 0.0f, -1));
 }
 

@@ -17,7 +17,8 @@
 #include "ent/plough_wagon.h"
 #include "ent/stone_cart.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "render/view_state.h"
+#include "world/world_state.h"
 #include "world/vehicle_orders.h"
 
 namespace ent {
@@ -58,8 +59,8 @@ order* takeFirstOpen(int32_t kind) { return takeOrder(kind, -1); }
 
 bool isWorldOrder(const order* o)
 {
-    if (!o || !gpMap) return false;
-    for (const order* known : gpMap->m_aOrders)
+    if (!o || !gpWorld) return false;
+    for (const order* known : gpWorld->m_aOrders)
         if (known == o) return true;
     return false;
 }
@@ -83,25 +84,25 @@ bool isFreeForOrder(const livestock_animal& a)
 
 int hammerModel()
 {
-    return gpMap ? gpMap->m_assets.getModelIndex(str("citizen_tool_hammer.tst2")) : -1;
+    return gpWorld ? gpWorld->m_assets.getModelIndex(str("citizen_tool_hammer.tst2")) : -1;
 }
 
 int modelNamed(const char* name)
 {
-    return gpMap ? gpMap->m_assets.getModelIndex(str(name)) : -1;
+    return gpWorld ? gpWorld->m_assets.getModelIndex(str(name)) : -1;
 }
 
 int layersOf(int model)
 {
-    if (!gpMap || model < 0 || model >= gpMap->m_assets.m_aModels.size() || !gpMap->m_assets.m_aModels[model])
+    if (!gpWorld || model < 0 || model >= gpWorld->m_assets.m_aModels.size() || !gpWorld->m_assets.m_aModels[model])
         return 0;
-    return gpMap->m_assets.m_aModels[model]->m_aBuildStages.size();
+    return gpWorld->m_assets.m_aModels[model]->m_aBuildStages.size();
 }
 
 void startPlan(ai::task& plan, int32_t type)
 {
     plan.m_iType = type;
-    if (gpMap) plan.m_flStartTime = static_cast<float>(gpMap->getGameTime());
+    if (gpWorld) plan.m_flStartTime = static_cast<float>(gpWorld->getGameTime());
 }
 
 // Take the materials at the entrance, then work at the node with the hammer:
@@ -245,9 +246,9 @@ float building_carpenter::freeStock(resource::type type) const { return getResou
 
 int building_carpenter::countOpenOrders()
 {
-    if (!gpMap) return 0;
+    if (!gpWorld) return 0;
     int n = 0;
-    for (const order* o : gpMap->m_aOrders)
+    for (const order* o : gpWorld->m_aOrders)
         if (!o->m_bTaken && kindOf(o->m_iKind)) ++n;
     return n;
 }
@@ -296,7 +297,7 @@ void building_carpenter::takeNextOrder()
 // The world's agents keep the order of its entity list.
 bool building_carpenter::claimHorse(order& o)
 {
-    for (base* e : gpMap->m_aAgents) {
+    for (base* e : gpWorld->m_aAgents) {
         auto* h = dynamic_cast<horse*>(e);
         if (!h || !h->m_bDraft || !livesIn(*h, "building_stable") || !isFreeForOrder(*h)) continue;
         o.m_iAnimalsNeeded = 1;
@@ -313,7 +314,7 @@ bool building_carpenter::claimOxen(order& o)
 {
     cow* found[2] = {nullptr, nullptr};
     int n = 0;
-    for (base* e : gpMap->m_aAgents) {
+    for (base* e : gpWorld->m_aAgents) {
         auto* c = dynamic_cast<cow*>(e);
         if (!c || c->m_flAge <= 1.0f || !c->m_bDraft || !livesIn(*c, "building_cowshed") || !isFreeForOrder(*c) ||
             c->m_bMarkedForSlaughter)
@@ -359,7 +360,7 @@ bool building_carpenter::buildStep()
     if (!m_pOrder) return true;
     const carpentryKind* k = kindOf(m_pOrder->m_iKind);
     const float rate = k ? k->m_flRate : 0.008f;
-    m_pOrder->m_flProgress += rate * static_cast<float>(gpMap ? gpMap->getFrameTime() : 0.0);
+    m_pOrder->m_flProgress += rate * static_cast<float>(gpWorld ? gpWorld->getFrameTime() : 0.0);
     if (m_pOrder->m_flProgress >= 1.0f) {
         m_pOrder->m_flProgress = 1.0f;
         return true;
@@ -411,7 +412,7 @@ void building_carpenter::handOver()
     building* client = o.m_pClient;
     NavNode* slot = client ? client->reserveVehicleSlotFor(&o) : nullptr;
     base* vehicle = makeVehicle(o);
-    gpMap->m_aNewEnts.push(vehicle);
+    gpWorld->m_aNewEnts.push(vehicle);
     const carpentryKind* k = kindOf(o.m_iKind);
     if (slot && k) {
         auto plan = std::make_shared<ai::task>();
@@ -474,11 +475,11 @@ std::shared_ptr<ai::task> building_carpenter::planBuild()
 
 std::shared_ptr<ai::task> building_carpenter::planRepair()
 {
-    if (!gpMap || !repairNode()) return nullptr;
+    if (!gpWorld || !repairNode()) return nullptr;
     if (freeStock(resource::METAL_PARTS) < REPAIR_METAL_PARTS || freeStock(resource::WOOD) < REPAIR_WOOD)
         return nullptr;
     NavNode* at = repairNode();
-    for (base* e : gpMap->m_aEnts) {
+    for (base* e : gpWorld->m_aEnts) {
         if (e->isCart() || e->isStoneCart()) {
             base_cart* c = asCart(e);
             if (!c || !c->m_pHomeNode) continue;
@@ -519,9 +520,9 @@ std::shared_ptr<ai::task> building_carpenter::planRepair()
 
 wstr building_carpenter::getStatusText()
 {
-    if (m_eState == ACTIVE && !m_aWorkers.isEmpty() && !m_pOrder && gpMap) {
+    if (m_eState == ACTIVE && !m_aWorkers.isEmpty() && !m_pOrder && gpWorld) {
         bool waiting = false;
-        for (base* e : gpMap->m_aEnts) {
+        for (base* e : gpWorld->m_aEnts) {
             if (e->isCart()) {
                 const base_cart* c = asCart(e);
                 waiting = c && c->m_eState == base_cart::BROKEN;
@@ -565,7 +566,7 @@ void building_carpenter::draw(const mat4& view, const mat4& projection)
     int model = -1;
     int layers = 0;
     mat4 matrix;
-    if (gpMap && gpMap->m_bDrawBuildings && vehicleInProgress(model, matrix, layers)) {
+    if (gpWorld && gpView->m_bDrawBuildings && vehicleInProgress(model, matrix, layers)) {
         static const chunk_array<float> noHeights;
         currentBuildingRenderer().drawModel(model, matrix, noHeights, layers, 1.0f, 1.0f);
     }

@@ -9,7 +9,7 @@
 #include "ent/task.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -126,7 +126,7 @@ void building_camp_parking::createNodes()
     const bool fresh = m_aVehicleNodes.isEmpty();
     addSlotNodes({vec3(4, 0, -20), vec3(4, 0, 0), vec3(4, 0, 20)});
     // A parking read back from a save finds its carts in the record.
-    if (fresh && !m_bRestored && gpMap) {
+    if (fresh && !m_bRestored && gpWorld) {
         for (int i = 0; i < m_iVehicleSlots && i < m_aVehicleNodes.size(); ++i) {
             NavNode* node = m_aVehicleNodes[i];
             if (!node || m_aVehicleSlots[i].m_pVehicle) continue;
@@ -137,7 +137,7 @@ void building_camp_parking::createNodes()
             c->init();
             c->m_pHomeNode = node;
             c->m_bSheltered = false;
-            gpMap->m_aNewEnts.push(c);
+            gpWorld->m_aNewEnts.push(c);
             m_aVehicleSlots[i].m_pVehicle = c;
         }
     }

@@ -4,7 +4,7 @@
 #include "core/archive.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -44,8 +44,8 @@ void building_construction_department::update()
 
 std::shared_ptr<ai::task> building_construction_department::getNextTask(citizen* worker)
 {
-    if (!worker || !gpMap) return nullptr;
-    building* project = gpMap->getNextProject(false, true);
+    if (!worker || !gpWorld) return nullptr;
+    building* project = gpWorld->getNextProject(false, true);
     if (!project) return nullptr;
     if (project->getDeliverableNeeds(true) > 0)
         if (std::shared_ptr<ai::task> supply = builderTasks::supply(*this, *project, worker)) return supply;

@@ -12,7 +12,7 @@
 #include "core/tables.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/searches.h"
 #include "world/town.h"
 
@@ -169,8 +169,8 @@ std::shared_ptr<ai::task> building_warehouse::getNextTask(citizen* c)
 chunk_array<resource::type> building_warehouse::targetChoices(bool bOnlyAvailable) const
 {
     chunk_array<resource::type> offered;
-    if (!gpMap) return offered;
-    for (const resourceTotal& total : gpMap->m_aResourceTotals) {
+    if (!gpWorld) return offered;
+    for (const resourceTotal& total : gpWorld->m_aResourceTotals) {
         const auto type = static_cast<resource::type>(total.m_iResource);
         if (bOnlyAvailable && total.m_flTotal == 0.0f) continue;
         if (!gaTradeableResources.contains(total.m_iResource)) continue;

@@ -8,7 +8,8 @@
 #include "ent/base_cart.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 #include "world/placement/occupied_space.h"
 #include "world/searches.h"
 
@@ -38,7 +39,7 @@ void takeCart(ai::task& plan, ent::base_cart& cart)
 
 void startNow(ai::task& plan)
 {
-    if (gpMap) plan.m_flStartTime = static_cast<float>(gpMap->getGameTime());
+    if (gpWorld) plan.m_flStartTime = static_cast<float>(gpWorld->getGameTime());
 }
 
 bool validRequest(const moveRequest& r)
@@ -63,8 +64,8 @@ std::shared_ptr<ai::task> trip(ent::base_cart& cart, bool bCartGiven, ent::build
 
 std::shared_ptr<ai::task> specialDelivery(ent::base_cart& cart, bool bCartGiven, int vehicleKind)
 {
-    if (!gpMap) return nullptr;
-    chunk_array<moveRequest>& requests = gpMap->m_aMoveRequests;
+    if (!gpWorld) return nullptr;
+    chunk_array<moveRequest>& requests = gpPlacement->m_aMoveRequests;
     for (int i = 0; i < requests.size();) {
         moveRequest& r = requests[i];
         if (r.m_iVehicle != vehicleKind) {
@@ -98,8 +99,8 @@ std::shared_ptr<ai::task> specialDelivery(ent::base_cart& cart, bool bCartGiven,
 
 std::shared_ptr<ai::task> regularDelivery(ent::base_cart& cart, bool bCartGiven, float minFullness, float& nextScan)
 {
-    if (!gpMap || getTime() <= nextScan) return nullptr;
-    for (ent::base* e : gpMap->m_aBuildings) {
+    if (!gpWorld || getTime() <= nextScan) return nullptr;
+    for (ent::base* e : gpWorld->m_aBuildings) {
         auto* b = dynamic_cast<ent::building*>(e);
         if (!b || !b->m_bByCarter || b->m_eState != ent::building::ACTIVE) continue;
         const ent::resource wanted = b->chooseResourceForCart(minFullness, false);
@@ -119,11 +120,11 @@ std::shared_ptr<ai::task> regularDelivery(ent::base_cart& cart, bool bCartGiven,
 
 std::shared_ptr<ai::task> constructionSupply(ent::base_cart& cart, float minFullness)
 {
-    if (!gpMap) return nullptr;
+    if (!gpWorld) return nullptr;
     float carried = 0.0f;
     for (const ent::resource& r : cart.m_aResources)
         if (!r.m_bIncoming) carried += r.m_flAmount;
-    ent::building* project = gpMap->getNextProject(true, true);
+    ent::building* project = gpWorld->getNextProject(true, true);
     if (!project || project->m_bDemolishing) return nullptr;
     for (const ent::resource& need : project->getNeededResources()) {
         if (carried > 0.0f) {

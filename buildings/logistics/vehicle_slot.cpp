@@ -7,7 +7,7 @@
 #include "ent/base_cart.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/vehicle_orders.h"
 
 namespace {
@@ -22,8 +22,8 @@ bool isVehicle(const ent::base* e)
 
 bool isWorldOrder(const order* o)
 {
-    if (!o || !gpMap) return false;
-    for (const order* known : gpMap->m_aOrders)
+    if (!o || !gpWorld) return false;
+    for (const order* known : gpWorld->m_aOrders)
         if (known == o) return true;
     return false;
 }
@@ -145,7 +145,7 @@ std::shared_ptr<ai::task> vehicleSlotSpan::planRelocation(ent::building& owner) 
         plan->addAction(s.m_pRelocationNode, 0.0f, cart, ai::action::RETURN_CART, false, -1, nullptr, 0.0f);
         plan->addAction(s.m_pRelocationNode, 0.0f, cart, ai::action::ENTER_BUILDING, false, -1, s.m_pRelocationTarget,
                         0.0f);
-        if (gpMap) plan->m_flStartTime = static_cast<float>(gpMap->getGameTime());
+        if (gpWorld) plan->m_flStartTime = static_cast<float>(gpWorld->getGameTime());
         return plan;
     }
     return nullptr;

@@ -6,7 +6,7 @@
 #include "ent/family.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/searches.h"
 
 namespace ent {
@@ -23,7 +23,7 @@ constexpr float kFirewoodReach = 2000.0f;
 constexpr float kClothingCap = 200.0f;
 constexpr double kMonthLength = 1666.6667;
 
-double choresTime() { return gpMap ? gpMap->getGameTime() : 0.0; }
+double choresTime() { return gpWorld ? gpWorld->getGameTime() : 0.0; }
 
 resource record(resource::type type)
 {
@@ -150,7 +150,7 @@ void building_base_living::buyClothing(const resource::type& type, float wanted,
     building* seller = findNearestSeller(type, getEntranceNode(), kMinimumPurchase, radius);
     if (!seller)
         return;
-    const int crate = gpMap ? gpMap->m_assets.getModelIndex(str("carry_crate.tst")) : -1;
+    const int crate = gpWorld ? gpWorld->m_assets.getModelIndex(str("carry_crate.tst")) : -1;
     planPurchase(seller, type, kClothingCap, seller->getVisitorNode(), crate, planType);
 }
 

@@ -3,7 +3,7 @@
 #include "buildings/town/building_base_living.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -89,7 +89,7 @@ void building_base_living::eatAndDrink(const double& amount, citizen* eater)
 void building_base_living::updateWeekly(const float& elapsed)
 {
     building::updateWeekly(elapsed);
-    if (!isHata() || !gpMap || !inWinter(gpMap->getGameTime()))
+    if (!isHata() || !gpWorld || !inWinter(gpWorld->getGameTime()))
         return;
     addResource(resource::FIREWOOD, static_cast<float>(-elapsed * kWinterFirewoodRate));
 }

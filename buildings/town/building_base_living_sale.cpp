@@ -8,7 +8,7 @@
 #include "ent/nav_node.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/searches.h"
 #include "world/town_marriages.h"
 
@@ -60,18 +60,18 @@ citizen* pickSeller(const family& f)
 
 building* findBuyer(const resource::type& type, NavNode* home)
 {
-    if (!gpMap || !home)
+    if (!gpWorld || !home)
         return nullptr;
     building* best = nullptr;
     float bestRoad = kBuyerReach;
-    for (base* e : gpMap->m_aBuildings) {
+    for (base* e : gpWorld->m_aBuildings) {
         auto* b = dynamic_cast<building*>(e);
         if (!b || b->m_eState != building::ACTIVE || !b->buysResource(type) || b->getBuyAmount(type) < kMinimumSale)
             continue;
         NavNode* entrance = b->getEntranceNode();
         if (!entrance || entrance->vPos.distance(home->vPos) > bestRoad)
             continue;
-        const float road = gpMap->getPathDistance(entrance, home, false);
+        const float road = gpWorld->getPathDistance(entrance, home, false);
         if (road > kBuyerReach || (best && road >= bestRoad))
             continue;
         best = b;
@@ -84,7 +84,7 @@ building* findBuyer(const resource::type& type, NavNode* home)
 
 void building_base_living::sellProduce()
 {
-    if (!m_pFamily || !gpMap || !isHata() || isFenceless() || gpMap->m_flPurchasePriceFactor == 0.0f)
+    if (!m_pFamily || !gpWorld || !isHata() || isFenceless() || gpWorld->m_flPurchasePriceFactor == 0.0f)
         return;
     family& f = *m_pFamily;
     float need = 0.0f;
@@ -108,7 +108,7 @@ void building_base_living::sellProduce()
         if (!buyer)
             continue;
         amount = std::min(amount, buyer->getBuyAmount(type));
-        const float unitPrice = gpMap->m_flPurchasePriceFactor * 0.1f;
+        const float unitPrice = gpWorld->m_flPurchasePriceFactor * 0.1f;
         base_cart* cart = findNearestIdleCart(this, kCartReach);
         const resource record{type, 0.0f, false, false};
         auto plan = std::make_shared<ai::task>();

@@ -7,7 +7,7 @@
 #include "ent/family.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/searches.h"
 #include "world/town_marriages.h"
 
@@ -148,7 +148,7 @@ void building_base_living::goShopping(std::shared_ptr<ai::task>& plan)
     f.m_flSpentThisMonth += cost;
     const bool even = gameRandom() % 2 == 0;
     const int basket =
-        gpMap ? gpMap->m_assets.getModelIndex(str(even ? "carry_basket.tst" : "carry_basket2.tst")) : -1;
+        gpWorld ? gpWorld->m_assets.getModelIndex(str(even ? "carry_basket.tst" : "carry_basket2.tst")) : -1;
     auto trip = std::make_shared<ai::task>();
     trip->addWalkAndWait(getEntranceNode(), 0.0f, -1);
     trip->addResourceTransfer(stall, 0.0f, basket, seller, shoppingRecord(chosen), -amount, cost,

@@ -7,7 +7,7 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/nav_node.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -74,10 +74,10 @@ void building_bench::createNodes()
 
 NavNode* building_bench::getFreeSeat()
 {
-    if (m_eState != ACTIVE || !gpMap)
+    if (m_eState != ACTIVE || !gpWorld)
         return nullptr;
-    const double now = gpMap->getGameTime();
-    const double recent = 3.0 * gpMap->m_dFrameTime;
+    const double now = gpWorld->getGameTime();
+    const double recent = 3.0 * gpWorld->m_dFrameTime;
     chunk_array<NavNode*> free;
     for (const seat& s : m_aSeats)
         if (s.m_pNode && !isHeld(s.m_pNode) && now - static_cast<double>(s.m_flLastUsed) > recent)
@@ -110,7 +110,7 @@ bool building_bench::isVisitOver(agent* visitor, NavNode* seatNode)
 {
     if (m_eState == FADE_OUT)
         return true;
-    const double now = gpMap ? gpMap->getGameTime() : 0.0;
+    const double now = gpWorld ? gpWorld->getGameTime() : 0.0;
     for (seat& s : m_aSeats)
         if (s.m_pNode && s.m_pNode == seatNode)
             s.m_flLastUsed = static_cast<float>(now);

@@ -13,7 +13,9 @@
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
 #include "render/terrain/tree_instance.h"
-#include "world/map_view.h"
+#include "render/view_state.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 #include "world/nav/path_cache.h"
 #include "world/nav_request.h"
 
@@ -32,8 +34,8 @@ struct bridgeModels {
 const bridgeModels& models()
 {
     static bridgeModels m;
-    const void* list = gpMap ? static_cast<const void*>(&gpMap->m_assets) : nullptr;
-    const int count = gpMap ? gpMap->m_assets.m_aModels.size() : 0;
+    const void* list = gpWorld ? static_cast<const void*>(&gpWorld->m_assets) : nullptr;
+    const int count = gpWorld ? gpWorld->m_assets.m_aModels.size() : 0;
     if (m.list != list || m.count != count) {
         m = {townParts::modelIndex("bridge_end.tst"), townParts::modelIndex("bridge_end.build"),
              townParts::modelIndex("bridge_seg.tst"), townParts::modelIndex("bridge_seg.build"),
@@ -60,7 +62,7 @@ void postSetIsland(NavNode* node)
 
 float building_bridge::getDeckHeight() const
 {
-    return gpMap ? gpMap->getTerrainHeight(vec3(m_vPos.x, 0.0f, m_vPos.z), true) : 0.0f;
+    return gpWorld ? gpWorld->getTerrainHeight(vec3(m_vPos.x, 0.0f, m_vPos.z), true) : 0.0f;
 }
 
 vec3 building_bridge::local(float x, float z) const
@@ -174,13 +176,13 @@ chunk_array<chunk_array<vec3>> building_bridge::getYardPolygons()
 bool building_bridge::checkPlacement(placementFlags& flags)
 {
     building::checkPlacement(flags);
-    if (gpMap->getTerrainHeight(m_vEnd, true) < 1.0f)
+    if (gpWorld->getTerrainHeight(m_vEnd, true) < 1.0f)
         flags[placementFlags::ON_WATER] = true;
     flags[placementFlags::TOO_LOW] = getDeckHeight() < 10.0f;
-    flags[placementFlags::TREES_UNREACHABLE] = gpMap->m_iGhostTreeCount > 0 && !gpMap->m_bTreesToRemoveReachable;
+    flags[placementFlags::TREES_UNREACHABLE] = gpPlacement->m_iGhostTreeCount > 0 && !gpPlacement->m_bTreesToRemoveReachable;
     const float deck = getDeckHeight();
     for (int i = 1; i <= m_iSegments && i < m_aParts.size(); ++i) {
-        const float ground = std::max(0.0f, gpMap->getTerrainHeight(m_aParts[i]->m_matWorld.transformPoint(vec3()), true));
+        const float ground = std::max(0.0f, gpWorld->getTerrainHeight(m_aParts[i]->m_matWorld.transformPoint(vec3()), true));
         if (deck < ground || deck - ground > 70.0f) {
             flags[placementFlags::UNEVEN] = true;
             break;
@@ -195,7 +197,7 @@ bool building_bridge::checkPlacement(placementFlags& flags)
 
 void building_bridge::startConstruction()
 {
-    m_iFarIsland = gpMap->getLandIslandAt(m_vEnd);
+    m_iFarIsland = gpWorld->getLandIslandAt(m_vEnd);
     buildParts();
     if (m_bNoConstruction) {
         m_flFade = (m_aParts.isEmpty() || m_aParts[0]->m_iBuildModel == -1) ? 1.0f : 0.0f;
@@ -221,7 +223,7 @@ void building_bridge::createNodes()
     const int n = m_iSegments;
     const float n40 = SEGMENT * float(n);
     const float c = getDeckHeight();
-    const auto groundAt = [&](float x) { return gpMap->getTerrainHeight(local(x, 0.0f), true); };
+    const auto groundAt = [&](float x) { return gpWorld->getTerrainHeight(local(x, 0.0f), true); };
 
     int nearSteps = 0;
     while (nearSteps < n && !(c - groundAt(SEGMENT * float(nearSteps) + 20.0f) > 30.0f))
@@ -270,24 +272,24 @@ void building_bridge::createBuildNodes()
         }
         if (!node)
             continue;
-        node->iIsland = gpMap->m_iMainIsland;
+        node->iIsland = gpWorld->m_iMainIsland;
         m_aBuildNodes.push(node);
         for (buildStep& step : m_aParts[i]->m_aBuildSteps)
             step.m_pBuilderNode = node;
         if (m_pDeckStartNode)
             postInterconnectRequest(worldNavQueue(), node, m_pDeckStartNode, false);
     }
-    if (!gpMap->m_aProjects.contains(this))
-        gpMap->m_aProjects.push(this);
+    if (!gpWorld->m_aProjects.contains(this))
+        gpWorld->m_aProjects.push(this);
 }
 
 void building_bridge::mergeFarIsland(const chunk_array<NavNode*>& relinked)
 {
-    const int main = gpMap->m_iMainIsland;
-    for (TreeInstance* tree : gpMap->m_aTrees)
+    const int main = gpWorld->m_iMainIsland;
+    for (TreeInstance* tree : gpWorld->m_aTrees)
         if (tree && tree->m_iIsland == m_iFarIsland)
             tree->m_iIsland = main;
-    for (base* e : gpMap->m_aBuildings) {
+    for (base* e : gpWorld->m_aBuildings) {
         if (!e->isDeposit() || !e->isBuilding())
             continue;
         auto* deposit = static_cast<building*>(e);
@@ -321,10 +323,10 @@ void building_bridge::onConstructionFinished()
             relinked.push(node);
         }
     // Without a land island at the far end there is nothing to join.
-    if (m_iFarIsland != -1 && gpMap->m_iMainIsland != m_iFarIsland)
+    if (m_iFarIsland != -1 && gpWorld->m_iMainIsland != m_iFarIsland)
         mergeFarIsland(relinked);
-    gpMap->reconsiderAllReedPoints();
-    invalidatePathsNearSegment(*gpMap, vec2(m_vPos.x, m_vPos.z), vec2(m_vEnd.x, m_vEnd.z));
+    gpWorld->reconsiderAllReedPoints();
+    invalidatePathsNearSegment(*gpWorld, vec2(m_vPos.x, m_vPos.z), vec2(m_vEnd.x, m_vEnd.z));
     building::onConstructionFinished();
 }
 
@@ -337,7 +339,7 @@ void building_bridge::startDemolish()
             m_aNodes.removeAll(m_pDeckEndNode);
             m_pDeckEndNode = nullptr;
         }
-        invalidatePathsInRect(*gpMap, vec2(m_vPos.x, m_vPos.z), vec2(m_vEnd.x, m_vEnd.z), false);
+        invalidatePathsInRect(*gpWorld, vec2(m_vPos.x, m_vPos.z), vec2(m_vEnd.x, m_vEnd.z), false);
     }
     building::startDemolish();
 }
@@ -345,7 +347,7 @@ void building_bridge::startDemolish()
 void building_bridge::draw(const mat4& viewProj, const mat4& shadow)
 {
     const int support = models().support;
-    if (m_iSegments > 3 && gpMap && gpMap->m_iCurrentPass != 5 && support >= 0) {
+    if (m_iSegments > 3 && gpWorld && gpView->m_iCurrentPass != 5 && support >= 0) {
         chunk_array<float> level;
         level.push(0.0f);
         const float h = getDeckHeight();

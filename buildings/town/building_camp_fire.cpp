@@ -3,7 +3,7 @@
 #include "buildings/town/town_kit.h"
 #include "ent/building_part.h"
 #include "ent/particle_emitter.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -11,8 +11,8 @@ namespace {
 
 bool anyTentStands()
 {
-    if (!gpMap) return false;
-    for (base* e : gpMap->m_aBuildings) {
+    if (!gpWorld) return false;
+    for (base* e : gpWorld->m_aBuildings) {
         auto* b = dynamic_cast<building*>(e);
         if (b && b->m_eState == building::ACTIVE && b->isTent()) return true;
     }
@@ -31,12 +31,12 @@ void building_camp_fire::init()
 
 void building_camp_fire::startConstruction()
 {
-    if (!m_pEmitter && gpMap) {
+    if (!m_pEmitter && gpWorld) {
         auto* smoke = new particle_emitter();
         const float rise = m_aParts.isEmpty() ? 0.0f : m_aParts[0]->m_vPos.y;
         smoke->setup(m_vPos + vec3(0.0f, rise, 0.0f), SMOKE_PARTICLES);
         m_pEmitter = smoke;
-        gpMap->m_aNewEnts.push(smoke);
+        gpWorld->m_aNewEnts.push(smoke);
         smoke->setTypeName();
         startEmitter();
     }

@@ -8,7 +8,7 @@
 #include "ent/nav_node.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -32,9 +32,9 @@ void building_construction_office::createNodes()
 
 std::shared_ptr<ai::task> building_construction_office::getNextTask(citizen* worker)
 {
-    if (m_eState != ACTIVE || !worker || !gpMap)
+    if (m_eState != ACTIVE || !worker || !gpWorld)
         return building::getNextTask(worker);
-    building* project = gpMap->getNextProject(false, true);
+    building* project = gpWorld->getNextProject(false, true);
     if (!project)
         return building::getNextTask(worker);
     if (project->getDeliverableNeeds(true) > 0)

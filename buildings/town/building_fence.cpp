@@ -8,7 +8,8 @@
 #include "core/archive.h"
 #include "core/geometry.h"
 #include "menus/hotkey.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -24,7 +25,7 @@ bool runTouchesWater(const vec3& from, const vec3& to)
 {
     const vec3 d = to - from;
     for (float along : {0.5f, 0.25f, 0.75f})
-        if (gpMap->getTerrainHeight(from + d * along, true) <= 0.0f)
+        if (gpWorld->getTerrainHeight(from + d * along, true) <= 0.0f)
             return true;
     return false;
 }
@@ -56,10 +57,10 @@ float building_fence::getLength() const
 
 bool building_fence::isSnappingDisabled() const
 {
-    if (!gpMap || !gpMap->m_pInput)
+    if (!gpWorld || !gpWorld->m_pInput)
         return false;
     const hotkey* noSnap = findHotkey(gHotkeys, "Disable snapping", 16);
-    return noSnap && noSnap->m_iKey > 0 && gpMap->m_pInput->isKeyHeld(noSnap->m_iKey);
+    return noSnap && noSnap->m_iKey > 0 && gpWorld->m_pInput->isKeyHeld(noSnap->m_iKey);
 }
 
 bool building_fence::snapToFences(const vec3& point, const bool& endOnly)
@@ -73,8 +74,8 @@ bool building_fence::snapToFences(const vec3& point, const bool& endOnly)
             best = d;
         }
     };
-    if (gpMap && !isSnappingDisabled()) {
-        for (base* e : gpMap->m_aBuildings) {
+    if (gpWorld && !isSnappingDisabled()) {
+        for (base* e : gpWorld->m_aBuildings) {
             if (e == this || !e->isBuilding())
                 continue;
             auto* other = static_cast<building*>(e);
@@ -102,10 +103,10 @@ bool building_fence::checkPlacement(placementFlags& flags)
     building::checkPlacement(flags);
     const float length = getLength();
     flags[placementFlags::TOO_LONG] = length > MAX_LENGTH;
-    flags[placementFlags::TOO_SHORT] = gpMap && gpMap->m_iHoverStage > 1 && length < MIN_LENGTH;
-    if (!flags[placementFlags::ON_WATER] && gpMap) {
+    flags[placementFlags::TOO_SHORT] = gpWorld && gpPlacement->m_iHoverStage > 1 && length < MIN_LENGTH;
+    if (!flags[placementFlags::ON_WATER] && gpWorld) {
         flags[placementFlags::ON_WATER] = runTouchesWater(m_vPos, m_vEnd);
-        if (length > 0.1f && gpMap->getLandIslandAt(m_vEnd) != gpMap->m_iMainIsland) {
+        if (length > 0.1f && gpWorld->getLandIslandAt(m_vEnd) != gpWorld->m_iMainIsland) {
             flags[placementFlags::INACCESSIBLE] = true;
             return false;
         }
@@ -171,9 +172,9 @@ void building_fence::draw(const mat4& viewProj, const mat4& shadow)
     }
     // A ghost not yet drawn out shows where the run will start.
     static const int marker = townParts::modelIndex("marker.tst");
-    if (!gpMap || marker < 0)
+    if (!gpWorld || marker < 0)
         return;
-    const float h = gpMap->getTerrainHeight(m_vPos, true);
+    const float h = gpWorld->getTerrainHeight(m_vPos, true);
     mat4 at;
     at.setTranslation(vec3(m_vPos.x, h + m_vPos.y, m_vPos.z));
     chunk_array<float> offsets;

@@ -9,7 +9,7 @@
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/searches.h"
 
 namespace ent {
@@ -229,7 +229,7 @@ std::shared_ptr<ai::task> building_granary::getNextTask(citizen* c)
 std::shared_ptr<ai::task> building_granary::stockStalls(citizen* c)
 {
     chunk_array<building_shop*> stalls;
-    for (base* e : gpMap->m_aBuildings) {
+    for (base* e : gpWorld->m_aBuildings) {
         if (!e->isShop())
             continue;
         auto* stall = static_cast<building_shop*>(e);
@@ -239,7 +239,7 @@ std::shared_ptr<ai::task> building_granary::stockStalls(citizen* c)
         const float dz = stall->m_vPos.z - m_vPos.z;
         if (std::sqrt(dx * dx + dz * dz) > STALL_REACH)
             continue;
-        if (gpMap->getPathDistance(stall->getEntranceNode(), getEntranceNode(), false) >= STALL_REACH)
+        if (gpWorld->getPathDistance(stall->getEntranceNode(), getEntranceNode(), false) >= STALL_REACH)
             continue;
         stalls.push(stall);
     }

@@ -11,7 +11,8 @@
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "hud/ui_building_properties.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -70,8 +71,8 @@ void building_grave::showGravestone()
 
 void building_grave::update()
 {
-    if (m_eState == ACTIVE && gpMap) {
-        chunk_array<deathRecord>& waiting = gpMap->m_aDeaths;
+    if (m_eState == ACTIVE && gpWorld) {
+        chunk_array<deathRecord>& waiting = gpWorld->m_aDeaths;
         if (!isTaken() && !waiting.isEmpty() && !gaGraveModels.isEmpty()) {
             m_iGraveModel = static_cast<int32_t>(gameRandom() % static_cast<unsigned>(gaGraveModels.size()));
             const deathRecord& oldest = waiting[0];
@@ -99,7 +100,7 @@ void building_grave::createNodes()
 bool building_grave::checkPlacement(placementFlags& flags)
 {
     building::checkPlacement(flags);
-    if (gpMap && gpMap->m_iGhostTreeCount > 0)
+    if (gpWorld && gpPlacement->m_iGhostTreeCount > 0)
         flags[placementFlags::GRAVE_NOT_CLEARED] = true;
     for (int refusal : {placementFlags::OCCUPIED, placementFlags::INACCESSIBLE, placementFlags::ON_WATER,
                         placementFlags::UNEVEN, placementFlags::GRAVE_NOT_CLEARED})
@@ -111,15 +112,15 @@ bool building_grave::checkPlacement(placementFlags& flags)
 wstr building_grave::getBuriedName() const
 {
     wstr name;
-    if (!gpMap)
+    if (!gpWorld)
         return name;
     const bool male = m_iSex == citizen::MALE;
-    const chunk_array<wstr>& firstNames = male ? gpMap->m_aMaleNames : gpMap->m_aFemaleNames;
+    const chunk_array<wstr>& firstNames = male ? gpWorld->m_aMaleNames : gpWorld->m_aFemaleNames;
     if (m_iFirstName >= 0 && m_iFirstName < firstNames.size())
         name = firstNames[m_iFirstName];
-    if (m_iSurname >= 0 && m_iSurname < gpMap->m_aSurnames.size()) {
+    if (m_iSurname >= 0 && m_iSurname < gpWorld->m_aSurnames.size()) {
         name += wstr(u" ");
-        name += male ? gpMap->m_aSurnames[m_iSurname].m_sMale : gpMap->m_aSurnames[m_iSurname].m_sFemale;
+        name += male ? gpWorld->m_aSurnames[m_iSurname].m_sMale : gpWorld->m_aSurnames[m_iSurname].m_sFemale;
     }
     return name;
 }

@@ -12,7 +12,7 @@
 #include "ent/family.h"
 #include "ent/particle_emitter.h"
 #include "render/terrain/tree_instance.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/road_link.h"
 
 bool gbLegacyHataSave = false;
@@ -274,7 +274,7 @@ void building_hata::load(archive& ar)
     checkTime(*this, "season offset", m_flSeasonOffset);
     checkTime(*this, "next smoke", m_flNextSmokeToggle);
     if (m_flSeasonOffset > 388.9f) m_flSeasonOffset = -1.0f;
-    if (m_iFruitTree < -1 || (gpMap && m_iFruitTree >= gpMap->m_aTrees.size())) {
+    if (m_iFruitTree < -1 || (gpWorld && m_iFruitTree >= gpWorld->m_aTrees.size())) {
         logLine("WARNING: %s: fruit tree %d outside the tree list, none kept", m_sTypeName.c_str(), m_iFruitTree);
         m_iFruitTree = -1;
     }
@@ -355,9 +355,9 @@ void building_hata::restoreGarden(int32_t version)
 void building_hata::update()
 {
     if (m_eState == PLACING && !m_bFenceless) updateYard();
-    if (m_eState == ACTIVE && gpMap) {
-        const double now = gpMap->getGameTime();
-        const int month = static_cast<int>(std::floor(gpMap->m_dYearTime * 0.0006)) % 12;
+    if (m_eState == ACTIVE && gpWorld) {
+        const double now = gpWorld->getGameTime();
+        const int month = static_cast<int>(std::floor(gpWorld->m_dYearTime * 0.0006)) % 12;
         runChimney(month, now);
         runGardenCalendar(month, now);
     }
@@ -379,7 +379,7 @@ void building_hata::runChimney(int month, double now)
     if (!m_pEmitter) {
         auto* smoke = new particle_emitter();
         smoke->setup(chimneyPoint(), kSmokeParticles);
-        gpMap->m_aNewEnts.push(smoke);
+        gpWorld->m_aNewEnts.push(smoke);
         smoke->setTypeName();
         m_pEmitter = smoke;
     } else if (gbLegacyHataSave) {
@@ -410,7 +410,7 @@ void building_hata::onConstructionFinished()
 
 void building_hata::plantDecoration()
 {
-    if ((m_iDecoration != 1 && m_iDecoration != 3) || !gpMap || m_iBaseModel < 0) return;
+    if ((m_iDecoration != 1 && m_iDecoration != 3) || !gpWorld || m_iBaseModel < 0) return;
     const hataBody& body = hataBodies()[m_iBaseModel];
     const int kind = m_iDecoration == 1 ? kRosehipKind : kRaspberryKind;
     for (const vec3& bed : {body.m_vFlowerbed1, body.m_vFlowerbed2})
@@ -418,7 +418,7 @@ void building_hata::plantDecoration()
             const float rz = static_cast<float>(gameRandom() % 1000) / 1000.0f * 2.0f - 1.0f;
             const float rx = static_cast<float>(gameRandom() % 1000) / 1000.0f * 2.0f - 1.0f;
             const vec3 at = m_matWorld.transformPoint(bed + vec3(-2.0f + rx, 0.0f, dz + rz));
-            gpMap->addTreeInstance(at, kind, 100000.0f, -1.0f, true, false, false, nullptr, gpMap->m_iMainIsland);
+            gpWorld->addTreeInstance(at, kind, 100000.0f, -1.0f, true, false, false, nullptr, gpWorld->m_iMainIsland);
         }
 }
 

@@ -9,7 +9,8 @@
 #include "core/geometry.h"
 #include "ent/building_part.h"
 #include "menus/hotkey.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 #include "world/placement/occupied_space.h"
 
 namespace ent {
@@ -33,16 +34,16 @@ chunk_array<vec3> clockwise(const chunk_array<vec3>& p)
 
 bool insideOwnedOutline(const vec3& p)
 {
-    for (const occupiedSpace& s : gpMap->m_aOccupiedSpace)
+    for (const occupiedSpace& s : gpPlacement->m_aOccupiedSpace)
         if (s.m_pOwner && !s.m_bPath && pointInConvexPolygon(p, s.m_aPolygon)) return true;
     return false;
 }
 
 bool snappingDisabled()
 {
-    if (!gpMap || !gpMap->m_pInput) return false;
+    if (!gpWorld || !gpWorld->m_pInput) return false;
     const hotkey* noSnap = findHotkey(gHotkeys, "Disable snapping", 16);
-    return noSnap && noSnap->m_iKey > 0 && gpMap->m_pInput->isKeyHeld(noSnap->m_iKey);
+    return noSnap && noSnap->m_iKey > 0 && gpWorld->m_pInput->isKeyHeld(noSnap->m_iKey);
 }
 
 float routeLength(const chunk_array<vec3>& r)
@@ -56,11 +57,11 @@ float routeLength(const chunk_array<vec3>& r)
 
 void building_hata::updateYard()
 {
-    if (!gpMap || !gpMap->m_bEditingYard) {
+    if (!gpWorld || !gpPlacement->m_bEditingYard) {
         m_aAreaPolygon.clear();
         for (const vec3& c : kDefaultYard) m_aAreaPolygon.push(m_matWorld.transformPoint(c));
         std::fill(std::begin(m_abCornerSnapped), std::end(m_abCornerSnapped), false);
-        if (gpMap && !snappingDisabled()) snapYard();
+        if (gpWorld && !snappingDisabled()) snapYard();
     }
     layYard();
 }
@@ -68,7 +69,7 @@ void building_hata::updateYard()
 void building_hata::snapYard()
 {
     float best[4] = {1e9f, 1e9f, 1e9f, 1e9f};
-    for (base* e : gpMap->m_aBuildings) {
+    for (base* e : gpWorld->m_aBuildings) {
         if (e == this || !e->isBuilding()) continue;
         auto* other = static_cast<building*>(e);
         if (other->isHata()) {
@@ -183,7 +184,7 @@ chunk_array<vec3> building_hata::buildGatePath(bool& routeFound)
     result.clear();
     for (const vec3& p : {D, G}) {
         vec3 q = p;
-        if (gpMap) q.y = gpMap->getTerrainHeight(p, true) + 5.0f;
+        if (gpWorld) q.y = gpWorld->getTerrainHeight(p, true) + 5.0f;
         result.push(q);
     }
     return result;

@@ -8,7 +8,7 @@
 #include "ent/resource.h"
 #include "ent/task.h"
 #include "render/terrain/tree_instance.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -49,7 +49,7 @@ int32_t fruitOf(int kind)
 
 int shovelModel()
 {
-    return gpMap ? gpMap->m_assets.getModelIndex(str("citizen_tool_shovel.tst2")) : -1;
+    return gpWorld ? gpWorld->m_assets.getModelIndex(str("citizen_tool_shovel.tst2")) : -1;
 }
 
 bool ripe(const yardPiece& bed, double now)
@@ -68,13 +68,13 @@ std::shared_ptr<ai::task> gardenTask()
 
 std::shared_ptr<ai::task> building_hata::getNextGardenTask()
 {
-    if (m_bFenceless || m_aGardenBeds.isEmpty() || !m_aGardenBeds[0].m_pWorkNode || !gpMap) return nullptr;
-    const double now = gpMap->getGameTime();
-    const double yearTime = gpMap->m_dYearTime;
+    if (m_bFenceless || m_aGardenBeds.isEmpty() || !m_aGardenBeds[0].m_pWorkNode || !gpWorld) return nullptr;
+    const double now = gpWorld->getGameTime();
+    const double yearTime = gpWorld->m_dYearTime;
     const int month = static_cast<int>(std::floor(yearTime * 0.0006)) % 12;
 
     TreeInstance* tree =
-        m_iFruitTree >= 0 && m_iFruitTree < gpMap->m_aTrees.size() ? gpMap->m_aTrees[m_iFruitTree] : nullptr;
+        m_iFruitTree >= 0 && m_iFruitTree < gpWorld->m_aTrees.size() ? gpWorld->m_aTrees[m_iFruitTree] : nullptr;
     if (tree && fruitOf(tree->m_iKind) && now - tree->m_flBirthTime > kFruitAge && tree->m_bFruitsHarvested == 0 &&
         yearTime > kFruitStart + m_flSeasonOffset && month <= 8) {
         auto plan = gardenTask();
@@ -140,9 +140,9 @@ std::shared_ptr<ai::task> building_hata::getNextGardenTask()
 
 void building_hata::startGardenBedWork(const int& index)
 {
-    if (index < 0 || index >= m_aGardenBeds.size() || !gpMap) return;
+    if (index < 0 || index >= m_aGardenBeds.size() || !gpWorld) return;
     yardPiece& bed = m_aGardenBeds[index];
-    bed.m_flPlanted = static_cast<float>(gpMap->getGameTime());
+    bed.m_flPlanted = static_cast<float>(gpWorld->getGameTime());
     setFurrowAlpha(bed, 0.2f);
     if (bed.m_iProduce == resource::RASPBERRY || bed.m_iProduce == resource::HONEY) return;
     const float stock = getResourceAmount(static_cast<resource::type>(bed.m_iProduce), false, true);

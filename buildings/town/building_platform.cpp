@@ -7,7 +7,7 @@
 #include "core/archive.h"
 #include "ent/nav_node.h"
 #include "world/construction_management.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/placement/placement_geometry.h"
 
 namespace ent {
@@ -47,7 +47,7 @@ void building_platform::load(archive& ar)
 
 void building_platform::update()
 {
-    if (m_eState == PLACING && gpMap) {
+    if (m_eState == PLACING && gpWorld) {
         vec3 point;
         float heading = 0.0f;
         m_bOnWater = snapToShore(point, heading);
@@ -64,7 +64,7 @@ void building_platform::createNodes()
     // linked by hand so that nothing else on the shore joins them.
     m_pWaterNode = placeNode(m_matWorld.transformPoint(vec3(32.0f, 0.0f, -12.0f)), false, true, nullptr);
     NavNode* step = placeNode(m_matWorld.transformPoint(vec3(30.0f, 0.0f, 0.0f)), false, true, nullptr);
-    const navRequestQueue queue{gpMap->m_qNavRequests, gpMap->m_mtxNavQueue};
+    const navRequestQueue queue{gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue};
     postInterconnectRequest(queue, step, m_pWaterNode, false);
     if (m_pEntrance)
         postInterconnectRequest(queue, step, m_pEntrance, false);
@@ -91,7 +91,7 @@ bool building_platform::checkPlacement(placementFlags& flags)
     if (!m_bOnWater)
         flags[placementFlags::NEEDS_WATER] = true;
     const vec3 landward = m_matWorld.transformPoint(vec3(-30.0f, 0.0f, 0.0f));
-    const bool tooHigh = gpMap && gpMap->getTerrainHeight(landward, false) > MAX_LANDWARD_HEIGHT;
+    const bool tooHigh = gpWorld && gpWorld->getTerrainHeight(landward, false) > MAX_LANDWARD_HEIGHT;
     if (tooHigh)
         flags[placementFlags::UNEVEN] = true;
     return m_bOnWater && !tooHigh && !flags[placementFlags::OCCUPIED] && !flags[placementFlags::INACCESSIBLE];

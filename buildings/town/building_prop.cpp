@@ -1,7 +1,7 @@
 #include "buildings/town/building_prop.h"
 
 #include "ent/building_part.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -24,7 +24,7 @@ void building_prop::init()
     m_iVariant = 0;
     m_bNoConstruction = true;
     m_aModels.clear();
-    for (const char* name : kPropModels) m_aModels.push(gpMap ? gpMap->m_assets.getModelIndex(str(name)) : -1);
+    for (const char* name : kPropModels) m_aModels.push(gpWorld ? gpWorld->m_assets.getModelIndex(str(name)) : -1);
     if (m_aParts.isEmpty()) m_aParts.push(new buildingPart(m_aModels[0], -1, 1, vec3(), 0.0f, -1));
 }
 

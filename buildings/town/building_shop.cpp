@@ -9,7 +9,7 @@
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "hud/ui_info_box.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/placement/hover_type.h"
 
 namespace ent {
@@ -148,7 +148,7 @@ float building_shop::getPrice(const resource::type& type)
         price = 0.001f;
     else if (type == resource::FIREWOOD)
         price = 0.01f;
-    return price * (gpMap ? gpMap->m_flMarketPriceFactor : 1.0f);
+    return price * (gpWorld ? gpWorld->m_flMarketPriceFactor : 1.0f);
 }
 
 void building_shop::createNodes()
@@ -194,7 +194,7 @@ resource building_shop::chooseResourceToFetch()
     for (resource::type good : goodsOnSale()) {
         const float target = STOCK_PER_SLOT * slotsHolding(good);
         const float ratio = getResourceAmount(good, false, true) / target;
-        if (ratio > RESTOCK_SHARE || ratio >= best || gpMap->getResourceTotal(good, false) < 1.0f)
+        if (ratio > RESTOCK_SHARE || ratio >= best || gpWorld->getResourceTotal(good, false) < 1.0f)
             continue;
         best = ratio;
         result = resource{good, target, false, false};

@@ -14,7 +14,7 @@
 #include "ent/particle_emitter.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/searches.h"
 
 namespace ent {
@@ -44,7 +44,7 @@ float servable(const base& b, resource::type type)
     return sum;
 }
 
-double tavernTime() { return gpMap ? gpMap->getGameTime() : 0.0; }
+double tavernTime() { return gpWorld ? gpWorld->getGameTime() : 0.0; }
 
 } // namespace
 
@@ -77,14 +77,14 @@ void building_tavern::update()
 
 void building_tavern::updateSmoke()
 {
-    if (!m_pEmitter && gpMap) {
+    if (!m_pEmitter && gpWorld) {
         auto* smoke = new particle_emitter();
         const float lift = m_aParts.isEmpty() || m_aParts[0]->m_aInstances.isEmpty() ? 0.0f
                                                                                      : m_aParts[0]->m_aInstances[0];
         smoke->setup(m_matWorld.transformPoint(kChimney) + vec3(0.0f, lift, 0.0f), SMOKE_PARTICLES);
         smoke->m_flWinterFactor = 2.0f;
         m_pEmitter = smoke;
-        gpMap->m_aNewEnts.push(smoke);
+        gpWorld->m_aNewEnts.push(smoke);
         smoke->setTypeName();
     }
     auto* smoke = dynamic_cast<particle_emitter*>(m_pEmitter);

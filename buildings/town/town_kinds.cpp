@@ -6,7 +6,8 @@
 #include "buildings/town/building_guard_point.h"
 #include "buildings/town/building_guardhouse.h"
 #include "buildings/town/building_hata.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 #include "world/placement/hover_type.h"
 
 namespace {
@@ -66,9 +67,9 @@ void townKinds::setYardOutline(ent::base* owner, const chunk_array<vec3>& corner
 bool townKinds::snapFenceEnd(ent::base* fence, bool secondEnd)
 {
     auto* run = as<ent::building_fence>(fence);
-    if (!run || !gpMap)
+    if (!run || !gpWorld)
         return false;
-    return run->snapToFences(gpMap->m_vIP, secondEnd);
+    return run->snapToFences(gpPlacement->m_vIP, secondEnd);
 }
 
 bool townKinds::chainEnd(ent::base* chain, vec3& end)

@@ -6,7 +6,7 @@
 #include "core/geometry.h"
 #include "core/random.h"
 #include "ent/building_part.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/road_link.h"
 
 namespace townKit {
@@ -15,7 +15,7 @@ namespace {
 
 int modelIndex(const char* file)
 {
-    return file && gpMap ? gpMap->m_assets.getModelIndex(str(file)) : -1;
+    return file && gpWorld ? gpWorld->m_assets.getModelIndex(str(file)) : -1;
 }
 
 } // namespace

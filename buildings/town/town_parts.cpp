@@ -7,13 +7,13 @@
 #include "ent/nav_node.h"
 #include "app/ui/ui_box.h"
 #include "hud/hud_drawing.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace townParts {
 
 int modelIndex(const char* file)
 {
-    return file && gpMap ? gpMap->m_assets.getModelIndex(str(file)) : -1;
+    return file && gpWorld ? gpWorld->m_assets.getModelIndex(str(file)) : -1;
 }
 
 buildingPart* addPart(ent::building& b, int model, int buildModel, const vec3& at, float angle)
