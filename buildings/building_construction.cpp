@@ -15,7 +15,8 @@
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 #include "world/searches.h"
 
 namespace ent {
@@ -97,8 +98,8 @@ struct stockDraft {
 
 void addProject(building* site)
 {
-    if (!gpMap->m_aProjects.contains(site))
-        gpMap->m_aProjects.push(site);
+    if (!gpWorld->m_aProjects.contains(site))
+        gpWorld->m_aProjects.push(site);
 }
 
 bool sameRun(const fence_section& a, const fence_section& b)
@@ -210,14 +211,14 @@ int building::getDeliverableNeeds(const bool& capByIdleCarts)
 {
     double sum = 0.0;
     for (const resource& portion : m_aNeededResources)
-        if (gpMap->getResourceTotal(portion.m_eType, false) > 0.001f)
+        if (gpWorld->getResourceTotal(portion.m_eType, false) > 0.001f)
             sum += portion.m_flAmount;
     const int needs = std::max(0, static_cast<int>(std::ceil(sum)));
     if (!capByIdleCarts)
         return needs;
     int idle = 0;
     bool allBusy = true;
-    for (base* e : gpMap->m_aCarts) {
+    for (base* e : gpWorld->m_aCarts) {
         const base_cart* cart = e && e->isCart() ? asCart(e) : nullptr;
         // A cart parked at a cart shed belongs to the shed.
         if (!cart || cart->m_bResident || cart->m_bInShed)
@@ -350,12 +351,12 @@ void building::getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citi
                 std::min<double>(resource::getCartCapacity(type), needed)));
             if (amount <= 0.0f)
                 return;
-            logLine("reserving cart %d", gpMap->m_aEnts.indexOf(idleCart));
+            logLine("reserving cart %d", gpWorld->m_aEnts.indexOf(idleCart));
             result = planCartTrip(idleCart, supplier, this, type, amount, getEntranceNodeFor(idleCart, false));
             result->m_iType = ai::PLAN_SUPPLY_CONSTRUCTION;
             return;
         }
-        if (idleCart || !supplier || !gpMap->m_bAllCartsBusy)
+        if (idleCart || !supplier || !gpWorld->m_bAllCartsBusy)
             continue;
         const float available = supplier->getResourceAmount(type, false, false);
         const float amount = static_cast<float>(std::min<double>(
@@ -365,7 +366,7 @@ void building::getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citi
         NavNode* pickUp = supplier->getResourceNode(type);
         if (type == resource::CLAY && supplier->m_sTypeName == "building_clay_pit")
             plan->addAction(pickUp, 0.0f, supplier, ai::action::DIG_CLAY, false,
-                            gpMap->m_assets.getModelIndex(str("citizen_tool_shovel.tst2")), nullptr, 0.0f);
+                            gpWorld->m_assets.getModelIndex(str("citizen_tool_shovel.tst2")), nullptr, 0.0f);
         const resource record{type, 0.0f, false, false};
         plan->addResourceTransfer(pickUp, 0.0f, -1, supplier, record, -amount, 0.0f, ai::action::STAT_NONE);
         plan->addResourceTransfer(getResourceNode(type), 0.0f, resource::getCarryModel(type), this, record, amount,
@@ -469,21 +470,21 @@ void building::onConstructionFinished()
                 temporary.insert(0, m_aWalls[i]);
                 m_aWalls.erase(i);
             }
-        postWallsDeleteRequest({gpMap->m_qNavRequests, gpMap->m_mtxNavQueue}, temporary);
+        postWallsDeleteRequest({gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}, temporary);
     }
     addWalls(-1);
     createDoors();
     createDoorNodes(false);
     if (!m_bNoConstruction) {
         removeConstructionNodes();
-        gpMap->updateBuilders(true);
+        gpWorld->updateBuilders(true);
     } else {
-        gpMap->m_aProjects.removeAll(this);
+        gpWorld->m_aProjects.removeAll(this);
     }
     // A fence run shared with a neighbour stays the neighbour's.
     for (int32_t i = 0; i < m_aFenceSections.size();) {
         bool shared = false;
-        for (base* e : gpMap->m_aEnts) {
+        for (base* e : gpWorld->m_aEnts) {
             if (e == this || !e || !e->isBuilding())
                 continue;
             auto* other = static_cast<building*>(e);
@@ -499,8 +500,8 @@ void building::onConstructionFinished()
         else
             ++i;
     }
-    if (gpMap->m_pSelected == this)
-        gpMap->onSelectionChanged();
+    if (gpPlacement->m_pSelected == this)
+        gpWorld->onSelectionChanged();
 }
 
 namespace {

@@ -12,7 +12,8 @@
 #include "ent/door_instance.h"
 #include "ent/task.h"
 #include "render/door_instances.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 #include "world/spatial_lookups.h"
 
 namespace ent {
@@ -80,7 +81,7 @@ void building::giveBackStepMaterial(const buildStage* stage, bool withCompanion)
     const auto type = static_cast<resource::type>(stage->m_iResource);
     const float amount = stage->m_flAmount;
     addResource(type, amount);
-    gpMap->addResourceSpent(type, -amount);
+    gpWorld->addResourceSpent(type, -amount);
     if (!withCompanion)
         return;
     const resource::type companion =
@@ -88,13 +89,13 @@ void building::giveBackStepMaterial(const buildStage* stage, bool withCompanion)
     if (companion == resource::NONE)
         return;
     addResource(companion, amount * 2.0f * 0.01f);
-    gpMap->addResourceSpent(companion, -amount * 2.0f * 0.01f);
+    gpWorld->addResourceSpent(companion, -amount * 2.0f * 0.01f);
 }
 
 void building::dropTreesFromChopList()
 {
     for (int32_t tree : m_aTreesToRemove)
-        gpMap->m_aChopList.removeAll(tree);
+        gpWorld->m_aChopList.removeAll(tree);
     m_aTreesToRemove.clear();
 }
 
@@ -107,7 +108,7 @@ void building::togglePauseConstruction()
     } else {
         logLine("resumed construction");
     }
-    gpMap->updateChopList();
+    gpWorld->updateChopList();
 }
 
 void building::interruptConstructionWork()
@@ -229,7 +230,7 @@ void building::startDemolish()
         for (NavNode** door : {&m_pDoorOutside, &m_pDoorInside, &m_pSecondDoorOutside, &m_pSecondDoorInside}) {
             if (!*door)
                 continue;
-            removeNavNode({gpMap->m_qNavRequests, gpMap->m_mtxNavQueue}, *door);
+            removeNavNode({gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}, *door);
             m_aNodes.removeAll(*door);
             *door = nullptr;
         }
@@ -244,11 +245,11 @@ void building::startDemolish()
             removeDoorInstance(*leaf);
             *leaf = nullptr;
         }
-        gpMap->m_aProjects.push(this);
+        gpWorld->m_aProjects.push(this);
     }
-    gpMap->updateBuilders(false);
-    if (gpMap->m_pSelected == this)
-        gpMap->onSelectionChanged();
+    gpWorld->updateBuilders(false);
+    if (gpPlacement->m_pSelected == this)
+        gpWorld->onSelectionChanged();
 }
 
 void building::cancelDemolish()
@@ -259,8 +260,8 @@ void building::cancelDemolish()
     if (allBuildStepsStand()) {
         m_eState = FADE_IN;
         m_flFade = 0.0f;
-        m_flFadeEndTime = static_cast<float>(gpMap->getGameTime());
-        gpMap->m_aProjects.removeAll(this);
+        m_flFadeEndTime = static_cast<float>(gpWorld->getGameTime());
+        gpWorld->m_aProjects.removeAll(this);
         m_bPaused = false;
     }
     if (!hasStandingBuildSteps()) {
@@ -268,9 +269,9 @@ void building::cancelDemolish()
         if (!m_aTreesToRemove.isEmpty())
             m_eState = CLEARING_TREES;
     }
-    gpMap->updateBuilders(false);
-    if (gpMap->m_pSelected == this)
-        gpMap->onSelectionChanged();
+    gpWorld->updateBuilders(false);
+    if (gpPlacement->m_pSelected == this)
+        gpWorld->onSelectionChanged();
 }
 
 } // namespace ent

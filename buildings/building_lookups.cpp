@@ -4,7 +4,7 @@
 #include "core/log.h"
 #include "core/utf.h"
 #include "world/construction_management.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent::lookups {
 
@@ -15,8 +15,8 @@ void removeProject(building* site)
 
 void clearTreesInFootprint(building* site)
 {
-    if (gpMap)
-        gpMap->clearTreesInFootprint(site);
+    if (gpWorld)
+        gpWorld->clearTreesInFootprint(site);
 }
 
 void postMessage(const wstr& text)

@@ -14,7 +14,8 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -52,7 +53,7 @@ constexpr float POSE_DISTANCE = 2000.0f;
 // A laborer post refused this often waits like a taken one.
 constexpr int LABORER_FAILURES = 5;
 
-double now() { return gpMap ? gpMap->getGameTime() : 0.0; }
+double now() { return gpWorld ? gpWorld->getGameTime() : 0.0; }
 float nowf() { return static_cast<float>(now()); }
 
 float groundDistance(const vec3& a, const vec3& b)
@@ -88,9 +89,9 @@ struct carryModels {
 const carryModels& carries()
 {
     static carryModels table;
-    if (table.m_iGeneration != citizen::modelGeneration() && gpMap) {
-        for (int i = 0; i < 3; ++i) table.m_aiBucket[i] = gpMap->m_assets.getModelIndex(str(BUCKET_CARRIES[i]));
-        for (int i = 0; i < 10; ++i) table.m_aiHeavy[i] = gpMap->m_assets.getModelIndex(str(HEAVY_CARRIES[i]));
+    if (table.m_iGeneration != citizen::modelGeneration() && gpWorld) {
+        for (int i = 0; i < 3; ++i) table.m_aiBucket[i] = gpWorld->m_assets.getModelIndex(str(BUCKET_CARRIES[i]));
+        for (int i = 0; i < 10; ++i) table.m_aiHeavy[i] = gpWorld->m_assets.getModelIndex(str(HEAVY_CARRIES[i]));
         table.m_iGeneration = citizen::modelGeneration();
     }
     return table;
@@ -118,8 +119,8 @@ void citizen::updateHospitalVisits()
     if (t < m_flNextHospitalVisit) return;
     NavNode* homeEntrance = m_pHome ? m_pHome->getEntranceNode() : nullptr;
     // Without a home there is nowhere to start and end the visit.
-    if (m_flHospitalVisitChance >= randomFloat(0.0f, 1.0f) && gpMap && homeEntrance) {
-        for (base* e : gpMap->m_aEnts) {
+    if (m_flHospitalVisitChance >= randomFloat(0.0f, 1.0f) && gpWorld && homeEntrance) {
+        for (base* e : gpWorld->m_aEnts) {
             building* hospital = e->isHospital() ? asBuilding(e) : nullptr;
             if (!hospital || !hospital->getEntranceNode()) continue;
             auto visit = std::make_shared<ai::task>();
@@ -136,20 +137,20 @@ void citizen::updateHospitalVisits()
 
 float citizen::getPostValue(const entStatRecord& post)
 {
-    if (!gpMap || !post.m_pBuilding) return 0.0f;
-    if (post.m_bManager) return 1.5f * gpMap->m_flBasicWage;
-    if (post.m_bLaborer) return post.m_pBuilding->m_flLaborerWageFactor * gpMap->m_flLaborerWage;
-    return post.m_pBuilding->m_flWorkerWageFactor * gpMap->m_flBasicWage;
+    if (!gpWorld || !post.m_pBuilding) return 0.0f;
+    if (post.m_bManager) return 1.5f * gpWorld->m_flBasicWage;
+    if (post.m_bLaborer) return post.m_pBuilding->m_flLaborerWageFactor * gpWorld->m_flLaborerWage;
+    return post.m_pBuilding->m_flWorkerWageFactor * gpWorld->m_flBasicWage;
 }
 
 const entStatRecord* citizen::findBestVacancy(const chunk_array<building*>& excluded, const float& currentValue,
                                               const bool& noLaborerPosts) const
 {
-    if (!gpMap) return nullptr;
+    if (!gpWorld) return nullptr;
     float best = currentValue;
     const entStatRecord* result = nullptr;
     const vec3 home = m_pHome ? m_pHome->m_vPos : m_vPos;
-    for (const entStatRecord& post : gpMap->m_aEntStats) {
+    for (const entStatRecord& post : gpWorld->m_aEntStats) {
         if (!post.m_pBuilding) continue;
         if (post.m_iNeedsEducation && !m_bEducated) continue;
         if (post.m_iSex != 2 && post.m_iSex != m_iSex) continue;
@@ -176,7 +177,7 @@ namespace {
 
 void removeVacancy(const entStatRecord* post)
 {
-    chunk_array<entStatRecord>& list = gpMap->m_aEntStats;
+    chunk_array<entStatRecord>& list = gpWorld->m_aEntStats;
     const int index = static_cast<int>(post - list.begin());
     if (index >= 0 && index < list.size()) list.erase(index);
 }
@@ -222,7 +223,7 @@ void citizen::checkJobChange()
 {
     if (m_eMode != MODE_IDLE || !m_aTaskQueue.isEmpty() || m_flFatigue >= 0.05f) return;
     if (now() <= m_flNextJobCheck || m_bPriest || !m_pWorkplace || !m_bResident || m_pSchool) return;
-    if (gpMap && static_cast<base*>(this) == gpMap->m_pCampLeader) return;
+    if (gpWorld && static_cast<base*>(this) == gpWorld->m_pCampLeader) return;
     if (m_pWorkplace->isLaborer(this) || m_pWorkplace == m_pHome) return;
     considerJobChange();
     m_flNextJobCheck = nowf() + randomFloat(JOB_CHECK_MIN, JOB_CHECK_MAX);
@@ -242,18 +243,18 @@ void citizen::enrolAtSchool()
     if (now() <= m_flNextDecisionTime || m_bEducated || m_flAge <= 10.0f || m_flEducation >= 1.0f) return;
     if (!(m_flAge < 15.0f || m_flEducation > 0.0f)) return;
     if (m_pWorkplace || (m_pSchool && m_pSchool->m_pManager) || m_eMode != MODE_IDLE || !m_bResident) return;
-    if (!m_pFamily || !m_pFamily->m_bValuesEducation || !m_pHome || !gpMap) return;
+    if (!m_pFamily || !m_pFamily->m_bValuesEducation || !m_pHome || !gpWorld) return;
     leaveSchool();
     NavNode* homeEntrance = m_pHome->getEntranceNode();
     building* chosen = nullptr;
     float best = 1e9f;
-    for (base* e : gpMap->m_aBuildings) {
+    for (base* e : gpWorld->m_aBuildings) {
         building* school = e->isPrimarySchool() ? asBuilding(e) : nullptr;
         if (!school || !school->m_pManager) continue;
         chunk_array<citizen*>* pupils = school->getPupils();
         if (!pupils || pupils->size() >= school->getPupilCapacity()) continue;
         if (groundDistance(school->m_vPos, m_pHome->m_vPos) > MAX_SCHOOL_DISTANCE) continue;
-        const float road = gpMap->getPathDistance(school->getEntranceNode(), homeEntrance, false);
+        const float road = gpWorld->getPathDistance(school->getEntranceNode(), homeEntrance, false);
         if (road > best) continue;
         if (!chosen || road < best) {
             chosen = school;
@@ -263,7 +264,7 @@ void citizen::enrolAtSchool()
     if (!chosen) return;
     chosen->getPupils()->push(this);
     m_pSchool = chosen;
-    if (gpMap->m_pSelected == chosen) gpMap->onSelectionChanged();
+    if (gpPlacement->m_pSelected == chosen) gpWorld->onSelectionChanged();
 }
 
 void citizen::graduate()
@@ -295,7 +296,7 @@ std::shared_ptr<ai::task> citizen::planChildrenVisit()
     NavNode* homeEntrance = m_pHome->getEntranceNode();
     auto visit = std::make_shared<ai::task>();
     visit->addWalkAndWait(homeEntrance, 0.0f, -1);
-    for (base* e : gpMap->m_aBuildings) {
+    for (base* e : gpWorld->m_aBuildings) {
         building* house = e->isHata() ? asBuilding(e) : nullptr;
         if (!house || !isActive(house) || house == m_pHome) continue;
         const family* residents = house->m_pFamily;
@@ -324,7 +325,7 @@ std::shared_ptr<ai::task> citizen::planWorship()
     if (now() <= m_flNextDecisionTime || !isFreeForLeisure() || m_flAge <= 18.0f) return nullptr;
     if (now() - m_flLastWorshipTime <= WORSHIP_INTERVAL) return nullptr;
     const bool chapel = gameRandom() % 2 == 1;
-    for (base* e : gpMap->m_aBuildings) {
+    for (base* e : gpWorld->m_aBuildings) {
         building* place = (chapel ? e->isChapel() : e->isChurch()) ? asBuilding(e) : nullptr;
         if (!place || !isActive(place)) continue;
         if (groundDistance(place->m_vPos, m_vPos) >= (chapel ? MAX_CHAPEL_DISTANCE : MAX_CHURCH_DISTANCE)) continue;
@@ -348,10 +349,10 @@ std::shared_ptr<ai::task> citizen::planTavern()
     if (now() <= m_flNextDecisionTime || !isFreeForLeisure() || m_flAge <= 18.0f) return nullptr;
     if (now() - m_flLastTavernTime <= TAVERN_INTERVAL) return nullptr;
     if (m_iSex != MALE && gameRandom() % 2 == 0) return nullptr;
-    const float priceLevel = gpMap->m_flMarketPriceFactor;
+    const float priceLevel = gpWorld->m_flMarketPriceFactor;
     if (m_pFamily->m_flMoney <= 1.0f || m_pFamily->m_flMoney <= 10.0f * priceLevel) return nullptr;
     chunk_array<building*> taverns;
-    for (base* e : gpMap->m_aBuildings) {
+    for (base* e : gpWorld->m_aBuildings) {
         building* t = e->isTavern() ? asBuilding(e) : nullptr;
         if (t && groundDistance(t->m_vPos, m_vPos) < MAX_TAVERN_DISTANCE && t->hasDrinks()) taverns.push(t);
     }
@@ -386,7 +387,7 @@ std::shared_ptr<ai::task> citizen::planBench()
     if (now() <= m_flNextDecisionTime || !isFreeForLeisure() || m_flAge <= 18.0f || m_bPriest) return nullptr;
     if (m_pFamily->m_pWife == this && m_pFamily->hasInfant()) return nullptr;
     chunk_array<building*> benches;
-    for (base* e : gpMap->m_aBuildings) {
+    for (base* e : gpWorld->m_aBuildings) {
         building* b = e->isBench() ? asBuilding(e) : nullptr;
         if (b && groundDistance(b->m_vPos, m_vPos) < MAX_BENCH_DISTANCE && b->getFreeSeat(0)) benches.push(b);
     }
@@ -424,7 +425,7 @@ void citizen::startFreeTimeTask(std::shared_ptr<ai::task> plan)
 void citizen::takeFreeTime()
 {
     const bool lowPriority = m_pTask && m_pTask->m_bLowPriority;
-    if (!(m_eMode == MODE_IDLE || lowPriority) || !m_bResident || !m_pFamily || !gpMap) return;
+    if (!(m_eMode == MODE_IDLE || lowPriority) || !m_bResident || !m_pFamily || !gpWorld) return;
     // Plans of their own replace a low-priority walk or visit.
     using planner = std::shared_ptr<ai::task> (citizen::*)();
     for (planner plan : {&citizen::planSchoolLesson, &citizen::planChildrenVisit, &citizen::planHomeVisit}) {
@@ -451,7 +452,7 @@ void citizen::takeFreeTime()
 
 void citizen::planWork()
 {
-    if (!gpMap || gpMap->m_bPaused || m_flAge <= 18.0f) return;
+    if (!gpWorld || gpWorld->m_bPaused || m_flAge <= 18.0f) return;
     if (!hasNoTask() || !m_aTaskQueue.isEmpty() || m_flFatigue != 0.0f) return;
     if (m_pWorkplace) m_pWorkplace->removeLaborer(this);
     if (m_pWorkplace) {
@@ -475,7 +476,7 @@ void citizen::findWork()
     int failures = 0;
     const double t = now();
     while (const entStatRecord* post = findBestVacancy(excluded, 0.0f, false)) {
-        if (gpMap->m_iJobSeekers < gpMap->m_iJobSeekerDraw) break;
+        if (gpWorld->m_iJobSeekers < gpWorld->m_iJobSeekerDraw) break;
         if (post->m_bLaborer) {
             if (t <= m_flNextLaborerJobTime) {
                 removeVacancy(post);
@@ -507,11 +508,11 @@ void citizen::findWork()
         removeVacancy(post);
         return;
     }
-    ++gpMap->m_iJobSeekers;
+    ++gpWorld->m_iJobSeekers;
     if (m_iSex == MALE)
-        ++gpMap->m_iJobSeekersMen;
+        ++gpWorld->m_iJobSeekersMen;
     else
-        ++gpMap->m_iJobSeekersWomen;
+        ++gpWorld->m_iJobSeekersWomen;
 }
 
 // ------------------------------------------------------------ the frame
@@ -620,11 +621,11 @@ int citizen::chooseAnimation() const
 void citizen::updatePose()
 {
     if (!m_pAnimation || !m_bVisible || isAtHomeEntrance() || m_flCameraDistance >= POSE_DISTANCE) return;
-    if (m_aBoneMatrices.isEmpty() || !gpMap) return;
+    if (m_aBoneMatrices.isEmpty() || !gpWorld) return;
     const bool adult = m_flAge >= 18.0f;
     const float headScale = adult ? 1.0f : 1.7f - 0.7f * m_flSize;
     const float belly = adult ? m_flPregnancy : 0.0f;
-    m_pAnimation->computeBonePose(m_flAnimTime, m_aBoneMatrices, m_aBoneVectors, headScale, belly, gpMap->m_assets);
+    m_pAnimation->computeBonePose(m_flAnimTime, m_aBoneMatrices, m_aBoneVectors, headScale, belly, gpWorld->m_assets);
 }
 
 void citizen::playChopSound()
@@ -670,7 +671,7 @@ void citizen::update()
 {
     updateHospitalVisits();
     if (dieOfOldAge()) return;
-    const double dt = gpMap ? gpMap->getFrameTime() : 0.0;
+    const double dt = gpWorld ? gpWorld->getFrameTime() : 0.0;
     checkJobChange();
     enrolAtSchool();
     graduate();
@@ -705,9 +706,9 @@ void citizen::updateWeekly(const float& elapsed)
     if (m_pFamily && m_pFamily->m_flMoney > 100.0f) wear *= 2.0f;
     m_flClothes = std::max(0.0f, m_flClothes - wear);
     m_flShoes = std::max(0.0f, m_flShoes - wear);
-    if (gpMap && isWinterTime(gpMap->m_dYearTime)) m_flWarmClothes = std::max(0.0f, m_flWarmClothes - 2.0f * wear);
+    if (gpWorld && isWinterTime(gpWorld->m_dYearTime)) m_flWarmClothes = std::max(0.0f, m_flWarmClothes - 2.0f * wear);
     if (m_pWorkplace) {
-        const bool construction = (gpMap && m_pWorkplace == gpMap->getConstructionDepartment()) ||
+        const bool construction = (gpWorld && m_pWorkplace == gpWorld->getConstructionDepartment()) ||
                                   isConstructionWorkplace(m_pWorkplace);
         addExperience(construction ? CONSTRUCTION_SKILL : m_pWorkplace->m_iSkill, years);
     }

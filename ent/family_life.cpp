@@ -12,7 +12,8 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 #include "world/searches.h"
 
 namespace ent {
@@ -29,15 +30,15 @@ constexpr int32_t CART_RESERVED = 1;
 
 double now()
 {
-    return gpMap ? gpMap->getGameTime() : 0.0;
+    return gpWorld ? gpWorld->getGameTime() : 0.0;
 }
 
 // December, January and February.
 bool isWinter()
 {
-    if (!gpMap)
+    if (!gpWorld)
         return false;
-    int month = gpMap->getMonth();
+    int month = gpWorld->getMonth();
     return month == 12 || month == 1 || month == 2;
 }
 
@@ -79,9 +80,9 @@ std::shared_ptr<ai::task> walkTask(NavNode* node)
 
 const surnameRecord* surnameOf(int32_t row)
 {
-    if (!gpMap || row < 0 || row >= gpMap->m_aSurnames.size())
+    if (!gpWorld || row < 0 || row >= gpWorld->m_aSurnames.size())
         return nullptr;
-    return &gpMap->m_aSurnames[row];
+    return &gpWorld->m_aSurnames[row];
 }
 
 } // namespace
@@ -115,9 +116,9 @@ void family::takeOverTavern(building* old, building* tavern)
     for (citizen* c : m_aMembers)
         if (c->m_flAge > ADULT_AGE)
             c->m_pWorkplace = tavern;
-    if (!old || !gpMap)
+    if (!old || !gpWorld)
         return;
-    for (base* e : gpMap->m_aCitizens) {
+    for (base* e : gpWorld->m_aCitizens) {
         if (!e || !e->isCitizen())
             continue;
         auto* c = static_cast<citizen*>(e);
@@ -230,7 +231,7 @@ int32_t family::departureReason() const
     if (livesInTentInWinter())
         return REASON_TENT_IN_WINTER;
     const double t = now();
-    const float priceLevel = gpMap ? gpMap->m_flMarketPriceFactor : 1.0f;
+    const float priceLevel = gpWorld ? gpWorld->m_flMarketPriceFactor : 1.0f;
     if (priceLevel > 0.0f && m_flMoney < 0.1f)
         return REASON_POVERTY;
     const struct {
@@ -274,8 +275,8 @@ void family::giveBirth()
     NavNode* entrance = entranceOf(m_pDwelling);
     baby->loadResources(entrance ? entrance->vPos : m_pWife->m_vPos, m_pDwelling, sex);
     baby->m_flAge = 0.0f;
-    if (gpMap)
-        gpMap->m_aNewEnts.push(baby);
+    if (gpWorld)
+        gpWorld->m_aNewEnts.push(baby);
     baby->setTypeName();
     m_aChildren.push(baby);
     m_aMembers.push(baby);
@@ -310,7 +311,7 @@ void family::fetchLuggage()
     if (cart) {
         cart->m_eState = CART_RESERVED;
         t->addAction(cart->m_pHomeNode, 0.0f, cart, ai::action::TAKE_CART, false, -1, nullptr, 0.0f);
-        luggage = gpMap ? gpMap->m_assets.getModelIndex(str("cart_luggage.tst")) : -1;
+        luggage = gpWorld ? gpWorld->m_assets.getModelIndex(str("cart_luggage.tst")) : -1;
     }
     t->addAction(entranceOf(tent), 0.0f, tent, ai::action::BUILDING_START_FADE_OUT, false, -1, nullptr, 0.0f);
     t->addWalkAndWait(m_pDwelling->getInsideNode(), 0.0f, luggage);
@@ -368,7 +369,7 @@ void family::leave()
     m_bMovingOut = true;
     if (m_pDwelling)
         m_pDwelling->clearResources(false);
-    NavNode* exit = gpMap ? gpMap->m_pLandEntryNode : nullptr;
+    NavNode* exit = gpWorld ? gpWorld->m_pLandEntryNode : nullptr;
     NavNode* door = entranceOf(m_pDwelling);
     for (int32_t i = 0; i < m_aMembers.size(); ++i) {
         citizen* c = m_aMembers[i];
@@ -385,8 +386,8 @@ void family::leave()
     }
     for (citizen* child : m_aChildrenMovedOut)
         child->m_pParentFamily = nullptr;
-    if (gpMap && m_pDwelling && gpMap->m_pSelected == m_pDwelling)
-        gpMap->onSelectionChanged();
+    if (gpWorld && m_pDwelling && gpPlacement->m_pSelected == m_pDwelling)
+        gpWorld->onSelectionChanged();
 }
 
 void family::quitTownLife(citizen* c)

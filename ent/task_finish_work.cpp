@@ -8,7 +8,8 @@
 #include "ent/nav_node.h"
 #include "ent/task_finish.h"
 #include "ent/citizen_records.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 
 namespace ai {
 
@@ -49,7 +50,7 @@ stepOutcome nextWorkTask(stepContext& c) {
 stepOutcome nextBuilderTask(stepContext& c) {
     ent::citizen* w = c.citizen;
     if (isRested(w) && w->m_bAtWork && w->m_pWorkplace) {
-        if (ent::building* project = gpMap ? gpMap->getNextProject(true, false) : nullptr) {
+        if (ent::building* project = gpWorld ? gpWorld->getNextProject(true, false) : nullptr) {
             project->rebuildNeededResources();
             if (project->getDeliverableNeeds(false) > 0) {
                 std::shared_ptr<task> next;
@@ -81,9 +82,9 @@ stepOutcome seekLabor(stepContext& c) {
         w->m_pWorkplace->removeLaborer(w);
         w->m_pWorkplace = nullptr;
     }
-    if (isRested(w) && gpMap) {
-        gpMap->updateStatistics();
-        chunk_array<entStatRecord>& jobs = gpMap->m_aEntStats;
+    if (isRested(w) && gpWorld) {
+        gpWorld->updateStatistics();
+        chunk_array<entStatRecord>& jobs = gpWorld->m_aEntStats;
         for (int32_t i = 0; i < jobs.size(); ++i) {
             const entStatRecord job = jobs[i];
             if (!job.m_bLaborer || !job.m_pBuilding || !wantsSex(job, w->m_iSex)) continue;
@@ -116,8 +117,8 @@ stepOutcome nextCartTask(stepContext& c) {
 }
 
 bool headsSecurity(const ent::citizen* w) {
-    return gpMap && gpMap->m_aDepartments.size() > SECURITY_DEPARTMENT &&
-           gpMap->m_aDepartments[SECURITY_DEPARTMENT].m_pHead == w;
+    return gpWorld && gpWorld->m_aDepartments.size() > SECURITY_DEPARTMENT &&
+           gpWorld->m_aDepartments[SECURITY_DEPARTMENT].m_pHead == w;
 }
 
 stepOutcome workLoop(stepContext& c) {
@@ -168,7 +169,7 @@ stepOutcome awaitFamily(stepContext& c) {
         if (member && member->m_pHome) return stepOutcome::COMPLETES;
     household->m_pDwelling = nullptr;
     dwelling->setFamily(nullptr);
-    if (gpMap && gpMap->m_pSelected == dwelling) gpMap->onSelectionChanged();
+    if (gpWorld && gpPlacement->m_pSelected == dwelling) gpWorld->onSelectionChanged();
     return stepOutcome::COMPLETES;
 }
 

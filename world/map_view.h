@@ -337,8 +337,6 @@ public:
     uint32_t m_iFieldProgram = 0;
     uint32_t m_iFieldVAO = 0;
     uint32_t m_iFieldInstanceVBO = 0;
-    // The first free record of the crop buffer.
-    int m_iFieldInstanceCount = 0;
     fieldLocations m_fieldLocations;
     uint32_t m_iPlantsProgram = 0;
     uint32_t m_iPlantsVAO = 0;
@@ -536,8 +534,8 @@ public:
     // Placement, selection and picking (world/placement/).
     void updateMouseRay(const vec2& pointer);
     ent::base* getHoveredBuilding();
-    void selectBuilding(ent::base* e);
-    void startHoverBuilding(const str& typeName);
+    void selectBuilding(ent::base* e) override;
+    void startHoverBuilding(const str& typeName) override;
     void startHoverGrainField(const int& crop);
     void placeHoveredBuilding();
     void cancelPlacement();
@@ -553,7 +551,7 @@ public:
     void rebuildGroundStrips(ent::base* ghost);
     bool isGhostBlocked();
     void flattenBuildingSite(ent::building* b);
-    void clearTreesInFootprint(ent::building* b);
+    void clearTreesInFootprint(ent::building* b) override;
     void flattenTerrain(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend, const float& tolerance);
     void paintTerrainHeights(const chunk_array<chunk_array<vec3>>& polygons, const bool& record);
     void applyTerrainBrush(vec3& centre, float& inner, float& outer, float& strength, bool& flatten);
@@ -585,7 +583,7 @@ public:
     void advanceClock();
     void uploadRoadLinks();
 
-    void onSelectionChanged();
+    void onSelectionChanged() override;
 
     // Messages of the message queue (world/map_messages.cpp): good news or a
     // warning, with a messenger button when a town is given (-1: none), and
@@ -650,7 +648,7 @@ public:
 
     // GL id of the texture "models/" + name, the checkerboard's when the file
     // cannot be read, -1 only when not even that loads. Main thread only.
-    int loadTexture(const str& name, const bool& scaleByQuality, const bool& clamp);
+    int loadTexture(const str& name, const bool& scaleByQuality, const bool& clamp) override;
     bool loadTextureFile(const str& name, const bool& scaleByQuality, const bool& clamp);
     // The level's base graph from its ground: shore walls, water and land
     // nodes, their links and islands and the walls around the playable square.

@@ -403,6 +403,18 @@ struct worldState : seasonValues {
     // position that is not a number.
     NavNode* createNavNode(const vec3& pos, const bool& bRegister);
     void postRecomputeIslandsRequest();
+    // The first free record of the crop buffer (render/ground_cover_draw.cpp);
+    // the gardens and fields that write crops take their records from it.
+    int m_iFieldInstanceCount = 0;
+
+    // The few things the simulation asks of the view that shows it: the
+    // world object answers them (world/map_view.h), a bare state ignores them.
+    virtual ~worldState() = default;
+    virtual void onSelectionChanged() {}
+    virtual void selectBuilding(ent::base*) {}
+    virtual void startHoverBuilding(const str&) {}
+    virtual void clearTreesInFootprint(ent::building*) {}
+    virtual int loadTexture(const str&, const bool&, const bool&) { return 0; }
 };
 
 // The one world object, as the front end and the drawing see it. Setting it

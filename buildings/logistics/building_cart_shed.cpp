@@ -18,9 +18,10 @@
 #include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
+#include "world/placement/occupied_space.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/vehicle_orders.h"
 
 namespace ent {

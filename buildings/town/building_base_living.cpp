@@ -7,7 +7,8 @@
 #include "core/random.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -18,7 +19,7 @@ constexpr float kDwellingStockRowY = 510.0f;
 // Family links start this high above each member.
 constexpr float kFamilyLinkLift = 20.0f;
 
-double worldTime() { return gpMap ? gpMap->getGameTime() : 0.0; }
+double worldTime() { return gpWorld ? gpWorld->getGameTime() : 0.0; }
 
 const resource::type kClothingTypes[3] = {resource::CLOTHES, resource::WARM_CLOTHES, resource::SHOES};
 
@@ -171,8 +172,8 @@ void building_base_living::setFamily(family* f)
     m_pFamily = f;
     if (!f)
         clearResources(false);
-    if (gpMap && gpMap->m_pSelected == this)
-        gpMap->onSelectionChanged();
+    if (gpWorld && gpPlacement->m_pSelected == this)
+        gpWorld->onSelectionChanged();
 }
 
 bool building_base_living::allMembersHome()

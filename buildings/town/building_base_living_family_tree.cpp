@@ -7,7 +7,7 @@
 #include "ent/family.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_hand_button.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -21,9 +21,9 @@ float R(float v) { return hud::scaled(v); }
 
 wstr firstNameOf(const citizen& c)
 {
-    if (!gpMap)
+    if (!gpWorld)
         return wstr();
-    const chunk_array<wstr>& names = c.m_iSex == citizen::MALE ? gpMap->m_aMaleNames : gpMap->m_aFemaleNames;
+    const chunk_array<wstr>& names = c.m_iSex == citizen::MALE ? gpWorld->m_aMaleNames : gpWorld->m_aFemaleNames;
     if (c.m_iFirstName < 0 || c.m_iFirstName >= names.size())
         return wstr();
     return names[c.m_iFirstName];
@@ -33,13 +33,13 @@ wstr firstNameOf(const citizen& c)
 // who has left the world since the panel was built.
 void selectPersonOrHome(citizen* person, bool elsewhere)
 {
-    if (!gpMap || !gpMap->m_aEnts.contains(person))
+    if (!gpWorld || !gpWorld->m_aEnts.contains(person))
         return;
     if (elsewhere) {
         if (person->m_pHome)
-            gpMap->selectBuilding(person->m_pHome);
+            gpWorld->selectBuilding(person->m_pHome);
     } else {
-        gpMap->selectBuilding(person);
+        gpWorld->selectBuilding(person);
     }
 }
 
@@ -188,8 +188,8 @@ void building_base_living::updateOccupationLink(uiTextLink* link, citizen* spous
     // dismissed while the panel stays open.
     link->setOnClick([this, husband](uiBox*) {
         citizen* who = !m_pFamily ? nullptr : husband ? m_pFamily->m_pHusband : m_pFamily->m_pWife;
-        if (who && who->m_pWorkplace && gpMap)
-            gpMap->selectBuilding(who->m_pWorkplace);
+        if (who && who->m_pWorkplace && gpWorld)
+            gpWorld->selectBuilding(who->m_pWorkplace);
     });
 }
 

@@ -12,7 +12,8 @@
 #include "render/migration_status.h"
 #include "world/economy_stats.h"
 #include "world/map_messages.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 #include "world/world_seams.h"
 
 namespace ent {
@@ -76,7 +77,7 @@ const char* const kMoveOutReasons[family::REASON_COUNT] = {
 
 float building_base_living::monthlyIncome() const
 {
-    if (!m_pFamily || !gpMap)
+    if (!m_pFamily || !gpWorld)
         return 0.0f;
     float sum = 0.0f;
     for (const citizen* c : m_pFamily->m_aMembers) {
@@ -84,11 +85,11 @@ float building_base_living::monthlyIncome() const
         if (!work)
             continue;
         if (work->isLaborer(const_cast<citizen*>(c)))
-            sum += work->m_flLaborerWageFactor * gpMap->m_flLaborerWage;
+            sum += work->m_flLaborerWageFactor * gpWorld->m_flLaborerWage;
         else if (work->m_pManager == c)
-            sum += 1.5f * gpMap->m_flBasicWage;
+            sum += 1.5f * gpWorld->m_flBasicWage;
         else
-            sum += work->m_flWorkerWageFactor * gpMap->m_flBasicWage;
+            sum += work->m_flWorkerWageFactor * gpWorld->m_flBasicWage;
     }
     return sum;
 }
@@ -114,8 +115,8 @@ void building_base_living::fillInfoPanel(uiBuildingProperties* panel)
         auto* up = new uiButton(vec2(x + R(40), y + R(40)), vec2(R(30), R(30)), hud::tr("up"));
         makeStandardButton(*up);
         up->setOnClick([this](uiBox*) {
-            if (building* rowhouse = getRowhouse(); rowhouse && gpMap)
-                gpMap->selectBuilding(rowhouse);
+            if (building* rowhouse = getRowhouse(); rowhouse && gpWorld)
+                gpWorld->selectBuilding(rowhouse);
         });
         panel->addChild(up);
     }
@@ -134,8 +135,8 @@ void building_base_living::addFamilyButtons(uiBox* panel)
         if (!m_pFamily)
             return;
         m_pFamily->m_flMoney += kFinancialHelp;
-        if (gpMap)
-            gpMap->addMoneyFlow(-kFinancialHelp, MONEY_FINANCIAL_HELP);
+        if (gpWorld)
+            gpWorld->addMoneyFlow(-kFinancialHelp, MONEY_FINANCIAL_HELP);
         seams::audio().playSound("sounds/money.wav");
     });
     panel->addChild(help);
@@ -144,11 +145,11 @@ void building_base_living::addFamilyButtons(uiBox* panel)
     relocate->m_iIcon = hud::texture("ui_button_80_propose_relocation.png");
     relocate->setTooltip(hud::tr("Propose relocation"), wstr());
     relocate->setOnClick([this](uiBox*) {
-        if (!gpMap)
+        if (!gpWorld)
             return;
-        gpMap->m_iMoveResource = 0;
-        gpMap->m_pDestinationSource = this;
-        translate(gpMap->m_sPrompt, str("Click on a vacant house to relocate"), str(""));
+        gpPlacement->m_iMoveResource = 0;
+        gpPlacement->m_pDestinationSource = this;
+        translate(gpPlacement->m_sPrompt, str("Click on a vacant house to relocate"), str(""));
     });
     panel->addChild(relocate);
 }
@@ -180,8 +181,8 @@ void building_base_living::refreshInfoPanel(uiBuildingProperties* panel)
 
     const family& f = *m_pFamily;
     wstr title;
-    if (gpMap && f.m_iSurname >= 0 && f.m_iSurname < gpMap->m_aSurnames.size()) {
-        const surnameRecord& names = gpMap->m_aSurnames[f.m_iSurname];
+    if (gpWorld && f.m_iSurname >= 0 && f.m_iSurname < gpWorld->m_aSurnames.size()) {
+        const surnameRecord& names = gpWorld->m_aSurnames[f.m_iSurname];
         title = gSettings.iLanguage == 1 ? wstr(u"Родина ") + names.m_sFamily : names.m_sMale + wstr(u" family");
     }
     centredAcross(*panel, title, O + R(15), kPanelBrown);
@@ -194,11 +195,11 @@ void building_base_living::refreshInfoPanel(uiBuildingProperties* panel)
                             ? hud::trFormat("Previous month's income: %0.2f", static_cast<double>(f.m_flIncomeLastMonth))
                             : hud::trFormat("Monthly income: %0.2f", static_cast<double>(monthlyIncome()));
     hud::text(income, N, Y + R(47), hud::kBlack);
-    if (isHata() && !isFenceless() && gpMap)
-        hud::text(hud::trFormat("Land tax: %0.2f", static_cast<double>(gpMap->m_flLandTax * 0.01f * getPlotArea())), N,
+    if (isHata() && !isFenceless() && gpWorld)
+        hud::text(hud::trFormat("Land tax: %0.2f", static_cast<double>(gpWorld->m_flLandTax * 0.01f * getPlotArea())), N,
                   Y + R(62), hud::kBlack);
 
-    const double settled = (gpMap ? gpMap->getGameTime() : 0.0) - f.m_flCreationTime;
+    const double settled = (gpWorld ? gpWorld->getGameTime() : 0.0) - f.m_flCreationTime;
     wstr since = hud::tr("Settled ");
     if (settled < kMonth)
         since += hud::tr("recently");

@@ -2,13 +2,13 @@
 
 #include "buildings/logistics/building_construction_department.h"
 
-#include "buildings/town/government_panel.h"
+#include "hud/government_panel.h"
 #include "buildings/town/town_kit.h"
 #include "core/archive.h"
 #include "ent/task.h"
 #include "hud/ui_building_properties.h"
 #include "world/camp.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/searches.h"
 
 namespace ent {
@@ -55,7 +55,7 @@ void building_camp_center::update()
 
 void building_camp_center::createDepartment()
 {
-    if (!gpMap) return;
+    if (!gpWorld) return;
     building* department = settlers::makeBuilding("building_construction_department");
     if (auto* own = dynamic_cast<building_construction_department*>(department)) own->m_pParentBuilding = this;
     department->setPosition(m_vPos);
@@ -63,7 +63,7 @@ void building_camp_center::createDepartment()
     department->init();
     department->m_iInSeasonWorkers = CAMP_BUILDERS;
     department->m_iWantedWorkers = CAMP_BUILDERS;
-    gpMap->m_aNewEnts.push(department);
+    gpWorld->m_aNewEnts.push(department);
     department->setTypeName();
     m_pConstructionDepartment = department;
 }
@@ -87,7 +87,7 @@ std::shared_ptr<ai::task> building_camp_center::getManagerTask(citizen*)
 
 void building_camp_center::fillInfoPanel(uiBuildingProperties* panel)
 {
-    if (panel && gpMap) governmentPanel::addControls(*panel, *gpMap, false);
+    if (panel && gpWorld) governmentPanel::addControls(*panel, false);
 }
 
 } // namespace ent

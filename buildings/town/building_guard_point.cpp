@@ -8,7 +8,8 @@
 #include "ent/task.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -54,7 +55,7 @@ bool building_guard_point::isMarkerShown() const
 {
     if (m_eState == PLACING)
         return true;
-    const base* selected = gpMap ? gpMap->m_pSelected : nullptr;
+    const base* selected = gpWorld ? gpPlacement->m_pSelected : nullptr;
     if (!selected)
         return false;
     return selected == this || selected == m_pGuardhouse || (m_bIsSecondPoint && selected == m_pLinkedPoint);
@@ -62,18 +63,18 @@ bool building_guard_point::isMarkerShown() const
 
 void building_guard_point::draw(const mat4& viewProj, const mat4&)
 {
-    if (!gpMap || !isMarkerShown())
+    if (!gpWorld || !isMarkerShown())
         return;
-    const float h = gpMap->getTerrainHeight(m_vPos, true);
+    const float h = gpWorld->getTerrainHeight(m_vPos, true);
     drawDebugLine(m_vPos, vec3(m_vPos.x, h + 30.0f + m_vPos.y, m_vPos.z), viewProj, vec4(0.8f, 0.1f, 0.1f, 1.0f), false);
 }
 
 void building_guard_point::startSecondPoint()
 {
-    if (!gpMap)
+    if (!gpWorld)
         return;
-    gpMap->startHoverBuilding(str("building_guard_point"));
-    if (auto* ghost = dynamic_cast<building_guard_point*>(gpMap->m_pHover)) {
+    gpWorld->startHoverBuilding(str("building_guard_point"));
+    if (auto* ghost = dynamic_cast<building_guard_point*>(gpWorld->m_pHover)) {
         ghost->m_pGuardhouse = m_pGuardhouse;
         ghost->m_pLinkedPoint = this;
         ghost->m_bIsSecondPoint = true;

@@ -10,7 +10,7 @@
 #include "ent/task.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -52,9 +52,9 @@ void building_guardhouse::createNodes()
 
 void building_guardhouse::findAdvisor()
 {
-    if (m_pAdvisor || !gpMap)
+    if (m_pAdvisor || !gpWorld)
         return;
-    for (base* e : gpMap->m_aEnts) {
+    for (base* e : gpWorld->m_aEnts) {
         if (!e->isCitizen())
             continue;
         auto* c = static_cast<citizen*>(e);
@@ -62,8 +62,8 @@ void building_guardhouse::findAdvisor()
             m_pAdvisor = c;
             c->m_pWorkplace = this;
             c->m_bGuardAdvisor = true;
-            if (gpMap->m_aDepartments.size() > SECURITY_DEPARTMENT)
-                gpMap->m_aDepartments[SECURITY_DEPARTMENT].m_pHead = c;
+            if (gpWorld->m_aDepartments.size() > SECURITY_DEPARTMENT)
+                gpWorld->m_aDepartments[SECURITY_DEPARTMENT].m_pHead = c;
             return;
         }
     }
@@ -103,9 +103,9 @@ void building_guardhouse::forgetFreed(base* freed)
 {
     if (freed == m_pAdvisor) {
         m_pAdvisor = nullptr;
-        if (gpMap && gpMap->m_aDepartments.size() > SECURITY_DEPARTMENT &&
-            gpMap->m_aDepartments[SECURITY_DEPARTMENT].m_pHead == freed)
-            gpMap->m_aDepartments[SECURITY_DEPARTMENT].m_pHead = nullptr;
+        if (gpWorld && gpWorld->m_aDepartments.size() > SECURITY_DEPARTMENT &&
+            gpWorld->m_aDepartments[SECURITY_DEPARTMENT].m_pHead == freed)
+            gpWorld->m_aDepartments[SECURITY_DEPARTMENT].m_pHead = nullptr;
     }
     for (int i = m_aGuardOrders.size() - 1; i >= 0; --i) {
         guardOrder& order = m_aGuardOrders[i];
@@ -159,10 +159,10 @@ std::shared_ptr<ai::task> building_guardhouse::getNextTask(citizen* worker)
 
 void building_guardhouse::startNewPoint()
 {
-    if (!gpMap)
+    if (!gpWorld)
         return;
-    gpMap->startHoverBuilding(str("building_guard_point"));
-    if (auto* ghost = dynamic_cast<building_guard_point*>(gpMap->m_pHover))
+    gpWorld->startHoverBuilding(str("building_guard_point"));
+    if (auto* ghost = dynamic_cast<building_guard_point*>(gpWorld->m_pHover))
         ghost->m_pGuardhouse = this;
 }
 

@@ -45,8 +45,8 @@ int ripeTexture(int r)
 {
     static const void* loadedFor = nullptr;
     static int textures[GARDEN_PRODUCE_COUNT] = {};
-    if (loadedFor != gpMap) {
-        loadedFor = gpMap;
+    if (loadedFor != gpWorld) {
+        loadedFor = gpWorld;
         for (int i = 0; i < GARDEN_PRODUCE_COUNT; ++i)
             textures[i] = kRipeTextures[i] && gpMap ? gpMap->loadTexture(str(kRipeTextures[i]), false, false) : 0;
     }

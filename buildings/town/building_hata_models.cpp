@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "assets/model.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ const char* const kPlantModels[12] = {"plant_onion.tst",   "plant_cucumber.tst",
 
 int lookUp(const char* name)
 {
-    return name && gpMap ? gpMap->m_assets.getModelIndex(str(name)) : -1;
+    return name && gpWorld ? gpWorld->m_assets.getModelIndex(str(name)) : -1;
 }
 
 template <int N>
@@ -63,9 +63,9 @@ const hataModels& hataModels::get()
     static hataModels tables;
     static const void* lookedUpFor = nullptr;
     static int modelCount = -1;
-    const int count = gpMap ? gpMap->m_assets.m_aModels.size() : 0;
-    if (lookedUpFor == gpMap && modelCount == count) return tables;
-    lookedUpFor = gpMap;
+    const int count = gpWorld ? gpWorld->m_assets.m_aModels.size() : 0;
+    if (lookedUpFor == gpWorld && modelCount == count) return tables;
+    lookedUpFor = gpWorld;
     modelCount = count;
     lookUpNumbered(tables.m_aiBase, "building_hata_base_%02d.tst", 1);
     lookUpNumbered(tables.m_aiBaseLod, "building_hata_base_%02d_lod.tst", 1);
@@ -84,6 +84,6 @@ const hataModels& hataModels::get()
 
 const model* hataModels::modelAt(int index)
 {
-    if (!gpMap || index < 0 || index >= gpMap->m_assets.m_aModels.size()) return nullptr;
-    return gpMap->m_assets.m_aModels[index];
+    if (!gpWorld || index < 0 || index >= gpWorld->m_assets.m_aModels.size()) return nullptr;
+    return gpWorld->m_assets.m_aModels[index];
 }

@@ -2,15 +2,15 @@
 
 #include "buildings/town/road_links.h"
 #include "buildings/town/town_kit.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/nav/road_wear.h"
 
 namespace ent {
 
 void building_paved_road::createNodes()
 {
-    if (!gpMap) return;
-    uiMapView& world = *gpMap;
+    if (!gpWorld) return;
+    worldState& world = *gpWorld;
     readRoadLinks(world, [&](int) {
         RoadLink* link = roadLinks::takePaved(world);
         if (!link) return;

@@ -11,7 +11,8 @@
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_vacancy_list.h"
-#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -70,7 +71,7 @@ void building_primary_school::expelPupils()
         pupil->m_pSchool = nullptr;
     }
     m_aPupils.clear();
-    if (gpMap && gpMap->m_pSelected == this) gpMap->onSelectionChanged();
+    if (gpWorld && gpPlacement->m_pSelected == this) gpWorld->onSelectionChanged();
 }
 
 void building_primary_school::fireWorker(citizen* worker)

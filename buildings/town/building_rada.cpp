@@ -4,12 +4,12 @@
 #include "app/ui/ui_check_box.h"
 #include "buildings/building_placement.h"
 #include "buildings/logistics/building_construction_department.h"
-#include "buildings/town/government_panel.h"
+#include "hud/government_panel.h"
 #include "buildings/town/town_kit.h"
 #include "core/archive.h"
 #include "app/localisation.h"
 #include "hud/ui_building_properties.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/searches.h"
 
 namespace ent {
@@ -49,8 +49,8 @@ void building_rada::load(archive& ar)
 
 void building_rada::update()
 {
-    if (m_eState == ACTIVE && !m_pConstructionDepartment && gpMap) {
-        if (building* department = gpMap->getConstructionDepartment()) {
+    if (m_eState == ACTIVE && !m_pConstructionDepartment && gpWorld) {
+        if (building* department = gpWorld->getConstructionDepartment()) {
             department->setPosition(m_vPos);
             department->m_matWorld.setTranslation(m_vPos);
             if (auto* own = dynamic_cast<building_construction_department*>(department)) {
@@ -93,8 +93,8 @@ chunk_array<chunk_array<vec3>> building_rada::getYardPolygons()
 
 void building_rada::fillInfoPanel(uiBuildingProperties* panel)
 {
-    if (!panel || !gpMap) return;
-    m_pSeasonalHiringBox = governmentPanel::addControls(*panel, *gpMap, true);
+    if (!panel || !gpWorld) return;
+    m_pSeasonalHiringBox = governmentPanel::addControls(*panel, true);
     refreshInfoPanel(panel);
 }
 
@@ -108,14 +108,14 @@ void building_rada::refreshInfoPanel(uiBuildingProperties*)
 void building_rada::addWorker(citizen* worker)
 {
     building::addWorker(worker);
-    if (gpMap) gpMap->m_bSeasonalHiring = gpMap->m_bSeasonalHiringChoice;
+    if (gpWorld) gpWorld->m_bSeasonalHiring = gpWorld->m_bSeasonalHiringChoice;
     showSeasonalChoice();
 }
 
 void building_rada::fireWorker(citizen* worker)
 {
-    if (worker && worker != m_pManager && gpMap) {
-        gpMap->m_bSeasonalHiring = false;
+    if (worker && worker != m_pManager && gpWorld) {
+        gpWorld->m_bSeasonalHiring = false;
         showSeasonalChoice();
     }
     building::fireWorker(worker);
@@ -123,7 +123,7 @@ void building_rada::fireWorker(citizen* worker)
 
 void building_rada::showSeasonalChoice()
 {
-    if (m_pSeasonalHiringBox && gpMap) m_pSeasonalHiringBox->setChecked(gpMap->m_bSeasonalHiring);
+    if (m_pSeasonalHiringBox && gpWorld) m_pSeasonalHiringBox->setChecked(gpWorld->m_bSeasonalHiring);
 }
 
 } // namespace ent

@@ -2,7 +2,7 @@
 
 #include "buildings/town/road_links.h"
 #include "buildings/town/town_kit.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/nav/road_wear.h"
 
 namespace ent {
@@ -15,13 +15,13 @@ constexpr float NEW_ROAD_WEAR = 0.3f;
 
 building_road::~building_road()
 {
-    if (!m_pLink || !gpMap) return;
+    if (!m_pLink || !gpWorld) return;
     // The wear handling fades the drawn segment from here.
-    readRoadLinks(*gpMap, [this](int) {
+    readRoadLinks(*gpWorld, [this](int) {
         m_pLink->wear = 0.0;
         m_pLink->alpha = 0.0f;
     });
-    gpMap->m_bRoadWearUpdated.store(true, std::memory_order_release);
+    gpWorld->m_bRoadWearUpdated.store(true, std::memory_order_release);
 }
 
 void building_road::setEnds(const vec3& point, bool endOnly)
@@ -29,8 +29,8 @@ void building_road::setEnds(const vec3& point, bool endOnly)
     m_vEnd = point;
     if (!endOnly) m_vPos = point;
     if (m_vEnd.x == m_vPos.x && m_vEnd.y == m_vPos.y && m_vEnd.z == m_vPos.z) return;
-    if (!gpMap) return;
-    uiMapView& world = *gpMap;
+    if (!gpWorld) return;
+    worldState& world = *gpWorld;
     readRoadLinks(world, [&](int) {
         if (!m_pLink) {
             RoadLink* link = roadLinks::takeRegular(world);

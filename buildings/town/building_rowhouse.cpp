@@ -9,7 +9,7 @@
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
 #include "world/map_messages.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -59,7 +59,7 @@ void building_rowhouse::makeApartments()
         unit->m_eState = ACTIVE;
         unit->m_flFade = 1.0f;
         m_aApartments.push(unit);
-        if (gpMap) gpMap->m_aNewEnts.push(unit);
+        if (gpWorld) gpWorld->m_aNewEnts.push(unit);
         unit->setTypeName();
     }
 }
@@ -95,7 +95,7 @@ void building_rowhouse::fillInfoPanel(uiBuildingProperties* panel)
         makeStandardButton(*button);
         building_rowhouse_apartment* unit = m_aApartments[i];
         button->setOnClick([unit](uiBox*) {
-            if (unit && gpMap) gpMap->selectBuilding(unit);
+            if (unit && gpWorld) gpWorld->selectBuilding(unit);
         });
         panel->addChild(button);
     }

@@ -2,12 +2,12 @@
 
 #include "core/log.h"
 #include "world/gpu_seam.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/road_link.h"
 
 namespace roadLinks {
 
-RoadLink* takeRegular(uiMapView& world)
+RoadLink* takeRegular(worldState& world)
 {
     if (world.m_iLinksCount >= RoadLink::REGULAR_LIMIT || world.m_iLinksCount >= world.m_aLinks.size()) {
         logLine("WARNING: no road link left for a road (%d in use)", world.m_iLinksCount);
@@ -16,7 +16,7 @@ RoadLink* takeRegular(uiMapView& world)
     return &world.m_aLinks[world.m_iLinksCount++];
 }
 
-RoadLink* takePaved(uiMapView& world)
+RoadLink* takePaved(worldState& world)
 {
     const int slot = PAVED_FIRST + world.m_iPavedLinksCount;
     if (slot >= RoadLink::REGULAR_SLOTS || slot >= world.m_aLinks.size()) {
@@ -27,7 +27,7 @@ RoadLink* takePaved(uiMapView& world)
     return &world.m_aLinks[slot];
 }
 
-void upload(uiMapView& world, const RoadLink& link)
+void upload(worldState& world, const RoadLink& link)
 {
     const auto slot = static_cast<size_t>(&link - world.m_aLinks.data());
     gpuSeam::current().bufferSubData(world.m_iRoadLinkVBO, slot * sizeof(RoadLink), sizeof(RoadLink), &link);

@@ -4,7 +4,7 @@
 // marks. Each write goes up to the GPU at once.
 
 struct RoadLink;
-class uiMapView;
+struct worldState;
 
 namespace roadLinks {
 
@@ -13,10 +13,10 @@ constexpr int PAVED_FIRST = 30000;
 
 // A new regular link for a road; null with a WARNING line when the regular
 // section is full.
-RoadLink* takeRegular(uiMapView& world);
+RoadLink* takeRegular(worldState& world);
 // A new paved link; null with a WARNING line when the paved section is full.
-RoadLink* takePaved(uiMapView& world);
+RoadLink* takePaved(worldState& world);
 // Sends one link's record to the GPU.
-void upload(uiMapView& world, const RoadLink& link);
+void upload(worldState& world, const RoadLink& link);
 
 } // namespace roadLinks

@@ -3,7 +3,7 @@
 #include "buildings/building_placement.h"
 #include "buildings/town/building_camp_center.h"
 #include "buildings/town/building_rada.h"
-#include "buildings/town/government_panel.h"
+#include "hud/government_panel.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
 #include "tests/buildings/town/town_world.h"

@@ -12,9 +12,10 @@ class building;
 
 namespace governmentPanel {
 
-// Adds the page buttons and the migration box to the panel; with the
-// seasonal box also that one, which it answers (null without).
-uiCheckBox* addControls(uiBox& panel, uiMapView& world, bool withSeasonalBox);
+// Adds the page buttons and the migration box to the panel of the world's
+// building; with the seasonal box also that one, which it answers (null
+// without).
+uiCheckBox* addControls(uiBox& panel, bool withSeasonalBox);
 
 // The seasonal box asks for a counselor: enabled with one, explained without.
 void refreshSeasonalBox(uiCheckBox& box, const ent::building& hall);

@@ -1,4 +1,4 @@
-#include "buildings/town/government_panel.h"
+#include "hud/government_panel.h"
 
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
@@ -24,8 +24,9 @@ uiButton* addPageButton(uiBox& panel, float y, const char* caption, void (uiMapV
 
 } // namespace
 
-uiCheckBox* addControls(uiBox& panel, uiMapView& world, bool withSeasonalBox)
+uiCheckBox* addControls(uiBox& panel, bool withSeasonalBox)
 {
+    uiMapView& world = *gpMap;
     addPageButton(panel, 150, "Population", &uiMapView::togglePopulationPanel, world);
     addPageButton(panel, 184, "Economy", &uiMapView::toggleEconomyPanel, world);
 
