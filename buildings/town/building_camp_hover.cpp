@@ -5,7 +5,7 @@
 #include "buildings/building_placement.h"
 #include "buildings/town/town_kit.h"
 #include "render/placement_overlays.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace ent {
 

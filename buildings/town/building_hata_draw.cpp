@@ -7,7 +7,8 @@
 #include "buildings/town/building_hata_models.h"
 #include "ent/building_part.h"
 #include "ent/resource.h"
-#include "world/map_view.h"
+#include "render/view_state.h"
+#include "world/world_state.h"
 
 // Growth of a planted bed: full size over the first 5000 time units, the
 // ripe look over the next 2500.
@@ -37,7 +38,7 @@ const char* const kRipeTextures[GARDEN_PRODUCE_COUNT] = {
 float floweringFactor()
 {
     if (!gpMap) return 0.0f;
-    const int month = static_cast<int>(std::floor(gpMap->m_dYearTime * 0.0006)) % 12;
+    const int month = static_cast<int>(std::floor(gpWorld->m_dYearTime * 0.0006)) % 12;
     return month >= 2 && month <= 10 ? 1.0f : 0.0f;
 }
 
@@ -48,7 +49,7 @@ int ripeTexture(int r)
     if (loadedFor != gpWorld) {
         loadedFor = gpWorld;
         for (int i = 0; i < GARDEN_PRODUCE_COUNT; ++i)
-            textures[i] = kRipeTextures[i] && gpMap ? gpMap->loadTexture(str(kRipeTextures[i]), false, false) : 0;
+            textures[i] = kRipeTextures[i] && gpMap ? gpWorld->loadTexture(str(kRipeTextures[i]), false, false) : 0;
     }
     return textures[r];
 }
@@ -75,7 +76,7 @@ void building_hata::draw(const mat4& viewProj, const mat4& shadow)
     const hataModels& models = hataModels::get();
 
     if (m_bFenceShards && !m_bFenceless && m_flCameraDistance < kFencePotsDistance &&
-        gpMap->m_iCurrentPass != kFarShadowPass && !m_aFenceSections.isEmpty()) {
+        gpView->m_iCurrentPass != kFarShadowPass && !m_aFenceSections.isEmpty()) {
         const fence_section& s = m_aFenceSections[0];
         renderer.drawModel(models.m_iFenceShards, s.m_matTransform, s.m_aPostHeights, buildingRenderer::ALL_STAGES,
                            1.0f, 1.0f);
@@ -112,7 +113,7 @@ void building_hata::drawGarden(const mat4& viewProj, const mat4& shadow)
 {
     if (!gpMap) return;
     const hataModels& models = hataModels::get();
-    const double now = gpMap->getGameTime();
+    const double now = gpWorld->getGameTime();
     for (const yardPiece& bed : m_aGardenBeds) {
         const int r = gardenProduceIndex(bed.m_iProduce);
         if (bed.m_flPlanted < 0.0f || bed.m_aPlants.isEmpty() || r < 0 || bed.m_iProduce == resource::HONEY ||

@@ -10,7 +10,7 @@
 #include "ent/resource.h"
 #include "render/terrain/tree_instance.h"
 #include "world/gpu_seam.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 #include "world/nav/road_wear.h"
 #include "world/road_link.h"
 
@@ -75,16 +75,16 @@ vec3 centroid(const chunk_array<vec3>& p)
 void uploadLink(int plowed)
 {
     const int slot = RoadLink::REGULAR_SLOTS + plowed;
-    if (!gpMap || plowed < 0 || slot >= gpMap->m_aLinks.size()) return;
-    gpuSeam::current().bufferSubData(gpMap->m_iRoadLinkVBO, static_cast<size_t>(slot) * sizeof(RoadLink),
-                                     sizeof(RoadLink), &gpMap->m_aLinks[slot]);
+    if (!gpMap || plowed < 0 || slot >= gpWorld->m_aLinks.size()) return;
+    gpuSeam::current().bufferSubData(gpWorld->m_iRoadLinkVBO, static_cast<size_t>(slot) * sizeof(RoadLink),
+                                     sizeof(RoadLink), &gpWorld->m_aLinks[slot]);
 }
 
 RoadLink* plowedLink(int plowed)
 {
     const int slot = RoadLink::REGULAR_SLOTS + plowed;
-    if (!gpMap || plowed < 0 || slot >= gpMap->m_aLinks.size()) return nullptr;
-    return &gpMap->m_aLinks[slot];
+    if (!gpMap || plowed < 0 || slot >= gpWorld->m_aLinks.size()) return nullptr;
+    return &gpWorld->m_aLinks[slot];
 }
 
 } // namespace
@@ -243,7 +243,7 @@ bool building_hata::layoutGardenBeds(chunk_array<chunk_array<vec3>>& polygons)
             if (piece[k].distance(piece[(k + 1) % piece.size()]) < kPieceMinEdge) ++shortEdges;
         if (shortEdges > 1) continue;
         chunk_array<vec3> bed = isPolygonClockwise(piece) ? piece : piece.reversed();
-        for (vec3& p : bed) p.y = (gpMap ? gpMap->getTerrainHeight(p, false) : 0.0f) + 5.0f;
+        for (vec3& p : bed) p.y = (gpMap ? gpWorld->getTerrainHeight(p, false) : 0.0f) + 5.0f;
         polygons.push(bed);
     }
     return true;
@@ -322,7 +322,7 @@ bool building_hata::planGardenBed(yardPiece& bed)
     }
 
     const TreeInstance* fruit =
-        gpMap && m_iFruitTree >= 0 && m_iFruitTree < gpMap->m_aTrees.size() ? gpMap->m_aTrees[m_iFruitTree] : nullptr;
+        gpMap && m_iFruitTree >= 0 && m_iFruitTree < gpWorld->m_aTrees.size() ? gpWorld->m_aTrees[m_iFruitTree] : nullptr;
     chunk_array<fieldInstance> plants;
     for (const vec3& p : points) {
         if (fruit && (p.xz() - fruit->m_vPos.xz()).length() < kFruitTreeClearance) continue;
@@ -330,12 +330,12 @@ bool building_hata::planGardenBed(yardPiece& bed)
         plant.m_vPos = p;
         plant.m_vPos.x += 3.0f * unitDraw() - 1.5f;
         plant.m_vPos.z += 3.0f * unitDraw() - 1.5f;
-        if (gpMap) plant.m_vPos.y = gpMap->getTerrainHeight(plant.m_vPos, true);
+        if (gpMap) plant.m_vPos.y = gpWorld->getTerrainHeight(plant.m_vPos, true);
         const float heading = r == kHoneyIndex ? 16.0f * unitDraw() - 8.0f : 120.0f * unitDraw() - 60.0f;
         plant.m_flAngle = heading * 3.14159265f / 180.0f;
         if (r == kRaspberryIndex && gpMap)
-            gpMap->addTreeInstance(plant.m_vPos, kRaspberryBush, 50000.0f + unitDraw(), -1.0f, true, false, false,
-                                   nullptr, gpMap->m_iMainIsland);
+            gpWorld->addTreeInstance(plant.m_vPos, kRaspberryBush, 50000.0f + unitDraw(), -1.0f, true, false, false,
+                                   nullptr, gpWorld->m_iMainIsland);
         plants.push(plant);
     }
     if (plants.isEmpty()) return false;
@@ -361,7 +361,7 @@ void building_hata::makeFurrows(yardPiece& bed, const chunk_array<vec3>& rows)
     bed.m_iFurrowCount = 0;
     const int count = rows.size() / 2;
     if (!gpMap || count == 0) return;
-    if (gpMap->m_iPlowedLinksCount + count > RoadLink::PLOWED_SLOTS) {
+    if (gpWorld->m_iPlowedLinksCount + count > RoadLink::PLOWED_SLOTS) {
         logLine("WARNING: %s: no plowed links left for a garden bed's furrows", m_sTypeName.c_str());
         return;
     }
@@ -370,7 +370,7 @@ void building_hata::makeFurrows(yardPiece& bed, const chunk_array<vec3>& rows)
         vec3 d(s.x - e.x, 0.0f, s.z - e.z);
         d = d.length() > 0.0f ? d.normalized() : vec3();
         const float angle = (-90.0f - angleOfVector(vec2(d.x, d.z))) * 3.14159265f / 180.0f;
-        const int link = addPlowedLink(*gpMap, s, angle);
+        const int link = addPlowedLink(*gpWorld, s, angle);
         if (k == 0) bed.m_iFirstFurrow = link;
         if (RoadLink* l = plowedLink(link)) {
             l->alpha = 0.0f;
@@ -395,11 +395,11 @@ void building_hata::createGarden()
     if (gbLegacyHataSave && gpMap) {
         chunk_array<vec3> yard;
         for (const vec2& p : m_aYardPolygon) yard.push(vec3(p.x, 0.0f, p.y));
-        for (TreeInstance* t : gpMap->m_aTrees)
+        for (TreeInstance* t : gpWorld->m_aTrees)
             if (t && yard.size() >= 3 && pointInConvexPolygon(t->m_vPos, yard)) {
                 t->m_flScale = 0.0f;
                 t->m_iState = TreeInstance::CUT;
-                gpMap->uploadTreeInstance(t);
+                gpWorld->uploadTreeInstance(t);
             }
     }
     vec3 spots[4] = {kYardTreeSpots[0], kYardTreeSpots[1], kYardTreeSpots[2], kYardTreeSpots[3]};
@@ -417,16 +417,16 @@ void building_hata::createGarden()
             int kinds[8];
             std::copy(std::begin(kYardTreeKinds), std::end(kYardTreeKinds), kinds);
             shuffleInPlace(kinds, 8);
-            gpMap->addTreeInstance(at, kinds[0], gbLegacyHataSave ? 50000.0f : 2.0f, -1.0f, true, false, false,
-                                   nullptr, gpMap->m_iMainIsland);
-            if (isFruitKind(kinds[0])) m_iFruitTree = gpMap->m_aTrees.size() - 1;
+            gpWorld->addTreeInstance(at, kinds[0], gbLegacyHataSave ? 50000.0f : 2.0f, -1.0f, true, false, false,
+                                   nullptr, gpWorld->m_iMainIsland);
+            if (isFruitKind(kinds[0])) m_iFruitTree = gpWorld->m_aTrees.size() - 1;
             break;
         }
     }
     for (const chunk_array<vec3>& polygon : polygons) {
         yardPiece bed;
         bed.m_aCorners = polygon;
-        bed.m_iFirstInstance = gpMap ? gpMap->m_iFieldInstanceCount : 0;
+        bed.m_iFirstInstance = gpMap ? gpWorld->m_iFieldInstanceCount : 0;
         m_aGardenBeds.push(bed);
         if (!planGardenBed(m_aGardenBeds.last())) m_aGardenBeds.pop();
     }
