@@ -145,6 +145,7 @@ const struct {
     {"hud/ui_hire_options.h", "label", "helper"},
     {"hud/ui_hire_options.cpp", "label", "helper"},
     {"hud/ui_hire_options.cpp", "kMonths", "the season months, the state bar's month names"},
+    {"hud/government_panel.cpp", "caption", "the page buttons, literals of the same file"},
 };
 
 bool listedNonLiteral(const translationCall& call)
