@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/morvena.h"
 #include "buildings/building.h"
 #include "core/archive.h"
 #include "core/globals.h"
@@ -21,7 +22,10 @@
 #include "save/saved_game_writer.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_world.h"
+#include "render/terrain/tree_instance.h"
+#include "world/map_messages.h"
 #include "world/map_view.h"
+#include "world/vehicle_orders.h"
 #include "world/nav/path_cache.h"
 #include "world/road_link.h"
 
@@ -57,6 +61,11 @@ public:
     {
         const auto* c = static_cast<const char*>(p);
         m_aBytes.insert(m_aBytes.end(), c, c + n);
+    }
+    void wide(const std::u16string& s)
+    {
+        i32(static_cast<int32_t>(s.size()));
+        for (char16_t c : s) i32(static_cast<int32_t>(c));
     }
     void zeros(size_t n) { m_aBytes.insert(m_aBytes.end(), n, 0); }
     void bytes(const std::vector<char>& b) { m_aBytes.insert(m_aBytes.end(), b.begin(), b.end()); }
@@ -162,6 +171,40 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
         w.m_aChopList.push(4);
         w.m_aManualChopList.push(1);
         w.m_aManualChopList.push(2);
+
+        auto* tree = new TreeInstance();
+        tree->m_iKind = 2;
+        tree->m_vPos = vec3(70.0f, 6.0f, 80.0f);
+        tree->m_flScale = 1.5f;
+        tree->m_flBirthTime = -30.0f;
+        tree->m_flHeight = 12.0f;
+        tree->m_iState = TreeInstance::CUT;
+        tree->m_bFruitsHarvested = 1;
+        tree->m_iChunk = 9;
+        tree->m_iSlot = 3;
+        tree->m_iIsland = 7;
+        w.m_aTrees.push(tree);
+
+        order wagon;
+        wagon.m_iKind = 1;
+        wagon.m_pClient = field;
+        wagon.m_bTaken = true;
+        wagon.m_flProgress = 0.375f;
+        wagon.m_iAnimalsNeeded = 2;
+        wagon.m_aAnimals.push(settler);
+        w.m_aOrders.push(&wagon);
+
+        // A messenger with no text is written as an empty text, not refused.
+        // The buttons are made as the UI makes them.
+        morvena ui;
+        morvena* const previousUi = gpMorvena;
+        gpMorvena = &ui;
+        uiMessengerButton quiet(vec2(), vec2(), 4);
+        uiMessengerButton named(vec2(), vec2(), 6);
+        named.m_sTooltip = wstr(u"Brenn");
+        w.m_aMessengerButtons.push(&quiet);
+        w.m_aMessengerButtons.push(&named);
+        gpMorvena = previousUi;
 
         moveRequest move;
         move.m_iVehicle = 1;
@@ -327,9 +370,29 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
         d.i32(1);
         d.i32(2);
         d.text("placed_trees");
+        d.i32(1);
+        d.i32(2);
+        d.v3(vec3(70.0f, 6.0f, 80.0f));
+        d.f32(1.5f);
+        d.f32(-30.0f);
         d.i32(0);
+        d.i32(-1);  // no tree models are loaded in this world
+        d.i32(TreeInstance::CUT);
+        d.raw("\1\0\0\0", 4);
+        d.i32(0);
+        d.i32(9);
+        d.i32(3);
+        d.i32(7);
+        // Orders: kind, client, taken, progress, animals needed, animals.
         d.text("orders");
-        d.i32(0);
+        d.i32(1);
+        d.i32(1);
+        d.i32(1);
+        d.flag(true);
+        d.f32(0.375f);
+        d.i32(2);
+        d.i32(1);
+        d.i32(2);
         // Move requests: carrier, resource, amount, source, destination.
         d.i32(1);
         d.i32(1);
@@ -349,7 +412,11 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
         d.v3(vec3(8.0f, 0.0f, 0.0f));
         d.v3(vec3(8.0f, 0.0f, 8.0f));
         d.v3(vec3(0.1f, 0.2f, 0.3f));
-        d.i32(0);  // messenger buttons
+        d.i32(2);  // messenger buttons: text and town
+        d.i32(0);
+        d.i32(4);
+        d.wide(u"Brenn");
+        d.i32(6);
         for (int i = 0; i < 4; ++i) d.i32(0);  // the world map of a map with no deals, trips or towns
         d.f32(12.5f);
         d.f32(-1.0f);
@@ -411,6 +478,8 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
         }
 
         EXPECT_EQ(whereTheyDiffer(d.m_aBytes, written), "");
+        w.m_aOrders.clear();
+        w.m_aMessengerButtons.clear();
         ASSERT_EQ(w.m_aPathCache[3].size(), 1) << "the path with no end is dropped from the cache";
         EXPECT_EQ(w.m_aPathCache[3][0], cached);
     }
