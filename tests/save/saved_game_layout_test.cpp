@@ -16,6 +16,7 @@
 #include "core/utf.h"
 #include "ent/agent.h"
 #include "ent/citizen.h"
+#include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "save/level_settings.h"
@@ -256,7 +257,11 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
         w.m_bSeasonalHiring = true;
         w.m_bSeasonalHiringChoice = true;
         w.m_iLastFamilyMonth = 5;
+        auto* mourners = new ent::family();
+        mourners->m_aMembers.push(settler);  // an empty family is dropped before saving
+        w.m_aFamilies.push(mourners);
         deathRecord death;
+        death.m_pFamily = mourners;
         death.m_iFirstName = 11;
         death.m_iSurname = 12;
         death.m_iSex = 1;
@@ -343,7 +348,8 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
         d.i32(1);
         d.i32(-1);
         d.text("families");
-        d.i32(0);
+        d.i32(1);
+        d.bytes(recordOf(scratch, [&](archive& ar) { mourners->save(ar); }));
         d.text("walls");
         d.i32(1);
         d.bytes(recordOf(scratch, [&](archive& ar) { w.m_aWalls[0]->save(ar); }));
@@ -439,7 +445,7 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
         d.flag(true);
         d.i32(5);
         d.i32(1);
-        for (int32_t v : {11, 12, 1, 2, 1700, 1724, -1}) d.i32(v);
+        for (int32_t v : {11, 12, 1, 2, 1700, 1724, 0}) d.i32(v);
         for (int i = 0; i < 12; ++i) {
             d.i32(1);
             d.f32(float(i + 1));
