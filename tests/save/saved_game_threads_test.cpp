@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/archive.h"
@@ -32,6 +34,7 @@
 #include "ent/family.h"
 #include "render/terrain/tree_instance.h"
 #include "ent/agent.h"
+#include "ent/nav_node.h"
 #include "world/map_view.h"
 #include "world/road_link.h"
 #include "world/nav/path_cache.h"
@@ -355,6 +358,48 @@ TEST(SavedGameThreads, ChangedBytesAreRefusedOrLoaded)
     }
 }
 
+// The navigation thread still serves the game: a path between two linked
+// nodes of the graph is asked for and found. The world runs no agents, so
+// the request count is this request's alone.
+bool aPathRequestCompletes(uiMapView& w)
+{
+    const auto settled = [&] {
+        for (int i = 0; i < 10000; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
+                if (w.m_qNavRequests.empty() && w.m_iPathRequests.load() == 0) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    if (!settled()) return false;
+    NavNode* from = nullptr;
+    NavNode* to = nullptr;
+    for (NavNode* n : w.m_aNodes) {
+        if (n->bDeleted || n->aNeighbours.isEmpty() || !n->aNeighbours[0]) continue;
+        from = n;
+        to = n->aNeighbours[0];
+        break;
+    }
+    if (!from) return false;
+    chunk_array<pathPoint> found;
+    auto* request = new PathRequest;
+    request->m_pStart = from;
+    request->m_vStart = from->vPos;
+    request->m_pTarget = to;
+    request->m_pResult = &found;
+    w.m_iPathRequests.fetch_add(1);
+    {
+        NavRequest r;
+        r.m_pPath = request;
+        std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
+        w.m_qNavRequests.push_back(std::move(r));
+        w.m_iNavRequests.store(static_cast<int>(w.m_qNavRequests.size()));
+    }
+    return settled() && found.size() >= 2;
+}
+
 TEST(SavedGameThreads, AFailedWriteKeepsTheOldFileAndLeavesTheGraphFree)
 {
     savedGameWorld g;
@@ -377,6 +422,7 @@ TEST(SavedGameThreads, AFailedWriteKeepsTheOldFileAndLeavesTheGraphFree)
             files += entry.is_regular_file() ? 1 : 0;
         EXPECT_EQ(files, 1) << "no temporary file is left";
         for (int i = 0; i < uiMapView::GRAPH_MUTEXES; ++i) EXPECT_TRUE(w.lockGraphMutex(i).owns_lock());
+        EXPECT_TRUE(aPathRequestCompletes(w)) << "a path request completes after";
     }
 }
 
@@ -424,6 +470,7 @@ TEST(SavedGameThreads, ASaveTheDiskRefusesChangesNothing)
             EXPECT_EQ(g.m_front.m_aCursors.back(), "arrow");
         }
         for (int i = 0; i < uiMapView::GRAPH_MUTEXES; ++i) EXPECT_TRUE(w.lockGraphMutex(i).owns_lock());
+        EXPECT_TRUE(aPathRequestCompletes(w)) << "a path request completes after";
     }
     EXPECT_TRUE(fs::is_directory(g.save("kept.save") / "inside"));
 }
