@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "buildings/logistics/building_carpenter.h"
 #include "buildings/logistics/building_cart_parking.h"
+#include "buildings/logistics/building_warehouse.h"
 #include "buildings/logistics/ui_vehicle_slot_buttons.h"
 #include "ent/cart.h"
+#include "ent/task.h"
 #include "tests/buildings/town/town_kind_world.h"
 #include "world/nav/nav_thread.h"
 #include "world/vehicle_orders.h"
@@ -35,13 +40,40 @@ void layCarpentryRoad(constructionWorld& w, NavNode* a, NavNode* b)
     linkNavNodes(last, b);
 }
 
+// A workshop next to the parking whose worker fetches its wood by cart.
+struct carpentryNeighbour : ent::building {
+    const char* className() const override { return "carpentry_neighbour"; }
+};
+
+// Frames of a tenth of a second on the world's tick; an idle citizen of the
+// list asks his planner for his next plan, as his shift would have him do.
+bool runCarpentryTown(constructionWorld& w, const std::function<bool()>& done,
+                      const std::vector<std::pair<ent::citizen*, std::function<std::shared_ptr<ai::task>()>>>& staff,
+                      int frames = 20000)
+{
+    uiMapView& world = w.hw.world();
+    for (int frame = 0; frame < frames && !done(); ++frame) {
+        for (const auto& [c, plan] : staff) {
+            if (c->m_pTask || c->m_bPathRequested || !c->m_aTaskQueue.isEmpty()) continue;
+            c->m_flTiredness = 0.0f;
+            c->m_bAtWork = true;
+            if (std::shared_ptr<ai::task> next = plan()) c->setTask(next, true);
+        }
+        w.hw.tick(1, 0.1);
+        if (world.m_iPathRequests.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
 } // namespace
 
 // The player orders a cart at an empty place of a parking; the carpentry
 // takes the order, its worker takes the Wood and Metal parts, builds the cart
-// over game time and pulls it into the place, all on the world's own tick and
-// its navigation threads.
-TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltAndDeliveredIntoTheSlot)
+// over game time and pulls it into the place. A workshop's worker then takes
+// the cart for a load of wood and brings it back; the player drags it to a
+// second parking and a laborer moves it there. All on the world's own tick
+// and its navigation threads.
+TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltDeliveredUsedAndRelocated)
 {
     constructionWorld w;
     uiMapView& world = w.hw.world();
@@ -54,6 +86,16 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltAndDeliveredIntoTheSlot)
     linkOwnNodes(*carpentry);
     linkOwnNodes(*parking);
     layCarpentryRoad(w, carpentry->m_pEntrance, parking->m_pEntrance);
+    auto* store = placeKind<ent::building_warehouse>(w.hw, "building_warehouse", vec3(400, 0, 400));
+    auto* second = placeKind<ent::building_cart_parking>(w.hw, "building_cart_parking", vec3(400, 0, -400));
+    linkOwnNodes(*second);
+    layCarpentryRoad(w, parking->m_pEntrance, store->m_pEntrance);
+    layCarpentryRoad(w, parking->m_pEntrance, second->m_pEntrance);
+    auto* workshop = w.hw.spawn(new carpentryNeighbour());
+    workshop->m_eState = ent::building::ACTIVE;
+    workshop->m_pEntrance = w.hw.addNode(vec3(700, 0, 0));
+    workshop->setPosition(workshop->m_pEntrance->vPos);
+    layCarpentryRoad(w, parking->m_pEntrance, workshop->m_pEntrance);
     carpentry->ent::base::addResource(ent::resource::WOOD, 3000.0f);
     carpentry->ent::base::addResource(ent::resource::METAL_PARTS, 30.0f);
     ent::citizen* carpenter = hireWorker(w.hw, *carpentry);
@@ -96,4 +138,74 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltAndDeliveredIntoTheSlot)
     EXPECT_EQ(cart->m_pHomeNode, parking->m_aVehicleNodes[0]);
     EXPECT_EQ(cart->m_eState, ent::base_cart::IDLE);
     EXPECT_FALSE(parking->m_aVehicleSlots[0].m_bAwaitingVehicle);
+
+    // A worker of the workshop nearby takes the cart for a load of wood from
+    // the warehouse and pulls it back into its place.
+    const float load = ent::resource::getCartCapacity(ent::resource::WOOD);
+    store->ent::base::addResource(ent::resource::WOOD, 2.0f * load);
+    workshop->m_bWorkerByCart = true;
+    workshop->m_aSupplyRequests.push(supply_request{ent::resource::WOOD, load, 0.0f, 0.0f});
+    ent::citizen* carter = hireWorker(w.hw, *workshop);
+    carter->m_pWorkplace = workshop;
+    carter->placeOnNode(workshop->m_pEntrance);
+    bool tripPlanned = false, pulled = false;
+    const bool broughtBack = runCarpentryTown(w, [&] {
+        pulled = pulled || cart->m_pMaster == carter;
+        return tripPlanned && !carter->m_pTask && cart->m_eState == ent::base_cart::IDLE &&
+               workshop->getResourceAmount(ent::resource::WOOD, true, true) >= load - 0.5f;
+    }, {{carter, [&]() -> std::shared_ptr<ai::task> {
+        if (tripPlanned) return nullptr;
+        std::shared_ptr<ai::task> trip = workshop->getTransportTask(carter);
+        tripPlanned = trip != nullptr;
+        return trip;
+    }}});
+    ASSERT_TRUE(broughtBack) << "planned " << tripPlanned << ", cart state " << cart->m_eState << ", wood "
+                             << workshop->getResourceAmount(ent::resource::WOOD, true, true);
+    EXPECT_TRUE(pulled) << "the workshop's worker pulled the parking's cart";
+    EXPECT_NEAR(store->getResourceAmount(ent::resource::WOOD, true, true), load, 0.5f);
+    EXPECT_EQ(parking->m_aVehicleSlots[0].m_pVehicle, cart);
+    EXPECT_EQ(cart->m_pHomeNode, parking->m_aVehicleNodes[0]);
+    EXPECT_LT(cart->m_vPos.distance(parking->m_aVehicleNodes[0]->vPos), 20.0f) << "back in its place";
+    EXPECT_EQ(cart->m_pMaster, nullptr);
+
+    // The player drags the cart from its button onto the second parking; a
+    // laborer looking for work takes the move. The release is over the
+    // panel, after the pointer found the parking outside it.
+    uiBox panel{vec2(0, 0), vec2(400, 300)};
+    auto* cartButton = new uiInventoryButton(vec2(10, 10), vec2(62, 62), parking, &parking->m_aVehicleSlots[0]);
+    panel.addChild(cartButton);
+    cartButton->onLeftDragBegin(vec2());
+    ASSERT_EQ(world.m_pDragSource, parking);
+    ASSERT_TRUE(std::find(world.m_aDropTargets.begin(), world.m_aDropTargets.end(), second) !=
+                world.m_aDropTargets.end());
+    world.m_pDropTarget = second;
+    cartButton->onLeftDragMove(vec2(), vec2(20, 20), vec2());
+    cartButton->onLeftDragEnd(vec2(20, 20));
+    ASSERT_TRUE(parking->m_aVehicleSlots[0].m_bRelocating);
+    ASSERT_EQ(parking->m_aVehicleSlots[0].m_pRelocationTarget, second);
+
+    auto* laborer = w.hw.spawn(new ent::citizen());
+    laborer->m_iSex = ent::citizen::MALE;
+    laborer->m_flAge = 30.0f;
+    laborer->placeOnNode(workshop->m_pEntrance);
+    bool sought = false;
+    const bool moved = runCarpentryTown(w, [&] {
+        return second->m_aVehicleSlots[0].m_pVehicle == cart && !parking->m_aVehicleSlots[0].m_pVehicle &&
+               cart->m_eState == ent::base_cart::IDLE;
+    }, {{laborer, [&]() -> std::shared_ptr<ai::task> {
+        if (sought) return nullptr;
+        sought = true;
+        auto seek = std::make_shared<ai::task>();
+        seek->addAction(laborer->m_pCurrentNode, 0.0f, nullptr, ai::action::SEEK_LABOR, false, -1, nullptr, 0.0f);
+        return seek;
+    }}});
+    ASSERT_TRUE(moved) << "relocating " << parking->m_aVehicleSlots[0].m_bRelocating << ", laborer at "
+                       << (laborer->m_pWorkplace ? laborer->m_pWorkplace->className() : "none");
+    EXPECT_EQ(cart->m_pHomeNode, second->m_aVehicleNodes[0]);
+    EXPECT_TRUE(cart->m_bSheltered);
+    EXPECT_FALSE(second->m_aVehicleSlots[0].m_bAwaitingVehicle);
+    EXPECT_FALSE(second->m_aVehicleSlots[0].m_bAwaitingRelocation);
+    EXPECT_TRUE(parking->m_aVehicleSlots[0].isFree());
+    EXPECT_FALSE(parking->m_aVehicleSlots[0].m_bRelocating);
+    EXPECT_EQ(parking->m_aVehicleSlots[0].m_pRelocationTarget, nullptr);
 }
