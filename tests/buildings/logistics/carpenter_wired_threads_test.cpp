@@ -188,8 +188,9 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltDeliveredUsedAndRelocate
     laborer->m_iSex = ent::citizen::MALE;
     laborer->m_flAge = 30.0f;
     laborer->placeOnNode(workshop->m_pEntrance);
-    bool sought = false;
+    bool sought = false, movedByLaborer = false;
     const bool moved = runCarpentryTown(w, [&] {
+        movedByLaborer = movedByLaborer || (cart->m_pMaster == laborer && laborer->m_pWorkplace == parking);
         return second->m_aVehicleSlots[0].m_pVehicle == cart && !parking->m_aVehicleSlots[0].m_pVehicle &&
                cart->m_eState == ent::base_cart::IDLE;
     }, {{laborer, [&]() -> std::shared_ptr<ai::task> {
@@ -201,6 +202,7 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltDeliveredUsedAndRelocate
     }}});
     ASSERT_TRUE(moved) << "relocating " << parking->m_aVehicleSlots[0].m_bRelocating << ", laborer at "
                        << (laborer->m_pWorkplace ? laborer->m_pWorkplace->className() : "none");
+    EXPECT_TRUE(movedByLaborer) << "the laborer took the parking's post and pulled the cart";
     EXPECT_EQ(cart->m_pHomeNode, second->m_aVehicleNodes[0]);
     EXPECT_TRUE(cart->m_bSheltered);
     EXPECT_FALSE(second->m_aVehicleSlots[0].m_bAwaitingVehicle);
