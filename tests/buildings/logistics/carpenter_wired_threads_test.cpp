@@ -8,14 +8,20 @@
 #include <utility>
 #include <vector>
 
+#include "assets/model.h"
 #include "buildings/logistics/building_carpenter.h"
 #include "buildings/logistics/building_cart_parking.h"
+#include "buildings/logistics/building_construction_department.h"
 #include "buildings/logistics/building_warehouse.h"
+#include "buildings/town/town_parts.h"
+#include "core/random.h"
+#include "ent/building_part.h"
 #include "buildings/logistics/ui_vehicle_slot_buttons.h"
 #include "ent/cart.h"
 #include "ent/task.h"
 #include "tests/buildings/town/town_kind_world.h"
 #include "world/nav/nav_thread.h"
+#include "world/placement/ghost.h"
 #include "world/vehicle_orders.h"
 
 namespace {
@@ -45,13 +51,15 @@ struct carpentryNeighbour : ent::building {
     const char* className() const override { return "carpentry_neighbour"; }
 };
 
+// Citizens with what each asks for when idle.
+using carpentryStaff = std::vector<std::pair<ent::citizen*, std::function<std::shared_ptr<ai::task>()>>>;
+
 // Frames of a tenth of a second on the world's tick; an idle citizen of the
 // list asks his planner for his next plan, as his shift would have him do.
-bool runCarpentryTown(constructionWorld& w, const std::function<bool()>& done,
-                      const std::vector<std::pair<ent::citizen*, std::function<std::shared_ptr<ai::task>()>>>& staff,
+bool runCarpentryTown(headlessWorld& hw, const std::function<bool()>& done, const carpentryStaff& staff,
                       int frames = 20000)
 {
-    uiMapView& world = w.hw.world();
+    uiMapView& world = hw.world();
     for (int frame = 0; frame < frames && !done(); ++frame) {
         for (const auto& [c, plan] : staff) {
             if (c->m_pTask || c->m_bPathRequested || !c->m_aTaskQueue.isEmpty()) continue;
@@ -59,11 +67,115 @@ bool runCarpentryTown(constructionWorld& w, const std::function<bool()>& done,
             c->m_bAtWork = true;
             if (std::shared_ptr<ai::task> next = plan()) c->setTask(next, true);
         }
-        w.hw.tick(1, 0.1);
+        hw.tick(1, 0.1);
         if (world.m_iPathRequests.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
 }
+
+// A founded camp on a road grid whose department raises what is placed.
+class carpentryCamp {
+public:
+    headlessWorld h;
+    uiMapView& w = h.world();
+    std::vector<NavNode*> m_aGrid;
+    carpentryStaff m_aStaff;
+
+    carpentryCamp()
+    {
+        h.buildGround([](float, float) { return 20.0f; });
+        w.m_fnProcessorCount = [] { return 4; };
+        seedGameRandom(61);
+        for (const char* name : {"citizen_tool_shovel.tst2", "citizen_tool_hammer.tst2"}) addBuildModel(name, {});
+        constexpr int SIDE = 17;
+        for (int z = 0; z < SIDE; ++z)
+            for (int x = 0; x < SIDE; ++x) {
+                NavNode* n = h.addNode(vec3(-800.0f + x * 100.0f, 20.0f, -800.0f + z * 100.0f));
+                n->iChunk = w.getTerrainChunkIndex(n->vPos);
+                m_aGrid.push_back(n);
+            }
+        for (int z = 0; z < SIDE; ++z)
+            for (int x = 0; x < SIDE; ++x) {
+                if (x + 1 < SIDE) linkNavNodes(m_aGrid[z * SIDE + x], m_aGrid[z * SIDE + x + 1]);
+                if (z + 1 < SIDE) linkNavNodes(m_aGrid[z * SIDE + x], m_aGrid[(z + 1) * SIDE + x]);
+            }
+        w.m_pLandEntryNode = m_aGrid[0];
+        installNavThreads(w);
+        w.init();
+        w.spawnCamp(vec3(0.0f, 20.0f, 0.0f));
+        w.mergeNewEntities();
+    }
+
+    int addBuildModel(const char* name, const std::vector<std::pair<ent::resource::type, float>>& stages)
+    {
+        auto* m = new model(0, 0, 0, str(""), str(name));
+        float x = 0.0f;
+        for (const auto& [material, amount] : stages) {
+            buildStage stage;
+            stage.m_iResource = material;
+            stage.m_flAmount = amount;
+            stage.m_vWorkPos = vec3(x, 0.0f, 0.0f);
+            x += 20.0f;
+            m->m_aBuildStages.push(stage);
+        }
+        w.m_assets.m_aModels.push(m);
+        return w.m_assets.m_aModels.size() - 1;
+    }
+
+    NavNode* road(const vec3& at) const
+    {
+        NavNode* best = nullptr;
+        for (NavNode* n : m_aGrid)
+            if (!best || (n->vPos - at).length() < (best->vPos - at).length()) best = n;
+        return best;
+    }
+
+    template <class Kind>
+    Kind* ofKind(const char* type)
+    {
+        for (ent::base* e : w.m_aBuildings)
+            if (e->m_sTypeName == type) return dynamic_cast<Kind*>(e);
+        return nullptr;
+    }
+
+    // A building of the catalogue put down as the player does, on a small
+    // build model of the given materials.
+    template <class Kind>
+    Kind* place(const char* type, const vec3& at, const std::vector<std::pair<ent::resource::type, float>>& stages)
+    {
+        auto* b = dynamic_cast<Kind*>(createEnt(str(type)));
+        EXPECT_NE(b, nullptr) << type;
+        b->setPosition(at);
+        b->init();
+        townParts::deleteParts(*b);
+        b->m_aParts.push(new buildingPart(-1, addBuildModel((std::string(type) + ".build").c_str(), stages), 1,
+                                          vec3(), 0.0f, -1));
+        b->updateTransforms();
+        b->setTypeName();
+        w.m_aNewEnts.push(b);
+        b->startConstruction();
+        w.mergeNewEntities();
+        return b;
+    }
+
+    // A worker who asks his workplace for work whenever he is idle, while
+    // the workplace is not told to rest.
+    ent::citizen* hire(ent::building& workplace, const vec3& at, const bool* resting = nullptr)
+    {
+        auto* c = h.spawn(new ent::citizen());
+        c->m_iSex = ent::citizen::MALE;
+        c->m_flAge = 30.0f;
+        c->setPosition(at);
+        c->placeOnNode(road(at));
+        c->m_pWorkplace = &workplace;
+        workplace.m_aWorkers.push(c);
+        m_aStaff.emplace_back(c, [c, &workplace, resting]() -> std::shared_ptr<ai::task> {
+            if (resting && *resting) return nullptr;
+            return workplace.getNextTask(c);
+        });
+        return c;
+    }
+};
 
 } // namespace
 
@@ -149,7 +261,7 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltDeliveredUsedAndRelocate
     carter->m_pWorkplace = workshop;
     carter->placeOnNode(workshop->m_pEntrance);
     bool tripPlanned = false, pulled = false;
-    const bool broughtBack = runCarpentryTown(w, [&] {
+    const bool broughtBack = runCarpentryTown(w.hw, [&] {
         pulled = pulled || cart->m_pMaster == carter;
         return tripPlanned && !carter->m_pTask && cart->m_eState == ent::base_cart::IDLE &&
                workshop->getResourceAmount(ent::resource::WOOD, true, true) >= load - 0.5f;
@@ -189,7 +301,7 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltDeliveredUsedAndRelocate
     laborer->m_flAge = 30.0f;
     laborer->placeOnNode(workshop->m_pEntrance);
     bool sought = false, movedByLaborer = false;
-    const bool moved = runCarpentryTown(w, [&] {
+    const bool moved = runCarpentryTown(w.hw, [&] {
         movedByLaborer = movedByLaborer || (cart->m_pMaster == laborer && laborer->m_pWorkplace == parking);
         return second->m_aVehicleSlots[0].m_pVehicle == cart && !parking->m_aVehicleSlots[0].m_pVehicle &&
                cart->m_eState == ent::base_cart::IDLE;
@@ -210,4 +322,53 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltDeliveredUsedAndRelocate
     EXPECT_TRUE(parking->m_aVehicleSlots[0].isFree());
     EXPECT_FALSE(parking->m_aVehicleSlots[0].m_bRelocating);
     EXPECT_EQ(parking->m_aVehicleSlots[0].m_pRelocationTarget, nullptr);
+}
+
+// The camp's builders raise a carpentry and a cart parking placed by the
+// player; the carpentry, once staffed, builds the cart ordered at the
+// parking's empty place and its worker pulls it in.
+TEST(CarpentryWiredThreads, TheCampRaisesTheCarpentryAndTheParkingThatGetsItsCart)
+{
+    carpentryCamp t;
+    ent::building_construction_department* department = nullptr;
+    ASSERT_TRUE(runCarpentryTown(t.h, [&] {
+        department = t.ofKind<ent::building_construction_department>("building_construction_department");
+        return department != nullptr;
+    }, {}, 600)) << "the camp centre makes its department once it stands";
+    bool departmentRests = false;
+    for (int i = 0; i < 3; ++i) t.hire(*department, vec3(-30.0f + 10.0f * i, 20.0f, -60.0f), &departmentRests);
+
+    ent::building* woodpile = t.ofKind<ent::building>("building_resource");
+    ASSERT_TRUE(woodpile);
+    const float woodBefore = woodpile->getResourceAmount(ent::resource::WOOD, true, true);
+    auto* carpentry = t.place<ent::building_carpenter>("building_carpenter", vec3(-400, 20, 300),
+                                                       {{ent::resource::WOOD, 150.0f}});
+    auto* parking = t.place<ent::building_cart_parking>("building_cart_parking", vec3(400, 20, 300),
+                                                         {{ent::resource::WOOD, 100.0f}});
+    const auto run = [&](const std::function<bool()>& done, int frames) {
+        return runCarpentryTown(t.h, done, t.m_aStaff, frames);
+    };
+    ASSERT_TRUE(run([&] {
+        return carpentry->m_eState == ent::building::ACTIVE && parking->m_eState == ent::building::ACTIVE;
+    }, 30000)) << "carpentry " << carpentry->m_eState << ", parking " << parking->m_eState;
+    departmentRests = true;
+    EXPECT_FLOAT_EQ(woodpile->getResourceAmount(ent::resource::WOOD, true, true), woodBefore - 250.0f)
+        << "both sites were raised from the camp's wood";
+    ASSERT_EQ(parking->m_aVehicleNodes.size(), ent::building_cart_parking::MAX_SLOTS);
+
+    carpentry->ent::base::addResource(ent::resource::WOOD, 1500.0f);
+    carpentry->ent::base::addResource(ent::resource::METAL_PARTS, 15.0f);
+    t.hire(*carpentry, carpentry->m_vPos);
+    uiInventoryButton button(vec2(0, 0), vec2(62, 62), parking, &parking->m_aVehicleSlots[0]);
+    button.onLeftUp();
+    ASSERT_TRUE(parking->m_aVehicleSlots[0].m_pOrder);
+    ASSERT_TRUE(run([&] { return parking->m_aVehicleSlots[0].m_pVehicle != nullptr; }, 30000))
+        << "order taken " << (carpentry->m_pOrder != nullptr);
+    auto* cart = dynamic_cast<ent::cart*>(parking->m_aVehicleSlots[0].m_pVehicle);
+    ASSERT_TRUE(cart);
+    EXPECT_EQ(cart->m_pHomeNode, parking->m_aVehicleNodes[0]);
+    EXPECT_TRUE(cart->m_bSheltered);
+    EXPECT_FLOAT_EQ(carpentry->getResourceAmount(ent::resource::WOOD, true, true), 0.0f);
+    EXPECT_FLOAT_EQ(carpentry->getResourceAmount(ent::resource::METAL_PARTS, true, true), 0.0f);
+    EXPECT_TRUE(t.w.m_aOrders.isEmpty());
 }
