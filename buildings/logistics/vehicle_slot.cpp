@@ -90,7 +90,11 @@ void vehicleSlotSpan::remove(NavNode* node) const
     vehicleSlot& s = m_pSlots[i];
     s.m_pVehicle = nullptr;
     s.m_bAwaitingVehicle = false;
+    // A moved cart takes its move along: the slot keeps no reference to the
+    // target, which may go later and would still be saved here.
     s.m_bRelocating = false;
+    s.m_pRelocationTarget = nullptr;
+    s.m_pRelocationNode = nullptr;
 }
 
 void vehicleSlotSpan::relocate(vehicleSlot& slot, ent::building* target)

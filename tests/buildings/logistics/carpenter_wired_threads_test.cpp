@@ -3,14 +3,25 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "assets/model.h"
 #include "buildings/logistics/building_carpenter.h"
 #include "buildings/logistics/building_cart_parking.h"
+#include "buildings/logistics/building_construction_department.h"
+#include "buildings/logistics/building_warehouse.h"
+#include "buildings/town/town_parts.h"
+#include "core/random.h"
+#include "ent/building_part.h"
 #include "buildings/logistics/ui_vehicle_slot_buttons.h"
 #include "ent/cart.h"
+#include "ent/task.h"
 #include "tests/buildings/town/town_kind_world.h"
 #include "world/nav/nav_thread.h"
+#include "world/placement/ghost.h"
 #include "world/vehicle_orders.h"
 
 namespace {
@@ -35,13 +46,146 @@ void layCarpentryRoad(constructionWorld& w, NavNode* a, NavNode* b)
     linkNavNodes(last, b);
 }
 
+// A workshop next to the parking whose worker fetches its wood by cart.
+struct carpentryNeighbour : ent::building {
+    const char* className() const override { return "carpentry_neighbour"; }
+};
+
+// Citizens with what each asks for when idle.
+using carpentryStaff = std::vector<std::pair<ent::citizen*, std::function<std::shared_ptr<ai::task>()>>>;
+
+// Frames of a tenth of a second on the world's tick; an idle citizen of the
+// list asks his planner for his next plan, as his shift would have him do.
+bool runCarpentryTown(headlessWorld& hw, const std::function<bool()>& done, const carpentryStaff& staff,
+                      int frames = 20000)
+{
+    uiMapView& world = hw.world();
+    for (int frame = 0; frame < frames && !done(); ++frame) {
+        for (const auto& [c, plan] : staff) {
+            if (c->m_pTask || c->m_bPathRequested || !c->m_aTaskQueue.isEmpty()) continue;
+            c->m_flTiredness = 0.0f;
+            c->m_bAtWork = true;
+            if (std::shared_ptr<ai::task> next = plan()) c->setTask(next, true);
+        }
+        hw.tick(1, 0.1);
+        if (world.m_iPathRequests.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+// A founded camp on a road grid whose department raises what is placed.
+class carpentryCamp {
+public:
+    headlessWorld h;
+    uiMapView& w = h.world();
+    std::vector<NavNode*> m_aGrid;
+    carpentryStaff m_aStaff;
+
+    carpentryCamp()
+    {
+        h.buildGround([](float, float) { return 20.0f; });
+        w.m_fnProcessorCount = [] { return 4; };
+        seedGameRandom(61);
+        for (const char* name : {"citizen_tool_shovel.tst2", "citizen_tool_hammer.tst2"}) addBuildModel(name, {});
+        constexpr int SIDE = 17;
+        for (int z = 0; z < SIDE; ++z)
+            for (int x = 0; x < SIDE; ++x) {
+                NavNode* n = h.addNode(vec3(-800.0f + x * 100.0f, 20.0f, -800.0f + z * 100.0f));
+                n->iChunk = w.getTerrainChunkIndex(n->vPos);
+                m_aGrid.push_back(n);
+            }
+        for (int z = 0; z < SIDE; ++z)
+            for (int x = 0; x < SIDE; ++x) {
+                if (x + 1 < SIDE) linkNavNodes(m_aGrid[z * SIDE + x], m_aGrid[z * SIDE + x + 1]);
+                if (z + 1 < SIDE) linkNavNodes(m_aGrid[z * SIDE + x], m_aGrid[(z + 1) * SIDE + x]);
+            }
+        w.m_pLandEntryNode = m_aGrid[0];
+        installNavThreads(w);
+        w.init();
+        w.spawnCamp(vec3(0.0f, 20.0f, 0.0f));
+        w.mergeNewEntities();
+    }
+
+    int addBuildModel(const char* name, const std::vector<std::pair<ent::resource::type, float>>& stages)
+    {
+        auto* m = new model(0, 0, 0, str(""), str(name));
+        float x = 0.0f;
+        for (const auto& [material, amount] : stages) {
+            buildStage stage;
+            stage.m_iResource = material;
+            stage.m_flAmount = amount;
+            stage.m_vWorkPos = vec3(x, 0.0f, 0.0f);
+            x += 20.0f;
+            m->m_aBuildStages.push(stage);
+        }
+        w.m_assets.m_aModels.push(m);
+        return w.m_assets.m_aModels.size() - 1;
+    }
+
+    NavNode* road(const vec3& at) const
+    {
+        NavNode* best = nullptr;
+        for (NavNode* n : m_aGrid)
+            if (!best || (n->vPos - at).length() < (best->vPos - at).length()) best = n;
+        return best;
+    }
+
+    template <class Kind>
+    Kind* ofKind(const char* type)
+    {
+        for (ent::base* e : w.m_aBuildings)
+            if (e->m_sTypeName == type) return dynamic_cast<Kind*>(e);
+        return nullptr;
+    }
+
+    // A building of the catalogue put down as the player does, on a small
+    // build model of the given materials.
+    template <class Kind>
+    Kind* place(const char* type, const vec3& at, const std::vector<std::pair<ent::resource::type, float>>& stages)
+    {
+        auto* b = dynamic_cast<Kind*>(createEnt(str(type)));
+        EXPECT_NE(b, nullptr) << type;
+        b->setPosition(at);
+        b->init();
+        townParts::deleteParts(*b);
+        b->m_aParts.push(new buildingPart(-1, addBuildModel((std::string(type) + ".build").c_str(), stages), 1,
+                                          vec3(), 0.0f, -1));
+        b->updateTransforms();
+        b->setTypeName();
+        w.m_aNewEnts.push(b);
+        b->startConstruction();
+        w.mergeNewEntities();
+        return b;
+    }
+
+    // A worker who asks his workplace for work whenever he is idle, while
+    // the workplace is not told to rest.
+    ent::citizen* hire(ent::building& workplace, const vec3& at, const bool* resting = nullptr)
+    {
+        auto* c = h.spawn(new ent::citizen());
+        c->m_iSex = ent::citizen::MALE;
+        c->m_flAge = 30.0f;
+        c->setPosition(at);
+        c->placeOnNode(road(at));
+        c->m_pWorkplace = &workplace;
+        workplace.m_aWorkers.push(c);
+        m_aStaff.emplace_back(c, [c, &workplace, resting]() -> std::shared_ptr<ai::task> {
+            if (resting && *resting) return nullptr;
+            return workplace.getNextTask(c);
+        });
+        return c;
+    }
+};
+
 } // namespace
 
 // The player orders a cart at an empty place of a parking; the carpentry
 // takes the order, its worker takes the Wood and Metal parts, builds the cart
-// over game time and pulls it into the place, all on the world's own tick and
-// its navigation threads.
-TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltAndDeliveredIntoTheSlot)
+// over game time and pulls it into the place. A workshop's worker then takes
+// the cart for a load of wood and brings it back; the player drags it to a
+// second parking and a laborer moves it there. All on the world's own tick
+// and its navigation threads.
+TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltDeliveredUsedAndRelocated)
 {
     constructionWorld w;
     uiMapView& world = w.hw.world();
@@ -54,6 +198,16 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltAndDeliveredIntoTheSlot)
     linkOwnNodes(*carpentry);
     linkOwnNodes(*parking);
     layCarpentryRoad(w, carpentry->m_pEntrance, parking->m_pEntrance);
+    auto* store = placeKind<ent::building_warehouse>(w.hw, "building_warehouse", vec3(400, 0, 400));
+    auto* second = placeKind<ent::building_cart_parking>(w.hw, "building_cart_parking", vec3(400, 0, -400));
+    linkOwnNodes(*second);
+    layCarpentryRoad(w, parking->m_pEntrance, store->m_pEntrance);
+    layCarpentryRoad(w, parking->m_pEntrance, second->m_pEntrance);
+    auto* workshop = w.hw.spawn(new carpentryNeighbour());
+    workshop->m_eState = ent::building::ACTIVE;
+    workshop->m_pEntrance = w.hw.addNode(vec3(700, 0, 0));
+    workshop->setPosition(workshop->m_pEntrance->vPos);
+    layCarpentryRoad(w, parking->m_pEntrance, workshop->m_pEntrance);
     carpentry->ent::base::addResource(ent::resource::WOOD, 3000.0f);
     carpentry->ent::base::addResource(ent::resource::METAL_PARTS, 30.0f);
     ent::citizen* carpenter = hireWorker(w.hw, *carpentry);
@@ -96,4 +250,125 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltAndDeliveredIntoTheSlot)
     EXPECT_EQ(cart->m_pHomeNode, parking->m_aVehicleNodes[0]);
     EXPECT_EQ(cart->m_eState, ent::base_cart::IDLE);
     EXPECT_FALSE(parking->m_aVehicleSlots[0].m_bAwaitingVehicle);
+
+    // A worker of the workshop nearby takes the cart for a load of wood from
+    // the warehouse and pulls it back into its place.
+    const float load = ent::resource::getCartCapacity(ent::resource::WOOD);
+    store->ent::base::addResource(ent::resource::WOOD, 2.0f * load);
+    workshop->m_bWorkerByCart = true;
+    workshop->m_aSupplyRequests.push(supply_request{ent::resource::WOOD, load, 0.0f, 0.0f});
+    ent::citizen* carter = hireWorker(w.hw, *workshop);
+    carter->m_pWorkplace = workshop;
+    carter->placeOnNode(workshop->m_pEntrance);
+    bool tripPlanned = false, pulled = false;
+    const bool broughtBack = runCarpentryTown(w.hw, [&] {
+        pulled = pulled || cart->m_pMaster == carter;
+        return tripPlanned && !carter->m_pTask && cart->m_eState == ent::base_cart::IDLE &&
+               workshop->getResourceAmount(ent::resource::WOOD, true, true) >= load - 0.5f;
+    }, {{carter, [&]() -> std::shared_ptr<ai::task> {
+        if (tripPlanned) return nullptr;
+        std::shared_ptr<ai::task> trip = workshop->getTransportTask(carter);
+        tripPlanned = trip != nullptr;
+        return trip;
+    }}});
+    ASSERT_TRUE(broughtBack) << "planned " << tripPlanned << ", cart state " << cart->m_eState << ", wood "
+                             << workshop->getResourceAmount(ent::resource::WOOD, true, true);
+    EXPECT_TRUE(pulled) << "the workshop's worker pulled the parking's cart";
+    EXPECT_NEAR(store->getResourceAmount(ent::resource::WOOD, true, true), load, 0.5f);
+    EXPECT_EQ(parking->m_aVehicleSlots[0].m_pVehicle, cart);
+    EXPECT_EQ(cart->m_pHomeNode, parking->m_aVehicleNodes[0]);
+    EXPECT_LT(cart->m_vPos.distance(parking->m_aVehicleNodes[0]->vPos), 20.0f) << "back in its place";
+    EXPECT_EQ(cart->m_pMaster, nullptr);
+
+    // The player drags the cart from its button onto the second parking; a
+    // laborer looking for work takes the move. The release is over the
+    // panel, after the pointer found the parking outside it.
+    uiBox panel{vec2(0, 0), vec2(400, 300)};
+    auto* cartButton = new uiInventoryButton(vec2(10, 10), vec2(62, 62), parking, &parking->m_aVehicleSlots[0]);
+    panel.addChild(cartButton);
+    cartButton->onLeftDragBegin(vec2());
+    ASSERT_EQ(world.m_pDragSource, parking);
+    ASSERT_TRUE(std::find(world.m_aDropTargets.begin(), world.m_aDropTargets.end(), second) !=
+                world.m_aDropTargets.end());
+    world.m_pDropTarget = second;
+    cartButton->onLeftDragMove(vec2(), vec2(20, 20), vec2());
+    cartButton->onLeftDragEnd(vec2(20, 20));
+    ASSERT_TRUE(parking->m_aVehicleSlots[0].m_bRelocating);
+    ASSERT_EQ(parking->m_aVehicleSlots[0].m_pRelocationTarget, second);
+
+    auto* laborer = w.hw.spawn(new ent::citizen());
+    laborer->m_iSex = ent::citizen::MALE;
+    laborer->m_flAge = 30.0f;
+    laborer->placeOnNode(workshop->m_pEntrance);
+    bool sought = false, movedByLaborer = false;
+    const bool moved = runCarpentryTown(w.hw, [&] {
+        movedByLaborer = movedByLaborer || (cart->m_pMaster == laborer && laborer->m_pWorkplace == parking);
+        return second->m_aVehicleSlots[0].m_pVehicle == cart && !parking->m_aVehicleSlots[0].m_pVehicle &&
+               cart->m_eState == ent::base_cart::IDLE;
+    }, {{laborer, [&]() -> std::shared_ptr<ai::task> {
+        if (sought) return nullptr;
+        sought = true;
+        auto seek = std::make_shared<ai::task>();
+        seek->addAction(laborer->m_pCurrentNode, 0.0f, nullptr, ai::action::SEEK_LABOR, false, -1, nullptr, 0.0f);
+        return seek;
+    }}});
+    ASSERT_TRUE(moved) << "relocating " << parking->m_aVehicleSlots[0].m_bRelocating << ", laborer at "
+                       << (laborer->m_pWorkplace ? laborer->m_pWorkplace->className() : "none");
+    EXPECT_TRUE(movedByLaborer) << "the laborer took the parking's post and pulled the cart";
+    EXPECT_EQ(cart->m_pHomeNode, second->m_aVehicleNodes[0]);
+    EXPECT_TRUE(cart->m_bSheltered);
+    EXPECT_FALSE(second->m_aVehicleSlots[0].m_bAwaitingVehicle);
+    EXPECT_FALSE(second->m_aVehicleSlots[0].m_bAwaitingRelocation);
+    EXPECT_TRUE(parking->m_aVehicleSlots[0].isFree());
+    EXPECT_FALSE(parking->m_aVehicleSlots[0].m_bRelocating);
+    EXPECT_EQ(parking->m_aVehicleSlots[0].m_pRelocationTarget, nullptr);
+}
+
+// The camp's builders raise a carpentry and a cart parking placed by the
+// player; the carpentry, once staffed, builds the cart ordered at the
+// parking's empty place and its worker pulls it in.
+TEST(CarpentryWiredThreads, TheCampRaisesTheCarpentryAndTheParkingThatGetsItsCart)
+{
+    carpentryCamp t;
+    ent::building_construction_department* department = nullptr;
+    ASSERT_TRUE(runCarpentryTown(t.h, [&] {
+        department = t.ofKind<ent::building_construction_department>("building_construction_department");
+        return department != nullptr;
+    }, {}, 600)) << "the camp centre makes its department once it stands";
+    bool departmentRests = false;
+    for (int i = 0; i < 3; ++i) t.hire(*department, vec3(-30.0f + 10.0f * i, 20.0f, -60.0f), &departmentRests);
+
+    ent::building* woodpile = t.ofKind<ent::building>("building_resource");
+    ASSERT_TRUE(woodpile);
+    const float woodBefore = woodpile->getResourceAmount(ent::resource::WOOD, true, true);
+    auto* carpentry = t.place<ent::building_carpenter>("building_carpenter", vec3(-400, 20, 300),
+                                                       {{ent::resource::WOOD, 150.0f}});
+    auto* parking = t.place<ent::building_cart_parking>("building_cart_parking", vec3(400, 20, 300),
+                                                         {{ent::resource::WOOD, 100.0f}});
+    const auto run = [&](const std::function<bool()>& done, int frames) {
+        return runCarpentryTown(t.h, done, t.m_aStaff, frames);
+    };
+    ASSERT_TRUE(run([&] {
+        return carpentry->m_eState == ent::building::ACTIVE && parking->m_eState == ent::building::ACTIVE;
+    }, 30000)) << "carpentry " << carpentry->m_eState << ", parking " << parking->m_eState;
+    departmentRests = true;
+    EXPECT_FLOAT_EQ(woodpile->getResourceAmount(ent::resource::WOOD, true, true), woodBefore - 250.0f)
+        << "both sites were raised from the camp's wood";
+    ASSERT_EQ(parking->m_aVehicleNodes.size(), ent::building_cart_parking::MAX_SLOTS);
+
+    carpentry->ent::base::addResource(ent::resource::WOOD, 1500.0f);
+    carpentry->ent::base::addResource(ent::resource::METAL_PARTS, 15.0f);
+    t.hire(*carpentry, carpentry->m_vPos);
+    uiInventoryButton button(vec2(0, 0), vec2(62, 62), parking, &parking->m_aVehicleSlots[0]);
+    button.onLeftUp();
+    ASSERT_TRUE(parking->m_aVehicleSlots[0].m_pOrder);
+    ASSERT_TRUE(run([&] { return parking->m_aVehicleSlots[0].m_pVehicle != nullptr; }, 30000))
+        << "order taken " << (carpentry->m_pOrder != nullptr);
+    auto* cart = dynamic_cast<ent::cart*>(parking->m_aVehicleSlots[0].m_pVehicle);
+    ASSERT_TRUE(cart);
+    EXPECT_EQ(cart->m_pHomeNode, parking->m_aVehicleNodes[0]);
+    EXPECT_TRUE(cart->m_bSheltered);
+    EXPECT_FLOAT_EQ(carpentry->getResourceAmount(ent::resource::WOOD, true, true), 0.0f);
+    EXPECT_FLOAT_EQ(carpentry->getResourceAmount(ent::resource::METAL_PARTS, true, true), 0.0f);
+    EXPECT_TRUE(t.w.m_aOrders.isEmpty());
 }

@@ -231,6 +231,13 @@ TEST_F(ParkingTown, RelocationPlansTheMoveOnlyForAnIdleCart)
     plan = parking->getTransportTask(nullptr);
     EXPECT_TRUE(!plan || plan->m_iType != 23);
     EXPECT_FALSE(parking->m_aVehicleSlots[0].m_bRelocating);
+
+    // The cart taken away takes its move along.
+    parking->relocateVehicle(&parking->m_aVehicleSlots[0], other);
+    parking->removeEnt(c, parking->m_aVehicleNodes[0]);
+    EXPECT_FALSE(parking->m_aVehicleSlots[0].m_bRelocating);
+    EXPECT_EQ(parking->m_aVehicleSlots[0].m_pRelocationTarget, nullptr);
+    EXPECT_EQ(parking->m_aVehicleSlots[0].m_pRelocationNode, nullptr);
 }
 
 TEST_F(ParkingTown, RoundTripsByteForByteAndRepairsBadReferences)
