@@ -205,6 +205,7 @@ public:
     bool isInFrustum() override;
     void update() override;
     bool isBuilding() const override { return true; }
+    building* toBuilding() override { return this; }
     bool intersectsRay(const vec3& a, const vec3& b, float& distance) override;
     void addResource(const resource::type& type, const float& amount) override;
     void onNewYear() override;

@@ -21,6 +21,7 @@ class task;
 namespace ent {
 
 class agent;
+class building;
 
 // The root of every object that lives in the world. The world owns every
 // entity and frees it only in its trash sweep; everything here runs on the
@@ -96,6 +97,9 @@ public:
     virtual bool isCitizen() const { return false; }
     virtual bool isAgent() const { return false; }
     virtual bool isBuilding() const { return false; }
+    // The building behind this entity, or null: a virtual call where the
+    // searches over every building would otherwise pay for a dynamic_cast.
+    virtual building* toBuilding() { return nullptr; }
     virtual bool isProp() const { return false; }
     virtual bool isHata() const { return false; }
     virtual bool isRowhouseApartment() const { return false; }
@@ -184,5 +188,8 @@ public:
     void cancelReservation(const resource::type& type, const float& amount);
     void appendInventory(base* target) const;
 };
+
+// The building behind an entity, or null for anything else (and for null).
+inline building* asBuilding(base* e) { return e ? e->toBuilding() : nullptr; }
 
 } // namespace ent

@@ -62,8 +62,6 @@ float groundDistance(const vec3& a, const vec3& b)
     return std::sqrt(dx * dx + dz * dz);
 }
 
-building* asBuilding(base* e) { return e && e->isBuilding() ? static_cast<building*>(e) : nullptr; }
-
 bool isActive(const building* b) { return b->m_eState == building::ACTIVE; }
 
 bool isConstructionWorkplace(building* b)

@@ -35,11 +35,6 @@ constexpr float PIG_POSE_DISTANCE = 1000.0f;
 // 1.1 one float step down, as the age spread was always drawn.
 constexpr float AGE_SPREAD = 1.0999999046325684f;
 
-building* asBuilding(base* e)
-{
-    return e && e->isBuilding() ? static_cast<building*>(e) : nullptr;
-}
-
 int modelOf(const agent& a)
 {
     return a.m_aParts.isEmpty() ? -1 : a.m_aParts[0]->m_iModel;

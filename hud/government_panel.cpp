@@ -55,7 +55,7 @@ void setSeasonalHiring(uiMapView& world, bool on)
     world.m_bSeasonalHiringChoice = on;
     if (!on) return;
     for (ent::base* e : world.m_aBuildings)
-        if (auto* b = dynamic_cast<ent::building*>(e)) b->updateSeasonalHiring();
+        if (auto* b = ent::asBuilding(e)) b->updateSeasonalHiring();
 }
 
 } // namespace governmentPanel

@@ -89,7 +89,7 @@ void countVehicleOrAnimal(townCensus& c, const ent::base* e)
 
 void countPosts(townCensus& c, ent::base* e)
 {
-    auto* b = dynamic_cast<ent::building*>(e);
+    auto* b = ent::asBuilding(e);
     if (!b)
         return;
     c.m_iWorking += b->m_aWorkers.size() + (b->m_pManager ? 1 : 0);

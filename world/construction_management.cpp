@@ -272,7 +272,7 @@ building* worldState::getNextProject(const bool& bDeliverableOnly, const bool& b
     m_pCurrentProject = nullptr;
     int unpaused = 0;
     for (ent::base* e : m_aProjects) {
-        auto* project = dynamic_cast<building*>(e);
+        auto* project = ent::asBuilding(e);
         if (!project || project->m_bPaused) continue;
         project->rebuildNeededResources();
         ++unpaused;
@@ -392,7 +392,7 @@ void restoreProjects(const chunk_array<ent::base*>& saved)
     if (!gpMap) return;
     gpMap->m_aProjects.clear();
     for (ent::base* e : saved) {
-        auto* project = dynamic_cast<building*>(e);
+        auto* project = ent::asBuilding(e);
         if (!project) {
             logLine("WARNING: a saved construction project is no building; it is dropped");
             continue;

@@ -135,5 +135,5 @@ void uiMapView::rollOverYear()
         rollYearStats(pair[0], pair[1]);
     for (ent::base* e : m_aEnts) e->onNewYear();
     for (ent::base* e : m_aBuildings)
-        if (auto* b = dynamic_cast<ent::building*>(e)) b->rollProductionStats();
+        if (auto* b = ent::asBuilding(e)) b->rollProductionStats();
 }

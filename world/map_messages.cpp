@@ -148,7 +148,7 @@ void uiMapView::toggleWorldMap() { showAlone(*this, m_pWorldMap); }
 void uiMapView::selectNextBuildingOfType(const int& step, const str& typeName) {
     chunk_array<ent::base*> ofType;
     for (ent::base* e : m_aBuildings) {
-        const auto* b = dynamic_cast<ent::building*>(e);
+        const auto* b = ent::asBuilding(e);
         if (b && b->m_eState == ent::building::ACTIVE && b->getTypeName() == typeName) ofType.push(e);
     }
     m_iBuildingCycleIndex = 0;

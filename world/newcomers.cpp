@@ -33,7 +33,7 @@ constexpr int PRIEST_BEARDS = 5;
 float draw01() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
 bool oneIn(int n) { return gameRandom() % n == 0; }
 
-ent::building* asBuilding(ent::base* e) { return dynamic_cast<ent::building*>(e); }
+using ent::asBuilding;
 
 bool isOperational(const ent::building& b) { return b.m_eState == ent::building::ACTIVE; }
 

@@ -23,7 +23,7 @@ constexpr int CART_BUSY = 3;
 using ent::building;
 using ent::resource;
 
-building* asBuilding(ent::base* e) { return e && e->isBuilding() ? dynamic_cast<building*>(e) : nullptr; }
+using ent::asBuilding;
 
 bool isActive(const building* b) { return b->m_eState == building::ACTIVE; }
 

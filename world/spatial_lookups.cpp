@@ -17,7 +17,7 @@ constexpr float FAR = 1e9f;
 
 using ent::building;
 
-building* asBuilding(ent::base* e) { return e && e->isBuilding() ? dynamic_cast<building*>(e) : nullptr; }
+using ent::asBuilding;
 
 bool isActive(const building* b) { return b->m_eState == building::ACTIVE; }
 

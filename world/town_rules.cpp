@@ -18,7 +18,7 @@
 namespace {
 
 // The building list may hold entities that only answer isBuilding.
-ent::building* asBuilding(ent::base* e) { return dynamic_cast<ent::building*>(e); }
+using ent::asBuilding;
 
 bool isOperational(const ent::building& b) { return b.m_eState == ent::building::ACTIVE; }
 

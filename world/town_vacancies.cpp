@@ -30,7 +30,7 @@ void worldState::updateStatistics()
         if (sex == WOMEN || sex == ANYONE) ++m_iVacanciesWomen;
     };
     for (ent::base* e : m_aBuildings) {
-        auto* b = dynamic_cast<ent::building*>(e);
+        auto* b = ent::asBuilding(e);
         if (!b || b->m_eState != ent::building::ACTIVE) continue;
         const int32_t workerSex = sexRule(b->m_iVacancySex, b->m_bHireMen, b->m_bHireWomen);
         if (b->m_bManagerVacant) post(workerSex, b, false, true, true);

@@ -64,7 +64,7 @@ chunk_array<building*> activeBuildings(const char* type)
 {
     chunk_array<building*> found;
     for (ent::base* e : gpMap->m_aBuildings) {
-        auto* b = dynamic_cast<building*>(e);
+        auto* b = ent::asBuilding(e);
         if (b && b->m_eState == building::ACTIVE && b->isType(str(type))) found.push(b);
     }
     return found;

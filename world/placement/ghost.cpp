@@ -33,7 +33,7 @@ void removeFrom(chunk_array<ent::base*>& list, ent::base* e) {
         if (list[i] == e) list.erase(i, 1);
 }
 
-ent::building* asBuilding(ent::base* e) { return e && e->isBuilding() ? static_cast<ent::building*>(e) : nullptr; }
+using ent::asBuilding;
 
 // Every outline vertex and edge midpoint below the water line.
 bool outlinesTouchWater(uiMapView& world, const chunk_array<chunk_array<vec3>>& outlines) {
