@@ -6,6 +6,7 @@
 #include "assets/skeleton_loader.h"
 #include "ent/building_part.h"
 #include "platform/gl_functions.h"
+#include "render/camera.h"
 #include "render/frame_render.h"
 #include "tests/render/frame_picture.h"
 
@@ -14,6 +15,10 @@ void modelPictureGLTest::SetUp()
     // The models and their textures are read from the game's folder.
     m_previousFolder = std::filesystem::current_path();
     std::filesystem::current_path(VADREL_GAME_DIR);
+    // The pictures all look at the sides of the models the game's sun turns
+    // away from: it is turned half round here, to stand behind the eye.
+    m_previousSun = gvLightDir;
+    gvLightDir = vec3(-m_previousSun.x, m_previousSun.y, -m_previousSun.z);
     worldGLTest::SetUp();
     if (HasFatalFailure())
         return;
@@ -31,6 +36,11 @@ void modelPictureGLTest::SetUp()
     w.createDefaultTextures();
     w.createObjectProgram();
     ASSERT_NE(w.m_iObjectProgram, 0u);
+    // No shadow maps are drawn here, so the sun lights every face turned to
+    // it, as in a game frame with shadows turned off; sampling the missing
+    // maps would leave the models in their ambient light only.
+    glUseProgram(w.m_iObjectProgram);
+    glUniform1i(w.m_objectUniforms.m_iUseShadow, 0);
     m_pDraw = std::make_unique<glDrawSeam>(w);
     m_pSeam = std::make_unique<scopedSeam<drawSeam>>(w.m_seams, *m_pDraw);
     if (wantsBuildingRenderer()) {
@@ -47,6 +57,7 @@ void modelPictureGLTest::TearDown()
     m_world.reset();
     if (!m_previousFolder.empty())
         std::filesystem::current_path(m_previousFolder);
+    gvLightDir = m_previousSun;
     worldGLTest::TearDown();
 }
 

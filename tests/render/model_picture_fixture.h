@@ -14,8 +14,9 @@
 #include <string>
 
 #include "assets/model.h"
-#include "core/mat4.h"
 #include "buildings/building.h"
+#include "core/mat4.h"
+#include "core/vec.h"
 #include "render/gl_building_renderer.h"
 #include "render/gl_draw_seam.h"
 #include "tests/render/world_gl_fixture.h"
@@ -55,6 +56,7 @@ protected:
 
     background m_background = kSky;
     std::filesystem::path m_previousFolder;
+    vec3 m_previousSun;
     std::unique_ptr<glDrawSeam> m_pDraw;
     std::unique_ptr<scopedSeam<drawSeam>> m_pSeam;
     std::unique_ptr<glBuildingRenderer> m_pRenderer;
