@@ -2,9 +2,10 @@
 // The game's own generated models drawn through the world's entity pass in
 // an offscreen context: a small world standing in the game's folder, its
 // models loaded and textured, the object program built, the GL draw seam and
-// (for buildings) the GPU building renderer in place, and the sun lighting
-// the models as it does in a game frame. Every frame drawn is kept as a
-// picture under build/<preset>/frames/ for a person to look at.
+// (for buildings) the GPU building renderer in place. The sun stands behind
+// the eye and no shadow maps are sampled, so the sides the views show are
+// lit. Every frame drawn is kept as a picture under build/<preset>/frames/
+// for a person to look at.
 
 #include <gtest/gtest.h>
 
