@@ -4,29 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "assets/animation.h"
 #include "ent/bird.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/duck.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
-#include "assets/animation.h"
-#include "assets/model.h"
-#include "assets/model_loader.h"
-#include "assets/skeleton_loader.h"
-#include "platform/gl_functions.h"
-#include "render/frame_render.h"
-#include "render/gl_draw_seam.h"
-#include "tests/support/headless_world.h"
-#include "tests/support/offscreen_gl_context.h"
-#include "tools/content_kit/png_writer.h"
-#include "world/world_seams.h"
+#include "tests/render/model_picture_fixture.h"
 
 namespace {
 
@@ -42,95 +30,48 @@ mat4 figureFrontView(float width) {
     return m;
 }
 
-class CitizenAnimalGL : public offscreenGLTest {
+class CitizenAnimalGL : public modelPictureGLTest {
 protected:
+    CitizenAnimalGL() { m_background = kBlack; }
     int windowSide() const override { return FIGURE_VIEW_SIDE; }
-    bool failOnGLErrors() const override { return true; }
+    bool wantsSkeletons() const override { return true; }
+    bool wantsBuildingRenderer() const override { return false; }
 
     void SetUp() override {
-        offscreenGLTest::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(initExtensions());
-        m_previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
         ent::citizen::forgetModels();
-        m_world = std::make_unique<headlessWorld>();
-        // Summer: summer clothes, and the ducks are out.
-        m_world->setGameTime(10000.0);
-        uiMapView& w = m_world->world();
-        modelLoadFailure failure;
-        ASSERT_TRUE(loadAllModels(w.m_assets, failure)) << failure.m_sFile << ": " << failure.m_sReason;
-        std::string error;
-        ASSERT_TRUE(loadSkeletons(w.m_assets, error)) << error;
-        for (model* m : w.m_assets.m_aModels) {
-            const std::string name = m->m_sName.c_str();
-            if (name.rfind("citizen", 0) == 0 || name.rfind("animal", 0) == 0)
-                m->m_iTexture = w.loadTexture(m->m_sTexture, false, false);
-        }
-        w.createDefaultTextures();
-        w.createObjectProgram();
-        ASSERT_NE(w.m_iObjectProgram, 0u);
-        m_pDraw = std::make_unique<glDrawSeam>(w);
-        m_pSeam = std::make_unique<scopedSeam<drawSeam>>(w.m_seams, *m_pDraw);
+        modelPictureGLTest::SetUp();
     }
 
     void TearDown() override {
-        m_pSeam.reset();
-        m_pDraw.reset();
-        m_world.reset();
+        modelPictureGLTest::TearDown();
         ent::citizen::forgetModels();
-        if (!m_previousFolder.empty()) std::filesystem::current_path(m_previousFolder);
-        offscreenGLTest::TearDown();
     }
 
-    uiMapView& world() { return m_world->world(); }
+    void prepareWorld(headlessWorld& h) override {
+        // Summer: summer clothes, and the ducks are out.
+        h.setGameTime(10000.0);
+    }
+
+    void loadTextures(uiMapView& w) override {
+        for (model* m : w.m_assets.m_aModels) {
+            const std::string name = m->m_sName.c_str();
+            if (name.rfind("citizen", 0) == 0 || name.rfind("animal", 0) == 0) loadTexture(w, *m);
+        }
+    }
 
     // The entity pass of the main view over whatever stands at the origin.
     // The frame is kept under the build tree for a person to look at.
     int drawnPixels(float width, const std::string& keepAs = {}) {
-        glViewport(0, 0, FIGURE_VIEW_SIDE, FIGURE_VIEW_SIDE);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        const mat4 bias;
-        world().drawEntities(figureFrontView(width), bias, RENDER_PASS_MAIN);
-        glFinish();
-        std::vector<unsigned char> rgba(static_cast<size_t>(FIGURE_VIEW_SIDE) * FIGURE_VIEW_SIDE * 4);
-        glReadPixels(0, 0, FIGURE_VIEW_SIDE, FIGURE_VIEW_SIDE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        if (!keepAs.empty()) keepFrame(rgba, keepAs);
-        // Covered pixels, whatever colour the model's texture gives them.
-        std::vector<float> depth(static_cast<size_t>(FIGURE_VIEW_SIDE) * FIGURE_VIEW_SIDE);
-        glReadPixels(0, 0, FIGURE_VIEW_SIDE, FIGURE_VIEW_SIDE, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
-        int drawn = 0;
-        for (float d : depth) drawn += d < 1.0f;
-        return drawn;
-    }
-
-    static void keepFrame(const std::vector<unsigned char>& rgba, const std::string& name) {
-        content::Image image(FIGURE_VIEW_SIDE, FIGURE_VIEW_SIDE, 3);
-        for (int y = 0; y < FIGURE_VIEW_SIDE; ++y)
-            for (int x = 0; x < FIGURE_VIEW_SIDE; ++x) {
-                const unsigned char* p = &rgba[static_cast<size_t>(((FIGURE_VIEW_SIDE - 1 - y) * FIGURE_VIEW_SIDE + x) * 4)];
-                image.set(x, y, {p[0], p[1], p[2], 255});
-            }
-        const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "frames";
-        EXPECT_TRUE(content::writePng(folder, name + ".png", image));
+        return modelPictureGLTest::drawnPixels(figureFrontView(width), keepAs);
     }
 
     template <class T>
     T* place(T* e) {
         m_world->spawn(e);
         e->setPosition(vec3(0.0f, 0.0f, 0.0f));
-        e->m_bVisible = true;
-        e->m_flCameraDistance = 100.0f;
+        showNear(*e);
         return e;
     }
-
-    std::filesystem::path m_previousFolder;
-    std::unique_ptr<headlessWorld> m_world;
-    std::unique_ptr<glDrawSeam> m_pDraw;
-    std::unique_ptr<scopedSeam<drawSeam>> m_pSeam;
 };
 
 TEST_F(CitizenAnimalGL, ACitizenShowsInEveryAnimation) {

@@ -5,8 +5,7 @@
 
 #include "platform/gl_functions.h"
 #include "render/programs/screen_overlay_program.h"
-#include "tests/support/headless_world.h"
-#include "tests/support/offscreen_gl_context.h"
+#include "tests/render/world_gl_fixture.h"
 
 namespace {
 
@@ -16,24 +15,18 @@ constexpr int kBright = 8;
 // The post pass of a 16-pixel frame: a scene and a glow target made as the
 // frame's intermediate targets are (linear filtering, clamped), drawn over
 // the window by the world's screen overlay program.
-class GlowPostPass : public offscreenGLTest {
+class GlowPostPass : public worldGLTest {
 protected:
     int windowSide() const override { return kGlowSide; }
-    bool failOnGLErrors() const override { return true; }
 
     void SetUp() override
     {
-        offscreenGLTest::SetUp();
+        worldGLTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(initExtensions());
-        m_world = std::make_unique<headlessWorld>();
-        uiMapView& w = m_world->world();
+        uiMapView& w = world();
         w.m_renderLimits.iRenderWidth = w.m_renderLimits.iRenderHeight = kGlowSide;
         w.createScreenOverlayProgram();
-        glViewport(0, 0, kGlowSide, kGlowSide);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -42,8 +35,7 @@ protected:
     {
         if (!m_textures.empty())
             glDeleteTextures(static_cast<GLsizei>(m_textures.size()), m_textures.data());
-        m_world.reset();
-        offscreenGLTest::TearDown();
+        worldGLTest::TearDown();
     }
 
     // A grey target with one pixel of the given red.
@@ -66,7 +58,7 @@ protected:
 
     void drawOverlay(GLuint scene, GLuint glow, int mode)
     {
-        uiMapView& w = m_world->world();
+        uiMapView& w = world();
         glUseProgram(w.m_iScreenOverlayProgram);
         glUniform1i(glGetUniformLocation(w.m_iScreenOverlayProgram, "u_iMode"), mode);
         glActiveTexture(GL_TEXTURE1);
@@ -86,7 +78,6 @@ protected:
         return rgba[0];
     }
 
-    std::unique_ptr<headlessWorld> m_world;
     std::vector<GLuint> m_textures;
 };
 

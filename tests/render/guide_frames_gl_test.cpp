@@ -12,45 +12,31 @@
 #include "render/link_arcs.h"
 #include "render/programs/strip_program.h"
 #include "tests/render/frame_picture.h"
-#include "tests/support/headless_world.h"
-#include "tests/support/offscreen_gl_context.h"
+#include "tests/render/world_gl_fixture.h"
 #include "world/terrain/view_matrices.h"
 
 namespace {
 
 constexpr int kGuideSide = 256;
 
-class GuideFrames : public offscreenGLTest {
+class GuideFrames : public worldGLTest {
 protected:
     int windowSide() const override { return kGuideSide; }
-    bool failOnGLErrors() const override { return true; }
 
     void SetUp() override
     {
-        offscreenGLTest::SetUp();
+        worldGLTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(initExtensions());
-        m_world = std::make_unique<headlessWorld>();
         m_world->input().m_vScreen = vec2(kGuideSide, kGuideSide);
         world().createDotsProgram();
         world().createStripProgram();
         makeLookAt(&m_view, vec3(0, 700, 800), vec3(0, 0, 0), vec3(0, 1, 0));
         m_projection = camera::perspective(45.0f, 1.0f);
         m_viewProj = m_projection * m_view;
-        glViewport(0, 0, kGuideSide, kGuideSide);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
         glClearColor(0.3f, 0.3f, 0.3f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    void TearDown() override
-    {
-        m_world.reset();
-        offscreenGLTest::TearDown();
-    }
-
-    uiMapView& world() { return m_world->world(); }
 
     // Whether a pixel of this colour lies within two pixels of where the
     // camera puts the point.
@@ -69,7 +55,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<headlessWorld> m_world;
     mat4 m_view, m_projection, m_viewProj;
 };
 

@@ -9,8 +9,7 @@
 #include "platform/gl_functions.h"
 #include "render/face_parts.h"
 #include "render/programs/portrait_program.h"
-#include "tests/support/headless_world.h"
-#include "tests/support/offscreen_gl_context.h"
+#include "tests/render/world_gl_fixture.h"
 
 namespace {
 
@@ -18,18 +17,15 @@ constexpr int kPortraitWindow = 16;
 
 enum testLayer { INK_HALF, INK_FULL, NOTHING, HAIR_COVER, MOUSTACHE_COVER, INK_QUARTER };
 
-class PortraitProgram : public offscreenGLTest {
+class PortraitProgram : public worldGLTest {
 protected:
     int windowSide() const override { return kPortraitWindow; }
-    bool failOnGLErrors() const override { return true; }
     void SetUp() override
     {
-        offscreenGLTest::SetUp();
+        worldGLTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(initExtensions());
-        m_world = std::make_unique<headlessWorld>();
-        uiMapView& w = m_world->world();
+        uiMapView& w = world();
         w.m_aPortraitParts.clear();
         w.createPortraitProgram();
         layer(INK_HALF, 128, 0);
@@ -38,11 +34,6 @@ protected:
         layer(HAIR_COVER, 0, 255);
         layer(MOUSTACHE_COVER, 0, 255);
         layer(INK_QUARTER, 64, 0);
-    }
-    void TearDown() override
-    {
-        m_world.reset();
-        offscreenGLTest::TearDown();
     }
     void layer(int n, unsigned char ink, unsigned char cover)
     {
@@ -82,7 +73,6 @@ protected:
         glReadPixels(kPortraitWindow / 2, kPortraitWindow / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         return 255 - pixel[0];
     }
-    std::unique_ptr<headlessWorld> m_world;
 };
 
 TEST_F(PortraitProgram, InkAddsUpAndHairAndMoustacheCoverWhatLiesBeneath)

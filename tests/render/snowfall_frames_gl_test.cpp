@@ -13,8 +13,7 @@
 #include "render/frame_render.h"
 #include "render/snowfall.h"
 #include "tests/render/frame_picture.h"
-#include "tests/support/headless_world.h"
-#include "tests/support/offscreen_gl_context.h"
+#include "tests/render/world_gl_fixture.h"
 #include "world/gpu_seam.h"
 #include "world/terrain/view_matrices.h"
 
@@ -23,18 +22,15 @@ namespace {
 constexpr int kSnowSide = 256;
 constexpr int kFlakeTexels = 64;
 
-class SnowfallFrames : public offscreenGLTest {
+class SnowfallFrames : public worldGLTest {
 protected:
     int windowSide() const override { return kSnowSide; }
-    bool failOnGLErrors() const override { return true; }
 
     void SetUp() override
     {
-        offscreenGLTest::SetUp();
+        worldGLTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(initExtensions());
-        m_world = std::make_unique<headlessWorld>();
         m_seam = std::make_unique<scopedGpuSeam>(m_gl);
         uiMapView& w = world();
         w.createSpriteProgram();
@@ -45,9 +41,6 @@ protected:
         makeLookAt(&m_view, w.m_vEyePos, w.m_vCameraTarget, vec3(0, 1, 0));
         w.m_mProjection = camera::perspective(45.0f, 1.0f);
         w.m_dYearTime = 18500.0;
-        glViewport(0, 0, kSnowSide, kSnowSide);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     void TearDown() override
@@ -55,11 +48,8 @@ protected:
         if (m_flake)
             glDeleteTextures(1, &m_flake);
         m_seam.reset();
-        m_world.reset();
-        offscreenGLTest::TearDown();
+        worldGLTest::TearDown();
     }
-
-    uiMapView& world() { return m_world->world(); }
 
     // A sheet of small soft flakes on clear ground, as a snowflake texture
     // is: each sprite is a patch of flakes, not one.
@@ -118,7 +108,6 @@ protected:
         return true;
     }
 
-    std::unique_ptr<headlessWorld> m_world;
     glGpuSeam m_gl;
     std::unique_ptr<scopedGpuSeam> m_seam;
     GLuint m_flake = 0;

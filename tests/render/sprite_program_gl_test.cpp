@@ -8,8 +8,7 @@
 #include "render/frame_render.h"
 #include "render/programs/sprite_program.h"
 #include "render/snowfall.h"
-#include "tests/support/headless_world.h"
-#include "tests/support/offscreen_gl_context.h"
+#include "tests/render/world_gl_fixture.h"
 #include "world/gpu_seam.h"
 
 namespace {
@@ -22,18 +21,15 @@ struct spritePixel {
 
 // A world with the sprite program, every sprite texture a white texel, and
 // the projection left as the identity so view space is clip space.
-class SpriteProgram : public offscreenGLTest {
+class SpriteProgram : public worldGLTest {
 protected:
     int windowSide() const override { return kSpriteSide; }
-    bool failOnGLErrors() const override { return true; }
 
     void SetUp() override
     {
-        offscreenGLTest::SetUp();
+        worldGLTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(initExtensions());
-        m_world = std::make_unique<headlessWorld>();
         m_seam = std::make_unique<scopedGpuSeam>(m_gl);
         world().createSpriteProgram();
         glGenTextures(1, &m_white);
@@ -44,9 +40,6 @@ protected:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         world().m_iSmokeTexture = world().m_iSnowflakesTexture = world().m_iSunTexture = static_cast<int>(m_white);
         world().m_mProjection = mat4();
-        glViewport(0, 0, kSpriteSide, kSpriteSide);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         clear();
@@ -56,11 +49,8 @@ protected:
         if (m_white)
             glDeleteTextures(1, &m_white);
         m_seam.reset();
-        m_world.reset();
-        offscreenGLTest::TearDown();
+        worldGLTest::TearDown();
     }
-
-    uiMapView& world() { return m_world->world(); }
 
     static void clear()
     {
@@ -109,7 +99,6 @@ protected:
         return lit;
     }
 
-    std::unique_ptr<headlessWorld> m_world;
     glGpuSeam m_gl;
     std::unique_ptr<scopedGpuSeam> m_seam;
     GLuint m_white = 0;

@@ -10,8 +10,7 @@
 #include "render/path_ribbon.h"
 #include "render/programs/strip_program.h"
 #include "render/progress_ring.h"
-#include "tests/support/headless_world.h"
-#include "tests/support/offscreen_gl_context.h"
+#include "tests/render/world_gl_fixture.h"
 
 namespace {
 
@@ -24,33 +23,22 @@ constexpr int kSide = 64;
 
 // A world with both guide programs built, drawing into a black 64-pixel
 // window it knows the size of.
-class StripPrograms : public offscreenGLTest {
+class StripPrograms : public worldGLTest {
 protected:
     int windowSide() const override { return kSide; }
+    bool failOnGLErrors() const override { return false; }
 
     void SetUp() override
     {
-        offscreenGLTest::SetUp();
+        worldGLTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(initExtensions());
-        m_world = std::make_unique<headlessWorld>();
         m_world->input().m_vScreen = vec2(kSide, kSide);
         world().createDotsProgram();
         world().createStripProgram();
-        glViewport(0, 0, kSide, kSide);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    void TearDown() override
-    {
-        m_world.reset();
-        offscreenGLTest::TearDown();
-    }
-
-    uiMapView& world() { return m_world->world(); }
 
     // Window pixel, y down as the UI counts it.
     static rgb pixel(int x, int y)
@@ -87,8 +75,6 @@ protected:
         m[0] = x, m[5] = y, m[10] = z;
         return m;
     }
-
-    std::unique_ptr<headlessWorld> m_world;
 };
 
 TEST_F(StripPrograms, BothProgramsLinkWithTheirUniformsAndFullSizeBuffers)

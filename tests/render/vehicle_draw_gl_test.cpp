@@ -4,28 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "assets/animation.h"
-#include "assets/model.h"
-#include "assets/model_loader.h"
-#include "assets/skeleton_loader.h"
 #include "ent/building_part.h"
 #include "ent/cart.h"
 #include "ent/fishing_boat.h"
 #include "ent/horse_wagon.h"
 #include "ent/plough_wagon.h"
-#include "platform/gl_functions.h"
-#include "render/frame_render.h"
-#include "render/gl_draw_seam.h"
-#include "tests/support/headless_world.h"
-#include "tests/support/offscreen_gl_context.h"
-#include "tools/content_kit/png_writer.h"
-#include "world/world_seams.h"
+#include "tests/render/model_picture_fixture.h"
 
 namespace {
 
@@ -44,84 +32,24 @@ mat4 vehicleSideView(float width)
     return m;
 }
 
-class VehicleDrawGL : public offscreenGLTest {
+class VehicleDrawGL : public modelPictureGLTest {
 protected:
+    VehicleDrawGL() { m_background = kBlack; }
     int windowSide() const override { return VEHICLE_VIEW_SIDE; }
-    bool failOnGLErrors() const override { return true; }
-
-    void SetUp() override
+    bool wantsSkeletons() const override { return true; }
+    bool wantsBuildingRenderer() const override { return false; }
+    void prepareWorld(headlessWorld& h) override
     {
-        offscreenGLTest::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(initExtensions());
-        m_previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
-        m_world = std::make_unique<headlessWorld>();
-        m_world->setGameTime(10000.0);
+        h.setGameTime(10000.0);
         // A gentle slope rising along z.
-        m_world->buildGround([](float, float z) { return z * 0.1f; });
-        uiMapView& w = m_world->world();
-        w.m_dFrameTime = 0.1;
-        modelLoadFailure failure;
-        ASSERT_TRUE(loadAllModels(w.m_assets, failure)) << failure.m_sFile << ": " << failure.m_sReason;
-        std::string error;
-        ASSERT_TRUE(loadSkeletons(w.m_assets, error)) << error;
-        for (model* m : w.m_assets.m_aModels) m->m_iTexture = w.loadTexture(m->m_sTexture, false, false);
-        w.createDefaultTextures();
-        w.createObjectProgram();
-        ASSERT_NE(w.m_iObjectProgram, 0u);
-        m_pDraw = std::make_unique<glDrawSeam>(w);
-        m_pSeam = std::make_unique<scopedSeam<drawSeam>>(w.m_seams, *m_pDraw);
+        h.buildGround([](float, float z) { return z * 0.1f; });
+        h.world().m_dFrameTime = 0.1;
     }
-
-    void TearDown() override
-    {
-        m_pSeam.reset();
-        m_pDraw.reset();
-        m_world.reset();
-        if (!m_previousFolder.empty()) std::filesystem::current_path(m_previousFolder);
-        offscreenGLTest::TearDown();
-    }
-
-    uiMapView& world() { return m_world->world(); }
 
     int drawnPixels(float width, const std::string& keepAs)
     {
-        glViewport(0, 0, VEHICLE_VIEW_SIDE, VEHICLE_VIEW_SIDE);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        const mat4 bias;
-        world().drawEntities(vehicleSideView(width), bias, RENDER_PASS_MAIN);
-        glFinish();
-        std::vector<unsigned char> rgba(static_cast<size_t>(VEHICLE_VIEW_SIDE) * VEHICLE_VIEW_SIDE * 4);
-        glReadPixels(0, 0, VEHICLE_VIEW_SIDE, VEHICLE_VIEW_SIDE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        keepFrame(rgba, keepAs);
-        std::vector<float> depth(static_cast<size_t>(VEHICLE_VIEW_SIDE) * VEHICLE_VIEW_SIDE);
-        glReadPixels(0, 0, VEHICLE_VIEW_SIDE, VEHICLE_VIEW_SIDE, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
-        int drawn = 0;
-        for (float d : depth) drawn += d < 1.0f;
-        return drawn;
+        return modelPictureGLTest::drawnPixels(vehicleSideView(width), keepAs);
     }
-
-    static void keepFrame(const std::vector<unsigned char>& rgba, const std::string& name)
-    {
-        content::Image image(VEHICLE_VIEW_SIDE, VEHICLE_VIEW_SIDE, 3);
-        for (int y = 0; y < VEHICLE_VIEW_SIDE; ++y)
-            for (int x = 0; x < VEHICLE_VIEW_SIDE; ++x) {
-                const unsigned char* p =
-                    &rgba[static_cast<size_t>(((VEHICLE_VIEW_SIDE - 1 - y) * VEHICLE_VIEW_SIDE + x) * 4)];
-                image.set(x, y, {p[0], p[1], p[2], 255});
-            }
-        const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "frames";
-        EXPECT_TRUE(content::writePng(folder, name + ".png", image));
-    }
-
-    std::filesystem::path m_previousFolder;
-    std::unique_ptr<headlessWorld> m_world;
-    std::unique_ptr<glDrawSeam> m_pDraw;
-    std::unique_ptr<scopedSeam<drawSeam>> m_pSeam;
 };
 
 struct vehicleCase {
@@ -176,8 +104,7 @@ TEST_F(VehicleDrawGL, EveryVehicleShowsParkedAndMovingOnASlope)
     for (const vehicleCase& c : cases) {
         ent::base* v = m_world->spawn(c.make());
         v->setPosition(vec3(0.0f, 0.0f, 0.0f));
-        v->m_bVisible = true;
-        v->m_flCameraDistance = 100.0f;
+        showNear(*v);
         for (int i = 0; i < c.parts; ++i)
             EXPECT_GE(v->m_aParts[i]->m_iModel, 0) << c.name << " misses the model of part " << i;
         if (auto* a = dynamic_cast<ent::agent*>(v); a && !a->m_aAnimations.isEmpty() && a->m_aAnimations[0] &&
