@@ -7,11 +7,14 @@
 #include "core/vec.h"
 #include "platform/cursor_file.h"
 
-#include <SDL_mouse.h>
-#include <SDL_video.h>
-
 #include <cstdint>
 #include <vector>
+
+// The window, cursor and GL context are SDL's; only their handles are held
+// here, so the town's code that reads the UI state needs no SDL header.
+struct SDL_Cursor;
+struct SDL_Window;
+typedef void* SDL_GLContext;
 
 class uiBox;
 class uiMainFrame;

@@ -9,7 +9,7 @@
 
 #include "buildings/logistics/building_carpenter.h"
 #include "buildings/logistics/building_cart_parking.h"
-#include "buildings/logistics/ui_vehicle_slot_buttons.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "ent/cart.h"
 #include "ent/citizen.h"
 #include "ent/horse_wagon.h"

@@ -1,7 +1,7 @@
 #include "buildings/logistics/building_cart_parking.h"
 
 #include "buildings/building_draw.h"
-#include "buildings/logistics/ui_vehicle_slot_buttons.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "ent/cart.h"

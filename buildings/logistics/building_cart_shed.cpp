@@ -10,7 +10,7 @@
 #include "buildings/town/town_parts.h"
 #include "app/localisation.h"
 #include "buildings/building_draw.h"
-#include "buildings/logistics/ui_vehicle_slot_buttons.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "core/archive.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"

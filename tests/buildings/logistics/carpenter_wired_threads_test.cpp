@@ -16,7 +16,7 @@
 #include "buildings/town/town_parts.h"
 #include "core/random.h"
 #include "ent/building_part.h"
-#include "buildings/logistics/ui_vehicle_slot_buttons.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "ent/cart.h"
 #include "ent/task.h"
 #include "tests/buildings/town/town_kind_world.h"

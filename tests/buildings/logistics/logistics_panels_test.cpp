@@ -4,7 +4,7 @@
 #include "app/ui/ui_slider_bar.h"
 #include "buildings/logistics/building_cart_shed.h"
 #include "buildings/logistics/building_warehouse.h"
-#include "buildings/logistics/ui_vehicle_slot_buttons.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "hud/ui_resource_select.h"
 #include "world/vehicle_orders.h"
 

@@ -1,7 +1,7 @@
 // The slot buttons in the game's widget tree: input goes through the window
 // procedure, the vehicle menu opens in the root box.
 
-#include "buildings/logistics/ui_vehicle_slot_buttons.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "buildings/logistics/vehicle_slot.h"
 #include "ent/cart.h"
 #include "ent/horse_wagon.h"

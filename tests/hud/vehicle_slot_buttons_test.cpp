@@ -3,7 +3,7 @@
 #include <string>
 
 #include "buildings/logistics/building_cart_parking.h"
-#include "buildings/logistics/ui_vehicle_slot_buttons.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "ent/cart.h"
 #include "hud/ui_building_properties.h"
 #include "tests/buildings/town/town_kind_world.h"

@@ -4,7 +4,7 @@
 #include "tests/hud/hud_gl_frame.h"
 #include "tests/support/checkerboard_texels.h"
 
-#include "buildings/logistics/ui_vehicle_slot_buttons.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "buildings/logistics/vehicle_slot.h"
 #include "ent/cart.h"
 #include "ent/horse_wagon.h"

@@ -1,4 +1,4 @@
-#include "buildings/logistics/ui_vehicle_slot_buttons.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 
 #include "app/morvena.h"
 #include "app/ui/ui_main_frame.h"
