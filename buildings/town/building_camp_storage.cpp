@@ -2,10 +2,17 @@
 
 #include "app/ui/ui_static.h"
 #include "buildings/town/town_kit.h"
+#include "ent/building_part.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
 
 namespace ent {
+
+namespace {
+
+constexpr float BARREL_SNOW = 0.5f;
+
+} // namespace
 
 void building_camp_storage::init()
 {
@@ -15,7 +22,8 @@ void building_camp_storage::init()
     if (!m_aParts.isEmpty()) return;
     townKit::addPart(*this, "building_camp_storage.tst", nullptr);
     for (const vec3& at : {vec3(1, 0, -5), vec3(9, 0, -7), vec3(3, 0, -13)})
-        townKit::addPart(*this, "prop_barrel.tst", nullptr, at, townKit::draw01() * 350.0f);
+        townKit::addPart(*this, "prop_barrel.tst", nullptr, at, townKit::draw01() * 350.0f)->m_flShade =
+            BARREL_SNOW; // the barrels carry half the snow
 }
 
 void building_camp_storage::update()

@@ -31,6 +31,7 @@ const windowPlace kWindows[] = {
 };
 
 constexpr float TEACHING_WAIT = 10.0f;
+constexpr float WINDOW_DRAW_DISTANCE = 3500.0f;
 
 } // namespace
 
@@ -40,7 +41,10 @@ void building_primary_school::init()
     m_bHasManager = true;
     if (!m_aParts.isEmpty()) return;
     townKit::addPart(*this, "building_primary_school.tst", "building_primary_school.build");
-    for (const windowPlace& w : kWindows) townKit::addPart(*this, "building_hata_window_m_015.tst", nullptr, w.at, w.heading);
+    // Windows are small: beyond WINDOW_DRAW_DISTANCE they are not drawn.
+    for (const windowPlace& w : kWindows)
+        townKit::addPart(*this, "building_hata_window_m_015.tst", nullptr, w.at, w.heading)->m_flLodDistance =
+            WINDOW_DRAW_DISTANCE;
 }
 
 void building_primary_school::save(archive& ar)

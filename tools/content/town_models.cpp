@@ -70,6 +70,10 @@ constexpr Body kBodies[] = {
     {"building_camp_storage", -30, -4, -10, 14, 10, Side::MinusX, 0, kSwatchDarkWood, Crown::Gable},
     {"hospital01", -40, 40, -28, 28, 22, Side::MinusX, 0, kSwatchWhite, Crown::Hip},
     {"guardhouse", -14, 14, -10, 12, 16, Side::PlusZ, 0, kSwatchStone, Crown::Hip},
+    // The single house: its door leaf hangs at (-26, 2) in the front wall,
+    // the entrance a step inside, and the walls the class lays round three
+    // sides (x -35 to 122, z -53 to 60) clear its ground outline.
+    {"house01", -26, 118, -48, 56, 20, Side::MinusX, 2, kSwatchPlaster, Crown::Gable},
     // The carpentry's yard in front of its door: the work, repair and
     // waiting places lie on open ground towards -z.
     {"building_carpenter", -40, 40, 10, 60, 20, Side::MinusZ, 0, kSwatchWood, Crown::Gable},
@@ -502,9 +506,9 @@ bool isOrnament(std::string_view stem)
 // game draws nothing for them today, but the files are ready for the day it
 // loads them.
 constexpr const char* kUnlisted[] = {
-    "hospital01.tst", "guardhouse.tst", "grave01.tst", "_placeholder.build", "message_board.tst", "well03.tst",
-    "cube.tst", "prop_plant1.tst", "prop_plant2.tst", "prop_plant3.tst", "prop_plant4.tst", "market01.tst",
-    "market02.tst", "market03.tst", "market04.tst", "market05.tst", "market06.tst", "market07.tst",
+    "hospital01.tst", "house01.tst", "guardhouse.tst", "grave01.tst", "_placeholder.build", "message_board.tst",
+    "well03.tst", "cube.tst", "prop_plant1.tst", "prop_plant2.tst", "prop_plant3.tst", "prop_plant4.tst",
+    "market01.tst", "market02.tst", "market03.tst", "market04.tst", "market05.tst", "market06.tst", "market07.tst",
     "prop_basket.tst", "prop_crate.tst", "prop_crate2.tst", "prop_barrel1.tst", "prop_barrel2.tst",
     "prop_chicken_cell.tst", "citizen_fake_plough.tst", "plough_cows.tst", "citypart1.tst", "citypart2.tst",
     "citypart3.tst", "citypart4.tst", "citypart5.tst", "citypart6.tst", "citypart7.tst", "citypart8.tst",

@@ -27,7 +27,8 @@ constexpr const char* kTownModelFiles[] = {
     "building_rada.tst", "building_rada.build", "building_camp_center.tst", "building_camp_storage.tst",
     "camp_center_axe.tst", "namet02_basket2.tst", "prop_barrel.tst", "vatra.tst", "camp_bench_log.tst",
     "building_primary_school.tst", "building_primary_school.build", "building_hata_window_m_015.tst",
-    "hospital01.tst", "message_board.tst", "well03.tst", "building_bell_post.tst", "building_birdhouse.tst",
+    "hospital01.tst", "house01.tst", "message_board.tst", "well03.tst", "building_bell_post.tst",
+    "building_birdhouse.tst",
     "arc01.tst", "arc02.tst", "arc03.tst", "stone01.tst", "stone02.tst", "stone03.tst", "stone04.tst", "stone05.tst",
     "cube.tst", "prop_plant1.tst", "prop_plant2.tst", "prop_plant3.tst", "prop_plant4.tst", "latattya.tst",
     "stone06.tst", "stone07.tst", "stone08.tst", "stone09.tst", "baidak.tst", "market01.tst", "market02.tst",
@@ -57,7 +58,7 @@ constexpr const char* kTownBodies[] = {
     "building_rada.tst", "building_primary_school.tst", "building_granary.tst", "building_shop.tst",
     "building_platform.tst", "building_gazebo.tst", "building_gazebo2.tst", "building_small_chapel1.tst",
     "building_church1.tst", "building_construction_office.tst", "building_camp_center.tst",
-    "building_camp_storage.tst", "hospital01.tst", "guardhouse.tst",
+    "building_camp_storage.tst", "hospital01.tst", "house01.tst", "guardhouse.tst",
 };
 
 bool listed(std::string_view name)
