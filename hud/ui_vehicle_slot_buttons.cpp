@@ -196,8 +196,7 @@ bool uiVehicleSlotButton::onRightUp()
         order* o = s.m_pOrder;
         s.m_pOrder = nullptr;
         removeOrder(o);
-    }
-    else if (opensMenu() && gpMorvena)
+    } else if (opensMenu() && gpMorvena)
         uiResourceSelect::openVehicleMenu(gpMorvena->m_pRoot, menuPosition(), s.m_pVehicle, m_pOwner);
     return true;
 }
@@ -320,6 +319,8 @@ bool uiWagonButton::canDrag() const { return uiVehicleSlotButton::canDrag() && h
 void uiWagonButton::drawOverIcon()
 {
     if (!wagonIn(*m_pSlot) || harnessed() > 0) return;
-    hud::text(formattedNumber("%i/1", harnessed()), m_vPosition.x + hud::scaled(2), m_vPosition.y + hud::scaled(1),
-              kMissingHorse);
+    // A count of horses, the same in every language.
+    wstr count;
+    count.format("%i/1", harnessed());
+    hud::text(count, m_vPosition.x + hud::scaled(2), m_vPosition.y + hud::scaled(1), kMissingHorse);
 }

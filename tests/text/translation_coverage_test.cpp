@@ -22,16 +22,12 @@
 
 namespace {
 
-std::string narrowKey(const str& s)
-{
-    return std::string(s.c_str(), static_cast<size_t>(s.length()));
-}
+std::string narrowKey(const str& s) { return std::string(s.c_str(), static_cast<size_t>(s.length())); }
 
 std::string narrowText(const wstr& s)
 {
     std::string out;
-    for (int32_t i = 0; i < s.length(); ++i)
-        out.push_back(static_cast<char>(s.c_str()[i]));
+    for (int32_t i = 0; i < s.length(); ++i) out.push_back(static_cast<char>(s.c_str()[i]));
     return out;
 }
 
@@ -39,8 +35,7 @@ const std::set<std::string>& dictionaryKeys()
 {
     static const std::set<std::string> keys = [] {
         std::set<std::string> k;
-        for (const textRecord& r : gaTranslationTable)
-            k.insert(narrowKey(r.m_sKey));
+        for (const textRecord& r : gaTranslationTable) k.insert(narrowKey(r.m_sKey));
         return k;
     }();
     return keys;
@@ -146,13 +141,14 @@ const struct {
     {"hud/ui_hire_options.cpp", "label", "helper"},
     {"hud/ui_hire_options.cpp", "kMonths", "the season months, the state bar's month names"},
     {"hud/government_panel.cpp", "caption", "the page buttons, literals of the same file"},
+    {"hud/ui_vehicle_slot_buttons.cpp", "title", "the tooltips, literals and styles of the same file"},
+    {"hud/ui_vehicle_slot_buttons.cpp", "line", "the tooltips, literals of the same file"},
 };
 
 bool listedNonLiteral(const translationCall& call)
 {
     for (const auto& known : kNonLiteralCalls)
-        if (call.sFile == known.file && call.sArguments.find(known.arguments) != std::string::npos)
-            return true;
+        if (call.sFile == known.file && call.sArguments.find(known.arguments) != std::string::npos) return true;
     return false;
 }
 
@@ -164,14 +160,12 @@ TEST(TranslationCoverage, EveryLiteralTheSourcesTranslateHasARow)
     for (const translationCall& call : calls) {
         const std::string where = call.sFile + ":" + std::to_string(call.iLine);
         if (call.aTexts.empty() || !call.bLiteralContext) {
-            if (!listedNonLiteral(call))
-                unlisted += where + " " + call.sFunction + "(" + call.sArguments + ")\n";
+            if (!listedNonLiteral(call)) unlisted += where + " " + call.sFunction + "(" + call.sArguments + ")\n";
             continue;
         }
         for (const std::string& text : call.aTexts)
             for (const std::string& context : call.aContexts)
-                if (!dictionaryKeys().count(context + text))
-                    missing += where + " \"" + context + text + "\"\n";
+                if (!dictionaryKeys().count(context + text)) missing += where + " \"" + context + text + "\"\n";
     }
     EXPECT_TRUE(missing.empty()) << "texts without a row:\n" << missing;
     EXPECT_TRUE(unlisted.empty()) << "calls whose text is not a literal:\n" << unlisted;
@@ -179,9 +173,9 @@ TEST(TranslationCoverage, EveryLiteralTheSourcesTranslateHasARow)
 
 // Key names shown in English in both languages: only the mouse buttons, the
 // wheel, Space, Pause and Delete have Ukrainian names.
-const std::set<std::string> kEnglishKeyNames = {
-    "XMB 1", "XMB 2", "Backspace", "Tab", "Enter", "Shift", "Ctrl", "Alt", "Caps Lock", "Page Up", "Page Down",
-    "End", "Home", "Left", "Up", "Right", "Down", "Insert"};
+const std::set<std::string> kEnglishKeyNames = {"XMB 1", "XMB 2", "Backspace", "Tab",     "Enter",     "Shift",
+                                                "Ctrl",  "Alt",   "Caps Lock", "Page Up", "Page Down", "End",
+                                                "Home",  "Left",  "Up",        "Right",   "Down",      "Insert"};
 
 // The tables the code passes through translate() one entry at a time.
 TEST(TranslationCoverage, EveryTableTheCodeTranslatesHasRows)
@@ -190,48 +184,41 @@ TEST(TranslationCoverage, EveryTableTheCodeTranslatesHasRows)
     std::vector<std::string> texts;
     for (int id = 0; id < ent::resource::COUNT; ++id) {
         std::string name = narrowText(ent::resource::getNameByValue(static_cast<ent::resource::type>(id)));
-        if (!name.empty())
-            texts.push_back(name);
+        if (!name.empty()) texts.push_back(name);
     }
     buildEntityCatalogue();
     for (const catalogue_entry& entry : gaCatalogue) {
         for (const wstr* t : {&entry.m_sTitle, &entry.m_sDescription})
-            if (!t->isEmpty())
-                texts.push_back(narrowText(*t));
+            if (!t->isEmpty()) texts.push_back(narrowText(*t));
     }
     for (int32_t type = 1; type < 87; ++type) {
         const char* text = ai::task::getTypeText(type, -1);
-        if (*text)
-            texts.push_back(text);
+        if (*text) texts.push_back(text);
     }
-    for (const buildBarType& row : gaBuildBarTable)
-        texts.push_back(row.m_szTitle);
-    for (const char* name : gaBuildBarCategoryNames)
-        texts.push_back(name);
-    for (const char* month : {"January", "February", "March", "April", "May", "June", "July", "August",
-                              "September", "October", "November", "December"}) {
+    for (const buildBarType& row : gaBuildBarTable) texts.push_back(row.m_szTitle);
+    for (const char* name : gaBuildBarCategoryNames) texts.push_back(name);
+    for (const char* month : {"January", "February", "March", "April", "May", "June", "July", "August", "September",
+                              "October", "November", "December"}) {
         texts.push_back(month);
         texts.push_back(std::string("until@") + month);
     }
-    for (const char* age : {"1@month", "2-4@months", "months", "1@year", "2-4@years", "years"})
-        texts.push_back(age);
-    for (const char* vehicle : {"Wagon", "name@Plough", "Trade wagon", "Cart", "Fishing boat", "Trade boat", "Mining cart"})
+    for (const char* age : {"1@month", "2-4@months", "months", "1@year", "2-4@years", "years"}) texts.push_back(age);
+    for (const char* vehicle :
+         {"Wagon", "name@Plough", "Trade wagon", "Cart", "Fishing boat", "Trade boat", "Mining cart"})
         texts.push_back(vehicle);
     for (const hotkey& binding : initDefaultHotkeys())
-        if (narrowKey(binding.m_sAction) != "Rotate building 180 degrees")  // shown in English
+        if (narrowKey(binding.m_sAction) != "Rotate building 180 degrees") // shown in English
             texts.push_back(narrowKey(binding.m_sAction));
     for (const keyName& key : gaKeyNames) {
         const std::string name = narrowKey(key.m_sName);
         const bool single = name.size() == 1 || (name[0] == 'F' && name.size() <= 3) || name.rfind("Num ", 0) == 0;
-        if (!single && !kEnglishKeyNames.count(name))
-            texts.push_back(name);
+        if (!single && !kEnglishKeyNames.count(name)) texts.push_back(name);
     }
     texts.push_back("unknown");
 
     std::string missing;
     for (const std::string& text : texts)
-        if (!dictionaryKeys().count(text))
-            missing += "\"" + text + "\"\n";
+        if (!dictionaryKeys().count(text)) missing += "\"" + text + "\"\n";
     EXPECT_TRUE(missing.empty()) << "texts without a row:\n" << missing;
 }
 
@@ -243,7 +230,7 @@ TEST(TranslationCoverage, UkrainianAtStartUpTranslatesTheHud)
     gpMorvena = &ui;
     ui.loadLanguage("Ukrainian", gaTranslationTable);
     ui.selectLanguage("Ukrainian");
-    setTranslateHook(&::translate);  // as the UI system's start-up sets it
+    setTranslateHook(&::translate); // as the UI system's start-up sets it
 
     EXPECT_TRUE(hud::tr("Pause") == wstr(u"Пауза"));
     EXPECT_TRUE(hud::tr("Next", "page@") == wstr(u"Далі"));
