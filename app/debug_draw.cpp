@@ -53,12 +53,9 @@ void createDebugLineState(debugLineState& state)
 
 void deleteDebugLineState(debugLineState& state)
 {
-    if (state.m_iProgram)
-        glDeleteProgram(state.m_iProgram);
-    if (state.m_iVBO)
-        glDeleteBuffers(1, &state.m_iVBO);
-    if (state.m_iVAO)
-        glDeleteVertexArrays(1, &state.m_iVAO);
+    if (state.m_iProgram) glDeleteProgram(state.m_iProgram);
+    if (state.m_iVBO) glDeleteBuffers(1, &state.m_iVBO);
+    if (state.m_iVAO) glDeleteVertexArrays(1, &state.m_iVAO);
     state = debugLineState();
 }
 
@@ -73,8 +70,7 @@ void drawDebugLine(const vec3& start, const vec3& end, const mat4& viewProjectio
     glUniform3f(state.m_iStartLoc, start.x, start.y, start.z);
     glUniform3f(state.m_iEndLoc, end.x, end.y, end.z);
     glDrawArrays(GL_LINES, 0, 2);
-    if (withPoints)
-        glDrawArrays(GL_POINTS, 0, 2);
+    if (withPoints) glDrawArrays(GL_POINTS, 0, 2);
 }
 
 void drawDebugBox(const vec3& min, const vec3& max, const mat4& viewProjection, const vec4& colour)
@@ -83,16 +79,14 @@ void drawDebugBox(const vec3& min, const vec3& max, const mat4& viewProjection, 
     // Each edge joins two corners that differ in one axis.
     for (int from = 0; from < 8; ++from)
         for (int axis = 1; axis < 8; axis <<= 1)
-            if (!(from & axis))
-                drawDebugLine(corner(from), corner(from | axis), viewProjection, colour, true);
+            if (!(from & axis)) drawDebugLine(corner(from), corner(from | axis), viewProjection, colour, true);
 }
 
 bool worldTextPosition(const vec3& point, const mat4& viewProjection, float width, float height, vec2& position)
 {
     // After the perspective divide a point behind the camera gets a depth in
     // front of it, so the side of the camera is read from w before dividing.
-    if (!(viewProjection.transform(point).w > 0.0f))
-        return false;
+    if (!(viewProjection.transform(point).w > 0.0f)) return false;
     vec3 screen = worldToScreen(point, viewProjection, width, height);
     position = vec2(screen.x, screen.y);
     return true;

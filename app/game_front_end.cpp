@@ -6,13 +6,13 @@
 #include "ent/agent.h"
 #include "hud/build_bar_types.h"
 #include "hud/ui_agent_properties.h"
-#include "hud/ui_building_properties.h"
-#include "hud/ui_vacancy_list.h"
 #include "hud/ui_build_bar.h"
 #include "hud/ui_build_queue.h"
+#include "hud/ui_building_properties.h"
 #include "hud/ui_message_queue.h"
 #include "hud/ui_resource_select.h"
 #include "hud/ui_tree_popup.h"
+#include "hud/ui_vacancy_list.h"
 #include "menus/ui_main_menu.h"
 #include "world/map_view.h"
 
@@ -36,26 +36,22 @@ uiAgentProperties* gameFrontEnd::agentPanel() const
 
 void gameFrontEnd::postMessage(int kind, const wstr& text, ent::base* target, int town)
 {
-    if (uiMessageQueue* queue = messageQueue())
-        queue->addMessage(kind, text, target, town);
+    if (uiMessageQueue* queue = messageQueue()) queue->addMessage(kind, text, target, town);
 }
 
 void gameFrontEnd::addToBuildQueue(ent::building* project)
 {
-    if (uiBuildQueue* queue = buildQueue())
-        queue->addItem(project);
+    if (uiBuildQueue* queue = buildQueue()) queue->addItem(project);
 }
 
 void gameFrontEnd::removeFromBuildQueue(ent::building* project)
 {
-    if (uiBuildQueue* queue = buildQueue())
-        queue->removeItem(project);
+    if (uiBuildQueue* queue = buildQueue()) queue->removeItem(project);
 }
 
 void gameFrontEnd::closeBuildBarCategory()
 {
-    if (uiBuildBar* bar = buildBar())
-        bar->selectCategory(-1);
+    if (uiBuildBar* bar = buildBar()) bar->selectCategory(-1);
 }
 
 bool gameFrontEnd::isBuildBarCategoryOpen()
@@ -67,27 +63,23 @@ bool gameFrontEnd::isBuildBarCategoryOpen()
 bool gameFrontEnd::isBuildBarType(const str& type)
 {
     for (const buildBarType& entry : gaBuildBarTable)
-        if (type == entry.m_szType)
-            return true;
+        if (type == entry.m_szType) return true;
     return false;
 }
 
 void gameFrontEnd::showCampButton(bool shown)
 {
-    if (m_world.m_pCampButton)
-        m_world.m_pCampButton->setVisible(shown);
+    if (m_world.m_pCampButton) m_world.m_pCampButton->setVisible(shown);
 }
 
 void gameFrontEnd::setCursor(const char* name)
 {
-    if (gpMorvena)
-        gpMorvena->setCursor(str(name));
+    if (gpMorvena) gpMorvena->setCursor(str(name));
 }
 
 void gameFrontEnd::forgetEntity(ent::base* entity)
 {
-    if (uiMessageQueue* queue = messageQueue())
-        queue->forgetTarget(entity);
+    if (uiMessageQueue* queue = messageQueue()) queue->forgetTarget(entity);
     // A panel never keeps what is about to be freed.
     uiBuildingProperties* building = buildingPanel();
     if (building && building->m_pBuilding == entity) {
@@ -102,8 +94,7 @@ void gameFrontEnd::forgetEntity(ent::base* entity)
     uiResourceSelect::closeFor(entity);
     // A site freed without leaving the projects first takes its item along.
     if (uiBuildQueue* queue = buildQueue())
-        if (entity && entity->isBuilding())
-            queue->removeItem(static_cast<ent::building*>(entity));
+        if (entity && entity->isBuilding()) queue->removeItem(static_cast<ent::building*>(entity));
 }
 
 // --- the pages and the main menu
@@ -115,16 +106,11 @@ uiBox* gameFrontEnd::pageBox(int page) const
     switch (page) {
     case 0:
     case 1:
-    case 2:
-        return m_world.aControlPanels[page];
-    case 3:
-        return m_world.m_pWorldMap;
-    case 4:
-        return m_world.m_pHelpDialog;
-    case 5:
-        return m_world.m_pMainMenu;
-    default:
-        return nullptr;
+    case 2: return m_world.aControlPanels[page];
+    case 3: return m_world.m_pWorldMap;
+    case 4: return m_world.m_pHelpDialog;
+    case 5: return m_world.m_pMainMenu;
+    default: return nullptr;
     }
 }
 
@@ -136,46 +122,38 @@ bool gameFrontEnd::isPageShown(int page)
 
 void gameFrontEnd::showPage(int page, bool shown)
 {
-    if (uiBox* box = pageBox(page))
-        box->setVisible(shown);
+    if (uiBox* box = pageBox(page)) box->setVisible(shown);
 }
 
 void gameFrontEnd::mainMenuEscape()
 {
-    if (auto* menu = dynamic_cast<uiMainMenu*>(m_world.m_pMainMenu))
-        menu->onEscape();
+    if (auto* menu = dynamic_cast<uiMainMenu*>(m_world.m_pMainMenu)) menu->onEscape();
 }
 
 // --- the properties panels
 
 void gameFrontEnd::showBuildingPanel(ent::base* building)
 {
-    if (uiAgentProperties* agent = agentPanel())
-        agent->setVisible(false);
+    if (uiAgentProperties* agent = agentPanel()) agent->setVisible(false);
     uiBuildingProperties* panel = buildingPanel();
-    if (!panel || !building || !building->isBuilding())
-        return;
+    if (!panel || !building || !building->isBuilding()) return;
     panel->setBuilding(static_cast<ent::building*>(building), true);
     panel->setVisible(true);
 }
 
 void gameFrontEnd::showAgentPanel(ent::base* agent)
 {
-    if (uiBuildingProperties* building = buildingPanel())
-        building->setVisible(false);
+    if (uiBuildingProperties* building = buildingPanel()) building->setVisible(false);
     uiAgentProperties* panel = agentPanel();
-    if (!panel)
-        return;
+    if (!panel) return;
     panel->setAgent(dynamic_cast<ent::agent*>(agent));
     panel->setVisible(true);
 }
 
 void gameFrontEnd::hidePanels()
 {
-    if (uiBuildingProperties* building = buildingPanel())
-        building->setVisible(false);
-    if (uiAgentProperties* agent = agentPanel())
-        agent->setVisible(false);
+    if (uiBuildingProperties* building = buildingPanel()) building->setVisible(false);
+    if (uiAgentProperties* agent = agentPanel()) agent->setVisible(false);
 }
 
 void gameFrontEnd::showTreePopup(int tree)
@@ -188,8 +166,7 @@ void gameFrontEnd::showTreePopup(int tree)
 
 void gameFrontEnd::hideTreePopup()
 {
-    if (m_world.m_pTreePopup)
-        m_world.m_pTreePopup->setVisible(false);
+    if (m_world.m_pTreePopup) m_world.m_pTreePopup->setVisible(false);
 }
 
 void gameFrontEnd::refreshVacancyLists()
@@ -198,10 +175,8 @@ void gameFrontEnd::refreshVacancyLists()
     if (!panel || !panel->m_bVisible || !panel->m_pBuilding ||
         panel->m_pBuilding->m_eState != ent::building::CONSTRUCTION)
         return;
-    if (panel->m_pWorkerList)
-        panel->m_pWorkerList->refresh();
-    if (panel->m_pLaborerList)
-        panel->m_pLaborerList->refresh();
+    if (panel->m_pWorkerList) panel->m_pWorkerList->refresh();
+    if (panel->m_pLaborerList) panel->m_pLaborerList->refresh();
 }
 
 void gameFrontEnd::selectionChanged()
@@ -209,6 +184,5 @@ void gameFrontEnd::selectionChanged()
     // The check box shows what the world does: every change of selection
     // stops following.
     if (uiAgentProperties* agent = agentPanel())
-        if (agent->m_pFollowCheckBox)
-            agent->m_pFollowCheckBox->m_bChecked = m_world.m_bFollowSelected;
+        if (agent->m_pFollowCheckBox) agent->m_pFollowCheckBox->m_bChecked = m_world.m_bFollowSelected;
 }

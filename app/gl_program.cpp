@@ -31,20 +31,17 @@ GLuint compileStage(GLenum stage, const char* source, const char* failure, std::
     glCompileShader(shader);
     GLint compiled = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled)
-        logShaderInfo(shader, messages);
+    if (!compiled) logShaderInfo(shader, messages);
     return shader;
 }
 
 } // namespace
 
-bool createShaderProgram(unsigned& program, const char* vertexSource, const char* fragmentSource,
-                         std::string* failure)
+bool createShaderProgram(unsigned& program, const char* vertexSource, const char* fragmentSource, std::string* failure)
 {
     std::string messages;
     const auto fail = [&] {
-        if (failure)
-            *failure = messages;
+        if (failure) *failure = messages;
         return false;
     };
     program = glCreateProgram();
@@ -53,14 +50,11 @@ bool createShaderProgram(unsigned& program, const char* vertexSource, const char
         messages = "glCreateProgram failed";
         return fail();
     }
-    GLuint vertex =
-        compileStage(GL_VERTEX_SHADER, vertexSource, "glCreateShader(GL_VERTEX_SHADER) failed", messages);
-    if (vertex == 0)
-        return fail();
+    GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexSource, "glCreateShader(GL_VERTEX_SHADER) failed", messages);
+    if (vertex == 0) return fail();
     GLuint fragment =
         compileStage(GL_FRAGMENT_SHADER, fragmentSource, "glCreateShader(GL_FRAGMENT_SHADER) failed", messages);
-    if (fragment == 0)
-        return fail();
+    if (fragment == 0) return fail();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
     glLinkProgram(program);
@@ -83,15 +77,13 @@ bool createShaderProgram(unsigned& program, const char* vertexSource, const char
 int getUniformLocation(const unsigned& program, const str& name)
 {
     int location = glGetUniformLocation(program, name.c_str());
-    if (location == -1)
-        logLine("uniform not found: %s", name.c_str());
+    if (location == -1) logLine("uniform not found: %s", name.c_str());
     return location;
 }
 
 int getAttribLocation(const unsigned& program, const str& name)
 {
     int location = glGetAttribLocation(program, name.c_str());
-    if (location == -1)
-        logLine("attrib not found: %s", name.c_str());
+    if (location == -1) logLine("attrib not found: %s", name.c_str());
     return location;
 }

@@ -16,16 +16,14 @@ void copyBitmap(const FT_Bitmap& bitmap, glyphCell& out)
 {
     const int rows = std::min(static_cast<int>(bitmap.rows), out.side);
     const int columns = std::min(static_cast<int>(bitmap.width), out.side);
-    if (!bitmap.buffer || rows <= 0 || columns <= 0)
-        return;
+    if (!bitmap.buffer || rows <= 0 || columns <= 0) return;
     for (int r = 0; r < rows; ++r) {
         const unsigned char* src = bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch;
         unsigned char* dst = out.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(out.side);
         if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
             std::memcpy(dst, src, static_cast<size_t>(columns));
         } else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-            for (int c = 0; c < columns; ++c)
-                dst[c] = (src[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0;
+            for (int c = 0; c < columns; ++c) dst[c] = (src[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0;
         }
     }
 }
@@ -44,12 +42,10 @@ bool rasterizeGlyph(FT_Face face, char16_t code, int cellSide, glyphCell& out)
     out.advance = 0;
     out.top = kBaselineLift;
     out.left = 0;
-    if (!face)
-        return false;
+    if (!face) return false;
     // FT_Load_Char already falls back to glyph 0 for a missing character; the
     // second try covers a character whose own outline is damaged.
-    if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0 && FT_Load_Glyph(face, 0, FT_LOAD_RENDER) != 0)
-        return false;
+    if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0 && FT_Load_Glyph(face, 0, FT_LOAD_RENDER) != 0) return false;
     FT_GlyphSlot slot = face->glyph;
     out.advance = static_cast<int>(slot->advance.x / 64);
     out.top = slot->bitmap_top + kBaselineLift;
@@ -75,24 +71,18 @@ unsigned int uploadGlyphTexture(const glyphCell& cell)
     return texture;
 }
 
-font::~font()
-{
-    close();
-}
+font::~font() { close(); }
 
 void font::close()
 {
     // Glyph textures die with the GL context; only the face is ours to close.
-    if (m_face)
-        FT_Done_Face(m_face);
+    if (m_face) FT_Done_Face(m_face);
     m_face = nullptr;
     m_aGlyphs.clear();
-    for (std::unique_ptr<page>& p : m_aPages)
-        p.reset();
+    for (std::unique_ptr<page>& p : m_aPages) p.reset();
 }
 
-bool font::load(FT_Library library, const char* path, int pixelWidth, int pixelHeight, int nominalSize,
-                float uiScale)
+bool font::load(FT_Library library, const char* path, int pixelWidth, int pixelHeight, int nominalSize, float uiScale)
 {
     m_iNominalSize = nominalSize;
     m_iCellSide = glyphCellSide(nominalSize, uiScale);
@@ -121,11 +111,9 @@ const glyph* font::find(char16_t code) const
 const glyph& font::get(char16_t code)
 {
     std::unique_ptr<page>& p = m_aPages[code >> 8];
-    if (!p)
-        p = std::make_unique<page>(page{});
+    if (!p) p = std::make_unique<page>(page{});
     glyph*& slot = (*p)[code & 0xFF];
-    if (slot)
-        return *slot;
+    if (slot) return *slot;
     glyphCell cell;
     rasterizeGlyph(m_face, code, m_iCellSide, cell);
     auto made = std::make_unique<glyph>();

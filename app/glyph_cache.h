@@ -13,9 +13,9 @@
 struct glyph {
     unsigned int m_iTexture = 0;
     int m_iCode = 0;
-    int m_iAdvance = 0;  // pixels, FreeType advance truncated
-    int m_iTop = 0;      // FreeType bitmap top + 4
-    int m_iLeft = 0;     // FreeType bitmap left
+    int m_iAdvance = 0; // pixels, FreeType advance truncated
+    int m_iTop = 0;     // FreeType bitmap top + 4
+    int m_iLeft = 0;    // FreeType bitmap left
 };
 
 // A glyph rendered by FreeType into a square coverage cell of side `side`,
@@ -53,8 +53,7 @@ public:
 
     // Opens the face at the given pixel size. Logs and returns false when the
     // file cannot be read as a font.
-    bool load(FT_Library library, const char* path, int pixelWidth, int pixelHeight, int nominalSize,
-              float uiScale);
+    bool load(FT_Library library, const char* path, int pixelWidth, int pixelHeight, int nominalSize, float uiScale);
 
     // The cached glyph, created on the first use.
     const glyph& get(char16_t code);
@@ -72,7 +71,7 @@ public:
     void setUploader(glyphUploader uploader) { m_fnUpload = uploader; }
 
     FT_Face m_face = nullptr;
-    std::vector<std::unique_ptr<glyph>> m_aGlyphs;  // creation order
+    std::vector<std::unique_ptr<glyph>> m_aGlyphs; // creation order
     int m_iNominalSize = 0;
     int m_iCellSide = 0;
 

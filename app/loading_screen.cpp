@@ -23,10 +23,8 @@ loadingScreenLayout layoutLoadingScreen(int width, int height, float progress)
 {
     float w = static_cast<float>(width);
     float h = static_cast<float>(height);
-    if (!(progress >= 0.0f))
-        progress = 0.0f;
-    if (progress > 1.0f)
-        progress = 1.0f;
+    if (!(progress >= 0.0f)) progress = 0.0f;
+    if (progress > 1.0f) progress = 1.0f;
     loadingScreenLayout layout;
     layout.m_vBarPosition = vec2(w * kBarLeft, h * kBarTop);
     layout.m_vBarSize = vec2(w * kBarWidth, h * kBarHeight);
@@ -44,8 +42,7 @@ unsigned loadLoadingTexture(const wstr& path, bool withAlpha)
 {
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = nullptr;
-    if (!loadPng(path, width, height, channels, pixels))
-        return 0;
+    if (!loadPng(path, width, height, channels, pixels)) return 0;
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -73,8 +70,7 @@ void loadingScreen::load(int screenWidth)
 void loadingScreen::release()
 {
     for (unsigned* texture : {&m_iBackground, &m_iFrame, &m_iBar}) {
-        if (*texture)
-            glDeleteTextures(1, texture);
+        if (*texture) glDeleteTextures(1, texture);
         *texture = 0;
     }
 }

@@ -2,8 +2,7 @@
 
 textRecord::textRecord(const str& key, const wstr& text) : m_sKey(key), m_sText(text) {}
 
-textRecord::textRecord(const str& key, const wstr& text, const wstr& body)
-    : m_sKey(key), m_sText(text), m_sBody(body)
+textRecord::textRecord(const str& key, const wstr& text, const wstr& body) : m_sKey(key), m_sText(text), m_sBody(body)
 {
 }
 
@@ -11,10 +10,7 @@ language::language(const str& name) : m_sName(name) {}
 
 namespace {
 
-std::string_view view(const str& s)
-{
-    return std::string_view(s.c_str(), static_cast<size_t>(s.length()));
-}
+std::string_view view(const str& s) { return std::string_view(s.c_str(), static_cast<size_t>(s.length())); }
 
 } // namespace
 
@@ -23,8 +19,7 @@ wstr widenText(std::string_view text)
     // Byte by byte, as the string class widens narrow literals.
     std::u16string units;
     units.reserve(text.size());
-    for (char c : text)
-        units.push_back(static_cast<char16_t>(static_cast<int16_t>(static_cast<signed char>(c))));
+    for (char c : text) units.push_back(static_cast<char16_t>(static_cast<int16_t>(static_cast<signed char>(c))));
     return wstr::fromUnits(units.data(), static_cast<int32_t>(units.size()));
 }
 
@@ -42,8 +37,7 @@ int language::findRecord(std::string_view key) const
 {
     catchUpIndex();
     auto it = m_index.find(key);
-    if (it == m_index.end())
-        return -1;
+    if (it == m_index.end()) return -1;
     if (view(m_aRecords[it->second].m_sKey) != key) {
         // A record was changed in place behind the index: start it again.
         m_index.clear();
@@ -53,10 +47,7 @@ int language::findRecord(std::string_view key) const
     return it->second;
 }
 
-int language::findRecord(const str& key) const
-{
-    return findRecord(view(key));
-}
+int language::findRecord(const str& key) const { return findRecord(view(key)); }
 
 void language::translate(wstr& out, const str& text, const str& context) const
 {
@@ -80,8 +71,7 @@ void language::getBody(wstr& out, const str& key) const
 
 void language::addRecords(const chunk_array<textRecord>& table)
 {
-    for (const textRecord& record : table)
-        m_aRecords.push(record);
+    for (const textRecord& record : table) m_aRecords.push(record);
 }
 
 wstr translated(const char* text, const char* context)

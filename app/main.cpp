@@ -15,7 +15,4 @@ namespace {
 [[maybe_unused]] const bool gbGpuPreferenceSet = forceNvidiaGpu();
 }
 
-int main(int argc, char** argv)
-{
-    return runGame(argc, argv);
-}
+int main(int argc, char** argv) { return runGame(argc, argv); }

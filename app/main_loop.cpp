@@ -4,14 +4,14 @@
 
 #include "app/morvena.h"
 #include "app/ui/ui_debug_tool.h"
+#include "app/window_procedure.h"
 #include "app/world_textures.h"
 #include "assets/texture_upload.h"
-#include "world/map_view.h"
-#include "app/window_procedure.h"
 #include "core/log.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/programs/program_builder.h"
+#include "world/map_view.h"
 
 #include <cstdio>
 
@@ -48,10 +48,8 @@ bool mainLoop::runFrame(uiMapView& world, modelLoaderThread& loader)
     // clears the depth the interface is tested against too.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setUiDrawState();
-    if (!pumpMessages())
-        return false;
-    if (!m_bTexturesDone)
-        m_loading.draw(m_ui, world.m_assets.m_flLoadingProgress.load());
+    if (!pumpMessages()) return false;
+    if (!m_bTexturesDone) m_loading.draw(m_ui, world.m_assets.m_flLoadingProgress.load());
     m_ui.tick();
     // The world comes up after this frame's tick, so its first update and
     // draw are in the next frame.
@@ -62,12 +60,10 @@ bool mainLoop::runFrame(uiMapView& world, modelLoaderThread& loader)
             return false;
         }
         cacheModelTextures(world);
-        if (m_iExitCode != 0)
-            return false;
+        if (m_iExitCode != 0) return false;
     }
     // The overlay shows only in the frame that brings the world up.
-    if (m_ui.m_pDebugTool && !m_bWorldInitialisedThisFrame)
-        m_ui.m_pDebugTool->setVisible(false);
+    if (m_ui.m_pDebugTool && !m_bWorldInitialisedThisFrame) m_ui.m_pDebugTool->setVisible(false);
     m_bWorldInitialisedThisFrame = false;
     presentFrame();
     m_limiter.waitForFrameEnd(frameStart, gSettings.iFpsLimit);
@@ -78,8 +74,7 @@ void mainLoop::cacheModelTextures(uiMapView& world)
 {
     logLine("caching 10 model textures");
     worldTextureSource textures(world);
-    if (loadTextureBatch(world.m_assets, textures) < kTextureUploadsPerFrame)
-        finishLoading(world);
+    if (loadTextureBatch(world.m_assets, textures) < kTextureUploadsPerFrame) finishLoading(world);
 }
 
 void mainLoop::finishLoading(uiMapView& world)
@@ -99,8 +94,7 @@ void mainLoop::finishLoading(uiMapView& world)
     // The game opens on the main menu, which init shows; the menu starts
     // the levels.
     // The world joins the interface with the developer overlay on top of it.
-    if (m_ui.m_pDebugTool)
-        world.addChild(m_ui.m_pDebugTool);
+    if (m_ui.m_pDebugTool) world.addChild(m_ui.m_pDebugTool);
     m_ui.getMainFrame()->addChild(&world);
     // Keys and the camera answer the focused box: the world has it from
     // the start, not from the player's first click.

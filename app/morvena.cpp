@@ -36,19 +36,15 @@ morvena::~morvena()
     m_pFocused = nullptr;
     // An overlay the world never took into the tree is still ours; one in the
     // tree goes with it.
-    if (m_pDebugTool && !m_pDebugTool->m_pParent)
-        delete m_pDebugTool;
+    if (m_pDebugTool && !m_pDebugTool->m_pParent) delete m_pDebugTool;
     m_pDebugTool = nullptr;
     delete m_pRoot;
     m_pRoot = nullptr;
     freeInterface();
-    if (m_hWnd)
-        confinePointer(m_hWnd, false);
+    if (m_hWnd) confinePointer(m_hWnd, false);
     for (namedCursor& cursor : m_aCursors)
-        if (cursor.m_hCursor)
-            SDL_FreeCursor(cursor.m_hCursor);
-    if (m_hGLRC)
-        deleteDebugLineState(m_debugLines);
+        if (cursor.m_hCursor) SDL_FreeCursor(cursor.m_hCursor);
+    if (m_hGLRC) deleteDebugLineState(m_debugLines);
     gameWindow window{m_hWnd, m_hGLRC, 0, 0};
     destroyGameWindow(window);
     m_hWnd = nullptr;
@@ -97,7 +93,8 @@ bool morvena::createWindowAndContext(const wstr& title, const windowIcon& icon)
 
     gameWindow window;
     std::string error;
-    if (!createGameWindow(request, window, [](const std::string& line) { logLine("%s", line.c_str()); }, error)) {
+    if (!createGameWindow(
+            request, window, [](const std::string& line) { logLine("%s", line.c_str()); }, error)) {
         logLine("windows_createWindow FAILED %s", error.c_str());
         return false;
     }
@@ -119,8 +116,7 @@ bool morvena::createWindowAndContext(const wstr& title, const windowIcon& icon)
     logLine("initExtensions");
     std::vector<std::string> missing;
     if (!initExtensions(&missing)) {
-        for (const std::string& name : missing)
-            logLine("ERROR: OpenGL entry point not found: %s", name.c_str());
+        for (const std::string& name : missing) logLine("ERROR: OpenGL entry point not found: %s", name.c_str());
         return false;
     }
     return true;
@@ -139,8 +135,7 @@ void morvena::logContextDetails()
     std::string names;
     for (GLint i = 0; i < count; ++i) {
         const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
-        if (name)
-            names.append(name).append(" ");
+        if (name) names.append(name).append(" ");
     }
     logLine("%s", names.c_str());
     logLine("---------------------");
@@ -154,8 +149,7 @@ void morvena::logContextDetails()
 void morvena::showOpenGLFailure()
 {
     const char* renderer = nullptr;
-    if (SDL_GL_GetCurrentContext())
-        renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (SDL_GL_GetCurrentContext()) renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::string text = std::string("Failed to initialize OpenGL on ") + (renderer ? renderer : "") +
                        ". Make sure you have installed the latest video drivers and your video card supports OpenGL "
                        "4.3 or higher";
@@ -164,8 +158,7 @@ void morvena::showOpenGLFailure()
 
 void morvena::swapBuffers()
 {
-    if (m_hWnd)
-        SDL_GL_SwapWindow(m_hWnd);
+    if (m_hWnd) SDL_GL_SwapWindow(m_hWnd);
 }
 
 void morvena::getScreenSize(int& width, int& height, const bool& render) const

@@ -65,8 +65,7 @@ public:
     // Opens the window (in the mode the settings ask for) with its GL context
     // and loads the GL entry points, then builds what the interface needs. On
     // failure it shows the OpenGL error message and ends the process.
-    void create(const wstr& title, const int& width, const int& height, const windowIcon& icon,
-                const float& uiScale);
+    void create(const wstr& title, const int& width, const int& height, const windowIcon& icon, const float& uiScale);
 
     void swapBuffers();
 
@@ -228,7 +227,7 @@ public:
     vec3 m_vButtonDisabledTextColor;
     vec3 m_vCheckBoxTextColor;
     vec3 m_vRadioTextColor;
-    chunk_array<font*> m_aExtraFonts;  // owned
+    chunk_array<font*> m_aExtraFonts; // owned
     FT_Library m_ftLibrary = nullptr;
     unsigned m_iQuadVBO = 0;
     unsigned m_iQuadVAO = 0;
@@ -240,8 +239,8 @@ public:
     int m_iTypeLoc = -1;
     int m_iUIProgram = -1;
     chunk_array<int> m_aSkinTextures;
-    chunk_array<language*> m_aLanguages;  // owned
-    language* m_pLanguage = nullptr;       // null: English
+    chunk_array<language*> m_aLanguages; // owned
+    language* m_pLanguage = nullptr;     // null: English
     // Halves the frame time every animation and simulation step reads.
     bool m_bHalveFrameTime = false;
     // Monotonic time of the previous tick; below 0 before the first.

@@ -5,15 +5,9 @@
 
 #include <cmath>
 
-uiBox* morvena::getMainFrame() const
-{
-    return m_pRoot;
-}
+uiBox* morvena::getMainFrame() const { return m_pRoot; }
 
-float morvena::scaled(float v) const
-{
-    return std::round(m_flUIScale * v);
-}
+float morvena::scaled(float v) const { return std::round(m_flUIScale * v); }
 
 float morvena::getTextWidth(const wstr& text, font& f)
 {
@@ -23,8 +17,7 @@ float morvena::getTextWidth(const wstr& text, font& f)
 uiBox* morvena::boxAt(const vec2& position) const
 {
     uiBox* start = m_pModalDialog ? static_cast<uiBox*>(m_pModalDialog) : static_cast<uiBox*>(m_pRoot);
-    if (!start)
-        return nullptr;
+    if (!start) return nullptr;
     uiBox* best = start;
     start->findBoxAt(position, best);
     return best;
@@ -37,8 +30,7 @@ bool morvena::handleMouseMove(const vec2& position)
     const vec2 movement = m_vPointer - m_vPrevPointer;
     const bool held[3] = {m_bLeftHeld, m_bRightHeld, m_bMiddleHeld};
     for (int button = 0; button < 3; ++button) {
-        if (!held[button])
-            continue;
+        if (!held[button]) continue;
         if (!m_bDragging) {
             // No threshold: the first move with a button held starts the drag.
             m_bDragging = true;
@@ -59,12 +51,10 @@ bool morvena::handleMouseMove(const vec2& position)
                 m_pFocused->onMiddleDragMove(m_vPressPos, m_vPointer, movement);
         }
     }
-    if (m_bDragging)
-        return true;
+    if (m_bDragging) return true;
     updateHover(position);
     for (uiBox* box = m_pHovered; box && box != m_pRoot; box = box->m_pParent) {
-        if (box->onMouseMove(position))
-            break;
+        if (box->onMouseMove(position)) break;
     }
     return false;
 }
@@ -72,34 +62,25 @@ bool morvena::handleMouseMove(const vec2& position)
 void morvena::updateHover(const vec2& position)
 {
     uiBox* hit = boxAt(position);
-    if (hit == m_pHovered)
-        return;
+    if (hit == m_pHovered) return;
     uiBox* old = m_pHovered;
     m_pHovered = hit;
-    if (old)
-        old->onMouseLeave();
-    if (hit)
-        hit->onMouseEnter();
+    if (old) old->onMouseLeave();
+    if (hit) hit->onMouseEnter();
 }
 
 void morvena::setFocus(uiBox* box)
 {
-    if (m_pFocused && m_pFocused != box)
-        m_pFocused->onFocusLost();
+    if (m_pFocused && m_pFocused != box) m_pFocused->onFocusLost();
     m_pFocused = box;
 }
 
-void morvena::refocus()
-{
-    setFocus(boxAt(m_vPointer));
-}
+void morvena::refocus() { setFocus(boxAt(m_vPointer)); }
 
 void morvena::deleteBox(uiBox* box)
 {
-    if (!box)
-        return;
-    if (box->m_pParent)
-        box->m_pParent->removeChild(box);
+    if (!box) return;
+    if (box->m_pParent) box->m_pParent->removeChild(box);
     box->removeAllChildren();
     if (box == m_pHovered) {
         box->onMouseLeave();
@@ -111,8 +92,7 @@ void morvena::deleteBox(uiBox* box)
         refocus();
     }
     if (m_iDispatchDepth > 0) {
-        if (!m_aDeferredDeletes.contains(box))
-            m_aDeferredDeletes.push(box);
+        if (!m_aDeferredDeletes.contains(box)) m_aDeferredDeletes.push(box);
         return;
     }
     delete box;

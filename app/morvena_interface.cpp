@@ -1,10 +1,10 @@
 #include "app/morvena.h"
 
+#include "app/gl_program.h"
 #include "app/localisation.h"
 #include "app/ui/ui_main_frame.h"
 #include "app/ui_gl.h"
 #include "app/ui_program.h"
-#include "app/gl_program.h"
 #include "core/log.h"
 #include "core/number_text.h"
 #include "platform/message_box.h"
@@ -15,6 +15,7 @@
 
 namespace {
 
+// clang-format off
 const char* const kSkinFiles[morvena::kSkinImageCount] = {
     "morvena/button.png",           "morvena/button_hover.png",     "morvena/button_pressed.png",
     "morvena/radio0.png",           "morvena/radio0_hover.png",     "morvena/radio1.png",
@@ -22,21 +23,18 @@ const char* const kSkinFiles[morvena::kSkinImageCount] = {
     "morvena/checkbox_hover.png",   "morvena/slidebar.png",         "morvena/scrollbar_bg.png",
     "morvena/scrollbar_handle.png", "morvena/scrollbar_decor.png",
 };
+// clang-format on
 
 const char* const kRegularFont = "fonts/Arsenal-Regular.ttf";
 const char* const kTitleFont = "fonts/Vollkorn-SemiBold.ttf";
 
-int pixels(float size)
-{
-    return static_cast<int>(size);
-}
+int pixels(float size) { return static_cast<int>(size); }
 
 } // namespace
 
 float boundUIScale(float requested)
 {
-    if (std::isnan(requested))
-        return 1.0f;
+    if (std::isnan(requested)) return 1.0f;
     return std::clamp(requested, kMinUIScale, kMaxUIScale);
 }
 
@@ -55,24 +53,21 @@ void morvena::createInterface()
     setThemeColors();
     createUnitQuad();
     createUIProgram();
-    m_pRoot = new uiMainFrame(vec2(0, 0), vec2(static_cast<float>(m_iScreenWidth), static_cast<float>(m_iScreenHeight)));
+    m_pRoot =
+        new uiMainFrame(vec2(0, 0), vec2(static_cast<float>(m_iScreenWidth), static_cast<float>(m_iScreenHeight)));
 }
 
 void morvena::freeInterface()
 {
     freeDeferredBoxes();
     setTranslateHook(nullptr);
-    for (language* lang : m_aLanguages)
-        delete lang;
+    for (language* lang : m_aLanguages) delete lang;
     m_aLanguages.clear();
     m_pLanguage = nullptr;
-    for (font* f : m_aExtraFonts)
-        delete f;
+    for (font* f : m_aExtraFonts) delete f;
     m_aExtraFonts.clear();
-    for (font* f : {&m_fontHeading, &m_fontTitle, &m_fontBig, &m_fontSmall})
-        f->close();
-    if (m_ftLibrary)
-        FT_Done_FreeType(m_ftLibrary);
+    for (font* f : {&m_fontHeading, &m_fontTitle, &m_fontBig, &m_fontSmall}) f->close();
+    if (m_ftLibrary) FT_Done_FreeType(m_ftLibrary);
     m_ftLibrary = nullptr;
 }
 
@@ -89,15 +84,13 @@ bool morvena::loadFonts()
     ok = m_fontBig.load(m_ftLibrary, kRegularFont, pixels(15 * s + 2), pixels(15 * s + 2), 15, s) && ok;
     ok = m_fontTitle.load(m_ftLibrary, kTitleFont, pixels(23 * s + 2), pixels(25 * s + 2), 25, s) && ok;
     ok = m_fontHeading.load(m_ftLibrary, kTitleFont, pixels(18 * s), pixels(18 * s), 18, s) && ok;
-    if (ok)
-        logLine("fonts loaded");
+    if (ok) logLine("fonts loaded");
     return ok;
 }
 
 font* morvena::addExtraFont(const char* path, int pixelWidth, int pixelHeight, int nominalSize)
 {
-    if (!m_ftLibrary && FT_Init_FreeType(&m_ftLibrary) != 0)
-        m_ftLibrary = nullptr;
+    if (!m_ftLibrary && FT_Init_FreeType(&m_ftLibrary) != 0) m_ftLibrary = nullptr;
     font* f = new font();
     f->load(m_ftLibrary, path, pixelWidth, pixelHeight, nominalSize, m_flUIScale);
     m_aExtraFonts.push(f);
@@ -107,8 +100,7 @@ font* morvena::addExtraFont(const char* path, int pixelWidth, int pixelHeight, i
 void morvena::loadSkin()
 {
     m_aSkinTextures.clear();
-    for (const char* file : kSkinFiles)
-        m_aSkinTextures.push(loadSkinTexture(wstr(file)));
+    for (const char* file : kSkinFiles) m_aSkinTextures.push(loadSkinTexture(wstr(file)));
     // Plain rectangles, the selection and the caret sample this one white
     // texel; without mipmaps it must not ask for a mipmap filter.
     static const unsigned char white[4] = {255, 255, 255, 255};

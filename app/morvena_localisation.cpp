@@ -5,10 +5,7 @@ namespace {
 
 const char* const kEnglish = "English";
 
-std::string_view view(const str& s)
-{
-    return std::string_view(s.c_str(), static_cast<size_t>(s.length()));
-}
+std::string_view view(const str& s) { return std::string_view(s.c_str(), static_cast<size_t>(s.length())); }
 
 } // namespace
 
@@ -20,16 +17,12 @@ void morvena::translate(wstr& out, const str& text, const str& context) const
         out = widenText(view(text));
 }
 
-str morvena::getLanguageName() const
-{
-    return m_pLanguage ? m_pLanguage->m_sName : str(kEnglish);
-}
+str morvena::getLanguageName() const { return m_pLanguage ? m_pLanguage->m_sName : str(kEnglish); }
 
 language* morvena::findLanguage(const str& name) const
 {
     for (language* lang : m_aLanguages)
-        if (lang->m_sName == name)
-            return lang;
+        if (lang->m_sName == name) return lang;
     return nullptr;
 }
 
@@ -39,14 +32,12 @@ void morvena::selectLanguage(const str& name)
         m_pLanguage = nullptr;
         return;
     }
-    if (language* lang = findLanguage(name))
-        m_pLanguage = lang;
+    if (language* lang = findLanguage(name)) m_pLanguage = lang;
 }
 
 void morvena::loadLanguage(const str& name, const chunk_array<textRecord>& table)
 {
-    if (language* lang = findLanguage(name))
-        lang->addRecords(table);
+    if (language* lang = findLanguage(name)) lang->addRecords(table);
 }
 
 void translate(wstr& out, const str& text, const str& context)
@@ -57,19 +48,14 @@ void translate(wstr& out, const str& text, const str& context)
         out = widenText(view(text));
 }
 
-str getLanguageName()
-{
-    return gpMorvena ? gpMorvena->getLanguageName() : str(kEnglish);
-}
+str getLanguageName() { return gpMorvena ? gpMorvena->getLanguageName() : str(kEnglish); }
 
 void selectLanguage(const str& name)
 {
-    if (gpMorvena)
-        gpMorvena->selectLanguage(name);
+    if (gpMorvena) gpMorvena->selectLanguage(name);
 }
 
 void loadLanguage(const str& name, const chunk_array<textRecord>& table)
 {
-    if (gpMorvena)
-        gpMorvena->loadLanguage(name, table);
+    if (gpMorvena) gpMorvena->loadLanguage(name, table);
 }

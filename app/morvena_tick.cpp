@@ -19,10 +19,7 @@ float getTime()
     return static_cast<float>(monotonicSeconds() - start);
 }
 
-void morvena::tick()
-{
-    tickAt(monotonicSeconds());
-}
+void morvena::tick() { tickAt(monotonicSeconds()); }
 
 void morvena::tickAt(double now)
 {
@@ -30,8 +27,7 @@ void morvena::tickAt(double now)
     m_dLastTickTime = now;
     m_flTime = getTime();
     m_flBlinkTimer += static_cast<float>(m_dFrameTime);
-    if (m_flBlinkTimer > kBlinkPeriod)
-        m_flBlinkTimer = 0.0f;
+    if (m_flBlinkTimer > kBlinkPeriod) m_flBlinkTimer = 0.0f;
     {
         dispatchScope dispatch(*this);
         if (m_pRoot) {
@@ -57,15 +53,11 @@ vec2 morvena::tooltipPosition(const vec2& size) const
     return position;
 }
 
-morvena::dispatchScope::dispatchScope(morvena& ui) : m_ui(ui)
-{
-    ++m_ui.m_iDispatchDepth;
-}
+morvena::dispatchScope::dispatchScope(morvena& ui) : m_ui(ui) { ++m_ui.m_iDispatchDepth; }
 
 morvena::dispatchScope::~dispatchScope()
 {
-    if (--m_ui.m_iDispatchDepth == 0)
-        m_ui.freeDeferredBoxes();
+    if (--m_ui.m_iDispatchDepth == 0) m_ui.freeDeferredBoxes();
 }
 
 void morvena::freeDeferredBoxes()

@@ -3,36 +3,36 @@
 
 #include "app/main_loop.h"
 #include "app/morvena.h"
+#include "app/startup_settings.h"
 #include "app/ui/ui_debug_tool.h"
 #include "app/ui/value_graph.h"
-#include "app/startup_settings.h"
+#include "assets/model_loader.h"
 #include "core/file.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/png.h"
 #include "core/random.h"
+#include "core/user_folder.h"
 #include "core/utf.h"
 #include "menus/settings.h"
 #include "menus/settings_reader.h"
-#include "text/translation_table.h"
-#include "world/gpu_seam.h"
-#include "world/map_view.h"
-#include "assets/model_loader.h"
 #include "platform/display.h"
 #include "platform/game_window.h"
 #include "platform/gl_functions.h"
 #include "platform/log_redirect.h"
 #include "platform/message_box.h"
 #include "platform/system_info.h"
-#include "core/user_folder.h"
+#include "text/translation_table.h"
+#include "world/gpu_seam.h"
+#include "world/map_view.h"
 
 #include <IL/il.h>
 #include <SDL.h>
 
 #include <cstring>
 #include <filesystem>
-#include <string>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -41,9 +41,9 @@
 #endif
 
 const char* const kStartupCursors[kStartupCursorCount] = {
-    "arrow",    "wait",       "text",       "move",      "rotate",           "hand",
-    "eyedropper", "drag_boat", "drag_cart", "drag_chicken", "drag_cow",      "drag_horse",
-    "drag_mining_cart", "drag_pig", "drag_wagon", "drag_plough", "drag_sheep"};
+    "arrow",     "wait",         "text",     "move",       "rotate",           "hand",     "eyedropper", "drag_boat",
+    "drag_cart", "drag_chicken", "drag_cow", "drag_horse", "drag_mining_cart", "drag_pig", "drag_wagon", "drag_plough",
+    "drag_sheep"};
 
 namespace {
 
@@ -55,8 +55,7 @@ const char* const kUserFolderMessage =
 void enterGameFolder()
 {
     char* base = SDL_GetBasePath();
-    if (!base)
-        return;
+    if (!base) return;
     std::error_code ignored;
     std::filesystem::current_path(std::filesystem::path(base), ignored);
     SDL_free(base);
@@ -67,8 +66,7 @@ void enterGameFolder()
 bool hasDisplayOrAskedForNone()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
-        return true;
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return true;
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     return asked && std::strcmp(asked, driver) == 0;
 }
@@ -76,8 +74,7 @@ bool hasDisplayOrAskedForNone()
 bool redirectLogToUserFolder()
 {
     gbVerbose = true;
-    if (redirectLog(wideToUtf8(gUserDirectory + wstr("/log.txt")).c_str()))
-        return true;
+    if (redirectLog(wideToUtf8(gUserDirectory + wstr("/log.txt")).c_str())) return true;
     showErrorMessage("_wfreopen_s Error", std::string(kUserFolderMessage) + " (3).");
     return false;
 }
@@ -104,14 +101,12 @@ void logMachine()
 void loadLanguages(morvena& ui)
 {
     ui.loadLanguage("Ukrainian", gaTranslationTable);
-    if (gSettings.iLanguage == 1)
-        ui.selectLanguage("Ukrainian");
+    if (gSettings.iLanguage == 1) ui.selectLanguage("Ukrainian");
 }
 
 void loadCursors(morvena& ui)
 {
-    for (const char* name : kStartupCursors)
-        ui.addCursor(name);
+    for (const char* name : kStartupCursors) ui.addCursor(name);
     ui.setArrowCursor();
     ui.setCursor("wait");
 }
@@ -148,7 +143,8 @@ windowIcon loadWindowIcon()
         icon.iSize = width;
         icon.aPixels.resize(row * static_cast<size_t>(height));
         for (int y = 0; y < height; ++y)
-            std::memcpy(&icon.aPixels[row * static_cast<size_t>(y)], pixels + row * static_cast<size_t>(height - 1 - y), row);
+            std::memcpy(&icon.aPixels[row * static_cast<size_t>(y)], pixels + row * static_cast<size_t>(height - 1 - y),
+                        row);
     }
     delete[] pixels;
     return icon;
@@ -168,8 +164,7 @@ int packModels()
 void initImageLibrary()
 {
     // DevIL scales textures down for the lower texture qualities.
-    if (gSettings.iTextureQuality == 1)
-        return;
+    if (gSettings.iTextureQuality == 1) return;
     ilInit();
     ilEnable(IL_ORIGIN_SET);
     ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
@@ -207,8 +202,7 @@ bool setUpUserFolder()
 int runGame(int argc, const char* const* argv)
 {
     enterGameFolder();
-    if (!setUpUserFolder() || !redirectLogToUserFolder())
-        return 1;
+    if (!setUpUserFolder() || !redirectLogToUserFolder()) return 1;
     bool packing = hasPackingSwitch(argc, argv);
 
     logLine("Quelv Edition");
@@ -265,8 +259,7 @@ int runGame(int argc, const char* const* argv)
     gpMap = world;
     modelLoaderThread loader;
     loader.start(world->m_assets, loadAllModels);
-    if (gSettings.bVSync)
-        SDL_GL_SetSwapInterval(1);
+    if (gSettings.bVSync) SDL_GL_SetSwapInterval(1);
     gpMorvena->confineCursor(gSettings.bConfineCursorToWindow);
     logLine("Main message loop:");
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -282,8 +275,7 @@ int runGame(int argc, const char* const* argv)
     gpMorvena = nullptr;
     debugGraph.reset();
     loader.join();
-    if (!worldInTree)
-        delete world;
+    if (!worldInTree) delete world;
     gpuSeam::install(nullptr);
     SDL_Quit();
     logLine("done exiting.");

@@ -21,10 +21,8 @@ void appendNumber(std::u16string& out, int value, int minDigits = 1)
         digits[n++] = static_cast<char16_t>(u'0' + value % 10);
         value /= 10;
     } while (value > 0);
-    for (int i = n; i < minDigits; ++i)
-        out += u'0';
-    while (n > 0)
-        out += digits[--n];
+    for (int i = n; i < minDigits; ++i) out += u'0';
+    while (n > 0) out += digits[--n];
 }
 
 void appendClock(std::u16string& out, const std::tm& t)
@@ -36,10 +34,7 @@ void appendClock(std::u16string& out, const std::tm& t)
     appendNumber(out, t.tm_sec, 2);
 }
 
-int monthIndex(const std::tm& t)
-{
-    return t.tm_mon >= 0 && t.tm_mon < 12 ? t.tm_mon : 0;
-}
+int monthIndex(const std::tm& t) { return t.tm_mon >= 0 && t.tm_mon < 12 ? t.tm_mon : 0; }
 
 } // namespace
 
@@ -91,7 +86,7 @@ std::u16string formatSaveTimeAt(std::int64_t saved, std::int64_t now, bool relat
 wstr formatSaveTime(const std::int64_t& t, const bool& relative)
 {
     // The language of the settings, not of the translation table.
-    const std::u16string text = formatSaveTimeAt(t, static_cast<std::int64_t>(std::time(nullptr)), relative,
-                                                  gSettings.iLanguage == 1);
+    const std::u16string text =
+        formatSaveTimeAt(t, static_cast<std::int64_t>(std::time(nullptr)), relative, gSettings.iLanguage == 1);
     return wstr::fromUnits(text.data(), static_cast<int32_t>(text.size()));
 }

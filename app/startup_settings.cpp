@@ -14,8 +14,7 @@ int renderSide(int side, float coefficient)
     float scaled = static_cast<float>(side) * coefficient;
     if (!(scaled >= 1.0f)) // also NaN
         return 1;
-    if (scaled > kLargestRenderSide)
-        return static_cast<int>(kLargestRenderSide);
+    if (scaled > kLargestRenderSide) return static_cast<int>(kLargestRenderSide);
     return static_cast<int>(std::floor(scaled));
 }
 
@@ -24,15 +23,13 @@ int renderSide(int side, float coefficient)
 displaySize windowSizeForSettings(const settings& values, bool settingsFileOpened, const displaySize& display,
                                   const displaySize& workArea)
 {
-    if (settingsFileOpened && !values.bFullscreen)
-        return workArea;
+    if (settingsFileOpened && !values.bFullscreen) return workArea;
     return display;
 }
 
 bool applyIntelRule(settings& values, bool settingsFileOpened, const char* vendor)
 {
-    if (settingsFileOpened || !vendor || std::strcmp(vendor, "Intel") != 0)
-        return false;
+    if (settingsFileOpened || !vendor || std::strcmp(vendor, "Intel") != 0) return false;
     logLine("Intel GPU detected, reverting bBloom to 0");
     values.bBloom = false;
     return true;

@@ -24,7 +24,10 @@ std::u16string_view units(const wstr& text)
 // Draws placed words with the line rules of drawText.
 class morvena::textSink : public textLayoutSink {
 public:
-    textSink(morvena& ui, const vec3& colour, font& f, bool shadow) : m_ui(ui), m_colour(colour), m_font(f), m_shadow(shadow) {}
+    textSink(morvena& ui, const vec3& colour, font& f, bool shadow)
+        : m_ui(ui), m_colour(colour), m_font(f), m_shadow(shadow)
+    {
+    }
     void placeText(std::u16string_view text, float x, float y) override
     {
         m_ui.drawUnits(text, x, y, m_colour, m_font, m_shadow);
@@ -37,16 +40,12 @@ private:
     bool m_shadow;
 };
 
-void morvena::setTextColour(const vec3& colour)
-{
-    glUniform3f(m_iColorLoc, colour.x, colour.y, colour.z);
-}
+void morvena::setTextColour(const vec3& colour) { glUniform3f(m_iColorLoc, colour.x, colour.y, colour.z); }
 
 int morvena::drawChar(const int& character, const float& x, const float& y, font& f, const bool& measureOnly)
 {
     const glyph& g = f.get(static_cast<char16_t>(character));
-    if (measureOnly)
-        return g.m_iAdvance;
+    if (measureOnly) return g.m_iAdvance;
     glBindTexture(GL_TEXTURE_2D, g.m_iTexture);
     const float w = static_cast<float>(m_iScreenWidth);
     const float h = static_cast<float>(m_iScreenHeight);
@@ -67,17 +66,14 @@ int morvena::drawUnits(std::u16string_view text, float x, float y, const vec3& c
     if (shadow) {
         setTextColour(kShadowColour);
         float sx = x + 1.0f;
-        for (char16_t c : text)
-            sx += static_cast<float>(drawChar(c, sx, y + 1.0f, f, false));
+        for (char16_t c : text) sx += static_cast<float>(drawChar(c, sx, y + 1.0f, f, false));
     }
     setTextColour(colour);
-    for (char16_t c : text)
-        x += static_cast<float>(drawChar(c, x, y, f, false));
+    for (char16_t c : text) x += static_cast<float>(drawChar(c, x, y, f, false));
     return static_cast<int>(text.size());
 }
 
-int morvena::drawText(const wstr& text, const float& x, const float& y, const vec3& colour, font& f,
-                      const bool& shadow)
+int morvena::drawText(const wstr& text, const float& x, const float& y, const vec3& colour, font& f, const bool& shadow)
 {
     return drawUnits(units(text), x, y, colour, f, shadow);
 }
@@ -93,8 +89,8 @@ void morvena::drawTextRight(const wstr& text, const float& x, const float& y, co
     drawText(text, x - getTextWidth(text, f), y, colour, f, shadow);
 }
 
-void morvena::drawTextCentered(const wstr& text, const float& x, const float& y, const float& width,
-                               const vec3& colour, font& f, const bool& shadow)
+void morvena::drawTextCentered(const wstr& text, const float& x, const float& y, const float& width, const vec3& colour,
+                               font& f, const bool& shadow)
 {
     drawText(text, x + width / 2.0f - getTextWidth(text, f) / 2.0f, y, colour, f, shadow);
 }
@@ -105,8 +101,7 @@ void morvena::drawTextSized(const wstr& text, const float& x, const float& y, co
     drawText(text, x, y, colour, title ? m_fontTitle : (big ? m_fontBig : m_fontSmall), false);
 }
 
-void morvena::drawTextRightSized(const wstr& text, const float& x, const float& y, const vec3& colour,
-                                 const bool& big)
+void morvena::drawTextRightSized(const wstr& text, const float& x, const float& y, const vec3& colour, const bool& big)
 {
     drawTextRight(text, x, y, colour, big ? m_fontBig : m_fontSmall, false);
 }
@@ -152,8 +147,7 @@ void morvena::drawEditText(const wstr& text, const vec2& position, const vec3& c
             drawImageTinted(vec2(x, position.y + std::round(s)), vec2(std::round(s), lineHeight), kCaretColour, 0);
             setTextColour(colour);
         }
-        if (i >= n)
-            break;
+        if (i >= n) break;
         if (selectionStart <= i && i < selectionEnd)
             setTextColour(kShadowColour);
         else if (i == selectionEnd)

@@ -17,14 +17,10 @@ void forEachPart(std::u16string_view text, char16_t separator, Fn&& fn)
             start = i + 1;
         }
     }
-    if (start < text.size())
-        fn(text.substr(start));
+    if (start < text.size()) fn(text.substr(start));
 }
 
-float unjustifiedLineHeight(float uiScale)
-{
-    return std::round(14.0f * uiScale);
-}
+float unjustifiedLineHeight(float uiScale) { return std::round(14.0f * uiScale); }
 
 struct measuredWord {
     std::u16string_view text;
@@ -33,8 +29,7 @@ struct measuredWord {
 
 class textBoxLayout {
 public:
-    textBoxLayout(float x0, float y0, const textBoxStyle& style, textLayoutFont& font,
-                  textLayoutSink* sink)
+    textBoxLayout(float x0, float y0, const textBoxStyle& style, textLayoutFont& font, textLayoutSink* sink)
         : m_x0(x0), m_y(y0), m_style(style), m_font(font), m_sink(sink),
           m_blank(static_cast<float>(font.advanceOf(kBlank)))
     {
@@ -47,8 +42,7 @@ public:
         else
             plainParagraph(text);
         m_y += unjustifiedLineHeight(m_style.uiScale);
-        if (m_style.paragraphGap)
-            m_y += std::round(10.0f * m_style.uiScale);
+        if (m_style.paragraphGap) m_y += std::round(10.0f * m_style.uiScale);
     }
 
     float y() const { return m_y; }
@@ -56,8 +50,7 @@ public:
 private:
     void place(std::u16string_view text, float x)
     {
-        if (m_sink)
-            m_sink->placeText(text, x, m_y);
+        if (m_sink) m_sink->placeText(text, x, m_y);
     }
 
     void plainParagraph(std::u16string_view text)
@@ -101,11 +94,9 @@ private:
     // no gap to spread into and stays at the line start.
     void placeJustified(float total)
     {
-        if (m_line.empty())
-            return;
+        if (m_line.empty()) return;
         float gap = 0.0f;
-        if (m_line.size() > 1)
-            gap = (m_style.maxWidth - total) / static_cast<float>(m_line.size() - 1);
+        if (m_line.size() > 1) gap = (m_style.maxWidth - total) / static_cast<float>(m_line.size() - 1);
         float before = 0.0f;
         for (size_t i = 0; i < m_line.size(); ++i) {
             place(m_line[i].text, m_x0 + before + static_cast<float>(i) * gap);
@@ -127,8 +118,7 @@ private:
 float textWidth(std::u16string_view text, textLayoutFont& font)
 {
     float width = 0.0f;
-    for (char16_t c : text)
-        width += static_cast<float>(font.advanceOf(c));
+    for (char16_t c : text) width += static_cast<float>(font.advanceOf(c));
     return width;
 }
 
@@ -138,16 +128,16 @@ float justifiedLineHeight(int nominalSize, float uiScale)
     return std::round(static_cast<float>(size) * uiScale);
 }
 
-float layoutTextBox(std::u16string_view text, float x0, float y0, const textBoxStyle& style,
-                    textLayoutFont& font, textLayoutSink* sink)
+float layoutTextBox(std::u16string_view text, float x0, float y0, const textBoxStyle& style, textLayoutFont& font,
+                    textLayoutSink* sink)
 {
     textBoxLayout layout(x0, y0, style, font, sink);
     forEachPart(text, kLineFeed, [&](std::u16string_view paragraph) { layout.paragraph(paragraph); });
     return layout.y() - y0;
 }
 
-void layoutCenteredLines(std::u16string_view text, float x, float y, float maxWidth,
-                         textLayoutFont& font, textLayoutSink& sink)
+void layoutCenteredLines(std::u16string_view text, float x, float y, float maxWidth, textLayoutFont& font,
+                         textLayoutSink& sink)
 {
     // Words split at every blank rejoin with single blanks into the source
     // text, so a line is always one stretch of it (plus perhaps a final blank
@@ -160,8 +150,8 @@ void layoutCenteredLines(std::u16string_view text, float x, float y, float maxWi
     bool lineEmpty = true;
     int lines = 0;
     auto closeLine = [&] {
-        sink.placeText(text.substr(lineStart, lineEnd - lineStart),
-                       x + maxWidth * 0.5f - lineWidth * 0.5f, y + lineStep * static_cast<float>(lines));
+        sink.placeText(text.substr(lineStart, lineEnd - lineStart), x + maxWidth * 0.5f - lineWidth * 0.5f,
+                       y + lineStep * static_cast<float>(lines));
         ++lines;
         lineEmpty = true;
         lineWidth = 0.0f;
@@ -177,13 +167,11 @@ void layoutCenteredLines(std::u16string_view text, float x, float y, float maxWi
         lineEnd = wordStart + word.size();
         if (maxWidth > lineWidth + width + blank) {
             lineWidth += width + blank;
-            if (lineEnd < text.size())
-                ++lineEnd;
+            if (lineEnd < text.size()) ++lineEnd;
         } else {
             lineWidth += width;
             closeLine();
         }
     });
-    if (!lineEmpty)
-        closeLine();
+    if (!lineEmpty) closeLine();
 }

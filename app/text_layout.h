@@ -41,11 +41,11 @@ float justifiedLineHeight(int nominalSize, float uiScale);
 // Lays out a block of paragraphs (split at line feeds) and words (split at
 // blanks), wrapping at maxWidth. Without a sink it only measures. Returns the
 // height used.
-float layoutTextBox(std::u16string_view text, float x0, float y0, const textBoxStyle& style,
-                    textLayoutFont& font, textLayoutSink* sink);
+float layoutTextBox(std::u16string_view text, float x0, float y0, const textBoxStyle& style, textLayoutFont& font,
+                    textLayoutSink* sink);
 
 // Lays out words in lines centred within maxWidth; a line closes after the
 // first word that no longer fits, keeping that word. Lines are two nominal
 // sizes apart.
-void layoutCenteredLines(std::u16string_view text, float x, float y, float maxWidth,
-                         textLayoutFont& font, textLayoutSink& sink);
+void layoutCenteredLines(std::u16string_view text, float x, float y, float maxWidth, textLayoutFont& font,
+                         textLayoutSink& sink);

@@ -61,8 +61,6 @@ void main()
 
 // Four vertices (x, y, z, u, v) of the unit quad, drawn as a strip.
 const float kUnitQuad[20] = {
-    -1.0f, -1.0f, 0.0f, 0.0f, 1.0f,
-    1.0f, -1.0f, 0.0f, 1.0f, 1.0f,
-    -1.0f, 1.0f, 0.0f, 0.0f, 0.0f,
-    1.0f, 1.0f, 0.0f, 1.0f, 0.0f,
+    -1.0f, -1.0f, 0.0f, 0.0f, 1.0f, 1.0f, -1.0f, 0.0f, 1.0f, 1.0f,
+    -1.0f, 1.0f,  0.0f, 0.0f, 0.0f, 1.0f, 1.0f,  0.0f, 1.0f, 0.0f,
 };

@@ -14,8 +14,7 @@
 
 bool pumpMessages()
 {
-    if (quitSignalled())
-        return false;
+    if (quitSignalled()) return false;
     static eventTranslator translator(gKeyState);
     std::vector<windowMessage> messages;
     SDL_Event event;
@@ -24,8 +23,7 @@ bool pumpMessages()
         translator.translate(event, messages);
         for (const windowMessage& message : messages) {
             if (message.iMessage == WM_QUIT) {
-                if (!gpMorvena || !gpMorvena->m_bIgnoreNextQuit)
-                    return false;
+                if (!gpMorvena || !gpMorvena->m_bIgnoreNextQuit) return false;
                 gpMorvena->m_bIgnoreNextQuit = false;
             }
             wndProc(gpMorvena ? gpMorvena->m_hWnd : nullptr, message.iMessage, message.wParam, message.lParam);
@@ -42,8 +40,7 @@ enum mouseButton { LEFT, RIGHT, MIDDLE };
 void dispatchKey(morvena& ui, int code, bool down)
 {
     for (uiBox* box = ui.m_pFocused; box; box = box->m_pParent) {
-        if (down ? box->onKeyDown(code) : box->onKeyUp(code))
-            return;
+        if (down ? box->onKeyDown(code) : box->onKeyUp(code)) return;
     }
 }
 
@@ -57,16 +54,13 @@ void pressButton(morvena& ui, mouseButton button)
     SDL_CaptureMouse(SDL_TRUE);
     ++ui.m_iCaptureCount;
     heldFlag(ui, button) = true;
-    if (!ui.m_pHovered)
-        return;
-    if (ui.m_pFocused && ui.m_pFocused != ui.m_pHovered)
-        ui.m_pFocused->onFocusLost();
+    if (!ui.m_pHovered) return;
+    if (ui.m_pFocused && ui.m_pFocused != ui.m_pHovered) ui.m_pFocused->onFocusLost();
     ui.m_vPressPos = ui.m_vPointer;
     ui.m_pFocused = ui.m_pHovered;
     // The focus-lost handler may have changed what is hovered.
     uiBox* pressed = ui.m_pHovered;
-    if (!pressed)
-        return;
+    if (!pressed) return;
     if (button == LEFT)
         pressed->onLeftDown();
     else if (button == RIGHT)
@@ -79,11 +73,9 @@ void releaseButton(morvena& ui, mouseButton button)
 {
     // A right or middle double click brings two releases for one press; the
     // count must not go below zero or the capture would never be let go.
-    if (ui.m_iCaptureCount > 0 && --ui.m_iCaptureCount == 0)
-        SDL_CaptureMouse(SDL_FALSE);
+    if (ui.m_iCaptureCount > 0 && --ui.m_iCaptureCount == 0) SDL_CaptureMouse(SDL_FALSE);
     bool& held = heldFlag(ui, button);
-    if (!held)
-        return;
+    if (!held) return;
     held = false;
     uiBox* focused = ui.m_pFocused;
     if (!focused) {
@@ -99,8 +91,7 @@ void releaseButton(morvena& ui, mouseButton button)
         else
             focused->onMiddleDragEnd(ui.m_vPointer);
         focused = ui.m_pFocused;
-        if (!focused)
-            return;
+        if (!focused) return;
     }
     if (button == LEFT)
         focused->onLeftUp();
@@ -115,8 +106,7 @@ void turnWheel(morvena& ui, int delta)
 {
     float notches = static_cast<float>(delta / WHEEL_DELTA);
     for (uiBox* box = ui.m_pHovered; box && box != ui.getMainFrame(); box = box->m_pParent) {
-        if (box->onWheel(notches))
-            return;
+        if (box->onWheel(notches)) return;
     }
 }
 
@@ -139,73 +129,44 @@ void postQuitMessage()
 intptr_t wndProc(SDL_Window*, unsigned message, uint64_t wParam, int64_t lParam)
 {
     morvena* ui = gpMorvena;
-    if (!ui)
-        return 0;
+    if (!ui) return 0;
     // Boxes deleted by the boxes this message reaches are freed after it.
     morvena::dispatchScope dispatch(*ui);
     switch (message) {
-    case WM_DESTROY:
-        postQuitMessage();
-        return 0;
+    case WM_DESTROY: postQuitMessage(); return 0;
     case WM_SETFOCUS:
         // The confinement is renewed whenever the window gets the focus back.
         ui->confineCursor(gSettings.bConfineCursorToWindow);
         return 0;
     case WM_SETCURSOR:
-        if (ui->m_pCursor)
-            ui->setCursor(str(ui->m_pCursor->m_sName));
+        if (ui->m_pCursor) ui->setCursor(str(ui->m_pCursor->m_sName));
         return 0;
-    case WM_KEYDOWN:
-        dispatchKey(*ui, static_cast<int>(wParam), true);
-        return 0;
-    case WM_KEYUP:
-        dispatchKey(*ui, static_cast<int>(wParam), false);
-        return 0;
+    case WM_KEYDOWN: dispatchKey(*ui, static_cast<int>(wParam), true); return 0;
+    case WM_KEYUP: dispatchKey(*ui, static_cast<int>(wParam), false); return 0;
     case WM_CHAR:
-        if (ui->m_pFocused)
-            ui->m_pFocused->onChar(static_cast<int>(wParam));
+        if (ui->m_pFocused) ui->m_pFocused->onChar(static_cast<int>(wParam));
         return 0;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
         // Every other system key (Alt+F4 among them) is swallowed.
-        if (isForwardedSystemKey(wParam))
-            dispatchKey(*ui, static_cast<int>(wParam), message == WM_SYSKEYDOWN);
+        if (isForwardedSystemKey(wParam)) dispatchKey(*ui, static_cast<int>(wParam), message == WM_SYSKEYDOWN);
         return 0;
     case WM_MOUSEMOVE:
         ui->handleMouseMove(vec2(static_cast<float>(lowWord(lParam)), static_cast<float>(highWord(lParam))));
         return 0;
     case WM_LBUTTONDBLCLK:
-        if (ui->m_pHovered)
-            ui->m_pHovered->onDoubleClick();
+        if (ui->m_pHovered) ui->m_pHovered->onDoubleClick();
         pressButton(*ui, LEFT);
         return 0;
-    case WM_LBUTTONDOWN:
-        pressButton(*ui, LEFT);
-        return 0;
-    case WM_LBUTTONUP:
-        releaseButton(*ui, LEFT);
-        return 0;
-    case WM_RBUTTONDOWN:
-        pressButton(*ui, RIGHT);
-        return 0;
-    case WM_RBUTTONUP:
-        releaseButton(*ui, RIGHT);
-        return 0;
-    case WM_MBUTTONDOWN:
-        pressButton(*ui, MIDDLE);
-        return 0;
-    case WM_MBUTTONUP:
-        releaseButton(*ui, MIDDLE);
-        return 0;
-    case WM_MOUSEWHEEL:
-        turnWheel(*ui, highWord(static_cast<int64_t>(wParam)));
-        return 0;
-    case WM_XBUTTONDOWN:
-        dispatchKey(*ui, extraButtonCode(wParam), true);
-        return 0;
-    case WM_XBUTTONUP:
-        dispatchKey(*ui, extraButtonCode(wParam), false);
-        return 0;
+    case WM_LBUTTONDOWN: pressButton(*ui, LEFT); return 0;
+    case WM_LBUTTONUP: releaseButton(*ui, LEFT); return 0;
+    case WM_RBUTTONDOWN: pressButton(*ui, RIGHT); return 0;
+    case WM_RBUTTONUP: releaseButton(*ui, RIGHT); return 0;
+    case WM_MBUTTONDOWN: pressButton(*ui, MIDDLE); return 0;
+    case WM_MBUTTONUP: releaseButton(*ui, MIDDLE); return 0;
+    case WM_MOUSEWHEEL: turnWheel(*ui, highWord(static_cast<int64_t>(wParam))); return 0;
+    case WM_XBUTTONDOWN: dispatchKey(*ui, extraButtonCode(wParam), true); return 0;
+    case WM_XBUTTONUP: dispatchKey(*ui, extraButtonCode(wParam), false); return 0;
     default:
         // Right and middle double clicks among them: their second press reaches no box.
         return 0;

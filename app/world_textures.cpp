@@ -11,7 +11,6 @@ int worldTextureSource::loadTexture(const str& name, const bool& scaleByQuality,
 int worldTextureSource::snowMaskOf(int textureId) const
 {
     for (const texture* cached : m_world.m_aTextures)
-        if (cached && cached->m_iId == textureId)
-            return cached->m_iSnowMap;
+        if (cached && cached->m_iId == textureId) return cached->m_iSnowMap;
     return -1;
 }

@@ -14,31 +14,25 @@ void writeKey(byteWriter& w, const animFileKey& key, bool compact)
 {
     w.writeInt(key.iBone);
     if (compact)
-        for (float f : key.aQuat)
-            w.writeFloat(f);
+        for (float f : key.aQuat) w.writeFloat(f);
     else
-        for (float f : key.aMatrix)
-            w.writeFloat(f);
+        for (float f : key.aMatrix) w.writeFloat(f);
 }
 
 bool readFrame(byteReader& r, const std::string& format, animFileFrame& frame)
 {
     const bool compact = isCompactAnimFormat(format);
     std::int32_t k = 0;
-    if (!r.readCount(keySize(compact), k, "key"))
-        return false;
+    if (!r.readCount(keySize(compact), k, "key")) return false;
     frame.aKeys.resize(static_cast<std::size_t>(k));
     for (auto& key : frame.aKeys) {
         r.readInt(key.iBone);
         if (compact)
-            for (float& f : key.aQuat)
-                r.readFloat(f);
+            for (float& f : key.aQuat) r.readFloat(f);
         else
-            for (float& f : key.aMatrix)
-                r.readFloat(f);
+            for (float& f : key.aMatrix) r.readFloat(f);
     }
-    if (hasRootOffset(format))
-        r.readVec3(frame.vRootOffset);
+    if (hasRootOffset(format)) r.readVec3(frame.vRootOffset);
     return !r.failed();
 }
 
@@ -74,10 +68,8 @@ bool encodeAnimFile(const animFile& anim, std::vector<std::uint8_t>& out, std::s
         w.writeCount(section.aFrames.size());
         for (const auto& frame : section.aFrames) {
             w.writeCount(frame.aKeys.size());
-            for (const auto& key : frame.aKeys)
-                writeKey(w, key, compact);
-            if (hasRootOffset(anim.sFormat))
-                w.writeVec3(frame.vRootOffset);
+            for (const auto& key : frame.aKeys) writeKey(w, key, compact);
+            if (hasRootOffset(anim.sFormat)) w.writeVec3(frame.vRootOffset);
         }
     }
     out = w.take();
@@ -88,12 +80,10 @@ bool decodeAnimFile(std::span<const std::uint8_t> bytes, animFile& out, std::str
                     std::vector<std::int32_t>* declaredFrames)
 {
     out = animFile{};
-    if (declaredFrames)
-        declaredFrames->clear();
+    if (declaredFrames) declaredFrames->clear();
     byteReader r(bytes);
     std::int32_t magic = 0;
-    if (r.readInt(magic) && magic != kAnimFileMagic)
-        r.fail("magic " + std::to_string(magic) + " is not an animation");
+    if (r.readInt(magic) && magic != kAnimFileMagic) r.fail("magic " + std::to_string(magic) + " is not an animation");
     std::string format;
     if (!r.failed() && r.readString(format)) {
         if (isAnimFormat(format))
@@ -109,24 +99,19 @@ bool decodeAnimFile(std::span<const std::uint8_t> bytes, animFile& out, std::str
         r.fail("negative section count " + std::to_string(sections));
     for (std::int32_t s = 0; s < sections && !r.failed(); ++s) {
         animFileSection section;
-        if (!r.readString(section.sName))
-            break;
+        if (!r.readString(section.sName)) break;
         out.aSections.push_back(std::move(section));
-        if (out.aSections.back().sName != kFramesSection)
-            continue;
+        if (out.aSections.back().sName != kFramesSection) continue;
         std::int32_t frames = 0;
-        if (!r.readInt(frames))
-            break;
+        if (!r.readInt(frames)) break;
         if (frames < 0) {
             r.fail("negative frame count " + std::to_string(frames));
             break;
         }
-        if (declaredFrames)
-            declaredFrames->push_back(frames);
+        if (declaredFrames) declaredFrames->push_back(frames);
         for (std::int32_t f = 0; f < frames; ++f) {
             animFileFrame frame;
-            if (!readFrame(r, out.sFormat, frame))
-                break;
+            if (!readFrame(r, out.sFormat, frame)) break;
             out.aSections.back().aFrames.push_back(std::move(frame));
         }
     }

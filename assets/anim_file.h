@@ -19,7 +19,7 @@ constexpr std::int32_t kAnimFileMagic = 1031;
 struct animFileKey {
     std::int32_t iBone = 0;
     std::array<float, 16> aMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; // format "anim"
-    std::array<float, 4> aQuat{0, 0, 0, 1};                                      // "anim2", "anim3"
+    std::array<float, 4> aQuat{0, 0, 0, 1};                                        // "anim2", "anim3"
     bool operator==(const animFileKey&) const = default;
 };
 

@@ -79,14 +79,12 @@ void animation::load(const str& name)
     }
     std::size_t framesSection = 0;
     for (const auto& section : file.aSections) {
-        if (section.sName != "frames")
-            continue;
+        if (section.sName != "frames") continue;
         const float count = static_cast<float>(declared[framesSection++]);
         for (std::size_t k = 0; k < section.aFrames.size(); ++k)
             addFrame(frameFromFile(section.aFrames[k], m_bCompact, static_cast<float>(k) / count));
     }
-    if (!complete)
-        logLine("WARNING: animation %s: %s; %i frames kept", name.c_str(), error.c_str(), m_aFrames.size());
+    if (!complete) logLine("WARNING: animation %s: %s; %i frames kept", name.c_str(), error.c_str(), m_aFrames.size());
 }
 
 void animation::addFrame(const animationFrame& frame)
@@ -98,25 +96,22 @@ void animation::addFrame(const animationFrame& frame)
 quaternion animation::keyRotation(const animationFrame& frame, int bone) const
 {
     // A frame with fewer keys than the first leaves the bone unrotated.
-    if (bone >= frame.m_aKeys.size())
-        return quaternion{};
+    if (bone >= frame.m_aKeys.size()) return quaternion{};
     const boneKey& key = frame.m_aKeys[bone];
     return m_bCompact ? key.m_qRotation : quatFromMatrix(key.m_mRotation.m);
 }
 
 mat4 animation::rotationBetween(int bone, const frameBlend& b) const
 {
-    if (m_aFrames.isEmpty() || bone >= m_aFrames[0].m_aKeys.size())
-        return mat4();
-    const quaternion q = slerpKeys(keyRotation(m_aFrames[b.iPrev], bone), keyRotation(m_aFrames[b.iNext], bone),
-                                   b.flWeight);
+    if (m_aFrames.isEmpty() || bone >= m_aFrames[0].m_aKeys.size()) return mat4();
+    const quaternion q =
+        slerpKeys(keyRotation(m_aFrames[b.iPrev], bone), keyRotation(m_aFrames[b.iNext], bone), b.flWeight);
     return toMat4(quatToMatrix(q));
 }
 
 vec3 animation::rootOffsetBetween(const frameBlend& b) const
 {
-    if (m_aFrames.isEmpty())
-        return vec3();
+    if (m_aFrames.isEmpty()) return vec3();
     const float g = b.flWeight;
     return m_aFrames[b.iPrev].m_vRootOffset * (1 - g) + m_aFrames[b.iNext].m_vRootOffset * g;
 }
@@ -156,10 +151,8 @@ void animation::computeBonePose(const float& time, chunk_array<mat4>& matrices, 
         } else {
             mat4 parent = matrices[p];
             parent[12] = parent[13] = parent[14] = 0;
-            if (i == kHeadBone && headScale != 1.0f)
-                scaleDiagonal(r, headScale);
-            if (i == kBulgeBone && bulge > kMinBulge)
-                scaleDiagonal(r, std::min(kMaxBulgeScale, bulge + 1));
+            if (i == kHeadBone && headScale != 1.0f) scaleDiagonal(r, headScale);
+            if (i == kBulgeBone && bulge > kMinBulge) scaleDiagonal(r, std::min(kMaxBulgeScale, bulge + 1));
             m = parent * r;
             joints[i] = rotate(parent, offsets[i]) + joints[p];
             const vec3 t = joints[i] - rotate(m, binds[i]);

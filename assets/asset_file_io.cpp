@@ -54,8 +54,7 @@ bool readModelsFolderFile(const str& name, std::vector<std::uint8_t>& out, std::
     }
     try {
         out.resize(static_cast<std::size_t>(size > 0 ? size : 0));
-        if (!out.empty())
-            f.readBytes(out.data(), static_cast<std::int32_t>(out.size()));
+        if (!out.empty()) f.readBytes(out.data(), static_cast<std::int32_t>(out.size()));
     } catch (int) {
         error = std::string("can't read ") + name.c_str();
         return false;

@@ -8,17 +8,14 @@ static_assert(sizeof(float) == 4);
 
 bool byteReader::fail(std::string message)
 {
-    if (m_sError.empty())
-        m_sError = std::move(message);
+    if (m_sError.empty()) m_sError = std::move(message);
     return false;
 }
 
 bool byteReader::take(void* out, std::size_t size, const char* what)
 {
-    if (failed())
-        return false;
-    if (size > remaining())
-        return fail(std::string("file ends inside ") + what + " at byte " + std::to_string(m_iPos));
+    if (failed()) return false;
+    if (size > remaining()) return fail(std::string("file ends inside ") + what + " at byte " + std::to_string(m_iPos));
     std::memcpy(out, m_bytes.data() + m_iPos, size);
     m_iPos += size;
     return true;
@@ -31,8 +28,7 @@ bool byteReader::readByte(std::uint8_t& out) { return take(&out, 1, "a flag"); }
 bool byteReader::readVec3(fileVec3& out)
 {
     float v[3];
-    if (!take(v, sizeof v, "a point"))
-        return false;
+    if (!take(v, sizeof v, "a point")) return false;
     out = {v[0], v[1], v[2]};
     return true;
 }
@@ -40,8 +36,7 @@ bool byteReader::readVec3(fileVec3& out)
 bool byteReader::readString(std::string& out)
 {
     std::int32_t length = 0;
-    if (!readInt(length))
-        return false;
+    if (!readInt(length)) return false;
     if (length <= 0)
         return fail("bad string length " + std::to_string(length) + " at byte " + std::to_string(m_iPos - 4));
     if (static_cast<std::size_t>(length) > remaining())
@@ -55,10 +50,8 @@ bool byteReader::readString(std::string& out)
 bool byteReader::readCount(std::size_t minElementSize, std::int32_t& out, const char* what)
 {
     std::int32_t count = 0;
-    if (!readInt(count))
-        return false;
-    if (count < 0)
-        return fail(std::string("negative ") + what + " count " + std::to_string(count));
+    if (!readInt(count)) return false;
+    if (count < 0) return fail(std::string("negative ") + what + " count " + std::to_string(count));
     if (minElementSize > 0 && static_cast<std::size_t>(count) > remaining() / minElementSize)
         return fail(std::string(what) + " count " + std::to_string(count) + " does not fit in the " +
                     std::to_string(remaining()) + " bytes left");

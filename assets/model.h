@@ -4,8 +4,8 @@
 // by its index in the world's model list.
 
 #include "core/chunk_array.h"
-#include "core/vec.h"
 #include "core/str.h"
+#include "core/vec.h"
 
 #include <cstdint>
 
@@ -64,12 +64,12 @@ public:
     int m_iFirstIndex = 0;
     int m_iBaseVertex = 0;
     int m_iIndexCount = 0;
-    int m_iTexture = 0;        // GL id, set by the texture upload
-    int m_iSnowMask = -1;      // GL id of the texture's snow mask, -1 none
-    int m_iSnowMapLayer = -1;  // assigned when the model snow maps are rendered
-    vec2 m_avFootprint[4];     // (minX, minZ), (minX, maxZ), (maxX, maxZ), (maxX, minZ)
-    str m_sName;               // file name as listed, with its ending
-    str m_sTexture;            // relative to the models folder
+    int m_iTexture = 0;       // GL id, set by the texture upload
+    int m_iSnowMask = -1;     // GL id of the texture's snow mask, -1 none
+    int m_iSnowMapLayer = -1; // assigned when the model snow maps are rendered
+    vec2 m_avFootprint[4];    // (minX, minZ), (minX, maxZ), (maxX, maxZ), (maxX, minZ)
+    str m_sName;              // file name as listed, with its ending
+    str m_sTexture;           // relative to the models folder
     chunk_array<vec3> m_aAnchors;
     chunk_array<int> m_aAnchorLinks; // anchor whose height it shares, -1 its own
     chunk_array<buildStage> m_aBuildStages;
@@ -80,7 +80,7 @@ public:
     chunk_array<chunk_array<vec3>> m_aGroundOutlines;
     chunk_array<chunk_array<vec3>> m_aPathOutlines;
     chunk_array<modelPoint> m_aPoints;
-    chunk_array<vec3> m_aWalls;      // two points per segment
-    chunk_array<int> m_aWallGroups;  // per segment, -1 the finished building's walls
+    chunk_array<vec3> m_aWalls;     // two points per segment
+    chunk_array<int> m_aWallGroups; // per segment, -1 the finished building's walls
     chunk_array<vec3> m_aFenceSegments;
 };

@@ -16,56 +16,47 @@ void writeTriangles(byteWriter& w, const std::vector<modelFileTriangle>& triangl
 {
     w.writeCount(triangles.size());
     for (const auto& t : triangles)
-        for (const auto& c : t.aCorners)
-            w.writeVec3(c);
+        for (const auto& c : t.aCorners) w.writeVec3(c);
 }
 
 bool readTriangles(byteReader& r, std::vector<modelFileTriangle>& triangles, const char* what)
 {
     std::int32_t n = 0;
-    if (!r.readCount(kTriangleSize, n, what))
-        return false;
+    if (!r.readCount(kTriangleSize, n, what)) return false;
     triangles.resize(static_cast<std::size_t>(n));
     for (auto& t : triangles)
-        for (auto& c : t.aCorners)
-            r.readVec3(c);
+        for (auto& c : t.aCorners) r.readVec3(c);
     return !r.failed();
 }
 
 void writePolyline(byteWriter& w, const modelFilePolyline& line)
 {
     w.writeCount(line.size());
-    for (const auto& p : line)
-        w.writeVec3(p);
+    for (const auto& p : line) w.writeVec3(p);
 }
 
 bool readPolyline(byteReader& r, modelFilePolyline& line)
 {
     std::int32_t n = 0;
-    if (!r.readCount(kVec3Size, n, "outline point"))
-        return false;
+    if (!r.readCount(kVec3Size, n, "outline point")) return false;
     line.resize(static_cast<std::size_t>(n));
-    for (auto& p : line)
-        r.readVec3(p);
+    for (auto& p : line) r.readVec3(p);
     return !r.failed();
 }
 
 void writeOutlines(byteWriter& w, const std::vector<modelFilePolyline>& outlines)
 {
     w.writeCount(outlines.size());
-    for (const auto& line : outlines)
-        writePolyline(w, line);
+    for (const auto& line : outlines) writePolyline(w, line);
 }
 
 bool readOutlines(byteReader& r, std::vector<modelFilePolyline>& outlines)
 {
     std::int32_t n = 0;
-    if (!r.readCount(4, n, "outline"))
-        return false;
+    if (!r.readCount(4, n, "outline")) return false;
     outlines.resize(static_cast<std::size_t>(n));
     for (auto& line : outlines)
-        if (!readPolyline(r, line))
-            return false;
+        if (!readPolyline(r, line)) return false;
     return true;
 }
 
@@ -138,17 +129,14 @@ modelFileLayout modelFileLayoutFor(int version, std::string_view fileName)
     return l;
 }
 
-bool encodeModelFile(const modelFile& m, std::string_view fileName, std::vector<std::uint8_t>& out,
-                     std::string& error)
+bool encodeModelFile(const modelFile& m, std::string_view fileName, std::vector<std::uint8_t>& out, std::string& error)
 {
     const modelFileLayout layout = modelFileLayoutFor(m.iVersion, fileName);
     error.clear();
-    if (!checkWritable(m, layout, error))
-        return false;
+    if (!checkWritable(m, layout, error)) return false;
 
     byteWriter w;
-    if (m.iVersion >= 2)
-        w.writeString("version" + std::to_string(m.iVersion));
+    if (m.iVersion >= 2) w.writeString("version" + std::to_string(m.iVersion));
     w.writeString(m.sTexture);
 
     w.writeCount(m.aVertices.size());
@@ -157,12 +145,10 @@ bool encodeModelFile(const modelFile& m, std::string_view fileName, std::vector<
         w.writeVec3(v.vNormal);
         w.writeFloat(v.flU);
         w.writeFloat(v.flV);
-        if (layout.bBones)
-            w.writeInt(v.iBone);
+        if (layout.bBones) w.writeInt(v.iBone);
     }
     w.writeCount(m.aIndices.size() / 3);
-    for (std::int32_t i : m.aIndices)
-        w.writeInt(i);
+    for (std::int32_t i : m.aIndices) w.writeInt(i);
 
     if (m.iTrailingSections >= 1) {
         w.writeCount(m.aStages.size());
@@ -170,25 +156,21 @@ bool encodeModelFile(const modelFile& m, std::string_view fileName, std::vector<
             w.writeInt(s.iFaceCount);
             w.writeInt(s.iFirstFace);
             w.writeVec3(s.vWorkPos);
-            if (layout.bMaterials)
-                w.writeString(s.sMaterial);
-            if (layout.bBarriers)
-                w.writeByte(s.iBarrier);
+            if (layout.bMaterials) w.writeString(s.sMaterial);
+            if (layout.bBarriers) w.writeByte(s.iBarrier);
         }
     }
     if (m.iTrailingSections >= 2) {
         w.writeCount(m.aPoints.size());
         for (const auto& p : m.aPoints) {
             w.writeVec3(p.vPosition);
-            if (layout.bPointKinds)
-                w.writeInt(p.iKind);
+            if (layout.bPointKinds) w.writeInt(p.iKind);
         }
         w.writeCount(m.aWalls.size());
         for (const auto& wall : m.aWalls) {
             w.writeVec3(wall.vA);
             w.writeVec3(wall.vB);
-            if (layout.bWallGroups)
-                w.writeInt(wall.iGroup);
+            if (layout.bWallGroups) w.writeInt(wall.iGroup);
         }
     }
     if (m.iTrailingSections >= 3) {
@@ -212,20 +194,16 @@ bool encodeModelFile(const modelFile& m, std::string_view fileName, std::vector<
             w.writeByte(d.iFlip);
             w.writeFloat(d.flHeading);
             w.writeInt(d.iReserved);
-            if (layout.bDoubleDoors)
-                w.writeByte(d.iDouble);
+            if (layout.bDoubleDoors) w.writeByte(d.iDouble);
         }
     }
-    if (layout.bMaskTriangles)
-        writeTriangles(w, m.aMaskTriangles);
-    if (layout.bSingleOutline)
-        writePolyline(w, m.aSingleOutline);
+    if (layout.bMaskTriangles) writeTriangles(w, m.aMaskTriangles);
+    if (layout.bSingleOutline) writePolyline(w, m.aSingleOutline);
     if (layout.bOutlines) {
         writeOutlines(w, m.aGroundOutlines);
         writeOutlines(w, m.aPathOutlines);
     }
-    if (layout.bSnowTriangles)
-        writeTriangles(w, m.aSnowTriangles);
+    if (layout.bSnowTriangles) writeTriangles(w, m.aSnowTriangles);
     out = w.take();
     return true;
 }
@@ -235,24 +213,21 @@ namespace {
 int versionFromTag(const std::string& s)
 {
     for (int v = 2; v <= kModelFileNewestVersion; ++v)
-        if (s == "version" + std::to_string(v))
-            return v;
+        if (s == "version" + std::to_string(v)) return v;
     return 1;
 }
 
 bool readVertices(byteReader& r, const modelFileLayout& layout, modelFile& m)
 {
     std::int32_t n = 0;
-    if (!r.readCount(vertexSize(layout), n, "vertex"))
-        return false;
+    if (!r.readCount(vertexSize(layout), n, "vertex")) return false;
     m.aVertices.resize(static_cast<std::size_t>(n));
     for (auto& v : m.aVertices) {
         r.readVec3(v.vPosition);
         r.readVec3(v.vNormal);
         r.readFloat(v.flU);
         r.readFloat(v.flV);
-        if (layout.bBones)
-            r.readInt(v.iBone);
+        if (layout.bBones) r.readInt(v.iBone);
     }
     return !r.failed();
 }
@@ -260,30 +235,24 @@ bool readVertices(byteReader& r, const modelFileLayout& layout, modelFile& m)
 bool readIndices(byteReader& r, modelFile& m)
 {
     std::int32_t t = 0;
-    if (!r.readCount(12, t, "triangle"))
-        return false;
+    if (!r.readCount(12, t, "triangle")) return false;
     m.aIndices.resize(3 * static_cast<std::size_t>(t));
-    for (auto& i : m.aIndices)
-        r.readInt(i);
+    for (auto& i : m.aIndices) r.readInt(i);
     return !r.failed();
 }
 
 bool readStages(byteReader& r, const modelFileLayout& layout, modelFile& m)
 {
     std::int32_t n = 0;
-    if (!r.readCount(stageMinSize(layout), n, "build stage"))
-        return false;
+    if (!r.readCount(stageMinSize(layout), n, "build stage")) return false;
     m.aStages.resize(static_cast<std::size_t>(n));
     for (auto& s : m.aStages) {
         r.readInt(s.iFaceCount);
         r.readInt(s.iFirstFace);
         r.readVec3(s.vWorkPos);
-        if (layout.bMaterials)
-            r.readString(s.sMaterial);
-        if (layout.bBarriers)
-            r.readByte(s.iBarrier);
-        if (r.failed())
-            return false;
+        if (layout.bMaterials) r.readString(s.sMaterial);
+        if (layout.bBarriers) r.readByte(s.iBarrier);
+        if (r.failed()) return false;
     }
     const std::size_t faces = m.aIndices.size() / 3;
     for (std::size_t k = 0; k < m.aStages.size(); ++k) {
@@ -299,22 +268,18 @@ bool readStages(byteReader& r, const modelFileLayout& layout, modelFile& m)
 bool readPointsAndWalls(byteReader& r, const modelFileLayout& layout, modelFile& m)
 {
     std::int32_t n = 0;
-    if (!r.readCount(kVec3Size + (layout.bPointKinds ? 4 : 0), n, "point"))
-        return false;
+    if (!r.readCount(kVec3Size + (layout.bPointKinds ? 4 : 0), n, "point")) return false;
     m.aPoints.resize(static_cast<std::size_t>(n));
     for (auto& p : m.aPoints) {
         r.readVec3(p.vPosition);
-        if (layout.bPointKinds)
-            r.readInt(p.iKind);
+        if (layout.bPointKinds) r.readInt(p.iKind);
     }
-    if (!r.readCount(2 * kVec3Size + (layout.bWallGroups ? 4 : 0), n, "wall"))
-        return false;
+    if (!r.readCount(2 * kVec3Size + (layout.bWallGroups ? 4 : 0), n, "wall")) return false;
     m.aWalls.resize(static_cast<std::size_t>(n));
     for (auto& wall : m.aWalls) {
         r.readVec3(wall.vA);
         r.readVec3(wall.vB);
-        if (layout.bWallGroups)
-            r.readInt(wall.iGroup);
+        if (layout.bWallGroups) r.readInt(wall.iGroup);
     }
     return !r.failed();
 }
@@ -322,8 +287,7 @@ bool readPointsAndWalls(byteReader& r, const modelFileLayout& layout, modelFile&
 bool readFenceSegments(byteReader& r, modelFile& m)
 {
     std::int32_t n = 0;
-    if (!r.readCount(2 * kVec3Size, n, "fence segment"))
-        return false;
+    if (!r.readCount(2 * kVec3Size, n, "fence segment")) return false;
     m.aFenceSegments.resize(static_cast<std::size_t>(n));
     for (auto& s : m.aFenceSegments) {
         r.readVec3(s.vA);
@@ -335,8 +299,7 @@ bool readFenceSegments(byteReader& r, modelFile& m)
 bool readAnchors(byteReader& r, modelFile& m)
 {
     std::int32_t n = 0;
-    if (!r.readCount(kVec3Size + 4, n, "anchor"))
-        return false;
+    if (!r.readCount(kVec3Size + 4, n, "anchor")) return false;
     m.aAnchors.resize(static_cast<std::size_t>(n));
     for (auto& a : m.aAnchors) {
         r.readVec3(a.vPosition);
@@ -348,16 +311,14 @@ bool readAnchors(byteReader& r, modelFile& m)
 bool readDoors(byteReader& r, const modelFileLayout& layout, modelFile& m)
 {
     std::int32_t n = 0;
-    if (!r.readCount(kVec3Size + 9 + (layout.bDoubleDoors ? 1 : 0), n, "door"))
-        return false;
+    if (!r.readCount(kVec3Size + 9 + (layout.bDoubleDoors ? 1 : 0), n, "door")) return false;
     m.aDoors.resize(static_cast<std::size_t>(n));
     for (auto& d : m.aDoors) {
         r.readVec3(d.vPosition);
         r.readByte(d.iFlip);
         r.readFloat(d.flHeading);
         r.readInt(d.iReserved);
-        if (layout.bDoubleDoors)
-            r.readByte(d.iDouble);
+        if (layout.bDoubleDoors) r.readByte(d.iDouble);
     }
     return !r.failed();
 }
@@ -365,8 +326,7 @@ bool readDoors(byteReader& r, const modelFileLayout& layout, modelFile& m)
 bool decodeSections(byteReader& r, std::string_view fileName, modelFile& m)
 {
     std::string first;
-    if (!r.readString(first))
-        return false;
+    if (!r.readString(first)) return false;
     m.iVersion = versionFromTag(first);
     if (m.iVersion == 1)
         m.sTexture = first;
@@ -374,44 +334,33 @@ bool decodeSections(byteReader& r, std::string_view fileName, modelFile& m)
         return false;
     const modelFileLayout layout = modelFileLayoutFor(m.iVersion, fileName);
 
-    if (!readVertices(r, layout, m) || !readIndices(r, m))
-        return false;
+    if (!readVertices(r, layout, m) || !readIndices(r, m)) return false;
 
     m.iTrailingSections = 0;
     if (!r.atEnd()) {
-        if (!readStages(r, layout, m))
-            return false;
+        if (!readStages(r, layout, m)) return false;
         m.iTrailingSections = 1;
     }
     if (!r.atEnd()) {
-        if (!readPointsAndWalls(r, layout, m))
-            return false;
+        if (!readPointsAndWalls(r, layout, m)) return false;
         m.iTrailingSections = 2;
     }
     if (!r.atEnd()) {
-        if (!readFenceSegments(r, m))
-            return false;
+        if (!readFenceSegments(r, m)) return false;
         m.iTrailingSections = 3;
     }
-    if (layout.bAnchors && !readAnchors(r, m))
-        return false;
-    if (layout.bDoors && !readDoors(r, layout, m))
-        return false;
-    if (layout.bMaskTriangles && !readTriangles(r, m.aMaskTriangles, "floor triangle"))
-        return false;
-    if (layout.bSingleOutline && !readPolyline(r, m.aSingleOutline))
-        return false;
-    if (layout.bOutlines && !(readOutlines(r, m.aGroundOutlines) && readOutlines(r, m.aPathOutlines)))
-        return false;
-    if (layout.bSnowTriangles && !readTriangles(r, m.aSnowTriangles, "snow-block triangle"))
-        return false;
+    if (layout.bAnchors && !readAnchors(r, m)) return false;
+    if (layout.bDoors && !readDoors(r, layout, m)) return false;
+    if (layout.bMaskTriangles && !readTriangles(r, m.aMaskTriangles, "floor triangle")) return false;
+    if (layout.bSingleOutline && !readPolyline(r, m.aSingleOutline)) return false;
+    if (layout.bOutlines && !(readOutlines(r, m.aGroundOutlines) && readOutlines(r, m.aPathOutlines))) return false;
+    if (layout.bSnowTriangles && !readTriangles(r, m.aSnowTriangles, "snow-block triangle")) return false;
     return true;
 }
 
 } // namespace
 
-bool decodeModelFile(std::span<const std::uint8_t> bytes, std::string_view fileName, modelFile& out,
-                     std::string& error)
+bool decodeModelFile(std::span<const std::uint8_t> bytes, std::string_view fileName, modelFile& out, std::string& error)
 {
     modelFile m;
     m.iVersion = 1;
@@ -427,7 +376,6 @@ bool decodeModelFile(std::span<const std::uint8_t> bytes, std::string_view fileN
 bool saveModelFile(const std::filesystem::path& path, const modelFile& model, std::string& error)
 {
     std::vector<std::uint8_t> bytes;
-    if (!encodeModelFile(model, path.filename().string(), bytes, error))
-        return false;
+    if (!encodeModelFile(model, path.filename().string(), bytes, error)) return false;
     return writeFileReplacing(path, bytes, error);
 }

@@ -81,18 +81,18 @@ using modelFilePolyline = std::vector<fileVec3>;
 // Which optional parts a file of this version and name carries.
 struct modelFileLayout {
     int iVersion = 1;
-    bool bBones = false;          // int32 bone after each vertex
-    bool bMaterials = false;      // material string per stage
-    bool bBarriers = false;       // barrier byte per stage
-    bool bPointKinds = false;     // int32 kind per point
-    bool bWallGroups = false;     // int32 group per wall
-    bool bAnchors = false;        // section 8
-    bool bDoors = false;          // section 9
-    bool bDoubleDoors = false;    // double-leaf byte per door
-    bool bMaskTriangles = false;  // section 10
-    bool bSingleOutline = false;  // section 11
-    bool bOutlines = false;       // section 12
-    bool bSnowTriangles = false;  // section 13
+    bool bBones = false;         // int32 bone after each vertex
+    bool bMaterials = false;     // material string per stage
+    bool bBarriers = false;      // barrier byte per stage
+    bool bPointKinds = false;    // int32 kind per point
+    bool bWallGroups = false;    // int32 group per wall
+    bool bAnchors = false;       // section 8
+    bool bDoors = false;         // section 9
+    bool bDoubleDoors = false;   // double-leaf byte per door
+    bool bMaskTriangles = false; // section 10
+    bool bSingleOutline = false; // section 11
+    bool bOutlines = false;      // section 12
+    bool bSnowTriangles = false; // section 13
 };
 
 modelFileLayout modelFileLayoutFor(int version, std::string_view fileName);
@@ -112,13 +112,13 @@ struct modelFile {
     std::vector<modelFileWall> aWalls;
     std::vector<modelFileSegment> aFenceSegments;
 
-    std::vector<modelFileAnchor> aAnchors;           // version 2+
-    std::vector<modelFileDoor> aDoors;               // version 4+
-    std::vector<modelFileTriangle> aMaskTriangles;   // version 5+
-    modelFilePolyline aSingleOutline;                // versions 7 and 8
-    std::vector<modelFilePolyline> aGroundOutlines;  // version 9+
-    std::vector<modelFilePolyline> aPathOutlines;    // version 9+
-    std::vector<modelFileTriangle> aSnowTriangles;   // version 11+
+    std::vector<modelFileAnchor> aAnchors;          // version 2+
+    std::vector<modelFileDoor> aDoors;              // version 4+
+    std::vector<modelFileTriangle> aMaskTriangles;  // version 5+
+    modelFilePolyline aSingleOutline;               // versions 7 and 8
+    std::vector<modelFilePolyline> aGroundOutlines; // version 9+
+    std::vector<modelFilePolyline> aPathOutlines;   // version 9+
+    std::vector<modelFileTriangle> aSnowTriangles;  // version 11+
 
     bool operator==(const modelFile&) const = default;
 };

@@ -27,8 +27,7 @@ chunk_array<vec3> toPoints(const std::vector<fileVec3>& points)
 {
     chunk_array<vec3> out;
     out.resize(static_cast<int>(points.size()));
-    for (std::size_t i = 0; i < points.size(); ++i)
-        out[static_cast<int>(i)] = toVec3(points[i]);
+    for (std::size_t i = 0; i < points.size(); ++i) out[static_cast<int>(i)] = toVec3(points[i]);
     return out;
 }
 
@@ -36,8 +35,7 @@ chunk_array<vec3> trianglePoints(const std::vector<modelFileTriangle>& triangles
 {
     std::vector<fileVec3> points;
     points.reserve(triangles.size() * 3);
-    for (const auto& t : triangles)
-        points.insert(points.end(), std::begin(t.aCorners), std::end(t.aCorners));
+    for (const auto& t : triangles) points.insert(points.end(), std::begin(t.aCorners), std::end(t.aCorners));
     return toPoints(points);
 }
 
@@ -56,8 +54,7 @@ bool checkForGame(const modelFile& mf, bool skinned, bool clustered, std::string
     const auto n = static_cast<std::int64_t>(mf.aVertices.size());
     for (std::size_t i = 0; i < mf.aIndices.size(); ++i)
         if (mf.aIndices[i] < 0 || mf.aIndices[i] >= n) {
-            error = "index " + std::to_string(mf.aIndices[i]) + " is not one of the " + std::to_string(n) +
-                    " vertices";
+            error = "index " + std::to_string(mf.aIndices[i]) + " is not one of the " + std::to_string(n) + " vertices";
             return false;
         }
     if (mf.aAnchors.size() > static_cast<std::size_t>(kMaxModelAnchors)) {
@@ -70,13 +67,12 @@ bool checkForGame(const modelFile& mf, bool skinned, bool clustered, std::string
             return false;
         }
     // Clusters replace the file's bones, so only unclustered bones are checked.
-    if (clustered)
-        return true;
+    if (clustered) return true;
     const int boneLimit = skinned ? kMaxModelJoints : kMaxModelAnchors;
     for (const auto& v : mf.aVertices)
         if (storedBone(v.iBone) >= boneLimit) {
-            error = "bone " + std::to_string(storedBone(v.iBone)) + " is past the table of " +
-                    std::to_string(boneLimit);
+            error =
+                "bone " + std::to_string(storedBone(v.iBone)) + " is past the table of " + std::to_string(boneLimit);
             return false;
         }
     return true;
@@ -120,8 +116,7 @@ void setStages(model& m, const modelFile& mf, const modelFileLayout& layout)
 
 void setMarks(model& m, const modelFile& mf)
 {
-    for (const auto& p : mf.aPoints)
-        m.m_aPoints.push(modelPoint{toVec3(p.vPosition), p.iKind});
+    for (const auto& p : mf.aPoints) m.m_aPoints.push(modelPoint{toVec3(p.vPosition), p.iKind});
     for (const auto& w : mf.aWalls) {
         m.m_aWalls.push(toVec3(w.vA));
         m.m_aWalls.push(toVec3(w.vB));
@@ -141,18 +136,14 @@ void setMarks(model& m, const modelFile& mf)
         m.m_aDoors.push(door);
     }
     m.m_aMaskTriangles = trianglePoints(mf.aMaskTriangles);
-    if (mf.iVersion == 7 || mf.iVersion == 8)
-        m.m_aGroundOutlines.push(toPoints(mf.aSingleOutline));
-    for (const auto& line : mf.aGroundOutlines)
-        m.m_aGroundOutlines.push(toPoints(line));
-    for (const auto& line : mf.aPathOutlines)
-        m.m_aPathOutlines.push(toPoints(line));
+    if (mf.iVersion == 7 || mf.iVersion == 8) m.m_aGroundOutlines.push(toPoints(mf.aSingleOutline));
+    for (const auto& line : mf.aGroundOutlines) m.m_aGroundOutlines.push(toPoints(line));
+    for (const auto& line : mf.aPathOutlines) m.m_aPathOutlines.push(toPoints(line));
 }
 
 void setFootprint(model& m)
 {
-    if (m.m_aVertices.isEmpty())
-        return;
+    if (m.m_aVertices.isEmpty()) return;
     float minX = m.m_aVertices[0].position.x, maxX = minX;
     float minZ = m.m_aVertices[0].position.z, maxZ = minZ;
     for (const auto& v : m.m_aVertices) {
@@ -187,8 +178,7 @@ void setTriangles(model& m, const modelFile& mf)
     }
     int next = 0;
     for (int s = 0; s < m.m_aBuildStages.size() && next < count; ++s)
-        for (int k = 0; k < m.m_aBuildStages[s].m_iFaceCount && next < count; ++k)
-            m.m_aTriangles[next++].m_iStage = s;
+        for (int k = 0; k < m.m_aBuildStages[s].m_iFaceCount && next < count; ++k) m.m_aTriangles[next++].m_iStage = s;
 }
 
 void setTangents(std::vector<modelVertex>& vertices, std::size_t base, const std::vector<std::int32_t>& indices)
@@ -211,8 +201,7 @@ void setTangents(std::vector<modelVertex>& vertices, std::size_t base, const std
 
 void addSnowBlock(worldAssets& world, const str& name, const modelFile& mf)
 {
-    if (mf.aSnowTriangles.empty())
-        return;
+    if (mf.aSnowTriangles.empty()) return;
     auto* list = new pointList;
     world.m_aPointLists.push(list);
     list->m_sName = name;
@@ -223,8 +212,7 @@ void addSnowBlock(worldAssets& world, const str& name, const modelFile& mf)
 bool addModel(modelLoadContext& context, const str& name, float radius, const modelFile& mf, listGeometry& geometry,
               std::string& error)
 {
-    if (!checkForGame(mf, context.m_bSkinned, radius > 0, error))
-        return false;
+    if (!checkForGame(mf, context.m_bSkinned, radius > 0, error)) return false;
     const modelFileLayout layout = modelFileLayoutFor(mf.iVersion, name.c_str());
     const std::size_t baseVertex = geometry.m_aVertices.size();
     const std::size_t firstIndex = geometry.m_aIndices.size();
@@ -242,8 +230,7 @@ bool addModel(modelLoadContext& context, const str& name, float radius, const mo
     if (clustered) {
         std::vector<fileVec3> positions;
         positions.reserve(mf.aVertices.size());
-        for (const auto& v : mf.aVertices)
-            positions.push_back(v.vPosition);
+        for (const auto& v : mf.aVertices) positions.push_back(v.vPosition);
         const std::vector<int> clusters = clusterVertices(positions, radius, centres);
         const bool fileAnchors = mf.iVersion >= 2 && !mf.aAnchors.empty();
         if (!fileAnchors && centres.size() > static_cast<std::size_t>(kMaxModelAnchors)) {
@@ -265,9 +252,8 @@ bool addModel(modelLoadContext& context, const str& name, float radius, const mo
     setStages(*m, mf, layout);
     setMarks(*m, mf);
     addSnowBlock(*context.m_pWorld, name, mf);
-    m->m_aVertices = chunk_array<modelVertex>(
-        std::vector<modelVertex>(geometry.m_aVertices.begin() + static_cast<std::ptrdiff_t>(baseVertex),
-                                 geometry.m_aVertices.end()));
+    m->m_aVertices = chunk_array<modelVertex>(std::vector<modelVertex>(
+        geometry.m_aVertices.begin() + static_cast<std::ptrdiff_t>(baseVertex), geometry.m_aVertices.end()));
     setFootprint(*m);
     setTriangles(*m, mf);
     setTangents(geometry.m_aVertices, baseVertex, mf.aIndices);
@@ -296,8 +282,7 @@ bool loadPointList(worldAssets& world, const str& name, bool snowBlock, std::str
     list->m_bSnowBlock = snowBlock;
     std::vector<std::uint8_t> bytes;
     std::vector<fileVec3> points;
-    if (!readModelsFolderFile(name, bytes, error) || !decodePointFile(bytes, points, error))
-        return false;
+    if (!readModelsFolderFile(name, bytes, error) || !decodePointFile(bytes, points, error)) return false;
     list->m_aPoints = toPoints(points);
     return true;
 }
@@ -335,8 +320,7 @@ modelManifest builtInManifest()
             manifest.m_aLists[index].add(str(name), manifestClusterRadius(name));
         ++index;
     }
-    for (const char* name : manifestSnowMapModels())
-        manifest.m_aSnowMapModels.push(str(name));
+    for (const char* name : manifestSnowMapModels()) manifest.m_aSnowMapModels.push(str(name));
     return manifest;
 }
 
@@ -344,8 +328,7 @@ bool loadModelLists(worldAssets& world, const modelManifest& manifest, modelLoad
 {
     int total = 0;
     for (const auto& list : manifest.m_aLists)
-        for (const str& name : list.m_aNames)
-            total += !(name.endsWith(".floor") || name.endsWith(".snowblock"));
+        for (const str& name : list.m_aNames) total += !(name.endsWith(".floor") || name.endsWith(".snowblock"));
     world.m_aSnowMapModels.append(manifest.m_aSnowMapModels);
 
     struct target {
@@ -362,8 +345,7 @@ bool loadModelLists(worldAssets& world, const modelManifest& manifest, modelLoad
     };
     for (int i = 0; i < 4; ++i) {
         modelLoadContext context{&world, &total, targets[i].skinned, &failure};
-        if (!loadModelFile(context, manifest.m_aLists[i], targets[i].vertices, targets[i].indices))
-            return false;
+        if (!loadModelFile(context, manifest.m_aLists[i], targets[i].vertices, targets[i].indices)) return false;
         logLine("%s v: %i i:%i", targets[i].label, targets[i].vertices.size(), targets[i].indices.size());
     }
     return true;
@@ -404,8 +386,7 @@ std::string modelLoaderThread::failureMessage() const
 
 void modelLoaderThread::join()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
 }
 
 int reportModelLoadFailure(modelLoaderThread& loader)

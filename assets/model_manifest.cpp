@@ -7,6 +7,7 @@ namespace {
 
 // Static models (buildings, props, carried goods, plants, fences, vehicles)
 // and the floor and snow-block point files, in loading order.
+// clang-format off
 const char* const kManifestModelPaths[] = {
     "well02_base.tst", "well02_hole.tst", "test.tst", "foam.tst", "well02_rudder.tst", "well02_rope.tst",
     "well02_fence.tst", "well02_bucket.tst", "well02_shadow.tst", "marker.tst", "marker_tree.tst",
@@ -125,19 +126,24 @@ const char* const kManifestModelPaths[] = {
     "plant_hops_stick04.tst", "building_brickworks.tst", "building_brickworks_layer2.tst", "brick_stack.tst",
     "building_brickworks_batch.tst", "building_rowhouse.tst",
 };
+// clang-format on
 
 // Tree species and their low-detail variants.
 const char* const kManifestTreeModelPaths[] = {
-    "tree_klen.tst", "tree_klen_lod.tst", "tree_shypshyna.tst", "tree_shypshyna_lod.tst", "tree_berizka.tst",
-    "tree_berizka_lod.tst", "tree_topolya.tst", "tree_topolya_lod.tst", "tree_pine_small.tst",
-    "tree_pine_small_lod.tst", "tree_pine.tst", "tree_pine_lod.tst", "tree_pine_bush.tst",
-    "tree_pine_bush_lod.tst", "tree_yasen.tst", "tree_yasen_lod.tst", "tree_willow.tst", "tree_smereka.tst",
-    "tree_smereka_lod.tst", "tree_smereka_bush.tst", "tree_smereka_bush_lod.tst", "tree_malyna.tst",
-    "tree_malyna_lod.tst", "tree_cherry.tst", "tree_apple.tst", "tree_apricot.tst", "tree_cherry_lod.tst",
-    "tree_apple_lod.tst", "tree_apricot_lod.tst", "tree_kalyna.tst",
+    "tree_klen.tst",           "tree_klen_lod.tst",      "tree_shypshyna.tst",
+    "tree_shypshyna_lod.tst",  "tree_berizka.tst",       "tree_berizka_lod.tst",
+    "tree_topolya.tst",        "tree_topolya_lod.tst",   "tree_pine_small.tst",
+    "tree_pine_small_lod.tst", "tree_pine.tst",          "tree_pine_lod.tst",
+    "tree_pine_bush.tst",      "tree_pine_bush_lod.tst", "tree_yasen.tst",
+    "tree_yasen_lod.tst",      "tree_willow.tst",        "tree_smereka.tst",
+    "tree_smereka_lod.tst",    "tree_smereka_bush.tst",  "tree_smereka_bush_lod.tst",
+    "tree_malyna.tst",         "tree_malyna_lod.tst",    "tree_cherry.tst",
+    "tree_apple.tst",          "tree_apricot.tst",       "tree_cherry_lod.tst",
+    "tree_apple_lod.tst",      "tree_apricot_lod.tst",   "tree_kalyna.tst",
 };
 
 // Skinned models (citizens, animals, tools, hats).
+// clang-format off
 const char* const kManifestAnimatedModelPaths[] = {
     "construction_flag.tst", "plough.tst", "citizen_tool_hammer.tst2", "citizen_tool_sickle.tst2",
     "citizen_tool_axe.tst2", "citizen_tool_shovel.tst2", "citizen_tool_scythe.tst2", "citizen_tool_fork.tst2",
@@ -154,8 +160,10 @@ const char* const kManifestAnimatedModelPaths[] = {
     // own they would be invisible.
     "messenger.tst",
 };
+// clang-format on
 
 // Construction-stage models.
+// clang-format off
 const char* const kManifestBuildModelPaths[] = {
     "building_well.build", "building_cart_parking.build", "bridge_seg.build", "bridge_end.build",
     "building_windmill.build", "building_tailor.build", "building_thatchery.build", "building_weaver.build",
@@ -181,8 +189,10 @@ const char* const kManifestBuildModelPaths[] = {
     "building_brewery.build", "building_distillery.build", "building_brickworks.build",
     "building_brickworks_layer2.build",
 };
+// clang-format on
 
 // Models that get a rendered snow map; the order gives each its layer.
+// clang-format off
 const char* const kManifestSnowMapModels[] = {
     "building_pigsty.tst", "building_forestry.tst", "building_grain_farm.tst", "building_camp_center.tst",
     "building_camp_storage.tst", "building_windmill.tst", "namet02.tst", "building_tailor.tst",
@@ -199,9 +209,11 @@ const char* const kManifestSnowMapModels[] = {
     "building_construction_office.tst", "building_cart_shed.tst", "building_primary_school.tst",
     "building_sheep_farm.tst", "building_fulling_mill.tst", "building_smeltery.tst",
 };
+// clang-format on
 
 // Vertices closer than this (in x/z) share one height anchor; every other
 // model has radius 0, no clustering.
+// clang-format off
 const std::pair<const char*, float> kClusterRadii[] = {
     {"well02_fence.tst", 3},         {"wood_stack.tst", 23},          {"fence_wood15sections.tst", 3},
     {"fence_wood4x15.tst", 3},       {"fence14sections.tst", 5},      {"fence_low14sections.tst", 3},
@@ -210,20 +222,17 @@ const std::pair<const char*, float> kClusterRadii[] = {
     {"flowerbed02.tst", 5},          {"flowerbed03.tst", 5},          {"flowerbed04.tst", 5},
     {"flowerbed05.tst", 5},          {"fence_wood_massive.tst", 5},
 };
+// clang-format on
 
 } // namespace
 
 std::span<const char* const> manifestNames(manifestList list)
 {
     switch (list) {
-    case manifestList::models:
-        return kManifestModelPaths;
-    case manifestList::trees:
-        return kManifestTreeModelPaths;
-    case manifestList::animated:
-        return kManifestAnimatedModelPaths;
-    case manifestList::build:
-        return kManifestBuildModelPaths;
+    case manifestList::models: return kManifestModelPaths;
+    case manifestList::trees: return kManifestTreeModelPaths;
+    case manifestList::animated: return kManifestAnimatedModelPaths;
+    case manifestList::build: return kManifestBuildModelPaths;
     }
     return {};
 }
@@ -237,7 +246,4 @@ float manifestClusterRadius(std::string_view name)
     return it == std::end(kClusterRadii) ? 0.0f : it->second;
 }
 
-bool isPointFileName(std::string_view name)
-{
-    return name.ends_with(".floor") || name.ends_with(".snowblock");
-}
+bool isPointFileName(std::string_view name) { return name.ends_with(".floor") || name.ends_with(".snowblock"); }

@@ -26,8 +26,7 @@ void postInterconnectRequest(navRequestQueue queue, NavNode* a, NavNode* b, cons
 
 void postNodeAddRequest(navRequestQueue queue, NavNode* node, const bool& link, const bool& registerNode)
 {
-    if (!node)
-        return;
+    if (!node) return;
     NavRequest request;
     request.m_pNodeAdd = std::make_unique<nodeAddRequest>(nodeAddRequest{node, link, registerNode});
     append(queue, std::move(request));
@@ -42,8 +41,7 @@ void postWallsDeleteRequest(navRequestQueue queue, const chunk_array<NavWall*>& 
 
 void removeNavNode(navRequestQueue queue, NavNode* node)
 {
-    if (!node)
-        return;
+    if (!node) return;
     const std::lock_guard<std::mutex> lock(queue.m_mtxNavQueue);
     node->bDeleted = true;
     // Queued changes that would still add, link or spread an island through
@@ -65,8 +63,7 @@ bool isInsideWorldBounds(const vec3& point)
 
 void postNodeDeleteRequest(navRequestQueue queue, NavNode* node)
 {
-    if (!node)
-        return;
+    if (!node) return;
     NavRequest request;
     request.m_pNodeDelete = node;
     append(queue, std::move(request));

@@ -6,8 +6,7 @@ std::vector<std::uint8_t> encodePointFile(const std::vector<fileVec3>& points)
 {
     byteWriter w;
     w.writeCount(points.size());
-    for (const auto& p : points)
-        w.writeVec3(p);
+    for (const auto& p : points) w.writeVec3(p);
     return w.take();
 }
 
@@ -18,8 +17,7 @@ bool decodePointFile(std::span<const std::uint8_t> bytes, std::vector<fileVec3>&
     std::vector<fileVec3> points;
     if (r.readCount(12, n, "point")) {
         points.resize(static_cast<std::size_t>(n));
-        for (auto& p : points)
-            r.readVec3(p);
+        for (auto& p : points) r.readVec3(p);
     }
     if (r.failed()) {
         error = r.error();

@@ -4,8 +4,8 @@
 // building keeps free of snow.
 
 #include "core/chunk_array.h"
-#include "core/vec.h"
 #include "core/str.h"
+#include "core/vec.h"
 
 class pointList {
 public:

@@ -11,10 +11,22 @@ constexpr float kMaxKeyDot = 0.9999f;
 matrixFloats quatToMatrix(const quaternion& q)
 {
     const float x = q.x, y = q.y, z = q.z, w = q.w;
-    return {1 - 2 * (y * y + z * z), 2 * (x * y - z * w),     2 * (x * z + y * w),     0,
-            2 * (x * y + z * w),     1 - 2 * (x * x + z * z), 2 * (y * z - x * w),     0,
-            2 * (x * z - y * w),     2 * (y * z + x * w),     1 - 2 * (x * x + y * y), 0,
-            0,                       0,                       0,                       1};
+    return {1 - 2 * (y * y + z * z),
+            2 * (x * y - z * w),
+            2 * (x * z + y * w),
+            0,
+            2 * (x * y + z * w),
+            1 - 2 * (x * x + z * z),
+            2 * (y * z - x * w),
+            0,
+            2 * (x * z - y * w),
+            2 * (y * z + x * w),
+            1 - 2 * (x * x + y * y),
+            0,
+            0,
+            0,
+            0,
+            1};
 }
 
 quaternion quatFromMatrix(const float* m)
@@ -52,14 +64,12 @@ quaternion quatFromMatrix(const float* m)
 quaternion slerpKeys(const quaternion& q0, quaternion q1, float g)
 {
     const float d = q0.x * q1.x + q0.y * q1.y + q0.z * q1.z + q0.w * q1.w;
-    if (d < 0)
-        q1 = {-q1.x, -q1.y, -q1.z, -q1.w};
+    if (d < 0) q1 = {-q1.x, -q1.y, -q1.z, -q1.w};
     const float cosTheta = std::min(std::fabs(d), kMaxKeyDot);
     const float theta = std::acos(cosTheta);
     const float a = std::sin((1 - g) * theta);
     const float c = std::sin(g * theta);
     // sin theta, in double: near the floor 1 - cos^2 cancels most float bits.
     const float s = static_cast<float>(std::sqrt(1.0 - double(cosTheta) * double(cosTheta)));
-    return {(a * q0.x + c * q1.x) / s, (a * q0.y + c * q1.y) / s, (a * q0.z + c * q1.z) / s,
-            (a * q0.w + c * q1.w) / s};
+    return {(a * q0.x + c * q1.x) / s, (a * q0.y + c * q1.y) / s, (a * q0.z + c * q1.z) / s, (a * q0.w + c * q1.w) / s};
 }

@@ -21,8 +21,7 @@ bool checkSkeleton(const std::vector<skeletonFileBone>& bones, std::string& erro
 
 bool encodeSkeletonFile(const std::vector<skeletonFileBone>& bones, std::vector<std::uint8_t>& out, std::string& error)
 {
-    if (!checkSkeleton(bones, error))
-        return false;
+    if (!checkSkeleton(bones, error)) return false;
     byteWriter w;
     w.writeCount(bones.size());
     for (const auto& b : bones) {
@@ -49,14 +48,12 @@ bool decodeSkeletonFile(std::span<const std::uint8_t> bytes, std::vector<skeleto
         error = r.error();
         return false;
     }
-    if (!checkSkeleton(bones, error))
-        return false;
+    if (!checkSkeleton(bones, error)) return false;
     out = std::move(bones);
     return true;
 }
 
-bool saveSkeletonFile(const std::filesystem::path& path, const std::vector<skeletonFileBone>& bones,
-                      std::string& error)
+bool saveSkeletonFile(const std::filesystem::path& path, const std::vector<skeletonFileBone>& bones, std::string& error)
 {
     std::vector<std::uint8_t> bytes;
     return encodeSkeletonFile(bones, bytes, error) && writeFileReplacing(path, bytes, error);

@@ -8,8 +8,8 @@
 namespace {
 
 const char* const kSkeletonFiles[kSkeletonCount] = {
-    "test.skeleton", "horse.skeleton", "citizen.skeleton",     "cow.skeleton",
-    "chick.skeleton", "pig.skeleton",  "animal_sheep.skeleton", "building_smeltery_bellows.skeleton",
+    "test.skeleton",  "horse.skeleton", "citizen.skeleton",      "cow.skeleton",
+    "chick.skeleton", "pig.skeleton",   "animal_sheep.skeleton", "building_smeltery_bellows.skeleton",
 };
 
 } // namespace
@@ -19,13 +19,12 @@ const char* skeletonFileName(int skeletonId)
     return skeletonId >= 0 && skeletonId < kSkeletonCount ? kSkeletonFiles[skeletonId] : "";
 }
 
-bool loadSkeleton(const str& name, chunk_array<vec3>& positions, chunk_array<vec3>& offsets,
-                  chunk_array<int>& parents, std::string& error)
+bool loadSkeleton(const str& name, chunk_array<vec3>& positions, chunk_array<vec3>& offsets, chunk_array<int>& parents,
+                  std::string& error)
 {
     std::vector<std::uint8_t> bytes;
     std::vector<skeletonFileBone> bones;
-    if (!readModelsFolderFile(name, bytes, error))
-        return false;
+    if (!readModelsFolderFile(name, bytes, error)) return false;
     if (!decodeSkeletonFile(bytes, bones, error)) {
         error = std::string(name.c_str()) + ": " + error;
         return false;

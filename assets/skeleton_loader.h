@@ -13,8 +13,8 @@ const char* skeletonFileName(int skeletonId);
 // root) and parents. Fails with a reason naming the file when it is missing,
 // short, has more bones than can be posed or a parent that is neither -1 nor
 // an earlier bone; the tables are then left as they were.
-bool loadSkeleton(const str& name, chunk_array<vec3>& positions, chunk_array<vec3>& offsets,
-                  chunk_array<int>& parents, std::string& error);
+bool loadSkeleton(const str& name, chunk_array<vec3>& positions, chunk_array<vec3>& offsets, chunk_array<int>& parents,
+                  std::string& error);
 
 // Sizes the three tables to every skeleton id and fills them; stops at the
 // first bad file.

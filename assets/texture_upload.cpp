@@ -8,8 +8,7 @@ constexpr int kCheckerboardNotFetched = -2;
 
 bool loadNextTexture(worldAssets& world, modelTextureSource& textures)
 {
-    if (world.m_iNextTextureModel >= world.m_aModels.size())
-        return false;
+    if (world.m_iNextTextureModel >= world.m_aModels.size()) return false;
     if (world.m_iCheckerboardTexture == kCheckerboardNotFetched)
         world.m_iCheckerboardTexture = textures.loadTexture(str(kCheckerboardTexture), false, false);
     const int checkerboard = world.m_iCheckerboardTexture;
@@ -30,7 +29,6 @@ bool loadNextTexture(worldAssets& world, modelTextureSource& textures)
 int loadTextureBatch(worldAssets& world, modelTextureSource& textures)
 {
     int served = 0;
-    while (served < kTextureUploadsPerFrame && loadNextTexture(world, textures))
-        ++served;
+    while (served < kTextureUploadsPerFrame && loadNextTexture(world, textures)) ++served;
     return served;
 }

@@ -6,8 +6,8 @@
 #include "assets/model.h"
 #include "assets/point_list.h"
 #include "core/chunk_array.h"
-#include "core/vec.h"
 #include "core/str.h"
+#include "core/vec.h"
 
 #include <atomic>
 

@@ -19,10 +19,7 @@ namespace {
 
 constexpr float kMusicLevel = 0.3f;
 
-float nextBirdChange(float now)
-{
-    return now + 10.0f + 50.0f * static_cast<float>(gameRandom() % 1000) / 1000.0f;
-}
+float nextBirdChange(float now) { return now + 10.0f + 50.0f * static_cast<float>(gameRandom() % 1000) / 1000.0f; }
 
 bool isPoorOpening(const str& name)
 {
@@ -46,8 +43,7 @@ void freeFinishedEffects(chunk_array<playingSound*>& sounds)
         else
             sounds[kept++] = s;
     }
-    if (kept < sounds.size())
-        sounds.erase(kept, sounds.size() - kept);
+    if (kept < sounds.size()) sounds.erase(kept, sounds.size() - kept);
 }
 
 } // namespace
@@ -62,11 +58,9 @@ void prepareMusicPlaylist()
             "music/track_14_n.ogg",  "music/track_15_n.ogg",  "music/track_16_n.ogg",  "music/track_17_n.ogg",
             "music/track_18_n.ogg",  "music/track_19_n.ogg",  "music/track_21_d.ogg",  "music/track_22_d.ogg",
             "music/track_23_n2.ogg", "music/track_24_n2.ogg", "music/track_25_n2.ogg", "music/track_26_n2.ogg"};
-        for (const char* name : kTracks)
-            gaMusicPlaylist.push(str(name));
+        for (const char* name : kTracks) gaMusicPlaylist.push(str(name));
     }
-    if (!gbShuffleMusic)
-        return;
+    if (!gbShuffleMusic) return;
     do {
         shuffleOnce();
     } while (isPoorOpening(gaMusicPlaylist[0]));
@@ -107,8 +101,7 @@ void uiMapView::updateAmbienceAndMusic()
 // the ambience or the music.
 void uiMapView::updateAmbienceAndMusic(float now, float dt)
 {
-    if (!m_pAudioSystem)
-        return;
+    if (!m_pAudioSystem) return;
     audioDevice& device = *m_pAudioSystem;
     m_flConstructionNoise = easeLevel(m_flConstructionNoise, 0.0f, 0.2f, dt);
     if (m_pConstructionOverlay && !m_pConstructionOverlay->isPlaying()) {
@@ -128,8 +121,7 @@ void uiMapView::updateAmbienceAndMusic(float now, float dt)
     ambienceState& a = *m_pAmbience;
     if (!a.bStarted) {
         // Which song sings first is a coin toss.
-        if (gameRandom() % 2 == 0)
-            std::swap(a.pBirdsA, a.pBirdsB);
+        if (gameRandom() % 2 == 0) std::swap(a.pBirdsA, a.pBirdsB);
         const auto loop = [&](audio_track* track, float volume) {
             soundStart start;
             start.iBuffer = track->buffer(false);
@@ -159,8 +151,7 @@ void uiMapView::updateAmbienceAndMusic(float now, float dt)
 
     prepareMusicPlaylist();
     if (m_flNextMusicTime == -1.0f || now > m_flNextMusicTime) {
-        if (m_iMusicTrack >= gaMusicPlaylist.size() || m_iMusicTrack < 0)
-            m_iMusicTrack = 0;
+        if (m_iMusicTrack >= gaMusicPlaylist.size() || m_iMusicTrack < 0) m_iMusicTrack = 0;
         std::string reason;
         const double length =
             device.startStream(gaMusicPlaylist[m_iMusicTrack].c_str(), musicVolumeSetting() * kMusicLevel, reason);
@@ -169,6 +160,5 @@ void uiMapView::updateAmbienceAndMusic(float now, float dt)
         ++m_iMusicTrack;
         a.bMusicStarted = true;
     }
-    if (a.bMusicStarted)
-        device.setStreamVolume(musicVolumeSetting() * kMusicLevel);
+    if (a.bMusicStarted) device.setStreamVolume(musicVolumeSetting() * kMusicLevel);
 }

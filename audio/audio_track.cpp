@@ -17,8 +17,7 @@ audio_track::audio_track(const wstr& name, audioDevice* device) : m_sName(name),
         logAudioError(static_cast<int>(error), reason.c_str(), narrow.data());
         return;
     }
-    if (!m_pDevice)
-        return;
+    if (!m_pDevice) return;
     m_iBuffer = m_pDevice->createBuffer(sound);
     if (sound.iChannels == 1)
         m_iMonoBuffer = m_iBuffer;
@@ -30,8 +29,7 @@ audio_track::~audio_track() = default;
 
 int audio_track::buffer(bool positional)
 {
-    if (!positional || m_iMonoBuffer != 0 || m_iBuffer == 0)
-        return positional ? m_iMonoBuffer : m_iBuffer;
+    if (!positional || m_iMonoBuffer != 0 || m_iBuffer == 0) return positional ? m_iMonoBuffer : m_iBuffer;
     m_iMonoBuffer = m_pDevice->createBuffer(downmixToMono(m_stereo));
     m_stereo = wavSound{};
     return m_iMonoBuffer;

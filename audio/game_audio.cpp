@@ -4,10 +4,7 @@
 #include "audio/sound_play.h"
 #include "world/map_view.h"
 
-void gameAudio::playSound(const char* file)
-{
-    playSound2D(m_world, wstr(file));
-}
+void gameAudio::playSound(const char* file) { playSound2D(m_world, wstr(file)); }
 
 void gameAudio::playSound3D(const str& file, const vec3& at, float volume, float range)
 {

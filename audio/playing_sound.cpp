@@ -4,24 +4,18 @@
 
 playingSound::~playingSound()
 {
-    if (m_pDevice)
-        m_pDevice->stop(m_hChannel);
+    if (m_pDevice) m_pDevice->stop(m_hChannel);
 }
 
 void playingSound::stopAll(chunk_array<playingSound*>& sounds)
 {
-    for (playingSound* sound : sounds)
-        delete sound;
+    for (playingSound* sound : sounds) delete sound;
 }
 
-bool playingSound::isPlaying() const
-{
-    return m_pDevice && m_pDevice->isPlaying(m_hChannel);
-}
+bool playingSound::isPlaying() const { return m_pDevice && m_pDevice->isPlaying(m_hChannel); }
 
 void playingSound::setVolume(float volume)
 {
     m_flBaseVolume = volume;
-    if (m_pDevice)
-        m_pDevice->setVolume(m_hChannel, soundVolumeSetting() * volume);
+    if (m_pDevice) m_pDevice->setVolume(m_hChannel, soundVolumeSetting() * volume);
 }

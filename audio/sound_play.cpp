@@ -14,10 +14,7 @@
 
 namespace {
 
-float settingFactor(int percent)
-{
-    return static_cast<float>(std::clamp(percent, 0, 100)) * 0.01f;
-}
+float settingFactor(int percent) { return static_cast<float>(std::clamp(percent, 0, 100)) * 0.01f; }
 
 bool isHammering(const wstr& name)
 {
@@ -27,14 +24,8 @@ bool isHammering(const wstr& name)
 
 } // namespace
 
-float soundVolumeSetting()
-{
-    return settingFactor(gSettings.iSoundVolume);
-}
-float musicVolumeSetting()
-{
-    return settingFactor(gSettings.iMusicVolume);
-}
+float soundVolumeSetting() { return settingFactor(gSettings.iSoundVolume); }
+float musicVolumeSetting() { return settingFactor(gSettings.iMusicVolume); }
 
 void logAudioError(int code, const char* text, const char* file)
 {
@@ -43,13 +34,11 @@ void logAudioError(int code, const char* text, const char* file)
 
 void initAudio(uiMapView& world)
 {
-    if (world.m_pAudioSystem)
-        return;
+    if (world.m_pAudioSystem) return;
     world.m_pAudioSystem = new audioDevice();
     int code = 0;
     std::string error;
-    if (!world.m_pAudioSystem->openOutput(code, error))
-        logAudioError(code, error.c_str());
+    if (!world.m_pAudioSystem->openOutput(code, error)) logAudioError(code, error.c_str());
 }
 
 void releaseAudio(uiMapView& world)
@@ -60,8 +49,7 @@ void releaseAudio(uiMapView& world)
     world.m_pConstructionOverlay = nullptr;
     delete world.m_pAmbience;
     world.m_pAmbience = nullptr;
-    for (audio_track* track : world.m_aAudioTracks)
-        delete track;
+    for (audio_track* track : world.m_aAudioTracks) delete track;
     world.m_aAudioTracks.clear();
     delete world.m_pAudioSystem;
     world.m_pAudioSystem = nullptr;
@@ -72,21 +60,14 @@ void releaseAudio(uiMapView& world)
 audio_track* uiMapView::getAudioTrack(const wstr& name, bool, bool)
 {
     for (audio_track* track : m_aAudioTracks)
-        if (track->m_sName == name)
-            return track;
+        if (track->m_sName == name) return track;
     audio_track* track = new audio_track(name, m_pAudioSystem);
     m_aAudioTracks.push(track);
     return track;
 }
 
-void uiMapView::startAudio()
-{
-    initAudio(*this);
-}
-void uiMapView::stopAudio()
-{
-    releaseAudio(*this);
-}
+void uiMapView::startAudio() { initAudio(*this); }
+void uiMapView::stopAudio() { releaseAudio(*this); }
 
 playingSound* playSound3D(uiMapView& world, playingSound* record, const wstr& name, const vec3& position, bool bLoop,
                           float flStartOffset, float flMaxDistance, float flVolume)
@@ -97,12 +78,10 @@ playingSound* playSound3D(uiMapView& world, playingSound* record, const wstr& na
     record->m_pDevice = world.m_pAudioSystem;
     record->m_pTrack = nullptr;
     // A world that never started its sound (a test world) plays nothing.
-    if (!world.m_pAudioSystem)
-        return record;
+    if (!world.m_pAudioSystem) return record;
     record->m_pTrack = world.getAudioTrack(name, bLoop, true);
     // Equal distance still plays.
-    if (!bLoop && (position - world.m_vEyePos).length() > flMaxDistance)
-        return record;
+    if (!bLoop && (position - world.m_vEyePos).length() > flMaxDistance) return record;
     soundStart start;
     start.iBuffer = record->m_pTrack->buffer(true);
     start.bLoop = bLoop;
@@ -122,27 +101,22 @@ playingSound* playSound3D(uiMapView& world, playingSound* record, const wstr& na
 
 void setSound3DPosition(playingSound* record, const vec3& position)
 {
-    if (record && record->m_pDevice)
-        record->m_pDevice->setPosition(record->m_hChannel, position);
+    if (record && record->m_pDevice) record->m_pDevice->setPosition(record->m_hChannel, position);
 }
 
 void playSoundEffect3D(uiMapView& world, const wstr& name, const vec3& position, float flMaxDistance, float flVolume)
 {
-    if (!world.m_pAudioSystem)
-        return;
+    if (!world.m_pAudioSystem) return;
     playingSound* record = new playingSound();
     playSound3D(world, record, name, position, false, 0.0f, flMaxDistance, flVolume * 0.5f);
     record->m_bWorldOwned = true;
     world.m_aPlayingSounds.push(record);
-    if (!isHammering(name))
-        return;
+    if (!isHammering(name)) return;
     // Steady hammering near the camera keeps one overlay after another going;
     // a single blow never starts one.
-    if (world.m_pConstructionOverlay)
-        return;
+    if (world.m_pConstructionOverlay) return;
     world.m_flConstructionNoise += 0.35f;
-    if (world.m_flConstructionNoise <= 1.0f)
-        return;
+    if (world.m_flConstructionNoise <= 1.0f) return;
     const wstr overlay(gameRandom() % 2 == 0 ? "sounds/construction_overlay_1.wav"
                                              : "sounds/construction_overlay_2.wav");
     world.m_pConstructionOverlay = playSound3D(world, new playingSound(), overlay, position, false, 0.0f, 800.0f, 1.0f);
@@ -150,8 +124,7 @@ void playSoundEffect3D(uiMapView& world, const wstr& name, const vec3& position,
 
 void playSound2D(uiMapView& world, const wstr& name)
 {
-    if (!world.m_pAudioSystem)
-        return;
+    if (!world.m_pAudioSystem) return;
     audio_track* track = world.getAudioTrack(name, false, false);
     soundStart start;
     start.iBuffer = track->buffer(false);

@@ -19,8 +19,7 @@ constexpr int kEntries = 2000;
 
 // Builds the models folder and its archive once, in a folder of its own,
 // and works there for the rest of the run.
-class assetFolder
-{
+class assetFolder {
 public:
     assetFolder()
     {
@@ -36,8 +35,7 @@ public:
         }
         rebuildDataFile();
         std::filesystem::rename("models", "loose");
-        for (const wstr& path : m_archived)
-            m_loose.push_back(wstr(u"loose/") + path.substr(7, path.length()));
+        for (const wstr& path : m_archived) m_loose.push_back(wstr(u"loose/") + path.substr(7, path.length()));
     }
     ~assetFolder()
     {
@@ -74,15 +72,9 @@ void openEach(benchmark::State& state, const std::vector<wstr>& paths)
     }
 }
 
-void BM_OpenArchiveEntry(benchmark::State& state)
-{
-    openEach(state, folder().m_archived);
-}
+void BM_OpenArchiveEntry(benchmark::State& state) { openEach(state, folder().m_archived); }
 
-void BM_OpenLooseFile(benchmark::State& state)
-{
-    openEach(state, folder().m_loose);
-}
+void BM_OpenLooseFile(benchmark::State& state) { openEach(state, folder().m_loose); }
 
 } // namespace
 

@@ -78,8 +78,7 @@ static void BM_AudioUpdate512Channels(benchmark::State& state)
         s.flMaxDistance = 800.0f;
         device.play(s);
     }
-    for (auto _ : state)
-        device.update(1.0f / 60.0f);
+    for (auto _ : state) device.update(1.0f / 60.0f);
     state.counters["channels"] = device.channelsInUse();
 }
 BENCHMARK(BM_AudioUpdate512Channels);

@@ -62,8 +62,7 @@ void BM_PoseSkeleton(benchmark::State& state)
     float t = 0.0f;
     for (auto _ : state) {
         t += 0.0137f;
-        if (t >= 1.0f)
-            t -= 1.0f;
+        if (t >= 1.0f) t -= 1.0f;
         a.computeBonePose(t, matrices, joints, 1.2f, 0.1f, world);
         benchmark::DoNotOptimize(matrices.data());
     }

@@ -31,8 +31,7 @@ int addHouseModel(uiMapView& world)
     const vec3 corners[8] = {vec3(-s, 0, -s),  vec3(s, 0, -s),  vec3(s, 0, s),  vec3(-s, 0, s),
                              vec3(-s, 30, -s), vec3(s, 30, -s), vec3(s, 30, s), vec3(-s, 30, s)};
     m->m_aVertices.resize(8);
-    for (int i = 0; i < 8; ++i)
-        m->m_aVertices[i].position = corners[i];
+    for (int i = 0; i < 8; ++i) m->m_aVertices[i].position = corners[i];
     const int faces[12][3] = {{0, 1, 5}, {0, 5, 4}, {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6},
                               {3, 0, 4}, {3, 4, 7}, {4, 5, 6}, {4, 6, 7}, {0, 2, 1}, {0, 3, 2}};
     m->m_aTriangles.resize(12);
@@ -81,8 +80,7 @@ void BM_FloorScanOfEveryBuilding(benchmark::State& state)
     size_t k = 0;
     for (auto _ : state) {
         float highest = -1e9f;
-        for (ent::building* b : t.houses)
-            highest = std::max(highest, b->getFloorHeight(points[k]));
+        for (ent::building* b : t.houses) highest = std::max(highest, b->getFloorHeight(points[k]));
         benchmark::DoNotOptimize(highest);
         k = (k + 1) % points.size();
     }
@@ -102,8 +100,7 @@ void BM_PickEveryBuilding(benchmark::State& state)
         float nearest = 1e9f;
         for (ent::building* b : t.houses) {
             float d = 0.0f;
-            if (b->intersectsRay(rays[k].first, rays[k].second, d))
-                nearest = std::min(nearest, d);
+            if (b->intersectsRay(rays[k].first, rays[k].second, d)) nearest = std::min(nearest, d);
         }
         benchmark::DoNotOptimize(nearest);
         k = (k + 1) % rays.size();

@@ -64,8 +64,7 @@ void BM_BuildingUpdateFrame(benchmark::State& state)
     }
     h.world().mergeNewEntities();
     for (auto _ : state)
-        for (building* b : all)
-            b->update();
+        for (building* b : all) b->update();
     state.counters["buildings"] = all.size();
 }
 BENCHMARK(BM_BuildingUpdateFrame)->Unit(benchmark::kMicrosecond);

@@ -12,8 +12,7 @@ namespace {
 
 void sizes(benchmark::internal::Benchmark* b)
 {
-    for (int n : {1000, 10000, 50000})
-        b->Arg(n);
+    for (int n : {1000, 10000, 50000}) b->Arg(n);
 }
 
 void BM_ChunkArrayPush(benchmark::State& state)
@@ -21,8 +20,7 @@ void BM_ChunkArrayPush(benchmark::State& state)
     int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         chunk_array<int> a;
-        for (int i = 0; i < n; ++i)
-            a.push(i);
+        for (int i = 0; i < n; ++i) a.push(i);
         benchmark::DoNotOptimize(a.data());
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -33,8 +31,7 @@ void BM_VectorPush(benchmark::State& state)
     int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         std::vector<int> v;
-        for (int i = 0; i < n; ++i)
-            v.push_back(i);
+        for (int i = 0; i < n; ++i) v.push_back(i);
         benchmark::DoNotOptimize(v.data());
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -44,8 +41,7 @@ chunk_array<int> filled(int n)
 {
     chunk_array<int> a;
     a.resize(n);
-    for (int i = 0; i < n; ++i)
-        a[i] = i;
+    for (int i = 0; i < n; ++i) a[i] = i;
     return a;
 }
 
@@ -76,12 +72,10 @@ void BM_ChunkArrayRemoveAll(benchmark::State& state)
     int n = static_cast<int>(state.range(0));
     chunk_array<int> a = filled(n);
     for (auto _ : state) {
-        for (int at : {0, n / 3, n / 3 + 1, n - 1})
-            a[at] = -1;
+        for (int at : {0, n / 3, n / 3 + 1, n - 1}) a[at] = -1;
         a.removeAll(-1);
         state.PauseTiming();
-        for (int at : {0, n / 3, n / 3 + 1, n - 4})
-            a.insert(at, 0);
+        for (int at : {0, n / 3, n / 3 + 1, n - 4}) a.insert(at, 0);
         state.ResumeTiming();
     }
 }
@@ -91,8 +85,7 @@ void BM_VectorRemoveAll(benchmark::State& state)
     int n = static_cast<int>(state.range(0));
     std::vector<int> v(static_cast<size_t>(n));
     for (auto _ : state) {
-        for (int at : {0, n / 3, n / 3 + 1, n - 1})
-            v[static_cast<size_t>(at)] = -1;
+        for (int at : {0, n / 3, n / 3 + 1, n - 1}) v[static_cast<size_t>(at)] = -1;
         v.erase(std::remove(v.begin(), v.end(), -1), v.end());
         state.PauseTiming();
         v.resize(static_cast<size_t>(n));

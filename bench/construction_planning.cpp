@@ -20,13 +20,12 @@ using ent::resource;
 // no navigation thread runs here.
 void dropPathRequests(headlessWorld& h)
 {
-    for (NavRequest& r : h.world().m_qNavRequests)
-        delete r.m_pPath;
+    for (NavRequest& r : h.world().m_qNavRequests) delete r.m_pPath;
     h.world().m_qNavRequests.clear();
 }
 
-const resource::type kMaterials[] = {resource::WOOD, resource::CLAY, resource::THATCH, resource::BRICK,
-                                     resource::STONE, resource::NONE};
+const resource::type kMaterials[] = {resource::WOOD,  resource::CLAY,  resource::THATCH,
+                                     resource::BRICK, resource::STONE, resource::NONE};
 
 struct benchSite {
     headlessWorld h;
@@ -68,8 +67,7 @@ void BM_NextBuilderStep(benchmark::State& state)
         // Give the step back so every round plans the same one.
         for (buildingPart* part : b.site->m_aParts)
             for (buildStep& step : part->m_aBuildSteps)
-                if (step.m_iState == buildStep::BUILDING)
-                    step.m_iState = buildStep::NOT_BUILT;
+                if (step.m_iState == buildStep::BUILDING) step.m_iState = buildStep::NOT_BUILT;
         plan.reset();
         state.ResumeTiming();
     }
@@ -89,8 +87,7 @@ BENCHMARK(BM_RebuildNeededResources)->Unit(benchmark::kMicrosecond);
 void BM_CountOpenBuildSteps(benchmark::State& state)
 {
     benchSite b;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(b.site->countOpenBuildSteps());
+    for (auto _ : state) benchmark::DoNotOptimize(b.site->countOpenBuildSteps());
 }
 BENCHMARK(BM_CountOpenBuildSteps)->Unit(benchmark::kMicrosecond);
 

@@ -13,7 +13,8 @@ namespace {
 
 void BM_GenerateGameFolder(benchmark::State& state)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vadrel_bench_content_" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vadrel_bench_content_" + std::to_string(::getpid()));
     const std::string command = std::string("\"") + VADREL_CONTENT_EXE + "\" \"" + folder.string() + "\"";
     for (auto _ : state) {
         std::filesystem::remove_all(folder);

@@ -14,11 +14,9 @@ static void BM_EditBoxTypeOneCharacter(benchmark::State& state)
     morvena ui;
     gpMorvena = &ui;
     static FT_Library library = nullptr;
-    if (!library)
-        FT_Init_FreeType(&library);
+    if (!library) FT_Init_FreeType(&library);
     std::string path = std::string(VADREL_GAME_DIR) + "/fonts/Arsenal-Regular.ttf";
-    if (!std::filesystem::exists(path))
-        path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(path)) path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     ui.m_fontSmall.setUploader([](const glyphCell&) { return 0u; });
     if (!ui.m_fontSmall.load(library, path.c_str(), 12, 12, 12, 1.0f)) {
         state.SkipWithError("no font");
@@ -30,8 +28,7 @@ static void BM_EditBoxTypeOneCharacter(benchmark::State& state)
 
     std::u16string text;
     const std::u16string sentence = u"The miller carries flour to the bakery before the market opens. ";
-    while (text.size() < 2000)
-        text += sentence;
+    while (text.size() < 2000) text += sentence;
     text.resize(2000);
     box->setEditText(wstr::fromUnits(text.data(), static_cast<int32_t>(text.size())));
     for (auto _ : state) {

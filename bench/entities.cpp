@@ -15,7 +15,8 @@
 
 namespace {
 
-void BM_MakeAndFreeBareEntities(benchmark::State& state) {
+void BM_MakeAndFreeBareEntities(benchmark::State& state)
+{
     for (auto _ : state) {
         std::vector<std::unique_ptr<ent::base>> ents;
         ents.reserve(10000);
@@ -23,13 +24,14 @@ void BM_MakeAndFreeBareEntities(benchmark::State& state) {
         benchmark::DoNotOptimize(ents.data());
     }
     // The record and the first blocks of its three lists.
-    state.counters["bytes_each"] = static_cast<double>(sizeof(ent::base) + 64 * sizeof(buildingPart*) +
-                                                       64 * sizeof(ent::resource) +
-                                                       64 * sizeof(std::shared_ptr<ai::task>));
+    state.counters["bytes_each"] =
+        static_cast<double>(sizeof(ent::base) + 64 * sizeof(buildingPart*) + 64 * sizeof(ent::resource) +
+                            64 * sizeof(std::shared_ptr<ai::task>));
 }
 BENCHMARK(BM_MakeAndFreeBareEntities)->Unit(benchmark::kMillisecond);
 
-void BM_FloodGraph(benchmark::State& state) {
+void BM_FloodGraph(benchmark::State& state)
+{
     // A grid of 316 x 316 nodes linked to their four neighbours.
     constexpr int side = 316;
     std::vector<std::unique_ptr<NavNode>> nodes;
@@ -49,7 +51,8 @@ void BM_FloodGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodGraph)->Unit(benchmark::kMillisecond);
 
-void BM_TickOfSmokeEmitters(benchmark::State& state) {
+void BM_TickOfSmokeEmitters(benchmark::State& state)
+{
     headlessWorld h;
     seedGameRandom(1);
     h.tick(1, 1.0 / 60.0);
@@ -62,7 +65,7 @@ void BM_TickOfSmokeEmitters(benchmark::State& state) {
         emitters.push_back(e);
     }
     h.world().mergeNewEntities();
-    for (int i = 0; i < 600; ++i) h.tick(1, 1.0 / 60.0);  // pools filling
+    for (int i = 0; i < 600; ++i) h.tick(1, 1.0 / 60.0); // pools filling
     for (auto _ : state) {
         for (ent::particle_emitter* e : emitters) e->update();
         h.world().advanceClock();

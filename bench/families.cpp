@@ -6,8 +6,8 @@
 #include "assets/animation.h"
 #include "buildings/building.h"
 #include "core/random.h"
-#include "ent/citizen.h"
 #include "ent/cart.h"
+#include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
@@ -75,7 +75,7 @@ static void BM_FamiliesTick(benchmark::State& state)
 {
     seedGameRandom(1);
     headlessWorld h;
-    h.setGameTime(20000.0 * 3 + 9000.0);  // summer
+    h.setGameTime(20000.0 * 3 + 9000.0); // summer
     uiMapView& w = h.world();
     for (int i = 0; i < 40; ++i) {
         auto* cart = h.spawn(new benchCart(), false);
@@ -122,11 +122,37 @@ static void BM_AnimalsTick(benchmark::State& state)
     for (int i = 0; i < 500; ++i) {
         ent::agent* a = nullptr;
         switch (i % 5) {
-        case 0: { auto* c = new ent::cow(); c->m_pPasture = pen; a = c; break; }
-        case 1: { auto* c = new ent::horse(); c->m_pHome = pen; a = c; break; }
-        case 2: { auto* c = new ent::sheep(); c->m_pPasture = pen; a = c; break; }
-        case 3: { auto* c = new ent::pig(); c->m_pHome = pen; a = c; break; }
-        default: { auto* c = new ent::chick(); c->m_pFarm = pen; c->m_flAge = 1.0f; a = c; break; }
+        case 0: {
+            auto* c = new ent::cow();
+            c->m_pPasture = pen;
+            a = c;
+            break;
+        }
+        case 1: {
+            auto* c = new ent::horse();
+            c->m_pHome = pen;
+            a = c;
+            break;
+        }
+        case 2: {
+            auto* c = new ent::sheep();
+            c->m_pPasture = pen;
+            a = c;
+            break;
+        }
+        case 3: {
+            auto* c = new ent::pig();
+            c->m_pHome = pen;
+            a = c;
+            break;
+        }
+        default: {
+            auto* c = new ent::chick();
+            c->m_pFarm = pen;
+            c->m_flAge = 1.0f;
+            a = c;
+            break;
+        }
         }
         a->setPosition(vec3(float(i % 25) * 10.0f, 0, float(i / 25) * 10.0f));
         a->m_eMode = ent::ANIMAL_MODE_AT_HOME;

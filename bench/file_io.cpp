@@ -14,13 +14,12 @@
 
 namespace {
 
-constexpr int32_t kValues = 1 << 18;  // 1 MB
+constexpr int32_t kValues = 1 << 18; // 1 MB
 
 wstr scratchPath(const char* name)
 {
-    std::string path = (std::filesystem::temp_directory_path()
-                        / ("vadrel_bench_" + std::to_string(::getpid()) + "_" + name))
-                           .string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("vadrel_bench_" + std::to_string(::getpid()) + "_" + name)).string();
     return utf8ToWide(str(path.c_str()));
 }
 
@@ -31,18 +30,14 @@ void writeValues(const wstr& path)
     out.writeBytes(values.data(), kValues * 4);
 }
 
-void removeFile(const wstr& path)
-{
-    std::filesystem::remove(wideToUtf8(path).c_str());
-}
+void removeFile(const wstr& path) { std::filesystem::remove(wideToUtf8(path).c_str()); }
 
 void BM_WriteInts(benchmark::State& state)
 {
     wstr path = scratchPath("write_ints");
     for (auto _ : state) {
         file out(path, FILE_WRITE);
-        for (int32_t i = 0; i < kValues; ++i)
-            out.writeInt(i);
+        for (int32_t i = 0; i < kValues; ++i) out.writeInt(i);
     }
     state.SetBytesProcessed(state.iterations() * kValues * 4);
     removeFile(path);

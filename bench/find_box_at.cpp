@@ -35,8 +35,7 @@ static void BM_FindBoxAt(benchmark::State& state)
         for (int p = 0; p < ui.m_pRoot->m_aChildren.size(); ++p) {
             uiBox* panel = ui.m_pRoot->m_aChildren[p];
             panel->m_bClipHitTest = false;
-            for (int r = 0; r < panel->m_aChildren.size(); ++r)
-                panel->m_aChildren[r]->m_bClipHitTest = false;
+            for (int r = 0; r < panel->m_aChildren.size(); ++r) panel->m_aChildren[r]->m_bClipHitTest = false;
         }
     }
     float x = 0;

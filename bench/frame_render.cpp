@@ -32,22 +32,23 @@
 #include "ent/particle_emitter.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
-#include "render/gl_draw_seam.h"
-#include "world/terrain_layers.h"
-#include "world/world_seams.h"
 #include "render/camera.h"
 #include "render/entity_pass.h"
 #include "render/frame_render.h"
+#include "render/gl_draw_seam.h"
 #include "render/ground_strips.h"
 #include "render/snowfall.h"
 #include "render/texture_map_pass.h"
-#include "world/gpu_seam.h"
 #include "tests/support/gl_driver_pin.h"
 #include "tests/support/headless_world.h"
+#include "world/gpu_seam.h"
+#include "world/terrain_layers.h"
+#include "world/world_seams.h"
 
 namespace {
 
-void lookAtTheMiddle(uiMapView& w) {
+void lookAtTheMiddle(uiMapView& w)
+{
     w.m_mProjection = camera::perspective(camera::FIELD_OF_VIEW, 1280.0f / 720.0f);
     w.m_vCameraTarget = w.m_vCameraTargetGoal = vec3(0, 120, 0);
     w.m_vCameraAngles = w.m_vCameraAnglesGoal = vec3(1, 0, 0);
@@ -55,7 +56,8 @@ void lookAtTheMiddle(uiMapView& w) {
     w.m_flZoom = w.m_flZoomGoal = 400.0f;
 }
 
-void BM_UpdateCamera(benchmark::State& state) {
+void BM_UpdateCamera(benchmark::State& state)
+{
     headlessWorld hw;
     hw.buildGround();
     lookAtTheMiddle(hw.world());
@@ -95,11 +97,13 @@ public:
     void endPass(int) override {}
 };
 
-void BM_EntityPass(benchmark::State& state) {
+void BM_EntityPass(benchmark::State& state)
+{
     headlessWorld hw;
     for (int i = 0; i < 5000; ++i) {
-        ent::base* e = i % 4 == 0 ? static_cast<ent::base*>(hw.spawn(new countingBuilding, false))
-                                  : hw.spawn(new countingEntity(i % 2 ? testEntity::CITIZEN : testEntity::AGENT), false);
+        ent::base* e = i % 4 == 0
+                           ? static_cast<ent::base*>(hw.spawn(new countingBuilding, false))
+                           : hw.spawn(new countingEntity(i % 2 ? testEntity::CITIZEN : testEntity::AGENT), false);
         e->m_bVisible = e->m_bInShadow = e->m_bInLowShadow = i % 3 != 0;
         e->m_flCameraDistance = static_cast<float>(i % 40) * 100.0f;
     }
@@ -120,7 +124,8 @@ public:
     void beginTrees() override {}
     void drawTreeGroup(int, int count) override { m_iInstances += count; }
     void beginGroundMeshes() override {}
-    void drawGroundMesh(const mat4& mvp, int, int vertices) override {
+    void drawGroundMesh(const mat4& mvp, int, int vertices) override
+    {
         m_iInstances += vertices;
         benchmark::DoNotOptimize(mvp.m[0]);
     }
@@ -128,7 +133,8 @@ public:
     long m_iInstances = 0;
 };
 
-void BM_TextureMapPass(benchmark::State& state) {
+void BM_TextureMapPass(benchmark::State& state)
+{
     headlessWorld hw;
     uiMapView& w = hw.world();
     w.m_mTextureMapProjection = makeTextureMapProjection();
@@ -159,7 +165,8 @@ BENCHMARK(BM_TextureMapPass)->Unit(benchmark::kMicrosecond);
 class placeholderBuilding : public testEntity {
 public:
     explicit placeholderBuilding(int model) : testEntity(BUILDING), m_iModel(model) {}
-    void draw(const mat4& viewProj, const mat4& shadowBias) override {
+    void draw(const mat4& viewProj, const mat4& shadowBias) override
+    {
         static const chunk_array<float> level{0.0f};
         gpMap->drawModel(m_iModel, level, viewProj, shadowBias, m_matWorld, -1, 1.0f, 1.0f, 0.0f, -1);
     }
@@ -172,7 +179,8 @@ class gpuTown {
 public:
     static constexpr int WIDTH = 1280, HEIGHT = 720;
 
-    bool build(std::string& error) {
+    bool build(std::string& error)
+    {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(error, SDL_GetError());
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
@@ -214,7 +222,8 @@ public:
         return true;
     }
 
-    ~gpuTown() {
+    ~gpuTown()
+    {
         m_pSeam.reset();
         m_pDraw.reset();
         m_world.reset();
@@ -227,7 +236,8 @@ public:
     }
 
     // Everything of the town shown or hidden, and the ground with it.
-    void show(bool town) {
+    void show(bool town)
+    {
         uiMapView& w = m_world->world();
         w.updateCamera();
         for (ent::base* e : w.m_aEnts) e->m_bVisible = e->m_bInShadow = e->m_bInLowShadow = town;
@@ -238,7 +248,8 @@ public:
     uiMapView& world() { return m_world->world(); }
     headlessWorld& headless() { return *m_world; }
 
-    double frameSeconds() {
+    double frameSeconds()
+    {
         const auto start = std::chrono::steady_clock::now();
         m_world->world().renderFrame();
         glFinish();
@@ -246,20 +257,21 @@ public:
     }
 
 private:
-    static bool fail(std::string& error, const std::string& why) {
+    static bool fail(std::string& error, const std::string& why)
+    {
         error = why;
         return false;
     }
 
     // On a grid around the camera's target: every fourth place a building,
     // the rest citizens, with a cow in every fifth of theirs.
-    void raiseTown() {
+    void raiseTown()
+    {
         uiMapView& w = m_world->world();
         // A building model of the static list, which the entity pass draws from.
         int house = -1;
         for (const char* name : manifestNames(manifestList::models))
-            if (house < 0 && std::string(name).rfind("building_", 0) == 0)
-                house = w.m_assets.getModelIndex(str(name));
+            if (house < 0 && std::string(name).rfind("building_", 0) == 0) house = w.m_assets.getModelIndex(str(name));
         ent::base* farm = nullptr;
         int buildings = 0, people = 0;
         for (int i = 0; buildings < 300 || people < 1000; ++i) {
@@ -301,7 +313,8 @@ private:
 
 // Each iteration draws the empty frame and the town frame; the counters
 // give both and their ratio.
-void BM_TownFrameAgainstEmpty(benchmark::State& state) {
+void BM_TownFrameAgainstEmpty(benchmark::State& state)
+{
     gpuTown town;
     std::string error;
     if (!town.build(error)) {
@@ -325,7 +338,8 @@ BENCHMARK(BM_TownFrameAgainstEmpty)->Unit(benchmark::kMillisecond);
 // Fifty chimneys of 100 puffs each in front of the camera, December's
 // snowfall and a ghost on striped ground, against the same frame without
 // them.
-void BM_EffectsFrameAgainstEmpty(benchmark::State& state) {
+void BM_EffectsFrameAgainstEmpty(benchmark::State& state)
+{
     gpuTown town;
     std::string error;
     if (!town.build(error)) {

@@ -36,8 +36,7 @@ void BM_GhostTestInATownOf2000(benchmark::State& state)
 {
     headlessWorld h;
     fillTown(h);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(h.world().isGhostBlocked());
+    for (auto _ : state) benchmark::DoNotOptimize(h.world().isGhostBlocked());
 }
 BENCHMARK(BM_GhostTestInATownOf2000)->Unit(benchmark::kMicrosecond);
 

@@ -58,23 +58,20 @@ public:
     bool build(std::string& error)
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0)
-            return fail(error, SDL_GetError());
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(error, SDL_GetError());
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         m_window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!m_window)
-            return fail(error, SDL_GetError());
+        if (!m_window) return fail(error, SDL_GetError());
         m_context = SDL_GL_CreateContext(m_window);
-        if (!m_context || !initExtensions())
-            return fail(error, "no GL 4.3 context");
+        if (!m_context || !initExtensions()) return fail(error, "no GL 4.3 context");
         pinGLDriver();
         m_world = std::make_unique<headlessWorld>();
         uiMapView& w = m_world->world();
-        for (const char* name : {"grass_cluster.tst", "plant_flower1.tst", "plant_flower2.tst", "plant_flower3.tst",
-                                 "plant_flower4.tst", "plant_cane.tst", "plant_lopuh.tst", "latattya.tst",
-                                 "plant_underwater.tst"})
+        for (const char* name :
+             {"grass_cluster.tst", "plant_flower1.tst", "plant_flower2.tst", "plant_flower3.tst", "plant_flower4.tst",
+              "plant_cane.tst", "plant_lopuh.tst", "latattya.tst", "plant_underwater.tst"})
             addCard(w, name);
         createModelBuffers(w.m_assets, w.m_modelBuffers);
         w.makeLitShadowMaps();
@@ -100,10 +97,8 @@ public:
     {
         m_seam.reset();
         m_world.reset();
-        if (m_context)
-            SDL_GL_DeleteContext(m_context);
-        if (m_window)
-            SDL_DestroyWindow(m_window);
+        if (m_context) SDL_GL_DeleteContext(m_context);
+        if (m_window) SDL_DestroyWindow(m_window);
         SDL_Quit();
     }
 
@@ -126,8 +121,7 @@ private:
             v.normal = vec3(0, 0, 1);
             a.m_aModelVertices.push(v);
         }
-        for (int i : {0, 1, 2, 0, 2, 3})
-            a.m_aModelIndices.push(i);
+        for (int i : {0, 1, 2, 0, 2, 3}) a.m_aModelIndices.push(i);
         a.m_aModels.push(new model(firstIndex, baseVertex, 6, str(""), str(name)));
     }
 

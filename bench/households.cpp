@@ -12,9 +12,10 @@ void BM_HouseholdStepsOfAThousandDwellings(benchmark::State& state)
     dwellingTown t;
     std::vector<fixtureDwelling*> homes;
     for (int i = 0; i < 1000; ++i) {
-        fixtureDwelling* d = t.dwelling(vec3(static_cast<float>(i % 40) * 50.0f, 0, static_cast<float>(i / 40) * 50.0f));
+        fixtureDwelling* d =
+            t.dwelling(vec3(static_cast<float>(i % 40) * 50.0f, 0, static_cast<float>(i / 40) * 50.0f));
         ent::family* f = t.family(d, {35, 33, 12, 6}, 150.0f);
-        f->m_flNextHouseholdTime = 1e9f;  // the supply times and clothes only
+        f->m_flNextHouseholdTime = 1e9f; // the supply times and clothes only
         for (ent::resource::type r : {ent::resource::POTATO, ent::resource::FLOUR, ent::resource::MILK,
                                       ent::resource::DRINKING_WATER, ent::resource::FIREWOOD})
             d->m_aResources.push(ent::resource{r, 50, false, false});

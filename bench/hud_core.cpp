@@ -51,7 +51,7 @@ void BM_BuildQueueOf100(benchmark::State& state)
     for (int i = 0; i < 100; ++i) {
         auto* site = h.spawn(new ent::building());
         site->m_sTypeName = types[i % 4];
-        site->m_eState = ent::building::CLEARING_TREES;  // under way, not finished
+        site->m_eState = ent::building::CLEARING_TREES; // under way, not finished
         site->m_bPaused = i % 5 == 0;
         h.world().m_aProjects.push(site);
         queue->addItem(site);
@@ -60,8 +60,7 @@ void BM_BuildQueueOf100(benchmark::State& state)
     state.counters["items"] = queue->itemCount();
     for (auto _ : state) {
         queue->update();
-        for (int i = 0; i < queue->itemCount(); ++i)
-            queue->item(i)->draw();
+        for (int i = 0; i < queue->itemCount(); ++i) queue->item(i)->draw();
     }
     rig.ui.m_pRoot->removeChild(queue);
     delete queue;
@@ -76,8 +75,7 @@ void BM_OpenBuildBarPage(benchmark::State& state)
     rig.ui.m_pRoot->addChild(bar);
     bar->addCategories();
     bar->selectCategory(2);
-    for (int i = 0; i < 60; ++i)
-        bar->update();  // the popup slides up
+    for (int i = 0; i < 60; ++i) bar->update(); // the popup slides up
     uiBuildingButton* hovered = bar->m_aPages[2][0][13];
     rig.ui.m_vPointer = hovered->m_vPosition + vec2(20, 20);
     rig.ui.m_pHovered = hovered;
@@ -102,8 +100,7 @@ void BM_ThousandMessagesInAFrame(benchmark::State& state)
         messages->m_fnNow = [] { return 100.0f; };
         rig.ui.m_pRoot->addChild(messages);
         state.ResumeTiming();
-        for (int i = 0; i < 1000; ++i)
-            messages->addMessage(i % 3, text, nullptr, -1);
+        for (int i = 0; i < 1000; ++i) messages->addMessage(i % 3, text, nullptr, -1);
         messages->update();
         state.PauseTiming();
         rig.ui.m_pRoot->removeChild(messages);

@@ -31,7 +31,7 @@ struct statisticsRig {
         // Every statistics list full: a record for every resource.
         uiMapView& w = h.world();
         for (chunk_array<resourceStat>* tables : {w.m_aProductionStats, w.m_aSpentStats, w.m_aSoldStats,
-                                                   w.m_aProducedStats, w.m_aExportedStats, w.m_aImportedStats})
+                                                  w.m_aProducedStats, w.m_aExportedStats, w.m_aImportedStats})
             for (int year = 0; year < 2; ++year)
                 for (int r = 1; r < ent::resource::COUNT; ++r)
                     tables[year].push(resourceStat{5.0f, static_cast<ent::resource::type>(r), 100.0f, 0.0f});
@@ -50,12 +50,10 @@ void drawPage(benchmark::State& state, int page)
     statisticsRig rig;
     auto* panel = new uiControlPanel(vec2(420, 200), vec2(1080, 700));
     panel->m_iPage = page;
-    if (page == uiControlPanel::ECONOMY)
-        panel->build();
+    if (page == uiControlPanel::ECONOMY) panel->build();
     rig.ui.m_pRoot->addChild(panel);
     panel->setVisible(true);
-    for (auto _ : state)
-        panel->draw();
+    for (auto _ : state) panel->draw();
 }
 
 void BM_EconomyPageDraw(benchmark::State& state) { drawPage(state, uiControlPanel::ECONOMY); }
@@ -66,8 +64,7 @@ void BM_PopulationPopupDraw(benchmark::State& state)
     statisticsRig rig;
     auto* popup = new uiPopulationPopup(vec2(400, 60), vec2(350, 240));
     rig.ui.m_pRoot->addChild(popup);
-    for (auto _ : state)
-        popup->draw();
+    for (auto _ : state) popup->draw();
 }
 
 void BM_MinimapGroundOf2000Buildings(benchmark::State& state)

@@ -13,14 +13,16 @@
 
 namespace {
 
-void prepare(headlessWorld& h) {
+void prepare(headlessWorld& h)
+{
     uiMapView& w = h.world();
     w.m_sMapFolder = VADREL_GAME_DIR "/";
     w.m_fnProcessorCount = [] { return 2; };
     w.m_fnLevelSeed = [] { return 7u; };
 }
 
-void BM_NewGameOnLevel06(benchmark::State& state) {
+void BM_NewGameOnLevel06(benchmark::State& state)
+{
     headlessWorld h;
     prepare(h);
     for (auto _ : state) {
@@ -30,7 +32,8 @@ void BM_NewGameOnLevel06(benchmark::State& state) {
 }
 BENCHMARK(BM_NewGameOnLevel06)->Unit(benchmark::kMillisecond);
 
-void BM_ClearTownOf1500(benchmark::State& state) {
+void BM_ClearTownOf1500(benchmark::State& state)
+{
     headlessWorld h;
     prepare(h);
     uiMapView& w = h.world();
@@ -49,7 +52,8 @@ void BM_ClearTownOf1500(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearTownOf1500)->Unit(benchmark::kMillisecond);
 
-void BM_ReadLevelFileWithSpots(benchmark::State& state) {
+void BM_ReadLevelFileWithSpots(benchmark::State& state)
+{
     headlessWorld h;
     prepare(h);
     uiMapView& w = h.world();

@@ -59,24 +59,20 @@ public:
     bool build(std::string& error)
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0)
-            return fail(error, SDL_GetError());
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(error, SDL_GetError());
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         m_window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!m_window)
-            return fail(error, SDL_GetError());
+        if (!m_window) return fail(error, SDL_GetError());
         m_context = SDL_GL_CreateContext(m_window);
-        if (!m_context || !initExtensions())
-            return fail(error, "no GL 4.3 context");
+        if (!m_context || !initExtensions()) return fail(error, "no GL 4.3 context");
         pinGLDriver();
         m_previousFolder = std::filesystem::current_path();
         std::filesystem::current_path(VADREL_GAME_DIR);
 
         char pattern[] = "/tmp/vadrel_load_page_XXXXXX";
-        if (!mkdtemp(pattern))
-            return fail(error, "no temporary folder");
+        if (!mkdtemp(pattern)) return fail(error, "no temporary folder");
         m_folder = pattern;
         std::filesystem::create_directories(m_folder / "save");
         for (int i = 0; i < kSaves; ++i) {
@@ -103,14 +99,10 @@ public:
         m_world.reset();
         gpMorvena = nullptr;
         gUserDirectory = m_previousUser;
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder);
-        if (!m_previousFolder.empty())
-            std::filesystem::current_path(m_previousFolder);
-        if (m_context)
-            SDL_GL_DeleteContext(m_context);
-        if (m_window)
-            SDL_DestroyWindow(m_window);
+        if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
+        if (!m_previousFolder.empty()) std::filesystem::current_path(m_previousFolder);
+        if (m_context) SDL_GL_DeleteContext(m_context);
+        if (m_window) SDL_DestroyWindow(m_window);
         SDL_Quit();
     }
 

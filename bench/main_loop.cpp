@@ -1,8 +1,8 @@
 #include "app/main_loop.h"
 #include "app/morvena.h"
 #include "assets/model_loader.h"
-#include "world/map_view.h"
 #include "menus/settings.h"
+#include "world/map_view.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,15 +44,12 @@ static void BM_EmptyMainLoopFrame(benchmark::State& state)
         loop.runFrame(*world, loader);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (!loop.texturesDone())
-        state.SkipWithError("the world never came up");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(loop.runFrame(*world, loader));
+    if (!loop.texturesDone()) state.SkipWithError("the world never came up");
+    for (auto _ : state) benchmark::DoNotOptimize(loop.runFrame(*world, loader));
     loader.join();
     const bool worldInTree = world->m_pParent != nullptr;
     delete gpMorvena;
-    if (!worldInTree)
-        delete world;
+    if (!worldInTree) delete world;
     gpMorvena = nullptr;
     SDL_Quit();
 }

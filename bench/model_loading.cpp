@@ -78,8 +78,7 @@ bool contentComplete(const std::filesystem::path& gameDir)
 {
     for (manifestList list : kManifestLists)
         for (const char* name : manifestNames(list))
-            if (!std::filesystem::exists(gameDir / "models" / name))
-                return false;
+            if (!std::filesystem::exists(gameDir / "models" / name)) return false;
     return true;
 }
 
@@ -95,8 +94,7 @@ void BM_LoadGeneratedContent(benchmark::State& state)
     for (auto _ : state) {
         worldAssets world;
         modelLoadFailure failure;
-        if (!loadAllModels(world, failure))
-            state.SkipWithError((failure.m_sFile + ": " + failure.m_sReason).c_str());
+        if (!loadAllModels(world, failure)) state.SkipWithError((failure.m_sFile + ": " + failure.m_sReason).c_str());
         benchmark::DoNotOptimize(world.m_aModels.size());
     }
 }

@@ -29,7 +29,8 @@
 
 namespace {
 
-float levelHeight(float x, float z) {
+float levelHeight(float x, float z)
+{
     const float riverZ = 1200.0f * std::sin(x / 1800.0f);
     if (std::abs(z - riverZ) < 120.0f) return -15.0f;
     if (std::hypot(x - 2500.0f, z - 2500.0f) < 700.0f || std::hypot(x + 2800.0f, z + 2000.0f) < 900.0f) return -20.0f;
@@ -39,7 +40,8 @@ float levelHeight(float x, float z) {
 // A generated level, made once and shared by the benchmarks below.
 struct level {
     headlessWorld h;
-    level() {
+    level()
+    {
         h.buildGround(levelHeight);
         uiMapView& w = h.world();
         for (NavNode* n : w.m_aNodes) delete n;
@@ -50,18 +52,21 @@ struct level {
     uiMapView& world() { return h.world(); }
 };
 
-level& sharedLevel() {
+level& sharedLevel()
+{
     static level l;
     return l;
 }
 
-int linkCount(uiMapView& w) {
+int linkCount(uiMapView& w)
+{
     int links = 0;
     for (NavNode* n : w.m_aNodes) links += n->aNeighbours.size();
     return links;
 }
 
-void BM_TerrainNodes(benchmark::State& state) {
+void BM_TerrainNodes(benchmark::State& state)
+{
     int nodes = 0, links = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -87,7 +92,8 @@ BENCHMARK(BM_TerrainNodes)->Unit(benchmark::kMillisecond)->Iterations(1);
 // every node of the list (water nodes first, against the water nodes; then
 // land nodes against all), with the border walls, which come after the
 // linking, set aside. Same links in the same order, or the run fails.
-void BM_TerrainNodeLinksPlain(benchmark::State& state) {
+void BM_TerrainNodeLinksPlain(benchmark::State& state)
+{
     uiMapView& w = sharedLevel().world();
     std::vector<std::vector<NavNode*>> generated;
     for (NavNode* n : w.m_aNodes) generated.emplace_back(n->aNeighbours.begin(), n->aNeighbours.end());
@@ -134,8 +140,9 @@ BENCHMARK(BM_TerrainNodeLinksPlain)->Unit(benchmark::kMillisecond)->Iterations(1
 
 // Uniform-cost search as first written: every node reset per search, no
 // estimate of the way still to go.
-float plainSearch(uiMapView& w, NavNode* start, NavNode* target) {
-    constexpr int SLOT = 15;  // the measured searches use slot 1
+float plainSearch(uiMapView& w, NavNode* start, NavNode* target)
+{
+    constexpr int SLOT = 15; // the measured searches use slot 1
     for (NavNode* n : w.m_aNodes) {
         n->aCost[SLOT] = NAV_UNREACHED;
         n->aParent[SLOT] = nullptr;
@@ -161,7 +168,8 @@ float plainSearch(uiMapView& w, NavNode* start, NavNode* target) {
 }
 
 // Pairs of land nodes of one island far apart.
-std::vector<std::pair<NavNode*, NavNode*>> farPairs(uiMapView& w, int count) {
+std::vector<std::pair<NavNode*, NavNode*>> farPairs(uiMapView& w, int count)
+{
     std::vector<NavNode*> land;
     for (NavNode* n : w.m_aNodes)
         if (!n->bWater) land.push_back(n);
@@ -175,7 +183,8 @@ std::vector<std::pair<NavNode*, NavNode*>> farPairs(uiMapView& w, int count) {
     return pairs;
 }
 
-void BM_PathMiss(benchmark::State& state) {
+void BM_PathMiss(benchmark::State& state)
+{
     uiMapView& w = sharedLevel().world();
     const auto pairs = farPairs(w, 32);
     for (const auto& [a, b] : pairs) {
@@ -201,7 +210,8 @@ BENCHMARK(BM_PathMiss)->Unit(benchmark::kMicrosecond)->ComputeStatistics("median
     return s[s.size() / 2];
 });
 
-void BM_PathMissPlain(benchmark::State& state) {
+void BM_PathMissPlain(benchmark::State& state)
+{
     uiMapView& w = sharedLevel().world();
     const auto pairs = farPairs(w, 32);
     size_t i = 0;
@@ -212,7 +222,8 @@ void BM_PathMissPlain(benchmark::State& state) {
 }
 BENCHMARK(BM_PathMissPlain)->Unit(benchmark::kMicrosecond);
 
-void BM_CacheHit(benchmark::State& state) {
+void BM_CacheHit(benchmark::State& state)
+{
     uiMapView& w = sharedLevel().world();
     clearPathCache(w);
     const auto pairs = farPairs(w, 20000);
@@ -237,7 +248,8 @@ void BM_CacheHit(benchmark::State& state) {
 BENCHMARK(BM_CacheHit)->Unit(benchmark::kMicrosecond);
 
 // 29,000 worn links of a grid of points.
-std::vector<std::pair<vec3, vec3>> fillRoadLinks(uiMapView& w) {
+std::vector<std::pair<vec3, vec3>> fillRoadLinks(uiMapView& w)
+{
     resetRoadWearClock();
     std::vector<std::pair<vec3, vec3>> links;
     for (int i = 0; static_cast<int>(links.size()) < 29000; ++i) {
@@ -248,7 +260,8 @@ std::vector<std::pair<vec3, vec3>> fillRoadLinks(uiMapView& w) {
     return links;
 }
 
-int plainSlot(uiMapView& w, const vec3& a, const vec3& b) {
+int plainSlot(uiMapView& w, const vec3& a, const vec3& b)
+{
     for (int i = 0; i < w.m_iLinksCount; ++i) {
         const RoadLink& l = w.m_aLinks[i];
         if ((l.a == a && l.b == b) || (l.a == b && l.b == a)) return i;
@@ -256,7 +269,8 @@ int plainSlot(uiMapView& w, const vec3& a, const vec3& b) {
     return -1;
 }
 
-void BM_RoadWear(benchmark::State& state) {
+void BM_RoadWear(benchmark::State& state)
+{
     headlessWorld h;
     const auto links = fillRoadLinks(h.world());
     size_t i = 0;
@@ -267,13 +281,15 @@ void BM_RoadWear(benchmark::State& state) {
     for (size_t k = 0; k < links.size(); k += 997) {
         const int before = h.world().m_iLinksCount;
         addRoadWear(h.world(), links[k].first, links[k].second, 0.001f);
-        if (h.world().m_iLinksCount != before || plainSlot(h.world(), links[k].first, links[k].second) != static_cast<int>(k))
+        if (h.world().m_iLinksCount != before ||
+            plainSlot(h.world(), links[k].first, links[k].second) != static_cast<int>(k))
             state.SkipWithError("the wear went to another slot than the scan finds");
     }
 }
 BENCHMARK(BM_RoadWear)->Unit(benchmark::kMicrosecond);
 
-void BM_RoadWearPlainScan(benchmark::State& state) {
+void BM_RoadWearPlainScan(benchmark::State& state)
+{
     headlessWorld h;
     const auto links = fillRoadLinks(h.world());
     size_t i = 0;
@@ -286,7 +302,8 @@ void BM_RoadWearPlainScan(benchmark::State& state) {
 BENCHMARK(BM_RoadWearPlainScan)->Unit(benchmark::kMicrosecond);
 
 // The eight walls of a 60 x 60 building on dry ground, cut into the graph.
-chunk_array<NavWall*> addBuildingWalls(uiMapView& w, const vec3& centre) {
+chunk_array<NavWall*> addBuildingWalls(uiMapView& w, const vec3& centre)
+{
     const vec3 corners[4] = {centre + vec3(-30, 0, -30), centre + vec3(30, 0, -30), centre + vec3(30, 0, 30),
                              centre + vec3(-30, 0, 30)};
     chunk_array<NavWall*> walls;
@@ -303,7 +320,8 @@ chunk_array<NavWall*> addBuildingWalls(uiMapView& w, const vec3& centre) {
     return walls;
 }
 
-void BM_WallsDelete(benchmark::State& state) {
+void BM_WallsDelete(benchmark::State& state)
+{
     uiMapView& w = sharedLevel().world();
     const vec3 centre(-2000.0f, 0.0f, 3500.0f);
     for (auto _ : state) {
@@ -315,4 +333,4 @@ void BM_WallsDelete(benchmark::State& state) {
 }
 BENCHMARK(BM_WallsDelete)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -12,16 +12,18 @@
 namespace {
 
 constexpr int BUILDINGS = 400;
-constexpr int ASKERS = 50;  // x 400 buildings = 20,000 cached paths
+constexpr int ASKERS = 50; // x 400 buildings = 20,000 cached paths
 constexpr float TOWN = 4000.0f;
 
-int chunkOf(const vec3& p) {
+int chunkOf(const vec3& p)
+{
     const int cx = static_cast<int>(std::floor((p.x + 10000.0f) / terrain::CHUNK_SIZE));
     const int cz = static_cast<int>(std::floor((p.z + 10000.0f) / terrain::CHUNK_SIZE));
     return cx * terrain::CHUNKS_PER_SIDE + cz;
 }
 
-vec3 spread(int k) {
+vec3 spread(int k)
+{
     const float u = std::fmod(k * 0.6180339f, 1.0f), v = std::fmod(k * 0.7548776f, 1.0f);
     return vec3((u - 0.5f) * TOWN, 0.0f, (v - 0.5f) * TOWN);
 }
@@ -30,7 +32,8 @@ struct supplierTown {
     searchTown t;
     std::vector<NavNode*> askers;
 
-    supplierTown() {
+    supplierTown()
+    {
         std::vector<townBuilding*> town;
         for (int k = 0; k < BUILDINGS; ++k) {
             auto* b = static_cast<townBuilding*>(t.add("building_x", spread(k)));
@@ -53,7 +56,8 @@ struct supplierTown {
     }
 };
 
-void BM_FindNearestSupplier(benchmark::State& state) {
+void BM_FindNearestSupplier(benchmark::State& state)
+{
     supplierTown town;
     size_t k = 0;
     for (auto _ : state) {

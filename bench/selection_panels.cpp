@@ -60,12 +60,10 @@ void BM_AlertBoxesOfATown(benchmark::State& state)
     w.m_flZoom = w.m_flZoomGoal = 100.0f;
     h.tick();
     for (auto _ : state) {
-        for (uiInfoBox* box : boxes)
-            box->update();
+        for (uiInfoBox* box : boxes) box->update();
         benchmark::DoNotOptimize(boxes[0]->m_iProblem);
     }
-    for (ent::base* e : w.m_aBuildings)
-        static_cast<building*>(e)->m_pFamily = nullptr;
+    for (ent::base* e : w.m_aBuildings) static_cast<building*>(e)->m_pFamily = nullptr;
     for (uiInfoBox* box : boxes) {
         box->m_pBuilding->m_pInfoBox = nullptr;
         delete box;
@@ -96,8 +94,7 @@ void BM_BuildingPanelFrame(benchmark::State& state)
             people.push_back(std::make_unique<ent::citizen>());
             store->m_aWorkers.push(people.back().get());
         }
-        for (int t = 0; t < 30; ++t)
-            addStock(*store, 16 + t, static_cast<float>(t + 1), t % 4 == 0);
+        for (int t = 0; t < 30; ++t) addStock(*store, 16 + t, static_cast<float>(t + 1), t % 4 == 0);
         auto* panel = new uiBuildingProperties(vec2(1502, 190), vec2(418, 781));
         ui.m_pRoot->addChild(panel);
         panel->setBuilding(store, true);
@@ -109,9 +106,8 @@ void BM_BuildingPanelFrame(benchmark::State& state)
             panel->drawOwn();
             benchmark::DoNotOptimize(panel->iconAt(ui.m_vPointer));
         }
-            panel->setBuilding(nullptr, false);
-        for (ent::citizen* c : store->m_aWorkers)
-            c->m_pWorkplace = nullptr;
+        panel->setBuilding(nullptr, false);
+        for (ent::citizen* c : store->m_aWorkers) c->m_pWorkplace = nullptr;
         store->m_aWorkers.clear();
     }
     delete ui.m_pRoot;

@@ -11,14 +11,12 @@
 static void BM_SaveSettings(benchmark::State& state)
 {
     char pattern[] = "/tmp/vadrel_bench_settings_XXXXXX";
-    if (!mkdtemp(pattern))
-    {
+    if (!mkdtemp(pattern)) {
         state.SkipWithError("no temporary folder");
         return;
     }
     gUserDirectory = wstr(pattern);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         gSavedSettings.iSoundVolume = static_cast<int32_t>(state.iterations() % 101);
         saveSettings();
     }

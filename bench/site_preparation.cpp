@@ -11,7 +11,8 @@
 
 namespace {
 
-void rollingGround(uiMapView& w) {
+void rollingGround(uiMapView& w)
+{
     w.m_pTerrain = std::make_unique<terrainVertex[]>(terrain::VERTEX_COUNT);
     for (int i = 0; i < terrain::GRID_VERTICES; ++i)
         for (int j = 0; j < terrain::GRID_VERTICES; ++j) {
@@ -21,20 +22,24 @@ void rollingGround(uiMapView& w) {
         }
 }
 
-chunk_array<vec3> yard(float x, float z, float level) {
+chunk_array<vec3> yard(float x, float z, float level)
+{
     chunk_array<vec3> p;
-    for (const vec3& c : {vec3(x - 60, level, z - 40), vec3(x - 60, 0, z + 40), vec3(x + 60, 0, z + 40), vec3(x + 60, 0, z - 40)})
+    for (const vec3& c :
+         {vec3(x - 60, level, z - 40), vec3(x - 60, 0, z + 40), vec3(x + 60, 0, z + 40), vec3(x + 60, 0, z - 40)})
         p.push(c);
     return p;
 }
 
-chunk_array<vec3> blendOf(const chunk_array<vec3>& p, float x, float z) {
+chunk_array<vec3> blendOf(const chunk_array<vec3>& p, float x, float z)
+{
     chunk_array<vec3> b;
     for (const vec3& c : p) b.push(vec3(x + (c.x - x) * 1.5f, 0, z + (c.z - z) * 1.5f));
     return b;
 }
 
-void BM_LevelOneHouseYard(benchmark::State& state) {
+void BM_LevelOneHouseYard(benchmark::State& state)
+{
     headlessWorld h;
     rollingGround(h.world());
     const chunk_array<vec3> p = yard(300, 200, 25);
@@ -44,7 +49,8 @@ void BM_LevelOneHouseYard(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelOneHouseYard)->Unit(benchmark::kMicrosecond);
 
-void BM_ReplayFourHundredRecords(benchmark::State& state) {
+void BM_ReplayFourHundredRecords(benchmark::State& state)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     rollingGround(w);

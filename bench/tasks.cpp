@@ -5,10 +5,10 @@
 
 #include "buildings/building.h"
 #include "ent/citizen.h"
-#include "ent/task.h"
 #include "ent/citizen_records.h"
-#include "world/map_view.h"
+#include "ent/task.h"
 #include "tests/support/headless_world.h"
+#include "world/map_view.h"
 
 // Planners build and drop work plans all the time: 10,000 plans of twenty
 // steps over a handful of nodes. (Stock reservations are left out: they cost
@@ -45,7 +45,8 @@ namespace {
 
 class jobSite : public ent::building {
 public:
-    std::shared_ptr<ai::task> getTransportTask(ent::citizen*) override {
+    std::shared_ptr<ai::task> getTransportTask(ent::citizen*) override
+    {
         if (!m_bHasWork) return nullptr;
         auto job = std::make_shared<ai::task>();
         job->addWalkAndWait(m_pEntrance, 0.0f, -1);

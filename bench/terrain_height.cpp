@@ -17,11 +17,13 @@ namespace {
 class squareFloor : public ent::building {
 public:
     explicit squareFloor(const vec3& centre) : m_vCentre(centre) {}
-    float getFloorHeight(const vec3& p) override {
+    float getFloorHeight(const vec3& p) override
+    {
         if (std::fabs(p.x - m_vCentre.x) > 20.0f || std::fabs(p.z - m_vCentre.z) > 20.0f) return -1e9f;
         return m_vCentre.y;
     }
-    bool getFloorBounds(vec2& lo, vec2& hi) override {
+    bool getFloorBounds(vec2& lo, vec2& hi) override
+    {
         lo = vec2(m_vCentre.x - 20.0f, m_vCentre.z - 20.0f);
         hi = vec2(m_vCentre.x + 20.0f, m_vCentre.z + 20.0f);
         return true;
@@ -29,7 +31,8 @@ public:
     vec3 m_vCentre;
 };
 
-void fillGrid(uiMapView& world) {
+void fillGrid(uiMapView& world)
+{
     world.m_pTerrain = std::make_unique<terrainVertex[]>(terrain::VERTEX_COUNT);
     for (int i = 0; i < terrain::GRID_VERTICES; ++i)
         for (int j = 0; j < terrain::GRID_VERTICES; ++j) {
@@ -41,7 +44,8 @@ void fillGrid(uiMapView& world) {
 }
 
 // Points spread over the town by golden-ratio steps.
-std::vector<vec3> queryPoints(int count, float extent) {
+std::vector<vec3> queryPoints(int count, float extent)
+{
     std::vector<vec3> points;
     for (int k = 0; k < count; ++k) {
         const float u = std::fmod(k * 0.6180339f, 1.0f), v = std::fmod(k * 0.7548776f, 1.0f);
@@ -50,7 +54,8 @@ std::vector<vec3> queryPoints(int count, float extent) {
     return points;
 }
 
-void BM_TerrainHeight(benchmark::State& state) {
+void BM_TerrainHeight(benchmark::State& state)
+{
     headlessWorld h;
     fillGrid(h.world());
     const std::vector<vec3> points = queryPoints(4096, 4000.0f);
@@ -62,7 +67,8 @@ void BM_TerrainHeight(benchmark::State& state) {
 }
 BENCHMARK(BM_TerrainHeight)->Unit(benchmark::kNanosecond);
 
-void BM_TerrainHeightWithFloors(benchmark::State& state) {
+void BM_TerrainHeightWithFloors(benchmark::State& state)
+{
     headlessWorld h;
     fillGrid(h.world());
     std::vector<std::unique_ptr<squareFloor>> town;

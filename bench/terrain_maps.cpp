@@ -15,7 +15,8 @@
 
 namespace {
 
-levelImage wavyImage(int side, int channels) {
+levelImage wavyImage(int side, int channels)
+{
     levelImage image;
     image.m_iWidth = image.m_iHeight = side;
     image.m_iChannels = channels;
@@ -32,7 +33,8 @@ struct benchLevel {
     levelMaps maps;
     std::unique_ptr<terrainVertex[]> grid = std::make_unique<terrainVertex[]>(terrain::ALL_VERTEX_COUNT);
     std::unique_ptr<terrainVertex[]> plants = std::make_unique<terrainVertex[]>(MAX_PLANT_POINTS);
-    benchLevel() {
+    benchLevel()
+    {
         maps.m_height = wavyImage(terrain::MAP_SIDE, 3);
         maps.m_forest = wavyImage(terrain::MAP_SIDE, 3);
         maps.m_plants = wavyImage(terrain::MAP_SIDE, 3);
@@ -44,7 +46,8 @@ struct benchLevel {
     }
 };
 
-void BM_LayGridFromMaps(benchmark::State& state) {
+void BM_LayGridFromMaps(benchmark::State& state)
+{
     benchLevel level;
     for (auto _ : state) {
         seedGameRandom(LEVEL_POINTS_SEED);
@@ -53,13 +56,15 @@ void BM_LayGridFromMaps(benchmark::State& state) {
 }
 BENCHMARK(BM_LayGridFromMaps)->Unit(benchmark::kMillisecond);
 
-void BM_GridNormals(benchmark::State& state) {
+void BM_GridNormals(benchmark::State& state)
+{
     benchLevel level;
     for (auto _ : state) computeGridNormals(level.grid.get());
 }
 BENCHMARK(BM_GridNormals)->Unit(benchmark::kMillisecond);
 
-void BM_ChunkHeightBounds(benchmark::State& state) {
+void BM_ChunkHeightBounds(benchmark::State& state)
+{
     benchLevel level;
     chunk_array<terrainChunk> chunks;
     layOutChunks(chunks);
@@ -67,7 +72,8 @@ void BM_ChunkHeightBounds(benchmark::State& state) {
 }
 BENCHMARK(BM_ChunkHeightBounds)->Unit(benchmark::kMillisecond);
 
-void BM_ElevationImage(benchmark::State& state) {
+void BM_ElevationImage(benchmark::State& state)
+{
     benchLevel level;
     std::vector<float> rgba;
     for (auto _ : state) {

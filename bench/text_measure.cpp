@@ -14,16 +14,12 @@
 
 namespace {
 
-unsigned int noTexture(const glyphCell&)
-{
-    return 0;
-}
+unsigned int noTexture(const glyphCell&) { return 0; }
 
 std::string fontPath()
 {
     std::string inGame = std::string(VADREL_GAME_DIR) + "/fonts/Arsenal-Regular.ttf";
-    if (std::filesystem::exists(inGame))
-        return inGame;
+    if (std::filesystem::exists(inGame)) return inGame;
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
@@ -40,7 +36,7 @@ struct warmFont {
         f.setUploader(noTexture);
         f.load(ft.library, fontPath().c_str(), 12, 12, 12, 1.0f);
     }
-    freeType ft;  // outlives the font's face
+    freeType ft; // outlives the font's face
     font f;
 };
 
@@ -52,8 +48,7 @@ std::u16string sentence()
 std::u16string lineOf(size_t characters)
 {
     std::u16string line;
-    while (line.size() < characters)
-        line += sentence();
+    while (line.size() < characters) line += sentence();
     line.resize(characters);
     return line;
 }
@@ -74,8 +69,7 @@ void MeasureLine200(benchmark::State& state)
     warmFont warm;
     std::u16string line = lineOf(200);
     textWidth(line, warm.f);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(textWidth(line, warm.f));
+    for (auto _ : state) benchmark::DoNotOptimize(textWidth(line, warm.f));
 }
 BENCHMARK(MeasureLine200);
 
@@ -85,8 +79,7 @@ void MeasureHelpPage(benchmark::State& state)
     std::u16string page = helpPage();
     textBoxStyle style{400.0f, true, true, 1.0f};
     layoutTextBox(page, 0, 0, style, warm.f, nullptr);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(layoutTextBox(page, 0, 0, style, warm.f, nullptr));
+    for (auto _ : state) benchmark::DoNotOptimize(layoutTextBox(page, 0, 0, style, warm.f, nullptr));
 }
 BENCHMARK(MeasureHelpPage)->Unit(benchmark::kMicrosecond);
 
@@ -117,16 +110,13 @@ void DrawLine200(benchmark::State& state)
             const std::u16string units = lineOf(200);
             const wstr line = wstr::fromUnits(units.data(), static_cast<int32_t>(units.size()));
             ui.drawText(line, 0, 0, vec3(0, 0, 0), ui.m_fontSmall);
-            for (auto _ : state)
-                benchmark::DoNotOptimize(ui.drawText(line, 0, 0, vec3(0, 0, 0), ui.m_fontSmall));
+            for (auto _ : state) benchmark::DoNotOptimize(ui.drawText(line, 0, 0, vec3(0, 0, 0), ui.m_fontSmall));
             glFinish();
         }
         std::filesystem::current_path(previous);
     }
-    if (context)
-        SDL_GL_DeleteContext(context);
-    if (window)
-        SDL_DestroyWindow(window);
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
     SDL_Quit();
 }
 BENCHMARK(DrawLine200)->Unit(benchmark::kMicrosecond);

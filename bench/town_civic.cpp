@@ -26,8 +26,7 @@ void BM_SnapToFences(benchmark::State& state)
             f.m_vEnd = vec3(x + 30.0f * float(k + 1), 0.0f, z);
             b->m_aFenceSections.push(f);
         }
-        if (i % 5 == 4)
-            b->m_aSnapPoints.push(vec3(x, 0.0f, z + 40.0f));
+        if (i % 5 == 4) b->m_aSnapPoints.push(vec3(x, 0.0f, z + 40.0f));
         h.spawn(b, false);
     }
     auto* ghost = new ent::building_fence();

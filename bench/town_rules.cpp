@@ -22,7 +22,7 @@ using ent::resource;
 struct benchTown : townLife {
     benchTown(int children, bool oneSex) : townLife(5)
     {
-        w().m_bMigrationAllowed = false;  // every free house is searched
+        w().m_bMigrationAllowed = false; // every free house is searched
         for (int i = 0; i < 20; ++i) hata();
         std::vector<ent::family*> families;
         for (int i = 0; i < 300; ++i) {

@@ -21,7 +21,7 @@ using ent::resource;
 void BM_HarvestPilesWinterFrame(benchmark::State& state)
 {
     headlessWorld h;
-    h.world().m_dYearTime = 0.5 / 0.0006;  // January
+    h.world().m_dYearTime = 0.5 / 0.0006; // January
     h.world().m_dFrameTime = 1.0 / 60.0;
     chunk_array<ent::building_resource*> piles;
     for (int i = 0; i < 1000; ++i) {
@@ -33,8 +33,7 @@ void BM_HarvestPilesWinterFrame(benchmark::State& state)
     }
     h.world().mergeNewEntities();
     for (auto _ : state)
-        for (ent::building_resource* pile : piles)
-            pile->update();
+        for (ent::building_resource* pile : piles) pile->update();
     state.counters["piles"] = piles.size();
 }
 BENCHMARK(BM_HarvestPilesWinterFrame)->Unit(benchmark::kMicrosecond);
@@ -55,7 +54,7 @@ void BM_GranaryNextTaskAmongStalls(benchmark::State& state)
         stall->setPosition(at);
         stall->m_pEntrance = h.addNode(at);
         stall->m_aWorkers.push(worker);
-        stall->m_aSaleSlots[0] = resource::POTATO;  // wanted, but the granary has none
+        stall->m_aSaleSlots[0] = resource::POTATO; // wanted, but the granary has none
         // Roads wind a little: the length is known before the question.
         chunk_array<pathPoint> road;
         for (const vec3& p : {at, at * 0.5f + vec3(0, 0, 10), vec3()}) {

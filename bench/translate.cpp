@@ -23,8 +23,7 @@ language& dictionary()
 int scan(const language& lang, const std::string& key)
 {
     for (int i = 0; i < lang.m_aRecords.size(); ++i)
-        if (std::strcmp(lang.m_aRecords[i].m_sKey.c_str(), key.c_str()) == 0)
-            return i;
+        if (std::strcmp(lang.m_aRecords[i].m_sKey.c_str(), key.c_str()) == 0) return i;
     return -1;
 }
 

@@ -35,8 +35,7 @@ void BM_PlanTreeDraws(benchmark::State& state)
     hw.buildGround();
     uiMapView& w = hw.world();
     w.m_pLevel->m_iOption = 0;
-    for (int k = 0; k < trees::KIND_COUNT; ++k)
-        w.m_aTreeSpecies[k].m_iModel = w.m_aTreeSpecies[k].m_iLodModel = 0;
+    for (int k = 0; k < trees::KIND_COUNT; ++k) w.m_aTreeSpecies[k].m_iModel = w.m_aTreeSpecies[k].m_iLodModel = 0;
     constexpr int forest = 80000;
     w.m_pLevelTreePoints = std::make_unique<vec3[]>(forest);
     for (int k = 0; k < forest; ++k) {
@@ -63,8 +62,7 @@ BENCHMARK(BM_PlanTreeDraws)->Unit(benchmark::kMicrosecond);
 
 long long arrayBytes(uint32_t texture)
 {
-    if (texture == 0)
-        return 0;
+    if (texture == 0) return 0;
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
     long long bytes = 0;
     for (int level = 0;; ++level) {
@@ -72,8 +70,7 @@ long long arrayBytes(uint32_t texture)
         glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, level, GL_TEXTURE_WIDTH, &width);
         glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, level, GL_TEXTURE_HEIGHT, &height);
         glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, level, GL_TEXTURE_DEPTH, &depth);
-        if (width == 0)
-            break;
+        if (width == 0) break;
         bytes += 4LL * width * height * depth;
     }
     return bytes;
@@ -107,23 +104,18 @@ void BM_TreeArrayBytes(benchmark::State& state)
             buildTreeTextureArrays(w.m_aTreeSpecies);
             arrays.clear();
             for (const treeSpecies& s : w.m_aTreeSpecies)
-                for (uint32_t a : {s.m_iTextureArray, s.m_iLodTextureArray})
-                    arrays.insert(a);
+                for (uint32_t a : {s.m_iTextureArray, s.m_iLodTextureArray}) arrays.insert(a);
             bytes = 0;
-            for (uint32_t a : arrays)
-                bytes += arrayBytes(a);
-            for (uint32_t a : arrays)
-                glDeleteTextures(1, &a);
+            for (uint32_t a : arrays) bytes += arrayBytes(a);
+            for (uint32_t a : arrays) glDeleteTextures(1, &a);
         }
         std::filesystem::current_path(previous);
         state.counters["arrays"] = static_cast<double>(arrays.size());
         state.counters["gpu_bytes"] = static_cast<double>(bytes);
         state.counters["gpu_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
     }
-    if (context)
-        SDL_GL_DeleteContext(context);
-    if (window)
-        SDL_DestroyWindow(window);
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
     SDL_Quit();
 }
 BENCHMARK(BM_TreeArrayBytes)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -34,8 +34,7 @@ void plantForest(uiMapView& w, const std::vector<vec3>& points)
 {
     w.clearTreeInstances();
     w.m_pLevelTreePoints = std::make_unique<vec3[]>(points.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        w.m_pLevelTreePoints[i] = points[i];
+    for (size_t i = 0; i < points.size(); ++i) w.m_pLevelTreePoints[i] = points[i];
     w.m_iTreeCount = static_cast<int>(points.size());
     seedGameRandom(123456789);
     w.addLevelTrees();

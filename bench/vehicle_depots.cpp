@@ -9,12 +9,12 @@
 
 #include "buildings/logistics/building_carpenter.h"
 #include "buildings/logistics/building_cart_parking.h"
-#include "hud/ui_vehicle_slot_buttons.h"
 #include "ent/cart.h"
 #include "ent/citizen.h"
 #include "ent/horse_wagon.h"
 #include "ent/livestock_animal.h"
 #include "ent/plough_wagon.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "tests/app/ui/ui_world.h"
 #include "tests/support/headless_world.h"
 #include "world/vehicle_orders.h"
@@ -65,8 +65,10 @@ void BM_CarpentryPlanningIn3000Entities(benchmark::State& state)
     }
     // Horses that are no draft horses, cows and plain entities fill the rest.
     for (int i = 0; i < 200; ++i) {
-        if (i % 2) h.spawn(new ent::horse(), false);
-        else h.spawn(new ent::cow(), false);
+        if (i % 2)
+            h.spawn(new ent::horse(), false);
+        else
+            h.spawn(new ent::cow(), false);
     }
     while (h.world().m_aNewEnts.size() + h.world().m_aEnts.size() < 3000)
         h.spawn(new testEntity(testEntity::PLAIN), false);

@@ -45,8 +45,7 @@ void BM_VehicleFrame(benchmark::State& state)
 {
     vehicleTown town(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state)
-        for (ent::base* v : town.m_aVehicles)
-            v->update();
+        for (ent::base* v : town.m_aVehicles) v->update();
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(town.m_aVehicles.size()));
 }
 BENCHMARK(BM_VehicleFrame)->Args({1000, 0})->Args({0, 100})->Args({1000, 100})->Unit(benchmark::kMicrosecond);

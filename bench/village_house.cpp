@@ -33,7 +33,7 @@ void BM_UpdateOfFiveHundredVillageHouses(benchmark::State& state)
             standingHouse(hw, vec3(static_cast<float>(i % 25) * 250.0f, 0, static_cast<float>(i / 25) * 250.0f));
         auto* f = new ent::family();
         hw.world().m_aFamilies.push(f);
-        f->m_bMovingOut = true;  // the calendar and chimney only, no chores
+        f->m_bMovingOut = true; // the calendar and chimney only, no chores
         house->setFamily(f);
         houses.push_back(house);
     }

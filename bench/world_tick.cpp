@@ -9,15 +9,16 @@
 
 #include <vector>
 
+#include "bench/headless_town.h"
 #include "buildings/building.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
-#include "bench/headless_town.h"
 #include "tests/support/headless_world.h"
 
 namespace {
 
-void populate(headlessWorld& h, int citizens, int buildings, int carts, int animals) {
+void populate(headlessWorld& h, int citizens, int buildings, int carts, int animals)
+{
     for (int i = 0; i < citizens; ++i) h.spawn(new testEntity(testEntity::CITIZEN), false);
     for (int i = 0; i < buildings; ++i) h.spawn(new testEntity(testEntity::BUILDING), false);
     for (int i = 0; i < carts; ++i) h.spawn(new testEntity(testEntity::CART), false);
@@ -30,7 +31,8 @@ void populate(headlessWorld& h, int citizens, int buildings, int carts, int anim
     h.world().mergeNewEntities();
 }
 
-void BM_WorldShareOfATick(benchmark::State& state) {
+void BM_WorldShareOfATick(benchmark::State& state)
+{
     headlessWorld h;
     populate(h, 1500, 400, 200, 600);
     for (auto _ : state) h.tick();
@@ -38,7 +40,8 @@ void BM_WorldShareOfATick(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldShareOfATick)->Unit(benchmark::kMicrosecond);
 
-void BM_TickFreeingAFifth(benchmark::State& state) {
+void BM_TickFreeingAFifth(benchmark::State& state)
+{
     headlessWorld h;
     for (auto _ : state) {
         state.PauseTiming();
@@ -58,7 +61,8 @@ void BM_TickFreeingAFifth(benchmark::State& state) {
 BENCHMARK(BM_TickFreeingAFifth)->Unit(benchmark::kMicrosecond);
 
 // The full tick with the game's own classes over the headless town.
-void BM_FullTick(benchmark::State& state) {
+void BM_FullTick(benchmark::State& state)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     buildHeadlessTown(h);

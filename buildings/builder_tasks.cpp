@@ -6,9 +6,9 @@
 #include "ent/nav_node.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
+#include "world/placement/occupied_space.h"
 #include "world/placement/placement_state.h"
 #include "world/world_state.h"
-#include "world/placement/occupied_space.h"
 
 namespace builderTasks {
 

@@ -11,10 +11,7 @@ namespace ent {
 
 bool gbLegacyBuildNodes = false;
 
-building::building()
-{
-    m_iRandomVariant = gameRandom() % 8;
-}
+building::building() { m_iRandomVariant = gameRandom() % 8; }
 
 // Kinds without their own set-up still take what their kind decides for
 // every building of it.
@@ -31,25 +28,13 @@ building::~building()
     m_pExtraInfoBox = nullptr;
 }
 
-NavNode* building::getEntranceNode()
-{
-    return m_eState == CONSTRUCTION ? getConstructionNode() : m_pEntrance;
-}
+NavNode* building::getEntranceNode() { return m_eState == CONSTRUCTION ? getConstructionNode() : m_pEntrance; }
 
-NavNode* building::getVisitorNode()
-{
-    return m_pVisitorNode ? m_pVisitorNode : m_pEntrance;
-}
+NavNode* building::getVisitorNode() { return m_pVisitorNode ? m_pVisitorNode : m_pEntrance; }
 
-NavNode* building::getConstructionNode()
-{
-    return m_pWoodNode ? m_pWoodNode : m_pEntrance;
-}
+NavNode* building::getConstructionNode() { return m_pWoodNode ? m_pWoodNode : m_pEntrance; }
 
-NavNode* building::getBuildNode(const int& index)
-{
-    return m_aBuildNodes[index];
-}
+NavNode* building::getBuildNode(const int& index) { return m_aBuildNodes[index]; }
 
 NavNode* building::getResourceNode(const int& type)
 {
@@ -68,10 +53,8 @@ NavNode* building::getResourceNode(const int& type)
 
 NavNode* building::getEntranceNodeFor(base* agent, const bool&)
 {
-    if (m_pWagonNode && agent && (agent->isType("horse_wagon") || agent->isType("chumak_wagon")))
-        return m_pWagonNode;
-    if (agent && (agent->isType("cow") || agent->isType("horse") || agent->isType("sheep")))
-        return getEntranceNode();
+    if (m_pWagonNode && agent && (agent->isType("horse_wagon") || agent->isType("chumak_wagon"))) return m_pWagonNode;
+    if (agent && (agent->isType("cow") || agent->isType("horse") || agent->isType("sheep"))) return getEntranceNode();
     return m_pCartNode ? m_pCartNode : getEntranceNode();
 }
 
@@ -79,8 +62,7 @@ int building::getGroundMeshIndex()
 {
     // Only a standing building treads the ground and keeps the snow off it;
     // a site shows the bare terrain under its stacks.
-    if (m_eState != ACTIVE || m_aParts.isEmpty())
-        return -1;
+    if (m_eState != ACTIVE || m_aParts.isEmpty()) return -1;
     return m_aParts[0]->m_iSnowList;
 }
 

@@ -322,33 +322,32 @@ public:
     // A kind whose floor reaches past its footprint answers false.
     virtual bool getFloorBounds(vec2& lo, vec2& hi)
     {
-        if (m_vFootprintMin.x == m_vFootprintMax.x && m_vFootprintMin.z == m_vFootprintMax.z)
-            return false;
+        if (m_vFootprintMin.x == m_vFootprintMax.x && m_vFootprintMin.z == m_vFootprintMax.z) return false;
         lo = vec2(m_vFootprintMin.x, m_vFootprintMin.z);
         hi = vec2(m_vFootprintMax.x, m_vFootprintMax.z);
         return true;
     }
-    virtual bool hasFreeDiggingSpot() { return true; }             // deposits
-    virtual bool isForCitizens() { return true; }                  // wells: "For citizens"
-    virtual bool isForProduction() { return true; }                // wells: "For production"
-    virtual bool takesFromOthers() { return false; }               // "Take from other warehouses / granaries"
-    virtual float exportAmount(const resource::type&) { return 0.0f; }  // trading posts and docks
-    virtual void reconsiderReedPoints() {}                         // thatcheries
-    virtual bool isReserved() { return false; }                    // seedlings taken by a forester
-    virtual base* getOwner() { return nullptr; }                   // seedlings: the planting building
-    virtual float getPlotArea() { return 0.0f; }                   // dwellings: the yard the land tax counts
-    virtual bool isFenceless() const { return false; }             // homesteads built without a yard fence
-    virtual bool isOnHold() const { return false; }                // dwellings: "Put on hold", no family moves in
+    virtual bool hasFreeDiggingSpot() { return true; }                 // deposits
+    virtual bool isForCitizens() { return true; }                      // wells: "For citizens"
+    virtual bool isForProduction() { return true; }                    // wells: "For production"
+    virtual bool takesFromOthers() { return false; }                   // "Take from other warehouses / granaries"
+    virtual float exportAmount(const resource::type&) { return 0.0f; } // trading posts and docks
+    virtual void reconsiderReedPoints() {}                             // thatcheries
+    virtual bool isReserved() { return false; }                        // seedlings taken by a forester
+    virtual base* getOwner() { return nullptr; }                       // seedlings: the planting building
+    virtual float getPlotArea() { return 0.0f; }                       // dwellings: the yard the land tax counts
+    virtual bool isFenceless() const { return false; }                 // homesteads built without a yard fence
+    virtual bool isOnHold() const { return false; }                    // dwellings: "Put on hold", no family moves in
 
     // What the alert over the building asks; the kinds that can have the
     // problem answer, every other building has none.
-    virtual bool isFieldInactive() const { return false; }         // a farm's field not switched on
-    virtual bool isSoilExhausted() const { return false; }         // a farm's field short of a nutrient
-    virtual bool lacksRotationManager() const { return false; }    // grain farms: rotations, nobody to plan
-    virtual bool hasHarvestToThresh() const { return false; }      // grain farms: harvest, nobody to thresh
-    virtual bool isOxSupplyOff() const { return false; }           // grain farms: work for oxen, no supply
-    virtual bool isTradeLinkMissing() const { return false; }      // trading docks off the trade route
-    virtual bool hasRipeFruitUnpicked() const { return false; }    // orchards: ripe fruit, no workers
+    virtual bool isFieldInactive() const { return false; }      // a farm's field not switched on
+    virtual bool isSoilExhausted() const { return false; }      // a farm's field short of a nutrient
+    virtual bool lacksRotationManager() const { return false; } // grain farms: rotations, nobody to plan
+    virtual bool hasHarvestToThresh() const { return false; }   // grain farms: harvest, nobody to thresh
+    virtual bool isOxSupplyOff() const { return false; }        // grain farms: work for oxen, no supply
+    virtual bool isTradeLinkMissing() const { return false; }   // trading docks off the trade route
+    virtual bool hasRipeFruitUnpicked() const { return false; } // orchards: ripe fruit, no workers
 
     // Nodes, walls and fences (building_geometry.cpp).
     void createPathNodes();
@@ -495,8 +494,7 @@ public:
     // at `to`, ask for the next delivery at `nextTaskAt` when given, and
     // bring the cart back. The cart is reserved at once.
     static std::shared_ptr<ai::task> planCartTrip(base_cart* cart, building* from, building* to,
-                                                  const resource::type& type, const float& amount,
-                                                  NavNode* nextTaskAt);
+                                                  const resource::type& type, const float& amount, NavNode* nextTaskAt);
 
 protected:
     // A node made without refusals (force), marked before the graph sees it.

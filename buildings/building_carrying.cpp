@@ -6,13 +6,12 @@
 #include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
-#include "world/world_state.h"
 #include "world/searches.h"
+#include "world/world_state.h"
 
 namespace ent {
 
 namespace {
-
 
 // How far an idle cart may stand from the building to be taken.
 constexpr float kCartReach = 1500.0f;
@@ -20,25 +19,13 @@ constexpr float kCartReach = 1500.0f;
 constexpr float kWomanCartShare = 0.6f;
 constexpr int32_t CART_RESERVED = 1;
 
-bool isWater(resource::type type)
-{
-    return type == resource::WATER || type == resource::DRINKING_WATER;
-}
+bool isWater(resource::type type) { return type == resource::WATER || type == resource::DRINKING_WATER; }
 
-float minOf(float a, float b)
-{
-    return static_cast<float>(std::min<double>(a, b));
-}
+float minOf(float a, float b) { return static_cast<float>(std::min<double>(a, b)); }
 
-float freeStock(const base* b, resource::type type)
-{
-    return b->getResourceAmount(type, false, false);
-}
+float freeStock(const base* b, resource::type type) { return b->getResourceAmount(type, false, false); }
 
-float stockWithIncoming(const base* b, resource::type type)
-{
-    return b->getResourceAmount(type, false, true);
-}
+float stockWithIncoming(const base* b, resource::type type) { return b->getResourceAmount(type, false, true); }
 
 // A pick-up at `from` and a delivery to `to`, each reserved as it is built.
 void addPickUp(ai::task& plan, building* from, resource::type nodeType, resource::type type, float amount)
@@ -49,8 +36,8 @@ void addPickUp(ai::task& plan, building* from, resource::type nodeType, resource
 
 void addDelivery(ai::task& plan, building* to, resource::type type, float amount, int heldModel)
 {
-    plan.addResourceTransfer(to->getResourceNode(type), 0.0f, heldModel, to, resource{type, 0.0f, false, false},
-                             amount, 0.0f, ai::action::STAT_NONE);
+    plan.addResourceTransfer(to->getResourceNode(type), 0.0f, heldModel, to, resource{type, 0.0f, false, false}, amount,
+                             0.0f, ai::action::STAT_NONE);
 }
 
 bool hasMinimumTrip(const building* b, resource::type type)
@@ -63,8 +50,7 @@ bool hasMinimumTrip(const building* b, resource::type type)
     default: break;
     }
     for (const char* name : {"building_tannery", "building_charcoal_pile", "building_carpenter", "building_lime_kiln"})
-        if (b->m_sTypeName == name)
-            return true;
+        if (b->m_sTypeName == name) return true;
     return false;
 }
 
@@ -91,8 +77,7 @@ building* building::findSupplier(const resource& type, const float& minimum, con
 }
 
 std::shared_ptr<ai::task> building::planCartTrip(base_cart* cart, building* from, building* to,
-                                                  const resource::type& type, const float& amount,
-                                                  NavNode* nextTaskAt)
+                                                 const resource::type& type, const float& amount, NavNode* nextTaskAt)
 {
     cart->m_eState = CART_RESERVED;
     NavNode* stand = cart->m_pHomeNode;
@@ -101,8 +86,7 @@ std::shared_ptr<ai::task> building::planCartTrip(base_cart* cart, building* from
     plan->addAction(stand, 0.0f, cart, ai::action::TAKE_CART, false, -1, nullptr, 0.0f);
     plan->addLoadCart(from, cart, record, amount);
     plan->addUnloadCart(to, cart, record, amount);
-    if (nextTaskAt)
-        plan->addAction(nextTaskAt, 0.0f, cart, ai::action::NEXT_BUILDER_TASK, false, -1, nullptr, 0.0f);
+    if (nextTaskAt) plan->addAction(nextTaskAt, 0.0f, cart, ai::action::NEXT_BUILDER_TASK, false, -1, nullptr, 0.0f);
     plan->addAction(stand, 0.0f, cart, ai::action::RETURN_CART, false, -1, nullptr, 0.0f);
     return plan;
 }
@@ -118,13 +102,11 @@ std::shared_ptr<ai::task> building::createEmptyingTask(citizen* carrier, bool is
     // The first carriable leftover that some building takes goes out: by
     // cart when a man finds one near and it is more than he carries.
     for (const resource& record : m_aResources) {
-        if (!record.isFree() || record.m_eType == resource::LOGS)
-            continue;
+        if (!record.isFree() || record.m_eType == resource::LOGS) continue;
         const resource::type type = record.m_eType;
         const float load = minOf(resource::getCartCapacity(type), record.m_flAmount);
         building* destination = findNearestAcceptor(type, m_pEntrance, load, str(""));
-        if (!destination)
-            continue;
+        if (!destination) continue;
         base_cart* cart = carrier->m_iSex == 1 ? findNearestIdleCart(this, kCartReach) : nullptr;
         if (cart && resource::getCarryAmount(type) < load) {
             std::shared_ptr<ai::task> trip = planCartTrip(cart, this, destination, type, load, nullptr);
@@ -145,24 +127,20 @@ std::shared_ptr<ai::task> building::createEmptyingTask(citizen* carrier, bool is
 
 std::shared_ptr<ai::task> building::createTransportTask(citizen* carrier, building* supplier, const resource* request)
 {
-    if (m_eState != ACTIVE || !carrier)
-        return nullptr;
+    if (m_eState != ACTIVE || !carrier) return nullptr;
     const bool isWorker = m_aWorkers.contains(carrier);
     if (m_bEmptying && getTotalResourceAmount(false, false, false) != 0.0f && !supplier)
-        if (std::shared_ptr<ai::task> plan = createEmptyingTask(carrier, isWorker))
-            return plan;
+        if (std::shared_ptr<ai::task> plan = createEmptyingTask(carrier, isWorker)) return plan;
 
     resource wanted;
     if (supplier && request) {
         wanted = *request;
     } else {
         wanted = chooseResourceToFetch();
-        if (wanted.m_eType == resource::NONE || m_bEmptying)
-            return nullptr;
+        if (wanted.m_eType == resource::NONE || m_bEmptying) return nullptr;
     }
     const resource::type type = wanted.m_eType;
-    if (isStorageFull() && !isWater(type))
-        return nullptr;
+    if (isStorageFull() && !isWater(type)) return nullptr;
 
     const bool male = carrier->m_iSex == 1;
     const bool mayTakeCart = (m_bWorkerByCart && isWorker) || (male && ((m_bLaborerByCart && !isWorker) || supplier));
@@ -172,10 +150,8 @@ std::shared_ptr<ai::task> building::createTransportTask(citizen* carrier, buildi
         if (source) {
             const float available = freeStock(source, type);
             float load = minOf(minOf(resource::getCartCapacity(type), wanted.m_flAmount), available);
-            if (!male)
-                load *= kWomanCartShare;
-            if (load <= 0.0f)
-                return nullptr;
+            if (!male) load *= kWomanCartShare;
+            if (load <= 0.0f) return nullptr;
             if (resource::getCarryAmount(type) < load || (!m_bWorkerByHands && !m_bLaborerByHands && !supplier)) {
                 std::shared_ptr<ai::task> trip = planCartTrip(cart, source, this, type, load, nullptr);
                 trip->m_bWorkLoop = isWorker;
@@ -186,8 +162,7 @@ std::shared_ptr<ai::task> building::createTransportTask(citizen* carrier, buildi
     }
 
     const bool onFoot = (m_bWorkerByHands && isWorker) || (m_bLaborerByHands && !isWorker) || supplier;
-    if (!onFoot)
-        return nullptr;
+    if (!onFoot) return nullptr;
     building* source = supplier ? supplier : findSupplier(wanted, 0.0f, false);
     resource::type fetchType = type;
     if (type == resource::WATER) {
@@ -199,15 +174,13 @@ std::shared_ptr<ai::task> building::createTransportTask(citizen* carrier, buildi
             fetchType = resource::DRINKING_WATER;
         }
     }
-    if (!source)
-        return nullptr;
+    if (!source) return nullptr;
 
     auto plan = std::make_shared<ai::task>();
     const float available = freeStock(source, fetchType);
     const float amount = minOf(resource::getCarryAmount(fetchType), minOf(wanted.m_flAmount, available));
     NavNode* at = source->getResourceNode(fetchType);
-    if (isWater(type))
-        plan->addWalkAndWait(at, 0.0f, resource::getCarryModel(type));
+    if (isWater(type)) plan->addWalkAndWait(at, 0.0f, resource::getCarryModel(type));
     if (source->isWell() && isWater(type))
         plan->addAction(at, 0.0f, source, ai::action::DRAW_WATER, false, -1, nullptr, 0.0f);
     addPickUp(*plan, source, type, fetchType, amount);
@@ -220,8 +193,7 @@ std::shared_ptr<ai::task> building::createTransportTask(citizen* carrier, buildi
 resource building::chooseResourceToFetch()
 {
     resource result{resource::NONE, 0.0f, false, false};
-    if (m_bEmptying)
-        return result;
+    if (m_bEmptying) return result;
     float best = resource::UNLIMITED;
     for (const supply_request& r : m_aSupplyRequests) {
         const requestNeed need = needOf(this, r);
@@ -229,16 +201,14 @@ resource building::chooseResourceToFetch()
         if (gpWorld->getResourceTotal(r.m_eType, false) < minTrip &&
             !(r.m_eType == resource::WATER && gpWorld->getResourceTotal(resource::DRINKING_WATER, false) >= minTrip))
             continue;
-        if (need.want <= need.withIncoming || need.want - need.withIncoming < minTrip)
-            continue;
+        if (need.want <= need.withIncoming || need.want - need.withIncoming < minTrip) continue;
         bool supplied;
         if (r.m_eType == resource::WATER)
             supplied = findSupplier(resource{resource::WATER, 0.0f, false, false}, 50.0f, true) ||
                        findSupplier(resource{resource::DRINKING_WATER, 0.0f, false, false}, 50.0f, true);
         else
             supplied = findSupplier(resource{r.m_eType, 0.0f, false, false}, 0.0f, true);
-        if (!supplied)
-            continue;
+        if (!supplied) continue;
         if (need.withIncoming < best) {
             best = need.withIncoming;
             result = resource{r.m_eType, need.want - need.withIncoming, false, false};
@@ -250,20 +220,16 @@ resource building::chooseResourceToFetch()
 resource building::chooseResourceForCart(const float& minFullness, const bool& forWagon)
 {
     resource result{resource::NONE, 0.0f, false, false};
-    if (isStorageFull())
-        return result;
+    if (isStorageFull()) return result;
     float best = resource::UNLIMITED;
     for (const supply_request& r : m_aSupplyRequests) {
-        if (r.m_eType == resource::WATER)
-            continue;
+        if (r.m_eType == resource::WATER) continue;
         const requestNeed need = needOf(this, r);
-        const float load = forWagon ? (r.m_eType == resource::CHICKEN_EGG ? 1000.0f
-                                                                           : 3.0f * resource::getCartCapacity(r.m_eType))
-                                    : resource::getCartCapacity(r.m_eType);
-        if (need.withIncoming >= need.want || need.want - need.withIncoming < load * minFullness)
-            continue;
-        if (!findSupplier(resource{r.m_eType, 0.0f, false, false}, load * minFullness, true))
-            continue;
+        const float load =
+            forWagon ? (r.m_eType == resource::CHICKEN_EGG ? 1000.0f : 3.0f * resource::getCartCapacity(r.m_eType))
+                     : resource::getCartCapacity(r.m_eType);
+        if (need.withIncoming >= need.want || need.want - need.withIncoming < load * minFullness) continue;
+        if (!findSupplier(resource{r.m_eType, 0.0f, false, false}, load * minFullness, true)) continue;
         if (need.withIncoming < best) {
             best = need.withIncoming;
             result = resource{r.m_eType, minOf(need.want - need.withIncoming, load), false, false};
@@ -275,8 +241,7 @@ resource building::chooseResourceForCart(const float& minFullness, const bool& f
 void building::toggleEmptyStorage()
 {
     m_bEmptying = !m_bEmptying;
-    if (!m_bEmptying)
-        return;
+    if (!m_bEmptying) return;
     for (int32_t i = 0; i < m_aResources.size();)
         if (m_aResources[i].isFree() && m_aResources[i].m_flAmount < 1.0f)
             m_aResources.erase(i);

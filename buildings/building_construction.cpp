@@ -16,8 +16,8 @@
 #include "ent/nav_wall.h"
 #include "ent/task.h"
 #include "world/placement/placement_state.h"
-#include "world/world_state.h"
 #include "world/searches.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -32,10 +32,8 @@ constexpr float kCompanionShare = 2.0f * 0.01f;
 
 resource::type companionOf(resource::type type)
 {
-    if (type == resource::WOOD)
-        return resource::NAIL;
-    if (type == resource::BRICK)
-        return resource::LIME;
+    if (type == resource::WOOD) return resource::NAIL;
+    if (type == resource::BRICK) return resource::LIME;
     return resource::NONE;
 }
 
@@ -48,16 +46,14 @@ template <class Visit>
 void forEachStep(const chunk_array<buildingPart*>& parts, Visit visit)
 {
     for (buildingPart* part : parts)
-        for (buildStep& step : part->m_aBuildSteps)
-            visit(part, step);
+        for (buildStep& step : part->m_aBuildSteps) visit(part, step);
 }
 
 int countSteps(const chunk_array<buildingPart*>& parts, std::initializer_list<int32_t> states)
 {
     int count = 0;
     forEachStep(parts, [&](buildingPart*, buildStep& step) {
-        for (int32_t s : states)
-            count += step.m_iState == s;
+        for (int32_t s : states) count += step.m_iState == s;
     });
     return count;
 }
@@ -74,8 +70,7 @@ struct stockDraft {
                 found = true;
                 break;
             }
-        if (!found)
-            return false;
+        if (!found) return false;
         const resource::type companion = companionOf(type);
         return companion == resource::NONE || canSupply(companion, amount * kCompanionShare);
     }
@@ -83,23 +78,19 @@ struct stockDraft {
     void take(resource::type type, float amount)
     {
         for (int32_t i = 0; i < records.size(); ++i) {
-            if (records[i].m_eType != type)
-                continue;
+            if (records[i].m_eType != type) continue;
             records[i].m_flAmount -= amount;
-            if (records[i].m_flAmount <= 0.0001f)
-                records.erase(i);
+            if (records[i].m_flAmount <= 0.0001f) records.erase(i);
             break;
         }
         const resource::type companion = companionOf(type);
-        if (companion != resource::NONE)
-            take(companion, amount * kCompanionShare);
+        if (companion != resource::NONE) take(companion, amount * kCompanionShare);
     }
 };
 
 void addProject(building* site)
 {
-    if (!gpWorld->m_aProjects.contains(site))
-        gpWorld->m_aProjects.push(site);
+    if (!gpWorld->m_aProjects.contains(site)) gpWorld->m_aProjects.push(site);
 }
 
 bool sameRun(const fence_section& a, const fence_section& b)
@@ -112,29 +103,25 @@ bool sameRun(const fence_section& a, const fence_section& b)
 void building::rebuildNeededResources()
 {
     m_aNeededResources.clear();
-    if (m_bDemolishing)
-        return;
+    if (m_bDemolishing) return;
     forEachStep(m_aParts, [&](buildingPart*, buildStep& step) {
         if (step.m_iState == buildStep::NOT_BUILT && materialOf(step) != resource::NONE)
             addNeededResource(materialOf(step), step.m_pStage->m_flAmount);
     });
-    if (m_aNeededResources.isEmpty())
-        return;
+    if (m_aNeededResources.isEmpty()) return;
 
     // Deliveries on their way count as present; stock set aside for a
     // carrier does not.
     chunk_array<resource> present;
     for (const resource& r : m_aResources)
-        if (!r.m_bReserved)
-            present.push(r);
+        if (!r.m_bReserved) present.push(r);
 
     for (int32_t i = 0; i < m_aNeededResources.size();) {
         resource& portion = m_aNeededResources[i];
         const resource::type type = portion.m_eType;
         float held = 0.0f;
         for (const resource& r : present)
-            if (r.m_eType == type)
-                held += r.m_flAmount;
+            if (r.m_eType == type) held += r.m_flAmount;
         if (held >= portion.m_flAmount) {
             float rest = portion.m_flAmount;
             for (int32_t k = 0; k < present.size();) {
@@ -145,22 +132,19 @@ void building::rebuildNeededResources()
                 }
                 if (r.m_flAmount > rest) {
                     r.m_flAmount -= rest;
-                    if (r.m_flAmount <= 0.001f)
-                        present.erase(k);
+                    if (r.m_flAmount <= 0.001f) present.erase(k);
                     break;
                 }
                 rest -= r.m_flAmount;
                 present.erase(k);
-                if (rest <= 0.001f)
-                    break;
+                if (rest <= 0.001f) break;
             }
             m_aNeededResources.erase(i);
             continue;
         }
         portion.m_flAmount -= held;
         for (int32_t k = present.size() - 1; k >= 0; --k)
-            if (present[k].m_eType == type)
-                present.erase(k);
+            if (present[k].m_eType == type) present.erase(k);
         if (portion.m_flAmount < 0.001f)
             m_aNeededResources.erase(i);
         else
@@ -188,8 +172,7 @@ void building::addNeededResource(const int& type, const float& amount)
         m_aNeededResources.push(resource{t, rest, false, false});
     }
     const resource::type companion = companionOf(t);
-    if (companion != resource::NONE)
-        addNeededResource(companion, amount * kCompanionShare);
+    if (companion != resource::NONE) addNeededResource(companion, amount * kCompanionShare);
 }
 
 chunk_array<resource> building::getNeededResources() const
@@ -199,10 +182,8 @@ chunk_array<resource> building::getNeededResources() const
                                 resource::LIME, resource::STONE}) {
         float sum = 0.0f;
         for (const resource& portion : m_aNeededResources)
-            if (portion.m_eType == type)
-                sum += portion.m_flAmount;
-        if (sum > 0.0f)
-            totals.push(resource{type, sum, false, false});
+            if (portion.m_eType == type) sum += portion.m_flAmount;
+        if (sum > 0.0f) totals.push(resource{type, sum, false, false});
     }
     return totals;
 }
@@ -211,18 +192,15 @@ int building::getDeliverableNeeds(const bool& capByIdleCarts)
 {
     double sum = 0.0;
     for (const resource& portion : m_aNeededResources)
-        if (gpWorld->getResourceTotal(portion.m_eType, false) > 0.001f)
-            sum += portion.m_flAmount;
+        if (gpWorld->getResourceTotal(portion.m_eType, false) > 0.001f) sum += portion.m_flAmount;
     const int needs = std::max(0, static_cast<int>(std::ceil(sum)));
-    if (!capByIdleCarts)
-        return needs;
+    if (!capByIdleCarts) return needs;
     int idle = 0;
     bool allBusy = true;
     for (base* e : gpWorld->m_aCarts) {
         const base_cart* cart = e && e->isCart() ? asCart(e) : nullptr;
         // A cart parked at a cart shed belongs to the shed.
-        if (!cart || cart->m_bResident || cart->m_bInShed)
-            continue;
+        if (!cart || cart->m_bResident || cart->m_bInShed) continue;
         idle += cart->m_eState == CART_IDLE;
         allBusy = allBusy && cart->m_eState == CART_BUSY;
     }
@@ -249,14 +227,11 @@ int building::countOpenBuildSteps()
                     standing += step.m_iState != buildStep::NOT_BUILT && step.m_iState != buildStep::REMOVING;
         return standing;
     }
-    if (!m_aTreesToRemove.isEmpty())
-        return 0;
+    if (!m_aTreesToRemove.isEmpty()) return 0;
     stockDraft draft;
     for (const resource& r : m_aResources)
-        if (r.isFree())
-            draft.records.push(r);
-    if (countStartedBuildSteps() >= m_iBuildStepCount)
-        return 0;
+        if (r.isFree()) draft.records.push(r);
+    if (countStartedBuildSteps() >= m_iBuildStepCount) return 0;
     int count = 0;
     bool blocked = false;
     for (const buildingPart* part : m_aParts)
@@ -280,14 +255,11 @@ int building::countOpenBuildSteps()
 
 float building::getConstructionProgress() const
 {
-    if (m_eState == ACTIVE)
-        return 1.0f;
-    if (m_eState == CLEARING_TREES)
-        return 0.0f;
+    if (m_eState == ACTIVE) return 1.0f;
+    if (m_eState == CLEARING_TREES) return 0.0f;
     int done = m_bDemolishing ? m_iBuildStepCount - countSteps(m_aParts, {buildStep::NOT_BUILT})
                               : countSteps(m_aParts, {buildStep::BUILT});
-    if (done == m_iBuildStepCount)
-        return 1.0f;
+    if (done == m_iBuildStepCount) return 1.0f;
     return static_cast<float>(done) / static_cast<float>(m_iBuildStepCount);
 }
 
@@ -306,18 +278,15 @@ std::shared_ptr<ai::task> building::planOwnCartSupply(base_cart* cart)
             return plan;
         }
     }
-    if (cart->getTotalResourceAmount(false, false, false) > 0.0f)
-        return nullptr;
+    if (cart->getTotalResourceAmount(false, false, false) > 0.0f) return nullptr;
     for (const resource& portion : m_aNeededResources) {
         const resource::type type = portion.m_eType;
         building* supplier = findNearestSupplier(type, getConstructionNode(), nullptr, SUPPLY_ANY, 0.0f, false);
-        if (!supplier)
-            continue;
-        const float amount = static_cast<float>(std::min<double>(
-            supplier->getResourceAmount(type, false, false),
-            std::min<double>(resource::getCartCapacity(type), portion.m_flAmount)));
-        if (amount <= 0.0f)
-            continue;
+        if (!supplier) continue;
+        const float amount =
+            static_cast<float>(std::min<double>(supplier->getResourceAmount(type, false, false),
+                                                std::min<double>(resource::getCartCapacity(type), portion.m_flAmount)));
+        if (amount <= 0.0f) continue;
         const resource record{type, 0.0f, false, false};
         auto plan = std::make_shared<ai::task>();
         plan->m_iType = ai::PLAN_SUPPLY_CONSTRUCTION;
@@ -331,8 +300,7 @@ std::shared_ptr<ai::task> building::planOwnCartSupply(base_cart* cart)
 void building::getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citizen*, base_cart* cart)
 {
     result.reset();
-    if (m_eState != CONSTRUCTION || m_bDemolishing)
-        return;
+    if (m_eState != CONSTRUCTION || m_bDemolishing) return;
     if (cart) {
         result = planOwnCartSupply(cart);
         return;
@@ -344,23 +312,20 @@ void building::getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citi
         if (idleCart && supplier) {
             float needed = 0.0f;
             for (const resource& p : m_aNeededResources)
-                if (p.m_eType == type)
-                    needed += p.m_flAmount;
-            const float amount = static_cast<float>(std::min<double>(
-                supplier->getResourceAmount(type, false, false),
-                std::min<double>(resource::getCartCapacity(type), needed)));
-            if (amount <= 0.0f)
-                return;
+                if (p.m_eType == type) needed += p.m_flAmount;
+            const float amount =
+                static_cast<float>(std::min<double>(supplier->getResourceAmount(type, false, false),
+                                                    std::min<double>(resource::getCartCapacity(type), needed)));
+            if (amount <= 0.0f) return;
             logLine("reserving cart %d", gpWorld->m_aEnts.indexOf(idleCart));
             result = planCartTrip(idleCart, supplier, this, type, amount, getEntranceNodeFor(idleCart, false));
             result->m_iType = ai::PLAN_SUPPLY_CONSTRUCTION;
             return;
         }
-        if (idleCart || !supplier || !gpWorld->m_bAllCartsBusy)
-            continue;
+        if (idleCart || !supplier || !gpWorld->m_bAllCartsBusy) continue;
         const float available = supplier->getResourceAmount(type, false, false);
-        const float amount = static_cast<float>(std::min<double>(
-            resource::getCarryAmount(type), std::min<double>(portion.m_flAmount, available)));
+        const float amount = static_cast<float>(
+            std::min<double>(resource::getCarryAmount(type), std::min<double>(portion.m_flAmount, available)));
         auto plan = std::make_shared<ai::task>();
         plan->m_iType = ai::PLAN_SUPPLY_CONSTRUCTION;
         NavNode* pickUp = supplier->getResourceNode(type);
@@ -388,8 +353,7 @@ void building::startConstruction()
             return;
         }
         m_eState = APPEAR;
-        if (m_aParts.isEmpty() || m_aParts[0]->m_iBuildModel == -1)
-            m_flFade = 1.0f;
+        if (m_aParts.isEmpty() || m_aParts[0]->m_iBuildModel == -1) m_flFade = 1.0f;
         addWalls(0);
         createNodes();
         createPathNodes();
@@ -400,8 +364,7 @@ void building::startConstruction()
     createPathNodes();
     const bool built = (m_aParts.size() > 0 && m_aParts[0]->m_iBuildModel != -1) ||
                        (m_aParts.size() > 1 && m_aParts[1]->m_iBuildModel != -1);
-    if (!built)
-        return;
+    if (!built) return;
     createBuildNodes();
     addProject(this);
     addWalls(0);
@@ -412,8 +375,7 @@ void building::createBuildNodes()
 {
     int32_t total = 0;
     for (buildingPart* part : m_aParts) {
-        if (part->m_iBuildModel == -1)
-            continue;
+        if (part->m_iBuildModel == -1) continue;
         for (buildStep& step : part->m_aBuildSteps) {
             const vec3 at = step.m_pStage ? step.m_pStage->m_vWorkPos : vec3();
             const vec3 spot = part->m_matWorld.transformPoint(vec3(at.x + 5.0f, at.y, at.z + 5.0f));
@@ -432,8 +394,7 @@ void building::createBuildNodes()
                 if (shared) {
                     // A kind that places its nodes itself has them marked here;
                     // the game's own were marked before they were posted.
-                    if (!shared->bBuildingNode)
-                        builderNodeScope::mark(*shared);
+                    if (!shared->bBuildingNode) builderNodeScope::mark(*shared);
                     m_aBuildNodes.push(shared);
                 }
             }
@@ -456,8 +417,7 @@ buildStep* building::findBuildStep(const int& part, const int& step, const char*
 
 void building::completeBuildStep(const int& part, const int& step)
 {
-    if (buildStep* done = findBuildStep(part, step, "a finished work step"))
-        done->m_iState = buildStep::RISING;
+    if (buildStep* done = findBuildStep(part, step, "a finished work step")) done->m_iState = buildStep::RISING;
 }
 
 void building::onConstructionFinished()
@@ -485,23 +445,19 @@ void building::onConstructionFinished()
     for (int32_t i = 0; i < m_aFenceSections.size();) {
         bool shared = false;
         for (base* e : gpWorld->m_aEnts) {
-            if (e == this || !e || !e->isBuilding())
-                continue;
+            if (e == this || !e || !e->isBuilding()) continue;
             auto* other = static_cast<building*>(e);
-            if (other->m_eState == PLACING)
-                continue;
+            if (other->m_eState == PLACING) continue;
             for (const fence_section& theirs : other->m_aFenceSections)
                 shared = shared || sameRun(m_aFenceSections[i], theirs);
-            if (shared)
-                break;
+            if (shared) break;
         }
         if (shared)
             m_aFenceSections.erase(i);
         else
             ++i;
     }
-    if (gpPlacement->m_pSelected == this)
-        gpWorld->onSelectionChanged();
+    if (gpPlacement->m_pSelected == this) gpWorld->onSelectionChanged();
 }
 
 namespace {
@@ -526,17 +482,13 @@ vec3 companionColour(int material)
                                       : vec3(0.5859375f, 0.5859375f, 0.5859375f);
 }
 
-float rounded(float length)
-{
-    return std::round(length);
-}
+float rounded(float length) { return std::round(length); }
 
 } // namespace
 
 void building::drawConstructionProgress(const vec2& origin)
 {
-    if (!gpMorvena || m_aParts.isEmpty() || m_aParts[0]->m_aBuildSteps.isEmpty())
-        return;
+    if (!gpMorvena || m_aParts.isEmpty() || m_aParts[0]->m_aBuildSteps.isEmpty()) return;
     morvena& ui = *gpMorvena;
     const float s = ui.m_flUIScale;
     const float barLeft = origin.x + rounded(60.0f * s);
@@ -548,8 +500,7 @@ void building::drawConstructionProgress(const vec2& origin)
     ui.bindSkinTexture(morvena::kSkinWhite);
 
     int32_t total = 0;
-    for (const buildingPart* part : m_aParts)
-        total += part->m_aBuildSteps.size();
+    for (const buildingPart* part : m_aParts) total += part->m_aBuildSteps.size();
     const float column = barWidth / static_cast<float>(total);
     // Each material gets the next legend row when first met; wood and brick
     // bring their nail and lime rows with them.
@@ -580,7 +531,8 @@ void building::drawConstructionProgress(const vec2& origin)
                 ui.bindSkinTexture(morvena::kSkinWhite);
             }
             const float x = barLeft + rounded(static_cast<float>(index) * column);
-            const float width = rounded(static_cast<float>(index + 1) * column) - rounded(static_cast<float>(index) * column);
+            const float width =
+                rounded(static_cast<float>(index + 1) * column) - rounded(static_cast<float>(index) * column);
             if (step.m_pStage && step.m_pStage->m_bBarrier) {
                 const bool standing = step.m_iState == buildStep::BUILT;
                 ui.drawRect(vec2(x, origin.y + rounded(10.0f * s)), vec2(rounded(2.0f * s), rounded(4.0f * s)),

@@ -13,8 +13,8 @@
 #include "ent/task.h"
 #include "render/door_instances.h"
 #include "world/placement/placement_state.h"
-#include "world/world_state.h"
 #include "world/spatial_lookups.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -28,12 +28,10 @@ enum taskType : int32_t { CONSTRUCTING = 1, DEMOLISHING = 2 };
 bool involves(const ai::task& plan, const building* site)
 {
     for (const ai::action* step : plan.m_aActions) {
-        if (step->_pEnt == site)
-            return true;
+        if (step->_pEnt == site) return true;
         const bool buildStep =
             step->m_iKind == ai::action::COMPLETE_BUILD_STEP || step->m_iKind == ai::action::REMOVE_BUILD_STEP;
-        if (buildStep && step->m_pSecondEnt == site)
-            return true;
+        if (buildStep && step->m_pSecondEnt == site) return true;
     }
     return false;
 }
@@ -48,17 +46,13 @@ int stepCodeOf(const ai::task& plan)
     return -1;
 }
 
-bool namesStep(const ai::task& plan, int part, int step)
-{
-    return stepCodeOf(plan) == part * 1000 + step;
-}
+bool namesStep(const ai::task& plan, int part, int step) { return stepCodeOf(plan) == part * 1000 + step; }
 
 // A builder's plan of this type for this site, or null.
 ai::task* siteTask(citizen* c, int type, const building* site)
 {
     ai::task* plan = c ? c->m_pTask.get() : nullptr;
-    if (!plan || plan->m_iType != type || !plan->hasActions() || !involves(*plan, site))
-        return nullptr;
+    if (!plan || plan->m_iType != type || !plan->hasActions() || !involves(*plan, site)) return nullptr;
     return plan;
 }
 
@@ -82,20 +76,17 @@ void building::giveBackStepMaterial(const buildStage* stage, bool withCompanion)
     const float amount = stage->m_flAmount;
     addResource(type, amount);
     gpWorld->addResourceSpent(type, -amount);
-    if (!withCompanion)
-        return;
+    if (!withCompanion) return;
     const resource::type companion =
         type == resource::WOOD ? resource::NAIL : (type == resource::BRICK ? resource::LIME : resource::NONE);
-    if (companion == resource::NONE)
-        return;
+    if (companion == resource::NONE) return;
     addResource(companion, amount * 2.0f * 0.01f);
     gpWorld->addResourceSpent(companion, -amount * 2.0f * 0.01f);
 }
 
 void building::dropTreesFromChopList()
 {
-    for (int32_t tree : m_aTreesToRemove)
-        gpWorld->m_aChopList.removeAll(tree);
+    for (int32_t tree : m_aTreesToRemove) gpWorld->m_aChopList.removeAll(tree);
     m_aTreesToRemove.clear();
 }
 
@@ -124,8 +115,7 @@ void building::interruptConstructionWork()
                 if (stage && stage->m_iResource != resource::NONE) {
                     for (citizen* c : crews) {
                         ai::task* plan = siteTask(c, CONSTRUCTING, this);
-                        if (!plan || !namesStep(*plan, i, s))
-                            continue;
+                        if (!plan || !namesStep(*plan, i, s)) continue;
                         const ai::action* front = plan->front();
                         if (front->m_iKind == ai::action::COMPLETE_BUILD_STEP) {
                             giveBackStepMaterial(stage, true);
@@ -154,8 +144,7 @@ void building::interruptConstructionWork()
     }
     for (citizen* c : crews) {
         ai::task* plan = siteTask(c, CONSTRUCTING, this);
-        if (!plan || plan->front()->m_iKind != ai::action::TRANSFER_RESOURCE)
-            continue;
+        if (!plan || plan->front()->m_iKind != ai::action::TRANSFER_RESOURCE) continue;
         plan->releaseReservations();
         c->setTask(nullptr, true);
         stopped.push(c);
@@ -175,13 +164,10 @@ void building::interruptConstructionWork()
 
 bool building::canDemolish(wstr& reason)
 {
-    if (m_eState != ACTIVE || !m_bCanEmpty)
-        return true;
+    if (m_eState != ACTIVE || !m_bCanEmpty) return true;
     double held = 0.0;
-    for (const resource& r : m_aResources)
-        held += r.m_flAmount;
-    if (held <= 0.0)
-        return true;
+    for (const resource& r : m_aResources) held += r.m_flAmount;
+    if (held <= 0.0) return true;
     translate(reason, str("Need to empty first"), str(""));
     return false;
 }
@@ -228,8 +214,7 @@ void building::startDemolish()
                     step.m_flProgress = 1.0f;
                 }
         for (NavNode** door : {&m_pDoorOutside, &m_pDoorInside, &m_pSecondDoorOutside, &m_pSecondDoorInside}) {
-            if (!*door)
-                continue;
+            if (!*door) continue;
             removeNavNode({gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}, *door);
             m_aNodes.removeAll(*door);
             *door = nullptr;
@@ -237,10 +222,8 @@ void building::startDemolish()
         removeWalls(-1);
         addWalls(0);
         createBuildNodes();
-        if (m_sTypeName != "building_bridge")
-            linkBuildNodes();
-        if (!m_bNoConstruction)
-            createConstructionNodes();
+        if (m_sTypeName != "building_bridge") linkBuildNodes();
+        if (!m_bNoConstruction) createConstructionNodes();
         for (DoorInstance** leaf : {&m_pDoor, &m_pSecondDoor}) {
             removeDoorInstance(*leaf);
             *leaf = nullptr;
@@ -248,8 +231,7 @@ void building::startDemolish()
         gpWorld->m_aProjects.push(this);
     }
     gpWorld->updateBuilders(false);
-    if (gpPlacement->m_pSelected == this)
-        gpWorld->onSelectionChanged();
+    if (gpPlacement->m_pSelected == this) gpWorld->onSelectionChanged();
 }
 
 void building::cancelDemolish()
@@ -266,12 +248,10 @@ void building::cancelDemolish()
     }
     if (!hasStandingBuildSteps()) {
         lookups::clearTreesInFootprint(this);
-        if (!m_aTreesToRemove.isEmpty())
-            m_eState = CLEARING_TREES;
+        if (!m_aTreesToRemove.isEmpty()) m_eState = CLEARING_TREES;
     }
     gpWorld->updateBuilders(false);
-    if (gpPlacement->m_pSelected == this)
-        gpWorld->onSelectionChanged();
+    if (gpPlacement->m_pSelected == this) gpWorld->onSelectionChanged();
 }
 
 } // namespace ent

@@ -35,8 +35,7 @@ doorPlacement placeDoor(const ent::building& b, const modelDoor& d, const mat4& 
 
 void highlight(DoorInstance* leaf)
 {
-    if (!leaf)
-        return;
+    if (!leaf) return;
     leaf->m_iHighlight = 1;
     leaf->upload();
 }
@@ -47,11 +46,9 @@ namespace ent {
 
 void building::createDoors()
 {
-    if (m_pDoor || m_aParts.isEmpty() || !m_aParts[0])
-        return;
+    if (m_pDoor || m_aParts.isEmpty() || !m_aParts[0]) return;
     const model* m = partModel(*m_aParts[0]);
-    if (!m || m->m_aDoors.isEmpty())
-        return;
+    if (!m || m->m_aDoors.isEmpty()) return;
     mat4 turn;
     turn.setRotation(0.0f, m_flAngle, 0.0f);
     float baseAngle = m_flAngle;
@@ -68,23 +65,21 @@ void building::createDoors()
         mat4 own;
         own.setRotation(0.0f, first.m_flHeading, 0.0f);
         const vec3 beside = m_pDoor->m_vPos + (turn * own).transformPoint(vec3(0.0f, 0.0f, DOUBLE_DOOR_SPACING));
-        m_pDoor->m_pPartner = addDoorInstance(beside, 180.0f - (baseAngle + first.m_flHeading), !d.otherWay,
-                                              m_iDoorKind);
+        m_pDoor->m_pPartner =
+            addDoorInstance(beside, 180.0f - (baseAngle + first.m_flHeading), !d.otherWay, m_iDoorKind);
         m_pDoor->upload();
     }
     if (m->m_aDoors.size() >= 2) {
         const doorPlacement e = placeDoor(*this, m->m_aDoors[1], turn, baseAngle, lift);
         m_pSecondDoor = addDoorInstance(e.position, e.angle, e.otherWay, m_iDoorKind);
     }
-    if (gpPlacement->m_pSelected == this)
-        highlightDoors();
+    if (gpPlacement->m_pSelected == this) highlightDoors();
 }
 
 void building::highlightDoors()
 {
     for (DoorInstance* leaf : {m_pDoor, m_pSecondDoor}) {
-        if (!leaf)
-            continue;
+        if (!leaf) continue;
         highlight(leaf);
         highlight(leaf->m_pPartner);
     }
@@ -105,15 +100,13 @@ void building::createDoorNodes(const bool&)
     };
     for (const doorSlots& slot : doors) {
         DoorInstance* door = slot.door;
-        if (!door)
-            continue;
+        if (!door) continue;
         const float side = door->m_flOpenAngle - door->m_flAngle >= 0.0f ? 10.0f : -10.0f;
         const float phi = door->m_flAngle;
         const vec3 across(std::cos(phi), 0.0f, std::sin(phi));
         const vec3 depth(-std::sin(phi), 0.0f, std::cos(phi));
         NavNode* inner = placeNode(door->m_vPos + across * side + depth * slot.depth, false, true, door);
-        if (slot.target)
-            postInterconnectRequest(worldNavQueue(), inner, slot.target, false);
+        if (slot.target) postInterconnectRequest(worldNavQueue(), inner, slot.target, false);
         NavNode* outer = placeNode(door->m_vPos - across * side + depth * slot.depth, true, false, door);
         postInterconnectRequest(worldNavQueue(), outer, inner, false);
         *slot.inside = inner;

@@ -87,24 +87,16 @@ float siteStock(const building& b, resource::type type)
 {
     float total = 0.0f;
     for (const resource& r : b.m_aResources) {
-        if (r.m_eType != type || r.m_bIncoming)
-            continue;
-        if (r.m_flAmount == resource::UNLIMITED)
-            return resource::UNLIMITED;
+        if (r.m_eType != type || r.m_bIncoming) continue;
+        if (r.m_flAmount == resource::UNLIMITED) return resource::UNLIMITED;
         total += r.m_flAmount;
     }
     return total;
 }
 
-model* modelAt(int index)
-{
-    return gpWorld->getModel(index);
-}
+model* modelAt(int index) { return gpWorld->getModel(index); }
 
-bool isRigid(const model& m)
-{
-    return m.m_aAnchors.size() <= 1;
-}
+bool isRigid(const model& m) { return m.m_aAnchors.size() <= 1; }
 
 float rigidHeight(building& b, int i, const model& m)
 {
@@ -112,13 +104,11 @@ float rigidHeight(building& b, int i, const model& m)
     const int source = part.m_iHeightSource;
     if (source >= 0 && source < b.m_aParts.size() && b.m_aParts[source] && !b.m_aParts[source]->m_aInstances.isEmpty())
         return b.m_aParts[source]->m_aInstances[0];
-    if (b.m_bAtWaterLevel)
-        return 0.0f;
+    if (b.m_bAtWaterLevel) return 0.0f;
     if (b.isDeposit() && b.m_sTypeName == "building_infinite_deposit_limestone")
         return gpWorld->getTerrainHeight(b.m_vPos, false);
     vec3 corners[4];
-    for (int c = 0; c < 4; ++c)
-        corners[c] = vec3(m.m_avFootprint[c].x, 0.0f, m.m_avFootprint[c].y);
+    for (int c = 0; c < 4; ++c) corners[c] = vec3(m.m_avFootprint[c].x, 0.0f, m.m_avFootprint[c].y);
     float lo = 1e30f, hi = -1e30f;
     for (int c = 0; c < 4; ++c) {
         const vec3 mid = (corners[c] + corners[(c + 1) % 4]) * 0.5f;
@@ -135,8 +125,7 @@ void updatePartHeights(building& b, int i)
 {
     buildingPart& part = *b.m_aParts[i];
     const model* m = modelAt(part.m_iModel >= 0 ? part.m_iModel : part.m_iBuildModel);
-    if (!m)
-        return;
+    if (!m) return;
     if (isRigid(*m)) {
         const float h = rigidHeight(b, i, *m);
         if (part.m_aInstances.isEmpty())
@@ -164,8 +153,7 @@ void drawWholeParts(building& b, float alpha, bool ownSnow)
 void drawActiveParts(building& b)
 {
     for (buildingPart* part : b.m_aParts) {
-        if (!part || !part->m_bVisible)
-            continue;
+        if (!part || !part->m_bVisible) continue;
         if (part->m_flLodDistance > 0.0f && b.m_flCameraDistance > part->m_flLodDistance) {
             if (part->m_iLowModel >= 0)
                 currentBuildingRenderer().drawModel(part->m_iLowModel, part->m_matWorld, part->m_aInstances,
@@ -181,18 +169,14 @@ void drawStacks(building& b)
 {
     for (const stackKind& kind : kStacks) {
         const NavNode* node = b.*kind.node;
-        if (!node)
-            continue;
+        if (!node) continue;
         const float total = siteStock(b, kind.type);
-        if (total <= 0.0f)
-            continue;
+        if (total <= 0.0f) continue;
         const int index = kind.model->index();
         const model* m = modelAt(index);
-        if (!m)
-            continue;
+        if (!m) continue;
         const int stages = std::min(stackStageCount(kind.type, total), m->m_aBuildStages.size());
-        if (stages <= 0)
-            continue;
+        if (stages <= 0) continue;
         chunk_array<float> heights;
         vec3 at(node->vPos.x, node->vPos.y - NAV_HEIGHT_ABOVE_SURFACE, node->vPos.z);
         if (kind.type == resource::WOOD) {
@@ -208,15 +192,9 @@ void drawStacks(building& b)
 
 } // namespace
 
-buildingRenderer& currentBuildingRenderer()
-{
-    return *gpBuildingRenderer;
-}
+buildingRenderer& currentBuildingRenderer() { return *gpBuildingRenderer; }
 
-void setBuildingRenderer(buildingRenderer* renderer)
-{
-    gpBuildingRenderer = renderer ? renderer : &gNoRenderer;
-}
+void setBuildingRenderer(buildingRenderer* renderer) { gpBuildingRenderer = renderer ? renderer : &gNoRenderer; }
 
 int stackStageCount(resource::type material, float total)
 {
@@ -262,31 +240,25 @@ void building::updateTransforms()
         part->m_matInverse = part->m_matWorld;
         part->m_matInverse.invert();
     }
-    if (!m_aParts.isEmpty())
-        m_matWorld = m_aParts[0]->m_matWorld;
-    for (int i = 0; i < m_aParts.size(); ++i)
-        updatePartHeights(*this, i);
+    if (!m_aParts.isEmpty()) m_matWorld = m_aParts[0]->m_matWorld;
+    for (int i = 0; i < m_aParts.size(); ++i) updatePartHeights(*this, i);
 }
 
 void building::draw(const mat4&, const mat4&)
 {
-    if (!gpWorld || !gpView->m_bDrawBuildings)
-        return;
+    if (!gpWorld || !gpView->m_bDrawBuildings) return;
     buildingRenderer& r = currentBuildingRenderer();
     bool swapped = m_bMirrored;
-    if (swapped)
-        r.setMirrored(true);
+    if (swapped) r.setMirrored(true);
     switch (m_eState) {
     case PLACING: drawWholeParts(*this, 1.0f, true); break;
     case CONSTRUCTION:
-        if (swapped)
-            r.setMirrored(false);
+        if (swapped) r.setMirrored(false);
         swapped = false;
         drawStacks(*this);
         break;
     case FADE_IN:
-        if (m_flFade > 0.0f)
-            drawWholeParts(*this, m_flFade, true);
+        if (m_flFade > 0.0f) drawWholeParts(*this, m_flFade, true);
         break;
     case ACTIVE: drawActiveParts(*this); break;
     case FADE_OUT: drawWholeParts(*this, m_flFade, false); break;
@@ -294,17 +266,14 @@ void building::draw(const mat4&, const mat4&)
     }
     const bool fenceHidden = m_eState == CONSTRUCTION || m_eState == FADE_IN || m_eState == CLEARING_TREES;
     if (gpView->m_bDrawFences && !fenceHidden)
-        for (const fence_section& f : m_aFenceSections)
-            r.drawFence(f);
-    if (swapped)
-        r.setMirrored(false);
+        for (const fence_section& f : m_aFenceSections) r.drawFence(f);
+    if (swapped) r.setMirrored(false);
 }
 
 void building::drawParts(const mat4&, const mat4&)
 {
     buildingRenderer& r = currentBuildingRenderer();
-    if (m_bMirrored)
-        r.setMirrored(true);
+    if (m_bMirrored) r.setMirrored(true);
     if (m_eState == APPEAR && !m_aParts.isEmpty() && m_aParts[0] && m_aParts[0]->m_iBuildModel >= 0) {
         const buildingPart& part = *m_aParts[0];
         const int c = part.m_aBuildSteps.size();
@@ -313,8 +282,7 @@ void building::drawParts(const mat4&, const mat4&)
                         std::min(1.0f, static_cast<float>(c) * m_flFade - static_cast<float>(j)));
     } else if (m_eState == FADE_IN || m_eState == CONSTRUCTION) {
         for (const buildingPart* part : m_aParts) {
-            if (!part || part->m_iBuildModel < 0)
-                continue;
+            if (!part || part->m_iBuildModel < 0) continue;
             if (m_eState == FADE_IN) {
                 r.drawModel(part->m_iBuildModel, part->m_matWorld, part->m_aInstances, buildingRenderer::ALL_STAGES,
                             1.0f, part->m_flShade);
@@ -328,8 +296,7 @@ void building::drawParts(const mat4&, const mat4&)
             }
         }
     }
-    if (m_bMirrored)
-        r.setMirrored(false);
+    if (m_bMirrored) r.setMirrored(false);
 }
 
 void building::drawAnimated(const mat4& viewProj, const mat4& shadow)
@@ -342,8 +309,7 @@ void building::drawAnimated(const mat4& viewProj, const mat4& shadow)
 void building::drawConstructionFlag(const mat4&, const mat4&)
 {
     const int index = gFlag.index();
-    if (index < 0)
-        return;
+    if (index < 0) return;
     const float t = getTime();
     const mat4 turn = rotationY(gpWorld->m_flWindAngle);
     mat4 bones[3];
@@ -362,13 +328,10 @@ void building::drawWorkerLinks(const mat4&, base* onlyCitizen)
         if (person && (!onlyCitizen || person == onlyCitizen))
             points.push(person->m_vPos + vec3(0.0f, kWorkerLinkLift, 0.0f));
     };
-    for (citizen* worker : m_aWorkers)
-        add(worker);
+    for (citizen* worker : m_aWorkers) add(worker);
     add(m_pManager);
-    for (citizen* laborer : m_aLaborers)
-        add(laborer);
-    if (points.size() >= 2)
-        currentBuildingRenderer().drawGroundLinks(points);
+    for (citizen* laborer : m_aLaborers) add(laborer);
+    if (points.size() >= 2) currentBuildingRenderer().drawGroundLinks(points);
 }
 
 vec3 building::getCenter()

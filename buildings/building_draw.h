@@ -22,11 +22,15 @@ public:
     virtual ~buildingRenderer() = default;
     // Front faces become back faces while a mirrored building draws.
     virtual void setMirrored(bool) {}
-    virtual void drawModel(int /*model*/, const mat4& /*world*/, const chunk_array<float>& /*heights*/,
-                           int /*stages*/, float /*alpha*/, float /*snow*/) {}
+    virtual void drawModel(int /*model*/, const mat4& /*world*/, const chunk_array<float>& /*heights*/, int /*stages*/,
+                           float /*alpha*/, float /*snow*/)
+    {
+    }
     // One construction stage, lowered by (1 - rise) * 30 while it rises.
-    virtual void drawStage(int /*model*/, const mat4& /*world*/, const chunk_array<float>& /*heights*/,
-                           int /*stage*/, float /*rise*/) {}
+    virtual void drawStage(int /*model*/, const mat4& /*world*/, const chunk_array<float>& /*heights*/, int /*stage*/,
+                           float /*rise*/)
+    {
+    }
     virtual void drawSkinned(int /*model*/, const mat4& /*world*/, const mat4* /*bones*/, int /*boneCount*/) {}
     virtual void drawFence(const fence_section&) {}
     // One arched line from the first point to each other point.

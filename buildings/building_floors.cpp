@@ -11,10 +11,10 @@
 #include "core/geometry.h"
 #include "ent/building_part.h"
 #include "render/ground_strips.h"
-#include "world/frustum.h"
 #include "render/view_state.h"
-#include "world/world_state.h"
+#include "world/frustum.h"
 #include "world/terrain/ray_tests.h"
+#include "world/world_state.h"
 
 using ent::building;
 
@@ -51,8 +51,7 @@ constexpr stageFloors kStageFloors[] = {
 const stageFloors* stageFloorsOf(const str& typeName)
 {
     for (const stageFloors& s : kStageFloors)
-        if (typeName == s.typeName)
-            return &s;
+        if (typeName == s.typeName) return &s;
     return nullptr;
 }
 
@@ -67,15 +66,11 @@ const chunk_array<vec3>* pointListNamed(const char* name)
 const chunk_array<vec3>* companionFloor(const buildingPart& part)
 {
     const auto& lists = gpWorld->m_assets.m_aPointLists;
-    if (part.m_iFloorList < 0 || part.m_iFloorList >= lists.size() || !lists[part.m_iFloorList])
-        return nullptr;
+    if (part.m_iFloorList < 0 || part.m_iFloorList >= lists.size() || !lists[part.m_iFloorList]) return nullptr;
     return &lists[part.m_iFloorList]->m_aPoints;
 }
 
-float heightOffset(const buildingPart& part)
-{
-    return part.m_aInstances.isEmpty() ? 0.0f : part.m_aInstances[0];
-}
+float heightOffset(const buildingPart& part) { return part.m_aInstances.isEmpty() ? 0.0f : part.m_aInstances[0]; }
 
 int standingOrderedSteps(const building& b)
 {
@@ -107,11 +102,9 @@ chunk_array<chunk_array<vec3>> worldOutlines(const building& b, const chunk_arra
     chunk_array<chunk_array<vec3>> result;
     for (const chunk_array<vec3>& line : lines) {
         chunk_array<vec3> points;
-        for (const vec3& p : line)
-            points.push(b.m_matWorld.transformPoint(p));
+        for (const vec3& p : line) points.push(b.m_matWorld.transformPoint(p));
         chunk_array<vec3> hull = clockwiseHull(points);
-        if (!hull.isEmpty())
-            result.push(hull);
+        if (!hull.isEmpty()) result.push(hull);
     }
     return result;
 }
@@ -132,12 +125,10 @@ void pickTriangles(const model& m, const mat4& toLocal, const mat4& toWorld, flo
     la.y -= lift;
     lb.y -= lift;
     for (const modelTriangle& t : m.m_aTriangles) {
-        if (!t.a || !t.b || !t.c || !countsStage(t.m_iStage))
-            continue;
+        if (!t.a || !t.b || !t.c || !countsStage(t.m_iStage)) continue;
         const triangle tri{&t.a->position, &t.b->position, &t.c->position, t.normal};
         vec3 hit;
-        if (!rayHitsTriangle(tri, la, lb, &hit))
-            continue;
+        if (!rayHitsTriangle(tri, la, lb, &hit)) continue;
         hit.y += lift;
         best = std::min(best, a.distance(toWorld.transformPoint(hit)));
     }
@@ -146,8 +137,7 @@ void pickTriangles(const model& m, const mat4& toLocal, const mat4& toWorld, flo
 void pickFence(const fence_section& f, const vec3& a, const vec3& b, float& best)
 {
     const model* m = gpWorld->getModel(f.m_iModel);
-    if (!m || f.m_aPostHeights.isEmpty())
-        return;
+    if (!m || f.m_aPostHeights.isEmpty()) return;
     const int triangles = std::min(m->m_aTriangles.size(), f.m_iIndexCount / 3);
     const float segment = f.m_flSegmentLength > 0.0f ? f.m_flSegmentLength : 1.0f;
     auto place = [&](const vec3& v) {
@@ -158,14 +148,12 @@ void pickFence(const fence_section& f, const vec3& a, const vec3& b, float& best
     };
     for (int i = 0; i < triangles; ++i) {
         const modelTriangle& t = m->m_aTriangles[i];
-        if (!t.a || !t.b || !t.c)
-            continue;
+        if (!t.a || !t.b || !t.c) continue;
         const vec3 p0 = place(t.a->position), p1 = place(t.b->position), p2 = place(t.c->position);
         triangle tri{&p0, &p1, &p2, vec3()};
         tri.computeNormal();
         vec3 hit;
-        if (rayHitsTriangle(tri, a, b, &hit))
-            best = std::min(best, a.distance(hit));
+        if (rayHitsTriangle(tri, a, b, &hit)) best = std::min(best, a.distance(hit));
     }
 }
 
@@ -177,13 +165,11 @@ float floorTriangleHeight(const chunk_array<vec3>& triangles, const vec3& top, c
         const vec3& a = triangles[i];
         const vec3& b = triangles[i + 1];
         const vec3& c = triangles[i + 2];
-        if (!holdsInGroundPlane(a, b, c, top.x, top.z))
-            continue;
+        if (!holdsInGroundPlane(a, b, c, top.x, top.z)) continue;
         const vec3 normal = cross(b - a, c - a);
         const vec3 dir = bottom - top;
         const float along = normal.dot(dir);
-        if (along == 0.0f)
-            continue; // a wall-like triangle gives no floor
+        if (along == 0.0f) continue; // a wall-like triangle gives no floor
         const float t = normal.dot(a - top) / along;
         return top.y + dir.y * t;
     }
@@ -198,8 +184,7 @@ bool siteHasFloor(const str& typeName, int standingOrderedSteps)
 const char* siteStageFloor(const str& typeName, int standingOrderedSteps)
 {
     const stageFloors* s = stageFloorsOf(typeName);
-    if (!s || standingOrderedSteps < s->fromFirst)
-        return nullptr;
+    if (!s || standingOrderedSteps < s->fromFirst) return nullptr;
     return standingOrderedSteps < s->fromSecond ? s->first : s->second;
 }
 
@@ -212,16 +197,14 @@ chunk_array<vec3> hullEdgeSamples(const chunk_array<vec3>& hull)
         vec3 d(end.x - start.x, 0.0f, end.z - start.z);
         const float length = d.length();
         const int n = static_cast<int>(std::ceil(length / FOOTPRINT_SAMPLE_SPACING));
-        if (n == 0)
-            continue;
+        if (n == 0) continue;
         if (n == 1) {
             samples.push(start);
             continue;
         }
         d.normalize();
         const float step = length / static_cast<float>(n - 1);
-        for (int j = 0; j < n - 1; ++j)
-            samples.push(start + d * (step * static_cast<float>(j)));
+        for (int j = 0; j < n - 1; ++j) samples.push(start + d * (step * static_cast<float>(j)));
     }
     return samples;
 }
@@ -229,8 +212,7 @@ chunk_array<vec3> hullEdgeSamples(const chunk_array<vec3>& hull)
 chunk_array<vec3> clockwiseHull(chunk_array<vec3> points)
 {
     points.removeDuplicates();
-    if (points.size() <= 2)
-        return {};
+    if (points.size() <= 2) return {};
     convexHull(points);
     return isPolygonClockwise(points) ? points : points.reversed();
 }
@@ -244,19 +226,16 @@ float building::getFloorHeight(const vec3& point)
         return NO_FLOOR_HEIGHT;
     const bool site = m_eState == CONSTRUCTION;
     const int standing = site ? standingOrderedSteps(*this) : 0;
-    if (site && !siteHasFloor(m_sTypeName, standing))
-        return NO_FLOOR_HEIGHT;
+    if (site && !siteHasFloor(m_sTypeName, standing)) return NO_FLOOR_HEIGHT;
     const bool smeltery = m_sTypeName == "building_smeltery";
 
     float result = NO_FLOOR_HEIGHT;
     for (int i = 0; i < m_aParts.size(); ++i) {
         const buildingPart* part = m_aParts[i];
         const model* m = part ? partModel(*part) : nullptr;
-        if (!m)
-            continue;
+        if (!m) continue;
         const chunk_array<vec3>* own = m->m_aMaskTriangles.isEmpty() ? companionFloor(*part) : &m->m_aMaskTriangles;
-        if (!own)
-            continue;
+        if (!own) continue;
         const vec3 local = part->m_matInverse.transformPoint(point);
         const vec3 top(local.x, 1000.0f, local.z);
         const vec3 bottom(local.x, -200.0f, local.z);
@@ -267,20 +246,16 @@ float building::getFloorHeight(const vec3& point)
             const char* stageName = siteStageFloor(m_sTypeName, standing);
             const chunk_array<vec3>* stage = stageName ? pointListNamed(stageName) : nullptr;
             if (smeltery) {
-                if (!stageName)
-                    continue;
+                if (!stageName) continue;
                 floor = stage;
             } else if (stage) {
                 const float h = floorTriangleHeight(*stage, top, bottom);
-                if (h != NO_FLOOR_HEIGHT)
-                    result = baseHeight + h;
+                if (h != NO_FLOOR_HEIGHT) result = baseHeight + h;
             }
         }
-        if (!floor)
-            continue;
+        if (!floor) continue;
         const float h = floorTriangleHeight(*floor, top, bottom);
-        if (h != NO_FLOOR_HEIGHT)
-            result = baseHeight + h;
+        if (h != NO_FLOOR_HEIGHT) result = baseHeight + h;
     }
     return result;
 }
@@ -302,8 +277,7 @@ void building::updateFootprint()
         m_aFootprintSamples.clear();
         for (vec3 sample : hullEdgeSamples(points)) {
             sample.y = gpWorld->getTerrainHeight(sample, false);
-            if (sample.y >= FOOTPRINT_SAMPLE_MIN_HEIGHT)
-                m_aFootprintSamples.push(sample);
+            if (sample.y >= FOOTPRINT_SAMPLE_MIN_HEIGHT) m_aFootprintSamples.push(sample);
         }
     }
 
@@ -316,12 +290,10 @@ void building::updateFootprint()
     for (int i = 0; i < m_aParts.size(); ++i) {
         const buildingPart* part = m_aParts[i];
         const model* m = part ? partModel(*part) : nullptr;
-        if (!m)
-            continue;
+        if (!m) continue;
         for (const modelVertex& v : m->m_aVertices) {
             vec3 world = part->m_matWorld.transformPoint(v.position);
-            if (v.bone < part->m_aInstances.size())
-                world.y += part->m_aInstances[v.bone];
+            if (v.bone < part->m_aInstances.size()) world.y += part->m_aInstances[v.bone];
             grow(lo, hi, world);
             if (i == 0 || everyPartLocal)
                 growXZ(m_vBoxMin, m_vBoxMax, v.position.x, m_bMirrored ? -v.position.z : v.position.z);
@@ -338,10 +310,8 @@ void building::updateFootprint()
         }
     }
     const float ground = gpWorld->getTerrainHeight(m_vPos, false);
-    if (hi.y < 0.0f)
-        hi.y = ground + 200.0f;
-    if (lo.y > 1000.0f)
-        lo.y = ground - 100.0f;
+    if (hi.y < 0.0f) hi.y = ground + 200.0f;
+    if (lo.y > 1000.0f) lo.y = ground - 100.0f;
     m_BoundingVolume.m_vMin = lo;
     m_BoundingVolume.m_vMax = hi;
     m_BoundingVolume.computeCorners(0.0f);
@@ -351,8 +321,7 @@ chunk_array<chunk_array<vec3>> building::getGroundOutlines()
 {
     const model* m = firstPartModel(*this);
     chunk_array<chunk_array<vec3>> outlines;
-    if (m)
-        outlines = worldOutlines(*this, m->m_aGroundOutlines);
+    if (m) outlines = worldOutlines(*this, m->m_aGroundOutlines);
     if (outlines.isEmpty()) {
         chunk_array<vec3> square;
         for (const vec3& p : {vec3(-4, 100, -4), vec3(4, 100, -4), vec3(4, 100, 4), vec3(-4, 100, 4)})
@@ -371,16 +340,13 @@ chunk_array<chunk_array<vec3>> building::getPathOutlines()
 bool building::intersectsRay(const vec3& a, const vec3& b, float& distance)
 {
     float boxDistance = 0.0f;
-    if (!rayHitsBox(m_BoundingVolume.m_vMin, m_BoundingVolume.m_vMax, a, b, &boxDistance))
-        return false;
+    if (!rayHitsBox(m_BoundingVolume.m_vMin, m_BoundingVolume.m_vMax, a, b, &boxDistance)) return false;
     float best = 1e9f;
     const bool site = m_eState == CONSTRUCTION;
     for (const buildingPart* part : m_aParts) {
-        if (!part || !(part->m_bVisible || part->m_bPickable))
-            continue;
+        if (!part || !(part->m_bVisible || part->m_bPickable)) continue;
         const model* m = site ? partBuildModel(*part) : partModel(*part);
-        if (!m)
-            continue;
+        if (!m) continue;
         auto counts = [&](int stage) {
             return !site || (stage >= 0 && stage < part->m_aBuildSteps.size() &&
                              part->m_aBuildSteps[stage].m_iState == buildStep::BUILT);
@@ -388,8 +354,7 @@ bool building::intersectsRay(const vec3& a, const vec3& b, float& distance)
         pickTriangles(*m, part->m_matInverse, part->m_matWorld, heightOffset(*part), a, b, counts, best);
     }
     if (m_eState == ACTIVE)
-        for (const fence_section& f : m_aFenceSections)
-            pickFence(f, a, b, best);
+        for (const fence_section& f : m_aFenceSections) pickFence(f, a, b, best);
     distance = best;
     return best != 1e9f;
 }

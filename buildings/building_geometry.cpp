@@ -13,29 +13,17 @@
 using ent::building;
 using ent::resource;
 
-navRequestQueue worldNavQueue()
-{
-    return {gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue};
-}
+navRequestQueue worldNavQueue() { return {gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}; }
 
-model* partModel(const buildingPart& part)
-{
-    return gpWorld ? gpWorld->getModel(part.m_iModel) : nullptr;
-}
+model* partModel(const buildingPart& part) { return gpWorld ? gpWorld->getModel(part.m_iModel) : nullptr; }
 
-model* partBuildModel(const buildingPart& part)
-{
-    return gpWorld ? gpWorld->getModel(part.m_iBuildModel) : nullptr;
-}
+model* partBuildModel(const buildingPart& part) { return gpWorld ? gpWorld->getModel(part.m_iBuildModel) : nullptr; }
 
 namespace {
 
 // The occupied-space outlines belong to the world's placement code; until
 // the world keeps them, no point lies inside another entity's outline.
-bool isInsideOccupiedSpace(const vec3&, const building*)
-{
-    return false;
-}
+bool isInsideOccupiedSpace(const vec3&, const building*) { return false; }
 
 bool mayStandUnderWater(building& b)
 {
@@ -51,11 +39,9 @@ vec3 raisedWallPoint(const vec3& p)
 
 void appendGroupSegments(const model* m, const buildingPart& part, int group, chunk_array<vec3>& out)
 {
-    if (!m)
-        return;
+    if (!m) return;
     for (int s = 0; s < m->m_aWallGroups.size() && 2 * s + 1 < m->m_aWalls.size(); ++s) {
-        if (m->m_aWallGroups[s] != group)
-            continue;
+        if (m->m_aWallGroups[s] != group) continue;
         out.push(part.m_matWorld.transformPoint(m->m_aWalls[2 * s]));
         out.push(part.m_matWorld.transformPoint(m->m_aWalls[2 * s + 1]));
     }
@@ -78,7 +64,7 @@ constexpr deliverySlot kDeliverySlots[] = {
 };
 // Delivery nodes in the order they are linked to builders and removed.
 constexpr NavNode* building::*kDeliveryNodesClayFirst[] = {
-    &building::m_pClayNode, &building::m_pWoodNode,  &building::m_pNailNode,
+    &building::m_pClayNode,   &building::m_pWoodNode,  &building::m_pNailNode,
     &building::m_pThatchNode, &building::m_pStoneNode, &building::m_pBrickNode,
 };
 
@@ -101,8 +87,7 @@ chunk_array<vec3> wallGroupSegments(const building& b, int group)
 {
     chunk_array<vec3> segments;
     for (const buildingPart* part : b.m_aParts) {
-        if (!part || !partModel(*part))
-            continue;
+        if (!part || !partModel(*part)) continue;
         appendGroupSegments(partModel(*part), *part, group, segments);
         appendGroupSegments(partBuildModel(*part), *part, group, segments);
     }
@@ -111,17 +96,14 @@ chunk_array<vec3> wallGroupSegments(const building& b, int group)
 
 namespace ent {
 
-NavNode* building::addNode(const vec3& position, const bool& link, const bool& checkOccupied,
-                           const bool& checkBounds, const bool& force)
+NavNode* building::addNode(const vec3& position, const bool& link, const bool& checkOccupied, const bool& checkBounds,
+                           const bool& force)
 {
     if (!force) {
-        if (checkOccupied && isInsideOccupiedSpace(position, this))
-            return nullptr;
-        if (checkBounds && !isInsideWorldBounds(position))
-            return nullptr;
+        if (checkOccupied && isInsideOccupiedSpace(position, this)) return nullptr;
+        if (checkBounds && !isInsideWorldBounds(position)) return nullptr;
     }
-    if (!force && gpWorld->getTerrainHeight(position, true) < 0.0f && !mayStandUnderWater(*this))
-        return nullptr;
+    if (!force && gpWorld->getTerrainHeight(position, true) < 0.0f && !mayStandUnderWater(*this)) return nullptr;
     return placeNode(position, link, false, nullptr);
 }
 
@@ -154,8 +136,7 @@ NavNode* building::placeNode(const vec3& position, bool link, bool manualLinks, 
     node->bManualLinks = manualLinks;
     node->pDoor = door;
     node->iChunk = gpWorld->getTerrainChunkIndex(node->vPos);
-    if (builderNodeScope::active())
-        builderNodeScope::mark(*node);
+    if (builderNodeScope::active()) builderNodeScope::mark(*node);
     m_aNodes.push(node);
     postNodeAddRequest(worldNavQueue(), node, link, true);
     return node;
@@ -165,8 +146,7 @@ void building::createNodes()
 {
     for (buildingPart* part : m_aParts) {
         const model* m = part ? partModel(*part) : nullptr;
-        if (!m)
-            continue;
+        if (!m) continue;
         for (const modelPoint& point : m->m_aPoints) {
             const vec3 world = part->m_matWorld.transformPoint(point.m_vPosition);
             NavNode** slot = nullptr;
@@ -177,25 +157,21 @@ void building::createNodes()
             else if (point.m_iKind == POINT_CART_STOP)
                 slot = &m_pCartNode;
             if (slot) {
-                if (!*slot)
-                    *slot = addNode(world, true, false, true, true);
+                if (!*slot) *slot = addNode(world, true, false, true, true);
             } else if (vec3* stack = stackFor(*this, point.m_iKind)) {
                 *stack = point.m_vPosition;
             }
         }
     }
-    if (m_aNodes.isEmpty())
-        m_pEntrance = addNode(m_vPos, true, false, true, true);
-    if (!m_bNoConstruction)
-        createConstructionNodes();
+    if (m_aNodes.isEmpty()) m_pEntrance = addNode(m_vPos, true, false, true, true);
+    if (!m_bNoConstruction) createConstructionNodes();
 }
 
 void building::createPathNodes()
 {
     for (buildingPart* part : m_aParts) {
         const model* m = part ? partModel(*part) : nullptr;
-        if (!m)
-            continue;
+        if (!m) continue;
         for (const modelPoint& point : m->m_aPoints)
             if (point.m_iKind == POINT_PATH)
                 addNode(part->m_matWorld.transformPoint(point.m_vPosition), true, true, true, false);
@@ -207,8 +183,7 @@ void building::createConstructionNodes()
     const chunk_array<resource> materials = getConstructionResources(m_sTypeName);
     for (const deliverySlot& slot : kDeliverySlots) {
         const bool needed = materials.findIf([&](const resource& r) { return r.m_eType == slot.type; }) >= 0;
-        if (needed)
-            this->*slot.node = addNode(m_matWorld.transformPoint(this->*slot.stack), true, false, true, true);
+        if (needed) this->*slot.node = addNode(m_matWorld.transformPoint(this->*slot.stack), true, false, true, true);
     }
 }
 
@@ -216,8 +191,7 @@ void building::removeConstructionNodes()
 {
     for (NavNode* building::*member : kDeliveryNodesClayFirst) {
         NavNode*& node = this->*member;
-        if (!node)
-            continue;
+        if (!node) continue;
         postNodeDeleteRequest(worldNavQueue(), node);
         m_aNodes.removeAll(node);
         node = nullptr;
@@ -226,13 +200,11 @@ void building::removeConstructionNodes()
 
 void building::linkBuildNodes()
 {
-    if (m_eState != CONSTRUCTION)
-        return;
+    if (m_eState != CONSTRUCTION) return;
     for (NavNode* builder : m_aBuildNodes) {
         postInterconnectRequest(worldNavQueue(), builder, m_pEntrance, false);
         for (NavNode* building::*member : kDeliveryNodesClayFirst)
-            if (NavNode* delivery = this->*member)
-                postInterconnectRequest(worldNavQueue(), builder, delivery, false);
+            if (NavNode* delivery = this->*member) postInterconnectRequest(worldNavQueue(), builder, delivery, false);
     }
 }
 
@@ -253,8 +225,7 @@ NavWall* building::postNewWall(const vec3& a, const vec3& b, bool reRoute, bool 
         const std::lock_guard<std::mutex> lock(gpWorld->m_mtxNavQueue);
         gpWorld->m_qNavRequests.push_back(std::move(request));
     }
-    if (keep)
-        m_aWalls.push(wall);
+    if (keep) m_aWalls.push(wall);
     return wall;
 }
 
@@ -290,11 +261,9 @@ void building::removeWalls(const int& group)
 
 void building::createFence(const str& modelName)
 {
-    if (!m_aFenceSections.isEmpty() || m_aParts.isEmpty() || !m_aParts[0])
-        return;
+    if (!m_aFenceSections.isEmpty() || m_aParts.isEmpty() || !m_aParts[0]) return;
     const model* m = partModel(*m_aParts[0]);
-    if (!m)
-        return;
+    if (!m) return;
     const int sections = m->m_aFenceSegments.size() / 2;
     m_aFenceSections.resize(sections);
     for (int i = 0; i < sections; ++i) {
@@ -327,8 +296,7 @@ void building::addFenceWalls()
 chunk_array<chunk_array<vec3>> yardFromCorners(const ent::building& b, std::initializer_list<vec3> corners)
 {
     chunk_array<vec3> yard;
-    for (const vec3& corner : corners)
-        yard.push(b.m_matWorld.transformPoint(corner));
+    for (const vec3& corner : corners) yard.push(b.m_matWorld.transformPoint(corner));
     chunk_array<chunk_array<vec3>> polygons;
     polygons.push(yard);
     return polygons;

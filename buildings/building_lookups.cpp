@@ -8,15 +8,11 @@
 
 namespace ent::lookups {
 
-void removeProject(building* site)
-{
-    ::removeProject(site);
-}
+void removeProject(building* site) { ::removeProject(site); }
 
 void clearTreesInFootprint(building* site)
 {
-    if (gpWorld)
-        gpWorld->clearTreesInFootprint(site);
+    if (gpWorld) gpWorld->clearTreesInFootprint(site);
 }
 
 void postMessage(const wstr& text)

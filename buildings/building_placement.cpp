@@ -51,17 +51,15 @@ struct accessOffset {
     vec3 point;
 };
 constexpr accessOffset kAccessOffsets[] = {
-    {"building_fishery", {-123.0f, 0.0f, 31.0f}},     {"building_boatyard", {-71.0f, 0.0f, -25.0f}},
-    {"building_platform", {-25.0f, 0.0f, 0.0f}},      {"building_trading_dock", {-87.0f, 0.0f, 33.0f}},
+    {"building_fishery", {-123.0f, 0.0f, 31.0f}},      {"building_boatyard", {-71.0f, 0.0f, -25.0f}},
+    {"building_platform", {-25.0f, 0.0f, 0.0f}},       {"building_trading_dock", {-87.0f, 0.0f, 33.0f}},
     {"building_fulling_mill", {-37.0f, 0.0f, -12.0f}}, {"building_smeltery", {-90.0f, 0.0f, 0.0f}},
 };
-
 
 bool reachesWithoutWall(const vec3& point, const NavNode* node)
 {
     for (const NavWall* wall : gpWorld->m_aWallCopies)
-        if (wall && !wall->bDeleted && wall->crosses(point, node->vPos))
-            return false;
+        if (wall && !wall->bDeleted && wall->crosses(point, node->vPos)) return false;
     return true;
 }
 
@@ -69,25 +67,20 @@ bool reachesWithoutWall(const vec3& point, const NavNode* node)
 // without crossing a wall, then of the chunks around it; -1 when none.
 int landIslandAt(const vec3& point)
 {
-    if (!(std::fabs(point.x) < 5000.0f && std::fabs(point.z) < 5000.0f))
-        return -1;
+    if (!(std::fabs(point.x) < 5000.0f && std::fabs(point.z) < 5000.0f)) return -1;
     const std::lock_guard<std::mutex> lock(gpWorld->m_mtxNodes);
     const int chunk = gpWorld->getTerrainChunkIndex(point);
     auto usable = [&](const NavNode* n) { return n && !n->bDeleted && !n->bWater && n->iIsland >= 0; };
     for (const NavNode* n : gpWorld->m_aNodes)
-        if (usable(n) && n->iChunk == chunk && reachesWithoutWall(point, n))
-            return n->iIsland;
+        if (usable(n) && n->iChunk == chunk && reachesWithoutWall(point, n)) return n->iIsland;
     int around[9];
     int count = 0;
     gpWorld->getNeighbourChunks(point, around, &count);
     for (const NavNode* n : gpWorld->m_aNodes) {
-        if (!usable(n) || n->iChunk == chunk)
-            continue;
+        if (!usable(n) || n->iChunk == chunk) continue;
         bool near = false;
-        for (int i = 0; i < count && !near; ++i)
-            near = around[i] == n->iChunk;
-        if (near && reachesWithoutWall(point, n))
-            return n->iIsland;
+        for (int i = 0; i < count && !near; ++i) near = around[i] == n->iChunk;
+        if (near && reachesWithoutWall(point, n)) return n->iIsland;
     }
     return -1;
 }
@@ -96,15 +89,13 @@ int landIslandAt(const vec3& point)
 
 void placementFlags::clear()
 {
-    for (bool& f : m_abFlags)
-        f = false;
+    for (bool& f : m_abFlags) f = false;
 }
 
 bool placementFlags::any() const
 {
     for (bool f : m_abFlags)
-        if (f)
-            return true;
+        if (f) return true;
     return false;
 }
 
@@ -117,8 +108,7 @@ chunk_array<wstr> placementTexts(const placementFlags& flags)
 {
     chunk_array<wstr> texts;
     for (int flag : kShownOrder) {
-        if (!flags[flag])
-            continue;
+        if (!flags[flag]) continue;
         wstr text;
         translate(text, str(kFlagTexts[flag]), str(""));
         texts.push(text);
@@ -141,8 +131,7 @@ namespace ent {
 bool building::checkPlacement(placementFlags& flags)
 {
     for (const fence_section& f : m_aFenceSections) {
-        if (f.m_aPostHeights.isEmpty())
-            continue;
+        if (f.m_aPostHeights.isEmpty()) continue;
         if (f.m_aPostHeights[0] < 0.0f || f.m_aPostHeights.last() < 0.0f) {
             flags[placementFlags::ON_WATER] = true;
             return false;

@@ -17,44 +17,28 @@ constexpr float kStockSlack = 0.0002f;
 // Work below this height is done kneeling.
 constexpr float kKneelHeight = 8.0f;
 
-int toolModel(const char* name)
-{
-    return gpWorld->m_assets.getModelIndex(str(name));
-}
+int toolModel(const char* name) { return gpWorld->m_assets.getModelIndex(str(name)); }
 
 // A piece of the building in a carrier's hands: its step of its build model.
-int pieceCode(int buildModel, int step)
-{
-    return -2 - (1000 * buildModel + step);
-}
+int pieceCode(int buildModel, int step) { return -2 - (1000 * buildModel + step); }
 
-int stepCode(int part, int step)
-{
-    return part * 1000 + step;
-}
+int stepCode(int part, int step) { return part * 1000 + step; }
 
 resource::type materialOf(const buildStep& step)
 {
     return step.m_pStage ? static_cast<resource::type>(step.m_pStage->m_iResource) : resource::NONE;
 }
 
-float amountOf(const buildStep& step)
-{
-    return step.m_pStage ? step.m_pStage->m_flAmount : 0.0f;
-}
+float amountOf(const buildStep& step) { return step.m_pStage ? step.m_pStage->m_flAmount : 0.0f; }
 
-bool hasBarrier(const buildStep& step)
-{
-    return step.m_pStage && step.m_pStage->m_bBarrier;
-}
+bool hasBarrier(const buildStep& step) { return step.m_pStage && step.m_pStage->m_bBarrier; }
 
 // The first free record of the type that holds the amount; records are not
 // summed.
 bool hasFreeRecord(const chunk_array<resource>& stock, resource::type type, float amount)
 {
     for (const resource& r : stock)
-        if (r.m_eType == type && r.isFree() && r.m_flAmount + kStockSlack >= amount)
-            return true;
+        if (r.m_eType == type && r.isFree() && r.m_flAmount + kStockSlack >= amount) return true;
     return false;
 }
 
@@ -70,23 +54,18 @@ void addCompleteStep(ai::task& plan, NavNode* node, building* site, int code, in
 bool building::canSupplyStep(const buildStage* stage) const
 {
     const auto type = stage ? static_cast<resource::type>(stage->m_iResource) : resource::NONE;
-    if (type == resource::NONE)
-        return true;
+    if (type == resource::NONE) return true;
     const float amount = stage->m_flAmount;
-    if (!hasFreeRecord(m_aResources, type, amount))
-        return false;
-    if (type == resource::WOOD)
-        return hasFreeRecord(m_aResources, resource::NAIL, 0.02f * amount);
-    if (type == resource::BRICK)
-        return hasFreeRecord(m_aResources, resource::LIME, 0.02f * amount);
+    if (!hasFreeRecord(m_aResources, type, amount)) return false;
+    if (type == resource::WOOD) return hasFreeRecord(m_aResources, resource::NAIL, 0.02f * amount);
+    if (type == resource::BRICK) return hasFreeRecord(m_aResources, resource::LIME, 0.02f * amount);
     return true;
 }
 
 std::shared_ptr<ai::task> building::getNextTask(citizen* c)
 {
     if (m_eState == CONSTRUCTION && m_bDemolishing) {
-        if (std::shared_ptr<ai::task> plan = planDemolitionStep())
-            return plan;
+        if (std::shared_ptr<ai::task> plan = planDemolitionStep()) return plan;
     } else if (m_eState == CONSTRUCTION) {
         return planConstructionStep();
     }
@@ -96,27 +75,23 @@ std::shared_ptr<ai::task> building::getNextTask(citizen* c)
 
 std::shared_ptr<ai::task> building::planConstructionStep()
 {
-    if (countStartedBuildSteps() >= m_iBuildStepCount)
-        return nullptr;
+    if (countStartedBuildSteps() >= m_iBuildStepCount) return nullptr;
     int32_t chosenPart = -1;
     int32_t chosenStep = -1;
     bool skipped = false;
     for (int32_t i = 0; i < m_aParts.size() && chosenPart < 0; ++i) {
         const buildingPart* part = m_aParts[i];
-        if (part->m_iBuildModel == -1)
-            continue;
+        if (part->m_iBuildModel == -1) continue;
         for (int32_t j = 0; j < part->m_aBuildSteps.size(); ++j) {
             const buildStep& step = part->m_aBuildSteps[j];
             if (step.m_iState != buildStep::NOT_BUILT) {
                 // A standing ordering step closes the way past a step that
                 // had to be skipped.
-                if (hasBarrier(step) && skipped)
-                    return nullptr;
+                if (hasBarrier(step) && skipped) return nullptr;
                 continue;
             }
             if (!canSupplyStep(step.m_pStage)) {
-                if (hasBarrier(step))
-                    break;
+                if (hasBarrier(step)) break;
                 skipped = true;
                 continue;
             }
@@ -125,8 +100,7 @@ std::shared_ptr<ai::task> building::planConstructionStep()
             break;
         }
     }
-    if (chosenPart < 0)
-        return nullptr;
+    if (chosenPart < 0) return nullptr;
 
     buildingPart* part = m_aParts[chosenPart];
     buildStep& step = part->m_aBuildSteps[chosenStep];
@@ -139,11 +113,11 @@ std::shared_ptr<ai::task> building::planConstructionStep()
     auto plan = std::make_shared<ai::task>();
     plan->m_iType = ai::PLAN_CONSTRUCT;
     if (isPit())
-        plan->addAction(node, 0.0f, this, ai::action::DIG_CLAY, false, toolModel("citizen_tool_shovel.tst2"),
-                        nullptr, 0.0f);
+        plan->addAction(node, 0.0f, this, ai::action::DIG_CLAY, false, toolModel("citizen_tool_shovel.tst2"), nullptr,
+                        0.0f);
     if (type != resource::NONE)
-        plan->addResourceTransfer(getResourceNode(type), 0.5f, -1, this, resource{type, 0.0f, false, false},
-                                  -amount, 0.0f, ai::action::STAT_SPENT);
+        plan->addResourceTransfer(getResourceNode(type), 0.5f, -1, this, resource{type, 0.0f, false, false}, -amount,
+                                  0.0f, ai::action::STAT_SPENT);
     if (type == resource::WOOD) {
         NavNode* nails = m_pWoodNode ? m_pWoodNode : getEntranceNode();
         plan->addResourceTransfer(nails, 0.0f, -1, this, resource{resource::NAIL, 0.0f, false, false},
@@ -169,8 +143,7 @@ std::shared_ptr<ai::task> building::planConstructionStep()
         addCompleteStep(*plan, node, this, code, resource::getCarryModel(type));
         plan->addWalkAndWait(node, 1.0f, -1);
     }
-    if (m_sTypeName != "building_bridge")
-        plan->setWalkStraight();
+    if (m_sTypeName != "building_bridge") plan->setWalkStraight();
     step.m_iState = buildStep::BUILDING;
     return plan;
 }
@@ -179,12 +152,10 @@ std::shared_ptr<ai::task> building::planDemolitionStep()
 {
     for (int32_t i = m_aParts.size() - 1; i >= 0; --i) {
         buildingPart* part = m_aParts[i];
-        if (part->m_iBuildModel == -1)
-            continue;
+        if (part->m_iBuildModel == -1) continue;
         for (int32_t j = part->m_aBuildSteps.size() - 1; j >= 0; --j) {
             buildStep& step = part->m_aBuildSteps[j];
-            if (step.m_iState == buildStep::NOT_BUILT || step.m_iState == buildStep::REMOVING)
-                continue;
+            if (step.m_iState == buildStep::NOT_BUILT || step.m_iState == buildStep::REMOVING) continue;
             step.m_iState = buildStep::REMOVING;
             const resource::type type = materialOf(step);
             const float amount = amountOf(step);
@@ -194,8 +165,8 @@ std::shared_ptr<ai::task> building::planDemolitionStep()
             auto plan = std::make_shared<ai::task>();
             plan->m_iType = ai::PLAN_DEMOLISH;
             if (isPit())
-                plan->addAction(node, 0.0f, this, ai::action::DIG_CLAY, false,
-                                toolModel("citizen_tool_shovel.tst2"), nullptr, 0.0f);
+                plan->addAction(node, 0.0f, this, ai::action::DIG_CLAY, false, toolModel("citizen_tool_shovel.tst2"),
+                                nullptr, 0.0f);
             plan->addAction(node, 0.0f, this, ai::action::REMOVE_BUILD_STEP, false, -1, nullptr,
                             static_cast<float>(code));
             const resource record{type, 0.0f, false, false};
@@ -212,16 +183,15 @@ std::shared_ptr<ai::task> building::planDemolitionStep()
                                           ai::action::STAT_SPENT);
                 break;
             default:
-                plan->addResourceTransfer(getResourceNode(type), 0.5f, pieceCode(part->m_iBuildModel, j), this,
-                                          record, 0.8f * amount, 0.0f, ai::action::STAT_SPENT);
+                plan->addResourceTransfer(getResourceNode(type), 0.5f, pieceCode(part->m_iBuildModel, j), this, record,
+                                          0.8f * amount, 0.0f, ai::action::STAT_SPENT);
                 break;
             }
             if (type == resource::WOOD)
                 plan->addResourceTransfer(getResourceNode(resource::NAIL), 0.0f, -1, this,
                                           resource{resource::NAIL, 0.0f, false, false}, 0.8f * 0.01f * amount, 0.0f,
                                           ai::action::STAT_SPENT);
-            if (m_sTypeName != "building_bridge")
-                plan->setWalkStraight();
+            if (m_sTypeName != "building_bridge") plan->setWalkStraight();
             return plan;
         }
     }

@@ -130,8 +130,7 @@ void building_resource::draw(const mat4& viewProj, const mat4& shadow)
             const pileLook look = pileLookFor(type, amount);
             chunk_array<float> heights;
             // The potato pile follows the ground it lies on.
-            if (type == resource::POTATO_HARVEST)
-                heights.push(gpWorld->getTerrainHeight(m_vPos, false));
+            if (type == resource::POTATO_HARVEST) heights.push(gpWorld->getTerrainHeight(m_vPos, false));
             const mat4& at = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
             currentBuildingRenderer().drawModel(pileModelIndex(look.m_szModel), at, heights, look.m_iLayers, 1.0f,
                                                 1.0f);
@@ -144,8 +143,7 @@ void building_resource::createNodes()
 {
     if (m_pSource) {
         m_pEntrance = addNode(m_vPos, false, false, true, true);
-        if (m_pEntrance)
-            m_pEntrance->iIsland = gpWorld->m_iMainIsland;
+        if (m_pEntrance) m_pEntrance->iIsland = gpWorld->m_iMainIsland;
         if (NavNode* field = m_pSource->getEntranceNode())
             postInterconnectRequest({gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}, field, m_pEntrance, false);
         return;
@@ -162,8 +160,8 @@ bool building_resource::isSourceOf(const resource::type& type)
 chunk_array<chunk_array<vec3>> building_resource::getGroundOutlines()
 {
     chunk_array<vec3> square;
-    for (const vec3& corner : {vec3(-15.0f, 0.0f, -15.0f), vec3(-15.0f, 0.0f, 15.0f), vec3(15.0f, 0.0f, 15.0f),
-                               vec3(15.0f, 0.0f, -15.0f)})
+    for (const vec3& corner :
+         {vec3(-15.0f, 0.0f, -15.0f), vec3(-15.0f, 0.0f, 15.0f), vec3(15.0f, 0.0f, 15.0f), vec3(15.0f, 0.0f, -15.0f)})
         square.push(m_matWorld.transformPoint(corner));
     chunk_array<chunk_array<vec3>> outlines;
     outlines.push(square);

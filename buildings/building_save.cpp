@@ -30,17 +30,13 @@ void writeWall(archive& ar, const NavWall* wall)
     ar.writeInt(wall ? static_cast<int32_t>(wall->iSaveIndex) : int32_t(-1));
 }
 
-void writeDoor(archive& ar, const DoorInstance* door)
-{
-    ar.writeInt(door ? door->m_iIndex : int32_t(-1));
-}
+void writeDoor(archive& ar, const DoorInstance* door) { ar.writeInt(door ? door->m_iIndex : int32_t(-1)); }
 
 template <class List>
 void writeNodeList(archive& ar, const List& nodes)
 {
     ar.writeInt(nodes.size());
-    for (const NavNode* node : nodes)
-        writeNode(ar, node);
+    for (const NavNode* node : nodes) writeNode(ar, node);
 }
 
 } // namespace
@@ -55,8 +51,7 @@ int32_t building::readCount(archive& ar, int64_t bytesEach) const
 {
     int32_t count;
     ar.readInt(count);
-    if (count < 0 || count > kMaxListCount)
-        failLoad("list count out of range", count);
+    if (count < 0 || count > kMaxListCount) failLoad("list count out of range", count);
     ar.checkCount(count, bytesEach);
     return count;
 }
@@ -65,8 +60,7 @@ resource::type building::readResourceType(archive& ar) const
 {
     int32_t type;
     ar.readInt(type);
-    if (!resource::isValidType(type))
-        failLoad("resource type out of range", type);
+    if (!resource::isValidType(type)) failLoad("resource type out of range", type);
     return static_cast<resource::type>(type);
 }
 
@@ -75,8 +69,7 @@ void building::save(archive& ar)
     base::save(ar);
     const int32_t version = ar.m_iVersion;
     ar.writeInt(m_eState);
-    if (version >= VERSION_MIRROR_FLAG)
-        ar.writeBool(m_bMirrored);
+    if (version >= VERSION_MIRROR_FLAG) ar.writeBool(m_bMirrored);
     ar.writeInt(m_iWantedWorkers);
     ar.writeInt(m_iBuildStepCount);
     ar.writeBool(m_bDemolishing);
@@ -92,8 +85,7 @@ void building::save(archive& ar)
     writeNodeList(ar, m_aNodes);
     writeNodeList(ar, m_aBuildNodes);
     ar.writeInt(m_aWalls.size());
-    for (const NavWall* wall : m_aWalls)
-        writeWall(ar, wall);
+    for (const NavWall* wall : m_aWalls) writeWall(ar, wall);
     ar.writeInt(m_aFenceSections.size());
     for (const fence_section& fence : m_aFenceSections) {
         ar.writeString(fence.m_strModel);
@@ -107,8 +99,7 @@ void building::save(archive& ar)
     saveBuildSteps(ar);
     ar.writeEntRef(m_pEmitter);
     for (NavNode* const* node : savedNodeSlots())
-        if (node != &m_pBrickNode || version >= VERSION_BRICK_NODE)
-            writeNode(ar, *node);
+        if (node != &m_pBrickNode || version >= VERSION_BRICK_NODE) writeNode(ar, *node);
     writeDoor(ar, m_pDoor);
     writeDoor(ar, m_pSecondDoor);
     ar.writeInt(m_aStockLimits.size());
@@ -125,21 +116,17 @@ void building::save(archive& ar)
     }
     for (bool mode : {m_bWorkerByHands, m_bWorkerByCart, m_bLaborerByHands, m_bLaborerByCart, m_bByWagon})
         ar.writeBool(mode);
-    if (version >= VERSION_CARTER)
-        ar.writeBool(m_bByCarter);
-    for (bool hire : {m_bHireMen, m_bHireWomen, m_bHireMenLaborers, m_bHireWomenLaborers})
-        ar.writeBool(hire);
+    if (version >= VERSION_CARTER) ar.writeBool(m_bByCarter);
+    for (bool hire : {m_bHireMen, m_bHireWomen, m_bHireMenLaborers, m_bHireWomenLaborers}) ar.writeBool(hire);
     ar.writeInt(m_flWorkerWageFactor);
     ar.writeInt(m_flLaborerWageFactor);
     ar.writeInt(m_iMaxLaborers);
     if (version >= VERSION_SEASONAL_HIRING_COUNTS) {
-        for (bool month : m_abSeasonMonths)
-            ar.writeBool(month);
+        for (bool month : m_abSeasonMonths) ar.writeBool(month);
         ar.writeInt(m_iOffSeasonWorkers);
         ar.writeInt(m_iInSeasonWorkers);
     }
-    if (version >= VERSION_SEASONAL_HIRING_SWITCH)
-        ar.writeBool(m_bSeasonalHiring);
+    if (version >= VERSION_SEASONAL_HIRING_SWITCH) ar.writeBool(m_bSeasonalHiring);
     ar.writeArray(m_aProduction);
     ar.writeArray(m_aLastProduction);
 }
@@ -167,8 +154,9 @@ void building::saveBuildSteps(archive& ar) const
 
 std::array<NavNode**, 16> building::savedNodeSlots()
 {
-    return {&m_pEntrance, &m_pSecondEntrance, &m_pWoodNode, &m_pClayNode, &m_pThatchNode, &m_pStoneNode,
-            &m_pBrickNode, &m_pNailNode, &m_pWorkNode, &m_pCartNode, &m_pWagonNode, &m_pDoorOutside,
+    return {&m_pEntrance,   &m_pSecondEntrance,    &m_pWoodNode,         &m_pClayNode,
+            &m_pThatchNode, &m_pStoneNode,         &m_pBrickNode,        &m_pNailNode,
+            &m_pWorkNode,   &m_pCartNode,          &m_pWagonNode,        &m_pDoorOutside,
             &m_pDoorInside, &m_pSecondDoorOutside, &m_pSecondDoorInside, &m_pVisitorNode};
 }
 
@@ -177,10 +165,8 @@ void building::load(archive& ar)
     base::load(ar);
     const int32_t version = ar.m_iVersion;
     ar.readInt(m_eState);
-    if (m_eState < 0 || m_eState >= STATE_COUNT)
-        failLoad("state out of range", m_eState);
-    if (version >= VERSION_MIRROR_FLAG)
-        ar.readBool(m_bMirrored);
+    if (m_eState < 0 || m_eState >= STATE_COUNT) failLoad("state out of range", m_eState);
+    if (version >= VERSION_MIRROR_FLAG) ar.readBool(m_bMirrored);
     ar.readInt(m_iWantedWorkers);
     ar.readInt(m_iBuildStepCount);
     ar.readBool(m_bDemolishing);
@@ -192,8 +178,7 @@ void building::load(archive& ar)
     rebaseAmbientTimer();
 
     m_aTreesToRemove.resize(readCount(ar, 4));
-    for (int32_t& tree : m_aTreesToRemove)
-        ar.readInt(tree);
+    for (int32_t& tree : m_aTreesToRemove) ar.readInt(tree);
     // Any entity may stand where a citizen belongs in a damaged file, so the
     // references land as plain entities and postLoad keeps the citizens.
     m_pManager = nullptr;
@@ -205,8 +190,7 @@ void building::load(archive& ar)
     readNodeRefs(ar, m_aNodes);
     readNodeRefs(ar, m_aBuildNodes);
     m_aWalls.resize(readCount(ar, 4));
-    for (NavWall*& wall : m_aWalls)
-        ar.readWallRef(&wall);
+    for (NavWall*& wall : m_aWalls) ar.readWallRef(&wall);
 
     m_aFenceSections.resize(readCount(ar, 4 + 12 + 12 + 1));
     for (fence_section& fence : m_aFenceSections) {
@@ -218,12 +202,10 @@ void building::load(archive& ar)
         fence.setModel(name);
     }
     m_aSnapPoints.resize(readCount(ar, 12));
-    for (vec3& point : m_aSnapPoints)
-        ar.readVec3(point);
+    for (vec3& point : m_aSnapPoints) ar.readVec3(point);
     readNodeRefs(ar, m_aVehicleNodes);
     m_aAreaPolygon.resize(readCount(ar, 12));
-    for (vec3& point : m_aAreaPolygon)
-        ar.readVec3(point);
+    for (vec3& point : m_aAreaPolygon) ar.readVec3(point);
     loadBuildSteps(ar);
     ar.readEntRef(&m_pEmitter);
 
@@ -255,10 +237,8 @@ void building::load(archive& ar)
     for (bool* mode : {&m_bWorkerByHands, &m_bWorkerByCart, &m_bLaborerByHands, &m_bLaborerByCart, &m_bByWagon})
         ar.readBool(*mode);
     m_bByCarter = false;
-    if (version >= VERSION_CARTER)
-        ar.readBool(m_bByCarter);
-    for (bool* hire : {&m_bHireMen, &m_bHireWomen, &m_bHireMenLaborers, &m_bHireWomenLaborers})
-        ar.readBool(*hire);
+    if (version >= VERSION_CARTER) ar.readBool(m_bByCarter);
+    for (bool* hire : {&m_bHireMen, &m_bHireWomen, &m_bHireMenLaborers, &m_bHireWomenLaborers}) ar.readBool(*hire);
     ar.readInt(m_flWorkerWageFactor);
     ar.readInt(m_flLaborerWageFactor);
     ar.readInt(m_iMaxLaborers);
@@ -266,14 +246,12 @@ void building::load(archive& ar)
         m_iInSeasonWorkers = m_iWantedWorkers;
         m_iOffSeasonWorkers = m_iWantedWorkers;
     } else {
-        for (bool& month : m_abSeasonMonths)
-            ar.readBool(month);
+        for (bool& month : m_abSeasonMonths) ar.readBool(month);
         ar.readInt(m_iOffSeasonWorkers);
         ar.readInt(m_iInSeasonWorkers);
     }
     m_bSeasonalHiring = true;
-    if (version >= VERSION_SEASONAL_HIRING_SWITCH)
-        ar.readBool(m_bSeasonalHiring);
+    if (version >= VERSION_SEASONAL_HIRING_SWITCH) ar.readBool(m_bSeasonalHiring);
     readStats(ar, m_aProduction);
     readStats(ar, m_aLastProduction);
     gbLegacyBuildNodes = version < VERSION_CARTER;
@@ -291,15 +269,13 @@ void building::rebaseAmbientTimer()
 void building::readEntRefs(archive& ar, chunk_array<base*>& list)
 {
     list.resize(readCount(ar, 4));
-    for (base*& e : list)
-        ar.readEntRef(&e);
+    for (base*& e : list) ar.readEntRef(&e);
 }
 
 void building::readNodeRefs(archive& ar, chunk_array<NavNode*>& list)
 {
     list.resize(readCount(ar, 4));
-    for (NavNode*& node : list)
-        ar.readNodeRef(&node);
+    for (NavNode*& node : list) ar.readNodeRef(&node);
 }
 
 void building::readStats(archive& ar, chunk_array<resourceStat>& stats)
@@ -307,8 +283,7 @@ void building::readStats(archive& ar, chunk_array<resourceStat>& stats)
     stats.resize(readCount(ar, sizeof(resourceStat)));
     for (resourceStat& stat : stats) {
         ar.readBytes(&stat, sizeof(resourceStat));
-        if (!resource::isValidType(stat.m_eType))
-            failLoad("resource type out of range", stat.m_eType);
+        if (!resource::isValidType(stat.m_eType)) failLoad("resource type out of range", stat.m_eType);
     }
 }
 
@@ -316,20 +291,16 @@ void building::loadBuildSteps(archive& ar)
 {
     int32_t parts;
     ar.readInt(parts);
-    if (parts < 0 || parts > kMaxListCount)
-        failLoad("part count out of range", parts);
+    if (parts < 0 || parts > kMaxListCount) failLoad("part count out of range", parts);
     ar.checkCount(parts, 4);
     m_aSavedBuildSteps.clear();
-    if (parts > 0)
-        m_aSavedBuildSteps.resize(SAVED_BUILD_STEPS);
+    if (parts > 0) m_aSavedBuildSteps.resize(SAVED_BUILD_STEPS);
     int32_t used = 0;
     for (int32_t p = 0; p < parts; ++p) {
         int32_t steps;
         ar.readInt(steps);
-        if (steps < 1)
-            continue;
-        if (steps > SAVED_BUILD_STEPS - used)
-            failLoad("more saved build steps than the table holds", steps);
+        if (steps < 1) continue;
+        if (steps > SAVED_BUILD_STEPS - used) failLoad("more saved build steps than the table holds", steps);
         ar.checkCount(steps, 12);
         for (int32_t s = 0; s < steps; ++s) {
             savedBuildStep& record = m_aSavedBuildSteps[used++];
@@ -346,12 +317,10 @@ void building::restoreBuildSteps()
     int32_t copied = 0;
     const int32_t wanted = std::min(m_iBuildStepCount, m_aSavedBuildSteps.size());
     for (buildingPart* part : m_aParts) {
-        if (part->m_iModel < 0)
-            continue;
+        if (part->m_iModel < 0) continue;
         total += part->m_aBuildSteps.size();
         for (buildStep& step : part->m_aBuildSteps) {
-            if (copied >= wanted)
-                break;
+            if (copied >= wanted) break;
             const savedBuildStep& record = m_aSavedBuildSteps[copied++];
             step.m_iState = record.m_iState;
             step.m_pBuilderNode = record.m_pBuilderNode;
@@ -359,13 +328,11 @@ void building::restoreBuildSteps()
         }
     }
     m_iBuildStepCount = total;
-    if (!gbLegacyBuildNodes || m_aBuildNodes.isEmpty())
-        return;
+    if (!gbLegacyBuildNodes || m_aBuildNodes.isEmpty()) return;
     for (buildingPart* part : m_aParts)
         if (part->m_iModel >= 0)
             for (buildStep& step : part->m_aBuildSteps)
-                if (!step.m_pBuilderNode)
-                    step.m_pBuilderNode = m_aBuildNodes[0];
+                if (!step.m_pBuilderNode) step.m_pBuilderNode = m_aBuildNodes[0];
 }
 
 void building::postLoad()
@@ -378,7 +345,7 @@ void building::postLoad()
     }
     m_pLoadedManager = nullptr;
     const std::pair<chunk_array<base*>*, chunk_array<citizen*>*> lists[] = {{&m_aLoadedWorkers, &m_aWorkers},
-                                                                          {&m_aLoadedLaborers, &m_aLaborers}};
+                                                                            {&m_aLoadedLaborers, &m_aLaborers}};
     for (const auto& [loaded, people] : lists) {
         for (base* e : *loaded) {
             if (citizen* c = asCitizen(e))

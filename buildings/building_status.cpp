@@ -17,18 +17,14 @@ wstr tr(const char* text)
     return out;
 }
 
-bool isBuildersOffice(const base* e)
-{
-    return e && (e->isConstructionDepartment() || e->isConstructionOffice());
-}
+bool isBuildersOffice(const base* e) { return e && (e->isConstructionDepartment() || e->isConstructionOffice()); }
 
 // The most workers any one forestry of the town has: felling needs two.
 int foresterCount()
 {
     int most = 0;
     for (base* e : gpWorld->m_aBuildings)
-        if (e && e->isForestry())
-            most = std::max(most, static_cast<building*>(e)->m_aWorkers.size());
+        if (e && e->isForestry()) most = std::max(most, static_cast<building*>(e)->m_aWorkers.size());
     return most;
 }
 
@@ -36,8 +32,7 @@ int builderCount()
 {
     int builders = 0;
     for (base* e : gpWorld->m_aBuildings)
-        if (isBuildersOffice(e))
-            builders += static_cast<building*>(e)->m_aWorkers.size();
+        if (isBuildersOffice(e)) builders += static_cast<building*>(e)->m_aWorkers.size();
     return builders;
 }
 
@@ -45,8 +40,7 @@ int wantedBuilders()
 {
     int wanted = 0;
     for (base* e : gpWorld->m_aBuildings)
-        if (isBuildersOffice(e))
-            wanted += static_cast<building*>(e)->m_iWantedWorkers;
+        if (isBuildersOffice(e)) wanted += static_cast<building*>(e)->m_iWantedWorkers;
     return wanted;
 }
 
@@ -54,8 +48,7 @@ int wantedBuilders()
 // the head of the queue.
 const base* currentProject()
 {
-    if (gpWorld->m_pCurrentProject)
-        return gpWorld->m_pCurrentProject;
+    if (gpWorld->m_pCurrentProject) return gpWorld->m_pCurrentProject;
     return gpWorld->m_aProjects.isEmpty() ? nullptr : gpWorld->m_aProjects[0];
 }
 
@@ -65,37 +58,28 @@ wstr building::getStatusText()
 {
     if (!m_aTreesToRemove.isEmpty()) {
         const int foresters = foresterCount();
-        if (foresters == 0)
-            return tr("No foresters to remove trees");
-        if (foresters == 1)
-            return tr("Need at least 2 foresters to remove trees");
+        if (foresters == 0) return tr("No foresters to remove trees");
+        if (foresters == 1) return tr("Need at least 2 foresters to remove trees");
         wstr text;
         text.format(tr("Removing trees. %i left").c_str(), m_aTreesToRemove.size());
         return text;
     }
-    if (m_eState == CONSTRUCTION)
-        return constructionStatus();
+    if (m_eState == CONSTRUCTION) return constructionStatus();
     if (m_eState == ACTIVE) {
         const int month = static_cast<int>(gpWorld->m_dYearTime * 0.0006) % 12;
-        if ((month < 4 || month > 8) && isType("building_hay_dryer"))
-            return tr("Not a mowing season");
-        if (m_bEmptying)
-            return tr("Emptying storage");
-        if (isStorageFull())
-            return tr("Storage is full");
+        if ((month < 4 || month > 8) && isType("building_hay_dryer")) return tr("Not a mowing season");
+        if (m_bEmptying) return tr("Emptying storage");
+        if (isStorageFull()) return tr("Storage is full");
     }
     return wstr();
 }
 
 wstr building::constructionStatus()
 {
-    if (m_bPaused)
-        return tr("Construction is paused");
+    if (m_bPaused) return tr("Construction is paused");
     const chunk_array<base*>& projects = gpWorld->m_aProjects;
-    if (projects.size() > 1 && projects[0] != this)
-        return tr("In queue");
-    if (currentProject() != this)
-        return tr("In queue");
+    if (projects.size() > 1 && projects[0] != this) return tr("In queue");
+    if (currentProject() != this) return tr("In queue");
     if (!m_aNeededResources.isEmpty() && getDeliverableNeeds(false) == 0) {
         const resource& needed = m_aNeededResources[0];
         if (gpWorld->getResourceTotal(needed.m_eType, false) <= 0.001f) {
@@ -106,10 +90,8 @@ wstr building::constructionStatus()
         }
     }
     const int builders = builderCount();
-    if (builders == 0 && wantedBuilders() > 0)
-        return tr("Looking for builders");
-    if (builders == 0)
-        return tr("No builders hired");
+    if (builders == 0 && wantedBuilders() > 0) return tr("Looking for builders");
+    if (builders == 0) return tr("No builders hired");
     return tr(m_bDemolishing ? "Demolition in progress" : "Construction in progress");
 }
 

@@ -16,10 +16,8 @@ float sumOfType(const chunk_array<resource>& records, resource::type type, bool 
 {
     float sum = 0.0f;
     for (const resource& r : records) {
-        if (r.m_eType != type || (r.m_bReserved && !withReserved) || (r.m_bIncoming && !withIncoming))
-            continue;
-        if (r.m_flAmount == resource::UNLIMITED)
-            return resource::UNLIMITED;
+        if (r.m_eType != type || (r.m_bReserved && !withReserved) || (r.m_bIncoming && !withIncoming)) continue;
+        if (r.m_flAmount == resource::UNLIMITED) return resource::UNLIMITED;
         sum += r.m_flAmount;
     }
     return sum;
@@ -47,45 +45,36 @@ float building::storageLoad(bool withReserved, bool withIncoming) const
     return stock::total(m_aResources, withReserved, withIncoming, true);
 }
 
-bool building::hasContents()
-{
-    return getTotalResourceAmount(false, false, false) > 0.0f;
-}
+bool building::hasContents() { return getTotalResourceAmount(false, false, false) > 0.0f; }
 
 bool building::isStorageFull()
 {
-    if (m_eState != ACTIVE || m_bNoStorage || isBaseLiving())
-        return false;
+    if (m_eState != ACTIVE || m_bNoStorage || isBaseLiving()) return false;
     return storageLoad(true, false) > m_flStorageCapacity;
 }
 
 bool building::canAcceptResource(const int& type, const float& amount)
 {
-    if (m_eState != ACTIVE || m_bEmptying || isStorageFull() || isHayDryer() || isResourceStack())
-        return false;
+    if (m_eState != ACTIVE || m_bEmptying || isStorageFull() || isHayDryer() || isResourceStack()) return false;
     const resource::type t = static_cast<resource::type>(type);
     const float withIncoming = sumOfType(m_aResources, t, false, true);
     const float free = sumOfType(m_aResources, t, false, false);
     const float incoming = withIncoming - free;
     for (const supply_request& request : m_aSupplyRequests) {
-        if (request.m_eType != t)
-            continue;
+        if (request.m_eType != t) continue;
         const float limit = request.m_flLimit == 0.0f ? resource::UNLIMITED : request.m_flLimit;
         const float room = std::max(0.0f, limit - request.m_flReceived - incoming);
         const float allowed = std::min(request.m_flAmount, room) - withIncoming;
-        if (allowed >= amount)
-            return true;
+        if (allowed >= amount) return true;
     }
-    if (!isSourceOf(t))
-        return false;
+    if (!isSourceOf(t)) return false;
     return m_flStorageCapacity > storageLoad(false, true) + amount;
 }
 
 float building::getStockLimit(int type) const
 {
     for (const resource& limit : m_aStockLimits)
-        if (limit.m_eType == type)
-            return limit.m_flAmount;
+        if (limit.m_eType == type) return limit.m_flAmount;
     return resource::UNLIMITED;
 }
 
@@ -96,30 +85,24 @@ resourceStat* building::recordProduction(const int& type, float amount, float va
     return addToYearStats(m_aProduction, m_aLastProduction, t, amount, value);
 }
 
-void building::rollProductionStats()
-{
-    rollYearStats(m_aProduction, m_aLastProduction);
-}
+void building::rollProductionStats() { rollYearStats(m_aProduction, m_aLastProduction); }
 
 void building::addResource(const resource::type& type, const float& amount)
 {
     base::addResource(type, amount);
     // Water brought to a building being emptied does not stay.
     if (m_bEmptying && type == resource::WATER) {
-        if (amount <= 0.0f)
-            return;
+        if (amount <= 0.0f) return;
         base::addResource(type, -amount);
     }
     if (amount > 0.0f && m_eState == ACTIVE)
         for (supply_request& request : m_aSupplyRequests)
-            if (request.m_eType == type)
-                request.m_flReceived += amount;
+            if (request.m_eType == type) request.m_flReceived += amount;
 }
 
 void building::onNewYear()
 {
-    for (supply_request& request : m_aSupplyRequests)
-        request.m_flReceived = 0.0f;
+    for (supply_request& request : m_aSupplyRequests) request.m_flReceived = 0.0f;
 }
 
 } // namespace ent

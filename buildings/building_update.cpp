@@ -21,16 +21,9 @@ namespace {
 
 // Rising steps and the appearance run on the real frame time, so they go on
 // while the game is paused.
-double realFrameSeconds()
-{
-    return gpWorld->m_pInput ? gpWorld->m_pInput->frameSeconds() : 0.0;
-}
+double realFrameSeconds() { return gpWorld->m_pInput ? gpWorld->m_pInput->frameSeconds() : 0.0; }
 
-navRequestQueue navQueue()
-{
-    return {gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue};
-}
-
+navRequestQueue navQueue() { return {gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}; }
 
 struct dustLook {
     int count;
@@ -42,17 +35,12 @@ const dustLook* dustFor(int material)
 {
     static const dustLook clay{10, 10.0f, {0.54296875f, 0.44140625f, 0.38671875f, 1.0f}};
     static const dustLook wood{5, 6.0f, {0.50390625f, 0.45703125f, 0.40625f, 1.0f}};
-    if (material == resource::CLAY)
-        return &clay;
-    if (material == resource::WOOD)
-        return &wood;
+    if (material == resource::CLAY) return &clay;
+    if (material == resource::WOOD) return &wood;
     return nullptr;
 }
 
-float randomOffset(float spread)
-{
-    return static_cast<float>(gameRandom() % 1000) / 1000.0f * spread - spread * 0.5f;
-}
+float randomOffset(float spread) { return static_cast<float>(gameRandom() % 1000) / 1000.0f * spread - spread * 0.5f; }
 
 } // namespace
 
@@ -70,8 +58,7 @@ void building::updateStateStep()
     case PLACING: updatePlacing(); break;
     case CONSTRUCTION: updateConstruction(); break;
     case CLEARING_TREES:
-        if (m_aTreesToRemove.isEmpty())
-            startConstruction();
+        if (m_aTreesToRemove.isEmpty()) startConstruction();
         break;
     case APPEAR: updateAppear(); break;
     case FADE_IN: updateFadeIn(); break;
@@ -84,11 +71,9 @@ void building::updateStateStep()
 void building::updatePlacing()
 {
     updateTransforms();
-    if (m_aParts.isEmpty())
-        return;
+    if (m_aParts.isEmpty()) return;
     const model* shape = gpWorld->getModel(m_aParts[0]->m_iModel);
-    if (!shape)
-        return;
+    if (!shape) return;
     // The ghost's fence follows the cursor.
     const chunk_array<vec3>& segments = shape->m_aFenceSegments;
     for (int32_t i = 0; i < m_aFenceSections.size() && 2 * i + 1 < segments.size(); ++i)
@@ -100,15 +85,13 @@ bool building::allBuildStepsStand() const
 {
     for (const buildingPart* part : m_aParts)
         for (const buildStep& step : part->m_aBuildSteps)
-            if (step.m_iState != buildStep::BUILT)
-                return false;
+            if (step.m_iState != buildStep::BUILT) return false;
     return true;
 }
 
 bool building::isDemolitionOver() const
 {
-    if (hasIncomingReservation())
-        return false;
+    if (hasIncomingReservation()) return false;
     for (const buildingPart* part : m_aParts)
         for (const buildStep& step : part->m_aBuildSteps)
             if (step.m_iState == buildStep::RISING || step.m_iState == buildStep::BUILT ||
@@ -124,8 +107,7 @@ void building::updateConstruction()
         for (buildStep& step : part->m_aBuildSteps)
             if (step.m_iState == buildStep::RISING) {
                 step.m_flProgress = std::min(1.0f, step.m_flProgress + rise);
-                if (step.m_flProgress == 1.0f)
-                    step.m_iState = buildStep::BUILT;
+                if (step.m_flProgress == 1.0f) step.m_iState = buildStep::BUILT;
             }
     rebuildNeededResources();
     if (m_bDemolishing) {
@@ -135,8 +117,7 @@ void building::updateConstruction()
         }
         return;
     }
-    if (!allBuildStepsStand())
-        return;
+    if (!allBuildStepsStand()) return;
     logLine("%s starting FADE_IN", m_sTypeName.c_str());
     m_eState = FADE_IN;
     m_flFade = 0.0f;
@@ -161,8 +142,7 @@ void building::updateFadeIn()
     if (m_flFade == 1.0f) {
         m_eState = ACTIVE;
         for (NavNode* node : m_aBuildNodes) {
-            if (node)
-                removeNavNode(navQueue(), node);
+            if (node) removeNavNode(navQueue(), node);
             m_aNodes.removeAll(node);
         }
         m_aBuildNodes.clear();
@@ -175,18 +155,15 @@ void building::updateFadeIn()
 
 void building::updateFadeOut()
 {
-    if (!(gpWorld->getGameTime() > m_flFadeEndTime) || m_bFadeHeld)
-        return;
+    if (!(gpWorld->getGameTime() > m_flFadeEndTime) || m_bFadeHeld) return;
     const double dt = gpWorld->getFrameTime();
     m_flFade = std::max(0.0f, static_cast<float>(m_flFade - 0.5 * 5.0 * dt));
     // The building sinks into the ground while it fades.
     const float sink = static_cast<float>(0.5 * 50.0 * dt);
     for (buildingPart* part : m_aParts)
-        for (float& height : part->m_aInstances)
-            height -= sink;
+        for (float& height : part->m_aInstances) height -= sink;
     for (fence_section& fence : m_aFenceSections)
-        for (float& height : fence.m_aPostHeights)
-            height -= sink;
+        for (float& height : fence.m_aPostHeights) height -= sink;
     if (m_flFade == 0.0f) {
         removeNodesAndWalls();
         m_bTrash = true;
@@ -195,33 +172,28 @@ void building::updateFadeOut()
 
 void building::dropWaterWhileEmptying()
 {
-    if (!m_bEmptying)
-        return;
+    if (!m_bEmptying) return;
     float water = 0.0f;
     for (const resource& r : m_aResources) {
-        if (r.m_eType != resource::WATER || !r.isFree())
-            continue;
+        if (r.m_eType != resource::WATER || !r.isFree()) continue;
         if (r.m_flAmount == resource::UNLIMITED) {
             water = resource::UNLIMITED;
             break;
         }
         water += r.m_flAmount;
     }
-    if (water > 0.0f)
-        base::addResource(resource::WATER, -water);
+    if (water > 0.0f) base::addResource(resource::WATER, -water);
 }
 
 void building::startFadeOut(const float& delay)
 {
-    if (m_eState == FADE_OUT || m_eState == FADE_OUT_SITE)
-        return;
+    if (m_eState == FADE_OUT || m_eState == FADE_OUT_SITE) return;
     logLine("%s building::startFadeOut", m_sTypeName.c_str());
     dismissAll(true);
     m_iWantedWorkers = 0;
     m_iWantedLaborers = 0;
     if (m_eState == CONSTRUCTION || m_eState == CLEARING_TREES) {
-        if (m_bDemolishing)
-            leaveDemolitionPiles();
+        if (m_bDemolishing) leaveDemolitionPiles();
         m_eState = FADE_OUT_SITE;
     } else {
         m_eState = FADE_OUT;
@@ -241,8 +213,7 @@ void building::leaveDemolitionPiles()
             continue;
         building_resource* pile = nullptr;
         for (building_resource* p : piles)
-            if (!p->m_aResources.isEmpty() && p->m_aResources[0].m_eType == record.m_eType)
-                pile = p;
+            if (!p->m_aResources.isEmpty() && p->m_aResources[0].m_eType == record.m_eType) pile = p;
         if (!pile) {
             pile = new building_resource();
             pile->init();
@@ -258,25 +229,21 @@ void building::leaveDemolitionPiles()
             piles.push(pile);
         }
         pile->addResource(record.m_eType, record.m_flAmount);
-        if (record.m_bReserved)
-            pile->reserveResource(record.m_eType, record.m_flAmount);
+        if (record.m_bReserved) pile->reserveResource(record.m_eType, record.m_flAmount);
         // Carriers on their way to fetch it from the site fetch it from the pile.
         for (base* e : gpWorld->m_aAgents) {
             auto* carrier = e && e->isAgent() ? static_cast<agent*>(e) : nullptr;
-            if (carrier && carrier->m_pTask)
-                carrier->m_pTask->retarget(carrier, record, this, pile);
+            if (carrier && carrier->m_pTask) carrier->m_pTask->retarget(carrier, record, this, pile);
         }
     }
 }
 
 void building::removeNodesAndWalls()
 {
-    if (!m_aWalls.isEmpty())
-        postWallsDeleteRequest(navQueue(), m_aWalls);
+    if (!m_aWalls.isEmpty()) postWallsDeleteRequest(navQueue(), m_aWalls);
     m_aWalls.clear();
     for (NavNode* node : m_aNodes)
-        if (node)
-            removeNavNode(navQueue(), node);
+        if (node) removeNavNode(navQueue(), node);
     m_aBuildNodes.clear();
     m_aNodes.clear();
 }
@@ -284,17 +251,14 @@ void building::removeNodesAndWalls()
 void building::removeBuildStep(const int& part, const int& step)
 {
     buildStep* found = findBuildStep(part, step, "a removal step");
-    if (!found)
-        return;
+    if (!found) return;
     buildStep& removed = *found;
     removed.m_iState = buildStep::NOT_BUILT;
     const dustLook* look = removed.m_pStage ? dustFor(removed.m_pStage->m_iResource) : nullptr;
-    if (!look)
-        return;
+    if (!look) return;
     const buildingPart* first = m_aParts[0];
     vec3 at = first->m_matWorld.transformPoint(removed.m_pStage->m_vWorkPos);
-    if (!first->m_aInstances.isEmpty())
-        at.y += first->m_aInstances[0];
+    if (!first->m_aInstances.isEmpty()) at.y += first->m_aInstances[0];
     for (int i = 0; i < look->count; ++i) {
         const float dz = randomOffset(look->spread);
         const float dy = randomOffset(look->spread);
@@ -309,14 +273,12 @@ void building::removeBuildStep(const int& part, const int& step)
 
 void building::startEmitter()
 {
-    if (auto* emitter = dynamic_cast<particle_emitter*>(m_pEmitter))
-        emitter->m_bActive = true;
+    if (auto* emitter = dynamic_cast<particle_emitter*>(m_pEmitter)) emitter->m_bActive = true;
 }
 
 void building::stopEmitter()
 {
-    if (auto* emitter = dynamic_cast<particle_emitter*>(m_pEmitter))
-        emitter->m_bActive = false;
+    if (auto* emitter = dynamic_cast<particle_emitter*>(m_pEmitter)) emitter->m_bActive = false;
 }
 
 } // namespace ent

@@ -15,8 +15,7 @@ namespace {
 int firstActionKind(const citizen* c)
 {
     const std::shared_ptr<ai::task>& task = c->m_pTask;
-    if (!task || !task->hasActions())
-        return -1;
+    if (!task || !task->hasActions()) return -1;
     return task->front()->m_iKind;
 }
 
@@ -24,33 +23,25 @@ int firstActionKind(const citizen* c)
 // keeps what he is doing.
 void stopWalkToWork(citizen* c)
 {
-    if (c->m_bAtWork || firstActionKind(c) != building::ACTION_WORK_LOOP)
-        return;
+    if (c->m_bAtWork || firstActionKind(c) != building::ACTION_WORK_LOOP) return;
     c->setTask(nullptr, true);
     c->m_eMode = agent::MODE_IDLE;
     c->m_aPath.clear();
 }
 
 // The month of the year, January 0.
-int monthIndex()
-{
-    return static_cast<int>(gpWorld->m_dYearTime * 0.0006) % 12;
-}
+int monthIndex() { return static_cast<int>(gpWorld->m_dYearTime * 0.0006) % 12; }
 
 // Pays one person from the treasury into the household.
 void payPerson(citizen* c, float pay)
 {
-    if (c->m_pFamily)
-        c->m_pFamily->m_flMoney += pay;
+    if (c->m_pFamily) c->m_pFamily->m_flMoney += pay;
     gpWorld->addMoneyFlow(-pay, MONEY_SALARY);
 }
 
 } // namespace
 
-void building::addWorker(citizen* worker)
-{
-    m_aWorkers.push(worker);
-}
+void building::addWorker(citizen* worker) { m_aWorkers.push(worker); }
 
 void building::fireWorker(citizen* worker)
 {
@@ -59,11 +50,9 @@ void building::fireWorker(citizen* worker)
         return;
     }
     const int32_t index = m_aWorkers.indexOf(worker);
-    if (index < 0 || !worker)
-        return;
+    if (index < 0 || !worker) return;
     const int kind = firstActionKind(worker);
-    if (!worker->m_bAtWork && (kind == ACTION_WORK_LOOP || kind == ACTION_GO_TO_SITE))
-        worker->setTask(nullptr, true);
+    if (!worker->m_bAtWork && (kind == ACTION_WORK_LOOP || kind == ACTION_GO_TO_SITE)) worker->setTask(nullptr, true);
     worker->m_pWorkplace = nullptr;
     m_aWorkers.erase(index);
 }
@@ -74,8 +63,7 @@ void building::setManager(citizen* manager)
         m_pManager->m_pWorkplace = nullptr;
         stopWalkToWork(m_pManager);
     }
-    if (manager)
-        manager->m_pWorkplace = this;
+    if (manager) manager->m_pWorkplace = this;
     m_pManager = manager;
     if (manager)
         m_bManagerVacant = false;
@@ -86,15 +74,13 @@ void building::setManager(citizen* manager)
 void building::dismissAll(const bool& withManager)
 {
     for (citizen* worker : m_aWorkers) {
-        if (!worker)
-            continue;
+        if (!worker) continue;
         worker->m_pWorkplace = nullptr;
         stopWalkToWork(worker);
     }
     m_aWorkers.clear();
     for (citizen* laborer : m_aLaborers)
-        if (laborer)
-            laborer->m_pWorkplace = nullptr;
+        if (laborer) laborer->m_pWorkplace = nullptr;
     m_aLaborers.clear();
     if (withManager && m_pManager) {
         stopWalkToWork(m_pManager);
@@ -106,28 +92,20 @@ void building::dismissAll(const bool& withManager)
 void building::removeLaborer(base* laborer)
 {
     const int32_t index = m_aLaborers.indexOf(static_cast<citizen*>(laborer));
-    if (index < 0 || !laborer)
-        return;
+    if (index < 0 || !laborer) return;
     m_aLaborers[index]->m_pWorkplace = nullptr;
     m_aLaborers.erase(index);
     // The open vacancy lists of the properties panel are rebuilt by the panel
     // from the world's selection; nothing to do while no panel shows them.
 }
 
-bool building::isWorker(citizen* c) const
-{
-    return m_aWorkers.contains(c);
-}
+bool building::isWorker(citizen* c) const { return m_aWorkers.contains(c); }
 
-bool building::isLaborer(base* c) const
-{
-    return m_aLaborers.contains(static_cast<citizen*>(c));
-}
+bool building::isLaborer(base* c) const { return m_aLaborers.contains(static_cast<citizen*>(c)); }
 
 int building::getWorkerVacancies() const
 {
-    if (m_eState != CONSTRUCTION && m_eState != ACTIVE)
-        return 0;
+    if (m_eState != CONSTRUCTION && m_eState != ACTIVE) return 0;
     return std::max(0, m_iWantedWorkers - m_aWorkers.size());
 }
 
@@ -138,19 +116,16 @@ int building::getLaborerVacancies()
         const resource fetch = chooseResourceToFetch();
         if (fetch.m_eType != resource::NONE && fetch.m_flAmount > 0.01f && (m_bLaborerByCart || m_bLaborerByHands))
             ++vacancies;
-        if (m_bEmptying && getTotalResourceAmount(false, false, false) != 0.0f)
-            return vacancies + 1;
+        if (m_bEmptying && getTotalResourceAmount(false, false, false) != 0.0f) return vacancies + 1;
     }
     return vacancies;
 }
 
 void building::updateSeasonalHiring()
 {
-    if (!m_bSeasonalHiringAllowed || !m_bSeasonalHiring)
-        return;
+    if (!m_bSeasonalHiringAllowed || !m_bSeasonalHiring) return;
     m_iWantedWorkers = m_abSeasonMonths[monthIndex()] ? m_iInSeasonWorkers : m_iOffSeasonWorkers;
-    for (int32_t i = m_aWorkers.size() - 1; i >= std::max(0, m_iWantedWorkers); --i)
-        fireWorker(m_aWorkers[i]);
+    for (int32_t i = m_aWorkers.size() - 1; i >= std::max(0, m_iWantedWorkers); --i) fireWorker(m_aWorkers[i]);
 }
 
 void building::payWages(const double& elapsed)
@@ -167,8 +142,7 @@ void building::payWages(const double& elapsed)
     }
     const float laborerPay = static_cast<float>(gpWorld->m_flLaborerWage * m_flLaborerWageFactor * 0.0006 * elapsed);
     for (citizen* laborer : m_aLaborers)
-        if (laborer && laborer->isCitizen())
-            payPerson(laborer, laborerPay);
+        if (laborer && laborer->isCitizen()) payPerson(laborer, laborerPay);
     if (m_pManager) {
         const float managerRate = gpWorld->m_flBasicWage * 1.5f;
         payPerson(m_pManager, static_cast<float>(managerRate * 0.0006 * elapsed));

@@ -68,7 +68,8 @@ const kindRow kKinds[] = {
     {"building_limeworks", "Limeworks", "Produces lime from quicklime and water"},
     {"building_lime_kiln", "Lime kiln", "Produces quicklime from limestone and charcoal"},
     {"building_pottery", "", ""},
-    {"building_tailor", "Tailor's workshop", "Produces clothes and warm clothes from textile, broadcloth and sheepskin"},
+    {"building_tailor", "Tailor's workshop",
+     "Produces clothes and warm clothes from textile, broadcloth and sheepskin"},
     {"building_shoemaker", "Shoemaker's workshop", "Produces shoes from leather"},
     {"building_thatchery", "Thatchery", "Gathers and dries reed for roof thatching"},
     {"building_weaver", "Weaver's workshop", "Produces textile from hemp or flax"},
@@ -137,7 +138,8 @@ const kindRow kKinds[] = {
     {"messenger", "", ""},
 };
 
-void appendKind(const kindRow& row) {
+void appendKind(const kindRow& row)
+{
     catalogue_entry entry;
     entry.m_sName = row.m_szName;
     entry.m_sTitle = widenText(row.m_szTitle);
@@ -154,7 +156,8 @@ void appendKind(const kindRow& row) {
     }
 }
 
-catalogue_entry* findEntry(const str& name) {
+catalogue_entry* findEntry(const str& name)
+{
     for (catalogue_entry& entry : gaCatalogue)
         if (entry.m_sName == name) return &entry;
     return nullptr;
@@ -162,7 +165,8 @@ catalogue_entry* findEntry(const str& name) {
 
 } // namespace
 
-void buildEntityCatalogue() {
+void buildEntityCatalogue()
+{
     gaCatalogue = chunk_array<catalogue_entry>();
     for (const kindRow& row : kKinds) appendKind(row);
 
@@ -175,17 +179,20 @@ void buildEntityCatalogue() {
     }
 }
 
-void setCatalogueHelpTextEn(const str& name, const wstr& text) {
+void setCatalogueHelpTextEn(const str& name, const wstr& text)
+{
     if (catalogue_entry* entry = findEntry(name)) entry->m_sHelpTextEn = text;
 }
 
-void setCatalogueHelpTextUk(const str& name, const wstr& text) {
+void setCatalogueHelpTextUk(const str& name, const wstr& text)
+{
     if (catalogue_entry* entry = findEntry(name)) entry->m_sHelpTextUk = text;
 }
 
 const catalogue_entry* findCatalogueEntry(const str& name) { return findEntry(name); }
 
-const catalogue_entry* matchCatalogueEntry(const str& typeName, std::initializer_list<const char*> prefixKinds) {
+const catalogue_entry* matchCatalogueEntry(const str& typeName, std::initializer_list<const char*> prefixKinds)
+{
     for (const catalogue_entry& entry : gaCatalogue) {
         if (entry.m_sName == typeName) return &entry;
         for (const char* kind : prefixKinds)
@@ -194,11 +201,11 @@ const catalogue_entry* matchCatalogueEntry(const str& typeName, std::initializer
     return nullptr;
 }
 
-wstr getCatalogueTitle(const str& typeName) {
-    const catalogue_entry* entry =
-        matchCatalogueEntry(typeName, {"building_grain_field", "building_rada", "building_hata", "building_fence",
-                                       "building_bench", "building_gazebo", "building_arc", "building_chapel",
-                                       "building_church"});
+wstr getCatalogueTitle(const str& typeName)
+{
+    const catalogue_entry* entry = matchCatalogueEntry(
+        typeName, {"building_grain_field", "building_rada", "building_hata", "building_fence", "building_bench",
+                   "building_gazebo", "building_arc", "building_chapel", "building_church"});
     if (!entry) return wstr();
     if (typeName == "building_grain_field-reforestation") {
         wstr title;
@@ -209,14 +216,16 @@ wstr getCatalogueTitle(const str& typeName) {
     return widenText(entry->m_sName.c_str());
 }
 
-wstr getCatalogueDescription(const str& typeName) {
-    const catalogue_entry* entry = matchCatalogueEntry(
-        typeName, {"building_rada", "building_hata", "building_chapel", "building_bench", "building_gazebo",
-                   "building_church"});
+wstr getCatalogueDescription(const str& typeName)
+{
+    const catalogue_entry* entry =
+        matchCatalogueEntry(typeName, {"building_rada", "building_hata", "building_chapel", "building_bench",
+                                       "building_gazebo", "building_church"});
     return entry ? entry->m_sDescription : wstr();
 }
 
-wstr getCatalogueHelpText(const str& typeName) {
+wstr getCatalogueHelpText(const str& typeName)
+{
     const catalogue_entry* entry = matchCatalogueEntry(
         typeName, {"building_grain_field", "building_rada", "building_hata", "building_chapel", "building_church"});
     if (!entry) return wstr();

@@ -182,8 +182,7 @@ const catalogueHelpText kHelpTexts[] = {
      u"Столярня виготовляє возики, вози та плуги, які замовляють інші будівлі, приводить для возів і "
      u"плугів потрібних тяглових тварин і ремонтує зношений наземний транспорт.\nЗамовляйте транспорт у "
      u"панелі будівлі, якій він потрібен."},
-    {"building_smithy",
-     u"For production of nails, horseshoes or metal parts the smithy requires iron and charcoal.",
+    {"building_smithy", u"For production of nails, horseshoes or metal parts the smithy requires iron and charcoal.",
      u"Для виготовлення цвяхів, підків чи металевих деталей кузні потрібні залізо та деревне вугілля."},
     {"building_trading_post",
      u"The trading post trades with other towns by land. Give it an export list of up to eight resources "
@@ -272,7 +271,8 @@ const catalogueHelpText kHelpTexts[] = {
 
 } // namespace
 
-const catalogueHelpText* findCatalogueHelpText(const char* kind) {
+const catalogueHelpText* findCatalogueHelpText(const char* kind)
+{
     for (const catalogueHelpText& text : kHelpTexts)
         if (std::strcmp(text.m_szKind, kind) == 0) return &text;
     return nullptr;

@@ -10,7 +10,8 @@ namespace {
 using ent::resource;
 
 // Kinds that have a construction model besides the one under their own name.
-const char* extraModelOf(const str& kind) {
+const char* extraModelOf(const str& kind)
+{
     if (kind == "building_chapel") return "building_small_chapel1";
     if (kind == "building_church") return "building_church1";
     if (kind == "building_gazebo") return "building_gazebo2";
@@ -18,14 +19,16 @@ const char* extraModelOf(const str& kind) {
 }
 
 // The village house's materials do not depend on its models.
-chunk_array<resource> villageHouseMaterials() {
+chunk_array<resource> villageHouseMaterials()
+{
     return {{resource::WOOD, 4200.0f, false, false},
             {resource::NAIL, 90.0f, false, false},
             {resource::CLAY, 1200.0f, false, false},
             {resource::THATCH, 400.0f, false, false}};
 }
 
-void addMaterial(chunk_array<resource>& materials, resource::type type, float amount) {
+void addMaterial(chunk_array<resource>& materials, resource::type type, float amount)
+{
     for (resource& record : materials)
         if (record.m_eType == type) {
             record.m_flAmount += amount;
@@ -37,7 +40,8 @@ void addMaterial(chunk_array<resource>& materials, resource::type type, float am
 // Wood brings its nails and brick its lime: 2 % of the stage's amount each.
 float companionShare(float amount) { return static_cast<float>(static_cast<double>(amount * 2.0f) * 0.01); }
 
-void addStages(chunk_array<resource>& materials, const model& m) {
+void addStages(chunk_array<resource>& materials, const model& m)
+{
     for (const buildStage& stage : m.m_aBuildStages) {
         // Stage materials come from model files; only known types count.
         if (!(stage.m_flAmount > 0.0f) || stage.m_iResource == resource::NONE ||
@@ -50,13 +54,15 @@ void addStages(chunk_array<resource>& materials, const model& m) {
     }
 }
 
-const model* findModel(const worldAssets* models, const str& file) {
+const model* findModel(const worldAssets* models, const str& file)
+{
     if (!models) return nullptr;
     const int index = models->getModelIndex(file);
     return index < 0 ? nullptr : models->m_aModels[index];
 }
 
-chunk_array<str> modelFilesOf(const str& kind, const str& candidate) {
+chunk_array<str> modelFilesOf(const str& kind, const str& candidate)
+{
     chunk_array<str> files{candidate + str(".build")};
     if (kind == "building_saltworks") {
         files.push(str("building_saltworks_layer2_industrial.build"));
@@ -68,7 +74,8 @@ chunk_array<str> modelFilesOf(const str& kind, const str& candidate) {
 
 } // namespace
 
-void buildConstructionVariants(catalogue_entry& entry, const worldAssets* models) {
+void buildConstructionVariants(catalogue_entry& entry, const worldAssets* models)
+{
     const str& kind = entry.m_sName;
     const bool villageHouse = kind == "building_hata";
     chunk_array<str> candidates{kind};
@@ -89,7 +96,8 @@ void buildConstructionVariants(catalogue_entry& entry, const worldAssets* models
     }
 }
 
-chunk_array<ent::resource> getConstructionResources(const str& typeName) {
+chunk_array<ent::resource> getConstructionResources(const str& typeName)
+{
     // A bridge's amounts follow its length; the site works them out itself.
     if (typeName == "building_bridge")
         return {{resource::WOOD, 0.0f, false, false}, {resource::NAIL, 0.0f, false, false}};

@@ -10,7 +10,7 @@ class worldAssets;
 struct catalogue_entry;
 
 struct catalogue_variant {
-    str m_sName; // the type name that selects it: "building_chapel-building_small_chapel1"
+    str m_sName;                             // the type name that selects it: "building_chapel-building_small_chapel1"
     chunk_array<ent::resource> m_aMaterials; // in order of first appearance
 };
 

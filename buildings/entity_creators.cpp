@@ -2,68 +2,69 @@
 
 #include "buildings/building_resource.h"
 #include "buildings/catalogue.h"
-#include "buildings/logistics/building_cart_parking.h"
 #include "buildings/logistics/building_carpenter.h"
-#include "buildings/town/building_rada.h"
-#include "buildings/town/building_camp_center.h"
-#include "buildings/town/building_primary_school.h"
-#include "buildings/town/building_hospital.h"
-#include "buildings/town/building_camp_hover.h"
-#include "buildings/town/building_camp_fire.h"
-#include "buildings/town/building_camp_storage.h"
-#include "buildings/town/building_message_board.h"
-#include "buildings/town/building_prop.h"
-#include "buildings/town/building_cityprop.h"
-#include "buildings/town/building_stones.h"
-#include "buildings/town/building_well03.h"
+#include "buildings/logistics/building_cart_parking.h"
+#include "buildings/logistics/building_cart_shed.h"
+#include "buildings/logistics/building_construction_department.h"
+#include "buildings/logistics/building_warehouse.h"
 #include "buildings/town/building_arc.h"
 #include "buildings/town/building_bell_post.h"
-#include "buildings/town/building_birdhouse.h"
-#include "buildings/town/building_paved_road.h"
-#include "buildings/town/building_road.h"
 #include "buildings/town/building_bench.h"
-#include "buildings/town/building_gazebo.h"
-#include "buildings/town/building_grave.h"
+#include "buildings/town/building_birdhouse.h"
+#include "buildings/town/building_bridge.h"
+#include "buildings/town/building_camp_center.h"
+#include "buildings/town/building_camp_fire.h"
+#include "buildings/town/building_camp_hover.h"
+#include "buildings/town/building_camp_storage.h"
 #include "buildings/town/building_chapel.h"
 #include "buildings/town/building_church.h"
+#include "buildings/town/building_cityprop.h"
 #include "buildings/town/building_construction_office.h"
-#include "buildings/town/building_bridge.h"
 #include "buildings/town/building_fence.h"
+#include "buildings/town/building_gazebo.h"
+#include "buildings/town/building_granary.h"
+#include "buildings/town/building_grave.h"
 #include "buildings/town/building_guard_point.h"
 #include "buildings/town/building_guardhouse.h"
-#include "buildings/town/building_granary.h"
-#include "buildings/town/building_platform.h"
-#include "buildings/town/building_shop.h"
-#include "buildings/town/building_tent.h"
+#include "buildings/town/building_hata.h"
+#include "buildings/town/building_hospital.h"
 #include "buildings/town/building_house.h"
+#include "buildings/town/building_message_board.h"
+#include "buildings/town/building_paved_road.h"
+#include "buildings/town/building_platform.h"
+#include "buildings/town/building_primary_school.h"
+#include "buildings/town/building_prop.h"
+#include "buildings/town/building_rada.h"
+#include "buildings/town/building_road.h"
 #include "buildings/town/building_rowhouse.h"
 #include "buildings/town/building_rowhouse_apartment.h"
+#include "buildings/town/building_shop.h"
+#include "buildings/town/building_stones.h"
 #include "buildings/town/building_tavern.h"
-#include "buildings/town/building_hata.h"
-#include "buildings/logistics/building_construction_department.h"
-#include "buildings/logistics/building_cart_shed.h"
-#include "buildings/logistics/building_warehouse.h"
+#include "buildings/town/building_tent.h"
+#include "buildings/town/building_well03.h"
 #include "core/log.h"
 #include "ent/bird.h"
 #include "ent/cart.h"
 #include "ent/chumak_wagon.h"
-#include "ent/fishing_boat.h"
 #include "ent/citizen.h"
 #include "ent/duck.h"
+#include "ent/fishing_boat.h"
 #include "ent/horse_wagon.h"
-#include "ent/plough_wagon.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
 #include "ent/messenger.h"
 #include "ent/particle_emitter.h"
 #include "ent/particle_once.h"
+#include "ent/plough_wagon.h"
 #include "ent/stone_cart.h"
 #include "ent/trading_boat.h"
 
 namespace {
 
 template <class T>
-ent::base* create() {
+ent::base* create()
+{
     return new T();
 }
 
@@ -139,13 +140,15 @@ const creatorRow kCreators[] = {
 
 } // namespace
 
-entityCreator findEntityCreator(const str& kind) {
+entityCreator findEntityCreator(const str& kind)
+{
     for (const creatorRow& row : kCreators)
         if (kind == row.m_szKind) return row.m_fnCreate;
     return {};
 }
 
-ent::base* createCatalogueEntity(const str& kind) {
+ent::base* createCatalogueEntity(const str& kind)
+{
     const catalogue_entry* entry = findCatalogueEntry(kind);
     if (!entry) {
         logLine("ERROR: unknown entity class \"%s\"", kind.c_str());

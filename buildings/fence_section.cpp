@@ -9,26 +9,19 @@
 namespace {
 
 constexpr fenceMeasures kFenceModels[] = {
-    {fence_section::DEFAULT_MODEL, 12.22f, 27, 19},
-    {"fence_wood15sections.tst", 50.0f, 106, 34},
-    {"fence_wood4x15.tst", 30.0f, 82, 34},
-    {"fence_low14sections.tst", 0.0f, 14, 10},
-    {"fence_church.tst", 50.0f, 142, 136},
-    {"fence4.tst", 25.2f, 62, 42},
+    {fence_section::DEFAULT_MODEL, 12.22f, 27, 19}, {"fence_wood15sections.tst", 50.0f, 106, 34},
+    {"fence_wood4x15.tst", 30.0f, 82, 34},          {"fence_low14sections.tst", 0.0f, 14, 10},
+    {"fence_church.tst", 50.0f, 142, 136},          {"fence4.tst", 25.2f, 62, 42},
     {"fence_wood_massive.tst", 25.0f, 180, 164},
 };
 const fenceMeasures& measuresOf(const str& name)
 {
     for (const fenceMeasures& m : kFenceModels)
-        if (std::strcmp(name.c_str(), m.name) == 0)
-            return m;
+        if (std::strcmp(name.c_str(), m.name) == 0) return m;
     return kFenceModels[0];
 }
 
-int modelIndexOf(const str& name)
-{
-    return gpWorld ? gpWorld->m_assets.getModelIndex(name) : -1;
-}
+int modelIndexOf(const str& name) { return gpWorld ? gpWorld->m_assets.getModelIndex(name) : -1; }
 
 // Rotation about the vertical axis turning +x toward (cos a, 0, sin a),
 // moved to the origin point.
@@ -66,8 +59,7 @@ void fence_section::setModel(const str& name)
         m_iModel = modelIndexOf(str(DEFAULT_MODEL));
     }
     const fenceMeasures& m = measuresOf(name);
-    if (m.segmentLength > 0.0f)
-        m_flSegmentLength = m.segmentLength;
+    if (m.segmentLength > 0.0f) m_flSegmentLength = m.segmentLength;
     m_iSegmentTriangles = m.segmentTriangles;
     m_iPostTriangles = m.postTriangles;
 }
@@ -81,8 +73,7 @@ void fence_section::place(const vec3& a, const vec3& b)
     m_flAngle = 0.0f;
     if (dx != 0.0f || dz != 0.0f) {
         m_flAngle = static_cast<float>(std::atan2(dz, dx) * 180.0 / M_PI);
-        if (m_flAngle < 0.0f)
-            m_flAngle += 360.0f;
+        if (m_flAngle < 0.0f) m_flAngle += 360.0f;
     }
     const mat4 rotation = headingMatrix(m_flAngle, a);
 
@@ -93,8 +84,7 @@ void fence_section::place(const vec3& a, const vec3& b)
     // A run between two equal points shows no segment; its transform stays
     // unstretched so the closing post still stands at the start.
     mat4 stretch;
-    if (segments > 0)
-        stretch[0] = length / (static_cast<float>(segments) * segment);
+    if (segments > 0) stretch[0] = length / (static_cast<float>(segments) * segment);
     m_matTransform = rotation * stretch;
 
     if (m_aPostHeights.size() != segments + 1) {

@@ -19,16 +19,14 @@ bool isFuel(int32_t type) { return type == ent::resource::FIREWOOD || type == en
 bool kindChoosesFuel(const char* className)
 {
     for (const char* kind : kFuelChoosingKinds)
-        if (std::strcmp(kind, className) == 0)
-            return true;
+        if (std::strcmp(kind, className) == 0) return true;
     return false;
 }
 
 void applyKindFuel(ent::building& b)
 {
     b.m_bUsesFuel = kindChoosesFuel(b.className());
-    if (b.m_bUsesFuel && b.m_iFuelType == 0)
-        b.m_iFuelType = ent::resource::FIREWOOD;
+    if (b.m_bUsesFuel && b.m_iFuelType == 0) b.m_iFuelType = ent::resource::FIREWOOD;
 }
 
 int fuelOption(const ent::building& b) { return b.m_iFuelType == ent::resource::FIREWOOD ? 0 : 1; }

@@ -6,10 +6,7 @@ void archive::resolveRefs()
     resolveOtherRefs();
 }
 
-void archive::resolveEntityRefs()
-{
-    m_entRefs.resolve("ERROR: invalid ent id in save");
-}
+void archive::resolveEntityRefs() { m_entRefs.resolve("ERROR: invalid ent id in save"); }
 
 void archive::resolveOtherRefs()
 {

@@ -3,8 +3,7 @@
 #include "core/file.h"
 #include "core/ref_fixup_table.h"
 
-namespace ent
-{
+namespace ent {
 class base;
 }
 struct NavNode;
@@ -20,8 +19,7 @@ constexpr int32_t SAVE_VERSION = 477;
 // version and the tables that turn saved indexes back into pointers.
 // Entity references resolve against the entity list handed to setEntList
 // (the world's list in the game); set it before reading.
-class archive : public file
-{
+class archive : public file {
 public:
     archive(wstr path, int32_t mode, bool bNoArchive = false) : file(std::move(path), mode, bNoArchive)
     {

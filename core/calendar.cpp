@@ -11,29 +11,20 @@ constexpr float kMonthsPerTimeUnit = 0.0006f;
 
 } // namespace
 
-double gameTime(int year, double timeOfYear)
-{
-    return year * YEAR_LENGTH + timeOfYear;
-}
+double gameTime(int year, double timeOfYear) { return year * YEAR_LENGTH + timeOfYear; }
 
 int monthIndex(double timeOfYear)
 {
     // Only a damaged clock is this far out; keep it inside float's range.
-    if (!(std::fabs(timeOfYear) < 1e7))
-        timeOfYear = std::isfinite(timeOfYear) ? std::fmod(timeOfYear, YEAR_LENGTH) : 0;
+    if (!(std::fabs(timeOfYear) < 1e7)) timeOfYear = std::isfinite(timeOfYear) ? std::fmod(timeOfYear, YEAR_LENGTH) : 0;
     double months = std::floor(static_cast<float>(timeOfYear) * kMonthsPerTimeUnit);
-    if (!std::isfinite(months))
-        return 0;
+    if (!std::isfinite(months)) return 0;
     double index = std::fmod(months, 12.0);
-    if (index < 0)
-        index += 12;
+    if (index < 0) index += 12;
     return static_cast<int>(index);
 }
 
-int monthOfYear(double timeOfYear)
-{
-    return monthIndex(timeOfYear) + 1;
-}
+int monthOfYear(double timeOfYear) { return monthIndex(timeOfYear) + 1; }
 
 bool isWinterTime(double timeOfYear)
 {
@@ -41,7 +32,4 @@ bool isWinterTime(double timeOfYear)
     return month == 11 || month == 0 || month == 1;
 }
 
-int displayedYear(int yearCounter)
-{
-    return yearCounter + FIRST_YEAR;
-}
+int displayedYear(int yearCounter) { return yearCounter + FIRST_YEAR; }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <functional>
 #include <initializer_list>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -23,8 +23,7 @@
 // that grows with realloc, so growth by fixed steps mostly extends in place;
 // insert and erase shift the elements inside the block.
 template <typename T, int Step = 64>
-class chunk_array
-{
+class chunk_array {
     static_assert(Step > 0);
 
 public:
@@ -50,10 +49,7 @@ public:
 
     chunk_array(std::initializer_list<T> items) { assignRange(items.begin(), static_cast<int32_t>(items.size())); }
 
-    explicit chunk_array(const std::vector<T>& items)
-    {
-        assignRange(items.data(), static_cast<int32_t>(items.size()));
-    }
+    explicit chunk_array(const std::vector<T>& items) { assignRange(items.data(), static_cast<int32_t>(items.size())); }
 
     ~chunk_array() { freeBlock(m_pData, m_iCapacity); }
 
@@ -99,23 +95,18 @@ public:
     int32_t indexOf(const T& x) const
     {
         for (int32_t i = 0; i < m_iCount; ++i)
-            if (m_pData[i] == x)
-                return i;
+            if (m_pData[i] == x) return i;
         return -1;
     }
 
     bool contains(const T& x) const { return indexOf(x) >= 0; }
 
-    int32_t count(const T& x) const
-    {
-        return static_cast<int32_t>(std::count(begin(), end(), x));
-    }
+    int32_t count(const T& x) const { return static_cast<int32_t>(std::count(begin(), end(), x)); }
 
     int32_t findIf(const std::function<bool(const T&)>& predicate) const
     {
         for (int32_t i = 0; i < m_iCount; ++i)
-            if (predicate(m_pData[i]))
-                return i;
+            if (predicate(m_pData[i])) return i;
         return -1;
     }
 
@@ -237,8 +228,7 @@ public:
     T average() const
     {
         T sum = m_pData[0];
-        for (int32_t i = 1; i < m_iCount; ++i)
-            sum = sum + m_pData[i];
+        for (int32_t i = 1; i < m_iCount; ++i) sum = sum + m_pData[i];
         return sum * (1.0f / static_cast<float>(m_iCount));
     }
 
@@ -246,8 +236,7 @@ public:
 
     static int32_t roundUp(int32_t n)
     {
-        if (n <= 0)
-            return 0;
+        if (n <= 0) return 0;
         return n / Step * Step + (n % Step > 0 ? Step : 0);
     }
 
@@ -263,10 +252,8 @@ private:
         if constexpr (kPlain) {
             size_t bytes = std::max<size_t>(static_cast<size_t>(capacity) * sizeof(T), 1);
             T* block = static_cast<T*>(std::malloc(bytes));
-            if (!block)
-                throw std::bad_alloc();
-            for (int32_t i = 0; i < capacity; ++i)
-                new (block + i) T();
+            if (!block) throw std::bad_alloc();
+            for (int32_t i = 0; i < capacity; ++i) new (block + i) T();
             return block;
         } else {
             return new T[static_cast<size_t>(capacity)]();
@@ -288,10 +275,8 @@ private:
             if (m_pData) {
                 size_t bytes = std::max<size_t>(static_cast<size_t>(capacity) * sizeof(T), 1);
                 T* block = static_cast<T*>(std::realloc(m_pData, bytes));
-                if (!block)
-                    throw std::bad_alloc();
-                for (int32_t i = std::min(m_iCapacity, capacity); i < capacity; ++i)
-                    new (block + i) T();
+                if (!block) throw std::bad_alloc();
+                for (int32_t i = std::min(m_iCapacity, capacity); i < capacity; ++i) new (block + i) T();
                 m_pData = block;
                 m_iCapacity = capacity;
                 return;
@@ -313,8 +298,7 @@ private:
 
     void grow()
     {
-        if (m_iCount + 1 <= m_iCapacity)
-            return;
+        if (m_iCount + 1 <= m_iCapacity) return;
         reallocate(m_iCapacity + Step);
     }
 

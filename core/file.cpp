@@ -34,8 +34,7 @@ static_assert(sizeof(float) == 4 && sizeof(double) == 8, "saved forms assume IEE
 FILE* openUnbuffered(const char* path, const char* mode)
 {
     FILE* stream = std::fopen(path, mode);
-    if (stream)
-        std::setvbuf(stream, nullptr, _IONBF, 0);
+    if (stream) std::setvbuf(stream, nullptr, _IONBF, 0);
     return stream;
 }
 
@@ -54,8 +53,7 @@ FILE* openTemporaryBeside(const str& target, str& tempPath)
         str candidate = target + str(suffix);
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
+            if (errno == EEXIST) continue;
             return nullptr;
         }
         FILE* stream = ::fdopen(fd, "wb");
@@ -75,8 +73,7 @@ str nativePath(const wstr& path)
 {
     str native = wideToUtf8(path);
     for (int32_t i = 0; i < native.length(); ++i)
-        if (native.m_pData[i] == '\\')
-            native.m_pData[i] = '/';
+        if (native.m_pData[i] == '\\') native.m_pData[i] = '/';
     return native;
 }
 
@@ -89,8 +86,7 @@ file::file(wstr path, int32_t mode, bool bNoArchive) : m_iUncaughtAtOpen(std::un
     case FILE_READ_LOOSE: {
         // A folder opens as a stream on Linux; only plain files count.
         struct stat info;
-        if (::stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            m_pFile = openUnbuffered(native.c_str(), "rb");
+        if (::stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode)) m_pFile = openUnbuffered(native.c_str(), "rb");
         if (m_pFile)
             measureSize();
         else if (mode == FILE_READ && !bNoArchive)
@@ -104,14 +100,11 @@ file::file(wstr path, int32_t mode, bool bNoArchive) : m_iUncaughtAtOpen(std::un
         // transfer throws and close() reports the file as not written.
         m_bWriting = m_pFile != nullptr;
         m_bFailed = !m_pFile;
-        if (m_pFile)
-            m_sTargetPath = native;
+        if (m_pFile) m_sTargetPath = native;
         break;
-    default:
-        break;
+    default: break;
     }
-    if (m_pFile)
-        startBuffer();
+    if (m_pFile) startBuffer();
 }
 
 void file::startBuffer()
@@ -121,19 +114,14 @@ void file::startBuffer()
     m_pBuffer.reset(new unsigned char[static_cast<size_t>(size)]);
 }
 
-file::~file()
-{
-    close();
-}
+file::~file() { close(); }
 
 bool file::close()
 {
-    if (!m_pFile)
-        return !m_bFailed;
+    if (!m_pFile) return !m_bFailed;
     FILE* stream = std::exchange(m_pFile, nullptr);
     if (m_sTempPath.isEmpty()) {
-        if (!m_bShared)
-            std::fclose(stream);
+        if (!m_bShared) std::fclose(stream);
         return true;
     }
     bool complete = !m_bFailed && std::uncaught_exceptions() <= m_iUncaughtAtOpen;
@@ -151,8 +139,7 @@ bool file::close()
     // On disk before it takes the old file's name, so a crash leaves one or the other whole.
     complete = complete && ::fsync(::fileno(stream)) == 0;
     complete = std::fclose(stream) == 0 && complete;
-    if (complete && std::rename(m_sTempPath.c_str(), m_sTargetPath.c_str()) == 0)
-        return true;
+    if (complete && std::rename(m_sTempPath.c_str(), m_sTargetPath.c_str()) == 0) return true;
     std::remove(m_sTempPath.c_str());
     m_bFailed = true;
     return false;
@@ -176,40 +163,34 @@ void file::fail()
 
 void file::requireOpen() const
 {
-    if (!m_pFile)
-        throw 0;
+    if (!m_pFile) throw 0;
 }
 
 void file::readRaw(void* buffer, size_t n)
 {
     requireOpen();
-    if (n == 0)
-        return;
+    if (n == 0) return;
     // Reading past the end of an archive entry would read the next entry.
-    if (m_bWriting || static_cast<int64_t>(n) > bytesLeft())
-        fail();
+    if (m_bWriting || static_cast<int64_t>(n) > bytesLeft()) fail();
     auto* out = static_cast<unsigned char*>(buffer);
     size_t held = static_cast<size_t>(m_iBufferLen - m_iBufferPos);
     size_t fromBuffer = std::min(n, held);
     std::memcpy(out, m_pBuffer.get() + m_iBufferPos, fromBuffer);
     m_iBufferPos += static_cast<int32_t>(fromBuffer);
     size_t rest = n - fromBuffer;
-    if (rest == 0)
-        return;
+    if (rest == 0) return;
     // The buffer is used up; the stream stands right behind it.
     m_iBufferStart += m_iBufferLen;
     m_iBufferPos = m_iBufferLen = 0;
     if (rest >= static_cast<size_t>(kBufferSize) / 2 || static_cast<int64_t>(rest) == bytesLeft()) {
-        if (std::fread(out + fromBuffer, 1, rest, m_pFile) != rest)
-            fail();
+        if (std::fread(out + fromBuffer, 1, rest, m_pFile) != rest) fail();
         m_iBufferStart += static_cast<int64_t>(rest);
     } else {
         // Never buffer beyond the end of the file or entry.
         size_t want = static_cast<size_t>(std::min<int64_t>(kBufferSize, bytesLeft()));
         size_t got = std::fread(m_pBuffer.get(), 1, want, m_pFile);
         m_iBufferLen = static_cast<int32_t>(got);
-        if (got < rest)
-            fail();
+        if (got < rest) fail();
         std::memcpy(out + fromBuffer, m_pBuffer.get(), rest);
         m_iBufferPos = static_cast<int32_t>(rest);
     }
@@ -218,15 +199,11 @@ void file::readRaw(void* buffer, size_t n)
 void file::writeRaw(const void* buffer, size_t n)
 {
     requireOpen();
-    if (n == 0)
-        return;
-    if (!m_bWriting)
-        fail();
-    if (n > static_cast<size_t>(kBufferSize - m_iBufferLen))
-        flushWrites();
+    if (n == 0) return;
+    if (!m_bWriting) fail();
+    if (n > static_cast<size_t>(kBufferSize - m_iBufferLen)) flushWrites();
     if (n >= static_cast<size_t>(kBufferSize)) {
-        if (std::fwrite(buffer, 1, n, m_pFile) != n)
-            fail();
+        if (std::fwrite(buffer, 1, n, m_pFile) != n) fail();
         m_iBufferStart += static_cast<int64_t>(n);
     } else {
         std::memcpy(m_pBuffer.get() + m_iBufferLen, buffer, n);
@@ -236,13 +213,11 @@ void file::writeRaw(const void* buffer, size_t n)
 
 void file::flushWrites()
 {
-    if (!m_bWriting || m_iBufferLen == 0)
-        return;
+    if (!m_bWriting || m_iBufferLen == 0) return;
     size_t n = static_cast<size_t>(m_iBufferLen);
     m_iBufferLen = 0;
     m_iBufferStart += static_cast<int64_t>(n);
-    if (std::fwrite(m_pBuffer.get(), 1, n, m_pFile) != n)
-        fail();
+    if (std::fwrite(m_pBuffer.get(), 1, n, m_pFile) != n) fail();
 }
 
 void file::moveTo(int64_t absolute)
@@ -250,16 +225,14 @@ void file::moveTo(int64_t absolute)
     requireOpen();
     flushWrites();
     m_iBufferPos = m_iBufferLen = 0;
-    if (absolute < 0 || absolute > INT32_MAX || std::fseek(m_pFile, static_cast<long>(absolute), SEEK_SET) != 0)
-        fail();
+    if (absolute < 0 || absolute > INT32_MAX || std::fseek(m_pFile, static_cast<long>(absolute), SEEK_SET) != 0) fail();
     m_iBufferStart = absolute;
 }
 
 void file::checkCount(int32_t count, int64_t bytesEach) const
 {
     requireOpen();
-    if (count < 0 || static_cast<int64_t>(count) * std::max<int64_t>(bytesEach, 1) > bytesLeft())
-        throw 0;
+    if (count < 0 || static_cast<int64_t>(count) * std::max<int64_t>(bytesEach, 1) > bytesLeft()) throw 0;
 }
 
 void file::readBool(bool& v)
@@ -285,8 +258,7 @@ void file::readVec3(vec3& v)
 
 void file::readBytes(void* buffer, int32_t n)
 {
-    if (n < 0)
-        fail();
+    if (n < 0) fail();
     readRaw(buffer, static_cast<size_t>(n));
 }
 
@@ -308,8 +280,7 @@ void file::readWString(wstr& s)
     std::unique_ptr<uint32_t[]> wide(new uint32_t[static_cast<size_t>(n)]);
     readRaw(wide.get(), static_cast<size_t>(n) * 4);
     std::unique_ptr<char16_t[]> units(new char16_t[static_cast<size_t>(n)]);
-    for (int32_t i = 0; i < n; ++i)
-        units[i] = static_cast<char16_t>(wide[i] & 0xFFFF);
+    for (int32_t i = 0; i < n; ++i) units[i] = static_cast<char16_t>(wide[i] & 0xFFFF);
     s = wstr::fromUnits(units.get(), n);
 }
 
@@ -334,8 +305,7 @@ void file::writeVec3(const vec3& v)
 
 void file::writeBytes(const void* buffer, int32_t n)
 {
-    if (n < 0)
-        fail();
+    if (n < 0) fail();
     writeRaw(buffer, static_cast<size_t>(n));
 }
 
@@ -367,8 +337,7 @@ void file::skip(int32_t n)
 
 void file::seek(int32_t offset)
 {
-    if (offset < 0)
-        fail();
+    if (offset < 0) fail();
     moveTo(static_cast<int64_t>(m_iBaseOffset) + offset);
 }
 
@@ -378,22 +347,18 @@ bool file::readLine(wstr& line)
     if (!m_bSkippedMark && position() == m_iBaseOffset && bytesLeft() >= 3) {
         unsigned char mark[3];
         readRaw(mark, 3);
-        if (!(mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF))
-            skip(-3);
+        if (!(mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF)) skip(-3);
     }
     m_bSkippedMark = true;
-    if (bytesLeft() <= 0)
-        return false;
+    if (bytesLeft() <= 0) return false;
     std::string bytes;
     while (bytesLeft() > 0) {
         char c;
         readFixed<1>(&c);
-        if (c == '\n')
-            break;
+        if (c == '\n') break;
         bytes += c;
     }
-    if (!bytes.empty() && bytes.back() == '\r')
-        bytes.pop_back();
+    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
     line = utf8ToWide(bytes.data(), static_cast<int32_t>(bytes.size()));
     return true;
 }
@@ -404,37 +369,28 @@ wstr file::readText()
     wstr line;
     bool first = true;
     while (readLine(line)) {
-        if (!first)
-            text += wstr(u"\n");
+        if (!first) text += wstr(u"\n");
         text += line;
         first = false;
     }
     return text;
 }
 
-void file::writeText(const wstr& text)
-{
-    writeText(wideToUtf8(text));
-}
+void file::writeText(const wstr& text) { writeText(wideToUtf8(text)); }
 
-void file::writeText(const str& text)
-{
-    writeRaw(text.c_str(), static_cast<size_t>(text.length()));
-}
+void file::writeText(const str& text) { writeRaw(text.c_str(), static_cast<size_t>(text.length())); }
 
 // ---------------------------------------------------------------------------
 // The asset archive
 
 namespace {
 
-struct archiveEntry
-{
+struct archiveEntry {
     int32_t offset;
     int32_t size;
 };
 
-struct archiveDirectory
-{
+struct archiveDirectory {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
@@ -446,30 +402,25 @@ struct archiveDirectory
 
     bool describes(const struct stat& info) const
     {
-        return device == info.st_dev && inode == info.st_ino && size == info.st_size
-               && modified.tv_sec == info.st_mtim.tv_sec && modified.tv_nsec == info.st_mtim.tv_nsec;
+        return device == info.st_dev && inode == info.st_ino && size == info.st_size &&
+               modified.tv_sec == info.st_mtim.tv_sec && modified.tv_nsec == info.st_mtim.tv_nsec;
     }
 };
 
 std::mutex gArchiveMutex;
 std::shared_ptr<const archiveDirectory> gArchiveDirectory;
 
-struct archiveRefused
-{
+struct archiveRefused {
     std::string reason;
 };
 
-[[noreturn]] void refuseArchive(const std::string& reason)
-{
-    throw archiveRefused{reason};
-}
+[[noreturn]] void refuseArchive(const std::string& reason) { throw archiveRefused{reason}; }
 
 void readDirectoryEntries(file& archive, archiveDirectory& directory)
 {
     int32_t magic, dataStart, count;
     archive.readInt(magic);
-    if (magic != kArchiveMagic)
-        refuseArchive("it is not an asset archive (magic " + std::to_string(magic) + ")");
+    if (magic != kArchiveMagic) refuseArchive("it is not an asset archive (magic " + std::to_string(magic) + ")");
     archive.readInt(dataStart);
     archive.readInt(count);
     if (dataStart < kArchiveHeaderBytes || dataStart > archive.m_iSize)
@@ -488,8 +439,7 @@ void readDirectoryEntries(file& archive, archiveDirectory& directory)
         // The first entry of a name is the one a lookup finds.
         directory.entries.try_emplace(std::u16string(name.c_str(), name.length()), archiveEntry{offset, size});
     }
-    if (archive.position() > dataStart)
-        refuseArchive("the directory runs into the data");
+    if (archive.position() > dataStart) refuseArchive("the directory runs into the data");
 }
 
 // Reads and checks the whole directory; every count, length, offset and size
@@ -520,8 +470,7 @@ std::shared_ptr<const archiveDirectory> readArchiveDirectory(file& archive, cons
 std::shared_ptr<const archiveDirectory> archiveDirectoryFor(file& archive)
 {
     struct stat info;
-    if (::fstat(fileno(archive.m_pFile), &info) != 0)
-        return nullptr;
+    if (::fstat(fileno(archive.m_pFile), &info) != 0) return nullptr;
     std::lock_guard lock(gArchiveMutex);
     if (!gArchiveDirectory || !gArchiveDirectory->describes(info))
         gArchiveDirectory = readArchiveDirectory(archive, info);
@@ -546,30 +495,23 @@ bool file::openArchiveEntry(const wstr& path)
 {
     wstr slashed = path;
     for (int32_t i = 0; i < slashed.length(); ++i)
-        if (slashed.m_pData[i] == u'\\')
-            slashed.m_pData[i] = u'/';
-    if (slashed == u"data.data")
-        return false;
+        if (slashed.m_pData[i] == u'\\') slashed.m_pData[i] = u'/';
+    if (slashed == u"data.data") return false;
     static const wstr prefix(u"models/");
-    if (!slashed.startsWith(prefix))
-        return false;
+    if (!slashed.startsWith(prefix)) return false;
 
     file archive(wstr(kArchiveName), FILE_READ_LOOSE);
-    if (!archive.m_pFile)
-        return false;
+    if (!archive.m_pFile) return false;
     std::shared_ptr<const archiveDirectory> directory = archiveDirectoryFor(archive);
-    if (!directory || !directory->refusal.empty())
-        return false;
-    auto found = directory->entries.find(std::u16string(slashed.c_str() + prefix.length(),
-                                                        slashed.length() - prefix.length()));
-    if (found == directory->entries.end())
-        return false;
+    if (!directory || !directory->refusal.empty()) return false;
+    auto found =
+        directory->entries.find(std::u16string(slashed.c_str() + prefix.length(), slashed.length() - prefix.length()));
+    if (found == directory->entries.end()) return false;
 
     m_iSize = found->second.size;
     m_iBaseOffset = directory->dataStart + found->second.offset;
     m_iBufferStart = m_iBaseOffset;
-    if (std::fseek(archive.m_pFile, m_iBaseOffset, SEEK_SET) != 0)
-        return false;
+    if (std::fseek(archive.m_pFile, m_iBaseOffset, SEEK_SET) != 0) return false;
     // Take the stream over; the archive object must leave it open.
     m_pFile = archive.m_pFile;
     archive.m_bShared = true;
@@ -585,24 +527,21 @@ bool hasAssetEnding(const str& name)
 {
     static const char* const endings[] = {"png", "tst", "tst2", "build", "floor", "snowblock", "anim", "skeleton"};
     for (const char* ending : endings)
-        if (name.endsWith(str(ending)))
-            return true;
+        if (name.endsWith(str(ending))) return true;
     return false;
 }
 
 std::vector<std::filesystem::directory_entry> sortedEntries(const std::filesystem::path& folder)
 {
     std::vector<std::filesystem::directory_entry> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        entries.push_back(entry);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) entries.push_back(entry);
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
     return entries;
 }
 
-struct packedFile
-{
-    str name;  // relative to "models/", UTF-8
+struct packedFile {
+    str name; // relative to "models/", UTF-8
     int32_t offset;
     int32_t size;
 };
@@ -611,8 +550,7 @@ std::vector<packedFile> listAssetFiles()
 {
     std::vector<packedFile> files;
     std::error_code error;
-    if (!std::filesystem::is_directory("models", error))
-        return files;
+    if (!std::filesystem::is_directory("models", error)) return files;
     for (const auto& entry : sortedEntries("models")) {
         str name(entry.path().filename().string().c_str());
         if (entry.is_directory()) {

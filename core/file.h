@@ -12,13 +12,12 @@
 #include "core/vec.h"
 
 // Open modes of `file`.
-enum : int32_t
-{
-    FILE_READ = 0,        // binary read; falls back into "data.data" unless told not to
-    FILE_READ_TEXT = 1,   // UTF-8 text read (readLine, readText)
-    FILE_WRITE = 2,       // binary write
-    FILE_WRITE_TEXT = 3,  // text write (writeText encodes UTF-8)
-    FILE_READ_LOOSE = 4,  // binary read of a plain file only
+enum : int32_t {
+    FILE_READ = 0,       // binary read; falls back into "data.data" unless told not to
+    FILE_READ_TEXT = 1,  // UTF-8 text read (readLine, readText)
+    FILE_WRITE = 2,      // binary write
+    FILE_WRITE_TEXT = 3, // text write (writeText encodes UTF-8)
+    FILE_READ_LOOSE = 4, // binary read of a plain file only
 };
 
 // One stream over one file with typed little-endian transfers. Every transfer
@@ -40,8 +39,7 @@ enum : int32_t
 // transfers of a saved game cost little more than one block. Move through
 // the file with skip and seek only: the position of m_pFile itself runs
 // ahead of (or, for writes, behind) the stream's position.
-class file
-{
+class file {
 public:
     file(wstr path, int32_t mode, bool bNoArchive = false);
     virtual ~file();
@@ -53,9 +51,9 @@ public:
     bool close();
 
     FILE* m_pFile = nullptr;
-    int32_t m_iSize = 0;        // of the plain file or the archive entry
-    bool m_bShared = false;     // the stream belongs to another object
-    int32_t m_iBaseOffset = 0;  // of the archive entry inside "data.data"
+    int32_t m_iSize = 0;       // of the plain file or the archive entry
+    bool m_bShared = false;    // the stream belongs to another object
+    int32_t m_iBaseOffset = 0; // of the archive entry inside "data.data"
 
     bool isOpen() const { return m_pFile != nullptr; }
     // Absolute position of the stream (inside "data.data" for an entry).
@@ -146,12 +144,12 @@ private:
     void startBuffer();
 
     std::unique_ptr<unsigned char[]> m_pBuffer;
-    int64_t m_iBufferStart = 0;  // absolute position of the buffer's first byte
-    int32_t m_iBufferPos = 0;    // reads: next byte to hand out
-    int32_t m_iBufferLen = 0;    // reads: bytes held; writes: bytes waiting
-    bool m_bWriting = false;  // a write stream that is open
+    int64_t m_iBufferStart = 0; // absolute position of the buffer's first byte
+    int32_t m_iBufferPos = 0;   // reads: next byte to hand out
+    int32_t m_iBufferLen = 0;   // reads: bytes held; writes: bytes waiting
+    bool m_bWriting = false;    // a write stream that is open
 
-    str m_sTargetPath;  // writes: where the temporary file goes on close
+    str m_sTargetPath; // writes: where the temporary file goes on close
     str m_sTempPath;
     bool m_bFailed = false;
     int m_iUncaughtAtOpen = 0;
@@ -185,8 +183,7 @@ template <typename T, int Step>
 void file::writeArray(const chunk_array<T, Step>& a)
 {
     writeInt(a.size());
-    for (const T& element : a)
-        writeElement(*this, element);
+    for (const T& element : a) writeElement(*this, element);
 }
 
 template <typename T, int Step>
@@ -196,6 +193,5 @@ void file::readArray(chunk_array<T, Step>& a)
     readInt(count);
     checkCount(count, savedElementMinBytes<T>());
     a.resize(count);
-    for (T& element : a)
-        readElement(*this, element);
+    for (T& element : a) readElement(*this, element);
 }

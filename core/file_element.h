@@ -8,7 +8,8 @@
 class file;
 
 template <typename T>
-concept savesItself = requires(T& t, const T& c, file& f) {
+concept savesItself = requires(T& t, const T& c, file& f)
+{
     c.save(f);
     t.load(f);
 };
@@ -35,8 +36,7 @@ void writeElement(file& f, const T& v)
     else if constexpr (savesItself<T>)
         v.save(f);
     else {
-        static_assert(std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>,
-                      "element type needs a saved form");
+        static_assert(std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>, "element type needs a saved form");
         f.writeBytes(&v, static_cast<int32_t>(sizeof(T)));
     }
 }
@@ -65,8 +65,7 @@ void readElement(file& f, T& v)
     } else if constexpr (savesItself<T>)
         v.load(f);
     else {
-        static_assert(std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>,
-                      "element type needs a saved form");
+        static_assert(std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>, "element type needs a saved form");
         f.readBytes(&v, static_cast<int32_t>(sizeof(T)));
     }
 }

@@ -29,17 +29,13 @@ bool groundSegmentsCross(const vec3& a, const vec3& b, const vec3& c, const vec3
     if (den != 0) {
         float u = ((c.x - a.x) * sz - (c.z - a.z) * sx) / den;
         float v = num / den;
-        if (u < 0 || u > 1 || v < 0 || v > 1)
-            return false;
-        if (out)
-            *out = vec3(a.x + rx * u, 0, a.z + rz * u);
+        if (u < 0 || u > 1 || v < 0 || v > 1) return false;
+        if (out) *out = vec3(a.x + rx * u, 0, a.z + rz * u);
         return true;
     }
-    if (num != 0)
-        return false;  // parallel, apart
+    if (num != 0) return false; // parallel, apart
     auto sameEnd = [](const vec3& p, const vec3& q) { return p.x == q.x && p.z == q.z; };
-    if (sameEnd(a, c) || sameEnd(a, d) || sameEnd(b, c) || sameEnd(b, d))
-        return true;
+    if (sameEnd(a, c) || sameEnd(a, d) || sameEnd(b, c) || sameEnd(b, d)) return true;
     // Collinear: they cross when their extents overlap on both axes.
     return intervalsOverlap(a.x, b.x, c.x, d.x) && intervalsOverlap(a.z, b.z, c.z, d.z);
 }
@@ -78,8 +74,7 @@ chunk_array<Point> offsetStrip(const chunk_array<Point>& points, float width)
 
 chunk_array<vec3> simplifyRange(const chunk_array<vec3>& points, int first, int last, float tolerance)
 {
-    if (last - first < 2)
-        return points.slice(first, last - first + 1);
+    if (last - first < 2) return points.slice(first, last - first + 1);
     vec2 f = points[first].xz(), l = points[last].xz();
     float largest = -1;
     int index = first;
@@ -104,15 +99,11 @@ chunk_array<vec3> simplifyRange(const chunk_array<vec3>& points, int first, int 
 
 float angleOfVector(const vec2& v)
 {
-    if (v.x == 0)
-        return v.y >= 0 ? 0.0f : 180.0f;
-    if (v.y == 0)
-        return v.x > 0 ? 90.0f : -90.0f;
+    if (v.x == 0) return v.y >= 0 ? 0.0f : 180.0f;
+    if (v.y == 0) return v.x > 0 ? 90.0f : -90.0f;
     double a = std::atan(static_cast<double>(v.x) / v.y) * kRadToDeg;
-    if (v.y < 0)
-        a += 180;
-    if (a > 180)
-        a -= 360;
+    if (v.y < 0) a += 180;
+    if (a > 180) a -= 360;
     return static_cast<float>(a);
 }
 
@@ -129,8 +120,7 @@ float angleDifference(float a, float b)
 vec3 worldToScreen(const vec3& point, const mat4& matrix, float windowWidth, float windowHeight)
 {
     vec4 clip = matrix.transform(point);
-    return {(clip.x / clip.w + 1) * windowWidth * 0.5f, (1 - clip.y / clip.w) * 0.5f * windowHeight,
-            clip.z / clip.w};
+    return {(clip.x / clip.w + 1) * windowWidth * 0.5f, (1 - clip.y / clip.w) * 0.5f * windowHeight, clip.z / clip.w};
 }
 
 vec3 projectPoint(const vec3& point, const mat4& matrix)
@@ -154,18 +144,15 @@ float closestPointOnSegment(const vec2& p, const vec2& a, const vec2& b, vec2* p
     // A segment of one point projects everything onto that point.
     float t = lengthSquared == 0 ? 0 : (p - a).dot(ab) / lengthSquared;
     vec2 q = a + ab * t;
-    if (projection)
-        *projection = q;
-    bool within = q.x >= std::min(a.x, b.x) && q.x <= std::max(a.x, b.x) && q.y >= std::min(a.y, b.y)
-                  && q.y <= std::max(a.y, b.y);
+    if (projection) *projection = q;
+    bool within = q.x >= std::min(a.x, b.x) && q.x <= std::max(a.x, b.x) && q.y >= std::min(a.y, b.y) &&
+                  q.y <= std::max(a.y, b.y);
     if (within) {
-        if (nearest)
-            *nearest = q;
+        if (nearest) *nearest = q;
         return p.distance(q);
     }
     float toA = p.distance(a), toB = p.distance(b);
-    if (nearest)
-        *nearest = toA >= toB ? b : a;
+    if (nearest) *nearest = toA >= toB ? b : a;
     return std::min(toA, toB);
 }
 
@@ -178,8 +165,7 @@ float approachValue(float value, float target, float rate, float maxStep, bool c
         step = (target - value) * rate;
     step = std::clamp(step, -maxStep, maxStep);
     float next = value + step;
-    if ((step > 0 && next > target) || (step < 0 && next < target))
-        return target;
+    if ((step > 0 && next > target) || (step < 0 && next < target)) return target;
     return next;
 }
 
@@ -189,10 +175,7 @@ float smoothStep(double edge0, double edge1, double x)
     return static_cast<float>(t * t * (3 - 2 * t));
 }
 
-vec3 lerpVec3(const vec3& a, const vec3& b, float t)
-{
-    return a * (1 - t) + b * t;
-}
+vec3 lerpVec3(const vec3& a, const vec3& b, float t) { return a * (1 - t) + b * t; }
 
 bool pointInConvexPolygon(const vec3& point, const chunk_array<vec3>& polygon)
 {
@@ -200,8 +183,7 @@ bool pointInConvexPolygon(const vec3& point, const chunk_array<vec3>& polygon)
     for (int i = 0; i < n; ++i) {
         const vec3& a = polygon[i];
         const vec3& b = polygon[(i + 1) % n];
-        if (!(edgeSide(a.x, a.z, b.x, b.z, point.x, point.z) < 0))
-            return false;
+        if (!(edgeSide(a.x, a.z, b.x, b.z, point.x, point.z) < 0)) return false;
     }
     return true;
 }
@@ -212,8 +194,7 @@ bool pointInConvexPolygon2D(const vec2& point, const chunk_array<vec3>& polygon)
     for (int i = 0; i < n; ++i) {
         const vec3& a = polygon[i];
         const vec3& b = polygon[(i + 1) % n];
-        if (!(edgeSide(a.x, a.y, b.x, b.y, point.x, point.y) < 0))
-            return false;
+        if (!(edgeSide(a.x, a.y, b.x, b.y, point.x, point.y) < 0)) return false;
     }
     return true;
 }
@@ -221,8 +202,7 @@ bool pointInConvexPolygon2D(const vec2& point, const chunk_array<vec3>& polygon)
 bool pointInAnyPolygon(const vec3& point, const chunk_array<chunk_array<vec3>>& polygons)
 {
     for (const chunk_array<vec3>& polygon : polygons)
-        if (pointInConvexPolygon(point, polygon))
-            return true;
+        if (pointInConvexPolygon(point, polygon)) return true;
     return false;
 }
 
@@ -235,15 +215,14 @@ bool segmentsIntersect2D(const vec2& p1, const vec2& p2, const vec2& p3, const v
         return (cross > 0) - (cross < 0);
     };
     auto onSegment = [](const vec2& a, const vec2& b, const vec2& p) {
-        return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y
-               && p.y <= std::max(a.y, b.y);
+        return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+               p.y <= std::max(a.y, b.y);
     };
     int o1 = orientation(p1, p2, p3), o2 = orientation(p1, p2, p4);
     int o3 = orientation(p3, p4, p1), o4 = orientation(p3, p4, p2);
-    if (o1 != o2 && o3 != o4 && o1 * o2 <= 0 && o3 * o4 <= 0)
-        return true;
-    return (o1 == 0 && onSegment(p1, p2, p3)) || (o2 == 0 && onSegment(p1, p2, p4))
-           || (o3 == 0 && onSegment(p3, p4, p1)) || (o4 == 0 && onSegment(p3, p4, p2));
+    if (o1 != o2 && o3 != o4 && o1 * o2 <= 0 && o3 * o4 <= 0) return true;
+    return (o1 == 0 && onSegment(p1, p2, p3)) || (o2 == 0 && onSegment(p1, p2, p4)) ||
+           (o3 == 0 && onSegment(p3, p4, p1)) || (o4 == 0 && onSegment(p3, p4, p2));
 }
 
 bool segmentsIntersect(const vec3& a, const vec3& b, const vec3& c, const vec3& d)
@@ -260,8 +239,7 @@ bool segmentCrossesPolygon(const vec3& p, const vec3& q, const chunk_array<vec3>
 {
     int n = polygon.size();
     for (int i = 0; i < n; ++i)
-        if (segmentsIntersect(p, q, polygon[i], polygon[(i + 1) % n]))
-            return true;
+        if (segmentsIntersect(p, q, polygon[i], polygon[(i + 1) % n])) return true;
     return false;
 }
 
@@ -279,16 +257,14 @@ bool isPolygonClockwise(const chunk_array<vec3>& polygon)
 
 chunk_array<vec3> simplifyPolyline(const chunk_array<vec3>& points, float tolerance)
 {
-    if (points.size() <= 2)
-        return points;
+    if (points.size() <= 2) return points;
     return simplifyRange(points, 0, points.size() - 1, tolerance);
 }
 
 chunk_array<vec2> cutPolylineCorners(const chunk_array<vec2>& points, float fraction, int passes)
 {
     chunk_array<vec2> current = points;
-    if (points.size() <= 2)
-        return current;
+    if (points.size() <= 2) return current;
     for (int pass = 0; pass < passes; ++pass) {
         chunk_array<vec2> next;
         next.push(current[0]);
@@ -303,15 +279,9 @@ chunk_array<vec2> cutPolylineCorners(const chunk_array<vec2>& points, float frac
     return current;
 }
 
-chunk_array<vec2> offsetPolyline2D(const chunk_array<vec2>& points, float width)
-{
-    return offsetStrip(points, width);
-}
+chunk_array<vec2> offsetPolyline2D(const chunk_array<vec2>& points, float width) { return offsetStrip(points, width); }
 
-chunk_array<vec3> offsetPolyline(const chunk_array<vec3>& points, float width)
-{
-    return offsetStrip(points, width);
-}
+chunk_array<vec3> offsetPolyline(const chunk_array<vec3>& points, float width) { return offsetStrip(points, width); }
 
 vec3 boundsMin(const chunk_array<vec3>& points)
 {
@@ -332,8 +302,7 @@ vec3 boundsMax(const chunk_array<vec3>& points)
 void convexHull(chunk_array<vec3>& points)
 {
     int n = points.size();
-    if (n < 3)
-        return;
+    if (n < 3) return;
     int pivot = 0;
     for (int i = 1; i < n; ++i)
         if (points[i].z < points[pivot].z || (points[i].z == points[pivot].z && points[i].x < points[pivot].x))
@@ -343,8 +312,7 @@ void convexHull(chunk_array<vec3>& points)
     // stable_sort stays inside the range even if NaN coordinates break the order.
     std::stable_sort(points.begin() + 1, points.end(), [&](const vec3& a, const vec3& b) {
         float g = (b.x - a.x) * (a.z - p.z) - (b.z - a.z) * (a.x - p.x);
-        if (g != 0)
-            return g > 0;
+        if (g != 0) return g > 0;
         return a.xz().distance(p.xz()) > b.xz().distance(p.xz());
     });
     chunk_array<vec3> hull{points[0], points[1], points[2]};
@@ -354,8 +322,7 @@ void convexHull(chunk_array<vec3>& points)
             const vec3& top = hull[hull.size() - 1];
             const vec3& below = hull[hull.size() - 2];
             float w = (top.z - below.z) * (q.x - top.x) - (q.z - top.z) * (top.x - below.x);
-            if (w > 0)
-                break;
+            if (w > 0) break;
             hull.pop();
         }
         hull.push(q);

@@ -8,8 +8,7 @@ bool gbVerbose = false;
 
 void logLine(const char* format, ...)
 {
-    if (!gbVerbose)
-        return;
+    if (!gbVerbose) return;
     // Loader threads log too; one line must not be cut into another.
     static std::mutex mutex;
     std::lock_guard lock(mutex);

@@ -12,17 +12,13 @@ mat4 mat4::operator*(const mat4& other) const
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) {
             float sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += at(r, k) * other.at(k, c);
+            for (int k = 0; k < 4; ++k) sum += at(r, k) * other.at(k, c);
             result.m[4 * c + r] = sum;
         }
     return result;
 }
 
-bool mat4::operator==(const mat4& other) const
-{
-    return std::equal(m, m + 16, other.m);
-}
+bool mat4::operator==(const mat4& other) const { return std::equal(m, m + 16, other.m); }
 
 vec3 mat4::transformPoint(const vec3& p) const
 {
@@ -81,42 +77,34 @@ bool mat4::invert()
     auto eliminate = [&](int pivot) {
         for (int r = pivot + 1; r < 4; ++r) {
             float factor = w[r][pivot] / w[pivot][pivot];
-            for (int k = pivot; k < 4; ++k)
-                w[r][k] -= factor * w[pivot][k];
+            for (int k = pivot; k < 4; ++k) w[r][k] -= factor * w[pivot][k];
             for (int k = 4; k < 8; ++k)
-                if (w[pivot][k] != 0)
-                    w[r][k] -= factor * w[pivot][k];
+                if (w[pivot][k] != 0) w[r][k] -= factor * w[pivot][k];
         }
     };
     // One bubble pass from the bottom brings the largest entry of the column
     // up to the pivot row; strict comparisons keep the upper row on a tie.
     auto order = [&](int pivot) {
         for (int r = 3; r > pivot; --r)
-            if (std::fabs(w[r][pivot]) > std::fabs(w[r - 1][pivot]))
-                std::swap(w[r], w[r - 1]);
+            if (std::fabs(w[r][pivot]) > std::fabs(w[r - 1][pivot])) std::swap(w[r], w[r - 1]);
     };
 
     for (int pivot = 0; pivot < 3; ++pivot) {
         order(pivot);
-        if (w[pivot][pivot] == 0)
-            return false;
+        if (w[pivot][pivot] == 0) return false;
         eliminate(pivot);
     }
-    if (w[3][3] == 0)
-        return false;
+    if (w[3][3] == 0) return false;
 
     for (int r = 3; r >= 0; --r) {
         float divisor = w[r][r];
-        for (int k = 0; k < 8; ++k)
-            w[r][k] /= divisor;
+        for (int k = 0; k < 8; ++k) w[r][k] /= divisor;
         for (int above = r - 1; above >= 0; --above) {
             float factor = w[above][r];
-            for (int k = 0; k < 8; ++k)
-                w[above][k] -= factor * w[r][k];
+            for (int k = 0; k < 8; ++k) w[above][k] -= factor * w[r][k];
         }
     }
     for (int i = 0; i < 4; ++i)
-        for (int k = 0; k < 4; ++k)
-            m[4 * i + k] = w[i][4 + k];
+        for (int k = 0; k < 4; ++k) m[4 * i + k] = w[i][4 + k];
     return true;
 }

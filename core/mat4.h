@@ -4,11 +4,10 @@
 
 // A 4x4 transform in column-major order (the OpenGL layout): element 4c + r
 // holds row r of column c; the translation is in elements 12, 13, 14.
-struct mat4
-{
+struct mat4 {
     float m[16];
 
-    mat4();  // identity
+    mat4(); // identity
 
     float& operator[](int i) { return m[i]; }
     float operator[](int i) const { return m[i]; }

@@ -12,26 +12,19 @@ std::atomic<translateHook> gTranslateHook{nullptr};
 // 2-4 (and 22-24..), or every other count; 11-19 take the last form.
 const char* pluralContext(int n)
 {
-    if (n >= 11 && n <= 19)
-        return "";
+    if (n >= 11 && n <= 19) return "";
     switch (n % 10) {
-    case 1:
-        return "1@";
+    case 1: return "1@";
     case 2:
     case 3:
-    case 4:
-        return "2-4@";
-    default:
-        return "";
+    case 4: return "2-4@";
+    default: return "";
     }
 }
 
 } // namespace
 
-void setTranslateHook(translateHook hook)
-{
-    gTranslateHook.store(hook);
-}
+void setTranslateHook(translateHook hook) { gTranslateHook.store(hook); }
 
 wstr translateWord(const str& text, const str& context)
 {
@@ -45,12 +38,9 @@ wstr translateWord(const str& text, const str& context)
 
 wstr formatAmount(float amount)
 {
-    if (amount == 0)
-        return wstr(u"0");
-    if (std::fabs(amount) < 1)
-        return wstr(u"<1");
-    if (!std::isfinite(amount) || std::fabs(amount) > 9e18f)
-        return wstr(amount < 0 ? u"-\u221E" : u"\u221E");
+    if (amount == 0) return wstr(u"0");
+    if (std::fabs(amount) < 1) return wstr(u"<1");
+    if (!std::isfinite(amount) || std::fabs(amount) > 9e18f) return wstr(amount < 0 ? u"-\u221E" : u"\u221E");
     return wstr().format(u"%lld", static_cast<long long>(std::llround(amount)));
 }
 
@@ -58,12 +48,10 @@ wstr formatAge(float ageInYears, bool animal, bool monthText)
 {
     // Ages come from saved games: a damaged one must not reach the integer
     // conversions below.
-    if (!(ageInYears >= 0))
-        ageInYears = 0;
+    if (!(ageInYears >= 0)) ageInYears = 0;
     ageInYears = std::min(ageInYears, 1e6f);
     if (ageInYears < 1.0f / 12.0f) {
-        if (monthText)
-            return translateWord("less than a month");
+        if (monthText) return translateWord("less than a month");
         return translateWord("newborn", animal ? "animal@" : "");
     }
     if (ageInYears < 1) {

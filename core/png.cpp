@@ -9,8 +9,7 @@
 
 namespace {
 
-struct pngSource
-{
+struct pngSource {
     FILE* stream;
     int64_t bytesLeft;
 };
@@ -26,15 +25,11 @@ void readFromSource(png_structp png, png_bytep data, png_size_t length)
 }
 
 // Nothing is printed for a damaged image: callers decide what to report.
-[[noreturn]] void silentError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
+[[noreturn]] void silentError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void silentWarning(png_structp, png_const_charp) {}
 
-struct decodedImage
-{
+struct decodedImage {
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = nullptr;
     png_bytep* rows = nullptr;
@@ -54,8 +49,7 @@ void dropImage(decodedImage& image)
 bool decode(pngSource& source, decodedImage& image)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, silentError, silentWarning);
-    if (!png)
-        return false;
+    if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -89,8 +83,7 @@ bool decode(pngSource& source, decodedImage& image)
     image.channels = channels;
     image.pixels = new unsigned char[rowBytes * height];
     image.rows = new png_bytep[height];
-    for (png_uint_32 i = 0; i < height; ++i)
-        image.rows[i] = image.pixels + (height - 1 - i) * rowBytes;
+    for (png_uint_32 i = 0; i < height; ++i) image.rows[i] = image.pixels + (height - 1 - i) * rowBytes;
     png_read_image(png, image.rows);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -106,11 +99,9 @@ bool loadPng(const wstr& path, int& width, int& height, int& channels, unsigned 
     decodedImage image;
     {
         file in(path, FILE_READ);
-        if (!in.isOpen())
-            return false;
+        if (!in.isOpen()) return false;
         pngSource source{in.m_pFile, in.bytesLeft()};
-        if (!decode(source, image))
-            return false;
+        if (!decode(source, image)) return false;
     }
     width = image.width;
     height = image.height;

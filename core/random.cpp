@@ -12,10 +12,7 @@ constexpr uint64_t kIncrement = 1442695040888963407ULL;
 
 std::atomic<uint64_t> gRandomState{0x853c49e6748fea9bULL};
 
-uint64_t stateFromSeed(uint32_t seed)
-{
-    return (static_cast<uint64_t>(seed) << 16) ^ 0x853c49e6748fea9bULL;
-}
+uint64_t stateFromSeed(uint32_t seed) { return (static_cast<uint64_t>(seed) << 16) ^ 0x853c49e6748fea9bULL; }
 
 } // namespace
 
@@ -24,16 +21,12 @@ int gameRandom()
     // Lock-free so a stray call from a worker thread cannot tear the state.
     uint64_t state = gRandomState.load(std::memory_order_relaxed);
     uint64_t next;
-    do
-        next = state * kMultiplier + kIncrement;
+    do next = state * kMultiplier + kIncrement;
     while (!gRandomState.compare_exchange_weak(state, next, std::memory_order_relaxed));
     return static_cast<int>((next >> 49) & GAME_RANDOM_MAX);
 }
 
-void seedGameRandom(uint32_t seed)
-{
-    gRandomState.store(stateFromSeed(seed), std::memory_order_relaxed);
-}
+void seedGameRandom(uint32_t seed) { gRandomState.store(stateFromSeed(seed), std::memory_order_relaxed); }
 
 void seedGameRandomFromClock()
 {
@@ -49,14 +42,12 @@ float randomFloat(float min, float max)
 int randomInt(int min, int max)
 {
     long long span = static_cast<long long>(max) - min + 1;
-    if (span <= 1)
-        return min;
+    if (span <= 1) return min;
     return static_cast<int>(min + gameRandom() % span);
 }
 
 bool randomChance(int n)
 {
-    if (n <= 1)
-        return true;
+    if (n <= 1) return true;
     return gameRandom() % n == 0;
 }

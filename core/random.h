@@ -7,9 +7,9 @@
 // sequence is ours, so a seed gives the same game on every platform.
 constexpr int GAME_RANDOM_MAX = 32767;
 
-int gameRandom();                       // 0 .. GAME_RANDOM_MAX
-void seedGameRandom(uint32_t seed);     // tests and replays
-void seedGameRandomFromClock();         // once at start-up
+int gameRandom();                   // 0 .. GAME_RANDOM_MAX
+void seedGameRandom(uint32_t seed); // tests and replays
+void seedGameRandomFromClock();     // once at start-up
 
 // min + (gameRandom() mod 1000) / 1000 * (max - min): 1000 steps, max never drawn.
 float randomFloat(float min, float max);

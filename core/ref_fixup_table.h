@@ -20,11 +20,9 @@
 // damaged file can name any entity anywhere, and a wrong one is dropped with
 // a warning instead of being cast down.
 template <typename Target, typename List = chunk_array<Target*>>
-class refFixupTable
-{
+class refFixupTable {
 public:
-    struct fixup
-    {
+    struct fixup {
         int32_t index;
         void* slot;
         // False when the target is not of the slot's kind (the slot is then null).
@@ -46,8 +44,7 @@ public:
     static void writeArray(file& f, const chunk_array<T*, Step>& targets)
     {
         f.writeInt(targets.size());
-        for (const T* target : targets)
-            write(f, target);
+        for (const T* target : targets) write(f, target);
     }
 
     // A negative index gives null at once, and so does one outside the list
@@ -73,8 +70,7 @@ public:
         f.readInt(count);
         f.checkCount(count, 4);
         targets.resize(count);
-        for (int32_t i = 0; i < count; ++i)
-            read(f, targets.at(i));
+        for (int32_t i = 0; i < count; ++i) read(f, targets.at(i));
     }
 
     // Patches every queued slot in reading order; an index the list no longer

@@ -11,8 +11,7 @@ template <typename Unit>
 int32_t measure(const Unit* text)
 {
     int32_t n = 0;
-    while (text[n])
-        ++n;
+    while (text[n]) ++n;
     return n;
 }
 
@@ -20,8 +19,7 @@ template <typename Unit>
 int32_t measure(const Unit* text, int32_t limit)
 {
     int32_t n = 0;
-    while (n < limit && text[n])
-        ++n;
+    while (n < limit && text[n]) ++n;
     return n;
 }
 
@@ -56,8 +54,7 @@ basic_str<Unit>::basic_str(const char* text) : m_pData(nullptr), m_iLen(0)
 {
     int32_t n = measure(text);
     Unit* buffer = allocate<Unit>(n + 1);
-    for (int32_t i = 0; i <= n; ++i)
-        buffer[i] = convertUnit<Unit>(text[i]);
+    for (int32_t i = 0; i <= n; ++i) buffer[i] = convertUnit<Unit>(text[i]);
     adopt(buffer, n + 1);
 }
 
@@ -66,8 +63,7 @@ basic_str<Unit>::basic_str(const char16_t* text) : m_pData(nullptr), m_iLen(0)
 {
     int32_t n = measure(text);
     Unit* buffer = allocate<Unit>(n + 1);
-    for (int32_t i = 0; i <= n; ++i)
-        buffer[i] = convertUnit<Unit>(text[i]);
+    for (int32_t i = 0; i <= n; ++i) buffer[i] = convertUnit<Unit>(text[i]);
     adopt(buffer, n + 1);
 }
 
@@ -90,8 +86,7 @@ basic_str<Unit>::basic_str(basic_str&& other) noexcept : m_pData(other.m_pData),
 template <typename Unit>
 basic_str<Unit>::~basic_str()
 {
-    if (m_iLen != 0)
-        delete[] m_pData;
+    if (m_iLen != 0) delete[] m_pData;
 }
 
 template <typename Unit>
@@ -120,8 +115,7 @@ template <typename Unit>
 basic_str<Unit>& basic_str<Unit>::operator=(basic_str&& other) noexcept
 {
     if (this != &other) {
-        if (m_iLen != 0)
-            delete[] m_pData;
+        if (m_iLen != 0) delete[] m_pData;
         m_pData = other.m_pData;
         m_iLen = other.m_iLen;
         other.m_pData = nullptr;
@@ -208,8 +202,7 @@ basic_str<Unit>& basic_str<Unit>::formatV(const FormatUnit* fmt, va_list args, b
         setFromFormatted(work, n, append);
     } else {
         Unit converted[FORMAT_BUFFER_UNITS];
-        for (int i = 0; i < n; ++i)
-            converted[i] = convertUnit<Unit>(work[i]);
+        for (int i = 0; i < n; ++i) converted[i] = convertUnit<Unit>(work[i]);
         setFromFormatted(converted, n, append);
     }
     return *this;
@@ -260,8 +253,7 @@ basic_str<Unit> basic_str<Unit>::substr(int32_t pos, int32_t count) const
 {
     pos = std::max(pos, 0);
     int32_t n = std::min(std::max(0, length() - pos), std::max(count, 0));
-    if (n == 0)
-        return basic_str();
+    if (n == 0) return basic_str();
     return fromUnits(m_pData + pos, n);
 }
 
@@ -269,8 +261,7 @@ template <typename Unit>
 bool basic_str<Unit>::startsWith(const basic_str& prefix) const
 {
     int32_t n = prefix.length();
-    if (length() < n)
-        return false;
+    if (length() < n) return false;
     return std::equal(prefix.c_str(), prefix.c_str() + n, c_str());
 }
 
@@ -278,8 +269,7 @@ template <typename Unit>
 bool basic_str<Unit>::endsWith(const basic_str& suffix) const
 {
     int32_t n = suffix.length();
-    if (length() < n)
-        return false;
+    if (length() < n) return false;
     return std::equal(suffix.c_str(), suffix.c_str() + n, c_str() + length() - n);
 }
 
@@ -287,8 +277,7 @@ template <typename Unit>
 int32_t basic_str<Unit>::find(Unit c, int32_t from) const
 {
     for (int32_t i = std::max(from, 0); i < length(); ++i)
-        if (m_pData[i] == c)
-            return i;
+        if (m_pData[i] == c) return i;
     return -1;
 }
 
@@ -329,8 +318,7 @@ template <typename Unit>
 void basic_str<Unit>::toNarrow(char* out) const
 {
     const Unit* text = c_str();
-    for (int32_t i = 0; i <= length(); ++i)
-        out[i] = convertUnit<char>(text[i]);
+    for (int32_t i = 0; i <= length(); ++i) out[i] = convertUnit<char>(text[i]);
 }
 
 template <typename Unit>
@@ -344,15 +332,13 @@ void basic_str<Unit>::split(Unit separator, chunk_array<basic_str>& out) const
             start = i + 1;
         }
     }
-    if (start < n)
-        out.push(fromUnits(m_pData + start, n - start));
+    if (start < n) out.push(fromUnits(m_pData + start, n - start));
 }
 
 template <typename Unit>
 void basic_str<Unit>::adopt(Unit* buffer, int32_t len)
 {
-    if (m_iLen != 0)
-        delete[] m_pData;
+    if (m_iLen != 0) delete[] m_pData;
     m_pData = buffer;
     m_iLen = len;
 }

@@ -20,8 +20,7 @@
 // 0x7F sign-extend to 0xFF80..0xFFFF); it is meant for ASCII literals only.
 // Real UTF-8 goes through utf8ToWide / wideToUtf8 (core/utf.h).
 template <typename Unit>
-class basic_str
-{
+class basic_str {
     static_assert(std::is_same_v<Unit, char> || std::is_same_v<Unit, char16_t>);
     static constexpr bool kWide = std::is_same_v<Unit, char16_t>;
 
@@ -110,8 +109,7 @@ extern template class basic_str<char16_t>;
 
 // So strings can key hashed containers.
 template <typename Unit>
-struct std::hash<basic_str<Unit>>
-{
+struct std::hash<basic_str<Unit>> {
     size_t operator()(const basic_str<Unit>& s) const noexcept
     {
         return std::hash<std::basic_string_view<Unit>>()({s.c_str(), static_cast<size_t>(s.length())});

@@ -4,10 +4,7 @@
 
 namespace {
 
-vec3 ground(float x, float z)
-{
-    return vec3(x, 0, z);
-}
+vec3 ground(float x, float z) { return vec3(x, 0, z); }
 
 chunk_array<vec3> fieldOutline()
 {
@@ -18,15 +15,15 @@ chunk_array<vec3> fieldOutline()
 
 const chunk_array<int32_t> gaGardenProduce{71, 72, 73, 74, 75, 76, 61, 97, 98, 99, 100, 101};
 
-const chunk_array<int32_t> gaFoodResources{11, 8,  7,  60, 30, 21, 27, 28, 31, 22, 59, 12, 61, 26, 71,  72,  73,
+const chunk_array<int32_t> gaFoodResources{11, 8,  7,  60, 30, 21, 27, 28, 31, 22, 59, 12,  61,  26,  71,  72, 73,
                                            74, 75, 76, 82, 70, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104};
 
 const chunk_array<int32_t> gaGardenAndOrchardProduce{71, 72, 73, 74, 75, 76, 61, 94, 95, 96, 97, 98, 99, 100, 101};
 
-const chunk_array<int32_t> gaTradeableResources{
-    6,  7,  8,  9,  10, 11, 12, 16, 18, 21, 22, 26, 27, 28, 30, 31,  70,  33,  34,  35,  36, 38,
-    69, 39, 40, 42, 46, 47, 48, 49, 50, 57, 59, 60, 61, 63, 71, 72,  73,  74,  75,  76,  79, 80,
-    81, 82, 83, 85, 86, 87, 90, 91, 93, 92, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104};
+const chunk_array<int32_t> gaTradeableResources{6,  7,  8,  9,  10, 11, 12, 16, 18, 21,  22,  26,  27,  28, 30, 31, 70,
+                                                33, 34, 35, 36, 38, 69, 39, 40, 42, 46,  47,  48,  49,  50, 57, 59, 60,
+                                                61, 63, 71, 72, 73, 74, 75, 76, 79, 80,  81,  82,  83,  85, 86, 87, 90,
+                                                91, 93, 92, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104};
 
 const chunk_array<int32_t> gaCropHarvests{1, 2, 3, 4, 5, 84, 89, 88};
 

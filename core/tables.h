@@ -30,8 +30,7 @@ extern chunk_array<int32_t> gaGraveModels;
 // The building types shown on the build bar, filled by the build bar.
 extern chunk_array<str> gaBuildBarTypes;
 
-struct pathSegment
-{
+struct pathSegment {
     vec3 a, b;
 };
 constexpr int MAX_DEBUG_LINES = 5000;

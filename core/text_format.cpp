@@ -1,9 +1,9 @@
 #include "core/text_format.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <climits>
 #include <cstdio>
 #include <string_view>
 
@@ -15,30 +15,25 @@ constexpr int kMaxFieldWidth = FORMAT_BUFFER_UNITS;
 constexpr int kNumberBufferSize = 2 * kMaxFieldWidth + 512;
 
 template <typename Unit>
-class output
-{
+class output {
 public:
     output(Unit* out, int capacity) : m_pOut(out), m_iCapacity(capacity) {}
 
     void put(Unit u)
     {
-        if (m_iWritten + 1 < m_iCapacity)
-            m_pOut[m_iWritten++] = u;
+        if (m_iWritten + 1 < m_iCapacity) m_pOut[m_iWritten++] = u;
     }
     void putNarrow(const char* text, int length)
     {
-        for (int i = 0; i < length; ++i)
-            put(static_cast<Unit>(static_cast<unsigned char>(text[i])));
+        for (int i = 0; i < length; ++i) put(static_cast<Unit>(static_cast<unsigned char>(text[i])));
     }
     void pad(int count)
     {
-        for (int i = 0; i < count; ++i)
-            put(Unit(' '));
+        for (int i = 0; i < count; ++i) put(Unit(' '));
     }
     int finish()
     {
-        if (m_iCapacity > 0)
-            m_pOut[m_iWritten] = Unit(0);
+        if (m_iCapacity > 0) m_pOut[m_iWritten] = Unit(0);
         return m_iWritten;
     }
 
@@ -48,17 +43,13 @@ private:
     int m_iWritten = 0;
 };
 
-struct conversionSpec
-{
+struct conversionSpec {
     char flags[6] = {};
     int flagCount = 0;
     int width = -1;
     int precision = -1;
     char length[3] = {};
-    bool leftAlign() const
-    {
-        return std::find(flags, flags + flagCount, '-') != flags + flagCount;
-    }
+    bool leftAlign() const { return std::find(flags, flags + flagCount, '-') != flags + flagCount; }
 };
 
 template <typename Unit>
@@ -77,14 +68,10 @@ void buildNarrowSpec(char* out, const conversionSpec& spec, const char* length, 
 {
     int n = 0;
     out[n++] = '%';
-    for (int i = 0; i < spec.flagCount; ++i)
-        out[n++] = spec.flags[i];
-    if (spec.width >= 0)
-        n += std::snprintf(out + n, 16, "%d", spec.width);
-    if (spec.precision >= 0)
-        n += std::snprintf(out + n, 16, ".%d", spec.precision);
-    for (const char* l = length; *l; ++l)
-        out[n++] = *l;
+    for (int i = 0; i < spec.flagCount; ++i) out[n++] = spec.flags[i];
+    if (spec.width >= 0) n += std::snprintf(out + n, 16, "%d", spec.width);
+    if (spec.precision >= 0) n += std::snprintf(out + n, 16, ".%d", spec.precision);
+    for (const char* l = length; *l; ++l) out[n++] = *l;
     out[n++] = conversion;
     out[n] = 0;
 }
@@ -93,23 +80,18 @@ template <typename Unit>
 void putPadded(output<Unit>& out, const conversionSpec& spec, const Unit* text, int length)
 {
     int padding = std::max(0, spec.width - length);
-    if (!spec.leftAlign())
-        out.pad(padding);
-    for (int i = 0; i < length; ++i)
-        out.put(text[i]);
-    if (spec.leftAlign())
-        out.pad(padding);
+    if (!spec.leftAlign()) out.pad(padding);
+    for (int i = 0; i < length; ++i) out.put(text[i]);
+    if (spec.leftAlign()) out.pad(padding);
 }
 
 template <typename Unit>
 void formatString(output<Unit>& out, const conversionSpec& spec, const Unit* text)
 {
     static const Unit nullText[] = {Unit('('), Unit('n'), Unit('u'), Unit('l'), Unit('l'), Unit(')'), Unit(0)};
-    if (!text)
-        text = nullText;
+    if (!text) text = nullText;
     int length = 0;
-    while (text[length] && (spec.precision < 0 || length < spec.precision))
-        ++length;
+    while (text[length] && (spec.precision < 0 || length < spec.precision)) ++length;
     putPadded(out, spec, text, length);
 }
 
@@ -190,8 +172,7 @@ void formatPointer(output<Unit>& out, const conversionSpec& spec, va_list& args)
     int n = std::snprintf(number, sizeof number, "%p", va_arg(args, void*));
     Unit text[64];
     n = std::clamp(n, 0, 63);
-    for (int i = 0; i < n; ++i)
-        text[i] = static_cast<Unit>(number[i]);
+    for (int i = 0; i < n; ++i) text[i] = static_cast<Unit>(number[i]);
     putPadded(out, spec, text, n);
 }
 
@@ -208,11 +189,10 @@ int formatImpl(Unit* buffer, int capacity, const Unit* format, va_list args)
         }
         const Unit* start = p++;
         conversionSpec spec;
-        while ((*p == Unit('-') || *p == Unit('+') || *p == Unit(' ') || *p == Unit('0') || *p == Unit('#'))
-               && spec.flagCount < 5)
+        while ((*p == Unit('-') || *p == Unit('+') || *p == Unit(' ') || *p == Unit('0') || *p == Unit('#')) &&
+               spec.flagCount < 5)
             spec.flags[spec.flagCount++] = static_cast<char>(*p++);
-        while (*p == Unit('-') || *p == Unit('+') || *p == Unit(' ') || *p == Unit('0') || *p == Unit('#'))
-            ++p;
+        while (*p == Unit('-') || *p == Unit('+') || *p == Unit(' ') || *p == Unit('0') || *p == Unit('#')) ++p;
         if (*p == Unit('*')) {
             int width = va_arg(ap, int);
             if (width < 0) {
@@ -235,48 +215,35 @@ int formatImpl(Unit* buffer, int capacity, const Unit* format, va_list args)
             }
         }
         int lengthChars = 0;
-        while ((*p == Unit('h') || *p == Unit('l') || *p == Unit('z') || *p == Unit('j') || *p == Unit('t')
-                || *p == Unit('L'))
-               && lengthChars < 2)
+        while ((*p == Unit('h') || *p == Unit('l') || *p == Unit('z') || *p == Unit('j') || *p == Unit('t') ||
+                *p == Unit('L')) &&
+               lengthChars < 2)
             spec.length[lengthChars++] = static_cast<char>(*p++);
         Unit conversion = *p;
         switch (conversion) {
         case Unit('d'):
-        case Unit('i'):
-            formatSigned(out, spec, static_cast<char>(conversion), ap);
-            break;
+        case Unit('i'): formatSigned(out, spec, static_cast<char>(conversion), ap); break;
         case Unit('u'):
         case Unit('x'):
         case Unit('X'):
-        case Unit('o'):
-            formatUnsigned(out, spec, static_cast<char>(conversion), ap);
-            break;
+        case Unit('o'): formatUnsigned(out, spec, static_cast<char>(conversion), ap); break;
         case Unit('f'):
         case Unit('F'):
         case Unit('e'):
         case Unit('E'):
         case Unit('g'):
-        case Unit('G'):
-            formatFloating(out, spec, static_cast<char>(conversion), ap);
-            break;
+        case Unit('G'): formatFloating(out, spec, static_cast<char>(conversion), ap); break;
         case Unit('c'): {
             Unit c = static_cast<Unit>(va_arg(ap, int));
             putPadded(out, spec, &c, 1);
             break;
         }
-        case Unit('s'):
-            formatString(out, spec, va_arg(ap, const Unit*));
-            break;
-        case Unit('p'):
-            formatPointer(out, spec, ap);
-            break;
-        case Unit('%'):
-            out.put(Unit('%'));
-            break;
+        case Unit('s'): formatString(out, spec, va_arg(ap, const Unit*)); break;
+        case Unit('p'): formatPointer(out, spec, ap); break;
+        case Unit('%'): out.put(Unit('%')); break;
         default:
             // An unknown or unfinished conversion is copied as it stands.
-            for (const Unit* q = start; q < p; ++q)
-                out.put(*q);
+            for (const Unit* q = start; q < p; ++q) out.put(*q);
             if (!conversion) {
                 va_end(ap);
                 return out.finish();

@@ -15,14 +15,12 @@ const std::string kDocumentsKey = "XDG_DOCUMENTS_DIR";
 // false when the line is not of that form.
 bool quotedValue(const std::string& line, size_t from, std::string& value)
 {
-    if (from >= line.size() || line[from] != '"')
-        return false;
+    if (from >= line.size() || line[from] != '"') return false;
     value.clear();
     for (size_t i = from + 1; i < line.size(); ++i) {
         char c = line[i];
         if (c == '\\') {
-            if (++i >= line.size())
-                return false;
+            if (++i >= line.size()) return false;
             value += line[i];
         } else if (c == '"') {
             return line.find_first_not_of(" \t\r", i + 1) == std::string::npos;
@@ -39,25 +37,21 @@ std::string expandHome(const std::string& home, const std::string& value)
     if (value.compare(0, prefix.size(), prefix) == 0) {
         std::string rest = value.substr(prefix.size());
         // "$HOME" alone means the Documents folder was switched off.
-        if (rest.empty() || rest == "/" || rest[0] != '/')
-            return {};
+        if (rest.empty() || rest == "/" || rest[0] != '/') return {};
         return home + rest;
     }
-    if (!value.empty() && value[0] == '/' && value != "/")
-        return value;
+    if (!value.empty() && value[0] == '/' && value != "/") return value;
     return {};
 }
 
 std::string readSmallFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
+    if (!in) return {};
     std::string text(kMaxUserDirsFile + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     auto got = static_cast<size_t>(in.gcount());
-    if (got > kMaxUserDirsFile)
-        return {};
+    if (got > kMaxUserDirsFile) return {};
     text.resize(got);
     return text;
 }
@@ -70,16 +64,12 @@ std::string documentsFolderFromUserDirs(const std::string& home, const std::stri
     std::istringstream lines(userDirsText);
     std::string line;
     while (std::getline(lines, line)) {
-        if (line.size() > kMaxLine)
-            continue;
+        if (line.size() > kMaxLine) continue;
         size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] == '#')
-            continue;
-        if (line.compare(start, kDocumentsKey.size(), kDocumentsKey) != 0)
-            continue;
+        if (start == std::string::npos || line[start] == '#') continue;
+        if (line.compare(start, kDocumentsKey.size(), kDocumentsKey) != 0) continue;
         size_t equals = start + kDocumentsKey.size();
-        if (equals >= line.size() || line[equals] != '=')
-            continue;
+        if (equals >= line.size() || line[equals] != '=') continue;
         std::string value;
         if (quotedValue(line, equals + 1, value))
             result = expandHome(home, value); // the last valid entry wins, as in xdg-user-dirs
@@ -89,12 +79,10 @@ std::string documentsFolderFromUserDirs(const std::string& home, const std::stri
 
 std::string resolveDocumentsFolder(const std::string& home, const std::string& configHome)
 {
-    if (home.empty())
-        return {};
+    if (home.empty()) return {};
     std::string config = configHome.empty() || configHome[0] != '/' ? home + "/.config" : configHome;
     std::string folder = documentsFolderFromUserDirs(home, readSmallFile(config + "/user-dirs.dirs"));
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder.empty() ? home + "/Documents" : folder;
 }
 

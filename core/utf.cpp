@@ -10,8 +10,7 @@ constexpr char32_t kReplacement = 0xFFFD;
 char32_t decodeOne(const unsigned char* bytes, int32_t length, int32_t& i)
 {
     unsigned char lead = bytes[i++];
-    if (lead < 0x80)
-        return lead;
+    if (lead < 0x80) return lead;
     int extra;
     char32_t cp;
     char32_t minimum;
@@ -31,12 +30,10 @@ char32_t decodeOne(const unsigned char* bytes, int32_t length, int32_t& i)
         return kReplacement;
     }
     for (int k = 0; k < extra; ++k) {
-        if (i >= length || (bytes[i] & 0xC0) != 0x80)
-            return kReplacement;
+        if (i >= length || (bytes[i] & 0xC0) != 0x80) return kReplacement;
         cp = (cp << 6) | (bytes[i++] & 0x3F);
     }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return kReplacement;
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
     return cp;
 }
 
@@ -78,10 +75,7 @@ wstr utf8ToWide(const char* bytes, int32_t length)
     return wstr::fromUnits(out.data(), static_cast<int32_t>(out.size()));
 }
 
-wstr utf8ToWide(const str& text)
-{
-    return utf8ToWide(text.c_str(), text.length());
-}
+wstr utf8ToWide(const str& text) { return utf8ToWide(text.c_str(), text.length()); }
 
 str wideToUtf8(const wstr& text)
 {

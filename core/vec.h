@@ -5,8 +5,7 @@
 // Small value types of positions, directions, sizes and colours. The ground
 // plane is x/z with y as the height; angles are in degrees.
 
-struct vec2
-{
+struct vec2 {
     float x = 0, y = 0;
 
     constexpr vec2() = default;
@@ -24,8 +23,7 @@ struct vec2
     float distance(const vec2& o) const { return (*this - o).length(); }
 };
 
-struct vec3
-{
+struct vec3 {
     float x = 0, y = 0, z = 0;
 
     constexpr vec3() = default;
@@ -75,19 +73,16 @@ struct vec3
     // Direction on the ground plane, 0 <= h < 360; (0, y, 0) gives 0.
     float getHeading() const
     {
-        if (x == 0 && z == 0)
-            return 0;
+        if (x == 0 && z == 0) return 0;
         float h = static_cast<float>(std::atan2(z, x) * 180.0 / M_PI);
-        if (h < 0)
-            h += 360;
+        if (h < 0) h += 360;
         return h >= 360 ? 0 : h;
     }
 };
 
 inline vec3 operator*(float s, const vec3& v) { return v * s; }
 
-struct vec4
-{
+struct vec4 {
     float x = 0, y = 0, z = 0, w = 0;
 
     constexpr vec4() = default;
@@ -95,36 +90,22 @@ struct vec4
     bool operator==(const vec4& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 };
 
-struct ivec2
-{
+struct ivec2 {
     int x = 0, y = 0;
     bool operator==(const ivec2&) const = default;
 };
 
 // A rectangle: x, y, width, height.
-struct ivec4
-{
+struct ivec4 {
     int x = 0, y = 0, z = 0, w = 0;
     bool operator==(const ivec4&) const = default;
 };
 
 // Colour from 0..255 components; the divisor is 256, so 255 gives 0.99609375.
-inline vec3 rgb(int r, int g, int b)
-{
-    return {r / 256.0f, g / 256.0f, b / 256.0f};
-}
+inline vec3 rgb(int r, int g, int b) { return {r / 256.0f, g / 256.0f, b / 256.0f}; }
 
-inline bool isNan(float v)
-{
-    return std::isnan(v);
-}
+inline bool isNan(float v) { return std::isnan(v); }
 
-inline float degToRad(double x)
-{
-    return static_cast<float>(x * 0.017453292519943295);
-}
+inline float degToRad(double x) { return static_cast<float>(x * 0.017453292519943295); }
 
-inline float radToDeg(double x)
-{
-    return static_cast<float>(x * 57.29577951308232);
-}
+inline float radToDeg(double x) { return static_cast<float>(x * 57.29577951308232); }

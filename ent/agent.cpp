@@ -5,19 +5,19 @@
 #include <mutex>
 #include <utility>
 
+#include "buildings/building.h"
 #include "core/archive.h"
 #include "core/calendar.h"
-#include "buildings/building.h"
 #include "core/log.h"
 #include "ent/building_part.h"
 #include "ent/door_instance.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "world/frustum.h"
 #include "render/view_state.h"
-#include "world/world_state.h"
+#include "world/frustum.h"
 #include "world/nav/path_cache.h"
 #include "world/nav_request.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -48,7 +48,8 @@ constexpr int64_t SAVED_PATH_POINT_BYTES = 12 + 4 + 4 + 4 + 4;
 
 double now() { return gpWorld ? gpWorld->getGameTime() : 0.0; }
 
-float wrapDelta(float delta) {
+float wrapDelta(float delta)
+{
     if (delta > 180.0f) return delta - 360.0f;
     if (delta < -180.0f) return delta + 360.0f;
     return delta;
@@ -56,7 +57,8 @@ float wrapDelta(float delta) {
 
 bool sameGroundPosition(const vec3& a, const vec3& b) { return a.x == b.x && a.z == b.z; }
 
-float groundDistanceSq(const vec3& a, const vec3& b) {
+float groundDistanceSq(const vec3& a, const vec3& b)
+{
     const float dx = a.x - b.x;
     const float dz = a.z - b.z;
     return dx * dx + dz * dz;
@@ -68,19 +70,22 @@ constexpr float DETAIL_DISTANCE = 1200.0f;
 // Traffic this near in x and z is in the way.
 constexpr float TRAFFIC_DISTANCE = 20.0f;
 
-bool isNearOnGround(const vec3& a, const vec3& b) {
+bool isNearOnGround(const vec3& a, const vec3& b)
+{
     return std::fabs(a.x - b.x) < TRAFFIC_DISTANCE && std::fabs(a.z - b.z) < TRAFFIC_DISTANCE &&
            groundDistanceSq(a, b) < TRAFFIC_DISTANCE * TRAFFIC_DISTANCE;
 }
 
-vec3 groundUnit(const vec3& from, const vec3& to) {
+vec3 groundUnit(const vec3& from, const vec3& to)
+{
     const vec3 d{to.x - from.x, 0.0f, to.z - from.z};
     return (d.x == 0.0f && d.z == 0.0f) ? vec3() : d.normalized();
 }
 
 // A moving cart, wagon or boat just ahead of a walker on its way to `next`:
 // the walker waits for it to pass.
-bool isTransportAheadNear(const vec3& pos, const vec3& next, const agent* self) {
+bool isTransportAheadNear(const vec3& pos, const vec3& next, const agent* self)
+{
     if (!gpWorld) return false;
     const vec3 ahead = groundUnit(pos, next);
     for (ent::base* e : gpWorld->m_aAgents) {
@@ -93,12 +98,14 @@ bool isTransportAheadNear(const vec3& pos, const vec3& next, const agent* self) 
 }
 
 // The direction of a vector whose length is known, as normalizing it gives.
-vec3 unitOf(const vec3& v, float length) {
+vec3 unitOf(const vec3& v, float length)
+{
     if (length == 0.0f) return vec3();
     return vec3(v.x / length, v.y / length, v.z / length);
 }
 
-pathPoint pointAt(const vec3& pos) {
+pathPoint pointAt(const vec3& pos)
+{
     pathPoint p;
     p.m_vPos = pos;
     return p;
@@ -106,7 +113,8 @@ pathPoint pointAt(const vec3& pos) {
 
 } // namespace
 
-agent::~agent() {
+agent::~agent()
+{
     // A task keeps node counts and reservations; it gives them back when the
     // last holder lets go.
     m_pTask.reset();
@@ -115,7 +123,8 @@ agent::~agent() {
 
 bool agent::canBeDeleted() { return m_iPendingPaths.load(std::memory_order_acquire) == 0; }
 
-bool agent::isFrozen() const {
+bool agent::isFrozen() const
+{
     return std::find(std::begin(FROZEN_MODES), std::end(FROZEN_MODES), m_eMode) != std::end(FROZEN_MODES);
 }
 
@@ -127,7 +136,8 @@ void agent::setHeldModel(const int& model) { m_iHeldModel = model; }
 
 float agent::getSmoothRadius() const { return isTransport() ? TRANSPORT_SMOOTH_RADIUS : SMOOTH_RADIUS; }
 
-void agent::setRotation(const float& angle) {
+void agent::setRotation(const float& angle)
+{
     const float delta = degToRad(wrapDelta(angle - m_flAngle));
     const float c = std::cos(delta);
     const float s = std::sin(delta);
@@ -139,7 +149,8 @@ void agent::setRotation(const float& angle) {
     base::setRotation(90.0f - turned.getHeading());
 }
 
-void agent::setCurrentNode(NavNode* node) {
+void agent::setCurrentNode(NavNode* node)
+{
     if (node == m_pCurrentNode) return;
     if (node) node->addRef();
     // An agent stands on one node at a time: whatever it stood on before is
@@ -150,7 +161,8 @@ void agent::setCurrentNode(NavNode* node) {
 
 void agent::releaseCurrentNode() { setCurrentNode(nullptr); }
 
-void agent::startFieldPath(base* site, const int& row) {
+void agent::startFieldPath(base* site, const int& row)
+{
     m_pWorkSite = site;
     releaseCurrentNode();
     m_pPendingNode = nullptr;
@@ -169,20 +181,23 @@ void agent::startFieldPath(base* site, const int& row) {
     measurePath();
 }
 
-void agent::placeOnNode(NavNode* node) {
+void agent::placeOnNode(NavNode* node)
+{
     setCurrentNode(node);
     if (node) setPosition(node->vPos);
 }
 
 void agent::clearPath() { m_aPath.clear(); }
 
-bool agent::pathIsEmpty() const {
+bool agent::pathIsEmpty() const
+{
     return m_aPath.isEmpty() || (m_aPath.size() == 2 && m_aPath[0].m_vPos == m_aPath[1].m_vPos);
 }
 
 // ---------------------------------------------------------------- paths
 
-void agent::postPathRequest() {
+void agent::postPathRequest()
+{
     auto* request = new PathRequest{m_vPos, nullptr, m_pPendingNode, &m_aPathResult, this, false};
     NavRequest posted;
     posted.m_pPath = request;
@@ -194,7 +209,8 @@ void agent::postPathRequest() {
     gpWorld->m_qNavRequests.push_back(std::move(posted));
 }
 
-void agent::startPathTo(NavNode* target) {
+void agent::startPathTo(NavNode* target)
+{
     clearPath();
     if (target) m_pPendingNode = target;
     m_iPathIndex = 0;
@@ -226,7 +242,8 @@ void agent::startPathTo(NavNode* target) {
     releaseCurrentNode();
 }
 
-chunk_array<pathPoint> agent::smoothPath(const chunk_array<pathPoint>& path, const float& radius, const int& passes) {
+chunk_array<pathPoint> agent::smoothPath(const chunk_array<pathPoint>& path, const float& radius, const int& passes)
+{
     if (path.size() <= 2 || passes <= 0) return path;
     // Each pass reads the previous one's output; the first reads the path
     // itself, so a fresh answer is copied only once it is rounded.
@@ -269,7 +286,8 @@ chunk_array<pathPoint> agent::smoothPath(const chunk_array<pathPoint>& path, con
     return current;
 }
 
-void agent::measurePath() {
+void agent::measurePath()
+{
     m_flPathProgress = 0.0f;
     // Each segment's length is kept in its end point's t until the total is
     // known.
@@ -285,7 +303,8 @@ void agent::measurePath() {
     m_aPath.last().t = 1.0f;
 }
 
-vec3 agent::getPathPosition(const float& extra) const {
+vec3 agent::getPathPosition(const float& extra) const
+{
     if (m_iPathIndex == 0) return m_vPos;
     if (m_iPathIndex >= m_aPath.size()) return m_aPath.last().m_vPos;
     const pathPoint& a = m_aPath[m_iPathIndex - 1];
@@ -294,7 +313,8 @@ vec3 agent::getPathPosition(const float& extra) const {
     return a.m_vPos + (b.m_vPos - a.m_vPos) * f;
 }
 
-void agent::walkStraightTo(NavNode* node) {
+void agent::walkStraightTo(NavNode* node)
+{
     releaseCurrentNode();
     m_aPath.clear();
     m_aPath.push(pointAt(m_vPos));
@@ -306,7 +326,8 @@ void agent::walkStraightTo(NavNode* node) {
     m_pPendingNode = node;
 }
 
-void agent::takePathAnswer() {
+void agent::takePathAnswer()
+{
     // A dropped answer leaves the path as it was; a taken one is rounded
     // straight from the result list.
     const chunk_array<pathPoint>& answer = m_bDropPathResult ? m_aPath : m_aPathResult;
@@ -337,7 +358,8 @@ void agent::takePathAnswer() {
 
 // ---------------------------------------------------------------- update
 
-void agent::startNextStep() {
+void agent::startNextStep()
+{
     if (!m_pTask->hasActions()) {
         m_pTask.reset();
         m_eMode = m_eIdleMode;
@@ -375,7 +397,8 @@ void agent::startNextStep() {
     if (m_pTask && m_pTask->hasActions()) m_iHeldModel = m_pTask->getFirstHeldModel();
 }
 
-void agent::turnTowards(const float& target, const double& dt) {
+void agent::turnTowards(const float& target, const double& dt)
+{
     if (isNan(m_flAngle)) m_flAngle = 0.0f;
     const float delta = wrapDelta(target - m_flAngle);
     const float fdt = static_cast<float>(dt);
@@ -398,7 +421,8 @@ void agent::turnTowards(const float& target, const double& dt) {
     m_vHeading = {std::sin(a), 0.0f, std::cos(a)};
 }
 
-void agent::steerTowards(const vec3& next, const double& dt) {
+void agent::steerTowards(const vec3& next, const double& dt)
+{
     const float target = m_flWalkSpeed * BASE_SPEED * m_flSize * m_flActionSpeed * m_flCatchUp;
     const vec3 toward{next.x - m_vPos.x, 0.0f, next.z - m_vPos.z};
     m_vDirection = toward.normalized();
@@ -416,12 +440,15 @@ void agent::steerTowards(const vec3& next, const double& dt) {
         m_flCurSpeed = 0.0f;
 
     if (target > m_flCurSpeed)
-        m_flCurSpeed = std::min(target, m_flCurSpeed + std::max(2.0f * target * static_cast<float>(dt), MIN_ACCELERATION));
+        m_flCurSpeed =
+            std::min(target, m_flCurSpeed + std::max(2.0f * target * static_cast<float>(dt), MIN_ACCELERATION));
     if (m_pLeader)
-        m_flCurSpeed = m_pLeader->m_flCurSpeed * (std::sqrt(groundDistanceSq(m_vPos, m_pLeader->m_vPos)) / FOLLOW_DISTANCE);
+        m_flCurSpeed =
+            m_pLeader->m_flCurSpeed * (std::sqrt(groundDistanceSq(m_vPos, m_pLeader->m_vPos)) / FOLLOW_DISTANCE);
 }
 
-void agent::followPath(const double& dt) {
+void agent::followPath(const double& dt)
+{
     m_flPathProgress += static_cast<float>(m_flCurSpeed * dt / m_flPathLength);
     while (m_iPathIndex < m_aPath.size() && m_flPathProgress >= m_aPath[m_iPathIndex].t) {
         const pathPoint& passed = m_aPath[m_iPathIndex];
@@ -441,7 +468,8 @@ void agent::followPath(const double& dt) {
     steerTowards(m_aPath[m_iPathIndex].m_vPos, dt);
 }
 
-void agent::updateHeight() {
+void agent::updateHeight()
+{
     if (isFishingBoat() || isTradingBoat()) {
         m_vPos.y = 0.0f;
     } else if (m_pLastPathEnt) {
@@ -457,7 +485,8 @@ void agent::updateHeight() {
     m_vPos.y = std::max(m_vPos.y, winter ? 0.0f : LOWEST_HEIGHT);
 }
 
-void agent::update() {
+void agent::update()
+{
     if (isFrozen() || !gpWorld) {
         base::update();
         return;
@@ -505,7 +534,8 @@ void agent::update() {
     base::update();
 }
 
-void agent::onPathEnd() {
+void agent::onPathEnd()
+{
     if (m_pLeader) {
         agent* leader = m_pLeader;
         if (agent* follower = leader->getFollower()) follower->m_pLeader = nullptr;
@@ -552,7 +582,8 @@ void agent::onPathEnd() {
 
 // A plan dropped with its queue kept (a worker sent off his way to work, a
 // builder taken off a site) leaves plans waiting behind an empty one.
-void agent::takeQueuedPlan() {
+void agent::takeQueuedPlan()
+{
     if (m_aTaskQueue.isEmpty()) return;
     m_pTask = m_aTaskQueue[0];
     m_aTaskQueue.erase(0);
@@ -560,7 +591,8 @@ void agent::takeQueuedPlan() {
     if (m_pTask && m_pTask->hasActions()) m_iHeldModel = m_pTask->getFirstHeldModel();
 }
 
-void agent::setTask(std::shared_ptr<ai::task> plan, const bool& keepQueue) {
+void agent::setTask(std::shared_ptr<ai::task> plan, const bool& keepQueue)
+{
     m_eMode = plan ? MODE_WORKING : MODE_IDLE;
     m_pTask = std::move(plan);
     if (!m_bPathRequested || m_pTask) {
@@ -588,7 +620,8 @@ void agent::setTask(std::shared_ptr<ai::task> plan, const bool& keepQueue) {
     }
 }
 
-void agent::queueTask(std::shared_ptr<ai::task> plan) {
+void agent::queueTask(std::shared_ptr<ai::task> plan)
+{
     // An empty plan has nothing to wait for; in the queue it would only be
     // a hole that saving and taking the next plan would trip over.
     if (!plan) {
@@ -608,19 +641,22 @@ void agent::queueTask(std::shared_ptr<ai::task> plan) {
         setTask(std::move(plan), false);
 }
 
-void agent::retargetTasks(base* from, base* to, const bool& moveIncoming) {
+void agent::retargetTasks(base* from, base* to, const bool& moveIncoming)
+{
     if (m_pTask) m_pTask->redirect(this, from, to, moveIncoming);
     for (const std::shared_ptr<ai::task>& queued : m_aTaskQueue) queued->redirect(this, from, to, moveIncoming);
 }
 
-void agent::startWaiting() {
+void agent::startWaiting()
+{
     setTask(nullptr, false);
     m_eMode = MODE_QUEUED;
 }
 
 // ---------------------------------------------------------------- saving
 
-void agent::save(archive& ar) {
+void agent::save(archive& ar)
+{
     base::save(ar);
     ar.writeInt(m_flAge);
     if (ar.m_iVersion >= VERSION_EXTRA_AGE_INT_FIRST && ar.m_iVersion <= VERSION_EXTRA_AGE_INT_LAST)
@@ -663,7 +699,8 @@ void agent::save(archive& ar) {
     if (m_pTask) m_pTask->save(ar);
 }
 
-void agent::load(archive& ar) {
+void agent::load(archive& ar)
+{
     base::load(ar);
     ar.readInt(m_flAge);
     if (m_flAge < 0.0f) {
@@ -738,7 +775,8 @@ void agent::load(archive& ar) {
     }
 }
 
-void agent::postLoad() {
+void agent::postLoad()
+{
     base::postLoad();
     base* saved = std::exchange(m_pSavedLeader, nullptr);
     if (!saved) return;

@@ -12,7 +12,8 @@ namespace ent {
 
 base::base() = default;
 
-base::~base() {
+base::~base()
+{
     for (buildingPart* part : m_aParts) delete part;
 }
 
@@ -20,7 +21,8 @@ void base::setTypeName() { m_sTypeName = className(); }
 
 // The first call only records the time; from then on a weekly update comes
 // once more than a week has passed and receives the whole gap.
-void base::update() {
+void base::update()
+{
     m_bFirstUpdate = false;
     const float now = static_cast<float>(gpWorld->getGameTime());
     const float elapsed = now - m_flLastWeeklyTick;
@@ -34,7 +36,8 @@ void base::update() {
     }
 }
 
-void base::setRotation(const float& angle) {
+void base::setRotation(const float& angle)
+{
     m_flAngle = angle;
     m_matWorld.setRotation(0.0f, angle, 0.0f);
     if (m_bMirrored) {
@@ -49,7 +52,8 @@ constexpr int kSavedStockBytes = 10;
 // A queued work plan takes at least its count fields.
 constexpr int kSavedTaskMinBytes = 4;
 
-void base::save(archive& ar) {
+void base::save(archive& ar)
+{
     ar.writeVec3(m_vPos);
     ar.writeInt(m_flAngle);
     ar.writeInt(m_flFadeEndTime);
@@ -66,7 +70,8 @@ void base::save(archive& ar) {
     for (const auto& task : m_aTaskQueue) task->save(ar);
 }
 
-void base::load(archive& ar) {
+void base::load(archive& ar)
+{
     m_bRestored = true;
     vec3 pos;
     ar.readVec3(pos);
@@ -105,26 +110,30 @@ void base::load(archive& ar) {
 
 bool base::isType(const str& name) const { return m_sTypeName == name; }
 
-void base::setPosition(const vec3& pos) {
+void base::setPosition(const vec3& pos)
+{
     m_vPos = pos;
     m_matWorld.setTranslation(pos);
 }
 
-bool base::hasQueuedTaskFor(const base* ent) const {
+bool base::hasQueuedTaskFor(const base* ent) const
+{
     for (const auto& task : m_aTaskQueue) {
         if (task && task->usesEnt(ent)) return true;
     }
     return false;
 }
 
-bool base::hasQueuedTaskAtNode(const NavNode* node) const {
+bool base::hasQueuedTaskAtNode(const NavNode* node) const
+{
     for (const auto& task : m_aTaskQueue) {
         if (task && task->usesNode(node)) return true;
     }
     return false;
 }
 
-void base::cancelQueuedTasks() {
+void base::cancelQueuedTasks()
+{
     for (const auto& task : m_aTaskQueue)
         if (task) task->releaseReservations();
     // clear() would keep the plans alive in their slots, and with them the
@@ -132,55 +141,58 @@ void base::cancelQueuedTasks() {
     m_aTaskQueue.resize(0);
 }
 
-bool base::hasQueuedTaskOfType(int type) const {
+bool base::hasQueuedTaskOfType(int type) const
+{
     for (const auto& task : m_aTaskQueue) {
         if (task && static_cast<int>(task->m_iType) == type) return true;
     }
     return false;
 }
 
-void base::reserveResource(const resource::type& type, const float& amount) {
+void base::reserveResource(const resource::type& type, const float& amount)
+{
     stock::reserve(m_aResources, type, amount);
 }
 
-void base::reserveIncoming(const resource::type& type, const float& amount) {
+void base::reserveIncoming(const resource::type& type, const float& amount)
+{
     stock::reserveIncoming(m_aResources, type, amount);
 }
 
 void base::clearResources(const bool& onlyFree) { stock::clear(m_aResources, onlyFree); }
 
-void base::addResource(const resource::type& type, const float& amount) {
-    stock::add(m_aResources, type, amount);
-}
+void base::addResource(const resource::type& type, const float& amount) { stock::add(m_aResources, type, amount); }
 
-float base::getResourceAmount(const resource::type& type, bool withReserved, bool withIncoming) const {
+float base::getResourceAmount(const resource::type& type, bool withReserved, bool withIncoming) const
+{
     return stock::amountOf(m_aResources, type, withReserved, withIncoming);
 }
 
-float base::getTotalResourceAmount(bool withReserved, bool withIncoming, bool storageMeasure) const {
+float base::getTotalResourceAmount(bool withReserved, bool withIncoming, bool storageMeasure) const
+{
     return stock::total(m_aResources, withReserved, withIncoming, storageMeasure);
 }
 
-float base::getFoodAmount(bool eggsAsHundredths) const {
-    return stock::food(m_aResources, eggsAsHundredths);
-}
+float base::getFoodAmount(bool eggsAsHundredths) const { return stock::food(m_aResources, eggsAsHundredths); }
 
 resource base::getFirstResource() const { return stock::first(m_aResources); }
 
-chunk_array<resource> base::getResourceSummary(chunk_array<float>& reservedOut,
-                                               chunk_array<float>& incomingOut) const {
+chunk_array<resource> base::getResourceSummary(chunk_array<float>& reservedOut, chunk_array<float>& incomingOut) const
+{
     return stock::summary(m_aResources, reservedOut, incomingOut);
 }
 
 bool base::hasIncomingReservation() const { return stock::hasIncoming(m_aResources); }
 
-void base::cancelIncoming(const resource::type& type, const float& amount) {
+void base::cancelIncoming(const resource::type& type, const float& amount)
+{
     stock::cancelIncoming(m_aResources, type, amount);
 }
 
 // The amount goes back through the entity's own addResource, so buildings
 // keep their bookkeeping and a matching announced delivery is consumed too.
-void base::cancelReservation(const resource::type& type, const float& amount) {
+void base::cancelReservation(const resource::type& type, const float& amount)
+{
     if (stock::removeReservation(m_aResources, type, amount)) addResource(type, amount);
 }
 

@@ -181,8 +181,7 @@ public:
     float getTotalResourceAmount(bool withReserved, bool withIncoming, bool storageMeasure) const;
     float getFoodAmount(bool eggsAsHundredths) const;
     resource getFirstResource() const;
-    chunk_array<resource> getResourceSummary(chunk_array<float>& reservedOut,
-                                             chunk_array<float>& incomingOut) const;
+    chunk_array<resource> getResourceSummary(chunk_array<float>& reservedOut, chunk_array<float>& incomingOut) const;
     bool hasIncomingReservation() const;
     void cancelIncoming(const resource::type& type, const float& amount);
     void cancelReservation(const resource::type& type, const float& amount);

@@ -9,8 +9,8 @@
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
-#include "world/frustum.h"
 #include "render/view_state.h"
+#include "world/frustum.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -43,15 +43,9 @@ float asinDegrees(const float& ratio)
     return std::asin(std::clamp(ratio, -1.0f, 1.0f)) * RAD_TO_DEG;
 }
 
-base_cart* asCart(base* e)
-{
-    return e && (e->isCart() || e->isStoneCart()) ? dynamic_cast<base_cart*>(e) : nullptr;
-}
+base_cart* asCart(base* e) { return e && (e->isCart() || e->isStoneCart()) ? dynamic_cast<base_cart*>(e) : nullptr; }
 
-base_cart::~base_cart()
-{
-    seams::audio().stopLoop(m_pLoopSound);
-}
+base_cart::~base_cart() { seams::audio().stopLoop(m_pLoopSound); }
 
 base* base_cart::getDriver() const { return m_pMaster; }
 
@@ -90,8 +84,8 @@ void base_cart::easeSnow(const float& target, const float& rate)
 
 void base_cart::easeHandle()
 {
-    m_flHandleAngle = easeTowards(m_flHandleAngle, m_flTargetHandleAngle,
-                                  static_cast<float>(frameStep()) * HANDLE_RATE, HANDLE_STEP_LIMIT);
+    m_flHandleAngle = easeTowards(m_flHandleAngle, m_flTargetHandleAngle, static_cast<float>(frameStep()) * HANDLE_RATE,
+                                  HANDLE_STEP_LIMIT);
 }
 
 bool base_cart::needsPose() const

@@ -5,8 +5,8 @@
 
 #include "core/archive.h"
 #include "ent/building_part.h"
-#include "world/world_state.h"
 #include "world/terrain/tall_structures.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -20,8 +20,7 @@ float gTurnSign = 1.0f;
 float ease(float value, float target, float dt, float maxStep)
 {
     float step = std::clamp((target - value) * dt, -maxStep, maxStep);
-    if (std::fabs(step) > std::fabs(target - value))
-        return target;
+    if (std::fabs(step) > std::fabs(target - value)) return target;
     return value + step;
 }
 
@@ -32,17 +31,11 @@ mat4 rollAboutForward(float degrees)
     return m;
 }
 
-float groundHeight(const vec3& p)
-{
-    return gpWorld ? gpWorld->getTerrainHeight(p, true) : 0.0f;
-}
+float groundHeight(const vec3& p) { return gpWorld ? gpWorld->getTerrainHeight(p, true) : 0.0f; }
 
 } // namespace
 
-void bird::resetTurnSign()
-{
-    gTurnSign = 1.0f;
-}
+void bird::resetTurnSign() { gTurnSign = 1.0f; }
 
 bird::bird()
 {
@@ -54,8 +47,7 @@ bird::bird()
 
 void bird::init()
 {
-    if (m_bRestored)
-        return;
+    if (m_bRestored) return;
     m_flTurnRate = (20.0f + randomFraction() * 40.0f) * gTurnSign;
     m_flBank = -0.6f * m_flTurnRate;
     m_flHeightOffset = randomFraction() * 120.0f;
@@ -104,8 +96,7 @@ void bird::flap(float dt)
         }
     } else if (m_flFlap < 1.0f) {
         m_flFlap = ease(m_flFlap, 1.0f, dt, 1.0f);
-        if (m_flAltitude < m_flTargetAltitude - 2.0f)
-            m_flWalkSpeed = ease(m_flWalkSpeed, 0.7f, dt, 1.0f);
+        if (m_flAltitude < m_flTargetAltitude - 2.0f) m_flWalkSpeed = ease(m_flWalkSpeed, 0.7f, dt, 1.0f);
     }
 }
 
@@ -116,8 +107,7 @@ float bird::wingAngle(double gameTime) const
 
 void bird::poseBones(double time)
 {
-    if (m_aBoneMatrices.size() < 3)
-        return;
+    if (m_aBoneMatrices.size() < 3) return;
     const mat4 bank = rollAboutForward(m_flBank);
     m_aBoneMatrices[0] = m_matWorld * bank;
     const float w = wingAngle(time);
@@ -127,8 +117,7 @@ void bird::poseBones(double time)
 
 void bird::update()
 {
-    if (!gpWorld)
-        return;
+    if (!gpWorld) return;
     const double time = gpWorld->getGameTime();
     const float dt = static_cast<float>(gpWorld->getFrameTime());
     steer(time, dt);

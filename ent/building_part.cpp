@@ -5,7 +5,8 @@
 
 buildingPart::buildingPart(const int& model, const int& buildModel, int instanceCount, const vec3& position,
                            const float& angle, int heightSource)
-    : m_iModel(model), m_iBuildModel(buildModel), m_iHeightSource(heightSource), m_vPos(position), m_flAngle(angle) {
+    : m_iModel(model), m_iBuildModel(buildModel), m_iHeightSource(heightSource), m_vPos(position), m_flAngle(angle)
+{
     m_aInstances.resize(instanceCount > 0 ? instanceCount : 0);
     for (float& value : m_aInstances) value = 0.0f;
 

@@ -30,15 +30,15 @@ struct cargoRow {
 };
 
 const cargoRow kCargoRows[] = {
-    {resource::WOOD, "cart_wood.tst", 0.0f, 0},         {resource::FIREWOOD, "cart_firewood.tst", 0.0f, 0},
-    {resource::CLAY, "cart_clay.tst", 0.0f, 2},         {resource::CHARCOAL, "cart_charcoal.tst", 0.0f, 2},
-    {resource::BRICK, "cart_brick.tst", 100.0f, 0},     {resource::LIMESTONE, "cart_limestone.tst", 200.0f, 2},
-    {resource::FISH, "cart_fish.tst", 0.0f, 2},         {resource::NAIL, "cart_crates.tst", 0.0f, 7},
-    {resource::HAY, "cart_hay.tst", 0.0f, 5},           {resource::WHEAT, "cart_sacks.tst", 0.0f, 3},
-    {resource::FLOUR, "cart_sacks.tst", 0.0f, 3},       {resource::BUCKWHEAT, "cart_sacks.tst", 0.0f, 3},
-    {resource::THATCH, "cart_thatch.tst", 0.0f, 4},     {resource::DRIED_FISH, "cart_dried_fish.tst", 0.0f, 4},
-    {resource::BEEF, "cart_beef.tst", 0.0f, 4},         {resource::IRON, "cart_iron.tst", 0.0f, 6},
-    {resource::POTATO, "cart_potato.tst", 0.0f, 2},     {resource::PIG, "cart_pig.tst", -1.0f, 0},
+    {resource::WOOD, "cart_wood.tst", 0.0f, 0},     {resource::FIREWOOD, "cart_firewood.tst", 0.0f, 0},
+    {resource::CLAY, "cart_clay.tst", 0.0f, 2},     {resource::CHARCOAL, "cart_charcoal.tst", 0.0f, 2},
+    {resource::BRICK, "cart_brick.tst", 100.0f, 0}, {resource::LIMESTONE, "cart_limestone.tst", 200.0f, 2},
+    {resource::FISH, "cart_fish.tst", 0.0f, 2},     {resource::NAIL, "cart_crates.tst", 0.0f, 7},
+    {resource::HAY, "cart_hay.tst", 0.0f, 5},       {resource::WHEAT, "cart_sacks.tst", 0.0f, 3},
+    {resource::FLOUR, "cart_sacks.tst", 0.0f, 3},   {resource::BUCKWHEAT, "cart_sacks.tst", 0.0f, 3},
+    {resource::THATCH, "cart_thatch.tst", 0.0f, 4}, {resource::DRIED_FISH, "cart_dried_fish.tst", 0.0f, 4},
+    {resource::BEEF, "cart_beef.tst", 0.0f, 4},     {resource::IRON, "cart_iron.tst", 0.0f, 6},
+    {resource::POTATO, "cart_potato.tst", 0.0f, 2}, {resource::PIG, "cart_pig.tst", -1.0f, 0},
 };
 constexpr const char* kOtherCargo = "cart_crates.tst";
 constexpr int kOtherCargoAtMost = 7;
@@ -92,10 +92,7 @@ void cart::setupVisuals(const vec3& at, NavNode* home)
     startRollingSound();
 }
 
-void cart::followMaster()
-{
-    followMasterWith(WHEEL_RATE);
-}
+void cart::followMaster() { followMasterWith(WHEEL_RATE); }
 
 void cart::pose()
 {
@@ -106,7 +103,7 @@ void cart::pose()
         h2 = h1;
     } else if (gpWorld) {
         h1 = gpWorld->getTerrainHeight(m_vPos + rotateOnly(heading, vec3(WHEEL_X, 0.0f, AXLE_Z)),
-                                     m_flCameraDistance < NEAR_FLOORS && m_bVisible);
+                                       m_flCameraDistance < NEAR_FLOORS && m_bVisible);
         h2 = m_flCameraDistance < NEAR_BOTH_WHEELS && m_bVisible
                  ? gpWorld->getTerrainHeight(m_vPos + rotateOnly(heading, vec3(-WHEEL_X, 0.0f, AXLE_Z)), true)
                  : h1;
@@ -150,8 +147,8 @@ cartCargo cart::chooseCargo(int (*layersOf)(const char* model)) const
     if (total <= 0.0f || m_aResources.isEmpty()) return {};
     const resource::type first = m_aResources[0].m_eType;
     carries(first, amount);
-    return {kOtherCargo, layersShown(layersOf(kOtherCargo), amount, resource::getCartCapacity(first),
-                                     kOtherCargoAtMost)};
+    return {kOtherCargo,
+            layersShown(layersOf(kOtherCargo), amount, resource::getCartCapacity(first), kOtherCargoAtMost)};
 }
 
 void cart::draw(const mat4& view, const mat4& projection)
@@ -169,8 +166,7 @@ void cart::draw(const mat4& view, const mat4& projection)
         ++slot;
     }
     const int model = modelNamed(m_aiCargoModels[slot], cargo.m_szModel);
-    if (model >= 0)
-        d.drawVehiclePart(model, m_aParts[0]->m_matWorld, cargo.m_iLayers, 0.0f, view, projection);
+    if (model >= 0) d.drawVehiclePart(model, m_aParts[0]->m_matWorld, cargo.m_iLayers, 0.0f, view, projection);
 }
 
 } // namespace ent

@@ -40,16 +40,19 @@ modelTable& models()
 } // namespace
 
 const char* const citizen::MODEL_FILES[MODEL_COUNT] = {
-    "citizen_male.tst2",           "citizen_female.tst2",        "citizen_male_barefoot.tst2",
-    "citizen_female_barefoot.tst2", "citizen_male_winter.tst2",  "citizen_female_winter.tst2",
-    "citizen_tool_hammer.tst2",    "citizen_tool_shovel.tst2",   "citizen_tool_fork.tst2",
-    "citizen_tool_axe.tst2",       "citizen_tool_sickle.tst2",   "citizen_tool_scythe.tst2",
-    "citizen_tool_bucket.tst",     "citizen_tool_pickaxe.tst",   "citizen_tool_koromyslo.tst",
-    "citizen_guard.tst2",
+    "citizen_male.tst2",          "citizen_female.tst2",
+    "citizen_male_barefoot.tst2", "citizen_female_barefoot.tst2",
+    "citizen_male_winter.tst2",   "citizen_female_winter.tst2",
+    "citizen_tool_hammer.tst2",   "citizen_tool_shovel.tst2",
+    "citizen_tool_fork.tst2",     "citizen_tool_axe.tst2",
+    "citizen_tool_sickle.tst2",   "citizen_tool_scythe.tst2",
+    "citizen_tool_bucket.tst",    "citizen_tool_pickaxe.tst",
+    "citizen_tool_koromyslo.tst", "citizen_guard.tst2",
 };
 
 const char* citizen::animationFile(int index, int sex)
 {
+    // clang-format off
     static const char* const files[ANIM_COUNT] = {
         "citizen_stand.anim",        "citizen_hammer.anim",         "citizen_sit.anim",
         "citizen_walk.anim",         "citizen_walk_carry.anim",     "citizen_walk_carry_bucket.anim",
@@ -61,6 +64,7 @@ const char* citizen::animationFile(int index, int sex)
         "citizen_dig.anim",          nullptr,                       "citizen_hammer_kneel.anim",
         "citizen_think.anim",
     };
+    // clang-format on
     if (index < 0 || index >= ANIM_COUNT) return nullptr;
     if (index == ANIM_WALK_KOROMYSLO)
         return sex == MALE ? "citizen_walk_koromyslo_male.anim" : "citizen_walk_koromyslo_female.anim";
@@ -77,7 +81,8 @@ int citizen::modelIndex(int slot)
     if (slot < 0 || slot >= MODEL_COUNT) return -1;
     modelTable& table = models();
     if (!table.m_bLooked && gpWorld) {
-        for (int i = 0; i < MODEL_COUNT; ++i) table.m_aiIndexes[i] = gpWorld->m_assets.getModelIndex(str(MODEL_FILES[i]));
+        for (int i = 0; i < MODEL_COUNT; ++i)
+            table.m_aiIndexes[i] = gpWorld->m_assets.getModelIndex(str(MODEL_FILES[i]));
         table.m_bLooked = true;
     }
     return table.m_bLooked ? table.m_aiIndexes[slot] : -1;

@@ -66,14 +66,14 @@ bool isActive(const building* b) { return b->m_eState == building::ACTIVE; }
 
 bool isConstructionWorkplace(building* b)
 {
-    return b->isConstructionDepartment() || b->isConstructionOffice() || b->isType(str("building_construction_department")) ||
-           b->isType(str("building_construction_office"));
+    return b->isConstructionDepartment() || b->isConstructionOffice() ||
+           b->isType(str("building_construction_department")) || b->isType(str("building_construction_office"));
 }
 
 // Carry models that take the bucket walk and the heavy walk.
 const char* const BUCKET_CARRIES[] = {"carry_bucket.tst", "carry_basket.tst", "carry_basket2.tst"};
-const char* const HEAVY_CARRIES[] = {"carry_dried_fish.tst", "carry_fish.tst",       "carry_potato.tst",
-                                     "carry_sunflower.tst",  "carry_clay.tst",       "carry_beef.tst",
+const char* const HEAVY_CARRIES[] = {"carry_dried_fish.tst",   "carry_fish.tst",     "carry_potato.tst",
+                                     "carry_sunflower.tst",    "carry_clay.tst",     "carry_beef.tst",
                                      "carry_chicken_eggs.tst", "carry_charcoal.tst", "carry_limestone.tst",
                                      "carry_iron_ore.tst"};
 
@@ -160,8 +160,10 @@ const entStatRecord* citizen::findBestVacancy(const chunk_array<building*>& excl
         if (distance > (post.m_bLaborer ? MAX_LABORER_DISTANCE : MAX_JOB_DISTANCE)) continue;
         float score = post.m_bLaborer ? value - 0.5f : value;
         if (post.m_pBuilding->m_iSkill != 0) score += getExperience(post.m_pBuilding->m_iSkill);
-        if (distance < NEAR_JOB) score += 0.4f;
-        else if (distance > FAR_JOB) score -= 0.4f;
+        if (distance < NEAR_JOB)
+            score += 0.4f;
+        else if (distance > FAR_JOB)
+            score -= 0.4f;
         if (distance > VERY_FAR_JOB) score -= 1.0f;
         if (score > best || (!result && currentValue == 0.0f)) {
             result = &post;
@@ -192,8 +194,10 @@ void citizen::considerJobChange()
     if (value == 0.0f) return;
     if (m_pHome) {
         const float distance = groundDistance(m_pHome->m_vPos, m_pWorkplace->m_vPos);
-        if (distance < NEAR_JOB) value += 0.5f;
-        else if (distance > FAR_JOB) value -= 0.5f;
+        if (distance < NEAR_JOB)
+            value += 0.5f;
+        else if (distance > FAR_JOB)
+            value -= 0.5f;
     }
     if (m_pWorkplace->m_iSkill != 0) value += getExperience(m_pWorkplace->m_iSkill);
     chunk_array<building*> excluded;
@@ -609,9 +613,9 @@ int citizen::chooseAnimation() const
         return ANIM_WALK_CARRY;
     }
     if (m_bPathRequested && m_iHeldModel < 0) return ANIM_STAND;
-    if (current >= 0 && (isPlayOnce(current) || current == ANIM_HAMMER || current == ANIM_HAMMER_KNEEL ||
-                         current == ANIM_SIT || current == ANIM_REAP || current == ANIM_AXE ||
-                         current == ANIM_MINE || current == ANIM_DIG))
+    if (current >= 0 &&
+        (isPlayOnce(current) || current == ANIM_HAMMER || current == ANIM_HAMMER_KNEEL || current == ANIM_SIT ||
+         current == ANIM_REAP || current == ANIM_AXE || current == ANIM_MINE || current == ANIM_DIG))
         return current;
     return ANIM_STAND;
 }
@@ -696,8 +700,10 @@ void citizen::updateWeekly(const float& elapsed)
     const float years = static_cast<float>(elapsed * AGE_PER_TIME_UNIT);
     if (m_pHome) {
         float share = 1.0f;
-        if (m_flAge < 5.0f) share = 0.25f;
-        else if (m_flAge < 18.0f) share = 0.6f;
+        if (m_flAge < 5.0f)
+            share = 0.25f;
+        else if (m_flAge < 18.0f)
+            share = 0.6f;
         m_pHome->eatAndDrink(static_cast<double>(elapsed) * 100.0 * AGE_PER_TIME_UNIT * share, this);
     }
     float wear = years * 0.25f;
@@ -706,8 +712,8 @@ void citizen::updateWeekly(const float& elapsed)
     m_flShoes = std::max(0.0f, m_flShoes - wear);
     if (gpWorld && isWinterTime(gpWorld->m_dYearTime)) m_flWarmClothes = std::max(0.0f, m_flWarmClothes - 2.0f * wear);
     if (m_pWorkplace) {
-        const bool construction = (gpWorld && m_pWorkplace == gpWorld->getConstructionDepartment()) ||
-                                  isConstructionWorkplace(m_pWorkplace);
+        const bool construction =
+            (gpWorld && m_pWorkplace == gpWorld->getConstructionDepartment()) || isConstructionWorkplace(m_pWorkplace);
         addExperience(construction ? CONSTRUCTION_SKILL : m_pWorkplace->m_iSkill, years);
     }
     m_flAge += years;

@@ -151,7 +151,8 @@ wstr& citizen::getActivityText(wstr& out) const
 citizenLooks::portraitLayers citizen::getPortraitLayers() const
 {
     const int moustacheBase =
-        gpWorld ? citizenLooks::findPart(gpWorld->m_aPortraitParts, facePart::MOUSTACHE, true, facePart::AGE_BABY, 0) : -1;
+        gpWorld ? citizenLooks::findPart(gpWorld->m_aPortraitParts, facePart::MOUSTACHE, true, facePart::AGE_BABY, 0)
+                : -1;
     return citizenLooks::portraitFor(m_flAge, m_iSex, m_bPriest, m_aiBabyFace, m_aiChildFace, m_aiTeenFace,
                                      m_aiAdultFace, moustacheBase);
 }

@@ -12,7 +12,7 @@ struct citizenDrawInput {
     bool m_bGuardAdvisor = false;
     bool m_bPriest = false;
     bool m_bWinter = false;
-    int m_iWinterVariant = 0;          // 0..3
+    int m_iWinterVariant = 0; // 0..3
     int m_aiTextureVariants[4] = {0, 1, 2, 3};
     int m_iHatVariant = 0;
     bool m_bHoldingTool = false;

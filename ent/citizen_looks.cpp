@@ -53,8 +53,7 @@ int pickMoustache(const chunk_array<facePart>& parts)
     return findPart(parts, facePart::MOUSTACHE, true, facePart::AGE_BABY, gameRandom() % (count - 2) + 2);
 }
 
-void pickFace(const chunk_array<facePart>& parts, int sex, short baby[5], short child[5], short teen[5],
-              short adult[9])
+void pickFace(const chunk_array<facePart>& parts, int sex, short baby[5], short child[5], short teen[5], short adult[9])
 {
     const bool male = sex == 1;
     // Babies all share the boys' records.

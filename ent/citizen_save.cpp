@@ -188,7 +188,8 @@ void citizen::load(archive& ar)
 
 void citizen::repairLoadedValues()
 {
-    checkFirstName(m_iFirstName, gpWorld ? (m_iSex == MALE ? gpWorld->m_aMaleNames : gpWorld->m_aFemaleNames).size() : 0);
+    checkFirstName(m_iFirstName,
+                   gpWorld ? (m_iSex == MALE ? gpWorld->m_aMaleNames : gpWorld->m_aFemaleNames).size() : 0);
     checkNameIndex(m_iSurname, gpWorld ? gpWorld->m_aSurnames.size() : 0, "surname");
     const int32_t tableSize = gpWorld ? gpWorld->m_aPortraitParts.size() : 0;
     checkFace(m_aiBabyFace, YOUNG_FACE_PARTS, tableSize);
@@ -218,8 +219,7 @@ void citizen::postLoad()
     m_pBench = buildingOrNone(refs.m_pBench, "bench");
     m_pCart = nullptr;
     m_pCart = asCart(refs.m_pCart);
-    if (refs.m_pCart && !m_pCart)
-        logLine("WARNING: citizen cart is not a cart; dropped");
+    if (refs.m_pCart && !m_pCart) logLine("WARNING: citizen cart is not a cart; dropped");
     m_pFollower = nullptr;
     if (refs.m_pFollower && !refs.m_pFollower->isAgent())
         logLine("WARNING: citizen follower is not an agent; dropped");

@@ -13,7 +13,8 @@ float swingDirection(const DoorInstance& door) { return door.m_flOpenAngle > doo
 
 } // namespace
 
-void DoorInstance::open() {
+void DoorInstance::open()
+{
     DoorInstance* leaf = this;
     while (leaf && leaf->m_eState != FREE) {
         DoorInstance* partner = leaf->m_pPartner;
@@ -32,7 +33,8 @@ void DoorInstance::open() {
     }
 }
 
-void DoorInstance::update(double now, double dt) {
+void DoorInstance::update(double now, double dt)
+{
     const float dir = swingDirection(*this);
     switch (m_eState) {
     case OPENING:
@@ -62,19 +64,20 @@ void DoorInstance::update(double now, double dt) {
         }
         upload();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 // The bytes come from the world's array, so the buffer always mirrors it.
-void DoorInstance::upload() const {
+void DoorInstance::upload() const
+{
     if (!gpWorld || m_iIndex < 0 || m_iIndex >= gpWorld->m_aDoors.size()) return;
     gpuSeam::current().bufferSubData(gpWorld->m_iDoorInstanceVBO, static_cast<size_t>(m_iIndex) * sizeof(DoorInstance),
                                      sizeof(DoorInstance), gpWorld->m_aDoors.at(m_iIndex));
 }
 
-void DoorInstance::save(archive& ar) const {
+void DoorInstance::save(archive& ar) const
+{
     ar.writeVec3(m_vPos);
     ar.writeInt(m_flClosedAngle);
     ar.writeInt(m_flOpenAngle);
@@ -87,7 +90,8 @@ void DoorInstance::save(archive& ar) const {
     ar.writeInt(m_pPartner ? m_pPartner->m_iIndex : int32_t(-1));
 }
 
-void DoorInstance::load(archive& ar, int slot, int32_t& partnerSlot) {
+void DoorInstance::load(archive& ar, int slot, int32_t& partnerSlot)
+{
     DoorInstance leaf;
     ar.readVec3(leaf.m_vPos);
     ar.readInt(leaf.m_flClosedAngle);
@@ -111,7 +115,8 @@ void DoorInstance::load(archive& ar, int slot, int32_t& partnerSlot) {
     *this = leaf;
 }
 
-void resolveDoorPartners(chunk_array<DoorInstance>& doors, const chunk_array<int32_t>& partnerSlots) {
+void resolveDoorPartners(chunk_array<DoorInstance>& doors, const chunk_array<int32_t>& partnerSlots)
+{
     for (int i = 0; i < doors.size() && i < partnerSlots.size(); ++i) {
         const int32_t p = partnerSlots[i];
         doors[i].m_pPartner = (p >= 0 && p < doors.size()) ? doors.at(p) : nullptr;

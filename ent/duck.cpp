@@ -15,8 +15,7 @@ constexpr int SKINNED_BONES = 64;
 
 bool isWinterMonth()
 {
-    if (!gpWorld)
-        return false;
+    if (!gpWorld) return false;
     int month = static_cast<int>(std::floor(gpWorld->m_dYearTime * 0.0006)) % 12;
     return month == 11 || month == 0 || month == 1;
 }
@@ -30,11 +29,9 @@ duck::duck()
 
 void duck::startSwim()
 {
-    if (!gpWorld)
-        return;
+    if (!gpWorld) return;
     for (int i = 0; i < WATER_TRIES; ++i) {
-        vec3 point(m_vPos.x + randomFraction() * 20.0f - 10.0f, m_vPos.y,
-                   m_vPos.z + randomFraction() * 20.0f - 10.0f);
+        vec3 point(m_vPos.x + randomFraction() * 20.0f - 10.0f, m_vPos.y, m_vPos.z + randomFraction() * 20.0f - 10.0f);
         if (gpWorld->getTerrainHeight(point, true) <= 0.0f) {
             walkTo(*this, point);
             return;
@@ -45,10 +42,8 @@ void duck::startSwim()
 void duck::update()
 {
     // The whole body hangs on the first bone.
-    if (!m_aBoneMatrices.isEmpty())
-        m_aBoneMatrices[0] = m_matWorld;
-    if (pathIsEmpty() && now() >= m_flNextSwimTime)
-        startSwim();
+    if (!m_aBoneMatrices.isEmpty()) m_aBoneMatrices[0] = m_matWorld;
+    if (pathIsEmpty() && now() >= m_flNextSwimTime) startSwim();
     agent::update();
     setBox(*this, 5.0f, 0.0f, 16.0f * m_flSize);
 }
@@ -62,8 +57,7 @@ void duck::onPathEnd()
 animalDraw duck::getDrawPlan(int) const
 {
     animalDraw plan;
-    if (isWinterMonth())
-        return plan;
+    if (isWinterMonth()) return plan;
     plan.m_bDrawn = true;
     plan.m_iModel = m_aParts.isEmpty() ? -1 : m_aParts[0]->m_iModel;
     // The pose already carries the world matrix.

@@ -16,10 +16,7 @@ constexpr float FAR_FUTURE = 1e9f;
 constexpr float FOOD_NEED_PER_MEMBER = 8.333333333333334f;
 constexpr float CHILD_AGE = 10.0f;
 
-double gameTime()
-{
-    return gpWorld ? gpWorld->getGameTime() : 0.0;
-}
+double gameTime() { return gpWorld ? gpWorld->getGameTime() : 0.0; }
 
 // The seven lists in the order they are saved.
 chunk_array<citizen*>* const* savedLists(family& f)
@@ -49,8 +46,7 @@ void readCitizenList(archive& ar, chunk_array<citizen*>& list)
     }
     ar.checkCount(count, 4);
     list.resize(count);
-    for (int32_t i = 0; i < count; ++i)
-        ar.readEntRef(list.at(i));
+    for (int32_t i = 0; i < count; ++i) ar.readEntRef(list.at(i));
 }
 
 // A damaged save may point a list at an entity that is no citizen.
@@ -91,8 +87,7 @@ building* checkedBuilding(building* b)
 family::family()
 {
     m_iPlannedChildren = 1 + gameRandom() % 3;
-    if (gameRandom() % 10 == 0)
-        m_iPlannedChildren += 1 + gameRandom() % 2;
+    if (gameRandom() % 10 == 0) m_iPlannedChildren += 1 + gameRandom() % 2;
     m_bFewChildren = gameRandom() % 5 == 0;
     m_flHouseholdFactor = randomFloat(0.0f, 1.0f);
     m_flRandomValue = randomFloat(0.0f, 0.5f);
@@ -102,11 +97,9 @@ family::family()
 // still names it; while the world is being cleared the register goes too.
 family::~family()
 {
-    if (!gpWorld || gpWorld->m_bClearing)
-        return;
+    if (!gpWorld || gpWorld->m_bClearing) return;
     for (deathRecord& record : gpWorld->m_aDeaths)
-        if (record.m_pFamily == this)
-            record.m_pFamily = nullptr;
+        if (record.m_pFamily == this) record.m_pFamily = nullptr;
 }
 
 void family::setNeedsMet()
@@ -202,8 +195,7 @@ void family::load(archive& ar)
     ar.readInt(m_flNextBirthTime);
     ar.readInt(m_flLastFood);
     ar.readInt(m_flLastWater);
-    if (v >= VERSION_SIBLINGS)
-        ar.readInt(m_flLastFirewood);
+    if (v >= VERSION_SIBLINGS) ar.readInt(m_flLastFirewood);
     if (v >= VERSION_CLOTHES) {
         ar.readInt(m_flLastClothes);
         ar.readInt(m_flLastWarmClothes);
@@ -221,31 +213,25 @@ void family::load(archive& ar)
     ar.readInt(m_flCreationTime);
     ar.readInt(m_iPlannedChildren);
     ar.readBool(m_bFewChildren);
-    if (v >= VERSION_SIBLINGS)
-        ar.readBool(m_bValuesEducation);
-    if (v >= VERSION_HOUSEHOLD_FACTOR)
-        ar.readInt(m_flHouseholdFactor);
+    if (v >= VERSION_SIBLINGS) ar.readBool(m_bValuesEducation);
+    if (v >= VERSION_HOUSEHOLD_FACTOR) ar.readInt(m_flHouseholdFactor);
 }
 
 void family::relink()
 {
     chunk_array<citizen*>* const* lists = savedLists(*this);
-    for (int i = 0; i < 7; ++i)
-        dropNonCitizens(*lists[i]);
+    for (int i = 0; i < 7; ++i) dropNonCitizens(*lists[i]);
     m_pHusband = checkedCitizen(m_pHusband);
     m_pWife = checkedCitizen(m_pWife);
     m_pDwelling = checkedBuilding(m_pDwelling);
     m_pOldDwelling = checkedBuilding(m_pOldDwelling);
 
     for (citizen* c : chunk_array<citizen*>(m_aMembers)) {
-        if (c->m_pFamily && c->m_pFamily != this)
-            c->m_pFamily->removeMember(c);
+        if (c->m_pFamily && c->m_pFamily != this) c->m_pFamily->removeMember(c);
         c->m_pFamily = this;
     }
-    for (citizen* c : m_aChildrenMovedOut)
-        c->m_pParentFamily = this;
-    if (m_pDwelling)
-        m_pDwelling->setFamily(this);
+    for (citizen* c : m_aChildrenMovedOut) c->m_pParentFamily = this;
+    if (m_pDwelling) m_pDwelling->setFamily(this);
     m_flNextHouseholdTime = static_cast<float>(gameTime() + 1.0 + randomFloat(0.0f, 2.0f));
 }
 
@@ -258,16 +244,13 @@ void family::removeMember(citizen* c)
     // Siblings too: a sibling left listed here would outlive its citizen.
     m_aHusbandSiblings.removeAll(c);
     m_aWifeSiblings.removeAll(c);
-    if (m_pHusband == c)
-        m_pHusband = nullptr;
-    if (m_pWife == c)
-        m_pWife = nullptr;
+    if (m_pHusband == c) m_pHusband = nullptr;
+    if (m_pWife == c) m_pWife = nullptr;
 }
 
 void family::forgetEntity(const base* e)
 {
-    if (!e)
-        return;
+    if (!e) return;
     chunk_array<citizen*>* const* lists = savedLists(*this);
     for (int i = 0; i < 7; ++i)
         for (int32_t j = 0; j < lists[i]->size();) {
@@ -276,14 +259,10 @@ void family::forgetEntity(const base* e)
             else
                 ++j;
         }
-    if (static_cast<const base*>(m_pHusband) == e)
-        m_pHusband = nullptr;
-    if (static_cast<const base*>(m_pWife) == e)
-        m_pWife = nullptr;
-    if (static_cast<const base*>(m_pDwelling) == e)
-        m_pDwelling = nullptr;
-    if (static_cast<const base*>(m_pOldDwelling) == e)
-        m_pOldDwelling = nullptr;
+    if (static_cast<const base*>(m_pHusband) == e) m_pHusband = nullptr;
+    if (static_cast<const base*>(m_pWife) == e) m_pWife = nullptr;
+    if (static_cast<const base*>(m_pDwelling) == e) m_pDwelling = nullptr;
+    if (static_cast<const base*>(m_pOldDwelling) == e) m_pOldDwelling = nullptr;
 }
 
 float family::spendMoney(const float& amount)
@@ -295,29 +274,24 @@ float family::spendMoney(const float& amount)
 
 float family::getFoodFactor() const
 {
-    if (gameTime() - m_flCreationTime <= SETTLING_TIME)
-        return 1.0f;
+    if (gameTime() - m_flCreationTime <= SETTLING_TIME) return 1.0f;
     float priceLevel = gpWorld ? gpWorld->m_flMarketPriceFactor : 1.0f;
     // Free food: money buys without end.
-    if (priceLevel <= 0.0f)
-        return 1.3f;
+    if (priceLevel <= 0.0f) return 1.3f;
     float food = m_pDwelling ? m_pDwelling->getFoodAmount(true) : 0.0f;
     food += m_flMoney / (priceLevel * 0.1f);
     float need = 0.0f;
     for (const citizen* c : m_aMembers)
         need += c->m_flAge < CHILD_AGE ? FOOD_NEED_PER_MEMBER * 0.5f : FOOD_NEED_PER_MEMBER;
-    if (food > 6.0f * need)
-        return 1.3f;
-    if (food < need)
-        return 0.7f;
+    if (food > 6.0f * need) return 1.3f;
+    if (food < need) return 0.7f;
     return 1.0f;
 }
 
 bool family::hasInfant() const
 {
     for (const citizen* c : m_aChildren)
-        if (c->m_flAge < 1.0f)
-            return true;
+        if (c->m_flAge < 1.0f) return true;
     return false;
 }
 

@@ -57,10 +57,7 @@ mat4 fishing_boat::hullBase() const
     return m_matWorld;
 }
 
-mat4 fishing_boat::rocking() const
-{
-    return m_pMooredAt ? mat4() : rotationMatrix(m_flBobPitch, 0.0f, m_flBobRoll);
-}
+mat4 fishing_boat::rocking() const { return m_pMooredAt ? mat4() : rotationMatrix(m_flBobPitch, 0.0f, m_flBobRoll); }
 
 void fishing_boat::paddles(mat4& left, mat4& right) const
 {

@@ -60,8 +60,8 @@ int wagonModelLayers(const char* name)
     return gpWorld->m_assets.m_aModels[index]->m_aBuildStages.size();
 }
 
-const char* kPartModels[] = {"viz_forward.tst", "viz_forward_wheels.tst", "viz_back.tst", "viz_back_wheels.tst",
-                             "viz_back_driver.tst", "viz_wood.tst", "viz_clay.tst", "viz_brick.tst"};
+const char* kPartModels[] = {"viz_forward.tst",     "viz_forward_wheels.tst", "viz_back.tst", "viz_back_wheels.tst",
+                             "viz_back_driver.tst", "viz_wood.tst",           "viz_clay.tst", "viz_brick.tst"};
 
 } // namespace
 

@@ -8,8 +8,8 @@
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "ent/task.h"
-#include "world/world_state.h"
 #include "world/vehicle_orders.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -18,15 +18,9 @@ using namespace animal_kit;
 namespace {
 
 // Seconds of game time between two strolls or grazing moves: 20 to 50.
-float nextMoveDelay()
-{
-    return 20.0f + randomFraction() * 30.0f;
-}
+float nextMoveDelay() { return 20.0f + randomFraction() * 30.0f; }
 
-float youngSize(float age, float smallest)
-{
-    return std::max(smallest, std::min(1.0f, 2.0f * age));
-}
+float youngSize(float age, float smallest) { return std::max(smallest, std::min(1.0f, 2.0f * age)); }
 
 constexpr float BOX_HALF_WIDTH = 5.0f;
 constexpr float BOX_HEIGHT = 16.0f;
@@ -35,20 +29,15 @@ constexpr float PIG_POSE_DISTANCE = 1000.0f;
 // 1.1 one float step down, as the age spread was always drawn.
 constexpr float AGE_SPREAD = 1.0999999046325684f;
 
-int modelOf(const agent& a)
-{
-    return a.m_aParts.isEmpty() ? -1 : a.m_aParts[0]->m_iModel;
-}
+int modelOf(const agent& a) { return a.m_aParts.isEmpty() ? -1 : a.m_aParts[0]->m_iModel; }
 
 } // namespace
 
 vec3 yardPointOf(base* home)
 {
     vec3 point = home->m_vPos;
-    if (building* b = asBuilding(home))
-        point = b->getRandomYardPoint();
-    if (gpWorld)
-        point.y = gpWorld->getTerrainHeight(point, false);
+    if (building* b = asBuilding(home)) point = b->getRandomYardPoint();
+    if (gpWorld) point.y = gpWorld->getTerrainHeight(point, false);
     return point;
 }
 
@@ -59,18 +48,15 @@ bool wanderAbout(agent& a, const wanderStep& step, float& nextMoveTime)
         setAnimation(a, a.m_aAnimations[0]);
     } else if (a.m_eMode == ANIMAL_MODE_HELD_WALK || a.m_flCurSpeed != 0.0f) {
         setAnimation(a, a.m_aAnimations[1]);
-        if (a.m_eMode != ANIMAL_MODE_HELD_WALK)
-            standOnGround(a);
+        if (a.m_eMode != ANIMAL_MODE_HELD_WALK) standOnGround(a);
     } else {
         setAnimation(a, step.m_bIdleInstead ? a.m_aAnimations[0] : step.m_pPeck);
     }
     a.m_flAnimTime = fraction(clockValue(CLOCK_YEAR_FRACTION) - a.m_flAnimStart);
-    if (step.m_bPoseAllowed)
-        computePose(a, step.m_flPoseDistance, step.m_iSkeleton);
+    if (step.m_bPoseAllowed) computePose(a, step.m_flPoseDistance, step.m_iSkeleton);
 
     const double time = now();
-    if (!step.m_pHome || (nextMoveTime != -1.0f && time < nextMoveTime))
-        return false;
+    if (!step.m_pHome || (nextMoveTime != -1.0f && time < nextMoveTime)) return false;
     walkTo(a, yardPointOf(step.m_pHome));
     nextMoveTime = static_cast<float>(time + nextMoveDelay());
     return true;
@@ -96,8 +82,7 @@ void livestock_animal::addEatingAnimations(const char* start, const char* finish
 
 void livestock_animal::addIdleVariants(std::initializer_list<const char*> names)
 {
-    for (const char* name : names)
-        m_aIdleAnimations.push(addAnimation(*this, name));
+    for (const char* name : names) m_aIdleAnimations.push(addAnimation(*this, name));
 }
 
 bool livestock_animal::isEating() const
@@ -106,15 +91,11 @@ bool livestock_animal::isEating() const
            (m_pAnimation == m_pEatingStart || m_pAnimation == m_pEatingFinish || m_pAnimation == m_pEatingLoop);
 }
 
-bool livestock_animal::isIdleVariant() const
-{
-    return m_pAnimation && m_aIdleAnimations.contains(m_pAnimation);
-}
+bool livestock_animal::isIdleVariant() const { return m_pAnimation && m_aIdleAnimations.contains(m_pAnimation); }
 
 vec3 livestock_animal::getMoveTarget() const
 {
-    if (building* field = asBuilding(m_pPasture))
-        return field->clampToField(m_vPos);
+    if (building* field = asBuilding(m_pPasture)) return field->clampToField(m_vPos);
     return m_pPasture ? m_pPasture->m_vPos : m_vPos;
 }
 
@@ -131,14 +112,12 @@ void livestock_animal::updateGrazing(animalClock clock, float poseDistance, int 
         setAnimation(*this, walk);
     } else if (m_flCurSpeed != 0.0f) {
         standOnGround(*this);
-        if (m_pAnimation != walk)
-            restartAnimation(*this, walk, c);
+        if (m_pAnimation != walk) restartAnimation(*this, walk, c);
     } else if (!isEating() && !isIdleVariant() && m_pAnimation != stand) {
         restartAnimation(*this, stand, c);
     }
 
-    if (m_eMode == ANIMAL_MODE_AT_HOME && canGraze())
-        graze(c);
+    if (m_eMode == ANIMAL_MODE_AT_HOME && canGraze()) graze(c);
 
     const float elapsed = static_cast<float>(c - m_flAnimStart);
     m_flAnimTime = (m_pAnimation && m_pAnimation->m_bNoLoop) ? elapsed : fraction(elapsed);
@@ -150,8 +129,7 @@ void livestock_animal::graze(double clock)
     animation* stand = m_aAnimations[0];
     // Whether the running animation has played once through.
     const bool finished = clock - m_flAnimStart >= 1.0;
-    if (m_pAnimation == m_pEatingStart && finished)
-        restartAnimation(*this, m_pEatingLoop, clock);
+    if (m_pAnimation == m_pEatingStart && finished) restartAnimation(*this, m_pEatingLoop, clock);
 
     const double time = now();
     if (m_flNextMoveTime != -1.0f && time < m_flNextMoveTime) {
@@ -209,39 +187,28 @@ void livestock_animal::load(archive& ar)
 
 void livestock_animal::readOldHome(archive& ar, bool withPasture)
 {
-    if (ar.m_iVersion >= VERSION_SHARED_HOME)
-        return;
-    if (withPasture)
-        ar.readEntRef(&m_pPasture);
+    if (ar.m_iVersion >= VERSION_SHARED_HOME) return;
+    if (withPasture) ar.readEntRef(&m_pPasture);
     ar.readEntRef(&m_pHome);
 }
 
 void livestock_animal::writeOldHome(archive& ar, bool withPasture) const
 {
-    if (ar.m_iVersion >= VERSION_SHARED_HOME)
-        return;
-    if (withPasture)
-        ar.writeEntRef(m_pPasture);
+    if (ar.m_iVersion >= VERSION_SHARED_HOME) return;
+    if (withPasture) ar.writeEntRef(m_pPasture);
     ar.writeEntRef(m_pHome);
 }
 
-void livestock_animal::writeOrderRef(archive& ar) const
-{
-    ar.writeOrderRef(m_pOrder);
-}
+void livestock_animal::writeOrderRef(archive& ar) const { ar.writeOrderRef(m_pOrder); }
 
-void livestock_animal::readOrderRef(archive& ar)
-{
-    ar.readOrderRef(&m_pOrder);
-}
+void livestock_animal::readOrderRef(archive& ar) { ar.readOrderRef(&m_pOrder); }
 
 animalDraw livestock_animal::skinnedPlan(const char* texturePrefix) const
 {
     animalDraw plan;
     plan.m_bDrawn = true;
     plan.m_iModel = modelOf(*this);
-    if (texturePrefix)
-        plan.m_sTexture = variantTexture(texturePrefix, m_iVariant);
+    if (texturePrefix) plan.m_sTexture = variantTexture(texturePrefix, m_iVariant);
     return plan;
 }
 
@@ -292,10 +259,7 @@ void cow::load(archive& ar)
     clampVariant(*this, TEXTURES, "cow");
 }
 
-animalDraw cow::getDrawPlan(int) const
-{
-    return skinnedPlan("animal_cow");
-}
+animalDraw cow::getDrawPlan(int) const { return skinnedPlan("animal_cow"); }
 
 // --- horse ---
 
@@ -311,10 +275,7 @@ horse::horse()
     m_flAnimStart = randomFraction();
 }
 
-vec3 horse::getMoveTarget() const
-{
-    return yardPointOf(m_pHome);
-}
+vec3 horse::getMoveTarget() const { return yardPointOf(m_pHome); }
 
 void horse::update()
 {
@@ -357,8 +318,7 @@ animalDraw horse::getDrawPlan(int) const
 {
     animalDraw plan = skinnedPlan("animal_horse");
     plan.m_bWithScale = false;
-    if (m_bDraft)
-        plan.m_sSecondTexture = str("animal_horse_tack.png");
+    if (m_bDraft) plan.m_sSecondTexture = str("animal_horse_tack.png");
     return plan;
 }
 
@@ -409,14 +369,12 @@ void pig::load(archive& ar)
     ar.readBool(m_bMale);
     ar.readBool(m_bProtected);
     // Older games gave pigs far too short lives.
-    if (m_flLifeSpan < MIN_LIFE_SPAN)
-        m_flLifeSpan = 13.0f + randomFraction() * 5.0f;
+    if (m_flLifeSpan < MIN_LIFE_SPAN) m_flLifeSpan = 13.0f + randomFraction() * 5.0f;
 }
 
 animalDraw pig::getDrawPlan(int) const
 {
-    if (!m_pHome)
-        return {};
+    if (!m_pHome) return {};
     return skinnedPlan(nullptr);
 }
 
@@ -468,8 +426,7 @@ void sheep::load(archive& ar)
 animalDraw sheep::getDrawPlan(int pass) const
 {
     animalDraw plan = skinnedPlan("animal_sheep");
-    if (m_bMale && pass != RENDER_PASS_LOW_SHADOW)
-        plan.m_sExtraModel = str("animal_sheep_horns.tst");
+    if (m_bMale && pass != RENDER_PASS_LOW_SHADOW) plan.m_sExtraModel = str("animal_sheep_horns.tst");
     return plan;
 }
 

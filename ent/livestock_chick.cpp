@@ -36,8 +36,7 @@ void chick::update()
     step.m_flPoseDistance = POSE_DISTANCE;
     step.m_bPoseAllowed = m_flAge >= HATCHLING_AGE;
     step.m_iSkeleton = kSkeletonChick;
-    if (wanderAbout(*this, step, m_flNextMoveTime))
-        m_bIdleInstead = gameRandom() % 5 == 0;
+    if (wanderAbout(*this, step, m_flNextMoveTime)) m_bIdleInstead = gameRandom() % 5 == 0;
     agent::update();
     m_flSize = std::max(0.4f, std::min(1.0f, 2.0f * m_flAge));
     setBox(*this, 5.0f, 0.0f, 5.0f);
@@ -46,8 +45,7 @@ void chick::update()
 // A chick on its way to another coop keeps its age until it is settled.
 void chick::updateWeekly(const float& elapsed)
 {
-    if (!m_pRelocation)
-        agent::updateWeekly(elapsed);
+    if (!m_pRelocation) agent::updateWeekly(elapsed);
 }
 
 void chick::save(archive& ar)
@@ -70,18 +68,15 @@ void chick::load(archive& ar)
 animalDraw chick::getDrawPlan(int) const
 {
     animalDraw plan;
-    if (!m_pFarm)
-        return plan;
+    if (!m_pFarm) return plan;
     if (m_flAge >= HATCHLING_AGE) {
-        if (m_flCameraDistance > DRAW_DISTANCE)
-            return plan;
+        if (m_flCameraDistance > DRAW_DISTANCE) return plan;
         plan.m_bDrawn = true;
         plan.m_iModel = m_aParts.isEmpty() ? -1 : m_aParts[0]->m_iModel;
         plan.m_sTexture = variantTexture("animal_chick", m_iVariant);
         return plan;
     }
-    if (m_flCameraDistance > HATCHLING_DRAW_DISTANCE)
-        return plan;
+    if (m_flCameraDistance > HATCHLING_DRAW_DISTANCE) return plan;
     plan.m_bDrawn = true;
     plan.m_bSkinned = false;
     plan.m_iModel = gpWorld ? gpWorld->m_assets.getModelIndex(str("animal_chick_hatchling.tst")) : -1;

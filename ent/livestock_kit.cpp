@@ -12,42 +12,26 @@
 
 namespace ent::animal_kit {
 
-int currentRenderPass()
-{
-    return seams::draw().renderPass();
-}
+int currentRenderPass() { return seams::draw().renderPass(); }
 
 void drawPlan(const agent& a, const animalDraw& plan, bool skinned, const mat4& view, const mat4& projection)
 {
     if (plan.m_bDrawn && plan.m_bSkinned == skinned) seams::draw().drawAnimal(a, plan, view, projection);
 }
 
-float randomFraction()
-{
-    return static_cast<float>(gameRandom() % 1000) / 1000.0f;
-}
+float randomFraction() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
 
-double now()
-{
-    return gpWorld ? gpWorld->getGameTime() : 0.0;
-}
+double now() { return gpWorld ? gpWorld->getGameTime() : 0.0; }
 
-float fraction(double value)
-{
-    return static_cast<float>(value - std::floor(value));
-}
+float fraction(double value) { return static_cast<float>(value - std::floor(value)); }
 
 double clockValue(animalClock clock)
 {
-    if (!gpWorld)
-        return 0.0;
+    if (!gpWorld) return 0.0;
     switch (clock) {
-    case CLOCK_YEAR_FRACTION:
-        return fraction(gpWorld->m_dYearTime);
-    case CLOCK_YEAR_TIME:
-        return gpWorld->m_dYearTime;
-    case CLOCK_GAME_TIME:
-        break;
+    case CLOCK_YEAR_FRACTION: return fraction(gpWorld->m_dYearTime);
+    case CLOCK_YEAR_TIME: return gpWorld->m_dYearTime;
+    case CLOCK_GAME_TIME: break;
     }
     return gpWorld->getGameTime();
 }
@@ -56,8 +40,7 @@ void addModelPart(agent& a, const char* modelName)
 {
     a.m_vHeading = vec3(0.0f, 0.0f, 1.0f);
     // Parts look their models up in the world; without one there is nothing to show.
-    if (!gpWorld)
-        return;
+    if (!gpWorld) return;
     int model = gpWorld->m_assets.getModelIndex(str(modelName));
     a.m_aParts.push(new buildingPart(model, -1, 1, vec3(), 0.0f, -1));
 }
@@ -69,14 +52,10 @@ void setupBones(agent& a, int skeleton, int fallbackBones)
         a.m_aBoneVectors = gpWorld->m_assets.m_aSkeletonBones[skeleton];
     int bones = std::max(a.m_aBoneVectors.size(), fallbackBones);
     a.m_aBoneMatrices.resize(bones);
-    for (mat4& m : a.m_aBoneMatrices)
-        m = mat4();
+    for (mat4& m : a.m_aBoneMatrices) m = mat4();
 }
 
-animation* loadAnimation(const char* name)
-{
-    return gpWorld ? gpWorld->getAnimSet(str(name)) : nullptr;
-}
+animation* loadAnimation(const char* name) { return gpWorld ? gpWorld->getAnimSet(str(name)) : nullptr; }
 
 animation* addAnimation(agent& a, const char* name)
 {
@@ -109,8 +88,7 @@ void walkTo(agent& a, const vec3& target)
 
 void standOnGround(agent& a)
 {
-    if (gpWorld)
-        a.m_vPos.y = gpWorld->getTerrainHeight(a.m_vPos, false);
+    if (gpWorld) a.m_vPos.y = gpWorld->getTerrainHeight(a.m_vPos, false);
 }
 
 void setBox(agent& a, float halfWidth, float below, float height)
@@ -123,13 +101,11 @@ void setBox(agent& a, float halfWidth, float below, float height)
 
 void computePose(agent& a, float maxDistance, int skeleton)
 {
-    if (!gpWorld || !a.m_pAnimation || !a.m_bVisible || a.m_flCameraDistance > maxDistance)
-        return;
+    if (!gpWorld || !a.m_pAnimation || !a.m_bVisible || a.m_flCameraDistance > maxDistance) return;
     // The joints enter as bind positions and leave posed.
     if (skeleton >= 0 && skeleton < gpWorld->m_assets.m_aSkeletonBones.size())
         a.m_aBoneVectors = gpWorld->m_assets.m_aSkeletonBones[skeleton];
-    a.m_pAnimation->computeBonePose(a.m_flAnimTime, a.m_aBoneMatrices, a.m_aBoneVectors, 1.0f, 0.0f,
-                                    gpWorld->m_assets);
+    a.m_pAnimation->computeBonePose(a.m_flAnimTime, a.m_aBoneMatrices, a.m_aBoneVectors, 1.0f, 0.0f, gpWorld->m_assets);
 }
 
 str variantTexture(const char* prefix, int variant)

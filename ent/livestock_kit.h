@@ -18,10 +18,10 @@ struct animalDraw {
     int m_iModel = -1;
     // Skinned with the bone pose; otherwise a plain model at m_flScale.
     bool m_bSkinned = true;
-    str m_sTexture;        // empty: the model's own texture
-    str m_sSecondTexture;  // a layer over the first (a draft horse's tack)
-    str m_sExtraModel;  // drawn with the same pose (a ram's horns); empty for none
-    bool m_bWithScale = true;  // world matrix times the size scale
+    str m_sTexture;           // empty: the model's own texture
+    str m_sSecondTexture;     // a layer over the first (a draft horse's tack)
+    str m_sExtraModel;        // drawn with the same pose (a ram's horns); empty for none
+    bool m_bWithScale = true; // world matrix times the size scale
     // Drawn at m_matAt instead of the animal's own matrix (a horse in harness).
     bool m_bOwnMatrix = false;
     mat4 m_matAt;

@@ -13,8 +13,7 @@ messenger::messenger()
 
 void messenger::update()
 {
-    if (!m_aBoneMatrices.isEmpty())
-        m_aBoneMatrices[0] = m_matWorld;
+    if (!m_aBoneMatrices.isEmpty()) m_aBoneMatrices[0] = m_matWorld;
     agent::update();
 }
 

@@ -14,24 +14,31 @@ namespace {
 
 // A wall confined to one chunk cannot cut a pair of nodes that both lie in
 // another single chunk.
-bool passesChunkFilter(const NavWall* wall, int nodeChunk, int otherChunk) {
+bool passesChunkFilter(const NavWall* wall, int nodeChunk, int otherChunk)
+{
     return wall->iChunk == -1 || nodeChunk != otherChunk || wall->iChunk == nodeChunk;
 }
 
-bool wallMatters(const NavWall* wall, int nodeChunk, int otherChunk) {
+bool wallMatters(const NavWall* wall, int nodeChunk, int otherChunk)
+{
     return !wall->bDeleted && passesChunkFilter(wall, nodeChunk, otherChunk);
 }
 
-float groundDistance(const NavNode* a, const NavNode* b) {
+float groundDistance(const NavNode* a, const NavNode* b)
+{
     const float dx = a->vPos.x - b->vPos.x;
     const float dz = a->vPos.z - b->vPos.z;
     return std::sqrt(dx * dx + dz * dz);
 }
 
-bool isNeighbour(const NavNode* node, const NavNode* other) { return node->aNeighbours.indexOf(const_cast<NavNode*>(other)) >= 0; }
+bool isNeighbour(const NavNode* node, const NavNode* other)
+{
+    return node->aNeighbours.indexOf(const_cast<NavNode*>(other)) >= 0;
+}
 
 template <class Walls>
-bool anyWallCrosses(const Walls& walls, const NavNode* a, const NavNode* b, int aChunk, int bChunk) {
+bool anyWallCrosses(const Walls& walls, const NavNode* a, const NavNode* b, int aChunk, int bChunk)
+{
     for (const NavWall* wall : walls) {
         if (wall && wallMatters(wall, aChunk, bChunk) && wall->crosses(a, b)) return true;
     }
@@ -40,40 +47,47 @@ bool anyWallCrosses(const Walls& walls, const NavNode* a, const NavNode* b, int 
 
 } // namespace
 
-void linkNavNodes(NavNode* a, NavNode* b) {
+void linkNavNodes(NavNode* a, NavNode* b)
+{
     a->aNeighbours.push(b);
     b->aNeighbours.push(a);
 }
 
-bool NavNode::canLinkTo(NavNode* other, const bool& onlyExisting) const {
+bool NavNode::canLinkTo(NavNode* other, const bool& onlyExisting) const
+{
     if (isNeighbour(this, other)) return true;
     if (onlyExisting) return false;
     if (iIsland != other->iIsland && iIsland != -1 && other->iIsland != -1) return false;
     return !anyWallCrosses(gpWorld->m_aWalls, this, other, iChunk, other->iChunk);
 }
 
-bool NavNode::isReachableFrom(NavNode* other) const {
+bool NavNode::isReachableFrom(NavNode* other) const
+{
     const int otherChunk = gpWorld->getTerrainChunkIndex(other->vPos);
     return !anyWallCrosses(gpWorld->m_aWallCopies, this, other, iChunk, otherChunk);
 }
 
-void NavNode::removeNeighbour(NavNode* node) {
+void NavNode::removeNeighbour(NavNode* node)
+{
     const int i = aNeighbours.indexOf(node);
     if (i >= 0) aNeighbours.erase(i, 1);
 }
 
-void NavNode::unlinkAll() {
+void NavNode::unlinkAll()
+{
     detachFromNeighbours();
     aNeighbours.clear();
 }
 
-void NavNode::detachFromNeighbours() {
+void NavNode::detachFromNeighbours()
+{
     for (NavNode* neighbour : aNeighbours) {
         if (neighbour) neighbour->removeNeighbour(this);
     }
 }
 
-int NavNode::relink(std::span<NavNode* const> candidates, bool includeManual, const bool& clearFirst) {
+int NavNode::relink(std::span<NavNode* const> candidates, bool includeManual, const bool& clearFirst)
+{
     if (clearFirst) unlinkAll();
     iIsland = -1;
     const float reach = linkDistance();
@@ -96,7 +110,8 @@ int NavNode::relink(std::span<NavNode* const> candidates, bool includeManual, co
 
 // Depth first in neighbour order, on an explicit stack so that long chains
 // of nodes cannot exhaust the thread's stack.
-void NavNode::setIslandRecursive(const int& id, const bool& onlyFrom, const int& fromId) {
+void NavNode::setIslandRecursive(const int& id, const bool& onlyFrom, const int& fromId)
+{
     const int newId = id;
     const int oldId = fromId;
     std::vector<NavNode*> pending{this};
@@ -112,7 +127,8 @@ void NavNode::setIslandRecursive(const int& id, const bool& onlyFrom, const int&
     }
 }
 
-void NavNode::linkToCandidates(std::span<NavWall* const> removedWalls, std::span<NavNode* const> candidates) {
+void NavNode::linkToCandidates(std::span<NavWall* const> removedWalls, std::span<NavNode* const> candidates)
+{
     if (bManualLinks || bDeleted) return;
     const float reach = linkDistance();
     for (NavNode* candidate : candidates) {
@@ -133,7 +149,8 @@ void NavNode::linkToCandidates(std::span<NavWall* const> removedWalls, std::span
     }
 }
 
-void NavNode::save(archive& ar) const {
+void NavNode::save(archive& ar) const
+{
     ar.writeVec3(vPos);
     ar.writeBool(bDeleted);
     if (ar.m_iVersion < VERSION_NO_EXTRA_DELETED_BYTE) ar.writeBool(false);
@@ -151,7 +168,8 @@ void NavNode::save(archive& ar) const {
     for (const NavNode* neighbour : aNeighbours) ar.writeInt(neighbour ? neighbour->iSaveIndex : int32_t(-1));
 }
 
-void NavNode::load(archive& ar, navNodeRefs& refs) {
+void NavNode::load(archive& ar, navNodeRefs& refs)
+{
     ar.readVec3(vPos);
     bool deleted = false;
     ar.readBool(deleted);
@@ -181,7 +199,8 @@ void NavNode::load(archive& ar, navNodeRefs& refs) {
 }
 
 void resolveNavNodeRefs(std::span<NavNode* const> nodes, std::span<const navNodeRefs> refs,
-                        std::span<ent::base* const> ents, std::span<DoorInstance> doors) {
+                        std::span<ent::base* const> ents, std::span<DoorInstance> doors)
+{
     const auto inRange = [](int32_t i, size_t n) { return i >= 0 && static_cast<size_t>(i) < n; };
     for (size_t n = 0; n < nodes.size() && n < refs.size(); ++n) {
         NavNode* node = nodes[n];

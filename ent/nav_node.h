@@ -31,15 +31,15 @@ struct NavNode {
     static constexpr float WATER_LINK_DISTANCE = 3000.0f;
 
     vec3 vPos;
-    NavNode* aParent[SLOTS];  // search scratch, one per path-worker slot
+    NavNode* aParent[SLOTS]; // search scratch, one per path-worker slot
     float aCost[SLOTS];
     // Set on the main thread while path workers read it.
     std::atomic<bool> bDeleted{false};
-    bool bBuildingNode = false;  // made by a bridge, a shop or a building site for its own use
+    bool bBuildingNode = false; // made by a bridge, a shop or a building site for its own use
     bool bWater = false;
     bool bManualLinks = false;
     bool bTerrain = false;
-    ent::base* pBuilding = nullptr;  // the bridge or building the node lies on
+    ent::base* pBuilding = nullptr; // the bridge or building the node lies on
     DoorInstance* pDoor = nullptr;
     int iIsland = -1;
     int iChunk = -1;
@@ -60,7 +60,8 @@ struct NavNode {
     // Search scratch a node has before any search reached it.
     static constexpr float UNREACHED = 1e9f;
 
-    explicit NavNode(const vec3& pos = vec3()) : vPos(pos) {
+    explicit NavNode(const vec3& pos = vec3()) : vPos(pos)
+    {
         for (int i = 0; i < SLOTS; ++i) {
             aParent[i] = nullptr;
             aCost[i] = UNREACHED;
@@ -70,7 +71,8 @@ struct NavNode {
     NavNode& operator=(const NavNode&) = delete;
 
     bool isDeleted() const { return bDeleted; }
-    bool isReferenced() const {
+    bool isReferenced() const
+    {
         return _iRefCount.load(std::memory_order_acquire) > 0 || _iSearchHolds.load(std::memory_order_acquire) > 0;
     }
     void addRef() { _iRefCount.fetch_add(1, std::memory_order_relaxed); }
@@ -104,6 +106,7 @@ void linkNavNodes(NavNode* a, NavNode* b);
 
 // A list as the node operations take it.
 template <class List>
-std::span<typename List::value_type const> asSpan(const List& list) {
+std::span<typename List::value_type const> asSpan(const List& list)
+{
     return {list.data(), static_cast<size_t>(list.size())};
 }

@@ -4,7 +4,8 @@
 
 #include "ent/nav_node.h"
 
-navNodeHold::navNodeHold(NavNode* node) : m_pNode(node) {
+navNodeHold::navNodeHold(NavNode* node) : m_pNode(node)
+{
     if (m_pNode) m_pNode->addSearchHold();
 }
 
@@ -12,11 +13,13 @@ navNodeHold::navNodeHold(const navNodeHold& other) : navNodeHold(other.m_pNode) 
 
 navNodeHold::navNodeHold(navNodeHold&& other) noexcept : m_pNode(std::exchange(other.m_pNode, nullptr)) {}
 
-navNodeHold::~navNodeHold() {
+navNodeHold::~navNodeHold()
+{
     if (m_pNode) m_pNode->releaseSearchHold();
 }
 
-navNodeHold& navNodeHold::operator=(NavNode* node) {
+navNodeHold& navNodeHold::operator=(NavNode* node)
+{
     // The new node is taken before the old one goes, so setting the node
     // already held never lets its count touch zero.
     if (node) node->addSearchHold();
@@ -27,7 +30,8 @@ navNodeHold& navNodeHold::operator=(NavNode* node) {
 
 navNodeHold& navNodeHold::operator=(const navNodeHold& other) { return *this = other.m_pNode; }
 
-navNodeHold& navNodeHold::operator=(navNodeHold&& other) noexcept {
+navNodeHold& navNodeHold::operator=(navNodeHold&& other) noexcept
+{
     if (this == &other) return *this;
     if (m_pNode) m_pNode->releaseSearchHold();
     m_pNode = std::exchange(other.m_pNode, nullptr);

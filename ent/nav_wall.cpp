@@ -8,7 +8,8 @@ namespace {
 
 // Collinear segments on one axis: an odd number of these order tests means
 // the two ranges overlap.
-bool overlapsOnAxis(float a, float b, float p, float q) {
+bool overlapsOnAxis(float a, float b, float p, float q)
+{
     const int odd = (a < q) + (b < p) + (a < p) + (b < q);
     return (odd % 2) == 1;
 }
@@ -17,7 +18,8 @@ bool overlapsOnAxis(float a, float b, float p, float q) {
 
 bool NavWall::crosses(const NavNode* a, const NavNode* b) const { return crosses(a->vPos, b->vPos); }
 
-bool NavWall::crosses(const vec3& a, const vec3& b) const {
+bool NavWall::crosses(const vec3& a, const vec3& b) const
+{
     const vec3& p = p1;
     const vec3& q = p2;
     const float denom = (b.z - a.z) * (q.x - p.x) - (b.x - a.x) * (q.z - p.z);
@@ -33,7 +35,8 @@ bool NavWall::crosses(const vec3& a, const vec3& b) const {
     return overlapsOnAxis(a.x, b.x, p.x, q.x) || overlapsOnAxis(a.z, b.z, p.z, q.z);
 }
 
-void NavWall::save(archive& ar) const {
+void NavWall::save(archive& ar) const
+{
     ar.writeVec3(p1);
     ar.writeVec3(p2);
     ar.writeBool(bShore);
@@ -41,7 +44,8 @@ void NavWall::save(archive& ar) const {
     ar.writeInt(iChunk);
 }
 
-void NavWall::load(archive& ar) {
+void NavWall::load(archive& ar)
+{
     ar.readVec3(p1);
     ar.readVec3(p2);
     ar.readBool(bShore);

@@ -18,7 +18,7 @@ struct particle {
     float m_flAngle = 0.0f;
     float m_flSpin = 0.0f;
     vec3 m_vDrift;
-    bool m_bFree = false;  // in the world's slot list: nobody owns the slot
+    bool m_bFree = false; // in the world's slot list: nobody owns the slot
     char m_aPad1[3] = {};
 };
 

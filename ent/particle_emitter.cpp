@@ -6,9 +6,9 @@
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "render/view_state.h"
 #include "world/frustum.h"
 #include "world/gpu_seam.h"
-#include "render/view_state.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -20,11 +20,13 @@ float fraction() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
 
 } // namespace
 
-particle_emitter::~particle_emitter() {
+particle_emitter::~particle_emitter()
+{
     if (gpWorld && hasInstances()) gpWorld->freeParticleInstances(m_iFirstInstance, m_iClaimed);
 }
 
-void particle_emitter::setup(const vec3& position, const int& count) {
+void particle_emitter::setup(const vec3& position, const int& count)
+{
     setPosition(position);
     const int wanted = std::max(0, count);
     m_iFirstInstance = gpWorld ? gpWorld->addParticleInstances(position, wanted) : -1;
@@ -51,7 +53,8 @@ void particle_emitter::setup(const vec3& position, const int& count) {
     }
 }
 
-void particle_emitter::update() {
+void particle_emitter::update()
+{
     base::update();
     if (!gpWorld || !gpView->m_bDrawSmoke) return;
     const double now = gpWorld->getGameTime();
@@ -62,7 +65,8 @@ void particle_emitter::update() {
     upload();
 }
 
-void particle_emitter::fade(double dt) {
+void particle_emitter::fade(double dt)
+{
     const float step = static_cast<float>(std::min(dt / FADE_TIME, 1.0 / FADE_TIME));
     if (m_bActive && m_flIntensity < 1.0f) {
         m_flIntensity = std::min(1.0f, m_flIntensity + step);
@@ -71,7 +75,8 @@ void particle_emitter::fade(double dt) {
     }
 }
 
-void particle_emitter::emit(double now) {
+void particle_emitter::emit(double now)
+{
     if (now < m_flNextEmission || m_flIntensity <= 0.0f || m_aParticles.size() == 0) return;
     for (particle& p : m_aParticles) {
         if (p.m_bAlive) continue;
@@ -93,7 +98,8 @@ void particle_emitter::emit(double now) {
 
 // Each particle lives as many time units as the pool has particles and grows
 // from size 5 to that number.
-void particle_emitter::move(double now, double dt) {
+void particle_emitter::move(double now, double dt)
+{
     const float n = static_cast<float>(m_aParticles.size());
     const float rise = static_cast<float>(m_flRise * dt * 5.2);
     const float carry = static_cast<float>(gpWorld->m_flWindStrength * dt * 6.5);
@@ -116,14 +122,16 @@ void particle_emitter::move(double now, double dt) {
     }
 }
 
-void particle_emitter::upload() const {
+void particle_emitter::upload() const
+{
     if (!hasInstances()) return;
     const int count = std::min(m_aParticles.size(), m_iClaimed);
     gpuSeam::current().bufferSubData(gpWorld->m_iParticleVBO, static_cast<size_t>(m_iFirstInstance) * sizeof(particle),
                                      static_cast<size_t>(count) * sizeof(particle), m_aParticles.data());
 }
 
-void particle_emitter::save(archive& ar) {
+void particle_emitter::save(archive& ar)
+{
     base::save(ar);
     ar.writeBool(m_bActive);
     for (float c : m_aflColor) ar.writeInt(c);
@@ -140,7 +148,8 @@ void particle_emitter::save(archive& ar) {
     }
 }
 
-void particle_emitter::load(archive& ar) {
+void particle_emitter::load(archive& ar)
+{
     base::load(ar);
     ar.readBool(m_bActive);
     for (float& c : m_aflColor) ar.readInt(c);
@@ -166,14 +175,16 @@ void particle_emitter::load(archive& ar) {
     m_aParticles = pool;
 }
 
-bool particle_emitter::isInFrustum() {
+bool particle_emitter::isInFrustum()
+{
     m_BoundingVolume.m_vMin = vec3(m_vPos.x - 50.0f, m_vPos.y - 10.0f, m_vPos.z - 50.0f);
     m_BoundingVolume.m_vMax = vec3(m_vPos.x + 50.0f, m_vPos.y + 100.0f, m_vPos.z + 50.0f);
     m_BoundingVolume.computeCorners(0.0f);
     return !gpWorld || isBoxInFrustum(m_BoundingVolume, gpView->m_aViewFrustum);
 }
 
-vec4 particle_emitter::drawColor(float winterAmount) const {
+vec4 particle_emitter::drawColor(float winterAmount) const
+{
     const float w = winterAmount;
     return vec4(m_aflColor[0], m_aflColor[1], m_aflColor[2], m_aflColor[3] * (1.0f - w + m_flWinterFactor * w));
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/random.h"
+#include "render/view_state.h"
 #include "world/frustum.h"
 #include "world/gpu_seam.h"
-#include "render/view_state.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -20,7 +20,8 @@ constexpr float kGoneAlpha = 0.0001f;
 
 particle_once::~particle_once() { releaseSlot(); }
 
-void particle_once::setup(const vec3& position) {
+void particle_once::setup(const vec3& position)
+{
     m_iInstance = gpWorld ? gpWorld->addParticleInstances(position, 1) : -1;
     setPosition(position);
     m_Particle.m_vPos = position;
@@ -41,7 +42,8 @@ void particle_once::setup(const vec3& position) {
     m_aflColor[3] = 1.0f;
 }
 
-void particle_once::update() {
+void particle_once::update()
+{
     base::update();
     if (!gpWorld || m_bTrash) return;
     const double now = gpWorld->getGameTime();
@@ -50,7 +52,8 @@ void particle_once::update() {
     if (m_flLifetime > 0.0f) {
         const float step = static_cast<float>(std::min(dt / m_flLifetime, 1.0 / m_flLifetime));
         p.m_flAlpha = std::max(0.0f, p.m_flAlpha - step);
-        p.m_flSize = m_flStartSize + (m_flEndSize - m_flStartSize) * static_cast<float>((now - p.m_flBirth) / m_flLifetime);
+        p.m_flSize =
+            m_flStartSize + (m_flEndSize - m_flStartSize) * static_cast<float>((now - p.m_flBirth) / m_flLifetime);
     } else {
         p.m_flAlpha = 0.0f;
     }
@@ -67,12 +70,14 @@ void particle_once::update() {
     }
 }
 
-void particle_once::releaseSlot() {
+void particle_once::releaseSlot()
+{
     if (gpWorld && m_iInstance >= 0) gpWorld->freeParticleInstances(m_iInstance, 1);
     m_iInstance = -1;
 }
 
-bool particle_once::isInFrustum() {
+bool particle_once::isInFrustum()
+{
     m_BoundingVolume.m_vMin = m_Particle.m_vPos - vec3(10.0f, 10.0f, 10.0f);
     m_BoundingVolume.m_vMax = m_Particle.m_vPos + vec3(10.0f, 10.0f, 10.0f);
     m_BoundingVolume.computeCorners(0.0f);

@@ -55,10 +55,7 @@ plough_wagon::plough_wagon()
     m_pPloughSound = seams::audio().startLoop(str("sounds/plow_loop.wav"), vec3(), offset, 400.0f);
 }
 
-plough_wagon::~plough_wagon()
-{
-    seams::audio().stopLoop(m_pPloughSound);
-}
+plough_wagon::~plough_wagon() { seams::audio().stopLoop(m_pPloughSound); }
 
 int plough_wagon::countHarnessedAnimals() const
 {

@@ -12,6 +12,7 @@ namespace ent {
 // or an announced delivery (incoming). Saved games and task steps carry the
 // type as a 32-bit integer, so the numbering is fixed.
 struct resource {
+    // clang-format off
     enum type : int32_t {
         NONE = 0,
         WHEAT_HARVEST = 1, BUCKWHEAT_HARVEST = 2, POTATO_HARVEST = 3, HEMP_HARVEST = 4,
@@ -34,6 +35,7 @@ struct resource {
         APRICOTS = 94, CHERRIES = 95, APPLES = 96, GARLIC = 97, HORSERADISH = 98,
         MARROW = 99, PEAS = 100, PUMPKIN = 101, BUTTER = 102, CHEESE = 103, SMETANA = 104,
     };
+    // clang-format on
 
     static constexpr int32_t COUNT = 105;
     // An amount of exactly this value marks an unlimited source.

@@ -7,15 +7,13 @@ namespace ent::stock {
 namespace {
 
 constexpr resource::type kFoodTypes[] = {
-    resource::FLOUR, resource::POTATO, resource::BUCKWHEAT, resource::SALO,
-    resource::CHICKEN_EGG, resource::MILK, resource::FISH, resource::DRIED_FISH,
-    resource::CHICKEN_MEAT, resource::BEEF, resource::PORK, resource::SUNFLOWER_OIL,
-    resource::HONEY, resource::SALT, resource::ONIONS, resource::CUCUMBER,
-    resource::BEETROOT, resource::CABBAGE, resource::CARROT, resource::RASPBERRY,
-    resource::MUTTON, resource::HORSE_MEAT, resource::APRICOTS, resource::CHERRIES,
-    resource::APPLES, resource::GARLIC, resource::HORSERADISH, resource::MARROW,
-    resource::PEAS, resource::PUMPKIN, resource::BUTTER, resource::CHEESE,
-    resource::SMETANA,
+    resource::FLOUR,    resource::POTATO,        resource::BUCKWHEAT,  resource::SALO,         resource::CHICKEN_EGG,
+    resource::MILK,     resource::FISH,          resource::DRIED_FISH, resource::CHICKEN_MEAT, resource::BEEF,
+    resource::PORK,     resource::SUNFLOWER_OIL, resource::HONEY,      resource::SALT,         resource::ONIONS,
+    resource::CUCUMBER, resource::BEETROOT,      resource::CABBAGE,    resource::CARROT,       resource::RASPBERRY,
+    resource::MUTTON,   resource::HORSE_MEAT,    resource::APRICOTS,   resource::CHERRIES,     resource::APPLES,
+    resource::GARLIC,   resource::HORSERADISH,   resource::MARROW,     resource::PEAS,         resource::PUMPKIN,
+    resource::BUTTER,   resource::CHEESE,        resource::SMETANA,
 };
 
 // Eggs and nails are counted in single pieces but stored by the hundred.
@@ -24,14 +22,16 @@ const double kPieceFactor = static_cast<double>(0.01f);
 bool isGone(double amount) { return amount <= resource::TOLERANCE; }
 
 template <class Pred>
-int findFirst(const list& records, Pred pred) {
+int findFirst(const list& records, Pred pred)
+{
     for (int i = 0; i < records.size(); ++i) {
         if (pred(records[i])) return i;
     }
     return -1;
 }
 
-void purgeEmptyReservations(list& records) {
+void purgeEmptyReservations(list& records)
+{
     for (int i = 0; i < records.size();) {
         const resource& r = records[i];
         if ((r.m_bReserved || r.m_bIncoming) && r.m_flAmount < resource::TOLERANCE) {
@@ -44,7 +44,8 @@ void purgeEmptyReservations(list& records) {
 
 // True when the non-incoming stock of a type is an unlimited source; the sum
 // is returned through `sum` for the callers that need it.
-bool isUnlimited(const list& records, resource::type type, bool freeOnly, float& sum) {
+bool isUnlimited(const list& records, resource::type type, bool freeOnly, float& sum)
+{
     sum = 0.0f;
     bool unlimited = false;
     for (int i = 0; i < records.size(); ++i) {
@@ -57,15 +58,14 @@ bool isUnlimited(const list& records, resource::type type, bool freeOnly, float&
     return unlimited || sum == resource::UNLIMITED;
 }
 
-void deliver(list& records, resource::type type, float amount) {
+void deliver(list& records, resource::type type, float amount)
+{
     const int announced = findFirst(records, [&](const resource& r) {
         return r.m_eType == type && r.m_bIncoming && amountsMatch(r.m_flAmount, amount);
     });
     if (announced >= 0) records.erase(announced, 1);
 
-    const int freeIndex = findFirst(records, [&](const resource& r) {
-        return r.m_eType == type && r.isFree();
-    });
+    const int freeIndex = findFirst(records, [&](const resource& r) { return r.m_eType == type && r.isFree(); });
     if (freeIndex < 0) {
         records.push(resource{type, amount, false, false});
         return;
@@ -78,11 +78,11 @@ void deliver(list& records, resource::type type, float amount) {
     }
 }
 
-void take(list& records, resource::type type, float amount, float available) {
+void take(list& records, resource::type type, float amount, float available)
+{
     if (available <= 0.0f) return;
     const int setAside = findFirst(records, [&](const resource& r) {
-        return r.m_eType == type && r.m_bReserved && !r.m_bIncoming &&
-               amountsMatch(r.m_flAmount, amount);
+        return r.m_eType == type && r.m_bReserved && !r.m_bIncoming && amountsMatch(r.m_flAmount, amount);
     });
     if (setAside >= 0) {
         records.erase(setAside, 1);
@@ -110,14 +110,16 @@ void take(list& records, resource::type type, float amount, float available) {
 
 bool amountsMatch(double a, double b) { return std::fabs(a - b) < resource::TOLERANCE; }
 
-bool isFood(resource::type type) {
+bool isFood(resource::type type)
+{
     for (resource::type food : kFoodTypes) {
         if (food == type) return true;
     }
     return false;
 }
 
-void add(list& records, resource::type type, float amount) {
+void add(list& records, resource::type type, float amount)
+{
     purgeEmptyReservations(records);
     float available = 0.0f;
     if (isUnlimited(records, type, false, available)) return;
@@ -132,11 +134,12 @@ void add(list& records, resource::type type, float amount) {
 // A reservation is always one record of the requested amount (or of all the
 // free stock when there is less), so the take or the cancel that ends it finds
 // it by type and amount.
-void reserve(list& records, resource::type type, float amount) {
+void reserve(list& records, resource::type type, float amount)
+{
     float freeSum = 0.0f;
     if (isUnlimited(records, type, true, freeSum)) return;
 
-    int held = -1;  // the record that carries the reservation once one is marked
+    int held = -1; // the record that carries the reservation once one is marked
     float reserved = 0.0f;
     float left = amount;
     for (int i = 0; i < records.size() && !isGone(left);) {
@@ -170,18 +173,21 @@ void reserve(list& records, resource::type type, float amount) {
     }
 }
 
-void reserveIncoming(list& records, resource::type type, float amount) {
+void reserveIncoming(list& records, resource::type type, float amount)
+{
     records.push(resource{type, amount, false, true});
 }
 
-void cancelIncoming(list& records, resource::type type, float amount) {
+void cancelIncoming(list& records, resource::type type, float amount)
+{
     const int i = findFirst(records, [&](const resource& r) {
         return r.m_eType == type && r.m_bIncoming && amountsMatch(r.m_flAmount, amount);
     });
     if (i >= 0) records.erase(i, 1);
 }
 
-bool removeReservation(list& records, resource::type type, float amount) {
+bool removeReservation(list& records, resource::type type, float amount)
+{
     const int i = findFirst(records, [&](const resource& r) {
         return r.m_eType == type && r.m_bReserved && amountsMatch(r.m_flAmount, amount);
     });
@@ -190,7 +196,8 @@ bool removeReservation(list& records, resource::type type, float amount) {
     return true;
 }
 
-void clear(list& records, bool onlyFree) {
+void clear(list& records, bool onlyFree)
+{
     if (!onlyFree) {
         records.clear();
         return;
@@ -204,11 +211,13 @@ void clear(list& records, bool onlyFree) {
     }
 }
 
-bool hasIncoming(const list& records) {
+bool hasIncoming(const list& records)
+{
     return findFirst(records, [](const resource& r) { return r.m_bIncoming; }) >= 0;
 }
 
-float amountOf(const list& records, resource::type type, bool withReserved, bool withIncoming) {
+float amountOf(const list& records, resource::type type, bool withReserved, bool withIncoming)
+{
     float sum = 0.0f;
     for (int i = 0; i < records.size(); ++i) {
         const resource& r = records[i];
@@ -221,7 +230,8 @@ float amountOf(const list& records, resource::type type, bool withReserved, bool
     return sum;
 }
 
-float storageWeight(resource::type type) {
+float storageWeight(resource::type type)
+{
     switch (type) {
     case resource::LOGS:
     case resource::WATER: return 0.0f;
@@ -231,7 +241,8 @@ float storageWeight(resource::type type) {
     }
 }
 
-float total(const list& records, bool withReserved, bool withIncoming, bool storageMeasure) {
+float total(const list& records, bool withReserved, bool withIncoming, bool storageMeasure)
+{
     double sum = 0.0;
     for (int i = 0; i < records.size(); ++i) {
         const resource& r = records[i];
@@ -242,7 +253,8 @@ float total(const list& records, bool withReserved, bool withIncoming, bool stor
     return static_cast<float>(sum);
 }
 
-float food(const list& records, bool eggsAsHundredths) {
+float food(const list& records, bool eggsAsHundredths)
+{
     double sum = 0.0;
     for (int i = 0; i < records.size(); ++i) {
         const resource& r = records[i];
@@ -256,7 +268,8 @@ float food(const list& records, bool eggsAsHundredths) {
     return static_cast<float>(sum);
 }
 
-resource first(const list& records) {
+resource first(const list& records)
+{
     if (records.size() == 0) return resource{};
     float sum = 0.0f;
     for (int i = 0; i < records.size(); ++i) {
@@ -266,7 +279,8 @@ resource first(const list& records) {
     return resource{records[0].m_eType, sum, false, false};
 }
 
-list summary(const list& records, chunk_array<float>& reservedOut, chunk_array<float>& incomingOut) {
+list summary(const list& records, chunk_array<float>& reservedOut, chunk_array<float>& incomingOut)
+{
     list result;
     for (int i = 0; i < records.size(); ++i) {
         const resource::type type = records[i].m_eType;

@@ -39,10 +39,7 @@ void stone_cart::setupVisuals(const vec3& at, NavNode* home)
     startRollingSound();
 }
 
-void stone_cart::followMaster()
-{
-    followMasterWith(WHEEL_RATE);
-}
+void stone_cart::followMaster() { followMasterWith(WHEEL_RATE); }
 
 void stone_cart::pose()
 {
@@ -50,7 +47,7 @@ void stone_cart::pose()
     float h = m_vPos.y;
     if (!bridgeHeight(h) && gpWorld)
         h = gpWorld->getTerrainHeight(m_vPos + rotateOnly(rotationMatrix(0.0f, m_flAngle, 0.0f), vec3(0, 0, AXLE_Z)),
-                                    true);
+                                      true);
     const float pitch = -asinDegrees((m_vPos.y - h) / -AXLE_Z);
     mat4 b = rotationMatrix(pitch, m_flAngle, 0.0f);
     b.setTranslation(m_vPos);

@@ -18,17 +18,20 @@ double currentGameTime() { return gpWorld ? gpWorld->getGameTime() : 0.0; }
 
 bool worldIsClearing() { return gpWorld && gpWorld->m_bClearing; }
 
-void takeNode(NavNode* node) {
+void takeNode(NavNode* node)
+{
     if (node) node->addRef();
 }
 
-void dropNode(NavNode* node) {
+void dropNode(NavNode* node)
+{
     if (node) node->release();
 }
 
 // A take (negative amount) sets stock aside at the entity; a put announces
 // the delivery there.
-void placeReservation(ent::base* ent, int32_t type, float amount) {
+void placeReservation(ent::base* ent, int32_t type, float amount)
+{
     if (!ent) return;
     const auto t = static_cast<ent::resource::type>(type);
     if (amount < 0.0f)
@@ -39,7 +42,8 @@ void placeReservation(ent::base* ent, int32_t type, float amount) {
 
 // A take gives back what it set aside; a put withdraws its announcement. A
 // step whose entity went away has nothing left to give back.
-void cancelReservation(const action& step) {
+void cancelReservation(const action& step)
+{
     if (step.m_iKind != action::TRANSFER_RESOURCE || !step._pEnt) return;
     const auto type = static_cast<ent::resource::type>(step.m_iResource);
     if (step.m_flAmount < 0.0f)
@@ -57,13 +61,15 @@ constexpr int64_t SAVED_ACTION_BYTES = 14 * 4 + 1;
 
 void* action::operator new(std::size_t size) { return stepPool::allocate(size); }
 
-void action::operator delete(void* block, std::size_t) noexcept {
+void action::operator delete(void* block, std::size_t) noexcept
+{
     if (block) stepPool::release(block);
 }
 
 // One pass over the steps: each gives back its reservation (unless they
 // were given back already) and its node count, then goes.
-task::~task() {
+task::~task()
+{
     const bool release = !worldIsClearing() && !m_bReservationsReleased;
     const int32_t count = m_aActions.size();
     for (int32_t i = 0; i < count; ++i) {
@@ -77,11 +83,13 @@ task::~task() {
     }
 }
 
-void task::setStartTimeIfEmpty(const float& wait) {
+void task::setStartTimeIfEmpty(const float& wait)
+{
     if (m_aActions.isEmpty()) m_flStartTime = static_cast<float>(currentGameTime() + static_cast<double>(wait));
 }
 
-action* task::newAction(NavNode* node, const float& wait, const int& kind) {
+action* task::newAction(NavNode* node, const float& wait, const int& kind)
+{
     auto* step = new action;
     step->m_pNode = node;
     step->m_flWait = wait;
@@ -90,20 +98,23 @@ action* task::newAction(NavNode* node, const float& wait, const int& kind) {
     return step;
 }
 
-action* task::appendAction(NavNode* node, const float& wait, const int& kind) {
+action* task::appendAction(NavNode* node, const float& wait, const int& kind)
+{
     setStartTimeIfEmpty(wait);
     action* step = newAction(node, wait, kind);
     m_aActions.push(step);
     return step;
 }
 
-void task::addWalkAndWait(NavNode* node, const float& wait, const int& heldModel) {
+void task::addWalkAndWait(NavNode* node, const float& wait, const int& heldModel)
+{
     appendAction(node, wait, action::WALK_AND_WAIT)->m_iHeldModel = heldModel;
 }
 
 void task::addResourceTransfer(NavNode* node, const float& wait, const int& heldModel, ent::base* ent,
                                const ent::resource& resource, const float& amount, const float& statValue,
-                               const int& statMode) {
+                               const int& statMode)
+{
     placeReservation(ent, resource.m_eType, amount);
     action* step = appendAction(node, wait, action::TRANSFER_RESOURCE);
     step->m_iHeldModel = heldModel;
@@ -114,7 +125,8 @@ void task::addResourceTransfer(NavNode* node, const float& wait, const int& held
     step->m_iStatMode = statMode;
 }
 
-void task::addBuildingAction(NavNode* node, ent::base* second, ent::base* target, deal* tradeDeal) {
+void task::addBuildingAction(NavNode* node, ent::base* second, ent::base* target, deal* tradeDeal)
+{
     action* step = appendAction(node, 0.0f, action::TRADER_HANDOVER);
     step->m_pSecondEnt = second;
     step->_pEnt = target;
@@ -122,7 +134,8 @@ void task::addBuildingAction(NavNode* node, ent::base* second, ent::base* target
 }
 
 void task::addAction(NavNode* node, const float& wait, ent::base* target, const int& kind, bool insertFirst,
-                     const int& heldModel, ent::base* second, const float& param) {
+                     const int& heldModel, ent::base* second, const float& param)
+{
     setStartTimeIfEmpty(wait);
     action* step = newAction(node, wait, kind);
     step->_pEnt = target;
@@ -136,21 +149,22 @@ void task::addAction(NavNode* node, const float& wait, ent::base* target, const 
         m_aActions.push(step);
 }
 
-void task::addEntAction(ent::base* target, const int& kind) {
-    appendAction(nullptr, 0.0f, kind)->_pEnt = target;
-}
+void task::addEntAction(ent::base* target, const int& kind) { appendAction(nullptr, 0.0f, kind)->_pEnt = target; }
 
-void task::setWalkStraight() {
+void task::setWalkStraight()
+{
     for (action* step : m_aActions) step->m_bWalkStraight = true;
 }
 
-bool task::usesNode(const NavNode* node) const {
+bool task::usesNode(const NavNode* node) const
+{
     for (const action* step : m_aActions)
         if (step->m_pNode == node) return true;
     return false;
 }
 
-bool task::usesEnt(const ent::base* ent) const {
+bool task::usesEnt(const ent::base* ent) const
+{
     for (const action* step : m_aActions)
         if (step->_pEnt == ent) return true;
     return false;
@@ -162,20 +176,23 @@ NavNode* task::getFirstNode() const { return m_aActions[0]->m_pNode; }
 
 NavNode* task::getLastNode() const { return m_aActions.last()->m_pNode; }
 
-void task::removeAction(const int& index) {
+void task::removeAction(const int& index)
+{
     action* step = m_aActions[index];
     m_aActions.erase(index);
     dropNode(step->m_pNode);
     delete step;
 }
 
-void task::releaseReservations() {
+void task::releaseReservations()
+{
     if (worldIsClearing() || m_bReservationsReleased) return;
     for (const action* step : m_aActions) cancelReservation(*step);
     m_bReservationsReleased = true;
 }
 
-void task::makeReservations() {
+void task::makeReservations()
+{
     for (const action* step : m_aActions) {
         if (step->m_iKind != action::TRANSFER_RESOURCE || !step->_pEnt) continue;
         const auto type = static_cast<ent::resource::type>(step->m_iResource);
@@ -187,14 +204,16 @@ void task::makeReservations() {
     m_bReservationsReleased = false;
 }
 
-std::function<int32_t(const deal*)>& task::dealIndexHook() {
+std::function<int32_t(const deal*)>& task::dealIndexHook()
+{
     static std::function<int32_t(const deal*)> hook;
     return hook;
 }
 
 void writeNodeRef(archive& ar, const NavNode* node) { ar.writeInt(node ? node->iSaveIndex : int32_t(-1)); }
 
-void task::save(archive& ar) const {
+void task::save(archive& ar) const
+{
     ar.writeBool(m_bLowPriority);
     ar.writeBool(m_bReservationsReleased);
     ar.writeInt(m_flStartTime);
@@ -220,7 +239,8 @@ void task::save(archive& ar) const {
     }
 }
 
-std::shared_ptr<task> task::load(archive& ar) {
+std::shared_ptr<task> task::load(archive& ar)
+{
     auto loaded = std::make_shared<task>();
     ar.readBool(loaded->m_bLowPriority);
     ar.readBool(loaded->m_bReservationsReleased);
@@ -258,7 +278,8 @@ std::shared_ptr<task> task::load(archive& ar) {
     return loaded;
 }
 
-const char* task::getTypeText(int32_t type, int32_t frontKind) {
+const char* task::getTypeText(int32_t type, int32_t frontKind)
+{
     static const char* const texts[] = {
         "",
         "Constructing a building",
@@ -356,7 +377,8 @@ const char* task::getTypeText(int32_t type, int32_t frontKind) {
     return texts[type];
 }
 
-wstr task::getDescription() const {
+wstr task::getDescription() const
+{
     // -1 is no kind: a task without steps reads as its plain type.
     const int32_t frontKind = m_aActions.isEmpty() ? -1 : m_aActions[0]->m_iKind;
     const char* text = getTypeText(m_iType, frontKind);
@@ -364,7 +386,8 @@ wstr task::getDescription() const {
     return translateWord(str(text));
 }
 
-chunk_array<float> splitIntoTrips(const float& amount, const float& carry, const double& factor) {
+chunk_array<float> splitIntoTrips(const float& amount, const float& carry, const double& factor)
+{
     chunk_array<float> trips;
     const float full = static_cast<float>(static_cast<double>(carry) * factor);
     float remaining = amount;

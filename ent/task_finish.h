@@ -11,9 +11,9 @@ namespace ai {
 
 // What completing a front step did with it.
 enum class stepOutcome {
-    COMPLETES,   // the step is removed and the next one prepared
-    STAYS,       // the step remains; the agent tries again on a later update
-    HANDS_OVER,  // the agent (or another) was given a plan; nothing more here
+    COMPLETES,  // the step is removed and the next one prepared
+    STAYS,      // the step remains; the agent tries again on a later update
+    HANDS_OVER, // the agent (or another) was given a plan; nothing more here
 };
 
 // One completion in progress: the plan, its agent and front step, and the

@@ -18,7 +18,8 @@ ent::citizen* asCitizen(ent::base* e) { return dynamic_cast<ent::citizen*>(e); }
 
 // Boarding, leaving and the seat kinds are about the person: the agent when
 // it is one, else the transport's driver.
-ent::citizen* citizenOf(ent::agent* agent, int32_t kind) {
+ent::citizen* citizenOf(ent::agent* agent, int32_t kind)
+{
     if (!agent) return nullptr;
     if (ent::citizen* c = asCitizen(agent)) return c;
     switch (kind) {
@@ -26,22 +27,23 @@ ent::citizen* citizenOf(ent::agent* agent, int32_t kind) {
     case action::TRANSPORT_HOME:
     case action::TRANSPORT_PARK:
     case action::SIT_DOWN:
-    case action::STAND_UP:
-        return asCitizen(agent->getDriver());
-    default:
-        return nullptr;
+    case action::STAND_UP: return asCitizen(agent->getDriver());
+    default: return nullptr;
     }
 }
 
 // Steps that ask the workplace for more work are done without walking.
-bool isNextWorkKind(int32_t kind) {
+bool isNextWorkKind(int32_t kind)
+{
     return kind == action::NEXT_WORK_TASK || kind == action::NEXT_BUILDER_TASK || kind == action::NEXT_CART_TASK;
 }
 
-void countTransfer(const action& step) {
+void countTransfer(const action& step)
+{
     const float amount = step.m_flAmount;
     const float value = step.m_flStatValue;
-    if (step.m_iStatMode != action::STAT_SOLD && (value != 0.0f || step.m_iStatMode == action::STAT_BUILDING_PRODUCTION)) {
+    if (step.m_iStatMode != action::STAT_SOLD &&
+        (value != 0.0f || step.m_iStatMode == action::STAT_BUILDING_PRODUCTION)) {
         if (step._pEnt->isBuilding())
             static_cast<ent::building*>(step._pEnt)->recordProduction(step.m_iResource, -amount, value);
         return;
@@ -55,18 +57,10 @@ void countTransfer(const action& step) {
         return;
     }
     switch (step.m_iStatMode) {
-    case action::STAT_PRODUCED:
-        world.addResourceProduced(type, amount);
-        break;
-    case action::STAT_SPENT:
-        world.addResourceSpent(type, -amount);
-        break;
-    case action::STAT_EXPORTED:
-        world.addResourceExported(type, -amount);
-        break;
-    case action::STAT_IMPORTED:
-        world.addResourceImported(type, amount);
-        break;
+    case action::STAT_PRODUCED: world.addResourceProduced(type, amount); break;
+    case action::STAT_SPENT: world.addResourceSpent(type, -amount); break;
+    case action::STAT_EXPORTED: world.addResourceExported(type, -amount); break;
+    case action::STAT_IMPORTED: world.addResourceImported(type, amount); break;
     default:
         // STAT_NONE, and modes no version of the game wrote, count nothing.
         break;
@@ -75,40 +69,45 @@ void countTransfer(const action& step) {
 
 // The stock change a transfer step stands for; its reservation, placed when
 // the step was built, is used up by it.
-void applyTransfer(const action& step) {
+void applyTransfer(const action& step)
+{
     if (step.m_iKind != action::TRANSFER_RESOURCE || !step._pEnt) return;
     if (!ent::resource::isValidType(step.m_iResource)) return;
     step._pEnt->addResource(static_cast<ent::resource::type>(step.m_iResource), step.m_flAmount);
     countTransfer(step);
 }
 
-stepOutcome completeUnknown(stepContext& c) {
+stepOutcome completeUnknown(stepContext& c)
+{
     logLine("WARNING: task::finishAction unknown step kind %d", c.step.m_iKind);
     return stepOutcome::COMPLETES;
 }
 
 } // namespace
 
-ent::building* stepContext::targetBuilding() const {
+ent::building* stepContext::targetBuilding() const
+{
     return step._pEnt && step._pEnt->isBuilding() ? static_cast<ent::building*>(step._pEnt) : nullptr;
 }
 
-ent::building* stepContext::secondBuilding() const {
+ent::building* stepContext::secondBuilding() const
+{
     return step.m_pSecondEnt && step.m_pSecondEnt->isBuilding() ? static_cast<ent::building*>(step.m_pSecondEnt)
-                                                                  : nullptr;
+                                                                : nullptr;
 }
 
-void endShift(ent::citizen& c) {
+void endShift(ent::citizen& c)
+{
     c.m_flFatigue = std::min(1.0f, c.m_flTiredness);
     c.m_bAtWork = false;
     c.m_flTiredness = 0.0f;
 }
 
-stepFinisher finisherOf(int32_t kind) {
+stepFinisher finisherOf(int32_t kind)
+{
     switch (kind) {
     case action::WALK_AND_WAIT:
-    case action::TRANSFER_RESOURCE:
-        return [](stepContext&) { return stepOutcome::COMPLETES; };
+    case action::TRANSFER_RESOURCE: return [](stepContext&) { return stepOutcome::COMPLETES; };
     case action::TAKE_CART:
     case action::RETAKE_CART:
     case action::RETURN_CART:
@@ -126,8 +125,7 @@ stepFinisher finisherOf(int32_t kind) {
     case action::SET_SPEED_FACTOR:
     case action::RELEASE_PASSENGERS:
     case action::REPLACE_TACK:
-    case action::RESHOE_HORSE:
-        return finishVehicleStep;
+    case action::RESHOE_HORSE: return finishVehicleStep;
     case action::EARN_MONEY:
     case action::PAY_FAMILY:
     case action::START_SHIFT:
@@ -144,8 +142,7 @@ stepFinisher finisherOf(int32_t kind) {
     case action::JOIN_QUEUE:
     case action::FOLLOW_PATH:
     case action::FOLLOW_MAIN_PATH:
-    case action::PLAN_HARVEST_TRANSPORT:
-        return finishWorkCycleStep;
+    case action::PLAN_HARVEST_TRANSPORT: return finishWorkCycleStep;
     case action::TOGGLE_WINDMILL:
     case action::TURN_WINDMILL:
     case action::GRIND_GRAIN:
@@ -185,19 +182,16 @@ stepFinisher finisherOf(int32_t kind) {
     case action::JOIN_WOODCUTTERS:
     case action::PLANT_SEEDLING:
     case action::MARK_FRUITS_HARVESTED:
-    case action::CUT_TREE_INSTANCE:
-        return finishBuildingStep;
+    case action::CUT_TREE_INSTANCE: return finishBuildingStep;
     case action::RELEASE_LED_ANIMAL:
     case action::ANIMAL_ARRIVES:
     case action::SEND_ANIMAL_TO_SAME_PLACE:
-    case action::BUY_ANIMALS:
-        return finishAnimalStep;
+    case action::BUY_ANIMALS: return finishAnimalStep;
     case action::RELEASE_FISHING_SPOT:
     case action::MESSENGER_LEAVE:
     case action::MESSENGER_RETURN:
     case action::TRADER_HANDOVER:
-    case action::COUNT_DEAL_TRIP:
-        return finishTradeStep;
+    case action::COUNT_DEAL_TRIP: return finishTradeStep;
     case action::ANIMATE_HAMMER:
     case action::ANIMATE_STAND:
     case action::ANIMATE_STAND_2:
@@ -210,8 +204,7 @@ stepFinisher finisherOf(int32_t kind) {
     case action::REAP:
     case action::SAW_SOUND:
     case action::HAMMER_SOUND:
-    case action::WINDMILL_SOUND:
-        return finishAnimationStep;
+    case action::WINDMILL_SOUND: return finishAnimationStep;
     // Numbers without an effect of their own: the step is only removed.
     case 29:
     case 30:
@@ -224,16 +217,15 @@ stepFinisher finisherOf(int32_t kind) {
     case 70:
     // The jump and the crossing happen when they become the front step.
     case action::JUMP_TO_NODE:
-    case action::CROSS_TO_NODE:
-        return [](stepContext&) { return stepOutcome::COMPLETES; };
-    default:
-        return nullptr;
+    case action::CROSS_TO_NODE: return [](stepContext&) { return stepOutcome::COMPLETES; };
+    default: return nullptr;
     }
 }
 
 // The tail's jump: the agent is at the step's node at once; a crossing to a
 // step on another island lands at that step's node instead.
-void task::jumpToFrontNode(ent::agent* agent) {
+void task::jumpToFrontNode(ent::agent* agent)
+{
     const action& front = *m_aActions[0];
     NavNode* node = front.m_pNode;
     if (front.m_iKind == action::CROSS_TO_NODE && m_aActions.size() > 1) {
@@ -244,7 +236,8 @@ void task::jumpToFrontNode(ent::agent* agent) {
     removeAction(0);
 }
 
-void task::finishAction(ent::agent* agent) {
+void task::finishAction(ent::agent* agent)
+{
     // A step may hand this plan to another agent or take it from its own;
     // it lives until the call is over either way.
     const std::shared_ptr<task> keepAlive = weak_from_this().lock();
@@ -271,7 +264,8 @@ void task::finishAction(ent::agent* agent) {
     if (frontKind == action::JUMP_TO_NODE || frontKind == action::CROSS_TO_NODE) jumpToFrontNode(agent);
 
     ent::citizen* worker = asCitizen(agent);
-    if (worker && !m_aActions.isEmpty() && m_aActions[0]->m_iKind == action::WORK_LOOP && worker->m_flTiredness >= 1.0f) {
+    if (worker && !m_aActions.isEmpty() && m_aActions[0]->m_iKind == action::WORK_LOOP &&
+        worker->m_flTiredness >= 1.0f) {
         worker->m_bAtWork = false;
         worker->m_flTiredness = 0.0f;
         removeAction(0);

@@ -16,7 +16,8 @@ constexpr int SHEEP = 77;
 
 ent::agent* asAgent(ent::base* e) { return e && e->isAgent() ? static_cast<ent::agent*>(e) : nullptr; }
 
-stepOutcome releaseLedAnimal(stepContext& c) {
+stepOutcome releaseLedAnimal(stepContext& c)
+{
     if (ent::agent* follower = c.agent->getFollower()) follower->m_pLeader = nullptr;
     c.agent->setFollower(nullptr);
     c.agent->m_iHeldModel = -1;
@@ -26,7 +27,8 @@ stepOutcome releaseLedAnimal(stepContext& c) {
 // The arriving animal is the agent; at a pigsty the pig is the step's
 // entity and the pigsty the second one. Others are told apart by their type,
 // in this order.
-stepOutcome animalArrives(stepContext& c) {
+stepOutcome animalArrives(stepContext& c)
+{
     ent::building* second = c.secondBuilding();
     if (second && c.step._pEnt && second->isType(str("building_pigsty"))) {
         second->arriveAnimal(c.step._pEnt);
@@ -51,7 +53,8 @@ stepOutcome animalArrives(stepContext& c) {
 
 // The agent leads the animal, and the animal gets a plan of its own to the
 // place the agent is heading for.
-stepOutcome sendAnimalAlong(stepContext& c) {
+stepOutcome sendAnimalAlong(stepContext& c)
+{
     ent::agent* animal = asAgent(c.step._pEnt);
     if (!animal) {
         logLine("ERROR: _pEnt is 0 in SEND_ANIMAL_TO_SAME_PLACE");
@@ -66,7 +69,8 @@ stepOutcome sendAnimalAlong(stepContext& c) {
     return stepOutcome::COMPLETES;
 }
 
-stepOutcome buyAnimals(stepContext& c) {
+stepOutcome buyAnimals(stepContext& c)
+{
     ent::building* b = c.targetBuilding();
     int resource = -1;
     bool isExport = false;
@@ -84,19 +88,15 @@ stepOutcome buyAnimals(stepContext& c) {
 
 } // namespace
 
-stepOutcome finishAnimalStep(stepContext& c) {
+stepOutcome finishAnimalStep(stepContext& c)
+{
     if (!c.agent) return stepOutcome::COMPLETES;
     switch (c.step.m_iKind) {
-    case action::RELEASE_LED_ANIMAL:
-        return releaseLedAnimal(c);
-    case action::ANIMAL_ARRIVES:
-        return animalArrives(c);
-    case action::SEND_ANIMAL_TO_SAME_PLACE:
-        return sendAnimalAlong(c);
-    case action::BUY_ANIMALS:
-        return buyAnimals(c);
-    default:
-        return stepOutcome::COMPLETES;
+    case action::RELEASE_LED_ANIMAL: return releaseLedAnimal(c);
+    case action::ANIMAL_ARRIVES: return animalArrives(c);
+    case action::SEND_ANIMAL_TO_SAME_PLACE: return sendAnimalAlong(c);
+    case action::BUY_ANIMALS: return buyAnimals(c);
+    default: return stepOutcome::COMPLETES;
     }
 }
 

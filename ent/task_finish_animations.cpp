@@ -20,12 +20,14 @@ constexpr int ANIM_HAMMER_KNEEL = 23;
 // Sounds of work are heard from a little above the ground.
 constexpr float SOUND_LIFT = 30.0f;
 
-void setAnimation(ent::citizen* c, int index) {
+void setAnimation(ent::citizen* c, int index)
+{
     if (c) c->setAnimationByIndex(index);
 }
 
 // A one-shot gesture played from its start.
-void playGesture(ent::agent* a, int index) {
+void playGesture(ent::agent* a, int index)
+{
     if (index >= a->m_aAnimations.size()) return;
     a->m_pAnimation = a->m_aAnimations[index];
     a->m_iAnimation = index;
@@ -33,7 +35,8 @@ void playGesture(ent::agent* a, int index) {
     a->m_flAnimStart = gpWorld ? static_cast<float>(gpWorld->getGameTime()) : 0.0f;
 }
 
-stepOutcome sitDown(stepContext& c) {
+stepOutcome sitDown(stepContext& c)
+{
     ent::base* seat = c.step._pEnt;
     if (seat && seat->isBench() && seat->isBuilding()) {
         float heading = 0.0f;
@@ -45,20 +48,24 @@ stepOutcome sitDown(stepContext& c) {
     return stepOutcome::COMPLETES;
 }
 
-stepOutcome standUp(stepContext& c) {
+stepOutcome standUp(stepContext& c)
+{
     if (!c.citizen) return stepOutcome::COMPLETES;
     if (!c.citizen->playStandUp()) return stepOutcome::STAYS;
     setAnimation(c.citizen, ANIM_STAND);
     return stepOutcome::COMPLETES;
 }
 
-stepOutcome crossOneself(stepContext& c) {
-    if (ent::base* shrine = c.step._pEnt) c.agent->setRotation(shrine->m_flAngle + (shrine->isChapel() ? 180.0f : 0.0f));
+stepOutcome crossOneself(stepContext& c)
+{
+    if (ent::base* shrine = c.step._pEnt)
+        c.agent->setRotation(shrine->m_flAngle + (shrine->isChapel() ? 180.0f : 0.0f));
     if (c.citizen) playGesture(c.agent, ANIM_CROSS);
     return stepOutcome::COMPLETES;
 }
 
-void playSound(const stepContext& c, const str& file, float distance) {
+void playSound(const stepContext& c, const str& file, float distance)
+{
     vec3 at = c.agent->m_vPos;
     at.y = (gpWorld ? gpWorld->getTerrainHeight(at, false) : 0.0f) + SOUND_LIFT;
     seams::audio().playSound3D(file, at, 1.0f, distance);
@@ -68,7 +75,8 @@ str numbered(const char* prefix, int n) { return str(prefix) + str(std::to_strin
 
 } // namespace
 
-stepOutcome finishAnimationStep(stepContext& c) {
+stepOutcome finishAnimationStep(stepContext& c)
+{
     if (!c.agent) return stepOutcome::COMPLETES;
     switch (c.step.m_iKind) {
     case action::ANIMATE_HAMMER: setAnimation(c.citizen, ANIM_HAMMER); break;

@@ -29,25 +29,29 @@ bool isTired(const ent::citizen* c) { return c && c->m_flTiredness >= 1.0f; }
 
 // A work unit that reports its progress: done, or done anyway by a worker
 // whose shift is over.
-stepOutcome unitOrTired(bool finished, const ent::citizen* c) {
+stepOutcome unitOrTired(bool finished, const ent::citizen* c)
+{
     return finished || isTired(c) ? stepOutcome::COMPLETES : stepOutcome::STAYS;
 }
 
 stepOutcome unit(bool finished) { return finished ? stepOutcome::COMPLETES : stepOutcome::STAYS; }
 
-void setAnimation(ent::citizen* c, int index) {
+void setAnimation(ent::citizen* c, int index)
+{
     if (c) c->setAnimationByIndex(index);
 }
 
 // An index from a saved step must name something the building has.
-bool indexInRange(int index, int count, const char* what) {
+bool indexInRange(int index, int count, const char* what)
+{
     if (index >= 0 && index < count) return true;
     logLine("WARNING: %s %d out of range (0..%d)", what, index, count - 1);
     return false;
 }
 
 // part and step of a build-step code, when both can be real.
-bool splitBuildStep(int code, const ent::building& b, int& part, int& step) {
+bool splitBuildStep(int code, const ent::building& b, int& part, int& step)
+{
     part = code / BUILD_STEP_CODE;
     step = code % BUILD_STEP_CODE;
     if (code >= 0 && part < b.m_aParts.size()) return true;
@@ -55,28 +59,32 @@ bool splitBuildStep(int code, const ent::building& b, int& part, int& step) {
     return false;
 }
 
-stepOutcome completeBuildStep(stepContext& c) {
+stepOutcome completeBuildStep(stepContext& c)
+{
     ent::building* b = c.secondBuilding();
     int part = 0, step = 0;
     if (b && splitBuildStep(c.step.m_iParam, *b, part, step)) b->completeBuildStep(part, step);
     return stepOutcome::COMPLETES;
 }
 
-stepOutcome removeBuildStep(stepContext& c) {
+stepOutcome removeBuildStep(stepContext& c)
+{
     ent::building* b = c.targetBuilding();
     int part = 0, step = 0;
     if (b && splitBuildStep(static_cast<int>(c.step.m_flParam), *b, part, step)) b->removeBuildStep(part, step);
     return stepOutcome::COMPLETES;
 }
 
-stepOutcome startFadeOut(stepContext& c) {
+stepOutcome startFadeOut(stepContext& c)
+{
     logLine("BUILDING_START_FADE_OUT");
     if (c.agent) c.agent->releaseCurrentNode();
     if (ent::building* b = c.targetBuilding()) b->startFadeOut(DEMOLITION_FADE_OUT);
     return stepOutcome::COMPLETES;
 }
 
-stepOutcome deleteEnt(stepContext& c) {
+stepOutcome deleteEnt(stepContext& c)
+{
     if (!c.step._pEnt) {
         logLine("WARNING: ent is null in DELETE_ENT");
         return stepOutcome::COMPLETES;
@@ -86,13 +94,15 @@ stepOutcome deleteEnt(stepContext& c) {
     return stepOutcome::COMPLETES;
 }
 
-void faceSite(ent::agent* a, const ent::base& site) {
+void faceSite(ent::agent* a, const ent::base& site)
+{
     const float heading = angleOfVector(vec2(site.m_vPos.x - a->m_vPos.x, site.m_vPos.z - a->m_vPos.z));
     a->setRotation(heading + CHOPPING_ANGLE);
 }
 
 // Chopping, the fall, cutting the trunk, then waiting for the second carrier.
-stepOutcome fellTree(stepContext& c) {
+stepOutcome fellTree(stepContext& c)
+{
     ent::building* site = c.targetBuilding();
     if (!site || !c.agent) return stepOutcome::COMPLETES;
     if (!site->chopStep()) {
@@ -113,7 +123,8 @@ stepOutcome fellTree(stepContext& c) {
     return site->getSecondCarrier() ? stepOutcome::COMPLETES : stepOutcome::STAYS;
 }
 
-stepOutcome carryLog(stepContext& c) {
+stepOutcome carryLog(stepContext& c)
+{
     ent::building* site = c.targetBuilding();
     if (!site) return stepOutcome::COMPLETES;
     site->setSecondCarrier(c.agent);
@@ -126,7 +137,8 @@ stepOutcome carryLog(stepContext& c) {
     return stepOutcome::COMPLETES;
 }
 
-stepOutcome joinWoodcutters(stepContext& c) {
+stepOutcome joinWoodcutters(stepContext& c)
+{
     ent::building* forestry = c.targetBuilding();
     if (!forestry) return stepOutcome::COMPLETES;
     if (isTired(c.citizen)) {
@@ -138,14 +150,16 @@ stepOutcome joinWoodcutters(stepContext& c) {
 }
 
 // A tree of the world's instance list, named by a saved step.
-stepOutcome treeInstanceStep(stepContext& c, const std::function<void(int)>& apply) {
+stepOutcome treeInstanceStep(stepContext& c, const std::function<void(int)>& apply)
+{
     const int tree = static_cast<int>(c.step.m_flParam);
     if (!indexInRange(tree, gpWorld ? gpWorld->m_aTrees.size() : 0, "tree index")) return stepOutcome::COMPLETES;
     if (apply) apply(tree);
     return stepOutcome::COMPLETES;
 }
 
-stepOutcome gardenBedStep(stepContext& c, bool start) {
+stepOutcome gardenBedStep(stepContext& c, bool start)
+{
     ent::building* house = c.targetBuilding();
     if (!house) return stepOutcome::COMPLETES;
     const int bed = static_cast<int>(c.step.m_flParam);
@@ -157,7 +171,8 @@ stepOutcome gardenBedStep(stepContext& c, bool start) {
     return stepOutcome::COMPLETES;
 }
 
-stepOutcome dryHay(stepContext& c, ent::building& dryer) {
+stepOutcome dryHay(stepContext& c, ent::building& dryer)
+{
     const int slot = static_cast<int>(c.step.m_flParam);
     if (!indexInRange(slot, dryer.getDryingSlotCount(), "drying slot")) return stepOutcome::COMPLETES;
     return unit(dryer.advanceDrying(slot));
@@ -165,17 +180,14 @@ stepOutcome dryHay(stepContext& c, ent::building& dryer) {
 
 } // namespace
 
-stepOutcome finishBuildingStep(stepContext& c) {
+stepOutcome finishBuildingStep(stepContext& c)
+{
     const int32_t kind = c.step.m_iKind;
     switch (kind) {
-    case action::COMPLETE_BUILD_STEP:
-        return completeBuildStep(c);
-    case action::REMOVE_BUILD_STEP:
-        return removeBuildStep(c);
-    case action::BUILDING_START_FADE_OUT:
-        return startFadeOut(c);
-    case action::DELETE_ENT:
-        return deleteEnt(c);
+    case action::COMPLETE_BUILD_STEP: return completeBuildStep(c);
+    case action::REMOVE_BUILD_STEP: return removeBuildStep(c);
+    case action::BUILDING_START_FADE_OUT: return startFadeOut(c);
+    case action::DELETE_ENT: return deleteEnt(c);
     case action::MARK_FRUITS_HARVESTED:
         return treeInstanceStep(c, [](int tree) {
             TreeInstance* picked = gpWorld->m_aTrees[tree];
@@ -183,16 +195,14 @@ stepOutcome finishBuildingStep(stepContext& c) {
             picked->m_bFruitsHarvested = 1;
             gpWorld->uploadTreeInstance(picked);
         });
-    case action::CUT_TREE_INSTANCE:
-        return treeInstanceStep(c, [](int tree) { gpWorld->cutTreeInstance(tree); });
+    case action::CUT_TREE_INSTANCE: return treeInstanceStep(c, [](int tree) { gpWorld->cutTreeInstance(tree); });
     case action::ENTER_BUILDING:
         if (ent::building* b = c.secondBuilding()) b->arriveEnt(c.step._pEnt, c.step.m_pNode);
         return stepOutcome::COMPLETES;
     case action::LEAVE_BUILDING:
         if (ent::building* b = c.secondBuilding()) b->removeEnt(c.step._pEnt, c.step.m_pNode);
         return stepOutcome::COMPLETES;
-    default:
-        break;
+    default: break;
     }
 
     // The rest work on the step's building; without one there is nothing to do.

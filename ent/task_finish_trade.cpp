@@ -1,14 +1,15 @@
 #include "buildings/building.h"
 #include "ent/agent.h"
 #include "ent/task_finish.h"
-#include "world/world_seams.h"
 #include "world/spatial_lookups.h"
+#include "world/world_seams.h"
 
 namespace ai {
 
 namespace {
 
-stepOutcome messengerLeaves(stepContext& c) {
+stepOutcome messengerLeaves(stepContext& c)
+{
     frontEndSeam& worldMap = seams::frontEnd();
     worldMap.startMessengerTrip(c.step._pEnt, c.step.m_pDeal);
     int resource = -1;
@@ -20,12 +21,14 @@ stepOutcome messengerLeaves(stepContext& c) {
     return stepOutcome::COMPLETES;
 }
 
-stepOutcome messengerReturns(stepContext& c) {
+stepOutcome messengerReturns(stepContext& c)
+{
     return seams::frontEnd().endMessengerTrip(c.step._pEnt) ? stepOutcome::COMPLETES : stepOutcome::STAYS;
 }
 
 // The trader waits until the receiving building takes the goods.
-stepOutcome traderHandover(stepContext& c) {
+stepOutcome traderHandover(stepContext& c)
+{
     ent::building* second = c.secondBuilding();
     if (second) {
         if ((second->isType(str("building_trading_post")) || second->isType(str("building_trading_dock"))) &&
@@ -42,22 +45,17 @@ stepOutcome traderHandover(stepContext& c) {
 
 } // namespace
 
-stepOutcome finishTradeStep(stepContext& c) {
+stepOutcome finishTradeStep(stepContext& c)
+{
     switch (c.step.m_iKind) {
-    case action::RELEASE_FISHING_SPOT:
-        releaseFishingSpot(c.step.m_pNode);
-        return stepOutcome::COMPLETES;
-    case action::MESSENGER_LEAVE:
-        return messengerLeaves(c);
-    case action::MESSENGER_RETURN:
-        return messengerReturns(c);
-    case action::TRADER_HANDOVER:
-        return traderHandover(c);
+    case action::RELEASE_FISHING_SPOT: releaseFishingSpot(c.step.m_pNode); return stepOutcome::COMPLETES;
+    case action::MESSENGER_LEAVE: return messengerLeaves(c);
+    case action::MESSENGER_RETURN: return messengerReturns(c);
+    case action::TRADER_HANDOVER: return traderHandover(c);
     case action::COUNT_DEAL_TRIP:
         if (c.step.m_pDeal) seams::frontEnd().countDealTrip(c.step.m_pDeal);
         return stepOutcome::COMPLETES;
-    default:
-        return stepOutcome::COMPLETES;
+    default: return stepOutcome::COMPLETES;
     }
 }
 

@@ -16,13 +16,15 @@ ent::agent* asAgent(ent::base* e) { return e && e->isAgent() ? static_cast<ent::
 
 using ent::asCart;
 
-void letGoOfCart(ent::citizen* c) {
+void letGoOfCart(ent::citizen* c)
+{
     if (!c) return;
     c->m_pCart = nullptr;
     c->m_bWithCart = false;
 }
 
-stepOutcome takeCart(stepContext& c) {
+stepOutcome takeCart(stepContext& c)
+{
     ent::base* cart = c.step._pEnt;
     if (!cart) return stepOutcome::COMPLETES;
     c.agent->setRotation(cart->m_flAngle);
@@ -34,7 +36,8 @@ stepOutcome takeCart(stepContext& c) {
     return stepOutcome::COMPLETES;
 }
 
-stepOutcome returnCart(stepContext& c) {
+stepOutcome returnCart(stepContext& c)
+{
     if (ent::base* cart = c.step._pEnt) {
         cart->setCartMaster(nullptr, CART_IDLE);
         cart->setStandNode(c.step.m_pNode);
@@ -44,20 +47,23 @@ stepOutcome returnCart(stepContext& c) {
     return stepOutcome::COMPLETES;
 }
 
-stepOutcome parkCart(stepContext& c) {
+stepOutcome parkCart(stepContext& c)
+{
     if (ent::base* cart = c.step._pEnt) cart->setCartMaster(nullptr, CART_RESERVED);
     letGoOfCart(c.citizen);
     return stepOutcome::COMPLETES;
 }
 
-stepOutcome repairVehicle(stepContext& c) {
+stepOutcome repairVehicle(stepContext& c)
+{
     ent::base* vehicle = c.step._pEnt;
     if (vehicle && (vehicle->isCart() || vehicle->isStoneCart() || vehicle->isTransport())) vehicle->setCondition(1.0f);
     return stepOutcome::COMPLETES;
 }
 
 // The driver sits down and the transport drives on with this very plan.
-stepOutcome boardTransport(stepContext& c) {
+stepOutcome boardTransport(stepContext& c)
+{
     ent::agent* transport = asAgent(c.step._pEnt);
     if (!transport) return stepOutcome::COMPLETES;
     if (transport->isFishingBoat() && c.citizen && !c.citizen->playSitDown()) return stepOutcome::STAYS;
@@ -72,7 +78,8 @@ stepOutcome boardTransport(stepContext& c) {
 }
 
 // The transport stops at the step's node and its driver takes the plan back.
-stepOutcome transportArrives(stepContext& c, bool home) {
+stepOutcome transportArrives(stepContext& c, bool home)
+{
     ent::agent* transport = asAgent(c.step._pEnt);
     if (!transport) return stepOutcome::COMPLETES;
     if (transport->isFishingBoat()) {
@@ -86,7 +93,8 @@ stepOutcome transportArrives(stepContext& c, bool home) {
     return stepOutcome::HANDS_OVER;
 }
 
-stepOutcome leaveTransport(stepContext& c) {
+stepOutcome leaveTransport(stepContext& c)
+{
     ent::agent* transport = asAgent(c.step._pEnt);
     if (!transport) return stepOutcome::COMPLETES;
     NavNode* stop = c.step.m_pNode;
@@ -97,21 +105,18 @@ stepOutcome leaveTransport(stepContext& c) {
 
 } // namespace
 
-stepOutcome finishVehicleStep(stepContext& c) {
+stepOutcome finishVehicleStep(stepContext& c)
+{
     if (!c.agent) return stepOutcome::COMPLETES;
     ent::agent* transport = asAgent(c.step._pEnt);
     switch (c.step.m_iKind) {
     case action::TAKE_CART:
-    case action::RETAKE_CART:
-        return takeCart(c);
-    case action::RETURN_CART:
-        return returnCart(c);
+    case action::RETAKE_CART: return takeCart(c);
+    case action::RETURN_CART: return returnCart(c);
     case action::PARK_CART_TO_LOAD:
     case action::PARK_CART_TO_UNLOAD:
-    case action::PARK_CART:
-        return parkCart(c);
-    case action::REPAIR_VEHICLE:
-        return repairVehicle(c);
+    case action::PARK_CART: return parkCart(c);
+    case action::REPAIR_VEHICLE: return repairVehicle(c);
     case action::SET_VEHICLE_BUILDING:
         if (transport) transport->setLinkBuilding(c.step.m_pSecondEnt);
         return stepOutcome::COMPLETES;
@@ -119,28 +124,19 @@ stepOutcome finishVehicleStep(stepContext& c) {
         if (transport) transport->setLinkBuilding(nullptr);
         return stepOutcome::COMPLETES;
     case action::BOARD_TRANSPORT:
-    case action::BOARD_TRANSPORT_2:
-        return boardTransport(c);
-    case action::TRANSPORT_HOME:
-        return transportArrives(c, true);
-    case action::TRANSPORT_PARK:
-        return transportArrives(c, false);
-    case action::LEAVE_TRANSPORT:
-        return leaveTransport(c);
-    case action::SET_SPEED_FACTOR:
-        c.agent->m_flActionSpeed = c.step.m_flFactor;
-        return stepOutcome::COMPLETES;
-    case action::RELEASE_PASSENGERS:
-        c.agent->releasePassengers();
-        return stepOutcome::COMPLETES;
+    case action::BOARD_TRANSPORT_2: return boardTransport(c);
+    case action::TRANSPORT_HOME: return transportArrives(c, true);
+    case action::TRANSPORT_PARK: return transportArrives(c, false);
+    case action::LEAVE_TRANSPORT: return leaveTransport(c);
+    case action::SET_SPEED_FACTOR: c.agent->m_flActionSpeed = c.step.m_flFactor; return stepOutcome::COMPLETES;
+    case action::RELEASE_PASSENGERS: c.agent->releasePassengers(); return stepOutcome::COMPLETES;
     case action::REPLACE_TACK:
         if (transport) transport->setTackCondition(1.0f);
         return stepOutcome::COMPLETES;
     case action::RESHOE_HORSE:
         if (transport) transport->setHorseshoeCondition(1.0f);
         return stepOutcome::COMPLETES;
-    default:
-        return stepOutcome::COMPLETES;
+    default: return stepOutcome::COMPLETES;
     }
 }
 

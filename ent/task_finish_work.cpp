@@ -4,10 +4,10 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "ent/citizen.h"
+#include "ent/citizen_records.h"
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/task_finish.h"
-#include "ent/citizen_records.h"
 #include "world/placement/placement_state.h"
 #include "world/world_state.h"
 
@@ -23,19 +23,22 @@ constexpr int SECURITY_DEPARTMENT = 3;
 
 bool isRested(const ent::citizen* c) { return c && c->m_flTiredness < 1.0f; }
 
-stepOutcome handOver(stepContext& c, std::shared_ptr<task> next) {
+stepOutcome handOver(stepContext& c, std::shared_ptr<task> next)
+{
     if (!c.agent) return stepOutcome::COMPLETES;
     c.agent->setTask(std::move(next), false);
     return stepOutcome::HANDS_OVER;
 }
 
 // The plan ends back at the laborer's own step, so he comes for the next job.
-void appendSeekLabor(task& plan) {
+void appendSeekLabor(task& plan)
+{
     NavNode* last = plan.hasActions() ? plan.getLastNode() : nullptr;
     plan.addAction(last, 0.0f, nullptr, action::SEEK_LABOR, false, -1, nullptr, 0.0f);
 }
 
-stepOutcome nextWorkTask(stepContext& c) {
+stepOutcome nextWorkTask(stepContext& c)
+{
     ent::citizen* w = c.citizen;
     if (isRested(w) && w->m_pWorkplace) {
         w->m_bAtWork = true;
@@ -47,7 +50,8 @@ stepOutcome nextWorkTask(stepContext& c) {
     return stepOutcome::COMPLETES;
 }
 
-stepOutcome nextBuilderTask(stepContext& c) {
+stepOutcome nextBuilderTask(stepContext& c)
+{
     ent::citizen* w = c.citizen;
     if (isRested(w) && w->m_bAtWork && w->m_pWorkplace) {
         if (ent::building* project = gpWorld ? gpWorld->getNextProject(true, false) : nullptr) {
@@ -64,7 +68,8 @@ stepOutcome nextBuilderTask(stepContext& c) {
 }
 
 // A taken post goes from the list with every copy of it.
-void removeEntStat(chunk_array<entStatRecord>& list, const entStatRecord& record) {
+void removeEntStat(chunk_array<entStatRecord>& list, const entStatRecord& record)
+{
     for (int32_t i = list.size() - 1; i >= 0; --i) {
         const entStatRecord& r = list[i];
         if (r.m_iSex == record.m_iSex && r.m_pBuilding == record.m_pBuilding && r.m_bLaborer == record.m_bLaborer &&
@@ -75,7 +80,8 @@ void removeEntStat(chunk_array<entStatRecord>& list, const entStatRecord& record
 
 bool wantsSex(const entStatRecord& r, int sex) { return r.m_iSex == 2 || r.m_iSex == sex; }
 
-stepOutcome seekLabor(stepContext& c) {
+stepOutcome seekLabor(stepContext& c)
+{
     ent::citizen* w = c.citizen;
     if (!w) return stepOutcome::COMPLETES;
     if (w->m_pWorkplace) {
@@ -101,7 +107,8 @@ stepOutcome seekLabor(stepContext& c) {
     return stepOutcome::COMPLETES;
 }
 
-stepOutcome nextCartTask(stepContext& c) {
+stepOutcome nextCartTask(stepContext& c)
+{
     ent::citizen* w = c.citizen;
     if (!w) return stepOutcome::COMPLETES;
     if (w->m_bAtWork && isRested(w) && w->m_pWorkplace) {
@@ -116,12 +123,14 @@ stepOutcome nextCartTask(stepContext& c) {
     return stepOutcome::COMPLETES;
 }
 
-bool headsSecurity(const ent::citizen* w) {
+bool headsSecurity(const ent::citizen* w)
+{
     return gpWorld && gpWorld->m_aDepartments.size() > SECURITY_DEPARTMENT &&
            gpWorld->m_aDepartments[SECURITY_DEPARTMENT].m_pHead == w;
 }
 
-stepOutcome workLoop(stepContext& c) {
+stepOutcome workLoop(stepContext& c)
+{
     ent::citizen* w = c.citizen;
     if (!w) return stepOutcome::COMPLETES;
     ent::building* site = c.secondBuilding();
@@ -143,7 +152,8 @@ stepOutcome workLoop(stepContext& c) {
     return handOver(c, std::move(next));
 }
 
-stepOutcome becomeManager(stepContext& c) {
+stepOutcome becomeManager(stepContext& c)
+{
     ent::citizen* w = c.citizen;
     if (!w) return stepOutcome::COMPLETES;
     if (ent::building* old = w->m_pWorkplace) {
@@ -157,7 +167,8 @@ stepOutcome becomeManager(stepContext& c) {
 // Once the whole family is in, the member who waited for them is no longer
 // bound to the house; a family none of whose members still has a home
 // leaves the dwelling.
-stepOutcome awaitFamily(stepContext& c) {
+stepOutcome awaitFamily(stepContext& c)
+{
     ent::building* dwelling = c.targetBuilding();
     if (!dwelling) return stepOutcome::COMPLETES;
     if (!dwelling->allMembersHome()) return stepOutcome::STAYS;
@@ -175,7 +186,8 @@ stepOutcome awaitFamily(stepContext& c) {
 
 // The home plans the next shop; when it put steps before this one, the
 // first later shopping step moves to where the new front step is.
-stepOutcome shoppingStep(stepContext& c) {
+stepOutcome shoppingStep(stepContext& c)
+{
     action* const before = &c.step;
     std::shared_ptr<task> self = c.plan.weak_from_this().lock();
     if (self && c.citizen && c.citizen->m_pHome) c.citizen->m_pHome->goShopping(self, c.citizen);
@@ -194,14 +206,16 @@ stepOutcome shoppingStep(stepContext& c) {
     return stepOutcome::STAYS;
 }
 
-stepOutcome joinQueue(stepContext& c) {
+stepOutcome joinQueue(stepContext& c)
+{
     if (!c.agent) return stepOutcome::COMPLETES;
     if (ent::building* b = c.targetBuilding()) b->addToWaitingList(c.agent);
     c.agent->startWaiting();
     return stepOutcome::STAYS;
 }
 
-stepOutcome followField(stepContext& c, int row) {
+stepOutcome followField(stepContext& c, int row)
+{
     ent::building* field = c.targetBuilding();
     if (!field) return stepOutcome::COMPLETES;
     if (row != -1 && (row < 0 || row >= field->getFieldRowCount())) {
@@ -212,7 +226,8 @@ stepOutcome followField(stepContext& c, int row) {
     return stepOutcome::COMPLETES;
 }
 
-stepOutcome planHarvestTransport(stepContext& c) {
+stepOutcome planHarvestTransport(stepContext& c)
+{
     if (!c.step._pEnt) c.step._pEnt = c.step.m_pSecondEnt;
     ent::building* farm = c.targetBuilding();
     if (!farm) return stepOutcome::COMPLETES;
@@ -224,12 +239,11 @@ stepOutcome planHarvestTransport(stepContext& c) {
 
 } // namespace
 
-stepOutcome finishWorkCycleStep(stepContext& c) {
+stepOutcome finishWorkCycleStep(stepContext& c)
+{
     ent::citizen* w = c.citizen;
     switch (c.step.m_iKind) {
-    case action::EARN_MONEY:
-        ent::citizen::addMoneyFlow(c.step.m_flParam, MONEY_EARNED);
-        return stepOutcome::COMPLETES;
+    case action::EARN_MONEY: ent::citizen::addMoneyFlow(c.step.m_flParam, MONEY_EARNED); return stepOutcome::COMPLETES;
     case action::PAY_FAMILY:
         ent::citizen::addMoneyFlow(-c.step.m_flParam, MONEY_PAID_TO_FAMILY);
         if (w && w->getFamily()) w->getFamily()->m_flMoney += c.step.m_flParam;
@@ -241,38 +255,25 @@ stepOutcome finishWorkCycleStep(stepContext& c) {
             w->m_flFatigue = 0.0f;
         }
         return stepOutcome::COMPLETES;
-    case action::NEXT_WORK_TASK:
-        return nextWorkTask(c);
-    case action::NEXT_BUILDER_TASK:
-        return nextBuilderTask(c);
-    case action::SEEK_LABOR:
-        return seekLabor(c);
-    case action::NEXT_CART_TASK:
-        return nextCartTask(c);
-    case action::WORK_LOOP:
-        return workLoop(c);
-    case action::BECOME_MANAGER:
-        return becomeManager(c);
+    case action::NEXT_WORK_TASK: return nextWorkTask(c);
+    case action::NEXT_BUILDER_TASK: return nextBuilderTask(c);
+    case action::SEEK_LABOR: return seekLabor(c);
+    case action::NEXT_CART_TASK: return nextCartTask(c);
+    case action::WORK_LOOP: return workLoop(c);
+    case action::BECOME_MANAGER: return becomeManager(c);
     case action::ARRIVE_HOME:
         if (w) w->m_bAtHome = true;
         return stepOutcome::COMPLETES;
-    case action::AWAIT_FAMILY:
-        return awaitFamily(c);
+    case action::AWAIT_FAMILY: return awaitFamily(c);
     case action::LEARN:
         if (w) w->m_flEducation += 0.01f;
         return stepOutcome::COMPLETES;
-    case action::SHOPPING_STEP:
-        return shoppingStep(c);
-    case action::JOIN_QUEUE:
-        return joinQueue(c);
-    case action::FOLLOW_PATH:
-        return followField(c, static_cast<int>(c.step.m_flParam));
-    case action::FOLLOW_MAIN_PATH:
-        return followField(c, -1);
-    case action::PLAN_HARVEST_TRANSPORT:
-        return planHarvestTransport(c);
-    default:
-        return stepOutcome::COMPLETES;
+    case action::SHOPPING_STEP: return shoppingStep(c);
+    case action::JOIN_QUEUE: return joinQueue(c);
+    case action::FOLLOW_PATH: return followField(c, static_cast<int>(c.step.m_flParam));
+    case action::FOLLOW_MAIN_PATH: return followField(c, -1);
+    case action::PLAN_HARVEST_TRANSPORT: return planHarvestTransport(c);
+    default: return stepOutcome::COMPLETES;
     }
 }
 

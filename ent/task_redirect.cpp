@@ -8,20 +8,23 @@ namespace ai {
 namespace {
 
 // The step keeps exactly one count, on whichever node it names now.
-void moveStepNode(action& step, NavNode* node) {
+void moveStepNode(action& step, NavNode* node)
+{
     if (step.m_pNode == node) return;
     if (node) node->addRef();
     if (step.m_pNode) step.m_pNode->release();
     step.m_pNode = node;
 }
 
-NavNode* entranceOf(ent::base* e) {
+NavNode* entranceOf(ent::base* e)
+{
     return e && e->isBuilding() ? static_cast<ent::building*>(e)->getEntranceNode() : nullptr;
 }
 
 } // namespace
 
-void task::retarget(ent::agent* agent, const ent::resource& resource, ent::base* from, ent::base* to) {
+void task::retarget(ent::agent* agent, const ent::resource& resource, ent::base* from, ent::base* to)
+{
     NavNode* entrance = entranceOf(to);
     for (action* step : m_aActions) {
         if (step->_pEnt != from || step->m_iResource != resource.m_eType) continue;
@@ -32,7 +35,8 @@ void task::retarget(ent::agent* agent, const ent::resource& resource, ent::base*
     }
 }
 
-void task::redirect(ent::agent* agent, ent::base* from, ent::base* to, const bool& moveIncoming) {
+void task::redirect(ent::agent* agent, ent::base* from, ent::base* to, const bool& moveIncoming)
+{
     NavNode* oldEntrance = entranceOf(from);
     NavNode* newEntrance = entranceOf(to);
     for (int32_t i = 0; i < m_aActions.size(); ++i) {

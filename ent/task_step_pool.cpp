@@ -15,7 +15,8 @@ constexpr std::size_t SLAB_BLOCKS = 1024;
 // straddle two cache lines.
 constexpr std::size_t BLOCK_ALIGN = 16;
 
-bool reserve(std::size_t capacity) {
+bool reserve(std::size_t capacity)
+{
     if (capacity <= tFree.capacity) return true;
     auto* items = static_cast<void**>(std::realloc(tFree.items, capacity * sizeof(void*)));
     if (!items) return false;
@@ -26,7 +27,8 @@ bool reserve(std::size_t capacity) {
 
 } // namespace
 
-void refill(std::size_t blockSize) {
+void refill(std::size_t blockSize)
+{
     const std::size_t stride = (blockSize + BLOCK_ALIGN - 1) / BLOCK_ALIGN * BLOCK_ALIGN;
     auto* slab = static_cast<unsigned char*>(std::aligned_alloc(BLOCK_ALIGN, stride * SLAB_BLOCKS));
     if (!slab || !reserve(tFree.count + SLAB_BLOCKS)) {

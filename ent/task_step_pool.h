@@ -33,7 +33,8 @@ void refill(std::size_t blockSize);
 // Makes room for one more address; false when the system has none to give.
 bool grow();
 
-inline void* allocate(std::size_t blockSize) {
+inline void* allocate(std::size_t blockSize)
+{
     if (tFree.count == 0) refill(blockSize);
     return tFree.items[--tFree.count];
 }
@@ -41,7 +42,8 @@ inline void* allocate(std::size_t blockSize) {
 // A block freed on another thread than the one that made it simply joins
 // this thread's stack; should there be no room for its address it is kept
 // out of use.
-inline void release(void* block) noexcept {
+inline void release(void* block) noexcept
+{
     if (tFree.count == tFree.capacity && !grow()) return;
     tFree.items[tFree.count++] = block;
 }

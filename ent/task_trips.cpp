@@ -9,34 +9,40 @@ namespace {
 // The shovel a digger holds at a clay pit; -1 while no models are loaded.
 int shovelModel() { return gpWorld ? gpWorld->m_assets.getModelIndex(str("citizen_tool_shovel.tst2")) : -1; }
 
-bool isClayPitDig(ent::building* b, const ent::resource& r) {
+bool isClayPitDig(ent::building* b, const ent::resource& r)
+{
     return r.m_eType == ent::resource::CLAY && b->isType(str("building_clay_pit"));
 }
 
 // Goods go by cart while the site is built or when the building says so.
-bool cartWalksStraight(const ent::building* b) {
+bool cartWalksStraight(const ent::building* b)
+{
     return b->m_eState == ent::building::CONSTRUCTION || b->m_bStraightCartWalk;
 }
 
-double carrierTripFactor(const ent::base* vehicle, const bool& trade) {
+double carrierTripFactor(const ent::base* vehicle, const bool& trade)
+{
     return trade && vehicle && vehicle->isTradingBoat() ? task::TRADING_BOAT_TRIP_FACTOR : task::CARRY_TRIP_FACTOR;
 }
 
-chunk_array<float> tripsOf(const ent::resource& r, const float& amount, const double& factor) {
+chunk_array<float> tripsOf(const ent::resource& r, const float& amount, const double& factor)
+{
     return splitIntoTrips(amount, ent::resource::getCarryAmount(r.m_eType), factor);
 }
 
 } // namespace
 
 action* task::addTransfer(NavNode* node, const int& heldModel, ent::base* ent, const ent::resource& resource,
-                          const float& amount, const int& statMode, const bool& walkStraight) {
+                          const float& amount, const int& statMode, const bool& walkStraight)
+{
     addResourceTransfer(node, 0.0f, heldModel, ent, resource, amount, 0.0f, statMode);
     action* step = m_aActions.last();
     step->m_bWalkStraight = walkStraight;
     return step;
 }
 
-void task::addLoadCart(ent::building* b, ent::base* cart, const ent::resource& r, const float& amount) {
+void task::addLoadCart(ent::building* b, ent::base* cart, const ent::resource& r, const float& amount)
+{
     NavNode* cartNode = b->getEntranceNodeFor(cart, false);
     NavNode* resourceNode = b->getResourceNode(r.m_eType);
     const bool straight = cartWalksStraight(b);
@@ -52,7 +58,8 @@ void task::addLoadCart(ent::building* b, ent::base* cart, const ent::resource& r
     addAction(cartNode, 0.0f, cart, action::RETAKE_CART, false, -1, nullptr, 0.0f);
 }
 
-void task::addUnloadCart(ent::building* b, ent::base* cart, const ent::resource& r, const float& amount) {
+void task::addUnloadCart(ent::building* b, ent::base* cart, const ent::resource& r, const float& amount)
+{
     NavNode* cartNode = b->getEntranceNodeFor(cart, false);
     NavNode* resourceNode = b->getResourceNode(r.m_eType);
     const bool straight = cartWalksStraight(b);
@@ -66,19 +73,22 @@ void task::addUnloadCart(ent::building* b, ent::base* cart, const ent::resource&
 }
 
 void task::addFetchFrom(ent::building* b, ent::base* vehicle, const ent::resource& r, const float& amount,
-                        const bool& boarding, const bool& trade) {
+                        const bool& boarding, const bool& trade)
+{
     addCarrierTrips(b, vehicle, r, amount, boarding, trade, true);
 }
 
 void task::addDeliverTo(ent::building* b, ent::base* vehicle, const ent::resource& r, const float& amount,
-                        const bool& boarding, const bool& trade) {
+                        const bool& boarding, const bool& trade)
+{
     addCarrierTrips(b, vehicle, r, amount, boarding, trade, false);
 }
 
 // Each trip takes from one side and puts into the other; traded goods count
 // as exported when they leave the building and imported when they reach it.
 void task::addCarrierTrips(ent::building* b, ent::base* vehicle, const ent::resource& r, const float& amount,
-                           const bool& boarding, const bool& trade, const bool& toVehicle) {
+                           const bool& boarding, const bool& trade, const bool& toVehicle)
+{
     NavNode* vehicleNode = b->getEntranceNodeFor(vehicle, false);
     const bool straight = b->m_bStraightCarryWalk;
     const int carried = ent::resource::getCarryModel(r.m_eType);

@@ -28,8 +28,7 @@ int layerCountOf(int model)
 trading_boat::trading_boat()
 {
     m_flWalkSpeed = 0.5f;
-    for (const char* model : {"baidak.tst", "baidak_stencil.tst", "baidak_dry.tst", "baidak_cargo.tst"})
-        addPart(model);
+    for (const char* model : {"baidak.tst", "baidak_stencil.tst", "baidak_dry.tst", "baidak_cargo.tst"}) addPart(model);
     animal_kit::addAnimation(*this, "citizen_sit_baidak.anim");
     animal_kit::setAnimation(*this, m_aAnimations[0]);
     animal_kit::setupBones(*this, kSkeletonCitizen);

@@ -29,19 +29,16 @@ citizen* asCitizen(base* e) { return e && e->isCitizen() ? dynamic_cast<citizen*
 
 } // namespace
 
-transport::transport()
-{
-    m_vDirection = vec3(0.0f, 0.0f, 1.0f);
-}
+transport::transport() { m_vDirection = vec3(0.0f, 0.0f, 1.0f); }
 
-transport::~transport()
-{
-    seams::audio().stopLoop(m_pLoopSound);
-}
+transport::~transport() { seams::audio().stopLoop(m_pLoopSound); }
 
 agent* transport::getDriver() const { return m_pDriver; }
 
-void transport::setDriver(agent* driver) { m_pDriver = driver && driver->isCitizen() ? static_cast<citizen*>(driver) : nullptr; }
+void transport::setDriver(agent* driver)
+{
+    m_pDriver = driver && driver->isCitizen() ? static_cast<citizen*>(driver) : nullptr;
+}
 
 void transport::addPassenger(agent* passenger, const vec3& seat)
 {

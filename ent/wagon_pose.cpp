@@ -47,10 +47,7 @@ mat4 translationMatrix(const vec3& v)
     return m;
 }
 
-vec3 columnOf(const mat4& m, int column)
-{
-    return vec3(m.at(0, column), m.at(1, column), m.at(2, column));
-}
+vec3 columnOf(const mat4& m, int column) { return vec3(m.at(0, column), m.at(1, column), m.at(2, column)); }
 
 vec3 rotateOnly(const mat4& m, const vec3& v)
 {
@@ -101,8 +98,8 @@ void poseWagon(const wagonPoseKind& kind, wagonPoseState& s, const heightSource&
 
     if (kind.m_bTrailer) {
         s.m_flBackWheelAngle = rollWheel(s.m_flBackWheelAngle, s, kind.m_flTrailerWheelRate);
-        s.m_aParts[3] = s.m_aParts[2] * translationMatrix(kind.m_vTrailerAxle) *
-                        rotationMatrix(s.m_flBackWheelAngle, 0.0f, 0.0f);
+        s.m_aParts[3] =
+            s.m_aParts[2] * translationMatrix(kind.m_vTrailerAxle) * rotationMatrix(s.m_flBackWheelAngle, 0.0f, 0.0f);
     }
 }
 

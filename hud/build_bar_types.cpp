@@ -6,7 +6,8 @@
 int giBuildBarRows = 1;
 
 const char* const gaBuildBarCategoryNames[kBuildBarCategories] = {
-    "Houses", "Water", "Production", "Trade & Transport", "Government", "Decoration", "Education", "Health", "Religion"};
+    "Houses",     "Water",     "Production", "Trade & Transport", "Government",
+    "Decoration", "Education", "Health",     "Religion"};
 
 const buildBarType gaBuildBarTable[kBuildBarTypeCount] = {
     {0, "building_hata", "Village house with a garden"},

@@ -32,12 +32,9 @@ textureTable& table()
 font& fontOf(fontSize size)
 {
     switch (size) {
-    case BIG_FONT:
-        return gpMorvena->m_fontBig;
-    case TITLE_FONT:
-        return gpMorvena->m_fontTitle;
-    default:
-        return gpMorvena->m_fontSmall;
+    case BIG_FONT: return gpMorvena->m_fontBig;
+    case TITLE_FONT: return gpMorvena->m_fontTitle;
+    default: return gpMorvena->m_fontSmall;
     }
 }
 
@@ -55,14 +52,12 @@ float screenHeight() { return gpMorvena ? static_cast<float>(gpMorvena->getScree
 
 void deleteBox(uiBox* box)
 {
-    if (!box)
-        return;
+    if (!box) return;
     if (gpMorvena) {
         gpMorvena->deleteBox(box);
         return;
     }
-    if (box->m_pParent)
-        box->m_pParent->removeChild(box);
+    if (box->m_pParent) box->m_pParent->removeChild(box);
     delete box;
 }
 
@@ -79,11 +74,9 @@ int texture(const char* name)
         t.world = gpMap;
         t.context = context;
     }
-    if (!gpMap || !context)
-        return -1;
+    if (!gpMap || !context) return -1;
     const auto found = t.ids.find(name);
-    if (found != t.ids.end())
-        return found->second;
+    if (found != t.ids.end()) return found->second;
     const int id = gpMap->loadTexture(str(name), false, true);
     t.ids.emplace(name, id);
     return id;
@@ -93,48 +86,41 @@ void forgetTextures() { table() = textureTable{}; }
 
 void image(int tex, const vec2& position, const vec2& size, float opacity)
 {
-    if (tex < 0 || !gpMorvena || gpMorvena->m_iUIProgram < 0)
-        return;
+    if (tex < 0 || !gpMorvena || gpMorvena->m_iUIProgram < 0) return;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(tex));
     gpMorvena->drawImage(position, size, 0, opacity);
 }
 
 void tinted(int tex, const vec2& position, const vec2& size, const vec3& colour)
 {
-    if (tex < 0 || !gpMorvena || gpMorvena->m_iUIProgram < 0)
-        return;
+    if (tex < 0 || !gpMorvena || gpMorvena->m_iUIProgram < 0) return;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(tex));
     gpMorvena->drawImageTinted(position, size, colour, 0);
 }
 
 void rect(const vec2& position, const vec2& size, const vec3& colour, float opacity, int skin)
 {
-    if (!gpMorvena || gpMorvena->m_iUIProgram < 0)
-        return;
+    if (!gpMorvena || gpMorvena->m_iUIProgram < 0) return;
     gpMorvena->bindSkinTexture(skin < 0 ? morvena::kSkinWhite : skin);
     gpMorvena->drawRect(position, size, colour, opacity);
 }
 
 buttonImage imageOf(const uiButton& button)
 {
-    if (button.m_bPressed)
-        return BUTTON_PRESSED;
-    if (button.m_bEnabled && isHovered(&button))
-        return BUTTON_HOVER;
+    if (button.m_bPressed) return BUTTON_PRESSED;
+    if (button.m_bEnabled && isHovered(&button)) return BUTTON_HOVER;
     return BUTTON_NORMAL;
 }
 
 float textWidth(const wstr& text, fontSize size)
 {
-    if (!gpMorvena || text.isEmpty())
-        return 0.0f;
+    if (!gpMorvena || text.isEmpty()) return 0.0f;
     return gpMorvena->getTextWidth(text, fontOf(size));
 }
 
 void text(const wstr& text, float x, float y, const vec3& colour, fontSize size, bool shadow)
 {
-    if (!gpMorvena || gpMorvena->m_iUIProgram < 0 || text.isEmpty())
-        return;
+    if (!gpMorvena || gpMorvena->m_iUIProgram < 0 || text.isEmpty()) return;
     gpMorvena->drawText(text, x, y, colour, fontOf(size), shadow);
 }
 

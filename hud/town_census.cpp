@@ -20,10 +20,8 @@ bool isAdult(const ent::agent& a) { return a.m_flAge >= 18.0f; }
 // number at all, from a damaged save) is kept at the nearer end.
 int ageIndex(float age)
 {
-    if (!(age >= 0.0f))
-        return 0;
-    if (age >= static_cast<float>(townCensus::AGES - 1))
-        return townCensus::AGES - 1;
+    if (!(age >= 0.0f)) return 0;
+    if (age >= static_cast<float>(townCensus::AGES - 1)) return townCensus::AGES - 1;
     return static_cast<int>(std::floor(age));
 }
 
@@ -90,8 +88,7 @@ void countVehicleOrAnimal(townCensus& c, const ent::base* e)
 void countPosts(townCensus& c, ent::base* e)
 {
     auto* b = ent::asBuilding(e);
-    if (!b)
-        return;
+    if (!b) return;
     c.m_iWorking += b->m_aWorkers.size() + (b->m_pManager ? 1 : 0);
     c.m_iLaborers += b->m_aLaborers.size();
     c.m_iVacancies += b->getLaborerVacancies() + b->getWorkerVacancies();
@@ -103,11 +100,9 @@ adultCount countAdults(const chunk_array<ent::base*>& ents)
 {
     adultCount count;
     for (const ent::base* e : ents) {
-        if (!isResidentCitizen(e))
-            continue;
+        if (!isResidentCitizen(e)) continue;
         const auto* c = static_cast<const ent::citizen*>(e);
-        if (!isAdult(*c))
-            continue;
+        if (!isAdult(*c)) continue;
         ++count.m_iAdults;
         if (c->m_iSex >= ent::citizen::MALE)
             ++count.m_iMen;
@@ -129,8 +124,7 @@ townCensus takeCensus(const chunk_array<ent::base*>& ents)
 {
     townCensus c;
     for (ent::base* e : ents) {
-        if (!e)
-            continue;
+        if (!e) continue;
         if (isResidentCitizen(e)) {
             const auto* citizen = static_cast<const ent::citizen*>(e);
             const int age = ageIndex(citizen->m_flAge);
@@ -145,18 +139,15 @@ townCensus takeCensus(const chunk_array<ent::base*>& ents)
                 if (employed) ++(man ? c.m_iMenEmployed : c.m_iWomenEmployed);
             }
         }
-        if (e->isBuilding())
-            countPosts(c, e);
-        if (e->isAgent() || e->isCart())
-            countVehicleOrAnimal(c, e);
+        if (e->isBuilding()) countPosts(c, e);
+        if (e->isAgent() || e->isCart()) countVehicleOrAnimal(c, e);
     }
     return c;
 }
 
 int unemploymentPercent(float employed, float people)
 {
-    if (people < 1.0f)
-        return 0;
+    if (people < 1.0f) return 0;
     const float share = employed / people;
     return static_cast<int>(std::floor((1.0 - static_cast<double>(share)) * 100.0));
 }
@@ -165,8 +156,7 @@ wealthClasses classifyWealth(const chunk_array<ent::family*>& families)
 {
     wealthClasses classes;
     for (const ent::family* f : families) {
-        if (!f)
-            continue;
+        if (!f) continue;
         const float m = f->m_flMoney;
         int index = 0;
         if (m >= 100.0f)
@@ -192,8 +182,7 @@ const char* wealthClassLabel(int wealthClass)
 float statAmount(const chunk_array<resourceStat>& list, int type)
 {
     for (const resourceStat& s : list)
-        if (static_cast<int>(s.m_eType) == type)
-            return s.m_flAmount;
+        if (static_cast<int>(s.m_eType) == type) return s.m_flAmount;
     return 0.0f;
 }
 

@@ -13,7 +13,6 @@ uiActionButton::uiActionButton(const vec2& position, const int& kind, const vec2
 
 void uiActionButton::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     drawListButton(*this, m_iIconTexture, true);
 }

@@ -11,8 +11,8 @@
 #include "core/number_text.h"
 #include "ent/citizen.h"
 #include "ent/horse_wagon.h"
-#include "ent/plough_wagon.h"
 #include "ent/plan_type.h"
+#include "ent/plough_wagon.h"
 #include "ent/task.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_resource_icon.h"
@@ -63,11 +63,9 @@ void carriedResources(const ent::agent& agent, chunk_array<ent::resource>& out)
                 out.push(record(step->m_iResource, step->m_flAmount));
         // A negative step gives back what was not picked up yet.
         for (const ai::action* step : task->m_aActions) {
-            if (step->m_iKind != ai::action::TRANSFER_RESOURCE || !(step->m_flAmount < 0.0f))
-                continue;
+            if (step->m_iKind != ai::action::TRANSFER_RESOURCE || !(step->m_flAmount < 0.0f)) continue;
             for (int i = out.size() - 1; i >= 0; --i)
-                if (out[i].m_eType == step->m_iResource && out[i].m_flAmount == -step->m_flAmount)
-                    out.erase(i, 1);
+                if (out[i].m_eType == step->m_iResource && out[i].m_flAmount == -step->m_flAmount) out.erase(i, 1);
         }
         return;
     }
@@ -79,8 +77,7 @@ void carriedResources(const ent::agent& agent, chunk_array<ent::resource>& out)
     }
     if (agent.isTransport()) {
         const ent::resource load = agent.getFirstResource();
-        if (load.m_eType != ent::resource::NONE && load.m_flAmount > 0.001f)
-            out.push(load);
+        if (load.m_eType != ent::resource::NONE && load.m_flAmount > 0.001f) out.push(load);
     }
 }
 
@@ -93,11 +90,9 @@ citizenRows describeCitizen(const ent::citizen& c)
     const float pregnancy = shown(c.m_flPregnancy, 0.0f, 1.0f);
     if (pregnancy > 0.001f)
         rows.pregnancy = formatted("Pregnant (%i month)", static_cast<int>(std::ceil(pregnancy * 9.0f)));
-    if (c.m_bAtWork)
-        rows.workday = shown(c.m_flFatigue, 0.0f, 1.0f);
+    if (c.m_bAtWork) rows.workday = shown(c.m_flFatigue, 0.0f, 1.0f);
     const float education = shown(c.m_flEducation, 0.0f, 1.0f);
-    if (education > 0.0f && !c.m_bEducated)
-        rows.schooling = education;
+    if (education > 0.0f && !c.m_bEducated) rows.schooling = education;
     if (age > 3.0f) {
         const auto quality = [](float q) { return static_cast<int>(std::ceil(shown(q, 0.0f, 5.0f))); };
         rows.clothes = formatted("Clothes quality: %i/5", quality(c.m_flClothes));
@@ -106,8 +101,7 @@ citizenRows describeCitizen(const ent::citizen& c)
     }
     const std::shared_ptr<ai::task> task = c.getTask();
     const ai::action* first = task ? task->front() : nullptr;
-    if (first && first->m_flAmount > 0.0f && first->m_iResource != 0)
-        rows.carried = hud::tr("Carrying:");
+    if (first && first->m_flAmount > 0.0f && first->m_iResource != 0) rows.carried = hud::tr("Carrying:");
     return rows;
 }
 
@@ -115,8 +109,7 @@ vehicleRows describeVehicle(const ent::agent& vehicle)
 {
     vehicleRows rows;
     const auto* transport = vehicle.isTransport() ? dynamic_cast<const ent::transport*>(&vehicle) : nullptr;
-    if (!transport)
-        return rows;
+    if (!transport) return rows;
     if (vehicle.m_bResident) {
         rows.condition = shown(transport->m_flCondition, 0.0f, 1.0f);
         const auto* wagon = dynamic_cast<const ent::horse_wagon*>(transport);
@@ -152,22 +145,19 @@ uiAgentProperties::uiAgentProperties(const vec2& position, const vec2& size) : u
     makeStandardButton(*m_pFindHomeButton);
     m_pFindHomeButton->setOnClick([this](uiBox*) {
         ent::citizen* c = asCitizen(m_pAgent);
-        if (c && c->m_bResident && c->getHome() && gpMap)
-            gpMap->selectBuilding(c->getHome());
+        if (c && c->m_bResident && c->getHome() && gpMap) gpMap->selectBuilding(c->getHome());
     });
     addChild(m_pFindHomeButton);
 
     m_pShowPathCheckBox = new uiCheckBox(at(40, 170), hud::tr("Show path"));
     m_pShowPathCheckBox->setOnClick([this](uiBox*) {
-        if (gpMap)
-            gpMap->m_bShowPath = m_pShowPathCheckBox->m_bChecked;
+        if (gpMap) gpMap->m_bShowPath = m_pShowPathCheckBox->m_bChecked;
     });
     addChild(m_pShowPathCheckBox);
 
     m_pFollowCheckBox = new uiCheckBox(at(40, 190), hud::tr("Follow"));
     m_pFollowCheckBox->setOnClick([this](uiBox*) {
-        if (!gpMap)
-            return;
+        if (!gpMap) return;
         gpMap->m_bFollowSelected = m_pFollowCheckBox->m_bChecked;
         if (gpMap->m_bFollowSelected && m_pAgent) {
             gpMap->m_vCameraTargetGoal = m_pAgent->m_vPos;
@@ -182,8 +172,7 @@ uiAgentProperties::uiAgentProperties(const vec2& position, const vec2& size) : u
     m_pOccupationLink->m_vHoverColor = kNameColour;
     m_pOccupationLink->setOnClick([this](uiBox*) {
         ent::citizen* c = asCitizen(m_pAgent);
-        if (c && c->getWorkplace() && gpMap)
-            gpMap->selectBuilding(c->getWorkplace());
+        if (c && c->getWorkplace() && gpMap) gpMap->selectBuilding(c->getWorkplace());
     });
     addChild(m_pOccupationLink);
     m_pOccupationLink->m_bVisible = false;
@@ -192,8 +181,7 @@ uiAgentProperties::uiAgentProperties(const vec2& position, const vec2& size) : u
 
 uiAgentProperties::~uiAgentProperties()
 {
-    for (uiResourceIcon* icon : m_aIcons)
-        delete icon;
+    for (uiResourceIcon* icon : m_aIcons) delete icon;
 }
 
 float uiAgentProperties::shownX() { return hud::screenWidth() - hud::scaled(kWidth); }
@@ -237,11 +225,9 @@ void uiAgentProperties::setVisible(bool visible)
 {
     m_bSliding = true;
     m_vTargetPosition.x = visible ? shownX() : hud::screenWidth() + 1.0f;
-    if (gpMap)
-        m_pFollowCheckBox->m_bChecked = gpMap->m_bFollowSelected;
+    if (gpMap) m_pFollowCheckBox->m_bChecked = gpMap->m_bFollowSelected;
     uiBox::setVisible(visible);
-    if (visible)
-        setAgent(m_pAgent);  // the agent's own widgets show only where they apply
+    if (visible) setAgent(m_pAgent); // the agent's own widgets show only where they apply
 }
 
 void uiAgentProperties::update()
@@ -253,8 +239,7 @@ void uiAgentProperties::update()
         uiBox::setPosition(vec2(x, m_vPosition.y));
         m_vTargetPosition.x = target;
     }
-    if (m_vPosition.x == m_vTargetPosition.x)
-        m_bSliding = false;
+    if (m_vPosition.x == m_vTargetPosition.x) m_bSliding = false;
     if (m_pAgent && !m_pAgent->isCitizen()) {
         const vehicleRows rows = describeVehicle(*m_pAgent);
         m_pConditionBar->m_flValue = std::max(0.0f, rows.condition);
@@ -263,8 +248,7 @@ void uiAgentProperties::update()
     }
     if (m_bOldPanelSliding) {
         easeTowardsOnFrame(m_flOldPanelX, hud::screenWidth() + 1.0f, 10.0f);
-        if (m_flOldPanelX >= hud::screenWidth() + 1.0f)
-            m_bOldPanelSliding = false;
+        if (m_flOldPanelX >= hud::screenWidth() + 1.0f) m_bOldPanelSliding = false;
     }
     uiBox::update();
 }
@@ -272,15 +256,13 @@ void uiAgentProperties::update()
 void uiAgentProperties::refillIcons()
 {
     m_iIconCount = 0;
-    if (!m_pAgent)
-        return;
+    if (!m_pAgent) return;
     carriedResources(*m_pAgent, m_aCarried);
     const float left = m_vPosition.x + hud::scaled(40);
     const float step = hud::scaled(4) + hud::scaled(52);
     vec2 p(left, m_vPosition.y + hud::scaled(400));
     for (const ent::resource& r : m_aCarried) {
-        if (m_iIconCount == m_aIcons.size())
-            m_aIcons.push(new uiResourceIcon(vec2(0, 0), vec2(0, 0)));
+        if (m_iIconCount == m_aIcons.size()) m_aIcons.push(new uiResourceIcon(vec2(0, 0), vec2(0, 0)));
         uiResourceIcon* icon = m_aIcons[m_iIconCount++];
         icon->m_resource = r;
         icon->m_flReserved = icon->m_flAwaiting = 0.0f;
@@ -297,8 +279,7 @@ void uiAgentProperties::refillIcons()
 uiResourceIcon* uiAgentProperties::iconAt(const vec2& point) const
 {
     for (int i = 0; i < m_iIconCount; ++i)
-        if (m_aIcons[i]->contains(point))
-            return m_aIcons[i];
+        if (m_aIcons[i]->contains(point)) return m_aIcons[i];
     return nullptr;
 }
 
@@ -307,10 +288,9 @@ void uiAgentProperties::drawCitizen(ent::citizen& c)
     hud::image(hud::texture("ui_agent_properties_portrait_bg.png"), m_vPosition, hud::scaledSize(152.5f, 153));
     c.drawPortraitButton(at(23, 22), hud::scaledSize(119, 119), false, false, 1.0f);
     wstr name;
-    hud::text(c.getFullName(name, false), m_vPosition.x + hud::scaled(165), m_vPosition.y + hud::scaled(25), kNameColour,
-              hud::TITLE_FONT);
-    if (!c.m_bResident)
-        return;
+    hud::text(c.getFullName(name, false), m_vPosition.x + hud::scaled(165), m_vPosition.y + hud::scaled(25),
+              kNameColour, hud::TITLE_FONT);
+    if (!c.m_bResident) return;
     const citizenRows rows = describeCitizen(c);
     const auto row = [&](const wstr& text, float x, float y, const vec3& colour = hud::kBlack) {
         if (!text.isEmpty())
@@ -366,15 +346,12 @@ void uiAgentProperties::drawVehicle(const ent::agent& vehicle)
 
 void uiAgentProperties::draw()
 {
-    if (!m_bVisible && !m_bSliding && !m_bOldPanelSliding)
-        return;
+    if (!m_bVisible && !m_bSliding && !m_bOldPanelSliding) return;
     hud::image(m_iBackgroundTexture, m_vPosition, m_vSize);
-    if (m_bOldPanelSliding)
-        hud::image(m_iBackgroundTexture, vec2(m_flOldPanelX, m_vPosition.y), m_vSize);
+    if (m_bOldPanelSliding) hud::image(m_iBackgroundTexture, vec2(m_flOldPanelX, m_vPosition.y), m_vSize);
     if (m_pAgent) {
         refillIcons();
-        for (int i = 0; i < m_iIconCount; ++i)
-            m_aIcons[i]->draw();
+        for (int i = 0; i < m_iIconCount; ++i) m_aIcons[i]->draw();
         if (ent::citizen* c = asCitizen(m_pAgent)) {
             drawCitizen(*c);
         } else {

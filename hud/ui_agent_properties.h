@@ -21,7 +21,7 @@ void carriedResources(const ent::agent& agent, chunk_array<ent::resource>& out);
 // The texts of a citizen's rows in the panel; empty for a row not shown.
 struct citizenRows {
     wstr age, education, pregnancy, clothes, warmClothes, shoes, carried;
-    float workday = -1.0f;    // the bar's fill, negative for no bar
+    float workday = -1.0f; // the bar's fill, negative for no bar
     float schooling = -1.0f;
 };
 citizenRows describeCitizen(const ent::citizen& citizen);
@@ -40,7 +40,7 @@ vehicleRows describeVehicle(const ent::agent& vehicle);
 // the rows about it, what it carries, and Find home, Show path, Follow.
 class uiAgentProperties : public uiBox {
 public:
-    ent::agent* m_pAgent = nullptr;  // not owned
+    ent::agent* m_pAgent = nullptr; // not owned
     int m_iBackgroundTexture = -1;
     bool m_bSliding = false;
     bool m_bOldPanelSliding = false;

@@ -52,14 +52,12 @@ void splitTitle(const wstr& title, float width, const std::function<float(const 
     first = title;
     second = wstr();
     int split = title.find(u' ');
-    if (measure(title) <= width || split < 0)
-        return;
+    if (measure(title) <= width || split < 0) return;
     // Each step moves the split one word on, so it always ends.
     for (;;) {
         second = title.substr(split + 1, title.length());
         const int next = title.find(u' ', split + 1);
-        if (measure(second) <= width || next < 0)
-            break;
+        if (measure(second) <= width || next < 0) break;
         split = next;
     }
     first = title.left(split);
@@ -82,8 +80,7 @@ uiBuildBarButton::uiBuildBarButton(const vec2& position, const vec2& size, const
 
 void uiBuildBarButton::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     const bool hovered = hud::isHovered(this);
     easeTowardsOnFrame(m_flAnimation, hovered ? 1.0f : 0.0f, hovered ? 10.0f : 5.0f);
     hud::image(m_iIcon, vec2(m_vPosition.x, m_vPosition.y - hud::scaled(4) * m_flAnimation), m_vSize);
@@ -96,7 +93,8 @@ uiBuildingButton::uiBuildingButton(const vec2& position, const vec2& size, const
     : uiButton(position, size, title)
 {
     wstr first, second;
-    splitTitle(title, hud::scaled(90), [](const wstr& t) { return hud::textWidth(t); }, first, second);
+    splitTitle(
+        title, hud::scaled(90), [](const wstr& t) { return hud::textWidth(t); }, first, second);
     m_sText = first;
     m_wsSecondLine = second;
     m_flSecondLineX = size.x * 0.5f - hud::textWidth(second) * 0.5f;
@@ -112,15 +110,13 @@ bool uiBuildingButton::hasInfoPanel() const
 void uiBuildingButton::update()
 {
     const bool inside = gpMorvena && contains(gpMorvena->m_vPointer);
-    for (int i = 0; i < m_aChildren.size(); ++i)
-        m_aChildren[i]->setVisible(inside);
+    for (int i = 0; i < m_aChildren.size(); ++i) m_aChildren[i]->setVisible(inside);
     uiBox::update();
 }
 
 void uiBuildingButton::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     const bool hovered = hud::isHovered(this);
     hud::image(hud::texture(hovered ? "ui_buildbar_icon_bg_hover.png" : "ui_buildbar_icon_bg.png"), m_vPosition,
                m_vSize);
@@ -132,11 +128,9 @@ void uiBuildingButton::draw()
         hud::text(m_sText, m_vPosition.x + m_vTextOffset.x, m_vPosition.y + m_vSize.y - hud::scaled(28), kBrown);
     } else {
         hud::text(m_sText, m_vPosition.x + m_vTextOffset.x, m_vPosition.y + m_vSize.y - hud::scaled(34), kBrown);
-        hud::text(m_wsSecondLine, m_vPosition.x + m_flSecondLineX, m_vPosition.y + m_vSize.y - hud::scaled(23),
-                  kBrown);
+        hud::text(m_wsSecondLine, m_vPosition.x + m_flSecondLineX, m_vPosition.y + m_vSize.y - hud::scaled(23), kBrown);
     }
-    if (hovered && hasInfoPanel())
-        drawInfoPanel();
+    if (hovered && hasInfoPanel()) drawInfoPanel();
     uiBox::draw();
 }
 
@@ -163,8 +157,7 @@ void uiBuildingButton::drawInfoPanel()
                        vec2(x + hud::scaled(8), rowY + hud::scaled(4)), hud::scaledSize(35, 35));
         if (material.m_flAmount != 0.0f) {
             const wstr amount = (approximate ? wstr(u"~") : wstr()) + formatAmount(material.m_flAmount);
-            hud::text(amount, x + b - hud::scaled(4) - hud::textWidth(amount), rowY + b - hud::scaled(17),
-                      hud::kBlack);
+            hud::text(amount, x + b - hud::scaled(4) - hud::textWidth(amount), rowY + b - hud::scaled(17), hud::kBlack);
         }
         x += b + g;
     }
@@ -201,16 +194,14 @@ void uiBuildBarPopup::update()
             easeTowardsOnFrame(y, m_flTargetY, 15.0f);
             setPosition(vec2(m_vPosition.x, y));
         }
-        if (m_vPosition.y == m_flTargetY)
-            m_bSliding = false;
+        if (m_vPosition.y == m_flTargetY) m_bSliding = false;
     }
     uiBox::update();
 }
 
 void uiBuildBarPopup::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     const float x = std::round(m_vPosition.x), w = m_vSize.x;
     float y = m_vPosition.y;
     hud::image(hud::texture(sized("ui_buildbar_popup_header_1080.png", "ui_buildbar_popup_header_4k.png")), vec2(x, y),
@@ -239,11 +230,10 @@ uiBuildBar::uiBuildBar(const vec2& position, const vec2& size) : uiBox(position,
     m_aPages.resize(kBuildBarCategories);
     m_iTexture = hud::texture("ui_buildbar.png");
     const float width = hud::scaled(588);
-    m_pPopup = new uiBuildBarPopup(vec2(hud::screenWidth() * 0.5f - width * 0.5f, hud::screenHeight() + 1.0f),
-                                   vec2(width, 0));
+    m_pPopup =
+        new uiBuildBarPopup(vec2(hud::screenWidth() * 0.5f - width * 0.5f, hud::screenHeight() + 1.0f), vec2(width, 0));
     m_pPopup->uiBox::setVisible(false);
-    if (gpMap)
-        gpMap->addChild(m_pPopup);
+    if (gpMap) gpMap->addChild(m_pPopup);
 }
 
 uiBuildBar::~uiBuildBar()
@@ -270,8 +260,7 @@ void uiBuildBar::addCategories()
         return origin + vec2(hud::scaled(10) + std::round(static_cast<float>(col) * 115 * hud::scale()),
                              hud::scaled(72) + std::round(static_cast<float>(row) * 136 * hud::scale()));
     };
-    for (const buildBarType& entry : gaBuildBarTable)
-        gaBuildBarTypes.push(str(entry.m_szType));
+    for (const buildBarType& entry : gaBuildBarTable) gaBuildBarTypes.push(str(entry.m_szType));
     const chunk_array<str> none;
     const chunk_array<str>& allowed = gpMap && gpMap->m_pLevel ? gpMap->m_pLevel->m_aAllowedTypes : none;
 
@@ -298,16 +287,15 @@ void uiBuildBar::addCategories()
             }
             button->m_pFindButton = makeCornerButton(*button, 25, "ui_search_button", "Find");
             button->m_pFindButton->setOnClick([type](uiBox*) {
-                if (gpMap)
-                    gpMap->selectNextBuildingOfType(-1, type);
+                if (gpMap) gpMap->selectNextBuildingOfType(-1, type);
             });
             pages[pages.size() - 1].push(button);
             ++slot;
             const int remaining = admitted.size() - a - 1;
             if (slot + 1 == perPage && remaining >= 2) {
                 const int pageIndex = pages.size() - 1;
-                uiBuildingButton* next = makeButton(slotAt(col, row) + vec2(std::round(115 * hud::scale()), 0),
-                                                    hud::tr("Next", "page@"));
+                uiBuildingButton* next =
+                    makeButton(slotAt(col, row) + vec2(std::round(115 * hud::scale()), 0), hud::tr("Next", "page@"));
                 next->m_iIcon = hud::texture("ui_button_80_continue.png");
                 next->m_bPageButton = true;
                 next->setOnClick([this, pageIndex](uiBox*) { showNextPage(pageIndex); });
@@ -327,8 +315,8 @@ void uiBuildBar::addCategories()
             m_vPosition + vec2(std::round((3 + 83 * static_cast<float>(i)) * hud::scale()), hud::scaled(3)),
             hud::scaledSize(80, 80), wstr());
         char name[40];
-        std::snprintf(name, sizeof name, hud::scale() <= 1.0f ? "buildbar_icons/%i_80.png" : "buildbar_icons/%i_160.png",
-                      i + 1);
+        std::snprintf(name, sizeof name,
+                      hud::scale() <= 1.0f ? "buildbar_icons/%i_80.png" : "buildbar_icons/%i_160.png", i + 1);
         button->m_iIcon = hud::texture(name);
         button->setOnClick([this, i](uiBox*) { selectCategory(i); });
         button->setTooltip(hud::tr(gaBuildBarCategoryNames[i]), wstr());
@@ -339,18 +327,14 @@ void uiBuildBar::addCategories()
 
 void uiBuildBar::showPage(int category, int pageIndex, bool shown)
 {
-    if (category < 0 || category >= m_aPages.size() || pageIndex < 0 || pageIndex >= m_aPages[category].size())
-        return;
-    for (uiBuildingButton* button : m_aPages[category][pageIndex])
-        button->setVisible(shown);
+    if (category < 0 || category >= m_aPages.size() || pageIndex < 0 || pageIndex >= m_aPages[category].size()) return;
+    for (uiBuildingButton* button : m_aPages[category][pageIndex]) button->setVisible(shown);
 }
 
 void uiBuildBar::hideOpenCategory()
 {
-    if (m_iOpenCategory < 0)
-        return;
-    for (int p = 0; p < m_aPages[m_iOpenCategory].size(); ++p)
-        showPage(m_iOpenCategory, p, false);
+    if (m_iOpenCategory < 0) return;
+    for (int p = 0; p < m_aPages[m_iOpenCategory].size(); ++p) showPage(m_iOpenCategory, p, false);
 }
 
 void uiBuildBar::selectCategory(const int& index)
@@ -365,14 +349,13 @@ void uiBuildBar::selectCategory(const int& index)
     m_iOpenCategory = index;
     const int onFirstPage = m_aPages[index][0].size();
     m_pPopup->m_iRows = std::min((onFirstPage + 4) / 5, giBuildBarRows);
-    m_pPopup->m_vSize.y = static_cast<float>(std::max(1, m_pPopup->m_iRows)) * hud::scaled(135) + hud::scaled(62) +
-                          hud::scaled(15);
+    m_pPopup->m_vSize.y =
+        static_cast<float>(std::max(1, m_pPopup->m_iRows)) * hud::scaled(135) + hud::scaled(62) + hud::scaled(15);
     m_pPopup->m_sTitle = m_aCategoryButtons.size() > index ? m_aCategoryButtons[index]->m_sTooltip : wstr();
     m_pPopup->m_bOpen = true;
     m_pPopup->setVisible(true);
     showPage(index, 0, true);
-    if (gpMap)
-        gpMap->cancelPlacement();
+    if (gpMap) gpMap->cancelPlacement();
 }
 
 void uiBuildBar::showNextPage(int pageIndex)
@@ -390,20 +373,17 @@ void uiBuildBar::showPreviousPage(int pageIndex)
 void uiBuildBar::onBuildingButtonClick(uiBuildingButton* button)
 {
     char type[256] = {};
-    if (button->m_sEditText.length() < static_cast<int>(sizeof type))
-        button->m_sEditText.toNarrow(type);
+    if (button->m_sEditText.length() < static_cast<int>(sizeof type)) button->m_sEditText.toNarrow(type);
     m_pPopup->setVisible(false);
     hideOpenCategory();
     m_iOpenCategory = -1;
     m_pPopup->m_bOpen = false;
-    if (gpMap)
-        gpMap->startHoverBuilding(str(type));
+    if (gpMap) gpMap->startHoverBuilding(str(type));
 }
 
 void uiBuildBar::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     hud::image(m_iTexture, m_vPosition, m_vSize);
     uiBox::draw();
 }

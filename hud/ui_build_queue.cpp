@@ -1,10 +1,10 @@
 #include "hud/ui_build_queue.h"
 
+#include "app/localisation.h"
 #include "app/morvena.h"
 #include "app/ui/ui_easing.h"
 #include "buildings/building.h"
 #include "buildings/catalogue.h"
-#include "app/localisation.h"
 #include "hud/hud_drawing.h"
 #include "platform/virtual_keys.h"
 #include "world/map_view.h"
@@ -35,8 +35,7 @@ bool anyForestryStaffed()
 {
     for (ent::base* e : gpMap->m_aBuildings) {
         const auto* b = static_cast<ent::building*>(e);
-        if (b->getTypeName() == "building_forestry" && b->m_aWorkers.size() >= 2)
-            return true;
+        if (b->getTypeName() == "building_forestry" && b->m_aWorkers.size() >= 2) return true;
     }
     return false;
 }
@@ -55,8 +54,7 @@ str buildingIconName(const str& typeName)
 float buildQueueScaled(const float& v)
 {
     const auto* queue = gpMap ? static_cast<const uiBuildQueue*>(gpMap->m_pBuildQueue) : nullptr;
-    if (queue)
-        return queue->fitted(v);
+    if (queue) return queue->fitted(v);
     gflBuildQueueFit = 1.0f;
     return hud::scaled(v);
 }
@@ -81,10 +79,8 @@ bool uiBuildQueueItem::isFinished() const
 {
     const ent::building& b = *m_pBuilding;
     const float progress = b.getConstructionProgress();
-    if (!b.m_bDemolishing)
-        return progress >= 1.0f;
-    if (progress != 0.0f || !b.m_aWorkers.isEmpty())
-        return false;
+    if (!b.m_bDemolishing) return progress >= 1.0f;
+    if (progress != 0.0f || !b.m_aWorkers.isEmpty()) return false;
     return std::none_of(b.m_aResources.begin(), b.m_aResources.end(),
                         [](const ent::resource& r) { return r.m_bIncoming; });
 }
@@ -102,14 +98,12 @@ void uiBuildQueueItem::togglePause()
         // Pausing pauses every running site, continuing continues every paused one.
         for (int i = 0; i < m_queue.itemCount(); ++i) {
             ent::building* site = m_queue.item(i)->m_pBuilding;
-            if (site->m_bPaused == wasPaused)
-                site->togglePauseConstruction();
+            if (site->m_bPaused == wasPaused) site->togglePauseConstruction();
         }
         return;
     }
     m_pBuilding->togglePauseConstruction();
-    if (gpMap && gpMap->m_pSelected == m_pBuilding)
-        gpMap->onSelectionChanged();
+    if (gpMap && gpMap->m_pSelected == m_pBuilding) gpMap->onSelectionChanged();
 }
 
 bool uiBuildQueueItem::onLeftUp()
@@ -127,23 +121,20 @@ bool uiBuildQueueItem::onLeftUp()
 
 bool uiBuildQueueItem::onLeftDragBegin(const vec2&)
 {
-    if (m_bPausePressed)
-        return false;
+    if (m_bPausePressed) return false;
     m_bDragging = true;
     m_vDragStart = m_vTargetPosition;
     m_queue.m_pDragged = this;
     m_queue.m_iDropIndex =
         std::max(0, static_cast<int>(std::floor((m_queue.fitted(42) + m_vPosition.x - m_queue.m_vPosition.x) /
                                                 m_queue.fitted(kStep))));
-    if (gpMorvena)
-        gpMorvena->setCursor(str("move"));
+    if (gpMorvena) gpMorvena->setCursor(str("move"));
     return true;
 }
 
 bool uiBuildQueueItem::onLeftDragMove(const vec2& pressPos, const vec2& pointer, const vec2&)
 {
-    if (!m_bDragging)
-        return false;
+    if (!m_bDragging) return false;
     const float rowX = m_queue.m_vPosition.x;
     const float lowest = rowX - m_queue.fitted(30);
     const float highest = rowX + m_queue.m_vSize.x - m_vSize.x + m_queue.fitted(30);
@@ -159,8 +150,7 @@ bool uiBuildQueueItem::onLeftDragEnd(const vec2&)
 {
     if (m_bDragging) {
         m_queue.commitDrag();
-        if (gpMorvena)
-            gpMorvena->setArrowCursor();
+        if (gpMorvena) gpMorvena->setArrowCursor();
     }
     return true;
 }
@@ -180,8 +170,7 @@ void uiBuildQueueItem::update()
 
 void uiBuildQueueItem::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     const uiBuildQueue& q = m_queue;
     const ent::building& b = *m_pBuilding;
     const vec2 P(m_vPosition.x, m_vPosition.y + hud::scaled(1) * m_flAnimation);
@@ -191,8 +180,7 @@ void uiBuildQueueItem::draw()
     const bool selected = gpMap && gpMap->m_pSelected == m_pBuilding;
 
     hud::image(hud::texture(buildingIconName(b.getTypeName())), place(4, 4), size(72, 72), alpha);
-    if (selected)
-        hud::rect(place(4, 4), size(72, 72), kHighlight, alpha * 0.2f);
+    if (selected) hud::rect(place(4, 4), size(72, 72), kHighlight, alpha * 0.2f);
     if (!b.m_aTreesToRemove.isEmpty()) {
         hud::image(hud::texture("ui_queue_item_trees.png"), place(5, 5), size(33, 20), alpha);
         const vec2 at = place(24, 6);
@@ -202,28 +190,23 @@ void uiBuildQueueItem::draw()
         const char* problem = nullptr;
         int material = -1;
         if (!b.m_aTreesToRemove.isEmpty()) {
-            if (!anyForestryStaffed())
-                problem = "ui_queue_item_no_foresters.png";
-        } else if (!b.m_aNeededResources.isEmpty() &&
-                   const_cast<ent::building&>(b).getDeliverableNeeds(false) == 0 &&
+            if (!anyForestryStaffed()) problem = "ui_queue_item_no_foresters.png";
+        } else if (!b.m_aNeededResources.isEmpty() && const_cast<ent::building&>(b).getDeliverableNeeds(false) == 0 &&
                    gpMap->getResourceTotal(b.m_aNeededResources[0].m_eType, false) <= 0.001f) {
             problem = "ui_queue_item_no_resource.png";
             material = b.m_aNeededResources[0].m_eType;
         } else if (collectConstructionWorkers().isEmpty()) {
             problem = "ui_queue_item_no_builders.png";
         }
-        if (problem)
-            hud::image(hud::texture(problem), place(44, 6), size(30, 30), alpha);
+        if (problem) hud::image(hud::texture(problem), place(44, 6), size(30, 30), alpha);
         if (material >= 0 && material < gpMap->m_aResourceIcons.size())
             hud::image(gpMap->m_aResourceIcons[material].m_iTexture, place(49, 11), size(20, 20), alpha);
     }
-    if (b.m_bPaused)
-        hud::rect(place(4, 4), size(72, 72), hud::kBlack, alpha * 0.5f);
+    if (b.m_bPaused) hud::rect(place(4, 4), size(72, 72), hud::kBlack, alpha * 0.5f);
     if (b.m_bDemolishing)
         hud::image(hud::texture("ui_queue_item_demolish.png"), place(22.5f, 22.5f), size(35, 35), alpha);
     hud::image(m_iTexture, P, m_vSize, alpha);
-    if (selected)
-        hud::image(hud::texture("ui_queue_item_selected.png"), place(5, 5), size(70, 70), alpha);
+    if (selected) hud::image(hud::texture("ui_queue_item_selected.png"), place(5, 5), size(70, 70), alpha);
     const char* pause = b.m_bPaused ? "ui_queue_item_pause.png" : "ui_queue_item_play.png";
     hud::image(hud::texture(pause), m_bPausePressed ? place(5.5f, 54.5f) : place(6, 54), size(20, 20), alpha);
     const float progress = std::clamp(b.getConstructionProgress(), 0.0f, 1.0f);
@@ -236,8 +219,7 @@ vec2 uiBuildQueueItem::tooltipFramePosition() const
 {
     const float width = hud::scaled(180);
     vec2 at(m_vPosition.x, m_vPosition.y + m_vSize.y + hud::scaled(1) * m_flAnimation);
-    if (at.x + width > hud::screenWidth())
-        at.x = m_vPosition.x + m_vSize.x - width;
+    if (at.x + width > hud::screenWidth()) at.x = m_vPosition.x + m_vSize.x - width;
     return at;
 }
 
@@ -247,8 +229,7 @@ void uiBuildQueueItem::drawTooltip(const vec2& position, const vec2& size)
         uiBox::drawTooltip(position, size);
         return;
     }
-    if (!gpMorvena || gpMorvena->m_iUIProgram < 0)
-        return;
+    if (!gpMorvena || gpMorvena->m_iUIProgram < 0) return;
     const vec2 at = tooltipFramePosition();
     const vec2 frame = hud::scaledSize(180, 60);
     drawDarkFrame(at, frame);
@@ -277,15 +258,13 @@ float uiBuildQueue::fitted(float v) const
 uiBuildQueueItem* uiBuildQueue::findItem(const ent::building* site) const
 {
     for (int i = 0; i < itemCount(); ++i)
-        if (item(i)->m_pBuilding == site)
-            return item(i);
+        if (item(i)->m_pBuilding == site) return item(i);
     return nullptr;
 }
 
 void uiBuildQueue::addItem(ent::building* site)
 {
-    if (!site || findItem(site))
-        return;
+    if (!site || findItem(site)) return;
     // Sized for the row it joins.
     const float k = fitFactor(itemCount() + 1);
     const vec2 size(hud::scaled(80) * k, hud::scaled(87) * k);
@@ -302,8 +281,7 @@ void uiBuildQueue::layout()
     m_vPosition.x = hud::screenWidth() - m_vSize.x - hud::scaled(10);
     for (int i = 0; i < n; ++i) {
         uiBuildQueueItem* it = item(i);
-        if (it == m_pDragged)
-            continue;
+        if (it == m_pDragged) continue;
         it->m_vSize = vec2(fitted(80), fitted(87));
         it->m_vTargetPosition =
             vec2(hud::scaled(kStep) * gflBuildQueueFit * static_cast<float>(i) + m_vPosition.x, it->m_vPosition.y);
@@ -323,16 +301,14 @@ void uiBuildQueue::releaseDrag(uiBuildQueueItem* it)
     }
     if (m_pDragged == it) {
         m_pDragged = nullptr;
-        if (ui)
-            ui->setArrowCursor();
+        if (ui) ui->setArrowCursor();
     }
 }
 
 void uiBuildQueue::removeItem(ent::building* site)
 {
     uiBuildQueueItem* it = findItem(site);
-    if (!it)
-        return;
+    if (!it) return;
     releaseDrag(it);
     hud::deleteBox(it);
     layout();
@@ -351,8 +327,7 @@ void uiBuildQueue::finish(uiBuildQueueItem* done)
     releaseDrag(done);
     hud::deleteBox(done);
     // A drag of another item goes on: it keeps the pointer.
-    if (m_pDragged && gpMorvena)
-        gpMorvena->setFocus(m_pDragged);
+    if (m_pDragged && gpMorvena) gpMorvena->setFocus(m_pDragged);
     layout();
 }
 
@@ -369,7 +344,7 @@ void uiBuildQueue::update()
     for (int i = 0; i < itemCount();) {
         uiBuildQueueItem* it = item(i);
         if (it->isFinished())
-            finish(it);  // the next item moves into this place and is tested next
+            finish(it); // the next item moves into this place and is tested next
         else
             ++i;
     }
@@ -379,12 +354,10 @@ void uiBuildQueue::update()
 void uiBuildQueue::commitDrag()
 {
     update();
-    if (!m_pDragged)
-        return;
+    if (!m_pDragged) return;
     if (gpMap) {
         gpMap->m_aProjects.clear();
-        for (int i = 0; i < itemCount(); ++i)
-            gpMap->m_aProjects.push(item(i)->m_pBuilding);
+        for (int i = 0; i < itemCount(); ++i) gpMap->m_aProjects.push(item(i)->m_pBuilding);
         gpMap->updateChopList();
     }
     m_pDragged = nullptr;

@@ -13,7 +13,7 @@ class uiBuildQueue;
 // drag moves it to another place in the builders' order.
 class uiBuildQueueItem : public uiBox {
 public:
-    ent::building* m_pBuilding = nullptr;  // not owned
+    ent::building* m_pBuilding = nullptr; // not owned
     int m_iTexture = -1;
     bool m_bDragging = false;
     vec2 m_vDragStart;

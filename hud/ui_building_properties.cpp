@@ -14,8 +14,8 @@
 #include "hud/ui_confirmation.h"
 #include "hud/ui_hire_options.h"
 #include "hud/ui_move_resource_options.h"
-#include "hud/ui_supply_options.h"
 #include "hud/ui_resource_icon.h"
+#include "hud/ui_supply_options.h"
 #include "hud/ui_vacancy_list.h"
 #include "menus/ui_help_dialog.h"
 #include "world/map_view.h"
@@ -43,8 +43,7 @@ bool isTypeOneOf(const building& b, std::initializer_list<const char*> names)
 {
     const str type = b.getTypeName();
     for (const char* name : names)
-        if (type == name)
-            return true;
+        if (type == name) return true;
     return false;
 }
 
@@ -54,17 +53,13 @@ bool isSiteOfTrees(const building& b)
     return isTypeOneOf(b, {"building_resource", "building_tree_harvest", "building_tree_plant"});
 }
 
-bool graveHoldsBurial(const building& b)
-{
-    return b.getTypeName() == "building_grave" && b.m_pFamily != nullptr;
-}
+bool graveHoldsBurial(const building& b) { return b.getTypeName() == "building_grave" && b.m_pFamily != nullptr; }
 
 bool showsDemolish(const building& b)
 {
     if (b.m_bNoDemolish || isTypeOneOf(b, {"building_camp_center", "building_camp_storage", "building_tent"}))
         return false;
-    if (graveHoldsBurial(b) || isSiteOfTrees(b) || b.m_eState == building::FADE_OUT_SITE)
-        return false;
+    if (graveHoldsBurial(b) || isSiteOfTrees(b) || b.m_eState == building::FADE_OUT_SITE) return false;
     return true;
 }
 
@@ -91,8 +86,7 @@ wstr managerLabel(const building& b)
     const bool woman = b.m_pManager && !b.m_pManager->isMale();
     if (b.isRada() || b.getTypeName() == "building_camp_center")
         return woman ? hud::tr("Mayor:", "female@") : hud::tr("Mayor:");
-    if (b.isChurch())
-        return hud::tr("Priest:");
+    if (b.isChurch()) return hud::tr("Priest:");
     if (b.getTypeName() == "building_primary_school")
         return woman ? hud::tr("Teacher:", "female@") : hud::tr("Teacher:");
     return woman ? hud::tr("Manager:", "female@") : hud::tr("Manager:");
@@ -104,10 +98,8 @@ float freeStockOf(const building& b, int type)
 {
     float sum = 0.0f;
     for (const ent::resource& r : b.m_aResources) {
-        if (r.m_eType != type || !r.isFree())
-            continue;
-        if (r.m_flAmount == ent::resource::UNLIMITED)
-            return ent::resource::UNLIMITED;
+        if (r.m_eType != type || !r.isFree()) continue;
+        if (r.m_flAmount == ent::resource::UNLIMITED) return ent::resource::UNLIMITED;
         sum += r.m_flAmount;
     }
     return sum;
@@ -126,10 +118,8 @@ uiBuildingProperties::~uiBuildingProperties()
 {
     // A dialog still open in the root box outlives the panel: it must not
     // report its end to it.
-    if (m_pOptionDialog)
-        m_pOptionDialog->m_fnOnDestroy = nullptr;
-    for (uiResourceIcon* icon : m_aIcons)
-        delete icon;
+    if (m_pOptionDialog) m_pOptionDialog->m_fnOnDestroy = nullptr;
+    for (uiResourceIcon* icon : m_aIcons) delete icon;
 }
 
 float uiBuildingProperties::shownX() { return hud::screenWidth() - hud::scaled(kWidth); }
@@ -144,8 +134,7 @@ void uiBuildingProperties::keepDialog(uiModalDialog* dialog)
     m_pOptionDialog = dialog;
     if (dialog)
         dialog->setOnDestroy([this, dialog](uiBox*) {
-            if (m_pOptionDialog == dialog)
-                m_pOptionDialog = nullptr;
+            if (m_pOptionDialog == dialog) m_pOptionDialog = nullptr;
         });
 }
 
@@ -165,15 +154,13 @@ void uiBuildingProperties::openOptionDialog(uiModalDialog* dialog, const uiBox& 
 
 void uiBuildingProperties::closeDialog()
 {
-    if (m_pOptionDialog)
-        m_pOptionDialog->setVisible(false);
+    if (m_pOptionDialog) m_pOptionDialog->setVisible(false);
     m_pOptionDialog = nullptr;
 }
 
 void uiBuildingProperties::setBuilding(ent::building* b, const bool& force)
 {
-    if (m_pBuilding && (b != m_pBuilding || force))
-        m_pBuilding->onInfoPanelClosed(this, force);
+    if (m_pBuilding && (b != m_pBuilding || force)) m_pBuilding->onInfoPanelClosed(this, force);
     if (m_pBuilding && b && b != m_pBuilding) {
         m_bSliding = true;
         m_vTargetPosition.x = shownX();
@@ -184,8 +171,7 @@ void uiBuildingProperties::setBuilding(ent::building* b, const bool& force)
         uiBox::setPosition(vec2(hud::screenWidth() + 1.0f, m_vPosition.y));
     }
     m_pBuilding = b;
-    while (!m_aChildren.isEmpty())
-        hud::deleteBox(m_aChildren[m_aChildren.size() - 1]);
+    while (!m_aChildren.isEmpty()) hud::deleteBox(m_aChildren[m_aChildren.size() - 1]);
     m_iIconCount = 0;
     m_pManagerIcon = nullptr;
     m_pWorkerList = m_pLaborerList = m_pCounselorList = nullptr;
@@ -200,8 +186,7 @@ void uiBuildingProperties::setBuilding(ent::building* b, const bool& force)
 void uiBuildingProperties::build()
 {
     building& b = *m_pBuilding;
-    if (isActive(b) || (isSite(b) && !b.m_bDemolishing && b.isBaseLiving()))
-        b.fillInfoPanel(this);
+    if (isActive(b) || (isSite(b) && !b.m_bDemolishing && b.isBaseLiving())) b.fillInfoPanel(this);
     m_eLastState = b.m_eState;
     addTitleArrows();
     addLimits();
@@ -215,8 +200,7 @@ void uiBuildingProperties::build()
 void uiBuildingProperties::addTitleArrows()
 {
     building& b = *m_pBuilding;
-    if (!isActive(b) || b.isGrainField() || isSiteOfTrees(b))
-        return;
+    if (!isActive(b) || b.isGrainField() || isSiteOfTrees(b)) return;
     const str type = b.getTypeName();
     const int n = countBuildingsOfType(type);
     const float tw = hud::textWidth(getCatalogueTitle(type), hud::TITLE_FONT);
@@ -231,8 +215,7 @@ void uiBuildingProperties::addTitleArrows()
         button->m_bEnabled = n > 1;
         setTip(button, n == 1 ? "No more buildings of this type" : tooltip);
         button->setOnClick([type, step](uiBox*) {
-            if (gpMap)
-                gpMap->selectNextBuildingOfType(step, type);
+            if (gpMap) gpMap->selectNextBuildingOfType(step, type);
         });
         addChild(button);
         return button;
@@ -244,8 +227,7 @@ void uiBuildingProperties::addTitleArrows()
 void uiBuildingProperties::addLimits()
 {
     building& b = *m_pBuilding;
-    if (!isActive(b) || b.m_aStockLimits.isEmpty())
-        return;
+    if (!isActive(b) || b.m_aStockLimits.isEmpty()) return;
     const float L = b.m_aflPanelLayout[4];
     addChild(new uiStatic(at(40, L), hud::scaledSize(200, 20), hud::tr("Production limits:"), false));
     for (int i = 0; i < b.m_aStockLimits.size(); ++i) {
@@ -262,16 +244,14 @@ void uiBuildingProperties::addLimits()
         slider->setValue(std::clamp(b.m_aStockLimits[i].m_flAmount / scale, 0.0f, 1.0f));
         ent::building* owner = &b;
         slider->setOnValueChange([owner, i, scale](uiBox*, const float& value) {
-            if (i < owner->m_aStockLimits.size())
-                owner->m_aStockLimits[i].m_flAmount = std::round(scale * value);
+            if (i < owner->m_aStockLimits.size()) owner->m_aStockLimits[i].m_flAmount = std::round(scale * value);
         });
         addChild(slider);
         auto* indicator = new uiBox(at(345, row), hud::scaledSize(20, 20));
         indicator->m_iTexture = hud::texture("ui_building_properties_limit.png");
         setTip(indicator, "Reached the limit");
         indicator->setOnUpdate([owner, i](uiBox* box) {
-            if (i >= owner->m_aStockLimits.size())
-                return;
+            if (i >= owner->m_aStockLimits.size()) return;
             const ent::resource& limit = owner->m_aStockLimits[i];
             box->m_bVisible = freeStockOf(*owner, limit.m_eType) >= limit.m_flAmount;
         });
@@ -282,15 +262,13 @@ void uiBuildingProperties::addLimits()
 void uiBuildingProperties::addCopyButton()
 {
     building& b = *m_pBuilding;
-    if (!isActive(b) || !b.isGranary())
-        return;
+    if (!isActive(b) || !b.isGranary()) return;
     auto* copy = new uiButton40(at(40, 90));
     copy->m_iIcon = hud::texture("ui_button_40_copy.png");
     setTip(copy, "Copy resource list to another granary");
     ent::building* granary = &b;
     copy->setOnClick([granary](uiBox*) {
-        if (!gpMap)
-            return;
+        if (!gpMap) return;
         gpMap->m_pDestinationSource = granary;
         gpMap->m_sPrompt = hud::tr("Click on another granary to copy settings to it");
     });
@@ -314,9 +292,9 @@ void uiBuildingProperties::addActionButtons()
                                        : actionButton("ui_button_80_move_by_cart.png", "Move resources by cart");
             place(move, byWagon ? 345 : 390)->setOnClick([this, byWagon](uiBox* clicked) {
                 if (m_pBuilding)
-                    openOptionDialog(new uiMoveResourceOptions(vec2(0, 0), hud::scaledSize(360, 100), m_pBuilding,
-                                                               byWagon),
-                                     *clicked, 195);
+                    openOptionDialog(
+                        new uiMoveResourceOptions(vec2(0, 0), hud::scaledSize(360, 100), m_pBuilding, byWagon),
+                        *clicked, 195);
             });
         }
     }
@@ -325,8 +303,7 @@ void uiBuildingProperties::addActionButtons()
                                           : actionButton("ui_button_80_empty.png", "Make empty");
         place(empty, 300)->setOnClick([this](uiBox* clicked) {
             ent::building* shown = m_pBuilding;
-            if (!shown)
-                return;
+            if (!shown) return;
             if (shown->m_bEmptying) {
                 shown->toggleEmptyStorage();
                 setBuilding(shown, false);
@@ -335,8 +312,7 @@ void uiBuildingProperties::addActionButtons()
             keepDialog(openConfirmation(clicked->m_vPosition,
                                         hud::tr("Move all resources to closest possible storage (before demolishing)"),
                                         hud::tr("Really make empty"), hud::tr("Cancel"), [this, shown] {
-                                            if (m_pBuilding != shown)
-                                                return;
+                                            if (m_pBuilding != shown) return;
                                             shown->toggleEmptyStorage();
                                             setBuilding(shown, false);
                                         }));
@@ -346,13 +322,12 @@ void uiBuildingProperties::addActionButtons()
         place(actionButton("ui_button_80_destroy_resources.png", "Destroy resources"), 255)
             ->setOnClick([this](uiBox* clicked) {
                 ent::building* shown = m_pBuilding;
-                if (!shown)
-                    return;
+                if (!shown) return;
                 keepDialog(openConfirmation(
-                    clicked->m_vPosition, hud::tr("This will destroy all resources stored in this building (except reserved)"),
+                    clicked->m_vPosition,
+                    hud::tr("This will destroy all resources stored in this building (except reserved)"),
                     hud::tr("Really destroy"), hud::tr("Cancel"), [this, shown] {
-                        if (m_pBuilding != shown)
-                            return;
+                        if (m_pBuilding != shown) return;
                         shown->clearResources(true);
                         setBuilding(shown, false);
                     }));
@@ -362,16 +337,14 @@ void uiBuildingProperties::addActionButtons()
         place(actionButton("ui_button_80_recourse_supply.png", "Resource supply"), 205)
             ->setOnClick([this](uiBox* clicked) {
                 if (m_pBuilding)
-                    openOptionDialog(new uiSupplyOptions(vec2(0, 0), hud::scaledSize(280, 140), m_pBuilding),
-                                     *clicked, 130);
+                    openOptionDialog(new uiSupplyOptions(vec2(0, 0), hud::scaledSize(280, 140), m_pBuilding), *clicked,
+                                     130);
             });
     if (active && (b.m_bShowHiring || b.m_iMaxWorkers > 0))
-        place(actionButton("ui_button_80_hire_options.png", "Hire options"), 160)
-            ->setOnClick([this](uiBox* clicked) {
-                if (m_pBuilding)
-                    openOptionDialog(new uiHireOptions(vec2(0, 0), hud::scaledSize(220, 140), m_pBuilding), *clicked,
-                                     195);
-            });
+        place(actionButton("ui_button_80_hire_options.png", "Hire options"), 160)->setOnClick([this](uiBox* clicked) {
+            if (m_pBuilding)
+                openOptionDialog(new uiHireOptions(vec2(0, 0), hud::scaledSize(220, 140), m_pBuilding), *clicked, 195);
+        });
     if (showsDemolish(b)) {
         const bool undo = b.m_bDemolishing && (isSite(b) || b.m_eState == building::CLEARING_TREES);
         uiButton80* demolish = undo ? actionButton("ui_button_80_demolish_cancel.png", "Undo")
@@ -400,13 +373,12 @@ void uiBuildingProperties::addWorkerLists()
     building& b = *m_pBuilding;
     const float x = m_vPosition.x + hud::scaled(38);
     const vec2 listSize = hud::scaledSize(340, 50);
-    const bool jobs = b.m_iMaxWorkers > 0 ||
-                      isTypeOneOf(b, {"building_hay_dryer", "building_charcoal_pile", "building_lime_kiln",
-                                      "building_cart_parking"});
+    const bool jobs = b.m_iMaxWorkers > 0 || isTypeOneOf(b, {"building_hay_dryer", "building_charcoal_pile",
+                                                             "building_lime_kiln", "building_cart_parking"});
     const float lowY = m_vPosition.y + m_vSize.y - hud::scaled(190);
     if (isActive(b) && !b.isRada() && jobs) {
-        const int kind = b.getTypeName() == "building_construction_office" ? uiVacancyList::BUILDERS
-                                                                              : uiVacancyList::WORKERS;
+        const int kind =
+            b.getTypeName() == "building_construction_office" ? uiVacancyList::BUILDERS : uiVacancyList::WORKERS;
         const float workersY = b.m_aflPanelLayout[3];
         m_pWorkerList = new uiVacancyList(vec2(x, m_vPosition.y + hud::scaled(workersY)), listSize, &b, kind);
         addChild(m_pWorkerList);
@@ -435,13 +407,13 @@ void uiBuildingProperties::addWorkerLists()
 void uiBuildingProperties::addManagerPlace()
 {
     building& b = *m_pBuilding;
-    if (!b.m_bHasManager || !isActive(b))
-        return;
+    if (!b.m_bHasManager || !isActive(b)) return;
     const float x = m_vPosition.x + m_vSize.x - hud::scaled(90);
     const float managerY = b.m_aflPanelLayout[1];
     addChild(new uiStatic(vec2(x, m_vPosition.y + hud::scaled(managerY - 1)), hud::scaledSize(60, 20), managerLabel(b),
                           false));
-    m_pManagerIcon = new uiWorkerIcon(vec2(x, m_vPosition.y + hud::scaled(managerY + 15)), hud::scaledSize(50, 50), &b, -1);
+    m_pManagerIcon =
+        new uiWorkerIcon(vec2(x, m_vPosition.y + hud::scaled(managerY + 15)), hud::scaledSize(50, 50), &b, -1);
     m_pManagerIcon->m_bManagerPlace = true;
     m_pManagerIcon->setWorker(b.m_pManager);
     addChild(m_pManagerIcon);
@@ -450,8 +422,7 @@ void uiBuildingProperties::addManagerPlace()
 void uiBuildingProperties::addHelpButton()
 {
     const str type = m_pBuilding->getTypeName();
-    if (getCatalogueHelpText(type).isEmpty())
-        return;
+    if (getCatalogueHelpText(type).isEmpty()) return;
     auto* help = new uiHelpButton(at(178.75f, 75), hud::scaledSize(60.5f, 23.5f), wstr());
     help->m_flAnimation = 0.5f;
     setTip(help, "Help");
@@ -463,8 +434,7 @@ void uiBuildingProperties::setVisible(bool visible)
 {
     m_bSliding = true;
     m_vTargetPosition.x = visible ? shownX() : hud::screenWidth() + 1.0f;
-    if (!visible)
-        closeDialog();
+    if (!visible) closeDialog();
     m_pOptionDialog = nullptr;
     uiBox::setVisible(visible);
 }
@@ -474,37 +444,30 @@ void uiBuildingProperties::update()
     if (m_vPosition.x != m_vTargetPosition.x) {
         float x = m_vPosition.x;
         easeTowardsOnFrame(x, m_vTargetPosition.x, 10.0f);
-        if (std::fabs(x - m_vTargetPosition.x) < 0.5f)
-            x = m_vTargetPosition.x;
+        if (std::fabs(x - m_vTargetPosition.x) < 0.5f) x = m_vTargetPosition.x;
         const float target = m_vTargetPosition.x;
         uiBox::setPosition(vec2(x, m_vPosition.y));
         m_vTargetPosition.x = target;
     }
-    if (m_vPosition.x == m_vTargetPosition.x)
-        m_bSliding = false;
+    if (m_vPosition.x == m_vTargetPosition.x) m_bSliding = false;
     if (m_bOldPanelSliding) {
         easeTowardsOnFrame(m_flOldPanelX, hud::screenWidth() + 1.0f, 10.0f);
-        if (m_flOldPanelX >= hud::screenWidth() + 1.0f)
-            m_bOldPanelSliding = false;
+        if (m_flOldPanelX >= hud::screenWidth() + 1.0f) m_bOldPanelSliding = false;
     }
-    if (m_pBuilding)
-        uiBox::update();
+    if (m_pBuilding) uiBox::update();
 }
 
 void uiBuildingProperties::refillIcons()
 {
     m_iIconCount = 0;
-    if (!m_pBuilding)
-        return;
+    if (!m_pBuilding) return;
     // Refilled in place: one icon per resource in the order it first occurs.
     for (const ent::resource& r : m_pBuilding->m_aResources) {
         uiResourceIcon* icon = nullptr;
         for (int i = 0; i < m_iIconCount && !icon; ++i)
-            if (m_aIcons[i]->m_resource.m_eType == r.m_eType)
-                icon = m_aIcons[i];
+            if (m_aIcons[i]->m_resource.m_eType == r.m_eType) icon = m_aIcons[i];
         if (!icon) {
-            if (m_iIconCount == m_aIcons.size())
-                m_aIcons.push(new uiResourceIcon(vec2(0, 0), vec2(0, 0)));
+            if (m_iIconCount == m_aIcons.size()) m_aIcons.push(new uiResourceIcon(vec2(0, 0), vec2(0, 0)));
             icon = m_aIcons[m_iIconCount++];
             icon->m_resource = r;
             icon->m_resource.m_flAmount = 0.0f;
@@ -517,8 +480,7 @@ void uiBuildingProperties::refillIcons()
             continue;
         }
         icon->m_resource.m_flAmount += r.m_flAmount;
-        if (r.m_bReserved)
-            icon->m_flReserved += r.m_flAmount;
+        if (r.m_bReserved) icon->m_flReserved += r.m_flAmount;
     }
     const float left = m_vPosition.x + hud::scaled(40);
     const float step = hud::scaled(4) + hud::scaled(52);
@@ -537,16 +499,14 @@ void uiBuildingProperties::refillIcons()
 uiResourceIcon* uiBuildingProperties::iconAt(const vec2& point) const
 {
     for (int i = 0; i < m_iIconCount; ++i)
-        if (m_aIcons[i]->contains(point))
-            return m_aIcons[i];
+        if (m_aIcons[i]->contains(point)) return m_aIcons[i];
     return nullptr;
 }
 
 uiBox* uiBuildingProperties::childWithTooltip(const wstr& title) const
 {
     for (uiBox* child : m_aChildren)
-        if (child->m_sTooltip == title)
-            return child;
+        if (child->m_sTooltip == title) return child;
     return nullptr;
 }
 
@@ -554,8 +514,7 @@ void uiBuildingProperties::drawConstruction()
 {
     building& b = *m_pBuilding;
     b.drawConstructionProgress(at(40, 120));
-    if (b.m_bDemolishing)
-        return;
+    if (b.m_bDemolishing) return;
     const chunk_array<ent::resource> needs = b.getNeededResources();
     const float x = m_vPosition.x + hud::scaled(40);
     if (needs.isEmpty()) {
@@ -576,29 +535,24 @@ void uiBuildingProperties::drawConstruction()
 
 void uiBuildingProperties::drawIconTooltip()
 {
-    if (!gpMorvena || !hud::isHovered(this) || !m_pBuilding)
-        return;
+    if (!gpMorvena || !hud::isHovered(this) || !m_pBuilding) return;
     uiResourceIcon* icon = iconAt(gpMorvena->m_vPointer);
-    if (!icon)
-        return;
+    if (!icon) return;
     const vec2 size = icon->getTooltipSize();
     icon->drawTooltip(gpMorvena->tooltipPosition(size), size);
 }
 
 void uiBuildingProperties::followBuilding()
 {
-    if (!m_pBuilding || !isActive(*m_pBuilding))
-        return;
+    if (!m_pBuilding || !isActive(*m_pBuilding)) return;
     // A site finished while shown gets the building's own controls.
-    if (m_eLastState != building::ACTIVE)
-        setBuilding(m_pBuilding, false);
+    if (m_eLastState != building::ACTIVE) setBuilding(m_pBuilding, false);
     m_pBuilding->refreshInfoPanel(this);
 }
 
 void uiBuildingProperties::draw()
 {
-    if (!m_bVisible && !m_bSliding)
-        return;
+    if (!m_bVisible && !m_bSliding) return;
     hud::image(m_iBackgroundTexture, m_vPosition, m_vSize);
     drawOwn();
     uiBox::draw();
@@ -607,8 +561,7 @@ void uiBuildingProperties::draw()
 
 void uiBuildingProperties::drawOwn()
 {
-    if (m_bOldPanelSliding)
-        hud::image(m_iBackgroundTexture, vec2(m_flOldPanelX, m_vPosition.y), m_vSize);
+    if (m_bOldPanelSliding) hud::image(m_iBackgroundTexture, vec2(m_flOldPanelX, m_vPosition.y), m_vSize);
     if (m_pBuilding) {
         building& b = *m_pBuilding;
         const int pattern = ((b.m_iRandomVariant % kHeaderPatterns) + kHeaderPatterns) % kHeaderPatterns;
@@ -617,11 +570,9 @@ void uiBuildingProperties::drawOwn()
         hud::text(title, m_vPosition.x + m_vSize.x * 0.5f - hud::textWidth(title, hud::TITLE_FONT) * 0.5f,
                   m_vPosition.y + hud::scaled(40), kTitleColour, hud::TITLE_FONT);
         refillIcons();
-        for (int i = 0; i < m_iIconCount; ++i)
-            m_aIcons[i]->draw();
+        for (int i = 0; i < m_iIconCount; ++i) m_aIcons[i]->draw();
         followBuilding();
-        if (isSite(b))
-            drawConstruction();
+        if (isSite(b)) drawConstruction();
         const float statusY = isSite(b) ? 340.0f : b.m_aflPanelLayout[2];
         hud::text(b.getStatusText(), m_vPosition.x + hud::scaled(40), m_vPosition.y + hud::scaled(statusY),
                   kStatusColour);

@@ -19,7 +19,7 @@ class uiWorkerIcon;
 class uiBuildingProperties : public uiBox {
 public:
     uiWorkerIcon* m_pManagerIcon = nullptr;
-    ent::building* m_pBuilding = nullptr;  // not owned
+    ent::building* m_pBuilding = nullptr; // not owned
     int m_eLastState = 0;
     int m_iBackgroundTexture = -1;
     bool m_bSliding = false;
@@ -34,7 +34,7 @@ public:
     int m_iIconCount = 0;
     uiButton* m_pPrevButton = nullptr;
     uiButton* m_pNextButton = nullptr;
-    uiModalDialog* m_pOptionDialog = nullptr;  // not owned
+    uiModalDialog* m_pOptionDialog = nullptr; // not owned
 
     uiBuildingProperties(const vec2& position, const vec2& size);
     ~uiBuildingProperties() override;

@@ -30,8 +30,7 @@ uiConfirmation::uiConfirmation(const vec2& at, const wstr& text, const wstr& con
     // Either handler may rebuild the panel or close this dialog from inside
     // the click; the UI system frees both only after the input is dispatched.
     yes->setOnClick([this, onConfirm](uiBox*) {
-        if (onConfirm)
-            onConfirm();
+        if (onConfirm) onConfirm();
         setVisible(false);
     });
     no->setOnClick([this](uiBox*) { setVisible(false); });
@@ -46,8 +45,7 @@ void uiConfirmation::setVisible(bool visible)
     // Hidden once means deleted: a second hide would take the dialog below
     // off the modal stack.
     if (!visible) {
-        if (m_bClosed)
-            return;
+        if (m_bClosed) return;
         m_bClosed = true;
     }
     uiModalDialog::setVisible(visible);
@@ -55,8 +53,7 @@ void uiConfirmation::setVisible(bool visible)
 
 void uiConfirmation::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     drawDarkFrame(m_vFramePosition, m_vFrameSize);
     hud::text(m_sQuestion, m_vFramePosition.x + hud::scaled(8), m_vFramePosition.y + hud::scaled(8), hud::kParchment);
     uiBox::draw();
@@ -65,8 +62,7 @@ void uiConfirmation::draw()
 uiConfirmation* openConfirmation(const vec2& at, const wstr& text, const wstr& confirm, const wstr& cancel,
                                  std::function<void()> onConfirm)
 {
-    if (!gpMorvena || !gpMorvena->getMainFrame())
-        return nullptr;
+    if (!gpMorvena || !gpMorvena->getMainFrame()) return nullptr;
     // Opened from the panel at the right edge, it is kept on screen.
     const vec2 place(std::max(0.0f, std::min(at.x, hud::screenWidth() - hud::scaled(kWidth))), at.y);
     auto* dialog = new uiConfirmation(place, text, confirm, cancel, std::move(onConfirm));

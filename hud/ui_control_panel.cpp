@@ -31,8 +31,8 @@ struct moneyRow {
     float y;
     float x;
     const char* label;
-    int field;  // -1 for the balance
-    int tint;   // 0 black, 1 green, 2 red
+    int field; // -1 for the balance
+    int tint;  // 0 black, 1 green, 2 red
 };
 
 const moneyRow kMoneyRows[] = {
@@ -59,8 +59,7 @@ float moneyValue(const moneyStats& m, int field)
 
 vec3 valueColour(const moneyRow& row, float value)
 {
-    if (row.field < 0)
-        return value > 0.0f ? kGreen : kRed;
+    if (row.field < 0) return value > 0.0f ? kGreen : kRed;
     return row.tint == 1 ? kGreen : row.tint == 2 ? kRed : hud::kBlack;
 }
 
@@ -138,8 +137,7 @@ void uiControlPanel::build()
             float uiMapView::*value = setting.value;
             const float step = setting.step;
             button->setOnClick([value, step, plus](uiBox*) {
-                if (gpMap)
-                    adjustEconomySetting(gpMap->*value, step, gpMap->m_bShiftDown, plus != 0);
+                if (gpMap) adjustEconomySetting(gpMap->*value, step, gpMap->m_bShiftDown, plus != 0);
             });
             addChild(button);
             m_aAdjustButtons.push(button);
@@ -164,8 +162,7 @@ bool uiControlPanel::onWheel(const float& notches)
 
 void uiControlPanel::setVisible(bool visible)
 {
-    if (visible == m_bVisible)
-        return;
+    if (visible == m_bVisible) return;
     if (!gpMorvena) {
         uiBox::setVisible(visible);
         return;
@@ -189,8 +186,7 @@ void uiControlPanel::update()
 
 void uiControlPanel::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     hud::rect(m_vPosition, m_vSize, hud::kBlack, 0.5f);
     if (gPanelImageWorld != gpMap || gPanelImage < 0) {
         gPanelImage = hud::texture(hud::scale() <= 1.0f ? "ui_control_panel1080.png" : "ui_control_panel4k.png");
@@ -217,12 +213,12 @@ void uiControlPanel::drawEconomyPage()
     static const struct {
         float x;
         const char* label;
-    } kHeadings[] = {{150, "Stored"}, {200, "Produced"}, {300, "Spent"}, {400, "Sold"}, {500, "Exported"}, {600, "Imported"}};
+    } kHeadings[] = {{150, "Stored"}, {200, "Produced"}, {300, "Spent"},
+                     {400, "Sold"},   {500, "Exported"}, {600, "Imported"}};
     // Headings and years stand over the list's columns, in frame x.
     const float left = m_vFramePosition.x;
     const float headY = m_vFramePosition.y + hud::scaled(90);
-    for (const auto& h : kHeadings)
-        hud::text(hud::tr(h.label), left + hud::scaled(h.x), headY, hud::kBlack);
+    for (const auto& h : kHeadings) hud::text(hud::tr(h.label), left + hud::scaled(h.x), headY, hud::kBlack);
     const int year = (gpMap ? gpMap->getYear() : 0) + 1721;
     for (int column = 0; column < 5; ++column) {
         wstr previous, current;
@@ -239,8 +235,7 @@ void uiControlPanel::drawEconomyPage()
 void uiControlPanel::drawMoneyBox()
 {
     hud::rect(at(720, 90), hud::scaledSize(330, 330), hud::kBlack, 0.1f, morvena::kSkinButtonHover);
-    if (!gpMap)
-        return;
+    if (!gpMap) return;
     const uiMapView& w = *gpMap;
     const auto label = [&](const wstr& text, float x, float y, const vec3& colour) {
         const vec2 p = at(x, y);
@@ -251,8 +246,7 @@ void uiControlPanel::drawMoneyBox()
     label(hud::tr("This year"), 980, 120, hud::kBlack);
     for (const moneyRow& row : kMoneyRows) {
         label(hud::tr(row.label), row.x, row.y, row.tint == 0 ? hud::kBlack : valueColour(row, 0.0f));
-        if (!painting())
-            continue;
+        if (!painting()) continue;
         const float last = moneyValue(w.m_moneyLastYear, row.field);
         const float now = moneyValue(w.m_moneyThisYear, row.field);
         gpMorvena->drawTextRight(amountText(last), at(930, 0).x, at(0, row.y).y, valueColour(row, last),
@@ -265,8 +259,7 @@ void uiControlPanel::drawMoneyBox()
 void uiControlPanel::drawSettingsBox()
 {
     const bool townHall = gpMap && findTownHall() != nullptr;
-    for (uiButton40* button : m_aAdjustButtons)
-        button->m_bVisible = townHall;
+    for (uiButton40* button : m_aAdjustButtons) button->m_bVisible = townHall;
     if (!townHall) {
         hud::rect(at(720, 430), hud::scaledSize(330, 50), hud::kBlack, 0.1f, morvena::kSkinButtonHover);
         if (painting())
@@ -289,8 +282,7 @@ void uiControlPanel::drawPopulationPage()
         m_pWealthGraph = new uiWealthGraph(at(400, 380), hud::scaledSize(280, 80));
         addChild(m_pWealthGraph);
     }
-    if (!gpMap)
-        return;
+    if (!gpMap) return;
     const townCensus c = takeCensus(gpMap->m_aEnts);
     const auto line = [&](const wstr& text, float x, float y) {
         const vec2 p = at(x, y);
@@ -324,11 +316,11 @@ void uiControlPanel::drawPopulationPage()
     next(hud::trFormat("Working: %i", c.m_iWorking));
     next(hud::trFormat("Laborers: %i", c.m_iLaborers));
     next(hud::trFormat("Open vacancies: %i", c.m_iVacancies));
-    next(hud::trFormat("Unemployment: %i%% (Men: %i%%, Women: %i%%)",
-                       unemploymentPercent(static_cast<float>(c.m_iWorking + c.m_iLaborers),
-                                           static_cast<float>(a.m_iAdults)),
-                       unemploymentPercent(static_cast<float>(c.m_iMenEmployed), static_cast<float>(a.m_iMen)),
-                       unemploymentPercent(static_cast<float>(c.m_iWomenEmployed), static_cast<float>(a.m_iWomen))));
+    next(hud::trFormat(
+        "Unemployment: %i%% (Men: %i%%, Women: %i%%)",
+        unemploymentPercent(static_cast<float>(c.m_iWorking + c.m_iLaborers), static_cast<float>(a.m_iAdults)),
+        unemploymentPercent(static_cast<float>(c.m_iMenEmployed), static_cast<float>(a.m_iMen)),
+        unemploymentPercent(static_cast<float>(c.m_iWomenEmployed), static_cast<float>(a.m_iWomen))));
     next(hud::trFormat("Carts: %i", c.m_iCarts));
     next(hud::trFormat("Wagons: %i", c.m_iWagons));
     next(hud::trFormat("Ploughs: %i", c.m_iPloughs));

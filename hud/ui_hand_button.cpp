@@ -15,15 +15,13 @@ uiHandButton::uiHandButton(const vec2& position, const vec2& size) : uiButton(po
 void uiHandButton::onMouseEnter()
 {
     uiButton::onMouseEnter();
-    if (gpMorvena)
-        gpMorvena->setCursor(str("hand"));
+    if (gpMorvena) gpMorvena->setCursor(str("hand"));
 }
 
 void uiHandButton::onMouseLeave()
 {
     uiButton::onMouseLeave();
-    if (gpMorvena)
-        gpMorvena->setArrowCursor();
+    if (gpMorvena) gpMorvena->setArrowCursor();
 }
 
 } // namespace ent

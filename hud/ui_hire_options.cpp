@@ -71,9 +71,9 @@ uiHireOptions::uiHireOptions(const vec2& framePosition, const vec2& frameSize, e
             y += 20;
         }
         addSeasonalSection(&b, y);
-        m_pWorkerWageText = addStepRow(y, "Wage:", 100, [&b](int d) {
-            b.m_flWorkerWageFactor = steppedWage(b.m_flWorkerWageFactor, d, shiftDown());
-        }, false);
+        m_pWorkerWageText = addStepRow(
+            y, "Wage:", 100,
+            [&b](int d) { b.m_flWorkerWageFactor = steppedWage(b.m_flWorkerWageFactor, d, shiftDown()); }, false);
         y += 30;
         m_flFirstSectionHeight = y - 6 - m_flFirstSectionTop;
     }
@@ -82,11 +82,14 @@ uiHireOptions::uiHireOptions(const vec2& framePosition, const vec2& frameSize, e
         addText(20, y, 150, 20, hud::tr("Builders:"), true);
         y += 25;
         addSeasonalSection(constructionDepartment(), y);
-        m_pBuilderWageText = addStepRow(y, "Wage:", 100, [](int d) {
-            // The department may have been pulled down since the dialog opened.
-            if (ent::building* dep = constructionDepartment())
-                dep->m_flWorkerWageFactor = steppedWage(dep->m_flWorkerWageFactor, d, shiftDown());
-        }, false);
+        m_pBuilderWageText = addStepRow(
+            y, "Wage:", 100,
+            [](int d) {
+                // The department may have been pulled down since the dialog opened.
+                if (ent::building* dep = constructionDepartment())
+                    dep->m_flWorkerWageFactor = steppedWage(dep->m_flWorkerWageFactor, d, shiftDown());
+            },
+            false);
         y += 30;
         m_flSecondSectionHeight = y - 6 - m_flSecondSectionTop;
     }
@@ -100,9 +103,9 @@ uiHireOptions::uiHireOptions(const vec2& framePosition, const vec2& frameSize, e
                                      [&b](bool on) { b.m_bHireWomenLaborers = on; });
         women->m_bEnabled = b.m_iLaborerVacancySex != 1;
         y += 20;
-        m_pLaborerWageText = addStepRow(y, "Wage:", 100, [&b](int d) {
-            b.m_flLaborerWageFactor = steppedWage(b.m_flLaborerWageFactor, d, shiftDown());
-        }, false);
+        m_pLaborerWageText = addStepRow(
+            y, "Wage:", 100,
+            [&b](int d) { b.m_flLaborerWageFactor = steppedWage(b.m_flLaborerWageFactor, d, shiftDown()); }, false);
         y += 20;
         auto* label = addText(20, y, 200, 18, hud::tr("Laborers limit:"));
         label->m_vColor = hud::kBlack;
@@ -152,8 +155,7 @@ uiStatic* uiHireOptions::addStepRow(float& y, const char* label, float labelWidt
 
 void uiHireOptions::addSeasonalSection(ent::building* b, float& y)
 {
-    if (!b->m_bSeasonalHiringAllowed)
-        return;
+    if (!b->m_bSeasonalHiringAllowed) return;
     if (!townSeasonalHiring()) {
         y += 10;
         auto* hint = addText(20, y, 177, 20, hud::tr("Enable seasonal hiring in town hall to gain more control"));
@@ -176,28 +178,29 @@ void uiHireOptions::addSeasonalSection(ent::building* b, float& y)
         updateSeasonalControls();
     });
     y += 30;
-    m_pInSeasonText = addStepRow(y, "On-season:", 150, [target](int d) {
-        if (ent::building* t = target())
-            stepCount(*t, t->m_iInSeasonWorkers, d);
-    }, true);
+    m_pInSeasonText = addStepRow(
+        y, "On-season:", 150,
+        [target](int d) {
+            if (ent::building* t = target()) stepCount(*t, t->m_iInSeasonWorkers, d);
+        },
+        true);
     y += 30;
-    m_pOffSeasonText =
-        addStepRow(y, "Off-season:", 150, [target](int d) {
-            if (ent::building* t = target())
-                stepCount(*t, t->m_iOffSeasonWorkers, d);
-        }, true);
+    m_pOffSeasonText = addStepRow(
+        y, "Off-season:", 150,
+        [target](int d) {
+            if (ent::building* t = target()) stepCount(*t, t->m_iOffSeasonWorkers, d);
+        },
+        true);
     y += 30;
     uiStatic* months = addText(20, y, 150, 20, hud::tr("Season months:"));
     months->m_vColor = hud::kBlack;
     m_aSeasonalControls.push(months);
     y += 20;
     for (int i = 0; i < 12; ++i) {
-        if (i == 6)
-            y -= 6 * 20;
+        if (i == 6) y -= 6 * 20;
         uiCheckBox* month = addCheck(i < 6 ? 20 : 120, y, kMonths[i], b->m_abSeasonMonths[i], [target, i](bool on) {
             ent::building* t = target();
-            if (!t)
-                return;
+            if (!t) return;
             t->m_abSeasonMonths[i] = on;
             t->updateSeasonalHiring();
         });
@@ -207,7 +210,10 @@ void uiHireOptions::addSeasonalSection(ent::building* b, float& y)
     y += 10;
 }
 
-ent::building* uiHireOptions::seasonBuilding() const { return m_pBuilding->isRada() ? constructionDepartment() : m_pBuilding; }
+ent::building* uiHireOptions::seasonBuilding() const
+{
+    return m_pBuilding->isRada() ? constructionDepartment() : m_pBuilding;
+}
 
 void uiHireOptions::updateSeasonalControls()
 {
@@ -224,25 +230,20 @@ void uiHireOptions::updateSeasonalControls()
 void uiHireOptions::update()
 {
     const ent::building& b = *m_pBuilding;
-    if (m_pLaborerWageText)
-        m_pLaborerWageText->setText(percent(b.m_flLaborerWageFactor));
-    if (m_pWorkerWageText)
-        m_pWorkerWageText->setText(percent(b.m_flWorkerWageFactor));
+    if (m_pLaborerWageText) m_pLaborerWageText->setText(percent(b.m_flLaborerWageFactor));
+    if (m_pWorkerWageText) m_pWorkerWageText->setText(percent(b.m_flWorkerWageFactor));
     if (ent::building* dep = constructionDepartment(); dep && m_pBuilderWageText)
         m_pBuilderWageText->setText(percent(dep->m_flWorkerWageFactor));
     if (const ent::building* season = seasonBuilding()) {
-        if (m_pInSeasonText)
-            m_pInSeasonText->setText(headCount(season->m_iInSeasonWorkers));
-        if (m_pOffSeasonText)
-            m_pOffSeasonText->setText(headCount(season->m_iOffSeasonWorkers));
+        if (m_pInSeasonText) m_pInSeasonText->setText(headCount(season->m_iInSeasonWorkers));
+        if (m_pOffSeasonText) m_pOffSeasonText->setText(headCount(season->m_iOffSeasonWorkers));
     }
     uiOptionDialog::update();
 }
 
 void uiHireOptions::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     drawFrameAndTitle(hud::tr("Hire options"));
     const int skin = kSkinCheckbox;
     const float sections[2][2] = {{m_flFirstSectionTop, m_flFirstSectionHeight},

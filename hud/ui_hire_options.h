@@ -36,6 +36,5 @@ private:
     ent::building* seasonBuilding() const;
     void addSeasonalSection(ent::building* b, float& y);
     // A "label  value  - +" row; the buttons step by `direction`.
-    uiStatic* addStepRow(float& y, const char* label, float labelWidth, std::function<void(int)> step,
-                         bool seasonal);
+    uiStatic* addStepRow(float& y, const char* label, float labelWidth, std::function<void(int)> step, bool seasonal);
 };

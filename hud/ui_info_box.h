@@ -46,7 +46,7 @@ const char* alertImage(int problem);
 // icon with the problem as its tooltip; a click selects the building.
 class uiInfoBox : public uiBox {
 public:
-    ent::building* m_pBuilding = nullptr;  // not owned
+    ent::building* m_pBuilding = nullptr; // not owned
     int m_iProblem = ALERT_NONE;
     ent::resource::type m_eMissingResource = ent::resource::NONE;
     uiBox* m_pClickBox = nullptr;
@@ -65,7 +65,7 @@ private:
 // floating over it while the Local market overlay is on.
 class uiInfoBoxResources : public uiBox {
 public:
-    ent::building* m_pBuilding = nullptr;  // not owned
+    ent::building* m_pBuilding = nullptr; // not owned
     chunk_array<ent::resource::type> m_aResources;
     uiBox* m_pClickBox = nullptr;
 

@@ -10,12 +10,9 @@
 vec3 messageColour(int kind)
 {
     switch (kind) {
-    case MESSAGE_INFO:
-        return vec3(0.0f, 0.61328125f, 0.69921875f);
-    case MESSAGE_GOOD:
-        return vec3(0.0f, 0.69140625f, 0.30859375f);
-    default:
-        return vec3(0.94f, 0.35f, 0.14f);
+    case MESSAGE_INFO: return vec3(0.0f, 0.61328125f, 0.69921875f);
+    case MESSAGE_GOOD: return vec3(0.0f, 0.69140625f, 0.30859375f);
+    default: return vec3(0.94f, 0.35f, 0.14f);
     }
 }
 
@@ -29,8 +26,7 @@ uiMessageQueueItem::uiMessageQueueItem(const wstr& text, ent::base* target, int 
 
 void uiMessageQueueItem::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     const float strip = hud::scaled(5);
     hud::rect(m_vPosition, vec2(strip, m_vSize.y), m_vColour, 0.6f);
     const bool clickable = m_pTarget || m_iTown != NO_TOWN;
@@ -43,8 +39,7 @@ void uiMessageQueueItem::draw()
 
 bool uiMessageQueueItem::onLeftUp()
 {
-    if (!gpMap)
-        return true;
+    if (!gpMap) return true;
     if (m_pTarget)
         gpMap->selectBuilding(m_pTarget);
     else if (m_iTown != NO_TOWN)
@@ -70,8 +65,7 @@ void uiMessageQueue::addMessage(const int& kind, const wstr& text, ent::base* ta
 void uiMessageQueue::forgetTarget(const ent::base* target)
 {
     for (int i = 0; i < rowCount(); ++i)
-        if (row(i)->m_pTarget == target)
-            row(i)->m_pTarget = nullptr;
+        if (row(i)->m_pTarget == target) row(i)->m_pTarget = nullptr;
 }
 
 void uiMessageQueue::update()
@@ -88,16 +82,14 @@ void uiMessageQueue::update()
         }
     }
     for (int j = 0; j < rowCount(); ++j)
-        row(j)->setPosition(vec2(m_vPosition.x + hud::scaled(5),
-                                 m_vPosition.y + std::round((25 * static_cast<float>(j) + 5) * s)));
+        row(j)->setPosition(
+            vec2(m_vPosition.x + hud::scaled(5), m_vPosition.y + std::round((25 * static_cast<float>(j) + 5) * s)));
     uiBox::update();
 }
 
 void uiMessageQueue::draw()
 {
-    if (!m_bVisible)
-        return;
-    if (gpMorvena && gpMorvena->m_iUIProgram >= 0 && m_vSize.y > 0)
-        drawDarkFrame(m_vPosition, m_vSize);
+    if (!m_bVisible) return;
+    if (gpMorvena && gpMorvena->m_iUIProgram >= 0 && m_vSize.y > 0) drawDarkFrame(m_vPosition, m_vSize);
     uiBox::draw();
 }

@@ -12,7 +12,7 @@ class base;
 class uiMessageQueueItem : public uiBox {
 public:
     float m_flPostTime = 0.0f;
-    ent::base* m_pTarget = nullptr;  // not owned; cleared when the entity goes
+    ent::base* m_pTarget = nullptr; // not owned; cleared when the entity goes
     int m_iTown = -1;
     vec3 m_vColour;
 

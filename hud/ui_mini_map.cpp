@@ -24,9 +24,8 @@ struct columnButton {
 };
 
 const columnButton kColumn[6] = {
-    {5, "ui_panel_left", "Hide map"},         {46, "ui_btn_menu", "Main menu"},
-    {87, "ui_btn_map", "World map"},          {128, "ui_btn_overlays", "Info overlays"},
-    {169, "ui_btn_rada", "Go to town hall"}, {210, "ui_btn_help", "Help"},
+    {5, "ui_panel_left", "Hide map"},          {46, "ui_btn_menu", "Main menu"},        {87, "ui_btn_map", "World map"},
+    {128, "ui_btn_overlays", "Info overlays"}, {169, "ui_btn_rada", "Go to town hall"}, {210, "ui_btn_help", "Help"},
 };
 
 void setImages(uiButton& button, const char* stem)
@@ -38,24 +37,21 @@ void setImages(uiButton& button, const char* stem)
 
 void pressMenu()
 {
-    if (!gpMap)
-        return;
+    if (!gpMap) return;
     gpMap->cancelPlacement();
     gpMap->m_seams.frontEnd().mainMenuEscape();
 }
 
 void pressWorldMap()
 {
-    if (!gpMap)
-        return;
+    if (!gpMap) return;
     gpMap->cancelPlacement();
     gpMap->toggleWorldMap();
 }
 
 void pressHelp()
 {
-    if (gpMap)
-        gpMap->m_seams.frontEnd().showPage(4, true);
+    if (gpMap) gpMap->m_seams.frontEnd().showPage(4, true);
 }
 
 } // namespace
@@ -72,8 +68,7 @@ vec3 miniMapCameraTarget(float u, float v, const vec3& target, const vec3& eye)
 
 void goToTownHall()
 {
-    if (!gpMap)
-        return;
+    if (!gpMap) return;
     if (ent::building* hall = findTownHall()) {
         gpMap->selectBuilding(hall);
         return;
@@ -89,8 +84,7 @@ void goToTownHall()
 
 bool uiMiniMapControl::onLeftDown()
 {
-    if (gpMorvena)
-        moveCamera(gpMorvena->m_vPointer);
+    if (gpMorvena) moveCamera(gpMorvena->m_vPointer);
     return true;
 }
 
@@ -104,8 +98,7 @@ bool uiMiniMapControl::onLeftDragMove(const vec2&, const vec2& pointer, const ve
 
 void uiMiniMapControl::moveCamera(const vec2& point)
 {
-    if (!gpMap || m_vSize.x <= 0.0f || m_vSize.y <= 0.0f)
-        return;
+    if (!gpMap || m_vSize.x <= 0.0f || m_vSize.y <= 0.0f) return;
     const float u = (point.x - m_vPosition.x) / m_vSize.x;
     const float v = (point.y - m_vPosition.y) / m_vSize.y;
     vec3 eye;
@@ -121,8 +114,8 @@ uiMiniMap::uiMiniMap(const vec2& position, const vec2& size, uiBox* popupParent)
     addChild(m_pMapArea);
     const float columnX = m_vPosition.x + m_vSize.x - hud::scaled(41);
     for (int i = 0; i < 6; ++i) {
-        auto* button = new uiButton(vec2(columnX, m_vPosition.y + hud::scaled(kColumn[i].y)), hud::scaledSize(36, 36),
-                                    wstr());
+        auto* button =
+            new uiButton(vec2(columnX, m_vPosition.y + hud::scaled(kColumn[i].y)), hud::scaledSize(36, 36), wstr());
         setImages(*button, kColumn[i].image);
         button->setTooltip(hud::tr(kColumn[i].tooltip), wstr());
         addChild(button);
@@ -133,8 +126,7 @@ uiMiniMap::uiMiniMap(const vec2& position, const vec2& size, uiBox* popupParent)
     m_apButtons[1]->setOnClick([](uiBox*) { pressMenu(); });
     m_apButtons[2]->setOnClick([](uiBox*) { pressWorldMap(); });
     m_apButtons[3]->setOnClick([this](uiBox*) {
-        if (m_pOverlaysPopup)
-            m_pOverlaysPopup->setVisible(!m_pOverlaysPopup->m_bVisible);
+        if (m_pOverlaysPopup) m_pOverlaysPopup->setVisible(!m_pOverlaysPopup->m_bVisible);
     });
     m_apButtons[4]->setOnClick([](uiBox*) { goToTownHall(); });
     m_apButtons[5]->setOnClick([](uiBox*) { pressHelp(); });
@@ -142,8 +134,7 @@ uiMiniMap::uiMiniMap(const vec2& position, const vec2& size, uiBox* popupParent)
     m_pOverlaysPopup = new uiOverlaysPopup(vec2(m_vPosition.x + m_vSize.x + hud::scaled(5), m_vPosition.y),
                                            vec2(220 * hud::scale(), 200 * hud::scale()));
     m_pOverlaysPopup->setVisible(false);
-    if (popupParent)
-        popupParent->addChild(m_pOverlaysPopup);
+    if (popupParent) popupParent->addChild(m_pOverlaysPopup);
 }
 
 void uiMiniMap::toggleMap()
@@ -158,8 +149,7 @@ void uiMiniMap::toggleMap()
 void uiMiniMap::setVisible(bool visible)
 {
     uiBox::setVisible(visible);
-    if (visible && m_pOverlaysPopup)
-        m_pOverlaysPopup->syncChecks();
+    if (visible && m_pOverlaysPopup) m_pOverlaysPopup->syncChecks();
 }
 
 void uiMiniMap::update()
@@ -167,23 +157,19 @@ void uiMiniMap::update()
     if (m_vPosition.x != m_vTargetPosition.x) {
         float x = m_vPosition.x;
         easeTowardsOnFrame(x, m_vTargetPosition.x, 10.0f);
-        if (std::fabs(m_vTargetPosition.x - x) < 0.5f)
-            x = m_vTargetPosition.x;
+        if (std::fabs(m_vTargetPosition.x - x) < 0.5f) x = m_vTargetPosition.x;
         setPosition(vec2(x, m_vPosition.y));
-        if (m_pOverlaysPopup)
-            m_pOverlaysPopup->setPosition(vec2(x + m_vSize.x + hud::scaled(5), m_vPosition.y));
+        if (m_pOverlaysPopup) m_pOverlaysPopup->setPosition(vec2(x + m_vSize.x + hud::scaled(5), m_vPosition.y));
     }
     uiBox::update();
 }
 
 void uiMiniMap::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     hud::image(m_iBackgroundTexture, m_vPosition, m_vSize);
     if (gpMap && gpMap->m_iMinimapTexture != 0)
         hud::image(static_cast<int>(gpMap->m_iMinimapTexture), m_pMapArea->m_vPosition, m_pMapArea->m_vSize);
-    if (gpMap)
-        drawMinimapOverlay(*gpMap, m_pMapArea->m_vPosition, m_pMapArea->m_vSize, hud::screenHeight());
+    if (gpMap) drawMinimapOverlay(*gpMap, m_pMapArea->m_vPosition, m_pMapArea->m_vSize, hud::screenHeight());
     uiBox::draw();
 }

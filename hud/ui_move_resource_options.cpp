@@ -27,8 +27,8 @@ float available(const ent::resource& r, float reservedOut) { return std::max(0.0
 
 } // namespace
 
-uiMoveResourceOptions::uiMoveResourceOptions(const vec2& framePosition, const vec2& frameSize,
-                                             ent::building* building, const bool& byWagon)
+uiMoveResourceOptions::uiMoveResourceOptions(const vec2& framePosition, const vec2& frameSize, ent::building* building,
+                                             const bool& byWagon)
     : uiOptionDialog(framePosition, frameSize, building), m_bByWagon(byWagon)
 {
     findSheds();
@@ -39,8 +39,7 @@ uiMoveResourceOptions::uiMoveResourceOptions(const vec2& framePosition, const ve
         m_aResources = building->getResourceSummary(m_aReservedOut, incoming);
         for (int i = 0; i < m_aResources.size(); ++i) {
             const ent::resource& r = m_aResources[i];
-            if (!listed(r.m_eType))
-                continue;
+            if (!listed(r.m_eType)) continue;
             y += 25;
             uiEditBox* box = addNumberBox(220, y - 3, 0, false);
             const int type = r.m_eType;
@@ -70,8 +69,7 @@ uiMoveResourceOptions::uiMoveResourceOptions(const vec2& framePosition, const ve
     help->setTooltip(hud::tr("Help"), wstr());
     help->setOnClick([this](uiBox*) {
         setVisible(false);
-        if (gpMap)
-            seams::frontEnd().showPage(kHelpPage, true);
+        if (gpMap) seams::frontEnd().showPage(kHelpPage, true);
     });
     addChild(help);
     m_vFrameSize.y = hud::scaled(y + 35 + 20);
@@ -82,39 +80,32 @@ bool uiMoveResourceOptions::listed(int type) { return type != ent::resource::LOG
 
 void uiMoveResourceOptions::findSheds()
 {
-    if (!gpMap)
-        return;
+    if (!gpMap) return;
     for (ent::base* e : gpMap->m_aBuildings) {
-        if (!e || !e->isBuilding())
-            continue;
+        if (!e || !e->isBuilding()) continue;
         auto* b = static_cast<ent::building*>(e);
         // A cart shed still being built already counts; wagons wait for a
         // wagon shed that stands.
         const bool counts = m_bByWagon
                                 ? b->m_eState == ent::building::ACTIVE && b->getTypeName() == "building_wagon_shed"
                                 : b->getTypeName() == "building_cart_shed";
-        if (!counts)
-            continue;
+        if (!counts) continue;
         m_bShedBuilt = true;
-        if (b->m_aWorkers.size() > 0)
-            m_bShedStaffed = true;
+        if (b->m_aWorkers.size() > 0) m_bShedStaffed = true;
     }
 }
 
 void uiMoveResourceOptions::findVehicle()
 {
-    if (!gpMap)
-        return;
+    if (!gpMap) return;
     for (ent::base* e : gpMap->m_aEnts) {
-        if (!e)
-            continue;
+        if (!e) continue;
         // Hand carts are not agents: any cart of the town's sheds will do.
         if (!m_bByWagon && e->isCart()) {
             m_bVehicleAvailable = true;
             return;
         }
-        if (!m_bByWagon || !e->isHorseWagon() || !e->isAgent())
-            continue;
+        if (!m_bByWagon || !e->isHorseWagon() || !e->isAgent()) continue;
         const auto* wagon = static_cast<const ent::agent*>(e);
         if (wagon->m_bResident && wagon->m_eMode != kBrokenMode) {
             m_bVehicleAvailable = true;
@@ -125,8 +116,7 @@ void uiMoveResourceOptions::findVehicle()
 
 wstr uiMoveResourceOptions::failure() const
 {
-    if (!m_bShedBuilt)
-        return hud::tr(m_bByWagon ? "No wagon shed built" : "No cart shed built");
+    if (!m_bShedBuilt) return hud::tr(m_bByWagon ? "No wagon shed built" : "No cart shed built");
     if (!m_bVehicleAvailable)
         return hud::tr(m_bByWagon ? "No wagons available to move resources"
                                   : "No carts available in a cart shed to move resources");
@@ -137,16 +127,14 @@ wstr uiMoveResourceOptions::failure() const
 
 void uiMoveResourceOptions::moveResource(int type, uiEditBox* amountBox)
 {
-    if (!gpMap)
-        return;
+    if (!gpMap) return;
     const float free = freeStockOf(*m_pBuilding, type);
     float amount = std::min(static_cast<float>(std::max(0, amountBox->getInt())), free);
     if (!(amount > 0.0f)) {
         gpMap->postMessage(hud::tr("No amount specified"), nullptr, NO_TOWN, false);
         return;
     }
-    if (free - amount > 0.0f && free - amount < 1.0f)
-        amount = free;
+    if (free - amount > 0.0f && free - amount < 1.0f) amount = free;
     moveChoice choice;
     choice.m_iResource = type;
     choice.m_flAmount = amount;
@@ -160,8 +148,7 @@ void uiMoveResourceOptions::moveResource(int type, uiEditBox* amountBox)
 
 void uiMoveResourceOptions::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     drawFrameAndTitle(hud::tr(m_bByWagon ? "Move resources by wagon" : "Move resources by cart"));
     const wstr why = failure();
     if (!why.isEmpty()) {
@@ -174,8 +161,7 @@ void uiMoveResourceOptions::draw()
         const int skin = morvena::kSkinButtonHover;
         float row = 65;
         for (const ent::resource& r : m_aResources) {
-            if (!listed(r.m_eType))
-                continue;
+            if (!listed(r.m_eType)) continue;
             hud::rect(at(10, row), hud::scaledSize(350, 22), hud::kBlack, 0.15f, skin);
             hud::image(resourceIconTexture(r.m_eType), at(12, row + 2), hud::scaledSize(20, 20));
             hud::text(ent::resource::getName(r), at(35, row + 4).x, at(35, row + 4).y, hud::kBlack);

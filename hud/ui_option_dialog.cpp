@@ -26,8 +26,7 @@ uiOptionDialog::uiOptionDialog(const vec2& framePosition, const vec2& frameSize,
 void uiOptionDialog::setVisible(bool visible)
 {
     if (!visible) {
-        if (m_bClosed)
-            return;
+        if (m_bClosed) return;
         m_bClosed = true;
     }
     uiModalDialog::setVisible(visible);
@@ -99,17 +98,13 @@ void uiOptionDialog::lift(float by)
 
 int applyToSameType(ent::building& source, const std::function<void(ent::building&)>& copy)
 {
-    if (!gpMap)
-        return 0;
+    if (!gpMap) return 0;
     const str type = source.getTypeName();
     int count = 0;
     for (ent::base* e : gpMap->m_aBuildings) {
-        if (!e || !e->isBuilding())
-            continue;
+        if (!e || !e->isBuilding()) continue;
         auto* target = static_cast<ent::building*>(e);
-        if (target == &source || target->m_eState != ent::building::ACTIVE ||
-            target->getTypeName() != type)
-            continue;
+        if (target == &source || target->m_eState != ent::building::ACTIVE || target->getTypeName() != type) continue;
         copy(*target);
         ++count;
     }
@@ -120,8 +115,7 @@ int applyToSameType(ent::building& source, const std::function<void(ent::buildin
 
 int resourceIconTexture(int type)
 {
-    if (!gpMap || type <= 0 || type >= gpMap->m_aResourceIcons.size())
-        return -1;
+    if (!gpMap || type <= 0 || type >= gpMap->m_aResourceIcons.size()) return -1;
     return gpMap->m_aResourceIcons[type].m_iTexture;
 }
 

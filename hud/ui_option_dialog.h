@@ -17,7 +17,7 @@ class uiStatic;
 // Every change goes into the building at once; there is no OK or Cancel.
 class uiOptionDialog : public uiModalDialog {
 public:
-    ent::building* m_pBuilding = nullptr;  // not owned
+    ent::building* m_pBuilding = nullptr; // not owned
 
     uiOptionDialog(const vec2& framePosition, const vec2& frameSize, ent::building* building);
 

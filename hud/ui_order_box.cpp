@@ -22,8 +22,7 @@ uiOrderBox::uiOrderBox(const vec2& position, const vec2& size, order** orderFiel
     makeStandardButton(*client);
     client->setOnClick([this](uiBox*) {
         const order* o = current();
-        if (o && o->m_pClient && gpMap)
-            gpMap->selectBuilding(o->m_pClient);
+        if (o && o->m_pClient && gpMap) gpMap->selectBuilding(o->m_pClient);
     });
     addChild(client);
     m_pClientButton = client;
@@ -33,13 +32,10 @@ uiOrderBox::uiOrderBox(const vec2& position, const vec2& size, order** orderFiel
 float uiOrderBox::woodFor(int kind)
 {
     switch (kind) {
-    case VEHICLE_WAGON:
-        return 3000.0f;
+    case VEHICLE_WAGON: return 3000.0f;
     case VEHICLE_CART:
-    case VEHICLE_MINING_CART:
-        return 1500.0f;
-    default:
-        return 2000.0f;
+    case VEHICLE_MINING_CART: return 1500.0f;
+    default: return 2000.0f;
     }
 }
 
@@ -50,8 +46,7 @@ void uiOrderBox::update()
         setVisible(true);
     else if (!o && m_bVisible)
         setVisible(false);
-    if (o)
-        m_pProgressBar->m_flValue = o->m_flProgress;
+    if (o) m_pProgressBar->m_flValue = o->m_flProgress;
     uiBox::update();
 }
 
@@ -59,8 +54,7 @@ std::vector<wstr> uiOrderBox::waitingLines() const
 {
     std::vector<wstr> lines;
     order* o = current();
-    if (!o || o->m_flProgress > 0.0f || !m_pOwner)
-        return lines;
+    if (!o || o->m_flProgress > 0.0f || !m_pOwner) return lines;
     if (o->m_iAnimalsNeeded > 0) {
         wstr animals;
         animals.format(hud::tr("%i/%i animals").c_str(), o->compactPointerList(), o->m_iAnimalsNeeded);
@@ -84,8 +78,7 @@ std::vector<wstr> uiOrderBox::waitingLines() const
 void uiOrderBox::draw()
 {
     order* o = current();
-    if (!o || !m_bVisible)
-        return;
+    if (!o || !m_bVisible) return;
     hud::rect(m_vPosition, m_vSize, hud::kBlack, 0.2f, morvena::kSkinButtonHover);
     const float x = m_vPosition.x + hud::scaled(2);
     hud::text(getVehicleTypeName(o->m_iKind), x, m_vPosition.y + hud::scaled(2), hud::kBlack);

@@ -14,8 +14,8 @@ class uiProgressBar;
 // It watches the maker's order field and shows itself only while it holds one.
 class uiOrderBox : public uiBox {
 public:
-    order** m_ppOrder = nullptr;               // the maker's field; never written
-    ent::building* m_pOwner = nullptr;         // not owned
+    order** m_ppOrder = nullptr;       // the maker's field; never written
+    ent::building* m_pOwner = nullptr; // not owned
     uiProgressBar* m_pProgressBar = nullptr;
     uiBox* m_pClientButton = nullptr;
 

@@ -21,8 +21,8 @@ const char* const kCaptions[uiOverlaysPopup::BOXES] = {
 
 uiOverlaysPopup::uiOverlaysPopup(const vec2& position, const vec2& size) : uiBox(position, size)
 {
-    uiCheckBox** boxes[BOXES] = {&m_pFieldsCheckBox,   &m_pResidentsCheckBox, &m_pWorkersCheckBox,
-                                 &m_pVehiclesCheckBox, &m_pProblemsCheckBox,  &m_pLocalMarketCheckBox,
+    uiCheckBox** boxes[BOXES] = {&m_pFieldsCheckBox,       &m_pResidentsCheckBox, &m_pWorkersCheckBox,
+                                 &m_pVehiclesCheckBox,     &m_pProblemsCheckBox,  &m_pLocalMarketCheckBox,
                                  &m_pOccupiedSpaceCheckBox};
     for (int k = 0; k < BOXES; ++k) {
         auto* box = new uiCheckBox(m_vPosition + hud::scaledSize(10, 20.0f + 20.0f * static_cast<float>(k)),
@@ -32,8 +32,7 @@ uiOverlaysPopup::uiOverlaysPopup(const vec2& position, const vec2& size) : uiBox
         box->setOnClick([overlay](uiBox* clicked) {
             const bool checked = static_cast<uiCheckBox*>(clicked)->m_bChecked;
             if (overlay >= 0) {
-                if (gpMap)
-                    gpMap->aOverlays[overlay] = checked;
+                if (gpMap) gpMap->aOverlays[overlay] = checked;
                 return;
             }
             gSavedSettings.bAlwaysShowOccupiedSpace = checked;
@@ -47,9 +46,9 @@ uiOverlaysPopup::uiOverlaysPopup(const vec2& position, const vec2& size) : uiBox
 
 void uiOverlaysPopup::syncChecks()
 {
-    uiCheckBox* const boxes[BOXES] = {m_pFieldsCheckBox,   m_pResidentsCheckBox, m_pWorkersCheckBox,
-                                            m_pVehiclesCheckBox, m_pProblemsCheckBox,  m_pLocalMarketCheckBox,
-                                            m_pOccupiedSpaceCheckBox};
+    uiCheckBox* const boxes[BOXES] = {m_pFieldsCheckBox,       m_pResidentsCheckBox, m_pWorkersCheckBox,
+                                      m_pVehiclesCheckBox,     m_pProblemsCheckBox,  m_pLocalMarketCheckBox,
+                                      m_pOccupiedSpaceCheckBox};
     for (int k = 0; k < BOXES; ++k) {
         const int overlay = gaOverlayOfBox[k];
         const bool on = overlay >= 0 ? (gpMap && gpMap->aOverlays[overlay]) : gSettings.bAlwaysShowOccupiedSpace;
@@ -67,9 +66,7 @@ void uiOverlaysPopup::update()
 
 void uiOverlaysPopup::draw()
 {
-    if (!m_bVisible)
-        return;
-    if (gpMorvena && gpMorvena->m_iUIProgram >= 0)
-        drawDarkFrame(m_vPosition, m_vSize);
+    if (!m_bVisible) return;
+    if (gpMorvena && gpMorvena->m_iUIProgram >= 0) drawDarkFrame(m_vPosition, m_vSize);
     uiBox::draw();
 }

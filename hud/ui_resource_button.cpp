@@ -22,8 +22,7 @@ uiResourceButton::uiResourceButton(const vec2& position, const ent::resource& re
 
 void uiResourceButton::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     drawListButton(*this, m_iIconTexture, false);
 }
 

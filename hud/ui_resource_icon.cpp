@@ -43,8 +43,7 @@ int uiResourceIcon::tooltipLines() const { return (m_flAwaiting > 0.0f ? 1 : 0) 
 
 void uiResourceIcon::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     const float x = m_vPosition.x, y = m_vPosition.y, w = m_vSize.x, h = m_vSize.y;
     hud::rect(m_vPosition, m_vSize, hud::kBlack, 0.1f, morvena::kSkinButtonHover);
     const int type = m_resource.m_eType;
@@ -62,19 +61,15 @@ void uiResourceIcon::draw()
         hud::text(amount, x + w - hud::scaled(4) - hud::textWidth(amount), y + h - hud::scaled(17), amountColour());
     }
     const vec2 arrowAt(x + hud::scaled(4), y + h - hud::scaled(12));
-    if (m_flAwaiting > 0.0f)
-        hud::image(hud::texture("ui_resource_up.png"), arrowAt, hud::scaledSize(16, 10));
-    if (m_flReserved > 0.0f)
-        hud::image(hud::texture("ui_resource_down.png"), arrowAt, hud::scaledSize(16, 10));
+    if (m_flAwaiting > 0.0f) hud::image(hud::texture("ui_resource_up.png"), arrowAt, hud::scaledSize(16, 10));
+    if (m_flReserved > 0.0f) hud::image(hud::texture("ui_resource_down.png"), arrowAt, hud::scaledSize(16, 10));
 }
 
 vec2 uiResourceIcon::getTooltipSize()
 {
     float height = hud::scaled(23);
-    if (m_flReserved > 0.0f)
-        height += hud::scaled(23);
-    if (m_flAwaiting > 0.0f)
-        height += hud::scaled(23);
+    if (m_flReserved > 0.0f) height += hud::scaled(23);
+    if (m_flAwaiting > 0.0f) height += hud::scaled(23);
     float width = hud::textWidth(name(), hud::BIG_FONT) + hud::scaled(10);
     if (tooltipLines() > 0) {
         height += hud::scaled(4);
@@ -85,8 +80,7 @@ vec2 uiResourceIcon::getTooltipSize()
 
 void uiResourceIcon::drawTooltip(const vec2& position, const vec2& size)
 {
-    if (!gpMorvena || gpMorvena->m_iUIProgram < 0)
-        return;
+    if (!gpMorvena || gpMorvena->m_iUIProgram < 0) return;
     drawDarkFrame(position, size);
     const float x = position.x + hud::scaled(5), right = position.x + size.x - hud::scaled(5);
     hud::text(name(), x, position.y + hud::scaled(2), hud::kParchment, hud::BIG_FONT, true);

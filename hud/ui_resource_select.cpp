@@ -2,13 +2,13 @@
 
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_scrollable_box.h"
+#include "buildings/building.h"
 #include "core/log.h"
+#include "ent/base_cart.h"
+#include "ent/transport.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_action_button.h"
 #include "hud/ui_resource_button.h"
-#include "buildings/building.h"
-#include "ent/base_cart.h"
-#include "ent/transport.h"
 #include "world/map_view.h"
 
 #include <algorithm>
@@ -50,8 +50,8 @@ void uiResourceSelect::closeFor(const ent::base* gone)
     if (!gone) return;
     const std::vector<uiResourceSelect*> open = openResourceSelects();
     for (uiResourceSelect* list : open) {
-        const ent::base* chosenFor[] = {list->m_pShop,     list->m_pTradingPost, list->m_pWarehouse, list->m_pGranary,
-                                        list->m_pOrchard,  list->m_pCart,        list->m_pTransport};
+        const ent::base* chosenFor[] = {list->m_pShop,    list->m_pTradingPost, list->m_pWarehouse, list->m_pGranary,
+                                        list->m_pOrchard, list->m_pCart,        list->m_pTransport};
         if (std::find(std::begin(chosenFor), std::end(chosenFor), gone) == std::end(chosenFor)) continue;
         list->m_fnFill = nullptr;
         list->m_fnTreeType = nullptr;
@@ -68,8 +68,7 @@ void uiResourceSelect::setVisible(bool visible)
     // Hidden once means deleted: a choice and the pointer leaving in the same
     // input must not take the dialog below off the modal stack.
     if (!visible) {
-        if (m_bClosed)
-            return;
+        if (m_bClosed) return;
         m_bClosed = true;
     }
     uiModalDialog::setVisible(visible);
@@ -77,8 +76,7 @@ void uiResourceSelect::setVisible(bool visible)
 
 void uiResourceSelect::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     drawLightFrame(m_vFramePosition, m_vFrameSize);
     uiBox::draw();
 }
@@ -86,8 +84,7 @@ void uiResourceSelect::draw()
 int uiResourceSelect::itemCount() const
 {
     int n = 0;
-    for (uiBox* child : m_pList->m_aChildren)
-        n += m_pList->isScrollBar(child) ? 0 : 1;
+    for (uiBox* child : m_pList->m_aChildren) n += m_pList->isScrollBar(child) ? 0 : 1;
     return n;
 }
 
@@ -129,14 +126,10 @@ void uiResourceSelect::addOnlyAvailableCheck()
 int uiResourceSelect::treeTypeOf(int resource)
 {
     switch (resource) {
-    case ent::resource::APRICOTS:
-        return 0;
-    case ent::resource::CHERRIES:
-        return 14;
-    case ent::resource::APPLES:
-        return 15;
-    default:
-        return -1;
+    case ent::resource::APRICOTS: return 0;
+    case ent::resource::CHERRIES: return 14;
+    case ent::resource::APPLES: return 15;
+    default: return -1;
     }
 }
 
@@ -144,23 +137,14 @@ void uiResourceSelect::addTreeTypeButtons(const ent::resource& record)
 {
     auto* button = new uiResourceButton(rowPosition(10), record, hud::scaledSize(140, 30), -1);
     switch (record.m_eType) {
-    case ent::resource::APRICOTS:
-        button->setText(hud::tr("Apricot", "orchard_tree_type@"));
-        break;
-    case ent::resource::CHERRIES:
-        button->setText(hud::tr("Cherry", "orchard_tree_type@"));
-        break;
-    case ent::resource::APPLES:
-        button->setText(hud::tr("Apple", "orchard_tree_type@"));
-        break;
-    default:
-        button->setText(hud::tr("Not selected"));
-        break;
+    case ent::resource::APRICOTS: button->setText(hud::tr("Apricot", "orchard_tree_type@")); break;
+    case ent::resource::CHERRIES: button->setText(hud::tr("Cherry", "orchard_tree_type@")); break;
+    case ent::resource::APPLES: button->setText(hud::tr("Apple", "orchard_tree_type@")); break;
+    default: button->setText(hud::tr("Not selected")); break;
     }
     const int type = treeTypeOf(record.m_eType);
     button->setOnClick([this, type](uiBox*) {
-        if (m_fnTreeType)
-            m_fnTreeType(type);
+        if (m_fnTreeType) m_fnTreeType(type);
         close();
     });
     m_pList->addChild(button);
@@ -171,14 +155,11 @@ namespace {
 
 bool hasActiveBuildingOfType(const char* type)
 {
-    if (!gpMap)
-        return false;
+    if (!gpMap) return false;
     for (ent::base* e : gpMap->m_aBuildings) {
-        if (!e || !e->isBuilding() || e->m_bTrash)
-            continue;
+        if (!e || !e->isBuilding() || e->m_bTrash) continue;
         auto* b = static_cast<ent::building*>(e);
-        if (b->m_eState == ent::building::ACTIVE && b->getTypeName() == str(type))
-            return true;
+        if (b->m_eState == ent::building::ACTIVE && b->getTypeName() == str(type)) return true;
     }
     return false;
 }
@@ -186,12 +167,10 @@ bool hasActiveBuildingOfType(const char* type)
 // A choice may come after the vehicle or its holder left the world.
 bool stillInWorld(const ent::base* e, bool building)
 {
-    if (!e || !gpMap || e->m_bTrash)
-        return false;
+    if (!e || !gpMap || e->m_bTrash) return false;
     const chunk_array<ent::base*>& list = building ? gpMap->m_aBuildings : gpMap->m_aEnts;
     for (const ent::base* listed : list)
-        if (listed == e)
-            return true;
+        if (listed == e) return true;
     return false;
 }
 
@@ -210,7 +189,8 @@ void uiResourceSelect::addMakerButton(const int& action, ent::building* holder)
     wstr tip;
     bool enabled = cart || transport;
     if (action == uiActionButton::DESTROY) {
-        if ((cart && cart->m_eState != ent::base_cart::IDLE) || (transport && transport->m_eMode != ent::agent::MODE_IDLE)) {
+        if ((cart && cart->m_eState != ent::base_cart::IDLE) ||
+            (transport && transport->m_eMode != ent::agent::MODE_IDLE)) {
             enabled = false;
             tip = hud::tr("It is being used at the moment");
         }
@@ -226,8 +206,7 @@ void uiResourceSelect::addMakerButton(const int& action, ent::building* holder)
         enabled = false;
     }
     button->m_bEnabled = enabled;
-    if (!tip.isEmpty())
-        button->setTooltip(tip, wstr());
+    if (!tip.isEmpty()) button->setTooltip(tip, wstr());
     button->setOnClick([this, action, holder, cart, transport](uiBox*) {
         ent::base* vehicle = cart ? static_cast<ent::base*>(cart) : static_cast<ent::base*>(transport);
         if (stillInWorld(vehicle, false)) {
@@ -249,8 +228,7 @@ uiResourceSelect* uiResourceSelect::openVehicleMenu(uiBox* root, const vec2& at,
 {
     auto* cart = dynamic_cast<ent::base_cart*>(vehicle);
     auto* transport = dynamic_cast<ent::transport*>(vehicle);
-    if (!root || (!cart && !transport))
-        return nullptr;
+    if (!root || (!cart && !transport)) return nullptr;
     auto* menu = new uiResourceSelect(at, hud::scaledSize(180, 400));
     menu->m_pCart = cart;
     menu->m_pTransport = transport;

@@ -27,8 +27,7 @@ amountTable firstAmounts(const chunk_array<resourceStat>& list)
     std::array<bool, ent::resource::COUNT> seen{};
     for (const resourceStat& s : list) {
         const int t = static_cast<int>(s.m_eType);
-        if (!ent::resource::isValidType(t) || seen[t])
-            continue;
+        if (!ent::resource::isValidType(t) || seen[t]) continue;
         seen[t] = true;
         amounts[t] = s.m_flAmount;
     }
@@ -63,8 +62,7 @@ std::vector<statisticsRow> collectStatisticsRows(const uiMapView& w)
     std::vector<statisticsRow> rows;
     for (const resourceTotal& total : w.m_aResourceTotals) {
         const int type = total.m_iResource;
-        if (!ent::resource::isValidType(type))
-            continue;
+        if (!ent::resource::isValidType(type)) continue;
         statisticsRow row;
         row.m_iType = type;
         row.m_flStock = total.m_flTotal;
@@ -76,10 +74,8 @@ std::vector<statisticsRow> collectStatisticsRows(const uiMapView& w)
             row.m_aflValues[6 + i] = t.exported[year][type];
             row.m_aflValues[8 + i] = t.imported[year][type] + t.bought[year][type];
         }
-        for (float v : row.m_aflValues)
-            sum += v;
-        if (row.m_flStock == 0.0f && sum == 0.0f)
-            continue;
+        for (float v : row.m_aflValues) sum += v;
+        if (row.m_flStock == 0.0f && sum == 0.0f) continue;
         rows.push_back(row);
     }
     return rows;
@@ -95,11 +91,9 @@ vec2 uiResourceStats::getContentSize() { return vec2(hud::scaled(260), static_ca
 
 void uiResourceStats::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     const bool painting = gpMorvena && gpMorvena->m_iUIProgram >= 0;
-    if (painting)
-        setScissor();
+    if (painting) setScissor();
     const std::vector<statisticsRow> rows = gpMap ? collectStatisticsRows(*gpMap) : std::vector<statisticsRow>();
     const float x = m_vPosition.x;
     float y = m_vPosition.y - m_vScrollOffset.y;
@@ -111,12 +105,12 @@ void uiResourceStats::draw()
             const float top = y + hud::scaled(1);
             const bool hovered = pointer.x >= x && pointer.x <= x + hud::scaled(650) && pointer.y >= top &&
                                  pointer.y <= top + hud::scaled(18);
-            hud::rect(vec2(x, top), hud::scaledSize(670, 18), hovered ? kRowHover : hud::kBlack, hovered ? 0.9f : 0.07f);
+            hud::rect(vec2(x, top), hud::scaledSize(670, 18), hovered ? kRowHover : hud::kBlack,
+                      hovered ? 0.9f : 0.07f);
             drawResourceIcon(row.m_iType, vec2(x, top));
             hud::text(typeName(row.m_iType), x + hud::scaled(20), y, hud::kBlack);
             if (row.m_flStock == kUnlimitedStock) {
-                if (m_iInfinity < 0)
-                    m_iInfinity = hud::texture("ui_inf.png");
+                if (m_iInfinity < 0) m_iInfinity = hud::texture("ui_inf.png");
                 hud::tinted(m_iInfinity, vec2(x + hud::scaled(130), y + hud::scaled(4)), hud::scaledSize(8, 8),
                             hud::kBlack);
             } else {
@@ -130,16 +124,13 @@ void uiResourceStats::draw()
     }
     m_iContentHeight = static_cast<int>(std::round(static_cast<float>(rows.size()) * 20 * hud::scale()));
     const int count = m_aChildren.size();
-    for (int i = 0; i < count; ++i)
-        m_aChildren[i]->draw();
-    if (painting)
-        disableScissor();
+    for (int i = 0; i < count; ++i) m_aChildren[i]->draw();
+    if (painting) disableScissor();
 }
 
 void uiWealthGraph::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     static const vec3 kClassColours[wealthClasses::CLASSES] = {{0.2578125f, 0.62890625f, 0.953125f},
                                                                {0.18359375f, 0.74609375f, 0.31640625f},
                                                                {0.8828125f, 0.78515625f, 0.1484375f},
@@ -151,12 +142,10 @@ void uiWealthGraph::draw()
     float s = 0.0f;
     for (int i = 0; classes.m_iFamilies > 0 && i < wealthClasses::CLASSES; ++i) {
         const float share = static_cast<float>(classes.m_aiCount[i]) / static_cast<float>(classes.m_iFamilies);
-        if (share == 0.0f)
-            continue;
-        hud::rect(vec2(m_vPosition.x + s, m_vPosition.y), vec2(share * m_vSize.x, m_vSize.y),
-                  kClassColours[i] * 0.8f, 1.0f, morvena::kSkinButtonHover);
-        hud::text(widenText(wealthClassLabel(i)), m_vPosition.x + s, m_vPosition.y + m_vSize.y * 0.5f,
-                  vec3(1, 1, 1));
+        if (share == 0.0f) continue;
+        hud::rect(vec2(m_vPosition.x + s, m_vPosition.y), vec2(share * m_vSize.x, m_vSize.y), kClassColours[i] * 0.8f,
+                  1.0f, morvena::kSkinButtonHover);
+        hud::text(widenText(wealthClassLabel(i)), m_vPosition.x + s, m_vPosition.y + m_vSize.y * 0.5f, vec3(1, 1, 1));
         s += share * m_vSize.x;
     }
     uiBox::draw();

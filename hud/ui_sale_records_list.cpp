@@ -30,8 +30,7 @@ vec2 uiSaleRecordsList::rowOrigin(int k) const
 
 void uiSaleRecordsList::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     const float x = m_vPosition.x;
     const float y = m_vPosition.y;
     const int year = gpMap ? gpMap->getYear() : 0;
@@ -47,12 +46,10 @@ void uiSaleRecordsList::draw()
         const float before = m_pLastYear && k < m_pLastYear->size() ? (*m_pLastYear)[k].m_flAmount : 0.0f;
         const vec2 o = rowOrigin(k);
         hud::rect(o, vec2(m_vSize.x - R(4), R(20)), hud::kBlack, 0.1f);
-        hud::text(ent::resource::getNameByValue(now.m_eType), o.x + R(2),
-                  o.y + R(4), hud::kBlack);
+        hud::text(ent::resource::getNameByValue(now.m_eType), o.x + R(2), o.y + R(4), hud::kBlack);
         hud::text(formatAmount(before), o.x + R(100), o.y + R(4), kLastYearGrey);
         hud::text(formatAmount(now.m_flAmount), o.x + R(150), o.y + R(4), hud::kBlack);
     }
-    for (uiBox* child : m_aChildren)
-        child->draw();
+    for (uiBox* child : m_aChildren) child->draw();
     disableScissor();
 }

@@ -48,8 +48,7 @@ wstr number(const char* format, double value)
 
 uiBox* popupOf(const uiStateBarButton& button)
 {
-    if (!gpMap)
-        return nullptr;
+    if (!gpMap) return nullptr;
     return button.m_bEconomy ? gpMap->m_pEconomyPopup : gpMap->m_pPopulationPopup;
 }
 
@@ -57,14 +56,10 @@ uiBox* popupOf(const uiStateBarButton& button)
 
 int speedButtonFor(bool paused, double targetSpeed)
 {
-    if (paused)
-        return 0;
-    if (targetSpeed == 1.0)
-        return 1;
-    if (targetSpeed == 5.0)
-        return 2;
-    if (targetSpeed == 12.0)
-        return 3;
+    if (paused) return 0;
+    if (targetSpeed == 1.0) return 1;
+    if (targetSpeed == 5.0) return 2;
+    if (targetSpeed == 12.0) return 3;
     return -1;
 }
 
@@ -72,10 +67,8 @@ float monthProgress(double gameTime) { return static_cast<float>(std::fmod(gameT
 
 wstr foundingText(bool founded, int year)
 {
-    if (!founded)
-        return wstr();
-    if (year <= 0)
-        return hud::tr("Settlement started this year");
+    if (!founded) return wstr();
+    if (year <= 0) return hud::tr("Settlement started this year");
     return formatAge(static_cast<float>(year), false, false) + hud::tr(" from settlement started");
 }
 
@@ -94,19 +87,15 @@ uiStateBarButton::uiStateBarButton(const vec2& position)
 
 void uiStateBarButton::onMouseEnter()
 {
-    if (gpMorvena)
-        gpMorvena->setCursor(str("hand"));
+    if (gpMorvena) gpMorvena->setCursor(str("hand"));
     uiBox* popup = popupOf(*this);
-    if (popup && !(gpMorvena && gpMorvena->m_pModalDialog))
-        popup->setVisible(true);
+    if (popup && !(gpMorvena && gpMorvena->m_pModalDialog)) popup->setVisible(true);
 }
 
 void uiStateBarButton::onMouseLeave()
 {
-    if (gpMorvena)
-        gpMorvena->setArrowCursor();
-    if (uiBox* popup = popupOf(*this))
-        popup->setVisible(false);
+    if (gpMorvena) gpMorvena->setArrowCursor();
+    if (uiBox* popup = popupOf(*this)) popup->setVisible(false);
 }
 
 uiStateBar::uiStateBar(const vec2& position, const vec2& size) : uiBox(position, size)
@@ -122,14 +111,12 @@ uiStateBar::uiStateBar(const vec2& position, const vec2& size) : uiBox(position,
         m_apSpeedButtons[i] = button;
     }
     m_apSpeedButtons[0]->setOnClick([](uiBox*) {
-        if (gpMap)
-            gpMap->m_bPaused = !gpMap->m_bPaused;
+        if (gpMap) gpMap->m_bPaused = !gpMap->m_bPaused;
     });
     const double speeds[3] = {1.0, 5.0, 12.0};
     for (int i = 1; i < 4; ++i)
         m_apSpeedButtons[i]->setOnClick([speed = speeds[i - 1]](uiBox*) {
-            if (!gpMap)
-                return;
+            if (!gpMap) return;
             gpMap->m_dTargetGameSpeed = speed;
             gpMap->m_bPaused = false;
         });
@@ -142,15 +129,13 @@ uiStateBar::uiStateBar(const vec2& position, const vec2& size) : uiBox(position,
     setImages(*m_pEconomyButton, "ui_statebar_economy");
     for (uiStateBarButton* button : {m_pPopulationButton, m_pEconomyButton}) {
         button->setOnClick([](uiBox* clicked) {
-            if (!gpMap)
-                return;
+            if (!gpMap) return;
             if (static_cast<uiStateBarButton*>(clicked)->m_bEconomy)
                 gpMap->toggleEconomyPanel();
             else
                 gpMap->togglePopulationPanel();
             for (uiBox* popup : {gpMap->m_pPopulationPopup, gpMap->m_pEconomyPopup})
-                if (popup)
-                    popup->setVisible(false);
+                if (popup) popup->setVisible(false);
         });
         addChild(button);
     }
@@ -167,16 +152,14 @@ void uiStateBar::update()
 {
     if (gpMap) {
         const int selected = speedButtonFor(gpMap->m_bPaused, gpMap->m_dTargetGameSpeed);
-        if (selected >= 0 && selected != m_pSpeedGroup->m_iSelected)
-            m_pSpeedGroup->select(selected);
+        if (selected >= 0 && selected != m_pSpeedGroup->m_iSelected) m_pSpeedGroup->select(selected);
     }
     uiBox::update();
 }
 
 void uiStateBar::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     if (m_iBackground < 0)
         m_iBackground = hud::texture(hud::scale() <= 1.0f ? "ui_statebar_bg_1080.png" : "ui_statebar_bg_4k.png");
     hud::image(m_iBackground, m_vPosition, m_vSize);

@@ -33,17 +33,14 @@ void popupText(const char* text, const uiBox& box, float x, float y) { popupText
 
 void drawResourceIcon(int type, const vec2& position)
 {
-    if (!gpMap || type < 0 || type >= gpMap->m_aResourceIcons.size())
-        return;
+    if (!gpMap || type < 0 || type >= gpMap->m_aResourceIcons.size()) return;
     hud::image(gpMap->m_aResourceIcons[type].m_iTexture, position, hud::scaledSize(15, 15));
 }
 
 void uiPopulationPopup::draw()
 {
-    if (!m_bVisible)
-        return;
-    if (gpMorvena && gpMorvena->m_iUIProgram >= 0)
-        drawDarkFrame(m_vPosition, m_vSize);
+    if (!m_bVisible) return;
+    if (gpMorvena && gpMorvena->m_iUIProgram >= 0) drawDarkFrame(m_vPosition, m_vSize);
     if (gpMap) {
         const adultCount adults = countAdults(gpMap->m_aEnts);
         popupText(hud::trFormat("%i adults (%i men and %i women)", adults.m_iAdults, adults.m_iMen, adults.m_iWomen),
@@ -68,10 +65,8 @@ void uiEconomyPopup::layout() { drawRows(false); }
 
 void uiEconomyPopup::draw()
 {
-    if (!m_bVisible)
-        return;
-    if (gpMorvena && gpMorvena->m_iUIProgram >= 0)
-        drawDarkFrame(m_vPosition, m_vSize);
+    if (!m_bVisible) return;
+    if (gpMorvena && gpMorvena->m_iUIProgram >= 0) drawDarkFrame(m_vPosition, m_vSize);
     drawRows(true);
     uiBox::draw();
 }
@@ -87,20 +82,17 @@ void uiEconomyPopup::drawRows(bool paint)
     }
     if (gpMap) {
         for (const resourceTotal& total : gpMap->m_aResourceTotals) {
-            if (total.m_flTotal == 0.0f)
-                continue;
+            if (total.m_flTotal == 0.0f) continue;
             const int column = shown / rows, row = shown % rows;
             ++shown;
-            if (!paint)
-                continue;
+            if (!paint) continue;
             const float x = m_vPosition.x + std::round((column * 200 + 10) * s);
             const float y = m_vPosition.y + std::round((row * 20 + 60) * s);
             drawResourceIcon(total.m_iResource, vec2(x, y + hud::scaled(1)));
             hud::text(ent::resource::getNameByValue(static_cast<ent::resource::type>(total.m_iResource)),
                       x + hud::scaled(20), y, hud::kParchment);
             if (total.m_flTotal == kUnlimited) {
-                if (m_iInfinity < 0)
-                    m_iInfinity = hud::texture("ui_inf.png");
+                if (m_iInfinity < 0) m_iInfinity = hud::texture("ui_inf.png");
                 hud::tinted(m_iInfinity, vec2(x + hud::scaled(140), y + hud::scaled(4)), hud::scaledSize(8, 8),
                             hud::kParchment);
             } else {

@@ -70,8 +70,7 @@ uiSupplyOptions::uiSupplyOptions(const vec2& framePosition, const vec2& frameSiz
             y += 25;
         }
     }
-    if (b.m_bUsesFuel)
-        y = addFuelChoice(y);
+    if (b.m_bUsesFuel) y = addFuelChoice(y);
     // A forestry's supply is its own: its settings are not copied around.
     if (b.getTypeName() != "building_forestry") {
         addApplyToAll(y + 10, [this] { applyToAll(); });
@@ -82,7 +81,10 @@ uiSupplyOptions::uiSupplyOptions(const vec2& framePosition, const vec2& frameSiz
 
 int uiSupplyOptions::stockCap(int type) { return type == ent::resource::HAY ? kHayCap : 100000; }
 
-float uiSupplyOptions::storedAmount(const ent::building& b) { return ent::stock::total(b.m_aResources, true, false, true); }
+float uiSupplyOptions::storedAmount(const ent::building& b)
+{
+    return ent::stock::total(b.m_aResources, true, false, true);
+}
 
 bool uiSupplyOptions::receivedWarns(const supply_request& r)
 {
@@ -91,8 +93,7 @@ bool uiSupplyOptions::receivedWarns(const supply_request& r)
 
 void uiSupplyOptions::onStockReport(int row, uiEditBox* box)
 {
-    if (row >= m_pBuilding->m_aSupplyRequests.size())
-        return;
+    if (row >= m_pBuilding->m_aSupplyRequests.size()) return;
     supply_request& r = m_pBuilding->m_aSupplyRequests[row];
     const int value = std::clamp(box->getInt(), 0, stockCap(r.m_eType));
     r.m_flAmount = static_cast<float>(value);
@@ -129,8 +130,7 @@ void uiSupplyOptions::applyToAll()
 {
     const ent::building& source = *m_pBuilding;
     applyToSameType(*m_pBuilding, [&source](ent::building& t) {
-        if (t.m_bHasSupplyRequests)
-            t.m_aSupplyRequests = source.m_aSupplyRequests;
+        if (t.m_bHasSupplyRequests) t.m_aSupplyRequests = source.m_aSupplyRequests;
         t.m_bWorkerByHands = source.m_bWorkerByHands;
         t.m_bWorkerByCart = source.m_bWorkerByCart;
         t.m_bLaborerByHands = source.m_bLaborerByHands;
@@ -142,13 +142,10 @@ void uiSupplyOptions::applyToAll()
 
 void uiSupplyOptions::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     drawFrameAndTitle(hud::tr("Resource supply"));
-    if (!m_pBuilding->m_bNoStorage)
-        drawStorage();
-    if (m_pBuilding->m_bHasSupplyRequests)
-        drawTable();
+    if (!m_pBuilding->m_bNoStorage) drawStorage();
+    if (m_pBuilding->m_bHasSupplyRequests) drawTable();
     uiBox::draw();
 }
 
@@ -183,8 +180,7 @@ void uiSupplyOptions::drawTable()
         ent::resource record;
         record.m_eType = r.m_eType;
         wstr name = ent::resource::getName(record);
-        if (r.m_eType == ent::resource::HAY)
-            name += formattedNumber(" (max. %i)", kHayCap);
+        if (r.m_eType == ent::resource::HAY) name += formattedNumber(" (max. %i)", kHayCap);
         hud::text(name, x + hud::scaled(35), row + hud::scaled(4), hud::kBlack);
         wstr received = formatAmount(r.m_flReceived);
         received += wstr(u"/");

@@ -11,7 +11,7 @@ struct supply_request;
 class uiSupplyOptions : public uiOptionDialog {
 public:
     float m_flTableTop = 0.0f;
-    uiRadio* m_pFuelChoice = nullptr;  // child; only for a building that burns fuel
+    uiRadio* m_pFuelChoice = nullptr; // child; only for a building that burns fuel
 
     uiSupplyOptions(const vec2& framePosition, const vec2& frameSize, ent::building* building);
 

@@ -29,17 +29,12 @@ uiCheckBox* makeBox(uiBox& popup, float y, const char* caption, const char* tool
 treePopupView treePopupViewOf(int state)
 {
     switch (state) {
-    case kProtected:
-        return TREE_PROTECTED;
-    case TreeInstance::MARKED:
-        return TREE_MARKED;
+    case kProtected: return TREE_PROTECTED;
+    case TreeInstance::MARKED: return TREE_MARKED;
     case kBeingRemoved:
-    case TreeInstance::FELLED:
-        return TREE_BEING_REMOVED;
-    case TreeInstance::CUT:
-        return TREE_GONE;
-    default:
-        return TREE_NORMAL;
+    case TreeInstance::FELLED: return TREE_BEING_REMOVED;
+    case TreeInstance::CUT: return TREE_GONE;
+    default: return TREE_NORMAL;
     }
 }
 
@@ -53,8 +48,7 @@ uiTreePopup::uiTreePopup(const vec2& position, const vec2& size) : uiBox(positio
 
 TreeInstance* uiTreePopup::tree() const
 {
-    if (!gpMap || m_iTree < 0 || m_iTree >= gpMap->m_aTrees.size())
-        return nullptr;
+    if (!gpMap || m_iTree < 0 || m_iTree >= gpMap->m_aTrees.size()) return nullptr;
     return gpMap->m_aTrees[m_iTree];
 }
 
@@ -71,8 +65,7 @@ void uiTreePopup::setTree(const int& index)
     const treePopupView view = treePopupViewOf(t->m_iState);
     if (view == TREE_GONE) {
         m_iTree = -1;
-        if (gpMap)
-            gpMap->m_iSelectedTree = -1;
+        if (gpMap) gpMap->m_iSelectedTree = -1;
         setVisible(false);
         return;
     }
@@ -87,8 +80,7 @@ void uiTreePopup::setTree(const int& index)
 void uiTreePopup::onRemove()
 {
     TreeInstance* t = tree();
-    if (!t || !gpMap)
-        return;
+    if (!t || !gpMap) return;
     uiMapView& w = *gpMap;
     if (!m_pRemoveBox->m_bChecked) {
         w.m_aManualChopList.removeAll(m_iTree);
@@ -107,8 +99,7 @@ void uiTreePopup::onRemove()
 void uiTreePopup::onProtect()
 {
     TreeInstance* t = tree();
-    if (!t)
-        return;
+    if (!t) return;
     if (m_pProtectBox->m_bChecked) {
         t->m_iState = kProtected;
         m_pRemoveBox->m_bChecked = false;
@@ -149,11 +140,9 @@ void uiTreePopup::update()
 
 void uiTreePopup::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     const TreeInstance* t = tree();
-    if (!t)
-        return;
+    if (!t) return;
     hud::rect(m_vPosition, m_vSize, hud::kBlack, 0.7f, morvena::kSkinButtonHover);
     if (gpMap && t->m_iKind >= 0 && t->m_iKind < trees::KIND_COUNT) {
         const str& title = gpMap->m_aTreeSpecies[t->m_iKind].m_sTitle;

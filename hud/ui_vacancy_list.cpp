@@ -43,8 +43,7 @@ uiWorkerIcon::uiWorkerIcon(const vec2& position, const vec2& size, ent::building
 void uiWorkerIcon::setWorker(ent::citizen* citizen)
 {
     m_pCitizen = citizen;
-    if (!citizen)
-        setTooltip(wstr(u"vacant"), wstr());
+    if (!citizen) setTooltip(wstr(u"vacant"), wstr());
 }
 
 void uiWorkerIcon::followManager()
@@ -57,10 +56,8 @@ void uiWorkerIcon::followManager()
 void uiWorkerIcon::followLaborer()
 {
     const chunk_array<ent::citizen*>& laborers = m_pBuilding->m_aLaborers;
-    if (m_pCitizen && m_iIndex >= laborers.size())
-        m_pCitizen = nullptr;
-    if (!m_pCitizen && m_iIndex >= 0 && m_iIndex < laborers.size())
-        m_pCitizen = laborers[m_iIndex];
+    if (m_pCitizen && m_iIndex >= laborers.size()) m_pCitizen = nullptr;
+    if (!m_pCitizen && m_iIndex >= 0 && m_iIndex < laborers.size()) m_pCitizen = laborers[m_iIndex];
     m_bHiring = !m_pCitizen;
     m_bCanOpen = false;
 }
@@ -70,13 +67,11 @@ void uiWorkerIcon::followWorker()
     ent::building& b = *m_pBuilding;
     const int workers = b.m_aWorkers.size();
     const bool active = isActive(&b);
-    if (m_pCitizen && active && m_iIndex >= workers)
-        m_pCitizen = nullptr;
-    m_bCanOpen = !m_pCitizen && !m_bHiring && active && m_iIndex == b.m_iWantedWorkers &&
-                 b.m_iWantedWorkers < b.m_iMaxWorkers;
+    if (m_pCitizen && active && m_iIndex >= workers) m_pCitizen = nullptr;
+    m_bCanOpen =
+        !m_pCitizen && !m_bHiring && active && m_iIndex == b.m_iWantedWorkers && b.m_iWantedWorkers < b.m_iMaxWorkers;
     m_bHiring = active && m_iIndex < b.m_iWantedWorkers && m_iIndex >= workers;
-    if (!m_pCitizen && m_iIndex >= 0 && m_iIndex < workers)
-        m_pCitizen = b.m_aWorkers[m_iIndex];
+    if (!m_pCitizen && m_iIndex >= 0 && m_iIndex < workers) m_pCitizen = b.m_aWorkers[m_iIndex];
 }
 
 void uiWorkerIcon::update()
@@ -96,20 +91,17 @@ void uiWorkerIcon::update()
         setTooltip(hud::tr("Click to open vacancy"), wstr());
     }
     // The renderer draws the links of the citizen under the pointer.
-    if (m_pCitizen && gpMap && hud::isHovered(this))
-        gpMap->m_pHighlightEnt = m_pCitizen;
+    if (m_pCitizen && gpMap && hud::isHovered(this)) gpMap->m_pHighlightEnt = m_pCitizen;
     uiBox::update();
 }
 
 bool uiWorkerIcon::onLeftDown()
 {
     if (!m_bCanOpen) {
-        if (m_pCitizen && gpMap)
-            gpMap->selectBuilding(m_pCitizen);
+        if (m_pCitizen && gpMap) gpMap->selectBuilding(m_pCitizen);
         return true;
     }
-    if (!m_pBuilding)
-        return true;
+    if (!m_pBuilding) return true;
     ent::building& b = *m_pBuilding;
     if (m_bManagerPlace) {
         b.m_bManagerVacant = true;
@@ -123,22 +115,19 @@ bool uiWorkerIcon::onLeftDown()
 
 bool uiWorkerIcon::onRightDown()
 {
-    if (m_bDisplayOnly || m_bLaborerSlot || !m_pBuilding)
-        return true;
-    if (m_bManagerPlace && isTownFilledManager(m_pBuilding))
-        return true;
+    if (m_bDisplayOnly || m_bLaborerSlot || !m_pBuilding) return true;
+    if (m_bManagerPlace && isTownFilledManager(m_pBuilding)) return true;
     ent::building* concerned = m_pBuilding;
     if (ent::citizen* c = m_pCitizen) {
         // A builder belongs to the construction department or office.
-        if (isSite(m_pBuilding) && c->getWorkplace())
-            concerned = c->getWorkplace();
+        if (isSite(m_pBuilding) && c->getWorkplace()) concerned = c->getWorkplace();
         m_pCitizen = nullptr;
         concerned->fireWorker(c);
         concerned->m_iWantedWorkers = concerned->m_aWorkers.size();
         if (m_bManagerPlace)
             concerned->m_bManagerVacant = false;
         else if (auto* list = dynamic_cast<uiVacancyList*>(m_pParent))
-            list->refresh();  // frees this icon once the input is dispatched
+            list->refresh(); // frees this icon once the input is dispatched
     } else if (m_bHiring) {
         if (m_bManagerPlace)
             concerned->m_bManagerVacant = false;
@@ -151,39 +140,33 @@ bool uiWorkerIcon::onRightDown()
 
 void uiWorkerIcon::onMouseEnter()
 {
-    if (gpMorvena && (m_pCitizen || m_bCanOpen))
-        gpMorvena->setCursor(str("hand"));
+    if (gpMorvena && (m_pCitizen || m_bCanOpen)) gpMorvena->setCursor(str("hand"));
 }
 
 void uiWorkerIcon::onMouseLeave()
 {
-    if (gpMorvena)
-        gpMorvena->setArrowCursor();
+    if (gpMorvena) gpMorvena->setArrowCursor();
 }
 
 bool uiWorkerIcon::hasTooltip() { return m_pCitizen || m_bCanOpen || m_bHiring; }
 
 const char* uiWorkerIcon::slotImage() const
 {
-    if (m_bHiring)
-        return "ui_wait_btn.png";
+    if (m_bHiring) return "ui_wait_btn.png";
     return m_bCanOpen ? "ui_add_btn.png" : "ui_portrait_btn.png";
 }
 
 void uiWorkerIcon::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     hud::image(hud::texture(slotImage()), m_vPosition, m_vSize);
-    if (m_pCitizen)
-        m_pCitizen->drawPortraitButton(m_vPosition, m_vSize, false, true, 1.0f);
+    if (m_pCitizen) m_pCitizen->drawPortraitButton(m_vPosition, m_vSize, false, true, 1.0f);
     uiBox::draw();
 }
 
 vec2 uiWorkerIcon::getTooltipSize()
 {
-    if (m_pCitizen)
-        return hud::scaledSize(270, m_bLaborerSlot ? 60 : 100);
+    if (m_pCitizen) return hud::scaledSize(270, m_bLaborerSlot ? 60 : 100);
     float w = hud::textWidth(m_sTooltip, hud::BIG_FONT) + hud::scaled(11);
     float h = hud::scaled(20);
     if (!m_sTooltip2.isEmpty()) {
@@ -195,14 +178,11 @@ vec2 uiWorkerIcon::getTooltipSize()
 
 float uiWorkerIcon::tooltipBar() const
 {
-    if (!m_pCitizen)
-        return -1.0f;
+    if (!m_pCitizen) return -1.0f;
     const auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
-    if (m_pCitizen->m_bAtWork)
-        return std::clamp(finite(m_pCitizen->m_flFatigue), 0.0f, 1.0f);
+    if (m_pCitizen->m_bAtWork) return std::clamp(finite(m_pCitizen->m_flFatigue), 0.0f, 1.0f);
     const float tiredness = finite(m_pCitizen->m_flTiredness);
-    if (!m_bDisplayOnly && tiredness > 0.001f)
-        return std::clamp(1.0f - tiredness, 0.0f, 1.0f);
+    if (!m_bDisplayOnly && tiredness > 0.001f) return std::clamp(1.0f - tiredness, 0.0f, 1.0f);
     return -1.0f;
 }
 
@@ -224,8 +204,7 @@ void uiWorkerIcon::drawTooltip(const vec2& position, const vec2& size)
         hud::rect(at, hud::scaledSize(160, 5), kBarTrack, 1.0f);
         hud::rect(at, vec2(std::round(160 * bar * hud::scale()), hud::scaled(5)), kBarFill, 1.0f);
     }
-    if (m_bLaborerSlot)
-        return;
+    if (m_bLaborerSlot) return;
     hud::text(hud::tr("Click to select"), x, y + hud::scaled(62), hud::kParchment, hud::BIG_FONT, true);
     if (!m_bDisplayOnly)
         hud::text(hud::tr("Right click to fire"), x, y + hud::scaled(80), kHintColour, hud::BIG_FONT, true);
@@ -253,35 +232,26 @@ uiVacancyList::uiVacancyList(const vec2& position, const vec2& size, ent::buildi
 
 int uiVacancyList::slotCount() const
 {
-    if (!m_pBuilding)
-        return 0;
-    if (m_eKind == LABORERS)
-        return m_pBuilding->m_aLaborers.size() + std::max(0, m_pBuilding->getLaborerVacancies());
-    if (isSite(m_pBuilding))
-        return collectConstructionWorkers().size();
+    if (!m_pBuilding) return 0;
+    if (m_eKind == LABORERS) return m_pBuilding->m_aLaborers.size() + std::max(0, m_pBuilding->getLaborerVacancies());
+    if (isSite(m_pBuilding)) return collectConstructionWorkers().size();
     return std::max(0, m_pBuilding->m_iMaxWorkers);
 }
 
 int uiVacancyList::labelCount() const
 {
-    if (!m_pBuilding)
-        return 0;
-    if (m_eKind == LABORERS)
-        return slotCount();
+    if (!m_pBuilding) return 0;
+    if (m_eKind == LABORERS) return slotCount();
     return isSite(m_pBuilding) ? m_pBuilding->m_iBuilders : m_pBuilding->m_iMaxWorkers;
 }
 
 const char* uiVacancyList::label() const
 {
     switch (m_eKind) {
-    case LABORERS:
-        return "Laborers:";
-    case COUNSELORS:
-        return "Counselors:";
-    case BUILDERS:
-        return "Builders:";
-    default:
-        return "Workers:";
+    case LABORERS: return "Laborers:";
+    case COUNSELORS: return "Counselors:";
+    case BUILDERS: return "Builders:";
+    default: return "Workers:";
     }
 }
 
@@ -292,8 +262,7 @@ uiWorkerIcon* uiVacancyList::icon(int index) const
 
 void uiVacancyList::refresh()
 {
-    while (!m_aChildren.isEmpty())
-        hud::deleteBox(m_aChildren[m_aChildren.size() - 1]);
+    while (!m_aChildren.isEmpty()) hud::deleteBox(m_aChildren[m_aChildren.size() - 1]);
     const int n = slotCount();
     const bool site = isSite(m_pBuilding);
     const chunk_array<ent::citizen*> builders =
@@ -318,15 +287,13 @@ void uiVacancyList::refresh()
 
 void uiVacancyList::update()
 {
-    if (m_eKind == LABORERS && m_aChildren.size() != slotCount())
-        refresh();
+    if (m_eKind == LABORERS && m_aChildren.size() != slotCount()) refresh();
     uiBox::update();
 }
 
 void uiVacancyList::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     if (labelCount() > 0)
         hud::text(hud::tr(label()), m_vPosition.x + hud::scaled(2), m_vPosition.y - hud::scaled(15), hud::kBlack);
     uiBox::draw();

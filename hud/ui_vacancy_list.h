@@ -17,8 +17,8 @@ public:
     bool m_bManagerPlace = false;
     bool m_bLaborerSlot = false;
     bool m_bDisplayOnly = false;
-    ent::citizen* m_pCitizen = nullptr;    // not owned
-    ent::building* m_pBuilding = nullptr;  // not owned
+    ent::citizen* m_pCitizen = nullptr;   // not owned
+    ent::building* m_pBuilding = nullptr; // not owned
     int m_iIndex = -1;
 
     uiWorkerIcon(const vec2& position, const vec2& size, ent::building* building, const int& index);
@@ -51,7 +51,7 @@ class uiVacancyList : public uiBox {
 public:
     enum listKind { LABORERS = 0, WORKERS = 1, COUNSELORS = 2, BUILDERS = 3 };
 
-    ent::building* m_pBuilding = nullptr;  // not owned
+    ent::building* m_pBuilding = nullptr; // not owned
     int m_eKind = WORKERS;
 
     uiVacancyList(const vec2& position, const vec2& size, ent::building* building, const int& kind);

@@ -15,15 +15,13 @@ float segmentLength(const vec2& a, const vec2& b)
 float worldMapRoute::getLength() const
 {
     float length = 0.0f;
-    for (int i = 0; i + 1 < m_aPoints.size(); ++i)
-        length += segmentLength(m_aPoints[i], m_aPoints[i + 1]);
+    for (int i = 0; i + 1 < m_aPoints.size(); ++i) length += segmentLength(m_aPoints[i], m_aPoints[i + 1]);
     return length;
 }
 
 vec2 worldMapRoute::getPointAt(const float& t) const
 {
-    if (m_aPoints.size() < 2)
-        return vec2(0, 0);
+    if (m_aPoints.size() < 2) return vec2(0, 0);
     const float target = getLength() * t;
     float covered = 0.0f;
     for (int i = 0; i + 1 < m_aPoints.size(); ++i) {
@@ -31,8 +29,7 @@ vec2 worldMapRoute::getPointAt(const float& t) const
         const vec2& b = m_aPoints[i + 1];
         const float length = segmentLength(a, b);
         if (target <= covered + length) {
-            if (length == 0.0f)
-                return a;
+            if (length == 0.0f) return a;
             return a + (b - a) * ((target - covered) / length);
         }
         covered += length;
@@ -42,8 +39,7 @@ vec2 worldMapRoute::getPointAt(const float& t) const
 
 int travelDays(const chunk_array<worldMapRoute>& routes, int town, float uiScale)
 {
-    if (town < 0 || !(uiScale > 0.0f))
-        return 0;
+    if (town < 0 || !(uiScale > 0.0f)) return 0;
     for (const worldMapRoute& route : routes)
         if (route.m_iRiver == 0 && route.m_iTown == town)
             return static_cast<int>(std::lround(route.getLength() / (uiScale * 0.5f) * 0.018f));

@@ -13,8 +13,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 // The launcher keeps no log file: its only lines, warnings about a damaged
 // settings file, go to standard error beside GTK's own.
 void logToStandardError()
@@ -29,13 +28,11 @@ void logToStandardError()
 bool setUpLauncherUserFolder(GtkWidget* dialog)
 {
     const std::string folder = resolveUserFolder();
-    if (folder.empty())
-    {
+    if (folder.empty()) {
         logLine("WARNING: no home folder is known; the settings can't be read or saved");
         return true;
     }
-    if (!createUserFolders(folder))
-    {
+    if (!createUserFolders(folder)) {
         gchar* shown = g_utf8_make_valid(folder.c_str(), -1);
         showLauncherError(dialog, "Can't create the user folder", shown);
         g_free(shown);
@@ -48,8 +45,7 @@ bool setUpLauncherUserFolder(GtkWidget* dialog)
 
 bool startLauncher(settingsDialog& dialog)
 {
-    if (!setUpLauncherUserFolder(dialog.window()))
-        return false;
+    if (!setUpLauncherUserFolder(dialog.window())) return false;
     loadSettings();
     dialog.fillDialogControls();
     dialog.show();
@@ -58,8 +54,7 @@ bool startLauncher(settingsDialog& dialog)
 
 int runLauncher()
 {
-    if (!gtk_init_check(nullptr, nullptr))
-    {
+    if (!gtk_init_check(nullptr, nullptr)) {
         std::fputs("vadrel_s: no display to show the settings dialog on\n", stderr);
         return 1;
     }
@@ -67,8 +62,7 @@ int runLauncher()
 
     settingsDialog dialog;
     dialog.onClosed = [] { gtk_main_quit(); };
-    if (!startLauncher(dialog))
-        return 1;
+    if (!startLauncher(dialog)) return 1;
     gtk_main();
     return 0;
 }

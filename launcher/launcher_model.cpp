@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace
-{
+namespace {
 constexpr const char* kTextureItems[] = {"Normal", "Lower", "Even lower", "The lowest"};
 constexpr const char* kShadowItems[] = {"Normal", "Lower", "No shadows"};
 constexpr const char* kReflectionItems[] = {"Normal", "No reflection"};
@@ -62,66 +61,47 @@ const launcherList kLists[kLauncherListCount] = {
     {1012, "UI scale:", kUiScaleItems, shownUiScale, storeUiScale},
 };
 
-constexpr int kRowOrder[] = {1002, 1003, 1004, 1007, 1011, 1006, 1005, 1008, 1009, 1013, 1010, 1012, 1014,
-                             kLauncherOk, kLauncherCancel};
-constexpr int kTabOrder[] = {kLauncherOk, kLauncherCancel, 1002, 1003, 1004, 1007, 1005, 1006,
-                             1008, 1009, 1010, 1011, 1012, 1013, 1014};
+constexpr int kRowOrder[] = {1002, 1003, 1004, 1007, 1011, 1006,        1005,           1008,
+                             1009, 1013, 1010, 1012, 1014, kLauncherOk, kLauncherCancel};
+constexpr int kTabOrder[] = {
+    kLauncherOk, kLauncherCancel, 1002, 1003, 1004, 1007, 1005, 1006, 1008, 1009, 1010, 1011, 1012, 1013, 1014};
 } // namespace
 
-std::span<const launcherCheckBox, kLauncherCheckBoxCount> launcherCheckBoxes()
-{
-    return kCheckBoxes;
-}
+std::span<const launcherCheckBox, kLauncherCheckBoxCount> launcherCheckBoxes() { return kCheckBoxes; }
 
-std::span<const launcherList, kLauncherListCount> launcherLists()
-{
-    return kLists;
-}
+std::span<const launcherList, kLauncherListCount> launcherLists() { return kLists; }
 
 const launcherCheckBox* findLauncherCheckBox(int id)
 {
     for (const launcherCheckBox& box : kCheckBoxes)
-        if (box.iId == id)
-            return &box;
+        if (box.iId == id) return &box;
     return nullptr;
 }
 
 const launcherList* findLauncherList(int id)
 {
     for (const launcherList& list : kLists)
-        if (list.iId == id)
-            return &list;
+        if (list.iId == id) return &list;
     return nullptr;
 }
 
-std::span<const int> launcherRowOrder()
-{
-    return kRowOrder;
-}
+std::span<const int> launcherRowOrder() { return kRowOrder; }
 
-std::span<const int> launcherTabOrder()
-{
-    return kTabOrder;
-}
+std::span<const int> launcherTabOrder() { return kTabOrder; }
 
 launcherDialogState dialogStateFromSettings(const settings& values)
 {
     launcherDialogState state;
-    for (size_t i = 0; i < std::size(kCheckBoxes); ++i)
-        state.aChecked[i] = values.*kCheckBoxes[i].pField;
-    for (size_t i = 0; i < kLauncherListCount; ++i)
-        state.aSelected[i] = kLists[i].pShownItem(values);
+    for (size_t i = 0; i < std::size(kCheckBoxes); ++i) state.aChecked[i] = values.*kCheckBoxes[i].pField;
+    for (size_t i = 0; i < kLauncherListCount; ++i) state.aSelected[i] = kLists[i].pShownItem(values);
     return state;
 }
 
 void applyDialogState(const launcherDialogState& state, settings& values)
 {
-    for (size_t i = 0; i < std::size(kCheckBoxes); ++i)
-        values.*kCheckBoxes[i].pField = state.aChecked[i];
-    for (size_t i = 0; i < kLauncherListCount; ++i)
-    {
+    for (size_t i = 0; i < std::size(kCheckBoxes); ++i) values.*kCheckBoxes[i].pField = state.aChecked[i];
+    for (size_t i = 0; i < kLauncherListCount; ++i) {
         const int item = state.aSelected[i];
-        if (item >= 0 && static_cast<size_t>(item) < kLists[i].items.size())
-            kLists[i].pStoreItem(values, item);
+        if (item >= 0 && static_cast<size_t>(item) < kLists[i].items.size()) kLists[i].pStoreItem(values, item);
     }
 }

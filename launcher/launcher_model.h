@@ -13,15 +13,13 @@
 inline constexpr int kLauncherOk = 1;
 inline constexpr int kLauncherCancel = 2;
 
-struct launcherCheckBox
-{
+struct launcherCheckBox {
     int iId;
     const char* pText;
     bool settings::*pField;
 };
 
-struct launcherList
-{
+struct launcherList {
     int iId;
     const char* pLabel;
     std::span<const char* const> items;
@@ -50,8 +48,7 @@ std::span<const int> launcherTabOrder();
 
 // The dialog's controls as values: one flag per check box and one item per
 // list, in the orders of launcherCheckBoxes and launcherLists.
-struct launcherDialogState
-{
+struct launcherDialogState {
     std::array<bool, kLauncherCheckBoxCount> aChecked{};
     std::array<int, kLauncherListCount> aSelected{};
 

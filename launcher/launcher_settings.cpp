@@ -7,8 +7,7 @@
 void loadSettings()
 {
     const wstr path = userSettingsPath();
-    if (!path.isEmpty())
-        readSettingsFile(path, gSettings, gHotkeys);
+    if (!path.isEmpty()) readSettingsFile(path, gSettings, gHotkeys);
 }
 
 bool writeSettings()

@@ -1,7 +1,4 @@
 #include "launcher/launcher_entry.h"
 
 // The settings launcher's program entry; its command line is ignored.
-int main()
-{
-    return runLauncher();
-}
+int main() { return runLauncher(); }

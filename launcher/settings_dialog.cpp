@@ -5,8 +5,7 @@
 
 #include <gtk/gtk.h>
 
-namespace
-{
+namespace {
 constexpr const char* kDialogTitle = "Vadrel Settings";
 constexpr const char* kSaveFailed = "Can't save";
 constexpr int kBorder = 11;
@@ -20,10 +19,7 @@ void connect(gpointer instance, const char* signal, Handler handler, gpointer da
     g_signal_connect(instance, signal, reinterpret_cast<GCallback>(handler), data);
 }
 
-bool isEnter(guint key)
-{
-    return key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter;
-}
+bool isEnter(guint key) { return key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter; }
 } // namespace
 
 void showLauncherError(GtkWidget* owner, const char* message, const char* detail)
@@ -31,8 +27,7 @@ void showLauncherError(GtkWidget* owner, const char* message, const char* detail
     GtkWidget* box = gtk_message_dialog_new(owner ? GTK_WINDOW(owner) : nullptr,
                                             GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                             GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s", message);
-    if (detail)
-        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", detail);
+    if (detail) gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", detail);
     gtk_window_set_title(GTK_WINDOW(box), "Error");
     gtk_dialog_add_button(GTK_DIALOG(box), "OK", GTK_RESPONSE_OK);
     gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
@@ -40,16 +35,12 @@ void showLauncherError(GtkWidget* owner, const char* message, const char* detail
     gtk_widget_destroy(box);
 }
 
-settingsDialog::settingsDialog()
-{
-    build();
-}
+settingsDialog::settingsDialog() { build(); }
 
 settingsDialog::~settingsDialog()
 {
     onClosed = nullptr;
-    if (m_pWindow)
-        gtk_widget_destroy(m_pWindow);
+    if (m_pWindow) gtk_widget_destroy(m_pWindow);
 }
 
 void settingsDialog::build()
@@ -69,10 +60,8 @@ void settingsDialog::build()
 
     const auto boxes = launcherCheckBoxes();
     const auto lists = launcherLists();
-    for (size_t i = 0; i < boxes.size(); ++i)
-        m_aCheckBoxes[i] = gtk_check_button_new_with_label(boxes[i].pText);
-    for (size_t i = 0; i < lists.size(); ++i)
-    {
+    for (size_t i = 0; i < boxes.size(); ++i) m_aCheckBoxes[i] = gtk_check_button_new_with_label(boxes[i].pText);
+    for (size_t i = 0; i < lists.size(); ++i) {
         m_aLists[i] = gtk_combo_box_text_new();
         gtk_widget_set_size_request(m_aLists[i], kListWidth, -1);
     }
@@ -89,20 +78,16 @@ void settingsDialog::build()
     gtk_widget_set_margin_top(buttons, kBorder);
 
     int row = 0;
-    for (int id : launcherRowOrder())
-    {
-        if (id == kLauncherCancel)
-            continue;
+    for (int id : launcherRowOrder()) {
+        if (id == kLauncherCancel) continue;
         if (id == kLauncherOk)
             gtk_grid_attach(GTK_GRID(grid), buttons, 0, row, 2, 1);
-        else if (const launcherList* list = findLauncherList(id))
-        {
+        else if (const launcherList* list = findLauncherList(id)) {
             GtkWidget* label = gtk_label_new(list->pLabel);
             gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
             gtk_grid_attach(GTK_GRID(grid), label, 0, row, 1, 1);
             gtk_grid_attach(GTK_GRID(grid), control(id), 1, row, 1, 1);
-        }
-        else
+        } else
             gtk_grid_attach(GTK_GRID(grid), control(id), 0, row, 2, 1);
         ++row;
     }
@@ -115,20 +100,15 @@ void settingsDialog::build()
 
 GtkWidget* settingsDialog::control(int id) const
 {
-    if (!m_pWindow)
-        return nullptr;
-    if (id == kLauncherOk)
-        return m_pOk;
-    if (id == kLauncherCancel)
-        return m_pCancel;
+    if (!m_pWindow) return nullptr;
+    if (id == kLauncherOk) return m_pOk;
+    if (id == kLauncherCancel) return m_pCancel;
     const auto boxes = launcherCheckBoxes();
     for (size_t i = 0; i < boxes.size(); ++i)
-        if (boxes[i].iId == id)
-            return m_aCheckBoxes[i];
+        if (boxes[i].iId == id) return m_aCheckBoxes[i];
     const auto lists = launcherLists();
     for (size_t i = 0; i < lists.size(); ++i)
-        if (lists[i].iId == id)
-            return m_aLists[i];
+        if (lists[i].iId == id) return m_aLists[i];
     return nullptr;
 }
 
@@ -138,12 +118,10 @@ void settingsDialog::fillDialogControls()
     for (size_t i = 0; i < m_aCheckBoxes.size(); ++i)
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(m_aCheckBoxes[i]), state.aChecked[i]);
     const auto lists = launcherLists();
-    for (size_t i = 0; i < lists.size(); ++i)
-    {
+    for (size_t i = 0; i < lists.size(); ++i) {
         GtkComboBoxText* list = GTK_COMBO_BOX_TEXT(m_aLists[i]);
         gtk_combo_box_text_remove_all(list);
-        for (const char* item : lists[i].items)
-            gtk_combo_box_text_append_text(list, item);
+        for (const char* item : lists[i].items) gtk_combo_box_text_append_text(list, item);
         gtk_combo_box_set_active(GTK_COMBO_BOX(list), state.aSelected[i]);
     }
 }
@@ -167,31 +145,25 @@ launcherDialogState settingsDialog::readControls() const
 
 void settingsDialog::pressOk()
 {
-    if (!m_pWindow)
-        return;
-    if (!saveDialogState(readControls()))
-        showLauncherError(m_pWindow, kSaveFailed);
+    if (!m_pWindow) return;
+    if (!saveDialogState(readControls())) showLauncherError(m_pWindow, kSaveFailed);
     close();
 }
 
 void settingsDialog::close()
 {
-    if (m_pWindow)
-        gtk_widget_destroy(m_pWindow);
+    if (m_pWindow) gtk_widget_destroy(m_pWindow);
 }
 
 int settingsDialog::focusedTabIndex() const
 {
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(m_pWindow));
-    if (!focus)
-        return -1;
+    if (!focus) return -1;
     const auto order = launcherTabOrder();
-    for (size_t i = 0; i < order.size(); ++i)
-    {
+    for (size_t i = 0; i < order.size(); ++i) {
         GtkWidget* candidate = control(order[i]);
         // A list takes the focus on a button inside it.
-        if (focus == candidate || gtk_widget_is_ancestor(focus, candidate))
-            return static_cast<int>(i);
+        if (focus == candidate || gtk_widget_is_ancestor(focus, candidate)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -209,13 +181,11 @@ int settingsDialog::onKeyPress(GtkWidget*, GdkEventKey* event, void* self)
 {
     auto* dialog = static_cast<settingsDialog*>(self);
     const guint key = event->keyval;
-    if (key == GDK_KEY_Escape)
-    {
+    if (key == GDK_KEY_Escape) {
         dialog->close();
         return TRUE;
     }
-    if (isEnter(key))
-    {
+    if (isEnter(key)) {
         // Enter is OK's, the default button, unless Cancel holds the focus.
         const int focused = dialog->focusedTabIndex();
         if (focused >= 0 && launcherTabOrder()[static_cast<size_t>(focused)] == kLauncherCancel)
@@ -224,8 +194,7 @@ int settingsDialog::onKeyPress(GtkWidget*, GdkEventKey* event, void* self)
             dialog->pressOk();
         return TRUE;
     }
-    if (key == GDK_KEY_Tab || key == GDK_KEY_KP_Tab || key == GDK_KEY_ISO_Left_Tab)
-    {
+    if (key == GDK_KEY_Tab || key == GDK_KEY_KP_Tab || key == GDK_KEY_ISO_Left_Tab) {
         const bool back = key == GDK_KEY_ISO_Left_Tab || (event->state & GDK_SHIFT_MASK) != 0;
         dialog->moveFocus(back ? -1 : 1);
         return TRUE;
@@ -240,16 +209,9 @@ void settingsDialog::onDestroy(GtkWidget*, void* self)
     dialog->m_pOk = dialog->m_pCancel = nullptr;
     dialog->m_aCheckBoxes.fill(nullptr);
     dialog->m_aLists.fill(nullptr);
-    if (dialog->onClosed)
-        dialog->onClosed();
+    if (dialog->onClosed) dialog->onClosed();
 }
 
-void settingsDialog::onOkClicked(GtkWidget*, void* self)
-{
-    static_cast<settingsDialog*>(self)->pressOk();
-}
+void settingsDialog::onOkClicked(GtkWidget*, void* self) { static_cast<settingsDialog*>(self)->pressOk(); }
 
-void settingsDialog::onCancelClicked(GtkWidget*, void* self)
-{
-    static_cast<settingsDialog*>(self)->close();
-}
+void settingsDialog::onCancelClicked(GtkWidget*, void* self) { static_cast<settingsDialog*>(self)->close(); }

@@ -12,8 +12,7 @@ typedef struct _GdkEventKey GdkEventKey;
 // launcher_model in a grid with OK and Cancel at the bottom right. OK saves
 // and closes, even when saving failed; Cancel, Escape and the close box close
 // without writing anything. It is built hidden; GTK must be initialised.
-class settingsDialog
-{
+class settingsDialog {
 public:
     settingsDialog();
     ~settingsDialog();

@@ -6,8 +6,7 @@
 
 chunk_array<hotkey> initDefaultHotkeys()
 {
-    struct row
-    {
+    struct row {
         const char* action;
         int32_t key;
     };
@@ -45,8 +44,7 @@ chunk_array<hotkey> initDefaultHotkeys()
         {"Customize group 2", 113},
     };
     chunk_array<hotkey> hotkeys;
-    for (const row& r : kDefaults)
-        hotkeys.push(hotkey{r.key, str(r.action)});
+    for (const row& r : kDefaults) hotkeys.push(hotkey{r.key, str(r.action)});
     return hotkeys;
 }
 
@@ -55,8 +53,7 @@ chunk_array<hotkey> gHotkeys = initDefaultHotkeys();
 hotkey* findHotkey(chunk_array<hotkey>& hotkeys, const char* action, int length)
 {
     for (hotkey& row : hotkeys)
-        if (row.m_sAction.length() == length && std::memcmp(row.m_sAction.c_str(), action, length) == 0)
-            return &row;
+        if (row.m_sAction.length() == length && std::memcmp(row.m_sAction.c_str(), action, length) == 0) return &row;
     return nullptr;
 }
 

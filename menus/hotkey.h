@@ -7,8 +7,7 @@
 
 // One key binding. The action name is the row's identity: the settings file
 // and the key-bindings page find rows by it.
-struct hotkey
-{
+struct hotkey {
     int32_t m_iKey = 0;
     str m_sAction;
 };

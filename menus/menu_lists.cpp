@@ -2,8 +2,8 @@
 
 #include "app/localisation.h"
 #include "app/morvena.h"
-#include "app/ui/ui_edit_box.h"
 #include "app/save_time.h"
+#include "app/ui/ui_edit_box.h"
 #include "app/ui/ui_tree_item.h"
 #include "core/globals.h"
 #include "core/utf.h"
@@ -56,8 +56,7 @@ void uiSaveList::sortByTime(const int& count)
 void fillMapList(uiMainMenu& menu)
 {
     for (int i = 0; i < 6; ++i)
-        if (menu.m_aMapPreviews[i] == -1)
-            menu.m_aMapPreviews[i] = loadMapPreview(wstr(kMenuLevels[i]));
+        if (menu.m_aMapPreviews[i] == -1) menu.m_aMapPreviews[i] = loadMapPreview(wstr(kMenuLevels[i]));
     uiTreeList& list = *menu.m_pMapList;
     list.clear();
     for (int i = 0; i < 6; ++i) {
@@ -87,8 +86,7 @@ namespace {
 int levelPreviewOf(const uiMainMenu& menu, const str& level)
 {
     for (int i = 0; i < 6; ++i)
-        if (level == kMenuLevels[i])
-            return menu.m_aMapPreviews[i];
+        if (level == kMenuLevels[i]) return menu.m_aMapPreviews[i];
     return -1;
 }
 
@@ -122,8 +120,7 @@ void fillSaveList(uiMainMenu& menu, const bool& saving)
         uiSaveItem* row = addSaveRow(list);
         row->m_sText = save.sName;
         // The level name only picks a preview; it is never part of a path.
-        const saveHeader header =
-            readSaveHeader(gUserDirectory + wstr(u"/save/") + save.sName + wstr(u".save"), true);
+        const saveHeader header = readSaveHeader(gUserDirectory + wstr(u"/save/") + save.sName + wstr(u".save"), true);
         row->m_iVersion = header.iVersion;
         row->m_iPopulation = header.iPopulation;
         row->m_flGameTime = header.flGameTime;
@@ -134,31 +131,25 @@ void fillSaveList(uiMainMenu& menu, const bool& saving)
         if (saving)
             row->setOnDoubleClick([&menu](uiBox* clicked) { menu.saveUnder(clicked->m_sText); });
         else
-            row->setOnDoubleClick(
-                [&menu](uiBox* clicked) { menu.loadAndClose(clicked->m_sText + wstr(u".save")); });
-        if (!first && save.iListed == 0)
-            first = row;
+            row->setOnDoubleClick([&menu](uiBox* clicked) { menu.loadAndClose(clicked->m_sText + wstr(u".save")); });
+        if (!first && save.iListed == 0) first = row;
     }
-    if (!saves.empty())
-        list.sortByTime(saving ? 1 : 0);
+    if (!saves.empty()) list.sortByTime(saving ? 1 : 0);
     // The first file of the listing is selected, not the newest.
-    if (first)
-        list.select(first);
+    if (first) list.select(first);
 }
 
 void loadLastSave(uiMainMenu& menu)
 {
     const std::vector<saveFileEntry> saves = listSaveFiles();
-    if (!saves.empty())
-        menu.loadAndClose(saves.front().sName + wstr(u".save"));
+    if (!saves.empty()) menu.loadAndClose(saves.front().sName + wstr(u".save"));
 }
 
 void deleteSaveFile(uiMainMenu& menu, const wstr& name)
 {
     std::error_code error;
     const bool removed = isPlainSaveName(name) &&
-                         std::filesystem::remove(saveFolderPath() / wideToUtf8(name + wstr(u".save"))
-                                                                       .c_str(), error);
+                         std::filesystem::remove(saveFolderPath() / wideToUtf8(name + wstr(u".save")).c_str(), error);
     if (removed) {
         fillSaveList(menu, false);
         return;

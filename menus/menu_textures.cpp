@@ -7,8 +7,7 @@
 
 int loadMenuTexture(const char* name)
 {
-    if (!gpMap || !glGpuSeam().hasContext())
-        return -1;
+    if (!gpMap || !glGpuSeam().hasContext()) return -1;
     return gpMap->loadTexture(str(name), false, true);
 }
 

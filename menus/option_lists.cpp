@@ -23,6 +23,7 @@ struct listTable {
 
 const std::vector<listTable>& listTables()
 {
+    // clang-format off
     static const std::vector<listTable> tables = {
         {"iTextureQuality", {{"Normal", 1, true}, {"Lower", 2, true}, {"Even lower", 4, true}, {"The lowest", 8, true}}, 3},
         {"iShadowQuality", {{"Normal", 1, true}, {"Lower", 2, true}, {"No shadows", 0, true}}, 2},
@@ -38,14 +39,14 @@ const std::vector<listTable>& listTables()
           {"250%", 2.5f, false}, {"300%", 3.0f, false}},
          2},
     };
+    // clang-format on
     return tables;
 }
 
 const listTable* findTable(const char* key)
 {
     for (const listTable& table : listTables())
-        if (std::strcmp(table.pKey, key) == 0)
-            return &table;
+        if (std::strcmp(table.pKey, key) == 0) return &table;
     return nullptr;
 }
 
@@ -57,18 +58,12 @@ wstr entryCaption(const rawEntry& entry)
 int storedValue(const char* key, const settings& values)
 {
     const std::string k(key);
-    if (k == "iTextureQuality")
-        return values.iTextureQuality;
-    if (k == "iShadowQuality")
-        return values.iShadowQuality;
-    if (k == "iReflectionQuality")
-        return values.iReflectionQuality;
-    if (k == "iFpsLimit")
-        return values.iFpsLimit;
-    if (k == "iAutosaveInterval")
-        return values.iAutosaveInterval;
-    if (k == "iLanguage")
-        return values.iLanguage;
+    if (k == "iTextureQuality") return values.iTextureQuality;
+    if (k == "iShadowQuality") return values.iShadowQuality;
+    if (k == "iReflectionQuality") return values.iReflectionQuality;
+    if (k == "iFpsLimit") return values.iFpsLimit;
+    if (k == "iAutosaveInterval") return values.iAutosaveInterval;
+    if (k == "iLanguage") return values.iLanguage;
     return 0;
 }
 
@@ -103,8 +98,7 @@ std::vector<optionEntry> optionEntries(const char* key)
 {
     std::vector<optionEntry> entries;
     if (const listTable* table = findTable(key))
-        for (const rawEntry& entry : table->aEntries)
-            entries.push_back({entryCaption(entry), entry.flValue, 0});
+        for (const rawEntry& entry : table->aEntries) entries.push_back({entryCaption(entry), entry.flValue, 0});
     return entries;
 }
 
@@ -122,19 +116,16 @@ wstr optionCaption(const char* key, const settings& values)
         return caption;
     }
     const listTable* table = findTable(key);
-    if (!table)
-        return caption;
+    if (!table) return caption;
     for (const rawEntry& entry : table->aEntries)
-        if (static_cast<int>(entry.flValue) == value)
-            return entryCaption(entry);
+        if (static_cast<int>(entry.flValue) == value) return entryCaption(entry);
     return entryCaption(table->aEntries[static_cast<size_t>(table->iFallback)]);
 }
 
 std::vector<optionEntry> resolutionEntries(const displaySize& workArea, const displaySize& screen)
 {
     std::vector<optionEntry> entries = sizedEntries(workArea, 0, "(Taskbar visible)");
-    for (optionEntry& entry : sizedEntries(screen, 1, "(Fullscreen)"))
-        entries.push_back(entry);
+    for (optionEntry& entry : sizedEntries(screen, 1, "(Fullscreen)")) entries.push_back(entry);
     return entries;
 }
 

@@ -32,10 +32,8 @@ bool isProperUtf16(const wstr& text)
     const char16_t* units = text.c_str();
     const int32_t n = text.length();
     for (int32_t i = 0; i < n; ++i) {
-        if (!isSurrogate(units[i]))
-            continue;
-        if (!isHighSurrogate(units[i]) || i + 1 >= n || !isLowSurrogate(units[i + 1]))
-            return false;
+        if (!isSurrogate(units[i])) continue;
+        if (!isHighSurrogate(units[i]) || i + 1 >= n || !isLowSurrogate(units[i + 1])) return false;
         ++i;
     }
     return true;
@@ -54,10 +52,7 @@ bool isValidUtf8(const std::string& bytes)
 
 } // namespace
 
-fs::path saveFolderPath()
-{
-    return fs::path(nativePath(gUserDirectory + wstr(u"/save")).c_str());
-}
+fs::path saveFolderPath() { return fs::path(nativePath(gUserDirectory + wstr(u"/save")).c_str()); }
 
 std::vector<saveFileEntry> listSaveFiles()
 {
@@ -69,12 +64,10 @@ std::vector<saveFileEntry> listSaveFiles()
     }
     std::vector<std::pair<std::string, std::int64_t>> found;
     for (; it != fs::directory_iterator(); it.increment(error)) {
-        if (error)
-            break;
+        if (error) break;
         std::error_code entryError;
         const std::string name = it->path().filename().string();
-        if (!hasSaveEnding(name))
-            continue;
+        if (!hasSaveEnding(name)) continue;
         if (!it->is_regular_file(entryError)) {
             logLine("WARNING: skipping save folder entry that is no file: %s", name.c_str());
             continue;
@@ -86,8 +79,7 @@ std::vector<saveFileEntry> listSaveFiles()
         const fs::file_time_type time = it->last_write_time(entryError);
         found.emplace_back(name, entryError ? 0 : secondsSince1970(time));
     }
-    if (error)
-        logLine("WARNING: cannot list the save folder: %s", error.message().c_str());
+    if (error) logLine("WARNING: cannot list the save folder: %s", error.message().c_str());
     // Directory order differs between file systems; byte order of the names
     // makes "the first listed" the same everywhere.
     std::sort(found.begin(), found.end());
@@ -118,13 +110,11 @@ bool saveFolderHasEntries()
 
 bool isPlainSaveName(const wstr& name)
 {
-    if (name.isEmpty() || name == u"." || name == u".." || !isProperUtf16(name))
-        return false;
+    if (name.isEmpty() || name == u"." || name == u".." || !isProperUtf16(name)) return false;
     const char16_t* units = name.c_str();
     for (int32_t i = 0; i < name.length(); ++i) {
         const char16_t c = units[i];
-        if (c < 0x20 || c == 0x7F || c == u'/' || c == u'\\')
-            return false;
+        if (c < 0x20 || c == 0x7F || c == u'/' || c == u'\\') return false;
     }
     return wideToUtf8(name + wstr(kSaveEnding)).length() <= static_cast<int32_t>(kMaxFileNameBytes);
 }

@@ -10,9 +10,9 @@
 std::filesystem::path saveFolderPath();
 
 struct saveFileEntry {
-    wstr sName;  // without ".save"
-    std::int64_t iWriteTime = 0;  // seconds since 1970
-    int iListed = 0;  // place in the listing, which is in byte order of the names
+    wstr sName;                  // without ".save"
+    std::int64_t iWriteTime = 0; // seconds since 1970
+    int iListed = 0;             // place in the listing, which is in byte order of the names
 };
 
 // The regular files of the folder whose names end in ".save", newest first

@@ -11,18 +11,15 @@ str readBoundedString(file& f)
 {
     int32_t length = 0;
     f.readInt(length);
-    if (length < 0 || length > kMaxHeaderString || length > f.bytesLeft())
-        throw 0;
+    if (length < 0 || length > kMaxHeaderString || length > f.bytesLeft()) throw 0;
     std::vector<char> bytes(static_cast<size_t>(length) + 1, 0);
-    if (length > 0)
-        f.readBytes(bytes.data(), length);
+    if (length > 0) f.readBytes(bytes.data(), length);
     return str::fromUnits(bytes.data(), length);
 }
 
 void readBody(file& f, saveHeader& header, bool withThumbnail)
 {
-    if (!(readBoundedString(f) == "version"))
-        return;
+    if (!(readBoundedString(f) == "version")) return;
     int32_t version = -1;
     f.readInt(version);
     if (version < kFirstListedVersion) {
@@ -31,8 +28,7 @@ void readBody(file& f, saveHeader& header, bool withThumbnail)
     }
     header.sLevel = readBoundedString(f);
     f.readInt(header.iPopulation);
-    if (f.bytesLeft() < kThumbnailBytes)
-        throw 0;
+    if (f.bytesLeft() < kThumbnailBytes) throw 0;
     if (withThumbnail) {
         header.aThumbnail.resize(kThumbnailBytes);
         f.readBytes(header.aThumbnail.data(), kThumbnailBytes);
@@ -54,8 +50,7 @@ saveHeader readSaveHeader(const wstr& path, bool withThumbnail)
     saveHeader header;
     try {
         file f(path, FILE_READ_LOOSE, true);
-        if (!f.isOpen())
-            return header;
+        if (!f.isOpen()) return header;
         readBody(f, header, withThumbnail);
     } catch (...) {
         header = saveHeader{};

@@ -7,7 +7,7 @@
 
 // What the save list shows of a saved game, read from the start of its file.
 struct saveHeader {
-    int32_t iVersion = -1;  // -1: the file is no readable save
+    int32_t iVersion = -1; // -1: the file is no readable save
     str sLevel;
     int32_t iPopulation = 0;
     // year * 20000 + time of year

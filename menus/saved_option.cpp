@@ -6,10 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-namespace
-{
-struct integerOption
-{
+namespace {
+struct integerOption {
     const char* pKey;
     int32_t settings::*pField;
 };
@@ -30,29 +28,23 @@ const integerOption kaIntegerOptions[] = {
 // they are clamped so the cut toward zero stays defined.
 int32_t truncateTowardZero(float value)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value <= static_cast<float>(INT32_MIN))
-        return INT32_MIN;
-    if (value >= static_cast<float>(INT32_MAX))
-        return INT32_MAX;
+    if (std::isnan(value)) return 0;
+    if (value <= static_cast<float>(INT32_MIN)) return INT32_MIN;
+    if (value >= static_cast<float>(INT32_MAX)) return INT32_MAX;
     return static_cast<int32_t>(value);
 }
 
 void setOption(const str& key, float value, float secondValue)
 {
     for (const integerOption& option : kaIntegerOptions)
-        if (key == option.pKey)
-        {
+        if (key == option.pKey) {
             gSavedSettings.*option.pField = truncateTowardZero(value);
             return;
         }
-    if (key == "iFullscreen")
-    {
+    if (key == "iFullscreen") {
         gSavedSettings.bFullscreen = value == 1.0f;
         gSavedSettings.flResolutionCoef = secondValue;
-    }
-    else if (key == "flUIScale")
+    } else if (key == "flUIScale")
         gSavedSettings.flUIScale = value;
 }
 } // namespace

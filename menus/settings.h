@@ -4,8 +4,7 @@
 
 // The player's options, each named by its key in "settings.data". The member
 // initialisers are the defaults that hold when the file lacks a key.
-struct settings
-{
+struct settings {
     bool bAnisotropic = true;
     bool bMultisampling = true;
     bool bVSync = true;

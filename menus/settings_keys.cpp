@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 settingsKey flag(const char* name, bool settings::*field)
 {
     return {name, settingsValue::flag, field, nullptr, nullptr};
@@ -48,10 +47,7 @@ const settingsKey kaKeys[] = {
 constexpr std::size_t kWrittenKeyCount = 22;
 } // namespace
 
-std::span<const settingsKey> writtenSettingsKeys()
-{
-    return std::span<const settingsKey>(kaKeys, kWrittenKeyCount);
-}
+std::span<const settingsKey> writtenSettingsKeys() { return std::span<const settingsKey>(kaKeys, kWrittenKeyCount); }
 
 const settingsKey* findSettingsKey(const char* name, int32_t length)
 {

@@ -8,8 +8,7 @@
 // The entries of "settings.data". A value carries no width of its own in the
 // file: a reader knows each key's width from this table, so a key missing
 // from it cannot be stepped over.
-enum class settingsValue
-{
+enum class settingsValue {
     flag,    // one byte, 0 or 1
     integer, // int32
     real,    // the bits of a float, as an int32
@@ -17,8 +16,7 @@ enum class settingsValue
     ignored, // one byte that an older game wrote; read and dropped
 };
 
-struct settingsKey
-{
+struct settingsKey {
     const char* pName;
     settingsValue eValue;
     bool settings::*pFlag = nullptr;

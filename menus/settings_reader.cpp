@@ -8,18 +8,15 @@
 #include <bit>
 #include <cmath>
 
-namespace
-{
+namespace {
 // Thrown inside the reader when the file cannot be read further.
-struct settingsDamage
-{
+struct settingsDamage {
     const char* pWhat;
 };
 
 // Reads one settings file, checking what is left so that no length or count
 // from the file is trusted beyond the file's own size.
-class settingsReader
-{
+class settingsReader {
 public:
     settingsReader(file& f, settings& values, chunk_array<hotkey>& hotkeys)
         : m_File(f), m_Values(values), m_Hotkeys(hotkeys)
@@ -28,19 +25,16 @@ public:
 
     settingsReadResult read()
     {
-        if (readInt32() != kSettingsFileVersion)
-            return settingsReadResult::otherVersion;
+        if (readInt32() != kSettingsFileVersion) return settingsReadResult::otherVersion;
         const int32_t count = readInt32();
-        for (int32_t i = 0; i < count; ++i)
-            readEntry();
+        for (int32_t i = 0; i < count; ++i) readEntry();
         return settingsReadResult::complete;
     }
 
 private:
     void requireBytes(int32_t bytes)
     {
-        if (bytes > m_File.bytesLeft())
-            throw settingsDamage{"the file ends early"};
+        if (bytes > m_File.bytesLeft()) throw settingsDamage{"the file ends early"};
     }
 
     int32_t readInt32()
@@ -65,8 +59,7 @@ private:
     int32_t readName(char (&name)[kSettingsMaxNameLength + 1])
     {
         const int32_t length = readInt32();
-        if (length <= 0 || length > kSettingsMaxNameLength)
-            throw settingsDamage{"a name has an impossible length"};
+        if (length <= 0 || length > kSettingsMaxNameLength) throw settingsDamage{"a name has an impossible length"};
         requireBytes(length);
         m_File.readBytes(name, length);
         name[length] = '\0';
@@ -78,10 +71,8 @@ private:
         char name[kSettingsMaxNameLength + 1];
         const int32_t length = readName(name);
         const settingsKey* key = findSettingsKey(name, length);
-        if (!key)
-            throw settingsDamage{"it holds an unknown key"};
-        switch (key->eValue)
-        {
+        if (!key) throw settingsDamage{"it holds an unknown key"};
+        switch (key->eValue) {
         case settingsValue::flag: m_Values.*key->pFlag = readFlag(key->pName); break;
         case settingsValue::integer: m_Values.*key->pInteger = readInt32(); break;
         case settingsValue::real: readReal(*key); break;
@@ -95,8 +86,7 @@ private:
     void readReal(const settingsKey& key)
     {
         const float value = std::bit_cast<float>(readInt32());
-        if (std::isfinite(value) && value > 0.0f)
-        {
+        if (std::isfinite(value) && value > 0.0f) {
             m_Values.*key.pReal = value;
             return;
         }
@@ -109,13 +99,11 @@ private:
     void readHotkeys()
     {
         const int32_t rows = readInt32();
-        for (int32_t i = 0; i < rows; ++i)
-        {
+        for (int32_t i = 0; i < rows; ++i) {
             char action[kSettingsMaxNameLength + 1];
             const int32_t length = readName(action);
             const int32_t code = readInt32();
-            if (hotkey* row = findHotkey(m_Hotkeys, action, length))
-                row->m_iKey = code;
+            if (hotkey* row = findHotkey(m_Hotkeys, action, length)) row->m_iKey = code;
         }
     }
 
@@ -128,18 +116,12 @@ private:
 settingsReadResult readSettingsFile(const wstr& path, settings& values, chunk_array<hotkey>& hotkeys)
 {
     file f(path, FILE_READ_LOOSE, true);
-    if (!f.isOpen())
-        return settingsReadResult::missing;
-    try
-    {
+    if (!f.isOpen()) return settingsReadResult::missing;
+    try {
         return settingsReader(f, values, hotkeys).read();
-    }
-    catch (const settingsDamage& damage)
-    {
+    } catch (const settingsDamage& damage) {
         logLine("WARNING: settings.data is damaged (%s); the remaining options keep their values", damage.pWhat);
-    }
-    catch (int)
-    {
+    } catch (int) {
         logLine("WARNING: settings.data could not be read to its end; the remaining options keep their values");
     }
     return settingsReadResult::damaged;
@@ -147,15 +129,13 @@ settingsReadResult readSettingsFile(const wstr& path, settings& values, chunk_ar
 
 wstr userSettingsPath()
 {
-    if (gUserDirectory.isEmpty())
-        return wstr();
+    if (gUserDirectory.isEmpty()) return wstr();
     return gUserDirectory + wstr(kSettingsFileName);
 }
 
 bool readSettings()
 {
     const wstr path = userSettingsPath();
-    if (path.isEmpty())
-        return false;
+    if (path.isEmpty()) return false;
     return readSettingsFile(path, gSettings, gHotkeys) != settingsReadResult::missing;
 }

@@ -4,8 +4,7 @@
 #include "menus/hotkey.h"
 #include "menus/settings.h"
 
-enum class settingsReadResult
-{
+enum class settingsReadResult {
     missing,      // no file: everything keeps its value
     otherVersion, // another format: ignored as a whole
     complete,     // every entry was read

@@ -11,13 +11,11 @@
 
 std::function<void(const char* message)> gOnSettingsSaveFailed;
 
-namespace
-{
+namespace {
 void writeHotkeys(file& f, const chunk_array<hotkey>& hotkeys)
 {
     f.writeInt(hotkeys.size());
-    for (const hotkey& row : hotkeys)
-    {
+    for (const hotkey& row : hotkeys) {
         f.writeString(row.m_sAction);
         f.writeInt(row.m_iKey);
     }
@@ -29,8 +27,7 @@ void writeHotkeys(file& f, const chunk_array<hotkey>& hotkeys)
 bool isReadOnly(const str& path)
 {
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
-        return false;
+    if (::stat(path.c_str(), &info) != 0) return false;
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 } // namespace
@@ -40,11 +37,9 @@ void writeSettingsEntries(file& f, const settings& values, const chunk_array<hot
     const auto keys = writtenSettingsKeys();
     f.writeInt(kSettingsFileVersion);
     f.writeInt(static_cast<int32_t>(keys.size()));
-    for (const settingsKey& key : keys)
-    {
+    for (const settingsKey& key : keys) {
         f.writeString(str(key.pName));
-        switch (key.eValue)
-        {
+        switch (key.eValue) {
         case settingsValue::flag: f.writeBool(values.*key.pFlag); break;
         case settingsValue::integer: f.writeInt(values.*key.pInteger); break;
         case settingsValue::real: f.writeInt(std::bit_cast<int32_t>(values.*key.pReal)); break;
@@ -56,19 +51,14 @@ void writeSettingsEntries(file& f, const settings& values, const chunk_array<hot
 
 bool writeSettingsFile(const wstr& path, const settings& values, const chunk_array<hotkey>& hotkeys)
 {
-    if (isReadOnly(nativePath(path)))
-        return false;
+    if (isReadOnly(nativePath(path))) return false;
     // The stream writes a temporary file beside the target and renames it
     // into place on close, only when every transfer succeeded.
     file f(path, FILE_WRITE, true);
-    if (!f.isOpen())
-        return false;
-    try
-    {
+    if (!f.isOpen()) return false;
+    try {
         writeSettingsEntries(f, values, hotkeys);
-    }
-    catch (int)
-    {
+    } catch (int) {
         f.close();
         return false;
     }
@@ -78,12 +68,10 @@ bool writeSettingsFile(const wstr& path, const settings& values, const chunk_arr
 void saveSettings()
 {
     const wstr path = userSettingsPath();
-    if (path.isEmpty() || !writeSettingsFile(path, gSavedSettings, gHotkeys))
-    {
+    if (path.isEmpty() || !writeSettingsFile(path, gSavedSettings, gHotkeys)) {
         static constexpr const char* kMessage = "unable to save settings";
         logLine("ERROR: %s", kMessage);
-        if (gOnSettingsSaveFailed)
-            gOnSettingsSaveFailed(kMessage);
+        if (gOnSettingsSaveFailed) gOnSettingsSaveFailed(kMessage);
     }
     copyImmediateOptions(gSavedSettings, gSettings);
 }

@@ -51,8 +51,7 @@ void uiHelpTextStatic::setText(const wstr& text)
 
 void uiHelpTextStatic::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     morvena& ui = *gpMorvena;
     ui.drawTextBox(m_sText, m_vPosition, m_vSize.x, false, m_vColor, ui.m_fontBig, true, false);
 }
@@ -61,8 +60,7 @@ void uiHelpScrollableBox::updateContentHeight()
 {
     float height = helpPx(50);
     for (uiBox* child : m_aChildren)
-        if (!isScrollBar(child))
-            height += child->m_vSize.y;
+        if (!isScrollBar(child)) height += child->m_vSize.y;
     m_vFixedContentSize.y = height;
     resetScroll();
 }
@@ -99,8 +97,7 @@ void uiHelpDialog::setVisible(bool visible)
 {
     uiModalDialog::setVisible(visible);
     // Keys go back to the town once help is closed.
-    if (!visible && gpMap && gpMorvena)
-        gpMorvena->setFocus(gpMap);
+    if (!visible && gpMap && gpMorvena) gpMorvena->setFocus(gpMap);
 }
 
 void uiHelpDialog::clearPage()
@@ -152,8 +149,8 @@ void uiHelpDialog::showPage(const str& name)
     const int n = m_topics.m_aRecords.size();
     for (int k = 0; k < n; ++k) {
         const str key = m_topics.m_aRecords[k].m_sKey;
-        addLink(vec2(0, helpPx(20.0f * static_cast<float>(k))), vec2(width, helpPx(20)),
-                m_topics.m_aRecords[k].m_sText, [this, key](uiBox*) { showPage(key); });
+        addLink(vec2(0, helpPx(20.0f * static_cast<float>(k))), vec2(width, helpPx(20)), m_topics.m_aRecords[k].m_sText,
+                [this, key](uiBox*) { showPage(key); });
     }
     auto* heading = new uiStatic(m_pTextBox->m_vPosition + vec2(0, helpPx(20.0f * static_cast<float>(n) + 20)),
                                  vec2(width, helpPx(40)), translated("Buildings:"), true);
@@ -161,14 +158,13 @@ void uiHelpDialog::showPage(const str& name)
     m_pTextBox->addChild(heading);
 
     std::vector<const catalogue_entry*> sorted;
-    for (const catalogue_entry& entry : gaCatalogue)
-        sorted.push_back(&entry);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const catalogue_entry* a, const catalogue_entry* b) { return titleBefore(a->m_sTitle, b->m_sTitle); });
+    for (const catalogue_entry& entry : gaCatalogue) sorted.push_back(&entry);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const catalogue_entry* a, const catalogue_entry* b) {
+        return titleBefore(a->m_sTitle, b->m_sTitle);
+    });
     int j = 0;
     for (const catalogue_entry* entry : sorted) {
-        if (entry->m_sHelpTextEn.isEmpty())
-            continue;
+        if (entry->m_sHelpTextEn.isEmpty()) continue;
         const float y = helpPx(20.0f * static_cast<float>(n) + 60 + 20.0f * static_cast<float>(j));
         ++j;
         const str type = entry->m_sName;
@@ -185,16 +181,14 @@ void uiHelpDialog::showBuildingHelp(const str& typeName)
 void uiHelpDialog::openForBuilding(const str& typeName)
 {
     auto* help = gpMap ? dynamic_cast<uiHelpDialog*>(gpMap->m_pHelpDialog) : nullptr;
-    if (!help)
-        return;
+    if (!help) return;
     help->showBuildingHelp(typeName);
     gpMap->m_seams.frontEnd().showPage(4, true);
 }
 
 void uiHelpDialog::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     morvena& ui = *gpMorvena;
     ui.bindSkinTexture(kSkinWhite);
     ui.drawRect(m_vPosition, m_vSize, vec3(0, 0, 0), 0.5f);

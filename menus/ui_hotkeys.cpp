@@ -105,16 +105,14 @@ void uiListenerBox::setListening(const bool& listening)
     unbindOthers(m_piKey);
     // The rebuild deletes the row and the button this box was opened for.
     m_pButton = nullptr;
-    if (gpMainMenu && gpMainMenu->m_pHotkeysList)
-        fillHotkeysList(*gpMainMenu->m_pHotkeysList);
+    if (gpMainMenu && gpMainMenu->m_pHotkeysList) fillHotkeysList(*gpMainMenu->m_pHotkeysList);
     setVisible(false);
 }
 
 void unbindOthers(const int32_t* kept)
 {
     for (hotkey& binding : gHotkeys)
-        if (&binding.m_iKey != kept && binding.m_iKey == *kept)
-            binding.m_iKey = kKeyUnbound;
+        if (&binding.m_iKey != kept && binding.m_iKey == *kept) binding.m_iKey = kKeyUnbound;
 }
 
 void fillHotkeysList(uiHotkeysList& list)
@@ -124,8 +122,7 @@ void fillHotkeysList(uiHotkeysList& list)
     const float y0 = hotkeyPx(100) + hotkeyPx(4);
     int shown = 0;
     for (hotkey& binding : gHotkeys) {
-        if (binding.m_sAction == kHiddenAction)
-            continue;
+        if (binding.m_sAction == kHiddenAction) continue;
         const float y = y0 + static_cast<float>(shown) * hotkeyPx(26);
         ++shown;
         auto* row = new uiHotkeyItem(&list, gpMorvena->scaledSize(vec2(390, 100)));

@@ -41,8 +41,7 @@ void drawRowBackground(const uiTreeItem& row)
 
 void drawTexture(int texture, const vec2& position, float side)
 {
-    if (texture == -1)
-        return;
+    if (texture == -1) return;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     gpMorvena->drawImage(position, vec2(side, side), 0, 1.0f);
 }
@@ -75,12 +74,9 @@ uiSaveItem::~uiSaveItem()
 
 const char* uiSaveItem::problemText() const
 {
-    if (m_bNewFile)
-        return nullptr;
-    if (m_iVersion == -1)
-        return "File is corrupted";
-    if (m_iVersion < kFirstListedVersion || m_iVersion > 477)
-        return "Wrong file version";
+    if (m_bNewFile) return nullptr;
+    if (m_iVersion == -1) return "File is corrupted";
+    if (m_iVersion < kFirstListedVersion || m_iVersion > 477) return "Wrong file version";
     return nullptr;
 }
 
@@ -121,14 +117,11 @@ void uiSaveItem::drawRow(float& y)
 
 int loadMapPreview(const wstr& level)
 {
-    if (!hasGl())
-        return -1;
+    if (!hasGl()) return -1;
     file f(wstr(u"maps/") + level + wstr(u".minimap"), FILE_READ_LOOSE, true);
-    if (!f.isOpen())
-        return -1;
+    if (!f.isOpen()) return -1;
     // A preview cut short is no preview: better no picture than a torn one.
-    if (f.bytesLeft() < kPreviewHeader + kPreviewBytes)
-        return -1;
+    if (f.bytesLeft() < kPreviewHeader + kPreviewBytes) return -1;
     std::vector<unsigned char> pixels(static_cast<size_t>(kPreviewBytes));
     try {
         f.skip(kPreviewHeader);
@@ -149,13 +142,11 @@ int loadMapPreview(const wstr& level)
 
 int uploadThumbnail(const std::vector<unsigned char>& rgba)
 {
-    if (!hasGl() || rgba.size() != static_cast<size_t>(kThumbnailBytes))
-        return -1;
+    if (!hasGl() || rgba.size() != static_cast<size_t>(kThumbnailBytes)) return -1;
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kThumbnailSide, kThumbnailSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kThumbnailSide, kThumbnailSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glGenerateMipmap(GL_TEXTURE_2D);
     return static_cast<int>(texture);

@@ -13,7 +13,6 @@
 #include "app/window_procedure.h"
 #include "core/globals.h"
 #include "core/log.h"
-#include "text/bug_report.h"
 #include "menus/menu_lists.h"
 #include "menus/menu_textures.h"
 #include "menus/save_folder.h"
@@ -24,6 +23,7 @@
 #include "menus/ui_hotkeys.h"
 #include "menus/ui_select.h"
 #include "platform/gl_functions.h"
+#include "text/bug_report.h"
 #include "world/map_view.h"
 
 uiMainMenu* gpMainMenu = nullptr;
@@ -50,8 +50,7 @@ bool firstVisible(const chunk_array<uiBox*>& page) { return page.size() > 0 && p
 
 void setPageVisible(const chunk_array<uiBox*>& page, bool shown)
 {
-    for (uiBox* box : page)
-        box->setVisible(shown);
+    for (uiBox* box : page) box->setVisible(shown);
 }
 
 uiMainMenu::uiMainMenu(const vec2& framePosition, const vec2& frameSize) : uiModalDialog(framePosition, frameSize)
@@ -73,8 +72,7 @@ uiMainMenu::uiMainMenu(const vec2& framePosition, const vec2& frameSize) : uiMod
 
 uiMainMenu::~uiMainMenu()
 {
-    if (gpMainMenu == this)
-        gpMainMenu = nullptr;
+    if (gpMainMenu == this) gpMainMenu = nullptr;
 }
 
 vec2 uiMainMenu::at(float x, float y) const { return m_vFramePosition + vec2(px(x), px(y)); }
@@ -83,8 +81,8 @@ float uiMainMenu::columnX() const { return m_vFrameSize.x * 0.5f - px(72) - px(1
 
 uiMenuButton* uiMainMenu::addMenuButton(const vec2& offset, const char* caption)
 {
-    auto* button = new uiMenuButton(m_vFramePosition + offset, gpMorvena->scaledSize(kMenuButtonSize),
-                                    translated(caption));
+    auto* button =
+        new uiMenuButton(m_vFramePosition + offset, gpMorvena->scaledSize(kMenuButtonSize), translated(caption));
     addChild(button);
     return button;
 }
@@ -117,8 +115,7 @@ void uiMainMenu::createBugReportLink()
     link->m_vHoverColor = kLinkHoverColour;
     link->setOnClick([](uiBox*) {
         auto* help = gpMap ? dynamic_cast<uiHelpDialog*>(gpMap->m_pHelpDialog) : nullptr;
-        if (!help)
-            return;
+        if (!help) return;
         help->showPage(str("Reporting bugs"));
         help->setVisible(true);
     });
@@ -176,9 +173,9 @@ void uiMainMenu::buildTitlePage()
     uiMenuButton* exitButton = addMenuButton(row(6), "Exit");
     exitButton->setOnClick([](uiBox*) { postQuitMessage(); });
 
-    for (uiBox* button : {static_cast<uiBox*>(m_pContinueButton), static_cast<uiBox*>(newGame),
-                          static_cast<uiBox*>(load), static_cast<uiBox*>(m_pSaveButton),
-                          static_cast<uiBox*>(options), static_cast<uiBox*>(exitButton)})
+    for (uiBox* button :
+         {static_cast<uiBox*>(m_pContinueButton), static_cast<uiBox*>(newGame), static_cast<uiBox*>(load),
+          static_cast<uiBox*>(m_pSaveButton), static_cast<uiBox*>(options), static_cast<uiBox*>(exitButton)})
         m_aTitlePage.push(button);
 }
 
@@ -206,15 +203,14 @@ void uiMainMenu::buildNewGamePage()
 
 void uiMainMenu::buildSavePages()
 {
-    auto* folder = new uiStatic(at(50, 100), gpMorvena->scaledSize(vec2(250, 20)),
-                                gUserDirectory + wstr(u"/save/"), false);
+    auto* folder =
+        new uiStatic(at(50, 100), gpMorvena->scaledSize(vec2(250, 20)), gUserDirectory + wstr(u"/save/"), false);
     addChild(folder);
 
     m_pSaveList = new uiSaveList(at(50, 100 + 20), gpMorvena->scaledSize(vec2(400, 450)));
     m_pSaveList->m_flRowHeight = 101;
     m_pSaveList->setOnChange([this](uiBox* row, const int&) {
-        if (row && m_pSaveNameBox)
-            m_pSaveNameBox->setEditText(row->m_sText);
+        if (row && m_pSaveNameBox) m_pSaveNameBox->setEditText(row->m_sText);
     });
     addChild(m_pSaveList);
 
@@ -271,8 +267,7 @@ void uiMainMenu::leaveSubPageForOptions(chunk_array<uiBox*>& page)
 bool uiMainMenu::focusWithin() const
 {
     for (const uiBox* box = gpMorvena->m_pFocused; box; box = box->m_pParent)
-        if (box == this)
-            return true;
+        if (box == this) return true;
     return false;
 }
 
@@ -300,8 +295,7 @@ void uiMainMenu::showOptionsPage()
 void uiMainMenu::setOption(const str& key, const float& value, const float& value2)
 {
     setSavedOption(key, value, value2);
-    if (key == "iFullscreen" && m_pBorderlessCheckBox)
-        m_pBorderlessCheckBox->setVisible(gSavedSettings.bFullscreen);
+    if (key == "iFullscreen" && m_pBorderlessCheckBox) m_pBorderlessCheckBox->setVisible(gSavedSettings.bFullscreen);
 }
 
 bool uiMainMenu::onLeftDown() { return true; }
@@ -312,20 +306,17 @@ void uiMainMenu::setVisible(bool visible)
 {
     // Shown twice, the menu would wait below itself on the dialog stack.
     const bool alreadyShown = visible && m_bVisible && gpMorvena->m_pModalDialog == this;
-    if (!alreadyShown)
-        uiModalDialog::setVisible(visible);
+    if (!alreadyShown) uiModalDialog::setVisible(visible);
     if (!visible) {
         showTitlePage();
         // The keys go back to the world, as they did before the menu opened.
-        if (focusWithin() && m_pParent)
-            gpMorvena->setFocus(m_pParent);
+        if (focusWithin() && m_pParent) gpMorvena->setFocus(m_pParent);
     }
     const bool running = levelRunning();
     m_pSaveButton->m_bEnabled = running;
     // A disabled button says why; an enabled one needs no tooltip.
     m_pSaveButton->setTooltip(running ? wstr() : translated("Not in game"), wstr());
-    if (running)
-        m_pContinueButton->setTooltip(translated("Get back to game"), wstr());
+    if (running) m_pContinueButton->setTooltip(translated("Get back to game"), wstr());
 }
 
 void uiMainMenu::onEscape()
@@ -352,8 +343,7 @@ void uiMainMenu::onEscape()
 
 void uiMainMenu::startLevel(const str& level)
 {
-    if (!gpMap)
-        return;
+    if (!gpMap) return;
     setVisible(false);
     gpMorvena->setCursor(str("wait"));
     gpMap->startLevel(level, true, m_pForestTypeRadio->getSelected());
@@ -362,22 +352,19 @@ void uiMainMenu::startLevel(const str& level)
 
 bool uiMainMenu::loadAndClose(const wstr& fileName)
 {
-    if (!gpMap || !gpMap->loadGame(fileName))
-        return false;
+    if (!gpMap || !gpMap->loadGame(fileName)) return false;
     setVisible(false);
     return true;
 }
 
 void uiMainMenu::loadSelected()
 {
-    if (m_pSaveList->m_pSelected)
-        loadAndClose(m_pSaveList->m_pSelected->m_sText + wstr(u".save"));
+    if (m_pSaveList->m_pSelected) loadAndClose(m_pSaveList->m_pSelected->m_sText + wstr(u".save"));
 }
 
 bool uiMainMenu::saveUnder(const wstr& name)
 {
-    if (!gpMap)
-        return false;
+    if (!gpMap) return false;
     if (!isPlainSaveName(name)) {
         // The name cannot be a file of the save folder: nothing is written.
         logLine("ERROR: refused save name");
@@ -392,8 +379,7 @@ bool uiMainMenu::saveUnder(const wstr& name)
 void uiMainMenu::saveTyped()
 {
     // A refused name keeps the page open so the player can change it.
-    if (saveUnder(m_pSaveNameBox->m_sEditText))
-        onEscape();
+    if (saveUnder(m_pSaveNameBox->m_sEditText)) onEscape();
 }
 
 void uiMainMenu::openDeleteConfirmation()
@@ -401,8 +387,7 @@ void uiMainMenu::openDeleteConfirmation()
     auto* dialog = new uiSelect(m_pDeleteButton->m_vPosition, m_pDeleteButton->m_vSize, m_pDeleteButton, str(""));
     uiButton* really = dialog->addButton(translated("Really delete"));
     really->setOnClick([this](uiBox*) {
-        if (m_pSaveList->m_pSelected)
-            deleteSaveFile(*this, m_pSaveList->m_pSelected->m_sText);
+        if (m_pSaveList->m_pSelected) deleteSaveFile(*this, m_pSaveList->m_pSelected->m_sText);
     });
     uiButton* cancel = dialog->addButton(translated("Cancel"));
     cancel->setOnClick([dialog](uiBox*) { dialog->setVisible(false); });
@@ -411,8 +396,7 @@ void uiMainMenu::openDeleteConfirmation()
 
 void uiMainMenu::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     morvena& ui = *gpMorvena;
     if (levelRunning()) {
         ui.bindSkinTexture(kSkinWhite);
@@ -433,25 +417,23 @@ void uiMainMenu::drawTitles()
     morvena& ui = *gpMorvena;
     const float centre = m_vFramePosition.x + m_vFrameSize.x * 0.5f;
     if (isTitlePageOpen()) {
-        if (!levelRunning())
-            return;
+        if (!levelRunning()) return;
         const wstr hint = translated("Esc to continue");
         ui.drawText(hint, centre - ui.getTextWidth(hint, ui.m_fontSmall) * 0.5f,
                     m_vFramePosition.y + m_vFrameSize.y - px(140), kContinueHintColour, ui.m_fontSmall, false);
         return;
     }
-    const char* title = firstVisible(m_aOptionsPage)      ? "OPTIONS"
-                        : firstVisible(m_aNewGamePage)    ? "NEW GAME"
-                        : isKeyBindingsPageOpen()         ? "KEY BINDINGS"
-                        : isAudioPageOpen()               ? "AUDIO"
-                        : m_pLoadButton->m_bVisible       ? "LOAD GAME"
-                        : m_pSaveGameButton->m_bVisible   ? "SAVE GAME"
-                                                          : nullptr;
-    if (!title)
-        return;
+    const char* title = firstVisible(m_aOptionsPage)    ? "OPTIONS"
+                        : firstVisible(m_aNewGamePage)  ? "NEW GAME"
+                        : isKeyBindingsPageOpen()       ? "KEY BINDINGS"
+                        : isAudioPageOpen()             ? "AUDIO"
+                        : m_pLoadButton->m_bVisible     ? "LOAD GAME"
+                        : m_pSaveGameButton->m_bVisible ? "SAVE GAME"
+                                                        : nullptr;
+    if (!title) return;
     const wstr text = translated(title);
-    ui.drawText(text, centre - ui.getTextWidth(text, ui.m_fontTitle) * 0.5f, m_vFramePosition.y + px(27),
-                kTitleColour, ui.m_fontTitle, false);
+    ui.drawText(text, centre - ui.getTextWidth(text, ui.m_fontTitle) * 0.5f, m_vFramePosition.y + px(27), kTitleColour,
+                ui.m_fontTitle, false);
 }
 
 void uiMainMenu::drawCredits()
@@ -462,7 +444,7 @@ void uiMainMenu::drawCredits()
     const float xc = corner.x + px(30);
     const float yc = corner.y + px(-20);
     ui.drawText(translated("Thank you for supporting Vadrel!"), xc, yc, kThanksColour, ui.m_fontBig, false);
-    ui.drawTextBox(translated(kBugReportMenuLine), vec2(xc, yc + px(25)), px(450), false, vec3(1, 1, 1),
-                   ui.m_fontSmall, false, false);
+    ui.drawTextBox(translated(kBugReportMenuLine), vec2(xc, yc + px(25)), px(450), false, vec3(1, 1, 1), ui.m_fontSmall,
+                   false, false);
     ui.drawText(translated(kSoundCredit), xc, yc + px(90), kCreditColour, ui.m_fontSmall, false);
 }

@@ -63,8 +63,7 @@ struct uiMainMenu::pageCursor {
     float y;
     void step(std::initializer_list<float> terms)
     {
-        for (const float term : terms)
-            y += optionsPx(term);
+        for (const float term : terms) y += optionsPx(term);
     }
 };
 
@@ -76,14 +75,11 @@ uiStatic* uiMainMenu::addPageLabel(float x, float y, float width, const char* te
     return label;
 }
 
-void uiMainMenu::openValueList(uiButton* button, const char* key, const std::vector<optionEntry>& entries,
-                               bool upward)
+void uiMainMenu::openValueList(uiButton* button, const char* key, const std::vector<optionEntry>& entries, bool upward)
 {
     auto* dialog = new uiSelect(button->m_vPosition, button->m_vSize, button, str(key));
-    for (const optionEntry& entry : entries)
-        dialog->addOption(entry.sCaption, entry.flValue, entry.flValue2);
-    if (upward)
-        dialog->setPosition(dialog->m_vFramePosition - vec2(0, dialog->m_vFrameSize.y - button->m_vSize.y));
+    for (const optionEntry& entry : entries) dialog->addOption(entry.sCaption, entry.flValue, entry.flValue2);
+    if (upward) dialog->setPosition(dialog->m_vFramePosition - vec2(0, dialog->m_vFrameSize.y - button->m_vSize.y));
     dialog->open();
 }
 
@@ -117,8 +113,7 @@ void uiMainMenu::buildOptionsPage()
     for (const checkOption& option : kaCheckOptions) {
         cursor.step({20});
         auto* box = new uiCheckBox(m_vFramePosition + vec2(optionsPx(50), cursor.y), translated(option.pCaption));
-        if (option.bRestart)
-            box->setTooltip(translated("Restart required"), wstr());
+        if (option.bRestart) box->setTooltip(translated("Restart required"), wstr());
         box->setChecked(gSavedSettings.*option.pField);
         bool settings::*field = option.pField;
         box->setOnClick([field](uiBox* clicked) {
@@ -137,8 +132,7 @@ void uiMainMenu::buildOptionsPage()
         m_aOptionsPage.push(addPageLabel(50, cursor.y, 250, list.pLabel));
         cursor.step({18});
         uiButton* button = addValueButton(50, cursor.y, vec2(150, 22), optionCaption(list.pKey, gSavedSettings));
-        if (list.bRestartTooltip)
-            button->setTooltip(translated("Restart required"), wstr());
+        if (list.bRestartTooltip) button->setTooltip(translated("Restart required"), wstr());
         const char* key = list.pKey;
         button->setOnClick([this, key](uiBox* clicked) {
             openValueList(static_cast<uiButton*>(clicked), key, optionEntries(key), false);
@@ -150,18 +144,17 @@ void uiMainMenu::buildOptionsPage()
     cursor.step({5, 20});
     m_aOptionsPage.push(addPageLabel(50, cursor.y, 350, "Screen resolution (restart required):"));
     cursor.step({18});
-    m_pResolutionButton =
-        addValueButton(50, cursor.y, vec2(290, 25),
-                       resolutionCaption(gpMorvena->m_iRenderWidth, gpMorvena->m_iRenderHeight,
-                                         gSavedSettings.bFullscreen));
+    m_pResolutionButton = addValueButton(
+        50, cursor.y, vec2(290, 25),
+        resolutionCaption(gpMorvena->m_iRenderWidth, gpMorvena->m_iRenderHeight, gSavedSettings.bFullscreen));
     m_pResolutionButton->setOnClick([this](uiBox* clicked) {
         openValueList(static_cast<uiButton*>(clicked), "iFullscreen",
                       resolutionEntries(gpWorkAreaSize(), gpScreenSize()), false);
     });
     m_aOptionsPage.push(m_pResolutionButton);
 
-    m_pBorderlessCheckBox =
-        new uiCheckBox(m_vFramePosition + vec2(optionsPx(350), cursor.y + optionsPx(2)), translated("Borderless window"));
+    m_pBorderlessCheckBox = new uiCheckBox(m_vFramePosition + vec2(optionsPx(350), cursor.y + optionsPx(2)),
+                                           translated("Borderless window"));
     m_pBorderlessCheckBox->setTooltip(translated("Restart required"), wstr());
     m_pBorderlessCheckBox->setChecked(gSavedSettings.bFullscreenBorderlessWindow);
     m_pBorderlessCheckBox->setOnClick([](uiBox* box) {
@@ -197,8 +190,8 @@ void uiMainMenu::buildAudioPage()
         first = false;
         m_aAudioPage.push(addPageLabel(50, cursor.y, 250, option.pLabel));
         cursor.step({20});
-        auto* slider = new uiSliderBar(m_vFramePosition + vec2(optionsPx(50), cursor.y),
-                                       gpMorvena->scaledSize(vec2(240, 20)));
+        auto* slider =
+            new uiSliderBar(m_vFramePosition + vec2(optionsPx(50), cursor.y), gpMorvena->scaledSize(vec2(240, 20)));
         slider->m_bShowLabel = true;
         slider->m_flLabelScale = 100;
         slider->setValue(static_cast<float>(gSettings.*option.pField) / 100.0f);

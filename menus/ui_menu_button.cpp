@@ -24,8 +24,7 @@ void drawTexture(int texture, const vec2& position, const vec2& size, float opac
 
 void uiMenuButton::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     const menuButtonImages image;
     // Without its images (no world to load them) it keeps the skin frame.
     if (image.iFace == -1 || image.iPattern == -1) {

@@ -27,16 +27,14 @@ uiSelect::uiSelect(const vec2& position, const vec2& size, uiBox* owner, const s
 
 void uiSelect::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     drawLightFrame(m_vFramePosition, m_vFrameSize);
     uiBox::draw();
 }
 
 vec2 uiSelect::nextEntryPosition()
 {
-    if (m_flNextY == 0)
-        m_flNextY = scaled(kMargin);
+    if (m_flNextY == 0) m_flNextY = scaled(kMargin);
     return vec2(m_vFramePosition.x + scaled(kMargin), m_vFramePosition.y + m_flNextY);
 }
 
@@ -66,8 +64,7 @@ void uiSelect::addOption(const wstr& text, const float& value, const float& valu
             gpMainMenu->setOption(m_sKey, first, second);
         else
             setSavedOption(m_sKey, first, second);
-        if (m_pOwner)
-            m_pOwner->setText(text);
+        if (m_pOwner) m_pOwner->setText(text);
         setVisible(false);
     });
 }

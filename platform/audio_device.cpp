@@ -16,16 +16,10 @@ namespace {
 constexpr int kStreamBuffers = 4;
 constexpr int kStreamBufferFrames = 8192;
 
-ALCdevice* alDevice(void* p)
-{
-    return static_cast<ALCdevice*>(p);
-}
+ALCdevice* alDevice(void* p) { return static_cast<ALCdevice*>(p); }
 
 // NaN, negative and zero all count as silent.
-float audibleVolume(float v)
-{
-    return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
-}
+float audibleVolume(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
 
 } // namespace
 
@@ -47,15 +41,13 @@ audioDevice::audioDevice(int realSources) : m_iRealSources(std::max(1, realSourc
 {
     m_aChannels.resize(kVirtualChannels);
     m_aFreeSlots.reserve(kVirtualChannels);
-    for (int i = kVirtualChannels - 1; i >= 0; --i)
-        m_aFreeSlots.push_back(i);
+    for (int i = kVirtualChannels - 1; i >= 0; --i) m_aFreeSlots.push_back(i);
     m_aWanting.reserve(kVirtualChannels);
 }
 
 audioDevice::~audioDevice()
 {
-    if (!m_pContext)
-        return;
+    if (!m_pContext) return;
     // Another output may have been made current since.
     alcMakeContextCurrent(static_cast<ALCcontext*>(m_pContext));
     closeStream();
@@ -64,8 +56,7 @@ audioDevice::~audioDevice()
     alDeleteSources(1, &m_iStreamSource);
     alDeleteBuffers(static_cast<ALsizei>(m_aStreamBuffers.size()), m_aStreamBuffers.data());
     for (const buffer& b : m_aBuffers)
-        if (b.iName)
-            alDeleteBuffers(1, &b.iName);
+        if (b.iName) alDeleteBuffers(1, &b.iName);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(m_pContext));
     alcCloseDevice(alDevice(m_pDevice));
@@ -84,8 +75,7 @@ bool audioDevice::openOutput(int& code, std::string& error)
         code = static_cast<int>(alcGetError(device));
         const ALCchar* text = alcGetString(device, static_cast<ALCenum>(code));
         error = text ? text : "no audio context";
-        if (context)
-            alcDestroyContext(context);
+        if (context) alcDestroyContext(context);
         alcCloseDevice(device);
         return false;
     }
@@ -122,8 +112,7 @@ bool audioDevice::openLoopback(int rate, std::string& error)
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         error = "the loopback output refused its format";
-        if (context)
-            alcDestroyContext(context);
+        if (context) alcDestroyContext(context);
         alcCloseDevice(device);
         return false;
     }
@@ -142,8 +131,7 @@ void audioDevice::createSources()
     for (int i = 0; i < m_iRealSources; ++i) {
         ALuint source = 0;
         alGenSources(1, &source);
-        if (alGetError() != AL_NO_ERROR)
-            break;
+        if (alGetError() != AL_NO_ERROR) break;
         m_aSources.push_back(source);
         m_aSourceOwner.push_back(-1);
     }
@@ -158,14 +146,12 @@ void audioDevice::createSources()
 
 void audioDevice::renderLoopback(float* stereo, int frames)
 {
-    if (m_pRender && frames > 0)
-        m_pRender(m_pDevice, stereo, frames);
+    if (m_pRender && frames > 0) m_pRender(m_pDevice, stereo, frames);
 }
 
 int audioDevice::createBuffer(const wavSound& sound)
 {
-    if (sound.frames() <= 0)
-        return 0;
+    if (sound.frames() <= 0) return 0;
     buffer b;
     b.flSeconds = sound.seconds();
     if (m_pContext) {
@@ -189,8 +175,7 @@ float audioDevice::bufferSeconds(int id) const
 
 audioDevice::channel* audioDevice::find(soundHandle handle)
 {
-    if (!handle.isSet() || handle.iSlot >= m_aChannels.size())
-        return nullptr;
+    if (!handle.isSet() || handle.iSlot >= m_aChannels.size()) return nullptr;
     channel& c = m_aChannels[handle.iSlot];
     return c.bLive && c.iGeneration == handle.iGeneration ? &c : nullptr;
 }
@@ -202,21 +187,17 @@ const audioDevice::channel* audioDevice::find(soundHandle handle) const
 
 float audioDevice::audibility(const channel& c) const
 {
-    if (c.bPaused)
-        return 0.0f;
+    if (c.bPaused) return 0.0f;
     const float volume = audibleVolume(c.flVolume);
-    if (!c.bPositional)
-        return volume;
-    if (!(c.flMaxDistance > 0.0f))
-        return 0.0f;
+    if (!c.bPositional) return volume;
+    if (!(c.flMaxDistance > 0.0f)) return 0.0f;
     const float gain = 1.0f - (c.vPosition - m_vListener).length() / c.flMaxDistance;
     return gain > 0.0f ? volume * gain : 0.0f;
 }
 
 soundHandle audioDevice::play(const soundStart& start)
 {
-    if (bufferSeconds(start.iBuffer) <= 0.0f)
-        return {};
+    if (bufferSeconds(start.iBuffer) <= 0.0f) return {};
     if (m_aFreeSlots.empty()) {
         // A full table: the least audible one-shot ends for the new sound.
         int weakest = -1;
@@ -225,8 +206,7 @@ soundHandle audioDevice::play(const soundStart& start)
             if (!c.bLoop && (weakest < 0 || audibility(c) < audibility(m_aChannels[static_cast<size_t>(weakest)])))
                 weakest = i;
         }
-        if (weakest < 0)
-            return {};
+        if (weakest < 0) return {};
         release(weakest);
     }
     const int slot = m_aFreeSlots.back();
@@ -243,18 +223,15 @@ soundHandle audioDevice::play(const soundStart& start)
     const float length = bufferSeconds(start.iBuffer);
     c.flTime = start.flOffset > 0.0f ? std::fmod(start.flOffset, length) : 0.0f;
     c.iSource = -1;
-    if (audibility(c) > 0.0f)
-        acquireSource(slot);
+    if (audibility(c) > 0.0f) acquireSource(slot);
     return {static_cast<uint32_t>(slot), c.iGeneration};
 }
 
 void audioDevice::release(int slot)
 {
     channel& c = m_aChannels[static_cast<size_t>(slot)];
-    if (!c.bLive)
-        return;
-    if (c.iSource >= 0)
-        detach(slot);
+    if (!c.bLive) return;
+    if (c.iSource >= 0) detach(slot);
     c.bLive = false;
     // Never 0, which marks an unset handle.
     c.iGeneration = c.iGeneration == UINT32_MAX ? 1 : c.iGeneration + 1;
@@ -263,41 +240,34 @@ void audioDevice::release(int slot)
 
 void audioDevice::stop(soundHandle handle)
 {
-    if (find(handle))
-        release(static_cast<int>(handle.iSlot));
+    if (find(handle)) release(static_cast<int>(handle.iSlot));
 }
 
 void audioDevice::stopAll()
 {
-    for (int i = 0; i < kVirtualChannels; ++i)
-        release(i);
+    for (int i = 0; i < kVirtualChannels; ++i) release(i);
 }
 
 void audioDevice::setVolume(soundHandle handle, float volume)
 {
     channel* c = find(handle);
-    if (!c)
-        return;
+    if (!c) return;
     c->flVolume = volume;
-    if (c->iSource >= 0)
-        alSourcef(m_aSources[static_cast<size_t>(c->iSource)], AL_GAIN, audibleVolume(volume));
+    if (c->iSource >= 0) alSourcef(m_aSources[static_cast<size_t>(c->iSource)], AL_GAIN, audibleVolume(volume));
 }
 
 void audioDevice::setPosition(soundHandle handle, const vec3& at)
 {
     channel* c = find(handle);
-    if (!c)
-        return;
+    if (!c) return;
     c->vPosition = at;
-    if (c->iSource >= 0)
-        applyPlacement(m_aSources[static_cast<size_t>(c->iSource)], *c);
+    if (c->iSource >= 0) applyPlacement(m_aSources[static_cast<size_t>(c->iSource)], *c);
 }
 
 void audioDevice::setPaused(soundHandle handle, bool paused)
 {
     channel* c = find(handle);
-    if (!c || c->bPaused == paused)
-        return;
+    if (!c || c->bPaused == paused) return;
     c->bPaused = paused;
     const int slot = static_cast<int>(handle.iSlot);
     if (paused && c->iSource >= 0)
@@ -306,16 +276,12 @@ void audioDevice::setPaused(soundHandle handle, bool paused)
         acquireSource(slot);
 }
 
-bool audioDevice::isPlaying(soundHandle handle) const
-{
-    return find(handle) != nullptr;
-}
+bool audioDevice::isPlaying(soundHandle handle) const { return find(handle) != nullptr; }
 
 float audioDevice::playTime(soundHandle handle) const
 {
     const channel* c = find(handle);
-    if (!c)
-        return 0.0f;
+    if (!c) return 0.0f;
     if (c->iSource >= 0) {
         ALfloat offset = 0.0f;
         alGetSourcef(m_aSources[static_cast<size_t>(c->iSource)], AL_SEC_OFFSET, &offset);
@@ -336,10 +302,7 @@ float audioDevice::volume(soundHandle handle) const
     return c ? c->flVolume : 0.0f;
 }
 
-int audioDevice::channelsInUse() const
-{
-    return kVirtualChannels - static_cast<int>(m_aFreeSlots.size());
-}
+int audioDevice::channelsInUse() const { return kVirtualChannels - static_cast<int>(m_aFreeSlots.size()); }
 
 int audioDevice::sourcesInUse() const
 {
@@ -396,8 +359,7 @@ void audioDevice::detach(int slot)
 bool audioDevice::acquireSource(int slot)
 {
     const channel& c = m_aChannels[static_cast<size_t>(slot)];
-    if (!m_pContext || m_aBuffers[static_cast<size_t>(c.iBuffer - 1)].iName == 0)
-        return false;
+    if (!m_pContext || m_aBuffers[static_cast<size_t>(c.iBuffer - 1)].iName == 0) return false;
     int weakest = -1;
     float weakestLevel = audibility(c);
     for (size_t i = 0; i < m_aSourceOwner.size(); ++i) {
@@ -413,8 +375,7 @@ bool audioDevice::acquireSource(int slot)
             weakestLevel = level;
         }
     }
-    if (weakest < 0)
-        return false;
+    if (weakest < 0) return false;
     detach(m_aSourceOwner[static_cast<size_t>(weakest)]);
     attach(slot, weakest);
     return true;
@@ -425,8 +386,7 @@ void audioDevice::moveTimeOn(float dt)
     const float step = dt > 0.0f ? dt : 0.0f;
     for (int slot = 0; slot < kVirtualChannels; ++slot) {
         channel& c = m_aChannels[static_cast<size_t>(slot)];
-        if (!c.bLive)
-            continue;
+        if (!c.bLive) continue;
         if (c.iSource >= 0) {
             const ALuint name = m_aSources[static_cast<size_t>(c.iSource)];
             ALint state = AL_STOPPED;
@@ -438,12 +398,10 @@ void audioDevice::moveTimeOn(float dt)
             alGetSourcef(name, AL_SEC_OFFSET, &c.flTime);
             continue;
         }
-        if (c.bPaused)
-            continue;
+        if (c.bPaused) continue;
         const float length = bufferSeconds(c.iBuffer);
         c.flTime += step;
-        if (c.flTime < length)
-            continue;
+        if (c.flTime < length) continue;
         if (c.bLoop)
             c.flTime = std::fmod(c.flTime, length);
         else
@@ -456,27 +414,23 @@ void audioDevice::placeSources()
     m_aWanting.clear();
     for (int slot = 0; slot < kVirtualChannels; ++slot) {
         const channel& c = m_aChannels[static_cast<size_t>(slot)];
-        if (!c.bLive)
-            continue;
+        if (!c.bLive) continue;
         const float level = audibility(c);
         if (c.iSource >= 0 && level <= 0.0f)
             detach(slot);
         else if (c.iSource < 0 && level > 0.0f)
             m_aWanting.push_back({level, slot});
     }
-    if (m_aWanting.empty() || !m_pContext)
-        return;
+    if (m_aWanting.empty() || !m_pContext) return;
     std::sort(m_aWanting.begin(), m_aWanting.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& wanting : m_aWanting)
-        if (!acquireSource(wanting.second))
-            break;
+        if (!acquireSource(wanting.second)) break;
 }
 
 void audioDevice::setListener(const vec3& at, const vec3& forward, const vec3& up)
 {
     m_vListener = at;
-    if (!m_pContext)
-        return;
+    if (!m_pContext) return;
     const ALfloat orientation[] = {forward.x, forward.y, forward.z, up.x, up.y, up.z};
     alListener3f(AL_POSITION, at.x, at.y, at.z);
     alListener3f(AL_VELOCITY, 0.0f, 0.0f, 0.0f);
@@ -513,8 +467,7 @@ double audioDevice::startStream(const char* path, float volume, std::string& rea
     m_flStreamVolume = volume;
     if (m_pContext) {
         alSourcef(m_iStreamSource, AL_GAIN, audibleVolume(volume));
-        for (ALuint name : m_aStreamBuffers)
-            fillStreamBuffer(name);
+        for (ALuint name : m_aStreamBuffers) fillStreamBuffer(name);
         alSourcePlay(m_iStreamSource);
         alGetError();
         m_bStreamPlaying = true;
@@ -527,8 +480,7 @@ void audioDevice::fillStreamBuffer(uint32_t name)
     const int channels = m_pStream->channels();
     m_aStreamScratch.resize(static_cast<size_t>(kStreamBufferFrames * channels));
     const int frames = m_pStream->read(m_aStreamScratch.data(), kStreamBufferFrames);
-    if (frames <= 0)
-        return;
+    if (frames <= 0) return;
     alBufferData(name, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, m_aStreamScratch.data(),
                  static_cast<ALsizei>(frames * channels * static_cast<int>(sizeof(int16_t))), m_pStream->rate());
     alSourceQueueBuffers(m_iStreamSource, 1, &name);
@@ -538,19 +490,14 @@ void audioDevice::fillStreamBuffer(uint32_t name)
 void audioDevice::setStreamVolume(float volume)
 {
     m_flStreamVolume = volume;
-    if (m_pContext && m_pStream)
-        alSourcef(m_iStreamSource, AL_GAIN, audibleVolume(volume));
+    if (m_pContext && m_pStream) alSourcef(m_iStreamSource, AL_GAIN, audibleVolume(volume));
 }
 
-bool audioDevice::isStreamPlaying() const
-{
-    return m_bStreamPlaying;
-}
+bool audioDevice::isStreamPlaying() const { return m_bStreamPlaying; }
 
 void audioDevice::updateStream()
 {
-    if (!m_pContext || !m_bStreamPlaying)
-        return;
+    if (!m_pContext || !m_bStreamPlaying) return;
     ALint processed = 0;
     alGetSourcei(m_iStreamSource, AL_BUFFERS_PROCESSED, &processed);
     for (ALint i = 0; i < processed; ++i) {

@@ -13,7 +13,10 @@ constexpr int kMaxSide = 256;
 struct reader {
     const std::vector<uint8_t>& bytes;
 
-    bool has(uint64_t offset, uint64_t length) const { return offset <= bytes.size() && length <= bytes.size() - offset; }
+    bool has(uint64_t offset, uint64_t length) const
+    {
+        return offset <= bytes.size() && length <= bytes.size() - offset;
+    }
     uint32_t u8(size_t at) const { return bytes[at]; }
     uint32_t u16(size_t at) const { return bytes[at] | (bytes[at + 1] << 8); }
     uint32_t u32(size_t at) const { return u16(at) | (u16(at + 2) << 16); }
@@ -86,7 +89,8 @@ bool decodeBitmap(const reader& in, const directoryEntry& entry, cursorImage& im
         size_t row = static_cast<size_t>(colourAt + colourRow * static_cast<uint64_t>(height - 1 - y));
         size_t mask = static_cast<size_t>(maskAt + maskRow * static_cast<uint64_t>(height - 1 - y));
         for (int x = 0; x < width; ++x) {
-            uint8_t* out = &image.aPixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            uint8_t* out =
+                &image.aPixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
             uint32_t b = 0, g = 0, r = 0, a = 255;
             if (bits == 32 || bits == 24) {
                 size_t p = row + static_cast<size_t>(x) * (bits / 8);
@@ -108,8 +112,7 @@ bool decodeBitmap(const reader& in, const directoryEntry& entry, cursorImage& im
                 }
             }
             bool transparent = (in.u8(mask + static_cast<size_t>(x) / 8) >> (7 - x % 8)) & 1;
-            if (bits != 32 && transparent)
-                a = 0;
+            if (bits != 32 && transparent) a = 0;
             out[0] = static_cast<uint8_t>(r);
             out[1] = static_cast<uint8_t>(g);
             out[2] = static_cast<uint8_t>(b);
@@ -122,7 +125,8 @@ bool decodeBitmap(const reader& in, const directoryEntry& entry, cursorImage& im
             size_t mask = static_cast<size_t>(maskAt + maskRow * static_cast<uint64_t>(height - 1 - y));
             for (int x = 0; x < width; ++x) {
                 bool transparent = (in.u8(mask + static_cast<size_t>(x) / 8) >> (7 - x % 8)) & 1;
-                image.aPixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 + 3] = transparent ? 0 : 255;
+                image.aPixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 + 3] =
+                    transparent ? 0 : 255;
             }
         }
     }
@@ -131,8 +135,7 @@ bool decodeBitmap(const reader& in, const directoryEntry& entry, cursorImage& im
 
 cursorImage scaled(const cursorImage& source, int side)
 {
-    if (source.iWidth == side && source.iHeight == side)
-        return source;
+    if (source.iWidth == side && source.iHeight == side) return source;
     cursorImage result;
     result.iWidth = side;
     result.iHeight = side;
@@ -143,8 +146,12 @@ cursorImage scaled(const cursorImage& source, int side)
         int sy = y * source.iHeight / side;
         for (int x = 0; x < side; ++x) {
             int sx = x * source.iWidth / side;
-            std::memcpy(&result.aPixels[(static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x)) * 4],
-                        &source.aPixels[(static_cast<size_t>(sy) * static_cast<size_t>(source.iWidth) + static_cast<size_t>(sx)) * 4], 4);
+            std::memcpy(
+                &result.aPixels[(static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x)) * 4],
+                &source
+                     .aPixels[(static_cast<size_t>(sy) * static_cast<size_t>(source.iWidth) + static_cast<size_t>(sx)) *
+                              4],
+                4);
         }
     }
     return result;
@@ -194,8 +201,7 @@ bool decodeCursorFile(const std::vector<uint8_t>& bytes, int wantedSize, cursorI
             chosen = &entry;
     }
     cursorImage decoded;
-    if (!decodeBitmap(in, *chosen, decoded, error))
-        return false;
+    if (!decodeBitmap(in, *chosen, decoded, error)) return false;
     int side = std::max(decoded.iWidth, decoded.iHeight);
     if (decoded.iWidth != decoded.iHeight) {
         // Square it up so scaling keeps the proportions of the picture.
@@ -244,8 +250,7 @@ std::vector<uint8_t> encodeCursorFile(const std::vector<cursorImage>& images)
         put32(out, h * 2);
         put16(out, 1);
         put16(out, 32);
-        for (int i = 0; i < 6; ++i)
-            put32(out, 0);
+        for (int i = 0; i < 6; ++i) put32(out, 0);
         for (uint32_t y = h; y-- > 0;) {
             for (uint32_t x = 0; x < w; ++x) {
                 const uint8_t* p = &image.aPixels[(y * w + x) * 4];

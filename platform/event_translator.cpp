@@ -13,8 +13,7 @@ namespace {
 // arrives as Ctrl+Alt) as system keys.
 bool isSystemKey(int code, Uint16 modifiers)
 {
-    if (code == VK_MENU || code == VK_F10)
-        return true;
+    if (code == VK_MENU || code == VK_F10) return true;
     return (modifiers & KMOD_ALT) && !(modifiers & KMOD_CTRL);
 }
 
@@ -43,14 +42,11 @@ unsigned buttonMessage(Uint8 button, bool down, bool doubleClick)
 int wheelDelta(const SDL_MouseWheelEvent& wheel)
 {
     float steps = wheel.preciseY;
-    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
-        steps = -steps;
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
     long delta = std::lround(steps * WHEEL_DELTA);
     // The message carries the delta in 16 bits.
-    if (delta > 32767)
-        delta = 32767;
-    if (delta < -32768)
-        delta = -32768;
+    if (delta > 32767) delta = 32767;
+    if (delta < -32768) delta = -32768;
     return static_cast<int>(delta);
 }
 
@@ -59,50 +55,34 @@ int wheelDelta(const SDL_MouseWheelEvent& wheel)
 void eventTranslator::translate(const SDL_Event& event, std::vector<windowMessage>& out)
 {
     switch (event.type) {
-    case SDL_QUIT:
-        out.push_back({WM_QUIT, 0, 0});
-        break;
+    case SDL_QUIT: out.push_back({WM_QUIT, 0, 0}); break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        translateKey(event.key, event.type == SDL_KEYDOWN, out);
-        break;
-    case SDL_TEXTINPUT:
-    {
+    case SDL_KEYUP: translateKey(event.key, event.type == SDL_KEYDOWN, out); break;
+    case SDL_TEXTINPUT: {
         wstr text = utf8ToWide(event.text.text, static_cast<int32_t>(std::strlen(event.text.text)));
-        for (int32_t i = 0; i < text.length(); ++i)
-            out.push_back({WM_CHAR, static_cast<uint16_t>(text[i]), 0});
-    }
-        break;
-    case SDL_MOUSEMOTION:
-        out.push_back({WM_MOUSEMOVE, 0, packWords(event.motion.x, event.motion.y)});
-        break;
+        for (int32_t i = 0; i < text.length(); ++i) out.push_back({WM_CHAR, static_cast<uint16_t>(text[i]), 0});
+    } break;
+    case SDL_MOUSEMOTION: out.push_back({WM_MOUSEMOVE, 0, packWords(event.motion.x, event.motion.y)}); break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        translateButton(event.button, event.type == SDL_MOUSEBUTTONDOWN, out);
-        break;
+    case SDL_MOUSEBUTTONUP: translateButton(event.button, event.type == SDL_MOUSEBUTTONDOWN, out); break;
     case SDL_MOUSEWHEEL:
         out.push_back({WM_MOUSEWHEEL, static_cast<uint64_t>(packWords(0, wheelDelta(event.wheel))),
                        packWords(event.wheel.mouseX, event.wheel.mouseY)});
         break;
-    case SDL_WINDOWEVENT:
-        translateWindow(event.window, out);
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT: translateWindow(event.window, out); break;
+    default: break;
     }
 }
 
 void eventTranslator::translateKey(const SDL_KeyboardEvent& key, bool down, std::vector<windowMessage>& out)
 {
     int code = scancodeToVirtualKey(key.keysym.scancode);
-    if (code == 0)
-        return;
+    if (code == 0) return;
     bool system = isSystemKey(code, key.keysym.mod);
     if (down) {
         m_keys.press(code);
         out.push_back({system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<uint64_t>(code), 0});
-        if (code == VK_RETURN && !system)
-            out.push_back({WM_CHAR, 13, 0});
+        if (code == VK_RETURN && !system) out.push_back({WM_CHAR, 13, 0});
     } else {
         m_keys.release(code);
         out.push_back({system ? WM_SYSKEYUP : WM_KEYUP, static_cast<uint64_t>(code), 0});
@@ -112,8 +92,7 @@ void eventTranslator::translateKey(const SDL_KeyboardEvent& key, bool down, std:
 void eventTranslator::translateButton(const SDL_MouseButtonEvent& button, bool down, std::vector<windowMessage>& out)
 {
     int code = buttonCode(button.button);
-    if (code == 0)
-        return;
+    if (code == 0) return;
     if (down)
         m_keys.press(code);
     else
@@ -138,10 +117,7 @@ void eventTranslator::translateWindow(const SDL_WindowEvent& window, std::vector
         m_keys.setFocused(false);
         out.push_back({WM_KILLFOCUS, 0, 0});
         break;
-    case SDL_WINDOWEVENT_ENTER:
-        out.push_back({WM_SETCURSOR, 0, 0});
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_ENTER: out.push_back({WM_SETCURSOR, 0, 0}); break;
+    default: break;
     }
 }

@@ -24,13 +24,11 @@ frameLimiter::frameLimiter(clockFunction clock, sleepFunction sleep)
 
 void frameLimiter::waitForFrameEnd(double frameStart, int fpsLimit) const
 {
-    if (fpsLimit <= 0)
-        return;
+    if (fpsLimit <= 0) return;
     constexpr double kSpinTail = 0.001;
     double frameLength = 1.0 / static_cast<double>(fpsLimit);
     for (double elapsed = m_clock() - frameStart; elapsed < frameLength; elapsed = m_clock() - frameStart) {
         double left = frameLength - elapsed;
-        if (left > kSpinTail)
-            m_sleep(left - kSpinTail);
+        if (left > kSpinTail) m_sleep(left - kSpinTail);
     }
 }

@@ -43,11 +43,10 @@ Uint32 windowFlags(windowMode mode)
 void setIcon(SDL_Window* window, const windowRequest& request)
 {
     size_t expected = static_cast<size_t>(request.iIconSize) * static_cast<size_t>(request.iIconSize) * 4;
-    if (request.iIconSize <= 0 || request.aIconPixels.size() != expected)
-        return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(request.aIconPixels.data()), request.iIconSize, request.iIconSize, 32,
-        request.iIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (request.iIconSize <= 0 || request.aIconPixels.size() != expected) return;
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(request.aIconPixels.data()), request.iIconSize,
+                                           request.iIconSize, 32, request.iIconSize * 4, SDL_PIXELFORMAT_RGBA32);
     if (icon) {
         SDL_SetWindowIcon(window, icon);
         SDL_FreeSurface(icon);
@@ -121,8 +120,7 @@ bool createWindowAndContext(const windowRequest& request, gameWindow& window, co
 
 windowMode chooseWindowMode(bool fullscreen, bool borderless)
 {
-    if (!fullscreen)
-        return windowMode::windowed;
+    if (!fullscreen) return windowMode::windowed;
     return borderless ? windowMode::borderlessFullscreen : windowMode::exclusiveFullscreen;
 }
 
@@ -144,8 +142,7 @@ namespace {
 bool createWindowAndContext(const windowRequest& request, gameWindow& window, const windowLog& log, std::string& error)
 {
     log("windows_createWindow");
-    if (!openWindow(request, 0, window, log, error))
-        return false;
+    if (!openWindow(request, 0, window, log, error)) return false;
     log("current context:");
     for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
         const auto* text = reinterpret_cast<const char*>(glGetString(name));
@@ -165,8 +162,7 @@ bool createWindowAndContext(const windowRequest& request, gameWindow& window, co
             window.iSamples = samples;
         } else {
             log("multisampled window failed: " + multisampleError);
-            if (!openWindow(request, 0, window, log, error))
-                return false;
+            if (!openWindow(request, 0, window, log, error)) return false;
         }
     }
 
@@ -199,6 +195,5 @@ void destroyGameWindow(gameWindow& window)
 
 void confinePointer(SDL_Window* window, bool confine)
 {
-    if (window)
-        SDL_SetWindowGrab(window, confine ? SDL_TRUE : SDL_FALSE);
+    if (window) SDL_SetWindowGrab(window, confine ? SDL_TRUE : SDL_FALSE);
 }

@@ -12,14 +12,12 @@ musicStream::musicStream() = default;
 
 musicStream::~musicStream()
 {
-    if (m_bOpen)
-        ov_clear(&m_pDecoder->file);
+    if (m_bOpen) ov_clear(&m_pDecoder->file);
 }
 
 bool musicStream::open(const char* path, std::string& reason)
 {
-    if (m_bOpen)
-        ov_clear(&m_pDecoder->file);
+    if (m_bOpen) ov_clear(&m_pDecoder->file);
     m_bOpen = false;
     m_bFinished = true;
     m_dSeconds = 0.0;
@@ -50,8 +48,7 @@ bool musicStream::open(const char* path, std::string& reason)
 
 int musicStream::read(int16_t* out, int frames)
 {
-    if (!m_bOpen || m_bFinished)
-        return 0;
+    if (!m_bOpen || m_bFinished) return 0;
     const int frameBytes = 2 * m_iChannels;
     char* bytes = reinterpret_cast<char*>(out);
     int want = frames * frameBytes;
@@ -60,8 +57,7 @@ int musicStream::read(int16_t* out, int frames)
     while (want > 0) {
         int section = 0;
         const long n = ov_read(&m_pDecoder->file, bytes + got, want, 0, 2, 1, &section);
-        if (n == OV_HOLE && ++holes < 64)
-            continue;
+        if (n == OV_HOLE && ++holes < 64) continue;
         if (n <= 0) {
             m_bFinished = true;
             break;

@@ -20,8 +20,7 @@ void drainBlocks(vorbis_dsp_state& dsp, vorbis_block& block, ogg_stream_state& s
         while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
             ogg_stream_packetin(&stream, &packet);
             ogg_page page;
-            while (ogg_stream_pageout(&stream, &page))
-                appendPage(out, page);
+            while (ogg_stream_pageout(&stream, &page)) appendPage(out, page);
         }
     }
 }
@@ -32,8 +31,7 @@ std::vector<uint8_t> encodeOggVorbis(const std::vector<int16_t>& samples, int ch
                                      int serial)
 {
     std::vector<uint8_t> out;
-    if (channels < 1 || channels > 2)
-        return out;
+    if (channels < 1 || channels > 2) return out;
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
@@ -55,8 +53,7 @@ std::vector<uint8_t> encodeOggVorbis(const std::vector<int16_t>& samples, int ch
     ogg_stream_packetin(&stream, &commentHeader);
     ogg_stream_packetin(&stream, &codeHeader);
     ogg_page page;
-    while (ogg_stream_flush(&stream, &page))
-        appendPage(out, page);
+    while (ogg_stream_flush(&stream, &page)) appendPage(out, page);
 
     const long frames = static_cast<long>(samples.size()) / channels;
     constexpr long kChunk = 4096;
@@ -71,8 +68,7 @@ std::vector<uint8_t> encodeOggVorbis(const std::vector<int16_t>& samples, int ch
     }
     vorbis_analysis_wrote(&dsp, 0);
     drainBlocks(dsp, block, stream, out);
-    while (ogg_stream_flush(&stream, &page))
-        appendPage(out, page);
+    while (ogg_stream_flush(&stream, &page)) appendPage(out, page);
 
     ogg_stream_clear(&stream);
     vorbis_block_clear(&block);

@@ -14,8 +14,7 @@ std::string cpuBrand()
 {
 #if defined(__x86_64__) || defined(__i386__)
     unsigned highest = __get_cpuid_max(0x80000000u, nullptr);
-    if (highest < 0x80000004u)
-        return {};
+    if (highest < 0x80000004u) return {};
     char brand[49] = {};
     for (unsigned leaf = 0; leaf < 3; ++leaf) {
         unsigned regs[4] = {};

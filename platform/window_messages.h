@@ -45,8 +45,8 @@ struct windowMessage {
 // Two signed 16-bit values in one parameter, low word first.
 constexpr int64_t packWords(int low, int high)
 {
-    return static_cast<int64_t>((static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16)
-                                | static_cast<uint16_t>(low));
+    return static_cast<int64_t>((static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16) |
+                                static_cast<uint16_t>(low));
 }
 constexpr int lowWord(int64_t value) { return static_cast<int16_t>(value & 0xFFFF); }
 constexpr int highWord(int64_t value) { return static_cast<int16_t>((value >> 16) & 0xFFFF); }

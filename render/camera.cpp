@@ -28,13 +28,15 @@ constexpr float PAN_DISTANCE_RANGE = 399.2f;
 constexpr float ORBIT_HEIGHT = 5.0f;
 constexpr float WHOLE_MAP = 10000.0f;
 
-mat4 lookAt(const vec3& eye, const vec3& centre, const vec3& up) {
+mat4 lookAt(const vec3& eye, const vec3& centre, const vec3& up)
+{
     mat4 m;
     makeLookAt(&m, eye, centre, up);
     return m;
 }
 
-mat4 diagonal(float x, float y, float z) {
+mat4 diagonal(float x, float y, float z)
+{
     mat4 m;
     m[0] = x;
     m[5] = y;
@@ -48,26 +50,32 @@ float snapDown(float value, float step) { return value - std::fmod(value, step);
 
 } // namespace
 
-float ease(float value, float goal, float rate, float maxStep) {
+float ease(float value, float goal, float rate, float maxStep)
+{
     const float next = value + std::clamp((goal - value) * rate, -maxStep, maxStep);
     return value <= goal ? std::min(next, goal) : std::max(next, goal);
 }
 
 float maxTilt(float distance) { return (1.0f - (distance - MIN_DISTANCE) / MAX_DISTANCE) * FULL_TILT; }
 
-float clampTilt(float tilt, float distanceGoal) { return std::clamp(tilt, 0.0f, std::max(0.0f, maxTilt(distanceGoal))); }
+float clampTilt(float tilt, float distanceGoal)
+{
+    return std::clamp(tilt, 0.0f, std::max(0.0f, maxTilt(distanceGoal)));
+}
 
 float clampDistance(float distance) { return std::clamp(distance, MIN_DISTANCE, MAX_DISTANCE); }
 
 float pitchOfTilt(float tilt) { return tilt * TILT_TO_PITCH + FLAT_PITCH; }
 
-float panSpeed(float frameSeconds, float distance) {
+float panSpeed(float frameSeconds, float distance)
+{
     const float u = std::clamp((distance - MIN_DISTANCE) / PAN_DISTANCE_RANGE, 0.0f, 1.0f);
     const float smooth = u * u * (3.0f - 2.0f * u);
     return frameSeconds * BASE_PAN_SPEED * (1.0f + FAR_PAN_FACTOR * smooth);
 }
 
-vec3 orbitEye(const vec3& angles, float distance, const vec3& target) {
+vec3 orbitEye(const vec3& angles, float distance, const vec3& target)
+{
     mat4 r;
     r.setRotation(angles.x, angles.y, angles.z);
     return r.transformPoint(vec3(0.0f, ORBIT_HEIGHT * distance, distance)) + target;
@@ -75,7 +83,8 @@ vec3 orbitEye(const vec3& angles, float distance, const vec3& target) {
 
 mat4 lightProjection(float size, float depth) { return diagonal(1.0f / size, 1.0f / size, -1.0f / depth); }
 
-mat4 snappedLightView(const vec3& lightDir, const vec3& target, float size) {
+mat4 snappedLightView(const vec3& lightDir, const vec3& target, float size)
+{
     const vec3 up(0.0f, 1.0f, 0.0f);
     const mat4 sunView = lookAt(lightDir, vec3(), up);
     vec3 p = sunView.transformPoint(target);
@@ -89,12 +98,14 @@ mat4 snappedLightView(const vec3& lightDir, const vec3& target, float size) {
     return lookAt(lightDir + centre, centre, up);
 }
 
-mat4 wholeMapLightViewProjection(const vec3& lightDir) {
+mat4 wholeMapLightViewProjection(const vec3& lightDir)
+{
     const float s = 1.0f / WHOLE_MAP;
     return diagonal(s, s, -s) * lookAt(lightDir, vec3(), vec3(0.0f, 1.0f, 0.0f));
 }
 
-mat4 shadowBias(const mat4& lightViewProjection) {
+mat4 shadowBias(const mat4& lightViewProjection)
+{
     mat4 bias = diagonal(0.5f, 0.5f, 0.5f);
     bias.setTranslation(vec3(0.5f, 0.5f, 0.5f));
     return bias * lightViewProjection;
@@ -102,7 +113,8 @@ mat4 shadowBias(const mat4& lightViewProjection) {
 
 mat4 reflectionOf(const mat4& viewProjection) { return viewProjection * diagonal(1.0f, -1.0f, 1.0f); }
 
-mat4 perspective(float fieldOfView, float aspect) {
+mat4 perspective(float fieldOfView, float aspect)
+{
     mat4 m;
     makePerspective(&m, fieldOfView, aspect, NEAR_PLANE, FAR_PLANE);
     return m;
@@ -141,7 +153,8 @@ struct cameraMove {
 
 // Keys and screen edges into movement, turning and zooming (the tilt goal
 // follows the distance goal's limit).
-cameraMove applyCameraKeys(uiMapView& w, float ft) {
+cameraMove applyCameraKeys(uiMapView& w, float ft)
+{
     const float v = camera::panSpeed(ft, w.m_flZoom);
     cameraMove move;
     move.m_flForward = either(w.m_bKeyBack, w.m_bEdgeBottom, v) - either(w.m_bKeyForward, w.m_bEdgeTop, v);
@@ -157,7 +170,8 @@ cameraMove applyCameraKeys(uiMapView& w, float ft) {
 
 // The ghost turns while a rotate key is held, and is placed again under the
 // pointer as it turns.
-void easeGhostTurning(uiMapView& w, float ft) {
+void easeGhostTurning(uiMapView& w, float ft)
+{
     w.m_flGhostTurnSpeedGoal = 0.0f;
     if (w.m_iHoverStage == 1) {
         if (w.m_bKeyRotateCW) w.m_flGhostTurnSpeedGoal = -GHOST_TURN_SPEED;
@@ -165,11 +179,13 @@ void easeGhostTurning(uiMapView& w, float ft) {
         if (w.m_bCtrlDown) w.m_flGhostTurnSpeedGoal *= GHOST_SLOW_FACTOR;
         if (w.m_bKeyRotateCW || w.m_bKeyRotateCCW) w.onMouseMove(w.m_pInput->pointer());
     }
-    w.m_flHoverTurnSpeed = camera::ease(w.m_flHoverTurnSpeed, w.m_flGhostTurnSpeedGoal, ft * GHOST_RATE, GHOST_MAX_STEP);
+    w.m_flHoverTurnSpeed =
+        camera::ease(w.m_flHoverTurnSpeed, w.m_flGhostTurnSpeedGoal, ft * GHOST_RATE, GHOST_MAX_STEP);
 }
 
 // Movement is along the ground in the view's own directions.
-void moveTargetGoal(uiMapView& w, const cameraMove& move) {
+void moveTargetGoal(uiMapView& w, const cameraMove& move)
+{
     mat4 yaw;
     yaw.setRotation(0.0f, w.m_vCameraAngles.y, 0.0f);
     vec3& goal = w.m_vCameraTargetGoal;
@@ -182,7 +198,8 @@ void moveTargetGoal(uiMapView& w, const cameraMove& move) {
     goal.y = w.m_bViewTargetElevation ? ground + TARGET_ABOVE_GROUND : TARGET_HEIGHT_FLAT;
 }
 
-void easeTargetAndDistance(uiMapView& w, float ft) {
+void easeTargetAndDistance(uiMapView& w, float ft)
+{
     vec3& t = w.m_vCameraTarget;
     const vec3& goal = w.m_vCameraTargetGoal;
     t.x = camera::ease(t.x, goal.x, ft * TARGET_RATE, TARGET_MAX_STEP);
@@ -191,14 +208,16 @@ void easeTargetAndDistance(uiMapView& w, float ft) {
     w.m_flZoom = camera::ease(w.m_flZoom, w.m_flZoomGoal, ft * DISTANCE_RATE, DISTANCE_MAX_STEP);
 }
 
-void buildView(uiMapView& w) {
+void buildView(uiMapView& w)
+{
     w.m_vCameraAngles.x = camera::pitchOfTilt(w.m_flPitch);
     w.m_vEyePos = camera::orbitEye(w.m_vCameraAngles, w.m_flZoom, w.m_vCameraTarget);
     w.m_vViewDir = (w.m_vCameraTarget - w.m_vEyePos).normalized();
     makeLookAt(&w.m_mView, w.m_vEyePos, w.m_vCameraTarget, VIEW_UP);
 }
 
-void buildLightMatrices(uiMapView& w) {
+void buildLightMatrices(uiMapView& w)
+{
     w.m_mLightProjection = camera::lightProjection(gflShadowMapSize, gflShadowMapDepth);
     w.m_mLightView = camera::snappedLightView(gvLightDir, w.m_vCameraTarget, gflShadowMapSize);
     w.m_mLightViewProjection = w.m_mLightProjection * w.m_mLightView;
@@ -209,12 +228,14 @@ void buildLightMatrices(uiMapView& w) {
     w.m_mLowShadowBias = camera::shadowBias(w.m_mLowLightViewProjection);
 }
 
-float renderAspect(const uiMapView& w) {
+float renderAspect(const uiMapView& w)
+{
     const vec2 screen = w.m_pInput->screenSize();
     return screen.x > 0.0f && screen.y > 0.0f ? screen.x / screen.y : 1.0f;
 }
 
-void buildFrustums(uiMapView& w) {
+void buildFrustums(uiMapView& w)
+{
     w.m_matViewProj = w.m_mProjection * w.m_mView;
     extractFrustumPlanes(w.m_aViewFrustum, w.m_matViewProj);
     extractFrustumPlanes(w.m_aReflectionFrustumPlanes, w.m_mReflectionViewProjection);
@@ -226,7 +247,8 @@ void buildFrustums(uiMapView& w) {
 // picks its detail by the distance. The box reaches well above and below the
 // ground, so a chunk whose trees and houses rise into view counts as seen
 // though its ground lies just outside.
-void cullChunks(uiMapView& w) {
+void cullChunks(uiMapView& w)
+{
     w.m_iVisibleChunks = 0;
     for (terrainChunk& chunk : w.m_aChunks) {
         const float x0 = terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(chunk.m_iCellX);
@@ -242,7 +264,8 @@ void cullChunks(uiMapView& w) {
     w.m_iVisibleTriangles = w.m_iVisibleChunks * TRIANGLES_PER_CHUNK;
 }
 
-void offerDebugValues(uiMapView& w) {
+void offerDebugValues(uiMapView& w)
+{
     debugVar(wstr("bAllowPitch"), &gbAllowPitch);
     debugWatch(wstr("shadowmap size"), &gflShadowMapSize, 20.0f, 10000.0f);
     debugWatch(wstr("shadowmap depth"), &gflShadowMapDepth, 500.0f, 50000.0f);
@@ -252,7 +275,8 @@ void offerDebugValues(uiMapView& w) {
 
 } // namespace
 
-void uiMapView::updateCamera() {
+void uiMapView::updateCamera()
+{
     const float ft = static_cast<float>(m_pInput->frameSeconds());
     // A selection that has gone is null here, so it is simply not followed.
     if (m_bFollowSelected && m_pSelected) m_vCameraTargetGoal = m_pSelected->m_vPos;
@@ -269,7 +293,8 @@ void uiMapView::updateCamera() {
     offerDebugValues(*this);
 }
 
-void uiMapView::placeCameraForLevel(const vec3& start) {
+void uiMapView::placeCameraForLevel(const vec3& start)
+{
     m_vCameraTarget = m_vCameraTargetGoal = start;
     m_flPitch = m_flPitchGoal = LEVEL_START_TILT;
     m_flZoom = m_flZoomGoal = LEVEL_START_DISTANCE;
@@ -277,7 +302,8 @@ void uiMapView::placeCameraForLevel(const vec3& start) {
 
 // A saved file may hold anything: values out of their ranges are brought
 // back in rather than left for the easing to chase.
-void uiMapView::restoreCamera(const vec3& target, const vec3& rotation, float tilt, float distance) {
+void uiMapView::restoreCamera(const vec3& target, const vec3& rotation, float tilt, float distance)
+{
     const auto finite = [](float f, float fallback) { return std::isfinite(f) ? f : fallback; };
     vec3 point(finite(target.x, 0.0f), finite(target.y, 0.0f), finite(target.z, 0.0f));
     point.x = std::clamp(point.x, -camera::GOAL_LIMIT, camera::GOAL_LIMIT);
@@ -291,7 +317,8 @@ void uiMapView::restoreCamera(const vec3& target, const vec3& rotation, float ti
 
 void uiMapView::updateReflectionViewProjection() { m_mReflectionViewProjection = camera::reflectionOf(m_matViewProj); }
 
-vec3& uiMapView::getCameraEyePosition(vec3& eye) const {
+vec3& uiMapView::getCameraEyePosition(vec3& eye) const
+{
     eye = camera::orbitEye(m_vCameraAngles, m_flZoom, m_vCameraTargetGoal);
     return eye;
 }

@@ -25,10 +25,8 @@ const void* indexOffset(int firstIndex)
 
 void uiMapView::drawDoors(int pass, const mat4& viewProj, const mat4& shadowBias)
 {
-    if (pass == FAR_SHADOW_PASS)
-        return;
-    if (m_iDoorModel == DOOR_MODEL_UNKNOWN)
-        m_iDoorModel = m_assets.getModelIndex(str("door01.tst"));
+    if (pass == FAR_SHADOW_PASS) return;
+    if (m_iDoorModel == DOOR_MODEL_UNKNOWN) m_iDoorModel = m_assets.getModelIndex(str("door01.tst"));
     const model* door = m_iDoorModel >= 0 ? m_assets.m_aModels[m_iDoorModel] : nullptr;
 
     glBindVertexArray(m_iDoorVAO);
@@ -48,8 +46,7 @@ void uiMapView::drawDoors(int pass, const mat4& viewProj, const mat4& shadowBias
     setInt(program, "ShadowMap_low", LOW_SHADOW_UNIT);
     glUniform1f(findUniform(program, "u_flSnowAmount"), m_flSnowAmount);
 
-    if (!door || m_iDoorSlotsUsed <= 0)
-        return;
+    if (!door || m_iDoorSlotsUsed <= 0) return;
     glDrawElementsInstancedBaseVertexBaseInstance(GL_TRIANGLES, door->m_iIndexCount, GL_UNSIGNED_INT,
                                                   indexOffset(door->m_iFirstIndex), m_iDoorSlotsUsed,
                                                   door->m_iBaseVertex, 0);

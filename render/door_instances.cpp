@@ -15,16 +15,14 @@ constexpr float kDegrees = static_cast<float>(M_PI / 180.0);
 int slotOf(const uiMapView& world, const DoorInstance* leaf)
 {
     for (int i = 0; i < world.m_aDoors.size(); ++i)
-        if (world.m_aDoors.at(i) == leaf)
-            return i;
+        if (world.m_aDoors.at(i) == leaf) return i;
     return -1;
 }
 
 int firstFreedSlot(const uiMapView& world)
 {
     for (int i = 0; i < world.m_iDoorSlotsUsed; ++i)
-        if (world.m_aDoors[i].m_eState == DoorInstance::FREE)
-            return i;
+        if (world.m_aDoors[i].m_eState == DoorInstance::FREE) return i;
     return -1;
 }
 
@@ -35,8 +33,7 @@ std::vector<DoorInstance*> partnerChain(DoorInstance* leaf)
     std::vector<DoorInstance*> chain;
     for (DoorInstance* d = leaf; d && chain.size() < static_cast<size_t>(DOOR_SLOTS); d = d->m_pPartner) {
         for (const DoorInstance* seen : chain)
-            if (seen == d)
-                return chain;
+            if (seen == d) return chain;
         chain.push_back(d);
     }
     return chain;
@@ -44,8 +41,7 @@ std::vector<DoorInstance*> partnerChain(DoorInstance* leaf)
 
 void freeSlot(uiMapView& world, DoorInstance* leaf)
 {
-    if (slotOf(world, leaf) < 0)
-        return;
+    if (slotOf(world, leaf) < 0) return;
     leaf->m_eState = DoorInstance::FREE;
     leaf->m_vPos.y = FREED_DOOR_HEIGHT;
     // Cleared before the upload, so the buffer keeps mirroring the table.
@@ -57,21 +53,17 @@ void freeSlot(uiMapView& world, DoorInstance* leaf)
 
 void ensureDoorTable(uiMapView& world)
 {
-    if (world.m_aDoors.size() < DOOR_SLOTS)
-        world.m_aDoors.resize(DOOR_SLOTS);
+    if (world.m_aDoors.size() < DOOR_SLOTS) world.m_aDoors.resize(DOOR_SLOTS);
 }
 
 DoorInstance* addDoorInstance(const vec3& position, float angle, bool otherWay, int kind)
 {
-    if (!gpMap)
-        return nullptr;
+    if (!gpMap) return nullptr;
     uiMapView& world = *gpMap;
     ensureDoorTable(world);
-    if (world.m_iDoorSlotsUsed >= DOOR_SLOTS)
-        return nullptr;
+    if (world.m_iDoorSlotsUsed >= DOOR_SLOTS) return nullptr;
     int slot = firstFreedSlot(world);
-    if (slot < 0)
-        slot = world.m_iDoorSlotsUsed++;
+    if (slot < 0) slot = world.m_iDoorSlotsUsed++;
     DoorInstance& leaf = world.m_aDoors[slot];
     leaf = DoorInstance{};
     leaf.m_iIndex = slot;
@@ -86,12 +78,10 @@ DoorInstance* addDoorInstance(const vec3& position, float angle, bool otherWay, 
 
 void removeDoorInstance(DoorInstance* leaf)
 {
-    if (!gpMap || !leaf)
-        return;
+    if (!gpMap || !leaf) return;
     const std::vector<DoorInstance*> chain = partnerChain(leaf);
     // Partners go first, as a double door is taken down from its far leaf.
-    for (auto d = chain.rbegin(); d != chain.rend(); ++d)
-        freeSlot(*gpMap, *d);
+    for (auto d = chain.rbegin(); d != chain.rend(); ++d) freeSlot(*gpMap, *d);
 }
 
 void resetDoorSlots(uiMapView& world) { world.m_iDoorSlotsUsed = 0; }
@@ -100,8 +90,7 @@ void saveDoorTable(const uiMapView& world, archive& ar)
 {
     const int count = std::min(world.m_iDoorSlotsUsed, world.m_aDoors.size());
     ar.writeInt(static_cast<int32_t>(count));
-    for (int i = 0; i < count; ++i)
-        world.m_aDoors[i].save(ar);
+    for (int i = 0; i < count; ++i) world.m_aDoors[i].save(ar);
 }
 
 void loadDoorTable(uiMapView& world, archive& ar)
@@ -117,12 +106,10 @@ void loadDoorTable(uiMapView& world, archive& ar)
     chunk_array<int32_t> partnerSlots;
     loaded.resize(count);
     partnerSlots.resize(count);
-    for (int i = 0; i < count; ++i)
-        loaded[i].load(ar, i, partnerSlots[i]);
+    for (int i = 0; i < count; ++i) loaded[i].load(ar, i, partnerSlots[i]);
 
     ensureDoorTable(world);
-    for (int i = 0; i < count; ++i)
-        world.m_aDoors[i] = loaded[i];
+    for (int i = 0; i < count; ++i) world.m_aDoors[i] = loaded[i];
     resolveDoorPartners(world.m_aDoors, partnerSlots);
     world.m_iDoorSlotsUsed = count;
     gpuSeam::current().bufferSubData(world.m_iDoorInstanceVBO, 0, static_cast<size_t>(count) * sizeof(DoorInstance),

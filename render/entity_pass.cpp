@@ -13,9 +13,13 @@ bool farEnough(const ent::base& e) { return e.m_flCameraDistance >= entityPass::
 // The small kinds the far shadow map never takes.
 bool tooSmallForFarMap(const ent::base& e) { return e.isCitizen() || e.isBird() || e.isStones(); }
 
-bool mainView(const ent::base& e, entityLoop loop) { return e.m_bVisible && (loop == entityLoop::ANIMATED || !e.isWell()); }
+bool mainView(const ent::base& e, entityLoop loop)
+{
+    return e.m_bVisible && (loop == entityLoop::ANIMATED || !e.isWell());
+}
 
-bool farShadow(const ent::base& e, entityLoop loop) {
+bool farShadow(const ent::base& e, entityLoop loop)
+{
     if (tooSmallForFarMap(e) || !farEnough(e)) return false;
     switch (loop) {
     case entityLoop::CONSTRUCTION: return true;
@@ -25,7 +29,8 @@ bool farShadow(const ent::base& e, entityLoop loop) {
     return false;
 }
 
-bool reflection(const ent::base& e, entityLoop loop) {
+bool reflection(const ent::base& e, entityLoop loop)
+{
     switch (loop) {
     case entityLoop::CONSTRUCTION: return true;
     case entityLoop::STATIC: return e.m_bInLowShadow;
@@ -34,7 +39,8 @@ bool reflection(const ent::base& e, entityLoop loop) {
     return false;
 }
 
-bool isGhost(const ent::base& e) {
+bool isGhost(const ent::base& e)
+{
     const auto* b = e.isBuilding() ? dynamic_cast<const ent::building*>(&e) : nullptr;
     return b && b->m_eState == ent::building::PLACING;
 }
@@ -42,7 +48,8 @@ bool isGhost(const ent::base& e) {
 bool isMarked(const uiMapView& w, const ent::base& e) { return w.m_pSelected == &e; }
 
 template <class Draw>
-void runLoop(uiMapView& w, entityLoop loop, int pass, entityPassState& state, Draw draw) {
+void runLoop(uiMapView& w, entityLoop loop, int pass, entityPassState& state, Draw draw)
+{
     const bool depth = w.m_bDepthPass;
     state.beginLoop(loop, pass);
     for (ent::base* e : w.m_aEnts) {
@@ -56,7 +63,8 @@ void runLoop(uiMapView& w, entityLoop loop, int pass, entityPassState& state, Dr
 
 } // namespace
 
-bool drawnInLoop(const ent::base& e, entityLoop loop, int pass) {
+bool drawnInLoop(const ent::base& e, entityLoop loop, int pass)
+{
     switch (pass) {
     case RENDER_PASS_MAIN: return mainView(e, loop);
     case RENDER_PASS_SHADOW: return e.m_bInShadow && near(e);
@@ -66,7 +74,8 @@ bool drawnInLoop(const ent::base& e, entityLoop loop, int pass) {
     }
 }
 
-bool anyBuildingRising(const uiMapView& w) {
+bool anyBuildingRising(const uiMapView& w)
+{
     for (const ent::base* b : w.m_aBuildings) {
         const auto* building = dynamic_cast<const ent::building*>(b);
         if (!building) continue;
@@ -78,7 +87,8 @@ bool anyBuildingRising(const uiMapView& w) {
 
 int staticDrawCount(int pass) { return pass >= 0 && pass < 6 ? gaStaticDrawn[pass] : 0; }
 
-void runEntityPass(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, int pass, entityPassState& state) {
+void runEntityPass(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, int pass, entityPassState& state)
+{
     w.m_iCurrentPass = pass;
     w.m_mPassViewProj = viewProj;
     w.m_mPassShadowBias = shadowBias;

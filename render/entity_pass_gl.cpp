@@ -2,10 +2,10 @@
 // entities' model draws share in one pass.
 
 #include "platform/gl_functions.h"
-#include "render/programs/program_builder.h"
 #include "render/entity_pass.h"
 #include "render/frame_render.h"
 #include "render/programs/object_program.h"
+#include "render/programs/program_builder.h"
 #include "render/programs/strip_program.h"
 #include "world/map_view.h"
 
@@ -16,7 +16,8 @@ struct resetTables {
     float m_aHeights[kObjectHeightOffsets] = {};
     mat4 m_aJoints[kObjectJoints];
 };
-const resetTables& tables() {
+const resetTables& tables()
+{
     static const resetTables t;
     return t;
 }
@@ -26,9 +27,12 @@ constexpr float OPAQUE_SNOW_LIMIT = 0.9999f;
 class glEntityPassState : public entityPassState {
 public:
     glEntityPassState(uiMapView& world, const mat4& viewProj, const mat4& shadowBias)
-        : m_world(world), m_viewProj(viewProj), m_shadowBias(shadowBias) {}
+        : m_world(world), m_viewProj(viewProj), m_shadowBias(shadowBias)
+    {
+    }
 
-    void beginPass(int pass) override {
+    void beginPass(int pass) override
+    {
         uiMapView& w = m_world;
         bindTextureToUnit(objectUnit::GROUND_TEXTURES, GL_TEXTURE_2D_ARRAY, w.m_iTerrainTextureArray);
         bindTextureToUnit(objectUnit::SNOW_MAPS, GL_TEXTURE_2D_ARRAY, w.m_iModelSnowMaps);
@@ -59,7 +63,8 @@ public:
         glUniformMatrix4fv(u.m_iJoints, kObjectJoints, GL_FALSE, t.m_aJoints[0].m);
     }
 
-    void beginLoop(entityLoop loop, int) override {
+    void beginLoop(entityLoop loop, int) override
+    {
         uiMapView& w = m_world;
         switch (loop) {
         case entityLoop::CONSTRUCTION: glBindVertexArray(w.m_iBuildModelsVAO); return;
@@ -84,23 +89,27 @@ public:
 
     void markSelected(bool selected) override { glUniform1i(m_world.m_objectUniforms.m_iSelected, selected ? 1 : 0); }
 
-    void ghostWithoutSnow(bool without) override {
+    void ghostWithoutSnow(bool without) override
+    {
         uiMapView& w = m_world;
         glUniform1f(w.m_objectUniforms.m_iSnowAmount, without ? 0.0f : w.m_flSnowAmount);
         w.m_bSnowAmountSet = without;
     }
 
-    void beginLinkLines(const vec3& colour) override {
+    void beginLinkLines(const vec3& colour) override
+    {
         m_bCulling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
         glDisable(GL_CULL_FACE);
         useStripProgramInPixels(colour);
     }
 
-    void endLinkLines() override {
+    void endLinkLines() override
+    {
         if (m_bCulling) glEnable(GL_CULL_FACE);
     }
 
-    void drawDropLine(const vec3& from, const vec3& to, bool highlighted) override {
+    void drawDropLine(const vec3& from, const vec3& to, bool highlighted) override
+    {
         uiMapView& w = m_world;
         if (w.m_iDotsProgram == 0) return;
         glBindVertexArray(w.m_iDotsVAO);
@@ -116,7 +125,8 @@ public:
         w.drawDottedArcs(ends, false, false);
     }
 
-    void endPass(int pass) override {
+    void endPass(int pass) override
+    {
         if (m_world.m_iDoorProgram != 0) m_world.drawDoors(pass, m_viewProj, m_shadowBias);
     }
 
@@ -129,7 +139,8 @@ private:
 
 } // namespace
 
-void uiMapView::drawEntities(const mat4& viewProj, const mat4& shadowBias, int pass) {
+void uiMapView::drawEntities(const mat4& viewProj, const mat4& shadowBias, int pass)
+{
     if (m_iObjectProgram == 0) return;
     glEntityPassState state(*this, viewProj, shadowBias);
     runEntityPass(*this, viewProj, shadowBias, pass, state);

@@ -12,8 +12,7 @@
 
 int reserveFieldRun(uiMapView& world, const fieldInstance* plants, int count)
 {
-    if (count < 0 || (count > 0 && !plants))
-        return -1;
+    if (count < 0 || (count > 0 && !plants)) return -1;
     const int first = world.m_iFieldInstanceCount;
     if (count > FIELD_INSTANCE_CAPACITY - first) {
         logLine("WARNING: %d crop plants do not fit the crop buffer (%d of %d records in use); the field shows none",
@@ -29,16 +28,14 @@ int reserveFieldRun(uiMapView& world, const fieldInstance* plants, int count)
 
 void uploadFieldInstance(const uiMapView& world, int record, const fieldInstance& plant)
 {
-    if (record < 0 || record >= world.m_iFieldInstanceCount)
-        return;
+    if (record < 0 || record >= world.m_iFieldInstanceCount) return;
     gpuSeam::current().bufferSubData(world.m_iFieldInstanceVBO, static_cast<size_t>(record) * sizeof(fieldInstance),
                                      sizeof(fieldInstance), &plant);
 }
 
 bool giveBackFieldRun(uiMapView& world, int first, int count)
 {
-    if (first < 0 || count < 0 || first + count != world.m_iFieldInstanceCount)
-        return false;
+    if (first < 0 || count < 0 || first + count != world.m_iFieldInstanceCount) return false;
     world.m_iFieldInstanceCount = first;
     return true;
 }
@@ -49,8 +46,7 @@ void drawCropRun(const uiMapView& world, const cropLook& look, int first, int co
                  const mat4& shadowBias)
 {
     const model* crop = look.m_iModel >= 0 ? world.getModel(look.m_iModel) : nullptr;
-    if (!crop || count <= 0 || first < 0)
-        return;
+    if (!crop || count <= 0 || first < 0) return;
     const fieldLocations& l = world.m_fieldLocations;
     bindTextureToUnit(fieldUnit::GREEN, GL_TEXTURE_2D, static_cast<uint32_t>(std::max(0, look.m_iGreenTexture)));
     bindTextureToUnit(fieldUnit::RIPE, GL_TEXTURE_2D, static_cast<uint32_t>(std::max(0, look.m_iRipeTexture)));

@@ -16,7 +16,7 @@ class uiMapView;
 struct fieldInstance {
     vec3 m_vPos;
     float m_aOwnerData0[2] = {};
-    float m_flAngle = 0.0f;  // radians about the vertical axis
+    float m_flAngle = 0.0f; // radians about the vertical axis
     float m_aOwnerData1[2] = {};
 };
 static_assert(sizeof(fieldInstance) == 32, "the crop program reads 32-byte records");
@@ -38,7 +38,7 @@ void resetFieldRuns(uiMapView& world);
 
 // What one owner's crops look like in a draw.
 struct cropLook {
-    int m_iModel = -1;  // the crop model; -1 draws nothing
+    int m_iModel = -1; // the crop model; -1 draws nothing
     int m_iGreenTexture = 0;
     int m_iRipeTexture = 0;
     int m_iBlossomTexture = 0;

@@ -9,9 +9,9 @@
 #include "ent/base.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
-#include "render/programs/program_builder.h"
 #include "render/camera.h"
 #include "render/frame_scene.h"
+#include "render/programs/program_builder.h"
 #include "render/programs/terrain_program.h"
 #include "render/render_targets.h"
 #include "world/map_view.h"
@@ -26,19 +26,22 @@ constexpr float WELL_MASK_DISTANCE = 1000.0f;
 // The frozen water keeps its last reflection.
 constexpr float FROZEN_SNOW_AMOUNT = 0.999f;
 
-vec2 renderSize(const uiMapView& w) {
+vec2 renderSize(const uiMapView& w)
+{
     return vec2(static_cast<float>(std::max(1, w.m_renderLimits.iRenderWidth)),
                 static_cast<float>(std::max(1, w.m_renderLimits.iRenderHeight)));
 }
 
-vec2 windowSize(const uiMapView& w) {
+vec2 windowSize(const uiMapView& w)
+{
     const vec2 screen = w.m_pInput->screenSize();
     return vec2(std::max(1.0f, screen.x), std::max(1.0f, screen.y));
 }
 
 void viewport(const vec2& size) { glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y)); }
 
-void setBaseState() {
+void setBaseState()
+{
     glClearColor(0.2f, 0.2f, 0.2f, 0.0f);
     glClearDepth(1.0);
     glDepthFunc(GL_LESS);
@@ -50,7 +53,8 @@ void setBaseState() {
 }
 
 // The overlay's entries for the terrain; the tool keeps each value once.
-void registerTerrainDebugValues(uiMapView& w) {
+void registerTerrainDebugValues(uiMapView& w)
+{
     w.m_iTrianglesOptimized = 0;
     debugText(wstr("triangles optimized"), &w.m_iTrianglesOptimized);
     debugVar(wstr("bOptimizeTerrain"), &w.m_bOptimizeTerrain);
@@ -58,7 +62,8 @@ void registerTerrainDebugValues(uiMapView& w) {
 
 // Picks each visible chunk's detail and puts the origins behind the
 // background patches in the instance buffer.
-void uploadChunkOrigins(uiMapView& w) {
+void uploadChunkOrigins(uiMapView& w)
+{
     splitChunksByDetail(w.m_aChunks, w.m_bOptimizeTerrain, gChunkLists);
     w.m_iNearChunks = gChunkLists.m_iNearCount;
     w.m_iFarChunks = gChunkLists.m_iFarCount;
@@ -71,7 +76,8 @@ void uploadChunkOrigins(uiMapView& w) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void bindGroundTextures(uiMapView& w) {
+void bindGroundTextures(uiMapView& w)
+{
     if (w.m_iPitHeightTexture == 0) {
         const int pit = w.loadTexture(str("pit_heightmap.png"), false, false);
         w.m_iPitHeightTexture = pit > 0 ? static_cast<uint32_t>(pit) : 0;
@@ -80,8 +86,9 @@ void bindGroundTextures(uiMapView& w) {
     bindTextureToUnit(TERRAIN_UNIT_PIT_HEIGHT, GL_TEXTURE_2D, w.m_iPitHeightTexture);
 }
 
-void drawShadowMap(uiMapView& w, frameScene& scene, uint32_t fbo, int side, const mat4& lightViewProj,
-                   const mat4& bias, int pass) {
+void drawShadowMap(uiMapView& w, frameScene& scene, uint32_t fbo, int side, const mat4& lightViewProj, const mat4& bias,
+                   int pass)
+{
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glClear(GL_DEPTH_BUFFER_BIT);
     glViewport(0, 0, side, side);
@@ -98,7 +105,8 @@ void drawShadowMap(uiMapView& w, frameScene& scene, uint32_t fbo, int side, cons
 
 // Only the pits and what the entities and the ground cover put there cast
 // shadows; the terrain surface itself is not drawn into either map.
-void drawShadowMaps(uiMapView& w, frameScene& scene) {
+void drawShadowMaps(uiMapView& w, frameScene& scene)
+{
     const int quality = shadowQualityInRange(gSettings.iShadowQuality);
     if (quality == 0) return;
     w.m_bDepthPass = true;
@@ -112,13 +120,15 @@ void drawShadowMaps(uiMapView& w, frameScene& scene) {
     w.m_bDepthPass = false;
 }
 
-mat4 mirrored(const mat4& view) {
+mat4 mirrored(const mat4& view)
+{
     mat4 mirror;
     mirror[5] = -1.0f;
     return view * mirror;
 }
 
-void drawReflection(uiMapView& w, frameScene& scene) {
+void drawReflection(uiMapView& w, frameScene& scene)
+{
     if (w.m_flSnowAmount >= FROZEN_SNOW_AMOUNT || w.m_iWaterFBO == 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, w.m_iWaterFBO);
     w.updateReflectionViewProjection();
@@ -146,7 +156,8 @@ void drawReflection(uiMapView& w, frameScene& scene) {
     scene.drawParticles(mirroredView, RENDER_PASS_REFLECTION);
 }
 
-void bindSceneTextures(uiMapView& w) {
+void bindSceneTextures(uiMapView& w)
+{
     bindTextureToUnit(TERRAIN_UNIT_SHADOW, GL_TEXTURE_2D, w.m_iShadowMap);
     bindTextureToUnit(TERRAIN_UNIT_SHADOW_LOW, GL_TEXTURE_2D, w.m_iLowShadowMap);
     bindTextureToUnit(TERRAIN_UNIT_TEXTURE_MAP0, GL_TEXTURE_2D, w.m_aiTextureMap[0]);
@@ -156,12 +167,14 @@ void bindSceneTextures(uiMapView& w) {
 
 bool postProcessing(const uiMapView& w) { return gSettings.bBloom && w.m_iBloomFBO != 0 && w.m_iIntermediateFBO != 0; }
 
-void drawToAttachments(int count) {
+void drawToAttachments(int count)
+{
     static const GLenum attachments[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
     glDrawBuffers(count, attachments);
 }
 
-void beginMainTarget(uiMapView& w, bool post) {
+void beginMainTarget(uiMapView& w, bool post)
+{
     if (post) {
         glBindFramebuffer(GL_FRAMEBUFFER, w.m_iBloomFBO);
         drawToAttachments(1);
@@ -176,7 +189,8 @@ void beginMainTarget(uiMapView& w, bool post) {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-void setObjectPassUniforms(uiMapView& w, bool post) {
+void setObjectPassUniforms(uiMapView& w, bool post)
+{
     if (w.m_iObjectProgram == 0) return;
     const objectUniforms& u = w.m_objectUniforms;
     glUseProgram(w.m_iObjectProgram);
@@ -189,7 +203,8 @@ void setObjectPassUniforms(uiMapView& w, bool post) {
 
 // A well's water mask goes into the depth buffer before the ground, so the
 // ground does not cover the shaft.
-void drawWells(uiMapView& w, const mat4& viewProj) {
+void drawWells(uiMapView& w, const mat4& viewProj)
+{
     const auto eachWell = [&](auto&& draw) {
         for (ent::base* b : w.m_aBuildings)
             if (b && b->isWell() && b->m_bVisible) draw(*b);
@@ -207,7 +222,8 @@ void drawWells(uiMapView& w, const mat4& viewProj) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-void drawWaterMasks(uiMapView& w, const mat4& viewProj) {
+void drawWaterMasks(uiMapView& w, const mat4& viewProj)
+{
     if (w.m_iObjectDepthProgram == 0) return;
     glBindVertexArray(w.m_iStaticModelsVAO);
     w.m_bDepthPass = true;
@@ -221,12 +237,14 @@ void drawWaterMasks(uiMapView& w, const mat4& viewProj) {
 }
 
 // No foam while the water is frozen over in December, January and February.
-bool foamSeason(const uiMapView& w) {
+bool foamSeason(const uiMapView& w)
+{
     const int month = static_cast<int>(std::floor(w.m_dYearTime * 0.0006)) % 12;
     return month != 0 && month != 1 && month != 11;
 }
 
-void drawFoam(uiMapView& w, const mat4& viewProj) {
+void drawFoam(uiMapView& w, const mat4& viewProj)
+{
     if (!foamSeason(w) || w.m_iFoamProgram == 0) return;
     glBindVertexArray(w.m_iStaticModelsVAO);
     glUseProgram(w.m_iFoamProgram);
@@ -238,7 +256,8 @@ void drawFoam(uiMapView& w, const mat4& viewProj) {
         if (e && e->m_bVisible) e->drawFoam(viewProj, w.m_mShadowBias);
 }
 
-void drawMainScene(uiMapView& w, frameScene& scene, bool post) {
+void drawMainScene(uiMapView& w, frameScene& scene, bool post)
+{
     const mat4 viewProj = w.m_matViewProj;
     beginMainTarget(w, post);
     scene.drawSky(w.m_mView);
@@ -280,7 +299,8 @@ void drawMainScene(uiMapView& w, frameScene& scene, bool post) {
 
 // The multisampled scene and its glow become plain textures, which the post
 // pass stretches over the whole window (the render size may be smaller).
-void resolveAndPostProcess(uiMapView& w) {
+void resolveAndPostProcess(uiMapView& w)
+{
     const vec2 render = renderSize(w);
     const GLint rw = static_cast<GLint>(render.x), rh = static_cast<GLint>(render.y);
     glBindFramebuffer(GL_FRAMEBUFFER, w.m_iBloomFBO);
@@ -328,7 +348,8 @@ void resolveAndPostProcess(uiMapView& w) {
 
 } // namespace
 
-void splitChunksByDetail(const chunk_array<terrainChunk>& chunks, bool optimize, chunkDetailLists& lists) {
+void splitChunksByDetail(const chunk_array<terrainChunk>& chunks, bool optimize, chunkDetailLists& lists)
+{
     vec2 far[terrain::CHUNK_COUNT];
     lists.m_iNearCount = lists.m_iFarCount = 0;
     const int count = std::min(chunks.size(), terrain::CHUNK_COUNT);
@@ -346,7 +367,8 @@ void splitChunksByDetail(const chunk_array<terrainChunk>& chunks, bool optimize,
     std::copy(far, far + lists.m_iFarCount, lists.m_aOrigins + lists.m_iNearCount);
 }
 
-void renderFramePasses(uiMapView& w, frameScene& scene) {
+void renderFramePasses(uiMapView& w, frameScene& scene)
+{
     setBaseState();
     registerTerrainDebugValues(w);
     uploadChunkOrigins(w);
@@ -362,13 +384,15 @@ void renderFramePasses(uiMapView& w, frameScene& scene) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void uiMapView::renderFrame() {
+void uiMapView::renderFrame()
+{
     worldScene scene(*this);
     renderFramePasses(*this, scene);
 }
 
 // The 3D world first, then the texts and panels over it without depth.
-void uiMapView::draw() {
+void uiMapView::draw()
+{
     if (!m_bVisible) return;
     // A world set up without a GL context has nothing to draw the frame with.
     if (m_iTerrainProgram == 0) {

@@ -4,13 +4,16 @@
 #include "world/nav/debug_lines.h"
 
 void worldScene::drawTerrainPits(const mat4& viewProj, int pass) { m_world.drawTerrainPits(viewProj, pass); }
-void worldScene::drawTerrain(int& nearCount, int& farCount, const mat4& viewProj, int& pass) {
+void worldScene::drawTerrain(int& nearCount, int& farCount, const mat4& viewProj, int& pass)
+{
     m_world.drawTerrain(nearCount, farCount, viewProj, pass);
 }
-void worldScene::drawEntities(const mat4& viewProj, const mat4& shadowBias, int pass) {
+void worldScene::drawEntities(const mat4& viewProj, const mat4& shadowBias, int pass)
+{
     m_world.drawEntities(viewProj, shadowBias, pass);
 }
-void worldScene::drawGroundCover(const mat4& viewProj, const mat4& shadowBias, int pass) {
+void worldScene::drawGroundCover(const mat4& viewProj, const mat4& shadowBias, int pass)
+{
     m_world.drawGroundCover(viewProj, shadowBias, pass);
 }
 void worldScene::drawSky(const mat4& view) { m_world.drawSky(view); }

@@ -6,27 +6,17 @@
 #include "render/model_draw.h"
 #include "world/map_view.h"
 
-glBuildingRenderer::~glBuildingRenderer()
-{
-    uninstall();
-}
+glBuildingRenderer::~glBuildingRenderer() { uninstall(); }
 
-void glBuildingRenderer::install()
-{
-    setBuildingRenderer(this);
-}
+void glBuildingRenderer::install() { setBuildingRenderer(this); }
 
 void glBuildingRenderer::uninstall()
 {
-    if (&currentBuildingRenderer() == this)
-        setBuildingRenderer(nullptr);
+    if (&currentBuildingRenderer() == this) setBuildingRenderer(nullptr);
 }
 
 // Mirroring flips the handedness of the triangles, so the front faces turn.
-void glBuildingRenderer::setMirrored(bool mirrored)
-{
-    glFrontFace(mirrored ? GL_CW : GL_CCW);
-}
+void glBuildingRenderer::setMirrored(bool mirrored) { glFrontFace(mirrored ? GL_CW : GL_CCW); }
 
 void glBuildingRenderer::drawModel(int model, const mat4& world, const chunk_array<float>& heights, int stages,
                                    float alpha, float snow)
@@ -46,8 +36,7 @@ void glBuildingRenderer::drawStage(int model, const mat4& world, const chunk_arr
 void glBuildingRenderer::drawSkinned(int model, const mat4& world, const mat4* bones, int boneCount)
 {
     m_aBones.clear();
-    for (int i = 0; i < boneCount; ++i)
-        m_aBones.push(bones[i]);
+    for (int i = 0; i < boneCount; ++i) m_aBones.push(bones[i]);
     const int noStep = -1;
     const int ownTexture = -1;
     const int noOverlay = -1;

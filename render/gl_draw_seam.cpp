@@ -16,7 +16,8 @@ constexpr int OWN_TEXTURE = -1;
 constexpr int NO_OVERLAY = -1;
 constexpr int NO_SCROLL = -1;
 
-mat4 scaled(const mat4& m, float s) {
+mat4 scaled(const mat4& m, float s)
+{
     mat4 scale;
     scale[0] = scale[5] = scale[10] = s;
     return m * scale;
@@ -36,24 +37,28 @@ bool glDrawSeam::isLowShadowPass() { return m_world.m_iCurrentPass == RENDER_PAS
 bool glDrawSeam::skipWaterFogSwitch() { return m_world.m_bSkipWaterFogSwitch; }
 
 // A chunk number outside the list is no chunk that was drawn.
-bool glDrawSeam::isChunkVisible(int chunk) {
+bool glDrawSeam::isChunkVisible(int chunk)
+{
     return chunk >= 0 && chunk < m_world.m_aChunks.size() && m_world.m_aChunks[chunk].m_bVisible;
 }
 
-int glDrawSeam::modelNamed(const str& name) {
+int glDrawSeam::modelNamed(const str& name)
+{
     const auto [at, added] = m_models.try_emplace(name.c_str(), -1);
     if (added) at->second = m_world.m_assets.getModelIndex(name);
     return at->second;
 }
 
-int glDrawSeam::textureNamed(const str& name) {
+int glDrawSeam::textureNamed(const str& name)
+{
     const auto [at, added] = m_textures.try_emplace(name.c_str(), -1);
     if (added) at->second = m_world.loadTexture(name, false, false);
     return at->second;
 }
 
 void glDrawSeam::drawCitizenBody(ent::citizen& c, const citizenDrawPlan& plan, const mat4& viewProj,
-                                 const mat4& shadowBias) {
+                                 const mat4& shadowBias)
+{
     if (!canDraw()) return;
     const mat4& at = bodyMatrix(c);
     const chunk_array<mat4>& bones = c.m_aBoneMatrices;
@@ -84,32 +89,36 @@ void glDrawSeam::drawCitizenBody(ent::citizen& c, const citizenDrawPlan& plan, c
 
 // A part carried to a building site is one build stage of the site's model,
 // standing whole in the carrier's hand.
-void glDrawSeam::drawHeldPart(int model, int part, const mat4& at, const mat4& viewProj, const mat4& shadowBias) {
+void glDrawSeam::drawHeldPart(int model, int part, const mat4& at, const mat4& viewProj, const mat4& shadowBias)
+{
     if (!canDraw()) return;
     static const chunk_array<float> level{0.0f};
     drawBuildStageModel(model, level, viewProj, shadowBias, at, part, 1.0f);
 }
 
-void glDrawSeam::drawGoods(int model, const mat4& at, const mat4& viewProj, const mat4& shadowBias) {
+void glDrawSeam::drawGoods(int model, const mat4& at, const mat4& viewProj, const mat4& shadowBias)
+{
     if (!canDraw()) return;
     drawModelWithParts(m_world, model, viewProj, shadowBias, at, -1, 1.0f, 1.0f);
 }
 
 void glDrawSeam::drawVehiclePart(int model, const mat4& at, int layers, float snow, const mat4& viewProj,
-                                 const mat4& shadowBias) {
+                                 const mat4& shadowBias)
+{
     if (!canDraw() || model < 0) return;
     drawModelWithParts(m_world, model, viewProj, shadowBias, at, layers, 1.0f, snow);
 }
 
 void glDrawSeam::drawAnimal(const ent::agent& animal, const ent::animalDraw& plan, const mat4& viewProj,
-                            const mat4& shadowBias) {
+                            const mat4& shadowBias)
+{
     if (!canDraw() || plan.m_iModel < 0) return;
     if (!plan.m_bSkinned) {
         drawModelWithParts(m_world, plan.m_iModel, viewProj, shadowBias, scaled(animal.m_matWorld, plan.m_flScale), -1,
                            1.0f, 1.0f);
         return;
     }
-    const mat4 at = plan.m_bOwnMatrix    ? plan.m_matAt
+    const mat4 at = plan.m_bOwnMatrix   ? plan.m_matAt
                     : plan.m_bWithScale ? animal.m_matWorld * animal.m_matScale
                                         : animal.m_matWorld;
     const int texture = plan.m_sTexture.isEmpty() ? OWN_TEXTURE : textureNamed(plan.m_sTexture);
@@ -121,7 +130,8 @@ void glDrawSeam::drawAnimal(const ent::agent& animal, const ent::animalDraw& pla
                           texture, NO_OVERLAY);
 }
 
-void glDrawSeam::drawPortrait(const ent::portraitRequest& r) {
+void glDrawSeam::drawPortrait(const ent::portraitRequest& r)
+{
     if (m_world.m_iPortraitProgram == 0) return;
     const float w = hud::screenWidth();
     const float h = hud::screenHeight();

@@ -27,9 +27,9 @@ bool gbOptimizePlants = true;
 
 namespace groundCover {
 const vec2 FLOWER_OFFSETS[FLOWER_MODELS * FLOWERS_PER_MODEL] = {
-    {20, 21},   {169, 63},  {274, 88},  {92, 158},  {215, 189}, {130, 282}, {101, 25},  {291, 10},
-    {45, 125},  {177, 158}, {67, 258},  {286, 295}, {54, 187},  {164, 170}, {283, 182}, {18, 295},
-    {209, 262}, {230, 268}, {243, 26},  {131, 72},  {158, 91},  {255, 127}, {146, 229}, {183, 313}};
+    {20, 21},   {169, 63},  {274, 88}, {92, 158},  {215, 189}, {130, 282}, {101, 25},  {291, 10},
+    {45, 125},  {177, 158}, {67, 258}, {286, 295}, {54, 187},  {164, 170}, {283, 182}, {18, 295},
+    {209, 262}, {230, 268}, {243, 26}, {131, 72},  {158, 91},  {255, 127}, {146, 229}, {183, 313}};
 } // namespace groundCover
 
 namespace {
@@ -74,8 +74,7 @@ const model* modelNamed(const uiMapView& w, const char* name)
 
 void drawInstanced(const model* m, int count, int first)
 {
-    if (!m || count <= 0)
-        return;
+    if (!m || count <= 0) return;
     glDrawElementsInstancedBaseVertexBaseInstance(GL_TRIANGLES, m->m_iIndexCount, GL_UNSIGNED_INT,
                                                   indexOffset(m->m_iFirstIndex), count, m->m_iBaseVertex,
                                                   static_cast<GLuint>(first));
@@ -135,7 +134,8 @@ groundCoverSteps planGroundCover(const uiMapView& w, int pass)
     s.m_bYardAids = w.m_bEditingYard;
     s.m_bFullingMarker = showsFullingMarker(w);
     const bool plants = gbDrawPlants && pass != RENDER_PASS_LOW_SHADOW;
-    s.m_bWildPlants = plants && (pass == RENDER_PASS_SHADOW || pass == RENDER_PASS_MAIN || pass == RENDER_PASS_REFLECTION);
+    s.m_bWildPlants =
+        plants && (pass == RENDER_PASS_SHADOW || pass == RENDER_PASS_MAIN || pass == RENDER_PASS_REFLECTION);
     s.m_bGrassAndFlowers = plants && (pass == RENDER_PASS_MAIN || pass == RENDER_PASS_REFLECTION);
     // The windmills' sails turn in every pass but the shadow maps; switching
     // the plants off leaves them be, the far shadow map never has them.
@@ -177,8 +177,7 @@ bool grassGrowsIn(const terrainChunk& chunk)
 void drawGroundCoverOwners(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, int pass)
 {
     for (ent::base* e : w.m_aBuildings) {
-        if (!e || !ownerDrawnInPass(*e, pass))
-            continue;
+        if (!e || !ownerDrawnInPass(*e, pass)) continue;
         if (e->isGrainField())
             e->drawCrops(viewProj, shadowBias);
         else if (e->isHata())
@@ -191,8 +190,7 @@ void drawGroundCoverOwners(uiMapView& w, const mat4& viewProj, const mat4& shado
 void drawWindmillExtras(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, int pass)
 {
     for (ent::base* e : w.m_aBuildings)
-        if (e && e->isWindmill() && windmillDrawnInPass(*e, pass))
-            e->drawWindmillExtras(viewProj, shadowBias);
+        if (e && e->isWindmill() && windmillDrawnInPass(*e, pass)) e->drawWindmillExtras(viewProj, shadowBias);
 }
 
 void yardHandleCircle(const vec3& centre, chunk_array<vec3>& out)
@@ -220,22 +218,18 @@ void planYardAids(uiMapView& w, yardAids& aids)
                                                            : kPlainHandle;
         aids.m_aHandles.push({centre, colour});
     }
-    if (w.m_problems[placementFlags::HOUSE_OUTSIDE_YARD] || !w.m_pHover)
-        return;
+    if (w.m_problems[placementFlags::HOUSE_OUTSIDE_YARD] || !w.m_pHover) return;
     chunk_array<vec3> points;
     bool found = false;
-    if (!w.m_pHover->getYardPath(points, found))
-        return;
+    if (!w.m_pHover->getYardPath(points, found)) return;
     aids.m_bPath = true;
     aids.m_bRouteFound = found;
     if (!found) {
-        for (int i = 0; i < std::min(2, points.size()); ++i)
-            aids.m_aMarkers.push(points[i]);
+        for (int i = 0; i < std::min(2, points.size()); ++i) aids.m_aMarkers.push(points[i]);
         return;
     }
     chunk_array<vec2> flat;
-    for (const vec3& p : points)
-        flat.push(vec2(p.x, p.z));
+    for (const vec3& p : points) flat.push(vec2(p.x, p.z));
     aids.m_aPath = cutPolylineCorners(flat, 0.1f, 3);
 }
 
@@ -269,8 +263,7 @@ void drawYardAids(uiMapView& w, const mat4& viewProj)
         buildPathRibbon(path, vertices);
         glBindVertexArray(w.m_iPathStripVAO);
         glUniform3f(w.m_iStripColorUniform, kPathColour.x, kPathColour.y, kPathColour.z);
-        if (vertices > 0)
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, vertices);
+        if (vertices > 0) glDrawArrays(GL_TRIANGLE_STRIP, 0, vertices);
     } else if (aids.m_bPath) {
         glBindVertexArray(w.m_iStripVAO);
         glUniform3f(w.m_iStripColorUniform, kWarningColour.x, kWarningColour.y, kWarningColour.z);
@@ -288,8 +281,7 @@ void drawYardAids(uiMapView& w, const mat4& viewProj)
 void drawFullingMarker(uiMapView& w, const mat4& viewProj)
 {
     ent::building* ghost = ghostBuilding(w);
-    if (!ghost)
-        return;
+    if (!ghost) return;
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glUseProgram(w.m_iStripProgram);
@@ -304,8 +296,7 @@ void drawFullingMarker(uiMapView& w, const mat4& viewProj)
 
 void drawWildPlants(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, int pass)
 {
-    if (w.m_iPlantsProgram == 0)
-        return;
+    if (w.m_iPlantsProgram == 0) return;
     const uint32_t program = w.m_iPlantsProgram;
     glBindVertexArray(w.m_iPlantsVAO);
     bind2D(plantsUnit::WINTER, w.loadTexture(str("atlas_winter.png"), false, false));
@@ -330,15 +321,12 @@ void drawWildPlants(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, 
     setMatrix(program, "biasMVP", shadowBias);
     setMatrix(program, "biasMVP_low", w.m_mLowShadowBias);
     setInt(program, "pass", pass);
-    if (gSettings.bMultisampling)
-        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-    if (!gbOptimizePlants)
-        return;
+    if (gSettings.bMultisampling) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    if (!gbOptimizePlants) return;
     for (int m = 0; m < PLANT_GROUP_COUNT; ++m) {
         const model* plant = modelNamed(w, kPlantModels[m]);
         const int group = kPlantModelGroups[m];
-        if (group == PLANTS_MEADOW)
-            setInt(program, "u_iUseOffset", 0);
+        if (group == PLANTS_MEADOW) setInt(program, "u_iUseOffset", 0);
         if (group == PLANTS_WATER) {
             bind2D(plantsUnit::SUMMER, plant ? plant->m_iTexture : 0);
             setInt(program, "u_iUseElevationMap", 0);
@@ -383,12 +371,10 @@ void drawGrass(uiMapView& w, const mat4& viewProj, const mat4& shadowBias)
     bind2D(grassUnit::GREEN, cluster ? cluster->m_iTexture : 0);
     bind2D(grassUnit::FALL, w.loadTexture(str("grass64_fall.png"), false, false));
     bindGrassGround(w);
-    if (!cluster)
-        return;
+    if (!cluster) return;
     const int grid = grass::GRID_SIDE * grass::GRID_SIDE;
     for (const terrainChunk& chunk : w.m_aChunks) {
-        if (!grassGrowsIn(chunk))
-            continue;
+        if (!grassGrowsIn(chunk)) continue;
         const vec2 origin = chunkOrigin(chunk);
         setVec2(program, "u_globalOffset", origin.x, origin.y);
         drawInstanced(cluster, grid, 0);
@@ -397,11 +383,9 @@ void drawGrass(uiMapView& w, const mat4& viewProj, const mat4& shadowBias)
 
 void uploadFlowerPlaces(uiMapView& w)
 {
-    if (w.m_bFlowerPlacesUploaded)
-        return;
+    if (w.m_bFlowerPlacesUploaded) return;
     float angles[groundCover::FLOWER_MODELS * groundCover::FLOWERS_PER_MODEL];
-    for (float& a : angles)
-        a = randomFloat(0.0f, 359.0f);
+    for (float& a : angles) a = randomFloat(0.0f, 359.0f);
     chunk_array<float> places;
     flowerPlaces(angles, places);
     gpuSeam::current().bufferSubData(w.m_iFlowerPlaceVBO, 0, static_cast<size_t>(places.size()) * sizeof(float),
@@ -421,25 +405,20 @@ void drawFlowers(uiMapView& w)
     bind2D(grassUnit::GREEN, w.loadTexture(str("plants.png"), false, false));
     bind2D(grassUnit::FALL, w.loadTexture(str("plants_fall.png"), false, false));
     const model* flowers[FLOWER_MODELS];
-    for (int m = 0; m < FLOWER_MODELS; ++m)
-        flowers[m] = modelNamed(w, kFlowerModels[m]);
+    for (int m = 0; m < FLOWER_MODELS; ++m) flowers[m] = modelNamed(w, kFlowerModels[m]);
     const int perModel = FLOWERS_PER_MODEL * 4;
     for (const terrainChunk& chunk : w.m_aChunks) {
-        if (!grassGrowsIn(chunk))
-            continue;
+        if (!grassGrowsIn(chunk)) continue;
         const vec2 origin = chunkOrigin(chunk);
         setVec2(program, "u_globalOffset", origin.x, origin.y);
-        for (int m = 0; m < FLOWER_MODELS; ++m)
-            drawInstanced(flowers[m], perModel, m * perModel);
+        for (int m = 0; m < FLOWER_MODELS; ++m) drawInstanced(flowers[m], perModel, m * perModel);
     }
 }
 
 void drawOwners(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, int pass)
 {
-    if (w.m_iFieldProgram == 0)
-        return;
-    if (gSettings.bMultisampling)
-        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    if (w.m_iFieldProgram == 0) return;
+    if (gSettings.bMultisampling) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     glDisable(GL_BLEND);
     glBindVertexArray(w.m_iFieldVAO);
     bindTextureToUnit(fieldUnit::SHADOW, GL_TEXTURE_2D, w.m_iShadowMap);
@@ -467,20 +446,15 @@ void uiMapView::drawGroundCover(const mat4& viewProj, const mat4& shadowBias, in
 {
     const groundCoverSteps steps = planGroundCover(*this, pass);
     drawOwners(*this, viewProj, shadowBias, pass);
-    if (steps.m_bTrees)
-        drawTrees(viewProj, shadowBias, pass);
-    if (steps.m_bYardAids && m_iStripProgram != 0)
-        drawYardAids(*this, viewProj);
-    if (steps.m_bFullingMarker && m_iStripProgram != 0)
-        drawFullingMarker(*this, viewProj);
-    if (steps.m_bWildPlants)
-        drawWildPlants(*this, viewProj, shadowBias, pass);
+    if (steps.m_bTrees) drawTrees(viewProj, shadowBias, pass);
+    if (steps.m_bYardAids && m_iStripProgram != 0) drawYardAids(*this, viewProj);
+    if (steps.m_bFullingMarker && m_iStripProgram != 0) drawFullingMarker(*this, viewProj);
+    if (steps.m_bWildPlants) drawWildPlants(*this, viewProj, shadowBias, pass);
     if (steps.m_bGrassAndFlowers && m_iGrassProgram != 0) {
         drawGrass(*this, viewProj, shadowBias);
         drawFlowers(*this);
     }
-    if (steps.m_bWindmillExtras && m_iObjectProgram != 0)
-        drawWindmills(*this, viewProj, shadowBias, pass);
+    if (steps.m_bWindmillExtras && m_iObjectProgram != 0) drawWindmills(*this, viewProj, shadowBias, pass);
     glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);

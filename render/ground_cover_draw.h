@@ -38,7 +38,7 @@ void flowerPlaces(const float (&anglesDegrees)[groundCover::FLOWER_MODELS * grou
 
 // The steps one pass runs.
 struct groundCoverSteps {
-    bool m_bOwners = false;        // fields, gardens and hop gardens
+    bool m_bOwners = false; // fields, gardens and hop gardens
     bool m_bTrees = false;
     bool m_bYardAids = false;
     bool m_bFullingMarker = false;
@@ -69,7 +69,7 @@ struct yardAids {
         vec3 m_vColour;
     };
     chunk_array<handle> m_aHandles;
-    bool m_bPath = false;         // the ghost offers a path at all
+    bool m_bPath = false; // the ghost offers a path at all
     bool m_bRouteFound = false;
     chunk_array<vec2> m_aPath;    // corners cut, for the ribbon
     chunk_array<vec3> m_aMarkers; // the two ends when no route was found

@@ -35,15 +35,15 @@ struct stripBuffer {
 
 stripBuffer buildingStrips(uiMapView& world)
 {
-    return {world.m_iGroundStripVBO,  kGroundStripCapacity,     world.m_iGroundStripVertices,
-            world.m_aGroundStripFirst, world.m_aGroundStripCount, world.m_aPathStripFirst,
-            world.m_aPathStripCount};
+    return {world.m_iGroundStripVBO,   kGroundStripCapacity,    world.m_iGroundStripVertices, world.m_aGroundStripFirst,
+            world.m_aGroundStripCount, world.m_aPathStripFirst, world.m_aPathStripCount};
 }
 
 stripBuffer ghostStrips(uiMapView& world)
 {
-    return {world.m_iGhostStripVBO,        kGhostStripCapacity,          world.m_iGhostStripVertices,
-            world.m_aGhostGroundStripFirst, world.m_aGhostGroundStripCount, world.m_aGhostPathStripFirst,
+    return {world.m_iGhostStripVBO,         kGhostStripCapacity,
+            world.m_iGhostStripVertices,    world.m_aGhostGroundStripFirst,
+            world.m_aGhostGroundStripCount, world.m_aGhostPathStripFirst,
             world.m_aGhostPathStripCount};
 }
 
@@ -55,8 +55,7 @@ bool writeRun(stripBuffer& strips, const occupiedSpace& record, int& first, int&
     const int n = record.m_aPolygon.size();
     first = strips.m_iVertices;
     count = 0;
-    if (n > strips.m_iCapacity - strips.m_iVertices)
-        return false;
+    if (n > strips.m_iCapacity - strips.m_iVertices) return false;
     const size_t stride = sizeof(vec3);
     gpuSeam::current().bufferSubData(strips.m_iBuffer, static_cast<size_t>(first) * stride,
                                      static_cast<size_t>(n) * stride, record.m_aPolygon.data());
@@ -88,8 +87,7 @@ void repackBuildingStrips(uiMapView& world)
         chunk_array<int>& firsts = strips.firsts(record.m_bPath);
         chunk_array<int>& counts = strips.counts(record.m_bPath);
         const int k = record.m_iStripIndex;
-        if (k < 0 || k >= firsts.size() || k >= counts.size())
-            continue;
+        if (k < 0 || k >= firsts.size() || k >= counts.size()) continue;
         writeRun(strips, record, firsts[k], counts[k]);
     }
 }
@@ -97,8 +95,7 @@ void repackBuildingStrips(uiMapView& world)
 chunk_array<vec3> liftedOnto(const uiMapView& world, const chunk_array<vec3>& outline, bool withFloors)
 {
     chunk_array<vec3> lifted = outline;
-    for (vec3& p : lifted)
-        p.y = std::max(0.0f, world.getTerrainHeight(p, withFloors));
+    for (vec3& p : lifted) p.y = std::max(0.0f, world.getTerrainHeight(p, withFloors));
     return lifted;
 }
 
@@ -111,8 +108,7 @@ void registerOutlines(uiMapView& world, ent::building& owner, const outlineList&
         record.m_bPath = path;
         world.m_aOccupiedSpace.push(record);
         stripBuffer strips = buildingStrips(world);
-        if (appendRun(strips, world.m_aOccupiedSpace.last()))
-            continue;
+        if (appendRun(strips, world.m_aOccupiedSpace.last())) continue;
         repackBuildingStrips(world);
         const occupiedSpace& added = world.m_aOccupiedSpace.last();
         if (strips.counts(path)[added.m_iStripIndex] == 0 && !outline.isEmpty())
@@ -142,8 +138,7 @@ void addGhostOutlines(uiMapView& world, ent::base* ghost, const outlineList& out
 bool insideAny(const vec3& point, const outlineList& outlines)
 {
     for (const chunk_array<vec3>& outline : outlines)
-        if (!outline.isEmpty() && pointInConvexPolygon(point, outline))
-            return true;
+        if (!outline.isEmpty() && pointInConvexPolygon(point, outline)) return true;
     return false;
 }
 
@@ -154,8 +149,7 @@ void coverFishingSpots(uiMapView& world, const outlineList& ground, const outlin
     chunk_array<fishingSpot>& spots = world.m_aFishingSpots;
     for (int i = spots.size() - 1; i >= 0; --i) {
         fishingSpot& spot = spots[i];
-        if (!insideAny(spot.m_vPos, ground) && !insideAny(spot.m_vPos, path))
-            continue;
+        if (!insideAny(spot.m_vPos, ground) && !insideAny(spot.m_vPos, path)) continue;
         if (spot.m_flStock == fishingSpot::TAKEN || spot.m_flStock == fishingSpot::COVERED) {
             spot.m_flStock = fishingSpot::COVERED;
             continue;
@@ -172,10 +166,8 @@ bool separatedByEdgesOf(const chunk_array<vec3>& edges, const chunk_array<vec3>&
         const vec3& p = edges[i];
         const vec3& q = edges[(i + 1) % n];
         const vec2 axis(q.z - p.z, p.x - q.x);
-        if (axis.x == 0.0f && axis.y == 0.0f)
-            continue;
-        if (!projectionsOverlap(a, b, axis))
-            return true;
+        if (axis.x == 0.0f && axis.y == 0.0f) continue;
+        if (!projectionsOverlap(a, b, axis)) return true;
     }
     return false;
 }
@@ -195,18 +187,15 @@ chunk_array<vec3> fenceSegment(ent::base& fence)
 
 void addGroundStrips(ent::building& building)
 {
-    if (!gpMap)
-        return;
+    if (!gpMap) return;
     uiMapView& world = *gpMap;
     for (const occupiedSpace& record : world.m_aOccupiedSpace)
-        if (record.m_pOwner == &building)
-            return;
+        if (record.m_pOwner == &building) return;
     const outlineList ground = building.getGroundOutlines();
     const outlineList path = building.getPathOutlines();
     registerOutlines(world, building, ground, false);
     registerOutlines(world, building, path, true);
-    if (building.isWaterside())
-        coverFishingSpots(world, ground, path);
+    if (building.isWaterside()) coverFishingSpots(world, ground, path);
 }
 
 void setGhostSpace(uiMapView& world, ent::base* ghost, const outlineList& ground, const outlineList& path)
@@ -242,8 +231,7 @@ bool projectionsOverlap(const chunk_array<vec3>& a, const chunk_array<vec3>& b, 
 
 bool outlinesOverlap(const chunk_array<vec3>& a, const chunk_array<vec3>& b)
 {
-    if (a.isEmpty() || b.isEmpty())
-        return false;
+    if (a.isEmpty() || b.isEmpty()) return false;
     return !separatedByEdgesOf(a, a, b) && !separatedByEdgesOf(b, a, b);
 }
 
@@ -251,29 +239,23 @@ bool outlineHitsOccupiedSpace(const uiMapView& world, const chunk_array<vec3>& o
                               const ent::base* owner)
 {
     for (const occupiedSpace& record : world.m_aOccupiedSpace) {
-        if ((path && record.m_bPath) || (owner && record.m_pOwner == owner))
-            continue;
-        if (outlinesOverlap(record.m_aPolygon, outline))
-            return true;
+        if ((path && record.m_bPath) || (owner && record.m_pOwner == owner)) continue;
+        if (outlinesOverlap(record.m_aPolygon, outline)) return true;
     }
     for (ent::base* e : world.m_aBuildings) {
-        if (!e || e == owner || !e->isFence())
-            continue;
-        if (outlinesOverlap(fenceSegment(*e), outline))
-            return true;
+        if (!e || e == owner || !e->isFence()) continue;
+        if (outlinesOverlap(fenceSegment(*e), outline)) return true;
     }
     return false;
 }
 
 bool outlineLeavesBuildableSquare(const chunk_array<vec3>& outline)
 {
-    if (outline.isEmpty())
-        return false;
+    if (outline.isEmpty()) return false;
     const float s = kBuildableHalfSide;
     const vec3 corners[4] = {vec3(-s, 0, -s), vec3(s, 0, -s), vec3(s, 0, s), vec3(-s, 0, s)};
     for (int i = 0; i < 4; ++i)
-        if (segmentCrossesPolygon(corners[i], corners[(i + 1) % 4], outline))
-            return true;
+        if (segmentCrossesPolygon(corners[i], corners[(i + 1) % 4], outline)) return true;
     // Crossing no side, the outline lies wholly inside or wholly outside.
     const vec3& p = outline[0];
     return std::abs(p.x) > s || std::abs(p.z) > s;
@@ -281,8 +263,7 @@ bool outlineLeavesBuildableSquare(const chunk_array<vec3>& outline)
 
 void uiMapView::removeOccupiedSpace(int i)
 {
-    if (i < 0 || i >= m_aOccupiedSpace.size())
-        return;
+    if (i < 0 || i >= m_aOccupiedSpace.size()) return;
     const bool path = m_aOccupiedSpace[i].m_bPath;
     const int k = m_aOccupiedSpace[i].m_iStripIndex;
     stripBuffer strips = buildingStrips(*this);
@@ -293,8 +274,7 @@ void uiMapView::removeOccupiedSpace(int i)
         counts.erase(k, 1);
     }
     for (occupiedSpace& record : m_aOccupiedSpace)
-        if (record.m_bPath == path && record.m_iStripIndex > k)
-            --record.m_iStripIndex;
+        if (record.m_bPath == path && record.m_iStripIndex > k) --record.m_iStripIndex;
     m_aOccupiedSpace.erase(i, 1);
 }
 

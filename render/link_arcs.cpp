@@ -26,8 +26,7 @@ float groundDistance(const vec3& a, const vec3& b) { return a.xz().distance(b.xz
 
 arcEnds standingArc(vec3 from, const vec3& to)
 {
-    if (groundDistance(from, to) < kCoincidentEnds)
-        from.x += kCoincidentEnds;
+    if (groundDistance(from, to) < kCoincidentEnds) from.x += kCoincidentEnds;
     return {from, to};
 }
 
@@ -45,8 +44,7 @@ bool projectArch(const arcEnds& arc, const mat4& matrix, const vec2& windowSize,
     out.clear();
     for (int i = 0; i < kArcSamples; ++i) {
         const vec3 p = archPoint(arc, static_cast<float>(i) / (kArcSamples - 1));
-        if (!(matrix.transform(p).w > 0.0f))
-            return false;
+        if (!(matrix.transform(p).w > 0.0f)) return false;
         out.push(worldToScreen(p, matrix, windowSize.x, windowSize.y));
     }
     return true;
@@ -64,11 +62,9 @@ chunk_array<arcEnds> linkArcEnds(const chunk_array<vec3>& points, bool pairs)
 {
     chunk_array<arcEnds> arcs;
     if (pairs) {
-        for (int i = 0; i + 1 < points.size(); i += 2)
-            arcs.push(standingArc(points[i], points[i + 1]));
+        for (int i = 0; i + 1 < points.size(); i += 2) arcs.push(standingArc(points[i], points[i + 1]));
     } else {
-        for (int i = 1; i < points.size(); ++i)
-            arcs.push(standingArc(points[0], points[i]));
+        for (int i = 1; i < points.size(); ++i) arcs.push(standingArc(points[0], points[i]));
     }
     return arcs;
 }
@@ -88,12 +84,10 @@ void buildLinkArcStrip(const chunk_array<vec3>& points, bool pairs, const mat4& 
     chunk_array<chunk_array<vec3>> arches;
     chunk_array<vec3> screen;
     for (const arcEnds& arc : linkArcEnds(points, pairs))
-        if (projectArch(arc, matrix, windowSize, screen))
-            arches.push(screen);
+        if (projectArch(arc, matrix, windowSize, screen)) arches.push(screen);
     for (int k = 0; k < arches.size(); ++k) {
         const chunk_array<vec3> strip = offsetPolyline(arches[k], width);
-        for (const vec3& v : strip)
-            out.push(v);
+        for (const vec3& v : strip) out.push(v);
         out.push(strip.last());
         // The joining points make degenerate triangles, so every arch goes
         // into one strip: a fan returns to its shared start, pairs jump on.
@@ -116,8 +110,7 @@ void buildDottedArcs(const chunk_array<vec3>& points, bool pairs, float phase, c
 
 void drawLinkArcs(const mat4& matrix, const chunk_array<vec3>& points, bool pairs)
 {
-    if (points.size() < 2)
-        return;
+    if (points.size() < 2) return;
     uiMapView& world = *gpMap;
     const float width = kLinkWidthPixels * world.m_pInput->uiScale();
     buildLinkArcStrip(points, pairs, matrix, world.m_pInput->screenSize(), width, world.m_aLinkArcVertices);
@@ -126,8 +119,7 @@ void drawLinkArcs(const mat4& matrix, const chunk_array<vec3>& points, bool pair
 
 void uiMapView::drawDottedArcs(const chunk_array<vec3>& points, bool pairs, bool moving)
 {
-    if (points.size() < 2)
-        return;
+    if (points.size() < 2) return;
     float phase = 0.0f;
     if (moving) {
         const float steps = getTime() * kDotStepsPerSecond;

@@ -37,10 +37,8 @@ placementHint row(const char* prefix, std::initializer_list<const char*> hotkeys
                   bool highlighted = false)
 {
     placementHint h;
-    if (prefix[0])
-        h.m_sPrefix = translated(prefix);
-    for (const char* action : hotkeys)
-        h.m_aKeys.push_back(hotkeyName(action));
+    if (prefix[0]) h.m_sPrefix = translated(prefix);
+    for (const char* action : hotkeys) h.m_aKeys.push_back(hotkeyName(action));
     h.m_sDescription = translated(description);
     h.m_bHighlighted = highlighted;
     return h;
@@ -56,8 +54,7 @@ placementHint fixedKeyRow(const char* prefix, const char16_t* key, const char* d
 int totalOf(const uiMapView& world, int resource)
 {
     for (const resourceTotal& t : world.m_aResourceTotals)
-        if (t.m_iResource == resource)
-            return static_cast<int>(t.m_flTotal);
+        if (t.m_iResource == resource) return static_cast<int>(t.m_flTotal);
     return 0;
 }
 
@@ -77,8 +74,7 @@ void add(std::vector<reminder>& list, const char* text, const char* icon, wstr s
 
 void drawDarkBox(const vec2& position, const vec2& size)
 {
-    if (gpMorvena && gpMorvena->m_iUIProgram >= 0)
-        gpMorvena->drawDarkFrame(position, size);
+    if (gpMorvena && gpMorvena->m_iUIProgram >= 0) gpMorvena->drawDarkFrame(position, size);
 }
 
 } // namespace
@@ -108,8 +104,7 @@ std::vector<placementHint> keyHintRows(const uiMapView& world)
     const bool yard = world.m_bEditingYard;
     if (world.m_bCampFounded && ghost) {
         const bool field = ghost->isGrainField();
-        if (!field && !yard)
-            rows.push_back(row("Hold", {"Place multiple buildings"}, "Place multiple buildings"));
+        if (!field && !yard) rows.push_back(row("Hold", {"Place multiple buildings"}, "Place multiple buildings"));
         if (!field && !ghost->canRotate()) {
             rows.push_back(row("", {}, "This building can't be rotated"));
         } else if (!field) {
@@ -124,8 +119,7 @@ std::vector<placementHint> keyHintRows(const uiMapView& world)
         else if (((ghost->isHata() && !ghost->isFenceless()) || ghost->isOrchard()) && !yard)
             rows.push_back(row("", {"Customize group 1"}, "Customize building", true));
     }
-    if (world.m_bCampFounded && yard)
-        rows.push_back(row("Click on points", {}, "Modify placement"));
+    if (world.m_bCampFounded && yard) rows.push_back(row("Click on points", {}, "Modify placement"));
     if (world.m_bCampFounded && ghost && (ghost->isHata() || ghost->isFence() || ghost->isOrchard()))
         rows.push_back(row("Hold", {"Disable snapping"}, "Disable snapping"));
     if (yard) {
@@ -138,8 +132,7 @@ std::vector<placementHint> keyHintRows(const uiMapView& world)
 std::vector<reminder> reminderList(uiMapView& world)
 {
     std::vector<reminder> list;
-    if (!world.m_bLevelStarted)
-        return list;
+    if (!world.m_bLevelStarted) return list;
     const int wood = totalOf(world, ent::resource::WOOD);
     const int nails = totalOf(world, ent::resource::NAIL);
     const int thatch = totalOf(world, ent::resource::THATCH);
@@ -152,8 +145,7 @@ std::vector<reminder> reminderList(uiMapView& world)
             freePlot = freePlot || (grave->m_eState == ent::building::ACTIVE && !grave->isTaken());
         if (const auto* cart = dynamic_cast<const ent::base_cart*>(e); cart && cart->isCart())
             wornCart = wornCart || cart->m_flCondition < kWornCart;
-        if (const auto* b = dynamic_cast<const ent::building*>(e); b && b->isTent() && b->m_pFamily)
-            ++tentFamilies;
+        if (const auto* b = dynamic_cast<const ent::building*>(e); b && b->isTent() && b->m_pFamily) ++tentFamilies;
         if (e->isType(str("building_smithy")))
             iron += static_cast<int>(e->getResourceAmount(ent::resource::IRON, false, true));
     }
@@ -189,8 +181,7 @@ std::vector<reminder> reminderList(uiMapView& world)
             "ui_reminder_trading_post.png", numbered("Iron left: %i", iron));
     // A free plot takes the oldest burial in its next update, so the reminder
     // only stands while the dead truly have nowhere to go.
-    if (!world.m_aDeaths.isEmpty() && !freePlot)
-        add(list, "No plot for burial", "ui_reminder_graves.png");
+    if (!world.m_aDeaths.isEmpty() && !freePlot) add(list, "No plot for burial", "ui_reminder_graves.png");
     return list;
 }
 
@@ -199,13 +190,11 @@ void drawBottomPanel(uiMapView& world)
     const bottomPanel panel = bottomPanelOf(world);
     const bool showBars = panel == BOTTOM_NONE && world.m_bCampFounded;
     if (panel != BOTTOM_NONE || world.m_bCampFounded) {
-        if (world.m_pBuildBar && world.m_pBuildBar->m_bVisible != showBars)
-            world.m_pBuildBar->setVisible(showBars);
+        if (world.m_pBuildBar && world.m_pBuildBar->m_bVisible != showBars) world.m_pBuildBar->setVisible(showBars);
         if (world.m_pCopyButton && world.m_pCopyButton->m_bVisible != showBars)
             world.m_pCopyButton->setVisible(showBars);
     }
-    if (panel == BOTTOM_NONE || !gpMorvena)
-        return;
+    if (panel == BOTTOM_NONE || !gpMorvena) return;
     morvena& ui = *gpMorvena;
     const float centre = hud::screenWidth() / 2.0f;
     const float bottom = hud::screenHeight();
@@ -252,8 +241,7 @@ void drawBottomPanel(uiMapView& world)
 
 void drawReminders(uiMapView& world)
 {
-    if (!gpMorvena)
-        return;
+    if (!gpMorvena) return;
     morvena& ui = *gpMorvena;
     float y = hud::scaled(10);
     for (const reminder& r : reminderList(world)) {
@@ -274,8 +262,7 @@ void drawReminders(uiMapView& world)
 
 void drawVersionLabel()
 {
-    if (!gpMorvena)
-        return;
+    if (!gpMorvena) return;
     morvena& ui = *gpMorvena;
     const float right = hud::screenWidth() - hud::scaled(10);
     ui.drawTextRight(widenText(kReleaseName), right, hud::screenHeight() - hud::scaled(40), kWhite, ui.m_fontBig);

@@ -10,8 +10,7 @@ void markerMeshVertices(const model& marker, chunk_array<vec3>& out)
 {
     out.clear();
     for (const modelTriangle& t : marker.m_aTriangles) {
-        if (!t.a || !t.b || !t.c)
-            continue;
+        if (!t.a || !t.b || !t.c) continue;
         out.push(t.a->position);
         out.push(t.b->position);
         out.push(t.c->position);

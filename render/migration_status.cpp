@@ -84,15 +84,14 @@ std::vector<migrationLine> migrationStatusLines(const uiMapView& world, bool tav
 
 void drawMigrationStatus(const vec2& position, bool lightText, bool tavern)
 {
-    if (!gpMap)
-        return;
+    if (!gpMap) return;
     const toneColours& colours = lightText ? kLightText : kDarkText;
     const std::vector<migrationLine> lines = migrationStatusLines(*gpMap, tavern);
     const float indent = hud::scaled(5);
     const float step = hud::scaled(15);
     for (size_t i = 0; i < lines.size(); ++i) {
         const migrationLine& line = lines[i];
-        const vec3& colour = line.m_eTone == migrationLine::TITLE ? colours.title
+        const vec3& colour = line.m_eTone == migrationLine::TITLE  ? colours.title
                              : line.m_eTone == migrationLine::GOOD ? colours.good
                                                                    : colours.bad;
         const float x = i == 0 ? position.x : position.x + indent;

@@ -36,8 +36,7 @@ void drawTerrainForMinimap(uiMapView& world)
     glBindVertexArray(world.m_iTerrainVAO);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, world.m_iTerrainIBO);
     for (const terrainChunk& chunk : world.m_aChunks) {
-        if (chunk.m_iIndexCount <= 0)
-            continue;
+        if (chunk.m_iIndexCount <= 0) continue;
         glDrawElements(GL_TRIANGLE_STRIP, chunk.m_iIndexCount, GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<size_t>(chunk.m_iFirstIndex) * sizeof(uint32_t)));
     }
@@ -61,8 +60,7 @@ void drawBuildingsGround(uiMapView& world, int modeUniform)
 {
     static std::vector<minimapVertex> outline;
     minimapOutlineTriangles(world.m_aOccupiedSpace, outline);
-    if (outline.empty())
-        return;
+    if (outline.empty()) return;
     glUniform1i(modeUniform, MINIMAP_BLACK);
     glBindVertexArray(world.m_iMinimapOutlineVAO);
     glBindBuffer(GL_ARRAY_BUFFER, world.m_iMinimapOutlineVBO);
@@ -75,8 +73,7 @@ void drawBuildingsGround(uiMapView& world, int modeUniform)
 
 str minimapCachePath(const str& folder, const str& level)
 {
-    if (!isSafeLevelName(level))
-        return str();
+    if (!isSafeLevelName(level)) return str();
     return folder + str("maps/") + level + str(".minimap");
 }
 
@@ -90,8 +87,7 @@ minimapCacheResult writeMinimapCache(const str& folder, const str& level, const 
     }
     std::error_code ec;
     const std::filesystem::path target(path.c_str());
-    if (std::filesystem::exists(target, ec))
-        return MINIMAP_CACHE_KEPT;
+    if (std::filesystem::exists(target, ec)) return MINIMAP_CACHE_KEPT;
     if (pixels.size() != static_cast<size_t>(kMinimapPixelBytes)) {
         error = "the minimap image is not complete";
         return MINIMAP_CACHE_FAILED;
@@ -100,8 +96,7 @@ minimapCacheResult writeMinimapCache(const str& folder, const str& level, const 
     const int32_t header = kMinimapCacheHeader;
     std::memcpy(bytes.data(), &header, 4);
     std::memcpy(bytes.data() + 4, pixels.data(), pixels.size());
-    if (!writeFileReplacing(target, std::span<const uint8_t>(bytes), error))
-        return MINIMAP_CACHE_FAILED;
+    if (!writeFileReplacing(target, std::span<const uint8_t>(bytes), error)) return MINIMAP_CACHE_FAILED;
     return MINIMAP_CACHE_WRITTEN;
 }
 
@@ -109,8 +104,7 @@ void minimapOutlineTriangles(const chunk_array<occupiedSpace>& spaces, std::vect
 {
     out.clear();
     for (const occupiedSpace& space : spaces) {
-        if (space.m_bPath)
-            continue;
+        if (space.m_bPath) continue;
         const chunk_array<vec3>& p = space.m_aPolygon;
         for (int i = 1; i + 1 < p.size(); ++i) {
             out.push_back({p[0], 1.0f});
@@ -143,8 +137,7 @@ std::array<int, 4> minimapViewport(const vec2& areaPosition, const vec2& areaSiz
 
 void uiMapView::generateMinimap()
 {
-    if (m_iMinimapProgram == 0 || m_iMinimapFBO == 0 || m_iTerrainVAO == 0 || !SDL_GL_GetCurrentContext())
-        return;
+    if (m_iMinimapProgram == 0 || m_iMinimapFBO == 0 || m_iTerrainVAO == 0 || !SDL_GL_GetCurrentContext()) return;
     GLint previous[4];
     glGetIntegerv(GL_VIEWPORT, previous);
     glBindFramebuffer(GL_FRAMEBUFFER, m_iMinimapFBO);
@@ -182,8 +175,7 @@ void uiMapView::generateMinimap()
 
 void drawMinimapOverlay(uiMapView& world, const vec2& areaPosition, const vec2& areaSize, float windowHeight)
 {
-    if (world.m_iMinimapProgram == 0 || !SDL_GL_GetCurrentContext())
-        return;
+    if (world.m_iMinimapProgram == 0 || !SDL_GL_GetCurrentContext()) return;
     GLint previous[4];
     glGetIntegerv(GL_VIEWPORT, previous);
     const std::array<int, 4> area = minimapViewport(areaPosition, areaSize, windowHeight);
@@ -213,8 +205,7 @@ void drawMinimapOverlay(uiMapView& world, const vec2& areaPosition, const vec2& 
 
 bool drawMapShot(uiMapView& world, std::vector<uint8_t>& pixels)
 {
-    if (world.m_iMapShotFBO == 0 || world.m_iMinimapProgram == 0 || !SDL_GL_GetCurrentContext())
-        return false;
+    if (world.m_iMapShotFBO == 0 || world.m_iMinimapProgram == 0 || !SDL_GL_GetCurrentContext()) return false;
     GLint previous[4];
     glGetIntegerv(GL_VIEWPORT, previous);
     GLint previousFrameBuffer = 0;

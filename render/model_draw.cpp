@@ -37,15 +37,13 @@ int loadOwnTexture(uiMapView& world, const char* name)
     const str wanted(name);
     const int id = world.loadTexture(wanted, false, false);
     for (const texture* t : world.m_aTextures)
-        if (t->m_sName == wanted)
-            return id;
+        if (t->m_sName == wanted) return id;
     return -1;
 }
 
 void loadSpecialTextures(uiMapView& world, modelDrawTextures& textures)
 {
-    if (textures.m_bLoaded)
-        return;
+    if (textures.m_bLoaded) return;
     for (int i = 0; i < modelDrawTextures::COUNT; ++i)
         textures.m_aIds[i] = loadOwnTexture(world, modelDrawTextures::kNames[i]);
     textures.m_bLoaded = true;
@@ -57,29 +55,21 @@ void bindOnUnit(int unit, int textureId)
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureId));
 }
 
-void setMatrix(int location, const mat4& m)
-{
-    glUniformMatrix4fv(location, 1, GL_FALSE, m.m);
-}
+void setMatrix(int location, const mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, m.m); }
 
-void setVector(int location, const vec3& v)
-{
-    glUniform3f(location, v.x, v.y, v.z);
-}
+void setVector(int location, const vec3& v) { glUniform3f(location, v.x, v.y, v.z); }
 
 // The shader's tables hold 64 offsets and 32 joints; longer lists are cut.
 void setHeightOffsets(int location, const chunk_array<float>& offsets)
 {
     const int count = std::min(offsets.size(), kObjectHeightOffsets);
-    if (count > 0)
-        glUniform1fv(location, count, offsets.data());
+    if (count > 0) glUniform1fv(location, count, offsets.data());
 }
 
 void setJoints(int location, const chunk_array<mat4>& joints)
 {
     const int count = std::min(joints.size(), kObjectJoints);
-    if (count > 0)
-        glUniformMatrix4fv(location, count, GL_FALSE, joints.data()[0].m);
+    if (count > 0) glUniformMatrix4fv(location, count, GL_FALSE, joints.data()[0].m);
 }
 
 // The shadow coordinates of every main-pass draw.
@@ -94,8 +84,7 @@ void setTransforms(const uiMapView& world, const mat4& viewProj, const mat4& sha
 
 void drawIndices(const model& m, int firstIndex, int count)
 {
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     glDrawElementsBaseVertex(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                              reinterpret_cast<const void*>(static_cast<size_t>(firstIndex) * sizeof(uint32_t)),
                              m.m_iBaseVertex);
@@ -135,20 +124,18 @@ modelMaterial materialOf(int diffuse, const modelDrawTextures& t, int hataNormal
         out.m_bOverlay = true;
     }
     // The normal-mapped textures are lit by the sun as it stands.
-    for (tex::id id : {tex::HATA, tex::KOMORA, tex::RADA, tex::STONE_STACK, tex::RESOURCE_TEXTURES_B,
-                       tex::RESOURCE_TEXTURES})
+    for (tex::id id :
+         {tex::HATA, tex::KOMORA, tex::RADA, tex::STONE_STACK, tex::RESOURCE_TEXTURES_B, tex::RESOURCE_TEXTURES})
         out.m_bUnturnedLight = out.m_bUnturnedLight || is(id);
     return out;
 }
 
 int modelIndexCount(const model& m, int stages)
 {
-    if (stages < 0)
-        return m.m_iIndexCount;
+    if (stages < 0) return m.m_iIndexCount;
     int faces = 0;
     const int shown = std::min(stages, m.m_aBuildStages.size());
-    for (int i = 0; i < shown; ++i)
-        faces += m.m_aBuildStages[i].m_iFaceCount;
+    for (int i = 0; i < shown; ++i) faces += m.m_aBuildStages[i].m_iFaceCount;
     return std::min(3 * faces, m.m_iIndexCount);
 }
 
@@ -169,8 +156,7 @@ vec3 fenceLightDirection(float headingDegrees)
 mat4 risingStageMatrix(const mat4& modelMatrix, float rise)
 {
     mat4 lowered = modelMatrix;
-    if (rise != 1.0f)
-        lowered[13] -= (1.0f - rise) * kStageSinkDepth;
+    if (rise != 1.0f) lowered[13] -= (1.0f - rise) * kStageSinkDepth;
     return lowered;
 }
 
@@ -196,19 +182,16 @@ void uiMapView::drawModel(const int& modelIndex, const chunk_array<float>& offse
                           const mat4& shadowBias, const mat4& modelMatrix, const int& stages, const float& opacity,
                           const float& snowFactor, const float& crossfade, const int& crossfadeTexture)
 {
-    if (stages == 0 || modelIndex == -1)
-        return;
+    if (stages == 0 || modelIndex == -1) return;
     const model* m = getModel(modelIndex);
-    if (!m)
-        return;
+    if (!m) return;
     bindOnUnit(objectUnit::DIFFUSE, m->m_iTexture);
     const objectUniforms& u = m_objectUniforms;
 
     if (m_bDepthPass) {
         setMatrix(m_objectDepthUniforms.m_iMVP, viewProj * modelMatrix);
         setHeightOffsets(m_objectDepthUniforms.m_iHeightOffsets, offsets);
-        if (stages < 0)
-            glUniform1f(m_objectDepthUniforms.m_iOpacity, opacity);
+        if (stages < 0) glUniform1f(m_objectDepthUniforms.m_iOpacity, opacity);
         drawIndices(*m, m->m_iFirstIndex, modelIndexCount(*m, stages));
         return;
     }
@@ -223,7 +206,8 @@ void uiMapView::drawModel(const int& modelIndex, const chunk_array<float>& offse
     glUniform1i(u.m_iUseOverlay, 0);
 
     loadSpecialTextures(*this, m_modelDrawTextures);
-    const modelMaterial material = materialOf(m->m_iTexture, m_modelDrawTextures, static_cast<int>(m_iHataNormalsTexture));
+    const modelMaterial material =
+        materialOf(m->m_iTexture, m_modelDrawTextures, static_cast<int>(m_iHataNormalsTexture));
     if (material.m_iSpecularMap != -1) {
         bindOnUnit(objectUnit::MATERIAL, material.m_iSpecularMap);
         glUniform1i(u.m_iUseSpecularMap, 1);
@@ -252,19 +236,15 @@ void uiMapView::drawModel(const int& modelIndex, const chunk_array<float>& offse
     setTransforms(*this, viewProj, shadowBias, modelMatrix);
     setHeightOffsets(u.m_iHeightOffsets, offsets);
     setVector(u.m_iLightDir, material.m_bUnturnedLight ? gvLightDir : modelLightDirection(modelMatrix));
-    if (!m_bSnowAmountSet)
-        glUniform1f(u.m_iSnowAmount, m_flSnowAmount * snowFactor);
-    if (stages < 0)
-        glUniform1f(u.m_iOpacity, opacity);
+    if (!m_bSnowAmountSet) glUniform1f(u.m_iSnowAmount, m_flSnowAmount * snowFactor);
+    if (stages < 0) glUniform1f(u.m_iOpacity, opacity);
     drawIndices(*m, m->m_iFirstIndex, modelIndexCount(*m, stages));
 
     const float noOffset = 0.0f;
     glUniform1fv(u.m_iHeightOffsets, 1, &noOffset);
     glUniform1i(u.m_iUseNormalMap, 0);
-    if (!m_bSnowAmountSet)
-        glUniform1f(u.m_iSnowAmount, m_flSnowAmount);
-    if (crossfadeTexture != -1)
-        glUniform1f(u.m_iCrossfade, 0.0f);
+    if (!m_bSnowAmountSet) glUniform1f(u.m_iSnowAmount, m_flSnowAmount);
+    if (crossfadeTexture != -1) glUniform1f(u.m_iCrossfade, 0.0f);
 }
 
 void drawModelWithParts(uiMapView& world, const int& modelIndex, const mat4& viewProj, const mat4& shadowBias,
@@ -282,14 +262,12 @@ void drawFenceSectionModel(const int& modelIndex, const mat4& viewProj, const ma
 {
     uiMapView& world = *gpMap;
     const model* m = world.getModel(modelIndex);
-    if (!m)
-        return;
+    if (!m) return;
     bindOnUnit(objectUnit::DIFFUSE, m->m_iTexture);
     const int count = std::min(indexCount, m->m_iIndexCount);
     if (world.m_bDepthPass) {
         setMatrix(world.m_objectDepthUniforms.m_iMVP, viewProj * modelMatrix);
-        if (!offsets.isEmpty())
-            setHeightOffsets(world.m_objectDepthUniforms.m_iHeightOffsets, offsets);
+        if (!offsets.isEmpty()) setHeightOffsets(world.m_objectDepthUniforms.m_iHeightOffsets, offsets);
         drawIndices(*m, m->m_iFirstIndex, count);
         return;
     }
@@ -309,8 +287,7 @@ void drawBuildStageModel(const int& modelIndex, const chunk_array<float>& offset
 {
     uiMapView& world = *gpMap;
     const model* m = world.getModel(modelIndex);
-    if (!m || stageIndex < 0 || stageIndex >= m->m_aBuildStages.size())
-        return;
+    if (!m || stageIndex < 0 || stageIndex >= m->m_aBuildStages.size()) return;
     bindOnUnit(objectUnit::DIFFUSE, m->m_iTexture);
     const mat4 placed = risingStageMatrix(modelMatrix, rise);
     if (world.m_bDepthPass) {
@@ -336,16 +313,14 @@ void drawAnimatedModel(const int& modelIndex, const chunk_array<mat4>& joints, c
 {
     uiMapView& world = *gpMap;
     const model* m = world.getModel(modelIndex);
-    if (!m)
-        return;
+    if (!m) return;
     bindOnUnit(objectUnit::DIFFUSE, texture != -1 ? texture : m->m_iTexture);
     if (world.m_bDepthPass) {
         drawSkinnedDepth(world, *m, joints, viewProj, modelMatrix);
         return;
     }
     const objectUniforms& u = world.m_objectUniforms;
-    if (overlayTexture != -1)
-        bindOnUnit(objectUnit::LAYER1, overlayTexture);
+    if (overlayTexture != -1) bindOnUnit(objectUnit::LAYER1, overlayTexture);
     glUniform1i(u.m_iUseOverlay, overlayTexture != -1 ? 1 : 0);
     setTransforms(world, viewProj, shadowBias, modelMatrix);
     // One texture holds four variants side by side.
@@ -360,8 +335,7 @@ void drawAnimatedModel(const int& modelIndex, const chunk_array<mat4>& joints, c
     glUniform1f(u.m_iOpacity, 1.0f);
     glActiveTexture(GL_TEXTURE0 + objectUnit::DIFFUSE);
     drawIndices(*m, m->m_iFirstIndex, m->m_iIndexCount);
-    if (textureStep != -1)
-        glUniform1i(u.m_iUseTexOffset, 0);
+    if (textureStep != -1) glUniform1i(u.m_iUseTexOffset, 0);
 }
 
 void drawCitizenTexmapModel(const int& modelIndex, const chunk_array<mat4>& joints, const mat4& viewProj,
@@ -370,8 +344,7 @@ void drawCitizenTexmapModel(const int& modelIndex, const chunk_array<mat4>& join
 {
     uiMapView& world = *gpMap;
     const model* m = world.getModel(modelIndex);
-    if (!m)
-        return;
+    if (!m) return;
     bindOnUnit(objectUnit::DIFFUSE, baseTexture);
     if (world.m_bDepthPass) {
         drawSkinnedDepth(world, *m, joints, viewProj, modelMatrix);

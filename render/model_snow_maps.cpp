@@ -59,18 +59,17 @@ void setSnowMapDrawState()
     glPolygonOffset(1.0f, 3.0f);
 }
 
-}  // namespace
+} // namespace
 
 mat4 snowMapProjection()
 {
     // The projection P (x and z by 0.005, depth by 0.008 about 0.6) after the
     // turn R: (x, y, z) -> (x, z, -y), written out as one matrix.
     mat4 m;
-    for (float& e : m.m)
-        e = 0.0f;
-    m[0] = 0.005f;   // x
-    m[9] = 0.005f;   // z -> y
-    m[6] = -0.008f;  // y -> depth
+    for (float& e : m.m) e = 0.0f;
+    m[0] = 0.005f;  // x
+    m[9] = 0.005f;  // z -> y
+    m[6] = -0.008f; // y -> depth
     m[14] = 0.6f;
     m[15] = 1.0f;
     return m;
@@ -113,8 +112,7 @@ void uiMapView::renderSnowMapLayers(int layers)
         glBindVertexArray(m_iStaticModelsVAO);
         prepareDepthProgram(m_iObjectDepthProgram);
         setSnowMapDrawState();
-        for (int i = 0; i < layers; ++i)
-            drawSnowMapLayer(i);
+        for (int i = 0; i < layers; ++i) drawSnowMapLayer(i);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     }

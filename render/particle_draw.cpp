@@ -13,8 +13,7 @@ namespace {
 
 void drawSpriteRun(const spriteLocations& l, int first, int count, const vec4& colour)
 {
-    if (first < 0 || count <= 0)
-        return;
+    if (first < 0 || count <= 0) return;
     glUniform4f(l.m_iColor, colour.x, colour.y, colour.z, colour.w);
     glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, count, static_cast<GLuint>(first));
 }
@@ -42,25 +41,21 @@ void uiMapView::drawParticleEntity(const ent::base& e)
 void uiMapView::drawSnowfall()
 {
     const int first = m_iSnowflakeInstances;
-    if (m_flSnowfall <= 0.0f || first < 0 || first + kSnowflakeCount > m_aParticles.size())
-        return;
+    if (m_flSnowfall <= 0.0f || first < 0 || first + kSnowflakeCount > m_aParticles.size()) return;
     layOutSnowfall(m_vEyePos, m_vCameraTarget, m_dYearTime, &m_aParticles[first]);
     glBindBuffer(GL_ARRAY_BUFFER, m_iParticleVBO);
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first) * static_cast<GLintptr>(sizeof(particle)),
                     kSnowflakeCount * static_cast<GLsizeiptr>(sizeof(particle)), &m_aParticles[first]);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if (m_iSnowflakesTexture < 0)
-        m_iSnowflakesTexture = loadTexture(str("snowflakes.png"), false, false);
+    if (m_iSnowflakesTexture < 0) m_iSnowflakesTexture = loadTexture(str("snowflakes.png"), false, false);
     bindSpriteTexture(m_iSnowflakesTexture);
     drawSpriteRun(m_spriteLocations, first, kSnowflakeCount, vec4(1.0f, 1.0f, 1.0f, m_flSnowfall));
 }
 
 void uiMapView::drawParticles(const mat4& view, int pass)
 {
-    if (m_iSpriteProgram == 0)
-        return;
-    if (m_iSmokeTexture < 0)
-        m_iSmokeTexture = loadTexture(str("smoke.png"), false, false);
+    if (m_iSpriteProgram == 0) return;
+    if (m_iSmokeTexture < 0) m_iSmokeTexture = loadTexture(str("smoke.png"), false, false);
     bindSpriteTexture(m_iSmokeTexture);
     // The reflection pass draws its opaque ground without blending; the soft
     // edges of smoke need it there too.
@@ -73,9 +68,7 @@ void uiMapView::drawParticles(const mat4& view, int pass)
     glUniform1i(m_spriteLocations.m_iMode, SPRITE_TINTED);
     if (m_bDrawSmoke)
         for (ent::base* e : m_aEnts)
-            if (e && e->isParticle() && e->m_bVisible)
-                drawParticleEntity(*e);
-    if (pass == RENDER_PASS_MAIN)
-        drawSnowfall();
+            if (e && e->isParticle() && e->m_bVisible) drawParticleEntity(*e);
+    if (pass == RENDER_PASS_MAIN) drawSnowfall();
     glDepthMask(GL_TRUE);
 }

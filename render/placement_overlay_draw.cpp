@@ -23,8 +23,7 @@ namespace {
 
 bool marksTrees(const uiMapView& world)
 {
-    if (world.m_iFieldStage == 0 || world.m_iFieldStage == 1)
-        return false;
+    if (world.m_iFieldStage == 0 || world.m_iFieldStage == 1) return false;
     return !(world.m_pHover && world.m_pHover->m_sTypeName.startsWith(str("building_fence")));
 }
 
@@ -36,8 +35,7 @@ bool standsForFelling(const TreeInstance& t)
 bool insideGhost(const uiMapView& world, const vec3& position)
 {
     for (const occupiedSpace& space : world.m_aGhostOutlines)
-        if (pointInConvexPolygon(vec3(position.x, 0.0f, position.z), space.m_aPolygon))
-            return true;
+        if (pointInConvexPolygon(vec3(position.x, 0.0f, position.z), space.m_aPolygon)) return true;
     return false;
 }
 
@@ -62,21 +60,17 @@ int roundedUI(float v) { return static_cast<int>(std::lround(v * gpMorvena->m_fl
 ghostTrees findGhostTrees(const uiMapView& world)
 {
     ghostTrees found;
-    if (!marksTrees(world) || world.m_aGhostOutlines.isEmpty())
-        return found;
+    if (!marksTrees(world) || world.m_aGhostOutlines.isEmpty()) return found;
     int chunks[9] = {};
     int count = 0;
     world.getNeighbourChunks(world.m_vMouseTerrainPos, chunks, &count);
     for (int c = 0; c < count; ++c) {
-        if (chunks[c] < 0 || chunks[c] >= world.m_aChunks.size())
-            continue;
+        if (chunks[c] < 0 || chunks[c] >= world.m_aChunks.size()) continue;
         for (const pointerBucket& group : world.m_aChunks[chunks[c]].m_aTreeGroups) {
             for (const TreeInstance* tree : group.m_aItems) {
-                if (!tree || !standsForFelling(*tree) || !insideGhost(world, tree->m_vPos))
-                    continue;
+                if (!tree || !standsForFelling(*tree) || !insideGhost(world, tree->m_vPos)) continue;
                 found.m_aPositions.push(tree->m_vPos);
-                if (tree->m_iIsland != world.m_iMainIsland)
-                    found.m_bReachable = false;
+                if (tree->m_iIsland != world.m_iMainIsland) found.m_bReachable = false;
             }
         }
     }
@@ -85,13 +79,11 @@ ghostTrees findGhostTrees(const uiMapView& world)
 
 void uiMapView::drawPlacementOverlays()
 {
-    if (!placementUnderWay(*this))
-        return;
+    if (!placementUnderWay(*this)) return;
     glDisable(GL_DEPTH_TEST);
     const bool stripes = m_bShowOccupiedSpace || m_iGhostTreeCount > 0 || gSettings.bAlwaysShowOccupiedSpace;
     if (stripes && m_iOverlayProgram != 0) {
-        if (m_iStripesTexture < 0)
-            m_iStripesTexture = loadTexture(str("stripes.png"), false, false);
+        if (m_iStripesTexture < 0) m_iStripesTexture = loadTexture(str("stripes.png"), false, false);
         glUseProgram(m_iOverlayProgram);
         glUniform1i(m_overlayLocations.m_iMode, OVERLAY_STRIPED);
         bindTextureToUnit(0, GL_TEXTURE_2D, m_iStripesTexture > 0 ? static_cast<uint32_t>(m_iStripesTexture) : 0u);
@@ -109,8 +101,7 @@ void uiMapView::drawPlacementOverlays()
     const ghostTrees trees = findGhostTrees(*this);
     m_iGhostTreeCount = trees.m_aPositions.size();
     m_bTreesToRemoveReachable = trees.m_bReachable;
-    if (m_iFellingMarkerTexture < 0)
-        m_iFellingMarkerTexture = loadTexture(str("ui_trees_to_chop.png"), false, true);
+    if (m_iFellingMarkerTexture < 0) m_iFellingMarkerTexture = loadTexture(str("ui_trees_to_chop.png"), false, true);
     if (gpMorvena && m_iFellingMarkerTexture > 0 && m_iGhostTreeCount > 0) {
         bindTextureToUnit(0, GL_TEXTURE_2D, static_cast<uint32_t>(m_iFellingMarkerTexture));
         const vec2 size(static_cast<float>(roundedUI(39.5f)), static_cast<float>(roundedUI(50.0f)));

@@ -18,11 +18,9 @@ constexpr float kLowWaterHeight = 20.0f;
 bool shopNearby(const uiMapView& world, const vec3& at, bool& anyShop)
 {
     for (const ent::base* b : world.m_aBuildings) {
-        if (!b || !b->isShop())
-            continue;
+        if (!b || !b->isShop()) continue;
         anyShop = true;
-        if (std::fabs(b->m_vPos.x - at.x) < kShopReach && std::fabs(b->m_vPos.z - at.z) < kShopReach)
-            return true;
+        if (std::fabs(b->m_vPos.x - at.x) < kShopReach && std::fabs(b->m_vPos.z - at.z) < kShopReach) return true;
     }
     return false;
 }
@@ -41,8 +39,7 @@ pointerHints pointerHintLines(const uiMapView& world)
     }
     const bool informs = world.m_iGhostTreeCount > 0 || world.m_iFieldStage >= 0 || world.m_iBridgeStage > 0 ||
                          (ghost && (ghost->isWell() || ghost->isBaseLiving()));
-    if (!informs)
-        return hints;
+    if (!informs) return hints;
     hints.m_eKind = pointerHints::INFORMATION;
     if (world.m_iGhostTreeCount > 0) {
         wstr line;
@@ -60,15 +57,13 @@ pointerHints pointerHintLines(const uiMapView& world)
 
 void drawPointerHints(const uiMapView& world, const pointerHints& hints)
 {
-    if (hints.m_aLines.isEmpty() || !gpMorvena || !world.m_pInput)
-        return;
+    if (hints.m_aLines.isEmpty() || !gpMorvena || !world.m_pInput) return;
     morvena& ui = *gpMorvena;
     const vec2 screen = world.m_pInput->screenSize();
     vec3 p = worldToScreen(world.m_vMouseTerrainPos, world.m_matViewProj, screen.x, screen.y);
     p.y += ui.scaled(30.0f);
     float widest = 0.0f;
-    for (const wstr& line : hints.m_aLines)
-        widest = std::max(widest, ui.getTextWidth(line, ui.m_fontSmall));
+    for (const wstr& line : hints.m_aLines) widest = std::max(widest, ui.getTextWidth(line, ui.m_fontSmall));
     const vec2 size(widest + ui.scaled(20.0f), ui.scaled(static_cast<float>(hints.m_aLines.size()) * 20.0f + 10.0f));
     ui.drawDarkFrame(vec2(p.x, p.y) - ui.scaledSize(vec2(10.0f, 5.0f)), size);
     const vec3 colour = hints.m_eKind == pointerHints::REFUSALS ? kRefusalColour : kInformationColour;

@@ -120,12 +120,9 @@ void dropTarget(uint32_t& fbo, std::initializer_list<uint32_t*> textures, uint32
     }
 }
 
-void logGLErrors(const char* prefix)
-{
-    logLine("%s%d", prefix, static_cast<int>(glGetError()));
-}
+void logGLErrors(const char* prefix) { logLine("%s%d", prefix, static_cast<int>(glGetError())); }
 
-}  // namespace
+} // namespace
 
 int shadowQualityInRange(int shadowQuality) { return std::clamp(shadowQuality, 0, 2); }
 
@@ -133,8 +130,7 @@ int reflectionQualityInRange(int reflectionQuality) { return std::clamp(reflecti
 
 int nearShadowMapSide(int maxTextureSize, int shadowQuality)
 {
-    if (shadowQuality <= 0)
-        return 1;
+    if (shadowQuality <= 0) return 1;
     const int side = static_cast<int>(maxTextureSize * 0.75f / static_cast<float>(shadowQuality));
     return std::clamp(side, 1, kMaxShadowMapSide);
 }
@@ -149,8 +145,7 @@ int bloomSamples(bool multisampling, int maxSamples) { return multisampling ? st
 bool frameBufferComplete(const char* failure, bool withStatus)
 {
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status == GL_FRAMEBUFFER_COMPLETE)
-        return true;
+    if (status == GL_FRAMEBUFFER_COMPLETE) return true;
     if (withStatus)
         logLine("ERROR: %s%d", failure, static_cast<int>(status));
     else
@@ -253,8 +248,7 @@ void uiMapView::createWaterFBO()
     m_iWaterFBO = beginFrameBuffer();
     attachColour(0, GL_TEXTURE_2D, m_iReflectionTexture);
     attachDepth(m_iReflectionDepth);
-    if (!frameBufferComplete("fbo failed"))
-        dropTarget(m_iWaterFBO, {&m_iReflectionTexture, &m_iReflectionDepth});
+    if (!frameBufferComplete("fbo failed")) dropTarget(m_iWaterFBO, {&m_iReflectionTexture, &m_iReflectionDepth});
     endFrameBuffer();
     // The water reads its reflection by screen position.
     if (m_iWaterProgram != 0) {
@@ -274,8 +268,7 @@ void uiMapView::createTextureMapFBO()
         attachColour(i, GL_TEXTURE_2D, m_aiTextureMap[i]);
     }
     drawToBothAttachments();
-    if (!frameBufferComplete("fbo failed"))
-        dropTarget(m_iTextureMapFBO, {&m_aiTextureMap[0], &m_aiTextureMap[1]});
+    if (!frameBufferComplete("fbo failed")) dropTarget(m_iTextureMapFBO, {&m_aiTextureMap[0], &m_aiTextureMap[1]});
     endFrameBuffer();
 }
 
@@ -339,7 +332,6 @@ void uiMapView::makeSingleColourTarget(uint32_t& fbo, uint32_t& texture, int sid
     texture = makeTexture(kRGBALayout, side, side, GL_LINEAR, GL_CLAMP_TO_EDGE);
     fbo = beginFrameBuffer();
     attachColour(0, GL_TEXTURE_2D, texture);
-    if (!frameBufferComplete(failure))
-        dropTarget(fbo, {&texture});
+    if (!frameBufferComplete(failure)) dropTarget(fbo, {&texture});
     endFrameBuffer();
 }

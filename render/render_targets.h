@@ -5,8 +5,8 @@
 // What the off-screen targets are sized from: the context's limits and the
 // size the world is drawn at (the window, scaled when post-processing is on).
 struct renderTargetLimits {
-    int iMaxTextureSize = 0;  // GL_MAX_TEXTURE_SIZE, capped at 16384
-    int iMaxSamples = 0;      // GL_MAX_SAMPLES
+    int iMaxTextureSize = 0; // GL_MAX_TEXTURE_SIZE, capped at 16384
+    int iMaxSamples = 0;     // GL_MAX_SAMPLES
     int iRenderWidth = 0;
     int iRenderHeight = 0;
 };

@@ -29,10 +29,8 @@ void repeatAcrossClampUp()
 // The first four points of an outline as the quadrilateral the water shows.
 bool quadOf(const chunk_array<chunk_array<vec3>>& outlines, terrainFootprint& f)
 {
-    if (outlines.isEmpty() || outlines[0].size() < 4)
-        return false;
-    for (int i = 0; i < 4; ++i)
-        f.m_aPoints[i] = vec2(outlines[0][i].x, outlines[0][i].z);
+    if (outlines.isEmpty() || outlines[0].size() < 4) return false;
+    for (int i = 0; i < 4; ++i) f.m_aPoints[i] = vec2(outlines[0][i].x, outlines[0][i].z);
     f.m_iMode = terrainFootprint::QUADRILATERAL;
     return true;
 }
@@ -44,19 +42,16 @@ bool quadOf(const chunk_array<chunk_array<vec3>>& outlines, terrainFootprint& f)
 terrainFootprint waterFootprint(ent::base* selected)
 {
     terrainFootprint f;
-    if (!selected)
-        return f;
+    if (!selected) return f;
     const float a = selected->m_flAngle * kDegreesToRadians;
     f.m_flAngleSin = std::sin(a);
     f.m_flAngleCos = std::cos(a);
     f.m_vCenter = vec2(selected->m_vPos.x, selected->m_vPos.z);
     auto* b = selected->isBuilding() ? dynamic_cast<ent::building*>(selected) : nullptr;
     if (b && selected->isGrainField()) {
-        if (!quadOf(b->getGroundOutlines(), f))
-            f.m_iMode = terrainFootprint::NONE;
+        if (!quadOf(b->getGroundOutlines(), f)) f.m_iMode = terrainFootprint::NONE;
     } else if (b && selected->isHata() && !b->isFenceless()) {
-        if (!quadOf(b->getYardPolygons(), f))
-            f.m_iMode = terrainFootprint::NONE;
+        if (!quadOf(b->getYardPolygons(), f)) f.m_iMode = terrainFootprint::NONE;
     } else if (b) {
         const vec3& lo = selected->m_BoundingVolume.m_vMin;
         const vec3& hi = selected->m_BoundingVolume.m_vMax;
@@ -72,8 +67,7 @@ terrainFootprint waterFootprint(ent::base* selected)
 
 void uiMapView::drawSky(const mat4& view)
 {
-    if (m_iSkyProgram == 0)
-        return;
+    if (m_iSkyProgram == 0) return;
     if (m_iSkyTexture < 0) {
         m_iSkyTexture = loadTexture(str("sky.png"), false, false);
         m_iSkyWinterTexture = loadTexture(str("sky_winter.png"), false, false);
@@ -101,10 +95,8 @@ void uiMapView::drawSky(const mat4& view)
 // comes closer; terrain in front does not hide it, later geometry covers it.
 void uiMapView::drawSun()
 {
-    if (m_iSpriteProgram == 0 || m_iSpriteVAO == 0 || m_iSunInstance < 0)
-        return;
-    if (m_iSunTexture < 0)
-        m_iSunTexture = loadTexture(str("sun.png"), false, false);
+    if (m_iSpriteProgram == 0 || m_iSpriteVAO == 0 || m_iSunInstance < 0) return;
+    if (m_iSunTexture < 0) m_iSunTexture = loadTexture(str("sun.png"), false, false);
     glActiveTexture(GL_TEXTURE0);
     glDepthMask(GL_FALSE);
     glBindVertexArray(m_iSpriteVAO);
@@ -126,10 +118,8 @@ void uiMapView::drawSun()
 
 void uiMapView::drawWater()
 {
-    if (m_iWaterProgram == 0)
-        return;
-    if (m_iWaterNormalTexture < 0)
-        m_iWaterNormalTexture = loadTexture(str("water_normal4.png"), false, false);
+    if (m_iWaterProgram == 0) return;
+    if (m_iWaterNormalTexture < 0) m_iWaterNormalTexture = loadTexture(str("water_normal4.png"), false, false);
     const waterLocations& l = m_waterLocations;
     glUseProgram(m_iWaterProgram);
     glUniform3f(l.m_iEyePos, m_vEyePos.x, m_vEyePos.y, m_vEyePos.z);

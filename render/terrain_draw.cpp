@@ -5,8 +5,8 @@
 
 #include "buildings/building.h"
 #include "platform/gl_functions.h"
-#include "render/programs/program_builder.h"
 #include "render/frame_render.h"
+#include "render/programs/program_builder.h"
 #include "render/programs/terrain_program.h"
 #include "world/map_view.h"
 #include "world/spatial_records.h"
@@ -21,7 +21,8 @@ constexpr float WINDMILL_RING = 50.0f;
 constexpr float HAY_DRYER_RING = 40.0f;
 constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 
-terrainFootprint ring(const vec2& centre, float value) {
+terrainFootprint ring(const vec2& centre, float value)
+{
     terrainFootprint f;
     f.m_iMode = terrainFootprint::RING;
     f.m_vCenter = centre;
@@ -30,7 +31,8 @@ terrainFootprint ring(const vec2& centre, float value) {
 }
 
 // The ghost of the settlers' camp, the editor's brush or nothing.
-terrainFootprint placementFootprint(const uiMapView& w) {
+terrainFootprint placementFootprint(const uiMapView& w)
+{
     const vec2 pointer(w.m_vMouseTerrainPos.x, w.m_vMouseTerrainPos.z);
     if (w.m_sHoverType == str("building_camp_hover"))
         return ring(vec2(pointer.x, pointer.y - CAMP_RING_Z_OFFSET), CAMP_RING);
@@ -46,7 +48,8 @@ terrainFootprint placementFootprint(const uiMapView& w) {
 
 // The building's outlines seen in its own frame: the box the rectangle is
 // drawn from, turned by the heading.
-terrainFootprint buildingRectangle(ent::building& b) {
+terrainFootprint buildingRectangle(ent::building& b)
+{
     terrainFootprint f;
     f.m_iMode = terrainFootprint::RECTANGLE;
     f.m_vCenter = vec2(b.m_vPos.x, b.m_vPos.z);
@@ -68,7 +71,8 @@ terrainFootprint buildingRectangle(ent::building& b) {
 }
 
 // A field, a fenced yard or an orchard shows its own four corners.
-bool outlineFootprint(ent::base& e, terrainFootprint& f) {
+bool outlineFootprint(ent::base& e, terrainFootprint& f)
+{
     auto* b = dynamic_cast<ent::building*>(&e);
     vec2 corners[4];
     if (!b || !b->getOutlineCorners(corners)) return false;
@@ -78,7 +82,8 @@ bool outlineFootprint(ent::base& e, terrainFootprint& f) {
     return true;
 }
 
-terrainFootprint selectionFootprint(ent::base& e) {
+terrainFootprint selectionFootprint(ent::base& e)
+{
     const vec2 centre(e.m_vPos.x, e.m_vPos.z);
     terrainFootprint outline;
     if (outlineFootprint(e, outline)) return outline;
@@ -89,7 +94,8 @@ terrainFootprint selectionFootprint(ent::base& e) {
     return {};
 }
 
-void setFootprintUniforms(const terrainLocations& l, const terrainFootprint& f) {
+void setFootprintUniforms(const terrainLocations& l, const terrainFootprint& f)
+{
     glUniform1i(l.m_iShowBuildingBox, f.m_iMode);
     if (f.m_iMode == terrainFootprint::NONE) return;
     glUniform2f(l.m_iBuildingCenter, f.m_vCenter.x, f.m_vCenter.y);
@@ -104,7 +110,8 @@ const void* indexOffset(int indexes) { return reinterpret_cast<const void*>(stat
 
 } // namespace
 
-terrainFootprint chooseTerrainFootprint(uiMapView& w, int pass) {
+terrainFootprint chooseTerrainFootprint(uiMapView& w, int pass)
+{
     const bool reflection = pass == RENDER_PASS_REFLECTION;
     if (w.m_pSelected && !reflection) return selectionFootprint(*w.m_pSelected);
     if (w.m_iSelectedTree >= 0 && w.m_iSelectedTree < w.m_aTrees.size() && !reflection) {
@@ -114,7 +121,8 @@ terrainFootprint chooseTerrainFootprint(uiMapView& w, int pass) {
     return placementFootprint(w);
 }
 
-void uiMapView::drawTerrain(int& nearCount, int& farCount, const mat4& viewProj, int& pass) {
+void uiMapView::drawTerrain(int& nearCount, int& farCount, const mat4& viewProj, int& pass)
+{
     if (m_iTerrainProgram == 0) return;
     bindTextureToUnit(TERRAIN_UNIT_LAYERS, GL_TEXTURE_2D_ARRAY, m_iTerrainTextureArray);
     bindTextureToUnit(TERRAIN_UNIT_TEXTURE_MAP0, GL_TEXTURE_2D, m_aiTextureMap[0]);
@@ -147,12 +155,13 @@ void uiMapView::drawTerrain(int& nearCount, int& farCount, const mat4& viewProj,
     bindTextureToUnit(TERRAIN_UNIT_ELEVATION, GL_TEXTURE_2D, m_iBackgroundElevationTexture);
     glUniform1f(l.m_iInstanceScale, BACKGROUND_PATCH_SCALE);
     glUniform1f(l.m_iElevMapScale, BACKGROUND_ELEVATION_SCALE);
-    glDrawElementsInstancedBaseInstance(GL_TRIANGLE_STRIP, strip, GL_UNSIGNED_SHORT, indexOffset(0),
-                                        BACKGROUND_PATCHES, 0);
+    glDrawElementsInstancedBaseInstance(GL_TRIANGLE_STRIP, strip, GL_UNSIGNED_SHORT, indexOffset(0), BACKGROUND_PATCHES,
+                                        0);
     bindTextureToUnit(TERRAIN_UNIT_ELEVATION, GL_TEXTURE_2D, m_iElevationTexture);
 }
 
-void uiMapView::drawTerrainPits(const mat4& viewProj, int pass) {
+void uiMapView::drawTerrainPits(const mat4& viewProj, int pass)
+{
     if (m_iTextureMapRecords <= 0 || m_iTerrainProgram == 0) return;
     glBindVertexArray(m_iPitPatchVAO);
     glUseProgram(m_iTerrainProgram);

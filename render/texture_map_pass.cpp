@@ -18,7 +18,8 @@ constexpr float MAP_HALF_SIDE = 10000.0f;
 
 // The ground mesh a building keeps free of snow and marks as trodden, or
 // null when it has none or its list found no room in the vertex buffer.
-const pointList* groundMesh(uiMapView& w, ent::base* e) {
+const pointList* groundMesh(uiMapView& w, ent::base* e)
+{
     auto* b = dynamic_cast<ent::building*>(e);
     if (!b) return nullptr;
     const int index = b->getGroundMeshIndex();
@@ -35,14 +36,16 @@ class glTextureMapDraws : public textureMapDraws {
 public:
     explicit glTextureMapDraws(uiMapView& world) : m_world(world) {}
 
-    void begin() override {
+    void begin() override
+    {
         glBindFramebuffer(GL_FRAMEBUFFER, m_world.m_iTextureMapFBO);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glViewport(0, 0, textureMap::SIDE, textureMap::SIDE);
     }
 
-    void beginRoads() override {
+    void beginRoads() override
+    {
         glDepthMask(GL_FALSE);
         const uint32_t program = m_world.m_iRoadMapProgram;
         if (program == 0 || m_world.m_iRoadSegmentIndexCount == 0) return;
@@ -50,34 +53,40 @@ public:
         glUseProgram(program);
         glUniformMatrix4fv(m_world.m_iRoadMapMVPUniform, 1, GL_FALSE, m_world.m_mTextureMapProjection.m);
         bindTextureToUnit(0, GL_TEXTURE_2D,
-                          m_world.m_iRoadSegmentTexture > 0 ? static_cast<uint32_t>(m_world.m_iRoadSegmentTexture) : 0u);
+                          m_world.m_iRoadSegmentTexture > 0 ? static_cast<uint32_t>(m_world.m_iRoadSegmentTexture)
+                                                            : 0u);
     }
 
-    void drawRoadRange(int output, int firstInstance, int count) override {
+    void drawRoadRange(int output, int firstInstance, int count) override
+    {
         if (m_world.m_iRoadMapProgram == 0 || m_world.m_iRoadSegmentIndexCount == 0) return;
         glUniform1i(m_world.m_iRoadMapOutUniform, output);
-        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, m_world.m_iRoadSegmentIndexCount, GL_UNSIGNED_SHORT,
-                                            nullptr, count, static_cast<GLuint>(firstInstance));
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, m_world.m_iRoadSegmentIndexCount, GL_UNSIGNED_SHORT, nullptr,
+                                            count, static_cast<GLuint>(firstInstance));
     }
 
-    void beginTrees() override {
+    void beginTrees() override
+    {
         uiMapView& w = m_world;
         if (w.m_iTreeMapProgram == 0) return;
         if (w.m_iTreePointTexture < 0) w.m_iTreePointTexture = w.loadTexture(str("tree_point.png"), false, false);
         glBindVertexArray(w.m_iTreeMapVAO);
-        bindTextureToUnit(0, GL_TEXTURE_2D, w.m_iTreePointTexture > 0 ? static_cast<uint32_t>(w.m_iTreePointTexture) : 0u);
+        bindTextureToUnit(0, GL_TEXTURE_2D,
+                          w.m_iTreePointTexture > 0 ? static_cast<uint32_t>(w.m_iTreePointTexture) : 0u);
         glUseProgram(w.m_iTreeMapProgram);
         glUniformMatrix4fv(w.m_iTreeMapMVPUniform, 1, GL_FALSE, w.m_mTextureMapProjection.m);
         glUniform1f(w.m_iTreeMapTimeUniform, static_cast<float>(w.getGameTime()));
         glUniform1f(w.m_iTreeMapLeavesUniform, w.m_flLeavesAmount);
     }
 
-    void drawTreeGroup(int firstSlot, int count) override {
+    void drawTreeGroup(int firstSlot, int count) override
+    {
         if (m_world.m_iTreeMapProgram == 0) return;
         glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, count, static_cast<GLuint>(firstSlot));
     }
 
-    void beginGroundMeshes() override {
+    void beginGroundMeshes() override
+    {
         glDepthMask(GL_TRUE);
         if (m_world.m_iOverlayProgram == 0) return;
         glUseProgram(m_world.m_iOverlayProgram);
@@ -85,7 +94,8 @@ public:
         glUniform1i(m_world.m_overlayLocations.m_iMode, OVERLAY_GREEN);
     }
 
-    void drawGroundMesh(const mat4& mvp, int firstVertex, int vertices) override {
+    void drawGroundMesh(const mat4& mvp, int firstVertex, int vertices) override
+    {
         if (m_world.m_iOverlayProgram == 0) return;
         glUniformMatrix4fv(m_world.m_overlayLocations.m_iMVP, 1, GL_FALSE, mvp.m);
         glDrawArrays(GL_TRIANGLES, firstVertex, vertices);
@@ -99,7 +109,8 @@ private:
 
 } // namespace
 
-mat4 makeTextureMapProjection() {
+mat4 makeTextureMapProjection()
+{
     mat4 ortho, look;
     makeOrtho(&ortho, -MAP_HALF_SIDE, MAP_HALF_SIDE, -MAP_HALF_SIDE, MAP_HALF_SIDE, -MAP_HALF_SIDE, MAP_HALF_SIDE);
     makeLookAt(&look, vec3(0.0f, 1.0f, 0.0f), vec3(0.0f, 0.0f, 0.0f), vec3(0.0f, 0.0f, -1.0f));
@@ -107,7 +118,8 @@ mat4 makeTextureMapProjection() {
 }
 
 // The three runs of the road link buffer, each only when it holds links.
-void drawRoadRuns(uiMapView& w, textureMapDraws& draws) {
+void drawRoadRuns(uiMapView& w, textureMapDraws& draws)
+{
     draws.beginRoads();
     const int regular = linksInRun(w.m_iUploadedLinks, RoadLink::REGULAR_LIMIT);
     const int paved = linksInRun(w.m_iPavedLinksCount, RoadLink::REGULAR_SLOTS - RoadLink::REGULAR_LIMIT);
@@ -117,14 +129,16 @@ void drawRoadRuns(uiMapView& w, textureMapDraws& draws) {
     if (plowed > 0) draws.drawRoadRange(textureMap::PLOWED_FURROWS, RoadLink::REGULAR_SLOTS, plowed);
 }
 
-void drawTextureMapRoads(uiMapView& w) {
+void drawTextureMapRoads(uiMapView& w)
+{
     glTextureMapDraws draws(w);
     drawRoadRuns(w, draws);
 }
 
 // Instanced draws only: three for every road link, one per tree group of the
 // visible chunks and one per building with a ground mesh.
-void runTextureMapPass(uiMapView& w, textureMapDraws& draws) {
+void runTextureMapPass(uiMapView& w, textureMapDraws& draws)
+{
     draws.begin();
     drawRoadRuns(w, draws);
     drawTreeGroups(w, draws);
@@ -138,7 +152,8 @@ void runTextureMapPass(uiMapView& w, textureMapDraws& draws) {
 
 // Only the trees of the chunks seen this frame leave their marks: one
 // instanced draw per tree group.
-void drawTreeGroups(const uiMapView& w, textureMapDraws& draws) {
+void drawTreeGroups(const uiMapView& w, textureMapDraws& draws)
+{
     draws.beginTrees();
     for (const terrainChunk& chunk : w.m_aChunks) {
         if (!chunk.m_bVisible) continue;
@@ -147,12 +162,14 @@ void drawTreeGroups(const uiMapView& w, textureMapDraws& draws) {
     }
 }
 
-void drawTextureMapTrees(uiMapView& w) {
+void drawTextureMapTrees(uiMapView& w)
+{
     glTextureMapDraws draws(w);
     drawTreeGroups(w, draws);
 }
 
-void uiMapView::renderTextureMap() {
+void uiMapView::renderTextureMap()
+{
     if (m_iTextureMapFBO == 0) return;
     glTextureMapDraws draws(*this);
     runTextureMapPass(*this, draws);

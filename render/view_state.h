@@ -43,7 +43,14 @@ struct viewState {
     bool m_bDrawFishingSpots = false;
     bool m_bDrawRiverFlow = false;
 
-    enum overlay { OVERLAY_FIELDS, OVERLAY_WORKERS, OVERLAY_VEHICLES, OVERLAY_RESIDENTS, OVERLAY_PROBLEMS, OVERLAY_LOCAL_MARKET };
+    enum overlay {
+        OVERLAY_FIELDS,
+        OVERLAY_WORKERS,
+        OVERLAY_VEHICLES,
+        OVERLAY_RESIDENTS,
+        OVERLAY_PROBLEMS,
+        OVERLAY_LOCAL_MARKET
+    };
     bool aOverlays[6] = {true, false, true, true, true, false};
 
     // Camera (render/camera.*, world/camera_steering.*). The pose and its

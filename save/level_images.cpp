@@ -21,19 +21,21 @@ constexpr std::uint8_t kColourGrey = 0;
 constexpr std::uint8_t kColourRgb = 2;
 constexpr std::uint8_t kColourPalette = 3;
 
-std::uint32_t bigEndian(const std::uint8_t* p) {
+std::uint32_t bigEndian(const std::uint8_t* p)
+{
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
-bool checkImage(const std::string& path, std::uint32_t side, std::string& error) {
+bool checkImage(const std::string& path, std::uint32_t side, std::string& error)
+{
     std::ifstream in(path, std::ios::binary);
     std::array<std::uint8_t, kHeaderBytes> header{};
     if (!in || !in.read(reinterpret_cast<char*>(header.data()), kHeaderBytes)) {
         error = path + ": missing or too short to be an image";
         return false;
     }
-    const bool png = std::equal(kPngSignature.begin(), kPngSignature.end(), header.begin()) &&
-                     header[12] == 'I' && header[13] == 'H' && header[14] == 'D' && header[15] == 'R';
+    const bool png = std::equal(kPngSignature.begin(), kPngSignature.end(), header.begin()) && header[12] == 'I' &&
+                     header[13] == 'H' && header[14] == 'D' && header[15] == 'R';
     if (!png) {
         error = path + ": not a PNG image";
         return false;
@@ -56,7 +58,8 @@ bool checkImage(const std::string& path, std::uint32_t side, std::string& error)
 // A well-formed header vouches for nothing behind it: the ground is made from
 // every pixel, so the whole image must decode, and to exactly what the header
 // promised (a palette with transparency decodes with alpha).
-bool checkDecodes(const std::string& path, std::uint32_t side, std::string& error) {
+bool checkDecodes(const std::string& path, std::uint32_t side, std::string& error)
+{
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = nullptr;
     if (!loadPng(wstr(path.c_str()), width, height, channels, pixels)) {
@@ -75,7 +78,8 @@ bool checkDecodes(const std::string& path, std::uint32_t side, std::string& erro
 
 } // namespace
 
-bool checkLevelImages(const str& folder, const str& level, std::string& error) {
+bool checkLevelImages(const str& folder, const str& level, std::string& error)
+{
     struct rule {
         const char* suffix;
         std::uint32_t side;

@@ -48,7 +48,8 @@ constexpr float kLevelTreeAge = 1000000.0f;
 
 float unit(int r) { return static_cast<float>(r % 1000) / 1000.0f; }
 
-void resetEconomy(uiMapView& w) {
+void resetEconomy(uiMapView& w)
+{
     w.m_moneyThisYear = moneyStats{};
     w.m_moneyLastYear = moneyStats{};
     w.m_flTreasury = kTreasuryAtStart;
@@ -83,7 +84,8 @@ void resetEconomy(uiMapView& w) {
 
 // A node where newcomers or trading boats arrive: wet where the ground is at
 // or below 0, linked into the graph as any node there would be.
-NavNode* createEntryNode(uiMapView& w, const vec3& at) {
+NavNode* createEntryNode(uiMapView& w, const vec3& at)
+{
     NavNode* node = w.createNavNode(at, false);
     if (!node) return nullptr;
     navGraphLock graph(w);
@@ -94,7 +96,8 @@ NavNode* createEntryNode(uiMapView& w, const vec3& at) {
 }
 
 // Nothing may be built on the 40 x 40 square around an entry point.
-void claimEntrySquare(uiMapView& w, const vec3& at) {
+void claimEntrySquare(uiMapView& w, const vec3& at)
+{
     occupiedSpace square;
     const float corners[4][2] = {{kEntrySquareHalf, -kEntrySquareHalf},
                                  {kEntrySquareHalf, kEntrySquareHalf},
@@ -110,7 +113,8 @@ void claimEntrySquare(uiMapView& w, const vec3& at) {
 
 // The next level's maps set every other value of the grid; pits and paint
 // are the player's and would otherwise show through on the new ground.
-void clearGroundMarks(uiMapView& w) {
+void clearGroundMarks(uiMapView& w)
+{
     if (!w.m_pTerrain) return;
     for (int i = 0; i < terrain::VERTEX_COUNT; ++i) {
         terrainVertex& v = w.m_pTerrain[i];
@@ -119,7 +123,8 @@ void clearGroundMarks(uiMapView& w) {
     }
 }
 
-void createBirds(uiMapView& w) {
+void createBirds(uiMapView& w)
+{
     logLine("creating birds");
     for (int i = 0; i < kBirds; ++i) {
         const float z = static_cast<float>(gameRandom() % 4000 - 2500);
@@ -134,7 +139,8 @@ void createBirds(uiMapView& w) {
 
 } // namespace
 
-void uiMapView::clearLevel() {
+void uiMapView::clearLevel()
+{
     logLine("uiMapView::clearLevel");
     m_bClearing = true;
     stopThreads();
@@ -219,7 +225,8 @@ void uiMapView::clearLevel() {
     m_bClearing = false;
 }
 
-bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int& option) {
+bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int& option)
+{
     // The name may be the level record's own, which the start rewrites.
     const str name = levelName;
     logLine("uiMapView::startLevel %s", name.c_str());
@@ -288,7 +295,8 @@ bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int&
     return true;
 }
 
-void uiMapView::addLevelTrees() {
+void uiMapView::addLevelTrees()
+{
     const int points = m_iTreeCount;
     m_iTreeCount = 0;
     logLine("iLevelTrees %d", points);

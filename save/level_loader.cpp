@@ -13,12 +13,12 @@
 #include "buildings/entity_creators.h"
 #include "core/log.h"
 #include "ent/nav_node.h"
+#include "save/level_node_grid.h"
+#include "save/level_settings.h"
 #include "world/level_file.h"
 #include "world/map_view.h"
 #include "world/nav/nav_requests.h"
 #include "world/placement/hover_type.h"
-#include "save/level_node_grid.h"
-#include "save/level_settings.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ private:
     str m_sKind;
 };
 
-ent::building* makeLevelObject(const std::string& kind) {
+ent::building* makeLevelObject(const std::string& kind)
+{
     if (const entityCreator create = findEntityCreator(kind.c_str()))
         if (auto* b = dynamic_cast<ent::building*>(create())) return b;
     return new levelFeature(kind);
@@ -48,7 +49,8 @@ ent::building* makeLevelObject(const std::string& kind) {
 
 bool isFinite(const fileVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool insideWorld(const fileVec3& v) {
+bool insideWorld(const fileVec3& v)
+{
     return isFinite(v) && std::fabs(v.x) <= kWorldHalf && std::fabs(v.z) <= kWorldHalf;
 }
 
@@ -56,7 +58,8 @@ vec3 toVec3(const fileVec3& v) { return vec3(v.x, v.y, v.z); }
 
 // The hover kind that sets a finite deposit's model and how many models it
 // has; PLAIN for the kinds with one model.
-hoverType::kind depositKind(const std::string& kind, int& models) {
+hoverType::kind depositKind(const std::string& kind, int& models)
+{
     models = 1;
     if (kind == "building_finite_deposit_stone") {
         models = kStoneDepositModels;
@@ -69,7 +72,8 @@ hoverType::kind depositKind(const std::string& kind, int& models) {
     return hoverType::PLAIN;
 }
 
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& problem) {
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& problem)
+{
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         problem = "cannot be opened";
@@ -92,7 +96,8 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
 // A spot linked to water nodes of two islands joins them: boats can go
 // through it, so the river's parts must carry one island, or a dock on one
 // part would count as cut off from the river entry on the other.
-void joinIslandsThroughSpots(uiMapView& world) {
+void joinIslandsThroughSpots(uiMapView& world)
+{
     navGraphLock graph(world);
     std::lock_guard<std::mutex> nodes(world.m_mtxNodes);
     for (const fishingSpot& spot : world.m_aFishingSpots) {
@@ -107,7 +112,8 @@ void joinIslandsThroughSpots(uiMapView& world) {
 
 } // namespace
 
-void uiMapView::loadLevel(const bool& skipObjects) {
+void uiMapView::loadLevel(const bool& skipObjects)
+{
     logLine("uiMapView::loadLevel");
     const std::string path = std::string(m_sMapFolder.c_str()) + "maps/" + m_pLevel->m_sName.c_str() + ".level_save";
     std::vector<std::uint8_t> bytes;

@@ -6,24 +6,29 @@
 #include "ent/nav_node.h"
 
 levelNodeGrid::levelNodeGrid(std::span<NavNode* const> nodes)
-    : m_aCells(static_cast<size_t>(CELLS_PER_SIDE) * CELLS_PER_SIDE) {
+    : m_aCells(static_cast<size_t>(CELLS_PER_SIDE) * CELLS_PER_SIDE)
+{
     for (NavNode* node : nodes) add(node);
 }
 
-int levelNodeGrid::cellOf(float coordinate) {
+int levelNodeGrid::cellOf(float coordinate)
+{
     // A position that is not a number files at the edge and is never within reach.
     if (!(coordinate > -WORLD_HALF)) return 0;
     if (!(coordinate < WORLD_HALF)) return CELLS_PER_SIDE - 1;
     return std::min(CELLS_PER_SIDE - 1, static_cast<int>((coordinate + WORLD_HALF) / CELL_SIZE));
 }
 
-void levelNodeGrid::add(NavNode* node) {
+void levelNodeGrid::add(NavNode* node)
+{
     const int order = m_iFiled++;
     if (!node) return;
-    m_aCells[static_cast<size_t>(cellOf(node->vPos.x)) * CELLS_PER_SIDE + cellOf(node->vPos.z)].push_back({order, node});
+    m_aCells[static_cast<size_t>(cellOf(node->vPos.x)) * CELLS_PER_SIDE + cellOf(node->vPos.z)].push_back(
+        {order, node});
 }
 
-void levelNodeGrid::collectWithin(const vec3& at, float reach, std::vector<NavNode*>& out) const {
+void levelNodeGrid::collectWithin(const vec3& at, float reach, std::vector<NavNode*>& out) const
+{
     out.clear();
     const int firstX = cellOf(at.x - reach), lastX = cellOf(at.x + reach);
     const int firstZ = cellOf(at.z - reach), lastZ = cellOf(at.z + reach);

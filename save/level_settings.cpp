@@ -31,13 +31,15 @@ const levelRow kLevels[] = {
 
 constexpr int kMaxLevelNameLength = 64;
 
-bool isNameCharacter(char c) {
+bool isNameCharacter(char c)
+{
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
 } // namespace
 
-void levelSettings::setLevel(const str& name, const int& option) {
+void levelSettings::setLevel(const str& name, const int& option)
+{
     m_sName = name;
     m_vLandEntry = kDefaultLandEntry;
     m_iOption = option;
@@ -50,7 +52,8 @@ void levelSettings::setLevel(const str& name, const int& option) {
     }
 }
 
-bool isSafeLevelName(const str& name) {
+bool isSafeLevelName(const str& name)
+{
     const int length = static_cast<int>(name.length());
     if (length == 0 || length > kMaxLevelNameLength) return false;
     for (int i = 0; i < length; ++i)
@@ -60,7 +63,8 @@ bool isSafeLevelName(const str& name) {
 
 namespace stringList {
 
-int indexOf(const chunk_array<str>& list, const str& text) {
+int indexOf(const chunk_array<str>& list, const str& text)
+{
     for (int i = 0; i < list.size(); ++i)
         if (list[i] == text) return i;
     return -1;
@@ -74,7 +78,8 @@ namespace wstringList {
 
 void push(chunk_array<wstr>& list, const wstr& text) { list.push(text); }
 
-void copyElements(wstr* destination, const wstr* source, const chunk_array<wstr>& list) {
+void copyElements(wstr* destination, const wstr* source, const chunk_array<wstr>& list)
+{
     for (int i = 0; i < list.size(); ++i) destination[i] = source[i];
 }
 

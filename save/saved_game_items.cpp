@@ -111,11 +111,16 @@ void readMoney(archive& ar, moneyStats& m)
 // own classes are still to come; a saved one comes back the same way.
 bool isStandInKind(const str& kind)
 {
-    static const char* const kinds[] = {"building_tent",         "building_camp_center",
-                                        "building_camp_storage", "building_camp_parking",
-                                        "building_camp_fire",    "building_well",
-                                        "building_bench",        "building_stones",
-                                        "building_prop",         "building_finite_deposit_stone",
+    static const char* const kinds[] = {"building_tent",
+                                        "building_camp_center",
+                                        "building_camp_storage",
+                                        "building_camp_parking",
+                                        "building_camp_fire",
+                                        "building_well",
+                                        "building_bench",
+                                        "building_stones",
+                                        "building_prop",
+                                        "building_finite_deposit_stone",
                                         "building_finite_deposit_limestone",
                                         "building_infinite_deposit_stone",
                                         "building_infinite_deposit_limestone"};
@@ -482,7 +487,8 @@ void writeWorldLists(archive& ar, uiMapView& w)
         for (const resourceStat& s : *t) ar.writeBytes(&s, sizeof(s));
     }
 
-    const int edits = std::min({w.m_aFlattenAreas.size(), w.m_aFlattenBlendAreas.size(), w.m_aFlattenTolerances.size()});
+    const int edits =
+        std::min({w.m_aFlattenAreas.size(), w.m_aFlattenBlendAreas.size(), w.m_aFlattenTolerances.size()});
     ar.writeInt(static_cast<int32_t>(edits));
     for (int i = 0; i < edits; ++i) {
         writeVec3List(ar, w.m_aFlattenAreas[i]);
@@ -649,7 +655,8 @@ void readWorldLists(archive& ar, stagedGame& g, str& error)
     g.m_aBurials.resize(readCount(ar, 28));
     for (savedBurial& b : g.m_aBurials) {
         deathRecord& d = b.m_record;
-        for (int32_t* field : {&d.m_iFirstName, &d.m_iSurname, &d.m_iSex, &d.m_iCause, &d.m_iBirthYear, &d.m_iDeathYear})
+        for (int32_t* field :
+             {&d.m_iFirstName, &d.m_iSurname, &d.m_iSex, &d.m_iCause, &d.m_iBirthYear, &d.m_iDeathYear})
             ar.readInt(*field);
         ar.readInt(b.m_iFamily);
         if (b.m_iFamily < -1 || b.m_iFamily >= g.m_aFamilies.size()) refuse(error, str("a burial names no family"));

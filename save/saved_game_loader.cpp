@@ -7,10 +7,10 @@
 #include <new>
 #include <unordered_map>
 
-#include "buildings/town/building_hata.h"
 #include "app/localisation.h"
 #include "buildings/building.h"
 #include "buildings/fence_section.h"
+#include "buildings/town/building_hata.h"
 #include "core/archive.h"
 #include "core/globals.h"
 #include "core/log.h"

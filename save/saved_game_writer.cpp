@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <vector>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "app/localisation.h"
 #include "core/archive.h"
@@ -94,10 +94,7 @@ void assignSaveIndexes(uiMapView& w)
     for (int i = 0; i < w.m_aWalls.size(); ++i) w.m_aWalls[i]->iSaveIndex = i;
 }
 
-void post(uiMapView& w, int kind, const wstr& text)
-{
-    w.m_seams.frontEnd().postMessage(kind, text, nullptr, NO_TOWN);
-}
+void post(uiMapView& w, int kind, const wstr& text) { w.m_seams.frontEnd().postMessage(kind, text, nullptr, NO_TOWN); }
 
 } // namespace
 
@@ -177,7 +174,4 @@ bool writeSavedGame(uiMapView& w, const wstr& name, const saveOptions& options)
     return true;
 }
 
-void uiMapView::saveGame(const wstr& name)
-{
-    writeSavedGame(*this, name);
-}
+void uiMapView::saveGame(const wstr& name) { writeSavedGame(*this, name); }

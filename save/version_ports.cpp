@@ -216,7 +216,9 @@ void dropDeletedNodes(uiMapView& w)
         for (int i = 0; i < list.size(); ++i) {
             bool touches = false;
             for (const pathPoint& p : list[i]->aPoints)
-                for (const NavNode* n : gone) touches = touches || (p.m_vPos.x == n->vPos.x && p.m_vPos.y == n->vPos.y && p.m_vPos.z == n->vPos.z);
+                for (const NavNode* n : gone)
+                    touches =
+                        touches || (p.m_vPos.x == n->vPos.x && p.m_vPos.y == n->vPos.y && p.m_vPos.z == n->vPos.z);
             if (touches)
                 delete list[i];
             else

@@ -2,6 +2,7 @@
 
 keyName::keyName(const char* name, int32_t code) : m_sName(name), m_iCode(code) {}
 
+// clang-format off
 chunk_array<keyName> gaKeyNames = {
     {"LMB", 1},          {"RMB", 2},          {"MMB", 4},         {"XMB 1", 5},
     {"XMB 2", 6},        {"Wheel Up", kKeyWheelUp},               {"Wheel Down", kKeyWheelDown},
@@ -31,11 +32,11 @@ chunk_array<keyName> gaKeyNames = {
     {"\\", 220},         {",", 188},          {".", 190},         {"/", 191},
     {";", 186},          {"'", 222},
 };
+// clang-format on
 
 const keyName* findKeyName(int32_t code)
 {
     for (const keyName& row : gaKeyNames)
-        if (row.m_iCode == code)
-            return &row;
+        if (row.m_iCode == code) return &row;
     return nullptr;
 }

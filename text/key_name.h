@@ -14,8 +14,7 @@ inline constexpr int32_t kKeyWheelDown = -2000;
 inline constexpr int32_t kKeyEscape = 27;
 
 // One input the player can bind: its English display name and its code.
-struct keyName
-{
+struct keyName {
     str m_sName;
     int32_t m_iCode = kKeyUnbound;
 

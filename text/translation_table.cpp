@@ -11,13 +11,11 @@
 
 namespace {
 
-textRecord row(const char* key, const char16_t* text)
-{
-    return textRecord(str(key), wstr(text));
-}
+textRecord row(const char* key, const char16_t* text) { return textRecord(str(key), wstr(text)); }
 
 } // namespace
 
+// clang-format off
 const chunk_array<textRecord> gaTranslationTable = {
     // Status texts of building sites.
     row("Construction is paused", u"Будівництво призупинено"),
@@ -1308,3 +1306,4 @@ const chunk_array<textRecord> gaTranslationTable = {
     row("Distillery", u"Винокурня"),
     row("A place", u"Місце"),
 };
+// clang-format on

@@ -2,13 +2,15 @@
 
 #include "world/bounding_volume_lists.h"
 
-bounding_volume::bounding_volume(bool presized) {
+bounding_volume::bounding_volume(bool presized)
+{
     if (presized) m_pLists = std::make_unique<bounding_volume_lists>();
 }
 
 bounding_volume::~bounding_volume() = default;
 
-void boxCorners(const vec3& min, const vec3& max, const float& margin, vec3 corners[8]) {
+void boxCorners(const vec3& min, const vec3& max, const float& margin, vec3 corners[8])
+{
     const float lo = min.y - margin;
     const float hi = max.y + margin;
     const vec3& a = min;
@@ -18,7 +20,8 @@ void boxCorners(const vec3& min, const vec3& max, const float& margin, vec3 corn
     for (int k = 0; k < 8; ++k) corners[k] = ordered[k];
 }
 
-void bounding_volume::computeCorners(const float& margin) {
+void bounding_volume::computeCorners(const float& margin)
+{
     boxCorners(m_vMin, m_vMax, margin, m_aCorners);
     m_vCenter = vec3((m_vMin.x + m_vMax.x) * 0.5f, (m_vMin.y + m_vMax.y) * 0.5f, (m_vMin.z + m_vMax.z) * 0.5f);
     m_bDirty = false;

@@ -18,21 +18,21 @@ constexpr float ROTATE_TILT_PER_PIXEL = 0.005f;
 constexpr float PAN_CLICK_SLACK = 6.0f;
 constexpr int LEFT_BUTTON = 1;
 
-void setCursor(const char* name) {
-    seams::frontEnd().setCursor(name);
-}
+void setCursor(const char* name) { seams::frontEnd().setCursor(name); }
 
 // Without the UI system the world is the only box there is.
 bool hasFocus(const uiMapView& w) { return !gpMorvena || gpMorvena->m_pFocused == &w; }
 
 } // namespace
 
-bool isHotkeyHeld(const tickInput& in, const char* action) {
+bool isHotkeyHeld(const tickInput& in, const char* action)
+{
     const hotkey* binding = findHotkey(gHotkeys, action, static_cast<int>(std::strlen(action)));
     return binding && binding->m_iKey >= 0 && in.isKeyHeld(binding->m_iKey);
 }
 
-void uiMapView::steerCameraGoals(const vec2& moved) {
+void uiMapView::steerCameraGoals(const vec2& moved)
+{
     const tickInput& in = *m_pInput;
     const bool rotating = isHotkeyHeld(in, "Rotate view modifier");
     const bool tiltUp = isHotkeyHeld(in, "Tilt view up");
@@ -57,16 +57,19 @@ void uiMapView::steerCameraGoals(const vec2& moved) {
     releaseRotateCursor(*this);
 }
 
-void releaseRotateCursor(uiMapView& world) {
+void releaseRotateCursor(uiMapView& world)
+{
     if (!world.m_bRotateCursor || isHotkeyHeld(*world.m_pInput, "Rotate view modifier")) return;
     setCursor("arrow");
     world.m_bRotateCursor = false;
 }
 
 // Dragging keeps the ground point that was grabbed under the pointer.
-void uiMapView::panCameraGoal(const vec2& moved) {
+void uiMapView::panCameraGoal(const vec2& moved)
+{
     const hotkey* pan = findHotkey(gHotkeys, "Pan view modifier", 17);
-    if (m_bMouseRayUp || !hasFocus(*this) || m_iEditorTool != 0 || !isHotkeyHeld(*m_pInput, "Pan view modifier")) return;
+    if (m_bMouseRayUp || !hasFocus(*this) || m_iEditorTool != 0 || !isHotkeyHeld(*m_pInput, "Pan view modifier"))
+        return;
     if (pan->m_iKey == LEFT_BUTTON) {
         const bool pastSlack = std::fabs(moved.x) > PAN_CLICK_SLACK || std::fabs(moved.y) > PAN_CLICK_SLACK;
         if (!m_bLeftDown || !(m_bLeftDragged || pastSlack)) return;
@@ -78,7 +81,8 @@ void uiMapView::panCameraGoal(const vec2& moved) {
     updateMouseRay(m_pInput->pointer());
 }
 
-void uiMapView::turnGhostByKeys() {
+void uiMapView::turnGhostByKeys()
+{
     // A still ghost keeps whatever angle snapping gave it.
     if (!m_pHover || m_flHoverTurnSpeed == 0.0f) return;
     if (m_pHover->isBuilding() && !static_cast<ent::building*>(m_pHover)->canRotate()) return;

@@ -24,11 +24,9 @@ constexpr float kCampWellWater = 1000.0f;
 void campBuilding::update()
 {
     ent::building::update();
-    if (!isWell() || m_eState != ent::building::ACTIVE)
-        return;
+    if (!isWell() || m_eState != ent::building::ACTIVE) return;
     const float free = getResourceAmount(ent::resource::DRINKING_WATER, false, false);
-    if (free < kCampWellWater)
-        addResource(ent::resource::DRINKING_WATER, kCampWellWater - free);
+    if (free < kCampWellWater) addResource(ent::resource::DRINKING_WATER, kCampWellWater - free);
 }
 
 namespace settlers {
@@ -49,8 +47,7 @@ ent::family* newFamily(uiMapView& world)
     return f;
 }
 
-ent::citizen* addMember(uiMapView& world, ent::family& f, const vec3& at, ent::building* home, int sex,
-                        int ownSurname)
+ent::citizen* addMember(uiMapView& world, ent::family& f, const vec3& at, ent::building* home, int sex, int ownSurname)
 {
     auto* c = new ent::citizen();
     c->m_iSurname = ownSurname;
@@ -70,7 +67,8 @@ void chooseSchooling(ent::family& f)
 
 void addDairyAndFat(ent::base& into)
 {
-    into.addResource(gameRandom() % 2 == 1 ? ent::resource::MILK : ent::resource::DRIED_FISH, randomFloat(30.0f, 60.0f));
+    into.addResource(gameRandom() % 2 == 1 ? ent::resource::MILK : ent::resource::DRIED_FISH,
+                     randomFloat(30.0f, 60.0f));
     into.addResource(gameRandom() % 2 == 1 ? ent::resource::SUNFLOWER_OIL : ent::resource::SALO,
                      randomFloat(30.0f, 60.0f));
 }
@@ -140,7 +138,8 @@ void campBuilder::pitchTent(int index)
     ent::building* tent = makeBuilding("building_tent");
     tent->init();
     const float a = degToRad(40.0 * index);
-    tent->setPosition(vec3(m_point.x + TENT_RING * std::cos(a), m_point.y, m_point.z - 50.0f - TENT_RING * std::sin(a)));
+    tent->setPosition(
+        vec3(m_point.x + TENT_RING * std::cos(a), m_point.y, m_point.z - 50.0f - TENT_RING * std::sin(a)));
     tent->setRotation(draw01() * 360.0f);
     tent->updateTransforms();
     m_world.m_aNewEnts.push(tent);
@@ -171,7 +170,8 @@ void campBuilder::pitchTent(int index)
     // Children came every year and a half or more, the first when the
     // younger parent was about seventeen.
     int toMake = gameRandom() % 3;
-    float age = std::max(0.5f, std::min(husband->m_flAge, wife->m_flAge) - (17.1f + draw01() * (wife->m_flAge - 19.1f)));
+    float age =
+        std::max(0.5f, std::min(husband->m_flAge, wife->m_flAge) - (17.1f + draw01() * (wife->m_flAge - 19.1f)));
     if (toMake > 0) {
         addChild(*f, *tent, age);
         --toMake;
@@ -230,9 +230,7 @@ ent::building* campBuilder::place(const char* kind, const vec2& offset, float he
         case 'I': b->init(); break;
         case 'U': b->update(); break;
         case 'T': b->updateTransforms(); break;
-        case 'V':
-            seams::kinds().applyVariant(b, hoverType::BENCH, LOG_BENCH, str());
-            break;
+        case 'V': seams::kinds().applyVariant(b, hoverType::BENCH, LOG_BENCH, str()); break;
         default: break;
         }
     }

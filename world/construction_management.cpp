@@ -282,8 +282,8 @@ building* worldState::getNextProject(const bool& bDeliverableOnly, const bool& b
             m_pCurrentProject = project;
             break;
         }
-        const bool idle = deliverable == 0 && project->countOpenBuildSteps() == 0 &&
-                          project->m_aNeededResources.isEmpty();
+        const bool idle =
+            deliverable == 0 && project->countOpenBuildSteps() == 0 && project->m_aNeededResources.isEmpty();
         if (idle || (bDeliverableOnly && deliverable == 0)) continue;
         m_pCurrentProject = project;
         break;

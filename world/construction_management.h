@@ -24,4 +24,3 @@ void detachBuildingFromAgentTasks(ent::building* pit);
 // The project list read back from a saved game, in its order; entries that
 // are no buildings or appear twice are dropped with a warning.
 void restoreProjects(const chunk_array<ent::base*>& saved);
-

@@ -65,5 +65,6 @@ public:
 };
 
 #define VADREL_DRAW_METHODS(X)                                                                                         \
-    X(renderPass) X(isLowShadowPass) X(skipWaterFogSwitch) X(isChunkVisible) X(drawCitizenBody) X(drawHeldPart)        \
-    X(drawGoods) X(drawAnimal) X(drawPortrait) X(drawVehiclePart)
+    X(renderPass)                                                                                                      \
+    X(isLowShadowPass) X(skipWaterFogSwitch) X(isChunkVisible) X(drawCitizenBody) X(drawHeldPart) X(drawGoods)         \
+        X(drawAnimal) X(drawPortrait) X(drawVehiclePart)

@@ -38,11 +38,11 @@ int expenseField(int kind)
 
 // The first file version that holds each field of the record.
 constexpr int32_t FIELD_VERSION[moneyStats::FIELDS] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0,  // totals and the older kinds
-    350,                        // local purchases
-    350,                        // land tax
-    420,                        // wealth tax
-    450,                        // taverns tax
+    0,   0, 0, 0, 0, 0, 0, 0, 0, // totals and the older kinds
+    350,                         // local purchases
+    350,                         // land tax
+    420,                         // wealth tax
+    450,                         // taverns tax
 };
 
 } // namespace
@@ -90,8 +90,7 @@ void rollYearStats(chunk_array<resourceStat>& thisYear, chunk_array<resourceStat
     for (const resourceStat& stat : thisYear)
         if (stat.m_flAmount != 0.0f) lastYear.push(stat);
     thisYear.clear();
-    for (const resourceStat& stat : lastYear)
-        thisYear.push(resourceStat{0.0f, stat.m_eType, 0.0f, 0.0f});
+    for (const resourceStat& stat : lastYear) thisYear.push(resourceStat{0.0f, stat.m_eType, 0.0f, 0.0f});
 }
 
 void worldState::addMoneyFlow(const float& amount, const int& kind)
@@ -130,8 +129,8 @@ void uiMapView::rollOverYear()
     m_moneyLastYear = m_moneyThisYear;
     m_moneyThisYear = moneyStats{};
     m_moneyThisYear.m_iYear = getYear();
-    for (chunk_array<resourceStat>* pair : {m_aSoldStats, m_aProducedStats, m_aExportedStats, m_aImportedStats,
-                                            m_aSpentStats, m_aProductionStats})
+    for (chunk_array<resourceStat>* pair :
+         {m_aSoldStats, m_aProducedStats, m_aExportedStats, m_aImportedStats, m_aSpentStats, m_aProductionStats})
         rollYearStats(pair[0], pair[1]);
     for (ent::base* e : m_aEnts) e->onNewYear();
     for (ent::base* e : m_aBuildings)

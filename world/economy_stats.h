@@ -57,7 +57,8 @@ struct moneyStats {
     // MONEY_OTHER) reaches the totals only.
     void add(float amount, int kind);
 
-    void reset() {
+    void reset()
+    {
         for (float& amount : m_aflAmounts) amount = 0.0f;
     }
 };

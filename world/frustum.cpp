@@ -1,6 +1,7 @@
 #include "world/frustum.h"
 
-bool arePointsInFrustum(const vec3* points, int count, const vec4 planes[6]) {
+bool arePointsInFrustum(const vec3* points, int count, const vec4 planes[6])
+{
     for (int p = 0; p < 6; ++p) {
         const vec4& plane = planes[p];
         bool anyInside = false;
@@ -13,11 +14,13 @@ bool arePointsInFrustum(const vec3* points, int count, const vec4 planes[6]) {
     return true;
 }
 
-bool isBoxInFrustum(const bounding_volume& volume, const vec4 planes[6]) {
+bool isBoxInFrustum(const bounding_volume& volume, const vec4 planes[6])
+{
     return arePointsInFrustum(volume.m_aCorners, 8, planes);
 }
 
-void extractFrustumPlanes(vec4 planes[6], const mat4& m) {
+void extractFrustumPlanes(vec4 planes[6], const mat4& m)
+{
     const auto row = [&m](int r) { return vec4(m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3)); };
     const auto add = [](const vec4& a, const vec4& b, float sign) {
         return vec4(a.x + sign * b.x, a.y + sign * b.y, a.z + sign * b.z, a.w + sign * b.w);

@@ -21,7 +21,8 @@ struct glCalls {
     bindTexture m_fnBindTexture = nullptr;
     texSubImage2D m_fnTexSubImage2D = nullptr;
 
-    bool load() {
+    bool load()
+    {
         if (m_fnBufferSubData) return true;
         m_fnBindBuffer = reinterpret_cast<bindBuffer>(SDL_GL_GetProcAddress("glBindBuffer"));
         m_fnBufferSubData = reinterpret_cast<bufferSubData>(SDL_GL_GetProcAddress("glBufferSubData"));
@@ -52,36 +53,42 @@ void gpuSeam::install(gpuSeam* seam) { gpSeam = seam ? seam : &gSilentSeam; }
 
 bool glGpuSeam::hasContext() const { return SDL_GL_GetCurrentContext() != nullptr && gGl.load(); }
 
-void glGpuSeam::bufferSubData(uint32_t buffer, size_t offset, size_t size, const void* data) {
+void glGpuSeam::bufferSubData(uint32_t buffer, size_t offset, size_t size, const void* data)
+{
     if (!hasContext() || size == 0) return;
     gGl.m_fnBindBuffer(kArrayBuffer, buffer);
     gGl.m_fnBufferSubData(kArrayBuffer, static_cast<intptr_t>(offset), static_cast<intptr_t>(size), data);
 }
 
-void glGpuSeam::textureSubImage(uint32_t texture, int x, int y, int width, int height, const void* rgba) {
+void glGpuSeam::textureSubImage(uint32_t texture, int x, int y, int width, int height, const void* rgba)
+{
     if (!hasContext() || width <= 0 || height <= 0) return;
     gGl.m_fnBindTexture(kTexture2D, texture);
     gGl.m_fnTexSubImage2D(kTexture2D, 0, x, y, width, height, kRgba, kUnsignedByte, rgba);
 }
 
-void glGpuSeam::texel(uint32_t texture, int x, int y, const uint8_t rgba[4]) {
+void glGpuSeam::texel(uint32_t texture, int x, int y, const uint8_t rgba[4])
+{
     textureSubImage(texture, x, y, 1, 1, rgba);
 }
 
-void glGpuSeam::floatTexel(uint32_t texture, int x, int y, const float rgba[4]) {
+void glGpuSeam::floatTexel(uint32_t texture, int x, int y, const float rgba[4])
+{
     if (!hasContext()) return;
     gGl.m_fnBindTexture(kTexture2D, texture);
     gGl.m_fnTexSubImage2D(kTexture2D, 0, x, y, 1, 1, kRgba, kFloat, rgba);
 }
 
-void recordingGpuSeam::bufferSubData(uint32_t buffer, size_t offset, size_t size, const void* data) {
+void recordingGpuSeam::bufferSubData(uint32_t buffer, size_t offset, size_t size, const void* data)
+{
     call c{call::BUFFER, buffer, offset, {}, 0, 0, 0, 0};
     c.m_aBytes.resize(size);
     if (size) std::memcpy(c.m_aBytes.data(), data, size);
     m_aCalls.push_back(std::move(c));
 }
 
-void recordingGpuSeam::textureSubImage(uint32_t texture, int x, int y, int width, int height, const void* rgba) {
+void recordingGpuSeam::textureSubImage(uint32_t texture, int x, int y, int width, int height, const void* rgba)
+{
     call c{call::TEXTURE, texture, 0, {}, x, y, width, height};
     const size_t size = (width > 0 && height > 0) ? static_cast<size_t>(width) * height * 4 : 0;
     c.m_aBytes.resize(size);
@@ -89,12 +96,14 @@ void recordingGpuSeam::textureSubImage(uint32_t texture, int x, int y, int width
     m_aCalls.push_back(std::move(c));
 }
 
-void recordingGpuSeam::texel(uint32_t texture, int x, int y, const uint8_t rgba[4]) {
+void recordingGpuSeam::texel(uint32_t texture, int x, int y, const uint8_t rgba[4])
+{
     call c{call::TEXEL, texture, 0, {rgba, rgba + 4}, x, y, 1, 1};
     m_aCalls.push_back(std::move(c));
 }
 
-void recordingGpuSeam::floatTexel(uint32_t texture, int x, int y, const float rgba[4]) {
+void recordingGpuSeam::floatTexel(uint32_t texture, int x, int y, const float rgba[4])
+{
     call c{call::TEXEL, texture, 0, {}, x, y, 1, 1};
     c.m_aBytes.resize(4 * sizeof(float));
     std::memcpy(c.m_aBytes.data(), rgba, c.m_aBytes.size());

@@ -19,7 +19,7 @@
 #include <vector>
 
 struct levelObject {
-    std::string sTypeName;   // one of the five placed kinds above
+    std::string sTypeName; // one of the five placed kinds above
     fileVec3 vPosition;
     float flHeading = 0.0f;
     std::int32_t iVariant = 0; // deposits only; outcrops carry none

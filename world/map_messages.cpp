@@ -32,13 +32,15 @@ int loadButtonTexture(const char* name) { return gpMap->loadTexture(str(name), f
 
 bool canLoadTextures() { return gpMap && gpuSeam::current().hasContext(); }
 
-bool isVisitingTown(int town) {
+bool isVisitingTown(int town)
+{
     // A button restored from a save may name a town the map does not have.
     if (town < 0 || town >= worldMapTownCount()) return false;
     return seams::frontEnd().contactState(town) == CONTACT_VISITING;
 }
 
-void deleteButton(uiBox* button) {
+void deleteButton(uiBox* button)
+{
     if (gpMorvena) {
         gpMorvena->deleteBox(button);
         return;
@@ -47,11 +49,13 @@ void deleteButton(uiBox* button) {
     delete button;
 }
 
-void post(int kind, const wstr& text, ent::base* target, int town) {
+void post(int kind, const wstr& text, ent::base* target, int town)
+{
     seams::frontEnd().postMessage(kind, text, target, town);
 }
 
-void showAlone(uiMapView& world, uiBox* box) {
+void showAlone(uiMapView& world, uiBox* box)
+{
     if (!box) return;
     if (box->m_bVisible) {
         box->setVisible(false);
@@ -63,20 +67,22 @@ void showAlone(uiMapView& world, uiBox* box) {
 
 } // namespace
 
-int worldMapTownCount() {
-    return std::max(0, seams::frontEnd().townCount());
-}
+int worldMapTownCount() { return std::max(0, seams::frontEnd().townCount()); }
 
 uiMessengerButton::uiMessengerButton(const vec2& position, const vec2& size, int town)
-    : uiButton(position, size, wstr()), m_iTown(town) {}
+    : uiButton(position, size, wstr()), m_iTown(town)
+{
+}
 
-uiMessengerButton* createMessengerButton(const wstr& text, const int& town) {
+uiMessengerButton* createMessengerButton(const wstr& text, const int& town)
+{
     if (!gpMap || !gpMorvena) return nullptr;
     uiMapView& world = *gpMap;
     const float before = static_cast<float>(world.m_aMessengerButtons.size());
     const float minimapTop = world.m_pMiniMap ? world.m_pMiniMap->m_vPosition.y : world.m_pInput->screenSize().y;
     const float side = scaled(MESSENGER_SIDE);
-    const vec2 position(before * scaled(MESSENGER_STEP) + scaled(MESSENGER_MARGIN), minimapTop - scaled(MESSENGER_STEP));
+    const vec2 position(before * scaled(MESSENGER_STEP) + scaled(MESSENGER_MARGIN),
+                        minimapTop - scaled(MESSENGER_STEP));
 
     auto* button = new uiMessengerButton(position, vec2(side, side), town);
     button->setTooltip(text, wstr());
@@ -94,7 +100,8 @@ uiMessengerButton* createMessengerButton(const wstr& text, const int& town) {
     return button;
 }
 
-void makeStandardButton(uiButton& button) {
+void makeStandardButton(uiButton& button)
+{
     if (!gpMap) return;
     uiMapView& world = *gpMap;
     if (!world.m_bStandardSkinLoaded && canLoadTextures()) {
@@ -106,14 +113,16 @@ void makeStandardButton(uiButton& button) {
     button.setPressedTexture(world.m_aiStandardSkin[2]);
 }
 
-void uiMapView::postMessage(const wstr& text, ent::base* target, const int& town, const bool& bFlag) {
+void uiMapView::postMessage(const wstr& text, ent::base* target, const int& town, const bool& bFlag)
+{
     post(bFlag ? MESSAGE_GOOD : MESSAGE_WARNING, text, target, town);
     if (town != NO_TOWN) createMessengerButton(text, town);
 }
 
 void uiMapView::postPlainMessage(const wstr& text) { post(MESSAGE_INFO, text, nullptr, NO_TOWN); }
 
-void uiMapView::updateMessengerButtons() {
+void uiMapView::updateMessengerButtons()
+{
     float shift = 0.0f;
     for (int i = 0; i < m_aMessengerButtons.size();) {
         uiMessengerButton* button = m_aMessengerButtons[i];
@@ -128,12 +137,14 @@ void uiMapView::updateMessengerButtons() {
     }
 }
 
-void uiMapView::removeMessengerButtons() {
+void uiMapView::removeMessengerButtons()
+{
     for (uiMessengerButton* button : m_aMessengerButtons) deleteButton(button);
     m_aMessengerButtons.clear();
 }
 
-void uiMapView::closePanels() {
+void uiMapView::closePanels()
+{
     for (uiBox* page : aControlPanels)
         if (page) page->setVisible(false);
     if (m_pWorldMap) m_pWorldMap->setVisible(false);
@@ -145,7 +156,8 @@ void uiMapView::togglePopulationPanel() { showAlone(*this, aControlPanels[POPULA
 
 void uiMapView::toggleWorldMap() { showAlone(*this, m_pWorldMap); }
 
-void uiMapView::selectNextBuildingOfType(const int& step, const str& typeName) {
+void uiMapView::selectNextBuildingOfType(const int& step, const str& typeName)
+{
     chunk_array<ent::base*> ofType;
     for (ent::base* e : m_aBuildings) {
         const auto* b = ent::asBuilding(e);

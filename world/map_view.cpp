@@ -16,41 +16,42 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/morvena.h"
+#include "app/ui/ui_debug_tool.h"
+#include "assets/animation.h"
+#include "assets/skeleton_loader.h"
+#include "buildings/building.h"
+#include "buildings/catalogue.h"
 #include "core/calendar.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "app/morvena.h"
-#include "assets/animation.h"
-#include "assets/skeleton_loader.h"
-#include "buildings/catalogue.h"
-#include "app/ui/ui_debug_tool.h"
-#include "buildings/building.h"
+#include "ent/agent.h"
 #include "ent/base.h"
-#include "render/face_parts.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "ent/agent.h"
 #include "menus/hotkey.h"
 #include "menus/settings.h"
 #include "platform/virtual_keys.h"
+#include "render/face_parts.h"
+#include "save/level_settings.h"
 #include "world/camera_steering.h"
 #include "world/gpu_seam.h"
 #include "world/placement/selection.h"
-#include "world/terrain_layers.h"
-#include <SDL.h>
 #include "world/seasons.h"
 #include "world/terrain/texture_cache.h"
+#include "world/terrain_layers.h"
 #include "world/vehicle_orders.h"
-#include "save/level_settings.h"
+#include <SDL.h>
 
 worldPointer gpMap;
 worldState* gpWorld = nullptr;
 placementState* gpPlacement = nullptr;
 viewState* gpView = nullptr;
 
-worldPointer& worldPointer::operator=(uiMapView* map) {
+worldPointer& worldPointer::operator=(uiMapView* map)
+{
     m_pMap = map;
     gpWorld = map;
     gpPlacement = map;
@@ -78,14 +79,16 @@ constexpr double kSpeedRate = 20.0;
 // times fallow's nutrient gain.
 constexpr float kSoilRecoveryRate = 0.0001f * 0.75f;
 
-vec3 windVector(float degrees) {
+vec3 windVector(float degrees)
+{
     const float r = degrees * 0.017453292519943295f;
     return vec3(std::cos(r), 0.0f, -std::sin(r));
 }
 
 } // namespace
 
-uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)) {
+uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f))
+{
     setPosition(vec2(0.0f, 0.0f));
     m_vSize = m_pInput->screenSize();
     m_bLeftDown = false;
@@ -131,7 +134,8 @@ uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)) {
     createItalicFont();
 }
 
-void uiMapView::createItalicFont() {
+void uiMapView::createItalicFont()
+{
     if (!gpMorvena) return;
     static const char* const kItalicFont = "fonts/Arsenal-Italic.ttf";
     std::error_code error;
@@ -146,7 +150,8 @@ void uiMapView::createItalicFont() {
 
 // Audio first, then the threads, and only then what they use; the panels go
 // last with the box tree.
-uiMapView::~uiMapView() {
+uiMapView::~uiMapView()
+{
     stopAudio();
     stopThreads();
     discardQueuedNavRequests(*this);
@@ -165,7 +170,8 @@ uiMapView::~uiMapView() {
 }
 
 // Requests that entity destructors posted go with the graph they name.
-void uiMapView::freeNavigationGraph() {
+void uiMapView::freeNavigationGraph()
+{
     discardQueuedNavRequests(*this);
     {
         std::lock_guard<std::mutex> walls(m_mtxWalls);
@@ -184,7 +190,8 @@ void uiMapView::freeNavigationGraph() {
     forgetTemporaryStartNode();
 }
 
-void uiMapView::deleteAllEntities() {
+void uiMapView::deleteAllEntities()
+{
     {
         std::lock_guard<std::mutex> lock(m_mtxEnts);
         freeingEntities guard;
@@ -207,7 +214,8 @@ void uiMapView::deleteAllEntities() {
 }
 
 // Labels are widened character by character, as the overlay shows them.
-void uiMapView::registerDebugValues() {
+void uiMapView::registerDebugValues()
+{
     uiDebugTool* tool = gpMorvena ? gpMorvena->m_pDebugTool : nullptr;
     if (!tool) return;
     tool->addVec3(wstr("ip"), &m_vIP);
@@ -230,14 +238,16 @@ void uiMapView::registerDebugValues() {
     for (const auto& [label, value] : switches) tool->addVar(wstr(label), value);
 }
 
-model* worldState::getModel(int index) const {
+model* worldState::getModel(int index) const
+{
     if (index < 0 || index >= m_assets.m_aModels.size()) return nullptr;
     return m_assets.m_aModels[index];
 }
 
 int uiMapView::languageAtStart() { return gSettings.iLanguage; }
 
-void uiMapView::readNameLists() {
+void uiMapView::readNameLists()
+{
     const bool english = languageAtStart() == 0;
     nameLists::readSurnames("surnames.csv", english, m_aSurnames);
     nameLists::readFirstNames("female_names.csv", english, m_aFemaleNames, m_aFemaleNameWeights);
@@ -248,7 +258,8 @@ void uiMapView::readNameLists() {
 
 int uiMapView::threadCountFor(int processors) { return std::max(2, std::min(16, processors - 1)); }
 
-void uiMapView::init() {
+void uiMapView::init()
+{
     logLine("uiMapView::init");
     // Kinds are made by name from here on; their variants need the loaded models.
     buildEntityCatalogue();
@@ -300,7 +311,8 @@ void uiMapView::init() {
     logLine("done");
 }
 
-void uiMapView::logGLLimits() {
+void uiMapView::logGLLimits()
+{
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &m_iMaxTextureUnits);
     logLine("GL_MAX_TEXTURE_IMAGE_UNITS: %d", m_iMaxTextureUnits);
     GLint value = 0;
@@ -311,7 +323,8 @@ void uiMapView::logGLLimits() {
 }
 
 // Without a GL context (a headless world) the icons stay unloaded.
-void uiMapView::loadResourceIcons() {
+void uiMapView::loadResourceIcons()
+{
     if (!glGpuSeam().hasContext()) return;
     for (int i = 0; i < ent::resource::COUNT; ++i) {
         ent::resource record;
@@ -322,7 +335,8 @@ void uiMapView::loadResourceIcons() {
 
 // What players cannot meet yet shows in the log, so a missing answer is found
 // by reading it rather than by its silence.
-void uiMapView::logSilentSeams() {
+void uiMapView::logSilentSeams()
+{
     const auto& silent = m_seams.silentMethods();
     if (silent.empty()) return;
     std::string names;
@@ -330,18 +344,21 @@ void uiMapView::logSilentSeams() {
     logLine("seams still silent (%d): %s", static_cast<int>(silent.size()), names.c_str());
 }
 
-void uiMapView::sortResourceTotals(const std::function<wstr(int)>& nameOf) {
-    std::sort(m_aResourceTotals.begin(), m_aResourceTotals.end(),
-              [&](const resourceTotal& a, const resourceTotal& b) { return nameOf(a.m_iResource) < nameOf(b.m_iResource); });
+void uiMapView::sortResourceTotals(const std::function<wstr(int)>& nameOf)
+{
+    std::sort(m_aResourceTotals.begin(), m_aResourceTotals.end(), [&](const resourceTotal& a, const resourceTotal& b) {
+        return nameOf(a.m_iResource) < nameOf(b.m_iResource);
+    });
 }
 
-void uiMapView::startThreads() {
+void uiMapView::startThreads()
+{
     if (m_pNavThread) return;
     // The game runs the real navigation; tests may have chosen bodies of their own.
     if (!m_fnNavThreadBody && !m_fnPathWorkerBody) installNavThreads(*this);
     gbThreadsRunning = true;
-    const int processors = m_fnProcessorCount ? m_fnProcessorCount()
-                                               : static_cast<int>(std::thread::hardware_concurrency());
+    const int processors =
+        m_fnProcessorCount ? m_fnProcessorCount() : static_cast<int>(std::thread::hardware_concurrency());
     m_iThreadCount = threadCountFor(processors);
     auto navBody = m_fnNavThreadBody ? m_fnNavThreadBody : [this] { idleUntilStopped(); };
     m_pNavThread = new std::thread(navBody);
@@ -357,14 +374,16 @@ void uiMapView::startThreads() {
     }
 }
 
-void uiMapView::idleUntilStopped() {
+void uiMapView::idleUntilStopped()
+{
     std::unique_lock<std::mutex> lock(m_mtxIdle);
     m_cvIdle.wait(lock, [] { return !gbThreadsRunning.load(); });
 }
 
 // The threads use the graph, the queue and the entities, so they end before
 // any of those is freed.
-void uiMapView::stopThreads() {
+void uiMapView::stopThreads()
+{
     if (!m_pNavThread) return;
     {
         std::lock_guard<std::mutex> lock(m_mtxIdle);
@@ -385,7 +404,8 @@ void uiMapView::stopThreads() {
 
 // The classic GL perspective for 67 degrees: the main view and the sky's far
 // one; the map view looks straight down.
-void uiMapView::buildProjections(float aspect) {
+void uiMapView::buildProjections(float aspect)
+{
     const auto perspective = [aspect](float nearZ, float farZ) {
         const float f = 1.0f / std::tan(67.0f * 0.5f * 0.017453292519943295f);
         mat4 m;
@@ -405,7 +425,7 @@ void uiMapView::buildProjections(float aspect) {
     ortho[0] = 1.0f / 10000.0f;
     ortho[5] = 1.0f / 10000.0f;
     ortho[10] = -1.0f / 10000.0f;
-    mat4 view;  // eye (0, 1, 0) toward the origin, up (0, 0, -1)
+    mat4 view; // eye (0, 1, 0) toward the origin, up (0, 0, -1)
     view[5] = 0.0f;
     view[6] = 1.0f;
     view[9] = -1.0f;
@@ -419,11 +439,13 @@ bool uiMapView::onKeyUp(const int&) { return true; }
 
 int worldState::getMonth() const { return monthOfYear(m_dYearTime); }
 
-double worldState::getYearTimeFromThread() const {
+double worldState::getYearTimeFromThread() const
+{
     return std::atomic_ref<double>(const_cast<double&>(m_dYearTime)).load();
 }
 
-double worldState::getGameTimeFromThread() const {
+double worldState::getGameTimeFromThread() const
+{
     while (true) {
         const uint32_t before = m_iClockWrap.load(std::memory_order_acquire);
         const int year = std::atomic_ref<int>(const_cast<int&>(m_iYear)).load(std::memory_order_acquire);
@@ -436,25 +458,30 @@ double worldState::getGameTimeFromThread() const {
     }
 }
 
-int worldState::pickWeightedFirstName(int sex, const chunk_array<int>& inUse) const {
+int worldState::pickWeightedFirstName(int sex, const chunk_array<int>& inUse) const
+{
     const chunk_array<int>& weights = sex == 1 ? m_aMaleNameWeights : m_aFemaleNameWeights;
     return nameLists::pickWeighted(weights, inUse, m_fnNameSeed ? m_fnNameSeed() : 0u);
 }
 
-int worldState::pickSurname() const {
+int worldState::pickSurname() const
+{
     if (m_aSurnames.size() == 0) return -1;
     return gameRandom() % m_aSurnames.size();
 }
 
-void worldState::rememberFieldSoil(const chunk_array<vec3>& outline, const vec3& deficits) {
+void worldState::rememberFieldSoil(const chunk_array<vec3>& outline, const vec3& deficits)
+{
     m_aSoilZones.push(soilZone{outline, deficits});
 }
 
-vec3 worldState::getFieldSoilNutrients(const chunk_array<vec3>& outline) const {
+vec3 worldState::getFieldSoilNutrients(const chunk_array<vec3>& outline) const
+{
     return soil::nutrientsFor(outline, m_aSoilZones);
 }
 
-int worldState::addParticleInstances(const vec3& position, int count) {
+int worldState::addParticleInstances(const vec3& position, int count)
+{
     if (count <= 0) return -1;
     const int used = m_aParticles.size();
     int first = -1;
@@ -480,15 +507,18 @@ int worldState::addParticleInstances(const vec3& position, int count) {
     return first;
 }
 
-void worldState::freeParticleInstances(int first, int count) {
+void worldState::freeParticleInstances(int first, int count)
+{
     for (int i = std::max(first, 0); i < first + count && i < m_aParticles.size(); ++i) m_aParticles[i].m_bFree = true;
 }
 
-void uiMapView::step(const char* name) {
+void uiMapView::step(const char* name)
+{
     if (m_fnStepHook) m_fnStepHook(name);
 }
 
-void uiMapView::update() {
+void uiMapView::update()
+{
     sampleModifiers();
     step("modifiers");
     sampleKeys();
@@ -551,13 +581,15 @@ void uiMapView::update() {
     step("panels");
 }
 
-void uiMapView::sampleModifiers() {
+void uiMapView::sampleModifiers()
+{
     m_bShiftDown = m_pInput->isKeyHeld(VK_SHIFT);
     m_bAltDown = m_pInput->isKeyHeld(VK_MENU);
     m_bCtrlDown = m_pInput->isKeyHeld(VK_CONTROL);
 }
 
-void uiMapView::sampleKeys() {
+void uiMapView::sampleKeys()
+{
     const tickInput& in = *m_pInput;
     const vec2 pointerMoved = in.pointer() - m_vPrevPointer;
     m_vPrevPointer = in.pointer();
@@ -584,7 +616,8 @@ void uiMapView::sampleKeys() {
     steerCameraGoals(pointerMoved);
 }
 
-void uiMapView::sampleCameraKeys() {
+void uiMapView::sampleCameraKeys()
+{
     const tickInput& in = *m_pInput;
     const auto held = [&](const char* action) { return isHotkeyHeld(in, action); };
     m_bKeyForward = held("Move forward");
@@ -599,12 +632,14 @@ void uiMapView::sampleCameraKeys() {
     m_bKeyRotateCCW = held("Rotate building CCW");
 }
 
-bool uiMapView::cameraKeysBlocked() const {
+bool uiMapView::cameraKeysBlocked() const
+{
     const auto visible = [](uiBox* box) { return box && box->m_bVisible; };
     return visible(m_pMainMenu) || visible(m_pWorldMap) || visible(aControlPanels[0]) || visible(aControlPanels[1]);
 }
 
-void uiMapView::updateWind() {
+void uiMapView::updateWind()
+{
     const float now = static_cast<float>(getGameTime());
     const double dt = m_dFrameTime;
     if (now >= m_flNextWindChange) {
@@ -621,7 +656,8 @@ void uiMapView::updateWind() {
 
 // Frees the trashed entities that allow it; the others are tried again on
 // the next tick. Every reference the world keeps to a freed entity goes first.
-void uiMapView::removeTrash() {
+void uiMapView::removeTrash()
+{
     {
         std::lock_guard<std::mutex> lock(m_mtxEnts);
         // One pass keeps the survivors in order; the lists are rebuilt once
@@ -666,7 +702,8 @@ void uiMapView::removeTrash() {
     removeEmptyFamilies();
 }
 
-void uiMapView::removeEmptyFamilies() {
+void uiMapView::removeEmptyFamilies()
+{
     int w = 0;
     for (int r = 0; r < m_aFamilies.size(); ++r) {
         ent::family* f = m_aFamilies[r];
@@ -690,7 +727,8 @@ void uiMapView::removeEmptyFamilies() {
 
 bool worldState::isFreeingEntities() { return tlFreeingEntities; }
 
-std::unique_lock<std::mutex> worldState::lockGraphMutex(int index) {
+std::unique_lock<std::mutex> worldState::lockGraphMutex(int index)
+{
     if (tlFreeingEntities) {
         logLine("ERROR: a graph mutex was asked for while freeing entities");
         assert(!"entity destructors must not take graph mutexes");
@@ -698,7 +736,8 @@ std::unique_lock<std::mutex> worldState::lockGraphMutex(int index) {
     return std::unique_lock<std::mutex>(aNavMutexes[index]);
 }
 
-void uiMapView::forgetEntity(ent::base* e) {
+void uiMapView::forgetEntity(ent::base* e)
+{
     if (m_pSelected == e) {
         m_pSelected = nullptr;
         onSelectionChanged();
@@ -743,7 +782,8 @@ void uiMapView::forgetEntity(ent::base* e) {
     m_seams.frontEnd().forgetEntity(e);
 }
 
-void uiMapView::mergeNewEntities() {
+void uiMapView::mergeNewEntities()
+{
     std::lock_guard<std::mutex> lock(m_mtxEnts);
     m_aEnts.append(m_aNewEnts);
     m_aNewEnts.clear();
@@ -764,7 +804,8 @@ void uiMapView::mergeNewEntities() {
     }
 }
 
-void uiMapView::restartPaths() {
+void uiMapView::restartPaths()
+{
     std::lock_guard<std::mutex> lock(m_mtxPathStarts);
     collectCrossedPaths(*this);
     for (ent::base* e : m_aPathStarts)
@@ -773,7 +814,8 @@ void uiMapView::restartPaths() {
 }
 
 // Entities made during these updates wait in m_aNewEnts until the next merge.
-void uiMapView::updateEntities() {
+void uiMapView::updateEntities()
+{
     const int count = m_aEnts.size();
     bool seenNamePair = false;
     for (int i = 0; i < count && i < m_aEnts.size(); ++i) {
@@ -785,7 +827,8 @@ void uiMapView::updateEntities() {
 
 // One first name and surname pair was once given twice; the check reports
 // every citizen after the first that carries it.
-void uiMapView::checkDuplicateName(const ent::citizen& c, bool& seen) {
+void uiMapView::checkDuplicateName(const ent::citizen& c, bool& seen)
+{
     constexpr int FIRST_NAME = 82;
     constexpr int SURNAME = 327;
     if (c.m_iFirstName != FIRST_NAME || c.m_iSurname != SURNAME) return;
@@ -793,17 +836,20 @@ void uiMapView::checkDuplicateName(const ent::citizen& c, bool& seen) {
     seen = true;
 }
 
-void uiMapView::updateFamilies() {
+void uiMapView::updateFamilies()
+{
     for (int i = 0; i < m_aFamilies.size(); ++i)
         if (m_aFamilies[i]) m_aFamilies[i]->update();
 }
 
-void uiMapView::updateDoors() {
+void uiMapView::updateDoors()
+{
     const double now = getGameTime();
     for (DoorInstance& door : m_aDoors) door.update(now, m_dFrameTime);
 }
 
-void uiMapView::updateViewFlags() {
+void uiMapView::updateViewFlags()
+{
     for (ent::base* e : m_aEnts) {
         e->m_bVisible = e->isInFrustum();
         const vec4 clip = m_matViewProj.transform(e->m_vPos);
@@ -818,7 +864,8 @@ void uiMapView::updateViewFlags() {
     std::copy(std::begin(mainPlanes), std::end(mainPlanes), m_aViewFrustum);
 }
 
-void uiMapView::updateSeasons() {
+void uiMapView::updateSeasons()
+{
     const double t = std::fmod(getGameTime(), YEAR_LENGTH);
     static_cast<seasonValues&>(*this) = computeSeasons(t, m_flSnowAmount);
     if (m_flSnowAmount == 0.0f) {
@@ -827,7 +874,8 @@ void uiMapView::updateSeasons() {
     }
 }
 
-void uiMapView::advanceClock() {
+void uiMapView::advanceClock()
+{
     const double seconds = m_pInput->frameSeconds();
     m_dFrameTime = 0.0;
     if (!m_bPaused) {
@@ -850,7 +898,8 @@ void uiMapView::advanceClock() {
 
 // The path workers take new slots and the navigation thread fades the
 // links while the frame runs: the table is read under their lock.
-void uiMapView::uploadRoadLinks() {
+void uiMapView::uploadRoadLinks()
+{
     readRoadLinks(*this, [this](int linksCount) {
         if (linksCount > RoadLink::REGULAR_LIMIT - 1) logLine("m_iLinksCount overflow");
         if (!m_bRoadWearUpdated.load(std::memory_order_acquire)) return;

@@ -22,6 +22,7 @@
 #include "ent/nav_wall.h"
 #include "ent/particle.h"
 #include "ent/resource.h"
+#include "hud/hud_panels.h"
 #include "render/gl_building_renderer.h"
 #include "render/model_buffers.h"
 #include "render/model_draw.h"
@@ -36,9 +37,11 @@
 #include "render/render_targets.h"
 #include "render/terrain/pit_patches.h"
 #include "render/terrain/tree_kinds.h"
+#include "render/view_state.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
 #include "world/placement/occupied_space.h"
+#include "world/placement/placement_state.h"
 #include "world/road_link.h"
 #include "world/seasons.h"
 #include "world/soil_zone.h"
@@ -49,9 +52,6 @@
 #include "world/town.h"
 #include "world/world_seams.h"
 #include "world/world_state.h"
-#include "world/placement/placement_state.h"
-#include "render/view_state.h"
-#include "hud/hud_panels.h"
 
 namespace ent {
 class base;
@@ -363,7 +363,7 @@ public:
     // they lie under (empty: the game folder, the working directory).
     str m_sMapLevel = "level06";
     str m_sMapFolder;
-    int m_iTerrainVertexCount = 0;  // records in m_pTerrain once the renderer made it
+    int m_iTerrainVertexCount = 0; // records in m_pTerrain once the renderer made it
     std::unique_ptr<terrainVertex[]> m_aPlantPoints;
     int m_iPlantPointCount = 0;
     uint32_t m_iBackgroundElevationTexture = 0;
@@ -562,11 +562,6 @@ public:
     void removeTrash();
     void removeEmptyFamilies();
 
-
-
-
-
-
     // The tick's steps, in the order `update` runs them; split out so that
     // each can be followed on its own.
     void sampleModifiers();
@@ -643,9 +638,6 @@ public:
     // Planted trees old enough to stand as grown ones lose their planting mark.
     void updateTreeFlags();
 
-
-
-
     // GL id of the texture "models/" + name, the checkerboard's when the file
     // cannot be read, -1 only when not even that loads. Main thread only.
     int loadTexture(const str& name, const bool& scaleByQuality, const bool& clamp) override;
@@ -691,4 +683,3 @@ private:
     void logGLLimits();
     static int languageAtStart();
 };
-

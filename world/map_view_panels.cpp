@@ -6,18 +6,18 @@
 #include "app/localisation.h"
 #include "app/morvena.h"
 #include "hud/hud_drawing.h"
-#include "hud/ui_build_bar.h"
 #include "hud/ui_agent_properties.h"
+#include "hud/ui_build_bar.h"
 #include "hud/ui_build_queue.h"
-#include "hud/ui_control_panel.h"
 #include "hud/ui_building_properties.h"
+#include "hud/ui_control_panel.h"
 #include "hud/ui_info_box.h"
 #include "hud/ui_message_queue.h"
 #include "hud/ui_mini_map.h"
 #include "hud/ui_overlays_popup.h"
+#include "hud/ui_state_bar.h"
 #include "hud/ui_state_popups.h"
 #include "hud/ui_tree_popup.h"
-#include "hud/ui_state_bar.h"
 #include "menus/ui_help_dialog.h"
 #include "menus/ui_main_menu.h"
 
@@ -32,8 +32,8 @@ struct panelFrame {
     vec2 size;
     bool scaled;
     vec2 (*position)(float W, float H, float s);
-    bool startsHidden;  // what the panel's own constructor gives it
-    bool hide;          // hidden by init after it is added
+    bool startsHidden; // what the panel's own constructor gives it
+    bool hide;         // hidden by init after it is added
     bool toRoot;
     // The HUD class it is, when a UI system is there to make its buttons;
     // a plain frame otherwise (the front end needs the UI system's fonts).
@@ -51,7 +51,8 @@ uiBox* makeMiniMap(const vec2& p, const vec2& s) { return new uiMiniMap(p, s, nu
 uiBox* makePopulationPopup(const vec2& p, const vec2& s) { return new uiPopulationPopup(p, s); }
 uiBox* makeEconomyPopup(const vec2& p, const vec2& s) { return new uiEconomyPopup(p, s); }
 uiBox* makeTreePopup(const vec2& p, const vec2& s) { return new uiTreePopup(p, s); }
-uiBox* makeBuildBar(const vec2& p, const vec2& s) {
+uiBox* makeBuildBar(const vec2& p, const vec2& s)
+{
     auto* bar = new uiBuildBar(p, s);
     bar->addCategories();
     return bar;
@@ -59,12 +60,14 @@ uiBox* makeBuildBar(const vec2& p, const vec2& s) {
 
 float r(float v) { return std::round(v); }
 
-vec2 centred(float W, float H, float s, float halfW, float halfH) {
+vec2 centred(float W, float H, float s, float halfW, float halfH)
+{
     return vec2(W / 2 - r(halfW * s), H / 2 - r(halfH * s));
 }
 
 // Positions follow the panel art's anchors; the build bar and camp button
 // are centred on unrounded offsets, the rest round to whole pixels.
+// clang-format off
 const panelFrame kWorldPanels[] = {
     {&uiMapView::m_pMainMenu, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, false, false, false, makeMainMenu},
     {&uiMapView::m_pMiniMap, {294, 254}, true, [](float, float H, float s) { return vec2(0, H - r(254 * s)); }, false, true, false, makeMiniMap},
@@ -78,7 +81,9 @@ const panelFrame kWorldPanels[] = {
     {&uiMapView::m_pAgentProperties, {420, 666}, true, [](float W, float H, float s) { return vec2(W, H / 2 - r(333 * s)); }, false, true, false, makeAgentProperties},
     {&uiMapView::m_pBuildBar, {751, 87}, true, [](float W, float H, float s) { return vec2(W / 2 - 375 * s, H - r(87 * s)); }, false, true, false, makeBuildBar},
 };
+// clang-format on
 
+// clang-format off
 const panelFrame kLaterPanels[] = {
     {&uiMapView::m_pPopulationPopup, {390, 240}, true, [](float W, float, float s) { return vec2(W / 2 - r(100 * s), r(50 * s)); }, true, true, false, makePopulationPopup},
     {&uiMapView::m_pEconomyPopup, {230, 300}, true, [](float W, float, float s) { return vec2(W / 2 + r(100 * s), r(50 * s)); }, true, true, false, makeEconomyPopup},
@@ -86,10 +91,12 @@ const panelFrame kLaterPanels[] = {
     {&uiMapView::m_pMilestoneDialog, {600, 400}, false, [](float W, float H, float) { return vec2(W / 2 - 300, H / 2 - 200); }, true, false, true},
     {&uiMapView::m_pHelpDialog, {715, 503}, true, [](float W, float H, float s) { return centred(W, H, s, 357.5f, 251.5f); }, true, false, true, makeHelpDialog},
 };
+// clang-format on
 
 } // namespace
 
-void uiMapView::createPanels() {
+void uiMapView::createPanels()
+{
     const vec2 screen = m_pInput->screenSize();
     const float s = m_pInput->uiScale();
     const float W = screen.x, H = screen.y;
@@ -167,4 +174,3 @@ void uiMapView::createPanels() {
     // starts one.
     if (auto* menu = dynamic_cast<uiMainMenu*>(m_pMainMenu)) menu->setVisible(true);
 }
-

@@ -12,7 +12,8 @@ namespace {
 
 bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-void appendCodePoint(std::u16string& out, uint32_t cp, int length) {
+void appendCodePoint(std::u16string& out, uint32_t cp, int length)
+{
     if (length >= 3 && cp >= 0xD800 && cp <= 0xDFFF) {
         out.push_back(u'?');
     } else if (cp > 0xFFFF) {
@@ -27,7 +28,8 @@ void appendCodePoint(std::u16string& out, uint32_t cp, int length) {
 // few thousand lines; a file far beyond that is refused rather than read.
 constexpr std::streamoff kMaxTableBytes = 16 * 1024 * 1024;
 
-bool readLines(const char* path, std::vector<std::string>& lines) {
+bool readLines(const char* path, std::vector<std::string>& lines)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
@@ -45,7 +47,8 @@ bool readLines(const char* path, std::vector<std::string>& lines) {
     return true;
 }
 
-void splitFields(const std::string& line, chunk_array<wstr>& fields) {
+void splitFields(const std::string& line, chunk_array<wstr>& fields)
+{
     const std::u16string wide = nameLists::decodeUtf8(line.data(), line.size());
     const wstr text = wstr::fromUnits(wide.data(), static_cast<int32_t>(wide.size()));
     fields.clear();
@@ -58,7 +61,8 @@ namespace nameLists {
 
 std::u16string decodeUtf8(const char* utf8) { return decodeUtf8(utf8, std::strlen(utf8)); }
 
-std::u16string decodeUtf8(const char* utf8, size_t length) {
+std::u16string decodeUtf8(const char* utf8, size_t length)
+{
     std::u16string out;
     out.reserve(length);
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8);
@@ -94,7 +98,7 @@ std::u16string decodeUtf8(const char* utf8, size_t length) {
             cp = (cp << 6) | (bytes[i + k] & 0x3F);
         }
         if (k <= extra) {
-            i += k;  // resume at the offending byte
+            i += k; // resume at the offending byte
             continue;
         }
         appendCodePoint(out, cp, extra + 1);
@@ -103,7 +107,8 @@ std::u16string decodeUtf8(const char* utf8, size_t length) {
     return out;
 }
 
-bool parseWeight(const wstr& field, int& weight) {
+bool parseWeight(const wstr& field, int& weight)
+{
     constexpr int kMaxChars = 15;
     char narrow[kMaxChars + 1] = {};
     const int n = std::min<int>(field.length(), kMaxChars);
@@ -125,7 +130,8 @@ bool parseWeight(const wstr& field, int& weight) {
     return true;
 }
 
-void readSurnames(const char* path, bool english, chunk_array<surnameRecord>& surnames) {
+void readSurnames(const char* path, bool english, chunk_array<surnameRecord>& surnames)
+{
     std::vector<std::string> lines;
     if (!readLines(path, lines)) return;
     const int first = english ? 3 : 0;
@@ -137,11 +143,12 @@ void readSurnames(const char* path, bool english, chunk_array<surnameRecord>& su
     }
 }
 
-void readFirstNames(const char* path, bool english, chunk_array<wstr>& names, chunk_array<int>& weights) {
+void readFirstNames(const char* path, bool english, chunk_array<wstr>& names, chunk_array<int>& weights)
+{
     std::vector<std::string> lines;
     if (!readLines(path, lines)) return;
     chunk_array<wstr> fields;
-    for (size_t row = 1; row < lines.size(); ++row) {  // the first line is a header
+    for (size_t row = 1; row < lines.size(); ++row) { // the first line is a header
         splitFields(lines[row], fields);
         if (fields.size() < 3) continue;
         int weight = 0;
@@ -154,7 +161,8 @@ void readFirstNames(const char* path, bool english, chunk_array<wstr>& names, ch
     }
 }
 
-int pickWeighted(const chunk_array<int>& weights, const chunk_array<int>& inUse, uint32_t seed) {
+int pickWeighted(const chunk_array<int>& weights, const chunk_array<int>& inUse, uint32_t seed)
+{
     std::vector<double> chances;
     chances.reserve(static_cast<size_t>(weights.size()));
     bool anyOriginal = false;

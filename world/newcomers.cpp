@@ -8,9 +8,9 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "ent/citizen.h"
-#include "ent/horse_wagon.h"
 #include "ent/citizen_looks.h"
 #include "ent/family.h"
+#include "ent/horse_wagon.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
 #include "world/camp.h"
@@ -236,7 +236,6 @@ void arrival::run()
 }
 
 } // namespace
-
 
 void uiMapView::createNewcomerFamily(ent::building* dwelling, const bool& bTavern)
 {

@@ -35,8 +35,7 @@ float checkedProgress(float progress, int index)
 
 int checkedAnimalsNeeded(int needed, int index)
 {
-    if (needed >= 0)
-        return needed;
+    if (needed >= 0) return needed;
     logLine("WARNING: saved vehicle order %d needs %d animals; 0 taken", index, needed);
     return 0;
 }

@@ -11,7 +11,7 @@ struct RoadLink {
     float z = 0.0f;
     float angle = 0.0f;
     float length = 0.0f;
-    float alpha = 0.0f;  // 0 marks a free regular slot
+    float alpha = 0.0f; // 0 marks a free regular slot
     float unused0 = 0.0f;
     double wear = 0.0;
     float lastUse = 0.0f;

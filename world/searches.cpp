@@ -30,7 +30,8 @@ bool isActive(const building* b) { return b->m_eState == building::ACTIVE; }
 float flatDistance(const vec3& a, const vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 const PathCacheEntry* cachedPair(const chunk_array<chunk_array<PathCacheEntry*>>& lists, int chunk, const NavNode* a,
-                                  const NavNode* b) {
+                                 const NavNode* b)
+{
     if (chunk < 0 || chunk >= lists.size()) return nullptr;
     for (const PathCacheEntry* e : lists[chunk])
         if ((e->pFrom == a && e->pTo == b) || (e->pFrom == b && e->pTo == a)) return e;
@@ -38,11 +39,13 @@ const PathCacheEntry* cachedPair(const chunk_array<chunk_array<PathCacheEntry*>>
 }
 
 // Offers a building measured from its position to the from node.
-void offerBuilding(nearestByRoad<building>& search, building* b, NavNode* from) {
+void offerBuilding(nearestByRoad<building>& search, building* b, NavNode* from)
+{
     search.offer(b, b->getEntranceNode(), flatDistance(b->m_vPos, from->vPos));
 }
 
-bool excludedBySupplyMode(building* b, int mode) {
+bool excludedBySupplyMode(building* b, int mode)
+{
     switch (mode) {
     case SUPPLY_NO_WAREHOUSES: return b->isWarehouse();
     case SUPPLY_NO_GRANARIES: return b->isGranary();
@@ -54,11 +57,13 @@ bool excludedBySupplyMode(building* b, int mode) {
 }
 
 // A construction site that holds materials it will not use for now.
-bool isIdleSite(const building* b) {
+bool isIdleSite(const building* b)
+{
     return b->m_eState == building::CONSTRUCTION && (b->m_bPaused || b->m_bDemolishing);
 }
 
-bool isSupplierCandidate(building* b, resource::type type, building* requester, int mode, float minimum) {
+bool isSupplierCandidate(building* b, resource::type type, building* requester, int mode, float minimum)
+{
     if (b == requester || b->m_bTrash || !b->getEntranceNode()) return false;
     if (!((isActive(b) && b->isSourceOf(type)) || isIdleSite(b))) return false;
     if (excludedBySupplyMode(b, mode)) return false;
@@ -66,17 +71,20 @@ bool isSupplierCandidate(building* b, resource::type type, building* requester, 
     return unreservedStock(b, type) > minimum;
 }
 
-bool isHayDryerCandidate(building* b, float minimum) {
+bool isHayDryerCandidate(building* b, float minimum)
+{
     return b->isHayDryer() && isActive(b) && unreservedStock(b, resource::HAY) > minimum;
 }
 
 } // namespace
 
-float unreservedStock(const ent::base* entity, const resource::type& type) {
+float unreservedStock(const ent::base* entity, const resource::type& type)
+{
     return entity->getResourceAmount(type, false, false);
 }
 
-float worldState::getPathDistance(NavNode* a, NavNode* b, const bool& bForce) {
+float worldState::getPathDistance(NavNode* a, NavNode* b, const bool& bForce)
+{
     if (!a || !b) return FAR;
     {
         std::lock_guard<std::mutex> cache(m_mtxPathCache);
@@ -89,7 +97,8 @@ float worldState::getPathDistance(NavNode* a, NavNode* b, const bool& bForce) {
     return a->vPos.distance(b->vPos);
 }
 
-ent::base_cart* findNearestIdleCart(building* b, const float& maxDistance) {
+ent::base_cart* findNearestIdleCart(building* b, const float& maxDistance)
+{
     if (!gpMap) return nullptr;
     uiMapView& w = *gpMap;
     w.m_bAllCartsBusy = true;
@@ -109,7 +118,8 @@ ent::base_cart* findNearestIdleCart(building* b, const float& maxDistance) {
 }
 
 building* findNearestSupplier(const resource::type& type, NavNode* from, building* requester, const int& mode,
-                              const float& minimum, const bool& bFirstFound) {
+                              const float& minimum, const bool& bFirstFound)
+{
     if (!gpMap || !from) return nullptr;
     const bool hayFromDryers = type == resource::HAY && mode == SUPPLY_NO_HAY_BARRACKS;
     nearestByRoad<building> search(*gpMap, from, 0.0f);
@@ -124,19 +134,22 @@ building* findNearestSupplier(const resource::type& type, NavNode* from, buildin
     return search.best();
 }
 
-building* findNearestWell(NavNode* from, const float& minimum, const float& maxDistance) {
+building* findNearestWell(NavNode* from, const float& minimum, const float& maxDistance)
+{
     if (!gpMap || !from) return nullptr;
     nearestByRoad<building> search(*gpMap, from, maxDistance);
     for (ent::base* e : gpMap->m_aBuildings) {
         building* b = asBuilding(e);
         if (!b || !b->isWell() || !b->isForCitizens() || !isActive(b)) continue;
-        if (!b->isSourceOf(resource::DRINKING_WATER) || unreservedStock(b, resource::DRINKING_WATER) <= minimum) continue;
+        if (!b->isSourceOf(resource::DRINKING_WATER) || unreservedStock(b, resource::DRINKING_WATER) <= minimum)
+            continue;
         offerBuilding(search, b, from);
     }
     return search.best();
 }
 
-building* findNearestAcceptor(const resource::type& type, NavNode* from, const float& amount, const str& excludedType) {
+building* findNearestAcceptor(const resource::type& type, NavNode* from, const float& amount, const str& excludedType)
+{
     if (!gpMap || !from) return nullptr;
     nearestByRoad<building> search(*gpMap, from, 0.0f);
     for (ent::base* e : gpMap->m_aBuildings) {
@@ -148,7 +161,8 @@ building* findNearestAcceptor(const resource::type& type, NavNode* from, const f
     return search.best();
 }
 
-building* findNearestSeller(const resource::type& type, NavNode* from, const float& wanted, const float& maxDistance) {
+building* findNearestSeller(const resource::type& type, NavNode* from, const float& wanted, const float& maxDistance)
+{
     if (!gpMap || !from || wanted < 0.0f) return nullptr;
     nearestByRoad<building> search(*gpMap, from, maxDistance);
     for (ent::base* e : gpMap->m_aBuildings) {
@@ -161,7 +175,8 @@ building* findNearestSeller(const resource::type& type, NavNode* from, const flo
     return search.best();
 }
 
-float worldState::getResourceTotal(const resource::type& type, const bool& bRecount) {
+float worldState::getResourceTotal(const resource::type& type, const bool& bRecount)
+{
     if (!bRecount) {
         for (const resourceTotal& t : m_aResourceTotals)
             if (t.m_iResource == type) return t.m_flTotal;
@@ -174,7 +189,8 @@ float worldState::getResourceTotal(const resource::type& type, const bool& bReco
     return static_cast<float>(std::min(sum, static_cast<double>(FAR)));
 }
 
-float worldState::getMarketTotal(const resource::type& type) {
+float worldState::getMarketTotal(const resource::type& type)
+{
     float sum = 0.0f;
     for (ent::base* e : m_aBuildings) {
         building* b = asBuilding(e);
@@ -185,7 +201,8 @@ float worldState::getMarketTotal(const resource::type& type) {
     return sum;
 }
 
-float worldState::getExportableTotal(const resource::type& type, const bool& bDocks) {
+float worldState::getExportableTotal(const resource::type& type, const bool& bDocks)
+{
     const char* kind = bDocks ? "building_trading_dock" : "building_trading_post";
     float sum = 0.0f;
     for (ent::base* e : m_aBuildings) {
@@ -197,7 +214,8 @@ float worldState::getExportableTotal(const resource::type& type, const bool& bDo
     return sum;
 }
 
-building* worldState::findNextBuildingByName(const str& type, ent::base* after, const bool& bManagedOnly) {
+building* worldState::findNextBuildingByName(const str& type, ent::base* after, const bool& bManagedOnly)
+{
     int start = 0;
     if (after) {
         start = m_aBuildings.indexOf(after);
@@ -211,7 +229,8 @@ building* worldState::findNextBuildingByName(const str& type, ent::base* after, 
     return nullptr;
 }
 
-building* findTownHall() {
+building* findTownHall()
+{
     if (!gpMap) return nullptr;
     for (ent::base* e : gpMap->m_aBuildings) {
         building* b = asBuilding(e);

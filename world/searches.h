@@ -22,7 +22,7 @@ enum supplyMode : int {
     SUPPLY_ANY = 0,
     SUPPLY_NO_WAREHOUSES = 1,
     SUPPLY_NO_GRANARIES = 2,
-    SUPPLY_NO_HAY_BARRACKS = 3,  // and Hay only from hay dryers
+    SUPPLY_NO_HAY_BARRACKS = 3, // and Hay only from hay dryers
     SUPPLY_NO_POOLING_WAREHOUSES = 4,
     SUPPLY_NO_POOLING_GRANARIES = 5,
 };

@@ -16,7 +16,8 @@ const vec3 kWinterWater(0.8359375f, 0.84375f, 0.89453125f);
 // A value that ramps up from `start` over `rampIn` and down again from `end`
 // over `rampOut`, reaching 0 at `start` (the leaves, yellow and late-autumn
 // curves are built this way).
-double rampUpDown(double t, double start, double rampIn, double end, double rampOut) {
+double rampUpDown(double t, double start, double rampIn, double end, double rampOut)
+{
     if (t > start && t < end) return std::min((t - start) / rampIn, 1.0);
     if (t > end) return 1.0 - std::min((t - end) / rampOut, 1.0);
     return 0.0;
@@ -26,18 +27,21 @@ vec3 lerp(const vec3& a, const vec3& b, float f) { return a + (b - a) * f; }
 
 } // namespace
 
-float seasonWindow(double t, double start, double rampIn, double end, double rampOut) {
+float seasonWindow(double t, double start, double rampIn, double end, double rampOut)
+{
     return static_cast<float>(rampUpDown(t, start, rampIn, end, rampOut));
 }
 
-double approachConstant(double value, double target, double rate, double maxStep) {
+double approachConstant(double value, double target, double rate, double maxStep)
+{
     const double step = std::min(std::fabs(rate), maxStep);
     if (value < target) return std::min(value + step, target);
     if (value > target) return std::max(value - step, target);
     return value;
 }
 
-seasonValues computeSeasons(double t, float previousSnow) {
+seasonValues computeSeasons(double t, float previousSnow)
+{
     seasonValues s;
     s.m_vWaterColor = lerp(kSummerWater, kWinterWater, previousSnow);
     s.m_flGreenAmount = seasonWindow(t, 3000, kWeek, 18166.67, 833.33);

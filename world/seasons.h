@@ -37,4 +37,3 @@ seasonValues computeSeasons(double t, float previousSnow);
 
 // Moves value toward target by rate, but never by more than maxStep.
 double approachConstant(double value, double target, double rate, double maxStep);
-

@@ -9,9 +9,9 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
 #pragma GCC diagnostic pop
 
 #include "core/log.h"
@@ -25,7 +25,8 @@ using point = bg::model::d2::point_xy<float>;
 using polygon = bg::model::polygon<point, true, true>;
 using multiPolygon = bg::model::multi_polygon<polygon>;
 
-bool isUsable(const chunk_array<vec3>& outline) {
+bool isUsable(const chunk_array<vec3>& outline)
+{
     if (outline.size() < 3) return false;
     for (const vec3& p : outline) {
         if (!std::isfinite(p.x) || !std::isfinite(p.z)) return false;
@@ -33,7 +34,8 @@ bool isUsable(const chunk_array<vec3>& outline) {
     return true;
 }
 
-polygon toPolygon(const chunk_array<vec3>& outline) {
+polygon toPolygon(const chunk_array<vec3>& outline)
+{
     polygon poly;
     for (const vec3& p : outline) bg::append(poly.outer(), point(p.x, p.z));
     bg::append(poly.outer(), point(outline[0].x, outline[0].z));
@@ -42,7 +44,8 @@ polygon toPolygon(const chunk_array<vec3>& outline) {
 }
 
 // Shoelace area in double precision, whatever the ring's orientation.
-double absoluteArea(const chunk_array<vec3>& outline) {
+double absoluteArea(const chunk_array<vec3>& outline)
+{
     double twice = 0.0;
     const int n = outline.size();
     for (int i = 0; i < n; ++i) {
@@ -55,7 +58,8 @@ double absoluteArea(const chunk_array<vec3>& outline) {
 
 } // namespace
 
-vec3 nutrientsFor(const chunk_array<vec3>& outline, const chunk_array<soilZone>& zones) {
+vec3 nutrientsFor(const chunk_array<vec3>& outline, const chunk_array<soilZone>& zones)
+{
     vec3 result(1.0f, 1.0f, 1.0f);
     if (zones.size() == 0 || !isUsable(outline)) return result;
     const double fieldArea = absoluteArea(outline);
@@ -77,7 +81,8 @@ vec3 nutrientsFor(const chunk_array<vec3>& outline, const chunk_array<soilZone>&
     return result;
 }
 
-int dropInvalidZones(chunk_array<soilZone>& zones) {
+int dropInvalidZones(chunk_array<soilZone>& zones)
+{
     int dropped = 0;
     for (int i = 0; i < zones.size();) {
         if (isUsable(zones[i].m_aOutline)) {
@@ -91,7 +96,8 @@ int dropInvalidZones(chunk_array<soilZone>& zones) {
     return dropped;
 }
 
-void recover(chunk_array<soilZone>& zones, const vec3& amount) {
+void recover(chunk_array<soilZone>& zones, const vec3& amount)
+{
     for (int i = 0; i < zones.size();) {
         vec3& d = zones[i].m_vDeficits;
         d.x = std::max(0.0f, d.x - amount.x);

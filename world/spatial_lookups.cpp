@@ -24,7 +24,8 @@ bool isActive(const building* b) { return b->m_eState == building::ACTIVE; }
 float flatDistance(const vec3& a, const vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // Forestries other than the asker's that have someone to take a seedling.
-chunk_array<NavNode*> rivalForestries(uiMapView& world, const vec3& askerEntrance) {
+chunk_array<NavNode*> rivalForestries(uiMapView& world, const vec3& askerEntrance)
+{
     chunk_array<NavNode*> entrances;
     for (ent::base* e : world.m_aBuildings) {
         building* b = asBuilding(e);
@@ -35,7 +36,8 @@ chunk_array<NavNode*> rivalForestries(uiMapView& world, const vec3& askerEntranc
     return entrances;
 }
 
-bool isFreeSeedling(building* b) {
+bool isFreeSeedling(building* b)
+{
     if (!b->isTreePlant() || !isActive(b) || b->isReserved()) return false;
     const ent::base* owner = b->getOwner();
     return !owner || !owner->isType("building_orchard");
@@ -45,7 +47,8 @@ bool hasFreeStock(const building* b, ent::resource::type type) { return unreserv
 
 } // namespace
 
-void releaseFishingSpot(NavNode* node) {
+void releaseFishingSpot(NavNode* node)
+{
     if (!gpMap || !node) return;
     chunk_array<fishingSpot>& spots = gpMap->m_aFishingSpots;
     for (int i = 0; i < spots.size(); ++i) {
@@ -60,7 +63,8 @@ void releaseFishingSpot(NavNode* node) {
     }
 }
 
-building* findNearestDeposit(NavNode* from, const int& resource, const bool& bAny) {
+building* findNearestDeposit(NavNode* from, const int& resource, const bool& bAny)
+{
     if (!gpMap || !from || !ent::resource::isValidType(resource)) return nullptr;
     const auto type = static_cast<ent::resource::type>(resource);
     nearestByRoad<building> search(*gpMap, from, 0.0f);
@@ -75,7 +79,8 @@ building* findNearestDeposit(NavNode* from, const int& resource, const bool& bAn
     return search.best();
 }
 
-building* findNearestSeedling(const vec3& point) {
+building* findNearestSeedling(const vec3& point)
+{
     if (!gpMap) return nullptr;
     const chunk_array<NavNode*> rivals = rivalForestries(*gpMap, point);
     float best = FAR;
@@ -96,7 +101,8 @@ building* findNearestSeedling(const vec3& point) {
     return result;
 }
 
-int countBuildingsOfType(const str& type) {
+int countBuildingsOfType(const str& type)
+{
     if (!gpMap) return 0;
     int count = 0;
     for (ent::base* e : gpMap->m_aEnts) {
@@ -106,7 +112,8 @@ int countBuildingsOfType(const str& type) {
     return count;
 }
 
-chunk_array<ent::citizen*> collectConstructionWorkers() {
+chunk_array<ent::citizen*> collectConstructionWorkers()
+{
     chunk_array<ent::citizen*> workers;
     if (!gpMap) return workers;
     for (ent::base* e : gpMap->m_aBuildings) {
@@ -116,7 +123,8 @@ chunk_array<ent::citizen*> collectConstructionWorkers() {
     return workers;
 }
 
-int worldState::countCitizens() const {
+int worldState::countCitizens() const
+{
     int count = 0;
     for (ent::base* e : m_aCitizens) {
         const auto* a = dynamic_cast<const ent::agent*>(e);
@@ -125,14 +133,16 @@ int worldState::countCitizens() const {
     return count;
 }
 
-building* worldState::getConstructionDepartment() const {
+building* worldState::getConstructionDepartment() const
+{
     if (m_pConstructionDepartment) return asBuilding(m_pConstructionDepartment);
     for (ent::base* e : m_aEnts)
         if (e && e->isConstructionDepartment()) return asBuilding(e);
     return nullptr;
 }
 
-void worldState::updateChopList() {
+void worldState::updateChopList()
+{
     m_aChopList.clear();
     for (ent::base* e : m_aProjects) {
         building* project = asBuilding(e);
@@ -147,7 +157,8 @@ void worldState::updateChopList() {
     updateBuilders(false);
 }
 
-void worldState::reconsiderAllReedPoints() {
+void worldState::reconsiderAllReedPoints()
+{
     for (ent::base* e : m_aBuildings) {
         building* b = asBuilding(e);
         if (b && isActive(b) && b->isType("building_thatchery")) b->reconsiderReedPoints();

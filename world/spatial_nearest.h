@@ -13,10 +13,13 @@ public:
     static constexpr float FAR = 1e9f;
 
     nearestByRoad(uiMapView& world, NavNode* from, float maxDistance)
-        : m_world(world), m_pFrom(from), m_flMax(maxDistance) {}
+        : m_world(world), m_pFrom(from), m_flMax(maxDistance)
+    {
+    }
 
     // `straight` is the candidate's straight distance to the asker.
-    void offer(T* candidate, NavNode* roadStart, float straight) {
+    void offer(T* candidate, NavNode* roadStart, float straight)
+    {
         if (m_flMax > 0.0f && straight > m_flMax) return;
         if (straight > m_flBest) return;
         const float road = m_world.getPathDistance(roadStart, m_pFrom, false);
@@ -34,4 +37,3 @@ private:
     float m_flBest = FAR;
     T* m_pBest = nullptr;
 };
-

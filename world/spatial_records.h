@@ -20,4 +20,3 @@ struct fishingSpot {
     vec3 m_vPos;
     NavNode* m_pNode = nullptr;
 };
-

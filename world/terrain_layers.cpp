@@ -11,11 +11,11 @@ namespace terrainLayers {
 namespace {
 
 const char* const kFiles[COUNT] = {
-    "models/terrain_plowed.png",      "models/terrain_green1.png",     "models/terrain_green2.png",
-    "models/terrain_green_fall.png",  "models/terrain_road.png",       "models/terrain_snow.png",
-    "models/terrain_snow_road.png",   "models/terrain_side_rocks.png", "models/terrain_side_rocks_normal.png",
-    "models/terrain_underwater.png",  "models/terrain_snow_grass.png", "models/terrain_leaves.png",
-    "models/terrain_side.png",        "models/terrain_clay.png",       "models/terrain_flowers.png",
+    "models/terrain_plowed.png",     "models/terrain_green1.png",     "models/terrain_green2.png",
+    "models/terrain_green_fall.png", "models/terrain_road.png",       "models/terrain_snow.png",
+    "models/terrain_snow_road.png",  "models/terrain_side_rocks.png", "models/terrain_side_rocks_normal.png",
+    "models/terrain_underwater.png", "models/terrain_snow_grass.png", "models/terrain_leaves.png",
+    "models/terrain_side.png",       "models/terrain_clay.png",       "models/terrain_flowers.png",
 };
 
 constexpr uint8_t kPlainGrey = 128;
@@ -25,7 +25,8 @@ constexpr size_t kLayerBytes = static_cast<size_t>(SIDE) * SIDE * CHANNELS;
 
 const char* fileName(int layer) { return layer >= 0 && layer < COUNT ? kFiles[layer] : ""; }
 
-std::vector<uint8_t> pixels(const wstr& path) {
+std::vector<uint8_t> pixels(const wstr& path)
+{
     int width = 0, height = 0, channels = 0;
     unsigned char* data = nullptr;
     if (!loadPng(path, width, height, channels, data)) {
@@ -51,7 +52,8 @@ std::vector<uint8_t> pixels(const wstr& path) {
     return layer;
 }
 
-unsigned buildTextureArray(bool anisotropic) {
+unsigned buildTextureArray(bool anisotropic)
+{
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture);

@@ -10,7 +10,8 @@ bool tickInput::isKeyHeld(int vk) const { return ::isKeyHeld(vk); }
 
 vec2 tickInput::pointer() const { return gpMorvena ? gpMorvena->m_vPointer : vec2(); }
 
-vec2 tickInput::screenSize() const {
+vec2 tickInput::screenSize() const
+{
     if (!gpMorvena) return vec2();
     return vec2(static_cast<float>(gpMorvena->getScreenWidth()), static_cast<float>(gpMorvena->getScreenHeight()));
 }

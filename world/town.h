@@ -15,7 +15,7 @@ class uiCheckBox;
 struct department {
     wstr m_sName;
     ent::citizen* m_pHead = nullptr;
-    chunk_array<void*> m_aReserved;  // kept and copied with the record; nothing reads it yet
+    chunk_array<void*> m_aReserved; // kept and copied with the record; nothing reads it yet
     chunk_array<ent::citizen*> m_aStaff;
     bool m_bHiring = false;
     int m_iVacancies = 0;
@@ -25,7 +25,7 @@ struct department {
 struct townPolicy {
     str m_sName;
     int m_iPoints = 0;
-    float m_flRate = 0.0f;  // PAPER taken from the town hall per month while active
+    float m_flRate = 0.0f; // PAPER taken from the town hall per month while active
     int m_iDepartment = 0;
     bool m_bActive = false;
     uiCheckBox* m_pCheckBox = nullptr;

@@ -111,8 +111,8 @@ int marriageSearch::countInWindow(const entry* begin, const entry* end, float ag
 {
     const entry* lo = std::lower_bound(begin, end, age - MAX_AGE_GAP - WINDOW_SLACK,
                                        [](const entry& e, float a) { return e.age < a; });
-    const entry* hi = std::upper_bound(lo, end, age + MAX_AGE_GAP + WINDOW_SLACK,
-                                       [](float a, const entry& e) { return a < e.age; });
+    const entry* hi =
+        std::upper_bound(lo, end, age + MAX_AGE_GAP + WINDOW_SLACK, [](float a, const entry& e) { return a < e.age; });
     return static_cast<int>(hi - lo);
 }
 

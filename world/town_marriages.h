@@ -78,9 +78,9 @@ private:
     static bool sameSexAndFamily(const familyEntry& a, const familyEntry& b);
 
     const chunk_array<ent::citizen*>& m_aCandidates;
-    std::vector<entry> m_aBySex[2];          // by age
-    std::vector<familyEntry> m_aByFamily;    // by sex, family, age
-    std::vector<int> m_aPosition;            // of each candidate in the order searched
+    std::vector<entry> m_aBySex[2];       // by age
+    std::vector<familyEntry> m_aByFamily; // by sex, family, age
+    std::vector<int> m_aPosition;         // of each candidate in the order searched
     std::vector<int> m_aPartners;
     std::vector<char> m_aHasPartner;
     int m_iWithPartner = 0;

@@ -12,8 +12,8 @@
 #include "ent/task.h"
 #include "world/economy_stats.h"
 #include "world/map_view.h"
-#include "world/world_seams.h"
 #include "world/searches.h"
+#include "world/world_seams.h"
 
 namespace {
 
@@ -157,14 +157,21 @@ float uiMapView::updateTownConditions(int population)
     m_bWaterSufficient = water > 5.0f;
     m_bHousingAvailable = housing;
 
-    if (population >= 100 && !chapel) m_iReligionState = 0;
-    else if (population >= 300 && !church) m_iReligionState = 1;
-    else if (population > 99) m_iReligionState = 3;
-    else m_iReligionState = 2;
+    if (population >= 100 && !chapel)
+        m_iReligionState = 0;
+    else if (population >= 300 && !church)
+        m_iReligionState = 1;
+    else if (population > 99)
+        m_iReligionState = 3;
+    else
+        m_iReligionState = 2;
 
-    if (population >= 400 && !drinks) m_iTavernState = 0;
-    else if (population > 399) m_iTavernState = 2;
-    else m_iTavernState = 1;
+    if (population >= 400 && !drinks)
+        m_iTavernState = 0;
+    else if (population > 399)
+        m_iTavernState = 2;
+    else
+        m_iTavernState = 1;
 
     m_bAlcoholAvailable = getMarketTotal(ent::resource::HORILKA) + getMarketTotal(ent::resource::MEAD) +
                               getMarketTotal(ent::resource::BEER) >
@@ -313,10 +320,7 @@ void uiMapView::resetJobSeekers()
     m_iJobSeekers = m_iJobSeekersMen = m_iJobSeekersWomen = 0;
 }
 
-void uiMapView::drawJobSeeker()
-{
-    m_iJobSeekerDraw = m_iJobSeekers != 0 ? randomInt(0, m_iJobSeekers) : 0;
-}
+void uiMapView::drawJobSeeker() { m_iJobSeekerDraw = m_iJobSeekers != 0 ? randomInt(0, m_iJobSeekers) : 0; }
 
 void uiMapView::updateForesterCount()
 {

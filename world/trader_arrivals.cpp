@@ -253,12 +253,24 @@ ent::livestock_animal* makeCattle(int item)
     return c;
 }
 
-const droverKind HORSES{"createLandHorseTrader", "building_stable", "Horse trader arrived, but there's no stable",
-                        ai::PLAN_DELIVER_HORSES, false, &makeHorse};
-const droverKind SHEEP{"createLandSheepTrader", "building_sheep_farm", "Trader arrived, but there's no sheep farm",
-                       ai::PLAN_DELIVER_CATTLE, true, &makeSheep};
-const droverKind CATTLE{"createLandTradeShepherd", "building_cowshed", "Trader arrived, but there's no cowshed",
-                        ai::PLAN_DELIVER_CATTLE, true, &makeCattle};
+const droverKind HORSES{"createLandHorseTrader",
+                        "building_stable",
+                        "Horse trader arrived, but there's no stable",
+                        ai::PLAN_DELIVER_HORSES,
+                        false,
+                        &makeHorse};
+const droverKind SHEEP{"createLandSheepTrader",
+                       "building_sheep_farm",
+                       "Trader arrived, but there's no sheep farm",
+                       ai::PLAN_DELIVER_CATTLE,
+                       true,
+                       &makeSheep};
+const droverKind CATTLE{"createLandTradeShepherd",
+                        "building_cowshed",
+                        "Trader arrived, but there's no cowshed",
+                        ai::PLAN_DELIVER_CATTLE,
+                        true,
+                        &makeCattle};
 
 // Up to HERD_SPREAD from the entry point, on the side facing the centre.
 vec3 herdPlace(const vec3& entry)

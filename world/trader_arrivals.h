@@ -22,4 +22,3 @@ void onTraderArrived(deal* d);
 void createLandHorseTrader(deal* d);
 void createLandSheepTrader(deal* d);
 void createLandTradeShepherd(deal* d);
-

@@ -40,8 +40,7 @@ workshops findWorkshops(const uiMapView& world, const char* type)
 {
     workshops found;
     for (ent::base* e : world.m_aEnts) {
-        if (!isActiveBuildingOfType(e, type))
-            continue;
+        if (!isActiveBuildingOfType(e, type)) continue;
         found.any = true;
         found.staffed = found.staffed || !static_cast<building*>(e)->m_aWorkers.isEmpty();
     }
@@ -64,16 +63,14 @@ draftAnimals countDraftAnimals(const uiMapView& world)
 {
     draftAnimals counted;
     for (ent::base* e : world.m_aEnts) {
-        if (!e->isAgent())
-            continue;
+        if (!e->isAgent()) continue;
         if (e->isType(str("cow"))) {
             const auto* cow = dynamic_cast<const ent::cow*>(e);
             if (cow && cow->m_flAge > 1.0f && isFreeDraftAnimal(*cow, cow->m_bDraft) && !cow->m_bMarkedForSlaughter)
                 ++counted.adultOxen;
         } else if (e->isType(str("horse"))) {
             const auto* horse = dynamic_cast<const ent::horse*>(e);
-            if (horse && isFreeDraftAnimal(*horse, horse->m_bDraft))
-                ++counted.horses;
+            if (horse && isFreeDraftAnimal(*horse, horse->m_bDraft)) ++counted.horses;
         }
     }
     return counted;
@@ -84,8 +81,7 @@ const char* landVehicleWarning(const uiMapView& world, int kind)
 {
     const bool staffed = findWorkshops(world, "building_carpenter").staffed;
     const draftAnimals animals = countDraftAnimals(world);
-    if (kind == VEHICLE_WAGON && animals.horses == 0)
-        return "No draft horses to complete an order";
+    if (kind == VEHICLE_WAGON && animals.horses == 0) return "No draft horses to complete an order";
     if (kind == VEHICLE_PLOUGH && animals.adultOxen < 2)
         return staffed ? "Not enough adult oxen to complete an order (need 2)"
                        : "Need 2 adult oxen and a staffed carpenter building";
@@ -95,8 +91,7 @@ const char* landVehicleWarning(const uiMapView& world, int kind)
 const char* boatWarning(const uiMapView& world)
 {
     const workshops yards = findWorkshops(world, "building_boatyard");
-    if (!yards.any)
-        return "No boatyard to build a boat";
+    if (!yards.any) return "No boatyard to build a boat";
     return yards.staffed ? nullptr : "No boatyard worker to build a boat";
 }
 
@@ -104,15 +99,12 @@ const char* orderWarning(const uiMapView& world, int kind)
 {
     switch (kind) {
     case VEHICLE_FISHING_BOAT:
-    case VEHICLE_TRADE_BOAT:
-        return boatWarning(world);
+    case VEHICLE_TRADE_BOAT: return boatWarning(world);
     case VEHICLE_WAGON:
     case VEHICLE_PLOUGH:
     case VEHICLE_CART:
-    case VEHICLE_MINING_CART:
-        return landVehicleWarning(world, kind);
-    default:
-        return nullptr;
+    case VEHICLE_MINING_CART: return landVehicleWarning(world, kind);
+    default: return nullptr;
     }
 }
 
@@ -128,8 +120,7 @@ int order::compactPointerList()
 {
     m_aAnimals.removeAll(nullptr);
     int arrived = 0;
-    for (const ent::agent* a : m_aAnimals)
-        arrived += a->m_eMode == MODE_ARRIVED_FOR_ORDER ? 1 : 0;
+    for (const ent::agent* a : m_aAnimals) arrived += a->m_eMode == MODE_ARRIVED_FOR_ORDER ? 1 : 0;
     return arrived;
 }
 
@@ -144,8 +135,7 @@ wstr getVehicleTypeName(const int& kind)
             translate(translated[i], str(english[i]), str(i == VEHICLE_PLOUGH ? "name@" : ""));
         return translated;
     }();
-    if (kind < 0 || kind >= VEHICLE_KINDS)
-        return wstr();
+    if (kind < 0 || kind >= VEHICLE_KINDS) return wstr();
     return names[kind];
 }
 
@@ -155,8 +145,7 @@ order* requestVehicleConstruction(ent::building* client, const int& kind)
         logLine("ERROR: a vehicle order without %s", gpMap ? "a client" : "a world");
         return nullptr;
     }
-    if (const char* warning = orderWarning(*gpMap, kind))
-        postWarning(warning);
+    if (const char* warning = orderWarning(*gpMap, kind)) postWarning(warning);
     auto* o = new order;
     o->m_iKind = kind;
     o->m_pClient = client;
@@ -166,13 +155,10 @@ order* requestVehicleConstruction(ent::building* client, const int& kind)
 
 order* takeOrder(const int& kind, const int& island)
 {
-    if (!gpMap)
-        return nullptr;
+    if (!gpMap) return nullptr;
     for (order* o : gpMap->m_aOrders) {
-        if (o->m_iKind != kind || o->m_bTaken || !o->m_pClient)
-            continue;
-        if (island != -1 && o->m_pClient->getBoatIslandId() != island)
-            continue;
+        if (o->m_iKind != kind || o->m_bTaken || !o->m_pClient) continue;
+        if (island != -1 && o->m_pClient->getBoatIslandId() != island) continue;
         o->m_bTaken = true;
         return o;
     }
@@ -181,11 +167,9 @@ order* takeOrder(const int& kind, const int& island)
 
 void removeOrder(order* o)
 {
-    if (!gpMap || !o)
-        return;
+    if (!gpMap || !o) return;
     const int index = gpMap->m_aOrders.indexOf(o);
-    if (index >= 0)
-        deleteOrderAt(gpMap->m_aOrders, index);
+    if (index >= 0) deleteOrderAt(gpMap->m_aOrders, index);
 }
 
 void forgetOrderEntity(uiMapView& world, ent::base* e)
@@ -194,8 +178,7 @@ void forgetOrderEntity(uiMapView& world, ent::base* e)
     for (int i = 0; i < orders.size();) {
         order* o = orders[i];
         for (ent::agent*& a : o->m_aAnimals)
-            if (a == e)
-                a = nullptr;
+            if (a == e) a = nullptr;
         if (o->m_pClient != e) {
             ++i;
             continue;
@@ -212,7 +195,6 @@ void forgetOrderEntity(uiMapView& world, ent::base* e)
 
 void freeOrders(uiMapView& world)
 {
-    for (order* o : world.m_aOrders)
-        delete o;
+    for (order* o : world.m_aOrders) delete o;
     world.m_aOrders.clear();
 }

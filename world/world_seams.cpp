@@ -8,7 +8,8 @@
 #include "render/gl_draw_seam.h"
 #include "world/map_view.h"
 
-worldSeams::worldSeams() {
+worldSeams::worldSeams()
+{
     ownFrontEnd(std::make_unique<silentFrontEnd>());
     ownAudio(std::make_unique<silentAudio>());
     ownDraw(std::make_unique<silentDraw>());
@@ -18,14 +19,16 @@ worldSeams::worldSeams() {
 worldSeams::~worldSeams() = default;
 
 // A seam owned anew is listed afresh, in the seams' order of installation.
-void worldSeams::forgetSilent(const char* seam) {
+void worldSeams::forgetSilent(const char* seam)
+{
     const std::string prefix = std::string(seam) + "::";
     std::erase_if(m_aSilentMethods, [&](const std::string& name) { return name.starts_with(prefix); });
 }
 
 // Each of the front end, the sound, the drawing and the kinds takes its
 // place here as it is built; the drawing answers with the world's renderer.
-void installGameSeams(worldSeams& seams, uiMapView& world) {
+void installGameSeams(worldSeams& seams, uiMapView& world)
+{
     seams.ownFrontEnd(std::make_unique<gameFrontEnd>(world));
     seams.ownAudio(std::make_unique<gameAudio>(world));
     seams.ownDraw(std::make_unique<glDrawSeam>(world));
@@ -36,7 +39,8 @@ namespace seams {
 namespace {
 // What simulation code reaches while no world runs (a lone entity in a test,
 // a destructor after the world went).
-worldSeams& idle() {
+worldSeams& idle()
+{
     static worldSeams none;
     return none;
 }

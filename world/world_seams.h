@@ -28,10 +28,14 @@ public:
 
     // Makes an implementation the world's own. Methods it inherits from the
     // silent default unchanged are listed as still silent.
-    template <class Impl> void ownFrontEnd(std::unique_ptr<Impl> impl);
-    template <class Impl> void ownAudio(std::unique_ptr<Impl> impl);
-    template <class Impl> void ownDraw(std::unique_ptr<Impl> impl);
-    template <class Impl> void ownKinds(std::unique_ptr<Impl> impl);
+    template <class Impl>
+    void ownFrontEnd(std::unique_ptr<Impl> impl);
+    template <class Impl>
+    void ownAudio(std::unique_ptr<Impl> impl);
+    template <class Impl>
+    void ownDraw(std::unique_ptr<Impl> impl);
+    template <class Impl>
+    void ownKinds(std::unique_ptr<Impl> impl);
 
     // "frontEnd::postMessage" and the like: what the world's own seams still
     // answer with their silent default, in declaration order.
@@ -44,13 +48,18 @@ public:
     kindSeam* replace(kindSeam* seam) { return swapIn(m_pKinds, seam); }
 
 private:
-    template <class Seam> static Seam* swapIn(Seam*& slot, Seam* seam) {
+    template <class Seam>
+    static Seam* swapIn(Seam*& slot, Seam* seam)
+    {
         Seam* previous = slot;
         slot = seam;
         return previous;
     }
-    template <class Member, class SilentMember> void noteSilent(const char* seam, const char* method) {
-        if constexpr (std::is_same_v<Member, SilentMember>) m_aSilentMethods.push_back(std::string(seam) + "::" + method);
+    template <class Member, class SilentMember>
+    void noteSilent(const char* seam, const char* method)
+    {
+        if constexpr (std::is_same_v<Member, SilentMember>)
+            m_aSilentMethods.push_back(std::string(seam) + "::" + method);
     }
     void forgetSilent(const char* seam);
 
@@ -94,34 +103,43 @@ private:
     Seam* m_pPrevious;
 };
 
-#define VADREL_NOTE_SILENT(seam, Silent, method) noteSilent<decltype(&Impl::method), decltype(&Silent::method)>(seam, #method);
+#define VADREL_NOTE_SILENT(seam, Silent, method)                                                                       \
+    noteSilent<decltype(&Impl::method), decltype(&Silent::method)>(seam, #method);
 #define VADREL_NOTE_SILENT_FRONT_END(method) VADREL_NOTE_SILENT("frontEnd", silentFrontEnd, method)
 #define VADREL_NOTE_SILENT_AUDIO(method) VADREL_NOTE_SILENT("audio", silentAudio, method)
 #define VADREL_NOTE_SILENT_DRAW(method) VADREL_NOTE_SILENT("draw", silentDraw, method)
 #define VADREL_NOTE_SILENT_KINDS(method) VADREL_NOTE_SILENT("kinds", silentKinds, method)
 
-template <class Impl> void worldSeams::ownFrontEnd(std::unique_ptr<Impl> impl) {
+template <class Impl>
+void worldSeams::ownFrontEnd(std::unique_ptr<Impl> impl)
+{
     forgetSilent("frontEnd");
     VADREL_FRONT_END_METHODS(VADREL_NOTE_SILENT_FRONT_END)
     m_pOwnFrontEnd = std::move(impl);
     m_pFrontEnd = m_pOwnFrontEnd.get();
 }
 
-template <class Impl> void worldSeams::ownAudio(std::unique_ptr<Impl> impl) {
+template <class Impl>
+void worldSeams::ownAudio(std::unique_ptr<Impl> impl)
+{
     forgetSilent("audio");
     VADREL_AUDIO_METHODS(VADREL_NOTE_SILENT_AUDIO)
     m_pOwnAudio = std::move(impl);
     m_pAudio = m_pOwnAudio.get();
 }
 
-template <class Impl> void worldSeams::ownDraw(std::unique_ptr<Impl> impl) {
+template <class Impl>
+void worldSeams::ownDraw(std::unique_ptr<Impl> impl)
+{
     forgetSilent("draw");
     VADREL_DRAW_METHODS(VADREL_NOTE_SILENT_DRAW)
     m_pOwnDraw = std::move(impl);
     m_pDraw = m_pOwnDraw.get();
 }
 
-template <class Impl> void worldSeams::ownKinds(std::unique_ptr<Impl> impl) {
+template <class Impl>
+void worldSeams::ownKinds(std::unique_ptr<Impl> impl)
+{
     forgetSilent("kinds");
     VADREL_KIND_METHODS(VADREL_NOTE_SILENT_KINDS)
     m_pOwnKinds = std::move(impl);

@@ -334,7 +334,7 @@ struct worldState : seasonValues {
     // the main thread moves it on (the main thread writes it atomically).
     double getYearTimeFromThread() const;
     double getGameTimeFromThread() const;
-    int getMonth() const;  // 1 (January) .. 12
+    int getMonth() const; // 1 (January) .. 12
     int getYear() const { return m_iYear; }
     double getFrameTime() const { return m_dFrameTime; }
     int pickWeightedFirstName(int sex, const chunk_array<int>& inUse) const;

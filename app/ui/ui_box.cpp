@@ -14,32 +14,22 @@ constexpr float kScrollBarThickness = 12;
 constexpr float kOtherBarReduction = 10;
 constexpr float kWheelStep = 50;
 
-float scaled(float v)
-{
-    return gpMorvena ? gpMorvena->scaled(v) : v;
-}
+float scaled(float v) { return gpMorvena ? gpMorvena->scaled(v) : v; }
 
-float clamp01(float v)
-{
-    return v < 0 ? 0 : (v > 1 ? 1 : v);
-}
+float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 } // namespace
 
 uiBox::uiBox() = default;
 
-uiBox::uiBox(const vec2& position, const vec2& size)
-    : m_vPosition(position), m_vSize(size)
-{
-}
+uiBox::uiBox(const vec2& position, const vec2& size) : m_vPosition(position), m_vSize(size) {}
 
 uiBox::~uiBox()
 {
     fire(m_fnOnDestroy);
     for (int i = 0; i < m_aChildren.size(); ++i) {
         uiBox* child = m_aChildren[i];
-        if (child)
-            delete child;
+        if (child) delete child;
     }
 }
 
@@ -68,8 +58,7 @@ bool uiBox::onMouseMove(const vec2&) { return false; }
 
 bool uiBox::onWheel(const float& notches)
 {
-    if (!m_pVScrollBar)
-        return false;
+    if (!m_pVScrollBar) return false;
     uiScrollBarHandle* handle = m_pVScrollBar->m_pHandle;
     handle->m_vTargetPosition.y -= scaled(kWheelStep) * notches * m_pVScrollBar->m_flVisibleRatio;
     m_pVScrollBar->clampHandleTarget();
@@ -92,19 +81,15 @@ bool uiBox::onMiddleDragEnd(const vec2&) { return false; }
 void uiBox::update()
 {
     fire(m_fnOnUpdate);
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     // The count is read on every pass: children appended by an update run this frame.
-    for (int i = 0; i < m_aChildren.size(); ++i)
-        (m_aChildren[i])->update();
-    if (!m_bNoAutoScrollBars)
-        updateScrollbars();
+    for (int i = 0; i < m_aChildren.size(); ++i) (m_aChildren[i])->update();
+    if (!m_bNoAutoScrollBars) updateScrollbars();
 }
 
 void uiBox::onScreenResize()
 {
-    for (int i = 0; i < m_aChildren.size(); ++i)
-        (m_aChildren[i])->onScreenResize();
+    for (int i = 0; i < m_aChildren.size(); ++i) (m_aChildren[i])->onScreenResize();
 }
 
 void uiBox::setOnChange(changeCallback fn) { m_fnOnChange = std::move(fn); }
@@ -115,34 +100,28 @@ void uiBox::setOnDestroy(callback fn) { m_fnOnDestroy = std::move(fn); }
 
 void uiBox::draw()
 {
-    if (!m_bVisible)
-        return;
-    if (m_bClip)
-        setScissor();
+    if (!m_bVisible) return;
+    if (m_bClip) setScissor();
     if (m_iTexture != -1) {
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_iTexture));
         gpMorvena->drawImage(m_vPosition, m_vSize, 0, 1.0f);
     }
     const int count = m_aChildren.size();
-    for (int i = 0; i < count; ++i)
-        (m_aChildren[i])->draw();
-    if (m_bClip)
-        disableScissor();
+    for (int i = 0; i < count; ++i) (m_aChildren[i])->draw();
+    if (m_bClip) disableScissor();
 }
 
 bool uiBox::contains(const vec2& point)
 {
-    return m_vPosition.x <= point.x && point.x <= m_vPosition.x + m_vSize.x
-        && m_vPosition.y <= point.y && point.y <= m_vPosition.y + m_vSize.y;
+    return m_vPosition.x <= point.x && point.x <= m_vPosition.x + m_vSize.x && m_vPosition.y <= point.y &&
+           point.y <= m_vPosition.y + m_vSize.y;
 }
 
 void uiBox::setVisible(bool visible)
 {
     m_bVisible = visible;
-    if (!gpMorvena)
-        return;
-    if (gpMorvena->m_pFocused == this)
-        gpMorvena->refocus();
+    if (!gpMorvena) return;
+    if (gpMorvena->m_pFocused == this) gpMorvena->refocus();
     gpMorvena->updateHover(gpMorvena->m_vPointer);
 }
 
@@ -223,8 +202,7 @@ void uiBox::removeChild(const uiBox* child)
 void uiBox::removeAllChildren()
 {
     chunk_array<uiBox*> children = m_aChildren;
-    for (int i = 0; i < children.size(); ++i)
-        gpMorvena->deleteBox(children[i]);
+    for (int i = 0; i < children.size(); ++i) gpMorvena->deleteBox(children[i]);
 }
 
 void uiBox::setParent(uiBox* parent) { m_pParent = parent; }
@@ -238,8 +216,7 @@ void uiBox::setTooltip(const wstr& title, const wstr& line2)
 int uiBox::depth() const
 {
     int n = 0;
-    for (const uiBox* b = m_pParent; b; b = b->m_pParent)
-        ++n;
+    for (const uiBox* b = m_pParent; b; b = b->m_pParent) ++n;
     return n;
 }
 
@@ -248,10 +225,8 @@ void uiBox::findBoxAt(const vec2& point, uiBox*& best)
     uiBox* box = this;
     while (box && box->m_bVisible) {
         const bool inside = box->contains(point);
-        if (inside && (!best || box->depth() + box->m_iZBias >= best->depth() + best->m_iZBias))
-            best = box;
-        if (box->m_bClipHitTest && !inside)
-            return;
+        if (inside && (!best || box->depth() + box->m_iZBias >= best->depth() + best->m_iZBias)) best = box;
+        if (box->m_bClipHitTest && !inside) return;
         uiBox* next = nullptr;
         for (int i = 0; i < box->m_aChildren.size(); ++i) {
             uiBox* child = box->m_aChildren[i];
@@ -259,14 +234,12 @@ void uiBox::findBoxAt(const vec2& point, uiBox*& best)
             // and hands it to its own first child (the handle).
             if (child->m_bExclusiveHit && child->m_bVisible && child->contains(point)) {
                 best = child;
-                if (child->m_aChildren.size() > 0)
-                    next = child->m_aChildren[0];
+                if (child->m_aChildren.size() > 0) next = child->m_aChildren[0];
                 break;
             }
             child->findBoxAt(point, best);
         }
-        if (!next)
-            return;
+        if (!next) return;
         box = next;
     }
 }

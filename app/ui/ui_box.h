@@ -120,6 +120,9 @@ public:
 protected:
     // Moves every child by delta and makes that its target too.
     void moveChildren(const vec2& delta);
-    void fire(const callback& fn) { if (fn) fn(this); }
+    void fire(const callback& fn)
+    {
+        if (fn) fn(this);
+    }
     static void disableScissor();
 };

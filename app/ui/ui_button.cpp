@@ -18,8 +18,7 @@ constexpr int kFrameBorder = 4;
 
 } // namespace
 
-uiButton::uiButton(const vec2& position, const vec2& size, const wstr& caption)
-    : uiBox(position, size)
+uiButton::uiButton(const vec2& position, const vec2& size, const wstr& caption) : uiBox(position, size)
 {
     m_sText = caption;
     const float sc = gpMorvena->m_flUIScale;
@@ -29,11 +28,9 @@ uiButton::uiButton(const vec2& position, const vec2& size, const wstr& caption)
 
 bool uiButton::onLeftDown()
 {
-    if (!m_bEnabled)
-        return false;
+    if (!m_bEnabled) return false;
     // A grouped member looks pressed only by being the selected one.
-    if (!inGroup())
-        m_bPressed = true;
+    if (!inGroup()) m_bPressed = true;
     return true;
 }
 
@@ -47,8 +44,7 @@ void uiButton::releaseIntoGroup()
 
 bool uiButton::onLeftUp()
 {
-    if (!m_bEnabled)
-        return false;
+    if (!m_bEnabled) return false;
     releaseIntoGroup();
     // The click counts wherever the pointer was released.
     fire(m_fnOnClick);
@@ -64,8 +60,7 @@ void uiButton::setText(const wstr& text)
 
 void uiButton::setChecked(const bool& checked)
 {
-    if (m_bGrouped)
-        m_bPressed = checked;
+    if (m_bGrouped) m_bPressed = checked;
 }
 
 void uiButton::setTexture(const int& texture) { m_iNormalTexture = texture; }
@@ -74,8 +69,7 @@ void uiButton::setPressedTexture(const int& texture) { m_iPressedTexture = textu
 
 void uiButton::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     morvena& ui = *gpMorvena;
     const bool hovered = ui.m_pHovered == this;
     if (m_iNormalTexture != -1) {
@@ -104,17 +98,12 @@ void uiButton::draw()
                 m_bBigFont ? ui.m_fontBig : ui.m_fontSmall, false);
 }
 
-uiButton80::uiButton80(const vec2& position)
-    : uiButton(position, gpMorvena->scaledSize(vec2(40, 40)), wstr())
-{
-}
+uiButton80::uiButton80(const vec2& position) : uiButton(position, gpMorvena->scaledSize(vec2(40, 40)), wstr()) {}
 
-uiButton40::uiButton40(const vec2& position)
-    : uiButton(position, gpMorvena->scaledSize(vec2(20, 20)), wstr())
-{
-}
+uiButton40::uiButton40(const vec2& position) : uiButton(position, gpMorvena->scaledSize(vec2(20, 20)), wstr()) {}
 
-void easeHoverAnimation(float& animation, const uiButton& button) {
+void easeHoverAnimation(float& animation, const uiButton& button)
+{
     const bool lit = button.m_bEnabled && gpMorvena->m_pHovered == &button;
     easeTowardsOnFrame(animation, lit ? 1.0f : 0.5f, 10.0f);
 }

@@ -16,12 +16,9 @@ void uiButtonGroup::addButton(uiButton* button)
 void uiButtonGroup::select(int index)
 {
     // A button unknown to the group (index -1) or a stale index selects nothing.
-    if (index < 0 || index >= m_aButtons.size())
-        return;
-    if (m_iSelected >= 0 && m_iSelected < m_aButtons.size())
-        m_aButtons[m_iSelected]->setChecked(false);
+    if (index < 0 || index >= m_aButtons.size()) return;
+    if (m_iSelected >= 0 && m_iSelected < m_aButtons.size()) m_aButtons[m_iSelected]->setChecked(false);
     m_aButtons[index]->setChecked(true);
     m_iSelected = index;
-    if (m_fnOnSelect)
-        m_fnOnSelect(nullptr, m_iSelected);
+    if (m_fnOnSelect) m_fnOnSelect(nullptr, m_iSelected);
 }

@@ -18,8 +18,7 @@ vec2 checkBoxSize(const wstr& caption)
 
 } // namespace
 
-uiCheckBox::uiCheckBox(const vec2& position, const wstr& caption)
-    : uiButton(position, checkBoxSize(caption), caption)
+uiCheckBox::uiCheckBox(const vec2& position, const wstr& caption) : uiButton(position, checkBoxSize(caption), caption)
 {
     m_vTextOffset = vec2(gpMorvena->scaled(kLabelGap), 0);
 }
@@ -28,8 +27,7 @@ void uiCheckBox::setChecked(const bool& checked) { m_bChecked = checked; }
 
 bool uiCheckBox::onLeftUp()
 {
-    if (!m_bEnabled)
-        return false;
+    if (!m_bEnabled) return false;
     // Toggled first, so a grouped box clicked while selected ends up checked again.
     m_bChecked = !m_bChecked;
     releaseIntoGroup();
@@ -41,12 +39,12 @@ bool uiCheckBox::isChecked() { return m_bChecked; }
 
 void uiCheckBox::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     morvena& ui = *gpMorvena;
     const float side = ui.scaled(kBoxSide);
     const bool hovered = ui.m_pHovered == this;
-    ui.bindSkinTexture(m_bPressed ? kSkinCheckBoxPressed : (hovered && m_bEnabled ? kSkinCheckBoxHover : kSkinCheckBox));
+    ui.bindSkinTexture(m_bPressed ? kSkinCheckBoxPressed
+                                  : (hovered && m_bEnabled ? kSkinCheckBoxHover : kSkinCheckBox));
     ui.drawImage(m_vPosition, vec2(side, side), 0, m_bEnabled ? 1.0f : 0.7f);
     if (m_bChecked) {
         ui.bindSkinTexture(kSkinCheck);

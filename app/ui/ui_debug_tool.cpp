@@ -18,17 +18,12 @@ constexpr float kHeightExtra = 19;
 
 } // namespace
 
-uiDebugTool::uiDebugTool(const vec2& position, const vec2& size)
-    : uiBox(position, size)
-{
-}
+uiDebugTool::uiDebugTool(const vec2& position, const vec2& size) : uiBox(position, size) {}
 
 uiDebugTool::~uiDebugTool()
 {
-    for (int i = 0; i < m_aWatches.size(); ++i)
-        delete m_aWatches[i];
-    for (int i = 0; i < m_aLines.size(); ++i)
-        delete m_aLines[i];
+    for (int i = 0; i < m_aWatches.size(); ++i) delete m_aWatches[i];
+    for (int i = 0; i < m_aLines.size(); ++i) delete m_aLines[i];
 }
 
 vec2 uiDebugTool::nextEditorPosition() const
@@ -41,15 +36,14 @@ vec2 uiDebugTool::nextEditorPosition() const
 void uiDebugTool::addWatch(const wstr& name, float* value, const float& min, const float& max)
 {
     for (int i = 0; i < m_aWatches.size(); ++i)
-        if (m_aWatches[i]->pFloat == value)
-            return;
+        if (m_aWatches[i]->pFloat == value) return;
     auto* watch = new uiDebugWatch;
     watch->name = name;
     watch->pFloat = value;
     watch->min = min;
     watch->max = max;
-    watch->pSlider = new uiScrollBar(nextEditorPosition(),
-                                     vec2(m_vSize.x - gpMorvena->scaled(2 * kInset), gpMorvena->scaled(kSliderHeight)), false);
+    watch->pSlider = new uiScrollBar(
+        nextEditorPosition(), vec2(m_vSize.x - gpMorvena->scaled(2 * kInset), gpMorvena->scaled(kSliderHeight)), false);
     addChild(watch->pSlider);
     watch->pSlider->m_flVisibleRatio = kSliderHandleRatio;
     watch->pSlider->update(); // the handle takes its length before it is placed
@@ -62,8 +56,7 @@ void uiDebugTool::addWatch(const wstr& name, float* value, const float& min, con
 uiDebugWatch* uiDebugTool::addVar(const wstr& name, bool* value)
 {
     for (int i = 0; i < m_aWatches.size(); ++i)
-        if (m_aWatches[i]->pBool == value)
-            return m_aWatches[i];
+        if (m_aWatches[i]->pBool == value) return m_aWatches[i];
     auto* check = new uiCheckBox(nextEditorPosition(), name);
     check->m_bChecked = *value;
     check->m_bLightLabel = true;
@@ -91,8 +84,7 @@ uiDebugLine* uiDebugTool::addLine(uiDebugLine* line)
 uiDebugLine* uiDebugTool::addInt(const wstr& name, int* value)
 {
     for (int i = 0; i < m_aLines.size(); ++i)
-        if (m_aLines[i]->pInt == value)
-            return m_aLines[i];
+        if (m_aLines[i]->pInt == value) return m_aLines[i];
     auto* line = new uiDebugLine;
     line->name = name;
     line->pInt = value;
@@ -102,8 +94,7 @@ uiDebugLine* uiDebugTool::addInt(const wstr& name, int* value)
 uiDebugLine* uiDebugTool::addVec3(const wstr& name, vec3* value)
 {
     for (int i = 0; i < m_aLines.size(); ++i)
-        if (m_aLines[i]->pVec3 == value)
-            return m_aLines[i];
+        if (m_aLines[i]->pVec3 == value) return m_aLines[i];
     auto* line = new uiDebugLine;
     line->name = name;
     line->pVec3 = value;
@@ -147,15 +138,14 @@ void uiDebugTool::update()
             *watch.pFloat = value;
     }
     const float row = gpMorvena->scaled(kRowPitch);
-    m_vSize.y = row * static_cast<float>(m_aLines.size()) + static_cast<float>(m_aWatches.size()) * row
-        + gpMorvena->scaled(kHeightExtra);
+    m_vSize.y = row * static_cast<float>(m_aLines.size()) + static_cast<float>(m_aWatches.size()) * row +
+                gpMorvena->scaled(kHeightExtra);
     uiBox::update();
 }
 
 void uiDebugTool::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     static const vec3 kLabelColor(0.16862746f, 0.5686275f, 0.6862745f);
     static const vec3 kValueColor(0.95686275f, 0.5019608f, 0.14117648f);
     static const vec3 kWhite(1, 1, 1);

@@ -32,10 +32,7 @@ constexpr float kScrollBarRoom = 14;
 // Only this many leading characters of a number are read.
 constexpr int kIntDigits = 6;
 
-std::u16string_view view(const wstr& s)
-{
-    return std::u16string_view(s.c_str(), static_cast<size_t>(s.length()));
-}
+std::u16string_view view(const wstr& s) { return std::u16string_view(s.c_str(), static_cast<size_t>(s.length())); }
 
 } // namespace
 
@@ -59,8 +56,7 @@ void uiEditBox::restartBlink() { gpMorvena->m_flBlinkTimer = 0; }
 
 void uiEditBox::notifyEdit()
 {
-    if (m_fnOnEdit)
-        m_fnOnEdit(this);
+    if (m_fnOnEdit) m_fnOnEdit(this);
 }
 
 void uiEditBox::keepPositionsInText()
@@ -69,8 +65,7 @@ void uiEditBox::keepPositionsInText()
     m_iCaret = std::clamp(m_iCaret, 0, n);
     m_iSelStart = std::clamp(m_iSelStart, 0, n);
     m_iSelEnd = std::clamp(m_iSelEnd, 0, n);
-    if (m_iSelStart > m_iSelEnd)
-        std::swap(m_iSelStart, m_iSelEnd);
+    if (m_iSelStart > m_iSelEnd) std::swap(m_iSelStart, m_iSelEnd);
     m_iDragAnchor = std::clamp(m_iDragAnchor, 0, n);
 }
 
@@ -91,16 +86,14 @@ void uiEditBox::updateLines()
     size_t paragraphStart = 0;
     while (paragraphStart <= text.size()) {
         size_t paragraphEnd = text.find(kNewline, paragraphStart);
-        if (paragraphEnd == std::u16string_view::npos)
-            paragraphEnd = text.size();
+        if (paragraphEnd == std::u16string_view::npos) paragraphEnd = text.size();
         const std::u16string_view paragraph = text.substr(paragraphStart, paragraphEnd - paragraphStart);
         line.clear();
         float x = 0;
         size_t wordStart = 0;
         while (wordStart <= paragraph.size()) {
             size_t wordEnd = paragraph.find(kSpace, wordStart);
-            if (wordEnd == std::u16string_view::npos)
-                wordEnd = paragraph.size();
+            if (wordEnd == std::u16string_view::npos) wordEnd = paragraph.size();
             const std::u16string_view word = paragraph.substr(wordStart, wordEnd - wordStart);
             const float w = textWidth(word, f) + space;
             if (m_vTextArea.x < x + w) {
@@ -116,15 +109,13 @@ void uiEditBox::updateLines()
         m_aLines.push(wstr::fromUnits(line.data(), static_cast<int32_t>(line.size())));
         paragraphStart = paragraphEnd + 1;
     }
-    if (m_fnOnChange)
-        m_fnOnChange(this, 0);
+    if (m_fnOnChange) m_fnOnChange(this, 0);
 }
 
 int uiEditBox::charsBeforeLine(int line) const
 {
     int sum = 0;
-    for (int i = 0; i < line && i < m_aLines.size(); ++i)
-        sum += m_aLines[i].length();
+    for (int i = 0; i < line && i < m_aLines.size(); ++i) sum += m_aLines[i].length();
     return sum;
 }
 
@@ -149,14 +140,12 @@ int uiEditBox::indexInLine(int line, float x)
     int sum = charsBeforeLine(line);
     const wstr& text = m_aLines[line];
     font& f = textFont();
-    if (gpMorvena->getTextWidth(text, f) <= x)
-        return std::min(sum + text.length(), textLength());
+    if (gpMorvena->getTextWidth(text, f) <= x) return std::min(sum + text.length(), textLength());
     float total = 0;
     for (int i = 0; i < text.length(); ++i) {
         const float w = static_cast<float>(f.advanceOf(text[i]));
         total += w;
-        if (x < total - w / 2)
-            return sum;
+        if (x < total - w / 2) return sum;
         ++sum;
     }
     return std::min(sum, textLength());
@@ -164,13 +153,10 @@ int uiEditBox::indexInLine(int line, float x)
 
 int uiEditBox::charIndexAt(const vec2& point)
 {
-    if (point.y < m_vTextOffset.y)
-        return 0;
-    const int line = m_bMultiLine
-        ? static_cast<int>(std::floor((point.y - m_vTextOffset.y + m_vScrollOffset.y) / kLinePitch))
-        : 0;
-    if (line >= m_aLines.size())
-        return textLength();
+    if (point.y < m_vTextOffset.y) return 0;
+    const int line =
+        m_bMultiLine ? static_cast<int>(std::floor((point.y - m_vTextOffset.y + m_vScrollOffset.y) / kLinePitch)) : 0;
+    if (line >= m_aLines.size()) return textLength();
     return indexInLine(line, point.x - m_vTextOffset.x);
 }
 
@@ -179,8 +165,7 @@ void uiEditBox::insertText(const wstr& s)
     keepPositionsInText();
     const int n = s.length();
     // The selected characters count too: a full box refuses even a replacement.
-    if (m_iMaxLength > 0 && textLength() + n > m_iMaxLength)
-        return;
+    if (m_iMaxLength > 0 && textLength() + n > m_iMaxLength) return;
     if (hasSelection()) {
         m_sEditText.erase(m_iSelStart, m_iSelEnd - m_iSelStart);
         m_iSelEnd = m_iSelStart;
@@ -189,36 +174,29 @@ void uiEditBox::insertText(const wstr& s)
     m_sEditText.insert(s, m_iCaret);
     m_iCaret += n;
     updateLines();
-    if (m_fnOnChange)
-        m_fnOnChange(this, 1);
-    if (m_bNotifyOnEdit)
-        notifyEdit();
+    if (m_fnOnChange) m_fnOnChange(this, 1);
+    if (m_bNotifyOnEdit) notifyEdit();
 }
 
 bool uiEditBox::onChar(const int& code)
 {
-    if (m_bDragging)
-        return false;
+    if (m_bDragging) return false;
     keepPositionsInText();
     if (m_bNumeric) {
-        if (code < '0' || code > '9')
-            return false;
+        if (code < '0' || code > '9') return false;
         const bool singleZero = m_sEditText == wstr("0");
         if (code == '0') {
             const bool wholeSelected = m_iSelStart == 0 && m_iSelEnd == textLength();
-            if (singleZero || (textLength() > 0 && m_iCaret == 0 && !wholeSelected))
-                return false;
+            if (singleZero || (textLength() > 0 && m_iCaret == 0 && !wholeSelected)) return false;
         } else if (singleZero) {
             m_sEditText = wstr();
             m_iCaret = m_iSelStart = m_iSelEnd = 0;
             updateLines();
         }
     }
-    if (code == kBackspace || code == kTab || code == kEscape)
-        return false;
+    if (code == kBackspace || code == kTab || code == kEscape) return false;
     if (code == kEnter) {
-        if (m_bMultiLine)
-            insertText(wstr::fromUnits(&kNewline, 1));
+        if (m_bMultiLine) insertText(wstr::fromUnits(&kNewline, 1));
         return false;
     }
     const char16_t unit = static_cast<char16_t>(code);
@@ -231,8 +209,7 @@ void uiEditBox::eraseAt(int position)
     m_sEditText.erase(position, 1);
     updateLines();
     restartBlink();
-    if (m_bNotifyOnEdit)
-        notifyEdit();
+    if (m_bNotifyOnEdit) notifyEdit();
 }
 
 void uiEditBox::moveCaretToLine(int fromLine, int toLine)
@@ -247,8 +224,7 @@ void uiEditBox::moveCaretToLine(int fromLine, int toLine)
 
 bool uiEditBox::onKeyDown(const int& key)
 {
-    if (m_bDragging)
-        return false;
+    if (m_bDragging) return false;
     keepPositionsInText();
     switch (key) {
     case kBackspace:
@@ -263,12 +239,8 @@ bool uiEditBox::onKeyDown(const int& key)
         else if (m_iCaret < textLength())
             eraseAt(m_iCaret);
         break;
-    case kEnter:
-        notifyEdit();
-        break;
-    case kEscape:
-        gpMorvena->setFocus(m_pParent);
-        break;
+    case kEnter: notifyEdit(); break;
+    case kEscape: gpMorvena->setFocus(m_pParent); break;
     case kEnd:
         m_iCaret = textLength();
         restartBlink();
@@ -287,17 +259,14 @@ bool uiEditBox::onKeyDown(const int& key)
         break;
     case kUp:
     case kDown: {
-        if (m_aLines.size() == 0)
-            break;
+        if (m_aLines.size() == 0) break;
         int column = 0;
         const int line = lineOf(m_iCaret, column);
         const int target = key == kUp ? line - 1 : line + 1;
-        if (target >= 0 && target < m_aLines.size())
-            moveCaretToLine(line, target);
+        if (target >= 0 && target < m_aLines.size()) moveCaretToLine(line, target);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return true;
 }
@@ -325,8 +294,7 @@ bool uiEditBox::onLeftDragEnd(const vec2& pointer)
 
 bool uiEditBox::onLeftUp()
 {
-    if (!m_bDragging && !m_bDoubleClicked)
-        m_iCaret = m_iSelStart = m_iSelEnd = charIndexAt(gpMorvena->m_vPointer);
+    if (!m_bDragging && !m_bDoubleClicked) m_iCaret = m_iSelStart = m_iSelEnd = charIndexAt(gpMorvena->m_vPointer);
     m_bDragging = false;
     m_bDoubleClicked = false;
     restartBlink();
@@ -342,20 +310,13 @@ bool uiEditBox::onDoubleClick()
     return true;
 }
 
-void uiEditBox::onMouseEnter()
-{
-    gpMorvena->setCursor("text");
-}
+void uiEditBox::onMouseEnter() { gpMorvena->setCursor("text"); }
 
-void uiEditBox::onMouseLeave()
-{
-    gpMorvena->setArrowCursor();
-}
+void uiEditBox::onMouseLeave() { gpMorvena->setArrowCursor(); }
 
 void uiEditBox::onFocusLost()
 {
-    if (m_bNotifyOnFocusLost)
-        notifyEdit();
+    if (m_bNotifyOnFocusLost) notifyEdit();
     m_iSelStart = m_iSelEnd = m_iCaret;
 }
 
@@ -387,15 +348,11 @@ void uiEditBox::setPosition(const vec2& position)
     m_vTextOffset = position + m_vMargin;
 }
 
-vec2 uiEditBox::getContentSize()
-{
-    return vec2(m_vSize.x, static_cast<float>(m_aLines.size()) * kContentLinePitch);
-}
+vec2 uiEditBox::getContentSize() { return vec2(m_vSize.x, static_cast<float>(m_aLines.size()) * kContentLinePitch); }
 
 int uiEditBox::getInt()
 {
-    if (!m_bNumeric)
-        return 0;
+    if (!m_bNumeric) return 0;
     if (textLength() > kIntDigits) {
         m_sEditText = m_sEditText.left(kIntDigits);
         updateLines();
@@ -409,8 +366,7 @@ int uiEditBox::getInt()
 
 void uiEditBox::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     static const vec3 kTextColor(0.85546875f, 0.76171875f, 0.609375f);
     static const vec3 kSelectionColor(0.76171875f, 0.6796875f, 0.546875f);
     morvena& ui = *gpMorvena;
@@ -429,15 +385,13 @@ void uiEditBox::draw()
         int caret = -1;
         if (focused) {
             const int column = m_iCaret - before;
-            if (!m_bMultiLine || (column >= 0 && column < len))
-                caret = column;
+            if (!m_bMultiLine || (column >= 0 && column < len)) caret = column;
         }
         const vec2 at(m_vTextOffset.x - m_vScrollOffset.x,
                       m_vTextOffset.y - m_vScrollOffset.y + kLinePitch * static_cast<float>(i));
         ui.drawEditText(line, at, kTextColor, kSelectionColor, selStart, selEnd, caret);
         before += len;
     }
-    if (m_pVScrollBar)
-        m_pVScrollBar->draw();
+    if (m_pVScrollBar) m_pVScrollBar->draw();
     disableScissor();
 }

@@ -22,23 +22,20 @@ uiModalDialog::uiModalDialog(const vec2& framePosition, const vec2& frameSize)
 // that takes the input, nor wait on the stack.
 uiModalDialog::~uiModalDialog()
 {
-    if (!gpMorvena)
-        return;
+    if (!gpMorvena) return;
     gpMorvena->m_aModalStack.removeAll(this);
-    if (gpMorvena->m_pModalDialog == this)
-        popModal();
+    if (gpMorvena->m_pModalDialog == this) popModal();
 }
 
 bool uiModalDialog::frameContains(const vec2& p) const
 {
-    return m_vFramePosition.x <= p.x && p.x <= m_vFramePosition.x + m_vFrameSize.x
-        && m_vFramePosition.y <= p.y && p.y <= m_vFramePosition.y + m_vFrameSize.y;
+    return m_vFramePosition.x <= p.x && p.x <= m_vFramePosition.x + m_vFrameSize.x && m_vFramePosition.y <= p.y &&
+           p.y <= m_vFramePosition.y + m_vFrameSize.y;
 }
 
 bool uiModalDialog::onKeyDown(const int& key)
 {
-    if (!m_bVisible || m_bNotDismissable || key != kEscape)
-        return false;
+    if (!m_bVisible || m_bNotDismissable || key != kEscape) return false;
     setVisible(false);
     gpMorvena->refocus();
     return true;
@@ -46,20 +43,15 @@ bool uiModalDialog::onKeyDown(const int& key)
 
 bool uiModalDialog::onLeftUp()
 {
-    if (!frameContains(gpMorvena->m_vPointer) && !m_bNotDismissable)
-        setVisible(false);
+    if (!frameContains(gpMorvena->m_vPointer) && !m_bNotDismissable) setVisible(false);
     return true;
 }
 
-bool uiModalDialog::onRightUp()
-{
-    return uiModalDialog::onLeftUp();
-}
+bool uiModalDialog::onRightUp() { return uiModalDialog::onLeftUp(); }
 
 bool uiModalDialog::onMouseMove(const vec2& pointer)
 {
-    if (!m_bCloseOnLeave || frameContains(pointer))
-        return false;
+    if (!m_bCloseOnLeave || frameContains(pointer)) return false;
     setVisible(false);
     return true;
 }
@@ -85,18 +77,15 @@ void uiModalDialog::show()
         parent->m_aChildren.removeAll(this);
         parent->addChild(this);
     }
-    if (gpMorvena->m_pModalDialog)
-        gpMorvena->m_aModalStack.push(gpMorvena->m_pModalDialog);
+    if (gpMorvena->m_pModalDialog) gpMorvena->m_aModalStack.push(gpMorvena->m_pModalDialog);
     gpMorvena->m_pModalDialog = this;
 
     uiBox* topBar = gpMorvena->m_pTopBar;
     if (topBar && !m_bCoverTopBar && topBar != this) {
-        if (topBar->m_pParent)
-            topBar->m_pParent->removeChild(topBar);
+        if (topBar->m_pParent) topBar->m_pParent->removeChild(topBar);
         addChild(topBar);
     }
-    if (gpMorvena->m_pFocused && gpMorvena->m_pFocused != this)
-        gpMorvena->m_pFocused->onFocusLost();
+    if (gpMorvena->m_pFocused && gpMorvena->m_pFocused != this) gpMorvena->m_pFocused->onFocusLost();
     gpMorvena->m_pFocused = this;
     uiBox::setVisible(true);
 }
@@ -115,8 +104,7 @@ void uiModalDialog::hide()
     if (m_bDeleteOnHide) {
         // A dialog shown twice may still wait on the stack; it must not outlive itself there.
         gpMorvena->m_aModalStack.removeAll(this);
-        if (gpMorvena->m_pModalDialog == this)
-            popModal();
+        if (gpMorvena->m_pModalDialog == this) popModal();
         gpMorvena->deleteBox(this);
         return;
     }

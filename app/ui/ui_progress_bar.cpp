@@ -5,22 +5,17 @@
 
 #include <algorithm>
 
-uiProgressBar::uiProgressBar(const vec2& position, const vec2& size)
-    : uiBox(position, size)
+uiProgressBar::uiProgressBar(const vec2& position, const vec2& size) : uiBox(position, size)
 {
     m_vColor = vec3(0.35546875f, 0.44140625f, 0.57421875f);
     m_flValue = 0;
 }
 
-float uiProgressBar::fillWidth() const
-{
-    return std::min(1.0f, m_flValue) * m_vSize.x;
-}
+float uiProgressBar::fillWidth() const { return std::min(1.0f, m_flValue) * m_vSize.x; }
 
 void uiProgressBar::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     morvena& ui = *gpMorvena;
     ui.bindSkinTexture(kSkinButtonHover);
     ui.drawImageTinted(m_vPosition, m_vSize, vec3(0.1f, 0.1f, 0.1f), 4);

@@ -15,16 +15,11 @@ constexpr float kLabelGap = 16;
 
 } // namespace
 
-uiRadio::uiRadio(const vec2& position)
-    : uiBox(position, vec2(0, 0))
-{
-    m_vColor = vec3(0.484375f, 0.328125f, 0.25f);
-}
+uiRadio::uiRadio(const vec2& position) : uiBox(position, vec2(0, 0)) { m_vColor = vec3(0.484375f, 0.328125f, 0.25f); }
 
 uiRadio::~uiRadio()
 {
-    for (int i = 0; i < m_aOptions.size(); ++i)
-        delete m_aOptions[i];
+    for (int i = 0; i < m_aOptions.size(); ++i) delete m_aOptions[i];
 }
 
 void uiRadio::addOption(const wstr& text)
@@ -32,7 +27,8 @@ void uiRadio::addOption(const wstr& text)
     auto* option = new uiBox();
     option->m_sText = text;
     m_aOptions.push(option);
-    const float width = std::trunc(gpMorvena->getTextWidth(text, gpMorvena->m_fontSmall) + gpMorvena->scaled(kLabelGap));
+    const float width =
+        std::trunc(gpMorvena->getTextWidth(text, gpMorvena->m_fontSmall) + gpMorvena->scaled(kLabelGap));
     m_vSize.x = std::max(m_vSize.x, width);
     m_vSize.y += gpMorvena->scaled(kOptionPitch);
 }
@@ -42,7 +38,8 @@ bool uiRadio::onMouseMove(const vec2& p)
     // The gaps between options keep the option hovered last.
     const float x0 = m_vPosition.x + gpMorvena->scaled(kInset);
     for (int i = 0; i < m_aOptions.size(); ++i) {
-        const float y0 = m_vPosition.y + gpMorvena->scaled(kInset) + static_cast<float>(i) * gpMorvena->scaled(kOptionPitch);
+        const float y0 =
+            m_vPosition.y + gpMorvena->scaled(kInset) + static_cast<float>(i) * gpMorvena->scaled(kOptionPitch);
         if (x0 <= p.x && p.x <= x0 + m_vSize.x && y0 <= p.y && p.y <= y0 + gpMorvena->scaled(kOptionHeight)) {
             m_iHovered = i;
             break;
@@ -55,12 +52,10 @@ void uiRadio::onMouseLeave() { m_iHovered = -1; }
 
 bool uiRadio::onLeftDown()
 {
-    if (m_iHovered < 0)
-        return true;
+    if (m_iHovered < 0) return true;
     const int before = m_iSelected;
     m_iSelected = m_iHovered;
-    if (m_iSelected != before && m_fnOnChange)
-        m_fnOnChange(this, m_iSelected);
+    if (m_iSelected != before && m_fnOnChange) m_fnOnChange(this, m_iSelected);
     return true;
 }
 
@@ -69,15 +64,13 @@ void uiRadio::setSelected(const int& index) { m_iSelected = index; }
 
 wstr uiRadio::getSelectedText()
 {
-    if (m_iSelected < 0 || m_iSelected >= m_aOptions.size())
-        return wstr();
+    if (m_iSelected < 0 || m_iSelected >= m_aOptions.size()) return wstr();
     return m_aOptions[m_iSelected]->m_sText;
 }
 
 void uiRadio::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     morvena& ui = *gpMorvena;
     const float pad = ui.scaled(2 * kInset);
     ui.bindSkinTexture(kSkinButton);

@@ -12,10 +12,7 @@ constexpr float kStripWidth = 24;
 constexpr float kStripLength = 1080;
 
 // Keeps v within [lo, hi]; a range turned over by an oversized handle pins v to lo.
-float clampRange(float v, float lo, float hi)
-{
-    return std::max(lo, std::min(v, hi));
-}
+float clampRange(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
 
 } // namespace
 
@@ -28,10 +25,7 @@ uiScrollBar::uiScrollBar(const vec2& position, const vec2& size, const bool& ver
     addChild(m_pHandle);
 }
 
-float uiScrollBar::handleLength() const
-{
-    return m_bVertical ? m_pHandle->m_vSize.y : m_pHandle->m_vSize.x;
-}
+float uiScrollBar::handleLength() const { return m_bVertical ? m_pHandle->m_vSize.y : m_pHandle->m_vSize.x; }
 
 void uiScrollBar::update()
 {
@@ -45,8 +39,7 @@ void uiScrollBar::update()
 
 void uiScrollBar::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     // The image is a vertical strip: a horizontal bar shows only its first pixels.
     gpMorvena->bindSkinTexture(kSkinScrollBarBack);
     setScissor();

@@ -26,10 +26,7 @@ uiScrollBarHandle::uiScrollBarHandle(const vec2& position, const vec2& size, con
     m_vTargetPosition = position;
 }
 
-uiScrollBar* uiScrollBarHandle::bar() const
-{
-    return static_cast<uiScrollBar*>(m_pParent);
-}
+uiScrollBar* uiScrollBarHandle::bar() const { return static_cast<uiScrollBar*>(m_pParent); }
 
 bool uiScrollBarHandle::onLeftDown() { return true; }
 bool uiScrollBarHandle::onLeftUp() { return true; }
@@ -74,12 +71,10 @@ void uiScrollBarHandle::update()
 {
     uiScrollBar* owner = bar();
     uiBox* scrolled = owner ? owner->m_pParent : nullptr;
-    if (!owner)
-        return;
+    if (!owner) return;
     const vec2 d = m_vTargetPosition - owner->m_vPosition;
     vec2 offset = scrolled ? scrolled->m_vScrollOffset : vec2(0, 0);
-    if (owner->m_flVisibleRatio > 0)
-        along(offset, m_bVertical) = along(d, m_bVertical) / owner->m_flVisibleRatio;
+    if (owner->m_flVisibleRatio > 0) along(offset, m_bVertical) = along(d, m_bVertical) / owner->m_flVisibleRatio;
 
     const float stepLength = m_iSteps > 0 ? owner->axisLength() / static_cast<float>(m_iSteps) : 0;
     if (stepLength <= 0) {
@@ -87,19 +82,16 @@ void uiScrollBarHandle::update()
         m_vPosition = m_vTargetPosition;
     } else {
         const int index = static_cast<int>(std::lround(along(d, m_bVertical) / stepLength));
-        if (index != owner->m_iStep && owner->m_fnOnChange)
-            owner->m_fnOnChange(owner, index);
+        if (index != owner->m_iStep && owner->m_fnOnChange) owner->m_fnOnChange(owner, index);
         owner->m_iStep = index;
         along(m_vPosition, m_bVertical) = static_cast<float>(index) * stepLength + owner->axisStart();
     }
-    if (scrolled)
-        scrolled->setScrollOffset(offset);
+    if (scrolled) scrolled->setScrollOffset(offset);
 }
 
 void uiScrollBarHandle::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     gpMorvena->bindSkinTexture(kSkinScrollBarHandle);
     setScissor();
     gpMorvena->drawImage(m_vPosition, vec2(kStripWidth, std::max(kStripLength, m_vSize.y)), 0, 1.0f);

@@ -4,16 +4,11 @@
 
 #include <algorithm>
 
-uiScrollableBox::uiScrollableBox(const vec2& position, const vec2& size)
-    : uiBox(position, size)
-{
-    m_bClip = true;
-}
+uiScrollableBox::uiScrollableBox(const vec2& position, const vec2& size) : uiBox(position, size) { m_bClip = true; }
 
 vec2 uiScrollableBox::getContentSize()
 {
-    if (m_vFixedContentSize.x != 0 || m_vFixedContentSize.y != 0)
-        return m_vFixedContentSize;
+    if (m_vFixedContentSize.x != 0 || m_vFixedContentSize.y != 0) return m_vFixedContentSize;
     // The bars are measured too; with no children the size comes out negative.
     float left = 99999, top = 99999, right = -99999, bottom = -99999;
     for (int i = 0; i < m_aChildren.size(); ++i) {
@@ -31,8 +26,7 @@ void uiScrollableBox::setScrollOffset(const vec2& offset)
     const vec2 delta = m_vScrollOffset - offset;
     for (int i = 0; i < m_aChildren.size(); ++i) {
         uiBox* child = m_aChildren[i];
-        if (!isScrollBar(child))
-            child->setPosition(child->m_vPosition + delta);
+        if (!isScrollBar(child)) child->setPosition(child->m_vPosition + delta);
     }
     m_vScrollOffset = offset;
 }
@@ -42,6 +36,5 @@ void uiScrollableBox::clear()
     chunk_array<uiBox*> children = m_aChildren;
     m_pVScrollBar = nullptr;
     m_pHScrollBar = nullptr;
-    for (int i = 0; i < children.size(); ++i)
-        gpMorvena->deleteBox(children[i]);
+    for (int i = 0; i < children.size(); ++i) gpMorvena->deleteBox(children[i]);
 }

@@ -18,8 +18,7 @@ uiStatic::uiStatic(const vec2& position, const vec2& size, const wstr& text, con
 
 void uiStatic::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     morvena& ui = *gpMorvena;
     if (m_bRightAligned)
         ui.drawTextRightSized(m_sText, m_vPosition.x, m_vPosition.y, m_vColor, m_bBigFont);

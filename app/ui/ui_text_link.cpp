@@ -2,10 +2,7 @@
 
 #include "app/morvena.h"
 
-uiTextLink::uiTextLink(const vec2& position, const vec2& size)
-    : uiBox(position, size)
-{
-}
+uiTextLink::uiTextLink(const vec2& position, const vec2& size) : uiBox(position, size) {}
 
 void uiTextLink::update()
 {
@@ -15,27 +12,21 @@ void uiTextLink::update()
 
 bool uiTextLink::contains(const vec2& point)
 {
-    if (!m_bRightAligned)
-        return uiBox::contains(point);
+    if (!m_bRightAligned) return uiBox::contains(point);
     // A right-aligned link ends at its x position.
     return uiBox::contains(vec2(point.x + m_vSize.x, point.y));
 }
 
 void uiTextLink::onMouseEnter()
 {
-    if (!m_bInactive)
-        gpMorvena->setCursor("hand");
+    if (!m_bInactive) gpMorvena->setCursor("hand");
 }
 
-void uiTextLink::onMouseLeave()
-{
-    gpMorvena->setArrowCursor();
-}
+void uiTextLink::onMouseLeave() { gpMorvena->setArrowCursor(); }
 
 void uiTextLink::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     morvena& ui = *gpMorvena;
     const vec3& colour = ui.m_pHovered == this && !m_bInactive ? m_vHoverColor : m_vLinkColor;
     if (m_bRightAligned)

@@ -12,8 +12,7 @@ constexpr float kIndentStep = 10;
 
 } // namespace
 
-uiTreeItem::uiTreeItem(uiTreeList* list, const vec2& size)
-    : uiBox(vec2(0, 0), size), m_pList(list)
+uiTreeItem::uiTreeItem(uiTreeList* list, const vec2& size) : uiBox(vec2(0, 0), size), m_pList(list)
 {
     m_vColor = vec3(1, 1, 1);
     // Sub-rows lie below the row's own rectangle and must still be hit.
@@ -22,8 +21,7 @@ uiTreeItem::uiTreeItem(uiTreeList* list, const vec2& size)
 
 bool uiTreeItem::onLeftUp()
 {
-    if (m_pList)
-        m_pList->select(this);
+    if (m_pList) m_pList->select(this);
     fire(m_fnOnClick);
     return true;
 }
@@ -34,18 +32,14 @@ int uiTreeItem::level() const
     return depth() + m_iZBias - listLevel;
 }
 
-float uiTreeItem::indentation() const
-{
-    return kIndentStep * static_cast<float>(level()) - kIndentStep;
-}
+float uiTreeItem::indentation() const { return kIndentStep * static_cast<float>(level()) - kIndentStep; }
 
 float uiTreeItem::getRowsHeight()
 {
     float height = m_pList ? m_pList->rowHeight() : 0;
     if (m_bExpanded)
         for (int i = 0; i < m_aChildren.size(); ++i)
-            if (auto* row = dynamic_cast<uiTreeItem*>(m_aChildren[i]))
-                height += row->getRowsHeight();
+            if (auto* row = dynamic_cast<uiTreeItem*>(m_aChildren[i])) height += row->getRowsHeight();
     return height;
 }
 
@@ -69,6 +63,5 @@ void uiTreeItem::drawRow(float& y)
     y += m_pList ? m_pList->rowHeight() : 0;
     if (m_bExpanded)
         for (int i = 0; i < m_aChildren.size(); ++i)
-            if (auto* row = dynamic_cast<uiTreeItem*>(m_aChildren[i]))
-                row->drawRow(y);
+            if (auto* row = dynamic_cast<uiTreeItem*>(m_aChildren[i])) row->drawRow(y);
 }

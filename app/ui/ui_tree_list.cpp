@@ -7,15 +7,9 @@
 
 #include <algorithm>
 
-uiTreeList::uiTreeList(const vec2& position, const vec2& size)
-    : uiBox(position, size)
-{
-}
+uiTreeList::uiTreeList(const vec2& position, const vec2& size) : uiBox(position, size) {}
 
-float uiTreeList::rowHeight() const
-{
-    return m_flRowHeight * (gpMorvena ? gpMorvena->m_flUIScale : 1.0f);
-}
+float uiTreeList::rowHeight() const { return m_flRowHeight * (gpMorvena ? gpMorvena->m_flUIScale : 1.0f); }
 
 void uiTreeList::addItem(uiTreeItem* item)
 {
@@ -27,11 +21,9 @@ void uiTreeList::select(uiTreeItem* item)
 {
     m_pSelected = item;
     for (int i = 0; i < m_aChildren.size(); ++i)
-        if (auto* row = dynamic_cast<uiTreeItem*>(m_aChildren[i]))
-            row->m_bSelected = row == item;
+        if (auto* row = dynamic_cast<uiTreeItem*>(m_aChildren[i])) row->m_bSelected = row == item;
     // The callback is given the row, not the list.
-    if (m_fnOnChange)
-        m_fnOnChange(item, 1);
+    if (m_fnOnChange) m_fnOnChange(item, 1);
 }
 
 void uiTreeList::clear()
@@ -39,8 +31,7 @@ void uiTreeList::clear()
     m_pSelected = nullptr;
     chunk_array<uiBox*> children = m_aChildren;
     for (int i = 0; i < children.size(); ++i)
-        if (!isScrollBar(children[i]))
-            gpMorvena->deleteBox(children[i]);
+        if (!isScrollBar(children[i])) gpMorvena->deleteBox(children[i]);
 }
 
 vec2 uiTreeList::getContentSize()
@@ -57,19 +48,15 @@ vec2 uiTreeList::getContentSize()
 
 void uiTreeList::draw()
 {
-    if (!m_bVisible)
-        return;
+    if (!m_bVisible) return;
     setScissor();
     // The background is a plain tint, so the white skin texture is bound for it.
     gpMorvena->bindSkinTexture(kSkinWhite);
     gpMorvena->drawRect(m_vPosition, m_vSize, m_vColor, 0.2f);
     float y = m_vPosition.y - m_vScrollOffset.y;
     for (int i = 0; i < m_aChildren.size(); ++i)
-        if (auto* row = dynamic_cast<uiTreeItem*>(m_aChildren[i]))
-            row->drawRow(y);
+        if (auto* row = dynamic_cast<uiTreeItem*>(m_aChildren[i])) row->drawRow(y);
     disableScissor();
-    if (m_pVScrollBar)
-        m_pVScrollBar->draw();
-    if (m_pHScrollBar)
-        m_pHScrollBar->draw();
+    if (m_pVScrollBar) m_pVScrollBar->draw();
+    if (m_pHScrollBar) m_pHScrollBar->draw();
 }

@@ -24,8 +24,7 @@ void valueGraph::create()
     const int pointLoc = getAttribLocation(m_iProgram, str("point_num"));
 
     int numbers[kPoints];
-    for (int i = 0; i < kPoints; ++i)
-        numbers[i] = i;
+    for (int i = 0; i < kPoints; ++i) numbers[i] = i;
     glGenVertexArrays(1, &m_iVertexArray);
     glBindVertexArray(m_iVertexArray);
     glGenBuffers(1, &m_iBuffer);

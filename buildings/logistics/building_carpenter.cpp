@@ -18,8 +18,8 @@
 #include "ent/stone_cart.h"
 #include "ent/task.h"
 #include "render/view_state.h"
-#include "world/world_state.h"
 #include "world/vehicle_orders.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -70,27 +70,17 @@ bool livesIn(const livestock_animal& a, const char* kind)
     return a.m_pHome && a.m_pHome->isBuilding() && a.m_pHome->isType(str(kind));
 }
 
-NavNode* entranceOf(base* b)
-{
-    return b && b->isBuilding() ? static_cast<building*>(b)->getEntranceNode() : nullptr;
-}
+NavNode* entranceOf(base* b) { return b && b->isBuilding() ? static_cast<building*>(b)->getEntranceNode() : nullptr; }
 
 // Free for an order, and kept where a worker can pick it up.
 bool isFreeForOrder(const livestock_animal& a)
 {
-    return a.m_bResident && !a.m_pOrder && !a.m_pDestination && a.m_eMode != kAnimalPromised &&
-           entranceOf(a.m_pHome);
+    return a.m_bResident && !a.m_pOrder && !a.m_pDestination && a.m_eMode != kAnimalPromised && entranceOf(a.m_pHome);
 }
 
-int hammerModel()
-{
-    return gpWorld ? gpWorld->m_assets.getModelIndex(str("citizen_tool_hammer.tst2")) : -1;
-}
+int hammerModel() { return gpWorld ? gpWorld->m_assets.getModelIndex(str("citizen_tool_hammer.tst2")) : -1; }
 
-int modelNamed(const char* name)
-{
-    return gpWorld ? gpWorld->m_assets.getModelIndex(str(name)) : -1;
-}
+int modelNamed(const char* name) { return gpWorld ? gpWorld->m_assets.getModelIndex(str(name)) : -1; }
 
 int layersOf(int model)
 {
@@ -112,8 +102,8 @@ void addMaterials(ai::task& plan, building& b, float wood, float metal)
     NavNode* entrance = b.getEntranceNode();
     plan.addResourceTransfer(entrance, 0.0f, -1, &b, resource{resource::WOOD, 0.0f, false, false}, -wood, 0.0f,
                              ai::action::STAT_SPENT);
-    plan.addResourceTransfer(entrance, 0.0f, -1, &b, resource{resource::METAL_PARTS, 0.0f, false, false}, -metal,
-                             0.0f, ai::action::STAT_SPENT);
+    plan.addResourceTransfer(entrance, 0.0f, -1, &b, resource{resource::METAL_PARTS, 0.0f, false, false}, -metal, 0.0f,
+                             ai::action::STAT_SPENT);
 }
 
 void addHammering(ai::task& plan, building& b, NavNode* at, int workKind, base* workTarget, float wait)
@@ -373,8 +363,8 @@ base* building_carpenter::makeVehicle(order& o)
     NavNode* work = m_pWorkNode ? m_pWorkNode : getEntranceNode();
     const vec3 at = work ? work->vPos : m_vPos;
     if (isCarts(o.m_iKind)) {
-        base_cart* c = o.m_iKind == VEHICLE_CART ? static_cast<base_cart*>(new cart())
-                                                  : static_cast<base_cart*>(new stone_cart());
+        base_cart* c =
+            o.m_iKind == VEHICLE_CART ? static_cast<base_cart*>(new cart()) : static_cast<base_cart*>(new stone_cart());
         c->setTypeName();
         c->setPosition(at);
         c->init();

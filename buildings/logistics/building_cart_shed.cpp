@@ -3,33 +3,33 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/localisation.h"
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_slider_bar.h"
 #include "app/ui/ui_static.h"
+#include "buildings/building_draw.h"
 #include "buildings/logistics/cart_deliveries.h"
 #include "buildings/town/town_parts.h"
-#include "app/localisation.h"
-#include "buildings/building_draw.h"
-#include "hud/ui_vehicle_slot_buttons.h"
 #include "core/archive.h"
-#include "ent/building_part.h"
-#include "ent/nav_node.h"
 #include "core/log.h"
 #include "ent/base_cart.h"
+#include "ent/building_part.h"
 #include "ent/citizen.h"
+#include "ent/nav_node.h"
 #include "ent/task.h"
-#include "world/placement/occupied_space.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
-#include "world/world_state.h"
+#include "hud/ui_vehicle_slot_buttons.h"
+#include "world/placement/occupied_space.h"
 #include "world/vehicle_orders.h"
+#include "world/world_state.h"
 
 namespace ent {
 
 namespace {
 
 const vec3 kSlotPoints[building_cart_shed::SLOTS] = {vec3(-85, 0, 33), vec3(-85, 0, 15), vec3(-85, 0, -2),
-                                                    vec3(-85, 0, -20), vec3(-85, 0, -35)};
+                                                     vec3(-85, 0, -20), vec3(-85, 0, -35)};
 
 vec2 shedPoint(const uiBox& panel, float x, float y)
 {
@@ -226,13 +226,15 @@ void building_cart_shed::fillInfoPanel(uiBuildingProperties* panel)
     check(200, "Supply for construction", m_bSupplyConstruction);
     check(220, "Regular deliveries", m_bRegularDeliveries);
     check(240, "Special deliveries", m_bSpecialDeliveries);
-    panel->addChild(new uiStatic(shedPoint(*panel, 40, 320), hud::scaledSize(250, 18), hud::tr("Minimum cart fullness:"), false));
+    panel->addChild(
+        new uiStatic(shedPoint(*panel, 40, 320), hud::scaledSize(250, 18), hud::tr("Minimum cart fullness:"), false));
     auto* slider = new uiSliderBar(shedPoint(*panel, 40, 335), hud::scaledSize(340, 20));
     slider->setValue(m_flMinCartFullness);
     slider->m_bShowLabel = true;
     slider->m_bPercentLabel = true;
     slider->m_flLabelScale = 100.0f;
-    slider->setOnValueChange([this](uiBox*, const float& value) { m_flMinCartFullness = std::clamp(value, 0.0f, 1.0f); });
+    slider->setOnValueChange(
+        [this](uiBox*, const float& value) { m_flMinCartFullness = std::clamp(value, 0.0f, 1.0f); });
     panel->addChild(slider);
 }
 

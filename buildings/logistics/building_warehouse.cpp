@@ -12,9 +12,9 @@
 #include "core/tables.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
-#include "world/world_state.h"
 #include "world/searches.h"
 #include "world/town.h"
+#include "world/world_state.h"
 
 namespace ent {
 

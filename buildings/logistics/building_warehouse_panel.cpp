@@ -76,7 +76,8 @@ void building_warehouse::fillInfoPanel(uiBuildingProperties* panel)
                     for (resource::type good : targetChoices(list->m_bOnlyAvailable)) {
                         resource record;
                         record.m_eType = good;
-                        auto* button = new uiResourceButton(list->rowPosition(10), record, hud::scaledSize(140, 30), -1);
+                        auto* button =
+                            new uiResourceButton(list->rowPosition(10), record, hud::scaledSize(140, 30), -1);
                         button->setOnClick([this, panel, good, list](uiBox*) {
                             addTarget(good);
                             rebuildWarehousePanel(panel, this);
@@ -95,7 +96,8 @@ void building_warehouse::fillInfoPanel(uiBuildingProperties* panel)
     }
     auto* box = new uiCheckBox(warehousePoint(*panel, 40, 310), hud::tr("Take from other warehouses"));
     box->setChecked(m_bTakeFromOtherWarehouses);
-    box->setOnClick([this](uiBox* clicked) { m_bTakeFromOtherWarehouses = static_cast<uiCheckBox*>(clicked)->isChecked(); });
+    box->setOnClick(
+        [this](uiBox* clicked) { m_bTakeFromOtherWarehouses = static_cast<uiCheckBox*>(clicked)->isChecked(); });
     panel->addChild(box);
 }
 

@@ -8,10 +8,10 @@
 #include "ent/base_cart.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "world/placement/placement_state.h"
-#include "world/world_state.h"
 #include "world/placement/occupied_space.h"
+#include "world/placement/placement_state.h"
 #include "world/searches.h"
+#include "world/world_state.h"
 
 namespace cartDeliveries {
 
@@ -42,15 +42,12 @@ void startNow(ai::task& plan)
     if (gpWorld) plan.m_flStartTime = static_cast<float>(gpWorld->getGameTime());
 }
 
-bool validRequest(const moveRequest& r)
-{
-    return r.m_flAmount > 0.0f && r.m_pSource && r.m_pDestination;
-}
+bool validRequest(const moveRequest& r) { return r.m_flAmount > 0.0f && r.m_pSource && r.m_pDestination; }
 
 } // namespace
 
-std::shared_ptr<ai::task> trip(ent::base_cart& cart, bool bCartGiven, ent::building& source,
-                               ent::building& destination, int resource, float amount, int planType)
+std::shared_ptr<ai::task> trip(ent::base_cart& cart, bool bCartGiven, ent::building& source, ent::building& destination,
+                               int resource, float amount, int planType)
 {
     auto plan = std::make_shared<ai::task>();
     plan->m_iType = planType;
@@ -142,8 +139,8 @@ std::shared_ptr<ai::task> constructionSupply(ent::base_cart& cart, float minFull
         ent::building* supplier =
             findNearestSupplier(need.m_eType, project->getConstructionNode(), nullptr, SUPPLY_ANY, minimum, false);
         if (!supplier) continue;
-        const float amount = std::min({unreservedStock(supplier, need.m_eType),
-                                       ent::resource::getCartCapacity(need.m_eType), need.m_flAmount});
+        const float amount = std::min(
+            {unreservedStock(supplier, need.m_eType), ent::resource::getCartCapacity(need.m_eType), need.m_flAmount});
         if (amount <= 0.0f) continue;
         return trip(cart, cart.m_eState != ent::base_cart::IDLE, *supplier, *project, need.m_eType, amount,
                     ai::PLAN_CART_SHED_SUPPLY_CONSTRUCTION);

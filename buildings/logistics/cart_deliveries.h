@@ -20,8 +20,8 @@ namespace cartDeliveries {
 // The trip from source to destination with the vehicle: taking it from its
 // home node first unless bCartGiven (the trip chains on from another), then
 // loading, unloading, the chaining step and putting it back home.
-std::shared_ptr<ai::task> trip(ent::base_cart& cart, bool bCartGiven, ent::building& source,
-                               ent::building& destination, int resource, float amount, int planType);
+std::shared_ptr<ai::task> trip(ent::base_cart& cart, bool bCartGiven, ent::building& source, ent::building& destination,
+                               int resource, float amount, int planType);
 
 // The first move request of the vehicle kind still to serve, in trips of
 // at most one load; used-up requests and those that lost an end are
@@ -31,8 +31,7 @@ std::shared_ptr<ai::task> specialDelivery(ent::base_cart& cart, bool bCartGiven,
 // An input one of the carter buildings misses, from its nearest supplier.
 // A scan that finds nothing at a building holds the next scan back a second
 // or two (nextScan, in seconds of real play).
-std::shared_ptr<ai::task> regularDelivery(ent::base_cart& cart, bool bCartGiven, float minFullness,
-                                          float& nextScan);
+std::shared_ptr<ai::task> regularDelivery(ent::base_cart& cart, bool bCartGiven, float minFullness, float& nextScan);
 
 // A material the next project needs: unloading what the cart already holds
 // when the project still needs all of it, else a load worth the trip from

@@ -7,18 +7,15 @@
 #include "ent/base_cart.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "world/world_state.h"
 #include "world/vehicle_orders.h"
+#include "world/world_state.h"
 
 namespace {
 
 // The task type the citizen panel names "Relocating a cart".
 constexpr int32_t kRelocationTaskType = 23;
 
-bool isVehicle(const ent::base* e)
-{
-    return e && (e->isCart() || e->isStoneCart() || e->isTransport());
-}
+bool isVehicle(const ent::base* e) { return e && (e->isCart() || e->isStoneCart() || e->isTransport()); }
 
 bool isWorldOrder(const order* o)
 {

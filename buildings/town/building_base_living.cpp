@@ -34,10 +34,7 @@ float& clothingField(citizen& c, int kind)
 
 } // namespace
 
-bool canAffordClothing(const family& f)
-{
-    return f.m_flMoney >= family::CLOTHES_MONEY && f.getFoodFactor() >= 1.0f;
-}
+bool canAffordClothing(const family& f) { return f.m_flMoney >= family::CLOTHES_MONEY && f.getFoodFactor() >= 1.0f; }
 
 building_base_living::building_base_living()
 {
@@ -51,27 +48,23 @@ void building_base_living::save(archive& ar)
 {
     building::save(ar);
     // Older files have no hold flag; their readers stop before it.
-    if (ar.m_iVersion >= VERSION_HOLD_FLAG)
-        ar.writeBool(m_bOnHold);
+    if (ar.m_iVersion >= VERSION_HOLD_FLAG) ar.writeBool(m_bOnHold);
 }
 
 void building_base_living::load(archive& ar)
 {
     building::load(ar);
     m_bOnHold = false;
-    if (ar.m_iVersion < VERSION_HOLD_FLAG)
-        return;
+    if (ar.m_iVersion < VERSION_HOLD_FLAG) return;
     unsigned char byte = 0;
     ar.readBytes(&byte, 1);
-    if (byte > 1)
-        logLine("WARNING: %s: hold flag %d read as set", m_sTypeName.c_str(), static_cast<int>(byte));
+    if (byte > 1) logLine("WARNING: %s: hold flag %d read as set", m_sTypeName.c_str(), static_cast<int>(byte));
     m_bOnHold = byte != 0;
 }
 
 void building_base_living::update()
 {
-    if (m_pFamily && !m_pFamily->m_bMovingOut)
-        runHouseholdStep();
+    if (m_pFamily && !m_pFamily->m_bMovingOut) runHouseholdStep();
     building::update();
 }
 
@@ -84,8 +77,7 @@ void building_base_living::runHouseholdStep()
         runChore(which);
         // A chore may have ended the family's stay (nothing does so today,
         // but the rotation must not run on a family that left).
-        if (m_pFamily != &f)
-            return;
+        if (m_pFamily != &f) return;
         f.m_iHouseholdStep = (which + 1) % CHORE_COUNT;
         f.m_flNextHouseholdTime =
             static_cast<float>(now + 2.0 + 2.0 * (static_cast<double>(gameRandom() % 1000) / 1000.0));
@@ -120,14 +112,10 @@ void building_base_living::recordSupplyTimes(double now)
     family& f = *m_pFamily;
     double food = 0.0;
     for (const resource& r : m_aResources)
-        if (!r.m_bReserved && resource::isFood(r.m_eType))
-            food += r.m_flAmount;
-    if (food > 0.0)
-        f.m_flLastFood = static_cast<float>(now);
-    if (freeAmount(resource::DRINKING_WATER, true) > 0.0f)
-        f.m_flLastWater = static_cast<float>(now);
-    if (freeAmount(resource::FIREWOOD, true) > 0.0f)
-        f.m_flLastFirewood = static_cast<float>(now);
+        if (!r.m_bReserved && resource::isFood(r.m_eType)) food += r.m_flAmount;
+    if (food > 0.0) f.m_flLastFood = static_cast<float>(now);
+    if (freeAmount(resource::DRINKING_WATER, true) > 0.0f) f.m_flLastWater = static_cast<float>(now);
+    if (freeAmount(resource::FIREWOOD, true) > 0.0f) f.m_flLastFirewood = static_cast<float>(now);
 }
 
 void building_base_living::handOutClothes()
@@ -135,20 +123,16 @@ void building_base_living::handOutClothes()
     family& f = *m_pFamily;
     int dressed = 0;
     for (const citizen* c : f.m_aMembers)
-        if (c && c->m_flAge > CLOTHING_AGE)
-            ++dressed;
+        if (c && c->m_flAge > CLOTHING_AGE) ++dressed;
     // With nobody old enough the clothing stays in the stock for later.
-    if (dressed == 0)
-        return;
+    if (dressed == 0) return;
     for (int kind = 0; kind < 3; ++kind) {
         const resource::type type = kClothingTypes[kind];
         const float total = freeAmount(type, false);
-        if (total <= 0.0f)
-            continue;
+        if (total <= 0.0f) continue;
         const float share = total / static_cast<float>(dressed);
         for (citizen* c : f.m_aMembers)
-            if (c && c->m_flAge > CLOTHING_AGE)
-                clothingField(*c, kind) += share;
+            if (c && c->m_flAge > CLOTHING_AGE) clothingField(*c, kind) += share;
         addResource(type, -total);
     }
 }
@@ -160,29 +144,23 @@ void building_base_living::recordClothingTimes(double now)
     float* stamps[3] = {&f.m_flLastClothes, &f.m_flLastWarmClothes, &f.m_flLastShoes};
     for (int kind = 0; kind < 3; ++kind) {
         bool worn = false;
-        for (citizen* c : f.m_aMembers)
-            worn = worn || (c && clothingField(*c, kind) > 0.0f);
-        if (worn || unaffordable)
-            *stamps[kind] = static_cast<float>(now);
+        for (citizen* c : f.m_aMembers) worn = worn || (c && clothingField(*c, kind) > 0.0f);
+        if (worn || unaffordable) *stamps[kind] = static_cast<float>(now);
     }
 }
 
 void building_base_living::setFamily(family* f)
 {
     m_pFamily = f;
-    if (!f)
-        clearResources(false);
-    if (gpWorld && gpPlacement->m_pSelected == this)
-        gpWorld->onSelectionChanged();
+    if (!f) clearResources(false);
+    if (gpWorld && gpPlacement->m_pSelected == this) gpWorld->onSelectionChanged();
 }
 
 bool building_base_living::allMembersHome()
 {
-    if (!m_pFamily)
-        return true;
+    if (!m_pFamily) return true;
     for (const citizen* c : m_pFamily->m_aMembers)
-        if (c && !c->m_bAtHome)
-            return false;
+        if (c && !c->m_bAtHome) return false;
     return true;
 }
 
@@ -197,15 +175,12 @@ bool building_base_living::canDemolish(wstr& reason)
 
 void building_base_living::drawFamilyLinks(const mat4&, citizen* only)
 {
-    if (!m_pFamily || m_pFamily->m_aMembers.isEmpty())
-        return;
+    if (!m_pFamily || m_pFamily->m_aMembers.isEmpty()) return;
     m_aLinkPoints.clear();
     m_aLinkPoints.push(getCenter());
     for (citizen* c : m_pFamily->m_aMembers)
-        if (c && (!only || c == only))
-            m_aLinkPoints.push(c->m_vPos + vec3(0.0f, kFamilyLinkLift, 0.0f));
-    if (m_aLinkPoints.size() >= 2)
-        currentBuildingRenderer().drawGroundLinks(m_aLinkPoints);
+        if (c && (!only || c == only)) m_aLinkPoints.push(c->m_vPos + vec3(0.0f, kFamilyLinkLift, 0.0f));
+    if (m_aLinkPoints.size() >= 2) currentBuildingRenderer().drawGroundLinks(m_aLinkPoints);
 }
 
 } // namespace ent

@@ -98,8 +98,8 @@ private:
     void recordClothingTimes(double now);
     // A purchase of up to `cap` of the resource at the seller, paid now and
     // carried home by the least busy member. False when nothing was planned.
-    bool planPurchase(building* seller, const resource::type& type, float cap, NavNode* sellerNode,
-                      int homeModel, int planType);
+    bool planPurchase(building* seller, const resource::type& type, float cap, NavNode* sellerNode, int homeModel,
+                      int planType);
     void buyClothing(const resource::type& type, float wanted, float radius, int planType);
     // The family's wages this month as the panel shows them.
     float monthlyIncome() const;

@@ -6,8 +6,8 @@
 #include "ent/family.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "world/world_state.h"
 #include "world/searches.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -51,19 +51,17 @@ float wantedFirewood(double gameTime)
     return static_cast<float>(left * 50.0 / 12.0 + 20.0);
 }
 
-bool building_base_living::planPurchase(building* seller, const resource::type& type, float cap,
-                                        NavNode* sellerNode, int homeModel, int planType)
+bool building_base_living::planPurchase(building* seller, const resource::type& type, float cap, NavNode* sellerNode,
+                                        int homeModel, int planType)
 {
     family& f = *m_pFamily;
     const float price = seller->getPrice(type);
     const float available = unreservedStock(seller, type);
     const float affordable = price > 0.0f ? std::max(0.0f, f.m_flMoney / price) : available;
     const float amount = std::min({cap, available, affordable});
-    if (amount < kMinimumPurchase)
-        return false;
+    if (amount < kMinimumPurchase) return false;
     citizen* member = f.pickMember();
-    if (!member)
-        return false;
+    if (!member) return false;
     const float cost = amount * price;
     f.m_flMoney -= cost;
     f.m_flSpentThisMonth += cost;
@@ -82,16 +80,13 @@ bool building_base_living::planPurchase(building* seller, const resource::type& 
 
 void building_base_living::fetchWater()
 {
-    if (!m_pFamily)
-        return;
+    if (!m_pFamily) return;
     const float held = freeAmount(resource::DRINKING_WATER, true);
-    if (held >= kWaterWanted || held == resource::UNLIMITED)
-        return;
+    if (held >= kWaterWanted || held == resource::UNLIMITED) return;
     NavNode* home = getEntranceNode();
     building* well = findNearestWell(home, kWaterTrip, kWellReach);
     citizen* member = m_pFamily->pickMember();
-    if (!well || !member)
-        return;
+    if (!well || !member) return;
     NavNode* at = well->getEntranceNode();
     const int waterModel = resource::getCarryModel(resource::DRINKING_WATER);
     auto plan = std::make_shared<ai::task>();
@@ -108,27 +103,21 @@ void building_base_living::fetchWater()
 
 void building_base_living::buyFirewood()
 {
-    if (!m_pFamily)
-        return;
-    if (freeAmount(resource::FIREWOOD, true) >= wantedFirewood(choresTime()))
-        return;
+    if (!m_pFamily) return;
+    if (freeAmount(resource::FIREWOOD, true) >= wantedFirewood(choresTime())) return;
     building* seller = findNearestSeller(resource::FIREWOOD, getEntranceNode(), kMinimumPurchase, kFirewoodReach);
-    if (!seller)
-        return;
+    if (!seller) return;
     planPurchase(seller, resource::FIREWOOD, resource::getCarryAmount(resource::FIREWOOD), seller->getEntranceNode(),
                  resource::getCarryModel(resource::FIREWOOD), ai::PLAN_BUY_FIREWOOD);
 }
 
 void building_base_living::buyClothes()
 {
-    if (!m_pFamily || !canAffordClothing(*m_pFamily))
-        return;
+    if (!m_pFamily || !canAffordClothing(*m_pFamily)) return;
     const family& f = *m_pFamily;
     float wanted = 0.0f;
-    if (f.m_flMoney > 100.0f)
-        wanted = static_cast<float>(f.m_aMembers.size()) * 2.0f;
-    if (f.m_flMoney > 200.0f)
-        wanted *= 2.0f;
+    if (f.m_flMoney > 100.0f) wanted = static_cast<float>(f.m_aMembers.size()) * 2.0f;
+    if (f.m_flMoney > 200.0f) wanted *= 2.0f;
     buyClothing(resource::CLOTHES, wanted, 2500.0f, ai::PLAN_BUY_CLOTHES);
     buyClothing(resource::WARM_CLOTHES, wanted, 2500.0f, ai::PLAN_BUY_CLOTHES);
     buyClothing(resource::SHOES, wanted, 2000.0f, ai::PLAN_BUY_SHOES);
@@ -136,20 +125,17 @@ void building_base_living::buyClothes()
 
 void building_base_living::buyClothing(const resource::type& type, float wanted, float radius, int planType)
 {
-    if (!m_pFamily)
-        return;
+    if (!m_pFamily) return;
     float have = freeAmount(type, true);
     for (citizen* c : m_pFamily->m_aMembers) {
-        if (!c || c->m_flAge <= CLOTHING_AGE)
-            continue;
-        have += type == resource::CLOTHES ? c->m_flClothes
-                                          : type == resource::WARM_CLOTHES ? c->m_flWarmClothes : c->m_flShoes;
+        if (!c || c->m_flAge <= CLOTHING_AGE) continue;
+        have += type == resource::CLOTHES        ? c->m_flClothes
+                : type == resource::WARM_CLOTHES ? c->m_flWarmClothes
+                                                 : c->m_flShoes;
     }
-    if (wanted <= have)
-        return;
+    if (wanted <= have) return;
     building* seller = findNearestSeller(type, getEntranceNode(), kMinimumPurchase, radius);
-    if (!seller)
-        return;
+    if (!seller) return;
     const int crate = gpWorld ? gpWorld->m_assets.getModelIndex(str("carry_crate.tst")) : -1;
     planPurchase(seller, type, kClothingCap, seller->getVisitorNode(), crate, planType);
 }

@@ -23,8 +23,7 @@ chunk_array<resource> larderOf(const chunk_array<resource>& stock)
 {
     chunk_array<resource> out;
     for (const resource& r : stock) {
-        if (!r.isFree() || !(resource::isFood(r.m_eType) || isDrink(r.m_eType)))
-            continue;
+        if (!r.isFree() || !(resource::isFood(r.m_eType) || isDrink(r.m_eType))) continue;
         bool merged = false;
         for (resource& e : out)
             if (e.m_eType == r.m_eType) {
@@ -32,8 +31,7 @@ chunk_array<resource> larderOf(const chunk_array<resource>& stock)
                 merged = true;
                 break;
             }
-        if (!merged)
-            out.push(r);
+        if (!merged) out.push(r);
     }
     return out;
 }
@@ -49,28 +47,23 @@ bool inWinter(double gameTime)
 void building_base_living::eatAndDrink(const double& amount, citizen* eater)
 {
     addResource(resource::DRINKING_WATER, static_cast<float>(-kWaterPerFood * amount));
-    if (isHata())
-        addResource(resource::FIREWOOD, static_cast<float>(-amount));
+    if (isHata()) addResource(resource::FIREWOOD, static_cast<float>(-amount));
     const double factor = m_pFamily ? m_pFamily->getFoodFactor() : 1.0;
     const double eaten = factor * amount;
 
     chunk_array<resource> larder = larderOf(m_aResources);
     chunk_array<resource> drinks;
     chunk_array<resource> food;
-    for (const resource& r : larder)
-        (isDrink(r.m_eType) ? drinks : food).push(r);
+    for (const resource& r : larder) (isDrink(r.m_eType) ? drinks : food).push(r);
 
     int dishes = 0;
     for (const resource& r : food)
-        if (r.m_eType != resource::SUNFLOWER_OIL && r.m_eType != resource::SALT)
-            ++dishes;
+        if (r.m_eType != resource::SUNFLOWER_OIL && r.m_eType != resource::SALT) ++dishes;
     // Oil and salt season a meal; on their own they are no meal.
     if (dishes > 0) {
         int divisor = dishes;
-        if (freeAmount(resource::SUNFLOWER_OIL, false) > 0.0f)
-            ++divisor;
-        if (freeAmount(resource::SALT, false) > 0.0f)
-            ++divisor;
+        if (freeAmount(resource::SUNFLOWER_OIL, false) > 0.0f) ++divisor;
+        if (freeAmount(resource::SALT, false) > 0.0f) ++divisor;
         const double each = eaten / divisor;
         for (const resource& r : food) {
             const double take = r.m_eType == resource::CHICKEN_EGG ? each * kEggsPerUnit : each;
@@ -81,16 +74,14 @@ void building_base_living::eatAndDrink(const double& amount, citizen* eater)
     if (eater && eater->m_flAge > kDrinkingAge && !drinks.isEmpty()) {
         const double drinking = m_pFamily ? m_pFamily->m_flHouseholdFactor : 0.0;
         const double each = eaten * kDrinkShare / drinks.size() * drinking;
-        for (const resource& r : drinks)
-            addResource(r.m_eType, static_cast<float>(-each));
+        for (const resource& r : drinks) addResource(r.m_eType, static_cast<float>(-each));
     }
 }
 
 void building_base_living::updateWeekly(const float& elapsed)
 {
     building::updateWeekly(elapsed);
-    if (!isHata() || !gpWorld || !inWinter(gpWorld->getGameTime()))
-        return;
+    if (!isHata() || !gpWorld || !inWinter(gpWorld->getGameTime())) return;
     addResource(resource::FIREWOOD, static_cast<float>(-elapsed * kWinterFirewoodRate));
 }
 

@@ -21,11 +21,9 @@ float R(float v) { return hud::scaled(v); }
 
 wstr firstNameOf(const citizen& c)
 {
-    if (!gpWorld)
-        return wstr();
+    if (!gpWorld) return wstr();
     const chunk_array<wstr>& names = c.m_iSex == citizen::MALE ? gpWorld->m_aMaleNames : gpWorld->m_aFemaleNames;
-    if (c.m_iFirstName < 0 || c.m_iFirstName >= names.size())
-        return wstr();
+    if (c.m_iFirstName < 0 || c.m_iFirstName >= names.size()) return wstr();
     return names[c.m_iFirstName];
 }
 
@@ -33,11 +31,9 @@ wstr firstNameOf(const citizen& c)
 // who has left the world since the panel was built.
 void selectPersonOrHome(citizen* person, bool elsewhere)
 {
-    if (!gpWorld || !gpWorld->m_aEnts.contains(person))
-        return;
+    if (!gpWorld || !gpWorld->m_aEnts.contains(person)) return;
     if (elsewhere) {
-        if (person->m_pHome)
-            gpWorld->selectBuilding(person->m_pHome);
+        if (person->m_pHome) gpWorld->selectBuilding(person->m_pHome);
     } else {
         gpWorld->selectBuilding(person);
     }
@@ -60,10 +56,8 @@ void centredText(const wstr& text, float centre, float y, const vec3& colour)
 void drawSmallPerson(uiBox* panel, citizen* person, const vec2& at, float centre, bool elsewhere, bool create)
 {
     person->drawPortraitButton(at, hud::scaledSize(30, 30), false, false, elsewhere ? kElsewhereOpacity : 1.0f);
-    if (elsewhere)
-        hud::image(hud::texture("ui_icon_home_40.png"), at, hud::scaledSize(15, 15));
-    if (create)
-        addHandButton(panel, at, 30, person, elsewhere);
+    if (elsewhere) hud::image(hud::texture("ui_icon_home_40.png"), at, hud::scaledSize(15, 15));
+    if (create) addHandButton(panel, at, 30, person, elsewhere);
     centredText(firstNameOf(*person), centre, at.y + R(30), hud::kBlack);
     centredText(formatAge(person->m_flAge, false, false), centre, at.y + R(42), kAgeGrey);
 }
@@ -74,12 +68,10 @@ chunk_array<citizen*> kinOf(const chunk_array<citizen*>& siblings, const chunk_a
 {
     chunk_array<citizen*> out = siblings;
     for (citizen* p : parents)
-        if (p && !out.contains(p))
-            out.push(p);
+        if (p && !out.contains(p)) out.push(p);
     if (spouse && spouse->m_pParentFamily)
         for (citizen* p : {spouse->m_pParentFamily->m_pHusband, spouse->m_pParentFamily->m_pWife})
-            if (p && !out.contains(p))
-                out.push(p);
+            if (p && !out.contains(p)) out.push(p);
     return out;
 }
 
@@ -97,8 +89,7 @@ uiTextLink* makeOccupationLink(uiBox* panel, const vec2& at, bool rightAligned)
 
 void building_base_living::drawFamilyTree(uiBox* panel)
 {
-    if (!m_pFamily || !panel)
-        return;
+    if (!m_pFamily || !panel) return;
     family& f = *m_pFamily;
     const float x = panel->m_vPosition.x;
     const float y = panel->m_vPosition.y;
@@ -108,8 +99,9 @@ void building_base_living::drawFamilyTree(uiBox* panel)
 
     const chunk_array<citizen*> husbandKin = kinOf(f.m_aHusbandSiblings, f.m_aHusbandParents, f.m_pHusband);
     const chunk_array<citizen*> wifeKin = kinOf(f.m_aWifeSiblings, f.m_aWifeParents, f.m_pWife);
-    const auto livesHere = [](const chunk_array<citizen*>& siblings, const chunk_array<citizen*>& parents,
-                              citizen* c) { return siblings.contains(c) || parents.contains(c); };
+    const auto livesHere = [](const chunk_array<citizen*>& siblings, const chunk_array<citizen*>& parents, citizen* c) {
+        return siblings.contains(c) || parents.contains(c);
+    };
     for (int i = 0; i < husbandKin.size(); ++i) {
         if (i == 0)
             hud::image(hud::texture("ui_family_tree_2.png"), vec2(A - R(35), B + R(59)), hud::scaledSize(2.5f, 28.5f));
@@ -128,8 +120,7 @@ void building_base_living::drawFamilyTree(uiBox* panel)
         const bool away = !livesHere(f.m_aWifeSiblings, f.m_aWifeParents, wifeKin[i]);
         drawSmallPerson(panel, wifeKin[i], vec2(A + R(65.0f * i + 20), B), A + R(65.0f * i + 35), away, create);
     }
-    if (!husbandKin.isEmpty() || !wifeKin.isEmpty())
-        B += R(90);
+    if (!husbandKin.isEmpty() || !wifeKin.isEmpty()) B += R(90);
 
     chunk_array<citizen*> children = f.m_aChildren;
     children.append(f.m_aChildrenMovedOut);
@@ -177,19 +168,16 @@ void building_base_living::drawFamilyTree(uiBox* panel)
 
 void building_base_living::updateOccupationLink(uiTextLink* link, citizen* spouse, bool husband)
 {
-    if (!link || !spouse)
-        return;
+    if (!link || !spouse) return;
     wstr text;
     link->setText(spouse->getOccupationText(text));
     link->m_bInactive = spouse->m_pWorkplace == nullptr;
-    if (link->m_fnOnClick)
-        return;
+    if (link->m_fnOnClick) return;
     // Looked up at the click, so the link follows a spouse who is hired or
     // dismissed while the panel stays open.
     link->setOnClick([this, husband](uiBox*) {
         citizen* who = !m_pFamily ? nullptr : husband ? m_pFamily->m_pHusband : m_pFamily->m_pWife;
-        if (who && who->m_pWorkplace && gpWorld)
-            gpWorld->selectBuilding(who->m_pWorkplace);
+        if (who && who->m_pWorkplace && gpWorld) gpWorld->selectBuilding(who->m_pWorkplace);
     });
 }
 

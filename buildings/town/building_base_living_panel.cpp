@@ -13,8 +13,8 @@
 #include "world/economy_stats.h"
 #include "world/map_messages.h"
 #include "world/placement/placement_state.h"
-#include "world/world_state.h"
 #include "world/world_seams.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -40,8 +40,7 @@ void wrappedText(const wstr& text, float x, float y, float width, const vec3& co
     wstr word;
     const float lineHeight = R(20);
     const auto flushWord = [&] {
-        if (word.isEmpty())
-            return;
+        if (word.isEmpty()) return;
         wstr tried = line.isEmpty() ? word : line + wstr(u" ") + word;
         if (!line.isEmpty() && hud::textWidth(tried, hud::BIG_FONT) > width) {
             hud::text(line, x, y, colour, hud::BIG_FONT);
@@ -58,8 +57,7 @@ void wrappedText(const wstr& text, float x, float y, float width, const vec3& co
             word += text.substr(i, 1);
     }
     flushWord();
-    if (!line.isEmpty())
-        hud::text(line, x, y, colour, hud::BIG_FONT);
+    if (!line.isEmpty()) hud::text(line, x, y, colour, hud::BIG_FONT);
 }
 
 const char* const kMoveOutReasons[family::REASON_COUNT] = {
@@ -77,13 +75,11 @@ const char* const kMoveOutReasons[family::REASON_COUNT] = {
 
 float building_base_living::monthlyIncome() const
 {
-    if (!m_pFamily || !gpWorld)
-        return 0.0f;
+    if (!m_pFamily || !gpWorld) return 0.0f;
     float sum = 0.0f;
     for (const citizen* c : m_pFamily->m_aMembers) {
         const building* work = c ? c->m_pWorkplace : nullptr;
-        if (!work)
-            continue;
+        if (!work) continue;
         if (work->isLaborer(const_cast<citizen*>(c)))
             sum += work->m_flLaborerWageFactor * gpWorld->m_flLaborerWage;
         else if (work->m_pManager == c)
@@ -98,12 +94,10 @@ void building_base_living::fillInfoPanel(uiBuildingProperties* panel)
 {
     m_pHusbandLink = nullptr;
     m_pWifeLink = nullptr;
-    if (!panel)
-        return;
+    if (!panel) return;
     const float x = panel->m_vPosition.x;
     const float y = panel->m_vPosition.y;
-    if (m_pFamily && !m_pFamily->m_bMovingOut)
-        addFamilyButtons(panel);
+    if (m_pFamily && !m_pFamily->m_bMovingOut) addFamilyButtons(panel);
     if (!m_pFamily && !isTent()) {
         auto* hold = new uiCheckBox(vec2(x + R(40), y + R(450)), hud::tr("Put on hold"));
         hold->setTooltip(hud::tr("Don't allow anyone to move in to this house"), wstr());
@@ -115,8 +109,7 @@ void building_base_living::fillInfoPanel(uiBuildingProperties* panel)
         auto* up = new uiButton(vec2(x + R(40), y + R(40)), vec2(R(30), R(30)), hud::tr("up"));
         makeStandardButton(*up);
         up->setOnClick([this](uiBox*) {
-            if (building* rowhouse = getRowhouse(); rowhouse && gpWorld)
-                gpWorld->selectBuilding(rowhouse);
+            if (building* rowhouse = getRowhouse(); rowhouse && gpWorld) gpWorld->selectBuilding(rowhouse);
         });
         panel->addChild(up);
     }
@@ -132,11 +125,9 @@ void building_base_living::addFamilyButtons(uiBox* panel)
     makeStandardButton(*help);
     help->setTooltip(hud::tr("Give 5 hryvnyas from city treasury"), wstr());
     help->setOnClick([this](uiBox*) {
-        if (!m_pFamily)
-            return;
+        if (!m_pFamily) return;
         m_pFamily->m_flMoney += kFinancialHelp;
-        if (gpWorld)
-            gpWorld->addMoneyFlow(-kFinancialHelp, MONEY_FINANCIAL_HELP);
+        if (gpWorld) gpWorld->addMoneyFlow(-kFinancialHelp, MONEY_FINANCIAL_HELP);
         seams::audio().playSound("sounds/money.wav");
     });
     panel->addChild(help);
@@ -145,8 +136,7 @@ void building_base_living::addFamilyButtons(uiBox* panel)
     relocate->m_iIcon = hud::texture("ui_button_80_propose_relocation.png");
     relocate->setTooltip(hud::tr("Propose relocation"), wstr());
     relocate->setOnClick([this](uiBox*) {
-        if (!gpWorld)
-            return;
+        if (!gpWorld) return;
         gpPlacement->m_iMoveResource = 0;
         gpPlacement->m_pDestinationSource = this;
         translate(gpPlacement->m_sPrompt, str("Click on a vacant house to relocate"), str(""));
@@ -156,8 +146,7 @@ void building_base_living::addFamilyButtons(uiBox* panel)
 
 void building_base_living::refreshInfoPanel(uiBuildingProperties* panel)
 {
-    if (!panel)
-        return;
+    if (!panel) return;
     const float x = panel->m_vPosition.x;
     const float y = panel->m_vPosition.y;
     const float w = panel->m_vSize.x;
@@ -174,8 +163,7 @@ void building_base_living::refreshInfoPanel(uiBuildingProperties* panel)
     if (!m_pFamily) {
         centredAcross(*panel, hud::tr(isTent() ? "Family is moving to a house" : "House is vacant"), O + R(15),
                       kVacancyRed);
-        if (!isTent())
-            drawMigrationStatus(vec2(N, O + R(30)), false, isTavern());
+        if (!isTent()) drawMigrationStatus(vec2(N, O + R(30)), false, isTavern());
         return;
     }
 
@@ -191,13 +179,13 @@ void building_base_living::refreshInfoPanel(uiBuildingProperties* panel)
     const float Y = O + R(15) + R(280);
     hud::image(hud::texture("ui_money.png"), vec2(N + R(5), Y), vec2(R(35), R(35)));
     hud::text(hud::trFormat("Wealth: %0.2f", static_cast<double>(f.m_flMoney)), N, Y + R(32), hud::kBlack);
-    const wstr income = isTavern()
-                            ? hud::trFormat("Previous month's income: %0.2f", static_cast<double>(f.m_flIncomeLastMonth))
-                            : hud::trFormat("Monthly income: %0.2f", static_cast<double>(monthlyIncome()));
+    const wstr income =
+        isTavern() ? hud::trFormat("Previous month's income: %0.2f", static_cast<double>(f.m_flIncomeLastMonth))
+                   : hud::trFormat("Monthly income: %0.2f", static_cast<double>(monthlyIncome()));
     hud::text(income, N, Y + R(47), hud::kBlack);
     if (isHata() && !isFenceless() && gpWorld)
-        hud::text(hud::trFormat("Land tax: %0.2f", static_cast<double>(gpWorld->m_flLandTax * 0.01f * getPlotArea())), N,
-                  Y + R(62), hud::kBlack);
+        hud::text(hud::trFormat("Land tax: %0.2f", static_cast<double>(gpWorld->m_flLandTax * 0.01f * getPlotArea())),
+                  N, Y + R(62), hud::kBlack);
 
     const double settled = (gpWorld ? gpWorld->getGameTime() : 0.0) - f.m_flCreationTime;
     wstr since = hud::tr("Settled ");

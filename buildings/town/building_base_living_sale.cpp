@@ -8,9 +8,9 @@
 #include "ent/nav_node.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "world/world_state.h"
 #include "world/searches.h"
 #include "world/town_marriages.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -32,8 +32,7 @@ chunk_array<resource> offersOf(const chunk_array<resource>& stock)
 {
     chunk_array<resource> out;
     for (const resource& r : stock) {
-        if (!r.isFree() || !resource::isFood(r.m_eType))
-            continue;
+        if (!r.isFree() || !resource::isFood(r.m_eType)) continue;
         bool merged = false;
         for (resource& e : out)
             if (e.m_eType == r.m_eType) {
@@ -41,8 +40,7 @@ chunk_array<resource> offersOf(const chunk_array<resource>& stock)
                 merged = true;
                 break;
             }
-        if (!merged)
-            out.push(r);
+        if (!merged) out.push(r);
     }
     return out;
 }
@@ -53,15 +51,13 @@ citizen* pickSeller(const family& f)
 {
     citizen* best = nullptr;
     for (citizen* c : shufflePointers(f.m_aMembers))
-        if (c && c->m_flAge > kSellerAge)
-            best = c;
+        if (c && c->m_flAge > kSellerAge) best = c;
     return best;
 }
 
 building* findBuyer(const resource::type& type, NavNode* home)
 {
-    if (!gpWorld || !home)
-        return nullptr;
+    if (!gpWorld || !home) return nullptr;
     building* best = nullptr;
     float bestRoad = kBuyerReach;
     for (base* e : gpWorld->m_aBuildings) {
@@ -69,11 +65,9 @@ building* findBuyer(const resource::type& type, NavNode* home)
         if (!b || b->m_eState != building::ACTIVE || !b->buysResource(type) || b->getBuyAmount(type) < kMinimumSale)
             continue;
         NavNode* entrance = b->getEntranceNode();
-        if (!entrance || entrance->vPos.distance(home->vPos) > bestRoad)
-            continue;
+        if (!entrance || entrance->vPos.distance(home->vPos) > bestRoad) continue;
         const float road = gpWorld->getPathDistance(entrance, home, false);
-        if (road > kBuyerReach || (best && road >= bestRoad))
-            continue;
+        if (road > kBuyerReach || (best && road >= bestRoad)) continue;
         best = b;
         bestRoad = road;
     }
@@ -84,29 +78,23 @@ building* findBuyer(const resource::type& type, NavNode* home)
 
 void building_base_living::sellProduce()
 {
-    if (!m_pFamily || !gpWorld || !isHata() || isFenceless() || gpWorld->m_flPurchasePriceFactor == 0.0f)
-        return;
+    if (!m_pFamily || !gpWorld || !isHata() || isFenceless() || gpWorld->m_flPurchasePriceFactor == 0.0f) return;
     family& f = *m_pFamily;
     float need = 0.0f;
     for (const citizen* c : f.m_aMembers)
-        if (c)
-            need += c->m_flAge >= kGrownAge ? kMonthlyNeedGrown : kMonthlyNeedChild;
+        if (c) need += c->m_flAge >= kGrownAge ? kMonthlyNeedGrown : kMonthlyNeedChild;
     const float surplus = getFoodAmount(true) - kMonthsKept * need;
-    if (surplus < 0.0f)
-        return;
+    if (surplus < 0.0f) return;
     const chunk_array<resource> offers = offersOf(m_aResources);
     citizen* seller = pickSeller(f);
-    if (!seller)
-        return;
+    if (!seller) return;
     NavNode* home = getEntranceNode();
     for (const resource& offer : offers) {
         float amount = std::min(surplus, offer.m_flAmount);
-        if (amount < kMinimumSale)
-            continue;
+        if (amount < kMinimumSale) continue;
         const resource::type type = offer.m_eType;
         building* buyer = findBuyer(type, home);
-        if (!buyer)
-            continue;
+        if (!buyer) continue;
         amount = std::min(amount, buyer->getBuyAmount(type));
         const float unitPrice = gpWorld->m_flPurchasePriceFactor * 0.1f;
         base_cart* cart = findNearestIdleCart(this, kCartReach);

@@ -7,9 +7,9 @@
 #include "ent/family.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "world/world_state.h"
 #include "world/searches.h"
 #include "world/town_marriages.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -35,15 +35,12 @@ resource shoppingRecord(resource::type type)
 bool handOverPlannedTrip(family& f)
 {
     for (citizen* member : f.m_aMembers) {
-        if (!member)
-            continue;
+        if (!member) continue;
         const bool current = member->m_pTask && member->m_pTask->m_iType == ai::PLAN_BUY_FOOD;
         int32_t queued = -1;
         for (int32_t i = 0; i < member->m_aTaskQueue.size() && queued < 0; ++i)
-            if (member->m_aTaskQueue[i] && member->m_aTaskQueue[i]->m_iType == ai::PLAN_BUY_FOOD)
-                queued = i;
-        if (!current && queued < 0)
-            continue;
+            if (member->m_aTaskQueue[i] && member->m_aTaskQueue[i]->m_iType == ai::PLAN_BUY_FOOD) queued = i;
+        if (!current && queued < 0) continue;
         if (queued >= 0) {
             citizen* other = f.pickMember();
             if (other && other != member) {
@@ -61,28 +58,23 @@ bool handOverPlannedTrip(family& f)
 
 void building_base_living::goShopping(std::shared_ptr<ai::task>& plan)
 {
-    if (!m_pFamily || m_pFamily->m_flMoney < 0.001f)
-        return;
+    if (!m_pFamily || m_pFamily->m_flMoney < 0.001f) return;
     family& f = *m_pFamily;
     const bool continuing = plan != nullptr;
-    if (!continuing && handOverPlannedTrip(f))
-        return;
+    if (!continuing && handOverPlannedTrip(f)) return;
 
     int records = 0;
     double units = 0.0;
     for (const resource& r : m_aResources) {
-        if (r.m_bReserved || !resource::isFood(r.m_eType))
-            continue;
+        if (r.m_bReserved || !resource::isFood(r.m_eType)) continue;
         ++records;
         units += r.m_eType == resource::CHICKEN_EGG ? r.m_flAmount * kEggUnit : r.m_flAmount;
     }
     const int variety = f.getFoodFactor() > 1.0f ? 6 : 4;
-    if (units >= kSufficientFood && records >= variety)
-        return;
+    if (units >= kSufficientFood && records >= variety) return;
 
     chunk_array<resource::type> candidates = resource::getFoodTypes();
-    if (gameRandom() % 2 == 0)
-        candidates.removeAll(resource::HORSE_MEAT);
+    if (gameRandom() % 2 == 0) candidates.removeAll(resource::HORSE_MEAT);
     if (variety == 6 && gameRandom() % 10 == 0 && !isTavern() && units > 0.0 && f.m_flHouseholdFactor > 0.1f) {
         candidates.push(resource::HORILKA);
         candidates.push(resource::MEAD);
@@ -97,30 +89,25 @@ void building_base_living::goShopping(std::shared_ptr<ai::task>& plan)
         // A stall met on the way may sell any amount, but never less than a whole egg.
         const float wanted = r == resource::CHICKEN_EGG ? 1.0f : (continuing ? 0.0f : kMinimumFood);
         building* s = findNearestSeller(r, from, wanted, continuing ? kNextStallReach : kNewTripReach);
-        if (!s)
-            continue;
+        if (!s) continue;
         if (!seller || freeAmount(chosen, true) > freeAmount(r, true)) {
             chosen = r;
             seller = s;
         }
     }
-    if (!seller)
-        return;
-    if (units >= kSufficientFood && freeAmount(chosen, true) > 0.0f)
-        return;
+    if (!seller) return;
+    if (units >= kSufficientFood && freeAmount(chosen, true) > 0.0f) return;
 
     const float price = seller->getPrice(chosen);
     const float available = unreservedStock(seller, chosen);
     const float affordable = price > 0.0f ? std::max(0.0f, f.m_flMoney / price) : available;
     float cap = chosen == resource::CHICKEN_EGG ? 20.0f : 10.0f;
-    if (isTavern())
-        cap *= 2.0f;
+    if (isTavern()) cap *= 2.0f;
     float amount = std::min({cap, available, affordable});
     if (chosen == resource::CHICKEN_EGG) {
         // Whole eggs, and never more than the stall has.
         amount = std::min(std::ceil(amount), std::floor(available));
-        if (amount < 1.0f)
-            return;
+        if (amount < 1.0f) return;
     } else if (amount < kMinimumFood) {
         return;
     }
@@ -142,8 +129,7 @@ void building_base_living::goShopping(std::shared_ptr<ai::task>& plan)
                                   ai::action::STAT_NONE);
         return;
     }
-    if (!member)
-        return;
+    if (!member) return;
     f.m_flMoney -= cost;
     f.m_flSpentThisMonth += cost;
     const bool even = gameRandom() % 2 == 0;

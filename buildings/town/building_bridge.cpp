@@ -14,10 +14,10 @@
 #include "ent/nav_node.h"
 #include "render/terrain/tree_instance.h"
 #include "render/view_state.h"
-#include "world/placement/placement_state.h"
-#include "world/world_state.h"
 #include "world/nav/path_cache.h"
 #include "world/nav_request.h"
+#include "world/placement/placement_state.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -37,9 +37,13 @@ const bridgeModels& models()
     const void* list = gpWorld ? static_cast<const void*>(&gpWorld->m_assets) : nullptr;
     const int count = gpWorld ? gpWorld->m_assets.m_aModels.size() : 0;
     if (m.list != list || m.count != count) {
-        m = {townParts::modelIndex("bridge_end.tst"), townParts::modelIndex("bridge_end.build"),
-             townParts::modelIndex("bridge_seg.tst"), townParts::modelIndex("bridge_seg.build"),
-             townParts::modelIndex("bridge_support.tst"), list, count};
+        m = {townParts::modelIndex("bridge_end.tst"),
+             townParts::modelIndex("bridge_end.build"),
+             townParts::modelIndex("bridge_seg.tst"),
+             townParts::modelIndex("bridge_seg.build"),
+             townParts::modelIndex("bridge_support.tst"),
+             list,
+             count};
     }
     return m;
 }
@@ -65,10 +69,7 @@ float building_bridge::getDeckHeight() const
     return gpWorld ? gpWorld->getTerrainHeight(vec3(m_vPos.x, 0.0f, m_vPos.z), true) : 0.0f;
 }
 
-vec3 building_bridge::local(float x, float z) const
-{
-    return m_matWorld.transformPoint(vec3(x, 0.0f, z));
-}
+vec3 building_bridge::local(float x, float z) const { return m_matWorld.transformPoint(vec3(x, 0.0f, z)); }
 
 vec3 building_bridge::towardsEnd() const
 {
@@ -86,8 +87,7 @@ void building_bridge::init()
     m_bNoStorage = true;
     m_vWoodStack = vec3(-25.0f, 0.0f, -5.0f);
     m_vNailStack = vec3(-25.0f, 0.0f, 5.0f);
-    if (m_eState != PLACING)
-        buildParts();
+    if (m_eState != PLACING) buildParts();
 }
 
 void building_bridge::buildParts()
@@ -124,15 +124,13 @@ void building_bridge::update()
         const float dz = m_vEnd.z - m_vPos.z;
         m_iSegments = static_cast<int32_t>(std::floor(std::sqrt(dx * dx + dz * dz) / SEGMENT));
         float a = (dx == 0.0f && dz == 0.0f) ? 0.0f : static_cast<float>(std::atan2(dz, dx) * 180.0 / M_PI);
-        if (a < 0.0f)
-            a += 360.0f;
+        if (a < 0.0f) a += 360.0f;
         setRotation(-a);
         buildParts();
     }
     building::update();
     if (m_eState == PLACING && !m_aParts.isEmpty())
-        for (int i = 1; i < m_aParts.size(); ++i)
-            m_aParts[i]->m_aInstances = m_aParts[0]->m_aInstances;
+        for (int i = 1; i < m_aParts.size(); ++i) m_aParts[i]->m_aInstances = m_aParts[0]->m_aInstances;
 }
 
 void building_bridge::updateFootprint()
@@ -176,13 +174,14 @@ chunk_array<chunk_array<vec3>> building_bridge::getYardPolygons()
 bool building_bridge::checkPlacement(placementFlags& flags)
 {
     building::checkPlacement(flags);
-    if (gpWorld->getTerrainHeight(m_vEnd, true) < 1.0f)
-        flags[placementFlags::ON_WATER] = true;
+    if (gpWorld->getTerrainHeight(m_vEnd, true) < 1.0f) flags[placementFlags::ON_WATER] = true;
     flags[placementFlags::TOO_LOW] = getDeckHeight() < 10.0f;
-    flags[placementFlags::TREES_UNREACHABLE] = gpPlacement->m_iGhostTreeCount > 0 && !gpPlacement->m_bTreesToRemoveReachable;
+    flags[placementFlags::TREES_UNREACHABLE] =
+        gpPlacement->m_iGhostTreeCount > 0 && !gpPlacement->m_bTreesToRemoveReachable;
     const float deck = getDeckHeight();
     for (int i = 1; i <= m_iSegments && i < m_aParts.size(); ++i) {
-        const float ground = std::max(0.0f, gpWorld->getTerrainHeight(m_aParts[i]->m_matWorld.transformPoint(vec3()), true));
+        const float ground =
+            std::max(0.0f, gpWorld->getTerrainHeight(m_aParts[i]->m_matWorld.transformPoint(vec3()), true));
         if (deck < ground || deck - ground > 70.0f) {
             flags[placementFlags::UNEVEN] = true;
             break;
@@ -190,8 +189,7 @@ bool building_bridge::checkPlacement(placementFlags& flags)
     }
     for (int refusal : {placementFlags::UNEVEN, placementFlags::OCCUPIED, placementFlags::INACCESSIBLE,
                         placementFlags::ON_WATER, placementFlags::TOO_LOW, placementFlags::TREES_UNREACHABLE})
-        if (flags[refusal])
-            return false;
+        if (flags[refusal]) return false;
     return true;
 }
 
@@ -226,8 +224,7 @@ void building_bridge::createNodes()
     const auto groundAt = [&](float x) { return gpWorld->getTerrainHeight(local(x, 0.0f), true); };
 
     int nearSteps = 0;
-    while (nearSteps < n && !(c - groundAt(SEGMENT * float(nearSteps) + 20.0f) > 30.0f))
-        ++nearSteps;
+    while (nearSteps < n && !(c - groundAt(SEGMENT * float(nearSteps) + 20.0f) > 30.0f)) ++nearSteps;
     const float b = SEGMENT * float(nearSteps);
     addWall(local(-25, -25), local(b, -25), true, true);
     addWall(local(-25, 25), local(b, 25), true, true);
@@ -235,18 +232,15 @@ void building_bridge::createNodes()
         addNode(p, true, false, false, true);
 
     int farSteps = 0;
-    while (farSteps < n && !(c - groundAt(SEGMENT * float(n - farSteps) - 20.0f) > 20.0f))
-        ++farSteps;
+    while (farSteps < n && !(c - groundAt(SEGMENT * float(n - farSteps) - 20.0f) > 20.0f)) ++farSteps;
     const float a = SEGMENT * float(farSteps);
     addWall(local(n40 + 25, 25), local(n40 - a - 10, 25), true, true);
     addWall(local(n40 + 25, -25), local(n40 - a - 10, -25), true, true);
     // The far bank joins the graph only once the bridge stands.
     for (const vec3& p : {local(n40 + 30, 30), local(n40 + 30, -30), local(n40 - a - 15, 30), local(n40 - a - 15, -30)})
-        if (NavNode* node = addNode(p, false, false, false, true))
-            node->iIsland = -1;
+        if (NavNode* node = addNode(p, false, false, false, true)) node->iIsland = -1;
     m_pSecondEntrance = addNode(local(n40 + 40, 0), false, false, false, true);
-    if (m_pSecondEntrance)
-        m_pSecondEntrance->iIsland = -1;
+    if (m_pSecondEntrance) m_pSecondEntrance->iIsland = -1;
 
     m_pEntrance = addNode(local(-30, 0), true, false, false, true);
     if (m_pEntrance) {
@@ -270,40 +264,30 @@ void building_bridge::createBuildNodes()
             builderNodeScope marking;
             node = manualNode(at);
         }
-        if (!node)
-            continue;
+        if (!node) continue;
         node->iIsland = gpWorld->m_iMainIsland;
         m_aBuildNodes.push(node);
-        for (buildStep& step : m_aParts[i]->m_aBuildSteps)
-            step.m_pBuilderNode = node;
-        if (m_pDeckStartNode)
-            postInterconnectRequest(worldNavQueue(), node, m_pDeckStartNode, false);
+        for (buildStep& step : m_aParts[i]->m_aBuildSteps) step.m_pBuilderNode = node;
+        if (m_pDeckStartNode) postInterconnectRequest(worldNavQueue(), node, m_pDeckStartNode, false);
     }
-    if (!gpWorld->m_aProjects.contains(this))
-        gpWorld->m_aProjects.push(this);
+    if (!gpWorld->m_aProjects.contains(this)) gpWorld->m_aProjects.push(this);
 }
 
 void building_bridge::mergeFarIsland(const chunk_array<NavNode*>& relinked)
 {
     const int main = gpWorld->m_iMainIsland;
     for (TreeInstance* tree : gpWorld->m_aTrees)
-        if (tree && tree->m_iIsland == m_iFarIsland)
-            tree->m_iIsland = main;
+        if (tree && tree->m_iIsland == m_iFarIsland) tree->m_iIsland = main;
     for (base* e : gpWorld->m_aBuildings) {
-        if (!e->isDeposit() || !e->isBuilding())
-            continue;
+        if (!e->isDeposit() || !e->isBuilding()) continue;
         auto* deposit = static_cast<building*>(e);
         NavNode* entrance = deposit->getEntranceNode();
-        if (!entrance || entrance->iIsland != m_iFarIsland)
-            continue;
-        for (NavNode* node : deposit->m_aNodes)
-            postNodeAddRequest(worldNavQueue(), node, true, false);
+        if (!entrance || entrance->iIsland != m_iFarIsland) continue;
+        for (NavNode* node : deposit->m_aNodes) postNodeAddRequest(worldNavQueue(), node, true, false);
     }
-    if (m_pSecondEntrance)
-        m_pSecondEntrance->iIsland = main;
+    if (m_pSecondEntrance) m_pSecondEntrance->iIsland = main;
     for (NavNode* node : relinked)
-        if (!node->bWater)
-            postSetIsland(node);
+        if (!node->bWater) postSetIsland(node);
 }
 
 void building_bridge::onConstructionFinished()
@@ -323,8 +307,7 @@ void building_bridge::onConstructionFinished()
             relinked.push(node);
         }
     // Without a land island at the far end there is nothing to join.
-    if (m_iFarIsland != -1 && gpWorld->m_iMainIsland != m_iFarIsland)
-        mergeFarIsland(relinked);
+    if (m_iFarIsland != -1 && gpWorld->m_iMainIsland != m_iFarIsland) mergeFarIsland(relinked);
     gpWorld->reconsiderAllReedPoints();
     invalidatePathsNearSegment(*gpWorld, vec2(m_vPos.x, m_vPos.z), vec2(m_vEnd.x, m_vEnd.z));
     building::onConstructionFinished();
@@ -354,8 +337,8 @@ void building_bridge::draw(const mat4& viewProj, const mat4& shadow)
         for (int i = 1; i < m_iSegments; i += 2) {
             mat4 offset;
             offset.setTranslation(vec3(SEGMENT * float(i), h, 0.0f));
-            currentBuildingRenderer().drawModel(support, m_matWorld * offset, level, buildingRenderer::ALL_STAGES,
-                                                1.0f, 1.0f);
+            currentBuildingRenderer().drawModel(support, m_matWorld * offset, level, buildingRenderer::ALL_STAGES, 1.0f,
+                                                1.0f);
         }
     }
     building::draw(viewProj, shadow);

@@ -2,14 +2,14 @@
 
 #include "buildings/logistics/building_construction_department.h"
 
-#include "hud/government_panel.h"
 #include "buildings/town/town_kit.h"
 #include "core/archive.h"
 #include "ent/task.h"
+#include "hud/government_panel.h"
 #include "hud/ui_building_properties.h"
 #include "world/camp.h"
-#include "world/world_state.h"
 #include "world/searches.h"
+#include "world/world_state.h"
 
 namespace ent {
 

@@ -31,7 +31,8 @@ chunk_array<chunk_array<vec3>> building_camp_hover::getGroundOutlines()
     chunk_array<vec3> ring;
     for (int j = 0; j < OUTLINE_POINTS; ++j) {
         const float a = static_cast<float>(j) * step;
-        ring.push(m_matWorld.transformPoint(vec3(OUTLINE_RADIUS * std::cos(a), 0.0f, OUTLINE_RADIUS * std::sin(a) - 50.0f)));
+        ring.push(
+            m_matWorld.transformPoint(vec3(OUTLINE_RADIUS * std::cos(a), 0.0f, OUTLINE_RADIUS * std::sin(a) - 50.0f)));
     }
     chunk_array<chunk_array<vec3>> outlines;
     outlines.push(ring);

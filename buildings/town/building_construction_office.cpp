@@ -32,16 +32,12 @@ void building_construction_office::createNodes()
 
 std::shared_ptr<ai::task> building_construction_office::getNextTask(citizen* worker)
 {
-    if (m_eState != ACTIVE || !worker || !gpWorld)
-        return building::getNextTask(worker);
+    if (m_eState != ACTIVE || !worker || !gpWorld) return building::getNextTask(worker);
     building* project = gpWorld->getNextProject(false, true);
-    if (!project)
-        return building::getNextTask(worker);
+    if (!project) return building::getNextTask(worker);
     if (project->getDeliverableNeeds(true) > 0)
-        if (std::shared_ptr<ai::task> supply = builderTasks::supply(*this, *project, worker))
-            return supply;
-    if (project->countOpenBuildSteps() > 0)
-        return builderTasks::build(*this, *project, worker, false);
+        if (std::shared_ptr<ai::task> supply = builderTasks::supply(*this, *project, worker)) return supply;
+    if (project->countOpenBuildSteps() > 0) return builderTasks::build(*this, *project, worker, false);
     return building::getNextTask(worker);
 }
 

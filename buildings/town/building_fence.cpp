@@ -25,17 +25,13 @@ bool runTouchesWater(const vec3& from, const vec3& to)
 {
     const vec3 d = to - from;
     for (float along : {0.5f, 0.25f, 0.75f})
-        if (gpWorld->getTerrainHeight(from + d * along, true) <= 0.0f)
-            return true;
+        if (gpWorld->getTerrainHeight(from + d * along, true) <= 0.0f) return true;
     return false;
 }
 
 } // namespace
 
-void building_fence::init()
-{
-    setFenceModel(m_sVariant + str(".tst"));
-}
+void building_fence::init() { setFenceModel(m_sVariant + str(".tst")); }
 
 void building_fence::setFenceModel(const str& modelFile)
 {
@@ -50,15 +46,11 @@ void building_fence::setFenceModel(const str& modelFile)
     m_bNoStorage = true;
 }
 
-float building_fence::getLength() const
-{
-    return groundDistance(m_vPos, m_vEnd);
-}
+float building_fence::getLength() const { return groundDistance(m_vPos, m_vEnd); }
 
 bool building_fence::isSnappingDisabled() const
 {
-    if (!gpWorld || !gpWorld->m_pInput)
-        return false;
+    if (!gpWorld || !gpWorld->m_pInput) return false;
     const hotkey* noSnap = findHotkey(gHotkeys, "Disable snapping", 16);
     return noSnap && noSnap->m_iKey > 0 && gpWorld->m_pInput->isKeyHeld(noSnap->m_iKey);
 }
@@ -76,25 +68,21 @@ bool building_fence::snapToFences(const vec3& point, const bool& endOnly)
     };
     if (gpWorld && !isSnappingDisabled()) {
         for (base* e : gpWorld->m_aBuildings) {
-            if (e == this || !e->isBuilding())
-                continue;
+            if (e == this || !e->isBuilding()) continue;
             auto* other = static_cast<building*>(e);
             for (const fence_section& f : other->m_aFenceSections) {
                 consider(f.m_vStart, f.m_vStart.y);
                 consider(f.m_vEnd, f.m_vEnd.y);
             }
-            for (const vec3& post : other->m_aSnapPoints)
-                consider(post, 0.0f);
+            for (const vec3& post : other->m_aSnapPoints) consider(post, 0.0f);
         }
     }
-    if (!endOnly)
-        m_vPos = result;
+    if (!endOnly) m_vPos = result;
     m_vEnd = result;
     m_vEnd.y = 0.001f;
     m_vPos.y = 0.0f;
     m_matWorld.setTranslation(m_vPos);
-    if (!m_aFenceSections.isEmpty())
-        m_aFenceSections[0].place(m_vPos, vec3(m_vEnd.x + 0.000001f, 0.001f, m_vEnd.z));
+    if (!m_aFenceSections.isEmpty()) m_aFenceSections[0].place(m_vPos, vec3(m_vEnd.x + 0.000001f, 0.001f, m_vEnd.z));
     return best < 5e8f;
 }
 
@@ -113,8 +101,7 @@ bool building_fence::checkPlacement(placementFlags& flags)
     }
     for (int refusal : {placementFlags::TOO_LONG, placementFlags::TOO_SHORT, placementFlags::OCCUPIED,
                         placementFlags::INACCESSIBLE, placementFlags::ON_WATER})
-        if (flags[refusal])
-            return false;
+        if (flags[refusal]) return false;
     return true;
 }
 
@@ -147,11 +134,10 @@ void building_fence::createNodes()
 {
     vec3 d = m_vEnd - m_vPos;
     const float length3 = d.length();
-    if (length3 > 0.0f)
-        d = d * (1.0f / length3);
+    if (length3 > 0.0f) d = d * (1.0f / length3);
     const float length = getLength();
-    const vec3 side = length > 0.0f ? vec3(-(m_vEnd.z - m_vPos.z), 0.0f, m_vEnd.x - m_vPos.x) * (10.0f / length)
-                                    : vec3();
+    const vec3 side =
+        length > 0.0f ? vec3(-(m_vEnd.z - m_vPos.z), 0.0f, m_vEnd.x - m_vPos.x) * (10.0f / length) : vec3();
     addWall(m_vPos - d * 5.1f, m_vEnd + d * 5.1f, true, true);
     const vec3 before = m_vPos - d * 5.11f;
     const vec3 after = m_vEnd + d * 5.11f;
@@ -172,8 +158,7 @@ void building_fence::draw(const mat4& viewProj, const mat4& shadow)
     }
     // A ghost not yet drawn out shows where the run will start.
     static const int marker = townParts::modelIndex("marker.tst");
-    if (!gpWorld || marker < 0)
-        return;
+    if (!gpWorld || marker < 0) return;
     const float h = gpWorld->getTerrainHeight(m_vPos, true);
     mat4 at;
     at.setTranslation(vec3(m_vPos.x, h + m_vPos.y, m_vPos.z));
@@ -192,8 +177,7 @@ void building_fence::load(archive& ar)
 {
     building::load(ar);
     ar.readString(m_sVariant);
-    if (!m_aFenceSections.isEmpty())
-        m_vEnd = m_aFenceSections[0].m_vEnd;
+    if (!m_aFenceSections.isEmpty()) m_vEnd = m_aFenceSections[0].m_vEnd;
 }
 
 } // namespace ent

@@ -15,8 +15,7 @@ struct gazeboLayout {
 };
 
 const gazeboLayout kSmallGazebo = {
-    {vec3(-8, 0, -8), vec3(-8, 0, 0), vec3(-8, 0, 8), vec3(8, 0, 8), vec3(8, 0, 0), vec3(8, 0, -8)},
-    vec3(0, 0, -40)};
+    {vec3(-8, 0, -8), vec3(-8, 0, 0), vec3(-8, 0, 8), vec3(8, 0, 8), vec3(8, 0, 0), vec3(8, 0, -8)}, vec3(0, 0, -40)};
 const gazeboLayout kRoundGazebo = {
     {vec3(-10, 0, -10), vec3(-14, 0, 0), vec3(-10, 0, 10), vec3(10, 0, 10), vec3(14, 0, 0), vec3(10, 0, -10)},
     vec3(0, 0, -45)};
@@ -43,8 +42,7 @@ void building_gazebo::createNodes()
 {
     makeSeats();
     const gazeboLayout& layout = m_iVariant == GAZEBO2 ? kSmallGazebo : kRoundGazebo;
-    for (int i = 0; i < 6; ++i)
-        addSeatNode(i, m_matWorld.transformPoint(layout.seats[i]));
+    for (int i = 0; i < 6; ++i) addSeatNode(i, m_matWorld.transformPoint(layout.seats[i]));
     m_pEntrance = addNode(m_matWorld.transformPoint(layout.entrance), true, false, false, true);
     building::createNodes();
 }
@@ -52,8 +50,7 @@ void building_gazebo::createNodes()
 float building_gazebo::getSeatAngle(NavNode* seatNode)
 {
     const int i = seatOf(seatNode);
-    if (m_iVariant == GAZEBO2)
-        return m_flAngle + (i >= 0 && i < 3 ? 90.0f : -90.0f);
+    if (m_iVariant == GAZEBO2) return m_flAngle + (i >= 0 && i < 3 ? 90.0f : -90.0f);
     static constexpr float kTurns[6] = {45.0f, 90.0f, 135.0f, -135.0f, -90.0f, -45.0f};
     return m_flAngle + (i >= 0 ? kTurns[i] : 45.0f);
 }

@@ -9,8 +9,8 @@
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
-#include "world/world_state.h"
 #include "world/searches.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -18,15 +18,11 @@ namespace {
 
 float cartLoad(resource::type type, bool forWagon)
 {
-    if (!forWagon)
-        return resource::getCartCapacity(type);
+    if (!forWagon) return resource::getCartCapacity(type);
     return type == resource::CHICKEN_EGG ? 1000.0f : 3.0f * resource::getCartCapacity(type);
 }
 
-float barrelHeading()
-{
-    return static_cast<float>(gameRandom() % 1000) / 1000.0f * 350.0f;
-}
+float barrelHeading() { return static_cast<float>(gameRandom() % 1000) / 1000.0f * 350.0f; }
 
 } // namespace
 
@@ -53,8 +49,8 @@ void building_granary::init()
     building::init();
     if (m_aParts.isEmpty()) {
         addTownPart(*this, "building_granary.tst", "building_granary.build");
-        for (const vec3& at : {vec3(26.0f, 9.6f, randomFloat(-55.0f, -30.0f)), vec3(17.0f, 9.6f, 51.0f),
-                               vec3(19.0f, 9.6f, 43.0f)}) {
+        for (const vec3& at :
+             {vec3(26.0f, 9.6f, randomFloat(-55.0f, -30.0f)), vec3(17.0f, 9.6f, 51.0f), vec3(19.0f, 9.6f, 43.0f)}) {
             buildingPart* barrel = addTownPart(*this, "prop_barrel.tst", nullptr, at, barrelHeading());
             barrel->m_flShade = 0.5f;
             barrel->m_flLodDistance = 1500.0f;
@@ -86,8 +82,7 @@ void building_granary::load(archive& ar)
     ar.readNodeRef(&m_pReservedNode);
     int32_t count = 0;
     ar.readInt(count);
-    if (count < 0 || count > MAX_TARGETS)
-        failLoad("granary list longer than its panel", count);
+    if (count < 0 || count > MAX_TARGETS) failLoad("granary list longer than its panel", count);
     ar.checkCount(count, 12);
     m_aTargets.resize(count);
     for (granaryTarget& row : m_aTargets) {
@@ -106,10 +101,7 @@ float building_granary::heldStock(int32_t type) const
     return getResourceAmount(static_cast<resource::type>(type), false, true);
 }
 
-bool building_granary::isSourceOf(const resource::type& type)
-{
-    return hasFreeStock(*this, type);
-}
+bool building_granary::isSourceOf(const resource::type& type) { return hasFreeStock(*this, type); }
 
 bool building_granary::tradesWithHouseholds() const
 {
@@ -118,22 +110,18 @@ bool building_granary::tradesWithHouseholds() const
 
 bool building_granary::buysResource(const resource::type& type)
 {
-    if (isStorageFull() || !tradesWithHouseholds())
-        return false;
+    if (isStorageFull() || !tradesWithHouseholds()) return false;
     for (const granaryTarget& row : m_aTargets)
-        if (row.m_iResource == type && row.m_bBuy && row.m_flTarget - heldStock(type) > 0.0f)
-            return true;
+        if (row.m_iResource == type && row.m_bBuy && row.m_flTarget - heldStock(type) > 0.0f) return true;
     return false;
 }
 
 float building_granary::getBuyAmount(const resource::type& type)
 {
-    if (!tradesWithHouseholds())
-        return 0.0f;
+    if (!tradesWithHouseholds()) return 0.0f;
     for (const granaryTarget& row : m_aTargets) {
         const float missing = row.m_flTarget - heldStock(type);
-        if (row.m_iResource == type && row.m_bBuy && missing > 0.0f)
-            return missing;
+        if (row.m_iResource == type && row.m_bBuy && missing > 0.0f) return missing;
     }
     return 0.0f;
 }
@@ -147,11 +135,9 @@ void building_granary::createNodes()
 
 bool building_granary::canAcceptResource(const int& type, const float& amount)
 {
-    if (m_eState != ACTIVE || m_bEmptying)
-        return false;
+    if (m_eState != ACTIVE || m_bEmptying) return false;
     for (const granaryTarget& row : m_aTargets)
-        if (row.m_iResource == type && amount <= row.m_flTarget - heldStock(type))
-            return true;
+        if (row.m_iResource == type && amount <= row.m_flTarget - heldStock(type)) return true;
     return false;
 }
 
@@ -172,17 +158,13 @@ resource building_granary::chooseResourceToFetch()
     resource result{resource::NONE, 0.0f, false, false};
     float lowest = resource::UNLIMITED;
     for (const granaryTarget& row : m_aTargets) {
-        if (row.m_flTarget == 0.0f)
-            continue;
+        if (row.m_flTarget == 0.0f) continue;
         const float held = heldStock(row.m_iResource);
-        if (held >= row.m_flTarget || held >= lowest)
-            continue;
+        if (held >= row.m_flTarget || held >= lowest) continue;
         const resource::type type = static_cast<resource::type>(row.m_iResource);
-        if (!findSupplier(resource{type, 0.0f, false, false}, 0.0f, true))
-            continue;
+        if (!findSupplier(resource{type, 0.0f, false, false}, 0.0f, true)) continue;
         const float amount = row.m_flTarget - held;
-        if (amount < 1.0f)
-            continue;
+        if (amount < 1.0f) continue;
         lowest = held;
         result = resource{type, amount, false, false};
     }
@@ -192,17 +174,14 @@ resource building_granary::chooseResourceToFetch()
 resource building_granary::chooseResourceForCart(const float& minFullness, const bool& forWagon)
 {
     resource result{resource::NONE, 0.0f, false, false};
-    if (isStorageFull())
-        return result;
+    if (isStorageFull()) return result;
     float lowest = resource::UNLIMITED;
     for (const granaryTarget& row : m_aTargets) {
         const resource::type type = static_cast<resource::type>(row.m_iResource);
         const float held = heldStock(type);
         const float load = cartLoad(type, forWagon);
-        if (held >= row.m_flTarget || load * minFullness > row.m_flTarget - held)
-            continue;
-        if (!findSupplier(resource{type, 0.0f, false, false}, load * minFullness, true))
-            continue;
+        if (held >= row.m_flTarget || load * minFullness > row.m_flTarget - held) continue;
+        if (!findSupplier(resource{type, 0.0f, false, false}, load * minFullness, true)) continue;
         if (held < lowest) {
             lowest = held;
             result = resource{type, std::min(row.m_flTarget - held, load), false, false};
@@ -213,16 +192,13 @@ resource building_granary::chooseResourceForCart(const float& minFullness, const
 
 std::shared_ptr<ai::task> building_granary::getNextTask(citizen* c)
 {
-    if (m_eState != ACTIVE)
-        return building::getNextTask(c);
+    if (m_eState != ACTIVE) return building::getNextTask(c);
     bool restock = false;
     for (const granaryTarget& row : m_aTargets)
         restock = restock || row.m_flTarget * RESTOCK_SHARE > heldStock(row.m_iResource);
     if (restock)
-        if (std::shared_ptr<ai::task> plan = createTransportTask(c, nullptr, nullptr))
-            return plan;
-    if (std::shared_ptr<ai::task> plan = stockStalls(c))
-        return plan;
+        if (std::shared_ptr<ai::task> plan = createTransportTask(c, nullptr, nullptr)) return plan;
+    if (std::shared_ptr<ai::task> plan = stockStalls(c)) return plan;
     return building::getNextTask(c);
 }
 
@@ -230,35 +206,27 @@ std::shared_ptr<ai::task> building_granary::stockStalls(citizen* c)
 {
     chunk_array<building_shop*> stalls;
     for (base* e : gpWorld->m_aBuildings) {
-        if (!e->isShop())
-            continue;
+        if (!e->isShop()) continue;
         auto* stall = static_cast<building_shop*>(e);
-        if (stall->m_eState != ACTIVE || stall->m_aWorkers.isEmpty())
-            continue;
+        if (stall->m_eState != ACTIVE || stall->m_aWorkers.isEmpty()) continue;
         const float dx = stall->m_vPos.x - m_vPos.x;
         const float dz = stall->m_vPos.z - m_vPos.z;
-        if (std::sqrt(dx * dx + dz * dz) > STALL_REACH)
-            continue;
-        if (gpWorld->getPathDistance(stall->getEntranceNode(), getEntranceNode(), false) >= STALL_REACH)
-            continue;
+        if (std::sqrt(dx * dx + dz * dz) > STALL_REACH) continue;
+        if (gpWorld->getPathDistance(stall->getEntranceNode(), getEntranceNode(), false) >= STALL_REACH) continue;
         stalls.push(stall);
     }
-    for (int32_t n = stalls.size(); n > 1; --n)
-        std::swap(stalls[n - 1], stalls[gameRandom() % n]);
+    for (int32_t n = stalls.size(); n > 1; --n) std::swap(stalls[n - 1], stalls[gameRandom() % n]);
     for (building_shop* stall : stalls)
         for (const resource& wanted : stall->getWantedGoods()) {
-            if (!hasFreeStock(*this, wanted.m_eType))
-                continue;
-            if (std::shared_ptr<ai::task> plan = stall->createTransportTask(c, this, &wanted))
-                return plan;
+            if (!hasFreeStock(*this, wanted.m_eType)) continue;
+            if (std::shared_ptr<ai::task> plan = stall->createTransportTask(c, this, &wanted)) return plan;
         }
     return nullptr;
 }
 
 void building_granary::copySettingsFrom(building* other)
 {
-    if (!other || !other->isGranary())
-        return;
+    if (!other || !other->isGranary()) return;
     m_aTargets = static_cast<building_granary*>(other)->m_aTargets;
 }
 

@@ -33,10 +33,8 @@ uiButton* imageButton(const uiBox& panel, float x, float y, const char* normal, 
 {
     auto* button = new uiButton(granaryPoint(panel, x, y), hud::scaledSize(18, 18), wstr());
     button->setTexture(hud::texture(normal));
-    if (hover)
-        button->setHoverTexture(hud::texture(hover));
-    if (tip)
-        button->setTooltip(hud::tr(tip), wstr());
+    if (hover) button->setHoverTexture(hud::texture(hover));
+    if (tip) button->setTooltip(hud::tr(tip), wstr());
     return button;
 }
 
@@ -44,38 +42,31 @@ uiButton* imageButton(const uiBox& panel, float x, float y, const char* normal, 
 // click is over (the boxes go through the UI system's deletion).
 void rebuildPanel(uiBuildingProperties* panel, building* b)
 {
-    if (panel && panel->m_pBuilding == b)
-        panel->setBuilding(b, true);
+    if (panel && panel->m_pBuilding == b) panel->setBuilding(b, true);
 }
 
 uiBox* granaryRoot(uiBox* box)
 {
-    while (box && box->m_pParent)
-        box = box->m_pParent;
+    while (box && box->m_pParent) box = box->m_pParent;
     return box;
 }
 
 } // namespace
 
-bool building_granary::isGardenOrOrchardProduce(int32_t type)
-{
-    return gaGardenAndOrchardProduce.contains(type);
-}
+bool building_granary::isGardenOrOrchardProduce(int32_t type) { return gaGardenAndOrchardProduce.contains(type); }
 
 chunk_array<resource::type> building_granary::targetChoices() const
 {
     chunk_array<resource::type> goods;
     auto offer = [&](int32_t type) {
         bool listed = false;
-        for (const granaryTarget& row : m_aTargets)
-            listed = listed || row.m_iResource == type;
+        for (const granaryTarget& row : m_aTargets) listed = listed || row.m_iResource == type;
         if (!listed && !goods.contains(static_cast<resource::type>(type)))
             goods.push(static_cast<resource::type>(type));
     };
-    for (int32_t food : gaFoodResources)
-        offer(food);
-    for (resource::type extra : {resource::SUNFLOWER, resource::WHEAT, resource::BARLEY, resource::HORILKA,
-                                 resource::MEAD})
+    for (int32_t food : gaFoodResources) offer(food);
+    for (resource::type extra :
+         {resource::SUNFLOWER, resource::WHEAT, resource::BARLEY, resource::HORILKA, resource::MEAD})
         offer(extra);
     sortByResourceName(goods);
     return goods;
@@ -83,27 +74,23 @@ chunk_array<resource::type> building_granary::targetChoices() const
 
 void building_granary::addTarget(resource::type type)
 {
-    if (m_aTargets.size() >= MAX_TARGETS || !resource::isValidType(type))
-        return;
+    if (m_aTargets.size() >= MAX_TARGETS || !resource::isValidType(type)) return;
     m_aTargets.push(granaryTarget{type, 0.0f, 0, false});
 }
 
 void building_granary::setTargetFromText(int32_t row, const wstr& text)
 {
-    if (row < 0 || row >= m_aTargets.size())
-        return;
+    if (row < 0 || row >= m_aTargets.size()) return;
     char narrow[32] = {};
     const int32_t n = std::min<int32_t>(text.length(), 31);
-    for (int32_t i = 0; i < n; ++i)
-        narrow[i] = static_cast<char>(text.c_str()[i] & 0x7f);
+    for (int32_t i = 0; i < n; ++i) narrow[i] = static_cast<char>(text.c_str()[i] & 0x7f);
     const long value = std::strtol(narrow, nullptr, 10);
     m_aTargets[row].m_flTarget = static_cast<float>(std::clamp(value, 0L, 1000000000L));
 }
 
 void building_granary::fillInfoPanel(uiBuildingProperties* panel)
 {
-    if (!panel)
-        return;
+    if (!panel) return;
     for (int32_t i = 0; i < MAX_TARGETS; ++i) {
         const float y = kFirstRowY + kRowStep * static_cast<float>(i);
         if (i < m_aTargets.size()) {
@@ -121,8 +108,7 @@ void building_granary::fillInfoPanel(uiBuildingProperties* panel)
                                            : imageButton(*panel, 298, y, "ui_button_buy_off.png",
                                                          "ui_button_buy_off_hover.png", "Buy from local producers");
                 buy->setOnClick([this, i, panel](uiBox*) {
-                    if (i < m_aTargets.size())
-                        m_aTargets[i].m_bBuy = !m_aTargets[i].m_bBuy;
+                    if (i < m_aTargets.size()) m_aTargets[i].m_bBuy = !m_aTargets[i].m_bBuy;
                     rebuildPanel(panel, this);
                 });
                 panel->addChild(buy);
@@ -130,8 +116,7 @@ void building_granary::fillInfoPanel(uiBuildingProperties* panel)
             uiButton* remove =
                 imageButton(*panel, 320, y, "ui_button_delete.png", "ui_button_delete_hover.png", nullptr);
             remove->setOnClick([this, i, panel](uiBox*) {
-                if (i < m_aTargets.size())
-                    m_aTargets.erase(i);
+                if (i < m_aTargets.size()) m_aTargets.erase(i);
                 rebuildPanel(panel, this);
             });
             panel->addChild(remove);
@@ -139,8 +124,7 @@ void building_granary::fillInfoPanel(uiBuildingProperties* panel)
             uiButton* add = imageButton(*panel, 42, y, "ui_add_btn.png", nullptr, "Click to add resource");
             add->setOnClick([this, panel](uiBox* clicked) {
                 uiBox* root = granaryRoot(clicked);
-                if (!root)
-                    return;
+                if (!root) return;
                 auto* choice = new uiResourceSelect(clicked->m_vPosition, hud::scaledSize(180, 400));
                 choice->m_pGranary = this;
                 choice->m_fnFill = [this, panel](uiResourceSelect* list) {
@@ -168,19 +152,18 @@ void building_granary::fillInfoPanel(uiBuildingProperties* panel)
     }
     auto* box = new uiCheckBox(granaryPoint(*panel, 40, 380), hud::tr("Take from other granaries"));
     box->setChecked(m_bTakeFromOtherGranaries);
-    box->setOnClick([this](uiBox* clicked) { m_bTakeFromOtherGranaries = static_cast<uiCheckBox*>(clicked)->isChecked(); });
+    box->setOnClick(
+        [this](uiBox* clicked) { m_bTakeFromOtherGranaries = static_cast<uiCheckBox*>(clicked)->isChecked(); });
     panel->addChild(box);
 }
 
 void building_granary::refreshInfoPanel(uiBuildingProperties* panel)
 {
-    if (!panel)
-        return;
+    if (!panel) return;
     for (int32_t i = 0; i < MAX_TARGETS; ++i) {
         const float y = kShownFirstRowY + kRowStep * static_cast<float>(i);
         hud::rect(granaryPoint(*panel, 40, y), hud::scaledSize(300, 22), hud::kBlack, 0.15f);
-        if (i >= m_aTargets.size())
-            continue;
+        if (i >= m_aTargets.size()) continue;
         const granaryTarget& row = m_aTargets[i];
         resource record;
         record.m_eType = static_cast<resource::type>(row.m_iResource);

@@ -25,8 +25,7 @@ constexpr float kPlotHeight = 20.0f;
 
 void fillGraveModels()
 {
-    if (!gaGraveModels.isEmpty())
-        return;
+    if (!gaGraveModels.isEmpty()) return;
     for (int i = 1; i <= building_grave::GRAVE_MODELS; ++i) {
         char name[40];
         std::snprintf(name, sizeof name, "building_grave_var%02d.tst", i);
@@ -62,8 +61,7 @@ void building_grave::init()
 
 void building_grave::showGravestone()
 {
-    if (m_aParts.size() < 2)
-        return;
+    if (m_aParts.size() < 2) return;
     m_aParts[1]->m_iModel = gaGraveModels[m_iGraveModel];
     m_aParts[0]->m_bVisible = false;
     m_aParts[1]->m_bVisible = true;
@@ -100,24 +98,20 @@ void building_grave::createNodes()
 bool building_grave::checkPlacement(placementFlags& flags)
 {
     building::checkPlacement(flags);
-    if (gpWorld && gpPlacement->m_iGhostTreeCount > 0)
-        flags[placementFlags::GRAVE_NOT_CLEARED] = true;
+    if (gpWorld && gpPlacement->m_iGhostTreeCount > 0) flags[placementFlags::GRAVE_NOT_CLEARED] = true;
     for (int refusal : {placementFlags::OCCUPIED, placementFlags::INACCESSIBLE, placementFlags::ON_WATER,
                         placementFlags::UNEVEN, placementFlags::GRAVE_NOT_CLEARED})
-        if (flags[refusal])
-            return false;
+        if (flags[refusal]) return false;
     return true;
 }
 
 wstr building_grave::getBuriedName() const
 {
     wstr name;
-    if (!gpWorld)
-        return name;
+    if (!gpWorld) return name;
     const bool male = m_iSex == citizen::MALE;
     const chunk_array<wstr>& firstNames = male ? gpWorld->m_aMaleNames : gpWorld->m_aFemaleNames;
-    if (m_iFirstName >= 0 && m_iFirstName < firstNames.size())
-        name = firstNames[m_iFirstName];
+    if (m_iFirstName >= 0 && m_iFirstName < firstNames.size()) name = firstNames[m_iFirstName];
     if (m_iSurname >= 0 && m_iSurname < gpWorld->m_aSurnames.size()) {
         name += wstr(u" ");
         name += male ? gpWorld->m_aSurnames[m_iSurname].m_sMale : gpWorld->m_aSurnames[m_iSurname].m_sFemale;
@@ -134,8 +128,7 @@ wstr building_grave::getYearsText() const
 
 void building_grave::refreshInfoPanel(uiBuildingProperties* panel)
 {
-    if (!isTaken() || !panel || !gpMorvena)
-        return;
+    if (!isTaken() || !panel || !gpMorvena) return;
     morvena& ui = *gpMorvena;
     const vec2 at = panel->getPosition();
     const float x = at.x + panel->getSize().x * 0.5f;
@@ -158,12 +151,12 @@ void building_grave::save(archive& ar)
 void building_grave::load(archive& ar)
 {
     building::load(ar);
-    for (int32_t* value : {&m_iGraveModel, &m_iFirstName, &m_iSurname, &m_iSex, &m_iCause, &m_iBirthYear,
-                           &m_iDeathYear})
+    for (int32_t* value :
+         {&m_iGraveModel, &m_iFirstName, &m_iSurname, &m_iSex, &m_iCause, &m_iBirthYear, &m_iDeathYear})
         ar.readInt(*value);
     if (m_iGraveModel < -1 || m_iGraveModel >= GRAVE_MODELS) {
-        logLine("WARNING: %s: gravestone %d is none of the %d; the first is shown", m_sTypeName.c_str(),
-                m_iGraveModel, GRAVE_MODELS);
+        logLine("WARNING: %s: gravestone %d is none of the %d; the first is shown", m_sTypeName.c_str(), m_iGraveModel,
+                GRAVE_MODELS);
         m_iGraveModel = 0;
     }
 }

@@ -22,28 +22,19 @@ void building_guard_point::init()
     m_bNoStorage = true;
 }
 
-void building_guard_point::createNodes()
-{
-    m_pEntrance = addNode(m_vPos, true, false, false, true);
-}
+void building_guard_point::createNodes() { m_pEntrance = addNode(m_vPos, true, false, false, true); }
 
-base* building_guard_point::getOwner()
-{
-    return m_pGuardhouse;
-}
+base* building_guard_point::getOwner() { return m_pGuardhouse; }
 
 void building_guard_point::forgetFreed(base* freed)
 {
-    if (freed == m_pGuardhouse)
-        m_pGuardhouse = nullptr;
-    if (freed == m_pLinkedPoint)
-        m_pLinkedPoint = nullptr;
+    if (freed == m_pGuardhouse) m_pGuardhouse = nullptr;
+    if (freed == m_pLinkedPoint) m_pLinkedPoint = nullptr;
 }
 
 std::shared_ptr<ai::task> building_guard_point::getNextTask(citizen* worker)
 {
-    if (m_eState != ACTIVE || !m_pLinkedPoint || !m_pLinkedPoint->m_pEntrance)
-        return building::getNextTask(worker);
+    if (m_eState != ACTIVE || !m_pLinkedPoint || !m_pLinkedPoint->m_pEntrance) return building::getNextTask(worker);
     auto patrol = std::make_shared<ai::task>();
     patrol->m_bWorkLoop = false;
     patrol->addAction(m_pLinkedPoint->m_pEntrance, 0.5f, m_pLinkedPoint, ai::action::WORK_LOOP, false, -1, nullptr,
@@ -53,26 +44,23 @@ std::shared_ptr<ai::task> building_guard_point::getNextTask(citizen* worker)
 
 bool building_guard_point::isMarkerShown() const
 {
-    if (m_eState == PLACING)
-        return true;
+    if (m_eState == PLACING) return true;
     const base* selected = gpWorld ? gpPlacement->m_pSelected : nullptr;
-    if (!selected)
-        return false;
+    if (!selected) return false;
     return selected == this || selected == m_pGuardhouse || (m_bIsSecondPoint && selected == m_pLinkedPoint);
 }
 
 void building_guard_point::draw(const mat4& viewProj, const mat4&)
 {
-    if (!gpWorld || !isMarkerShown())
-        return;
+    if (!gpWorld || !isMarkerShown()) return;
     const float h = gpWorld->getTerrainHeight(m_vPos, true);
-    drawDebugLine(m_vPos, vec3(m_vPos.x, h + 30.0f + m_vPos.y, m_vPos.z), viewProj, vec4(0.8f, 0.1f, 0.1f, 1.0f), false);
+    drawDebugLine(m_vPos, vec3(m_vPos.x, h + 30.0f + m_vPos.y, m_vPos.z), viewProj, vec4(0.8f, 0.1f, 0.1f, 1.0f),
+                  false);
 }
 
 void building_guard_point::startSecondPoint()
 {
-    if (!gpWorld)
-        return;
+    if (!gpWorld) return;
     gpWorld->startHoverBuilding(str("building_guard_point"));
     if (auto* ghost = dynamic_cast<building_guard_point*>(gpWorld->m_pHover)) {
         ghost->m_pGuardhouse = m_pGuardhouse;
@@ -83,10 +71,9 @@ void building_guard_point::startSecondPoint()
 
 void building_guard_point::fillInfoPanel(uiBuildingProperties* panel)
 {
-    if (!panel)
-        return;
-    m_pAddPointButton =
-        new uiButton(townParts::panelPoint(*panel, 10.0f, 150.0f), hud::scaledSize(150.0f, 20.0f), wstr(u"Add patrol point"));
+    if (!panel) return;
+    m_pAddPointButton = new uiButton(townParts::panelPoint(*panel, 10.0f, 150.0f), hud::scaledSize(150.0f, 20.0f),
+                                     wstr(u"Add patrol point"));
     panel->addChild(m_pAddPointButton);
     m_pAddPointButton->setOnClick([this](uiBox*) { startSecondPoint(); });
 }

@@ -20,13 +20,11 @@ namespace {
 
 void dropButton(uiButton*& button)
 {
-    if (!button)
-        return;
+    if (!button) return;
     if (gpMorvena) {
         gpMorvena->deleteBox(button);
     } else {
-        if (button->m_pParent)
-            button->m_pParent->removeChild(button);
+        if (button->m_pParent) button->m_pParent->removeChild(button);
         delete button;
     }
     button = nullptr;
@@ -52,11 +50,9 @@ void building_guardhouse::createNodes()
 
 void building_guardhouse::findAdvisor()
 {
-    if (m_pAdvisor || !gpWorld)
-        return;
+    if (m_pAdvisor || !gpWorld) return;
     for (base* e : gpWorld->m_aEnts) {
-        if (!e->isCitizen())
-            continue;
+        if (!e->isCitizen()) continue;
         auto* c = static_cast<citizen*>(e);
         if (c->m_flAge > 18.0f && c->m_iSex == citizen::MALE && !c->m_pWorkplace && c->m_bEducated && !c->m_bTrash) {
             m_pAdvisor = c;
@@ -78,16 +74,14 @@ void building_guardhouse::removeRequestedOrders()
             ++i;
             continue;
         }
-        if (order.m_pFirstPoint)
-            order.m_pFirstPoint->m_bTrash = true;
+        if (order.m_pFirstPoint) order.m_pFirstPoint->m_bTrash = true;
         dropButton(order.m_pDeleteButton);
         m_aGuardOrders.erase(i, 1);
         removed = true;
     }
     // The rows below moved up: their buttons are made again where they now belong.
     if (removed)
-        for (guardOrder& order : m_aGuardOrders)
-            dropButton(order.m_pDeleteButton);
+        for (guardOrder& order : m_aGuardOrders) dropButton(order.m_pDeleteButton);
 }
 
 void building_guardhouse::update()
@@ -109,22 +103,19 @@ void building_guardhouse::forgetFreed(base* freed)
     }
     for (int i = m_aGuardOrders.size() - 1; i >= 0; --i) {
         guardOrder& order = m_aGuardOrders[i];
-        if (order.m_pSecondPoint == freed)
-            order.m_pSecondPoint = nullptr;
+        if (order.m_pSecondPoint == freed) order.m_pSecondPoint = nullptr;
         if (order.m_pFirstPoint == freed) {
             // An order without its start has no patrol left.
             dropButton(order.m_pDeleteButton);
             m_aGuardOrders.erase(i, 1);
-            for (guardOrder& later : m_aGuardOrders)
-                dropButton(later.m_pDeleteButton);
+            for (guardOrder& later : m_aGuardOrders) dropButton(later.m_pDeleteButton);
         }
     }
 }
 
 void building_guardhouse::addGuardPoint(building_guard_point* point)
 {
-    if (!point)
-        return;
+    if (!point) return;
     if (building_guard_point* partner = point->m_pLinkedPoint) {
         for (guardOrder& order : m_aGuardOrders)
             if (order.m_pFirstPoint == partner) {
@@ -141,17 +132,14 @@ void building_guardhouse::addGuardPoint(building_guard_point* point)
 
 std::shared_ptr<ai::task> building_guardhouse::getNextTask(citizen* worker)
 {
-    if (m_eState != ACTIVE || m_aGuardOrders.isEmpty())
-        return building::getNextTask(worker);
-    if (gGuardOrderIndex < 0 || gGuardOrderIndex >= m_aGuardOrders.size())
-        gGuardOrderIndex = 0;
+    if (m_eState != ACTIVE || m_aGuardOrders.isEmpty()) return building::getNextTask(worker);
+    if (gGuardOrderIndex < 0 || gGuardOrderIndex >= m_aGuardOrders.size()) gGuardOrderIndex = 0;
     const guardOrder& order = m_aGuardOrders[gGuardOrderIndex];
     auto patrol = std::make_shared<ai::task>();
-    if (order.m_pFirstPoint)
-        patrol->addWalkAndWait(order.m_pFirstPoint->getEntranceNode(), 0.5f, -1);
+    if (order.m_pFirstPoint) patrol->addWalkAndWait(order.m_pFirstPoint->getEntranceNode(), 0.5f, -1);
     if (order.m_pSecondPoint)
-        patrol->addAction(order.m_pSecondPoint->getEntranceNode(), 0.5f, order.m_pSecondPoint,
-                          ai::action::WORK_LOOP, false, -1, nullptr, 0.0f);
+        patrol->addAction(order.m_pSecondPoint->getEntranceNode(), 0.5f, order.m_pSecondPoint, ai::action::WORK_LOOP,
+                          false, -1, nullptr, 0.0f);
     patrol->addWalkAndWait(m_pEntrance, 20.0f, -1);
     ++gGuardOrderIndex;
     return patrol;
@@ -159,36 +147,30 @@ std::shared_ptr<ai::task> building_guardhouse::getNextTask(citizen* worker)
 
 void building_guardhouse::startNewPoint()
 {
-    if (!gpWorld)
-        return;
+    if (!gpWorld) return;
     gpWorld->startHoverBuilding(str("building_guard_point"));
-    if (auto* ghost = dynamic_cast<building_guard_point*>(gpWorld->m_pHover))
-        ghost->m_pGuardhouse = this;
+    if (auto* ghost = dynamic_cast<building_guard_point*>(gpWorld->m_pHover)) ghost->m_pGuardhouse = this;
 }
 
 void building_guardhouse::createOrderButtons(uiBuildingProperties* panel, const bool& onlyMissing)
 {
-    if (!panel)
-        return;
+    if (!panel) return;
     for (int i = 0; i < m_aGuardOrders.size(); ++i) {
         guardOrder& order = m_aGuardOrders[i];
-        if (onlyMissing && order.m_pDeleteButton)
-            continue;
+        if (onlyMissing && order.m_pDeleteButton) continue;
         auto* button = new uiButton(townParts::panelPoint(*panel, 180.0f, 170.0f + 25.0f * float(i)),
                                     hud::scaledSize(150.0f, 20.0f), wstr(u"delete"));
         panel->addChild(button);
         order.m_pDeleteButton = button;
         button->setOnClick([this, i](uiBox*) {
-            if (i < m_aGuardOrders.size())
-                m_aGuardOrders[i].m_bDeleteRequested = true;
+            if (i < m_aGuardOrders.size()) m_aGuardOrders[i].m_bDeleteRequested = true;
         });
     }
 }
 
 void building_guardhouse::fillInfoPanel(uiBuildingProperties* panel)
 {
-    if (!panel)
-        return;
+    if (!panel) return;
     m_pPanel = panel;
     m_pNewPointButton = new uiButton(townParts::panelPoint(*panel, 10.0f, 150.0f), hud::scaledSize(150.0f, 20.0f),
                                      wstr(u"New guard point"));
@@ -201,14 +183,12 @@ void building_guardhouse::onInfoPanelClosed(uiBuildingProperties*, const bool&)
 {
     m_pPanel = nullptr;
     m_pNewPointButton = nullptr;
-    for (guardOrder& order : m_aGuardOrders)
-        order.m_pDeleteButton = nullptr;
+    for (guardOrder& order : m_aGuardOrders) order.m_pDeleteButton = nullptr;
 }
 
 void building_guardhouse::refreshInfoPanel(uiBuildingProperties* panel)
 {
-    if (!panel)
-        return;
+    if (!panel) return;
     if (gpMorvena) {
         morvena& ui = *gpMorvena;
         const vec3 white(1.0f, 1.0f, 1.0f);

@@ -12,8 +12,8 @@
 #include "ent/family.h"
 #include "ent/particle_emitter.h"
 #include "render/terrain/tree_instance.h"
-#include "world/world_state.h"
 #include "world/road_link.h"
+#include "world/world_state.h"
 
 bool gbLegacyHataSave = false;
 
@@ -35,8 +35,7 @@ int giLastHataRoof = -1;
 int drawDifferent(int count, int& last)
 {
     int pick = gameRandom() % count;
-    while (pick == last && count > 1)
-        pick = gameRandom() % count;
+    while (pick == last && count > 1) pick = gameRandom() % count;
     last = pick;
     return pick;
 }
@@ -58,16 +57,14 @@ buildingPart* addHataPart(building& b, int modelIndex, int buildModel, int offse
 // A model index read from a file: one outside its table is chosen anew.
 void checkIndex(const building& b, const char* what, int32_t& index, int count)
 {
-    if (index >= -1 && index < count)
-        return;
+    if (index >= -1 && index < count) return;
     logLine("WARNING: %s: %s %d outside its table, chosen anew", b.m_sTypeName.c_str(), what, index);
     index = -1;
 }
 
 void checkTime(const building& b, const char* what, float& time)
 {
-    if (std::isfinite(time))
-        return;
+    if (std::isfinite(time)) return;
     logLine("WARNING: %s: %s is not a number, cleared", b.m_sTypeName.c_str(), what);
     time = -1.0f;
 }
@@ -99,10 +96,7 @@ building_hata::~building_hata()
     m_aYardPolygon.clear();
 }
 
-void building_hata::setTypeName()
-{
-    m_sTypeName = str(m_bFenceless ? "building_hata-fenceless" : "building_hata");
-}
+void building_hata::setTypeName() { m_sTypeName = str(m_bFenceless ? "building_hata-fenceless" : "building_hata"); }
 
 void building_hata::init()
 {
@@ -125,8 +119,8 @@ void building_hata::setupModels(const bool& fenceless)
     townParts::deleteParts(*this);
 
     const int bodyModel = models.m_aiBase[m_iBaseModel];
-    buildingPart* part = addHataPart(*this, bodyModel, models.m_aiBaseBuild[m_iBaseModel], anchorCount(bodyModel),
-                                     vec3(), 0.0f, -1);
+    buildingPart* part =
+        addHataPart(*this, bodyModel, models.m_aiBaseBuild[m_iBaseModel], anchorCount(bodyModel), vec3(), 0.0f, -1);
     part->m_iLowModel = models.m_aiBaseLod[m_iBaseModel];
     part->m_flLodDistance = kBodyLodDistance;
 
@@ -159,8 +153,8 @@ void building_hata::setupModels(const bool& fenceless)
     if (m_iMediumWindowModel < 0) m_iMediumWindowModel = gameRandom() % MEDIUM_WINDOW_COUNT;
     for (int w = 0; w < body.m_iWindowCount; ++w) {
         const hataWindow& window = body.m_aWindows[w];
-        const int windowModel =
-            window.m_bSmall ? models.m_aiSmallWindow[m_iSmallWindowModel] : models.m_aiMediumWindow[m_iMediumWindowModel];
+        const int windowModel = window.m_bSmall ? models.m_aiSmallWindow[m_iSmallWindowModel]
+                                                : models.m_aiMediumWindow[m_iMediumWindowModel];
         buildingPart* pane = addHataPart(*this, windowModel, -1, 1, window.m_vPos, window.m_flHeading, 0);
         pane->m_flLodDistance = kBodyLodDistance;
     }
@@ -253,8 +247,8 @@ void building_hata::load(archive& ar)
     const int32_t v = ar.m_iVersion;
     ar.readInt(m_iBaseModel);
     if (v >= VERSION_HATA_MODELS) {
-        for (int32_t* slot : {&m_iRoofModel, &m_iDoorModel, &m_iSmallWindowModel, &m_iMediumWindowModel,
-                              &m_iFlowerbed1, &m_iFlowerbed2, &m_iDecoration})
+        for (int32_t* slot : {&m_iRoofModel, &m_iDoorModel, &m_iSmallWindowModel, &m_iMediumWindowModel, &m_iFlowerbed1,
+                              &m_iFlowerbed2, &m_iDecoration})
             ar.readInt(*slot);
         ar.readBool(m_bFlowering);
         ar.readInt(m_flSeasonOffset);
@@ -397,8 +391,7 @@ void building_hata::runChimney(int month, double now)
         smoke->m_bActive = true;
     } else if (m_flNextSmokeToggle == -1.0f || now > m_flNextSmokeToggle) {
         smoke->m_bActive = !smoke->m_bActive;
-        m_flNextSmokeToggle =
-            static_cast<float>(now + 20.0 + static_cast<double>(gameRandom() % 1000) / 1000.0 * 80.0);
+        m_flNextSmokeToggle = static_cast<float>(now + 20.0 + static_cast<double>(gameRandom() % 1000) / 1000.0 * 80.0);
     }
 }
 

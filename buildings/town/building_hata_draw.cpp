@@ -29,10 +29,12 @@ constexpr float kBlossomFadeEnd = 2000.0f;
 constexpr int kFarShadowPass = 5;
 constexpr int kBeehiveModels = 6;
 
+// clang-format off
 const char* const kRipeTextures[GARDEN_PRODUCE_COUNT] = {
     "plant_onion_ripe.png",  "plant_cucumber_ripe.png",    "plant_beet_ripe.png",   "plant_cabbage.png",
     "plant_carrot_ripe.png", nullptr,                      nullptr,                 "plant_garlic_ripe.png",
     "plant_horseradish_ripe.png", "plant_marrow_ripe.png", "plant_peas_ripe.png",   "plant_pumpkin_ripe.png"};
+// clang-format on
 
 // The flowerbeds bloom from spring to the end of autumn.
 float floweringFactor()
@@ -85,8 +87,8 @@ void building_hata::draw(const mat4& viewProj, const mat4& shadow)
     const float flowering = floweringFactor();
     if (m_iDecoration == 0 && m_bFlowering && m_flCameraDistance < kBlossomFadeEnd && flowering > 0.0f &&
         m_aParts.size() > PART_FLOWERBED2) {
-        const float d = std::clamp((m_flCameraDistance - kBlossomFadeStart) / (kBlossomFadeEnd - kBlossomFadeStart),
-                                   0.0f, 1.0f);
+        const float d =
+            std::clamp((m_flCameraDistance - kBlossomFadeStart) / (kBlossomFadeEnd - kBlossomFadeStart), 0.0f, 1.0f);
         const float fade = 1.0f - (3.0f - 2.0f * d) * d * d;
         const float k = 1.0f + 0.1f * (m_flSeasonOffset - std::floor(m_flSeasonOffset));
         const float opacity = std::min(1.0f, fade * flowering * k);

@@ -10,9 +10,9 @@
 #include "ent/resource.h"
 #include "render/terrain/tree_instance.h"
 #include "world/gpu_seam.h"
-#include "world/world_state.h"
 #include "world/nav/road_wear.h"
 #include "world/road_link.h"
+#include "world/world_state.h"
 
 const float gaGardenSpacing[GARDEN_PRODUCE_COUNT] = {6, 12, 8, 10, 8, 12, 25, 6, 8, 12, 8, 16};
 
@@ -35,15 +35,9 @@ constexpr int kRaspberryBush = 12;
 const vec3 kYardTreeSpots[4] = {{-55, 0, -45}, {-55, 0, -25}, {-55, 0, 45}, {-55, 0, 25}};
 const int kYardTreeKinds[8] = {5, 1, 0, 14, 15, 0, 14, 15};
 
-bool isFruitKind(int kind)
-{
-    return kind == 0 || kind == 14 || kind == 15;
-}
+bool isFruitKind(int kind) { return kind == 0 || kind == 14 || kind == 15; }
 
-float unitDraw()
-{
-    return static_cast<float>(gameRandom() % 1000) / 1000.0f;
-}
+float unitDraw() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
 
 bool samePoint(const vec3& a, const vec3& b)
 {
@@ -307,8 +301,7 @@ bool building_hata::planGardenBed(yardPiece& bed)
 {
     const int old = bed.m_aPlants.size();
     int r = gameRandom() % GARDEN_PRODUCE_COUNT;
-    while (bed.m_iProduce != 0 &&
-           (r == kHoneyIndex || r == kRaspberryIndex || gaGardenProduce[r] == bed.m_iProduce))
+    while (bed.m_iProduce != 0 && (r == kHoneyIndex || r == kRaspberryIndex || gaGardenProduce[r] == bed.m_iProduce))
         r = gameRandom() % GARDEN_PRODUCE_COUNT;
     if (r == kHoneyIndex && gameRandom() % 2 == 0) r = gameRandom() % GARDEN_PRODUCE_COUNT;
 
@@ -321,8 +314,9 @@ bool building_hata::planGardenBed(yardPiece& bed)
         gridGardenBed(route, bed.m_aCorners, gaGardenSpacing[r], points, rows);
     }
 
-    const TreeInstance* fruit =
-        gpMap && m_iFruitTree >= 0 && m_iFruitTree < gpWorld->m_aTrees.size() ? gpWorld->m_aTrees[m_iFruitTree] : nullptr;
+    const TreeInstance* fruit = gpMap && m_iFruitTree >= 0 && m_iFruitTree < gpWorld->m_aTrees.size()
+                                    ? gpWorld->m_aTrees[m_iFruitTree]
+                                    : nullptr;
     chunk_array<fieldInstance> plants;
     for (const vec3& p : points) {
         if (fruit && (p.xz() - fruit->m_vPos.xz()).length() < kFruitTreeClearance) continue;
@@ -335,7 +329,7 @@ bool building_hata::planGardenBed(yardPiece& bed)
         plant.m_flAngle = heading * 3.14159265f / 180.0f;
         if (r == kRaspberryIndex && gpMap)
             gpWorld->addTreeInstance(plant.m_vPos, kRaspberryBush, 50000.0f + unitDraw(), -1.0f, true, false, false,
-                                   nullptr, gpWorld->m_iMainIsland);
+                                     nullptr, gpWorld->m_iMainIsland);
         plants.push(plant);
     }
     if (plants.isEmpty()) return false;
@@ -418,7 +412,7 @@ void building_hata::createGarden()
             std::copy(std::begin(kYardTreeKinds), std::end(kYardTreeKinds), kinds);
             shuffleInPlace(kinds, 8);
             gpWorld->addTreeInstance(at, kinds[0], gbLegacyHataSave ? 50000.0f : 2.0f, -1.0f, true, false, false,
-                                   nullptr, gpWorld->m_iMainIsland);
+                                     nullptr, gpWorld->m_iMainIsland);
             if (isFruitKind(kinds[0])) m_iFruitTree = gpWorld->m_aTrees.size() - 1;
             break;
         }

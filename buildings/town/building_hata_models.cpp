@@ -7,6 +7,7 @@
 
 namespace {
 
+// clang-format off
 const hataBody kBodies[5] = {
     {1.0f, {-43, 0, 24}, {-42, 0, -38},
      {{{-28.88f, 0, -35.65f}, 0, true}, {{-28.88f, 0, 10.54f}, 0, false}, {{-28.88f, 0, 30.92f}, 0, false},
@@ -29,19 +30,25 @@ const hataBody kBodies[5] = {
       {{8.84f, 0, 50.31f}, 90, false}, {{29.67f, 0, 0.32f}, 180, true}, {}},
      5, {-70, 0, -3}, {{-50, 0, 62}, {-50, 0, -65}, {40, 0, -65}, {40, 0, 62}}},
 };
+// clang-format on
 
 const vec3 kChimneys[7] = {{9.3f, 75.5f, 5.65f}, {4.9f, 83.0f, -0.2f}, {-0.2f, 77.4f, -0.2f}, {-0.3f, 77.5f, 0.2f},
-                           {0.0f, 75.6f, -2.2f}, {6.0f, 77.5f, 27.3f},  {-0.2f, 76.2f, 4.6f}};
+                           {0.0f, 75.6f, -2.2f}, {6.0f, 77.5f, 27.3f}, {-0.2f, 76.2f, 4.6f}};
 
-const char* const kPlantModels[12] = {"plant_onion.tst",   "plant_cucumber.tst",    "plant_beet.tst",
-                                      "plant_cabbage.tst", "plant_carrot.tst",      nullptr,
-                                      nullptr,             "plant_garlic.tst",      "plant_horseradish.tst",
-                                      "plant_marrow.tst",  "plant_peas.tst",        "plant_pumpkin.tst"};
+const char* const kPlantModels[12] = {"plant_onion.tst",
+                                      "plant_cucumber.tst",
+                                      "plant_beet.tst",
+                                      "plant_cabbage.tst",
+                                      "plant_carrot.tst",
+                                      nullptr,
+                                      nullptr,
+                                      "plant_garlic.tst",
+                                      "plant_horseradish.tst",
+                                      "plant_marrow.tst",
+                                      "plant_peas.tst",
+                                      "plant_pumpkin.tst"};
 
-int lookUp(const char* name)
-{
-    return name && gpWorld ? gpWorld->m_assets.getModelIndex(str(name)) : -1;
-}
+int lookUp(const char* name) { return name && gpWorld ? gpWorld->m_assets.getModelIndex(str(name)) : -1; }
 
 template <int N>
 void lookUpNumbered(int (&out)[N], const char* pattern, int first)

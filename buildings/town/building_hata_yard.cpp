@@ -9,9 +9,9 @@
 #include "core/geometry.h"
 #include "ent/building_part.h"
 #include "menus/hotkey.h"
+#include "world/placement/occupied_space.h"
 #include "world/placement/placement_state.h"
 #include "world/world_state.h"
-#include "world/placement/occupied_space.h"
 
 namespace ent {
 
@@ -22,15 +22,9 @@ constexpr float kGateHalfWidth = 10.0f;
 constexpr float kLongestYardSide = 400.0f;
 const vec3 kDefaultYard[4] = {{-112, 0, 98}, {-112, 0, -84}, {98, 0, -84}, {98, 0, 98}};
 
-float groundLength(const vec3& a, const vec3& b)
-{
-    return vec2(a.x - b.x, a.z - b.z).length();
-}
+float groundLength(const vec3& a, const vec3& b) { return vec2(a.x - b.x, a.z - b.z).length(); }
 
-chunk_array<vec3> clockwise(const chunk_array<vec3>& p)
-{
-    return isPolygonClockwise(p) ? p : p.reversed();
-}
+chunk_array<vec3> clockwise(const chunk_array<vec3>& p) { return isPolygonClockwise(p) ? p : p.reversed(); }
 
 bool insideOwnedOutline(const vec3& p)
 {
@@ -83,8 +77,7 @@ void building_hata::snapYard()
                     // A yard never takes both ends of a neighbour's gate side.
                     bool forbidden = false;
                     for (int k = 0; k < 4 && (i == 0 || i == 1); ++k)
-                        if (m_abCornerSnapped[k] && m_aAreaPolygon[k] == other->m_aAreaPolygon[1 - i])
-                            forbidden = true;
+                        if (m_abCornerSnapped[k] && m_aAreaPolygon[k] == other->m_aAreaPolygon[1 - i]) forbidden = true;
                     if (forbidden) continue;
                     m_aAreaPolygon[j] = target;
                     m_abCornerSnapped[j] = true;
@@ -172,11 +165,16 @@ chunk_array<vec3> building_hata::buildGatePath(bool& routeFound)
     const auto inside = [&](const vec3& p) { return pointInConvexPolygon(p, Y); };
 
     chunk_array<vec3> r1, r2;
-    if (L.dot(nrm(G - D)) > L.dot(nrm(A - D))) r1 = {D, G};
-    else if (Z.dot(nrm(G - A)) > 0.0f && inside(A)) r1 = {D, A, G};
-    else if (X.dot(nrm(G - E)) > 0.0f && inside(A) && inside(E)) r1 = {D, A, E, G};
-    if (Zn.dot(nrm(G - B)) > 0.0f && inside(B)) r2 = {D, B, G};
-    else if (X.dot(nrm(G - C)) > 0.0f && inside(B) && inside(C)) r2 = {D, B, C, G};
+    if (L.dot(nrm(G - D)) > L.dot(nrm(A - D)))
+        r1 = {D, G};
+    else if (Z.dot(nrm(G - A)) > 0.0f && inside(A))
+        r1 = {D, A, G};
+    else if (X.dot(nrm(G - E)) > 0.0f && inside(A) && inside(E))
+        r1 = {D, A, E, G};
+    if (Zn.dot(nrm(G - B)) > 0.0f && inside(B))
+        r2 = {D, B, G};
+    else if (X.dot(nrm(G - C)) > 0.0f && inside(B) && inside(C))
+        r2 = {D, B, C, G};
 
     if (!r1.isEmpty() && (r2.isEmpty() || routeLength(r1) <= routeLength(r2))) return r1;
     if (!r2.isEmpty()) return r2;
@@ -234,9 +232,12 @@ void building_hata::createNodes()
 {
     if (!m_bFenceless && m_aFenceSections.size() >= FENCE_SECTIONS) {
         const int n = m_aFenceSections.size();
-        const auto dir = [&](int s) { return (m_aFenceSections[s].m_vEnd - m_aFenceSections[s].m_vStart).normalized(); };
+        const auto dir = [&](int s) {
+            return (m_aFenceSections[s].m_vEnd - m_aFenceSections[s].m_vStart).normalized();
+        };
         for (int s = 1; s <= n - 2; ++s)
-            addWall(m_aFenceSections[s].m_vStart - dir(s) * 8.0f, m_aFenceSections[s].m_vEnd + dir(s) * 8.0f, true, true);
+            addWall(m_aFenceSections[s].m_vStart - dir(s) * 8.0f, m_aFenceSections[s].m_vEnd + dir(s) * 8.0f, true,
+                    true);
         addWall(m_aFenceSections[0].m_vEnd + dir(0) * 8.0f, m_aFenceSections[n - 1].m_vStart - dir(0) * 8.0f, true,
                 true);
         for (int s = 0; s < n; ++s) {
@@ -275,9 +276,9 @@ bool building_hata::checkPlacement(placementFlags& flags)
             if (groundLength(m_aAreaPolygon[i], m_aAreaPolygon[(i + 1) % 4]) > kLongestYardSide)
                 flags[placementFlags::TOO_LONG] = true;
     }
-    for (int f : {placementFlags::OCCUPIED, placementFlags::INACCESSIBLE, placementFlags::ON_WATER,
-                  placementFlags::UNEVEN, placementFlags::HOUSE_OUTSIDE_YARD, placementFlags::TOO_LONG,
-                  placementFlags::ENTRANCE_BLOCKED})
+    for (int f :
+         {placementFlags::OCCUPIED, placementFlags::INACCESSIBLE, placementFlags::ON_WATER, placementFlags::UNEVEN,
+          placementFlags::HOUSE_OUTSIDE_YARD, placementFlags::TOO_LONG, placementFlags::ENTRANCE_BLOCKED})
         if (flags[f]) return false;
     return true;
 }

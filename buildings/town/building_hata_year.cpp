@@ -20,10 +20,7 @@ constexpr double kFruitAge = 50000.0;
 constexpr double kPlantingStart = 5000.0;
 constexpr double kFruitStart = 10000.0;
 
-float unitRandom()
-{
-    return static_cast<float>(gameRandom() % 1000) / 1000.0f;
-}
+float unitRandom() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
 
 float harvestFactor(int32_t produce)
 {
@@ -47,10 +44,7 @@ int32_t fruitOf(int kind)
     }
 }
 
-int shovelModel()
-{
-    return gpWorld ? gpWorld->m_assets.getModelIndex(str("citizen_tool_shovel.tst2")) : -1;
-}
+int shovelModel() { return gpWorld ? gpWorld->m_assets.getModelIndex(str("citizen_tool_shovel.tst2")) : -1; }
 
 bool ripe(const yardPiece& bed, double now)
 {
@@ -172,7 +166,8 @@ void building_hata::runGardenCalendar(int month, double now)
         for (const yardPiece& bed : m_aGardenBeds) setFurrowAlpha(bed, 0.0f);
     if (month == 5)
         for (yardPiece& bed : m_aGardenBeds)
-            if (bed.m_iProduce == resource::HONEY && bed.m_flPlanted == -1.0f) bed.m_flPlanted = static_cast<float>(now);
+            if (bed.m_iProduce == resource::HONEY && bed.m_flPlanted == -1.0f)
+                bed.m_flPlanted = static_cast<float>(now);
     if (!m_aGardenBeds.isEmpty() && !m_aGardenBeds[0].m_pWorkNode) chooseWorkNodes();
 }
 

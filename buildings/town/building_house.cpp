@@ -41,8 +41,8 @@ void building_house::onConstructionFinished()
     if (!m_pDoor) {
         mat4 turn;
         turn.setRotation(0.0f, m_flAngle, 0.0f);
-        const float lift = m_aParts.isEmpty() || m_aParts[0]->m_aInstances.isEmpty() ? 0.0f
-                                                                                     : m_aParts[0]->m_aInstances[0];
+        const float lift =
+            m_aParts.isEmpty() || m_aParts[0]->m_aInstances.isEmpty() ? 0.0f : m_aParts[0]->m_aInstances[0];
         // A full table gives no door; the house is finished all the same.
         m_pDoor = addDoorInstance(m_vPos + turn.transformPoint(kDoorSpot) + vec3(0.0f, lift, 0.0f), -m_flAngle, false,
                                   m_iDoorKind);

@@ -7,8 +7,8 @@
 #include "core/archive.h"
 #include "ent/nav_node.h"
 #include "world/construction_management.h"
-#include "world/world_state.h"
 #include "world/placement/placement_geometry.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -21,8 +21,7 @@ building_platform::building_platform()
 void building_platform::init()
 {
     building::init();
-    if (m_aParts.isEmpty())
-        addTownPart(*this, "building_platform.tst", "building_platform.build");
+    if (m_aParts.isEmpty()) addTownPart(*this, "building_platform.tst", "building_platform.build");
     // Its deck lies on the water surface; it keeps no stock of its own to
     // empty and needs nobody.
     m_bCanEmpty = false;
@@ -66,15 +65,13 @@ void building_platform::createNodes()
     NavNode* step = placeNode(m_matWorld.transformPoint(vec3(30.0f, 0.0f, 0.0f)), false, true, nullptr);
     const navRequestQueue queue{gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue};
     postInterconnectRequest(queue, step, m_pWaterNode, false);
-    if (m_pEntrance)
-        postInterconnectRequest(queue, step, m_pEntrance, false);
+    if (m_pEntrance) postInterconnectRequest(queue, step, m_pEntrance, false);
     building::createNodes();
 }
 
 NavNode* building_platform::getResourceNode(const int& type)
 {
-    if (type == resource::WATER && m_pWaterNode)
-        return m_pWaterNode;
+    if (type == resource::WATER && m_pWaterNode) return m_pWaterNode;
     return building::getResourceNode(type);
 }
 
@@ -88,12 +85,10 @@ bool building_platform::checkPlacement(placementFlags& flags)
 {
     building::checkPlacement(flags);
     flags[placementFlags::ON_WATER] = false;
-    if (!m_bOnWater)
-        flags[placementFlags::NEEDS_WATER] = true;
+    if (!m_bOnWater) flags[placementFlags::NEEDS_WATER] = true;
     const vec3 landward = m_matWorld.transformPoint(vec3(-30.0f, 0.0f, 0.0f));
     const bool tooHigh = gpWorld && gpWorld->getTerrainHeight(landward, false) > MAX_LANDWARD_HEIGHT;
-    if (tooHigh)
-        flags[placementFlags::UNEVEN] = true;
+    if (tooHigh) flags[placementFlags::UNEVEN] = true;
     return m_bOnWater && !tooHigh && !flags[placementFlags::OCCUPIED] && !flags[placementFlags::INACCESSIBLE];
 }
 

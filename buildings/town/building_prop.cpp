@@ -8,13 +8,12 @@ namespace ent {
 namespace {
 
 const char* const kPropModels[building_prop::MODEL_COUNT] = {
-    "cube.tst",          "prop_plant1.tst",    "prop_plant2.tst",         "prop_plant3.tst",
-    "prop_plant4.tst",   "latattya.tst",       "stone06.tst",             "stone07.tst",
-    "stone08.tst",       "stone09.tst",        "baidak.tst",              "market01.tst",
-    "market02.tst",      "market03.tst",       "market04.tst",            "market05.tst",
-    "market06.tst",      "market07.tst",       "prop_basket.tst",         "prop_crate.tst",
-    "prop_crate2.tst",   "prop_barrel1.tst",   "prop_barrel2.tst",        "prop_chicken_cell.tst",
-    "citizen_fake_plough.tst", "plough_cows.tst", "plough.tst",
+    "cube.tst",        "prop_plant1.tst",  "prop_plant2.tst",  "prop_plant3.tst",       "prop_plant4.tst",
+    "latattya.tst",    "stone06.tst",      "stone07.tst",      "stone08.tst",           "stone09.tst",
+    "baidak.tst",      "market01.tst",     "market02.tst",     "market03.tst",          "market04.tst",
+    "market05.tst",    "market06.tst",     "market07.tst",     "prop_basket.tst",       "prop_crate.tst",
+    "prop_crate2.tst", "prop_barrel1.tst", "prop_barrel2.tst", "prop_chicken_cell.tst", "citizen_fake_plough.tst",
+    "plough_cows.tst", "plough.tst",
 };
 
 } // namespace

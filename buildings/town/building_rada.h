@@ -13,7 +13,7 @@ class building_rada : public building {
 public:
     building* m_pConstructionDepartment = nullptr;
     str m_sModelName;
-    uiCheckBox* m_pSeasonalHiringBox = nullptr;  // while the panel is open
+    uiCheckBox* m_pSeasonalHiringBox = nullptr; // while the panel is open
 
     building_rada();
 

@@ -2,8 +2,8 @@
 
 #include "buildings/town/road_links.h"
 #include "buildings/town/town_kit.h"
-#include "world/world_state.h"
 #include "world/nav/road_wear.h"
+#include "world/world_state.h"
 
 namespace ent {
 

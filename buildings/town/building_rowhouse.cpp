@@ -90,8 +90,8 @@ void building_rowhouse::fillInfoPanel(uiBuildingProperties* panel)
     for (int i = 0; i < m_aApartments.size() && i < UNITS; ++i) {
         wstr caption = hud::tr("apt");
         caption.appendFormat("%d", i);
-        auto* button = new uiButton(townParts::panelPoint(*panel, 40.0f, 150.0f + 40.0f * i), hud::scaledSize(140, 30),
-                                    caption);
+        auto* button =
+            new uiButton(townParts::panelPoint(*panel, 40.0f, 150.0f + 40.0f * i), hud::scaledSize(140, 30), caption);
         makeStandardButton(*button);
         building_rowhouse_apartment* unit = m_aApartments[i];
         button->setOnClick([unit](uiBox*) {

@@ -16,7 +16,10 @@ building_rowhouse_apartment::~building_rowhouse_apartment()
     if (m_pRowhouse) m_pRowhouse->forgetApartment(this);
 }
 
-NavNode* building_rowhouse_apartment::getEntranceNode() { return m_pRowhouse ? m_pRowhouse->getEntranceNode() : nullptr; }
+NavNode* building_rowhouse_apartment::getEntranceNode()
+{
+    return m_pRowhouse ? m_pRowhouse->getEntranceNode() : nullptr;
+}
 
 NavNode* building_rowhouse_apartment::getEntranceNodeFor(base* agent, const bool& unused)
 {

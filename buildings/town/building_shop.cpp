@@ -9,8 +9,8 @@
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "hud/ui_info_box.h"
-#include "world/world_state.h"
 #include "world/placement/hover_type.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -18,16 +18,14 @@ namespace {
 
 float wagonLoad(resource::type type, bool forWagon)
 {
-    if (!forWagon)
-        return resource::getCartCapacity(type);
+    if (!forWagon) return resource::getCartCapacity(type);
     return type == resource::CHICKEN_EGG ? 1000.0f : 3.0f * resource::getCartCapacity(type);
 }
 
 // A saved look outside its range is read as the first one.
 int32_t checkedLook(int32_t value, int32_t count, const str& kind, const char* what)
 {
-    if (value >= 0 && value < count)
-        return value;
+    if (value >= 0 && value < count) return value;
     logLine("WARNING: %s: %s %d out of range, the first is used", kind.c_str(), what, value);
     return 0;
 }
@@ -37,8 +35,7 @@ int32_t checkedLook(int32_t value, int32_t count, const str& kind, const char* w
 building_shop::building_shop()
 {
     m_aSaleSlots.resize(SLOTS);
-    for (int32_t& slot : m_aSaleSlots)
-        slot = 0;
+    for (int32_t& slot : m_aSaleSlots) slot = 0;
     m_bWorkerByHands = true;
     m_bLaborerByCart = true;
     m_aflPanelLayout[2] = 230.0f;
@@ -72,10 +69,8 @@ void building_shop::save(archive& ar)
 {
     building::save(ar);
     ar.writeInt(m_aSaleSlots.size());
-    for (int32_t slot : m_aSaleSlots)
-        ar.writeInt(slot);
-    for (int32_t value : {m_iStallVariant, m_iOverlay, m_iSpare1, m_iSpare2})
-        ar.writeInt(value);
+    for (int32_t slot : m_aSaleSlots) ar.writeInt(slot);
+    for (int32_t value : {m_iStallVariant, m_iOverlay, m_iSpare1, m_iSpare2}) ar.writeInt(value);
 }
 
 void building_shop::load(archive& ar)
@@ -83,18 +78,14 @@ void building_shop::load(archive& ar)
     building::load(ar);
     int32_t count = 0;
     ar.readInt(count);
-    if (count < 0)
-        failLoad("sale slot count out of range", count);
+    if (count < 0) failLoad("sale slot count out of range", count);
     ar.checkCount(count, 4);
     chunk_array<int32_t> slots;
-    for (int32_t i = 0; i < count; ++i)
-        slots.push(readResourceType(ar));
+    for (int32_t i = 0; i < count; ++i) slots.push(readResourceType(ar));
     // A stall always has its four slots: more are dropped, fewer padded.
-    if (count != SLOTS)
-        logLine("WARNING: %s: %d sale slots saved, %d kept", m_sTypeName.c_str(), count, SLOTS);
+    if (count != SLOTS) logLine("WARNING: %s: %d sale slots saved, %d kept", m_sTypeName.c_str(), count, SLOTS);
     m_aSaleSlots.resize(SLOTS);
-    for (int32_t i = 0; i < SLOTS; ++i)
-        m_aSaleSlots[i] = i < slots.size() ? slots[i] : 0;
+    for (int32_t i = 0; i < SLOTS; ++i) m_aSaleSlots[i] = i < slots.size() ? slots[i] : 0;
     ar.readInt(m_iStallVariant);
     ar.readInt(m_iOverlay);
     ar.readInt(m_iSpare1);
@@ -103,16 +94,12 @@ void building_shop::load(archive& ar)
     m_iOverlay = checkedLook(m_iOverlay, OVERLAYS, m_sTypeName, "stall overlay");
 }
 
-bool building_shop::isOnSale(int32_t type) const
-{
-    return type != resource::NONE && m_aSaleSlots.contains(type);
-}
+bool building_shop::isOnSale(int32_t type) const { return type != resource::NONE && m_aSaleSlots.contains(type); }
 
 int32_t building_shop::slotsHolding(int32_t type) const
 {
     int32_t n = 0;
-    for (int32_t slot : m_aSaleSlots)
-        n += slot == type ? 1 : 0;
+    for (int32_t slot : m_aSaleSlots) n += slot == type ? 1 : 0;
     return n;
 }
 
@@ -130,8 +117,7 @@ chunk_array<resource> building_shop::getWantedGoods() const
     chunk_array<resource> wanted;
     for (resource::type good : goodsOnSale()) {
         const float missing = STOCK_PER_SLOT * slotsHolding(good) - getResourceAmount(good, false, true);
-        if (missing > 0.0f)
-            wanted.push(resource{good, missing, false, false});
+        if (missing > 0.0f) wanted.push(resource{good, missing, false, false});
     }
     return wanted;
 }
@@ -171,19 +157,16 @@ void building_shop::applyDefaultSettings()
 
 bool building_shop::canAcceptResource(const int& type, const float& amount)
 {
-    if (m_eState != ACTIVE || m_bEmptying)
-        return false;
+    if (m_eState != ACTIVE || m_bEmptying) return false;
     for (const resource& wanted : getWantedGoods())
-        if (wanted.m_eType == type && wanted.m_flAmount >= amount)
-            return true;
+        if (wanted.m_eType == type && wanted.m_flAmount >= amount) return true;
     return false;
 }
 
 std::shared_ptr<ai::task> building_shop::getNextTask(citizen* c)
 {
     if (m_eState == ACTIVE)
-        if (std::shared_ptr<ai::task> plan = createTransportTask(c, nullptr, nullptr))
-            return plan;
+        if (std::shared_ptr<ai::task> plan = createTransportTask(c, nullptr, nullptr)) return plan;
     return building::getNextTask(c);
 }
 
@@ -194,8 +177,7 @@ resource building_shop::chooseResourceToFetch()
     for (resource::type good : goodsOnSale()) {
         const float target = STOCK_PER_SLOT * slotsHolding(good);
         const float ratio = getResourceAmount(good, false, true) / target;
-        if (ratio > RESTOCK_SHARE || ratio >= best || gpWorld->getResourceTotal(good, false) < 1.0f)
-            continue;
+        if (ratio > RESTOCK_SHARE || ratio >= best || gpWorld->getResourceTotal(good, false) < 1.0f) continue;
         best = ratio;
         result = resource{good, target, false, false};
     }
@@ -205,15 +187,12 @@ resource building_shop::chooseResourceToFetch()
 resource building_shop::chooseResourceForCart(const float& minFullness, const bool& forWagon)
 {
     resource result{resource::NONE, 0.0f, false, false};
-    if (isStorageFull())
-        return result;
+    if (isStorageFull()) return result;
     float lowest = resource::UNLIMITED;
     for (const resource& wanted : getWantedGoods()) {
         const float load = wagonLoad(wanted.m_eType, forWagon);
-        if (wanted.m_flAmount < load * minFullness)
-            continue;
-        if (!findSupplier(resource{wanted.m_eType, 0.0f, false, false}, load * minFullness, true))
-            continue;
+        if (wanted.m_flAmount < load * minFullness) continue;
+        if (!findSupplier(resource{wanted.m_eType, 0.0f, false, false}, load * minFullness, true)) continue;
         const float held = getResourceAmount(wanted.m_eType, false, true);
         if (held < lowest) {
             lowest = held;
@@ -226,11 +205,9 @@ resource building_shop::chooseResourceForCart(const float& minFullness, const bo
 void building_shop::update()
 {
     auto* box = dynamic_cast<uiInfoBoxResources*>(m_pExtraInfoBox);
-    if (box)
-        box->m_aResources.clear();
+    if (box) box->m_aResources.clear();
     if (m_eState == ACTIVE && m_bEmptying) {
-        for (int32_t& slot : m_aSaleSlots)
-            slot = 0;
+        for (int32_t& slot : m_aSaleSlots) slot = 0;
         for (int32_t i = 0; i < m_aResources.size();)
             if (m_aResources[i].isFree() && m_aResources[i].m_flAmount < 1.0f)
                 m_aResources.erase(i);
@@ -238,8 +215,7 @@ void building_shop::update()
                 ++i;
     }
     if (m_eState == ACTIVE && box)
-        for (resource::type good : goodsOnSale())
-            box->m_aResources.push(good);
+        for (resource::type good : goodsOnSale()) box->m_aResources.push(good);
     building::update();
 }
 
@@ -253,8 +229,7 @@ void building_shop::draw(const mat4& viewProj, const mat4& shadow)
             for (int32_t i = 0; i < std::min(SLOTS, m_aSaleSlots.size()); ++i) {
                 const resource::type good = static_cast<resource::type>(m_aSaleSlots[i]);
                 const int model = good == resource::NONE ? -1 : resource::getShopModel(good);
-                if (model < 0 || getResourceAmount(good, true, false) <= 0.0f)
-                    continue;
+                if (model < 0 || getResourceAmount(good, true, false) <= 0.0f) continue;
                 mat4 counter;
                 counter.setTranslation(vec3(10.8f - 7.15f * static_cast<float>(i), 0.0f, 0.0f));
                 r.drawModel(model, at * counter, noHeights, buildingRenderer::ALL_STAGES, 1.0f, 1.0f);
@@ -266,8 +241,7 @@ void building_shop::draw(const mat4& viewProj, const mat4& shadow)
                 r.drawModel(look->m_iModel, at, noHeights, buildingRenderer::ALL_STAGES, 1.0f, 1.0f);
         }
         // The second look has no room for the barrel.
-        if (m_aParts.size() > 1 && m_aParts[1])
-            m_aParts[1]->m_bVisible = m_iStallVariant != 1;
+        if (m_aParts.size() > 1 && m_aParts[1]) m_aParts[1]->m_bVisible = m_iStallVariant != 1;
     }
     building::draw(viewProj, shadow);
 }

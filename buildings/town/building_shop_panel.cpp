@@ -22,8 +22,7 @@ constexpr float kLastChoiceShift = 160.0f;
 
 uiBox* rootOf(uiBox* box)
 {
-    while (box && box->m_pParent)
-        box = box->m_pParent;
+    while (box && box->m_pParent) box = box->m_pParent;
     return box;
 }
 
@@ -37,12 +36,10 @@ vec2 panelPoint(const uiBox& panel, float x, float y)
 chunk_array<resource::type> building_shop::saleChoices()
 {
     chunk_array<resource::type> goods;
-    for (int32_t food : gaFoodResources)
-        goods.push(static_cast<resource::type>(food));
+    for (int32_t food : gaFoodResources) goods.push(static_cast<resource::type>(food));
     for (resource::type extra : {resource::FIREWOOD, resource::CLOTHES, resource::WARM_CLOTHES, resource::SHOES,
                                  resource::HORILKA, resource::MEAD})
-        if (!goods.contains(extra))
-            goods.push(extra);
+        if (!goods.contains(extra)) goods.push(extra);
     sortByResourceName(goods);
     goods.insert(0, resource::NONE);
     return goods;
@@ -50,8 +47,7 @@ chunk_array<resource::type> building_shop::saleChoices()
 
 void building_shop::chooseSlot(int32_t slot, resource::type good)
 {
-    if (slot < 0 || slot >= m_aSaleSlots.size())
-        return;
+    if (slot < 0 || slot >= m_aSaleSlots.size()) return;
     m_aSaleSlots[slot] = good;
     if (slot < SLOTS && m_apSlotCards[slot]) {
         m_apSlotCards[slot]->m_iResource = good;
@@ -61,10 +57,8 @@ void building_shop::chooseSlot(int32_t slot, resource::type good)
 
 void building_shop::fillInfoPanel(uiBuildingProperties* panel)
 {
-    for (uiSlotCard*& card : m_apSlotCards)
-        card = nullptr;
-    if (m_bEmptying || !panel)
-        return;
+    for (uiSlotCard*& card : m_apSlotCards) card = nullptr;
+    if (m_bEmptying || !panel) return;
     for (int32_t i = 0; i < SLOTS; ++i) {
         auto* card = new uiSlotCard(panelPoint(*panel, 40.0f + 86.0f * static_cast<float>(i), 130.0f),
                                     hud::scaledSize(kCardWidth, kCardHeight), m_aSaleSlots[i]);
@@ -76,19 +70,16 @@ void building_shop::fillInfoPanel(uiBuildingProperties* panel)
 
 void building_shop::onInfoPanelClosed(uiBuildingProperties*, const bool&)
 {
-    for (uiSlotCard*& card : m_apSlotCards)
-        card = nullptr;
+    for (uiSlotCard*& card : m_apSlotCards) card = nullptr;
 }
 
 void building_shop::openSlotChoice(int32_t slot)
 {
     uiSlotCard* card = slot >= 0 && slot < SLOTS ? m_apSlotCards[slot] : nullptr;
     uiBox* root = rootOf(card);
-    if (!card || !root)
-        return;
+    if (!card || !root) return;
     vec2 at = card->m_vPosition;
-    if (slot == SLOTS - 1)
-        at.x = card->m_vPosition.x + card->m_vSize.x - hud::scaled(kLastChoiceShift);
+    if (slot == SLOTS - 1) at.x = card->m_vPosition.x + card->m_vSize.x - hud::scaled(kLastChoiceShift);
     auto* choice = new uiResourceSelect(at, hud::scaledSize(kChoiceWidth, kChoiceHeight));
     choice->m_pShop = this;
     choice->m_iSlot = slot;

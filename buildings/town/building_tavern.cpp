@@ -14,8 +14,8 @@
 #include "ent/particle_emitter.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "world/world_state.h"
 #include "world/searches.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -79,8 +79,8 @@ void building_tavern::updateSmoke()
 {
     if (!m_pEmitter && gpWorld) {
         auto* smoke = new particle_emitter();
-        const float lift = m_aParts.isEmpty() || m_aParts[0]->m_aInstances.isEmpty() ? 0.0f
-                                                                                     : m_aParts[0]->m_aInstances[0];
+        const float lift =
+            m_aParts.isEmpty() || m_aParts[0]->m_aInstances.isEmpty() ? 0.0f : m_aParts[0]->m_aInstances[0];
         smoke->setup(m_matWorld.transformPoint(kChimney) + vec3(0.0f, lift, 0.0f), SMOKE_PARTICLES);
         smoke->m_flWinterFactor = 2.0f;
         m_pEmitter = smoke;
@@ -99,8 +99,10 @@ void building_tavern::updateSmoke()
         return;
     }
     if (m_flNextSmokeToggle != -1.0f && now < m_flNextSmokeToggle) return;
-    if (smoke->m_bActive) stopEmitter();
-    else startEmitter();
+    if (smoke->m_bActive)
+        stopEmitter();
+    else
+        startEmitter();
     m_flNextSmokeToggle = static_cast<float>(now + 20.0 + 80.0 * townKit::draw01());
 }
 

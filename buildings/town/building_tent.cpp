@@ -16,8 +16,8 @@ const vec2 kPropSpots[building_tent::PROP_SPOTS] = {
 
 // The first two are the same box: boxes turn up twice as often.
 const char* const kPropModels[] = {
-    "namet02_box.tst",    "namet02_box.tst",    "namet02_basket.tst",  "namet02_barrel.tst",
-    "prop_barrel.tst",    "namet02_bucket.tst", "namet02_basket2.tst",
+    "namet02_box.tst", "namet02_box.tst",    "namet02_basket.tst",  "namet02_barrel.tst",
+    "prop_barrel.tst", "namet02_bucket.tst", "namet02_basket2.tst",
 };
 
 } // namespace

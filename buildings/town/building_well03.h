@@ -9,7 +9,6 @@ class building_well03 : public building {
 public:
     const char* className() const override { return "building_well03"; }
     void init() override;
-
 };
 
 } // namespace ent

@@ -2,8 +2,8 @@
 
 #include "core/log.h"
 #include "world/gpu_seam.h"
-#include "world/world_state.h"
 #include "world/road_link.h"
+#include "world/world_state.h"
 
 namespace roadLinks {
 

@@ -6,9 +6,9 @@
 #include "buildings/town/building_guard_point.h"
 #include "buildings/town/building_guardhouse.h"
 #include "buildings/town/building_hata.h"
+#include "world/placement/hover_type.h"
 #include "world/placement/placement_state.h"
 #include "world/world_state.h"
-#include "world/placement/hover_type.h"
 
 namespace {
 
@@ -24,22 +24,19 @@ bool townKinds::applyVariant(ent::base* ghost, int kind, int variant, const str&
 {
     if (kind == hoverType::BENCH || kind == hoverType::GAZEBO) {
         auto* bench = as<ent::building_bench>(ghost);
-        if (!bench)
-            return false;
+        if (!bench) return false;
         bench->setVariant(variant);
         return true;
     }
     if (kind == hoverType::FENCE) {
         auto* fence = as<ent::building_fence>(ghost);
-        if (!fence || text.isEmpty())
-            return false;
+        if (!fence || text.isEmpty()) return false;
         fence->setFenceModel(text);
         return true;
     }
     if (kind == hoverType::HOUSE) {
         auto* house = as<ent::building_hata>(ghost);
-        if (!house)
-            return false;
+        if (!house) return false;
         house->setupModels(variant == 1);
         return true;
     }
@@ -51,8 +48,7 @@ bool townKinds::yardCorners(ent::base* owner, chunk_array<vec2>& corners)
     auto* house = as<ent::building_hata>(owner);
     if (!house || house->m_bFenceless || house->m_aAreaPolygon.size() < 4)
         return silentKinds::yardCorners(owner, corners);
-    for (int i = 0; i < 4; ++i)
-        corners.push(vec2(house->m_aAreaPolygon[i].x, house->m_aAreaPolygon[i].z));
+    for (int i = 0; i < 4; ++i) corners.push(vec2(house->m_aAreaPolygon[i].x, house->m_aAreaPolygon[i].z));
     return true;
 }
 
@@ -67,8 +63,7 @@ void townKinds::setYardOutline(ent::base* owner, const chunk_array<vec3>& corner
 bool townKinds::snapFenceEnd(ent::base* fence, bool secondEnd)
 {
     auto* run = as<ent::building_fence>(fence);
-    if (!run || !gpWorld)
-        return false;
+    if (!run || !gpWorld) return false;
     return run->snapToFences(gpPlacement->m_vIP, secondEnd);
 }
 

@@ -6,17 +6,14 @@
 #include "core/geometry.h"
 #include "core/random.h"
 #include "ent/building_part.h"
-#include "world/world_state.h"
 #include "world/road_link.h"
+#include "world/world_state.h"
 
 namespace townKit {
 
 namespace {
 
-int modelIndex(const char* file)
-{
-    return file && gpWorld ? gpWorld->m_assets.getModelIndex(str(file)) : -1;
-}
+int modelIndex(const char* file) { return file && gpWorld ? gpWorld->m_assets.getModelIndex(str(file)) : -1; }
 
 } // namespace
 

@@ -1,20 +1,17 @@
 #include "buildings/town/town_parts.h"
 
+#include "app/ui/ui_box.h"
 #include "buildings/building.h"
 #include "core/archive.h"
 #include "core/log.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
-#include "app/ui/ui_box.h"
 #include "hud/hud_drawing.h"
 #include "world/world_state.h"
 
 namespace townParts {
 
-int modelIndex(const char* file)
-{
-    return file && gpWorld ? gpWorld->m_assets.getModelIndex(str(file)) : -1;
-}
+int modelIndex(const char* file) { return file && gpWorld ? gpWorld->m_assets.getModelIndex(str(file)) : -1; }
 
 buildingPart* addPart(ent::building& b, int model, int buildModel, const vec3& at, float angle)
 {
@@ -25,8 +22,7 @@ buildingPart* addPart(ent::building& b, int model, int buildModel, const vec3& a
 
 void deleteParts(ent::building& b)
 {
-    for (buildingPart* part : b.m_aParts)
-        delete part;
+    for (buildingPart* part : b.m_aParts) delete part;
     b.m_aParts.clear();
 }
 

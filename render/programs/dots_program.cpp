@@ -27,8 +27,7 @@ constexpr vec3 kDiamond[4] = {{0, 1, 0}, {-1, 0, 0}, {1, 0, 0}, {0, -1, 0}};
 
 void attachVec3(int attrib, uint32_t buffer, unsigned divisor)
 {
-    if (attrib < 0)
-        return;
+    if (attrib < 0) return;
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glEnableVertexAttribArray(attrib);
     glVertexAttribPointer(attrib, 3, GL_FLOAT, GL_FALSE, sizeof(vec3), nullptr);

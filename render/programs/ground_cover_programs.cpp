@@ -277,10 +277,8 @@ void main()
 std::string withCommon(const char* main, bool lookups, bool shadows)
 {
     std::string s = std::string(shader::kVersion) + shader::kConstants + shader::kRotateY + shader::kFog;
-    if (lookups)
-        s += shader::kGroundLookups;
-    if (shadows)
-        s += shader::kShadows;
+    if (lookups) s += shader::kGroundLookups;
+    if (shadows) s += shader::kShadows;
     return s + main;
 }
 

@@ -6,8 +6,8 @@
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/programs/program_builder.h"
-#include "render/render_targets.h"
 #include "render/programs/shader_common.h"
+#include "render/render_targets.h"
 #include "world/map_view.h"
 
 namespace {
@@ -360,8 +360,7 @@ const struct {
 std::string source(std::initializer_list<const char*> pieces)
 {
     std::string text = shader::kVersion;
-    for (const char* piece : pieces)
-        text += piece;
+    for (const char* piece : pieces) text += piece;
     return text;
 }
 
@@ -394,15 +393,9 @@ uint32_t makeModelVertexArray(const modelBufferPair& buffers)
 
 } // namespace
 
-std::string objectDepthVertexSource()
-{
-    return source({kModelInputs, kDepthVertexBody});
-}
+std::string objectDepthVertexSource() { return source({kModelInputs, kDepthVertexBody}); }
 
-std::string objectDepthFragmentSource()
-{
-    return source({kDepthFragmentBody});
-}
+std::string objectDepthFragmentSource() { return source({kDepthFragmentBody}); }
 
 std::string objectVertexSource()
 {
@@ -429,11 +422,9 @@ void uiMapView::createObjectProgram()
 
     m_iObjectProgram = buildProgram("object", objectVertexSource(), objectFragmentSource());
     objectUniforms& u = m_objectUniforms;
-    for (const uniformName& entry : kObjectUniformNames)
-        u.*entry.location = findUniform(m_iObjectProgram, entry.name);
+    for (const uniformName& entry : kObjectUniformNames) u.*entry.location = findUniform(m_iObjectProgram, entry.name);
     glUniform1i(u.m_iUseShadow, shadowQualityInRange(gSettings.iShadowQuality) != 0 ? 1 : 0);
-    for (const auto& sampler : kObjectSamplers)
-        setSamplerUnit(m_iObjectProgram, sampler.name, sampler.unit);
+    for (const auto& sampler : kObjectSamplers) setSamplerUnit(m_iObjectProgram, sampler.name, sampler.unit);
 
     glUniform1f(u.m_iOpacity, 1.0f);
     glUniform1i(u.m_iUseColorMap, 0);

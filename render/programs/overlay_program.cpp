@@ -74,8 +74,7 @@ int layOutSnowBlockLists(worldAssets& assets, std::vector<vec3>& vertices)
     vertices.assign(kSnowBlockCapacity, vec3());
     int laid = 0;
     for (pointList* list : assets.m_aPointLists) {
-        if (!list || !list->m_bSnowBlock)
-            continue;
+        if (!list || !list->m_bSnowBlock) continue;
         const int n = list->m_aPoints.size();
         if (n > kSnowBlockCapacity - laid) {
             list->m_iFirstVertex = -1;
@@ -92,8 +91,7 @@ int layOutSnowBlockLists(worldAssets& assets, std::vector<vec3>& vertices)
 
 void drawStripFans(const chunk_array<int>& first, const chunk_array<int>& count)
 {
-    if (count.isEmpty())
-        return;
+    if (count.isEmpty()) return;
     glMultiDrawArrays(GL_TRIANGLE_FAN, first.data(), count.data(), count.size());
 }
 

@@ -68,9 +68,8 @@ void main()
 }
 )";
 
-const char* const kLayerUniforms[facePart::KIND_COUNT] = {"u_iNeck",      "u_iHead",     "u_iHair",
-                                                          "u_iEyes",      "u_iNose",     "u_iLips",
-                                                          "u_iMoustache", "u_iWrinkles", "u_iEyebrows"};
+const char* const kLayerUniforms[facePart::KIND_COUNT] = {
+    "u_iNeck", "u_iHead", "u_iHair", "u_iEyes", "u_iNose", "u_iLips", "u_iMoustache", "u_iWrinkles", "u_iEyebrows"};
 
 // Position and texture coordinates of the quad's corners, one strip.
 constexpr float kQuad[4][5] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {-1, 1, 0, 0, 1}, {1, 1, 0, 1, 1}};
@@ -81,8 +80,7 @@ struct pngPixels {
     bool load(const std::string& path)
     {
         unsigned char* raw = nullptr;
-        if (!loadPng(wstr(path.c_str()), width, height, channels, raw))
-            return false;
+        if (!loadPng(wstr(path.c_str()), width, height, channels, raw)) return false;
         pixels.reset(raw);
         return true;
     }
@@ -137,8 +135,7 @@ bool faceLayerTexels(int width, int height, int channels, const unsigned char* p
     texels.assign(count * 2, 0);
     for (size_t i = 0; i < count; ++i) {
         texels[i * 2] = pixels[i * 4 + 3];
-        if (mask)
-            texels[i * 2 + 1] = mask[i * 4 + 3];
+        if (mask) texels[i * 2 + 1] = mask[i * 4 + 3];
     }
     return true;
 }

@@ -9,8 +9,7 @@
 
 void logProgramBuilder(const char* name)
 {
-    if (gbVerbose)
-        logLine("%s", name);
+    if (gbVerbose) logLine("%s", name);
 }
 
 uint32_t buildProgram(const char* name, const std::string& vertexSource, const std::string& fragmentSource)
@@ -26,23 +25,18 @@ uint32_t buildProgram(const char* name, const std::string& vertexSource, const s
 int findUniform(uint32_t program, const char* name)
 {
     const int location = glGetUniformLocation(program, name);
-    if (location == -1 && gbVerbose)
-        logLine("uniform not found: %s", name);
+    if (location == -1 && gbVerbose) logLine("uniform not found: %s", name);
     return location;
 }
 
 int findAttrib(uint32_t program, const char* name)
 {
     const int location = glGetAttribLocation(program, name);
-    if (location == -1 && gbVerbose)
-        logLine("attrib not found: %s", name);
+    if (location == -1 && gbVerbose) logLine("attrib not found: %s", name);
     return location;
 }
 
-void setSamplerUnit(uint32_t program, const char* name, int unit)
-{
-    glUniform1i(findUniform(program, name), unit);
-}
+void setSamplerUnit(uint32_t program, const char* name, int unit) { glUniform1i(findUniform(program, name), unit); }
 
 namespace {
 
@@ -51,8 +45,7 @@ const void* byteOffset(size_t offset) { return reinterpret_cast<const void*>(off
 void floatAttrib(uint32_t program, const char* name, int components, int stride, size_t offset, unsigned divisor)
 {
     const int location = findAttrib(program, name);
-    if (location < 0)
-        return;
+    if (location < 0) return;
     glEnableVertexAttribArray(static_cast<GLuint>(location));
     glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE, stride, byteOffset(offset));
     glVertexAttribDivisor(static_cast<GLuint>(location), divisor);
@@ -77,8 +70,7 @@ void instanceFloats(uint32_t program, const char* name, int components, int stri
 void instanceInt(uint32_t program, const char* name, int stride, size_t offset)
 {
     const int location = findAttrib(program, name);
-    if (location < 0)
-        return;
+    if (location < 0) return;
     glEnableVertexAttribArray(static_cast<GLuint>(location));
     glVertexAttribIPointer(static_cast<GLuint>(location), 1, GL_INT, stride, byteOffset(offset));
     glVertexAttribDivisor(static_cast<GLuint>(location), 1);

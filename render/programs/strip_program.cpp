@@ -4,8 +4,8 @@
 #include "render/programs/program_builder.h"
 #include "render/programs/shader_common.h"
 #include "world/map_view.h"
-#include "world/tick_input.h"
 #include "world/terrain/view_matrices.h"
+#include "world/tick_input.h"
 
 #include <algorithm>
 
@@ -50,13 +50,11 @@ chunk_array<vertexBatch> splitVertexBatches(int vertexCount, int capacity, bool 
     // A strip batch of even size keeps the winding of the triangles after it.
     const int overlap = triangleStrip ? 2 : 0;
     const int size = triangleStrip ? capacity & ~1 : capacity - capacity % 3;
-    if (size <= overlap)
-        return batches;
+    if (size <= overlap) return batches;
     for (int first = 0; first < vertexCount;) {
         const int count = std::min(size, vertexCount - first);
         batches.push({first, count});
-        if (first + count >= vertexCount)
-            break;
+        if (first + count >= vertexCount) break;
         first += count - overlap;
     }
     return batches;

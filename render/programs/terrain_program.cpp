@@ -5,8 +5,8 @@
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/programs/program_builder.h"
-#include "render/render_targets.h"
 #include "render/programs/shader_common.h"
+#include "render/render_targets.h"
 #include "render/terrain/terrain_mesh.h"
 #include "world/map_view.h"
 
@@ -249,17 +249,20 @@ void main()
 }
 )";
 
-std::string vertexSource() {
+std::string vertexSource()
+{
     return std::string(shader::kVersion) + shader::kConstants + shader::kRotateY + shader::kFog +
            shader::kGroundLookups + kVertexSource;
 }
 
-std::string fragmentSource() {
-    return std::string(shader::kVersion) + shader::kConstants + shader::kFog + shader::kSnowLight +
-           shader::kFootprint + kFragmentSource;
+std::string fragmentSource()
+{
+    return std::string(shader::kVersion) + shader::kConstants + shader::kFog + shader::kSnowLight + shader::kFootprint +
+           kFragmentSource;
 }
 
-void findTerrainUniforms(uint32_t program, terrainLocations& l) {
+void findTerrainUniforms(uint32_t program, terrainLocations& l)
+{
     l.m_iMVP = findUniform(program, "u_mMVP");
     l.m_iBiasMVP = findUniform(program, "u_mBiasMVP");
     l.m_iBiasMVPLow = findUniform(program, "u_mBiasMVPLow");
@@ -283,7 +286,8 @@ void findTerrainUniforms(uint32_t program, terrainLocations& l) {
     l.m_iBuildingPoints = findUniform(program, "u_aBuildingPoints");
 }
 
-void setTerrainSamplers(uint32_t program) {
+void setTerrainSamplers(uint32_t program)
+{
     setSamplerUnit(program, "u_iTextureArray", TERRAIN_UNIT_LAYERS);
     setSamplerUnit(program, "u_iShadowMap", TERRAIN_UNIT_SHADOW);
     setSamplerUnit(program, "u_iShadowMapLow", TERRAIN_UNIT_SHADOW_LOW);
@@ -296,7 +300,8 @@ void setTerrainSamplers(uint32_t program) {
 const void* byteOffset(size_t offset) { return reinterpret_cast<const void*>(offset); }
 
 // A float attribute found by name; a missing one is skipped (and logged by the lookup).
-void floatAttribute(uint32_t program, const char* name, int components, int stride, size_t offset, int divisor) {
+void floatAttribute(uint32_t program, const char* name, int components, int stride, size_t offset, int divisor)
+{
     const int location = findAttrib(program, name);
     if (location < 0) return;
     glEnableVertexAttribArray(static_cast<GLuint>(location));
@@ -305,7 +310,8 @@ void floatAttribute(uint32_t program, const char* name, int components, int stri
 }
 
 template <typename T>
-uint32_t makeBuffer(GLenum target, const std::vector<T>& data) {
+uint32_t makeBuffer(GLenum target, const std::vector<T>& data)
+{
     GLuint id = 0;
     glGenBuffers(1, &id);
     glBindBuffer(target, id);
@@ -316,11 +322,12 @@ uint32_t makeBuffer(GLenum target, const std::vector<T>& data) {
 } // namespace
 
 const vec2 kBackgroundPatchCorners[BACKGROUND_PATCHES] = {
-    {-20000, -20000}, {-20000, -10000}, {-20000, 0},    {-20000, 10000}, {-10000, -20000}, {-10000, 10000},
+    {-20000, -20000}, {-20000, -10000}, {-20000, 0},     {-20000, 10000}, {-10000, -20000}, {-10000, 10000},
     {0, -20000},      {0, 10000},       {10000, -20000}, {10000, -10000}, {10000, 0},       {10000, 10000},
 };
 
-std::vector<vec2> makePatchPoints() {
+std::vector<vec2> makePatchPoints()
+{
     std::vector<vec2> points;
     points.reserve(PATCH_POINTS);
     for (int i = 0; i < PATCH_SIDE; ++i)
@@ -329,7 +336,8 @@ std::vector<vec2> makePatchPoints() {
     return points;
 }
 
-std::vector<uint16_t> makePatchIndexes() {
+std::vector<uint16_t> makePatchIndexes()
+{
     std::vector<uint16_t> indexes;
     appendGridStrip(indexes, 0, 0, PATCH_SIDE, terrain::CELLS_PER_CHUNK);
     // The fan walks the border ring once around from point 0 and closes on
@@ -346,7 +354,8 @@ std::vector<uint16_t> makePatchIndexes() {
     return indexes;
 }
 
-std::vector<terrainVertex> makePitPatchMesh() {
+std::vector<terrainVertex> makePitPatchMesh()
+{
     constexpr float step = terrain::CELL_SIZE / PIT_PATCH_SQUARES;
     std::vector<terrainVertex> mesh;
     mesh.reserve(PIT_PATCH_VERTICES);
@@ -366,7 +375,8 @@ std::vector<terrainVertex> makePitPatchMesh() {
     return mesh;
 }
 
-void uiMapView::createTerrainProgram() {
+void uiMapView::createTerrainProgram()
+{
     logProgramBuilder("createTerrainProgram");
     m_iTerrainProgram = buildProgram("terrain", vertexSource(), fragmentSource());
     findTerrainUniforms(m_iTerrainProgram, m_terrainLocations);

@@ -34,7 +34,7 @@ struct terrainLocations {
     int m_iBuildingPoints = -1;
 };
 
-constexpr int PATCH_SIDE = terrain::CELLS_PER_CHUNK + 1;  // points per side
+constexpr int PATCH_SIDE = terrain::CELLS_PER_CHUNK + 1; // points per side
 constexpr int PATCH_POINTS = PATCH_SIDE * PATCH_SIDE;
 constexpr int PATCH_FAN_INDEXES = 131;
 // Instance slots: the scenery ring first, the chunks the frame picks after

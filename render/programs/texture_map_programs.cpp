@@ -113,8 +113,7 @@ public:
     size_t left() const { return m_iSize - m_iPos; }
     bool bytes(void* out, size_t n)
     {
-        if (n > left())
-            return false;
+        if (n > left()) return false;
         std::memcpy(out, m_pData + m_iPos, n);
         m_iPos += n;
         return true;
@@ -123,8 +122,7 @@ public:
     bool skipString()
     {
         int32_t length = 0;
-        if (!int32(length) || length < 0 || static_cast<size_t>(length) > left())
-            return false;
+        if (!int32(length) || length < 0 || static_cast<size_t>(length) > left()) return false;
         m_iPos += static_cast<size_t>(length);
         return true;
     }
@@ -201,8 +199,7 @@ bool readRoadSegmentFile(const char* path, roadSegmentMesh& mesh, std::string& e
             return false;
         }
         bytes.resize(static_cast<size_t>(in.bytesLeft()));
-        if (!bytes.empty())
-            in.readBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
+        if (!bytes.empty()) in.readBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
     } catch (...) {
         error = std::string("\"") + path + "\" cannot be read";
         return false;
@@ -287,7 +284,7 @@ void uiMapView::createTreeMapProgram()
     attrib(4, 1, record, offsetof(TreeInstance, m_flBirthTime), true);
     attrib(5, 1, record, offsetof(TreeInstance, m_flScale), true);
     glEnableVertexAttribArray(6);
-    glVertexAttribIPointer(6, 1, GL_INT, record, nullptr);  // the kind is the record's first field
+    glVertexAttribIPointer(6, 1, GL_INT, record, nullptr); // the kind is the record's first field
     glVertexAttribDivisor(6, 1);
     attrib(7, 1, record, offsetof(TreeInstance, m_flHeight), true);
     glBindVertexArray(0);

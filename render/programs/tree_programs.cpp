@@ -307,15 +307,9 @@ std::string treeVertexSource()
     return std::string(shader::kVersion) + shader::kConstants + shader::kFog + kTreePlacement + kTreeVertexMain;
 }
 
-std::string treeFragmentSource()
-{
-    return std::string(shader::kVersion) + shader::kConstants + kTreeFragmentMain;
-}
+std::string treeFragmentSource() { return std::string(shader::kVersion) + shader::kConstants + kTreeFragmentMain; }
 
-std::string treeDepthVertexSource()
-{
-    return std::string(shader::kVersion) + kTreePlacement + kTreeDepthVertexMain;
-}
+std::string treeDepthVertexSource() { return std::string(shader::kVersion) + kTreePlacement + kTreeDepthVertexMain; }
 
 std::string treeDepthFragmentSource() { return std::string(shader::kVersion) + kTreeDepthFragmentMain; }
 
@@ -358,12 +352,12 @@ void uiMapView::createTreesProgram()
 
     const chunk_array<modelVertex>& vertices = m_assets.m_aTreeVertices;
     const chunk_array<int>& indices = m_assets.m_aTreeIndices;
-    m_iTreeModelVBO = makeBuffer(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size()) * kVertex,
-                                 vertices.data(), GL_STATIC_DRAW);
-    m_iTreeModelIBO = makeBuffer(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size()) * 4, indices.data(),
+    m_iTreeModelVBO = makeBuffer(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size()) * kVertex, vertices.data(),
                                  GL_STATIC_DRAW);
-    m_iTreeInstanceVBO = makeBuffer(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(trees::INSTANCE_SLOTS) * kRecord,
-                                    nullptr, GL_DYNAMIC_DRAW);
+    m_iTreeModelIBO =
+        makeBuffer(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size()) * 4, indices.data(), GL_STATIC_DRAW);
+    m_iTreeInstanceVBO =
+        makeBuffer(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(trees::INSTANCE_SLOTS) * kRecord, nullptr, GL_DYNAMIC_DRAW);
     m_iSingleTreeVBO = makeBuffer(GL_ARRAY_BUFFER, kRecord, &m_ghostTree, GL_DYNAMIC_DRAW);
     m_iTreesVAO = treeVertexArray(m_iTreeModelVBO, m_iTreeModelIBO, m_iTreeInstanceVBO);
     m_iSingleTreeVAO = treeVertexArray(m_iTreeModelVBO, m_iTreeModelIBO, m_iSingleTreeVBO);
@@ -371,8 +365,6 @@ void uiMapView::createTreesProgram()
     fillTreeSpecies(m_aTreeSpecies, m_assets);
     buildTreeTextureArrays(m_aTreeSpecies);
     // Trees planted before the buffer existed go up now.
-    for (TreeInstance* t : m_aTrees)
-        uploadTreeInstance(t);
-    if (m_pLevelTreePoints)
-        addLevelTrees();
+    for (TreeInstance* t : m_aTrees) uploadTreeInstance(t);
+    if (m_pLevelTreePoints) addLevelTrees();
 }

@@ -161,8 +161,8 @@ std::string waterVertexSource() { return std::string(shader::kVersion) + kWaterV
 
 std::string waterFragmentSource()
 {
-    return std::string(shader::kVersion) + shader::kConstants + shader::kFog + shader::kShadows +
-           shader::kSnowLight + shader::kGroundLookups + kWaterFragmentMain;
+    return std::string(shader::kVersion) + shader::kConstants + shader::kFog + shader::kShadows + shader::kSnowLight +
+           shader::kGroundLookups + kWaterFragmentMain;
 }
 
 void uiMapView::createWaterProgram()

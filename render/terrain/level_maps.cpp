@@ -15,7 +15,8 @@ struct imageRule {
     int channels;
 };
 
-bool readImage(const str& folder, const imageRule& rule, levelImage& image, std::string& error) {
+bool readImage(const str& folder, const imageRule& rule, levelImage& image, std::string& error)
+{
     const str path = folder + rule.path;
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = nullptr;
@@ -42,7 +43,8 @@ bool readImage(const str& folder, const imageRule& rule, levelImage& image, std:
 
 str levelMapPath(const str& level, const char* suffix) { return str("maps/") + level + str(suffix); }
 
-bool readLevelMaps(const str& folder, const str& level, levelMaps& maps, std::string& error) {
+bool readLevelMaps(const str& folder, const str& level, levelMaps& maps, std::string& error)
+{
     const imageRule rules[] = {
         {&levelMaps::m_snowRoad, str("models/terrain_snow_road.png"), terrain::MAP_SIDE, RGBA},
         {&levelMaps::m_height, levelMapPath(level, "_heightmap.png"), terrain::MAP_SIDE, RGB},

@@ -15,7 +15,8 @@ struct levelImage {
     std::unique_ptr<unsigned char[]> m_pPixels;
 
     // The first byte of pixel (row, column); the caller keeps both in range.
-    const unsigned char* pixel(int row, int column) const {
+    const unsigned char* pixel(int row, int column) const
+    {
         return m_pPixels.get() + (static_cast<size_t>(row) * m_iWidth + column) * m_iChannels;
     }
 };

@@ -21,7 +21,8 @@ struct cell {
 };
 
 // The hole model's bounding rectangle turned and placed: the pit's outline.
-chunk_array<vec3> pitOutline(const uiMapView& w, const vec3& position, float angleDegrees) {
+chunk_array<vec3> pitOutline(const uiMapView& w, const vec3& position, float angleDegrees)
+{
     chunk_array<vec3> outline;
     const model* hole = w.getModel(w.m_assets.getModelIndex(str("pit_hole.tst")));
     if (!hole || hole->m_aVertices.isEmpty()) return outline;
@@ -43,13 +44,17 @@ vec3 flat(const vec3& p) { return vec3(p.x, 0.0f, p.z); }
 
 // The cells under the outline, rows outer: a corner strictly inside it or an
 // edge of the cell crossing it. Only cells of the grid are examined.
-std::vector<cell> cellsUnder(const uiMapView& w, const chunk_array<vec3>& outline) {
+std::vector<cell> cellsUnder(const uiMapView& w, const chunk_array<vec3>& outline)
+{
     std::vector<cell> cells;
     float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
-    for (const vec3& p : outline) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+    for (const vec3& p : outline)
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
     const int last = terrain::GRID_CELLS - 1;
-    const int r0 = std::max(0, cellIndex(x0) - 1), r1 = std::min(last, static_cast<int>(std::ceil(x1 / terrain::CELL_SIZE)) + 512);
-    const int c0 = std::max(0, cellIndex(z0) - 1), c1 = std::min(last, static_cast<int>(std::ceil(z1 / terrain::CELL_SIZE)) + 512);
+    const int r0 = std::max(0, cellIndex(x0) - 1),
+              r1 = std::min(last, static_cast<int>(std::ceil(x1 / terrain::CELL_SIZE)) + 512);
+    const int c0 = std::max(0, cellIndex(z0) - 1),
+              c1 = std::min(last, static_cast<int>(std::ceil(z1 / terrain::CELL_SIZE)) + 512);
     const auto at = [&](int r, int c) { return flat(w.m_pTerrain[terrain::vertexIndex(r, c)].m_vPosition); };
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
@@ -63,25 +68,29 @@ std::vector<cell> cellsUnder(const uiMapView& w, const chunk_array<vec3>& outlin
     return cells;
 }
 
-void setPitHole(uiMapView& w, int vertex, float hole) {
+void setPitHole(uiMapView& w, int vertex, float hole)
+{
     w.m_pTerrain[vertex].m_flPitHole = hole;
     sendElevationTexel(w, vertex);
 }
 
-void uploadRecords(uiMapView& w, int first, int count) {
+void uploadRecords(uiMapView& w, int first, int count)
+{
     if (count <= 0) return;
     gpuSeam::current().bufferSubData(w.m_iPitPatchVBO, static_cast<size_t>(first) * sizeof(pitPatch),
                                      static_cast<size_t>(count) * sizeof(pitPatch), &w.aTextureMapRecords[first]);
 }
 
 // Holds a run of the table that lies inside the records in use.
-bool validRun(const uiMapView& w, int first, int count) {
+bool validRun(const uiMapView& w, int first, int count)
+{
     return first >= 0 && count >= 0 && first + count <= w.m_iTextureMapRecords;
 }
 
 } // namespace
 
-int digTerrainPit(uiMapView& w, const vec3& position, float angleDegrees) {
+int digTerrainPit(uiMapView& w, const vec3& position, float angleDegrees)
+{
     if (!w.m_pTerrain) return 0;
     const chunk_array<vec3> outline = pitOutline(w, position, angleDegrees);
     if (outline.size() < 4) return 0;
@@ -115,13 +124,15 @@ int digTerrainPit(uiMapView& w, const vec3& position, float angleDegrees) {
     return count;
 }
 
-void setPitPatchAmount(uiMapView& w, int first, int count, float amount) {
+void setPitPatchAmount(uiMapView& w, int first, int count, float amount)
+{
     if (!validRun(w, first, count)) return;
     for (int i = first; i < first + count; ++i) w.aTextureMapRecords[i].m_flAmount = amount;
     uploadRecords(w, first, count);
 }
 
-void removePitPatches(uiMapView& w, int first, int count) {
+void removePitPatches(uiMapView& w, int first, int count)
+{
     if (!validRun(w, first, count) || count == 0) return;
     if (w.m_pTerrain)
         for (int i = first; i < first + count; ++i)

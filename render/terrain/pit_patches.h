@@ -9,12 +9,12 @@
 #include "core/vec.h"
 
 struct pitPatch {
-    float m_aCorner[2] = {};     // x, z of the cell's first corner (instance position)
-    vec3 m_aNormals[4];          // of vertices (r, c), (r, c+1), (r+1, c+1), (r+1, c)
-    float m_flAngle = 0.0f;      // the pit's heading in radians
-    float m_aTexOffset[2] = {};  // the pit's position minus the cell corner
-    float m_flAmount = 0.0f;     // how deep it is dug, 0..1
-    int32_t m_aiVertices[4] = {};  // vertices (r, c), (r+1, c+1), (r+1, c), (r, c+1)
+    float m_aCorner[2] = {};      // x, z of the cell's first corner (instance position)
+    vec3 m_aNormals[4];           // of vertices (r, c), (r, c+1), (r+1, c+1), (r+1, c)
+    float m_flAngle = 0.0f;       // the pit's heading in radians
+    float m_aTexOffset[2] = {};   // the pit's position minus the cell corner
+    float m_flAmount = 0.0f;      // how deep it is dug, 0..1
+    int32_t m_aiVertices[4] = {}; // vertices (r, c), (r+1, c+1), (r+1, c), (r, c+1)
 };
 static_assert(sizeof(pitPatch) == 88, "the pit patch instance buffer reads 88-byte records");
 

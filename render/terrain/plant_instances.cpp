@@ -11,22 +11,17 @@
 
 int plantGroupForHeight(float height)
 {
-    if (height >= 10.0f)
-        return -1;
-    if (height >= 5.0f)
-        return PLANTS_MEADOW;
-    if (height >= -5.0f)
-        return PLANTS_SHORE;
+    if (height >= 10.0f) return -1;
+    if (height >= 5.0f) return PLANTS_MEADOW;
+    if (height >= -5.0f) return PLANTS_SHORE;
     return PLANTS_WATER;
 }
 
 void clearPlantGroups(uiMapView& world)
 {
     for (terrainChunk& chunk : world.m_aChunks) {
-        for (chunk_array<plantInstance>& group : chunk.m_aPlantGroups)
-            group.clear();
-        for (int& run : chunk.m_aiPlantRuns)
-            run = 0;
+        for (chunk_array<plantInstance>& group : chunk.m_aPlantGroups) group.clear();
+        for (int& run : chunk.m_aiPlantRuns) run = 0;
     }
 }
 
@@ -38,10 +33,8 @@ plantInstance plantAt(const vec3& point, int group)
     p.m_vPos = point;
     p.m_flAngle = static_cast<float>(gameRandom() % 180);
     p.m_flScale = 1.0f;
-    if (group == PLANTS_WATER)
-        p.m_vPos.y = plants::LILY_HEIGHT;
-    if (group == PLANTS_SHORE)
-        p.m_iAtlasCell = plants::SHORE_ATLAS_CELL;
+    if (group == PLANTS_WATER) p.m_vPos.y = plants::LILY_HEIGHT;
+    if (group == PLANTS_SHORE) p.m_iAtlasCell = plants::SHORE_ATLAS_CELL;
     return p;
 }
 
@@ -79,8 +72,7 @@ void uiMapView::createPlants()
             const vec3& point = m_aPlantPoints[i].m_vPosition;
             const int chunk = chunkOf(byCell, point);
             const int group = plantGroupForHeight(point.y);
-            if (chunk < 0 || chunk >= m_aChunks.size() || group < 0)
-                continue;
+            if (chunk < 0 || chunk >= m_aChunks.size() || group < 0) continue;
             chunk_array<plantInstance>& list = m_aChunks[chunk].m_aPlantGroups[group];
             list.push(plantAt(point, group));
         }
@@ -104,7 +96,8 @@ void uiMapView::createPlants()
             count = room;
         }
         if (count > 0)
-            gpuSeam::current().bufferSubData(m_iPlantInstanceVBO, static_cast<size_t>(groupStart) * sizeof(plantInstance),
+            gpuSeam::current().bufferSubData(m_iPlantInstanceVBO,
+                                             static_cast<size_t>(groupStart) * sizeof(plantInstance),
                                              static_cast<size_t>(count) * sizeof(plantInstance), staging.data());
         groupStart += count;
     }

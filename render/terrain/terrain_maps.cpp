@@ -21,11 +21,13 @@ constexpr uint8_t BACKGROUND_GREEN = 26;
 float drawFraction(int r) { return static_cast<float>(r % 1000) / 1000.0f; }
 
 // Red (or the chosen channel) of the map pixel under main-grid vertex (xi, zi).
-float channelAt(const levelImage& image, int xi, int zi, int channel) {
+float channelAt(const levelImage& image, int xi, int zi, int channel)
+{
     return static_cast<float>(image.pixel(std::min(xi, LAST_PIXEL), std::min(zi, LAST_PIXEL))[channel]);
 }
 
-bool takesPlantPoint(float height, float density, int xi, int zi) {
+bool takesPlantPoint(float height, float density, int xi, int zi)
+{
     if (height > 5.0f) {
         const float threshold = 0.3f + 0.2f * drawFraction(gameRandom());
         return density >= threshold && (xi & 1) && (zi & 1);
@@ -33,7 +35,8 @@ bool takesPlantPoint(float height, float density, int xi, int zi) {
     return density >= 0.1f + 0.3f * drawFraction(gameRandom());
 }
 
-void addCellNormal(terrainVertex& a, terrainVertex& b, terrainVertex& c, terrainVertex& d) {
+void addCellNormal(terrainVertex& a, terrainVertex& b, terrainVertex& c, terrainVertex& d)
+{
     const vec3& A = a.m_vPosition;
     const vec3& B = b.m_vPosition;
     const vec3& C = c.m_vPosition;
@@ -46,20 +49,23 @@ void addCellNormal(terrainVertex& a, terrainVertex& b, terrainVertex& c, terrain
     d.m_vNormal += n;
 }
 
-bool onBackgroundRing(int i, int j) {
+bool onBackgroundRing(int i, int j)
+{
     const auto inside = [](int v) { return v >= BACKGROUND_INNER_LOW && v <= BACKGROUND_INNER_HIGH; };
     const auto edge = [](int v) { return v == BACKGROUND_INNER_LOW || v == BACKGROUND_INNER_HIGH; };
     return (edge(i) && inside(j)) || (edge(j) && inside(i));
 }
 
-float sunLight(const vec3& normal) {
+float sunLight(const vec3& normal)
+{
     static const vec3 sun = vec3(0.5f, 0.866f, 0.7071f).normalized();
     return sun.dot(normal);
 }
 
 } // namespace
 
-int layGridFromMaps(terrainVertex* grid, const levelMaps& maps, terrainVertex* plantPoints) {
+int layGridFromMaps(terrainVertex* grid, const levelMaps& maps, terrainVertex* plantPoints)
+{
     int count = 0;
     for (int xi = 0; xi < GRID_VERTICES; ++xi) {
         for (int zi = 0; zi < GRID_VERTICES; ++zi) {
@@ -76,15 +82,16 @@ int layGridFromMaps(terrainVertex* grid, const levelMaps& maps, terrainVertex* p
             const int a = gameRandom();
             const int b = gameRandom();
             plantPoints[count] = terrainVertex();
-            plantPoints[count].m_vPosition = vec3(v.m_vPosition.x + 50.0f * drawFraction(b), height,
-                                                  v.m_vPosition.z + static_cast<float>(a % 50));
+            plantPoints[count].m_vPosition =
+                vec3(v.m_vPosition.x + 50.0f * drawFraction(b), height, v.m_vPosition.z + static_cast<float>(a % 50));
             ++count;
         }
     }
     return count;
 }
 
-void layFlatGrid(terrainVertex* grid) {
+void layFlatGrid(terrainVertex* grid)
+{
     for (int xi = 0; xi < GRID_VERTICES; ++xi)
         for (int zi = 0; zi < GRID_VERTICES; ++zi)
             grid[vertexIndex(xi, zi)] = terrainVertex{vec3(gridCoordinate(xi), 0.0f, gridCoordinate(zi))};
@@ -95,7 +102,8 @@ void layFlatGrid(terrainVertex* grid) {
 }
 
 int placeLevelTreePoints(const terrainVertex* grid, const levelMaps& maps,
-                         const std::function<float(const vec3&)>& surfaceHeight, vec3* points) {
+                         const std::function<float(const vec3&)>& surfaceHeight, vec3* points)
+{
     int count = 0;
     for (int xi = 0; xi < GRID_VERTICES; ++xi) {
         for (int zi = 0; zi < GRID_VERTICES; ++zi) {
@@ -114,21 +122,23 @@ int placeLevelTreePoints(const terrainVertex* grid, const levelMaps& maps,
     return count;
 }
 
-void layBackgroundGrid(terrainVertex* grid, const levelImage& background) {
+void layBackgroundGrid(terrainVertex* grid, const levelImage& background)
+{
     for (int i = 0; i < BACKGROUND_SIDE; ++i)
         for (int j = 0; j < BACKGROUND_SIDE; ++j)
-            grid[BACKGROUND_FIRST + i * BACKGROUND_SIDE + j].m_vPosition =
-                vec3(static_cast<float>(i), static_cast<float>(background.pixel(i, j)[0]) / 255.0f,
-                     static_cast<float>(j));
+            grid[BACKGROUND_FIRST + i * BACKGROUND_SIDE + j].m_vPosition = vec3(
+                static_cast<float>(i), static_cast<float>(background.pixel(i, j)[0]) / 255.0f, static_cast<float>(j));
 }
 
-void applySnowRoadMask(terrainVertex* grid, const levelImage& snowRoad) {
+void applySnowRoadMask(terrainVertex* grid, const levelImage& snowRoad)
+{
     for (int r = 0; r < MAP_SIDE; ++r)
         for (int c = 0; c < MAP_SIDE; ++c)
             grid[vertexIndex(r, c)].m_flSnowMask = static_cast<float>(snowRoad.pixel(r, c)[3]) / 255.0f;
 }
 
-void computeGridNormals(terrainVertex* grid) {
+void computeGridNormals(terrainVertex* grid)
+{
     for (int k = 0; k < ALL_VERTEX_COUNT; ++k) grid[k].m_vNormal = vec3();
     for (int xi = 0; xi < GRID_CELLS; ++xi)
         for (int zi = 0; zi < GRID_CELLS; ++zi)
@@ -137,11 +147,13 @@ void computeGridNormals(terrainVertex* grid) {
     terrainVertex* background = grid + BACKGROUND_FIRST;
     const auto at = [&](int i, int j) -> terrainVertex& { return background[i * BACKGROUND_SIDE + j]; };
     for (int i = 0; i + 1 < BACKGROUND_SIDE; ++i)
-        for (int j = 0; j + 1 < BACKGROUND_SIDE; ++j) addCellNormal(at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j + 1));
+        for (int j = 0; j + 1 < BACKGROUND_SIDE; ++j)
+            addCellNormal(at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j + 1));
     for (int k = 0; k < ALL_VERTEX_COUNT; ++k) grid[k].m_vNormal.normalize();
 }
 
-void measureChunkHeights(const terrainVertex* grid, chunk_array<terrainChunk>& chunks) {
+void measureChunkHeights(const terrainVertex* grid, chunk_array<terrainChunk>& chunks)
+{
     if (chunks.size() != CHUNK_COUNT) return;
     for (terrainChunk& chunk : chunks) {
         chunk.m_flMinHeight = chunk.m_flMaxHeight = 0.0f;
@@ -159,7 +171,8 @@ void measureChunkHeights(const terrainVertex* grid, chunk_array<terrainChunk>& c
     computeChunkCorners(chunks);
 }
 
-void computeChunkCorners(chunk_array<terrainChunk>& chunks) {
+void computeChunkCorners(chunk_array<terrainChunk>& chunks)
+{
     for (terrainChunk& chunk : chunks) {
         const float x0 = GRID_ORIGIN + CHUNK_SIZE * static_cast<float>(chunk.m_iCellX);
         const float z0 = GRID_ORIGIN + CHUNK_SIZE * static_cast<float>(chunk.m_iCellZ);
@@ -170,20 +183,23 @@ void computeChunkCorners(chunk_array<terrainChunk>& chunks) {
     }
 }
 
-int elevationTexelIndex(float coordinate) {
+int elevationTexelIndex(float coordinate)
+{
     const float texel = std::floor(((coordinate + 10.0f) * 0.0001f + 1.0f) * 0.5f * MAP_SIDE);
     if (!(texel > 0.0f)) return 0;
     return texel < static_cast<float>(LAST_PIXEL) ? static_cast<int>(texel) : LAST_PIXEL;
 }
 
-void elevationValues(const terrainVertex& v, float rgba[4]) {
+void elevationValues(const terrainVertex& v, float rgba[4])
+{
     rgba[0] = (v.m_vPosition.y - LOWEST_HEIGHT) / HEIGHT_RANGE;
     rgba[1] = v.m_flSnowMask;
     rgba[2] = v.m_flPitHole;
     rgba[3] = sunLight(v.m_vNormal);
 }
 
-void fillElevationImage(const terrainVertex* grid, std::vector<float>& rgba) {
+void fillElevationImage(const terrainVertex* grid, std::vector<float>& rgba)
+{
     rgba.assign(static_cast<size_t>(MAP_SIDE) * MAP_SIDE * 4, 0.0f);
     // In record order, so the last row and column overwrite the texels they share.
     for (int k = 0; k < VERTEX_COUNT; ++k) {
@@ -193,8 +209,8 @@ void fillElevationImage(const terrainVertex* grid, std::vector<float>& rgba) {
     }
 }
 
-void fillBackgroundElevationImage(const terrainVertex* grid, const levelImage& background,
-                                  std::vector<uint8_t>& rgba) {
+void fillBackgroundElevationImage(const terrainVertex* grid, const levelImage& background, std::vector<uint8_t>& rgba)
+{
     rgba.assign(static_cast<size_t>(BACKGROUND_SIDE) * BACKGROUND_SIDE * 4, 0);
     for (int i = 0; i < BACKGROUND_SIDE; ++i) {
         for (int j = 0; j < BACKGROUND_SIDE; ++j) {

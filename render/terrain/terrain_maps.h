@@ -56,5 +56,4 @@ void elevationValues(const terrainVertex& v, float rgba[4]);
 void fillElevationImage(const terrainVertex* grid, std::vector<float>& rgba);
 // The scenery's elevation texture, 128 x 128 RGBA bytes; the ring under the
 // main grid's edge sinks a little.
-void fillBackgroundElevationImage(const terrainVertex* grid, const levelImage& background,
-                                  std::vector<uint8_t>& rgba);
+void fillBackgroundElevationImage(const terrainVertex* grid, const levelImage& background, std::vector<uint8_t>& rgba);

@@ -8,7 +8,8 @@ int firstVertexOf(int cell) { return cell * CELLS_PER_CHUNK; }
 
 } // namespace
 
-void layOutChunks(chunk_array<terrainChunk>& chunks) {
+void layOutChunks(chunk_array<terrainChunk>& chunks)
+{
     chunks.resize(CHUNK_COUNT);
     for (int cx = 0; cx < CHUNKS_PER_SIDE; ++cx) {
         for (int cz = 0; cz < CHUNKS_PER_SIDE; ++cz) {
@@ -24,7 +25,8 @@ void layOutChunks(chunk_array<terrainChunk>& chunks) {
     }
 }
 
-void layChunkTriangles(chunk_array<terrainChunk>& chunks, const terrainVertex* grid) {
+void layChunkTriangles(chunk_array<terrainChunk>& chunks, const terrainVertex* grid)
+{
     const auto at = [&](int x, int z) { return &grid[vertexIndex(x, z)].m_vPosition; };
     for (terrainChunk& chunk : chunks) {
         chunk.m_aTriangles.resize(CHUNK_TRIANGLES);
@@ -47,13 +49,15 @@ void layChunkTriangles(chunk_array<terrainChunk>& chunks, const terrainVertex* g
     recomputeChunkTriangleNormals(chunks);
 }
 
-void recomputeChunkTriangleNormals(chunk_array<terrainChunk>& chunks) {
+void recomputeChunkTriangleNormals(chunk_array<terrainChunk>& chunks)
+{
     for (terrainChunk& chunk : chunks)
         for (triangle& t : chunk.m_aTriangles)
             if (t.p0) t.computeNormal();
 }
 
-std::vector<uint32_t> layChunkStrips(chunk_array<terrainChunk>& chunks) {
+std::vector<uint32_t> layChunkStrips(chunk_array<terrainChunk>& chunks)
+{
     std::vector<uint32_t> indexes;
     indexes.reserve(static_cast<size_t>(chunks.size()) * CHUNK_STRIP_INDEXES);
     for (terrainChunk& chunk : chunks) {

@@ -20,11 +20,12 @@ constexpr int TERRAIN_INDEX_CAPACITY = 6365184;
 // (x0, z0) of a grid with `rowLength` vertices a row (vertex (x, z) is
 // x * rowLength + z).
 template <typename Index>
-void appendGridStrip(std::vector<Index>& out, int x0, int z0, int rowLength, int cells) {
+void appendGridStrip(std::vector<Index>& out, int x0, int z0, int rowLength, int cells)
+{
     const auto at = [&](int x, int z) { return static_cast<Index>(x * rowLength + z); };
     for (int l = 0; l < cells; ++l) {
         const int x = x0 + l;
-        if (l > 0) out.push_back(at(x + 1, z0));  // degenerate join to the row before
+        if (l > 0) out.push_back(at(x + 1, z0)); // degenerate join to the row before
         out.push_back(at(x + 1, z0));
         out.push_back(at(x, z0));
         for (int u = 0; u < cells; ++u) {

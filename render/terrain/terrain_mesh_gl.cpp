@@ -12,7 +12,8 @@ namespace {
 
 const void* byteOffset(size_t offset) { return reinterpret_cast<const void*>(offset); }
 
-void describeTerrainVertex() {
+void describeTerrainVertex()
+{
     constexpr GLsizei stride = sizeof(terrainVertex);
     for (GLuint location = 0; location < 5; ++location) glEnableVertexAttribArray(location);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, byteOffset(offsetof(terrainVertex, m_vPosition)));
@@ -24,7 +25,8 @@ void describeTerrainVertex() {
 
 } // namespace
 
-void uiMapView::createMapProgram() {
+void uiMapView::createMapProgram()
+{
     logProgramBuilder("createMapProgram");
     glGenVertexArrays(1, &m_iTerrainVAO);
     glBindVertexArray(m_iTerrainVAO);

@@ -18,7 +18,8 @@ namespace {
 
 // Mipmapped, linear, clamped at the edges: how every terrain-aware shader
 // samples the elevation textures.
-uint32_t makeElevationTexture(int side, GLenum type, const void* pixels) {
+uint32_t makeElevationTexture(int side, GLenum type, const void* pixels)
+{
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -31,13 +32,15 @@ uint32_t makeElevationTexture(int side, GLenum type, const void* pixels) {
     return id;
 }
 
-void deleteTexture(uint32_t& id) {
+void deleteTexture(uint32_t& id)
+{
     if (id != 0) glDeleteTextures(1, &id);
     id = 0;
 }
 
 // The scenery of a level without usable maps: flat at the lowest height.
-levelImage flatBackground() {
+levelImage flatBackground()
+{
     levelImage image;
     image.m_iWidth = image.m_iHeight = terrain::BACKGROUND_SIDE;
     image.m_iChannels = 3;
@@ -48,7 +51,8 @@ levelImage flatBackground() {
 
 } // namespace
 
-void uiMapView::allocateTerrain() {
+void uiMapView::allocateTerrain()
+{
     if (!m_pTerrain || m_iTerrainVertexCount != terrain::ALL_VERTEX_COUNT) {
         m_pTerrain = std::make_unique<terrainVertex[]>(terrain::ALL_VERTEX_COUNT);
         m_iTerrainVertexCount = terrain::ALL_VERTEX_COUNT;
@@ -58,7 +62,8 @@ void uiMapView::allocateTerrain() {
     layChunkTriangles(m_aChunks, m_pTerrain.get());
 }
 
-void uiMapView::reloadMaps() {
+void uiMapView::reloadMaps()
+{
     logLine("reloadMaps");
     if (!m_pTerrain || m_iTerrainVertexCount != terrain::ALL_VERTEX_COUNT || m_aChunks.size() != terrain::CHUNK_COUNT)
         allocateTerrain();
@@ -81,8 +86,8 @@ void uiMapView::reloadMaps() {
     seedGameRandom(LEVEL_POINTS_SEED);
     m_iPlantPointCount = layGridFromMaps(grid, maps, m_aPlantPoints.get());
     updateChunkHeightBounds();
-    m_iTreeCount = placeLevelTreePoints(grid, maps, [this](const vec3& p) { return getTerrainHeight(p, true); },
-                                        m_pLevelTreePoints.get());
+    m_iTreeCount = placeLevelTreePoints(
+        grid, maps, [this](const vec3& p) { return getTerrainHeight(p, true); }, m_pLevelTreePoints.get());
     logLine("Generated %d map trees", m_iTreeCount);
     seedGameRandomFromClock();
 
@@ -96,17 +101,20 @@ void uiMapView::reloadMaps() {
     uploadTerrain(maps.m_background);
 }
 
-void uiMapView::recomputeTerrainNormals() {
+void uiMapView::recomputeTerrainNormals()
+{
     if (!m_pTerrain || m_iTerrainVertexCount != terrain::ALL_VERTEX_COUNT) return;
     computeGridNormals(m_pTerrain.get());
 }
 
-void uiMapView::updateChunkHeightBounds() {
+void uiMapView::updateChunkHeightBounds()
+{
     if (!m_pTerrain) return;
     measureChunkHeights(m_pTerrain.get(), m_aChunks);
 }
 
-void uiMapView::uploadTerrain(const levelImage& background) {
+void uiMapView::uploadTerrain(const levelImage& background)
+{
     if (!SDL_GL_GetCurrentContext()) return;
     logLine("Creating elevation texture");
     deleteTexture(m_iElevationTexture);

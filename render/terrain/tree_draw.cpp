@@ -29,8 +29,7 @@ void addGroups(const uiMapView& w, int kind, int chunk, bool lod, float opacity,
 {
     const chunk_array<pointerBucket>& groups = w.m_aChunks[chunk].m_aTreeGroups;
     for (int g = 0; g < groups.size(); ++g)
-        if (groups[g].m_iKind == kind)
-            draws.push_back({kind, chunk, g, lod, opacity});
+        if (groups[g].m_iKind == kind) draws.push_back({kind, chunk, g, lod, opacity});
 }
 
 float blossomOf(const uiMapView& w, const treeSpecies& s)
@@ -45,20 +44,16 @@ float fruitsOf(const uiMapView& w, const treeSpecies& s)
 
 void drawTreeModel(const uiMapView& w, int modelIndex, int instances, int firstSlot)
 {
-    if (modelIndex < 0 || modelIndex >= w.m_assets.m_aModels.size() || instances <= 0)
-        return;
+    if (modelIndex < 0 || modelIndex >= w.m_assets.m_aModels.size() || instances <= 0) return;
     const model& m = *w.m_assets.m_aModels[modelIndex];
     glDrawElementsInstancedBaseVertexBaseInstance(
         GL_TRIANGLES, m.m_iIndexCount, GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(static_cast<size_t>(m.m_iFirstIndex) * sizeof(int)), instances,
-        m.m_iBaseVertex, static_cast<GLuint>(firstSlot));
+        reinterpret_cast<const void*>(static_cast<size_t>(m.m_iFirstIndex) * sizeof(int)), instances, m.m_iBaseVertex,
+        static_cast<GLuint>(firstSlot));
 }
 
 // The snow mask an evergreen kind binds: the spruce's for the spruce.
-int snowMaskOf(const uiMapView& w, int kind)
-{
-    return kind == trees::SPRUCE ? w.m_iSpruceSnowMask : w.m_iPineSnowMask;
-}
+int snowMaskOf(const uiMapView& w, int kind) { return kind == trees::SPRUCE ? w.m_iSpruceSnowMask : w.m_iPineSnowMask; }
 
 void bindTexture2D(int unit, int texture)
 {
@@ -79,34 +74,26 @@ void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeD
     const int chunks = w.m_aChunks.size();
     for (int k = 0; k < trees::KIND_COUNT; ++k) {
         const treeSpecies& s = w.m_aTreeSpecies[k];
-        if (s.m_iModel < 0)
-            continue;
+        if (s.m_iModel < 0) continue;
         const bool hasLod = s.m_iLodModel >= 0;
-        if (pass == RENDER_PASS_LOW_SHADOW && hasLod)
-            continue;
+        if (pass == RENDER_PASS_LOW_SHADOW && hasLod) continue;
         for (int c = 0; c < chunks; ++c) {
             const terrainChunk& chunk = w.m_aChunks[c];
             const float d = chunk.m_flCameraDist;
-            if (!chunk.m_bVisible || (d > kFullFadeEnd && hasLod && useLods))
-                continue;
-            const float opacity =
-                !hasLod || !useLods ? 1.0f : 1.0f - treeFade((d - kFullFadeStart) / kFadeLength);
+            if (!chunk.m_bVisible || (d > kFullFadeEnd && hasLod && useLods)) continue;
+            const float opacity = !hasLod || !useLods ? 1.0f : 1.0f - treeFade((d - kFullFadeStart) / kFadeLength);
             addGroups(w, k, c, false, opacity, draws);
         }
     }
-    if (pass == RENDER_PASS_SHADOW || !useLods)
-        return;
+    if (pass == RENDER_PASS_SHADOW || !useLods) return;
     for (int k = 0; k < trees::KIND_COUNT; ++k) {
-        if (w.m_aTreeSpecies[k].m_iLodModel < 0)
-            continue;
+        if (w.m_aTreeSpecies[k].m_iLodModel < 0) continue;
         for (bool outside : {true, false})
             for (int c = 0; c < chunks; ++c) {
                 const terrainChunk& chunk = w.m_aChunks[c];
                 const float d = chunk.m_flCameraDist;
-                if (!chunk.m_bVisible || chunk.m_bOutsidePlayArea != outside)
-                    continue;
-                if ((pass == RENDER_PASS_LOW_SHADOW && d <= kFarShadowLodFrom) || d <= kLodFadeStart)
-                    continue;
+                if (!chunk.m_bVisible || chunk.m_bOutsidePlayArea != outside) continue;
+                if ((pass == RENDER_PASS_LOW_SHADOW && d <= kFarShadowLodFrom) || d <= kLodFadeStart) continue;
                 addGroups(w, k, c, true, treeFade((d - kLodFadeStart) / kFadeLength), draws);
             }
     }
@@ -114,15 +101,13 @@ void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeD
 
 void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass)
 {
-    if (m_iTreesProgram == 0 || m_iTreesVAO == 0)
-        return;
+    if (m_iTreesProgram == 0 || m_iTreesVAO == 0) return;
     if (m_iSpruceSnowMask < 0) {
         m_iSpruceSnowMask = loadTexture(str("tree_smereka_snowmap.png"), false, false);
         m_iPineSnowMask = loadTexture(str("tree_pine_snowmap.png"), false, false);
     }
     static int snowTexture = -1;
-    if (snowTexture < 0)
-        snowTexture = loadTexture(str("terrain_snow.png"), false, false);
+    if (snowTexture < 0) snowTexture = loadTexture(str("terrain_snow.png"), false, false);
 
     const bool depth = m_bDepthPass;
     const bool lowPass = pass == RENDER_PASS_LOW_SHADOW;
@@ -152,8 +137,7 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
         glUniform1f(l.m_iSnowAmt, m_flSnowAmount);
         glUniform1f(l.m_iOpacity, 1.0f);
     }
-    if (gSettings.bMultisampling)
-        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    if (gSettings.bMultisampling) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     glDisable(GL_BLEND);
     bindTextureToUnit(treeUnit::SHADOW, GL_TEXTURE_2D, m_iShadowMap);
     bindTextureToUnit(treeUnit::SHADOW_LOW, GL_TEXTURE_2D, m_iLowShadowMap);
@@ -181,9 +165,9 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
         }
         if (d.m_iKind != kind) {
             kind = d.m_iKind;
-            bindTextureToUnit(treeUnit::ARRAY, GL_TEXTURE_2D_ARRAY, d.m_bLod ? s.m_iLodTextureArray : s.m_iTextureArray);
-            if (s.m_bEvergreen)
-                bindTexture2D(treeUnit::SNOW_MASK, snowMaskOf(*this, kind));
+            bindTextureToUnit(treeUnit::ARRAY, GL_TEXTURE_2D_ARRAY,
+                              d.m_bLod ? s.m_iLodTextureArray : s.m_iTextureArray);
+            if (s.m_bEvergreen) bindTexture2D(treeUnit::SNOW_MASK, snowMaskOf(*this, kind));
             if (!depth) {
                 glUniform1i(l.m_iEvergreen, s.m_bEvergreen ? 1 : 0);
                 glUniform1i(l.m_iUseNormalMap, (d.m_bLod ? s.m_bLodNormalMap : s.m_bNormalMap) ? 1 : 0);
@@ -198,8 +182,7 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
         const pointerBucket& group = m_aChunks[d.m_iChunk].m_aTreeGroups[d.m_iGroup];
         drawTreeModel(*this, d.m_bLod ? s.m_iLodModel : s.m_iModel, group.m_aItems.size(), group.m_iFirstSlot);
     }
-    if (!lodPhase)
-        drawGhostTree();
+    if (!lodPhase) drawGhostTree();
     glEnable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
 }
@@ -207,14 +190,12 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
 // The tree the player is about to plant, wherever the pointer is.
 void uiMapView::drawGhostTree()
 {
-    if (!m_pHover || !m_pHover->isType(str("building_tree")) || m_bDepthPass)
-        return;
+    if (!m_pHover || !m_pHover->isType(str("building_tree")) || m_bDepthPass) return;
     m_ghostTree.m_vPos = m_pHover->m_vPos;
     const hoverType type = resolveHoverType(m_sHoverType);
     const str species = type.m_eKind == hoverType::TREE ? type.m_sText : str("");
     for (int k = 0; k < trees::KIND_COUNT; ++k)
-        if (m_aTreeSpecies[k].m_sModel == species)
-            m_ghostTree.m_iKind = k;
+        if (m_aTreeSpecies[k].m_sModel == species) m_ghostTree.m_iKind = k;
     const treeSpecies& s = m_aTreeSpecies[m_ghostTree.m_iKind];
     glBindBuffer(GL_ARRAY_BUFFER, m_iSingleTreeVBO);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(TreeInstance), &m_ghostTree);

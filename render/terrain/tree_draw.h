@@ -13,7 +13,7 @@ extern bool gbUseTreeLods;
 struct treeDraw {
     int m_iKind = 0;
     int m_iChunk = 0;
-    int m_iGroup = 0;  // in the chunk's group list
+    int m_iGroup = 0; // in the chunk's group list
     bool m_bLod = false;
     float m_flOpacity = 1.0f;
 };

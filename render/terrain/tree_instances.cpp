@@ -25,8 +25,7 @@ bool insidePlayArea(const vec3& p)
 
 bool counts(const TreeInstance& t, const vec3& point, float radiusSquared)
 {
-    if (t.m_iState == TreeInstance::CUT || t.m_iState == TreeInstance::SHRUB || !insidePlayArea(t.m_vPos))
-        return false;
+    if (t.m_iState == TreeInstance::CUT || t.m_iState == TreeInstance::SHRUB || !insidePlayArea(t.m_vPos)) return false;
     const float dx = t.m_vPos.x - point.x, dz = t.m_vPos.z - point.z;
     return dx * dx + dz * dz < radiusSquared;
 }
@@ -36,10 +35,8 @@ bool counts(const TreeInstance& t, const vec3& point, float radiusSquared)
 pointerBucket* groupWithRoom(worldState& w, terrainChunk& chunk, int kind)
 {
     for (pointerBucket& g : chunk.m_aTreeGroups)
-        if (g.m_iKind == kind && g.m_aItems.size() < trees::GROUP_SLOTS)
-            return &g;
-    if (w.m_iTreeGroupCount >= trees::GROUP_CAPACITY)
-        return nullptr;
+        if (g.m_iKind == kind && g.m_aItems.size() < trees::GROUP_SLOTS) return &g;
+    if (w.m_iTreeGroupCount >= trees::GROUP_CAPACITY) return nullptr;
     pointerBucket fresh;
     fresh.m_iKind = kind;
     fresh.m_iFirstSlot = w.m_iTreeGroupCount * trees::GROUP_SLOTS;
@@ -52,16 +49,14 @@ pointerBucket* groupWithRoom(worldState& w, terrainChunk& chunk, int kind)
 
 int treeStateFor(int kind, bool orchard, bool seedling)
 {
-    if (trees::isNeverFelled(kind))
-        return TreeInstance::SHRUB;
-    if (orchard)
-        return seedling ? TreeInstance::ORCHARD_SEEDLING : TreeInstance::PLANTED;
+    if (trees::isNeverFelled(kind)) return TreeInstance::SHRUB;
+    if (orchard) return seedling ? TreeInstance::ORCHARD_SEEDLING : TreeInstance::PLANTED;
     return seedling ? TreeInstance::SEEDLING : TreeInstance::WILD;
 }
 
-ent::building* worldState::addTreeInstance(const vec3& position, const int& kind, const float& age,
-                                          const float& scale, const bool& orchard, const bool& seedling,
-                                          const bool& skipIslandLookup, ent::building* /*owner*/, const int& island)
+ent::building* worldState::addTreeInstance(const vec3& position, const int& kind, const float& age, const float& scale,
+                                           const bool& orchard, const bool& seedling, const bool& skipIslandLookup,
+                                           ent::building* /*owner*/, const int& island)
 {
     if (kind < 0 || kind >= trees::KIND_COUNT || !finite(position) || !std::isfinite(age) || !std::isfinite(scale)) {
         logLine("WARNING: a tree of kind %d at (%f, %f) is refused", kind, static_cast<double>(position.x),
@@ -86,8 +81,7 @@ ent::building* worldState::addTreeInstance(const vec3& position, const int& kind
     tree->m_iState = treeStateFor(kind, orchard, seedling);
     // A seedling stays invisible until the forestry plants it; its site
     // comes with the forestry's seedling sites.
-    if (seedling)
-        tree->m_flScale = 0.0f;
+    if (seedling) tree->m_flScale = 0.0f;
     m_aTrees.push(tree);
 
     if (tree->m_iChunk >= 0) {
@@ -106,8 +100,7 @@ ent::building* worldState::addTreeInstance(const vec3& position, const int& kind
 
 void worldState::uploadTreeInstance(TreeInstance* tree)
 {
-    if (!tree || tree->m_iSlot < 0)
-        return;
+    if (!tree || tree->m_iSlot < 0) return;
     tree->m_iReserved = 0;
     gpuSeam::current().bufferSubData(m_iTreeInstanceVBO, static_cast<size_t>(tree->m_iSlot) * sizeof(TreeInstance),
                                      sizeof(TreeInstance), tree);
@@ -115,8 +108,7 @@ void worldState::uploadTreeInstance(TreeInstance* tree)
 
 void worldState::cutTreeInstance(int tree)
 {
-    if (tree < 0 || tree >= m_aTrees.size() || !m_aTrees[tree])
-        return;
+    if (tree < 0 || tree >= m_aTrees.size() || !m_aTrees[tree]) return;
     TreeInstance& cut = *m_aTrees[tree];
     cut.m_flScale = 0.0f;
     cut.m_iState = TreeInstance::CUT;
@@ -137,8 +129,7 @@ bool worldState::isTreeNear(const vec3& point, float radius) const
     const float radiusSquared = radius * radius;
     if (m_aChunks.isEmpty()) {
         for (int i = 0; i < m_iTreeCount && i < m_aTrees.size(); ++i)
-            if (m_aTrees[i] && counts(*m_aTrees[i], point, radiusSquared))
-                return true;
+            if (m_aTrees[i] && counts(*m_aTrees[i], point, radiusSquared)) return true;
         return false;
     }
     const float reach = std::fabs(radius);
@@ -152,19 +143,16 @@ bool worldState::isTreeNear(const vec3& point, float radius) const
             continue;
         for (const pointerBucket& group : chunk.m_aTreeGroups)
             for (const TreeInstance* t : group.m_aItems)
-                if (counts(*t, point, radiusSquared))
-                    return true;
+                if (counts(*t, point, radiusSquared)) return true;
     }
     return false;
 }
 
 void uiMapView::clearTreeInstances()
 {
-    for (TreeInstance* t : m_aTrees)
-        delete t;
+    for (TreeInstance* t : m_aTrees) delete t;
     m_aTrees.clear();
-    for (terrainChunk& chunk : m_aChunks)
-        chunk.m_aTreeGroups.clear();
+    for (terrainChunk& chunk : m_aChunks) chunk.m_aTreeGroups.clear();
     m_iTreeCount = 0;
     m_iTreeGroupCount = 0;
 }

@@ -20,24 +20,21 @@ struct kindRow {
 };
 
 constexpr kindRow kKinds[trees::KIND_COUNT] = {
-    {"tree_apricot", "Apricot tree", false},     {"tree_yasen", "Ash tree", false},
+    {"tree_apricot", "Apricot tree", false},       {"tree_yasen", "Ash tree", false},
     {"tree_yasen_small", "Small ash tree", false}, {"tree_klen", "Maple tree", false},
-    {"tree_shypshyna", "tree_shypshyna", false}, {"tree_berizka", "Birch tree", false},
-    {"tree_topolya", "Cottonwood tree", false},  {"tree_pine", "Pine tree", true},
-    {"tree_pine_small", "Pine tree", true},      {"tree_pine_bush", "Pine tree", true},
-    {"tree_willow", "Willow tree", true},        {"tree_smereka", "Spruce tree", true},
-    {"tree_malyna", "tree_malyna", false},       {"tree_smereka_bush", "Spruce tree", true},
-    {"tree_cherry", "Cherry tree", false},       {"tree_apple", "Apple tree", false},
+    {"tree_shypshyna", "tree_shypshyna", false},   {"tree_berizka", "Birch tree", false},
+    {"tree_topolya", "Cottonwood tree", false},    {"tree_pine", "Pine tree", true},
+    {"tree_pine_small", "Pine tree", true},        {"tree_pine_bush", "Pine tree", true},
+    {"tree_willow", "Willow tree", true},          {"tree_smereka", "Spruce tree", true},
+    {"tree_malyna", "tree_malyna", false},         {"tree_smereka_bush", "Spruce tree", true},
+    {"tree_cherry", "Cherry tree", false},         {"tree_apple", "Apple tree", false},
     {"tree_kalyna", "tree_kalyna", false},
 };
 
-constexpr const char* kLayerSuffixes[trees::ARRAY_LAYERS] = {"_base",  "_green",    "_yellow", "_blossom",
+constexpr const char* kLayerSuffixes[trees::ARRAY_LAYERS] = {"_base",   "_green",    "_yellow", "_blossom",
                                                              "_fruits", "_distance", "_normal"};
 
-bool isBush(const str& model)
-{
-    return model == "tree_shypshyna" || model == "tree_malyna" || model == "tree_kalyna";
-}
+bool isBush(const str& model) { return model == "tree_shypshyna" || model == "tree_malyna" || model == "tree_kalyna"; }
 
 bool contains(std::initializer_list<int> kinds, int kind)
 {
@@ -47,8 +44,7 @@ bool contains(std::initializer_list<int> kinds, int kind)
 float highestVertex(const model& m)
 {
     float top = 0.0f;
-    for (const modelVertex& v : m.m_aVertices)
-        top = std::max(top, v.position.y);
+    for (const modelVertex& v : m.m_aVertices) top = std::max(top, v.position.y);
     return top;
 }
 
@@ -64,8 +60,7 @@ void fillNeutral(std::vector<uint8_t>& texels, int layer)
         value[0] = value[1] = 128;
         value[2] = value[3] = 255;
     }
-    for (size_t i = 0; i < texels.size(); i += 4)
-        std::memcpy(&texels[i], value, 4);
+    for (size_t i = 0; i < texels.size(); i += 4) std::memcpy(&texels[i], value, 4);
 }
 
 // One layer as RGBA of the array's side; false when the image is missing
@@ -115,8 +110,7 @@ uint32_t buildArray(const str& modelName, int side, const char* ending, bool& no
     for (int layer = 0; layer < trees::ARRAY_LAYERS; ++layer) {
         const str file = trees::layerFileOf(modelName, layer) + ending;
         const bool loaded = layerTexels(file, side, layer, texels);
-        if (layer == trees::NORMAL_LAYER)
-            normalLoaded = loaded;
+        if (layer == trees::NORMAL_LAYER) normalLoaded = loaded;
         glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, side, side, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     }
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
@@ -128,7 +122,10 @@ uint32_t buildArray(const str& modelName, int side, const char* ending, bool& no
 
 namespace trees {
 
-bool isNeverFelled(int kind) { return contains({SMALL_ASH, DOG_ROSE, PINE_BUSH, RASPBERRY, SPRUCE_BUSH, GUELDER_ROSE}, kind); }
+bool isNeverFelled(int kind)
+{
+    return contains({SMALL_ASH, DOG_ROSE, PINE_BUSH, RASPBERRY, SPRUCE_BUSH, GUELDER_ROSE}, kind);
+}
 bool bearsFruitAtOnce(int kind) { return contains({DOG_ROSE, RASPBERRY, GUELDER_ROSE}, kind); }
 bool isLowBush(int kind) { return kind == DOG_ROSE || kind == RASPBERRY; }
 bool marksGroundFaintly(int kind) { return contains({PINE, SMALL_PINE, PINE_BUSH, SPRUCE, SPRUCE_BUSH}, kind); }
@@ -138,10 +135,8 @@ str textureNameOf(const str& modelName) { return isBush(modelName) ? str("tree_b
 str layerFileOf(const str& modelName, int layer)
 {
     if (layer == 0) {
-        if (modelName == "tree_pine_small" || modelName == "tree_pine_bush")
-            return str("models/tree_pine_base");
-        if (modelName == "tree_smereka_bush")
-            return str("models/tree_smereka_base");
+        if (modelName == "tree_pine_small" || modelName == "tree_pine_bush") return str("models/tree_pine_base");
+        if (modelName == "tree_smereka_bush") return str("models/tree_smereka_base");
     }
     const int index = layer >= 0 && layer < ARRAY_LAYERS ? layer : 0;
     return str("models/") + textureNameOf(modelName) + kLayerSuffixes[index];

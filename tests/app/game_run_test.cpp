@@ -48,8 +48,7 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             // As a shell starts a job it does not run in the foreground.
-            if (startIgnoringInterrupts)
-                signal(SIGINT, SIG_IGN);
+            if (startIgnoringInterrupts) signal(SIGINT, SIG_IGN);
             setenv("HOME", home.c_str(), 1);
             unsetenv("XDG_CONFIG_HOME");
             unsetenv("DISPLAY");
@@ -58,11 +57,9 @@ public:
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("ALSOFT_CONF", soundConfig.c_str(), 1);
             setenv("ALSOFT_DRIVERS", "wave", 1);
-            if (!freopen(m_stderr.c_str(), "w", stderr))
-                _exit(126);
+            if (!freopen(m_stderr.c_str(), "w", stderr)) _exit(126);
             std::vector<char*> argv{const_cast<char*>(executable.c_str())};
-            for (std::string& argument : arguments)
-                argv.push_back(argument.data());
+            for (std::string& argument : arguments) argv.push_back(argument.data());
             argv.push_back(nullptr);
             execv(executable.c_str(), argv.data());
             _exit(127);
@@ -97,8 +94,7 @@ public:
     {
         auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
-            if (readText(log).find(line + "\n") != std::string::npos)
-                return true;
+            if (readText(log).find(line + "\n") != std::string::npos) return true;
             if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
                 m_bWaited = true;
                 return false;
@@ -138,8 +134,7 @@ float gameProcess::loudestSound() const
     const std::string bytes = readText(m_sound);
     const size_t format = bytes.find("fmt ");
     const size_t data = bytes.find("data");
-    if (format == std::string::npos || data == std::string::npos || format + 24 > bytes.size())
-        return 0.0f;
+    if (format == std::string::npos || data == std::string::npos || format + 24 > bytes.size()) return 0.0f;
     const int bits = static_cast<unsigned char>(bytes[format + 22]);
     float loudest = 0.0f;
     for (size_t at = data + 8; at + bits / 8 <= bytes.size(); at += static_cast<size_t>(bits / 8)) {
@@ -172,11 +167,20 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
     EXPECT_EQ(game.waitForExit(), 0) << game.errors();
 
     std::string text = readText(log);
-    std::vector<std::string> order = {"Quelv Edition",   "new morvena",         "Vadrel 0.1.0",
-                                      "64 bit version",  "windows_createWindow", "initExtensions",
-                                      "FT_Init_FreeType", "fonts loaded", "m_iQuadVAO",
-                                      "Main message loop:", "caching 10 model textures",
-                                      "cached textures. initializing gpMap", "exiting...", "done exiting."};
+    std::vector<std::string> order = {"Quelv Edition",
+                                      "new morvena",
+                                      "Vadrel 0.1.0",
+                                      "64 bit version",
+                                      "windows_createWindow",
+                                      "initExtensions",
+                                      "FT_Init_FreeType",
+                                      "fonts loaded",
+                                      "m_iQuadVAO",
+                                      "Main message loop:",
+                                      "caching 10 model textures",
+                                      "cached textures. initializing gpMap",
+                                      "exiting...",
+                                      "done exiting."};
     std::vector<long> positions = linePositions(text, order);
     for (size_t i = 0; i < order.size(); ++i) {
         EXPECT_GE(positions[i], 0) << order[i] << "\n" << text;
@@ -274,7 +278,7 @@ TEST(GameRun, PackingWritesTheArchiveAndEndsWithoutAMainLoop)
     // A game folder of its own: the executable beside a small models folder.
     tempFolder gameFolder;
     std::filesystem::copy_file(kGameDir + "/vadrel", gameFolder / "vadrel");
-    std::filesystem::copy(kGameDir + "/fonts", gameFolder / "fonts");  // the game ends without them
+    std::filesystem::copy(kGameDir + "/fonts", gameFolder / "fonts"); // the game ends without them
     std::filesystem::create_directories(gameFolder / "models/sub");
     std::ofstream(gameFolder / "models/b.png") << "second";
     std::ofstream(gameFolder / "models/a.tst") << "first file";
@@ -301,7 +305,7 @@ TEST(GameRun, CommandLineMatchesTheSwitchExactly)
 {
     tempFolder gameFolder;
     std::filesystem::copy_file(kGameDir + "/vadrel", gameFolder / "vadrel");
-    std::filesystem::copy(kGameDir + "/fonts", gameFolder / "fonts");  // the game ends without them
+    std::filesystem::copy(kGameDir + "/fonts", gameFolder / "fonts"); // the game ends without them
     std::filesystem::create_directories(gameFolder / "models");
     std::ofstream(gameFolder / "models/a.tst") << "x";
     std::filesystem::create_directories(gameFolder / "home");

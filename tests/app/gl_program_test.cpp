@@ -36,7 +36,9 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         windowRequest request{"gl", 64, 64, windowMode::windowed, false, 0, {}};
         std::string error;
-        ASSERT_TRUE(createGameWindow(request, m_window, [](const std::string&) {}, error)) << error;
+        ASSERT_TRUE(createGameWindow(
+            request, m_window, [](const std::string&) {}, error))
+            << error;
         ASSERT_TRUE(initExtensions());
         gpMorvena = &m_ui;
         gbVerbose = true;
@@ -64,7 +66,8 @@ protected:
 TEST_F(GlProgram, BrokenShaderLogsItsCompileLogAndAFailedLink)
 {
     unsigned program = 0;
-    std::string log = logOf([&] { createShaderProgram(program, "#version 430 core\nvoid main() { oops }\n", kFragment); });
+    std::string log =
+        logOf([&] { createShaderProgram(program, "#version 430 core\nvoid main() { oops }\n", kFragment); });
     EXPECT_NE(program, 0u) << "the program id is kept";
     size_t link = log.find("glLinkProgram - fail\n");
     ASSERT_NE(link, std::string::npos) << log;
@@ -131,12 +134,10 @@ TEST(WorldText, PointsBehindTheCameraGetNoLabel)
         bool shown;
         float x, y;
     } cases[] = {
-        {vec3(0, 0, -10), true, 400, 300},
-        {vec3(5, 5, -10), true, 600, 150},
+        {vec3(0, 0, -10), true, 400, 300},   {vec3(5, 5, -10), true, 600, 150},
         {vec3(0, 0, -1.5f), true, 400, 300}, // close: its depth after the divide is below 0
         {vec3(0, 0, 10), false, 0, 0},       // behind: its depth after the divide is above 0
-        {vec3(5, 5, 10), false, 0, 0},
-        {vec3(0, 0, 0), false, 0, 0},
+        {vec3(5, 5, 10), false, 0, 0},       {vec3(0, 0, 0), false, 0, 0},
     };
     for (const auto& c : cases) {
         vec2 at;

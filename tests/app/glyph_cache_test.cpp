@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace {
@@ -16,16 +16,12 @@ namespace {
 std::string fontPath(const char* gameName, const char* debianName)
 {
     std::string inGame = std::string(VADREL_GAME_DIR) + "/fonts/" + gameName;
-    if (std::filesystem::exists(inGame))
-        return inGame;
+    if (std::filesystem::exists(inGame)) return inGame;
     return std::string("/usr/share/fonts/truetype/dejavu/") + debianName;
 }
 
 int gUploads = 0;
-unsigned int countingUpload(const glyphCell&)
-{
-    return static_cast<unsigned int>(++gUploads);
-}
+unsigned int countingUpload(const glyphCell&) { return static_cast<unsigned int>(++gUploads); }
 
 class GlyphCache : public ::testing::Test {
 protected:
@@ -60,15 +56,14 @@ TEST(GlyphCell, SideFollowsNominalSizeAndScale)
         float scale;
         int side;
     } rows[] = {{12, 1.0f, 16}, {15, 1.0f, 19}, {25, 1.0f, 29}, {18, 1.0f, 22}, {12, 1.5f, 22}, {25, 3.0f, 79}};
-    for (const row& r : rows)
-        EXPECT_EQ(glyphCellSide(r.nominal, r.scale), r.side) << r.nominal << " at " << r.scale;
+    for (const row& r : rows) EXPECT_EQ(glyphCellSide(r.nominal, r.scale), r.side) << r.nominal << " at " << r.scale;
 }
 
 TEST_F(GlyphCache, EachCharacterIsRenderedOnceAndFoundAgain)
 {
     font& f = loadFont(12, 12, 1.0f);
     EXPECT_EQ(f.find(u'a'), nullptr);
-    int advance = f.advanceOf(u'a');  // measuring makes the glyph
+    int advance = f.advanceOf(u'a'); // measuring makes the glyph
     EXPECT_GT(advance, 0);
     const glyph& a = f.get(u'a');
     EXPECT_EQ(a.m_iAdvance, advance);
@@ -89,8 +84,7 @@ TEST_F(GlyphCache, GlyphSitsOnTheBaselineOfItsCell)
     int lastInkRow = -1;
     for (int r = 0; r < cell.side; ++r)
         for (int c = 0; c < cell.side; ++c)
-            if (cell.pixels[static_cast<size_t>(r * cell.side + c)] > 128)
-                lastInkRow = r;
+            if (cell.pixels[static_cast<size_t>(r * cell.side + c)] > 128) lastInkRow = r;
     EXPECT_GT(cell.top, 4);
     EXPECT_NEAR(lastInkRow, cell.top - 4 - 1, 1);
 }
@@ -180,10 +174,10 @@ TEST(InterfaceFonts, UIScaleFromTheSettingsIsBounded)
 {
     struct row {
         float requested, used;
-    } rows[] = {{1.0f, 1.0f}, {1.5f, 1.5f}, {0.1f, kMinUIScale}, {-2.0f, kMinUIScale}, {40.0f, kMaxUIScale},
-                {std::numeric_limits<float>::infinity(), kMaxUIScale}, {std::nanf(""), 1.0f}};
-    for (const row& r : rows)
-        EXPECT_EQ(boundUIScale(r.requested), r.used) << r.requested;
+    } rows[] = {{1.0f, 1.0f},         {1.5f, 1.5f},         {0.1f, kMinUIScale},
+                {-2.0f, kMinUIScale}, {40.0f, kMaxUIScale}, {std::numeric_limits<float>::infinity(), kMaxUIScale},
+                {std::nanf(""), 1.0f}};
+    for (const row& r : rows) EXPECT_EQ(boundUIScale(r.requested), r.used) << r.requested;
     // The largest glyph cell at the bound still fits the fonts' design.
     EXPECT_LE(glyphCellSide(25, kMaxUIScale), 96);
 }

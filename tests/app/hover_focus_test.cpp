@@ -65,10 +65,10 @@ TEST_F(HoverFocus, HoverChangeSendsLeaveThenEnterAfterThePointerMoved)
     moveTo(vec2(50, 50));
     moveTo(vec2(15, 15));
     moveTo(vec2(250, 10));
-    moveTo(vec2(500, 500));  // the root itself: no pointer moves reach it
-    EXPECT_EQ(m_log, (strings{"a.enter@50,50", "a.move@50,50", "a.leave@15,15", "inner.enter@15,15",
-                              "inner.move@15,15", "a.move@15,15", "inner.leave@250,10", "b.enter@250,10",
-                              "b.move@250,10", "b.leave@500,500"}));
+    moveTo(vec2(500, 500)); // the root itself: no pointer moves reach it
+    EXPECT_EQ(m_log,
+              (strings{"a.enter@50,50", "a.move@50,50", "a.leave@15,15", "inner.enter@15,15", "inner.move@15,15",
+                       "a.move@15,15", "inner.leave@250,10", "b.enter@250,10", "b.move@250,10", "b.leave@500,500"}));
     EXPECT_EQ(m_ui.m_pHovered, m_pRoot);
     (void)inner;
 }
@@ -102,7 +102,7 @@ TEST_F(HoverFocus, FocusLostOnlyWhenTheFocusReallyMoves)
     m_ui.setFocus(a);
     moveTo(vec2(50, 50));
     m_log.clear();
-    m_ui.refocus();  // a is under the pointer already
+    m_ui.refocus(); // a is under the pointer already
     m_ui.setFocus(b);
     m_ui.setFocus(nullptr);
     EXPECT_EQ(m_log, (strings{"a.focusLost@50,50", "b.focusLost@50,50"}));
@@ -152,12 +152,10 @@ TEST_F(HoverFocus, TooltipGoesBelowTheCursorAndStaysInsideTheWindow)
         vec2 pointer;
         vec2 expected;
     } rows[] = {
-        {32, false, {100, 100}, {100, 130}},
-        {32, true, {100, 100}, {100, 146}},
-        {64, false, {100, 100}, {100, 162}},
-        {64, true, {100, 100}, {100, 194}},
-        {32, false, {790, 100}, {800 - 120, 130}},  // right edge
-        {32, false, {100, 590}, {100, 600 - 40}},   // bottom edge
+        {32, false, {100, 100}, {100, 130}},           {32, true, {100, 100}, {100, 146}},
+        {64, false, {100, 100}, {100, 162}},           {64, true, {100, 100}, {100, 194}},
+        {32, false, {790, 100}, {800 - 120, 130}}, // right edge
+        {32, false, {100, 590}, {100, 600 - 40}},  // bottom edge
         {64, true, {790, 590}, {800 - 120, 600 - 40}},
     };
     const bool savedBig = gSettings.bBigCursor;
@@ -194,7 +192,7 @@ public:
     bool onLeftUp() override
     {
         gpMorvena->deleteBox(m_pVictim);
-        ++m_iCalls;  // still ours until the dispatch ends
+        ++m_iCalls; // still ours until the dispatch ends
         return true;
     }
 };

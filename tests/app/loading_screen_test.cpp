@@ -25,9 +25,13 @@ TEST(LoadingScreen, BarShowsTheShareOfTheProgress)
         int width, height;
         float progress;
         int scissorX, scissorWidth;
+        // clang-format off
     } cases[] = {
         {3840, 2160, 1.0f, 1163, 1528}, {3840, 2160, 0.5f, 1163, 764}, {1920, 1080, 0.5f, 581, 382},
-        {1920, 1080, 0.0f, 581, 0},     {1920, 1080, 2.0f, 581, 764},  {1920, 1080, -1.0f, 581, 0},
+        // clang-format on
+        {1920, 1080, 0.0f, 581, 0},
+        {1920, 1080, 2.0f, 581, 764},
+        {1920, 1080, -1.0f, 581, 0},
         {1920, 1080, std::numeric_limits<float>::quiet_NaN(), 581, 0},
     };
     for (const auto& c : cases) {
@@ -48,8 +52,8 @@ TEST(LoadingScreen, TexturesComeFromTheGameFolderAndAMissingOneIsZero)
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     gameWindow window;
     std::string error;
-    ASSERT_TRUE(createGameWindow({"load", 32, 32, windowMode::windowed, false, 0, {}}, window,
-                                 [](const std::string&) {}, error))
+    ASSERT_TRUE(createGameWindow(
+        {"load", 32, 32, windowMode::windowed, false, 0, {}}, window, [](const std::string&) {}, error))
         << error;
     ASSERT_TRUE(initExtensions());
     auto previous = std::filesystem::current_path();

@@ -8,10 +8,7 @@
 
 namespace {
 
-std::u16string text(const wstr& s)
-{
-    return std::u16string(s.c_str(), static_cast<size_t>(s.length()));
-}
+std::u16string text(const wstr& s) { return std::u16string(s.c_str(), static_cast<size_t>(s.length())); }
 
 // A small Ukrainian table with a context key, a plain key of the same word and
 // a key given twice.
@@ -44,13 +41,12 @@ TEST(Language, TranslatesByKeyAndContext)
     } rows[] = {
         {"January", "", u"Січень"},
         {"January", "until@", u"січня"},
-        {"Wood", "", u"Деревина"},          // the first of two equal keys wins
+        {"Wood", "", u"Деревина"},           // the first of two equal keys wins
         {"February", "until@", u"February"}, // missing: English, without the context
         {"Stone", "", u"Stone"},
         {"", "", u""},
     };
-    for (const row& r : rows)
-        EXPECT_EQ(translated(uk, r.key, r.context), r.expected) << r.context << r.key;
+    for (const row& r : rows) EXPECT_EQ(translated(uk, r.key, r.context), r.expected) << r.context << r.key;
 }
 
 TEST(Language, FindRecordFollowsAppendedRecords)
@@ -120,7 +116,7 @@ TEST_F(Languages, EnglishUntilSelectedAndAfterwards)
     selectLanguage(str("Ukrainian"));
     EXPECT_EQ(getLanguageName(), str("Ukrainian"));
     EXPECT_EQ(tr("January", "until@"), u"січня");
-    selectLanguage(str("Klingon"));  // unknown: nothing changes
+    selectLanguage(str("Klingon")); // unknown: nothing changes
     EXPECT_EQ(tr("January"), u"Січень");
 
     selectLanguage(str("English"));

@@ -79,8 +79,7 @@ TEST(MainLoop, TheWorldHasTheFocusWhenLoadingEndsAndExitEndsTheGame)
     pushMouse(SDL_MOUSEBUTTONDOWN, centre);
     pushMouse(SDL_MOUSEBUTTONUP, centre);
     bool ended = false;
-    for (int frame = 0; frame < 10 && !ended; ++frame)
-        ended = !loop.runFrame(*world, loader);
+    for (int frame = 0; frame < 10 && !ended; ++frame) ended = !loop.runFrame(*world, loader);
     EXPECT_TRUE(ended) << "Exit ends the main loop";
     EXPECT_EQ(loop.exitCode(), 0);
 
@@ -88,8 +87,7 @@ TEST(MainLoop, TheWorldHasTheFocusWhenLoadingEndsAndExitEndsTheGame)
     const bool worldInTree = world->m_pParent != nullptr;
     delete gpMorvena;
     gpMorvena = nullptr;
-    if (!worldInTree)
-        delete world;
+    if (!worldInTree) delete world;
     gpMap = previousWorld;
     gSettings = settings();
     std::filesystem::current_path(previous);

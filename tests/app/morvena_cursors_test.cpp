@@ -19,16 +19,15 @@ cursorImage solidPicture(int side, uint8_t red)
     image.iWidth = image.iHeight = side;
     image.iHotX = side / 2;
     image.iHotY = side / 2;
-    for (int i = 0; i < side * side; ++i)
-        image.aPixels.insert(image.aPixels.end(), {red, 0, 0, 255});
+    for (int i = 0; i < side * side; ++i) image.aPixels.insert(image.aPixels.end(), {red, 0, 0, 255});
     return image;
 }
 
 void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 {
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Cursors need SDL's video but no window. The offscreen driver makes no
@@ -60,8 +59,7 @@ protected:
 TEST_F(Cursors, LoadedDamagedAndMissingCursorsAreAllListed)
 {
     testing::internal::CaptureStdout();
-    for (const char* name : {"arrow", "wait", "text", "move"})
-        m_ui->addCursor(name);
+    for (const char* name : {"arrow", "wait", "text", "move"}) m_ui->addCursor(name);
     std::string log = testing::internal::GetCapturedStdout();
 
     ASSERT_EQ(m_ui->m_aCursors.size(), 4);
@@ -79,8 +77,7 @@ TEST_F(Cursors, LoadedDamagedAndMissingCursorsAreAllListed)
 
 TEST_F(Cursors, SetFallsBackToTheArrowAndANullCursorHidesThePointer)
 {
-    for (const char* name : {"arrow", "wait", "text"})
-        m_ui->addCursor(name);
+    for (const char* name : {"arrow", "wait", "text"}) m_ui->addCursor(name);
 
     m_ui->setCursor("wait");
     ASSERT_NE(m_ui->m_pCursor, nullptr);
@@ -132,8 +129,7 @@ TEST_F(Cursors, CurrentCursorSurvivesTheListGrowing)
 {
     m_ui->addCursor("arrow");
     m_ui->setArrowCursor();
-    for (int i = 0; i < 100; ++i)
-        m_ui->addCursor("wait");
+    for (int i = 0; i < 100; ++i) m_ui->addCursor("wait");
     EXPECT_TRUE(m_ui->m_pCursor->m_sName == "arrow");
 }
 
@@ -162,8 +158,7 @@ TEST(GameCursors, EveryStartupCursorHasBothSizesWithItsHotSpot)
             EXPECT_LT(image.iHotX, size) << name;
             EXPECT_LT(image.iHotY, size) << name;
             bool visible = false;
-            for (size_t i = 3; i < image.aPixels.size(); i += 4)
-                visible = visible || image.aPixels[i] != 0;
+            for (size_t i = 3; i < image.aPixels.size(); i += 4) visible = visible || image.aPixels[i] != 0;
             EXPECT_TRUE(visible) << name << " at " << size;
         }
         // Each size is a picture of its own in the file, not a scaled copy.

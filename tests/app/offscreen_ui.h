@@ -10,8 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The UI system object on an offscreen OpenGL context (no display), inside
@@ -59,12 +59,9 @@ protected:
     void TearDown() override
     {
         m_ui.reset();
-        if (!m_previousFolder.empty())
-            std::filesystem::current_path(m_previousFolder);
-        if (m_context)
-            SDL_GL_DeleteContext(m_context);
-        if (m_window)
-            SDL_DestroyWindow(m_window);
+        if (!m_previousFolder.empty()) std::filesystem::current_path(m_previousFolder);
+        if (m_context) SDL_GL_DeleteContext(m_context);
+        if (m_window) SDL_DestroyWindow(m_window);
         SDL_Quit();
     }
 

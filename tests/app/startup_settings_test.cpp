@@ -35,12 +35,8 @@ TEST(StartupSettings, IntelRuleOnlyOnAFirstStartWithExactlyIntel)
         const char* vendor;
         bool opened;
         bool bloomAfter;
-    } cases[] = {{"Intel", false, false},
-                 {"Intel", true, true},
-                 {"Intel Open Source Technology Center", false, true},
-                 {"intel", false, true},
-                 {"Mesa", false, true},
-                 {nullptr, false, true}};
+    } cases[] = {{"Intel", false, false}, {"Intel", true, true}, {"Intel Open Source Technology Center", false, true},
+                 {"intel", false, true},  {"Mesa", false, true}, {nullptr, false, true}};
     gbVerbose = true;
     for (const auto& c : cases) {
         settings values;
@@ -62,8 +58,8 @@ TEST(StartupSettings, RenderSizeFollowsBloomAndStaysUsable)
         float coefficient;
         int width, height;
     } cases[] = {
-        {true, 1.0f, 1920, 1080}, {true, 0.5f, 960, 540},  {false, 0.5f, 1920, 1080}, {true, 0.75f, 1440, 810},
-        {true, 0.0f, 1, 1},       {true, -2.0f, 1, 1},     {true, nan, 1, 1},         {true, 0.0001f, 1, 1},
+        {true, 1.0f, 1920, 1080},  {true, 0.5f, 960, 540},      {false, 0.5f, 1920, 1080}, {true, 0.75f, 1440, 810},
+        {true, 0.0f, 1, 1},        {true, -2.0f, 1, 1},         {true, nan, 1, 1},         {true, 0.0001f, 1, 1},
         {true, inf, 16384, 16384}, {true, 1e30f, 16384, 16384},
     };
     for (const auto& c : cases) {

@@ -32,7 +32,10 @@ std::ostream& operator<<(std::ostream& os, const placed& p)
 
 class recordingSink : public textLayoutSink {
 public:
-    void placeText(std::u16string_view text, float x, float y) override { items.push_back({std::u16string(text), x, y}); }
+    void placeText(std::u16string_view text, float x, float y) override
+    {
+        items.push_back({std::u16string(text), x, y});
+    }
     std::vector<placed> items;
 };
 
@@ -63,8 +66,8 @@ TEST(TextBox, HeightsForParagraphsGapsAndScale)
     } rows[] = {
         {u"", false, 1.0f, 0.0f},
         {u"aaaa bbbb cccc", true, 1.0f, 38.0f},
-        {u"a\n\nb", false, 1.0f, 42.0f},   // the empty paragraph is a line of its own
-        {u"a\n", false, 1.0f, 14.0f},      // a trailing line feed adds nothing
+        {u"a\n\nb", false, 1.0f, 42.0f}, // the empty paragraph is a line of its own
+        {u"a\n", false, 1.0f, 14.0f},    // a trailing line feed adds nothing
         {u"a\nb", true, 1.5f, 2 * (21.0f + 15.0f)},
         // A word wider than the box alone starts by moving down a line.
         {u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false, 1.0f, 28.0f},
@@ -80,8 +83,7 @@ TEST(TextBox, JustifiedLineFillsTheWidthAndTheRestStaysUnjustified)
     fixedFont font(10, 5, 12);
     recordingSink sink;
     float h = layoutTextBox(u"aaa bbb ccc ddd eee", 0.0f, 0.0f, {100.0f, true, false, 1.0f}, font, &sink);
-    std::vector<placed> expected{
-        {u"aaa", 0, 0}, {u"bbb", 35, 0}, {u"ccc", 70, 0}, {u"ddd", 0, 14}, {u"eee", 35, 14}};
+    std::vector<placed> expected{{u"aaa", 0, 0}, {u"bbb", 35, 0}, {u"ccc", 70, 0}, {u"ddd", 0, 14}, {u"eee", 35, 14}};
     EXPECT_EQ(sink.items, expected);
     EXPECT_EQ(h, 28.0f);
 }

@@ -12,10 +12,7 @@ namespace {
 
 using UIDrawing = OffscreenUI;
 
-bool isBackground(const OffscreenUI::rgba& p)
-{
-    return p.r == 255 && p.g == 255 && p.b == 255;
-}
+bool isBackground(const OffscreenUI::rgba& p) { return p.r == 255 && p.g == 255 && p.b == 255; }
 
 TEST_F(UIDrawing, MeasuringMakesEachGlyphOnceAndDrawingReusesIt)
 {
@@ -44,8 +41,7 @@ TEST_F(UIDrawing, TextInksOnlyInsideItsLine)
     int inked = 0;
     for (int py = 0; py < kHeight; ++py) {
         for (int px = 0; px < kWidth; ++px) {
-            if (isBackground(pixel(frame, px, py)))
-                continue;
+            if (isBackground(pixel(frame, px, py))) continue;
             ++inked;
             // The shadow reaches one pixel further right and down.
             EXPECT_GE(px, x - 1);
@@ -76,7 +72,7 @@ TEST_F(UIDrawing, NineSliceFrameCopiesTheCornersOfItsImage)
         return rgba{texels[i], texels[i + 1], texels[i + 2], texels[i + 3]};
     };
 
-    glDisable(GL_BLEND);  // compare the copied texels themselves
+    glDisable(GL_BLEND); // compare the copied texels themselves
     const int border = 4, px = 100, py = 20, w = 90, h = 60;
     m_ui->drawImage(vec2(px, py), vec2(w, h), border, 1.0f);
     const auto frame = readFrame();
@@ -107,7 +103,7 @@ TEST_F(UIDrawing, WhiteSkinDrawsThePlainTint)
     EXPECT_NEAR(tint.r, 64, 1);
     EXPECT_NEAR(tint.g, 128, 1);
     EXPECT_NEAR(tint.b, 191, 1);
-    const rgba red = pixel(frame, 60, 10);  // the corner too: a 1-texel image has no border to copy
+    const rgba red = pixel(frame, 60, 10); // the corner too: a 1-texel image has no border to copy
     EXPECT_EQ(red.r, 255);
     EXPECT_EQ(red.g, 0);
     const rgba halfBlue = pixel(frame, 125, 20);
@@ -166,8 +162,9 @@ TEST_F(UIDrawing, SampleFrameWithEditTextAndCaret)
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             const rgba p = pixel(frame, x, y);
-            image.set(x, y, content::Colour{static_cast<std::uint8_t>(p.r), static_cast<std::uint8_t>(p.g),
-                                            static_cast<std::uint8_t>(p.b), 255});
+            image.set(x, y,
+                      content::Colour{static_cast<std::uint8_t>(p.r), static_cast<std::uint8_t>(p.g),
+                                      static_cast<std::uint8_t>(p.b), 255});
         }
     const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path();
     EXPECT_TRUE(content::writePng(folder, "ui_drawing_frame.png", image));

@@ -149,8 +149,8 @@ TEST_F(WindowProcedure, DoubleClicksAndTheCaptureCount)
     send(WM_LBUTTONUP);
     send(WM_LBUTTONDBLCLK);
     send(WM_LBUTTONUP);
-    EXPECT_EQ(take(), (lines{"button.leftDown", "button.leftUp", "button.doubleClick", "button.leftDown",
-                             "button.leftUp"}));
+    EXPECT_EQ(take(),
+              (lines{"button.leftDown", "button.leftUp", "button.doubleClick", "button.leftDown", "button.leftUp"}));
 
     // A right double click: one press, two releases; the second finds the
     // button no longer held and the count stays at zero.

@@ -34,8 +34,7 @@ std::vector<skeletonFileBone> chain(int bones, std::vector<int> rootsAt = {})
     return out;
 }
 
-void installSkeleton(const modelFolder& folder, worldAssets& world, int id,
-                     const std::vector<skeletonFileBone>& bones)
+void installSkeleton(const modelFolder& folder, worldAssets& world, int id, const std::vector<skeletonFileBone>& bones)
 {
     std::string error;
     ASSERT_TRUE(saveSkeletonFile(folder.models() / "rig.skeleton", bones, error)) << error;
@@ -65,8 +64,7 @@ animation compactAnim(std::vector<animationFrame> frames)
     animation a;
     a.m_bCompact = true;
     a.m_iSkeleton = kSkeletonCitizen;
-    for (const auto& f : frames)
-        a.addFrame(f);
+    for (const auto& f : frames) a.addFrame(f);
     return a;
 }
 
@@ -74,8 +72,7 @@ animation compactAnim(std::vector<animationFrame> frames)
 // out up to 1e-4 larger.
 void expectMatrix(const mat4& got, const mat4& want, const char* what)
 {
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(got[i], want[i], 1e-4f) << what << " element " << i;
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(got[i], want[i], 1e-4f) << what << " element " << i;
 }
 
 mat4 rotationMatrix(const quaternion& q)
@@ -178,8 +175,7 @@ TEST(Animation, ShortKeyListsAndEmptyAnimationsStillFollowTheSkeleton)
     animation empty;
     empty.m_iSkeleton = kSkeletonCitizen;
     const pose still = poseOf(empty, world, 0.4f);
-    for (int i = 0; i < 3; ++i)
-        expectMatrix(still.matrices[i], mat4(), "empty animation");
+    for (int i = 0; i < 3; ++i) expectMatrix(still.matrices[i], mat4(), "empty animation");
 }
 
 TEST(Animation, HeadScaleAndBulgeBones)
@@ -191,13 +187,8 @@ TEST(Animation, HeadScaleAndBulgeBones)
         float diagonal;
     };
     const scaleCase cases[] = {
-        {8, 1.7f, 0, {}, 1.7f},
-        {8, 1.0f, 0, {}, 1.0f},
-        {8, 1.7f, 0, {8}, 1.0f}, // a root head is not scaled
-        {19, 1, 0.2f, {}, 1.2f},
-        {19, 1, 0.9f, {}, 1.3f},
-        {19, 1, 0.00005f, {}, 1.0f},
-        {19, 1, 0.9f, {19}, 1.0f},
+        {8, 1.7f, 0, {}, 1.7f},  {8, 1.0f, 0, {}, 1.0f},  {8, 1.7f, 0, {8}, 1.0f}, // a root head is not scaled
+        {19, 1, 0.2f, {}, 1.2f}, {19, 1, 0.9f, {}, 1.3f}, {19, 1, 0.00005f, {}, 1.0f}, {19, 1, 0.9f, {19}, 1.0f},
     };
     for (const auto& c : cases) {
         modelFolder folder;
@@ -205,8 +196,7 @@ TEST(Animation, HeadScaleAndBulgeBones)
         installSkeleton(folder, world, kSkeletonCitizen, chain(21, c.roots));
         const animation a = compactAnim({frame(0, std::vector<quaternion>(21))});
         const pose p = poseOf(a, world, 0.0f, c.headScale, c.bulge);
-        for (int k : {0, 5, 10})
-            EXPECT_NEAR(p.matrices[c.bone][k], c.diagonal, 1e-6f) << "bone " << c.bone;
+        for (int k : {0, 5, 10}) EXPECT_NEAR(p.matrices[c.bone][k], c.diagonal, 1e-6f) << "bone " << c.bone;
         // Its parent keeps its size; its children inherit the scale.
         EXPECT_NEAR(p.matrices[c.bone - 1][0], 1.0f, 1e-6f) << "bone " << c.bone;
         EXPECT_NEAR(p.matrices[c.bone + 1][0], c.diagonal, 1e-6f) << "bone " << c.bone;
@@ -246,8 +236,7 @@ TEST(Animation, LoadReadsEveryFramesSection)
     EXPECT_TRUE(a.m_bCompact);
     ASSERT_EQ(a.m_aFrames.size(), 6);
     const float times[] = {0, 0.5f, 0, 0.25f, 0.5f, 0.75f};
-    for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(a.m_aFrames[k].m_flTime, times[k]) << k;
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(a.m_aFrames[k].m_flTime, times[k]) << k;
     EXPECT_EQ(a.m_aFrames[3].m_vRootOffset, vec3(11, 0, 0));
     EXPECT_FLOAT_EQ(a.m_aFrames[5].m_aKeys[1].m_qRotation.z, 0.3f);
 }
@@ -284,12 +273,11 @@ TEST(Animation, BrokenFilesKeepTheirCompleteFrames)
 TEST(Animation, FramesSectionsWithoutACountAreRefused)
 {
     // magic 1031, "anim3", one section, "frames" and nothing more: 27 bytes.
-    const std::vector<std::uint8_t> noCount = {0x07, 0x04, 0, 0, 5, 0, 0, 0, 'a', 'n', 'i', 'm', '3', 1, 0, 0,
-                                               0,    6,    0, 0, 0, 'f', 'r', 'a', 'm', 'e', 's'};
+    const std::vector<std::uint8_t> noCount = {0x07, 0x04, 0, 0, 5, 0, 0, 0,   'a', 'n', 'i', 'm', '3', 1,
+                                               0,    0,    0, 6, 0, 0, 0, 'f', 'r', 'a', 'm', 'e', 's'};
     ASSERT_EQ(noCount.size(), 27u);
     auto negativeCount = noCount;
-    for (std::uint8_t b : {0xFF, 0xFF, 0xFF, 0xFF})
-        negativeCount.push_back(b);
+    for (std::uint8_t b : {0xFF, 0xFF, 0xFF, 0xFF}) negativeCount.push_back(b);
     animFile good;
     good.aSections = {framesSection(2, 0)};
     auto secondCut = animBytes(good);

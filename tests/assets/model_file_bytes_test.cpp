@@ -102,8 +102,7 @@ TEST(ModelFileBytes, VersionElevenBuildingCarriesEverySection)
     bytes b;
     b.str("version11").str("house.png");
     b.i32(3);
-    for (int i = 0; i < 3; ++i)
-        b.v3(float(i), 0, float(2 * i)).v3(0, 1, 0).f32(0.1f * i).f32(0.2f * i).i32(i);
+    for (int i = 0; i < 3; ++i) b.v3(float(i), 0, float(2 * i)).v3(0, 1, 0).f32(0.1f * i).f32(0.2f * i).i32(i);
     b.i32(1).i32(0).i32(1).i32(2);
     // 5: stages with material and barrier byte.
     b.i32(2);
@@ -177,13 +176,13 @@ TEST(ModelFileBytes, MiddleVersionsCarryOnlyTheirFields)
     b.str("version8").str("hut.png");
     b.i32(1).v3(1, 1, 1).v3(0, 1, 0).f32(0).f32(0).i32(4);
     b.i32(0);
-    b.i32(1).i32(0).i32(0).v3(3, 3, 3);        // a stage without material
-    b.i32(1).v3(5, 0, 5);                      // a point without kind
-    b.i32(1).v3(0, 0, 0).v3(1, 0, 0).i32(-1);  // a wall with its group
-    b.i32(0);                                  // no fence
-    b.i32(0);                                  // no anchors
+    b.i32(1).i32(0).i32(0).v3(3, 3, 3);       // a stage without material
+    b.i32(1).v3(5, 0, 5);                     // a point without kind
+    b.i32(1).v3(0, 0, 0).v3(1, 0, 0).i32(-1); // a wall with its group
+    b.i32(0);                                 // no fence
+    b.i32(0);                                 // no anchors
     b.i32(1).v3(2, 0, 2).u8(0).f32(45.0f).i32(0).u8(1);
-    b.i32(0);                                  // no mask triangles
+    b.i32(0); // no mask triangles
     b.i32(3).v3(-1, 0, -1).v3(1, 0, -1).v3(1, 0, 1);
 
     const modelFile m = decoded(b, "hut.tst");

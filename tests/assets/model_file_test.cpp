@@ -32,12 +32,9 @@ TEST_P(ModelFileRoundTrip, WriteReadWriteGivesTheSameBytesAndRecords)
     const auto& c = GetParam();
     modelFile m = fullModel(c.version, c.name);
     m.iTrailingSections = c.trailingSections;
-    if (c.trailingSections < 3)
-        m.aFenceSegments.clear();
-    if (c.trailingSections < 2)
-        m.aPoints.clear(), m.aWalls.clear();
-    if (c.trailingSections < 1)
-        m.aStages.clear();
+    if (c.trailingSections < 3) m.aFenceSegments.clear();
+    if (c.trailingSections < 2) m.aPoints.clear(), m.aWalls.clear();
+    if (c.trailingSections < 1) m.aStages.clear();
 
     const auto bytes = encode(m, c.name);
     modelFile read;
@@ -154,11 +151,15 @@ TEST(ModelFile, BuildStagesOutsideTheModelsFacesAreRefused)
         std::int32_t value;
         bool accepted;
     } cases[] = {
-        {firstFaceAt, 0x7fffffff, false}, {firstFaceAt, -100, false}, {firstFaceAt, 3, false},
+        {firstFaceAt, 0x7fffffff, false},
+        {firstFaceAt, -100, false},
+        {firstFaceAt, 3, false},
         {faceCountAt, -1, false},
         // A stage may start right after the last face, and its count may run
         // past the end: the draw stops at the model's last face.
-        {firstFaceAt, 2, true},           {faceCountAt, 3, true},     {faceCountAt, 0, true},
+        {firstFaceAt, 2, true},
+        {faceCountAt, 3, true},
+        {faceCountAt, 0, true},
     };
     for (const auto& c : cases) {
         auto changed = bytes;

@@ -32,14 +32,10 @@ inline modelFile fullModel(int version, const std::string& name)
     m.aPoints = {{p(7, 0, 8), layout.bPointKinds ? 0 : -1}, {p(9, 0, 10), layout.bPointKinds ? 5 : -1}};
     m.aWalls = {{p(0, 0, 0), p(10, 0, 0), layout.bWallGroups ? 2 : -1}};
     m.aFenceSegments = {{p(1, 0, 1), p(2, 0, 2)}, {p(3, 0, 3), p(4, 0, 4)}};
-    if (layout.bAnchors)
-        m.aAnchors = {{p(0, 0, 0), -1}, {p(5, 1, 5), 0}};
-    if (layout.bDoors)
-        m.aDoors = {{p(0, 0, 12), 1, 90.0f, 77, std::uint8_t(layout.bDoubleDoors ? 1 : 0)}};
-    if (layout.bMaskTriangles)
-        m.aMaskTriangles = {{{p(0, 1, 0), p(1, 1, 0), p(0, 1, 1)}}};
-    if (layout.bSingleOutline)
-        m.aSingleOutline = {p(-1, 0, -1), p(1, 0, -1), p(1, 0, 1)};
+    if (layout.bAnchors) m.aAnchors = {{p(0, 0, 0), -1}, {p(5, 1, 5), 0}};
+    if (layout.bDoors) m.aDoors = {{p(0, 0, 12), 1, 90.0f, 77, std::uint8_t(layout.bDoubleDoors ? 1 : 0)}};
+    if (layout.bMaskTriangles) m.aMaskTriangles = {{{p(0, 1, 0), p(1, 1, 0), p(0, 1, 1)}}};
+    if (layout.bSingleOutline) m.aSingleOutline = {p(-1, 0, -1), p(1, 0, -1), p(1, 0, 1)};
     if (layout.bOutlines) {
         m.aGroundOutlines = {{p(-2, 0, -2), p(2, 0, -2)}, {}};
         m.aPathOutlines = {{p(0, 0, 0), p(0, 0, 5), p(5, 0, 5)}};

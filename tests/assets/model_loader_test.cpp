@@ -21,8 +21,7 @@ struct loaded {
 loaded loadList(worldAssets& world, const std::vector<std::pair<std::string, float>>& names, bool skinned = false)
 {
     modelPathList list;
-    for (const auto& [name, radius] : names)
-        list.add(str(name.c_str()), radius);
+    for (const auto& [name, radius] : names) list.add(str(name.c_str()), radius);
     static const int total = 4;
     loaded result;
     modelLoadContext context{&world, &total, skinned, &result.failure};
@@ -55,8 +54,7 @@ TEST(ModelLoader, VersionOneEndingAfterItsIndices)
     ASSERT_EQ(m.m_aAnchors.size(), 1);
     EXPECT_EQ(m.m_aAnchors[0], vec3());
     EXPECT_EQ(m.m_aAnchorLinks[0], -1);
-    for (const auto& v : m.m_aVertices)
-        EXPECT_EQ(v.bone, 0);
+    for (const auto& v : m.m_aVertices) EXPECT_EQ(v.bone, 0);
     EXPECT_EQ(world.m_flLoadingProgress.load(), 0.5f / 4);
 }
 
@@ -78,8 +76,7 @@ TEST(ModelLoader, BonesByVersionAndName)
         modelFolder folder;
         worldAssets world;
         modelFile m = quadModel(c.version);
-        for (auto& v : m.aVertices)
-            v.iBone = c.fileBone;
+        for (auto& v : m.aVertices) v.iBone = c.fileBone;
         const model& loadedModel = loadSingle(folder, world, c.name, m);
         EXPECT_EQ(loadedModel.m_aVertices[0].bone, c.expected) << c.version << " " << c.name;
         EXPECT_EQ(world.m_aModelVertices[3].bone, c.expected) << c.version << " " << c.name;
@@ -296,7 +293,11 @@ TEST(ModelLoader, BadFilesStopWithTheFileNamed)
         {"index past the vertices", [](modelFile& m) { m.aIndices[4] = 4; }, false},
         {"negative index", [](modelFile& m) { m.aIndices[0] = -1; }, false},
         {"too many anchors", [](modelFile& m) { m.aAnchors.resize(65); }, false},
-        {"anchor link to no anchor", [](modelFile& m) { m.aAnchors = {{{}, 1}}; }, false},
+        {"anchor link to no anchor",
+         [](modelFile& m) {
+             m.aAnchors = {{{}, 1}};
+         },
+         false},
         {"joint past the table", [](modelFile& m) { m.aVertices[2].iBone = 32; }, true},
         {"anchor past the table", [](modelFile& m) { m.aVertices[2].iBone = 64; }, false},
     };
@@ -324,8 +325,7 @@ TEST(ModelLoader, BadFilesStopWithTheFileNamed)
     modelFolder folder;
     modelFile m = quadModel(2);
     m.aVertices.resize(65);
-    for (int i = 0; i < 65; ++i)
-        m.aVertices[i].vPosition = {float(i) * 10, 0, 0};
+    for (int i = 0; i < 65; ++i) m.aVertices[i].vPosition = {float(i) * 10, 0, 0};
     folder.writeModel("wide.tst", m);
     worldAssets world;
     EXPECT_FALSE(loadList(world, {{"wide.tst", 1.0f}}).ok);
@@ -430,8 +430,8 @@ TEST(ModelLoader, ADamagedArchiveIsTheReasonTheLoaderGives)
 // The fixtures of the format round trips, through the game's reader.
 TEST(ModelLoader, EveryVersionOfTheFormatFixturesLoads)
 {
-    const std::pair<int, const char*> cases[] = {{1, "plain.tst"},  {1, "skinned.tst2"}, {3, "house.build"},
-                                                 {5, "hut.tst"},    {7, "hut.tst"},      {9, "house.build"},
+    const std::pair<int, const char*> cases[] = {{1, "plain.tst"},    {1, "skinned.tst2"}, {3, "house.build"},
+                                                 {5, "hut.tst"},      {7, "hut.tst"},      {9, "house.build"},
                                                  {11, "house.build"}, {11, "citizen.tst2"}};
     for (const auto& [version, name] : cases) {
         modelFolder folder;

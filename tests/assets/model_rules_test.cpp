@@ -14,13 +14,12 @@ TEST(ModelRules, TextureNamesBecomeRelative)
         {"d:/Modeling/_strategy/a.png", "a.png"},
         {"rada.png ", "rada.png"},
         {"D:\\Modeling\\_strategy\\rada.png ", "rada.png"},
-        {"rada.png  ", "rada.png "},                                  // one blank only
-        {"d:\\modeling\\_strategy\\rada.png", "d:\\modeling\\_strategy\\rada.png"}, // case matters
+        {"rada.png  ", "rada.png "},                                                       // one blank only
+        {"d:\\modeling\\_strategy\\rada.png", "d:\\modeling\\_strategy\\rada.png"},        // case matters
         {"D:\\Modeling\\_strategy\\D:/strategy/models/a.png", "D:/strategy/models/a.png"}, // one prefix
         {"plain.png", "plain.png"},
     };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(relativeTextureName(in), out) << in;
+    for (const auto& [in, out] : cases) EXPECT_EQ(relativeTextureName(in), out) << in;
 }
 
 TEST(ModelRules, StageMaterialsAndAmounts)
@@ -71,11 +70,11 @@ TEST(ModelRules, StoredBones)
 TEST(ModelRules, ClustersAreNumberedByFirstAppearanceWithAStrictRadius)
 {
     const std::vector<fileVec3> positions = {
-        {10, 5, 0},   // cluster 0
+        {10, 5, 0},      // cluster 0
         {12.9f, -40, 0}, // 2.9 from cluster 0 at another height: same cluster
-        {13, 0, 0},   // exactly 3 from cluster 0: a new one
-        {100, 0, 100}, // cluster 2
-        {13, 0, 2},   // 2 from cluster 1 (first match in list order)
+        {13, 0, 0},      // exactly 3 from cluster 0: a new one
+        {100, 0, 100},   // cluster 2
+        {13, 0, 2},      // 2 from cluster 1 (first match in list order)
     };
     std::vector<fileVec3> centres;
     EXPECT_EQ(clusterVertices(positions, 3.0f, centres), (std::vector<int>{0, 0, 1, 2, 1}));

@@ -32,8 +32,7 @@ TEST(NavPosting, EachCallAppendsOneRequestWithOnlyItsPayloadInCallOrder)
     postWallsDeleteRequest(q, chunk_array<NavWall*>());
 
     ASSERT_EQ(queue.size(), 4u);
-    for (const auto& r : queue)
-        EXPECT_EQ(payloads(r), 1);
+    for (const auto& r : queue) EXPECT_EQ(payloads(r), 1);
     ASSERT_TRUE(queue[0].m_pNodeAdd);
     EXPECT_EQ(queue[0].m_pNodeAdd->m_pNode, &a);
     EXPECT_TRUE(queue[0].m_pNodeAdd->m_bLink);
@@ -54,9 +53,8 @@ TEST(NavPosting, EachCallAppendsOneRequestWithOnlyItsPayloadInCallOrder)
 TEST(NavPosting, WorldBoundsAreStrict)
 {
     const std::pair<vec3, bool> cases[] = {
-        {{0, 100000, 0}, true},   {{4999.9f, 0, 0}, true}, {{5000, 0, 0}, false}, {{-5000, 0, 0}, false},
-        {{0, 0, 4999.9f}, true},  {{0, 0, -5000}, false},  {{-4999.9f, 0, -4999.9f}, true},
-        {{0, 0, 5000.1f}, false},
+        {{0, 100000, 0}, true},  {{4999.9f, 0, 0}, true}, {{5000, 0, 0}, false},           {{-5000, 0, 0}, false},
+        {{0, 0, 4999.9f}, true}, {{0, 0, -5000}, false},  {{-4999.9f, 0, -4999.9f}, true}, {{0, 0, 5000.1f}, false},
     };
     for (const auto& [point, inside] : cases)
         EXPECT_EQ(isInsideWorldBounds(point), inside) << point.x << " " << point.z;

@@ -28,17 +28,14 @@ TEST(NavPostingThreads, PostsAreSafeAgainstADrainingThread)
                 queue.pop_front();
                 seen.push_back(r.m_pNodeAdd->m_pNode);
             }
-            if (finished)
-                return;
+            if (finished) return;
         }
     });
-    for (auto& node : nodes)
-        postNodeAddRequest({queue, mutex}, &node, false, true);
+    for (auto& node : nodes) postNodeAddRequest({queue, mutex}, &node, false, true);
     done.store(true, std::memory_order_release);
     drain.join();
     ASSERT_EQ(seen.size(), nodes.size());
-    for (int i = 0; i < kPosts; ++i)
-        ASSERT_EQ(seen[i], &nodes[i]);
+    for (int i = 0; i < kPosts; ++i) ASSERT_EQ(seen[i], &nodes[i]);
 }
 
 } // namespace

@@ -17,8 +17,7 @@ quaternion axisAngle(float ax, float ay, float az, float degrees)
 void expectSameRotation(const quaternion& a, const quaternion& b)
 {
     const matrixFloats ma = quatToMatrix(a), mb = quatToMatrix(b);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(ma[i], mb[i], 1e-5f) << i;
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(ma[i], mb[i], 1e-5f) << i;
 }
 
 TEST(Quaternion, FromMatrixInvertsTheRotationTableInEveryBranch)
@@ -26,7 +25,7 @@ TEST(Quaternion, FromMatrixInvertsTheRotationTableInEveryBranch)
     // Small angles take the trace branch; half turns about x, y and z take
     // the three diagonal branches.
     const quaternion cases[] = {
-        axisAngle(0, 1, 0, 30), axisAngle(1, 0, 0, -75),  axisAngle(1, 0, 0, 180), axisAngle(0, 1, 0, 180),
+        axisAngle(0, 1, 0, 30),  axisAngle(1, 0, 0, -75),       axisAngle(1, 0, 0, 180),       axisAngle(0, 1, 0, 180),
         axisAngle(0, 0, 1, 180), axisAngle(0.6f, 0.8f, 0, 170), axisAngle(0, 0.6f, 0.8f, 179), quaternion{},
     };
     for (const auto& q : cases) {

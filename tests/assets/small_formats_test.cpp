@@ -68,8 +68,8 @@ TEST(SkeletonFile, ParentsMustComeFirstAndBonesFitTheJointTable)
         bool ok;
     };
     // Parent of the third bone.
-    for (const parentCase c : {parentCase{-1, true}, {0, true}, {1, true}, {2, false}, {3, false}, {-2, false},
-                               {0x7fffffff, false}}) {
+    for (const parentCase c :
+         {parentCase{-1, true}, {0, true}, {1, true}, {2, false}, {3, false}, {-2, false}, {0x7fffffff, false}}) {
         auto bones = threeBones();
         bones[2].iParent = c.parent;
         std::string error;
@@ -107,8 +107,7 @@ animFile sampleAnim(const std::string& format)
                 key.aMatrix[12] = float(f * 10 + b);
             frame.aKeys.push_back(key);
         }
-        if (format == "anim3")
-            frame.vRootOffset = {float(f), 0, 0};
+        if (format == "anim3") frame.vRootOffset = {float(f), 0, 0};
         frames.aFrames.push_back(frame);
     }
     a.aSections.push_back(frames);
@@ -144,8 +143,7 @@ TEST_P(AnimFileFormats, TruncationKeepsTheFramesCompleteBeforeIt)
         const std::size_t complete = n < firstFrameAt ? 0 : (n - firstFrameAt) / frameSize;
         const std::size_t got = read.aSections.size() == 2 ? read.aSections[1].aFrames.size() : 0;
         EXPECT_EQ(got, complete) << "cut at " << n;
-        for (std::size_t f = 0; f < got; ++f)
-            EXPECT_EQ(read.aSections[1].aFrames[f], a.aSections[1].aFrames[f]);
+        for (std::size_t f = 0; f < got; ++f) EXPECT_EQ(read.aSections[1].aFrames[f], a.aSections[1].aFrames[f]);
     }
 }
 
@@ -162,8 +160,15 @@ TEST(AnimFile, BadHeadersAndHostileCounts)
     };
     // magic; format length; section count; frame count; first key count
     const std::size_t framesAt = 4 + 4 + 5 + 4 + (4 + 4) + (4 + 6);
-    for (const patchCase c : {patchCase{0, 1030}, {4, 0}, {4, -5}, {4, 0x7fffffff}, {13, -1}, {13, 0x7fffffff},
-                              {framesAt, -1}, {framesAt + 4, -1}, {framesAt + 4, 0x7fffffff}}) {
+    for (const patchCase c : {patchCase{0, 1030},
+                              {4, 0},
+                              {4, -5},
+                              {4, 0x7fffffff},
+                              {13, -1},
+                              {13, 0x7fffffff},
+                              {framesAt, -1},
+                              {framesAt + 4, -1},
+                              {framesAt + 4, 0x7fffffff}}) {
         auto bad = good;
         std::memcpy(bad.data() + c.at, &c.value, 4);
         animFile read;

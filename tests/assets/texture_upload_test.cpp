@@ -25,11 +25,9 @@ public:
     int loadTexture(const str& name, const bool&, const bool&) override
     {
         for (const auto& r : m_records)
-            if (r.name == name.c_str())
-                return r.id;
+            if (r.name == name.c_str()) return r.id;
         const int id = upload(name.c_str());
-        if (id < 0)
-            return -1;
+        if (id < 0) return -1;
         std::string base = name.c_str();
         base = base.substr(0, base.size() >= 4 ? base.size() - 4 : 0);
         m_records.push_back({name.c_str(), id, upload(base + "_snowmap.png")});
@@ -39,8 +37,7 @@ public:
     int snowMaskOf(int textureId) const override
     {
         for (const auto& r : m_records)
-            if (r.id == textureId)
-                return r.snowMask;
+            if (r.id == textureId) return r.snowMask;
         return -1;
     }
 
@@ -50,8 +47,7 @@ private:
     int upload(const std::string& name)
     {
         file f(utf8ToWide(str(("models/" + name).c_str())), FILE_READ);
-        if (!f.isOpen())
-            return -1;
+        if (!f.isOpen()) return -1;
         ++m_reads[name];
         unsigned char pixel[4] = {0, 0, 0, 255};
         f.readBytes(pixel, static_cast<int32_t>(std::min<std::int64_t>(3, f.bytesLeft())));
@@ -87,8 +83,7 @@ TEST_F(TextureUpload, TenModelsAFrameUntilTheBarIsFull)
     m_folder.writeBytes("shared.png", {1, 2, 3});
     m_folder.writeBytes("shared_snowmap.png", {4, 5, 6});
     m_folder.writeBytes("own.png", {7, 8, 9});
-    for (int i = 0; i < 21; ++i)
-        addModel(("model" + std::to_string(i) + ".tst").c_str(), "shared.png");
+    for (int i = 0; i < 21; ++i) addModel(("model" + std::to_string(i) + ".tst").c_str(), "shared.png");
     addModel("own.tst", "own.png");
     addModel("lost.tst", "missing.png");
     m_world.m_flLoadingProgress = 0.5f; // where the loader left it

@@ -62,8 +62,7 @@ TEST(MusicPlaylist, ShuffleNeverOpensWithTheFirstTrackOrADanceTune)
         EXPECT_NE(first, "music/track_22_d.ogg");
         openings.insert(first);
         std::set<std::string> names;
-        for (const str& name : gaMusicPlaylist)
-            names.insert(name.c_str());
+        for (const str& name : gaMusicPlaylist) names.insert(name.c_str());
         EXPECT_EQ(names.size(), 24u);
         EXPECT_FALSE(names.count("music/track_02.ogg") || names.count("music/track_20.ogg"));
     }
@@ -71,8 +70,7 @@ TEST(MusicPlaylist, ShuffleNeverOpensWithTheFirstTrackOrADanceTune)
     const chunk_array<str> order = gaMusicPlaylist;
     prepareMusicPlaylist();
     EXPECT_FALSE(gbShuffleMusic);
-    for (int i = 0; i < order.size(); ++i)
-        EXPECT_EQ(gaMusicPlaylist[i], order[i]);
+    for (int i = 0; i < order.size(); ++i) EXPECT_EQ(gaMusicPlaylist[i], order[i]);
 }
 
 class AmbienceAndMusic : public audioWorldTest {
@@ -95,8 +93,7 @@ TEST_F(AmbienceAndMusic, TheFirstUpdateStartsOneBirdSongTheSilentSecondAndTheWin
 {
     world().updateAmbienceAndMusic(5.0f, 1.0f / 60.0f);
     const ambienceState& a = ambience();
-    for (soundHandle h : {a.hBirdsA, a.hBirdsB, a.hWind})
-        EXPECT_TRUE(device().isPlaying(h));
+    for (soundHandle h : {a.hBirdsA, a.hBirdsB, a.hWind}) EXPECT_TRUE(device().isPlaying(h));
     EXPECT_FLOAT_EQ(device().volume(a.hBirdsA), 1.0f);
     EXPECT_EQ(device().volume(a.hBirdsB), 0.0f);
     EXPECT_EQ(device().volume(a.hWind), 0.0f);
@@ -105,8 +102,7 @@ TEST_F(AmbienceAndMusic, TheFirstUpdateStartsOneBirdSongTheSilentSecondAndTheWin
     EXPECT_NE(a.pBirdsA, a.pBirdsB);
 
     // The loops run on across many frames, never restarted.
-    for (int i = 0; i < 200; ++i)
-        world().updateAmbienceAndMusic(5.0f + 0.1f * static_cast<float>(i), 0.1f);
+    for (int i = 0; i < 200; ++i) world().updateAmbienceAndMusic(5.0f + 0.1f * static_cast<float>(i), 0.1f);
     EXPECT_TRUE(device().isPlaying(a.hBirdsA));
     EXPECT_EQ(device().channelsInUse(), 3);
 }
@@ -118,8 +114,7 @@ TEST_F(AmbienceAndMusic, TheSecondBirdSongFadesInAfterItsFirstChange)
     world().updateAmbienceAndMusic(change - 0.5f, 1.0f);
     EXPECT_EQ(ambience().flTargetB, 0.0f);
     float now = change + 0.01f;
-    for (int second = 0; second < 12; ++second, now += 1.0f)
-        world().updateAmbienceAndMusic(now, 1.0f);
+    for (int second = 0; second < 12; ++second, now += 1.0f) world().updateAmbienceAndMusic(now, 1.0f);
     EXPECT_EQ(ambience().flTargetB, 1.0f);
     EXPECT_FLOAT_EQ(ambience().flLevelB, 1.0f);
     EXPECT_FLOAT_EQ(device().volume(ambience().hBirdsB), 1.0f);

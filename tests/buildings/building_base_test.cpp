@@ -15,8 +15,7 @@ TEST(BuildingBase, NewBuildingStartsAsAPlacingGhostWithTheKindDefaults)
     EXPECT_EQ(b.m_iMaxLaborers, 20);
     EXPECT_EQ(b.m_iMaxWorkers, 0);
     EXPECT_FLOAT_EQ(b.m_flStorageCapacity, 5000.0f);
-    for (bool month : b.m_abSeasonMonths)
-        EXPECT_TRUE(month);
+    for (bool month : b.m_abSeasonMonths) EXPECT_TRUE(month);
     EXPECT_TRUE(b.m_bHireMen && b.m_bHireWomen && b.m_bHireMenLaborers && b.m_bHireWomenLaborers);
     EXPECT_FLOAT_EQ(b.m_flWorkerWageFactor, 1.0f);
     EXPECT_FLOAT_EQ(b.m_flLaborerWageFactor, 1.0f);

@@ -37,12 +37,8 @@ TEST_F(BuildingCarrying, CarriersOnFootFetchWhatIsRequestedByTheFourFlags)
         bool expected;
     };
     const flagCase cases[] = {
-        {true, false, true, true},
-        {true, false, false, false},
-        {false, true, false, true},
-        {false, true, true, false},
-        {false, false, true, false},
-        {false, false, false, false},
+        {true, false, true, true},  {true, false, false, false}, {false, true, false, true},
+        {false, true, true, false}, {false, false, true, false}, {false, false, false, false},
     };
     for (const flagCase& c : cases) {
         b->m_bWorkerByHands = c.workerByHands;
@@ -88,8 +84,8 @@ TEST_F(BuildingCarrying, WaterComesFromTheNearerOfWellAndSupplierAndIsStoredAsWa
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->m_iType, 53);
     using A = ai::action;
-    EXPECT_EQ(kinds(*plan), (std::vector<int>{A::WALK_AND_WAIT, A::DRAW_WATER, A::TRANSFER_RESOURCE,
-                                              A::TRANSFER_RESOURCE}));
+    EXPECT_EQ(kinds(*plan),
+              (std::vector<int>{A::WALK_AND_WAIT, A::DRAW_WATER, A::TRANSFER_RESOURCE, A::TRANSFER_RESOURCE}));
     EXPECT_EQ(plan->m_aActions[2]->_pEnt, well);
     EXPECT_EQ(plan->m_aActions[2]->m_iResource, resource::DRINKING_WATER);
     EXPECT_EQ(plan->m_aActions[3]->m_iResource, WATER);

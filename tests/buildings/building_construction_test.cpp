@@ -21,8 +21,7 @@ constexpr resource::type NONE = resource::NONE;
 std::vector<std::pair<resource::type, float>> portions(const building& b)
 {
     std::vector<std::pair<resource::type, float>> out;
-    for (const resource& r : b.m_aNeededResources)
-        out.emplace_back(r.m_eType, r.m_flAmount);
+    for (const resource& r : b.m_aNeededResources) out.emplace_back(r.m_eType, r.m_flAmount);
     return out;
 }
 
@@ -36,6 +35,7 @@ TEST(BuildingConstruction, NeedsComeInCartLoadPortionsWithTheirCompanionsLessWha
         std::vector<resource> stock;
         portionList expected;
     };
+    // clang-format off
     const needCase cases[] = {
         {"steps fill cart loads", {{WOOD, 600}, {WOOD, 300}, {WOOD, 300}}, {},
          {{WOOD, 1000}, {NAIL, 24}, {WOOD, 200}}},
@@ -48,12 +48,12 @@ TEST(BuildingConstruction, NeedsComeInCartLoadPortionsWithTheirCompanionsLessWha
         {"bricks need lime", {{resource::BRICK, 100}}, {}, {{resource::BRICK, 100}, {resource::LIME, 2}}},
         {"work steps need nothing", {{NONE, 0}}, {}, {}},
     };
+    // clang-format on
     for (const needCase& c : cases) {
         SCOPED_TRACE(c.name);
         constructionWorld w;
         testSite* s = w.site({c.stages});
-        for (const resource& r : c.stock)
-            s->m_aResources.push(r);
+        for (const resource& r : c.stock) s->m_aResources.push(r);
         s->rebuildNeededResources();
         const portionList got = portions(*s);
         ASSERT_EQ(got.size(), c.expected.size());
@@ -69,8 +69,7 @@ TEST(BuildingConstruction, NeedsComeInCartLoadPortionsWithTheirCompanionsLessWha
     const chunk_array<resource> totals = s->getNeededResources();
     ASSERT_EQ(totals.size(), 5);
     const resource::type order[] = {WOOD, NAIL, CLAY, resource::THATCH, resource::STONE};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(totals[i].m_eType, order[i]);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(totals[i].m_eType, order[i]);
 
     s->m_bDemolishing = true;
     s->rebuildNeededResources();
@@ -113,6 +112,7 @@ TEST(BuildingConstruction, OpenStepsCountWhatBuildersCouldStartNow)
     };
     const resource wood{WOOD, 100, false, false};
     const resource nails{NAIL, 2, false, false};
+    // clang-format off
     const openCase cases[] = {
         {"material on site for one of two", {{WOOD, 100}, {WOOD, 100}, {NONE, 0}}, {}, {wood, nails}, false, false, 2},
         {"wood without nails", {{WOOD, 100}}, {}, {wood}, false, false, 0},
@@ -124,16 +124,14 @@ TEST(BuildingConstruction, OpenStepsCountWhatBuildersCouldStartNow)
         {"a demolition site counts what stands", {{NONE, 0}, {NONE, 0}, {NONE, 0}, {NONE, 0}}, {2, 1, 3, 0}, {}, false,
          true, 2},
     };
+    // clang-format on
     for (const openCase& c : cases) {
         SCOPED_TRACE(c.name);
         constructionWorld w;
         testSite* s = w.site({c.stages});
-        for (size_t i = 0; i < c.states.size(); ++i)
-            s->m_aParts[0]->m_aBuildSteps[int32_t(i)].m_iState = c.states[i];
-        for (const resource& r : c.stock)
-            s->m_aResources.push(r);
-        if (c.trees)
-            s->m_aTreesToRemove.push(3);
+        for (size_t i = 0; i < c.states.size(); ++i) s->m_aParts[0]->m_aBuildSteps[int32_t(i)].m_iState = c.states[i];
+        for (const resource& r : c.stock) s->m_aResources.push(r);
+        if (c.trees) s->m_aTreesToRemove.push(3);
         s->m_bDemolishing = c.demolishing;
         EXPECT_EQ(s->countOpenBuildSteps(), c.expected);
     }
@@ -144,8 +142,7 @@ TEST(BuildingConstruction, ProgressCountsStandingStepsAndRemovedOnesOnADemolitio
     constructionWorld w;
     std::vector<stageSpec> ten(10);
     testSite* s = w.site({ten});
-    for (int i = 0; i < 4; ++i)
-        s->m_aParts[0]->m_aBuildSteps[i].m_iState = buildStep::BUILT;
+    for (int i = 0; i < 4; ++i) s->m_aParts[0]->m_aBuildSteps[i].m_iState = buildStep::BUILT;
     s->m_aParts[0]->m_aBuildSteps[4].m_iState = buildStep::RISING;
     EXPECT_FLOAT_EQ(s->getConstructionProgress(), 0.4f);
     s->m_bDemolishing = true;
@@ -163,8 +160,10 @@ TEST(BuildingConstruction, ProgressCountsStandingStepsAndRemovedOnesOnADemolitio
 TEST(BuildingConstruction, CloseStepsShareABuilderNodeAndEveryStepIsCounted)
 {
     constructionWorld w;
-    testSite* s = w.site({{{NONE, 0, false, 0, vec3(0, 0, 0)}, {NONE, 0, false, 0, vec3(15.9f, 0, 0)},
-                           {NONE, 0, false, 0, vec3(16, 0, 0)}, {NONE, 0, false, 0, vec3(0, 0, 16)}},
+    testSite* s = w.site({{{NONE, 0, false, 0, vec3(0, 0, 0)},
+                           {NONE, 0, false, 0, vec3(15.9f, 0, 0)},
+                           {NONE, 0, false, 0, vec3(16, 0, 0)},
+                           {NONE, 0, false, 0, vec3(0, 0, 16)}},
                           {{NONE, 0, false, 0, vec3(0, 0, 5)}}});
     EXPECT_EQ(s->m_iBuildStepCount, 5);
     ASSERT_EQ(s->m_aBuildNodes.size(), 3);
@@ -186,8 +185,7 @@ TEST(BuildingConstruction, StartingConstructionChoosesSiteAppearanceOrTreeCleari
         b->m_bNoConstruction = noConstruction;
         for (int buildModel : {firstBuildModel, secondBuildModel})
             b->m_aParts.push(new buildingPart(0, buildModel, 1, vec3(), 0.0f, -1));
-        if (trees)
-            b->m_aTreesToRemove.push(12);
+        if (trees) b->m_aTreesToRemove.push(12);
         b->startConstruction();
         return b;
     };
@@ -223,8 +221,7 @@ TEST(BuildingConstruction, StartingConstructionChoosesSiteAppearanceOrTreeCleari
     trees->update();
     EXPECT_EQ(trees->m_eState, building::APPEAR) << "once the trees are felled it starts again";
     int listed = 0;
-    for (ent::base* p : projects)
-        listed += p == trees;
+    for (ent::base* p : projects) listed += p == trees;
     EXPECT_EQ(listed, 1);
 }
 
@@ -378,8 +375,7 @@ namespace {
 void workOff(ent::citizen* c, const std::shared_ptr<ai::task>& plan)
 {
     c->setTask(plan, true);
-    for (int guard = 0; guard < 50 && c->m_pTask && c->m_pTask->hasActions(); ++guard)
-        c->m_pTask->finishAction(c);
+    for (int guard = 0; guard < 50 && c->m_pTask && c->m_pTask->hasActions(); ++guard) c->m_pTask->finishAction(c);
     EXPECT_FALSE(c->m_pTask && c->m_pTask->hasActions());
     c->setTask(nullptr, true);
 }
@@ -394,8 +390,8 @@ TEST(BuildingConstruction, ASiteIsSuppliedAndBuiltStepByStepIntoAWorkingBuilding
     supplier->ent::base::addResource(CLAY, 5000);
     testSite* s = w.building<testSite>(building::PLACING);
     const int walls = w.addModel("house_walls.build", {{CLAY, 150, false, 0, vec3(0, 0, 0)},
-                                                     {WOOD, 120, true, 0, vec3(40, 0, 0)},
-                                                     {NONE, 0, false, 0, vec3(0, 0, 40)}});
+                                                       {WOOD, 120, true, 0, vec3(40, 0, 0)},
+                                                       {NONE, 0, false, 0, vec3(0, 0, 40)}});
     const int roof = w.addModel("house_roof.build", {{WOOD, 300, false, 12, vec3(20, 0, 20)}});
     s->m_aParts.push(new buildingPart(0, walls, 1, vec3(), 0.0f, -1));
     s->m_aParts.push(new buildingPart(0, roof, 1, vec3(), 0.0f, -1));
@@ -409,12 +405,10 @@ TEST(BuildingConstruction, ASiteIsSuppliedAndBuiltStepByStepIntoAWorkingBuilding
         s->rebuildNeededResources();
         std::shared_ptr<ai::task> plan;
         s->getConstructionSupplyTask(plan, builder, nullptr);
-        if (plan)
-            workOff(builder, plan);
+        if (plan) workOff(builder, plan);
         if (std::shared_ptr<ai::task> work = s->getNextTask(builder)) {
             for (const ai::action* a : work->m_aActions)
-                if (a->m_iKind == ai::action::COMPLETE_BUILD_STEP)
-                    builtOrder.push_back(a->m_iParam);
+                if (a->m_iKind == ai::action::COMPLETE_BUILD_STEP) builtOrder.push_back(a->m_iParam);
             workOff(builder, work);
         }
         w.hw.tick(1, 0.5);

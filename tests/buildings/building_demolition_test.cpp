@@ -108,10 +108,8 @@ TEST_F(BuildingDemolition, ABuildingHoldingStockMustBeEmptiedFirst)
         bool refused;
     };
     const refusalCase cases[] = {
-        {{WOOD, 10, false, false}, true, true},
-        {{WOOD, 10, true, false}, true, true},
-        {{WOOD, 10, false, true}, true, true},
-        {{WOOD, 0, false, false}, true, false},
+        {{WOOD, 10, false, false}, true, true},   {{WOOD, 10, true, false}, true, true},
+        {{WOOD, 10, false, true}, true, true},    {{WOOD, 0, false, false}, true, false},
         {{WOOD, 10, false, false}, false, false},
     };
     recordingFrontEnd frontEnd;
@@ -120,8 +118,7 @@ TEST_F(BuildingDemolition, ABuildingHoldingStockMustBeEmptiedFirst)
         frontEnd.m_aMessages.clear();
         testSite* b = w.building<testSite>(building::ACTIVE);
         b->m_bCanEmpty = c.canEmpty;
-        if (c.stock.m_flAmount > 0)
-            b->m_aResources.push(c.stock);
+        if (c.stock.m_flAmount > 0) b->m_aResources.push(c.stock);
         b->startDemolish();
         EXPECT_EQ(!b->m_bDemolishing, c.refused);
         if (c.refused) {
@@ -161,8 +158,7 @@ TEST_F(BuildingDemolition, AFinishedBuildingBecomesADemolitionSite)
     EXPECT_FALSE(b->m_aNodes.contains(inside));
     EXPECT_TRUE(inside->isDeleted());
     int deletes = 0;
-    for (const NavRequest& r : w.hw.world().m_qNavRequests)
-        deletes += r.m_pNodeDelete != nullptr;
+    for (const NavRequest& r : w.hw.world().m_qNavRequests) deletes += r.m_pNodeDelete != nullptr;
     EXPECT_EQ(deletes, 2);
     EXPECT_TRUE(w.hw.world().m_aProjects.contains(b));
     EXPECT_EQ(b->getConstructionProgress(), 1.0f);
@@ -225,13 +221,12 @@ TEST_F(BuildingDemolition, StateChangesAreLoggedWhileVerboseLoggingIsOn)
     const std::string log = testing::internal::GetCapturedStdout();
     gbVerbose = false;
     size_t at = 0;
-    for (const char* line : {"test_site building::startConstruction\n", "paused construction\n",
-                             "test_site building::startDemolish\n", "test_site building::cancelDemolish\n",
-                             "test_site building::onConstructionFinished\n"}) {
+    for (const char* line :
+         {"test_site building::startConstruction\n", "paused construction\n", "test_site building::startDemolish\n",
+          "test_site building::cancelDemolish\n", "test_site building::onConstructionFinished\n"}) {
         const size_t found = log.find(line, at);
         EXPECT_NE(found, std::string::npos) << line << log;
-        if (found != std::string::npos)
-            at = found;
+        if (found != std::string::npos) at = found;
     }
 }
 

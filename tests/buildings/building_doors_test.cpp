@@ -15,8 +15,7 @@ constexpr float kDeg = static_cast<float>(M_PI / 180.0);
 
 std::string leaf(const DoorInstance* d)
 {
-    if (!d)
-        return "none";
+    if (!d) return "none";
     return fmt(d->m_vPos) + " closed " + fmt(d->m_flClosedAngle / kDeg) + " open " + fmt(d->m_flOpenAngle / kDeg) +
            " kind " + std::to_string(d->m_iKind);
 }

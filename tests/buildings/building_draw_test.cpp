@@ -8,10 +8,10 @@
 
 namespace {
 
-using geometry_test::fmt;
-using geometry_test::kind;
 using ent::building;
 using ent::resource;
+using geometry_test::fmt;
+using geometry_test::kind;
 using Strings = std::vector<std::string>;
 
 // Writes down what a building asks the renderer for.
@@ -28,8 +28,7 @@ public:
                            fmt(alpha) + " snow " + fmt(snow);
         if (m_bWithPlaces) {
             text += " at " + fmt(world.transformPoint(vec3())) + " heights";
-            for (float h : heights)
-                text += " " + fmt(h);
+            for (float h : heights) text += " " + fmt(h);
         }
         log.push_back(text);
     }
@@ -47,8 +46,7 @@ public:
     void drawGroundLinks(const chunk_array<vec3>& points) override
     {
         std::string text = "links";
-        for (const vec3& p : points)
-            text += " " + fmt(p);
+        for (const vec3& p : points) text += " " + fmt(p);
         log.push_back(text);
     }
 
@@ -79,8 +77,7 @@ TEST_F(BuildingDraw, PartScalesRunAsAProductAndAMirroredBuildingFlipsZByItsOwnPa
     const int m = addModel("part.tst");
     kind* b = place(vec3(10, 0, 20), {m, m, m}, "building_test", 90.0f);
     const vec3 scales[] = {vec3(2, 1, 1), vec3(1, 3, 0.5f), vec3(1, 1, 4)};
-    for (int i = 0; i < 3; ++i)
-        b->m_aParts[i]->m_vScale = scales[i];
+    for (int i = 0; i < 3; ++i) b->m_aParts[i]->m_vScale = scales[i];
     auto diagonal = [&](int i) {
         const mat4 s = partScaleMatrix(*b, i);
         return fmt(vec3(s[0], s[5], s[10]));
@@ -176,10 +173,9 @@ TEST(MaterialStacks, StageCountsFollowTheAmountOnSite)
         float total;
         int stages;
     } cases[] = {
-        {resource::WOOD, 1, 1},         {resource::WOOD, 1000, 1},     {resource::WOOD, 20000, 20},
-        {resource::WOOD, 1e9f, 21},     {resource::NAIL, 1, 1},        {resource::NAIL, 430, 9},
-        {resource::CLAY, 1049, 10},     {resource::CLAY, 5000, 10},    {resource::THATCH, 250, 3},
-        {resource::STONE, 1e9f, 6},     {resource::BRICK, 149, 1},     {resource::FISH, 500, 0},
+        {resource::WOOD, 1, 1},     {resource::WOOD, 1000, 1},  {resource::WOOD, 20000, 20}, {resource::WOOD, 1e9f, 21},
+        {resource::NAIL, 1, 1},     {resource::NAIL, 430, 9},   {resource::CLAY, 1049, 10},  {resource::CLAY, 5000, 10},
+        {resource::THATCH, 250, 3}, {resource::STONE, 1e9f, 6}, {resource::BRICK, 149, 1},   {resource::FISH, 500, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(stackStageCount(c.material, c.total), c.stages) << c.material << " " << c.total;
@@ -198,14 +194,14 @@ TEST_F(BuildingDraw, ASiteShowsItsStacksUnmirroredFromWhatIsThereOrPromised)
     b->m_pWoodNode = hw.addNode(vec3(40, 30, 10));
     b->m_pNailNode = hw.addNode(vec3(-40, 13, 10));
     b->m_pStoneNode = hw.addNode(vec3(0, 9, -60));
-    b->m_aResources = {{resource::WOOD, 1000, false, false},  {resource::WOOD, 500, true, false},
-                       {resource::WOOD, 2000, false, true},   {resource::NAIL, 430, false, false},
-                       {resource::CLAY, 900, false, false},   {resource::STONE, 80, false, true}};
+    b->m_aResources = {{resource::WOOD, 1000, false, false}, {resource::WOOD, 500, true, false},
+                       {resource::WOOD, 2000, false, true},  {resource::NAIL, 430, false, false},
+                       {resource::CLAY, 900, false, false},  {resource::STONE, 80, false, true}};
     r.m_bWithPlaces = true;
     b->draw(mat4(), mat4());
-    EXPECT_EQ(r.take(), (Strings{"mirror on", "mirror off",
-                                 "wood_stack.tst stages 2 alpha 1 snow 1 at (40,0,10) heights 25 22",
-                                 "crate_stack.tst stages 3 alpha 1 snow 1 at (-40,8,10) heights 0"}));
+    EXPECT_EQ(r.take(),
+              (Strings{"mirror on", "mirror off", "wood_stack.tst stages 2 alpha 1 snow 1 at (40,0,10) heights 25 22",
+                       "crate_stack.tst stages 3 alpha 1 snow 1 at (-40,8,10) heights 0"}));
     b->m_aResources.push(resource{resource::WOOD, resource::UNLIMITED, false, false});
     b->m_bMirrored = false;
     b->draw(mat4(), mat4());
@@ -305,9 +301,9 @@ TEST_F(BuildingDraw, FlagsWaveOverTheOutlineOfASiteInView)
         float distance;
         bool flags;
     } cases[] = {
-        {building::CONSTRUCTION, true, 2999, true},  {building::CLEARING_TREES, true, 0, true},
-        {building::CONSTRUCTION, false, 0, false},   {building::CONSTRUCTION, true, 3000, false},
-        {building::ACTIVE, true, 0, false},          {building::PLACING, true, 0, false},
+        {building::CONSTRUCTION, true, 2999, true}, {building::CLEARING_TREES, true, 0, true},
+        {building::CONSTRUCTION, false, 0, false},  {building::CONSTRUCTION, true, 3000, false},
+        {building::ACTIVE, true, 0, false},         {building::PLACING, true, 0, false},
     };
     for (const auto& c : cases) {
         b->m_eState = c.state;
@@ -330,8 +326,7 @@ TEST_F(BuildingDraw, FlagsWaveOverTheOutlineOfASiteInView)
     const float swing = 10.0f * std::sin(-20.0f * 1.4f);
     mat4 expected;
     expected.setRotation(0, swing, 0);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(bones[1][i], expected[i], 1e-4f);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(bones[1][i], expected[i], 1e-4f);
 }
 
 TEST_F(BuildingDraw, WorkerLinksRunFromTheCentreToEachPersonOrToTheOneAsked)

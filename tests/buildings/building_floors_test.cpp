@@ -1,16 +1,16 @@
 #include <cstring>
 
 #include "assets/point_list.h"
-#include "core/geometry.h"
-#include "world/terrain/ray_tests.h"
 #include "buildings/building_floors.h"
+#include "core/geometry.h"
 #include "tests/buildings/building_geometry_fixture.h"
+#include "world/terrain/ray_tests.h"
 
 namespace {
 
+using ent::building;
 using geometry_test::fmt;
 using geometry_test::kind;
-using ent::building;
 
 // Two triangles covering the square from lo to hi (x and z) at height y.
 chunk_array<vec3> square(float lo, float hi, float y)
@@ -95,8 +95,8 @@ TEST_F(BuildingFloors, SitesStandOnTheirStagedFloorsAndTheOwnFloorLastWins)
     };
     for (const auto& c : cases) {
         kind* b = floored(c.typeName, c.state, c.standing);
-        const std::string label = std::string(c.typeName) + " state " + std::to_string(c.state) + " with " +
-                                  std::to_string(c.standing);
+        const std::string label =
+            std::string(c.typeName) + " state " + std::to_string(c.state) + " with " + std::to_string(c.standing);
         EXPECT_EQ(b->getFloorHeight(vec3(120, 0, 0)), c.stageSide) << label;
         EXPECT_EQ(b->getFloorHeight(vec3(80, 0, 0)), c.ownSide) << label;
     }
@@ -121,7 +121,7 @@ TEST_F(BuildingFloors, FootprintBoundsCountTheirEdgesAndALaterPartOverridesAHigh
 
 TEST(FloorTriangles, TheFirstTriangleHoldingThePointGivesItsPlaneHeight)
 {
-    const chunk_array<vec3> tris = {vec3(0, 0, 0), vec3(10, 10, 0), vec3(0, 0, 10),  // sloped in x
+    const chunk_array<vec3> tris = {vec3(0, 0, 0),  vec3(10, 10, 0), vec3(0, 0, 10),   // sloped in x
                                     vec3(0, 50, 0), vec3(10, 50, 0), vec3(0, 50, 10)}; // flat, later
     const vec3 down(0, -200, 0);
     EXPECT_NEAR(floorTriangleHeight(tris, vec3(4, 1000, 2), vec3(4, -200, 2)), 4.0f, 1e-3f);
@@ -170,9 +170,9 @@ TEST_F(BuildingFloors, OutlinesAreClockwiseHullsWithTheDefaultSquareForGround)
 {
     const int drawn = addModel("drawn.tst", [](model& m) {
         // Counter-clockwise, with a repeated point and an inner point.
-        m.m_aGroundOutlines = {{vec3(0, 0, 0), vec3(0, 0, 10), vec3(0, 0, 10), vec3(10, 0, 10), vec3(5, 0, 5),
-                                vec3(10, 0, 0)},
-                               {vec3(1, 0, 1), vec3(2, 0, 2)}};
+        m.m_aGroundOutlines = {
+            {vec3(0, 0, 0), vec3(0, 0, 10), vec3(0, 0, 10), vec3(10, 0, 10), vec3(5, 0, 5), vec3(10, 0, 0)},
+            {vec3(1, 0, 1), vec3(2, 0, 2)}};
         m.m_aPathOutlines = {{vec3(0, 0, 0), vec3(30, 0, 0), vec3(0, 0, 30)}};
     });
     const int bare = addModel("bare.tst");
@@ -181,8 +181,7 @@ TEST_F(BuildingFloors, OutlinesAreClockwiseHullsWithTheDefaultSquareForGround)
     ASSERT_EQ(ground.size(), 1) << "a two-point line is no outline";
     EXPECT_EQ(ground[0].size(), 4);
     EXPECT_TRUE(isPolygonClockwise(ground[0]));
-    for (const vec3& p : ground[0])
-        EXPECT_TRUE(std::fabs(p.x - 100) <= 10.01f && std::fabs(p.z) <= 10.01f) << fmt(p);
+    for (const vec3& p : ground[0]) EXPECT_TRUE(std::fabs(p.x - 100) <= 10.01f && std::fabs(p.z) <= 10.01f) << fmt(p);
     const auto paths = b->getPathOutlines();
     ASSERT_EQ(paths.size(), 1);
     EXPECT_TRUE(isPolygonClockwise(paths[0]));
@@ -234,8 +233,7 @@ protected:
         });
         (void)fence;
         b = place(vec3(100, 0, 0), {body}, "building_test", 0.0f, site);
-        for (int s = 0; s < 2; ++s)
-            b->m_aParts[0]->m_aBuildSteps.push(buildStep{});
+        for (int s = 0; s < 2; ++s) b->m_aParts[0]->m_aBuildSteps.push(buildStep{});
         b->m_aFenceSections.resize(1);
         b->m_aFenceSections[0].setModel(str("fence_wood15sections.tst"));
         b->m_aFenceSections[0].place(vec3(60, 0, 100), vec3(160, 0, 100));
@@ -255,8 +253,8 @@ protected:
             triangle t{&m.m_aVertices[3 * i].position, &m.m_aVertices[3 * i + 1].position,
                        &m.m_aVertices[3 * i + 2].position, vec3()};
             t.computeNormal(); // as the loader does
-            m.m_aTriangles[i] = modelTriangle{&m.m_aVertices[3 * i], &m.m_aVertices[3 * i + 1],
-                                              &m.m_aVertices[3 * i + 2], t.normal, i};
+            m.m_aTriangles[i] =
+                modelTriangle{&m.m_aVertices[3 * i], &m.m_aVertices[3 * i + 1], &m.m_aVertices[3 * i + 2], t.normal, i};
         }
     }
 
@@ -295,8 +293,7 @@ TEST_F(BuildingPicking, VisiblePartsStandingStepsAndActiveFencesAreHit)
 
 TEST_F(BuildingPicking, OnlyAGhostIsAlwaysInView)
 {
-    for (vec4& plane : map().m_aViewFrustum)
-        plane = vec4(0, 0, 0, 1);
+    for (vec4& plane : map().m_aViewFrustum) plane = vec4(0, 0, 0, 1);
     map().m_aViewFrustum[0] = vec4(1, 0, 0, -1000); // only x > 1000 is in view
     b->m_eState = building::PLACING;
     EXPECT_TRUE(b->isInFrustum());

@@ -45,10 +45,7 @@ inline std::string fmt(float v)
     return text;
 }
 
-inline std::string fmt(const vec3& p)
-{
-    return "(" + fmt(p.x) + "," + fmt(p.y) + "," + fmt(p.z) + ")";
-}
+inline std::string fmt(const vec3& p) { return "(" + fmt(p.x) + "," + fmt(p.y) + "," + fmt(p.z) + ")"; }
 
 class world : public ::testing::Test {
 protected:
@@ -60,8 +57,7 @@ protected:
     int addModel(const char* name, const std::function<void(model&)>& fill = {})
     {
         auto* m = new model(0, 0, 0, str(""), str(name));
-        if (fill)
-            fill(*m);
+        if (fill) fill(*m);
         map().m_assets.m_aModels.push(m);
         return map().m_assets.m_aModels.size() - 1;
     }
@@ -82,8 +78,7 @@ protected:
     void allChunks()
     {
         for (int x = 0; x < terrain::CHUNKS_PER_SIDE; ++x)
-            for (int z = 0; z < terrain::CHUNKS_PER_SIDE; ++z)
-                map().m_aChunks.push(terrainChunk{x, z});
+            for (int z = 0; z < terrain::CHUNKS_PER_SIDE; ++z) map().m_aChunks.push(terrainChunk{x, z});
     }
 
     // A building of one part per model at the position, its transforms made.

@@ -2,24 +2,21 @@
 
 namespace {
 
+using ent::building;
 using geometry_test::fmt;
 using geometry_test::kind;
-using ent::building;
 using Strings = std::vector<std::string>;
 
 class BuildingNodes : public geometry_test::world {};
 
-modelPoint point(float x, float z, int pointKind)
-{
-    return modelPoint{vec3(x, 0.0f, z), pointKind};
-}
+modelPoint point(float x, float z, int pointKind) { return modelPoint{vec3(x, 0.0f, z), pointKind}; }
 
 TEST_F(BuildingNodes, EntranceStopsAndDeliveryNodesComeFromTheModelPoints)
 {
     planarGround(10.0f);
     const int house = addModel("house.tst", [](model& m) {
-        m.m_aPoints = {point(10, 0, -1),  point(0, 20, 0), point(5, 25, 0),    point(30, 0, 1),
-                       point(40, 0, 2),   point(-10, -10, 3), point(7, 7, 42), point(-20, 5, 6)};
+        m.m_aPoints = {point(10, 0, -1), point(0, 20, 0),    point(5, 25, 0), point(30, 0, 1),
+                       point(40, 0, 2),  point(-10, -10, 3), point(7, 7, 42), point(-20, 5, 6)};
     });
     // A bridge's site takes Wood and Nails.
     kind* b = place(vec3(100, 0, 200), {house}, "building_bridge");
@@ -159,8 +156,8 @@ protected:
     {
         planarGround(10.0f);
         const int body = addModel("walls.tst", [](model& m) {
-            m.m_aWalls = {vec3(0, 0, 0), vec3(10, 0, 0), vec3(0, 2, 10), vec3(10, 2, 10), vec3(20, 0, 0),
-                          vec3(20, 0, 10)};
+            m.m_aWalls = {vec3(0, 0, 0),   vec3(10, 0, 0), vec3(0, 2, 10),
+                          vec3(10, 2, 10), vec3(20, 0, 0), vec3(20, 0, 10)};
             m.m_aWallGroups = {0, -1, 3};
         });
         const int site = addModel("walls_build.tst", [](model& m) {

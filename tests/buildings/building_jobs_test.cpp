@@ -29,8 +29,7 @@ protected:
     ~BuildingJobs() override
     {
         // No navigation thread runs: the walks asked for are never answered.
-        for (NavRequest& r : hw.world().m_qNavRequests)
-            delete r.m_pPath;
+        for (NavRequest& r : hw.world().m_qNavRequests) delete r.m_pPath;
         hw.world().m_qNavRequests.clear();
     }
 
@@ -188,10 +187,7 @@ TEST_F(BuildingJobs, WorkerVacanciesOnlyWhileBuiltOrBeingBuiltAndNeverNegative)
 
 // A workplace that always has an input to fetch.
 struct hungryWorkshop : ent::building {
-    ent::resource chooseResourceToFetch() override
-    {
-        return ent::resource{ent::resource::CLAY, 10.0f, false, false};
-    }
+    ent::resource chooseResourceToFetch() override { return ent::resource{ent::resource::CLAY, 10.0f, false, false}; }
 };
 
 TEST_F(BuildingJobs, LaborerVacanciesGrowWithInputsToFetchAndEmptyingUpToTheLimit)
@@ -212,8 +208,7 @@ TEST_F(BuildingJobs, LaborerVacanciesGrowWithInputsToFetchAndEmptyingUpToTheLimi
 
     shop->m_eState = ent::building::ACTIVE;
     shop->m_iMaxLaborers = 20;
-    for (int i = 0; i < 20; ++i)
-        shop->m_aLaborers.push(person());
+    for (int i = 0; i < 20; ++i) shop->m_aLaborers.push(person());
     EXPECT_EQ(shop->getLaborerVacancies(), 0) << "a full crew offers nothing more";
     shop->m_iWantedLaborers = 23;
     EXPECT_EQ(shop->getLaborerVacancies(), 3);
@@ -221,14 +216,12 @@ TEST_F(BuildingJobs, LaborerVacanciesGrowWithInputsToFetchAndEmptyingUpToTheLimi
 
 TEST_F(BuildingJobs, SeasonalHiringFiresTheLastHiredWhenTheSeasonEnds)
 {
-    for (bool& month : m_pWork->m_abSeasonMonths)
-        month = false;
-    m_pWork->m_abSeasonMonths[5] = true;  // June
+    for (bool& month : m_pWork->m_abSeasonMonths) month = false;
+    m_pWork->m_abSeasonMonths[5] = true; // June
     m_pWork->m_iInSeasonWorkers = 5;
     m_pWork->m_iOffSeasonWorkers = 2;
     ent::citizen* staff[5];
-    for (ent::citizen*& c : staff)
-        c = hire(m_pWork);
+    for (ent::citizen*& c : staff) c = hire(m_pWork);
 
     const double month = 20000.0 / 12.0;
     hw.setGameTime(5.5 * month);
@@ -245,8 +238,7 @@ TEST_F(BuildingJobs, SeasonalHiringFiresTheLastHiredWhenTheSeasonEnds)
     ASSERT_EQ(m_pWork->m_aWorkers.size(), 2);
     EXPECT_EQ(m_pWork->m_aWorkers[0], staff[0]);
     EXPECT_EQ(m_pWork->m_aWorkers[1], staff[1]);
-    for (int i = 2; i < 5; ++i)
-        EXPECT_EQ(staff[i]->m_pWorkplace, nullptr);
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(staff[i]->m_pWorkplace, nullptr);
 
     // Switched off for this building: nothing changes in season.
     m_pWork->m_bSeasonalHiring = false;

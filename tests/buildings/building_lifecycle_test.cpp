@@ -26,8 +26,7 @@ struct probe : building {
     bool* m_pFreed = nullptr;
     ~probe() override
     {
-        if (m_pFreed)
-            *m_pFreed = true;
+        if (m_pFreed) *m_pFreed = true;
     }
     const char* className() const override { return "probe"; }
     void onConstructionFinished() override { ++m_iFinished; }
@@ -60,8 +59,7 @@ protected:
     bool runUntil(F done, int limit = 2000, double seconds = 0.05)
     {
         for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
+            if (done()) return true;
             hw.tick(1, seconds);
         }
         return done();
@@ -87,7 +85,7 @@ TEST_F(BuildingLifeCycle, AFinishedSiteFadesInOnGameTimeAndFinishesOnce)
 
     gbVerbose = true;
     testing::internal::CaptureStdout();
-    hw.tick(3, 0.05);  // the last step rises into place
+    hw.tick(3, 0.05); // the last step rises into place
     ASSERT_TRUE(runUntil([&] { return b->m_eState == building::FADE_IN; }, 10));
     const double start = hw.world().getGameTime();
     hw.tick(1, 0.05);
@@ -268,8 +266,7 @@ TEST_F(BuildingLifeCycle, ADemolitionSiteWaitsForDeliveriesThenLeavesOnePilePerR
 
     chunk_array<ent::building_resource*> piles;
     for (ent::base* e : world.m_aNewEnts)
-        if (e->isResourceStack())
-            piles.push(static_cast<ent::building_resource*>(e));
+        if (e->isResourceStack()) piles.push(static_cast<ent::building_resource*>(e));
     ASSERT_EQ(piles.size(), 2);
     ent::building_resource* wood = piles[0];
     ent::building_resource* clay = piles[1];

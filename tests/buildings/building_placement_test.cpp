@@ -35,8 +35,7 @@ std::string flagText(const F& flags)
 {
     std::string text;
     for (int i = 0; i < F::COUNT; ++i)
-        if (flags[i])
-            text += (text.empty() ? "" : " ") + std::to_string(i);
+        if (flags[i]) text += (text.empty() ? "" : " ") + std::to_string(i);
     return text;
 }
 
@@ -55,7 +54,12 @@ TEST_F(Placement, TheAnswerAndFlagsFollowTheAccessPointAndTheFlagsGiven)
         {"reachable", "building_test", west, false, {}, true, ""},
         {"other island", "building_test", east, false, {}, false, "1"},
         {"occupied skips the island test", "building_test", east, false, {F::OCCUPIED}, false, "0"},
-        {"waived access clears inaccessible", "building_test", east, false, {F::ACCESS_WAIVED, F::INACCESSIBLE}, true,
+        {"waived access clears inaccessible",
+         "building_test",
+         east,
+         false,
+         {F::ACCESS_WAIVED, F::INACCESSIBLE},
+         true,
          "2"},
         {"waived but uneven", "building_test", west, false, {F::ACCESS_WAIVED, F::UNEVEN}, false, "2 7"},
         {"on water is not tested for access", "building_test", east, false, {F::ON_WATER}, false, "3"},
@@ -71,8 +75,7 @@ TEST_F(Placement, TheAnswerAndFlagsFollowTheAccessPointAndTheFlagsGiven)
     for (const auto& c : cases) {
         kind* b = ghost(c.typeName, c.pos, c.waterside);
         F flags;
-        for (int f : c.given)
-            flags[f] = true;
+        for (int f : c.given) flags[f] = true;
         EXPECT_EQ(b->checkPlacement(flags), c.answer) << c.what;
         EXPECT_EQ(flagText(flags), c.flags) << c.what;
     }
@@ -113,14 +116,12 @@ TEST(PlacementTexts, ComeInTheirOrderAndInTheChosenLanguage)
         flags[f] = true;
     auto texts = [&] {
         std::vector<std::u16string> out;
-        for (const wstr& t : placementTexts(flags))
-            out.emplace_back(t.c_str(), static_cast<size_t>(t.length()));
+        for (const wstr& t : placementTexts(flags)) out.emplace_back(t.c_str(), static_cast<size_t>(t.length()));
         return out;
     };
-    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"Uneven terrain", u"Inaccessible", u"Place is occupied",
-                                                     u"Can't build on water",
-                                                     u"The building should be inside the fenced area",
-                                                     u"The entrance is blocked"}));
+    EXPECT_EQ(texts(), (std::vector<std::u16string>{
+                           u"Uneven terrain", u"Inaccessible", u"Place is occupied", u"Can't build on water",
+                           u"The building should be inside the fenced area", u"The entrance is blocked"}));
     morvena ui;
     ui.m_aLanguages.push(new language(str("Ukrainian")));
     gpMorvena = &ui;

@@ -15,9 +15,9 @@ constexpr resource::type NONE = resource::NONE;
 struct planCase {
     const char* name;
     std::vector<std::vector<stageSpec>> parts;
-    std::vector<std::vector<int32_t>> states;  // per part, empty for all 0
+    std::vector<std::vector<int32_t>> states; // per part, empty for all 0
     std::vector<resource> stock;
-    int expectedPart;  // -1 for no task
+    int expectedPart; // -1 for no task
     int expectedStep;
 };
 
@@ -27,6 +27,7 @@ TEST(BuildingPlanning, BuildersGetStepsInOrderSkippingMissingMaterialUpToAnOrder
     const resource nails{resource::NAIL, 2, false, false};
     const resource clay{CLAY, 50, false, false};
     const std::vector<stageSpec> woodClayWork{{WOOD, 100}, {CLAY, 50}, {NONE, 0}};
+    // clang-format off
     const planCase cases[] = {
         {"everything on site: the first step", {woodClayWork}, {}, {wood, nails, clay}, 0, 0},
         {"no wood: the clay step after it", {woodClayWork}, {}, {clay}, 0, 1},
@@ -44,6 +45,7 @@ TEST(BuildingPlanning, BuildersGetStepsInOrderSkippingMissingMaterialUpToAnOrder
         {"work steps need nothing", {{{NONE, 0}}}, {}, {}, 0, 0},
         {"every step taken or standing", {woodClayWork}, {{4, 2, 1}}, {wood, nails, clay}, -1, 0},
     };
+    // clang-format on
     for (const planCase& c : cases) {
         SCOPED_TRACE(c.name);
         constructionWorld w;
@@ -53,10 +55,8 @@ TEST(BuildingPlanning, BuildersGetStepsInOrderSkippingMissingMaterialUpToAnOrder
         else
             s = w.site({c.parts[0], c.parts[1]});
         for (size_t p = 0; p < c.states.size(); ++p)
-            for (size_t i = 0; i < c.states[p].size(); ++i)
-                s->m_aParts[p]->m_aBuildSteps[i].m_iState = c.states[p][i];
-        for (const resource& r : c.stock)
-            s->m_aResources.push(r);
+            for (size_t i = 0; i < c.states[p].size(); ++i) s->m_aParts[p]->m_aBuildSteps[i].m_iState = c.states[p][i];
+        for (const resource& r : c.stock) s->m_aResources.push(r);
         std::shared_ptr<ai::task> plan = s->getNextTask(w.builder());
         if (c.expectedPart < 0) {
             EXPECT_FALSE(plan);
@@ -93,9 +93,9 @@ TEST(BuildingPlanning, ABuilderPlanTakesTheMaterialsAndWorksTheStepWithTheRightT
 
     std::shared_ptr<ai::task> low = s->getNextTask(c);
     ASSERT_TRUE(low);
-    EXPECT_EQ(kinds(*low), (std::vector<int>{A::TRANSFER_RESOURCE, A::TRANSFER_RESOURCE, A::COMPLETE_BUILD_STEP,
-                                             A::HAMMER_SOUND, A::ANIMATE_HAMMER_KNEEL, A::WALK_AND_WAIT,
-                                             A::ANIMATE_STAND}));
+    EXPECT_EQ(kinds(*low),
+              (std::vector<int>{A::TRANSFER_RESOURCE, A::TRANSFER_RESOURCE, A::COMPLETE_BUILD_STEP, A::HAMMER_SOUND,
+                                A::ANIMATE_HAMMER_KNEEL, A::WALK_AND_WAIT, A::ANIMATE_STAND}));
     const auto& a = low->m_aActions;
     EXPECT_EQ(a[0]->m_pNode, s->m_pWoodNode);
     EXPECT_EQ(a[0]->m_flAmount, -100.0f);
@@ -143,7 +143,7 @@ TEST(BuildingPlanning, DemolishersTakeTheLastStandingStepAndBringBackWhatItGives
 {
     struct returnCase {
         resource::type material;
-        std::vector<std::pair<resource::type, float>> back;  // amounts brought back to the site
+        std::vector<std::pair<resource::type, float>> back; // amounts brought back to the site
     };
     const returnCase cases[] = {
         {NONE, {}},
@@ -160,8 +160,7 @@ TEST(BuildingPlanning, DemolishersTakeTheLastStandingStepAndBringBackWhatItGives
         testSite* s = w.site({{{c.material, 100}, {c.material, 100}}, {{c.material, 100}, {c.material, 100}}});
         s->m_bDemolishing = true;
         for (buildingPart* part : s->m_aParts)
-            for (buildStep& step : part->m_aBuildSteps)
-                step.m_iState = buildStep::BUILT;
+            for (buildStep& step : part->m_aBuildSteps) step.m_iState = buildStep::BUILT;
         s->m_aParts[1]->m_aBuildSteps[1].m_iState = buildStep::NOT_BUILT;
         std::shared_ptr<ai::task> plan = s->getNextTask(w.builder());
         ASSERT_TRUE(plan);

@@ -117,8 +117,7 @@ TEST_F(ResourcePile, NodesWithAndWithoutASourceField)
     EXPECT_TRUE(harvest->m_pEntrance);
     EXPECT_FALSE(harvest->m_pCartNode);
     bool linked = false;
-    for (const NavRequest& r : w.hw.world().m_qNavRequests)
-        linked = linked || r.m_pInterconnect;
+    for (const NavRequest& r : w.hw.world().m_qNavRequests) linked = linked || r.m_pInterconnect;
     EXPECT_TRUE(linked) << "the pile is tied to its field's entrance";
 }
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/morvena.h"
+#include "assets/model.h"
 #include "buildings/building.h"
 #include "buildings/fuel_choice.h"
-#include "assets/model.h"
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/utf.h"
@@ -22,10 +22,7 @@ namespace {
 using ent::building;
 using ent::resource;
 
-wstr widePath(const std::filesystem::path& p)
-{
-    return utf8ToWide(str(p.string().c_str()));
-}
+wstr widePath(const std::filesystem::path& p) { return utf8ToWide(str(p.string().c_str())); }
 
 // The part layout of the test site: a part of three steps, one without a
 // model, one of two steps.
@@ -33,8 +30,7 @@ void addSiteParts(building& b)
 {
     for (int steps : {3, -1, 2}) {
         auto* part = new buildingPart(steps < 0 ? -1 : 0, -1, 1, vec3(), 0.0f, -1);
-        for (int i = 0; i < steps; ++i)
-            part->m_aBuildSteps.push(buildStep{});
+        for (int i = 0; i < steps; ++i) part->m_aBuildSteps.push(buildStep{});
         b.m_aParts.push(part);
     }
 }
@@ -51,24 +47,18 @@ struct savedTown {
 
     savedTown()
     {
-        for (int i = 0; i < 4; ++i)
-            people.push_back(hw.spawn(new ent::citizen()));
-        for (int i = 0; i < 6; ++i)
-            nodes.push_back(hw.addNode(vec3(float(i), 0, 0)));
-        for (int i = 0; i < 3; ++i)
-            walls.push_back(hw.addWall(vec3(float(i), 0, 0), vec3(float(i), 0, 5)));
+        for (int i = 0; i < 4; ++i) people.push_back(hw.spawn(new ent::citizen()));
+        for (int i = 0; i < 6; ++i) nodes.push_back(hw.addNode(vec3(float(i), 0, 0)));
+        for (int i = 0; i < 3; ++i) walls.push_back(hw.addWall(vec3(float(i), 0, 0), vec3(float(i), 0, 5)));
         for (int i = 0; i < 2; ++i) {
             doorLeaves.push_back(std::make_unique<DoorInstance>());
             doorLeaves.back()->m_iIndex = i;
             doors.push(doorLeaves.back().get());
         }
         uiMapView& w = hw.world();
-        for (int i = 0; i < w.m_aEnts.size(); ++i)
-            w.m_aEnts[i]->m_iSaveIndex = i;
-        for (int i = 0; i < w.m_aNodes.size(); ++i)
-            w.m_aNodes[i]->iSaveIndex = i;
-        for (int i = 0; i < w.m_aWalls.size(); ++i)
-            w.m_aWalls[i]->iSaveIndex = i;
+        for (int i = 0; i < w.m_aEnts.size(); ++i) w.m_aEnts[i]->m_iSaveIndex = i;
+        for (int i = 0; i < w.m_aNodes.size(); ++i) w.m_aNodes[i]->iSaveIndex = i;
+        for (int i = 0; i < w.m_aWalls.size(); ++i) w.m_aWalls[i]->iSaveIndex = i;
     }
     void prepare(archive& ar)
     {
@@ -97,8 +87,7 @@ void fillSite(building& b, savedTown& t)
     b.m_aWorkers.push(t.people[1]);
     b.m_aWorkers.push(t.people[0]);
     b.m_aLaborers.push(t.people[2]);
-    for (int i : {0, 1, 2, 3})
-        b.m_aNodes.push(t.nodes[i]);
+    for (int i : {0, 1, 2, 3}) b.m_aNodes.push(t.nodes[i]);
     b.m_aBuildNodes.push(t.nodes[2]);
     b.m_aWalls.push(t.walls[2]);
     b.m_aWalls.push(t.walls[0]);
@@ -243,27 +232,21 @@ void writeLegacySite(archive& ar, int version, const savedTown& t)
 {
     auto node = [&](int i) { return i < 0 ? -1 : t.nodes[i]->iSaveIndex; };
     ar.writeVec3(vec3(100, 0, 50));
-    for (int i = 0; i < 3; ++i)
-        ar.writeInt(0.0f);  // angle and fade
-    if (version >= ent::base::VERSION_WEEKLY_TICK)
-        ar.writeInt(-1.0f);
-    ar.writeInt(0);  // stock
-    ar.writeInt(0);  // queued work plans
+    for (int i = 0; i < 3; ++i) ar.writeInt(0.0f); // angle and fade
+    if (version >= ent::base::VERSION_WEEKLY_TICK) ar.writeInt(-1.0f);
+    ar.writeInt(0); // stock
+    ar.writeInt(0); // queued work plans
     ar.writeInt(building::CONSTRUCTION);
-    if (version >= 440)
-        ar.writeBool(true);
-    ar.writeInt(4);  // wanted workers
-    ar.writeInt(2);  // build steps
-    for (int i = 0; i < 4; ++i)
-        ar.writeBool(false);
+    if (version >= 440) ar.writeBool(true);
+    ar.writeInt(4); // wanted workers
+    ar.writeInt(2); // build steps
+    for (int i = 0; i < 4; ++i) ar.writeBool(false);
     ar.writeInt(1.0f);
     ar.writeInt(getTime());
-    for (int i = 0; i < 5; ++i)
-        ar.writeInt(i == 1 ? -1 : 0);  // trees, manager (none), workers, laborers, nodes
+    for (int i = 0; i < 5; ++i) ar.writeInt(i == 1 ? -1 : 0); // trees, manager (none), workers, laborers, nodes
     ar.writeInt(1);
-    ar.writeInt(node(0));  // the builder node
-    for (int i = 0; i < 5; ++i)
-        ar.writeInt(0);  // walls, fences, snap points, vehicle nodes, area
+    ar.writeInt(node(0));                       // the builder node
+    for (int i = 0; i < 5; ++i) ar.writeInt(0); // walls, fences, snap points, vehicle nodes, area
     ar.writeInt(1);
     ar.writeInt(2);
     for (int state : {2, 0}) {
@@ -271,34 +254,26 @@ void writeLegacySite(archive& ar, int version, const savedTown& t)
         ar.writeInt(-1);
         ar.writeInt(state == 2 ? 1.0f : 0.0f);
     }
-    ar.writeInt(-1);  // emitter
+    ar.writeInt(-1); // emitter
     // entrance, second, wood, clay, thatch, stone, [brick], nail, the rest none
-    for (int i : {1, -1, 2, -1, -1, -1})
-        ar.writeInt(node(i));
-    if (version >= 475)
-        ar.writeInt(node(3));
+    for (int i : {1, -1, 2, -1, -1, -1}) ar.writeInt(node(i));
+    if (version >= 475) ar.writeInt(node(3));
     ar.writeInt(node(4));
-    for (int i = 0; i < 8 + 2; ++i)
-        ar.writeInt(-1);
+    for (int i = 0; i < 8 + 2; ++i) ar.writeInt(-1);
     ar.writeInt(0);
     ar.writeInt(0);
-    for (int i = 0; i < 5; ++i)
-        ar.writeBool(false);
-    if (version >= 350)
-        ar.writeBool(true);
-    for (int i = 0; i < 4; ++i)
-        ar.writeBool(true);
+    for (int i = 0; i < 5; ++i) ar.writeBool(false);
+    if (version >= 350) ar.writeBool(true);
+    for (int i = 0; i < 4; ++i) ar.writeBool(true);
     ar.writeInt(1.0f);
     ar.writeInt(1.0f);
     ar.writeInt(20);
     if (version >= 320) {
-        for (int m = 0; m < 12; ++m)
-            ar.writeBool(m >= 3 && m <= 8);
+        for (int m = 0; m < 12; ++m) ar.writeBool(m >= 3 && m <= 8);
         ar.writeInt(1);
         ar.writeInt(6);
     }
-    if (version >= 473)
-        ar.writeBool(false);
+    if (version >= 473) ar.writeBool(false);
     ar.writeInt(0);
     ar.writeInt(0);
 }
@@ -447,18 +422,23 @@ TEST(BuildingSave, StateAndResourceTypesOutOfRangeFailTheLoadNamingTheBuilding)
     refuses([](building& b) { b.m_eState = 8; }, "state");
     refuses([](building& b) { b.m_eState = -1; }, "state");
     refuses([](building& b) { b.m_aSupplyRequests[0].m_eType = static_cast<resource::type>(105); }, "resource type");
-    refuses([](building& b) { b.m_aStockLimits.push(resource{static_cast<resource::type>(-3), 1, false, false}); },
-            "resource type");
-    refuses([](building& b) { b.m_aProduction.push(resourceStat{0, static_cast<resource::type>(400), 1, 0}); },
-            "resource type");
+    refuses(
+        [](building& b) {
+            b.m_aStockLimits.push(resource{static_cast<resource::type>(-3), 1, false, false});
+        },
+        "resource type");
+    refuses(
+        [](building& b) {
+            b.m_aProduction.push(resourceStat{0, static_cast<resource::type>(400), 1, 0});
+        },
+        "resource type");
     refuses(
         [](building& b) {
             b.m_eState = building::CONSTRUCTION;
             b.m_aParts.push(new buildingPart(0, -1, 1, vec3(), 0.0f, -1));
             b.m_aParts.push(new buildingPart(0, -1, 1, vec3(), 0.0f, -1));
             for (int i = 0; i < 400; ++i)
-                for (buildingPart* part : b.m_aParts)
-                    part->m_aBuildSteps.push(buildStep{});
+                for (buildingPart* part : b.m_aParts) part->m_aBuildSteps.push(buildStep{});
         },
         "build steps");
 }
@@ -478,8 +458,7 @@ TEST(BuildingSave, PeopleWhoAreNoCitizensInADamagedSaveAreDroppedWithAWarning)
     // The same save indexes now name a stone, a pile and a bird.
     testEntity stranger;
     chunk_array<ent::base*> ents;
-    for (ent::base* e : town.hw.world().m_aEnts)
-        ents.push(e);
+    for (ent::base* e : town.hw.world().m_aEnts) ents.push(e);
     ents[1] = &stranger;
     ents[2] = &stranger;
     ents[3] = &stranger;

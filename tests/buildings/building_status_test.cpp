@@ -22,10 +22,7 @@ struct constructionOffice : building {
     bool isConstructionOffice() const override { return true; }
 };
 
-std::u16string text(const wstr& s)
-{
-    return std::u16string(s.c_str());
-}
+std::u16string text(const wstr& s) { return std::u16string(s.c_str()); }
 
 // A town with a construction queue, builders' offices and forestries.
 class BuildingStatus : public ::testing::Test {
@@ -49,8 +46,7 @@ protected:
         auto* b = hw.spawn(new Kind());
         b->m_eState = building::ACTIVE;
         b->m_iWantedWorkers = wanted;
-        for (int i = 0; i < workers; ++i)
-            b->addWorker(hw.spawn(new ent::citizen()));
+        for (int i = 0; i < workers; ++i) b->addWorker(hw.spawn(new ent::citizen()));
         return b;
     }
     headlessWorld hw;
@@ -89,8 +85,7 @@ TEST_F(BuildingStatus, TheFirstRuleThatAppliesGivesTheLine)
              withWorkers<forestry>(1);
              withWorkers<forestry>(3);
              building* b = at(building::CONSTRUCTION);
-             for (int tree : {1, 2, 3, 4, 5})
-                 b->m_aTreesToRemove.push(tree);
+             for (int tree : {1, 2, 3, 4, 5}) b->m_aTreesToRemove.push(tree);
              return b;
          },
          u"Removing trees. 5 left"},
@@ -192,8 +187,7 @@ TEST_F(BuildingStatus, TheFirstRuleThatAppliesGivesTheLine)
         world.m_aResourceTotals.clear();
         building* b = r.setUp();
         EXPECT_EQ(text(b->getStatusText()), r.expected) << r.what;
-        for (ent::base* e : world.m_aEnts)
-            e->m_bTrash = true;
+        for (ent::base* e : world.m_aEnts) e->m_bTrash = true;
         world.m_pCurrentProject = nullptr;
         world.m_aProjects.clear();
         world.removeTrash();
@@ -216,8 +210,7 @@ TEST_F(BuildingStatus, LinesComeInTheSelectedLanguageWithTheCountFilledIn)
 
     withWorkers<forestry>(2);
     building* b = current();
-    for (int tree : {1, 2, 3})
-        b->m_aTreesToRemove.push(tree);
+    for (int tree : {1, 2, 3}) b->m_aTreesToRemove.push(tree);
     EXPECT_EQ(text(b->getStatusText()), u"Рубаємо дерева. Лишилось 3");
     b->m_aTreesToRemove.clear();
     b->m_aNeededResources.push(resource{resource::NAIL, 5, false, false});

@@ -78,7 +78,8 @@ const kindRow kKinds[] = {
     {"building_limeworks", "Limeworks", "Produces lime from quicklime and water", false},
     {"building_lime_kiln", "Lime kiln", "Produces quicklime from limestone and charcoal", true},
     {"building_pottery", "", "", false},
-    {"building_tailor", "Tailor's workshop", "Produces clothes and warm clothes from textile, broadcloth and sheepskin", true},
+    {"building_tailor", "Tailor's workshop", "Produces clothes and warm clothes from textile, broadcloth and sheepskin",
+     true},
     {"building_shoemaker", "Shoemaker's workshop", "Produces shoes from leather", false},
     {"building_thatchery", "Thatchery", "Gathers and dries reed for roof thatching", false},
     {"building_weaver", "Weaver's workshop", "Produces textile from hemp or flax", false},
@@ -147,7 +148,8 @@ const kindRow kKinds[] = {
     {"messenger", "", "", false},
 };
 
-bool hasCyrillic(const wstr& s) {
+bool hasCyrillic(const wstr& s)
+{
     for (int i = 0; i < s.length(); ++i)
         if (s[i] >= 0x0400 && s[i] <= 0x04FF) return true;
     return false;
@@ -236,7 +238,8 @@ TEST_F(Catalogue, CreatorsMakeTheirOwnClassUninitialised)
 
 TEST_F(Catalogue, KindsWithoutCreatorAndUnknownNamesMakeNothing)
 {
-    for (const char* name : {"building_hay_dryer", "building_oil_workshop", "building_well", "no_such_kind", "", "../models/x", "particle_once-x"}) {
+    for (const char* name : {"building_hay_dryer", "building_oil_workshop", "building_well", "no_such_kind", "",
+                             "../models/x", "particle_once-x"}) {
         EXPECT_EQ(createCatalogueEntity(str(name)), nullptr) << name;
     }
     EXPECT_FALSE(findEntityCreator(str("building_windmill")));

@@ -98,8 +98,11 @@ TEST_F(CatalogueVariants, WoodBringsNailsAndBrickLimeInFirstAppearanceOrder)
     weaver->m_aBuildStages[1].m_flAmount = -5.0f;
     buildEntityCatalogue();
 
-    expectMaterials("building_tailor", {{resource::WOOD, 200}, {resource::NAIL, 4}, {resource::BRICK, 100},
-                                        {resource::LIME, 2}, {resource::THATCH, 100}});
+    expectMaterials("building_tailor", {{resource::WOOD, 200},
+                                        {resource::NAIL, 4},
+                                        {resource::BRICK, 100},
+                                        {resource::LIME, 2},
+                                        {resource::THATCH, 100}});
     expectMaterials("building_weaver", {{resource::STONE, 100}});
     EXPECT_EQ(variantNamesOf("building_tailor"), std::vector<std::string>{"building_tailor"});
 }
@@ -153,6 +156,7 @@ TEST(CatalogueManifestVariants, VariantsOfTheGamesConstructionModels)
     std::vector<std::string> names;
     for (const catalogue_entry& entry : gaCatalogue)
         for (const catalogue_variant& v : entry.m_aVariants) names.push_back(v.m_sName.c_str());
+    // clang-format off
     const std::vector<std::string> expected = {
         "building_hata", "building_well", "building_platform", "building_windmill", "building_grain_farm",
         "building_orchard", "building_chick_farm", "building_primary_school", "building_gazebo",
@@ -167,5 +171,6 @@ TEST(CatalogueManifestVariants, VariantsOfTheGamesConstructionModels)
         "building_church-building_church1", "building_stone_mining_camp", "building_saltworks",
         "building_smeltery", "building_rada", "building_construction_office", "building_fishery",
         "building_boatyard", "building_oil_workshop"};
+    // clang-format on
     EXPECT_EQ(names, expected);
 }

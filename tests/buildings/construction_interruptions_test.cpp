@@ -19,7 +19,8 @@ struct interruption {
 const interruption kInterruptions[] = {
     {"pause", [](testSite& s) { s.togglePauseConstruction(); }},
     {"demolish", [](testSite& s) { s.startDemolish(); }},
-    {"cancel", [](testSite& s) {
+    {"cancel",
+     [](testSite& s) {
          s.m_bDemolishing = true;
          s.cancelDemolish();
      }},
@@ -78,7 +79,8 @@ TEST(ConstructionInterruptions, EveryWayOfStoppingGivesBackWhatTheStepTook)
                 EXPECT_FLOAT_EQ(spent(world, m.companion), 0.0f) << what;
                 for (const buildStep& step : s->m_aParts[0]->m_aBuildSteps)
                     EXPECT_EQ(step.m_iState, buildStep::NOT_BUILT) << what;
-                EXPECT_TRUE(plan.expired() || builder->m_pTask != plan.lock()) << what << ": the builder is off the step";
+                EXPECT_TRUE(plan.expired() || builder->m_pTask != plan.lock())
+                    << what << ": the builder is off the step";
                 EXPECT_EQ(builder->m_iHeldModel, -1) << what;
                 EXPECT_EQ(s->m_eState, building::CONSTRUCTION) << what;
             }
@@ -91,8 +93,7 @@ TEST(ConstructionInterruptions, EveryWayOfStoppingPutsTheRemovedStepBack)
     for (const interruption& stop : kInterruptions) {
         constructionWorld w;
         testSite* s = w.site({{{resource::WOOD, 100}, {resource::WOOD, 100}}});
-        for (buildStep& step : s->m_aParts[0]->m_aBuildSteps)
-            step.m_iState = buildStep::BUILT;
+        for (buildStep& step : s->m_aParts[0]->m_aBuildSteps) step.m_iState = buildStep::BUILT;
         s->m_bDemolishing = true;
         ent::citizen* demolisher = w.builder();
         demolisher->setTask(s->getNextTask(demolisher), true);
@@ -100,7 +101,7 @@ TEST(ConstructionInterruptions, EveryWayOfStoppingPutsTheRemovedStepBack)
         const std::weak_ptr<ai::task> plan = demolisher->m_pTask;
         EXPECT_GT(s->getResourceAmount(resource::WOOD, false, true), 0.0f) << stop.what << ": returns announced";
         if (std::string(stop.what) == "demolish")
-            s->m_bDemolishing = false;  // demolishing again starts from a site being built
+            s->m_bDemolishing = false; // demolishing again starts from a site being built
 
         stop.run(*s);
 
@@ -160,7 +161,7 @@ TEST(ConstructionInterruptions, CancellingWithNothingLeftFellsTheFootprintsTrees
         footprint.m_aPolygon.push(corner);
     world.m_aGhostOutlines.push(footprint);
     for (const vec3& at : {vec3(10, 0, 10), vec3(80, 0, 10)}) {
-        auto* tree = new TreeInstance;  // the world frees its trees
+        auto* tree = new TreeInstance; // the world frees its trees
         tree->m_vPos = at;
         tree->m_flBirthTime = -100000.0f;
         world.m_aTrees.push(tree);

@@ -5,10 +5,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "ent/cart.h"
 #include "assets/model.h"
 #include "buildings/building.h"
 #include "ent/building_part.h"
+#include "ent/cart.h"
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
@@ -26,15 +26,13 @@ inline void releaseQueuedRequests(uiMapView& world)
         const std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
         for (NavRequest& r : world.m_qNavRequests) {
             delete r.m_pPath;
-            if (r.m_pNodeAdd)
-                added.push_back(r.m_pNodeAdd->m_pNode);
+            if (r.m_pNodeAdd) added.push_back(r.m_pNodeAdd->m_pNode);
         }
         world.m_qNavRequests.clear();
     }
     const std::lock_guard<std::mutex> nodes(world.m_mtxNodes);
     for (NavNode* node : added)
-        if (node && !world.m_aNodes.contains(node))
-            world.m_aNodes.push(node);
+        if (node && !world.m_aNodes.contains(node)) world.m_aNodes.push(node);
 }
 
 // A building kind for construction tests: its nodes are real nodes of the
@@ -80,8 +78,7 @@ class constructionWorld {
 public:
     constructionWorld()
     {
-        for (const char* name : {"citizen_tool_shovel.tst2", "citizen_tool_hammer.tst2"})
-            addModel(name);
+        for (const char* name : {"citizen_tool_shovel.tst2", "citizen_tool_hammer.tst2"}) addModel(name);
         m_pOffice = building<testSite>(ent::building::ACTIVE);
         m_pOffice->m_bOffice = true;
         m_pOffice->m_pEntrance = hw.addNode(vec3(-500, 0, 0));
@@ -125,8 +122,8 @@ public:
         }
         s->createBuildNodes();
         s->m_pEntrance = hw.addNode(vec3(0, 0, -50));
-        for (NavNode** node : {&s->m_pWoodNode, &s->m_pClayNode, &s->m_pNailNode, &s->m_pThatchNode,
-                               &s->m_pStoneNode, &s->m_pBrickNode})
+        for (NavNode** node :
+             {&s->m_pWoodNode, &s->m_pClayNode, &s->m_pNailNode, &s->m_pThatchNode, &s->m_pStoneNode, &s->m_pBrickNode})
             *node = hw.addNode(vec3(float(s->m_aNodes.size()) * 3.0f, 0, -40));
         return s;
     }
@@ -169,8 +166,7 @@ public:
     void relistCarts()
     {
         for (testCart* c : m_aCarts)
-            if (!hw.world().m_aCarts.contains(c))
-                hw.world().m_aCarts.push(c);
+            if (!hw.world().m_aCarts.contains(c)) hw.world().m_aCarts.push(c);
     }
 
     headlessWorld hw;
@@ -182,8 +178,7 @@ public:
 inline float spent(uiMapView& world, ent::resource::type type)
 {
     for (const resourceStat& s : world.m_aSpentStats[0])
-        if (s.m_eType == type)
-            return s.m_flAmount;
+        if (s.m_eType == type) return s.m_flAmount;
     return 0.0f;
 }
 
@@ -206,15 +201,13 @@ inline void takeFrontSteps(ent::citizen* c, int count)
 inline int steps(const ai::task& plan, int kind)
 {
     int n = 0;
-    for (const ai::action* a : plan.m_aActions)
-        n += a->m_iKind == kind;
+    for (const ai::action* a : plan.m_aActions) n += a->m_iKind == kind;
     return n;
 }
 
 inline std::vector<int> kinds(const ai::task& plan)
 {
     std::vector<int> out;
-    for (const ai::action* a : plan.m_aActions)
-        out.push_back(a->m_iKind);
+    for (const ai::action* a : plan.m_aActions) out.push_back(a->m_iKind);
     return out;
 }

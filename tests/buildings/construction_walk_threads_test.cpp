@@ -23,8 +23,7 @@ struct walkedSite : ent::building {
 
 bool waitFor(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 20000 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 20000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return done();
 }
 
@@ -50,11 +49,9 @@ TEST(ConstructionWalkThreads, ABuilderWalkingTheTownsRoadsBuildsASiteToTheEnd)
     // A road from the office past the site to the supplier.
     std::vector<NavNode*> road{w.m_pOffice->m_pEntrance};
     w.m_pOffice->m_pEntrance->vPos = vec3(-500, 20, -100);
-    for (float x = -400; x < 300; x += 100)
-        road.push_back(w.hw.addNode(vec3(x, 20, -100)));
+    for (float x = -400; x < 300; x += 100) road.push_back(w.hw.addNode(vec3(x, 20, -100)));
     road.push_back(supplier->m_pEntrance);
-    for (size_t i = 1; i < road.size(); ++i)
-        linkNavNodes(road[i - 1], road[i]);
+    for (size_t i = 1; i < road.size(); ++i) linkNavNodes(road[i - 1], road[i]);
 
     walkedSite* s = w.building<walkedSite>(building::PLACING);
     const int walls = w.addModel("shed_walls.build", {{resource::CLAY, 150, false, 0, vec3(0, 0, 0)},
@@ -84,10 +81,8 @@ TEST(ConstructionWalkThreads, ABuilderWalkingTheTownsRoadsBuildsASiteToTheEnd)
             s->rebuildNeededResources();
             std::shared_ptr<ai::task> plan;
             s->getConstructionSupplyTask(plan, builder, nullptr);
-            if (!plan)
-                plan = s->getNextTask(builder);
-            if (plan)
-                builder->setTask(plan, true);
+            if (!plan) plan = s->getNextTask(builder);
+            if (plan) builder->setTask(plan, true);
         }
         const vec3 before = builder->m_vPos;
         w.hw.tick(1, 0.1);
@@ -99,8 +94,7 @@ TEST(ConstructionWalkThreads, ABuilderWalkingTheTownsRoadsBuildsASiteToTheEnd)
             nearestBuilderNode = std::min(nearestBuilderNode, at.distance(node->vPos.xz()));
         // A loaded machine may keep the workers from answering for a while;
         // waiting frames sleep so the frame budget outlasts them.
-        if (builder->m_bPathRequested)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (builder->m_bPathRequested) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     EXPECT_EQ(s->m_eState, building::ACTIVE);

@@ -50,7 +50,10 @@ TEST_F(FenceSection, HeadingRunsFromZeroToBelow360)
     const struct {
         vec3 b;
         float angle;
-    } cases[] = {{vec3(10, 0, 0), 0.0f}, {vec3(0, 0, 10), 90.0f}, {vec3(-10, 0, 0), 180.0f}, {vec3(0, 0, -10), 270.0f},
+    } cases[] = {{vec3(10, 0, 0), 0.0f},
+                 {vec3(0, 0, 10), 90.0f},
+                 {vec3(-10, 0, 0), 180.0f},
+                 {vec3(0, 0, -10), 270.0f},
                  {vec3(0, 5, 0), 0.0f}};
     for (const auto& c : cases) {
         fence_section f;
@@ -82,8 +85,7 @@ TEST_F(FenceSection, ARunBetweenEqualPointsShowsAtMostItsClosingPost)
     EXPECT_EQ(f.segmentCount(), 0);
     EXPECT_EQ(f.m_aPostHeights.size(), 1);
     EXPECT_EQ(f.m_iIndexCount, 3 * 19);
-    for (float v : f.m_matTransform.m)
-        EXPECT_TRUE(std::isfinite(v));
+    for (float v : f.m_matTransform.m) EXPECT_TRUE(std::isfinite(v));
     EXPECT_EQ(geometry_test::fmt(f.m_matTransform.transformPoint(vec3())), "(7,0,7)");
 }
 

@@ -187,12 +187,12 @@ TEST_F(ResourceTables, NutrientDemandOfCropsOnly)
         resource::type id;
         vec3 demand;
     } cases[] = {
-        {resource::WHEAT, {0.5f, 0.6f, -0.05f}},   {resource::BUCKWHEAT, {0.0f, 0.2f, 0.6f}},
-        {resource::POTATO, {0.5f, 0.3f, -0.1f}},   {resource::HEMP, {0.1f, 0.0f, 0.7f}},
-        {resource::SUNFLOWER, {1.0f, 0.6f, 0.3f}}, {resource::FALLOW, {-0.75f, -0.75f, -0.75f}},
-        {resource::FLAX, {0.05f, 0.0f, 0.6f}},     {resource::HOPS, {-0.05f, 0.1f, 0.7f}},
-        {resource::BARLEY, {0.5f, 0.5f, -0.05f}},  {resource::REFORESTATION, {0, 0, 0}},
-        {resource::WHEAT_HARVEST, {0, 0, 0}},      {resource::STONE, {0, 0, 0}},
+        {resource::WHEAT, {0.5f, 0.6f, -0.05f}},       {resource::BUCKWHEAT, {0.0f, 0.2f, 0.6f}},
+        {resource::POTATO, {0.5f, 0.3f, -0.1f}},       {resource::HEMP, {0.1f, 0.0f, 0.7f}},
+        {resource::SUNFLOWER, {1.0f, 0.6f, 0.3f}},     {resource::FALLOW, {-0.75f, -0.75f, -0.75f}},
+        {resource::FLAX, {0.05f, 0.0f, 0.6f}},         {resource::HOPS, {-0.05f, 0.1f, 0.7f}},
+        {resource::BARLEY, {0.5f, 0.5f, -0.05f}},      {resource::REFORESTATION, {0, 0, 0}},
+        {resource::WHEAT_HARVEST, {0, 0, 0}},          {resource::STONE, {0, 0, 0}},
         {static_cast<resource::type>(500), {0, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -280,7 +280,8 @@ TEST_F(ResourceTables, ModelsResolvedOnceAgainstTheModelList)
     EXPECT_EQ(resource::getCarryModel(resource::STONE), 0);
     EXPECT_EQ(resource::getCarryModel(resource::WATER), 4);
     EXPECT_EQ(resource::getCarryModel(resource::DRINKING_WATER), 3);
-    for (resource::type t : {resource::THATCH, resource::WHEAT_HARVEST, resource::FLAX_HARVEST, resource::BARLEY_HARVEST})
+    for (resource::type t :
+         {resource::THATCH, resource::WHEAT_HARVEST, resource::FLAX_HARVEST, resource::BARLEY_HARVEST})
         EXPECT_EQ(resource::getCarryModel(t), 5) << t;
     EXPECT_EQ(resource::getCarryModel(resource::WOOD), -1); // "carry_wood.tst" missing
 

@@ -22,15 +22,13 @@ bool throwsZero(const std::function<void()>& action)
     return false;
 }
 
-struct directoryEntry
-{
+struct directoryEntry {
     std::u16string name;
     int32_t offset, size;
     bool operator==(const directoryEntry&) const = default;
 };
 
-struct parsedArchive
-{
+struct parsedArchive {
     int32_t magic, dataStart;
     std::vector<directoryEntry> entries;
 };
@@ -50,8 +48,7 @@ parsedArchive parseArchive(const bytes& b)
         directoryEntry e;
         int32_t n = int32At(b, at);
         at += 4;
-        for (int32_t k = 0; k < n; ++k, at += 4)
-            e.name += static_cast<char16_t>(int32At(b, at));
+        for (int32_t k = 0; k < n; ++k, at += 4) e.name += static_cast<char16_t>(int32At(b, at));
         e.offset = int32At(b, at);
         e.size = int32At(b, at + 4);
         at += 8;
@@ -69,16 +66,14 @@ bytes contentOf(const std::string& name)
 
 // A models folder with files at the top, one folder down, deeper, and with
 // endings that are not packed.
-class ArchiveTest : public ::testing::Test
-{
+class ArchiveTest : public ::testing::Test {
 protected:
     tempFolder m_folder{true};
     std::vector<std::string> m_packed = {"a.png", "b/c.tst", "b/d.anim", "b/e.tst2", "z.skeleton"};
 
     void SetUp() override
     {
-        for (const std::string& name : m_packed)
-            writeBytesTo(m_folder / ("models/" + name), contentOf(name));
+        for (const std::string& name : m_packed) writeBytesTo(m_folder / ("models/" + name), contentOf(name));
         for (const char* name : {"models/b.txt", "models/b/notes.txt", "models/b/deep/f.png", "models/readme"})
             writeBytesTo(m_folder / name, contentOf(name));
     }
@@ -188,8 +183,7 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefusedWithOneErrorLine)
     };
     size_t firstName = 12;
     size_t firstOffset = firstName + 4 + 4 * archive.entries[0].name.size();
-    struct
-    {
+    struct {
         const char* what;
         bytes content;
         std::string reason;
@@ -197,7 +191,8 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefusedWithOneErrorLine)
         {"empty", bytes(), "it is empty"},
         {"wrong magic", patched(0, 12121213), "it is not an asset archive (magic 12121213)"},
         {"header cut", bytes(good.begin(), good.begin() + 10), "its directory is cut short"},
-        {"directory cut", bytes(good.begin(), good.begin() + 30), "bad data start " + std::to_string(archive.dataStart)},
+        {"directory cut", bytes(good.begin(), good.begin() + 30),
+         "bad data start " + std::to_string(archive.dataStart)},
         {"count beyond the file", patched(8, 1000000), "bad entry count 1000000"},
         {"negative count", patched(8, -1), "bad entry count -1"},
         {"name longer than the file", patched(firstName, 0x20000000), "its directory is cut short"},
@@ -213,8 +208,7 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefusedWithOneErrorLine)
         forgetArchiveDirectory();
         writeBytesTo(m_folder / "data.data", c.content);
         std::string log = capturedLogOf([] {
-            for (int i = 0; i < 3; ++i)
-                EXPECT_FALSE(file(wstr(u"models/z.skeleton"), FILE_READ).isOpen());
+            for (int i = 0; i < 3; ++i) EXPECT_FALSE(file(wstr(u"models/z.skeleton"), FILE_READ).isOpen());
         });
         EXPECT_EQ(log, std::string("ERROR: data.data is damaged and not used: ") + c.reason + "\n");
         EXPECT_EQ(archiveRefusal(), c.reason);

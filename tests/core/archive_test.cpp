@@ -11,15 +11,11 @@ namespace {
 
 // Stand-ins for world entities: only their addresses and save indexes matter
 // to the reference tables.
-struct testEntity
-{
+struct testEntity {
     int32_t m_iSaveIndex;
 };
 
-wstr widePath(const std::filesystem::path& p)
-{
-    return utf8ToWide(str(p.string().c_str()));
-}
+wstr widePath(const std::filesystem::path& p) { return utf8ToWide(str(p.string().c_str())); }
 
 std::vector<int32_t> intsIn(const std::filesystem::path& path)
 {
@@ -29,8 +25,7 @@ std::vector<int32_t> intsIn(const std::filesystem::path& path)
     return out;
 }
 
-class EntityRefTest : public ::testing::Test
-{
+class EntityRefTest : public ::testing::Test {
 protected:
     tempFolder m_folder;
     testEntity m_entities[6];
@@ -48,8 +43,7 @@ protected:
     {
         auto path = m_folder / "refs.bin";
         file out(widePath(path), FILE_WRITE);
-        for (int32_t v : values)
-            out.writeInt(v);
+        for (int32_t v : values) out.writeInt(v);
         return path;
     }
 };
@@ -90,7 +84,7 @@ TEST_F(EntityRefTest, ReadingQueuesValidIndexesAndNullsTheRest)
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(tooLarge, nullptr);
     EXPECT_EQ(negative, nullptr);
-    EXPECT_EQ(later, poison);  // untouched until the table is resolved
+    EXPECT_EQ(later, poison); // untouched until the table is resolved
     ASSERT_EQ(refs.size(), 3);
     EXPECT_EQ(refs[1], nullptr);
     EXPECT_EQ(table.pending(), 4);
@@ -156,8 +150,7 @@ TEST_F(EntityRefTest, ArchiveCarriesVersionAndEntityTable)
     // The archive's entity table works on the world's entity pointers; these
     // stand-ins are never dereferenced.
     chunk_array<ent::base*> ents;
-    for (testEntity& e : m_entities)
-        ents.push(reinterpret_cast<ent::base*>(&e));
+    for (testEntity& e : m_entities) ents.push(reinterpret_cast<ent::base*>(&e));
     in.setEntList(&ents);
     ent::base* single = nullptr;
     chunk_array<ent::base*> refs;
@@ -173,17 +166,12 @@ TEST_F(EntityRefTest, ArchiveCarriesVersionAndEntityTable)
 namespace {
 
 // A list of one kind holding targets of several narrower kinds.
-struct creature
-{
+struct creature {
     virtual ~creature() = default;
     int32_t m_iSaveIndex = -1;
 };
-struct dog : creature
-{
-};
-struct cat : creature
-{
-};
+struct dog : creature {};
+struct cat : creature {};
 
 } // namespace
 

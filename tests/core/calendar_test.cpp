@@ -6,16 +6,14 @@
 
 TEST(Calendar, MonthsAndWinter)
 {
-    struct
-    {
+    struct {
         double t;
         int month;
         bool winter;
     } cases[] = {
-        {0, 1, true},          {1666, 1, true},        {1667, 2, true},   {3333.3, 2, true},  {3334, 3, false},
-        {10000, 7, false},     {16666, 10, false},     {16667.5, 11, false},
-        {18333, 11, false},    {18334, 12, true},      {19999.99, 12, true}, {20000, 1, true}, {25000, 4, false},
-        {-1, 12, true},        {NAN, 1, true},
+        {0, 1, true},         {1666, 1, true},    {1667, 2, true},      {3333.3, 2, true},  {3334, 3, false},
+        {10000, 7, false},    {16666, 10, false}, {16667.5, 11, false}, {18333, 11, false}, {18334, 12, true},
+        {19999.99, 12, true}, {20000, 1, true},   {25000, 4, false},    {-1, 12, true},     {NAN, 1, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(monthOfYear(c.t), c.month) << c.t;

@@ -20,8 +20,7 @@ std::vector<T> items(const chunk_array<T, Step>& a)
 chunk_array<int> ints(int n)
 {
     chunk_array<int> a;
-    for (int i = 0; i < n; ++i)
-        a.push(i);
+    for (int i = 0; i < n; ++i) a.push(i);
     return a;
 }
 
@@ -32,8 +31,7 @@ TEST(ChunkArray, GrowthKeepsOrderAndStepsBy64)
     chunk_array<int> a;
     EXPECT_EQ(a.size(), 0);
     EXPECT_EQ(a.capacity(), 64);
-    for (int i = 0; i < 64; ++i)
-        a.push(i);
+    for (int i = 0; i < 64; ++i) a.push(i);
     EXPECT_EQ(a.capacity(), 64);
     a.push(64);
     EXPECT_EQ(a.capacity(), 128);
@@ -43,8 +41,7 @@ TEST(ChunkArray, GrowthKeepsOrderAndStepsBy64)
 
     large_chunk_array<int> big;
     EXPECT_EQ(big.capacity(), 2048);
-    for (int i = 0; i < 2049; ++i)
-        big.push(i);
+    for (int i = 0; i < 2049; ++i) big.push(i);
     EXPECT_EQ(big.capacity(), 4096);
     EXPECT_EQ(big[2048], 2048);
 }
@@ -52,8 +49,7 @@ TEST(ChunkArray, GrowthKeepsOrderAndStepsBy64)
 TEST(ChunkArray, PushOfAnElementOfTheSameArraySurvivesGrowth)
 {
     chunk_array<str> a;
-    for (int i = 0; i < 64; ++i)
-        a.push(str("s"));
+    for (int i = 0; i < 64; ++i) a.push(str("s"));
     a[0] = str("first");
     a.push(a[0]);
     EXPECT_TRUE(a[64] == "first");
@@ -63,8 +59,7 @@ TEST(ChunkArray, PushOfAnElementOfTheSameArraySurvivesGrowth)
 
 TEST(ChunkArray, CapacityFollowsTheCount)
 {
-    struct
-    {
+    struct {
         int count, capacity;
     } fromLists[] = {{0, 0}, {1, 64}, {64, 64}, {65, 128}, {128, 128}, {129, 192}};
     for (const auto& c : fromLists) {
@@ -85,8 +80,7 @@ TEST(ChunkArray, CapacityFollowsTheCount)
     EXPECT_EQ(a[0], 5);
 
     chunk_array<vec3> points;
-    for (int i = 0; i < 10; ++i)
-        points.push(vec3(i));
+    for (int i = 0; i < 10; ++i) points.push(vec3(i));
     points.resize(100);
     EXPECT_EQ(points.capacity(), 128);
     EXPECT_EQ(points[9], vec3(9));
@@ -132,8 +126,7 @@ TEST(ChunkArray, RemoveAllTakesAdjacentMatches)
 {
     int x = 0, y = 0, z = 0;
     chunk_array<int*> a;
-    for (int* p : {&x, &y, &x, &x, &z, &x})
-        a.push(p);
+    for (int* p : {&x, &y, &x, &x, &z, &x}) a.push(p);
     EXPECT_EQ(a.indexOf(&y), 1);
     EXPECT_EQ(a.indexOf(nullptr), -1);
     a.removeAll(&x);
@@ -155,22 +148,20 @@ TEST(ChunkArray, ClearKeepsTheBlock)
     a.push(42);
     EXPECT_EQ(a.data(), block);
     EXPECT_EQ(a[0], 42);
-    EXPECT_EQ(a.data()[1], 1);  // slots behind the count keep what they held
+    EXPECT_EQ(a.data()[1], 1); // slots behind the count keep what they held
 }
 
 TEST(ChunkArray, AppendSliceReversedAndAverage)
 {
     chunk_array<vec3> a{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
     chunk_array<vec3> b;
-    for (int i = 0; i < 63; ++i)
-        b.push(vec3(3 + i, 0, 0));
+    for (int i = 0; i < 63; ++i) b.push(vec3(3 + i, 0, 0));
     a.append(b);
     EXPECT_EQ(a.size(), 66);
     EXPECT_EQ(a.capacity(), 128);
     EXPECT_EQ(a[65].x, 65);
 
-    struct
-    {
+    struct {
         int start, count, size, first;
     } slices[] = {{10, 5, 5, 10}, {60, 0, 6, 60}, {60, 100, 6, 60}, {66, 3, 0, -1}};
     for (const auto& c : slices) {
@@ -220,8 +211,7 @@ TEST(ChunkArray, ElementsWithDestructorsAreReleased)
     auto shared = std::make_shared<int>(1);
     {
         chunk_array<std::shared_ptr<int>> a;
-        for (int i = 0; i < 70; ++i)
-            a.push(shared);
+        for (int i = 0; i < 70; ++i) a.push(shared);
         EXPECT_EQ(shared.use_count(), 71);
         a.erase(0, 10);
         EXPECT_EQ(shared.use_count(), 61);
@@ -233,8 +223,7 @@ TEST(ChunkArray, ElementsWithDestructorsAreReleased)
     EXPECT_EQ(shared.use_count(), 1);
 
     chunk_array<chunk_array<vec3>> nested;
-    for (int i = 0; i < 65; ++i)
-        nested.push(chunk_array<vec3>{vec3(i)});
+    for (int i = 0; i < 65; ++i) nested.push(chunk_array<vec3>{vec3(i)});
     nested.erase(0, 1);
     EXPECT_EQ(nested[0][0], vec3(1));
     chunk_array<chunk_array<vec3>> moved(std::move(nested));

@@ -21,14 +21,10 @@ using bytes = std::vector<unsigned char>;
 
 constexpr int kVariants = 300;
 
-wstr widePath(const std::filesystem::path& p)
-{
-    return utf8ToWide(str(p.string().c_str()));
-}
+wstr widePath(const std::filesystem::path& p) { return utf8ToWide(str(p.string().c_str())); }
 
 // A cut, a few flipped bits, or both; the same seed gives the same copies.
-class damager
-{
+class damager {
 public:
     explicit damager(uint32_t seed) : m_random(seed) {}
 
@@ -36,12 +32,12 @@ public:
     {
         bytes copy = good;
         int kind = pick(3);
-        if (kind != 1)
-            copy.resize(static_cast<size_t>(pick(static_cast<int>(good.size()))));
+        if (kind != 1) copy.resize(static_cast<size_t>(pick(static_cast<int>(good.size()))));
         if (kind != 0 && !copy.empty()) {
             int flips = 1 + pick(8);
             for (int i = 0; i < flips; ++i)
-                copy[static_cast<size_t>(pick(static_cast<int>(copy.size())))] ^= static_cast<unsigned char>(1 << pick(8));
+                copy[static_cast<size_t>(pick(static_cast<int>(copy.size())))] ^=
+                    static_cast<unsigned char>(1 << pick(8));
         }
         return copy;
     }
@@ -64,8 +60,7 @@ void writeSmallPng(const std::filesystem::path& path)
     png_write_info(png, info);
     png_byte row[16];
     for (int y = 0; y < 4; ++y) {
-        for (int i = 0; i < 16; ++i)
-            row[i] = static_cast<png_byte>(y * 16 + i);
+        for (int i = 0; i < 16; ++i) row[i] = static_cast<png_byte>(y * 16 + i);
         png_write_row(png, row);
     }
     png_write_end(png, nullptr);
@@ -77,16 +72,14 @@ bool tryLoadPng(const wstr& path)
 {
     int width, height, channels;
     unsigned char* pixels = nullptr;
-    if (!loadPng(path, width, height, channels, pixels))
-        return false;
+    if (!loadPng(path, width, height, channels, pixels)) return false;
     EXPECT_GT(width * height, 0);
     EXPECT_TRUE(channels == 3 || channels == 4);
     delete[] pixels;
     return true;
 }
 
-struct savedRecord
-{
+struct savedRecord {
     int32_t id;
     str name;
     wstr label;
@@ -107,8 +100,7 @@ struct savedRecord
     }
 };
 
-struct target
-{
+struct target {
     int32_t m_iSaveIndex;
 };
 
@@ -152,8 +144,7 @@ bool readSavedForm(const wstr& path, const chunk_array<target*>& targets)
         target* single = nullptr;
         table.read(in, &single);
         table.resolve("ERROR: invalid ref in save");
-        for (target* t : refs)
-            EXPECT_TRUE(t == nullptr || targets.indexOf(t) >= 0);
+        for (target* t : refs) EXPECT_TRUE(t == nullptr || targets.indexOf(t) >= 0);
         return true;
     } catch (int code) {
         EXPECT_EQ(code, 0);
@@ -216,7 +207,8 @@ TEST(DamagedInput, ArchivesOpenOrThrow)
             try {
                 file entry(wstr(name), FILE_READ);
                 if (entry.isOpen()) {
-                    EXPECT_LE(entry.m_iBaseOffset + int64_t(entry.m_iSize), int64_t(std::filesystem::file_size("data.data")));
+                    EXPECT_LE(entry.m_iBaseOffset + int64_t(entry.m_iSize),
+                              int64_t(std::filesystem::file_size("data.data")));
                     bytes content(static_cast<size_t>(entry.m_iSize));
                     entry.readBytes(content.data(), entry.m_iSize);
                 }

@@ -10,10 +10,7 @@ namespace {
 
 using bytes = std::vector<unsigned char>;
 
-wstr widePath(const std::filesystem::path& p)
-{
-    return utf8ToWide(str(p.string().c_str()));
-}
+wstr widePath(const std::filesystem::path& p) { return utf8ToWide(str(p.string().c_str())); }
 
 template <typename Write>
 bytes writtenBy(Write write)
@@ -36,8 +33,7 @@ bool throwsZero(const std::function<void()>& action)
     return false;
 }
 
-struct record
-{
+struct record {
     int32_t id;
     str name;
     void save(file& f) const
@@ -56,27 +52,49 @@ struct record
 
 TEST(File, PrimitivesHaveTheirByteForms)
 {
-    struct
-    {
+    struct {
         const char* what;
         std::function<void(file&)> write;
         bytes expected;
     } cases[] = {
         {"int", [](file& f) { f.writeInt(int32_t(-2)); }, {0xFE, 0xFF, 0xFF, 0xFF}},
         {"float", [](file& f) { f.writeInt(1.0f); }, {0x00, 0x00, 0x80, 0x3F}},
-        {"bool", [](file& f) { f.writeBool(true); f.writeBool(false); }, {1, 0}},
+        {"bool",
+         [](file& f) {
+             f.writeBool(true);
+             f.writeBool(false);
+         },
+         {1, 0}},
         {"double", [](file& f) { f.writeDouble(2.0); }, {0, 0, 0, 0, 0, 0, 0, 0x40}},
-        {"vec2", [](file& f) { f.writeVec2({1, 0}); }, {0, 0, 0x80, 0x3F, 0, 0, 0, 0}},
-        {"vec3", [](file& f) { f.writeVec3({0, 0, -2}); }, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0}},
-        {"bytes", [](file& f) { f.writeBytes("xyz", 3); f.writeBytes("", 0); }, {'x', 'y', 'z'}},
+        {"vec2",
+         [](file& f) {
+             f.writeVec2({1, 0});
+         },
+         {0, 0, 0x80, 0x3F, 0, 0, 0, 0}},
+        {"vec3",
+         [](file& f) {
+             f.writeVec3({0, 0, -2});
+         },
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0}},
+        {"bytes",
+         [](file& f) {
+             f.writeBytes("xyz", 3);
+             f.writeBytes("", 0);
+         },
+         {'x', 'y', 'z'}},
         {"string", [](file& f) { f.writeString(str("abc")); }, {3, 0, 0, 0, 0x61, 0x62, 0x63}},
-        {"wstring", [](file& f) { f.writeWString(wstr(u"abc")); },
+        {"wstring",
+         [](file& f) { f.writeWString(wstr(u"abc")); },
          {3, 0, 0, 0, 0x61, 0, 0, 0, 0x62, 0, 0, 0, 0x63, 0, 0, 0}},
         {"wide unit", [](file& f) { f.writeWString(wstr(u"\uFFE9")); }, {1, 0, 0, 0, 0xE9, 0xFF, 0, 0}},
-        {"empty strings", [](file& f) { f.writeString(str()); f.writeWString(wstr()); }, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"empty strings",
+         [](file& f) {
+             f.writeString(str());
+             f.writeWString(wstr());
+         },
+         {0, 0, 0, 0, 0, 0, 0, 0}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(writtenBy(c.write), c.expected) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(writtenBy(c.write), c.expected) << c.what;
 }
 
 TEST(File, PrimitivesReadBackWhatWasWritten)
@@ -176,16 +194,34 @@ TEST(File, ShortTransfersThrowInsteadOfTakingPartOfTheData)
 {
     tempFolder folder;
     writeBytesTo(folder / "five.bin", {1, 2, 3, 4, 5});
-    struct
-    {
+    struct {
         const char* what;
         std::function<void(file&)> read;
+        // clang-format off
     } cases[] = {
         {"block past the end", [](file& f) { char b[8]; f.readBytes(b, 8); }},
-        {"int after the first", [](file& f) { int32_t i; f.readInt(i); f.readInt(i); }},
-        {"double", [](file& f) { double d; f.readDouble(d); }},
-        {"vec3", [](file& f) { vec3 v; f.readVec3(v); }},
-        {"negative block", [](file& f) { char b[1]; f.readBytes(b, -1); }},
+        // clang-format on
+        {"int after the first",
+         [](file& f) {
+             int32_t i;
+             f.readInt(i);
+             f.readInt(i);
+         }},
+        {"double",
+         [](file& f) {
+             double d;
+             f.readDouble(d);
+         }},
+        {"vec3",
+         [](file& f) {
+             vec3 v;
+             f.readVec3(v);
+         }},
+        {"negative block",
+         [](file& f) {
+             char b[1];
+             f.readBytes(b, -1);
+         }},
     };
     for (const auto& c : cases) {
         file in(widePath(folder / "five.bin"), FILE_READ);
@@ -196,22 +232,56 @@ TEST(File, ShortTransfersThrowInsteadOfTakingPartOfTheData)
 TEST(File, CountsAreCheckedBeforeAllocation)
 {
     tempFolder folder;
-    struct
-    {
+    struct {
         const char* what;
         bytes content;
         std::function<void(file&)> read;
+        // clang-format off
     } cases[] = {
         {"string longer than the file", {0xFF, 0xFF, 0xFF, 0x7F, 'a'}, [](file& f) { str s; f.readString(s); }},
-        {"negative string length", {0xFE, 0xFF, 0xFF, 0xFF}, [](file& f) { str s; f.readString(s); }},
-        {"wide string of 2 units, 4 bytes left", {2, 0, 0, 0, 'a', 0, 0, 0},
-         [](file& f) { wstr s; f.readWString(s); }},
-        {"wide string huge", {0xFF, 0xFF, 0xFF, 0x3F}, [](file& f) { wstr s; f.readWString(s); }},
-        {"array huge", {0x00, 0x00, 0x00, 0x40}, [](file& f) { chunk_array<int32_t> a; f.readArray(a); }},
-        {"array negative", {0xFF, 0xFF, 0xFF, 0xFF}, [](file& f) { chunk_array<vec3> a; f.readArray(a); }},
-        {"array of 2 vec3 in 12 bytes", {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-         [](file& f) { chunk_array<vec3> a; f.readArray(a); }},
-        {"array of strings huge", {0xFF, 0xFF, 0, 0, 0, 0, 0, 0}, [](file& f) { chunk_array<str> a; f.readArray(a); }},
+        // clang-format on
+        {"negative string length",
+         {0xFE, 0xFF, 0xFF, 0xFF},
+         [](file& f) {
+             str s;
+             f.readString(s);
+         }},
+        {"wide string of 2 units, 4 bytes left",
+         {2, 0, 0, 0, 'a', 0, 0, 0},
+         [](file& f) {
+             wstr s;
+             f.readWString(s);
+         }},
+        {"wide string huge",
+         {0xFF, 0xFF, 0xFF, 0x3F},
+         [](file& f) {
+             wstr s;
+             f.readWString(s);
+         }},
+        {"array huge",
+         {0x00, 0x00, 0x00, 0x40},
+         [](file& f) {
+             chunk_array<int32_t> a;
+             f.readArray(a);
+         }},
+        {"array negative",
+         {0xFF, 0xFF, 0xFF, 0xFF},
+         [](file& f) {
+             chunk_array<vec3> a;
+             f.readArray(a);
+         }},
+        {"array of 2 vec3 in 12 bytes",
+         {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         [](file& f) {
+             chunk_array<vec3> a;
+             f.readArray(a);
+         }},
+        {"array of strings huge",
+         {0xFF, 0xFF, 0, 0, 0, 0, 0, 0},
+         [](file& f) {
+             chunk_array<str> a;
+             f.readArray(a);
+         }},
     };
     for (const auto& c : cases) {
         writeBytesTo(folder / "bad.bin", c.content);
@@ -283,13 +353,14 @@ TEST(File, PathsAreUtf8WithForwardSlashes)
 TEST(File, TextModeDecodesUtf8Lines)
 {
     tempFolder folder;
-    std::string content = "\xEF\xBB\xBF" "first\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA\n\nlast";
+    std::string content = "\xEF\xBB\xBF"
+                          "first\r\n\xC5\x81\xC3\xB3"
+                          "d\xC5\xBA\n\nlast";
     writeBytesTo(folder / "text.txt", bytes(content.begin(), content.end()));
     file in(widePath(folder / "text.txt"), FILE_READ_TEXT);
     wstr line;
     std::vector<std::u16string> lines;
-    while (in.readLine(line))
-        lines.emplace_back(line.c_str(), static_cast<size_t>(line.length()));
+    while (in.readLine(line)) lines.emplace_back(line.c_str(), static_cast<size_t>(line.length()));
     EXPECT_EQ(lines, (std::vector<std::u16string>{u"first", u"\u0141\u00F3d\u017A", u"", u"last"}));
 
     file whole(widePath(folder / "text.txt"), FILE_READ_TEXT);
@@ -349,8 +420,7 @@ TEST(File, WritersOfTheSameFileDoNotShareATemporary)
     file second(path, FILE_WRITE);
     ASSERT_TRUE(first.isOpen());
     ASSERT_TRUE(second.isOpen());
-    for (int32_t i = 0; i < 3; ++i)
-        first.writeInt(int32_t(0x11111111));
+    for (int32_t i = 0; i < 3; ++i) first.writeInt(int32_t(0x11111111));
     second.writeInt(int32_t(0x22222222));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
     EXPECT_TRUE(first.close());

@@ -34,14 +34,12 @@ TEST(ArchiveThreads, EntriesOpenFromSeveralThreadsAtOnce)
                     ++wrong;
                 else
                     entry.readInt(value);
-                if (value != i * 0x01010101)
-                    ++wrong;
+                if (value != i * 0x01010101) ++wrong;
                 gameRandom();
             }
     };
     std::thread forgetter([&] {
-        while (!stop.load())
-            forgetArchiveDirectory();
+        while (!stop.load()) forgetArchiveDirectory();
     });
     std::thread a(opener, 0), b(opener, 13), c(opener, 27);
     a.join();

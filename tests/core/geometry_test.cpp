@@ -9,16 +9,14 @@ namespace {
 chunk_array<vec3> ground(std::initializer_list<std::pair<float, float>> points)
 {
     chunk_array<vec3> out;
-    for (auto [x, z] : points)
-        out.push(vec3(x, 0, z));
+    for (auto [x, z] : points) out.push(vec3(x, 0, z));
     return out;
 }
 
 std::vector<std::pair<float, float>> groundPoints(const chunk_array<vec3>& points)
 {
     std::vector<std::pair<float, float>> out;
-    for (const vec3& p : points)
-        out.emplace_back(p.x, p.z);
+    for (const vec3& p : points) out.emplace_back(p.x, p.z);
     return out;
 }
 
@@ -29,14 +27,12 @@ const chunk_array<vec3> kSquare = ground({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
 
 TEST(Geometry, Angles)
 {
-    struct
-    {
+    struct {
         vec2 v;
         float angle;
     } cases[] = {{{1, 1}, 45}, {{-1, -1}, -135}, {{0, -2}, 180}, {{-3, 0}, -90},
                  {{0, 0}, 0},  {{0, 4}, 0},      {{2, 0}, 90},   {{1, -1}, 135}};
-    for (const auto& c : cases)
-        EXPECT_NEAR(angleOfVector(c.v), c.angle, 1e-4f) << c.v.x << "," << c.v.y;
+    for (const auto& c : cases) EXPECT_NEAR(angleOfVector(c.v), c.angle, 1e-4f) << c.v.x << "," << c.v.y;
     EXPECT_FLOAT_EQ(angleDifference(350, 10), 20);
     EXPECT_FLOAT_EQ(angleDifference(10, 350), -20);
     EXPECT_FLOAT_EQ(angleDifference(0, 180), 180);
@@ -99,16 +95,14 @@ TEST(Geometry, Easing)
 
 TEST(Geometry, PointsInPolygons)
 {
-    struct
-    {
+    struct {
         vec3 p;
         bool inside;
     } cases[] = {
-        {{0.5f, 0, 0.5f}, true}, {{0.5f, 0, 0}, false}, {{0, 0, 0}, false}, {{1.5f, 0, 0.5f}, false},
-        {{0.99f, 7, 0.01f}, true},
+        {{0.5f, 0, 0.5f}, true},  {{0.5f, 0, 0}, false},     {{0, 0, 0}, false},
+        {{1.5f, 0, 0.5f}, false}, {{0.99f, 7, 0.01f}, true},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(pointInConvexPolygon(c.p, kSquare), c.inside) << c.p.x << "," << c.p.z;
+    for (const auto& c : cases) EXPECT_EQ(pointInConvexPolygon(c.p, kSquare), c.inside) << c.p.x << "," << c.p.z;
     EXPECT_FALSE(pointInConvexPolygon({0.5f, 0, 0.5f}, kSquare.reversed()));
     EXPECT_TRUE(pointInConvexPolygon({5, 0, 5}, chunk_array<vec3>()));
 
@@ -117,8 +111,7 @@ TEST(Geometry, PointsInPolygons)
     EXPECT_FALSE(pointInConvexPolygon2D({0.5f, 1}, upright));
 
     chunk_array<vec3> shifted = kSquare;
-    for (vec3& p : shifted)
-        p.x += 5;
+    for (vec3& p : shifted) p.x += 5;
     chunk_array<chunk_array<vec3>> both{kSquare, shifted};
     EXPECT_TRUE(pointInAnyPolygon({5.5f, 0, 0.5f}, both));
     EXPECT_FALSE(pointInAnyPolygon({3, 0, 0.5f}, both));
@@ -126,8 +119,7 @@ TEST(Geometry, PointsInPolygons)
 
 TEST(Geometry, SegmentCrossings)
 {
-    struct
-    {
+    struct {
         const char* what;
         vec3 a, b, c, d;
         bool crosses;
@@ -152,8 +144,7 @@ TEST(Geometry, SegmentCrossings)
     ASSERT_TRUE(segmentIntersectionPoint({0, 3, 0}, {2, 3, 2}, {0, 0, 2}, {2, 0, 0}, point));
     EXPECT_EQ(point, vec3(1, 0, 1));
 
-    struct
-    {
+    struct {
         const char* what;
         vec2 p1, p2, p3, p4;
         bool crosses;
@@ -168,8 +159,7 @@ TEST(Geometry, SegmentCrossings)
         {"collinear overlapping", {0, 0}, {2, 0}, {1, 0}, {3, 0}, true},
         {"collinear apart", {0, 0}, {1, 0}, {2, 0}, {3, 0}, false},
     };
-    for (const auto& c : flat)
-        EXPECT_EQ(segmentsIntersect2D(c.p1, c.p2, c.p3, c.p4), c.crosses) << c.what;
+    for (const auto& c : flat) EXPECT_EQ(segmentsIntersect2D(c.p1, c.p2, c.p3, c.p4), c.crosses) << c.what;
 
     EXPECT_TRUE(segmentCrossesPolygon({0.5f, 0, 0.5f}, {0.5f, 0, 3}, kSquare));
     EXPECT_FALSE(segmentCrossesPolygon({0.2f, 0, 0.2f}, {0.8f, 0, 0.8f}, kSquare));
@@ -179,8 +169,7 @@ TEST(Geometry, SegmentCrossings)
 
 TEST(Geometry, Simplification)
 {
-    struct
-    {
+    struct {
         const char* what;
         chunk_array<vec3> points;
         float tolerance;
@@ -191,13 +180,13 @@ TEST(Geometry, Simplification)
         {"corner kept", ground({{0, 0}, {5, 5}, {10, 0}}), 1, {{0, 0}, {5, 5}, {10, 0}}},
         {"bump below tolerance", ground({{0, 0}, {5, 0.5f}, {10, 0}}), 1, {{0, 0}, {10, 0}}},
         {"nested split", ground({{0, 0}, {2, 0.1f}, {4, 3}, {6, 0.1f}, {8, 0}}), 1.5f, {{0, 0}, {4, 3}, {8, 0}}},
-        {"nested split keeps a far inner point", ground({{0, 0}, {2, 0.1f}, {4, 3}, {6, 0.1f}, {8, 0}}), 0.5f,
+        {"nested split keeps a far inner point",
+         ground({{0, 0}, {2, 0.1f}, {4, 3}, {6, 0.1f}, {8, 0}}),
+         0.5f,
          {{0, 0}, {2, 0.1f}, {4, 3}, {6, 0.1f}, {8, 0}}},
-        {"two corners", ground({{0, 0}, {0, 5}, {0.1f, 4.9f}, {5, 5}, {5, 0}}), 0.5f,
-         {{0, 0}, {0, 5}, {5, 5}, {5, 0}}},
+        {"two corners", ground({{0, 0}, {0, 5}, {0.1f, 4.9f}, {5, 5}, {5, 0}}), 0.5f, {{0, 0}, {0, 5}, {5, 5}, {5, 0}}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(groundPoints(simplifyPolyline(c.points, c.tolerance)), c.expected) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(groundPoints(simplifyPolyline(c.points, c.tolerance)), c.expected) << c.what;
 }
 
 TEST(Geometry, CornerCuttingAndStrips)

@@ -15,8 +15,7 @@ void expectNear(const vec3& actual, const vec3& expected, float tolerance = 1e-5
 void expectIdentity(const mat4& m, float tolerance)
 {
     mat4 identity;
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(m[i], identity[i], tolerance) << "element " << i;
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], identity[i], tolerance) << "element " << i;
 }
 
 mat4 fromElements(std::initializer_list<float> elements)
@@ -30,15 +29,13 @@ mat4 fromElements(std::initializer_list<float> elements)
 
 TEST(Math, HeadingOnTheGroundPlane)
 {
-    struct
-    {
+    struct {
         vec3 v;
         float heading;
     } cases[] = {
         {{0, 5, 0}, 0}, {{1, 0, 0}, 0}, {{0, 0, 1}, 90}, {{-1, 0, 0}, 180}, {{0, 0, -1}, 270}, {{1, 0, -1}, 315},
     };
-    for (const auto& c : cases)
-        EXPECT_NEAR(c.v.getHeading(), c.heading, 1e-4f) << c.v.x << "," << c.v.z;
+    for (const auto& c : cases) EXPECT_NEAR(c.v.getHeading(), c.heading, 1e-4f) << c.v.x << "," << c.v.z;
 }
 
 TEST(Math, VectorHelpers)
@@ -60,8 +57,7 @@ TEST(Math, VectorHelpers)
 
 TEST(Math, TransformRotatesThenTranslates)
 {
-    struct
-    {
+    struct {
         vec3 position, angles, point, expected;
     } cases[] = {
         {{0, 0, 0}, {0, 90, 0}, {1, 0, 0}, {0, 0, -1}},
@@ -96,7 +92,7 @@ TEST(Math, InverseOfRegularAndSingularMatrices)
 
     mat4 m;
     m.setTransform({3, -2, 7}, {30, 45, -60});
-    m[3] = 0.1f;  // a perspective row too
+    m[3] = 0.1f; // a perspective row too
     mat4 inverse = m;
     ASSERT_TRUE(inverse.invert());
     expectIdentity(m * inverse, 1e-5f);
@@ -108,8 +104,7 @@ TEST(Math, InverseOfRegularAndSingularMatrices)
     ASSERT_TRUE(p.invert());
     expectIdentity(permutation * p, 0);
 
-    struct
-    {
+    struct {
         const char* what;
         mat4 m;
     } singular[] = {

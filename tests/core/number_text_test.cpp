@@ -19,17 +19,16 @@ std::string utf8(const wstr& w)
 void testDictionary(wstr& out, const str& text, const str& context)
 {
     static const std::map<std::string, const char*> dictionary = {
-        {"1@year", "rik"},     {"2-4@years", "roky"}, {"years", "rokiv"},   {"1@month", "misyats"},
-        {"2-4@months", "misyatsi"}, {"months", "misyatsiv"}, {"animal@newborn", "malya"},
-        {"newborn", "nemovlya"}, {"less than a month", "menshe misyatsya"},
+        {"1@year", "rik"},           {"2-4@years", "roky"},      {"years", "rokiv"},
+        {"1@month", "misyats"},      {"2-4@months", "misyatsi"}, {"months", "misyatsiv"},
+        {"animal@newborn", "malya"}, {"newborn", "nemovlya"},    {"less than a month", "menshe misyatsya"},
     };
     std::string key = std::string(context.c_str()) + text.c_str();
     auto found = dictionary.find(key);
     out = wstr(found != dictionary.end() ? found->second : "?");
 }
 
-class withTestDictionary
-{
+class withTestDictionary {
 public:
     withTestDictionary() { setTranslateHook(testDictionary); }
     ~withTestDictionary() { setTranslateHook(nullptr); }
@@ -39,19 +38,24 @@ public:
 
 TEST(NumberText, Amounts)
 {
-    struct
-    {
+    struct {
         float amount;
         const char* text;
-    } cases[] = {{0, "0"}, {0.4f, "<1"}, {-0.4f, "<1"}, {2.5f, "3"}, {-2.5f, "-3"}, {1, "1"}, {1e9f, "1000000000"}, {INFINITY, "\xE2\x88\x9E"}, {-1e30f, "-\xE2\x88\x9E"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(utf8(formatAmount(c.amount)), c.text) << c.amount;
+    } cases[] = {{0, "0"},
+                 {0.4f, "<1"},
+                 {-0.4f, "<1"},
+                 {2.5f, "3"},
+                 {-2.5f, "-3"},
+                 {1, "1"},
+                 {1e9f, "1000000000"},
+                 {INFINITY, "\xE2\x88\x9E"},
+                 {-1e30f, "-\xE2\x88\x9E"}};
+    for (const auto& c : cases) EXPECT_EQ(utf8(formatAmount(c.amount)), c.text) << c.amount;
 }
 
 TEST(NumberText, AgesInEnglishAndThroughTheDictionary)
 {
-    struct
-    {
+    struct {
         float age;
         bool animal, monthText;
         const char* english;
@@ -72,13 +76,11 @@ TEST(NumberText, AgesInEnglishAndThroughTheDictionary)
         {22, false, false, "22 years", "22 roky"},
         {25, false, false, "25 years", "25 rokiv"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(utf8(formatAge(c.age, c.animal, c.monthText)), c.english) << c.age;
+    for (const auto& c : cases) EXPECT_EQ(utf8(formatAge(c.age, c.animal, c.monthText)), c.english) << c.age;
     // Damaged ages from a saved game.
     EXPECT_EQ(utf8(formatAge(NAN, false, false)), "newborn");
     EXPECT_EQ(utf8(formatAge(-5, false, false)), "newborn");
     EXPECT_EQ(utf8(formatAge(1e30f, false, false)), "1000000 years");
     withTestDictionary dictionary;
-    for (const auto& c : cases)
-        EXPECT_EQ(utf8(formatAge(c.age, c.animal, c.monthText)), c.translated) << c.age;
+    for (const auto& c : cases) EXPECT_EQ(utf8(formatAge(c.age, c.animal, c.monthText)), c.translated) << c.age;
 }

@@ -13,17 +13,13 @@
 
 namespace {
 
-wstr widePath(const std::filesystem::path& p)
-{
-    return utf8ToWide(str(p.string().c_str()));
-}
+wstr widePath(const std::filesystem::path& p) { return utf8ToWide(str(p.string().c_str())); }
 
-struct pngSpec
-{
+struct pngSpec {
     const char* what;
     int colourType;
     int bitDepth;
-    bool transparency;  // a tRNS chunk
+    bool transparency; // a tRNS chunk
     int expectedChannels;
 };
 
@@ -45,8 +41,7 @@ void writePng(const std::filesystem::path& path, const pngSpec& spec, int width 
     png_set_IHDR(png, info, width, height, spec.bitDepth, spec.colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    if (spec.colourType == PNG_COLOR_TYPE_PALETTE)
-        png_set_PLTE(png, info, palette, 4);
+    if (spec.colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette, 4);
     if (spec.transparency) {
         png_byte alphas[4] = {0, 128, 255, 255};
         png_set_tRNS(png, info, alphas, 4, nullptr);
@@ -64,14 +59,12 @@ void writePng(const std::filesystem::path& path, const pngSpec& spec, int width 
                     row[(x * samples + s) * 2 + 1] = 0x55;
                 }
             } else if (spec.bitDepth == 8 && spec.colourType != PNG_COLOR_TYPE_PALETTE) {
-                for (int s = 0; s < samples; ++s)
-                    row[x * samples + s] = static_cast<png_byte>(y * 100 + x * 10 + s);
+                for (int s = 0; s < samples; ++s) row[x * samples + s] = static_cast<png_byte>(y * 100 + x * 10 + s);
             } else if (spec.colourType == PNG_COLOR_TYPE_PALETTE) {
                 row[x] = static_cast<png_byte>((x + y) % 4);
             } else {
                 // 1-bit grey: a pixel is white where x + y is odd.
-                if ((x + y) % 2)
-                    row[static_cast<size_t>(x / 8)] |= static_cast<png_byte>(0x80 >> (x % 8));
+                if ((x + y) % 2) row[static_cast<size_t>(x / 8)] |= static_cast<png_byte>(0x80 >> (x % 8));
             }
         }
         png_write_row(png, row.data());
@@ -81,8 +74,7 @@ void writePng(const std::filesystem::path& path, const pngSpec& spec, int width 
     std::fclose(out);
 }
 
-struct image
-{
+struct image {
     int width = 0, height = 0, channels = 0;
     std::unique_ptr<unsigned char[]> pixels;
     const unsigned char* at(int x, int rowFromBottom) const
@@ -94,8 +86,7 @@ struct image
 bool load(const wstr& path, image& img)
 {
     unsigned char* pixels = nullptr;
-    if (!loadPng(path, img.width, img.height, img.channels, pixels))
-        return false;
+    if (!loadPng(path, img.width, img.height, img.channels, pixels)) return false;
     img.pixels.reset(pixels);
     return true;
 }
@@ -103,8 +94,8 @@ bool load(const wstr& path, image& img)
 // The sanitizer runtimes of the test builds report every allocation; a
 // build without one has no hooks and skips the measurement.
 extern "C" {
-int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-                                              void (*)(const volatile void*)) __attribute__((weak));
+int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t), void (*)(const volatile void*))
+    __attribute__((weak));
 size_t __sanitizer_get_allocated_size(const volatile void*) __attribute__((weak));
 }
 
@@ -114,8 +105,7 @@ std::atomic<int64_t> gPeakBytes{0};
 
 void countAllocation(const volatile void*, size_t size)
 {
-    if (!gbCounting.load(std::memory_order_relaxed))
-        return;
+    if (!gbCounting.load(std::memory_order_relaxed)) return;
     int64_t live = gLiveBytes.fetch_add(static_cast<int64_t>(size)) + static_cast<int64_t>(size);
     int64_t peak = gPeakBytes.load();
     while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live)) {
@@ -154,21 +144,21 @@ TEST(Png, EveryKindDecodesToRgbOrRgbaBottomUp)
 
         // The first row of the block is the last row of the picture (y = 1).
         const unsigned char* topLeftOfBlock = img.at(0, 0);
-        const unsigned char* lastOfBlock = img.at(2, 1);  // picture pixel (2, 0)
+        const unsigned char* lastOfBlock = img.at(2, 1); // picture pixel (2, 0)
         if (spec.colourType == PNG_COLOR_TYPE_PALETTE) {
-            EXPECT_EQ(topLeftOfBlock[0], 255) << spec.what;  // index 1: red
-            EXPECT_EQ(lastOfBlock[2], 0) << spec.what;       // index 2: green
+            EXPECT_EQ(topLeftOfBlock[0], 255) << spec.what; // index 1: red
+            EXPECT_EQ(lastOfBlock[2], 0) << spec.what;      // index 2: green
             EXPECT_EQ(lastOfBlock[1], 255) << spec.what;
             if (spec.transparency) {
                 EXPECT_EQ(topLeftOfBlock[3], 128) << spec.what;
             }
         } else if (spec.bitDepth == 1) {
-            EXPECT_EQ(topLeftOfBlock[0], 255) << spec.what;  // (0, 1) is odd: white
+            EXPECT_EQ(topLeftOfBlock[0], 255) << spec.what; // (0, 1) is odd: white
             EXPECT_EQ(topLeftOfBlock[2], 255) << spec.what;
-            EXPECT_EQ(lastOfBlock[0], 0) << spec.what;       // (2, 0) is even: black
+            EXPECT_EQ(lastOfBlock[0], 0) << spec.what; // (2, 0) is even: black
         } else if (spec.colourType == PNG_COLOR_TYPE_GRAY || spec.colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
             EXPECT_EQ(topLeftOfBlock[0], 100) << spec.what;
-            EXPECT_EQ(topLeftOfBlock[1], 100) << spec.what;  // grey spread over r, g, b
+            EXPECT_EQ(topLeftOfBlock[1], 100) << spec.what; // grey spread over r, g, b
             EXPECT_EQ(topLeftOfBlock[2], 100) << spec.what;
             if (spec.colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
                 EXPECT_EQ(topLeftOfBlock[3], 101) << spec.what;

@@ -9,8 +9,7 @@ TEST(Random, OneSeedGivesOneSequence)
     auto draw = [](uint32_t seed) {
         seedGameRandom(seed);
         std::vector<int> values;
-        for (int i = 0; i < 64; ++i)
-            values.push_back(gameRandom());
+        for (int i = 0; i < 64; ++i) values.push_back(gameRandom());
         return values;
     };
     EXPECT_EQ(draw(7), draw(7));

@@ -8,21 +8,14 @@
 
 namespace {
 
-std::string narrow(const str& s)
-{
-    return std::string(s.c_str(), static_cast<size_t>(s.length()));
-}
+std::string narrow(const str& s) { return std::string(s.c_str(), static_cast<size_t>(s.length())); }
 
-std::u16string wide(const wstr& s)
-{
-    return std::u16string(s.c_str(), static_cast<size_t>(s.length()));
-}
+std::u16string wide(const wstr& s) { return std::u16string(s.c_str(), static_cast<size_t>(s.length())); }
 
 std::vector<std::string> parts(const chunk_array<str>& a)
 {
     std::vector<std::string> out;
-    for (const str& s : a)
-        out.push_back(narrow(s));
+    for (const str& s : a) out.push_back(narrow(s));
     return out;
 }
 
@@ -67,7 +60,7 @@ TEST(Str, ComparisonStopsAtTheFirstNul)
     EXPECT_TRUE(wstr(u"x") == u"x");
     EXPECT_TRUE(str("ab") < str("abc"));
     EXPECT_FALSE(str("b") < str("abc"));
-    EXPECT_TRUE(str("z") < str("\xE9"));  // bytes compare unsigned
+    EXPECT_TRUE(str("z") < str("\xE9")); // bytes compare unsigned
 
     std::unordered_set<wstr> keys{wstr(u"Wood"), wstr(u"Clay")};
     EXPECT_EQ(keys.count(wstr("Wood")), 1u);
@@ -98,8 +91,7 @@ TEST(Str, ConcatenationAndAppend)
 
 TEST(Str, SubstringClamps)
 {
-    struct
-    {
+    struct {
         const char* text;
         int pos, count;
         const char* expected;
@@ -116,14 +108,14 @@ TEST(Str, SubstringClamps)
 
 TEST(Str, PrefixAndSuffixTests)
 {
-    struct
-    {
+    struct {
         const char* text;
         const char* affix;
         bool starts, ends;
     } cases[] = {
-        {"tree.png", "png", false, true}, {"xpng", "png", false, true}, {"tree.png", "", true, true},
-        {"", "", true, true},             {"pn", "png", false, false},  {"tree.png", "tree", true, false},
+        {"tree.png", "png", false, true},     {"xpng", "png", false, true},
+        {"tree.png", "", true, true},         {"", "", true, true},
+        {"pn", "png", false, false},          {"tree.png", "tree", true, false},
         {"tree.png", "tree.png", true, true},
     };
     for (const auto& c : cases) {
@@ -134,8 +126,7 @@ TEST(Str, PrefixAndSuffixTests)
 
 TEST(Str, InsertAndErase)
 {
-    struct
-    {
+    struct {
         const char16_t* text;
         const char16_t* other;
         int pos;
@@ -154,8 +145,7 @@ TEST(Str, InsertAndErase)
         EXPECT_EQ(w.m_iLen, static_cast<int>(std::u16string(c.expected).size()) + 1);
     }
 
-    struct
-    {
+    struct {
         int pos, count;
         const char16_t* expected;
     } erases[] = {{0, 2, u"cdef"}, {4, 2, u"abcd"}, {2, 1, u"abdef"}, {0, 6, u""}, {3, 0, u"abcdef"}};
@@ -169,14 +159,18 @@ TEST(Str, InsertAndErase)
 
 TEST(Str, SplitKeepsEmptyPartsButNotATrailingOne)
 {
-    struct
-    {
+    struct {
         const char* text;
         std::vector<std::string> expected;
+        // clang-format off
     } cases[] = {
         {"a;b;c", {"a", "b", "c"}}, {";a", {"", "a"}}, {"a;;b", {"a", "", "b"}},
-        {"a;", {"a"}},              {"x;", {"x"}},     {"", {}},
-        {";", {""}},                {";;", {"", ""}},
+        // clang-format on
+        {"a;", {"a"}},
+        {"x;", {"x"}},
+        {"", {}},
+        {";", {""}},
+        {";;", {"", ""}},
     };
     for (const auto& c : cases) {
         chunk_array<str> out;
@@ -198,7 +192,9 @@ TEST(Str, ToNarrowWritesLowBytesAndTheNul)
     char out[8];
     std::fill(out, out + 8, 'z');
     w.toNarrow(out);
-    EXPECT_EQ(std::string(out, 4), std::string("A\x42" "c\0", 4));
+    EXPECT_EQ(std::string(out, 4), std::string("A\x42"
+                                               "c\0",
+                                               4));
 }
 
 TEST(Utf, RoundTripThroughSurrogatePairs)
@@ -211,16 +207,17 @@ TEST(Utf, RoundTripThroughSurrogatePairs)
 
 TEST(Utf, MalformedInputBecomesReplacementCharacters)
 {
-    struct
-    {
+    struct {
         std::string bytes;
         std::u16string expected;
     } cases[] = {
-        {"\xC3", u"\uFFFD"},             // cut after the lead byte
-        {"\xC0\xAF", u"\uFFFD"},         // over-long form
-        {"\xED\xA0\x80", u"\uFFFD"},     // encoded surrogate
-        {"a\xFF" "b", u"a\uFFFDb"},      // byte that never appears
-        {"\xE2\x82", u"\uFFFD"},         // cut inside a sequence
+        {"\xC3", u"\uFFFD"},         // cut after the lead byte
+        {"\xC0\xAF", u"\uFFFD"},     // over-long form
+        {"\xED\xA0\x80", u"\uFFFD"}, // encoded surrogate
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},           // byte that never appears
+        {"\xE2\x82", u"\uFFFD"}, // cut inside a sequence
     };
     for (const auto& c : cases)
         EXPECT_EQ(wide(utf8ToWide(c.bytes.data(), static_cast<int32_t>(c.bytes.size()))), c.expected);

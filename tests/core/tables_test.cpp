@@ -6,10 +6,7 @@
 
 namespace {
 
-std::vector<int32_t> ids(const chunk_array<int32_t>& a)
-{
-    return a.toVector();
-}
+std::vector<int32_t> ids(const chunk_array<int32_t>& a) { return a.toVector(); }
 
 } // namespace
 
@@ -72,8 +69,7 @@ TEST(Tables, ContainersStartEmpty)
     EXPECT_EQ(gaGraveModels.capacity(), 64);
     EXPECT_EQ(gaBuildBarTypes.size(), 0);
     int before = giDebugLineCount;
-    for (int i = before; i < MAX_DEBUG_LINES + 3; ++i)
-        addDebugLine(vec3(), vec3(1));
+    for (int i = before; i < MAX_DEBUG_LINES + 3; ++i) addDebugLine(vec3(), vec3(1));
     EXPECT_EQ(giDebugLineCount, MAX_DEBUG_LINES);
     EXPECT_EQ(gaDebugLines[MAX_DEBUG_LINES - 1].b, vec3(1));
 }

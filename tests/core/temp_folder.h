@@ -11,14 +11,13 @@
 // A fresh folder for one test, removed afterwards. With enter set, the test
 // runs inside it (the archive is looked up in the current folder) and the old
 // current folder comes back at the end.
-class tempFolder
-{
+class tempFolder {
 public:
     explicit tempFolder(bool enter = false)
     {
         std::random_device seed;
-        m_path = std::filesystem::temp_directory_path()
-                 / ("vadrel_core_" + std::to_string(::getpid()) + "_" + std::to_string(seed()));
+        m_path = std::filesystem::temp_directory_path() /
+                 ("vadrel_core_" + std::to_string(::getpid()) + "_" + std::to_string(seed()));
         std::filesystem::create_directories(m_path);
         if (enter) {
             m_previous = std::filesystem::current_path();
@@ -27,8 +26,7 @@ public:
     }
     ~tempFolder()
     {
-        if (!m_previous.empty())
-            std::filesystem::current_path(m_previous);
+        if (!m_previous.empty()) std::filesystem::current_path(m_previous);
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
     }

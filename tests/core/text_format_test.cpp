@@ -8,30 +8,21 @@
 
 namespace {
 
-std::string narrow(const str& s)
-{
-    return std::string(s.c_str(), static_cast<size_t>(s.length()));
-}
+std::string narrow(const str& s) { return std::string(s.c_str(), static_cast<size_t>(s.length())); }
 
-std::u16string wide(const wstr& s)
-{
-    return std::u16string(s.c_str(), static_cast<size_t>(s.length()));
-}
+std::u16string wide(const wstr& s) { return std::u16string(s.c_str(), static_cast<size_t>(s.length())); }
 
-std::u16string widen(const std::string& s)
-{
-    return std::u16string(s.begin(), s.end());
-}
+std::u16string widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 } // namespace
 
 // Every conversion the game uses, checked narrow and wide against one table.
 TEST(TextFormat, ConversionsNarrowAndWide)
 {
-#define FORMAT_CASE(expected, fmt, ...)                                        \
-    do {                                                                       \
-        EXPECT_EQ(narrow(str().format(fmt, __VA_ARGS__)), expected) << fmt;    \
-        EXPECT_EQ(wide(wstr().format(u"" fmt, __VA_ARGS__)), widen(expected)) << fmt; \
+#define FORMAT_CASE(expected, fmt, ...)                                                                                \
+    do {                                                                                                               \
+        EXPECT_EQ(narrow(str().format(fmt, __VA_ARGS__)), expected) << fmt;                                            \
+        EXPECT_EQ(wide(wstr().format(u"" fmt, __VA_ARGS__)), widen(expected)) << fmt;                                  \
     } while (0)
 
     FORMAT_CASE("50%", "%i%%", 50);

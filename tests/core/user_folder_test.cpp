@@ -17,7 +17,8 @@ TEST(UserFolder, DocumentsEntryOfTheUserDirsFile)
     } cases[] = {
         {"home-relative", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", home + "/Docs"},
         {"absolute", "XDG_DOCUMENTS_DIR=\"/data/papers\"", "/data/papers"},
-        {"non-ASCII", "XDG_DOCUMENTS_DIR=\"$HOME/\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD0\xB8\"",
+        {"non-ASCII",
+         "XDG_DOCUMENTS_DIR=\"$HOME/\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD0\xB8\"",
          home + "/\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD0\xB8"},
         {"escaped quote", "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"", home + "/My \"Docs\""},
         {"indented, windows line end", "  XDG_DOCUMENTS_DIR=\"$HOME/D\"\r\n", home + "/D"},
@@ -35,8 +36,7 @@ TEST(UserFolder, DocumentsEntryOfTheUserDirsFile)
         {"overlong line", "XDG_DOCUMENTS_DIR=\"$HOME/" + std::string(5000, 'x') + "\"", ""},
         {"binary junk", std::string("\0\xFF\xFE=\"", 5), ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(documentsFolderFromUserDirs(home, c.text), c.documents) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(documentsFolderFromUserDirs(home, c.text), c.documents) << c.what;
 }
 
 class UserDirsFile : public ::testing::Test {

@@ -13,7 +13,8 @@ namespace {
 
 using ai::action;
 
-chunk_array<pathPoint> pathOf(std::initializer_list<vec3> points) {
+chunk_array<pathPoint> pathOf(std::initializer_list<vec3> points)
+{
     chunk_array<pathPoint> path;
     for (const vec3& p : points) {
         pathPoint point;
@@ -24,7 +25,8 @@ chunk_array<pathPoint> pathOf(std::initializer_list<vec3> points) {
 }
 
 // Level ground at one height everywhere.
-void fillFlatGround(uiMapView& world, float height) {
+void fillFlatGround(uiMapView& world, float height)
+{
     world.m_pTerrain = std::make_unique<terrainVertex[]>(terrain::VERTEX_COUNT);
     for (int i = 0; i < terrain::GRID_VERTICES; ++i)
         for (int j = 0; j < terrain::GRID_VERTICES; ++j) {
@@ -37,14 +39,13 @@ void fillFlatGround(uiMapView& world, float height) {
 // A building with a floor at a fixed height within 50 units of its centre.
 struct raisedFloor : ent::building {
     raisedFloor(const vec3& centre, float height) : m_vCentre(centre), m_flHeight(height) {}
-    float getFloorHeight(const vec3& p) override {
-        return (p - m_vCentre).length() < 50.0f ? m_flHeight : -1e9f;
-    }
+    float getFloorHeight(const vec3& p) override { return (p - m_vCentre).length() < 50.0f ? m_flHeight : -1e9f; }
     vec3 m_vCentre;
     float m_flHeight;
 };
 
-void expectNear(const vec3& a, const vec3& b, float tolerance = 1e-4f) {
+void expectNear(const vec3& a, const vec3& b, float tolerance = 1e-4f)
+{
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
     EXPECT_NEAR(a.z, b.z, tolerance);
@@ -52,7 +53,8 @@ void expectNear(const vec3& a, const vec3& b, float tolerance = 1e-4f) {
 
 } // namespace
 
-TEST(AgentPaths, CornerRounding) {
+TEST(AgentPaths, CornerRounding)
+{
     struct smoothCase {
         const char* what;
         chunk_array<pathPoint> path;
@@ -61,14 +63,17 @@ TEST(AgentPaths, CornerRounding) {
         std::vector<vec3> expected;
     };
     const vec3 a(0, 0, 0), b(20, 0, 0), c(20, 0, 20);
-    const float cut = 0.3f * std::sqrt(18.0f);  // of the legs between the first pass's points
+    const float cut = 0.3f * std::sqrt(18.0f); // of the legs between the first pass's points
     const float d = cut / std::sqrt(2.0f);
     const std::vector<smoothCase> cases = {
         {"two points stay", pathOf({a, b}), 3.0f, 2, {a, b}},
         {"a short leg keeps its corner", pathOf({a, b, vec3(20, 0, 0.5f)}), 3.0f, 2, {a, b, vec3(20, 0, 0.5f)}},
         {"walkers cut 3 before and after", pathOf({a, b, c}), 3.0f, 1, {a, vec3(17, 0, 0), vec3(20, 0, 3), c}},
         {"transports cut 9", pathOf({a, b, c}), 9.0f, 1, {a, vec3(11, 0, 0), vec3(20, 0, 9), c}},
-        {"a leg shorter than the radius is cut whole", pathOf({a, vec3(2, 0, 0), vec3(2, 0, 20)}), 3.0f, 1,
+        {"a leg shorter than the radius is cut whole",
+         pathOf({a, vec3(2, 0, 0), vec3(2, 0, 20)}),
+         3.0f,
+         1,
          {a, vec3(0, 0, 0), vec3(2, 0, 3), vec3(2, 0, 20)}},
         {"later passes cut 0.3 of the shorter leg",
          pathOf({a, b, c}),
@@ -86,7 +91,8 @@ TEST(AgentPaths, CornerRounding) {
 
 // The point before a corner keeps its door and plant; the bridge goes with
 // the half that lies on it.
-TEST(AgentPaths, CornerPointsShareOutDoorsPlantsAndBridges) {
+TEST(AgentPaths, CornerPointsShareOutDoorsPlantsAndBridges)
+{
     headlessWorld h;
     h.world().m_aDoors.resize(1);
     DoorInstance* door = &h.world().m_aDoors[0];
@@ -110,14 +116,15 @@ TEST(AgentPaths, CornerPointsShareOutDoorsPlantsAndBridges) {
     EXPECT_EQ(out[2].m_pEnt, &bridge);
 }
 
-TEST(AgentPaths, MeasuringAndPositionsAlongThePath) {
+TEST(AgentPaths, MeasuringAndPositionsAlongThePath)
+{
     agentWorld w;
     testAgent* a = w.spawnAgent(vec3(-5, 0, -5));
     a->m_aPath = pathOf({vec3(0, 0, 0), vec3(30, 0, 0), vec3(30, 5, 40)});
     a->m_flPathProgress = 0.7f;
     a->measurePath();
     EXPECT_EQ(a->m_flPathProgress, 0.0f);
-    EXPECT_FLOAT_EQ(a->m_flPathLength, 70.0f);  // on the ground plane
+    EXPECT_FLOAT_EQ(a->m_flPathLength, 70.0f); // on the ground plane
     EXPECT_EQ(a->m_aPath[0].t, 0.0f);
     EXPECT_FLOAT_EQ(a->m_aPath[1].t, 30.0f / 70.0f);
     EXPECT_EQ(a->m_aPath[2].t, 1.0f);
@@ -129,7 +136,7 @@ TEST(AgentPaths, MeasuringAndPositionsAlongThePath) {
     a->m_iPathIndex = 2;
     a->m_flPathProgress = 0.5f;
     expectNear(a->getPathPosition(0.0f), vec3(30, 0.625f, 5));
-    expectNear(a->getPathPosition(-0.6f), vec3(30, -3.75f, -30));  // progress never below 0
+    expectNear(a->getPathPosition(-0.6f), vec3(30, -3.75f, -30)); // progress never below 0
     a->m_iPathIndex = 1;
     expectNear(a->getPathPosition(-0.5f), vec3(0, 0, 0));
 
@@ -140,7 +147,8 @@ TEST(AgentPaths, MeasuringAndPositionsAlongThePath) {
 
 // A plan of two straight walks: the agent arrives, finishes the step, and
 // sets off for the next one only when its wait is over.
-TEST(AgentWalking, ArrivesAndStartsTheNextWalkOnTime) {
+TEST(AgentWalking, ArrivesAndStartsTheNextWalkOnTime)
+{
     agentWorld w;
     NavNode* start = w.h.addNode(vec3(0, 0, 0));
     NavNode* b = w.h.addNode(vec3(100, 0, 0));
@@ -156,7 +164,7 @@ TEST(AgentWalking, ArrivesAndStartsTheNextWalkOnTime) {
     plan->setWalkStraight();
     a->setTask(plan, false);
     EXPECT_EQ(a->m_eMode, ent::agent::MODE_WORKING);
-    EXPECT_EQ(a->m_pCurrentNode, nullptr);  // standing nowhere while walking
+    EXPECT_EQ(a->m_pCurrentNode, nullptr); // standing nowhere while walking
     EXPECT_EQ(start->_iRefCount.load(), 0);
     EXPECT_EQ(a->m_pPendingNode, b);
     EXPECT_EQ(a->m_aPath.size(), 2);
@@ -168,12 +176,13 @@ TEST(AgentWalking, ArrivesAndStartsTheNextWalkOnTime) {
     EXPECT_EQ(a->m_flCurSpeed, 0.0f);
     EXPECT_EQ(a->m_flPathProgress, 0.0f);
     ASSERT_EQ(plan->m_aActions.size(), 1);
-    EXPECT_EQ(a->m_iHeldModel, 6);  // what the next step holds
+    EXPECT_EQ(a->m_iHeldModel, 6); // what the next step holds
     EXPECT_FLOAT_EQ(plan->m_flStartTime, static_cast<float>(w.time + 10.0));
-    EXPECT_EQ(b->_iRefCount.load(), 1);  // the agent's share; the step's went with it
+    EXPECT_EQ(b->_iRefCount.load(), 1); // the agent's share; the step's went with it
 
     const double arrival = w.time;
-    w.stepUntil(a, [&] { return !a->m_aPath.isEmpty(); }, 100);
+    w.stepUntil(
+        a, [&] { return !a->m_aPath.isEmpty(); }, 100);
     EXPECT_GE(w.time, arrival + 10.0);
     EXPECT_LT(w.time, arrival + 10.5);
 
@@ -189,7 +198,8 @@ TEST(AgentWalking, ArrivesAndStartsTheNextWalkOnTime) {
 
 // Steps that need no walk: a node under the agent's feet, and a boat put
 // across to another water island.
-TEST(AgentWalking, StepsReachedWithoutWalking) {
+TEST(AgentWalking, StepsReachedWithoutWalking)
+{
     agentWorld w;
     NavNode* here = w.h.addNode(vec3(40, 0, 40));
     testAgent* a = w.spawnAgent(vec3(40, 3, 40));
@@ -214,11 +224,12 @@ TEST(AgentWalking, StepsReachedWithoutWalking) {
     EXPECT_EQ(boat->m_vPos.x, 900.0f);
     EXPECT_EQ(boat->m_matWorld[12], 900.0f);
     EXPECT_EQ(boat->m_pCurrentNode, otherShore);
-    EXPECT_EQ(quay->_iRefCount.load(), 1);  // the remaining step's share
+    EXPECT_EQ(quay->_iRefCount.load(), 1); // the remaining step's share
     EXPECT_TRUE(w.h.world().m_qNavRequests.empty());
 }
 
-TEST(AgentWalking, TurningByKind) {
+TEST(AgentWalking, TurningByKind)
+{
     struct turnCase {
         const char* what;
         testAgent::kind kind;
@@ -256,16 +267,17 @@ TEST(AgentWalking, TurningByKind) {
     EXPECT_NEAR(a->m_flAngle, -100.0f, 1e-3f);
 }
 
-TEST(AgentWalking, SpeedsAccelerationAndFollowing) {
+TEST(AgentWalking, SpeedsAccelerationAndFollowing)
+{
     agentWorld w;
     NavNode* far = w.h.addNode(vec3(1000, 0, 0));
     testAgent* a = w.spawnAgent(vec3(0, 0, 0));
     a->m_flActionSpeed = 0.5f;
     a->setTask(walkTo(far), false);
     w.step(a, 0.1);
-    EXPECT_FLOAT_EQ(a->m_flCurSpeed, 2.0f);  // 2 x target x dt
+    EXPECT_FLOAT_EQ(a->m_flCurSpeed, 2.0f); // 2 x target x dt
     w.step(a, 10.0);
-    EXPECT_FLOAT_EQ(a->m_flCurSpeed, 10.0f);  // 20 x the step's factor, no more
+    EXPECT_FLOAT_EQ(a->m_flCurSpeed, 10.0f); // 20 x the step's factor, no more
 
     // A lower target never slows a running agent down.
     a->m_flCurSpeed = 50.0f;
@@ -283,7 +295,8 @@ TEST(AgentWalking, SpeedsAccelerationAndFollowing) {
     EXPECT_NEAR(follower->m_flCurSpeed, 20.0f * 80.0f / 40.0f, 1e-3f);
 }
 
-TEST(AgentWalking, CatchingUpAfterAWaitAtHighSpeed) {
+TEST(AgentWalking, CatchingUpAfterAWaitAtHighSpeed)
+{
     agentWorld w;
     w.h.world().m_dGameSpeed = 2.0;
     NavNode* from = w.h.addNode(vec3(0, 0, 0));
@@ -299,7 +312,7 @@ TEST(AgentWalking, CatchingUpAfterAWaitAtHighSpeed) {
     a->m_aPathResult = pathOf({vec3(0, 0, 0), vec3(200, 0, 0)});
     a->m_iPendingPaths.fetch_sub(1);
     w.step(a, 0.0);
-    EXPECT_FLOAT_EQ(a->m_flCatchUp, 6.0f);  // d = 200 / 20 = 10; (10 + 50) / 10
+    EXPECT_FLOAT_EQ(a->m_flCatchUp, 6.0f); // d = 200 / 20 = 10; (10 + 50) / 10
     w.step(a, 1.0);
     EXPECT_FLOAT_EQ(a->m_flCurSpeed, 120.0f);
     w.h.world().m_dGameSpeed = 1.0;
@@ -309,7 +322,8 @@ TEST(AgentWalking, CatchingUpAfterAWaitAtHighSpeed) {
     w.h.world().m_qNavRequests.clear();
 }
 
-TEST(AgentWalking, HeightsOnBridgesTerrainFloorsAndOverTheRiver) {
+TEST(AgentWalking, HeightsOnBridgesTerrainFloorsAndOverTheRiver)
+{
     struct heightCase {
         const char* what;
         double yearTime;
@@ -330,14 +344,17 @@ TEST(AgentWalking, HeightsOnBridgesTerrainFloorsAndOverTheRiver) {
     const std::vector<heightCase> cases = {
         {"on a bridge deck", summer, 0.0f, 12.5f, true, testAgent::WALKER, working, false, 2000.0f, 15.5f},
         {"on the ground while working", summer, 3.0f, 12.5f, false, testAgent::WALKER, working, false, 2000.0f, 12.5f},
-        {"on the ground at its first update", summer, 3.0f, 12.5f, false, testAgent::WALKER, idle, true, 2000.0f, 12.5f},
+        {"on the ground at its first update", summer, 3.0f, 12.5f, false, testAgent::WALKER, idle, true, 2000.0f,
+         12.5f},
         {"an idle agent keeps its height", summer, 3.0f, 12.5f, false, testAgent::WALKER, idle, false, 2000.0f, 3.0f},
         {"on a floor near the camera", summer, 3.0f, 12.5f, false, testAgent::WALKER, working, false, 100.0f, 20.0f},
-        {"transports keep their own height", summer, 3.0f, 12.5f, false, testAgent::TRANSPORT, working, false, 100.0f, 3.0f},
+        {"transports keep their own height", summer, 3.0f, 12.5f, false, testAgent::TRANSPORT, working, false, 100.0f,
+         3.0f},
         {"never below the river bed", summer, 0.0f, -30.0f, false, testAgent::WALKER, working, false, 2000.0f, -10.0f},
         {"on the ice in winter", winter, 0.0f, -30.0f, false, testAgent::WALKER, working, false, 2000.0f, 0.0f},
         {"boats on the water", summer, 7.0f, 12.5f, false, testAgent::TRADING_BOAT, working, false, 100.0f, 0.0f},
-        {"fishing boats on the water", summer, -7.0f, 12.5f, true, testAgent::FISHING_BOAT, working, false, 100.0f, 0.0f},
+        {"fishing boats on the water", summer, -7.0f, 12.5f, true, testAgent::FISHING_BOAT, working, false, 100.0f,
+         0.0f},
     };
     for (const heightCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -362,7 +379,8 @@ TEST(AgentWalking, HeightsOnBridgesTerrainFloorsAndOverTheRiver) {
 
 // A walker waits while a moving cart is just ahead on its way; a cart
 // behind it or a standing one does not stop it, nor one it pulls itself.
-TEST(AgentWalking, WalkersGiveWayToTrafficAhead) {
+TEST(AgentWalking, WalkersGiveWayToTrafficAhead)
+{
     struct trafficCase {
         const char* what;
         vec3 vehicle;
@@ -393,7 +411,8 @@ TEST(AgentWalking, WalkersGiveWayToTrafficAhead) {
     }
 }
 
-TEST(AgentWalking, WalkersOpenDoorsTransportsDoNot) {
+TEST(AgentWalking, WalkersOpenDoorsTransportsDoNot)
+{
     for (testAgent::kind kind : {testAgent::WALKER, testAgent::TRANSPORT}) {
         agentWorld w;
         w.h.world().m_aDoors.resize(1);
@@ -408,7 +427,8 @@ TEST(AgentWalking, WalkersOpenDoorsTransportsDoNot) {
 }
 
 // A step of the walk-to-site kind is done as soon as the agent is near.
-TEST(AgentWalking, SiteStepsEndNearTheSite) {
+TEST(AgentWalking, SiteStepsEndNearTheSite)
+{
     agentWorld w;
     NavNode* site = w.h.addNode(vec3(90, 0, 0));
     testAgent* a = w.spawnAgent(vec3(0, 0, 0));

@@ -5,7 +5,8 @@
 
 namespace {
 
-chunk_array<pathPoint> straightPath(const vec3& from, const vec3& to) {
+chunk_array<pathPoint> straightPath(const vec3& from, const vec3& to)
+{
     chunk_array<pathPoint> path;
     path.push(pathPoint{from, nullptr, nullptr, 0.0f, -1});
     path.push(pathPoint{to, nullptr, nullptr, 0.0f, -1});
@@ -14,7 +15,8 @@ chunk_array<pathPoint> straightPath(const vec3& from, const vec3& to) {
 
 // Answers the oldest request as a path worker does: fill the agent's list,
 // then lower its count.
-void answer(uiMapView& world, const chunk_array<pathPoint>& path) {
+void answer(uiMapView& world, const chunk_array<pathPoint>& path)
+{
     ASSERT_FALSE(world.m_qNavRequests.empty());
     PathRequest* request = world.m_qNavRequests.front().m_pPath;
     world.m_qNavRequests.pop_front();
@@ -27,7 +29,8 @@ void answer(uiMapView& world, const chunk_array<pathPoint>& path) {
 
 } // namespace
 
-TEST(AgentPathRequests, ToTheOwnNodeNeedsNoThread) {
+TEST(AgentPathRequests, ToTheOwnNodeNeedsNoThread)
+{
     agentWorld w;
     NavNode* here = w.h.addNode(vec3(10, 0, 10));
     testAgent* a = w.spawnAgent(here->vPos + vec3(0, 0, 1));
@@ -40,19 +43,20 @@ TEST(AgentPathRequests, ToTheOwnNodeNeedsNoThread) {
     EXPECT_EQ(a->m_iPendingPaths.load(), 0);
     EXPECT_TRUE(a->m_bPathRequested);
     w.step(a);
-    EXPECT_EQ(plan->m_aActions.size(), 1);  // arrived and finished the step
+    EXPECT_EQ(plan->m_aActions.size(), 1); // arrived and finished the step
     EXPECT_EQ(a->m_pCurrentNode, here);
     EXPECT_FALSE(a->m_bPathRequested);
 }
 
-TEST(AgentPathRequests, AWaitingAgentDoesNothingUntilTheAnswerIsComplete) {
+TEST(AgentPathRequests, AWaitingAgentDoesNothingUntilTheAnswerIsComplete)
+{
     agentWorld w;
     NavNode* from = w.h.addNode(vec3(0, 0, 0));
     NavNode* to = w.h.addNode(vec3(300, 0, 0));
     testAgent* a = w.spawnAgent(from->vPos);
     a->m_pPendingNode = from;
     a->onPathEnd();
-    w.step(a);  // the first update records the weekly clock
+    w.step(a); // the first update records the weekly clock
     const float lastWeekly = a->m_flLastWeeklyTick;
 
     a->setTask(walkTo(to, 0.0f, false), false);
@@ -86,7 +90,8 @@ TEST(AgentPathRequests, AWaitingAgentDoesNothingUntilTheAnswerIsComplete) {
     EXPECT_GT(a->m_flLastWeeklyTick, lastWeekly);
 }
 
-TEST(AgentPathRequests, AnAgentOffTheGraphAsksFromItsPosition) {
+TEST(AgentPathRequests, AnAgentOffTheGraphAsksFromItsPosition)
+{
     agentWorld w;
     NavNode* to = w.h.addNode(vec3(300, 0, 0));
     testAgent* a = w.spawnAgent(vec3(7, 0, 9));
@@ -99,7 +104,8 @@ TEST(AgentPathRequests, AnAgentOffTheGraphAsksFromItsPosition) {
     answer(w.h.world(), straightPath(a->m_vPos, to->vPos));
 }
 
-TEST(AgentPathRequests, ADroppedPlanThrowsItsAnswerAway) {
+TEST(AgentPathRequests, ADroppedPlanThrowsItsAnswerAway)
+{
     agentWorld w;
     NavNode* to = w.h.addNode(vec3(300, 0, 0));
     testAgent* a = w.spawnAgent(vec3(0, 0, 0));
@@ -120,7 +126,8 @@ TEST(AgentPathRequests, ADroppedPlanThrowsItsAnswerAway) {
 
 // A new plan while an answer is on its way asks again only once that answer
 // has come, so two answers are never written into one list.
-TEST(AgentPathRequests, AReplacedPlanAsksAgainAfterTheOldAnswer) {
+TEST(AgentPathRequests, AReplacedPlanAsksAgainAfterTheOldAnswer)
+{
     agentWorld w;
     NavNode* first = w.h.addNode(vec3(300, 0, 0));
     NavNode* second = w.h.addNode(vec3(0, 0, 300));
@@ -143,7 +150,8 @@ TEST(AgentPathRequests, AReplacedPlanAsksAgainAfterTheOldAnswer) {
     EXPECT_EQ(a->m_aPath.last().m_vPos, second->vPos);
 }
 
-TEST(AgentPathRequests, TheTrashSweepKeepsAWaitingAgent) {
+TEST(AgentPathRequests, TheTrashSweepKeepsAWaitingAgent)
+{
     agentWorld w;
     NavNode* to = w.h.addNode(vec3(300, 0, 0));
     testAgent* a = w.spawnAgent(vec3(0, 0, 0));
@@ -154,12 +162,13 @@ TEST(AgentPathRequests, TheTrashSweepKeepsAWaitingAgent) {
     answer(w.h.world(), straightPath(a->m_vPos, to->vPos));
     w.h.world().removeTrash();
     EXPECT_FALSE(w.h.world().m_aEnts.contains(a));
-    EXPECT_EQ(to->_iRefCount.load(), 0);  // the plan went with its agent
+    EXPECT_EQ(to->_iRefCount.load(), 0); // the plan went with its agent
 }
 
 // A led animal walks its leader's path from behind: its own position, then
 // the leader's, then the leader's path; at the end it lets go of the leader.
-TEST(AgentPathRequests, AFollowerWalksItsLeadersPath) {
+TEST(AgentPathRequests, AFollowerWalksItsLeadersPath)
+{
     agentWorld w;
     NavNode* to = w.h.addNode(vec3(0, 0, 300));
     testAgent* leader = w.spawnAgent(vec3(0, 0, 0));
@@ -191,7 +200,8 @@ TEST(AgentPathRequests, AFollowerWalksItsLeadersPath) {
 
 // A route found before is answered from the cache at once: no request goes
 // out and the count, raised before the look-up, is back at 0.
-TEST(AgentPathRequests, ACachedRouteIsAnsweredAtOnce) {
+TEST(AgentPathRequests, ACachedRouteIsAnsweredAtOnce)
+{
     agentWorld w;
     NavNode* from = w.h.addNode(vec3(0, 0, 0));
     NavNode* to = w.h.addNode(vec3(300, 0, 0));
@@ -208,7 +218,7 @@ TEST(AgentPathRequests, ACachedRouteIsAnsweredAtOnce) {
     EXPECT_EQ(a->m_iPendingPaths.load(), 0);
     w.step(a);
     EXPECT_FALSE(a->m_bPathRequested);
-    ASSERT_EQ(a->m_aPath.size(), 6);  // the corner rounded in two passes
+    ASSERT_EQ(a->m_aPath.size(), 6); // the corner rounded in two passes
     EXPECT_EQ(a->m_aPath.last().m_vPos, to->vPos);
 
     // The way back is the same route reversed.

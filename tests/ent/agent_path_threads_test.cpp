@@ -16,10 +16,12 @@ namespace {
 // which would let two answers into one list.
 class pathWorkers {
 public:
-    explicit pathWorkers(uiMapView& world) : m_world(world) {
+    explicit pathWorkers(uiMapView& world) : m_world(world)
+    {
         for (int i = 0; i < 2; ++i) m_threads.emplace_back([this] { serve(); });
     }
-    ~pathWorkers() {
+    ~pathWorkers()
+    {
         m_bRunning = false;
         for (std::thread& t : m_threads) t.join();
     }
@@ -28,7 +30,8 @@ public:
     std::atomic<int> m_iOverlaps{0};
 
 private:
-    void serve() {
+    void serve()
+    {
         while (m_bRunning.load()) {
             PathRequest* request = nullptr;
             {
@@ -70,7 +73,8 @@ private:
 // requests; some plans are replaced and some dropped while an answer is on
 // its way. Every agent ends where its last plan ends, no two answers ever
 // meet in one list, and the trash sweep waits for the workers.
-TEST(AgentPathRequestsThreads, AgentsWalkOnAnswersFromWorkerThreads) {
+TEST(AgentPathRequestsThreads, AgentsWalkOnAnswersFromWorkerThreads)
+{
     agentWorld w;
     std::vector<NavNode*> nodes;
     for (int i = 0; i < 6; ++i)

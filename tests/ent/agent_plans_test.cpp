@@ -8,7 +8,8 @@
 
 namespace {
 
-std::shared_ptr<ai::task> planAt(NavNode* node, bool lowPriority, float wait = 0.0f) {
+std::shared_ptr<ai::task> planAt(NavNode* node, bool lowPriority, float wait = 0.0f)
+{
     auto t = walkTo(node, wait);
     t->m_bLowPriority = lowPriority;
     return t;
@@ -16,7 +17,8 @@ std::shared_ptr<ai::task> planAt(NavNode* node, bool lowPriority, float wait = 0
 
 } // namespace
 
-TEST(AgentPlans, GivingAndQueueing) {
+TEST(AgentPlans, GivingAndQueueing)
+{
     struct queueCase {
         const char* what;
         bool running, runningLow, newLow;
@@ -47,7 +49,7 @@ TEST(AgentPlans, GivingAndQueueing) {
         if (c.startsNow) {
             EXPECT_EQ(a->m_pTask, given);
             EXPECT_TRUE(a->m_aTaskQueue.isEmpty());
-            EXPECT_TRUE(running.expired());  // dropped, not queued
+            EXPECT_TRUE(running.expired()); // dropped, not queued
         } else {
             EXPECT_NE(a->m_pTask, given);
             ASSERT_EQ(a->m_aTaskQueue.size(), 1);
@@ -58,7 +60,8 @@ TEST(AgentPlans, GivingAndQueueing) {
 
 // Dropping the current plan takes the first queued one, which sets off only
 // when its start time comes.
-TEST(AgentPlans, AnEmptyPlanTakesTheFirstQueuedOne) {
+TEST(AgentPlans, AnEmptyPlanTakesTheFirstQueuedOne)
+{
     agentWorld w;
     NavNode* near = w.h.addNode(vec3(50, 0, 0));
     NavNode* later = w.h.addNode(vec3(0, 0, 50));
@@ -69,7 +72,7 @@ TEST(AgentPlans, AnEmptyPlanTakesTheFirstQueuedOne) {
     a->queueTask(queued);
     a->queueTask(last);
 
-    a->setTask(nullptr, true);  // keeping the queue
+    a->setTask(nullptr, true); // keeping the queue
     EXPECT_EQ(a->m_pTask, nullptr);
     EXPECT_EQ(a->m_aTaskQueue.size(), 2);
 
@@ -81,7 +84,8 @@ TEST(AgentPlans, AnEmptyPlanTakesTheFirstQueuedOne) {
     EXPECT_TRUE(a->m_aPath.isEmpty());
 
     const double start = queued->m_flStartTime;
-    w.stepUntil(a, [&] { return !a->m_aPath.isEmpty(); }, 200);
+    w.stepUntil(
+        a, [&] { return !a->m_aPath.isEmpty(); }, 200);
     EXPECT_GE(w.time, start);
     EXPECT_LT(w.time, start + 0.5);
     EXPECT_EQ(a->m_pPendingNode, later);
@@ -93,7 +97,8 @@ TEST(AgentPlans, AnEmptyPlanTakesTheFirstQueuedOne) {
     EXPECT_TRUE(a->m_aTaskQueue.isEmpty());
 }
 
-TEST(AgentPlans, WaitingInAQueueAndCancellingQueuedPlans) {
+TEST(AgentPlans, WaitingInAQueueAndCancellingQueuedPlans)
+{
     agentWorld w;
     NavNode* node = w.h.addNode(vec3(100, 0, 0));
     testEntity* store = w.h.spawn(new testEntity(testEntity::BUILDING));
@@ -109,7 +114,7 @@ TEST(AgentPlans, WaitingInAQueueAndCancellingQueuedPlans) {
     a->cancelQueuedTasks();
     EXPECT_TRUE(a->m_aTaskQueue.isEmpty());
     EXPECT_FLOAT_EQ(store->getResourceAmount(ent::resource::WOOD, false, false), 40.0f);
-    queued.reset();  // and never twice
+    queued.reset(); // and never twice
     EXPECT_FLOAT_EQ(store->getResourceAmount(ent::resource::WOOD, false, false), 40.0f);
 
     a->startWaiting();
@@ -120,7 +125,8 @@ TEST(AgentPlans, WaitingInAQueueAndCancellingQueuedPlans) {
 
 // A step that is walked straight needs no path request, and its held model
 // shows at once.
-TEST(AgentPlans, StraightWalksNeedNoRequest) {
+TEST(AgentPlans, StraightWalksNeedNoRequest)
+{
     agentWorld w;
     NavNode* node = w.h.addNode(vec3(100, 0, 0));
     testAgent* a = w.spawnAgent(vec3(0, 0, 0));
@@ -138,7 +144,8 @@ TEST(AgentPlans, StraightWalksNeedNoRequest) {
 
 // An empty plan is never queued: it drops an idle agent's plan and leaves a
 // busy or seated one alone.
-TEST(AgentPlans, EmptyPlansAreNeverQueued) {
+TEST(AgentPlans, EmptyPlansAreNeverQueued)
+{
     agentWorld w;
     NavNode* node = w.h.addNode(vec3(100, 0, 0));
     testAgent* a = w.spawnAgent(vec3(0, 0, 0));
@@ -155,7 +162,8 @@ TEST(AgentPlans, EmptyPlansAreNeverQueued) {
 
 // A plan dropped with its queue kept leaves plans waiting: the agent takes
 // the next one in its next update instead of standing idle for good.
-TEST(AgentPlans, AnIdleAgentTakesThePlanWaitingInItsQueue) {
+TEST(AgentPlans, AnIdleAgentTakesThePlanWaitingInItsQueue)
+{
     agentWorld w;
     NavNode* near = w.h.addNode(vec3(50, 0, 0));
     NavNode* later = w.h.addNode(vec3(0, 0, 50));
@@ -184,7 +192,8 @@ TEST(AgentPlans, AnIdleAgentTakesThePlanWaitingInItsQueue) {
 
 // A step that lost its node (a dwelling without an inside door) ends with a
 // warning and the plan goes on; planning steps end without one.
-TEST(AgentPlans, AStepWithoutANodeEndsWithAWarning) {
+TEST(AgentPlans, AStepWithoutANodeEndsWithAWarning)
+{
     for (int kind : {int(ai::action::WALK_AND_WAIT), int(ai::action::PLAN_HARVEST_TRANSPORT)}) {
         SCOPED_TRACE(kind);
         agentWorld w;
@@ -203,7 +212,8 @@ TEST(AgentPlans, AStepWithoutANodeEndsWithAWarning) {
         gbVerbose = verbose;
         EXPECT_EQ(plan->m_aActions.size(), 1) << "the node-less step is over";
         EXPECT_EQ(log.find("WARNING: ") != std::string::npos, kind == ai::action::WALK_AND_WAIT) << log;
-        w.stepUntil(a, [&] { return !a->m_pTask; }, 20);
+        w.stepUntil(
+            a, [&] { return !a->m_pTask; }, 20);
         EXPECT_EQ(a->m_pTask, nullptr) << "the rest of the plan is carried out";
     }
 }

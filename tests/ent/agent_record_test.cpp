@@ -19,7 +19,8 @@
 
 namespace {
 
-std::string tempPath(const char* name) {
+std::string tempPath(const char* name)
+{
     const auto dir = std::filesystem::temp_directory_path() / ("vadrel_agent_record_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
@@ -27,12 +28,14 @@ std::string tempPath(const char* name) {
 
 wstr widePath(const std::string& path) { return wstr(path.c_str()); }
 
-std::vector<char> readBytes(const std::string& path) {
+std::vector<char> readBytes(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeBytes(const std::string& path, const std::vector<char>& bytes) {
+void writeBytes(const std::string& path, const std::vector<char>& bytes)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -46,7 +49,8 @@ struct savedAgentWorld : agentWorld {
     testAgent* a = spawnAgent(vec3(10, 2, 20));
     chunk_array<DoorInstance*> doors;
 
-    savedAgentWorld() {
+    savedAgentWorld()
+    {
         h.world().m_aDoors.resize(2);
         for (int i = 0; i < 2; ++i) {
             h.world().m_aDoors[i].m_iIndex = i;
@@ -86,13 +90,15 @@ struct savedAgentWorld : agentWorld {
         for (int i = 0; i < h.world().m_aNodes.size(); ++i) h.world().m_aNodes[i]->iSaveIndex = i;
     }
 
-    void save(const std::string& path) {
+    void save(const std::string& path)
+    {
         archive out(widePath(path), FILE_WRITE);
         a->save(out);
         ASSERT_TRUE(out.close());
     }
 
-    testAgent* load(const std::string& path, int32_t version = SAVE_VERSION) {
+    testAgent* load(const std::string& path, int32_t version = SAVE_VERSION)
+    {
         auto* loaded = new testAgent();
         loaded->setTypeName();
         archive in(widePath(path), FILE_READ_LOOSE);
@@ -113,7 +119,8 @@ struct savedAgentWorld : agentWorld {
     }
 
     // The bytes of the base record, after which the agent's own begin.
-    size_t baseRecordSize() {
+    size_t baseRecordSize()
+    {
         const std::string path = tempPath("base_only.save");
         {
             archive out(widePath(path), FILE_WRITE);
@@ -126,7 +133,8 @@ struct savedAgentWorld : agentWorld {
 
 } // namespace
 
-TEST(AgentRecord, RoundTrip) {
+TEST(AgentRecord, RoundTrip)
+{
     savedAgentWorld w;
     const std::string path = tempPath("agent.save");
     w.save(path);
@@ -177,7 +185,8 @@ TEST(AgentRecord, RoundTrip) {
 }
 
 // Saves of versions 310 to 349 carry one more int after the age.
-TEST(AgentRecord, VersionWindowWithTheExtraInt) {
+TEST(AgentRecord, VersionWindowWithTheExtraInt)
+{
     savedAgentWorld w;
     const std::string plain = tempPath("plain.save");
     w.save(plain);
@@ -207,17 +216,18 @@ TEST(AgentRecord, VersionWindowWithTheExtraInt) {
         EXPECT_EQ(b->m_flAge, 23.5f) << c.version;
         EXPECT_EQ(b->m_flLifeSpan, 70.0f) << c.version;
         EXPECT_EQ(b->m_iPathIndex, 1) << c.version;
-        EXPECT_EQ(b->m_iHeldModel, -1) << c.version;  // held models before 477 are none
+        EXPECT_EQ(b->m_iHeldModel, -1) << c.version; // held models before 477 are none
     }
 }
 
-TEST(AgentRecord, DamagedValuesAreRepairedAndLogged) {
+TEST(AgentRecord, DamagedValuesAreRepairedAndLogged)
+{
     savedAgentWorld w;
     w.a->m_flAge = -2.0f;
     w.a->m_flCurSpeed = std::numeric_limits<float>::quiet_NaN();
     w.a->m_flPathProgress = std::numeric_limits<float>::quiet_NaN();
     w.a->m_iPathIndex = 10;
-    w.a->m_pTask = std::make_shared<ai::task>();  // a plan without steps
+    w.a->m_pTask = std::make_shared<ai::task>(); // a plan without steps
     w.a->m_pTask->m_iType = 7;
     const std::string path = tempPath("damaged.save");
     w.save(path);
@@ -243,7 +253,8 @@ TEST(AgentRecord, DamagedValuesAreRepairedAndLogged) {
 
 // Indexes from the file are kept inside what the agent has; every cut of the
 // record fails like a short read.
-TEST(AgentRecord, BadIndexesAndCutRecords) {
+TEST(AgentRecord, BadIndexesAndCutRecords)
+{
     savedAgentWorld w;
     const std::string path = tempPath("indexes.save");
     w.a->m_iPathIndex = -4;
@@ -276,7 +287,8 @@ TEST(AgentRecord, BadIndexesAndCutRecords) {
 // A damaged save may name any entity as the leader; only an agent is taken.
 // Before, a building or a plain entity became the leader, and the walk read
 // its speed and called through it as if it were an agent.
-TEST(AgentRecord, ALeaderThatIsNoAgentIsDropped) {
+TEST(AgentRecord, ALeaderThatIsNoAgentIsDropped)
+{
     savedAgentWorld w;
     testEntity* building = w.h.spawn(new testEntity(testEntity::BUILDING));
     building->m_iSaveIndex = w.h.world().m_aEnts.indexOf(building);
@@ -293,6 +305,6 @@ TEST(AgentRecord, ALeaderThatIsNoAgentIsDropped) {
         EXPECT_EQ(b->m_pLeader, nullptr);
         EXPECT_EQ(b->m_pWorkSite, w.bridge);
         EXPECT_NE(log.find("WARNING: test_agent leader is not another agent; dropped"), std::string::npos) << log;
-        w.step(b);  // walks on its own
+        w.step(b); // walks on its own
     }
 }

@@ -33,19 +33,22 @@ struct agentWorld {
     headlessWorld h;
     double time = 5000.0;
 
-    agentWorld() {
+    agentWorld()
+    {
         h.setGameTime(time);
         h.world().m_dFrameTime = 0.5;
     }
 
-    testAgent* spawnAgent(const vec3& pos, testAgent::kind k = testAgent::WALKER) {
+    testAgent* spawnAgent(const vec3& pos, testAgent::kind k = testAgent::WALKER)
+    {
         auto* a = h.spawn(new testAgent(k));
         a->setPosition(pos);
         return a;
     }
 
     // One frame of `dt` time units for this agent.
-    void step(ent::agent* a, double dt = 0.5) {
+    void step(ent::agent* a, double dt = 0.5)
+    {
         time += dt;
         h.setGameTime(time);
         h.world().m_dFrameTime = dt;
@@ -54,7 +57,8 @@ struct agentWorld {
 
     // Frames until the test holds, at most `limit` of them.
     template <class Done>
-    int stepUntil(ent::agent* a, Done done, int limit = 1000, double dt = 0.5) {
+    int stepUntil(ent::agent* a, Done done, int limit = 1000, double dt = 0.5)
+    {
         int frames = 0;
         while (!done() && frames < limit) {
             step(a, dt);
@@ -64,7 +68,8 @@ struct agentWorld {
     }
 };
 
-inline std::shared_ptr<ai::task> walkTo(NavNode* node, float wait = 0.0f, bool straight = true) {
+inline std::shared_ptr<ai::task> walkTo(NavNode* node, float wait = 0.0f, bool straight = true)
+{
     auto t = std::make_shared<ai::task>();
     t->addWalkAndWait(node, wait, -1);
     if (straight) t->setWalkStraight();

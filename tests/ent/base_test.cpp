@@ -21,7 +21,8 @@ namespace {
 
 using kindTest = bool (ent::base::*)() const;
 
-const std::vector<std::pair<std::string, kindTest>>& allKindTests() {
+const std::vector<std::pair<std::string, kindTest>>& allKindTests()
+{
     static const std::vector<std::pair<std::string, kindTest>> tests = {
         {"isCitizen", &ent::base::isCitizen},
         {"isAgent", &ent::base::isAgent},
@@ -73,7 +74,8 @@ const std::vector<std::pair<std::string, kindTest>>& allKindTests() {
     return tests;
 }
 
-std::string tempPath(const char* name) {
+std::string tempPath(const char* name)
+{
     const auto dir = std::filesystem::temp_directory_path() / ("vadrel_ent_base_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
@@ -85,7 +87,8 @@ wstr widePath(const std::string& path) { return wstr(path.c_str()); }
 
 // Each class answers true for exactly its own kind tests; the table grows as
 // classes arrive.
-TEST(EntityBase, KindTestsAndTypeNames) {
+TEST(EntityBase, KindTestsAndTypeNames)
+{
     headlessWorld h;
     struct kindCase {
         std::function<ent::base*()> make;
@@ -110,13 +113,14 @@ TEST(EntityBase, KindTestsAndTypeNames) {
     }
 }
 
-TEST(EntityBase, WeeklyCadence) {
+TEST(EntityBase, WeeklyCadence)
+{
     headlessWorld h;
     auto* e = h.spawn(new testEntity());
     h.setGameTime(1000.0);
     e->update();
     EXPECT_FALSE(e->m_bFirstUpdate);
-    EXPECT_EQ(e->m_flLastWeeklyTick, 1000.0f);  // the first update only records the time
+    EXPECT_EQ(e->m_flLastWeeklyTick, 1000.0f); // the first update only records the time
     EXPECT_TRUE(e->m_aWeekly.empty());
 
     h.setGameTime(1000.0 + 388.0);
@@ -131,13 +135,14 @@ TEST(EntityBase, WeeklyCadence) {
     EXPECT_EQ(e->m_flLastWeeklyTick, 6000.0f);
 }
 
-TEST(EntityBase, MirrorSurvivesRotation) {
+TEST(EntityBase, MirrorSurvivesRotation)
+{
     headlessWorld h;
     ent::base e;
     e.setPosition(vec3(10, 2, 30));
     e.m_bMirrored = true;
     e.setRotation(90.0f);
-    e.setRotation(90.0f);  // a second turn must not flip the mirror back
+    e.setRotation(90.0f); // a second turn must not flip the mirror back
     const vec3 local = e.m_matWorld.transformPoint(vec3(0, 0, 1)) - vec3(10, 2, 30);
     ent::base plain;
     plain.setPosition(vec3(10, 2, 30));
@@ -149,7 +154,8 @@ TEST(EntityBase, MirrorSurvivesRotation) {
     EXPECT_EQ(e.m_matWorld[14], 30.0f);
 }
 
-TEST(EntityBase, SaveRecordRoundTrip) {
+TEST(EntityBase, SaveRecordRoundTrip)
+{
     headlessWorld h;
     const std::string path = tempPath("base.save");
     ent::base original;
@@ -176,7 +182,7 @@ TEST(EntityBase, SaveRecordRoundTrip) {
     }
     EXPECT_EQ(loaded.m_vPos, vec3(1, 2, 3));
     EXPECT_EQ(loaded.m_flAngle, 45.0f);
-    EXPECT_EQ(loaded.m_matWorld, original.m_matWorld);  // the mirror is applied again
+    EXPECT_EQ(loaded.m_matWorld, original.m_matWorld); // the mirror is applied again
     EXPECT_EQ(loaded.m_flFade, 0.5f);
     EXPECT_EQ(loaded.m_flFadeEndTime, 77.0f);
     EXPECT_EQ(loaded.m_flLastWeeklyTick, 1234.0f);
@@ -191,16 +197,17 @@ TEST(EntityBase, SaveRecordRoundTrip) {
 
 // A save written before the weekly update existed has no time for it; every
 // shorter cut of a record fails like a short read.
-TEST(EntityBase, OldAndDamagedRecords) {
+TEST(EntityBase, OldAndDamagedRecords)
+{
     headlessWorld h;
     const std::string path = tempPath("old.save");
     {
         archive out(widePath(path), FILE_WRITE);
         out.writeVec3(vec3(5, 0, 5));
-        out.writeInt(10.0f);   // angle
-        out.writeInt(-1.0f);   // fade end
-        out.writeInt(0.0f);    // fade
-        out.writeInt(int32_t(1));  // one stock record, no weekly time before it
+        out.writeInt(10.0f);      // angle
+        out.writeInt(-1.0f);      // fade end
+        out.writeInt(0.0f);       // fade
+        out.writeInt(int32_t(1)); // one stock record, no weekly time before it
         out.writeInt(int32_t(ent::resource::STONE));
         out.writeBool(false);
         out.writeBool(false);
@@ -231,10 +238,8 @@ TEST(EntityBase, OldAndDamagedRecords) {
         size_t offset;
         int32_t value;
     } damages[] = {
-        {"resource id past the last", 28, 105},
-        {"negative resource id", 28, -1},
-        {"stock count beyond the file", 24, 1000000},
-        {"negative stock count", 24, -2},
+        {"resource id past the last", 28, 105},       {"negative resource id", 28, -1},
+        {"stock count beyond the file", 24, 1000000}, {"negative stock count", 24, -2},
         {"task count beyond the file", 38, 5000},
     };
     for (const damage& d : damages) {
@@ -261,7 +266,8 @@ TEST(EntityBase, OldAndDamagedRecords) {
     }
 }
 
-TEST(EntityBase, CancelledReservationGoesBackThroughTheEntity) {
+TEST(EntityBase, CancelledReservationGoesBackThroughTheEntity)
+{
     headlessWorld h;
     ent::base e;
     e.addResource(ent::resource::WOOD, 50);
@@ -271,7 +277,7 @@ TEST(EntityBase, CancelledReservationGoesBackThroughTheEntity) {
     e.cancelReservation(ent::resource::WOOD, 20);
     EXPECT_FALSE(e.hasIncomingReservation());
     EXPECT_FLOAT_EQ(e.getResourceAmount(ent::resource::WOOD, true, true), 50.0f);
-    e.cancelReservation(ent::resource::WOOD, 20);  // nothing left to cancel
+    e.cancelReservation(ent::resource::WOOD, 20); // nothing left to cancel
     EXPECT_FLOAT_EQ(e.getResourceAmount(ent::resource::WOOD, false, false), 50.0f);
 
     ent::base home;

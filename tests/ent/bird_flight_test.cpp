@@ -20,7 +20,8 @@
 namespace {
 
 struct flightWorld : agentWorld {
-    ent::bird* spawnBird(const vec3& pos) {
+    ent::bird* spawnBird(const vec3& pos)
+    {
         auto* b = new ent::bird();
         b->setPosition(pos);
         return h.spawn(b);
@@ -31,7 +32,8 @@ struct flightWorld : agentWorld {
 
 } // namespace
 
-TEST(BirdFlight, BirdsSetUpInTurnCircleInOppositeDirections) {
+TEST(BirdFlight, BirdsSetUpInTurnCircleInOppositeDirections)
+{
     ent::bird::resetTurnSign();
     flightWorld w;
     auto* a = w.spawnBird(vec3(0, 0, 0));
@@ -49,7 +51,8 @@ TEST(BirdFlight, BirdsSetUpInTurnCircleInOppositeDirections) {
 }
 
 // Turning changes alternate in direction; the heading follows the angle.
-TEST(BirdFlight, TurnsAlternateAndTheBirdFliesAlongItsHeading) {
+TEST(BirdFlight, TurnsAlternateAndTheBirdFliesAlongItsHeading)
+{
     flightWorld w;
     auto* b = w.spawnBird(vec3(0, 0, 0));
     b->m_flNextTurnTime = float(w.time) + 1000.0f;
@@ -76,7 +79,8 @@ TEST(BirdFlight, TurnsAlternateAndTheBirdFliesAlongItsHeading) {
 
 // Altitude eases toward its target by at most 4 a frame, and the target
 // rises over a tall structure; a bird sinking glides, one climbing beats.
-TEST(BirdFlight, AltitudeEasesWithItsClampAndTheWingsFollow) {
+TEST(BirdFlight, AltitudeEasesWithItsClampAndTheWingsFollow)
+{
     flightWorld w;
     auto* b = w.spawnBird(vec3(0, 0, 0));
     b->m_flNextTurnTime = b->m_flNextHeightTime = float(w.time) + 1e6f;
@@ -116,7 +120,8 @@ TEST(BirdFlight, AltitudeEasesWithItsClampAndTheWingsFollow) {
     EXPECT_NEAR(b->wingAngle(std::asin(1.0) / 4.0), 35.0f, 1e-3f);
 }
 
-TEST(BirdFlight, ALoadedBirdKeepsItsFlight) {
+TEST(BirdFlight, ALoadedBirdKeepsItsFlight)
+{
     flightWorld w;
     auto* b = w.spawnBird(vec3(0, 0, 0));
     b->m_flFlap = 0.3f;
@@ -142,7 +147,7 @@ TEST(BirdFlight, ALoadedBirdKeepsItsFlight) {
         EXPECT_TRUE(in.atEnd());
     }
     EXPECT_EQ(loaded->m_flHeightOffset, 119.5f);
-    w.h.spawn(loaded);  // the loader sets every entity up again
+    w.h.spawn(loaded); // the loader sets every entity up again
     EXPECT_EQ(loaded->m_flFlap, 0.3f);
     EXPECT_EQ(loaded->m_flNextTurnTime, 1234.0f);
     EXPECT_EQ(loaded->m_flNextHeightTime, 5678.0f);
@@ -150,7 +155,8 @@ TEST(BirdFlight, ALoadedBirdKeepsItsFlight) {
     EXPECT_EQ(loaded->m_flTurnRate, 59.9f);
 }
 
-TEST(DuckSwim, ADuckRestsAfterASwimAndHidesInWinter) {
+TEST(DuckSwim, ADuckRestsAfterASwimAndHidesInWinter)
+{
     agentWorld w;
     auto* d = w.h.spawn(new ent::duck());
     d->setPosition(vec3(0, -2, 0));
@@ -173,7 +179,8 @@ TEST(DuckSwim, ADuckRestsAfterASwimAndHidesInWinter) {
         double yearTime;
         bool drawn;
     };
-    const month months[] = {{19000.0, false}, {100.0, false}, {3000.0, false}, {3400.0, true}, {10000.0, true}, {18300.0, true}};
+    const month months[] = {{19000.0, false}, {100.0, false},  {3000.0, false},
+                            {3400.0, true},   {10000.0, true}, {18300.0, true}};
     for (const month& m : months) {
         w.h.world().m_dYearTime = m.yearTime;
         EXPECT_EQ(d->getDrawPlan(0).m_bDrawn, m.drawn) << m.yearTime;
@@ -182,7 +189,8 @@ TEST(DuckSwim, ADuckRestsAfterASwimAndHidesInWinter) {
 
 // A floor built over the water leaves the duck nowhere to swim: it gives
 // up for the frame and tries again at the next.
-TEST(DuckSwim, ADuckWithoutWaterNearGivesUp) {
+TEST(DuckSwim, ADuckWithoutWaterNearGivesUp)
+{
     struct floorEverywhere : ent::building {
         float getFloorHeight(const vec3&) override { return 5.0f; }
     };
@@ -200,7 +208,8 @@ TEST(DuckSwim, ADuckWithoutWaterNearGivesUp) {
     EXPECT_EQ(d->m_aPath.size(), 2);
 }
 
-TEST(Messenger, WalksWithItsBodyOnTheFirstBoneAndDrawsNothing) {
+TEST(Messenger, WalksWithItsBodyOnTheFirstBoneAndDrawsNothing)
+{
     agentWorld w;
     auto* m = w.h.spawn(new ent::messenger());
     m->setPosition(vec3(5, 0, 7));
@@ -213,9 +222,10 @@ TEST(Messenger, WalksWithItsBodyOnTheFirstBoneAndDrawsNothing) {
 
 // The renderer is handed exactly what the draw plans say; the messenger
 // never reaches it.
-TEST(AnimalDrawing, TheRendererGetsWhatThePlansSay) {
+TEST(AnimalDrawing, TheRendererGetsWhatThePlansSay)
+{
     agentWorld w;
-    w.h.world().m_dYearTime = 19000.0;  // December: ducks hide
+    w.h.world().m_dYearTime = 19000.0; // December: ducks hide
     recordingDraw renderer;
     scopedSeam<drawSeam> useRenderer(w.h.world().m_seams, renderer);
     auto* cow = w.h.spawn(new ent::cow());

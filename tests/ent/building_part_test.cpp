@@ -9,7 +9,8 @@
 
 namespace {
 
-int addModel(uiMapView& w, const char* name, int stages = 0) {
+int addModel(uiMapView& w, const char* name, int stages = 0)
+{
     auto* m = new model(0, 0, 0, str("house.png"), str(name));
     for (int i = 0; i < stages; ++i) {
         buildStage stage;
@@ -20,7 +21,8 @@ int addModel(uiMapView& w, const char* name, int stages = 0) {
     return w.m_assets.m_aModels.size() - 1;
 }
 
-int addPointList(uiMapView& w, const char* name) {
+int addPointList(uiMapView& w, const char* name)
+{
     auto* list = new pointList();
     list->m_sName = str(name);
     w.m_assets.m_aPointLists.push(list);
@@ -29,7 +31,8 @@ int addPointList(uiMapView& w, const char* name) {
 
 } // namespace
 
-TEST(BuildingParts, StepsInstancesAndCompanions) {
+TEST(BuildingParts, StepsInstancesAndCompanions)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     const int house = addModel(w, "house.tst");
@@ -82,12 +85,13 @@ TEST(BuildingParts, StepsInstancesAndCompanions) {
     EXPECT_EQ(missing.m_aBuildSteps.size(), 0);
 }
 
-TEST(BuildingParts, TheEntityOwnsItsParts) {
+TEST(BuildingParts, TheEntityOwnsItsParts)
+{
     headlessWorld h;
     auto* e = h.spawn(new testEntity());
     e->m_aParts.push(new buildingPart(-1, -1, 1, vec3(), 0.0f, -1));
     e->m_aParts.push(new buildingPart(-1, -1, 4, vec3(), 0.0f, -1));
     e->m_bTrash = true;
-    h.tick();  // freeing the entity frees its parts; the sanitizer sees any leak
+    h.tick(); // freeing the entity frees its parts; the sanitizer sees any leak
     EXPECT_EQ(h.world().m_aEnts.size(), 0);
 }

@@ -186,6 +186,7 @@ TEST(HandCart, ShowsTheFirstCargoRowItCarries)
         int layers;
     };
     const float woodCap = ent::resource::getCartCapacity(ent::resource::WOOD);
+    // clang-format off
     const row rows[] = {
         {"nothing", {}, nullptr, 0},
         {"wood over clay", {{ent::resource::CLAY, 5, false, false}, {ent::resource::WOOD, woodCap / 2, false, false}},
@@ -197,6 +198,7 @@ TEST(HandCart, ShowsTheFirstCargoRowItCarries)
         {"a sliver still shows one", {{ent::resource::WOOD, 0.01f, false, false}}, "cart_wood.tst", 1},
         {"anything else", {{ent::resource::SALT, 1e6f, false, false}}, "cart_crates.tst", 7},
     };
+    // clang-format on
     cartWorld w;
     auto* c = w.cart<ent::cart>();
     for (const row& r : rows) {

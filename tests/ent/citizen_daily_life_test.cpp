@@ -6,9 +6,9 @@
 #include "assets/model.h"
 #include "core/geometry.h"
 #include "ent/building_part.h"
-#include "world/nav/path_cache.h"
 #include "tests/ent/citizen_world_test.h"
 #include "tests/support/recording_seams.h"
+#include "world/nav/path_cache.h"
 
 namespace {
 
@@ -23,7 +23,10 @@ entStatRecord post(ent::building* b, int sex = 2, bool laborer = false, bool man
     return r;
 }
 
-int chosenIndex(const uiMapView& w, const entStatRecord* r) { return r ? static_cast<int>(r - w.m_aEntStats.begin()) : -1; }
+int chosenIndex(const uiMapView& w, const entStatRecord* r)
+{
+    return r ? static_cast<int>(r - w.m_aEntStats.begin()) : -1;
+}
 
 // A family of two in a house, with money and a working adult.
 struct household {
@@ -56,10 +59,10 @@ TEST(CitizenDailyLife, VacancyScoring)
     w.m_flLaborerWage = 2.0f;
     household hh(cw);
     ent::citizen* man = hh.member(1, 30.0f);
-    testBuilding* near = cw.addBuilding(vec3(500, 0, 0));      // +0.4
-    testBuilding* middle = cw.addBuilding(vec3(1000, 0, 0));   // 0
-    testBuilding* far = cw.addBuilding(vec3(2000, 0, 0));      // -0.4
-    testBuilding* veryFar = cw.addBuilding(vec3(3200, 0, 0));  // -1.4
+    testBuilding* near = cw.addBuilding(vec3(500, 0, 0));     // +0.4
+    testBuilding* middle = cw.addBuilding(vec3(1000, 0, 0));  // 0
+    testBuilding* far = cw.addBuilding(vec3(2000, 0, 0));     // -0.4
+    testBuilding* veryFar = cw.addBuilding(vec3(3200, 0, 0)); // -1.4
     testBuilding* tooFar = cw.addBuilding(vec3(3600, 0, 0));
     testBuilding* skilled = cw.addBuilding(vec3(1000, 0, 0));
     skilled->m_iSkill = 5;
@@ -103,7 +106,7 @@ TEST(CitizenDailyLife, VacancyScoring)
     // A negative score is still taken when the citizen has nothing (value 0).
     w.m_flLaborerWage = 0.2f;
     w.m_aEntStats.clear();
-    w.m_aEntStats.push(post(far, 2, true));  // 0.2 - 0.5 - 0.4
+    w.m_aEntStats.push(post(far, 2, true)); // 0.2 - 0.5 - 0.4
     chunk_array<ent::building*> none;
     EXPECT_EQ(chosenIndex(w, man->findBestVacancy(none, 0.0f, false)), 0);
     // An excluded building is never offered.
@@ -504,8 +507,8 @@ TEST(CitizenDailyLife, BodyGrowsAndChanges)
 {
     citizenWorld cw;
     uiMapView& w = cw.h.world();
-    for (const char* name : {"citizen_male.tst2", "citizen_female.tst2", "citizen_male_barefoot.tst2",
-                             "citizen_female_barefoot.tst2"})
+    for (const char* name :
+         {"citizen_male.tst2", "citizen_female.tst2", "citizen_male_barefoot.tst2", "citizen_female_barefoot.tst2"})
         w.m_assets.m_aModels.push(new model(0, 0, 0, str(""), str(name)));
     ent::citizen::forgetModels();
     household hh(cw);
@@ -627,13 +630,13 @@ TEST(CitizenDailyLife, WeeklyUpdate)
 
     ent::citizen* adult = hh.member(0, 30.0f);
     adult->m_flClothes = adult->m_flShoes = adult->m_flWarmClothes = 1.0f;
-    cw.setTime(7 * 1666.6667);  // August
+    cw.setTime(7 * 1666.6667); // August
     adult->updateWeekly(week);
     const float wear = week * 0.00005f * 0.25f;
     EXPECT_NEAR(adult->m_flClothes, 1.0f - wear, 1e-6f);
     EXPECT_EQ(adult->m_flWarmClothes, 1.0f);
     hh.fam->m_flMoney = 150.0f;
-    cw.setTime(20000.0 + 0.5 * 1666.6667);  // January
+    cw.setTime(20000.0 + 0.5 * 1666.6667); // January
     adult->updateWeekly(week);
     EXPECT_NEAR(adult->m_flClothes, 1.0f - 3.0f * wear, 1e-6f);
     EXPECT_NEAR(adult->m_flWarmClothes, 1.0f - 4.0f * wear, 1e-6f);

@@ -298,7 +298,8 @@ TEST(CitizenTexts, PortraitValues)
     };
     for (const layerCase l : {layerCase{1.0f, 1, -1}, layerCase{1.5f, 11, -1}, layerCase{12.0f, 21, -1},
                               layerCase{17.9f, 21, -1}, layerCase{18.0f, 31, 30}}) {
-        const citizenLooks::portraitLayers p = citizenLooks::portraitFor(l.age, 0, false, baby, child, teen, adult, base);
+        const citizenLooks::portraitLayers p =
+            citizenLooks::portraitFor(l.age, 0, false, baby, child, teen, adult, base);
         EXPECT_EQ(p.m_iHead, l.expectedHead) << l.age;
         EXPECT_EQ(p.m_iNeck, l.neck) << l.age;
         if (l.age < 18.0f) {
@@ -323,8 +324,8 @@ TEST(CitizenTexts, PortraitValues)
     adult[6] = 106;
     EXPECT_EQ(citizenLooks::portraitFor(19.0f, 1, false, baby, child, teen, adult, base).m_iMoustache, 100);
 
-    for (const auto& [age, amount] : std::vector<std::pair<float, float>>{{20.0f, 0.0f}, {30.0f, 0.0f}, {55.0f, 1.25f},
-                                                                           {80.0f, 2.5f}, {95.0f, 2.5f}})
+    for (const auto& [age, amount] : std::vector<std::pair<float, float>>{
+             {20.0f, 0.0f}, {30.0f, 0.0f}, {55.0f, 1.25f}, {80.0f, 2.5f}, {95.0f, 2.5f}})
         EXPECT_NEAR(citizenLooks::wrinklesAmount(age), amount, 1e-6f) << age;
 
     // The face fills the scaled rectangle from its bottom-left corner.

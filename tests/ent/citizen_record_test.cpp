@@ -214,10 +214,11 @@ TEST(CitizenRecord, VersionGates)
         int32_t version;
         bool priest, laborerTime, tavernTime, warmClothes, school;
     };
-    for (const gateCase g : {gateCase{477, true, true, true, true, true}, gateCase{469, true, false, true, true, true},
-                             gateCase{449, true, false, false, true, true}, gateCase{445, false, false, false, true, true},
-                             gateCase{440, false, false, false, true, true}, gateCase{439, false, false, false, false, true},
-                             gateCase{350, false, false, false, false, true}}) {
+    for (const gateCase g :
+         {gateCase{477, true, true, true, true, true}, gateCase{469, true, false, true, true, true},
+          gateCase{449, true, false, false, true, true}, gateCase{445, false, false, false, true, true},
+          gateCase{440, false, false, false, true, true}, gateCase{439, false, false, false, false, true},
+          gateCase{350, false, false, false, false, true}}) {
         std::vector<char> fixture = bytes;
         // Cut from the back so that earlier offsets stay valid.
         if (!g.warmClothes) erase(fixture, at.clothes() + 4, 4);
@@ -268,13 +269,13 @@ TEST(CitizenRecord, DamagedValuesAreRepaired)
     const int32_t entities = w.cw.h.world().m_aEnts.size();
 
     std::vector<char> bad = bytes;
-    put<int32_t>(bad, at.start, 7);                        // sex
-    put<int32_t>(bad, at.start + 4 * 3 + 2 + 4, 4000);     // first name
-    put<int32_t>(bad, at.start + 4 * 3 + 2 + 8, -5);       // surname
-    put<int32_t>(bad, at.start + 4 * 3 + 2 + 12, 9);       // hat
-    put<int16_t>(bad, at.faces(), 30000);                  // a face part
+    put<int32_t>(bad, at.start, 7);                    // sex
+    put<int32_t>(bad, at.start + 4 * 3 + 2 + 4, 4000); // first name
+    put<int32_t>(bad, at.start + 4 * 3 + 2 + 8, -5);   // surname
+    put<int32_t>(bad, at.start + 4 * 3 + 2 + 12, 9);   // hat
+    put<int16_t>(bad, at.faces(), 30000);              // a face part
     put<int16_t>(bad, at.faces() + 2, -7);
-    put<int32_t>(bad, at.textures(), 12);                  // texture variant
+    put<int32_t>(bad, at.textures(), 12); // texture variant
     put<int32_t>(bad, at.textures() + 4, -3);
     put<int32_t>(bad, at.bench(), entities);
     put<int32_t>(bad, at.school(), -4);
@@ -298,7 +299,7 @@ TEST(CitizenRecord, DamagedValuesAreRepaired)
 
     // References to entities of the wrong kind are dropped.
     std::vector<char> wrong = bytes;
-    put<int32_t>(wrong, at.bench() - 4 * 5, w.cart->m_iSaveIndex);  // home -> the cart
+    put<int32_t>(wrong, at.bench() - 4 * 5, w.cart->m_iSaveIndex); // home -> the cart
     const std::string wrongPath = tempPath("wrong.save");
     writeBytes(wrongPath, wrong);
     ent::citizen* c = w.load(wrongPath);

@@ -16,7 +16,8 @@ namespace {
 constexpr float kQuarter = 1.5707964f;
 
 // A world with `count` closed leaves swinging from 0 to +90 degrees.
-DoorInstance& addDoor(uiMapView& w, float closed = 0.0f, float open = kQuarter) {
+DoorInstance& addDoor(uiMapView& w, float closed = 0.0f, float open = kQuarter)
+{
     DoorInstance d;
     d.m_iIndex = w.m_aDoors.size();
     d.m_flClosedAngle = closed;
@@ -26,7 +27,8 @@ DoorInstance& addDoor(uiMapView& w, float closed = 0.0f, float open = kQuarter) 
     return w.m_aDoors.last();
 }
 
-std::string tempPath(const char* name) {
+std::string tempPath(const char* name)
+{
     const auto dir = std::filesystem::temp_directory_path() / ("vadrel_doors_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
@@ -34,7 +36,8 @@ std::string tempPath(const char* name) {
 
 } // namespace
 
-TEST(Doors, FullSwingOnTheWorldClock) {
+TEST(Doors, FullSwingOnTheWorldClock)
+{
     for (const bool reversed : {false, true}) {
         headlessWorld h;
         uiMapView& w = h.world();
@@ -44,7 +47,7 @@ TEST(Doors, FullSwingOnTheWorldClock) {
         addDoor(w, closed, open).open();
         const DoorInstance& door = w.m_aDoors[0];
 
-        h.tick(1, 0.25);  // the first tick only sets the step length
+        h.tick(1, 0.25); // the first tick only sets the step length
         h.tick(1, 0.25);
         EXPECT_EQ(door.m_eState, DoorInstance::OPENING);
         EXPECT_NEAR(door.m_flAngle, closed + (open - closed) * 0.5f, 1e-4);
@@ -53,7 +56,7 @@ TEST(Doors, FullSwingOnTheWorldClock) {
         EXPECT_EQ(door.m_flAngle, open);
         const float openSince = door.m_flOpenSince;
 
-        h.tick(4, 0.25);  // waits one time unit
+        h.tick(4, 0.25); // waits one time unit
         EXPECT_EQ(door.m_eState, DoorInstance::CLOSING);
         EXPECT_GE(w.getGameTime(), openSince + 1.0);
         h.tick(40, 0.25);
@@ -62,7 +65,8 @@ TEST(Doors, FullSwingOnTheWorldClock) {
     }
 }
 
-TEST(Doors, ClosingSpeedRampsAndLargeStepsClamp) {
+TEST(Doors, ClosingSpeedRampsAndLargeStepsClamp)
+{
     DoorInstance door;
     door.m_flOpenAngle = kQuarter;
     door.m_eState = DoorInstance::CLOSING;
@@ -75,16 +79,17 @@ TEST(Doors, ClosingSpeedRampsAndLargeStepsClamp) {
     EXPECT_EQ(door.m_flAngle, 0.0f);
 
     door.open();
-    door.update(200.0, 50.0);  // one huge step opens it at once and starts the wait
+    door.update(200.0, 50.0); // one huge step opens it at once and starts the wait
     EXPECT_EQ(door.m_eState, DoorInstance::OPEN);
     EXPECT_EQ(door.m_flAngle, kQuarter);
     EXPECT_EQ(door.m_flOpenSince, 200.0f);
 }
 
-TEST(Doors, PartnersAndFreeSlots) {
+TEST(Doors, PartnersAndFreeSlots)
+{
     DoorInstance a, b, c;
     a.m_pPartner = &b;
-    b.m_pPartner = &a;  // pointing back: the first opening ends the chain at b
+    b.m_pPartner = &a; // pointing back: the first opening ends the chain at b
     a.open();
     EXPECT_EQ(a.m_eState, DoorInstance::OPENING);
     EXPECT_EQ(b.m_eState, DoorInstance::OPENING);
@@ -93,7 +98,7 @@ TEST(Doors, PartnersAndFreeSlots) {
     b.open();
     EXPECT_EQ(a.m_eState, DoorInstance::CLOSED);
 
-    c.m_pPartner = &c;  // a self link is repaired
+    c.m_pPartner = &c; // a self link is repaired
     c.open();
     EXPECT_EQ(c.m_pPartner, nullptr);
     EXPECT_EQ(c.m_eState, DoorInstance::OPENING);
@@ -106,7 +111,8 @@ TEST(Doors, PartnersAndFreeSlots) {
     EXPECT_EQ(free.m_flAngle, 0.0f);
 }
 
-TEST(Doors, UploadsGoThroughTheSeamOnlyWhenMoving) {
+TEST(Doors, UploadsGoThroughTheSeamOnlyWhenMoving)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     w.m_iDoorInstanceVBO = 7;
@@ -119,7 +125,7 @@ TEST(Doors, UploadsGoThroughTheSeamOnlyWhenMoving) {
     const recordingGpuSeam::call* last = nullptr;
     for (const auto& call : seam.m_aCalls) {
         if (call.m_iTarget != 7) continue;
-        EXPECT_EQ(call.m_iOffset, 56u);  // only the moving leaf, at its own slot
+        EXPECT_EQ(call.m_iOffset, 56u); // only the moving leaf, at its own slot
         EXPECT_EQ(call.m_aBytes.size(), 56u);
         last = &call;
     }
@@ -127,7 +133,8 @@ TEST(Doors, UploadsGoThroughTheSeamOnlyWhenMoving) {
     EXPECT_EQ(std::memcmp(last->m_aBytes.data(), w.m_aDoors.at(1), 56), 0);
 }
 
-TEST(Doors, SaveMidSwingResumes) {
+TEST(Doors, SaveMidSwingResumes)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     addDoor(w);
@@ -155,14 +162,15 @@ TEST(Doors, SaveMidSwingResumes) {
     EXPECT_EQ(loaded[1].m_eState, second.m_eState);
     EXPECT_EQ(loaded[1].m_flAngle, second.m_flAngle);
     EXPECT_EQ(loaded[1].m_iKind, 3);
-    EXPECT_EQ(loaded[1].m_iHighlight, 0);  // not saved
+    EXPECT_EQ(loaded[1].m_iHighlight, 0); // not saved
     EXPECT_EQ(loaded[1].m_pPartner, loaded.at(0));
     EXPECT_EQ(loaded[0].m_pPartner, nullptr);
     loaded[1].update(11.0, 10.0);
     EXPECT_EQ(loaded[1].m_flAngle, 2.5f);
 }
 
-TEST(Doors, DamagedRecordsAreRefusedOrRepaired) {
+TEST(Doors, DamagedRecordsAreRefusedOrRepaired)
+{
     headlessWorld h;
     const std::string path = tempPath("bad_door.save");
     const auto writeDoor = [&](int32_t index, int32_t state) {
@@ -179,7 +187,7 @@ TEST(Doors, DamagedRecordsAreRefusedOrRepaired) {
         archive in(wstr(path.c_str()), FILE_READ_LOOSE);
         DoorInstance d;
         d.load(in, 2, partner);
-        EXPECT_EQ(d.m_iIndex, 2);  // uploads address the buffer by it
+        EXPECT_EQ(d.m_iIndex, 2); // uploads address the buffer by it
         EXPECT_EQ(partner, -1);
     }
     writeDoor(0, 5);

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "ent/cart.h"
 #include "app/localisation.h"
 #include "app/morvena.h"
 #include "core/random.h"
+#include "ent/cart.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/task.h"
-#include "world/map_view.h"
 #include "tests/ent/citizen_world_test.h"
 #include "tests/support/recording_seams.h"
+#include "world/map_view.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ struct householdWorld {
     ent::family* fam = cw.addFamily();
     ent::citizen* husband = nullptr;
     ent::citizen* wife = nullptr;
-    explicit householdWorld(int month = 6) {
+    explicit householdWorld(int month = 6)
+    {
         setMonth(month);
         home->m_pDoorInside = home->m_pEntrance;
         husband = member(1, 30.0f);
@@ -53,7 +54,8 @@ struct householdWorld {
         fam->setNeedsMet();
     }
 
-    std::vector<std::u16string> messages() const {
+    std::vector<std::u16string> messages() const
+    {
         std::vector<std::u16string> out;
         for (const recordingFrontEnd::message& m : frontEnd.m_aMessages) out.emplace_back(m.m_sText.c_str());
         return out;
@@ -62,31 +64,36 @@ struct householdWorld {
     double now() { return cw.h.world().getGameTime(); }
     void setMonth(int month) { cw.setTime(20000.0 * 3 + midMonth(month)); }
 
-    ent::citizen* member(int sex, float age, ent::family* f = nullptr, ent::building* at = nullptr) {
+    ent::citizen* member(int sex, float age, ent::family* f = nullptr, ent::building* at = nullptr)
+    {
         f = f ? f : fam;
         ent::citizen* c = cw.addCitizen(sex, age, at ? at : home, f);
         f->m_aMembers.push(c);
         return c;
     }
-    ent::citizen* child(float age) {
+    ent::citizen* child(float age)
+    {
         ent::citizen* c = member(age > 5 ? 1 : 0, age);
         fam->m_aChildren.push(c);
         return c;
     }
 };
 
-std::shared_ptr<ai::task> walkTo(NavNode* node) {
+std::shared_ptr<ai::task> walkTo(NavNode* node)
+{
     auto t = std::make_shared<ai::task>();
     t->addWalkAndWait(node, 0.0f, -1);
     return t;
 }
 
 // The plan the citizen will run last.
-const ai::task* lastPlan(const ent::citizen* c) {
+const ai::task* lastPlan(const ent::citizen* c)
+{
     return c->m_aTaskQueue.isEmpty() ? c->m_pTask.get() : c->m_aTaskQueue.last().get();
 }
 
-std::vector<int> kindsOf(const ai::task& t) {
+std::vector<int> kindsOf(const ai::task& t)
+{
     std::vector<int> kinds;
     for (const ai::action* a : t.m_aActions) kinds.push_back(a->m_iKind);
     return kinds;
@@ -94,7 +101,8 @@ std::vector<int> kindsOf(const ai::task& t) {
 
 } // namespace
 
-TEST(FamilyDeparture, WhenAFamilyLeavesAndWhy) {
+TEST(FamilyDeparture, WhenAFamilyLeavesAndWhy)
+{
     struct row {
         const char* name;
         int month;
@@ -140,26 +148,28 @@ TEST(FamilyDeparture, WhenAFamilyLeavesAndWhy) {
         if (!r.leaves) continue;
         EXPECT_EQ(f.m_iMoveOutReason, r.reason);
         ASSERT_EQ(w.messages().size(), 1u);
-        EXPECT_EQ(w.messages()[0], r.tent ? u"Family is moving out because it's too cold to live in a tent"
-                                          : u"Family is moving out");
+        EXPECT_EQ(w.messages()[0],
+                  r.tent ? u"Family is moving out because it's too cold to live in a tent" : u"Family is moving out");
         EXPECT_EQ(w.frontEnd.m_aMessages[0].m_iKind, MESSAGE_WARNING);
     }
 }
 
-TEST(FamilyDeparture, ReasonKeepsItsLastValueWhenNoneHolds) {
+TEST(FamilyDeparture, ReasonKeepsItsLastValueWhenNoneHolds)
+{
     householdWorld w;
     w.fam->m_iMoveOutReason = 6;
     EXPECT_EQ(w.fam->departureReason(), 6);
     w.fam->m_flMoney = 0.0f;
     EXPECT_EQ(w.fam->departureReason(), 1);
-    w.cw.h.world().m_flMarketPriceFactor = 0.0f;  // nothing costs anything: nobody is poor
+    w.cw.h.world().m_flMarketPriceFactor = 0.0f; // nothing costs anything: nobody is poor
     EXPECT_EQ(w.fam->departureReason(), 6);
 }
 
 // Every member walks home, waits for the others, and is deleted at the
 // land entry; they stop counting, lose their jobs and school, and the
 // family's ties to children who moved out are cut both ways.
-TEST(FamilyDeparture, MembersGoHomeThenOutAndAreDeletedAtTheExit) {
+TEST(FamilyDeparture, MembersGoHomeThenOutAndAreDeletedAtTheExit)
+{
     householdWorld w(12);
     uiMapView& world = w.cw.h.world();
     world.m_pLandEntryNode = w.cw.h.addNode(vec3(-500, 0, 0));
@@ -181,7 +191,7 @@ TEST(FamilyDeparture, MembersGoHomeThenOutAndAreDeletedAtTheExit) {
     ASSERT_TRUE(w.fam->m_bMovingOut);
     for (ent::citizen* c : {w.husband, w.wife, kid}) {
         ASSERT_NE(lastPlan(c), nullptr);
-        EXPECT_LE(c->m_aTaskQueue.size(), 1);  // what was queued before is gone
+        EXPECT_LE(c->m_aTaskQueue.size(), 1); // what was queued before is gone
         const ai::task& plan = *lastPlan(c);
         std::vector<int> expected = {ai::action::ARRIVE_HOME, ai::action::AWAIT_FAMILY};
         if (c == w.husband) expected.push_back(ai::action::BUILDING_START_FADE_OUT);
@@ -205,7 +215,8 @@ TEST(FamilyDeparture, MembersGoHomeThenOutAndAreDeletedAtTheExit) {
     EXPECT_EQ(w.wife->m_flPregnancy, 1.0f);
 }
 
-TEST(FamilyBirths, ConceptionGates) {
+TEST(FamilyBirths, ConceptionGates)
+{
     struct row {
         const char* name;
         float wifeAge;
@@ -213,7 +224,7 @@ TEST(FamilyBirths, ConceptionGates) {
         bool fewChildren;
         int children;
         float money;
-        float nextBirthOffset;  // from now; 0 means none planned
+        float nextBirthOffset; // from now; 0 means none planned
         bool conceives;
     };
     const row rows[] = {
@@ -248,7 +259,8 @@ TEST(FamilyBirths, ConceptionGates) {
     }
 }
 
-TEST(FamilyBirths, ABabyJoinsTheWorldAndTheFamilyWithItsMessage) {
+TEST(FamilyBirths, ABabyJoinsTheWorldAndTheFamilyWithItsMessage)
+{
     for (const char* lang : {"English", "Ukrainian"}) {
         SCOPED_TRACE(lang);
         householdWorld w;
@@ -278,14 +290,15 @@ TEST(FamilyBirths, ABabyJoinsTheWorldAndTheFamilyWithItsMessage) {
         ASSERT_EQ(w.messages().size(), 1u);
         EXPECT_EQ(w.frontEnd.m_aMessages[0].m_iKind, MESSAGE_GOOD);
         EXPECT_EQ(w.messages()[0], std::string(lang) == "Ukrainian" ? u"У родині Kovaliv народилася дитина"
-                                                                   : u"A child has been born in Koval family");
+                                                                    : u"A child has been born in Koval family");
         // One born of three planned: the next waits at least 16666.666 units.
         EXPECT_GE(w.fam->m_flNextBirthTime, float(w.now() + 16666.0));
         EXPECT_LE(w.fam->m_flNextBirthTime, float(w.now() + 116667.0));
     }
 }
 
-TEST(FamilyBirths, BirthsStopAtThePlannedCount) {
+TEST(FamilyBirths, BirthsStopAtThePlannedCount)
+{
     householdWorld w;
     w.fam->m_iPlannedChildren = 3;
     w.child(5.0f);
@@ -298,7 +311,8 @@ TEST(FamilyBirths, BirthsStopAtThePlannedCount) {
     EXPECT_FALSE(w.wife->isPregnant());
 }
 
-TEST(FamilyLuggage, FetchedByIdleCartInWinterOnFootOrLater) {
+TEST(FamilyLuggage, FetchedByIdleCartInWinterOnFootOrLater)
+{
     struct row {
         const char* name;
         int month;
@@ -333,7 +347,7 @@ TEST(FamilyLuggage, FetchedByIdleCartInWinterOnFootOrLater) {
         if (r.cart) {
             EXPECT_EQ(cart->m_eState, 1);
             EXPECT_EQ(kindsOf(plan), (std::vector<int>{ai::action::TAKE_CART, ai::action::BUILDING_START_FADE_OUT,
-                                                        ai::action::WALK_AND_WAIT, ai::action::RETURN_CART}));
+                                                       ai::action::WALK_AND_WAIT, ai::action::RETURN_CART}));
             EXPECT_EQ(plan.m_aActions[0]->m_pNode, cart->m_pHomeNode);
             EXPECT_EQ(plan.m_aActions[3]->m_pNode, cart->m_pHomeNode);
         } else {
@@ -345,7 +359,8 @@ TEST(FamilyLuggage, FetchedByIdleCartInWinterOnFootOrLater) {
     }
 }
 
-TEST(FamilyParents, AWidowedParentMovesIn) {
+TEST(FamilyParents, AWidowedParentMovesIn)
+{
     struct row {
         const char* name;
         bool tavern, hata, bedInUse, movingOut;
@@ -399,7 +414,8 @@ TEST(FamilyParents, AWidowedParentMovesIn) {
 // When the last parent dies the world frees the family; the death register
 // and the son who moved out must not keep pointing at it, or the son's
 // household would look it up for a widowed parent to take in.
-TEST(FamilyParents, AFreedFamilyLeavesNoPointerBehind) {
+TEST(FamilyParents, AFreedFamilyLeavesNoPointerBehind)
+{
     householdWorld w;
     uiMapView& world = w.cw.h.world();
     testBuilding* oldHome = w.cw.addBuilding(vec3(400, 0, 0));
@@ -423,7 +439,8 @@ TEST(FamilyParents, AFreedFamilyLeavesNoPointerBehind) {
     EXPECT_TRUE(w.fam->m_aHusbandParents.isEmpty());
 }
 
-TEST(FamilyHouse, MovingHouseTakesStockPlansAndChildrenAlong) {
+TEST(FamilyHouse, MovingHouseTakesStockPlansAndChildrenAlong)
+{
     for (bool tavern : {false, true}) {
         SCOPED_TRACE(tavern ? "into a tavern" : "into a house");
         householdWorld w;
@@ -459,7 +476,8 @@ TEST(FamilyHouse, MovingHouseTakesStockPlansAndChildrenAlong) {
 // deliveries and set-aside goods among them, so the plans that pointed there
 // must not announce or set aside anything a second time: once the plans are
 // dropped, the new home holds no reservation nobody will give back.
-TEST(FamilyHouse, MovingLeavesNoReservationBehind) {
+TEST(FamilyHouse, MovingLeavesNoReservationBehind)
+{
     const auto wood = ent::resource::WOOD;
     for (bool fromTent : {false, true}) {
         SCOPED_TRACE(fromTent ? "settling in from a tent" : "moving house");
@@ -468,10 +486,10 @@ TEST(FamilyHouse, MovingLeavesNoReservationBehind) {
         testBuilding* next = w.cw.addBuilding(vec3(-200, 0, 50));
         old->addResource(wood, 50.0f);
         auto errand = std::make_shared<ai::task>();
-        errand->addResourceTransfer(old->m_pEntrance, 0.0f, -1, old, ent::resource{wood, 0.0f, false, false},
-                                    40.0f, 0.0f, 0);
-        errand->addResourceTransfer(old->m_pEntrance, 0.0f, -1, old, ent::resource{wood, 0.0f, false, false},
-                                    -5.0f, 0.0f, 0);
+        errand->addResourceTransfer(old->m_pEntrance, 0.0f, -1, old, ent::resource{wood, 0.0f, false, false}, 40.0f,
+                                    0.0f, 0);
+        errand->addResourceTransfer(old->m_pEntrance, 0.0f, -1, old, ent::resource{wood, 0.0f, false, false}, -5.0f,
+                                    0.0f, 0);
         w.husband->queueTask(errand);
         errand.reset();
 
@@ -493,7 +511,8 @@ TEST(FamilyHouse, MovingLeavesNoReservationBehind) {
     }
 }
 
-TEST(FamilyHouse, SettlingInFromATent) {
+TEST(FamilyHouse, SettlingInFromATent)
+{
     householdWorld w;
     testBuilding* tent = w.cw.addBuilding(vec3(-300, 0, 0));
     for (ent::citizen* c : {w.husband, w.wife}) c->m_pHome = tent;
@@ -524,7 +543,8 @@ TEST(FamilyHouse, SettlingInFromATent) {
 
 // Newcomers take their seats on the wagon; a household without a husband
 // seats whoever there is.
-TEST(FamilyHouse, SettlingInFromAWagon) {
+TEST(FamilyHouse, SettlingInFromAWagon)
+{
     householdWorld w;
     ent::citizen* kid = w.child(8.0f);
     testBuilding* wagon = w.cw.addBuilding(vec3(0, 0, -100));
@@ -541,7 +561,8 @@ TEST(FamilyHouse, SettlingInFromAWagon) {
     EXPECT_EQ(w.fam->m_flNextBirthTime, -1.0f);
 }
 
-TEST(FamilyErrands, FoodFactorAndPickMember) {
+TEST(FamilyErrands, FoodFactorAndPickMember)
+{
     householdWorld w;
     uiMapView& world = w.cw.h.world();
     world.m_flMarketPriceFactor = 1.0f;
@@ -549,8 +570,8 @@ TEST(FamilyErrands, FoodFactorAndPickMember) {
     struct row {
         float sinceCreation, money, food, factor;
     };
-    const row rows[] = {{100, 0, 0, 1.0f}, {6000, 0, 0, 0.7f}, {6000, 1.5f, 0, 0.7f}, {6000, 1.7f, 0, 1.0f},
-                        {6000, 10, 0, 1.0f}, {6000, 10.1f, 0, 1.3f}, {6000, 0, 20, 1.0f}, {6000, 0, 101, 1.3f}};
+    const row rows[] = {{100, 0, 0, 1.0f},   {6000, 0, 0, 0.7f},     {6000, 1.5f, 0, 0.7f}, {6000, 1.7f, 0, 1.0f},
+                        {6000, 10, 0, 1.0f}, {6000, 10.1f, 0, 1.3f}, {6000, 0, 20, 1.0f},   {6000, 0, 101, 1.3f}};
     for (const row& r : rows) {
         w.fam->m_flCreationTime = float(w.now()) - r.sinceCreation;
         w.fam->m_flMoney = r.money;

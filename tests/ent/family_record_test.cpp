@@ -13,14 +13,14 @@
 #include "core/log.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
-#include "tests/support/headless_world.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/headless_world.h"
 
 namespace {
 
-std::string tempPath(const char* name) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("vadrel_family_record_" + std::to_string(::getpid()));
+std::string tempPath(const char* name)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_family_record_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }
@@ -35,7 +35,8 @@ struct savedFamilyWorld {
     ent::citizen* c[10];
     ent::family f;
 
-    savedFamilyWorld() {
+    savedFamilyWorld()
+    {
         h.world().m_aSurnames.resize(5);
         for (auto*& p : c) p = h.spawn(new ent::citizen());
         f.m_pHusband = c[0];
@@ -74,14 +75,16 @@ struct savedFamilyWorld {
         for (int i = 0; i < h.world().m_aEnts.size(); ++i) h.world().m_aEnts[i]->m_iSaveIndex = i;
     }
 
-    void save(const std::string& path, const std::function<void(archive&)>& write) {
+    void save(const std::string& path, const std::function<void(archive&)>& write)
+    {
         archive out(widePath(path), FILE_WRITE);
         write(out);
         ASSERT_TRUE(out.close());
     }
 
     // Reads one record as the loader does; throws what the record throws.
-    void load(const std::string& path, ent::family& into, int32_t version = SAVE_VERSION) {
+    void load(const std::string& path, ent::family& into, int32_t version = SAVE_VERSION)
+    {
         archive in(widePath(path), FILE_READ_LOOSE);
         in.m_iVersion = version;
         in.setEntList(&h.world().m_aEnts);
@@ -92,7 +95,8 @@ struct savedFamilyWorld {
 };
 
 // An older record, written field by field as that version had it.
-void writeOldRecord(archive& out, const savedFamilyWorld& w, int32_t version) {
+void writeOldRecord(archive& out, const savedFamilyWorld& w, int32_t version)
+{
     auto refs = [&](const chunk_array<ent::citizen*>& list) { out.writeEntRefArray(list); };
     const ent::family& f = w.f;
     refs(f.m_aMembers);
@@ -140,7 +144,8 @@ void writeOldRecord(archive& out, const savedFamilyWorld& w, int32_t version) {
 
 } // namespace
 
-TEST(FamilyRecord, EveryFieldAndListSurvivesARoundTrip) {
+TEST(FamilyRecord, EveryFieldAndListSurvivesARoundTrip)
+{
     savedFamilyWorld w;
     const std::string path = tempPath("family.save");
     w.save(path, [&](archive& out) { w.f.save(out); });
@@ -164,8 +169,8 @@ TEST(FamilyRecord, EveryFieldAndListSurvivesARoundTrip) {
     EXPECT_EQ(b.m_iMoveOutReason, 5);
     EXPECT_EQ(b.m_flMoney, 123.5f);
     EXPECT_EQ(b.m_flNextBirthTime, 40000.0f);
-    const float times[] = {b.m_flLastFood,       b.m_flLastWater,       b.m_flLastFirewood,    b.m_flLastClothes,
-                           b.m_flLastWarmClothes, b.m_flLastShoes,      b.m_flSpentThisMonth,  b.m_flSpentLastMonth,
+    const float times[] = {b.m_flLastFood,        b.m_flLastWater,       b.m_flLastFirewood,   b.m_flLastClothes,
+                           b.m_flLastWarmClothes, b.m_flLastShoes,       b.m_flSpentThisMonth, b.m_flSpentLastMonth,
                            b.m_flIncomeThisMonth, b.m_flIncomeLastMonth, b.m_flCreationTime};
     for (int i = 0; i < 11; ++i) EXPECT_EQ(times[i], float(i + 1)) << i;
     EXPECT_EQ(b.m_flRandomValue, 0.25f);
@@ -176,7 +181,8 @@ TEST(FamilyRecord, EveryFieldAndListSurvivesARoundTrip) {
 }
 
 // Each older record stops at its own fields; the ones it lacks keep their defaults.
-TEST(FamilyRecord, OlderVersionsReadOnlyTheirFields) {
+TEST(FamilyRecord, OlderVersionsReadOnlyTheirFields)
+{
     struct gate {
         int32_t version;
         bool siblings, clothes, income, householdFactor;
@@ -207,7 +213,8 @@ TEST(FamilyRecord, OlderVersionsReadOnlyTheirFields) {
     }
 }
 
-TEST(FamilyRecord, DamagedValuesAreRepairedWithAWarning) {
+TEST(FamilyRecord, DamagedValuesAreRepairedWithAWarning)
+{
     savedFamilyWorld w;
     w.f.m_iSurname = 9;
     w.f.m_iMoveOutReason = 12;
@@ -223,7 +230,8 @@ TEST(FamilyRecord, DamagedValuesAreRepairedWithAWarning) {
 
 // A count beyond the game's entities or the bytes left stops the read
 // before anything is allocated.
-TEST(FamilyRecord, ListCountsAreCheckedBeforeUse) {
+TEST(FamilyRecord, ListCountsAreCheckedBeforeUse)
+{
     for (int32_t count : {-1, 13, 1 << 30}) {
         SCOPED_TRACE(count);
         savedFamilyWorld w;
@@ -244,7 +252,8 @@ TEST(FamilyRecord, ListCountsAreCheckedBeforeUse) {
     EXPECT_THROW(w.load(path, b), int);
 }
 
-TEST(FamilyRelink, MembersPointBackAndLeaveTheirOldFamilyFirst) {
+TEST(FamilyRelink, MembersPointBackAndLeaveTheirOldFamilyFirst)
+{
     savedFamilyWorld w;
     ent::family other;
     other.m_aMembers = {w.c[3], w.c[9]};
@@ -263,7 +272,8 @@ TEST(FamilyRelink, MembersPointBackAndLeaveTheirOldFamilyFirst) {
 // A damaged save names a tent as a child, a house as the wife and a citizen
 // as the dwelling: the references are dropped when they are resolved, with a
 // warning, and never reach the family as citizens or buildings.
-TEST(FamilyRelink, ReferencesOfTheWrongKindAreDropped) {
+TEST(FamilyRelink, ReferencesOfTheWrongKindAreDropped)
+{
     savedFamilyWorld w;
     const std::string path = tempPath("kinds.save");
     w.save(path, [&](archive& out) { w.f.save(out); });
@@ -286,7 +296,8 @@ TEST(FamilyRelink, ReferencesOfTheWrongKindAreDropped) {
         ASSERT_EQ(stored, p.was->m_iSaveIndex) << p.at;
         std::memcpy(bytes.data() + p.at, &p.now->m_iSaveIndex, 4);
     }
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
     ent::family b;
     const std::string log = capturedLogOf([&] {
@@ -298,8 +309,9 @@ TEST(FamilyRelink, ReferencesOfTheWrongKindAreDropped) {
     EXPECT_EQ(b.m_pWife, nullptr);
     EXPECT_EQ(b.m_pDwelling, nullptr);
     EXPECT_EQ(b.m_pOldDwelling, w.tent);
-    EXPECT_NE(log.find("WARNING: saved reference to " + std::to_string(w.house->m_iSaveIndex) + " is of the wrong kind"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("WARNING: saved reference to " + std::to_string(w.house->m_iSaveIndex) + " is of the wrong kind"),
+        std::string::npos)
         << log;
     EXPECT_NE(log.find("WARNING: saved reference to " + std::to_string(w.c[0]->m_iSaveIndex) + " is of the wrong kind"),
               std::string::npos)
@@ -307,7 +319,8 @@ TEST(FamilyRelink, ReferencesOfTheWrongKindAreDropped) {
 }
 
 // Whoever leaves the family or is freed by the world is gone from every list.
-TEST(FamilyMembers, RemovedAndFreedCitizensLeaveEveryList) {
+TEST(FamilyMembers, RemovedAndFreedCitizensLeaveEveryList)
+{
     savedFamilyWorld w;
     for (int i : {0, 2, 4, 7, 8}) w.f.removeMember(w.c[i]);
     EXPECT_EQ(w.f.m_pHusband, nullptr);

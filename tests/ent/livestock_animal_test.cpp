@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "buildings/building.h"
 #include "assets/animation.h"
+#include "buildings/building.h"
 #include "core/random.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
@@ -19,7 +19,8 @@ namespace {
 class testPen : public ent::building {
 public:
     vec3 m_vYard{40.0f, 0.0f, 60.0f};
-    vec3 clampToField(const vec3& p) override {
+    vec3 clampToField(const vec3& p) override
+    {
         return vec3(std::clamp(p.x, 0.0f, 100.0f), p.y, std::clamp(p.z, 0.0f, 100.0f));
     }
     vec3 getRandomYardPoint() override { return m_vYard; }
@@ -29,7 +30,8 @@ struct animalWorld : agentWorld {
     testPen* pen = h.spawn(new testPen());
 
     template <class T>
-    T* spawnAnimal(const vec3& pos) {
+    T* spawnAnimal(const vec3& pos)
+    {
         T* a = h.spawn(new T());
         a->setPosition(pos);
         return a;
@@ -41,13 +43,14 @@ struct kindRange {
     std::function<ent::agent*()> make;
     int animations, idleVariants;
     float minAge, maxAge, minLife, maxLife;
-    int variants;  // 0: always 0
+    int variants; // 0: always 0
     float walkSpeed;
 };
 
 } // namespace
 
-TEST(LivestockConstruction, EveryKindStartsWithinItsRanges) {
+TEST(LivestockConstruction, EveryKindStartsWithinItsRanges)
+{
     headlessWorld h;
     const kindRange kinds[] = {
         {"cow", [] { return new ent::cow(); }, 7, 2, 1.0f, 2.1f, 16.0f, 23.0f, 10, 1.0f},
@@ -91,7 +94,8 @@ TEST(LivestockConstruction, EveryKindStartsWithinItsRanges) {
 // A cow at home on a pasture walks into it, then stands and eats (or flicks
 // its tail) until its next move, finishes eating and walks again 20 to 50
 // time units after the last move.
-TEST(LivestockGrazing, ACowOnAPastureRunsItsCycle) {
+TEST(LivestockGrazing, ACowOnAPastureRunsItsCycle)
+{
     seedGameRandom(5);
     animalWorld w;
     auto* c = w.spawnAnimal<ent::cow>(vec3(150, 0, 50));
@@ -121,7 +125,7 @@ TEST(LivestockGrazing, ACowOnAPastureRunsItsCycle) {
             moveGaps.push_back(float(w.time) - lastMoveTime);
             lastMoveTime = float(w.time);
             nextMove = c->m_flNextMoveTime;
-            EXPECT_GE(c->m_vPos.x, 99.9f);  // every move starts inside the pasture
+            EXPECT_GE(c->m_vPos.x, 99.9f); // every move starts inside the pasture
         }
         EXPECT_LE(c->m_aPath.isEmpty() ? 0.0f : c->m_aPath.last().m_vPos.x, 100.0f);
     }
@@ -145,7 +149,8 @@ TEST(LivestockGrazing, ACowOnAPastureRunsItsCycle) {
     }
 }
 
-TEST(LivestockGrazing, NoPastureNoGrazingAndAwayFromHomeNoGrazing) {
+TEST(LivestockGrazing, NoPastureNoGrazingAndAwayFromHomeNoGrazing)
+{
     animalWorld w;
     auto* loose = w.spawnAnimal<ent::cow>(vec3(150, 0, 50));
     loose->m_eMode = ent::ANIMAL_MODE_AT_HOME;
@@ -160,7 +165,8 @@ TEST(LivestockGrazing, NoPastureNoGrazingAndAwayFromHomeNoGrazing) {
     EXPECT_EQ(loose->m_flNextMoveTime, -1.0f);
 }
 
-TEST(LivestockWandering, ChicksAndPigsStrollToYardPoints) {
+TEST(LivestockWandering, ChicksAndPigsStrollToYardPoints)
+{
     animalWorld w;
     w.pen->m_vYard = vec3(40, 0, 60);
     auto* chick = w.spawnAnimal<ent::chick>(vec3(0, 0, 0));
@@ -192,7 +198,8 @@ TEST(LivestockWandering, ChicksAndPigsStrollToYardPoints) {
 }
 
 // Held by their owner, animals take the stand or walk animation whatever they do.
-TEST(LivestockModes, HeldModesForceTheirAnimations) {
+TEST(LivestockModes, HeldModesForceTheirAnimations)
+{
     animalWorld w;
     auto* cow = w.spawnAnimal<ent::cow>(vec3(0, 0, 0));
     auto* pig = w.spawnAnimal<ent::pig>(vec3(0, 0, 0));
@@ -208,7 +215,8 @@ TEST(LivestockModes, HeldModesForceTheirAnimations) {
     }
 }
 
-TEST(LivestockSize, SizeFollowsAgePerKind) {
+TEST(LivestockSize, SizeFollowsAgePerKind)
+{
     animalWorld w;
     struct row {
         std::function<ent::agent*()> make;
@@ -236,22 +244,24 @@ TEST(LivestockSize, SizeFollowsAgePerKind) {
     }
 }
 
-TEST(LivestockAge, AChickOnItsWayToAnotherCoopDoesNotAge) {
+TEST(LivestockAge, AChickOnItsWayToAnotherCoopDoesNotAge)
+{
     animalWorld w;
     auto* moving = w.spawnAnimal<ent::chick>(vec3());
     auto* staying = w.spawnAnimal<ent::chick>(vec3());
     auto* cow = w.spawnAnimal<ent::cow>(vec3());
     moving->m_pRelocation = w.pen;
     const float cowAge = cow->m_flAge;
-    for (ent::agent* a : {static_cast<ent::agent*>(moving), static_cast<ent::agent*>(staying),
-                          static_cast<ent::agent*>(cow)})
+    for (ent::agent* a :
+         {static_cast<ent::agent*>(moving), static_cast<ent::agent*>(staying), static_cast<ent::agent*>(cow)})
         a->updateWeekly(20000.0f);
     EXPECT_EQ(moving->m_flAge, 0.0f);
     EXPECT_NEAR(staying->m_flAge, 1.0f, 1e-5f);
     EXPECT_NEAR(cow->m_flAge, cowAge + 1.0f, 1e-5f);
 }
 
-TEST(LivestockDrawing, WhatIsDrawnAndHow) {
+TEST(LivestockDrawing, WhatIsDrawnAndHow)
+{
     animalWorld w;
     auto* chick = w.spawnAnimal<ent::chick>(vec3());
     chick->m_iVariant = 2;
@@ -261,8 +271,8 @@ TEST(LivestockDrawing, WhatIsDrawnAndHow) {
         bool drawn, skinned;
     };
     const chickCase chicks[] = {
-        {false, 1.0f, 10.0f, false, true},  {true, 1.0f, 10.0f, true, true},   {true, 1.0f, 2001.0f, false, true},
-        {true, 0.1f, 499.0f, true, false},  {true, 0.1f, 501.0f, false, false}, {false, 0.1f, 10.0f, false, false},
+        {false, 1.0f, 10.0f, false, true}, {true, 1.0f, 10.0f, true, true},    {true, 1.0f, 2001.0f, false, true},
+        {true, 0.1f, 499.0f, true, false}, {true, 0.1f, 501.0f, false, false}, {false, 0.1f, 10.0f, false, false},
     };
     for (const chickCase& c : chicks) {
         chick->m_pFarm = c.coop ? w.pen : nullptr;

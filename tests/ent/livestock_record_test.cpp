@@ -12,12 +12,13 @@
 #include "core/log.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
-#include "tests/support/headless_world.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/headless_world.h"
 
 namespace {
 
-std::string tempPath(const char* name) {
+std::string tempPath(const char* name)
+{
     const auto dir = std::filesystem::temp_directory_path() / ("vadrel_livestock_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
@@ -31,17 +32,20 @@ struct recordWorld {
     ent::building* field = h.spawn(new ent::building());
     ent::building* market = h.spawn(new ent::building());
 
-    void number() {
+    void number()
+    {
         for (int i = 0; i < h.world().m_aEnts.size(); ++i) h.world().m_aEnts[i]->m_iSaveIndex = i;
     }
-    void write(const std::string& path, const std::function<void(archive&)>& fn) {
+    void write(const std::string& path, const std::function<void(archive&)>& fn)
+    {
         number();
         archive out(widePath(path), FILE_WRITE);
         fn(out);
         ASSERT_TRUE(out.close());
     }
     template <class T>
-    T* read(const std::string& path, int32_t version = SAVE_VERSION) {
+    T* read(const std::string& path, int32_t version = SAVE_VERSION)
+    {
         T* loaded = new T();
         archive in(widePath(path), FILE_READ_LOOSE);
         in.m_iVersion = version;
@@ -51,7 +55,8 @@ struct recordWorld {
         EXPECT_TRUE(in.atEnd());
         return h.spawn(loaded);
     }
-    void fill(ent::livestock_animal& a) {
+    void fill(ent::livestock_animal& a)
+    {
         a.m_flNextMoveTime = 123.0f;
         a.m_pPasture = field;
         a.m_pHome = home;
@@ -68,7 +73,8 @@ struct recordWorld {
 
 } // namespace
 
-TEST(LivestockRecord, EveryKindRoundTrips) {
+TEST(LivestockRecord, EveryKindRoundTrips)
+{
     recordWorld w;
     const std::string path = tempPath("kinds.save");
 
@@ -123,16 +129,17 @@ TEST(LivestockRecord, EveryKindRoundTrips) {
 }
 
 // Before version 443 each kind kept its pasture and home in its own record.
-TEST(LivestockRecord, OlderSavesKeepHomeAndPastureInTheKindsRecord) {
+TEST(LivestockRecord, OlderSavesKeepHomeAndPastureInTheKindsRecord)
+{
     recordWorld w;
     const std::string path = tempPath("v442.save");
     auto* c = w.h.spawn(new ent::cow());
     w.write(path, [&](archive& out) {
         c->ent::agent::save(out);
-        out.writeInt(55.0f);  // next move
-        out.writeBool(true);  // male
+        out.writeInt(55.0f); // next move
+        out.writeBool(true); // male
         out.writeBool(false);
-        out.writeBool(true);  // draft
+        out.writeBool(true); // draft
         out.writeEntRef(static_cast<ent::base*>(w.field));
         out.writeEntRef(static_cast<ent::base*>(w.home));
         out.writeEntRef(static_cast<ent::base*>(w.market));
@@ -156,7 +163,7 @@ TEST(LivestockRecord, OlderSavesKeepHomeAndPastureInTheKindsRecord) {
     w.write(path, [&](archive& out) {
         hs->ent::agent::save(out);
         out.writeInt(10.0f);
-        out.writeInt(0.25f);  // harness
+        out.writeInt(0.25f); // harness
         out.writeBool(true);
         out.writeBool(true);
         out.writeEntRef(static_cast<ent::base*>(w.home));
@@ -168,7 +175,7 @@ TEST(LivestockRecord, OlderSavesKeepHomeAndPastureInTheKindsRecord) {
         std::ifstream in(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const size_t weeklyTick = 24;  // position, angle, fade end, fade
+    const size_t weeklyTick = 24; // position, angle, fade end, fade
     bytes = bytes.substr(0, weeklyTick) + bytes.substr(weeklyTick + 4, baseSize - weeklyTick - 4) +
             bytes.substr(baseSize, 4) + std::string(4, '\0') + bytes.substr(baseSize + 4);
     {
@@ -184,7 +191,8 @@ TEST(LivestockRecord, OlderSavesKeepHomeAndPastureInTheKindsRecord) {
 
 // Our writer asked for an older version lays every kind out as that version
 // read it, so the older-version fixtures of saved games may hold animals.
-TEST(LivestockRecord, EveryKindWrittenAsAnOlderVersionReadsBackWhole) {
+TEST(LivestockRecord, EveryKindWrittenAsAnOlderVersionReadsBackWhole)
+{
     recordWorld w;
     const std::string path = tempPath("older.save");
     struct kind {
@@ -215,7 +223,8 @@ TEST(LivestockRecord, EveryKindWrittenAsAnOlderVersionReadsBackWhole) {
         }
 }
 
-TEST(LivestockRecord, DamagedValuesAreRepaired) {
+TEST(LivestockRecord, DamagedValuesAreRepaired)
+{
     recordWorld w;
     const std::string path = tempPath("repair.save");
     // A pig from a game that gave pigs a short life gets a new one.

@@ -16,13 +16,15 @@ namespace {
 
 vec3 at(float x, float z) { return vec3(x, 0.0f, z); }
 
-std::string tempPath(const char* name) {
+std::string tempPath(const char* name)
+{
     const auto dir = std::filesystem::temp_directory_path() / ("vadrel_nav_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }
 
-int count(const NavNode* node, const NavNode* other) {
+int count(const NavNode* node, const NavNode* other)
+{
     int n = 0;
     for (const NavNode* x : node->aNeighbours) n += x == other;
     return n;
@@ -30,7 +32,8 @@ int count(const NavNode* node, const NavNode* other) {
 
 } // namespace
 
-TEST(NavNodes, CanLinkTo) {
+TEST(NavNodes, CanLinkTo)
+{
     headlessWorld h;
     NavNode* a = h.addNode(at(0, 0));
     NavNode* b = h.addNode(at(100, 0));
@@ -41,6 +44,7 @@ TEST(NavNodes, CanLinkTo) {
         std::function<bool()> answer;
         bool expected;
     };
+    // clang-format off
     const std::vector<linkCase> cases = {
         {"a wall between", [&] { return a->canLinkTo(b, false); }, false},
         {"free line", [&] { return a->canLinkTo(c, false); }, true},
@@ -49,17 +53,19 @@ TEST(NavNodes, CanLinkTo) {
         {"an unassigned island passes", [&] { a->iIsland = 1; bool r = a->canLinkTo(c, false); a->iIsland = -1; return r; }, true},
         {"linked already, even across a wall", [&] { linkNavNodes(a, b); return a->canLinkTo(b, true) && a->canLinkTo(b, false); }, true},
     };
+    // clang-format on
     for (const linkCase& row : cases) EXPECT_EQ(row.answer(), row.expected) << row.what;
 }
 
-TEST(NavNodes, WallChunkFilter) {
+TEST(NavNodes, WallChunkFilter)
+{
     headlessWorld h;
     NavNode* a = h.addNode(at(0, 0));
     NavNode* b = h.addNode(at(100, 0));
     NavWall* wall = h.addWall(at(50, -50), at(50, 50), 7);
-    a->iChunk = b->iChunk = 3;  // both in another single chunk: the wall cannot matter
+    a->iChunk = b->iChunk = 3; // both in another single chunk: the wall cannot matter
     EXPECT_TRUE(a->canLinkTo(b, false));
-    b->iChunk = 4;  // the pair spans chunks: every wall is tested
+    b->iChunk = 4; // the pair spans chunks: every wall is tested
     EXPECT_FALSE(a->canLinkTo(b, false));
     a->iChunk = b->iChunk = 7;
     EXPECT_FALSE(a->canLinkTo(b, false));
@@ -67,7 +73,8 @@ TEST(NavNodes, WallChunkFilter) {
     EXPECT_TRUE(a->canLinkTo(b, false));
 }
 
-TEST(NavNodes, RelinkReachIslandsAndManualNodes) {
+TEST(NavNodes, RelinkReachIslandsAndManualNodes)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     NavNode* n = h.addNode(at(0, 0));
@@ -77,10 +84,10 @@ TEST(NavNodes, RelinkReachIslandsAndManualNodes) {
     manual->bManualLinks = true;
     NavNode* behindWall = h.addNode(at(0, -100));
     h.addWall(at(-50, -50), at(50, -50));
-    linkNavNodes(n, far);  // an old link goes when relinking clears first
+    linkNavNodes(n, far); // an old link goes when relinking clears first
 
     w.m_iMainIsland = -1;
-    EXPECT_EQ(n->relink(asSpan(w.m_aNodes), false, true), 5);  // the first neighbour's island
+    EXPECT_EQ(n->relink(asSpan(w.m_aNodes), false, true), 5); // the first neighbour's island
     EXPECT_EQ(count(n, near), 1);
     EXPECT_EQ(count(n, far), 0);
     EXPECT_EQ(count(far, n), 0);
@@ -89,17 +96,18 @@ TEST(NavNodes, RelinkReachIslandsAndManualNodes) {
     EXPECT_EQ(count(near, n), 1);
 
     w.m_iMainIsland = 2;
-    EXPECT_EQ(n->relink(asSpan(w.m_aNodes), true, true), 2);  // the main island wins
+    EXPECT_EQ(n->relink(asSpan(w.m_aNodes), true, true), 2); // the main island wins
     EXPECT_EQ(count(n, manual), 1);
 
     NavNode* boat = h.addNode(at(3000, 3000));
     boat->bWater = true;
     NavNode* quay = h.addNode(at(3000, 5999));
     boat->relink(asSpan(w.m_aNodes), false, true);
-    EXPECT_EQ(count(boat, quay), 1);  // water nodes reach 3000
+    EXPECT_EQ(count(boat, quay), 1); // water nodes reach 3000
 }
 
-TEST(NavNodes, FloodWithAndWithoutOnlyFrom) {
+TEST(NavNodes, FloodWithAndWithoutOnlyFrom)
+{
     headlessWorld h;
     std::vector<NavNode*> chain;
     for (int i = 0; i < 5; ++i) chain.push_back(h.addNode(at(i * 100.0f, 0), i < 3 ? 1 : 2));
@@ -107,7 +115,7 @@ TEST(NavNodes, FloodWithAndWithoutOnlyFrom) {
 
     chain[0]->setIslandRecursive(9, true, 1);
     EXPECT_EQ(chain[2]->iIsland, 9);
-    EXPECT_EQ(chain[3]->iIsland, 2);  // another island stops the flood
+    EXPECT_EQ(chain[3]->iIsland, 2); // another island stops the flood
 
     chain[0]->setIslandRecursive(4, false, 0);
     for (NavNode* node : chain) EXPECT_EQ(node->iIsland, 4);
@@ -122,12 +130,13 @@ TEST(NavNodes, FloodWithAndWithoutOnlyFrom) {
     EXPECT_EQ(longChain.back()->iIsland, 3);
 }
 
-TEST(NavNodes, RelinkAcrossARemovedWall) {
+TEST(NavNodes, RelinkAcrossARemovedWall)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     NavNode* a = h.addNode(at(0, 0));
     NavNode* b = h.addNode(at(100, 0));
-    NavNode* c = h.addNode(at(0, 100));  // was never cut by the removed wall
+    NavNode* c = h.addNode(at(0, 100)); // was never cut by the removed wall
     NavWall* removed = h.addWall(at(50, -50), at(50, 50));
     h.addWall(at(-50, 50), at(50, 50));
     removed->bDeleted = true;
@@ -144,7 +153,8 @@ TEST(NavNodes, RelinkAcrossARemovedWall) {
     EXPECT_EQ(manual->aNeighbours.size(), 0);
 }
 
-TEST(NavNodes, NeighbourListOperations) {
+TEST(NavNodes, NeighbourListOperations)
+{
     NavNode a, b, c;
     linkNavNodes(&a, &b);
     linkNavNodes(&a, &b);
@@ -152,14 +162,15 @@ TEST(NavNodes, NeighbourListOperations) {
     a.removeNeighbour(&b);
     EXPECT_EQ(count(&a, &b), 1);
     a.detachFromNeighbours();
-    EXPECT_EQ(b.aNeighbours.size(), 1);  // one of its two entries
+    EXPECT_EQ(b.aNeighbours.size(), 1); // one of its two entries
     EXPECT_EQ(c.aNeighbours.size(), 0);
     EXPECT_EQ(a.aNeighbours.size(), 2);
     a.unlinkAll();
     EXPECT_EQ(a.aNeighbours.size(), 0);
 }
 
-TEST(NavNodes, SaveRoundTripAndOlderLayouts) {
+TEST(NavNodes, SaveRoundTripAndOlderLayouts)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     NavNode* a = h.addNode(vec3(1, 2, 3), 4);
@@ -177,7 +188,7 @@ TEST(NavNodes, SaveRoundTripAndOlderLayouts) {
     auto* owner = h.spawn(new testEntity(testEntity::BUILDING));
     owner->m_iSaveIndex = 0;
     a->pBuilding = owner;
-    a->iSaveIndex = 0;  // positions in the saved list
+    a->iSaveIndex = 0; // positions in the saved list
     b->iSaveIndex = 1;
 
     const std::string path = tempPath("nodes.save");
@@ -219,13 +230,13 @@ TEST(NavNodes, SaveRoundTripAndOlderLayouts) {
             if (version < 350) out.writeBool(true);
             out.writeBool(true);
             if (version < 450) out.writeBool(true);
-            out.writeBool(true);   // water
-            out.writeBool(false);  // manual links
-            out.writeBool(true);   // terrain
+            out.writeBool(true);  // water
+            out.writeBool(false); // manual links
+            out.writeBool(true);  // terrain
             out.writeInt(int32_t(6));
             out.writeInt(int32_t(-1));
             out.writeInt(int32_t(-1));
-            out.writeInt(int32_t(-1));  // holders
+            out.writeInt(int32_t(-1)); // holders
             out.writeInt(int32_t(-1));
             out.writeInt(int32_t(0));
             ASSERT_TRUE(out.close());
@@ -242,7 +253,8 @@ TEST(NavNodes, SaveRoundTripAndOlderLayouts) {
     }
 }
 
-TEST(NavNodes, NeighbourCountBeyondTheFileFails) {
+TEST(NavNodes, NeighbourCountBeyondTheFileFails)
+{
     headlessWorld h;
     const std::string path = tempPath("bad_node.save");
     {
@@ -265,4 +277,3 @@ TEST(NavNodes, NeighbourCountBeyondTheFileFails) {
     navNodeRefs refs;
     EXPECT_THROW(node.load(in, refs), int);
 }
-

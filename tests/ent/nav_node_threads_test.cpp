@@ -7,7 +7,8 @@
 
 // The main thread changes holder counts while the navigation thread reads
 // them to decide whether a deleted node may go.
-TEST(NavNodesThreads, HolderCountsAreReadWhileChanged) {
+TEST(NavNodesThreads, HolderCountsAreReadWhileChanged)
+{
     NavNode node;
     std::atomic<bool> done{false};
     std::thread reader([&] {
@@ -27,7 +28,8 @@ TEST(NavNodesThreads, HolderCountsAreReadWhileChanged) {
 // The last holder lets go on the main thread and the navigation thread frees
 // the node: everything the holder did with the node comes before the free.
 // ThreadSanitizer reports the free as a race when the release orders nothing.
-TEST(NavNodesThreads, TheLastReleaseComesBeforeTheFree) {
+TEST(NavNodesThreads, TheLastReleaseComesBeforeTheFree)
+{
     for (int round = 0; round < 50; ++round) {
         auto* node = new NavNode(vec3(1, 2, 3));
         node->addRef();
@@ -37,7 +39,7 @@ TEST(NavNodesThreads, TheLastReleaseComesBeforeTheFree) {
             delete node;
         });
         node->release();
-        node->vPos.x = float(round);  // the last holder still uses the node
+        node->vPos.x = float(round); // the last holder still uses the node
         node->iIsland = round;
         node->release();
         navigation.join();

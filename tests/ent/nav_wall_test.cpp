@@ -16,7 +16,8 @@ struct crossingCase {
 
 } // namespace
 
-TEST(NavWall, CrossingTable) {
+TEST(NavWall, CrossingTable)
+{
     const std::vector<crossingCase> cases = {
         {"proper crossing", at(0, -10), at(0, 10), at(-5, 0), at(5, 0), true},
         {"miss beside the wall's end", at(0, -10), at(0, 10), at(-5, 20), at(5, 20), false},

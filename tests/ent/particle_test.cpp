@@ -16,7 +16,8 @@
 
 namespace {
 
-std::string tempPath(const char* name) {
+std::string tempPath(const char* name)
+{
     const auto dir = std::filesystem::temp_directory_path() / ("vadrel_particles_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
@@ -25,7 +26,8 @@ std::string tempPath(const char* name) {
 // One time unit of game time per tick keeps the arithmetic readable.
 void tickUnits(headlessWorld& h, int units) { h.tick(units, 1.0); }
 
-bool paddingIsZero(const particle& p) {
+bool paddingIsZero(const particle& p)
+{
     uint8_t bytes[sizeof(particle)];
     std::memcpy(bytes, &p, sizeof(particle));
     for (int i : {13, 14, 15, 53, 54, 55}) {
@@ -36,14 +38,15 @@ bool paddingIsZero(const particle& p) {
 
 } // namespace
 
-TEST(SmokeEmitter, FadesEmitsAndAges) {
+TEST(SmokeEmitter, FadesEmitsAndAges)
+{
     headlessWorld h;
     seedGameRandom(7);
     h.setGameTime(1000.0);
-    h.tick(1, 1.0);  // the step length is set from here on
+    h.tick(1, 1.0); // the step length is set from here on
     auto* fresh = new ent::particle_emitter();
     fresh->setPosition(vec3(100, 0, 100));
-    auto* smoke = h.spawn(fresh);  // set up with its 30 particles
+    auto* smoke = h.spawn(fresh); // set up with its 30 particles
     ASSERT_EQ(smoke->m_aParticles.size(), 30);
     EXPECT_TRUE(paddingIsZero(smoke->m_aParticles[0]));
 
@@ -54,7 +57,7 @@ TEST(SmokeEmitter, FadesEmitsAndAges) {
     for (const particle& p : smoke->m_aParticles) alive += p.m_bAlive;
     EXPECT_EQ(alive, 1);
 
-    tickUnits(h, 9);  // one emission per time unit, full intensity after six
+    tickUnits(h, 9); // one emission per time unit, full intensity after six
     alive = 0;
     for (const particle& p : smoke->m_aParticles) alive += p.m_bAlive;
     EXPECT_EQ(alive, 10);
@@ -85,7 +88,8 @@ TEST(SmokeEmitter, FadesEmitsAndAges) {
     EXPECT_EQ(alive, 0);
 }
 
-TEST(SmokeEmitter, SwitchedOffSmokeFreezes) {
+TEST(SmokeEmitter, SwitchedOffSmokeFreezes)
+{
     headlessWorld h;
     h.tick(1, 1.0);
     auto* smoke = h.spawn(new ent::particle_emitter());
@@ -99,7 +103,8 @@ TEST(SmokeEmitter, SwitchedOffSmokeFreezes) {
     for (const auto& call : seam.m_aCalls) EXPECT_NE(call.m_iOffset, smoke->m_iFirstInstance * sizeof(particle));
 }
 
-TEST(SmokeEmitter, DeathEndsThatTicksPass) {
+TEST(SmokeEmitter, DeathEndsThatTicksPass)
+{
     headlessWorld h;
     h.setGameTime(1000.0);
     h.tick(1, 1.0);
@@ -111,16 +116,17 @@ TEST(SmokeEmitter, DeathEndsThatTicksPass) {
     smoke->m_flNextEmission = 1e9f;
     const double now = h.world().getGameTime();
     smoke->m_aParticles[0].m_bAlive = true;
-    smoke->m_aParticles[0].m_flBirth = static_cast<float>(now - 10.0);  // older than the pool size
+    smoke->m_aParticles[0].m_flBirth = static_cast<float>(now - 10.0); // older than the pool size
     smoke->m_aParticles[1].m_bAlive = true;
     smoke->m_aParticles[1].m_flBirth = static_cast<float>(now);
     const vec3 before = smoke->m_aParticles[1].m_vPos;
     smoke->update();
     EXPECT_FALSE(smoke->m_aParticles[0].m_bAlive);
-    EXPECT_EQ(smoke->m_aParticles[1].m_vPos, before);  // not moved in the tick of a death
+    EXPECT_EQ(smoke->m_aParticles[1].m_vPos, before); // not moved in the tick of a death
 }
 
-TEST(SmokeEmitter, ColourAndInstances) {
+TEST(SmokeEmitter, ColourAndInstances)
+{
     headlessWorld h;
     auto* smoke = h.spawn(new ent::particle_emitter());
     smoke->m_aflColor[3] = 0.8f;
@@ -139,7 +145,8 @@ TEST(SmokeEmitter, ColourAndInstances) {
     EXPECT_EQ(third->m_iFirstInstance, firstSlot);
 }
 
-TEST(DustPuff, FadesFreesItsSlotAndIsSwept) {
+TEST(DustPuff, FadesFreesItsSlotAndIsSwept)
+{
     headlessWorld h;
     h.tick(1, 0.5);
     auto* fresh = new ent::particle_once();
@@ -150,14 +157,15 @@ TEST(DustPuff, FadesFreesItsSlotAndIsSwept) {
     EXPECT_FALSE(h.world().m_aParticles[slot].m_bFree);
     h.tick(4, 0.5);
     EXPECT_NEAR(puff->m_Particle.m_flSize, 20.0f + 40.0f * 1.5f / 5.0f, 0.01f);
-    h.tick(6, 0.5);  // ten updates of half a time unit
+    h.tick(6, 0.5); // ten updates of half a time unit
     EXPECT_TRUE(puff->m_bTrash);
     EXPECT_TRUE(h.world().m_aParticles[slot].m_bFree);
     h.tick();
     EXPECT_EQ(h.world().m_aEnts.indexOf(puff), -1);
 }
 
-TEST(SmokeEmitter, LoadedPoolFitsItsSlots) {
+TEST(SmokeEmitter, LoadedPoolFitsItsSlots)
+{
     headlessWorld h;
     const std::string path = tempPath("emitter.save");
     ent::particle_emitter original;
@@ -180,7 +188,7 @@ TEST(SmokeEmitter, LoadedPoolFitsItsSlots) {
         const float rise = loaded.m_flRise;
         loaded.setup(loaded.m_vPos, claimed);
         EXPECT_EQ(loaded.m_aParticles.size(), claimed);
-        EXPECT_EQ(loaded.m_flRise, rise);  // a loaded pool keeps its rise
+        EXPECT_EQ(loaded.m_flRise, rise); // a loaded pool keeps its rise
         EXPECT_TRUE(loaded.m_bActive);
         EXPECT_EQ(loaded.m_flIntensity, 0.5f);
         EXPECT_EQ(loaded.m_aflColor[0], 0.25f);

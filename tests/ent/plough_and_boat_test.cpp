@@ -142,10 +142,8 @@ TEST(PloughWagon, PloughingWindowSwapsLoopsAndLowersTheBlade)
         float rolling, ploughing;
     };
     const row rows[] = {
-        {"ploughing", 0.2, 3.0f, false, 0.0f, 0.8f},
-        {"past the window", 0.4, 3.0f, false, 1.0f, 0.0f},
-        {"ploughing slowly", 0.2, 1.0f, false, 0.0f, 0.0f},
-        {"paused", 0.2, 3.0f, true, 0.0f, 0.0f},
+        {"ploughing", 0.2, 3.0f, false, 0.0f, 0.8f},        {"past the window", 0.4, 3.0f, false, 1.0f, 0.0f},
+        {"ploughing slowly", 0.2, 1.0f, false, 0.0f, 0.0f}, {"paused", 0.2, 3.0f, true, 0.0f, 0.0f},
         {"standing", 0.4, 0.0f, false, 0.0f, 0.0f},
     };
     for (const row& r : rows) {
@@ -345,7 +343,8 @@ TEST(FishingBoat, RecordRoundTripsAndResolvesOnlyABuildingAsFishery)
         int32_t fishery;
         bool logged;
     };
-    for (const row& r : {row{"beyond the world's entities", 100000, false}, row{"a citizen", rower->m_iSaveIndex, true}}) {
+    for (const row& r :
+         {row{"beyond the world's entities", 100000, false}, row{"a citizen", rower->m_iSaveIndex, true}}) {
         std::vector<char> bad = bytes;
         std::memcpy(bad.data() + bad.size() - 8, &r.fishery, 4);
         writePloughBoatBytes(cut, bad, bad.size());

@@ -18,13 +18,15 @@ resource freeRec(resource::type t, float a) { return resource{t, a, false, false
 resource reservedRec(resource::type t, float a) { return resource{t, a, true, false}; }
 resource incomingRec(resource::type t, float a) { return resource{t, a, false, true}; }
 
-stock::list make(std::initializer_list<resource> records) {
+stock::list make(std::initializer_list<resource> records)
+{
     stock::list list;
     for (const resource& r : records) list.push(r);
     return list;
 }
 
-std::string describe(const stock::list& list) {
+std::string describe(const stock::list& list)
+{
     std::string s;
     for (const resource& r : list) {
         s += std::to_string(r.m_eType) + (r.m_bReserved ? "R" : "") + (r.m_bIncoming ? "I" : "") + ":" +
@@ -42,42 +44,60 @@ struct stockCase {
 
 } // namespace
 
-TEST(Stock, RulesTable) {
+TEST(Stock, RulesTable)
+{
     const std::vector<stockCase> cases = {
         {"delivery consumes its announced record",
-         {incomingRec(WOOD, 50)}, [](stock::list& l) { stock::add(l, WOOD, 50); }, {freeRec(WOOD, 50)}},
+         {incomingRec(WOOD, 50)},
+         [](stock::list& l) { stock::add(l, WOOD, 50); },
+         {freeRec(WOOD, 50)}},
         {"delivery within tolerance still consumes it",
-         {incomingRec(WOOD, 50.005f)}, [](stock::list& l) { stock::add(l, WOOD, 50); }, {freeRec(WOOD, 50)}},
+         {incomingRec(WOOD, 50.005f)},
+         [](stock::list& l) { stock::add(l, WOOD, 50); },
+         {freeRec(WOOD, 50)}},
         {"delivery out of tolerance leaves the announcement",
-         {incomingRec(WOOD, 50.02f)}, [](stock::list& l) { stock::add(l, WOOD, 50); },
+         {incomingRec(WOOD, 50.02f)},
+         [](stock::list& l) { stock::add(l, WOOD, 50); },
          {incomingRec(WOOD, 50.02f), freeRec(WOOD, 50)}},
         {"delivery merges into the first free record",
-         {freeRec(CLAY, 5), freeRec(WOOD, 10), freeRec(WOOD, 3)}, [](stock::list& l) { stock::add(l, WOOD, 5); },
+         {freeRec(CLAY, 5), freeRec(WOOD, 10), freeRec(WOOD, 3)},
+         [](stock::list& l) { stock::add(l, WOOD, 5); },
          {freeRec(CLAY, 5), freeRec(WOOD, 15), freeRec(WOOD, 3)}},
         {"exact-match take removes only the reservation",
-         {freeRec(WOOD, 100), reservedRec(WOOD, 30)}, [](stock::list& l) { stock::add(l, WOOD, -30); },
+         {freeRec(WOOD, 100), reservedRec(WOOD, 30)},
+         [](stock::list& l) { stock::add(l, WOOD, -30); },
          {freeRec(WOOD, 100)}},
         {"take walks the free records in order",
-         {freeRec(WOOD, 10), freeRec(WOOD, 100)}, [](stock::list& l) { stock::add(l, WOOD, -40); },
+         {freeRec(WOOD, 10), freeRec(WOOD, 100)},
+         [](stock::list& l) { stock::add(l, WOOD, -40); },
          {freeRec(WOOD, 70)}},
         {"take of more than there is empties the free stock",
-         {freeRec(WOOD, 10), reservedRec(WOOD, 5)}, [](stock::list& l) { stock::add(l, WOOD, -40); },
+         {freeRec(WOOD, 10), reservedRec(WOOD, 5)},
+         [](stock::list& l) { stock::add(l, WOOD, -40); },
          {reservedRec(WOOD, 5)}},
         {"take from nothing changes nothing",
-         {incomingRec(WOOD, 10)}, [](stock::list& l) { stock::add(l, WOOD, -5); }, {incomingRec(WOOD, 10)}},
+         {incomingRec(WOOD, 10)},
+         [](stock::list& l) { stock::add(l, WOOD, -5); },
+         {incomingRec(WOOD, 10)}},
         {"spent reservations are purged by the next change",
-         {reservedRec(WOOD, 0.005f), freeRec(CLAY, 1)}, [](stock::list& l) { stock::add(l, CLAY, 1); },
+         {reservedRec(WOOD, 0.005f), freeRec(CLAY, 1)},
+         [](stock::list& l) { stock::add(l, CLAY, 1); },
          {freeRec(CLAY, 2)}},
         {"reserve part of one record",
-         {freeRec(WOOD, 100)}, [](stock::list& l) { stock::reserve(l, WOOD, 30); },
+         {freeRec(WOOD, 100)},
+         [](stock::list& l) { stock::reserve(l, WOOD, 30); },
          {freeRec(WOOD, 70), reservedRec(WOOD, 30)}},
         {"reserve a whole record marks it",
-         {freeRec(WOOD, 100)}, [](stock::list& l) { stock::reserve(l, WOOD, 100); }, {reservedRec(WOOD, 100)}},
+         {freeRec(WOOD, 100)},
+         [](stock::list& l) { stock::reserve(l, WOOD, 100); },
+         {reservedRec(WOOD, 100)}},
         {"reserve over several records makes one record of the request",
-         {freeRec(WOOD, 10), freeRec(WOOD, 100)}, [](stock::list& l) { stock::reserve(l, WOOD, 30); },
+         {freeRec(WOOD, 10), freeRec(WOOD, 100)},
+         [](stock::list& l) { stock::reserve(l, WOOD, 30); },
          {reservedRec(WOOD, 30), freeRec(WOOD, 80)}},
         {"reserve more than there is reserves all of it in one record",
-         {freeRec(WOOD, 10), freeRec(CLAY, 4), freeRec(WOOD, 5)}, [](stock::list& l) { stock::reserve(l, WOOD, 30); },
+         {freeRec(WOOD, 10), freeRec(CLAY, 4), freeRec(WOOD, 5)},
+         [](stock::list& l) { stock::reserve(l, WOOD, 30); },
          {reservedRec(WOOD, 15), freeRec(CLAY, 4)}},
         {"unlimited source ignores takes and reservations",
          {freeRec(WOOD, resource::UNLIMITED)},
@@ -88,13 +108,17 @@ TEST(Stock, RulesTable) {
          },
          {freeRec(WOOD, resource::UNLIMITED)}},
         {"cancel an announced delivery",
-         {incomingRec(WOOD, 20), incomingRec(WOOD, 10)}, [](stock::list& l) { stock::cancelIncoming(l, WOOD, 10); },
+         {incomingRec(WOOD, 20), incomingRec(WOOD, 10)},
+         [](stock::list& l) { stock::cancelIncoming(l, WOOD, 10); },
          {incomingRec(WOOD, 20)}},
         {"clear free stock keeps reservations",
-         {freeRec(WOOD, 5), reservedRec(WOOD, 3), incomingRec(CLAY, 2)}, [](stock::list& l) { stock::clear(l, true); },
+         {freeRec(WOOD, 5), reservedRec(WOOD, 3), incomingRec(CLAY, 2)},
+         [](stock::list& l) { stock::clear(l, true); },
          {reservedRec(WOOD, 3), incomingRec(CLAY, 2)}},
         {"clear everything",
-         {freeRec(WOOD, 5), reservedRec(WOOD, 3)}, [](stock::list& l) { stock::clear(l, false); }, {}},
+         {freeRec(WOOD, 5), reservedRec(WOOD, 3)},
+         [](stock::list& l) { stock::clear(l, false); },
+         {}},
     };
     for (const stockCase& c : cases) {
         stock::list list;
@@ -108,7 +132,8 @@ TEST(Stock, RulesTable) {
 
 // A reservation made over several records must be found again by the take
 // (or the cancel) of exactly the requested amount.
-TEST(Stock, SplitReservationIsCollectedByItsExactTake) {
+TEST(Stock, SplitReservationIsCollectedByItsExactTake)
+{
     stock::list list = make({freeRec(WOOD, 10), freeRec(WOOD, 100)});
     stock::reserve(list, WOOD, 30);
     EXPECT_FLOAT_EQ(stock::amountOf(list, WOOD, true, false), 110.0f);
@@ -123,7 +148,8 @@ TEST(Stock, SplitReservationIsCollectedByItsExactTake) {
     EXPECT_FALSE(stock::removeReservation(cancelled, WOOD, 30));
 }
 
-TEST(Stock, SummariesAndMeasures) {
+TEST(Stock, SummariesAndMeasures)
+{
     const stock::list list = make({reservedRec(WOOD, 4), freeRec(resource::CHICKEN_EGG, 200), freeRec(WOOD, 6),
                                    incomingRec(WOOD, 9), freeRec(resource::LOGS, 50), freeRec(resource::FLOUR, 3)});
 
@@ -158,7 +184,8 @@ TEST(Stock, SummariesAndMeasures) {
                     resource::UNLIMITED);
 }
 
-TEST(Stock, AppendingAnInventoryKeepsRecordsUnmerged) {
+TEST(Stock, AppendingAnInventoryKeepsRecordsUnmerged)
+{
     stock::list home = make({freeRec(WOOD, 5)});
     stock::list old = make({freeRec(WOOD, 3), reservedRec(CLAY, 1)});
     stock::appendTo(old, home);

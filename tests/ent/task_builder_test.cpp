@@ -25,7 +25,8 @@ struct twoStores {
     NavNode* b = h.addNode(vec3(100, 0, 0));
     NavNode* c = h.addNode(vec3(200, 0, 50));
 
-    twoStores() {
+    twoStores()
+    {
         source->addResource(ent::resource::WOOD, 100.0f);
         h.setGameTime(5000.0);
     }
@@ -33,7 +34,8 @@ struct twoStores {
 
 } // namespace
 
-TEST(TaskBuilders, StartTimeComesFromTheFirstStepOnly) {
+TEST(TaskBuilders, StartTimeComesFromTheFirstStepOnly)
+{
     twoStores w;
     task t;
     EXPECT_EQ(t.m_flStartTime, -1.0f);
@@ -45,7 +47,7 @@ TEST(TaskBuilders, StartTimeComesFromTheFirstStepOnly) {
     t.addEntAction(w.target, action::ARRIVE_HOME);
     EXPECT_EQ(t.m_flStartTime, 5007.5f);
     ASSERT_EQ(t.m_aActions.size(), 4);
-    EXPECT_EQ(t.m_aActions[0]->m_pNode, w.c);  // inserted first
+    EXPECT_EQ(t.m_aActions[0]->m_pNode, w.c); // inserted first
     EXPECT_EQ(t.m_aActions[1]->m_iHeldModel, 3);
     EXPECT_EQ(t.m_aActions[3]->m_pNode, nullptr);
 
@@ -55,7 +57,8 @@ TEST(TaskBuilders, StartTimeComesFromTheFirstStepOnly) {
     EXPECT_EQ(inserted.m_flStartTime, 6002.0f);
 }
 
-TEST(TaskBuilders, StepFieldsOfEachBuilder) {
+TEST(TaskBuilders, StepFieldsOfEachBuilder)
+{
     twoStores w;
     task t;
     t.addAction(w.a, 1.0f, w.source, action::REMOVE_BUILD_STEP, false, -7, w.target, 2003.0f);
@@ -65,7 +68,7 @@ TEST(TaskBuilders, StepFieldsOfEachBuilder) {
 
     const action& remove = *t.m_aActions[0];
     EXPECT_EQ(remove.m_iKind, action::REMOVE_BUILD_STEP);
-    EXPECT_EQ(remove.m_iParam, 2003);  // the build step code, as an int for this kind only
+    EXPECT_EQ(remove.m_iParam, 2003); // the build step code, as an int for this kind only
     EXPECT_EQ(remove.m_flParam, 2003.0f);
     EXPECT_EQ(remove.m_iHeldModel, -7);
     EXPECT_EQ(remove._pEnt, w.source);
@@ -92,7 +95,7 @@ TEST(TaskBuilders, StepFieldsOfEachBuilder) {
     EXPECT_TRUE(t.usesNode(w.c));
     EXPECT_FALSE(t.usesNode(w.h.world().m_pLandEntryNode));
     EXPECT_TRUE(t.usesEnt(w.source));
-    EXPECT_FALSE(t.usesEnt(w.target));  // only as a second entity
+    EXPECT_FALSE(t.usesEnt(w.target)); // only as a second entity
     EXPECT_EQ(t.getFirstHeldModel(), -7);
     EXPECT_EQ(t.getFirstNode(), w.a);
     EXPECT_EQ(t.getLastNode(), w.c);
@@ -102,7 +105,8 @@ TEST(TaskBuilders, StepFieldsOfEachBuilder) {
     for (const action* step : t.m_aActions) EXPECT_TRUE(step->m_bWalkStraight);
 }
 
-TEST(TaskBuilders, TripsSplitByCarryAmountAndFactor) {
+TEST(TaskBuilders, TripsSplitByCarryAmountAndFactor)
+{
     struct tripCase {
         float amount, carry;
         double factor;
@@ -125,7 +129,8 @@ TEST(TaskBuilders, TripsSplitByCarryAmountAndFactor) {
 
 // Every holder of a node keeps exactly one count on it, whatever happens to
 // the steps; a node two tasks share keeps the other task's share.
-TEST(TaskNodeCounts, ComeBackAfterBuildingRemovingAndDestroying) {
+TEST(TaskNodeCounts, ComeBackAfterBuildingRemovingAndDestroying)
+{
     twoStores w;
     {
         auto first = std::make_shared<task>();
@@ -141,14 +146,14 @@ TEST(TaskNodeCounts, ComeBackAfterBuildingRemovingAndDestroying) {
         second->addWalkAndWait(w.c, 0.0f, -1);
         EXPECT_EQ(countOf(w.a), 3);
 
-        first->removeAction(0);  // the inserted step at b
+        first->removeAction(0); // the inserted step at b
         EXPECT_EQ(countOf(w.b), 0);
-        first->removeAction(2);  // the step without a node
+        first->removeAction(2); // the step without a node
         EXPECT_EQ(first->m_aActions.size(), 2);
         EXPECT_EQ(first->m_aActions.capacity(), 64);
 
         first.reset();
-        EXPECT_EQ(countOf(w.a), 1);  // the second task's share stays
+        EXPECT_EQ(countOf(w.a), 1); // the second task's share stays
         EXPECT_EQ(countOf(w.c), 1);
     }
     EXPECT_EQ(countOf(w.a), 0);
@@ -156,7 +161,8 @@ TEST(TaskNodeCounts, ComeBackAfterBuildingRemovingAndDestroying) {
     EXPECT_EQ(countOf(w.c), 0);
 }
 
-TEST(TaskReservations, PlacedAtBuildTimeOnBothSides) {
+TEST(TaskReservations, PlacedAtBuildTimeOnBothSides)
+{
     twoStores w;
     auto t = std::make_shared<task>();
     t->addResourceTransfer(w.a, 0.0f, -1, w.source, res(ent::resource::WOOD), -30.0f, 0.0f, 0);
@@ -189,7 +195,8 @@ TEST(TaskReservations, PlacedAtBuildTimeOnBothSides) {
     EXPECT_EQ(w.source->m_aResources.size(), 1);
 }
 
-TEST(TaskReservations, UntouchedWhileTheWorldClears) {
+TEST(TaskReservations, UntouchedWhileTheWorldClears)
+{
     twoStores w;
     task t;
     t.addResourceTransfer(w.a, 0.0f, -1, w.source, res(ent::resource::WOOD), -30.0f, 0.0f, 0);
@@ -201,7 +208,8 @@ TEST(TaskReservations, UntouchedWhileTheWorldClears) {
 }
 
 // An empty task makes its reservations anew without harm and clears the flag.
-TEST(TaskReservations, MakingOnAnEmptyTaskClearsTheFlag) {
+TEST(TaskReservations, MakingOnAnEmptyTaskClearsTheFlag)
+{
     task t;
     t.m_bReservationsReleased = true;
     t.makeReservations();
@@ -210,7 +218,8 @@ TEST(TaskReservations, MakingOnAnEmptyTaskClearsTheFlag) {
 
 // Tearing the world down frees its entities in list order; a plan still
 // held by an agent must not reach for a store that went before it.
-TEST(TaskReservations, WorldTeardownWithPlansInFlight) {
+TEST(TaskReservations, WorldTeardownWithPlansInFlight)
+{
     auto* h = new headlessWorld();
     testEntity* store = h->spawn(new testEntity(testEntity::BUILDING));
     store->addResource(ent::resource::WOOD, 10.0f);
@@ -219,12 +228,13 @@ TEST(TaskReservations, WorldTeardownWithPlansInFlight) {
     plan->addResourceTransfer(h->addNode(vec3()), 0.0f, -1, store, res(ent::resource::WOOD), -5.0f, 0.0f, 0);
     holder->m_aTaskQueue.push(plan);
     plan.reset();
-    delete h;  // the store goes first, then the plan with its holder
+    delete h; // the store goes first, then the plan with its holder
 }
 
 // Any entity can hold plans for later; cancelling them gives back what they
 // reserved, once.
-TEST(TaskReservations, CancellingAnEntitysQueuedPlans) {
+TEST(TaskReservations, CancellingAnEntitysQueuedPlans)
+{
     twoStores w;
     auto queued = std::make_shared<task>();
     queued->addResourceTransfer(w.a, 0.0f, -1, w.source, res(ent::resource::WOOD), -40.0f, 0.0f, 0);

@@ -15,20 +15,23 @@ namespace {
 using ai::action;
 using ai::task;
 
-std::string narrow(const wstr& text) {
+std::string narrow(const wstr& text)
+{
     std::string out;
     for (int i = 0; i < text.length(); ++i) out += static_cast<char>(text[i]);
     return out;
 }
 
-std::unique_ptr<task> typed(int32_t type, std::vector<int32_t> kinds) {
+std::unique_ptr<task> typed(int32_t type, std::vector<int32_t> kinds)
+{
     auto t = std::make_unique<task>();
     t->m_iType = type;
     for (int32_t kind : kinds) t->addEntAction(nullptr, kind);
     return t;
 }
 
-const language& ukrainian() {
+const language& ukrainian()
+{
     static const language table = [] {
         language l(str("Ukrainian"));
         l.addRecords(chunk_array<textRecord>{
@@ -43,14 +46,16 @@ const language& ukrainian() {
 
 int gTranslations = 0;
 
-void translateToUkrainian(wstr& out, const str& text, const str& context) {
+void translateToUkrainian(wstr& out, const str& text, const str& context)
+{
     ++gTranslations;
     ukrainian().translate(out, text, context);
 }
 
 } // namespace
 
-TEST(TaskDescription, TextOfEveryType) {
+TEST(TaskDescription, TextOfEveryType)
+{
     struct descriptionCase {
         int32_t type;
         std::vector<int32_t> kinds;
@@ -92,7 +97,8 @@ TEST(TaskDescription, TextOfEveryType) {
     EXPECT_EQ(texts.size(), 86u - 2u - 3u + 1u);
 }
 
-TEST(TaskDescription, OtherLanguagesThroughTheDictionary) {
+TEST(TaskDescription, OtherLanguagesThroughTheDictionary)
+{
     gTranslations = 0;
     setTranslateHook(&translateToUkrainian);
     EXPECT_EQ(typed(16, {})->getDescription(), wstr(u"Рибалка"));

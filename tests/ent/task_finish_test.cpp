@@ -24,7 +24,8 @@ ent::resource res(ent::resource::type type) { return ent::resource{type, 0.0f, f
 std::string num(float v) { return std::to_string(static_cast<int>(v)); }
 
 // This year's rows of every town statistic a transfer may reach.
-std::vector<std::string> statistics(const uiMapView& world) {
+std::vector<std::string> statistics(const uiMapView& world)
+{
     std::vector<std::string> out;
     for (const resourceStat& s : world.m_aSoldStats[0])
         out.push_back("sold " + num(s.m_flAmount) + " " + num(s.m_flValue));
@@ -39,7 +40,8 @@ std::vector<std::string> statistics(const uiMapView& world) {
     return out;
 }
 
-std::string captured(const std::function<void()>& run) {
+std::string captured(const std::function<void()>& run)
+{
     const bool verbose = gbVerbose;
     gbVerbose = true;
     testing::internal::CaptureStdout();
@@ -51,13 +53,14 @@ std::string captured(const std::function<void()>& run) {
 
 } // namespace
 
-TEST(TaskFinishTransfer, StatisticsByModeValueAndSign) {
+TEST(TaskFinishTransfer, StatisticsByModeValueAndSign)
+{
     struct row {
         int mode;
         float value;
         float amount;
         std::vector<std::string> statistics;
-        std::vector<std::string> production;  // amount and value recorded by the building
+        std::vector<std::string> production; // amount and value recorded by the building
     };
     const std::vector<row> rows = {
         {action::STAT_NONE, 0.0f, -10.0f, {}, {}},
@@ -85,14 +88,16 @@ TEST(TaskFinishTransfer, StatisticsByModeValueAndSign) {
         EXPECT_FLOAT_EQ(w.work->getResourceAmount(ent::resource::WOOD, false, false), 100.0f + r.amount);
         EXPECT_EQ(statistics(w.h.world()), r.statistics);
         std::vector<std::string> production;
-        for (const resourceStat& s : w.work->m_aProduction) production.push_back(num(s.m_flAmount) + " " + num(s.m_flValue));
+        for (const resourceStat& s : w.work->m_aProduction)
+            production.push_back(num(s.m_flAmount) + " " + num(s.m_flValue));
         EXPECT_EQ(production, r.production);
         plan.reset();
         EXPECT_FLOAT_EQ(w.work->getResourceAmount(ent::resource::WOOD, false, false), 100.0f + r.amount);
     }
 }
 
-TEST(TaskFinishTransfer, AStepWhoseTargetWentAwayChangesNothing) {
+TEST(TaskFinishTransfer, AStepWhoseTargetWentAwayChangesNothing)
+{
     finishWorld w;
     w.work->addResource(ent::resource::WOOD, 100.0f);
     task plan;
@@ -104,7 +109,8 @@ TEST(TaskFinishTransfer, AStepWhoseTargetWentAwayChangesNothing) {
     EXPECT_FLOAT_EQ(w.work->getResourceAmount(ent::resource::WOOD, true, false), 100.0f);
 }
 
-TEST(TaskFinishOrder, NothingHappensWhilePaused) {
+TEST(TaskFinishOrder, NothingHappensWhilePaused)
+{
     finishWorld w;
     w.citizen->m_pWorkplace = w.work;
     auto plan = std::make_shared<task>();
@@ -118,7 +124,8 @@ TEST(TaskFinishOrder, NothingHappensWhilePaused) {
     // the game pauses while the sound of the first step is played.
     struct pausingAudio : recordingAudio {
         explicit pausingAudio(uiMapView& world) : m_world(world) {}
-        void playSound3D(const str& file, const vec3& at, float volume, float range) override {
+        void playSound3D(const str& file, const vec3& at, float volume, float range) override
+        {
             recordingAudio::playSound3D(file, at, volume, range);
             m_world.m_bPaused = true;
         }
@@ -137,15 +144,18 @@ TEST(TaskFinishOrder, NothingHappensWhilePaused) {
     w.h.world().m_bPaused = false;
 }
 
-TEST(TaskFinishOrder, AnEmptyPlanLogsItsLine) {
+TEST(TaskFinishOrder, AnEmptyPlanLogsItsLine)
+{
     finishWorld w;
     task plan;
-    EXPECT_NE(captured([&] { plan.finishAction(w.citizen); }).find("task::finishAction NO ACTIONS!"), std::string::npos);
+    EXPECT_NE(captured([&] { plan.finishAction(w.citizen); }).find("task::finishAction NO ACTIONS!"),
+              std::string::npos);
 }
 
 // Node-less steps that ask for more work are finished in the same call; a
 // worker with no workplace ends the shift at each of them.
-TEST(TaskFinishOrder, ANodelessChainFinishesInOneCall) {
+TEST(TaskFinishOrder, ANodelessChainFinishesInOneCall)
+{
     finishWorld w;
     w.citizen->m_bAtWork = true;
     w.citizen->m_flTiredness = 0.4f;
@@ -168,7 +178,8 @@ TEST(TaskFinishOrder, ANodelessChainFinishesInOneCall) {
     EXPECT_EQ(w.a->_iRefCount.load(), 0);
 }
 
-TEST(TaskFinishOrder, JumpsAndCrossingsFollowTheIslands) {
+TEST(TaskFinishOrder, JumpsAndCrossingsFollowTheIslands)
+{
     struct row {
         const char* what;
         int kind;
@@ -205,7 +216,8 @@ TEST(TaskFinishOrder, JumpsAndCrossingsFollowTheIslands) {
     }
 }
 
-TEST(TaskFinishOrder, ATiredWorkersLoopStepEndsTheShift) {
+TEST(TaskFinishOrder, ATiredWorkersLoopStepEndsTheShift)
+{
     finishWorld w;
     w.citizen->m_bAtWork = true;
     w.citizen->m_flTiredness = 1.0f;
@@ -222,7 +234,8 @@ TEST(TaskFinishOrder, ATiredWorkersLoopStepEndsTheShift) {
     EXPECT_EQ(w.b->_iRefCount.load(), 0);
 }
 
-TEST(TaskFinishOrder, ReservedAndUnknownKindsCompleteWithoutEffect) {
+TEST(TaskFinishOrder, ReservedAndUnknownKindsCompleteWithoutEffect)
+{
     for (int kind : {29, 30, 39, 56, 57, 61, 62, 63, 70, 999, -4}) {
         SCOPED_TRACE(kind);
         finishWorld w;
@@ -253,7 +266,8 @@ struct kindRow {
 
 // One step of the kind, aimed at the workplace, then a plain walk; the plan
 // is the citizen's own.
-void runKindRows(const std::vector<kindRow>& rows) {
+void runKindRows(const std::vector<kindRow>& rows)
+{
     for (const kindRow& r : rows) {
         SCOPED_TRACE(r.what);
         finishWorld w;
@@ -273,22 +287,36 @@ void runKindRows(const std::vector<kindRow>& rows) {
 
 } // namespace
 
-TEST(TaskFinishKinds, WorkAtBuildings) {
+TEST(TaskFinishKinds, WorkAtBuildings)
+{
     runKindRows({
         {"the windmill is switched", action::TOGGLE_WINDMILL, COMPLETES, {"toggleRunning"}},
         {"turning to the wind, done", action::TURN_WINDMILL, COMPLETES, {"turnToWindStep"}},
         {"turning to the wind, not yet", action::TURN_WINDMILL, STAYS, {"turnToWindStep"}, nullptr, nullptr, false},
         {"grinding, not yet", action::GRIND_GRAIN, STAYS, {"grindStep"}, nullptr, nullptr, false},
-        {"grinding ends with the shift", action::GRIND_GRAIN, COMPLETES, {"grindStep"},
-         [](finishWorld& w, action&) { w.citizen->m_flTiredness = 1.0f; }, nullptr, false},
+        {"grinding ends with the shift",
+         action::GRIND_GRAIN,
+         COMPLETES,
+         {"grindStep"},
+         [](finishWorld& w, action&) { w.citizen->m_flTiredness = 1.0f; },
+         nullptr,
+         false},
         {"a boat, not yet", action::BUILD_BOAT, STAYS, {"advanceBoatBuild"}, nullptr, nullptr, false},
         {"carpentry, done", action::CARPENTER_WORK, COMPLETES, {"carpentryStep"}},
         {"water drawn", action::DRAW_WATER, COMPLETES, {"drawWaterStep"}},
         {"hay in slot 1", action::DRY_HAY, COMPLETES, {"advanceDrying 1"}},
-        {"hay in a slot the dryer lacks", action::DRY_HAY, COMPLETES, {},
+        {"hay in a slot the dryer lacks",
+         action::DRY_HAY,
+         COMPLETES,
+         {},
          [](finishWorld&, action& s) { s.m_flParam = 7.0f; }},
-        {"digging goes on", action::DIG_CLAY, STAYS, {"advanceDig"}, nullptr,
-         [](finishWorld& w) { EXPECT_EQ(w.citizen->m_iAnimation, 21); }, false},
+        {"digging goes on",
+         action::DIG_CLAY,
+         STAYS,
+         {"advanceDig"},
+         nullptr,
+         [](finishWorld& w) { EXPECT_EQ(w.citizen->m_iAnimation, 21); },
+         false},
         {"a tannery batch", action::TANNERY_BATCH, COMPLETES, {"queueBatch"}},
         {"a distillery batch", action::DISTILLERY_BATCH, COMPLETES, {"queueBatch"}},
         {"bricks finished", action::FINISH_BRICKS, COMPLETES, {"finishBatch"}},
@@ -301,31 +329,53 @@ TEST(TaskFinishKinds, WorkAtBuildings) {
         {"a field work unit", action::FIELD_WORK_UNIT, COMPLETES, {"onWorkUnitDone"}},
         {"the pasture let go", action::RELEASE_PASTURE, COMPLETES, {"releaseAllPastureAnimals"}},
         {"one farm's animals let go", action::RELEASE_PASTURE_OF, COMPLETES, {"releasePastureAnimalsOf"}},
-        {"garden bed 2 started", action::START_GARDEN_BED, COMPLETES, {"startGardenBedWork 2"},
+        {"garden bed 2 started",
+         action::START_GARDEN_BED,
+         COMPLETES,
+         {"startGardenBedWork 2"},
          [](finishWorld&, action& s) { s.m_flParam = 2.0f; }},
-        {"garden bed 0 reset", action::RESET_GARDEN_BED, COMPLETES, {"resetGardenBed 0"},
+        {"garden bed 0 reset",
+         action::RESET_GARDEN_BED,
+         COMPLETES,
+         {"resetGardenBed 0"},
          [](finishWorld&, action& s) { s.m_flParam = 0.0f; }},
-        {"a garden bed the house lacks", action::START_GARDEN_BED, COMPLETES, {},
+        {"a garden bed the house lacks",
+         action::START_GARDEN_BED,
+         COMPLETES,
+         {},
          [](finishWorld&, action& s) { s.m_flParam = -1.0f; }},
         {"sheep shorn", action::MARK_SHEEP_SHORN, COMPLETES, {"markSheepShorn"}},
         {"the fulling wheel stops", action::STOP_FULLING_WHEEL, COMPLETES, {"stopFullingWheel"}},
         {"a chapel place freed", action::FREE_CHAPEL_PLACE, COMPLETES, {"freeChapelPlace"}},
         {"the gazebo visit goes on", action::VISIT_GAZEBO, STAYS, {"isVisitOver"}, nullptr, nullptr, false},
         {"a seedling", action::PLANT_SEEDLING, COMPLETES, {"plantSeedling"}},
-        {"entering", action::ENTER_BUILDING, COMPLETES, {"arriveEnt"},
+        {"entering",
+         action::ENTER_BUILDING,
+         COMPLETES,
+         {"arriveEnt"},
          [](finishWorld& w, action& s) { s.m_pSecondEnt = w.work; }},
-        {"leaving", action::LEAVE_BUILDING, COMPLETES, {"removeEnt"},
+        {"leaving",
+         action::LEAVE_BUILDING,
+         COMPLETES,
+         {"removeEnt"},
          [](finishWorld& w, action& s) { s.m_pSecondEnt = w.work; }},
         {"leaving nowhere", action::LEAVE_BUILDING, COMPLETES, {}},
         {"woodcutters wait", action::JOIN_WOODCUTTERS, STAYS, {"addIdleWorker", "chooseHarvestSite"}},
-        {"a tired woodcutter goes", action::JOIN_WOODCUTTERS, COMPLETES, {"removeIdleWorker"},
+        {"a tired woodcutter goes",
+         action::JOIN_WOODCUTTERS,
+         COMPLETES,
+         {"removeIdleWorker"},
          [](finishWorld& w, action&) { w.citizen->m_flTiredness = 1.0f; }},
     });
 }
 
-TEST(TaskFinishKinds, ConstructionAndDemolition) {
+TEST(TaskFinishKinds, ConstructionAndDemolition)
+{
     runKindRows({
-        {"a build step completed", action::COMPLETE_BUILD_STEP, COMPLETES, {"completeBuildStep 1 23"},
+        {"a build step completed",
+         action::COMPLETE_BUILD_STEP,
+         COMPLETES,
+         {"completeBuildStep 1 23"},
          [](finishWorld& w, action& s) {
              s.m_pSecondEnt = w.work;
              s.m_iParam = 1023;
@@ -333,34 +383,60 @@ TEST(TaskFinishKinds, ConstructionAndDemolition) {
              w.work->m_aParts.push(nullptr);
          },
          [](finishWorld& w) { w.work->m_aParts.clear(); }},
-        {"a build step of a part the site lacks", action::COMPLETE_BUILD_STEP, COMPLETES, {},
+        {"a build step of a part the site lacks",
+         action::COMPLETE_BUILD_STEP,
+         COMPLETES,
+         {},
          [](finishWorld& w, action& s) {
              s.m_pSecondEnt = w.work;
              s.m_iParam = 5002;
          }},
-        {"a build step removed", action::REMOVE_BUILD_STEP, COMPLETES, {"removeBuildStep 0 7"},
+        {"a build step removed",
+         action::REMOVE_BUILD_STEP,
+         COMPLETES,
+         {"removeBuildStep 0 7"},
          [](finishWorld& w, action& s) {
              s.m_flParam = 7.0f;
              w.work->m_aParts.push(nullptr);
          },
          [](finishWorld& w) { w.work->m_aParts.clear(); }},
-        {"the demolished building fades", action::BUILDING_START_FADE_OUT, COMPLETES, {"startFadeOut 1"},
+        {"the demolished building fades",
+         action::BUILDING_START_FADE_OUT,
+         COMPLETES,
+         {"startFadeOut 1"},
          [](finishWorld& w, action&) { w.citizen->placeOnNode(w.b); },
          [](finishWorld& w) {
              EXPECT_EQ(w.citizen->m_pCurrentNode, nullptr);
-             EXPECT_EQ(w.b->_iRefCount.load(), 1);  // the plan's remaining step
+             EXPECT_EQ(w.b->_iRefCount.load(), 1); // the plan's remaining step
          }},
-        {"an entity marked for removal", action::DELETE_ENT, COMPLETES, {},
-         nullptr, [](finishWorld& w) { EXPECT_TRUE(w.work->m_bTrash); }},
+        {"an entity marked for removal",
+         action::DELETE_ENT,
+         COMPLETES,
+         {},
+         nullptr,
+         [](finishWorld& w) { EXPECT_TRUE(w.work->m_bTrash); }},
     });
 }
 
-TEST(TaskFinishKinds, CitizensAndMoney) {
+TEST(TaskFinishKinds, CitizensAndMoney)
+{
     runKindRows({
-        {"home", action::ARRIVE_HOME, COMPLETES, {}, nullptr, [](finishWorld& w) { EXPECT_TRUE(w.citizen->m_bAtHome); }},
-        {"a lesson", action::LEARN, COMPLETES, {}, nullptr,
+        {"home",
+         action::ARRIVE_HOME,
+         COMPLETES,
+         {},
+         nullptr,
+         [](finishWorld& w) { EXPECT_TRUE(w.citizen->m_bAtHome); }},
+        {"a lesson",
+         action::LEARN,
+         COMPLETES,
+         {},
+         nullptr,
          [](finishWorld& w) { EXPECT_FLOAT_EQ(w.citizen->m_flEducation, 0.01f); }},
-        {"a shift starts", action::START_SHIFT, COMPLETES, {},
+        {"a shift starts",
+         action::START_SHIFT,
+         COMPLETES,
+         {},
          [](finishWorld& w, action&) {
              w.citizen->m_flTiredness = 0.5f;
              w.citizen->m_flFatigue = 0.5f;
@@ -369,13 +445,19 @@ TEST(TaskFinishKinds, CitizensAndMoney) {
              EXPECT_TRUE(w.citizen->m_bAtWork);
              EXPECT_EQ(w.citizen->m_flTiredness + w.citizen->m_flFatigue, 0.0f);
          }},
-        {"wages earned", action::EARN_MONEY, COMPLETES, {},
+        {"wages earned",
+         action::EARN_MONEY,
+         COMPLETES,
+         {},
          [](finishWorld& w, action& s) {
              s.m_flParam = 12.0f;
              w.h.world().m_flTreasury = 100.0f;
          },
          [](finishWorld& w) { EXPECT_FLOAT_EQ(w.h.world().m_flTreasury, 112.0f); }},
-        {"a family paid", action::PAY_FAMILY, COMPLETES, {},
+        {"a family paid",
+         action::PAY_FAMILY,
+         COMPLETES,
+         {},
          [](finishWorld& w, action& s) {
              s.m_flParam = 5.0f;
              w.h.world().m_flTreasury = 100.0f;
@@ -384,18 +466,28 @@ TEST(TaskFinishKinds, CitizensAndMoney) {
              EXPECT_FLOAT_EQ(w.h.world().m_flTreasury, 95.0f);
              EXPECT_FLOAT_EQ(w.family.m_flMoney, 5.0f);
          }},
-        {"a manager appointed", action::BECOME_MANAGER, COMPLETES, {},
+        {"a manager appointed",
+         action::BECOME_MANAGER,
+         COMPLETES,
+         {},
          [](finishWorld& w, action& s) {
              s.m_pSecondEnt = w.work;
              w.work->m_bManagerVacant = true;
          },
          [](finishWorld& w) { EXPECT_EQ(w.work->m_pManager, w.citizen); }},
-        {"queueing at a well", action::JOIN_QUEUE, STAYS, {"addToWaitingList"}, nullptr,
+        {"queueing at a well",
+         action::JOIN_QUEUE,
+         STAYS,
+         {"addToWaitingList"},
+         nullptr,
          [](finishWorld& w) {
              EXPECT_EQ(w.citizen->m_pTask, nullptr);
              EXPECT_EQ(w.citizen->m_eMode, ent::agent::MODE_QUEUED);
          }},
-        {"the speed of a step", action::SET_SPEED_FACTOR, COMPLETES, {},
+        {"the speed of a step",
+         action::SET_SPEED_FACTOR,
+         COMPLETES,
+         {},
          [](finishWorld&, action& s) { s.m_flFactor = 0.25f; },
          [](finishWorld& w) { EXPECT_EQ(w.citizen->m_flActionSpeed, 0.25f); }},
     });
@@ -406,7 +498,8 @@ namespace {
 // A cart and a transport that write down what steps do to them.
 struct recordingCart : ent::cart {
     explicit recordingCart(std::vector<std::string>* log) : m_pCalls(log) {}
-    void setCartMaster(ent::agent* master, const int& newState) override {
+    void setCartMaster(ent::agent* master, const int& newState) override
+    {
         m_pCalls->push_back(std::string("master ") + (master ? "set" : "none") + " state " + std::to_string(newState));
     }
     void setStandNode(NavNode*) override { m_pCalls->push_back("stand node"); }
@@ -416,7 +509,9 @@ struct recordingCart : ent::cart {
 
 struct recordingTransport : ent::agent {
     explicit recordingTransport(std::vector<std::string>* log, bool fishing = false)
-        : m_pCalls(log), m_bFishing(fishing) {}
+        : m_pCalls(log), m_bFishing(fishing)
+    {
+    }
     const char* className() const override { return "recording_transport"; }
     bool isTransport() const override { return true; }
     bool isFishingBoat() const override { return m_bFishing; }
@@ -425,7 +520,8 @@ struct recordingTransport : ent::agent {
     void setCondition(const float& c) override { m_pCalls->push_back("condition " + num(c)); }
     void setTackCondition(const float& c) override { m_pCalls->push_back("tack " + num(c)); }
     void setHorseshoeCondition(const float& c) override { m_pCalls->push_back("shoes " + num(c)); }
-    void assignToBuilding(NavNode*, const bool& home) override {
+    void assignToBuilding(NavNode*, const bool& home) override
+    {
         m_pCalls->push_back(std::string("assign ") + (home ? "home" : "park"));
     }
     void releasePassengers() override { m_pCalls->push_back("passengers off"); }
@@ -435,7 +531,8 @@ struct recordingTransport : ent::agent {
 
 } // namespace
 
-TEST(TaskFinishKinds, CartsAndTransports) {
+TEST(TaskFinishKinds, CartsAndTransports)
+{
     struct row {
         const char* what;
         int kind;
@@ -482,7 +579,8 @@ TEST(TaskFinishKinds, CartsAndTransports) {
 
 // Boarding hands the running plan to the transport; arriving hands it back
 // through the transport; the tail leaves the next start time alone.
-TEST(TaskFinishKinds, BoardingAndLeavingHandThePlanOver) {
+TEST(TaskFinishKinds, BoardingAndLeavingHandThePlanOver)
+{
     finishWorld w;
     std::vector<std::string> calls;
     auto* boat = w.h.spawn(new recordingTransport(&calls));
@@ -509,7 +607,8 @@ TEST(TaskFinishKinds, BoardingAndLeavingHandThePlanOver) {
     EXPECT_EQ(w.b->_iRefCount.load(), 0);
 }
 
-TEST(TaskFinishKinds, Animals) {
+TEST(TaskFinishKinds, Animals)
+{
     struct row {
         const char* what;
         const char* type;
@@ -542,7 +641,8 @@ TEST(TaskFinishKinds, Animals) {
 
 // The agent leads the animal, which walks on to the next place by a plan of
 // its own that ends with its arrival there.
-TEST(TaskFinishKinds, AnAnimalSentToTheSamePlace) {
+TEST(TaskFinishKinds, AnAnimalSentToTheSamePlace)
+{
     finishWorld w;
     auto* cow = w.h.spawn(new recordingTransport(nullptr));
     auto plan = w.planOf(action::SEND_ANIMAL_TO_SAME_PLACE, w.a, cow, w.work);
@@ -569,7 +669,8 @@ TEST(TaskFinishKinds, AnAnimalSentToTheSamePlace) {
     EXPECT_EQ(w.citizen->m_iHeldModel, -1);
 }
 
-TEST(TaskFinishKinds, TradersWaitUntilTheBuildingTakesThem) {
+TEST(TaskFinishKinds, TradersWaitUntilTheBuildingTakesThem)
+{
     struct row {
         const char* what;
         const char* type;
@@ -600,7 +701,8 @@ TEST(TaskFinishKinds, TradersWaitUntilTheBuildingTakesThem) {
     }
 }
 
-TEST(TaskFinishKinds, SoundsAreHeardAboveTheGround) {
+TEST(TaskFinishKinds, SoundsAreHeardAboveTheGround)
+{
     finishWorld w;
     for (int kind : {action::SAW_SOUND, action::HAMMER_SOUND, action::WINDMILL_SOUND}) {
         auto plan = w.planOf(kind, w.a, nullptr);
@@ -618,17 +720,18 @@ TEST(TaskFinishKinds, SoundsAreHeardAboveTheGround) {
     EXPECT_EQ(sounds[2].rfind("sounds/windmill_turn_", 0), 0u);
 }
 
-TEST(TaskFinishKinds, AnimationsOfTheCitizen) {
+TEST(TaskFinishKinds, AnimationsOfTheCitizen)
+{
     struct row {
         const char* what;
         int kind;
         int animation;
     };
     const std::vector<row> rows = {
-        {"hammering", action::ANIMATE_HAMMER, 1},         {"standing", action::ANIMATE_STAND, 0},
-        {"standing again", action::ANIMATE_STAND_2, 0},   {"mining", action::ANIMATE_MINE, 19},
-        {"kneeling", action::ANIMATE_HAMMER_KNEEL, 23},   {"crossing oneself", action::CROSS_ONESELF, 17},
-        {"pouring a bucket", action::POUR_BUCKET, 20},    {"reaping", action::REAP, 10},
+        {"hammering", action::ANIMATE_HAMMER, 1},       {"standing", action::ANIMATE_STAND, 0},
+        {"standing again", action::ANIMATE_STAND_2, 0}, {"mining", action::ANIMATE_MINE, 19},
+        {"kneeling", action::ANIMATE_HAMMER_KNEEL, 23}, {"crossing oneself", action::CROSS_ONESELF, 17},
+        {"pouring a bucket", action::POUR_BUCKET, 20},  {"reaping", action::REAP, 10},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -642,7 +745,8 @@ TEST(TaskFinishKinds, AnimationsOfTheCitizen) {
 
 // Sitting down and standing up take the one-shot animation's length; the
 // step is tried again until it has played.
-TEST(TaskFinishKinds, SittingDownTakesItsTime) {
+TEST(TaskFinishKinds, SittingDownTakesItsTime)
+{
     finishWorld w;
     w.h.world().m_dFrameTime = 0.1;
     auto plan = w.planOf(action::SIT_DOWN, w.a, nullptr);
@@ -667,7 +771,8 @@ TEST(TaskFinishKinds, SittingDownTakesItsTime) {
 
 // A felling site answers its stages one call at a time; the woodcutter
 // waits at the trunk for the second carrier, who then follows him.
-TEST(TaskFinishKinds, FellingATreeAndCarryingTheLog) {
+TEST(TaskFinishKinds, FellingATreeAndCarryingTheLog)
+{
     struct site : hookBuilding {
         explicit site(std::vector<std::string>* log) : hookBuilding(log, "building_tree_harvest") {}
         bool chopStep() override { return ++m_iCalls > 1; }
@@ -701,7 +806,7 @@ TEST(TaskFinishKinds, FellingATreeAndCarryingTheLog) {
     const float facing = angleOfVector(vec2(10.0f, 0.0f)) + 45.0f;
     EXPECT_NEAR(std::remainder(w.citizen->m_flAngle - facing, 360.0f), 0.0f, 0.01f);
     EXPECT_EQ(felling->m_pFirst, w.citizen);
-    EXPECT_TRUE(plan->hasActions());  // waiting for the second carrier
+    EXPECT_TRUE(plan->hasActions()); // waiting for the second carrier
 
     ent::citizen* helper = w.h.spawn(new ent::citizen());
     auto carry = w.planOf(action::CARRY_LOG, w.a, felling);
@@ -718,7 +823,8 @@ TEST(TaskFinishKinds, FellingATreeAndCarryingTheLog) {
 
 // The member who waits goes once the whole family is in; a family none of
 // whose members still has a home leaves the dwelling.
-TEST(TaskFinishKinds, AwaitingTheFamily) {
+TEST(TaskFinishKinds, AwaitingTheFamily)
+{
     for (const bool otherStillHoused : {false, true}) {
         SCOPED_TRACE(otherStillHoused ? "another member keeps the house" : "the last one leaves");
         finishWorld w;
@@ -747,7 +853,8 @@ TEST(TaskFinishKinds, AwaitingTheFamily) {
     }
 }
 
-TEST(TaskFinishKinds, PlansAskedForAtTheEndOfAStep) {
+TEST(TaskFinishKinds, PlansAskedForAtTheEndOfAStep)
+{
     finishWorld w;
     w.citizen->m_pWorkplace = w.work;
     w.citizen->m_bAtWork = true;
@@ -771,10 +878,12 @@ TEST(TaskFinishKinds, PlansAskedForAtTheEndOfAStep) {
 
 // The home plans the next shop into the running plan. Put in front, the new
 // step is walked first and the shopping step follows it to its node.
-TEST(TaskFinishKinds, ShoppingRoundsMoveTheirNextStep) {
+TEST(TaskFinishKinds, ShoppingRoundsMoveTheirNextStep)
+{
     struct home : hookBuilding {
         home(std::vector<std::string>* log, NavNode* shop) : hookBuilding(log, "building_hata"), m_pShop(shop) {}
-        void goShopping(std::shared_ptr<ai::task>& plan, ent::citizen*) override {
+        void goShopping(std::shared_ptr<ai::task>& plan, ent::citizen*) override
+        {
             note("goShopping");
             if (m_pShop) plan->addAction(m_pShop, 0.0f, nullptr, action::WALK_AND_WAIT, true, -1, nullptr, 0.0f);
         }
@@ -811,11 +920,13 @@ TEST(TaskFinishKinds, ShoppingRoundsMoveTheirNextStep) {
 
 // Field work walks the field's path from where the agent stands; a row the
 // field does not have is refused.
-TEST(TaskFinishKinds, FieldPathsAreWalkedRowByRow) {
+TEST(TaskFinishKinds, FieldPathsAreWalkedRowByRow)
+{
     struct field : hookBuilding {
         explicit field(std::vector<std::string>* log) : hookBuilding(log, "building_grain_field") {}
         int getFieldRowCount() override { return 2; }
-        void getFieldPath(const int& row, chunk_array<pathPoint>& out) override {
+        void getFieldPath(const int& row, chunk_array<pathPoint>& out) override
+        {
             note("path " + std::to_string(row));
             for (float x : {50.0f, 150.0f}) {
                 pathPoint p;
@@ -856,10 +967,14 @@ TEST(TaskFinishKinds, FieldPathsAreWalkedRowByRow) {
 
 // A farm's harvest transport is a laborer's job: it ends at the search for
 // the next one. Without one the step is simply done.
-TEST(TaskFinishKinds, HarvestTransportForALaborer) {
+TEST(TaskFinishKinds, HarvestTransportForALaborer)
+{
     struct farm : hookBuilding {
-        explicit farm(std::vector<std::string>* log, NavNode* n) : hookBuilding(log, "building_grain_farm"), m_pNode(n) {}
-        std::shared_ptr<ai::task> planHarvestTransport(ent::agent*, const bool& laborer) override {
+        explicit farm(std::vector<std::string>* log, NavNode* n) : hookBuilding(log, "building_grain_farm"), m_pNode(n)
+        {
+        }
+        std::shared_ptr<ai::task> planHarvestTransport(ent::agent*, const bool& laborer) override
+        {
             note(laborer ? "plan for a laborer" : "plan");
             if (!m_pNode) return nullptr;
             auto job = std::make_shared<task>();
@@ -891,9 +1006,11 @@ TEST(TaskFinishKinds, HarvestTransportForALaborer) {
 
 // Deals reach the world map through its operations: a messenger leaves with
 // one unit of the deal's goods (or for one), and waits on his return.
-TEST(TaskFinishKinds, MessengersAndDeals) {
+TEST(TaskFinishKinds, MessengersAndDeals)
+{
     struct worldMap : recordingFrontEnd {
-        bool describeDeal(const deal*, int& resource, bool& isExport) override {
+        bool describeDeal(const deal*, int& resource, bool& isExport) override
+        {
             resource = m_iResource;
             isExport = m_bExport;
             return true;
@@ -906,7 +1023,7 @@ TEST(TaskFinishKinds, MessengersAndDeals) {
     worldMap towns;
     scopedSeam<frontEndSeam> useTowns(w.h.world().m_seams, towns);
     towns.m_bTripEnds = false;
-    deal* someDeal = reinterpret_cast<deal*>(&towns);  // only ever passed on
+    deal* someDeal = reinterpret_cast<deal*>(&towns); // only ever passed on
 
     auto leave = w.planOf(action::MESSENGER_LEAVE, w.a, w.work);
     leave->m_aActions[0]->m_pDeal = someDeal;
@@ -932,7 +1049,7 @@ TEST(TaskFinishKinds, MessengersAndDeals) {
         bool buySheep(deal*) override { return answer("buySheep"); }
     };
     auto* shed = w.h.spawn(new cowshed(&w.calls));
-    towns.m_iResource = 52;  // cows
+    towns.m_iResource = 52; // cows
     shed->m_bAnswer = false;
     auto buy = w.planOf(action::BUY_ANIMALS, w.a, shed);
     buy->m_aActions[0]->m_pDeal = someDeal;
@@ -947,7 +1064,8 @@ TEST(TaskFinishKinds, MessengersAndDeals) {
 // The remaining transport steps: parking hands the plan back like going
 // home, leaving the seat does so at once, and a transport lets its
 // passengers off itself.
-TEST(TaskFinishKinds, TransportsParkReleaseAndAreLeft) {
+TEST(TaskFinishKinds, TransportsParkReleaseAndAreLeft)
+{
     struct row {
         const char* what;
         int kind;
@@ -976,7 +1094,8 @@ TEST(TaskFinishKinds, TransportsParkReleaseAndAreLeft) {
     }
 }
 
-TEST(TaskFinishKinds, FishingSpotsEmittersAndTrees) {
+TEST(TaskFinishKinds, FishingSpotsEmittersAndTrees)
+{
     finishWorld w;
     recordingGpuSeam gpu;
     scopedGpuSeam useGpu(gpu);
@@ -990,7 +1109,7 @@ TEST(TaskFinishKinds, FishingSpotsEmittersAndTrees) {
     EXPECT_TRUE(treeSlotsWritten(gpu).empty());
     // One the level has is picked, then cut down, and written again each time.
     for (int i = 0; i < 4; ++i) {
-        w.h.world().m_aTrees.push(new TreeInstance);  // the world frees them
+        w.h.world().m_aTrees.push(new TreeInstance); // the world frees them
         w.h.world().m_aTrees[i]->m_iSlot = 10 + i;
     }
     TreeInstance* tree = w.h.world().m_aTrees[3];

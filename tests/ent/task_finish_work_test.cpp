@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "ent/citizen_records.h"
 #include "ent/nav_node.h"
 #include "tests/ent/task_finish_world.h"
-#include "ent/citizen_records.h"
 #include "world/map_view.h"
 
 namespace {
@@ -16,7 +16,8 @@ using ai::task;
 
 // A workplace plan as planners make them: work at the node, then ask for
 // the next task.
-std::shared_ptr<task> workPlan(finishWorld& w) {
+std::shared_ptr<task> workPlan(finishWorld& w)
+{
     auto plan = std::make_shared<task>();
     plan->addWalkAndWait(w.a, 1.0f, -1);
     plan->addEntAction(w.work, action::NEXT_WORK_TASK);
@@ -24,7 +25,8 @@ std::shared_ptr<task> workPlan(finishWorld& w) {
 }
 
 // Completes the citizen's current front step, as arriving at it does.
-void finishCurrent(finishWorld& w) {
+void finishCurrent(finishWorld& w)
+{
     ASSERT_NE(w.citizen->m_pTask, nullptr);
     w.citizen->m_pTask->finishAction(w.citizen);
 }
@@ -33,7 +35,8 @@ void finishCurrent(finishWorld& w) {
 
 // Each task ends by asking the workplace for the next, until the worker is
 // tired; the shift then ends with fatigue as tired as he was.
-TEST(TaskWorkCycle, AWorkerTakesTasksUntilTired) {
+TEST(TaskWorkCycle, AWorkerTakesTasksUntilTired)
+{
     finishWorld w;
     w.citizen->m_pWorkplace = w.work;
     int handedOut = 0;
@@ -56,7 +59,8 @@ TEST(TaskWorkCycle, AWorkerTakesTasksUntilTired) {
     EXPECT_EQ(w.a->_iRefCount.load(), 0);
 }
 
-TEST(TaskWorkCycle, NoTaskEndsTheShift) {
+TEST(TaskWorkCycle, NoTaskEndsTheShift)
+{
     finishWorld w;
     w.citizen->m_pWorkplace = w.work;
     w.citizen->m_flTiredness = 0.3f;
@@ -73,7 +77,8 @@ TEST(TaskWorkCycle, NoTaskEndsTheShift) {
 // The loop step hands out the next task and brings the worker back to it;
 // a manager gets the manager's tasks; with nothing to do he waits a moment
 // at the entrance.
-TEST(TaskWorkCycle, TheWorkLoop) {
+TEST(TaskWorkCycle, TheWorkLoop)
+{
     struct row {
         const char* what;
         bool manager;
@@ -123,7 +128,8 @@ TEST(TaskWorkCycle, TheWorkLoop) {
     }
 }
 
-TEST(TaskWorkCycle, TheHeadOfSecurityKeepsWatch) {
+TEST(TaskWorkCycle, TheHeadOfSecurityKeepsWatch)
+{
     finishWorld w;
     w.citizen->m_pWorkplace = w.work;
     while (w.h.world().m_aDepartments.size() < 4) w.h.world().m_aDepartments.push(department());
@@ -138,7 +144,8 @@ TEST(TaskWorkCycle, TheHeadOfSecurityKeepsWatch) {
     EXPECT_TRUE(w.calls.empty());
 }
 
-TEST(TaskWorkCycle, ATiredWorkerLeavesTheLoop) {
+TEST(TaskWorkCycle, ATiredWorkerLeavesTheLoop)
+{
     finishWorld w;
     w.citizen->m_pWorkplace = w.work;
     w.citizen->m_bAtWork = true;
@@ -155,7 +162,8 @@ TEST(TaskWorkCycle, ATiredWorkerLeavesTheLoop) {
 // A laborer takes the first open job he may have from the world's list,
 // drawn up afresh from the buildings' vacancies; the job's plan leads him
 // back to look for the next.
-TEST(TaskWorkCycle, ALaborerTakesAnOpenJob) {
+TEST(TaskWorkCycle, ALaborerTakesAnOpenJob)
+{
     finishWorld w;
     std::vector<std::string> otherCalls;
     auto* site = w.h.spawn(new hookBuilding(&otherCalls));
@@ -183,7 +191,7 @@ TEST(TaskWorkCycle, ALaborerTakesAnOpenJob) {
     finishCurrent(w);
 
     EXPECT_TRUE(old->m_aLaborers.isEmpty());
-    EXPECT_TRUE(w.calls.empty());  // not for men
+    EXPECT_TRUE(w.calls.empty()); // not for men
     EXPECT_EQ(otherCalls, std::vector<std::string>{"getTransportTask"});
     EXPECT_EQ(w.citizen->m_pWorkplace, site);
     ASSERT_EQ(site->m_aLaborers.size(), 1);
@@ -200,7 +208,8 @@ TEST(TaskWorkCycle, ALaborerTakesAnOpenJob) {
     EXPECT_EQ(w.b->_iRefCount.load(), 2);
 }
 
-TEST(TaskWorkCycle, NoOpenJobEndsTheLaborersShift) {
+TEST(TaskWorkCycle, NoOpenJobEndsTheLaborersShift)
+{
     finishWorld w;
     // A post filled since the list was drawn up is not offered.
     w.h.world().m_aEntStats.push(entStatRecord{2, w.work, true, false, 0, 0});
@@ -218,7 +227,8 @@ TEST(TaskWorkCycle, NoOpenJobEndsTheLaborersShift) {
 
 // A step may take the running plan from its agent; the plan lives on until
 // the call is over, and nothing of it is touched after the hand-over.
-TEST(TaskWorkCycle, APlanGivenAwayLivesUntilTheCallIsOver) {
+TEST(TaskWorkCycle, APlanGivenAwayLivesUntilTheCallIsOver)
+{
     struct row {
         const char* what;
         int kind;
@@ -231,13 +241,13 @@ TEST(TaskWorkCycle, APlanGivenAwayLivesUntilTheCallIsOver) {
         finishWorld w;
         w.citizen->m_pWorkplace = w.work;
         w.work->m_fnNextTask = [&] { return workPlan(w); };
-        w.work->m_iWantedLaborers = 1;  // one open laborer's post
+        w.work->m_iWantedLaborers = 1; // one open laborer's post
         auto plan = std::make_shared<task>();
         plan->addAction(w.b, 0.0f, w.work, r.kind, false, -1, w.work, 0.0f);
         plan->addWalkAndWait(w.b, 0.0f, -1);
         w.citizen->setTask(plan, false);
         task* running = plan.get();
-        plan.reset();  // the agent holds the only reference
+        plan.reset(); // the agent holds the only reference
         running->finishAction(w.citizen);
         EXPECT_NE(w.citizen->m_pTask.get(), running);
         // Whatever the agent holds now, the dropped plan gave its nodes back.

@@ -17,13 +17,17 @@
 class hookBuilding : public ent::building {
 public:
     explicit hookBuilding(std::vector<std::string>* log, const char* type = "hook_building")
-        : m_pLog(log), m_szType(type) {}
+        : m_pLog(log), m_szType(type)
+    {
+    }
     const char* className() const override { return m_szType; }
 
-    void note(const std::string& call) {
+    void note(const std::string& call)
+    {
         if (m_pLog) m_pLog->push_back(call);
     }
-    bool answer(const std::string& call) {
+    bool answer(const std::string& call)
+    {
         note(call);
         return m_bAnswer;
     }
@@ -70,24 +74,29 @@ public:
     bool acceptTrader(ent::base*, deal*) override { return answer("acceptTrader"); }
     bool receivePigs(ent::base*, deal*) override { return answer("receivePigs"); }
     bool receiveChickens(ent::base*, deal*) override { return answer("receiveChickens"); }
-    void completeBuildStep(const int& part, const int& step) override {
+    void completeBuildStep(const int& part, const int& step) override
+    {
         note("completeBuildStep " + std::to_string(part) + " " + std::to_string(step));
     }
-    void removeBuildStep(const int& part, const int& step) override {
+    void removeBuildStep(const int& part, const int& step) override
+    {
         note("removeBuildStep " + std::to_string(part) + " " + std::to_string(step));
     }
     void arriveEnt(ent::base*, NavNode*) override { note("arriveEnt"); }
     void removeEnt(ent::base*, NavNode*) override { note("removeEnt"); }
     void startFadeOut(const float& delay) override { note("startFadeOut " + std::to_string(static_cast<int>(delay))); }
-    std::shared_ptr<ai::task> getNextTask(ent::citizen*) override {
+    std::shared_ptr<ai::task> getNextTask(ent::citizen*) override
+    {
         note("getNextTask");
         return m_fnNextTask ? m_fnNextTask() : nullptr;
     }
-    std::shared_ptr<ai::task> getManagerTask(ent::citizen*) override {
+    std::shared_ptr<ai::task> getManagerTask(ent::citizen*) override
+    {
         note("getManagerTask");
         return m_fnNextTask ? m_fnNextTask() : nullptr;
     }
-    std::shared_ptr<ai::task> getTransportTask(ent::citizen*) override {
+    std::shared_ptr<ai::task> getTransportTask(ent::citizen*) override
+    {
         note("getTransportTask");
         return m_fnNextTask ? m_fnNextTask() : nullptr;
     }
@@ -116,7 +125,8 @@ struct finishWorld {
     NavNode* a;
     NavNode* b;
 
-    finishWorld() {
+    finishWorld()
+    {
         h.setGameTime(5000.0);
         a = h.addNode(vec3(0, 0, 0));
         b = h.addNode(vec3(100, 0, 0));
@@ -127,12 +137,14 @@ struct finishWorld {
         citizen->m_pFamily = &family;
         citizen->setPosition(a->vPos);
     }
-    ~finishWorld() {
+    ~finishWorld()
+    {
         for (NavRequest& r : h.world().m_qNavRequests) delete r.m_pPath;
         h.world().m_qNavRequests.clear();
     }
 
-    hookBuilding* building(const char* type) {
+    hookBuilding* building(const char* type)
+    {
         auto* b2 = h.spawn(new hookBuilding(&calls, type));
         b2->m_eState = ent::building::ACTIVE;
         b2->m_pEntrance = b;
@@ -141,7 +153,8 @@ struct finishWorld {
 
     // A plan of one step of the kind, held by the citizen.
     std::shared_ptr<ai::task> planOf(int kind, NavNode* node, ent::base* target, ent::base* second = nullptr,
-                                     float param = 0.0f) {
+                                     float param = 0.0f)
+    {
         auto plan = std::make_shared<ai::task>();
         plan->addAction(node, 0.0f, target, kind, false, -1, second, param);
         return plan;

@@ -20,7 +20,8 @@ namespace {
 using ai::action;
 using ai::task;
 
-std::string tempPath(const char* name) {
+std::string tempPath(const char* name)
+{
     const auto dir = std::filesystem::temp_directory_path() / ("vadrel_task_record_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
@@ -28,12 +29,14 @@ std::string tempPath(const char* name) {
 
 wstr widePath(const std::string& path) { return wstr(path.c_str()); }
 
-std::vector<char> readBytes(const std::string& path) {
+std::vector<char> readBytes(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeBytes(const std::string& path, const std::vector<char>& bytes, size_t count) {
+void writeBytes(const std::string& path, const std::vector<char>& bytes, size_t count)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(count));
 }
@@ -47,18 +50,21 @@ struct numberedWorld {
     NavNode* a = h.addNode(vec3(10, 0, 10));
     NavNode* b = h.addNode(vec3(50, 0, 10));
 
-    numberedWorld() {
+    numberedWorld()
+    {
         for (int i = 0; i < h.world().m_aEnts.size(); ++i) h.world().m_aEnts[i]->m_iSaveIndex = i;
         for (int i = 0; i < h.world().m_aNodes.size(); ++i) h.world().m_aNodes[i]->iSaveIndex = i;
         store->addResource(ent::resource::CLAY, 50.0f);
     }
 
-    void prepare(archive& in) {
+    void prepare(archive& in)
+    {
         in.setEntList(&h.world().m_aEnts);
         in.m_nodeRefs.setList(&h.world().m_aNodes);
     }
 
-    std::shared_ptr<task> readBack(const std::string& path, int32_t version = SAVE_VERSION) {
+    std::shared_ptr<task> readBack(const std::string& path, int32_t version = SAVE_VERSION)
+    {
         archive in(widePath(path), FILE_READ_LOOSE);
         in.m_iVersion = version;
         prepare(in);
@@ -69,13 +75,14 @@ struct numberedWorld {
     }
 };
 
-std::shared_ptr<task> fullTask(numberedWorld& w) {
+std::shared_ptr<task> fullTask(numberedWorld& w)
+{
     auto t = std::make_shared<task>();
     t->m_bLowPriority = true;
     t->m_bWorkLoop = false;
     t->m_iType = 52;
-    t->addResourceTransfer(w.a, 2.5f, 7, w.store, ent::resource{ent::resource::CLAY, 0, false, false}, -12.0f,
-                           4.0f, action::STAT_SPENT);
+    t->addResourceTransfer(w.a, 2.5f, 7, w.store, ent::resource{ent::resource::CLAY, 0, false, false}, -12.0f, 4.0f,
+                           action::STAT_SPENT);
     t->addAction(w.b, 1.0f, w.home, action::REMOVE_BUILD_STEP, false, -2003, w.store, 1002.0f);
     t->addEntAction(nullptr, action::NEXT_WORK_TASK);
     t->m_aActions[1]->m_flFactor = 0.25f;
@@ -86,7 +93,8 @@ std::shared_ptr<task> fullTask(numberedWorld& w) {
     return t;
 }
 
-void expectSameSteps(const task& a, const task& b) {
+void expectSameSteps(const task& a, const task& b)
+{
     ASSERT_EQ(a.m_aActions.size(), b.m_aActions.size());
     for (int i = 0; i < a.m_aActions.size(); ++i) {
         const action& x = *a.m_aActions[i];
@@ -112,7 +120,8 @@ void expectSameSteps(const task& a, const task& b) {
 
 } // namespace
 
-TEST(TaskRecord, RoundTripKeepsEveryStepField) {
+TEST(TaskRecord, RoundTripKeepsEveryStepField)
+{
     numberedWorld w;
     const std::string path = tempPath("task.save");
     std::shared_ptr<task> original = fullTask(w);
@@ -127,7 +136,7 @@ TEST(TaskRecord, RoundTripKeepsEveryStepField) {
     std::shared_ptr<task> loaded = w.readBack(path);
     EXPECT_TRUE(loaded->m_bLowPriority);
     EXPECT_TRUE(loaded->m_bReservationsReleased);
-    EXPECT_TRUE(loaded->m_bWorkLoop);  // not saved: back to its default
+    EXPECT_TRUE(loaded->m_bWorkLoop); // not saved: back to its default
     EXPECT_EQ(loaded->m_iType, 52);
     EXPECT_EQ(loaded->m_flStartTime, original->m_flStartTime);
     expectSameSteps(*original, *loaded);
@@ -137,7 +146,8 @@ TEST(TaskRecord, RoundTripKeepsEveryStepField) {
     EXPECT_EQ(w.b->_iRefCount.load(), countB);
 }
 
-TEST(TaskRecord, OldSavesLoadHeldModelsAsNone) {
+TEST(TaskRecord, OldSavesLoadHeldModelsAsNone)
+{
     numberedWorld w;
     const std::string path = tempPath("old_task.save");
     {
@@ -152,7 +162,8 @@ TEST(TaskRecord, OldSavesLoadHeldModelsAsNone) {
 }
 
 // References the lists do not hold come back as none.
-TEST(TaskRecord, UnknownReferencesBecomeNone) {
+TEST(TaskRecord, UnknownReferencesBecomeNone)
+{
     numberedWorld w;
     const std::string path = tempPath("refs.save");
     {
@@ -161,7 +172,7 @@ TEST(TaskRecord, UnknownReferencesBecomeNone) {
         ASSERT_TRUE(out.close());
     }
     archive in(widePath(path), FILE_READ_LOOSE);
-    std::shared_ptr<task> loaded = task::load(in);  // no lists handed over
+    std::shared_ptr<task> loaded = task::load(in); // no lists handed over
     in.resolveRefs();
     for (const action* step : loaded->m_aActions) {
         EXPECT_EQ(step->m_pNode, nullptr);
@@ -172,7 +183,8 @@ TEST(TaskRecord, UnknownReferencesBecomeNone) {
 
 // Every cut of a record fails like a short read, and so do a resource type
 // outside the table and a step count the file cannot hold.
-TEST(TaskRecord, DamagedRecordsFailTheLoad) {
+TEST(TaskRecord, DamagedRecordsFailTheLoad)
+{
     numberedWorld w;
     const std::string path = tempPath("damaged.save");
     {
@@ -214,7 +226,8 @@ TEST(TaskRecord, DamagedRecordsFailTheLoad) {
 }
 
 // Entities save their queued plans through the hooks the task code installs.
-TEST(TaskRecord, QueuedPlansTravelWithTheirEntity) {
+TEST(TaskRecord, QueuedPlansTravelWithTheirEntity)
+{
     numberedWorld w;
     const std::string path = tempPath("queue.save");
     w.home->m_aTaskQueue.push(fullTask(w));

@@ -41,7 +41,8 @@ struct carryWorld {
     testEntity* cart = w.h.spawn(new testEntity(testEntity::CART));
     tradingBoat* boat = w.h.spawn(new tradingBoat());
 
-    carryWorld() {
+    carryWorld()
+    {
         for (ent::building* b : {store, static_cast<ent::building*>(pit)}) {
             b->m_eState = ent::building::ACTIVE;
             b->m_pEntrance = entrance;
@@ -56,12 +57,14 @@ struct carryWorld {
         cart->addResource(ent::resource::WOOD, 5000.0f);
         boat->addResource(ent::resource::WOOD, 5000.0f);
     }
-    ~carryWorld() {
+    ~carryWorld()
+    {
         for (NavRequest& r : w.h.world().m_qNavRequests) delete r.m_pPath;
         w.h.world().m_qNavRequests.clear();
     }
 
-    std::string nodeName(const NavNode* n) const {
+    std::string nodeName(const NavNode* n) const
+    {
         const std::map<const NavNode*, std::string> names = {
             {entrance, "door"}, {cartNode, "cart"}, {woodNode, "wood"}, {clayNode, "clay"}, {nullptr, "-"}};
         auto it = names.find(n);
@@ -70,7 +73,8 @@ struct carryWorld {
 
     // kind@node, and for transfers the signed amount, the stat mode, whether
     // the carried load is held and the straight-walk mark.
-    std::string describe(const action& s) const {
+    std::string describe(const action& s) const
+    {
         std::string d = std::to_string(s.m_iKind) + "@" + nodeName(s.m_pNode);
         if (s.m_iKind != action::TRANSFER_RESOURCE) return d;
         d += " " + std::to_string(static_cast<int>(s.m_flAmount)) + " m" + std::to_string(s.m_iStatMode);
@@ -80,7 +84,8 @@ struct carryWorld {
         if (s.m_bWalkStraight) d += " straight";
         return d;
     }
-    std::vector<std::string> describe(const task& t) const {
+    std::vector<std::string> describe(const task& t) const
+    {
         std::vector<std::string> out;
         for (const action* s : t.m_aActions) out.push_back(describe(*s));
         return out;
@@ -89,7 +94,8 @@ struct carryWorld {
 
 } // namespace
 
-TEST(TaskTrips, SequencesOfTheCarryingBuilders) {
+TEST(TaskTrips, SequencesOfTheCarryingBuilders)
+{
     struct row {
         const char* name;
         std::function<void(carryWorld&, task&)> build;
@@ -116,11 +122,8 @@ TEST(TaskTrips, SequencesOfTheCarryingBuilders) {
          [](carryWorld& c, task& t) { t.addLoadCart(c.store, c.cart, res(ent::resource::WOOD), 0.0f); },
          {"4@cart", "2@cart"}},
         {"trade onto a trading boat: six carries a trip, exported",
-         [](carryWorld& c, task& t) {
-             t.addFetchFrom(c.store, c.boat, res(ent::resource::WOOD), 1500.0f, true, true);
-         },
-         {"14@cart", "22@wood -1200 m3", "22@cart 1200 m0 held", "22@wood -300 m3", "22@cart 300 m0 held",
-          "11@cart"}},
+         [](carryWorld& c, task& t) { t.addFetchFrom(c.store, c.boat, res(ent::resource::WOOD), 1500.0f, true, true); },
+         {"14@cart", "22@wood -1200 m3", "22@cart 1200 m0 held", "22@wood -300 m3", "22@cart 300 m0 held", "11@cart"}},
         {"trade onto a cart: three carries a trip",
          [](carryWorld& c, task& t) { t.addFetchFrom(c.store, c.cart, res(ent::resource::WOOD), 700.0f, false, true); },
          {"22@wood -600 m3", "22@cart 600 m0 held", "22@wood -100 m3", "22@cart 100 m0 held"}},
@@ -158,7 +161,8 @@ TEST(TaskTrips, SequencesOfTheCarryingBuilders) {
     }
 }
 
-TEST(TaskTrips, ReservationsArePlacedOnBothSidesAtOnce) {
+TEST(TaskTrips, ReservationsArePlacedOnBothSidesAtOnce)
+{
     carryWorld c;
     auto t = std::make_shared<task>();
     t->addLoadCart(c.store, c.cart, res(ent::resource::WOOD), 500.0f);
@@ -171,7 +175,8 @@ TEST(TaskTrips, ReservationsArePlacedOnBothSidesAtOnce) {
 
 // A building going away hands the steps of one resource to another building
 // at its entrance; the reservations stay where they were placed.
-TEST(TaskRedirection, RetargetMovesStepsOfOneResource) {
+TEST(TaskRedirection, RetargetMovesStepsOfOneResource)
+{
     carryWorld c;
     testAgent* a = c.w.spawnAgent(vec3(50, 0, 50));
     auto t = std::make_shared<task>();
@@ -196,7 +201,8 @@ TEST(TaskRedirection, RetargetMovesStepsOfOneResource) {
     for (NavNode* n : {c.woodNode, c.clayNode, c.otherEntrance}) EXPECT_EQ(n->_iRefCount.load(), 0);
 }
 
-TEST(TaskRedirection, RedirectMovesTransfersAndEntranceSteps) {
+TEST(TaskRedirection, RedirectMovesTransfersAndEntranceSteps)
+{
     for (const bool moveIncoming : {false, true}) {
         carryWorld c;
         testAgent* a = c.w.spawnAgent(vec3(50, 0, 50));
@@ -216,15 +222,15 @@ TEST(TaskRedirection, RedirectMovesTransfersAndEntranceSteps) {
         EXPECT_EQ(c.otherEntrance->_iRefCount.load(), 2);
         // The moved front step sends the agent on its way there.
         EXPECT_EQ(a->m_pPendingNode, c.otherEntrance);
-        EXPECT_FLOAT_EQ(c.store->getResourceAmount(ent::resource::WOOD, false, true),
-                        moveIncoming ? 5000.0f : 5040.0f);
+        EXPECT_FLOAT_EQ(c.store->getResourceAmount(ent::resource::WOOD, false, true), moveIncoming ? 5000.0f : 5040.0f);
         EXPECT_FLOAT_EQ(c.other->getResourceAmount(ent::resource::WOOD, false, true), moveIncoming ? 40.0f : 0.0f);
     }
 }
 
 // A family moving house points every plan of its members at the new home;
 // only the plan being walked restarts the walk.
-TEST(TaskRedirection, RetargetTasksCoversCurrentAndQueuedPlans) {
+TEST(TaskRedirection, RetargetTasksCoversCurrentAndQueuedPlans)
+{
     carryWorld c;
     testAgent* a = c.w.spawnAgent(vec3(50, 0, 50));
     auto current = std::make_shared<task>();

@@ -102,8 +102,7 @@ void readArchive(bytes input)
     for (const char* name : kArchiveEntries) {
         try {
             file entry(utf8ToWide(str(name)), FILE_READ);
-            if (!entry.isOpen())
-                continue;
+            if (!entry.isOpen()) continue;
             std::vector<std::uint8_t> content(static_cast<std::size_t>(std::max<std::int64_t>(entry.bytesLeft(), 0)));
             entry.readBytes(content.data(), static_cast<std::int32_t>(content.size()));
         } catch (int) {
@@ -187,8 +186,7 @@ void seedAnimation(const fs::path& folder)
         anim.aSections = {{"meta", {}}, frames};
         std::vector<std::uint8_t> out;
         std::string error;
-        if (encodeAnimFile(anim, out, error))
-            writeFileBytes(folder / (std::string(format) + ".anim"), out);
+        if (encodeAnimFile(anim, out, error)) writeFileBytes(folder / (std::string(format) + ".anim"), out);
     }
 }
 
@@ -206,8 +204,7 @@ void seedSkeleton(const fs::path& folder)
     std::vector<skeletonFileBone> bones = {{-1, {0, 0, 0}}, {0, {0, 1, 0}}, {1, {0, 2, 0}}, {0, {1, 1, 0}}};
     std::vector<std::uint8_t> out;
     std::string error;
-    if (encodeSkeletonFile(bones, out, error))
-        writeFileBytes(folder / "four_bones", out);
+    if (encodeSkeletonFile(bones, out, error)) writeFileBytes(folder / "four_bones", out);
 }
 
 void readPoints(bytes input)
@@ -241,8 +238,7 @@ void seedLevel(const fs::path& folder)
     level.aRiverFlowVectors = {{{0, 0, 0}, {5, 0, 0}}};
     std::vector<std::uint8_t> out;
     std::string error;
-    if (encodeLevelFile(level, out, error))
-        writeFileBytes(folder / "small.level_save", out);
+    if (encodeLevelFile(level, out, error)) writeFileBytes(folder / "small.level_save", out);
 }
 
 void readPngImage(bytes input)
@@ -250,8 +246,7 @@ void readPngImage(bytes input)
     const fs::path path = scratch("models/fuzz.png", input);
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = nullptr;
-    if (loadPng(widePath(path), width, height, channels, pixels))
-        delete[] pixels;
+    if (loadPng(widePath(path), width, height, channels, pixels)) delete[] pixels;
 }
 
 void seedPng(const fs::path& folder)
@@ -281,8 +276,7 @@ void seedNameTable(const fs::path& folder)
                                          {"Чорн", "Chorn", content::Declension::Adjective},
                                          {"Коваль", "Koval", content::Declension::SoftSign}};
     std::string lines;
-    for (const auto& s : surnames)
-        lines += content::surnameLine(s);
+    for (const auto& s : surnames) lines += content::surnameLine(s);
     writeFileText(folder / "surnames", lines);
     const content::FirstName names[] = {{"Oksana", "Оксана"}, {"Taras", "Тарас"}, {"Ivan", "Іван"}};
     writeFileText(folder / "first_names", content::firstNameFile(names, 7));
@@ -302,8 +296,7 @@ void readWav(bytes input)
 {
     wavSound sound;
     std::string reason;
-    if (decodeWav(input.data(), input.size(), sound, reason) == wavError::NONE)
-        downmixToMono(sound);
+    if (decodeWav(input.data(), input.size(), sound, reason) == wavError::NONE) downmixToMono(sound);
     // The file path as the game takes it, size check first.
     loadWavFile(scratch("sounds/fuzz.wav", input).c_str(), sound, reason);
 }
@@ -329,8 +322,7 @@ void readOgg(bytes input)
 {
     musicStream stream;
     std::string reason;
-    if (!stream.open(scratch("music/fuzz.ogg", input).c_str(), reason))
-        return;
+    if (!stream.open(scratch("music/fuzz.ogg", input).c_str(), reason)) return;
     std::vector<std::int16_t> scratchSamples(4096 * 2);
     for (int pieces = 0; pieces < 4096 && stream.read(scratchSamples.data(), 4096) > 0; ++pieces) {
     }
@@ -348,25 +340,20 @@ void seedOgg(const fs::path& folder)
 void seedCursor(const fs::path& folder)
 {
     cursorImage small{32, 32, 3, 4, std::vector<std::uint8_t>(32 * 32 * 4, 0)};
-    for (int i = 0; i < 32; ++i)
-        small.aPixels[static_cast<std::size_t>(i * 33 * 4 + 3)] = 255;
+    for (int i = 0; i < 32; ++i) small.aPixels[static_cast<std::size_t>(i * 33 * 4 + 3)] = 255;
     cursorImage large{48, 48, 5, 6, std::vector<std::uint8_t>(48 * 48 * 4, 200)};
     writeFileBytes(folder / "one_size", encodeCursorFile({small}));
     writeFileBytes(folder / "two_sizes", encodeCursorFile({small, large}));
 }
 
-void readUserDirs(bytes input)
-{
-    documentsFolderFromUserDirs("/home/player", std::string(input.begin(), input.end()));
-}
+void readUserDirs(bytes input) { documentsFolderFromUserDirs("/home/player", std::string(input.begin(), input.end())); }
 
 void seedUserDirs(const fs::path& folder)
 {
     // Written by the desktop's own tool, not by the game: the form it writes.
-    writeFileText(folder / "desktop",
-                  "# This file is written by xdg-user-dirs-update\n"
-                  "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                  "XDG_DOCUMENTS_DIR=\"$HOME/Документи\"\n");
+    writeFileText(folder / "desktop", "# This file is written by xdg-user-dirs-update\n"
+                                      "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                      "XDG_DOCUMENTS_DIR=\"$HOME/Документи\"\n");
     writeFileText(folder / "absolute", "XDG_DOCUMENTS_DIR=\"/data/docs\"\n");
 }
 
@@ -387,14 +374,10 @@ struct recordTown {
     recordTown()
     {
         h.world().m_aSurnames.resize(4);
-        for (int i = 0; i < 3; ++i)
-            buildings.push_back(h.spawn(new ent::building()));
-        for (int i = 0; i < 4; ++i)
-            people.push_back(h.spawn(new ent::citizen()));
-        for (int i = 0; i < 6; ++i)
-            nodes.push_back(h.addNode(vec3(float(i) * 10, 0, 0)));
-        for (int i = 0; i < 3; ++i)
-            walls.push_back(h.addWall(vec3(float(i), 0, 0), vec3(float(i), 0, 5)));
+        for (int i = 0; i < 3; ++i) buildings.push_back(h.spawn(new ent::building()));
+        for (int i = 0; i < 4; ++i) people.push_back(h.spawn(new ent::citizen()));
+        for (int i = 0; i < 6; ++i) nodes.push_back(h.addNode(vec3(float(i) * 10, 0, 0)));
+        for (int i = 0; i < 3; ++i) walls.push_back(h.addWall(vec3(float(i), 0, 0), vec3(float(i), 0, 5)));
         for (int i = 0; i < 2; ++i) {
             doorLeaves.push_back(std::make_unique<DoorInstance>());
             doorLeaves.back()->m_iIndex = i;
@@ -406,12 +389,9 @@ struct recordTown {
     void number()
     {
         uiMapView& w = h.world();
-        for (int i = 0; i < w.m_aEnts.size(); ++i)
-            w.m_aEnts[i]->m_iSaveIndex = i;
-        for (int i = 0; i < w.m_aNodes.size(); ++i)
-            w.m_aNodes[i]->iSaveIndex = i;
-        for (int i = 0; i < w.m_aWalls.size(); ++i)
-            w.m_aWalls[i]->iSaveIndex = i;
+        for (int i = 0; i < w.m_aEnts.size(); ++i) w.m_aEnts[i]->m_iSaveIndex = i;
+        for (int i = 0; i < w.m_aNodes.size(); ++i) w.m_aNodes[i]->iSaveIndex = i;
+        for (int i = 0; i < w.m_aWalls.size(); ++i) w.m_aWalls[i]->iSaveIndex = i;
     }
 
     // A relinked family is pointed at by its members and its dwelling; the
@@ -420,10 +400,8 @@ struct recordTown {
     {
         for (ent::base* e : h.world().m_aEnts) {
             if (auto* c = dynamic_cast<ent::citizen*>(e)) {
-                if (c->m_pFamily == f)
-                    c->m_pFamily = nullptr;
-                if (c->m_pParentFamily == f)
-                    c->m_pParentFamily = nullptr;
+                if (c->m_pFamily == f) c->m_pFamily = nullptr;
+                if (c->m_pParentFamily == f) c->m_pParentFamily = nullptr;
             } else if (auto* b = dynamic_cast<ent::building*>(e); b && b->m_pFamily == f) {
                 b->setFamily(nullptr);
             }
@@ -520,8 +498,7 @@ void seedBuilding(const fs::path& folder)
     t.save(b, folder / "plain");
     b.m_pManager = t.people[3];
     b.m_aWorkers.push(t.people[1]);
-    for (int i : {0, 1, 2})
-        b.m_aNodes.push(t.nodes[static_cast<std::size_t>(i)]);
+    for (int i : {0, 1, 2}) b.m_aNodes.push(t.nodes[static_cast<std::size_t>(i)]);
     b.m_aWalls.push(t.walls[0]);
     b.m_pEntrance = t.nodes[0];
     b.m_pDoor = t.doors[1];
@@ -589,11 +566,9 @@ void seedSavedGame(const fs::path& folder)
     w.m_sMapLevel = str("level06");
     // The town's buildings are of no kind; in the file they are wells.
     const str kind = t.buildings.front()->m_sTypeName;
-    for (ent::building* b : t.buildings)
-        b->m_sTypeName = str("building_well");
+    for (ent::building* b : t.buildings) b->m_sTypeName = str("building_well");
     writeSavedGame(w, wstr(u"seed.save"));
-    for (ent::building* b : t.buildings)
-        b->m_sTypeName = kind;
+    for (ent::building* b : t.buildings) b->m_sTypeName = kind;
     gUserDirectory = previousUser;
     fs::create_directories(folder);
     fs::copy_file(fs::current_path() / "save" / "seed.save", folder / "town.save",
@@ -641,8 +616,7 @@ void enterFuzzFolder()
         });
         return path;
     }();
-    if (fs::current_path() != folder)
-        fs::current_path(folder);
+    if (fs::current_path() != folder) fs::current_path(folder);
 }
 
 const std::vector<fuzzReader>& fuzzReaders()
@@ -674,7 +648,6 @@ const std::vector<fuzzReader>& fuzzReaders()
 const fuzzReader* findFuzzReader(const std::string& name)
 {
     for (const fuzzReader& reader : fuzzReaders())
-        if (name == reader.name)
-            return &reader;
+        if (name == reader.name) return &reader;
     return nullptr;
 }

@@ -34,7 +34,8 @@ public:
     fuzzFolder()
     {
         std::random_device seed;
-        m_path = fs::temp_directory_path() / ("vadrel_seeds_" + std::to_string(::getpid()) + "_" + std::to_string(seed()));
+        m_path =
+            fs::temp_directory_path() / ("vadrel_seeds_" + std::to_string(::getpid()) + "_" + std::to_string(seed()));
         fs::create_directories(m_path);
     }
     ~fuzzFolder()

@@ -31,8 +31,7 @@ protected:
         chunk_array<resource> out;
         carriedResources(a, out);
         std::vector<std::pair<int, float>> v;
-        for (const resource& r : out)
-            v.emplace_back(r.m_eType, r.m_flAmount);
+        for (const resource& r : out) v.emplace_back(r.m_eType, r.m_flAmount);
         return v;
     }
 };
@@ -45,6 +44,7 @@ TEST_F(AgentPanel, WhatACitizenCarriesFollowsTheRulesOfItsTask)
         std::shared_ptr<ai::task> task;
         pairs expected;
     };
+    // clang-format off
     const row rows[] = {
         {"no task", nullptr, {}},
         {"first step carries", plan(ai::PLAN_BUY_FOOD + 1, {{resource::WOOD, 3}, {resource::CLAY, 2}}),
@@ -55,6 +55,7 @@ TEST_F(AgentPanel, WhatACitizenCarriesFollowsTheRulesOfItsTask)
                                   {resource::MILK, -1}, {resource::FISH, -2}}),
          {{resource::FISH, 1}, {resource::BEEF, 2}}},
     };
+    // clang-format on
     ent::citizen* c = citizen();
     for (const row& r : rows) {
         c->m_pTask = r.task;
@@ -76,7 +77,7 @@ TEST_F(AgentPanel, CitizenRowsDependOnPresenceAgeAndProgress)
     c->m_bEducated = true;
     c->m_flPregnancy = 0.5f;
     c->m_flClothes = 4.2f;
-    c->m_flWarmClothes = 9.0f;      // restored beyond the scale
+    c->m_flWarmClothes = 9.0f; // restored beyond the scale
     c->m_flShoes = -2.0f;
     c->m_bAtWork = true;
     c->m_flFatigue = 1.7f;

@@ -108,37 +108,44 @@ TEST_F(AlertBoxes, ProblemsShowInTheirOrderOfImportance)
         {ALERT_NO_FOOD, [&] { b.stock(resource::FISH, 1); }},
         {ALERT_NO_WATER, [&] { b.stock(resource::DRINKING_WATER, 1); }},
         {ALERT_NO_FIREWOOD, [&] { b.stock(resource::CHARCOAL, 1); }},
-        {ALERT_FOOD_VARIETY, [&] {
+        {ALERT_FOOD_VARIETY,
+         [&] {
              b.stock(resource::BEEF, 1);
              b.stock(resource::MILK, 1);
          }},
         {ALERT_NO_CLOTHES, [&] { household.m_flLastClothes = static_cast<float>(now); }},
         {ALERT_NO_WARM_CLOTHES, [&] { household.m_flLastWarmClothes = static_cast<float>(now); }},
-        {ALERT_NO_SHOES, [&] {
+        {ALERT_NO_SHOES,
+         [&] {
              b.m_pFamily = nullptr;
              b.m_aWorkers.clear();
          }},
-        {ALERT_FIELD, [&] { b.animals = false; }},  // animals and nobody to tend them
-        {ALERT_NONE, [&] {
+        {ALERT_FIELD, [&] { b.animals = false; }}, // animals and nobody to tend them
+        {ALERT_NONE,
+         [&] {
              b.m_aResources.clear();
              b.forestry = false;
              b.m_bEmptying = true;
          }},
-        {ALERT_EMPTIED, [&] {
+        {ALERT_EMPTIED,
+         [&] {
              b.m_bEmptying = false;
              b.m_bLiving = false;
              b.m_flStorageCapacity = 1.0f;
              b.stock(resource::WOOD, 5);
          }},
-        {ALERT_STORAGE_FULL, [&] {
+        {ALERT_STORAGE_FULL,
+         [&] {
              b.m_bNoFullAlert = true;
              b.dock = b.offRoute = true;
          }},
-        {ALERT_NO_TRADE_ROUTE, [&] {
+        {ALERT_NO_TRADE_ROUTE,
+         [&] {
              b.offRoute = false;
              b.orchard = b.ripe = true;
          }},
-        {ALERT_FRUIT_UNPICKED, [&] {
+        {ALERT_FRUIT_UNPICKED,
+         [&] {
              b.ripe = false;
              b.m_bLiving = b.hold = true;
          }},
@@ -162,8 +169,8 @@ TEST_F(AlertBoxes, FamilyClothesAlertsWaitUntilTheFamilyCanAffordThem)
     home.m_bLiving = true;
     home.m_pFamily = &household;
     household.m_pDwelling = &home;
-    for (resource::type t : {resource::FISH, resource::BEEF, resource::MILK, resource::DRINKING_WATER,
-                             resource::FIREWOOD})
+    for (resource::type t :
+         {resource::FISH, resource::BEEF, resource::MILK, resource::DRINKING_WATER, resource::FIREWOOD})
         home.stock(t, 1);
     household.m_flLastClothes = -5000.0f;
     household.m_flMoney = 39.0f;
@@ -193,7 +200,8 @@ TEST_F(AlertBoxes, TheCurrentSiteAsksForItsFirstMissingMaterialAndForBuilders)
     EXPECT_TRUE(code == ALERT_MISSING_MATERIAL || code == ALERT_NO_BUILDERS);
     if (code == ALERT_MISSING_MATERIAL) {
         EXPECT_EQ(missing, resource::CLAY);
-        EXPECT_EQ(narrow(alertText(code, missing, &site)), "Can't find " + narrow(resource::getNameByValue(resource::CLAY)) + " anywhere");
+        EXPECT_EQ(narrow(alertText(code, missing, &site)),
+                  "Can't find " + narrow(resource::getNameByValue(resource::CLAY)) + " anywhere");
     }
     site.m_aNeededResources.clear();
     EXPECT_EQ(problemOf(site), ALERT_NO_BUILDERS);
@@ -257,7 +265,7 @@ TEST_F(AlertBoxes, AFreedBuildingTakesItsBoxesAlong)
     ASSERT_NE(b->m_pInfoBox, nullptr);
     b->m_bTrash = true;
     world().removeTrash();
-    frame();  // the layer keeps only the boxes of buildings that are there
+    frame(); // the layer keeps only the boxes of buildings that are there
 }
 
 } // namespace

@@ -46,8 +46,8 @@ TEST(BuildBarRows, FollowTheWindowHeightAndScaleAndNeverFallBelowOne)
         float height, scale;
         int expected;
     };
-    for (const rows& r : {rows{1080, 1, 5}, rows{720, 1, 3}, rows{2160, 2, 5}, rows{1080, 2, 2}, rows{300, 1, 1},
-                          rows{100, 1, 1}})
+    for (const rows& r :
+         {rows{1080, 1, 5}, rows{720, 1, 3}, rows{2160, 2, 5}, rows{1080, 2, 2}, rows{300, 1, 1}, rows{100, 1, 1}})
         EXPECT_EQ(buildBarRowsFor(r.height, r.scale), r.expected) << r.height << " at " << r.scale;
 }
 
@@ -59,10 +59,11 @@ TEST(BuildBarTitles, SplitAtTheSpaceThatLetsTheSecondLineFit)
         const char16_t* first;
         const char16_t* second;
     };
-    for (const split& c : {split{u"Village house with a garden", u"Village house", u"with a garden"},
-                           split{u"Farm", u"Farm", u""}, split{u"Slaughterhousesandmoreandmore", u"Slaughterhousesandmoreandmore", u""},
-                           split{u"Aaaaaaaaaaaaaaaa bbbbbbbbbbbbbbbbbbbbbbbb", u"Aaaaaaaaaaaaaaaa", u"bbbbbbbbbbbbbbbbbbbbbbbb"},
-                           split{u"a b c d e f g h i j k l m n o p", u"a b c d e f g h", u"i j k l m n o p"}}) {
+    for (const split& c :
+         {split{u"Village house with a garden", u"Village house", u"with a garden"}, split{u"Farm", u"Farm", u""},
+          split{u"Slaughterhousesandmoreandmore", u"Slaughterhousesandmoreandmore", u""},
+          split{u"Aaaaaaaaaaaaaaaa bbbbbbbbbbbbbbbbbbbbbbbb", u"Aaaaaaaaaaaaaaaa", u"bbbbbbbbbbbbbbbbbbbbbbbb"},
+          split{u"a b c d e f g h i j k l m n o p", u"a b c d e f g h", u"i j k l m n o p"}}) {
         wstr first, second;
         splitTitle(wstr(c.title), 90.0f, sixEach, first, second);
         EXPECT_EQ(first, wstr(c.first)) << std::u16string(c.title).size();
@@ -103,8 +104,7 @@ TEST_F(BuildBar, CategoriesOpenCloseAndSwitchAndTheWorldClosesThem)
     uiBuildBar& b = bar();
     const auto pageShown = [&](int c, int p) {
         for (uiBuildingButton* button : b.m_aPages[c][p])
-            if (!button->m_bVisible)
-                return false;
+            if (!button->m_bVisible) return false;
         return true;
     };
     b.selectCategory(-1);
@@ -136,8 +136,7 @@ TEST_F(BuildBar, HelpAndFindShowUnderThePointerAndABuildingClickStartsPlacement)
     uiBuildBar& b = bar();
     b.setVisible(true);
     b.selectCategory(0);
-    for (int i = 0; i < 100; ++i)
-        frame(0.05);
+    for (int i = 0; i < 100; ++i) frame(0.05);
     uiBuildingButton* house = b.m_aPages[0][0][0];
     ASSERT_NE(house->m_pFindButton, nullptr);
     moveTo(centre(house));
@@ -164,7 +163,7 @@ TEST_F(BuildBar, FindStepsBackwardsThroughFinishedBuildingsAndBenchesCountTogeth
         wells.push_back(site("building_well"));
         wells.back()->finished();
     }
-    site("building_well");  // under construction: not found
+    site("building_well"); // under construction: not found
     auto* bench = site("building_bench-building_bench");
     auto* bench2 = site("building_bench-building_bench2");
     bench->finished();

@@ -24,21 +24,18 @@ protected:
     std::vector<ent::building*> order()
     {
         std::vector<ent::building*> out;
-        for (int i = 0; i < queue().itemCount(); ++i)
-            out.push_back(queue().item(i)->m_pBuilding);
+        for (int i = 0; i < queue().itemCount(); ++i) out.push_back(queue().item(i)->m_pBuilding);
         return out;
     }
     std::vector<ent::building*> projects()
     {
         std::vector<ent::building*> out;
-        for (ent::base* p : world().m_aProjects)
-            out.push_back(static_cast<ent::building*>(p));
+        for (ent::base* p : world().m_aProjects) out.push_back(static_cast<ent::building*>(p));
         return out;
     }
     void settle()
     {
-        for (int i = 0; i < 200; ++i)
-            frame(0.05);
+        for (int i = 0; i < 200; ++i) frame(0.05);
     }
 };
 
@@ -52,8 +49,7 @@ TEST_F(BuildQueue, ItemsFitTheRoomRightOfTheStateBar)
         float k;
     };
     for (const fit& f : {fit{3, 1.0f}, fit{4, 1.0f}, fit{12, room / (12 * 84 - 4)}}) {
-        while (queue().itemCount() < f.items)
-            place(1);
+        while (queue().itemCount() < f.items) place(1);
         settle();
         EXPECT_NEAR(buildQueueScaled(1), f.k, 1e-4) << f.items;
         const uiBuildQueueItem* first = queue().item(0);
@@ -71,11 +67,11 @@ TEST_F(BuildQueue, FinishedSitesLeaveWithSoundAndMessage)
     scopedSeam<audioSeam> useAudio(world().m_seams, audio);
     auto sites = place(3);
     sites[1]->m_bDemolishing = true;
-    sites[1]->finished();  // demolition starts from a standing building
+    sites[1]->finished(); // demolition starts from a standing building
     frame();
     EXPECT_EQ(queue().itemCount(), 3);
     sites[0]->finished();
-    sites[1]->building();  // cleared away: progress 0
+    sites[1]->building(); // cleared away: progress 0
     sites[1]->expect(ent::resource::WOOD);
     frame();
     EXPECT_EQ(order(), (std::vector<ent::building*>{sites[1], sites[2]})) << "something is still on its way";
@@ -101,7 +97,7 @@ TEST_F(BuildQueue, DraggingReordersTheProjectsAndDropsBeyondEitherEnd)
     leftDown();
     moveTo(from + vec2(-40, 0));
     frame();
-    moveTo(vec2(0, from.y));  // far beyond the left end
+    moveTo(vec2(0, from.y)); // far beyond the left end
     frame();
     leftUp();
     EXPECT_EQ(order(), (std::vector<ent::building*>{sites[3], sites[0], sites[1], sites[2]}));
@@ -145,8 +141,7 @@ TEST_F(BuildQueue, ASiteFinishingOrRemovedWhileDraggedEndsTheDrag)
         leftUp();
         frame();
         EXPECT_EQ(queue().findItem(sites[1]), nullptr) << removed;
-        for (hudSite* s : sites)
-            world().m_seams.frontEnd().removeFromBuildQueue(s);
+        for (hudSite* s : sites) world().m_seams.frontEnd().removeFromBuildQueue(s);
         world().m_aProjects.clear();
     }
 }
@@ -165,12 +160,12 @@ TEST_F(BuildQueue, PauseButtonPausesOneOrWithShiftAll)
     EXPECT_FALSE(sites[0]->m_bPaused);
     EXPECT_EQ(world().m_pSelected, nullptr) << "the pause button selects nothing";
 
-    m_h->input().m_abHeld[VK_SHIFT] = true;  // held with the window focused
+    m_h->input().m_abHeld[VK_SHIFT] = true; // held with the window focused
     click(pauseOf(0));
     EXPECT_TRUE(sites[0]->m_bPaused && sites[1]->m_bPaused && sites[2]->m_bPaused);
     click(pauseOf(2));
     EXPECT_FALSE(sites[0]->m_bPaused || sites[1]->m_bPaused || sites[2]->m_bPaused);
-    m_h->input().m_abHeld[VK_SHIFT] = false;  // not focused: as without Shift
+    m_h->input().m_abHeld[VK_SHIFT] = false; // not focused: as without Shift
     click(pauseOf(2));
     EXPECT_TRUE(sites[2]->m_bPaused);
     EXPECT_FALSE(sites[0]->m_bPaused);

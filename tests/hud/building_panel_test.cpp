@@ -22,8 +22,7 @@ protected:
     {
         std::set<std::string> out;
         for (uiBox* child : panel().m_aChildren)
-            if (!child->m_sTooltip.isEmpty())
-                out.insert(narrow(child->m_sTooltip));
+            if (!child->m_sTooltip.isEmpty()) out.insert(narrow(child->m_sTooltip));
         return out;
     }
     uiConfirmation* confirmation() { return dynamic_cast<uiConfirmation*>(panel().m_pOptionDialog); }
@@ -38,6 +37,7 @@ TEST_F(BuildingPanel, ControlsFollowTheStateAndFlagsOfTheBuilding)
         std::set<std::string> present;
         std::set<std::string> absent;
     };
+    // clang-format off
     const row rows[] = {
         {"active store with stock and jobs",
          [](panelBuilding& b) {
@@ -75,17 +75,16 @@ TEST_F(BuildingPanel, ControlsFollowTheStateAndFlagsOfTheBuilding)
          },
          {"Move resources by cart"}, {"Make empty", "Destroy resources"}},
     };
+    // clang-format on
     for (const row& r : rows) {
         panelBuilding* b = building("building_well");
         r.setUp(*b);
         panel().setBuilding(b, true);
         const std::set<std::string> shown = tooltips();
-        for (const std::string& t : r.present)
-            EXPECT_TRUE(shown.count(t)) << r.what << ": " << t;
-        for (const std::string& t : r.absent)
-            EXPECT_FALSE(shown.count(t)) << r.what << ": " << t;
+        for (const std::string& t : r.present) EXPECT_TRUE(shown.count(t)) << r.what << ": " << t;
+        for (const std::string& t : r.absent) EXPECT_FALSE(shown.count(t)) << r.what << ": " << t;
         panel().setBuilding(nullptr, false);
-        b->m_eState = building::FADE_OUT;  // out of the counts of later rows
+        b->m_eState = building::FADE_OUT; // out of the counts of later rows
     }
 }
 
@@ -125,13 +124,12 @@ TEST_F(BuildingPanel, TheBuildingsOwnPartIsAskedInOrderOnSelectionRebuildAndSwit
     click(centre(control("Stop emptying")));
     EXPECT_FALSE(a->m_bEmptying);
     select(b);
-    const std::vector<std::string> expected = {"building_a:fill",  "building_a:refresh", "building_a:fill",
+    const std::vector<std::string> expected = {"building_a:fill", "building_a:refresh", "building_a:fill",
                                                "building_a:close+force", "building_b:fill"};
     // The frames in between refresh; only the order of the others matters.
     std::vector<std::string> calls;
     for (const std::string& s : log)
-        if (s.find("refresh") == std::string::npos || calls.size() == 1)
-            calls.push_back(s);
+        if (s.find("refresh") == std::string::npos || calls.size() == 1) calls.push_back(s);
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(panel().m_pBuilding, b);
 }
@@ -187,8 +185,7 @@ TEST_F(BuildingPanel, ALimitSliderReachesItsRangeAndTheIndicatorFollowsTheFreeSt
     uiSliderBar* slider = nullptr;
     uiBox* indicator = control("Reached the limit");
     for (uiBox* child : panel().m_aChildren)
-        if (auto* s = dynamic_cast<uiSliderBar*>(child))
-            slider = s;
+        if (auto* s = dynamic_cast<uiSliderBar*>(child)) slider = s;
     ASSERT_NE(slider, nullptr);
     ASSERT_NE(indicator, nullptr);
     EXPECT_FLOAT_EQ(slider->m_flValue, 0.2f);
@@ -199,7 +196,7 @@ TEST_F(BuildingPanel, ALimitSliderReachesItsRangeAndTheIndicatorFollowsTheFreeSt
     slider->m_fnOnValueChange(slider, 0.5f);
 
     b->stock(resource::WOOD, 24);
-    b->stock(resource::WOOD, 10, true);  // reserved stock does not count
+    b->stock(resource::WOOD, 10, true); // reserved stock does not count
     frame();
     EXPECT_FALSE(indicator->m_bVisible);
     b->stock(resource::WOOD, 1);
@@ -224,8 +221,7 @@ TEST_F(BuildingPanel, StockIconsWrapSixToARowAndStayInsideThePanel)
     EXPECT_FLOAT_EQ(wood.m_flReserved, 2.0f);
     EXPECT_FLOAT_EQ(wood.m_flAwaiting, 4.0f);
 
-    for (int t = 1; t <= 30; ++t)
-        b->stock(static_cast<resource::type>(t + 20), 1);
+    for (int t = 1; t <= 30; ++t) b->stock(static_cast<resource::type>(t + 20), 1);
     panel().refillIcons();
     ASSERT_EQ(panel().m_iIconCount, 31);
     const vec2 origin = panel().m_vPosition;
@@ -360,8 +356,7 @@ TEST_F(BuildingPanel, WorkerListsAndManagerPlaceByKind)
         if (r.label) {
             bool found = false;
             for (uiBox* child : panel().m_aChildren)
-                if (child->isStatic() && narrow(child->m_sText) == r.label)
-                    found = true;
+                if (child->isStatic() && narrow(child->m_sText) == r.label) found = true;
             EXPECT_TRUE(found) << r.type;
             EXPECT_TRUE(panel().m_pManagerIcon->m_bManagerPlace);
             EXPECT_EQ(panel().m_pManagerIcon->m_iIndex, -1);
@@ -391,8 +386,7 @@ TEST_F(BuildingPanel, HelpButtonOpensTheKindsPageInTheHelpDialog)
     select(b);
     uiBox* help = nullptr;
     for (uiBox* child : panel().m_aChildren)
-        if (narrow(child->m_sTooltip) == "Help")
-            help = child;
+        if (narrow(child->m_sTooltip) == "Help") help = child;
     ASSERT_NE(help, nullptr);
     click(help->m_vPosition + help->m_vSize * 0.5f);
     auto* dialog = dynamic_cast<uiHelpDialog*>(world().m_pHelpDialog);

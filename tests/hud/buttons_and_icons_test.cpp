@@ -23,8 +23,10 @@ TEST_F(TexturedButtons, OneImageStateTableForTheThreeClasses)
         hud::buttonImage image;
         float frameOpacity;
     };
-    const row rows[] = {{true, false, false, hud::BUTTON_NORMAL, 1.0f}, {true, true, false, hud::BUTTON_HOVER, 1.0f},
-                        {true, true, true, hud::BUTTON_PRESSED, 1.0f}, {false, true, false, hud::BUTTON_NORMAL, 0.4f},
+    const row rows[] = {{true, false, false, hud::BUTTON_NORMAL, 1.0f},
+                        {true, true, false, hud::BUTTON_HOVER, 1.0f},
+                        {true, true, true, hud::BUTTON_PRESSED, 1.0f},
+                        {false, true, false, hud::BUTTON_NORMAL, 0.4f},
                         {false, false, true, hud::BUTTON_PRESSED, 0.4f}};
     uiButton* buttons[] = {help, big, small};
     for (int k = 0; k < 3; ++k) {
@@ -49,8 +51,7 @@ TEST_F(TexturedButtons, TheHelpButtonsPatternEasesAtRateTen)
     moveTo(centre(help));
     frame(0.05);
     EXPECT_NEAR(help->m_flAnimation, 0.5f + 0.5f * 0.5f, 1e-5);
-    for (int i = 0; i < 40; ++i)
-        frame(0.05);
+    for (int i = 0; i < 40; ++i) frame(0.05);
     EXPECT_EQ(help->m_flAnimation, 1.0f);
     frame(1.0);
     EXPECT_EQ(help->m_flAnimation, 1.0f) << "a long frame stops at the target";

@@ -38,8 +38,7 @@ protected:
     {
         std::vector<uiBox*> out;
         for (uiBox* child : d.m_pList->m_aChildren)
-            if (!d.m_pList->isScrollBar(child))
-                out.push_back(child);
+            if (!d.m_pList->isScrollBar(child)) out.push_back(child);
         return out;
     }
 };
@@ -234,13 +233,11 @@ TEST_F(ChoiceWidgets, TreeTypeChoicesCloseTheDialogWithTheOrchardsType)
         int chosen = -99;
         d->m_fnTreeType = [&chosen](int t) { chosen = t; };
         // The orchard's panel offers all four, in this order.
-        for (const row& offered : rows)
-            d->addTreeTypeButtons(recordOf(offered.fruit));
+        for (const row& offered : rows) d->addTreeTypeButtons(recordOf(offered.fruit));
         show(d);
         uiBox* button = nullptr;
         for (uiBox* item : items(*d))
-            if (narrow(item->m_sText) == r.caption)
-                button = item;
+            if (narrow(item->m_sText) == r.caption) button = item;
         ASSERT_NE(button, nullptr) << r.caption;
         click(centre(button));
         frame();

@@ -23,8 +23,7 @@ protected:
         const vec2 framePosition(kPanelWidth / 2.0f - 540.5f, kPanelHeight / 2.0f - 354.5f);
         auto* panel = new uiControlPanel(framePosition, frameSize);
         panel->m_iPage = page;
-        if (page == uiControlPanel::ECONOMY)
-            panel->build();
+        if (page == uiControlPanel::ECONOMY) panel->build();
         m_h->world().addChild(panel);
         panel->setVisible(true);
         panel->update();

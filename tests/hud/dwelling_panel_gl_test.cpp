@@ -38,9 +38,12 @@ TEST_F(DwellingPanelFrame, TheFamilyTreeAndTheSalesTableDraw)
         c->m_flAge = i < 2 ? 35.0f : 12.0f - static_cast<float>(i);
         c->m_pFamily = f;
         f->m_aMembers.push(c);
-        if (i == 0) f->m_pHusband = c;
-        else if (i == 1) f->m_pWife = c;
-        else f->m_aChildren.push(c);
+        if (i == 0)
+            f->m_pHusband = c;
+        else if (i == 1)
+            f->m_pWife = c;
+        else
+            f->m_aChildren.push(c);
     }
     home->setFamily(f);
 

@@ -44,8 +44,7 @@ TEST_F(PortraitSheet, EveryFaceOfTheSheetHasInk)
         if (age == facePart::AGE_ADULT) {
             r.m_layers.m_iNeck = part(facePart::NECK, male, age, 0);
             r.m_layers.m_iEyebrows = part(facePart::EYEBROWS, male, age, 1);
-            if (male)
-                r.m_layers.m_iMoustache = part(facePart::MOUSTACHE, true, facePart::AGE_BABY, 3);
+            if (male) r.m_layers.m_iMoustache = part(facePart::MOUSTACHE, true, facePart::AGE_BABY, 3);
         }
         ASSERT_GE(r.m_layers.m_iHead, 0) << i;
         seam.drawPortrait(r);
@@ -60,8 +59,7 @@ TEST_F(PortraitSheet, EveryFaceOfTheSheetHasInk)
         for (int y = static_cast<int>(p.y); y < static_cast<int>(p.y) + 100; ++y)
             for (int x = static_cast<int>(p.x); x < static_cast<int>(p.x) + 100; ++x) {
                 const content::Colour c = image.get(x, y);
-                if (c.r < 80 && c.g < 80 && c.b < 80)
-                    ++ink;
+                if (c.r < 80 && c.g < 80 && c.b < 80) ++ink;
             }
         EXPECT_GT(ink, 100) << p.x;
     }
@@ -123,8 +121,7 @@ TEST_F(MinimapPanelFrame, TheGroundAndTheWedgeLieOnTheMap)
     for (int y = 0; y < 228; ++y)
         for (int x = 0; x < 228; ++x) {
             const content::Colour c = image.get(static_cast<int>(area.x) + x, static_cast<int>(area.y) + y);
-            if (c.r > c.g + 60 && c.r > c.b + 60)
-                ++red;
+            if (c.r > c.g + 60 && c.r > c.b + 60) ++red;
         }
     EXPECT_GT(red, 20) << "the wedge";
     EXPECT_EQ(drawnPixels(image, vec2(300, 0), vec2(340, 140)), 0) << "nothing beside the panel";

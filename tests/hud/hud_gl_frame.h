@@ -63,12 +63,9 @@ protected:
         hud::forgetTextures();
         m_ui.reset();
         gpMorvena = nullptr;
-        if (!m_previousFolder.empty())
-            std::filesystem::current_path(m_previousFolder);
-        if (m_context)
-            SDL_GL_DeleteContext(m_context);
-        if (m_window)
-            SDL_DestroyWindow(m_window);
+        if (!m_previousFolder.empty()) std::filesystem::current_path(m_previousFolder);
+        if (m_context) SDL_GL_DeleteContext(m_context);
+        if (m_window) SDL_DestroyWindow(m_window);
         SDL_Quit();
     }
 
@@ -90,8 +87,9 @@ protected:
         content::Image image(m_iWidth, m_iHeight, 4);
         for (int y = 0; y < m_iHeight; ++y)
             for (int x = 0; x < m_iWidth; ++x) {
-                const size_t i = (static_cast<size_t>(m_iHeight - 1 - y) * static_cast<size_t>(m_iWidth) +
-                                  static_cast<size_t>(x)) * 4;
+                const size_t i =
+                    (static_cast<size_t>(m_iHeight - 1 - y) * static_cast<size_t>(m_iWidth) + static_cast<size_t>(x)) *
+                    4;
                 image.set(x, y, content::Colour{bottomUp[i], bottomUp[i + 1], bottomUp[i + 2], 255});
             }
         return image;
@@ -104,8 +102,7 @@ protected:
         for (int y = static_cast<int>(p.y); y < static_cast<int>(p.y + s.y); ++y)
             for (int x = static_cast<int>(p.x); x < static_cast<int>(p.x + s.x); ++x) {
                 const content::Colour c = image.get(x, y);
-                if (!(c.r == 255 && c.g == 0 && c.b == 255))
-                    ++drawn;
+                if (!(c.r == 255 && c.g == 0 && c.b == 255)) ++drawn;
             }
         return drawn;
     }

@@ -5,7 +5,6 @@
 #include "tests/hud/hud_gl_frame.h"
 #include "tests/support/checkerboard_texels.h"
 
-
 #include <vector>
 
 namespace {
@@ -56,7 +55,7 @@ TEST_F(HudScreenshot, OneFrameOfEveryPanelHoldsDrawnPixels)
         m_ui->m_dFrameTime = 0.05;
         w.uiBox::update();
     }
-    uiBuildingButton* hovered = bar->m_aPages[2][0][13];  // the smithy
+    uiBuildingButton* hovered = bar->m_aPages[2][0][13]; // the smithy
     m_ui->m_vPointer = hovered->m_vPosition + vec2(50, 50);
     w.uiBox::update();
     // Showing the Help and Find buttons looked for the hovered box again, in
@@ -76,8 +75,7 @@ TEST_F(HudScreenshot, OneFrameOfEveryPanelHoldsDrawnPixels)
     EXPECT_GT(drawnIn(bar), 1000);
     EXPECT_GT(drawnIn(bar->m_pPopup), 10000);
     EXPECT_GT(drawnIn(messages), 1000);
-    for (int i = 0; i < queue->itemCount(); ++i)
-        EXPECT_GT(drawnIn(queue->item(i)), 500) << i;
+    for (int i = 0; i < queue->itemCount(); ++i) EXPECT_GT(drawnIn(queue->item(i)), 500) << i;
     // Its left edge, beside the message rows it covers.
     const uiBox infoPanel(vec2(640 - 225, bar->m_pPopup->m_vPosition.y - 103), vec2(24, 103));
     EXPECT_GT(drawnIn(&infoPanel), 2000) << "the information panel";

@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -35,8 +35,7 @@ protected:
     }
     void settle()
     {
-        for (int i = 0; i < 200; ++i)
-            frame(0.05);
+        for (int i = 0; i < 200; ++i) frame(0.05);
     }
 };
 
@@ -65,7 +64,7 @@ TEST_F(MapTools, ClicksAndDragsOnTheMapBringTheEyeOverThePoint)
     uiMapView& w = world();
     struct pointerCase {
         const char* what;
-        vec2 at;  // across the area, 0..1
+        vec2 at; // across the area, 0..1
         bool drag;
         float eyeX, eyeZ;
     };
@@ -158,8 +157,7 @@ TEST_F(OverlaysPopup, EachBoxSwitchesItsOverlayAndFollowsTheWorld)
                                   popup.m_pVehiclesCheckBox, popup.m_pProblemsCheckBox,  popup.m_pLocalMarketCheckBox};
     const int overlayOf[6] = {0, 3, 1, 2, 4, 5};
     const bool atStart[6] = {true, true, false, true, true, false};
-    for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(boxes[k]->m_bChecked, atStart[k]) << k;
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(boxes[k]->m_bChecked, atStart[k]) << k;
     for (int k = 0; k < 6; ++k) {
         bool before[6];
         std::copy(std::begin(world().aOverlays), std::end(world().aOverlays), before);
@@ -169,12 +167,10 @@ TEST_F(OverlaysPopup, EachBoxSwitchesItsOverlayAndFollowsTheWorld)
                 << "box " << k << " overlay " << overlay;
     }
     // A loaded game brings other flags: the boxes follow.
-    for (bool& flag : world().aOverlays)
-        flag = false;
+    for (bool& flag : world().aOverlays) flag = false;
     world().aOverlays[5] = true;
     popup.syncChecks();
-    for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(boxes[k]->m_bChecked, k == 5) << k;
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(boxes[k]->m_bChecked, k == 5) << k;
 }
 
 TEST_F(OverlaysPopup, OccupiedSpaceIsKeptInTheSettingsFile)

@@ -35,8 +35,7 @@ TEST_F(MessageQueue, TheTownsMessagesArriveAsRowsWithTheirKindsColour)
     post(u"odd", 7);
     EXPECT_EQ(texts(), (strings{"bad", "good", "plain", "odd"}));
     const vec3 expected[] = {messageColour(0), messageColour(2), messageColour(1), messageColour(0)};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(messages().row(i)->m_vColour, expected[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(messages().row(i)->m_vColour, expected[i]) << i;
     EXPECT_EQ(messageColour(2), vec3(0.0f, 0.69140625f, 0.30859375f));
 }
 
@@ -44,8 +43,7 @@ TEST_F(MessageQueue, PostingCapsExpiresOnRealTimeAndStacksRows)
 {
     frame();
     EXPECT_EQ(messages().m_vSize.y, 0.0f) << "no rows, no height";
-    for (const char16_t* t : {u"1", u"2", u"3", u"4", u"5", u"6"})
-        post(t);
+    for (const char16_t* t : {u"1", u"2", u"3", u"4", u"5", u"6"}) post(t);
     EXPECT_EQ(texts(), (strings{"2", "3", "4", "5", "6"})) << "the oldest is pushed out";
     frame();
     EXPECT_EQ(messages().m_vSize.y, 130.0f);

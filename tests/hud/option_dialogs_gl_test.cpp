@@ -3,6 +3,8 @@
 // panel, an order box and a resource choice list.
 #include "tests/hud/hud_gl_frame.h"
 
+#include "app/ui/ui_scrollable_box.h"
+#include "buildings/supply_request.h"
 #include "ent/citizen.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
@@ -12,8 +14,6 @@
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
 #include "hud/ui_supply_options.h"
-#include "app/ui/ui_scrollable_box.h"
-#include "buildings/supply_request.h"
 #include "world/vehicle_orders.h"
 
 #include <vector>
@@ -88,8 +88,7 @@ TEST_F(OptionDialogScreenshot, DialogsOverThePanelHoldDrawnPixels)
         choice.addTreeTypeButtons(stockRecord(t, 0));
 
     panel->draw();
-    for (uiBox* d : std::initializer_list<uiBox*>{&supply, &hire, &move, &box, &choice})
-        d->draw();
+    for (uiBox* d : std::initializer_list<uiBox*>{&supply, &hire, &move, &box, &choice}) d->draw();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     const content::Image image = readFrame();

@@ -45,28 +45,30 @@ public:
 
 class OptionDialogs : public selectionPanels {
 protected:
-    template <class T> T* dialog() { return dynamic_cast<T*>(panel().m_pOptionDialog); }
+    template <class T>
+    T* dialog()
+    {
+        return dynamic_cast<T*>(panel().m_pOptionDialog);
+    }
 
-    template <class T> static std::vector<T*> childrenOf(const uiBox& box)
+    template <class T>
+    static std::vector<T*> childrenOf(const uiBox& box)
     {
         std::vector<T*> out;
         for (uiBox* child : box.m_aChildren)
-            if (auto* t = dynamic_cast<T*>(child))
-                out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
         return out;
     }
     static uiBox* withText(const uiBox& box, const char* text)
     {
         for (uiBox* child : box.m_aChildren)
-            if (narrow(child->m_sText) == text)
-                return child;
+            if (narrow(child->m_sText) == text) return child;
         return nullptr;
     }
     static uiBox* withTooltip(const uiBox& box, const char* tip)
     {
         for (uiBox* child : box.m_aChildren)
-            if (narrow(child->m_sTooltip) == tip)
-                return child;
+            if (narrow(child->m_sTooltip) == tip) return child;
         return nullptr;
     }
     int messageCount() { return messages().rowCount(); }
@@ -77,8 +79,7 @@ protected:
         click(centre(box));
         box->setEditText(wstr());
         box->m_iCaret = box->m_iSelStart = box->m_iSelEnd = 0;
-        for (const char* c = text; *c; ++c)
-            send(WM_CHAR, static_cast<uint64_t>(*c));
+        for (const char* c = text; *c; ++c) send(WM_CHAR, static_cast<uint64_t>(*c));
         send(WM_KEYDOWN, kEnterKey);
     }
     void addRequest(ent::building& b, resource::type t, float stock, float limit, float received = 0.0f)
@@ -155,7 +156,7 @@ TEST_F(OptionDialogs, SupplyLayoutFollowsTheBuildingsFlags)
         int checks;
         int boxes;
         bool applyToAll;
-        float height;  // at UI scale 1
+        float height; // at UI scale 1
         bool fuel = false;
     };
     const row rows[] = {
@@ -166,8 +167,8 @@ TEST_F(OptionDialogs, SupplyLayoutFollowsTheBuildingsFlags)
              b.m_iMaxWorkers = 2;
          },
          6, 0, true, 75 + 120 + 35 + 20},
-        {"transport without jobs", "building_smithy", [](panelBuilding& b) { b.m_bHasTransportOptions = true; }, 4,
-         0, true, 75 + 80 + 35 + 20},
+        {"transport without jobs", "building_smithy", [](panelBuilding& b) { b.m_bHasTransportOptions = true; }, 4, 0,
+         true, 75 + 80 + 35 + 20},
         {"two inputs", "building_smithy",
          [this](panelBuilding& b) {
              addRequest(b, resource::IRON, 10, 0);
@@ -287,7 +288,7 @@ TEST_F(OptionDialogs, TypedStockAndYearlyAmountsAreCappedAndRewritten)
         {2, "123456", 100000, "100000"}, // any other input is capped higher
         {2, "", 0, "0"},                 // empty reads as nothing
         {2, "7x5", 75, "75"},            // letters are not taken
-        {1, "999999", 999999, "999999"},  // the yearly limit has no cap
+        {1, "999999", 999999, "999999"}, // the yearly limit has no cap
         {3, "", 0, ""},                  // and is left as typed
     };
     for (const row& r : rows) {
@@ -306,7 +307,7 @@ TEST_F(OptionDialogs, StoredAmountAndReceivedWarningFollowTheStorageRule)
     b->stock(resource::LOGS, 40);
     b->stock(resource::WATER, 40);
     b->stock(resource::IRON, 10, true);
-    b->stock(resource::IRON, 99, false, true);  // on its way: not stored yet
+    b->stock(resource::IRON, 99, false, true); // on its way: not stored yet
     EXPECT_FLOAT_EQ(uiSupplyOptions::storedAmount(*b), 1.5f + 1.0f + 10.0f);
 
     struct row {
@@ -353,8 +354,7 @@ TEST_F(OptionDialogs, SupplyApplyToAllCopiesTableAndTransportButNotFuelNorToOthe
     EXPECT_EQ(same->m_iFuelType, resource::FIREWOOD);
     EXPECT_EQ(noTable->m_aSupplyRequests.size(), 0);
     EXPECT_TRUE(noTable->m_bByWagon);
-    for (panelBuilding* left : {site, variant})
-        EXPECT_FALSE(left->m_bByWagon);
+    for (panelBuilding* left : {site, variant}) EXPECT_FALSE(left->m_bByWagon);
     EXPECT_EQ(lastMessage(), "Applied to buildings: 2");
 
     panelBuilding* alone = building("building_bakery");
@@ -486,14 +486,11 @@ TEST_F(MoveDialog, AmountsAreCutToTheFreeStockAndTheArrowHandsThemToDestinationP
     struct row {
         float stock;
         const char* typed;
-        float moved;  // 0: nothing moves
+        float moved; // 0: nothing moves
     };
     const row rows[] = {
-        {12.4f, "12", 12.4f},  // the remainder under one goes along
-        {12.4f, "11", 11.0f},
-        {12.4f, "999", 12.4f},
-        {12.4f, "0", 0.0f},
-        {12.4f, "", 0.0f},
+        {12.4f, "12", 12.4f}, // the remainder under one goes along
+        {12.4f, "11", 11.0f}, {12.4f, "999", 12.4f}, {12.4f, "0", 0.0f}, {12.4f, "", 0.0f},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.typed);
@@ -555,8 +552,7 @@ protected:
     static int countText(const uiBox& d, const char* text)
     {
         int n = 0;
-        for (uiBox* child : d.m_aChildren)
-            n += narrow(child->m_sText) == text;
+        for (uiBox* child : d.m_aChildren) n += narrow(child->m_sText) == text;
         return n;
     }
 };
@@ -570,8 +566,9 @@ TEST_F(HireDialog, SectionsFollowTheBuilding)
         bool department;
         std::vector<const char*> present;
         std::vector<const char*> absent;
-        int hireWomen;  // "Hire women" boxes
+        int hireWomen; // "Hire women" boxes
     };
+    // clang-format off
     const row rows[] = {
         {"no jobs, no laborers", [](panelBuilding& b) { b.m_bShowHiring = false; }, false, false,
          {"Apply to all"}, {"Workers:", "Laborers:", "Builders:"}, 0},
@@ -599,21 +596,19 @@ TEST_F(HireDialog, SectionsFollowTheBuilding)
          },
          false, false, {"Counselors:"}, {"Builders:", "Enable seasonal hiring in town hall to gain more control"}, 2},
     };
+    // clang-format on
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         TearDown();
         start(1920, 1080, 1.0f);
         world().m_bSeasonalHiring = r.townSeasons;
-        if (r.department)
-            m_h->spawn(new departmentBuilding)->m_eState = building::ACTIVE;
+        if (r.department) m_h->spawn(new departmentBuilding)->m_eState = building::ACTIVE;
         panelBuilding* b = building("building_smithy");
         r.setUp(*b);
         uiHireOptions d(vec2(0, 0), vec2(220, 140), b);
         d.update();
-        for (const char* t : r.present)
-            EXPECT_GE(countText(d, t), 1) << t;
-        for (const char* t : r.absent)
-            EXPECT_EQ(countText(d, t), 0) << t;
+        for (const char* t : r.present) EXPECT_GE(countText(d, t), 1) << t;
+        for (const char* t : r.absent) EXPECT_EQ(countText(d, t), 0) << t;
         EXPECT_EQ(countText(d, "Hire women"), r.hireWomen);
         // The layout is lifted to end just above where it was asked for.
         EXPECT_LT(d.m_vFramePosition.y, 0.0f);
@@ -640,8 +635,8 @@ TEST_F(HireDialog, WageStepsWithAndWithoutShiftNeverGoBelowNothing)
         float result;
     };
     const row rows[] = {
-        {1.0f, 1, false, 1.1f}, {1.0f, -1, false, 0.9f}, {1.0f, 1, true, 2.0f}, {0.05f, -1, false, 0.0f},
-        {0.0f, -1, true, 0.0f}, {9.0f, 1, true, 10.0f}, {-3.0f, 1, false, 0.0f}, {NAN, 1, false, 0.1f},
+        {1.0f, 1, false, 1.1f}, {1.0f, -1, false, 0.9f}, {1.0f, 1, true, 2.0f},   {0.05f, -1, false, 0.0f},
+        {0.0f, -1, true, 0.0f}, {9.0f, 1, true, 10.0f},  {-3.0f, 1, false, 0.0f}, {NAN, 1, false, 0.1f},
     };
     for (const row& r : rows)
         EXPECT_NEAR(uiHireOptions::steppedWage(r.wage, r.direction, r.shift), r.result, 1e-6)
@@ -656,15 +651,14 @@ TEST_F(HireDialog, WageStepsWithAndWithoutShiftNeverGoBelowNothing)
     auto* d = dialog<uiHireOptions>();
     ASSERT_NE(d, nullptr);
     std::vector<uiButton40*> steps = childrenOf<uiButton40>(*d);
-    ASSERT_EQ(steps.size(), 2u);  // the wage row only: town seasons are off
+    ASSERT_EQ(steps.size(), 2u); // the wage row only: town seasons are off
     world().m_bShiftDown = true;
     click(centre(steps[1]));
     frame();
     EXPECT_FLOAT_EQ(b->m_flWorkerWageFactor, 2.0f);
     EXPECT_EQ(narrow(d->m_pWorkerWageText->m_sText), "200%");
     world().m_bShiftDown = false;
-    for (int i = 0; i < 25; ++i)
-        click(centre(steps[0]));
+    for (int i = 0; i < 25; ++i) click(centre(steps[0]));
     frame();
     EXPECT_FLOAT_EQ(b->m_flWorkerWageFactor, 0.0f);
     EXPECT_EQ(narrow(d->m_pWorkerWageText->m_sText), "0%");
@@ -673,14 +667,13 @@ TEST_F(HireDialog, WageStepsWithAndWithoutShiftNeverGoBelowNothing)
 TEST_F(HireDialog, SeasonalCountsAreClampedAndDismissTheLastHiredAtOnce)
 {
     world().m_bSeasonalHiring = true;
-    world().m_dYearTime = 0.0;  // January
+    world().m_dYearTime = 0.0; // January
     panelBuilding* b = building("building_smithy");
     b->m_iMaxWorkers = 3;
     b->m_bShowHiring = false;
     b->m_iInSeasonWorkers = 3;
     ent::citizen* hired[3] = {citizen(), citizen(), citizen()};
-    for (ent::citizen* c : hired)
-        hire(b, c);
+    for (ent::citizen* c : hired) hire(b, c);
     select(b);
     click(centre(control("Hire options")));
     auto* d = dialog<uiHireOptions>();
@@ -689,16 +682,15 @@ TEST_F(HireDialog, SeasonalCountsAreClampedAndDismissTheLastHiredAtOnce)
     std::vector<uiButton40*> steps = childrenOf<uiButton40>(*d);
     ASSERT_EQ(steps.size(), 6u);
     click(centre(steps[1]));
-    EXPECT_EQ(b->m_iInSeasonWorkers, 3);  // capped at the jobs
+    EXPECT_EQ(b->m_iInSeasonWorkers, 3); // capped at the jobs
     click(centre(steps[0]));
     frame();
     EXPECT_EQ(b->m_iInSeasonWorkers, 2);
     EXPECT_EQ(narrow(d->m_pInSeasonText->m_sText), "2");
     ASSERT_EQ(b->m_aWorkers.size(), 2);
-    EXPECT_EQ(hired[2]->m_pWorkplace, nullptr);  // the last hired goes first
+    EXPECT_EQ(hired[2]->m_pWorkplace, nullptr); // the last hired goes first
     EXPECT_EQ(b->m_aWorkers[1], hired[1]);
-    for (int i = 0; i < 4; ++i)
-        click(centre(steps[2]));
+    for (int i = 0; i < 4; ++i) click(centre(steps[2]));
     EXPECT_EQ(b->m_iOffSeasonWorkers, 0);
 
     // January out of season: the off-season count holds.
@@ -714,13 +706,13 @@ TEST_F(HireDialog, SeasonalCountsAreClampedAndDismissTheLastHiredAtOnce)
     EXPECT_FALSE(static_cast<uiButton*>(withText(*d, "March"))->m_bEnabled);
     click(centre(steps[1]));
     EXPECT_EQ(b->m_iInSeasonWorkers, 2);
-    EXPECT_TRUE(steps[4]->m_bEnabled);  // the wage is not seasonal
+    EXPECT_TRUE(steps[4]->m_bEnabled); // the wage is not seasonal
 }
 
 TEST_F(HireDialog, TheLaborerSliderStoresWholeNumbersFromNoneToTwenty)
 {
     panelBuilding* b = building("building_smithy");
-    b->m_iMaxLaborers = 99;  // out of range from an old save: shown full
+    b->m_iMaxLaborers = 99; // out of range from an old save: shown full
     select(b);
     click(centre(control("Hire options")));
     auto* d = dialog<uiHireOptions>();
@@ -755,8 +747,7 @@ TEST_F(HireDialog, ApplyToAllCopiesHiringButNeverTheBuilders)
     panelBuilding* same = building("building_smithy");
     same->m_iMaxWorkers = 2;
     ent::citizen* hired[2] = {citizen(), citizen()};
-    for (ent::citizen* c : hired)
-        hire(same, c);
+    for (ent::citizen* c : hired) hire(same, c);
     panelBuilding* site = building("building_smithy", building::CONSTRUCTION);
 
     uiHireOptions d(vec2(0, 0), vec2(220, 140), source);
@@ -765,7 +756,7 @@ TEST_F(HireDialog, ApplyToAllCopiesHiringButNeverTheBuilders)
     EXPECT_FLOAT_EQ(same->m_flWorkerWageFactor, 1.5f);
     EXPECT_FALSE(same->m_abSeasonMonths[3]);
     EXPECT_EQ(same->m_iInSeasonWorkers, 1);
-    EXPECT_EQ(same->m_aWorkers.size(), 1);  // seasonal hiring applied
+    EXPECT_EQ(same->m_aWorkers.size(), 1); // seasonal hiring applied
     EXPECT_EQ(same->m_aWorkers[0], hired[0]);
     EXPECT_FLOAT_EQ(same->m_flLaborerWageFactor, 0.5f);
     EXPECT_EQ(same->m_iMaxLaborers, 7);
@@ -788,7 +779,7 @@ TEST_F(HireDialog, BuildersWageButtonsDoNothingOnceTheDepartmentIsGone)
     auto* d = dialog<uiHireOptions>();
     ASSERT_NE(d, nullptr);
     std::vector<uiButton40*> steps = childrenOf<uiButton40>(*d);
-    ASSERT_EQ(steps.size(), 4u);  // counselors' wage, builders' wage
+    ASSERT_EQ(steps.size(), 4u); // counselors' wage, builders' wage
     click(centre(steps[3]));
     frame();
     EXPECT_NEAR(office->m_flWorkerWageFactor, 1.1f, 1e-6);

@@ -87,8 +87,7 @@ TEST_F(PlacementFrame, AGhostOnStripedGroundWithFellingMarkersAndItsHintBox)
         trees.push_back(std::make_unique<TreeInstance>());
         trees.back()->m_vPos = at;
         terrainChunk& chunk = w.m_aChunks[w.getTerrainChunkIndex(at)];
-        if (chunk.m_aTreeGroups.isEmpty())
-            chunk.m_aTreeGroups.resize(1);
+        if (chunk.m_aTreeGroups.isEmpty()) chunk.m_aTreeGroups.resize(1);
         chunk.m_aTreeGroups[0].m_aItems.push(trees.back().get());
     }
     trees[3]->m_iState = TreeInstance::FELLED;
@@ -126,8 +125,7 @@ TEST_F(PlacementFrame, AGhostOnStripedGroundWithFellingMarkersAndItsHintBox)
 
     // A marker stands above each tree to fell, none over the stump or the
     // tree outside.
-    for (int i : {0, 1, 2})
-        EXPECT_GT(markedAround(image, onScreen(spots[i]) - vec2(-10, 25), 6), 60) << "tree " << i;
+    for (int i : {0, 1, 2}) EXPECT_GT(markedAround(image, onScreen(spots[i]) - vec2(-10, 25), 6), 60) << "tree " << i;
     EXPECT_EQ(markedAround(image, onScreen(spots[4]) - vec2(-10, 25), 6), 0) << "the tree outside";
 
     // The box below the pointer: brown, with green writing.
@@ -142,8 +140,7 @@ TEST_F(PlacementFrame, AGhostOnStripedGroundWithFellingMarkersAndItsHintBox)
     EXPECT_GT(brown, 1000) << "the box";
     EXPECT_GT(green, 30) << "its line";
 
-    for (terrainChunk& chunk : w.m_aChunks)
-        chunk.m_aTreeGroups.clear();
+    for (terrainChunk& chunk : w.m_aChunks) chunk.m_aTreeGroups.clear();
     w.m_pHover = nullptr;
     clearGhostSpace(w);
 }

@@ -45,8 +45,7 @@ TEST_F(SelectionScreenshot, BothPanelsAndTheBoxesOverTheTownHoldDrawnPixels)
     }
     for (int t = 16; t < 30; ++t) {
         // Roof shingles and tiles have no icon file: they show the checkerboard.
-        if (t == ent::resource::ROOF_SHINGLE || t == ent::resource::ROOF_TILE)
-            continue;
+        if (t == ent::resource::ROOF_SHINGLE || t == ent::resource::ROOF_TILE) continue;
         addStock(*store, static_cast<ent::resource::type>(t), static_cast<float>(t));
     }
     ent::resource limit;

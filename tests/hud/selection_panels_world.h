@@ -46,8 +46,7 @@ public:
 private:
     void note(const char* what)
     {
-        if (m_pLog)
-            m_pLog->push_back(std::string(m_szType) + ":" + what);
+        if (m_pLog) m_pLog->push_back(std::string(m_szType) + ":" + what);
     }
 };
 
@@ -90,8 +89,7 @@ protected:
     }
     void settle()
     {
-        for (int i = 0; i < 60; ++i)
-            frame(0.05);
+        for (int i = 0; i < 60; ++i) frame(0.05);
     }
     uiBox* control(const char* tooltip) { return panel().childWithTooltip(hud::tr(tooltip)); }
     void rightClick(const vec2& p)

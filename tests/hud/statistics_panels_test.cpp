@@ -45,8 +45,7 @@ protected:
     void setStock(int type, float amount)
     {
         for (resourceTotal& t : world().m_aResourceTotals)
-            if (t.m_iResource == type)
-                t.m_flTotal = amount;
+            if (t.m_iResource == type) t.m_flTotal = amount;
     }
 };
 
@@ -59,7 +58,7 @@ TEST_F(StatisticsPanels, ThePopupCountsResidentAdultsBySex)
     citizen(18.0f, kMale);
     citizen(17.99f, kMale);
     citizen(40.0f, kFemale);
-    citizen(30.0f, kMale, false);  // still arriving
+    citizen(30.0f, kMale, false); // still arriving
     citizen(70.0f, kFemale);
     const adultCount a = countAdults(world().m_aEnts);
     EXPECT_EQ(a.m_iAdults, 3);
@@ -82,8 +81,7 @@ TEST_F(StatisticsPanels, EconomyPopupColumnsFollowTheScreenHeight)
     auto& popup = *static_cast<uiEconomyPopup*>(world().m_pEconomyPopup);
     popup.layout();
     EXPECT_EQ(popup.m_vSize, vec2(210, 65)) << "an empty town";
-    for (int type = 1; type <= 30; ++type)
-        setStock(type, static_cast<float>(type));
+    for (int type = 1; type <= 30; ++type) setStock(type, static_cast<float>(type));
     setStock(31, 1e9f);
     popup.layout();
     // 31 rows over 28 a column: two columns, as tall as one full column.
@@ -153,12 +151,10 @@ TEST_F(StatisticsPanels, AdjustButtonsStepTheSettingsAndHideWithoutATownHall)
     ASSERT_EQ(economy.m_aAdjustButtons.size(), 16);
     world().toggleEconomyPanel();
     economy.draw();
-    for (uiButton40* b : economy.m_aAdjustButtons)
-        EXPECT_FALSE(b->m_bVisible);
+    for (uiButton40* b : economy.m_aAdjustButtons) EXPECT_FALSE(b->m_bVisible);
     m_h->spawn(new statsTownHall())->finished();
     economy.draw();
-    for (uiButton40* b : economy.m_aAdjustButtons)
-        EXPECT_TRUE(b->m_bVisible);
+    for (uiButton40* b : economy.m_aAdjustButtons) EXPECT_TRUE(b->m_bVisible);
 
     uiMapView& w = world();
     struct step {
@@ -198,14 +194,14 @@ TEST_F(StatisticsPanels, ResourceRowsFilterAndMapTheYearlyLists)
         return s;
     };
     setStock(3, 0.0f);
-    w.m_aProducedStats[1].push(stat(3, 4.0f));  // last year only: keeps its row
+    w.m_aProducedStats[1].push(stat(3, 4.0f)); // last year only: keeps its row
     setStock(4, 1e9f);
-    w.m_aProductionStats[0].push(stat(4, 2.0f));  // sold this year
+    w.m_aProductionStats[0].push(stat(4, 2.0f)); // sold this year
     w.m_aImportedStats[0].push(stat(4, 1.0f));
-    w.m_aSoldStats[0].push(stat(4, 0.5f));  // bought from citizens adds to imports
-    w.m_aSpentStats[0].push(stat(999, 7.0f));  // no such resource
+    w.m_aSoldStats[0].push(stat(4, 0.5f));    // bought from citizens adds to imports
+    w.m_aSpentStats[0].push(stat(999, 7.0f)); // no such resource
     w.m_aSpentStats[1].push(stat(4, 6.0f));
-    w.m_aSpentStats[1].push(stat(4, 9.0f));  // only the first record counts
+    w.m_aSpentStats[1].push(stat(4, 9.0f)); // only the first record counts
     const std::vector<statisticsRow> rows = collectStatisticsRows(w);
     ASSERT_EQ(rows.size(), 2u);
     const statisticsRow* three = rows[0].m_iType == 3 ? &rows[0] : &rows[1];
@@ -213,23 +209,20 @@ TEST_F(StatisticsPanels, ResourceRowsFilterAndMapTheYearlyLists)
     EXPECT_EQ(three->m_aflValues[0], 4.0f);
     EXPECT_EQ(four->m_flStock, 1e9f);
     const float expected[10] = {0, 0, 6, 0, 0, 2, 0, 0, 0, 1.5f};
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(four->m_aflValues[i], expected[i]) << i;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(four->m_aflValues[i], expected[i]) << i;
 
     uiControlPanel& economy = panel(0);
     economy.update();
     uiResourceStats& list = *economy.m_pResourceStats;
     list.measure();
     EXPECT_EQ(list.getContentSize(), vec2(260, 40));
-    for (int type = 10; type < 40; ++type)
-        setStock(type, 1.0f);
+    for (int type = 10; type < 40; ++type) setStock(type, 1.0f);
     list.measure();
     EXPECT_EQ(list.m_iContentHeight, 32 * 20);
     world().toggleEconomyPanel();
     frame();
     EXPECT_NE(list.m_pVScrollBar, nullptr) << "more rows than fit";
-    for (int type = 10; type < 40; ++type)
-        setStock(type, 0.0f);
+    for (int type = 10; type < 40; ++type) setStock(type, 0.0f);
     list.measure();
     frame();
     EXPECT_TRUE(list.m_pVScrollBar == nullptr || !list.m_pVScrollBar->m_bVisible) << "they fit again";
@@ -270,8 +263,8 @@ TEST(Unemployment, PercentagesOfThePeopleWithoutWork)
         float people;
         int percent;
     };
-    for (const share& s : {share{0, 0, 0}, share{3, 0.5f, 0}, share{1, 3, 66}, share{3, 3, 0}, share{0, 4, 100},
-                           share{5, 4, -25}})
+    for (const share& s :
+         {share{0, 0, 0}, share{3, 0.5f, 0}, share{1, 3, 66}, share{3, 3, 0}, share{0, 4, 100}, share{5, 4, -25}})
         EXPECT_EQ(unemploymentPercent(s.employed, s.people), s.percent) << s.employed << "/" << s.people;
 }
 
@@ -280,8 +273,8 @@ TEST_F(StatisticsPanels, TheCensusCountsAgesPostsVehiclesAndAnimals)
     citizen(84.2f, kMale);
     citizen(0.5f, kFemale);
     citizen(18.0f, kFemale);
-    citizen(250.0f, kMale);   // kept in the last counter
-    citizen(-2.0f, kFemale);  // kept in the first
+    citizen(250.0f, kMale);  // kept in the last counter
+    citizen(-2.0f, kFemale); // kept in the first
     citizen(30.0f, kMale, false);
     townCensus c = takeCensus(world().m_aEnts);
     EXPECT_EQ(c.m_iCounted, 5);

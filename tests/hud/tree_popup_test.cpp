@@ -14,7 +14,7 @@ protected:
     // A tree where the camera looks unless told.
     int plant(int state, float birthTime = -50000.0f, vec3 at = vec3(1e9f, 0, 0))
     {
-        auto* t = new TreeInstance;  // the world frees it
+        auto* t = new TreeInstance; // the world frees it
         t->m_iState = state;
         t->m_flBirthTime = birthTime;
         t->m_vPos = at.x == 1e9f ? inView() : at;
@@ -55,7 +55,7 @@ TEST_F(TreePopup, TheBoxesFollowTheTreeState)
         bool protect;
     };
     const stateCase cases[] = {
-        {0, true, true, false, false}, {1, true, true, false, true},  {2, true, true, true, false},
+        {0, true, true, false, false},  {1, true, true, false, true},   {2, true, true, true, false},
         {3, true, false, false, false}, {4, true, false, false, false}, {5, false, false, false, false},
         {99, true, true, false, false}, {-7, true, true, false, false},
     };
@@ -120,7 +120,7 @@ TEST_F(TreePopup, FellingHidesTheBoxesAndTheCameraCanLoseTheTree)
     tree(index).m_iState = TreeInstance::WILD;
     vec3 eye;
     world().getCameraEyePosition(eye);
-    tree(index).m_vPos = eye + (eye - world().m_vCameraTarget);  // behind the camera
+    tree(index).m_vPos = eye + (eye - world().m_vCameraTarget); // behind the camera
     frame();
     EXPECT_FALSE(popup().m_bVisible);
     EXPECT_EQ(world().m_iSelectedTree, -1);
@@ -131,8 +131,7 @@ TEST_F(TreePopup, ABoundIndexOutsideTheListUnbinds)
     const int index = plant(TreeInstance::WILD);
     pick(index);
     // More trees come: the popup still finds its own.
-    for (int i = 0; i < 40; ++i)
-        plant(TreeInstance::WILD);
+    for (int i = 0; i < 40; ++i) plant(TreeInstance::WILD);
     frame();
     EXPECT_TRUE(popup().m_bVisible);
     EXPECT_EQ(popup().tree(), world().m_aTrees[index]);

@@ -89,15 +89,14 @@ TEST_F(VacancyList, OpeningCancellingAndFiringMoveTheWantedCount)
 
 TEST_F(VacancyList, TheChosenCountLandsInTheSeasonOfTheMonth)
 {
-    for (int month = 0; month < 12; ++month)
-        mill->m_abSeasonMonths[month] = month >= 3 && month <= 8;
+    for (int month = 0; month < 12; ++month) mill->m_abSeasonMonths[month] = month >= 3 && month <= 8;
     struct when {
         double yearTime;
         bool inSeason;
     };
     for (const when& w : {when{100.0, false}, when{20000.0 * 5.5 / 12, true}}) {
         m_h->setGameTime(w.yearTime);
-        frame();  // the town's own seasonal update of the new month
+        frame(); // the town's own seasonal update of the new month
         mill->m_iInSeasonWorkers = mill->m_iOffSeasonWorkers = -1;
         mill->m_iWantedWorkers = 2;
         frame(); // the slot stops hiring, then becomes the one to open
@@ -115,8 +114,8 @@ TEST_F(VacancyList, LongLaborerRowsSqueezeIntoTheWidthOfEight)
         float size;
     };
     const float A = 42, G = 2;
-    for (const row& r : {row{8, A}, row{16, A}, row{20, A - (A + G) * 4 / 12}, row{200, A - (A + G) * 184 / 192},
-                         row{5000, G}}) {
+    for (const row& r :
+         {row{8, A}, row{16, A}, row{20, A - (A + G) * 4 / 12}, row{200, A - (A + G) * 184 / 192}, row{5000, G}}) {
         const vacancySlotFrame first = vacancySlotFrameOf(uiVacancyList::LABORERS, 0, r.count);
         const vacancySlotFrame last = vacancySlotFrameOf(uiVacancyList::LABORERS, r.count - 1, r.count);
         EXPECT_FLOAT_EQ(first.size, A) << r.count;

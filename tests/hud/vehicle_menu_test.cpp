@@ -30,8 +30,7 @@ protected:
     uiActionButton* action(uiResourceSelect& menu, int kind)
     {
         for (uiBox* child : menu.m_pList->m_aChildren)
-            if (auto* b = dynamic_cast<uiActionButton*>(child); b && b->m_eAction == kind)
-                return b;
+            if (auto* b = dynamic_cast<uiActionButton*>(child); b && b->m_eAction == kind) return b;
         return nullptr;
     }
 };
@@ -41,12 +40,9 @@ enum menuVehicle { HAND_CART, WAGON, BOAT };
 ent::base* makeMenuVehicle(menuVehicle kind)
 {
     switch (kind) {
-    case HAND_CART:
-        return new ent::cart();
-    case WAGON:
-        return new ent::horse_wagon();
-    default:
-        return new ent::fishing_boat();
+    case HAND_CART: return new ent::cart();
+    case WAGON: return new ent::horse_wagon();
+    default: return new ent::fishing_boat();
     }
 }
 
@@ -120,7 +116,7 @@ TEST_F(VehicleMenu, ChoicesActOnlyOnVehiclesStillThereAndStillIdle)
     struct row {
         const char* name;
         int kind;
-        bool changedSince;  // set to work or freed after the menu opened
+        bool changedSince; // set to work or freed after the menu opened
         bool freed;
         bool removed, trashed;
         float condition;
@@ -141,10 +137,8 @@ TEST_F(VehicleMenu, ChoicesActOnlyOnVehiclesStillThereAndStillIdle)
         ASSERT_NE(menu, nullptr);
         uiActionButton* button = action(*menu, r.kind);
         ASSERT_TRUE(button && button->m_bEnabled) << r.name;
-        if (r.changedSince)
-            cart->m_eState = ent::base_cart::IN_USE;
-        if (r.freed)
-            cart->m_bTrash = true;
+        if (r.changedSince) cart->m_eState = ent::base_cart::IN_USE;
+        if (r.freed) cart->m_bTrash = true;
         click(centre(button));
         EXPECT_EQ(cart->m_flCondition, r.condition) << r.name;
         EXPECT_EQ(cart->m_bTrash, r.trashed) << r.name;
@@ -182,13 +176,11 @@ TEST_F(VehicleMenu, TheAgentPanelShowsAVehiclesConditionHarnessAndOxen)
         ent::transport* v = nullptr;
         if (r.plough) {
             auto* p = m_h->spawn(new ent::plough_wagon());
-            for (int i = 0; i < r.animals; ++i)
-                p->m_aflHarnessedAge[i] = 3.0f;
+            for (int i = 0; i < r.animals; ++i) p->m_aflHarnessedAge[i] = 3.0f;
             v = p;
         } else {
             auto* w = m_h->spawn(new ent::horse_wagon());
-            for (int i = 0; i < r.animals; ++i)
-                w->m_aflHarnessedAge[i] = 3.0f;
+            for (int i = 0; i < r.animals; ++i) w->m_aflHarnessedAge[i] = 3.0f;
             w->m_flTackCondition = 0.25f;
             v = w;
         }

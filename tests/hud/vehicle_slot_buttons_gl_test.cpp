@@ -4,11 +4,11 @@
 #include "tests/hud/hud_gl_frame.h"
 #include "tests/support/checkerboard_texels.h"
 
-#include "hud/ui_vehicle_slot_buttons.h"
 #include "buildings/logistics/vehicle_slot.h"
 #include "ent/cart.h"
 #include "ent/horse_wagon.h"
 #include "hud/ui_building_properties.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "world/vehicle_orders.h"
 
 #include <vector>
@@ -77,8 +77,8 @@ TEST_F(SlotButtonsScreenshot, EveryLookOfTheThreeButtonKindsHoldsDrawnPixels)
         buttons.push_back(new uiCartButton(origin + vec2(56.0f * static_cast<float>(i - 4), 80), vec2(50, 50), depot,
                                            &slots[static_cast<size_t>(i)]));
     for (int i = 8; i < 12; ++i)
-        buttons.push_back(new uiWagonButton(origin + vec2(56.0f * static_cast<float>(i - 8), 150), vec2(50, 50),
-                                            depot, &slots[static_cast<size_t>(i)]));
+        buttons.push_back(new uiWagonButton(origin + vec2(56.0f * static_cast<float>(i - 8), 150), vec2(50, 50), depot,
+                                            &slots[static_cast<size_t>(i)]));
     for (uiVehicleSlotButton* b : buttons) {
         panel->addChild(b);
         b->update();

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "buildings/logistics/building_cart_parking.h"
-#include "hud/ui_vehicle_slot_buttons.h"
 #include "ent/cart.h"
 #include "hud/ui_building_properties.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "tests/buildings/town/town_kind_world.h"
 #include "tests/support/recording_seams.h"
 #include "world/vehicle_orders.h"
@@ -19,7 +19,8 @@ protected:
     SlotButtons()
     {
         parking = placeKind<building_cart_parking>(w.hw, "building_cart_parking", vec3(0, 0, 0));
-        panel.addChild(button = new uiInventoryButton(vec2(10, 10), vec2(62, 62), parking, &parking->m_aVehicleSlots[0]));
+        panel.addChild(button =
+                           new uiInventoryButton(vec2(10, 10), vec2(62, 62), parking, &parking->m_aVehicleSlots[0]));
     }
     ~SlotButtons() override
     {
@@ -109,8 +110,8 @@ TEST_F(SlotButtons, DragOffersFreeDepotsAndTheDropRelocates)
     auto* free = placeKind<building_cart_parking>(w.hw, "building_cart_parking", vec3(300, 0, 0));
     auto* full = placeKind<building_cart_parking>(w.hw, "building_cart_parking", vec3(600, 0, 0));
     for (int i = 0; i < 4; ++i) full->m_aVehicleSlots[i].m_bAwaitingVehicle = true;
-    auto* building = placeKind<building_cart_parking>(w.hw, "building_cart_parking", vec3(900, 0, 0),
-                                                      ent::building::CONSTRUCTION);
+    auto* building =
+        placeKind<building_cart_parking>(w.hw, "building_cart_parking", vec3(900, 0, 0), ent::building::CONSTRUCTION);
     uiMapView& world = w.hw.world();
     recordingFrontEnd recorder;
     scopedSeam<frontEndSeam> use(world.m_seams, recorder);

@@ -9,8 +9,7 @@ worldMapRoute routeOf(std::initializer_list<vec2> points, int town = 0, int rive
     worldMapRoute r;
     r.m_iTown = town;
     r.m_iRiver = river;
-    for (const vec2& p : points)
-        r.m_aPoints.push(p);
+    for (const vec2& p : points) r.m_aPoints.push(p);
     return r;
 }
 
@@ -45,17 +44,17 @@ TEST(WorldMapRoute, LengthsAndPointsAlongTheLine)
 TEST(WorldMapRoute, TravelDaysByTheFirstLandRoute)
 {
     chunk_array<worldMapRoute> routes;
-    routes.push(routeOf({{0, 0}, {500, 0}}, 1, 1));   // by river only
+    routes.push(routeOf({{0, 0}, {500, 0}}, 1, 1)); // by river only
     routes.push(routeOf({{0, 0}, {1000, 0}}, 2));
-    routes.push(routeOf({{0, 0}, {50, 0}}, 2));      // a later land route is not taken
+    routes.push(routeOf({{0, 0}, {50, 0}}, 2)); // a later land route is not taken
     routes.push(routeOf({{0, 0}, {2000, 0}}, 3));
     struct dayCase {
         int town;
         float scale;
         int days;
     };
-    for (const dayCase& c : {dayCase{2, 1.0f, 36}, dayCase{3, 2.0f, 36}, dayCase{1, 1.0f, 0}, dayCase{-1, 1.0f, 0},
-                             dayCase{9, 1.0f, 0}})
+    for (const dayCase& c :
+         {dayCase{2, 1.0f, 36}, dayCase{3, 2.0f, 36}, dayCase{1, 1.0f, 0}, dayCase{-1, 1.0f, 0}, dayCase{9, 1.0f, 0}})
         EXPECT_EQ(travelDays(routes, c.town, c.scale), c.days) << c.town << " at " << c.scale;
 }
 

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 // The item a list shows for a settings record, by its text; "" for none.
 std::string shownText(int listId, const settings& values)
 {
@@ -17,8 +16,7 @@ std::string shownText(int listId, const settings& values)
     return item == kNoItem ? std::string() : std::string(list->items[static_cast<size_t>(item)]);
 }
 
-struct shownCase
-{
+struct shownCase {
     int iList;
     std::function<void(settings&)> store;
     const char* pShown;
@@ -57,8 +55,7 @@ TEST(LauncherModel, EachListShowsItsItemForStoredValuesAndItsOwnFallbackOutsideT
         {1012, [](settings& s) { s.flUIScale = 3.0f; }, "300%"},
         {1012, [](settings& s) { s.flUIScale = 1.25f; }, ""},
     };
-    for (const shownCase& c : cases)
-    {
+    for (const shownCase& c : cases) {
         settings values;
         c.store(values);
         EXPECT_EQ(shownText(c.iList, values), c.pShown) << "list " << c.iList << ", case shows " << c.pShown;
@@ -67,8 +64,7 @@ TEST(LauncherModel, EachListShowsItsItemForStoredValuesAndItsOwnFallbackOutsideT
 
 TEST(LauncherModel, EachItemStoresItsValue)
 {
-    struct storedCase
-    {
+    struct storedCase {
         int iList;
         std::vector<double> values;
         std::function<double(const settings&)> read;
@@ -79,15 +75,14 @@ TEST(LauncherModel, EachItemStoresItsValue)
         {1010, {1, 0}, [](const settings& s) { return s.iReflectionQuality; }},
         {1008, {0, 30, 59, 60}, [](const settings& s) { return s.iFpsLimit; }},
         {1009, {1.0f, 0.75f, 0.5f, 0.25f}, [](const settings& s) { return s.flResolutionCoef; }},
-        {1012, {0.8f, 0.9f, 1.0f, 1.2f, 1.3f, 1.5f, 1.8f, 2.0f, 2.5f, 3.0f},
+        {1012,
+         {0.8f, 0.9f, 1.0f, 1.2f, 1.3f, 1.5f, 1.8f, 2.0f, 2.5f, 3.0f},
          [](const settings& s) { return s.flUIScale; }},
     };
-    for (const storedCase& c : cases)
-    {
+    for (const storedCase& c : cases) {
         const launcherList* list = findLauncherList(c.iList);
         ASSERT_EQ(list->items.size(), c.values.size()) << c.iList;
-        for (size_t item = 0; item < c.values.size(); ++item)
-        {
+        for (size_t item = 0; item < c.values.size(); ++item) {
             settings values;
             list->pStoreItem(values, static_cast<int>(item));
             EXPECT_EQ(c.read(values), c.values[item]) << "list " << c.iList << " item " << list->items[item];
@@ -140,8 +135,7 @@ TEST(LauncherModel, ApplyingChangesOnlyTheShownOptions)
     applyDialogState(state, applied);
 
     settings expected = values;
-    for (const launcherCheckBox& box : launcherCheckBoxes())
-        expected.*box.pField = false;
+    for (const launcherCheckBox& box : launcherCheckBoxes()) expected.*box.pField = false;
     expected.iTextureQuality = 8;
     expected.iFpsLimit = 60;
     EXPECT_EQ(applied, expected);

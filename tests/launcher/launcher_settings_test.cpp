@@ -12,10 +12,8 @@
 #include <cstdio>
 #include <fstream>
 
-namespace
-{
-class LauncherSettings : public settingsFolderTest
-{
+namespace {
+class LauncherSettings : public settingsFolderTest {
 protected:
     // The game's own save of the given options and bindings, as bytes; the
     // launcher's globals go back to their defaults afterwards.
@@ -35,8 +33,7 @@ protected:
     {
         loadSettings();
         launcherDialogState state = dialogStateFromSettings(gSettings);
-        if (edit)
-            edit(state);
+        if (edit) edit(state);
         return saveDialogState(state);
     }
 
@@ -93,8 +90,7 @@ TEST_F(LauncherSettings, WithoutAFileTheDialogShowsTheDefaultsAndOkWritesWhatThe
 
 TEST_F(LauncherSettings, OkWithoutChangesWritesTheGamesFileBackByteForByte)
 {
-    const struct
-    {
+    const struct {
         const char* pWhat;
         settings values;
         chunk_array<hotkey> bindings;
@@ -102,8 +98,7 @@ TEST_F(LauncherSettings, OkWithoutChangesWritesTheGamesFileBackByteForByte)
         {"defaults", settings{}, initDefaultHotkeys()},
         {"carried and shown options changed, keys rebound", carriedAndShownChanged(), reboundKeys()},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         const std::vector<uint8_t> written = gameWrites(c.values, c.bindings);
         ASSERT_TRUE(launcherOk()) << c.pWhat;
         EXPECT_EQ(readFile(), written) << c.pWhat;
@@ -161,10 +156,10 @@ TEST_F(LauncherSettings, AFailedSaveLeavesTheOldFileWhole)
     EXPECT_FALSE(launcherOk()) << "a read-only file is not replaced";
     EXPECT_EQ(readFile(), old);
 
-    std::filesystem::permissions(settingsPath(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(settingsPath(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::permissions(m_Folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access(m_Folder.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "this user may write anywhere";
+    if (::access(m_Folder.c_str(), W_OK) == 0) GTEST_SKIP() << "this user may write anywhere";
     EXPECT_FALSE(launcherOk()) << "a folder that can't be written";
     EXPECT_EQ(readFile(), old);
 }
@@ -190,8 +185,7 @@ TEST(LauncherProgram, WithoutADisplayItPrintsOneLineAndReturnsOne)
     ASSERT_NE(pipe, nullptr);
     std::string output;
     char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
     const int status = ::pclose(pipe);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);

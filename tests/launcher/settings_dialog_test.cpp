@@ -18,8 +18,7 @@
 #include <fstream>
 #include <thread>
 
-namespace
-{
+namespace {
 // Runs the dialog on a real (virtual) display: only under the display test
 // entry, which starts an X server for it.
 bool displayReady()
@@ -36,10 +35,8 @@ wstr widePath(const std::filesystem::path& path)
 
 void runPendingEvents()
 {
-    for (int round = 0; round < 5; ++round)
-    {
-        while (gtk_events_pending())
-            gtk_main_iteration_do(FALSE);
+    for (int round = 0; round < 5; ++round) {
+        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -66,15 +63,11 @@ std::string activeText(GtkWidget* list)
     return result;
 }
 
-bool isChecked(GtkWidget* box)
-{
-    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(box));
-}
+bool isChecked(GtkWidget* box) { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(box)); }
 
 // Finds the launcher's error box while it runs its own loop, remembers its
 // text and dismisses it with its one button.
-struct errorBoxWatch
-{
+struct errorBoxWatch {
     std::string sText;
     bool bSeen = false;
 
@@ -82,8 +75,7 @@ struct errorBoxWatch
     {
         auto* watch = static_cast<errorBoxWatch*>(self);
         GList* windows = gtk_window_list_toplevels();
-        for (GList* it = windows; it; it = it->next)
-        {
+        for (GList* it = windows; it; it = it->next) {
             GtkWindow* window = GTK_WINDOW(it->data);
             if (!GTK_IS_MESSAGE_DIALOG(window) || !gtk_widget_get_visible(GTK_WIDGET(window)) ||
                 g_strcmp0(gtk_window_get_title(window), "Error") != 0)
@@ -100,13 +92,11 @@ struct errorBoxWatch
     }
 };
 
-class SettingsDialogOnDisplay : public settingsFolderTest
-{
+class SettingsDialogOnDisplay : public settingsFolderTest {
 protected:
     void SetUp() override
     {
-        if (!displayReady())
-            GTEST_SKIP() << "needs a display; the display test entry runs it under a virtual X server";
+        if (!displayReady()) GTEST_SKIP() << "needs a display; the display test entry runs it under a virtual X server";
         settingsFolderTest::SetUp();
         // A home of its own whose Documents folder has a Ukrainian name, so
         // the launcher finds the user folder exactly as the game does.
@@ -122,8 +112,7 @@ protected:
 
     void TearDown() override
     {
-        if (!displayReady())
-            return;
+        if (!displayReady()) return;
         m_pDialog.reset();
         runPendingEvents();
         ::setenv("HOME", m_sOldHome.c_str(), 1);
@@ -162,8 +151,7 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
-    struct fileStamp
-    {
+    struct fileStamp {
         std::string sBytes;
         std::filesystem::file_time_type time;
         bool operator==(const fileStamp&) const = default;
@@ -202,8 +190,8 @@ TEST_F(SettingsDialogOnDisplay, ShowsTheFilesValues)
 
     // A picture of the dialog for a person to look at.
     GdkWindow* window = gtk_widget_get_window(m_pDialog->window());
-    GdkPixbuf* picture = gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window),
-                                                    gdk_window_get_height(window));
+    GdkPixbuf* picture =
+        gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window), gdk_window_get_height(window));
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(gdk_pixbuf_save(picture, VADREL_GAME_DIR "/../launcher_dialog.png", "png", nullptr, nullptr));
     g_object_unref(picture);
@@ -234,8 +222,7 @@ TEST_F(SettingsDialogOnDisplay, EnterOnACheckBoxSavesTheControls)
 
 TEST_F(SettingsDialogOnDisplay, ClosingWithoutOkWritesNothing)
 {
-    const struct
-    {
+    const struct {
         const char* pWhat;
         std::function<void(settingsDialog&)> close;
     } ways[] = {
@@ -260,8 +247,7 @@ TEST_F(SettingsDialogOnDisplay, ClosingWithoutOkWritesNothing)
     const fileStamp before = stamp();
     m_pDialog.reset();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    for (const auto& way : ways)
-    {
+    for (const auto& way : ways) {
         startDialog();
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control(1002)), FALSE);
         bool closed = false;
@@ -293,8 +279,7 @@ TEST_F(SettingsDialogOnDisplay, AFailedSaveShowsTheErrorBoxAndKeepsTheFile)
     // The folder itself can't be written (not testable as the superuser).
     std::filesystem::permissions(userFile(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::permissions(m_UserFolder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access(m_UserFolder.c_str(), W_OK) == 0)
-        return;
+    if (::access(m_UserFolder.c_str(), W_OK) == 0) return;
     startDialog();
     errorBoxWatch second;
     g_timeout_add(20, &errorBoxWatch::look, &second);
@@ -308,13 +293,11 @@ TEST_F(SettingsDialogOnDisplay, TabWalksTheControlsFromOk)
 {
     startDialog();
     std::vector<int> walked;
-    for (size_t i = 0; i <= launcherTabOrder().size(); ++i)
-    {
+    for (size_t i = 0; i <= launcherTabOrder().size(); ++i) {
         GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(m_pDialog->window()));
         int id = 0;
         for (int candidate : launcherTabOrder())
-            if (focus == control(candidate) || gtk_widget_is_ancestor(focus, control(candidate)))
-                id = candidate;
+            if (focus == control(candidate) || gtk_widget_is_ancestor(focus, control(candidate))) id = candidate;
         walked.push_back(id);
         sendKey(m_pDialog->window(), GDK_KEY_Tab);
     }

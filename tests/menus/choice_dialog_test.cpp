@@ -26,8 +26,7 @@ protected:
                        float value2 = 0)
     {
         auto* dialog = new uiSelect(m_pOwner->m_vPosition, m_pOwner->m_vSize, m_pOwner, str(key));
-        for (const auto& [text, value] : options)
-            dialog->addOption(wstr(text), value, value2);
+        for (const auto& [text, value] : options) dialog->addOption(wstr(text), value, value2);
         dialog->setOnDestroy([this](uiBox*) { m_bDestroyed = true; });
         dialog->open();
         return dialog;
@@ -48,8 +47,7 @@ TEST_F(ChoiceDialog, EntriesStackByTheLayoutRuleAtEveryScale)
         const float width = 180 * scale;
         uiSelect options(at, vec2(width, 7), nullptr, str("iFpsLimit"));
         EXPECT_EQ(options.getSize().y, 50.0f) << "before any entry";
-        for (int i = 0; i < 3; ++i)
-            options.addOption(wstr(u"x"), 1, 0);
+        for (int i = 0; i < 3; ++i) options.addOption(wstr(u"x"), 1, 0);
         for (int i = 0; i < 3; ++i) {
             const uiBox& entry = *options.m_aChildren[i];
             EXPECT_EQ(entry.m_vPosition.x, at.x + r(10 * scale));

@@ -45,15 +45,13 @@ protected:
     {
         std::vector<uiBox*> out;
         for (uiBox* child : m_pHelp->m_pTextBox->m_aChildren)
-            if (!m_pHelp->m_pTextBox->isScrollBar(child))
-                out.push_back(child);
+            if (!m_pHelp->m_pTextBox->isScrollBar(child)) out.push_back(child);
         return out;
     }
     std::vector<std::string> texts()
     {
         std::vector<std::string> out;
-        for (uiBox* box : pageBoxes())
-            out.push_back(helpUtf8(box->m_sText));
+        for (uiBox* box : pageBoxes()) out.push_back(helpUtf8(box->m_sText));
         return out;
     }
     chunk_array<catalogue_entry> m_savedCatalogue;
@@ -64,8 +62,8 @@ TEST_F(HelpDialog, ContentsListTopicsThenBuildingsSortedByUnits)
 {
     m_pHelp->showPage(str("index"));
     EXPECT_EQ(helpUtf8(m_pHelp->m_wsTitle), "Help");
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Moving resources", "Seasonal hiring", "Reporting bugs", "Buildings:",
-                                                 "Zebra stable", "apple", "apple press", "Кузня"}))
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Moving resources", "Seasonal hiring", "Reporting bugs",
+                                                 "Buildings:", "Zebra stable", "apple", "apple press", "Кузня"}))
         << "upper case before lower, a prefix first, Cyrillic last, no kind without English help";
     const float top = m_pHelp->m_pTextBox->m_vPosition.y;
     const std::vector<uiBox*> boxes = pageBoxes();

@@ -26,20 +26,21 @@ protected:
     int rowCount()
     {
         int count = 0;
-        for (uiBox* child : menu().m_pHotkeysList->m_aChildren)
-            count += dynamic_cast<uiHotkeyItem*>(child) ? 1 : 0;
+        for (uiBox* child : menu().m_pHotkeysList->m_aChildren) count += dynamic_cast<uiHotkeyItem*>(child) ? 1 : 0;
         return count;
     }
     // The row whose label shows the action.
     int rowOf(const char* action)
     {
         for (int i = 0; i < rowCount(); ++i)
-            if (bindingsUtf8(row(i).m_aChildren[0]->m_sText) == action)
-                return i;
+            if (bindingsUtf8(row(i).m_aChildren[0]->m_sText) == action) return i;
         return -1;
     }
     uiButton& keyButton(const char* action) { return *dynamic_cast<uiButton*>(row(rowOf(action)).m_aChildren[1]); }
-    int32_t binding(const char* action) { return findHotkey(gHotkeys, action, static_cast<int>(strlen(action)))->m_iKey; }
+    int32_t binding(const char* action)
+    {
+        return findHotkey(gHotkeys, action, static_cast<int>(strlen(action)))->m_iKey;
+    }
     void send(uint32_t message, uint64_t wParam) { wndProc(nullptr, message, wParam, 0); }
 };
 
@@ -62,7 +63,7 @@ TEST_F(KeyBindingsPage, CapturedInputsGiveTheBindingOrCancel)
         const char* what;
         uint32_t message;
         uint64_t wParam;
-        int32_t code;  // 0: the old binding stays
+        int32_t code; // 0: the old binding stays
         const char* caption;
     };
     const capture captures[] = {

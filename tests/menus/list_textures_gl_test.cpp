@@ -16,8 +16,7 @@ protected:
     void SetUp() override
     {
         offscreenGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_previous = std::filesystem::current_path();
         m_folder = std::filesystem::temp_directory_path() / "vadrel_list_textures_gl";
@@ -26,8 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        if (!m_previous.empty())
-            std::filesystem::current_path(m_previous);
+        if (!m_previous.empty()) std::filesystem::current_path(m_previous);
         std::filesystem::remove_all(m_folder);
         offscreenGLTest::TearDown();
     }

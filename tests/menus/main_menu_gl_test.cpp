@@ -2,17 +2,17 @@
 #include "app/ui/ui_button.h"
 #include "buildings/catalogue.h"
 #include "core/utf.h"
-#include "text/bug_report.h"
 #include "menus/settings.h"
 #include "menus/ui_help_dialog.h"
 #include "menus/ui_main_menu.h"
 #include "platform/gl_functions.h"
+#include "tests/support/checkerboard_texels.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/offscreen_gl_context.h"
+#include "text/bug_report.h"
 #include "text/translation_table.h"
 #include "tools/content_kit/image.h"
 #include "tools/content_kit/png_writer.h"
-#include "tests/support/checkerboard_texels.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,7 @@ protected:
     void SetUp() override
     {
         offscreenGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(VADREL_GAME_DIR);
@@ -44,14 +43,13 @@ protected:
     {
         gSettings = settings();
         gSavedSettings = settings();
-        if (!m_previous.empty())
-            std::filesystem::current_path(m_previous);
+        if (!m_previous.empty()) std::filesystem::current_path(m_previous);
         offscreenGLTest::TearDown();
     }
 
     struct picture {
         int width = 0, height = 0;
-        std::vector<unsigned char> rgba;  // top row first
+        std::vector<unsigned char> rgba; // top row first
         content::Colour at(int x, int y) const
         {
             const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
@@ -104,14 +102,12 @@ protected:
             ui.m_flUIScale = scale;
             ui.createInterface();
             ui.loadLanguage(str("Ukrainian"), gaTranslationTable);
-            if (language == 1)
-                ui.selectLanguage(str("Ukrainian"));
+            if (language == 1) ui.selectLanguage(str("Ukrainian"));
             headlessWorld h;
             h.world().m_bLevelStarted = levelRuns;
             const vec2 frame(std::round(503 * scale), std::round(715 * scale));
-            auto* menu = new uiMainMenu(vec2(width * 0.5f - std::round(251.5f * scale),
-                                             height * 0.5f - std::round(357.5f * scale)),
-                                        frame);
+            auto* menu = new uiMainMenu(
+                vec2(width * 0.5f - std::round(251.5f * scale), height * 0.5f - std::round(357.5f * scale)), frame);
             h.world().addChild(menu);
             menu->m_bCoverTopBar = true;
             menu->setVisible(true);
@@ -120,12 +116,11 @@ protected:
                 // The help dialog on a building's page, over the world as the game opens it.
                 menu->setVisible(false);
                 const vec2 helpFrame(std::round(715 * scale), std::round(503 * scale));
-                help = new uiHelpDialog(vec2(width * 0.5f - std::round(357.5f * scale),
-                                             height * 0.5f - std::round(251.5f * scale)),
-                                        helpFrame);
+                help = new uiHelpDialog(
+                    vec2(width * 0.5f - std::round(357.5f * scale), height * 0.5f - std::round(251.5f * scale)),
+                    helpFrame);
                 h.world().addChild(help);
-                if (gaCatalogue.isEmpty())
-                    buildEntityCatalogue();
+                if (gaCatalogue.isEmpty()) buildEntityCatalogue();
                 help->showBuildingHelp(str(pageButton + 5));
                 help->setVisible(true);
             } else if (pageButton) {
@@ -177,8 +172,7 @@ protected:
     {
         content::Image image(shot.width, shot.height, 3);
         for (int y = 0; y < shot.height; ++y)
-            for (int x = 0; x < shot.width; ++x)
-                image.set(x, y, shot.at(x, y));
+            for (int x = 0; x < shot.width; ++x) image.set(x, y, shot.at(x, y));
         const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "screenshots";
         EXPECT_TRUE(content::writePng(folder, file, image));
         std::cout << "menu picture saved as " << (folder / file).string() << "\n";

@@ -36,8 +36,7 @@ protected:
     // Opens a page from the title page the way the player does.
     void openPage(const std::string& name)
     {
-        if (name == "title")
-            return;
+        if (name == "title") return;
         if (name == "new game")
             click(titleButton(1));
         else if (name == "load")
@@ -67,8 +66,7 @@ protected:
         } else {
             const char* const titles[] = {"Continue", "New game", "Load", "Save", "Options"};
             for (int i = 0; i < 5; ++i)
-                if (action == titles[i])
-                    click(titleButton(i));
+                if (action == titles[i]) click(titleButton(i));
         }
     }
 };
@@ -120,14 +118,14 @@ TEST_F(MainMenu, StatesAndTransitionsFollowTheTable)
         {PAUSED, "options", "Escape", "title", true, false},
     };
     for (const row& r : rows) {
-        const std::string what = std::string(r.from) + " + " + r.action + (r.level == NONE      ? ", no level"
-                                                                           : r.level == RUNNING ? ", running"
-                                                                                                : ", paused");
+        const std::string what = std::string(r.from) + " + " + r.action +
+                                 (r.level == NONE      ? ", no level"
+                                  : r.level == RUNNING ? ", running"
+                                                       : ", paused");
         SCOPED_TRACE(what);
         world().m_bLevelStarted = false;
         world().m_bPaused = false;
-        if (!menu().m_bVisible)
-            menu().setVisible(true);
+        if (!menu().m_bVisible) menu().setVisible(true);
         menu().showTitlePage();
         if (r.level != NONE) {
             pretendLevelRuns(r.level == PAUSED);
@@ -177,8 +175,8 @@ TEST_F(MainMenu, TheMenuStartsShownAndPausedBeforeStartsFalse)
     EXPECT_EQ(menu().getPosition().x, kScreenWidth * 0.5f - 252.0f);
     EXPECT_EQ(menu().getSize().y, 715.0f);
     // The credits' link stands outside every page.
-    for (const auto* pageList : {&menu().m_aTitlePage, &menu().m_aNewGamePage, &menu().m_aLoadPage,
-                                 &menu().m_aSavePage, &menu().m_aOptionsPage})
+    for (const auto* pageList : {&menu().m_aTitlePage, &menu().m_aNewGamePage, &menu().m_aLoadPage, &menu().m_aSavePage,
+                                 &menu().m_aOptionsPage})
         EXPECT_EQ(std::count(pageList->begin(), pageList->end(), static_cast<uiBox*>(menu().m_pBugReportLink)), 0);
 }
 
@@ -225,15 +223,13 @@ protected:
     {
         std::vector<std::string> names;
         for (uiBox* row : menu().m_pSaveList->m_aChildren)
-            if (dynamic_cast<uiTreeItem*>(row))
-                names.push_back(narrow(row->m_sText));
+            if (dynamic_cast<uiTreeItem*>(row)) names.push_back(narrow(row->m_sText));
         return names;
     }
     uiTreeItem* rowNamed(const char* name)
     {
         for (uiBox* row : menu().m_pSaveList->m_aChildren)
-            if (narrow(row->m_sText) == name)
-                return dynamic_cast<uiTreeItem*>(row);
+            if (narrow(row->m_sText) == name) return dynamic_cast<uiTreeItem*>(row);
         return nullptr;
     }
 };
@@ -292,8 +288,7 @@ TEST_F(MainMenuWithSaves, DeleteAsksOverItsButtonAndRemovesTheSelectedSave)
         dialog->setOnDestroy([&destroyed](uiBox*) { destroyed = true; });
         uiBox& really = *dialog->m_aChildren[0];
         uiBox& cancel = *dialog->m_aChildren[1];
-        if (confirm)
-            click(really);
+        if (confirm) click(really);
         click(cancel);
         EXPECT_TRUE(destroyed) << "Cancel closes and frees the dialog";
         EXPECT_EQ(m_ui.m_pModalDialog, &menu());
@@ -331,8 +326,7 @@ TEST_F(MainMenu, NewGameNamesEveryLevelAndTheForestChoiceStartsAtPines)
 {
     std::vector<std::string> captions;
     for (uiBox* row : menu().m_pMapList->m_aChildren)
-        if (dynamic_cast<uiTreeItem*>(row))
-            captions.push_back(narrow(row->m_sText));
+        if (dynamic_cast<uiTreeItem*>(row)) captions.push_back(narrow(row->m_sText));
     EXPECT_EQ(captions, (std::vector<std::string>{"Map 1", "Map 4", "Map 6", "Map 7", "Map 8", "Map 9"}));
     EXPECT_EQ(menu().m_pForestTypeRadio->getSelected(), 0);
 }
@@ -346,8 +340,8 @@ TEST_F(MainMenu, SaveNamesThatAreNoPlainFileNamesAreRefused)
     openPage("save");
     const std::u16string tooLong(300, u'x');
     const std::u16string loneSurrogate = u"town\xD800";
-    const std::u16string cases[] = {u"", u".", u"..", u"../escape", u"a/b", u"a\\b", u"tab\tname", u"bell\a",
-                                    tooLong, loneSurrogate};
+    const std::u16string cases[] = {u"",     u".",         u"..",     u"../escape", u"a/b",
+                                    u"a\\b", u"tab\tname", u"bell\a", tooLong,      loneSurrogate};
     for (const std::u16string& name : cases) {
         SCOPED_TRACE(narrow(wstr(name.c_str())));
         messageFrontEnd front;

@@ -39,8 +39,7 @@ void menuTest::TearDown()
     m_ui.m_pFocused = nullptr;
     m_ui.m_pModalDialog = nullptr;
     m_ui.m_aModalStack.clear();
-    if (m_pWorld)
-        m_pRoot->removeChild(&world());
+    if (m_pWorld) m_pRoot->removeChild(&world());
     m_pWorld.reset();
     delete m_pRoot;
     m_ui.m_pRoot = nullptr;
@@ -79,22 +78,14 @@ void menuTest::type(const char* text)
 std::string menuTest::page()
 {
     uiMainMenu& m = menu();
-    if (!m.m_bVisible)
-        return "hidden";
-    if (m.isTitlePageOpen())
-        return "title";
-    if (m.isKeyBindingsPageOpen())
-        return "key bindings";
-    if (m.isAudioPageOpen())
-        return "audio";
-    if (m.m_aOptionsPage[0]->m_bVisible)
-        return "options";
-    if (m.m_aNewGamePage[0]->m_bVisible)
-        return "new game";
-    if (m.m_pLoadButton->m_bVisible)
-        return "load";
-    if (m.m_pSaveGameButton->m_bVisible)
-        return "save";
+    if (!m.m_bVisible) return "hidden";
+    if (m.isTitlePageOpen()) return "title";
+    if (m.isKeyBindingsPageOpen()) return "key bindings";
+    if (m.isAudioPageOpen()) return "audio";
+    if (m.m_aOptionsPage[0]->m_bVisible) return "options";
+    if (m.m_aNewGamePage[0]->m_bVisible) return "new game";
+    if (m.m_pLoadButton->m_bVisible) return "load";
+    if (m.m_pSaveGameButton->m_bVisible) return "save";
     return "none";
 }
 

@@ -36,7 +36,10 @@ protected:
     std::filesystem::path saveFolder() const { return m_Folder / "save"; }
     std::filesystem::path settingsFile() const { return m_Folder / "settings.data"; }
 
-    void moveTo(const vec2& p) { wndProc(nullptr, WM_MOUSEMOVE, 0, packWords(static_cast<int>(p.x), static_cast<int>(p.y))); }
+    void moveTo(const vec2& p)
+    {
+        wndProc(nullptr, WM_MOUSEMOVE, 0, packWords(static_cast<int>(p.x), static_cast<int>(p.y)));
+    }
     void click(uiBox& box);
     void doubleClick(uiBox& box);
     void key(int code) { wndProc(nullptr, WM_KEYDOWN, static_cast<uint64_t>(code), 0); }

@@ -36,8 +36,7 @@ protected:
     std::vector<uiButton*> entries(uiSelect& dialog)
     {
         std::vector<uiButton*> out;
-        for (uiBox* child : dialog.m_aChildren)
-            out.push_back(dynamic_cast<uiButton*>(child));
+        for (uiBox* child : dialog.m_aChildren) out.push_back(dynamic_cast<uiButton*>(child));
         return out;
     }
     settings readBack()
@@ -57,6 +56,7 @@ TEST(OptionCaptions, StoredValuesAndFallbacks)
         int value;
         const char* caption;
     };
+    // clang-format off
     const row rows[] = {
         {"iTextureQuality", 1, "Normal"},   {"iTextureQuality", 4, "Even lower"}, {"iTextureQuality", 3, "The lowest"},
         {"iShadowQuality", 2, "Lower"},     {"iShadowQuality", 7, "No shadows"},  {"iReflectionQuality", 5, "No reflection"},
@@ -64,6 +64,7 @@ TEST(OptionCaptions, StoredValuesAndFallbacks)
         {"iAutosaveInterval", 0, "none"},   {"iAutosaveInterval", 7, "7"},        {"iLanguage", 0, "English"},
         {"iLanguage", 9, "Українська"},
     };
+    // clang-format on
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.key) + " " + std::to_string(r.value));
         settings values;

@@ -48,8 +48,7 @@ saveHeaderBytes fullHeader(int32_t version, const std::string& level)
 {
     saveHeaderBytes b;
     b.text("version").i32(version);
-    if (version >= kFirstListedVersion)
-        b.text(level).i32(42).thumbnail(7).f64(4000.0).i32(2);
+    if (version >= kFirstListedVersion) b.text(level).i32(42).thumbnail(7).f64(4000.0).i32(2);
     return b;
 }
 
@@ -59,7 +58,8 @@ protected:
     {
         const std::filesystem::path path = saveFolder() / name;
         std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.m_Bytes.data()), static_cast<std::streamsize>(bytes.m_Bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.m_Bytes.data()),
+                   static_cast<std::streamsize>(bytes.m_Bytes.size()));
         const auto moment = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
         std::filesystem::last_write_time(path, moment + std::chrono::seconds(secondsAfter));
     }
@@ -79,8 +79,7 @@ protected:
     {
         std::vector<uiSaveItem*> out;
         for (uiBox* child : menu().m_pSaveList->m_aChildren)
-            if (auto* row = dynamic_cast<uiSaveItem*>(child))
-                out.push_back(row);
+            if (auto* row = dynamic_cast<uiSaveItem*>(child)) out.push_back(row);
         return out;
     }
 };
@@ -111,7 +110,8 @@ TEST(SaveHeader, DamagedAndForeignHeadersGiveVersionMinusOne)
         SCOPED_TRACE(r.what);
         const std::filesystem::path path = folder / "x.save";
         std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(r.bytes.m_Bytes.data()), static_cast<std::streamsize>(r.bytes.m_Bytes.size()));
+            .write(reinterpret_cast<const char*>(r.bytes.m_Bytes.data()),
+                   static_cast<std::streamsize>(r.bytes.m_Bytes.size()));
         const saveHeader header = readSaveHeader(utf8ToWide(str(path.string().c_str())), true);
         EXPECT_EQ(header.iVersion, r.version);
         if (r.version == 477) {

@@ -4,17 +4,13 @@
 
 #include <functional>
 
-namespace
-{
-class SavedOption : public settingsFolderTest
-{
-};
+namespace {
+class SavedOption : public settingsFolderTest {};
 } // namespace
 
 TEST_F(SavedOption, SetsTheOptionAndSavesIt)
 {
-    const struct
-    {
+    const struct {
         const char* pKey;
         float flValue;
         float flSecond;
@@ -48,8 +44,7 @@ TEST_F(SavedOption, SetsTheOptionAndSavesIt)
         {"IFPSLIMIT", 30.0f, 0.0f, [](settings&) {}},
         {"iVolume", 30.0f, 0.0f, [](settings&) {}},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pKey) + " " + std::to_string(c.flValue));
         std::filesystem::remove(settingsPath());
         gSavedSettings = settings{};

@@ -5,10 +5,8 @@
 
 #include <cmath>
 
-namespace
-{
-class SettingsDamage : public settingsFolderTest
-{
+namespace {
+class SettingsDamage : public settingsFolderTest {
 protected:
     // A complete file with values and bindings away from the defaults, so a
     // misread shows.
@@ -39,8 +37,7 @@ void expectUsable(const settings& values, const chunk_array<hotkey>& hotkeys)
     EXPECT_TRUE(std::isfinite(values.flResolutionCoef) && values.flResolutionCoef > 0.0f);
     ASSERT_EQ(hotkeys.size(), kHotkeyCount);
     const chunk_array<hotkey> defaults = initDefaultHotkeys();
-    for (int i = 0; i < kHotkeyCount; ++i)
-        EXPECT_TRUE(hotkeys[i].m_sAction == defaults[i].m_sAction);
+    for (int i = 0; i < kHotkeyCount; ++i) EXPECT_TRUE(hotkeys[i].m_sAction == defaults[i].m_sAction);
 }
 } // namespace
 
@@ -49,8 +46,7 @@ TEST_F(SettingsDamage, EveryTruncationReadsAsDamagedWithUsableValues)
     const std::vector<uint8_t> full = validFile();
     settings values;
     chunk_array<hotkey> hotkeys;
-    for (std::size_t cut = 0; cut < full.size(); ++cut)
-    {
+    for (std::size_t cut = 0; cut < full.size(); ++cut) {
         SCOPED_TRACE(cut);
         writeFile(std::vector<uint8_t>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
         EXPECT_EQ(readBack(values, hotkeys), settingsReadResult::damaged);
@@ -70,8 +66,7 @@ TEST_F(SettingsDamage, MutatedFilesNeverCrashTheReader)
     seedGameRandom(20261212);
     settings values;
     chunk_array<hotkey> hotkeys;
-    for (int round = 0; round < 1500; ++round)
-    {
+    for (int round = 0; round < 1500; ++round) {
         std::vector<uint8_t> bytes = full;
         const int changes = randomInt(1, 4);
         for (int i = 0; i < changes; ++i)
@@ -81,7 +76,6 @@ TEST_F(SettingsDamage, MutatedFilesNeverCrashTheReader)
         SCOPED_TRACE(round);
         EXPECT_NE(readBack(values, hotkeys), settingsReadResult::missing);
         expectUsable(values, hotkeys);
-        if (HasFailure())
-            break;
+        if (HasFailure()) break;
     }
 }

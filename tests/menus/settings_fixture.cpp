@@ -1,6 +1,5 @@
 #include "settings_fixture.h"
 
-
 #include <fstream>
 #include <iterator>
 
@@ -37,8 +36,7 @@ std::vector<uint8_t> settingsFolderTest::readFile() const
 int32_t settingsFolderTest::bindingOf(const char* action) const
 {
     for (const hotkey& row : gHotkeys)
-        if (row.m_sAction == action)
-            return row.m_iKey;
+        if (row.m_sAction == action) return row.m_iKey;
     ADD_FAILURE() << "no binding named " << action;
     return 0;
 }

@@ -15,14 +15,12 @@
 #include <vector>
 
 // Bytes of a settings file, assembled by hand.
-class settingsBytes
-{
+class settingsBytes {
 public:
     settingsBytes& i32(int32_t value)
     {
         const auto u = static_cast<uint32_t>(value);
-        for (int shift = 0; shift < 32; shift += 8)
-            m_Bytes.push_back(static_cast<uint8_t>(u >> shift));
+        for (int shift = 0; shift < 32; shift += 8) m_Bytes.push_back(static_cast<uint8_t>(u >> shift));
         return *this;
     }
     settingsBytes& u8(uint8_t value)
@@ -78,8 +76,7 @@ inline const std::vector<std::pair<std::string, int32_t>> kDefaultBindingRows = 
 };
 
 // Collects the log lines written while it lives.
-class logCapture
-{
+class logCapture {
 public:
     logCapture() : m_bWasVerbose(gbVerbose)
     {
@@ -93,8 +90,7 @@ public:
     }
     const std::string& text()
     {
-        if (!m_bTaken)
-        {
+        if (!m_bTaken) {
             m_sText = ::testing::internal::GetCapturedStdout();
             m_bTaken = true;
         }
@@ -110,8 +106,7 @@ private:
 
 // Points the user folder at a fresh temporary folder and puts the settings
 // and bindings back to their defaults around every test.
-class settingsFolderTest : public ::testing::Test
-{
+class settingsFolderTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -4,35 +4,30 @@
 #include <functional>
 #include <limits>
 
-namespace
-{
+namespace {
 using bindingCodes = std::vector<int32_t>;
 
 bindingCodes defaultCodes()
 {
     bindingCodes codes;
-    for (const auto& row : kDefaultBindingRows)
-        codes.push_back(row.second);
+    for (const auto& row : kDefaultBindingRows) codes.push_back(row.second);
     return codes;
 }
 
 void rebind(bindingCodes& codes, const std::string& action, int32_t code)
 {
     for (std::size_t i = 0; i < kDefaultBindingRows.size(); ++i)
-        if (kDefaultBindingRows[i].first == action)
-            codes[i] = code;
+        if (kDefaultBindingRows[i].first == action) codes[i] = code;
 }
 
 bindingCodes codesOf(const chunk_array<hotkey>& hotkeys)
 {
     bindingCodes codes;
-    for (int i = 0; i < hotkeys.size(); ++i)
-        codes.push_back(hotkeys.at(i)->m_iKey);
+    for (int i = 0; i < hotkeys.size(); ++i) codes.push_back(hotkeys.at(i)->m_iKey);
     return codes;
 }
 
-struct readerCase
-{
+struct readerCase {
     const char* pName;
     std::function<void(settingsBytes&)> fnBytes; // empty: no file at all
     settingsReadResult eResult;
@@ -47,16 +42,16 @@ const float kInf = std::numeric_limits<float>::infinity();
 
 const readerCase kReaderCases[] = {
     {"no file", nullptr, settingsReadResult::missing, false, nothingChanges},
-    {"version 4", [](settingsBytes& b) { b.i32(4).i32(1).name("bVSync").u8(0); },
-     settingsReadResult::otherVersion, false, nothingChanges},
-    {"version 6", [](settingsBytes& b) { b.i32(6).i32(1).name("bVSync").u8(0); },
-     settingsReadResult::otherVersion, false, nothingChanges},
-    {"count 0", [](settingsBytes& b) { b.header(0).name("bVSync").u8(0); },
-     settingsReadResult::complete, false, nothingChanges},
-    {"negative count", [](settingsBytes& b) { b.header(-3).name("bVSync").u8(0); },
-     settingsReadResult::complete, false, nothingChanges},
-    {"one key", [](settingsBytes& b) { b.header(1).name("bVSync").u8(0); },
-     settingsReadResult::complete, false, [](settings& s, bindingCodes&) { s.bVSync = false; }},
+    {"version 4", [](settingsBytes& b) { b.i32(4).i32(1).name("bVSync").u8(0); }, settingsReadResult::otherVersion,
+     false, nothingChanges},
+    {"version 6", [](settingsBytes& b) { b.i32(6).i32(1).name("bVSync").u8(0); }, settingsReadResult::otherVersion,
+     false, nothingChanges},
+    {"count 0", [](settingsBytes& b) { b.header(0).name("bVSync").u8(0); }, settingsReadResult::complete, false,
+     nothingChanges},
+    {"negative count", [](settingsBytes& b) { b.header(-3).name("bVSync").u8(0); }, settingsReadResult::complete, false,
+     nothingChanges},
+    {"one key", [](settingsBytes& b) { b.header(1).name("bVSync").u8(0); }, settingsReadResult::complete, false,
+     [](settings& s, bindingCodes&) { s.bVSync = false; }},
     {"shuffled entries",
      [](settingsBytes& b) {
          b.header(6).name("iMusicInterval").i32(25).name("flUIScale").f32(1.5f).name("bBloom").u8(0);
@@ -118,15 +113,15 @@ const readerCase kReaderCases[] = {
      },
      settingsReadResult::damaged, true, [](settings& s, bindingCodes&) { s.iFpsLimit = 30; }},
     {"keys match whole and case-sensitive",
-     [](settingsBytes& b) { b.header(2).name("bvsync").u8(0).name("bVSync").u8(0); },
-     settingsReadResult::damaged, true, nothingChanges},
+     [](settingsBytes& b) { b.header(2).name("bvsync").u8(0).name("bVSync").u8(0); }, settingsReadResult::damaged, true,
+     nothingChanges},
     {"NaN scale", [](settingsBytes& b) { b.header(2).name("flUIScale").f32(kNaN).name("iLanguage").i32(1); },
      settingsReadResult::complete, true, [](settings& s, bindingCodes&) { s.iLanguage = 1; }},
     {"infinite resolution",
      [](settingsBytes& b) { b.header(2).name("flResolutionCoef").f32(kInf).name("iLanguage").i32(1); },
      settingsReadResult::complete, true, [](settings& s, bindingCodes&) { s.iLanguage = 1; }},
-    {"zero scale", [](settingsBytes& b) { b.header(1).name("flUIScale").f32(0.0f); },
-     settingsReadResult::complete, true, nothingChanges},
+    {"zero scale", [](settingsBytes& b) { b.header(1).name("flUIScale").f32(0.0f); }, settingsReadResult::complete,
+     true, nothingChanges},
     {"negative resolution", [](settingsBytes& b) { b.header(1).name("flResolutionCoef").f32(-0.5f); },
      settingsReadResult::complete, true, nothingChanges},
     {"out-of-range integers are kept as stored",
@@ -153,8 +148,8 @@ const readerCase kReaderCases[] = {
      [](settingsBytes& b) { b.header(1).name("HotKeys").i32(0x7FFFFFFF).name("Zoom in").i32(33); },
      settingsReadResult::damaged, true, [](settings&, bindingCodes& k) { rebind(k, "Zoom in", 33); }},
     {"count larger than the entries present",
-     [](settingsBytes& b) { b.header(22).name("iFpsLimit").i32(30).name("bBloom").u8(0); },
-     settingsReadResult::damaged, true,
+     [](settingsBytes& b) { b.header(22).name("iFpsLimit").i32(30).name("bBloom").u8(0); }, settingsReadResult::damaged,
+     true,
      [](settings& s, bindingCodes&) {
          s.iFpsLimit = 30;
          s.bBloom = false;
@@ -164,19 +159,15 @@ const readerCase kReaderCases[] = {
     {"empty file", [](settingsBytes&) {}, settingsReadResult::damaged, true, nothingChanges},
 };
 
-class SettingsReader : public settingsFolderTest
-{
-};
+class SettingsReader : public settingsFolderTest {};
 } // namespace
 
 TEST_F(SettingsReader, ReadsEachCaseIntoTheDefaults)
 {
-    for (const readerCase& c : kReaderCases)
-    {
+    for (const readerCase& c : kReaderCases) {
         SCOPED_TRACE(c.pName);
         std::filesystem::remove(settingsPath());
-        if (c.fnBytes)
-        {
+        if (c.fnBytes) {
             settingsBytes bytes;
             c.fnBytes(bytes);
             writeFile(bytes.m_Bytes);
@@ -204,7 +195,8 @@ TEST_F(SettingsReader, StartUpReadsTheUserFileIntoTheSettingsInEffect)
     EXPECT_FALSE(readSettings());
     EXPECT_TRUE(gSettings == settings{});
 
-    writeFile(settingsBytes().header(2).name("iFpsLimit").i32(75).name("HotKeys").i32(1).name("Move left").i32(37).m_Bytes);
+    writeFile(
+        settingsBytes().header(2).name("iFpsLimit").i32(75).name("HotKeys").i32(1).name("Move left").i32(37).m_Bytes);
     EXPECT_TRUE(readSettings());
     EXPECT_EQ(gSettings.iFpsLimit, 75);
     EXPECT_EQ(bindingOf("Move left"), 37);

@@ -6,8 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 // The file the game writes for the default settings, entry by entry in the
 // order the game writes them.
 std::vector<uint8_t> defaultFileBytes()
@@ -20,8 +19,7 @@ std::vector<uint8_t> defaultFileBytes()
     b.name("bFullscreen").u8(1).name("flResolutionCoef").f32(1.0f).name("flUIScale").f32(1.0f);
     b.name("bEdgeScrolling").u8(1).name("bBloom").u8(1);
     b.name("HotKeys").i32(31);
-    for (const auto& [action, code] : kDefaultBindingRows)
-        b.name(action).i32(code);
+    for (const auto& [action, code] : kDefaultBindingRows) b.name(action).i32(code);
     b.name("iSoundVolume").i32(100).name("iMusicVolume").i32(30).name("iMusicInterval").i32(10);
     b.name("bBigCursor").u8(0).name("bAlwaysShowOccupiedSpace").u8(0);
     b.name("bFullscreenBorderlessWindow").u8(1).name("bConfineCursorToWindow").u8(0);
@@ -33,13 +31,11 @@ bool temporaryLeftIn(const std::filesystem::path& folder)
 {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.path().extension() == ".tmp")
-            return true;
+        if (entry.path().extension() == ".tmp") return true;
     return false;
 }
 
-class SettingsWriter : public settingsFolderTest
-{
+class SettingsWriter : public settingsFolderTest {
 protected:
     void SetUp() override
     {
@@ -139,27 +135,21 @@ TEST_F(SettingsWriter, CopiesTheImmediateOptionsIntoTheSettingsInEffect)
 TEST_F(SettingsWriter, FailedSaveKeepsTheOldFileAndStillAppliesImmediateOptions)
 {
     const std::vector<uint8_t> oldFile = settingsBytes().header(1).name("iFpsLimit").i32(30).m_Bytes;
-    const struct
-    {
+    const struct {
         const char* pName;
         std::function<void(const std::filesystem::path&)> fnBreak;
     } cases[] = {
         {"existing file is read-only",
-         [](const std::filesystem::path& folder) {
-             chmod((folder / "settings.data").c_str(), 0444);
-         }},
+         [](const std::filesystem::path& folder) { chmod((folder / "settings.data").c_str(), 0444); }},
         {"user folder does not exist",
-         [](const std::filesystem::path& folder) {
-             gUserDirectory = wstr((folder / "gone").c_str());
-         }},
+         [](const std::filesystem::path& folder) { gUserDirectory = wstr((folder / "gone").c_str()); }},
         {"no user folder resolved", [](const std::filesystem::path&) { gUserDirectory = wstr(); }},
         // Nothing can be made inside a file, not even by root, whom folder
         // permissions would not stop.
         {"user folder is a file",
          [](const std::filesystem::path& folder) { gUserDirectory = wstr((folder / "settings.data").c_str()); }},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.pName);
         TearDown();
         SetUp();

@@ -137,8 +137,7 @@ TEST_F(fewSourcesAudio, MoreStartsThanSourcesAllSucceedAndTheQuietestOneShotGive
         s.flVolume = 0.1f + 0.01f * static_cast<float>(i);
         quiet.push_back(m_device.play(s));
     }
-    for (const soundHandle& h : quiet)
-        EXPECT_TRUE(m_device.isPlaying(h));
+    for (const soundHandle& h : quiet) EXPECT_TRUE(m_device.isPlaying(h));
     EXPECT_EQ(m_device.channelsInUse(), 6);
     EXPECT_EQ(m_device.sourcesInUse(), 4);
 
@@ -166,8 +165,7 @@ TEST_F(fewSourcesAudio, LoopsNeverGiveWayAndAFarLoopComesInAtItsPlayTime)
     far.flOffset = 0.25f;
     const soundHandle loop = m_device.play(far);
     EXPECT_FALSE(m_device.holdsSource(loop));
-    for (int i = 0; i < 6; ++i)
-        m_device.update(0.5f); // 3.25 s into a 2 s loop
+    for (int i = 0; i < 6; ++i) m_device.update(0.5f); // 3.25 s into a 2 s loop
     EXPECT_NEAR(m_device.playTime(loop), 1.25f, 1e-3);
     m_device.setListener(vec3(0, 0, -480), vec3(0, 0, -1), vec3(0, 1, 0));
     m_device.update(0.0f);

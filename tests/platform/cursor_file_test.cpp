@@ -57,14 +57,14 @@ TEST(CursorFile, TwentyFourBitImagesTakeTransparencyFromTheirMask)
 {
     // A 2 x 2 cursor of 24 bits, hot spot (1, 0). Rows are stored bottom first,
     // colours as BGR padded to 4 bytes, then a 1-bit mask of 4-byte rows.
-    const std::vector<uint8_t> header = {0, 0, 2, 0, 1, 0,                    // cursor directory, one image
-                                         2, 2, 0, 0, 1, 0, 0, 0, 64, 0, 0, 0, 22, 0, 0, 0,
-                                         40, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 24, 0};
+    const std::vector<uint8_t> header = {0,  0, 2, 0, 1, 0, // cursor directory, one image
+                                         2,  2, 0, 0, 1, 0, 0, 0, 64, 0, 0, 0, 22, 0, 0,  0,
+                                         40, 0, 0, 0, 2, 0, 0, 0, 4,  0, 0, 0, 1,  0, 24, 0};
     std::vector<uint8_t> bytes = header;
-    bytes.resize(bytes.size() + 24, 0); // rest of the bitmap header
-    const std::vector<uint8_t> data = {1, 2, 3, 4, 5, 6, 0, 0,        // bottom row
-                                       7, 8, 9, 10, 11, 12, 0, 0,     // top row
-                                       0x40, 0, 0, 0, 0x80, 0, 0, 0}; // mask: bottom right, top left clear
+    bytes.resize(bytes.size() + 24, 0);                                 // rest of the bitmap header
+    const std::vector<uint8_t> data = {1,    2, 3, 4,  5,    6,  0, 0,  // bottom row
+                                       7,    8, 9, 10, 11,   12, 0, 0,  // top row
+                                       0x40, 0, 0, 0,  0x80, 0,  0, 0}; // mask: bottom right, top left clear
     bytes.insert(bytes.end(), data.begin(), data.end());
     ASSERT_EQ(bytes.size(), 22u + 64u);
 

@@ -111,13 +111,11 @@ TEST_F(EventTranslation, BrokenTextArrivesAsReplacementCharacters)
     text.type = SDL_TEXTINPUT;
     std::snprintf(text.text.text, sizeof text.text.text, "%s", "\xC3x\xED\xA0\x80");
     std::vector<uint64_t> units;
-    for (const windowMessage& m : translate(text))
-        units.push_back(m.wParam);
+    for (const windowMessage& m : translate(text)) units.push_back(m.wParam);
     ASSERT_GE(units.size(), 3u);
     EXPECT_EQ(units[0], 0xFFFDu);
     EXPECT_EQ(units[1], static_cast<uint64_t>(u'x'));
-    for (size_t i = 2; i < units.size(); ++i)
-        EXPECT_EQ(units[i], 0xFFFDu);
+    for (size_t i = 2; i < units.size(); ++i) EXPECT_EQ(units[i], 0xFFFDu);
 }
 
 TEST_F(EventTranslation, WheelStepsArriveInUnitsOf120)

@@ -41,8 +41,7 @@ TEST(FrameLimiter, FrameLastsItsShareMeasuredFromItsStart)
         EXPECT_GE(clock.now - start, c.minimumEnd) << c.fps;
         // It never oversleeps: at most the spin tail and one poll past the mark.
         EXPECT_LT(clock.now - start, std::max(c.minimumEnd, c.workDone) + 0.0012) << c.fps;
-        for (double s : clock.sleeps)
-            EXPECT_GT(s, 0.0);
+        for (double s : clock.sleeps) EXPECT_GT(s, 0.0);
     }
 }
 
@@ -62,8 +61,7 @@ TEST(FrameLimiter, LastMillisecondIsSpunNotSlept)
     limiterOn(clock).waitForFrameEnd(start, 20);
     ASSERT_FALSE(clock.sleeps.empty());
     double slept = 0;
-    for (double s : clock.sleeps)
-        slept += s;
+    for (double s : clock.sleeps) slept += s;
     EXPECT_LE(start + slept, start + 0.05 - 0.001 + 1e-9);
 }
 

@@ -30,7 +30,8 @@ TEST_F(OffscreenWindow, MultisampledCoreContextLoadsEveryEntryPoint)
 {
     windowRequest request{"Vadrel", 320, 200, windowMode::windowed, true, 0, {}};
     std::string error;
-    ASSERT_TRUE(createGameWindow(request, m_window, [this](const std::string& line) { m_log.push_back(line); }, error))
+    ASSERT_TRUE(createGameWindow(
+        request, m_window, [this](const std::string& line) { m_log.push_back(line); }, error))
         << error;
     ASSERT_NE(m_window.pContext, nullptr);
     EXPECT_EQ(SDL_GL_GetCurrentContext(), m_window.pContext);
@@ -58,7 +59,9 @@ TEST_F(OffscreenWindow, ConfinementFollowsTheRequest)
 {
     windowRequest request{"Vadrel", 64, 64, windowMode::windowed, false, 0, {}};
     std::string error;
-    ASSERT_TRUE(createGameWindow(request, m_window, [](const std::string&) {}, error)) << error;
+    ASSERT_TRUE(createGameWindow(
+        request, m_window, [](const std::string&) {}, error))
+        << error;
     confinePointer(m_window.pWindow, true);
     EXPECT_TRUE(SDL_GetWindowFlags(m_window.pWindow) & SDL_WINDOW_MOUSE_GRABBED);
     confinePointer(m_window.pWindow, false);

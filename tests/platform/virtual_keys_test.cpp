@@ -14,6 +14,7 @@ struct keyRow {
 
 // Every keyboard row of the key-name table, with the physical key that must
 // give its code. Mouse buttons and wheel steps do not come from the keyboard.
+// clang-format off
 const keyRow kBindableKeys[] = {
     {"Backspace", SDL_SCANCODE_BACKSPACE, 8}, {"Tab", SDL_SCANCODE_TAB, 9},
     {"Enter", SDL_SCANCODE_RETURN, 13}, {"Shift", SDL_SCANCODE_LSHIFT, 16},
@@ -54,11 +55,11 @@ const keyRow kBindableKeys[] = {
     {".", SDL_SCANCODE_PERIOD, 190}, {"/", SDL_SCANCODE_SLASH, 191},
     {";", SDL_SCANCODE_SEMICOLON, 186}, {"'", SDL_SCANCODE_APOSTROPHE, 222},
 };
+// clang-format on
 
 TEST(VirtualKeys, EveryBindableKeyGivesItsCode)
 {
-    for (const keyRow& row : kBindableKeys)
-        EXPECT_EQ(scancodeToVirtualKey(row.scancode), row.iCode) << row.sName;
+    for (const keyRow& row : kBindableKeys) EXPECT_EQ(scancodeToVirtualKey(row.scancode), row.iCode) << row.sName;
 }
 
 TEST(VirtualKeys, BothSidesOfModifiersAndBothEntersShareOneCode)
@@ -80,7 +81,7 @@ TEST(VirtualKeys, NoTwoKeyboardKeysOfDifferentMeaningCollide)
 {
     // Each code of the table comes from exactly the keys listed for it above,
     // apart from the deliberate left/right and keypad-Enter sharing.
-    std::set<SDL_Scancode> shared = {SDL_SCANCODE_RSHIFT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_RALT,
+    std::set<SDL_Scancode> shared = {SDL_SCANCODE_RSHIFT,   SDL_SCANCODE_RCTRL,   SDL_SCANCODE_RALT,
                                      SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_RETURN2, SDL_SCANCODE_NONUSHASH};
     for (const keyRow& row : kBindableKeys) {
         for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
@@ -102,8 +103,7 @@ TEST(VirtualKeys, EveryKeyOfTheKeyNameTableCanBePressed)
 {
     const std::set<int> notFromKeys = {1, 2, 4, 5, 6, -1000, -2000};
     std::set<int> reachable;
-    for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
-        reachable.insert(scancodeToVirtualKey(static_cast<SDL_Scancode>(s)));
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s) reachable.insert(scancodeToVirtualKey(static_cast<SDL_Scancode>(s)));
     for (const keyName& row : gaKeyNames) {
         if (!notFromKeys.count(row.m_iCode)) {
             EXPECT_TRUE(reachable.count(row.m_iCode)) << row.m_sName.c_str() << " " << row.m_iCode;

@@ -10,8 +10,7 @@ namespace {
 
 void putLe32(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 TEST(WavFile, WrittenSoundReadsBackSampleForSample)

@@ -23,8 +23,7 @@ protected:
     void SetUp() override
     {
         object_test::world::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         writeTexture("wall.png", 180, 120, 60);
         writeTexture("stack.png", 120, 90, 40);
         addModel("body.tst", object_test::quadRow(1, "wall.png"));
@@ -33,8 +32,7 @@ protected:
         addModel("crate_stack.tst", object_test::quadRow(2, "stack.png", true));
         addModel(fence_section::DEFAULT_MODEL, object_test::quadRow(3, "wall.png"));
         modelFile flag = object_test::quadRow(1, "wall.png");
-        for (size_t i = 0; i < flag.aVertices.size(); ++i)
-            flag.aVertices[i].iBone = static_cast<int>(i % 3);
+        for (size_t i = 0; i < flag.aVertices.size(); ++i) flag.aVertices[i].iBone = static_cast<int>(i % 3);
         addModel("construction_flag.tst", flag, object_test::ANIMATED);
         buildPrograms();
         const int body = modelIndex("body.tst");
@@ -63,14 +61,13 @@ protected:
             depthPass();
         else
             mainPass();
-        const uint32_t vao = c == DRAW ? map().m_iStaticModelsVAO
+        const uint32_t vao = c == DRAW    ? map().m_iStaticModelsVAO
                              : c == PARTS ? map().m_iBuildModelsVAO
                                           : map().m_iAnimatedModelsVAO;
         glBindVertexArray(vao);
         const int skinned = c == ANIMATED ? 1 : 0;
         glUniform1i(depth ? map().m_objectDepthUniforms.m_iIsAnimated : map().m_objectUniforms.m_iIsAnimated, skinned);
-        if (!depth && c == ANIMATED)
-            glUniform1i(map().m_objectUniforms.m_iUseSnowmap, -2);
+        if (!depth && c == ANIMATED) glUniform1i(map().m_objectUniforms.m_iUseSnowmap, -2);
         const mat4 none;
         switch (c) {
         case DRAW: m_pBuilding->draw(none, none); break;
@@ -104,14 +101,10 @@ TEST_F(BuildingDrawGL, EveryStateDrawsWithoutAnError)
         call c;
         int pixels;
     } cases[] = {
-        {building::PLACING, 1.0f, DRAW, square},
-        {building::CONSTRUCTION, 1.0f, PARTS, 2 * square},
-        {building::CONSTRUCTION, 1.0f, DRAW, 0},
-        {building::APPEAR, 0.5f, PARTS, 3 * square},
-        {building::FADE_IN, 0.5f, PARTS, 3 * square},
-        {building::FADE_IN, 0.5f, DRAW, square},
-        {building::ACTIVE, 1.0f, DRAW, square},
-        {building::FADE_OUT, 0.4f, DRAW, square},
+        {building::PLACING, 1.0f, DRAW, square},      {building::CONSTRUCTION, 1.0f, PARTS, 2 * square},
+        {building::CONSTRUCTION, 1.0f, DRAW, 0},      {building::APPEAR, 0.5f, PARTS, 3 * square},
+        {building::FADE_IN, 0.5f, PARTS, 3 * square}, {building::FADE_IN, 0.5f, DRAW, square},
+        {building::ACTIVE, 1.0f, DRAW, square},       {building::FADE_OUT, 0.4f, DRAW, square},
         {building::FADE_OUT_SITE, 0.4f, DRAW, 0},
     };
     for (const auto& c : cases) {

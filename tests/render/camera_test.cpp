@@ -18,7 +18,8 @@ constexpr float FT = 1.0f / 60.0f;
 // An entity seen through a small box around it, so the camera's planes decide.
 class boxedEntity : public testEntity {
 public:
-    bool isInFrustum() override {
+    bool isInFrustum() override
+    {
         m_BoundingVolume.m_vMin = m_vPos - vec3(1, 1, 1);
         m_BoundingVolume.m_vMax = m_vPos + vec3(1, 1, 1);
         m_BoundingVolume.computeCorners(0.0f);
@@ -26,19 +27,19 @@ public:
     }
 };
 
-bool near(const vec3& a, const vec3& b, float tolerance) {
+bool near(const vec3& a, const vec3& b, float tolerance)
+{
     return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
 }
 
-std::string text(const vec3& v) {
-    return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);
-}
+std::string text(const vec3& v) { return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z); }
 
 // A world at rest over flat ground at height 0 with the game's projection,
 // looking north from the origin.
 class CameraWorld : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         uiMapView& w = world();
         w.m_mProjection = camera::perspective(camera::FIELD_OF_VIEW, 1280.0f / 720.0f);
         w.m_vCameraTarget = w.m_vCameraTargetGoal = vec3(0, 120, 0);
@@ -53,18 +54,17 @@ protected:
 
 } // namespace
 
-TEST(CameraRules, EasingStepsTowardTheGoalAndNeverPastIt) {
+TEST(CameraRules, EasingStepsTowardTheGoalAndNeverPastIt)
+{
     const struct {
         float value, goal, rate, maxStep, expected;
     } cases[] = {
-        {0, 10, 0.5f, 100, 5},   // a share of the way
-        {0, 10, 0.5f, 2, 2},     // no more than the largest step
-        {0, 10, 3, 100, 10},     // a long frame lands on the goal
-        {10, 0, 0.5f, 100, 5},   // downward alike
-        {10, 0, 0.5f, 1, 9},
-        {10, 0, 40, 100, 0},
-        {3, 3, 1, 1, 3},         // at the goal it stays
-        {-5, 5, 0, 100, -5},     // no time, no change
+        {0, 10, 0.5f, 100, 5},                                       // a share of the way
+        {0, 10, 0.5f, 2, 2},                                         // no more than the largest step
+        {0, 10, 3, 100, 10},                                         // a long frame lands on the goal
+        {10, 0, 0.5f, 100, 5},                                       // downward alike
+        {10, 0, 0.5f, 1, 9},   {10, 0, 40, 100, 0}, {3, 3, 1, 1, 3}, // at the goal it stays
+        {-5, 5, 0, 100, -5},                                         // no time, no change
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(camera::ease(c.value, c.goal, c.rate, c.maxStep), c.expected)
@@ -82,7 +82,8 @@ TEST(CameraRules, EasingStepsTowardTheGoalAndNeverPastIt) {
     }
 }
 
-TEST(CameraRules, DistanceSetsTheTiltLimitAndThePanSpeed) {
+TEST(CameraRules, DistanceSetsTheTiltLimitAndThePanSpeed)
+{
     EXPECT_FLOAT_EQ(camera::maxTilt(0.8f), 0.83f);
     EXPECT_NEAR(camera::maxTilt(800.0f), 0.00083f, 1e-7f);
     EXPECT_NEAR(camera::pitchOfTilt(0.83f), 73.21f, 1e-4f);
@@ -98,10 +99,12 @@ TEST(CameraRules, DistanceSetsTheTiltLimitAndThePanSpeed) {
     const struct {
         float distance, perSecond;
     } speeds[] = {{0.8f, 280.0f}, {0.0f, 280.0f}, {200.4f, 1680.0f}, {400.0f, 3080.0f}, {800.0f, 3080.0f}};
-    for (const auto& c : speeds) EXPECT_NEAR(camera::panSpeed(0.5f, c.distance), 0.5f * c.perSecond, 0.01f) << c.distance;
+    for (const auto& c : speeds)
+        EXPECT_NEAR(camera::panSpeed(0.5f, c.distance), 0.5f * c.perSecond, 0.01f) << c.distance;
 }
 
-TEST(CameraRules, TheEyeOrbitsAboveAndBehindTheTarget) {
+TEST(CameraRules, TheEyeOrbitsAboveAndBehindTheTarget)
+{
     const vec3 target(10, 120, -20);
     const struct {
         vec3 angles;
@@ -117,7 +120,8 @@ TEST(CameraRules, TheEyeOrbitsAboveAndBehindTheTarget) {
             << text(c.angles) << " gave " << text(camera::orbitEye(c.angles, 100.0f, target));
 }
 
-TEST(CameraRules, FrustumPlanesKeepWhatTheMatrixShows) {
+TEST(CameraRules, FrustumPlanesKeepWhatTheMatrixShows)
+{
     mat4 identity;
     vec4 box[6];
     extractFrustumPlanes(box, identity);
@@ -133,15 +137,20 @@ TEST(CameraRules, FrustumPlanesKeepWhatTheMatrixShows) {
         const char* name;
         vec3 point;
         bool inside;
+        // clang-format off
     } points[] = {
         {"ahead", {0, 0, -100}, true},     {"behind", {0, 0, 100}, false},
-        {"nearer than near", {0, 0, -5}, false}, {"past far", {0, 0, -25000}, false},
-        {"far off to the right", {500, 0, -100}, false}, {"just inside the edge", {60, 0, -100}, true},
+        // clang-format on
+        {"nearer than near", {0, 0, -5}, false},
+        {"past far", {0, 0, -25000}, false},
+        {"far off to the right", {500, 0, -100}, false},
+        {"just inside the edge", {60, 0, -100}, true},
     };
     for (const auto& p : points) EXPECT_EQ(arePointsInFrustum(&p.point, 1, planes), p.inside) << p.name;
 }
 
-TEST(CameraRules, TheNearShadowMapFollowsInWholeSteps) {
+TEST(CameraRules, TheNearShadowMapFollowsInWholeSteps)
+{
     const float size = 1500.0f;
     const float texel = 187.0f;
     mat4 sunView;
@@ -170,7 +179,8 @@ TEST(CameraRules, TheNearShadowMapFollowsInWholeSteps) {
     for (float f : tiny.m) EXPECT_TRUE(std::isfinite(f));
 }
 
-TEST(CameraRules, HalvedFrameTimeReachesTheTick) {
+TEST(CameraRules, HalvedFrameTimeReachesTheTick)
+{
     morvena ui;
     morvena* previous = gpMorvena;
     gpMorvena = &ui;
@@ -182,7 +192,8 @@ TEST(CameraRules, HalvedFrameTimeReachesTheTick) {
     gpMorvena = previous;
 }
 
-TEST_F(CameraWorld, ATickEasesTheCameraTowardItsGoals) {
+TEST_F(CameraWorld, ATickEasesTheCameraTowardItsGoals)
+{
     uiMapView& w = world();
     w.m_vCameraTargetGoal = vec3(1000, 0, 0);
     w.m_flZoomGoal = 300.0f;
@@ -209,7 +220,8 @@ TEST_F(CameraWorld, ATickEasesTheCameraTowardItsGoals) {
     EXPECT_TRUE(near(w.getCameraEyePosition(eye), w.m_vEyePos, 1e-2f)) << "at rest the goal's eye is the eye";
 }
 
-TEST_F(CameraWorld, KeysAndEdgesMoveTheGoalAlongTheView) {
+TEST_F(CameraWorld, KeysAndEdgesMoveTheGoalAlongTheView)
+{
     uiMapView& w = world();
     w.m_flZoom = w.m_flZoomGoal = 0.8f;
     const float v = FT * 280.0f;
@@ -252,7 +264,8 @@ TEST_F(CameraWorld, KeysAndEdgesMoveTheGoalAlongTheView) {
     EXPECT_FLOAT_EQ(w.m_vCameraTargetGoal.z, -5000.0f);
 }
 
-TEST_F(CameraWorld, ZoomKeysKeepTheTiltWithinTheDistancesLimit) {
+TEST_F(CameraWorld, ZoomKeysKeepTheTiltWithinTheDistancesLimit)
+{
     uiMapView& w = world();
     const struct {
         const char* name;
@@ -286,7 +299,8 @@ TEST_F(CameraWorld, ZoomKeysKeepTheTiltWithinTheDistancesLimit) {
     EXPECT_FLOAT_EQ(w.m_flZoomGoal, 800.0f);
 }
 
-TEST_F(CameraWorld, RotateKeysTurnOnlyAPlacedGhost) {
+TEST_F(CameraWorld, RotateKeysTurnOnlyAPlacedGhost)
+{
     uiMapView& w = world();
     const struct {
         int stage;
@@ -309,7 +323,8 @@ TEST_F(CameraWorld, RotateKeysTurnOnlyAPlacedGhost) {
     w.m_iHoverStage = 0;
 }
 
-TEST_F(CameraWorld, FollowingKeepsTheGoalOnTheSelection) {
+TEST_F(CameraWorld, FollowingKeepsTheGoalOnTheSelection)
+{
     uiMapView& w = world();
     auto* walker = hw.spawn(new testEntity(testEntity::AGENT));
     walker->setPosition(vec3(300, 0, -40));
@@ -329,11 +344,12 @@ TEST_F(CameraWorld, FollowingKeepsTheGoalOnTheSelection) {
     EXPECT_FLOAT_EQ(w.m_vCameraTargetGoal.x, 5.0f);
 }
 
-TEST_F(CameraWorld, TheCamerasPlanesDecideWhatEntitiesAndChunksAreSeen) {
+TEST_F(CameraWorld, TheCamerasPlanesDecideWhatEntitiesAndChunksAreSeen)
+{
     uiMapView& w = world();
     hw.buildChunks();
     auto* ahead = hw.spawn(new boxedEntity());
-    ahead->setPosition(vec3(0, 0, -50));  // the camera looks north at the origin
+    ahead->setPosition(vec3(0, 0, -50)); // the camera looks north at the origin
     auto* behind = hw.spawn(new boxedEntity());
     behind->setPosition(vec3(0, 0, 3000));
     // Just above the top of the view: outside its 67 degrees, inside the
@@ -344,9 +360,10 @@ TEST_F(CameraWorld, TheCamerasPlanesDecideWhatEntitiesAndChunksAreSeen) {
     const vec3 up(view[1], view[5], view[9]);
     const float above = 35.5f * 3.14159265f / 180.0f;
     auto* aside = hw.spawn(new boxedEntity());
-    aside->setPosition(eye + ((w.m_vCameraTarget - eye).normalized() * std::cos(above) + up * std::sin(above)) * 500.0f);
-    w.m_mReflectionViewProjection = camera::perspective(67.0f, 1.0f);  // the frame render's, seen from the origin
-    hw.tick(2, FT);  // the flags of a tick use the planes of the one before
+    aside->setPosition(eye +
+                       ((w.m_vCameraTarget - eye).normalized() * std::cos(above) + up * std::sin(above)) * 500.0f);
+    w.m_mReflectionViewProjection = camera::perspective(67.0f, 1.0f); // the frame render's, seen from the origin
+    hw.tick(2, FT); // the flags of a tick use the planes of the one before
 
     EXPECT_TRUE(ahead->m_bVisible);
     EXPECT_FALSE(behind->m_bVisible);
@@ -378,7 +395,8 @@ TEST_F(CameraWorld, TheCamerasPlanesDecideWhatEntitiesAndChunksAreSeen) {
     EXPECT_FALSE(w.m_mLightView == nearLight);
 }
 
-TEST_F(CameraWorld, ALevelOrALoadedGameStartsTheCameraAtRest) {
+TEST_F(CameraWorld, ALevelOrALoadedGameStartsTheCameraAtRest)
+{
     uiMapView& w = world();
     w.m_vCameraAngles = vec3(53, 20, 0);
     w.m_vCameraAnglesGoal = vec3(1, 30, 0);
@@ -417,7 +435,8 @@ TEST_F(CameraWorld, ALevelOrALoadedGameStartsTheCameraAtRest) {
     for (float f : w.m_matViewProj.m) EXPECT_TRUE(std::isfinite(f));
 }
 
-TEST_F(CameraWorld, ShadowAndReflectionMatricesCarryTheCamerasViews) {
+TEST_F(CameraWorld, ShadowAndReflectionMatricesCarryTheCamerasViews)
+{
     uiMapView& w = world();
     hw.tick(1, FT);
     const vec3 points[] = {{0, 120, 0}, {300, 0, -200}, {-1500, 40, 900}};

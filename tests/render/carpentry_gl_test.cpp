@@ -46,8 +46,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_world)
-            freeOrders(m_world->world());
+        if (m_world) freeOrders(m_world->world());
         modelPictureGLTest::TearDown();
     }
 

@@ -21,7 +21,8 @@ namespace {
 constexpr int FIGURE_VIEW_SIDE = 64;
 
 // Seen from the front (along -z): x to the right, heights 0..40 upwards.
-mat4 figureFrontView(float width) {
+mat4 figureFrontView(float width)
+{
     mat4 m;
     m[0] = 2.0f / width;
     m[5] = 2.0f / 40.0f;
@@ -37,22 +38,26 @@ protected:
     bool wantsSkeletons() const override { return true; }
     bool wantsBuildingRenderer() const override { return false; }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ent::citizen::forgetModels();
         modelPictureGLTest::SetUp();
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         modelPictureGLTest::TearDown();
         ent::citizen::forgetModels();
     }
 
-    void prepareWorld(headlessWorld& h) override {
+    void prepareWorld(headlessWorld& h) override
+    {
         // Summer: summer clothes, and the ducks are out.
         h.setGameTime(10000.0);
     }
 
-    void loadTextures(uiMapView& w) override {
+    void loadTextures(uiMapView& w) override
+    {
         for (model* m : w.m_assets.m_aModels) {
             const std::string name = m->m_sName.c_str();
             if (name.rfind("citizen", 0) == 0 || name.rfind("animal", 0) == 0) loadTexture(w, *m);
@@ -61,12 +66,14 @@ protected:
 
     // The entity pass of the main view over whatever stands at the origin.
     // The frame is kept under the build tree for a person to look at.
-    int drawnPixels(float width, const std::string& keepAs = {}) {
+    int drawnPixels(float width, const std::string& keepAs = {})
+    {
         return modelPictureGLTest::drawnPixels(figureFrontView(width), keepAs);
     }
 
     template <class T>
-    T* place(T* e) {
+    T* place(T* e)
+    {
         m_world->spawn(e);
         e->setPosition(vec3(0.0f, 0.0f, 0.0f));
         showNear(*e);
@@ -74,7 +81,8 @@ protected:
     }
 };
 
-TEST_F(CitizenAnimalGL, ACitizenShowsInEveryAnimation) {
+TEST_F(CitizenAnimalGL, ACitizenShowsInEveryAnimation)
+{
     for (int slot = 0; slot < ent::citizen::MODEL_COUNT; ++slot)
         EXPECT_GE(world().m_assets.getModelIndex(str(ent::citizen::MODEL_FILES[slot])), 0)
             << ent::citizen::MODEL_FILES[slot];
@@ -98,11 +106,13 @@ TEST_F(CitizenAnimalGL, ACitizenShowsInEveryAnimation) {
 struct animalCase {
     const char* name;
     std::function<ent::agent*(ent::base* home)> make;
-    float width;  // of the view
+    float width; // of the view
 };
 
-TEST_F(CitizenAnimalGL, EveryAnimalShows) {
+TEST_F(CitizenAnimalGL, EveryAnimalShows)
+{
     auto* home = m_world->spawn(new testEntity(testEntity::BUILDING));
+    // clang-format off
     const animalCase cases[] = {
         {"cow", [](ent::base* h) { auto* a = new ent::cow(); a->m_pHome = h; return a; }, 60.0f},
         {"horse", [](ent::base* h) { auto* a = new ent::horse(); a->m_pHome = h; return a; }, 60.0f},
@@ -111,6 +121,7 @@ TEST_F(CitizenAnimalGL, EveryAnimalShows) {
         {"chick", [](ent::base* h) { auto* a = new ent::chick(); a->m_pFarm = h; return a; }, 20.0f},
         {"duck", [](ent::base*) { return new ent::duck(); }, 20.0f},
     };
+    // clang-format on
     for (const animalCase& c : cases) {
         ent::agent* a = place(c.make(home));
         ASSERT_FALSE(a->m_aParts.isEmpty()) << c.name;
@@ -119,8 +130,7 @@ TEST_F(CitizenAnimalGL, EveryAnimalShows) {
         // Standing as its first animation poses it (the bird's wings follow its flight instead).
         if (!a->m_aAnimations.isEmpty() && a->m_aAnimations[0] && !a->m_aBoneVectors.isEmpty()) {
             a->m_pAnimation = a->m_aAnimations[0];
-            a->m_pAnimation->computeBonePose(0.3f, a->m_aBoneMatrices, a->m_aBoneVectors, 1.0f, 0.0f,
-                                             world().m_assets);
+            a->m_pAnimation->computeBonePose(0.3f, a->m_aBoneMatrices, a->m_aBoneVectors, 1.0f, 0.0f, world().m_assets);
         }
         EXPECT_GT(drawnPixels(c.width, std::string("animal_") + c.name), 20) << c.name;
         a->m_bVisible = false;

@@ -31,8 +31,7 @@ protected:
     std::vector<int> slotsOf(const std::vector<DoorInstance*>& leaves)
     {
         std::vector<int> slots;
-        for (const DoorInstance* d : leaves)
-            slots.push_back(d ? d->m_iIndex : -1);
+        for (const DoorInstance* d : leaves) slots.push_back(d ? d->m_iIndex : -1);
         return slots;
     }
     // The slots uploaded since the last look, in order; the last upload of
@@ -49,7 +48,8 @@ protected:
             last[slot] = &c;
         }
         for (const auto& [slot, c] : last)
-            EXPECT_EQ(std::memcmp(c->m_aBytes.data(), w().m_aDoors.at(slot), sizeof(DoorInstance)), 0) << "slot " << slot;
+            EXPECT_EQ(std::memcmp(c->m_aBytes.data(), w().m_aDoors.at(slot), sizeof(DoorInstance)), 0)
+                << "slot " << slot;
         seam.m_aCalls.clear();
         return slots;
     }
@@ -69,6 +69,7 @@ struct slotCase {
 
 TEST_F(DoorTable, SlotsAreHandedOutInOrderAndFreedOnesAreTakenFirst)
 {
+    // clang-format off
     const slotCase cases[] = {
         {"nothing freed", [](uiMapView&, std::vector<DoorInstance*>&) {}, {5, 6}, 7},
         {"a building's leaves in 3 and 4 freed",
@@ -88,6 +89,7 @@ TEST_F(DoorTable, SlotsAreHandedOutInOrderAndFreedOnesAreTakenFirst)
          },
          {0, 1, 2}, 3},
     };
+    // clang-format on
     for (const slotCase& c : cases) {
         SCOPED_TRACE(c.name);
         resetDoorSlots(w());
@@ -101,8 +103,7 @@ TEST_F(DoorTable, SlotsAreHandedOutInOrderAndFreedOnesAreTakenFirst)
         seam.m_aCalls.clear();
         c.before(w(), leaves);
         std::vector<DoorInstance*> next;
-        for (size_t i = 0; i < c.nextSlots.size(); ++i)
-            next.push_back(addDoorInstance(vec3(7, 8, 9), 45.0f, false, 2));
+        for (size_t i = 0; i < c.nextSlots.size(); ++i) next.push_back(addDoorInstance(vec3(7, 8, 9), 45.0f, false, 2));
         EXPECT_EQ(slotsOf(next), c.nextSlots);
         EXPECT_EQ(w().m_iDoorSlotsUsed, c.usedAfter);
         for (const DoorInstance* d : next) {
@@ -184,8 +185,7 @@ TEST_F(DoorTable, LeavesThatNameEachOtherAreFreedOnce)
     c->m_pPartner = a;
     seam.m_aCalls.clear();
     removeDoorInstance(a);
-    for (const DoorInstance* d : {a, b, c})
-        EXPECT_EQ(d->m_eState, DoorInstance::FREE);
+    for (const DoorInstance* d : {a, b, c}) EXPECT_EQ(d->m_eState, DoorInstance::FREE);
     EXPECT_EQ(uploadedSlots(), (std::vector<int>{2, 1, 0}));
 }
 
@@ -205,8 +205,7 @@ TEST(DoorDemolition, ADemolishedBuildingGivesBackEveryLeaf)
     ASSERT_TRUE(b->m_bDemolishing);
     EXPECT_EQ(b->m_pDoor, nullptr);
     EXPECT_EQ(b->m_pSecondDoor, nullptr);
-    for (const DoorInstance* d : leaves)
-        EXPECT_EQ(d->m_eState, DoorInstance::FREE);
+    for (const DoorInstance* d : leaves) EXPECT_EQ(d->m_eState, DoorInstance::FREE);
     EXPECT_EQ(neighbour->m_eState, DoorInstance::CLOSED);
     EXPECT_EQ(addDoorInstance(vec3(), 0.0f, false, 0), leaves[0]);
 }

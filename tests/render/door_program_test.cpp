@@ -36,8 +36,7 @@ protected:
     void SetUp() override
     {
         offscreenGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         ASSERT_TRUE(gl.hasContext());
         addModels();
@@ -70,8 +69,7 @@ protected:
             v.tc = vec2(0.1f, 0.5f); // the middle of the first type's column
             a.m_aModelVertices.push(v);
         }
-        for (int i : {0, 1, 2, 0, 2, 3})
-            a.m_aModelIndices.push(i);
+        for (int i : {0, 1, 2, 0, 2, 3}) a.m_aModelIndices.push(i);
         auto* m = new model(firstIndex, baseVertex, 6, str(""), str(name));
         m->m_iTexture = static_cast<int>(typeTexture());
         a.m_aModels.push(m);
@@ -113,8 +111,7 @@ protected:
         std::vector<int> out;
         for (int c = 0; c < 3; ++c) {
             float v = texel[c] / 255.0f * ambient[c];
-            if (selected)
-                v = v * 0.8f + highlight[c] * 0.2f;
+            if (selected) v = v * 0.8f + highlight[c] * 0.2f;
             out.push_back(static_cast<int>(v * 255.0f + 0.5f));
         }
         return out;
@@ -122,8 +119,7 @@ protected:
 
     static void expectNear(const std::vector<int>& got, const std::vector<int>& want, const char* what)
     {
-        for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(got[c], want[c], 3) << what << " channel " << c;
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 3) << what << " channel " << c;
     }
 
     glGpuSeam gl;

@@ -19,7 +19,8 @@ namespace {
 // What the entities were asked to draw, in order: "name:loop@pass".
 using drawLog = std::vector<std::string>;
 
-std::string entry(const std::string& name, const char* loop) {
+std::string entry(const std::string& name, const char* loop)
+{
     return name + ":" + loop + "@" + std::to_string(gpMap->m_iCurrentPass);
 }
 
@@ -27,7 +28,9 @@ class recordingEntity : public testEntity {
 public:
     enum extra { NONE, BIRD, STONES, RESOURCE_STACK, CHICK, WELL, PARTICLE };
     recordingEntity(kind k, extra e, drawLog& log, std::string name)
-        : testEntity(k, nullptr, std::move(name)), m_eExtra(e), m_log(log) {}
+        : testEntity(k, nullptr, std::move(name)), m_eExtra(e), m_log(log)
+    {
+    }
     bool isBird() const override { return m_eExtra == BIRD; }
     bool isStones() const override { return m_eExtra == STONES; }
     bool isResourceStack() const override { return m_eExtra == RESOURCE_STACK; }
@@ -49,7 +52,8 @@ public:
     void drawParts(const mat4&, const mat4&) override { m_log.push_back(entry(m_sName, "parts")); }
     void draw(const mat4&, const mat4&) override { m_log.push_back(entry(m_sName, "static")); }
     void drawAnimated(const mat4&, const mat4&) override { m_log.push_back(entry(m_sName, "animated")); }
-    void drawVehicleLinks(const mat4&) override {
+    void drawVehicleLinks(const mat4&) override
+    {
         if (m_bLogsLinks) m_log.push_back(entry(m_sName, "vehicle links"));
     }
     bool m_bLogsLinks = false;
@@ -101,7 +105,8 @@ const entityCase kCases[] = {
     {"particle", K::PLAIN, X::PARTICLE, true, true, true, 100.0f, "", "", "", ""},
 };
 
-std::string loopsOf(const drawLog& log, const std::string& name, int pass) {
+std::string loopsOf(const drawLog& log, const std::string& name, int pass)
+{
     std::string loops;
     const std::string suffix = "@" + std::to_string(pass);
     for (const char* loop : {"parts", "static", "animated"})
@@ -112,16 +117,19 @@ std::string loopsOf(const drawLog& log, const std::string& name, int pass) {
 
 class EntityPass : public ::testing::Test {
 protected:
-    void draw(int pass) {
+    void draw(int pass)
+    {
         recordingPassState state(m_log);
         mat4 viewProj, bias;
         runEntityPass(m_world.world(), viewProj, bias, pass, state);
     }
-    void drawEveryPass() {
+    void drawEveryPass()
+    {
         for (int pass : {RENDER_PASS_MAIN, RENDER_PASS_SHADOW, RENDER_PASS_LOW_SHADOW, RENDER_PASS_REFLECTION})
             draw(pass);
     }
-    recordingBuilding* spawnBuilding(const char* name, int state) {
+    recordingBuilding* spawnBuilding(const char* name, int state)
+    {
         auto* b = m_world.spawn(new recordingBuilding(m_log, name));
         b->m_eState = state;
         b->m_bVisible = true;
@@ -134,7 +142,8 @@ protected:
     drawLog m_log;
 };
 
-TEST_F(EntityPass, EachLoopDrawsWhatItsPassTakes) {
+TEST_F(EntityPass, EachLoopDrawsWhatItsPassTakes)
+{
     for (const entityCase& c : kCases) {
         auto* e = m_world.spawn(new recordingEntity(c.kind, c.extra, m_log, c.name));
         e->m_bVisible = c.visible;
@@ -154,7 +163,8 @@ TEST_F(EntityPass, EachLoopDrawsWhatItsPassTakes) {
     }
 }
 
-TEST_F(EntityPass, TheConstructionLoopRunsOnlyWhileSomethingRises) {
+TEST_F(EntityPass, TheConstructionLoopRunsOnlyWhileSomethingRises)
+{
     recordingBuilding* b = spawnBuilding("house", ent::building::ACTIVE);
     for (int state : {int(ent::building::ACTIVE), int(ent::building::CONSTRUCTION), int(ent::building::FADE_IN),
                       int(ent::building::FADE_OUT)}) {
@@ -170,14 +180,14 @@ TEST_F(EntityPass, TheConstructionLoopRunsOnlyWhileSomethingRises) {
 
 // The placement ghost is drawn without snow and the next building has the
 // season's snow again; it is not counted among the buildings drawn.
-TEST_F(EntityPass, TheGhostIsDrawnWithoutSnowAndNotCounted) {
+TEST_F(EntityPass, TheGhostIsDrawnWithoutSnowAndNotCounted)
+{
     spawnBuilding("house", ent::building::ACTIVE);
     spawnBuilding("ghost", ent::building::PLACING);
     spawnBuilding("shed", ent::building::ACTIVE);
     draw(RENDER_PASS_MAIN);
-    const drawLog expected = {"house:static@1", "no snow",          "ghost:static@1", "snow again",
-                              "shed:static@1",  "house:animated@1", "ghost:animated@1", "shed:animated@1",
-                              "end@1"};
+    const drawLog expected = {"house:static@1",   "no snow",          "ghost:static@1",  "snow again", "shed:static@1",
+                              "house:animated@1", "ghost:animated@1", "shed:animated@1", "end@1"};
     EXPECT_EQ(m_log, expected);
     EXPECT_EQ(staticDrawCount(RENDER_PASS_MAIN), 2);
 
@@ -193,14 +203,16 @@ TEST_F(EntityPass, TheGhostIsDrawnWithoutSnowAndNotCounted) {
 
 // The mark goes on just before the selected entity in each loop and off
 // after it; depth passes have no mark.
-TEST_F(EntityPass, TheSelectionIsMarkedAroundItsOwnDraws) {
+TEST_F(EntityPass, TheSelectionIsMarkedAroundItsOwnDraws)
+{
     spawnBuilding("site", ent::building::CONSTRUCTION);
     recordingBuilding* chosen = spawnBuilding("chosen", ent::building::ACTIVE);
     m_world.world().m_pSelected = chosen;
     draw(RENDER_PASS_MAIN);
-    const drawLog expected = {"site:parts@1",     "mark on", "chosen:parts@1",    "mark off", "site:static@1",
-                              "mark on",          "chosen:static@1", "mark off", "site:animated@1", "mark on",
-                              "chosen:animated@1", "mark off", "end@1"};
+    const drawLog expected = {
+        "site:parts@1",      "mark on",         "chosen:parts@1", "mark off",        "site:static@1",
+        "mark on",           "chosen:static@1", "mark off",       "site:animated@1", "mark on",
+        "chosen:animated@1", "mark off",        "end@1"};
     EXPECT_EQ(m_log, expected);
 
     m_log.clear();
@@ -221,12 +233,13 @@ public:
     void endLinkLines() override { m_log.push_back("lines end"); }
     void drawDropLine(const vec3& from, const vec3& to, bool highlighted) override
     {
-        m_log.push_back("drop " + std::to_string(static_cast<int>(from.x)) + ">" + std::to_string(static_cast<int>(to.x)) +
-                        (highlighted ? " lit" : ""));
+        m_log.push_back("drop " + std::to_string(static_cast<int>(from.x)) + ">" +
+                        std::to_string(static_cast<int>(to.x)) + (highlighted ? " lit" : ""));
     }
 };
 
-TEST_F(EntityPass, TheMainViewDrawsTheSelectionsVehicleLinksAndADragsCandidates) {
+TEST_F(EntityPass, TheMainViewDrawsTheSelectionsVehicleLinksAndADragsCandidates)
+{
     recordingBuilding* source = spawnBuilding("source", ent::building::ACTIVE);
     recordingBuilding* near = spawnBuilding("near", ent::building::ACTIVE);
     recordingBuilding* far = spawnBuilding("far", ent::building::ACTIVE);

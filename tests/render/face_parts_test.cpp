@@ -12,22 +12,31 @@
 
 namespace {
 
-TEST(FaceParts, LayersAreNamedInTheirFixedOrder) {
+TEST(FaceParts, LayersAreNamedInTheirFixedOrder)
+{
     const struct {
         int layer;
         const char* name;
-    } cases[] = {{0, "eyebrows-female-25-0"}, {19, "eyebrows-male-25-9"},  {36, "eyes-male-0-0"},
-                 {177, "moustache-male-0-0"}, {194, "moustache-male-0-17"}, {195, "neck-female-25-0"},
-                 {252, "wrinkles-male-35-0"}, {253, "wrinkles-male-35-1"},  {254, ""}, {-1, ""}};
+    } cases[] = {{0, "eyebrows-female-25-0"},
+                 {19, "eyebrows-male-25-9"},
+                 {36, "eyes-male-0-0"},
+                 {177, "moustache-male-0-0"},
+                 {194, "moustache-male-0-17"},
+                 {195, "neck-female-25-0"},
+                 {252, "wrinkles-male-35-0"},
+                 {253, "wrinkles-male-35-1"},
+                 {254, ""},
+                 {-1, ""}};
     for (const auto& c : cases) EXPECT_EQ(faceLayerName(c.layer), c.name) << c.layer;
 }
 
-TEST(FaceParts, EveryDrawingPresentGetsItsRecordInLayerOrder) {
+TEST(FaceParts, EveryDrawingPresentGetsItsRecordInLayerOrder)
+{
     std::set<std::string> asked;
     chunk_array<facePart> parts;
     fillFacePartTable(parts, [&](const std::string& path) {
         asked.insert(path);
-        return path != "models/faces/hair-female-2-1.png";  // one drawing missing
+        return path != "models/faces/hair-female-2-1.png"; // one drawing missing
     });
     EXPECT_EQ(asked.size(), static_cast<size_t>(FACE_LAYER_COUNT));
     ASSERT_EQ(parts.size(), FACE_LAYER_COUNT - 1);
@@ -45,7 +54,8 @@ TEST(FaceParts, EveryDrawingPresentGetsItsRecordInLayerOrder) {
 }
 
 // The generated game folder holds a drawing for every layer.
-TEST(FaceParts, TheGameFolderHasEveryDrawing) {
+TEST(FaceParts, TheGameFolderHasEveryDrawing)
+{
     chunk_array<facePart> parts;
     fillFacePartTable(parts, [](const std::string& path) {
         return std::filesystem::exists(std::filesystem::path(VADREL_GAME_DIR) / path);

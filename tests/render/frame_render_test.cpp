@@ -29,7 +29,8 @@ public:
     explicit recordingScene(uiMapView& world) : m_world(world) {}
 
     void drawTerrainPits(const mat4&, int pass) override { note("pits", pass); }
-    void drawTerrain(int& nearCount, int& farCount, const mat4&, int& pass) override {
+    void drawTerrain(int& nearCount, int& farCount, const mat4&, int& pass) override
+    {
         note("terrain", pass);
         m_aCounts.push_back(nearCount * 1000 + farCount);
     }
@@ -38,7 +39,8 @@ public:
     void drawSky(const mat4&) override { note("sky"); }
     void drawSun() override { note("sun"); }
     void drawWater() override { note("water"); }
-    void renderTextureMap() override {
+    void renderTextureMap() override
+    {
         m_aCalls.push_back("texture map");
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -50,7 +52,8 @@ public:
     std::vector<int> m_aCounts;
 
 private:
-    std::string target() const {
+    std::string target() const
+    {
         GLint fbo = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
         const auto id = static_cast<uint32_t>(fbo);
@@ -61,7 +64,8 @@ private:
         if (id == m_world.m_iBloomFBO) return "bloom";
         return "other";
     }
-    void note(const char* draw, int pass = -1) {
+    void note(const char* draw, int pass = -1)
+    {
         std::string call = target() + ":" + draw;
         if (pass >= 0) call += "@" + std::to_string(pass);
         if (m_world.m_bDepthPass) call += "/depth";
@@ -75,7 +79,8 @@ class FrameGL : public offscreenGLTest {
 protected:
     static constexpr int kSide = 64;
     int windowSide() const override { return kSide; }
-    void SetUp() override {
+    void SetUp() override
+    {
         offscreenGLTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
@@ -83,7 +88,8 @@ protected:
         m_world = std::make_unique<headlessWorld>();
         m_world->input().m_vScreen = vec2(kSide, kSide);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         m_world.reset();
         gSettings = m_saved;
         offscreenGLTest::TearDown();
@@ -91,7 +97,8 @@ protected:
     uiMapView& world() { return m_world->world(); }
 
     // Targets at small sizes, made for the settings as the world makes them.
-    void makeTargets(int renderSide = kSide) {
+    void makeTargets(int renderSide = kSide)
+    {
         world().m_renderLimits = {1024, 0, renderSide, renderSide};
         glGetIntegerv(GL_MAX_SAMPLES, &world().m_renderLimits.iMaxSamples);
         world().createShadowFBO();
@@ -117,7 +124,8 @@ struct passCase {
 const std::vector<std::string> kReflection = {"water:sky", "water:terrain@3", "water:entities@3/a2c", "water:cover@3",
                                               "water:particles@3"};
 
-std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts) {
+std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts)
+{
     std::vector<std::string> all;
     for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
@@ -127,14 +135,15 @@ const std::vector<std::string> kNearShadow = {"shadow:pits@0/depth", "shadow:ent
 const std::vector<std::string> kFarShadow = {"low shadow:pits@5/depth", "low shadow:entities@5/depth",
                                              "low shadow:cover@5/depth"};
 const std::vector<std::string> kMainPost = {
-    "bloom:sky",     "bloom:sun",       "bloom:terrain@1", "bloom:pits@1",     "bloom:entities@1/a2c",
-    "bloom:cover@1", "bloom:particles@1", "bloom:water",   "bloom:overlays", "bloom:debug lines"};
+    "bloom:sky",     "bloom:sun",         "bloom:terrain@1", "bloom:pits@1",   "bloom:entities@1/a2c",
+    "bloom:cover@1", "bloom:particles@1", "bloom:water",     "bloom:overlays", "bloom:debug lines"};
 const std::vector<std::string> kMainDirect = {"window:sky",     "window:sun",         "window:terrain@1",
-                                              "window:pits@1", "window:entities@1", "window:water",
+                                              "window:pits@1",  "window:entities@1",  "window:water",
                                               "window:cover@1", "window:particles@1", "window:overlays"};
 
 // Every setting the frame reads, one case each away from the defaults.
-TEST_F(FrameGL, PassesFollowTheSettings) {
+TEST_F(FrameGL, PassesFollowTheSettings)
+{
     const std::vector<passCase> cases = {
         {"defaults", 1, 1, true, true, 0.0f, true, true,
          join({kNearShadow, kFarShadow, kReflection, {"texture map"}, kMainPost})},
@@ -147,12 +156,11 @@ TEST_F(FrameGL, PassesFollowTheSettings) {
          join({kNearShadow, kReflection, {"texture map"}, kMainPost})},
         {"no reflection: the sky only", 0, 0, true, true, 0.0f, true, true,
          join({{"water:sky", "texture map"}, kMainPost})},
-        {"frozen water keeps its reflection", 0, 1, true, true, 0.999f, true, true,
-         join({{"texture map"}, kMainPost})},
+        {"frozen water keeps its reflection", 0, 1, true, true, 0.999f, true, true, join({{"texture map"}, kMainPost})},
         {"no post-processing", 0, 1, false, false, 0.0f, true, true,
-         join({{"water:sky", "water:terrain@3", "water:entities@3", "water:cover@3", "water:particles@3",
-                "texture map"},
-               kMainDirect})},
+         join(
+             {{"water:sky", "water:terrain@3", "water:entities@3", "water:cover@3", "water:particles@3", "texture map"},
+              kMainDirect})},
     };
     for (const passCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,13 +184,14 @@ TEST_F(FrameGL, PassesFollowTheSettings) {
 
 // Far chunks are the distant dry ones; both lists fill the one array, the
 // far ones behind the near ones, and the terrain draw is told both counts.
-TEST(FrameChunks, DistantDryChunksAreDrawnFromTheReducedPatch) {
+TEST(FrameChunks, DistantDryChunksAreDrawnFromTheReducedPatch)
+{
     chunk_array<terrainChunk> chunks;
     const struct {
         bool visible;
         float distance;
         float lowest;
-    } kinds[] = {{true, 100.0f, 10.0f}, {true, 3100.0f, 10.0f}, {true, 3100.0f, 0.0f},
+    } kinds[] = {{true, 100.0f, 10.0f},  {true, 3100.0f, 10.0f}, {true, 3100.0f, 0.0f},
                  {false, 100.0f, 10.0f}, {true, 3000.0f, 10.0f}, {true, 5000.0f, 1.0f}};
     for (int i = 0; i < 6; ++i) {
         terrainChunk c;
@@ -200,7 +209,7 @@ TEST(FrameChunks, DistantDryChunksAreDrawnFromTheReducedPatch) {
     const float z = terrain::GRID_ORIGIN + 2 * terrain::CHUNK_SIZE;
     const auto x = [](int i) { return terrain::GRID_ORIGIN + static_cast<float>(i) * terrain::CHUNK_SIZE; };
     EXPECT_EQ(lists.m_aOrigins[0], vec2(x(0), z));
-    EXPECT_EQ(lists.m_aOrigins[1], vec2(x(2), z));  // it dips into the water
+    EXPECT_EQ(lists.m_aOrigins[1], vec2(x(2), z)); // it dips into the water
     EXPECT_EQ(lists.m_aOrigins[2], vec2(x(4), z));
     EXPECT_EQ(lists.m_aOrigins[3], vec2(x(1), z));
     EXPECT_EQ(lists.m_aOrigins[4], vec2(x(5), z));
@@ -224,7 +233,8 @@ TEST(FrameChunks, DistantDryChunksAreDrawnFromTheReducedPatch) {
 
 // The main view draws distant dry ground from the reduced patch; the
 // mirrored view takes every visible chunk whole.
-TEST_F(FrameGL, OnlyTheMainViewDrawsDistantDryGroundReduced) {
+TEST_F(FrameGL, OnlyTheMainViewDrawsDistantDryGroundReduced)
+{
     gSettings.iShadowQuality = 0;
     gSettings.iReflectionQuality = 1;
     makeTargets();
@@ -245,7 +255,8 @@ struct rgb {
     bool operator==(const rgb&) const = default;
 };
 
-rgb pixelAt(int x, int y) {
+rgb pixelAt(int x, int y)
+{
     uint8_t p[4] = {};
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2]};
@@ -254,7 +265,8 @@ rgb pixelAt(int x, int y) {
 bool nearly(const rgb& a, const rgb& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 6; }
 
 // The window as a PNG next to the game folder, for a person to look at.
-void keepFrame(const char* name, int side) {
+void keepFrame(const char* name, int side)
+{
     std::vector<uint8_t> rgba(static_cast<size_t>(side * side * 4));
     glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     content::Image image(side, side, 3);
@@ -274,7 +286,8 @@ class FrameReadback : public FrameGL {
 protected:
     // A flat level at height 20 with the terrain program, seen from 280
     // units above the ground looking along the horizon: sky above, ground below.
-    void buildLevel() {
+    void buildLevel()
+    {
         m_level.writeDefaultLevel("testlevel");
         world().m_sMapFolder = m_level.folder();
         world().m_sMapLevel = "testlevel";
@@ -286,7 +299,8 @@ protected:
         w.m_mProjection = camera::perspective(camera::FIELD_OF_VIEW, 1.0f);
         w.m_matViewProj = w.m_mProjection * w.m_mView;
     }
-    void frameOverMagenta() {
+    void frameOverMagenta()
+    {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -299,7 +313,8 @@ protected:
 
 // The ground lies below the horizon and the sky above it, straight to the
 // window and through the post pass.
-TEST_F(FrameReadback, TheGroundLiesBelowTheSky) {
+TEST_F(FrameReadback, TheGroundLiesBelowTheSky)
+{
     for (bool bloom : {false, true}) {
         SCOPED_TRACE(bloom ? "post-processing" : "straight to the window");
         gSettings.bBloom = bloom;
@@ -321,7 +336,8 @@ TEST_F(FrameReadback, TheGroundLiesBelowTheSky) {
 
 // With post-processing the scene is drawn at the reduced resolution and the
 // post pass stretches it over the whole window.
-TEST_F(FrameReadback, ThePostPassFillsTheWindowFromAReducedResolution) {
+TEST_F(FrameReadback, ThePostPassFillsTheWindowFromAReducedResolution)
+{
     gSettings.bBloom = true;
     gSettings.iShadowQuality = 0;
     makeTargets(kSide / 2);
@@ -336,7 +352,8 @@ TEST_F(FrameReadback, ThePostPassFillsTheWindowFromAReducedResolution) {
 // From high above, the ground fills the view whether its chunks are drawn
 // from the full strips or from the reduced fans: neither leaves a hole nor
 // turns its back to the camera.
-TEST_F(FrameReadback, NearStripsAndFarFansBothCoverTheMap) {
+TEST_F(FrameReadback, NearStripsAndFarFansBothCoverTheMap)
+{
     gSettings.bBloom = false;
     gSettings.iShadowQuality = 0;
     makeTargets();

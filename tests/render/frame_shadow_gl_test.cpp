@@ -21,7 +21,8 @@ namespace {
 
 // A box of the given half sizes standing on the origin, every face wound
 // counter-clockwise seen from outside.
-modelFile box(const std::string& texture, float halfX, float height, float halfZ) {
+modelFile box(const std::string& texture, float halfX, float height, float halfZ)
+{
     modelFile m;
     m.sTexture = texture;
     const vec3 centre(0.0f, height * 0.5f, 0.0f);
@@ -52,7 +53,8 @@ modelFile box(const std::string& texture, float halfX, float height, float halfZ
 class modelEntity : public testEntity {
 public:
     modelEntity(int model, const vec3& at) : testEntity(BUILDING), m_iModel(model) { m_vPos = at; }
-    void draw(const mat4& viewProj, const mat4& shadowBias) override {
+    void draw(const mat4& viewProj, const mat4& shadowBias) override
+    {
         mat4 at;
         at[12] = m_vPos.x, at[13] = m_vPos.y, at[14] = m_vPos.z;
         const chunk_array<float> flat{0.0f};
@@ -63,14 +65,16 @@ public:
 
 class FrameShadowGL : public object_test::world {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         gSettings = m_saved;
         object_test::world::TearDown();
     }
 
     // The plate and the box, the targets and a camera 800 units above the
     // box looking down, with the sun's matrices as the camera makes them.
-    void buildScene(int shadowQuality) {
+    void buildScene(int shadowQuality)
+    {
         gSettings.iShadowQuality = shadowQuality;
         gSettings.bBloom = false;
         gSettings.bMultisampling = false;
@@ -95,9 +99,8 @@ protected:
         makeLookAt(&w.m_mView, w.m_vEyePos, target, vec3(0.0f, 0.0f, -1.0f));
         w.m_mProjection = camera::perspective(camera::FIELD_OF_VIEW, 1.0f);
         w.m_matViewProj = w.m_mProjection * w.m_mView;
-        w.m_mLightViewProjection =
-            camera::lightProjection(gflShadowMapSize, gflShadowMapDepth) *
-            camera::snappedLightView(gvLightDir, target, gflShadowMapSize);
+        w.m_mLightViewProjection = camera::lightProjection(gflShadowMapSize, gflShadowMapDepth) *
+                                   camera::snappedLightView(gvLightDir, target, gflShadowMapSize);
         w.m_mLowLightViewProjection = camera::wholeMapLightViewProjection(gvLightDir);
         w.m_mShadowBias = camera::shadowBias(w.m_mLightViewProjection);
         w.m_mLowShadowBias = camera::shadowBias(w.m_mLowLightViewProjection);
@@ -107,7 +110,8 @@ protected:
     }
 
     // The window pixel a point of the world lands on.
-    std::array<int, 3> pixelOf(const vec3& p) {
+    std::array<int, 3> pixelOf(const vec3& p)
+    {
         const vec4 clip = map().m_matViewProj.transform(p);
         const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kSide);
         const int y = static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * kSide);
@@ -115,17 +119,20 @@ protected:
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         return {rgba[0], rgba[1], rgba[2]};
     }
-    int brightnessAt(const vec3& p) {
+    int brightnessAt(const vec3& p)
+    {
         const std::array<int, 3> c = pixelOf(p);
         return c[0] + c[1] + c[2];
     }
     // The box is blue, the plate grey.
-    bool boxColourAt(const vec3& p) {
+    bool boxColourAt(const vec3& p)
+    {
         const std::array<int, 3> c = pixelOf(p);
         return c[2] > c[0] + 40;
     }
 
-    void keepFrame(const char* name) {
+    void keepFrame(const char* name)
+    {
         std::vector<uint8_t> rgba(static_cast<size_t>(kSide * kSide * 4));
         glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         content::Image image(kSide, kSide, 3);
@@ -143,7 +150,8 @@ protected:
 
 // The sun stands towards +x and +z, so the box's shadow falls towards -x
 // and -z on the plate; the other side stays lit either way.
-TEST_F(FrameShadowGL, ATallBoxCastsItsShadowOnlyWithShadowsOn) {
+TEST_F(FrameShadowGL, ATallBoxCastsItsShadowOnlyWithShadowsOn)
+{
     const vec3 shaded(-60.0f, 20.0f, -85.0f), lit(60.0f, 20.0f, 85.0f);
     int withShadows[2] = {}, without[2] = {};
     {

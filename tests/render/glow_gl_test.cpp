@@ -22,8 +22,7 @@ protected:
     void SetUp() override
     {
         worldGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         uiMapView& w = world();
         w.m_renderLimits.iRenderWidth = w.m_renderLimits.iRenderHeight = kGlowSide;
         w.createScreenOverlayProgram();
@@ -33,8 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        if (!m_textures.empty())
-            glDeleteTextures(static_cast<GLsizei>(m_textures.size()), m_textures.data());
+        if (!m_textures.empty()) glDeleteTextures(static_cast<GLsizei>(m_textures.size()), m_textures.data());
         worldGLTest::TearDown();
     }
 

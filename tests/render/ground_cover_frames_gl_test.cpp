@@ -28,28 +28,25 @@ protected:
     void SetUp() override
     {
         offscreenGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(VADREL_GAME_DIR);
         modelPathList list;
-        for (const char* name : {"grass_cluster.tst", "plant_flower1.tst", "plant_flower2.tst", "plant_flower3.tst",
-                                 "plant_flower4.tst", "plant_cane.tst", "plant_lopuh.tst", "latattya.tst",
-                                 "plant_underwater.tst"})
+        for (const char* name :
+             {"grass_cluster.tst", "plant_flower1.tst", "plant_flower2.tst", "plant_flower3.tst", "plant_flower4.tst",
+              "plant_cane.tst", "plant_lopuh.tst", "latattya.tst", "plant_underwater.tst"})
             list.add(str(name), 0.0f);
         worldAssets& assets = w().m_assets;
         static const int total = 1;
         modelLoadFailure failure;
         modelLoadContext context{&assets, &total, false, &failure};
         ASSERT_TRUE(loadModelFile(context, list, assets.m_aModelVertices, assets.m_aModelIndices)) << failure.m_sReason;
-        for (model* m : assets.m_aModels)
-            m->m_iTexture = w().loadTexture(m->m_sTexture, false, false);
+        for (model* m : assets.m_aModels) m->m_iTexture = w().loadTexture(m->m_sTexture, false, false);
         createModelBuffers(assets, w().m_modelBuffers);
         w().makeLitShadowMaps();
         h.buildChunks();
-        for (terrainChunk& c : w().m_aChunks)
-            c.m_bVisible = c.m_iCellX == 16 && c.m_iCellZ == 16;
+        for (terrainChunk& c : w().m_aChunks) c.m_bVisible = c.m_iCellX == 16 && c.m_iCellZ == 16;
         const unsigned char clear[4] = {0, 0, 0, 0};
         glGenTextures(1, &m_iGround);
         glBindTexture(GL_TEXTURE_2D, m_iGround);
@@ -65,8 +62,7 @@ protected:
 
     void TearDown() override
     {
-        if (!m_previous.empty())
-            std::filesystem::current_path(m_previous);
+        if (!m_previous.empty()) std::filesystem::current_path(m_previous);
         offscreenGLTest::TearDown();
     }
 
@@ -75,8 +71,7 @@ protected:
     void groundAt(float height)
     {
         const float red = (height + 50.0f) / 350.0f;
-        if (m_iElevation == 0)
-            glGenTextures(1, &m_iElevation);
+        if (m_iElevation == 0) glGenTextures(1, &m_iElevation);
         glBindTexture(GL_TEXTURE_2D, m_iElevation);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, 1, 1, 0, GL_RED, GL_FLOAT, &red);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

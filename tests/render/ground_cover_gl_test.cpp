@@ -77,8 +77,7 @@ protected:
     void SetUp() override
     {
         offscreenGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         addQuad("crop.tst", 4, 10, solidTexture(0, 200, 0));
         addCross("plant_cane.tst", 6, 0);
@@ -87,8 +86,7 @@ protected:
         createModelBuffers(w().m_assets, w().m_modelBuffers);
         w().makeLitShadowMaps();
         h.buildChunks();
-        for (terrainChunk& c : w().m_aChunks)
-            c.m_bVisible = c.m_iCellX == 16 && c.m_iCellZ == 16;
+        for (terrainChunk& c : w().m_aChunks) c.m_bVisible = c.m_iCellX == 16 && c.m_iCellZ == 16;
         m_iClearGround = solidTexture(0, 0, 0, 0);
         m_iRoad = solidTexture(0, 0, 128, 255);
         w().m_aiTextureMap[0] = w().m_aiTextureMap[1] = m_iClearGround;
@@ -119,8 +117,7 @@ protected:
             v.tc = uvs[i];
             a.m_aModelVertices.push(v);
         }
-        for (int i : {0, 1, 2, 0, 2, 3})
-            a.m_aModelIndices.push(i);
+        for (int i : {0, 1, 2, 0, 2, 3}) a.m_aModelIndices.push(i);
         auto* m = new model(firstIndex, baseVertex, 6, str(""), str(name));
         m->m_iTexture = static_cast<int>(texture);
         a.m_aModels.push(m);
@@ -143,8 +140,7 @@ protected:
             v.tc = uvs[i % 4];
             a.m_aModelVertices.push(v);
         }
-        for (int i : {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7})
-            a.m_aModelIndices.push(i);
+        for (int i : {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}) a.m_aModelIndices.push(i);
         auto* m = new model(firstIndex, baseVertex, 12, str(""), str(name));
         m->m_iTexture = static_cast<int>(texture);
         a.m_aModels.push(m);
@@ -257,8 +253,7 @@ TEST_F(GroundCoverGL, GrassGrowsOnHighGroundOnlyAndNotOnRoadsOrInTheShadowMap)
     w().m_aiTextureMap[1] = m_iClearGround;
     w().m_iElevationTexture = flatElevation(0.5f);
     drawPass();
-    for (float y : {-4.0f, 0.2f, 1.5f, 3.0f})
-        EXPECT_TRUE(cleared(at(4, std::max(0.0f, y)))) << y;
+    for (float y : {-4.0f, 0.2f, 1.5f, 3.0f}) EXPECT_TRUE(cleared(at(4, std::max(0.0f, y)))) << y;
 }
 
 } // namespace

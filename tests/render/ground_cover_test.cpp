@@ -25,8 +25,7 @@ protected:
     std::vector<fieldInstance> plantsAt(int count, float x)
     {
         std::vector<fieldInstance> plants(count);
-        for (int i = 0; i < count; ++i)
-            plants[i].m_vPos = vec3(x + i, 0, 0);
+        for (int i = 0; i < count; ++i) plants[i].m_vPos = vec3(x + i, 0, 0);
         return plants;
     }
 
@@ -94,7 +93,10 @@ protected:
         w().m_iPlantInstanceVBO = 77;
     }
 
-    void addPoint(float x, float y, float z) { w().m_aPlantPoints[w().m_iPlantPointCount++].m_vPosition = vec3(x, y, z); }
+    void addPoint(float x, float y, float z)
+    {
+        w().m_aPlantPoints[w().m_iPlantPointCount++].m_vPosition = vec3(x, y, z);
+    }
 
     int chunkAt(float x, float z) { return w().getTerrainChunkIndex(vec3(x, 0, z)); }
 
@@ -111,9 +113,8 @@ TEST_F(WildPlants, EachHeightJoinsItsGroupWithTheGroupsFixedFields)
         int group;
     };
     const row rows[] = {{-5.01f, PLANTS_WATER}, {-5.0f, PLANTS_SHORE}, {4.99f, PLANTS_SHORE}, {5.0f, PLANTS_MEADOW},
-                        {9.99f, PLANTS_MEADOW}, {10.0f, -1},          {-40.0f, PLANTS_WATER}};
-    for (const row& r : rows)
-        EXPECT_EQ(plantGroupForHeight(r.height), r.group) << r.height;
+                        {9.99f, PLANTS_MEADOW}, {10.0f, -1},           {-40.0f, PLANTS_WATER}};
+    for (const row& r : rows) EXPECT_EQ(plantGroupForHeight(r.height), r.group) << r.height;
 
     addPoint(10, -5.0f, 10);
     addPoint(20, 5.0f, 20);
@@ -205,8 +206,7 @@ TEST_F(WildPlants, NoPointsUploadNothingAndPlantsBeyondTheBufferAreLeftOutWithAW
     const std::string log = capturedLogOf([&] { w().createPlants(); });
     EXPECT_NE(log.find("WARNING: "), std::string::npos);
     size_t bytes = 0;
-    for (const auto& call : gpu.m_aCalls)
-        bytes = std::max(bytes, call.m_iOffset + call.m_aBytes.size());
+    for (const auto& call : gpu.m_aCalls) bytes = std::max(bytes, call.m_iOffset + call.m_aBytes.size());
     EXPECT_EQ(bytes, plants::INSTANCE_CAPACITY * sizeof(plantInstance));
     for (const terrainChunk& c : w().m_aChunks)
         EXPECT_LE(c.m_aiPlantRuns[0] + c.m_aiPlantRuns[1], plants::INSTANCE_CAPACITY);
@@ -219,7 +219,9 @@ class groundCoverOwner : public testEntity {
 public:
     enum role { FIELD, GARDEN, HOPS, WINDMILL, OTHER };
     groundCoverOwner(role r, std::vector<std::string>& log, std::string name)
-        : testEntity(BUILDING), m_eRole(r), m_rLog(log), m_sOwner(std::move(name)) {}
+        : testEntity(BUILDING), m_eRole(r), m_rLog(log), m_sOwner(std::move(name))
+    {
+    }
     bool isGrainField() const override { return m_eRole == FIELD; }
     bool isHata() const override { return m_eRole == GARDEN; }
     bool isHopyard() const override { return m_eRole == HOPS; }
@@ -304,12 +306,14 @@ TEST_F(GroundCoverPass, OwnersDrawTheirCropsInThePassesThatSeeThem)
         float distance;
         bool drawn;
     };
+    // clang-format off
     const row rows[] = {
         {RENDER_PASS_MAIN, false, true, true, 10, false},       {RENDER_PASS_SHADOW, false, true, false, 3000, true},
         {RENDER_PASS_SHADOW, true, true, true, 3001, false},    {RENDER_PASS_SHADOW, true, false, true, 10, false},
         {RENDER_PASS_REFLECTION, false, false, true, 10, true}, {RENDER_PASS_REFLECTION, true, true, false, 10, false},
         {RENDER_PASS_LOW_SHADOW, false, false, false, 500, true}, {RENDER_PASS_LOW_SHADOW, true, true, true, 499, false},
     };
+    // clang-format on
     for (const row& r : rows) {
         field->m_bVisible = r.visible;
         field->m_bInShadow = r.inShadow;
@@ -348,8 +352,7 @@ TEST_F(GroundCoverPass, GrassAndFlowersGrowOnlyInVisibleChunksNearTheCamera)
 TEST_F(GroundCoverPass, FlowersRepeatTheirPatternInTheFourQuartersOfAChunk)
 {
     float angles[24];
-    for (int k = 0; k < 24; ++k)
-        angles[k] = 15.0f * static_cast<float>(k);
+    for (int k = 0; k < 24; ++k) angles[k] = 15.0f * static_cast<float>(k);
     chunk_array<float> places;
     flowerPlaces(angles, places);
     ASSERT_EQ(places.size(), 4 * groundCoverFlowerInstances());
@@ -369,8 +372,7 @@ TEST_F(GroundCoverPass, YardAidsShowTheHandlesAndThePathOrItsTwoEnds)
     groundCoverOwner* ghost = owner(groundCoverOwner::GARDEN, "ghost");
     w().m_pHover = ghost;
     w().m_bEditingYard = true;
-    for (int i = 0; i < 5; ++i)
-        w().m_aYardPoints.push(vec2(10.0f * i, 0.0f));
+    for (int i = 0; i < 5; ++i) w().m_aYardPoints.push(vec2(10.0f * i, 0.0f));
     w().m_iHighlightedYardPoint = 1;
     w().m_iDraggedYardPoint = 2;
     ghost->m_bHasPath = true;

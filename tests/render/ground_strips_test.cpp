@@ -9,8 +9,8 @@
 #include "ent/nav_node.h"
 #include "render/ground_strips.h"
 #include "tests/support/headless_world.h"
-#include "world/gpu_seam.h"
 #include "tests/support/recording_seams.h"
+#include "world/gpu_seam.h"
 #include "world/world_seams.h"
 
 namespace {
@@ -33,16 +33,14 @@ public:
 chunk_array<vec3> square(float x0, float z0, float x1, float z1)
 {
     chunk_array<vec3> s;
-    for (const vec3& p : {vec3(x0, 0, z0), vec3(x1, 0, z0), vec3(x1, 0, z1), vec3(x0, 0, z1)})
-        s.push(p);
+    for (const vec3& p : {vec3(x0, 0, z0), vec3(x1, 0, z0), vec3(x1, 0, z1), vec3(x0, 0, z1)}) s.push(p);
     return s;
 }
 
 outlineList outlines(std::initializer_list<chunk_array<vec3>> list)
 {
     outlineList out;
-    for (const chunk_array<vec3>& o : list)
-        out.push(o);
+    for (const chunk_array<vec3>& o : list) out.push(o);
     return out;
 }
 
@@ -83,8 +81,7 @@ protected:
     const occupiedSpace& recordOf(const ent::base* owner, bool path)
     {
         for (const occupiedSpace& r : map().m_aOccupiedSpace)
-            if (r.m_pOwner == owner && r.m_bPath == path)
-                return r;
+            if (r.m_pOwner == owner && r.m_bPath == path) return r;
         static occupiedSpace none;
         ADD_FAILURE() << "no record";
         return none;
@@ -109,8 +106,7 @@ protected:
 // second call for the same building writes and appends nothing.
 TEST_F(GroundStrips, AddingTwiceRegistersTheOutlinesOnce)
 {
-    outlined* b = building(outlines({square(0, 0, 10, 10), square(20, 0, 30, 10)}),
-                           outlines({square(0, 10, 30, 12)}));
+    outlined* b = building(outlines({square(0, 0, 10, 10), square(20, 0, 30, 10)}), outlines({square(0, 10, 30, 12)}));
     addGroundStrips(*b);
     addGroundStrips(*b);
 
@@ -120,8 +116,10 @@ TEST_F(GroundStrips, AddingTwiceRegistersTheOutlinesOnce)
     EXPECT_EQ(map().m_iGroundStripVertices, 12);
     ASSERT_EQ(m_seam.m_aCalls.size(), 3u);
     for (const occupiedSpace& r : map().m_aOccupiedSpace) {
-        const int first = r.m_bPath ? map().m_aPathStripFirst[r.m_iStripIndex] : map().m_aGroundStripFirst[r.m_iStripIndex];
-        const int count = r.m_bPath ? map().m_aPathStripCount[r.m_iStripIndex] : map().m_aGroundStripCount[r.m_iStripIndex];
+        const int first =
+            r.m_bPath ? map().m_aPathStripFirst[r.m_iStripIndex] : map().m_aGroundStripFirst[r.m_iStripIndex];
+        const int count =
+            r.m_bPath ? map().m_aPathStripCount[r.m_iStripIndex] : map().m_aGroundStripCount[r.m_iStripIndex];
         EXPECT_EQ(count, 4);
         bool found = false;
         for (const recordingGpuSeam::call& c : m_seam.m_aCalls)
@@ -150,8 +148,7 @@ TEST_F(GroundStrips, RemovingARecordShiftsOnlyTheLaterRecordsOfItsKind)
     EXPECT_EQ(recordOf(bs[2], false).m_iStripIndex, 2);
     EXPECT_EQ(recordOf(bs[4], false).m_iStripIndex, 3);
     EXPECT_EQ(recordOf(bs[5], false).m_iStripIndex, 4);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(recordOf(bs[i], true).m_iStripIndex, i) << "path record " << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(recordOf(bs[i], true).m_iStripIndex, i) << "path record " << i;
     EXPECT_EQ(map().m_aGroundStripFirst.size(), 5);
     EXPECT_EQ(map().m_aGroundStripFirst[3], fifthFirst);
     EXPECT_EQ(map().m_aPathStripFirst.size(), 6);
@@ -192,11 +189,13 @@ TEST_F(GroundStrips, TheGhostIsBlockedByWhatItMayNotCross)
         {"across a fence", square(950, 50, 1050, 70), none, true},
         {"beside a fence", square(1010, 50, 1050, 70), none, false},
         // A field with its last corner still on the third one.
-        {"an outline with a repeated corner", [] {
+        {"an outline with a repeated corner",
+         [] {
              chunk_array<vec3> c = square(50, 50, 150, 150);
              c.last() = c[2];
              return c;
-         }(), none, true},
+         }(),
+         none, true},
     };
     for (const auto& c : cases) {
         setGhostSpace(map(), ghost, c.ground.isEmpty() ? outlineList() : outlines({c.ground}),

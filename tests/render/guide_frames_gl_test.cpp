@@ -26,8 +26,7 @@ protected:
     void SetUp() override
     {
         worldGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         m_world->input().m_vScreen = vec2(kGuideSide, kGuideSide);
         world().createDotsProgram();
         world().createStripProgram();
@@ -46,11 +45,9 @@ protected:
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx) {
                 const int x = static_cast<int>(at.x) + dx, y = static_cast<int>(at.y) + dy;
-                if (x < 0 || y < 0 || x >= kGuideSide || y >= kGuideSide)
-                    continue;
+                if (x < 0 || y < 0 || x >= kGuideSide || y >= kGuideSide) continue;
                 const content::Colour c = image.get(x, y);
-                if (c.r == want.r && c.g == want.g && c.b == want.b)
-                    return true;
+                if (c.r == want.r && c.g == want.g && c.b == want.b) return true;
             }
         return false;
     }

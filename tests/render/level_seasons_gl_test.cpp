@@ -37,7 +37,8 @@ struct sceneFrame {
 
 // Pixels in the box around a screen point that a test counts.
 template <typename Test>
-int pixelsAround(const sceneFrame& frame, const vec3& screen, int halfSide, Test counts) {
+int pixelsAround(const sceneFrame& frame, const vec3& screen, int halfSide, Test counts)
+{
     int found = 0;
     for (int y = static_cast<int>(screen.y) - halfSide; y <= static_cast<int>(screen.y) + halfSide; ++y)
         for (int x = static_cast<int>(screen.x) - halfSide; x <= static_cast<int>(screen.x) + halfSide; ++x)
@@ -58,7 +59,8 @@ protected:
     int windowSide() const override { return kSceneFrameSide; }
     bool failOnGLErrors() const override { return true; }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         offscreenGLTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
@@ -73,7 +75,8 @@ protected:
         gSettings.iReflectionQuality = 0;
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         gSettings = m_saved;
         if (!m_previous.empty()) std::filesystem::current_path(m_previous);
         offscreenGLTest::TearDown();
@@ -81,7 +84,8 @@ protected:
 
     // Draws the frame and reads it back; answers how many pixels show the
     // magenta of the checkerboard that stands in for a missing picture.
-    int drawFrame(uiMapView& w, sceneFrame& frame) {
+    int drawFrame(uiMapView& w, sceneFrame& frame)
+    {
         while (glGetError() != GL_NO_ERROR) {
         }
         w.renderFrame();
@@ -101,7 +105,8 @@ protected:
         return magenta;
     }
 
-    static void keep(const sceneFrame& frame, const std::string& name) {
+    static void keep(const sceneFrame& frame, const std::string& name)
+    {
         content::Image picture(kSceneFrameSide, kSceneFrameSide, 3);
         for (int y = 0; y < kSceneFrameSide; ++y)
             for (int x = 0; x < kSceneFrameSide; ++x) {
@@ -116,7 +121,8 @@ protected:
     settings m_saved;
 };
 
-TEST_F(Level06Seasons, ARoadAPitAndPlacementStripesShowInEverySeasonWithoutAGLErrorOrAMissingPicture) {
+TEST_F(Level06Seasons, ARoadAPitAndPlacementStripesShowInEverySeasonWithoutAGLErrorOrAMissingPicture)
+{
     glGpuSeam gpu;
     scopedGpuSeam useGpu(gpu);
     headlessWorld h;
@@ -133,8 +139,7 @@ TEST_F(Level06Seasons, ARoadAPitAndPlacementStripesShowInEverySeasonWithoutAGLEr
     w.init();
     ASSERT_TRUE(w.startLevel(str("level06"), true, 0));
     ASSERT_GT(w.m_iTreeCount, 0) << "the level's forests stand";
-    for (const treeSpecies& s : w.m_aTreeSpecies)
-        EXPECT_NE(s.m_iTextureArray, 0u) << s.m_sModel.c_str();
+    for (const treeSpecies& s : w.m_aTreeSpecies) EXPECT_NE(s.m_iTextureArray, 0u) << s.m_sModel.c_str();
     w.updateCamera();
 
     // Ground points ahead of the start camera, across the view from left to right.

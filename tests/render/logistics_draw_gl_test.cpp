@@ -32,7 +32,10 @@ mat4 logisticsTopView(float span)
 class LogisticsDrawGL : public modelPictureGLTest {
 protected:
     int windowSide() const override { return LOGISTICS_VIEW_SIDE; }
-    void prepareWorld(headlessWorld& h) override { h.buildGround([](float, float) { return 0.0f; }); }
+    void prepareWorld(headlessWorld& h) override
+    {
+        h.buildGround([](float, float) { return 0.0f; });
+    }
 
     int drawnPixels(float span, const std::string& keepAs)
     {

@@ -69,9 +69,9 @@ TEST(MapViewHints, TheRowsFollowTheGhostAndTheYard)
     EXPECT_EQ(rowsOf(w), (std::vector<std::string>{"Hold [Shift] | Place multiple buildings",
                                                    "  | This building can't be rotated"}));
     w.m_bEditingYard = true;
-    EXPECT_EQ(rowsOf(w), (std::vector<std::string>{"  | This building can't be rotated",
-                                                   "Click on points  | Modify placement", " [Enter] | Start construction",
-                                                   " [Esc] | Cancel"}));
+    EXPECT_EQ(rowsOf(w),
+              (std::vector<std::string>{"  | This building can't be rotated", "Click on points  | Modify placement",
+                                        " [Enter] | Start construction", " [Esc] | Cancel"}));
     w.m_pHover = nullptr;
     w.m_iHoverStage = 0;
     w.m_bEditingYard = false;

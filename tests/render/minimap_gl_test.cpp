@@ -19,8 +19,7 @@ protected:
     void SetUp() override
     {
         offscreenGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
     }
 };
@@ -94,10 +93,8 @@ TEST_F(MinimapGL, OutlinesAndTheWedgeStayInsideTheMapArea)
         for (int x = 0; x < kMinimapWindow; ++x) {
             const uint8_t* p = at(x, y);
             const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
-            if ((x >= 32 || y >= 32) && !white)
-                ++drawnOutside;
-            if (x < 32 && y < 32 && p[0] > p[1] + 40)
-                ++red;
+            if ((x >= 32 || y >= 32) && !white) ++drawnOutside;
+            if (x < 32 && y < 32 && p[0] > p[1] + 40) ++red;
         }
     EXPECT_EQ(drawnOutside, 0);
     EXPECT_GT(red, 0);

@@ -70,7 +70,8 @@ TEST_F(MinimapCache, ABadLevelNameOrAFolderThatRefusesWritesNothing)
     EXPECT_EQ(writeMinimapCache(folder(), "level02", std::vector<uint8_t>(10), error), MINIMAP_CACHE_FAILED);
 
     if (::geteuid() != 0) {
-        std::filesystem::permissions(m_dir / "maps", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(m_dir / "maps",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         EXPECT_EQ(writeMinimapCache(folder(), "level03", image(1), error), MINIMAP_CACHE_FAILED);
         EXPECT_FALSE(error.empty());
     }
@@ -80,8 +81,7 @@ TEST_F(MinimapCache, ABadLevelNameOrAFolderThatRefusesWritesNothing)
 occupiedSpace outline(std::initializer_list<vec3> points, bool path)
 {
     occupiedSpace s;
-    for (const vec3& p : points)
-        s.m_aPolygon.push(p);
+    for (const vec3& p : points) s.m_aPolygon.push(p);
     s.m_bPath = path;
     return s;
 }
@@ -98,8 +98,7 @@ TEST(MinimapOverlay, GroundOutlinesBecomeFansAndPathsAreLeftOut)
     ASSERT_EQ(triangles.size(), 9u);
     EXPECT_EQ(triangles[3].m_vPosition, vec3(0, 0, 0));
     EXPECT_EQ(triangles[5].m_vPosition, vec3(0, 0, 10));
-    for (const minimapVertex& v : triangles)
-        EXPECT_LT(v.m_vPosition.x, 50.0f);
+    for (const minimapVertex& v : triangles) EXPECT_LT(v.m_vPosition.x, 50.0f);
 }
 
 TEST(MinimapOverlay, TheWedgeOpensAheadOfTheEyeAndFadesOut)

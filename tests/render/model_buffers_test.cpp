@@ -15,8 +15,7 @@ protected:
     void SetUp() override
     {
         offscreenGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
     }
 
@@ -44,8 +43,7 @@ TEST_F(ModelBuffers, EachListIsUploadedByteForByteAndAnEmptyListStillGetsBuffers
     assets.m_aModelVertices.push(v);
     v.position = vec3(4, 5, 6);
     assets.m_aModelVertices.push(v);
-    for (int i : {0, 1, 1})
-        assets.m_aModelIndices.push(i);
+    for (int i : {0, 1, 1}) assets.m_aModelIndices.push(i);
     assets.m_aBuildVertices.push(v);
     assets.m_aBuildIndices.push(0);
 

@@ -40,8 +40,8 @@ TEST(ModelDrawCounts, StagesCountTheTrianglesOfTheFirstStagesTheModelHas)
         const model* m;
         int stages, indices;
     } cases[] = {
-        {&staged, -1, 27}, {&staged, 1, 6},  {&staged, 2, 15},      {&staged, 3, 27},
-        {&staged, 9, 27},  {&plain, -1, 12}, {&plain, 2, 0},        {&overclaimed, 1, 12},
+        {&staged, -1, 27}, {&staged, 1, 6},  {&staged, 2, 15}, {&staged, 3, 27},
+        {&staged, 9, 27},  {&plain, -1, 12}, {&plain, 2, 0},   {&overclaimed, 1, 12},
     };
     for (const auto& c : cases)
         EXPECT_EQ(modelIndexCount(*c.m, c.stages), c.indices) << c.m->m_sName.c_str() << " stages " << c.stages;
@@ -76,8 +76,7 @@ TEST(ModelDrawStages, ARisingStageSinksThirtyUnitsTimesWhatIsLeftToRise)
 TEST(ModelDrawMaterials, EachSpecialTextureBringsItsMapsAndMissingOnesMatchNothing)
 {
     modelDrawTextures t;
-    for (int i = 0; i < modelDrawTextures::COUNT; ++i)
-        t.m_aIds[i] = 100 + i;
+    for (int i = 0; i < modelDrawTextures::COUNT; ++i) t.m_aIds[i] = 100 + i;
     const int hataNormals = 77;
     using tex = modelDrawTextures;
     const struct {
@@ -106,8 +105,7 @@ TEST(ModelDrawMaterials, EachSpecialTextureBringsItsMapsAndMissingOnesMatchNothi
 
     // Missing files: the model's own stand-in texture is no special one.
     tex missing;
-    for (int& id : missing.m_aIds)
-        id = -1;
+    for (int& id : missing.m_aIds) id = -1;
     const modelMaterial none = materialOf(-1, missing, hataNormals);
     EXPECT_EQ(none.m_iNormalMap, -1);
     EXPECT_EQ(none.m_iSpecularMap, -1);
@@ -119,8 +117,7 @@ protected:
     void SetUp() override
     {
         object_test::world::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         writeTexture("hata02.png", 200, 150, 100);
         writeTexture("hata02_specular.png", 0, 255, 0);
         writeTexture("hata02_normals.png", 128, 128, 255);
@@ -240,8 +237,7 @@ TEST_F(ModelDraw, AShadowPassSetsOnlyTheDepthProgramAndItsOpacity)
     EXPECT_EQ(uniformFloat(depth, "u_flOpacity"), 0.25f);
     const std::vector<float> got = uniformMatrix(depth, "MVP");
     const mat4 want = map().m_mPassViewProj * where;
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(got[static_cast<size_t>(i)], want[i], 1e-6f) << i;
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(got[static_cast<size_t>(i)], want[i], 1e-6f) << i;
     EXPECT_EQ(uniformInt(object, "u_iUseSpecularMap"), 0) << "the house's maps are not set in a shadow pass";
     expectNear(uniformVec3(object, "u_vLightDir"), light, "main light untouched");
     EXPECT_EQ(uniformFloat(object, "u_flOpacity"), opacity);
@@ -259,7 +255,8 @@ TEST_F(ModelDraw, BuildStagesFencesAndSkinnedModelsSetTheirFrameAndStayInTheirMo
     const chunk_array<float> offsets{0.0f};
 
     drawBuildStageModel(m_iShed, offsets, map().m_mPassViewProj, mat4(), where, 1, 0.0f);
-    EXPECT_NEAR(uniformMatrix(object, "modelMatrix")[13], 4.0f - 30.0f, 1e-4f) << "a stage that has not risen sits 30 below";
+    EXPECT_NEAR(uniformMatrix(object, "modelMatrix")[13], 4.0f - 30.0f, 1e-4f)
+        << "a stage that has not risen sits 30 below";
     expectNear(uniformVec3(object, "u_vLightDir"), modelLightDirection(where), "lit in the model's frame");
     EXPECT_EQ(uniformInt(object, "u_iUseSnowmap"), -1);
 
@@ -275,8 +272,7 @@ TEST_F(ModelDraw, BuildStagesFencesAndSkinnedModelsSetTheirFrameAndStayInTheirMo
     EXPECT_EQ(uniformFloat(object, "u_flOpacity"), 1.0f);
 
     chunk_array<mat4> joints;
-    for (int i = 0; i < 40; ++i)
-        joints.push(mat4());
+    for (int i = 0; i < 40; ++i) joints.push(mat4());
     drawAnimatedModel(m_iShed, joints, map().m_mPassViewProj, mat4(), where, 2, -1, -1);
     EXPECT_EQ(uniformInt(object, "u_iUseTexOffset"), 0) << "the scroll is put back after the draw";
     EXPECT_EQ(uniformFloat(object, "u_flTexOffset"), 0.5f);

@@ -20,8 +20,7 @@ void modelPictureGLTest::SetUp()
     m_previousSun = gvLightDir;
     gvLightDir = vec3(-m_previousSun.x, m_previousSun.y, -m_previousSun.z);
     worldGLTest::SetUp();
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
     prepareWorld(*m_world);
     uiMapView& w = world();
     modelLoadFailure failure;
@@ -31,8 +30,7 @@ void modelPictureGLTest::SetUp()
         ASSERT_TRUE(loadSkeletons(w.m_assets, error)) << error;
     }
     loadTextures(w);
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
     w.createDefaultTextures();
     w.createObjectProgram();
     ASSERT_NE(w.m_iObjectProgram, 0u);
@@ -55,16 +53,14 @@ void modelPictureGLTest::TearDown()
     m_pSeam.reset();
     m_pDraw.reset();
     m_world.reset();
-    if (!m_previousFolder.empty())
-        std::filesystem::current_path(m_previousFolder);
+    if (!m_previousFolder.empty()) std::filesystem::current_path(m_previousFolder);
     gvLightDir = m_previousSun;
     worldGLTest::TearDown();
 }
 
 void modelPictureGLTest::loadTextures(uiMapView& w)
 {
-    for (model* m : w.m_assets.m_aModels)
-        loadTexture(w, *m);
+    for (model* m : w.m_assets.m_aModels) loadTexture(w, *m);
 }
 
 void modelPictureGLTest::loadTexture(uiMapView& w, model& m)
@@ -82,14 +78,12 @@ int modelPictureGLTest::drawnPixels(const mat4& viewProj, const std::string& kee
     glDisable(GL_CULL_FACE);
     const mat4 bias;
     world().drawEntities(viewProj, bias, RENDER_PASS_MAIN);
-    if (!keepAs.empty())
-        keepPicture(readWindowPicture(side, side), keepAs);
+    if (!keepAs.empty()) keepPicture(readWindowPicture(side, side), keepAs);
     glFinish();
     std::vector<float> depth(static_cast<size_t>(side) * side);
     glReadPixels(0, 0, side, side, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
     int drawn = 0;
-    for (float d : depth)
-        drawn += d < 1.0f;
+    for (float d : depth) drawn += d < 1.0f;
     return drawn;
 }
 

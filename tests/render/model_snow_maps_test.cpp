@@ -32,8 +32,7 @@ protected:
     void SetUp() override
     {
         offscreenGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
     }
 
@@ -48,8 +47,7 @@ protected:
             v.position = vec3(c.x, height, c.y);
             assets.m_aModelVertices.push(v);
         }
-        for (int i : {0, 1, 2, 0, 2, 3})
-            assets.m_aModelIndices.push(i);
+        for (int i : {0, 1, 2, 0, 2, 3}) assets.m_aModelIndices.push(i);
         assets.m_aModels.push(new model(first, base, 6, str("white.png"), str(name)));
     }
 
@@ -58,10 +56,10 @@ protected:
     {
         uiMapView& w = m_world.world();
         createModelBuffers(w.m_assets, m_buffers);
-        w.m_iObjectDepthProgram = buildProgram(
-            "test depth", "#version 430 core\nin vec3 position;\nuniform mat4 MVP;\n"
-            "void main() { gl_Position = MVP * vec4(position, 1.0); }\n",
-            "#version 430 core\nvoid main() {}\n");
+        w.m_iObjectDepthProgram = buildProgram("test depth",
+                                               "#version 430 core\nin vec3 position;\nuniform mat4 MVP;\n"
+                                               "void main() { gl_Position = MVP * vec4(position, 1.0); }\n",
+                                               "#version 430 core\nvoid main() {}\n");
         glGenVertexArrays(1, &w.m_iStaticModelsVAO);
         glBindVertexArray(w.m_iStaticModelsVAO);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers.m_static.m_iIndices);
@@ -96,8 +94,7 @@ TEST_F(ModelSnowMaps, EachListedModelGetsItsLayerInListOrder)
     addRoof("high.tst", 100.0f);
     addRoof("unlisted.tst", 20.0f);
     uiMapView& w = m_world.world();
-    for (const char* name : {"high.tst", "missing.tst", "low.tst"})
-        w.m_assets.m_aSnowMapModels.push(str(name));
+    for (const char* name : {"high.tst", "missing.tst", "low.tst"}) w.m_assets.m_aSnowMapModels.push(str(name));
     uploadModels();
 
     w.generateModelSnowMaps();
@@ -124,11 +121,11 @@ TEST_F(ModelSnowMaps, NothingToDrawStillLeavesAnOpenArray)
     addRoof("low.tst", 0.0f);
     uiMapView& w = m_world.world();
     w.m_assets.m_aSnowMapModels.push(str("low.tst"));
-    w.generateModelSnowMaps();  // no depth program yet
+    w.generateModelSnowMaps(); // no depth program yet
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     ASSERT_NE(w.m_iModelSnowMaps, 0u);
     EXPECT_FLOAT_EQ(at(readLayers(1), 0, 40, 40), 1.0f);
     EXPECT_EQ(w.m_assets.m_aModels[0]->m_iSnowMapLayer, -1);
 }
 
-}  // namespace
+} // namespace

@@ -41,8 +41,7 @@ inline modelFile quadRow(int quads, const std::string& texture, bool staged = fa
         }
         const int b = 4 * q;
         m.aIndices.insert(m.aIndices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-        if (staged)
-            m.aStages.push_back({2, 2 * q, {0, 0, 0}, "", 0});
+        if (staged) m.aStages.push_back({2, 2 * q, {0, 0, 0}, "", 0});
     }
     return m;
 }
@@ -55,8 +54,7 @@ protected:
     void SetUp() override
     {
         offscreenGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_folder = std::make_unique<modelFolder>();
         m_world = std::make_unique<headlessWorld>();
@@ -72,12 +70,10 @@ protected:
     uiMapView& map() { return m_world->world(); }
 
     // A one-colour RGBA texture file in the world's models folder.
-    void writeTexture(const std::string& name, unsigned char r, unsigned char g, unsigned char b,
-                      unsigned char a = 255)
+    void writeTexture(const std::string& name, unsigned char r, unsigned char g, unsigned char b, unsigned char a = 255)
     {
         std::vector<unsigned char> pixels;
-        for (int i = 0; i < 4 * 4; ++i)
-            pixels.insert(pixels.end(), {r, g, b, a});
+        for (int i = 0; i < 4 * 4; ++i) pixels.insert(pixels.end(), {r, g, b, a});
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
         image.width = 4;
@@ -103,16 +99,14 @@ protected:
         worldAssets& assets = map().m_assets;
         chunk_array<modelVertex>* vertices[] = {&assets.m_aModelVertices, &assets.m_aAnimatedVertices,
                                                 &assets.m_aBuildVertices};
-        chunk_array<int>* indices[] = {&assets.m_aModelIndices, &assets.m_aAnimatedIndices,
-                                       &assets.m_aBuildIndices};
+        chunk_array<int>* indices[] = {&assets.m_aModelIndices, &assets.m_aAnimatedIndices, &assets.m_aBuildIndices};
         static const int total = 1;
         for (int list = STATIC; list <= BUILD; ++list) {
             modelLoadFailure failure;
             modelLoadContext context{&assets, &total, list == ANIMATED, &failure};
             EXPECT_TRUE(loadModelFile(context, m_aLists[list], *vertices[list], *indices[list])) << failure.m_sReason;
         }
-        for (model* m : assets.m_aModels)
-            m->m_iTexture = map().loadTexture(m->m_sTexture, false, false);
+        for (model* m : assets.m_aModels) m->m_iTexture = map().loadTexture(m->m_sTexture, false, false);
     }
 
     // Builds the programs over the models added so far and sets what the
@@ -205,8 +199,7 @@ protected:
         glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         int drawn = 0;
         for (size_t i = 0; i < rgba.size(); i += 4)
-            if (rgba[i] || rgba[i + 1] || rgba[i + 2])
-                ++drawn;
+            if (rgba[i] || rgba[i + 1] || rgba[i + 2]) ++drawn;
         return drawn;
     }
 

@@ -14,8 +14,7 @@ protected:
     void SetUp() override
     {
         object_test::world::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         m_savedSettings = gSettings;
         writeTexture("solid.png", 180, 120, 60);
         writeTexture("lace.png", 180, 120, 60, 100);
@@ -74,12 +73,13 @@ TEST_F(ObjectProgram, BothProgramsLinkWithTheirSamplerUnitsAndDefaults)
     const struct {
         const char* name;
         int unit;
-    } samplers[] = {{"texture0", 0},         {"u_iSnowMapTextureArray", 1}, {"u_iShadowMap", 2},
-                    {"ShadowMap_low", 3},    {"u_iTextureSnowmap", 4},      {"texture1", 5},
-                    {"texture2", 6},         {"texture3", 7},               {"u_textureNormals", 8},
-                    {"texture_specular", 9}, {"u_iElevationMap", 11},       {"u_iTextureArray", 14}};
-    for (const auto& s : samplers)
-        EXPECT_EQ(uniformInt(object, s.name), s.unit) << s.name;
+    } samplers[] = {{"texture0", 0},          {"u_iSnowMapTextureArray", 1},
+                    {"u_iShadowMap", 2},      {"ShadowMap_low", 3},
+                    {"u_iTextureSnowmap", 4}, {"texture1", 5},
+                    {"texture2", 6},          {"texture3", 7},
+                    {"u_textureNormals", 8},  {"texture_specular", 9},
+                    {"u_iElevationMap", 11},  {"u_iTextureArray", 14}};
+    for (const auto& s : samplers) EXPECT_EQ(uniformInt(object, s.name), s.unit) << s.name;
     EXPECT_EQ(uniformFloat(object, "u_flOpacity"), 1.0f);
     EXPECT_EQ(uniformInt(object, "u_iUseWaterFog"), 0) << "the test's pass turned it off";
     EXPECT_EQ(uniformInt(object, "u_iUseColorMap"), 0);

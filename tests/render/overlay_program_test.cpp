@@ -18,8 +18,7 @@ pointList* addPointList(worldAssets& assets, const char* name, int points, bool 
 {
     auto* list = new pointList();
     list->m_sName = str(name);
-    for (int i = 0; i < points; ++i)
-        list->m_aPoints.push(vec3(static_cast<float>(i), 0, 0));
+    for (int i = 0; i < points; ++i) list->m_aPoints.push(vec3(static_cast<float>(i), 0, 0));
     list->m_bSnowBlock = snowBlock;
     assets.m_aPointLists.push(list);
     return list;
@@ -50,8 +49,7 @@ public:
     {
         chunk_array<chunk_array<vec3>> paths;
         chunk_array<vec3> p;
-        for (const vec3& v : {vec3(0, 0, 0), vec3(10, 0, 0), vec3(10, 0, 30), vec3(0, 0, 30)})
-            p.push(v);
+        for (const vec3& v : {vec3(0, 0, 0), vec3(10, 0, 0), vec3(10, 0, 30), vec3(0, 0, 30)}) p.push(v);
         paths.push(p);
         return paths;
     }
@@ -62,8 +60,7 @@ protected:
     void SetUp() override
     {
         offscreenGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
     }
 };

@@ -6,8 +6,8 @@
 
 #include <cstring>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/model.h"
@@ -25,7 +25,8 @@ class testPit : public testEntity {
 public:
     testPit() : testEntity(BUILDING) {}
     bool isPit() const override { return true; }
-    void onPitPatchesRemoved(int first, int count) override {
+    void onPitPatchesRemoved(int first, int count) override
+    {
         if (m_iFirst > first) m_iFirst -= count;
     }
     int m_iFirst = 0;
@@ -34,11 +35,13 @@ public:
 
 class PitPatches : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         m_world.buildGround([](float, float) { return 10.0f; });
         // The hole model: four cells along x, two along z.
         auto* hole = new model(0, 0, 0, str(""), str("pit_hole.tst"));
-        for (const vec2& c : {vec2(-2 * CELL, -CELL), vec2(2 * CELL, -CELL), vec2(2 * CELL, CELL), vec2(-2 * CELL, CELL)}) {
+        for (const vec2& c :
+             {vec2(-2 * CELL, -CELL), vec2(2 * CELL, -CELL), vec2(2 * CELL, CELL), vec2(-2 * CELL, CELL)}) {
             modelVertex v;
             v.position = vec3(c.x, 0.0f, c.y);
             hole->m_aVertices.push(v);
@@ -46,23 +49,27 @@ protected:
         w().m_assets.m_aModels.push(hole);
     }
     uiMapView& w() { return m_world.world(); }
-    float holeAt(float x, float z) const {
+    float holeAt(float x, float z) const
+    {
         const int r = static_cast<int>(std::lround(x / CELL)) + 512, c = static_cast<int>(std::lround(z / CELL)) + 512;
         return m_world.world().m_pTerrain[terrain::vertexIndex(r, c)].m_flPitHole;
     }
     // Texels rewritten, each counted once however often it went up.
-    int texelsWritten() const {
+    int texelsWritten() const
+    {
         std::set<std::pair<int, int>> texels;
         for (const auto& c : m_gpu.m_aCalls)
             if (c.m_eKind == recordingGpuSeam::call::TEXEL) texels.insert({c.m_iX, c.m_iY});
         return static_cast<int>(texels.size());
     }
-    int calls(recordingGpuSeam::call::kind kind) const {
+    int calls(recordingGpuSeam::call::kind kind) const
+    {
         int n = 0;
         for (const auto& c : m_gpu.m_aCalls) n += c.m_eKind == kind;
         return n;
     }
-    testPit* dig(const vec3& at, float angle) {
+    testPit* dig(const vec3& at, float angle)
+    {
         auto* pit = m_world.spawn(new testPit());
         pit->m_iFirst = w().m_iTextureMapRecords;
         pit->m_iCount = digTerrainPit(w(), at, angle);
@@ -76,7 +83,8 @@ protected:
 
 // Off the grid lines by 5 units, the 4 x 2 cell outline overlaps 5 x 3
 // cells at every right angle (3 x 5 turned a quarter).
-TEST_F(PitPatches, APitTakesTheCellsUnderItsOutline) {
+TEST_F(PitPatches, APitTakesTheCellsUnderItsOutline)
+{
     const struct {
         float angle;
         int cells;
@@ -106,12 +114,13 @@ TEST_F(PitPatches, APitTakesTheCellsUnderItsOutline) {
     }
 }
 
-TEST_F(PitPatches, InnerVerticesSinkAndTheirTexelsSayIt) {
+TEST_F(PitPatches, InnerVerticesSinkAndTheirTexelsSayIt)
+{
     dig(vec3(5.0f, 0.0f, 5.0f), 0.0f);
     // Strictly inside: x from -34 to 44, z from -14.5 to 24.5.
     for (float x : {-CELL, 0.0f, CELL, 2 * CELL})
         for (float z : {0.0f, CELL}) EXPECT_EQ(holeAt(x, z), 1.0f) << x << "," << z;
-    EXPECT_EQ(holeAt(-2 * CELL, 0.0f), 0.0f);  // its cell is patched, it is not inside
+    EXPECT_EQ(holeAt(-2 * CELL, 0.0f), 0.0f); // its cell is patched, it is not inside
     EXPECT_EQ(holeAt(0.0f, -CELL), 0.0f);
     for (const auto& call : m_gpu.m_aCalls) {
         if (call.m_eKind != recordingGpuSeam::call::TEXEL) continue;
@@ -123,7 +132,8 @@ TEST_F(PitPatches, InnerVerticesSinkAndTheirTexelsSayIt) {
     }
 }
 
-TEST_F(PitPatches, RunsFollowEachOtherAndRemovalMovesTheLaterOnesDown) {
+TEST_F(PitPatches, RunsFollowEachOtherAndRemovalMovesTheLaterOnesDown)
+{
     testPit* a = dig(vec3(5.0f, 0.0f, 5.0f), 0.0f);
     testPit* b = dig(vec3(1005.0f, 0.0f, 5.0f), 90.0f);
     EXPECT_EQ(a->m_iFirst, 0);
@@ -150,7 +160,8 @@ TEST_F(PitPatches, RunsFollowEachOtherAndRemovalMovesTheLaterOnesDown) {
     EXPECT_EQ(calls(recordingGpuSeam::call::BUFFER), 1);
 }
 
-TEST_F(PitPatches, APitThatDoesNotFitIsRefusedWithAWarning) {
+TEST_F(PitPatches, APitThatDoesNotFitIsRefusedWithAWarning)
+{
     w().m_iTextureMapRecords = PIT_PATCH_CAPACITY - 10;
     gbVerbose = true;
     testing::internal::CaptureStdout();
@@ -170,7 +181,8 @@ TEST_F(PitPatches, APitThatDoesNotFitIsRefusedWithAWarning) {
 }
 
 // At the corner of the grid only the cells of the grid are looked at.
-TEST_F(PitPatches, APitAtTheGridsEdgeTakesOnlyCellsOfTheGrid) {
+TEST_F(PitPatches, APitAtTheGridsEdgeTakesOnlyCellsOfTheGrid)
+{
     const float edge = terrain::GRID_ORIGIN + terrain::GRID_CELLS * CELL;
     const int taken = digTerrainPit(w(), vec3(edge - 5.0f, 0.0f, edge - 5.0f), 0.0f);
     EXPECT_GT(taken, 0);

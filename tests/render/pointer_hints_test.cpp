@@ -23,16 +23,14 @@ struct hintShop : ent::base {
 std::vector<std::u16string> linesOf(const pointerHints& h)
 {
     std::vector<std::u16string> out;
-    for (const wstr& line : h.m_aLines)
-        out.emplace_back(line.c_str());
+    for (const wstr& line : h.m_aLines) out.emplace_back(line.c_str());
     return out;
 }
 
 std::vector<std::u16string> widened(const std::vector<std::string>& lines)
 {
     std::vector<std::u16string> out;
-    for (const std::string& line : lines)
-        out.emplace_back(wstr(line.c_str()).c_str());
+    for (const std::string& line : lines) out.emplace_back(wstr(line.c_str()).c_str());
     return out;
 }
 
@@ -61,13 +59,28 @@ TEST(PointerHints, TheBoxListsRefusalsOrWhatThePlayerShouldKnow)
     };
     const std::vector<state> cases = {
         {"a ghost that fits, nothing to say", &plain, true, 0, {}, pointerHints::NONE, {}},
-        {"refused: the reasons in display order", &plain, false, 2, {}, pointerHints::REFUSALS,
+        {"refused: the reasons in display order",
+         &plain,
+         false,
+         2,
+         {},
+         pointerHints::REFUSALS,
          {"Uneven terrain", "Place is occupied"}},
         {"trees under the ghost", &plain, true, 3, {}, pointerHints::INFORMATION, {"Need to remove 3 trees"}},
-        {"a well on low ground", &well, true, 0, {}, pointerHints::INFORMATION,
+        {"a well on low ground",
+         &well,
+         true,
+         0,
+         {},
+         pointerHints::INFORMATION,
          {"Only low-quality water available here"}},
         {"a dwelling in a town without shops", &dwelling, true, 0, {}, pointerHints::INFORMATION, {}},
-        {"a dwelling far from the only shop", &dwelling, true, 0, {&farShop}, pointerHints::INFORMATION,
+        {"a dwelling far from the only shop",
+         &dwelling,
+         true,
+         0,
+         {&farShop},
+         pointerHints::INFORMATION,
          {"Warning: no market stalls nearby"}},
         {"a dwelling with a shop near", &dwelling, true, 0, {&farShop, &nearShop}, pointerHints::INFORMATION, {}},
     };
@@ -80,8 +93,7 @@ TEST(PointerHints, TheBoxListsRefusalsOrWhatThePlayerShouldKnow)
         w.m_problems[placementFlags::OCCUPIED] = true;
         w.m_problems[placementFlags::UNEVEN] = true;
         w.m_aBuildings.clear();
-        for (ent::base* s : c.shops)
-            w.m_aBuildings.push(s);
+        for (ent::base* s : c.shops) w.m_aBuildings.push(s);
         const pointerHints hints = pointerHintLines(w);
         EXPECT_EQ(hints.m_eKind, c.kind) << c.what;
         EXPECT_EQ(linesOf(hints), widened(c.lines)) << c.what;

@@ -23,8 +23,7 @@ protected:
     void SetUp() override
     {
         worldGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         uiMapView& w = world();
         w.m_aPortraitParts.clear();
         w.createPortraitProgram();
@@ -59,8 +58,7 @@ protected:
         glClearColor(1, 1, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glUseProgram(w.m_iPortraitProgram);
-        for (int k = 0; k < facePart::KIND_COUNT; ++k)
-            glUniform1i(w.m_portraitLocations.m_aiLayers[k], layers[k]);
+        for (int k = 0; k < facePart::KIND_COUNT; ++k) glUniform1i(w.m_portraitLocations.m_aiLayers[k], layers[k]);
         glUniform4f(w.m_portraitLocations.m_iRect, 0, 0, 1, 1);
         glUniform1f(w.m_portraitLocations.m_iWrinklesAmount, 2.0f);
         glUniform1f(w.m_portraitLocations.m_iOpacity, opacity);
@@ -84,6 +82,7 @@ TEST_F(PortraitProgram, InkAddsUpAndHairAndMoustacheCoverWhatLiesBeneath)
         float opacity;
         int ink;
     };
+    // clang-format off
     const face faces[] = {
         {"head alone, optional parts off", {-1, INK_HALF, NOTHING, NOTHING, NOTHING, NOTHING, -1, -1, -1}, 1.0f, 128},
         {"hair's mask covers the head", {-1, INK_FULL, HAIR_COVER, NOTHING, NOTHING, NOTHING, -1, -1, -1}, 1.0f, 0},
@@ -93,8 +92,8 @@ TEST_F(PortraitProgram, InkAddsUpAndHairAndMoustacheCoverWhatLiesBeneath)
          1.0f, 128},
         {"no opacity, no portrait", {-1, INK_FULL, NOTHING, NOTHING, NOTHING, NOTHING, -1, -1, -1}, 0.0f, 0},
     };
-    for (const face& f : faces)
-        EXPECT_NEAR(draw(f.layers, f.opacity), f.ink, 3) << f.what;
+    // clang-format on
+    for (const face& f : faces) EXPECT_NEAR(draw(f.layers, f.opacity), f.ink, 3) << f.what;
 }
 
 } // namespace

@@ -13,8 +13,7 @@ std::vector<unsigned char> faceImage(int side, int channels, unsigned char alpha
 {
     std::vector<unsigned char> pixels(static_cast<size_t>(side) * side * channels, 9);
     if (channels == 4)
-        for (size_t i = 3; i < pixels.size(); i += 4)
-            pixels[i] = alpha;
+        for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = alpha;
     return pixels;
 }
 
@@ -28,8 +27,8 @@ TEST(PortraitLayers, InkComesFromTheDrawingsAlphaAndCoverFromTheMasks)
     ASSERT_EQ(texels.size(), static_cast<size_t>(kFaceSide) * kFaceSide * 2);
     EXPECT_EQ(texels[0], 200);
     EXPECT_EQ(texels[1], 0);
-    ASSERT_TRUE(faceLayerTexels(kFaceSide, kFaceSide, 4, drawing.data(), kFaceSide, kFaceSide, 4, mask.data(), texels,
-                                error));
+    ASSERT_TRUE(
+        faceLayerTexels(kFaceSide, kFaceSide, 4, drawing.data(), kFaceSide, kFaceSide, 4, mask.data(), texels, error));
     EXPECT_EQ(texels[texels.size() - 2], 200);
     EXPECT_EQ(texels.back(), 77);
 }
@@ -68,8 +67,7 @@ TEST(PortraitLayers, EveryRecordNamesTheDrawingOfItsLayer)
     chunk_array<facePart> parts;
     fillFacePartTable(parts, [](const std::string&) { return true; });
     ASSERT_EQ(parts.size(), FACE_LAYER_COUNT);
-    for (int n = 0; n < parts.size(); ++n)
-        EXPECT_EQ(facePartName(parts[n]), faceLayerName(n)) << n;
+    for (int n = 0; n < parts.size(); ++n) EXPECT_EQ(facePartName(parts[n]), faceLayerName(n)) << n;
     facePart odd;
     odd.m_iKind = facePart::KIND_COUNT;
     EXPECT_EQ(facePartName(odd), "");

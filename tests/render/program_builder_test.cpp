@@ -10,7 +10,8 @@ namespace {
 
 class ProgramBuilder : public offscreenGLTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         offscreenGLTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
@@ -22,9 +23,11 @@ const char* const kFragment = "#version 430 core\nout vec4 c;\nvoid main() { c =
 
 // A refused program stops the start with its name and the driver's words;
 // one that builds is current.
-TEST_F(ProgramBuilder, ARefusedProgramIsReportedByName) {
-    for (const auto& [vertex, fragment] : {std::pair{"#version 430 core\nvoid main() { oops }\n", kFragment},
-                                           std::pair{kVertex, "#version 430 core\nout vec4 c;\nvoid main() { c = v; }\n"}}) {
+TEST_F(ProgramBuilder, ARefusedProgramIsReportedByName)
+{
+    for (const auto& [vertex, fragment] :
+         {std::pair{"#version 430 core\nvoid main() { oops }\n", kFragment},
+          std::pair{kVertex, "#version 430 core\nout vec4 c;\nvoid main() { c = v; }\n"}}) {
         try {
             buildProgram("terrain", vertex, fragment);
             ADD_FAILURE() << "a broken program was accepted";

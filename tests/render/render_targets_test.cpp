@@ -26,8 +26,7 @@ textureShape shapeOf(GLenum target, uint32_t texture)
     glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &shape.iWidth);
     glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &shape.iHeight);
     glGetTexLevelParameteriv(target, 0, GL_TEXTURE_INTERNAL_FORMAT, &shape.iInternalFormat);
-    if (target == GL_TEXTURE_2D_MULTISAMPLE)
-        glGetTexLevelParameteriv(target, 0, GL_TEXTURE_SAMPLES, &shape.iSamples);
+    if (target == GL_TEXTURE_2D_MULTISAMPLE) glGetTexLevelParameteriv(target, 0, GL_TEXTURE_SAMPLES, &shape.iSamples);
     glBindTexture(target, 0);
     return shape;
 }
@@ -54,8 +53,7 @@ protected:
     void SetUp() override
     {
         offscreenGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_saved = gSettings;
         // Small enough for the software rasteriser, real enough to size by.
@@ -117,7 +115,7 @@ TEST_F(RenderTargets, ShadowMapsAreCompleteAtEveryQuality)
         bool bFrameBuffers;
     };
     const row rows[] = {
-        {-1, 1, 1, false},  // a hand-edited settings file: shadows off
+        {-1, 1, 1, false}, // a hand-edited settings file: shadows off
         {0, 1, 1, false},
         {1, 768, 256, true},
         {2, 384, 256, true},
@@ -228,8 +226,8 @@ TEST_F(RenderTargets, EveryFrameBufferIsCompleteAtItsSizeAndFormat)
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         EXPECT_EQ(depthSamples, samples);
 
-        for (uint32_t fbo : {w.m_iWaterFBO, w.m_iTextureMapFBO, w.m_iBloomFBO, w.m_iIntermediateFBO,
-                             w.m_iMinimapFBO, w.m_iMapShotFBO}) {
+        for (uint32_t fbo : {w.m_iWaterFBO, w.m_iTextureMapFBO, w.m_iBloomFBO, w.m_iIntermediateFBO, w.m_iMinimapFBO,
+                             w.m_iMapShotFBO}) {
             ASSERT_NE(fbo, 0u);
             EXPECT_EQ(statusOf(fbo), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
         }
@@ -270,4 +268,4 @@ TEST_F(RenderTargets, AnEmptyRenderSizeDropsOnlyTheTargetsSizedByIt)
     expectContextHandedBack();
 }
 
-}  // namespace
+} // namespace

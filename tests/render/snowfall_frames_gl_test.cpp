@@ -29,8 +29,7 @@ protected:
     void SetUp() override
     {
         worldGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         m_seam = std::make_unique<scopedGpuSeam>(m_gl);
         uiMapView& w = world();
         w.createSpriteProgram();
@@ -45,8 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_flake)
-            glDeleteTextures(1, &m_flake);
+        if (m_flake) glDeleteTextures(1, &m_flake);
         m_seam.reset();
         worldGLTest::TearDown();
     }
@@ -56,8 +54,7 @@ protected:
     GLuint softFlake()
     {
         std::vector<unsigned char> texels(kFlakeTexels * kFlakeTexels * 4, 255);
-        for (int i = 0; i < kFlakeTexels * kFlakeTexels; ++i)
-            texels[i * 4 + 3] = 0;
+        for (int i = 0; i < kFlakeTexels * kFlakeTexels; ++i) texels[i * 4 + 3] = 0;
         const int flakes[][2] = {{8, 10}, {40, 6}, {22, 30}, {54, 28}, {12, 50}, {36, 46}, {58, 56}, {28, 58}};
         for (const auto& f : flakes)
             for (int y = f[1] - 3; y <= f[1] + 3; ++y)
@@ -103,8 +100,7 @@ protected:
     {
         for (int y = 0; y < kSnowSide; ++y)
             for (int x = 0; x < kSnowSide; ++x)
-                if (a.get(x, y).r != b.get(x, y).r)
-                    return false;
+                if (a.get(x, y).r != b.get(x, y).r) return false;
         return true;
     }
 

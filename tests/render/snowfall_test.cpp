@@ -31,8 +31,7 @@ TEST(Snowfall, ALatticeOfSixBySixColumnsOfFiveFlakesAroundTheViewedPoint)
     EXPECT_FLOAT_EQ(f[179].m_vPos.z, cz + 180.0f);
     for (int k = 0; k < 5; ++k)
         EXPECT_NEAR(f[k].m_vPos.y, cy + 150.0f - k * 100.0f, 1e-3) << "flakes of a column a fifth of a fall apart";
-    for (const particle& p : f)
-        EXPECT_FLOAT_EQ(p.m_flSize, 55.0f);
+    for (const particle& p : f) EXPECT_FLOAT_EQ(p.m_flSize, 55.0f);
     EXPECT_FLOAT_EQ(f[1].m_flAngle, (1.0f + cz - 270.0f + cx - 270.0f) * 0.06789654f);
 }
 

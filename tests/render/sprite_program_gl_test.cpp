@@ -28,8 +28,7 @@ protected:
     void SetUp() override
     {
         worldGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         m_seam = std::make_unique<scopedGpuSeam>(m_gl);
         world().createSpriteProgram();
         glGenTextures(1, &m_white);
@@ -46,8 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_white)
-            glDeleteTextures(1, &m_white);
+        if (m_white) glDeleteTextures(1, &m_white);
         m_seam.reset();
         worldGLTest::TearDown();
     }
@@ -94,8 +92,7 @@ protected:
     {
         int lit = 0;
         for (int y = 0; y < kSpriteSide; ++y)
-            for (int x = 0; x < kSpriteSide; ++x)
-                lit += pixel(x, y).r + pixel(x, y).g + pixel(x, y).b > 0;
+            for (int x = 0; x < kSpriteSide; ++x) lit += pixel(x, y).r + pixel(x, y).g + pixel(x, y).b > 0;
         return lit;
     }
 

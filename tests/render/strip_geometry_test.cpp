@@ -113,8 +113,7 @@ TEST(LinkArcs, PairsJoinOnlyTowardTheNextPairAndNothingLinksOneToTwo)
     for (int k = 0; k + 2 < strip.size(); ++k) {
         const vec3 &a = strip[k], &b = strip[k + 1], &c = strip[k + 2];
         const float area = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
-        if (area < 1e-3f)
-            continue;
+        if (area < 1e-3f) continue;
         const float lo = std::min({a.x, b.x, c.x}), hi = std::max({a.x, b.x, c.x});
         EXPECT_FALSE(lo < 1000.0f + 100.0f - 3.0f && hi > 1000.0f + 400.0f + 3.0f) << "triangle " << k;
     }
@@ -130,14 +129,14 @@ TEST(LinkArcs, ArchesReachingBehindTheEyeAreLeftOut)
     const vec3 behind(0, 0, 50);
     chunk_array<vec3> strip;
 
-    buildLinkArcStrip({vec3(0, 0, -400), vec3(100, 0, -500), behind, vec3(-100, 0, -300)}, false, perspective,
-                      kWindow, 4.0f, strip);
+    buildLinkArcStrip({vec3(0, 0, -400), vec3(100, 0, -500), behind, vec3(-100, 0, -300)}, false, perspective, kWindow,
+                      4.0f, strip);
     ASSERT_EQ(strip.size(), 2 * kArcStripVertices);
     for (const vec3& v : strip)
         EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && v.x > 0 && v.x < 2000) << v.x << " " << v.y;
 
-    const chunk_array<vec3> pairs{vec3(0, 0, -400), vec3(100, 0, -500), vec3(0, 0, -400), behind,
-                                  vec3(-100, 0, -300), vec3(-200, 0, -300)};
+    const chunk_array<vec3> pairs{vec3(0, 0, -400), vec3(100, 0, -500),  vec3(0, 0, -400),
+                                  behind,           vec3(-100, 0, -300), vec3(-200, 0, -300)};
     buildLinkArcStrip(pairs, true, perspective, kWindow, 4.0f, strip);
     ASSERT_EQ(strip.size(), 2 * kArcStripVertices - 2);
     const vec3 third = worldToScreen(pairs[4], perspective, kWindow.x, kWindow.y);
@@ -187,8 +186,7 @@ TEST(DottedArcs, MovingDotsAdvanceAlongTheArchAndAFullStepWrapsOntoTheNextDot)
     EXPECT_LT(half[0].x, still[1].x);
     // At phase 1 each dot stands where the next one stood: wrapping the
     // phase back to 0 shows the same picture.
-    for (int j = 0; j < 100; ++j)
-        expectNear(full[j], still[j + 1], "shifted by one");
+    for (int j = 0; j < 100; ++j) expectNear(full[j], still[j + 1], "shifted by one");
     expectNear(still[101], points[0], "the second arc starts again at A");
 }
 
@@ -239,8 +237,7 @@ TEST(PathRibbon, AStraightRibbonIsOnePointSixWideAndACornerOffsetsAlongItsBisect
     // A path that turns straight back, or repeats a point, stays finite.
     chunk_array<vec3> back{vec3(0, 5, 0), vec3(40, 5, 0), vec3(40, 5, 0), vec3(0, 5, 0)};
     ribbonPairs(back, out);
-    for (const vec3& v : out)
-        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.z));
+    for (const vec3& v : out) EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.z));
     EXPECT_NEAR(out[2].distance(out[3]), 1.6f, kTolerance);
 }
 
@@ -269,8 +266,7 @@ TEST_F(PathRibbonOnGround, TheRibbonLiesFiveAboveTheGroundOrAboveWater)
     chunk_array<vec3> out;
     buildPathRibbonVertices(path({vec3(0, 0, 100), vec3(120, 0, 100)}), hw.world(), out);
     ASSERT_EQ(out.size(), 10) << "120 units become five points";
-    for (const vec3& v : out)
-        EXPECT_NEAR(v.y, 5.0f, 0.05f) << "ground below zero counts as zero";
+    for (const vec3& v : out) EXPECT_NEAR(v.y, 5.0f, 0.05f) << "ground below zero counts as zero";
 
     buildPathRibbonVertices(path({vec3(400, 0, 100), vec3(440, 0, 100)}), hw.world(), out);
     ASSERT_EQ(out.size(), 4);
@@ -355,8 +351,7 @@ TEST(MarkerMesh, TakesTheCornersOfEveryTriangleInOrder)
 {
     model marker(0, 0, 0, "marker.png", kMarkerModelName);
     marker.m_aVertices.resize(4);
-    for (int i = 0; i < 4; ++i)
-        marker.m_aVertices[i].position = vec3(static_cast<float>(i), 1, 0);
+    for (int i = 0; i < 4; ++i) marker.m_aVertices[i].position = vec3(static_cast<float>(i), 1, 0);
     modelTriangle t;
     t.a = &marker.m_aVertices[0], t.b = &marker.m_aVertices[1], t.c = &marker.m_aVertices[2];
     marker.m_aTriangles.push(t);
@@ -367,8 +362,7 @@ TEST(MarkerMesh, TakesTheCornersOfEveryTriangleInOrder)
     chunk_array<vec3> out;
     markerMeshVertices(marker, out);
     std::vector<float> xs;
-    for (const vec3& v : out)
-        xs.push_back(v.x);
+    for (const vec3& v : out) xs.push_back(v.x);
     EXPECT_EQ(xs, (std::vector<float>{0, 1, 2, 3, 2, 0}));
 }
 

@@ -31,8 +31,7 @@ protected:
     void SetUp() override
     {
         worldGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         m_world->input().m_vScreen = vec2(kSide, kSide);
         world().createDotsProgram();
         world().createStripProgram();

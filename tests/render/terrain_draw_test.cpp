@@ -16,7 +16,8 @@ protected:
     headlessWorld m_world;
 };
 
-TEST_F(TerrainFootprint, EachChoiceShowsItsShapeAndTheReflectionNoSelection) {
+TEST_F(TerrainFootprint, EachChoiceShowsItsShapeAndTheReflectionNoSelection)
+{
     w().m_vMouseTerrainPos = vec3(100.0f, 0.0f, 200.0f);
     EXPECT_EQ(chooseTerrainFootprint(w(), RENDER_PASS_MAIN).m_iMode, terrainFootprint::NONE);
 

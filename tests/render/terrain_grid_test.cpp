@@ -8,23 +8,25 @@
 #include "render/terrain/level_maps.h"
 #include "render/terrain/terrain_maps.h"
 #include "render/terrain/terrain_mesh.h"
-#include "tests/support/headless_world.h"
 #include "tests/render/level_map_fixture.h"
+#include "tests/support/headless_world.h"
 
 namespace {
 
 using namespace terrain;
 
 // A vertex of the main grid where the maps would put it.
-terrainVertex vertexAt(int xi, int zi, float height = 0.0f) {
+terrainVertex vertexAt(int xi, int zi, float height = 0.0f)
+{
     return terrainVertex{vec3(gridCoordinate(xi), height, gridCoordinate(zi))};
 }
 
-TEST(TerrainGrid, VerticesLandOnTheTexelOfTheirRowAndColumn) {
+TEST(TerrainGrid, VerticesLandOnTheTexelOfTheirRowAndColumn)
+{
     struct {
         int xi, zi, row, column;
     } cases[] = {
-        {0, 0, 0, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}, {512, 300, 512, 300},
+        {0, 0, 0, 0},         {1, 0, 1, 0},       {0, 1, 0, 1},       {512, 300, 512, 300},
         {1023, 17, 1023, 17}, {1024, 5, 1023, 5}, {5, 1024, 5, 1023}, {1024, 1024, 1023, 1023},
     };
     for (const auto& c : cases) {
@@ -34,7 +36,8 @@ TEST(TerrainGrid, VerticesLandOnTheTexelOfTheirRowAndColumn) {
     }
 }
 
-TEST(TerrainGrid, RedValuesDecodeToHeightsAndTheElevationTextureStoresThemBack) {
+TEST(TerrainGrid, RedValuesDecodeToHeightsAndTheElevationTextureStoresThemBack)
+{
     struct {
         int red;
         float height;
@@ -47,7 +50,8 @@ TEST(TerrainGrid, RedValuesDecodeToHeightsAndTheElevationTextureStoresThemBack) 
     }
 }
 
-TEST(TerrainGrid, VertexRecordKeepsTheLayoutTheGpuReads) {
+TEST(TerrainGrid, VertexRecordKeepsTheLayoutTheGpuReads)
+{
     const terrainVertex v;
     EXPECT_EQ(sizeof(terrainVertex), 56u);
     EXPECT_EQ(v.m_vNormal.y, 1.0f);
@@ -61,7 +65,8 @@ protected:
     static void SetUpTestSuite() { s_grid = std::make_unique<terrainVertex[]>(ALL_VERTEX_COUNT); }
     static void TearDownTestSuite() { s_grid.reset(); }
 
-    static void layHeights(float (*height)(float x, float z)) {
+    static void layHeights(float (*height)(float x, float z))
+    {
         layFlatGrid(s_grid.get());
         for (int k = 0; k < VERTEX_COUNT; ++k) {
             vec3& p = s_grid[k].m_vPosition;
@@ -73,7 +78,8 @@ protected:
 
 // A tilted plane y = 0.1 x - 0.05 z has one normal everywhere, edges and
 // corners included; the flat background points straight up.
-TEST_F(TerrainGridWhole, NormalsOfATiltedPlaneAreThePlanesNormal) {
+TEST_F(TerrainGridWhole, NormalsOfATiltedPlaneAreThePlanesNormal)
+{
     layHeights([](float x, float z) { return 0.1f * x - 0.05f * z; });
     computeGridNormals(s_grid.get());
     const vec3 expected = vec3(-0.1f, 1.0f, 0.05f).normalized();
@@ -88,10 +94,11 @@ TEST_F(TerrainGridWhole, NormalsOfATiltedPlaneAreThePlanesNormal) {
 }
 
 // Heights: land (40) for x < 0, water (-30) for x >= 0, and one peak.
-TEST_F(TerrainGridWhole, ChunkBoundsAlwaysHoldTheWaterLevel) {
+TEST_F(TerrainGridWhole, ChunkBoundsAlwaysHoldTheWaterLevel)
+{
     layHeights([](float x, float) { return x < 0.0f ? 40.0f : -30.0f; });
-    s_grid[vertexIndex(700, 100)].m_vPosition.y = 250.0f;  // chunk (21, 3)
-    s_grid[vertexIndex(1024, 1024)].m_vPosition.y = -45.0f;  // the last vertex counts toward chunk (31, 31)
+    s_grid[vertexIndex(700, 100)].m_vPosition.y = 250.0f;   // chunk (21, 3)
+    s_grid[vertexIndex(1024, 1024)].m_vPosition.y = -45.0f; // the last vertex counts toward chunk (31, 31)
     chunk_array<terrainChunk> chunks;
     layOutChunks(chunks);
     measureChunkHeights(s_grid.get(), chunks);
@@ -115,7 +122,8 @@ TEST_F(TerrainGridWhole, ChunkBoundsAlwaysHoldTheWaterLevel) {
     EXPECT_EQ(peak.m_aCorners[7].x, -10000.0f + 22 * 625.0f);
 }
 
-TEST_F(TerrainGridWhole, TheLastRowAndColumnWinTheTexelsTheyShare) {
+TEST_F(TerrainGridWhole, TheLastRowAndColumnWinTheTexelsTheyShare)
+{
     layHeights([](float, float) { return 100.0f; });
     s_grid[vertexIndex(1023, 1023)].m_vPosition.y = 20.0f;
     s_grid[vertexIndex(1024, 1024)].m_vPosition.y = 300.0f;
@@ -130,7 +138,8 @@ TEST_F(TerrainGridWhole, TheLastRowAndColumnWinTheTexelsTheyShare) {
     EXPECT_FLOAT_EQ(texel(500, 500)[0], 150.0f / 350.0f);
 }
 
-TEST(TerrainChunks, ChunksCoverTheMapAndKnowThePlayArea) {
+TEST(TerrainChunks, ChunksCoverTheMapAndKnowThePlayArea)
+{
     chunk_array<terrainChunk> chunks;
     layOutChunks(chunks);
     ASSERT_EQ(chunks.size(), CHUNK_COUNT);
@@ -145,7 +154,8 @@ TEST(TerrainChunks, ChunksCoverTheMapAndKnowThePlayArea) {
     EXPECT_EQ(chunks[5].m_aTriangles.size(), CHUNK_TRIANGLES);
 }
 
-TEST(TerrainChunks, EveryChunkStripHasItsPlaceInTheIndexBuffer) {
+TEST(TerrainChunks, EveryChunkStripHasItsPlaceInTheIndexBuffer)
+{
     chunk_array<terrainChunk> chunks;
     layOutChunks(chunks);
     const std::vector<uint32_t> indexes = layChunkStrips(chunks);
@@ -155,7 +165,7 @@ TEST(TerrainChunks, EveryChunkStripHasItsPlaceInTheIndexBuffer) {
         EXPECT_EQ(chunks[k].m_iFirstIndex, k * 2174);
         EXPECT_EQ(chunks[k].m_iIndexCount, 2174);
     }
-    EXPECT_EQ(indexes[0], 1025u);  // vertex (1, 0)
+    EXPECT_EQ(indexes[0], 1025u); // vertex (1, 0)
     EXPECT_EQ(indexes[1], 0u);
     // The second row begins with the join: the row's first vertex twice.
     EXPECT_EQ(indexes[66], static_cast<uint32_t>(vertexIndex(0, 32)));
@@ -170,7 +180,8 @@ TEST(TerrainChunks, EveryChunkStripHasItsPlaceInTheIndexBuffer) {
 
 class TerrainMaps : public ::testing::Test {
 protected:
-    void reload() {
+    void reload()
+    {
         world().m_sMapFolder = m_level.folder();
         world().m_sMapLevel = "testlevel";
         world().reloadMaps();
@@ -185,7 +196,8 @@ protected:
 // One level read twice: the grid follows the images (rows bottom-up), the
 // plant and tree points come out the same both times, and thin forest
 // gives lowered points.
-TEST_F(TerrainMaps, LevelImagesBuildTheGroundAndTheSamePointsEveryTime) {
+TEST_F(TerrainMaps, LevelImagesBuildTheGroundAndTheSamePointsEveryTime)
+{
     m_level.writeDefaultLevel("testlevel");
     content::Image height(MAP_SIDE, MAP_SIDE, 3, {51, 255, 0, 255});
     levelFixture::setVertexPixel(height, 0, 0, {255, 0, 0, 255});
@@ -196,7 +208,7 @@ TEST_F(TerrainMaps, LevelImagesBuildTheGroundAndTheSamePointsEveryTime) {
     EXPECT_NEAR(vertex(0, 0).m_vPosition.y, 300.0f, 1e-3f);
     EXPECT_EQ(vertex(0, 0).m_vPosition.x, -10000.0f);
     EXPECT_NEAR(vertex(1023, 700).m_vPosition.y, -50.0f, 1e-3f);
-    EXPECT_NEAR(vertex(1024, 700).m_vPosition.y, -50.0f, 1e-3f);  // the last row reads pixel row 1023
+    EXPECT_NEAR(vertex(1024, 700).m_vPosition.y, -50.0f, 1e-3f); // the last row reads pixel row 1023
     EXPECT_NEAR(vertex(400, 400).m_vPosition.y, 20.0f, 1e-3f);
     EXPECT_EQ(vertex(1024, 1024).m_vPosition.z, 10000.0f);
     EXPECT_NEAR(vertex(100, 5).m_flForest, 200.0f / 255.0f, 1e-6f);
@@ -221,7 +233,7 @@ TEST_F(TerrainMaps, LevelImagesBuildTheGroundAndTheSamePointsEveryTime) {
     int thin = 0, thick = 0;
     for (const vec3& p : firstTrees) {
         if (p.x < -10000.0f + 200.0f * CELL_SIZE) {
-            EXPECT_NEAR(p.y, 10.0f, 1e-3f);  // 20 units of ground, 10 below it
+            EXPECT_NEAR(p.y, 10.0f, 1e-3f); // 20 units of ground, 10 below it
             ++thick;
         } else {
             EXPECT_LT(p.y, -900.0f);
@@ -239,7 +251,8 @@ TEST_F(TerrainMaps, LevelImagesBuildTheGroundAndTheSamePointsEveryTime) {
 }
 
 // An all-zero height map lies wholly under water: no plant and no tree points.
-TEST_F(TerrainMaps, GroundUnderWaterGetsNoPoints) {
+TEST_F(TerrainMaps, GroundUnderWaterGetsNoPoints)
+{
     m_level.writeDefaultLevel("testlevel");
     m_level.write("maps/testlevel_heightmap.png", content::Image(MAP_SIDE, MAP_SIDE, 3, {0, 0, 0, 255}));
     reload();
@@ -252,7 +265,8 @@ TEST_F(TerrainMaps, GroundUnderWaterGetsNoPoints) {
 // Images of another size or channel count, or missing ones, are refused
 // before anything reads them: the ground is left flat at water level, the
 // grid and chunks stay whole and the world goes on answering heights.
-TEST_F(TerrainMaps, UnusableImagesLeaveFlatGroundAndAWorkingWorld) {
+TEST_F(TerrainMaps, UnusableImagesLeaveFlatGroundAndAWorkingWorld)
+{
     struct {
         const char* what;
         const char* file;
@@ -285,10 +299,11 @@ TEST_F(TerrainMaps, UnusableImagesLeaveFlatGroundAndAWorkingWorld) {
 // Above the shore (height over 5) a plant point may stand only on a vertex
 // whose row and column are both odd; on the shore every vertex may take one.
 // Plants painted on the even rows alone show the rule.
-TEST_F(TerrainMaps, PlantsAboveTheShoreKeepToOddVertices) {
+TEST_F(TerrainMaps, PlantsAboveTheShoreKeepToOddVertices)
+{
     struct {
-        int heightRed;  // 51: 20 units up; 37: 0.8 units, on the shore
-        int firstRow;   // plants on every second vertex row from this one
+        int heightRed; // 51: 20 units up; 37: 0.8 units, on the shore
+        int firstRow;  // plants on every second vertex row from this one
         bool points;
     } cases[] = {{51, 0, false}, {51, 1, true}, {37, 0, true}};
     for (const auto& c : cases) {
@@ -296,7 +311,8 @@ TEST_F(TerrainMaps, PlantsAboveTheShoreKeepToOddVertices) {
         m_level.write("maps/testlevel_heightmap.png",
                       content::Image(MAP_SIDE, MAP_SIDE, 3, {static_cast<uint8_t>(c.heightRed), 255, 0, 255}));
         content::Image plants(MAP_SIDE, MAP_SIDE, 3, {0, 0, 0, 255});
-        for (int xi = c.firstRow; xi < MAP_SIDE; xi += 2) plants.fillRect(0, MAP_SIDE - 1 - xi, MAP_SIDE, MAP_SIDE - xi, {255, 0, 0, 255});
+        for (int xi = c.firstRow; xi < MAP_SIDE; xi += 2)
+            plants.fillRect(0, MAP_SIDE - 1 - xi, MAP_SIDE, MAP_SIDE - xi, {255, 0, 0, 255});
         m_level.write("maps/testlevel_plantsmap.png", plants);
         reload();
         EXPECT_EQ(world().m_iPlantPointCount > 0, c.points) << c.heightRed << " from row " << c.firstRow;
@@ -305,7 +321,8 @@ TEST_F(TerrainMaps, PlantsAboveTheShoreKeepToOddVertices) {
 
 // Forest density must pass one twentieth before it grows a tree point, and
 // stays thin (points sunk by 1000) below 0.4.
-TEST_F(TerrainMaps, ForestGrowsTreePointsFromJustAboveOneTwentieth) {
+TEST_F(TerrainMaps, ForestGrowsTreePointsFromJustAboveOneTwentieth)
+{
     struct {
         int forestRed;
         bool points;
@@ -323,7 +340,8 @@ TEST_F(TerrainMaps, ForestGrowsTreePointsFromJustAboveOneTwentieth) {
     }
 }
 
-TEST(TerrainMapsBackground, TheRingUnderTheMapsEdgeSinks) {
+TEST(TerrainMapsBackground, TheRingUnderTheMapsEdgeSinks)
+{
     auto grid = std::make_unique<terrainVertex[]>(ALL_VERTEX_COUNT);
     levelImage background;
     background.m_iWidth = background.m_iHeight = BACKGROUND_SIDE;
@@ -333,7 +351,7 @@ TEST(TerrainMapsBackground, TheRingUnderTheMapsEdgeSinks) {
     struct {
         int i, j, red, stored;
     } cases[] = {
-        {32, 50, 100, 70}, {96, 96, 100, 70}, {60, 32, 20, 0}, {50, 96, 30, 0},
+        {32, 50, 100, 70},  {96, 96, 100, 70},  {60, 32, 20, 0},    {50, 96, 30, 0},
         {31, 50, 100, 100}, {50, 50, 100, 100}, {97, 96, 100, 100}, {32, 97, 100, 100},
     };
     for (const auto& c : cases) setRed(c.i, c.j, c.red);
@@ -347,7 +365,8 @@ TEST(TerrainMapsBackground, TheRingUnderTheMapsEdgeSinks) {
         EXPECT_EQ(texel[1], 26);
     }
     // Flat scenery far from the cases: the sun's full light on an upward normal.
-    EXPECT_EQ(rgba[(10 * BACKGROUND_SIDE + 10) * 4 + 3], static_cast<uint8_t>(std::floor(0.866f / vec3(0.5f, 0.866f, 0.7071f).length() * 255.0f)));
+    EXPECT_EQ(rgba[(10 * BACKGROUND_SIDE + 10) * 4 + 3],
+              static_cast<uint8_t>(std::floor(0.866f / vec3(0.5f, 0.866f, 0.7071f).length() * 255.0f)));
 }
 
 } // namespace

@@ -12,7 +12,8 @@ namespace {
 
 class TerrainMeshGL : public offscreenGLTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         offscreenGLTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
@@ -22,7 +23,8 @@ protected:
 // The map program builds the grid from the level's images and puts it on
 // the GPU: the vertex buffer holds both grids, the elevation texture the
 // heights where the shaders look for them, and the chunk strips their indexes.
-TEST_F(TerrainMeshGL, BuildsTheGridBuffersAndElevationTextures) {
+TEST_F(TerrainMeshGL, BuildsTheGridBuffersAndElevationTextures)
+{
     levelFixture level("vadrel_terrain_mesh_gl_test");
     level.writeDefaultLevel("testlevel");
     content::Image height(terrain::MAP_SIDE, terrain::MAP_SIDE, 3, {51, 0, 0, 255});
@@ -49,7 +51,8 @@ TEST_F(TerrainMeshGL, BuildsTheGridBuffersAndElevationTextures) {
 
     terrainVertex last;
     glBindBuffer(GL_COPY_READ_BUFFER, world.m_iTerrainVBO);
-    glGetBufferSubData(GL_COPY_READ_BUFFER, static_cast<GLintptr>(terrain::ALL_VERTEX_COUNT - 1) * sizeof(terrainVertex),
+    glGetBufferSubData(GL_COPY_READ_BUFFER,
+                       static_cast<GLintptr>(terrain::ALL_VERTEX_COUNT - 1) * sizeof(terrainVertex),
                        sizeof(terrainVertex), &last);
     EXPECT_EQ(last.m_vPosition, vec3(127.0f, 100.0f / 255.0f, 127.0f));
 

@@ -14,7 +14,8 @@
 
 namespace {
 
-TEST(TerrainPatch, StripThenFanShareTheBorderOfOnePatch) {
+TEST(TerrainPatch, StripThenFanShareTheBorderOfOnePatch)
+{
     const std::vector<vec2> points = makePatchPoints();
     ASSERT_EQ(points.size(), static_cast<size_t>(PATCH_POINTS));
     EXPECT_EQ(points[1], vec2(0.0f, terrain::CELL_SIZE));
@@ -26,7 +27,7 @@ TEST(TerrainPatch, StripThenFanShareTheBorderOfOnePatch) {
     EXPECT_EQ(indexes[0], 33);
     EXPECT_EQ(indexes[1], 0);
     const auto fan = indexes.begin() + 2174;
-    EXPECT_EQ(fan[0], 544);  // the centre
+    EXPECT_EQ(fan[0], 544); // the centre
     EXPECT_EQ(fan[1], 0);
     EXPECT_EQ(fan[32], 31);
     EXPECT_EQ(fan[33], 32);
@@ -43,7 +44,8 @@ TEST(TerrainPatch, StripThenFanShareTheBorderOfOnePatch) {
     EXPECT_EQ(ring.size(), 128u);
 }
 
-TEST(TerrainPatch, PitPatchCoversOneCellAndTheRingTheScenery) {
+TEST(TerrainPatch, PitPatchCoversOneCellAndTheRingTheScenery)
+{
     const std::vector<terrainVertex> pit = makePitPatchMesh();
     ASSERT_EQ(pit.size(), static_cast<size_t>(PIT_PATCH_VERTICES));
     double area = 0.0;
@@ -76,7 +78,8 @@ TEST(TerrainPatch, PitPatchCoversOneCellAndTheRingTheScenery) {
 class TerrainProgramGL : public offscreenGLTest {
 protected:
     int windowSide() const override { return 64; }
-    void SetUp() override {
+    void SetUp() override
+    {
         offscreenGLTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
@@ -86,7 +89,8 @@ protected:
 // The terrain mesh and program build in the order the world builds them,
 // every uniform the frame sets is found, and chunks, the scenery ring and a
 // pit patch draw in the main and shadow passes without a GL error.
-TEST_F(TerrainProgramGL, BuildsAfterTheMeshAndDrawsChunksWithoutError) {
+TEST_F(TerrainProgramGL, BuildsAfterTheMeshAndDrawsChunksWithoutError)
+{
     levelFixture level("vadrel_terrain_program_gl_test");
     level.writeDefaultLevel("testlevel");
     headlessWorld hw;
@@ -101,9 +105,9 @@ TEST_F(TerrainProgramGL, BuildsAfterTheMeshAndDrawsChunksWithoutError) {
     glGetProgramiv(world.m_iTerrainProgram, GL_LINK_STATUS, &linked);
     ASSERT_EQ(linked, GL_TRUE);
     const terrainLocations& l = world.m_terrainLocations;
-    for (int location : {l.m_iMVP, l.m_iInstanceScale, l.m_iElevMapScale, l.m_iDrawPatches, l.m_iPass,
-                         l.m_iWaterColor, l.m_iSnowAmount, l.m_iFallAmount, l.m_iShowBuildingBox,
-                         l.m_iBuildingCenter, l.m_iBuildingPoints})
+    for (int location :
+         {l.m_iMVP, l.m_iInstanceScale, l.m_iElevMapScale, l.m_iDrawPatches, l.m_iPass, l.m_iWaterColor,
+          l.m_iSnowAmount, l.m_iFallAmount, l.m_iShowBuildingBox, l.m_iBuildingCenter, l.m_iBuildingPoints})
         EXPECT_NE(location, -1);
     EXPECT_EQ(world.m_iTerrainPatchStripCount, 2174);
     EXPECT_EQ(world.m_iTerrainPatchFanCount, PATCH_FAN_INDEXES);

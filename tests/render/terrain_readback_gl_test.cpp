@@ -35,7 +35,8 @@ constexpr float HIGH_GROUND = 109.0f / 255.0f * 350.0f - 50.0f;
 constexpr float READBACK_DEPTH_RANGE = 400.0f;
 
 // Seen straight down: x to the right, z upwards, height into depth.
-mat4 groundFromAbove(const vec2& centre, float half) {
+mat4 groundFromAbove(const vec2& centre, float half)
+{
     mat4 m;
     m.m[0] = 1.0f / half;
     m.m[12] = -centre.x / half;
@@ -52,7 +53,8 @@ mat4 groundFromAbove(const vec2& centre, float half) {
 // the view leans forward by at most SIDE_LEAN units of height over the slab.
 constexpr float SIDE_SLAB = 100.0f;
 constexpr float SIDE_LEAN = 2.0f;
-mat4 groundFromTheSide(float centreX, float half) {
+mat4 groundFromTheSide(float centreX, float half)
+{
     mat4 m;
     m.m[0] = 1.0f / half;
     m.m[12] = -centreX / half;
@@ -63,8 +65,10 @@ mat4 groundFromTheSide(float centreX, float half) {
     return m;
 }
 
-int readbackPixel(float coordinate, float centre, float half) {
-    return std::clamp(static_cast<int>((coordinate - centre) / half * 0.5f * READBACK_SIDE + READBACK_SIDE * 0.5f), 0, READBACK_SIDE - 1);
+int readbackPixel(float coordinate, float centre, float half)
+{
+    return std::clamp(static_cast<int>((coordinate - centre) / half * 0.5f * READBACK_SIDE + READBACK_SIDE * 0.5f), 0,
+                      READBACK_SIDE - 1);
 }
 
 class outlinedBuilding : public ent::building {
@@ -73,7 +77,8 @@ public:
     bool m_bQuad = false;
     vec2 m_aQuad[4];
     chunk_array<chunk_array<vec3>> getGroundOutlines() override { return m_aOutlines; }
-    bool getOutlineCorners(vec2 (&corners)[4]) override {
+    bool getOutlineCorners(vec2 (&corners)[4]) override
+    {
         if (!m_bQuad) return false;
         std::copy(m_aQuad, m_aQuad + 4, corners);
         return true;
@@ -84,7 +89,8 @@ class TerrainReadbackGL : public offscreenGLTest {
 protected:
     bool failOnGLErrors() const override { return true; }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         offscreenGLTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
@@ -104,7 +110,8 @@ protected:
         makePitHeightTexture();
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         glDeleteFramebuffers(1, &m_iFBO);
         glDeleteTextures(2, m_aiTextures);
         glDeleteTextures(1, &m_iPitTexture);
@@ -114,12 +121,14 @@ protected:
 
     uiMapView& world() { return m_pWorld->world(); }
 
-    void makeTarget() {
+    void makeTarget()
+    {
         glGenTextures(2, m_aiTextures);
         glBindTexture(GL_TEXTURE_2D, m_aiTextures[0]);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, READBACK_SIDE, READBACK_SIDE, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glBindTexture(GL_TEXTURE_2D, m_aiTextures[1]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, READBACK_SIDE, READBACK_SIDE, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, READBACK_SIDE, READBACK_SIDE, 0, GL_DEPTH_COMPONENT,
+                     GL_FLOAT, nullptr);
         for (GLuint t : m_aiTextures) {
             glBindTexture(GL_TEXTURE_2D, t);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -134,7 +143,8 @@ protected:
     }
 
     // A pit shape of full depth everywhere, facing up.
-    void makePitHeightTexture() {
+    void makePitHeightTexture()
+    {
         const uint8_t texel[4] = {128, 128, 128, 255};
         glGenTextures(1, &m_iPitTexture);
         glBindTexture(GL_TEXTURE_2D, m_iPitTexture);
@@ -144,7 +154,8 @@ protected:
     }
 
     // Every chunk visible; with `optimize` every other one is far and drawn as a fan.
-    void placeChunks(bool optimize, bool checkerboard) {
+    void placeChunks(bool optimize, bool checkerboard)
+    {
         for (terrainChunk& c : world().m_aChunks) {
             c.m_bVisible = true;
             c.m_flMinHeight = 10.0f;
@@ -159,7 +170,8 @@ protected:
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
 
-    void beginFrame() {
+    void beginFrame()
+    {
         glBindFramebuffer(GL_FRAMEBUFFER, m_iFBO);
         glViewport(0, 0, READBACK_SIDE, READBACK_SIDE);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -173,19 +185,22 @@ protected:
         bindTextureToUnit(TERRAIN_UNIT_PIT_HEIGHT, GL_TEXTURE_2D, m_iPitTexture);
     }
 
-    void drawGround(const mat4& viewProj, int pass) {
+    void drawGround(const mat4& viewProj, int pass)
+    {
         beginFrame();
         world().drawTerrain(m_iNear, m_iFar, viewProj, pass);
         glFinish();
     }
 
-    std::vector<float> depths() {
+    std::vector<float> depths()
+    {
         std::vector<float> d(READBACK_SIDE * READBACK_SIDE);
         glReadPixels(0, 0, READBACK_SIDE, READBACK_SIDE, GL_DEPTH_COMPONENT, GL_FLOAT, d.data());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return d;
     }
-    std::vector<uint8_t> colours() {
+    std::vector<uint8_t> colours()
+    {
         std::vector<uint8_t> c(READBACK_SIDE * READBACK_SIDE * 4);
         glReadPixels(0, 0, READBACK_SIDE, READBACK_SIDE, GL_RGBA, GL_UNSIGNED_BYTE, c.data());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -202,7 +217,8 @@ protected:
     GLuint m_iPitTexture = 0;
 };
 
-TEST_F(TerrainReadbackGL, GroundLiesAtItsHeightsFromAboveAndFromTheSide) {
+TEST_F(TerrainReadbackGL, GroundLiesAtItsHeightsFromAboveAndFromTheSide)
+{
     placeChunks(false, false);
     ASSERT_EQ(m_iNear, terrain::CHUNK_COUNT);
     const float half = 4000.0f;
@@ -210,8 +226,10 @@ TEST_F(TerrainReadbackGL, GroundLiesAtItsHeightsFromAboveAndFromTheSide) {
     const std::vector<float> above = depths();
     for (float z : {-3000.0f, 0.0f, 2500.0f}) {
         const int row = readbackPixel(z, 0.0f, half);
-        EXPECT_NEAR(heightFromAbove(above[row * READBACK_SIDE + readbackPixel(-2000.0f, 0.0f, half)]), LOW_GROUND, 0.5f) << z;
-        EXPECT_NEAR(heightFromAbove(above[row * READBACK_SIDE + readbackPixel(2000.0f, 0.0f, half)]), HIGH_GROUND, 0.5f) << z;
+        EXPECT_NEAR(heightFromAbove(above[row * READBACK_SIDE + readbackPixel(-2000.0f, 0.0f, half)]), LOW_GROUND, 0.5f)
+            << z;
+        EXPECT_NEAR(heightFromAbove(above[row * READBACK_SIDE + readbackPixel(2000.0f, 0.0f, half)]), HIGH_GROUND, 0.5f)
+            << z;
     }
 
     // From the side the top of the ground in each column is the ground's height.
@@ -229,7 +247,8 @@ TEST_F(TerrainReadbackGL, GroundLiesAtItsHeightsFromAboveAndFromTheSide) {
     EXPECT_NEAR(topOfColumn(2000.0f), HIGH_GROUND, pixelHeight + SIDE_LEAN);
 }
 
-TEST_F(TerrainReadbackGL, FarFansAndNearStripsTileTheGroundWithoutGaps) {
+TEST_F(TerrainReadbackGL, FarFansAndNearStripsTileTheGroundWithoutGaps)
+{
     placeChunks(true, true);
     ASSERT_GT(m_iNear, 0);
     ASSERT_GT(m_iFar, 0);
@@ -250,15 +269,17 @@ TEST_F(TerrainReadbackGL, FarFansAndNearStripsTileTheGroundWithoutGaps) {
 struct footprintCase {
     const char* name;
     std::function<void(uiMapView&, headlessWorld&)> set;
-    vec2 on;   // on the outline: strongly highlighted
-    vec2 off;  // clear of it: untouched
+    vec2 on;  // on the outline: strongly highlighted
+    vec2 off; // clear of it: untouched
     bool inReflection;
 };
 
-TEST_F(TerrainReadbackGL, FootprintsShowWhereTheyBelongAndNoSelectionInTheReflection) {
+TEST_F(TerrainReadbackGL, FootprintsShowWhereTheyBelongAndNoSelectionInTheReflection)
+{
     placeChunks(false, false);
     // Fine enough that the outline, a few units wide, covers whole pixels.
     const float half = 100.0f;
+    // clang-format off
     const footprintCase cases[] = {
         {"camp ghost: ring of 140 drawn at 280, 50 towards -z", [](uiMapView& w, headlessWorld&) {
              w.m_sHoverType = str("building_camp_hover");
@@ -288,6 +309,7 @@ TEST_F(TerrainReadbackGL, FootprintsShowWhereTheyBelongAndNoSelectionInTheReflec
              w.m_pSelected = b;
          }, vec2(-1900.0f, -2000.0f), vec2(-1830.0f, -2000.0f), false},
     };
+    // clang-format on
     for (int pass : {RENDER_PASS_MAIN, RENDER_PASS_REFLECTION}) {
         for (const footprintCase& c : cases) {
             const vec2 centre = c.on;
@@ -323,7 +345,8 @@ TEST_F(TerrainReadbackGL, FootprintsShowWhereTheyBelongAndNoSelectionInTheReflec
     }
 }
 
-TEST_F(TerrainReadbackGL, BorderBandLiesJustOutsideThePlayableSquare) {
+TEST_F(TerrainReadbackGL, BorderBandLiesJustOutsideThePlayableSquare)
+{
     placeChunks(false, false);
     const vec2 centre(5000.0f, -2000.0f);
     const float half = 40.0f;
@@ -341,7 +364,8 @@ TEST_F(TerrainReadbackGL, BorderBandLiesJustOutsideThePlayableSquare) {
     EXPECT_NEAR(inside, outside, 2);
 }
 
-TEST_F(TerrainReadbackGL, APitSinksWithItsDigAmountAndMeetsTheGroundUndug) {
+TEST_F(TerrainReadbackGL, APitSinksWithItsDigAmountAndMeetsTheGroundUndug)
+{
     glGpuSeam gl;
     scopedGpuSeam useGL(gl);
     // The hole model: two cells each way.
@@ -364,7 +388,9 @@ TEST_F(TerrainReadbackGL, APitSinksWithItsDigAmountAndMeetsTheGroundUndug) {
         world().drawTerrainPits(groundFromAbove(cell, half), RENDER_PASS_MAIN);
         glFinish();
         const std::vector<float> d = depths();
-        EXPECT_NEAR(heightFromAbove(d[(READBACK_SIDE / 2) * READBACK_SIDE + READBACK_SIDE / 2]), LOW_GROUND - 10.0f * amount, 0.3f) << amount;
+        EXPECT_NEAR(heightFromAbove(d[(READBACK_SIDE / 2) * READBACK_SIDE + READBACK_SIDE / 2]),
+                    LOW_GROUND - 10.0f * amount, 0.3f)
+            << amount;
     }
 }
 

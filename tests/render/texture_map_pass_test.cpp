@@ -20,15 +20,18 @@ class recordingMapDraws : public textureMapDraws {
 public:
     void begin() override { m_log.push_back("begin"); }
     void beginRoads() override { m_log.push_back("roads"); }
-    void drawRoadRange(int output, int first, int count) override {
+    void drawRoadRange(int output, int first, int count) override
+    {
         m_log.push_back("road " + std::to_string(output) + " " + std::to_string(first) + "+" + std::to_string(count));
     }
     void beginTrees() override { m_log.push_back("trees"); }
-    void drawTreeGroup(int first, int count) override {
+    void drawTreeGroup(int first, int count) override
+    {
         m_log.push_back("tree group " + std::to_string(first) + "+" + std::to_string(count));
     }
     void beginGroundMeshes() override { m_log.push_back("ground"); }
-    void drawGroundMesh(const mat4& mvp, int first, int vertices) override {
+    void drawGroundMesh(const mat4& mvp, int first, int vertices) override
+    {
         m_log.push_back("mesh " + std::to_string(first) + "+" + std::to_string(vertices));
         m_aMVPs.push_back(mvp);
     }
@@ -48,7 +51,8 @@ class TextureMapPass : public ::testing::Test {
 protected:
     void SetUp() override { world().m_mTextureMapProjection = makeTextureMapProjection(); }
     uiMapView& world() { return m_world.world(); }
-    int addMesh(int firstVertex, int triangles) {
+    int addMesh(int firstVertex, int triangles)
+    {
         auto* list = new pointList;
         list->m_bSnowBlock = true;
         list->m_iFirstVertex = firstVertex;
@@ -56,7 +60,8 @@ protected:
         world().m_assets.m_aPointLists.push(list);
         return world().m_assets.m_aPointLists.size() - 1;
     }
-    std::vector<std::string> run() {
+    std::vector<std::string> run()
+    {
         recordingMapDraws draws;
         runTextureMapPass(world(), draws);
         m_aMVPs = draws.m_aMVPs;
@@ -68,7 +73,8 @@ protected:
 
 using lines = std::vector<std::string>;
 
-TEST_F(TextureMapPass, DrawsOnlyTheRoadRunsThatHoldLinks) {
+TEST_F(TextureMapPass, DrawsOnlyTheRoadRunsThatHoldLinks)
+{
     struct roadCase {
         int regular, paved, plowed;
         lines roads;
@@ -94,7 +100,8 @@ TEST_F(TextureMapPass, DrawsOnlyTheRoadRunsThatHoldLinks) {
     }
 }
 
-TEST_F(TextureMapPass, DrawsOneTreeGroupAtATimeOfTheChunksInView) {
+TEST_F(TextureMapPass, DrawsOneTreeGroupAtATimeOfTheChunksInView)
+{
     const auto addChunk = [&](bool visible, std::vector<std::pair<int, int>> groups) {
         terrainChunk chunk;
         chunk.m_bVisible = visible;
@@ -108,24 +115,25 @@ TEST_F(TextureMapPass, DrawsOneTreeGroupAtATimeOfTheChunksInView) {
     };
     world().m_aChunks.clear();
     addChunk(true, {{0, 100}, {100, 7}});
-    addChunk(false, {{107, 50}});  // out of view: its marks wait
+    addChunk(false, {{107, 50}}); // out of view: its marks wait
     addChunk(true, {});
     addChunk(true, {{157, 3}});
-    const lines expected{"begin", "roads", "trees", "tree group 0+100", "tree group 100+7", "tree group 157+3",
+    const lines expected{"begin",  "roads", "trees", "tree group 0+100", "tree group 100+7", "tree group 157+3",
                          "ground", "end"};
     EXPECT_EQ(run(), expected);
 }
 
-TEST_F(TextureMapPass, DrawsOneGroundMeshPerBuildingThatHasOne) {
+TEST_F(TextureMapPass, DrawsOneGroundMeshPerBuildingThatHasOne)
+{
     const int small = addMesh(0, 2);
     const int large = addMesh(6, 5);
-    const int unplaced = addMesh(-1, 1);  // found no room in the vertex buffer
+    const int unplaced = addMesh(-1, 1); // found no room in the vertex buffer
     auto* a = m_world.spawn(new meshBuilding(small));
     a->setPosition(vec3(1000.0f, 0.0f, -2000.0f));
     m_world.spawn(new meshBuilding(large));
-    m_world.spawn(new meshBuilding(-1));       // a pit being dug has none
+    m_world.spawn(new meshBuilding(-1)); // a pit being dug has none
     m_world.spawn(new meshBuilding(unplaced));
-    m_world.spawn(new meshBuilding(99));       // names no list
+    m_world.spawn(new meshBuilding(99)); // names no list
     m_world.spawn(new testEntity(testEntity::PLAIN));
 
     const lines log = run();

@@ -41,18 +41,15 @@ TEST(RoadSegmentFile, CutOrOversizedFilesAreRefusedWithTheirReason)
 {
     std::vector<uint8_t> good;
     const auto put = [&](int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            good.push_back(static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff));
+        for (int i = 0; i < 4; ++i) good.push_back(static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff));
     };
     put(0);
     put(0);
     put(3);
     for (int v = 0; v < 3; ++v)
-        for (int k = 0; k < 9; ++k)
-            put(0);
+        for (int k = 0; k < 9; ++k) put(0);
     put(1);
-    for (int i : {0, 1, 2})
-        put(i);
+    for (int i : {0, 1, 2}) put(i);
     roadSegmentMesh mesh;
     std::string error;
     ASSERT_TRUE(parseRoadSegment(good.data(), good.size(), mesh, error)) << error;
@@ -92,8 +89,7 @@ protected:
     void SetUp() override
     {
         offscreenGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(VADREL_GAME_DIR);
@@ -113,8 +109,7 @@ protected:
 
     void TearDown() override
     {
-        if (!m_previous.empty())
-            std::filesystem::current_path(m_previous);
+        if (!m_previous.empty()) std::filesystem::current_path(m_previous);
         offscreenGLTest::TearDown();
     }
 
@@ -127,7 +122,8 @@ protected:
         for (int i = 0; i < 2; ++i) {
             glGenTextures(1, &m_layers[i]);
             glBindTexture(GL_TEXTURE_2D, m_layers[i]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kMapLayerSide, kMapLayerSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kMapLayerSide, kMapLayerSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
             glFramebufferTexture2D(GL_FRAMEBUFFER, static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D,
                                    m_layers[i], 0);
         }
@@ -156,7 +152,7 @@ protected:
     {
         glReadBuffer(static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + layer));
         const int px = static_cast<int>(x / 320.0f * kMapLayerSide);
-        const int py = static_cast<int>((160.0f - z) / 320.0f * kMapLayerSide);  // north is up
+        const int py = static_cast<int>((160.0f - z) / 320.0f * kMapLayerSide); // north is up
         std::array<uint8_t, 4> rgba{};
         glReadPixels(px, py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         return rgba;
@@ -182,9 +178,9 @@ protected:
 TEST_F(TextureMapPrograms, RoadLinksStretchToTheirLengthIntoTheirLayers)
 {
     ASSERT_EQ(w().m_iRoadSegmentIndexCount, 24);
-    putLink(0, -100.0f, 250.0f, 1.0f);  // long regular link
-    putLink(1, -50.0f, 100.0f, 1.0f);   // unstretched
-    putLink(2, 0.0f, 250.0f, 0.0f);     // faded out
+    putLink(0, -100.0f, 250.0f, 1.0f); // long regular link
+    putLink(1, -50.0f, 100.0f, 1.0f);  // unstretched
+    putLink(2, 0.0f, 250.0f, 0.0f);    // faded out
     putLink(kPavedLinkSlot, 50.0f, 250.0f, 0.3f);
     putLink(kPloughedLinkSlot, 100.0f, 250.0f, 1.0f);
     w().m_iUploadedLinks = 3;

@@ -52,8 +52,7 @@ protected:
     void SetUp() override
     {
         offscreenGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         h.buildGround([](float, float) { return 0.0f; });
         addBoard("tree_apricot.tst");
@@ -83,8 +82,7 @@ protected:
             a.m_aTreeVertices.push(v);
             m->m_aVertices.push(v);
         }
-        for (int i : {0, 1, 2, 0, 2, 3})
-            a.m_aTreeIndices.push(i);
+        for (int i : {0, 1, 2, 0, 2, 3}) a.m_aTreeIndices.push(i);
         a.m_aModels.push(m);
     }
 
@@ -106,8 +104,7 @@ protected:
         int top = 0;
         for (int y = 0; y < kTreeViewSide; ++y) {
             glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-            if (!(rgba[0] == 0 && rgba[1] == 0 && rgba[2] == 255))
-                top = y + 1;
+            if (!(rgba[0] == 0 && rgba[1] == 0 && rgba[2] == 255)) top = y + 1;
         }
         return top;
     }

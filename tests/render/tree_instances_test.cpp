@@ -31,12 +31,12 @@ protected:
         h.buildGround([](float, float) { return 5.0f; });
         worldAssets& a = w().m_assets;
         for (int k = 0; k < trees::KIND_COUNT; ++k) {
-            if (k == trees::SMALL_ASH)
-                continue;
-            const char* names[] = {"tree_apricot", "tree_yasen", "tree_yasen_small", "tree_klen", "tree_shypshyna",
-                                   "tree_berizka", "tree_topolya", "tree_pine", "tree_pine_small", "tree_pine_bush",
-                                   "tree_willow", "tree_smereka", "tree_malyna", "tree_smereka_bush",
-                                   "tree_cherry", "tree_apple", "tree_kalyna"};
+            if (k == trees::SMALL_ASH) continue;
+            const char* names[] = {"tree_apricot",    "tree_yasen",        "tree_yasen_small", "tree_klen",
+                                   "tree_shypshyna",  "tree_berizka",      "tree_topolya",     "tree_pine",
+                                   "tree_pine_small", "tree_pine_bush",    "tree_willow",      "tree_smereka",
+                                   "tree_malyna",     "tree_smereka_bush", "tree_cherry",      "tree_apple",
+                                   "tree_kalyna"};
             for (const char* ending : {".tst", "_lod.tst"}) {
                 auto* m = new model(0, 0, 3, str(""), str(names[k]) + ending);
                 for (float y : {-1.0f, 10.0f * static_cast<float>(k) + 10.0f}) {
@@ -74,12 +74,12 @@ TEST_F(TreeWorld, EachKindStartsInTheStateItsFlagsAndKindGive)
     for (int kind = 0; kind < trees::KIND_COUNT; ++kind)
         for (bool orchard : {false, true})
             for (bool seedling : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "kind " << kind << " orchard " << orchard << " seedling " << seedling);
+                SCOPED_TRACE(testing::Message()
+                             << "kind " << kind << " orchard " << orchard << " seedling " << seedling);
                 TreeInstance* t = plant(vec3(100, 0, 100), kind, 1.5f, orchard, seedling, 3);
                 ASSERT_NE(t, nullptr);
                 int state = orchard ? (seedling ? 7 : 1) : (seedling ? 8 : 0);
-                if (in(neverFelled, 6, kind))
-                    state = TreeInstance::SHRUB;
+                if (in(neverFelled, 6, kind)) state = TreeInstance::SHRUB;
                 EXPECT_EQ(t->m_iState, state);
                 EXPECT_EQ(t->m_flScale, seedling ? 0.0f : 1.5f) << "a seedling waits invisible";
                 EXPECT_EQ(t->m_bFruitsHarvested, in(fruitAtOnce, 3, kind) ? 0 : 1);
@@ -107,8 +107,7 @@ TEST_F(TreeWorld, RandomScalesAndIslandsFollowTheirRules)
 
 TEST_F(TreeWorld, GroupsFillPerKindAndChunkAndUploadAtTheirSlots)
 {
-    for (int i = 0; i < 101; ++i)
-        plant(vec3(10, 0, 10));
+    for (int i = 0; i < 101; ++i) plant(vec3(10, 0, 10));
     const TreeInstance* otherKind = plant(vec3(12, 0, 12), trees::SPRUCE);
     const TreeInstance* otherChunk = plant(vec3(1000, 0, 10));
     const terrainChunk& chunk = w().m_aChunks[w().getTerrainChunkIndex(vec3(10, 0, 10))];
@@ -123,8 +122,7 @@ TEST_F(TreeWorld, GroupsFillPerKindAndChunkAndUploadAtTheirSlots)
     EXPECT_EQ(w().m_iTreeCount, 103);
     const std::vector<int> slots = treeSlotsWritten(gpu);
     ASSERT_EQ(slots.size(), 103u);
-    for (int i = 0; i < 101; ++i)
-        EXPECT_EQ(slots[static_cast<size_t>(i)], i);
+    for (int i = 0; i < 101; ++i) EXPECT_EQ(slots[static_cast<size_t>(i)], i);
     EXPECT_EQ(gpu.m_aCalls.back().m_aBytes[44], static_cast<uint8_t>(otherChunk->m_iChunk)) << "the record as it is";
 
     // Cutting changes only its own record, at its slot.
@@ -137,8 +135,7 @@ TEST_F(TreeWorld, GroupsFillPerKindAndChunkAndUploadAtTheirSlots)
 
     w().clearTreeInstances();
     EXPECT_EQ(w().m_iTreeGroupCount, 0);
-    for (const terrainChunk& c : w().m_aChunks)
-        EXPECT_TRUE(c.m_aTreeGroups.isEmpty());
+    for (const terrainChunk& c : w().m_aChunks) EXPECT_TRUE(c.m_aTreeGroups.isEmpty());
     EXPECT_EQ(plant(vec3(10, 0, 10))->m_iSlot, 0) << "the next level starts again at slot 0";
 }
 
@@ -254,8 +251,7 @@ TEST_F(TreeWorld, AFelledTreeLeavesEveryProjectsList)
 {
     ent::building* a = h.spawn(new ent::building());
     ent::building* b = h.spawn(new ent::building());
-    for (int tree : {3, 4, 3})
-        a->m_aTreesToRemove.push(tree);
+    for (int tree : {3, 4, 3}) a->m_aTreesToRemove.push(tree);
     b->m_aTreesToRemove.push(3);
     w().m_aProjects.push(a);
     w().m_aProjects.push(b);
@@ -272,8 +268,7 @@ protected:
     void SetUp() override
     {
         TreeWorld::SetUp();
-        for (terrainChunk& c : w().m_aChunks)
-            c.m_bVisible = false;
+        for (terrainChunk& c : w().m_aChunks) c.m_bVisible = false;
         for (float d : {1200.0f, 1800.0f, 2500.0f}) {
             const vec3 at(d, 0, 100);
             plant(at, trees::PINE);
@@ -308,19 +303,16 @@ TEST_F(TreeDrawPlan, FullAndLowDetailModelsCrossFadeByDistance)
     // Kind 0 has a low-detail model; pines too; the small ash has neither
     // (its model is missing here, so it draws nothing at all).
     EXPECT_EQ(plan(RENDER_PASS_MAIN, true),
-              (S{"0 full 1200 1.000", "0 full 1800 0.352", "7 full 1200 1.000", "7 full 1800 0.352",
-                 "0 lod 1200 0.352", "0 lod 1800 1.000", "0 lod 2500 1.000", "7 lod 1200 0.352",
-                 "7 lod 1800 1.000", "7 lod 2500 1.000"}));
-    EXPECT_EQ(plan(RENDER_PASS_MAIN, false),
-              (S{"0 full 1200 1.000", "0 full 1800 1.000", "0 full 2500 1.000", "7 full 1200 1.000",
-                 "7 full 1800 1.000", "7 full 2500 1.000"}))
+              (S{"0 full 1200 1.000", "0 full 1800 0.352", "7 full 1200 1.000", "7 full 1800 0.352", "0 lod 1200 0.352",
+                 "0 lod 1800 1.000", "0 lod 2500 1.000", "7 lod 1200 0.352", "7 lod 1800 1.000", "7 lod 2500 1.000"}));
+    EXPECT_EQ(plan(RENDER_PASS_MAIN, false), (S{"0 full 1200 1.000", "0 full 1800 1.000", "0 full 2500 1.000",
+                                                "7 full 1200 1.000", "7 full 1800 1.000", "7 full 2500 1.000"}))
         << "LODs off: every kind full everywhere";
-    EXPECT_EQ(plan(RENDER_PASS_SHADOW, true), (S{"0 full 1200 1.000", "0 full 1800 0.352", "7 full 1200 1.000",
-                                                 "7 full 1800 0.352"}))
+    EXPECT_EQ(plan(RENDER_PASS_SHADOW, true),
+              (S{"0 full 1200 1.000", "0 full 1800 0.352", "7 full 1200 1.000", "7 full 1800 0.352"}))
         << "pass 0 draws no low-detail model";
-    EXPECT_EQ(plan(RENDER_PASS_LOW_SHADOW, true),
-              (S{"0 lod 1200 0.352", "0 lod 1800 1.000", "0 lod 2500 1.000", "7 lod 1200 0.352",
-                 "7 lod 1800 1.000", "7 lod 2500 1.000"}))
+    EXPECT_EQ(plan(RENDER_PASS_LOW_SHADOW, true), (S{"0 lod 1200 0.352", "0 lod 1800 1.000", "0 lod 2500 1.000",
+                                                     "7 lod 1200 0.352", "7 lod 1800 1.000", "7 lod 2500 1.000"}))
         << "pass 5: kinds with a low-detail model only as that";
     EXPECT_TRUE(plan(RENDER_PASS_LOW_SHADOW, false).empty()) << "pass 5 without LODs draws none of them";
 }
@@ -336,8 +328,7 @@ TEST_F(TreeDrawPlan, AKindWithoutALowDetailModelDrawsFullAtAnyDistance)
     EXPECT_EQ(w().m_aTreeSpecies[trees::SMALL_ASH].m_iLodModel, -1);
     std::vector<std::string> ash;
     for (const std::string& d : plan(RENDER_PASS_MAIN, true))
-        if (d.rfind("2 ", 0) == 0)
-            ash.push_back(d);
+        if (d.rfind("2 ", 0) == 0) ash.push_back(d);
     EXPECT_EQ(ash, (std::vector<std::string>{"2 full 1200 1.000", "2 full 1800 1.000", "2 full 2500 1.000"}));
 }
 

@@ -45,7 +45,8 @@ protected:
         h.world().m_dFrameTime = 0.1;
     }
 
-    template <class Kind> Kind* depot(const char* kind)
+    template <class Kind>
+    Kind* depot(const char* kind)
     {
         const entityCreator create = findEntityCreator(kind);
         EXPECT_TRUE(create) << kind;
@@ -61,8 +62,7 @@ protected:
     // Everything in the world shows, near the eye.
     void showAll()
     {
-        for (ent::base* e : world().m_aEnts)
-            showNear(*e);
+        for (ent::base* e : world().m_aEnts) showNear(*e);
     }
 
     int drawnPixels(const std::string& keepAs) { return modelPictureGLTest::drawnPixels(depotView(), keepAs); }

@@ -55,7 +55,7 @@ protected:
 struct vehicleCase {
     const char* name;
     std::function<ent::base*()> make;
-    int parts;  // model parts that must have found their model
+    int parts; // model parts that must have found their model
 };
 
 ent::resource vehicleLoad(ent::resource::type type, float amount)
@@ -107,11 +107,10 @@ TEST_F(VehicleDrawGL, EveryVehicleShowsParkedAndMovingOnASlope)
         showNear(*v);
         for (int i = 0; i < c.parts; ++i)
             EXPECT_GE(v->m_aParts[i]->m_iModel, 0) << c.name << " misses the model of part " << i;
-        if (auto* a = dynamic_cast<ent::agent*>(v); a && !a->m_aAnimations.isEmpty() && a->m_aAnimations[0] &&
-                                                     !a->m_aBoneVectors.isEmpty()) {
+        if (auto* a = dynamic_cast<ent::agent*>(v);
+            a && !a->m_aAnimations.isEmpty() && a->m_aAnimations[0] && !a->m_aBoneVectors.isEmpty()) {
             a->m_pAnimation = a->m_aAnimations[0];
-            a->m_pAnimation->computeBonePose(0.3f, a->m_aBoneMatrices, a->m_aBoneVectors, 1.0f, 0.0f,
-                                             world().m_assets);
+            a->m_pAnimation->computeBonePose(0.3f, a->m_aBoneMatrices, a->m_aBoneVectors, 1.0f, 0.0f, world().m_assets);
         }
         for (const bool moving : {false, true}) {
             if (auto* t = dynamic_cast<ent::transport*>(v)) {

@@ -94,8 +94,7 @@ protected:
     void SetUp() override
     {
         TwoTargetGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         makeTargets();
         w().createWaterProgram();
@@ -118,8 +117,7 @@ protected:
         makeSnowLayer();
         // Every point onto the one texel of the shadow maps, at depth 0: lit.
         mat4 onto;
-        for (float& v : onto.m)
-            v = 0.0f;
+        for (float& v : onto.m) v = 0.0f;
         onto.m[12] = onto.m[13] = 0.5f;
         onto.m[15] = 1.0f;
         w().m_mShadowBias = onto;
@@ -280,8 +278,10 @@ TEST_F(FoamProgram, FoamsOnBoneZeroAndFadesTowardTheOtherBones)
         uint32_t bone;
     };
     // The left edge of the screen on bone 0, the right on bone 1.
-    const vertex quad[4] = {{-1, -1, 0, 0, 1, 0, 0, 0, 0}, {1, -1, 0, 0, 1, 0, 1, 0, 1},
-                            {-1, 1, 0, 0, 1, 0, 0, 1, 0}, {1, 1, 0, 0, 1, 0, 1, 1, 1}};
+    const vertex quad[4] = {{-1, -1, 0, 0, 1, 0, 0, 0, 0},
+                            {1, -1, 0, 0, 1, 0, 1, 0, 1},
+                            {-1, 1, 0, 0, 1, 0, 0, 1, 0},
+                            {1, 1, 0, 0, 1, 0, 1, 1, 1}};
     GLuint vao = 0, vbo = 0;
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
@@ -297,8 +297,7 @@ TEST_F(FoamProgram, FoamsOnBoneZeroAndFadesTowardTheOtherBones)
     glUseProgram(w.m_iFoamProgram);
     const mat4 identity, onto = [] {
         mat4 m;
-        for (float& v : m.m)
-            v = 0.0f;
+        for (float& v : m.m) v = 0.0f;
         m.m[12] = m.m[13] = 0.5f;
         m.m[15] = 1.0f;
         return m;

@@ -20,8 +20,7 @@ protected:
     void SetUp() override
     {
         offscreenGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_world = std::make_unique<headlessWorld>();
         glViewport(0, 0, windowSide(), windowSide());

@@ -34,5 +34,4 @@ __attribute__((visibility("default"), used)) const char* __tsan_default_options(
 {
     return "halt_on_error=1:second_deadlock_stack=1:suppressions=" SUPPRESSIONS("tsan.supp");
 }
-
 }

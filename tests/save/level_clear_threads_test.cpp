@@ -16,9 +16,9 @@
 #include "ent/nav_wall.h"
 #include "ent/task.h"
 #include "save/level_settings.h"
-#include "tests/support/test_walker.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/test_walker.h"
 #include "world/nav/path_cache.h"
 #include "world/vehicle_orders.h"
 
@@ -38,7 +38,8 @@ class clearTown {
 public:
     static constexpr int SIDE = 12;
 
-    clearTown() : m_front(), m_useFront(h.world().m_seams, m_front) {
+    clearTown() : m_front(), m_useFront(h.world().m_seams, m_front)
+    {
         h.buildChunks();
         uiMapView& w = h.world();
         w.m_fnProcessorCount = [] { return 4; };
@@ -66,7 +67,8 @@ public:
 
     // Walkers that ask for paths across the grid; answers to some of them
     // are still on their way when the test goes on.
-    std::vector<walker*> sendWalkers(int count) {
+    std::vector<walker*> sendWalkers(int count)
+    {
         std::vector<walker*> walkers;
         for (int i = 0; i < count; ++i) {
             auto* a = h.spawn(new walker());
@@ -80,7 +82,8 @@ public:
         return walkers;
     }
 
-    void fill() {
+    void fill()
+    {
         uiMapView& w = h.world();
         auto* b = h.spawn(new plainBuilding());
         auto* citizen = h.spawn(new testEntity(testEntity::CITIZEN));
@@ -136,14 +139,16 @@ public:
 };
 
 // The path workers write the cache while the test reads it.
-int cachedPaths(uiMapView& w) {
+int cachedPaths(uiMapView& w)
+{
     std::lock_guard<std::mutex> lock(w.m_mtxPathCache);
     int n = 0;
     for (const auto& list : w.m_aPathCache) n += list.size();
     return n;
 }
 
-TEST(LevelClearThreads, TheClearEmptiesTheLevelAndLeavesTheRestWithThreadsRunningAgain) {
+TEST(LevelClearThreads, TheClearEmptiesTheLevelAndLeavesTheRestWithThreadsRunningAgain)
+{
     clearTown town;
     uiMapView& w = town.h.world();
     town.fill();
@@ -163,6 +168,7 @@ TEST(LevelClearThreads, TheClearEmptiesTheLevelAndLeavesTheRestWithThreadsRunnin
     w.clearLevel();
 
     using check = std::function<bool(uiMapView&)>;
+    // clang-format off
     const std::pair<const char*, check> emptied[] = {
         {"entities", [](uiMapView& v) { return v.m_aEnts.isEmpty() && v.m_aNewEnts.isEmpty(); }},
         {"kind views", [](uiMapView& v) {
@@ -224,6 +230,7 @@ TEST(LevelClearThreads, TheClearEmptiesTheLevelAndLeavesTheRestWithThreadsRunnin
              return v.m_pNavThread != nullptr && gbThreadsRunning.load() && !v.m_bClearing;
          }},
     };
+    // clang-format on
     for (const auto& [what, holds] : emptied) EXPECT_TRUE(holds(w)) << what;
 
     const std::pair<const char*, check> leftAlone[] = {
@@ -244,7 +251,8 @@ TEST(LevelClearThreads, TheClearEmptiesTheLevelAndLeavesTheRestWithThreadsRunnin
 }
 
 // The fresh threads answer path requests on the new level's graph.
-TEST(LevelClearThreads, PathsAreFoundOnTheGraphBuiltAfterTheClear) {
+TEST(LevelClearThreads, PathsAreFoundOnTheGraphBuiltAfterTheClear)
+{
     clearTown town;
     uiMapView& w = town.h.world();
     town.fill();

@@ -13,8 +13,8 @@
 #include "ent/agent.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "tests/support/test_walker.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/test_walker.h"
 
 namespace {
 
@@ -36,14 +36,18 @@ public:
 // hang cannot be failed any other way.
 class watchdog {
 public:
-    explicit watchdog(const char* what) : m_thread([this, what] {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_cv.wait_for(lock, kWatchdogLimit, [this] { return m_bDone; })) {
-            std::fprintf(stderr, "watchdog: %s hangs\n", what);
-            std::abort();
-        }
-    }) {}
-    ~watchdog() {
+    explicit watchdog(const char* what)
+        : m_thread([this, what] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_cv.wait_for(lock, kWatchdogLimit, [this] { return m_bDone; })) {
+                  std::fprintf(stderr, "watchdog: %s hangs\n", what);
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~watchdog()
+    {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_bDone = true;
@@ -61,7 +65,8 @@ private:
 
 // A level small enough to rebuild a thousand times: a row of linked nodes,
 // walkers asking for paths along it and a wall going up across it.
-void fillSmallLevel(headlessWorld& h) {
+void fillSmallLevel(headlessWorld& h)
+{
     uiMapView& w = h.world();
     NavNode* previous = nullptr;
     NavNode* first = nullptr;
@@ -84,7 +89,8 @@ void fillSmallLevel(headlessWorld& h) {
     b->addWall(vec3(350.0f, 0.0f, -50.0f), vec3(350.0f, 0.0f, 50.0f), true, true);
 }
 
-TEST(LevelClearsThreads, RepeatedClearsWithRequestsInFlightNeverHang) {
+TEST(LevelClearsThreads, RepeatedClearsWithRequestsInFlightNeverHang)
+{
     headlessWorld h;
     h.buildChunks();
     uiMapView& w = h.world();

@@ -25,7 +25,8 @@ struct mapImageSpec {
 
 // A flat image of the given kind, written with libpng itself so that the
 // kinds the game's own writer never makes (grey, palette, 16-bit) are there.
-void writeMapImage(const fs::path& path, const mapImageSpec& spec) {
+void writeMapImage(const fs::path& path, const mapImageSpec& spec)
+{
     FILE* out = std::fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr) << path;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -56,24 +57,28 @@ void writeMapImage(const fs::path& path, const mapImageSpec& spec) {
     std::fclose(out);
 }
 
-std::vector<char> readAll(const fs::path& path) {
+std::vector<char> readAll(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
 
-void writeAll(const fs::path& path, const std::vector<char>& bytes) {
+void writeAll(const fs::path& path, const std::vector<char>& bytes)
+{
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Cuts the image after its header and part of its data, as an interrupted copy leaves it.
-void truncateImage(const fs::path& path) {
+void truncateImage(const fs::path& path)
+{
     std::vector<char> bytes = readAll(path);
     bytes.resize(bytes.size() / 2);
     writeAll(path, bytes);
 }
 
 // Flips a byte inside the compressed data, so its checksum no longer matches.
-void corruptImageData(const fs::path& path) {
+void corruptImageData(const fs::path& path)
+{
     std::vector<char> bytes = readAll(path);
     bytes[bytes.size() - 20] = static_cast<char>(bytes[bytes.size() - 20] ^ 0x5a);
     writeAll(path, bytes);
@@ -81,8 +86,8 @@ void corruptImageData(const fs::path& path) {
 
 class levelImageFolder {
 public:
-    levelImageFolder()
-        : m_dir(fs::temp_directory_path() / ("vadrel_level_images_" + std::to_string(::getpid()))) {
+    levelImageFolder() : m_dir(fs::temp_directory_path() / ("vadrel_level_images_" + std::to_string(::getpid())))
+    {
         fs::remove_all(m_dir);
         fs::create_directories(m_dir / "maps");
     }
@@ -91,8 +96,10 @@ public:
     fs::path map(const char* suffix) const { return m_dir / "maps" / (std::string("trial") + suffix); }
     str folder() const { return str((m_dir.string() + "/").c_str()); }
 
-    void writeWholeLevel() const {
-        for (const char* suffix : {"_heightmap.png", "_forestmap.png", "_plantsmap.png"}) writeMapImage(map(suffix), {});
+    void writeWholeLevel() const
+    {
+        for (const char* suffix : {"_heightmap.png", "_forestmap.png", "_plantsmap.png"})
+            writeMapImage(map(suffix), {});
         writeMapImage(map("_heightmap_bg.png"), {128});
     }
 
@@ -102,13 +109,15 @@ private:
 
 // Every way a map image can be unfit for the ground made from it, and the
 // kinds that decode to plain RGB all the same.
-TEST(LevelImages, OnlyWholeImagesOfTheirExactSizeDecodingToRgbAreAccepted) {
+TEST(LevelImages, OnlyWholeImagesOfTheirExactSizeDecodingToRgbAreAccepted)
+{
     struct imageCase {
         const char* what;
         const char* suffix;
         std::function<void(const fs::path&)> damage;
-        const char* refusal;  // null: accepted
+        const char* refusal; // null: accepted
     };
+    // clang-format off
     const imageCase cases[] = {
         {"plain RGB maps", "_heightmap.png", [](const fs::path&) {}, nullptr},
         {"grey height map", "_heightmap.png", [](const fs::path& p) { writeMapImage(p, {1024, PNG_COLOR_TYPE_GRAY}); },
@@ -130,6 +139,7 @@ TEST(LevelImages, OnlyWholeImagesOfTheirExactSizeDecodingToRgbAreAccepted) {
         {"cut short", "_heightmap.png", truncateImage, "damaged"},
         {"data that fails its checksum", "_heightmap_bg.png", corruptImageData, "damaged"},
     };
+    // clang-format on
     levelImageFolder folder;
     for (const imageCase& c : cases) {
         SCOPED_TRACE(c.what);

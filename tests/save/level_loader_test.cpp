@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 // A world whose level file the test writes into a folder of its own.
 class loaderWorld {
 public:
-    loaderWorld() : m_useKinds(h.world().m_seams, m_kinds) {
+    loaderWorld() : m_useKinds(h.world().m_seams, m_kinds)
+    {
         m_folder = fs::temp_directory_path() / ("vadrel_level_loader_" + std::to_string(::getpid()));
         fs::create_directories(m_folder / "maps");
         h.world().m_sMapFolder = (m_folder.string() + "/").c_str();
@@ -32,18 +33,21 @@ public:
     }
     ~loaderWorld() { fs::remove_all(m_folder); }
 
-    void write(const std::vector<std::uint8_t>& bytes) {
+    void write(const std::vector<std::uint8_t>& bytes)
+    {
         std::ofstream(m_folder / "maps" / "testlevel.level_save", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    void write(const levelFile& level) {
+    void write(const levelFile& level)
+    {
         std::vector<std::uint8_t> bytes;
         std::string error;
         ASSERT_TRUE(encodeLevelFile(level, bytes, error)) << error;
         write(bytes);
     }
     // Loads and answers the log of it.
-    std::string load(bool skipObjects) {
+    std::string load(bool skipObjects)
+    {
         gbVerbose = true;
         testing::internal::CaptureStdout();
         h.world().loadLevel(skipObjects);
@@ -58,7 +62,8 @@ public:
     fs::path m_folder;
 };
 
-levelFile riverLevel() {
+levelFile riverLevel()
+{
     const float nan = std::numeric_limits<float>::quiet_NaN();
     levelFile level;
     level.aObjects = {{"building_stones", {100, 20, 2000}, 45.0f, 0},
@@ -72,7 +77,8 @@ levelFile riverLevel() {
     return level;
 }
 
-TEST(LevelLoader, ANewGameCreatesTheObjectsAtTheirPlacesAndTheSpotsWithWaterNodes) {
+TEST(LevelLoader, ANewGameCreatesTheObjectsAtTheirPlacesAndTheSpotsWithWaterNodes)
+{
     loaderWorld lw;
     uiMapView& w = lw.h.world();
     NavNode* near = lw.h.addNode(vec3(-1100, -10, 50));
@@ -112,7 +118,8 @@ TEST(LevelLoader, ANewGameCreatesTheObjectsAtTheirPlacesAndTheSpotsWithWaterNode
 
 // The spots find the nodes in reach through the ground cells; what they link
 // to, and in which order, is what a walk over every node would give.
-TEST(LevelLoader, SpotsLinkToEveryNodeInReachThatNoWallCutsOffInListOrder) {
+TEST(LevelLoader, SpotsLinkToEveryNodeInReachThatNoWallCutsOffInListOrder)
+{
     loaderWorld lw;
     uiMapView& w = lw.h.world();
     // A scatter over the whole world and past its edge, some at heights that
@@ -147,14 +154,16 @@ TEST(LevelLoader, SpotsLinkToEveryNodeInReachThatNoWallCutsOffInListOrder) {
         std::vector<NavNode*> expected;
         for (NavNode* other : w.m_aNodes) {
             if (other == spot.m_pNode || other->bDeleted) continue;
-            if ((other->vPos - spot.m_vPos).length() < 3000.0f && probe.canLinkTo(other, false)) expected.push_back(other);
+            if ((other->vPos - spot.m_vPos).length() < 3000.0f && probe.canLinkTo(other, false))
+                expected.push_back(other);
         }
         const std::vector<NavNode*> linked(spot.m_pNode->aNeighbours.begin(), spot.m_pNode->aNeighbours.end());
         EXPECT_EQ(linked, expected);
     }
 }
 
-TEST(LevelLoader, UnderASavedGameOnlyTheRiverFlowIsRead) {
+TEST(LevelLoader, UnderASavedGameOnlyTheRiverFlowIsRead)
+{
     loaderWorld lw;
     uiMapView& w = lw.h.world();
     lw.write(riverLevel());
@@ -166,7 +175,8 @@ TEST(LevelLoader, UnderASavedGameOnlyTheRiverFlowIsRead) {
     EXPECT_EQ(w.m_aRiverFlows.size(), 4);
 }
 
-TEST(LevelLoader, AMissingOrDamagedFileIsReportedAndWhatCameBeforeTheDamageStands) {
+TEST(LevelLoader, AMissingOrDamagedFileIsReportedAndWhatCameBeforeTheDamageStands)
+{
     loaderWorld lw;
     uiMapView& w = lw.h.world();
     std::string log = lw.load(false);
@@ -176,7 +186,7 @@ TEST(LevelLoader, AMissingOrDamagedFileIsReportedAndWhatCameBeforeTheDamageStand
     std::vector<std::uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(encodeLevelFile(riverLevel(), bytes, error));
-    bytes.resize(bytes.size() - 30);  // into the flow vectors
+    bytes.resize(bytes.size() - 30); // into the flow vectors
     lw.write(bytes);
     log = lw.load(false);
     EXPECT_NE(log.find("at byte"), std::string::npos) << log;

@@ -22,7 +22,8 @@ namespace {
 
 float flatDistance(const vec3& a, const vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-vec3 flatUnit(const vec3& v) {
+vec3 flatUnit(const vec3& v)
+{
     const float length = std::hypot(v.x, v.z);
     return length > 0.0f ? vec3(v.x / length, 0.0f, v.z / length) : vec3();
 }
@@ -33,9 +34,12 @@ vec3 flatUnit(const vec3& v) {
 class mapCheckGhost : public ent::building {
 public:
     mapCheckGhost(chunk_array<vec3> outline, float heightRange, bool camp)
-        : m_aOutline(std::move(outline)), m_flHeightRange(heightRange), m_bCamp(camp) {}
+        : m_aOutline(std::move(outline)), m_flHeightRange(heightRange), m_bCamp(camp)
+    {
+    }
     const char* className() const override { return m_bCamp ? "map_check_camp" : "map_check_house"; }
-    chunk_array<chunk_array<vec3>> getGroundOutlines() override {
+    chunk_array<chunk_array<vec3>> getGroundOutlines() override
+    {
         chunk_array<vec3> placed;
         for (const vec3& p : m_aOutline) placed.push(vec3(m_vPos.x + p.x, 0.0f, m_vPos.z + p.z));
         chunk_array<chunk_array<vec3>> outlines;
@@ -44,7 +48,8 @@ public:
     }
     chunk_array<chunk_array<vec3>> getPathOutlines() override { return {}; }
     float getMaxHeightDifference() override { return m_flHeightRange; }
-    bool checkPlacement(placementFlags& flags) override {
+    bool checkPlacement(placementFlags& flags) override
+    {
         const bool framework = building::checkPlacement(flags);
         if (m_bCamp && countTreesInArea(getGroundOutlines()[0], false) > 0) flags[placementFlags::CAMP_ON_TREES] = true;
         return framework && !flags[placementFlags::CAMP_ON_TREES];
@@ -56,14 +61,16 @@ private:
     bool m_bCamp;
 };
 
-chunk_array<vec3> houseOutline() {
+chunk_array<vec3> houseOutline()
+{
     chunk_array<vec3> square;
     for (const auto& c : {vec3(-60, 0, -50), vec3(60, 0, -50), vec3(60, 0, 50), vec3(-60, 0, 50)}) square.push(c);
     return square;
 }
 
 // The camp's ground: 50 points on a circle of 280 around (0, -50).
-chunk_array<vec3> campOutline() {
+chunk_array<vec3> campOutline()
+{
     chunk_array<vec3> circle;
     for (int j = 0; j < 50; ++j)
         circle.push(vec3(280.0f * std::cos(j * 0.1256637f), 0.0f, 280.0f * std::sin(j * 0.1256637f) - 50.0f));
@@ -72,7 +79,8 @@ chunk_array<vec3> campOutline() {
 
 // Runs the world's own pointer-move test of an ordinary ghost at the point;
 // answers the reasons the player would read, empty when the place is taken.
-std::string placementProblems(uiMapView& w, mapCheckGhost* ghost, const vec3& at) {
+std::string placementProblems(uiMapView& w, mapCheckGhost* ghost, const vec3& at)
+{
     const int modelIndex = w.m_assets.m_aModels.size();
     w.m_assets.m_aModels.push(new model(0, 0, 0, str(""), str("map_check.tst")));
     ghost->m_aParts.push(new buildingPart(modelIndex, -1, 1, vec3(), 0.0f, -1));
@@ -101,7 +109,8 @@ struct townReach {
     float fromStart = 1e9f;
 };
 
-townReach nearestReach(const uiMapView& w, const vec3& start) {
+townReach nearestReach(const uiMapView& w, const vec3& start)
+{
     townReach best;
     for (int i = 0; i + 1 < w.m_aRiverFlows.size(); i += 2) {
         const vec3 a = w.m_aRiverFlows[i], b = w.m_aRiverFlows[i + 1];
@@ -121,7 +130,8 @@ townReach nearestReach(const uiMapView& w, const vec3& start) {
 }
 
 // Steps from the centre line across until the ground is dry.
-float waterFrom(uiMapView& w, const vec3& centre, const vec3& direction) {
+float waterFrom(uiMapView& w, const vec3& centre, const vec3& direction)
+{
     float d = 0.0f;
     while (d < 2000.0f && w.getTerrainHeight(centre + direction * d, false) <= 0.0f) d += 2.0f;
     return d;
@@ -133,7 +143,8 @@ class LevelMapCheck : public ::testing::TestWithParam<const char*> {};
 // plants by the game's map reading, islands, shore walls and water nodes by
 // its graph maker, the level file by its loader and the plateau by its
 // placement test.
-TEST_P(LevelMapCheck, TheMapHoldsWhatTheGameNeedsOfIt) {
+TEST_P(LevelMapCheck, TheMapHoldsWhatTheGameNeedsOfIt)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     w.m_sMapFolder = VADREL_GAME_DIR "/";

@@ -13,7 +13,8 @@ constexpr double kGameMonth = uiMapView::YEAR_LENGTH / 12.0;
 constexpr double kFrameSeconds = 0.25;
 
 // Every line of the log that reports an error.
-std::string errorLines(const std::string& log) {
+std::string errorLines(const std::string& log)
+{
     std::istringstream in(log);
     std::string line, errors;
     while (std::getline(in, line))
@@ -23,7 +24,8 @@ std::string errorLines(const std::string& log) {
 
 // What a player does first on every level the menu offers: start a new game,
 // found the camp where the level starts, and let a month go by.
-TEST(LevelMonth, EveryOfferedLevelRunsItsFirstMonthWithoutAnError) {
+TEST(LevelMonth, EveryOfferedLevelRunsItsFirstMonthWithoutAnError)
+{
     for (const char* level : gaOfferedLevels) {
         headlessWorld h;
         uiMapView& w = h.world();

@@ -7,14 +7,16 @@
 
 namespace {
 
-void expectPoint(const vec3& actual, const vec3& expected, const std::string& what) {
+void expectPoint(const vec3& actual, const vec3& expected, const std::string& what)
+{
     EXPECT_FLOAT_EQ(actual.x, expected.x) << what;
     EXPECT_FLOAT_EQ(actual.y, expected.y) << what;
     EXPECT_FLOAT_EQ(actual.z, expected.z) << what;
 }
 
 // Each row sets a level after another one, so kept fields show the level before.
-TEST(LevelSettings, TheLevelTableSetsEachRowAndKeepsWhatARowLeavesOpen) {
+TEST(LevelSettings, TheLevelTableSetsEachRowAndKeepsWhatARowLeavesOpen)
+{
     const vec3 marker(11, 22, 33);
     const vec3 landDefault(2000, 0, -4000);
     struct row {
@@ -52,7 +54,8 @@ TEST(LevelSettings, TheLevelTableSetsEachRowAndKeepsWhatARowLeavesOpen) {
     }
 }
 
-TEST(LevelSettings, Level05AfterLevel04KeepsItsStartAndRiverEntry) {
+TEST(LevelSettings, Level05AfterLevel04KeepsItsStartAndRiverEntry)
+{
     levelSettings s;
     EXPECT_TRUE(s.m_sName.isEmpty());
     expectPoint(s.m_vStart, vec3(), "a new record");
@@ -66,17 +69,19 @@ TEST(LevelSettings, Level05AfterLevel04KeepsItsStartAndRiverEntry) {
     EXPECT_TRUE(s.m_aAllowedTypes.isEmpty()) << "no level narrows the build bar";
 }
 
-TEST(LevelSettings, OnlyPlainNamesCanNameALevelsFiles) {
+TEST(LevelSettings, OnlyPlainNamesCanNameALevelsFiles)
+{
     for (const char* name : gaOfferedLevels) EXPECT_TRUE(isSafeLevelName(name)) << name;
     EXPECT_TRUE(isSafeLevelName("my_map-2"));
     const std::string tooLong(65, 'a');
-    for (const std::string& bad : {std::string(""), std::string("../level06"), std::string("maps/level06"),
-                                   std::string("level06\\x"), std::string("level 06"), std::string("/etc/passwd"),
-                                   std::string(".."), tooLong})
+    for (const std::string& bad :
+         {std::string(""), std::string("../level06"), std::string("maps/level06"), std::string("level06\\x"),
+          std::string("level 06"), std::string("/etc/passwd"), std::string(".."), tooLong})
         EXPECT_FALSE(isSafeLevelName(bad.c_str())) << bad;
 }
 
-TEST(StringLists, ContainsAndIndexOfCompareWholeStrings) {
+TEST(StringLists, ContainsAndIndexOfCompareWholeStrings)
+{
     chunk_array<str> empty;
     EXPECT_TRUE(stringList::contains(empty, "anything")) << "an empty list allows every text";
     EXPECT_EQ(stringList::indexOf(empty, "anything"), -1);
@@ -92,7 +97,8 @@ TEST(StringLists, ContainsAndIndexOfCompareWholeStrings) {
     EXPECT_FALSE(stringList::contains(list, "A"));
 }
 
-TEST(StringLists, WideListsGrowPastTheirStorageAndCopyElementwise) {
+TEST(StringLists, WideListsGrowPastTheirStorageAndCopyElementwise)
+{
     chunk_array<wstr> list;
     for (int i = 0; i < 130; ++i) wstringList::push(list, wstr(u"x").appendFormat(u"%d", i));
     ASSERT_EQ(list.size(), 130);

@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int countOfType(const chunk_array<ent::base*>& list, const char* type) {
+int countOfType(const chunk_array<ent::base*>& list, const char* type)
+{
     int n = 0;
     for (ent::base* e : list)
         if (e->getTypeName() == type) ++n;
@@ -27,7 +28,8 @@ int countOfType(const chunk_array<ent::base*>& list, const char* type) {
 }
 
 // An ownerless 40 x 40 square centred on the point.
-bool hasEntrySquare(const uiMapView& w, const vec3& at) {
+bool hasEntrySquare(const uiMapView& w, const vec3& at)
+{
     for (const occupiedSpace& s : w.m_aOccupiedSpace) {
         if (s.m_pOwner || s.m_aPolygon.size() != 4) continue;
         float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
@@ -45,7 +47,8 @@ bool hasEntrySquare(const uiMapView& w, const vec3& at) {
 // A world over the generated game folder with its own threads.
 class levelWorld {
 public:
-    levelWorld() : m_useFront(h.world().m_seams, m_front) {
+    levelWorld() : m_useFront(h.world().m_seams, m_front)
+    {
         uiMapView& w = h.world();
         w.m_sMapFolder = VADREL_GAME_DIR "/";
         w.m_fnProcessorCount = [] { return 3; };
@@ -56,7 +59,8 @@ public:
     scopedSeam<frontEndSeam> m_useFront;
 };
 
-TEST(LevelStartThreads, ANewGameSetsTheClockPanelsCameraAndEconomyAndCreatesTheLevel) {
+TEST(LevelStartThreads, ANewGameSetsTheClockPanelsCameraAndEconomyAndCreatesTheLevel)
+{
     levelWorld lw;
     uiMapView& w = lw.h.world();
     w.m_flTreasury = 5.0f;
@@ -67,35 +71,42 @@ TEST(LevelStartThreads, ANewGameSetsTheClockPanelsCameraAndEconomyAndCreatesTheL
     const levelSettings& level = *w.m_pLevel;
     using check = std::function<bool()>;
     const std::pair<const char*, check> rows[] = {
-        {"level record", [&] { return level.m_sName == "level06" && level.m_iOption == 1 && w.m_sMapLevel == "level06"; }},
+        {"level record",
+         [&] { return level.m_sName == "level06" && level.m_iOption == 1 && w.m_sMapLevel == "level06"; }},
         {"clock", [&] { return w.m_dYearTime == 3350.0 && w.m_iYear == 0 && !w.m_bPaused && w.m_bLevelStarted; }},
-        {"camp button shown", [&] {
+        {"camp button shown",
+         [&] {
              const auto& c = lw.m_front.m_aCalls;
              return std::find(c.begin(), c.end(), "showCampButton 1") != c.end();
          }},
-        {"camera over the start", [&] {
+        {"camera over the start",
+         [&] {
              return w.m_vCameraTargetGoal.x == 400.0f && w.m_vCameraTargetGoal.z == 0.0f && w.m_flPitchGoal == 0.6f &&
                     w.m_flZoomGoal == 100.0f;
          }},
         {"economy", [&] { return w.m_flTreasury == 2000.0f && w.m_flBasicWage == 2.5f && w.m_dLastWageTime == -1.0; }},
         {"terrain nodes and shore walls", [&] { return w.m_aNodes.size() > 1000 && w.m_aWalls.size() > 10; }},
         {"town island at the start", [&] { return w.m_iMainIsland != -1; }},
-        {"land entry on the town island", [&] {
+        {"land entry on the town island",
+         [&] {
              return w.m_pLandEntryNode && !w.m_pLandEntryNode->bWater &&
                     w.m_pLandEntryNode->iIsland == w.m_iMainIsland && !w.m_pLandEntryNode->aNeighbours.isEmpty();
          }},
-        {"river entry in water", [&] {
-             return w.m_pRiverEntryNode && w.m_pRiverEntryNode->bWater && w.m_pRiverEntryNode->iIsland != -1;
-         }},
-        {"entry squares", [&] { return hasEntrySquare(w, level.m_vLandEntry) && hasEntrySquare(w, level.m_vRiverEntry); }},
-        {"level trees", [&] { return w.m_aTrees.size() > 1000 && w.m_iTreeCount == w.m_aTrees.size() && !w.m_pLevelTreePoints; }},
+        {"river entry in water",
+         [&] { return w.m_pRiverEntryNode && w.m_pRiverEntryNode->bWater && w.m_pRiverEntryNode->iIsland != -1; }},
+        {"entry squares",
+         [&] { return hasEntrySquare(w, level.m_vLandEntry) && hasEntrySquare(w, level.m_vRiverEntry); }},
+        {"level trees",
+         [&] { return w.m_aTrees.size() > 1000 && w.m_iTreeCount == w.m_aTrees.size() && !w.m_pLevelTreePoints; }},
         {"birds", [&] { return countOfType(w.m_aNewEnts, "bird") == 25; }},
-        {"outcrops and deposits", [&] {
+        {"outcrops and deposits",
+         [&] {
              return countOfType(w.m_aNewEnts, "building_stones") >= 3 &&
                     countOfType(w.m_aNewEnts, "building_finite_deposit_stone") == 2 &&
                     countOfType(w.m_aNewEnts, "building_infinite_deposit_limestone") == 1;
          }},
-        {"fishing spots with water nodes", [&] {
+        {"fishing spots with water nodes",
+         [&] {
              if (w.m_aFishingSpots.size() < 6) return false;
              for (const fishingSpot& s : w.m_aFishingSpots)
                  if (!s.m_pNode || !s.m_pNode->bWater || s.m_flStock != 1.0f || s.m_pNode->aNeighbours.isEmpty())
@@ -108,7 +119,8 @@ TEST(LevelStartThreads, ANewGameSetsTheClockPanelsCameraAndEconomyAndCreatesTheL
     for (const auto& [what, holds] : rows) EXPECT_TRUE(holds()) << what;
 }
 
-TEST(LevelStartThreads, AStartForLoadingCreatesNothingOfTheLevelButKeepsItsRiverFlow) {
+TEST(LevelStartThreads, AStartForLoadingCreatesNothingOfTheLevelButKeepsItsRiverFlow)
+{
     levelWorld lw;
     uiMapView& w = lw.h.world();
     ASSERT_TRUE(w.startLevel("level04", false, 0));
@@ -124,7 +136,8 @@ TEST(LevelStartThreads, AStartForLoadingCreatesNothingOfTheLevelButKeepsItsRiver
     EXPECT_TRUE(hasEntrySquare(w, w.m_pLevel->m_vRiverEntry));
 }
 
-TEST(LevelStartThreads, TwoStartsOfALevelSeededAlikeGiveTheSameWorld) {
+TEST(LevelStartThreads, TwoStartsOfALevelSeededAlikeGiveTheSameWorld)
+{
     levelWorld lw;
     uiMapView& w = lw.h.world();
     struct snapshot {
@@ -133,10 +146,17 @@ TEST(LevelStartThreads, TwoStartsOfALevelSeededAlikeGiveTheSameWorld) {
         bool operator==(const snapshot&) const = default;
     };
     const auto take = [&] {
-        snapshot s{w.m_aNodes.size(), w.m_aWalls.size(), w.m_aTrees.size(), w.m_aNewEnts.size(),
-                   w.m_aFishingSpots.size(), w.m_iMainIsland, {}};
-        for (int i = 0; i < w.m_aNodes.size(); i += 97) s.sample.push_back(w.m_aNodes[i]->vPos.x + w.m_aNodes[i]->iIsland);
-        for (int i = 0; i < w.m_aTrees.size(); i += 101) s.sample.push_back(w.m_aTrees[i]->m_vPos.z * w.m_aTrees[i]->m_iKind);
+        snapshot s{w.m_aNodes.size(),
+                   w.m_aWalls.size(),
+                   w.m_aTrees.size(),
+                   w.m_aNewEnts.size(),
+                   w.m_aFishingSpots.size(),
+                   w.m_iMainIsland,
+                   {}};
+        for (int i = 0; i < w.m_aNodes.size(); i += 97)
+            s.sample.push_back(w.m_aNodes[i]->vPos.x + w.m_aNodes[i]->iIsland);
+        for (int i = 0; i < w.m_aTrees.size(); i += 101)
+            s.sample.push_back(w.m_aTrees[i]->m_vPos.z * w.m_aTrees[i]->m_iKind);
         for (ent::base* e : w.m_aNewEnts) s.sample.push_back(e->m_vPos.x);
         return s;
     };
@@ -154,20 +174,22 @@ TEST(LevelStartThreads, TwoStartsOfALevelSeededAlikeGiveTheSameWorld) {
     EXPECT_EQ(dug.m_aPaint[0] + dug.m_aPaint[1] + dug.m_aPaint[2], 0.0f);
 }
 
-void writeHeader(const fs::path& path, std::uint32_t side, std::uint8_t colour) {
+void writeHeader(const fs::path& path, std::uint32_t side, std::uint8_t colour)
+{
     std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     for (std::uint32_t v : {side, side})
         for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(v >> shift));
     bytes.push_back(8);
     bytes.push_back(colour);
     bytes.resize(bytes.size() + 7);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A level that cannot start is refused before anything is cleared: the
 // running game stays as it was and the player is told.
-TEST(LevelStartThreads, ABrokenLevelIsRefusedWithAMessageAndTheRunningGameStays) {
+TEST(LevelStartThreads, ABrokenLevelIsRefusedWithAMessageAndTheRunningGameStays)
+{
     levelWorld lw;
     uiMapView& w = lw.h.world();
     ASSERT_TRUE(w.startLevel("level06", true, 1));

@@ -19,16 +19,16 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
+#include "render/terrain/tree_instance.h"
 #include "save/level_settings.h"
 #include "save/saved_game_writer.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_world.h"
-#include "render/terrain/tree_instance.h"
 #include "world/map_messages.h"
 #include "world/map_view.h"
-#include "world/vehicle_orders.h"
 #include "world/nav/path_cache.h"
 #include "world/road_link.h"
+#include "world/vehicle_orders.h"
 
 namespace {
 
@@ -148,11 +148,11 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
         field->m_vPos = vec3(60.0f, 5.0f, 30.0f);
         auto* settler = h.spawn(new ent::citizen());
         settler->m_vPos = vec3(1.0f, 5.0f, 1.0f);
-        auto* late = h.spawn(new ent::citizen(), false);  // created this frame: kept
+        auto* late = h.spawn(new ent::citizen(), false); // created this frame: kept
         settler->m_bResident = true;
         late->m_bResident = true;
         auto* gone = h.spawn(new ent::building());
-        gone->m_bTrash = true;  // dropped
+        gone->m_bTrash = true; // dropped
 
         w.m_aProjects.push(field);
         w.m_aProjects.push(nullptr);
@@ -258,7 +258,7 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
         w.m_bSeasonalHiringChoice = true;
         w.m_iLastFamilyMonth = 5;
         auto* mourners = new ent::family();
-        mourners->m_aMembers.push(settler);  // an empty family is dropped before saving
+        mourners->m_aMembers.push(settler); // an empty family is dropped before saving
         w.m_aFamilies.push(mourners);
         deathRecord death;
         death.m_pFamily = mourners;
@@ -301,7 +301,7 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
         p.m_vPos = vec3(40.0f, 5.0f, 0.0f);
         p.m_pEnt = store;
         cached->aPoints.push(p);
-        auto* broken = new PathCacheEntry();  // its end node is gone: dropped
+        auto* broken = new PathCacheEntry(); // its end node is gone: dropped
         broken->pFrom = riverEntry;
         w.m_aPathCache[3].push(broken);
         w.m_aPathCache[3].push(cached);
@@ -314,8 +314,8 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
         d.text("version");
         d.i32(477);
         d.text("level04");
-        d.i32(2);  // population: the settler and the one created this frame
-        d.zeros(512 * 512 * 4);  // no picture without a drawing context
+        d.i32(2);               // population: the settler and the one created this frame
+        d.zeros(512 * 512 * 4); // no picture without a drawing context
         d.f64(0.375);
         d.i32(3);
         d.i32(460);
@@ -382,7 +382,7 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
         d.f32(1.5f);
         d.f32(-30.0f);
         d.i32(0);
-        d.i32(-1);  // no tree models are loaded in this world
+        d.i32(-1); // no tree models are loaded in this world
         d.i32(TreeInstance::CUT);
         d.raw("\1\0\0\0", 4);
         d.i32(0);
@@ -418,12 +418,12 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
         d.v3(vec3(8.0f, 0.0f, 0.0f));
         d.v3(vec3(8.0f, 0.0f, 8.0f));
         d.v3(vec3(0.1f, 0.2f, 0.3f));
-        d.i32(2);  // messenger buttons: text and town
+        d.i32(2); // messenger buttons: text and town
         d.i32(0);
         d.i32(4);
         d.wide(u"Brenn");
         d.i32(6);
-        for (int i = 0; i < 4; ++i) d.i32(0);  // the world map of a map with no deals, trips or towns
+        for (int i = 0; i < 4; ++i) d.i32(0); // the world map of a map with no deals, trips or towns
         d.f32(12.5f);
         d.f32(-1.0f);
         d.v3(vec3(1.0f, 0.0f, 0.0f));
@@ -435,7 +435,7 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
         d.f32(99.0f);
         d.f32(44.0f);
         for (float v : {3.0f, 2.0f, 1.25f, 0.75f, 0.125f, 0.0625f, 0.25f, 0.5f, 1234.5f}) d.f32(v);
-        d.i32(2);  // the camp leader
+        d.i32(2); // the camp leader
         d.i32(3);
         for (int i = 0; i < 13; ++i) d.f32(float(i) + 0.5f);
         d.i32(2);

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <set>
@@ -14,10 +14,20 @@
 #include <thread>
 #include <vector>
 
+#include "buildings/building.h"
+#include "buildings/fence_section.h"
+#include "buildings/town/building_tavern.h"
+#include "buildings/town/building_tent.h"
 #include "core/archive.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/utf.h"
+#include "ent/agent.h"
+#include "ent/citizen.h"
+#include "ent/family.h"
+#include "ent/nav_node.h"
+#include "ent/task.h"
+#include "render/terrain/tree_instance.h"
 #include "save/autosave.h"
 #include "save/level_settings.h"
 #include "save/saved_game_items.h"
@@ -25,24 +35,15 @@
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/recording_seams.h"
-#include "buildings/building.h"
-#include "buildings/fence_section.h"
-#include "buildings/town/building_tavern.h"
-#include "buildings/town/building_tent.h"
-#include "ent/citizen.h"
-#include "ent/task.h"
-#include "ent/family.h"
-#include "render/terrain/tree_instance.h"
-#include "ent/agent.h"
-#include "ent/nav_node.h"
 #include "world/map_view.h"
-#include "world/road_link.h"
 #include "world/nav/path_cache.h"
+#include "world/road_link.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-#define ADD_FAILURE_IF_NOT_LOADED(ok, m) if (!(ok)) ADD_FAILURE() << wideToUtf8(m.m_sText).c_str()
+#define ADD_FAILURE_IF_NOT_LOADED(ok, m)                                                                               \
+    if (!(ok)) ADD_FAILURE() << wideToUtf8(m.m_sText).c_str()
 
 std::vector<char> fileBytes(const fs::path& p)
 {
@@ -93,11 +94,11 @@ std::string firstDifferingRecord(const std::vector<entityRecord>& a, const std::
     if (a.size() != b.size()) return "entity counts " + std::to_string(a.size()) + " and " + std::to_string(b.size());
     for (size_t i = 0; i < a.size(); ++i) {
         if (a[i].m_aBytes == b[i].m_aBytes) continue;
-        const auto mismatch = std::mismatch(a[i].m_aBytes.begin(), a[i].m_aBytes.end(), b[i].m_aBytes.begin(),
-                                            b[i].m_aBytes.end());
+        const auto mismatch =
+            std::mismatch(a[i].m_aBytes.begin(), a[i].m_aBytes.end(), b[i].m_aBytes.begin(), b[i].m_aBytes.end());
         return "entity " + std::to_string(i) + " (" + a[i].m_sType + ") differs at byte " +
-               std::to_string(mismatch.first - a[i].m_aBytes.begin()) + " of " +
-               std::to_string(a[i].m_aBytes.size()) + " / " + std::to_string(b[i].m_aBytes.size());
+               std::to_string(mismatch.first - a[i].m_aBytes.begin()) + " of " + std::to_string(a[i].m_aBytes.size()) +
+               " / " + std::to_string(b[i].m_aBytes.size());
     }
     return "";
 }
@@ -195,7 +196,7 @@ TEST(SavedGameThreads, DamagedFilesAreRefusedAndTheRunningGameStays)
     std::vector<char> wrongTag = good;
     wrongTag[4] = 'X';
     std::vector<char> tooOld = good;
-    tooOld[11] = 0x2b;  // 299
+    tooOld[11] = 0x2b; // 299
     tooOld[12] = 0x01;
     std::vector<char> hostileLevel = good;
     hostileLevel[19] = '.';
@@ -418,8 +419,7 @@ TEST(SavedGameThreads, AFailedWriteKeepsTheOldFileAndLeavesTheGraphFree)
         EXPECT_TRUE(g.saved("kept.save") == old);
         EXPECT_EQ(g.m_front.m_aCursors.back(), "arrow");
         int files = 0;
-        for (const auto& entry : fs::directory_iterator(g.save("")))
-            files += entry.is_regular_file() ? 1 : 0;
+        for (const auto& entry : fs::directory_iterator(g.save(""))) files += entry.is_regular_file() ? 1 : 0;
         EXPECT_EQ(files, 1) << "no temporary file is left";
         for (int i = 0; i < uiMapView::GRAPH_MUTEXES; ++i) EXPECT_TRUE(w.lockGraphMutex(i).owns_lock());
         EXPECT_TRUE(aPathRequestCompletes(w)) << "a path request completes after";
@@ -485,7 +485,7 @@ TEST(SavedGameThreads, AFailedAutosaveKeepsTheOlderCopies)
     const std::vector<char> newest = g.saved("autosave.save");
     const std::vector<char> older = g.saved("autosave_previous.save");
     ASSERT_FALSE(older.empty());
-    w.m_iYear += 1;  // so a new autosave would differ
+    w.m_iYear += 1; // so a new autosave would differ
     saveOptions faulty;
     faulty.m_fnAfterGroup = [](const char* at, archive&) {
         if (std::string(at) == "lists") throw 0;
@@ -750,7 +750,8 @@ TEST(SavedGameThreads, OlderVersionsFrom400AreBroughtUpToDate)
     const std::vector<portCase> cases = {
         {"terrain nodes scattered anew before 460", 459,
          [&](uiMapView& m) {
-             NavNode* a = m.createNavNode(vec3(-2000.0f, m.getTerrainHeight(vec3(-2000.0f, 0.0f, 2000.0f), false) + 5.0f, 2000.0f), false);
+             NavNode* a = m.createNavNode(
+                 vec3(-2000.0f, m.getTerrainHeight(vec3(-2000.0f, 0.0f, 2000.0f), false) + 5.0f, 2000.0f), false);
              NavNode* b = m.createNavNode(vec3(-2000.0f, a->vPos.y, 2400.0f), false);
              m.m_aNodes.push(a);
              m.m_aNodes.push(b);
@@ -907,7 +908,7 @@ TEST(SavedGameThreads, TheWriterDropsTrashKeepsNewEntitiesAndClampsTheLinks)
     tentAt(0.0f);
     w.mergeNewEntities();
     w.m_aEnts.last()->m_bTrash = true;
-    tentAt(40.0f);  // not merged yet
+    tentAt(40.0f); // not merged yet
     for (int i = 0; i < RoadLink::REGULAR_LIMIT + 5; ++i) {
         RoadLink& l = w.m_aLinks[i];
         l.a = vec3(static_cast<float>(i % 100), 0.0f, static_cast<float>(i / 100));

@@ -25,8 +25,7 @@ inline wavSound testTone(float seconds, int channels = 1, float amplitude = 0.5f
     const int frames = static_cast<int>(seconds * static_cast<float>(rate));
     for (int i = 0; i < frames; ++i) {
         const double v = amplitude * std::sin(2.0 * M_PI * hz * i / rate);
-        for (int c = 0; c < channels; ++c)
-            s.aSamples.push_back(static_cast<int16_t>(std::lround(v * 32767.0)));
+        for (int c = 0; c < channels; ++c) s.aSamples.push_back(static_cast<int16_t>(std::lround(v * 32767.0)));
     }
     return s;
 }
@@ -46,8 +45,7 @@ inline stereoLevel levelOf(const std::vector<float>& mix)
         l += static_cast<double>(mix[2 * i]) * mix[2 * i];
         r += static_cast<double>(mix[2 * i + 1]) * mix[2 * i + 1];
     }
-    if (frames == 0)
-        return {};
+    if (frames == 0) return {};
     return {std::sqrt(l / static_cast<double>(frames)), std::sqrt(r / static_cast<double>(frames))};
 }
 

@@ -17,8 +17,7 @@ int countCheckerboardTexels(int width, int height, const ColourAt& at)
     int found = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            if (!magenta(at(x, y)))
-                continue;
+            if (!magenta(at(x, y))) continue;
             bool besideBlack = false;
             for (int d = 1; d <= kReach && !besideBlack; ++d)
                 besideBlack = (x + d < width && black(at(x + d, y))) || (y + d < height && black(at(x, y + d)));

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-headlessWorld::headlessWorld() : m_pPrevious(gpMap) {
+headlessWorld::headlessWorld() : m_pPrevious(gpMap)
+{
     m_pWorld = std::make_unique<uiMapView>();
     gpMap = m_pWorld.get();
     auto input = std::make_unique<scriptedTickInput>();
@@ -14,29 +15,34 @@ headlessWorld::headlessWorld() : m_pPrevious(gpMap) {
     m_pWorld->m_pRiverEntryNode->bWater = true;
 }
 
-headlessWorld::~headlessWorld() {
+headlessWorld::~headlessWorld()
+{
     m_pWorld.reset();
     gpMap = m_pPrevious;
 }
 
-void headlessWorld::tick(int count, double seconds) {
+void headlessWorld::tick(int count, double seconds)
+{
     m_pInput->m_dFrameSeconds = seconds;
     for (int i = 0; i < count; ++i) m_pWorld->update();
 }
 
-void headlessWorld::setGameTime(double gameTime) {
+void headlessWorld::setGameTime(double gameTime)
+{
     m_pWorld->m_iYear = static_cast<int>(std::floor(gameTime / uiMapView::YEAR_LENGTH));
     m_pWorld->m_dYearTime = gameTime - m_pWorld->m_iYear * uiMapView::YEAR_LENGTH;
 }
 
-NavNode* headlessWorld::addNode(const vec3& pos, int island) {
+NavNode* headlessWorld::addNode(const vec3& pos, int island)
+{
     auto* node = new NavNode(pos);
     node->iIsland = island;
     m_pWorld->m_aNodes.push(node);
     return node;
 }
 
-NavWall* headlessWorld::addWall(const vec3& a, const vec3& b, int chunk) {
+NavWall* headlessWorld::addWall(const vec3& a, const vec3& b, int chunk)
+{
     auto* wall = new NavWall(a, b);
     wall->iChunk = chunk;
     m_pWorld->m_aWalls.push(wall);
@@ -47,13 +53,15 @@ NavWall* headlessWorld::addWall(const vec3& a, const vec3& b, int chunk) {
 
 float headlessWorld::heightAt(float x, float z) { return 20.0f + x * 0.002f - 40.0f * std::exp(-(z * z) / 20000.0f); }
 
-void headlessWorld::buildChunks() {
+void headlessWorld::buildChunks()
+{
     m_pWorld->m_aChunks.clear();
     for (int x = 0; x < terrain::CHUNKS_PER_SIDE; ++x)
         for (int z = 0; z < terrain::CHUNKS_PER_SIDE; ++z) m_pWorld->m_aChunks.push(terrainChunk{x, z});
 }
 
-void headlessWorld::buildGround(const std::function<float(float, float)>& height) {
+void headlessWorld::buildGround(const std::function<float(float, float)>& height)
+{
     m_pWorld->m_pTerrain = std::make_unique<terrainVertex[]>(terrain::VERTEX_COUNT);
     for (int i = 0; i < terrain::GRID_VERTICES; ++i)
         for (int j = 0; j < terrain::GRID_VERTICES; ++j) {

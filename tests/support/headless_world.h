@@ -32,7 +32,8 @@ public:
     // Adds an entity as the game does: queued among the new entities and
     // merged by the next tick (or at once with `merge`).
     template <class T>
-    T* spawn(T* entity, bool merge = true) {
+    T* spawn(T* entity, bool merge = true)
+    {
         entity->setTypeName();
         entity->init();
         m_pWorld->m_aNewEnts.push(entity);
@@ -66,8 +67,11 @@ public:
     enum kind { PLAIN, BUILDING, AGENT, CITIZEN, CART, STONE_CART };
 
     explicit testEntity(kind k = PLAIN, std::vector<std::string>* log = nullptr, std::string name = {})
-        : m_eKind(k), m_pLog(log), m_sName(std::move(name)) {}
-    ~testEntity() override {
+        : m_eKind(k), m_pLog(log), m_sName(std::move(name))
+    {
+    }
+    ~testEntity() override
+    {
         if (m_pDestroyed) *m_pDestroyed = true;
     }
 
@@ -78,7 +82,8 @@ public:
     bool isCart() const override { return m_eKind == CART; }
     bool isStoneCart() const override { return m_eKind == STONE_CART; }
     bool canBeDeleted() override { return m_bDeletable; }
-    void update() override {
+    void update() override
+    {
         base::update();
         ++m_iUpdates;
         if (m_pLog) m_pLog->push_back(m_sName);

@@ -16,7 +16,8 @@ std::mutex gDebugMutex;
 std::vector<std::string> gDebugErrors;
 
 void GLAPIENTRY collectDebugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
-                                    const void*) {
+                                    const void*)
+{
     if (type != GL_DEBUG_TYPE_ERROR && severity != GL_DEBUG_SEVERITY_HIGH) return;
     std::lock_guard<std::mutex> lock(gDebugMutex);
     gDebugErrors.emplace_back(message ? message : "(no message)");
@@ -73,10 +74,8 @@ void offscreenGLTest::TearDown()
             reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKPROC>(SDL_GL_GetProcAddress("glDebugMessageCallback"));
         if (callback) callback(nullptr, nullptr);
     }
-    if (m_context)
-        SDL_GL_DeleteContext(m_context);
-    if (m_window)
-        SDL_DestroyWindow(m_window);
+    if (m_context) SDL_GL_DeleteContext(m_context);
+    if (m_window) SDL_DestroyWindow(m_window);
     m_context = nullptr;
     m_window = nullptr;
     SDL_Quit();

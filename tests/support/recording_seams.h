@@ -86,7 +86,8 @@ public:
     std::vector<std::string> files() const;
 
     void playSound(const char* file) override { m_aSounds.push_back({file, vec3(), 1.0f, 0.0f, false}); }
-    void playSound3D(const str& file, const vec3& at, float volume, float range) override {
+    void playSound3D(const str& file, const vec3& at, float volume, float range) override
+    {
         m_aSounds.push_back({file.c_str(), at, volume, range, true});
     }
     // Loops started (file, offset, range) and every level set on any loop.
@@ -98,7 +99,8 @@ public:
     std::vector<loop> m_aLoops;
     std::vector<float> m_aLoopLevels;
     int m_iLoopsStopped = 0;
-    playingSound* startLoop(const str& file, const vec3&, float offset, float range) override {
+    playingSound* startLoop(const str& file, const vec3&, float offset, float range) override
+    {
         m_aLoops.push_back({file.c_str(), offset, range});
         return nullptr;
     }
@@ -108,7 +110,8 @@ public:
 
 // The instance slots of the tree records written through the GPU seam, in
 // the order they went up.
-inline std::vector<int> treeSlotsWritten(const recordingGpuSeam& gpu) {
+inline std::vector<int> treeSlotsWritten(const recordingGpuSeam& gpu)
+{
     std::vector<int> slots;
     for (const recordingGpuSeam::call& c : gpu.m_aCalls)
         if (c.m_eKind == recordingGpuSeam::call::BUFFER && c.m_aBytes.size() == sizeof(TreeInstance))
@@ -148,7 +151,8 @@ public:
         float m_flSnow;
     };
     std::vector<vehiclePart> m_aVehicleParts;
-    void drawVehiclePart(int model, const mat4&, int layers, float snow, const mat4&, const mat4&) override {
+    void drawVehiclePart(int model, const mat4&, int layers, float snow, const mat4&, const mat4&) override
+    {
         m_aVehicleParts.push_back({model, layers, snow});
     }
 };
@@ -186,5 +190,8 @@ public:
     void setChainEnd(ent::base* chain, const vec3& end) override { m_aEnds[chain] = end; }
     bool yardCorners(ent::base* owner, chunk_array<vec2>& corners) override;
     void setYardOutline(ent::base*, const chunk_array<vec3>&) override { m_aCalls.push_back("setYardOutline"); }
-    void addGuardPoint(ent::base* guardhouse, ent::base* point) override { m_aGuardPoints.emplace_back(guardhouse, point); }
+    void addGuardPoint(ent::base* guardhouse, ent::base* point) override
+    {
+        m_aGuardPoints.emplace_back(guardhouse, point);
+    }
 };

@@ -9,22 +9,36 @@
 
 TEST(KeyNames, LookupByCodeGivesTheNameOrUnknown)
 {
-    const struct
-    {
+    const struct {
         int32_t code;
         const char* name;
+        // clang-format off
     } cases[] = {
         {1, "LMB"},         {5, "XMB 1"},   {kKeyWheelUp, "Wheel Up"}, {kKeyWheelDown, "Wheel Down"},
-        {87, "W"},          {48, "0"},      {49, "1"},                 {192, "~"},
-        {220, "\\"},        {222, "'"},     {106, "Num *"},            {111, "Num /"},
-        {189, "-"},         {187, "="},     {123, "F12"},
+        // clang-format on
+        {87, "W"},
+        {48, "0"},
+        {49, "1"},
+        {192, "~"},
+        {220, "\\"},
+        {222, "'"},
+        {106, "Num *"},
+        {111, "Num /"},
+        {189, "-"},
+        {187, "="},
+        {123, "F12"},
         // No row: unbound, Escape, the keypad separator, Num Lock, Scroll Lock,
         // left Shift, and codes outside any key.
-        {kKeyUnbound, "unknown"}, {kKeyEscape, "unknown"}, {108, "unknown"}, {144, "unknown"},
-        {145, "unknown"},   {160, "unknown"}, {-1, "unknown"},         {100000, "unknown"},
+        {kKeyUnbound, "unknown"},
+        {kKeyEscape, "unknown"},
+        {108, "unknown"},
+        {144, "unknown"},
+        {145, "unknown"},
+        {160, "unknown"},
+        {-1, "unknown"},
+        {100000, "unknown"},
     };
-    for (const auto& c : cases)
-        EXPECT_TRUE(getKeyName(c.code) == c.name) << "code " << c.code;
+    for (const auto& c : cases) EXPECT_TRUE(getKeyName(c.code) == c.name) << "code " << c.code;
 }
 
 // A lookup by code must find one row at most, and Escape must stay unbindable
@@ -34,8 +48,7 @@ TEST(KeyNames, TableHasDistinctNamesAndCodesAndNoEscape)
     ASSERT_EQ(gaKeyNames.size(), 100);
     std::set<std::string> names;
     std::set<int32_t> codes;
-    for (int i = 0; i < gaKeyNames.size(); ++i)
-    {
+    for (int i = 0; i < gaKeyNames.size(); ++i) {
         const keyName& row = *gaKeyNames.at(i);
         const std::string name = row.m_sName.c_str();
         EXPECT_GE(name.size(), 1u);
@@ -52,11 +65,9 @@ TEST(KeyNames, TableHasDistinctNamesAndCodesAndNoEscape)
 TEST(KeyNames, EveryDefaultBindingHasAName)
 {
     const chunk_array<hotkey> defaults = initDefaultHotkeys();
-    for (int i = 0; i < defaults.size(); ++i)
-    {
+    for (int i = 0; i < defaults.size(); ++i) {
         const hotkey& row = *defaults.at(i);
-        if (row.m_iKey != kKeyUnbound)
-        {
+        if (row.m_iKey != kKeyUnbound) {
             EXPECT_NE(findKeyName(row.m_iKey), nullptr) << row.m_sAction.c_str();
         }
     }

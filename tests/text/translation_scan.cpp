@@ -10,14 +10,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kScannedFolders[] = {"core",  "platform", "app",   "ent",   "buildings", "world", "assets",
-                                       "render", "save",    "hud",   "trade", "audio",     "menus", "text",
-                                       "launcher"};
+const char* const kScannedFolders[] = {"core", "platform", "app",   "ent",   "buildings", "world", "assets",  "render",
+                                       "save", "hud",      "trade", "audio", "menus",     "text",  "launcher"};
 
-bool identChar(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
+bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // Comments blanked out, string literals kept, lengths unchanged.
 std::string withoutComments(const std::string& s)
@@ -27,17 +23,14 @@ std::string withoutComments(const std::string& s)
         if (s[i] == '"' || s[i] == '\'') {
             char q = s[i];
             for (++i; i < s.size() && s[i] != q; ++i)
-                if (s[i] == '\\')
-                    ++i;
+                if (s[i] == '\\') ++i;
         } else if (s.compare(i, 2, "//") == 0) {
-            for (; i < s.size() && s[i] != '\n'; ++i)
-                out[i] = ' ';
+            for (; i < s.size() && s[i] != '\n'; ++i) out[i] = ' ';
         } else if (s.compare(i, 2, "/*") == 0) {
             size_t end = s.find("*/", i + 2);
             end = end == std::string::npos ? s.size() : end + 2;
             for (; i < end; ++i)
-                if (out[i] != '\n')
-                    out[i] = ' ';
+                if (out[i] != '\n') out[i] = ' ';
             --i;
         }
     }
@@ -56,14 +49,12 @@ std::vector<std::string> splitArguments(const std::string& s, size_t open, size_
         if (c == '"' || c == '\'') {
             size_t start = i;
             for (++i; i < s.size() && s[i] != c; ++i)
-                if (s[i] == '\\')
-                    ++i;
+                if (s[i] == '\\') ++i;
             current.append(s, start, i - start + 1);
             continue;
         }
         if (c == '(' || c == '{' || c == '[') {
-            if (depth++ == 0)
-                continue;
+            if (depth++ == 0) continue;
         } else if (c == ')' || c == '}' || c == ']') {
             if (--depth == 0) {
                 args.push_back(current);
@@ -107,17 +98,14 @@ bool literalsOf(const std::string& arg, std::vector<std::string>& out)
         out.push_back("");
         return true;
     }
-    if (found.empty())
-        return false;
+    if (found.empty()) return false;
     // Adjacent literals join into one.
     std::string joined;
     for (size_t i = 0; i < rest.size(); ++i)
-        if (!(rest[i] == 'L' && i > 0 && rest[i - 1] == 'L'))
-            joined.push_back(rest[i]);
+        if (!(rest[i] == 'L' && i > 0 && rest[i - 1] == 'L')) joined.push_back(rest[i]);
     if (joined == "L" || joined == "str(L)") {
         std::string all;
-        for (const std::string& f : found)
-            all += f;
+        for (const std::string& f : found) all += f;
         out.push_back(all);
         return true;
     }
@@ -150,44 +138,33 @@ void scanFile(const fs::path& path, const std::string& rel, const std::vector<tr
         const std::string name = helper.szName;
         for (size_t at = source.find(name); at != std::string::npos; at = source.find(name, at + 1)) {
             size_t end = at + name.size();
-            if ((at > 0 && identChar(source[at - 1])) || end >= source.size() || identChar(source[end]))
-                continue;
+            if ((at > 0 && identChar(source[at - 1])) || end >= source.size() || identChar(source[end])) continue;
             size_t open = end;
-            while (open < source.size() && std::isspace(static_cast<unsigned char>(source[open])))
-                ++open;
-            if (open >= source.size() || source[open] != '(')
-                continue;
+            while (open < source.size() && std::isspace(static_cast<unsigned char>(source[open]))) ++open;
+            if (open >= source.size() || source[open] != '(') continue;
             // Members of other classes (the event translator) and declarations
             // or definitions are not calls of the translation.
             size_t before = at;
-            while (before > 0 && std::isspace(static_cast<unsigned char>(source[before - 1])))
-                --before;
-            if (before > 0 && (source[before - 1] == '.' || source[before - 1] == '>'))
-                continue;
+            while (before > 0 && std::isspace(static_cast<unsigned char>(source[before - 1]))) --before;
+            if (before > 0 && (source[before - 1] == '.' || source[before - 1] == '>')) continue;
             if (before >= 2 && source.compare(before - 2, 2, "::") == 0) {
                 size_t q = before - 2;
-                while (q > 0 && identChar(source[q - 1]))
-                    --q;
+                while (q > 0 && identChar(source[q - 1])) --q;
                 std::string qualifier = source.substr(q, before - 2 - q);
-                if (qualifier != "hud" && qualifier != "morvena")
-                    continue;
+                if (qualifier != "hud" && qualifier != "morvena") continue;
                 before = q;
-                while (before > 0 && std::isspace(static_cast<unsigned char>(source[before - 1])))
-                    --before;
+                while (before > 0 && std::isspace(static_cast<unsigned char>(source[before - 1]))) --before;
             }
-            if (before > 0 && (identChar(source[before - 1]) || source[before - 1] == '*' ||
-                               source[before - 1] == '&')) {
+            if (before > 0 &&
+                (identChar(source[before - 1]) || source[before - 1] == '*' || source[before - 1] == '&')) {
                 // "wstr tr(" or "void translate(": a declaration; "return tr(" is a call.
                 size_t w = before;
-                while (w > 0 && identChar(source[w - 1]))
-                    --w;
-                if (source.substr(w, before - w) != "return")
-                    continue;
+                while (w > 0 && identChar(source[w - 1])) --w;
+                if (source.substr(w, before - w) != "return") continue;
             }
             size_t close = 0;
             std::vector<std::string> args = splitArguments(source, open, &close);
-            if (args.empty())
-                continue;
+            if (args.empty()) continue;
 
             translationCall call;
             call.sFile = rel;
@@ -195,11 +172,9 @@ void scanFile(const fs::path& path, const std::string& rel, const std::vector<tr
             call.sFunction = name;
             call.sArguments = source.substr(open + 1, close - open - 1);
             size_t textIndex = static_cast<size_t>(helper.iTextArgument);
-            if (textIndex >= args.size())
-                continue;
+            if (textIndex >= args.size()) continue;
             bool literal = literalsOf(args[textIndex], call.aTexts);
-            if (!literal)
-                call.aTexts.clear();
+            if (!literal) call.aTexts.clear();
             if (helper.bContext && textIndex + 1 < args.size()) {
                 call.aContexts.clear();
                 call.bLiteralContext = literalsOf(args[textIndex + 1], call.aContexts);
@@ -217,13 +192,11 @@ std::vector<translationCall> scanTranslationCalls(const std::string& sourceRoot,
     std::vector<translationCall> calls;
     for (const char* folder : kScannedFolders) {
         fs::path dir = fs::path(sourceRoot) / folder;
-        if (!fs::is_directory(dir))
-            continue;
+        if (!fs::is_directory(dir)) continue;
         std::vector<fs::path> files;
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
             std::string ext = entry.path().extension().string();
-            if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h"))
-                files.push_back(entry.path());
+            if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(entry.path());
         }
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files)

@@ -6,7 +6,7 @@
 // Reads the game's sources for the texts they pass to translation: calls of
 // translate() and of the small helpers that hand their text straight on to it.
 struct translationCall {
-    std::string sFile;     // relative to the source root
+    std::string sFile; // relative to the source root
     int iLine = 0;
     std::string sFunction; // translate, or the helper's name
     // The literal texts and contexts the call can pass (a ternary gives two);

@@ -14,15 +14,9 @@
 
 namespace {
 
-std::string narrow(const str& s)
-{
-    return std::string(s.c_str(), static_cast<size_t>(s.length()));
-}
+std::string narrow(const str& s) { return std::string(s.c_str(), static_cast<size_t>(s.length())); }
 
-std::u16string units(const wstr& s)
-{
-    return std::u16string(s.c_str(), static_cast<size_t>(s.length()));
-}
+std::u16string units(const wstr& s) { return std::u16string(s.c_str(), static_cast<size_t>(s.length())); }
 
 // ASCII and Ukrainian letters as UTF-8, for failure messages.
 std::string utf8(const std::u16string& s)
@@ -70,50 +64,53 @@ std::vector<std::string> placeholders(const Text& text)
 {
     std::vector<std::string> out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%')
-            continue;
+        if (text[i] != '%') continue;
         std::string conversion = "%";
         size_t j = i + 1;
         while (j < text.size() && std::strchr("0123456789.-+ #", static_cast<char>(text[j])) && text[j] < 0x80)
             conversion.push_back(static_cast<char>(text[j++]));
-        if (j < text.size() && text[j] < 0x80)
-            conversion.push_back(static_cast<char>(text[j]));
+        if (j < text.size() && text[j] < 0x80) conversion.push_back(static_cast<char>(text[j]));
         out.push_back(conversion);
         i = j;
     }
     return out;
 }
 
-bool inRange(char16_t c)
-{
-    return (c >= 0x20 && c < 0x7F) || (c >= 0x0404 && c <= 0x0457);
-}
+bool inRange(char16_t c) { return (c >= 0x20 && c < 0x7F) || (c >= 0x0404 && c <= 0x0457); }
 
 char16_t lower(char16_t c)
 {
-    if (c >= u'A' && c <= u'Z')
-        return static_cast<char16_t>(c + 32);
-    if (c >= 0x0410 && c <= 0x042F)
-        return static_cast<char16_t>(c + 0x20);
-    if (c >= 0x0400 && c <= 0x040F)
-        return static_cast<char16_t>(c + 0x50);
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
+    if (c >= 0x0410 && c <= 0x042F) return static_cast<char16_t>(c + 0x20);
+    if (c >= 0x0400 && c <= 0x040F) return static_cast<char16_t>(c + 0x50);
     return c;
 }
 
 std::u16string lowered(std::u16string s)
 {
-    for (char16_t& c : s)
-        c = lower(c);
+    for (char16_t& c : s) c = lower(c);
     return s;
 }
 
-const std::set<std::string> kContexts = {"1@",     "2-4@",     "animal@", "horse@", "action@",  "female@",
-                                         "name@",  "married@", "page@",   "boatyard@", "male@", "plural@",
-                                         "orchard_tree_type@", "until@"};
+const std::set<std::string> kContexts = {"1@",
+                                         "2-4@",
+                                         "animal@",
+                                         "horse@",
+                                         "action@",
+                                         "female@",
+                                         "name@",
+                                         "married@",
+                                         "page@",
+                                         "boatyard@",
+                                         "male@",
+                                         "plural@",
+                                         "orchard_tree_type@",
+                                         "until@"};
 
 const std::set<std::string> kEmptyTranslations = {"BERRIES", "Roof shingle", "Roof tile", "JUG", "BEER", "PAPER"};
 
 // Rows whose Ukrainian text the game's own writing fixes.
+// clang-format off
 const std::map<std::string, std::u16string> kFixedRows = {
     {"1@month", u"місяць"}, {"2-4@months", u"місяці"}, {"months", u"місяців"}, {"1@year", u"рік"},
     {"2-4@years", u"роки"}, {"years", u"років"}, {"animal@newborn", u"менше місяця"}, {"newborn", u"немовля"},
@@ -154,12 +151,12 @@ const std::map<std::string, std::u16string> kFixedRows = {
     {"Move resources by wagon", u"Перемістити ресурси возом"}, {"Move resources by cart", u"Перемістити ресурси тачкою"},
     {"Apply to all", u"Застосувати скрізь"},
 };
+// clang-format on
 
 const textRecord* findRow(const char* key)
 {
     for (const textRecord& r : gaTranslationTable)
-        if (narrow(r.m_sKey) == key)
-            return &r;
+        if (narrow(r.m_sKey) == key) return &r;
     return nullptr;
 }
 
@@ -168,14 +165,14 @@ TEST(TranslationTable, EveryRowKeepsTheInvariants)
 {
     std::set<std::string> keys;
     std::vector<std::string> failures;
-    auto fail = [&](const std::string& key, const std::string& what) { failures.push_back("\"" + key + "\": " + what); };
+    auto fail = [&](const std::string& key, const std::string& what) {
+        failures.push_back("\"" + key + "\": " + what);
+    };
     for (const textRecord& row : gaTranslationTable) {
         const std::string key = narrow(row.m_sKey);
         const std::u16string text = units(row.m_sText);
-        if (key.empty())
-            fail(key, "empty key");
-        if (!keys.insert(key).second)
-            fail(key, "key twice");
+        if (key.empty()) fail(key, "empty key");
+        if (!keys.insert(key).second) fail(key, "key twice");
         for (char c : key)
             if (static_cast<unsigned char>(c) >= 0x80 || c == '\n' || c == '\r' || c == '\t')
                 fail(key, "key not plain ASCII on one line");
@@ -184,26 +181,19 @@ TEST(TranslationTable, EveryRowKeepsTheInvariants)
         if (at != std::string::npos) {
             std::string context = key.substr(0, at + 1);
             plain = key.substr(at + 1);
-            if (!kContexts.count(context))
-                fail(key, "unknown context " + context);
-            if (plain.find('@') != std::string::npos)
-                fail(key, "more than one @");
+            if (!kContexts.count(context)) fail(key, "unknown context " + context);
+            if (plain.find('@') != std::string::npos) fail(key, "more than one @");
         }
-        if (!row.m_sBody.isEmpty())
-            fail(key, "has a body");
-        if (placeholders(plain) != placeholders(text))
-            fail(key, "placeholders differ in " + utf8(text));
+        if (!row.m_sBody.isEmpty()) fail(key, "has a body");
+        if (placeholders(plain) != placeholders(text)) fail(key, "placeholders differ in " + utf8(text));
         if (kEmptyTranslations.count(key) != text.empty())
             fail(key, text.empty() ? "empty translation" : "should be empty");
         if (!text.empty() && !plain.empty()) {
-            if (plain.front() == ' ' && text.front() != u' ')
-                fail(key, "leading blank not kept in " + utf8(text));
-            if (plain.back() == ' ' && text.back() != u' ')
-                fail(key, "trailing blank not kept in " + utf8(text));
+            if (plain.front() == ' ' && text.front() != u' ') fail(key, "leading blank not kept in " + utf8(text));
+            if (plain.back() == ' ' && text.back() != u' ') fail(key, "trailing blank not kept in " + utf8(text));
         }
         for (char16_t c : text)
-            if (!inRange(c))
-                fail(key, "character out of range in " + utf8(text));
+            if (!inRange(c)) fail(key, "character out of range in " + utf8(text));
     }
     for (const auto& [key, text] : kFixedRows) {
         const textRecord* row = findRow(key.c_str());
@@ -214,12 +204,10 @@ TEST(TranslationTable, EveryRowKeepsTheInvariants)
     }
     for (const char* key : {"page@Next", "until@March", "orchard_tree_type@Cherry", "Trading boat", "Chortopil",
                             "New update available", kBugReportMenuLine})
-        if (!findRow(key))
-            fail(key, "missing");
+        if (!findRow(key)) fail(key, "missing");
     EXPECT_GE(gaTranslationTable.size(), 1221);
     std::string all;
-    for (const std::string& f : failures)
-        all += f + "\n";
+    for (const std::string& f : failures) all += f + "\n";
     EXPECT_TRUE(failures.empty()) << all;
 }
 
@@ -239,7 +227,7 @@ TEST(TranslationTable, LookupThroughALanguage)
         {"Next", "", u"Наступне"},
         {"Next", "page@", u"Далі"},
         {"Sheep", "plural@", u"Вівці"},
-        {"Cow", "plural@", u"Cow"},  // a context without its row stays English
+        {"Cow", "plural@", u"Cow"}, // a context without its row stays English
         {"Cow", "", u"Корова"},
         {"BERRIES", "", u""},
         {"Rotate building 180 degrees", "", u"Rotate building 180 degrees"},
@@ -269,8 +257,7 @@ TEST(TranslationTable, IndexedLookupAgreesWithTheScan)
     for (int i = 0; i < gaTranslationTable.size(); ++i) {
         const str& key = gaTranslationTable[i].m_sKey;
         int first = 0;
-        while (!(gaTranslationTable[first].m_sKey == key))
-            ++first;
+        while (!(gaTranslationTable[first].m_sKey == key)) ++first;
         EXPECT_EQ(uk.findRecord(key), first) << narrow(key);
     }
     EXPECT_EQ(uk.findRecord(str("Not a key")), -1);
@@ -294,8 +281,7 @@ std::vector<term> readTerms()
             inTable = true;
             continue;
         }
-        if (!inTable || line.rfind("| ", 0) != 0)
-            continue;
+        if (!inTable || line.rfind("| ", 0) != 0) continue;
         std::vector<std::string> cells;
         std::stringstream ss(line.substr(1));
         std::string cell;
@@ -316,51 +302,38 @@ TEST(TranslationTable, RowsUseTheTermsTable)
     std::vector<std::string> failures;
     for (const term& t : terms) {
         if (const textRecord* row = findRow(t.sEnglish.c_str()))
-            if (units(row->m_sText) != t.sUkrainian)
-                failures.push_back(t.sEnglish + ": " + utf8(units(row->m_sText)));
-        if (t.sStem.empty())
-            continue;
+            if (units(row->m_sText) != t.sUkrainian) failures.push_back(t.sEnglish + ": " + utf8(units(row->m_sText)));
+        if (t.sStem.empty()) continue;
         std::string lowerEnglish;
         for (char c : t.sEnglish)
             lowerEnglish.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
         for (const textRecord& row : gaTranslationTable) {
             std::string key = narrow(row.m_sKey);
-            key.erase(0, key.find('@') + 1);  // the context is no English text
-            if (kOtherSenses.count(key))
-                continue;
-            for (char& c : key)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (row.m_sText.isEmpty() || !usesTerm(key, lowerEnglish))
-                continue;
+            key.erase(0, key.find('@') + 1); // the context is no English text
+            if (kOtherSenses.count(key)) continue;
+            for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (row.m_sText.isEmpty() || !usesTerm(key, lowerEnglish)) continue;
             if (lowered(units(row.m_sText)).find(t.sStem) == std::u16string::npos)
-                failures.push_back(t.sEnglish + " in \"" + narrow(row.m_sKey) + "\" without " + utf8(t.sStem) +
-                                   ": " + utf8(units(row.m_sText)));
+                failures.push_back(t.sEnglish + " in \"" + narrow(row.m_sKey) + "\" without " + utf8(t.sStem) + ": " +
+                                   utf8(units(row.m_sText)));
         }
     }
     std::string all;
-    for (const std::string& f : failures)
-        all += f + "\n";
+    for (const std::string& f : failures) all += f + "\n";
     EXPECT_TRUE(failures.empty()) << all;
 }
 
-bool isLetter(char c)
-{
-    return c >= 'a' && c <= 'z';
-}
+bool isLetter(char c) { return c >= 'a' && c <= 'z'; }
 
 // Whether the lower-case text uses the term as a word, singular or plural.
 bool usesTerm(const std::string& text, const std::string& term)
 {
     for (size_t at = text.find(term); at != std::string::npos; at = text.find(term, at + 1)) {
-        if (at > 0 && isLetter(text[at - 1]))
-            continue;
+        if (at > 0 && isLetter(text[at - 1])) continue;
         size_t end = at + term.size();
-        if (text.compare(end, 2, "es") == 0 && (end + 2 == text.size() || !isLetter(text[end + 2])))
-            return true;
-        if (text.compare(end, 1, "s") == 0 && (end + 1 == text.size() || !isLetter(text[end + 1])))
-            return true;
-        if (end == text.size() || !isLetter(text[end]))
-            return true;
+        if (text.compare(end, 2, "es") == 0 && (end + 2 == text.size() || !isLetter(text[end + 2]))) return true;
+        if (text.compare(end, 1, "s") == 0 && (end + 1 == text.size() || !isLetter(text[end + 1]))) return true;
+        if (end == text.size() || !isLetter(text[end])) return true;
     }
     return false;
 }
@@ -371,8 +344,7 @@ std::vector<std::string> quotedTexts(const std::string& body)
     std::vector<std::string> out;
     for (size_t open = body.find('"'); open != std::string::npos;) {
         size_t close = body.find('"', open + 1);
-        if (close == std::string::npos)
-            break;
+        if (close == std::string::npos) break;
         out.push_back(body.substr(open + 1, close - open - 1));
         open = body.find('"', close + 1);
     }
@@ -411,8 +383,7 @@ TEST(HelpTopics, BothLanguagesHoldTheThreePages)
             const std::u16string body = units(r->m_sBody);
             const std::vector<std::u16string> parts = paragraphs(body);
             EXPECT_EQ(parts.size(), topics[i].paragraphs) << topics[i].key;
-            for (const std::u16string& p : parts)
-                EXPECT_FALSE(p.empty()) << topics[i].key << ": blank line";
+            for (const std::u16string& p : parts) EXPECT_FALSE(p.empty()) << topics[i].key << ": blank line";
             for (char16_t c : body)
                 EXPECT_TRUE(inRange(c) || c == u'\n') << topics[i].key << ": " << static_cast<int>(c);
         }
@@ -429,8 +400,9 @@ TEST(HelpTopics, QuotedLabelsAndTheBugReportPlaceMatchTheInterface)
         const std::string enBody = utf8(units(gaHelpTopicsEnglish[i].m_sBody));
         const std::u16string ukBody = units(gaHelpTopicsUkrainian[i].m_sBody);
         for (const std::string& label : quotedTexts(enBody)) {
-            if (label.find('/') != std::string::npos || label.find('.') != std::string::npos || label.find('!') != std::string::npos)
-                continue;  // a file or folder name, not a label
+            if (label.find('/') != std::string::npos || label.find('.') != std::string::npos ||
+                label.find('!') != std::string::npos)
+                continue; // a file or folder name, not a label
             ASSERT_NE(findRow(label.c_str()), nullptr) << label;
             wstr translated;
             uk.translate(translated, str(label.c_str()), str(""));

@@ -15,8 +15,7 @@ std::map<int, float> costOf(std::string_view file)
 {
     std::map<int, float> cost;
     const BuildPlan* plan = content::buildPlanFor(file);
-    if (!plan)
-        return cost;
+    if (!plan) return cost;
     for (const auto& run : plan->runs) {
         const int resource = stageResourceForMaterial(run.material);
         cost[resource] += run.count * stageAmount(file, resource);

@@ -18,17 +18,15 @@ TEST(FaceLayers, NamesFollowTheArrayOrder)
         int layer;
         const char* name;
     } landmarks[] = {
-        {0, "eyebrows-female-25-0"}, {19, "eyebrows-male-25-9"}, {20, "eyes-female-14-0"},
-        {36, "eyes-male-0-0"},       {54, "hair-female-14-0"},   {78, "hair-female-25-18"},
-        {102, "hair-male-25-15"},    {122, "head-male-0-0"},     {177, "moustache-male-0-0"},
-        {194, "moustache-male-0-17"}, {195, "neck-female-25-0"}, {248, "nose-male-25-9"},
+        {0, "eyebrows-female-25-0"},   {19, "eyebrows-male-25-9"},   {20, "eyes-female-14-0"},  {36, "eyes-male-0-0"},
+        {54, "hair-female-14-0"},      {78, "hair-female-25-18"},    {102, "hair-male-25-15"},  {122, "head-male-0-0"},
+        {177, "moustache-male-0-0"},   {194, "moustache-male-0-17"}, {195, "neck-female-25-0"}, {248, "nose-male-25-9"},
         {249, "wrinkles-female-35-0"}, {253, "wrinkles-male-35-1"},
     };
     for (const auto& landmark : landmarks)
         EXPECT_EQ(layers[landmark.layer].name(), landmark.name) << "layer " << landmark.layer;
     std::set<std::string> names;
-    for (const FaceLayer& layer : layers)
-        names.insert(layer.name());
+    for (const FaceLayer& layer : layers) names.insert(layer.name());
     EXPECT_EQ(names.size(), layers.size());
 }
 
@@ -38,8 +36,7 @@ TEST(FaceLayers, EveryPickedGroupHasDrawings)
 {
     auto count = [](FaceKind kind, bool male, int age) {
         int n = 0;
-        for (const FaceLayer& layer : faceLayers())
-            n += layer.kind == kind && layer.male == male && layer.age == age;
+        for (const FaceLayer& layer : faceLayers()) n += layer.kind == kind && layer.male == male && layer.age == age;
         return n;
     };
     for (FaceKind kind : {kFaceHead, kFaceHair, kFaceEyes, kFaceNose, kFaceLips})

@@ -22,19 +22,64 @@ TEST(MeshBuilder, SolidsWindOutwardWithTextureArea)
         std::function<void(MeshBuilder&)> build;
         fileVec3 centre;
         int triangles;
+        // clang-format off
     } solids[] = {
         {"box", [](MeshBuilder& m) { m.box({-1, 0, -2}, {3, 5, 2}); }, {1, 2.5f, 0}, 12},
-        {"prism", [](MeshBuilder& m) { m.prism({0, 0, 0}, 2, 6, 7); }, {0, 3, 0}, 24},
-        {"roof", [](MeshBuilder& m) { m.gableRoof({-4, 0, -3}, {4, 2, 3}, 3); }, {0, 2.5f, 0}, 6},
-        {"hip roof", [](MeshBuilder& m) { m.hipRoof({-6, 0, -3}, {6, 2, 3}, 3, 2.5f); }, {0, 2.5f, 0}, 6},
-        {"tapered box", [](MeshBuilder& m) { m.taperedBox({0, 1, 0}, 3, 2, {0.5f, 6, 0.3f}, 1, 1.5f); },
-         {0.25f, 3.5f, 0.15f}, 12},
-        {"turned box", [](MeshBuilder& m) { m.orientedBox({1, 1, 1}, {0.8f, 0, 0.6f}, {0, 2, 0}, {-1.2f, 0, 1.6f}); },
-         {1, 1, 1}, 12},
-        {"sloping plank", [](MeshBuilder& m) { m.plank({0, 0, 0}, {6, 3, -4}, 1, 0.2f); }, {3, 1.5f, -2}, 12},
-        {"upright plank", [](MeshBuilder& m) { m.plank({0, 0, 0}, {0, 5, 0}, 1, 0.2f); }, {0, 2.5f, 0}, 12},
-        {"lying tube", [](MeshBuilder& m) { m.tube({-3, 1, 0}, {3, 1, 0}, 1, 0.6f, 6); }, {0, 1, 0}, 20},
-        {"slanted tube", [](MeshBuilder& m) { m.tube({0, 0, 0}, {2, -4, 3}, 0.8f, 0.8f, 5); }, {1, -2, 1.5f}, 16},
+        // clang-format on
+        {"prism",
+         [](MeshBuilder& m) {
+             m.prism({0, 0, 0}, 2, 6, 7);
+         },
+         {0, 3, 0},
+         24},
+        {"roof",
+         [](MeshBuilder& m) {
+             m.gableRoof({-4, 0, -3}, {4, 2, 3}, 3);
+         },
+         {0, 2.5f, 0},
+         6},
+        {"hip roof",
+         [](MeshBuilder& m) {
+             m.hipRoof({-6, 0, -3}, {6, 2, 3}, 3, 2.5f);
+         },
+         {0, 2.5f, 0},
+         6},
+        {"tapered box",
+         [](MeshBuilder& m) {
+             m.taperedBox({0, 1, 0}, 3, 2, {0.5f, 6, 0.3f}, 1, 1.5f);
+         },
+         {0.25f, 3.5f, 0.15f},
+         12},
+        {"turned box",
+         [](MeshBuilder& m) {
+             m.orientedBox({1, 1, 1}, {0.8f, 0, 0.6f}, {0, 2, 0}, {-1.2f, 0, 1.6f});
+         },
+         {1, 1, 1},
+         12},
+        {"sloping plank",
+         [](MeshBuilder& m) {
+             m.plank({0, 0, 0}, {6, 3, -4}, 1, 0.2f);
+         },
+         {3, 1.5f, -2},
+         12},
+        {"upright plank",
+         [](MeshBuilder& m) {
+             m.plank({0, 0, 0}, {0, 5, 0}, 1, 0.2f);
+         },
+         {0, 2.5f, 0},
+         12},
+        {"lying tube",
+         [](MeshBuilder& m) {
+             m.tube({-3, 1, 0}, {3, 1, 0}, 1, 0.6f, 6);
+         },
+         {0, 1, 0},
+         20},
+        {"slanted tube",
+         [](MeshBuilder& m) {
+             m.tube({0, 0, 0}, {2, -4, 3}, 0.8f, 0.8f, 5);
+         },
+         {1, -2, 1.5f},
+         16},
     };
     for (const auto& solid : solids) {
         SCOPED_TRACE(solid.name);
@@ -100,14 +145,20 @@ TEST(ModelLimits, RefusesWhatTheGameCannotDraw)
         const char* name;
         std::function<void(modelFile&)> spoil;
         int boneLimit;
+        // clang-format off
     } cases[] = {
         {"no texture area", [](modelFile& m) { m.aVertices[m.aIndices[1]].flU = m.aVertices[m.aIndices[0]].flU,
                                                 m.aVertices[m.aIndices[1]].flV = m.aVertices[m.aIndices[0]].flV; }, 1},
+        // clang-format on
         {"index past the vertices", [](modelFile& m) { m.aIndices[4] = static_cast<int>(m.aVertices.size()); }, 1},
         {"broken triangle list", [](modelFile& m) { m.aIndices.pop_back(); }, 1},
         {"gap between stages", [](modelFile& m) { m.aStages[1].iFirstFace += 1, m.aStages[1].iFaceCount -= 1; }, 1},
         {"stages short of the end", [](modelFile& m) { m.aStages[1].iFaceCount -= 2; }, 1},
-        {"empty stage", [](modelFile& m) { m.aStages.push_back({0, 18, {}, "wood", 0}); }, 1},
+        {"empty stage",
+         [](modelFile& m) {
+             m.aStages.push_back({0, 18, {}, "wood", 0});
+         },
+         1},
         {"65 anchors", [](modelFile& m) { m.aAnchors.resize(65); }, 0},
         {"bone past the limit", [](modelFile& m) { m.aVertices[7].iBone = 1; }, 1},
         {"joint past the skeleton", [](modelFile& m) { m.aVertices[7].iBone = 20; }, 20},

@@ -1,5 +1,5 @@
-#include "tools/content_kit/name_list_writer.h"
 #include "temp_path.h"
+#include "tools/content_kit/name_list_writer.h"
 
 #include "world/name_lists.h"
 
@@ -30,17 +30,18 @@ TEST(NameListWriter, SurnameFormsReadBackInBothLanguages)
         const char16_t* english[3];
     } cases[] = {
         {{"Коваленко", "Kovalenko", Declension::Unchanged},
-         {u"Коваленко", u"Коваленко", u"Коваленків"}, {u"Kovalenko", u"Kovalenko", u"Kovalenko"}},
+         {u"Коваленко", u"Коваленко", u"Коваленків"},
+         {u"Kovalenko", u"Kovalenko", u"Kovalenko"}},
         {{"Шевчук", "Shevchuk", Declension::Unchanged},
-         {u"Шевчук", u"Шевчук", u"Шевчуків"}, {u"Shevchuk", u"Shevchuk", u"Shevchuk"}},
-        {{"Коваль", "Koval", Declension::SoftSign},
-         {u"Коваль", u"Коваль", u"Ковалів"}, {u"Koval", u"Koval", u"Koval"}},
+         {u"Шевчук", u"Шевчук", u"Шевчуків"},
+         {u"Shevchuk", u"Shevchuk", u"Shevchuk"}},
+        {{"Коваль", "Koval", Declension::SoftSign}, {u"Коваль", u"Коваль", u"Ковалів"}, {u"Koval", u"Koval", u"Koval"}},
         {{"Ковальськ", "Kovalsk", Declension::Adjective},
-         {u"Ковальський", u"Ковальська", u"Ковальських"}, {u"Kovalskyi", u"Kovalska", u"Kovalskyi"}},
+         {u"Ковальський", u"Ковальська", u"Ковальських"},
+         {u"Kovalskyi", u"Kovalska", u"Kovalskyi"}},
     };
     std::string text;
-    for (const auto& c : cases)
-        text += content::surnameLine(c.surname);
+    for (const auto& c : cases) text += content::surnameLine(c.surname);
     const fs::path path = writeTemp("surnames.csv", text);
     for (bool english : {false, true}) {
         chunk_array<surnameRecord> records;

@@ -1,5 +1,5 @@
-#include "tools/content_kit/output_file.h"
 #include "temp_path.h"
+#include "tools/content_kit/output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,7 @@ TEST_F(OutputFileTest, ReplacesAFileWholeAndLeavesNoTemporary)
     ASSERT_TRUE(content::writeGameFile(m_game, "models/a.tst", std::string_view("second")));
     EXPECT_EQ(read(m_game / "models/a.tst"), "second");
     int entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_game / "models"))
-        ++entries;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_game / "models")) ++entries;
     EXPECT_EQ(entries, 1);
 }
 

@@ -1,9 +1,9 @@
 // The game can pack its models folder into "data.data" and read everything
 // from there; the generated content must survive that trip.
 #include "assets/model_loader.h"
-#include "temp_path.h"
 #include "core/file.h"
 #include "core/png.h"
+#include "temp_path.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "tools/content_kit/png_reader.h"
 #include "temp_path.h"
+#include "tools/content_kit/png_reader.h"
 #include "tools/content_kit/png_writer.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,9 @@ content::Image pattern(int channels)
     content::Image image(7, 5, channels);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x)
-            image.set(x, y, {static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 50),
-                             static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(255 - x * y * 7)});
+            image.set(x, y,
+                      {static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 50),
+                       static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(255 - x * y * 7)});
     return image;
 }
 
@@ -46,10 +47,7 @@ TEST(PngWriter, RoundTripKeepsSizeChannelsAndPixels)
     fs::remove_all(dir);
 }
 
-TEST(PngWriter, SameImageGivesSameBytes)
-{
-    EXPECT_EQ(content::encodePng(pattern(4)), content::encodePng(pattern(4)));
-}
+TEST(PngWriter, SameImageGivesSameBytes) { EXPECT_EQ(content::encodePng(pattern(4)), content::encodePng(pattern(4))); }
 
 TEST(PngReader, RejectsMissingAndNonPngFiles)
 {
@@ -87,8 +85,8 @@ TEST(PngWriter, GameDecoderReadsBackTheSamePixels)
         const std::string path = (dir / "a.png").string();
         int width = 0, height = 0, decodedChannels = 0;
         unsigned char* pixels = nullptr;
-        ASSERT_TRUE(loadPng(utf8ToWide(path.c_str(), static_cast<int32_t>(path.size())), width, height,
-                            decodedChannels, pixels));
+        ASSERT_TRUE(loadPng(utf8ToWide(path.c_str(), static_cast<int32_t>(path.size())), width, height, decodedChannels,
+                            pixels));
         const std::unique_ptr<unsigned char[]> owned(pixels);
         ASSERT_EQ(width, 7);
         ASSERT_EQ(height, 5);

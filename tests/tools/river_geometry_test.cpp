@@ -1,6 +1,6 @@
-#include "tools/content_kit/river_geometry.h"
 #include "tools/content_kit/level_layouts.h"
 #include "tools/content_kit/noise.h"
+#include "tools/content_kit/river_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,7 @@ namespace {
 
 using content::MapPoint;
 
-float distanceBetween(MapPoint a, MapPoint b)
-{
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
+float distanceBetween(MapPoint a, MapPoint b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 float bruteForceDistance(const std::vector<MapPoint>& line, MapPoint p)
 {
@@ -35,8 +32,7 @@ TEST(RiverCentreLine, RunsThroughEveryControlPointInEvenSteps)
     ASSERT_GE(line.size(), 2u);
     EXPECT_EQ(line.front().x, controls.front().x);
     EXPECT_EQ(line.back().z, controls.back().z);
-    for (const MapPoint& c : controls)
-        EXPECT_LT(bruteForceDistance(line, c), 1.0f) << c.x << ", " << c.z;
+    for (const MapPoint& c : controls) EXPECT_LT(bruteForceDistance(line, c), 1.0f) << c.x << ", " << c.z;
     for (std::size_t i = 1; i + 1 < line.size(); ++i)
         EXPECT_NEAR(distanceBetween(line[i - 1], line[i]), 20.0f, 0.5f) << "step " << i;
     EXPECT_LE(distanceBetween(line[line.size() - 2], line.back()), 21.0f);
@@ -53,9 +49,9 @@ TEST(CurveDistance, AStraightLineGivesTheDistanceAndSideAcrossIt)
         float along;
     };
     const Case cases[] = {
-        {{0, 0}, 0, 0, 10000},          {{123, 250}, 250, 1, 10123}, {{-4000, -700}, 700, -1, 6000},
-        {{0, 1500}, 1000, 0, 0},        // past the cap: no answer beyond it
-        {{-10300, 400}, 500, 1, 0},     // beyond the end, measured to the end point
+        {{0, 0}, 0, 0, 10000},          {{123, 250}, 250, 1, 10123},
+        {{-4000, -700}, 700, -1, 6000}, {{0, 1500}, 1000, 0, 0}, // past the cap: no answer beyond it
+        {{-10300, 400}, 500, 1, 0},                              // beyond the end, measured to the end point
     };
     for (const Case& c : cases) {
         const content::CurvePosition at = curve.nearest(c.p);
@@ -74,8 +70,8 @@ TEST(CurveDistance, AStraightLineGivesTheDistanceAndSideAcrossIt)
 
 TEST(CurveDistance, BucketedSearchFindsWhatAFullSearchFinds)
 {
-    const std::vector<MapPoint> line =
-        content::riverCentreLine({{4600, -10000}, {4300, -4999}, {2800, -2500}, {1300, -300}, {1500, 2000}, {4000, 10000}}, 20.0f);
+    const std::vector<MapPoint> line = content::riverCentreLine(
+        {{4600, -10000}, {4300, -4999}, {2800, -2500}, {1300, -300}, {1500, 2000}, {4000, 10000}}, 20.0f);
     constexpr float cap = 1300.0f;
     const content::CurveDistance curve(line, cap);
     for (int i = 0; i < 2000; ++i) {

@@ -22,13 +22,13 @@ void collectImageNames(const std::string& source, std::set<std::string>& names)
 {
     for (std::size_t end = source.find(".png\""); end != std::string::npos; end = source.find(".png\"", end + 1)) {
         const std::size_t open = source.rfind('"', end);
-        if (open == std::string::npos)
-            continue;
+        if (open == std::string::npos) continue;
         const std::string name = source.substr(open + 1, end + 4 - open - 1);
         // Names assembled at run time ("%i_80.png") come from tables the
         // content check already knows.
-        if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_./-") !=
-                                std::string::npos)
+        if (name.empty() ||
+            name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_./-") !=
+                std::string::npos)
             continue;
         if (name.rfind("ui_", 0) == 0 || name.rfind("buildbar_", 0) == 0 || name.rfind("resource_icons/", 0) == 0)
             names.insert(name);
@@ -41,12 +41,10 @@ std::set<std::string> imageNamesInGameSources()
     for (const char* folder : {"app", "hud", "menus", "world", "render", "trade", "buildings", "ent", "save", "audio",
                                "text", "core", "assets"}) {
         const fs::path root = fs::path(VADREL_SOURCE_DIR) / folder;
-        if (!fs::is_directory(root))
-            continue;
+        if (!fs::is_directory(root)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             const std::string ext = entry.path().extension().string();
-            if (ext != ".cpp" && ext != ".h")
-                continue;
+            if (ext != ".cpp" && ext != ".h") continue;
             std::ifstream in(entry.path());
             std::stringstream text;
             text << in.rdbuf();
@@ -59,8 +57,7 @@ std::set<std::string> imageNamesInGameSources()
 TEST(UiImageNames, EveryPictureTheSourcesNameIsGeneratedAndChecked)
 {
     std::set<std::string> table;
-    for (const content::UiImage& entry : content::uiImageTable())
-        table.insert(entry.file);
+    for (const content::UiImage& entry : content::uiImageTable()) table.insert(entry.file);
     const std::set<std::string> names = imageNamesInGameSources();
     ASSERT_GT(names.size(), 50u) << "the scan found too few names to be reading the sources";
     for (const std::string& name : names) {
@@ -82,8 +79,7 @@ TEST(WorldMapLayout, RiverRunsThroughTheRiverTownsAndRoadsStayOnLand)
         // Every route leaves our town and ends at its own town.
         EXPECT_EQ(route.points.front().x, towns[0].x);
         EXPECT_EQ(route.points.back().y, towns[static_cast<std::size_t>(route.town)].y);
-        if (route.river)
-            continue;
+        if (route.river) continue;
         // A land route runs clear of the river once it has left our town.
         for (std::size_t i = 1; i < route.points.size(); ++i)
             EXPECT_GT(content::distanceToPolyline(river, route.points[i]), 24.0f) << "route to town " << route.town;

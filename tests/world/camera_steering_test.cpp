@@ -12,21 +12,22 @@ namespace {
 
 constexpr int TILT_UP = 33;
 constexpr int TILT_DOWN = 34;
-constexpr int ROTATE_VIEW = 2;  // the right mouse button
-constexpr int PAN_VIEW = 1;     // the left mouse button
+constexpr int ROTATE_VIEW = 2; // the right mouse button
+constexpr int PAN_VIEW = 1;    // the left mouse button
 constexpr int ROTATE_GHOST_CCW = 82;
 
 class CameraSteering : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         uiMapView& w = world();
         w.m_bLevelStarted = true;
-        hw.input().m_vPointer = vec2(640, 360);  // away from the scrolling edges
+        hw.input().m_vPointer = vec2(640, 360); // away from the scrolling edges
         w.m_flZoom = w.m_flZoomGoal = 100.0f;
         w.m_flPitch = w.m_flPitchGoal = w.m_flManualPitch = 0.5f;
         w.m_vCameraAnglesGoal.y = w.m_vCameraAngles.y = 0.0f;
         w.m_vCameraTarget = w.m_vCameraTargetGoal = vec3(0, 120, 0);
-        hw.tick();  // the pointer's first position moves nothing
+        hw.tick(); // the pointer's first position moves nothing
     }
     uiMapView& world() { return hw.world(); }
     void hold(int key, bool down = true) { hw.input().m_abHeld[key] = down; }
@@ -39,7 +40,8 @@ protected:
 
 } // namespace
 
-TEST_F(CameraSteering, TiltKeysMoveTheGoalAndThePreferredTiltTogether) {
+TEST_F(CameraSteering, TiltKeysMoveTheGoalAndThePreferredTiltTogether)
+{
     uiMapView& w = world();
     hold(TILT_UP);
     hw.tick(1, 0.1);
@@ -65,7 +67,8 @@ TEST_F(CameraSteering, TiltKeysMoveTheGoalAndThePreferredTiltTogether) {
     EXPECT_FLOAT_EQ(w.m_flManualPitch, 0.85f);
 }
 
-TEST_F(CameraSteering, DraggingWithTheRotateButtonTurnsAndTilts) {
+TEST_F(CameraSteering, DraggingWithTheRotateButtonTurnsAndTilts)
+{
     uiMapView& w = world();
     hold(ROTATE_VIEW);
     w.m_bRightDown = true;
@@ -75,7 +78,7 @@ TEST_F(CameraSteering, DraggingWithTheRotateButtonTurnsAndTilts) {
     EXPECT_FLOAT_EQ(w.m_flPitchGoal, 0.6f);
     EXPECT_FLOAT_EQ(w.m_flManualPitch, 0.6f);
     EXPECT_TRUE(w.m_bRightDragged) << "the release that ends a turn must not count as a click";
-    hw.tick(1, 0.0);  // a still pointer turns nothing more
+    hw.tick(1, 0.0); // a still pointer turns nothing more
     EXPECT_FLOAT_EQ(w.m_vCameraAnglesGoal.y, -3.0f);
     hold(ROTATE_VIEW, false);
     hw.tick(1, 0.0);
@@ -93,7 +96,8 @@ TEST_F(CameraSteering, DraggingWithTheRotateButtonTurnsAndTilts) {
     EXPECT_EQ(m_aCursors, (std::vector<std::string>{"rotate", "arrow", "rotate", "arrow"}));
 }
 
-TEST_F(CameraSteering, PanningDragsTheGroundUnderThePointer) {
+TEST_F(CameraSteering, PanningDragsTheGroundUnderThePointer)
+{
     uiMapView& w = world();
     const auto pan = [&](vec2 pointer, bool leftDown, bool dragged, bool rayUp = false) {
         w.m_vCameraTargetGoal = vec3(0, 120, 0);
@@ -129,7 +133,8 @@ TEST_F(CameraSteering, PanningDragsTheGroundUnderThePointer) {
     EXPECT_EQ(pan(vec2(700, 360), true, true, true), vec3(0, 120, 0)) << "a ray into the sky grabs no ground";
 }
 
-TEST_F(CameraSteering, RotateKeysTurnTheGhostByTheEasedSpeed) {
+TEST_F(CameraSteering, RotateKeysTurnTheGhostByTheEasedSpeed)
+{
     uiMapView& w = world();
     auto* ghost = new testEntity();
     w.m_pHover = ghost;

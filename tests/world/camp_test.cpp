@@ -8,8 +8,8 @@
 #include "app/ui/ui_box.h"
 #include "buildings/building.h"
 #include "buildings/logistics/building_cart_parking.h"
-#include "ent/cart.h"
 #include "core/random.h"
+#include "ent/cart.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/nav_node.h"
@@ -119,12 +119,12 @@ TEST_F(Camp, BuildingsStandAtTheirPlacesWithTheirStock)
         vec3 offset;
     };
     for (const place& p : std::vector<place>{{"building_camp_center", 1, {-30, 0, -100}},
-                                            {"building_camp_storage", 1, {60, 0, -140}},
-                                            {"building_camp_parking", 1, {100, 0, -40}},
-                                            {"building_camp_fire", 1, {0, 0, 60}},
-                                            {"building_well", 1, {-100, 0, 50}},
-                                            {"building_bench-building_bench", 2, {-30, 0, 60}},
-                                            {"building_resource", 1, {230, 0, -180}}}) {
+                                             {"building_camp_storage", 1, {60, 0, -140}},
+                                             {"building_camp_parking", 1, {100, 0, -40}},
+                                             {"building_camp_fire", 1, {0, 0, 60}},
+                                             {"building_well", 1, {-100, 0, 50}},
+                                             {"building_bench-building_bench", 2, {-30, 0, 60}},
+                                             {"building_resource", 1, {230, 0, -180}}}) {
         SCOPED_TRACE(p.kind);
         const std::vector<ent::building*> found = ofKind(p.kind);
         ASSERT_EQ(static_cast<int>(found.size()), p.count);

@@ -29,20 +29,12 @@ testSite* makeProject(constructionWorld& w, projectKind kind)
     testSite* s = nullptr;
     switch (kind) {
     case IDLE:
-    case CLEARING:
-        s = w.site({});
-        break;
-    case UNDELIVERABLE:
-        s = w.site({{{resource::WOOD, 2.0f}}});
-        break;
+    case CLEARING: s = w.site({}); break;
+    case UNDELIVERABLE: s = w.site({{{resource::WOOD, 2.0f}}}); break;
     case DELIVERABLE:
     case CLEARING_DELIVERABLE:
-    case PAUSED_DELIVERABLE:
-        s = w.site({{{resource::STONE, 2.0f}}});
-        break;
-    case STEPS:
-        s = w.site({{{resource::NONE, 0.0f}}});
-        break;
+    case PAUSED_DELIVERABLE: s = w.site({{{resource::STONE, 2.0f}}}); break;
+    case STEPS: s = w.site({{{resource::NONE, 0.0f}}}); break;
     }
     if (kind == CLEARING || kind == CLEARING_DELIVERABLE) s->m_eState = building::CLEARING_TREES;
     s->m_bPaused = kind == PAUSED_DELIVERABLE;
@@ -65,8 +57,7 @@ TEST_P(NextProject, ChoosesTheProjectBuildersServe)
     constructionWorld w;
     w.supplier(resource::STONE, 50.0f);
     std::vector<testSite*> sites;
-    for (projectKind k : c.projects)
-        sites.push_back(makeProject(w, k));
+    for (projectKind k : c.projects) sites.push_back(makeProject(w, k));
 
     building* chosen = w.hw.world().getNextProject(c.deliverableOnly, true);
     EXPECT_EQ(chosen, c.expected < 0 ? nullptr : sites[c.expected]);
@@ -76,21 +67,20 @@ TEST_P(NextProject, ChoosesTheProjectBuildersServe)
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, NextProject,
-    ::testing::Values(
-        nextProjectCase{"Empty", {}, false, -1},
-        nextProjectCase{"FirstWithNothingLeft", {IDLE}, false, -1},
-        nextProjectCase{"SecondIsChosenEvenWithNothingToDo", {IDLE, IDLE}, false, 1},
-        nextProjectCase{"SecondClearingWithNothingDeliverable", {IDLE, CLEARING}, false, -1},
-        nextProjectCase{"SecondClearingWithDeliveries", {IDLE, CLEARING_DELIVERABLE}, false, 1},
-        nextProjectCase{"SkippedClearingSiteStillCountsAsFirst", {CLEARING, IDLE}, false, 1},
-        nextProjectCase{"FirstWithOpenSteps", {STEPS, DELIVERABLE}, false, 0},
-        nextProjectCase{"FirstWithUndeliverableNeeds", {UNDELIVERABLE, DELIVERABLE}, false, 0},
-        nextProjectCase{"DeliverableOnlyPassesUndeliverableFirst", {UNDELIVERABLE, IDLE}, true, 1},
-        nextProjectCase{"DeliverableOnlyPassesStepsOnlyFirst", {STEPS}, true, -1},
-        nextProjectCase{"DeliverableOnlyTakesDeliverableFirst", {DELIVERABLE, STEPS}, true, 0},
-        nextProjectCase{"PausedIsNeverChosen", {PAUSED_DELIVERABLE}, false, -1},
-        nextProjectCase{"PausedDoesNotCountAsFirst", {PAUSED_DELIVERABLE, IDLE}, false, -1},
-        nextProjectCase{"PausedThenTwoIdle", {PAUSED_DELIVERABLE, IDLE, IDLE}, false, 2}),
+    ::testing::Values(nextProjectCase{"Empty", {}, false, -1},
+                      nextProjectCase{"FirstWithNothingLeft", {IDLE}, false, -1},
+                      nextProjectCase{"SecondIsChosenEvenWithNothingToDo", {IDLE, IDLE}, false, 1},
+                      nextProjectCase{"SecondClearingWithNothingDeliverable", {IDLE, CLEARING}, false, -1},
+                      nextProjectCase{"SecondClearingWithDeliveries", {IDLE, CLEARING_DELIVERABLE}, false, 1},
+                      nextProjectCase{"SkippedClearingSiteStillCountsAsFirst", {CLEARING, IDLE}, false, 1},
+                      nextProjectCase{"FirstWithOpenSteps", {STEPS, DELIVERABLE}, false, 0},
+                      nextProjectCase{"FirstWithUndeliverableNeeds", {UNDELIVERABLE, DELIVERABLE}, false, 0},
+                      nextProjectCase{"DeliverableOnlyPassesUndeliverableFirst", {UNDELIVERABLE, IDLE}, true, 1},
+                      nextProjectCase{"DeliverableOnlyPassesStepsOnlyFirst", {STEPS}, true, -1},
+                      nextProjectCase{"DeliverableOnlyTakesDeliverableFirst", {DELIVERABLE, STEPS}, true, 0},
+                      nextProjectCase{"PausedIsNeverChosen", {PAUSED_DELIVERABLE}, false, -1},
+                      nextProjectCase{"PausedDoesNotCountAsFirst", {PAUSED_DELIVERABLE, IDLE}, false, -1},
+                      nextProjectCase{"PausedThenTwoIdle", {PAUSED_DELIVERABLE, IDLE, IDLE}, false, 2}),
     [](const ::testing::TestParamInfo<nextProjectCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(NextProjectCache, PlainCallersGetTheLastChoiceUntilARecompute)
@@ -136,8 +126,7 @@ struct woodStore : testSite {
 int reservedRecords(const ent::base& b)
 {
     int n = 0;
-    for (const resource& r : b.m_aResources)
-        n += r.m_bReserved || r.m_bIncoming;
+    for (const resource& r : b.m_aResources) n += r.m_bReserved || r.m_bIncoming;
     return n;
 }
 
@@ -151,9 +140,9 @@ struct builderCase {
     const char* name;
     int type;
     int front;
-    bool withCart;       // a kind-1 step takes the cart after the front step
-    bool cartHoldsWood;  // the cart carries wood to unload
-    bool acceptor;       // a store takes wood
+    bool withCart;      // a kind-1 step takes the cart after the front step
+    bool cartHoldsWood; // the cart carries wood to unload
+    bool acceptor;      // a store takes wood
     bool projectFinished;
     expectedPlan expected;
     std::vector<int> kinds;
@@ -221,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
     Plans, UpdateBuilders,
     ::testing::Values(
         builderCase{"WalkingToAProjectAsksTheDepartment", 4, 61, false, false, false, false, FROM_DEPARTMENT, {}, 0},
-        builderCase{"WalkingToAProjectAsksEvenWhenOneFinished", 4, 61, false, false, false, true, FROM_DEPARTMENT, {}, 0},
+        builderCase{
+            "WalkingToAProjectAsksEvenWhenOneFinished", 4, 61, false, false, false, true, FROM_DEPARTMENT, {}, 0},
         builderCase{"FinishedProjectLeavesSupplyTripsAlone", 3, 44, true, false, false, true, UNTOUCHED, {}, 0},
         builderCase{"UnbegunSupplyTripFreesTheCart", 3, 44, true, false, false, false, FROM_DEPARTMENT, {}, 0},
         builderCase{"ParkingToLoadWithoutProjectDrivesBack", 3, 4, false, false, false, false, KINDS, {3, 46}, 3},
@@ -358,15 +348,16 @@ TEST_P(CancelPlatformTasks, CancelsTheWaterPlansOfTheDemolishedBuilding)
     EXPECT_EQ(fetcher->getTask() != plan, c.cancelled);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buildings, CancelPlatformTasks,
-    ::testing::Values(waterCase{"WellEndsGettingWater", WELL, 15, true},
-                      waterCase{"WellEndsSupplyingWater", WELL, 53, true},
-                      waterCase{"PlatformKeepsGettingWater", PLATFORM, 15, false},
-                      waterCase{"PlatformEndsSupplyingWater", PLATFORM, 53, true},
-                      waterCase{"OtherBuildingKeepsSupplyingWater", OTHER, 53, false},
-                      waterCase{"WellKeepsOtherPlans", WELL, 4, false}),
-    [](const ::testing::TestParamInfo<waterCase>& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buildings, CancelPlatformTasks,
+                         ::testing::Values(waterCase{"WellEndsGettingWater", WELL, 15, true},
+                                           waterCase{"WellEndsSupplyingWater", WELL, 53, true},
+                                           waterCase{"PlatformKeepsGettingWater", PLATFORM, 15, false},
+                                           waterCase{"PlatformEndsSupplyingWater", PLATFORM, 53, true},
+                                           waterCase{"OtherBuildingKeepsSupplyingWater", OTHER, 53, false},
+                                           waterCase{"WellKeepsOtherPlans", WELL, 4, false}),
+                         [](const ::testing::TestParamInfo<waterCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 TEST(CancelPlatformTasksRoles, WorkersGoBackToWorkLaborersAreLetGoAndQueuedPlansAreErased)
 {
@@ -618,8 +609,8 @@ INSTANTIATE_TEST_SUITE_P(
         shedCase{"CartShedCartUnloadingTakesTheShedsNextTrip", 75, {5}, false, 4, true, true, SHEDS_TRIP, {}},
         shedCase{"CartShedCartWithoutTripUnloadsAtTheStore", 75, {5}, false, 4, false, true, UNLOAD_AT_STORE, {94, 3}},
         shedCase{"CartShedCartNobodyTakesKeepsItsTrip", 75, {5}, false, 4, false, false, OLD_TRIP_BACK, {}},
-        shedCase{"WagonDriverNotYetAboardGoesBackToTheShed", 66, {16, 11}, false, 0, true, false, SHEDS_TRIP_TO_WORK,
-                 {60}},
+        shedCase{
+            "WagonDriverNotYetAboardGoesBackToTheShed", 66, {16, 11}, false, 0, true, false, SHEDS_TRIP_TO_WORK, {60}},
         shedCase{"SeatedDriversWagonTakesTheNextDelivery", 66, {0}, true, 0, true, false, SHEDS_TRIP_TO_WORK, {60}},
         shedCase{"EmptyWagonGoesHome", 66, {0}, true, 0, false, false, HOME_EMPTY, {12, 60}},
         shedCase{"LoadedWagonUnloadsOnTheWayHome", 66, {0}, true, 4, false, true, UNLOAD_AT_STORE, {12, 60}},

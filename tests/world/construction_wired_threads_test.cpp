@@ -117,25 +117,28 @@ TEST(ConstructionWiredThreads, APlacedBuildingIsBuiltAndLeavesTheProjectList)
     bool walkedToSite = false;
     bool replanned = false;
     bool suppliedBeforeStockedStood = false;
-    const bool built = t.runUntil([&] { return supplied->m_eState == building::ACTIVE; }, [&] {
-        // The department takes the builder back whenever he is idle.
-        if (!builder->m_pTask && !builder->m_bPathRequested && builder->m_aTaskQueue.isEmpty()) {
-            builder->m_flTiredness = 0.0f;
-            builder->m_bAtWork = true;
-            builder->setTask(department->getNextTask(builder), true);
-        }
-        suppliedBeforeStockedStood = suppliedBeforeStockedStood ||
-                                     (stocked->m_eState == building::CONSTRUCTION && supplied->countStartedBuildSteps() > 0);
-        const ai::action* front = builder->m_pTask ? builder->m_pTask->front() : nullptr;
-        if (front && front->m_iKind == ai::action::GO_TO_SITE) {
-            walkedToSite = true;
-            // Projects changing while he walks: he is planned again.
-            if (!replanned) {
-                replanned = true;
-                t.world.updateBuilders(false);
-            }
-        }
-    });
+    const bool built =
+        t.runUntil([&] { return supplied->m_eState == building::ACTIVE; },
+                   [&] {
+                       // The department takes the builder back whenever he is idle.
+                       if (!builder->m_pTask && !builder->m_bPathRequested && builder->m_aTaskQueue.isEmpty()) {
+                           builder->m_flTiredness = 0.0f;
+                           builder->m_bAtWork = true;
+                           builder->setTask(department->getNextTask(builder), true);
+                       }
+                       suppliedBeforeStockedStood =
+                           suppliedBeforeStockedStood ||
+                           (stocked->m_eState == building::CONSTRUCTION && supplied->countStartedBuildSteps() > 0);
+                       const ai::action* front = builder->m_pTask ? builder->m_pTask->front() : nullptr;
+                       if (front && front->m_iKind == ai::action::GO_TO_SITE) {
+                           walkedToSite = true;
+                           // Projects changing while he walks: he is planned again.
+                           if (!replanned) {
+                               replanned = true;
+                               t.world.updateBuilders(false);
+                           }
+                       }
+                   });
 
     EXPECT_TRUE(built);
     EXPECT_EQ(stocked->m_eState, building::ACTIVE);
@@ -219,9 +222,9 @@ TEST(TraderWiredThreads, ATraderReachesAStaffedPostAndLeavesTheMap)
     walkingTrader* trader = kinds.m_pTrader;
     ASSERT_TRUE(trader);
     bool reachedPost = false;
-    const bool left = t.runUntil([&] { return gone; }, [&] {
-        reachedPost = reachedPost || (!gone && trader->m_pCurrentNode == post->m_pEntrance);
-    });
+    const bool left =
+        t.runUntil([&] { return gone; },
+                   [&] { reachedPost = reachedPost || (!gone && trader->m_pCurrentNode == post->m_pEntrance); });
 
     EXPECT_TRUE(left) << "the trader was deleted at the map's edge";
     EXPECT_TRUE(reachedPost);

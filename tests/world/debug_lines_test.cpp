@@ -21,19 +21,20 @@ protected:
 
 // The segments failed searches left are drawn in white through the world's
 // view-projection, once each; without the line's GL objects nothing is drawn.
-TEST_F(debugLines, FailedSearchesDrawTheirSegments) {
+TEST_F(debugLines, FailedSearchesDrawTheirSegments)
+{
     ASSERT_TRUE(initExtensions());
     headlessWorld h;
     morvena ui;
     gpMorvena = &ui;
     giDebugLineCount = 0;
     addDebugLine(vec3(-1, 0.02f, 0), vec3(1, 0.02f, 0));   // across the middle row
-    addDebugLine(vec3(-0.48f, -1, 0), vec3(-0.48f, 1, 0));  // down pixel column 16
+    addDebugLine(vec3(-0.48f, -1, 0), vec3(-0.48f, 1, 0)); // down pixel column 16
     glViewport(0, 0, 64, 64);
     glDisable(GL_DEPTH_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    drawDebugLines(&h.world());  // no line program yet: nothing, and no GL error
+    drawDebugLines(&h.world()); // no line program yet: nothing, and no GL error
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     createDebugLineState(ui.m_debugLines);

@@ -29,14 +29,14 @@ struct flowCase {
     int kind;
     float income;
     float expenses;
-    int field;  // -1: no kind field moves
+    int field; // -1: no kind field moves
     float fieldValue;
 };
 
 TEST(EconomyMoneyFlow, EveryKindAndSignReachesItsSideOnly)
 {
     const std::vector<flowCase> cases = {
-        {10.0f, MONEY_SALARY, 10.0f, 0.0f, -1, 0.0f},  // expense kind paid in: totals only
+        {10.0f, MONEY_SALARY, 10.0f, 0.0f, -1, 0.0f}, // expense kind paid in: totals only
         {-5.0f, MONEY_MESSENGERS, 0.0f, 5.0f, F::MESSENGERS, 5.0f},
         {-2.0f, MONEY_SALARY, 0.0f, 2.0f, F::SALARY, 2.0f},
         {-3.0f, MONEY_IMPORT, 0.0f, 3.0f, F::IMPORT, 3.0f},
@@ -61,7 +61,7 @@ TEST(EconomyMoneyFlow, EveryKindAndSignReachesItsSideOnly)
         {1.5f, MONEY_LOCAL_PURCHASES, 1.5f, 0.0f, -1, 0.0f},
         {7.0f, MONEY_OTHER, 7.0f, 0.0f, -1, 0.0f},
         {-4.0f, MONEY_OTHER, 0.0f, 4.0f, -1, 0.0f},
-        {-4.0f, 99, 0.0f, 4.0f, -1, 0.0f},  // an unknown kind still counts in the totals
+        {-4.0f, 99, 0.0f, 4.0f, -1, 0.0f}, // an unknown kind still counts in the totals
         {0.0f, MONEY_SALARY, 0.0f, 0.0f, -1, 0.0f},
     };
     for (const flowCase& c : cases) {
@@ -156,12 +156,12 @@ TEST(EconomyNewYear, RollsMoneyAndEveryStatisticsPairDroppingEmptyRecords)
     w.m_moneyThisYear.m_iYear = 3;
     w.addMoneyFlow(12.0f, MONEY_EXPORT);
     w.addResourceSold(resource::BRICK, 2.0f, 8.0f);
-    w.addResourceSold(resource::CLAY, 0.0f, 1.0f);  // money alone does not keep a record
+    w.addResourceSold(resource::CLAY, 0.0f, 1.0f); // money alone does not keep a record
     w.addResourceProduced(resource::IRON, 5.0f);
     w.addResourceExported(resource::CLAY, 1.0f);
     w.addResourceImported(resource::CLAY, 1.0f);
     w.addResourceSpent(resource::STONE, 4.0f);
-    w.addResourceSpent(resource::STONE, -4.0f);  // returned in full
+    w.addResourceSpent(resource::STONE, -4.0f); // returned in full
 
     w.rollOverYear();
 
@@ -290,7 +290,8 @@ TEST(EconomyMoneyRecord, OlderFilesLeaveTheFieldsTheyLackUntouched)
         int32_t version;
         int fieldsInFile;
     };
-    const std::vector<gate> gates = {{349, 9}, {350, 11}, {419, 11}, {420, 12}, {449, 12}, {450, 13}, {SAVE_VERSION, 13}};
+    const std::vector<gate> gates = {{349, 9},  {350, 11}, {419, 11},         {420, 12},
+                                     {449, 12}, {450, 13}, {SAVE_VERSION, 13}};
     for (const gate& g : gates) {
         SCOPED_TRACE(testing::Message() << "version " << g.version);
         const std::string path = tempPath("read.bin");
@@ -325,7 +326,7 @@ TEST(EconomyMoneyRecord, NonFiniteAmountsReadAsZero)
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<char> nanBytes = le32(&nan), infBytes = le32(&inf);
     std::copy(nanBytes.begin(), nanBytes.end(), bytes.begin() + 4);  // total income
-    std::copy(infBytes.begin(), infBytes.end(), bytes.begin() + 20);  // salary
+    std::copy(infBytes.begin(), infBytes.end(), bytes.begin() + 20); // salary
     const std::string path = tempPath("nonfinite.bin");
     putBytes(path, bytes);
     moneyStats s = sentinelRecord();

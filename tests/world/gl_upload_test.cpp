@@ -20,10 +20,10 @@ namespace {
 // read back with glGetBufferSubData.
 class glUploads : public offscreenGLTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         offscreenGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         m_genBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(SDL_GL_GetProcAddress("glGenBuffers"));
         m_bindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(SDL_GL_GetProcAddress("glBindBuffer"));
         m_bufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(SDL_GL_GetProcAddress("glBufferData"));
@@ -31,7 +31,8 @@ protected:
         ASSERT_TRUE(m_genBuffers && m_bindBuffer && m_bufferData && m_getBufferSubData);
     }
 
-    GLuint makeBuffer(size_t bytes) {
+    GLuint makeBuffer(size_t bytes)
+    {
         GLuint buffer = 0;
         m_genBuffers(1, &buffer);
         m_bindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -41,7 +42,8 @@ protected:
         return buffer;
     }
 
-    std::vector<uint8_t> readBack(GLuint buffer, size_t offset, size_t bytes) {
+    std::vector<uint8_t> readBack(GLuint buffer, size_t offset, size_t bytes)
+    {
         std::vector<uint8_t> out(bytes);
         m_bindBuffer(GL_ARRAY_BUFFER, buffer);
         m_getBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), out.data());
@@ -57,7 +59,8 @@ protected:
 
 } // namespace
 
-TEST_F(glUploads, DoorAndEmitterUploadsLandInTheirSlots) {
+TEST_F(glUploads, DoorAndEmitterUploadsLandInTheirSlots)
+{
     glGpuSeam gl;
     ASSERT_TRUE(gl.hasContext());
     scopedGpuSeam use(gl);
@@ -89,7 +92,8 @@ TEST_F(glUploads, DoorAndEmitterUploadsLandInTheirSlots) {
     EXPECT_EQ(std::memcmp(uploaded.data(), smoke->m_aParticles.data(), pool), 0);
 }
 
-TEST(HeadlessUploads, NoGlCallWithoutAContext) {
+TEST(HeadlessUploads, NoGlCallWithoutAContext)
+{
     glGpuSeam gl;
     EXPECT_FALSE(gl.hasContext());
     scopedGpuSeam use(gl);
@@ -98,7 +102,6 @@ TEST(HeadlessUploads, NoGlCallWithoutAContext) {
     d.m_flOpenAngle = 1.0f;
     h.world().m_aDoors.push(d);
     h.world().m_aDoors[0].open();
-    h.tick(3, 0.1);  // would crash on a GL call without a context
+    h.tick(3, 0.1); // would crash on a GL call without a context
     EXPECT_EQ(h.world().m_aDoors[0].m_eState, DoorInstance::OPENING);
 }
-

@@ -52,12 +52,10 @@ TEST(LevelFile, PropsAreDroppedAndAnUnknownRecordEndsTheReadingWithTheRecordsBef
     std::vector<std::uint8_t> bytes;
     appendInt(bytes, 4);
     appendString(bytes, "building_prop");
-    for (int i = 0; i < 6; ++i)
-        appendInt(bytes, i);
+    for (int i = 0; i < 6; ++i) appendInt(bytes, i);
     appendString(bytes, "fishing_spots");
     appendInt(bytes, 1);
-    for (float f : {1.0f, 0.0f, 2.0f})
-        appendInt(bytes, std::bit_cast<std::int32_t>(f));
+    for (float f : {1.0f, 0.0f, 2.0f}) appendInt(bytes, std::bit_cast<std::int32_t>(f));
     const std::size_t unknownAt = bytes.size();
     appendString(bytes, "something_new");
     appendString(bytes, "river_flow_vectors");
@@ -114,8 +112,7 @@ TEST(LevelFile, DamagedFilesGiveAReasonAndKeepWhatCameBefore)
 TEST(LevelFile, RecordsAreReadInAnyOrder)
 {
     const auto appendFloats = [](std::vector<std::uint8_t>& bytes, std::initializer_list<float> values) {
-        for (float f : values)
-            appendInt(bytes, std::bit_cast<std::int32_t>(f));
+        for (float f : values) appendInt(bytes, std::bit_cast<std::int32_t>(f));
     };
     std::vector<std::uint8_t> bytes;
     appendInt(bytes, 5);

@@ -18,7 +18,8 @@ namespace {
 // The world map asked only about towns it has.
 class worldMapFrontEnd : public recordingFrontEnd {
 public:
-    int contactState(int town) override {
+    int contactState(int town) override
+    {
         if (town < 0 || town >= townCount()) {
             ADD_FAILURE() << "contact state asked for town " << town;
             return 0;
@@ -42,9 +43,10 @@ protected:
     std::unique_ptr<headlessWorld> m_pHw;
     worldMapFrontEnd m_frontEnd;
     std::unique_ptr<scopedSeam<frontEndSeam>> m_pUseFrontEnd;
-    std::vector<int>& m_aContact = m_frontEnd.m_aContactStates;  // contact state per town of the world map
+    std::vector<int>& m_aContact = m_frontEnd.m_aContactStates; // contact state per town of the world map
 
-    void SetUp() override {
+    void SetUp() override
+    {
         gpMorvena = &m_ui;
         m_pHw = std::make_unique<headlessWorld>();
         m_pUseFrontEnd = std::make_unique<scopedSeam<frontEndSeam>>(world().m_seams, m_frontEnd);
@@ -58,19 +60,22 @@ protected:
         }
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         m_pUseFrontEnd.reset();
         m_pHw.reset();
         gpMorvena = nullptr;
     }
 
-    static std::string narrow(const wstr& text) {
+    static std::string narrow(const wstr& text)
+    {
         std::string out;
         for (int i = 0; i < text.length(); ++i) out += static_cast<char>(text[i]);
         return out;
     }
 
-    std::vector<message> messages() const {
+    std::vector<message> messages() const
+    {
         std::vector<message> out;
         for (const recordingFrontEnd::message& m : m_frontEnd.m_aMessages)
             out.push_back({m.m_iKind, narrow(m.m_sText), m.m_pTarget, m.m_iTown});
@@ -80,14 +85,16 @@ protected:
     uiMapView& world() { return m_pHw->world(); }
 
     // The id the world's texture cache holds for a file name.
-    int textureId(const std::string& name) {
+    int textureId(const std::string& name)
+    {
         for (const texture* t : world().m_aTextures)
             if (name == t->m_sName.c_str()) return t->m_iId;
         ADD_FAILURE() << name << " is not cached";
         return -1;
     }
 
-    void makePanels(float scale) {
+    void makePanels(float scale)
+    {
         m_pHw->input().m_flScale = scale;
         world().createPanels();
     }
@@ -95,7 +102,8 @@ protected:
 
 // --- messages -----------------------------------------------------------------
 
-TEST_F(mapMessagesTest, MessageKindsFollowTheFlagAndPlainMessagesAreInformation) {
+TEST_F(mapMessagesTest, MessageKindsFollowTheFlagAndPlainMessagesAreInformation)
+{
     makePanels(1.0f);
     testEntity target;
     struct post {
@@ -127,7 +135,8 @@ TEST_F(mapMessagesTest, MessageKindsFollowTheFlagAndPlainMessagesAreInformation)
     EXPECT_TRUE(world().m_aMessengerButtons.isEmpty()) << "no town, no messenger button";
 }
 
-TEST_F(mapMessagesTest, WithoutAQueueOrUiSystemMessagesAreDroppedQuietly) {
+TEST_F(mapMessagesTest, WithoutAQueueOrUiSystemMessagesAreDroppedQuietly)
+{
     silentFrontEnd noQueue;
     scopedSeam<frontEndSeam> useNoQueue(world().m_seams, noQueue);
     gpMorvena = nullptr;
@@ -139,7 +148,8 @@ TEST_F(mapMessagesTest, WithoutAQueueOrUiSystemMessagesAreDroppedQuietly) {
 
 // --- messenger buttons ---------------------------------------------------------
 
-TEST_F(mapMessagesTest, MessengerButtonsStandInARowAboveTheMinimap) {
+TEST_F(mapMessagesTest, MessengerButtonsStandInARowAboveTheMinimap)
+{
     const float s = 1.5f;
     makePanels(s);
     recordingGpuSeam gpu;
@@ -166,7 +176,8 @@ TEST_F(mapMessagesTest, MessengerButtonsStandInARowAboveTheMinimap) {
     }
 }
 
-TEST_F(mapMessagesTest, ButtonsCloseUpWhenAVisitEndsAndNewOnesJoinTheEnd) {
+TEST_F(mapMessagesTest, ButtonsCloseUpWhenAVisitEndsAndNewOnesJoinTheEnd)
+{
     const float s = 1.25f;
     makePanels(s);
     m_aContact = {CONTACT_VISITING, CONTACT_VISITING, CONTACT_VISITING, CONTACT_VISITING};
@@ -176,7 +187,7 @@ TEST_F(mapMessagesTest, ButtonsCloseUpWhenAVisitEndsAndNewOnesJoinTheEnd) {
     uiMessengerButton* survivor = world().m_aMessengerButtons[2];
 
     m_aContact[0] = 1;
-    m_pHw->tick();  // the tick runs the update
+    m_pHw->tick(); // the tick runs the update
 
     ASSERT_EQ(world().m_aMessengerButtons.size(), 2);
     EXPECT_EQ(world().m_aMessengerButtons[0]->m_iTown, 1);
@@ -198,7 +209,8 @@ TEST_F(mapMessagesTest, ButtonsCloseUpWhenAVisitEndsAndNewOnesJoinTheEnd) {
     EXPECT_EQ(world().m_aMessengerButtons[0]->m_vPosition, vec2(std::round(4 * s), third.y));
 }
 
-TEST_F(mapMessagesTest, ButtonsOfTownsTheMapDoesNotHaveGoLikeFinishedVisits) {
+TEST_F(mapMessagesTest, ButtonsOfTownsTheMapDoesNotHaveGoLikeFinishedVisits)
+{
     makePanels(1.0f);
     m_aContact = {CONTACT_VISITING, CONTACT_VISITING};
     // As a saved game may restore them: towns past the map's end and below 0.
@@ -219,7 +231,8 @@ TEST_F(mapMessagesTest, ButtonsOfTownsTheMapDoesNotHaveGoLikeFinishedVisits) {
     for (uiBox* child : world().m_aChildren) EXPECT_EQ(dynamic_cast<uiMessengerButton*>(child), nullptr);
 }
 
-TEST_F(mapMessagesTest, ClickingAMessengerOpensTheWorldMapAtItsTown) {
+TEST_F(mapMessagesTest, ClickingAMessengerOpensTheWorldMapAtItsTown)
+{
     makePanels(1.0f);
     m_aContact = {0, 0, CONTACT_VISITING};
     uiMessengerButton* button = createMessengerButton(wstr("visit"), 2);
@@ -233,7 +246,8 @@ TEST_F(mapMessagesTest, ClickingAMessengerOpensTheWorldMapAtItsTown) {
 
 // --- panel toggles ---------------------------------------------------------------
 
-TEST_F(mapMessagesTest, TogglesShowOnePageAtATime) {
+TEST_F(mapMessagesTest, TogglesShowOnePageAtATime)
+{
     makePanels(1.0f);
     uiMapView& w = world();
     enum page { ECONOMY, POPULATION, THIRD, MAP };
@@ -268,7 +282,8 @@ TEST_F(mapMessagesTest, TogglesShowOnePageAtATime) {
     }
 }
 
-TEST_F(mapMessagesTest, TogglesWithoutPanelsDoNothing) {
+TEST_F(mapMessagesTest, TogglesWithoutPanelsDoNothing)
+{
     uiMapView& w = world();
     w.toggleEconomyPanel();
     w.togglePopulationPanel();
@@ -279,7 +294,8 @@ TEST_F(mapMessagesTest, TogglesWithoutPanelsDoNothing) {
 
 // --- stepping through buildings of a type ------------------------------------------
 
-TEST_F(mapMessagesTest, BuildingCyclingWrapsAtBothEnds) {
+TEST_F(mapMessagesTest, BuildingCyclingWrapsAtBothEnds)
+{
     uiMapView& w = world();
     const auto building = [&](const char* type, int state) {
         auto* b = m_pHw->spawn(new ent::building());
@@ -288,10 +304,10 @@ TEST_F(mapMessagesTest, BuildingCyclingWrapsAtBothEnds) {
         return b;
     };
     ent::building* first = building("building_well", ent::building::ACTIVE);
-    building("building_well", ent::building::CONSTRUCTION);  // not counted
+    building("building_well", ent::building::CONSTRUCTION); // not counted
     ent::building* other = building("building_smithy", ent::building::ACTIVE);
     ent::building* second = building("building_well", ent::building::ACTIVE);
-    building("building_well-2", ent::building::ACTIVE);  // the name must match exactly
+    building("building_well-2", ent::building::ACTIVE); // the name must match exactly
     ent::building* last = building("building_well", ent::building::ACTIVE);
 
     struct cycleCase {
@@ -324,9 +340,10 @@ TEST_F(mapMessagesTest, BuildingCyclingWrapsAtBothEnds) {
 
 // --- the standard button ----------------------------------------------------------
 
-TEST_F(mapMessagesTest, StandardSkinIsLoadedOnceAndSharedByEveryButton) {
+TEST_F(mapMessagesTest, StandardSkinIsLoadedOnceAndSharedByEveryButton)
+{
     uiButton early(vec2(0, 0), vec2(280, 60), wstr());
-    makeStandardButton(early);  // no GPU yet: nothing to load on
+    makeStandardButton(early); // no GPU yet: nothing to load on
     EXPECT_FALSE(world().m_bStandardSkinLoaded);
     EXPECT_EQ(early.m_iNormalTexture, -1);
 

@@ -14,7 +14,8 @@ namespace {
 
 std::u16string decode(const std::string& bytes) { return nameLists::decodeUtf8(bytes.data(), bytes.size()); }
 
-std::string write(const std::string& name, const std::string& contents) {
+std::string write(const std::string& name, const std::string& contents)
+{
     const auto dir = std::filesystem::temp_directory_path() / ("vadrel_name_lists_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto path = dir / name;
@@ -22,7 +23,8 @@ std::string write(const std::string& name, const std::string& contents) {
     return path.string();
 }
 
-chunk_array<int> ints(std::initializer_list<int> values) {
+chunk_array<int> ints(std::initializer_list<int> values)
+{
     chunk_array<int> a;
     for (int v : values) a.push(v);
     return a;
@@ -30,12 +32,14 @@ chunk_array<int> ints(std::initializer_list<int> values) {
 
 } // namespace
 
-TEST(NameLists, Utf8DecodingTable) {
+TEST(NameLists, Utf8DecodingTable)
+{
     struct decodeCase {
         const char* name;
         std::string bytes;
         std::u16string expected;
     };
+    // clang-format off
     const std::vector<decodeCase> cases = {
         {"ascii", "Ivan", u"Ivan"},
         {"two-byte", "\xD0\x86\xD0\xB2\xD0\xB0\xD0\xBD", u"Іван"},
@@ -49,13 +53,17 @@ TEST(NameLists, Utf8DecodingTable) {
         {"sequence cut by the end", "ok\xF0\x9F", u"ok"},
         {"overlong forms are kept", "\xC0\xAF", u"/"},
     };
+    // clang-format on
     for (const decodeCase& c : cases) EXPECT_EQ(decode(c.bytes), c.expected) << c.name;
 }
 
-TEST(NameLists, LanguagePicksTheFields) {
+TEST(NameLists, LanguagePicksTheFields)
+{
     const std::string surnames =
-        write("surnames.csv", "Коваль;Коваль;Ковалі;Koval;Koval;Kovals\r\nshort;line\n\nШевченко;Шевченко;Шевченки;Shevchenko;Shevchenko;Shevchenkos\n");
-    const std::string names = write("male_names.csv", "english;ukrainian;weight\nIvan;Іван;12abc\nPetro;Петро; 7\nOstap;Остап;many\nshort\n");
+        write("surnames.csv", "Коваль;Коваль;Ковалі;Koval;Koval;Kovals\r\nshort;line\n\nШевченко;Шевченко;Шевченки;"
+                              "Shevchenko;Shevchenko;Shevchenkos\n");
+    const std::string names =
+        write("male_names.csv", "english;ukrainian;weight\nIvan;Іван;12abc\nPetro;Петро; 7\nOstap;Остап;many\nshort\n");
 
     chunk_array<surnameRecord> english;
     nameLists::readSurnames(surnames.c_str(), true, english);
@@ -71,11 +79,11 @@ TEST(NameLists, LanguagePicksTheFields) {
     chunk_array<wstr> first;
     chunk_array<int> weights;
     nameLists::readFirstNames(names.c_str(), false, first, weights);
-    ASSERT_EQ(first.size(), 3);  // header and the short line are not names
+    ASSERT_EQ(first.size(), 3); // header and the short line are not names
     EXPECT_EQ(first[0], wstr(u"Іван"));
     EXPECT_EQ(weights[0], 12);
     EXPECT_EQ(weights[1], 7);
-    EXPECT_EQ(weights[2], 0);  // does not parse: counted 0
+    EXPECT_EQ(weights[2], 0); // does not parse: counted 0
 
     chunk_array<wstr> missing;
     chunk_array<int> missingWeights;
@@ -83,17 +91,20 @@ TEST(NameLists, LanguagePicksTheFields) {
     EXPECT_EQ(missing.size(), 0);
 }
 
-TEST(NameLists, WeightsParseLikeTheTablesWriteThem) {
+TEST(NameLists, WeightsParseLikeTheTablesWriteThem)
+{
     struct weightCase {
         const char16_t* text;
         bool parses;
         int value;
     };
+    // clang-format off
     const std::vector<weightCase> cases = {
         {u"12", true, 12}, {u" 7", true, 7}, {u"12abc", true, 12}, {u"-3", true, -3}, {u"+4", true, 4},
         {u"", false, 0},   {u"abc", false, 0}, {u"99999999999", false, 0},
         {u"0000000000000000001", true, 0},  // only the first 15 characters count
     };
+    // clang-format on
     for (size_t i = 0; i < cases.size(); ++i) {
         int value = -99;
         EXPECT_EQ(nameLists::parseWeight(wstr(cases[i].text), value), cases[i].parses) << "case " << i;
@@ -103,7 +114,8 @@ TEST(NameLists, WeightsParseLikeTheTablesWriteThem) {
     }
 }
 
-TEST(NameLists, WeightedPickAvoidsNamesInUseAndFollowsTheWeights) {
+TEST(NameLists, WeightedPickAvoidsNamesInUseAndFollowsTheWeights)
+{
     const chunk_array<int> weights = ints({0, 1, 3, 0});
     int counts[4] = {};
     for (uint32_t seed = 0; seed < 4000; ++seed) ++counts[nameLists::pickWeighted(weights, ints({-1, 99}), seed)];

@@ -198,19 +198,21 @@ TEST_F(Newcomers, GoodsWagonPlanAndMessage)
         float low, high;
     };
     for (const range& r : std::vector<range>{{resource::DRINKING_WATER, 20, 50},
-                                            {resource::FIREWOOD, 20, 50},
-                                            {resource::FLOUR, 50, 100},
-                                            {resource::POTATO, 50, 100},
-                                            {resource::CLOTHES, 5, 10},
-                                            {resource::WARM_CLOTHES, 5, 10},
-                                            {resource::SHOES, 5, 10}}) {
+                                             {resource::FIREWOOD, 20, 50},
+                                             {resource::FLOUR, 50, 100},
+                                             {resource::POTATO, 50, 100},
+                                             {resource::CLOTHES, 5, 10},
+                                             {resource::WARM_CLOTHES, 5, 10},
+                                             {resource::SHOES, 5, 10}}) {
         SCOPED_TRACE(r.type);
         expectIn(home->getResourceAmount(r.type, true, false), r.low, r.high);
     }
     expectIn(home->getResourceAmount(resource::MILK, true, false) +
-                 home->getResourceAmount(resource::DRIED_FISH, true, false), 30, 60);
+                 home->getResourceAmount(resource::DRIED_FISH, true, false),
+             30, 60);
     expectIn(home->getResourceAmount(resource::SUNFLOWER_OIL, true, false) +
-                 home->getResourceAmount(resource::SALO, true, false), 30, 60);
+                 home->getResourceAmount(resource::SALO, true, false),
+             30, 60);
     EXPECT_FLOAT_EQ(f.m_flLastFood, 1e9f);
     EXPECT_FLOAT_EQ(f.m_flLastShoes, 1e9f);
 
@@ -257,15 +259,15 @@ TEST_F(Newcomers, PriestOnlyForTheFirstActiveUnmanagedChurch)
 {
     struct churchCase {
         const char* name;
-        std::vector<int> churches;  // 0 active, 1 under construction, 2 managed
+        std::vector<int> churches; // 0 active, 1 under construction, 2 managed
         bool forTavern;
-        int priestOf;  // index of the church served, -1 none
+        int priestOf; // index of the church served, -1 none
     };
     for (const churchCase& c : std::vector<churchCase>{{"first active", {0, 0}, false, 0},
-                                                      {"skips one being built", {1, 0}, false, 1},
-                                                      {"skips one with a priest", {2, 0}, false, 1},
-                                                      {"none free", {1, 2}, false, -1},
-                                                      {"tavern keepers", {0}, true, -1}}) {
+                                                       {"skips one being built", {1, 0}, false, 1},
+                                                       {"skips one with a priest", {2, 0}, false, 1},
+                                                       {"none free", {1, 2}, false, -1},
+                                                       {"tavern keepers", {0}, true, -1}}) {
         SCOPED_TRACE(c.name);
         headlessWorld fresh;
         uiMapView& world = fresh.world();

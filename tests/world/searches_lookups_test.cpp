@@ -14,7 +14,7 @@ TEST(FishingSpots, ReleaseByState)
 {
     struct {
         float stock;
-        float after;  // -9: the spot is gone
+        float after; // -9: the spot is gone
     } cases[] = {{-1, 0}, {-2, -9}, {1, 1}, {0.5f, 0.5f}, {0, 0}};
     for (const auto& c : cases) {
         searchTown t;
@@ -22,7 +22,7 @@ TEST(FishingSpots, ReleaseByState)
         NavNode* node = t.node(vec3(2, 0, 0));
         t.w.m_aFishingSpots.push(fishingSpot{-1.0f, other->vPos, other});
         t.w.m_aFishingSpots.push(fishingSpot{c.stock, node->vPos, node});
-        t.w.getPathDistance(node, other, false);  // a path from the spot waits in the queue
+        t.w.getPathDistance(node, other, false); // a path from the spot waits in the queue
         releaseFishingSpot(node);
         releaseFishingSpot(nullptr);
         releaseFishingSpot(t.from);
@@ -65,7 +65,8 @@ TEST(Deposits, StockIslandDiggingSpotAndDistance)
     for (const auto& c : cases) {
         searchTown t;
         t.w.m_iMainIsland = 0;
-        auto* d = static_cast<townBuilding*>(t.add("building_finite_deposit_stone", vec3(100, 0, 0), townBuilding::DEPOSIT));
+        auto* d =
+            static_cast<townBuilding*>(t.add("building_finite_deposit_stone", vec3(100, 0, 0), townBuilding::DEPOSIT));
         d->stock(stone, c.amount, c.reserved, c.incoming);
         d->m_pEntrance->iIsland = c.island;
         d->m_bFreeSpot = c.freeSpot;
@@ -96,7 +97,8 @@ TEST(Seedlings, CompetingForestriesAndExclusions)
     auto* rival = static_cast<townBuilding*>(t.add("building_forestry", vec3(400, 0, 0), townBuilding::FORESTRY));
     mine->m_aWorkers.push(&forester);
     rival->m_aWorkers.push(&otherForester);
-    auto* nearRival = static_cast<townBuilding*>(t.add("building_tree_plant", vec3(300, 0, 0), townBuilding::TREE_PLANT));
+    auto* nearRival =
+        static_cast<townBuilding*>(t.add("building_tree_plant", vec3(300, 0, 0), townBuilding::TREE_PLANT));
     auto* halfway = static_cast<townBuilding*>(t.add("building_tree_plant", vec3(200, 0, 0), townBuilding::TREE_PLANT));
     const vec3& myEntrance = mine->m_pEntrance->vPos;
     EXPECT_EQ(findNearestSeedling(myEntrance), halfway) << "a tie goes to the asker; the rival's own is left";
@@ -136,8 +138,10 @@ TEST(TownCounts, BuildingsCitizensDepartmentAndBuilders)
 
     EXPECT_EQ(t.w.getConstructionDepartment(), nullptr);
     auto* office = static_cast<townBuilding*>(t.add("building_construction_office", vec3(), townBuilding::OFFICE));
-    auto* dept = static_cast<townBuilding*>(t.add("building_construction_department", vec3(), townBuilding::DEPARTMENT));
-    auto* second = static_cast<townBuilding*>(t.add("building_construction_department", vec3(), townBuilding::DEPARTMENT));
+    auto* dept =
+        static_cast<townBuilding*>(t.add("building_construction_department", vec3(), townBuilding::DEPARTMENT));
+    auto* second =
+        static_cast<townBuilding*>(t.add("building_construction_department", vec3(), townBuilding::DEPARTMENT));
     EXPECT_EQ(t.w.getConstructionDepartment(), dept);
     EXPECT_EQ(t.w.m_pConstructionDepartment, nullptr) << "the scan does not fill the cache";
     t.w.m_pConstructionDepartment = second;
@@ -157,7 +161,7 @@ TEST(TownCounts, BuildingsCitizensDepartmentAndBuilders)
 TEST(ChopList, ProjectsInOrderWithoutPausedOrFelledTrees)
 {
     searchTown t;
-    for (int i = 0; i < 5; ++i) t.w.m_aTrees.push(new TreeInstance);  // the world frees them
+    for (int i = 0; i < 5; ++i) t.w.m_aTrees.push(new TreeInstance); // the world frees them
     t.w.m_aTrees[3]->m_iState = TreeInstance::FELLED;
     t.w.m_aTrees.push(nullptr);
     auto* first = t.add("building_church", vec3(), 0, building::CONSTRUCTION);
@@ -166,7 +170,7 @@ TEST(ChopList, ProjectsInOrderWithoutPausedOrFelledTrees)
     first->m_aTreesToRemove = {4, 3, 1};
     paused->m_aTreesToRemove = {0};
     paused->m_bPaused = true;
-    last->m_aTreesToRemove = {2, 77, -1, 5};  // indexes a damaged save may hold
+    last->m_aTreesToRemove = {2, 77, -1, 5}; // indexes a damaged save may hold
     for (building* p : {first, paused, last}) t.w.m_aProjects.push(p);
     t.w.m_aChopList = {0, 0, 0};
     t.w.updateChopList();

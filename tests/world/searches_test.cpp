@@ -25,7 +25,7 @@ TEST(PathDistance, CachedEitherWayElseStraightAndQueuedUnderTheThrottle)
     EXPECT_EQ(t.queued(), 1u) << "the same pair waits once, whichever way it is asked";
 
     t.road(a, b, 70.0f);
-    t.road(far, a, 6000.0f, 9);  // kept under the far node's chunk only
+    t.road(far, a, 6000.0f, 9); // kept under the far node's chunk only
     EXPECT_FLOAT_EQ(t.w.getPathDistance(a, b, NO_FORCE), 70.0f);
     EXPECT_FLOAT_EQ(t.w.getPathDistance(b, a, NO_FORCE), 70.0f);
     EXPECT_FLOAT_EQ(t.w.getPathDistance(a, far, NO_FORCE), 6000.0f) << "the second end's chunk is searched too";
@@ -48,7 +48,7 @@ TEST(NearestSearch, RoadDecidesTiesKeepListOrderAndStraightLinePrunes)
     building* tieFirst = t.add("tie_first", vec3(200, 0, 0));
     building* tieSecond = t.add("tie_second", vec3(0, 0, 200));
     for (building* b : {nearByLine, tieFirst, tieSecond}) static_cast<townBuilding*>(b)->m_bAccepts = true;
-    t.road(nearByLine->m_pEntrance, t.from, 900.0f);  // a long way round
+    t.road(nearByLine->m_pEntrance, t.from, 900.0f); // a long way round
     t.road(tieFirst->m_pEntrance, t.from, 300.0f);
     t.road(tieSecond->m_pEntrance, t.from, 300.0f);
     EXPECT_EQ(findNearestAcceptor(bricks, t.from, 5.0f, ""), tieFirst);
@@ -108,14 +108,20 @@ TEST(NearestSearch, SupplierFilters)
         {"paused site", 0, building::CONSTRUCTION, true, false, false, true, false, 10, 0, true},
         {"demolition site", 0, building::CONSTRUCTION, false, true, false, true, false, 10, 0, true},
         {"working site", 0, building::CONSTRUCTION, false, false, false, true, false, 10, 0, false},
-        {"warehouse, mode 1", townBuilding::WAREHOUSE, building::ACTIVE, false, false, false, true, false, 10, 1, false},
+        {"warehouse, mode 1", townBuilding::WAREHOUSE, building::ACTIVE, false, false, false, true, false, 10, 1,
+         false},
         {"warehouse, mode 2", townBuilding::WAREHOUSE, building::ACTIVE, false, false, false, true, false, 10, 2, true},
         {"granary, mode 2", townBuilding::GRANARY, building::ACTIVE, false, false, false, true, false, 10, 2, false},
-        {"hay barrack, mode 3", townBuilding::HAY_BARRACK, building::ACTIVE, false, false, false, true, false, 10, 3, false},
-        {"pooling warehouse, mode 4", townBuilding::WAREHOUSE, building::ACTIVE, false, false, false, true, true, 10, 4, false},
-        {"plain warehouse, mode 4", townBuilding::WAREHOUSE, building::ACTIVE, false, false, false, true, false, 10, 4, true},
-        {"pooling granary, mode 5", townBuilding::GRANARY, building::ACTIVE, false, false, false, true, true, 10, 5, false},
-        {"pooling warehouse, mode 5", townBuilding::WAREHOUSE, building::ACTIVE, false, false, false, true, true, 10, 5, true},
+        {"hay barrack, mode 3", townBuilding::HAY_BARRACK, building::ACTIVE, false, false, false, true, false, 10, 3,
+         false},
+        {"pooling warehouse, mode 4", townBuilding::WAREHOUSE, building::ACTIVE, false, false, false, true, true, 10, 4,
+         false},
+        {"plain warehouse, mode 4", townBuilding::WAREHOUSE, building::ACTIVE, false, false, false, true, false, 10, 4,
+         true},
+        {"pooling granary, mode 5", townBuilding::GRANARY, building::ACTIVE, false, false, false, true, true, 10, 5,
+         false},
+        {"pooling warehouse, mode 5", townBuilding::WAREHOUSE, building::ACTIVE, false, false, false, true, true, 10, 5,
+         true},
     };
     for (const auto& c : cases) {
         searchTown t;
@@ -127,7 +133,7 @@ TEST(NearestSearch, SupplierFilters)
         b->m_bTakesFromOthers = c.takesFromOthers;
         if (!c.entrance) b->m_pEntrance = nullptr;
         b->stock(bricks, c.stock);
-        b->stock(bricks, 50, true);  // reserved and incoming stock never counts
+        b->stock(bricks, 50, true); // reserved and incoming stock never counts
         b->stock(bricks, 50, false, true);
         EXPECT_EQ(findNearestSupplier(bricks, t.from, nullptr, c.mode, 2.0f, false) == b, c.found) << c.name;
         EXPECT_EQ(findNearestSupplier(bricks, t.from, b, c.mode, 2.0f, false), nullptr) << c.name << ": the requester";
@@ -137,11 +143,13 @@ TEST(NearestSearch, SupplierFilters)
 TEST(NearestSearch, SupplierHayWellsAndFirstFound)
 {
     searchTown t;
-    townBuilding* barrack = static_cast<townBuilding*>(t.add("building_hay_barrack", vec3(10, 0, 0), townBuilding::HAY_BARRACK));
-    townBuilding* dryer = static_cast<townBuilding*>(t.add("building_hay_dryer", vec3(90, 0, 0), townBuilding::HAY_DRYER));
+    townBuilding* barrack =
+        static_cast<townBuilding*>(t.add("building_hay_barrack", vec3(10, 0, 0), townBuilding::HAY_BARRACK));
+    townBuilding* dryer =
+        static_cast<townBuilding*>(t.add("building_hay_dryer", vec3(90, 0, 0), townBuilding::HAY_DRYER));
     barrack->m_aSources = {resource::HAY};
     barrack->stock(resource::HAY, 30);
-    dryer->stock(resource::HAY, 30);  // a dryer is no source, yet mode 3 asks it
+    dryer->stock(resource::HAY, 30); // a dryer is no source, yet mode 3 asks it
     EXPECT_EQ(findNearestSupplier(resource::HAY, t.from, nullptr, 3, 5.0f, false), dryer);
     EXPECT_EQ(findNearestSupplier(resource::HAY, t.from, nullptr, 0, 5.0f, false), barrack);
     EXPECT_EQ(findNearestSupplier(resource::HAY, t.from, nullptr, 3, 30.0f, false), nullptr);
@@ -173,18 +181,15 @@ TEST(NearestSearch, WellsForCitizens)
         float maxDistance;
         bool found;
     } cases[] = {
-        {"serving well", true, true, true, 5, 0, true},
-        {"not for citizens", false, true, true, 5, 0, false},
-        {"not finished", true, false, true, 5, 0, false},
-        {"dry", true, true, true, 1, 0, false},
-        {"no source", true, true, false, 5, 0, false},
-        {"within the limit", true, true, true, 5, 100, true},
+        {"serving well", true, true, true, 5, 0, true},     {"not for citizens", false, true, true, 5, 0, false},
+        {"not finished", true, false, true, 5, 0, false},   {"dry", true, true, true, 1, 0, false},
+        {"no source", true, true, false, 5, 0, false},      {"within the limit", true, true, true, 5, 100, true},
         {"past the limit", true, true, true, 5, 99, false},
     };
     for (const auto& c : cases) {
         searchTown t;
-        townBuilding* well = static_cast<townBuilding*>(t.add(
-            "building_well", vec3(60, 0, 80), townBuilding::WELL, c.active ? building::ACTIVE : building::CONSTRUCTION));
+        townBuilding* well = static_cast<townBuilding*>(t.add("building_well", vec3(60, 0, 80), townBuilding::WELL,
+                                                              c.active ? building::ACTIVE : building::CONSTRUCTION));
         well->m_bForCitizens = c.forCitizens;
         if (c.source) well->m_aSources = {resource::DRINKING_WATER};
         well->stock(resource::DRINKING_WATER, c.drinkingWater);
@@ -262,7 +267,8 @@ TEST(BuildingsByName, NextWithoutWrapAndTheTownHall)
     searchTown t;
     EXPECT_EQ(findTownHall(), nullptr);
     townBuilding* a = static_cast<townBuilding*>(t.add("building_tavern", vec3(0, 0, 10)));
-    townBuilding* site = static_cast<townBuilding*>(t.add("building_tavern", vec3(0, 0, 20), 0, building::CONSTRUCTION));
+    townBuilding* site =
+        static_cast<townBuilding*>(t.add("building_tavern", vec3(0, 0, 20), 0, building::CONSTRUCTION));
     townBuilding* other = static_cast<townBuilding*>(t.add("building_shop", vec3(0, 0, 30)));
     townBuilding* b = static_cast<townBuilding*>(t.add("building_tavern", vec3(0, 0, 40)));
     EXPECT_EQ(t.w.findNextBuildingByName("building_tavern", nullptr, false), a);

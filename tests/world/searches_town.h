@@ -13,11 +13,13 @@
 
 class townBuilding : public ent::building {
 public:
+    // clang-format off
     enum kind : unsigned {
         WELL = 1u << 0, WAREHOUSE = 1u << 1, GRANARY = 1u << 2, HAY_BARRACK = 1u << 3, HAY_DRYER = 1u << 4,
         DEPOSIT = 1u << 5, FORESTRY = 1u << 6, TREE_PLANT = 1u << 7, RADA = 1u << 8, DEPARTMENT = 1u << 9,
         OFFICE = 1u << 10,
     };
+    // clang-format on
 
     townBuilding(const char* type, unsigned kinds) : m_pType(type), m_iKinds(kinds) {}
 
@@ -46,7 +48,8 @@ public:
     float exportAmount(const ent::resource::type&) override { return m_flExport; }
     void reconsiderReedPoints() override { ++m_iReedCalls; }
 
-    void stock(ent::resource::type t, float amount, bool reserved = false, bool incoming = false) {
+    void stock(ent::resource::type t, float amount, bool reserved = false, bool incoming = false)
+    {
         ent::resource r;
         r.m_eType = t;
         r.m_flAmount = amount;
@@ -75,17 +78,20 @@ struct searchTown {
     uiMapView& w = h.world();
     NavNode* from = node(vec3(0, 0, 0));
 
-    ~searchTown() {
+    ~searchTown()
+    {
         for (NavRequest& r : w.m_qNavRequests) delete r.m_pPath;
         w.m_qNavRequests.clear();
     }
 
-    NavNode* node(const vec3& p, int island = 0) {
+    NavNode* node(const vec3& p, int island = 0)
+    {
         NavNode* n = h.addNode(p, island);
         n->iChunk = CHUNK;
         return n;
     }
-    townBuilding* add(const char* type, const vec3& pos, unsigned kinds = 0, int state = ent::building::ACTIVE) {
+    townBuilding* add(const char* type, const vec3& pos, unsigned kinds = 0, int state = ent::building::ACTIVE)
+    {
         auto* b = new townBuilding(type, kinds);
         b->setPosition(pos);
         b->m_eState = state;
@@ -93,7 +99,8 @@ struct searchTown {
         h.spawn(b);
         return b;
     }
-    townCart* cart(const vec3& pos, int state, bool kept = false) {
+    townCart* cart(const vec3& pos, int state, bool kept = false)
+    {
         auto* c = new townCart;
         c->setPosition(pos);
         c->m_eState = state;
@@ -105,7 +112,8 @@ struct searchTown {
         return c;
     }
     // A known road of this length between two nodes, kept under a's chunk.
-    void road(NavNode* a, NavNode* b, float length, int chunk = CHUNK) {
+    void road(NavNode* a, NavNode* b, float length, int chunk = CHUNK)
+    {
         a->iChunk = chunk;
         chunk_array<pathPoint> points;
         for (const vec3& p : {a->vPos, (a->vPos + b->vPos) * 0.5f, b->vPos}) {

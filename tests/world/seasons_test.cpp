@@ -7,7 +7,8 @@
 
 namespace {
 
-chunk_array<vec3> square(float x0, float z0, float x1, float z1) {
+chunk_array<vec3> square(float x0, float z0, float x1, float z1)
+{
     chunk_array<vec3> outline;
     outline.push(vec3(x0, 0, z0));
     outline.push(vec3(x1, 0, z0));
@@ -18,7 +19,8 @@ chunk_array<vec3> square(float x0, float z0, float x1, float z1) {
 
 soilZone zone(const chunk_array<vec3>& outline, const vec3& deficits) { return soilZone{outline, deficits}; }
 
-void expectVec(const vec3& got, const vec3& want, const char* name) {
+void expectVec(const vec3& got, const vec3& want, const char* name)
+{
     EXPECT_NEAR(got.x, want.x, 1e-4) << name;
     EXPECT_NEAR(got.y, want.y, 1e-4) << name;
     EXPECT_NEAR(got.z, want.z, 1e-4) << name;
@@ -26,7 +28,8 @@ void expectVec(const vec3& got, const vec3& want, const char* name) {
 
 } // namespace
 
-TEST(Seasons, ValuesAtChosenTimes) {
+TEST(Seasons, ValuesAtChosenTimes)
+{
     struct seasonCase {
         double t;
         float green, fall, spring, blossom, leaves, yellow, december, snow;
@@ -63,12 +66,14 @@ TEST(Seasons, ValuesAtChosenTimes) {
     EXPECT_EQ(seasonWindow(18166.67, 3000.0, 388.89, 18166.67, 833.33), 0.0f);
 }
 
-TEST(Seasons, WaterFollowsThePreviousSnow) {
+TEST(Seasons, WaterFollowsThePreviousSnow)
+{
     expectVec(computeSeasons(19000.0, 0.0f).m_vWaterColor, vec3(0.2549f, 0.2549f, 0.0f), "summer water");
     expectVec(computeSeasons(100.0, 1.0f).m_vWaterColor, vec3(0.8359375f, 0.84375f, 0.89453125f), "frozen water");
 }
 
-TEST(SoilMemory, FieldsOverRememberedZones) {
+TEST(SoilMemory, FieldsOverRememberedZones)
+{
     const vec3 deficits(0.3f, 0.1f, 0.0f);
     struct soilCase {
         const char* name;
@@ -76,6 +81,7 @@ TEST(SoilMemory, FieldsOverRememberedZones) {
         chunk_array<vec3> field;
         vec3 expected;
     };
+    // clang-format off
     const std::vector<soilCase> cases = {
         {"no zone", {}, square(0, 0, 10, 10), vec3(1, 1, 1)},
         {"inside a zone", {zone(square(-50, -50, 50, 50), deficits)}, square(0, 0, 10, 10), vec3(0.7f, 0.9f, 1)},
@@ -88,6 +94,7 @@ TEST(SoilMemory, FieldsOverRememberedZones) {
          vec3(0.7f, 0.9f, 1)},
         {"field of no area starts full", {zone(square(-50, -50, 50, 50), deficits)}, square(0, 0, 10, 0), vec3(1, 1, 1)},
     };
+    // clang-format on
     for (const soilCase& c : cases) {
         chunk_array<soilZone> zones;
         for (const soilZone& z : c.zones) zones.push(z);
@@ -95,7 +102,8 @@ TEST(SoilMemory, FieldsOverRememberedZones) {
     }
 }
 
-TEST(SoilMemory, UnusableZonesAreDroppedOrSkipped) {
+TEST(SoilMemory, UnusableZonesAreDroppedOrSkipped)
+{
     chunk_array<soilZone> zones;
     chunk_array<vec3> two;
     two.push(vec3(0, 0, 0));
@@ -112,7 +120,8 @@ TEST(SoilMemory, UnusableZonesAreDroppedOrSkipped) {
     ASSERT_EQ(zones.size(), 1);
 }
 
-TEST(SoilMemory, ZonesRecoverAndAreForgotten) {
+TEST(SoilMemory, ZonesRecoverAndAreForgotten)
+{
     chunk_array<soilZone> zones;
     zones.push(zone(square(0, 0, 10, 10), vec3(0.3f, 0.1f, 0)));
     zones.push(zone(square(0, 0, 10, 10), vec3(0.05f, 0, 0)));

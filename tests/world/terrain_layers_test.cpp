@@ -12,7 +12,8 @@ wstr gameFile(const char* relative) { return wstr((std::string(VADREL_GAME_DIR) 
 
 } // namespace
 
-TEST(TerrainLayers, EveryLayerIsExactlyOneFullLayer) {
+TEST(TerrainLayers, EveryLayerIsExactlyOneFullLayer)
+{
     const size_t full = static_cast<size_t>(terrainLayers::SIDE) * terrainLayers::SIDE * terrainLayers::CHANNELS;
     struct layerCase {
         const char* what;
@@ -39,7 +40,8 @@ TEST(TerrainLayers, EveryLayerIsExactlyOneFullLayer) {
 
 // The programs read noises from the alpha of the layers, so an RGBA layer keeps
 // it and an RGB picture of the right size becomes opaque.
-TEST(TerrainLayers, AlphaIsKeptAndAnRgbLayerIsOpaque) {
+TEST(TerrainLayers, AlphaIsKeptAndAnRgbLayerIsOpaque)
+{
     const auto alphaRange = [](const std::vector<uint8_t>& texels) {
         int low = 255, high = 0;
         for (size_t i = 3; i < texels.size(); i += 4) {

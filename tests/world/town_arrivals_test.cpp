@@ -159,7 +159,8 @@ TEST(TownMarriages, OnlySettledGrownChildrenInTownMarry)
         {"under 18", [](ent::citizen* c, ent::family*) { c->m_flAge = 17.9f; }},
         {"away from town", [](ent::citizen* c, ent::family*) { c->m_bResident = false; }},
         {"family leaving", [](ent::citizen*, ent::family* f) { f->m_bMovingOut = true; }},
-        {"family too new", [](ent::citizen*, ent::family* f) { f->m_flCreationTime = static_cast<float>(townLife::START - 1666.0); }},
+        {"family too new",
+         [](ent::citizen*, ent::family* f) { f->m_flCreationTime = static_cast<float>(townLife::START - 1666.0); }},
         {"not a child of the family", [](ent::citizen* c, ent::family* f) { f->m_aChildren.removeAll(c); }},
         {"no house free", [](ent::citizen*, ent::family*) {}},
     };
@@ -202,7 +203,8 @@ TEST(TownMarriages, AgeGapsMarryOnlyWithTheirChance)
         float manAge, womanAge;
         int odds;
     };
-    for (const gap& g : std::vector<gap>{{"woman 6 years older", 25.0f, 31.0f, 20}, {"man 11 years older", 36.0f, 25.0f, 5}}) {
+    for (const gap& g :
+         std::vector<gap>{{"woman 6 years older", 25.0f, 31.0f, 20}, {"man 11 years older", 36.0f, 25.0f, 5}}) {
         int married = 0, single = 0;
         for (uint32_t seed = 1; seed <= 60; ++seed) {
             SCOPED_TRACE(testing::Message() << g.name << " seed " << seed);
@@ -239,7 +241,8 @@ TEST_F(TownArrivals, NewcomersComeOnePerTickWhileTheTownWelcomesThem)
         {"market short of food", [](uiMapView& w) { w.m_iMarketState = 1; }, false},
         {"church needed", [](uiMapView& w) { w.m_iReligionState = 1; }, false},
         {"tavern needed", [](uiMapView& w) { w.m_iTavernState = 0; }, false},
-        {"timer not yet run out", [](uiMapView& w) { w.m_flNextNewcomersTime = static_cast<float>(START + 1.0); }, false},
+        {"timer not yet run out", [](uiMapView& w) { w.m_flNextNewcomersTime = static_cast<float>(START + 1.0); },
+         false},
         {"timer runs out now", [](uiMapView& w) { w.m_flNextNewcomersTime = static_cast<float>(START); }, true},
     };
     for (const gate& g : gates) {
@@ -304,7 +307,8 @@ TEST_F(TownArrivals, TavernKeepersComeToTheFirstFreeTavernOfABigTown)
         {"market short of food", [](uiMapView& w) { w.m_iMarketState = 1; }, false},
         {"chapel needed", [](uiMapView& w) { w.m_iReligionState = 0; }, false},
         {"jobs do not matter", [](uiMapView& w) { w.m_bJobsAvailable = false; }, true},
-        {"timer not yet run out", [](uiMapView& w) { w.m_flNextTavernFamilyTime = static_cast<float>(START + 1.0); }, false},
+        {"timer not yet run out", [](uiMapView& w) { w.m_flNextTavernFamilyTime = static_cast<float>(START + 1.0); },
+         false},
     };
     for (const gate& g : gates) {
         SCOPED_TRACE(g.name);

@@ -78,14 +78,16 @@ TEST_F(TownConditions, WaterHousingAndAlcohol)
          false, false, false},
         {"well being built",
          [](townLife& t) {
-             t.build("building_well", townHouse::WELL, ent::building::CONSTRUCTION)->stock(resource::DRINKING_WATER, 50.0f);
+             t.build("building_well", townHouse::WELL, ent::building::CONSTRUCTION)
+                 ->stock(resource::DRINKING_WATER, 50.0f);
          },
          false, false, false},
         {"free house", [](townLife& t) { t.hata(); }, false, true, false},
         {"free tent", [](townLife& t) { t.build("building_tent", townHouse::LIVING); }, false, false, false},
         {"house on hold", [](townLife& t) { t.hata()->m_bOnHold = true; }, false, false, false},
-        {"house being built", [](townLife& t) { t.build("building_hata", townHouse::HATA, ent::building::CONSTRUCTION); },
-         false, false, false},
+        {"house being built",
+         [](townLife& t) { t.build("building_hata", townHouse::HATA, ent::building::CONSTRUCTION); }, false, false,
+         false},
         {"81 drinks for sale",
          [](townLife& t) {
              townHouse* shop = t.build("building_shop", 0);
@@ -122,9 +124,9 @@ TEST_F(TownConditions, ReligionAndTavernFollowThePopulation)
         int religion, tavern;
     };
     const std::vector<step> steps = {
-        {99, false, false, false, 2, 1},  {100, false, false, false, 0, 1}, {100, true, false, false, 3, 1},
-        {299, true, false, false, 3, 1},  {300, true, false, false, 1, 1},  {300, false, true, false, 3, 1},
-        {399, false, true, false, 3, 1},  {400, false, true, false, 3, 0},  {400, false, true, true, 3, 2},
+        {99, false, false, false, 2, 1}, {100, false, false, false, 0, 1}, {100, true, false, false, 3, 1},
+        {299, true, false, false, 3, 1}, {300, true, false, false, 1, 1},  {300, false, true, false, 3, 1},
+        {399, false, true, false, 3, 1}, {400, false, true, false, 3, 0},  {400, false, true, true, 3, 2},
         {400, false, false, true, 0, 2},
     };
     townHouse* chapel = build("building_chapel", townHouse::CHAPEL);
@@ -166,7 +168,8 @@ TEST_F(TownConditions, EachFailingConditionPutsTheArrivalsOff)
     };
     const std::vector<cause> causes = {
         {"all hold", [] {}, [] {}, false, false},
-        {"migration forbidden", [&] { w().m_bMigrationAllowed = false; }, [&] { w().m_bMigrationAllowed = true; }, true, true},
+        {"migration forbidden", [&] { w().m_bMigrationAllowed = false; }, [&] { w().m_bMigrationAllowed = true; }, true,
+         true},
         {"no open post", [&] { w().m_aEntStats.clear(); }, [&] { w().m_aEntStats.push(entStatRecord{}); }, true, false},
         {"no water", [&] { well->m_bForCitizens = false; }, [&] { well->m_bForCitizens = true; }, true, true},
         {"no free house", [&] { home->m_bOnHold = true; }, [&] { home->m_bOnHold = false; }, true, false},

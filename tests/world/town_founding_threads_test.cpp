@@ -141,7 +141,7 @@ TEST(TownFoundingThreads, NewcomersRideToTheirHousesAndNoLinkDangles)
 
     std::vector<ent::family*> arrivals;
     int arrived = 0;
-    constexpr int TICKS_PER_MONTH = 1700;  // a game month at one time unit a tick
+    constexpr int TICKS_PER_MONTH = 1700; // a game month at one time unit a tick
     for (int month = 0; month < 4; ++month) {
         if (month < static_cast<int>(houses.size())) {
             houses[month]->m_eState = ent::building::ACTIVE;

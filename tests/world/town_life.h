@@ -17,10 +17,12 @@
 
 class townHouse : public ent::building {
 public:
+    // clang-format off
     enum kind : unsigned {
         HATA = 1u << 0, APARTMENT = 1u << 1, LIVING = 1u << 2, TAVERN = 1u << 3, WELL = 1u << 4,
         CHAPEL = 1u << 5, CHURCH = 1u << 6, RADA = 1u << 7,
     };
+    // clang-format on
     townHouse(const char* type, unsigned kinds) : m_sType(type), m_iKinds(kinds) {}
 
     const char* className() const override { return m_sType.c_str(); }

@@ -42,7 +42,7 @@ TEST(MarriageRules, OddsFollowSexFamilyAndAgeGap)
         const char* name;
         bool sameFamily;
         int sexA, sexB;
-        float ageA, ageB;  // A is the first of the pair
+        float ageA, ageB; // A is the first of the pair
         int odds;
     };
     const std::vector<rule> rules = {
@@ -95,12 +95,9 @@ TEST(MarriageRules, FastSearchChoosesAndDrawsAsThePlainLoop)
         int menPercent;
     };
     const std::vector<shape> shapes = {
-        {"mixed town", 30, 3, 18.0f, 30.0f, 50},
-        {"one family", 1, 40, 18.0f, 20.0f, 50},
-        {"all men", 20, 5, 18.0f, 20.0f, 100},
-        {"generations apart", 10, 6, 18.0f, 60.0f, 50},
-        {"older women", 25, 2, 18.0f, 14.0f, 50},
-        {"few candidates", 3, 1, 18.0f, 25.0f, 50},
+        {"mixed town", 30, 3, 18.0f, 30.0f, 50},   {"one family", 1, 40, 18.0f, 20.0f, 50},
+        {"all men", 20, 5, 18.0f, 20.0f, 100},     {"generations apart", 10, 6, 18.0f, 60.0f, 50},
+        {"older women", 25, 2, 18.0f, 14.0f, 50},  {"few candidates", 3, 1, 18.0f, 25.0f, 50},
         {"one candidate", 1, 1, 18.0f, 25.0f, 50},
     };
     for (const shape& s : shapes) {

@@ -48,7 +48,7 @@ TEST_F(TownSteps, MonthChangeRollsFamilyCountersAndWaitsForSeasonalHiring)
     for (bool& inSeason : farm->m_abSeasonMonths) inSeason = true;
     farm->m_iInSeasonWorkers = 4;
     farm->m_iWantedWorkers = 0;
-    hw.setGameTime(uiMapView::YEAR_LENGTH / 12.0 * 4.5);  // in the fifth month
+    hw.setGameTime(uiMapView::YEAR_LENGTH / 12.0 * 4.5); // in the fifth month
     const int month = w().getMonth();
 
     w().m_bSeasonalHiring = false;
@@ -122,7 +122,7 @@ TEST_F(TownSteps, JobSeekersResetUnlessPausedAndTheDrawStaysInRange)
 TEST_F(TownSteps, ForesterCountStopsOnceAboveOne)
 {
     struct scene {
-        std::vector<int> workers;  // per active forestry, in list order
+        std::vector<int> workers; // per active forestry, in list order
         int want;
     };
     const std::vector<scene> scenes = {{{}, 0}, {{1}, 1}, {{0, 1}, 1}, {{1, 3, 5}, 3}, {{2, 7}, 2}};
@@ -150,8 +150,8 @@ TEST_F(TownSteps, FishedOutSpotsGrowBackToFull)
     struct spot {
         float stock, want;
     };
-    const std::vector<spot> spots = {{0.0f, 0.1f},  {0.5f, 0.6f},   {0.95f, 1.0f},
-                                     {1.0f, 1.0f},  {-1.0f, -1.0f}, {fishingSpot::COVERED, fishingSpot::COVERED}};
+    const std::vector<spot> spots = {{0.0f, 0.1f}, {0.5f, 0.6f},   {0.95f, 1.0f},
+                                     {1.0f, 1.0f}, {-1.0f, -1.0f}, {fishingSpot::COVERED, fishingSpot::COVERED}};
     for (const spot& s : spots) w().m_aFishingSpots.push(fishingSpot{s.stock, vec3(), nullptr});
     w().regrowFishingSpots();
     for (int i = 0; i < static_cast<int>(spots.size()); ++i)

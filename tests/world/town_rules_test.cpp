@@ -125,7 +125,7 @@ TEST_F(TownCharges, HouseholdsPayOnlyWhatTheirMoneyCovers)
         EXPECT_FLOAT_EQ(fam->m_flMoney, c.money - paid);
         EXPECT_FLOAT_EQ(fam->m_flSpentThisMonth, paid);
         home->m_pFamily = nullptr;
-        home->m_eState = ent::building::PLACING;  // out of the next case
+        home->m_eState = ent::building::PLACING; // out of the next case
     }
 }
 
@@ -136,12 +136,12 @@ TEST_F(TownCharges, TavernKeepersPayTheTavernTaxWhileTheyHaveMoney)
     struct charge {
         float money, rate, want;
     };
-    for (const charge& c : std::vector<charge>{{50.0f, 2.0f, 2.0f * unit}, {0.01f, 50.0f, 50.0f * unit},
-                                               {0.0f, 2.0f, 0.0f}, {50.0f, 0.0f, 0.0f}}) {
+    for (const charge& c : std::vector<charge>{
+             {50.0f, 2.0f, 2.0f * unit}, {0.01f, 50.0f, 50.0f * unit}, {0.0f, 2.0f, 0.0f}, {50.0f, 0.0f, 0.0f}}) {
         SCOPED_TRACE(testing::Message() << "money " << c.money << " rate " << c.rate);
         auto* inn = place<tavern>(c.money);
         w().m_flTavernTax = c.rate;
-        w().m_flHouseRent = 1.0f;  // a tavern is no dwelling: no rent
+        w().m_flHouseRent = 1.0f; // a tavern is no dwelling: no rent
         w().m_moneyThisYear = moneyStats{};
         payAfter(D);
         EXPECT_FLOAT_EQ(year()[F::TAVERNS_TAX], c.want);

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "ent/cart.h"
 #include "core/log.h"
+#include "ent/cart.h"
 #include "ent/task.h"
 #include "tests/world/town_life.h"
-#include "world/world_seams.h"
 #include "world/town_rules.h"
+#include "world/world_seams.h"
 
 namespace {
 
@@ -23,8 +23,15 @@ TEST_F(TownVisits, NextVisitComesSoonerInALargerTown)
         int population;
         float factor;
     };
-    for (const size& s : std::vector<size>{{0, 1.0f}, {60, 1.0f}, {61, 0.9f}, {90, 0.9f}, {91, 0.8f}, {150, 0.8f},
-                                           {151, 0.7f}, {300, 0.7f}, {301, 0.6f}}) {
+    for (const size& s : std::vector<size>{{0, 1.0f},
+                                           {60, 1.0f},
+                                           {61, 0.9f},
+                                           {90, 0.9f},
+                                           {91, 0.8f},
+                                           {150, 0.8f},
+                                           {151, 0.7f},
+                                           {300, 0.7f},
+                                           {301, 0.6f}}) {
         SCOPED_TRACE(testing::Message() << "population " << s.population);
         setPopulation(s.population);
         for (uint32_t seed : {1u, 2u, 3u, 4u}) {
@@ -46,6 +53,7 @@ TEST_F(TownVisits, OnlyAManagedPostOrDockIsVisited)
         std::function<void(townLife&, ent::citizen*)> build;
         bool visited;
     };
+    // clang-format off
     const std::vector<scene> scenes = {
         {"no post", [](townLife&, ent::citizen*) {}, false},
         {"post without a manager", [](townLife& t, ent::citizen*) { t.build("building_trading_post", 0); }, false},
@@ -63,6 +71,7 @@ TEST_F(TownVisits, OnlyAManagedPostOrDockIsVisited)
          },
          false},
     };
+    // clang-format on
     for (const scene& s : scenes) {
         SCOPED_TRACE(s.name);
         townLife town;
@@ -188,8 +197,9 @@ TEST(TownTrees, PlantedTreesGrowUpAtTheNewYear)
         float age;
         bool grows;
     };
-    const std::vector<tree> trees = {{0, true, 40001.0f, true},   {14, true, 50000.0f, true}, {15, true, 40001.0f, true},
-                                     {0, true, 40000.0f, false},  {1, true, 50000.0f, false}, {0, false, 50000.0f, false}};
+    const std::vector<tree> trees = {{0, true, 40001.0f, true},  {14, true, 50000.0f, true},
+                                     {15, true, 40001.0f, true}, {0, true, 40000.0f, false},
+                                     {1, true, 50000.0f, false}, {0, false, 50000.0f, false}};
     const double newYear = 4 * uiMapView::YEAR_LENGTH + 10.0;
     for (const tree& t : trees) {
         auto* instance = new TreeInstance();

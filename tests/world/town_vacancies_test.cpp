@@ -25,6 +25,7 @@ struct workplace {
 
 TEST(TownVacancies, ListFollowsSexEducationAndStopRules)
 {
+    // clang-format off
     const std::vector<workplace> places = {
         {.name = "nothing open"},
         {.name = "manager wanted", .managerVacant = true, .posts = {{2, false, true, 1}}},
@@ -45,6 +46,7 @@ TEST(TownVacancies, ListFollowsSexEducationAndStopRules)
         {.name = "not operational", .state = ent::building::CONSTRUCTION, .managerVacant = true, .wanted = 2,
          .laborerVacancies = 2},
     };
+    // clang-format on
     for (const workplace& p : places) {
         SCOPED_TRACE(p.name);
         townLife town;
@@ -64,7 +66,7 @@ TEST(TownVacancies, ListFollowsSexEducationAndStopRules)
             b->m_aWorkers.push(staff.back().get());
         }
         b->m_iLaborerVacancies = p.laborerVacancies;
-        town.w().m_aEntStats.push(entStatRecord{});  // the last list goes
+        town.w().m_aEntStats.push(entStatRecord{}); // the last list goes
 
         town.w().updateStatistics();
         const chunk_array<entStatRecord>& list = town.w().m_aEntStats;

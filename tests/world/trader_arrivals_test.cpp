@@ -210,23 +210,65 @@ INSTANTIATE_TEST_SUITE_P(
         choiceCase{"BringingGoodsPassesAnUnstaffedPost", {{POST}, {POST, true}}, true, false, 500, 0, 1, ""},
         choiceCase{"BringingGoodsWithNoStaffedPostTakesTheFirst", {{POST}, {POST}}, true, false, 500, 0, 0, ""},
         choiceCase{"PostsNotYetBuiltAreNoCandidates",
-                   {{POST, true, 0, 1, building::CONSTRUCTION}, {POST}}, true, false, 500, 0, 1, ""},
+                   {{POST, true, 0, 1, building::CONSTRUCTION}, {POST}},
+                   true,
+                   false,
+                   500,
+                   0,
+                   1,
+                   ""},
         choiceCase{"TakingGoodsGoesToThePostThatCoversThem",
-                   {{POST, false, 200}, {POST, false, 350}}, false, false, 300, 0, 1, ""},
+                   {{POST, false, 200}, {POST, false, 350}},
+                   false,
+                   false,
+                   300,
+                   0,
+                   1,
+                   ""},
         choiceCase{"TakingGoodsWithNoPostCoveringGoesToTheRichest",
-                   {{POST, false, 100}, {POST, false, 250}, {POST, false, 200}}, false, false, 300, 0, 1, ""},
+                   {{POST, false, 100}, {POST, false, 250}, {POST, false, 200}},
+                   false,
+                   false,
+                   300,
+                   0,
+                   1,
+                   ""},
         choiceCase{"TakingGoodsNobodyHoldsGoesToTheFirst", {{POST}, {POST}}, false, false, 300, 0, 0, ""},
         choiceCase{"WhatWasTakenAlreadyIsNotAskedAgain",
-                   {{POST, false, 200}, {POST, false, 350}}, false, false, 300, 150.0f, 0, ""},
-        choiceCase{"NoPost", {}, true, false, 500, 0, -1, "Trader arrived, but there's no trading post"},
-        choiceCase{"RiverTradeNeedsADock", {{POST, true}}, true, true, 500, 0, -1,
-                   "Trader arrived, but there's no trading dock"},
-        choiceCase{"DockOnOtherWater", {{DOCK, true, 0, 5}}, true, true, 500, 0, -1,
-                   "Trader arrived, but the trading dock is not reachable"},
-        choiceCase{"BringingGoodsPassesADockOnOtherWater", {{DOCK, true, 0, 5}, {DOCK, true}}, true, true, 500, 0, 1,
+                   {{POST, false, 200}, {POST, false, 350}},
+                   false,
+                   false,
+                   300,
+                   150.0f,
+                   0,
                    ""},
+        choiceCase{"NoPost", {}, true, false, 500, 0, -1, "Trader arrived, but there's no trading post"},
+        choiceCase{"RiverTradeNeedsADock",
+                   {{POST, true}},
+                   true,
+                   true,
+                   500,
+                   0,
+                   -1,
+                   "Trader arrived, but there's no trading dock"},
+        choiceCase{"DockOnOtherWater",
+                   {{DOCK, true, 0, 5}},
+                   true,
+                   true,
+                   500,
+                   0,
+                   -1,
+                   "Trader arrived, but the trading dock is not reachable"},
+        choiceCase{
+            "BringingGoodsPassesADockOnOtherWater", {{DOCK, true, 0, 5}, {DOCK, true}}, true, true, 500, 0, 1, ""},
         choiceCase{"TakingGoodsPassesADockOnOtherWater",
-                   {{DOCK, false, 900, 5}, {DOCK, false, 100}}, false, true, 300, 0, 1, ""}),
+                   {{DOCK, false, 900, 5}, {DOCK, false, 100}},
+                   false,
+                   true,
+                   300,
+                   0,
+                   1,
+                   ""}),
     [](const ::testing::TestParamInfo<choiceCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct loadCase {
@@ -319,18 +361,18 @@ TEST_P(LivestockPens, BoughtChickensAndPigsGoToThePenWithMostRoom)
     EXPECT_EQ(plan.m_aActions[0]->m_pSecondEnt, pens[size_t(c.chosen)]);
     EXPECT_EQ(plan.m_aActions[0]->m_pDeal, &d);
     EXPECT_TRUE(traders[0]->m_aResources.isEmpty()) << "the pen makes the animals on delivery";
-    for (size_t i = 0; i < pens.size(); ++i)
-        EXPECT_EQ(pens[i]->m_iExpected, int(i) == c.chosen ? 7 : 0);
+    for (size_t i = 0; i < pens.size(); ++i) EXPECT_EQ(pens[i]->m_iExpected, int(i) == c.chosen ? 7 : 0);
     EXPECT_EQ(d.m_iTripsArrived, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Deals, LivestockPens,
-    ::testing::Values(penCase{"ChickensWithoutAPostGoStraightToTheCoop", resource::LIVE_CHICKEN, {{10, false}}, false, 0},
-                      penCase{"TheCoopWithMoreRoomWins", resource::LIVE_CHICKEN, {{5, false}, {10, false}}, true, 1},
-                      penCase{"StaffedCoopsComeFirst", resource::LIVE_CHICKEN, {{10, false}, {3, true}}, true, 1},
-                      penCase{"TiesGoToTheFirst", resource::PIG, {{5, true}, {5, true}}, true, 0},
-                      penCase{"PigsWithoutAPost", resource::PIG, {{1, false}, {4, false}}, false, 1}),
+    ::testing::Values(
+        penCase{"ChickensWithoutAPostGoStraightToTheCoop", resource::LIVE_CHICKEN, {{10, false}}, false, 0},
+        penCase{"TheCoopWithMoreRoomWins", resource::LIVE_CHICKEN, {{5, false}, {10, false}}, true, 1},
+        penCase{"StaffedCoopsComeFirst", resource::LIVE_CHICKEN, {{10, false}, {3, true}}, true, 1},
+        penCase{"TiesGoToTheFirst", resource::PIG, {{5, true}, {5, true}}, true, 0},
+        penCase{"PigsWithoutAPost", resource::PIG, {{1, false}, {4, false}}, false, 1}),
     [](const ::testing::TestParamInfo<penCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct failureCase {
@@ -358,16 +400,19 @@ TEST_P(ArrivalFailures, TellThePlayerAndEndTheTrip)
     EXPECT_EQ(d.m_iTripsDone, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Deals, ArrivalFailures,
-    ::testing::Values(
-        failureCase{"ChickensWithoutACoop", resource::LIVE_CHICKEN, true, true, "Trader arrived, but there's no chicken coop"},
-        failureCase{"PigsWithoutAPigsty", resource::PIG, true, false, "Trader arrived, but there's no pigsty"},
-        // Chickens bought from us are fetched at a post, not at a coop.
-        failureCase{"SoldChickensWithoutAPost", resource::LIVE_CHICKEN, false, false,
-                    "Trader arrived, but there's no trading post"},
-        failureCase{"SoldPigsWithoutAPost", resource::PIG, false, false, "Trader arrived, but there's no trading post"}),
-    [](const ::testing::TestParamInfo<failureCase>& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Deals, ArrivalFailures,
+                         ::testing::Values(failureCase{"ChickensWithoutACoop", resource::LIVE_CHICKEN, true, true,
+                                                       "Trader arrived, but there's no chicken coop"},
+                                           failureCase{"PigsWithoutAPigsty", resource::PIG, true, false,
+                                                       "Trader arrived, but there's no pigsty"},
+                                           // Chickens bought from us are fetched at a post, not at a coop.
+                                           failureCase{"SoldChickensWithoutAPost", resource::LIVE_CHICKEN, false, false,
+                                                       "Trader arrived, but there's no trading post"},
+                                           failureCase{"SoldPigsWithoutAPost", resource::PIG, false, false,
+                                                       "Trader arrived, but there's no trading post"}),
+                         [](const ::testing::TestParamInfo<failureCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 TEST(TraderArrivalBadDeals, CreateNothingAndEndTheTrip)
 {
@@ -546,14 +591,29 @@ TEST_P(HerdArrivals, AnimalsSpreadTowardTheCentreAndHeadForTheDoor)
 
 INSTANTIATE_TEST_SUITE_P(
     Deals, HerdArrivals,
-    ::testing::Values(herdCase{"Sheep", SHEEP_FARM, resource::SHEEP,
-                               {item(resource::SHEEP, 4), item(resource::SHEEP_RAM, 2)}, 2, 0, 55,
+    ::testing::Values(herdCase{"Sheep",
+                               SHEEP_FARM,
+                               resource::SHEEP,
+                               {item(resource::SHEEP, 4), item(resource::SHEEP_RAM, 2)},
+                               2,
+                               0,
+                               55,
                                &createLandSheepTrader},
-                      herdCase{"Cattle", COWSHED, resource::COW,
-                               {item(resource::COW, 3), item(resource::BULL, 1), item(resource::OX, 2)}, 1, 2, 55,
+                      herdCase{"Cattle",
+                               COWSHED,
+                               resource::COW,
+                               {item(resource::COW, 3), item(resource::BULL, 1), item(resource::OX, 2)},
+                               1,
+                               2,
+                               55,
                                &createLandTradeShepherd},
-                      herdCase{"PartAnimalsAreNone", COWSHED, resource::COW,
-                               {item(resource::COW, 2.9f), item(resource::BULL, 0.5f)}, 0, 0, 55,
+                      herdCase{"PartAnimalsAreNone",
+                               COWSHED,
+                               resource::COW,
+                               {item(resource::COW, 2.9f), item(resource::BULL, 0.5f)},
+                               0,
+                               0,
+                               55,
                                &createLandTradeShepherd}),
     [](const ::testing::TestParamInfo<herdCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
@@ -578,10 +638,10 @@ TEST_P(DroverWithoutBuilding, TellsThePlayerAndEndsTheTrip)
 
 INSTANTIATE_TEST_SUITE_P(
     Deals, DroverWithoutBuilding,
-    ::testing::Values(missingCase{"Horses", COWSHED, &createLandHorseTrader, "Horse trader arrived, but there's no stable"},
-                      missingCase{"Sheep", STABLE, &createLandSheepTrader, "Trader arrived, but there's no sheep farm"},
-                      missingCase{"Cattle", SHEEP_FARM, &createLandTradeShepherd,
-                                  "Trader arrived, but there's no cowshed"}),
+    ::testing::Values(
+        missingCase{"Horses", COWSHED, &createLandHorseTrader, "Horse trader arrived, but there's no stable"},
+        missingCase{"Sheep", STABLE, &createLandSheepTrader, "Trader arrived, but there's no sheep farm"},
+        missingCase{"Cattle", SHEEP_FARM, &createLandTradeShepherd, "Trader arrived, but there's no cowshed"}),
     [](const ::testing::TestParamInfo<missingCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(DroverArrival, TheStableWithMostRoomTakesTheHorses)

@@ -28,8 +28,7 @@ savedOrder record(int kind, ent::base* client, float progress = 0.0f, std::vecto
     s.m_iKind = kind;
     s.m_pClient = client;
     s.m_flProgress = progress;
-    for (ent::base* a : animals)
-        s.m_aAnimals.push(a);
+    for (ent::base* a : animals) s.m_aAnimals.push(a);
     return s;
 }
 
@@ -57,8 +56,7 @@ TEST(RestoredOrders, KeepOnlyOrdersTheTownCanServe)
     const chunk_array<order*> bySaved = restoreOrders(w.world, saved);
 
     ASSERT_EQ(bySaved.size(), saved.size());
-    for (int dropped : {1, 2, 3, 4})
-        EXPECT_EQ(bySaved[dropped], nullptr) << dropped;
+    for (int dropped : {1, 2, 3, 4}) EXPECT_EQ(bySaved[dropped], nullptr) << dropped;
     const std::vector<order*> kept = {bySaved[0], bySaved[5], bySaved[6], bySaved[7], bySaved[8]};
     EXPECT_EQ(std::vector<order*>(w.world.m_aOrders.begin(), w.world.m_aOrders.end()), kept);
 

@@ -57,8 +57,7 @@ order* claimedBy(order* o) { return o; }
 
 bool& draftFlag(ent::livestock_animal& a)
 {
-    if (auto* cow = dynamic_cast<ent::cow*>(&a))
-        return cow->m_bDraft;
+    if (auto* cow = dynamic_cast<ent::cow*>(&a)) return cow->m_bDraft;
     return dynamic_cast<ent::horse&>(a).m_bDraft;
 }
 
@@ -72,12 +71,10 @@ struct orderWorld {
 
     testBuilding* workshop(const char* type, workshopState state)
     {
-        if (state == NONE)
-            return nullptr;
+        if (state == NONE) return nullptr;
         auto* b = h.spawn(new testBuilding(type));
         b->m_eState = state == BUILDING_SITE_STAFFED ? ent::building::CONSTRUCTION : ent::building::ACTIVE;
-        if (state != UNSTAFFED)
-            b->m_aWorkers.push(h.spawn(new ent::citizen()));
+        if (state != UNSTAFFED) b->m_aWorkers.push(h.spawn(new ent::citizen()));
         return b;
     }
 
@@ -95,13 +92,11 @@ struct orderWorld {
 
     void oxen(int count)
     {
-        for (int i = 0; i < count; ++i)
-            draftAnimal<ent::cow>();
+        for (int i = 0; i < count; ++i) draftAnimal<ent::cow>();
     }
     void horses(int count)
     {
-        for (int i = 0; i < count; ++i)
-            draftAnimal<ent::horse>();
+        for (int i = 0; i < count; ++i) draftAnimal<ent::horse>();
     }
 };
 
@@ -264,9 +259,9 @@ TEST(CompactPointerList, DropsGapsAndCountsArrivedAnimals)
     ox1->m_eMode = 6;
     ox3->m_eMode = 6;
     order o;
-    for (ent::agent* a : {static_cast<ent::agent*>(nullptr), static_cast<ent::agent*>(ox1),
-                          static_cast<ent::agent*>(ox2), static_cast<ent::agent*>(nullptr),
-                          static_cast<ent::agent*>(ox3)})
+    for (ent::agent* a :
+         {static_cast<ent::agent*>(nullptr), static_cast<ent::agent*>(ox1), static_cast<ent::agent*>(ox2),
+          static_cast<ent::agent*>(nullptr), static_cast<ent::agent*>(ox3)})
         o.m_aAnimals.push(a);
 
     EXPECT_EQ(o.compactPointerList(), 2);
@@ -318,8 +313,8 @@ TEST(VehicleTypeName, TranslatedOnceIncludingTheContextedPlough)
                                        textRecord(str("Fishing boat"), wstr(u"Рибальський човен")),
                                    });
     selectLanguage(str("Ukrainian"));
-    const std::vector<std::u16string> expected = {u"Віз",        u"Плуг",       u"Trade wagon", u"Cart",
-                                                  u"Рибальський човен", u"Trade boat", u"Mining cart"};
+    const std::vector<std::u16string> expected = {
+        u"Віз", u"Плуг", u"Trade wagon", u"Cart", u"Рибальський човен", u"Trade boat", u"Mining cart"};
     for (int kind = 0; kind < VEHICLE_KINDS; ++kind)
         EXPECT_EQ(std::u16string(getVehicleTypeName(kind).c_str()), expected[kind]) << kind;
 
@@ -327,8 +322,7 @@ TEST(VehicleTypeName, TranslatedOnceIncludingTheContextedPlough)
     EXPECT_EQ(std::u16string(getVehicleTypeName(VEHICLE_PLOUGH).c_str()), u"Плуг") << "kept from the first call";
     gpMorvena = previous;
 
-    for (int kind : {-1, int(VEHICLE_KINDS), 1000})
-        EXPECT_TRUE(getVehicleTypeName(kind).isEmpty()) << kind;
+    for (int kind : {-1, int(VEHICLE_KINDS), 1000}) EXPECT_TRUE(getVehicleTypeName(kind).isEmpty()) << kind;
 }
 
 } // namespace

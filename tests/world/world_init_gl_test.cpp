@@ -12,14 +12,16 @@ namespace {
 // when the last texture is up.
 class worldInitGL : public offscreenGLTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         offscreenGLTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(VADREL_GAME_DIR);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (!m_previous.empty()) std::filesystem::current_path(m_previous);
         offscreenGLTest::TearDown();
     }
@@ -31,7 +33,8 @@ protected:
 // With a context init runs its GL steps too: the fifteen terrain layers
 // become one array texture with its mip chain, next to the skeletons and the
 // running navigation threads.
-TEST_F(worldInitGL, InitBuildsTheTerrainLayersWithAContext) {
+TEST_F(worldInitGL, InitBuildsTheTerrainLayersWithAContext)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 2; };
@@ -57,7 +60,8 @@ TEST_F(worldInitGL, InitBuildsTheTerrainLayersWithAContext) {
 
 // The world made under a context has every resource's icon on the GPU; names
 // that are no image ("NONE", "beer", ...) show the checkerboard.
-TEST_F(worldInitGL, TheWorldLoadsEveryResourceIcon) {
+TEST_F(worldInitGL, TheWorldLoadsEveryResourceIcon)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     ASSERT_EQ(w.m_aResourceIcons.size(), ent::resource::COUNT);
@@ -88,7 +92,8 @@ struct panelCase {
 // On a 1280 x 720 screen at UI scale 1.5 every frame sits where the panel art
 // expects it, under the right parent, shown or hidden as the game starts.
 // Half-pixel anchors (251.5 x 1.5 = 377.25) show the rounding.
-TEST_F(worldInitGL, InitPlacesEveryPanelFrame) {
+TEST_F(worldInitGL, InitPlacesEveryPanelFrame)
+{
     uiBox root;
     {
         headlessWorld h;
@@ -145,12 +150,12 @@ TEST_F(worldInitGL, InitPlacesEveryPanelFrame) {
         EXPECT_TRUE(w.m_pMainMenu->m_bCoverTopBar);
         EXPECT_TRUE(w.m_pMessageQueue->m_bNoAutoScrollBars);
         // World panels in the order the game stacks them, the pages after the copy button.
-        const uiBox* const order[] = {w.m_pMainMenu, w.m_pMiniMap, w.m_pLevelEditorBar, w.m_pMessageLog,
-                                      w.m_pStateBar, w.m_pWorldMap, w.m_pBuildQueue, w.m_pMessageQueue,
-                                      w.m_pBuildingProperties, w.m_pAgentProperties, w.m_pBuildBar,
-                                      w.m_pCampButton, w.m_pCopyButton, w.aControlPanels[0],
-                                      w.aControlPanels[1], w.aControlPanels[2], w.m_pPopulationPopup,
-                                      w.m_pEconomyPopup, w.m_pTreePopup};
+        const uiBox* const order[] = {
+            w.m_pMainMenu,           w.m_pMiniMap,         w.m_pLevelEditorBar, w.m_pMessageLog,
+            w.m_pStateBar,           w.m_pWorldMap,        w.m_pBuildQueue,     w.m_pMessageQueue,
+            w.m_pBuildingProperties, w.m_pAgentProperties, w.m_pBuildBar,       w.m_pCampButton,
+            w.m_pCopyButton,         w.aControlPanels[0],  w.aControlPanels[1], w.aControlPanels[2],
+            w.m_pPopulationPopup,    w.m_pEconomyPopup,    w.m_pTreePopup};
         int at = 0;
         for (int i = 0; i < w.m_aChildren.size() && at < static_cast<int>(std::size(order)); ++i)
             if (w.m_aChildren[i] == order[at]) ++at;

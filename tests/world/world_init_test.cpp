@@ -24,12 +24,14 @@ private:
 
 } // namespace
 
-TEST(WorldInit, ThreadCountRule) {
+TEST(WorldInit, ThreadCountRule)
+{
     const std::vector<std::pair<int, int>> cases = {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 3}, {8, 7}, {17, 16}, {32, 16}};
     for (const auto& [processors, slots] : cases) EXPECT_EQ(uiMapView::threadCountFor(processors), slots) << processors;
 }
 
-TEST(WorldInit, ResourceTotalsComeSortedByTheirDisplayNames) {
+TEST(WorldInit, ResourceTotalsComeSortedByTheirDisplayNames)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 2; };
@@ -46,13 +48,16 @@ TEST(WorldInit, ResourceTotalsComeSortedByTheirDisplayNames) {
     EXPECT_GT(changes, 0) << "the names tell the resources apart";
 }
 
-TEST(WorldInit, ResourceTotalsSortByTheNamesGiven) {
+TEST(WorldInit, ResourceTotalsSortByTheNamesGiven)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 2; };
     w.init();
-    const std::map<int, std::u16string> english = {{0, u"None"}, {16, u"Wood"}, {25, u"Clay"}, {65, u"Stone"}, {32, u"Brick"}};
-    const std::map<int, std::u16string> ukrainian = {{0, u"Нічого"}, {16, u"Деревина"}, {25, u"Глина"}, {65, u"Камінь"}, {32, u"Цегла"}};
+    const std::map<int, std::u16string> english = {
+        {0, u"None"}, {16, u"Wood"}, {25, u"Clay"}, {65, u"Stone"}, {32, u"Brick"}};
+    const std::map<int, std::u16string> ukrainian = {
+        {0, u"Нічого"}, {16, u"Деревина"}, {25, u"Глина"}, {65, u"Камінь"}, {32, u"Цегла"}};
     for (const auto* names : {&english, &ukrainian}) {
         w.sortResourceTotals([names](int id) {
             const auto it = names->find(id);
@@ -72,7 +77,8 @@ TEST(WorldInit, ResourceTotalsSortByTheNamesGiven) {
     EXPECT_EQ(w.m_aResourceTotals[1].m_iResource, 1);
 }
 
-TEST(WorldInit, ReadsTheGameFoldersTablesAndSkeletons) {
+TEST(WorldInit, ReadsTheGameFoldersTablesAndSkeletons)
+{
     inGameFolder folder;
     headlessWorld h;
     uiMapView& w = h.world();
@@ -89,8 +95,8 @@ TEST(WorldInit, ReadsTheGameFoldersTablesAndSkeletons) {
     w.init();
     EXPECT_EQ(w.m_iThreadCount, 3);
     ASSERT_EQ(w.m_assets.m_aSkeletonBones.size(), 8);
-    ASSERT_GT(w.m_assets.m_aSkeletonParents[2].size(), 0);  // the citizen
-    EXPECT_EQ(w.m_assets.m_aSkeletonOffsets[2][0], vec3(0, 0, 0));  // a root has no offset
+    ASSERT_GT(w.m_assets.m_aSkeletonParents[2].size(), 0);         // the citizen
+    EXPECT_EQ(w.m_assets.m_aSkeletonOffsets[2][0], vec3(0, 0, 0)); // a root has no offset
 
     // The top-down view puts the map's far corner in the screen's corner.
     const vec4 corner = w.m_matMapView.transform(vec3(-10000.0f, 0.0f, -10000.0f));
@@ -99,8 +105,9 @@ TEST(WorldInit, ReadsTheGameFoldersTablesAndSkeletons) {
     EXPECT_EQ(w.m_mProjection[11], -1.0f);
 }
 
-TEST(WorldNames, EmptyTablesAnswerNoName) {
-    headlessWorld h;  // the test's folder holds no tables
+TEST(WorldNames, EmptyTablesAnswerNoName)
+{
+    headlessWorld h; // the test's folder holds no tables
     EXPECT_EQ(h.world().pickSurname(), -1);
     EXPECT_EQ(h.world().pickWeightedFirstName(0, chunk_array<int>()), -1);
 }

@@ -11,7 +11,8 @@
 
 // The world starts its navigation thread and path workers in init and stops
 // them, before anything they use is freed, when it goes.
-TEST(WorldInitThreads, ThreadsStartAndStopWithTheWorld) {
+TEST(WorldInitThreads, ThreadsStartAndStopWithTheWorld)
+{
     std::atomic<int> workersSeen{0};
     std::atomic<bool> navSawTheWorld{false};
     {
@@ -42,7 +43,8 @@ TEST(WorldInitThreads, ThreadsStartAndStopWithTheWorld) {
 
 // Init starts a path worker for every slot but the first (the navigation
 // thread's) from the processor count it is told.
-TEST(WorldInitThreads, InitStartsAWorkerForEverySlotButTheFirst) {
+TEST(WorldInitThreads, InitStartsAWorkerForEverySlotButTheFirst)
+{
     const std::pair<int, int> cases[] = {{1, 2}, {4, 3}, {9, 8}, {32, 16}};
     for (const auto& [processors, slots] : cases) {
         std::mutex seenLock;
@@ -87,7 +89,8 @@ private:
 } // namespace
 
 // The threads read the entities, so they have ended before any is freed.
-TEST(WorldInitThreads, TeardownEndsTheThreadsBeforeFreeingEntities) {
+TEST(WorldInitThreads, TeardownEndsTheThreadsBeforeFreeingEntities)
+{
     int runningAtFree = -1;
     {
         headlessWorld h;
@@ -99,7 +102,8 @@ TEST(WorldInitThreads, TeardownEndsTheThreadsBeforeFreeingEntities) {
     EXPECT_EQ(runningAtFree, 0);
 }
 
-TEST(WorldInitThreads, IdleThreadsEndWithoutHanging) {
+TEST(WorldInitThreads, IdleThreadsEndWithoutHanging)
+{
     headlessWorld h;
     h.world().m_fnProcessorCount = [] { return 16; };
     h.world().init();
@@ -108,7 +112,8 @@ TEST(WorldInitThreads, IdleThreadsEndWithoutHanging) {
 
 // Without chosen bodies init runs the game's own navigation: a path request
 // posted to the queue comes back answered by a worker.
-TEST(WorldInitThreads, InitRunsTheRealNavigation) {
+TEST(WorldInitThreads, InitRunsTheRealNavigation)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 3; };

@@ -2,26 +2,27 @@
 
 #include <algorithm>
 #include <bit>
-#include <iterator>
-#include <thread>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "buildings/building.h"
 #include "core/log.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
-#include "tests/support/headless_world.h"
-#include "tests/support/recording_seams.h"
 #include "menus/hotkey.h"
 #include "menus/settings.h"
 #include "platform/virtual_keys.h"
+#include "tests/support/headless_world.h"
+#include "tests/support/recording_seams.h"
 
-TEST(WorldObject, StartsWithItsInitialValues) {
+TEST(WorldObject, StartsWithItsInitialValues)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     struct check {
@@ -36,12 +37,13 @@ TEST(WorldObject, StartsWithItsInitialValues) {
         return std::all_of(planes, planes + 6, [](const vec4& p) { return p == vec4(0, 0, 0, 1); });
     };
     const auto noPanels = [&w] {
-        const uiBox* const panels[] = {w.m_pMainMenu, w.m_pMiniMap, w.m_pLevelEditorBar, w.m_pMessageLog,
-                                       w.m_pCampButton, w.m_pCopyButton, w.m_pStateBar, w.m_pBuildBar,
-                                       w.m_pWorldMap, w.m_pBuildQueue, w.m_pMessageQueue, w.m_pBuildingProperties,
-                                       w.m_pAgentProperties, w.aControlPanels[0], w.aControlPanels[1],
-                                       w.aControlPanels[2], w.m_pPopulationPopup, w.m_pEconomyPopup,
-                                       w.m_pTreePopup, w.m_pMilestoneDialog, w.m_pHelpDialog};
+        const uiBox* const panels[] = {w.m_pMainMenu,        w.m_pMiniMap,         w.m_pLevelEditorBar,
+                                       w.m_pMessageLog,      w.m_pCampButton,      w.m_pCopyButton,
+                                       w.m_pStateBar,        w.m_pBuildBar,        w.m_pWorldMap,
+                                       w.m_pBuildQueue,      w.m_pMessageQueue,    w.m_pBuildingProperties,
+                                       w.m_pAgentProperties, w.aControlPanels[0],  w.aControlPanels[1],
+                                       w.aControlPanels[2],  w.m_pPopulationPopup, w.m_pEconomyPopup,
+                                       w.m_pTreePopup,       w.m_pMilestoneDialog, w.m_pHelpDialog};
         return std::all_of(std::begin(panels), std::end(panels), [](const uiBox* b) { return b == nullptr; });
     };
     const auto noStatistics = [&w] {
@@ -51,11 +53,12 @@ TEST(WorldObject, StartsWithItsInitialValues) {
         for (const moneyStats* m : {&w.m_moneyThisYear, &w.m_moneyLastYear})
             if (std::any_of(std::begin(m->m_aflAmounts), std::end(m->m_aflAmounts), [](float a) { return a != 0.0f; }))
                 return false;
-        return w.m_aResourceTotals.size() == 0;  // filled by init
+        return w.m_aResourceTotals.size() == 0; // filled by init
     };
     const auto departmentsBare = [&w] {
         return std::all_of(w.m_aDepartments.begin(), w.m_aDepartments.end(), [](const department& d) {
-            return !d.m_pHead && d.m_aReserved.size() == 0 && d.m_aStaff.size() == 0 && !d.m_bHiring && d.m_iVacancies == 0;
+            return !d.m_pHead && d.m_aReserved.size() == 0 && d.m_aStaff.size() == 0 && !d.m_bHiring &&
+                   d.m_iVacancies == 0;
         });
     };
     const auto policy = [&w](int i, const char* name, int points, float rate, int dep) {
@@ -64,11 +67,13 @@ TEST(WorldObject, StartsWithItsInitialValues) {
                !p.m_bActive && !p.m_pCheckBox;
     };
     const auto noProblems = [&w] {
-        return std::none_of(std::begin(w.m_problems.m_abFlags), std::end(w.m_problems.m_abFlags), [](bool f) { return f; });
+        return std::none_of(std::begin(w.m_problems.m_abFlags), std::end(w.m_problems.m_abFlags),
+                            [](bool f) { return f; });
     };
     const auto noThreads = [&w] {
         return !w.m_pNavThread && w.m_iThreadCount == 0 &&
-               std::all_of(std::begin(w.aPathWorkerThreads), std::end(w.aPathWorkerThreads), [](std::thread* t) { return !t; });
+               std::all_of(std::begin(w.aPathWorkerThreads), std::end(w.aPathWorkerThreads),
+                           [](std::thread* t) { return !t; });
     };
     const std::vector<check> checks = {
         {"year 0", w.m_iYear == 0},
@@ -79,10 +84,11 @@ TEST(WorldObject, StartsWithItsInitialValues) {
         {"running, no skipped step", !w.m_bPaused && !w.m_bSkipTimeStep},
         {"no level", !w.m_bLevelStarted && w.m_iStartYear == -1 && !w.m_bCampFounded && !w.m_pCampLeader},
         {"milestones 80 and 120", gaMilestonePopulation[0] == 80 && gaMilestonePopulation[1] == 120},
-        {"camera target", w.m_vCameraTarget == vec3(-872.3172f, 120.0f, 1318.6313f) &&
-                              w.m_vCameraTargetGoal == w.m_vCameraTarget},
+        {"camera target",
+         w.m_vCameraTarget == vec3(-872.3172f, 120.0f, 1318.6313f) && w.m_vCameraTargetGoal == w.m_vCameraTarget},
         {"camera angles", w.m_vCameraAngles == vec3(1.0f, -167.0f, 0.0f) && w.m_vCameraAnglesGoal == w.m_vCameraAngles},
-        {"pitch just below 0.75", std::bit_cast<uint32_t>(w.m_flPitch) == 0x3F3FFFFFu && w.m_flPitchGoal == w.m_flPitch},
+        {"pitch just below 0.75",
+         std::bit_cast<uint32_t>(w.m_flPitch) == 0x3F3FFFFFu && w.m_flPitchGoal == w.m_flPitch},
         {"manual pitch and zoom", w.m_flManualPitch == 0.6f && w.m_flZoom == 0.8f && w.m_flZoomGoal == 0.8f},
         {"40000 road links, none in use", w.m_aLinks.size() == 40000 && w.m_aLinks.capacity() == 40000 &&
                                               w.m_iLinksCount == 0 && w.m_aLinks[39999].alpha == 0.0f},
@@ -95,15 +101,16 @@ TEST(WorldObject, StartsWithItsInitialValues) {
                                           w.m_aDepartments[3].m_sName == wstr(u"Department of Security")},
         {"departments without advisors", !w.m_aDepartments[0].m_pHead && w.m_aDepartments[3].m_iVacancies == 0},
         {"three inactive policies", w.m_aPolicies.size() == 3 && !w.m_aPolicies[0].m_bActive &&
-                                        w.m_aPolicies[1].m_sName == str("easy money") && w.m_aPolicies[1].m_iPoints == 2 &&
-                                        w.m_aPolicies[2].m_flRate == 1.0f && w.m_aPolicies[2].m_iDepartment == 2},
+                                        w.m_aPolicies[1].m_sName == str("easy money") &&
+                                        w.m_aPolicies[1].m_iPoints == 2 && w.m_aPolicies[2].m_flRate == 1.0f &&
+                                        w.m_aPolicies[2].m_iDepartment == 2},
         {"economy", w.m_flBasicWage == 2.5f && w.m_flLaborerWage == 2.5f && w.m_flMarketPriceFactor == 1.0f &&
                         w.m_flPurchasePriceFactor == 0.9f && w.m_flHouseRent == 0.3f && w.m_flLandTax == 0.1f &&
                         w.m_flWealthTax == 0.0f && w.m_flTavernTax == 0.0f},
-        {"overlays", w.aOverlays[0] && !w.aOverlays[1] && w.aOverlays[2] && w.aOverlays[3] && w.aOverlays[4] &&
-                         !w.aOverlays[5]},
+        {"overlays",
+         w.aOverlays[0] && !w.aOverlays[1] && w.aOverlays[2] && w.aOverlays[3] && w.aOverlays[4] && !w.aOverlays[5]},
         {"an icon record per resource", w.m_aResourceIcons.size() == 105 && w.m_aResourceIcons.capacity() == 128 &&
-                                             w.m_aResourceIcons[104].m_iResource == 104},
+                                            w.m_aResourceIcons[104].m_iResource == 104},
         {"debug switches", w.m_bDrawCitizens && w.m_bDrawSmoke && w.m_bDrawFailedPaths && !w.m_bDrawFishingSpots &&
                                !w.m_bDrawRiverFlow && !w.m_bCheckDuplicateName},
         {"placement idle", w.m_iFieldStage == -1 && w.m_iBridgeStage == -1 && w.m_bPlacementValid &&
@@ -120,36 +127,35 @@ TEST(WorldObject, StartsWithItsInitialValues) {
         {"selection cleared", !w.m_pPrevSelected && !w.m_pDestinationSource && w.m_vIP == vec3() &&
                                   w.m_vMouseTerrainPos == vec3() && w.m_vPressPoint == vec3() &&
                                   w.m_vStartPoint == vec3() && w.m_vEndPoint == vec3()},
-        {"no button held or dragged", !w.m_bLeftDown && !w.m_bRightDown && !w.m_bLeftDragged && !w.m_bRightDragged &&
-                                          !w.m_bIgnoreNextLeftUp},
+        {"no button held or dragged",
+         !w.m_bLeftDown && !w.m_bRightDown && !w.m_bLeftDragged && !w.m_bRightDragged && !w.m_bIgnoreNextLeftUp},
         {"no ghost", w.m_sHoverType.length() == 0 && w.m_iHoverStage == 0 && w.m_flHoverAngle == 0.0f &&
                          w.m_aFieldCorners.size() == 0 && w.m_aYardPoints.size() == 0 &&
                          w.m_iHighlightedYardPoint == -1 && !w.m_bEditingYard && !w.m_bCopyTool},
         {"no problem flag of 26", placementFlags::COUNT == 26 && noProblems()},
-        {"no refusal, prompt or pending move", w.m_sRefusal.length() == 0 && w.m_sPrompt.length() == 0 &&
-                                                   w.m_iMoveResource == 0 && w.m_flMoveAmount == 0.0f},
+        {"no refusal, prompt or pending move",
+         w.m_sRefusal.length() == 0 && w.m_sPrompt.length() == 0 && w.m_iMoveResource == 0 && w.m_flMoveAmount == 0.0f},
         {"identity camera and light matrices",
          allIdentity({w.m_mProjection, w.m_mSkyProjection, w.m_matViewProj, w.m_matMapView, w.m_mView,
                       w.m_mLightProjection, w.m_mLightView, w.m_mLightViewProjection, w.m_mLowLightViewProjection,
                       w.m_mReflectionViewProjection})},
-        {"three open frustums", allOpen(w.m_aViewFrustum) && allOpen(w.m_aWideFrustumPlanes) &&
-                                    allOpen(w.m_aReflectionFrustumPlanes)},
+        {"three open frustums",
+         allOpen(w.m_aViewFrustum) && allOpen(w.m_aWideFrustumPlanes) && allOpen(w.m_aReflectionFrustumPlanes)},
         {"every debug switch", w.m_bDrawBuildings && w.m_bDrawTrees && w.m_bDrawFences && w.m_bDrawHiShadow &&
                                    w.m_bDrawLoShadow && w.m_bViewTargetElevation},
-        {"no ground yet", !w.m_pTerrain && w.m_aChunks.size() == 0 && w.m_aTrees.size() == 0 &&
-                              w.m_aChopList.size() == 0 && w.m_aManualChopList.size() == 0 &&
-                              w.m_aOccupiedSpace.size() == 0 && w.m_aSoilZones.size() == 0 &&
-                              w.m_aGhostOutlines.size() == 0 && w.m_aDoors.size() == 0 &&
-                              w.m_aFishingSpots.size() == 0 && w.m_aRiverFlows.size() == 0 &&
-                              w.m_aTallStructures.size() == 0},
+        {"no ground yet",
+         !w.m_pTerrain && w.m_aChunks.size() == 0 && w.m_aTrees.size() == 0 && w.m_aChopList.size() == 0 &&
+             w.m_aManualChopList.size() == 0 && w.m_aOccupiedSpace.size() == 0 && w.m_aSoilZones.size() == 0 &&
+             w.m_aGhostOutlines.size() == 0 && w.m_aDoors.size() == 0 && w.m_aFishingSpots.size() == 0 &&
+             w.m_aRiverFlows.size() == 0 && w.m_aTallStructures.size() == 0},
         {"no terrain edits", w.m_aFlattenAreas.size() == 0 && w.m_aFlattenBlendAreas.size() == 0 &&
                                  w.m_aDepositAreas.size() == 0 && w.m_aFlattenTolerances.size() == 0 &&
                                  w.m_iTextureMapRecords == 0},
-        {"occupied space hidden, no ghost trees or tree", !w.m_bShowOccupiedSpace && w.m_iGhostTreeCount == 0 &&
-                                                              w.m_iSelectedTree == -1},
-        {"nothing loaded", w.m_aTextures.size() == 0 && w.m_aAnimSets.size() == 0 &&
-                               w.m_assets.m_aModels.size() == 0 && w.m_assets.m_aPointLists.size() == 0 &&
-                               w.m_assets.m_iNextTextureModel == 0 && w.m_assets.m_flLoadingProgress.load() == 0.0f &&
+        {"occupied space hidden, no ghost trees or tree",
+         !w.m_bShowOccupiedSpace && w.m_iGhostTreeCount == 0 && w.m_iSelectedTree == -1},
+        {"nothing loaded", w.m_aTextures.size() == 0 && w.m_aAnimSets.size() == 0 && w.m_assets.m_aModels.size() == 0 &&
+                               w.m_assets.m_aPointLists.size() == 0 && w.m_assets.m_iNextTextureModel == 0 &&
+                               w.m_assets.m_flLoadingProgress.load() == 0.0f &&
                                w.m_assets.m_aSkeletonBones.size() == 0 && w.m_aPortraitParts.size() == 0},
         {"no italic face without a UI system", w.m_pItalicFont == nullptr},
         {"no threads before init", noThreads()},
@@ -157,17 +163,16 @@ TEST(WorldObject, StartsWithItsInitialValues) {
                                       w.m_iNavRequests.load() == 0 && !w.m_bRoadWearUpdated.load()},
         {"no paved or plowed links", w.m_iPavedLinksCount == 0 && w.m_iPlowedLinksCount == 0},
         {"wall copies grow by 2048", w.m_aWallCopies.capacity() == 2048 && w.m_aWallCopies.size() == 0},
-        {"every path cache list empty", std::all_of(w.m_aPathCache.begin(), w.m_aPathCache.end(),
-                                                    [](const auto& list) { return list.size() == 0; })},
+        {"every path cache list empty",
+         std::all_of(w.m_aPathCache.begin(), w.m_aPathCache.end(), [](const auto& list) { return list.size() == 0; })},
         {"departments bare", departmentsBare()},
         {"the three policies", policy(0, "do some success", 1, 0.0f, 1) && policy(1, "easy money", 2, 0.0f, 1) &&
                                    policy(2, "do some demography", 1, 1.0f, 2)},
         {"no treasury before a level", w.m_flTreasury == 0.0f},
         {"statistics zero", noStatistics()},
-        {"icon records hold their ids", std::all_of(w.m_aResourceIcons.begin(), w.m_aResourceIcons.end(),
-                                                    [&w](const resourceIcon& r) {
-                                                        return r.m_iResource == &r - w.m_aResourceIcons.begin();
-                                                    })},
+        {"icon records hold their ids",
+         std::all_of(w.m_aResourceIcons.begin(), w.m_aResourceIcons.end(),
+                     [&w](const resourceIcon& r) { return r.m_iResource == &r - w.m_aResourceIcons.begin(); })},
         {"no panels before init", noPanels()},
     };
     for (const check& c : checks) EXPECT_TRUE(c.holds) << c.what;
@@ -175,15 +180,47 @@ TEST(WorldObject, StartsWithItsInitialValues) {
 
 // The tick's order as the game defines it, step by step, written out here
 // rather than taken from the tick, so a step moved or dropped shows.
-TEST(WorldTick, StepsRunInOrder) {
-    const std::vector<std::string> order = {
-        "modifiers", "camera keys", "ambience and music", "autosave", "path request watches",
-        "one-time set-up", "wind", "trash", "ghost turning", "homeless families", "town conditions",
-        "tavern keepers, marriages and newcomers", "month change", "hay stock", "statistics", "new year",
-        "trade visits", "merge", "job seekers reset", "path restarts", "entities", "doors", "families",
-        "view flags", "construction", "job seeker draw", "wages and taxes", "cart repair", "policies",
-        "forester count", "fishing spot regrowth", "path cache watches", "resource totals", "seasons", "clock",
-        "road links", "messenger buttons", "camera", "panels"};
+TEST(WorldTick, StepsRunInOrder)
+{
+    const std::vector<std::string> order = {"modifiers",
+                                            "camera keys",
+                                            "ambience and music",
+                                            "autosave",
+                                            "path request watches",
+                                            "one-time set-up",
+                                            "wind",
+                                            "trash",
+                                            "ghost turning",
+                                            "homeless families",
+                                            "town conditions",
+                                            "tavern keepers, marriages and newcomers",
+                                            "month change",
+                                            "hay stock",
+                                            "statistics",
+                                            "new year",
+                                            "trade visits",
+                                            "merge",
+                                            "job seekers reset",
+                                            "path restarts",
+                                            "entities",
+                                            "doors",
+                                            "families",
+                                            "view flags",
+                                            "construction",
+                                            "job seeker draw",
+                                            "wages and taxes",
+                                            "cart repair",
+                                            "policies",
+                                            "forester count",
+                                            "fishing spot regrowth",
+                                            "path cache watches",
+                                            "resource totals",
+                                            "seasons",
+                                            "clock",
+                                            "road links",
+                                            "messenger buttons",
+                                            "camera",
+                                            "panels"};
     // Steps of systems the game does not have yet: no debug watches.
     const std::set<std::string> notYetBuilt = {"path request watches", "path cache watches"};
     std::vector<std::string> expected;
@@ -207,7 +244,8 @@ TEST(WorldTick, StepsRunInOrder) {
     }
 }
 
-TEST(WorldTick, EntitiesMadeDuringUpdatesWaitForTheNextTick) {
+TEST(WorldTick, EntitiesMadeDuringUpdatesWaitForTheNextTick)
+{
     headlessWorld h;
     std::vector<std::string> log;
     auto* parent = h.spawn(new testEntity(testEntity::PLAIN, &log, "parent"));
@@ -222,7 +260,8 @@ TEST(WorldTick, EntitiesMadeDuringUpdatesWaitForTheNextTick) {
     EXPECT_EQ(log, std::vector<std::string>({"parent", "parent", "child"}));
 }
 
-TEST(WorldTick, KindViewsAreRebuiltFromTheEntityList) {
+TEST(WorldTick, KindViewsAreRebuiltFromTheEntityList)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     auto* building = h.spawn(new testEntity(testEntity::BUILDING), false);
@@ -245,7 +284,8 @@ TEST(WorldTick, KindViewsAreRebuiltFromTheEntityList) {
     EXPECT_EQ(w.m_aCarts[1], stoneCart);
 }
 
-TEST(WorldTick, TrashedEntitiesLeaveEveryReference) {
+TEST(WorldTick, TrashedEntitiesLeaveEveryReference)
+{
     using slot = std::function<ent::base*&(uiMapView&)>;
     const std::vector<std::pair<const char*, slot>> references = {
         {"selection", [](uiMapView& w) -> ent::base*& { return w.m_pSelected; }},
@@ -291,7 +331,8 @@ TEST(WorldTick, TrashedEntitiesLeaveEveryReference) {
     }
 }
 
-TEST(WorldTick, TrashThatRefusesDeletionStays) {
+TEST(WorldTick, TrashThatRefusesDeletionStays)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     auto* stubborn = h.spawn(new testEntity(testEntity::BUILDING));
@@ -306,12 +347,13 @@ TEST(WorldTick, TrashThatRefusesDeletionStays) {
     EXPECT_EQ(w.m_aBuildings.size(), 0);
 }
 
-TEST(WorldClock, AdvancesWithTheFrame) {
+TEST(WorldClock, AdvancesWithTheFrame)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     const double start = w.getGameTime();
 
-    h.tick(1, 0.5);  // speed 1, coefficient 1
+    h.tick(1, 0.5); // speed 1, coefficient 1
     EXPECT_DOUBLE_EQ(w.m_dFrameTime, 0.5);
     EXPECT_DOUBLE_EQ(w.getGameTime(), start + 0.5);
 
@@ -334,7 +376,8 @@ TEST(WorldClock, AdvancesWithTheFrame) {
     EXPECT_FALSE(w.m_bSkipTimeStep);
 }
 
-TEST(WorldClock, YearRollsOverWithTheRemainder) {
+TEST(WorldClock, YearRollsOverWithTheRemainder)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     h.setGameTime(19999.0);
@@ -343,34 +386,36 @@ TEST(WorldClock, YearRollsOverWithTheRemainder) {
     EXPECT_NEAR(w.m_dYearTime, 2.0, 1e-9);
 }
 
-TEST(WorldClock, SpeedEasesTowardItsTarget) {
+TEST(WorldClock, SpeedEasesTowardItsTarget)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     w.m_dTargetGameSpeed = 12.0;
     h.tick(1, 0.25);
-    EXPECT_DOUBLE_EQ(w.m_dGameSpeed, 6.0);  // 20 per second
+    EXPECT_DOUBLE_EQ(w.m_dGameSpeed, 6.0); // 20 per second
     h.tick(1, 0.25);
     EXPECT_DOUBLE_EQ(w.m_dGameSpeed, 11.0);
-    h.tick(1, 2.0);  // at most 20 in one frame, never past the target
+    h.tick(1, 2.0); // at most 20 in one frame, never past the target
     EXPECT_DOUBLE_EQ(w.m_dGameSpeed, 12.0);
     w.m_dTargetGameSpeed = 1.0;
     h.tick(1, 0.1);
     EXPECT_DOUBLE_EQ(w.m_dGameSpeed, 10.0);
 }
 
-TEST(WorldTick, HeldKeysComeFromTheInput) {
+TEST(WorldTick, HeldKeysComeFromTheInput)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     hotkey* zoomIn = findHotkey(gHotkeys, "Zoom in", 7);
     ASSERT_NE(zoomIn, nullptr);
     const int32_t savedZoom = zoomIn->m_iKey;
-    zoomIn->m_iKey = -3;  // a wheel binding is never held
+    zoomIn->m_iKey = -3; // a wheel binding is never held
     const int forward = findHotkey(gHotkeys, "Move forward", 12)->m_iKey;
     h.input().m_abHeld[forward] = true;
     h.input().m_abHeld[VK_SHIFT] = true;
     h.tick();
     EXPECT_TRUE(w.m_bShiftDown);
-    EXPECT_FALSE(w.m_bKeyForward);  // no level running: the camera keys rest
+    EXPECT_FALSE(w.m_bKeyForward); // no level running: the camera keys rest
 
     w.m_bLevelStarted = true;
     h.input().m_vPointer = vec2(1279.0f, 300.0f);
@@ -397,7 +442,8 @@ public:
 
 // The player's resource moves from or to a freed building are dropped;
 // moves between buildings that stay are kept.
-TEST(WorldTick, TrashedBuildingsLeaveTheResourceMoves) {
+TEST(WorldTick, TrashedBuildingsLeaveTheResourceMoves)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     auto* a = h.spawn(new testHouse());
@@ -421,7 +467,8 @@ TEST(WorldTick, TrashedBuildingsLeaveTheResourceMoves) {
 // A move whose one end is freed gives back what it held at the other: the
 // source's reserved stock becomes free again, the destination no longer
 // waits for the delivery.
-TEST(WorldTick, ATrashedEndReleasesWhatTheMoveHeldAtTheOther) {
+TEST(WorldTick, ATrashedEndReleasesWhatTheMoveHeldAtTheOther)
+{
     const auto wood = static_cast<ent::resource::type>(1);
     for (const bool sourceFreed : {false, true}) {
         headlessWorld h;
@@ -454,7 +501,8 @@ TEST(WorldTick, ATrashedEndReleasesWhatTheMoveHeldAtTheOther) {
 
 // The project builders serve is chosen afresh every tick, so one that left
 // the list (finished elsewhere, or paused) is never served from the cache.
-TEST(WorldTick, TheCurrentProjectIsChosenAfreshEachTick) {
+TEST(WorldTick, TheCurrentProjectIsChosenAfreshEachTick)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     auto* paused = h.spawn(new testHouse());
@@ -468,7 +516,8 @@ TEST(WorldTick, TheCurrentProjectIsChosenAfreshEachTick) {
 
 // A home, workplace, school or bench can be freed while its citizens still
 // point at it (a tent folds as its family walks away): every pointer goes.
-TEST(WorldTick, FreedPlacesLeaveTheirCitizens) {
+TEST(WorldTick, FreedPlacesLeaveTheirCitizens)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     auto* kept = h.spawn(new testHouse());
@@ -496,7 +545,8 @@ TEST(WorldTick, FreedPlacesLeaveTheirCitizens) {
 
 // A freed citizen leaves its family; a family left without members goes,
 // and its dwelling (selected here) is told it has none. Other families stay.
-TEST(WorldTick, FamiliesLeftWithoutMembersGo) {
+TEST(WorldTick, FamiliesLeftWithoutMembersGo)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     recordingFrontEnd frontEnd;
@@ -524,7 +574,8 @@ TEST(WorldTick, FamiliesLeftWithoutMembersGo) {
 
 // The check for the name pair given twice is off in play; switched on, every
 // citizen after the first with that pair is reported.
-TEST(WorldTick, DuplicateNameCheckStaysOffUnlessSwitchedOn) {
+TEST(WorldTick, DuplicateNameCheckStaysOffUnlessSwitchedOn)
+{
     for (bool on : {false, true}) {
         headlessWorld h;
         h.world().m_bCheckDuplicateName = on;
@@ -540,7 +591,8 @@ TEST(WorldTick, DuplicateNameCheckStaysOffUnlessSwitchedOn) {
         gbVerbose = verbose;
         const std::string log = testing::internal::GetCapturedStdout();
         size_t reports = 0;
-        for (size_t at = log.find("found second"); at != std::string::npos; at = log.find("found second", at + 1)) ++reports;
+        for (size_t at = log.find("found second"); at != std::string::npos; at = log.find("found second", at + 1))
+            ++reports;
         EXPECT_EQ(reports, on ? 1u : 0u) << log;
     }
 }

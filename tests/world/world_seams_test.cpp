@@ -17,16 +17,17 @@ using Strings = std::vector<std::string>;
 // classes are still to come will answer. Each of them leaves this list as it
 // is built.
 const Strings kStillSilent = {
-    "frontEnd::townCount", "frontEnd::contactState", "frontEnd::selectTown", "frontEnd::startTownVisit",
-    "frontEnd::replenishTowns", "frontEnd::describeDeal", "frontEnd::countDealTrip", "frontEnd::startMessengerTrip",
-    "frontEnd::endMessengerTrip",
-    "kinds::startFieldCrop", "kinds::setFieldOutline", "kinds::fieldAnchor",
-    "kinds::finishFieldPlacement", "kinds::fieldHasTreesToRemove", "kinds::fieldOwner", "kinds::assignField",
-    "kinds::relocateChickens", "kinds::familyArrived",
-    "kinds::makeNewcomerWagon", "kinds::makeTraderTransport",
+    "frontEnd::townCount",         "frontEnd::contactState",       "frontEnd::selectTown",
+    "frontEnd::startTownVisit",    "frontEnd::replenishTowns",     "frontEnd::describeDeal",
+    "frontEnd::countDealTrip",     "frontEnd::startMessengerTrip", "frontEnd::endMessengerTrip",
+    "kinds::startFieldCrop",       "kinds::setFieldOutline",       "kinds::fieldAnchor",
+    "kinds::finishFieldPlacement", "kinds::fieldHasTreesToRemove", "kinds::fieldOwner",
+    "kinds::assignField",          "kinds::relocateChickens",      "kinds::familyArrived",
+    "kinds::makeNewcomerWagon",    "kinds::makeTraderTransport",
 };
 
-TEST(WorldSeams, TheGameStartsWithOnlyWhatIsStillToBeBuiltAnsweredSilently) {
+TEST(WorldSeams, TheGameStartsWithOnlyWhatIsStillToBeBuiltAnsweredSilently)
+{
     headlessWorld h;
     h.world().init();
     EXPECT_EQ(h.world().m_seams.silentMethods(), kStillSilent);
@@ -41,7 +42,8 @@ public:
     int m_iPosted = 0;
 };
 
-TEST(WorldSeams, AnImplementationIsListedOnlyForWhatItInherits) {
+TEST(WorldSeams, AnImplementationIsListedOnlyForWhatItInherits)
+{
     worldSeams seams;
     seams.ownFrontEnd(std::make_unique<partialFrontEnd>());
     const Strings& silent = seams.silentMethods();
@@ -56,7 +58,8 @@ TEST(WorldSeams, AnImplementationIsListedOnlyForWhatItInherits) {
     EXPECT_EQ(static_cast<partialFrontEnd&>(seams.frontEnd()).m_iPosted, 1);
 }
 
-TEST(WorldSeams, AReplacementLastsItsScopeAndNestedOnesUnwindInOrder) {
+TEST(WorldSeams, AReplacementLastsItsScopeAndNestedOnesUnwindInOrder)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     frontEndSeam* own = &w.m_seams.frontEnd();
@@ -74,7 +77,8 @@ TEST(WorldSeams, AReplacementLastsItsScopeAndNestedOnesUnwindInOrder) {
     EXPECT_EQ(&w.m_seams.frontEnd(), own);
 }
 
-TEST(WorldSeams, SimulationCodeWithoutAWorldReachesSilentSeams) {
+TEST(WorldSeams, SimulationCodeWithoutAWorldReachesSilentSeams)
+{
     uiMapView* running = gpMap;
     gpMap = nullptr;
     seams::frontEnd().postMessage(MESSAGE_WARNING, wstr(u"nobody"), nullptr, NO_TOWN);
@@ -85,7 +89,8 @@ TEST(WorldSeams, SimulationCodeWithoutAWorldReachesSilentSeams) {
 }
 
 // The town's own messages reach whatever front end the world has.
-TEST(WorldSeams, MessagesOfTheTownReachTheFrontEnd) {
+TEST(WorldSeams, MessagesOfTheTownReachTheFrontEnd)
+{
     headlessWorld h;
     recordingFrontEnd frontEnd;
     scopedSeam<frontEndSeam> use(h.world().m_seams, frontEnd);

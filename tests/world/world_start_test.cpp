@@ -30,7 +30,8 @@ using namespace std::chrono_literals;
 class childProcess {
 public:
     childProcess(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                 const posix_spawn_file_actions_t* actions = nullptr) {
+                 const posix_spawn_file_actions_t* actions = nullptr)
+    {
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -45,7 +46,8 @@ public:
 
     bool started() const { return m_pid > 0; }
     // Sends the signal and waits for the exit; false when it outlasts the wait.
-    bool stop(int signal, std::chrono::milliseconds wait) {
+    bool stop(int signal, std::chrono::milliseconds wait)
+    {
         if (m_pid <= 0) return true;
         kill(m_pid, signal);
         for (auto left = wait; left.count() > 0; left -= 20ms) {
@@ -62,7 +64,8 @@ private:
     pid_t m_pid = -1;
 };
 
-std::string readWhole(const fs::path& path) {
+std::string readWhole(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -70,7 +73,8 @@ std::string readWhole(const fs::path& path) {
 }
 
 // Each line in order, each after the one before it.
-bool holdsInOrder(const std::string& log, const std::vector<std::string>& lines, std::string& missing) {
+bool holdsInOrder(const std::string& log, const std::vector<std::string>& lines, std::string& missing)
+{
     size_t at = 0;
     for (const std::string& line : lines) {
         at = log.find(line, at);
@@ -84,7 +88,8 @@ bool holdsInOrder(const std::string& log, const std::vector<std::string>& lines,
 }
 
 // A display server of its own, on the first free display number.
-std::string startDisplay(std::unique_ptr<childProcess>& server) {
+std::string startDisplay(std::unique_ptr<childProcess>& server)
+{
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -107,7 +112,8 @@ std::string startDisplay(std::unique_ptr<childProcess>& server) {
 
 // The real game under a virtual display: it loads its content, completes
 // the world and logs init's steps, and a close request ends it cleanly.
-TEST(WorldStart, TheGameStartsUnderAVirtualDisplayAndLogsInit) {
+TEST(WorldStart, TheGameStartsUnderAVirtualDisplayAndLogsInit)
+{
     const fs::path game = fs::path(VADREL_GAME_DIR) / "vadrel";
     if (!fs::exists(game) || !fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "needs the game and Xvfb";
     const fs::path home = fs::temp_directory_path() / ("vadrel_start_" + std::to_string(getpid()));
@@ -124,7 +130,8 @@ TEST(WorldStart, TheGameStartsUnderAVirtualDisplayAndLogsInit) {
     cheap.iShadowQuality = 0;
     cheap.iReflectionQuality = 0;
     const std::string settingsPath = (log.parent_path() / "settings.data").string();
-    ASSERT_TRUE(writeSettingsFile(utf8ToWide(settingsPath.c_str(), static_cast<int32_t>(settingsPath.size())), cheap, {}));
+    ASSERT_TRUE(
+        writeSettingsFile(utf8ToWide(settingsPath.c_str(), static_cast<int32_t>(settingsPath.size())), cheap, {}));
 
     std::unique_ptr<childProcess> server;
     const std::string display = startDisplay(server);
@@ -140,14 +147,10 @@ TEST(WorldStart, TheGameStartsUnderAVirtualDisplayAndLogsInit) {
     childProcess vadrel({game.string()}, env);
     ASSERT_TRUE(vadrel.started());
 
-    const std::vector<std::string> initLines = {"uiMapView::init",
-                                                "Creating programs",
-                                                "all programs created",
-                                                "GL_MAX_TEXTURE_IMAGE_UNITS: ",
-                                                "loading terrain textures",
-                                                "loaded terrain textures in ",
-                                                "created all fbos in ",
-                                                "Loading animation skeletons...done"};
+    const std::vector<std::string> initLines = {"uiMapView::init",          "Creating programs",
+                                                "all programs created",     "GL_MAX_TEXTURE_IMAGE_UNITS: ",
+                                                "loading terrain textures", "loaded terrain textures in ",
+                                                "created all fbos in ",     "Loading animation skeletons...done"};
     std::string text, missing;
     const auto deadline = std::chrono::steady_clock::now() + 240s;
     while (!holdsInOrder(text = readWhole(log), initLines, missing) && std::chrono::steady_clock::now() < deadline)

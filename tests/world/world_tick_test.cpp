@@ -16,7 +16,8 @@ namespace {
 // An entity seen through a box of its own, so the frustum planes decide.
 class boxedEntity : public testEntity {
 public:
-    bool isInFrustum() override {
+    bool isInFrustum() override
+    {
         m_BoundingVolume.m_vMin = m_vPos - vec3(1, 1, 1);
         m_BoundingVolume.m_vMax = m_vPos + vec3(1, 1, 1);
         m_BoundingVolume.computeCorners(0.0f);
@@ -25,14 +26,16 @@ public:
 };
 
 // Everything with x above `minX` is inside; the other five planes pass all.
-void planesKeepingXAbove(vec4 planes[6], float minX) {
+void planesKeepingXAbove(vec4 planes[6], float minX)
+{
     planes[0] = vec4(1, 0, 0, -minX);
     for (int i = 1; i < 6; ++i) planes[i] = vec4(0, 0, 0, 1);
 }
 
 } // namespace
 
-TEST(WorldTick, ViewFlagsFollowEachPassesPlanes) {
+TEST(WorldTick, ViewFlagsFollowEachPassesPlanes)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     auto* east = new boxedEntity();
@@ -44,7 +47,7 @@ TEST(WorldTick, ViewFlagsFollowEachPassesPlanes) {
     planesKeepingXAbove(w.m_aViewFrustum, 0.0f);
     planesKeepingXAbove(w.m_aWideFrustumPlanes, -1000.0f);
     planesKeepingXAbove(w.m_aReflectionFrustumPlanes, 1000.0f);
-    w.m_matViewProj[10] = 2.0f;  // depth: twice the z
+    w.m_matViewProj[10] = 2.0f; // depth: twice the z
     west->setPosition(vec3(-500, 0, 7));
     // The camera at the end of the tick makes planes of its own; the main
     // planes must be back in place as soon as the flags are set.
@@ -61,7 +64,8 @@ TEST(WorldTick, ViewFlagsFollowEachPassesPlanes) {
     EXPECT_EQ(afterFlags, vec4(1, 0, 0, 0));
 }
 
-TEST(WorldTick, RoadLinksUploadOnlyWhenFlagged) {
+TEST(WorldTick, RoadLinksUploadOnlyWhenFlagged)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     w.m_iRoadLinkVBO = 11;
@@ -92,7 +96,8 @@ TEST(WorldTick, RoadLinksUploadOnlyWhenFlagged) {
     EXPECT_EQ(uploads().size(), 1u);
 }
 
-TEST(WorldTick, WindTurnsTowardItsTarget) {
+TEST(WorldTick, WindTurnsTowardItsTarget)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     seedGameRandom(3);
@@ -103,7 +108,7 @@ TEST(WorldTick, WindTurnsTowardItsTarget) {
     EXPECT_GE(w.m_flTargetWindStrength, 0.7f);
     EXPECT_LT(w.m_flTargetWindStrength, 1.2f);
     EXPECT_NEAR(w.m_flNextWindChange, w.getGameTime() - 1.0 + 200.0, 1e-2);
-    h.tick(60, 1.0);  // 20 degrees a time unit at most
+    h.tick(60, 1.0); // 20 degrees a time unit at most
     EXPECT_NEAR(w.m_flWindAngle, target, 1e-3);
     EXPECT_NEAR(w.m_vWindDirection.length(), 1.0f, 1e-5);
     EXPECT_NEAR(w.m_flWindStrength, w.m_flTargetWindStrength, 1e-3);
@@ -114,7 +119,8 @@ TEST(WorldTick, WindTurnsTowardItsTarget) {
     EXPECT_EQ(w.m_flTargetWindAngle, target);
 }
 
-TEST(WorldTick, SoilRecoversOnlyWithoutSnow) {
+TEST(WorldTick, SoilRecoversOnlyWithoutSnow)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     chunk_array<vec3> outline;
@@ -123,21 +129,22 @@ TEST(WorldTick, SoilRecoversOnlyWithoutSnow) {
     outline.push(vec3(10, 0, 10));
     w.rememberFieldSoil(outline, vec3(0.001f, 0.0f, 0.0f));
 
-    h.setGameTime(1000.0);  // January: snow lies
+    h.setGameTime(1000.0); // January: snow lies
     h.tick(5, 10.0);
     ASSERT_EQ(w.m_aSoilZones.size(), 1);
     EXPECT_EQ(w.m_aSoilZones[0].m_vDeficits.x, 0.001f);
 
-    h.setGameTime(8000.0);  // summer: 0.000075 a time unit
+    h.setGameTime(8000.0); // summer: 0.000075 a time unit
     h.tick(1, 10.0);
     ASSERT_EQ(w.m_aSoilZones.size(), 1);
     EXPECT_NEAR(w.m_aSoilZones[0].m_vDeficits.x, 0.001f - 0.00075f, 1e-6);
     h.tick(1, 10.0);
-    EXPECT_EQ(w.m_aSoilZones.size(), 0);  // forgotten once healed
+    EXPECT_EQ(w.m_aSoilZones.size(), 0); // forgotten once healed
     EXPECT_EQ(w.getFieldSoilNutrients(outline), vec3(1, 1, 1));
 }
 
-TEST(WorldObject, RegistersItsDebugValuesInOrder) {
+TEST(WorldObject, RegistersItsDebugValuesInOrder)
+{
     morvena ui;
     morvena* previous = gpMorvena;
     gpMorvena = &ui;
@@ -149,9 +156,9 @@ TEST(WorldObject, RegistersItsDebugValuesInOrder) {
         EXPECT_EQ(tool.m_aLines[0]->name, wstr(u"ip"));
         EXPECT_EQ(tool.m_aLines[0]->pVec3, &h.world().m_vIP);
         EXPECT_EQ(tool.m_aLines[3]->name, wstr(u"m_iPlowedLinksCount"));
-        const char* const switches[] = {"_bDrawCitizens",   "_bDrawBuildings",  "_bDrawTrees",
-                                        "_bDrawSmoke",      "_bDrawFences",     "_bDrawHiShadow",
-                                        "_bDrawLoShadow",   "_bViewTargetElevation", "_bDrawFailedPaths",
+        const char* const switches[] = {"_bDrawCitizens",     "_bDrawBuildings",       "_bDrawTrees",
+                                        "_bDrawSmoke",        "_bDrawFences",          "_bDrawHiShadow",
+                                        "_bDrawLoShadow",     "_bViewTargetElevation", "_bDrawFailedPaths",
                                         "Draw Fishing Spots", "Draw river flow"};
         ASSERT_EQ(tool.m_aWatches.size(), 11);
         for (int i = 0; i < 11; ++i) EXPECT_EQ(tool.m_aWatches[i]->name, wstr(switches[i])) << i;
@@ -173,7 +180,8 @@ public:
 
 } // namespace
 
-TEST(WorldTickDeathTest, EntityDestructorsMayNotTakeGraphMutexes) {
+TEST(WorldTickDeathTest, EntityDestructorsMayNotTakeGraphMutexes)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The rule is checked by an assertion: a build without them only logs.
     EXPECT_DEBUG_DEATH(
@@ -185,6 +193,6 @@ TEST(WorldTickDeathTest, EntityDestructorsMayNotTakeGraphMutexes) {
         },
         "graph mutex");
     headlessWorld h;
-    auto lock = h.world().lockGraphMutex(0);  // outside a destructor it is fine
+    auto lock = h.world().lockGraphMutex(0); // outside a destructor it is fine
     EXPECT_TRUE(lock.owns_lock());
 }

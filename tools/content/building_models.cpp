@@ -26,7 +26,7 @@ std::string_view stemOf(std::string_view name)
 
 struct Footprint {
     float minX, maxX, minZ, maxZ;
-    float height; // eaves
+    float height;    // eaves
     float doorZ = 0; // the door is in the -x wall
 };
 
@@ -36,10 +36,7 @@ constexpr float kEntranceDistance = 10.0f;
 constexpr float kStackSpacing = 20.0f;
 constexpr float kHouseEaves = 28.0f;
 
-Footprint centred(float halfX, float halfZ, float height)
-{
-    return {-halfX, halfX, -halfZ, halfZ, height};
-}
+Footprint centred(float halfX, float halfZ, float height) { return {-halfX, halfX, -halfZ, halfZ, height}; }
 
 // The village-house bodies: their windows, doorway and outline are placed by
 // the house at fixed spots, so each body's walls stand where those are.
@@ -50,11 +47,9 @@ bool houseBody(std::string_view stem, Footprint& out)
         {-21.93f, 36.91f, -51, 50.48f, kHouseEaves, 0},   {-22.81f, 36.04f, -51.26f, 49.31f, kHouseEaves, 2},
         {-29.21f, 29.67f, -51, 50.31f, kHouseEaves, -3},
     };
-    if (!startsWith(stem, "building_hata_base_0") || stem.size() < 21)
-        return false;
+    if (!startsWith(stem, "building_hata_base_0") || stem.size() < 21) return false;
     const int index = stem[20] - '1';
-    if (index < 0 || index >= 5)
-        return false;
+    if (index < 0 || index >= 5) return false;
     out = bodies[index];
     return true;
 }
@@ -62,10 +57,8 @@ bool houseBody(std::string_view stem, Footprint& out)
 Footprint footprintFor(std::string_view stem)
 {
     Footprint house;
-    if (houseBody(stem, house))
-        return house;
-    if (startsWith(stem, "building_hata_roof"))
-        return {-30, 30, -52, 51, kHouseEaves};
+    if (houseBody(stem, house)) return house;
+    if (startsWith(stem, "building_hata_roof")) return {-30, 30, -52, 51, kHouseEaves};
     struct Rule {
         std::string_view prefix;
         float halfX, halfZ, height;
@@ -108,15 +101,14 @@ Footprint footprintFor(std::string_view stem)
         {"building_boatyard", 40, 26, 20},
     };
     for (const Rule& rule : rules)
-        if (startsWith(stem, rule.prefix))
-            return centred(rule.halfX, rule.halfZ, rule.height);
+        if (startsWith(stem, rule.prefix)) return centred(rule.halfX, rule.halfZ, rule.height);
     return centred(32, 24, 20);
 }
 
 int wallSwatch(std::string_view name)
 {
-    static constexpr int walls[] = {kSwatchPlaster, kSwatchWood, kSwatchClay, kSwatchStone, kSwatchLinen,
-                                    kSwatchDarkWood};
+    static constexpr int walls[] = {kSwatchPlaster, kSwatchWood,  kSwatchClay,
+                                    kSwatchStone,   kSwatchLinen, kSwatchDarkWood};
     return walls[nameHash(name) % std::size(walls)];
 }
 
@@ -133,8 +125,7 @@ void addPoints(modelFile& model, const Footprint& f, bool stacks)
 {
     const float front = f.minX - kEntranceDistance;
     model.aPoints.push_back({{front, 0, f.doorZ}, 0});
-    if (!stacks)
-        return;
+    if (!stacks) return;
     model.aPoints.push_back({{front - 10, 0, f.maxZ * 0.6f + 6}, 1});
     model.aPoints.push_back({{front - 20, 0, f.minZ * 0.6f - 6}, 2});
     for (int kind = 3; kind <= 8; ++kind)
@@ -145,10 +136,9 @@ void addPoints(modelFile& model, const Footprint& f, bool stacks)
 void addWalls(modelFile& model, const Footprint& f)
 {
     const float x0 = f.minX, x1 = f.maxX, z0 = f.minZ, z1 = f.maxZ;
-    const fileVec3 corners[] = {{x0, 0, f.doorZ - kDoorHalfWidth}, {x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1},
-                                {x0, 0, z1}, {x0, 0, f.doorZ + kDoorHalfWidth}};
-    for (std::size_t i = 0; i + 1 < std::size(corners); ++i)
-        model.aWalls.push_back({corners[i], corners[i + 1], -1});
+    const fileVec3 corners[] = {{x0, 0, f.doorZ - kDoorHalfWidth}, {x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1},
+                                {x0, 0, f.doorZ + kDoorHalfWidth}};
+    for (std::size_t i = 0; i + 1 < std::size(corners); ++i) model.aWalls.push_back({corners[i], corners[i + 1], -1});
 }
 
 void addOutline(modelFile& model, const Footprint& f)
@@ -160,10 +150,7 @@ void addOutline(modelFile& model, const Footprint& f)
                                      {f.minX - m, 0, f.maxZ + m}});
 }
 
-float roofHeight(const Footprint& f)
-{
-    return std::min((f.maxZ - f.minZ) / 2, 40.0f);
-}
+float roofHeight(const Footprint& f) { return std::min((f.maxZ - f.minZ) / 2, 40.0f); }
 
 void addBody(MeshBuilder& mesh, std::string_view name, const Footprint& f, bool withRoof)
 {
@@ -182,14 +169,10 @@ void addBody(MeshBuilder& mesh, std::string_view name, const Footprint& f, bool 
 
 int materialSwatch(std::string_view material)
 {
-    if (material == "stone")
-        return kSwatchStone;
-    if (material == "clay")
-        return kSwatchClay;
-    if (material == "thatch")
-        return kSwatchThatch;
-    if (material == "brick")
-        return kSwatchBrick;
+    if (material == "stone") return kSwatchStone;
+    if (material == "clay") return kSwatchClay;
+    if (material == "thatch") return kSwatchThatch;
+    if (material == "brick") return kSwatchBrick;
     return kSwatchWood;
 }
 
@@ -198,25 +181,21 @@ int materialSwatch(std::string_view material)
 std::uint32_t nameHash(std::string_view name)
 {
     std::uint32_t h = 2166136261u;
-    for (char c : name)
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     return h;
 }
 
 bool isBuildingBody(std::string_view name)
 {
-    if (!endsWith(name, ".tst"))
-        return false;
+    if (!endsWith(name, ".tst")) return false;
     const std::string_view stem = stemOf(name);
-    if (buildPlanFor(std::string(stem) + ".build") && !startsWith(stem, "bridge_"))
-        return true;
-    for (std::string_view prefix : {"building_grave", "building_bench", "building_camp_center", "building_camp_storage",
-                                    "building_camp_parking", "building_charcoal_pile", "building_hopyard",
-                                    "building_bell_post", "building_birdhouse", "building_rowhouse",
-                                    "building_finite_deposit", "building_infinite_deposit", "building_hay_dryer",
-                                    "windmill02_base", "well02_base"})
-        if (startsWith(stem, prefix) && (prefix != "building_charcoal_pile" || stem == prefix))
-            return true;
+    if (buildPlanFor(std::string(stem) + ".build") && !startsWith(stem, "bridge_")) return true;
+    for (std::string_view prefix :
+         {"building_grave", "building_bench", "building_camp_center", "building_camp_storage", "building_camp_parking",
+          "building_charcoal_pile", "building_hopyard", "building_bell_post", "building_birdhouse", "building_rowhouse",
+          "building_finite_deposit", "building_infinite_deposit", "building_hay_dryer", "windmill02_base",
+          "well02_base"})
+        if (startsWith(stem, prefix) && (prefix != "building_charcoal_pile" || stem == prefix)) return true;
     return false;
 }
 
@@ -242,8 +221,7 @@ modelFile houseRoofModel(std::string_view name)
 
 modelFile buildingModel(std::string_view name)
 {
-    if (startsWith(name, "building_hata_roof"))
-        return houseRoofModel(name);
+    if (startsWith(name, "building_hata_roof")) return houseRoofModel(name);
     modelFile model;
     model.sTexture = kPaletteTexture;
     const Footprint f = footprintFor(stemOf(name));
@@ -258,8 +236,7 @@ modelFile buildingModel(std::string_view name)
     model.aDoors.push_back({{f.minX, 0, f.doorZ - kDoorHalfWidth}, 0, 90.0f, 0, 0});
     // Cluster-radius models keep their clusters; every other building is rigid:
     // one height anchor at its origin.
-    if (manifestClusterRadius(name) <= 0)
-        model.aAnchors.push_back({{0, 0, 0}, -1});
+    if (manifestClusterRadius(name) <= 0) model.aAnchors.push_back({{0, 0, 0}, -1});
     return model;
 }
 
@@ -283,8 +260,8 @@ modelFile constructionModel(std::string_view name, const BuildPlan& plan)
         for (int k = 0; k < run.count; ++k, ++index) {
             const bool roofPiece = index >= frameStages;
             mesh.setSwatch(materialSwatch(run.material));
-            const float t0 = static_cast<float>(roofPiece ? index - frameStages : index) /
-                             (roofPiece ? roofStages : frameStages);
+            const float t0 =
+                static_cast<float>(roofPiece ? index - frameStages : index) / (roofPiece ? roofStages : frameStages);
             const float t1 = t0 + 1.0f / (roofPiece ? roofStages : frameStages);
             if (!roofPiece && !roofOnly) {
                 const float y0 = f.height * t0, y1 = f.height * t1;
@@ -306,8 +283,7 @@ modelFile constructionModel(std::string_view name, const BuildPlan& plan)
         addPoints(model, f, !house);
         addOutline(model, f);
     }
-    if (manifestClusterRadius(std::string(stem) + ".tst") <= 0)
-        model.aAnchors.push_back({{0, 0, 0}, -1});
+    if (manifestClusterRadius(std::string(stem) + ".tst") <= 0) model.aAnchors.push_back({{0, 0, 0}, -1});
     return model;
 }
 
@@ -317,13 +293,10 @@ std::vector<fileVec3> pointFileTriangles(std::string_view name)
     // Construction floors and other point files named after a part use the
     // footprint of the building they belong to.
     for (std::string_view suffix : {"_floor1", "_floor2"})
-        if (endsWith(stem, suffix))
-            stem.resize(stem.size() - suffix.size());
+        if (endsWith(stem, suffix)) stem.resize(stem.size() - suffix.size());
     Footprint f = footprintFor(stem == "fishery" || stem == "trading_post" ? "building_" + stem : stem);
-    if (stem == "windmill02")
-        f = footprintFor("building_windmill");
-    if (stem == "pit_hole")
-        f = centred(40, 40, 0);
+    if (stem == "windmill02") f = footprintFor("building_windmill");
+    if (stem == "pit_hole") f = centred(40, 40, 0);
     const float y = endsWith(name, ".floor") ? 0.5f : 0.0f;
     const fileVec3 a{f.minX, y, f.minZ}, b{f.maxX, y, f.minZ}, c{f.maxX, y, f.maxZ}, d{f.minX, y, f.maxZ};
     return {a, c, b, a, d, c};

@@ -16,28 +16,27 @@ struct CarriedRule {
 };
 
 constexpr CarriedRule kRules[] = {
-    {"basket", Carried::Basket, kSwatchYellow},    {"eggs", Carried::Basket, kSwatchWhite},
-    {"potato", Carried::Basket, kSwatchClay},      {"charcoal", Carried::Basket, kSwatchBlack},
-    {"clay", Carried::Basket, kSwatchClay},        {"limestone", Carried::Basket, kSwatchWhite},
-    {"iron", Carried::Basket, kSwatchIron},        {"flour", Carried::Sack, kSwatchLinen},
-    {"wheat", Carried::Sack, kSwatchLinen},        {"buckwheat", Carried::Sack, kSwatchLinen},
-    {"sunflower", Carried::Sack, kSwatchLinen},    {"firewood", Carried::Logs, kSwatchWood},
-    {"log", Carried::Logs, kSwatchDarkWood},       {"wood", Carried::Planks, kSwatchWood},
-    {"crate", Carried::Crate, kSwatchWood},        {"bucket", Carried::Bucket, kSwatchWood},
-    {"milk", Carried::Bucket, kSwatchWhite},       {"honey", Carried::Jug, kSwatchOrange},
-    {"oil", Carried::Jug, kSwatchYellow},          {"fish", Carried::Fish, kSwatchBlue},
-    {"beef", Carried::Carcass, kSwatchRed},        {"salo", Carried::Carcass, kSwatchPink},
-    {"pig", Carried::Carcass, kSwatchPink},        {"chicken", Carried::Bird, kSwatchWhite},
-    {"hay", Carried::Bundle, kSwatchHay},          {"thatch", Carried::Bundle, kSwatchThatch},
-    {"reed", Carried::Bundle, kSwatchThatch},      {"hemp", Carried::Bundle, kSwatchLeaf},
+    {"basket", Carried::Basket, kSwatchYellow}, {"eggs", Carried::Basket, kSwatchWhite},
+    {"potato", Carried::Basket, kSwatchClay},   {"charcoal", Carried::Basket, kSwatchBlack},
+    {"clay", Carried::Basket, kSwatchClay},     {"limestone", Carried::Basket, kSwatchWhite},
+    {"iron", Carried::Basket, kSwatchIron},     {"flour", Carried::Sack, kSwatchLinen},
+    {"wheat", Carried::Sack, kSwatchLinen},     {"buckwheat", Carried::Sack, kSwatchLinen},
+    {"sunflower", Carried::Sack, kSwatchLinen}, {"firewood", Carried::Logs, kSwatchWood},
+    {"log", Carried::Logs, kSwatchDarkWood},    {"wood", Carried::Planks, kSwatchWood},
+    {"crate", Carried::Crate, kSwatchWood},     {"bucket", Carried::Bucket, kSwatchWood},
+    {"milk", Carried::Bucket, kSwatchWhite},    {"honey", Carried::Jug, kSwatchOrange},
+    {"oil", Carried::Jug, kSwatchYellow},       {"fish", Carried::Fish, kSwatchBlue},
+    {"beef", Carried::Carcass, kSwatchRed},     {"salo", Carried::Carcass, kSwatchPink},
+    {"pig", Carried::Carcass, kSwatchPink},     {"chicken", Carried::Bird, kSwatchWhite},
+    {"hay", Carried::Bundle, kSwatchHay},       {"thatch", Carried::Bundle, kSwatchThatch},
+    {"reed", Carried::Bundle, kSwatchThatch},   {"hemp", Carried::Bundle, kSwatchLeaf},
     {"clothes", Carried::Cloth, kSwatchCloth},
 };
 
 const CarriedRule& ruleFor(std::string_view name)
 {
     for (const CarriedRule& rule : kRules)
-        if (name.find(rule.part) != std::string_view::npos)
-            return rule;
+        if (name.find(rule.part) != std::string_view::npos) return rule;
     static constexpr CarriedRule sack{"", Carried::Sack, kSwatchLinen};
     return sack;
 }
@@ -69,9 +68,7 @@ modelFile carriedGoods(std::string_view name)
         mesh.taperedBox({0, -1.6f, 0}, 1.4f, 1.0f, {0, 1.2f, 0}, 1.0f, 0.75f);
         mesh.tube({0, 1.2f, 0}, {0, 1.9f, 0}, 0.35f, 0.5f, 6);
         break;
-    case Carried::Basket:
-        basket(mesh, rule.swatch);
-        break;
+    case Carried::Basket: basket(mesh, rule.swatch); break;
     case Carried::Bundle:
         mesh.tube({-3.5f, 0, 0}, {3.5f, 0, 0}, 1.6f, 1.2f, 7);
         mesh.setSwatch(kSwatchDarkWood);
@@ -79,8 +76,8 @@ modelFile carriedGoods(std::string_view name)
         break;
     case Carried::Logs:
         for (int i = 0; i < 4; ++i)
-            mesh.tube({-3, (i / 2) * 1.0f - 0.5f, (i % 2) * 1.0f - 0.5f}, {3, (i / 2) * 1.0f - 0.5f, (i % 2) * 1.0f - 0.5f},
-                      0.5f, 0.45f, 6);
+            mesh.tube({-3, (i / 2) * 1.0f - 0.5f, (i % 2) * 1.0f - 0.5f},
+                      {3, (i / 2) * 1.0f - 0.5f, (i % 2) * 1.0f - 0.5f}, 0.5f, 0.45f, 6);
         break;
     case Carried::Planks:
         for (int i = 0; i < 3; ++i)
@@ -115,9 +112,7 @@ modelFile carriedGoods(std::string_view name)
         mesh.setSwatch(kSwatchBlack);
         mesh.plank({-1.2f, 0.3f, 0}, {1.2f, 0.3f, 0}, 0.08f, 0.08f);
         break;
-    case Carried::Carcass:
-        mesh.tube({0, 0, -2.5f}, {0, 0, 2.5f}, 1.1f, 1.3f, 7);
-        break;
+    case Carried::Carcass: mesh.tube({0, 0, -2.5f}, {0, 0, 2.5f}, 1.1f, 1.3f, 7); break;
     case Carried::Bird:
         mesh.box({-0.8f, -1.0f, -1.2f}, {0.8f, 0.6f, 1.0f});
         mesh.setSwatch(kSwatchRed);

@@ -122,14 +122,13 @@ void head(CitizenMesh& m, const Outfit& o)
 {
     m(kRegionSkin, kBoneChest).tube({0, 15.4f, 0}, {0, 16.4f, 0}, 0.55f, 0.5f, 6);
     m(kRegionSkin, kBoneHead).box({-1.0f, 16.1f, -1.1f}, {1.0f, 18.4f, 1.05f});
-    m(kRegionFace, kBoneHead).quad({-0.85f, 16.3f, 1.06f}, {0.85f, 16.3f, 1.06f}, {0.85f, 18.0f, 1.06f},
-                                   {-0.85f, 18.0f, 1.06f});
+    m(kRegionFace, kBoneHead)
+        .quad({-0.85f, 16.3f, 1.06f}, {0.85f, 16.3f, 1.06f}, {0.85f, 18.0f, 1.06f}, {-0.85f, 18.0f, 1.06f});
     MeshBuilder& hair = m(kRegionHair, kBoneHair);
     hair.box({-1.08f, 17.7f, -1.2f}, {1.08f, 18.65f, 0.9f});
     hair.box({-1.08f, o.female ? 15.9f : 16.6f, -1.22f}, {1.08f, 17.7f, -0.85f});
     if (o.female) // hair parted over the ears
-        for (float x : {-1.1f, 1.1f})
-            hair.box({x - 0.1f, 16.9f, -0.9f}, {x + 0.1f, 18.2f, 0.3f});
+        for (float x : {-1.1f, 1.1f}) hair.box({x - 0.1f, 16.9f, -0.9f}, {x + 0.1f, 18.2f, 0.3f});
 }
 
 // Women are a little smaller and narrower than men on the same skeleton.
@@ -153,8 +152,7 @@ modelFile body(std::string_view name)
     torso(m, o);
     arms(m, o);
     head(m, o);
-    if (o.female)
-        scaleBody(model, 0.94f, 0.96f);
+    if (o.female) scaleBody(model, 0.94f, 0.96f);
     return model;
 }
 
@@ -208,8 +206,7 @@ modelFile mensHat(std::string_view name)
             mesh.tube(top + fileVec3{0, height, 0}, top + fileVec3{0, height + 0.4f, 0}, 1.1f, 0.3f, 8);
         } else if (variant == 4) {
             mesh.setSwatch(kSwatchWool);
-            for (float x : {-1.35f, 1.35f})
-                mesh.box({x - 0.15f, 16.6f, -0.7f}, {x + 0.15f, 18.0f, 0.6f}); // ear flaps
+            for (float x : {-1.35f, 1.35f}) mesh.box({x - 0.15f, 16.6f, -0.7f}, {x + 0.15f, 18.0f, 0.6f}); // ear flaps
         }
         return model;
     }
@@ -290,8 +287,7 @@ modelFile tool(std::string_view name)
         mesh.tube(at(0, 0, -2.0f), at(0, 0, 9.0f), 0.16f, 0.16f, 5);
         mesh.plank(at(-0.7f, 0, 9.0f), at(0.7f, 0, 9.0f), 0.12f, 0.12f);
         mesh.setSwatch(kSwatchIron);
-        for (float x : {-0.6f, 0.0f, 0.6f})
-            mesh.tube(at(x, 0, 9.0f), at(x, 0.15f, 11.2f), 0.09f, 0.04f, 4);
+        for (float x : {-0.6f, 0.0f, 0.6f}) mesh.tube(at(x, 0, 9.0f), at(x, 0.15f, 11.2f), 0.09f, 0.04f, 4);
     } else if (contains(name, "sickle")) {
         mesh.tube(at(0, 0, -0.6f), at(0, 0, 1.4f), 0.2f, 0.2f, 5);
         mesh.setSwatch(kSwatchIron);

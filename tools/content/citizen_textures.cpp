@@ -27,6 +27,7 @@ constexpr Colour kFurTrim{236, 226, 204, 255};
 
 // Everyday clothes: white linen shirts with embroidery, and trousers, skirts
 // and sashes in the colours of the five variants.
+// clang-format off
 constexpr Clothing kClothing[] = {
     {"citizen_var0.png", kLinen, kEmbroidery, {54, 66, 110, 255}, {150, 40, 40, 255}, {190, 40, 40, 255},
      {232, 224, 200, 255}, {200, 52, 40, 255}, kSheepskin, kFurTrim, kBoots},
@@ -57,6 +58,7 @@ constexpr Clothing kClothing[] = {
      {60, 50, 50, 255}, {30, 28, 28, 255}, {30, 28, 28, 255}, {28, 26, 26, 255}, {200, 170, 60, 255},
      {20, 18, 18, 255}},
 };
+// clang-format on
 
 Colour shade(Colour c, int delta)
 {
@@ -90,8 +92,7 @@ void stripeRegion(Image& image, CitizenRegion region, Colour c)
     int p[4];
     citizenRegionPixels(region, p);
     image.fillRect(p[0], p[1], p[2], p[3], c);
-    for (int y = p[1] + 8; y < p[3]; y += 16)
-        image.fillRect(p[0], y, p[2], y + 3, shade(c, 45));
+    for (int y = p[1] + 8; y < p[3]; y += 16) image.fillRect(p[0], y, p[2], y + 3, shade(c, 45));
 }
 
 // The head's front: eyes, brows and mouth on the skin.
@@ -143,8 +144,7 @@ Image textureMap()
 bool writeCitizenTextures(const std::filesystem::path& gameDir)
 {
     for (const Clothing& clothing : kClothing)
-        if (!writePng(gameDir, std::string("models/") + clothing.file, clothingTexture(clothing)))
-            return false;
+        if (!writePng(gameDir, std::string("models/") + clothing.file, clothingTexture(clothing))) return false;
     return writePng(gameDir, "models/citizen_texmap.png", textureMap());
 }
 

@@ -26,5 +26,4 @@ struct StepRegistration {
 } // namespace content
 
 // Registers a content step at start-up: CONTENT_STEP(cursors, writeCursors);
-#define CONTENT_STEP(id, function) \
-    static const ::content::StepRegistration contentStep_##id(#id, function)
+#define CONTENT_STEP(id, function) static const ::content::StepRegistration contentStep_##id(#id, function)

@@ -24,8 +24,7 @@ public:
 
     void polygon(std::vector<float> xy, Colour c)
     {
-        for (float& v : xy)
-            v *= m_scale;
+        for (float& v : xy) v *= m_scale;
         m_image.fillPolygon(xy, c);
     }
     void outlinedPolygon(const std::vector<float>& xy, Colour fill)
@@ -46,10 +45,7 @@ public:
         disc(x, y, r + 1, kInk);
         disc(x, y, r, c);
     }
-    void rect(float x0, float y0, float x1, float y1, Colour c)
-    {
-        polygon({x0, y0, x1, y0, x1, y1, x0, y1}, c);
-    }
+    void rect(float x0, float y0, float x1, float y1, Colour c) { polygon({x0, y0, x1, y0, x1, y1, x0, y1}, c); }
     void outlinedRect(float x0, float y0, float x1, float y1, Colour c)
     {
         rect(x0 - 1, y0 - 1, x1 + 1, y1 + 1, kInk);
@@ -61,16 +57,10 @@ private:
     float m_scale;
 };
 
-void arrow(CursorPen& p)
-{
-    p.outlinedPolygon({1, 1, 1, 23, 7, 17, 11, 26, 15, 24, 11, 16, 19, 16}, kPaper);
-}
+void arrow(CursorPen& p) { p.outlinedPolygon({1, 1, 1, 23, 7, 17, 11, 26, 15, 24, 11, 16, 19, 16}, kPaper); }
 
 // A small arrow in the corner of the drag cursors, so they still point.
-void cornerArrow(CursorPen& p)
-{
-    p.outlinedPolygon({1, 1, 1, 12, 4, 9, 6, 13, 8, 12, 6, 8, 10, 8}, kPaper);
-}
+void cornerArrow(CursorPen& p) { p.outlinedPolygon({1, 1, 1, 12, 4, 9, 6, 13, 8, 12, 6, 8, 10, 8}, kPaper); }
 
 void wheel(CursorPen& p, float x, float y, float r)
 {
@@ -159,8 +149,7 @@ std::vector<CursorDesign> designs()
              p.disc(12, 17, 2.5f, kInk);
              p.disc(19, 15, 2, kInk);
              p.outlinedRect(24, 11, 29, 16, kPaper);
-             for (float x : {8.0f, 12.0f, 18.0f, 22.0f})
-                 p.line(x, 22, x, 28, 2, kInk);
+             for (float x : {8.0f, 12.0f, 18.0f, 22.0f}) p.line(x, 22, x, 28, 2, kInk);
              cornerArrow(p);
          }},
         {"drag_horse", 16, 16,
@@ -168,8 +157,7 @@ std::vector<CursorDesign> designs()
              const Colour coat = swatchColour(kSwatchFur);
              p.outlinedRect(6, 14, 22, 21, coat);
              p.outlinedPolygon({20, 15, 25, 6, 30, 8, 25, 17}, coat);
-             for (float x : {8.0f, 11.0f, 17.0f, 20.0f})
-                 p.line(x, 21, x, 29, 2, kInk);
+             for (float x : {8.0f, 11.0f, 17.0f, 20.0f}) p.line(x, 21, x, 29, 2, kInk);
              p.line(6, 15, 3, 22, 2, kInk);
              cornerArrow(p);
          }},
@@ -207,11 +195,9 @@ std::vector<CursorDesign> designs()
          }},
         {"drag_sheep", 16, 16,
          [](CursorPen& p) {
-             for (float x : {11.0f, 16.0f, 21.0f})
-                 p.outlinedDisc(x, 17, 5, swatchColour(kSwatchWool));
+             for (float x : {11.0f, 16.0f, 21.0f}) p.outlinedDisc(x, 17, 5, swatchColour(kSwatchWool));
              p.disc(26, 16, 3, kInk);
-             for (float x : {11.0f, 20.0f})
-                 p.line(x, 22, x, 28, 2, kInk);
+             for (float x : {11.0f, 20.0f}) p.line(x, 22, x, 28, 2, kInk);
              cornerArrow(p);
          }},
     };
@@ -235,8 +221,7 @@ bool writeCursors(const std::filesystem::path& gameDir)
 {
     for (const CursorDesign& design : designs()) {
         const std::vector<std::uint8_t> bytes = encodeCursorFile({render(design, 32), render(design, 48)});
-        if (!writeGameFile(gameDir, std::string("cursors/cursor_") + design.name + ".cur", bytes))
-            return false;
+        if (!writeGameFile(gameDir, std::string("cursors/cursor_") + design.name + ".cur", bytes)) return false;
     }
     return true;
 }

@@ -25,10 +25,8 @@ void post(MeshBuilder& mesh, float x, float height, int triangles)
         const float a = tau * i / sides;
         return fileVec3{x + kPostRadius * std::cos(a), y, -kPostRadius * std::sin(a)};
     };
-    for (int i = 0; i < sides; ++i)
-        mesh.quad(rim(i, 0), rim(i + 1, 0), rim(i + 1, height), rim(i, height));
-    if (triangles % 2)
-        mesh.triangle(rim(0, height), rim(sides / 3, height), rim(2 * sides / 3, height));
+    for (int i = 0; i < sides; ++i) mesh.quad(rim(i, 0), rim(i + 1, 0), rim(i + 1, height), rim(i, height));
+    if (triangles % 2) mesh.triangle(rim(0, height), rim(sides / 3, height), rim(2 * sides / 3, height));
 }
 
 // Rails from x0 to x1 of exactly `triangles` triangles (an even number):
@@ -48,9 +46,7 @@ void rails(MeshBuilder& mesh, float x0, float x1, float postHeight, int triangle
     }
     const float y = postHeight * 0.85f;
     switch (triangles % 8) {
-    case 2:
-        mesh.quad({x0, y, t}, {x1, y, t}, {x1, y, -t}, {x0, y, -t});
-        break;
+    case 2: mesh.quad({x0, y, t}, {x1, y, t}, {x1, y, -t}, {x0, y, -t}); break;
     case 4:
         mesh.quad({x0, y, 0}, {x1, y, 0}, {x1, y + 0.8f, 0}, {x0, y + 0.8f, 0});
         mesh.quad({x1, y, 0}, {x0, y, 0}, {x0, y + 0.8f, 0}, {x1, y + 0.8f, 0});
@@ -60,17 +56,13 @@ void rails(MeshBuilder& mesh, float x0, float x1, float postHeight, int triangle
         mesh.quad({x1, y, -t}, {x0, y, -t}, {x0, y + 0.8f, 0}, {x1, y + 0.8f, 0});
         mesh.quad({x0, y, -t}, {x1, y, -t}, {x1, y, t}, {x0, y, t});
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 } // namespace
 
-bool isSectionFence(std::string_view name)
-{
-    return fenceLayoutFor(name) != nullptr;
-}
+bool isSectionFence(std::string_view name) { return fenceLayoutFor(name) != nullptr; }
 
 modelFile fenceModel(std::string_view name)
 {

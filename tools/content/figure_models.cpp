@@ -11,10 +11,7 @@ namespace {
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
-fileVec3 bonePosition(int skeleton, int bone)
-{
-    return skeletonBones(skeleton)[bone].vPosition;
-}
+fileVec3 bonePosition(int skeleton, int bone) { return skeletonBones(skeleton)[bone].vPosition; }
 
 // A box around the segment from bone `from` to the point `to`, bound to `from`.
 void limb(MeshBuilder& mesh, int skeleton, int bone, fileVec3 to, float half)
@@ -34,8 +31,10 @@ void limbToBone(MeshBuilder& mesh, int skeleton, int bone, int child, float half
 void fourLegged(MeshBuilder& mesh, std::string_view name, int s)
 {
     const float k = animalScale(s);
-    mesh.setSwatch(s == kSkeletonPig ? kSwatchPink : s == kSkeletonSheep ? kSwatchWool
-                   : s == kSkeletonHorse ? kSwatchDarkWood : kSwatchFur);
+    mesh.setSwatch(s == kSkeletonPig     ? kSwatchPink
+                   : s == kSkeletonSheep ? kSwatchWool
+                   : s == kSkeletonHorse ? kSwatchDarkWood
+                                         : kSwatchFur);
     limb(mesh, s, kAnimalBody, {0, 12 * k, 3 * k}, 3.2f * k);
     limbToBone(mesh, s, kAnimalShoulders, kAnimalNeck, 2.8f * k);
     limbToBone(mesh, s, kAnimalNeck, kAnimalHead, 1.5f * k);
@@ -119,15 +118,11 @@ void codePosed(MeshBuilder& mesh, std::string_view name)
 
 } // namespace
 
-bool isFigure(std::string_view name)
-{
-    return jointLimitForModel(name) > 0;
-}
+bool isFigure(std::string_view name) { return jointLimitForModel(name) > 0; }
 
 modelFile figureModel(std::string_view name)
 {
-    if (startsWith(name, "citizen_"))
-        return citizenModel(name);
+    if (startsWith(name, "citizen_")) return citizenModel(name);
     modelFile model;
     model.sTexture = kPaletteTexture;
     MeshBuilder mesh(model);

@@ -24,8 +24,7 @@ bool copyFonts(const std::filesystem::path& gameDir)
 {
     const std::filesystem::path fontDir = VADREL_DEJAVU_DIR;
     for (const FontCopy& font : kFonts)
-        if (!copyIntoGame(fontDir / font.source, gameDir, font.target))
-            return false;
+        if (!copyIntoGame(fontDir / font.source, gameDir, font.target)) return false;
     return copyIntoGame(VADREL_DEJAVU_LICENCE, gameDir, "fonts/DejaVu-LICENSE.txt");
 }
 

@@ -53,8 +53,7 @@ Image buttonFace(int w, int h, state s, Colour base)
     image.fillRect(static_cast<int>(r), 0, w - static_cast<int>(r), h, face);
     image.fillRect(0, static_cast<int>(r), w, h - static_cast<int>(r), face);
     for (float cx : {r, w - r})
-        for (float cy : {r, h - r})
-            image.fillCircle(cx - 0.5f, cy - 0.5f, r, face);
+        for (float cy : {r, h - r}) image.fillCircle(cx - 0.5f, cy - 0.5f, r, face);
     const int rim = std::max(1, std::min(w, h) / 14);
     image.frameRect(0, 0, w, h, s == PRESSED ? rim * 2 : rim, s == HOVER ? Colour{250, 230, 170, 255} : kDarkWood);
     return image;
@@ -94,10 +93,8 @@ bool writeButtonSet(const std::filesystem::path& dir, const std::string& stem, i
 {
     for (int s = 0; s < 3; ++s) {
         Image image = buttonFace(w, h, static_cast<state>(s), base);
-        if (m)
-            m(image, s == PRESSED ? kParchment : kInk);
-        if (!writePng(dir, "models/" + stem + kStateSuffix[s] + ".png", image))
-            return false;
+        if (m) m(image, s == PRESSED ? kParchment : kInk);
+        if (!writePng(dir, "models/" + stem + kStateSuffix[s] + ".png", image)) return false;
     }
     return true;
 }
@@ -107,12 +104,14 @@ bool writeBuildBar(const std::filesystem::path& dir)
     bool ok = writePng(dir, "models/ui_buildbar.png", panel(751, 87, shade(kWood, 1.2f)));
     for (int k = 1; k <= 2; ++k) {
         const char* size = k == 1 ? "_1080" : "_4k";
-        ok = ok && writePng(dir, std::string("models/ui_buildbar_popup_header") + size + ".png", panel(588 * k, 62 * k));
+        ok =
+            ok && writePng(dir, std::string("models/ui_buildbar_popup_header") + size + ".png", panel(588 * k, 62 * k));
         Image middle(588 * k, 135 * k, 4, kParchment);
         middle.fillRect(0, 0, 3 * k, 135 * k, kWood);
         middle.fillRect(588 * k - 3 * k, 0, 588 * k, 135 * k, kWood);
         ok = ok && writePng(dir, std::string("models/ui_buildbar_popup_middle") + size + ".png", middle);
-        ok = ok && writePng(dir, std::string("models/ui_buildbar_popup_footer") + size + ".png", panel(588 * k, 15 * k));
+        ok =
+            ok && writePng(dir, std::string("models/ui_buildbar_popup_footer") + size + ".png", panel(588 * k, 15 * k));
         ok = ok && writePng(dir, std::string("models/ui_buildbar_popup_info") + size + ".png", panel(450 * k, 103 * k));
     }
     ok = ok && writePng(dir, "models/ui_buildbar_icon_bg.png", panel(105, 126, kParchment, 2));
@@ -123,13 +122,13 @@ bool writeBuildBar(const std::filesystem::path& dir)
     ok = ok && writePng(dir, "models/ui_button_80_continue.png", next);
     ok = ok && writePng(dir, "models/ui_button_80_continue_reverse.png", previous);
     ok = ok && writeButtonSet(dir, "ui_help_button2", 25, 25, Colour{70, 110, 170, 255}, [](Image& im, Colour c) {
-        im.fillCircle(12, 18, 2, c);
-        im.ring(12, 9, 5, 2, c);
-    });
+             im.fillCircle(12, 18, 2, c);
+             im.ring(12, 9, 5, 2, c);
+         });
     ok = ok && writeButtonSet(dir, "ui_search_button", 25, 25, Colour{90, 140, 80, 255}, [](Image& im, Colour c) {
-        im.ring(10, 10, 6, 2, c);
-        im.line(14, 14, 21, 21, 3, c);
-    });
+             im.ring(10, 10, 6, 2, c);
+             im.line(14, 14, 21, 21, 3, c);
+         });
     return ok;
 }
 
@@ -141,13 +140,13 @@ bool writeQueueImages(const std::filesystem::path& dir)
     frame.fillRect(4, 76, 76, 87, kWood);
     bool ok = writePng(dir, "models/ui_queue_item.png", frame);
     Image trees(33, 20, 4, kClear);
-    for (float x : {7.0f, 16.0f})
-        trees.fillPolygon({x - 6, 17, x, 2, x + 6, 17}, Colour{40, 110, 50, 255});
+    for (float x : {7.0f, 16.0f}) trees.fillPolygon({x - 6, 17, x, 2, x + 6, 17}, Colour{40, 110, 50, 255});
     ok = ok && writePng(dir, "models/ui_queue_item_trees.png", trees);
     const struct {
         const char* name;
         Colour colour;
-    } problems[] = {{"no_foresters", {60, 130, 60, 255}}, {"no_resource", {190, 120, 40, 255}},
+    } problems[] = {{"no_foresters", {60, 130, 60, 255}},
+                    {"no_resource", {190, 120, 40, 255}},
                     {"no_builders", {170, 60, 50, 255}}};
     for (const auto& p : problems) {
         Image image(30, 30, 4, kClear);
@@ -179,13 +178,13 @@ bool writeStateBar(const std::filesystem::path& dir)
     ok = ok && writeButtonSet(dir, "ui_statebar_speed_2", 26, 26, kParchment, playMark(2));
     ok = ok && writeButtonSet(dir, "ui_statebar_speed_3", 26, 26, kParchment, playMark(3));
     ok = ok && writeButtonSet(dir, "ui_statebar_population", 32, 32, kParchment, [](Image& im, Colour c) {
-        im.fillCircle(16, 11, 5, c);
-        im.fillCircle(16, 26, 9, c);
-    });
+             im.fillCircle(16, 11, 5, c);
+             im.fillCircle(16, 26, 9, c);
+         });
     ok = ok && writeButtonSet(dir, "ui_statebar_economy", 32, 32, kParchment, [](Image& im, Colour c) {
-        im.ring(16, 16, 9, 3, c);
-        im.fillRect(15, 10, 18, 22, c);
-    });
+             im.ring(16, 16, 9, 3, c);
+             im.fillRect(15, 10, 18, 22, c);
+         });
     Image markImage(5, 8, 4, kClear);
     markImage.fillPolygon({0, 0, 5, 0, 2.5f, 8}, kParchment);
     return ok && writePng(dir, "models/ui_statebar_mark.png", markImage);
@@ -227,8 +226,8 @@ bool writeResourceImages(const std::filesystem::path& dir)
 
 bool writeHudImages(const std::filesystem::path& gameDir)
 {
-    return writeBuildBar(gameDir) && writeQueueImages(gameDir) &&
-           writeStateBar(gameDir) && writeTexturedButtons(gameDir) && writeResourceImages(gameDir);
+    return writeBuildBar(gameDir) && writeQueueImages(gameDir) && writeStateBar(gameDir) &&
+           writeTexturedButtons(gameDir) && writeResourceImages(gameDir);
 }
 
 } // namespace hudArt

@@ -65,7 +65,10 @@ void poly(Image& im, const Box& b, std::initializer_list<float> fractions, Colou
     im.fillPolygon(xy, c);
 }
 
-void disc(Image& im, const Box& b, float x, float y, float r, Colour c) { im.fillCircle(b.px(x), b.py(y), b.len(r), c); }
+void disc(Image& im, const Box& b, float x, float y, float r, Colour c)
+{
+    im.fillCircle(b.px(x), b.py(y), b.len(r), c);
+}
 
 void stroke(Image& im, const Box& b, float x0, float y0, float x1, float y1, float w, Colour c)
 {
@@ -73,11 +76,13 @@ void stroke(Image& im, const Box& b, float x0, float y0, float x1, float y1, flo
 }
 
 // The shapes of the resource icons.
+// clang-format off
 enum class shape {
     SACK, EAR, ROUND, BERRIES, LONG, ROOT, BULB, FLOWER, POD, LOG, PLANKS, SPLIT, LUMPS, HEAP, BRICK, BOTTLE, JUG,
     POT, INGOT, GEAR, NAIL, TOOLS, HORSESHOE, HEAD_HORNS, HEAD_HORSE, HEAD_PIG, SHEEP, BIRD, MEAT, SLAB, FISH, EGG,
     ROLL, BALL, SHEET, SHIRT, COAT, BOOT, HIDE, WEDGE, BLOCK, BUNDLE, FURROWS, SADDLE, DROP
 };
+// clang-format on
 
 void paintShape(Image& im, const Box& b, shape s, Colour c, Colour accent)
 {
@@ -120,8 +125,7 @@ void paintShape(Image& im, const Box& b, shape s, Colour c, Colour accent)
         break;
     case shape::ROOT:
         poly(im, b, {0.3f, 0.3f, 0.7f, 0.3f, 0.5f, 0.95f}, c);
-        for (float x : {0.38f, 0.5f, 0.62f})
-            stroke(im, b, 0.5f, 0.3f, x, 0.06f, 0.06f, accent);
+        for (float x : {0.38f, 0.5f, 0.62f}) stroke(im, b, 0.5f, 0.3f, x, 0.06f, 0.06f, accent);
         break;
     case shape::BULB:
         disc(im, b, 0.5f, 0.6f, 0.3f, c);
@@ -138,8 +142,7 @@ void paintShape(Image& im, const Box& b, shape s, Colour c, Colour accent)
         break;
     case shape::POD:
         poly(im, b, {0.12f, 0.6f, 0.4f, 0.32f, 0.88f, 0.3f, 0.62f, 0.62f}, c);
-        for (float x : {0.36f, 0.52f, 0.68f})
-            disc(im, b, x, 0.5f - (x - 0.36f) * 0.5f, 0.07f, accent);
+        for (float x : {0.36f, 0.52f, 0.68f}) disc(im, b, x, 0.5f - (x - 0.36f) * 0.5f, 0.07f, accent);
         break;
     case shape::LOG:
         rect(im, b, 0.12f, 0.34f, 0.8f, 0.7f, c);
@@ -228,8 +231,7 @@ void paintShape(Image& im, const Box& b, shape s, Colour c, Colour accent)
         }
         stroke(im, b, 0.23f, 0.5f, 0.23f, 0.84f, 0.13f, c);
         stroke(im, b, 0.77f, 0.5f, 0.77f, 0.84f, 0.13f, c);
-        for (float x : {0.3f, 0.5f, 0.7f})
-            disc(im, b, x, x == 0.5f ? 0.2f : 0.26f, 0.03f, accent);
+        for (float x : {0.3f, 0.5f, 0.7f}) disc(im, b, x, x == 0.5f ? 0.2f : 0.26f, 0.03f, accent);
         break;
     case shape::HEAD_HORNS:
         disc(im, b, 0.5f, 0.52f, 0.28f, c);
@@ -240,8 +242,8 @@ void paintShape(Image& im, const Box& b, shape s, Colour c, Colour accent)
         disc(im, b, 0.6f, 0.46f, 0.04f, kInk);
         break;
     case shape::HEAD_HORSE:
-        poly(im, b, {0.2f, 0.92f, 0.26f, 0.4f, 0.46f, 0.1f, 0.56f, 0.18f, 0.86f, 0.46f, 0.8f, 0.6f, 0.56f, 0.52f,
-                     0.6f, 0.92f},
+        poly(im, b,
+             {0.2f, 0.92f, 0.26f, 0.4f, 0.46f, 0.1f, 0.56f, 0.18f, 0.86f, 0.46f, 0.8f, 0.6f, 0.56f, 0.52f, 0.6f, 0.92f},
              c);
         stroke(im, b, 0.46f, 0.12f, 0.26f, 0.6f, 0.07f, accent);
         disc(im, b, 0.58f, 0.32f, 0.04f, kInk);
@@ -255,8 +257,7 @@ void paintShape(Image& im, const Box& b, shape s, Colour c, Colour accent)
         disc(im, b, 0.55f, 0.64f, 0.03f, kInk);
         break;
     case shape::SHEEP:
-        for (float x : {0.3f, 0.46f, 0.62f})
-            disc(im, b, x, 0.5f, 0.2f, c);
+        for (float x : {0.3f, 0.46f, 0.62f}) disc(im, b, x, 0.5f, 0.2f, c);
         disc(im, b, 0.8f, 0.4f, 0.12f, accent);
         stroke(im, b, 0.32f, 0.66f, 0.32f, 0.9f, 0.06f, accent);
         stroke(im, b, 0.6f, 0.66f, 0.6f, 0.9f, 0.06f, accent);
@@ -301,18 +302,17 @@ void paintShape(Image& im, const Box& b, shape s, Colour c, Colour accent)
         break;
     case shape::SHEET:
         rect(im, b, 0.22f, 0.1f, 0.78f, 0.9f, c);
-        for (float y : {0.3f, 0.45f, 0.6f, 0.75f})
-            stroke(im, b, 0.3f, y, 0.7f, y, 0.03f, accent);
+        for (float y : {0.3f, 0.45f, 0.6f, 0.75f}) stroke(im, b, 0.3f, y, 0.7f, y, 0.03f, accent);
         break;
     case shape::SHIRT:
-        poly(im, b, {0.3f, 0.14f, 0.7f, 0.14f, 0.94f, 0.34f, 0.84f, 0.46f, 0.72f, 0.38f, 0.72f, 0.9f, 0.28f, 0.9f,
-                     0.28f, 0.38f, 0.16f, 0.46f, 0.06f, 0.34f},
+        poly(im, b, {0.3f,  0.14f, 0.7f,  0.14f, 0.94f, 0.34f, 0.84f, 0.46f, 0.72f, 0.38f,
+                     0.72f, 0.9f,  0.28f, 0.9f,  0.28f, 0.38f, 0.16f, 0.46f, 0.06f, 0.34f},
              c);
         stroke(im, b, 0.5f, 0.16f, 0.5f, 0.5f, 0.04f, accent);
         break;
     case shape::COAT:
-        poly(im, b, {0.3f, 0.1f, 0.7f, 0.1f, 0.9f, 0.3f, 0.9f, 0.7f, 0.76f, 0.7f, 0.8f, 0.95f, 0.2f, 0.95f, 0.24f,
-                     0.7f, 0.1f, 0.7f, 0.1f, 0.3f},
+        poly(im, b, {0.3f, 0.1f,  0.7f, 0.1f,  0.9f,  0.3f, 0.9f, 0.7f, 0.76f, 0.7f,
+                     0.8f, 0.95f, 0.2f, 0.95f, 0.24f, 0.7f, 0.1f, 0.7f, 0.1f,  0.3f},
              c);
         rect(im, b, 0.3f, 0.08f, 0.7f, 0.2f, accent);
         stroke(im, b, 0.5f, 0.2f, 0.5f, 0.95f, 0.04f, accent);
@@ -322,8 +322,8 @@ void paintShape(Image& im, const Box& b, shape s, Colour c, Colour accent)
         rect(im, b, 0.3f, 0.82f, 0.9f, 0.9f, accent);
         break;
     case shape::HIDE:
-        poly(im, b, {0.2f, 0.2f, 0.35f, 0.3f, 0.65f, 0.3f, 0.8f, 0.2f, 0.78f, 0.5f, 0.86f, 0.84f, 0.64f, 0.74f,
-                     0.36f, 0.74f, 0.14f, 0.84f, 0.22f, 0.5f},
+        poly(im, b, {0.2f,  0.2f,  0.35f, 0.3f,  0.65f, 0.3f,  0.8f,  0.2f,  0.78f, 0.5f,
+                     0.86f, 0.84f, 0.64f, 0.74f, 0.36f, 0.74f, 0.14f, 0.84f, 0.22f, 0.5f},
              c);
         disc(im, b, 0.5f, 0.52f, 0.1f, accent);
         break;
@@ -346,8 +346,7 @@ void paintShape(Image& im, const Box& b, shape s, Colour c, Colour accent)
         break;
     case shape::FURROWS:
         rect(im, b, 0.08f, 0.2f, 0.92f, 0.86f, c);
-        for (float y : {0.32f, 0.48f, 0.64f, 0.8f})
-            stroke(im, b, 0.1f, y, 0.9f, y, 0.04f, accent);
+        for (float y : {0.32f, 0.48f, 0.64f, 0.8f}) stroke(im, b, 0.1f, y, 0.9f, y, 0.04f, accent);
         break;
     case shape::SADDLE:
         poly(im, b, {0.1f, 0.4f, 0.3f, 0.3f, 0.5f, 0.42f, 0.7f, 0.3f, 0.9f, 0.4f, 0.8f, 0.62f, 0.2f, 0.62f}, c);
@@ -464,8 +463,7 @@ const std::map<std::string, pictogram>& resourcePictograms()
 std::string resourceStem(const std::string& file)
 {
     std::string stem = file.substr(file.rfind('/') + 1);
-    if (stem.rfind("resource_", 0) == 0)
-        stem = stem.substr(9);
+    if (stem.rfind("resource_", 0) == 0) stem = stem.substr(9);
     return stem.substr(0, stem.size() - 4);
 }
 
@@ -487,19 +485,42 @@ void paintResource(Image& im, const Box& b, const std::string& stem)
 std::uint32_t nameHash(const std::string& name)
 {
     std::uint32_t h = 2166136261u;
-    for (char ch : name)
-        h = (h ^ static_cast<std::uint8_t>(ch)) * 16777619u;
+    for (char ch : name) h = (h ^ static_cast<std::uint8_t>(ch)) * 16777619u;
     return h;
 }
 
 // The outline the building shows in its icon.
-enum class silhouette { HOUSE, WORKSHOP, BARN, CHURCH, FIELD, TREE, PIT, ROCKS, WATERSIDE, TENT, FENCE, ROAD, BRIDGE,
-                        WELL, MILL, PROP, HALL, ARCH, BELL, BIRDHOUSE, BENCH, GRAVE, BOARD, RESOURCE };
+enum class silhouette {
+    HOUSE,
+    WORKSHOP,
+    BARN,
+    CHURCH,
+    FIELD,
+    TREE,
+    PIT,
+    ROCKS,
+    WATERSIDE,
+    TENT,
+    FENCE,
+    ROAD,
+    BRIDGE,
+    WELL,
+    MILL,
+    PROP,
+    HALL,
+    ARCH,
+    BELL,
+    BIRDHOUSE,
+    BENCH,
+    GRAVE,
+    BOARD,
+    RESOURCE
+};
 
 struct buildingLook {
-    const char* prefix;  // type names starting with it
+    const char* prefix; // type names starting with it
     silhouette outline;
-    const char* emblem;  // resource stem of what it makes or keeps, or ""
+    const char* emblem; // resource stem of what it makes or keeps, or ""
 };
 
 // First match wins, so longer names come before their prefixes.
@@ -623,8 +644,7 @@ const buildingLook kBuildingLooks[] = {
 const buildingLook& lookOf(const std::string& type)
 {
     for (const buildingLook& look : kBuildingLooks)
-        if (type.rfind(look.prefix, 0) == 0)
-            return look;
+        if (type.rfind(look.prefix, 0) == 0) return look;
     static const buildingLook fallback{"", silhouette::PROP, ""};
     return fallback;
 }
@@ -699,8 +719,7 @@ void paintSilhouette(Image& im, const Box& b, silhouette outline, Colour walls, 
         break;
     case silhouette::ROAD:
         poly(im, b, {0.3f, 0.1f, 0.7f, 0.1f, 0.96f, 0.92f, 0.04f, 0.92f}, walls);
-        for (float y : {0.2f, 0.45f, 0.72f})
-            stroke(im, b, 0.5f, y, 0.5f, y + 0.12f, 0.04f, roof);
+        for (float y : {0.2f, 0.45f, 0.72f}) stroke(im, b, 0.5f, y, 0.5f, y + 0.12f, 0.04f, roof);
         break;
     case silhouette::BRIDGE:
         rect(im, b, 0.02f, 0.66f, 0.98f, 0.94f, kWater);
@@ -730,8 +749,7 @@ void paintSilhouette(Image& im, const Box& b, silhouette outline, Colour walls, 
     case silhouette::HALL:
         rect(im, b, 0.08f, 0.44f, 0.92f, 0.88f, walls);
         poly(im, b, {0.04f, 0.46f, 0.5f, 0.16f, 0.96f, 0.46f}, roof);
-        for (float x : {0.2f, 0.4f, 0.6f, 0.8f})
-            rect(im, b, x - 0.04f, 0.54f, x + 0.04f, 0.88f, shade(walls, 0.8f));
+        for (float x : {0.2f, 0.4f, 0.6f, 0.8f}) rect(im, b, x - 0.04f, 0.54f, x + 0.04f, 0.88f, shade(walls, 0.8f));
         disc(im, b, 0.5f, 0.34f, 0.06f, kWhite);
         break;
     case silhouette::ARCH:
@@ -776,8 +794,7 @@ void paintSilhouette(Image& im, const Box& b, silhouette outline, Colour walls, 
         stroke(im, b, 0.26f, 0.62f, 0.26f, 0.92f, 0.05f, kWood);
         stroke(im, b, 0.74f, 0.62f, 0.74f, 0.92f, 0.05f, kWood);
         break;
-    case silhouette::RESOURCE:
-        break;
+    case silhouette::RESOURCE: break;
     }
 }
 
@@ -827,12 +844,8 @@ void paintCategory(Image& im, const Box& b, int category)
     switch (category) {
     case 0: paintSilhouette(im, b, silhouette::HOUSE, kWhite, red); break;
     case 1: paintSilhouette(im, b, silhouette::WELL, Colour{150, 150, 146, 255}, kWood); break;
-    case 2:
-        paintShape(im, b, shape::TOOLS, Colour{170, 176, 184, 255}, kWood);
-        break;
-    case 3:
-        paintShape(im, b, shape::SACK, Colour{210, 190, 140, 255}, gold);
-        break;
+    case 2: paintShape(im, b, shape::TOOLS, Colour{170, 176, 184, 255}, kWood); break;
+    case 3: paintShape(im, b, shape::SACK, Colour{210, 190, 140, 255}, gold); break;
     case 4: paintSilhouette(im, b, silhouette::HALL, Colour{220, 214, 200, 255}, Colour{70, 90, 150, 255}); break;
     case 5: paintShape(im, b, shape::FLOWER, Colour{230, 90, 120, 255}, gold); break;
     case 6: paintShape(im, b, shape::SHEET, kWhite, kInk); break;
@@ -861,12 +874,10 @@ bool writeIconSet(const std::filesystem::path& dir)
     for (const std::string& file : resourceIconFiles()) {
         Image icon(kResourceIconSize, kResourceIconSize, 4, kClear);
         paintResource(icon, Box{2, 2, kResourceIconSize - 4.0f}, resourceStem(file));
-        if (!writePng(dir, "models/" + file, icon))
-            return false;
+        if (!writePng(dir, "models/" + file, icon)) return false;
     }
     for (const std::string& type : buildingIconTypes())
-        if (!writePng(dir, "models/buildbar_buildings/" + type + ".png", buildingIcon(type)))
-            return false;
+        if (!writePng(dir, "models/buildbar_buildings/" + type + ".png", buildingIcon(type))) return false;
     for (int i = 1; i <= 9; ++i)
         if (!writePng(dir, "models/buildbar_icons/" + std::to_string(i) + "_80.png", categoryIcon(i - 1, 80)) ||
             !writePng(dir, "models/buildbar_icons/" + std::to_string(i) + "_160.png", categoryIcon(i - 1, 160)))

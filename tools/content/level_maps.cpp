@@ -24,7 +24,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kCurveStep = 20.0f;
-constexpr float kDistanceCap = 1300.0f;   // past this the river no longer shapes the ground
+constexpr float kDistanceCap = 1300.0f;    // past this the river no longer shapes the ground
 constexpr float kHillsFromStart = 2500.0f; // the town's surroundings stay gentle
 constexpr float kTreelessAroundStart = 700.0f;
 constexpr float kOpenBank = kRiverHalfWidth + 200.0f; // waterside buildings need the bank free of trees
@@ -46,15 +46,9 @@ float smoothStep(float edge0, float edge1, float v)
     return t * t * (3.0f - 2.0f * t);
 }
 
-float distanceBetween(MapPoint a, MapPoint b)
-{
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
+float distanceBetween(MapPoint a, MapPoint b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-std::size_t gridIndex(int xi, int zi)
-{
-    return static_cast<std::size_t>(xi) * kMapSize + zi;
-}
+std::size_t gridIndex(int xi, int zi) { return static_cast<std::size_t>(xi) * kMapSize + zi; }
 
 bool insidePlayable(MapPoint p, float margin)
 {
@@ -93,8 +87,7 @@ public:
             out.error = "the start point is under water";
             return out;
         }
-        if (!choosePatches(out.error) || !chooseObjects(out.file, out.error))
-            return out;
+        if (!choosePatches(out.error) || !chooseObjects(out.file, out.error)) return out;
         paintForest();
         paintPlants();
         drawMaps(out);
@@ -115,8 +108,7 @@ private:
             for (int bz = 0; bz < kMapSize; bz += block) {
                 const MapPoint centre = gridToWorld(bx, bz);
                 const MapPoint mid{centre.x + (block - 1) * kMapSpacing / 2, centre.z + (block - 1) * kMapSpacing / 2};
-                if (m_curve.nearest(mid).distance >= kDistanceCap)
-                    continue;
+                if (m_curve.nearest(mid).distance >= kDistanceCap) continue;
                 for (int xi = bx; xi < bx + block; ++xi)
                     for (int zi = bz; zi < bz + block; ++zi)
                         m_distance[gridIndex(xi, zi)] = m_curve.nearest(gridToWorld(xi, zi)).distance;
@@ -131,15 +123,16 @@ private:
                 const MapPoint p = gridToWorld(xi, zi);
                 const float d = m_distance[gridIndex(xi, zi)];
                 float h = bankHeight(d);
-                const float hills = smoothStep(kPlateauFromCentre, kPlateauFromCentre + 500.0f, d) *
-                                    smoothStep(kHillsFromStart - 500.0f, kHillsFromStart + 500.0f,
-                                               distanceBetween(p, m_layout.start));
+                const float hills =
+                    smoothStep(kPlateauFromCentre, kPlateauFromCentre + 500.0f, d) *
+                    smoothStep(kHillsFromStart - 500.0f, kHillsFromStart + 500.0f, distanceBetween(p, m_layout.start));
                 if (hills > 0.0f) {
                     // Low hills in the playable square, higher ones in the scenery around it.
-                    const float scenery =
-                        smoothStep(kPlayableHalfExtent, kPlayableHalfExtent + 2000.0f, std::max(std::abs(p.x), std::abs(p.z)));
+                    const float scenery = smoothStep(kPlayableHalfExtent, kPlayableHalfExtent + 2000.0f,
+                                                     std::max(std::abs(p.x), std::abs(p.z)));
                     const float amplitude = 85.0f + 130.0f * scenery;
-                    const float n = fractalNoise(m_seed, static_cast<float>(zi), static_cast<float>(xi), 128, 3, kMapSize);
+                    const float n =
+                        fractalNoise(m_seed, static_cast<float>(zi), static_cast<float>(xi), 128, 3, kMapSize);
                     h += hills * amplitude * std::clamp((n - 0.3f) / 0.5f, 0.0f, 1.0f);
                 }
                 m_heights[gridIndex(xi, zi)] = redForHeight(h);
@@ -167,9 +160,9 @@ private:
         for (float radius : radii)
             for (int a = 0; a < angles && static_cast<int>(chosen.size()) < wanted; ++a) {
                 const float turn = 2 * kPi * (a + 0.5f * (m_seed % 2)) / angles;
-                const MapPoint p{m_layout.start.x + radius * std::cos(turn), m_layout.start.z + radius * std::sin(turn)};
-                if (accept(p, chosen))
-                    chosen.push_back(p);
+                const MapPoint p{m_layout.start.x + radius * std::cos(turn),
+                                 m_layout.start.z + radius * std::sin(turn)};
+                if (accept(p, chosen)) chosen.push_back(p);
             }
         return chosen;
     }
@@ -182,16 +175,16 @@ private:
     bool choosePatches(std::string& error)
     {
         const float reach = kPatchRadius + kThinForestRing;
-        const auto centres = placesAroundStart({1000.0f, 1200.0f}, 3, [&](MapPoint p, const std::vector<MapPoint>& chosen) {
-            return insidePlayable(p, reach) && onTownIsland(p) && m_curve.nearest(p).distance >= kOpenBank + reach &&
-                   farFrom(p, chosen, 2 * reach);
-        });
+        const auto centres =
+            placesAroundStart({1000.0f, 1200.0f}, 3, [&](MapPoint p, const std::vector<MapPoint>& chosen) {
+                return insidePlayable(p, reach) && onTownIsland(p) &&
+                       m_curve.nearest(p).distance >= kOpenBank + reach && farFrom(p, chosen, 2 * reach);
+            });
         if (centres.size() < 2) {
             error = "no room for two forest patches on the town island";
             return false;
         }
-        for (MapPoint c : centres)
-            m_patches.push_back({c, kPatchRadius});
+        for (MapPoint c : centres) m_patches.push_back({c, kPatchRadius});
         return true;
     }
 
@@ -202,21 +195,24 @@ private:
             std::int32_t variant;
         };
         // Two finite stone deposits, one of each other kind, then outcrops for the look of it.
-        static const Wanted wanted[] = {
-            {"building_finite_deposit_stone", 0},       {"building_finite_deposit_stone", 1},
-            {"building_finite_deposit_limestone", 0},   {"building_infinite_deposit_stone", 0},
-            {"building_infinite_deposit_limestone", 0}, {"building_stones", 0},
-            {"building_stones", 0},                     {"building_stones", 0},
-            {"building_stones", 0}};
-        const auto places =
-            placesAroundStart({1000.0f, 1200.0f, 1400.0f, 1600.0f, 1800.0f}, static_cast<int>(std::size(wanted)),
-                              [&](MapPoint p, const std::vector<MapPoint>& chosen) {
-                                  const bool clearOfForest = std::all_of(m_patches.begin(), m_patches.end(), [&](const Circle& c) {
-                                      return distanceBetween(p, c.centre) >= c.radius + kThinForestRing + kClearingAroundObjects;
-                                  });
-                                  return clearOfForest && insidePlayable(p, 300.0f) && onTownIsland(p) &&
-                                         m_curve.nearest(p).distance >= kPlateauFromCentre && farFrom(p, chosen, 400.0f);
-                              });
+        static const Wanted wanted[] = {{"building_finite_deposit_stone", 0},
+                                        {"building_finite_deposit_stone", 1},
+                                        {"building_finite_deposit_limestone", 0},
+                                        {"building_infinite_deposit_stone", 0},
+                                        {"building_infinite_deposit_limestone", 0},
+                                        {"building_stones", 0},
+                                        {"building_stones", 0},
+                                        {"building_stones", 0},
+                                        {"building_stones", 0}};
+        const auto places = placesAroundStart(
+            {1000.0f, 1200.0f, 1400.0f, 1600.0f, 1800.0f}, static_cast<int>(std::size(wanted)),
+            [&](MapPoint p, const std::vector<MapPoint>& chosen) {
+                const bool clearOfForest = std::all_of(m_patches.begin(), m_patches.end(), [&](const Circle& c) {
+                    return distanceBetween(p, c.centre) >= c.radius + kThinForestRing + kClearingAroundObjects;
+                });
+                return clearOfForest && insidePlayable(p, 300.0f) && onTownIsland(p) &&
+                       m_curve.nearest(p).distance >= kPlateauFromCentre && farFrom(p, chosen, 400.0f);
+            });
         if (places.size() < std::size(wanted)) {
             error = "room for " + std::to_string(places.size()) + " of the " + std::to_string(std::size(wanted)) +
                     " deposits and outcrops on the town island";
@@ -239,7 +235,8 @@ private:
         const std::size_t i = gridIndex(xi, zi);
         const MapPoint p = gridToWorld(xi, zi);
         if (heightFromRed(m_heights[i]) <= 0.0f || m_distance[i] < kOpenBank ||
-            distanceBetween(p, m_layout.start) < kTreelessAroundStart || !farFrom(p, m_clearings, kClearingAroundObjects))
+            distanceBetween(p, m_layout.start) < kTreelessAroundStart ||
+            !farFrom(p, m_clearings, kClearingAroundObjects))
             return 0;
         const float n = fractalNoise(m_seed + 1, static_cast<float>(zi), static_cast<float>(xi), 64, 3, kMapSize);
         float density = 0.0f; // 0..1 of the map's red
@@ -263,8 +260,7 @@ private:
     {
         m_forest.assign(m_heights.size(), 0);
         for (int xi = 0; xi < kMapSize; ++xi)
-            for (int zi = 0; zi < kMapSize; ++zi)
-                m_forest[gridIndex(xi, zi)] = forestAt(xi, zi);
+            for (int zi = 0; zi < kMapSize; ++zi) m_forest[gridIndex(xi, zi)] = forestAt(xi, zi);
     }
 
     // Reeds and burdock along the banks, and nothing outside the playable
@@ -275,8 +271,7 @@ private:
         for (int xi = kPlayableFirst; xi <= kPlayableLast; ++xi)
             for (int zi = kPlayableFirst; zi <= kPlayableLast; ++zi) {
                 const float h = heightFromRed(m_heights[gridIndex(xi, zi)]);
-                if (h > -5.0f && h < 10.0f)
-                    m_plants[gridIndex(xi, zi)] = kShorePlants;
+                if (h > -5.0f && h < 10.0f) m_plants[gridIndex(xi, zi)] = kShorePlants;
             }
     }
 
@@ -285,7 +280,8 @@ private:
         if (xi >= kBackgroundInnerFirst && xi <= kBackgroundInnerLast && zi >= kBackgroundInnerFirst &&
             zi <= kBackgroundInnerLast)
             return 0;
-        const float n = fractalNoise(m_seed + 2, static_cast<float>(zi), static_cast<float>(xi), 16, 3, kBackgroundMapSize);
+        const float n =
+            fractalNoise(m_seed + 2, static_cast<float>(zi), static_cast<float>(xi), 16, 3, kBackgroundMapSize);
         return static_cast<std::uint8_t>(std::lround(40.0f + 120.0f * n));
     }
 
@@ -311,16 +307,13 @@ private:
         float first = -1.0f, last = -1.0f;
         float along = 0.0f;
         for (std::size_t i = 0; i < line.size(); ++i) {
-            if (i > 0)
-                along += distanceBetween(line[i - 1], line[i]);
+            if (i > 0) along += distanceBetween(line[i - 1], line[i]);
             if (insidePlayable(line[i], 0.0f)) {
-                if (first < 0.0f)
-                    first = along;
+                if (first < 0.0f) first = along;
                 last = along;
             }
         }
-        if (first < 0.0f)
-            return;
+        if (first < 0.0f) return;
         for (float s = first + kSpotSpacing / 2; s < last; s += kSpotSpacing) {
             const MapPoint p = m_curve.pointAt(s);
             file.aFishingSpots.push_back({p.x, 0.0f, p.z});
@@ -361,8 +354,7 @@ std::vector<std::uint8_t> encodeMinimap(const BuiltLevel& level)
     std::vector<std::uint8_t> bytes;
     bytes.reserve(4 + static_cast<std::size_t>(side) * side * 3);
     const std::int32_t header = 20;
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<std::uint8_t>(header >> shift));
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(header >> shift));
     const float pixel = 2.0f * kPlayableHalfExtent / side;
     for (int row = 0; row < side; ++row) {
         const float z = kPlayableHalfExtent - (row + 0.5f) * pixel;
@@ -379,11 +371,9 @@ std::vector<std::uint8_t> encodeMinimap(const BuiltLevel& level)
                 }
                 const float contour = h < 10.0f ? 1.0f - h * 0.1f : 0.0f;
                 rgb[k] = paper[k] * (1.0f - 0.45f * contour);
-                if (density > 0.03f)
-                    rgb[k] = rgb[k] * 0.5f + forest[k] * 0.5f;
+                if (density > 0.03f) rgb[k] = rgb[k] * 0.5f + forest[k] * 0.5f;
             }
-            for (float v : rgb)
-                bytes.push_back(static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)));
+            for (float v : rgb) bytes.push_back(static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)));
         }
     }
     return bytes;
@@ -398,8 +388,7 @@ EncodedLevel encodeLevel(const LevelLayout& layout, const BuiltLevel& level)
         return out;
     }
     std::vector<std::uint8_t> levelBytes;
-    if (!encodeLevelFile(level.file, levelBytes, out.error))
-        return out;
+    if (!encodeLevelFile(level.file, levelBytes, out.error)) return out;
     const std::pair<const char*, const Image*> pictures[] = {{"_heightmap.png", &level.height},
                                                              {"_forestmap.png", &level.forest},
                                                              {"_plantsmap.png", &level.plants},
@@ -428,16 +417,14 @@ bool writeLevelMaps(const std::filesystem::path& gameDir)
             const BuiltLevel level = LevelBuilder(layouts[i], static_cast<std::uint32_t>(1000 + i)).build();
             encoded[i] = encodeLevel(layouts[i], level);
         });
-    for (std::thread& worker : workers)
-        worker.join();
+    for (std::thread& worker : workers) worker.join();
     for (std::size_t i = 0; i < layouts.size(); ++i) {
         if (!encoded[i].error.empty()) {
             std::fprintf(stderr, "vadrel_content: %s: %s\n", layouts[i].name.c_str(), encoded[i].error.c_str());
             return false;
         }
         for (const auto& [name, bytes] : encoded[i].files)
-            if (!writeGameFile(gameDir, "maps/" + name, bytes))
-                return false;
+            if (!writeGameFile(gameDir, "maps/" + name, bytes)) return false;
     }
     return true;
 }

@@ -14,23 +14,15 @@ namespace {
 
 constexpr int kMapSize = 64;
 
-Image flatNormals()
-{
-    return Image(kMapSize, kMapSize, 3, Colour{128, 128, 255, 255});
-}
+Image flatNormals() { return Image(kMapSize, kMapSize, 3, Colour{128, 128, 255, 255}); }
 
-Image sheen(std::uint8_t strength)
-{
-    return Image(kMapSize, kMapSize, 4, Colour{0, 0, 0, strength});
-}
-
+Image sheen(std::uint8_t strength) { return Image(kMapSize, kMapSize, 4, Colour{0, 0, 0, strength}); }
 
 bool writeMaterialMaps(const std::filesystem::path& gameDir)
 {
     for (const char* name : {"rada_normal", "hata02_normals", "komora01_normal", "resource_textures_n",
                              "resource_textures_b_n", "stone_stack_normal"})
-        if (!writePng(gameDir, std::string("models/") + name + ".png", flatNormals()))
-            return false;
+        if (!writePng(gameDir, std::string("models/") + name + ".png", flatNormals())) return false;
     return writePng(gameDir, "models/rada_specular.png", sheen(60)) &&
            writePng(gameDir, "models/hata02_specular.png", sheen(28));
 }

@@ -31,8 +31,8 @@ Image menuPage(int scale)
     Image image(width, height, 4, kMenuParchment);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const float grain = fractalNoise(31, static_cast<float>(x) / scale, static_cast<float>(y) / scale, 64, 3,
-                                             1 << 20);
+            const float grain =
+                fractalNoise(31, static_cast<float>(x) / scale, static_cast<float>(y) / scale, 64, 3, 1 << 20);
             Colour c = kMenuParchment;
             const auto shade = [&](std::uint8_t v) {
                 return static_cast<std::uint8_t>(std::clamp(v + (grain - 0.5f) * 36.0f, 0.0f, 255.0f));
@@ -52,8 +52,7 @@ bool drawCentredText(Image& image, const char* fontPath, const std::u32string& t
                      Colour ink)
 {
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        return false;
+    if (FT_Init_FreeType(&library) != 0) return false;
     FT_Face face = nullptr;
     if (FT_New_Face(library, fontPath, 0, &face) != 0) {
         FT_Done_FreeType(library);
@@ -62,12 +61,10 @@ bool drawCentredText(Image& image, const char* fontPath, const std::u32string& t
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
     long advance = 0;
     for (char32_t c : text)
-        if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0)
-            advance += face->glyph->advance.x >> 6;
+        if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0) advance += face->glyph->advance.x >> 6;
     long pen = (image.width() - advance) / 2;
     for (char32_t c : text) {
-        if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
-            continue;
+        if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) continue;
         const FT_GlyphSlot glyph = face->glyph;
         const FT_Bitmap& bitmap = glyph->bitmap;
         for (unsigned row = 0; row < bitmap.rows; ++row)
@@ -111,8 +108,7 @@ Image woodenButton(int width, int height, float light, bool sunken)
             const float dx = std::max({radius - x - 0.5f, x + 0.5f - (width - radius), 0.0f});
             const float dy = std::max({radius - y - 0.5f, y + 0.5f - (height - radius), 0.0f});
             const float outside = std::sqrt(dx * dx + dy * dy) - radius;
-            if (outside > 0.5f)
-                continue;
+            if (outside > 0.5f) continue;
             const float coverage = std::clamp(0.5f - outside, 0.0f, 1.0f);
             const float t = static_cast<float>(y) / static_cast<float>(height);
             const float grain = valueNoise(47, x * 0.25f, static_cast<float>(y), 8, 1 << 16);

@@ -45,8 +45,9 @@ Image water()
         for (int x = 0; x < size; ++x) {
             const float wave = std::sin((static_cast<float>(y) + 3.0f * std::sin(2 * pi * x / size * 2)) * 2 * pi / 16);
             const float alpha = 150 + 60 * wave;
-            image.set(x, y, Colour{channel(70 + 20 * wave), channel(118 + 20 * wave), channel(186 + 20 * wave),
-                                   channel(alpha)});
+            image.set(
+                x, y,
+                Colour{channel(70 + 20 * wave), channel(118 + 20 * wave), channel(186 + 20 * wave), channel(alpha)});
         }
     return image;
 }
@@ -61,8 +62,8 @@ Image forest()
         const std::uint32_t h = hashCell(92, i, 0);
         const float x = static_cast<float>(h % size), y = static_cast<float>((h >> 8) % size);
         const float r = 6.0f + static_cast<float>((h >> 16) % 5);
-        const Colour crown{static_cast<std::uint8_t>(52 + (h >> 20) % 20), static_cast<std::uint8_t>(96 + (h >> 24) % 30),
-                           48, 230};
+        const Colour crown{static_cast<std::uint8_t>(52 + (h >> 20) % 20),
+                           static_cast<std::uint8_t>(96 + (h >> 24) % 30), 48, 230};
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
                 const float cx = x + static_cast<float>(dx * size), cy = y + static_cast<float>(dy * size);

@@ -33,10 +33,7 @@ const std::array<float, kTableSize>& sineTable()
     return table;
 }
 
-float midiHz(int note)
-{
-    return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f);
-}
+float midiHz(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
 
 // Stereo float frames of one piece.
 class Piece {
@@ -68,8 +65,7 @@ public:
             const float t = static_cast<float>(i - first) / kMusicRate;
             float e = attack > 0.0f && t < attack ? t / attack : 1.0f;
             const float remaining = duration - t;
-            if (remaining < release)
-                e *= remaining / release;
+            if (remaining < release) e *= remaining / release;
             e *= level;
             level *= decayStep;
             float v = 0.0f;
@@ -92,10 +88,8 @@ public:
         std::vector<std::int16_t> out(frames * 2);
         for (size_t i = 0; i < frames; ++i) {
             float g = 0.95f / loudest;
-            if (i < fadeIn)
-                g *= static_cast<float>(i) / fadeIn;
-            if (frames - i < fadeOut)
-                g *= static_cast<float>(frames - i) / fadeOut;
+            if (i < fadeIn) g *= static_cast<float>(i) / fadeIn;
+            if (frames - i < fadeOut) g *= static_cast<float>(frames - i) / fadeOut;
             out[2 * i] = static_cast<std::int16_t>(std::lround(std::clamp(m_aLeft[i] * g, -1.0f, 1.0f) * 32767.0f));
             out[2 * i + 1] =
                 static_cast<std::int16_t>(std::lround(std::clamp(m_aRight[i] * g, -1.0f, 1.0f) * 32767.0f));
@@ -111,8 +105,7 @@ private:
 std::uint32_t musicSeed(const std::string& name)
 {
     std::uint32_t h = 2166136261u;
-    for (char c : name)
-        h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    for (char c : name) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
     return h;
 }
 
@@ -149,8 +142,7 @@ std::vector<std::int16_t> compose(const std::string& name, SoundRandom& r)
         const int steps = dance ? 8 : 4;
         const float step = bar / static_cast<float>(steps);
         for (int k = 0; k < steps; ++k) {
-            if (r.range(0, 3) == 0)
-                continue;
+            if (r.range(0, 3) == 0) continue;
             melody = std::clamp(melody + r.range(-2, 2), 0, 9);
             const int note = root + 12 + 12 * (melody / 5) + scale[melody % 5];
             piece.note(t0 + static_cast<float>(k) * step, step * 2.5f, midiHz(note), 0.28f, 5, 0.008f, 0.4f,
@@ -173,8 +165,7 @@ bool writeMusic(const std::filesystem::path& gameDir)
             std::fprintf(stderr, "music: the encoder refused %s\n", name.c_str());
             return false;
         }
-        if (!writeGameFile(gameDir, name, bytes))
-            return false;
+        if (!writeGameFile(gameDir, name, bytes)) return false;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     std::printf("music: %zu tracks in %.1f s\n", musicList().size(), took.count());

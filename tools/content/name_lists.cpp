@@ -12,42 +12,58 @@ namespace content {
 namespace {
 
 constexpr FirstName kMaleNames[] = {
-    {"Andrii", "Андрій"}, {"Bohdan", "Богдан"}, {"Vasyl", "Василь"}, {"Viktor", "Віктор"},
-    {"Volodymyr", "Володимир"}, {"Hryhorii", "Григорій"}, {"Danylo", "Данило"}, {"Dmytro", "Дмитро"},
-    {"Yevhen", "Євген"}, {"Ivan", "Іван"}, {"Ihor", "Ігор"}, {"Yosyp", "Йосип"},
-    {"Kyrylo", "Кирило"}, {"Kostiantyn", "Костянтин"}, {"Levko", "Левко"}, {"Maksym", "Максим"},
-    {"Mykola", "Микола"}, {"Mykhailo", "Михайло"}, {"Nazar", "Назар"}, {"Oleh", "Олег"},
-    {"Oleksandr", "Олександр"}, {"Oleksii", "Олексій"}, {"Ostap", "Остап"}, {"Pavlo", "Павло"},
-    {"Petro", "Петро"}, {"Roman", "Роман"}, {"Semen", "Семен"}, {"Serhii", "Сергій"},
-    {"Stepan", "Степан"}, {"Taras", "Тарас"}, {"Tymofii", "Тимофій"}, {"Fedir", "Федір"},
-    {"Yurii", "Юрій"}, {"Yaroslav", "Ярослав"}, {"Yakym", "Яким"}, {"Hnat", "Гнат"},
-    {"Zakhar", "Захар"}, {"Luka", "Лука"}, {"Matvii", "Матвій"}, {"Orest", "Орест"},
-    {"Panas", "Панас"}, {"Prokip", "Прокіп"}, {"Sava", "Сава"}, {"Trokhym", "Трохим"},
-    {"Ustym", "Устим"}, {"Kharyton", "Харитон"}, {"Omelian", "Омелян"}, {"Vakula", "Вакула"},
-    {"Hrytsko", "Грицько"}, {"Denys", "Денис"}, {"Zynovii", "Зиновій"}, {"Klym", "Клим"},
-    {"Myron", "Мирон"}, {"Nestor", "Нестор"}, {"Okhrim", "Охрім"}, {"Tymish", "Тиміш"},
-    {"Ilko", "Ілько"}, {"Yukhym", "Юхим"}, {"Anton", "Антон"}, {"Borys", "Борис"},
-    {"Havrylo", "Гаврило"}, {"Hordii", "Гордій"},
+    {"Andrii", "Андрій"},       {"Bohdan", "Богдан"},
+    {"Vasyl", "Василь"},        {"Viktor", "Віктор"},
+    {"Volodymyr", "Володимир"}, {"Hryhorii", "Григорій"},
+    {"Danylo", "Данило"},       {"Dmytro", "Дмитро"},
+    {"Yevhen", "Євген"},        {"Ivan", "Іван"},
+    {"Ihor", "Ігор"},           {"Yosyp", "Йосип"},
+    {"Kyrylo", "Кирило"},       {"Kostiantyn", "Костянтин"},
+    {"Levko", "Левко"},         {"Maksym", "Максим"},
+    {"Mykola", "Микола"},       {"Mykhailo", "Михайло"},
+    {"Nazar", "Назар"},         {"Oleh", "Олег"},
+    {"Oleksandr", "Олександр"}, {"Oleksii", "Олексій"},
+    {"Ostap", "Остап"},         {"Pavlo", "Павло"},
+    {"Petro", "Петро"},         {"Roman", "Роман"},
+    {"Semen", "Семен"},         {"Serhii", "Сергій"},
+    {"Stepan", "Степан"},       {"Taras", "Тарас"},
+    {"Tymofii", "Тимофій"},     {"Fedir", "Федір"},
+    {"Yurii", "Юрій"},          {"Yaroslav", "Ярослав"},
+    {"Yakym", "Яким"},          {"Hnat", "Гнат"},
+    {"Zakhar", "Захар"},        {"Luka", "Лука"},
+    {"Matvii", "Матвій"},       {"Orest", "Орест"},
+    {"Panas", "Панас"},         {"Prokip", "Прокіп"},
+    {"Sava", "Сава"},           {"Trokhym", "Трохим"},
+    {"Ustym", "Устим"},         {"Kharyton", "Харитон"},
+    {"Omelian", "Омелян"},      {"Vakula", "Вакула"},
+    {"Hrytsko", "Грицько"},     {"Denys", "Денис"},
+    {"Zynovii", "Зиновій"},     {"Klym", "Клим"},
+    {"Myron", "Мирон"},         {"Nestor", "Нестор"},
+    {"Okhrim", "Охрім"},        {"Tymish", "Тиміш"},
+    {"Ilko", "Ілько"},          {"Yukhym", "Юхим"},
+    {"Anton", "Антон"},         {"Borys", "Борис"},
+    {"Havrylo", "Гаврило"},     {"Hordii", "Гордій"},
 };
 
 constexpr FirstName kFemaleNames[] = {
-    {"Anna", "Анна"}, {"Hanna", "Ганна"}, {"Halyna", "Галина"}, {"Daryna", "Дарина"},
-    {"Kateryna", "Катерина"}, {"Mariia", "Марія"}, {"Motria", "Мотря"}, {"Natalka", "Наталка"},
-    {"Oksana", "Оксана"}, {"Olena", "Олена"}, {"Olha", "Ольга"}, {"Orysia", "Орися"},
-    {"Paraska", "Параска"}, {"Solomiia", "Соломія"}, {"Tetiana", "Тетяна"}, {"Uliana", "Уляна"},
-    {"Khrystyna", "Христина"}, {"Yavdokha", "Явдоха"}, {"Yaryna", "Ярина"}, {"Zoriana", "Зоряна"},
-    {"Lesia", "Леся"}, {"Liudmyla", "Людмила"}, {"Mariana", "Мар'яна"}, {"Nadiia", "Надія"},
-    {"Odarka", "Одарка"}, {"Pelaheia", "Пелагея"}, {"Sofiia", "Софія"}, {"Stefaniia", "Стефанія"},
-    {"Fedora", "Федора"}, {"Khyma", "Хима"}, {"Vasylyna", "Василина"}, {"Vira", "Віра"},
-    {"Horpyna", "Горпина"}, {"Yevdokiia", "Євдокія"}, {"Yelyzaveta", "Єлизавета"}, {"Zinaida", "Зінаїда"},
-    {"Ivanna", "Іванна"}, {"Iryna", "Ірина"}, {"Kylyna", "Килина"}, {"Lukiia", "Лукія"},
-    {"Liubov", "Любов"}, {"Malanka", "Маланка"}, {"Marta", "Марта"}, {"Myroslava", "Мирослава"},
-    {"Nastia", "Настя"}, {"Nina", "Ніна"}, {"Olesia", "Олеся"}, {"Palazhka", "Палажка"},
-    {"Romana", "Романа"}, {"Svitlana", "Світлана"}, {"Taisiia", "Таїсія"}, {"Ustyna", "Устина"},
-    {"Frosyna", "Фросина"}, {"Domna", "Домна"}, {"Yevheniia", "Євгенія"}, {"Bohdana", "Богдана"},
-    {"Viktoriia", "Вікторія"}, {"Yana", "Яна"}, {"Alina", "Аліна"}, {"Hafiia", "Гафія"},
+    {"Anna", "Анна"},          {"Hanna", "Ганна"},       {"Halyna", "Галина"},        {"Daryna", "Дарина"},
+    {"Kateryna", "Катерина"},  {"Mariia", "Марія"},      {"Motria", "Мотря"},         {"Natalka", "Наталка"},
+    {"Oksana", "Оксана"},      {"Olena", "Олена"},       {"Olha", "Ольга"},           {"Orysia", "Орися"},
+    {"Paraska", "Параска"},    {"Solomiia", "Соломія"},  {"Tetiana", "Тетяна"},       {"Uliana", "Уляна"},
+    {"Khrystyna", "Христина"}, {"Yavdokha", "Явдоха"},   {"Yaryna", "Ярина"},         {"Zoriana", "Зоряна"},
+    {"Lesia", "Леся"},         {"Liudmyla", "Людмила"},  {"Mariana", "Мар'яна"},      {"Nadiia", "Надія"},
+    {"Odarka", "Одарка"},      {"Pelaheia", "Пелагея"},  {"Sofiia", "Софія"},         {"Stefaniia", "Стефанія"},
+    {"Fedora", "Федора"},      {"Khyma", "Хима"},        {"Vasylyna", "Василина"},    {"Vira", "Віра"},
+    {"Horpyna", "Горпина"},    {"Yevdokiia", "Євдокія"}, {"Yelyzaveta", "Єлизавета"}, {"Zinaida", "Зінаїда"},
+    {"Ivanna", "Іванна"},      {"Iryna", "Ірина"},       {"Kylyna", "Килина"},        {"Lukiia", "Лукія"},
+    {"Liubov", "Любов"},       {"Malanka", "Маланка"},   {"Marta", "Марта"},          {"Myroslava", "Мирослава"},
+    {"Nastia", "Настя"},       {"Nina", "Ніна"},         {"Olesia", "Олеся"},         {"Palazhka", "Палажка"},
+    {"Romana", "Романа"},      {"Svitlana", "Світлана"}, {"Taisiia", "Таїсія"},       {"Ustyna", "Устина"},
+    {"Frosyna", "Фросина"},    {"Domna", "Домна"},       {"Yevheniia", "Євгенія"},    {"Bohdana", "Богдана"},
+    {"Viktoriia", "Вікторія"}, {"Yana", "Яна"},          {"Alina", "Аліна"},          {"Hafiia", "Гафія"},
 };
 
+// clang-format off
 constexpr Surname kSurnames[] = {
     {"Коваленко", "Kovalenko", Declension::Unchanged}, {"Шевченко", "Shevchenko", Declension::Unchanged},
     {"Бондаренко", "Bondarenko", Declension::Unchanged}, {"Ткаченко", "Tkachenko", Declension::Unchanged},
@@ -101,12 +117,12 @@ constexpr Surname kSurnames[] = {
     {"Демченко", "Demchenko", Declension::Unchanged}, {"Гребенюк", "Hrebeniuk", Declension::Unchanged},
     {"Ґудзь", "Gudz", Declension::SoftSign}, {"Ґонта", "Gonta", Declension::Unchanged},
 };
+// clang-format on
 
 bool writeNameLists(const std::filesystem::path& gameDir)
 {
     std::string surnames;
-    for (const Surname& s : kSurnames)
-        surnames += surnameLine(s);
+    for (const Surname& s : kSurnames) surnames += surnameLine(s);
     return writeGameFile(gameDir, "surnames.csv", surnames) &&
            writeGameFile(gameDir, "male_names.csv", firstNameFile(kMaleNames, 101)) &&
            writeGameFile(gameDir, "female_names.csv", firstNameFile(kFemaleNames, 202));

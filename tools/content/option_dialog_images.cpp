@@ -26,8 +26,7 @@ Image stepMark(bool plus)
 {
     Image image(40, 40, 4, kClear);
     image.fillRect(9, 17, 31, 23, kInk);
-    if (plus)
-        image.fillRect(17, 9, 23, 31, kInk);
+    if (plus) image.fillRect(17, 9, 23, 31, kInk);
     return image;
 }
 

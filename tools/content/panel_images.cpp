@@ -82,46 +82,56 @@ const struct actionMark {
     const char* name;
     painter paint;
 } kActions[] = {
-    {"move_by_cart", [](Image& im, float w, float h) {
+    {"move_by_cart",
+     [](Image& im, float w, float h) {
          crate(im, w, h, kGold);
          wheel(im, w * 0.5f, h * 0.82f, w * 0.1f);
      }},
-    {"move_by_wagon", [](Image& im, float w, float h) {
+    {"move_by_wagon",
+     [](Image& im, float w, float h) {
          crate(im, w, h, kWood);
          wheel(im, w * 0.33f, h * 0.82f, w * 0.1f);
          wheel(im, w * 0.67f, h * 0.82f, w * 0.1f);
      }},
-    {"empty", [](Image& im, float w, float h) {
+    {"empty",
+     [](Image& im, float w, float h) {
          crate(im, w, h, kParchment);
          im.fillPolygon({w * 0.5f, h * 0.12f, w * 0.68f, h * 0.32f, w * 0.32f, h * 0.32f}, kGreen);
      }},
-    {"stop_empty", [](Image& im, float w, float h) {
+    {"stop_empty",
+     [](Image& im, float w, float h) {
          crate(im, w, h, kParchment);
          im.fillRect(static_cast<int>(w * 0.38f), static_cast<int>(h * 0.12f), static_cast<int>(w * 0.62f),
                      static_cast<int>(h * 0.34f), kRed);
      }},
-    {"destroy_resources", [](Image& im, float w, float h) {
+    {"destroy_resources",
+     [](Image& im, float w, float h) {
          crate(im, w, h, kGold);
          im.line(w * 0.2f, h * 0.2f, w * 0.8f, h * 0.85f, w * 0.08f, kRed);
          im.line(w * 0.8f, h * 0.2f, w * 0.2f, h * 0.85f, w * 0.08f, kRed);
      }},
-    {"recourse_supply", [](Image& im, float w, float h) {
+    {"recourse_supply",
+     [](Image& im, float w, float h) {
          crate(im, w, h, kGold);
          im.fillPolygon({w * 0.1f, h * 0.5f, w * 0.3f, h * 0.38f, w * 0.3f, h * 0.62f}, kGreen);
      }},
-    {"hire_options", [](Image& im, float w, float h) {
+    {"hire_options",
+     [](Image& im, float w, float h) {
          im.fillCircle(w * 0.5f, h * 0.32f, w * 0.14f, kInk);
          im.fillPolygon({w * 0.25f, h * 0.85f, w * 0.35f, h * 0.5f, w * 0.65f, h * 0.5f, w * 0.75f, h * 0.85f}, kInk);
      }},
-    {"demolish", [](Image& im, float w, float h) {
+    {"demolish",
+     [](Image& im, float w, float h) {
          im.line(w * 0.25f, h * 0.8f, w * 0.7f, h * 0.3f, w * 0.08f, kWood);
          im.fillPolygon({w * 0.55f, h * 0.15f, w * 0.85f, h * 0.25f, w * 0.75f, h * 0.45f, w * 0.5f, h * 0.35f}, kInk);
      }},
-    {"demolish_cancel", [](Image& im, float w, float h) {
+    {"demolish_cancel",
+     [](Image& im, float w, float h) {
          im.ring(w * 0.5f, h * 0.5f, w * 0.3f, w * 0.07f, kGreen);
          im.fillPolygon({w * 0.72f, h * 0.32f, w * 0.9f, h * 0.5f, w * 0.62f, h * 0.52f}, kGreen);
      }},
-    {"pause", [](Image& im, float w, float h) {
+    {"pause",
+     [](Image& im, float w, float h) {
          im.fillRect(static_cast<int>(w * 0.3f), static_cast<int>(h * 0.25f), static_cast<int>(w * 0.44f),
                      static_cast<int>(h * 0.75f), kInk);
          im.fillRect(static_cast<int>(w * 0.56f), static_cast<int>(h * 0.25f), static_cast<int>(w * 0.7f),
@@ -137,19 +147,25 @@ const struct alertMark {
 } kAlerts[] = {
     {"field", kGreen, [](Image& im, float w, float h) { im.line(w * 0.2f, h * 0.7f, w * 0.8f, h * 0.7f, 3, kInk); }},
     {"moving_out", kBlue,
-     [](Image& im, float w, float h) { im.fillPolygon({w * 0.2f, h * 0.5f, w * 0.6f, h * 0.25f, w * 0.6f, h * 0.75f}, kParchment); }},
+     [](Image& im, float w, float h) {
+         im.fillPolygon({w * 0.2f, h * 0.5f, w * 0.6f, h * 0.25f, w * 0.6f, h * 0.75f}, kParchment);
+     }},
     {"money", kGold, [](Image& im, float w, float h) { im.ring(w * 0.5f, h * 0.5f, w * 0.22f, 3, kInk); }},
-    {"crop_rotation", kGreen, [](Image& im, float w, float h) { im.ring(w * 0.5f, h * 0.5f, w * 0.25f, 4, kParchment); }},
+    {"crop_rotation", kGreen,
+     [](Image& im, float w, float h) { im.ring(w * 0.5f, h * 0.5f, w * 0.25f, 4, kParchment); }},
     {"food", kRed, [](Image& im, float w, float h) { im.fillCircle(w * 0.5f, h * 0.55f, w * 0.2f, kParchment); }},
-    {"water", kBlue, [](Image& im, float w, float h) {
+    {"water", kBlue,
+     [](Image& im, float w, float h) {
          im.fillPolygon({w * 0.5f, h * 0.15f, w * 0.7f, h * 0.6f, w * 0.3f, h * 0.6f}, kParchment);
          im.fillCircle(w * 0.5f, h * 0.62f, w * 0.2f, kParchment);
      }},
-    {"firewood", kWood, [](Image& im, float w, float h) {
+    {"firewood", kWood,
+     [](Image& im, float w, float h) {
          im.line(w * 0.2f, h * 0.7f, w * 0.8f, h * 0.4f, 4, kParchment);
          im.line(w * 0.2f, h * 0.4f, w * 0.8f, h * 0.7f, 4, kParchment);
      }},
-    {"variety", kRed, [](Image& im, float w, float h) {
+    {"variety", kRed,
+     [](Image& im, float w, float h) {
          im.fillCircle(w * 0.3f, h * 0.5f, w * 0.1f, kParchment);
          im.fillCircle(w * 0.5f, h * 0.5f, w * 0.1f, kGold);
          im.fillCircle(w * 0.7f, h * 0.5f, w * 0.1f, kGreen);
@@ -163,25 +179,27 @@ bool writeSlots(const std::filesystem::path& dir)
     const auto slot = [](Colour face, const painter& paint) {
         Image im(84, 84, 4, kDarkWood);
         im.fillRect(4, 4, 80, 80, face);
-        if (paint)
-            paint(im, 84, 84);
+        if (paint) paint(im, 84, 84);
         return im;
     };
     return writePng(dir, "models/ui_portrait_btn.png", slot(kParchmentEdge, nullptr)) &&
-           writePng(dir, "models/ui_add_btn.png", slot(kParchment, [](Image& im, float w, float h) {
-               im.line(w * 0.5f, h * 0.25f, w * 0.5f, h * 0.75f, 6, kGreen);
-               im.line(w * 0.25f, h * 0.5f, w * 0.75f, h * 0.5f, 6, kGreen);
-           })) &&
+           writePng(dir, "models/ui_add_btn.png",
+                    slot(kParchment,
+                         [](Image& im, float w, float h) {
+                             im.line(w * 0.5f, h * 0.25f, w * 0.5f, h * 0.75f, 6, kGreen);
+                             im.line(w * 0.25f, h * 0.5f, w * 0.75f, h * 0.5f, 6, kGreen);
+                         })) &&
            writePng(dir, "models/ui_wait_btn.png", slot(kParchment, [](Image& im, float w, float h) {
-               im.ring(w * 0.5f, h * 0.5f, w * 0.28f, 4, kInk);
-               im.line(w * 0.5f, h * 0.5f, w * 0.5f, h * 0.3f, 4, kInk);
-               im.line(w * 0.5f, h * 0.5f, w * 0.65f, h * 0.55f, 4, kInk);
-           }));
+                        im.ring(w * 0.5f, h * 0.5f, w * 0.28f, 4, kInk);
+                        im.line(w * 0.5f, h * 0.5f, w * 0.5f, h * 0.3f, 4, kInk);
+                        im.line(w * 0.5f, h * 0.5f, w * 0.65f, h * 0.55f, 4, kInk);
+                    }));
 }
 
 bool writePanelImages(const std::filesystem::path& dir)
 {
-    bool ok = writeSidePanel(dir, "ui_building_properties", 418, 781) && writeSidePanel(dir, "ui_agent_properties", 420, 666);
+    bool ok =
+        writeSidePanel(dir, "ui_building_properties", 418, 781) && writeSidePanel(dir, "ui_agent_properties", 420, 666);
     Image portraitBg(305, 306, 4, kClear);
     portraitBg.frameRect(40, 38, 248, 246, 10, kWood);
     ok = ok && writePng(dir, "models/ui_agent_properties_portrait_bg.png", portraitBg);
@@ -194,18 +212,19 @@ bool writePanelImages(const std::filesystem::path& dir)
             Image arrow(30, 36, 4, kClear);
             const float a = left ? 24.0f : 6.0f, b = left ? 6.0f : 24.0f;
             arrow.fillPolygon({a, 3, b, 18, a, 33}, arrowColours[s]);
-            ok = ok && writePng(dir, std::string("models/ui_arrow_") + (left ? "left" : "right") + states[s] + ".png", arrow);
+            ok = ok &&
+                 writePng(dir, std::string("models/ui_arrow_") + (left ? "left" : "right") + states[s] + ".png", arrow);
         }
     ok = ok && writePng(dir, "models/ui_building_properties_limit.png", mark(20, [](Image& im, float w, float h) {
-                  im.fillPolygon({w * 0.5f, h * 0.1f, w * 0.9f, h * 0.85f, w * 0.1f, h * 0.85f}, kRed);
-                  im.line(w * 0.5f, h * 0.35f, w * 0.5f, h * 0.6f, 3, kParchment);
-              }));
+                            im.fillPolygon({w * 0.5f, h * 0.1f, w * 0.9f, h * 0.85f, w * 0.1f, h * 0.85f}, kRed);
+                            im.line(w * 0.5f, h * 0.35f, w * 0.5f, h * 0.6f, 3, kParchment);
+                        }));
     ok = ok && writePng(dir, "models/ui_button_40_copy.png", mark(20, [](Image& im, float w, float h) {
-                  im.frameRect(static_cast<int>(w * 0.2f), static_cast<int>(h * 0.3f), static_cast<int>(w * 0.65f),
-                               static_cast<int>(h * 0.8f), 2, kInk);
-                  im.frameRect(static_cast<int>(w * 0.35f), static_cast<int>(h * 0.15f), static_cast<int>(w * 0.8f),
-                               static_cast<int>(h * 0.65f), 2, kInk);
-              }));
+                            im.frameRect(static_cast<int>(w * 0.2f), static_cast<int>(h * 0.3f),
+                                         static_cast<int>(w * 0.65f), static_cast<int>(h * 0.8f), 2, kInk);
+                            im.frameRect(static_cast<int>(w * 0.35f), static_cast<int>(h * 0.15f),
+                                         static_cast<int>(w * 0.8f), static_cast<int>(h * 0.65f), 2, kInk);
+                        }));
     for (const actionMark& a : kActions)
         ok = ok && writePng(dir, std::string("models/ui_button_80_") + a.name + ".png", mark(40, a.paint));
     Image box(106, 146, 4, kClear);

@@ -30,28 +30,19 @@ constexpr const char* kExtraModels[] = {"tree_yasen_small.tst", "fence_church.ts
 
 modelFile placeholderFor(std::string_view name)
 {
-    if (isTownModel(name))
-        return townModel(name);
+    if (isTownModel(name)) return townModel(name);
     if (endsWith(name, ".build")) {
-        if (const BuildPlan* plan = buildPlanFor(name))
-            return constructionModel(name, *plan);
+        if (const BuildPlan* plan = buildPlanFor(name)) return constructionModel(name, *plan);
         static const BuildPlan fallback{{{"wood", 3}, {"thatch", 1}}};
         return constructionModel(name, fallback);
     }
-    if (isSectionFence(name))
-        return fenceModel(name);
-    if (isVehicleInProgress(name))
-        return vehicleInProgressModel(name);
-    if (const int layers = layerCountFor(name))
-        return layeredModel(name, layers);
-    if (isFigure(name))
-        return figureModel(name);
-    if (isTree(name))
-        return treeModel(name);
-    if (isBuildingBody(name))
-        return buildingModel(name);
-    if (isGroundCoverPlant(name))
-        return groundCoverPlantModel(name);
+    if (isSectionFence(name)) return fenceModel(name);
+    if (isVehicleInProgress(name)) return vehicleInProgressModel(name);
+    if (const int layers = layerCountFor(name)) return layeredModel(name, layers);
+    if (isFigure(name)) return figureModel(name);
+    if (isTree(name)) return treeModel(name);
+    if (isBuildingBody(name)) return buildingModel(name);
+    if (isGroundCoverPlant(name)) return groundCoverPlantModel(name);
     return propModel(name);
 }
 
@@ -61,8 +52,7 @@ bool writeModel(const std::filesystem::path& gameDir, std::string_view name)
     std::string error;
     if (isPointFileName(name)) {
         std::vector<fileVec3> triangles;
-        if (!townPointFile(name, triangles))
-            triangles = pointFileTriangles(name);
+        if (!townPointFile(name, triangles)) triangles = pointFileTriangles(name);
         bytes = encodePointFile(triangles);
     } else {
         const modelFile model = placeholderFor(name);
@@ -81,11 +71,9 @@ bool writeModels(const std::filesystem::path& gameDir)
     std::set<std::string, std::less<>> written;
     for (manifestList list : kManifestLists)
         for (const char* name : manifestNames(list))
-            if (written.insert(name).second && !writeModel(gameDir, name))
-                return false;
+            if (written.insert(name).second && !writeModel(gameDir, name)) return false;
     for (const char* name : kExtraModels)
-        if (written.insert(name).second && !writeModel(gameDir, name))
-            return false;
+        if (written.insert(name).second && !writeModel(gameDir, name)) return false;
     return writeGameFile(gameDir, "models/road_segment.tst", roadSegmentBytes());
 }
 

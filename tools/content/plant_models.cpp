@@ -43,7 +43,10 @@ private:
 
 std::uint8_t plantChannel(float v) { return static_cast<std::uint8_t>(std::fmin(255.0f, std::fmax(0.0f, v))); }
 
-Colour plantShade(Colour c, float f) { return {plantChannel(c.r * f), plantChannel(c.g * f), plantChannel(c.b * f), c.a}; }
+Colour plantShade(Colour c, float f)
+{
+    return {plantChannel(c.r * f), plantChannel(c.g * f), plantChannel(c.b * f), c.a};
+}
 
 // ---- models ----
 
@@ -170,7 +173,8 @@ Image grassTexture(Colour base, Colour tip, std::uint32_t seed)
 Image flowerTexture(bool autumn)
 {
     Image image(256, 64, 4, Colour{60, 90, 40, 0});
-    const Colour heads[kFlowerKinds] = {{240, 240, 235, 255}, {230, 200, 40, 255}, {150, 90, 200, 255}, {200, 50, 50, 255}};
+    const Colour heads[kFlowerKinds] = {
+        {240, 240, 235, 255}, {230, 200, 40, 255}, {150, 90, 200, 255}, {200, 50, 50, 255}};
     const Colour stem = autumn ? Colour{140, 120, 60, 255} : Colour{60, 110, 45, 255};
     plantSequence s(autumn ? 32 : 31);
     for (int k = 0; k < kFlowerKinds; ++k) {
@@ -200,8 +204,7 @@ void reedCell(Image& image, int x0, bool winter)
         const float top = s.between(4.0f, 30.0f);
         const float lean = s.between(-8.0f, 8.0f);
         image.line(x, 127.0f, x + lean, top, 5.0f, plantShade(stalk, s.between(0.85f, 1.1f)));
-        if (i % 2 == 0)
-            image.line(x + lean, top, x + lean * 1.05f, top + 16.0f, 7.0f, plume);
+        if (i % 2 == 0) image.line(x + lean, top, x + lean * 1.05f, top + 16.0f, 7.0f, plume);
     }
 }
 
@@ -216,10 +219,8 @@ void burdockCell(Image& image, int x0, bool winter)
         image.fillCircle(x0 + 64.0f - r * 0.8f, y, r * 0.7f, plantShade(leaf, 1.0f + 0.05f * i));
         image.fillCircle(x0 + 64.0f + r * 0.8f, y - 6.0f, r * 0.7f, plantShade(leaf, 0.95f + 0.05f * i));
     }
-    for (int i = 0; i < 5; ++i)
-        image.fillCircle(x0 + 52.0f + 6.0f * i, 18.0f + (i % 2) * 5.0f, 4.0f, burr);
-    if (winter)
-        image.fillRect(x0 + 30, 20, x0 + 98, 26, Colour{240, 244, 250, 255});
+    for (int i = 0; i < 5; ++i) image.fillCircle(x0 + 52.0f + 6.0f * i, 18.0f + (i % 2) * 5.0f, 4.0f, burr);
+    if (winter) image.fillRect(x0 + 30, 20, x0 + 98, 26, Colour{240, 244, 250, 255});
 }
 
 void weedCell(Image& image, int x0, Colour colour)
@@ -246,7 +247,8 @@ Image plantAtlas(bool winter)
         else if (cell == kUnderwaterCell)
             weedCell(image, x0, winter ? Colour{60, 80, 50, 255} : Colour{40, 110, 70, 255});
         else
-            weedCell(image, x0, winter ? Colour{120, 105, 70, 255} : plantShade(Colour{70, 120, 50, 255}, 0.8f + 0.03f * cell));
+            weedCell(image, x0,
+                     winter ? Colour{120, 105, 70, 255} : plantShade(Colour{70, 120, 50, 255}, 0.8f + 0.03f * cell));
     }
     return image;
 }
@@ -284,16 +286,11 @@ bool isGroundCoverPlant(std::string_view name)
 
 modelFile groundCoverPlantModel(std::string_view name)
 {
-    if (name == "grass_cluster.tst")
-        return grassCluster();
-    if (name == "plant_cane.tst")
-        return reeds();
-    if (name == "plant_lopuh.tst")
-        return burdock();
-    if (name == "plant_underwater.tst")
-        return underwaterWeed();
-    if (name == "latattya.tst")
-        return waterLilies();
+    if (name == "grass_cluster.tst") return grassCluster();
+    if (name == "plant_cane.tst") return reeds();
+    if (name == "plant_lopuh.tst") return burdock();
+    if (name == "plant_underwater.tst") return underwaterWeed();
+    if (name == "latattya.tst") return waterLilies();
     const int kind = name.size() > 12 ? name[12] - '1' : 0;
     return meadowFlower(kind >= 0 && kind < kFlowerKinds ? kind : 0);
 }

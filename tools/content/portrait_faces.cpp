@@ -27,14 +27,10 @@ struct FaceFrame {
 FaceFrame frameFor(int age)
 {
     switch (age) {
-    case 0:
-        return {128, 140, 66, 62, 3.0f};
-    case 2:
-        return {128, 134, 64, 68, 3.0f};
-    case 14:
-        return {128, 126, 61, 76, 3.2f};
-    default:
-        return {128, 120, 62, 82, 3.5f};
+    case 0: return {128, 140, 66, 62, 3.0f};
+    case 2: return {128, 134, 64, 68, 3.0f};
+    case 14: return {128, 126, 61, 76, 3.2f};
+    default: return {128, 120, 62, 82, 3.5f};
     }
 }
 
@@ -90,9 +86,9 @@ void drawNeck(Image& image, const FaceFrame& f, int v)
 void drawHead(Image& image, const FaceFrame& f, int v)
 {
     const float w = 1.0f + 0.06f * jitter(v, 1), chin = 1.0f + 0.08f * jitter(v, 2);
-    arc(image, f.cx, f.cy, f.rx * w, f.ry, kTau * 0.5f, kTau, f.line);          // crown
-    arc(image, f.cx, f.cy, f.rx * w, f.ry * chin, 0, kTau * 0.5f, f.line);      // jaw and chin
-    for (float side : {-1.0f, 1.0f}) // ears
+    arc(image, f.cx, f.cy, f.rx * w, f.ry, kTau * 0.5f, kTau, f.line);     // crown
+    arc(image, f.cx, f.cy, f.rx * w, f.ry * chin, 0, kTau * 0.5f, f.line); // jaw and chin
+    for (float side : {-1.0f, 1.0f})                                       // ears
         arc(image, f.cx + side * f.rx * w, f.cy + 4, 8, 14, side < 0 ? kTau * 0.25f : -kTau * 0.25f,
             side < 0 ? kTau * 0.75f : kTau * 0.25f, f.line * 0.8f);
 }
@@ -105,7 +101,8 @@ std::vector<float> hairShape(const FaceFrame& f, bool male, int age, int v)
     const float length = male || age == 0 ? f.cy - f.ry * (0.1f - 0.2f * jitter(v, 2))
                                           : f.cy + f.ry * (0.5f + 0.45f * (jitter(v, 2) + 1) / 2);
     const float reach = f.rx * (1.08f + 0.06f * jitter(v, 3));
-    std::vector<float> xy = ellipsePolygon(f.cx, f.cy, reach, f.ry * (1.08f + 0.05f * jitter(v, 4)), kTau * 0.5f, kTau, 24);
+    std::vector<float> xy =
+        ellipsePolygon(f.cx, f.cy, reach, f.ry * (1.08f + 0.05f * jitter(v, 4)), kTau * 0.5f, kTau, 24);
     xy.insert(xy.end(), {f.cx + reach, length, f.cx + f.rx * 0.8f, length, f.cx + f.rx * 0.7f, fringe,
                          f.cx + f.rx * 0.2f * jitter(v, 5), fringe + 10 * jitter(v, 6), f.cx - f.rx * 0.7f, fringe,
                          f.cx - f.rx * 0.8f, length, f.cx - reach, length});
@@ -190,9 +187,9 @@ void drawMoustache(Image& image, Image& mask, const FaceFrame& f, int v)
     const float y = f.cy + f.ry * 0.46f;
     const float thick = v < 2 ? 3.0f : 6.0f + (v % 5) * 1.5f;
     const float reach = 20.0f + (v % 4) * 4.0f, droop = v >= 2 ? 8.0f + (v % 3) * 8.0f : 4.0f;
-    const std::vector<float> shape = {f.cx,          y - thick / 2, f.cx + reach, y + droop - thick / 2,
-                                      f.cx + reach + 2, y + droop + thick / 2, f.cx, y + thick,
-                                      f.cx - reach - 2, y + droop + thick / 2, f.cx - reach, y + droop - thick / 2};
+    const std::vector<float> shape = {
+        f.cx, y - thick / 2, f.cx + reach,     y + droop - thick / 2, f.cx + reach + 2, y + droop + thick / 2,
+        f.cx, y + thick,     f.cx - reach - 2, y + droop + thick / 2, f.cx - reach,     y + droop - thick / 2};
     mask.fillPolygon(shape, kInk);
     if (v < 2) {
         stroke(image, f.cx - reach, y + droop, f.cx + reach, y + droop, 1.5f);
@@ -227,10 +224,8 @@ bool writeFaces(const std::filesystem::path& gameDir)
         case kFaceKindCount: break;
         }
         const std::string base = "models/faces/" + layer.name();
-        if (!writePng(gameDir, base + ".png", image))
-            return false;
-        if (layer.hasMask() && !writePng(gameDir, base + "-mask.png", mask))
-            return false;
+        if (!writePng(gameDir, base + ".png", image)) return false;
+        if (layer.hasMask() && !writePng(gameDir, base + "-mask.png", mask)) return false;
     }
     return true;
 }

@@ -24,25 +24,29 @@ int swatchFor(std::string_view name)
         int swatch;
     };
     static constexpr Rule rules[] = {
-        {"stone", kSwatchStone}, {"limestone", kSwatchWhite}, {"clay", kSwatchClay}, {"brick", kSwatchBrick},
-        {"iron", kSwatchIron},   {"hay", kSwatchHay},         {"thatch", kSwatchThatch}, {"reed", kSwatchThatch},
-        {"wheat", kSwatchYellow}, {"sunflower", kSwatchYellow}, {"flour", kSwatchLinen}, {"sack", kSwatchLinen},
-        {"fish", kSwatchBlue},   {"beef", kSwatchRed},        {"salo", kSwatchPink},     {"pig", kSwatchPink},
-        {"milk", kSwatchWhite},  {"egg", kSwatchWhite},       {"chicken", kSwatchWhite}, {"honey", kSwatchOrange},
-        {"oil", kSwatchOrange},  {"potato", kSwatchClay},     {"carrot", kSwatchOrange}, {"pumpkin", kSwatchOrange},
-        {"marrow", kSwatchYellow}, {"beet", kSwatchPurple},   {"onion", kSwatchLinen},  {"garlic", kSwatchWhite},
-        {"cabbage", kSwatchGrass}, {"cucumber", kSwatchLeaf}, {"peas", kSwatchGrass},   {"raspberr", kSwatchRed},
-        {"cherr", kSwatchRed},   {"appl", kSwatchRed},        {"apricot", kSwatchOrange}, {"cloth", kSwatchCloth},
-        {"shoe", kSwatchDarkWood}, {"horilka", kSwatchWhite}, {"plant", kSwatchGrass},   {"grass", kSwatchGrass},
-        {"flower", kSwatchPurple}, {"lopuh", kSwatchLeaf},    {"latattya", kSwatchLeaf}, {"hemp", kSwatchLeaf},
-        {"flax", kSwatchBlue},   {"buckwheat", kSwatchPink},  {"hops", kSwatchLeaf},    {"charcoal", kSwatchBlack},
-        {"foam", kSwatchWhite},  {"stencil", kSwatchWater},   {"marker", kSwatchRed},   {"beehive", kSwatchYellow},
-        {"flowerbed", kSwatchPurple}, {"namet", kSwatchLinen}, {"vatra", kSwatchOrange}, {"wood", kSwatchWood},
-        {"log", kSwatchWood},    {"crate", kSwatchWood},      {"barrel", kSwatchDarkWood}, {"bucket", kSwatchWood},
+        {"stone", kSwatchStone},      {"limestone", kSwatchWhite},  {"clay", kSwatchClay},
+        {"brick", kSwatchBrick},      {"iron", kSwatchIron},        {"hay", kSwatchHay},
+        {"thatch", kSwatchThatch},    {"reed", kSwatchThatch},      {"wheat", kSwatchYellow},
+        {"sunflower", kSwatchYellow}, {"flour", kSwatchLinen},      {"sack", kSwatchLinen},
+        {"fish", kSwatchBlue},        {"beef", kSwatchRed},         {"salo", kSwatchPink},
+        {"pig", kSwatchPink},         {"milk", kSwatchWhite},       {"egg", kSwatchWhite},
+        {"chicken", kSwatchWhite},    {"honey", kSwatchOrange},     {"oil", kSwatchOrange},
+        {"potato", kSwatchClay},      {"carrot", kSwatchOrange},    {"pumpkin", kSwatchOrange},
+        {"marrow", kSwatchYellow},    {"beet", kSwatchPurple},      {"onion", kSwatchLinen},
+        {"garlic", kSwatchWhite},     {"cabbage", kSwatchGrass},    {"cucumber", kSwatchLeaf},
+        {"peas", kSwatchGrass},       {"raspberr", kSwatchRed},     {"cherr", kSwatchRed},
+        {"appl", kSwatchRed},         {"apricot", kSwatchOrange},   {"cloth", kSwatchCloth},
+        {"shoe", kSwatchDarkWood},    {"horilka", kSwatchWhite},    {"plant", kSwatchGrass},
+        {"grass", kSwatchGrass},      {"flower", kSwatchPurple},    {"lopuh", kSwatchLeaf},
+        {"latattya", kSwatchLeaf},    {"hemp", kSwatchLeaf},        {"flax", kSwatchBlue},
+        {"buckwheat", kSwatchPink},   {"hops", kSwatchLeaf},        {"charcoal", kSwatchBlack},
+        {"foam", kSwatchWhite},       {"stencil", kSwatchWater},    {"marker", kSwatchRed},
+        {"beehive", kSwatchYellow},   {"flowerbed", kSwatchPurple}, {"namet", kSwatchLinen},
+        {"vatra", kSwatchOrange},     {"wood", kSwatchWood},        {"log", kSwatchWood},
+        {"crate", kSwatchWood},       {"barrel", kSwatchDarkWood},  {"bucket", kSwatchWood},
     };
     for (const Rule& rule : rules)
-        if (contains(name, rule.part))
-            return rule.swatch;
+        if (contains(name, rule.part)) return rule.swatch;
     static constexpr int fallback[] = {kSwatchWood, kSwatchDarkWood, kSwatchPlaster, kSwatchStone, kSwatchClay};
     return fallback[nameHash(name) % std::size(fallback)];
 }
@@ -59,6 +63,7 @@ Size sizeFor(std::string_view name)
         std::string_view prefix;
         Size size;
     };
+    // clang-format off
     static constexpr Rule rules[] = {
         {"carry_", {1.5f, 1.5f, 3}},      {"shop_", {3.5f, 2.5f, 2}},      {"citizen_", {1, 1, 2}},
         {"stone0", {6, 5, 5}},            {"plant_", {2, 2, 6}},           {"grass_cluster", {3, 3, 3}},
@@ -74,9 +79,9 @@ Size sizeFor(std::string_view name)
         {"latattya", {3, 3, 0.5f}},       {"foam", {8, 8, 0.3f}},          {"harvest_log", {1.5f, 8, 1.5f}},
         {"windmill02_wings", {2, 40, 40}}, {"building_", {10, 10, 10}},
     };
+    // clang-format on
     for (const Rule& rule : rules)
-        if (startsWith(name, rule.prefix))
-            return rule.size;
+        if (startsWith(name, rule.prefix)) return rule.size;
     return {4, 4, 4};
 }
 
@@ -157,8 +162,7 @@ modelFile markerStake()
 
 void plantShape(MeshBuilder& mesh, const Size& s)
 {
-    for (int i = 0; i < 3; ++i)
-        mesh.card({0, 0, 0}, s.halfX, s.height, 1.0472f * i);
+    for (int i = 0; i < 3; ++i) mesh.card({0, 0, 0}, s.halfX, s.height, 1.0472f * i);
 }
 
 void vehicleShape(MeshBuilder& mesh, std::string_view name, const Size& s)
@@ -167,8 +171,7 @@ void vehicleShape(MeshBuilder& mesh, std::string_view name, const Size& s)
     mesh.box({-s.halfX, s.height * 0.4f, -s.halfZ}, {s.halfX, s.height, s.halfZ});
     mesh.setSwatch(kSwatchDarkWood);
     if (contains(name, "wheel"))
-        for (float x : {-s.halfX, s.halfX})
-            mesh.box({x - 0.5f, 0, -3}, {x + 0.5f, 6, 3});
+        for (float x : {-s.halfX, s.halfX}) mesh.box({x - 0.5f, 0, -3}, {x + 0.5f, 6, 3});
 }
 
 } // namespace
@@ -179,6 +182,7 @@ int layerCountFor(std::string_view name)
         std::string_view name;
         int layers;
     };
+    // clang-format off
     static constexpr Rule rules[] = {
         {"wood_stack.tst", 21}, {"clay_stack.tst", 10}, {"crate_stack.tst", 9}, {"thatch_stack.tst", 6},
         {"stone_stack.tst", 6}, {"brick_stack.tst", 6}, {"building_forestry_logs.tst", 19},
@@ -194,17 +198,16 @@ int layerCountFor(std::string_view name)
         {"plough_build.tst", 8}, {"cart_build.tst", 8}, {"chumak_viz_build.tst", 8},
         {"fishing_boat_build.tst", 8},
     };
+    // clang-format on
     for (const Rule& rule : rules)
-        if (rule.name == name)
-            return rule.layers;
+        if (rule.name == name) return rule.layers;
     return 0;
 }
 
 // One stage per layer, bottom up, so drawing the first n stages shows n layers.
 modelFile layeredModel(std::string_view name, int layers)
 {
-    if (isMaterialStack(name))
-        return materialStack(name, layers);
+    if (isMaterialStack(name)) return materialStack(name, layers);
     modelFile model;
     model.sTexture = kPaletteTexture;
     MeshBuilder mesh(model);
@@ -220,25 +223,18 @@ modelFile layeredModel(std::string_view name, int layers)
         mesh.box({x0 + 0.1f, y0, -halfZ}, {x1 - 0.1f, y0 + step * 0.9f, halfZ});
         mesh.endStage();
     }
-    if (manifestClusterRadius(name) <= 0)
-        model.aAnchors.push_back({{0, 0, 0}, -1});
+    if (manifestClusterRadius(name) <= 0) model.aAnchors.push_back({{0, 0, 0}, -1});
     return model;
 }
 
 modelFile propModel(std::string_view name)
 {
-    if (name == "door01.tst")
-        return doorLeaf();
-    if (name == "pit_hole.tst")
-        return pitHole();
-    if (name == "marker_x.tst")
-        return markerX();
-    if (name == "marker.tst")
-        return markerStake();
-    if (name == "building_hay_barrack_big_hay.tst")
-        return stacksOnAnchors(5);
-    if (startsWith(name, "carry_"))
-        return carriedGoods(name);
+    if (name == "door01.tst") return doorLeaf();
+    if (name == "pit_hole.tst") return pitHole();
+    if (name == "marker_x.tst") return markerX();
+    if (name == "marker.tst") return markerStake();
+    if (name == "building_hay_barrack_big_hay.tst") return stacksOnAnchors(5);
+    if (startsWith(name, "carry_")) return carriedGoods(name);
 
     modelFile model;
     model.sTexture = kPaletteTexture;
@@ -265,29 +261,20 @@ modelFile propModel(std::string_view name)
     } else {
         mesh.box({-s.halfX, 0, -s.halfZ}, {s.halfX, s.height, s.halfZ});
     }
-    if (manifestClusterRadius(name) <= 0)
-        model.aAnchors.push_back({{0, 0, 0}, -1});
+    if (manifestClusterRadius(name) <= 0) model.aAnchors.push_back({{0, 0, 0}, -1});
     return model;
 }
 
-bool isTree(std::string_view name)
-{
-    return startsWith(name, "tree_") || name == "willow_test.tst";
-}
+bool isTree(std::string_view name) { return startsWith(name, "tree_") || name == "willow_test.tst"; }
 
 std::string treeBaseTexture(std::string_view tree)
 {
     std::string species(tree.substr(0, tree.rfind('.')));
-    if (species.size() > 4 && species.compare(species.size() - 4, 4, "_lod") == 0)
-        species.resize(species.size() - 4);
-    if (species == "willow_test")
-        species = "tree_willow";
-    if (species == "tree_shypshyna" || species == "tree_malyna" || species == "tree_kalyna")
-        species = "tree_bushes";
-    if (species == "tree_pine_small" || species == "tree_pine_bush")
-        species = "tree_pine";
-    if (species == "tree_smereka_bush")
-        species = "tree_smereka";
+    if (species.size() > 4 && species.compare(species.size() - 4, 4, "_lod") == 0) species.resize(species.size() - 4);
+    if (species == "willow_test") species = "tree_willow";
+    if (species == "tree_shypshyna" || species == "tree_malyna" || species == "tree_kalyna") species = "tree_bushes";
+    if (species == "tree_pine_small" || species == "tree_pine_bush") species = "tree_pine";
+    if (species == "tree_smereka_bush") species = "tree_smereka";
     return species + "_base";
 }
 
@@ -313,8 +300,7 @@ std::vector<std::uint8_t> roadSegmentBytes()
     out.writeInt(2 * (rows - 1));
     for (int r = 0; r + 1 < rows; ++r) {
         const int a = r, b = r + 1, c = rows + r, d = rows + r + 1;
-        for (int i : {a, b, d, a, d, c})
-            out.writeInt(i);
+        for (int i : {a, b, d, a, d, c}) out.writeInt(i);
     }
     return out.take();
 }

@@ -85,33 +85,26 @@ Swings walkingLegs(float stride)
 // Arms swinging against the legs.
 Swings swingingArms(float swing)
 {
-    return {{kBoneLeftUpperArm, Axis::X, 0, -swing},
-            {kBoneRightUpperArm, Axis::X, 0, -swing, 0.5f},
-            {kBoneLeftForearm, Axis::X, -12, -6},
-            {kBoneRightForearm, Axis::X, -12, -6, 0.5f},
-            {kBoneLeftUpperArm, Axis::Z, 5},
-            {kBoneRightUpperArm, Axis::Z, -5}};
+    return {{kBoneLeftUpperArm, Axis::X, 0, -swing}, {kBoneRightUpperArm, Axis::X, 0, -swing, 0.5f},
+            {kBoneLeftForearm, Axis::X, -12, -6},    {kBoneRightForearm, Axis::X, -12, -6, 0.5f},
+            {kBoneLeftUpperArm, Axis::Z, 5},         {kBoneRightUpperArm, Axis::Z, -5}};
 }
 
 Swings heldArms(float upper, float fore)
 {
-    return {{kBoneLeftUpperArm, Axis::X, upper},  {kBoneRightUpperArm, Axis::X, upper},
-            {kBoneLeftForearm, Axis::X, fore},    {kBoneRightForearm, Axis::X, fore},
-            {kBoneLeftUpperArm, Axis::Z, 8},      {kBoneRightUpperArm, Axis::Z, -8}};
+    return {{kBoneLeftUpperArm, Axis::X, upper}, {kBoneRightUpperArm, Axis::X, upper},
+            {kBoneLeftForearm, Axis::X, fore},   {kBoneRightForearm, Axis::X, fore},
+            {kBoneLeftUpperArm, Axis::Z, 8},     {kBoneRightUpperArm, Axis::Z, -8}};
 }
 
-Lift walkBob(float depth)
-{
-    return {-depth / 2, -depth / 2, 0.25f, 2};
-}
+Lift walkBob(float depth) { return {-depth / 2, -depth / 2, 0.25f, 2}; }
 
 // Seated: thighs forward, shins down, the body lowered onto a seat.
 constexpr float kSeatDrop = -3.9f;
 Swings seatedLegs()
 {
-    return {{kBoneLeftThigh, Axis::X, -88},  {kBoneRightThigh, Axis::X, -88},
-            {kBoneLeftShin, Axis::X, 85},    {kBoneRightShin, Axis::X, 85},
-            {kBoneLeftThigh, Axis::Z, 6},    {kBoneRightThigh, Axis::Z, -6},
+    return {{kBoneLeftThigh, Axis::X, -88},  {kBoneRightThigh, Axis::X, -88}, {kBoneLeftShin, Axis::X, 85},
+            {kBoneRightShin, Axis::X, 85},   {kBoneLeftThigh, Axis::Z, 6},    {kBoneRightThigh, Axis::Z, -6},
             {kBoneSkirtFront, Axis::X, -70}, {kBoneSkirtBack, Axis::X, 10}};
 }
 
@@ -123,11 +116,16 @@ Swings breathing()
 // Both hands on a shaft raised over the head and brought down hard.
 Swings chopping(float lean)
 {
-    return {{kBoneRightUpperArm, Axis::X, -100, 60}, {kBoneLeftUpperArm, Axis::X, -95, 55},
-            {kBoneRightForearm, Axis::X, -25, 20, 0.1f}, {kBoneLeftForearm, Axis::X, -30, 20, 0.1f},
-            {kBoneRightUpperArm, Axis::Z, 12}, {kBoneLeftUpperArm, Axis::Z, -12},
-            {kBoneChest, Axis::X, lean, -lean * 0.8f}, {kBoneHead, Axis::X, 10, -6},
-            {kBoneLeftThigh, Axis::X, -12}, {kBoneRightThigh, Axis::X, 8},
+    return {{kBoneRightUpperArm, Axis::X, -100, 60},
+            {kBoneLeftUpperArm, Axis::X, -95, 55},
+            {kBoneRightForearm, Axis::X, -25, 20, 0.1f},
+            {kBoneLeftForearm, Axis::X, -30, 20, 0.1f},
+            {kBoneRightUpperArm, Axis::Z, 12},
+            {kBoneLeftUpperArm, Axis::Z, -12},
+            {kBoneChest, Axis::X, lean, -lean * 0.8f},
+            {kBoneHead, Axis::X, 10, -6},
+            {kBoneLeftThigh, Axis::X, -12},
+            {kBoneRightThigh, Axis::X, 8},
             {kBoneLeftShin, Axis::X, 10}};
 }
 
@@ -141,29 +139,37 @@ Swings hammering(float lean)
 
 std::vector<Motion> citizenMotions()
 {
-    const Swings seated = seatedLegs() + Swings{{kBoneLeftUpperArm, Axis::X, -25}, {kBoneRightUpperArm, Axis::X, -25},
-                                                {kBoneLeftForearm, Axis::X, -40}, {kBoneRightForearm, Axis::X, -40}};
+    const Swings seated = seatedLegs() + Swings{{kBoneLeftUpperArm, Axis::X, -25},
+                                                {kBoneRightUpperArm, Axis::X, -25},
+                                                {kBoneLeftForearm, Axis::X, -40},
+                                                {kBoneRightForearm, Axis::X, -40}};
     const Lift seat{kSeatDrop, 0};
     // Standing to seated; the same swings with the ease reversed stand up.
-    const Swings sittingDown = {{kBoneLeftThigh, Axis::X, 0, -88},  {kBoneRightThigh, Axis::X, 0, -88},
-                                {kBoneLeftShin, Axis::X, 0, 85},    {kBoneRightShin, Axis::X, 0, 85},
-                                {kBoneSkirtFront, Axis::X, 0, -70}, {kBoneChest, Axis::X, 0, 25, 0, 0},
+    const Swings sittingDown = {{kBoneLeftThigh, Axis::X, 0, -88},    {kBoneRightThigh, Axis::X, 0, -88},
+                                {kBoneLeftShin, Axis::X, 0, 85},      {kBoneRightShin, Axis::X, 0, 85},
+                                {kBoneSkirtFront, Axis::X, 0, -70},   {kBoneChest, Axis::X, 0, 25, 0, 0},
                                 {kBoneLeftUpperArm, Axis::X, 0, -25}, {kBoneRightUpperArm, Axis::X, 0, -25}};
-    const Swings standingUp = {{kBoneLeftThigh, Axis::X, -88, 88},  {kBoneRightThigh, Axis::X, -88, 88},
-                               {kBoneLeftShin, Axis::X, 85, -85},   {kBoneRightShin, Axis::X, 85, -85},
-                               {kBoneSkirtFront, Axis::X, -70, 70}, {kBoneChest, Axis::X, 0, 25, 0, 0},
+    const Swings standingUp = {{kBoneLeftThigh, Axis::X, -88, 88},    {kBoneRightThigh, Axis::X, -88, 88},
+                               {kBoneLeftShin, Axis::X, 85, -85},     {kBoneRightShin, Axis::X, 85, -85},
+                               {kBoneSkirtFront, Axis::X, -70, 70},   {kBoneChest, Axis::X, 0, 25, 0, 0},
                                {kBoneLeftUpperArm, Axis::X, -25, 25}, {kBoneRightUpperArm, Axis::X, -25, 25}};
-    const Swings kneeling = {{kBoneLeftThigh, Axis::X, -85}, {kBoneLeftShin, Axis::X, 85},
-                             {kBoneRightThigh, Axis::X, 5},  {kBoneRightShin, Axis::X, 88},
+    const Swings kneeling = {{kBoneLeftThigh, Axis::X, -85},
+                             {kBoneLeftShin, Axis::X, 85},
+                             {kBoneRightThigh, Axis::X, 5},
+                             {kBoneRightShin, Axis::X, 88},
                              {kBoneSkirtFront, Axis::X, -50}};
     // Hands steadying the yoke on the shoulders, a little out to the sides.
-    const Swings yoke = {{kBoneLeftUpperArm, Axis::Z, 55}, {kBoneRightUpperArm, Axis::Z, -55},
-                         {kBoneLeftForearm, Axis::Z, 75}, {kBoneRightForearm, Axis::Z, -75}};
+    const Swings yoke = {{kBoneLeftUpperArm, Axis::Z, 55},
+                         {kBoneRightUpperArm, Axis::Z, -55},
+                         {kBoneLeftForearm, Axis::Z, 75},
+                         {kBoneRightForearm, Axis::Z, -75}};
 
     return {
         {"citizen_stand.anim", 32, false,
-         breathing() + Swings{{kBonePelvis, Axis::Z, 0, 1.5f}, {kBoneLeftUpperArm, Axis::Z, 4},
-                              {kBoneRightUpperArm, Axis::Z, -4}, {kBoneLeftForearm, Axis::X, -8},
+         breathing() + Swings{{kBonePelvis, Axis::Z, 0, 1.5f},
+                              {kBoneLeftUpperArm, Axis::Z, 4},
+                              {kBoneRightUpperArm, Axis::Z, -4},
+                              {kBoneLeftForearm, Axis::X, -8},
                               {kBoneRightForearm, Axis::X, -8}}},
         {"citizen_hammer.anim", 12, false, hammering(12)},
         {"citizen_sit.anim", 32, false, seated + breathing(), seat},
@@ -173,8 +179,10 @@ std::vector<Motion> citizenMotions()
         {"citizen_walk_carry.anim", 16, false, walkingLegs(18) + heldArms(-40, -60), walkBob(0.4f)},
         // A bucket hanging from the right hand, the body leaning away from it.
         {"citizen_walk_carry_bucket.anim", 16, false,
-         walkingLegs(20) + Swings{{kBoneRightUpperArm, Axis::Z, -12}, {kBoneRightForearm, Axis::X, -5},
-                                  {kBoneLeftUpperArm, Axis::X, 0, -18, 0.5f}, {kBoneLeftUpperArm, Axis::Z, 20},
+         walkingLegs(20) + Swings{{kBoneRightUpperArm, Axis::Z, -12},
+                                  {kBoneRightForearm, Axis::X, -5},
+                                  {kBoneLeftUpperArm, Axis::X, 0, -18, 0.5f},
+                                  {kBoneLeftUpperArm, Axis::Z, 20},
                                   {kBoneChest, Axis::Z, 5}},
          walkBob(0.4f)},
         // A heavy load held high against the chest, short steps, leaning back.
@@ -185,16 +193,23 @@ std::vector<Motion> citizenMotions()
          walkingLegs(20) + heldArms(12, -25) + Swings{{kBoneChest, Axis::X, 14}, {kBoneHead, Axis::X, -8}},
          walkBob(0.5f)},
         {"citizen_row.anim", 24, false,
-         seatedLegs() + Swings{{kBoneLeftUpperArm, Axis::X, -60, 30}, {kBoneRightUpperArm, Axis::X, -60, 30},
-                               {kBoneLeftForearm, Axis::X, -35, 30, 0.25f}, {kBoneRightForearm, Axis::X, -35, 30, 0.25f},
+         seatedLegs() + Swings{{kBoneLeftUpperArm, Axis::X, -60, 30},
+                               {kBoneRightUpperArm, Axis::X, -60, 30},
+                               {kBoneLeftForearm, Axis::X, -35, 30, 0.25f},
+                               {kBoneRightForearm, Axis::X, -35, 30, 0.25f},
                                {kBoneChest, Axis::X, 10, 15, 0.5f}},
          seat},
         // A sickle swept low across, the left hand gathering the stalks.
         {"citizen_reap.anim", 16, false,
-         Swings{{kBoneChest, Axis::X, 35}, {kBoneChest, Axis::Y, 0, 15},
-                {kBoneRightUpperArm, Axis::X, -50, 10}, {kBoneRightUpperArm, Axis::Z, 0, -30},
-                {kBoneRightForearm, Axis::X, -30}, {kBoneLeftUpperArm, Axis::X, -45, 10, 0.5f},
-                {kBoneLeftForearm, Axis::X, -40}, {kBoneLeftThigh, Axis::X, -20}, {kBoneLeftShin, Axis::X, 25},
+         Swings{{kBoneChest, Axis::X, 35},
+                {kBoneChest, Axis::Y, 0, 15},
+                {kBoneRightUpperArm, Axis::X, -50, 10},
+                {kBoneRightUpperArm, Axis::Z, 0, -30},
+                {kBoneRightForearm, Axis::X, -30},
+                {kBoneLeftUpperArm, Axis::X, -45, 10, 0.5f},
+                {kBoneLeftForearm, Axis::X, -40},
+                {kBoneLeftThigh, Axis::X, -20},
+                {kBoneLeftShin, Axis::X, 25},
                 {kBoneRightThigh, Axis::X, 10}},
          Lift{-0.3f, 0}},
         {"citizen_riding_stand.anim", 32, false,
@@ -204,38 +219,61 @@ std::vector<Motion> citizenMotions()
          walkingLegs(18) + heldArms(-30, -30) + Swings{{kBoneChest, Axis::X, 15}}, walkBob(0.5f)},
         // One end of a log on the right shoulder.
         {"citizen_walk_log.anim", 16, false,
-         walkingLegs(18) + Swings{{kBoneRightUpperArm, Axis::Z, -70}, {kBoneRightUpperArm, Axis::X, -40},
-                                  {kBoneRightForearm, Axis::X, -120}, {kBoneLeftUpperArm, Axis::X, 0, -15, 0.5f},
+         walkingLegs(18) + Swings{{kBoneRightUpperArm, Axis::Z, -70},
+                                  {kBoneRightUpperArm, Axis::X, -40},
+                                  {kBoneRightForearm, Axis::X, -120},
+                                  {kBoneLeftUpperArm, Axis::X, 0, -15, 0.5f},
                                   {kBoneHead, Axis::Z, 10}},
          walkBob(0.5f)},
         {"citizen_stand_up.anim", 12, true, standingUp, Lift{kSeatDrop, 0, 0, 0, true}},
         {"citizen_sit_down.anim", 12, true, sittingDown, Lift{kSeatDrop, 0}},
         // Crossing oneself: the right hand to the brow, the head bowed.
-        {"citizen_cross.anim", 16, true,
-         {{kBoneRightUpperArm, Axis::X, 0, -35}, {kBoneRightForearm, Axis::X, 0, -125},
-          {kBoneRightUpperArm, Axis::Z, 0, 15, 0, 0}, {kBoneHead, Axis::X, 0, 20, 0, 0}}},
+        {"citizen_cross.anim",
+         16,
+         true,
+         {{kBoneRightUpperArm, Axis::X, 0, -35},
+          {kBoneRightForearm, Axis::X, 0, -125},
+          {kBoneRightUpperArm, Axis::Z, 0, 15, 0, 0},
+          {kBoneHead, Axis::X, 0, 20, 0, 0}}},
         {"citizen_axe.anim", 12, false, chopping(15)},
         {"citizen_mine.anim", 12, false, chopping(25), Lift{-0.3f, 0}},
         // Pouring: the bucket lifted forward and tipped.
-        {"citizen_pour_bucket.anim", 16, true,
-         {{kBoneRightUpperArm, Axis::X, 0, -80}, {kBoneRightForearm, Axis::X, 0, -30},
-          {kBoneRightForearm, Axis::Z, 0, -40}, {kBoneChest, Axis::X, 0, 15}}},
+        {"citizen_pour_bucket.anim",
+         16,
+         true,
+         {{kBoneRightUpperArm, Axis::X, 0, -80},
+          {kBoneRightForearm, Axis::X, 0, -30},
+          {kBoneRightForearm, Axis::Z, 0, -40},
+          {kBoneChest, Axis::X, 0, 15}}},
         // A shovel pushed in with the foot, then lifted.
-        {"citizen_dig.anim", 16, false,
-         {{kBoneChest, Axis::X, 30, 12}, {kBoneRightUpperArm, Axis::X, -45, 20}, {kBoneLeftUpperArm, Axis::X, -55, 20},
-          {kBoneRightForearm, Axis::X, -30, 15, 0.25f}, {kBoneLeftForearm, Axis::X, -50, 15, 0.25f},
-          {kBoneRightThigh, Axis::X, -20, 12, 0.5f}, {kBoneRightShin, Axis::X, 20, 12, 0.5f},
+        {"citizen_dig.anim",
+         16,
+         false,
+         {{kBoneChest, Axis::X, 30, 12},
+          {kBoneRightUpperArm, Axis::X, -45, 20},
+          {kBoneLeftUpperArm, Axis::X, -55, 20},
+          {kBoneRightForearm, Axis::X, -30, 15, 0.25f},
+          {kBoneLeftForearm, Axis::X, -50, 15, 0.25f},
+          {kBoneRightThigh, Axis::X, -20, 12, 0.5f},
+          {kBoneRightShin, Axis::X, 20, 12, 0.5f},
           {kBoneLeftShin, Axis::X, 12}},
          Lift{-0.5f, 0}},
         {"citizen_walk_koromyslo_male.anim", 16, false, walkingLegs(18) + yoke, walkBob(0.5f)},
-        {"citizen_walk_koromyslo_female.anim", 16, false,
-         walkingLegs(15) + yoke + Swings{{kBonePelvis, Axis::Z, 0, 4}}, walkBob(0.4f)},
+        {"citizen_walk_koromyslo_female.anim", 16, false, walkingLegs(15) + yoke + Swings{{kBonePelvis, Axis::Z, 0, 4}},
+         walkBob(0.4f)},
         {"citizen_hammer_kneel.anim", 12, false, kneeling + hammering(25), Lift{-3.6f, 0}},
         // Chin on the right hand, the left arm across the body.
-        {"citizen_think.anim", 32, false,
-         {{kBoneRightUpperArm, Axis::X, -25}, {kBoneRightForearm, Axis::X, -130},
-          {kBoneLeftUpperArm, Axis::X, -20}, {kBoneLeftForearm, Axis::X, -90}, {kBoneLeftForearm, Axis::Y, 40},
-          {kBoneHead, Axis::X, 10}, {kBoneHead, Axis::Z, 0, 6}, {kBonePelvis, Axis::Z, 0, 1.5f}}},
+        {"citizen_think.anim",
+         32,
+         false,
+         {{kBoneRightUpperArm, Axis::X, -25},
+          {kBoneRightForearm, Axis::X, -130},
+          {kBoneLeftUpperArm, Axis::X, -20},
+          {kBoneLeftForearm, Axis::X, -90},
+          {kBoneLeftForearm, Axis::Y, 40},
+          {kBoneHead, Axis::X, 10},
+          {kBoneHead, Axis::Z, 0, 6},
+          {kBonePelvis, Axis::Z, 0, 1.5f}}},
         // The crew of a trading boat, seated and swaying with the water.
         {"citizen_sit_baidak.anim", 32, false, seated + Swings{{kBonePelvis, Axis::Z, 0, 3}}, seat},
     };
@@ -243,11 +281,11 @@ std::vector<Motion> citizenMotions()
 
 Swings animalWalk()
 {
-    return {{kAnimalFrontLeftLeg, Axis::X, 0, 20},       {kAnimalBackRightLeg, Axis::X, 0, 20},
-            {kAnimalFrontRightLeg, Axis::X, 0, 20, 0.5f}, {kAnimalBackLeftLeg, Axis::X, 0, 20, 0.5f},
+    return {{kAnimalFrontLeftLeg, Axis::X, 0, 20},          {kAnimalBackRightLeg, Axis::X, 0, 20},
+            {kAnimalFrontRightLeg, Axis::X, 0, 20, 0.5f},   {kAnimalBackLeftLeg, Axis::X, 0, 20, 0.5f},
             {kAnimalFrontLeftHoof, Axis::X, 12, 12, 0.75f}, {kAnimalFrontRightHoof, Axis::X, 12, 12, 0.25f},
             {kAnimalBackLeftHoof, Axis::X, -12, 12, 0.25f}, {kAnimalBackRightHoof, Axis::X, -12, 12, 0.75f},
-            {kAnimalNeck, Axis::X, 0, 4, 0.25f, 2},       {kAnimalTail, Axis::Y, 0, 10}};
+            {kAnimalNeck, Axis::X, 0, 4, 0.25f, 2},         {kAnimalTail, Axis::Y, 0, 10}};
 }
 
 std::vector<Motion> animalMotions()
@@ -258,8 +296,8 @@ std::vector<Motion> animalMotions()
     const Swings raise = {{kAnimalNeck, Axis::X, 45, -45}};
     const Swings tail = {{kAnimalTail, Axis::Y, 0, 30, 0, 2}, {kAnimalNeck, Axis::X, 0, 2}};
     const Swings shake = {{kAnimalNeck, Axis::Z, 0, 15, 0, 3}, {kAnimalHead, Axis::Y, 0, 15, 0, 3}};
-    const Swings chickWalk = {{kChickLeftLeg, Axis::X, 0, 25}, {kChickRightLeg, Axis::X, 0, 25, 0.5f},
-                              {kChickHead, Axis::X, 0, 8, 0, 2}};
+    const Swings chickWalk = {
+        {kChickLeftLeg, Axis::X, 0, 25}, {kChickRightLeg, Axis::X, 0, 25, 0.5f}, {kChickHead, Axis::X, 0, 8, 0, 2}};
     const Swings chickPeck = {{kChickHead, Axis::X, 25, 25, 0, 2}, {kChickBody, Axis::X, 0, 15}};
     return {
         {"cow_idle.anim", 16, false, idle},
@@ -289,14 +327,16 @@ std::vector<Motion> animalMotions()
         {"chick_idle.anim", 16, false, {{kChickHead, Axis::Y, 0, 20}}},
         {"chick_walk.anim", 16, false, chickWalk},
         {"chick_peck.anim", 16, false, chickPeck},
-        {"building_smeltery_bellows.anim", 16, false, {{kBellowsBoard, Axis::X, 0, 12}, {kBellowsHandle, Axis::X, 0, -12}}},
+        {"building_smeltery_bellows.anim",
+         16,
+         false,
+         {{kBellowsBoard, Axis::X, 0, 12}, {kBellowsHandle, Axis::X, 0, -12}}},
     };
 }
 
 float swingDegrees(const Swing& swing, float t, bool once)
 {
-    if (!once)
-        return swing.bias + swing.amplitude * std::sin(2 * kPi * (swing.cycles * t + swing.phase));
+    if (!once) return swing.bias + swing.amplitude * std::sin(2 * kPi * (swing.cycles * t + swing.phase));
     if (swing.cycles == 0) // there and back
         return swing.bias + swing.amplitude * std::sin(kPi * t);
     return swing.bias + swing.amplitude * (0.5f - 0.5f * std::cos(kPi * t));
@@ -304,8 +344,7 @@ float swingDegrees(const Swing& swing, float t, bool once)
 
 float liftHeight(const Lift& lift, float t, bool once)
 {
-    if (!once)
-        return lift.bias + lift.amplitude * std::cos(2 * kPi * lift.cycles * (t - lift.phase));
+    if (!once) return lift.bias + lift.amplitude * std::cos(2 * kPi * lift.cycles * (t - lift.phase));
     const float eased = 0.5f - 0.5f * std::cos(kPi * t);
     return lift.rising ? lift.bias * (1 - eased) : lift.bias * eased;
 }
@@ -313,10 +352,9 @@ float liftHeight(const Lift& lift, float t, bool once)
 // Multiplies two rotations (a after b).
 std::array<float, 4> multiply(const std::array<float, 4>& a, const std::array<float, 4>& b)
 {
-    return {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
-            a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
-            a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
-            a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+    return {
+        a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1], a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+        a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3], a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
 }
 
 animFile animationFor(const Motion& motion)
@@ -325,15 +363,15 @@ animFile animationFor(const Motion& motion)
     animFileSection frames;
     for (int k = 0; k < motion.frames; ++k) {
         // A play-once motion reaches its pose on the last frame.
-        const float t = motion.once ? static_cast<float>(k) / (motion.frames - 1) : static_cast<float>(k) / motion.frames;
+        const float t =
+            motion.once ? static_cast<float>(k) / (motion.frames - 1) : static_cast<float>(k) / motion.frames;
         animFileFrame frame;
         frame.vRootOffset = {0, liftHeight(motion.lift, t, motion.once), 0};
         for (std::size_t b = 0; b < bones; ++b) {
             animFileKey key;
             key.iBone = static_cast<std::int32_t>(b);
             for (const Swing& swing : motion.swings) {
-                if (swing.bone != static_cast<int>(b))
-                    continue;
+                if (swing.bone != static_cast<int>(b)) continue;
                 // The pose code applies a key's matrix transposed, so the key
                 // holds the inverse of the turn it is to make.
                 const float half = swingDegrees(swing, t, motion.once) * kPi / 360.0f;
@@ -359,8 +397,7 @@ bool writeSkeletons(const std::filesystem::path& gameDir)
             std::fprintf(stderr, "vadrel_content: %s: %s\n", skeletonFile(id), error.c_str());
             return false;
         }
-        if (!writeGameFile(gameDir, skeletonFile(id), bytes))
-            return false;
+        if (!writeGameFile(gameDir, skeletonFile(id), bytes)) return false;
     }
     return true;
 }
@@ -380,8 +417,7 @@ bool writeAnimations(const std::filesystem::path& gameDir)
                 std::fprintf(stderr, "vadrel_content: %s: %s\n", motion.file, error.c_str());
                 return false;
             }
-            if (!writeGameFile(gameDir, std::string("models/") + motion.file, bytes))
-                return false;
+            if (!writeGameFile(gameDir, std::string("models/") + motion.file, bytes)) return false;
         }
     return true;
 }

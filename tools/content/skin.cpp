@@ -29,8 +29,7 @@ Image radioImage(bool selected, bool hover)
     Image image(28, 28, 4, kClear);
     image.fillCircle(14, 14, 12.5f, hover ? kWhite : kLight);
     image.ring(14, 14, 12.5f, 2.0f, kMid);
-    if (selected)
-        image.fillCircle(14, 14, 6.0f, Colour{90, 90, 90, 255});
+    if (selected) image.fillCircle(14, 14, 6.0f, Colour{90, 90, 90, 255});
     return image;
 }
 
@@ -104,8 +103,7 @@ bool writeSkin(const std::filesystem::path& gameDir)
         {"morvena/scrollbar_decor.png", scrollbarDecorImage()},
     };
     for (const auto& file : files)
-        if (!writePng(gameDir, file.name, file.image))
-            return false;
+        if (!writePng(gameDir, file.name, file.image)) return false;
     return true;
 }
 

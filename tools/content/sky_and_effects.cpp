@@ -56,20 +56,30 @@ Image skyPanorama(const SkyStyle& style)
             // Two rows of distant hills along the foot of the wall.
             const float far = 0.07f + 0.05f * ridge.at(x, 10);
             const float near = 0.03f + 0.04f * ridge.at(x, 40);
-            if (up < far)
-                c = mixColours(style.farHills, style.horizon, 0.35f);
-            if (up < near)
-                c = style.nearHills;
+            if (up < far) c = mixColours(style.farHills, style.horizon, 0.35f);
+            if (up < near) c = style.nearHills;
             image.set(x, y, c);
         }
     }
     return image;
 }
 
-const SkyStyle kSummerSky = {{206, 222, 232, 255}, {92, 142, 204, 255}, {252, 252, 250, 255}, {196, 204, 214, 255},
-                             0.2f, {70, 98, 70, 255}, {110, 136, 150, 255}, 401};
-const SkyStyle kWinterSky = {{214, 218, 222, 255}, {138, 156, 178, 255}, {236, 238, 240, 255}, {172, 178, 188, 255},
-                             0.8f, {150, 158, 164, 255}, {182, 190, 198, 255}, 402};
+const SkyStyle kSummerSky = {{206, 222, 232, 255},
+                             {92, 142, 204, 255},
+                             {252, 252, 250, 255},
+                             {196, 204, 214, 255},
+                             0.2f,
+                             {70, 98, 70, 255},
+                             {110, 136, 150, 255},
+                             401};
+const SkyStyle kWinterSky = {{214, 218, 222, 255},
+                             {138, 156, 178, 255},
+                             {236, 238, 240, 255},
+                             {172, 178, 188, 255},
+                             0.8f,
+                             {150, 158, 164, 255},
+                             {182, 190, 198, 255},
+                             402};
 
 // A white-gold disc in a wide glow.
 Image sun()
@@ -142,8 +152,7 @@ Image roadProfile()
         const float road = 1.0f - smoothStep(0.55f, 0.95f, across);
         const float furrows = (0.5f - 0.5f * std::cos(kTau * 4.0f * v)) * (1.0f - smoothStep(0.85f, 1.0f, across));
         const float alpha = 1.0f - smoothStep(0.7f, 1.0f, across);
-        for (int x = 0; x < width; ++x)
-            image.set(x, y, {unitToByte(furrows), 0, unitToByte(road), unitToByte(alpha)});
+        for (int x = 0; x < width; ++x) image.set(x, y, {unitToByte(furrows), 0, unitToByte(road), unitToByte(alpha)});
     }
     return image;
 }
@@ -161,7 +170,6 @@ Image treePoint()
         }
     return image;
 }
-
 
 bool writeSkyAndEffects(const std::filesystem::path& gameDir)
 {

@@ -21,8 +21,7 @@ constexpr float kLoopOverlap = 0.25f;
 std::uint32_t seedOf(const std::string& name)
 {
     std::uint32_t h = 2166136261u;
-    for (char c : name)
-        h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    for (char c : name) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
     return h;
 }
 
@@ -76,10 +75,7 @@ void wheels(SoundBuffer& b, SoundRandom& r, float loop, float knockEvery, float 
     }
 }
 
-void cart(SoundBuffer& b, SoundRandom& r, float loop)
-{
-    wheels(b, r, loop, r.uniform(0.45f, 0.6f), 1200.0f);
-}
+void cart(SoundBuffer& b, SoundRandom& r, float loop) { wheels(b, r, loop, r.uniform(0.45f, 0.6f), 1200.0f); }
 
 void plow(SoundBuffer& b, SoundRandom& r, float loop)
 {
@@ -146,8 +142,7 @@ void creak(SoundBuffer& b, SoundRandom& r, float t, float duration, float amp)
 void chumakWagon(SoundBuffer& b, SoundRandom& r, float loop)
 {
     wheels(b, r, loop, 0.9f, 700.0f);
-    for (float t = 0.4f; t < loop - 1.0f; t += r.uniform(1.4f, 2.0f))
-        creak(b, r, t, 0.5f, 0.08f);
+    for (float t = 0.4f; t < loop - 1.0f; t += r.uniform(1.4f, 2.0f)) creak(b, r, t, 0.5f, 0.08f);
 }
 
 void boatRow(SoundBuffer& b, SoundRandom& r, float loop)
@@ -170,8 +165,7 @@ void boatRow(SoundBuffer& b, SoundRandom& r, float loop)
 void watermill(SoundBuffer& b, SoundRandom& r, float loop)
 {
     b.addNoiseBed(r, 0.4f, 900.0f, 4, 0.3f);
-    for (float t = 0.3f; t < loop - 0.4f; t += 1.0f)
-        hoof(b, r, t);
+    for (float t = 0.3f; t < loop - 0.4f; t += 1.0f) hoof(b, r, t);
 }
 
 void windmill(SoundBuffer& b, SoundRandom& r, float loop)
@@ -199,8 +193,7 @@ void chickens(SoundBuffer& b, SoundRandom& r, float loop)
     b.addNoiseBed(r, 0.03f, 800.0f, 3, 0.3f);
     for (float t = 0.3f; t < loop - 1.0f; t += r.uniform(0.4f, 1.6f)) {
         const int n = r.range(1, 4);
-        for (int i = 0; i < n; ++i)
-            cluck(b, r, t + 0.15f * static_cast<float>(i));
+        for (int i = 0; i < n; ++i) cluck(b, r, t + 0.15f * static_cast<float>(i));
     }
 }
 
@@ -229,8 +222,7 @@ void strike(SoundBuffer& b, SoundRandom& r, float t, float amp)
 void hammering(SoundBuffer& b, SoundRandom& r, float)
 {
     strike(b, r, 0.005f, 0.6f);
-    if (r.range(0, 1) == 1)
-        strike(b, r, r.uniform(0.2f, 0.25f), 0.35f);
+    if (r.range(0, 1) == 1) strike(b, r, r.uniform(0.2f, 0.25f), 0.35f);
 }
 
 void sawStroke(SoundBuffer& b, SoundRandom& r, float t, float duration)
@@ -249,15 +241,13 @@ void sawStroke(SoundBuffer& b, SoundRandom& r, float t, float duration)
 
 void saw(SoundBuffer& b, SoundRandom& r, float seconds)
 {
-    for (float t = 0.01f; t < seconds - 0.35f; t += 0.38f)
-        sawStroke(b, r, t, 0.33f);
+    for (float t = 0.01f; t < seconds - 0.35f; t += 0.38f) sawStroke(b, r, t, 0.33f);
 }
 
 void constructionOverlay(SoundBuffer& b, SoundRandom& r, float seconds)
 {
     b.addNoiseBed(r, 0.08f, 400.0f, 1, 0.2f);
-    for (float t = 0.05f; t < seconds - 0.4f; t += r.uniform(0.25f, 0.6f))
-        strike(b, r, t, r.uniform(0.2f, 0.5f));
+    for (float t = 0.05f; t < seconds - 0.4f; t += r.uniform(0.25f, 0.6f)) strike(b, r, t, r.uniform(0.2f, 0.5f));
     sawStroke(b, r, seconds * 0.4f, 0.35f);
     sawStroke(b, r, seconds * 0.4f + 0.4f, 0.35f);
 }
@@ -296,10 +286,7 @@ void treeFall(SoundBuffer& b, SoundRandom& r, float seconds)
     b.add(crash, r);
 }
 
-void windmillTurn(SoundBuffer& b, SoundRandom& r, float seconds)
-{
-    creak(b, r, 0.01f, seconds - 0.05f, 0.2f);
-}
+void windmillTurn(SoundBuffer& b, SoundRandom& r, float seconds) { creak(b, r, 0.01f, seconds - 0.05f, 0.2f); }
 
 // A call of an animal: a buzzy voice with vibrato, gliding.
 void call(SoundBuffer& b, SoundRandom& r, float seconds, float lo, float hi, float glide, float vibratoHz,
@@ -320,14 +307,8 @@ void call(SoundBuffer& b, SoundRandom& r, float seconds, float lo, float hi, flo
     b.add(v);
 }
 
-void cow(SoundBuffer& b, SoundRandom& r, float s)
-{
-    call(b, r, s, 95.0f, 140.0f, 0.8f, 4.0f, 0.02f, 12);
-}
-void sheep(SoundBuffer& b, SoundRandom& r, float s)
-{
-    call(b, r, s, 240.0f, 340.0f, 0.95f, 7.0f, 0.06f, 10);
-}
+void cow(SoundBuffer& b, SoundRandom& r, float s) { call(b, r, s, 95.0f, 140.0f, 0.8f, 4.0f, 0.02f, 12); }
+void sheep(SoundBuffer& b, SoundRandom& r, float s) { call(b, r, s, 240.0f, 340.0f, 0.95f, 7.0f, 0.06f, 10); }
 
 void pig(SoundBuffer& b, SoundRandom& r, float seconds)
 {
@@ -385,10 +366,7 @@ void note(SoundBuffer& b, float t, float hz, float duration, float amp = 0.4f)
     b.add(n);
 }
 
-void newPoint(SoundBuffer& b, SoundRandom&, float s)
-{
-    note(b, 0.005f, 1320.0f, s - 0.01f);
-}
+void newPoint(SoundBuffer& b, SoundRandom&, float s) { note(b, 0.005f, 1320.0f, s - 0.01f); }
 
 void newBuilding(SoundBuffer& b, SoundRandom& r, float s)
 {
@@ -411,14 +389,8 @@ void arpeggio(SoundBuffer& b, std::initializer_list<float> notes, float step, fl
     }
 }
 
-void campStart(SoundBuffer& b, SoundRandom&, float s)
-{
-    arpeggio(b, {392.0f, 494.0f, 587.0f}, 0.15f, s);
-}
-void finished(SoundBuffer& b, SoundRandom&, float s)
-{
-    arpeggio(b, {523.0f, 659.0f, 784.0f, 1047.0f}, 0.16f, s);
-}
+void campStart(SoundBuffer& b, SoundRandom&, float s) { arpeggio(b, {392.0f, 494.0f, 587.0f}, 0.15f, s); }
+void finished(SoundBuffer& b, SoundRandom&, float s) { arpeggio(b, {523.0f, 659.0f, 784.0f, 1047.0f}, 0.16f, s); }
 
 void money(SoundBuffer& b, SoundRandom& r, float s)
 {
@@ -451,56 +423,31 @@ using Maker = std::function<void(SoundBuffer&, SoundRandom&, float)>;
 Maker makerFor(const std::string& name)
 {
     const auto has = [&](const char* stem) { return name.find(stem) != std::string::npos; };
-    if (has("birds"))
-        return birdSong;
-    if (has("wind_loop"))
-        return wind;
-    if (has("cart_loop"))
-        return cart;
-    if (has("plow"))
-        return plow;
-    if (has("horsewagon"))
-        return horseWagon;
-    if (has("chumak"))
-        return chumakWagon;
-    if (has("boat_row"))
-        return boatRow;
-    if (has("watermill"))
-        return watermill;
-    if (has("windmill_loop"))
-        return windmill;
-    if (has("chicken"))
-        return chickens;
-    if (has("hammering"))
-        return hammering;
-    if (has("construction_overlay"))
-        return constructionOverlay;
-    if (has("chopping"))
-        return chopping;
-    if (has("saw"))
-        return saw;
-    if (has("tree_fall"))
-        return treeFall;
-    if (has("windmill_turn"))
-        return windmillTurn;
-    if (has("cow_"))
-        return cow;
-    if (has("sheep"))
-        return sheep;
-    if (has("pigs"))
-        return pig;
-    if (has("rooster"))
-        return rooster;
-    if (has("new_point"))
-        return newPoint;
-    if (has("new_building"))
-        return newBuilding;
-    if (has("camp_start"))
-        return campStart;
-    if (has("construction_finished"))
-        return finished;
-    if (has("money"))
-        return money;
+    if (has("birds")) return birdSong;
+    if (has("wind_loop")) return wind;
+    if (has("cart_loop")) return cart;
+    if (has("plow")) return plow;
+    if (has("horsewagon")) return horseWagon;
+    if (has("chumak")) return chumakWagon;
+    if (has("boat_row")) return boatRow;
+    if (has("watermill")) return watermill;
+    if (has("windmill_loop")) return windmill;
+    if (has("chicken")) return chickens;
+    if (has("hammering")) return hammering;
+    if (has("construction_overlay")) return constructionOverlay;
+    if (has("chopping")) return chopping;
+    if (has("saw")) return saw;
+    if (has("tree_fall")) return treeFall;
+    if (has("windmill_turn")) return windmillTurn;
+    if (has("cow_")) return cow;
+    if (has("sheep")) return sheep;
+    if (has("pigs")) return pig;
+    if (has("rooster")) return rooster;
+    if (has("new_point")) return newPoint;
+    if (has("new_building")) return newBuilding;
+    if (has("camp_start")) return campStart;
+    if (has("construction_finished")) return finished;
+    if (has("money")) return money;
     return messenger;
 }
 
@@ -508,10 +455,8 @@ Maker makerFor(const std::string& name)
 // quiet; work loops sit below the one-shots that mark events.
 float peakOf(const SoundSpec& spec)
 {
-    if (spec.name.find("birds") != std::string::npos)
-        return 0.25f;
-    if (spec.name.find("wind_loop") != std::string::npos)
-        return 0.35f;
+    if (spec.name.find("birds") != std::string::npos) return 0.25f;
+    if (spec.name.find("wind_loop") != std::string::npos) return 0.35f;
     return spec.loop ? 0.5f : 0.8f;
 }
 
@@ -532,8 +477,7 @@ bool writeSounds(const std::filesystem::path& gameDir)
 {
     const auto started = std::chrono::steady_clock::now();
     for (const SoundSpec& spec : soundList())
-        if (!writeGameFile(gameDir, spec.name, encodeWav(synthesise(spec))))
-            return false;
+        if (!writeGameFile(gameDir, spec.name, encodeWav(synthesise(spec)))) return false;
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     std::printf("sounds: %zu files in %.1f s\n", soundList().size(), took.count());
     return true;

@@ -143,8 +143,7 @@ modelFile materialStack(std::string_view name, int pieces)
         thatchStack(mesh, pieces);
     else
         brickStack(mesh, pieces);
-    if (manifestClusterRadius(name) <= 0)
-        model.aAnchors.push_back({{0, 0, 0}, -1});
+    if (manifestClusterRadius(name) <= 0) model.aAnchors.push_back({{0, 0, 0}, -1});
     return model;
 }
 

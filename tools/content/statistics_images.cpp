@@ -55,33 +55,39 @@ const struct columnMark {
     const char* name;
     painter paint;
 } kColumn[] = {
-    {"ui_panel_left", [](Image& im, float w, float h) {
+    {"ui_panel_left",
+     [](Image& im, float w, float h) {
          im.fillPolygon({w * 0.3f, h * 0.5f, w * 0.65f, h * 0.28f, w * 0.65f, h * 0.72f}, kInk);
      }},
-    {"ui_panel_right", [](Image& im, float w, float h) {
+    {"ui_panel_right",
+     [](Image& im, float w, float h) {
          im.fillPolygon({w * 0.7f, h * 0.5f, w * 0.35f, h * 0.28f, w * 0.35f, h * 0.72f}, kInk);
      }},
-    {"ui_btn_menu", [](Image& im, float w, float h) {
-         for (float y : {0.35f, 0.5f, 0.65f})
-             im.line(w * 0.3f, h * y, w * 0.7f, h * y, 4, kInk);
+    {"ui_btn_menu",
+     [](Image& im, float w, float h) {
+         for (float y : {0.35f, 0.5f, 0.65f}) im.line(w * 0.3f, h * y, w * 0.7f, h * y, 4, kInk);
      }},
-    {"ui_btn_map", [](Image& im, float w, float h) {
+    {"ui_btn_map",
+     [](Image& im, float w, float h) {
          im.fillPolygon({w * 0.25f, h * 0.3f, w * 0.42f, h * 0.25f, w * 0.58f, h * 0.3f, w * 0.75f, h * 0.25f,
                          w * 0.75f, h * 0.7f, w * 0.58f, h * 0.75f, w * 0.42f, h * 0.7f, w * 0.25f, h * 0.75f},
                         kParchment);
          im.line(w * 0.42f, h * 0.25f, w * 0.42f, h * 0.7f, 2, kInk);
          im.line(w * 0.58f, h * 0.3f, w * 0.58f, h * 0.75f, 2, kInk);
      }},
-    {"ui_btn_overlays", [](Image& im, float w, float h) {
+    {"ui_btn_overlays",
+     [](Image& im, float w, float h) {
          im.fillPolygon({w * 0.5f, h * 0.25f, w * 0.78f, h * 0.4f, w * 0.5f, h * 0.55f, w * 0.22f, h * 0.4f}, kGreen);
          im.fillPolygon({w * 0.5f, h * 0.45f, w * 0.78f, h * 0.6f, w * 0.5f, h * 0.75f, w * 0.22f, h * 0.6f}, kRed);
      }},
-    {"ui_btn_rada", [](Image& im, float w, float h) {
+    {"ui_btn_rada",
+     [](Image& im, float w, float h) {
          im.fillRect(static_cast<int>(w * 0.3f), static_cast<int>(h * 0.45f), static_cast<int>(w * 0.7f),
                      static_cast<int>(h * 0.75f), kParchment);
          im.fillPolygon({w * 0.25f, h * 0.47f, w * 0.5f, h * 0.25f, w * 0.75f, h * 0.47f}, kRed);
      }},
-    {"ui_btn_help", [](Image& im, float w, float h) {
+    {"ui_btn_help",
+     [](Image& im, float w, float h) {
          im.ring(w * 0.5f, h * 0.42f, w * 0.13f, 4, kInk);
          im.fillCircle(w * 0.5f, h * 0.72f, w * 0.045f, kInk);
      }},
@@ -105,8 +111,7 @@ Image plusMinus(bool plus)
     const int size = 40;
     Image im(size, size, 4, kClear);
     im.line(size * 0.25f, size * 0.5f, size * 0.75f, size * 0.5f, 5, plus ? kGreen : kRed);
-    if (plus)
-        im.line(size * 0.5f, size * 0.25f, size * 0.5f, size * 0.75f, 5, kGreen);
+    if (plus) im.line(size * 0.5f, size * 0.25f, size * 0.5f, size * 0.75f, 5, kGreen);
     return im;
 }
 

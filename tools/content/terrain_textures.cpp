@@ -43,8 +43,7 @@ struct Fields {
         NoiseField field = NoiseField::fractal(kSize, kSize, cell, octaves, seed);
         field.normalise();
         for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x)
-                field.at(x, y) = smoothStep(0.08f, 0.92f, field.at(x, y));
+            for (int x = 0; x < kSize; ++x) field.at(x, y) = smoothStep(0.08f, 0.92f, field.at(x, y));
         return field;
     }
 };
@@ -61,8 +60,7 @@ Image paint(const Texel& texel)
 {
     Image image(kSize, kSize, 4);
     for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-            image.set(x, y, texel(x, y));
+        for (int x = 0; x < kSize; ++x) image.set(x, y, texel(x, y));
     return image;
 }
 
@@ -71,8 +69,7 @@ class Ramp {
 public:
     Ramp(Colour dark, Colour light)
     {
-        for (int i = 0; i <= kSteps; ++i)
-            m_aColours[i] = mixColours(dark, light, static_cast<float>(i) / kSteps);
+        for (int i = 0; i <= kSteps; ++i) m_aColours[i] = mixColours(dark, light, static_cast<float>(i) / kSteps);
     }
     Colour operator()(float t) const
     {
@@ -169,8 +166,7 @@ Image sideRocks(const Fields& f)
     const Ramp rockColours({92, 88, 82, 255}, {162, 156, 144, 255});
     return paint([&](int x, int y) {
         Colour c = rockColours(f.rock.at(x, y));
-        if (std::fabs(cracks(x, y) - 0.5f) < 0.012f)
-            c = shadeColour(c, 0.7f);
+        if (std::fabs(cracks(x, y) - 0.5f) < 0.012f) c = shadeColour(c, 0.7f);
         return c;
     });
 }
@@ -205,7 +201,9 @@ Image leaves(const Fields& f)
     const Shifted drifts{f.mid, 250, 750}, leaf{f.detail, 250, 750}, tint{f.broad, 850, 50};
     return paint([&](int x, int y) {
         const float t = tint(x, y);
-        Colour c = t < 0.42f ? Colour{150, 62, 26, 255} : t < 0.58f ? Colour{196, 126, 38, 255} : Colour{170, 150, 52, 255};
+        Colour c = t < 0.42f   ? Colour{150, 62, 26, 255}
+                   : t < 0.58f ? Colour{196, 126, 38, 255}
+                               : Colour{170, 150, 52, 255};
         c = shadeColour(c, 0.8f + 0.3f * quantised(leaf(x, y), 4));
         const float covered = smoothStep(0.5f, 0.56f, 0.55f * drifts(x, y) + 0.45f * leaf(x, y));
         return withAlpha(c, covered);
@@ -227,9 +225,7 @@ Image clay(const Fields& f)
 {
     const Shifted lumps{f.mid, 550, 150}, streaks{f.detail, 550, 150};
     const Ramp clayColours({150, 86, 52, 255}, {208, 136, 86, 255});
-    return paint([&](int x, int y) {
-        return clayColours(0.75f * lumps(x, y) + 0.25f * streaks(x, y));
-    });
+    return paint([&](int x, int y) { return clayColours(0.75f * lumps(x, y) + 0.25f * streaks(x, y)); });
 }
 
 // Meadow flowers: one blossom in each 32-texel cell, kept inside its cell so
@@ -238,8 +234,8 @@ Image clay(const Fields& f)
 Image flowers()
 {
     constexpr int cell = 32;
-    const Colour kinds[] = {{246, 244, 236, 255}, {250, 214, 60, 255}, {112, 132, 222, 255},
-                            {232, 120, 170, 255}, {170, 100, 200, 255}};
+    const Colour kinds[] = {
+        {246, 244, 236, 255}, {250, 214, 60, 255}, {112, 132, 222, 255}, {232, 120, 170, 255}, {170, 100, 200, 255}};
     Image image(kSize, kSize, 4, Colour{70, 110, 46, 0});
     for (int cy = 0; cy < kSize / cell; ++cy)
         for (int cx = 0; cx < kSize / cell; ++cx) {
@@ -260,7 +256,6 @@ bool writeLayer(const std::filesystem::path& gameDir, const char* name, const Im
     return writePng(gameDir, std::string("models/terrain_") + name + ".png", image);
 }
 
-
 bool writeAllLayers(const std::filesystem::path& gameDir)
 {
     const Fields f;
@@ -279,8 +274,7 @@ bool writeAllLayers(const std::filesystem::path& gameDir)
 bool writeTerrainLayers(const std::filesystem::path& gameDir)
 {
     const auto start = std::chrono::steady_clock::now();
-    if (!writeAllLayers(gameDir))
-        return false;
+    if (!writeAllLayers(gameDir)) return false;
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::printf("terrain layers: 15 in %.1f s\n", took.count());
     return true;

@@ -82,8 +82,7 @@ constexpr Body kBodies[] = {
 const Body* bodyFor(std::string_view stem)
 {
     for (const Body& b : kBodies)
-        if (b.stem == stem)
-            return &b;
+        if (b.stem == stem) return &b;
     return nullptr;
 }
 
@@ -117,8 +116,7 @@ void addPoints(MeshBuilder& mesh, const Body& b)
     mesh.point(door + out * 24 + along * 20, 1);
     mesh.point(door + out * 34 - along * 20, 2);
     const float backZ = b.doorSide == Side::PlusZ ? b.minZ - 24 : b.maxZ + 24;
-    for (int kind = 3; kind <= 8; ++kind)
-        mesh.point({b.minX + 20.0f * (kind - 3), 0, backZ}, kind);
+    for (int kind = 3; kind <= 8; ++kind) mesh.point({b.minX + 20.0f * (kind - 3), 0, backZ}, kind);
 }
 
 // The finished outline, walked round the rectangle and open at the door.
@@ -130,11 +128,9 @@ void addWalls(MeshBuilder& mesh, const Body& b)
     const fileVec3 door = doorCentre(b);
     const fileVec3 dir = normalised(c[(doorWall + 1) % 4] - c[doorWall]);
     std::vector<fileVec3> chain{door + dir * kDoorHalf};
-    for (int k = 1; k <= 4; ++k)
-        chain.push_back(c[(doorWall + k) % 4]);
+    for (int k = 1; k <= 4; ++k) chain.push_back(c[(doorWall + k) % 4]);
     chain.push_back(door - dir * kDoorHalf);
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
-        mesh.wall(chain[i], chain[i + 1], -1);
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) mesh.wall(chain[i], chain[i + 1], -1);
 }
 
 void dome(MeshBuilder& mesh, fileVec3 base, float radius, int rings)
@@ -158,8 +154,7 @@ void posts(MeshBuilder& mesh, const Body& b, float top, int perSide)
     mesh.setSwatch(kSwatchDarkWood);
     for (int i = 0; i <= perSide; ++i) {
         const float t = static_cast<float>(i) / perSide;
-        for (float z : {b.minZ, b.maxZ})
-            mesh.block(b.minX + (b.maxX - b.minX) * t, z, 1, 1, 0, top);
+        for (float z : {b.minZ, b.maxZ}) mesh.block(b.minX + (b.maxX - b.minX) * t, z, 1, 1, 0, top);
     }
 }
 
@@ -226,8 +221,7 @@ void crown(MeshBuilder& mesh, const Body& b)
         mesh.setSwatch(kSwatchRoofTile);
         mesh.hipRoof(lo, hi, b.height * 0.7f, (b.maxX - b.minX) / 2 + 2.5f);
         break;
-    case Crown::Deck:
-        break;
+    case Crown::Deck: break;
     }
 }
 
@@ -244,16 +238,14 @@ void addBody(MeshBuilder& mesh, const Body& b)
         mesh.box({b.minX, 0, b.minZ}, {b.maxX, 1, b.maxZ});
         mesh.setSwatch(kSwatchDarkWood);
         const float seatX = (b.maxX - b.minX) / 4;
-        for (float x : {-seatX, seatX})
-            mesh.box({x - 2, 1, b.minZ + 4}, {x + 2, 4, b.maxZ - 4});
+        for (float x : {-seatX, seatX}) mesh.box({x - 2, 1, b.minZ + 4}, {x + 2, 4, b.maxZ - 4});
     } else if (b.crown == Crown::Deck) {
         mesh.setSwatch(kSwatchWood);
         mesh.box({b.minX, 0, b.minZ}, {b.maxX, b.height, b.maxZ});
         mesh.setSwatch(kSwatchDarkWood);
         for (float x : {b.minX, (b.minX + b.maxX) / 2, b.maxX - 2})
-            for (float z : {b.minZ, b.maxZ - 2})
-                mesh.box({x, -12, z}, {x + 2, 0, z + 2}); // piles into the river bed
-        for (float z : {b.minZ, b.maxZ - 1}) // railings
+            for (float z : {b.minZ, b.maxZ - 2}) mesh.box({x, -12, z}, {x + 2, 0, z + 2}); // piles into the river bed
+        for (float z : {b.minZ, b.maxZ - 1})                                               // railings
             mesh.box({b.minX + 8, b.height + 6, z}, {b.maxX, b.height + 7, z + 1});
     } else {
         mesh.setSwatch(b.wallSwatch);
@@ -262,8 +254,7 @@ void addBody(MeshBuilder& mesh, const Body& b)
             mesh.box({b.minX, 0, b.minZ}, {14, b.height, b.maxZ});
             mesh.setSwatch(kSwatchDarkWood);
             mesh.box({14, 8.6f, b.minZ}, {b.maxX, 9.6f, b.maxZ});
-            for (float z : {b.minZ, 0.0f, b.maxZ - 2})
-                mesh.box({b.maxX - 2, 0, z}, {b.maxX, b.height, z + 2});
+            for (float z : {b.minZ, 0.0f, b.maxZ - 2}) mesh.box({b.maxX - 2, 0, z}, {b.maxX, b.height, z + 2});
         } else {
             mesh.box({b.minX, 0, b.minZ}, {b.maxX, b.height, b.maxZ});
         }
@@ -289,8 +280,7 @@ modelFile bodyModel(std::string_view name, const Body& b)
     modelFile model;
     model.sTexture = b.texture;
     MeshBuilder mesh(model);
-    if (manifestClusterRadius(name) <= 0)
-        mesh.anchor({0, 0, 0});
+    if (manifestClusterRadius(name) <= 0) mesh.anchor({0, 0, 0});
     addBody(mesh, b);
     addPoints(mesh, b);
     addWalls(mesh, b);
@@ -313,15 +303,11 @@ modelFile bodyConstruction(std::string_view name, const Body& b, const BuildPlan
         z0 = std::min(z0, v.vPosition.z), z1 = std::max(z1, v.vPosition.z);
     }
     const auto fit = [&](fileVec3& p) {
-        if (x1 > x0)
-            p.x = b.minX - 3 + (p.x - x0) / (x1 - x0) * (b.maxX - b.minX + 6);
-        if (z1 > z0)
-            p.z = b.minZ - 3 + (p.z - z0) / (z1 - z0) * (b.maxZ - b.minZ + 6);
+        if (x1 > x0) p.x = b.minX - 3 + (p.x - x0) / (x1 - x0) * (b.maxX - b.minX + 6);
+        if (z1 > z0) p.z = b.minZ - 3 + (p.z - z0) / (z1 - z0) * (b.maxZ - b.minZ + 6);
     };
-    for (auto& v : model.aVertices)
-        fit(v.vPosition);
-    for (auto& stage : model.aStages)
-        fit(stage.vWorkPos);
+    for (auto& v : model.aVertices) fit(v.vPosition);
+    for (auto& stage : model.aStages) fit(stage.vWorkPos);
     model.sTexture = b.texture;
     model.aPoints.clear();
     model.aGroundOutlines.clear();
@@ -338,17 +324,14 @@ modelFile ornament(std::string_view name)
     model.sTexture = kPaletteTexture;
     MeshBuilder mesh(model);
     const std::string_view stem = stemOf(name);
-    if (manifestClusterRadius(name) <= 0)
-        mesh.anchor({0, 0, 0});
+    if (manifestClusterRadius(name) <= 0) mesh.anchor({0, 0, 0});
     const std::uint32_t h = nameHash(name);
     if (stem == "building_bench" || stem == "building_bench2") {
         // Seats at x = 5 along z: the seat board, legs and (second bench) a back.
         mesh.setSwatch(stem == "building_bench" ? kSwatchWood : kSwatchDarkWood);
         mesh.box({1, 4, -12}, {7, 5, 12});
-        for (float z : {-11.0f, 10.0f})
-            mesh.box({2, 0, z}, {6, 4, z + 1});
-        if (stem == "building_bench2")
-            mesh.box({0, 5, -12}, {1, 11, 12});
+        for (float z : {-11.0f, 10.0f}) mesh.box({2, 0, z}, {6, 4, z + 1});
+        if (stem == "building_bench2") mesh.box({0, 5, -12}, {1, 11, 12});
         mesh.groundRectangle(-2, -14, 10, 14);
     } else if (stem == "camp_bench_log") {
         mesh.setSwatch(kSwatchWood);
@@ -371,8 +354,7 @@ modelFile ornament(std::string_view name)
         }
     } else if (stem == "building_bell_post") {
         mesh.setSwatch(kSwatchDarkWood);
-        for (float x : {-4.0f, 4.0f})
-            mesh.block(x, 0, 0.8f, 0.8f, 0, 24);
+        for (float x : {-4.0f, 4.0f}) mesh.block(x, 0, 0.8f, 0.8f, 0, 24);
         mesh.box({-5, 22, -1}, {5, 24, 1});
         mesh.hipRoof({-6, 24, -3}, {6, 24, 3}, 4, 3);
         mesh.setSwatch(kSwatchYellow);
@@ -390,20 +372,17 @@ modelFile ornament(std::string_view name)
         // Two pillars on the stem's span with a beam across.
         const float half = stem == "arc01" ? 40 : stem == "arc02" ? 20 : 34;
         mesh.setSwatch(stem == "arc02" ? kSwatchDarkWood : kSwatchStone);
-        for (float x : {-half, half})
-            mesh.block(x, 0, 2.5f, 2.5f, 0, 30);
+        for (float x : {-half, half}) mesh.block(x, 0, 2.5f, 2.5f, 0, 30);
         mesh.box({-half - 3, 30, -2}, {half + 3, 34, 2});
         mesh.setSwatch(kSwatchRoofTile);
         mesh.gableRoof({-half - 4, 0, -3}, {half + 4, 34, 3}, 4);
     } else if (stem == "message_board") {
         mesh.setSwatch(kSwatchDarkWood);
-        for (float x : {-6.0f, 6.0f})
-            mesh.block(x, 0, 0.6f, 0.6f, 0, 16);
+        for (float x : {-6.0f, 6.0f}) mesh.block(x, 0, 0.6f, 0.6f, 0, 16);
         mesh.setSwatch(kSwatchWood);
         mesh.box({-7, 7, -0.5f}, {7, 15, 0.5f});
         mesh.setSwatch(kSwatchLinen); // notices
-        for (float x : {-5.0f, 0.5f})
-            mesh.box({x, 9, 0.5f}, {x + 4, 13, 0.7f});
+        for (float x : {-5.0f, 0.5f}) mesh.box({x, 9, 0.5f}, {x + 4, 13, 0.7f});
         mesh.groundRectangle(-8, -3, 8, 3);
     } else if (stem == "well03") {
         mesh.setSwatch(kSwatchStone);
@@ -411,8 +390,7 @@ modelFile ornament(std::string_view name)
         mesh.setSwatch(kSwatchWater);
         mesh.prism({0, 0, 0}, 5, 5.1f, 12);
         mesh.setSwatch(kSwatchDarkWood);
-        for (float x : {-5.5f, 5.5f})
-            mesh.block(x, 0, 0.6f, 0.6f, 0, 16);
+        for (float x : {-5.5f, 5.5f}) mesh.block(x, 0, 0.6f, 0.6f, 0, 16);
         mesh.tube({-5.5f, 12, 0}, {5.5f, 12, 0}, 0.7f, 0.7f, 6);
         mesh.setSwatch(kSwatchThatch);
         mesh.gableRoof({-7, 16, -5}, {7, 16, 5}, 4);
@@ -428,8 +406,7 @@ modelFile ornament(std::string_view name)
         mesh.box({-w, 0, -d}, {w, high, d});
         mesh.setSwatch(kSwatchBlue);
         for (float y = 6; y + 6 < high; y += 9)
-            for (float x = -w + 4; x + 4 < w; x += 8)
-                mesh.box({x, y, -d - 0.3f}, {x + 3, y + 4.5f, -d});
+            for (float x = -w + 4; x + 4 < w; x += 8) mesh.box({x, y, -d - 0.3f}, {x + 3, y + 4.5f, -d});
         mesh.setSwatch((h >> 16) % 2 ? kSwatchRoofTile : kSwatchIron);
         mesh.gableRoof({-w - 1, 0, -d - 1}, {w + 1, high, d + 1}, d * 0.8f);
         mesh.groundRectangle(-w - 2, -d - 2, w + 2, d + 2);
@@ -437,8 +414,7 @@ modelFile ornament(std::string_view name)
         // A trestle table under an awning, goods in a row.
         mesh.setSwatch(kSwatchWood);
         mesh.box({-8, 6, -3}, {8, 7, 3});
-        for (float x : {-7.0f, 6.0f})
-            mesh.box({x, 0, -2}, {x + 1, 6, 2});
+        for (float x : {-7.0f, 6.0f}) mesh.box({x, 0, -2}, {x + 1, 6, 2});
         mesh.setSwatch(kSwatchCloth);
         mesh.gableRoof({-9, 12, -5}, {9, 12, 5}, 2);
         static constexpr int goods[] = {kSwatchRed, kSwatchYellow, kSwatchOrange, kSwatchGrass, kSwatchPurple};
@@ -469,8 +445,7 @@ modelFile ornament(std::string_view name)
             mesh.setSwatch(kSwatchFur);
             for (float x : {-4.0f, 4.0f}) {
                 mesh.block(x, 18, 2.2f, 7, 5, 11);
-                for (float z : {12.0f, 24.0f})
-                    mesh.block(x, z, 0.6f, 0.6f, 0, 5);
+                for (float z : {12.0f, 24.0f}) mesh.block(x, z, 0.6f, 0.6f, 0, 5);
                 mesh.block(x, 26, 1.5f, 2, 8, 11);
             }
             mesh.setSwatch(kSwatchWood);
@@ -490,21 +465,20 @@ modelFile ornament(std::string_view name)
 
 bool isOrnament(std::string_view stem)
 {
-    for (std::string_view prefix : {"building_grave", "arc0", "citypart", "market0", "prop_plant", "prop_crate",
-                                    "prop_barrel1", "prop_barrel2"})
-        if (startsWith(stem, prefix))
-            return true;
+    for (std::string_view prefix :
+         {"building_grave", "arc0", "citypart", "market0", "prop_plant", "prop_crate", "prop_barrel1", "prop_barrel2"})
+        if (startsWith(stem, prefix)) return true;
     for (std::string_view exact : {"building_bench", "building_bench2", "camp_bench_log", "building_bell_post",
-                                   "building_birdhouse", "message_board", "well03", "cube", "grave01",
-                                   "prop_basket", "prop_chicken_cell", "citizen_fake_plough", "plough_cows"})
-        if (stem == exact)
-            return true;
+                                   "building_birdhouse", "message_board", "well03", "cube", "grave01", "prop_basket",
+                                   "prop_chicken_cell", "citizen_fake_plough", "plough_cows"})
+        if (stem == exact) return true;
     return false;
 }
 
 // Names the town's classes look up that the loading lists do not hold: the
 // game draws nothing for them today, but the files are ready for the day it
 // loads them.
+// clang-format off
 constexpr const char* kUnlisted[] = {
     "hospital01.tst", "house01.tst", "guardhouse.tst", "grave01.tst", "_placeholder.build", "message_board.tst",
     "well03.tst", "cube.tst", "prop_plant1.tst", "prop_plant2.tst", "prop_plant3.tst", "prop_plant4.tst",
@@ -514,6 +488,7 @@ constexpr const char* kUnlisted[] = {
     "citypart3.tst", "citypart4.tst", "citypart5.tst", "citypart6.tst", "citypart7.tst", "citypart8.tst",
     "citypart9.tst",
 };
+// clang-format on
 
 bool writeUnlisted(const std::filesystem::path& gameDir)
 {
@@ -532,8 +507,7 @@ bool writeUnlisted(const std::filesystem::path& gameDir)
             std::fprintf(stderr, "vadrel_content: %s: %s\n", name, error.c_str());
             return false;
         }
-        if (!writeGameFile(gameDir, std::string("models/") + name, bytes))
-            return false;
+        if (!writeGameFile(gameDir, std::string("models/") + name, bytes)) return false;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::printf("town models outside the loading lists: %zu files in %.2f s\n", std::size(kUnlisted), took.count());
@@ -577,16 +551,13 @@ bool townPointFile(std::string_view name, std::vector<fileVec3>& triangles)
 {
     const std::string_view stem = town_art::stemOf(name);
     const town_art::Body* b = town_art::bodyFor(stem);
-    if (!b)
-        return false;
+    if (!b) return false;
     // The floor is the deck or the boards citizens stand on (the granary's
     // porch at its height); the snow block the building's ground.
     const bool floor = name.substr(name.size() - 6) == ".floor";
     float x0 = b->minX, y = 0;
-    if (floor)
-        y = stem == "building_granary" ? 9.6f : stem == "building_platform" ? b->height : 0.5f;
-    if (floor && stem == "building_granary")
-        x0 = 14;
+    if (floor) y = stem == "building_granary" ? 9.6f : stem == "building_platform" ? b->height : 0.5f;
+    if (floor && stem == "building_granary") x0 = 14;
     const fileVec3 p0{x0, y, b->minZ}, p1{b->maxX, y, b->minZ}, p2{b->maxX, y, b->maxZ}, p3{x0, y, b->maxZ};
     triangles = {p0, p2, p1, p0, p3, p2};
     return true;
@@ -597,8 +568,7 @@ bool isTownModel(std::string_view name)
     const std::string_view stem = town_art::stemOf(name);
     if (name.size() > 6 && name.substr(name.size() - 6) == ".build")
         return town_art::bodyFor(stem) && buildPlanFor(name);
-    if (town_art::bodyFor(stem))
-        return true;
+    if (town_art::bodyFor(stem)) return true;
     return town_art::startsWith(stem, "building_shop_var") || town_art::isOrnament(stem);
 }
 

@@ -73,54 +73,64 @@ const struct namedReminder {
     Colour badge;
     painter paint;
 } kReminders[] = {
-    {"camp", kParchment, [](Image& im, float s) {
+    {"camp", kParchment,
+     [](Image& im, float s) {
          im.fillPolygon({s * 0.15f, s * 0.75f, s * 0.5f, s * 0.2f, s * 0.85f, s * 0.75f}, kThatch);
          im.fillPolygon({s * 0.42f, s * 0.75f, s * 0.5f, s * 0.45f, s * 0.58f, s * 0.75f}, kDarkWood);
      }},
-    {"forestry", kParchment, [](Image& im, float s) {
+    {"forestry", kParchment,
+     [](Image& im, float s) {
          tree(im, s * 0.38f, s * 0.45f, s);
          im.line(s * 0.6f, s * 0.8f, s * 0.8f, s * 0.4f, 3, kWood);
          im.fillPolygon({s * 0.74f, s * 0.36f, s * 0.9f, s * 0.42f, s * 0.84f, s * 0.52f}, kGrey);
      }},
-    {"houses", Colour{190, 210, 230, 255}, [](Image& im, float s) {
+    {"houses", Colour{190, 210, 230, 255},
+     [](Image& im, float s) {
          house(im, s * 0.35f, s * 0.62f, s * 0.4f, kWhite, kThatch);
          house(im, s * 0.65f, s * 0.62f, s * 0.4f, kWhite, kThatch);
      }},
-    {"smithy", kParchment, [](Image& im, float s) {
+    {"smithy", kParchment,
+     [](Image& im, float s) {
          im.fillPolygon({s * 0.2f, s * 0.45f, s * 0.8f, s * 0.45f, s * 0.65f, s * 0.58f, s * 0.35f, s * 0.58f}, kInk);
          im.fillRect(static_cast<int>(s * 0.42f), static_cast<int>(s * 0.58f), static_cast<int>(s * 0.58f),
                      static_cast<int>(s * 0.78f), kInk);
          im.fillRect(static_cast<int>(s * 0.3f), static_cast<int>(s * 0.76f), static_cast<int>(s * 0.7f),
                      static_cast<int>(s * 0.82f), kInk);
      }},
-    {"charcoal_pile", Colour{240, 200, 150, 255}, [](Image& im, float s) {
+    {"charcoal_pile", Colour{240, 200, 150, 255},
+     [](Image& im, float s) {
          im.fillPolygon({s * 0.15f, s * 0.75f, s * 0.5f, s * 0.35f, s * 0.85f, s * 0.75f}, Colour{40, 36, 34, 255});
          im.fillCircle(s * 0.5f, s * 0.26f, s * 0.07f, Colour{230, 110, 40, 255});
      }},
-    {"carpentery", kParchment, [](Image& im, float s) {
+    {"carpentery", kParchment,
+     [](Image& im, float s) {
          wheel(im, s * 0.5f, s * 0.5f, s * 0.28f);
          im.line(s * 0.5f, s * 0.25f, s * 0.5f, s * 0.75f, 3, kInk);
          im.line(s * 0.25f, s * 0.5f, s * 0.75f, s * 0.5f, 3, kInk);
      }},
-    {"thatchery", Colour{200, 220, 170, 255}, [](Image& im, float s) {
+    {"thatchery", Colour{200, 220, 170, 255},
+     [](Image& im, float s) {
          for (int i = 0; i < 7; ++i) {
              const float x = s * (0.32f + 0.06f * static_cast<float>(i));
              im.line(x, s * 0.2f, s * 0.5f + (x - s * 0.5f) * 0.3f, s * 0.82f, 3, kThatch);
          }
          im.line(s * 0.35f, s * 0.55f, s * 0.65f, s * 0.55f, 3, kRed);
      }},
-    {"clay_pit", kParchment, [](Image& im, float s) {
+    {"clay_pit", kParchment,
+     [](Image& im, float s) {
          im.fillCircle(s * 0.5f, s * 0.6f, s * 0.28f, kClay);
          im.fillCircle(s * 0.5f, s * 0.66f, s * 0.16f, Colour{110, 60, 36, 255});
          im.line(s * 0.7f, s * 0.2f, s * 0.6f, s * 0.5f, 3, kWood);
      }},
-    {"trading_post", Colour{230, 220, 170, 255}, [](Image& im, float s) {
+    {"trading_post", Colour{230, 220, 170, 255},
+     [](Image& im, float s) {
          im.line(s * 0.5f, s * 0.2f, s * 0.5f, s * 0.8f, 3, kInk);
          im.line(s * 0.22f, s * 0.32f, s * 0.78f, s * 0.32f, 3, kInk);
          im.fillPolygon({s * 0.14f, s * 0.55f, s * 0.3f, s * 0.55f, s * 0.22f, s * 0.34f}, kGold);
          im.fillPolygon({s * 0.7f, s * 0.55f, s * 0.86f, s * 0.55f, s * 0.78f, s * 0.34f}, kGold);
      }},
-    {"graves", Colour{200, 200, 200, 255}, [](Image& im, float s) {
+    {"graves", Colour{200, 200, 200, 255},
+     [](Image& im, float s) {
          im.fillRect(static_cast<int>(s * 0.45f), static_cast<int>(s * 0.18f), static_cast<int>(s * 0.55f),
                      static_cast<int>(s * 0.8f), kInk);
          im.fillRect(static_cast<int>(s * 0.3f), static_cast<int>(s * 0.32f), static_cast<int>(s * 0.7f),
@@ -159,102 +169,119 @@ const struct namedMark {
     int size;
     painter paint;
 } kMarks[] = {
-    {"ui_button_80_propose_relocation", 80, [](Image& im, float s) {
+    {"ui_button_80_propose_relocation", 80,
+     [](Image& im, float s) {
          house(im, s * 0.35f, s * 0.62f, s * 0.45f, kWhite, kRed);
          im.line(s * 0.58f, s * 0.5f, s * 0.88f, s * 0.5f, 5, kGreen);
          im.fillPolygon({s * 0.82f, s * 0.38f, s * 0.95f, s * 0.5f, s * 0.82f, s * 0.62f}, kGreen);
      }},
-    {"ui_button_80_on", 80, [](Image& im, float s) {
+    {"ui_button_80_on", 80,
+     [](Image& im, float s) {
          im.fillCircle(s * 0.5f, s * 0.5f, s * 0.3f, kGreen);
          im.line(s * 0.36f, s * 0.5f, s * 0.47f, s * 0.62f, 6, kWhite);
          im.line(s * 0.47f, s * 0.62f, s * 0.66f, s * 0.38f, 6, kWhite);
      }},
-    {"ui_button_80_off", 80, [](Image& im, float s) {
+    {"ui_button_80_off", 80,
+     [](Image& im, float s) {
          im.fillCircle(s * 0.5f, s * 0.5f, s * 0.3f, kRed);
          im.line(s * 0.38f, s * 0.38f, s * 0.62f, s * 0.62f, 6, kWhite);
          im.line(s * 0.62f, s * 0.38f, s * 0.38f, s * 0.62f, 6, kWhite);
      }},
-    {"ui_button_80_link", 80, [](Image& im, float s) {
+    {"ui_button_80_link", 80,
+     [](Image& im, float s) {
          im.ring(s * 0.38f, s * 0.5f, s * 0.16f, 5, kInk);
          im.ring(s * 0.62f, s * 0.5f, s * 0.16f, 5, kInk);
      }},
-    {"ui_button_80_plow_on", 80, [](Image& im, float s) {
+    {"ui_button_80_plow_on", 80,
+     [](Image& im, float s) {
          im.fillPolygon({s * 0.2f, s * 0.7f, s * 0.6f, s * 0.3f, s * 0.7f, s * 0.4f, s * 0.35f, s * 0.75f}, kGrey);
          im.line(s * 0.6f, s * 0.3f, s * 0.85f, s * 0.15f, 5, kWood);
          im.fillCircle(s * 0.8f, s * 0.78f, s * 0.12f, kGreen);
      }},
-    {"ui_button_80_plow_off", 80, [](Image& im, float s) {
+    {"ui_button_80_plow_off", 80,
+     [](Image& im, float s) {
          im.fillPolygon({s * 0.2f, s * 0.7f, s * 0.6f, s * 0.3f, s * 0.7f, s * 0.4f, s * 0.35f, s * 0.75f}, kGrey);
          im.line(s * 0.6f, s * 0.3f, s * 0.85f, s * 0.15f, 5, kWood);
          im.fillCircle(s * 0.8f, s * 0.78f, s * 0.12f, kRed);
      }},
-    {"ui_button_80_arrow", 80, [](Image& im, float s) {
+    {"ui_button_80_arrow", 80,
+     [](Image& im, float s) {
          im.fillRect(static_cast<int>(s * 0.2f), static_cast<int>(s * 0.42f), static_cast<int>(s * 0.6f),
                      static_cast<int>(s * 0.58f), kBlue);
          im.fillPolygon({s * 0.55f, s * 0.25f, s * 0.85f, s * 0.5f, s * 0.55f, s * 0.75f}, kBlue);
      }},
-    {"ui_money", 40, [](Image& im, float s) {
+    {"ui_money", 40,
+     [](Image& im, float s) {
          im.fillCircle(s * 0.5f, s * 0.5f, s * 0.42f, kGold);
          im.ring(s * 0.5f, s * 0.5f, s * 0.42f, 2, kDarkWood);
          im.ring(s * 0.5f, s * 0.5f, s * 0.22f, 2, kDarkWood);
      }},
     {"ui_icon_home_40", 40, [](Image& im, float s) { house(im, s * 0.5f, s * 0.62f, s * 0.8f, kWhite, kRed); }},
-    {"ui_fishing_boat", 64, [](Image& im, float s) {
+    {"ui_fishing_boat", 64,
+     [](Image& im, float s) {
          im.fillPolygon({s * 0.1f, s * 0.6f, s * 0.9f, s * 0.6f, s * 0.75f, s * 0.8f, s * 0.25f, s * 0.8f}, kWood);
          im.line(s * 0.5f, s * 0.15f, s * 0.5f, s * 0.6f, 3, kInk);
          im.line(s * 0.5f, s * 0.2f, s * 0.85f, s * 0.45f, 1.5f, kInk);
          im.fillCircle(s * 0.86f, s * 0.5f, s * 0.05f, kBlue);
      }},
-    {"ui_plough", 64, [](Image& im, float s) {
+    {"ui_plough", 64,
+     [](Image& im, float s) {
          im.line(s * 0.15f, s * 0.3f, s * 0.6f, s * 0.6f, 4, kWood);
          im.fillPolygon({s * 0.55f, s * 0.55f, s * 0.9f, s * 0.75f, s * 0.6f, s * 0.8f}, kGrey);
          im.line(s * 0.45f, s * 0.5f, s * 0.4f, s * 0.75f, 3, kWood);
      }},
-    {"ui_mars", 64, [](Image& im, float s) {
+    {"ui_mars", 64,
+     [](Image& im, float s) {
          im.ring(s * 0.42f, s * 0.58f, s * 0.22f, 5, kBlue);
          im.line(s * 0.57f, s * 0.43f, s * 0.82f, s * 0.18f, 5, kBlue);
          im.fillPolygon({s * 0.62f, s * 0.14f, s * 0.86f, s * 0.14f, s * 0.86f, s * 0.38f}, kBlue);
      }},
-    {"ui_venus", 64, [](Image& im, float s) {
+    {"ui_venus", 64,
+     [](Image& im, float s) {
          im.ring(s * 0.5f, s * 0.38f, s * 0.22f, 5, kRed);
          im.line(s * 0.5f, s * 0.58f, s * 0.5f, s * 0.9f, 5, kRed);
          im.line(s * 0.36f, s * 0.76f, s * 0.64f, s * 0.76f, 5, kRed);
      }},
-    {"ui_ox", 64, [](Image& im, float s) {
+    {"ui_ox", 64,
+     [](Image& im, float s) {
          im.fillCircle(s * 0.5f, s * 0.55f, s * 0.24f, kWood);
          im.line(s * 0.3f, s * 0.4f, s * 0.12f, s * 0.2f, 5, kWhite);
          im.line(s * 0.7f, s * 0.4f, s * 0.88f, s * 0.2f, 5, kWhite);
          im.fillCircle(s * 0.5f, s * 0.7f, s * 0.1f, kClay);
      }},
-    {"ui_wagon", 64, [](Image& im, float s) {
+    {"ui_wagon", 64,
+     [](Image& im, float s) {
          im.fillRect(static_cast<int>(s * 0.1f), static_cast<int>(s * 0.4f), static_cast<int>(s * 0.9f),
                      static_cast<int>(s * 0.62f), kWood);
          im.fillPolygon({s * 0.12f, s * 0.4f, s * 0.5f, s * 0.12f, s * 0.88f, s * 0.4f}, kWhite);
          wheel(im, s * 0.25f, s * 0.74f, s * 0.13f);
          wheel(im, s * 0.75f, s * 0.74f, s * 0.13f);
      }},
-    {"ui_cart", 64, [](Image& im, float s) {
+    {"ui_cart", 64,
+     [](Image& im, float s) {
          im.fillRect(static_cast<int>(s * 0.2f), static_cast<int>(s * 0.38f), static_cast<int>(s * 0.7f),
                      static_cast<int>(s * 0.6f), kWood);
          im.line(s * 0.7f, s * 0.5f, s * 0.95f, s * 0.45f, 3, kWood);
          wheel(im, s * 0.45f, s * 0.7f, s * 0.17f);
      }},
-    {"ui_stone_cart", 64, [](Image& im, float s) {
+    {"ui_stone_cart", 64,
+     [](Image& im, float s) {
          im.fillRect(static_cast<int>(s * 0.2f), static_cast<int>(s * 0.42f), static_cast<int>(s * 0.7f),
                      static_cast<int>(s * 0.6f), kWood);
-         for (float x : {0.3f, 0.45f, 0.6f})
-             im.fillCircle(s * x, s * 0.38f, s * 0.08f, kGrey);
+         for (float x : {0.3f, 0.45f, 0.6f}) im.fillCircle(s * x, s * 0.38f, s * 0.08f, kGrey);
          wheel(im, s * 0.45f, s * 0.72f, s * 0.16f);
      }},
-    {"ui_need_horseshoes", 64, [](Image& im, float s) {
+    {"ui_need_horseshoes", 64,
+     [](Image& im, float s) {
          im.ring(s * 0.5f, s * 0.45f, s * 0.3f, s * 0.12f, kGrey);
          im.fillRect(static_cast<int>(s * 0.3f), static_cast<int>(s * 0.62f), static_cast<int>(s * 0.7f),
                      static_cast<int>(s * 0.9f), kClear);
          im.fillCircle(s * 0.8f, s * 0.8f, s * 0.14f, kRed);
      }},
-    {"ui_need_tack", 64, [](Image& im, float s) {
-         im.fillPolygon({s * 0.2f, s * 0.5f, s * 0.35f, s * 0.3f, s * 0.65f, s * 0.3f, s * 0.8f, s * 0.5f,
-                         s * 0.65f, s * 0.6f, s * 0.35f, s * 0.6f},
+    {"ui_need_tack", 64,
+     [](Image& im, float s) {
+         im.fillPolygon({s * 0.2f, s * 0.5f, s * 0.35f, s * 0.3f, s * 0.65f, s * 0.3f, s * 0.8f, s * 0.5f, s * 0.65f,
+                         s * 0.6f, s * 0.35f, s * 0.6f},
                         kClay);
          im.line(s * 0.5f, s * 0.6f, s * 0.5f, s * 0.85f, 3, kInk);
          im.fillCircle(s * 0.8f, s * 0.8f, s * 0.14f, kRed);
@@ -293,9 +320,10 @@ bool writeTownPanelImages(const std::filesystem::path& dir)
     ok = ok && writePng(dir, "models/ui_portrait_frame.png", frame);
     for (bool on : {true, false})
         for (bool hover : {false, true})
-            ok = ok && writePng(dir, std::string("models/ui_button_buy_") + (on ? "on" : "off") +
-                                         (hover ? "_hover" : "") + ".png",
-                                buyButton(on, hover));
+            ok = ok &&
+                 writePng(dir,
+                          std::string("models/ui_button_buy_") + (on ? "on" : "off") + (hover ? "_hover" : "") + ".png",
+                          buyButton(on, hover));
     return ok;
 }
 

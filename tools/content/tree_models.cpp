@@ -54,13 +54,10 @@ constexpr TreeForm kForms[] = {
 const TreeForm& formOf(std::string_view name)
 {
     std::string species(name.substr(0, name.rfind('.')));
-    if (species.size() > 4 && species.compare(species.size() - 4, 4, "_lod") == 0)
-        species.resize(species.size() - 4);
-    if (species == "willow_test")
-        species = "tree_willow";
+    if (species.size() > 4 && species.compare(species.size() - 4, 4, "_lod") == 0) species.resize(species.size() - 4);
+    if (species == "willow_test") species = "tree_willow";
     for (const TreeForm& f : kForms)
-        if (species == f.name)
-            return f;
+        if (species == f.name) return f;
     return kForms[0];
 }
 
@@ -73,18 +70,12 @@ struct CardSpan {
 CardSpan crownSpanOnCard(CrownShape shape)
 {
     switch (shape) {
-    case CrownShape::Round:
-        return {0.04f, 0.96f};
-    case CrownShape::Tall:
-        return {0.01f, 0.95f};
-    case CrownShape::Bush:
-        return {0.14f, 0.98f};
-    case CrownShape::Pine:
-        return {0.03f, 0.69f};
-    case CrownShape::Weeping:
-        return {0.02f, 0.98f};
-    case CrownShape::Cone:
-        return {0.0f, 0.97f};
+    case CrownShape::Round: return {0.04f, 0.96f};
+    case CrownShape::Tall: return {0.01f, 0.95f};
+    case CrownShape::Bush: return {0.14f, 0.98f};
+    case CrownShape::Pine: return {0.03f, 0.69f};
+    case CrownShape::Weeping: return {0.02f, 0.98f};
+    case CrownShape::Cone: return {0.0f, 0.97f};
     }
     return {0.0f, 1.0f};
 }
@@ -94,14 +85,10 @@ float crownRadiusAt(const TreeForm& form, float f)
 {
     const float round = std::sqrt(std::max(0.0f, 1.0f - (2.0f * f - 1.0f) * (2.0f * f - 1.0f)));
     switch (form.shape) {
-    case CrownShape::Cone:
-        return form.crownRadius * (1.0f - 0.92f * f);
-    case CrownShape::Bush:
-        return form.crownRadius * std::sqrt(std::max(0.0f, 1.0f - f * f * 0.8f));
-    case CrownShape::Weeping:
-        return form.crownRadius * (0.55f + 0.45f * round);
-    default:
-        return form.crownRadius * (0.35f + 0.65f * round);
+    case CrownShape::Cone: return form.crownRadius * (1.0f - 0.92f * f);
+    case CrownShape::Bush: return form.crownRadius * std::sqrt(std::max(0.0f, 1.0f - f * f * 0.8f));
+    case CrownShape::Weeping: return form.crownRadius * (0.55f + 0.45f * round);
+    default: return form.crownRadius * (0.35f + 0.65f * round);
     }
 }
 
@@ -152,12 +139,11 @@ public:
 
     void trunk(int sides)
     {
-        if (m_form.trunkRadius <= 0)
-            return;
+        if (m_form.trunkRadius <= 0) return;
         // Spruces and pines carry their stem nearly to the tip, broad crowns
         // part into branches about their middle.
-        const bool leader = m_form.shape == CrownShape::Cone || m_form.shape == CrownShape::Pine ||
-                            m_form.shape == CrownShape::Tall;
+        const bool leader =
+            m_form.shape == CrownShape::Cone || m_form.shape == CrownShape::Pine || m_form.shape == CrownShape::Tall;
         const float top = m_form.height * (leader ? 0.92f : m_form.crownFrom + 0.5f * (1.0f - m_form.crownFrom));
         limb({0, -1.0f, 0}, {0, top, 0}, m_form.trunkRadius, m_form.trunkRadius * 0.35f, sides);
     }
@@ -178,8 +164,7 @@ public:
             fileVec3 start{0, y - radius * 0.45f, 0};
             if (m_form.shape == CrownShape::Cone || m_form.shape == CrownShape::Pine)
                 start.y = y + radius * 0.08f; // conifer limbs droop from the stem
-            if (bush)
-                start = out * 1.2f;           // stems of a bush rise from one root
+            if (bush) start = out * 1.2f;     // stems of a bush rise from one root
             const float stem = bush ? 0.5f : std::max(0.3f, m_form.trunkRadius * 0.32f);
             limb(start, tip, stem, stem * 0.45f, 3);
             cluster(tip, out, radius, y);

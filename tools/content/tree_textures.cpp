@@ -6,8 +6,8 @@
 
 #include <array>
 #include <chrono>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace content {
@@ -26,15 +26,12 @@ bool writeTreeTextures(const std::filesystem::path& gameDir)
     std::map<std::string, std::array<Image, kTreeLayerCount>> byBase;
     for (const TreeLook& look : treeLooks()) {
         auto found = byBase.find(look.base);
-        if (found == byBase.end())
-            found = byBase.emplace(look.base, treeLayers(look, kTreeFullSize)).first;
+        if (found == byBase.end()) found = byBase.emplace(look.base, treeLayers(look, kTreeFullSize)).first;
         const auto& layers = found->second;
         for (int layer = 0; layer < kTreeLayerCount; ++layer) {
             // A species that borrows another's base leaves that file to its owner.
-            if (layer == kTreeBase && look.base != look.texture)
-                continue;
-            if (!writeTreeLayer(gameDir, treeLayerName(look, layer), layers[layer]))
-                return false;
+            if (layer == kTreeBase && look.base != look.texture) continue;
+            if (!writeTreeLayer(gameDir, treeLayerName(look, layer), layers[layer])) return false;
         }
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

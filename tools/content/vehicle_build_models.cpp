@@ -29,8 +29,7 @@ constexpr BuildShape kShapes[] = {
 const BuildShape* shapeFor(std::string_view name)
 {
     for (const BuildShape& s : kShapes)
-        if (s.name == name)
-            return &s;
+        if (s.name == name) return &s;
     return nullptr;
 }
 
@@ -57,14 +56,12 @@ modelFile vehicleInProgressModel(std::string_view name)
     // 1: the trestles it stands on while the wheels are not on yet.
     mesh.beginStage({0, 0, 0});
     mesh.setSwatch(kSwatchWood);
-    for (float tz : {-z * 0.6f, z * 0.6f})
-        mesh.box({-x - 1, 0, tz - 1}, {x + 1, f - 2, tz + 1});
+    for (float tz : {-z * 0.6f, z * 0.6f}) mesh.box({-x - 1, 0, tz - 1}, {x + 1, f - 2, tz + 1});
     mesh.endStage();
     // 2: the two long beams of the frame.
     mesh.beginStage({0, f - 2, 0});
     mesh.setSwatch(kSwatchDarkWood);
-    for (float bx : {-x * 0.7f, x * 0.7f})
-        mesh.box({bx - 1, f - 2, -z}, {bx + 1, f - 0.5f, z});
+    for (float bx : {-x * 0.7f, x * 0.7f}) mesh.box({bx - 1, f - 2, -z}, {bx + 1, f - 0.5f, z});
     mesh.endStage();
     // 3 and 4: axles and wheels, front then back (a plough has one pair and a
     // cross beam).
@@ -94,19 +91,16 @@ modelFile vehicleInProgressModel(std::string_view name)
         mesh.orientedBox({0, f * 0.4f, -z * 0.4f}, {x * 0.5f, 0, 0}, {0, f * 0.4f, -2}, {0, 0.5f, 0});
     } else {
         mesh.setSwatch(kSwatchWood);
-        for (float sx : {-x, x})
-            mesh.box({sx - 0.5f, f + 0.5f, -z}, {sx + 0.5f, f + 5, z});
+        for (float sx : {-x, x}) mesh.box({sx - 0.5f, f + 0.5f, -z}, {sx + 0.5f, f + 5, z});
     }
     mesh.endStage();
     // 7: the end boards, or the handles.
     mesh.beginStage({0, f + 3, -z});
     mesh.setSwatch(kSwatchDarkWood);
     if (s.plough) {
-        for (float hx : {-x * 0.6f, x * 0.6f})
-            mesh.plank({hx, f, -z * 0.3f}, {hx * 1.4f, f + 10, -z}, 0.6f, 0.6f);
+        for (float hx : {-x * 0.6f, x * 0.6f}) mesh.plank({hx, f, -z * 0.3f}, {hx * 1.4f, f + 10, -z}, 0.6f, 0.6f);
     } else {
-        for (float ez : {-z, z})
-            mesh.box({-x, f + 0.5f, ez - 0.5f}, {x, f + 5, ez + 0.5f});
+        for (float ez : {-z, z}) mesh.box({-x, f + 0.5f, ez - 0.5f}, {x, f + 5, ez + 0.5f});
     }
     mesh.endStage();
     // 8: the shafts or the handles the puller takes, forward along +z.

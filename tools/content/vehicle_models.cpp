@@ -25,10 +25,8 @@ struct WheelSet {
     float radius;
 };
 constexpr WheelSet kWheelSets[] = {
-    {"cart_wheels.tst", 5.0f, 6.845f},
-    {"stone_cart_wheel.tst", 3.0f, 2.07f},
-    {"viz_forward_wheels.tst", 7.0f, 4.55f},
-    {"viz_back_wheels.tst", 7.0f, 5.865f},
+    {"cart_wheels.tst", 5.0f, 6.845f},       {"stone_cart_wheel.tst", 3.0f, 2.07f},
+    {"viz_forward_wheels.tst", 7.0f, 4.55f}, {"viz_back_wheels.tst", 7.0f, 5.865f},
     {"chumak_viz_wheels.tst", 8.0f, 6.5f},
 };
 
@@ -76,11 +74,14 @@ Image coat(int swatch, Colour colour)
 }
 
 constexpr Colour kCowCoats[10] = {
-    {120, 80, 50, 255},  {90, 60, 40, 255},   {200, 190, 170, 255}, {60, 45, 35, 255},  {160, 110, 70, 255},
+    {120, 80, 50, 255},   {90, 60, 40, 255},   {200, 190, 170, 255}, {60, 45, 35, 255},    {160, 110, 70, 255},
     {140, 130, 120, 255}, {180, 140, 90, 255}, {100, 90, 80, 255},   {210, 170, 120, 255}, {70, 70, 70, 255},
 };
 constexpr Colour kHorseCoats[4] = {
-    {110, 70, 40, 255}, {60, 40, 30, 255}, {170, 150, 120, 255}, {40, 40, 40, 255},
+    {110, 70, 40, 255},
+    {60, 40, 30, 255},
+    {170, 150, 120, 255},
+    {40, 40, 40, 255},
 };
 
 // The tack lies over the horse's coat: clear everywhere but on the coat's
@@ -99,8 +100,7 @@ Image tackOverlay()
 bool writeVehicleModels(const std::filesystem::path& gameDir)
 {
     for (const WheelSet& set : kWheelSets)
-        if (!writeWheelSet(gameDir, set))
-            return false;
+        if (!writeWheelSet(gameDir, set)) return false;
     for (int i = 0; i < 10; ++i)
         if (!writePng(gameDir, "models/animal_cow" + std::to_string(i + 1) + ".png", coat(kSwatchFur, kCowCoats[i])))
             return false;

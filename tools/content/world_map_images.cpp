@@ -37,14 +37,11 @@ float scaled(float v, int scale) { return v * static_cast<float>(scale); }
 
 bool clearOfRoutes(WorldMapPoint p, float margin)
 {
-    if (distanceToPolyline(worldMapRiver(), p) < margin)
-        return false;
+    if (distanceToPolyline(worldMapRiver(), p) < margin) return false;
     for (const WorldMapRoute& route : worldMapRoutes())
-        if (distanceToPolyline(route.points, p) < margin)
-            return false;
+        if (distanceToPolyline(route.points, p) < margin) return false;
     for (const WorldMapPoint& town : worldMapTowns())
-        if (std::hypot(p.x - town.x, p.y - town.y) < margin + 30)
-            return false;
+        if (std::hypot(p.x - town.x, p.y - town.y) < margin + 30) return false;
     return true;
 }
 
@@ -69,8 +66,7 @@ Image worldMap(int scale)
     for (int i = 0; i < 260; ++i) {
         const std::uint32_t hsh = hashCell(505, i, 0);
         const WorldMapPoint p{static_cast<float>(40 + hsh % 960), static_cast<float>(40 + (hsh >> 12) % 800)};
-        if (!clearOfRoutes(p, 26))
-            continue;
+        if (!clearOfRoutes(p, 26)) continue;
         if (i % 5 == 0) {
             image.fillPolygon({scaled(p.x - 14, scale), scaled(p.y + 8, scale), scaled(p.x, scale),
                                scaled(p.y - 10, scale), scaled(p.x + 14, scale), scaled(p.y + 8, scale)},
@@ -93,12 +89,11 @@ Image worldMap(int scale)
                    kRiverLight);
     }
     for (const WorldMapRoute& route : worldMapRoutes()) {
-        if (route.river)
-            continue;
+        if (route.river) continue;
         for (std::size_t i = 0; i + 1 < route.points.size(); ++i) {
             const WorldMapPoint a = route.points[i], b = route.points[i + 1];
-            image.line(scaled(a.x, scale), scaled(a.y, scale), scaled(b.x, scale), scaled(b.y, scale),
-                       scaled(5, scale), kRoad);
+            image.line(scaled(a.x, scale), scaled(a.y, scale), scaled(b.x, scale), scaled(b.y, scale), scaled(5, scale),
+                       kRoad);
         }
     }
     // The map's frame; right of it the town panel's plain parchment.
@@ -217,8 +212,7 @@ Image deleteLater(bool on, bool hover)
     image.ring(20, 20, 11, 2, kInk);
     image.line(20, 20, 20, 12, 2, kInk);
     image.line(20, 20, 26, 22, 2, kInk);
-    if (!on)
-        image.line(8, 32, 32, 8, 3, kRed);
+    if (!on) image.line(8, 32, 32, 8, 3, kRed);
     return image;
 }
 
@@ -238,8 +232,9 @@ bool writeWorldMapImages(const std::filesystem::path& dir)
          writePng(dir, "models/ui_btn_messenger_hover.png", messengerButton(true));
     for (bool on : {true, false})
         for (bool hover : {false, true})
-            ok = ok && writePng(dir, std::string("models/ui_button_delete_later_") + (on ? "on" : "off") +
-                                         (hover ? "_hover" : "") + ".png",
+            ok = ok && writePng(dir,
+                                std::string("models/ui_button_delete_later_") + (on ? "on" : "off") +
+                                    (hover ? "_hover" : "") + ".png",
                                 deleteLater(on, hover));
     return ok;
 }

@@ -96,11 +96,11 @@ Image waterRipples()
     Image image(size, size, 3);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            image.set(x, y, {unitToByte(0.5f + 1.2f * (a.at(x, y) - 0.5f)), unitToByte(0.5f + 1.2f * (b.at(x, y) - 0.5f)),
-                             255, 255});
+            image.set(x, y,
+                      {unitToByte(0.5f + 1.2f * (a.at(x, y) - 0.5f)), unitToByte(0.5f + 1.2f * (b.at(x, y) - 0.5f)),
+                       255, 255});
     return image;
 }
-
 
 bool writeWorldTextures(const std::filesystem::path& gameDir)
 {

@@ -17,8 +17,8 @@ namespace {
 
 // The class's nodes in the body's frame: entrance, work node, repair node,
 // cart node and the two waiting spots; all stand outside the building.
-constexpr fileVec3 kCarpentryNodes[] = {{0, 0, 0}, {-15, 0, -70}, {0, 0, -60}, {-50, 0, -45}, {45, 0, -90},
-                                        {45, 0, -60}};
+constexpr fileVec3 kCarpentryNodes[] = {{0, 0, 0},     {-15, 0, -70}, {0, 0, -60},
+                                        {-50, 0, -45}, {45, 0, -90},  {45, 0, -60}};
 // The yard the class lays: the building stands inside it.
 constexpr float kYardMinX = -75, kYardMaxX = 90, kYardMinZ = -35, kYardMaxZ = 70;
 
@@ -47,8 +47,7 @@ bool readModel(const std::filesystem::path& gameDir, const std::string& name, mo
 void checkBody(const std::filesystem::path& gameDir, CheckReport& report)
 {
     modelFile m;
-    if (!readModel(gameDir, "building_carpenter.tst", m, report))
-        return;
+    if (!readModel(gameDir, "building_carpenter.tst", m, report)) return;
     const bool entrance = std::any_of(m.aPoints.begin(), m.aPoints.end(), [](const auto& p) { return p.iKind == 0; });
     const bool walls = std::any_of(m.aWalls.begin(), m.aWalls.end(), [](const auto& w) { return w.iGroup == -1; });
     if (!entrance || !walls || m.aGroundOutlines.empty() || m.aGroundOutlines[0].size() < 3 || m.aDoors.empty() ||
@@ -70,11 +69,9 @@ void checkBody(const std::filesystem::path& gameDir, CheckReport& report)
 void checkConstruction(const std::filesystem::path& gameDir, CheckReport& report)
 {
     modelFile m;
-    if (!readModel(gameDir, "building_carpenter.build", m, report))
-        return;
+    if (!readModel(gameDir, "building_carpenter.build", m, report)) return;
     std::map<std::string, int> stages;
-    for (const modelFileStage& s : m.aStages)
-        ++stages[s.sMaterial];
+    for (const modelFileStage& s : m.aStages) ++stages[s.sMaterial];
     if (stages["wood"] != 6 || stages["clay"] != 3 || stages["thatch"] != 2)
         report.fail("building_carpenter.build: a workshop is built of 6 wood, 3 clay and 2 thatch stages");
     const auto floor = readBytes(gameDir / "models/building_carpenter.floor");
@@ -89,8 +86,7 @@ void checkVehiclesInProgress(const std::filesystem::path& gameDir, CheckReport& 
 {
     for (const char* name : {"cart_build.tst", "viz_build.tst", "plough_build.tst", "chumak_viz_build.tst"}) {
         modelFile m;
-        if (!readModel(gameDir, name, m, report))
-            continue;
+        if (!readModel(gameDir, name, m, report)) continue;
         bool ordered = m.aStages.size() >= 8;
         int next = 0;
         for (const modelFileStage& s : m.aStages) {

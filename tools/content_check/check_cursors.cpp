@@ -11,9 +11,9 @@ namespace {
 
 void checkCursors(const std::filesystem::path& gameDir, CheckReport& report)
 {
-    for (const char* name : {"arrow", "wait", "text", "move", "rotate", "hand", "eyedropper", "drag_boat", "drag_cart",
-                             "drag_chicken", "drag_cow", "drag_horse", "drag_mining_cart", "drag_pig", "drag_wagon",
-                             "drag_plough", "drag_sheep"}) {
+    for (const char* name :
+         {"arrow", "wait", "text", "move", "rotate", "hand", "eyedropper", "drag_boat", "drag_cart", "drag_chicken",
+          "drag_cow", "drag_horse", "drag_mining_cart", "drag_pig", "drag_wagon", "drag_plough", "drag_sheep"}) {
         const std::string file = std::string("cursors/cursor_") + name + ".cur";
         const auto bytes = readBytes(gameDir / file);
         if (!bytes) {
@@ -28,8 +28,7 @@ void checkCursors(const std::filesystem::path& gameDir, CheckReport& report)
                 break;
             }
             bool visible = false;
-            for (std::size_t i = 3; i < image.aPixels.size(); i += 4)
-                visible = visible || image.aPixels[i] > 0;
+            for (std::size_t i = 3; i < image.aPixels.size(); i += 4) visible = visible || image.aPixels[i] > 0;
             if (image.iWidth != size || image.iHeight != size || !visible)
                 report.fail(file + ": no visible " + std::to_string(size) + "-pixel picture");
         }

@@ -46,8 +46,7 @@ double cutShare(const content::Image& image, int cut)
 {
     long below = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            below += image.get(x, y).a < cut ? 1 : 0;
+        for (int x = 0; x < image.width(); ++x) below += image.get(x, y).a < cut ? 1 : 0;
     return static_cast<double>(below) / (static_cast<double>(image.width()) * image.height());
 }
 
@@ -78,8 +77,7 @@ void checkUvRange(const modelFile& model, const std::string& name, float u0, flo
 void checkGroundCover(const std::filesystem::path& gameDir, CheckReport& report)
 {
     const auto grass = readPlantModel(gameDir, "grass_cluster.tst", report);
-    if (grass)
-        checkGrassCluster(*grass, report);
+    if (grass) checkGrassCluster(*grass, report);
     if (const auto cane = readPlantModel(gameDir, "plant_cane.tst", report))
         checkUvRange(*cane, "plant_cane.tst", 0.0f, 1.0f, report);
     if (const auto burdock = readPlantModel(gameDir, "plant_lopuh.tst", report))
@@ -98,8 +96,7 @@ void checkGroundCover(const std::filesystem::path& gameDir, CheckReport& report)
             // The reeds' cell must hold the reeds.
             content::Image reeds(128, 128, 4);
             for (int y = 0; y < 128; ++y)
-                for (int x = 0; x < 128; ++x)
-                    reeds.set(x, y, atlas->get(3 * 128 + x, y));
+                for (int x = 0; x < 128; ++x) reeds.set(x, y, atlas->get(3 * 128 + x, y));
             const double empty = cutShare(reeds, 26);
             if (empty > 0.97 || empty < 0.2)
                 report.fail("models/" + name + ": the reeds' cell is empty or without cut-outs");
@@ -110,8 +107,7 @@ void checkGroundCover(const std::filesystem::path& gameDir, CheckReport& report)
                                     std::string("plants_fall.png"), std::string("latattya.png")})
         if (const auto image = readPlantImage(gameDir, name, report)) {
             const double cut = cutShare(*image, 51);
-            if (cut < 0.1 || cut > 0.97)
-                report.fail("models/" + name + ": no alpha cut-out for the plant's shape");
+            if (cut < 0.1 || cut > 0.97) report.fail("models/" + name + ": no alpha cut-out for the plant's shape");
         }
     report.note("ground cover: grass, flowers, wild plants and atlases checked");
 }

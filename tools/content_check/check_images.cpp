@@ -22,22 +22,16 @@ struct ImageRule {
 std::vector<ImageRule> imageRules()
 {
     std::vector<ImageRule> rules = {
-        {"models/load_bg1080.png", 0, 0, 3},
-        {"models/load_bg4k.png", 0, 0, 3},
-        {"models/load_bg_progress_bg.png", 0, 0, 4},
-        {"models/load_bg_progress.png", 0, 0, 4},
-        {"models/ui_window_icon.png", 64, 64, 4},
-        {"models/_checkerboard.png", 0, 0, 0},
-        {"models/terrain_paved_road.png", 0, 0, 0},
-        {"models/hata02_normals.png", 0, 0, 0},
-        {"models/snow_noise.png", 0, 0, 0},
-        {"models/noise512.png", 512, 512, 0},
-        {"models/pit_heightmap.png", 0, 0, 4},
-        {"models/water_normal4.png", 0, 0, 0},
+        {"models/load_bg1080.png", 0, 0, 3},         {"models/load_bg4k.png", 0, 0, 3},
+        {"models/load_bg_progress_bg.png", 0, 0, 4}, {"models/load_bg_progress.png", 0, 0, 4},
+        {"models/ui_window_icon.png", 64, 64, 4},    {"models/_checkerboard.png", 0, 0, 0},
+        {"models/terrain_paved_road.png", 0, 0, 0},  {"models/hata02_normals.png", 0, 0, 0},
+        {"models/snow_noise.png", 0, 0, 0},          {"models/noise512.png", 512, 512, 0},
+        {"models/pit_heightmap.png", 0, 0, 4},       {"models/water_normal4.png", 0, 0, 0},
     };
-    for (const char* skin : {"button", "button_hover", "button_pressed", "radio0", "radio0_hover", "radio1", "check",
-                             "checkbox", "checkbox_pressed", "checkbox_hover", "slidebar", "scrollbar_bg",
-                             "scrollbar_handle", "scrollbar_decor"})
+    for (const char* skin :
+         {"button", "button_hover", "button_pressed", "radio0", "radio0_hover", "radio1", "check", "checkbox",
+          "checkbox_pressed", "checkbox_hover", "slidebar", "scrollbar_bg", "scrollbar_handle", "scrollbar_decor"})
         rules.push_back({std::string("morvena/") + skin + ".png", 0, 0, 0});
     for (const char* layer : {"plowed", "green1", "green2", "green_fall", "road", "snow", "snow_road", "side_rocks",
                               "side_rocks_normal", "underwater", "snow_grass", "leaves", "side", "clay", "flowers"})
@@ -46,8 +40,7 @@ std::vector<ImageRule> imageRules()
     for (const content::FaceLayer& layer : content::faceLayers()) {
         const std::string base = "models/faces/" + layer.name();
         rules.push_back({base + ".png", content::kFaceLayerSize, content::kFaceLayerSize, 4});
-        if (layer.hasMask())
-            rules.push_back({base + "-mask.png", content::kFaceLayerSize, content::kFaceLayerSize, 4});
+        if (layer.hasMask()) rules.push_back({base + "-mask.png", content::kFaceLayerSize, content::kFaceLayerSize, 4});
     }
     for (const char* clothing : {"var0", "var1", "var2", "var3", "var4", "winter1", "winter2", "winter3", "winter4",
                                  "guard", "guard_advisor", "priest", "texmap"})

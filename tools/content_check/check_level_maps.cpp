@@ -23,20 +23,11 @@ using content::GridCell;
 using content::kMapSize;
 using content::MapPoint;
 
-std::size_t gridIndex(int xi, int zi)
-{
-    return static_cast<std::size_t>(xi) * kMapSize + zi;
-}
+std::size_t gridIndex(int xi, int zi) { return static_cast<std::size_t>(xi) * kMapSize + zi; }
 
-float distanceBetween(MapPoint a, MapPoint b)
-{
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
+float distanceBetween(MapPoint a, MapPoint b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-MapPoint flat(const fileVec3& v)
-{
-    return {v.x, v.z};
-}
+MapPoint flat(const fileVec3& v) { return {v.x, v.z}; }
 
 // The red channel of a map picture as a grid, or nothing (reported) when the
 // picture is missing or of the wrong size; the image check names the details.
@@ -100,8 +91,7 @@ private:
 
     bool onTownIsland(MapPoint p) const
     {
-        if (m_townIsland.empty())
-            return false;
+        if (m_townIsland.empty()) return false;
         const GridCell c = content::worldToGrid(p);
         return m_townIsland[gridIndex(c.xi, c.zi)] != 0;
     }
@@ -112,9 +102,10 @@ private:
     {
         levelSettings game;
         game.setLevel(m_layout.name.c_str(), 0);
-        const auto same = [](MapPoint p, const vec3& q) { return std::fabs(p.x - q.x) < 0.5f && std::fabs(p.z - q.z) < 0.5f; };
-        if (!same(m_layout.start, game.m_vStart))
-            report.fail(where() + "the map's start point is not the game's");
+        const auto same = [](MapPoint p, const vec3& q) {
+            return std::fabs(p.x - q.x) < 0.5f && std::fabs(p.z - q.z) < 0.5f;
+        };
+        if (!same(m_layout.start, game.m_vStart)) report.fail(where() + "the map's start point is not the game's");
         if (!same(m_layout.landEntry, game.m_vLandEntry))
             report.fail(where() + "the map's land entry is not the game's");
         if (!same(m_layout.riverEntry, game.m_vRiverEntry))
@@ -123,12 +114,9 @@ private:
 
     void checkEntries(CheckReport& report) const
     {
-        if (heightAt(m_layout.start) <= 0)
-            report.fail(where() + "the start point is under water");
-        if (heightAt(m_layout.landEntry) <= 0)
-            report.fail(where() + "the land entry is under water");
-        if (heightAt(m_layout.riverEntry) > 0)
-            report.fail(where() + "the river entry is on dry land");
+        if (heightAt(m_layout.start) <= 0) report.fail(where() + "the start point is under water");
+        if (heightAt(m_layout.landEntry) <= 0) report.fail(where() + "the land entry is under water");
+        if (heightAt(m_layout.riverEntry) > 0) report.fail(where() + "the river entry is on dry land");
         if (!onTownIsland(m_layout.landEntry))
             report.fail(where() + "water lies between the start point and the land entry");
     }
@@ -141,7 +129,11 @@ private:
         for (const levelFlowVector& v : m_file.aRiverFlowVectors) {
             const MapPoint a = flat(v.vFrom), b = flat(v.vTo);
             const float dx = b.x - a.x, dz = b.z - a.z, lengthSquared = dx * dx + dz * dz;
-            const float t = lengthSquared > 0 ? std::clamp(((m_layout.start.x - a.x) * dx + (m_layout.start.z - a.z) * dz) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+            const float t =
+                lengthSquared > 0
+                    ? std::clamp(((m_layout.start.x - a.x) * dx + (m_layout.start.z - a.z) * dz) / lengthSquared, 0.0f,
+                                 1.0f)
+                    : 0.0f;
             const MapPoint q{a.x + dx * t, a.z + dz * t};
             if (!best || distanceBetween(q, m_layout.start) < bestDistance) {
                 best = std::make_pair(&v, q);
@@ -156,24 +148,21 @@ private:
     {
         constexpr float step = 5.0f;
         float d = 0;
-        while (d < 2000.0f && heightAt({centre.x + direction.x * d, centre.z + direction.z * d}) <= 0)
-            d += step;
+        while (d < 2000.0f && heightAt({centre.x + direction.x * d, centre.z + direction.z * d}) <= 0) d += step;
         return d;
     }
 
     void checkTownReach(CheckReport& report) const
     {
         const auto near = riverNearStart();
-        if (!near)
-            return; // reported with the flow vectors
+        if (!near) return; // reported with the flow vectors
         const MapPoint centre = near->second;
         const float fromStart = distanceBetween(centre, m_layout.start);
         if (fromStart < 600 || fromStart > 1200)
             report.fail(where() + "the river passes " + std::to_string(fromStart) + " from the start, not 600 to 1200");
         const MapPoint a = flat(near->first->vFrom), b = flat(near->first->vTo);
         const float length = distanceBetween(a, b);
-        if (length <= 0)
-            return;
+        if (length <= 0) return;
         // Across the river, first towards the town.
         MapPoint across{-(b.z - a.z) / length, (b.x - a.x) / length};
         if (across.x * (m_layout.start.x - centre.x) + across.z * (m_layout.start.z - centre.z) < 0)
@@ -219,8 +208,7 @@ private:
                     return;
                 }
             }
-        if (water)
-            report.fail(where() + "water lies within 500 of the start");
+        if (water) report.fail(where() + "water lies within 500 of the start");
         if (low < 25 || high > 45 || high - low >= 10)
             report.fail(where() + "the ground around the start lies between " + std::to_string(low) + " and " +
                         std::to_string(high) + ", not a plateau within 25 to 45");
@@ -230,13 +218,13 @@ private:
 
     void checkRiverRecords(CheckReport& report) const
     {
-        if (m_file.aRiverFlowVectors.empty())
-            report.fail(where() + "no river flow vectors");
+        if (m_file.aRiverFlowVectors.empty()) report.fail(where() + "no river flow vectors");
         for (std::size_t i = 0; i < m_file.aRiverFlowVectors.size(); ++i) {
             const levelFlowVector& v = m_file.aRiverFlowVectors[i];
             const float length = distanceBetween(flat(v.vFrom), flat(v.vTo));
             if (!onWater(v.vFrom) || !onWater(v.vTo) || length < 300 || length > 400)
-                report.fail(where() + "river flow vector " + std::to_string(i) + " is not a 300 to 400 long stretch of water");
+                report.fail(where() + "river flow vector " + std::to_string(i) +
+                            " is not a 300 to 400 long stretch of water");
             if (i > 0 && !(m_file.aRiverFlowVectors[i - 1].vTo == v.vFrom))
                 report.fail(where() + "river flow vector " + std::to_string(i) + " does not go on from the one before");
         }
@@ -279,37 +267,36 @@ private:
         struct Wanted {
             int least, most, variants;
         };
-        const std::map<std::string, Wanted> wanted = {
-            {"building_finite_deposit_stone", {2, 2, 4}},     {"building_finite_deposit_limestone", {1, 1, 1}},
-            {"building_infinite_deposit_stone", {1, 1, 1}},   {"building_infinite_deposit_limestone", {1, 1, 1}},
-            {"building_stones", {3, 6, 1}}};
+        const std::map<std::string, Wanted> wanted = {{"building_finite_deposit_stone", {2, 2, 4}},
+                                                      {"building_finite_deposit_limestone", {1, 1, 1}},
+                                                      {"building_infinite_deposit_stone", {1, 1, 1}},
+                                                      {"building_infinite_deposit_limestone", {1, 1, 1}},
+                                                      {"building_stones", {3, 6, 1}}};
         std::map<std::string, int> found;
         std::vector<MapPoint> deposits;
         for (const levelObject& object : m_file.aObjects) {
             const auto rule = wanted.find(object.sTypeName);
-            if (rule == wanted.end())
-                continue;
+            if (rule == wanted.end()) continue;
             ++found[object.sTypeName];
             const MapPoint p = flat(object.vPosition);
-            const std::string what = where() + object.sTypeName + " at (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
+            const std::string what =
+                where() + object.sTypeName + " at (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
             if (object.iVariant < 0 || object.iVariant >= rule->second.variants)
                 report.fail(what + " has model variant " + std::to_string(object.iVariant));
-            if (!onTownIsland(p))
-                report.fail(what + " is not on the town's dry land");
-            if (object.sTypeName == "building_stones")
-                continue;
+            if (!onTownIsland(p)) report.fail(what + " is not on the town's dry land");
+            if (object.sTypeName == "building_stones") continue;
             const float fromStart = distanceBetween(p, m_layout.start);
             if (fromStart < 800 || fromStart > 2000)
                 report.fail(what + " lies " + std::to_string(fromStart) + " from the start, not 800 to 2000");
-            if (forestWithin(p, 150))
-                report.fail(what + " has forest within 150");
+            if (forestWithin(p, 150)) report.fail(what + " has forest within 150");
             if (std::any_of(deposits.begin(), deposits.end(), [&](MapPoint o) { return distanceBetween(o, p) < 300; }))
                 report.fail(what + " lies within 300 of another deposit");
             deposits.push_back(p);
         }
         for (const auto& [type, rule] : wanted)
             if (found[type] < rule.least || found[type] > rule.most)
-                report.fail(where() + std::to_string(found[type]) + " " + type + ", wanted " + std::to_string(rule.least) +
+                report.fail(where() + std::to_string(found[type]) + " " + type + ", wanted " +
+                            std::to_string(rule.least) +
                             (rule.most > rule.least ? " to " + std::to_string(rule.most) : std::string()));
     }
 
@@ -330,9 +317,9 @@ private:
             report.fail(where() + "plants outside the playable square would take the banks' share of plants");
         const float share = static_cast<float>(forested) / (static_cast<float>(kMapSize) * kMapSize);
         if (share >= 0.4f)
-            report.fail(where() + "forest covers " + std::to_string(share * 100) + " % of the map, which starves the trees");
-        if (reedsOnTownBank == 0)
-            report.fail(where() + "no shore plants on the town's bank");
+            report.fail(where() + "forest covers " + std::to_string(share * 100) +
+                        " % of the map, which starves the trees");
+        if (reedsOnTownBank == 0) report.fail(where() + "no shore plants on the town's bank");
     }
 
     const content::LevelLayout& m_layout;
@@ -366,7 +353,8 @@ void checkLevelMaps(const std::filesystem::path& gameDir, CheckReport& report)
         auto forest = readGrid(base / (layout.name + "_forestmap.png"), report);
         auto plants = readGrid(base / (layout.name + "_plantsmap.png"), report);
         if (heights && forest && plants)
-            LevelMaps(layout, std::move(*heights), std::move(*forest), std::move(*plants), std::move(file)).check(report);
+            LevelMaps(layout, std::move(*heights), std::move(*forest), std::move(*plants), std::move(file))
+                .check(report);
     }
 }
 

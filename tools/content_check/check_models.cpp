@@ -32,6 +32,7 @@ std::string stemOf(std::string_view name) { return std::string(name.substr(0, na
 // Stage counts the game's drawing and construction code asks of a model.
 const std::map<std::string, int, std::less<>>& minimumStages()
 {
+    // clang-format off
     static const std::map<std::string, int, std::less<>> table = {
         {"wood_stack.tst", 21}, {"clay_stack.tst", 10}, {"crate_stack.tst", 9}, {"thatch_stack.tst", 6},
         {"stone_stack.tst", 6}, {"brick_stack.tst", 6}, {"building_forestry_logs.tst", 19},
@@ -42,6 +43,7 @@ const std::map<std::string, int, std::less<>>& minimumStages()
         {"cart_sacks.tst", 3}, {"cart_thatch.tst", 4}, {"cart_dried_fish.tst", 4}, {"cart_beef.tst", 4},
         {"cart_iron.tst", 6}, {"cart_potato.tst", 2}, {"building_smeltery.build", 8}, {"building_well.build", 2},
     };
+    // clang-format on
     return table;
 }
 
@@ -67,8 +69,7 @@ void checkGeometry(const modelFile& m, const std::string& name, Context& c)
     // Heights of these models follow clusters of their vertices.
     if (const float radius = manifestClusterRadius(name); radius > 0) {
         std::vector<fileVec3> positions, centres;
-        for (const auto& v : m.aVertices)
-            positions.push_back(v.vPosition);
+        for (const auto& v : m.aVertices) positions.push_back(v.vPosition);
         clusterVertices(positions, radius, centres);
         if (centres.size() > content::kMaxHeightAnchors)
             c.report.fail(name + ": " + std::to_string(centres.size()) + " height clusters, at most 64 are drawn");
@@ -80,8 +81,7 @@ void checkBuildingBody(const modelFile& m, const std::string& name, Context& c)
     const bool entrance = std::any_of(m.aPoints.begin(), m.aPoints.end(), [](const auto& p) { return p.iKind == 0; });
     const bool finishedWalls =
         std::any_of(m.aWalls.begin(), m.aWalls.end(), [](const auto& w) { return w.iGroup == -1; });
-    if (!entrance || !finishedWalls || m.aGroundOutlines.empty() || m.aGroundOutlines[0].size() < 3 ||
-        m.aDoors.empty())
+    if (!entrance || !finishedWalls || m.aGroundOutlines.empty() || m.aGroundOutlines[0].size() < 3 || m.aDoors.empty())
         c.report.fail(name + ": a building needs an entrance point, walls, a ground outline and a door");
 }
 
@@ -90,23 +90,20 @@ void checkConstruction(const modelFile& m, const std::string& name, Context& c)
     std::map<std::string, int> counts;
     int barriers = 0;
     for (const auto& stage : m.aStages) {
-        if (stage.sMaterial.empty())
-            c.report.fail(name + ": a stage without material");
+        if (stage.sMaterial.empty()) c.report.fail(name + ": a stage without material");
         ++counts[stage.sMaterial];
         barriers += stage.iBarrier ? 1 : 0;
     }
-    if (counts.count("brick"))
-        c.report.fail(name + ": no kind can be supplied with bricks");
+    if (counts.count("brick")) c.report.fail(name + ": no kind can be supplied with bricks");
     if (const content::BuildPlan* plan = content::buildPlanFor(name)) {
         std::map<std::string, int> planned;
-        for (const auto& run : plan->runs)
-            planned[run.material] += run.count;
-        if (planned != counts)
-            c.report.fail(name + ": its stages differ from the construction cost table");
+        for (const auto& run : plan->runs) planned[run.material] += run.count;
+        if (planned != counts) c.report.fail(name + ": its stages differ from the construction cost table");
     } else {
         c.report.fail(name + ": not in the construction cost table");
     }
-    if (auto it = minimumStages().find(name); it != minimumStages().end() && static_cast<int>(m.aStages.size()) < it->second)
+    if (auto it = minimumStages().find(name);
+        it != minimumStages().end() && static_cast<int>(m.aStages.size()) < it->second)
         c.report.fail(name + ": needs at least " + std::to_string(it->second) + " stages");
     if (auto it = minimumBarriers().find(name); it != minimumBarriers().end() && barriers < it->second)
         c.report.fail(name + ": needs at least " + std::to_string(it->second) + " barrier stages");
@@ -114,8 +111,7 @@ void checkConstruction(const modelFile& m, const std::string& name, Context& c)
 
 void checkFence(const modelFile& m, const std::string& name, const content::FenceLayout& rule, Context& c)
 {
-    if (!content::modelLimitProblem(m, 0).empty())
-        return; // reported with the model's geometry
+    if (!content::modelLimitProblem(m, 0).empty()) return; // reported with the model's geometry
     const float radius = rule.clusterRadius;
     if (const float loaded = manifestClusterRadius(name); loaded > 0 && loaded != radius)
         c.report.fail(name + ": the game clusters it by radius " + std::to_string(loaded) + ", the fence table says " +
@@ -139,14 +135,12 @@ void checkFence(const modelFile& m, const std::string& name, const content::Fenc
             }
     }
     std::vector<fileVec3> positions, centres;
-    for (const auto& v : m.aVertices)
-        positions.push_back(v.vPosition);
+    for (const auto& v : m.aVertices) positions.push_back(v.vPosition);
     clusterVertices(positions, radius, centres);
     bool inOrder = static_cast<int>(centres.size()) == rule.maxSegments + 1;
     for (std::size_t j = 0; inOrder && j < centres.size(); ++j)
         inOrder = std::fabs(centres[j].x - rule.segmentLength * j) < radius;
-    if (!inOrder)
-        c.report.fail(name + ": its height clusters are not the posts in order along +x");
+    if (!inOrder) c.report.fail(name + ": its height clusters are not the posts in order along +x");
 }
 
 // Section fences outside the loading list keep the same layout, ready for the
@@ -155,8 +149,7 @@ void checkUnlistedFences(const std::set<std::string>& listed, Context& c)
 {
     for (const content::FenceLayout& layout : content::fenceLayouts()) {
         const std::string name(layout.name);
-        if (listed.count(name))
-            continue;
+        if (listed.count(name)) continue;
         const auto bytes = readBytes(c.gameDir / "models" / name);
         modelFile m;
         std::string error;
@@ -198,8 +191,7 @@ void checkHouseCosts(const std::map<std::string, modelFile>& models, Context& c)
 {
     std::set<std::map<int, float>> bodies, roofs;
     for (const auto& [name, m] : models) {
-        if (!startsWith(name, "building_hata_") || !endsWith(name, ".build"))
-            continue;
+        if (!startsWith(name, "building_hata_") || !endsWith(name, ".build")) continue;
         std::map<int, float> amounts;
         for (const auto& stage : m.aStages) {
             const int resource = stageResourceForMaterial(stage.sMaterial);
@@ -212,8 +204,7 @@ void checkHouseCosts(const std::map<std::string, modelFile>& models, Context& c)
         return;
     }
     std::map<int, float> total = *bodies.begin();
-    for (const auto& [resource, amount] : *roofs.begin())
-        total[resource] += amount;
+    for (const auto& [resource, amount] : *roofs.begin()) total[resource] += amount;
     if (std::lround(total[kStageResourceWood]) != 4200 || std::lround(total[kStageResourceClay]) != 1200 ||
         std::abs(std::lround(total[kStageResourceThatch]) - 400) > 30)
         c.report.fail("village houses: a body and a roof must need Wood 4200, Clay 1200 and about Thatch 400");
@@ -224,8 +215,7 @@ void checkModels(const std::filesystem::path& gameDir, CheckReport& report)
     Context c{gameDir, report};
     std::vector<std::string> names;
     for (manifestList list : kManifestLists)
-        for (const char* name : manifestNames(list))
-            names.push_back(name);
+        for (const char* name : manifestNames(list)) names.push_back(name);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     const std::set<std::string> snowMapped(manifestSnowMapModels().begin(), manifestSnowMapModels().end());
@@ -243,8 +233,7 @@ void checkModels(const std::filesystem::path& gameDir, CheckReport& report)
         std::string error;
         if (isPointFileName(name)) {
             std::vector<fileVec3> triangles;
-            if (!decodePointFile(*bytes, triangles, error))
-                report.fail(name + ": " + error);
+            if (!decodePointFile(*bytes, triangles, error)) report.fail(name + ": " + error);
             ++points;
             continue;
         }
@@ -253,23 +242,19 @@ void checkModels(const std::filesystem::path& gameDir, CheckReport& report)
             report.fail(name + ": " + error);
             continue;
         }
-        if (m.iVersion != kModelFileNewestVersion)
-            report.fail(name + ": not the newest model version");
+        if (m.iVersion != kModelFileNewestVersion) report.fail(name + ": not the newest model version");
         checkGeometry(m, name, c);
         if (endsWith(name, ".build"))
             checkConstruction(m, name, c);
         else if (content::buildPlanFor(stemOf(name) + ".build") && !startsWith(name, "bridge_") &&
                  !startsWith(name, "building_hata_roof"))
             checkBuildingBody(m, name, c);
-        if (const content::FenceLayout* fence = content::fenceLayoutFor(name))
-            checkFence(m, name, *fence, c);
+        if (const content::FenceLayout* fence = content::fenceLayoutFor(name)) checkFence(m, name, *fence, c);
         if (auto it = minimumStages().find(name);
             it != minimumStages().end() && !endsWith(name, ".build") && static_cast<int>(m.aStages.size()) < it->second)
             report.fail(name + ": needs at least " + std::to_string(it->second) + " layers");
-        if (snowMapped.count(name))
-            checkSnowMapExtent(m, name, c);
-        if (trees.count(name))
-            checkTreeTexture(m, name, c);
+        if (snowMapped.count(name)) checkSnowMapExtent(m, name, c);
+        if (trees.count(name)) checkTreeTexture(m, name, c);
         if (name == "building_hay_barrack_big_hay.tst" && m.aAnchors.size() != 5)
             report.fail(name + ": needs one height anchor per stack (5)");
         models.emplace(name, std::move(m));

@@ -19,19 +19,16 @@ std::vector<std::string> splitFields(const std::string& line)
     for (;;) {
         const std::size_t end = line.find(';', start);
         fields.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return fields;
+        if (end == std::string::npos) return fields;
         start = end + 1;
     }
 }
 
 bool isWeight(const std::string& field)
 {
-    if (field.empty() || field.size() > 15 || field == "0")
-        return false;
+    if (field.empty() || field.size() > 15 || field == "0") return false;
     for (char c : field)
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
     return true;
 }
 
@@ -76,10 +73,8 @@ std::size_t checkList(const std::filesystem::path& path, bool header, std::size_
     for (std::size_t i = first; i < lines.size(); ++i) {
         const std::vector<std::string> fields = splitFields(lines[i]);
         bool ok = fields.size() == fieldCount;
-        for (std::size_t f = 0; ok && f < fields.size(); ++f)
-            ok = !fields[f].empty();
-        if (ok && header)
-            ok = isWeight(fields.back());
+        for (std::size_t f = 0; ok && f < fields.size(); ++f) ok = !fields[f].empty();
+        if (ok && header) ok = isWeight(fields.back());
         if (!ok)
             report.fail(name + " line " + std::to_string(i + 1) + ": expected " + std::to_string(fieldCount) +
                         " non-empty fields" + (header ? " ending in a positive weight" : ""));
@@ -107,8 +102,7 @@ void checkWithGameReader(const std::filesystem::path& gameDir, std::size_t surna
             chunk_array<int> weights;
             nameLists::readFirstNames((gameDir / list.file).c_str(), english, names, weights);
             bool positive = true;
-            for (int i = 0; i < weights.size(); ++i)
-                positive = positive && weights[i] > 0;
+            for (int i = 0; i < weights.size(); ++i) positive = positive && weights[i] > 0;
             if (static_cast<std::size_t>(names.size()) != list.expected || !positive)
                 report.fail(std::string(list.file) + ": the game reads " + std::to_string(names.size()) + " " +
                             language + " names of " + std::to_string(list.expected) + ", or a weight of 0");
@@ -124,8 +118,7 @@ void checkNameLists(const std::filesystem::path& gameDir, CheckReport& report)
     const std::size_t surnames = checkList(gameDir / "surnames.csv", false, 6, report);
     const std::size_t male = checkList(gameDir / "male_names.csv", true, 3, report);
     const std::size_t female = checkList(gameDir / "female_names.csv", true, 3, report);
-    if (surnames && male && female)
-        checkWithGameReader(gameDir, surnames, male, female, report);
+    if (surnames && male && female) checkWithGameReader(gameDir, surnames, male, female, report);
 }
 
 } // namespace

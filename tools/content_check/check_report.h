@@ -38,5 +38,4 @@ struct CheckRegistration {
 
 } // namespace content_check
 
-#define CONTENT_CHECK(id, function) \
-    static const ::content_check::CheckRegistration contentCheck_##id(#id, function)
+#define CONTENT_CHECK(id, function) static const ::content_check::CheckRegistration contentCheck_##id(#id, function)

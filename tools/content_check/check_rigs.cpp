@@ -5,9 +5,9 @@
 
 #include "assets/anim_file.h"
 #include "assets/animation.h"
-#include "assets/skeleton_loader.h"
 #include "assets/byte_stream.h"
 #include "assets/skeleton_file.h"
+#include "assets/skeleton_loader.h"
 #include "tools/content_kit/rigs.h"
 
 #include <algorithm>
@@ -28,8 +28,7 @@ void checkSkeletons(const std::filesystem::path& gameDir, CheckReport& report)
             report.fail(file + ": " + (bytes ? error : "missing"));
             continue;
         }
-        if (bones.empty())
-            report.fail(file + ": no bones");
+        if (bones.empty()) report.fail(file + ": no bones");
         if (id == content::kSkeletonCitizen &&
             (bones.size() < 20 || bones[content::kBoneHead].iParent < 0 || bones[content::kBoneBelly].iParent < 0))
             report.fail(file + ": a citizen needs 20 bones with the head and belly hanging from others");
@@ -42,8 +41,7 @@ void checkLoopSeam(const animFile& anim, const std::string& name, CheckReport& r
 {
     constexpr float kMaxTurnDegrees = 45.0f, kMaxShift = 1.0f;
     for (const auto& section : anim.aSections) {
-        if (section.aFrames.size() < 2)
-            continue;
+        if (section.aFrames.size() < 2) continue;
         const auto& first = section.aFrames.front();
         const auto& last = section.aFrames.back();
         for (std::size_t k = 0; k < first.aKeys.size() && k < last.aKeys.size(); ++k) {
@@ -69,8 +67,7 @@ void checkAnimations(const std::filesystem::path& gameDir, CheckReport& report)
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(gameDir / "models")) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() != ".anim")
-            continue;
+        if (entry.path().extension() != ".anim") continue;
         ++count;
         const auto bytes = readBytes(entry.path());
         animFile anim;
@@ -96,25 +93,23 @@ void checkAnimations(const std::filesystem::path& gameDir, CheckReport& report)
             checkLoopSeam(anim, name, report);
     }
     report.note("animations: " + std::to_string(count));
-    if (count < 53)
-        report.fail("models: " + std::to_string(count) + " animations, the game plays 53");
+    if (count < 53) report.fail("models: " + std::to_string(count) + " animations, the game plays 53");
 }
 
 bool finitePose(const chunk_array<mat4>& matrices, const chunk_array<vec3>& joints)
 {
     for (int i = 0; i < matrices.size(); ++i)
         for (int k = 0; k < 16; ++k)
-            if (!std::isfinite(matrices[i][k]))
-                return false;
+            if (!std::isfinite(matrices[i][k])) return false;
     for (int i = 0; i < joints.size(); ++i)
-        if (!std::isfinite(joints[i].x) || !std::isfinite(joints[i].y) || !std::isfinite(joints[i].z))
-            return false;
+        if (!std::isfinite(joints[i].x) || !std::isfinite(joints[i].y) || !std::isfinite(joints[i].z)) return false;
     return true;
 }
 
 vec3 posedJoint(const mat4& m, const vec3& bind)
 {
-    return {m[0] * bind.x + m[4] * bind.y + m[8] * bind.z + m[12], m[1] * bind.x + m[5] * bind.y + m[9] * bind.z + m[13],
+    return {m[0] * bind.x + m[4] * bind.y + m[8] * bind.z + m[12],
+            m[1] * bind.x + m[5] * bind.y + m[9] * bind.z + m[13],
             m[2] * bind.x + m[6] * bind.y + m[10] * bind.z + m[14]};
 }
 
@@ -126,14 +121,12 @@ std::string stanceProblem(const chunk_array<mat4>& matrices, const chunk_array<v
     constexpr float kLowestAnkle = 0.0f, kHighestAnkle = 2.5f, kKneeSlack = -0.1f;
     auto at = [&](int bone) { return posedJoint(matrices[bone], binds[bone]); };
     const float ankle = std::min(at(content::kBoneLeftFoot).y, at(content::kBoneRightFoot).y);
-    if (ankle < kLowestAnkle || ankle > kHighestAnkle)
-        return "its lowest ankle is at height " + std::to_string(ankle);
+    if (ankle < kLowestAnkle || ankle > kHighestAnkle) return "its lowest ankle is at height " + std::to_string(ankle);
     for (int thigh : {content::kBoneLeftThigh, content::kBoneRightThigh}) {
         const vec3 hip = at(thigh), knee = at(thigh + 1), foot = at(thigh + 2);
         const vec3 upper = knee - hip, lower = foot - knee;
         const float turn = (upper.y * lower.z - upper.z * lower.y) / (upper.length() * lower.length());
-        if (turn < kKneeSlack)
-            return "a knee bends forwards";
+        if (turn < kKneeSlack) return "a knee bends forwards";
     }
     return {};
 }
@@ -152,8 +145,7 @@ void checkPoses(const std::filesystem::path& gameDir, CheckReport& report)
             return;
         }
         for (const auto& entry : std::filesystem::directory_iterator("models")) {
-            if (entry.path().extension() != ".anim")
-                continue;
+            if (entry.path().extension() != ".anim") continue;
             const std::string name = entry.path().filename().string();
             animation anim;
             anim.m_iSkeleton = content::skeletonForAnimation(name);
@@ -208,8 +200,7 @@ void checkRoadSegment(const std::filesystem::path& gameDir, CheckReport& report)
     for (std::int32_t i = 0; ok && i < 3 * triangles; ++i) {
         std::int32_t index;
         ok = in.readInt(index);
-        if (ok && (index < 0 || index >= vertices || index > 65535))
-            ok = in.fail("an index out of range");
+        if (ok && (index < 0 || index >= vertices || index > 65535)) ok = in.fail("an index out of range");
     }
     if (!ok || triangles == 0)
         report.fail("models/road_segment.tst: " + (in.failed() ? in.error() : std::string("no triangles")));

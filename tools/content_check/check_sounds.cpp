@@ -26,16 +26,14 @@ constexpr int kLoopLevelStep = 3277;
 int bitsPerSample(const std::vector<std::uint8_t>& bytes)
 {
     for (std::size_t at = 12; at + 36 <= bytes.size(); ++at)
-        if (std::memcmp(&bytes[at], "fmt ", 4) == 0)
-            return bytes[at + 22] | (bytes[at + 23] << 8);
+        if (std::memcmp(&bytes[at], "fmt ", 4) == 0) return bytes[at + 22] | (bytes[at + 23] << 8);
     return 0;
 }
 
 void checkLoopEnds(const std::string& name, const wavSound& sound, CheckReport& report)
 {
     const std::vector<int16_t>& s = sound.aSamples;
-    if (s.size() < 4)
-        return;
+    if (s.size() < 4) return;
     const int n = static_cast<int>(s.size());
     const int levelStep = std::abs(s[0] - s[static_cast<size_t>(n - 1)]);
     const int slopeStep = std::abs((s[1] - s[0]) - (s[static_cast<size_t>(n - 1)] - s[static_cast<size_t>(n - 2)]));
@@ -65,11 +63,9 @@ void checkSounds(const std::filesystem::path& gameDir, CheckReport& report)
         if (sound.seconds() < spec.minSeconds || sound.seconds() > spec.maxSeconds)
             report.fail(spec.name + ": " + std::to_string(sound.seconds()) + " s, outside " +
                         std::to_string(spec.minSeconds) + " to " + std::to_string(spec.maxSeconds) + " s");
-        if (spec.loop)
-            checkLoopEnds(spec.name, sound, report);
+        if (spec.loop) checkLoopEnds(spec.name, sound, report);
     }
-    if (total > kSoundBudget)
-        report.fail("sounds/ holds " + std::to_string(total) + " bytes, over its budget");
+    if (total > kSoundBudget) report.fail("sounds/ holds " + std::to_string(total) + " bytes, over its budget");
 }
 
 void checkMusic(const std::filesystem::path& gameDir, CheckReport& report)
@@ -89,8 +85,7 @@ void checkMusic(const std::filesystem::path& gameDir, CheckReport& report)
         if (stream.channels() != 2 || stream.rate() != content::kMusicRate)
             report.fail(name + ": not stereo at " + std::to_string(content::kMusicRate) + " Hz");
         long frames = 0;
-        for (int got; (got = stream.read(scratch.data(), 8192)) > 0;)
-            frames += got;
+        for (int got; (got = stream.read(scratch.data(), 8192)) > 0;) frames += got;
         const double decoded = static_cast<double>(frames) / content::kMusicRate;
         if (stream.seconds() < content::kMusicMinSeconds || stream.seconds() > content::kMusicMaxSeconds)
             report.fail(name + ": " + std::to_string(stream.seconds()) + " s, outside the music lengths");
@@ -98,8 +93,7 @@ void checkMusic(const std::filesystem::path& gameDir, CheckReport& report)
             report.fail(name + ": decodes to " + std::to_string(decoded) + " s of its " +
                         std::to_string(stream.seconds()));
     }
-    if (total > kMusicBudget)
-        report.fail("music/ holds " + std::to_string(total) + " bytes, over its budget");
+    if (total > kMusicBudget) report.fail("music/ holds " + std::to_string(total) + " bytes, over its budget");
 }
 
 } // namespace

@@ -23,6 +23,7 @@ namespace {
 // What the town's classes name, by kind: hall, camp, school, hospital,
 // ornaments and props, storage and market, seats, graves, chapel and church,
 // guards, bridge, fences, office.
+// clang-format off
 constexpr const char* kTownModelFiles[] = {
     "building_rada.tst", "building_rada.build", "building_camp_center.tst", "building_camp_storage.tst",
     "camp_center_axe.tst", "namet02_basket2.tst", "prop_barrel.tst", "vatra.tst", "camp_bench_log.tst",
@@ -51,22 +52,24 @@ constexpr const char* kTownModelFiles[] = {
     "fence_wood_massive.tst", "marker.tst", "building_construction_office.tst",
     "building_construction_office.build",
 };
+// clang-format on
 
 // Bodies whose class keeps citizens, goods or builders at them: the rules
 // every building model meets.
+// clang-format off
 constexpr const char* kTownBodies[] = {
     "building_rada.tst", "building_primary_school.tst", "building_granary.tst", "building_shop.tst",
     "building_platform.tst", "building_gazebo.tst", "building_gazebo2.tst", "building_small_chapel1.tst",
     "building_church1.tst", "building_construction_office.tst", "building_camp_center.tst",
     "building_camp_storage.tst", "hospital01.tst", "house01.tst", "guardhouse.tst",
 };
+// clang-format on
 
 bool listed(std::string_view name)
 {
     for (manifestList list : kManifestLists)
         for (const char* listedName : manifestNames(list))
-            if (name == listedName)
-                return true;
+            if (name == listedName) return true;
     return false;
 }
 
@@ -81,8 +84,7 @@ void checkBody(const modelFile& m, const std::string& name, CheckReport& report)
     const bool walls = std::any_of(m.aWalls.begin(), m.aWalls.end(), [](const auto& w) { return w.iGroup == -1; });
     if (!entrance || !walls || m.aGroundOutlines.empty() || m.aGroundOutlines[0].size() < 3 || m.aDoors.empty())
         report.fail(name + ": a town building needs an entrance point, walls, a ground outline and a door");
-    if (m.aAnchors.size() != 1)
-        report.fail(name + ": a town building stands rigid on one height anchor");
+    if (m.aAnchors.size() != 1) report.fail(name + ": a town building stands rigid on one height anchor");
 }
 
 // The arch's pillars stand the stem's span apart: 80, 40 and 68.
@@ -104,6 +106,7 @@ struct ClassSpot {
     bool onFloor; // else: outside the ground outline
 };
 
+// clang-format off
 constexpr ClassSpot kClassSpots[] = {
     {"building_church1.tst", {0, 0, -30}, false},      {"building_small_chapel1.tst", {0, 0, 0}, false},
     {"building_construction_office.tst", {10, 0, 10}, false}, {"building_granary.tst", {-20, 0, 0}, false},
@@ -112,6 +115,7 @@ constexpr ClassSpot kClassSpots[] = {
     {"building_platform.tst", {30, 3, 0}, true},       {"building_platform.tst", {32, 3, -12}, true},
     {"building_granary.tst", {26, 9.6f, -40}, true},   {"building_granary.tst", {17, 9.6f, 51}, true},
 };
+// clang-format on
 
 float side(fileVec3 a, fileVec3 b, fileVec3 p) { return (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x); }
 
@@ -131,8 +135,7 @@ bool onFloor(const std::vector<fileVec3>& floor, fileVec3 p)
     for (std::size_t t = 0; t + 2 < floor.size(); t += 3) {
         const std::vector<fileVec3> triangle(floor.begin() + static_cast<std::ptrdiff_t>(t),
                                              floor.begin() + static_cast<std::ptrdiff_t>(t) + 3);
-        if (insideOutline(triangle, p) && std::fabs(triangle[0].y - p.y) < 0.5f)
-            return true;
+        if (insideOutline(triangle, p) && std::fabs(triangle[0].y - p.y) < 0.5f) return true;
     }
     return false;
 }
@@ -179,21 +182,19 @@ void checkTownModels(const std::filesystem::path& gameDir, CheckReport& report)
             report.fail(std::string(name) + ": " + error);
             continue;
         }
-        if (m.aIndices.empty())
-            report.fail(std::string(name) + ": draws nothing");
+        if (m.aIndices.empty()) report.fail(std::string(name) + ": draws nothing");
         if (endsWith(name, ".build") && m.aStages.empty())
             report.fail(std::string(name) + ": a construction model without stages");
         textures.insert(relativeTextureName(m.sTexture));
         for (const char* body : kTownBodies)
-            if (std::string_view(name) == body)
-                checkBody(m, name, report);
-        if (std::string_view(name).substr(0, 17) == "building_shop_var" && relativeTextureName(m.sTexture) != "building_shop.png")
+            if (std::string_view(name) == body) checkBody(m, name, report);
+        if (std::string_view(name).substr(0, 17) == "building_shop_var" &&
+            relativeTextureName(m.sTexture) != "building_shop.png")
             report.fail(std::string(name) + ": the stall's looks are painted by the overlays of building_shop.png");
         if (std::string_view(name) == "building_rada.tst" && relativeTextureName(m.sTexture) != "rada.png")
             report.fail(std::string(name) + ": the town hall takes the maps of rada.png");
         for (const auto& [arch, span] : {std::pair{"arc01.tst", 80.0f}, {"arc02.tst", 40.0f}, {"arc03.tst", 68.0f}})
-            if (std::string_view(name) == arch)
-                checkArch(m, name, span, report);
+            if (std::string_view(name) == arch) checkArch(m, name, span, report);
     }
     for (const std::string& texture : textures)
         if (!std::filesystem::exists(gameDir / "models" / texture))
@@ -208,8 +209,8 @@ void checkTownModels(const std::filesystem::path& gameDir, CheckReport& report)
             report.fail("models/" + overlay + ": must be RGBA in the size of building_shop.png");
     }
     checkClassSpots(gameDir, report);
-    report.note("town models: " + std::to_string(std::size(kTownModelFiles)) + " files, " +
-                std::to_string(unlisted) + " not in the loading lists (not loaded)");
+    report.note("town models: " + std::to_string(std::size(kTownModelFiles)) + " files, " + std::to_string(unlisted) +
+                " not in the loading lists (not loaded)");
 }
 
 } // namespace

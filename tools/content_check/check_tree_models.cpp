@@ -42,19 +42,19 @@ TreeShape shapeOf(const modelFile& m)
         s.inLayout = s.inLayout && (inRect(v, content::kTreeTrunkUv) || inRect(v, content::kTreeCardUv));
         const float fromAxis = std::hypot(v.vPosition.x, v.vPosition.z);
         // The wind moves what lies more than 5 from the axis or above 10.
-        if (v.vPosition.y < 1.0f && fromAxis > 5.0f)
-            s.swaysAtFoot = true;
-        if (fromAxis > 8.0f)
-            s.crownAwayFromAxis = true;
+        if (v.vPosition.y < 1.0f && fromAxis > 5.0f) s.swaysAtFoot = true;
+        if (fromAxis > 8.0f) s.crownAwayFromAxis = true;
     }
     return s;
 }
 
 // Pairs of species: the first stands lower than the second.
+// clang-format off
 constexpr std::pair<const char*, const char*> kLowerThan[] = {
     {"tree_pine_bush", "tree_pine_small"}, {"tree_pine_small", "tree_pine"},
     {"tree_smereka_bush", "tree_smereka"}, {"tree_yasen_small", "tree_yasen"},
 };
+// clang-format on
 constexpr const char* kBushes[] = {"tree_shypshyna", "tree_malyna", "tree_kalyna", "tree_pine_bush",
                                    "tree_smereka_bush"};
 
@@ -66,15 +66,11 @@ void checkTreeModels(const std::filesystem::path& gameDir, CheckReport& report)
         const auto bytes = readBytes(gameDir / "models" / name);
         modelFile m;
         std::string error;
-        if (!bytes || !decodeModelFile(*bytes, name, m, error))
-            continue; // the model check reports it
+        if (!bytes || !decodeModelFile(*bytes, name, m, error)) continue; // the model check reports it
         const TreeShape s = shapeOf(m);
-        if (!s.inLayout)
-            report.fail(name + ": a face samples outside the bark and leaf-card parts of the tree array");
-        if (s.swaysAtFoot)
-            report.fail(name + ": reaches out at its foot, where the wind would move the ground line");
-        if (!s.crownAwayFromAxis)
-            report.fail(name + ": its crown keeps to the axis, so the wind never sways it");
+        if (!s.inLayout) report.fail(name + ": a face samples outside the bark and leaf-card parts of the tree array");
+        if (s.swaysAtFoot) report.fail(name + ": reaches out at its foot, where the wind would move the ground line");
+        if (!s.crownAwayFromAxis) report.fail(name + ": its crown keeps to the axis, so the wind never sways it");
         shapes[name.substr(0, name.rfind('.'))] = s;
     }
     for (const auto& [species, s] : shapes) {
@@ -88,11 +84,9 @@ void checkTreeModels(const std::filesystem::path& gameDir, CheckReport& report)
         return found == shapes.end() ? -1.0f : found->second.height;
     };
     for (const auto& [lower, higher] : kLowerThan)
-        if (heightOf(lower) >= heightOf(higher))
-            report.fail(std::string(lower) + " must stand lower than " + higher);
+        if (heightOf(lower) >= heightOf(higher)) report.fail(std::string(lower) + " must stand lower than " + higher);
     float tallestBush = 0;
-    for (const char* bush : kBushes)
-        tallestBush = std::max(tallestBush, heightOf(bush));
+    for (const char* bush : kBushes) tallestBush = std::max(tallestBush, heightOf(bush));
     for (const auto& [species, s] : shapes) {
         const bool bush = std::any_of(std::begin(kBushes), std::end(kBushes),
                                       [&](const char* b) { return species.rfind(b, 0) == 0; });

@@ -49,10 +49,8 @@ bool reducedFrom(const Image& full, const Image& lod)
         for (int x = 5; x < lod.width(); x += 29) {
             int sum = 0;
             for (int dy = 0; dy < factor; ++dy)
-                for (int dx = 0; dx < factor; ++dx)
-                    sum += full.get(x * factor + dx, y * factor + dy).a;
-            if (std::abs(sum / (factor * factor) - lod.get(x, y).a) > 2)
-                return false;
+                for (int dx = 0; dx < factor; ++dx) sum += full.get(x * factor + dx, y * factor + dy).a;
+            if (std::abs(sum / (factor * factor) - lod.get(x, y).a) > 2) return false;
         }
     return true;
 }
@@ -64,24 +62,23 @@ bool normalsFaceOut(const Image& image)
         for (int x = 0; x < image.width(); x += 5) {
             const Colour c = image.get(x, y);
             const float nx = unpack(c.r), ny = unpack(c.g), nz = unpack(c.b);
-            if (std::fabs(std::sqrt(nx * nx + ny * ny + nz * nz) - 1.0f) > 0.04f || nz <= 0.0f)
-                return false;
+            if (std::fabs(std::sqrt(nx * nx + ny * ny + nz * nz) - 1.0f) > 0.04f || nz <= 0.0f) return false;
         }
     return true;
 }
 
 // Shares of the leaf cards' texels, sampled on a grid.
 struct CardStats {
-    int covered = 0;      // green alpha of one half or more
-    int fullShown = 0;    // covered and shown at full leaf cover, for every shade
-    int bareShown = 0;    // shown with no leaf cover, for any shade
-    int halfShown = 0;    // covered and shown at half cover, middle shade
+    int covered = 0;   // green alpha of one half or more
+    int fullShown = 0; // covered and shown at full leaf cover, for every shade
+    int bareShown = 0; // shown with no leaf cover, for any shade
+    int halfShown = 0; // covered and shown at half cover, middle shade
     int autumnDiffers = 0;
     int blossom = 0, blossomUnasked = 0;
     int fruits = 0, fruitsUnasked = 0;
-    int evergreen = 0;    // passes the evergreen cut
-    int bareShadow = 0;   // casts a shadow from the base alone
-    int leafyShadow = 0;  // covered and casting a shadow in full leaf
+    int evergreen = 0;   // passes the evergreen cut
+    int bareShadow = 0;  // casts a shadow from the base alone
+    int leafyShadow = 0; // covered and casting a shadow in full leaf
     int samples = 0;
 };
 
@@ -107,7 +104,8 @@ CardStats cardStats(const std::array<Image, content::kTreeLayerCount>& l)
             s.bareShown += bare;
             s.halfShown += covered && content::treeLeafAlpha(dist, green, 0.5f, 0.0f) > 0.45f;
             s.autumnDiffers +=
-                covered && std::abs(yellow.r - green.r) + std::abs(yellow.g - green.g) + std::abs(yellow.b - green.b) > 60;
+                covered &&
+                std::abs(yellow.r - green.r) + std::abs(yellow.g - green.g) + std::abs(yellow.b - green.b) > 60;
             s.blossom += content::treeMaskShows(bloom, 1.0f);
             s.blossomUnasked += content::treeMaskShows(bloom, 0.0f);
             s.fruits += content::treeMaskShows(fruit, 1.0f);
@@ -119,37 +117,27 @@ CardStats cardStats(const std::array<Image, content::kTreeLayerCount>& l)
     return s;
 }
 
-void checkSeasons(const TreeLook& look, const std::array<Image, content::kTreeLayerCount>& layers,
-                  CheckReport& report)
+void checkSeasons(const TreeLook& look, const std::array<Image, content::kTreeLayerCount>& layers, CheckReport& report)
 {
     const CardStats s = cardStats(layers);
     const std::string what = look.texture + ": ";
     const auto share = [&](int n) { return static_cast<double>(n) / s.samples; };
-    if (share(s.covered) < 0.15)
-        report.fail(what + "the leaf cards are nearly bare");
+    if (share(s.covered) < 0.15) report.fail(what + "the leaf cards are nearly bare");
     if (!look.evergreen && share(s.evergreen) > 0.3)
         report.fail(what + "a deciduous base hides the twigs under solid leaves");
-    if (s.leafyShadow < s.covered)
-        report.fail(what + "leaves in full cover cast no shadow");
-    if (share(s.bareShadow) < 0.005)
-        report.fail(what + "a bare tree casts no shadow at all");
+    if (s.leafyShadow < s.covered) report.fail(what + "leaves in full cover cast no shadow");
+    if (share(s.bareShadow) < 0.005) report.fail(what + "a bare tree casts no shadow at all");
     if (look.evergreen) {
-        if (share(s.evergreen) < 0.15)
-            report.fail(what + "too little foliage passes the evergreen cut");
+        if (share(s.evergreen) < 0.15) report.fail(what + "too little foliage passes the evergreen cut");
     } else {
-        if (s.fullShown < s.covered * 0.95)
-            report.fail(what + "part of the foliage is missing at full leaf cover");
-        if (s.bareShown > 0)
-            report.fail(what + "leaves remain with no leaf cover");
+        if (s.fullShown < s.covered * 0.95) report.fail(what + "part of the foliage is missing at full leaf cover");
+        if (s.bareShown > 0) report.fail(what + "leaves remain with no leaf cover");
         if (s.halfShown <= s.covered * 0.02 || s.halfShown >= s.covered * 0.98)
             report.fail(what + "the leaves do not fall gradually across the cover range");
-        if (s.autumnDiffers < s.covered * 0.5)
-            report.fail(what + "autumn colour hardly differs from summer");
-        if (share(s.bareShadow) > 0.4)
-            report.fail(what + "a bare tree's shadow is not thin");
+        if (s.autumnDiffers < s.covered * 0.5) report.fail(what + "autumn colour hardly differs from summer");
+        if (share(s.bareShadow) > 0.4) report.fail(what + "a bare tree's shadow is not thin");
     }
-    if (s.blossomUnasked || s.fruitsUnasked)
-        report.fail(what + "blossom or fruit shows with none in season");
+    if (s.blossomUnasked || s.fruitsUnasked) report.fail(what + "blossom or fruit shows with none in season");
     if (look.blossom != (s.blossom > 0) || look.fruits != (s.fruits > 0))
         report.fail(what + (look.blossom || look.fruits ? "its blossom or fruit mask is empty"
                                                         : "has blossom or fruit though the species bears none"));
@@ -159,8 +147,8 @@ void checkTreeTextures(const std::filesystem::path& gameDir, CheckReport& report
 {
     for (const TreeLook& look : content::treeLooks()) {
         std::array<Image, content::kTreeLayerCount> full = {Image(1, 1, 4), Image(1, 1, 4), Image(1, 1, 4),
-                                                             Image(1, 1, 4), Image(1, 1, 4), Image(1, 1, 4),
-                                                             Image(1, 1, 4)};
+                                                            Image(1, 1, 4), Image(1, 1, 4), Image(1, 1, 4),
+                                                            Image(1, 1, 4)};
         bool complete = true;
         for (int layer = 0; layer < content::kTreeLayerCount; ++layer) {
             const std::string name = content::treeLayerName(look, layer);
@@ -172,12 +160,10 @@ void checkTreeTextures(const std::filesystem::path& gameDir, CheckReport& report
             }
             if (layer == content::kTreeNormal && !normalsFaceOut(*big))
                 report.fail("models/" + name + ".png: a normal is not of unit length or faces into the surface");
-            if (!reducedFrom(*big, *small))
-                report.fail("models/" + name + "_lod.png: not the full layer reduced");
+            if (!reducedFrom(*big, *small)) report.fail("models/" + name + "_lod.png: not the full layer reduced");
             full[layer] = std::move(*big);
         }
-        if (complete)
-            checkSeasons(look, full, report);
+        if (complete) checkSeasons(look, full, report);
     }
 }
 

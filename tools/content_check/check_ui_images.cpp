@@ -45,8 +45,7 @@ float outlineChange(const Image& a, const Image& b)
 {
     int changed = 0;
     for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            changed += (a.get(x, y).a > 127) != (b.get(x, y).a > 127);
+        for (int x = 0; x < a.width(); ++x) changed += (a.get(x, y).a > 127) != (b.get(x, y).a > 127);
     return static_cast<float>(changed) / static_cast<float>(a.width() * a.height());
 }
 
@@ -70,10 +69,8 @@ void checkStates(const std::map<std::string, Image>& images, CheckReport& report
         if (base.empty() || normal == images.end() || normal->second.width() != image.width() ||
             normal->second.height() != image.height())
             continue;
-        if (meanDifference(normal->second, image) < 4.0f)
-            report.fail(file + ": hardly differs from " + base);
-        if (outlineChange(normal->second, image) > 0.1f)
-            report.fail(file + ": does not keep the outline of " + base);
+        if (meanDifference(normal->second, image) < 4.0f) report.fail(file + ": hardly differs from " + base);
+        if (outlineChange(normal->second, image) > 0.1f) report.fail(file + ": does not keep the outline of " + base);
     }
 }
 
@@ -98,8 +95,9 @@ Image coarse(const Image& image)
                     ++n;
                 }
             // Premultiplied and opaque, so meanDifference reads them back as they are.
-            out.set(bx, by, Colour{static_cast<std::uint8_t>(sum[0] / n), static_cast<std::uint8_t>(sum[1] / n),
-                                   static_cast<std::uint8_t>(sum[2] / n), 255});
+            out.set(bx, by,
+                    Colour{static_cast<std::uint8_t>(sum[0] / n), static_cast<std::uint8_t>(sum[1] / n),
+                           static_cast<std::uint8_t>(sum[2] / n), 255});
         }
     return out;
 }
@@ -108,22 +106,18 @@ void checkSetsDistinct(const std::map<std::string, Image>& images, CheckReport& 
 {
     std::map<content::UiImageSet, std::vector<const content::UiImage*>> sets;
     for (const content::UiImage& entry : content::uiImageTable())
-        if (entry.set != content::UiImageSet::kOther && images.count(entry.file))
-            sets[entry.set].push_back(&entry);
+        if (entry.set != content::UiImageSet::kOther && images.count(entry.file)) sets[entry.set].push_back(&entry);
     constexpr float kLeast = 3.0f;
     for (const auto& [set, members] : sets) {
         std::vector<Image> small;
-        for (const content::UiImage* member : members)
-            small.push_back(coarse(images.at(member->file)));
+        for (const content::UiImage* member : members) small.push_back(coarse(images.at(member->file)));
         for (std::size_t i = 0; i < members.size(); ++i)
             for (std::size_t j = i + 1; j < members.size(); ++j) {
                 const Image& a = images.at(members[i]->file);
                 const Image& b = images.at(members[j]->file);
-                if (a.width() != b.width() || a.height() != b.height())
-                    continue;
+                if (a.width() != b.width() || a.height() != b.height()) continue;
                 // One step of rounding per channel in the coarse pictures.
-                if (meanDifference(small[i], small[j]) >= kLeast + 1.0f)
-                    continue;
+                if (meanDifference(small[i], small[j]) >= kLeast + 1.0f) continue;
                 if (meanDifference(a, b) < kLeast)
                     report.fail(members[i]->file + " and " + members[j]->file + " look alike");
             }
@@ -146,9 +140,9 @@ void checkWorldMap(const Image& map, int scale, const std::string& file, CheckRe
                 bool nearTown = false;
                 for (const content::WorldMapPoint& town : content::worldMapTowns())
                     nearTown = nearTown || std::hypot(p.x - town.x, p.y - town.y) < 30.0f;
-                if (nearTown || (!route.river && content::distanceToPolyline(river, p) < 24.0f))
-                    continue;
-                const Colour c = map.get(static_cast<int>(std::lround(p.x * scale)), static_cast<int>(std::lround(p.y * scale)));
+                if (nearTown || (!route.river && content::distanceToPolyline(river, p) < 24.0f)) continue;
+                const Colour c =
+                    map.get(static_cast<int>(std::lround(p.x * scale)), static_cast<int>(std::lround(p.y * scale)));
                 ++samples;
                 wrong += isWater(c) != route.river;
             }
@@ -166,8 +160,7 @@ void checkWorldMap(const Image& map, int scale, const std::string& file, CheckRe
             busy += std::abs(c.r - first.r) + std::abs(c.g - first.g) + std::abs(c.b - first.b) > 60;
             ++counted;
         }
-    if (busy > counted / 50)
-        report.fail(file + ": the town panel's side is not plain");
+    if (busy > counted / 50) report.fail(file + ": the town panel's side is not plain");
 }
 
 // The pin's tip is its lowest covered texel, at the bottom centre.
@@ -196,26 +189,21 @@ void checkTiles(const Image& image, bool alpha, const std::string& file, CheckRe
     double across = 0, inside = 0;
     for (int y = 0; y < h; ++y) {
         across += step(w - 1, y, 0, y);
-        for (int x = 0; x + 1 < w; ++x)
-            inside += step(x, y, x + 1, y);
+        for (int x = 0; x + 1 < w; ++x) inside += step(x, y, x + 1, y);
     }
     for (int x = 0; x < w; ++x) {
         across += step(x, h - 1, x, 0);
-        for (int y = 0; y + 1 < h; ++y)
-            inside += step(x, y, x, y + 1);
+        for (int y = 0; y + 1 < h; ++y) inside += step(x, y, x, y + 1);
     }
     // Mean change of a texel step across the edges against one inside.
     across /= static_cast<double>(w + h);
     inside /= static_cast<double>((w - 1) * h + (h - 1) * w);
-    if (across > inside * 2.0 + 8.0)
-        report.fail(file + ": shows a seam where it tiles");
+    if (across > inside * 2.0 + 8.0) report.fail(file + ": shows a seam where it tiles");
     if (alpha) {
         int clear = 0;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                clear += image.get(x, y).a < 200;
-        if (clear < w * h / 20)
-            report.fail(file + ": carries no alpha for the minimap to blend");
+            for (int x = 0; x < w; ++x) clear += image.get(x, y).a < 200;
+        if (clear < w * h / 20) report.fail(file + ": carries no alpha for the minimap to blend");
     }
 }
 
@@ -228,16 +216,18 @@ Image contactSheet(const std::vector<const Image*>& pictures)
     Image sheet(kCell * kColumns, kCell * std::max(1, rows), 4, Colour{255, 255, 255, 255});
     for (int y = 0; y < sheet.height(); ++y)
         for (int x = 0; x < sheet.width(); ++x)
-            if (((x / 8) + (y / 8)) % 2)
-                sheet.set(x, y, Colour{214, 214, 214, 255});
+            if (((x / 8) + (y / 8)) % 2) sheet.set(x, y, Colour{214, 214, 214, 255});
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const Image& p = *pictures[i];
         const int left = static_cast<int>(i % kColumns) * kCell, top = static_cast<int>(i / kColumns) * kCell;
-        const float scale = std::min(1.0f, static_cast<float>(kCell - 4) / static_cast<float>(std::max(p.width(), p.height())));
-        const int w = std::max(1, static_cast<int>(p.width() * scale)), h = std::max(1, static_cast<int>(p.height() * scale));
+        const float scale =
+            std::min(1.0f, static_cast<float>(kCell - 4) / static_cast<float>(std::max(p.width(), p.height())));
+        const int w = std::max(1, static_cast<int>(p.width() * scale)),
+                  h = std::max(1, static_cast<int>(p.height() * scale));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                sheet.blend(left + 2 + x, top + 2 + y, p.get(static_cast<int>(x / scale), static_cast<int>(y / scale)), 1.0f);
+                sheet.blend(left + 2 + x, top + 2 + y, p.get(static_cast<int>(x / scale), static_cast<int>(y / scale)),
+                            1.0f);
     }
     return sheet;
 }
@@ -275,11 +265,9 @@ void checkUiImages(const std::filesystem::path& gameDir, CheckReport& report)
     }
     std::vector<const Image*> pictures;
     for (const content::UiImage& entry : content::uiImageTable())
-        if (images.count(entry.file))
-            pictures.push_back(&images.at(entry.file));
+        if (images.count(entry.file)) pictures.push_back(&images.at(entry.file));
     std::filesystem::path folder = std::filesystem::absolute(gameDir).lexically_normal();
-    if (!folder.has_filename())
-        folder = folder.parent_path();
+    if (!folder.has_filename()) folder = folder.parent_path();
     const std::filesystem::path outside = folder.parent_path();
     if (content::writePng(outside, "ui_contact_sheet.png", contactSheet(pictures)))
         report.note("ui images: contact sheet in " + (outside / "ui_contact_sheet.png").string());
@@ -295,8 +283,7 @@ void checkUiImages(const std::filesystem::path& gameDir, CheckReport& report)
     if (has("models/ui_minimap_paper_bg.png"))
         checkTiles(images.at("models/ui_minimap_paper_bg.png"), false, "models/ui_minimap_paper_bg.png", report);
     for (const char* tile : {"models/ui_minimap_water.png", "models/ui_minimap_forest.png"})
-        if (has(tile))
-            checkTiles(images.at(tile), true, tile, report);
+        if (has(tile)) checkTiles(images.at(tile), true, tile, report);
 }
 
 } // namespace

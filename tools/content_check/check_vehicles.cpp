@@ -15,6 +15,7 @@
 namespace content_check {
 namespace {
 
+// clang-format off
 constexpr const char* kVehicleModels[] = {
     "cart.tst", "cart_wheels.tst", "stone_cart.tst", "stone_cart_wheel.tst", "stone_cart_stone.tst",
     "stone_cart_limestone.tst", "plough.tst", "viz_forward.tst", "viz_forward_wheels.tst", "viz_back.tst",
@@ -24,25 +25,26 @@ constexpr const char* kVehicleModels[] = {
     "fishing_boat_interior.tst", "carry_fish.tst", "baidak.tst", "baidak_stencil.tst", "baidak_dry.tst",
     "baidak_cargo.tst", "animal_cow.tst", "animal_horse.tst",
 };
+// clang-format on
 
+// clang-format off
 constexpr const char* kVehicleRigFiles[] = {
     "cow.skeleton", "horse.skeleton", "cow_idle.anim", "cow_walk.anim", "horse_idle.anim", "horse_walk.anim",
     "horse_idle_tail.anim", "horse_idle_head_shake.anim", "citizen_sit_baidak.anim",
 };
+// clang-format on
 
 constexpr const char* kVehicleSounds[] = {
-    "cart_loop_1.wav", "cart_loop_2.wav", "cart_loop_3.wav", "plow_loop.wav", "boat_row_loop.wav",
-    "horsewagon.wav", "chumak_wagon_loop.wav",
+    "cart_loop_1.wav",   "cart_loop_2.wav", "cart_loop_3.wav",       "plow_loop.wav",
+    "boat_row_loop.wav", "horsewagon.wav",  "chumak_wagon_loop.wav",
 };
 
 // The coats the harnessed animals are drawn with.
 std::vector<std::string> coatTextures()
 {
     std::vector<std::string> names;
-    for (int i = 1; i <= 10; ++i)
-        names.push_back("animal_cow" + std::to_string(i) + ".png");
-    for (int i = 1; i <= 4; ++i)
-        names.push_back("animal_horse" + std::to_string(i) + ".png");
+    for (int i = 1; i <= 10; ++i) names.push_back("animal_cow" + std::to_string(i) + ".png");
+    for (int i = 1; i <= 4; ++i) names.push_back("animal_horse" + std::to_string(i) + ".png");
     names.push_back("animal_horse_tack.png");
     return names;
 }
@@ -61,8 +63,7 @@ struct bounds {
     }
 };
 
-bool loadVehicleModel(const std::filesystem::path& gameDir, const std::string& name, modelFile& m,
-                      CheckReport& report)
+bool loadVehicleModel(const std::filesystem::path& gameDir, const std::string& name, modelFile& m, CheckReport& report)
 {
     const auto bytes = readBytes(gameDir / "models" / name);
     std::string error;
@@ -84,8 +85,7 @@ void checkVehicleFiles(const std::filesystem::path& gameDir, CheckReport& report
         if (!std::filesystem::is_regular_file(gameDir / "models" / name))
             report.fail(std::string("models/") + name + ": missing");
     for (const std::string& name : coatTextures())
-        if (!std::filesystem::is_regular_file(gameDir / "models" / name))
-            report.fail("models/" + name + ": missing");
+        if (!std::filesystem::is_regular_file(gameDir / "models" / name)) report.fail("models/" + name + ": missing");
     for (const char* name : kVehicleSounds)
         if (!std::filesystem::is_regular_file(gameDir / "sounds" / name))
             report.fail(std::string("sounds/") + name + ": missing");
@@ -96,16 +96,13 @@ void checkVehicleFiles(const std::filesystem::path& gameDir, CheckReport& report
 void checkWheelAxles(const std::filesystem::path& gameDir, CheckReport& report)
 {
     constexpr float kTolerance = 0.25f;
-    for (const char* name : {"cart_wheels.tst", "stone_cart_wheel.tst", "viz_forward_wheels.tst",
-                             "viz_back_wheels.tst", "chumak_viz_wheels.tst"}) {
+    for (const char* name : {"cart_wheels.tst", "stone_cart_wheel.tst", "viz_forward_wheels.tst", "viz_back_wheels.tst",
+                             "chumak_viz_wheels.tst"}) {
         modelFile m;
-        if (!loadVehicleModel(gameDir, name, m, report))
-            continue;
+        if (!loadVehicleModel(gameDir, name, m, report)) continue;
         bounds b;
-        for (const auto& v : m.aVertices)
-            b.add(v.vPosition);
-        if (b.empty)
-            continue;
+        for (const auto& v : m.aVertices) b.add(v.vPosition);
+        if (b.empty) continue;
         const float cy = (b.lo.y + b.hi.y) * 0.5f, cz = (b.lo.z + b.hi.z) * 0.5f;
         if (std::fabs(cy) > kTolerance || std::fabs(cz) > kTolerance)
             report.fail(std::string("models/") + name + ": wheels centred at y " + std::to_string(cy) + ", z " +
@@ -118,8 +115,7 @@ void checkWheelAxles(const std::filesystem::path& gameDir, CheckReport& report)
 void checkPloughJoints(const std::filesystem::path& gameDir, CheckReport& report)
 {
     modelFile m;
-    if (!loadVehicleModel(gameDir, "plough.tst", m, report))
-        return;
+    if (!loadVehicleModel(gameDir, "plough.tst", m, report)) return;
     bounds drawbar, blade;
     for (const auto& v : m.aVertices) {
         if (v.iBone == 0)
@@ -142,13 +138,11 @@ void checkPloughJoints(const std::filesystem::path& gameDir, CheckReport& report
 void checkPaddle(const std::filesystem::path& gameDir, CheckReport& report)
 {
     modelFile m;
-    if (!loadVehicleModel(gameDir, "fishing_boat_paddle.tst", m, report))
-        return;
+    if (!loadVehicleModel(gameDir, "fishing_boat_paddle.tst", m, report)) return;
     bounds b;
-    for (const auto& v : m.aVertices)
-        b.add(v.vPosition);
-    const bool throughOrigin = b.lo.x <= 0.5f && b.hi.x >= -0.5f && b.lo.y <= 0.5f && b.hi.y >= -0.5f &&
-                               b.lo.z <= 0.5f && b.hi.z >= -0.5f;
+    for (const auto& v : m.aVertices) b.add(v.vPosition);
+    const bool throughOrigin =
+        b.lo.x <= 0.5f && b.hi.x >= -0.5f && b.lo.y <= 0.5f && b.hi.y >= -0.5f && b.lo.z <= 0.5f && b.hi.z >= -0.5f;
     if (!b.empty && !throughOrigin)
         report.fail("models/fishing_boat_paddle.tst: the paddle does not pass through its oarlock at the origin");
 }

@@ -25,8 +25,8 @@ struct TextureRule {
     std::string name; // under models/
     int width;        // 0: any
     int height;
-    int channels;     // 0: RGB or RGBA
-    bool tiled;       // repeats in both directions
+    int channels; // 0: RGB or RGBA
+    bool tiled;   // repeats in both directions
     Alpha alpha;
 };
 
@@ -97,12 +97,10 @@ AlphaSpread alphaSpread(const Image& image)
 
 void checkAlpha(const TextureRule& rule, const Image& image, CheckReport& report)
 {
-    if (rule.alpha == Alpha::Any)
-        return;
+    if (rule.alpha == Alpha::Any) return;
     const AlphaSpread s = image.channels() == 4 ? alphaSpread(image) : AlphaSpread{255, 255, 1.0};
     const std::string what = "models/" + rule.name + ": ";
-    if (rule.alpha == Alpha::Opaque && s.low != 255)
-        report.fail(what + "must be opaque");
+    if (rule.alpha == Alpha::Opaque && s.low != 255) report.fail(what + "must be opaque");
     if (rule.alpha == Alpha::Noise && (s.low > 16 || s.high < 240))
         report.fail(what + "its noise alpha spans only " + std::to_string(s.low) + ".." + std::to_string(s.high));
     if (rule.alpha == Alpha::Coverage && (s.covered < 0.05 || s.covered > 0.95))
@@ -115,18 +113,14 @@ bool unitNormalFacingOut(float x, float y, float z, float out)
     return std::fabs(std::sqrt(x * x + y * y + z * z) - 1.0f) < 0.04f && out > 0.0f;
 }
 
-float unpack(std::uint8_t v)
-{
-    return v / 255.0f * 2.0f - 1.0f;
-}
+float unpack(std::uint8_t v) { return v / 255.0f * 2.0f - 1.0f; }
 
 bool normalMapIsSound(const Image& image)
 {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const Colour c = image.get(x, y);
-            if (!unitNormalFacingOut(unpack(c.r), unpack(c.g), unpack(c.b), unpack(c.b)))
-                return false;
+            if (!unitNormalFacingOut(unpack(c.r), unpack(c.g), unpack(c.b), unpack(c.b))) return false;
         }
     return true;
 }
@@ -160,8 +154,7 @@ void checkPit(const Image& image, CheckReport& report)
 // The sky box paints its roof with the top corner's colour: the top row must be plain.
 void checkSky(const std::string& name, const Image& image, CheckReport& report)
 {
-    if (!content::edgesMeet(image, false))
-        report.fail("models/" + name + ": its left and right edges do not meet");
+    if (!content::edgesMeet(image, false)) report.fail("models/" + name + ": its left and right edges do not meet");
     const Colour corner = image.get(image.width() - 1, 0);
     for (int x = 0; x < image.width(); ++x)
         if (channelDifference(image.get(x, 0), corner) > 6) {
@@ -240,24 +233,20 @@ void checkWorldTextures(const std::filesystem::path& gameDir, CheckReport& repor
             report.fail(what + std::to_string(image.width()) + " x " + std::to_string(image.height()) + ", expected " +
                         std::to_string(rule.width) + " x " + std::to_string(rule.height));
         if (rule.channels && image.channels() != rule.channels)
-            report.fail(what + std::to_string(image.channels()) + " channels, expected " + std::to_string(rule.channels));
+            report.fail(what + std::to_string(image.channels()) + " channels, expected " +
+                        std::to_string(rule.channels));
         if (rule.tiled && !(content::edgesMeet(image, false) && content::edgesMeet(image, true)))
             report.fail(what + "its opposite edges do not meet, so it shows seams where it repeats");
         checkAlpha(rule, image, report);
-        const bool normals = rule.name.ends_with("_normal.png") || rule.name.ends_with("_normals.png") ||
-                             rule.name.ends_with("_n.png");
+        const bool normals =
+            rule.name.ends_with("_normal.png") || rule.name.ends_with("_normals.png") || rule.name.ends_with("_n.png");
         if (normals && !normalMapIsSound(image))
             report.fail(what + "a normal is not of unit length or faces into the surface");
-        if (rule.name == "pit_heightmap.png")
-            checkPit(image, report);
-        if (rule.name.starts_with("sky"))
-            checkSky(rule.name, image, report);
-        if (rule.name == "road_distance.png")
-            checkRoadProfile(image, report);
-        if (rule.name == "tree_point.png")
-            checkTreePoint(image, report);
-        if (rule.name == "terrain_snow_road.png")
-            checkSnowMask(gameDir, image, report);
+        if (rule.name == "pit_heightmap.png") checkPit(image, report);
+        if (rule.name.starts_with("sky")) checkSky(rule.name, image, report);
+        if (rule.name == "road_distance.png") checkRoadProfile(image, report);
+        if (rule.name == "tree_point.png") checkTreePoint(image, report);
+        if (rule.name == "terrain_snow_road.png") checkSnowMask(gameDir, image, report);
     }
 }
 

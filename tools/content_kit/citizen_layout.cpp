@@ -23,18 +23,14 @@ int citizenRegionSlot(CitizenRegion region)
     switch (region) {
     case kRegionShirt:
     case kRegionShirtTrim:
-    case kRegionCoat:
-        return 1;
+    case kRegionCoat: return 1;
     case kRegionTrousers:
-    case kRegionSkirt:
-        return 2;
+    case kRegionSkirt: return 2;
     case kRegionSash:
     case kRegionApron:
     case kRegionScarf:
-    case kRegionCoatTrim:
-        return 3;
-    default:
-        return 0;
+    case kRegionCoatTrim: return 3;
+    default: return 0;
     }
 }
 

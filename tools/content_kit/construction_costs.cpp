@@ -111,16 +111,14 @@ const std::pair<std::string_view, const BuildPlan*> kPlans[] = {
 const BuildPlan* buildPlanFor(std::string_view buildFile)
 {
     for (const auto& [name, plan] : kPlans)
-        if (name == buildFile)
-            return plan;
+        if (name == buildFile) return plan;
     return nullptr;
 }
 
 std::vector<std::string_view> plannedBuildFiles()
 {
     std::vector<std::string_view> names;
-    for (const auto& entry : kPlans)
-        names.push_back(entry.first);
+    for (const auto& entry : kPlans) names.push_back(entry.first);
     return names;
 }
 
@@ -131,8 +129,7 @@ bool isBarrierStage(const BuildPlan& plan, int index)
         const int end = start + plan.runs[r].count;
         if (index < end) {
             const bool lastRun = r + 1 == plan.runs.size();
-            if (plan.barriers == BarrierRule::AllBeforeRoof)
-                return !lastRun;
+            if (plan.barriers == BarrierRule::AllBeforeRoof) return !lastRun;
             return !lastRun && index == end - 1;
         }
         start = end;
@@ -143,8 +140,7 @@ bool isBarrierStage(const BuildPlan& plan, int index)
 int stageCount(const BuildPlan& plan)
 {
     int count = 0;
-    for (const StageRun& run : plan.runs)
-        count += run.count;
+    for (const StageRun& run : plan.runs) count += run.count;
     return count;
 }
 

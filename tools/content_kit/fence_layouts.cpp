@@ -15,16 +15,16 @@ struct FenceShape {
 };
 
 constexpr FenceShape kShapes[] = {
-    {"fence14sections.tst", 5, 8},      {"fence_wood15sections.tst", 3, 10}, {"fence_wood4x15.tst", 3, 10},
-    {"fence_low14sections.tst", 3, 4},  {"fence4.tst", 3, 9},                {"fence_wood_massive.tst", 5, 14},
+    {"fence14sections.tst", 5, 8}, {"fence_wood15sections.tst", 3, 10},
+    {"fence_wood4x15.tst", 3, 10}, {"fence_low14sections.tst", 3, 4},
+    {"fence4.tst", 3, 9},          {"fence_wood_massive.tst", 5, 14},
     {"fence_church.tst", 5, 12},
 };
 
 const FenceShape* shapeOf(std::string_view name)
 {
     for (const FenceShape& shape : kShapes)
-        if (shape.name == name)
-            return &shape;
+        if (shape.name == name) return &shape;
     return nullptr;
 }
 
@@ -35,8 +35,7 @@ std::vector<FenceLayout> buildLayouts()
     std::vector<FenceLayout> layouts;
     for (const fenceMeasures& m : measures) {
         const FenceShape* shape = shapeOf(m.name);
-        if (!shape)
-            continue;
+        if (!shape) continue;
         const float length = m.segmentLength > 0.0f ? m.segmentLength : measures[0].segmentLength;
         layouts.push_back(FenceLayout{m.name, length, m.segmentTriangles, m.postTriangles,
                                       fence_section::maxSegmentsOf(m.name), shape->clusterRadius, shape->postHeight});
@@ -55,8 +54,7 @@ std::span<const FenceLayout> fenceLayouts()
 const FenceLayout* fenceLayoutFor(std::string_view name)
 {
     for (const FenceLayout& layout : fenceLayouts())
-        if (layout.name == name)
-            return &layout;
+        if (layout.name == name) return &layout;
     return nullptr;
 }
 

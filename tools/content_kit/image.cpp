@@ -34,35 +34,28 @@ Image::Image(int width, int height, int channels, Colour fillColour)
     fill(fillColour);
 }
 
-std::size_t Image::offset(int x, int y) const
-{
-    return (static_cast<std::size_t>(y) * m_iWidth + x) * m_iChannels;
-}
+std::size_t Image::offset(int x, int y) const { return (static_cast<std::size_t>(y) * m_iWidth + x) * m_iChannels; }
 
 void Image::set(int x, int y, Colour c)
 {
-    if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight)
-        return;
+    if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight) return;
     std::uint8_t* p = &m_aPixels[offset(x, y)];
     p[0] = c.r;
     p[1] = c.g;
     p[2] = c.b;
-    if (m_iChannels == 4)
-        p[3] = c.a;
+    if (m_iChannels == 4) p[3] = c.a;
 }
 
 Colour Image::get(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight)
-        return {};
+    if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight) return {};
     const std::uint8_t* p = &m_aPixels[offset(x, y)];
     return {p[0], p[1], p[2], m_iChannels == 4 ? p[3] : std::uint8_t(255)};
 }
 
 void Image::blend(int x, int y, Colour c, float coverage)
 {
-    if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight || coverage <= 0.0f)
-        return;
+    if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight || coverage <= 0.0f) return;
     const float t = std::min(coverage, 1.0f) * (c.a / 255.0f);
     const Colour under = get(x, y);
     Colour out{mix(under.r, c.r, t), mix(under.g, c.g, t), mix(under.b, c.b, t),
@@ -73,15 +66,13 @@ void Image::blend(int x, int y, Colour c, float coverage)
 void Image::fill(Colour c)
 {
     for (int y = 0; y < m_iHeight; ++y)
-        for (int x = 0; x < m_iWidth; ++x)
-            set(x, y, c);
+        for (int x = 0; x < m_iWidth; ++x) set(x, y, c);
 }
 
 void Image::fillRect(int x0, int y0, int x1, int y1, Colour c)
 {
     for (int y = std::max(0, y0); y < std::min(m_iHeight, y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(m_iWidth, x1); ++x)
-            set(x, y, c);
+        for (int x = std::max(0, x0); x < std::min(m_iWidth, x1); ++x) set(x, y, c);
 }
 
 void Image::frameRect(int x0, int y0, int x1, int y1, int thickness, Colour c)
@@ -113,8 +104,10 @@ void Image::ring(float cx, float cy, float r, float thickness, Colour c)
 void Image::line(float x0, float y0, float x1, float y1, float width, Colour c)
 {
     const float half = width / 2;
-    const int left = static_cast<int>(std::min(x0, x1) - half - 1), right = static_cast<int>(std::max(x0, x1) + half + 1);
-    const int top = static_cast<int>(std::min(y0, y1) - half - 1), bottom = static_cast<int>(std::max(y0, y1) + half + 1);
+    const int left = static_cast<int>(std::min(x0, x1) - half - 1),
+              right = static_cast<int>(std::max(x0, x1) + half + 1);
+    const int top = static_cast<int>(std::min(y0, y1) - half - 1),
+              bottom = static_cast<int>(std::max(y0, y1) + half + 1);
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) {
             const float d = distanceToSegment(x + 0.5f, y + 0.5f, x0, y0, x1, y1);
@@ -125,8 +118,7 @@ void Image::line(float x0, float y0, float x1, float y1, float width, Colour c)
 void Image::fillPolygon(const std::vector<float>& xy, Colour c)
 {
     const std::size_t n = xy.size() / 2;
-    if (n < 3)
-        return;
+    if (n < 3) return;
     // Only the polygon's bounding box can be inside it.
     float minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
     for (std::size_t i = 1; i < n; ++i) {
@@ -146,11 +138,9 @@ void Image::fillPolygon(const std::vector<float>& xy, Colour c)
             bool inside = false;
             for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
                 const float xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
-                if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi)
-                    inside = !inside;
+                if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) inside = !inside;
             }
-            if (inside)
-                set(x, y, c);
+            if (inside) set(x, y, c);
         }
     }
 }

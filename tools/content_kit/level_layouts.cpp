@@ -11,6 +11,7 @@ const std::vector<LevelLayout>& levelLayouts()
     // entry on the same bank so newcomers can walk in. The start and entry
     // points are the game's own level table (save/level_settings.cpp); the
     // content check holds the two together.
+    // clang-format off
     static const std::vector<LevelLayout> layouts = {
         {"level01", {1000, -1500}, {0, -4999}, {4999, -2800},
          {{10000, -3600}, {4999, -2800}, {3000, -1600}, {1000, -550}, {-1500, 100}, {-5000, 600}, {-10000, 1200}}},
@@ -27,13 +28,11 @@ const std::vector<LevelLayout>& levelLayouts()
          {{-10000, -3800}, {-4999, -3500}, {-2500, -3100}, {-800, -2750}, {800, -2600}, {2500, -1800}, {5000, 0},
           {10000, 1500}}},
     };
+    // clang-format on
     return layouts;
 }
 
-MapPoint gridToWorld(int xi, int zi)
-{
-    return {xi * kMapSpacing - kMapHalfExtent, zi * kMapSpacing - kMapHalfExtent};
-}
+MapPoint gridToWorld(int xi, int zi) { return {xi * kMapSpacing - kMapHalfExtent, zi * kMapSpacing - kMapHalfExtent}; }
 
 GridCell worldToGrid(MapPoint p)
 {
@@ -43,10 +42,7 @@ GridCell worldToGrid(MapPoint p)
     return {index(p.x), index(p.z)};
 }
 
-float heightFromRed(std::uint8_t red)
-{
-    return red / 255.0f * 350.0f - 50.0f;
-}
+float heightFromRed(std::uint8_t red) { return red / 255.0f * 350.0f - 50.0f; }
 
 std::uint8_t redForHeight(float height)
 {
@@ -62,7 +58,8 @@ std::vector<std::uint8_t> landIsland(const HeightGrid& heights, GridCell from)
 {
     std::vector<std::uint8_t> island(heights.size(), 0);
     auto index = [](int xi, int zi) { return static_cast<std::size_t>(xi) * kMapSize + zi; };
-    if (heights.size() != static_cast<std::size_t>(kMapSize) * kMapSize || heightFromRed(heights[index(from.xi, from.zi)]) <= 0.0f)
+    if (heights.size() != static_cast<std::size_t>(kMapSize) * kMapSize ||
+        heightFromRed(heights[index(from.xi, from.zi)]) <= 0.0f)
         return {};
     std::vector<GridCell> open{from};
     island[index(from.xi, from.zi)] = 1;
@@ -71,11 +68,9 @@ std::vector<std::uint8_t> landIsland(const HeightGrid& heights, GridCell from)
         open.pop_back();
         const GridCell next[] = {{c.xi - 1, c.zi}, {c.xi + 1, c.zi}, {c.xi, c.zi - 1}, {c.xi, c.zi + 1}};
         for (const GridCell& n : next) {
-            if (n.xi < 0 || n.zi < 0 || n.xi >= kMapSize || n.zi >= kMapSize)
-                continue;
+            if (n.xi < 0 || n.zi < 0 || n.xi >= kMapSize || n.zi >= kMapSize) continue;
             const std::size_t i = index(n.xi, n.zi);
-            if (island[i] || heightFromRed(heights[i]) <= 0.0f)
-                continue;
+            if (island[i] || heightFromRed(heights[i]) <= 0.0f) continue;
             island[i] = 1;
             open.push_back(n);
         }

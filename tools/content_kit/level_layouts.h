@@ -26,12 +26,12 @@ struct LevelLayout {
 
 const std::vector<LevelLayout>& levelLayouts();
 
-constexpr int kMapSize = 1024;            // pixels of the height, forest and plants maps
-constexpr int kBackgroundMapSize = 128;   // pixels of the distant-scenery map
-constexpr float kMapSpacing = 19.53125f;  // world units between grid vertices
+constexpr int kMapSize = 1024;           // pixels of the height, forest and plants maps
+constexpr int kBackgroundMapSize = 128;  // pixels of the distant-scenery map
+constexpr float kMapSpacing = 19.53125f; // world units between grid vertices
 constexpr float kMapHalfExtent = 10000.0f;
 constexpr float kPlayableHalfExtent = 5000.0f;
-constexpr int kPlayableFirst = 256;       // grid vertices of the playable square
+constexpr int kPlayableFirst = 256; // grid vertices of the playable square
 constexpr int kPlayableLast = 768;
 // The distant-scenery map covers -20000..20000; this square lies under the grid.
 constexpr int kBackgroundInnerFirst = 32;

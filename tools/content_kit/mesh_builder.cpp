@@ -69,8 +69,7 @@ void MeshBuilder::quad(fileVec3 a, fileVec3 b, fileVec3 c, fileVec3 d)
         vertex.iBone = m_iBone;
         m_model.aVertices.push_back(vertex);
     }
-    for (int i : {0, 1, 2, 0, 2, 3})
-        m_model.aIndices.push_back(first + i);
+    for (int i : {0, 1, 2, 0, 2, 3}) m_model.aIndices.push_back(first + i);
 }
 
 void MeshBuilder::box(fileVec3 lo, fileVec3 hi)
@@ -119,20 +118,17 @@ void MeshBuilder::plank(fileVec3 from, fileVec3 to, float halfWidth, float halfT
     const fileVec3 along = normalised(to - from);
     // Across the board: horizontal unless the board stands upright.
     fileVec3 across = cross(along, fileVec3{0, 1, 0});
-    if (across.x * across.x + across.z * across.z < 1e-6f)
-        across = {1, 0, 0};
+    if (across.x * across.x + across.z * across.z < 1e-6f) across = {1, 0, 0};
     across = normalised(across);
     const fileVec3 up = cross(across, along);
     const float halfLength = std::sqrt((to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y) +
-                                       (to.z - from.z) * (to.z - from.z)) / 2;
+                                       (to.z - from.z) * (to.z - from.z)) /
+                             2;
     // along, up, across form a right-handed frame as x, y, z.
     orientedBox((from + to) * 0.5f, along * halfLength, up * halfThickness, across * halfWidth);
 }
 
-void MeshBuilder::gableRoof(fileVec3 lo, fileVec3 hi, float ridgeHeight)
-{
-    hipRoof(lo, hi, ridgeHeight, 0);
-}
+void MeshBuilder::gableRoof(fileVec3 lo, fileVec3 hi, float ridgeHeight) { hipRoof(lo, hi, ridgeHeight, 0); }
 
 void MeshBuilder::hipRoof(fileVec3 lo, fileVec3 hi, float ridgeHeight, float inset)
 {

@@ -8,10 +8,8 @@ namespace {
 // Drops the last UTF-8 character of s (the -о of Коваленко, the ь of Коваль).
 std::string withoutLastLetter(std::string s)
 {
-    while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80)
-        s.pop_back();
-    if (!s.empty())
-        s.pop_back();
+    while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
+    if (!s.empty()) s.pop_back();
     return s;
 }
 
@@ -19,8 +17,7 @@ std::string ukrainianFamilyForm(const std::string& male)
 {
     const std::string stem = withoutLastLetter(male);
     const std::string lastLetter = male.substr(stem.size());
-    if (lastLetter == "о" || lastLetter == "а" || lastLetter == "ь")
-        return stem + "ів";
+    if (lastLetter == "о" || lastLetter == "а" || lastLetter == "ь") return stem + "ів";
     return male + "ів";
 }
 

@@ -26,10 +26,7 @@ float lattice(std::uint32_t seed, int x, int y, int cells)
     return hashCell(seed, wx, wy) / 4294967295.0f;
 }
 
-float smooth(float t)
-{
-    return t * t * (3.0f - 2.0f * t);
-}
+float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
 
 } // namespace
 

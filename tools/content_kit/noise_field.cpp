@@ -32,8 +32,7 @@ void addOctave(std::vector<float>& out, int width, int height, int cell, float w
     const int cellsX = std::max(1, width / cell), cellsY = std::max(1, height / cell);
     std::vector<float> lattice(std::size_t(cellsX) * cellsY);
     for (int y = 0; y < cellsY; ++y)
-        for (int x = 0; x < cellsX; ++x)
-            lattice[std::size_t(y) * cellsX + x] = hashCell(seed, x, y) / 4294967295.0f;
+        for (int x = 0; x < cellsX; ++x) lattice[std::size_t(y) * cellsX + x] = hashCell(seed, x, y) / 4294967295.0f;
     const Axis ax = axisWeights(width, cell), ay = axisWeights(height, cell);
     for (int y = 0; y < height; ++y) {
         const float* row0 = &lattice[std::size_t(ay.cell[y] % cellsY) * cellsX];
@@ -63,8 +62,7 @@ NoiseField NoiseField::fractal(int width, int height, int cell, int octaves, std
         cell /= 2;
     }
     if (total > 0)
-        for (float& v : field.m_aValues)
-            v /= total;
+        for (float& v : field.m_aValues) v /= total;
     return field;
 }
 
@@ -72,8 +70,7 @@ void NoiseField::normalise()
 {
     const auto [lo, hi] = std::minmax_element(m_aValues.begin(), m_aValues.end());
     const float low = *lo, span = *hi - *lo;
-    for (float& v : m_aValues)
-        v = span > 0 ? (v - low) / span : 0.0f;
+    for (float& v : m_aValues) v = span > 0 ? (v - low) / span : 0.0f;
 }
 
 } // namespace content

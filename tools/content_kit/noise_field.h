@@ -30,10 +30,8 @@ private:
     // Reads at small offsets are the common case; they avoid the divisions.
     static int wrap(int v, int n)
     {
-        if (v >= 0 && v < n)
-            return v;
-        if (v >= n && v < 2 * n)
-            return v - n;
+        if (v >= 0 && v < n) return v;
+        if (v >= n && v < 2 * n) return v - n;
         return ((v % n) + n) % n;
     }
 

@@ -14,23 +14,19 @@ namespace content {
 
 bool isSafeRelativePath(std::string_view relative)
 {
-    if (relative.empty() || relative.front() == '/' || relative.back() == '/')
-        return false;
-    if (relative.find('\\') != std::string_view::npos || relative.find('\0') != std::string_view::npos)
-        return false;
+    if (relative.empty() || relative.front() == '/' || relative.back() == '/') return false;
+    if (relative.find('\\') != std::string_view::npos || relative.find('\0') != std::string_view::npos) return false;
     std::size_t start = 0;
     while (start <= relative.size()) {
         const std::size_t end = std::min(relative.find('/', start), relative.size());
         const std::string_view part = relative.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..")
-            return false;
+        if (part.empty() || part == "." || part == "..") return false;
         start = end + 1;
     }
     return true;
 }
 
-bool writeGameFile(const std::filesystem::path& gameDir, std::string_view relative,
-                   std::span<const std::uint8_t> bytes)
+bool writeGameFile(const std::filesystem::path& gameDir, std::string_view relative, std::span<const std::uint8_t> bytes)
 {
     if (!isSafeRelativePath(relative)) {
         std::fprintf(stderr, "vadrel_content: refusing to write '%.*s': not a path inside the game folder\n",
@@ -73,12 +69,10 @@ bool writeGameFile(const std::filesystem::path& gameDir, std::string_view relati
 
 bool writeGameFile(const std::filesystem::path& gameDir, std::string_view relative, std::string_view text)
 {
-    return writeGameFile(gameDir, relative,
-                         std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return writeGameFile(gameDir, relative, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-bool copyIntoGame(const std::filesystem::path& source, const std::filesystem::path& gameDir,
-                  std::string_view relative)
+bool copyIntoGame(const std::filesystem::path& source, const std::filesystem::path& gameDir, std::string_view relative)
 {
     std::ifstream in(source, std::ios::binary);
     if (!in) {

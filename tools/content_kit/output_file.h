@@ -17,8 +17,7 @@ bool writeGameFile(const std::filesystem::path& gameDir, std::string_view relati
 bool writeGameFile(const std::filesystem::path& gameDir, std::string_view relative, std::string_view text);
 
 // Copies an outside file (a font, a licence) into the game folder the same way.
-bool copyIntoGame(const std::filesystem::path& source, const std::filesystem::path& gameDir,
-                  std::string_view relative);
+bool copyIntoGame(const std::filesystem::path& source, const std::filesystem::path& gameDir, std::string_view relative);
 
 // True when relative names a file below the game folder: not empty, not
 // absolute, no "." or ".." component, no backslash.

@@ -18,8 +18,7 @@ struct FileCloser {
 bool readHeader(png_structp png, png_infop info, std::FILE* in, png_uint_32& width, png_uint_32& height,
                 int& colourType, int& bitDepth)
 {
-    if (setjmp(png_jmpbuf(png)))
-        return false;
+    if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, in);
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
@@ -32,8 +31,7 @@ bool readHeader(png_structp png, png_infop info, std::FILE* in, png_uint_32& wid
 
 bool readRows(png_structp png, png_bytepp rows)
 {
-    if (setjmp(png_jmpbuf(png)))
-        return false;
+    if (setjmp(png_jmpbuf(png))) return false;
     png_read_image(png, rows);
     png_read_end(png, nullptr);
     return true;
@@ -69,15 +67,14 @@ std::optional<DecodedPng> readPng(const std::filesystem::path& path, std::string
     }
     result.width = static_cast<int>(width);
     result.height = static_cast<int>(height);
-    const bool plain = result.bitDepth == 8 &&
-                       (result.colourType == PNG_COLOR_TYPE_RGB || result.colourType == PNG_COLOR_TYPE_RGBA);
+    const bool plain =
+        result.bitDepth == 8 && (result.colourType == PNG_COLOR_TYPE_RGB || result.colourType == PNG_COLOR_TYPE_RGBA);
     if (plain) {
         const int channels = result.colourType == PNG_COLOR_TYPE_RGBA ? 4 : 3;
         const std::size_t stride = static_cast<std::size_t>(result.width) * channels;
         std::vector<std::uint8_t> pixels(stride * result.height);
         std::vector<png_bytep> rows(result.height);
-        for (int y = 0; y < result.height; ++y)
-            rows[y] = pixels.data() + y * stride;
+        for (int y = 0; y < result.height; ++y) rows[y] = pixels.data() + y * stride;
         if (!readRows(png, rows.data())) {
             png_destroy_read_struct(&png, &info, nullptr);
             error = path.string() + " is damaged";

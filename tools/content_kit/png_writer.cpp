@@ -19,11 +19,10 @@ void appendToBuffer(png_structp png, png_bytep data, png_size_t length)
 void noFlush(png_structp) {}
 
 // libpng reports errors by longjmp, so this stays free of C++ objects.
-bool encodeRows(png_structp png, png_infop info, std::vector<std::uint8_t>* out, int width, int height,
-                int channels, png_bytepp rows)
+bool encodeRows(png_structp png, png_infop info, std::vector<std::uint8_t>* out, int width, int height, int channels,
+                png_bytepp rows)
 {
-    if (setjmp(png_jmpbuf(png)))
-        return false;
+    if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, out, appendToBuffer, noFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -48,8 +47,7 @@ std::vector<std::uint8_t> encodePng(const Image& image)
     }
     std::vector<png_bytep> rows(static_cast<std::size_t>(image.height()));
     const std::size_t stride = static_cast<std::size_t>(image.width()) * image.channels();
-    for (int y = 0; y < image.height(); ++y)
-        rows[y] = const_cast<png_bytep>(image.pixels().data() + y * stride);
+    for (int y = 0; y < image.height(); ++y) rows[y] = const_cast<png_bytep>(image.pixels().data() + y * stride);
     const bool encoded = encodeRows(png, info, &out, image.width(), image.height(), image.channels(), rows.data());
     png_destroy_write_struct(&png, &info);
     if (!encoded) {

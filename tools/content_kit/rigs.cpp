@@ -5,34 +5,31 @@
 namespace content {
 namespace {
 
-bool startsWith(std::string_view s, std::string_view prefix)
-{
-    return s.substr(0, prefix.size()) == prefix;
-}
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 std::vector<skeletonFileBone> citizenBones()
 {
     // Bind pose standing upright, about 18 units tall, facing +z; left is +x.
     return {
-        {-1, {0, 9, 0}},               // pelvis
-        {kBonePelvis, {1.2f, 9, 0}},   // left thigh
+        {-1, {0, 9, 0}},             // pelvis
+        {kBonePelvis, {1.2f, 9, 0}}, // left thigh
         {kBoneLeftThigh, {1.2f, 5, 0}},
         {kBoneLeftShin, {1.2f, 1, 0}},
-        {kBonePelvis, {-1.2f, 9, 0}},  // right thigh
+        {kBonePelvis, {-1.2f, 9, 0}}, // right thigh
         {kBoneRightThigh, {-1.2f, 5, 0}},
         {kBoneRightShin, {-1.2f, 1, 0}},
-        {kBonePelvis, {0, 13, 0}},     // chest
-        {kBoneChest, {0, 16, 0}},      // head
-        {kBoneChest, {2.4f, 15, 0}},   // left upper arm
+        {kBonePelvis, {0, 13, 0}},   // chest
+        {kBoneChest, {0, 16, 0}},    // head
+        {kBoneChest, {2.4f, 15, 0}}, // left upper arm
         {kBoneLeftUpperArm, {2.4f, 12, 0}},
         {kBoneLeftForearm, {2.4f, 9.5f, 0}},
-        {kBoneChest, {-2.4f, 15, 0}},  // right upper arm
+        {kBoneChest, {-2.4f, 15, 0}}, // right upper arm
         {kBoneRightUpperArm, {-2.4f, 12, 0}},
         {kBoneRightForearm, {-2.4f, 9.5f, 0}},
-        {kBonePelvis, {0, 9, 1.2f}},   // skirt front
-        {kBonePelvis, {0, 9, -1.2f}},  // skirt back
-        {kBoneHead, {0, 17.5f, -0.5f}}, // hair
-        {kBoneHair, {0, 16.5f, -1.4f}}, // braid
+        {kBonePelvis, {0, 9, 1.2f}},     // skirt front
+        {kBonePelvis, {0, 9, -1.2f}},    // skirt back
+        {kBoneHead, {0, 17.5f, -0.5f}},  // hair
+        {kBoneHair, {0, 16.5f, -1.4f}},  // braid
         {kBonePelvis, {0, 10.5f, 1.0f}}, // belly
     };
 }
@@ -65,8 +62,8 @@ std::vector<std::vector<skeletonFileBone>> buildSkeletons()
     all[kSkeletonHorse] = animalBones(animalScale(kSkeletonHorse));
     all[kSkeletonCitizen] = citizenBones();
     all[kSkeletonCow] = animalBones(animalScale(kSkeletonCow));
-    all[kSkeletonChick] = {{-1, {0, 2, 0}}, {kChickBody, {0, 3.5f, 1}}, {kChickBody, {0.6f, 1.5f, 0}},
-                           {kChickBody, {-0.6f, 1.5f, 0}}};
+    all[kSkeletonChick] = {
+        {-1, {0, 2, 0}}, {kChickBody, {0, 3.5f, 1}}, {kChickBody, {0.6f, 1.5f, 0}}, {kChickBody, {-0.6f, 1.5f, 0}}};
     all[kSkeletonPig] = animalBones(animalScale(kSkeletonPig));
     all[kSkeletonSheep] = animalBones(animalScale(kSkeletonSheep));
     all[kSkeletonBellows] = {{-1, {0, 0, 0}}, {kBellowsBase, {0, 3, -4}}, {kBellowsBoard, {0, 3, 6}}};
@@ -78,23 +75,20 @@ std::vector<std::vector<skeletonFileBone>> buildSkeletons()
 float animalScale(int skeleton)
 {
     switch (skeleton) {
-    case kSkeletonHorse:
-        return 1.15f;
-    case kSkeletonPig:
-        return 0.55f;
-    case kSkeletonSheep:
-        return 0.65f;
-    default:
-        return 1.0f;
+    case kSkeletonHorse: return 1.15f;
+    case kSkeletonPig: return 0.55f;
+    case kSkeletonSheep: return 0.65f;
+    default: return 1.0f;
     }
 }
 
 const char* skeletonFile(int id)
 {
     static constexpr const char* files[kSkeletonCount] = {
-        "models/test.skeleton", "models/horse.skeleton", "models/citizen.skeleton", "models/cow.skeleton",
-        "models/chick.skeleton", "models/pig.skeleton", "models/animal_sheep.skeleton",
-        "models/building_smeltery_bellows.skeleton"};
+        "models/test.skeleton",         "models/horse.skeleton",
+        "models/citizen.skeleton",      "models/cow.skeleton",
+        "models/chick.skeleton",        "models/pig.skeleton",
+        "models/animal_sheep.skeleton", "models/building_smeltery_bellows.skeleton"};
     return id >= 0 && id < kSkeletonCount ? files[id] : nullptr;
 }
 
@@ -107,50 +101,36 @@ const std::vector<skeletonFileBone>& skeletonBones(int id)
 
 int skeletonForAnimation(std::string_view anim)
 {
-    if (startsWith(anim, "building_smeltery_bellows"))
-        return kSkeletonBellows;
-    if (startsWith(anim, "citizen_"))
-        return kSkeletonCitizen;
-    if (startsWith(anim, "cow_"))
-        return kSkeletonCow;
-    if (startsWith(anim, "chick_"))
-        return kSkeletonChick;
-    if (startsWith(anim, "horse_"))
-        return kSkeletonHorse;
-    if (startsWith(anim, "pig_"))
-        return kSkeletonPig;
-    if (startsWith(anim, "sheep_"))
-        return kSkeletonSheep;
+    if (startsWith(anim, "building_smeltery_bellows")) return kSkeletonBellows;
+    if (startsWith(anim, "citizen_")) return kSkeletonCitizen;
+    if (startsWith(anim, "cow_")) return kSkeletonCow;
+    if (startsWith(anim, "chick_")) return kSkeletonChick;
+    if (startsWith(anim, "horse_")) return kSkeletonHorse;
+    if (startsWith(anim, "pig_")) return kSkeletonPig;
+    if (startsWith(anim, "sheep_")) return kSkeletonSheep;
     return kSkeletonTest;
 }
 
 bool isPlayOnceAnimation(std::string_view anim)
 {
-    for (std::string_view once : {"citizen_stand_up.anim", "citizen_sit_down.anim", "citizen_cross.anim",
-                                  "citizen_pour_bucket.anim"})
-        if (anim == once)
-            return true;
+    for (std::string_view once :
+         {"citizen_stand_up.anim", "citizen_sit_down.anim", "citizen_cross.anim", "citizen_pour_bucket.anim"})
+        if (anim == once) return true;
     return anim.find("_eating_start.") != std::string_view::npos ||
            anim.find("_eating_finish.") != std::string_view::npos;
 }
 
 int jointLimitForModel(std::string_view model)
 {
-    if (startsWith(model, "citizen_"))
-        return kCitizenBoneCount;
+    if (startsWith(model, "citizen_")) return kCitizenBoneCount;
     if (model == "animal_cow.tst" || model == "animal_ox.tst" || model == "animal_horse.tst" ||
         model == "animal_sheep.tst" || model == "animal_sheep_horns.tst" || model == "animal_pig.tst2")
         return kAnimalBoneCount;
-    if (model == "animal_chick.tst")
-        return kChickBoneCount;
-    if (model == "building_smeltery_bellows.tst")
-        return kBellowsBoneCount;
-    if (model == "construction_flag.tst" || model == "animal_bird.tst2")
-        return 3;
-    if (model == "plough.tst")
-        return 2;
-    if (model == "animal_duck.tst" || model == "messenger.tst")
-        return 1;
+    if (model == "animal_chick.tst") return kChickBoneCount;
+    if (model == "building_smeltery_bellows.tst") return kBellowsBoneCount;
+    if (model == "construction_flag.tst" || model == "animal_bird.tst2") return 3;
+    if (model == "plough.tst") return 2;
+    if (model == "animal_duck.tst" || model == "messenger.tst") return 1;
     return -1;
 }
 

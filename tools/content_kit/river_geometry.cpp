@@ -16,10 +16,7 @@ MapPoint catmullRom(const MapPoint& p0, const MapPoint& p1, const MapPoint& p2, 
     return {blend(p0.x, p1.x, p2.x, p3.x), blend(p0.z, p1.z, p2.z, p3.z)};
 }
 
-float distanceBetween(MapPoint a, MapPoint b)
-{
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
+float distanceBetween(MapPoint a, MapPoint b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // Line with its points at least 1 unit apart, so no segment is degenerate.
 std::vector<MapPoint> denseCurve(const std::vector<MapPoint>& controls)
@@ -33,8 +30,7 @@ std::vector<MapPoint> denseCurve(const std::vector<MapPoint>& controls)
         for (int s = 0; s < samples; ++s)
             dense.push_back(catmullRom(p0, controls[i], controls[i + 1], p3, static_cast<float>(s) / samples));
     }
-    if (n > 0)
-        dense.push_back(controls.back());
+    if (n > 0) dense.push_back(controls.back());
     return dense;
 }
 
@@ -43,8 +39,7 @@ std::vector<MapPoint> denseCurve(const std::vector<MapPoint>& controls)
 std::vector<MapPoint> riverCentreLine(const std::vector<MapPoint>& controls, float step)
 {
     const std::vector<MapPoint> dense = denseCurve(controls);
-    if (dense.size() < 2 || step <= 0.0f)
-        return dense;
+    if (dense.size() < 2 || step <= 0.0f) return dense;
     std::vector<MapPoint> line{dense.front()};
     float carried = 0.0f; // length walked since the last resampled point
     for (std::size_t i = 0; i + 1 < dense.size(); ++i) {
@@ -52,7 +47,8 @@ std::vector<MapPoint> riverCentreLine(const std::vector<MapPoint>& controls, flo
         float at = step - carried;
         while (at <= segment) {
             const float t = at / segment;
-            line.push_back({dense[i].x + (dense[i + 1].x - dense[i].x) * t, dense[i].z + (dense[i + 1].z - dense[i].z) * t});
+            line.push_back(
+                {dense[i].x + (dense[i + 1].x - dense[i].x) * t, dense[i].z + (dense[i + 1].z - dense[i].z) * t});
             at += step;
         }
         carried = segment - (at - step);
@@ -87,28 +83,25 @@ CurveDistance::CurveDistance(std::vector<MapPoint> line, float cap)
 CurvePosition CurveDistance::nearest(MapPoint p) const
 {
     CurvePosition best{m_flCap, 0.0f, 0};
-    if (m_aLine.size() < 2)
-        return best;
+    if (m_aLine.size() < 2) return best;
     float bestSquared = m_flCap * m_flCap;
     const int bx = std::clamp(static_cast<int>((p.x + kMapHalfExtent + m_flCap) / m_flBucket), 0, m_iBuckets - 1);
     const int bz = std::clamp(static_cast<int>((p.z + kMapHalfExtent + m_flCap) / m_flBucket), 0, m_iBuckets - 1);
     // After ring r every segment closer than r bucket widths has been seen.
     const int rings = static_cast<int>(std::ceil(m_flCap / m_flBucket)) + 1;
     for (int r = 0; r <= rings; ++r) {
-        if (r > 0 && bestSquared <= (r - 1) * m_flBucket * (r - 1) * m_flBucket)
-            break;
+        if (r > 0 && bestSquared <= (r - 1) * m_flBucket * (r - 1) * m_flBucket) break;
         for (int z = bz - r; z <= bz + r; ++z) {
-            if (z < 0 || z >= m_iBuckets)
-                continue;
+            if (z < 0 || z >= m_iBuckets) continue;
             for (int x = bx - r; x <= bx + r; ++x) {
-                if (x < 0 || x >= m_iBuckets || (std::abs(z - bz) != r && std::abs(x - bx) != r))
-                    continue;
+                if (x < 0 || x >= m_iBuckets || (std::abs(z - bz) != r && std::abs(x - bx) != r)) continue;
                 for (int i : m_aBuckets[bucketIndex(x, z)]) {
                     const MapPoint a = m_aLine[i], b = m_aLine[i + 1];
                     const float dx = b.x - a.x, dz = b.z - a.z;
                     const float lengthSquared = dx * dx + dz * dz;
-                    const float t =
-                        lengthSquared > 0 ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+                    const float t = lengthSquared > 0
+                                        ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / lengthSquared, 0.0f, 1.0f)
+                                        : 0.0f;
                     const float ox = p.x - (a.x + dx * t), oz = p.z - (a.z + dz * t);
                     const float squared = ox * ox + oz * oz;
                     if (squared < bestSquared) {
@@ -127,13 +120,10 @@ CurvePosition CurveDistance::nearest(MapPoint p) const
 
 MapPoint CurveDistance::pointAt(float along) const
 {
-    if (m_aLine.empty())
-        return {};
-    if (along <= 0.0f)
-        return m_aLine.front();
+    if (m_aLine.empty()) return {};
+    if (along <= 0.0f) return m_aLine.front();
     const auto it = std::upper_bound(m_aAlong.begin(), m_aAlong.end(), along);
-    if (it == m_aAlong.end())
-        return m_aLine.back();
+    if (it == m_aAlong.end()) return m_aLine.back();
     const std::size_t i = static_cast<std::size_t>(it - m_aAlong.begin());
     const float span = m_aAlong[i] - m_aAlong[i - 1];
     const float t = span > 0 ? (along - m_aAlong[i - 1]) / span : 0.0f;
@@ -149,7 +139,10 @@ float bankHeight(float d)
     };
     // Docks want ground between 0 and 20 close to the water, and shore plants
     // grow only where it is below 5, so the bank stays low before it climbs.
-    static const Knot knots[] = {{0.0f, 1.0f}, {60.0f, 5.0f}, {150.0f, 15.0f}, {250.0f, 25.0f},
+    static const Knot knots[] = {{0.0f, 1.0f},
+                                 {60.0f, 5.0f},
+                                 {150.0f, 15.0f},
+                                 {250.0f, 25.0f},
                                  {kPlateauFromCentre - kRiverHalfWidth, kPlateauHeight}};
     if (d < kRiverHalfWidth) {
         // A bed that is deepest in the middle and still clearly under water at the banks.

@@ -8,9 +8,9 @@
 
 namespace content {
 
-constexpr float kRiverHalfWidth = 160.0f;  // water from bank to bank: 320
-constexpr float kRiverBedDepth = 22.0f;    // below the water line at the centre
-constexpr float kPlateauHeight = 35.0f;    // the towns' ground and the banks' top
+constexpr float kRiverHalfWidth = 160.0f;                      // water from bank to bank: 320
+constexpr float kRiverBedDepth = 22.0f;                        // below the water line at the centre
+constexpr float kPlateauHeight = 35.0f;                        // the towns' ground and the banks' top
 constexpr float kPlateauFromCentre = kRiverHalfWidth + 400.0f; // where the bank has risen to it
 
 // A Catmull-Rom curve through the control points, resampled every `step`
@@ -40,7 +40,7 @@ private:
     int bucketIndex(int bx, int bz) const { return bz * m_iBuckets + bx; }
 
     std::vector<MapPoint> m_aLine;
-    std::vector<float> m_aAlong;             // length along the line at each point
+    std::vector<float> m_aAlong; // length along the line at each point
     float m_flCap;
     float m_flBucket;
     int m_iBuckets;

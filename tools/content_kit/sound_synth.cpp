@@ -13,18 +13,13 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 float envelopeAt(float t, float duration, float attack, float decay, float release)
 {
     float e = attack > 0.0f && t < attack ? t / attack : 1.0f;
-    if (decay > 0.0f && t > attack)
-        e *= std::exp(-(t - attack) / decay);
+    if (decay > 0.0f && t > attack) e *= std::exp(-(t - attack) / decay);
     const float left = duration - t;
-    if (release > 0.0f && left < release)
-        e *= std::max(0.0f, left / release);
+    if (release > 0.0f && left < release) e *= std::max(0.0f, left / release);
     return e;
 }
 
-float onePoleCoefficient(float hz, int rate)
-{
-    return 1.0f - std::exp(-kTwoPi * hz / static_cast<float>(rate));
-}
+float onePoleCoefficient(float hz, int rate) { return 1.0f - std::exp(-kTwoPi * hz / static_cast<float>(rate)); }
 
 } // namespace
 
@@ -44,8 +39,7 @@ float SoundRandom::uniform(float lo, float hi)
 
 int SoundRandom::range(int lo, int hi)
 {
-    if (hi <= lo)
-        return lo;
+    if (hi <= lo) return lo;
     return lo + static_cast<int>(next() % static_cast<std::uint32_t>(hi - lo + 1));
 }
 
@@ -65,15 +59,12 @@ void SoundBuffer::add(const Tone& tone)
         const float t = static_cast<float>(i - first) / static_cast<float>(m_iRate);
         const float along = t / tone.duration;
         float f = tone.freq * std::pow(end / tone.freq, along);
-        if (tone.vibratoHz > 0.0f)
-            f *= 1.0f + tone.vibratoDepth * std::sin(kTwoPi * tone.vibratoHz * t);
+        if (tone.vibratoHz > 0.0f) f *= 1.0f + tone.vibratoDepth * std::sin(kTwoPi * tone.vibratoHz * t);
         phase += kTwoPi * f / static_cast<float>(m_iRate);
-        if (phase > kTwoPi * 64.0f)
-            phase -= kTwoPi * 64.0f;
+        if (phase > kTwoPi * 64.0f) phase -= kTwoPi * 64.0f;
         float v = 0.0f;
         for (int k = 1; k <= tone.harmonics; ++k) {
-            if (f * static_cast<float>(k) > static_cast<float>(m_iRate) * 0.45f)
-                break;
+            if (f * static_cast<float>(k) > static_cast<float>(m_iRate) * 0.45f) break;
             v += std::sin(phase * static_cast<float>(k)) / std::pow(static_cast<float>(k), tone.rolloff);
         }
         m_aSamples[static_cast<size_t>(i)] +=
@@ -138,12 +129,9 @@ void SoundBuffer::fadeEnds(float seconds)
 void SoundBuffer::normalise(float peak)
 {
     float loudest = 0.0f;
-    for (float v : m_aSamples)
-        loudest = std::max(loudest, std::fabs(v));
-    if (loudest <= 0.0f)
-        return;
-    for (float& v : m_aSamples)
-        v *= peak / loudest;
+    for (float v : m_aSamples) loudest = std::max(loudest, std::fabs(v));
+    if (loudest <= 0.0f) return;
+    for (float& v : m_aSamples) v *= peak / loudest;
 }
 
 wavSound SoundBuffer::toWav() const

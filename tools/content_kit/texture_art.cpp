@@ -6,10 +6,7 @@
 
 namespace content {
 
-std::uint8_t unitToByte(float v)
-{
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
+std::uint8_t unitToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 float smoothStep(float edge0, float edge1, float v)
 {
@@ -35,8 +32,7 @@ Colour shadeColour(Colour c, float factor)
 Colour encodeNormal(float x, float y, float z)
 {
     const float length = std::sqrt(x * x + y * y + z * z);
-    if (length <= 0)
-        return {128, 128, 255, 255};
+    if (length <= 0) return {128, 128, 255, 255};
     return {unitToByte(x / length * 0.5f + 0.5f), unitToByte(y / length * 0.5f + 0.5f),
             unitToByte(z / length * 0.5f + 0.5f), 255};
 }
@@ -64,15 +60,11 @@ bool edgesMeet(const Image& image, bool rows)
 {
     const int count = rows ? image.height() : image.width();
     double largest = 0;
-    for (int i = 0; i + 1 < count; ++i)
-        largest = std::max(largest, lineDifference(image, i, i + 1, rows));
+    for (int i = 0; i + 1 < count; ++i) largest = std::max(largest, lineDifference(image, i, i + 1, rows));
     return lineDifference(image, count - 1, 0, rows) <= largest * 1.25 + 4.0;
 }
 
-float quantised(float v, int steps)
-{
-    return std::round(std::clamp(v, 0.0f, 1.0f) * steps) / steps;
-}
+float quantised(float v, int steps) { return std::round(std::clamp(v, 0.0f, 1.0f) * steps) / steps; }
 
 Image normalMapOf(const NoiseField& height, float strength, int channels)
 {

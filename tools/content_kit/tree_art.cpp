@@ -10,11 +10,12 @@
 namespace content {
 
 const char* const kTreeLayerSuffix[kTreeLayerCount] = {"_base",   "_green",    "_yellow", "_blossom",
-                                                        "_fruits", "_distance", "_normal"};
+                                                       "_fruits", "_distance", "_normal"};
 
 const std::vector<TreeLook>& treeLooks()
 {
     // Bark, summer leaves, autumn leaves, blossom, fruit.
+    // clang-format off
     static const std::vector<TreeLook> looks = {
         {"tree_apricot", "tree_apricot", false, true, true, false, CrownShape::Round, {96, 70, 52}, {74, 120, 46},
          {214, 150, 48}, {250, 222, 226}, {240, 150, 40}},
@@ -47,6 +48,7 @@ const std::vector<TreeLook>& treeLooks()
         {"tree_apple", "tree_apple", false, true, true, false, CrownShape::Round, {104, 84, 64}, {78, 124, 52},
          {200, 160, 56}, {250, 210, 220}, {196, 40, 30}},
     };
+    // clang-format on
     return looks;
 }
 
@@ -60,8 +62,7 @@ namespace {
 std::uint32_t treeSeed(std::string_view name)
 {
     std::uint32_t h = 2166136261u;
-    for (char c : name)
-        h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    for (char c : name) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
     return h;
 }
 
@@ -74,23 +75,18 @@ float crownDepth(CrownShape shape, float s, float t)
         return 1.0f - std::sqrt(dx * dx + dy * dy);
     };
     switch (shape) {
-    case CrownShape::Round:
-        return ellipse(0.5f, 0.5f, 0.47f, 0.46f);
-    case CrownShape::Tall:
-        return ellipse(0.5f, 0.48f, 0.4f, 0.47f);
-    case CrownShape::Bush:
-        return ellipse(0.5f, 0.56f, 0.48f, 0.42f);
+    case CrownShape::Round: return ellipse(0.5f, 0.5f, 0.47f, 0.46f);
+    case CrownShape::Tall: return ellipse(0.5f, 0.48f, 0.4f, 0.47f);
+    case CrownShape::Bush: return ellipse(0.5f, 0.56f, 0.48f, 0.42f);
     case CrownShape::Pine:
         // A flat-topped crown high on the card over a bare stem.
         return ellipse(0.5f, 0.36f, 0.47f, 0.33f);
-    case CrownShape::Weeping:
-        return std::min(ellipse(0.5f, 0.5f, 0.48f, 0.48f), 0.98f - t);
+    case CrownShape::Weeping: return std::min(ellipse(0.5f, 0.5f, 0.48f, 0.48f), 0.98f - t);
     case CrownShape::Cone: {
         // Tiers of branches, each wider at its foot, narrowing to the tip.
         const float tier = t * 5.0f - std::floor(t * 5.0f);
         const float half = 0.47f * t * (0.75f + 0.25f * tier);
-        if (t > 0.97f || half <= 0.0f)
-            return -1.0f;
+        if (t > 0.97f || half <= 0.0f) return -1.0f;
         return 0.6f * (1.0f - std::fabs(s - 0.5f) / half);
     }
     }
@@ -106,8 +102,7 @@ CardPoint cardPoint(int x, int y, int size)
 {
     const float u = (x + 0.5f) / size, v = 1.0f - (y + 0.5f) / size;
     const TreeUvRect& r = kTreeCardUv;
-    if (u < r.u0 || u > r.u1 || v < r.v0 || v > r.v1)
-        return {false, 0, 0};
+    if (u < r.u0 || u > r.u1 || v < r.v0 || v > r.v1) return {false, 0, 0};
     return {true, (u - r.u0) / (r.u1 - r.u0), (v - r.v0) / (r.v1 - r.v0)};
 }
 
@@ -131,8 +126,8 @@ void drawTwigs(Image& image, const TreeLook& look, int size, Colour bark)
         const float endS = 0.5f + side * reach, endT = startT - 0.16f;
         image.line(px(0.5f), py(startT), px(endS), py(endT), width, bark);
         // A fork near the end of each branch.
-        image.line(px(0.5f + side * reach * 0.6f), py(startT - 0.1f), px(0.5f + side * reach * 0.7f),
-                   py(endT - 0.1f), width * 0.7f, bark);
+        image.line(px(0.5f + side * reach * 0.6f), py(startT - 0.1f), px(0.5f + side * reach * 0.7f), py(endT - 0.1f),
+                   width * 0.7f, bark);
     }
 }
 
@@ -153,8 +148,9 @@ std::array<Image, kTreeLayerCount> treeLayers(const TreeLook& look, int size)
     dots.normalise();
 
     std::array<Image, kTreeLayerCount> layers = {
-        Image(size, size, 4, {0, 0, 0, 0}), Image(size, size, 4, {0, 0, 0, 0}), Image(size, size, 4, {0, 0, 0, 0}),
-        Image(size, size, 4, {0, 0, 0, 0}), Image(size, size, 4, {0, 0, 0, 0}), Image(size, size, 4, {255, 0, 0, 255}),
+        Image(size, size, 4, {0, 0, 0, 0}),        Image(size, size, 4, {0, 0, 0, 0}),
+        Image(size, size, 4, {0, 0, 0, 0}),        Image(size, size, 4, {0, 0, 0, 0}),
+        Image(size, size, 4, {0, 0, 0, 0}),        Image(size, size, 4, {255, 0, 0, 255}),
         Image(size, size, 4, {128, 128, 255, 255})};
     Image& base = layers[kTreeBase];
     const Colour darkBark = shadeColour(look.bark, 0.6f);
@@ -165,8 +161,7 @@ std::array<Image, kTreeLayerCount> treeLayers(const TreeLook& look, int size)
         for (int x = 0; x < size; ++x) {
             const float streak = shade.at(x, y / 8);
             Colour c = shadeColour(look.bark, 0.75f + 0.5f * quantised(streak, 12));
-            if (look.whiteBark && broad.at(x * 4, y) > 0.72f)
-                c = {40, 36, 32, 255};
+            if (look.whiteBark && broad.at(x * 4, y) > 0.72f) c = {40, 36, 32, 255};
             c.a = 255;
             base.set(x, y, c);
         }
@@ -181,8 +176,7 @@ std::array<Image, kTreeLayerCount> treeLayers(const TreeLook& look, int size)
     for (int y = size / 2; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const CardPoint p = cardPoint(x, y, size);
-            if (!p.inCard)
-                continue;
+            if (!p.inCard) continue;
             const float depth = crownDepth(look.shape, p.s, p.t);
             float cover = 0.0f;
             if (depth > 0.0f) {
@@ -197,8 +191,9 @@ std::array<Image, kTreeLayerCount> treeLayers(const TreeLook& look, int size)
             Colour leaf = shadeColour(look.leaf, light);
             leaf.a = alpha;
             layers[kTreeGreen].set(x, y, leaf);
-            Colour autumn = shadeColour(mixColours(look.autumn, look.leaf, look.evergreen ? 0.0f : 0.25f *
-                                                       quantised(broad.at(x, y), 4)), light);
+            Colour autumn = shadeColour(
+                mixColours(look.autumn, look.leaf, look.evergreen ? 0.0f : 0.25f * quantised(broad.at(x, y), 4)),
+                light);
             autumn.a = alpha;
             layers[kTreeYellow].set(x, y, autumn);
             if (look.evergreen && alpha > 0) {
@@ -226,8 +221,7 @@ std::array<Image, kTreeLayerCount> treeLayers(const TreeLook& look, int size)
     // The normal map: bumps of the leaf clusters over the crown, grooves of the bark below.
     NoiseField relief(size, size);
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            relief.at(x, y) = y >= size / 2 ? clusters.at(x, y) : shade.at(x, y / 8);
+        for (int x = 0; x < size; ++x) relief.at(x, y) = y >= size / 2 ? clusters.at(x, y) : shade.at(x, y / 8);
     layers[kTreeNormal] = normalMapOf(relief, 2.0f, 4);
     return layers;
 }
@@ -277,9 +271,6 @@ float treeShadowCover(Colour base, Colour green, float leaves)
     return unit(base.a) + unit(green.a) * smoothStep(0.45f, 0.65f, leaves);
 }
 
-bool evergreenShows(Colour base)
-{
-    return unit(base.a) * 2.0f >= 0.5f;
-}
+bool evergreenShows(Colour base) { return unit(base.a) * 2.0f >= 0.5f; }
 
 } // namespace content

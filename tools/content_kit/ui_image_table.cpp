@@ -19,8 +19,7 @@ void addStates(std::vector<UiImage>& list, const std::string& name, int w, int h
 {
     add(list, name, w, h);
     add(list, name + "_hover", w, h);
-    if (pressed)
-        add(list, name + "_pressed", w, h);
+    if (pressed) add(list, name + "_pressed", w, h);
 }
 
 std::vector<UiImage> buildTable()
@@ -68,16 +67,14 @@ std::vector<UiImage> buildTable()
     // Selection panels.
     add(t, "ui_building_properties_1080", 418, 781);
     add(t, "ui_building_properties_4k", 836, 1562);
-    for (const char* side : {"left", "right"})
-        addStates(t, std::string("ui_arrow_") + side, 30, 36);
+    for (const char* side : {"left", "right"}) addStates(t, std::string("ui_arrow_") + side, 30, 36);
     add(t, "ui_building_properties_limit", 40, 40);
     add(t, "ui_button_40_copy", 40, 40);
-    for (const char* a : {"move_by_cart", "move_by_wagon", "stop_empty", "empty", "destroy_resources", "recourse_supply",
-                          "hire_options", "demolish_cancel", "demolish", "pause", "propose_relocation", "on", "off",
-                          "link", "plow_on", "plow_off", "arrow"})
+    for (const char* a : {"move_by_cart", "move_by_wagon", "stop_empty", "empty", "destroy_resources",
+                          "recourse_supply", "hire_options", "demolish_cancel", "demolish", "pause",
+                          "propose_relocation", "on", "off", "link", "plow_on", "plow_off", "arrow"})
         add(t, std::string("ui_button_80_") + a, 80, 80);
-    for (int i = 1; i <= 8; ++i)
-        add(t, "ui_header_pattern_" + std::to_string(i), 642, 38);
+    for (int i = 1; i <= 8; ++i) add(t, "ui_header_pattern_" + std::to_string(i), 642, 38);
     add(t, "ui_inf", 8, 8);
     add(t, "ui_resource_up", 16, 10);
     add(t, "ui_resource_down", 16, 10);
@@ -98,16 +95,15 @@ std::vector<UiImage> buildTable()
     add(t, "ui_wait_btn", 84, 84);
     // Citizens, families and town buildings.
     add(t, "ui_money", 40, 40);
-    for (const char* piece : {"1", "1inv", "2", "3", "4", "5"})
-        add(t, std::string("ui_family_tree_") + piece, 64, 64);
+    for (const char* piece : {"1", "1inv", "2", "3", "4", "5"}) add(t, std::string("ui_family_tree_") + piece, 64, 64);
     add(t, "ui_transparent_pixel", 1, 1);
     add(t, "ui_icon_home_40", 40, 40);
-    for (const char* r : {"camp", "forestry", "houses", "smithy", "charcoal_pile", "carpentery", "thatchery", "clay_pit",
-                          "trading_post", "graves"})
+    for (const char* r : {"camp", "forestry", "houses", "smithy", "charcoal_pile", "carpentery", "thatchery",
+                          "clay_pit", "trading_post", "graves"})
         add(t, std::string("ui_reminder_") + r, 64, 64, S::kReminder);
     // Stores, trade and vehicles.
-    for (const char* b : {"ui_button_buy_on", "ui_button_buy_off", "ui_button_delete_later_on",
-                          "ui_button_delete_later_off"})
+    for (const char* b :
+         {"ui_button_buy_on", "ui_button_buy_off", "ui_button_delete_later_on", "ui_button_delete_later_off"})
         addStates(t, b, 40, 40, false);
     addStates(t, "ui_button_delete", 40, 40, false);
     add(t, "ui_need_repair", 40, 40);
@@ -124,8 +120,7 @@ std::vector<UiImage> buildTable()
     add(t, "ui_control_panel4k", 2162, 1418);
     add(t, "ui_statebar_bg_1080", 457, 42);
     add(t, "ui_statebar_bg_4k", 914, 84);
-    for (const char* speed : {"pause", "1", "2", "3"})
-        addStates(t, std::string("ui_statebar_speed_") + speed, 26, 26);
+    for (const char* speed : {"pause", "1", "2", "3"}) addStates(t, std::string("ui_statebar_speed_") + speed, 26, 26);
     addStates(t, "ui_statebar_population", 32, 32);
     addStates(t, "ui_statebar_economy", 32, 32);
     add(t, "ui_statebar_mark", 5, 8);
@@ -140,10 +135,8 @@ std::vector<UiImage> buildTable()
     add(t, "ui_deal_bg1080", 530, 355);
     add(t, "ui_deal_bg4k", 1060, 710);
     // Menus.
-    for (const char* page : {"1080_eng", "1080_ukr"})
-        add(t, std::string("ui_menu_bg_") + page, 503, 715);
-    for (const char* page : {"4k_eng", "4k_ukr"})
-        add(t, std::string("ui_menu_bg_") + page, 1006, 1430);
+    for (const char* page : {"1080_eng", "1080_ukr"}) add(t, std::string("ui_menu_bg_") + page, 503, 715);
+    for (const char* page : {"4k_eng", "4k_ukr"}) add(t, std::string("ui_menu_bg_") + page, 1006, 1430);
     add(t, "ui_options_bg_1080", 503, 715);
     add(t, "ui_options_bg_4k", 1006, 1430);
     addStates(t, "ui_button_300_50", 300, 50);
@@ -168,14 +161,12 @@ std::vector<UiImage> buildTable()
 std::vector<std::string> buildingIconTypes()
 {
     std::set<std::string> types;
-    for (const buildBarType& entry : gaBuildBarTable)
-        types.insert(entry.m_szType);
+    for (const buildBarType& entry : gaBuildBarTable) types.insert(entry.m_szType);
     for (const char* field : {"building_grain_field-wheat", "building_grain_field-hemp", "building_grain_field-toloka",
                               "building_grain_field-reforestation", "building_hopyard"})
         types.insert(field);
     buildEntityCatalogue();
-    for (const catalogue_entry& entry : gaCatalogue)
-        types.insert(entry.m_sName.c_str());
+    for (const catalogue_entry& entry : gaCatalogue) types.insert(entry.m_sName.c_str());
     return {types.begin(), types.end()};
 }
 
@@ -188,8 +179,7 @@ std::vector<std::string> resourceIconFiles()
         record.m_eType = static_cast<ent::resource::type>(i);
         const std::string name = ent::resource::getIcon(record).c_str();
         // A few entries are no file names; they show the checkerboard.
-        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0 || !seen.insert(name).second)
-            continue;
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0 || !seen.insert(name).second) continue;
         files.push_back(name);
     }
     return files;

@@ -8,7 +8,8 @@ namespace content {
 
 const std::vector<WorldMapPoint>& worldMapTowns()
 {
-    static const std::vector<WorldMapPoint> towns = {{603, 544}, {835, 500}, {411, 449}, {202, 625}, {625, 428}, {940, 565}};
+    static const std::vector<WorldMapPoint> towns = {{603, 544}, {835, 500}, {411, 449},
+                                                     {202, 625}, {625, 428}, {940, 565}};
     return towns;
 }
 

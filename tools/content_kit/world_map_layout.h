@@ -18,7 +18,7 @@ struct WorldMapPoint {
 };
 
 struct WorldMapRoute {
-    int town = 0;   // the town at its far end
+    int town = 0; // the town at its far end
     bool river = false;
     std::vector<WorldMapPoint> points; // from our town to the far town, both ends included
 };

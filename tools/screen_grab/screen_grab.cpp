@@ -14,7 +14,8 @@
 namespace {
 
 // The share of a channel mask a pixel value holds, scaled to 0..255.
-std::uint8_t channel(unsigned long pixel, unsigned long mask) {
+std::uint8_t channel(unsigned long pixel, unsigned long mask)
+{
     if (mask == 0) return 0;
     int shift = 0;
     while (((mask >> shift) & 1UL) == 0) ++shift;
@@ -24,7 +25,8 @@ std::uint8_t channel(unsigned long pixel, unsigned long mask) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: vadrel_screen_grab OUTPUT.png\n");
         return 2;
@@ -48,7 +50,8 @@ int main(int argc, char** argv) {
     for (int y = 0; y < attributes.height; ++y)
         for (int x = 0; x < attributes.width; ++x) {
             const unsigned long p = XGetPixel(shot, x, y);
-            image.set(x, y, {channel(p, shot->red_mask), channel(p, shot->green_mask), channel(p, shot->blue_mask), 255});
+            image.set(x, y,
+                      {channel(p, shot->red_mask), channel(p, shot->green_mask), channel(p, shot->blue_mask), 255});
         }
     XDestroyImage(shot);
     XCloseDisplay(display);

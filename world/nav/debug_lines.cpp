@@ -8,7 +8,8 @@
 #include "core/tables.h"
 #include "world/map_view.h"
 
-void drawDebugLines(uiMapView* world) {
+void drawDebugLines(uiMapView* world)
+{
     if (!world || !gpMorvena || gpMorvena->m_debugLines.m_iProgram == 0) return;
     const int count = std::min(std::atomic_ref<int>(giDebugLineCount).load(), MAX_DEBUG_LINES);
     for (int i = 0; i < count; ++i)

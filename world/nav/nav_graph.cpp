@@ -3,9 +3,9 @@
 #include <cmath>
 #include <utility>
 
+#include "buildings/building.h"
 #include "core/geometry.h"
 #include "core/log.h"
-#include "buildings/building.h"
 #include "ent/agent.h"
 #include "ent/base.h"
 #include "ent/nav_node.h"
@@ -18,25 +18,29 @@ namespace {
 // Island look-ups cover the playable square only.
 bool insidePlayableSquare(const vec3& p) { return std::abs(p.x) < 5000.0f && std::abs(p.z) < 5000.0f; }
 
-bool reachable(NavNode* node, const vec3& point) {
+bool reachable(NavNode* node, const vec3& point)
+{
     NavNode probe(point);
     return node->isReachableFrom(&probe);
 }
 
-bool inAny(int chunk, const int* chunks, int count) {
+bool inAny(int chunk, const int* chunks, int count)
+{
     for (int i = 0; i < count; ++i)
         if (chunks[i] == chunk) return true;
     return false;
 }
 
 // b wins a tie.
-const vec3& nearerTo(const vec3& target, const vec3& a, const vec3& b) {
+const vec3& nearerTo(const vec3& target, const vec3& a, const vec3& b)
+{
     return (a - target).length() < (b - target).length() ? a : b;
 }
 
-}  // namespace
+} // namespace
 
-void removeNavNode(NavNode* node) {
+void removeNavNode(NavNode* node)
+{
     if (!node || !gpMap) return;
     uiMapView& world = *gpMap;
     node->bDeleted = true;
@@ -53,7 +57,8 @@ void removeNavNode(NavNode* node) {
     world.m_iNavRequests.store(static_cast<int>(world.m_qNavRequests.size()));
 }
 
-NavNode* worldState::createNavNode(const vec3& pos, const bool& bRegister) {
+NavNode* worldState::createNavNode(const vec3& pos, const bool& bRegister)
+{
     if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z)) {
         logLine("WARNING: a navigation node at a point that is not a number was refused");
         return nullptr;
@@ -70,14 +75,16 @@ NavNode* worldState::createNavNode(const vec3& pos, const bool& bRegister) {
     return node;
 }
 
-void worldState::postRecomputeIslandsRequest() {
+void worldState::postRecomputeIslandsRequest()
+{
     std::lock_guard<std::mutex> queue(m_mtxNavQueue);
     NavRequest request;
     request.m_bRecomputeIslands = true;
     m_qNavRequests.push_back(std::move(request));
 }
 
-int worldState::getLandIslandAt(const vec3& point, const bool& bLock) {
+int worldState::getLandIslandAt(const vec3& point, const bool& bLock)
+{
     if (!insidePlayableSquare(point)) return -1;
     const int chunk = getTerrainChunkIndex(point);
     std::unique_lock<std::mutex> nodes(m_mtxNodes, std::defer_lock);
@@ -96,7 +103,8 @@ int worldState::getLandIslandAt(const vec3& point, const bool& bLock) {
     return -1;
 }
 
-int worldState::getWaterIslandAt(const vec3& point, const bool& bLock) {
+int worldState::getWaterIslandAt(const vec3& point, const bool& bLock)
+{
     if (!insidePlayableSquare(point)) return -1;
     int around[9];
     int count = 0;
@@ -111,7 +119,8 @@ int worldState::getWaterIslandAt(const vec3& point, const bool& bLock) {
     return -1;
 }
 
-void addNavWall(const chunk_array<vec3>& footprint, vec3 a, vec3 b, ent::building* building) {
+void addNavWall(const chunk_array<vec3>& footprint, vec3 a, vec3 b, ent::building* building)
+{
     if (!gpMap || !building || footprint.size() < 2) return;
     uiMapView& world = *gpMap;
     const bool mirrored = building && building->m_bMirrored;

@@ -9,11 +9,13 @@
 #include "world/map_view.h"
 #include "world/nav/path_cache.h"
 
-navGraphLock::navGraphLock(worldState& world) {
+navGraphLock::navGraphLock(worldState& world)
+{
     for (int i = 0; i < uiMapView::GRAPH_MUTEXES; ++i) m_aLocks[i] = world.lockGraphMutex(i);
 }
 
-void handleNodeAddRequest(worldState& world, const nodeAddRequest& request) {
+void handleNodeAddRequest(worldState& world, const nodeAddRequest& request)
+{
     if (!request.m_pNode) return;
     navGraphLock lock(world);
     if (request.m_bRegister) {
@@ -23,14 +25,16 @@ void handleNodeAddRequest(worldState& world, const nodeAddRequest& request) {
     if (request.m_bLink) request.m_pNode->relink(asSpan(world.m_aNodes), false, false);
 }
 
-void handleInterconnectRequest(worldState& world, const interconnectRequest& request) {
+void handleInterconnectRequest(worldState& world, const interconnectRequest& request)
+{
     if (!request.m_pNodeA || !request.m_pNodeB) return;
     navGraphLock lock(world);
     request.m_pNodeA->aNeighbours.push(request.m_pNodeB);
     if (!request.m_bOneWay) request.m_pNodeB->aNeighbours.push(request.m_pNodeA);
 }
 
-void handleSetIslandRecursiveRequest(worldState& world, NavNode* node) {
+void handleSetIslandRecursiveRequest(worldState& world, NavNode* node)
+{
     if (!node) return;
     navGraphLock lock(world);
     for (NavNode* neighbour : node->aNeighbours) {
@@ -40,7 +44,8 @@ void handleSetIslandRecursiveRequest(worldState& world, NavNode* node) {
 
 namespace {
 
-void postNodeDelete(worldState& world, NavNode* node) {
+void postNodeDelete(worldState& world, NavNode* node)
+{
     std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
     NavRequest request;
     request.m_pNodeDelete = node;
@@ -48,9 +53,10 @@ void postNodeDelete(worldState& world, NavNode* node) {
     world.m_iNavRequests.store(static_cast<int>(world.m_qNavRequests.size()));
 }
 
-}  // namespace
+} // namespace
 
-bool handleNodeDeleteRequest(worldState& world, NavNode* node) {
+bool handleNodeDeleteRequest(worldState& world, NavNode* node)
+{
     if (!node) return true;
     navGraphLock lock(world);
     if (node->isReferenced()) {
@@ -69,15 +75,17 @@ bool handleNodeDeleteRequest(worldState& world, NavNode* node) {
 namespace {
 
 // x-z distance from a point to a box (0 inside).
-float distanceToBox(const vec3& p, const vec2& lo, const vec2& hi) {
+float distanceToBox(const vec3& p, const vec2& lo, const vec2& hi)
+{
     const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x});
     const float dz = std::max({lo.y - p.z, 0.0f, p.z - hi.y});
     return std::sqrt(dx * dx + dz * dz);
 }
 
-}  // namespace
+} // namespace
 
-void handleWallsDeleteRequest(worldState& world, chunk_array<NavWall*>& walls) {
+void handleWallsDeleteRequest(worldState& world, chunk_array<NavWall*>& walls)
+{
     vec2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
     // The main thread copies the wall list, flags included, under this mutex.
     std::unique_lock<std::mutex> flagging(world.m_mtxWalls);
@@ -116,7 +124,8 @@ void handleWallsDeleteRequest(worldState& world, chunk_array<NavWall*>& walls) {
     }
 }
 
-void recomputeWaterIslands(worldState& world) {
+void recomputeWaterIslands(worldState& world)
+{
     constexpr int PENDING = -2;
     navGraphLock lock(world);
     int next = PENDING;
@@ -137,12 +146,14 @@ void recomputeWaterIslands(worldState& world) {
 
 namespace {
 
-bool wallCutsLink(const NavWall& wall, const NavNode* node, const NavNode* neighbour) {
+bool wallCutsLink(const NavWall& wall, const NavNode* node, const NavNode* neighbour)
+{
     const bool chunkMatters = wall.iChunk == -1 || wall.iChunk == node->iChunk || node->iChunk != neighbour->iChunk;
     return chunkMatters && wall.crosses(node, neighbour);
 }
 
-bool pathCrosses(const ent::agent& agent, const NavWall& wall) {
+bool pathCrosses(const ent::agent& agent, const NavWall& wall)
+{
     const chunk_array<pathPoint>& path = agent.m_aPath;
     if (path.size() <= 1) return false;
     vec3 from = agent.m_vPos;
@@ -153,9 +164,10 @@ bool pathCrosses(const ent::agent& agent, const NavWall& wall) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
-void handleWallAddRequest(worldState& world, const wallAddRequest& request) {
+void handleWallAddRequest(worldState& world, const wallAddRequest& request)
+{
     NavWall* wall = request.m_pWall;
     if (!wall) return;
     navGraphLock lock(world);
@@ -182,7 +194,8 @@ void handleWallAddRequest(worldState& world, const wallAddRequest& request) {
     world.m_aRestartWalls.push(*wall);
 }
 
-void collectCrossedPaths(worldState& world) {
+void collectCrossedPaths(worldState& world)
+{
     if (world.m_aRestartWalls.isEmpty()) return;
     for (ent::base* e : world.m_aAgents) {
         auto* a = dynamic_cast<ent::agent*>(e);
@@ -196,13 +209,16 @@ void collectCrossedPaths(worldState& world) {
     world.m_aRestartWalls.clear();
 }
 
-void handleWindmillUpdateRequest(worldState& world, const windmillUpdateRequest& request) {
+void handleWindmillUpdateRequest(worldState& world, const windmillUpdateRequest& request)
+{
     // The last nodes of the list stand on the mill's fixed base.
     constexpr int FIXED_NODES = 12;
     constexpr float BASE_LINK_DISTANCE = 83.0f;
     navGraphLock lock(world);
     const int moving = std::max(0, request.m_aNodes.size() - FIXED_NODES);
-    auto turn = [&](const vec3& p) { return request.m_vPivot + request.m_mRotation.transformPoint(p - request.m_vPivot); };
+    auto turn = [&](const vec3& p) {
+        return request.m_vPivot + request.m_mRotation.transformPoint(p - request.m_vPivot);
+    };
     for (int i = 0; i < moving; ++i)
         if (request.m_aNodes[i]) request.m_aNodes[i]->vPos = turn(request.m_aNodes[i]->vPos);
     {
@@ -220,7 +236,8 @@ void handleWindmillUpdateRequest(worldState& world, const windmillUpdateRequest&
     if (request.m_pNodeB) linkNavNodes(a, request.m_pNodeB);
     for (int i = moving; i < request.m_aNodes.size(); ++i) {
         NavNode* fixed = request.m_aNodes[i];
-        if (fixed && fixed != a && std::hypot(fixed->vPos.x - a->vPos.x, fixed->vPos.z - a->vPos.z) < BASE_LINK_DISTANCE)
+        if (fixed && fixed != a &&
+            std::hypot(fixed->vPos.x - a->vPos.x, fixed->vPos.z - a->vPos.z) < BASE_LINK_DISTANCE)
             linkNavNodes(a, fixed);
     }
 }

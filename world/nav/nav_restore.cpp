@@ -13,7 +13,8 @@ namespace {
 
 constexpr int PAVED_SLOTS = RoadLink::REGULAR_SLOTS - RoadLink::REGULAR_LIMIT;
 
-bool clampCount(int& count, int limit, const char* what) {
+bool clampCount(int& count, int limit, const char* what)
+{
     if (count >= 0 && count <= limit) return true;
     logLine("WARNING: %d %s road links in the saved game; %d kept", count, what, std::clamp(count, 0, limit));
     count = std::clamp(count, 0, limit);
@@ -22,9 +23,10 @@ bool clampCount(int& count, int limit, const char* what) {
 
 bool finite(const vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-}  // namespace
+} // namespace
 
-bool checkRoadLinkCounts(worldState& world) {
+bool checkRoadLinkCounts(worldState& world)
+{
     bool fine = clampCount(world.m_iLinksCount, RoadLink::REGULAR_LIMIT, "regular");
     fine = clampCount(world.m_iPavedLinksCount, PAVED_SLOTS, "paved") && fine;
     fine = clampCount(world.m_iPlowedLinksCount, RoadLink::PLOWED_SLOTS, "plowed") && fine;
@@ -33,7 +35,8 @@ bool checkRoadLinkCounts(worldState& world) {
 }
 
 bool restoreCachedPath(worldState& world, NavNode* from, NavNode* to, const chunk_array<pathPoint>& points,
-                       const vec2& boxMin, const vec2& boxMax, float length) {
+                       const vec2& boxMin, const vec2& boxMax, float length)
+{
     const char* problem = nullptr;
     if (!from || !to) {
         problem = "an end node is missing";

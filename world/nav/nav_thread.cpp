@@ -36,7 +36,8 @@ std::array<pathWorkerSlot, uiMapView::GRAPH_MUTEXES> gaPathWorkers;
 NavNode* gpTmpStartNode = nullptr;
 int giTmpUses = 0;
 
-void finishRequest(worldState& world, PathRequest* request) {
+void finishRequest(worldState& world, PathRequest* request)
+{
     // The request's nodes are let go first: once the counters drop, the
     // asker and the world may go on to free what the request names.
     request->m_pStart = nullptr;
@@ -47,7 +48,8 @@ void finishRequest(worldState& world, PathRequest* request) {
     delete request;
 }
 
-void handToWorker(worldState& world, PathRequest* request) {
+void handToWorker(worldState& world, PathRequest* request)
+{
     while (gbThreadsRunning.load()) {
         for (int slot = 1; slot < world.m_iThreadCount; ++slot) {
             pathWorkerSlot& s = gaPathWorkers[slot];
@@ -65,15 +67,17 @@ void handToWorker(worldState& world, PathRequest* request) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    finishRequest(world, request);  // the world is ending: nobody will search
+    finishRequest(world, request); // the world is ending: nobody will search
 }
 
-void unlinkTemporaryNode(NavNode* node) {
+void unlinkTemporaryNode(NavNode* node)
+{
     node->detachFromNeighbours();
     node->aNeighbours.clear();
 }
 
-void solveFromTemporaryNode(worldState& world, PathRequest* request) {
+void solveFromTemporaryNode(worldState& world, PathRequest* request)
+{
     NavNode* tmp = gpTmpStartNode;
     {
         navGraphLock lock(world);
@@ -95,12 +99,15 @@ void solveFromTemporaryNode(worldState& world, PathRequest* request) {
                 break;
             }
         }
-        if (near) linkNavNodes(tmp, near);
-        else tmp->relink(asSpan(world.m_aNodes), true, true);
+        if (near)
+            linkNavNodes(tmp, near);
+        else
+            tmp->relink(asSpan(world.m_aNodes), true, true);
     }
     vec2 boxMin, boxMax;
     float length = 0.0f;
-    chunk_array<pathPoint> path = findPathAStar(tmp, request->m_pTarget, request->m_flRoadWear, boxMin, boxMax, length, 0);
+    chunk_array<pathPoint> path =
+        findPathAStar(tmp, request->m_pTarget, request->m_flRoadWear, boxMin, boxMax, length, 0);
     {
         navGraphLock lock(world);
         unlinkTemporaryNode(tmp);
@@ -110,9 +117,10 @@ void solveFromTemporaryNode(worldState& world, PathRequest* request) {
     finishRequest(world, request);
 }
 
-}  // namespace
+} // namespace
 
-void handlePathRequest(worldState& world, PathRequest* request) {
+void handlePathRequest(worldState& world, PathRequest* request)
+{
     if (!request) return;
     if (!request->m_pTarget) {
         // Nothing to search for: release the asker at once with no path.
@@ -126,11 +134,14 @@ void handlePathRequest(worldState& world, PathRequest* request) {
         request->m_vStart = request->m_pStart->vPos;
         request->m_pStart = nullptr;
     }
-    if (request->m_pStart) handToWorker(world, request);
-    else solveFromTemporaryNode(world, request);
+    if (request->m_pStart)
+        handToWorker(world, request);
+    else
+        solveFromTemporaryNode(world, request);
 }
 
-void pathWorkerThread(worldState& world, int slot) {
+void pathWorkerThread(worldState& world, int slot)
+{
     pathWorkerSlot& s = gaPathWorkers[slot];
     std::unique_lock<std::mutex> lock(world.aNavMutexes[slot]);
     while (true) {
@@ -152,22 +163,33 @@ namespace {
 
 // Applies one request; false when a held node's delete went back to the
 // queue, so the thread idles before trying again.
-bool dispatch(worldState& world, NavRequest& r) {
-    if (r.m_pWallAdd) handleWallAddRequest(world, *r.m_pWallAdd);
-    else if (r.m_pNodeAdd) handleNodeAddRequest(world, *r.m_pNodeAdd);
-    else if (r.m_pInterconnect) handleInterconnectRequest(world, *r.m_pInterconnect);
-    else if (r.m_pWindmillUpdate) handleWindmillUpdateRequest(world, *r.m_pWindmillUpdate);
-    else if (r.m_pSetIsland) handleSetIslandRecursiveRequest(world, r.m_pSetIsland);
-    else if (r.m_pPath) handlePathRequest(world, r.m_pPath);
-    else if (r.m_pNodeDelete) return handleNodeDeleteRequest(world, r.m_pNodeDelete);
-    else if (r.m_pWallsDelete) handleWallsDeleteRequest(world, *r.m_pWallsDelete);
-    else if (r.m_bRecomputeIslands) recomputeWaterIslands(world);
+bool dispatch(worldState& world, NavRequest& r)
+{
+    if (r.m_pWallAdd)
+        handleWallAddRequest(world, *r.m_pWallAdd);
+    else if (r.m_pNodeAdd)
+        handleNodeAddRequest(world, *r.m_pNodeAdd);
+    else if (r.m_pInterconnect)
+        handleInterconnectRequest(world, *r.m_pInterconnect);
+    else if (r.m_pWindmillUpdate)
+        handleWindmillUpdateRequest(world, *r.m_pWindmillUpdate);
+    else if (r.m_pSetIsland)
+        handleSetIslandRecursiveRequest(world, r.m_pSetIsland);
+    else if (r.m_pPath)
+        handlePathRequest(world, r.m_pPath);
+    else if (r.m_pNodeDelete)
+        return handleNodeDeleteRequest(world, r.m_pNodeDelete);
+    else if (r.m_pWallsDelete)
+        handleWallsDeleteRequest(world, *r.m_pWallsDelete);
+    else if (r.m_bRecomputeIslands)
+        recomputeWaterIslands(world);
     return true;
 }
 
-}  // namespace
+} // namespace
 
-void navThreadMain(worldState& world) {
+void navThreadMain(worldState& world)
+{
     while (gbThreadsRunning.load()) {
         std::unique_lock<std::mutex> queue(world.m_mtxNavQueue);
         while (!world.m_qNavRequests.empty() && gbThreadsRunning.load()) {
@@ -182,14 +204,17 @@ void navThreadMain(worldState& world) {
         queue.unlock();
         if (!gbThreadsRunning.load()) break;
         // Fade road wear at most once per uploaded frame.
-        if (world.m_bRoadWearUpdated.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        else decayRoadWear(world);
+        if (world.m_bRoadWearUpdated.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+            decayRoadWear(world);
     }
 }
 
 int temporaryStartNodeUses() { return giTmpUses; }
 
-void discardQueuedNavRequests(worldState& world) {
+void discardQueuedNavRequests(worldState& world)
+{
     std::deque<NavRequest> queued;
     {
         std::lock_guard<std::mutex> lock(world.m_mtxNavQueue);
@@ -211,7 +236,7 @@ void discardQueuedNavRequests(worldState& world) {
     std::unordered_set<NavWall*> walls(world.m_aWalls.begin(), world.m_aWalls.end());
     for (NavRequest& r : queued) {
         if (r.m_pWallAdd && r.m_pWallAdd->m_pWall && !walls.count(r.m_pWallAdd->m_pWall)) {
-            walls.insert(r.m_pWallAdd->m_pWall);  // a wall posted twice is freed once
+            walls.insert(r.m_pWallAdd->m_pWall); // a wall posted twice is freed once
             delete r.m_pWallAdd->m_pWall;
         }
         if (r.m_pNodeAdd && r.m_pNodeAdd->m_bRegister && r.m_pNodeAdd->m_pNode && !nodes.count(r.m_pNodeAdd->m_pNode)) {
@@ -223,7 +248,8 @@ void discardQueuedNavRequests(worldState& world) {
 
 void forgetTemporaryStartNode() { gpTmpStartNode = nullptr; }
 
-void installNavThreads(worldState& world) {
+void installNavThreads(worldState& world)
+{
     for (pathWorkerSlot& s : gaPathWorkers) {
         s.pRequest = nullptr;
         s.bBusy.store(0);

@@ -13,18 +13,19 @@ namespace {
 
 int giCacheUses = 0;
 
-bool hasChunk(const NavNode* node) {
-    return node && node->iChunk >= 0 && node->iChunk < uiMapView::PATH_CACHE_LISTS;
-}
+bool hasChunk(const NavNode* node) { return node && node->iChunk >= 0 && node->iChunk < uiMapView::PATH_CACHE_LISTS; }
 
 // Writers only: the lists are made on first use, under both cache mutexes.
-chunk_array<PathCacheEntry*>* listOf(worldState& world, const NavNode* node) {
+chunk_array<PathCacheEntry*>* listOf(worldState& world, const NavNode* node)
+{
     if (!hasChunk(node)) return nullptr;
-    while (world.m_aPathCache.size() < uiMapView::PATH_CACHE_LISTS) world.m_aPathCache.push(chunk_array<PathCacheEntry*>());
+    while (world.m_aPathCache.size() < uiMapView::PATH_CACHE_LISTS)
+        world.m_aPathCache.push(chunk_array<PathCacheEntry*>());
     return &world.m_aPathCache[node->iChunk];
 }
 
-const PathCacheEntry* findEntry(worldState& world, NavNode* from, NavNode* to) {
+const PathCacheEntry* findEntry(worldState& world, NavNode* from, NavNode* to)
+{
     if (!hasChunk(from) || from->iChunk >= world.m_aPathCache.size()) return nullptr;
     const chunk_array<PathCacheEntry*>* list = &world.m_aPathCache[from->iChunk];
     for (const PathCacheEntry* e : *list)
@@ -32,7 +33,8 @@ const PathCacheEntry* findEntry(worldState& world, NavNode* from, NavNode* to) {
     return nullptr;
 }
 
-bool pairQueued(worldState& world, NavNode* from, NavNode* to) {
+bool pairQueued(worldState& world, NavNode* from, NavNode* to)
+{
     for (const NavRequest& r : world.m_qNavRequests) {
         const PathRequest* p = r.m_pPath;
         if (p && ((p->m_pStart == from && p->m_pTarget == to) || (p->m_pStart == to && p->m_pTarget == from)))
@@ -41,7 +43,8 @@ bool pairQueued(worldState& world, NavNode* from, NavNode* to) {
     return false;
 }
 
-void post(worldState& world, NavNode* from, NavNode* to, chunk_array<pathPoint>* destination, ent::agent* agent) {
+void post(worldState& world, NavNode* from, NavNode* to, chunk_array<pathPoint>* destination, ent::agent* agent)
+{
     world.m_iPathRequests.fetch_add(1);
     auto* request = new PathRequest;
     request->m_pStart = from;
@@ -58,7 +61,8 @@ void post(worldState& world, NavNode* from, NavNode* to, chunk_array<pathPoint>*
 
 bool overlaps(float lo1, float hi1, float lo2, float hi2) { return lo1 <= hi2 && lo2 <= hi1; }
 
-bool anyLinkMeets(const PathCacheEntry& e, const vec2& lo, const vec2& hi) {
+bool anyLinkMeets(const PathCacheEntry& e, const vec2& lo, const vec2& hi)
+{
     for (int i = 0; i + 1 < e.aPoints.size(); ++i) {
         const vec3& p = e.aPoints[i].m_vPos;
         const vec3& q = e.aPoints[i + 1].m_vPos;
@@ -70,7 +74,8 @@ bool anyLinkMeets(const PathCacheEntry& e, const vec2& lo, const vec2& hi) {
 }
 
 // Removes and frees the entries the rule picks, under both cache mutexes.
-void dropEntries(worldState& world, const std::function<bool(const PathCacheEntry&)>& drop) {
+void dropEntries(worldState& world, const std::function<bool(const PathCacheEntry&)>& drop)
+{
     std::lock_guard<std::mutex> lookup(world.m_mtxPathLookup);
     std::lock_guard<std::mutex> cache(world.m_mtxPathCache);
     for (chunk_array<PathCacheEntry*>& list : world.m_aPathCache) {
@@ -84,14 +89,16 @@ void dropEntries(worldState& world, const std::function<bool(const PathCacheEntr
 
 float flat(const vec3& a, const vec2& b) { return std::hypot(a.x - b.x, a.z - b.y); }
 
-}  // namespace
+} // namespace
 
-void PathCacheEntry::deleteList(chunk_array<PathCacheEntry*>& list) {
+void PathCacheEntry::deleteList(chunk_array<PathCacheEntry*>& list)
+{
     for (PathCacheEntry* e : list) delete e;
     list.clear();
 }
 
-void clearPathCache(worldState& world) {
+void clearPathCache(worldState& world)
+{
     std::lock_guard<std::mutex> lookup(world.m_mtxPathLookup);
     std::lock_guard<std::mutex> cache(world.m_mtxPathCache);
     for (chunk_array<PathCacheEntry*>& list : world.m_aPathCache) PathCacheEntry::deleteList(list);
@@ -100,7 +107,8 @@ void clearPathCache(worldState& world) {
 int pathCacheUses() { return giCacheUses; }
 
 void findCachedPath(worldState& world, NavNode* from, NavNode* to, chunk_array<pathPoint>* destination,
-                    ent::agent* agent, const bool& bForwardOnly) {
+                    ent::agent* agent, const bool& bForwardOnly)
+{
     std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
     if (!destination) {
         if (!pairQueued(world, from, to)) post(world, from, to, nullptr, agent);
@@ -122,8 +130,9 @@ void findCachedPath(worldState& world, NavNode* from, NavNode* to, chunk_array<p
     post(world, from, to, destination, agent);
 }
 
-void cachePath(worldState& world, NavNode* from, NavNode* to, const chunk_array<pathPoint>& points,
-               const vec2& boxMin, const vec2& boxMax, float length) {
+void cachePath(worldState& world, NavNode* from, NavNode* to, const chunk_array<pathPoint>& points, const vec2& boxMin,
+               const vec2& boxMax, float length)
+{
     if (points.size() <= 2) return;
     std::lock_guard<std::mutex> lookup(world.m_mtxPathLookup);
     std::lock_guard<std::mutex> cache(world.m_mtxPathCache);
@@ -139,16 +148,19 @@ void cachePath(worldState& world, NavNode* from, NavNode* to, const chunk_array<
     list->push(e);
 }
 
-void invalidatePathsInRect(worldState& world, const vec2& a, const vec2& b, const bool& bCheckPoints) {
+void invalidatePathsInRect(worldState& world, const vec2& a, const vec2& b, const bool& bCheckPoints)
+{
     const vec2 lo(std::min(a.x, b.x), std::min(a.y, b.y));
     const vec2 hi(std::max(a.x, b.x), std::max(a.y, b.y));
     dropEntries(world, [&](const PathCacheEntry& e) {
-        const bool boxMeets = overlaps(e.vBoxMin.x, e.vBoxMax.x, lo.x, hi.x) && overlaps(e.vBoxMin.y, e.vBoxMax.y, lo.y, hi.y);
+        const bool boxMeets =
+            overlaps(e.vBoxMin.x, e.vBoxMax.x, lo.x, hi.x) && overlaps(e.vBoxMin.y, e.vBoxMax.y, lo.y, hi.y);
         return boxMeets && (!bCheckPoints || anyLinkMeets(e, lo, hi));
     });
 }
 
-void invalidatePathsNearSegment(worldState& world, const vec2& a, const vec2& b) {
+void invalidatePathsNearSegment(worldState& world, const vec2& a, const vec2& b)
+{
     dropEntries(world, [&](const PathCacheEntry& e) {
         if (!e.pFrom || !e.pTo) return true;
         const vec3& f = e.pFrom->vPos;
@@ -157,6 +169,7 @@ void invalidatePathsNearSegment(worldState& world, const vec2& a, const vec2& b)
     });
 }
 
-void dropCachedPathsAt(worldState& world, NavNode* node) {
+void dropCachedPathsAt(worldState& world, NavNode* node)
+{
     dropEntries(world, [node](const PathCacheEntry& e) { return e.pFrom == node || e.pTo == node; });
 }

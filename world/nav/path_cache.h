@@ -13,8 +13,8 @@ struct worldState;
 struct PathCacheEntry {
     NavNode* pFrom = nullptr;
     NavNode* pTo = nullptr;
-    chunk_array<pathPoint> aPoints;  // from pFrom to pTo
-    vec2 vBoxMin;                    // x-z box of the path's nodes
+    chunk_array<pathPoint> aPoints; // from pFrom to pTo
+    vec2 vBoxMin;                   // x-z box of the path's nodes
     vec2 vBoxMax;
     float flLength = -1.0f;
 
@@ -34,8 +34,8 @@ void findCachedPath(worldState& world, NavNode* from, NavNode* to, chunk_array<p
 int pathCacheUses();
 
 // Keeps a found path; paths of two points or fewer are not worth it.
-void cachePath(worldState& world, NavNode* from, NavNode* to, const chunk_array<pathPoint>& points,
-               const vec2& boxMin, const vec2& boxMax, float length);
+void cachePath(worldState& world, NavNode* from, NavNode* to, const chunk_array<pathPoint>& points, const vec2& boxMin,
+               const vec2& boxMax, float length);
 
 // Drops paths whose box meets the rectangle; with bCheckPoints only those
 // with a link whose own box meets it.

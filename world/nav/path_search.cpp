@@ -1,8 +1,8 @@
 #include "world/nav/path_search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
-#include <algorithm>
 #include <vector>
 
 #include "core/tables.h"
@@ -13,13 +13,14 @@
 namespace {
 
 struct openEntry {
-    float f;  // cost so far plus the straight x-z distance still to go
-    float g;  // cost so far when the entry was made
+    float f; // cost so far plus the straight x-z distance still to go
+    float g; // cost so far when the entry was made
     NavNode* node;
     bool operator>(const openEntry& o) const { return f > o.f || (f == o.f && std::less<NavNode*>()(o.node, node)); }
 };
 
-pathPoint pointOf(const NavNode* node) {
+pathPoint pointOf(const NavNode* node)
+{
     pathPoint p;
     p.m_vPos = node->vPos;
     p.m_pDoor = node->pDoor;
@@ -27,7 +28,8 @@ pathPoint pointOf(const NavNode* node) {
     return p;
 }
 
-pathPoint flatPointOf(const NavNode* node) {
+pathPoint flatPointOf(const NavNode* node)
+{
     pathPoint p;
     p.m_vPos = vec3(node->vPos.x, 0.0f, node->vPos.z);
     return p;
@@ -45,7 +47,8 @@ slotScratch gaScratch[NavNode::SLOTS];
 
 // The first search of a slot makes sure the whole column is unreached (a
 // node is made so, but nothing stops other code writing scratch).
-void prepareSlot(int slot) {
+void prepareSlot(int slot)
+{
     slotScratch& s = gaScratch[slot];
     if (!s.clean) {
         for (NavNode* node : gpMap->m_aNodes) {
@@ -58,7 +61,8 @@ void prepareSlot(int slot) {
     s.open.clear();
 }
 
-void releaseSlot(int slot) {
+void releaseSlot(int slot)
+{
     for (NavNode* node : gaScratch[slot].touched) {
         node->aCost[slot] = NAV_UNREACHED;
         node->aParent[slot] = nullptr;
@@ -66,7 +70,8 @@ void releaseSlot(int slot) {
     gaScratch[slot].touched.clear();
 }
 
-void setCost(NavNode* node, float cost, NavNode* parent, int slot) {
+void setCost(NavNode* node, float cost, NavNode* parent, int slot)
+{
     if (node->aCost[slot] == NAV_UNREACHED) gaScratch[slot].touched.push_back(node);
     node->aCost[slot] = cost;
     node->aParent[slot] = parent;
@@ -75,7 +80,8 @@ void setCost(NavNode* node, float cost, NavNode* parent, int slot) {
 // Costs are x-z distances, so the straight x-z distance to the start never
 // overestimates what is left: the first time the start leaves the open list
 // its cost is the shortest.
-bool searchFromTarget(NavNode* start, NavNode* target, int slot) {
+bool searchFromTarget(NavNode* start, NavNode* target, int slot)
+{
     std::vector<openEntry>& open = gaScratch[slot].open;
     const auto later = std::greater<openEntry>();
     setCost(target, 0.0f, nullptr, slot);
@@ -101,16 +107,18 @@ bool searchFromTarget(NavNode* start, NavNode* target, int slot) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
-float navGroundDistance(const NavNode* a, const NavNode* b) {
+float navGroundDistance(const NavNode* a, const NavNode* b)
+{
     const float dx = a->vPos.x - b->vPos.x;
     const float dz = a->vPos.z - b->vPos.z;
     return std::sqrt(dx * dx + dz * dz);
 }
 
-chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, float roadWear, vec2& boxMin,
-                                     vec2& boxMax, float& length, int slot) {
+chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, float roadWear, vec2& boxMin, vec2& boxMax,
+                                     float& length, int slot)
+{
     // Slot 0 serves searches from the temporary start node, whose first
     // link is no real way and leaves no track.
     const float wear = slot != 0 ? roadWear : 0.0f;

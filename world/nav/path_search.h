@@ -6,7 +6,7 @@
 
 #include "core/chunk_array.h"
 #include "core/vec.h"
-#include "ent/agent.h"  // pathPoint
+#include "ent/agent.h" // pathPoint
 
 #include "ent/nav_node.h"
 
@@ -20,7 +20,7 @@ constexpr float NAV_UNREACHED = NavNode::UNREACHED;
 // NAV_UNREACHED and a debug segment. Null ends, start == target and directly
 // linked pairs leave the outputs as they were. A positive road wear (the
 // asker's, as posted) wears the links of the route found.
-chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, float roadWear, vec2& boxMin,
-                                     vec2& boxMax, float& length, int slot);
+chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, float roadWear, vec2& boxMin, vec2& boxMax,
+                                     float& length, int slot);
 
 float navGroundDistance(const NavNode* a, const NavNode* b);

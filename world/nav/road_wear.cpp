@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <unordered_map>
-#include <cmath>
-#include <mutex>
 
 #include "core/geometry.h"
 #include "core/log.h"
@@ -24,7 +24,8 @@ constexpr float ALPHA_STEP = 5e-5f;
 std::mutex gRoadLinkMutex;
 double gdLastDecayYearTime = -1.0;
 
-bool sameLink(const RoadLink& l, const vec3& a, const vec3& b) {
+bool sameLink(const RoadLink& l, const vec3& a, const vec3& b)
+{
     return (l.a == a && l.b == b) || (l.a == b && l.b == a);
 }
 
@@ -41,7 +42,8 @@ bool isFree(const RoadLink& l) { return l.alpha == 0.0f && l.wear == 0.0; }
 // against the slot before it is trusted.
 class roadLinkIndex {
 public:
-    int findOrTake(worldState& world, const vec3& a, const vec3& b) {
+    int findOrTake(worldState& world, const vec3& a, const vec3& b)
+    {
         if (&world != m_pWorld || world.m_iLinksCount != m_iCount) rebuild(world);
         int slot = find(world, a, b);
         if (slot == STALE) {
@@ -73,20 +75,23 @@ private:
         bool operator==(const key&) const = default;
     };
     struct keyHash {
-        size_t operator()(const key& k) const {
+        size_t operator()(const key& k) const
+        {
             size_t h = 1469598103934665603ull;
             for (uint32_t x : k.v) h = (h ^ x) * 1099511628211ull;
             return h;
         }
     };
-    static uint32_t bits(float f) {
+    static uint32_t bits(float f)
+    {
         uint32_t u;
         std::memcpy(&u, &f, sizeof u);
         return u;
     }
     // The same key either way round. Positive and negative zero differ in
     // bits but compare equal, so they are made one.
-    static key keyOf(const vec3& p, const vec3& q) {
+    static key keyOf(const vec3& p, const vec3& q)
+    {
         const auto norm = [](float f) { return f == 0.0f ? 0.0f : f; };
         std::array<uint32_t, 3> a{bits(norm(p.x)), bits(norm(p.y)), bits(norm(p.z))};
         std::array<uint32_t, 3> b{bits(norm(q.x)), bits(norm(q.y)), bits(norm(q.z))};
@@ -94,14 +99,16 @@ private:
         return key{{a[0], a[1], a[2], b[0], b[1], b[2]}};
     }
 
-    int find(worldState& world, const vec3& a, const vec3& b) const {
+    int find(worldState& world, const vec3& a, const vec3& b) const
+    {
         const auto it = m_slots.find(keyOf(a, b));
         if (it == m_slots.end()) return -1;
         const int slot = it->second;
         if (slot >= world.m_iLinksCount || !sameLink(world.m_aLinks[slot], a, b)) return STALE;
         return slot;
     }
-    int takeFree(worldState& world) {
+    int takeFree(worldState& world)
+    {
         while (!m_free.empty()) {
             const int slot = *m_free.begin();
             m_free.erase(m_free.begin());
@@ -109,14 +116,15 @@ private:
         }
         return -1;
     }
-    void rebuild(worldState& world) {
+    void rebuild(worldState& world)
+    {
         m_pWorld = &world;
         m_iCount = world.m_iLinksCount;
         m_slots.clear();
         m_free.clear();
         for (int i = 0; i < m_iCount; ++i) {
             const RoadLink& l = world.m_aLinks[i];
-            m_slots.emplace(keyOf(l.a, l.b), i);  // the first slot of a link wins, as in a scan
+            m_slots.emplace(keyOf(l.a, l.b), i); // the first slot of a link wins, as in a scan
             if (isFree(l)) m_free.insert(i);
         }
     }
@@ -129,7 +137,8 @@ private:
 
 roadLinkIndex gLinkIndex;
 
-int findOrTakeSlot(worldState& world, const vec3& a, const vec3& b) {
+int findOrTakeSlot(worldState& world, const vec3& a, const vec3& b)
+{
     const int slot = gLinkIndex.findOrTake(world, a, b);
     if (slot < 0) return -1;
     RoadLink& l = world.m_aLinks[slot];
@@ -146,9 +155,10 @@ int findOrTakeSlot(worldState& world, const vec3& a, const vec3& b) {
     return slot;
 }
 
-}  // namespace
+} // namespace
 
-void addRoadWear(worldState& world, const vec3& a, const vec3& b, const float& amount) {
+void addRoadWear(worldState& world, const vec3& a, const vec3& b, const float& amount)
+{
     std::lock_guard<std::mutex> lock(gRoadLinkMutex);
     const int slot = findOrTakeSlot(world, a, b);
     if (slot < 0) return;
@@ -157,21 +167,24 @@ void addRoadWear(worldState& world, const vec3& a, const vec3& b, const float& a
     l.lastUse = static_cast<float>(world.getGameTimeFromThread());
 }
 
-void addRoadWearAlongPath(worldState& world, const chunk_array<pathPoint>& points, const float& amount) {
+void addRoadWearAlongPath(worldState& world, const chunk_array<pathPoint>& points, const float& amount)
+{
     for (int i = 0; i + 1 < points.size(); ++i) {
         if (points[i].m_pEnt && points[i + 1].m_pEnt) continue;
         addRoadWear(world, points[i].m_vPos, points[i + 1].m_vPos, amount);
     }
 }
 
-void resetRoadWearClock() {
+void resetRoadWearClock()
+{
     std::lock_guard<std::mutex> lock(gRoadLinkMutex);
     gdLastDecayYearTime = -1.0;
     // Level start and loading refill the table: the index is made anew.
     gLinkIndex.forget();
 }
 
-void decayRoadWear(worldState& world) {
+void decayRoadWear(worldState& world)
+{
     std::lock_guard<std::mutex> lock(gRoadLinkMutex);
     const double now = world.getYearTimeFromThread();
     double elapsed = gdLastDecayYearTime < 0.0 ? 0.0 : now - gdLastDecayYearTime;
@@ -193,12 +206,14 @@ void decayRoadWear(worldState& world) {
     world.m_bRoadWearUpdated.store(true);
 }
 
-void readRoadLinks(worldState& world, const std::function<void(int linksCount)>& use) {
+void readRoadLinks(worldState& world, const std::function<void(int linksCount)>& use)
+{
     std::lock_guard<std::mutex> lock(gRoadLinkMutex);
     use(world.m_iLinksCount);
 }
 
-int addPlowedLink(worldState& world, const vec3& pos, const float& angle) {
+int addPlowedLink(worldState& world, const vec3& pos, const float& angle)
+{
     std::lock_guard<std::mutex> lock(gRoadLinkMutex);
     if (world.m_iPlowedLinksCount >= RoadLink::PLOWED_SLOTS) {
         logLine("m_iPlowedLinksCount overflow");

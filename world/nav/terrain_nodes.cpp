@@ -30,13 +30,15 @@ constexpr float WATER_NODE_OFFSET = 40.0f;
 constexpr float NODE_LIFT = 5.0f;
 constexpr float BORDER = 5000.0f;
 
-bool sameGroundPoint(const vec3& a, const vec3& b) {
+bool sameGroundPoint(const vec3& a, const vec3& b)
+{
     const float dx = a.x - b.x;
     const float dz = a.z - b.z;
     return dx * dx + dz * dz < 1.0f;
 }
 
-uint32_t bitsOf(float f) {
+uint32_t bitsOf(float f)
+{
     uint32_t u;
     std::memcpy(&u, &f, sizeof u);
     return u;
@@ -53,7 +55,8 @@ struct segmentKey {
     bool operator==(const segmentKey&) const = default;
 };
 struct segmentKeyHash {
-    size_t operator()(const segmentKey& k) const {
+    size_t operator()(const segmentKey& k) const
+    {
         size_t h = 1469598103934665603ull;
         for (uint32_t v : {k.a.x, k.a.y, k.a.z, k.b.x, k.b.y, k.b.z}) h = (h ^ v) * 1099511628211ull;
         return h;
@@ -61,7 +64,8 @@ struct segmentKeyHash {
 };
 
 // The same key for a segment and its reverse.
-segmentKey unorderedKey(const vec3& p, const vec3& q) {
+segmentKey unorderedKey(const vec3& p, const vec3& q)
+{
     pointKey a = keyOf(p), b = keyOf(q);
     const auto tie = [](const pointKey& k) { return std::tuple(k.x, k.y, k.z); };
     if (tie(b) < tie(a)) std::swap(a, b);
@@ -73,7 +77,8 @@ bool exactlyEqual(const vec3& a, const vec3& b) { return a.x == b.x && a.y == b.
 using polyline = std::deque<vec3>;
 
 // Puts the segment's far end onto the first polyline one of its ends meets.
-void chainSegment(std::vector<polyline>& lines, const vec3& a, const vec3& b) {
+void chainSegment(std::vector<polyline>& lines, const vec3& a, const vec3& b)
+{
     for (polyline& line : lines) {
         if (sameGroundPoint(a, line.front())) {
             line.push_front(b);
@@ -92,7 +97,8 @@ void chainSegment(std::vector<polyline>& lines, const vec3& a, const vec3& b) {
 }
 
 // One merge of two polylines whose ends meet exactly; false when none meet.
-bool mergeOnePair(std::vector<polyline>& lines) {
+bool mergeOnePair(std::vector<polyline>& lines)
+{
     for (size_t k = 0; k < lines.size(); ++k) {
         for (size_t l = 0; l < lines.size(); ++l) {
             if (k == l) continue;
@@ -122,7 +128,8 @@ public:
     explicit nodeBuckets(float cell) : m_flCell(cell) {}
     void add(NavNode* node, int listIndex) { m_cells[cellOf(node->vPos)].push_back({listIndex, node}); }
     // Candidates around pos in node-list order.
-    void around(const vec3& pos, std::vector<std::pair<int, NavNode*>>& out) const {
+    void around(const vec3& pos, std::vector<std::pair<int, NavNode*>>& out) const
+    {
         out.clear();
         const auto [cx, cz] = cellCoords(pos);
         for (int dx = -1; dx <= 1; ++dx)
@@ -137,19 +144,22 @@ private:
     float m_flCell;
     std::unordered_map<int64_t, std::vector<std::pair<int, NavNode*>>> m_cells;
 
-    std::pair<int, int> cellCoords(const vec3& p) const {
+    std::pair<int, int> cellCoords(const vec3& p) const
+    {
         return {static_cast<int>(std::floor(p.x / m_flCell)), static_cast<int>(std::floor(p.z / m_flCell))};
     }
     static int64_t pack(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); }
-    int64_t cellOf(const vec3& p) const {
+    int64_t cellOf(const vec3& p) const
+    {
         const auto [x, z] = cellCoords(p);
         return pack(x, z);
     }
 };
 
-}  // namespace
+} // namespace
 
-void linkNewNodes(uiMapView& world, const std::vector<NavNode*>& fresh, float reach) {
+void linkNewNodes(uiMapView& world, const std::vector<NavNode*>& fresh, float reach)
+{
     nodeBuckets buckets(reach);
     for (int i = 0; i < world.m_aNodes.size(); ++i) buckets.add(world.m_aNodes[i], i);
     std::vector<std::pair<int, NavNode*>> near;
@@ -163,7 +173,8 @@ void linkNewNodes(uiMapView& world, const std::vector<NavNode*>& fresh, float re
     }
 }
 
-chunk_array<vec2> poissonDiscSet::getNearbyPoints(const vec2& cell) const {
+chunk_array<vec2> poissonDiscSet::getNearbyPoints(const vec2& cell) const
+{
     chunk_array<vec2> found;
     const int ci = static_cast<int>(cell.x);
     const int cj = static_cast<int>(cell.y);
@@ -174,8 +185,8 @@ chunk_array<vec2> poissonDiscSet::getNearbyPoints(const vec2& cell) const {
     return found;
 }
 
-void poissonDiscSample(poissonDiscSet* out, const int& width, const int& height, const float& radius,
-                       const int& tries) {
+void poissonDiscSample(poissonDiscSet* out, const int& width, const int& height, const float& radius, const int& tries)
+{
     out->points.clear();
     out->grid.clear();
     out->radius = radius;
@@ -216,7 +227,8 @@ void poissonDiscSample(poissonDiscSet* out, const int& width, const int& height,
             const float angle = r2 * 2.0f * std::numbers::pi_v<float>;
             const vec2 c(from.x + std::cos(angle) * distance, from.y + std::sin(angle) * distance);
             if (c.x < 0.0f || c.y < 0.0f || c.x > maxX || c.y > maxY) continue;
-            const vec2 cellOf(static_cast<float>(static_cast<int>(c.x / cell)), static_cast<float>(static_cast<int>(c.y / cell)));
+            const vec2 cellOf(static_cast<float>(static_cast<int>(c.x / cell)),
+                              static_cast<float>(static_cast<int>(c.y / cell)));
             bool tooClose = false;
             for (const vec2& p : out->getNearbyPoints(cellOf)) {
                 if (p.x != poissonDiscSet::EMPTY && (p - c).length() < radius) {
@@ -231,7 +243,8 @@ void poissonDiscSample(poissonDiscSet* out, const int& width, const int& height,
     }
 }
 
-shoreSegment shoreSegmentOfCell(const float h[4]) {
+shoreSegment shoreSegmentOfCell(const float h[4])
+{
     enum { A, B, C, D };
     const auto wet = [&](int i) { return h[i] < 0.0f; };
     const auto dry = [&](int i) { return h[i] > 0.0f; };
@@ -248,7 +261,8 @@ shoreSegment shoreSegmentOfCell(const float h[4]) {
     return {};
 }
 
-chunk_array<chunk_array<vec3>> chainShoreSegments(const chunk_array<vec3>& ends) {
+chunk_array<chunk_array<vec3>> chainShoreSegments(const chunk_array<vec3>& ends)
+{
     std::vector<polyline> lines;
     std::unordered_set<segmentKey, segmentKeyHash> seen;
     for (int i = 0; i + 1 < ends.size(); i += 2) {
@@ -266,7 +280,8 @@ chunk_array<chunk_array<vec3>> chainShoreSegments(const chunk_array<vec3>& ends)
     return result;
 }
 
-void uiMapView::createTerrainNodes() {
+void uiMapView::createTerrainNodes()
+{
     logLine("creating terrain nodes");
     const float start = getTime();
 

@@ -17,7 +17,7 @@ struct NavNode;
 struct poissonDiscSet {
     static constexpr float EMPTY = 1e9f;
 
-    chunk_array<chunk_array<vec2>> grid;  // grid[column][row]
+    chunk_array<chunk_array<vec2>> grid; // grid[column][row]
     int cols = 0;
     int rows = 0;
     int cellSize = 1;
@@ -31,8 +31,7 @@ struct poissonDiscSet {
 // Samples (x, y) with 0 <= x <= width, 0 <= y <= height, no two closer than
 // radius, drawn from the game's random sequence (`tries` attempts around
 // each accepted sample). A radius below 1 or an empty area gives no samples.
-void poissonDiscSample(poissonDiscSet* out, const int& width, const int& height, const float& radius,
-                       const int& tries);
+void poissonDiscSample(poissonDiscSet* out, const int& width, const int& height, const float& radius, const int& tries);
 
 // The shore segments of one terrain cell from its corner heights, in the
 // order a = (i, j), b = (i + 1, j), c = (i + 1, j + 1), d = (i, j + 1):

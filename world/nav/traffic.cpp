@@ -10,19 +10,22 @@ namespace {
 
 constexpr float NEAR = 20.0f;
 
-bool isMoving(const ent::base* e) {
+bool isMoving(const ent::base* e)
+{
     const auto* a = dynamic_cast<const ent::agent*>(e);
     return a && a->getCurSpeed() != 0.0f;
 }
 
-bool isNear(const vec3& pos, const vec3& other) {
+bool isNear(const vec3& pos, const vec3& other)
+{
     const float dx = other.x - pos.x;
     const float dz = other.z - pos.z;
     return std::abs(dx) < NEAR && std::abs(dz) < NEAR && std::sqrt(dx * dx + dz * dz) < NEAR;
 }
 
 // Unit x-z direction from one point to another; (0, 0) when they coincide.
-vec2 direction(const vec3& from, const vec3& to) {
+vec2 direction(const vec3& from, const vec3& to)
+{
     const vec2 d(to.x - from.x, to.z - from.z);
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     return length > 0.0f ? vec2(d.x / length, d.y / length) : vec2(0.0f, 0.0f);
@@ -30,9 +33,10 @@ vec2 direction(const vec3& from, const vec3& to) {
 
 float dot(const vec2& a, const vec2& b) { return a.x * b.x + a.y * b.y; }
 
-}  // namespace
+} // namespace
 
-bool isOncomingCartNear(const vec3& pos, const vec3& next) {
+bool isOncomingCartNear(const vec3& pos, const vec3& next)
+{
     if (!gpMap) return false;
     for (ent::base* cart : gpMap->m_aCarts) {
         if (!cart || !isMoving(cart->getDriver()) || !isNear(pos, cart->m_vPos)) continue;

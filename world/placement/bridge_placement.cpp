@@ -7,25 +7,24 @@
 #include "render/ground_strips.h"
 #include "world/map_view.h"
 #include "world/placement/ghost.h"
-#include "world/world_seams.h"
 #include "world/placement/world_input.h"
+#include "world/world_seams.h"
 
 namespace {
 
-ent::building* bridgeGhost(uiMapView& world) {
+ent::building* bridgeGhost(uiMapView& world)
+{
     ent::base* g = world.m_pHover;
     return g && g->isBuilding() ? static_cast<ent::building*>(g) : nullptr;
 }
 
-void setSecondEnd(ent::base* bridge, const vec3& p) {
-    seams::kinds().setChainEnd(bridge, p);
-}
-
+void setSecondEnd(ent::base* bridge, const vec3& p) { seams::kinds().setChainEnd(bridge, p); }
 
 // The bridge's ground: its outlines are the ghost's, so trees under them go.
 void outlineBridge(uiMapView& world, ent::building& bridge) { world.rebuildGroundStrips(&bridge); }
 
-void placeBridge(uiMapView& world, ent::building& bridge) {
+void placeBridge(uiMapView& world, ent::building& bridge)
+{
     char sound[64];
     std::snprintf(sound, sizeof sound, "sounds/new_building_%i.wav", static_cast<int>(gameRandom() % 3 + 1));
     seams::audio().playSound(sound);
@@ -40,7 +39,8 @@ void placeBridge(uiMapView& world, ent::building& bridge) {
 
 } // namespace
 
-void startBridge(uiMapView& world) {
+void startBridge(uiMapView& world)
+{
     ent::base* bridge = world.m_pHover;
     if (!bridge) return;
     world.m_iBridgeStage = 0;
@@ -52,7 +52,8 @@ void startBridge(uiMapView& world) {
     bridge->setTypeName();
 }
 
-void followBridge(uiMapView& world) {
+void followBridge(uiMapView& world)
+{
     ent::building* bridge = bridgeGhost(world);
     if (!bridge) return;
     const vec3 point = world.m_vIP;
@@ -78,7 +79,8 @@ void followBridge(uiMapView& world) {
     world.m_bPlacementValid = bridge->checkPlacement(world.m_problems);
 }
 
-bool releaseBridge(uiMapView& world) {
+bool releaseBridge(uiMapView& world)
+{
     ent::building* bridge = bridgeGhost(world);
     if (!bridge) return false;
     if (!world.m_bPlacementValid) return true;
@@ -91,7 +93,8 @@ bool releaseBridge(uiMapView& world) {
     return true;
 }
 
-bool stepBackBridge(uiMapView& world) {
+bool stepBackBridge(uiMapView& world)
+{
     if (world.m_iBridgeStage != 1) return false;
     world.m_iBridgeStage = 0;
     refreshAtPointer(world);

@@ -1,16 +1,16 @@
 #include <cmath>
 
 #include "app/localisation.h"
-#include "core/archive.h"
 #include "buildings/building.h"
 #include "buildings/town/building_base_living.h"
-#include "ent/family.h"
+#include "core/archive.h"
 #include "core/log.h"
+#include "ent/family.h"
 #include "ent/resource.h"
 #include "world/map_view.h"
-#include "world/world_seams.h"
 #include "world/placement/selection.h"
 #include "world/placement/world_input.h"
+#include "world/world_seams.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ constexpr int kHay = 23;
 constexpr int kLimestone = 41;
 constexpr int kStone = 65;
 
-void post(const char* text, int kind) {
+void post(const char* text, int kind)
+{
     wstr translated;
     translate(translated, str(text), str(""));
     seams::frontEnd().postMessage(kind, translated, nullptr, NO_TOWN);
@@ -27,7 +28,8 @@ void post(const char* text, int kind) {
 bool isActive(const ent::building* b) { return b && b->m_eState == ent::building::ACTIVE; }
 
 // Whether the destination takes a player's move of the resource.
-bool acceptsMove(uiMapView& world, ent::building* d, ent::base* s) {
+bool acceptsMove(uiMapView& world, ent::building* d, ent::base* s)
+{
     const int resource = world.m_iMoveResource;
     if (!isActive(d) || d == s || d->isBaseLiving() || d->m_bEmptying || d->m_bNoStorage) return false;
     if (d->isType("building_stone_mining_camp") && resource != kStone && resource != kLimestone) return false;
@@ -36,7 +38,8 @@ bool acceptsMove(uiMapView& world, ent::building* d, ent::base* s) {
     return !d->isStorageFull();
 }
 
-void orderMove(uiMapView& world, ent::building* d) {
+void orderMove(uiMapView& world, ent::building* d)
+{
     moveRequest order;
     order.m_iVehicle = world.m_bMoveByWagon ? moveRequest::BY_WAGON : moveRequest::BY_CART;
     order.m_iResource = world.m_iMoveResource;
@@ -51,17 +54,20 @@ void orderMove(uiMapView& world, ent::building* d) {
     post("Resource relocation successfully ordered", MESSAGE_INFO);
 }
 
-bool bothDwellingsOfOneKind(const ent::base* d, const ent::base* s) {
+bool bothDwellingsOfOneKind(const ent::base* d, const ent::base* s)
+{
     return (d->isHata() && s->isHata()) || (d->isTavern() && s->isTavern());
 }
 
-void assignField(uiMapView& world, ent::building* d, ent::base* field, int owner, const char* message) {
+void assignField(uiMapView& world, ent::building* d, ent::base* field, int owner, const char* message)
+{
     seams::kinds().assignField(field, d, owner);
     world.onSelectionChanged();
     post(message, MESSAGE_INFO);
 }
 
-void dispatch(uiMapView& world, ent::building* d) {
+void dispatch(uiMapView& world, ent::building* d)
+{
     ent::base* s = world.m_pDestinationSource;
     if (world.m_iMoveResource != 0) {
         if (d && acceptsMove(world, d, s))
@@ -101,7 +107,8 @@ void dispatch(uiMapView& world, ent::building* d) {
 
 } // namespace
 
-void uiMapView::startChooseDestination(ent::building* source, moveChoice& choice, bool& byWagon) {
+void uiMapView::startChooseDestination(ent::building* source, moveChoice& choice, bool& byWagon)
+{
     m_bMoveByWagon = byWagon;
     m_iMoveResource = choice.m_iResource;
     m_flMoveAmount = choice.m_flAmount;
@@ -114,14 +121,16 @@ void uiMapView::startChooseDestination(ent::building* source, moveChoice& choice
     translate(m_sPrompt, str("Click on a building to choose a destination"), str(""));
 }
 
-void pickDestination(uiMapView& world) {
+void pickDestination(uiMapView& world)
+{
     if (!world.m_pDestinationSource) return;
     ent::base* d = world.m_pSelected;
     dispatch(world, d && d->isBuilding() ? static_cast<ent::building*>(d) : nullptr);
     abandonDestination(world);
 }
 
-void abandonDestination(uiMapView& world) {
+void abandonDestination(uiMapView& world)
+{
     if (world.m_bMoveReserved && world.m_pDestinationSource)
         world.m_pDestinationSource->cancelReservation(static_cast<ent::resource::type>(world.m_iMoveResource),
                                                       world.m_flMoveAmount);
@@ -134,22 +143,23 @@ void abandonDestination(uiMapView& world) {
     world.m_sPrompt = wstr();
 }
 
-bool isRestorableMoveRequest(const moveRequest& request) {
+bool isRestorableMoveRequest(const moveRequest& request)
+{
     constexpr int kResourceCount = 105;
     const bool knownVehicle = request.m_iVehicle == moveRequest::BY_WAGON || request.m_iVehicle == moveRequest::BY_CART;
     return knownVehicle && request.m_iResource > 0 && request.m_iResource < kResourceCount &&
            std::isfinite(request.m_flAmount) && request.m_pSource && request.m_pDestination;
 }
 
-void releaseMoveRequest(const moveRequest& r, const ent::base* leaving) {
+void releaseMoveRequest(const moveRequest& r, const ent::base* leaving)
+{
     const auto type = static_cast<ent::resource::type>(r.m_iResource);
-    if (r.m_pDestination && r.m_pDestination != leaving)
-        r.m_pDestination->cancelIncoming(type, r.m_flAmount);
-    if (r.m_pSource && r.m_pSource != leaving && r.m_iReserved)
-        r.m_pSource->cancelReservation(type, r.m_flAmount);
+    if (r.m_pDestination && r.m_pDestination != leaving) r.m_pDestination->cancelIncoming(type, r.m_flAmount);
+    if (r.m_pSource && r.m_pSource != leaving && r.m_iReserved) r.m_pSource->cancelReservation(type, r.m_flAmount);
 }
 
-void dropMoveRequestsOf(uiMapView& world, ent::base* e) {
+void dropMoveRequestsOf(uiMapView& world, ent::base* e)
+{
     for (int i = world.m_aMoveRequests.size() - 1; i >= 0; --i) {
         const moveRequest& r = world.m_aMoveRequests[i];
         if (r.m_pSource != e && r.m_pDestination != e) continue;
@@ -159,7 +169,8 @@ void dropMoveRequestsOf(uiMapView& world, ent::base* e) {
     }
 }
 
-void dropUnusableMoveRequests(uiMapView& world) {
+void dropUnusableMoveRequests(uiMapView& world)
+{
     for (int i = world.m_aMoveRequests.size() - 1; i >= 0; --i) {
         const moveRequest& r = world.m_aMoveRequests[i];
         if (isRestorableMoveRequest(r)) continue;
@@ -175,7 +186,8 @@ constexpr int64_t kSavedMoveRequestBytes = 20;
 
 // The entities are read before the moves, so the index is looked up at once;
 // anything but a building there gives null.
-ent::building* readBuildingRef(archive& ar) {
+ent::building* readBuildingRef(archive& ar)
+{
     int32_t index = -1;
     ar.readInt(index);
     const chunk_array<ent::base*>* list = ar.m_entRefs.list();
@@ -186,7 +198,8 @@ ent::building* readBuildingRef(archive& ar) {
 
 } // namespace
 
-void writeMoveRequests(archive& ar, const uiMapView& world) {
+void writeMoveRequests(archive& ar, const uiMapView& world)
+{
     ar.writeInt(world.m_aMoveRequests.size());
     for (const moveRequest& r : world.m_aMoveRequests) {
         ar.writeInt(r.m_iVehicle);
@@ -197,7 +210,8 @@ void writeMoveRequests(archive& ar, const uiMapView& world) {
     }
 }
 
-void readMoveRequests(archive& ar, uiMapView& world) {
+void readMoveRequests(archive& ar, uiMapView& world)
+{
     int32_t count = 0;
     ar.readInt(count);
     if (count < 0 || count > kMaxMoveRequests || count * kSavedMoveRequestBytes > ar.bytesLeft()) {

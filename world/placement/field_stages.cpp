@@ -4,52 +4,57 @@
 #include "render/ground_strips.h"
 #include "world/map_view.h"
 #include "world/placement/ghost.h"
-#include "world/world_seams.h"
 #include "world/placement/world_input.h"
+#include "world/world_seams.h"
 
 namespace {
 
 constexpr int kCorners = 4;
 
-ent::building* fieldGhost(uiMapView& world) {
+ent::building* fieldGhost(uiMapView& world)
+{
     ent::base* g = world.m_pHover;
     return g && g->isBuilding() ? static_cast<ent::building*>(g) : nullptr;
 }
 
-int* anchorOf(ent::base* field) {
-    return seams::kinds().fieldAnchor(field);
-}
+int* anchorOf(ent::base* field) { return seams::kinds().fieldAnchor(field); }
 
 // The corner the field's position follows; an index outside the corners
 // (a field that kept a stale one) counts as the first.
-int anchorCorner(ent::base* field) {
+int anchorCorner(ent::base* field)
+{
     const int* anchor = anchorOf(field);
     return anchor && *anchor >= 0 && *anchor < kCorners ? *anchor : 0;
 }
 
-void keepFourCorners(uiMapView& world) {
+void keepFourCorners(uiMapView& world)
+{
     while (world.m_aFieldCorners.size() < kCorners) world.m_aFieldCorners.push(world.m_vIP);
     while (world.m_aFieldCorners.size() > kCorners) world.m_aFieldCorners.pop();
 }
 
-void moveTo(ent::base& field, const vec3& p) {
+void moveTo(ent::base& field, const vec3& p)
+{
     field.m_vPos = p;
     field.m_matWorld.setTranslation(p);
 }
 
 // The corners become the field's outline, and its strips the ghost's.
-void giveCorners(uiMapView& world, ent::building& field) {
+void giveCorners(uiMapView& world, ent::building& field)
+{
     world.m_seams.kinds().setFieldOutline(&field, world.m_aFieldCorners);
     chunk_array<chunk_array<vec3>> outline;
     outline.push(world.m_aFieldCorners);
     setGhostSpace(world, &field, outline, {});
 }
 
-void reapplyAnchorRule(uiMapView& world, int step) {
+void reapplyAnchorRule(uiMapView& world, int step)
+{
     if (int* anchor = anchorOf(world.m_pHover)) *anchor = fieldAnchorFor(*anchor + step, world.m_iFieldStage);
 }
 
-void finishField(uiMapView& world, ent::building& field) {
+void finishField(uiMapView& world, ent::building& field)
+{
     world.m_seams.kinds().finishFieldPlacement(&field);
     world.clearTreesInFootprint(&field);
     field.startConstruction();
@@ -62,14 +67,16 @@ void finishField(uiMapView& world, ent::building& field) {
 
 } // namespace
 
-int fieldAnchorFor(int anchor, int stage) {
+int fieldAnchorFor(int anchor, int stage)
+{
     if (stage <= 1) return 0;
     if (anchor < 0) return stage;
     if (anchor > stage) return 0;
     return anchor;
 }
 
-void uiMapView::startHoverGrainField(const int& crop) {
+void uiMapView::startHoverGrainField(const int& crop)
+{
     ent::building* field = fieldGhost(*this);
     if (!field) return;
     m_iFieldStage = 0;
@@ -85,13 +92,15 @@ void uiMapView::startHoverGrainField(const int& crop) {
     m_aEnts.push(field);
 }
 
-void uiMapView::cycleFieldAnchor(const int& step) {
+void uiMapView::cycleFieldAnchor(const int& step)
+{
     if (!m_pHover || !m_pHover->isGrainField() || m_iFieldStage < 1) return;
     reapplyAnchorRule(*this, step);
     refreshAtPointer(*this);
 }
 
-void followField(uiMapView& world) {
+void followField(uiMapView& world)
+{
     ent::building* field = fieldGhost(world);
     if (!field) return;
     keepFourCorners(world);
@@ -131,7 +140,8 @@ void followField(uiMapView& world) {
     world.m_bPlacementValid = field->checkPlacement(problems);
 }
 
-bool releaseField(uiMapView& world) {
+bool releaseField(uiMapView& world)
+{
     ent::building* field = fieldGhost(world);
     if (!field) return false;
     if (!world.m_bPlacementValid) return world.m_iFieldStage > 0;
@@ -143,17 +153,14 @@ bool releaseField(uiMapView& world) {
         world.m_iFieldStage = 1;
         break;
     case 1:
-    case 2:
-        ++world.m_iFieldStage;
-        break;
-    default:
-        finishField(world, *field);
-        break;
+    case 2: ++world.m_iFieldStage; break;
+    default: finishField(world, *field); break;
     }
     return true;
 }
 
-bool stepBackField(uiMapView& world) {
+bool stepBackField(uiMapView& world)
+{
     if (world.m_iFieldStage < 1) return false;
     --world.m_iFieldStage;
     reapplyAnchorRule(world, 0);

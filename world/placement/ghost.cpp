@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "assets/model.h"
 #include "buildings/building.h"
 #include "buildings/catalogue.h"
 #include "buildings/town/building_arc.h"
@@ -9,26 +10,26 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "ent/building_part.h"
-#include "assets/model.h"
+#include "menus/hotkey.h"
 #include "render/ground_strips.h"
 #include "world/map_view.h"
 #include "world/placement/bridge_placement.h"
 #include "world/placement/field_stages.h"
 #include "world/placement/ghost.h"
 #include "world/placement/hover_type.h"
-#include "world/world_seams.h"
 #include "world/placement/world_input.h"
-#include "menus/hotkey.h"
+#include "world/world_seams.h"
 
 namespace {
 
-bool startsWith(const str& s, const char* prefix) {
+bool startsWith(const str& s, const char* prefix)
+{
     const size_t n = std::strlen(prefix);
     return static_cast<size_t>(s.length()) >= n && std::strncmp(s.c_str(), prefix, n) == 0;
 }
 
-
-void removeFrom(chunk_array<ent::base*>& list, ent::base* e) {
+void removeFrom(chunk_array<ent::base*>& list, ent::base* e)
+{
     for (int i = list.size() - 1; i >= 0; --i)
         if (list[i] == e) list.erase(i, 1);
 }
@@ -36,7 +37,8 @@ void removeFrom(chunk_array<ent::base*>& list, ent::base* e) {
 using ent::asBuilding;
 
 // Every outline vertex and edge midpoint below the water line.
-bool outlinesTouchWater(uiMapView& world, const chunk_array<chunk_array<vec3>>& outlines) {
+bool outlinesTouchWater(uiMapView& world, const chunk_array<chunk_array<vec3>>& outlines)
+{
     for (const chunk_array<vec3>& outline : outlines) {
         const int n = outline.size();
         for (int i = 0; i < n; ++i) {
@@ -50,7 +52,8 @@ bool outlinesTouchWater(uiMapView& world, const chunk_array<chunk_array<vec3>>& 
 }
 
 // Only parts with a model of their own stand on the ground.
-bool hasGroundedPart(uiMapView& world, ent::building& b) {
+bool hasGroundedPart(uiMapView& world, ent::building& b)
+{
     for (const buildingPart* part : b.m_aParts) {
         if (!part || part->m_iModel == -1 || part->m_iHeightSource != -1) continue;
         const model* m = world.getModel(part->m_iModel);
@@ -62,15 +65,18 @@ bool hasGroundedPart(uiMapView& world, ent::building& b) {
 
 } // namespace
 
-void setPavedEnd(ent::building& b, const vec3& end) {
+void setPavedEnd(ent::building& b, const vec3& end)
+{
     if (auto* paved = dynamic_cast<ent::building_paved_road*>(&b)) paved->m_vEnd = end;
 }
 
-void setRoadEnds(ent::building& b, const vec3& point, bool endOnly) {
+void setRoadEnds(ent::building& b, const vec3& point, bool endOnly)
+{
     if (auto* road = dynamic_cast<ent::building_road*>(&b)) road->setEnds(point, endOnly);
 }
 
-ent::base* createEnt(const str& className) {
+ent::base* createEnt(const str& className)
+{
     const catalogue_entry* entry = findCatalogueEntry(className);
     if (!entry || !entry->m_fnCreator) {
         logLine("createEnt failed for %s", className.c_str());
@@ -79,13 +85,15 @@ ent::base* createEnt(const str& className) {
     return entry->m_fnCreator();
 }
 
-bool isTreeType(const str& typeName) {
+bool isTreeType(const str& typeName)
+{
     const int dash = typeName.find('-');
     const str cls = dash < 0 ? typeName : typeName.substr(0, dash);
     return cls == "building_tree";
 }
 
-void deleteGhost(uiMapView& world) {
+void deleteGhost(uiMapView& world)
+{
     ent::base* ghost = world.m_pHover;
     if (!ghost) return;
     removeFrom(world.m_aNewEnts, ghost);
@@ -96,7 +104,8 @@ void deleteGhost(uiMapView& world) {
     delete ghost;
 }
 
-void uiMapView::startHoverBuilding(const str& typeName) {
+void uiMapView::startHoverBuilding(const str& typeName)
+{
     if (gbVerbose) logLine("startHoverBuilding%s", typeName.c_str());
     m_pPrevSelected = m_pSelected;
     m_pSelected = nullptr;
@@ -137,7 +146,8 @@ void uiMapView::startHoverBuilding(const str& typeName) {
     rebuildWallSnapshot();
 }
 
-vec3 snappedPlacementPoint(uiMapView& world, bool& snapped) {
+vec3 snappedPlacementPoint(uiMapView& world, bool& snapped)
+{
     snapped = false;
     vec3 point = world.m_vIP;
     const hotkey* noSnap = findHotkey(gHotkeys, "Disable snapping", 16);
@@ -146,17 +156,20 @@ vec3 snappedPlacementPoint(uiMapView& world, bool& snapped) {
     return point;
 }
 
-void pressCampButton(uiMapView& world) {
+void pressCampButton(uiMapView& world)
+{
     showCampButton(world, false);
     world.startHoverBuilding(str("building_camp_hover"));
 }
 
-void showCampButton(uiMapView& world, bool shown) {
+void showCampButton(uiMapView& world, bool shown)
+{
     if (world.m_pCampButton) world.m_pCampButton->setVisible(shown);
     world.m_seams.frontEnd().showCampButton(shown);
 }
 
-void followOrdinaryGhost(uiMapView& world, ent::building& b) {
+void followOrdinaryGhost(uiMapView& world, ent::building& b)
+{
     if (world.m_bEditingYard && world.m_aYardPoints.size() >= 5) {
         b.m_vPos = vec3(world.m_aYardPoints[4].x, 0.0f, world.m_aYardPoints[4].y);
         chunk_array<vec3> corners;
@@ -208,7 +221,8 @@ void followOrdinaryGhost(uiMapView& world, ent::building& b) {
     if (b.isType("building_prop")) world.m_bPlacementValid = true;
 }
 
-void uiMapView::followPointer() {
+void uiMapView::followPointer()
+{
     m_problems.clear();
     if (m_bEditingYard) followYard(*this);
     if (m_bDrawRiverFlow) {
@@ -259,7 +273,8 @@ void uiMapView::followPointer() {
     }
 }
 
-void uiMapView::placeHoveredBuilding() {
+void uiMapView::placeHoveredBuilding()
+{
     ent::building* b = asBuilding(m_pHover);
     if (!b) return;
     flattenBuildingSite(b);
@@ -276,7 +291,8 @@ void uiMapView::placeHoveredBuilding() {
     m_bEditingYard = false;
 }
 
-void uiMapView::cancelPlacement() {
+void uiMapView::cancelPlacement()
+{
     if (!m_pHover) return;
     if (m_pHover->isType("building_camp_hover") && !m_bCampFounded) showCampButton(*this, true);
     m_iGhostTreeCount = 0;
@@ -289,7 +305,8 @@ void uiMapView::cancelPlacement() {
     clearGhostSpace(*this);
 }
 
-bool releaseGhost(uiMapView& world) {
+bool releaseGhost(uiMapView& world)
+{
     if (world.m_iHoverStage != 1 || !world.m_bPlacementValid || !world.m_pHover) return false;
     if (world.m_pHover->isType("building_camp_hover")) {
         const vec3 at(world.m_vIP.x, 0.0f, world.m_vIP.z);
@@ -309,7 +326,8 @@ bool releaseGhost(uiMapView& world) {
     return true;
 }
 
-void placeAnotherIfHeld(uiMapView& world) {
+void placeAnotherIfHeld(uiMapView& world)
+{
     hotkey* multiple = gHotkeys.size() > 24 ? gHotkeys.at(24) : nullptr;
     if (multiple && multiple->m_iKey > 0 && world.m_pInput->isKeyHeld(multiple->m_iKey)) {
         world.startHoverBuilding(world.m_sHoverType);

@@ -9,13 +9,15 @@ int giLimestoneDepositModel = 0;
 
 namespace {
 
-bool startsWith(const str& s, const char* prefix) {
+bool startsWith(const str& s, const char* prefix)
+{
     const int n = static_cast<int>(std::strlen(prefix));
     return s.length() >= n && std::strncmp(s.c_str(), prefix, static_cast<size_t>(n)) == 0;
 }
 
 // The text after `prefix` and one separator; empty when the name ends before.
-str suffixAfter(const str& s, const char* prefix) {
+str suffixAfter(const str& s, const char* prefix)
+{
     const int from = static_cast<int>(std::strlen(prefix)) + 1;
     if (s.length() <= from) return str();
     return str(s.c_str() + from);
@@ -26,21 +28,22 @@ struct cropRow {
     int m_iCrop;
 };
 constexpr cropRow kCrops[] = {
-    {"building_grain_field-wheat", 6},        {"building_grain_field-sunflower", 10},
-    {"building_grain_field-potato", 8},       {"building_grain_field-toloka", 13},
-    {"building_grain_field-reforestation", 62}, {"building_grain_field-hemp", 9},
-    {"building_grain_field-flax", 83},        {"building_grain_field-buckwheat", 7},
+    {"building_grain_field-wheat", 6},   {"building_grain_field-sunflower", 10},     {"building_grain_field-potato", 8},
+    {"building_grain_field-toloka", 13}, {"building_grain_field-reforestation", 62}, {"building_grain_field-hemp", 9},
+    {"building_grain_field-flax", 83},   {"building_grain_field-buckwheat", 7},
 };
 
 } // namespace
 
-int fieldCropOf(const str& typeName) {
+int fieldCropOf(const str& typeName)
+{
     for (const cropRow& row : kCrops)
         if (typeName == row.m_szName) return row.m_iCrop;
     return 0;
 }
 
-hoverType resolveHoverType(const str& typeName) {
+hoverType resolveHoverType(const str& typeName)
+{
     hoverType t;
     const int dash = typeName.find('-');
     t.m_sClass = dash < 0 ? typeName : typeName.substr(0, dash);

@@ -3,31 +3,31 @@
 #include "core/str.h"
 
 // The shop variants last chosen on a shop ghost, handed to every new shop.
-extern int giShopModel;    // 0..2
-extern int giShopOverlay;  // 0..4
+extern int giShopModel;   // 0..2
+extern int giShopOverlay; // 0..4
 // The model the next finite deposit of each kind gets.
-extern int giStoneDepositModel;      // 0..3, advancing with every stone deposit
-extern int giLimestoneDepositModel;  // one model exists
+extern int giStoneDepositModel;     // 0..3, advancing with every stone deposit
+extern int giLimestoneDepositModel; // one model exists
 
 // What a full type name ("class-variant") asks of a new placement ghost.
 struct hoverType {
     enum kind : int {
         PLAIN,
-        HOUSE,              // variant 1: fenceless
-        BENCH,              // variant 0 or 2
-        GAZEBO,             // variant 1 or 2
-        FENCE,              // text: the fence's model file
-        ARCH,               // text: the arch's model part
-        STONE_DEPOSIT,      // variant: the model number, 0..3
-        LIMESTONE_DEPOSIT,  // variant: the model number
-        TREE,               // text: the species
-        FIELD,              // crop: the resource the field grows
+        HOUSE,             // variant 1: fenceless
+        BENCH,             // variant 0 or 2
+        GAZEBO,            // variant 1 or 2
+        FENCE,             // text: the fence's model file
+        ARCH,              // text: the arch's model part
+        STONE_DEPOSIT,     // variant: the model number, 0..3
+        LIMESTONE_DEPOSIT, // variant: the model number
+        TREE,              // text: the species
+        FIELD,             // crop: the resource the field grows
         BRIDGE,
-        SHOP_MODEL,         // variant: giShopModel
-        SHOP_OVERLAY,       // variant: giShopOverlay
+        SHOP_MODEL,   // variant: giShopModel
+        SHOP_OVERLAY, // variant: giShopOverlay
     };
 
-    str m_sClass;  // the catalogue key: the name up to its first "-"
+    str m_sClass; // the catalogue key: the name up to its first "-"
     kind m_eKind = PLAIN;
     int m_iVariant = 0;
     str m_sText;

@@ -13,14 +13,16 @@ namespace {
 vec2 ground(const vec3& p) { return vec2(p.x, p.z); }
 
 // Unit length in the ground plane; a zero vector stays zero.
-vec2 unit(const vec2& v) {
+vec2 unit(const vec2& v)
+{
     const float n = v.length();
     return n > 0.0f ? v * (1.0f / n) : v;
 }
 
 } // namespace
 
-vec3 uiMapView::snapToFences(vec3& result, const vec3& point, bool& snapped, ent::base* ignore) {
+vec3 uiMapView::snapToFences(vec3& result, const vec3& point, bool& snapped, ent::base* ignore)
+{
     result = point;
     float bestEnd = 1e9f;
     float bestInside = 1e9f;
@@ -56,7 +58,8 @@ vec3 uiMapView::snapToFences(vec3& result, const vec3& point, bool& snapped, ent
     return result;
 }
 
-bool uiMapView::isPlacementClear(const vec3& point, ent::base* ignoreOwner, const bool& activeOnly) {
+bool uiMapView::isPlacementClear(const vec3& point, ent::base* ignoreOwner, const bool& activeOnly)
+{
     for (const occupiedSpace& space : m_aOccupiedSpace) {
         if (space.m_bPath || (ignoreOwner && space.m_pOwner == ignoreOwner)) continue;
         if (activeOnly && space.m_pOwner && space.m_pOwner->isBuilding() &&
@@ -68,7 +71,8 @@ bool uiMapView::isPlacementClear(const vec3& point, ent::base* ignoreOwner, cons
     return true;
 }
 
-bool uiMapView::isSegmentClear(const vec3& a, const vec3& b) {
+bool uiMapView::isSegmentClear(const vec3& a, const vec3& b)
+{
     for (const occupiedSpace& space : m_aOccupiedSpace) {
         if (pointInConvexPolygon(a, space.m_aPolygon) || pointInConvexPolygon(b, space.m_aPolygon)) return false;
         if (segmentCrossesPolygon(a, b, space.m_aPolygon)) return false;
@@ -76,16 +80,17 @@ bool uiMapView::isSegmentClear(const vec3& a, const vec3& b) {
     return true;
 }
 
-void uiMapView::rebuildWallSnapshot() {
+void uiMapView::rebuildWallSnapshot()
+{
     for (NavWall* copy : m_aWallCopies) delete copy;
     m_aWallCopies.clear();
     std::lock_guard<std::mutex> lock(m_mtxWalls);
     m_aWallCopies.resize(m_aWalls.size());
-    for (int i = 0; i < m_aWalls.size(); ++i)
-        m_aWallCopies[i] = m_aWalls[i] ? new NavWall(*m_aWalls[i]) : nullptr;
+    for (int i = 0; i < m_aWalls.size(); ++i) m_aWallCopies[i] = m_aWalls[i] ? new NavWall(*m_aWalls[i]) : nullptr;
 }
 
-bool snapToShoreWalls(const chunk_array<NavWall*, 2048>& walls, const vec3& pointer, vec3& result, float& angle) {
+bool snapToShoreWalls(const chunk_array<NavWall*, 2048>& walls, const vec3& pointer, vec3& result, float& angle)
+{
     const vec2 p = ground(pointer);
     const NavWall* nearest = nullptr;
     const NavWall* second = nullptr;
@@ -126,6 +131,7 @@ bool snapToShoreWalls(const chunk_array<NavWall*, 2048>& walls, const vec3& poin
     return true;
 }
 
-bool snapToShore(vec3& result, float& angle) {
+bool snapToShore(vec3& result, float& angle)
+{
     return snapToShoreWalls(gpMap->m_aWallCopies, gpMap->m_vMouseTerrainPos, result, angle);
 }

@@ -9,18 +9,18 @@
 #include "world/placement/field_stages.h"
 #include "world/placement/ghost.h"
 #include "world/placement/hover_type.h"
-#include "world/world_seams.h"
 #include "world/placement/world_input.h"
+#include "world/world_seams.h"
 
 namespace {
 
 constexpr float kYardPointReach = 20.0f;
 
-bool startsWith(const str& s, const char* prefix) {
+bool startsWith(const str& s, const char* prefix)
+{
     const size_t n = std::strlen(prefix);
     return static_cast<size_t>(s.length()) >= n && std::strncmp(s.c_str(), prefix, n) == 0;
 }
-
 
 float unitRandom() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
 
@@ -28,13 +28,15 @@ bool isFenceType(const str& t) { return startsWith(t, "building_fence"); }
 bool isRoadType(const str& t) { return t == "building_paved_road" || t == "building_road"; }
 
 // The nearest of the yard points within reach of the pointer, -1 when none.
-int yardPointNear(const uiMapView& world) {
+int yardPointNear(const uiMapView& world)
+{
     for (int i = 0; i < world.m_aYardPoints.size(); ++i)
         if (world.m_aYardPoints[i].distance(vec2(world.m_vIP.x, world.m_vIP.z)) < kYardPointReach) return i;
     return -1;
 }
 
-bool releaseInYard(uiMapView& world) {
+bool releaseInYard(uiMapView& world)
+{
     if (!world.m_bEditingYard) return false;
     if (world.m_iDraggedYardPoint < 0) {
         world.m_iDraggedYardPoint = yardPointNear(world);
@@ -45,7 +47,8 @@ bool releaseInYard(uiMapView& world) {
     return true;
 }
 
-bool plantTree(uiMapView& world) {
+bool plantTree(uiMapView& world)
+{
     seams::audio().playSound("sounds/new_point.wav");
     const str species = resolveHoverType(world.m_sHoverType).m_sText;
     deleteGhost(world);
@@ -57,13 +60,15 @@ bool plantTree(uiMapView& world) {
 }
 
 // The first point of a fence or road stays; its second follows the pointer.
-bool fixFirstPoint(uiMapView& world) {
+bool fixFirstPoint(uiMapView& world)
+{
     seams::audio().playSound("sounds/new_point.wav");
     world.m_iHoverStage = 2;
     return true;
 }
 
-bool releaseChain(uiMapView& world) {
+bool releaseChain(uiMapView& world)
+{
     kindSeam& kinds = world.m_seams.kinds();
     ent::base* done = world.m_pHover;
     if (isFenceType(world.m_sHoverType)) {
@@ -84,7 +89,8 @@ bool releaseChain(uiMapView& world) {
         world.followPointer();
         return true;
     }
-    if (ent::building* road = done && done->isBuilding() ? static_cast<ent::building*>(done) : nullptr) road->createNodes();
+    if (ent::building* road = done && done->isBuilding() ? static_cast<ent::building*>(done) : nullptr)
+        road->createNodes();
     world.m_pHover = nullptr;
     world.startHoverBuilding(world.m_sHoverType);
     if (world.m_pHover) {
@@ -100,7 +106,8 @@ bool releaseChain(uiMapView& world) {
     return true;
 }
 
-bool releaseCopyTool(uiMapView& world) {
+bool releaseCopyTool(uiMapView& world)
+{
     if (!world.m_bCopyTool) return false;
     ent::base* picked = world.getHoveredBuilding();
     if (!picked || !picked->isBuilding()) return true;
@@ -126,14 +133,16 @@ bool releaseCopyTool(uiMapView& world) {
 
 } // namespace
 
-void toggleCopyTool(uiMapView& world) {
+void toggleCopyTool(uiMapView& world)
+{
     frontEndSeam& frontEnd = world.m_seams.frontEnd();
     frontEnd.closeBuildBarCategory();
     world.m_bCopyTool = !world.m_bCopyTool;
     frontEnd.setCursor(world.m_bCopyTool ? "eyedropper" : "arrow");
 }
 
-treePlanting treePlantingFor(const str& species, float (*r)()) {
+treePlanting treePlantingFor(const str& species, float (*r)())
+{
     struct row {
         const char* name;
         int kind;
@@ -142,12 +151,12 @@ treePlanting treePlantingFor(const str& species, float (*r)()) {
         bool f1, f2;
     };
     static const row kRows[] = {
-        {"tree_yasen", 1, true, 0.9f, 0.2f, true, true},      {"tree_klen", 3, true, 0.9f, 0.2f, true, true},
+        {"tree_yasen", 1, true, 0.9f, 0.2f, true, true},       {"tree_klen", 3, true, 0.9f, 0.2f, true, true},
         {"tree_willow", 10, false, -1.0f, 0.0f, false, false}, {"tree_berizka", 5, true, 0.9f, 0.2f, true, true},
-        {"tree_topolya", 6, true, 0.9f, 0.2f, true, true},    {"tree_pine_small", 8, true, 0.7f, 0.5f, true, true},
+        {"tree_topolya", 6, true, 0.9f, 0.2f, true, true},     {"tree_pine_small", 8, true, 0.7f, 0.5f, true, true},
         {"tree_shypshyna", 4, false, 0.7f, 0.5f, true, false}, {"tree_kalyna", 16, false, 0.7f, 0.5f, true, false},
-        {"tree_smereka", 11, true, 0.7f, 0.5f, true, true},   {"tree_cherry", 14, true, 0.9f, 0.3f, true, true},
-        {"tree_apricot", 0, true, 0.9f, 0.3f, true, true},    {"tree_apple", 15, true, 0.8f, 0.4f, true, true},
+        {"tree_smereka", 11, true, 0.7f, 0.5f, true, true},    {"tree_cherry", 14, true, 0.9f, 0.3f, true, true},
+        {"tree_apricot", 0, true, 0.9f, 0.3f, true, true},     {"tree_apple", 15, true, 0.8f, 0.4f, true, true},
     };
     for (const row& x : kRows) {
         if (species != x.name) continue;
@@ -167,7 +176,8 @@ treePlanting treePlantingFor(const str& species, float (*r)()) {
     return treePlanting{4, 100000.0f, -1.0f, {false, false, false}};
 }
 
-bool releaseWithTool(uiMapView& world) {
+bool releaseWithTool(uiMapView& world)
+{
     if (releaseInYard(world)) return true;
     if (world.m_bDrawRiverFlow) return releaseRiverFlow(world);
     if (world.m_iFieldStage >= 0 && releaseField(world)) return true;
@@ -181,9 +191,11 @@ bool releaseWithTool(uiMapView& world) {
     return releaseCopyTool(world);
 }
 
-bool releaseRiverFlow(uiMapView& world) {
+bool releaseRiverFlow(uiMapView& world)
+{
     if (world.m_iHoverStage == 0) {
-        world.m_aRiverFlows.push(vec3(world.m_vMouseTerrainPos.x, world.m_vMouseTerrainPos.y + 10.0f, world.m_vMouseTerrainPos.z));
+        world.m_aRiverFlows.push(
+            vec3(world.m_vMouseTerrainPos.x, world.m_vMouseTerrainPos.y + 10.0f, world.m_vMouseTerrainPos.z));
         world.m_aRiverFlows.push(vec3());
         world.m_iHoverStage = 1;
     } else {
@@ -192,7 +204,8 @@ bool releaseRiverFlow(uiMapView& world) {
     return true;
 }
 
-void stepBackPlacement(uiMapView& world) {
+void stepBackPlacement(uiMapView& world)
+{
     if (world.m_iFieldStage >= 0 && stepBackField(world)) return;
     if (world.m_iBridgeStage >= 0 && stepBackBridge(world)) return;
     if (world.m_iHoverStage >= 1 && world.m_pHover && isFenceType(world.m_sHoverType)) {
@@ -207,7 +220,8 @@ void stepBackPlacement(uiMapView& world) {
     world.cancelPlacement();
 }
 
-void customizeGhost(uiMapView& world, int group) {
+void customizeGhost(uiMapView& world, int group)
+{
     ent::base* ghost = world.m_pHover;
     if (!ghost) return;
     kindSeam& kinds = world.m_seams.kinds();
@@ -228,7 +242,8 @@ void customizeGhost(uiMapView& world, int group) {
     world.m_aYardPoints.push(vec2(ghost->m_vPos.x, ghost->m_vPos.z));
 }
 
-void followYard(uiMapView& world) {
+void followYard(uiMapView& world)
+{
     if (world.m_iDraggedYardPoint < 0) {
         world.m_iHighlightedYardPoint = yardPointNear(world);
         return;

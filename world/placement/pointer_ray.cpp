@@ -5,29 +5,33 @@
 
 #include "core/geometry.h"
 #include "world/map_view.h"
-#include "world/world_seams.h"
 #include "world/terrain/ray_tests.h"
+#include "world/world_seams.h"
 
 namespace {
 
 constexpr int kCellsPerChunk = terrain::GRID_CELLS / terrain::CHUNKS_PER_SIDE;
 
 // First grid vertex of a chunk along one axis; -1 when the cell is off the map.
-int firstVertex(int cell) {
+int firstVertex(int cell)
+{
     if (cell < 0 || cell >= terrain::CHUNKS_PER_SIDE) return -1;
     return cell * kCellsPerChunk;
 }
 
-const vec3& vertexAt(const uiMapView& world, int i, int j) {
+const vec3& vertexAt(const uiMapView& world, int i, int j)
+{
     return world.m_pTerrain[i * terrain::GRID_VERTICES + j].m_vPosition;
 }
 
-bool strictlyInside(const vec3& p, const vec3& lo, const vec3& hi) {
+bool strictlyInside(const vec3& p, const vec3& lo, const vec3& hi)
+{
     return p.x > lo.x && p.x < hi.x && p.y > lo.y && p.y < hi.y && p.z > lo.z && p.z < hi.z;
 }
 
 // The chunk's cells as two triangles each, split like the height lookup.
-bool nearestHitInChunk(const uiMapView& world, int chunk, const vec3& a, const vec3& b, vec3* hit) {
+bool nearestHitInChunk(const uiMapView& world, int chunk, const vec3& a, const vec3& b, vec3* hit)
+{
     const int i0 = firstVertex(world.m_aChunks[chunk].m_iCellX);
     const int j0 = firstVertex(world.m_aChunks[chunk].m_iCellZ);
     if (i0 < 0 || j0 < 0) return false;
@@ -63,7 +67,8 @@ bool nearestHitInChunk(const uiMapView& world, int chunk, const vec3& a, const v
 
 } // namespace
 
-void chunkGroundBox(const uiMapView& world, int chunk, vec3* boxMin, vec3* boxMax) {
+void chunkGroundBox(const uiMapView& world, int chunk, vec3* boxMin, vec3* boxMax)
+{
     const terrainChunk& c = world.m_aChunks[chunk];
     const float x0 = terrain::GRID_ORIGIN + c.m_iCellX * terrain::CHUNK_SIZE;
     const float z0 = terrain::GRID_ORIGIN + c.m_iCellZ * terrain::CHUNK_SIZE;
@@ -85,7 +90,8 @@ void chunkGroundBox(const uiMapView& world, int chunk, vec3* boxMin, vec3* boxMa
     boxMax->y = hi;
 }
 
-bool rayHitsTerrain(const uiMapView& world, const vec3& a, const vec3& b, vec3* hit) {
+bool rayHitsTerrain(const uiMapView& world, const vec3& a, const vec3& b, vec3* hit)
+{
     if (!world.m_pTerrain) return false;
     drawSeam& drawn = world.m_seams.draw();
     std::vector<std::pair<float, int>> candidates;
@@ -106,7 +112,8 @@ bool rayHitsTerrain(const uiMapView& world, const vec3& a, const vec3& b, vec3* 
     return false;
 }
 
-void uiMapView::updateMouseRay(const vec2& pointer) {
+void uiMapView::updateMouseRay(const vec2& pointer)
+{
     const vec2 screen = m_pInput->screenSize();
     if (!(screen.x > 0.0f && screen.y > 0.0f)) return;
     m_vMouseNdc = vec3(2.0f * pointer.x / screen.x - 1.0f, 2.0f * (screen.y - pointer.y) / screen.y - 1.0f, 1.0f);

@@ -1,10 +1,10 @@
+#include "world/placement/selection.h"
 #include "buildings/building.h"
 #include "core/geometry.h"
 #include "core/log.h"
 #include "ent/door_instance.h"
 #include "world/map_view.h"
 #include "world/world_seams.h"
-#include "world/placement/selection.h"
 
 namespace {
 
@@ -13,7 +13,8 @@ bool isHiddenBuilding(const ent::base* e) { return e && e->isConstructionDepartm
 
 } // namespace
 
-ent::base* uiMapView::getHoveredBuilding() {
+ent::base* uiMapView::getHoveredBuilding()
+{
     ent::base* candidate = nullptr;
     for (const occupiedSpace& space : m_aOccupiedSpace) {
         if (space.m_bPath || isHiddenBuilding(space.m_pOwner)) continue;
@@ -37,7 +38,8 @@ ent::base* uiMapView::getHoveredBuilding() {
     return candidate;
 }
 
-void uiMapView::onSelectionChanged() {
+void uiMapView::onSelectionChanged()
+{
     frontEndSeam& frontEnd = m_seams.frontEnd();
     m_iSelectedTree = -1;
     // Following belongs to the entity it was asked for.
@@ -66,7 +68,8 @@ void uiMapView::onSelectionChanged() {
     frontEnd.selectionChanged();
 }
 
-void uiMapView::selectBuilding(ent::base* e) {
+void uiMapView::selectBuilding(ent::base* e)
+{
     m_seams.frontEnd().closeBuildBarCategory();
     if (e && e->isConstructionDepartment()) {
         ent::base* owner = static_cast<ent::building*>(e)->getOwner();
@@ -80,7 +83,8 @@ void uiMapView::selectBuilding(ent::base* e) {
     onSelectionChanged();
 }
 
-void selectionClick(uiMapView& world) {
+void selectionClick(uiMapView& world)
+{
     world.m_pSelected = world.getHoveredBuilding();
     world.onSelectionChanged();
     if (world.m_pSelected) return;

@@ -19,13 +19,15 @@ constexpr int kTextureSize = 1024;
 constexpr float kYoungTreeAge = 20000.0f;
 constexpr float kOldTreeAge = 40000.0f;
 
-int chunkCellOf(float coordinate) {
+int chunkCellOf(float coordinate)
+{
     return static_cast<int>(std::floor((coordinate + 10000.0f) / terrain::CHUNK_SIZE));
 }
 
 // Trees of the chunks around the point (the 3 x 3 block of existing chunks).
 template <class Fn>
-void forTreesAround(uiMapView& world, const vec3& point, Fn fn) {
+void forTreesAround(uiMapView& world, const vec3& point, Fn fn)
+{
     if (!std::isfinite(point.x) || !std::isfinite(point.z)) return;
     const int cx = chunkCellOf(point.x);
     const int cz = chunkCellOf(point.z);
@@ -38,7 +40,8 @@ void forTreesAround(uiMapView& world, const vec3& point, Fn fn) {
 }
 
 // Grid index range along one axis covering [lo, hi].
-void gridSpan(float lo, float hi, int* first, int* last) {
+void gridSpan(float lo, float hi, int* first, int* last)
+{
     *first = std::max(0, static_cast<int>(std::floor((lo - terrain::GRID_ORIGIN) / terrain::CELL_SIZE)));
     *last = std::min(N - 1, static_cast<int>(std::ceil((hi - terrain::GRID_ORIGIN) / terrain::CELL_SIZE)));
 }
@@ -46,7 +49,8 @@ void gridSpan(float lo, float hi, int* first, int* last) {
 // Every grid vertex inside the box around the polygons, in row order: the
 // vertices outside it cannot lie in any of them.
 template <class Fn>
-void forVerticesAround(uiMapView& world, const chunk_array<const chunk_array<vec3>*>& polygons, Fn fn) {
+void forVerticesAround(uiMapView& world, const chunk_array<const chunk_array<vec3>*>& polygons, Fn fn)
+{
     bool any = false;
     vec3 lo, hi;
     for (const chunk_array<vec3>* polygon : polygons) {
@@ -69,7 +73,8 @@ constexpr int32_t kMaxPolygonPoints = 4096;
 
 bool isFinitePoint(const vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-bool isUsablePolygon(const chunk_array<vec3>& polygon, const char* what) {
+bool isUsablePolygon(const chunk_array<vec3>& polygon, const char* what)
+{
     if (polygon.size() < 3) {
         logLine("WARNING: %s of %d points skipped", what, polygon.size());
         return false;
@@ -85,7 +90,8 @@ bool isUsablePolygon(const chunk_array<vec3>& polygon, const char* what) {
 
 // The blend ring may be missing (under three points) but never holds a point
 // that is not a number; the tolerance is a finite spread.
-bool isUsableEdit(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend, float tolerance) {
+bool isUsableEdit(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend, float tolerance)
+{
     if (!isUsablePolygon(polygon, "levelled area")) return false;
     for (const vec3& p : blend) {
         if (!isFinitePoint(p)) {
@@ -100,7 +106,8 @@ bool isUsableEdit(const chunk_array<vec3>& polygon, const chunk_array<vec3>& ble
     return true;
 }
 
-int32_t readBoundedCount(file& f, int32_t limit, int64_t bytesEach, const char* what) {
+int32_t readBoundedCount(file& f, int32_t limit, int64_t bytesEach, const char* what)
+{
     int32_t count = 0;
     f.readInt(count);
     if (count < 0 || count > limit || static_cast<int64_t>(count) * bytesEach > f.bytesLeft()) {
@@ -110,19 +117,22 @@ int32_t readBoundedCount(file& f, int32_t limit, int64_t bytesEach, const char* 
     return count;
 }
 
-void readPolygon(file& f, chunk_array<vec3>& polygon) {
+void readPolygon(file& f, chunk_array<vec3>& polygon)
+{
     polygon.resize(readBoundedCount(f, kMaxPolygonPoints, 12, "levelled area point"));
     for (vec3& p : polygon) f.readVec3(p);
 }
 
-void writePolygon(file& f, const chunk_array<vec3>& polygon) {
+void writePolygon(file& f, const chunk_array<vec3>& polygon)
+{
     f.writeInt(polygon.size());
     for (const vec3& p : polygon) f.writeVec3(p);
 }
 
 } // namespace
 
-bool elevationTexel(const terrainVertex& v, int* column, int* row, float rgba[4]) {
+bool elevationTexel(const terrainVertex& v, int* column, int* row, float rgba[4])
+{
     static const vec3 light = vec3(0.5f, 0.866f, 0.7071f).normalized();
     const vec3& p = v.m_vPosition;
     const float c = std::floor(((p.z + 10.0f) * 0.0001f + 1.0f) * 0.5f * kTextureSize);
@@ -137,14 +147,16 @@ bool elevationTexel(const terrainVertex& v, int* column, int* row, float rgba[4]
     return true;
 }
 
-void sendElevationTexel(uiMapView& world, int vertex) {
+void sendElevationTexel(uiMapView& world, int vertex)
+{
     int column = 0, row = 0;
     float rgba[4];
     if (elevationTexel(world.m_pTerrain[vertex], &column, &row, rgba))
         gpuSeam::current().floatTexel(world.m_iElevationTexture, column, row, rgba);
 }
 
-int countTreesInArea(const chunk_array<vec3>& polygon, const bool& oldOnly) {
+int countTreesInArea(const chunk_array<vec3>& polygon, const bool& oldOnly)
+{
     if (polygon.isEmpty()) return 0;
     uiMapView& world = *gpMap;
     const double now = world.getGameTime();
@@ -157,7 +169,8 @@ int countTreesInArea(const chunk_array<vec3>& polygon, const bool& oldOnly) {
     return count;
 }
 
-void setTreesStateInArea(const chunk_array<vec3>& polygon, int& state) {
+void setTreesStateInArea(const chunk_array<vec3>& polygon, int& state)
+{
     if (polygon.isEmpty()) return;
     forTreesAround(*gpMap, polygon[0], [&](TreeInstance& tree) {
         if (tree.m_iState == TreeInstance::FELLED || tree.m_iState == TreeInstance::CUT) return;
@@ -165,7 +178,8 @@ void setTreesStateInArea(const chunk_array<vec3>& polygon, int& state) {
     });
 }
 
-void uiMapView::clearTreesInFootprint(ent::building* b) {
+void uiMapView::clearTreesInFootprint(ent::building* b)
+{
     if (!b) return;
     const double now = getGameTime();
     forTreesAround(*this, b->m_vPos, [&](TreeInstance& tree) {
@@ -189,7 +203,8 @@ void uiMapView::clearTreesInFootprint(ent::building* b) {
     });
 }
 
-void uiMapView::flattenBuildingSite(ent::building* b) {
+void uiMapView::flattenBuildingSite(ent::building* b)
+{
     if (!b) return;
     chunk_array<chunk_array<vec3>> polygons = b->getYardPolygons();
     if (b->isType("building_infinite_deposit_stone")) {
@@ -220,7 +235,8 @@ void uiMapView::flattenBuildingSite(ent::building* b) {
     }
 }
 
-void uiMapView::flattenTerrain(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend, const float& tolerance) {
+void uiMapView::flattenTerrain(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend, const float& tolerance)
+{
     if (!isUsableEdit(polygon, blend, tolerance) || !m_pTerrain) return;
     const float lo = polygon[0].y - tolerance;
     const float hi = polygon[0].y + tolerance;
@@ -235,8 +251,10 @@ void uiMapView::flattenTerrain(const chunk_array<vec3>& polygon, const chunk_arr
         if (pointInConvexPolygon(p, polygon)) {
             h = std::clamp(h, lo, hi);
         } else if (blend.size() >= 3 && pointInConvexPolygon(p, blend)) {
-            if (h < lo) h = (h + lo) * 0.5f;
-            else if (h > hi) h = (h + hi) * 0.5f;
+            if (h < lo)
+                h = (h + lo) * 0.5f;
+            else if (h > hi)
+                h = (h + hi) * 0.5f;
         } else {
             return;
         }
@@ -247,7 +265,8 @@ void uiMapView::flattenTerrain(const chunk_array<vec3>& polygon, const chunk_arr
     for (int k : changed) sendElevationTexel(*this, k);
 }
 
-void uiMapView::paintTerrainHeights(const chunk_array<chunk_array<vec3>>& polygons, const bool& record) {
+void uiMapView::paintTerrainHeights(const chunk_array<chunk_array<vec3>>& polygons, const bool& record)
+{
     if (record) m_aDepositAreas.append(polygons);
     if (!m_pTerrain) return;
     chunk_array<const chunk_array<vec3>*> usable;
@@ -262,7 +281,8 @@ void uiMapView::paintTerrainHeights(const chunk_array<chunk_array<vec3>>& polygo
     });
 }
 
-void uiMapView::applyTerrainBrush(vec3& centre, float& inner, float& outer, float& strength, bool& flatten) {
+void uiMapView::applyTerrainBrush(vec3& centre, float& inner, float& outer, float& strength, bool& flatten)
+{
     if (!m_pTerrain || !(outer > 0.0f) || !std::isfinite(centre.x) || !std::isfinite(centre.z)) return;
     int i0, i1, j0, j1;
     gridSpan(centre.x - outer, centre.x + outer, &i0, &i1);
@@ -304,9 +324,10 @@ void uiMapView::applyTerrainBrush(vec3& centre, float& inner, float& outer, floa
     updateChunkHeightBounds();
 }
 
-void writeTerrainEdits(file& f, const uiMapView& world) {
-    const int32_t count = std::min({world.m_aFlattenAreas.size(), world.m_aFlattenBlendAreas.size(),
-                                    world.m_aFlattenTolerances.size()});
+void writeTerrainEdits(file& f, const uiMapView& world)
+{
+    const int32_t count =
+        std::min({world.m_aFlattenAreas.size(), world.m_aFlattenBlendAreas.size(), world.m_aFlattenTolerances.size()});
     f.writeInt(count);
     for (int32_t i = 0; i < count; ++i) {
         writePolygon(f, world.m_aFlattenAreas[i]);
@@ -315,7 +336,8 @@ void writeTerrainEdits(file& f, const uiMapView& world) {
     }
 }
 
-void readTerrainEdits(file& f, uiMapView& world) {
+void readTerrainEdits(file& f, uiMapView& world)
+{
     // Each edit takes at least its two point counts and its tolerance.
     const int32_t count = readBoundedCount(f, kMaxTerrainEdits, 12, "levelled area");
     chunk_array<vec3> polygon, blend;
@@ -331,9 +353,10 @@ void readTerrainEdits(file& f, uiMapView& world) {
     }
 }
 
-void replayTerrainEdits(uiMapView& world) {
-    const int count = std::min({world.m_aFlattenAreas.size(), world.m_aFlattenBlendAreas.size(),
-                                world.m_aFlattenTolerances.size()});
+void replayTerrainEdits(uiMapView& world)
+{
+    const int count =
+        std::min({world.m_aFlattenAreas.size(), world.m_aFlattenBlendAreas.size(), world.m_aFlattenTolerances.size()});
     for (int i = 0; i < count; ++i)
         world.flattenTerrain(world.m_aFlattenAreas[i], world.m_aFlattenBlendAreas[i], world.m_aFlattenTolerances[i]);
 }

@@ -8,47 +8,48 @@
 #include "render/camera.h"
 #include "world/map_view.h"
 #include "world/placement/ghost.h"
-#include "world/world_seams.h"
 #include "world/placement/selection.h"
 #include "world/placement/world_input.h"
+#include "world/world_seams.h"
 
 namespace {
 
 constexpr int kPanButton = 1;
 
 bool shown(const uiBox* box) { return box && box->m_bVisible; }
-void hide(uiBox* box) {
+void hide(uiBox* box)
+{
     if (shown(box)) box->setVisible(false);
 }
 
-void closeBuildBarCategory() {
-    seams::frontEnd().closeBuildBarCategory();
-}
+void closeBuildBarCategory() { seams::frontEnd().closeBuildBarCategory(); }
 
-void setArrowCursor() {
-    seams::frontEnd().setCursor("arrow");
-}
+void setArrowCursor() { seams::frontEnd().setCursor("arrow"); }
 
 } // namespace
 
-bool hotkeyMatches(int code, const char* action) {
+bool hotkeyMatches(int code, const char* action)
+{
     if (code == 0) return false;
     const hotkey* binding = findHotkey(gHotkeys, action, static_cast<int>(std::strlen(action)));
     // A code the settings file gave that names no key never matches.
     return binding && binding->m_iKey == code && getKeyName(binding->m_iKey) != "unknown";
 }
 
-int nextShopVariant(int current, int count) {
+int nextShopVariant(int current, int count)
+{
     if (current < 0 || current >= count - 1) return 0;
     return current + 1;
 }
 
-void refreshAtPointer(uiMapView& world) {
+void refreshAtPointer(uiMapView& world)
+{
     world.updateMouseRay(world.m_pInput->pointer());
     world.followPointer();
 }
 
-bool uiMapView::onKeyDown(const int& key) {
+bool uiMapView::onKeyDown(const int& key)
+{
     if (hotkeyMatches(key, "Pan view modifier")) m_vPressPoint = m_vMouseTerrainPos;
     onHotkey(key, 0.0f);
     if (key == VK_ESCAPE) {
@@ -81,7 +82,8 @@ bool uiMapView::onKeyDown(const int& key) {
     return true;
 }
 
-bool uiMapView::onLeftDown() {
+bool uiMapView::onLeftDown()
+{
     m_vPressPoint = m_vMouseTerrainPos;
     m_bLeftDown = true;
     m_bLeftDragged = false;
@@ -89,7 +91,8 @@ bool uiMapView::onLeftDown() {
     return true;
 }
 
-bool uiMapView::onLeftUp() {
+bool uiMapView::onLeftUp()
+{
     m_bLeftDown = false;
     if (m_bIgnoreNextLeftUp) {
         m_bIgnoreNextLeftUp = false;
@@ -107,14 +110,16 @@ bool uiMapView::onLeftUp() {
     return true;
 }
 
-bool uiMapView::onRightDown() {
+bool uiMapView::onRightDown()
+{
     m_vPressPoint = m_vMouseTerrainPos;
     m_bRightDown = true;
     m_bRightDragged = false;
     return true;
 }
 
-bool uiMapView::onRightUp() {
+bool uiMapView::onRightUp()
+{
     if (m_bRightDragged) {
         m_bRightDown = false;
         return true;
@@ -133,23 +138,27 @@ bool uiMapView::onRightUp() {
     return true;
 }
 
-bool uiMapView::onMiddleDown() {
+bool uiMapView::onMiddleDown()
+{
     m_vPressPoint = m_vMouseTerrainPos;
     return true;
 }
 
-bool uiMapView::onMouseMove(const vec2& pointer) {
+bool uiMapView::onMouseMove(const vec2& pointer)
+{
     updateMouseRay(pointer);
     followPointer();
     return true;
 }
 
-bool uiMapView::onWheel(const float& notches) {
+bool uiMapView::onWheel(const float& notches)
+{
     onHotkey(notches > 0.0f ? -1000 : -2000, notches);
     return true;
 }
 
-bool uiMapView::onHotkey(const int& code, const float& wheelStep) {
+bool uiMapView::onHotkey(const int& code, const float& wheelStep)
+{
     if (hotkeyMatches(code, "Quick load")) {
         if (loadGame(wstr(u"quick.save"))) {
             hide(m_pMainMenu);
@@ -176,7 +185,9 @@ bool uiMapView::onHotkey(const int& code, const float& wheelStep) {
         m_bPaused = !m_bPaused;
     } else if (hotkeyMatches(code, "Game speed x1") || hotkeyMatches(code, "Game speed x5") ||
                hotkeyMatches(code, "Game speed x12")) {
-        m_dTargetGameSpeed = hotkeyMatches(code, "Game speed x1") ? 1.0 : hotkeyMatches(code, "Game speed x5") ? 5.0 : 12.0;
+        m_dTargetGameSpeed = hotkeyMatches(code, "Game speed x1")   ? 1.0
+                             : hotkeyMatches(code, "Game speed x5") ? 5.0
+                                                                    : 12.0;
         m_bPaused = false;
     } else if (hotkeyMatches(code, "Step zoom in")) {
         m_flZoomGoal = camera::clampDistance(m_flZoomGoal - steps * camera::STEP_ZOOM);

@@ -11,23 +11,27 @@ namespace {
 constexpr float NO_FLOOR = -1e9f;
 constexpr float CELL = (terrain::GRID_CELLS * terrain::CELL_SIZE) / floorIndex::CELLS_PER_SIDE;
 
-bool inside(const vec2& lo, const vec2& hi, const vec3& p) {
+bool inside(const vec2& lo, const vec2& hi, const vec3& p)
+{
     return p.x >= lo.x && p.x <= hi.x && p.z >= lo.y && p.z <= hi.y;
 }
 
 } // namespace
 
-int floorIndex::cellOf(float coordinate) {
+int floorIndex::cellOf(float coordinate)
+{
     const float c = std::floor((coordinate - terrain::GRID_ORIGIN) / CELL);
     return static_cast<int>(std::clamp(c, 0.0f, static_cast<float>(CELLS_PER_SIDE - 1)));
 }
 
-bool floorIndex::isCurrent(const chunk_array<ent::base*>& buildings) const {
+bool floorIndex::isCurrent(const chunk_array<ent::base*>& buildings) const
+{
     if (!m_bValid || m_pListData != buildings.data() || m_iListSize != buildings.size()) return false;
     return buildings.isEmpty() || (m_pFirst == buildings[0] && m_pLast == buildings.last());
 }
 
-void floorIndex::rebuild(const chunk_array<ent::base*>& buildings) {
+void floorIndex::rebuild(const chunk_array<ent::base*>& buildings)
+{
     m_aEntries.clear();
     m_aUnbounded.clear();
     std::vector<std::vector<int32_t>> cells(CELLS_PER_SIDE * CELLS_PER_SIDE);
@@ -44,9 +48,10 @@ void floorIndex::rebuild(const chunk_array<ent::base*>& buildings) {
             m_aUnbounded.push_back(n);
             continue;
         }
-        if (item.vMin.x > item.vMax.x || item.vMin.y > item.vMax.y) continue;  // an empty floor
+        if (item.vMin.x > item.vMax.x || item.vMin.y > item.vMax.y) continue; // an empty floor
         for (int cx = cellOf(item.vMin.x); cx <= cellOf(item.vMax.x); ++cx)
-            for (int cz = cellOf(item.vMin.y); cz <= cellOf(item.vMax.y); ++cz) cells[cx * CELLS_PER_SIDE + cz].push_back(n);
+            for (int cz = cellOf(item.vMin.y); cz <= cellOf(item.vMax.y); ++cz)
+                cells[cx * CELLS_PER_SIDE + cz].push_back(n);
     }
     m_aCellStart.assign(cells.size() + 1, 0);
     m_aCellEntries.clear();
@@ -61,7 +66,8 @@ void floorIndex::rebuild(const chunk_array<ent::base*>& buildings) {
     m_bValid = true;
 }
 
-float floorIndex::raiseAll(const ent::base* skip, const vec3& point, float ground) const {
+float floorIndex::raiseAll(const ent::base* skip, const vec3& point, float ground) const
+{
     float height = ground;
     for (const entry& item : m_aEntries) {
         if (item.pBuilding == skip) continue;
@@ -73,7 +79,9 @@ float floorIndex::raiseAll(const ent::base* skip, const vec3& point, float groun
     return height;
 }
 
-float floorIndex::raise(const chunk_array<ent::base*>& buildings, const ent::base* skip, const vec3& point, float ground) {
+float floorIndex::raise(const chunk_array<ent::base*>& buildings, const ent::base* skip, const vec3& point,
+                        float ground)
+{
     if (!isCurrent(buildings)) rebuild(buildings);
     if (!std::isfinite(point.x) || !std::isfinite(point.z)) return raiseAll(skip, point, ground);
 

@@ -30,7 +30,7 @@ public:
 
 private:
     struct entry {
-        int32_t iList;  // place in the building list
+        int32_t iList; // place in the building list
         ent::building* pBuilding;
         vec2 vMin, vMax;
         bool bPit;
@@ -42,9 +42,9 @@ private:
     const ent::base* m_pFirst = nullptr;
     const ent::base* m_pLast = nullptr;
 
-    std::vector<entry> m_aEntries;           // every building with a floor, list order
-    std::vector<int32_t> m_aUnbounded;       // entries asked at every point
-    std::vector<int32_t> m_aCellStart;       // CELLS_PER_SIDE^2 + 1 offsets into m_aCellEntries
+    std::vector<entry> m_aEntries;     // every building with a floor, list order
+    std::vector<int32_t> m_aUnbounded; // entries asked at every point
+    std::vector<int32_t> m_aCellStart; // CELLS_PER_SIDE^2 + 1 offsets into m_aCellEntries
     std::vector<int32_t> m_aCellEntries;
 
     bool isCurrent(const chunk_array<ent::base*>& buildings) const;

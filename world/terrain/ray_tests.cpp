@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
-vec3 cross(const vec3& a, const vec3& b) {
+vec3 cross(const vec3& a, const vec3& b)
+{
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 void triangle::computeNormal() { normal = cross(*p0 - *p1, *p0 - *p2).normalized(); }
 
-bool rayHitsTriangle(const triangle& tri, const vec3& start, const vec3& end, vec3* hit) {
+bool rayHitsTriangle(const triangle& tri, const vec3& start, const vec3& end, vec3* hit)
+{
     const vec3& p0 = *tri.p0;
     const vec3& p1 = *tri.p1;
     const vec3& p2 = *tri.p2;
@@ -43,7 +45,8 @@ float component(const vec3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? 
 
 bool strictlyBetween(float value, float low, float high) { return low < value && value < high; }
 
-bool insideSpan(const vec3& p, const vec3& a, const vec3& b) {
+bool insideSpan(const vec3& p, const vec3& a, const vec3& b)
+{
     for (int axis = 0; axis < 3; ++axis) {
         const float c = component(p, axis);
         const float lo = std::min(component(a, axis), component(b, axis));
@@ -55,12 +58,11 @@ bool insideSpan(const vec3& p, const vec3& a, const vec3& b) {
 
 } // namespace
 
-bool rayHitsBox(const vec3& m, const vec3& M, const vec3& a, const vec3& b, float* distance) {
+bool rayHitsBox(const vec3& m, const vec3& M, const vec3& a, const vec3& b, float* distance)
+{
     const boxFace faces[5] = {
-        {1, M.y, 0, 2, a.y > M.y || b.y > M.y},
-        {0, M.x, 1, 2, a.x > M.x || b.x > M.x},
-        {2, M.z, 1, 0, a.z > M.z || b.z > M.z},
-        {0, m.x, 1, 2, a.x < m.x || b.x < m.x},
+        {1, M.y, 0, 2, a.y > M.y || b.y > M.y}, {0, M.x, 1, 2, a.x > M.x || b.x > M.x},
+        {2, M.z, 1, 0, a.z > M.z || b.z > M.z}, {0, m.x, 1, 2, a.x < m.x || b.x < m.x},
         {2, m.z, 1, 0, a.z < m.z || b.z < m.z},
     };
     float best = NO_HIT;

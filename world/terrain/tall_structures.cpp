@@ -10,13 +10,15 @@ constexpr float SHADE_RANGE = 250.0f;
 constexpr float SHADE_HEIGHT = 200.0f;
 constexpr float UPWIND_COSINE = 0.8f;
 
-vec2 groundDirection(float x, float z) {
+vec2 groundDirection(float x, float z)
+{
     const float length = vec2(x, z).length();
     return length == 0.0f ? vec2() : vec2(x / length, z / length);
 }
 
 // Shade a structure casts on the mill, 1 when it casts none.
-float shadeFrom(const vec3& structure, const vec3& mill, const vec3& wind) {
+float shadeFrom(const vec3& structure, const vec3& mill, const vec3& wind)
+{
     if (structure.x == mill.x && structure.z == mill.z) return 1.0f; // the mill's own
     const vec2 toMill = groundDirection(mill.x - structure.x, mill.z - structure.z);
     if (toMill.dot(groundDirection(wind.x, wind.z)) < UPWIND_COSINE) return 1.0f;
@@ -32,7 +34,8 @@ float shadeFrom(const vec3& structure, const vec3& mill, const vec3& wind) {
 
 void worldState::addTallStructure(const vec3& top) { m_aTallStructures.push(top); }
 
-float getTallStructureDepth(const vec3& point) {
+float getTallStructureDepth(const vec3& point)
+{
     float depth = 0.0f;
     if (!gpMap) return depth;
     for (const vec3& s : gpMap->m_aTallStructures) {
@@ -44,7 +47,8 @@ float getTallStructureDepth(const vec3& point) {
     return depth;
 }
 
-float getWindShading(const vec3& mill) {
+float getWindShading(const vec3& mill)
+{
     if (!gpMap) return 1.0f;
     float shade = 1.0f;
     for (const vec3& s : gpMap->m_aTallStructures) shade = std::min(shade, shadeFrom(s, mill, gpMap->m_vWindDirection));

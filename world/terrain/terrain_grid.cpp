@@ -8,11 +8,13 @@
 namespace {
 
 // Which side of the line a-b the point lies on, in the ground plane.
-float orientation(const vec3& a, const vec3& b, float x, float z) {
+float orientation(const vec3& a, const vec3& b, float x, float z)
+{
     return (b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x);
 }
 
-bool strictlyInsideGroundTriangle(const vec3& a, const vec3& b, const vec3& c, float x, float z) {
+bool strictlyInsideGroundTriangle(const vec3& a, const vec3& b, const vec3& c, float x, float z)
+{
     const float o1 = orientation(a, b, x, z);
     const float o2 = orientation(b, c, x, z);
     const float o3 = orientation(c, a, x, z);
@@ -20,7 +22,8 @@ bool strictlyInsideGroundTriangle(const vec3& a, const vec3& b, const vec3& c, f
 }
 
 // The vertical line through (x, z) met with the plane through base, a and b.
-float heightOnPlane(const vec3& base, const vec3& a, const vec3& b, float x, float z) {
+float heightOnPlane(const vec3& base, const vec3& a, const vec3& b, float x, float z)
+{
     const vec3 n = cross(a - base, b - base).normalized();
     const float d1 = n.dot(vec3(x, 1000.0f, z) - base);
     const float d2 = n.dot(vec3(x, -200.0f, z) - base);
@@ -30,7 +33,8 @@ float heightOnPlane(const vec3& base, const vec3& a, const vec3& b, float x, flo
 }
 
 // Grid cell along one axis; -1 when the coordinate is off the grid or not a number.
-int gridCell(float coordinate) {
+int gridCell(float coordinate)
+{
     const float cell = std::floor((coordinate - terrain::GRID_ORIGIN) / terrain::CELL_SIZE);
     if (!(cell >= 0.0f && cell < static_cast<float>(terrain::GRID_CELLS))) return -1;
     return static_cast<int>(cell);
@@ -38,13 +42,15 @@ int gridCell(float coordinate) {
 
 // Chunk cell along one axis, kept within one step of the map so that far or
 // non-finite points match no chunk and the cast stays defined.
-int chunkCell(float coordinate) {
+int chunkCell(float coordinate)
+{
     const float cell = std::floor((coordinate - terrain::GRID_ORIGIN) / terrain::CHUNK_SIZE);
     if (!(cell >= -1.0f && cell <= static_cast<float>(terrain::CHUNKS_PER_SIDE))) return -2;
     return static_cast<int>(cell);
 }
 
-float groundHeight(const terrainVertex* grid, float x, float z) {
+float groundHeight(const terrainVertex* grid, float x, float z)
+{
     if (!grid) return 0.0f;
     const int i = gridCell(x);
     const int j = gridCell(z);
@@ -62,13 +68,15 @@ float groundHeight(const terrainVertex* grid, float x, float z) {
 
 } // namespace
 
-float worldState::getTerrainHeight(const vec3& point, const bool& withBuildings) const {
+float worldState::getTerrainHeight(const vec3& point, const bool& withBuildings) const
+{
     const float height = groundHeight(m_pTerrain.get(), point.x, point.z);
     if (!withBuildings) return height;
     return m_floorIndex.raise(m_aBuildings, m_pHover, point, height);
 }
 
-int worldState::getTerrainChunkIndex(const vec3& point) const {
+int worldState::getTerrainChunkIndex(const vec3& point) const
+{
     const int cx = chunkCell(point.x);
     const int cz = chunkCell(point.z);
     for (int n = 0; n < m_aChunks.size(); ++n) {
@@ -77,7 +85,8 @@ int worldState::getTerrainChunkIndex(const vec3& point) const {
     return -1;
 }
 
-void worldState::getNeighbourChunks(const vec3& point, int* indexes, int* count) const {
+void worldState::getNeighbourChunks(const vec3& point, int* indexes, int* count) const
+{
     *count = 0;
     const int cx = chunkCell(point.x);
     const int cz = chunkCell(point.z);

@@ -10,13 +10,13 @@
 // The ground of a level: a square grid of vertices from -10000 to +10000 in
 // x and z, height in y, cut into square chunks for drawing and culling.
 namespace terrain {
-constexpr int GRID_VERTICES = 1025;             // per side
-constexpr int GRID_CELLS = GRID_VERTICES - 1;  // per side
+constexpr int GRID_VERTICES = 1025;           // per side
+constexpr int GRID_CELLS = GRID_VERTICES - 1; // per side
 constexpr float GRID_ORIGIN = -10000.0f;
 constexpr float CELL_SIZE = 19.53125f;
 constexpr int CHUNKS_PER_SIDE = 32;
 constexpr int CHUNK_COUNT = CHUNKS_PER_SIDE * CHUNKS_PER_SIDE;
-constexpr int CELLS_PER_CHUNK = 32;             // per side
+constexpr int CELLS_PER_CHUNK = 32; // per side
 constexpr float CHUNK_SIZE = 625.0f;
 constexpr int VERTEX_COUNT = GRID_VERTICES * GRID_VERTICES;
 // The scenery around the map: a coarse grid in grid units (x = i, z = j,
@@ -42,7 +42,8 @@ constexpr float gridCoordinate(int index) { return static_cast<float>(index) * C
 constexpr float heightFromRed(int red) { return static_cast<float>(red) / 255.0f * HEIGHT_RANGE + LOWEST_HEIGHT; }
 // The chunk a main-grid vertex counts toward; the last row and column of
 // vertices belong to the last chunks.
-constexpr int chunkOfVertex(int xi, int zi) {
+constexpr int chunkOfVertex(int xi, int zi)
+{
     const int last = CHUNKS_PER_SIDE - 1;
     const int cx = xi / CELLS_PER_CHUNK < last ? xi / CELLS_PER_CHUNK : last;
     const int cz = zi / CELLS_PER_CHUNK < last ? zi / CELLS_PER_CHUNK : last;
@@ -60,11 +61,11 @@ struct terrainVertex {
     vec3 m_vNormal = vec3(0.0f, 1.0f, 0.0f);
     uint8_t m_iFlag = 0;
     uint8_t m_aUnused[3] = {};
-    float m_flForestShade = 0.0f;  // 0.3 x forest density
+    float m_flForestShade = 0.0f; // 0.3 x forest density
     float m_aPaint[3] = {};
-    float m_flForest = 0.0f;       // forest density 0..1
-    float m_flSnowMask = 0.0f;     // where snow stays on roads
-    float m_flPitHole = 0.0f;      // 1 inside a dug pit
+    float m_flForest = 0.0f;   // forest density 0..1
+    float m_flSnowMask = 0.0f; // where snow stays on roads
+    float m_flPitHole = 0.0f;  // 1 inside a dug pit
 };
 static_assert(sizeof(terrainVertex) == 56, "the terrain vertex buffer reads 56-byte records");
 static_assert(offsetof(terrainVertex, m_vNormal) == 12 && offsetof(terrainVertex, m_iFlag) == 24 &&
@@ -79,7 +80,7 @@ struct plantInstance {
     vec3 m_vPos;
     float m_flScale = 1.0f;
     float m_flUnused0 = 0.0f;
-    float m_flAngle = 0.0f;  // radians, a whole number 0..179
+    float m_flAngle = 0.0f; // radians, a whole number 0..179
     int32_t m_iAtlasCell = 0;
     float m_flUnused1 = 0.0f;
 };

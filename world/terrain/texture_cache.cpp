@@ -24,7 +24,8 @@ struct pixelRows {
     std::unique_ptr<unsigned char[]> data;
 };
 
-bool readImage(const str& name, pixelRows& image) {
+bool readImage(const str& name, pixelRows& image)
+{
     unsigned char* pixels = nullptr;
     const str path = str("models/") + name;
     if (!loadPng(wstr(path.c_str()), image.width, image.height, image.channels, pixels)) return false;
@@ -33,7 +34,8 @@ bool readImage(const str& name, pixelRows& image) {
 }
 
 // Bilinear shrink through DevIL to the quality's size.
-bool scaleImage(pixelRows& image, int quality) {
+bool scaleImage(pixelRows& image, int quality)
+{
     static const bool ready = [] {
         ilInit();
         iluInit();
@@ -64,7 +66,8 @@ bool scaleImage(pixelRows& image, int quality) {
     return scaled;
 }
 
-int uploadTexture(const pixelRows& image, bool clamp, bool anisotropic, bool limitLevels) {
+int uploadTexture(const pixelRows& image, bool clamp, bool anisotropic, bool limitLevels)
+{
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -92,14 +95,16 @@ bool canUpload() { return glGpuSeam().hasContext() && glGenerateMipmap != nullpt
 
 } // namespace
 
-str snowMapName(const str& name) {
+str snowMapName(const str& name)
+{
     if (name.length() < 4) return str();
     return name.left(name.length() - 4) + str("_snowmap.png");
 }
 
 int scaledTextureSide(int side, int quality) { return std::max(1, side / std::max(1, quality)); }
 
-bool uiMapView::loadTextureFile(const str& name, const bool& scaleByQuality, const bool& clamp) {
+bool uiMapView::loadTextureFile(const str& name, const bool& scaleByQuality, const bool& clamp)
+{
     pixelRows image;
     if (!canUpload() || !readImage(name, image)) return false;
     const int quality = scaleByQuality ? std::max(1, gSettings.iTextureQuality) : 1;
@@ -116,7 +121,8 @@ bool uiMapView::loadTextureFile(const str& name, const bool& scaleByQuality, con
     return true;
 }
 
-int uiMapView::loadTexture(const str& name, const bool& scaleByQuality, const bool& clamp) {
+int uiMapView::loadTexture(const str& name, const bool& scaleByQuality, const bool& clamp)
+{
     for (const texture* t : m_aTextures)
         if (t->m_sName == name) return t->m_iId;
     if (loadTextureFile(name, scaleByQuality, clamp)) return m_aTextures[m_aTextures.size() - 1]->m_iId;
@@ -126,7 +132,8 @@ int uiMapView::loadTexture(const str& name, const bool& scaleByQuality, const bo
     return fallback;
 }
 
-animation* worldState::getAnimSet(const str& name) {
+animation* worldState::getAnimSet(const str& name)
+{
     for (animation* a : m_aAnimSets)
         if (a->m_sName == name) return a;
     auto created = std::make_unique<animation>();
@@ -135,8 +142,8 @@ animation* worldState::getAnimSet(const str& name) {
     static const struct {
         const char* prefix;
         int skeleton;
-    } prefixes[] = {{"citizen_", kSkeletonCitizen}, {"cow_", kSkeletonCow},   {"chick_", kSkeletonChick},
-                    {"horse_", kSkeletonHorse},     {"pig_", kSkeletonPig},   {"sheep_", kSkeletonSheep}};
+    } prefixes[] = {{"citizen_", kSkeletonCitizen}, {"cow_", kSkeletonCow}, {"chick_", kSkeletonChick},
+                    {"horse_", kSkeletonHorse},     {"pig_", kSkeletonPig}, {"sheep_", kSkeletonSheep}};
     created->m_iSkeleton = kSkeletonTest;
     for (const auto& p : prefixes) {
         if (name.startsWith(str(p.prefix))) {

@@ -7,7 +7,8 @@
 vec3 toVec3(const vec2& point) { return {point.x, 0.0f, point.y}; }
 
 void makeOrtho(mat4* out, const float& left, const float& right, const float& bottom, const float& top,
-               const float& nearZ, const float& farZ) {
+               const float& nearZ, const float& farZ)
+{
     mat4& m = *out;
     m[0] = 2.0f / (right - left);
     m[5] = 2.0f / (top - bottom);
@@ -17,7 +18,8 @@ void makeOrtho(mat4* out, const float& left, const float& right, const float& bo
     m[14] = -(farZ + nearZ) / (farZ - nearZ);
 }
 
-void makePerspective(mat4* out, const float& fovy, const float& aspect, const float& nearZ, const float& farZ) {
+void makePerspective(mat4* out, const float& fovy, const float& aspect, const float& nearZ, const float& farZ)
+{
     mat4& m = *out;
     const float a = std::tan(fovy * 0.5f * static_cast<float>(M_PI) / 180.0f);
     m[0] = 1.0f / (a * aspect);
@@ -28,7 +30,8 @@ void makePerspective(mat4* out, const float& fovy, const float& aspect, const fl
     m[15] = 0.0f;
 }
 
-void makeLookAt(mat4* out, const vec3& eye, const vec3& centre, const vec3& up) {
+void makeLookAt(mat4* out, const vec3& eye, const vec3& centre, const vec3& up)
+{
     const vec3 f = (centre - eye).normalized();
     const vec3 s = cross(f, up).normalized();
     const vec3 u = cross(s, f);

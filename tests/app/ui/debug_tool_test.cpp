@@ -76,8 +76,7 @@ TEST_F(uiDebugOverlay, LinesPushTheEditorsDownAndShowTheirValues)
     m_pTool->addInt(u"frames", &frames);
     m_pTool->addInt(u"frames", &frames); // known already: nothing moves
     m_pTool->addVec3(u"eye", &eye);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_FLOAT_EQ(m_pTool->m_aChildren[i]->m_vPosition.y, before[i] + 30);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(m_pTool->m_aChildren[i]->m_vPosition.y, before[i] + 30);
     EXPECT_EQ(m_pTool->m_aLines.size(), 2);
 
     frames = 42;

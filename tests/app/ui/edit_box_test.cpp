@@ -36,8 +36,7 @@ protected:
     static std::string text(const uiEditBox* e)
     {
         std::string s;
-        for (int i = 0; i < e->m_sEditText.length(); ++i)
-            s.push_back(static_cast<char>(e->m_sEditText[i]));
+        for (int i = 0; i < e->m_sEditText.length(); ++i) s.push_back(static_cast<char>(e->m_sEditText[i]));
         return s;
     }
 };
@@ -80,8 +79,7 @@ TEST_F(uiEditBoxes, TypedCharactersFollowTheNumericAndLengthRules)
         e->m_iSelStart = c.selStart;
         e->m_iSelEnd = c.selEnd;
         e->m_iCaret = c.caret;
-        for (const char* p = c.typed; *p; ++p)
-            EXPECT_FALSE(e->onChar(*p));
+        for (const char* p = c.typed; *p; ++p) EXPECT_FALSE(e->onChar(*p));
         EXPECT_EQ(text(e), c.expected);
         EXPECT_EQ(e->m_iCaret, c.caretAfter);
         m_ui.deleteBox(e);

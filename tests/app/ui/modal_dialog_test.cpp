@@ -121,8 +121,7 @@ TEST_F(uiModalDialogs, ClicksOutsideTheFrameDismissUnlessForbidden)
         EXPECT_EQ(clicks, 0) << "a dialog's release never clicks";
         moveTo(c.releaseAt);
         EXPECT_EQ(d->onRightUp(), true);
-        if (d->m_bVisible)
-            d->setVisible(false);
+        if (d->m_bVisible) d->setVisible(false);
         m_ui.deleteBox(d);
     }
 }

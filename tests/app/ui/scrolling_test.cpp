@@ -55,7 +55,7 @@ TEST_F(uiScrolling, WheelMovesHandleAndContentOrBubblesWithoutBar)
 
     moveTo(vec2(40, 40));
     ASSERT_EQ(m_ui.m_pHovered, item);
-    wheel(-2); // the item has no bar; its parent takes the wheel
+    wheel(-2);                                        // the item has no bar; its parent takes the wheel
     EXPECT_FLOAT_EQ(handle->m_vTargetPosition.y, 25); // 50 x 2 x 0.25
     frame();
     EXPECT_FLOAT_EQ(handle->m_vPosition.y, 25);

@@ -83,8 +83,7 @@ TEST_F(uiTreeLists, ClickSelectsOnlyAmongDirectRowsThenFiresTheClick)
 
 TEST_F(uiTreeLists, ClearKeepsTheScrollBars)
 {
-    for (const char16_t* name : {u"1", u"2", u"3", u"4"})
-        row(name);
+    for (const char16_t* name : {u"1", u"2", u"3", u"4"}) row(name);
     frame();
     ASSERT_NE(m_pList->m_pVScrollBar, nullptr);
     m_pList->select(static_cast<uiTreeItem*>(m_pList->m_aChildren[0]));

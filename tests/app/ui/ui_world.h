@@ -15,11 +15,9 @@
 inline void loadTestFont(font& f, int pixels, int nominal)
 {
     static FT_Library library = nullptr;
-    if (!library)
-        FT_Init_FreeType(&library);
+    if (!library) FT_Init_FreeType(&library);
     std::string path = std::string(VADREL_GAME_DIR) + "/fonts/Arsenal-Regular.ttf";
-    if (!std::filesystem::exists(path))
-        path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(path)) path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     f.setUploader([](const glyphCell&) { return 0u; });
     ASSERT_TRUE(f.load(library, path.c_str(), pixels, pixels, nominal, 1.0f));
 }
@@ -59,10 +57,7 @@ protected:
         return box;
     }
 
-    uiBox* box(uiBox* parent, float x, float y, float w, float h)
-    {
-        return add<uiBox>(parent, vec2(x, y), vec2(w, h));
-    }
+    uiBox* box(uiBox* parent, float x, float y, float w, float h) { return add<uiBox>(parent, vec2(x, y), vec2(w, h)); }
 
     float smallWidth(const wstr& text) { return m_ui.getTextWidth(text, m_ui.m_fontSmall); }
     float bigWidth(const wstr& text) { return m_ui.getTextWidth(text, m_ui.m_fontBig); }
@@ -76,10 +71,7 @@ protected:
 
     // Input goes through the window procedure, as from the window.
     void send(unsigned message, uint64_t wParam = 0, int64_t lParam = 0) { wndProc(nullptr, message, wParam, lParam); }
-    void moveTo(const vec2& p)
-    {
-        send(WM_MOUSEMOVE, 0, packWords(static_cast<int>(p.x), static_cast<int>(p.y)));
-    }
+    void moveTo(const vec2& p) { send(WM_MOUSEMOVE, 0, packWords(static_cast<int>(p.x), static_cast<int>(p.y))); }
     void leftDown() { send(WM_LBUTTONDOWN); }
     void leftUp() { send(WM_LBUTTONUP); }
     void doubleClick() { send(WM_LBUTTONDBLCLK); }
@@ -130,7 +122,11 @@ public:
     void onMouseEnter() override { note("enter"); }
     void onMouseLeave() override { note("leave"); }
     void onFocusLost() override { note("focusLost"); }
-    bool onLeftDown() override { note("down"); return true; }
+    bool onLeftDown() override
+    {
+        note("down");
+        return true;
+    }
     void update() override
     {
         note("update");

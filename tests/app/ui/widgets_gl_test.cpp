@@ -37,8 +37,7 @@ protected:
     {
         int drawn = 0;
         for (int y = r.y; y < r.y + r.h && y < kHeight; ++y)
-            for (int x = r.x; x < r.x + r.w && x < kWidth; ++x)
-                drawn += !isBackground(pixel(frame, x, y));
+            for (int x = r.x; x < r.x + r.w && x < kWidth; ++x) drawn += !isBackground(pixel(frame, x, y));
         return drawn;
     }
 
@@ -71,8 +70,7 @@ TEST_F(WidgetsDrawn, EveryControlDrawsInsideItsRectangleAndClippingHolds)
     check->m_bChecked = true;
 
     auto* radio = add<uiRadio>(root, vec2(4, 28));
-    for (const char16_t* option : {u"A", u"B", u"C"})
-        radio->addOption(option);
+    for (const char16_t* option : {u"A", u"B", u"C"}) radio->addOption(option);
     radio->setSelected(1);
 
     auto* edit = add<uiEditBox>(root, vec2(44, 28), vec2(100, 18), false);
@@ -106,14 +104,15 @@ TEST_F(WidgetsDrawn, EveryControlDrawsInsideItsRectangleAndClippingHolds)
     const auto frame = readFrame();
     savePng(frame, std::string(::testing::TempDir()) + "widgets.png");
 
+    // clang-format off
     const rect drawn[] = {
         {"button", 4, 4, 40, 18},        {"hovered button", 48, 4, 40, 18}, {"pressed button", 92, 4, 40, 18},
         {"disabled button", 136, 4, 40, 18}, {"check box", 182, 6, 14, 14},    {"radio list", 4, 28, 20, 60},
         {"edit box", 44, 28, 100, 18},   {"slider", 44, 50, 100, 10},       {"progress bar", 44, 64, 100, 10},
         {"tree list", 150, 28, 100, 50}, {"scrollable box", 152, 84, 96, 30},
     };
-    for (const rect& r : drawn)
-        EXPECT_GT(drawnPixels(frame, r), r.w * r.h / 4) << r.name;
+    // clang-format on
+    for (const rect& r : drawn) EXPECT_GT(drawnPixels(frame, r), r.w * r.h / 4) << r.name;
 
     EXPECT_EQ(drawnPixels(frame, {"below the scrollable box", 150, 115, 100, 13}), 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -20,16 +20,16 @@
 #include "ent/task.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_order_box.h"
-#include "tests/buildings/town/town_kind_world.h"
 #include "tests/app/ui/ui_world.h"
+#include "tests/buildings/town/town_kind_world.h"
 #include "tests/support/captured_log.h"
 #include "world/vehicle_orders.h"
 
 namespace {
 
+using ai::action;
 using ent::building_carpenter;
 using ent::building_cart_parking;
-using ai::action;
 
 // A building that answers to the type name of an animal building.
 struct carpentryAnimalHome : testSite {
@@ -159,9 +159,10 @@ TEST_F(CarpentryTown, TakesOpenOrdersCartsFirstAndOnlyWithItsAnimals)
         animals about;
         bool staffed;
         int32_t state;
-        int taken;  // index into kinds, -1 none
+        int taken; // index into kinds, -1 none
         int fetches;
     };
+    // clang-format off
     const row rows[] = {
         {"a cart before an older wagon", {VEHICLE_WAGON, VEHICLE_CART}, HORSE, true, ent::building::ACTIVE, 1, 0},
         {"a cart before a mining cart", {VEHICLE_MINING_CART, VEHICLE_CART}, NONE, true, ent::building::ACTIVE, 1, 0},
@@ -177,6 +178,7 @@ TEST_F(CarpentryTown, TakesOpenOrdersCartsFirstAndOnlyWithItsAnimals)
         {"no workers", {VEHICLE_CART}, NONE, false, ent::building::ACTIVE, -1, 0},
         {"still a site", {VEHICLE_CART}, NONE, true, ent::building::CONSTRUCTION, -1, 0},
     };
+    // clang-format on
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         auto* b = placeKind<building_carpenter>(w.hw, "building_carpenter", vec3(0, 0, 600), r.state);
@@ -328,9 +330,8 @@ TEST_F(CarpentryTown, TakesTheMaterialsOnlyBeforeTheWorkBegins)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->m_iType, ai::PLAN_BUILD_CART);
     EXPECT_EQ(kindsOf(*first), (std::vector<int>{action::TRANSFER_RESOURCE, action::TRANSFER_RESOURCE,
-                                                 action::ANIMATE_HAMMER, action::HAMMER_SOUND,
-                                                 action::CARPENTER_WORK, action::ANIMATE_STAND,
-                                                 action::WALK_AND_WAIT}));
+                                                 action::ANIMATE_HAMMER, action::HAMMER_SOUND, action::CARPENTER_WORK,
+                                                 action::ANIMATE_STAND, action::WALK_AND_WAIT}));
     EXPECT_FLOAT_EQ(first->m_aActions[0]->m_flAmount, -1500.0f);
     EXPECT_EQ(first->m_aActions[0]->m_iResource, ent::resource::WOOD);
     EXPECT_FLOAT_EQ(first->m_aActions[1]->m_flAmount, -15.0f);
@@ -367,11 +368,8 @@ TEST_F(CarpentryTown, ProgressGrowsWithEveryWorkerByTheKindsRate)
     };
     // Frame step 10.
     const row rows[] = {
-        {VEHICLE_CART, 1, 0.1f},
-        {VEHICLE_CART, 3, 0.3f},
-        {VEHICLE_MINING_CART, 1, 0.1f},
-        {VEHICLE_WAGON, 1, 0.08f},
-        {VEHICLE_PLOUGH, 2, 0.16f},
+        {VEHICLE_CART, 1, 0.1f},   {VEHICLE_CART, 3, 0.3f},    {VEHICLE_MINING_CART, 1, 0.1f},
+        {VEHICLE_WAGON, 1, 0.08f}, {VEHICLE_PLOUGH, 2, 0.16f},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.kind);
@@ -402,13 +400,29 @@ TEST_F(CarpentryTown, HandsOverTheFinishedVehicleForItsWorkerToDeliver)
         std::vector<int> steps;
     };
     const row rows[] = {
-        {"cart", VEHICLE_CART, 0, 0, ai::PLAN_DELIVER_CART,
+        {"cart",
+         VEHICLE_CART,
+         0,
+         0,
+         ai::PLAN_DELIVER_CART,
          {action::TAKE_CART, action::RETURN_CART, action::ENTER_BUILDING}},
-        {"mining cart", VEHICLE_MINING_CART, 0, 0, ai::PLAN_DELIVER_CART,
+        {"mining cart",
+         VEHICLE_MINING_CART,
+         0,
+         0,
+         ai::PLAN_DELIVER_CART,
          {action::TAKE_CART, action::RETURN_CART, action::ENTER_BUILDING}},
-        {"wagon", VEHICLE_WAGON, 1, 7, ai::PLAN_DELIVER_WAGON,
+        {"wagon",
+         VEHICLE_WAGON,
+         1,
+         7,
+         ai::PLAN_DELIVER_WAGON,
          {action::BOARD_TRANSPORT, action::TRANSPORT_HOME, action::ENTER_BUILDING}},
-        {"plough", VEHICLE_PLOUGH, 2, 12, ai::PLAN_DELIVER_PLOUGH,
+        {"plough",
+         VEHICLE_PLOUGH,
+         2,
+         12,
+         ai::PLAN_DELIVER_PLOUGH,
          {action::BOARD_TRANSPORT, action::TRANSPORT_HOME, action::ENTER_BUILDING}},
     };
     for (const row& r : rows) {
@@ -525,11 +539,11 @@ TEST_F(CarpentryTown, RepairsBrokenVehiclesAndWornIdleOnesWithPreventiveRepairs)
     struct row {
         const char* name;
         vehicle kind;
-        int32_t state;  // cart state or transport mode
+        int32_t state; // cart state or transport mode
         float condition;
         bool preventive;
         float wood, metal;
-        int type;  // 0: no repair
+        int type; // 0: no repair
     };
     const row rows[] = {
         {"a broken cart", CART, ent::base_cart::BROKEN, 0.0f, false, 500, 5, ai::PLAN_REPAIR_CART},
@@ -572,13 +586,13 @@ TEST_F(CarpentryTown, RepairsBrokenVehiclesAndWornIdleOnesWithPreventiveRepairs)
         if (repaired) {
             const bool cart = r.kind == CART || r.kind == MINING_CART;
             const std::vector<int> expected =
-                cart ? std::vector<int>{action::TAKE_CART, action::PARK_CART, action::TRANSFER_RESOURCE,
+                cart ? std::vector<int>{action::TAKE_CART,         action::PARK_CART,      action::TRANSFER_RESOURCE,
                                         action::TRANSFER_RESOURCE, action::ANIMATE_HAMMER, action::HAMMER_SOUND,
-                                        action::REPAIR_VEHICLE, action::ANIMATE_STAND, action::TAKE_CART,
+                                        action::REPAIR_VEHICLE,    action::ANIMATE_STAND,  action::TAKE_CART,
                                         action::RETURN_CART}
-                     : std::vector<int>{action::BOARD_TRANSPORT, action::TRANSPORT_PARK, action::TRANSFER_RESOURCE,
+                     : std::vector<int>{action::BOARD_TRANSPORT,   action::TRANSPORT_PARK, action::TRANSFER_RESOURCE,
                                         action::TRANSFER_RESOURCE, action::ANIMATE_HAMMER, action::HAMMER_SOUND,
-                                        action::REPAIR_VEHICLE, action::ANIMATE_STAND, action::BOARD_TRANSPORT,
+                                        action::REPAIR_VEHICLE,    action::ANIMATE_STAND,  action::BOARD_TRANSPORT,
                                         action::TRANSPORT_HOME};
             EXPECT_EQ(kindsOf(*plan), expected);
             EXPECT_EQ(plan->m_aActions[0]->m_pNode, home);
@@ -607,7 +621,7 @@ TEST_F(CarpentryTown, StatusNamesTheMaterialMissingForAWaitingRepair)
         const char* name;
         bool brokenCart, brokenPlough, brokenWagon, order;
         float wood, metal;
-        const char* text;  // null: the base building's line
+        const char* text; // null: the base building's line
     };
     const row rows[] = {
         {"cart, no metal", true, false, false, false, 1000, 0, "Not enough metal parts for repair"},
@@ -701,7 +715,7 @@ TEST_F(CarpentryTown, DrawsTheVehicleInProgressByLayers)
         int kind;
         float progress;
         int model;
-        int layers;  // -1: nothing drawn before the building
+        int layers; // -1: nothing drawn before the building
     };
     const row rows[] = {
         {VEHICLE_CART, 0.5f, cartModel, 4}, {VEHICLE_MINING_CART, 0.3f, cartModel, 2},

@@ -16,9 +16,9 @@
 #include "buildings/town/town_parts.h"
 #include "core/random.h"
 #include "ent/building_part.h"
-#include "hud/ui_vehicle_slot_buttons.h"
 #include "ent/cart.h"
 #include "ent/task.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "tests/buildings/town/town_kind_world.h"
 #include "world/nav/nav_thread.h"
 #include "world/placement/ghost.h"
@@ -148,8 +148,8 @@ public:
         b->setPosition(at);
         b->init();
         townParts::deleteParts(*b);
-        b->m_aParts.push(new buildingPart(-1, addBuildModel((std::string(type) + ".build").c_str(), stages), 1,
-                                          vec3(), 0.0f, -1));
+        b->m_aParts.push(
+            new buildingPart(-1, addBuildModel((std::string(type) + ".build").c_str(), stages), 1, vec3(), 0.0f, -1));
         b->updateTransforms();
         b->setTypeName();
         w.m_aNewEnts.push(b);
@@ -261,16 +261,19 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltDeliveredUsedAndRelocate
     carter->m_pWorkplace = workshop;
     carter->placeOnNode(workshop->m_pEntrance);
     bool tripPlanned = false, pulled = false;
-    const bool broughtBack = runCarpentryTown(w.hw, [&] {
-        pulled = pulled || cart->m_pMaster == carter;
-        return tripPlanned && !carter->m_pTask && cart->m_eState == ent::base_cart::IDLE &&
-               workshop->getResourceAmount(ent::resource::WOOD, true, true) >= load - 0.5f;
-    }, {{carter, [&]() -> std::shared_ptr<ai::task> {
-        if (tripPlanned) return nullptr;
-        std::shared_ptr<ai::task> trip = workshop->getTransportTask(carter);
-        tripPlanned = trip != nullptr;
-        return trip;
-    }}});
+    const bool broughtBack =
+        runCarpentryTown(w.hw,
+                         [&] {
+                             pulled = pulled || cart->m_pMaster == carter;
+                             return tripPlanned && !carter->m_pTask && cart->m_eState == ent::base_cart::IDLE &&
+                                    workshop->getResourceAmount(ent::resource::WOOD, true, true) >= load - 0.5f;
+                         },
+                         {{carter, [&]() -> std::shared_ptr<ai::task> {
+                               if (tripPlanned) return nullptr;
+                               std::shared_ptr<ai::task> trip = workshop->getTransportTask(carter);
+                               tripPlanned = trip != nullptr;
+                               return trip;
+                           }}});
     ASSERT_TRUE(broughtBack) << "planned " << tripPlanned << ", cart state " << cart->m_eState << ", wood "
                              << workshop->getResourceAmount(ent::resource::WOOD, true, true);
     EXPECT_TRUE(pulled) << "the workshop's worker pulled the parking's cart";
@@ -301,17 +304,20 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltDeliveredUsedAndRelocate
     laborer->m_flAge = 30.0f;
     laborer->placeOnNode(workshop->m_pEntrance);
     bool sought = false, movedByLaborer = false;
-    const bool moved = runCarpentryTown(w.hw, [&] {
-        movedByLaborer = movedByLaborer || (cart->m_pMaster == laborer && laborer->m_pWorkplace == parking);
-        return second->m_aVehicleSlots[0].m_pVehicle == cart && !parking->m_aVehicleSlots[0].m_pVehicle &&
-               cart->m_eState == ent::base_cart::IDLE;
-    }, {{laborer, [&]() -> std::shared_ptr<ai::task> {
-        if (sought) return nullptr;
-        sought = true;
-        auto seek = std::make_shared<ai::task>();
-        seek->addAction(laborer->m_pCurrentNode, 0.0f, nullptr, ai::action::SEEK_LABOR, false, -1, nullptr, 0.0f);
-        return seek;
-    }}});
+    const bool moved = runCarpentryTown(
+        w.hw,
+        [&] {
+            movedByLaborer = movedByLaborer || (cart->m_pMaster == laborer && laborer->m_pWorkplace == parking);
+            return second->m_aVehicleSlots[0].m_pVehicle == cart && !parking->m_aVehicleSlots[0].m_pVehicle &&
+                   cart->m_eState == ent::base_cart::IDLE;
+        },
+        {{laborer, [&]() -> std::shared_ptr<ai::task> {
+              if (sought) return nullptr;
+              sought = true;
+              auto seek = std::make_shared<ai::task>();
+              seek->addAction(laborer->m_pCurrentNode, 0.0f, nullptr, ai::action::SEEK_LABOR, false, -1, nullptr, 0.0f);
+              return seek;
+          }}});
     ASSERT_TRUE(moved) << "relocating " << parking->m_aVehicleSlots[0].m_bRelocating << ", laborer at "
                        << (laborer->m_pWorkplace ? laborer->m_pWorkplace->className() : "none");
     EXPECT_TRUE(movedByLaborer) << "the laborer took the parking's post and pulled the cart";
@@ -331,26 +337,31 @@ TEST(CarpentryWiredThreads, TheCampRaisesTheCarpentryAndTheParkingThatGetsItsCar
 {
     carpentryCamp t;
     ent::building_construction_department* department = nullptr;
-    ASSERT_TRUE(runCarpentryTown(t.h, [&] {
-        department = t.ofKind<ent::building_construction_department>("building_construction_department");
-        return department != nullptr;
-    }, {}, 600)) << "the camp centre makes its department once it stands";
+    ASSERT_TRUE(runCarpentryTown(
+        t.h,
+        [&] {
+            department = t.ofKind<ent::building_construction_department>("building_construction_department");
+            return department != nullptr;
+        },
+        {}, 600))
+        << "the camp centre makes its department once it stands";
     bool departmentRests = false;
     for (int i = 0; i < 3; ++i) t.hire(*department, vec3(-30.0f + 10.0f * i, 20.0f, -60.0f), &departmentRests);
 
     ent::building* woodpile = t.ofKind<ent::building>("building_resource");
     ASSERT_TRUE(woodpile);
     const float woodBefore = woodpile->getResourceAmount(ent::resource::WOOD, true, true);
-    auto* carpentry = t.place<ent::building_carpenter>("building_carpenter", vec3(-400, 20, 300),
-                                                       {{ent::resource::WOOD, 150.0f}});
+    auto* carpentry =
+        t.place<ent::building_carpenter>("building_carpenter", vec3(-400, 20, 300), {{ent::resource::WOOD, 150.0f}});
     auto* parking = t.place<ent::building_cart_parking>("building_cart_parking", vec3(400, 20, 300),
-                                                         {{ent::resource::WOOD, 100.0f}});
+                                                        {{ent::resource::WOOD, 100.0f}});
     const auto run = [&](const std::function<bool()>& done, int frames) {
         return runCarpentryTown(t.h, done, t.m_aStaff, frames);
     };
-    ASSERT_TRUE(run([&] {
-        return carpentry->m_eState == ent::building::ACTIVE && parking->m_eState == ent::building::ACTIVE;
-    }, 30000)) << "carpentry " << carpentry->m_eState << ", parking " << parking->m_eState;
+    ASSERT_TRUE(
+        run([&] { return carpentry->m_eState == ent::building::ACTIVE && parking->m_eState == ent::building::ACTIVE; },
+            30000))
+        << "carpentry " << carpentry->m_eState << ", parking " << parking->m_eState;
     departmentRests = true;
     EXPECT_FLOAT_EQ(woodpile->getResourceAmount(ent::resource::WOOD, true, true), woodBefore - 250.0f)
         << "both sites were raised from the camp's wood";

@@ -98,7 +98,7 @@ TEST_F(ParkingTown, SlotProtocolOverStatesAndEvents)
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         building_cart_parking* b = placeKind<building_cart_parking>(w.hw, "building_cart_parking", vec3(300, 0, 0));
-        for (int i = 1; i < 4; ++i) b->m_aVehicleSlots[i].m_pVehicle = parking;  // only slot 0 is in play
+        for (int i = 1; i < 4; ++i) b->m_aVehicleSlots[i].m_pVehicle = parking; // only slot 0 is in play
         vehicleSlot& s = b->m_aVehicleSlots[0];
         order* o = nullptr;
         if (r.from == ORDERED) s.m_pOrder = o = requestVehicleConstruction(b, VEHICLE_CART);
@@ -109,10 +109,19 @@ TEST_F(ParkingTown, SlotProtocolOverStatesAndEvents)
         case RESERVE_NONE: answer = b->reserveVehicleSlotFor(nullptr); break;
         case RESERVE_ORDER: answer = b->reserveVehicleSlotFor(o); break;
         case RESERVE_OTHER_ORDER: answer = b->reserveVehicleSlotFor(requestVehicleConstruction(parking, 3)); break;
-        case ARRIVE: b->arriveEnt(w.hw.spawn(c), b->m_aVehicleNodes[0]); c = nullptr; break;
-        case ARRIVE_ELSEWHERE: b->arriveEnt(w.hw.spawn(c), w.hw.addNode(vec3(1, 0, 1))); c = nullptr; break;
+        case ARRIVE:
+            b->arriveEnt(w.hw.spawn(c), b->m_aVehicleNodes[0]);
+            c = nullptr;
+            break;
+        case ARRIVE_ELSEWHERE:
+            b->arriveEnt(w.hw.spawn(c), w.hw.addNode(vec3(1, 0, 1)));
+            c = nullptr;
+            break;
         case REMOVE: b->removeEnt(s.m_pVehicle, b->m_aVehicleNodes[0]); break;
-        case CANCEL: removeOrder(s.m_pOrder); s.m_pOrder = nullptr; break;
+        case CANCEL:
+            removeOrder(s.m_pOrder);
+            s.m_pOrder = nullptr;
+            break;
         }
         delete c;
         EXPECT_EQ(answer != nullptr, r.returnsNode);
@@ -168,11 +177,17 @@ TEST_F(ParkingTown, DemolitionIsRefusedWhileCartsOrOrdersAreAttached)
     };
     const row rows[] = {
         {"empty", [](vehicleSlot&, order*) {}, ""},
-        {"a cart", [](vehicleSlot& s, order*) { s.m_pVehicle = reinterpret_cast<ent::base*>(&s); }, "Need to relocate all carts first"},
+        {"a cart", [](vehicleSlot& s, order*) { s.m_pVehicle = reinterpret_cast<ent::base*>(&s); },
+         "Need to relocate all carts first"},
         {"awaiting", [](vehicleSlot& s, order*) { s.m_bAwaitingVehicle = true; }, "Need to relocate all carts first"},
         {"relocating", [](vehicleSlot& s, order*) { s.m_bRelocating = true; }, "Need to relocate all carts first"},
         {"open order", [](vehicleSlot& s, order* o) { s.m_pOrder = o; }, "Need to cancel orders first"},
-        {"taken order", [](vehicleSlot& s, order* o) { o->m_bTaken = true; s.m_pOrder = o; }, "Need to relocate all carts first"},
+        {"taken order",
+         [](vehicleSlot& s, order* o) {
+             o->m_bTaken = true;
+             s.m_pOrder = o;
+         },
+         "Need to relocate all carts first"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -263,7 +278,8 @@ TEST_F(ParkingTown, RoundTripsByteForByteAndRepairsBadReferences)
     building_camp_parking campLoaded;
     load(campLoaded, folder / "c.save");
     EXPECT_EQ(save(campLoaded, folder / "d.save"), campBytes);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(campLoaded.m_aVehicleSlots[i].m_pVehicle, camp->m_aVehicleSlots[i].m_pVehicle);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(campLoaded.m_aVehicleSlots[i].m_pVehicle, camp->m_aVehicleSlots[i].m_pVehicle);
 
     constexpr size_t kSlotBytes = 19;
     const size_t slots = first.size() - 4 * kSlotBytes;

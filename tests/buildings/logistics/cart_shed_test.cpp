@@ -167,8 +167,8 @@ TEST(CartShed, ConstructionSupplyWantsAWorthwhileLoadAndUnloadsWhatTheCartHolds)
 {
     const struct {
         const char* name;
-        float needed;   // share of a load the project still needs
-        float carried;  // share of a load already on the cart
+        float needed;  // share of a load the project still needs
+        float carried; // share of a load already on the cart
         float fullness;
         bool trip;
     } rows[] = {
@@ -231,8 +231,8 @@ TEST(CartShed, ItsCartsAreItsOwnAndItComesBackByteForByte)
     std::memcpy(wrong.data() + wrong.size() - 4, &big, 4);
     EXPECT_FLOAT_EQ(room.load<ent::building_cart_shed>(wrong)->m_flMinCartFullness, 1.0f);
     for (size_t cut = bytes.size() - 40; cut < bytes.size(); ++cut)
-        EXPECT_ANY_THROW(
-            room.load<ent::building_cart_shed>(std::vector<char>(bytes.begin(), bytes.begin() + static_cast<long>(cut))));
+        EXPECT_ANY_THROW(room.load<ent::building_cart_shed>(
+            std::vector<char>(bytes.begin(), bytes.begin() + static_cast<long>(cut))));
 }
 
 TEST(CartShed, CartsSentElsewhereAreMovedByDriversOrByLaborersWithoutThem)

@@ -124,8 +124,8 @@ public:
         b->setPosition(at);
         b->init();
         townParts::deleteParts(*b);
-        b->m_aParts.push(new buildingPart(-1, addModel((std::string(type) + ".build").c_str(), stages), 1, vec3(),
-                                          0.0f, -1));
+        b->m_aParts.push(
+            new buildingPart(-1, addModel((std::string(type) + ".build").c_str(), stages), 1, vec3(), 0.0f, -1));
         b->updateTransforms();
         b->setTypeName();
         w.m_aNewEnts.push(b);
@@ -177,10 +177,13 @@ TEST(CartShedWiredThreads, TheCampRaisesTheShedWhoseCartsServeTheTown)
     wiredCamp t;
     uiMapView& w = t.w;
     ent::building_construction_department* department = nullptr;
-    ASSERT_TRUE(t.runUntil([&] {
-        department = t.ofKind<ent::building_construction_department>("building_construction_department");
-        return department != nullptr;
-    }, 600)) << "the camp centre makes its department once it stands";
+    ASSERT_TRUE(t.runUntil(
+        [&] {
+            department = t.ofKind<ent::building_construction_department>("building_construction_department");
+            return department != nullptr;
+        },
+        600))
+        << "the camp centre makes its department once it stands";
     EXPECT_EQ(department->m_pParentBuilding, t.ofKind<building>("building_camp_center"));
     building* storage = t.ofKind<building>("building_camp_storage");
     building* woodpile = t.ofKind<building>("building_resource");
@@ -189,8 +192,8 @@ TEST(CartShedWiredThreads, TheCampRaisesTheShedWhoseCartsServeTheTown)
 
     auto* shed = t.place<ent::building_cart_shed>("building_cart_shed", vec3(-400, 20, 300),
                                                   {{resource::WOOD, 200.0f}, {resource::THATCH, 100.0f}});
-    auto* store = t.place<ent::building_warehouse>("building_warehouse", vec3(400, 20, 300),
-                                                   {{resource::WOOD, 150.0f}});
+    auto* store =
+        t.place<ent::building_warehouse>("building_warehouse", vec3(400, 20, 300), {{resource::WOOD, 150.0f}});
     const float woodBefore = woodpile->getResourceAmount(resource::WOOD, true, true);
     ASSERT_TRUE(t.runUntil([&] { return shed->m_eState == building::ACTIVE && store->m_eState == building::ACTIVE; }))
         << "shed " << shed->m_eState << ", warehouse " << store->m_eState;
@@ -237,16 +240,18 @@ TEST(CartShedWiredThreads, TheCampRaisesTheShedWhoseCartsServeTheTown)
     workshop->m_aSupplyRequests.push(supply_request{resource::WOOD, load, 0.0f, 0.0f});
 
     bool suppliedByCart = false;
-    const bool served = t.runUntil([&] {
-        for (ent::citizen* c : t.m_aStaff)
-            if (c->m_pWorkplace == shed && c->m_pTask &&
-                c->m_pTask->m_iType == ai::PLAN_CART_SHED_SUPPLY_CONSTRUCTION)
-                suppliedByCart = true;
-        if (site->getResourceAmount(resource::THATCH, true, true) >= 1.5f * thatchLoad - 0.5f) t.m_aResting.clear();
-        return site->m_eState == building::ACTIVE && w.m_aMoveRequests.isEmpty() &&
-               target->getResourceAmount(resource::THATCH, true, true) >= choice.m_flAmount - 0.5f &&
-               workshop->getResourceAmount(resource::WOOD, true, true) > 0.0f;
-    }, 6000);
+    const bool served = t.runUntil(
+        [&] {
+            for (ent::citizen* c : t.m_aStaff)
+                if (c->m_pWorkplace == shed && c->m_pTask &&
+                    c->m_pTask->m_iType == ai::PLAN_CART_SHED_SUPPLY_CONSTRUCTION)
+                    suppliedByCart = true;
+            if (site->getResourceAmount(resource::THATCH, true, true) >= 1.5f * thatchLoad - 0.5f) t.m_aResting.clear();
+            return site->m_eState == building::ACTIVE && w.m_aMoveRequests.isEmpty() &&
+                   target->getResourceAmount(resource::THATCH, true, true) >= choice.m_flAmount - 0.5f &&
+                   workshop->getResourceAmount(resource::WOOD, true, true) > 0.0f;
+        },
+        6000);
     EXPECT_TRUE(served) << "site " << site->m_eState << ", moves left " << w.m_aMoveRequests.size() << ", thatch "
                         << target->getResourceAmount(resource::THATCH, true, true) << ", workshop wood "
                         << workshop->getResourceAmount(resource::WOOD, true, true);

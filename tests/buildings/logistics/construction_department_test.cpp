@@ -45,8 +45,8 @@ struct departmentTown {
         const vec3 c = site->getEntranceNode()->vPos;
         occupiedSpace space;
         space.m_pOwner = site;
-        for (const vec3& corner : {vec3(-half, 0, -half), vec3(half, 0, -half), vec3(half, 0, half),
-                                   vec3(-half, 0, half)})
+        for (const vec3& corner :
+             {vec3(-half, 0, -half), vec3(half, 0, -half), vec3(half, 0, half), vec3(-half, 0, half)})
             space.m_aPolygon.push(c + corner);
         cw.hw.world().m_aOccupiedSpace.push(space);
     }
@@ -69,13 +69,34 @@ TEST(ConstructionDepartment, BuildersFetchWalkOrBuildByProjectCartsDistanceOutli
         int type;              // -1: no task at all
     } rows[] = {
         {"no project", false, false, NO_CARTS, 900, false, false, {}, -1},
-        {"fetch without carts, starting the shift", true, false, NO_CARTS, 900, false, false,
-         {ai::action::START_SHIFT}, ai::PLAN_SUPPLY_CONSTRUCTION},
+        {"fetch without carts, starting the shift",
+         true,
+         false,
+         NO_CARTS,
+         900,
+         false,
+         false,
+         {ai::action::START_SHIFT},
+         ai::PLAN_SUPPLY_CONSTRUCTION},
         {"fetch with an idle cart", true, false, IDLE_CART, 900, false, true, {}, ai::PLAN_SUPPLY_CONSTRUCTION},
-        {"every cart busy: build instead", true, false, BUSY_CART, 150, false, false,
-         {ai::action::GO_TO_SITE, ai::action::NEXT_WORK_TASK}, ai::PLAN_GO_TO_CONSTRUCTION},
-        {"far and outside the outline", true, true, NO_CARTS, 150, false, false,
-         {ai::action::GO_TO_SITE, ai::action::NEXT_WORK_TASK}, ai::PLAN_GO_TO_CONSTRUCTION},
+        {"every cart busy: build instead",
+         true,
+         false,
+         BUSY_CART,
+         150,
+         false,
+         false,
+         {ai::action::GO_TO_SITE, ai::action::NEXT_WORK_TASK},
+         ai::PLAN_GO_TO_CONSTRUCTION},
+        {"far and outside the outline",
+         true,
+         true,
+         NO_CARTS,
+         150,
+         false,
+         false,
+         {ai::action::GO_TO_SITE, ai::action::NEXT_WORK_TASK},
+         ai::PLAN_GO_TO_CONSTRUCTION},
         {"far but inside the outline", true, true, NO_CARTS, 150, true, false, {}, 0},
         {"near the entrance", true, true, NO_CARTS, 60, false, true, {}, 0},
     };

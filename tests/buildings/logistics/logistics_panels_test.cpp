@@ -4,8 +4,8 @@
 #include "app/ui/ui_slider_bar.h"
 #include "buildings/logistics/building_cart_shed.h"
 #include "buildings/logistics/building_warehouse.h"
-#include "hud/ui_vehicle_slot_buttons.h"
 #include "hud/ui_resource_select.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "world/vehicle_orders.h"
 
 namespace {

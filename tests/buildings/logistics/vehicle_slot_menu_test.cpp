@@ -1,11 +1,11 @@
 // The slot buttons in the game's widget tree: input goes through the window
 // procedure, the vehicle menu opens in the root box.
 
-#include "hud/ui_vehicle_slot_buttons.h"
 #include "buildings/logistics/vehicle_slot.h"
 #include "ent/cart.h"
 #include "ent/horse_wagon.h"
 #include "hud/ui_resource_select.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "platform/window_messages.h"
 #include "tests/hud/hud_world.h"
 #include "tests/support/recording_seams.h"

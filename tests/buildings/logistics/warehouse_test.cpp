@@ -8,8 +8,8 @@
 #include "buildings/logistics/building_warehouse.h"
 #include "core/tables.h"
 #include "tests/buildings/construction_site.h"
-#include "tests/support/captured_log.h"
 #include "tests/buildings/town/town_record_fixture.h"
+#include "tests/support/captured_log.h"
 #include "world/town.h"
 
 namespace {
@@ -87,8 +87,8 @@ TEST(Warehouse, TheChooserOffersTradeableNonFoodResourcesNotYetListed)
     warehouseTown t;
     t.target(resource::WOOD, 10.0f);
     uiMapView& world = t.cw.hw.world();
-    for (int32_t type : {int32_t(resource::WOOD), int32_t(resource::STONE), int32_t(resource::SALT),
-                         int32_t(resource::FISH)})
+    for (int32_t type :
+         {int32_t(resource::WOOD), int32_t(resource::STONE), int32_t(resource::SALT), int32_t(resource::FISH)})
         world.m_aResourceTotals.push(resourceTotal{type, 0.0f});
     const chunk_array<resource::type> all = t.store->targetChoices(false);
     EXPECT_FALSE(all.contains(resource::WOOD)) << "already listed";
@@ -135,6 +135,6 @@ TEST(Warehouse, ComesBackByteForByteAndRefusesBadTargets)
         EXPECT_FLOAT_EQ(loaded->m_aTargets[0].m_flTarget, 0.0f);
     }
     for (size_t cut = countAt; cut < bytes.size(); ++cut)
-        EXPECT_ANY_THROW(
-            room.load<ent::building_warehouse>(std::vector<char>(bytes.begin(), bytes.begin() + static_cast<long>(cut))));
+        EXPECT_ANY_THROW(room.load<ent::building_warehouse>(
+            std::vector<char>(bytes.begin(), bytes.begin() + static_cast<long>(cut))));
 }

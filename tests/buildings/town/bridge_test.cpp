@@ -20,8 +20,7 @@ using ent::building_bridge;
 // east of x = 600 (at 120).
 float riverAndHill(float x, float)
 {
-    if (std::fabs(x - 200.0f) < 60.0f)
-        return -20.0f;
+    if (std::fabs(x - 200.0f) < 60.0f) return -20.0f;
     return x > 600.0f ? 120.0f : 20.0f;
 }
 
@@ -65,8 +64,7 @@ TEST(Bridge, PartsFollowTheDistanceBetweenTheEnds)
         EXPECT_EQ(b->m_iSegments, row.segments);
         ASSERT_EQ(b->m_aParts.size(), row.segments + 2);
         EXPECT_EQ(b->m_aParts.last()->m_flAngle, 180.0f);
-        for (int i = 1; i <= row.segments; ++i)
-            EXPECT_FLOAT_EQ(b->m_aParts[i]->m_vPos.x, 40.0f * float(i - 1));
+        for (int i = 1; i <= row.segments; ++i) EXPECT_FLOAT_EQ(b->m_aParts[i]->m_vPos.x, 40.0f * float(i - 1));
         EXPECT_FLOAT_EQ(b->m_aParts.last()->m_vPos.x, 40.0f * float(row.segments));
         // The deck stands at the ground of the near end.
         for (const buildingPart* part : b->m_aParts) {
@@ -89,7 +87,7 @@ TEST(Bridge, PlacementRefusesLowWetAndUnevenCrossings)
     const struct {
         const char* name;
         vec3 from, to;
-        int flag;  // -1: accepted
+        int flag; // -1: accepted
     } rows[] = {
         {"over the river", vec3(100, 0, 500), vec3(300, 0, 500), -1},
         {"the far end in the water", vec3(100, 0, 500), vec3(200, 0, 500), placementFlags::ON_WATER},
@@ -164,8 +162,7 @@ TEST(Bridge, FinishingJoinsTheFarIslandsTreesOnlyWhenThereIsOne)
         b->createNodes();
         b->onConstructionFinished();
         int onFar = 0;
-        for (const TreeInstance* t : hw.world().m_aTrees)
-            onFar += t->m_iIsland == 7;
+        for (const TreeInstance* t : hw.world().m_aTrees) onFar += t->m_iIsland == 7;
         EXPECT_EQ(onFar, farIsland == 7 ? 0 : 2);
         ASSERT_NE(b->m_pDeckEndNode, nullptr);
         EXPECT_EQ(b->m_pSecondEntrance->iIsland, farIsland == 7 ? 1 : -1);

@@ -46,10 +46,10 @@ TEST_F(GranaryTown, FetchesTheLowestRowThatHasASupplier)
 {
     w.supplier(resource::POTATO, 500);
     w.supplier(resource::FLOUR, 500);
-    target(resource::BEEF, 100);      // nobody has beef
+    target(resource::BEEF, 100); // nobody has beef
     target(resource::POTATO, 200);
     target(resource::FLOUR, 200);
-    target(resource::CABBAGE, 0);     // a zero row is never fetched
+    target(resource::CABBAGE, 0); // a zero row is never fetched
     granary->ent::base::addResource(resource::POTATO, 120);
     granary->ent::base::addResource(resource::FLOUR, 40);
     resource pick = granary->chooseResourceToFetch();
@@ -94,19 +94,17 @@ TEST_F(GranaryTown, StallsOutOfReachStaffOrStateGetNothing)
     };
     const stallCase cases[] = {
         {vec3(770, 0, 0), true, building::ACTIVE, true},
-        {vec3(600, 0, 600), true, building::ACTIVE, false},  // 849 in a straight line
+        {vec3(600, 0, 600), true, building::ACTIVE, false}, // 849 in a straight line
         {vec3(100, 0, 0), false, building::ACTIVE, false},
         {vec3(100, 0, 0), true, building::CONSTRUCTION, false},
     };
     for (const stallCase& c : cases) {
         auto* stall = placeKind<ent::building_shop>(w.hw, "building_shop", c.at, c.state);
-        if (c.staffed)
-            hireWorker(w.hw, *stall);
+        if (c.staffed) hireWorker(w.hw, *stall);
         stall->m_aSaleSlots[0] = resource::POTATO;
         std::shared_ptr<ai::task> plan = granary->getNextTask(worker);
         EXPECT_EQ(plan && plan->m_aActions.last()->_pEnt == stall, c.supplied) << c.at.x << "," << c.at.z;
-        if (plan)
-            plan->releaseReservations();
+        if (plan) plan->releaseReservations();
         stall->m_eState = building::FADE_OUT;
     }
 }
@@ -137,7 +135,7 @@ TEST_F(GranaryTown, BuysProduceFromHouseholdsWhileItHasRoomAndWorkers)
     EXPECT_FLOAT_EQ(granary->getBuyAmount(resource::CABBAGE), 70.0f);
     EXPECT_FALSE(granary->buysResource(resource::POTATO)) << "its buy flag is clear";
 
-    granary->ent::base::addResource(resource::NAIL, 2.1e6f);  // a hundredth each: 21000 in store
+    granary->ent::base::addResource(resource::NAIL, 2.1e6f); // a hundredth each: 21000 in store
     EXPECT_FALSE(granary->buysResource(resource::CABBAGE)) << "storage-full";
     EXPECT_FLOAT_EQ(granary->getBuyAmount(resource::CABBAGE), 70.0f) << "the amount does not ask for room";
     granary->m_aWorkers.clear();
@@ -194,12 +192,12 @@ TEST_F(GranaryTown, RoundTripsByteForByteAndRefusesDamagedRecords)
     expectEveryCutRefused(first, folder / "cut.save", [] { return new building_granary(); });
 
     std::vector<unsigned char> damaged = first;
-    damaged[rows + 12] = 105;  // the second row's resource
+    damaged[rows + 12] = 105; // the second row's resource
     writeKindBytes(folder / "bad.save", damaged);
     building_granary refused;
     EXPECT_THROW(loadKind(refused, folder / "bad.save"), int);
     damaged = first;
-    damaged[rows - 4] = 11;  // eleven rows
+    damaged[rows - 4] = 11; // eleven rows
     writeKindBytes(folder / "long.save", damaged);
     building_granary tooLong;
     EXPECT_THROW(loadKind(tooLong, folder / "long.save"), int);

@@ -12,7 +12,10 @@ using ent::resource;
 
 class WaterPlatform : public ::testing::Test {
 protected:
-    WaterPlatform() { w.hw.buildGround([this](float x, float) { return x < 0 ? m_flLandHeight : -5.0f; }); }
+    WaterPlatform()
+    {
+        w.hw.buildGround([this](float x, float) { return x < 0 ? m_flLandHeight : -5.0f; });
+    }
     ~WaterPlatform() override { releaseQueuedRequests(w.hw.world()); }
 
     float m_flLandHeight = 10.0f;

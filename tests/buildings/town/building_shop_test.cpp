@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "buildings/town/building_shop.h"
 #include "buildings/building_draw.h"
+#include "buildings/town/building_shop.h"
 #include "hud/ui_info_box.h"
 #include "tests/buildings/town/town_kind_world.h"
 #include "tests/support/captured_log.h"
@@ -25,8 +25,7 @@ protected:
     void sell(std::initializer_list<resource::type> goods)
     {
         int i = 0;
-        for (resource::type good : goods)
-            stall->m_aSaleSlots[i++] = good;
+        for (resource::type good : goods) stall->m_aSaleSlots[i++] = good;
     }
 
     constructionWorld w;
@@ -70,9 +69,9 @@ TEST_F(MarketStall, FetchesAGoodWhenItFallsToAFifth)
         float amount;
     };
     const fetchCase cases[] = {
-        {40, 100, resource::POTATO, 200},  // two slots: 40 is a fifth of 200
+        {40, 100, resource::POTATO, 200}, // two slots: 40 is a fifth of 200
         {41, 100, resource::NONE, 0},
-        {10, 5, resource::POTATO, 200},    // the town holds no flour
+        {10, 5, resource::POTATO, 200}, // the town holds no flour
     };
     w.hw.world().getResourceTotal(resource::POTATO, true);
     for (const fetchCase& c : cases) {
@@ -126,8 +125,7 @@ TEST_F(MarketStall, EmptyingClearsTheSlotsAndTheScrapsAndTheBoxListsTheGoods)
     stall->m_bEmptying = true;
     stall->update();
     EXPECT_TRUE(box.m_aResources.isEmpty());
-    for (int32_t slot : stall->m_aSaleSlots)
-        EXPECT_EQ(slot, 0);
+    for (int32_t slot : stall->m_aSaleSlots) EXPECT_EQ(slot, 0);
     EXPECT_FLOAT_EQ(stall->getResourceAmount(resource::SALT, true, true), 0.0f);
     EXPECT_FLOAT_EQ(stall->getResourceAmount(resource::FLOUR, true, true), 30.0f);
     stall->m_pExtraInfoBox = nullptr;
@@ -168,7 +166,7 @@ TEST_F(MarketStall, DrawsTheGoodsOnTheCounterAndTheChosenLook)
     auto* shown = placeKind<building_shop>(w.hw, "building_shop", vec3(500, 0, 0));
     shown->m_iStallVariant = 2;
     shown->m_aSaleSlots[1] = resource::POTATO;
-    shown->m_aSaleSlots[2] = resource::MILK;  // none in stock
+    shown->m_aSaleSlots[2] = resource::MILK; // none in stock
     shown->ent::base::addResource(resource::POTATO, 20);
     shown->updateTransforms();
     recordingStallRenderer r;
@@ -220,8 +218,7 @@ TEST_F(MarketStall, RoundTripsAndMendsItsSlotsAndLook)
     putInt(2);
     putInt(resource::POTATO);
     putInt(resource::SALT);
-    for (int32_t v : {7, -1, 0, 0})
-        putInt(v);
+    for (int32_t v : {7, -1, 0, 0}) putInt(v);
     writeKindBytes(folder / "short.save", bytes);
     building_shop mended;
     mended.setTypeName();

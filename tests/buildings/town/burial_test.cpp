@@ -36,8 +36,7 @@ building_grave* plot(townWorld& hw, int state = building::ACTIVE)
 bool burialReminderShown(uiMapView& w)
 {
     for (const reminder& r : reminderList(w))
-        if (std::string(r.m_pIcon) == "ui_reminder_graves.png")
-            return true;
+        if (std::string(r.m_pIcon) == "ui_reminder_graves.png") return true;
     return false;
 }
 
@@ -78,8 +77,7 @@ TEST(BurialPlots, PlotsTakeTheOldestBurialsInUpdateOrderOneEach)
     townWorld hw;
     seedGameRandom(3);
     uiMapView& w = hw.world();
-    for (int i = 0; i < 3; ++i)
-        w.m_aDeaths.push(burial(10 + i, 1700 + i, 1750 + i));
+    for (int i = 0; i < 3; ++i) w.m_aDeaths.push(burial(10 + i, 1700 + i, 1750 + i));
 
     building_grave* first = plot(hw);
     building_grave* underway = plot(hw, building::APPEAR);
@@ -137,8 +135,7 @@ TEST(BurialPlots, OnlyOccupiedInaccessibleWetUnevenOrWoodedPlacesRefuseAPlot)
     };
     for (const auto& row : rows) {
         placementFlags flags;
-        if (row.flag >= 0)
-            flags[row.flag] = true;
+        if (row.flag >= 0) flags[row.flag] = true;
         hw.world().m_iGhostTreeCount = row.trees;
         EXPECT_EQ(ghost->checkPlacement(flags), row.accepted) << row.flag << " trees " << row.trees;
         EXPECT_EQ(flags[placementFlags::GRAVE_NOT_CLEARED], row.trees > 0);
@@ -164,8 +161,8 @@ TEST(BurialPlots, ThePanelNamesTheBuriedInTheFormOfTheirSex)
     } rows[] = {
         {1, 1, 0, u"Petro Kovalenko"},
         {0, 0, 0, u"Oksana Kovalenkova"},
-        {0, 1, 0, u" Kovalenkova"},  // no such woman's name
-        {1, 0, 5, u"Ivan"},           // no such surname row
+        {0, 1, 0, u" Kovalenkova"}, // no such woman's name
+        {1, 0, 5, u"Ivan"},         // no such surname row
         {1, -4, -1, u""},
     };
     for (const auto& r : rows) {

@@ -41,28 +41,38 @@ TEST(ConstructionOffice, BuildersCarryBuildOrWalkToTheSiteByStateProjectNeedsDis
         const char* name;
         int state;
         bool project;
-        bool woodOnSite;  // nothing left to deliver
+        bool woodOnSite; // nothing left to deliver
         bool near;
         bool onDuty;
-        std::vector<int> head;  // the first steps, then the last one
+        std::vector<int> head; // the first steps, then the last one
         int last;
     } rows[] = {
         {"still a site", building::CONSTRUCTION, true, false, false, false, {}, -1},
         {"no project", building::ACTIVE, false, false, false, false, {}, -1},
-        {"carry, starting the shift", building::ACTIVE, true, false, false, false, {ai::action::START_SHIFT},
+        {"carry, starting the shift",
+         building::ACTIVE,
+         true,
+         false,
+         false,
+         false,
+         {ai::action::START_SHIFT},
          ai::action::NEXT_WORK_TASK},
         {"carry while on duty", building::ACTIVE, true, false, false, true, {}, ai::action::NEXT_WORK_TASK},
-        {"far from the site", building::ACTIVE, true, true, false, false,
-         {ai::action::GO_TO_SITE, ai::action::NEXT_WORK_TASK}, ai::action::NEXT_WORK_TASK},
+        {"far from the site",
+         building::ACTIVE,
+         true,
+         true,
+         false,
+         false,
+         {ai::action::GO_TO_SITE, ai::action::NEXT_WORK_TASK},
+         ai::action::NEXT_WORK_TASK},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         officeTown t;
         t.office->m_eState = row.state;
-        if (!row.project)
-            t.cw.hw.world().m_aProjects.clear();
-        if (row.woodOnSite)
-            t.site->ent::base::addResource(resource::WOOD, 10.0f);
+        if (!row.project) t.cw.hw.world().m_aProjects.clear();
+        if (row.woodOnSite) t.site->ent::base::addResource(resource::WOOD, 10.0f);
         t.builder->m_bAtWork = row.onDuty;
         std::shared_ptr<ai::task> job = t.office->getNextTask(t.builder);
         if (row.last < 0) {

@@ -116,7 +116,8 @@ TEST(Arch, AnArchSavedWithoutAStemComesBackAsTheFirstArch)
         ASSERT_TRUE(out.close());
     }
     ent::building_arc loaded;
-    const std::string log = capturedLogOf([&] { townTest::readRecord(loaded, hw.world(), folder.path() / "arch.rec"); });
+    const std::string log =
+        capturedLogOf([&] { townTest::readRecord(loaded, hw.world(), folder.path() / "arch.rec"); });
     EXPECT_NE(log.find("WARNING"), std::string::npos);
     EXPECT_EQ(loaded.m_sVariant, str("arc01"));
 }

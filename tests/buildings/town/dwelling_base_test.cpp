@@ -52,7 +52,7 @@ TEST(DwellingHousehold, SupplyTimesCountWhatTheHomeHolds)
     } rows[] = {
         {{resource::POTATO, 5, false, false}, true, false, false},
         {{resource::POTATO, 5, false, true}, true, false, false},  // on its way: counted
-        {{resource::POTATO, 5, true, false}, false, false, false},  // promised to a taker
+        {{resource::POTATO, 5, true, false}, false, false, false}, // promised to a taker
         {{resource::SALT, 1, false, false}, true, false, false},
         {{resource::DRINKING_WATER, 1, false, true}, false, true, false},
         {{resource::DRINKING_WATER, 1, true, false}, false, false, false},

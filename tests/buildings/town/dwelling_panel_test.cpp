@@ -4,8 +4,8 @@
 #include "app/ui/ui_text_link.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_hand_button.h"
-#include "tests/buildings/town/dwelling_town.h"
 #include "tests/app/ui/ui_world.h"
+#include "tests/buildings/town/dwelling_town.h"
 #include "tests/support/recording_seams.h"
 
 namespace {
@@ -143,7 +143,7 @@ TEST(FamilyTree, PortraitButtonsFollowTheFamilysShape)
     // A = 209 from the panel's corner, B = 150; R(5.5) rounds to 6.
     struct row {
         const char* what;
-        std::vector<float> ages;  // husband (0: none), wife, children...
+        std::vector<float> ages; // husband (0: none), wife, children...
         bool husbandParentsElsewhere;
         std::vector<vec3> buttons;
     } rows[] = {

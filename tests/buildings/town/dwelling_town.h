@@ -137,9 +137,12 @@ struct dwellingTown {
             c->setPosition(home ? home->m_vPos : vec3());
             hw.spawn(c);
             f->m_aMembers.push(c);
-            if (i == 0) f->m_pHusband = c;
-            else if (i == 1) f->m_pWife = c;
-            else f->m_aChildren.push(c);
+            if (i == 0)
+                f->m_pHusband = c;
+            else if (i == 1)
+                f->m_pWife = c;
+            else
+                f->m_aChildren.push(c);
         }
         f->m_pDwelling = home;
         if (home) home->setFamily(f);

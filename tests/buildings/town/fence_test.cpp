@@ -29,8 +29,7 @@ building_fence* fenceRun(townWorld& hw, const vec3& from, const vec3& to, int st
 building* posts(townWorld& hw, std::initializer_list<vec3> points)
 {
     auto* b = hw.spawn(new building());
-    for (const vec3& p : points)
-        b->m_aSnapPoints.push(p);
+    for (const vec3& p : points) b->m_aSnapPoints.push(p);
     return b;
 }
 
@@ -101,7 +100,7 @@ TEST(Fence, PlacementRefusesLongShortAndWetRuns)
         const char* name;
         vec3 from, to;
         int step;
-        int flag;  // -1: accepted
+        int flag; // -1: accepted
     } rows[] = {
         {"a fair run", vec3(0, 0, 1000), vec3(300, 0, 1000), 2, -1},
         {"too long", vec3(0, 0, 1000), vec3(401, 0, 1000), 2, placementFlags::TOO_LONG},

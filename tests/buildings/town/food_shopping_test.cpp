@@ -40,8 +40,10 @@ TEST(FoodShopping, VarietyAndTheSufficientLarder)
     } rows[] = {
         // 40 units in three kinds, food factor 1.3 wants six kinds
         {{resource::FLOUR, resource::POTATO, resource::BEEF}, 40.0f / 3, resource::CABBAGE, true},
-        {{resource::FLOUR, resource::POTATO, resource::BEEF, resource::MILK, resource::SALT, resource::FISH}, 7,
-         resource::CABBAGE, false},
+        {{resource::FLOUR, resource::POTATO, resource::BEEF, resource::MILK, resource::SALT, resource::FISH},
+         7,
+         resource::CABBAGE,
+         false},
         // a sufficient larder does not buy more of what it has
         {{resource::POTATO}, 35, resource::POTATO, false},
         {{resource::POTATO}, 25, resource::POTATO, true},
@@ -66,7 +68,7 @@ TEST(FoodShopping, ANewTripWalksTakesPaysLooksAroundAndCarriesHome)
     ent::family* f = t.family(d, {30, 28}, 100.0f);
     fill(d, {resource::POTATO, resource::CABBAGE}, 3);
     fixtureSupplier* s = stall(t, d, {resource::POTATO, resource::CABBAGE});
-    s->m_aResources[1].m_flAmount = 2.0f;  // Cabbage: only 2, not worth the trip
+    s->m_aResources[1].m_flAmount = 2.0f; // Cabbage: only 2, not worth the trip
     std::shared_ptr<ai::task> none;
     d->goShopping(none);
     const auto plans = queuedPlans(*f);
@@ -91,16 +93,13 @@ TEST(FoodShopping, AmountsMoneyEggsAndTheTavernsCap)
         resource::type food;
         float stock, price, money;
         bool tavern;
-        float bought;  // 0: nothing
+        float bought; // 0: nothing
     } rows[] = {
-        {resource::POTATO, 100, 0.1f, 100.0f, false, 10},
-        {resource::POTATO, 100, 0.1f, 100.0f, true, 20},
-        {resource::CHICKEN_EGG, 100, 0.01f, 100.0f, false, 20},
-        {resource::CHICKEN_EGG, 100, 0.01f, 100.0f, true, 40},
-        {resource::CHICKEN_EGG, 100, 1.0f, 4.3f, false, 5},   // rounded up to a whole egg
-        {resource::CHICKEN_EGG, 3.5f, 0.01f, 100.0f, false, 3},  // never more than the stall has
-        {resource::CHICKEN_EGG, 0.5f, 0.01f, 100.0f, false, 0},
-        {resource::POTATO, 100, 0.1f, 0.0009f, false, 0},
+        {resource::POTATO, 100, 0.1f, 100.0f, false, 10},       {resource::POTATO, 100, 0.1f, 100.0f, true, 20},
+        {resource::CHICKEN_EGG, 100, 0.01f, 100.0f, false, 20}, {resource::CHICKEN_EGG, 100, 0.01f, 100.0f, true, 40},
+        {resource::CHICKEN_EGG, 100, 1.0f, 4.3f, false, 5},     // rounded up to a whole egg
+        {resource::CHICKEN_EGG, 3.5f, 0.01f, 100.0f, false, 3}, // never more than the stall has
+        {resource::CHICKEN_EGG, 0.5f, 0.01f, 100.0f, false, 0}, {resource::POTATO, 100, 0.1f, 0.0009f, false, 0},
         {resource::POTATO, 100, 1.0f, 4.0f, false, 0},
     };
     for (const row& r : rows) {
@@ -115,8 +114,7 @@ TEST(FoodShopping, AmountsMoneyEggsAndTheTavernsCap)
         d->goShopping(none);
         const auto plans = queuedPlans(*f);
         ASSERT_EQ(plans.size(), r.bought > 0 ? 1u : 0u);
-        if (plans.empty())
-            continue;
+        if (plans.empty()) continue;
         EXPECT_FLOAT_EQ(-plans[0]->m_aActions[1]->m_flAmount, r.bought);
         EXPECT_LE(r.bought, r.stock);
     }
@@ -129,7 +127,7 @@ TEST(FoodShopping, TheLeastStockedKindThatSomeoneSellsIsBought)
     ent::family* f = t.family(d, {30, 28}, 100.0f);
     d->m_aResources.push(resource{resource::POTATO, 1, false, false});
     d->m_aResources.push(resource{resource::CABBAGE, 3, false, false});
-    d->m_aResources.push(resource{resource::FLOUR, 0.5f, true, false});  // promised away: counts nothing
+    d->m_aResources.push(resource{resource::FLOUR, 0.5f, true, false}); // promised away: counts nothing
     stall(t, d, {resource::POTATO, resource::CABBAGE, resource::FLOUR});
     std::shared_ptr<ai::task> none;
     d->goShopping(none);
@@ -155,9 +153,9 @@ TEST(FoodShopping, AtAStallTheTripAddsAPurchaseNearbyInFrontAndItsDeliveryLast)
     plan->addResourceTransfer(d->m_pEntrance, 0.0f, 7, d, resource{resource::POTATO, 0, false, false}, 10, 0,
                               action::STAT_NONE);
     d->goShopping(plan);
-    EXPECT_EQ(actionKinds(*plan), (std::vector<int>{action::TRANSFER_RESOURCE, action::EARN_MONEY,
-                                                    action::SHOPPING_STEP, action::TRANSFER_RESOURCE,
-                                                    action::TRANSFER_RESOURCE}));
+    EXPECT_EQ(actionKinds(*plan),
+              (std::vector<int>{action::TRANSFER_RESOURCE, action::EARN_MONEY, action::SHOPPING_STEP,
+                                action::TRANSFER_RESOURCE, action::TRANSFER_RESOURCE}));
     EXPECT_EQ(plan->m_aActions[0]->_pEnt, next);
     EXPECT_EQ(plan->m_aActions[0]->m_iHeldModel, 7) << "the basket is carried on";
     EXPECT_EQ(plan->m_aActions[4]->m_iResource, resource::CABBAGE);

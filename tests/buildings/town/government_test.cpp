@@ -3,9 +3,9 @@
 #include "buildings/building_placement.h"
 #include "buildings/town/building_camp_center.h"
 #include "buildings/town/building_rada.h"
-#include "hud/government_panel.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
+#include "hud/government_panel.h"
 #include "tests/buildings/town/town_world.h"
 #include "world/map_view.h"
 
@@ -111,12 +111,8 @@ TEST_F(Government, CounselorsSwitchSeasonalHiringByTheRememberedChoice)
         const char* policy;
         bool choice;
     } cases[] = {
-        {"h", "0", false},
-        {"+h", "11", true},
-        {"h+f", "010", true},
-        {"h+fh", "0101", true},
-        {"h+-fh", "01000", false},
-        {"h+m", "011", true},
+        {"h", "0", false},      {"+h", "11", true},        {"h+f", "010", true},
+        {"h+fh", "0101", true}, {"h+-fh", "01000", false}, {"h+m", "011", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);

@@ -39,8 +39,7 @@ struct guardTown {
 std::vector<NavNode*> nodesOf(const ai::task& plan)
 {
     std::vector<NavNode*> out;
-    for (const ai::action* a : plan.m_aActions)
-        out.push_back(a->m_pNode);
+    for (const ai::action* a : plan.m_aActions) out.push_back(a->m_pNode);
     return out;
 }
 
@@ -111,8 +110,7 @@ TEST(Guards, DeletingAnOrderTrashesItsFirstPointAndRelabelsTheRest)
     guardTown t;
     building_guardhouse* g = t.guardhouse();
     building_guard_point* p[3];
-    for (int i = 0; i < 3; ++i)
-        p[i] = t.point(g, nullptr, vec3(100.0f * float(i + 1), 0, 0));
+    for (int i = 0; i < 3; ++i) p[i] = t.point(g, nullptr, vec3(100.0f * float(i + 1), 0, 0));
     g->m_aGuardOrders[0].m_bDeleteRequested = true;
     g->update();
     ASSERT_EQ(g->m_aGuardOrders.size(), 2);
@@ -152,8 +150,7 @@ TEST(Guards, TheAdvisorIsTheFirstUnemployedEducatedManOverEighteen)
 {
     guardTown t;
     t.hw.world().m_aDepartments.resize(4);
-    for (department& d : t.hw.world().m_aDepartments)
-        d = department{};
+    for (department& d : t.hw.world().m_aDepartments) d = department{};
     const struct {
         float age;
         int sex;

@@ -17,11 +17,8 @@ TEST(HouseholdWater, AMemberFetchesAHundredWhenTheHomeRunsLow)
         float wellAt;
         bool planned;
     } rows[] = {
-        {9.9f, 500, 300, true},
-        {10.0f, 500, 300, false},
-        {0.0f, 100, 300, false},   // a well must hold more than a trip
-        {0.0f, 101, 300, true},
-        {0.0f, 500, 2100, false},  // beyond reach
+        {9.9f, 500, 300, true}, {10.0f, 500, 300, false}, {0.0f, 100, 300, false}, // a well must hold more than a trip
+        {0.0f, 101, 300, true}, {0.0f, 500, 2100, false},                          // beyond reach
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.held << " " << r.wellStock << " " << r.wellAt);
@@ -36,8 +33,7 @@ TEST(HouseholdWater, AMemberFetchesAHundredWhenTheHomeRunsLow)
         d->fetchWater();
         const auto plans = queuedPlans(*f);
         ASSERT_EQ(plans.size(), r.planned ? 1u : 0u);
-        if (!r.planned)
-            continue;
+        if (!r.planned) continue;
         const ai::task& p = *plans[0];
         EXPECT_EQ(p.m_iType, ai::PLAN_GET_DRINKING_WATER);
         EXPECT_EQ(actionKinds(p), (std::vector<int>{action::WALK_AND_WAIT, action::WALK_AND_WAIT, action::DRAW_WATER,
@@ -65,8 +61,7 @@ TEST(HouseholdFirewood, TheWantedStockFallsThroughTheWinter)
         {40000.0 + 0.5 * month, 26.25f},
         {40000.0 + 2 * month - 1.0, 20.0f},
     };
-    for (const row& r : rows)
-        EXPECT_NEAR(ent::wantedFirewood(r.time), r.wanted, 0.01f) << r.time;
+    for (const row& r : rows) EXPECT_NEAR(ent::wantedFirewood(r.time), r.wanted, 0.01f) << r.time;
 }
 
 TEST(HouseholdFirewood, BoughtAtTheEntranceAndPaidWhenPlanned)
@@ -84,8 +79,7 @@ TEST(HouseholdFirewood, BoughtAtTheEntranceAndPaidWhenPlanned)
         d->buyFirewood();
         const auto plans = queuedPlans(*f);
         ASSERT_EQ(plans.size(), held < 32.5f ? 1u : 0u);
-        if (plans.empty())
-            continue;
+        if (plans.empty()) continue;
         const ai::task& p = *plans[0];
         // One carrying trip, affordable and in stock.
         const float q = resource::getCarryAmount(resource::FIREWOOD);
@@ -107,18 +101,18 @@ TEST(HouseholdClothing, LevelByMoneyAndMembersCapAndThePurchaseRule)
 {
     struct row {
         float money;
-        float worn;         // per member, three members
+        float worn; // per member, three members
         float sellerStock;
         float price;
         int plans;
         float amount;
     } rows[] = {
-        {39.99f, 0, 500, 0.1f, 0, 0},   // too poor to think of clothes
-        {150.0f, 1.9f, 500, 0.1f, 1, 0}, // 5.7 worn, level 6: buys
-        {150.0f, 2.0f, 500, 0.1f, 0, 0}, // 6 worn: enough
-        {250.0f, 3.9f, 500, 0.1f, 1, 0}, // level 12
-        {250.0f, 0, 4, 0.1f, 0, 0},     // a seller with 4 is never chosen
-        {45.0f, 0, 500, 10.0f, 0, 0},   // 4.5 affordable: nothing
+        {39.99f, 0, 500, 0.1f, 0, 0},     // too poor to think of clothes
+        {150.0f, 1.9f, 500, 0.1f, 1, 0},  // 5.7 worn, level 6: buys
+        {150.0f, 2.0f, 500, 0.1f, 0, 0},  // 6 worn: enough
+        {250.0f, 3.9f, 500, 0.1f, 1, 0},  // level 12
+        {250.0f, 0, 4, 0.1f, 0, 0},       // a seller with 4 is never chosen
+        {45.0f, 0, 500, 10.0f, 0, 0},     // 4.5 affordable: nothing
         {1e6f, 0, 5000, 0.0001f, 1, 200}, // the cap
     };
     for (const row& r : rows) {
@@ -135,8 +129,7 @@ TEST(HouseholdClothing, LevelByMoneyAndMembersCapAndThePurchaseRule)
         d->buyClothes();
         const auto plans = queuedPlans(*f);
         ASSERT_EQ(static_cast<int>(plans.size()), r.plans);
-        if (plans.empty())
-            continue;
+        if (plans.empty()) continue;
         const ai::task& p = *plans[0];
         EXPECT_EQ(p.m_iType, ai::PLAN_BUY_CLOTHES);
         EXPECT_EQ(p.m_aActions[1]->m_pNode, shop->m_pVisitorNode) << "clothing is sold at the visitor node";

@@ -23,7 +23,7 @@ TEST(HouseholdConsumption, MealsShareTheLarderWithOilAndSaltAsSeasoning)
     ent::family* f = settledNow(t, d, {30, 28});
     for (resource::type type : {resource::POTATO, resource::CABBAGE, resource::SALT, resource::SUNFLOWER_OIL})
         d->m_aResources.push(resource{type, 10, false, false});
-    d->m_aResources.push(resource{resource::CABBAGE, 10, false, true});  // on its way: not eaten
+    d->m_aResources.push(resource{resource::CABBAGE, 10, false, true}); // on its way: not eaten
     d->m_aResources.push(resource{resource::DRINKING_WATER, 10, false, false});
     d->eatAndDrink(1.0, f->m_aMembers[0]);
     EXPECT_FLOAT_EQ(held(*d, resource::POTATO), 9.75f);
@@ -84,9 +84,9 @@ TEST(HouseholdConsumption, OnlyVillageHousesBurnFirewoodThroughTheWinterWeeks)
         double time;
         float left;
     } rows[] = {
-        {true, 40000.0 + 100.0, 50.0f - 388.8889f * 0.005f},    // January
-        {true, 20000.0 + 11.5 * 1666.6667, 50.0f - 388.8889f * 0.005f},  // December
-        {true, 20000.0 + 6 * 1666.6667, 50.0f},                 // July
+        {true, 40000.0 + 100.0, 50.0f - 388.8889f * 0.005f},            // January
+        {true, 20000.0 + 11.5 * 1666.6667, 50.0f - 388.8889f * 0.005f}, // December
+        {true, 20000.0 + 6 * 1666.6667, 50.0f},                         // July
         {false, 40000.0 + 100.0, 50.0f},
     };
     for (const row& r : rows) {
@@ -96,7 +96,7 @@ TEST(HouseholdConsumption, OnlyVillageHousesBurnFirewoodThroughTheWinterWeeks)
         fixtureDwelling* d = t.dwelling();
         d->m_bHata = r.hata;
         d->m_aResources.push(resource{resource::FIREWOOD, 50, false, false});
-        d->updateWeekly(388.8889f);  // vacant or not
+        d->updateWeekly(388.8889f); // vacant or not
         EXPECT_NEAR(held(*d, resource::FIREWOOD), r.left, 1e-3f);
     }
 }

@@ -44,12 +44,11 @@ TEST(ProduceSale, TheSurplusOverAYearsNeedGoesToABuyerWhoWantsEnough)
         produceSale s(r.potato, r.wanted);
         const auto plans = s.sell();
         ASSERT_EQ(plans.size(), r.sells ? 1u : 0u);
-        if (plans.empty())
-            continue;
+        if (plans.empty()) continue;
         const ai::task& p = *plans[0];
         EXPECT_EQ(p.m_iType, ai::PLAN_SELL_GARDEN_PRODUCE);
-        EXPECT_EQ(actionKinds(p), (std::vector<int>{action::TRANSFER_RESOURCE, action::TRANSFER_RESOURCE,
-                                                    action::PAY_FAMILY}));
+        EXPECT_EQ(actionKinds(p),
+                  (std::vector<int>{action::TRANSFER_RESOURCE, action::TRANSFER_RESOURCE, action::PAY_FAMILY}));
         const float q = std::min({r.potato - 300.0f, r.wanted, resource::getCarryAmount(resource::POTATO)});
         EXPECT_NEAR(-p.m_aActions[0]->m_flAmount, q, 0.01f);
         EXPECT_EQ(p.m_aActions[1]->_pEnt, s.granary);
@@ -65,8 +64,8 @@ TEST(ProduceSale, OnlyFencedVillageHousesSellAndOnlyAtAPrice)
         bool hata, fenceless;
         float factor;
         bool sells;
-    } rows[] = {{true, false, 0.9f, true}, {true, true, 0.9f, false}, {false, false, 0.9f, false},
-                {true, false, 0.0f, false}};
+    } rows[] = {
+        {true, false, 0.9f, true}, {true, true, 0.9f, false}, {false, false, 0.9f, false}, {true, false, 0.0f, false}};
     for (const row& r : rows) {
         produceSale s(400);
         s.d->m_bHata = r.hata;
@@ -82,7 +81,7 @@ TEST(ProduceSale, AnAdultSellsAndAWomanLoadsACartToSixTenths)
     EXPECT_TRUE(children.sell().empty()) << "nobody older than sixteen";
 
     produceSale s(2000, 2000, {30, 28});
-    s.f->m_aMembers[0]->m_flAge = 12;  // only the wife is grown up
+    s.f->m_aMembers[0]->m_flAge = 12; // only the wife is grown up
     auto* cart = new ent::cart;
     cart->setPosition(vec3(50, 0, 0));
     s.t.hw.spawn(cart);

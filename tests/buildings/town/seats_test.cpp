@@ -59,12 +59,11 @@ TEST(Seats, SeatNodesLieWhereEachVariantHasItsSeats)
         building_bench* b = row.gazebo ? standing<building_gazebo>(hw, row.variant, row.angle)
                                        : standing<building_bench>(hw, row.variant, row.angle);
         ASSERT_EQ(b->m_aSeats.size(), row.count);
-        for (int i = 0; i < row.count; ++i)
-            expectNodeAt(b->m_aSeats[i].m_pNode, row.seats[i][0], row.seats[i][1]);
+        for (int i = 0; i < row.count; ++i) expectNodeAt(b->m_aSeats[i].m_pNode, row.seats[i][0], row.seats[i][1]);
         // A bench has no entrance and no site; a gazebo's entrance lies before it.
         if (row.gazebo)
-            expectNodeAt(b->m_pEntrance, 100.0f, row.angle == 0.0f ? 200.0f - (row.variant == 2 ? 40.0f : 45.0f)
-                                                               : 245.0f);
+            expectNodeAt(b->m_pEntrance, 100.0f,
+                         row.angle == 0.0f ? 200.0f - (row.variant == 2 ? 40.0f : 45.0f) : 245.0f);
         else
             EXPECT_EQ(b->m_pEntrance, nullptr);
     }
@@ -76,8 +75,7 @@ TEST(Seats, SittersFaceTheWayTheirSeatLooks)
     NavNode stranger(vec3(0, 0, 0));
     const float a = 30.0f;
     building_bench* bench = standing<building_bench>(hw, 2, a);
-    for (const ent::seat& s : bench->m_aSeats)
-        EXPECT_FLOAT_EQ(bench->getSeatAngle(s.m_pNode), a + 90.0f);
+    for (const ent::seat& s : bench->m_aSeats) EXPECT_FLOAT_EQ(bench->getSeatAngle(s.m_pNode), a + 90.0f);
 
     building_bench* small = standing<building_gazebo>(hw, 2, a);
     building_bench* round = standing<building_gazebo>(hw, 1, a);
@@ -106,23 +104,20 @@ TEST(Seats, OnlyAnUnheldSeatNotJustLeftOfABuildingInUseIsFree)
 
     building_bench* bench = standing<building_bench>(hw, 0, 0.0f);
     std::set<NavNode*> offered;
-    for (int i = 0; i < 60; ++i)
-        offered.insert(bench->getFreeSeat());
+    for (int i = 0; i < 60; ++i) offered.insert(bench->getFreeSeat());
     EXPECT_EQ(offered.size(), 3u);
 
     // Seat 0 held by a walk, seat 1 left two frame steps ago: only seat 2.
     bench->m_aSeats[0].m_pNode->addRef();
     bench->m_aSeats[1].m_flLastUsed = 5000.0f - 4.0f;
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(bench->getFreeSeat(), bench->m_aSeats[2].m_pNode);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(bench->getFreeSeat(), bench->m_aSeats[2].m_pNode);
     EXPECT_EQ(bench->getFreeSeat(0), bench->m_aSeats[2].m_pNode);
 
     // More than three frame steps later seat 1 is offered again; a seat
     // without a node never is.
     bench->m_aSeats[1].m_flLastUsed = 5000.0f - 6.5f;
     bench->m_aSeats[2].m_pNode = nullptr;
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(bench->getFreeSeat(), bench->m_aSeats[1].m_pNode);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(bench->getFreeSeat(), bench->m_aSeats[1].m_pNode);
     bench->m_aSeats[1].m_pNode->addRef();
     EXPECT_EQ(bench->getFreeSeat(), nullptr);
     bench->m_aSeats[0].m_pNode->release();

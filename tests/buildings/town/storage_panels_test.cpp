@@ -31,20 +31,15 @@ protected:
     {
         std::vector<Widget*> out;
         for (uiBox* child : panel().m_aChildren)
-            if (auto* w = dynamic_cast<Widget*>(child))
-                out.push_back(w);
+            if (auto* w = dynamic_cast<Widget*>(child)) out.push_back(w);
         return out;
     }
-    uiResourceSelect* openChoice()
-    {
-        return dynamic_cast<uiResourceSelect*>(m_ui.m_pModalDialog);
-    }
+    uiResourceSelect* openChoice() { return dynamic_cast<uiResourceSelect*>(m_ui.m_pModalDialog); }
     std::vector<resource::type> offered(uiResourceSelect& d)
     {
         std::vector<resource::type> out;
         for (uiBox* child : d.m_pList->m_aChildren)
-            if (auto* b = dynamic_cast<uiResourceButton*>(child))
-                out.push_back(b->m_eResource);
+            if (auto* b = dynamic_cast<uiResourceButton*>(child)) out.push_back(b->m_eResource);
         return out;
     }
 };
@@ -58,21 +53,18 @@ TEST(ResourceNameOrder, ProperPrefixFirstAndUnitsInOrder)
         resource::type a, b;
         bool before;
     };
-    for (const orderCase& c : {orderCase{resource::MEAD, resource::MILK, true},
-                               orderCase{resource::MILK, resource::MEAD, false},
-                               orderCase{resource::FLAX, resource::FLAX_HARVEST, true},
-                               orderCase{resource::FLAX_HARVEST, resource::FLAX, false},
-                               orderCase{resource::SALT, resource::SALT, false},
-                               orderCase{resource::BEER, resource::BEEF, true}}) {
+    for (const orderCase& c :
+         {orderCase{resource::MEAD, resource::MILK, true}, orderCase{resource::MILK, resource::MEAD, false},
+          orderCase{resource::FLAX, resource::FLAX_HARVEST, true},
+          orderCase{resource::FLAX_HARVEST, resource::FLAX, false}, orderCase{resource::SALT, resource::SALT, false},
+          orderCase{resource::BEER, resource::BEEF, true}}) {
         EXPECT_EQ(compareResourceNames(c.a, c.b), c.before)
             << narrow(resource::getNameByValue(c.a)) << " / " << narrow(resource::getNameByValue(c.b));
     }
     chunk_array<resource::type> goods;
-    for (resource::type t : {resource::WOOL, resource::WOOD, resource::BEER, resource::APPLES})
-        goods.push(t);
+    for (resource::type t : {resource::WOOL, resource::WOOD, resource::BEER, resource::APPLES}) goods.push(t);
     sortByResourceName(goods);
-    for (int i = 1; i < goods.size(); ++i)
-        EXPECT_FALSE(compareResourceNames(goods[i], goods[i - 1]));
+    for (int i = 1; i < goods.size(); ++i) EXPECT_FALSE(compareResourceNames(goods[i], goods[i - 1]));
 }
 
 TEST_F(StoragePanels, StallCardsShowTheSlotsAndTheChoiceSetsOne)
@@ -94,8 +86,7 @@ TEST_F(StoragePanels, StallCardsShowTheSlotsAndTheChoiceSetsOne)
     const std::vector<resource::type> goods = offered(*choice);
     ASSERT_FALSE(goods.empty());
     EXPECT_EQ(goods[0], resource::NONE) << "the empty choice first";
-    for (size_t i = 2; i < goods.size(); ++i)
-        EXPECT_FALSE(compareResourceNames(goods[i], goods[i - 1]));
+    for (size_t i = 2; i < goods.size(); ++i) EXPECT_FALSE(compareResourceNames(goods[i], goods[i - 1]));
     for (resource::type extra : {resource::FIREWOOD, resource::SHOES, resource::HORILKA})
         EXPECT_NE(std::find(goods.begin(), goods.end(), extra), goods.end()) << extra;
 
@@ -143,8 +134,7 @@ TEST_F(StoragePanels, GranaryRowsEditBuyDeleteAndAdd)
     choice->close();
     frame();
 
-    while (granary->m_aTargets.size() < building_granary::MAX_TARGETS)
-        granary->addTarget(resource::FLOUR);
+    while (granary->m_aTargets.size() < building_granary::MAX_TARGETS) granary->addTarget(resource::FLOUR);
     granary->addTarget(resource::BEEF);
     EXPECT_EQ(granary->m_aTargets.size(), building_granary::MAX_TARGETS);
     panel().setBuilding(granary, true);

@@ -44,19 +44,14 @@ inline ent::citizen* hireWorker(headlessWorld& hw, ent::building& b)
 // the archive.
 inline void numberForSave(uiMapView& w, archive& ar)
 {
-    for (int i = 0; i < w.m_aEnts.size(); ++i)
-        w.m_aEnts[i]->m_iSaveIndex = i;
-    for (int i = 0; i < w.m_aNodes.size(); ++i)
-        w.m_aNodes[i]->iSaveIndex = i;
+    for (int i = 0; i < w.m_aEnts.size(); ++i) w.m_aEnts[i]->m_iSaveIndex = i;
+    for (int i = 0; i < w.m_aNodes.size(); ++i) w.m_aNodes[i]->iSaveIndex = i;
     ar.setEntList(&w.m_aEnts);
     ar.m_nodeRefs.setList(&w.m_aNodes);
     ar.m_wallRefs.setList(&w.m_aWalls);
 }
 
-inline wstr kindSavePath(const std::filesystem::path& p)
-{
-    return utf8ToWide(str(p.string().c_str()));
-}
+inline wstr kindSavePath(const std::filesystem::path& p) { return utf8ToWide(str(p.string().c_str())); }
 
 inline std::vector<unsigned char> saveKind(ent::base& b, const std::filesystem::path& path)
 {
@@ -82,8 +77,8 @@ inline void loadKind(ent::base& into, const std::filesystem::path& path)
 
 inline void writeKindBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Every cut of the record is refused with the stream's exception and never

@@ -11,8 +11,8 @@
 #include "buildings/building.h"
 #include "core/archive.h"
 #include "core/utf.h"
-#include "tests/core/temp_folder.h"
 #include "tests/buildings/construction_site.h"
+#include "tests/core/temp_folder.h"
 #include "tests/support/headless_world.h"
 
 // A headless world whose nodes and walls posted for the graph (to join it or
@@ -23,8 +23,7 @@ struct townWorld : headlessWorld {
     {
         uiMapView& w = world();
         for (NavRequest& r : w.m_qNavRequests) {
-            if (r.m_pNodeDelete && !w.m_aNodes.contains(r.m_pNodeDelete))
-                w.m_aNodes.push(r.m_pNodeDelete);
+            if (r.m_pNodeDelete && !w.m_aNodes.contains(r.m_pNodeDelete)) w.m_aNodes.push(r.m_pNodeDelete);
             if (r.m_pWallAdd && r.m_pWallAdd->m_pWall && !w.m_aWalls.contains(r.m_pWallAdd->m_pWall))
                 w.m_aWalls.push(r.m_pWallAdd->m_pWall);
         }
@@ -43,10 +42,8 @@ struct townRecordRoom {
     void number()
     {
         uiMapView& w = hw.world();
-        for (int i = 0; i < w.m_aEnts.size(); ++i)
-            w.m_aEnts[i]->m_iSaveIndex = i;
-        for (int i = 0; i < w.m_aNodes.size(); ++i)
-            w.m_aNodes[i]->iSaveIndex = i;
+        for (int i = 0; i < w.m_aEnts.size(); ++i) w.m_aEnts[i]->m_iSaveIndex = i;
+        for (int i = 0; i < w.m_aNodes.size(); ++i) w.m_aNodes[i]->iSaveIndex = i;
     }
 
     std::filesystem::path nextPath() { return folder / ("record" + std::to_string(written++) + ".bin"); }

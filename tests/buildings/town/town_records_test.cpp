@@ -4,7 +4,6 @@
 
 #include "buildings/catalogue.h"
 #include "buildings/entity_creators.h"
-#include "ent/building_part.h"
 #include "buildings/town/building_bench.h"
 #include "buildings/town/building_chapel.h"
 #include "buildings/town/building_church.h"
@@ -12,6 +11,7 @@
 #include "buildings/town/building_fence.h"
 #include "buildings/town/building_gazebo.h"
 #include "buildings/town/building_grave.h"
+#include "ent/building_part.h"
 #include "tests/buildings/town/town_record_fixture.h"
 #include "tests/support/captured_log.h"
 
@@ -21,7 +21,7 @@ using ent::building;
 
 struct kindRow {
     const char* kind;
-    const char* typeName;  // after init with the kind's default variant
+    const char* typeName; // after init with the kind's default variant
 };
 
 const kindRow kTownKinds[] = {
@@ -74,10 +74,8 @@ TEST(TownRecords, VariantsGiveTheirTypeNamesSeatsAndSettings)
         int seats;
         bool noConstruction;
     } rows[] = {
-        {-1, false, "building_bench-building_bench", 3, true},
-        {1, false, "building_bench-building_bench", 3, true},
-        {2, false, "building_bench-building_bench2", 3, true},
-        {1, true, "building_gazebo", 6, false},
+        {-1, false, "building_bench-building_bench", 3, true},   {1, false, "building_bench-building_bench", 3, true},
+        {2, false, "building_bench-building_bench2", 3, true},   {1, true, "building_gazebo", 6, false},
         {2, true, "building_gazebo-building_gazebo2", 6, false},
     };
     for (const auto& row : rows) {

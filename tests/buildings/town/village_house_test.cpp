@@ -243,7 +243,8 @@ TEST(GardenPolygons, SplitSharedEdgeAndMerge)
     struct splitRow {
         vec3 a, b;
         int pieces;
-    } splits[] = {{vec3(50, 0, -10), vec3(50, 0, 10), 2}, {vec3(500, 0, 0), vec3(500, 0, 10), 1},
+    } splits[] = {{vec3(50, 0, -10), vec3(50, 0, 10), 2},
+                  {vec3(500, 0, 0), vec3(500, 0, 10), 1},
                   {vec3(0, 0, 30), vec3(10, 0, 30), 2}};
     for (const splitRow& r : splits) {
         const auto parts = splitPolygonByLine(box, r.a, r.b);
@@ -326,7 +327,7 @@ TEST(VillageGardenYear, PlantingInSpringHarvestInAutumnAndLossInDecember)
     ASSERT_NE(house->m_aGardenBeds[0].m_pWorkNode, nullptr);
 
     const double year = 20000.0;
-    hw.setGameTime(year + 3 * 1666.67 + 500);  // April
+    hw.setGameTime(year + 3 * 1666.67 + 500); // April
     for (yardPiece& bed : house->m_aGardenBeds) bed.m_flPlanted = bed.m_iProduce == ent::resource::HONEY ? -1.0f : 1.0f;
     house->m_aGardenBeds[vegetable].m_flPlanted = -1.0f;
     auto plant = house->getNextGardenTask();
@@ -350,7 +351,7 @@ TEST(VillageGardenYear, PlantingInSpringHarvestInAutumnAndLossInDecember)
 
     for (int i = 0; i < house->m_aGardenBeds.size(); ++i)
         if (i != vegetable) house->m_aGardenBeds[i].m_flPlanted = -1.0f;
-    hw.setGameTime(year + 9 * 1666.67 + 100);  // October
+    hw.setGameTime(year + 9 * 1666.67 + 100); // October
     auto harvest = house->getNextGardenTask();
     ASSERT_NE(harvest, nullptr);
     EXPECT_EQ(harvest->m_aActions[0]->m_iKind, ai::action::RESET_GARDEN_BED);
@@ -426,7 +427,7 @@ TEST(VillageHouseDraw, PotsBlossomAndHivesShowWhereAndWhenTheyShould)
     addNamedModels(w, {"fence_cherepok.tst", "beehive01.tst", "beehive02.tst", "beehive03.tst", "beehive04.tst",
                        "beehive05.tst", "beehive06.tst", "flowerbed01.tst", "flowerbed02.tst", "flowerbed03.tst",
                        "flowerbed04.tst", "flowerbed05.tst"});
-    hw.setGameTime(20000.0 + 5 * 1666.67 + 100);  // June
+    hw.setGameTime(20000.0 + 5 * 1666.67 + 100); // June
     building_hata* house = placedHouse(hw);
     house->m_eState = ent::building::ACTIVE;
     const hataModels& models = hataModels::get();
@@ -444,7 +445,8 @@ TEST(VillageHouseDraw, PotsBlossomAndHivesShowWhereAndWhenTheyShould)
         int pots;
         int blossoms;
         float opacity;
-    } rows[] = {{1000, 1, 1, 2, 1.0f}, {1750, 1, 1, 2, 0.5f}, {1900, 1, 0, 2, -1}, {2100, 1, 0, 0, -1}, {1000, 5, 0, 2, 1.0f}};
+    } rows[] = {
+        {1000, 1, 1, 2, 1.0f}, {1750, 1, 1, 2, 0.5f}, {1900, 1, 0, 2, -1}, {2100, 1, 0, 0, -1}, {1000, 5, 0, 2, 1.0f}};
     const int bed1 = house->m_aParts[building_hata::PART_FLOWERBED1]->m_iModel;
     const int bed2 = house->m_aParts[building_hata::PART_FLOWERBED2]->m_iModel;
     for (const row& r : rows) {
@@ -515,7 +517,7 @@ TEST(VillageGardenYear, TheCalendarOverAYearWithAFamily)
     building_hata* house = placedHouse(hw);
     house->m_eState = ent::building::ACTIVE;
     ent::family* f = movingFamily(hw.world());
-    f->m_bMovingOut = true;  // no chores: the house's own calendar only
+    f->m_bMovingOut = true; // no chores: the house's own calendar only
     house->setFamily(f);
     ASSERT_FALSE(house->m_aGardenBeds.isEmpty());
     yardPiece hive;
@@ -528,7 +530,8 @@ TEST(VillageGardenYear, TheCalendarOverAYearWithAFamily)
         for (int step = 0; step < 40; ++step) {
             hw.setGameTime(year + month * 1666.67 + 20.0 + step * 40.0);
             house->update();
-            if (auto* e = dynamic_cast<ent::particle_emitter*>(house->m_pEmitter)) smokeOn[size_t(month)] += e->m_bActive;
+            if (auto* e = dynamic_cast<ent::particle_emitter*>(house->m_pEmitter))
+                smokeOn[size_t(month)] += e->m_bActive;
         }
         if (month == 2) {
             EXPECT_TRUE(house->m_bFlowering) << "the flowerbeds blossom from March";

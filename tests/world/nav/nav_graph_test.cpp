@@ -15,13 +15,14 @@ namespace {
 
 NavWall* addCopiedWall(headlessWorld& h, const vec3& a, const vec3& b) { return h.addWall(a, b); }
 
-}  // namespace
+} // namespace
 
 // Island look-ups: the first reachable node with an island in the point's
 // chunk, then in the chunks around it; walls (as copied for the main thread)
 // hide nodes; deleted nodes, nodes without island and points outside the
 // playable square give nothing.
-TEST(NavIslands, LookUpsFollowChunksAndWalls) {
+TEST(NavIslands, LookUpsFollowChunksAndWalls)
+{
     headlessWorld h;
     h.buildChunks();
     uiMapView& w = h.world();
@@ -49,7 +50,8 @@ TEST(NavIslands, LookUpsFollowChunksAndWalls) {
     EXPECT_EQ(w.getLandIslandAt(vec3(320, 0, 320), true), -1);
 }
 
-TEST(NavGraph, RemovedNodeIsQueuedAndItsPathRequestsStartFromItsPosition) {
+TEST(NavGraph, RemovedNodeIsQueuedAndItsPathRequestsStartFromItsPosition)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     NavNode* node = h.addNode(vec3(10, 0, 20));
@@ -78,7 +80,8 @@ TEST(NavGraph, RemovedNodeIsQueuedAndItsPathRequestsStartFromItsPosition) {
     w.m_qNavRequests.clear();
 }
 
-TEST(NavGraph, CreatedNodesKnowWaterAndChunkAndRefuseNonNumbers) {
+TEST(NavGraph, CreatedNodesKnowWaterAndChunkAndRefuseNonNumbers)
+{
     headlessWorld h;
     h.buildGround();
     uiMapView& w = h.world();
@@ -97,13 +100,15 @@ namespace {
 
 // A square dock footprint over the shore line z = 0, from x = 0 to 100,
 // running in the orientation whose inside is negative.
-chunk_array<vec3> dockFootprint() {
+chunk_array<vec3> dockFootprint()
+{
     chunk_array<vec3> f;
     for (const vec3& p : {vec3(0, 0, 50), vec3(0, 0, -50), vec3(100, 0, -50), vec3(100, 0, 50)}) f.push(p);
     return f;
 }
 
-NavWall* shoreWall(headlessWorld& h, const vec3& a, const vec3& b) {
+NavWall* shoreWall(headlessWorld& h, const vec3& a, const vec3& b)
+{
     NavWall* wall = h.addWall(a, b);
     wall->bShore = true;
     return wall;
@@ -114,13 +119,14 @@ public:
     const char* className() const override { return "test_dock"; }
 };
 
-}  // namespace
+} // namespace
 
 // The opening a-b of a water building joins the shore walls it meets: walls
 // wholly inside leave the list, walls with one end inside end at the nearer
 // side of the opening, and a wall through the footprint's first edge is split
 // there, its second half posted as a new shore wall.
-TEST(NavGraph, WaterBuildingOpeningsJoinTheShoreWalls) {
+TEST(NavGraph, WaterBuildingOpeningsJoinTheShoreWalls)
+{
     const vec3 a(0, 0, 0), b(100, 0, 0);
     struct {
         const char* name;
@@ -140,14 +146,14 @@ TEST(NavGraph, WaterBuildingOpeningsJoinTheShoreWalls) {
         headlessWorld h;
         uiMapView& w = h.world();
         NavWall* wall = shoreWall(h, c.p1, c.p2);
-        NavWall* inland = h.addWall(c.p1, c.p2);  // not a shore wall: never touched
+        NavWall* inland = h.addWall(c.p1, c.p2); // not a shore wall: never touched
         testDock dock;
         addNavWall(dockFootprint(), a, b, &dock);
         EXPECT_EQ(w.m_aWalls.contains(wall), !c.removed);
         EXPECT_TRUE(w.m_aWalls.contains(inland));
         EXPECT_EQ(inland->p1, c.p1);
         if (c.removed) {
-            delete wall;  // taken out of the list, not freed
+            delete wall; // taken out of the list, not freed
         } else {
             EXPECT_EQ(wall->p1, c.newP1);
             EXPECT_EQ(wall->p2, c.newP2);
@@ -166,7 +172,8 @@ TEST(NavGraph, WaterBuildingOpeningsJoinTheShoreWalls) {
     }
 }
 
-TEST(NavGraph, MirroredBuildingsSwapTheOpeningAndKeepTheSplitWall) {
+TEST(NavGraph, MirroredBuildingsSwapTheOpeningAndKeepTheSplitWall)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     NavWall* wall = shoreWall(h, vec3(-100, 0, 0), vec3(200, 0, 0));
@@ -206,14 +213,15 @@ public:
     base* m_pDriver = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 // Walking from (0, 0) toward (10, 0): who blocks the way.
-TEST(NavTraffic, OncomingVehicles) {
+TEST(NavTraffic, OncomingVehicles)
+{
     const vec3 pos(0, 0, 0), next(10, 0, 0);
     struct {
         const char* name;
-        bool cart;  // else a transport agent
+        bool cart; // else a transport agent
         vec3 at;
         float speed;
         bool boat;

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "ent/agent.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "ent/agent.h"
 #include "tests/support/headless_world.h"
 #include "world/nav/nav_requests.h"
 
-TEST(NavRequests, InterconnectLinksOneOrBothWays) {
+TEST(NavRequests, InterconnectLinksOneOrBothWays)
+{
     struct {
         bool oneWay;
         bool backLink;
@@ -21,7 +22,8 @@ TEST(NavRequests, InterconnectLinksOneOrBothWays) {
     }
 }
 
-TEST(NavRequests, NodeAddRegistersAndLinksToNearNodesOnly) {
+TEST(NavRequests, NodeAddRegistersAndLinksToNearNodesOnly)
+{
     headlessWorld h;
     h.world().m_iMainIsland = 3;
     NavNode* nearNode = h.addNode(vec3(100, 0, 0), 3);
@@ -35,7 +37,8 @@ TEST(NavRequests, NodeAddRegistersAndLinksToNearNodesOnly) {
     EXPECT_EQ(node->iIsland, 3);
 }
 
-TEST(NavRequests, NodeDeleteWaitsWhileHeld) {
+TEST(NavRequests, NodeDeleteWaitsWhileHeld)
+{
     headlessWorld h;
     NavNode* a = h.addNode(vec3(0, 0, 0));
     NavNode* b = h.addNode(vec3(100, 0, 0));
@@ -54,7 +57,8 @@ TEST(NavRequests, NodeDeleteWaitsWhileHeld) {
     EXPECT_TRUE(h.world().m_qNavRequests.empty());
 }
 
-TEST(NavRequests, WallsDeleteRejoinsNodesTheWallsSeparated) {
+TEST(NavRequests, WallsDeleteRejoinsNodesTheWallsSeparated)
+{
     headlessWorld h;
     NavNode* a = h.addNode(vec3(0, 0, 0));
     NavNode* b = h.addNode(vec3(100, 0, 0));
@@ -65,12 +69,13 @@ TEST(NavRequests, WallsDeleteRejoinsNodesTheWallsSeparated) {
     handleWallsDeleteRequest(h.world(), walls);
     EXPECT_TRUE(a->aNeighbours.contains(b));
     EXPECT_TRUE(b->aNeighbours.contains(a));
-    EXPECT_FALSE(a->aNeighbours.contains(c));  // still behind the other wall
+    EXPECT_FALSE(a->aNeighbours.contains(c)); // still behind the other wall
     EXPECT_FALSE(h.world().m_aWalls.contains(gone));
     EXPECT_TRUE(h.world().m_aWalls.contains(kept));
 }
 
-TEST(NavRequests, IslandsSpreadAndWaterIslandsAreRenumbered) {
+TEST(NavRequests, IslandsSpreadAndWaterIslandsAreRenumbered)
+{
     headlessWorld h;
     NavNode* land = h.addNode(vec3(0, 0, 0), 4);
     NavNode* l2 = h.addNode(vec3(50, 0, 0), 9);
@@ -98,9 +103,10 @@ TEST(NavRequests, IslandsSpreadAndWaterIslandsAreRenumbered) {
 // A wall cuts the links it crosses (manual links and, unless a chunk rule
 // spares them, links inside another chunk stay), spoils cached paths across
 // it and sends agents whose path it crosses back to path finding.
-TEST(NavRequests, WallAddCutsCrossedLinksAndRestartsPaths) {
+TEST(NavRequests, WallAddCutsCrossedLinksAndRestartsPaths)
+{
     struct {
-        int wallChunk;  // -1: the wall spans chunks
+        int wallChunk; // -1: the wall spans chunks
         int nodeChunk;
         bool manual;
         bool cut;
@@ -147,7 +153,8 @@ TEST(NavRequests, WallAddCutsCrossedLinksAndRestartsPaths) {
 // Half a turn about the pivot: the moving nodes and the walls swing round,
 // the fixed base stays, and the entry node is linked afresh to its partner
 // and the base nodes within reach.
-TEST(NavRequests, WindmillTurnMovesTheBodyAndRelinksItsEntry) {
+TEST(NavRequests, WindmillTurnMovesTheBodyAndRelinksItsEntry)
+{
     headlessWorld h;
     windmillUpdateRequest r;
     r.m_vPivot = vec3(100, 0, 100);

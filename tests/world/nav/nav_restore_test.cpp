@@ -10,7 +10,8 @@
 
 // Counts from a damaged save are clamped into their regions; counts in range
 // are kept as they are.
-TEST(NavRestore, RoadLinkCountsAreClampedIntoTheirRegions) {
+TEST(NavRestore, RoadLinkCountsAreClampedIntoTheirRegions)
+{
     struct {
         int regular, paved, plowed;
         bool fine;
@@ -34,7 +35,8 @@ TEST(NavRestore, RoadLinkCountsAreClampedIntoTheirRegions) {
     }
 }
 
-TEST(NavRestore, DamagedCachedPathsAreDropped) {
+TEST(NavRestore, DamagedCachedPathsAreDropped)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     NavNode* a = h.addNode(vec3(0, 0, 0));

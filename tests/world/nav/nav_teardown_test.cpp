@@ -9,7 +9,8 @@
 // What is still queued when the threads end is released, not leaked: path
 // requests are freed without touching their askers, and walls and nodes that never reached
 // the graph are freed, each once, while those already in it stay.
-TEST(NavTeardown, QueuedRequestsAreReleased) {
+TEST(NavTeardown, QueuedRequestsAreReleased)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     NavNode* registered = h.addNode(vec3(10, 0, 10));

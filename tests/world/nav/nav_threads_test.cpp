@@ -16,12 +16,13 @@
 namespace {
 
 // A grid of linked nodes 100 units apart.
-std::vector<NavNode*> grid(headlessWorld& h, int side) {
+std::vector<NavNode*> grid(headlessWorld& h, int side)
+{
     std::vector<NavNode*> nodes;
     for (int z = 0; z < side; ++z)
         for (int x = 0; x < side; ++x) {
             nodes.push_back(h.addNode(vec3(x * 100.0f, 0, z * 100.0f)));
-            nodes.back()->iChunk = x / 4;  // found paths go to the cache
+            nodes.back()->iChunk = x / 4; // found paths go to the cache
         }
     for (int z = 0; z < side; ++z)
         for (int x = 0; x < side; ++x) {
@@ -31,12 +32,14 @@ std::vector<NavNode*> grid(headlessWorld& h, int side) {
     return nodes;
 }
 
-void post(uiMapView& w, NavRequest r) {
+void post(uiMapView& w, NavRequest r)
+{
     std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
     w.m_qNavRequests.push_back(std::move(r));
 }
 
-void postPath(uiMapView& w, NavNode* from, NavNode* to, chunk_array<pathPoint>* out, const vec3& start = vec3()) {
+void postPath(uiMapView& w, NavNode* from, NavNode* to, chunk_array<pathPoint>* out, const vec3& start = vec3())
+{
     auto* p = new PathRequest;
     p->m_pStart = from;
     p->m_vStart = start;
@@ -48,16 +51,18 @@ void postPath(uiMapView& w, NavNode* from, NavNode* to, chunk_array<pathPoint>* 
     post(w, std::move(r));
 }
 
-bool waitFor(const std::function<bool()>& done) {
+bool waitFor(const std::function<bool()>& done)
+{
     for (int i = 0; i < 20000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return done();
 }
 
-}  // namespace
+} // namespace
 
 // Many path requests amid graph changes, with the largest worker count, over
 // repeated starts and stops of the threads.
-TEST(NavThreads, RequestsAmidGraphChangesAllComplete) {
+TEST(NavThreads, RequestsAmidGraphChangesAllComplete)
+{
     for (int cycle = 0; cycle < 3; ++cycle) {
         headlessWorld h;
         uiMapView& w = h.world();
@@ -80,8 +85,10 @@ TEST(NavThreads, RequestsAmidGraphChangesAllComplete) {
                 asked.push_back({a, b});
             }
             // Some go through the cache, read while workers fill it.
-            if (i % 3 == 1) findCachedPath(w, a, b, out, nullptr, false);
-            else postPath(w, a, b, out);
+            if (i % 3 == 1)
+                findCachedPath(w, a, b, out, nullptr, false);
+            else
+                postPath(w, a, b, out);
             if (i % 50 == 0) {
                 NavRequest r;
                 r.m_pInterconnect = std::make_unique<interconnectRequest>(interconnectRequest{a, b, true});
@@ -126,7 +133,8 @@ TEST(NavThreads, RequestsAmidGraphChangesAllComplete) {
     EXPECT_FALSE(gbThreadsRunning.load());
 }
 
-TEST(NavThreads, StartBetweenNodesUsesTheTemporaryNodeAndUnlinksIt) {
+TEST(NavThreads, StartBetweenNodesUsesTheTemporaryNodeAndUnlinksIt)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 2; };
@@ -135,7 +143,7 @@ TEST(NavThreads, StartBetweenNodesUsesTheTemporaryNodeAndUnlinksIt) {
     w.init();
     chunk_array<pathPoint> out, none;
     postPath(w, nullptr, nodes[15], &out, vec3(10, 0, 10));
-    postPath(w, nodes[0], nullptr, &none);  // no target: released at once
+    postPath(w, nodes[0], nullptr, &none); // no target: released at once
     ASSERT_TRUE(waitFor([&] { return w.m_iPathRequests.load() == 0; }));
     ASSERT_GE(out.size(), 2);
     EXPECT_EQ(out[0].m_vPos, vec3(10, 0, 10));
@@ -149,18 +157,20 @@ TEST(NavThreads, StartBetweenNodesUsesTheTemporaryNodeAndUnlinksIt) {
 
 namespace {
 
-bool navQueueDrained(uiMapView& w) {
+bool navQueueDrained(uiMapView& w)
+{
     std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
     return w.m_qNavRequests.empty() && w.m_iPathRequests.load() == 0;
 }
 
-}  // namespace
+} // namespace
 
 // A walker standing on a node when it is removed asks for a path from it and
 // steps off before the threads get to the queue: the delete queued ahead of
 // the question must wait for it, and the question is answered from where the
 // node stood.
-TEST(NavThreads, ARemovedNodeOutlivesAQuestionPostedAfterItsDelete) {
+TEST(NavThreads, ARemovedNodeOutlivesAQuestionPostedAfterItsDelete)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 4; };
@@ -168,11 +178,11 @@ TEST(NavThreads, ARemovedNodeOutlivesAQuestionPostedAfterItsDelete) {
     std::vector<NavNode*> nodes = grid(h, 4);
     NavNode* door = nodes[5];
     const vec3 doorPos = door->vPos;
-    door->addRef();  // the walker on it
+    door->addRef(); // the walker on it
     removeNavNode(door);
     chunk_array<pathPoint> out;
     findCachedPath(w, door, nodes[15], &out, nullptr, false);
-    door->release();  // he steps off
+    door->release(); // he steps off
     w.init();
     ASSERT_TRUE(waitFor([&] { return navQueueDrained(w); }));
     ASSERT_GE(out.size(), 2);
@@ -183,7 +193,8 @@ TEST(NavThreads, ARemovedNodeOutlivesAQuestionPostedAfterItsDelete) {
 
 // Nodes come and go while workers search to and from them; each delete
 // waits for every question naming its node, on whichever thread it is.
-TEST(NavThreads, NodesRemovedWhileSearchedAreFreedOnlyAfterTheirSearches) {
+TEST(NavThreads, NodesRemovedWhileSearchedAreFreedOnlyAfterTheirSearches)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 8; };
@@ -200,8 +211,10 @@ TEST(NavThreads, NodesRemovedWhileSearchedAreFreedOnlyAfterTheirSearches) {
         for (int k = 0; k < 4; ++k) {
             results.push_back(std::make_unique<chunk_array<pathPoint>>());
             NavNode* other = nodes[static_cast<size_t>(randomInt(0, 35))];
-            if (k % 2 == 0) findCachedPath(w, other, node, results.back().get(), nullptr, false);
-            else findCachedPath(w, node, other, results.back().get(), nullptr, false);
+            if (k % 2 == 0)
+                findCachedPath(w, other, node, results.back().get(), nullptr, false);
+            else
+                findCachedPath(w, node, other, results.back().get(), nullptr, false);
         }
         removeNavNode(node);
         // Now and then the threads catch up, so questions meet deletes both

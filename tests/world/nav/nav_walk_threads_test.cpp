@@ -33,7 +33,8 @@ class walkingTown {
 public:
     static constexpr int SIDE = 10;
 
-    explicit walkingTown(const std::function<bool(int x, int z)>& cut = {}) {
+    explicit walkingTown(const std::function<bool(int x, int z)>& cut = {})
+    {
         h.buildChunks();
         uiMapView& w = h.world();
         w.m_fnProcessorCount = [] { return 4; };
@@ -60,22 +61,26 @@ public:
     }
 
     NavNode* node(int x, int z) { return grid[z * SIDE + x]; }
-    walker* walkerAt(house* b) {
+    walker* walkerAt(house* b)
+    {
         auto* a = h.spawn(new walker());
         a->placeOnNode(b->m_pEntrance);
         return a;
     }
-    static void sendTo(walker* a, house* b) {
+    static void sendTo(walker* a, house* b)
+    {
         auto t = std::make_shared<ai::task>();
         t->addWalkAndWait(b->m_pEntrance, 0.0f, -1);
         a->setTask(t, false);
     }
-    bool allArrivedAt(const std::vector<walker*>& walkers, house* b) {
+    bool allArrivedAt(const std::vector<walker*>& walkers, house* b)
+    {
         for (walker* a : walkers)
             if (a->getTask() || (a->m_vPos - b->m_pEntrance->vPos).length() > 1.0f) return false;
         return true;
     }
-    void tick(double seconds) {
+    void tick(double seconds)
+    {
         h.tick(1, seconds);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -91,7 +96,8 @@ public:
 // Agents walk between two buildings on routes the world's own threads find
 // over a graph whose only way across is at the far end, each arriving at the
 // far door.
-TEST(NavWalkThreads, AgentsWalkBetweenBuildingsOnFoundRoutes) {
+TEST(NavWalkThreads, AgentsWalkBetweenBuildingsOnFoundRoutes)
+{
     // Links everywhere but across x = 450 below z = 850: the way round is long.
     walkingTown t([](int x, int z) { return x == 4 && z < 9; });
     std::vector<walker*> walkers;
@@ -109,7 +115,8 @@ TEST(NavWalkThreads, AgentsWalkBetweenBuildingsOnFoundRoutes) {
 
 // Walkers on their way along the near row meet a new wall across it: the
 // tick sends them a new route and they go round the wall's far end.
-TEST(NavWalkThreads, AWallAcrossTheWayRestartsThePathsItCuts) {
+TEST(NavWalkThreads, AWallAcrossTheWayRestartsThePathsItCuts)
+{
     walkingTown t;
     std::vector<walker*> walkers;
     for (int i = 0; i < 3; ++i) {
@@ -138,7 +145,8 @@ TEST(NavWalkThreads, AWallAcrossTheWayRestartsThePathsItCuts) {
 // thread cuts the links and the tick sends walkers whose way is now blocked
 // round again, while their paths are rewritten on the main thread. Everyone
 // keeps arriving, and nothing of a path is read off the main thread.
-TEST(NavWalkThreads, WallsGoingUpWhileAgentsWalkSendThemRoundAgain) {
+TEST(NavWalkThreads, WallsGoingUpWhileAgentsWalkSendThemRoundAgain)
+{
     walkingTown t;
     house* from = t.from;
     house* to = t.to;

@@ -16,7 +16,8 @@ struct cachedChain {
     NavNode* d;
     chunk_array<pathPoint> points;
 
-    cachedChain() {
+    cachedChain()
+    {
         a = h.addNode(vec3(0, 0, 0));
         b = h.addNode(vec3(100, 0, 0));
         c = h.addNode(vec3(100, 0, 100));
@@ -33,9 +34,10 @@ struct cachedChain {
     int cached() { return h.world().m_aPathCache[7].size(); }
 };
 
-}  // namespace
+} // namespace
 
-TEST(PathCache, AnswersForwardAndReversedUnlessForwardOnly) {
+TEST(PathCache, AnswersForwardAndReversedUnlessForwardOnly)
+{
     cachedChain f;
     struct {
         NavNode* from;
@@ -77,7 +79,8 @@ TEST(PathCache, AnswersForwardAndReversedUnlessForwardOnly) {
     f.h.world().m_qNavRequests.clear();
 }
 
-TEST(PathCache, DistanceQueriesAreNotQueuedTwice) {
+TEST(PathCache, DistanceQueriesAreNotQueuedTwice)
+{
     cachedChain f;
     findCachedPath(f.h.world(), f.b, f.c, nullptr, nullptr, false);
     findCachedPath(f.h.world(), f.c, f.b, nullptr, nullptr, false);
@@ -90,7 +93,8 @@ TEST(PathCache, DistanceQueriesAreNotQueuedTwice) {
     f.h.world().m_qNavRequests.clear();
 }
 
-TEST(PathCache, ShortPathsAreNotKept) {
+TEST(PathCache, ShortPathsAreNotKept)
+{
     cachedChain f;
     chunk_array<pathPoint> two;
     two.push(f.points[0]);
@@ -99,7 +103,8 @@ TEST(PathCache, ShortPathsAreNotKept) {
     EXPECT_EQ(f.cached(), 1);
 }
 
-TEST(PathCache, InvalidationRules) {
+TEST(PathCache, InvalidationRules)
+{
     struct {
         vec2 a, b;
         bool checkPoints;
@@ -118,14 +123,15 @@ TEST(PathCache, InvalidationRules) {
     }
 }
 
-TEST(PathCache, ShortcutsDropOnlyPathsTheyShorten) {
+TEST(PathCache, ShortcutsDropOnlyPathsTheyShorten)
+{
     struct {
         vec2 a, b;
         bool kept;
     } cases[] = {
-        {{0, 50}, {5, 50}, false},       // a bridge straight between the ends
-        {{0, 50}, {500, 50}, true},      // one end too far for a gain
-        {{-900, 0}, {-900, 100}, true},  // nowhere near
+        {{0, 50}, {5, 50}, false},      // a bridge straight between the ends
+        {{0, 50}, {500, 50}, true},     // one end too far for a gain
+        {{-900, 0}, {-900, 100}, true}, // nowhere near
     };
     for (const auto& c : cases) {
         cachedChain f;
@@ -134,7 +140,8 @@ TEST(PathCache, ShortcutsDropOnlyPathsTheyShorten) {
     }
 }
 
-TEST(PathCache, DeletedNodeTakesItsPathsAlong) {
+TEST(PathCache, DeletedNodeTakesItsPathsAlong)
+{
     cachedChain f;
     cachePath(f.h.world(), f.b, f.c, f.points, vec2(0, 0), vec2(100, 100), 300.0f);
     ASSERT_EQ(f.cached(), 2);

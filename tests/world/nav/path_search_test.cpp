@@ -13,13 +13,15 @@
 
 namespace {
 
-float flatDistance(const NavNode* a, const NavNode* b) {
+float flatDistance(const NavNode* a, const NavNode* b)
+{
     return std::hypot(a->vPos.x - b->vPos.x, a->vPos.z - b->vPos.z);
 }
 
 // Plain Dijkstra over the same links, written independently of the game's
 // search: from `target`, a node reaches each node it lists as neighbour.
-std::map<NavNode*, double> referenceDistances(const std::vector<NavNode*>& nodes, NavNode* target) {
+std::map<NavNode*, double> referenceDistances(const std::vector<NavNode*>& nodes, NavNode* target)
+{
     std::map<NavNode*, double> dist;
     for (NavNode* n : nodes) dist[n] = INFINITY;
     dist[target] = 0.0;
@@ -43,27 +45,30 @@ std::map<NavNode*, double> referenceDistances(const std::vector<NavNode*>& nodes
 
 // A seeded graph of scattered nodes: mostly two-way links between near
 // nodes, some one-way ones, and a cluster nobody links to.
-std::vector<NavNode*> randomGraph(headlessWorld& h, uint32_t seed, int count) {
+std::vector<NavNode*> randomGraph(headlessWorld& h, uint32_t seed, int count)
+{
     seedGameRandom(seed);
     std::vector<NavNode*> nodes;
     for (int i = 0; i < count; ++i)
         nodes.push_back(h.addNode(vec3(randomFloat(0, 1000), randomFloat(-5, 5), randomFloat(0, 1000))));
-    for (int i = 0; i < 6; ++i)
-        nodes.push_back(h.addNode(vec3(randomFloat(3000, 3100), 0, randomFloat(3000, 3100))));
+    for (int i = 0; i < 6; ++i) nodes.push_back(h.addNode(vec3(randomFloat(3000, 3100), 0, randomFloat(3000, 3100))));
     for (int i = 0; i < count; ++i) {
         for (int j = i + 1; j < count; ++j) {
             if (flatDistance(nodes[i], nodes[j]) > 180.0f) continue;
-            if (randomChance(4)) nodes[i]->aNeighbours.push(nodes[j]);  // one way
-            else linkNavNodes(nodes[i], nodes[j]);
+            if (randomChance(4))
+                nodes[i]->aNeighbours.push(nodes[j]); // one way
+            else
+                linkNavNodes(nodes[i], nodes[j]);
         }
     }
     for (int i = count; i + 1 < static_cast<int>(nodes.size()); ++i) linkNavNodes(nodes[i], nodes[i + 1]);
     return nodes;
 }
 
-}  // namespace
+} // namespace
 
-TEST(PathSearch, RandomGraphsGiveShortestPathsAlongLinks) {
+TEST(PathSearch, RandomGraphsGiveShortestPathsAlongLinks)
+{
     int found = 0, unreachable = 0;
     for (uint32_t seed : {1u, 7u, 42u, 1234u}) {
         headlessWorld h;
@@ -123,7 +128,8 @@ TEST(PathSearch, RandomGraphsGiveShortestPathsAlongLinks) {
     EXPECT_GT(unreachable, 5);
 }
 
-TEST(PathSearch, TrivialRequestsLeaveOutputsAlone) {
+TEST(PathSearch, TrivialRequestsLeaveOutputsAlone)
+{
     headlessWorld h;
     NavNode* a = h.addNode(vec3(10, 5, 20));
     NavNode* b = h.addNode(vec3(40, 7, 60));
@@ -152,14 +158,15 @@ TEST(PathSearch, TrivialRequestsLeaveOutputsAlone) {
 
 // A search writes only its own slot's scratch and leaves it unreached again
 // when it ends, so the next search of that slot starts clean.
-TEST(PathSearch, SlotsKeepSeparateScratch) {
+TEST(PathSearch, SlotsKeepSeparateScratch)
+{
     headlessWorld h;
     NavNode* a = h.addNode(vec3(0, 0, 0));
     NavNode* b = h.addNode(vec3(100, 0, 0));
     NavNode* c = h.addNode(vec3(200, 0, 0));
     linkNavNodes(a, b);
     linkNavNodes(b, c);
-    b->aCost[5] = 7.0f;  // another slot's search half-way
+    b->aCost[5] = 7.0f; // another slot's search half-way
     b->aParent[5] = c;
     vec2 boxMin, boxMax;
     float length = 0;
@@ -178,7 +185,8 @@ TEST(PathSearch, SlotsKeepSeparateScratch) {
 
 // A wearing agent's route wears each link it walks, except links inside a
 // building; searches from the temporary start node (slot 0) wear nothing.
-TEST(PathSearch, RoutesOfWearingAgentsWearTheirLinks) {
+TEST(PathSearch, RoutesOfWearingAgentsWearTheirLinks)
+{
     struct {
         int slot;
         int worn;

@@ -8,13 +8,12 @@
 
 namespace {
 
-bool holds(const RoadLink& l, const vec3& a, const vec3& b) {
-    return (l.a == a && l.b == b) || (l.a == b && l.b == a);
-}
+bool holds(const RoadLink& l, const vec3& a, const vec3& b) { return (l.a == a && l.b == b) || (l.a == b && l.b == a); }
 
 // The slot a plain scan of the table picks for the link: its own, else the
 // lowest free one, else the next new one.
-int slotByScan(const uiMapView& w, const vec3& a, const vec3& b) {
+int slotByScan(const uiMapView& w, const vec3& a, const vec3& b)
+{
     for (int i = 0; i < w.m_iLinksCount; ++i)
         if (holds(w.m_aLinks[i], a, b)) return i;
     for (int i = 0; i < w.m_iLinksCount; ++i)
@@ -22,19 +21,21 @@ int slotByScan(const uiMapView& w, const vec3& a, const vec3& b) {
     return w.m_iLinksCount;
 }
 
-}  // namespace
+} // namespace
 
 // Many uses over a small road net amid fading passes that free slots, and
 // table changes made behind the wear code's back: every use lands on the
 // slot a plain scan would choose, and no link ever holds two slots.
-TEST(RoadWear, UsesPickTheSlotsAScanWould) {
+TEST(RoadWear, UsesPickTheSlotsAScanWould)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     resetRoadWearClock();
     seedGameRandom(5);
     std::vector<vec3> points;
-    for (int i = 0; i < 40; ++i) points.push_back(vec3(static_cast<float>(i % 8) * 30.0f, 0, static_cast<float>(i / 8) * 30.0f));
-    points.push_back(vec3(-0.0f, 0, 0));  // the same place as the first point
+    for (int i = 0; i < 40; ++i)
+        points.push_back(vec3(static_cast<float>(i % 8) * 30.0f, 0, static_cast<float>(i / 8) * 30.0f));
+    points.push_back(vec3(-0.0f, 0, 0)); // the same place as the first point
     double time = 1000.0;
     for (int step = 0; step < 3000; ++step) {
         if (step % 97 == 0) {

@@ -10,7 +10,8 @@
 // Wear builds on one slot per link either way round, fades fast on unused
 // links and slowly on used ones, frees slots for reuse, and the alpha
 // follows the wear one small step per pass.
-TEST(RoadWear, WearDecayAndSlotReuse) {
+TEST(RoadWear, WearDecayAndSlotReuse)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     resetRoadWearClock();
@@ -21,7 +22,7 @@ TEST(RoadWear, WearDecayAndSlotReuse) {
     addRoadWear(w, c, a, 5.0f);
     ASSERT_EQ(w.m_iLinksCount, 2);
     const RoadLink& ab = w.m_aLinks[0];
-    const RoadLink& ca = w.m_aLinks[1];  // a new link never shares the fresh slot before it
+    const RoadLink& ca = w.m_aLinks[1]; // a new link never shares the fresh slot before it
     EXPECT_DOUBLE_EQ(ab.wear, 0.2);
     EXPECT_FLOAT_EQ(ab.length, 50.0f);
     EXPECT_FLOAT_EQ(ab.x, 0.0f);
@@ -30,7 +31,7 @@ TEST(RoadWear, WearDecayAndSlotReuse) {
     for (int i = 0; i < 100; ++i) addRoadWear(w, a, b, 10.0f);
     EXPECT_DOUBLE_EQ(ab.wear, 0.8);
 
-    decayRoadWear(w);  // first pass: no time has passed
+    decayRoadWear(w); // first pass: no time has passed
     EXPECT_DOUBLE_EQ(ab.wear, 0.8);
     EXPECT_EQ(ab.alpha, 0.0f);
     EXPECT_TRUE(w.m_bRoadWearUpdated.load());
@@ -44,15 +45,16 @@ TEST(RoadWear, WearDecayAndSlotReuse) {
     w.m_aLinks[0].lastUse = static_cast<float>(w.getGameTime());
     decayRoadWear(w);
     EXPECT_NEAR(ab.wear, 0.8 - 20 * 5e-6, 1e-9);
-    EXPECT_NEAR(ab.alpha, 5e-5f, 1e-7);  // one step per pass, however long the pass
-    EXPECT_EQ(ca.wear, 0.0);                 // faded out: the slot is free again
+    EXPECT_NEAR(ab.alpha, 5e-5f, 1e-7); // one step per pass, however long the pass
+    EXPECT_EQ(ca.wear, 0.0);            // faded out: the slot is free again
     EXPECT_EQ(ca.alpha, 0.0f);
     addRoadWear(w, c, b, 1.0f);
     EXPECT_EQ(w.m_iLinksCount, 2);
     EXPECT_EQ(ca.b, b);
 }
 
-TEST(RoadWear, FullRegionsRefuseNewEntries) {
+TEST(RoadWear, FullRegionsRefuseNewEntries)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     w.m_iLinksCount = RoadLink::REGULAR_LIMIT;
@@ -70,7 +72,8 @@ TEST(RoadWear, FullRegionsRefuseNewEntries) {
 
 // A plowed mark goes up to its place in the instance buffer at once; a
 // refused one sends nothing.
-TEST(RoadWear, PlowedMarksUploadAtOnce) {
+TEST(RoadWear, PlowedMarksUploadAtOnce)
+{
     headlessWorld h;
     uiMapView& w = h.world();
     w.m_iRoadLinkVBO = 7;

@@ -13,23 +13,23 @@
 
 namespace {
 enum { A, B, C, D };
-constexpr float W = -1.0f, Y = 1.0f, Z = 0.0f;  // wet, dry, exactly zero
-}  // namespace
+constexpr float W = -1.0f, Y = 1.0f, Z = 0.0f; // wet, dry, exactly zero
+} // namespace
 
 // Corner heights a, b, c, d of one cell and the segment it adds.
-TEST(TerrainNodes, ShoreRuleOfACell) {
+TEST(TerrainNodes, ShoreRuleOfACell)
+{
     struct {
         float h[4];
         int from, to;
     } cases[] = {
-        {{Y, Y, Y, Y}, -1, -1}, {{W, W, W, W}, -1, -1},  // all dry, all wet
-        {{W, W, Y, Y}, B, A},   {{Y, W, W, Y}, C, B},    // edges
-        {{Y, Y, W, W}, D, C},   {{W, Y, Y, W}, A, D},
-        {{Y, W, W, W}, D, B},   {{W, Y, W, W}, A, C},    // three wet: the diagonal
-        {{W, W, Y, W}, B, D},   {{W, W, W, Y}, C, A},
-        {{W, Y, Y, Y}, -1, -1},                          // one wet corner
-        {{W, Y, W, Y}, -1, -1}, {{Y, W, Y, W}, -1, -1},  // wet corners facing diagonally
-        {{Z, W, W, W}, D, B},                            // zero is neither: not rule 2
+        {{Y, Y, Y, Y}, -1, -1}, {{W, W, W, W}, -1, -1}, // all dry, all wet
+        {{W, W, Y, Y}, B, A},   {{Y, W, W, Y}, C, B},   // edges
+        {{Y, Y, W, W}, D, C},   {{W, Y, Y, W}, A, D},   {{Y, W, W, W}, D, B},
+        {{W, Y, W, W}, A, C},                                                   // three wet: the diagonal
+        {{W, W, Y, W}, B, D},   {{W, W, W, Y}, C, A},   {{W, Y, Y, Y}, -1, -1}, // one wet corner
+        {{W, Y, W, Y}, -1, -1}, {{Y, W, Y, W}, -1, -1},                         // wet corners facing diagonally
+        {{Z, W, W, W}, D, B},                                                   // zero is neither: not rule 2
         {{Z, W, Y, Y}, -1, -1},
     };
     for (const auto& c : cases) {
@@ -41,7 +41,8 @@ TEST(TerrainNodes, ShoreRuleOfACell) {
 
 // Duplicates (either way round) count once; segments chain at ends closer
 // than 1 on the ground; polylines meeting exactly merge, here into one ring.
-TEST(TerrainNodes, SegmentsChainAndMergeIntoPolylines) {
+TEST(TerrainNodes, SegmentsChainAndMergeIntoPolylines)
+{
     const vec3 p0(0, -1, 0), p1(10, -1, 0), p2(10, -1, 10), p3(0, -1, 10);
     chunk_array<vec3> ends;
     for (const vec3& p : {p0, p1, p1, p0, p2, p3, p1, p2, p3, p0}) ends.push(p);
@@ -56,8 +57,8 @@ TEST(TerrainNodes, SegmentsChainAndMergeIntoPolylines) {
 
     // Near-equal ends chain; separate pieces stay apart.
     chunk_array<vec3> apart;
-    for (const vec3& p : {vec3(0, 0, 0), vec3(10, 0, 0), vec3(10.5f, 0, 0), vec3(20, 0, 0), vec3(100, 0, 0),
-                          vec3(110, 0, 0)})
+    for (const vec3& p :
+         {vec3(0, 0, 0), vec3(10, 0, 0), vec3(10.5f, 0, 0), vec3(20, 0, 0), vec3(100, 0, 0), vec3(110, 0, 0)})
         apart.push(p);
     lines = chainShoreSegments(apart);
     ASSERT_EQ(lines.size(), 2);
@@ -65,7 +66,8 @@ TEST(TerrainNodes, SegmentsChainAndMergeIntoPolylines) {
     EXPECT_EQ(lines[1].size(), 2);
 }
 
-TEST(TerrainNodes, ScatterKeepsItsDistanceAndBoundsAndRepeatsWithItsSeed) {
+TEST(TerrainNodes, ScatterKeepsItsDistanceAndBoundsAndRepeatsWithItsSeed)
+{
     poissonDiscSet set;
     seedGameRandom(7);
     poissonDiscSample(&set, 1000, 600, 50.0f, 30);
@@ -99,17 +101,19 @@ namespace {
 // and a round island of radius 500 in its middle.
 constexpr float LAKE = 1500.0f, ISLAND = 500.0f;
 float distanceFromMiddle(float x, float z) { return std::hypot(x - 1000.0f, z); }
-float lakeLevel(float x, float z) {
+float lakeLevel(float x, float z)
+{
     const float r = distanceFromMiddle(x, z);
     return r < LAKE && r > ISLAND ? -20.0f : 30.0f;
 }
 
 struct graphShape {
-    std::vector<std::tuple<float, float, float, bool, int, int>> nodes;  // x, y, z, water, island, links
+    std::vector<std::tuple<float, float, float, bool, int, int>> nodes; // x, y, z, water, island, links
     bool operator==(const graphShape&) const = default;
 };
 
-graphShape shapeOf(uiMapView& w) {
+graphShape shapeOf(uiMapView& w)
+{
     graphShape s;
     for (NavNode* n : w.m_aNodes)
         s.nodes.emplace_back(n->vPos.x, n->vPos.y, n->vPos.z, n->bWater, n->iIsland, n->aNeighbours.size());
@@ -117,12 +121,13 @@ graphShape shapeOf(uiMapView& w) {
 }
 
 // Each ring of walls closes on itself.
-void expectClosedRing(const std::vector<NavWall*>& ring) {
+void expectClosedRing(const std::vector<NavWall*>& ring)
+{
     ASSERT_GE(ring.size(), 6u);
     for (size_t i = 0; i < ring.size(); ++i) EXPECT_EQ(ring[i]->p2, ring[(i + 1) % ring.size()]->p1);
 }
 
-}  // namespace
+} // namespace
 
 // The lake gives two closed rings of shore walls. Water nodes stand out on the
 // water from the bends of the island's shore (the lake's own shore bends
@@ -130,13 +135,14 @@ void expectClosedRing(const std::vector<NavWall*>& ring) {
 // mainland, the island and the water are three islands with no link between
 // them; the four border walls close the square; the same seed gives the same
 // graph.
-TEST(TerrainNodes, LakeLevelGraph) {
+TEST(TerrainNodes, LakeLevelGraph)
+{
     graphShape first;
     for (int round = 0; round < 2; ++round) {
         headlessWorld h;
         h.buildGround(lakeLevel);
         uiMapView& w = h.world();
-        for (NavNode* n : w.m_aNodes) delete n;  // only the level's own nodes
+        for (NavNode* n : w.m_aNodes) delete n; // only the level's own nodes
         w.m_aNodes.clear();
         w.m_pLandEntryNode = w.m_pRiverEntryNode = nullptr;
         seedGameRandom(11);
@@ -144,8 +150,10 @@ TEST(TerrainNodes, LakeLevelGraph) {
 
         std::vector<NavWall*> lakeShore, islandShore, border;
         for (NavWall* wall : w.m_aWalls) {
-            if (!wall->bShore) border.push_back(wall);
-            else (distanceFromMiddle(wall->p1.x, wall->p1.z) > 1000.0f ? lakeShore : islandShore).push_back(wall);
+            if (!wall->bShore)
+                border.push_back(wall);
+            else
+                (distanceFromMiddle(wall->p1.x, wall->p1.z) > 1000.0f ? lakeShore : islandShore).push_back(wall);
         }
         ASSERT_EQ(border.size(), 4u);
         for (NavWall* wall : border) {
@@ -192,7 +200,8 @@ TEST(TerrainNodes, LakeLevelGraph) {
     }
 }
 
-TEST(TerrainNodes, DryLevelHasLandNodesAndBorderWallsOnly) {
+TEST(TerrainNodes, DryLevelHasLandNodesAndBorderWallsOnly)
+{
     headlessWorld h;
     h.buildGround([](float, float) { return 0.0f; });
     seedGameRandom(3);

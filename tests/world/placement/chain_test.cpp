@@ -15,7 +15,8 @@ using Strings = std::vector<std::string>;
 class snappingKinds : public recordingKinds {
 public:
     explicit snappingKinds(uiMapView& world) : m_world(world) {}
-    bool snapFenceEnd(ent::base* fence, bool secondEnd) override {
+    bool snapFenceEnd(ent::base* fence, bool secondEnd) override
+    {
         if (secondEnd)
             m_aEnds[fence] = m_world.m_vIP;
         else
@@ -34,7 +35,8 @@ protected:
     std::map<ent::base*, vec3>& m_ends = m_snapping.m_aEnds;
 };
 
-TEST_F(Chains, FencesGoOnFromTheLastEndAndStepBackOnRightClicks) {
+TEST_F(Chains, FencesGoOnFromTheLastEndAndStepBackOnRightClicks)
+{
     map().startHoverBuilding(str("building_fence"));
     clickAt(vec3(7, 0, 7));
     EXPECT_EQ(map().m_iHoverStage, 2);
@@ -60,9 +62,11 @@ TEST_F(Chains, FencesGoOnFromTheLastEndAndStepBackOnRightClicks) {
     EXPECT_EQ(map().m_pHover, nullptr);
 }
 
-TEST_F(Chains, AFenceThroughOccupiedGroundIsRefused) {
+TEST_F(Chains, AFenceThroughOccupiedGroundIsRefused)
+{
     occupiedSpace space;
-    for (const vec3& p : {vec3(40, 0, -10), vec3(60, 0, -10), vec3(60, 0, 20), vec3(40, 0, 20)}) space.m_aPolygon.push(p);
+    for (const vec3& p : {vec3(40, 0, -10), vec3(60, 0, -10), vec3(60, 0, 20), vec3(40, 0, 20)})
+        space.m_aPolygon.push(p);
     map().m_aOccupiedSpace.push(space);
     map().startHoverBuilding(str("building_fence"));
     clickAt(vec3(7, 0, 7));
@@ -75,7 +79,8 @@ TEST_F(Chains, AFenceThroughOccupiedGroundIsRefused) {
     EXPECT_NE(ghost(), fence);
 }
 
-TEST_F(Chains, RoadsChainWithoutTestsWhileTheirEndMoves) {
+TEST_F(Chains, RoadsChainWithoutTestsWhileTheirEndMoves)
+{
     map().startHoverBuilding(str("building_paved_road"));
     clickAt(vec3(7, 0, 7));
     ghost()->m_aRaise = {placementFlags::OCCUPIED};
@@ -90,7 +95,8 @@ TEST_F(Chains, RoadsChainWithoutTestsWhileTheirEndMoves) {
     EXPECT_EQ(map().m_pHover, nullptr) << "a right click ends a road";
 }
 
-TEST_F(Chains, TreesArePlantedBySpecies) {
+TEST_F(Chains, TreesArePlantedBySpecies)
+{
     const auto planted = [this] {
         Strings out;
         for (const TreeInstance* t : map().m_aTrees) {
@@ -119,9 +125,9 @@ TEST_F(Chains, TreesArePlantedBySpecies) {
         float age, scale;
         bool f1, f2;
     } cases[] = {
-        {"tree_yasen", 1, 10.5f, 1.0f, true, true},       {"tree_pine_small", 8, 10.5f, 0.95f, true, true},
+        {"tree_yasen", 1, 10.5f, 1.0f, true, true},           {"tree_pine_small", 8, 10.5f, 0.95f, true, true},
         {"tree_shypshyna", 4, 100000.5f, 0.95f, true, false}, {"tree_apple", 15, 10.5f, 1.0f, true, true},
-        {"tree_apricot", 0, 10.5f, 1.05f, true, true},    {"tree_oak", 4, 100000.0f, -1.0f, false, false},
+        {"tree_apricot", 0, 10.5f, 1.05f, true, true},        {"tree_oak", 4, 100000.0f, -1.0f, false, false},
     };
     for (const auto& c : cases) {
         const treePlanting p = treePlantingFor(str(c.species), half);
@@ -134,7 +140,8 @@ TEST_F(Chains, TreesArePlantedBySpecies) {
     }
 }
 
-TEST_F(Chains, TheCopyToolStartsTheKindUnderThePointer) {
+TEST_F(Chains, TheCopyToolStartsTheKindUnderThePointer)
+{
     const std::vector<std::string>& cursors = m_frontEnd.m_aCursors;
     m_frontEnd.m_aBuildBarTypes = {"building_test"};
     auto* model = hw.spawn(new placement_test::ghostKind("building_test"));
@@ -142,7 +149,8 @@ TEST_F(Chains, TheCopyToolStartsTheKindUnderThePointer) {
     auto* odd = hw.spawn(new placement_test::ghostKind("building_shop"));
     const auto occupy = [&](ent::base* owner, const vec3& at) {
         occupiedSpace s;
-        for (const vec3& p : {at + vec3(-10, 0, -10), at + vec3(10, 0, -10), at + vec3(10, 0, 10), at + vec3(-10, 0, 10)})
+        for (const vec3& p :
+             {at + vec3(-10, 0, -10), at + vec3(10, 0, -10), at + vec3(10, 0, 10), at + vec3(-10, 0, 10)})
             s.m_aPolygon.push(p);
         s.m_pOwner = owner;
         map().m_aOccupiedSpace.push(s);

@@ -11,18 +11,21 @@ using Strings = std::vector<std::string>;
 // through the recording front end.
 class GhostButtons : public placement_test::world {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         placement_test::world::SetUp();
         map().m_pCampButton = &m_camp;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         placement_test::world::TearDown();
         map().m_pCampButton = nullptr;
     }
     uiBox m_camp{vec2(), vec2(10, 10)};
 };
 
-TEST_F(GhostButtons, TheCampButtonStartsTheCampAndReturnsOnlyWithoutOne) {
+TEST_F(GhostButtons, TheCampButtonStartsTheCampAndReturnsOnlyWithoutOne)
+{
     m_camp.setVisible(true);
     pressCampButton(map());
     EXPECT_FALSE(m_camp.m_bVisible);
@@ -43,7 +46,8 @@ TEST_F(GhostButtons, TheCampButtonStartsTheCampAndReturnsOnlyWithoutOne) {
     EXPECT_FALSE(m_camp.m_bVisible) << "a founded camp keeps the button away";
 }
 
-TEST_F(GhostButtons, TheCampGhostFoundsTheSettlersCamp) {
+TEST_F(GhostButtons, TheCampGhostFoundsTheSettlersCamp)
+{
     uiBox copyButton(vec2(), vec2(10, 10));
     copyButton.setVisible(false);
     map().m_pCopyButton = &copyButton;
@@ -60,13 +64,14 @@ TEST_F(GhostButtons, TheCampGhostFoundsTheSettlersCamp) {
     map().m_pCopyButton = nullptr;
 }
 
-TEST_F(GhostButtons, TheCopyButtonArmsAndDisarmsTheTool) {
+TEST_F(GhostButtons, TheCopyButtonArmsAndDisarmsTheTool)
+{
     toggleCopyTool(map());
     EXPECT_TRUE(map().m_bCopyTool);
     toggleCopyTool(map());
     EXPECT_FALSE(map().m_bCopyTool);
-    EXPECT_EQ(m_frontEnd.m_aCalls, (Strings{"closeBuildBarCategory", "setCursor eyedropper", "closeBuildBarCategory",
-                                         "setCursor arrow"}));
+    EXPECT_EQ(m_frontEnd.m_aCalls,
+              (Strings{"closeBuildBarCategory", "setCursor eyedropper", "closeBuildBarCategory", "setCursor arrow"}));
 }
 
 } // namespace

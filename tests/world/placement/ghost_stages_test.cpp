@@ -31,25 +31,29 @@ public:
 // kept here.
 class GhostStages : public placement_test::world {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         placement_test::world::SetUp();
         registerKind<fieldKind>("building_grain_field");
         registerKind<bridgeKind>("building_bridge");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (TreeInstance* t : map().m_aTrees) delete t;
         map().m_aTrees.clear();
         placement_test::world::TearDown();
     }
     template <class K>
-    void registerKind(const char* name) {
+    void registerKind(const char* name)
+    {
         catalogue_entry entry;
         entry.m_sName = str(name);
         entry.m_fnCreator = []() -> ent::base* { return new K; };
         gaCatalogue.push(entry);
     }
     fieldKind* field() { return static_cast<fieldKind*>(map().m_pHover); }
-    std::string corners() {
+    std::string corners()
+    {
         std::string out;
         for (const vec3& c : map().m_aFieldCorners) out += fmt(c);
         return out;
@@ -76,7 +80,8 @@ protected:
     std::map<ent::base*, vec3>& m_ends = m_fields.m_aEnds;
 };
 
-TEST_F(GhostStages, AFieldIsDrawnCornerByCornerAndQueuedOnlyAmongTrees) {
+TEST_F(GhostStages, AFieldIsDrawnCornerByCornerAndQueuedOnlyAmongTrees)
+{
     map().startHoverBuilding(str("building_grain_field-flax"));
     fieldKind* first = field();
     ASSERT_NE(first, nullptr);
@@ -126,7 +131,8 @@ TEST_F(GhostStages, AFieldIsDrawnCornerByCornerAndQueuedOnlyAmongTrees) {
     EXPECT_EQ(count("queued building_grain_field"), 1);
 }
 
-TEST_F(GhostStages, TheAnchorCyclesOverFixedCornersAndStepsBackWithTheStage) {
+TEST_F(GhostStages, TheAnchorCyclesOverFixedCornersAndStepsBackWithTheStage)
+{
     map().startHoverBuilding(str("building_grain_field-wheat"));
     fieldKind* f = field();
     clickAt(vec3(7, 0, 7));
@@ -140,7 +146,7 @@ TEST_F(GhostStages, TheAnchorCyclesOverFixedCornersAndStepsBackWithTheStage) {
         int anchor;
         const char* at;
     } steps[] = {
-        {kRotateCW, 1, "(100,0,7)"}, {kRotateCW, 2, "(100,0,100)"}, {kRotateCW, 0, "(7,0,7)"},
+        {kRotateCW, 1, "(100,0,7)"},    {kRotateCW, 2, "(100,0,100)"}, {kRotateCW, 0, "(7,0,7)"},
         {kRotateCCW, 2, "(100,0,100)"}, {kRotateCCW, 1, "(100,0,7)"},
     };
     for (const auto& s : steps) {
@@ -175,10 +181,12 @@ TEST_F(GhostStages, TheAnchorCyclesOverFixedCornersAndStepsBackWithTheStage) {
     for (const auto& r : rule) EXPECT_EQ(fieldAnchorFor(r.anchor, r.stage), r.expected) << r.anchor << " " << r.stage;
 }
 
-TEST_F(GhostStages, FieldRefusalsAndWhereAnInvalidClickGoes) {
+TEST_F(GhostStages, FieldRefusalsAndWhereAnInvalidClickGoes)
+{
     auto* barn = hw.spawn(new ghostKind("building_test"));
     occupiedSpace space;
-    for (const vec3& p : {vec3(40, 0, -10), vec3(60, 0, -10), vec3(60, 0, 10), vec3(40, 0, 10)}) space.m_aPolygon.push(p);
+    for (const vec3& p : {vec3(40, 0, -10), vec3(60, 0, -10), vec3(60, 0, 10), vec3(40, 0, 10)})
+        space.m_aPolygon.push(p);
     space.m_pOwner = barn;
     map().m_aOccupiedSpace.push(space);
 
@@ -206,7 +214,8 @@ TEST_F(GhostStages, FieldRefusalsAndWhereAnInvalidClickGoes) {
     EXPECT_FALSE(map().m_bShowOccupiedSpace);
 }
 
-TEST_F(GhostStages, ABridgeIsLaidByItsTwoEnds) {
+TEST_F(GhostStages, ABridgeIsLaidByItsTwoEnds)
+{
     map().startHoverBuilding(str("building_bridge"));
     ghostKind* bridge = ghost();
     ASSERT_NE(bridge, nullptr);
@@ -262,13 +271,15 @@ TEST_F(GhostStages, ABridgeIsLaidByItsTwoEnds) {
     EXPECT_EQ(map().m_iBridgeStage, -1);
 }
 
-TEST_F(GhostStages, TheCopyToolStartsAFieldForTheSameOwner) {
+TEST_F(GhostStages, TheCopyToolStartsAFieldForTheSameOwner)
+{
     auto* farm = hw.spawn(new ghostKind("building_grain_farm"));
     auto* copied = hw.spawn(new fieldKind);
     copied->m_sTypeName = str("building_grain_field-hemp");
     copied->m_pOwnerBuilding = farm;
     occupiedSpace space;
-    for (const vec3& p : {vec3(-20, 0, -20), vec3(20, 0, -20), vec3(20, 0, 20), vec3(-20, 0, 20)}) space.m_aPolygon.push(p);
+    for (const vec3& p : {vec3(-20, 0, -20), vec3(20, 0, -20), vec3(20, 0, 20), vec3(-20, 0, 20)})
+        space.m_aPolygon.push(p);
     space.m_pOwner = copied;
     map().m_aOccupiedSpace.push(space);
 

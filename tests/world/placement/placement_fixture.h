@@ -14,8 +14,8 @@
 #include "menus/hotkey.h"
 #include "tests/buildings/building_geometry_fixture.h"
 #include "tests/support/recording_seams.h"
-#include "world/world_seams.h"
 #include "world/terrain/view_matrices.h"
+#include "world/world_seams.h"
 
 namespace placement_test {
 
@@ -24,12 +24,14 @@ namespace placement_test {
 class ghostKind : public geometry_test::kind {
 public:
     explicit ghostKind(std::string typeName = "building_test") : kind(std::move(typeName)) {}
-    bool checkPlacement(placementFlags& flags) override {
+    bool checkPlacement(placementFlags& flags) override
+    {
         for (int f : m_aRaise) flags[f] = true;
         return building::checkPlacement(flags);
     }
     chunk_array<chunk_array<vec3>> getYardPolygons() override { return m_aYard; }
-    chunk_array<chunk_array<vec3>> getGroundOutlines() override {
+    chunk_array<chunk_array<vec3>> getGroundOutlines() override
+    {
         return m_aOutlines.isEmpty() ? building::getGroundOutlines() : m_aOutlines;
     }
     chunk_array<chunk_array<vec3>> m_aOutlines;
@@ -48,7 +50,8 @@ public:
 class loggedAudio : public recordingAudio {
 public:
     explicit loggedAudio(std::vector<std::string>& log) : m_log(log) {}
-    void playSound(const char* file) override {
+    void playSound(const char* file) override
+    {
         recordingAudio::playSound(file);
         m_log.push_back(std::string("sound ") + file);
     }
@@ -60,11 +63,13 @@ private:
 class loggedFrontEnd : public recordingFrontEnd {
 public:
     explicit loggedFrontEnd(std::vector<std::string>& log) : m_log(log) {}
-    void addToBuildQueue(ent::building* b) override {
+    void addToBuildQueue(ent::building* b) override
+    {
         recordingFrontEnd::addToBuildQueue(b);
         m_log.push_back("queued " + std::string(b->m_sTypeName.c_str()));
     }
-    void showCampButton(bool shown) override {
+    void showCampButton(bool shown) override
+    {
         recordingFrontEnd::showCampButton(shown);
         m_log.push_back(shown ? "camp button shown" : "camp button hidden");
     }
@@ -75,7 +80,8 @@ private:
 
 class world : public geometry_test::world {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         m_savedCatalogue = gaCatalogue;
         m_savedHotkeys = gHotkeys;
         gHotkeys = initDefaultHotkeys();
@@ -91,13 +97,15 @@ protected:
         lookDown(vec3(0, 0, 0));
         map().m_bLevelStarted = true;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         map().cancelPlacement();
         gaCatalogue = m_savedCatalogue;
         gHotkeys = m_savedHotkeys;
     }
 
-    void registerKind(const char* name) {
+    void registerKind(const char* name)
+    {
         catalogue_entry entry;
         entry.m_sName = str(name);
         const std::string typeName = name;
@@ -107,7 +115,8 @@ protected:
 
     // An orthographic camera 1000 units above the point, one unit a pixel;
     // the ray starts at the middle depth, 400 units above the ground.
-    void lookDown(const vec3& centre) {
+    void lookDown(const vec3& centre)
+    {
         mat4 projection, view;
         const vec2 screen = hw.input().m_vScreen;
         makeOrtho(&projection, -screen.x / 2, screen.x / 2, -screen.y / 2, screen.y / 2, 1.0f, 1200.0f);
@@ -116,20 +125,24 @@ protected:
     }
 
     // The pixel over a ground point, and the pointer moved there.
-    vec2 pixelOf(const vec3& ground) {
+    vec2 pixelOf(const vec3& ground)
+    {
         const vec3 s = worldToScreen(ground, map().m_matViewProj, hw.input().m_vScreen.x, hw.input().m_vScreen.y);
         return vec2(s.x, s.y);
     }
-    void pointAt(const vec3& ground) {
+    void pointAt(const vec3& ground)
+    {
         hw.input().m_vPointer = pixelOf(ground);
         map().onMouseMove(hw.input().m_vPointer);
     }
-    void clickAt(const vec3& ground) {
+    void clickAt(const vec3& ground)
+    {
         pointAt(ground);
         map().onLeftDown();
         map().onLeftUp();
     }
-    void rightClick() {
+    void rightClick()
+    {
         map().onRightDown();
         map().onRightUp();
     }

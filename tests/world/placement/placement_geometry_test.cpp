@@ -6,16 +6,19 @@ namespace {
 
 using geometry_test::fmt;
 
-chunk_array<vec3> square(float x0, float z0, float side) {
+chunk_array<vec3> square(float x0, float z0, float side)
+{
     chunk_array<vec3> s;
-    for (const vec3& p : {vec3(x0, 0, z0), vec3(x0 + side, 0, z0), vec3(x0 + side, 0, z0 + side), vec3(x0, 0, z0 + side)})
+    for (const vec3& p :
+         {vec3(x0, 0, z0), vec3(x0 + side, 0, z0), vec3(x0 + side, 0, z0 + side), vec3(x0, 0, z0 + side)})
         s.push(p);
     return s;
 }
 
 class PlacementGeometry : public geometry_test::world {
 protected:
-    geometry_test::kind* fenced(std::initializer_list<std::pair<vec3, vec3>> sections) {
+    geometry_test::kind* fenced(std::initializer_list<std::pair<vec3, vec3>> sections)
+    {
         geometry_test::kind* b = place(vec3(0, 0, 0), {});
         for (const auto& s : sections) {
             b->m_aFenceSections.push(fence_section());
@@ -24,7 +27,8 @@ protected:
         }
         return b;
     }
-    void occupy(const chunk_array<vec3>& outline, ent::base* owner, bool path = false) {
+    void occupy(const chunk_array<vec3>& outline, ent::base* owner, bool path = false)
+    {
         occupiedSpace space;
         space.m_aPolygon = outline;
         space.m_pOwner = owner;
@@ -33,7 +37,8 @@ protected:
     }
 };
 
-TEST_F(PlacementGeometry, FenceEndsBeatInteriorsAndTheNearestEndWins) {
+TEST_F(PlacementGeometry, FenceEndsBeatInteriorsAndTheNearestEndWins)
+{
     // The interior that would win on distance comes first in the list, so an
     // end found later must still take over.
     fenced({{vec3(-50, 3, 11), vec3(50, 3, 11)}});
@@ -67,7 +72,8 @@ TEST_F(PlacementGeometry, FenceEndsBeatInteriorsAndTheNearestEndWins) {
     EXPECT_FALSE(snapped) << "the ignored building's fences do not attract";
 }
 
-TEST_F(PlacementGeometry, ClearanceSkipsPathIgnoredAndInactiveOutlines) {
+TEST_F(PlacementGeometry, ClearanceSkipsPathIgnoredAndInactiveOutlines)
+{
     geometry_test::kind* active = place(vec3(10, 0, 10), {});
     active->m_eState = ent::building::ACTIVE;
     geometry_test::kind* site = place(vec3(210, 0, 210), {});
@@ -113,7 +119,8 @@ TEST_F(PlacementGeometry, ClearanceSkipsPathIgnoredAndInactiveOutlines) {
     for (const auto& s : segments) EXPECT_EQ(map().isSegmentClear(s.a, s.b), s.clear) << s.what;
 }
 
-TEST_F(PlacementGeometry, ShoreSnapFollowsTheNearestLongShoreWallAndTurnsNearItsEnd) {
+TEST_F(PlacementGeometry, ShoreSnapFollowsTheNearestLongShoreWallAndTurnsNearItsEnd)
+{
     chunk_array<NavWall*, 2048> walls;
     std::vector<std::unique_ptr<NavWall>> owned;
     const auto wall = [&](vec3 a, vec3 b, bool shore = true, bool deleted = false) {
@@ -124,8 +131,8 @@ TEST_F(PlacementGeometry, ShoreSnapFollowsTheNearestLongShoreWallAndTurnsNearIts
     };
     wall(vec3(0, 0, 0), vec3(400, 0, 0));
     wall(vec3(400, 0, 0), vec3(400, 0, 400));
-    wall(vec3(400, 0, 100), vec3(0, 0, 100));  // parallel, 100 away
-    wall(vec3(1000, 0, 0), vec3(1060, 0, 0));  // too short
+    wall(vec3(400, 0, 100), vec3(0, 0, 100)); // parallel, 100 away
+    wall(vec3(1000, 0, 0), vec3(1060, 0, 0)); // too short
     wall(vec3(2000, 0, 0), vec3(2400, 0, 0), false);
     wall(vec3(3000, 0, 0), vec3(3400, 0, 0), true, true);
     walls.push(nullptr);
@@ -156,7 +163,8 @@ TEST_F(PlacementGeometry, ShoreSnapFollowsTheNearestLongShoreWallAndTurnsNearIts
     }
 }
 
-TEST_F(PlacementGeometry, ShoreSnapReadsTheSnapshotNotTheLiveWalls) {
+TEST_F(PlacementGeometry, ShoreSnapReadsTheSnapshotNotTheLiveWalls)
+{
     NavWall* live = hw.addWall(vec3(0, 0, 0), vec3(400, 0, 0));
     live->bShore = true;
     map().rebuildWallSnapshot();

@@ -12,7 +12,8 @@ using Strings = std::vector<std::string>;
 
 class Placement : public placement_test::world {};
 
-TEST_F(Placement, AValidReleaseCommitsTheGhostAndQueuesItsConstruction) {
+TEST_F(Placement, AValidReleaseCommitsTheGhostAndQueuesItsConstruction)
+{
     map().startHoverBuilding(str("building_test"));
     ASSERT_NE(ghost(), nullptr);
     EXPECT_EQ(map().m_iHoverStage, 1);
@@ -33,7 +34,8 @@ TEST_F(Placement, AValidReleaseCommitsTheGhostAndQueuesItsConstruction) {
     EXPECT_TRUE(map().m_aBuildings.contains(placed)) << "the committed ghost is an ordinary entity";
 }
 
-TEST_F(Placement, ShiftKeepsPlacingTheSameTypeAndWithoutItNoGhostRemains) {
+TEST_F(Placement, ShiftKeepsPlacingTheSameTypeAndWithoutItNoGhostRemains)
+{
     map().startHoverBuilding(str("building_test"));
     hw.input().m_abHeld[VK_SHIFT] = true;
     clickAt(vec3(7, 0, 7));
@@ -47,7 +49,8 @@ TEST_F(Placement, ShiftKeepsPlacingTheSameTypeAndWithoutItNoGhostRemains) {
     EXPECT_EQ(std::count(m_aLog.begin(), m_aLog.end(), "queued building_test"), 2);
 }
 
-TEST_F(Placement, AnInvalidReleaseOnlyTestsAgain) {
+TEST_F(Placement, AnInvalidReleaseOnlyTestsAgain)
+{
     map().startHoverBuilding(str("building_test"));
     ghost()->m_aRaise = {placementFlags::SECOND_TOWN_HALL, placementFlags::OCCUPIED};
     ent::base* before = ghost();
@@ -58,7 +61,8 @@ TEST_F(Placement, AnInvalidReleaseOnlyTestsAgain) {
     EXPECT_EQ(map().m_pSelected, nullptr) << "an invalid ghost takes the click from the selection";
 }
 
-TEST_F(Placement, GroundFlagsOfThePointerStep) {
+TEST_F(Placement, GroundFlagsOfThePointerStep)
+{
     // Water west of x = -100: the plane 10 + 0.1 x.
     planarGround(10.0f, 0.1f);
     map().startHoverBuilding(str("building_test"));
@@ -82,7 +86,8 @@ TEST_F(Placement, GroundFlagsOfThePointerStep) {
     }
 }
 
-TEST_F(Placement, HeightSpreadCountsGroundedPartsAndAllowsMoreInAYard) {
+TEST_F(Placement, HeightSpreadCountsGroundedPartsAndAllowsMoreInAYard)
+{
     // Ground rising 1 in 10 along x; the kind allows a spread of 2 x 8.
     planarGround(10.0f, 0.1f);
     const int wall = addModel("house_wall");
@@ -98,7 +103,7 @@ TEST_F(Placement, HeightSpreadCountsGroundedPartsAndAllowsMoreInAYard) {
         const char* what;
         int model;
         int heightSource;
-        float outline, yard;  // widths; 0: none
+        float outline, yard; // widths; 0: none
         bool uneven;
     } cases[] = {
         {"outline spread 15", wall, -1, 150, 0, false},
@@ -124,7 +129,8 @@ TEST_F(Placement, HeightSpreadCountsGroundedPartsAndAllowsMoreInAYard) {
     }
 }
 
-TEST_F(Placement, OverlapShowsTheOutlinesAndAPropStandsAnywhere) {
+TEST_F(Placement, OverlapShowsTheOutlinesAndAPropStandsAnywhere)
+{
     occupiedSpace taken;
     for (const vec3& p : {vec3(-20, 0, -20), vec3(40, 0, -20), vec3(40, 0, 40), vec3(-20, 0, 40)})
         taken.m_aPolygon.push(p);
@@ -141,7 +147,8 @@ TEST_F(Placement, OverlapShowsTheOutlinesAndAPropStandsAnywhere) {
     EXPECT_TRUE(map().m_bPlacementValid);
 }
 
-TEST_F(Placement, OnlyEdgeMidpointsInTheWaterStillCount) {
+TEST_F(Placement, OnlyEdgeMidpointsInTheWaterStillCount)
+{
     // A ditch along one grid column: the corners of an outline 80 wide stand
     // on land either side, the midpoints of the edges across it sink.
     const int column = 563;
@@ -159,7 +166,8 @@ TEST_F(Placement, OnlyEdgeMidpointsInTheWaterStillCount) {
     for (const vec3& p : square) EXPECT_GT(map().getTerrainHeight(p, false), 0.0f);
 }
 
-TEST_F(Placement, CancelRemovesTheGhostAndTheCampButtonReturnsOnlyWithoutACamp) {
+TEST_F(Placement, CancelRemovesTheGhostAndTheCampButtonReturnsOnlyWithoutACamp)
+{
     map().startHoverBuilding(str("building_camp_hover"));
     map().cancelPlacement();
     EXPECT_EQ(map().m_pHover, nullptr);
@@ -181,7 +189,8 @@ TEST_F(Placement, CancelRemovesTheGhostAndTheCampButtonReturnsOnlyWithoutACamp) 
     EXPECT_TRUE(m_aLog.empty());
 }
 
-TEST_F(Placement, AnUnknownClassLeavesNoGhost) {
+TEST_F(Placement, AnUnknownClassLeavesNoGhost)
+{
     map().startHoverBuilding(str("building_test"));
     map().startHoverBuilding(str("building_nothing-at_all"));
     EXPECT_EQ(map().m_pHover, nullptr);
@@ -189,7 +198,8 @@ TEST_F(Placement, AnUnknownClassLeavesNoGhost) {
     EXPECT_EQ(createEnt(str("building_nothing")), nullptr);
 }
 
-TEST_F(Placement, AGuardPointJoinsTheGuardhouseThatOrderedIt) {
+TEST_F(Placement, AGuardPointJoinsTheGuardhouseThatOrderedIt)
+{
     registerKind("building_guard_point");
     auto* guardhouse = hw.spawn(new placement_test::ghostKind("building_guardhouse"));
     const auto& added = m_kinds.m_aGuardPoints;
@@ -202,7 +212,8 @@ TEST_F(Placement, AGuardPointJoinsTheGuardhouseThatOrderedIt) {
     EXPECT_EQ(added[0].second, point);
 }
 
-TEST(HoverTypes, TypeNamesSelectTheirKindAndVariant) {
+TEST(HoverTypes, TypeNamesSelectTheirKindAndVariant)
+{
     giStoneDepositModel = 0;
     const struct {
         const char* name;

@@ -3,8 +3,8 @@
 #include "core/utf.h"
 #include "ent/door_instance.h"
 #include "ent/family.h"
-#include "world/gpu_seam.h"
 #include "ent/resource.h"
+#include "world/gpu_seam.h"
 #include "world/placement/selection.h"
 #include "world/placement/world_input.h"
 
@@ -19,7 +19,8 @@ using placement_test::ghostKind;
 class pickableCitizen : public testEntity {
 public:
     pickableCitizen() : testEntity(CITIZEN) {}
-    bool intersectsRay(const vec3& a, const vec3& b, float& distance) override {
+    bool intersectsRay(const vec3& a, const vec3& b, float& distance) override
+    {
         const vec3 d = b - a;
         const float t = (m_vPos.y - a.y) / d.y;
         const vec3 at = a + d * t;
@@ -49,18 +50,21 @@ public:
 
 class Selection : public placement_test::world {
 protected:
-    roleKind* building(const char* type, const vec3& at, int state = ent::building::ACTIVE) {
+    roleKind* building(const char* type, const vec3& at, int state = ent::building::ACTIVE)
+    {
         auto* b = hw.spawn(new roleKind(type));
         b->m_vPos = at;
         b->m_eState = state;
         occupiedSpace space;
-        for (const vec3& p : {at + vec3(-20, 0, -20), at + vec3(20, 0, -20), at + vec3(20, 0, 20), at + vec3(-20, 0, 20)})
+        for (const vec3& p :
+             {at + vec3(-20, 0, -20), at + vec3(20, 0, -20), at + vec3(20, 0, 20), at + vec3(-20, 0, 20)})
             space.m_aPolygon.push(p);
         space.m_pOwner = b;
         map().m_aOccupiedSpace.push(space);
         return b;
     }
-    void armMove(ent::building* source, int resource, float amount) {
+    void armMove(ent::building* source, int resource, float amount)
+    {
         moveChoice choice{resource, amount, 0};
         bool byWagon = false;
         map().startChooseDestination(source, choice, byWagon);
@@ -69,7 +73,8 @@ protected:
     class messageLog : public recordingFrontEnd {
     public:
         explicit messageLog(std::vector<std::string>& log) : m_log(log) {}
-        void postMessage(int kind, const wstr& text, ent::base* target, int town) override {
+        void postMessage(int kind, const wstr& text, ent::base* target, int town) override
+        {
             recordingFrontEnd::postMessage(kind, text, target, town);
             m_log.push_back(std::to_string(kind) + " " + std::string(wideToUtf8(text).c_str()));
         }
@@ -78,10 +83,12 @@ protected:
         std::vector<std::string>& m_log;
     };
     // The panel calls among the front end's, in order.
-    Strings panelCalls() const {
+    Strings panelCalls() const
+    {
         Strings out;
         for (const std::string& call : m_messages.m_aCalls)
-            if (call == "showBuildingPanel" || call == "showAgentPanel" || call == "hidePanels" || call == "hideTreePopup")
+            if (call == "showBuildingPanel" || call == "showAgentPanel" || call == "hidePanels" ||
+                call == "hideTreePopup")
                 out.push_back(call);
         return out;
     }
@@ -89,7 +96,8 @@ protected:
     scopedSeam<frontEndSeam> m_useMessages{map().m_seams, m_messages};
 };
 
-TEST_F(Selection, TheRayLeavesThePointsAloneWhenItDoesNotComeDown) {
+TEST_F(Selection, TheRayLeavesThePointsAloneWhenItDoesNotComeDown)
+{
     pointAt(vec3(100, 0, 50));
     EXPECT_EQ(fmt(map().m_vIP), "(100,10,50)");
     EXPECT_EQ(fmt(map().m_vMouseTerrainPos), "(100,0,50)");
@@ -109,13 +117,15 @@ TEST_F(Selection, TheRayLeavesThePointsAloneWhenItDoesNotComeDown) {
     }
 }
 
-TEST_F(Selection, TheRayStopsAtTheNearestGroundAlongIt) {
+TEST_F(Selection, TheRayStopsAtTheNearestGroundAlongIt)
+{
     // A hill of height 350 under x in (180, 260); the camera looks from the
     // west across it at a point in the next chunk.
     for (int i = 0; i < terrain::GRID_VERTICES; ++i) {
         const float x = terrain::GRID_ORIGIN + terrain::CELL_SIZE * static_cast<float>(i);
         if (x > 180.0f && x < 260.0f)
-            for (int j = 0; j < terrain::GRID_VERTICES; ++j) map().m_pTerrain[i * terrain::GRID_VERTICES + j].m_vPosition.y = 350.0f;
+            for (int j = 0; j < terrain::GRID_VERTICES; ++j)
+                map().m_pTerrain[i * terrain::GRID_VERTICES + j].m_vPosition.y = 350.0f;
     }
     mat4 projection, view;
     makePerspective(&projection, 60.0f, 16.0f / 9.0f, 1.0f, 5000.0f);
@@ -135,7 +145,8 @@ TEST_F(Selection, TheRayStopsAtTheNearestGroundAlongIt) {
     EXPECT_NEAR(map().m_vIP.x, 900.0f, 1.0f);
 }
 
-TEST_F(Selection, AnEntityOnTheRayBeatsTheOutlineUnderThePoint) {
+TEST_F(Selection, AnEntityOnTheRayBeatsTheOutlineUnderThePoint)
+{
     ghostKind* house = building("building_test", vec3(5, 0, 5));
     pointAt(vec3(3, 0, 3));
     EXPECT_EQ(map().getHoveredBuilding(), house);
@@ -151,7 +162,8 @@ TEST_F(Selection, AnEntityOnTheRayBeatsTheOutlineUnderThePoint) {
     EXPECT_EQ(map().m_pSelected, nullptr);
 }
 
-TEST_F(Selection, ChangingTheSelectionMovesThePanelsAndClearsDoorMarks) {
+TEST_F(Selection, ChangingTheSelectionMovesThePanelsAndClearsDoorMarks)
+{
     for (int i = 0; i < 3; ++i) {
         DoorInstance door;
         door.m_iIndex = i;
@@ -177,7 +189,8 @@ TEST_F(Selection, ChangingTheSelectionMovesThePanelsAndClearsDoorMarks) {
     EXPECT_EQ(panelCalls(), (Strings{"hideTreePopup", "hidePanels"}));
 }
 
-TEST_F(Selection, SelectingBringsTheCameraAndTheDepartmentHandsOver) {
+TEST_F(Selection, SelectingBringsTheCameraAndTheDepartmentHandsOver)
+{
     ghostKind* hall = building("building_test", vec3(300, 0, 400));
     auto* office = hw.spawn(new ghostKind("building_construction_department"));
     office->m_bDepartment = true;
@@ -192,7 +205,8 @@ TEST_F(Selection, SelectingBringsTheCameraAndTheDepartmentHandsOver) {
     EXPECT_EQ(map().m_flZoomGoal, 300.0f);
 }
 
-TEST_F(Selection, EmptyGroundOpensTheNearestStandingTreeInsideTheSquare) {
+TEST_F(Selection, EmptyGroundOpensTheNearestStandingTreeInsideTheSquare)
+{
     const std::vector<int>& shown = m_messages.m_aTreePopups;
     const vec3 spots[] = {vec3(100, 0, 100), vec3(103, 0, 100), vec3(4995, 0, 100), vec3(5003, 0, 100)};
     const int states[] = {TreeInstance::CUT, 0, 0, 0};
@@ -212,7 +226,8 @@ TEST_F(Selection, EmptyGroundOpensTheNearestStandingTreeInsideTheSquare) {
     map().m_aTrees.clear();
 }
 
-TEST_F(Selection, ResourceMovesAreOrderedOnlyToBuildingsThatTakeThem) {
+TEST_F(Selection, ResourceMovesAreOrderedOnlyToBuildingsThatTakeThem)
+{
     const int clay = 3, hay = 23, stone = 65, limestone = 41;
     enum flag { NONE = 0, NO_STOCK = 1, EMPTYING = 2, FULL = 4, REFUSES = 8 };
     const char* ordered = "1 Resource relocation successfully ordered";
@@ -278,7 +293,8 @@ TEST_F(Selection, ResourceMovesAreOrderedOnlyToBuildingsThatTakeThem) {
     }
 }
 
-TEST_F(Selection, AMoveByWagonIsOrderedForTheWagonSheds) {
+TEST_F(Selection, AMoveByWagonIsOrderedForTheWagonSheds)
+{
     roleKind* source = building("building_test", vec3(0, 0, 100));
     building("building_test", vec3(0, 0, 0));
     source->addResource(static_cast<ent::resource::type>(3), 30.0f);
@@ -290,11 +306,13 @@ TEST_F(Selection, AMoveByWagonIsOrderedForTheWagonSheds) {
     EXPECT_EQ(map().m_aMoveRequests[0].m_iVehicle, moveRequest::BY_WAGON);
 }
 
-TEST_F(Selection, DestinationsForFieldsSettingsChickensAndFamilies) {
+TEST_F(Selection, DestinationsForFieldsSettingsChickensAndFamilies)
+{
     // What the kinds were asked to do with the picked destination.
     class newHomes : public recordingKinds {
     public:
-        void assignField(ent::base*, ent::building* owner, int kind) override {
+        void assignField(ent::base*, ent::building* owner, int kind) override
+        {
             m_aDone.push_back("field to " + std::string(owner->m_sTypeName.c_str()) + " as " + std::to_string(kind));
         }
         void relocateChickens(ent::base*, ent::building*) override { m_aDone.push_back("chickens"); }
@@ -306,16 +324,16 @@ TEST_F(Selection, DestinationsForFieldsSettingsChickensAndFamilies) {
     const struct {
         const char* what;
         const char* source;
-        const char* destination;  // null: the source itself; "": empty ground
+        const char* destination; // null: the source itself; "": empty ground
         int state;
         bool occupied;
         const char* message;
         const char* effect;
     } cases[] = {
-        {"field to farm", "building_grain_field", "building_grain_farm", ent::building::ACTIVE, false, "1 Farm assigned",
-         "field to building_grain_farm as 0"},
-        {"field to a farm being built", "building_grain_field", "building_grain_farm", ent::building::CONSTRUCTION, false,
-         "", ""},
+        {"field to farm", "building_grain_field", "building_grain_farm", ent::building::ACTIVE, false,
+         "1 Farm assigned", "field to building_grain_farm as 0"},
+        {"field to a farm being built", "building_grain_field", "building_grain_farm", ent::building::CONSTRUCTION,
+         false, "", ""},
         {"granary settings", "building_granary", "building_granary", ent::building::ACTIVE, false,
          "1 Resource list applied", "copied"},
         {"field to cowshed", "building_grain_field", "building_cowshed", ent::building::ACTIVE, false,
@@ -370,7 +388,8 @@ TEST_F(Selection, DestinationsForFieldsSettingsChickensAndFamilies) {
     }
 }
 
-TEST_F(Selection, ARightClickGivesAPendingReservationBack) {
+TEST_F(Selection, ARightClickGivesAPendingReservationBack)
+{
     ghostKind* source = building("building_test", vec3(0, 0, 0));
     source->addResource(static_cast<ent::resource::type>(3), 30.0f);
     armMove(source, 3, 12.0f);
@@ -382,7 +401,8 @@ TEST_F(Selection, ARightClickGivesAPendingReservationBack) {
     EXPECT_TRUE(m_aLog.empty());
 }
 
-TEST_F(Selection, RestoredMoveRequestsAreCheckedBeforeUse) {
+TEST_F(Selection, RestoredMoveRequestsAreCheckedBeforeUse)
+{
     ghostKind* a = building("building_test", vec3(0, 0, 0));
     ghostKind* b = building("building_test", vec3(100, 0, 0));
     const struct {
@@ -422,7 +442,8 @@ TEST_F(Selection, RestoredMoveRequestsAreCheckedBeforeUse) {
 
 namespace {
 
-TEST_F(Selection, SavedMoveRequestsComeBackWithTheirBuildingsOrNotAtAll) {
+TEST_F(Selection, SavedMoveRequestsComeBackWithTheirBuildingsOrNotAtAll)
+{
     roleKind* a = building("building_test", vec3(0, 0, 0));
     roleKind* b = building("building_test", vec3(100, 0, 0));
     auto* walker = hw.spawn(new testEntity(testEntity::AGENT));

@@ -20,12 +20,14 @@ class SitePreparation : public placement_test::world {
 protected:
     float& heightAt(int i, int j) { return map().m_pTerrain[i * terrain::GRID_VERTICES + j].m_vPosition.y; }
     static float gridX(int i) { return terrain::GRID_ORIGIN + terrain::CELL_SIZE * static_cast<float>(i); }
-    static chunk_array<vec3> square(float x0, float z0, float x1, float z1, float y = 0.0f) {
+    static chunk_array<vec3> square(float x0, float z0, float x1, float z1, float y = 0.0f)
+    {
         chunk_array<vec3> s;
         for (const vec3& p : {vec3(x0, y, z0), vec3(x1, y, z0), vec3(x1, y, z1), vec3(x0, y, z1)}) s.push(p);
         return s;
     }
-    TreeInstance* addTree(const vec3& at, float age, int state = 0) {
+    TreeInstance* addTree(const vec3& at, float age, int state = 0)
+    {
         auto* t = new TreeInstance;
         t->m_vPos = at;
         t->m_flBirthTime = static_cast<float>(map().getGameTime()) - age;
@@ -34,7 +36,8 @@ protected:
         map().m_aTrees.push(t);
         return t;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (TreeInstance* t : map().m_aTrees) delete t;
         map().m_aTrees.clear();
         placement_test::world::TearDown();
@@ -42,15 +45,16 @@ protected:
     recordingGpuSeam m_seam;
 };
 
-TEST_F(SitePreparation, FlatteningClampsInsideAndHalvesTheExcessInTheBlendRing) {
+TEST_F(SitePreparation, FlatteningClampsInsideAndHalvesTheExcessInTheBlendRing)
+{
     // Vertex 512 stands at x = 0; the polygon covers x, z in (-50, 50), the
     // blend polygon (-100, 100).
     const int c = 512;
-    heightAt(c, c) = 15.0f;           // within 10 +- 8: kept
-    heightAt(c + 1, c) = 40.0f;       // inside, above: clamped to 18
-    heightAt(c, c + 1) = -5.0f;       // inside, below: clamped to 2
-    heightAt(c + 4, c) = 28.0f;       // blend ring, 10 above 18: ends 5 above
-    heightAt(c + 6, c) = 100.0f;      // outside both
+    heightAt(c, c) = 15.0f;      // within 10 +- 8: kept
+    heightAt(c + 1, c) = 40.0f;  // inside, above: clamped to 18
+    heightAt(c, c + 1) = -5.0f;  // inside, below: clamped to 2
+    heightAt(c + 4, c) = 28.0f;  // blend ring, 10 above 18: ends 5 above
+    heightAt(c + 6, c) = 100.0f; // outside both
     chunk_array<vec3> polygon = square(-50, -50, 50, 50, 10.0f);
     chunk_array<vec3> blend = square(-100, -100, 100, 100);
     scopedGpuSeam seam(m_seam);
@@ -82,7 +86,8 @@ TEST_F(SitePreparation, FlatteningClampsInsideAndHalvesTheExcessInTheBlendRing) 
     EXPECT_TRUE(m_seam.m_aCalls.empty());
 }
 
-TEST_F(SitePreparation, BadPolygonsAreSkipped) {
+TEST_F(SitePreparation, BadPolygonsAreSkipped)
+{
     scopedGpuSeam seam(m_seam);
     float tolerance = 1.0f;
     chunk_array<vec3> two;
@@ -100,7 +105,8 @@ TEST_F(SitePreparation, BadPolygonsAreSkipped) {
     EXPECT_EQ(map().m_aDepositAreas.size(), 2) << "the records are kept as they came";
 }
 
-TEST_F(SitePreparation, VerticesOffTheTextureChangeButSendNoTexel) {
+TEST_F(SitePreparation, VerticesOffTheTextureChangeButSendNoTexel)
+{
     // The last grid row and column (x or z = 10000) fall one texel past the
     // 1024 x 1024 texture.
     chunk_array<chunk_array<vec3>> corner;
@@ -116,7 +122,8 @@ TEST_F(SitePreparation, VerticesOffTheTextureChangeButSendNoTexel) {
     EXPECT_EQ(m_seam.m_aCalls[0].m_iY, 1023);
 }
 
-TEST_F(SitePreparation, PaintingGivesAVertexTheHeightOfTheLastPolygonHoldingIt) {
+TEST_F(SitePreparation, PaintingGivesAVertexTheHeightOfTheLastPolygonHoldingIt)
+{
     chunk_array<chunk_array<vec3>> areas;
     areas.push(square(-50, -50, 50, 50, 30.0f));
     areas.push(square(-10, -10, 100, 100, 40.0f));
@@ -128,7 +135,8 @@ TEST_F(SitePreparation, PaintingGivesAVertexTheHeightOfTheLastPolygonHoldingIt) 
     EXPECT_TRUE(map().m_aDepositAreas.isEmpty());
 }
 
-TEST_F(SitePreparation, TheBrushRaisesWithASoftEdgeOrPullsTowardTheAverage) {
+TEST_F(SitePreparation, TheBrushRaisesWithASoftEdgeOrPullsTowardTheAverage)
+{
     vec3 centre(0, 0, 0);
     float inner = 20.0f, outer = 60.0f, strength = 2.0f;
     bool flatten = false;
@@ -147,7 +155,8 @@ TEST_F(SitePreparation, TheBrushRaisesWithASoftEdgeOrPullsTowardTheAverage) {
     EXPECT_LT(heightAt(512, 512), before) << "the peak is pulled toward the mean";
 }
 
-TEST_F(SitePreparation, CommittingLevelsTheYardAndRecordsIt) {
+TEST_F(SitePreparation, CommittingLevelsTheYardAndRecordsIt)
+{
     map().startHoverBuilding(str("building_test"));
     ghost()->m_aYard.push(square(-30, -30, 30, 30).reversed());
     heightAt(511, 511) = 50.0f;
@@ -160,7 +169,8 @@ TEST_F(SitePreparation, CommittingLevelsTheYardAndRecordsIt) {
     EXPECT_EQ(heightAt(511, 511), 18.0f) << "levelled to 8 above the ground the ghost stands on";
 }
 
-TEST_F(SitePreparation, TreesInTheFootprintGoByAgeAndKind) {
+TEST_F(SitePreparation, TreesInTheFootprintGoByAgeAndKind)
+{
     hw.setGameTime(100000.0);
     recordingGpuSeam gpu;
     scopedGpuSeam useGpu(gpu);
@@ -197,21 +207,25 @@ TEST_F(SitePreparation, TreesInTheFootprintGoByAgeAndKind) {
 class editsFile {
 public:
     editsFile& count(int32_t n) { return word(static_cast<uint32_t>(n)); }
-    editsFile& value(float f) {
+    editsFile& value(float f)
+    {
         uint32_t w;
         std::memcpy(&w, &f, 4);
         return word(w);
     }
-    editsFile& polygon(std::initializer_list<vec3> points) {
+    editsFile& polygon(std::initializer_list<vec3> points)
+    {
         count(static_cast<int32_t>(points.size()));
         for (const vec3& p : points) value(p.x).value(p.y).value(p.z);
         return *this;
     }
-    editsFile& word(uint32_t w) {
+    editsFile& word(uint32_t w)
+    {
         m_aWords.push_back(w);
         return *this;
     }
-    wstr write(const std::filesystem::path& path) const {
+    wstr write(const std::filesystem::path& path) const
+    {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(m_aWords.data()), static_cast<std::streamsize>(m_aWords.size() * 4));
         return utf8ToWide(str(path.string().c_str()));
@@ -221,7 +235,8 @@ private:
     std::vector<uint32_t> m_aWords;
 };
 
-TEST_F(SitePreparation, SavedTerrainEditsComeBackCheckedAndLevelTheGroundAgain) {
+TEST_F(SitePreparation, SavedTerrainEditsComeBackCheckedAndLevelTheGroundAgain)
+{
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("vadrel_terrain_edits_" + std::to_string(getpid()));
     map().m_aFlattenAreas.push(square(-50, -50, 50, 50, 30.0f));
@@ -258,15 +273,64 @@ TEST_F(SitePreparation, SavedTerrainEditsComeBackCheckedAndLevelTheGroundAgain) 
         editsFile file;
         bool readable;
         int kept;
+        // clang-format off
     } cases[] = {
         {"two good edits", [&] { editsFile f; f.count(2); good(good(f)); return f; }(), true, 2},
-        {"a polygon of two points", [&] { editsFile f; f.count(2); good(f).polygon({vec3(0,0,0), vec3(1,0,0)}).polygon({}).value(1.0f); return f; }(), true, 1},
-        {"a height that is not a number", [&] { editsFile f; f.count(2); good(f).polygon({vec3(0,nan,0), vec3(9,0,0), vec3(9,0,9)}).polygon({}).value(1.0f); return f; }(), true, 1},
-        {"a blend point that is not a number", [&] { editsFile f; f.count(1); f.polygon({vec3(0,0,0), vec3(9,0,0), vec3(9,0,9)}).polygon({vec3(nan,0,0)}).value(1.0f); return f; }(), true, 0},
-        {"a negative tolerance", [&] { editsFile f; f.count(1); f.polygon({vec3(0,0,0), vec3(9,0,0), vec3(9,0,9)}).polygon({}).value(-1.0f); return f; }(), true, 0},
-        {"a negative count", [&] { editsFile f; f.count(-1); return f; }(), false, 0},
-        {"a count beyond the file", [&] { editsFile f; f.count(2000000000); good(f); return f; }(), false, 0},
-        {"a point count beyond the file", [&] { editsFile f; f.count(1).count(100000).value(1.0f).value(1.0f).value(1.0f); return f; }(), false, 0},
+        // clang-format on
+        {"a polygon of two points",
+         [&] {
+             editsFile f;
+             f.count(2);
+             good(f).polygon({vec3(0, 0, 0), vec3(1, 0, 0)}).polygon({}).value(1.0f);
+             return f;
+         }(),
+         true, 1},
+        {"a height that is not a number",
+         [&] {
+             editsFile f;
+             f.count(2);
+             good(f).polygon({vec3(0, nan, 0), vec3(9, 0, 0), vec3(9, 0, 9)}).polygon({}).value(1.0f);
+             return f;
+         }(),
+         true, 1},
+        {"a blend point that is not a number",
+         [&] {
+             editsFile f;
+             f.count(1);
+             f.polygon({vec3(0, 0, 0), vec3(9, 0, 0), vec3(9, 0, 9)}).polygon({vec3(nan, 0, 0)}).value(1.0f);
+             return f;
+         }(),
+         true, 0},
+        {"a negative tolerance",
+         [&] {
+             editsFile f;
+             f.count(1);
+             f.polygon({vec3(0, 0, 0), vec3(9, 0, 0), vec3(9, 0, 9)}).polygon({}).value(-1.0f);
+             return f;
+         }(),
+         true, 0},
+        {"a negative count",
+         [&] {
+             editsFile f;
+             f.count(-1);
+             return f;
+         }(),
+         false, 0},
+        {"a count beyond the file",
+         [&] {
+             editsFile f;
+             f.count(2000000000);
+             good(f);
+             return f;
+         }(),
+         false, 0},
+        {"a point count beyond the file",
+         [&] {
+             editsFile f;
+             f.count(1).count(100000).value(1.0f).value(1.0f).value(1.0f);
+             return f;
+         }(),
+         false, 0},
     };
     for (const auto& c : cases) {
         map().m_aFlattenAreas.clear();
@@ -287,7 +351,8 @@ TEST_F(SitePreparation, SavedTerrainEditsComeBackCheckedAndLevelTheGroundAgain) 
     std::filesystem::remove(path);
 }
 
-TEST_F(SitePreparation, LevellingVisitsExactlyTheVerticesAFullSweepWould) {
+TEST_F(SitePreparation, LevellingVisitsExactlyTheVerticesAFullSweepWould)
+{
     // Bumpy ground; the polygons sit off the grid lines and near the map edge.
     for (int i = 0; i < terrain::GRID_VERTICES; ++i)
         for (int j = 0; j < terrain::GRID_VERTICES; ++j) heightAt(i, j) = static_cast<float>((i * 7 + j * 13) % 40);
@@ -305,8 +370,10 @@ TEST_F(SitePreparation, LevellingVisitsExactlyTheVerticesAFullSweepWould) {
         for (int k = 0; k < terrain::VERTEX_COUNT; ++k) {
             const vec3& p = map().m_pTerrain[k].m_vPosition;
             float& h = expected[k];
-            if (pointInConvexPolygon(p, e.polygon)) h = std::clamp(h, lo, hi);
-            else if (pointInConvexPolygon(p, e.blend)) h = h < lo ? (h + lo) * 0.5f : h > hi ? (h + hi) * 0.5f : h;
+            if (pointInConvexPolygon(p, e.polygon))
+                h = std::clamp(h, lo, hi);
+            else if (pointInConvexPolygon(p, e.blend))
+                h = h < lo ? (h + lo) * 0.5f : h > hi ? (h + hi) * 0.5f : h;
         }
         float tolerance = e.tolerance;
         map().flattenTerrain(e.polygon, e.blend, tolerance);
@@ -328,7 +395,8 @@ namespace {
 // offscreen GL context; everything else of the texture stays as it was.
 class SitePreparationGL : public offscreenGLTest {};
 
-TEST_F(SitePreparationGL, TheBrushUpdatesTheElevationTexture) {
+TEST_F(SitePreparationGL, TheBrushUpdatesTheElevationTexture)
+{
     using genTextures = void (*)(GLsizei, GLuint*);
     using bindTexture = void (*)(GLenum, GLuint);
     using texImage = void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);

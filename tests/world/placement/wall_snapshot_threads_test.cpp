@@ -15,19 +15,22 @@ namespace {
 
 constexpr float kWallLength = 200.0f;
 
-void post(uiMapView& w, NavRequest r) {
+void post(uiMapView& w, NavRequest r)
+{
     std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
     w.m_qNavRequests.push_back(std::move(r));
 }
 
-bool queueEmpty(uiMapView& w) {
+bool queueEmpty(uiMapView& w)
+{
     std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
     return w.m_qNavRequests.empty();
 }
 
 // A copy is whole when both its ends come from one state of one wall: every
 // wall the test makes is a 200-unit shore wall, turned or not.
-bool whole(const NavWall& w) {
+bool whole(const NavWall& w)
+{
     return w.bShore && std::fabs(w.p1.distance(w.p2) - kWallLength) < 0.05f && std::isfinite(w.p1.x) &&
            std::isfinite(w.p2.z);
 }
@@ -36,7 +39,8 @@ bool whole(const NavWall& w) {
 
 // The navigation thread adds, turns and deletes shore walls while the main
 // thread keeps taking snapshots and snapping a waterside ghost to them.
-TEST(WallSnapshotThreads, SnapshotsHoldWholeWallsWhileTheNavigationThreadChangesThem) {
+TEST(WallSnapshotThreads, SnapshotsHoldWholeWallsWhileTheNavigationThreadChangesThem)
+{
     // The world's start-up builds the full catalogue; the other tests of this
     // program register kinds of their own.
     const chunk_array<catalogue_entry> catalogue = gaCatalogue;
@@ -67,7 +71,8 @@ TEST(WallSnapshotThreads, SnapshotsHoldWholeWallsWhileTheNavigationThreadChanges
         if (snapToShore(at, angle)) ++snapped;
     };
     for (int i = 0; i < 400; ++i) {
-        auto* wall = new NavWall(vec3(0, 0, static_cast<float>(i % 50)), vec3(kWallLength, 0, static_cast<float>(i % 50)));
+        auto* wall =
+            new NavWall(vec3(0, 0, static_cast<float>(i % 50)), vec3(kWallLength, 0, static_cast<float>(i % 50)));
         wall->bShore = true;
         NavRequest add;
         add.m_pWallAdd = std::make_unique<wallAddRequest>(wallAddRequest{wall, false});

@@ -13,7 +13,8 @@ using Strings = std::vector<std::string>;
 
 class WorldInput : public placement_test::world {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         placement_test::world::SetUp();
         for (uiBox*& page : m_apPages) page = new uiBox(vec2(0, 0), vec2(10, 10));
         map().aControlPanels[0] = m_apPages[0];
@@ -24,14 +25,16 @@ protected:
         map().m_pMainMenu = m_apPages[5];
         for (uiBox* page : m_apPages) page->m_bVisible = false;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         map().aControlPanels[0] = map().aControlPanels[1] = map().aControlPanels[2] = nullptr;
         map().m_pWorldMap = map().m_pHelpDialog = map().m_pMainMenu = nullptr;
         for (uiBox* page : m_apPages) delete page;
         placement_test::world::TearDown();
     }
     int code(const char* action) { return findHotkey(gHotkeys, action, static_cast<int>(std::strlen(action)))->m_iKey; }
-    std::string shownPages() {
+    std::string shownPages()
+    {
         std::string s;
         for (int i = 0; i < 6; ++i) s += m_apPages[i]->m_bVisible ? '1' : '0';
         return s;
@@ -44,10 +47,12 @@ protected:
     public:
         explicit inputFrontEnd(std::vector<std::string>& log) : loggedFrontEnd(log), m_log(log) {}
         void mainMenuEscape() override { m_log.push_back("menu escape"); }
-        void setCursor(const char* name) override {
+        void setCursor(const char* name) override
+        {
             if (m_bLogPanels) m_log.push_back(std::string("cursor ") + name);
         }
-        void hidePanels() override {
+        void hidePanels() override
+        {
             if (m_bLogPanels) m_log.push_back("panels hidden");
         }
         bool m_bLogPanels = false;
@@ -60,7 +65,8 @@ protected:
     bool& m_bCategoryOpen = m_input.m_bBuildBarCategoryOpen;
 };
 
-TEST_F(WorldInput, TheDispatcherActsOnlyWhileALevelRunsAndTheMenuIsHidden) {
+TEST_F(WorldInput, TheDispatcherActsOnlyWhileALevelRunsAndTheMenuIsHidden)
+{
     struct state {
         bool paused;
         double speed;
@@ -108,7 +114,8 @@ TEST_F(WorldInput, TheDispatcherActsOnlyWhileALevelRunsAndTheMenuIsHidden) {
     EXPECT_TRUE(m_apPages[5]->m_bVisible);
 }
 
-TEST_F(WorldInput, GhostKeysTurnTheGhostAndStepShopVariantsFromAnyStart) {
+TEST_F(WorldInput, GhostKeysTurnTheGhostAndStepShopVariantsFromAnyStart)
+{
     map().startHoverBuilding(str("building_test"));
     const float angle = map().m_flHoverAngle;
     map().onKeyDown(code("Rotate building 90 degrees"));
@@ -145,7 +152,8 @@ TEST_F(WorldInput, GhostKeysTurnTheGhostAndStepShopVariantsFromAnyStart) {
     EXPECT_FALSE(map().m_bEditingYard);
 }
 
-TEST_F(WorldInput, WheelStepsZoomByTheirSizeWithinLimits) {
+TEST_F(WorldInput, WheelStepsZoomByTheirSizeWithinLimits)
+{
     map().m_bLevelStarted = true;
     map().m_flZoomGoal = 100.0f;
     map().onWheel(3.0f);
@@ -159,7 +167,8 @@ TEST_F(WorldInput, WheelStepsZoomByTheirSizeWithinLimits) {
     EXPECT_FLOAT_EQ(map().m_flZoomGoal, 800.0f);
 }
 
-TEST_F(WorldInput, PagesOpenInPlaceOfEachOtherAndToggle) {
+TEST_F(WorldInput, PagesOpenInPlaceOfEachOtherAndToggle)
+{
     gHotkeys.at(27)->m_iKey = 'E';
     gHotkeys.at(26)->m_iKey = 'M';
     map().onKeyDown('E');
@@ -173,7 +182,8 @@ TEST_F(WorldInput, PagesOpenInPlaceOfEachOtherAndToggle) {
     EXPECT_EQ(shownPages(), "000000") << "a code that names no key never matches";
 }
 
-TEST_F(WorldInput, EscapeClosesOneThingAtATime) {
+TEST_F(WorldInput, EscapeClosesOneThingAtATime)
+{
     m_apPages[1]->m_bVisible = true;
     m_apPages[4]->m_bVisible = true;
     m_apPages[3]->m_bVisible = true;
@@ -193,7 +203,8 @@ TEST_F(WorldInput, EscapeClosesOneThingAtATime) {
     EXPECT_EQ(m_aLog, Strings{"menu escape"});
 }
 
-TEST_F(WorldInput, LeftReleaseEndingAPanOrIgnoredDoesNothing) {
+TEST_F(WorldInput, LeftReleaseEndingAPanOrIgnoredDoesNothing)
+{
     map().startHoverBuilding(str("building_test"));
     pointAt(vec3(7, 0, 7));
     map().onLeftDown();
@@ -211,7 +222,8 @@ TEST_F(WorldInput, LeftReleaseEndingAPanOrIgnoredDoesNothing) {
     EXPECT_EQ(map().m_pHover, nullptr);
 }
 
-TEST_F(WorldInput, RightReleaseEndsARotationOrStepsEverythingBack) {
+TEST_F(WorldInput, RightReleaseEndsARotationOrStepsEverythingBack)
+{
     m_input.m_bLogPanels = true;
     auto* chosen = hw.spawn(new placement_test::ghostKind);
     map().startHoverBuilding(str("building_test"));
@@ -243,11 +255,13 @@ TEST_F(WorldInput, RightReleaseEndsARotationOrStepsEverythingBack) {
     EXPECT_EQ(m_aLog[1], "panels hidden");
 }
 
-TEST_F(WorldInput, YardEditingTakesEscapeAndEnter) {
+TEST_F(WorldInput, YardEditingTakesEscapeAndEnter)
+{
     // The house's yard: 30 units every way around it.
     class yardKinds : public recordingKinds {
     public:
-        bool yardCorners(ent::base* g, chunk_array<vec2>& corners) override {
+        bool yardCorners(ent::base* g, chunk_array<vec2>& corners) override
+        {
             for (const vec2& c : {vec2(-30, -30), vec2(30, -30), vec2(30, 30), vec2(-30, 30)})
                 corners.push(c + vec2(g->m_vPos.x, g->m_vPos.z));
             return true;
@@ -293,7 +307,8 @@ namespace {
 // Real SDL events through the platform layer's translation and the window
 // procedure's dispatch: the codes reaching the world are the virtual-key
 // codes the bindings name.
-TEST_F(WorldInput, SdlKeysAndWheelReachTheWorldAsBoundCodes) {
+TEST_F(WorldInput, SdlKeysAndWheelReachTheWorldAsBoundCodes)
+{
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     morvena ui;

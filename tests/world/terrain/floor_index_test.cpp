@@ -17,12 +17,16 @@ constexpr float NO_FLOOR = -1e9f;
 class squareFloor : public ent::building {
 public:
     squareFloor(vec2 lo, vec2 hi, float height, bool pit, bool statesBounds)
-        : m_vLo(lo), m_vHi(hi), m_flHeight(height), m_bPit(pit), m_bStatesBounds(statesBounds) {}
-    float getFloorHeight(const vec3& p) override {
+        : m_vLo(lo), m_vHi(hi), m_flHeight(height), m_bPit(pit), m_bStatesBounds(statesBounds)
+    {
+    }
+    float getFloorHeight(const vec3& p) override
+    {
         const bool over = p.x >= m_vLo.x && p.x <= m_vHi.x && p.z >= m_vLo.y && p.z <= m_vHi.y;
         return over ? m_flHeight : NO_FLOOR;
     }
-    bool getFloorBounds(vec2& lo, vec2& hi) override {
+    bool getFloorBounds(vec2& lo, vec2& hi) override
+    {
         lo = m_vLo;
         hi = m_vHi;
         return m_bStatesBounds;
@@ -34,7 +38,8 @@ public:
 };
 
 // Every building asked in list order: the rule the index must keep.
-float scanHeight(uiMapView& w, const vec3& p) {
+float scanHeight(uiMapView& w, const vec3& p)
+{
     float h = w.getTerrainHeight(p, false);
     for (ent::base* e : w.m_aBuildings) {
         if (e == w.m_pHover) continue;
@@ -50,11 +55,13 @@ float scanHeight(uiMapView& w, const vec3& p) {
 struct flatLevel {
     headlessWorld hw;
     uiMapView& w = hw.world();
-    flatLevel() {
+    flatLevel()
+    {
         w.m_pTerrain = std::make_unique<terrainVertex[]>(terrain::VERTEX_COUNT);
         for (int i = 0; i < terrain::VERTEX_COUNT; ++i) w.m_pTerrain[i].m_vPosition.y = 5.0f;
     }
-    squareFloor* add(vec2 lo, vec2 hi, float height, bool pit = false, bool bounded = true) {
+    squareFloor* add(vec2 lo, vec2 hi, float height, bool pit = false, bool bounded = true)
+    {
         return hw.spawn(new squareFloor(lo, hi, height, pit, bounded));
     }
 };
@@ -121,7 +128,8 @@ TEST(FloorIndex, FollowsTheBuildingList)
 // A floor everywhere that counts the times it is asked.
 class countingFloor : public ent::building {
 public:
-    float getFloorHeight(const vec3&) override {
+    float getFloorHeight(const vec3&) override
+    {
         ++m_iAsked;
         return 30.0f;
     }

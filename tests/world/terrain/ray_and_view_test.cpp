@@ -21,13 +21,12 @@ TEST(RayHitsTriangle, HitsOnlyStrictlyInsideWhateverTheSegmentsLength)
         bool hit;
         vec3 point;
     } cases[] = {
-        {{2, 10, 2}, {2, -10, 2}, true, {2, 0, 2}},
-        {{2, -10, 2}, {2, 10, 2}, true, {2, 0, 2}},     // from below
-        {{0, 10, 0}, {4, -10, 4}, true, {2, 0, 2}},     // slanted
-        {{2, 10, 2}, {2, 5, 2}, true, {2, 0, 2}},       // the line goes on past the end
-        {{6, 10, 6}, {6, -10, 6}, false, {6, 0, 6}},    // beyond the long edge
-        {{5, 10, 0}, {5, -10, 0}, false, {5, 0, 0}},    // on an edge
-        {{5, 10, 5}, {5, -10, 5}, false, {5, 0, 5}},    // on the long edge
+        {{2, 10, 2}, {2, -10, 2}, true, {2, 0, 2}},     {{2, -10, 2}, {2, 10, 2}, true, {2, 0, 2}}, // from below
+        {{0, 10, 0}, {4, -10, 4}, true, {2, 0, 2}},                                                 // slanted
+        {{2, 10, 2}, {2, 5, 2}, true, {2, 0, 2}},    // the line goes on past the end
+        {{6, 10, 6}, {6, -10, 6}, false, {6, 0, 6}}, // beyond the long edge
+        {{5, 10, 0}, {5, -10, 0}, false, {5, 0, 0}}, // on an edge
+        {{5, 10, 5}, {5, -10, 5}, false, {5, 0, 5}}, // on the long edge
         {{-1, 10, 2}, {-1, -10, 2}, false, {-1, 0, 2}},
     };
     for (const auto& c : cases) {
@@ -97,8 +96,8 @@ TEST(BoundingVolume, CornersInPickingOrderAndTheCentreWithoutMargin)
 TEST(Frustum, OutsideOnlyWhenEveryCornerIsBehindOnePlane)
 {
     // The cube -100..100 on every axis.
-    const vec4 planes[6] = {{1, 0, 0, 100}, {-1, 0, 0, 100}, {0, 1, 0, 100},
-                            {0, -1, 0, 100}, {0, 0, 1, 100}, {0, 0, -1, 100}};
+    const vec4 planes[6] = {{1, 0, 0, 100},  {-1, 0, 0, 100}, {0, 1, 0, 100},
+                            {0, -1, 0, 100}, {0, 0, 1, 100},  {0, 0, -1, 100}};
     const struct {
         const char* name;
         vec3 min, max;
@@ -121,14 +120,16 @@ TEST(Frustum, OutsideOnlyWhenEveryCornerIsBehindOnePlane)
 }
 
 // Builds a column-major matrix from rows as they are printed in GL manuals.
-mat4 fromRows(const double r[4][4]) {
+mat4 fromRows(const double r[4][4])
+{
     mat4 m;
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 4; ++col) m[4 * col + row] = static_cast<float>(r[row][col]);
     return m;
 }
 
-void expectMatrixNear(const mat4& got, const mat4& want) {
+void expectMatrixNear(const mat4& got, const mat4& want)
+{
     for (int k = 0; k < 16; ++k) EXPECT_NEAR(got[k], want[k], 1e-5f * (1.0f + std::fabs(want[k]))) << "element " << k;
 }
 
@@ -147,10 +148,8 @@ TEST(ViewMatrices, MatchTheClassicGlFormulas)
     {
         const double fovy = 67, aspect = 1.6, n = 10, f = 20000;
         const double c = 1.0 / std::tan(fovy / 2 * M_PI / 180);
-        const double rows[4][4] = {{c / aspect, 0, 0, 0},
-                                   {0, c, 0, 0},
-                                   {0, 0, (f + n) / (n - f), 2 * f * n / (n - f)},
-                                   {0, 0, -1, 0}};
+        const double rows[4][4] = {
+            {c / aspect, 0, 0, 0}, {0, c, 0, 0}, {0, 0, (f + n) / (n - f), 2 * f * n / (n - f)}, {0, 0, -1, 0}};
         mat4 m;
         makePerspective(&m, 67, 1.6f, 10, 20000);
         expectMatrixNear(m, fromRows(rows));

@@ -14,16 +14,19 @@ using heightField = std::function<float(float x, float z)>;
 
 float gridX(int i) { return terrain::GRID_ORIGIN + terrain::CELL_SIZE * static_cast<float>(i); }
 
-void fillGrid(uiMapView& world, const heightField& field) {
+void fillGrid(uiMapView& world, const heightField& field)
+{
     world.m_pTerrain = std::make_unique<terrainVertex[]>(terrain::VERTEX_COUNT);
     for (int i = 0; i < terrain::GRID_VERTICES; ++i)
         for (int j = 0; j < terrain::GRID_VERTICES; ++j)
-            world.m_pTerrain[i * terrain::GRID_VERTICES + j].m_vPosition = vec3(gridX(i), field(gridX(i), gridX(j)), gridX(j));
+            world.m_pTerrain[i * terrain::GRID_VERTICES + j].m_vPosition =
+                vec3(gridX(i), field(gridX(i), gridX(j)), gridX(j));
 }
 
 // The two triangles of a cell, split from its low corner to its high one,
 // interpolated directly from the corner heights.
-float expectedHeight(const heightField& field, float x, float z) {
+float expectedHeight(const heightField& field, float x, float z)
+{
     const int i = static_cast<int>(std::floor((x + 10000.0) / terrain::CELL_SIZE));
     const int j = static_cast<int>(std::floor((z + 10000.0) / terrain::CELL_SIZE));
     const double u = (x - gridX(i)) / terrain::CELL_SIZE;
@@ -46,10 +49,14 @@ TEST(TerrainHeight, FollowsTheTwoTrianglesOfEachCell)
         {"saddle", [](float x, float z) { return 1e-5f * x * z; }},
         {"ridges", [](float x, float z) { return 40.0f * std::sin(x * 0.013f) + 25.0f * std::cos(z * 0.021f); }},
     };
-    const vec3 points[] = {{0.0f, 0, 0.0f},          {123.4f, 0, -567.8f}, {-9990.0f, 0, -9990.0f},
-                           {4321.0f, 0, 1234.5f},     {-5000.3f, 0, 7000.9f},
+    const vec3 points[] = {{0.0f, 0, 0.0f},
+                           {123.4f, 0, -567.8f},
+                           {-9990.0f, 0, -9990.0f},
+                           {4321.0f, 0, 1234.5f},
+                           {-5000.3f, 0, 7000.9f},
                            // on a cell's diagonal, where both triangles meet
-                           {gridX(600) + 7.0f, 0, gridX(300) + 7.0f}, {gridX(512) + 12.5f, 0, gridX(512) + 12.5f}};
+                           {gridX(600) + 7.0f, 0, gridX(300) + 7.0f},
+                           {gridX(512) + 12.5f, 0, gridX(512) + 12.5f}};
     for (const auto& g : grounds) {
         fillGrid(hw.world(), g.field);
         for (const vec3& p : points) {
@@ -71,11 +78,16 @@ TEST(TerrainHeight, IsZeroOffTheGridAndInTheLastRows)
     const float inf = std::numeric_limits<float>::infinity();
     const struct {
         float x, z;
+        // clang-format off
     } outside[] = {
         {-10000.5f, 0.0f}, {0.0f, -10001.0f}, {1e30f, 0.0f}, {0.0f, -1e30f},
-        {0.0f, 10005.0f},       // past the last column: must not read the next row's first vertex
+        // clang-format on
+        {0.0f, 10005.0f},             // past the last column: must not read the next row's first vertex
         {gridX(1022) + 1.0f, 500.0f}, // the cell's far corner reaches past the first 1024 rows
-        {nan, 0.0f}, {0.0f, nan}, {inf, 0.0f}, {0.0f, -inf},
+        {nan, 0.0f},
+        {0.0f, nan},
+        {inf, 0.0f},
+        {0.0f, -inf},
     };
     for (const auto& p : outside)
         EXPECT_EQ(hw.world().getTerrainHeight(vec3(p.x, 0, p.z), false), 0.0f) << p.x << ", " << p.z;
@@ -87,7 +99,8 @@ TEST(TerrainHeight, IsZeroOffTheGridAndInTheLastRows)
 class floorBuilding : public ent::building {
 public:
     floorBuilding(float floor, bool pit = false) : m_flFloor(floor), m_bPit(pit) {}
-    float getFloorHeight(const vec3&) override {
+    float getFloorHeight(const vec3&) override
+    {
         ++m_iAsked;
         return m_flFloor;
     }
@@ -101,9 +114,13 @@ struct floorTown {
     headlessWorld hw;
     floorBuilding low{20.0f}, high{80.0f}, none{-1e9f}, pit{-15.0f, true}, emptyPit{-1e9f, true}, ghost{500.0f};
 
-    floorTown() { fillGrid(hw.world(), [](float, float) { return 10.0f; }); }
+    floorTown()
+    {
+        fillGrid(hw.world(), [](float, float) { return 10.0f; });
+    }
     ~floorTown() { hw.world().m_aBuildings.clear(); }
-    void place(std::initializer_list<floorBuilding*> list) {
+    void place(std::initializer_list<floorBuilding*> list)
+    {
         hw.world().m_aBuildings.clear();
         for (floorBuilding* b : list) hw.world().m_aBuildings.push(b);
         hw.world().m_floorIndex.invalidate();
@@ -164,8 +181,8 @@ TEST(TerrainChunks, NeighboursAtTheMapsCornersAndInside)
         vec3 point;
         int count;
     } cases[] = {
-        {{-9999.0f, 0, -9999.0f}, 4}, {{9999.0f, 0, -9999.0f}, 4}, {{9999.0f, 0, 9999.0f}, 4},
-        {{0.0f, 0, -9999.0f}, 6},     {{1.0f, 0, 1.0f}, 9},        {{-10300.0f, 0, 0.0f}, 3},
+        {{-9999.0f, 0, -9999.0f}, 4}, {{9999.0f, 0, -9999.0f}, 4},   {{9999.0f, 0, 9999.0f}, 4},
+        {{0.0f, 0, -9999.0f}, 6},     {{1.0f, 0, 1.0f}, 9},          {{-10300.0f, 0, 0.0f}, 3},
         {{-12000.0f, 0, 0.0f}, 0},    {{std::nanf(""), 0, 0.0f}, 0},
     };
     for (const auto& c : cases) {

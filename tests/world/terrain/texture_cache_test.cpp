@@ -24,7 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writePng(const fs::path& path, int width, int height, int channels) {
+void writePng(const fs::path& path, int width, int height, int channels)
+{
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * channels, 0x80);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -38,12 +39,15 @@ void writePng(const fs::path& path, int width, int height, int channels) {
 // models folder of its own.
 class TextureCache : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         windowRequest request{"textures", 16, 16, windowMode::windowed, false, 0, {}};
         std::string error;
-        ASSERT_TRUE(createGameWindow(request, m_window, [](const std::string&) {}, error)) << error;
+        ASSERT_TRUE(createGameWindow(
+            request, m_window, [](const std::string&) {}, error))
+            << error;
         ASSERT_TRUE(initExtensions());
         pinGLDriver();
         m_previousDir = fs::current_path();
@@ -53,7 +57,8 @@ protected:
         fs::current_path(m_dir);
         m_savedSettings = gSettings;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         gSettings = m_savedSettings;
         m_world.reset();
         fs::current_path(m_previousDir);
@@ -64,13 +69,15 @@ protected:
 
     uiMapView& world() { return m_world->world(); }
     fs::path model(const char* name) const { return m_dir / "models" / name; }
-    static int textureLevelParameter(int id, GLenum which) {
+    static int textureLevelParameter(int id, GLenum which)
+    {
         GLint value = -1;
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(id));
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, which, &value);
         return value;
     }
-    static int textureParameter(int id, GLenum which) {
+    static int textureParameter(int id, GLenum which)
+    {
         GLint value = -1;
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(id));
         glGetTexParameteriv(GL_TEXTURE_2D, which, &value);
@@ -139,8 +146,8 @@ TEST_F(TextureCache, QualityDividesTheSizeOfModelTexturesOnly)
     } cases[] = {
         {"big.png", 2, true, 32, 16},
         {"icon.png", 2, false, 64, 32},
-        {"tiny.png", 64, true, 1, 1},  // never below one texel
-        {"odd.png", 0, true, 5, 3},    // a quality below 1 counts as 1
+        {"tiny.png", 64, true, 1, 1}, // never below one texel
+        {"odd.png", 0, true, 5, 3},   // a quality below 1 counts as 1
     };
     for (const auto& c : cases) {
         gSettings.iTextureQuality = c.quality;
@@ -192,9 +199,9 @@ TEST(AnimationSets, CachedByNameWithTheSkeletonOfTheirPrefix)
         const char* name;
         int skeleton;
     } cases[] = {{"citizen_walk.anim", kSkeletonCitizen}, {"cow_idle.anim", kSkeletonCow},
-                 {"chick_peck.anim", kSkeletonChick},    {"horse_run.anim", kSkeletonHorse},
-                 {"pig_eat.anim", kSkeletonPig},         {"sheep_graze.anim", kSkeletonSheep},
-                 {"cowboy.anim", kSkeletonTest},         {"bellows.anim", kSkeletonTest}};
+                 {"chick_peck.anim", kSkeletonChick},     {"horse_run.anim", kSkeletonHorse},
+                 {"pig_eat.anim", kSkeletonPig},          {"sheep_graze.anim", kSkeletonSheep},
+                 {"cowboy.anim", kSkeletonTest},          {"bellows.anim", kSkeletonTest}};
     for (const auto& c : cases) {
         animation* a = hw.world().getAnimSet(c.name);
         ASSERT_NE(a, nullptr);
