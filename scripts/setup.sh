@@ -6,8 +6,9 @@
 set -euo pipefail
 
 PACKAGES=(
-  # toolchain, and the compiler cache the build uses when it is there
-  g++ cmake ninja-build pkg-config ccache
+  # toolchain, the compiler cache the build uses when it is there, and the
+  # formatter that holds the house style (scripts/check_format.sh)
+  g++ cmake ninja-build pkg-config ccache clang-format
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # window, input and GL (Mesa's software drivers for offscreen and Xvfb runs)

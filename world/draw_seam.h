@@ -64,7 +64,8 @@ public:
     void drawVehiclePart(int, const mat4&, int, float, const mat4&, const mat4&) override {}
 };
 
+// clang-format off
 #define VADREL_DRAW_METHODS(X)                                                                                         \
-    X(renderPass)                                                                                                      \
-    X(isLowShadowPass) X(skipWaterFogSwitch) X(isChunkVisible) X(drawCitizenBody) X(drawHeldPart) X(drawGoods)         \
-        X(drawAnimal) X(drawPortrait) X(drawVehiclePart)
+    X(renderPass) X(isLowShadowPass) X(skipWaterFogSwitch) X(isChunkVisible) X(drawCitizenBody)                        \
+    X(drawHeldPart) X(drawGoods) X(drawAnimal) X(drawPortrait) X(drawVehiclePart)
+// clang-format on

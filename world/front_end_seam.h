@@ -117,10 +117,12 @@ public:
 
 // The method names, in declaration order, for the start-up report of what
 // the game still answers silently.
+// clang-format off
 #define VADREL_FRONT_END_METHODS(X)                                                                                    \
-    X(postMessage)                                                                                                     \
-    X(addToBuildQueue) X(removeFromBuildQueue) X(closeBuildBarCategory) X(isBuildBarCategoryOpen) X(isBuildBarType)    \
-        X(showCampButton) X(showBuildingPanel) X(showAgentPanel) X(hidePanels) X(showTreePopup) X(hideTreePopup)       \
-            X(refreshVacancyLists) X(selectionChanged) X(forgetEntity) X(setCursor) X(isPageShown) X(showPage)         \
-                X(mainMenuEscape) X(townCount) X(contactState) X(selectTown) X(startTownVisit) X(replenishTowns)       \
-                    X(describeDeal) X(countDealTrip) X(startMessengerTrip) X(endMessengerTrip)
+    X(postMessage) X(addToBuildQueue) X(removeFromBuildQueue) X(closeBuildBarCategory)                                 \
+    X(isBuildBarCategoryOpen) X(isBuildBarType) X(showCampButton) X(showBuildingPanel) X(showAgentPanel)               \
+    X(hidePanels) X(showTreePopup) X(hideTreePopup) X(refreshVacancyLists) X(selectionChanged) X(forgetEntity)         \
+    X(setCursor) X(isPageShown) X(showPage) X(mainMenuEscape) X(townCount) X(contactState) X(selectTown)               \
+    X(startTownVisit) X(replenishTowns) X(describeDeal) X(countDealTrip) X(startMessengerTrip)                         \
+    X(endMessengerTrip)
+// clang-format on

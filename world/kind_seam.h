@@ -85,8 +85,10 @@ public:
     ent::agent* makeTraderTransport(bool) override { return nullptr; }
 };
 
+// clang-format off
 #define VADREL_KIND_METHODS(X)                                                                                         \
-    X(applyVariant)                                                                                                    \
-    X(startFieldCrop) X(setFieldOutline) X(fieldAnchor) X(finishFieldPlacement) X(fieldHasTreesToRemove) X(fieldOwner) \
-        X(assignField) X(relocateChickens) X(familyArrived) X(snapFenceEnd) X(chainEnd) X(setChainEnd) X(yardCorners)  \
-            X(setYardOutline) X(addGuardPoint) X(makeNewcomerWagon) X(makeTraderTransport)
+    X(applyVariant) X(startFieldCrop) X(setFieldOutline) X(fieldAnchor) X(finishFieldPlacement)                        \
+    X(fieldHasTreesToRemove) X(fieldOwner) X(assignField) X(relocateChickens) X(familyArrived) X(snapFenceEnd)         \
+    X(chainEnd) X(setChainEnd) X(yardCorners) X(setYardOutline) X(addGuardPoint) X(makeNewcomerWagon)                  \
+    X(makeTraderTransport)
+// clang-format on
