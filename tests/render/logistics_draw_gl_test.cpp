@@ -17,14 +17,15 @@ namespace {
 
 constexpr int LOGISTICS_VIEW_SIDE = 128;
 
-// Seen from above, a little tilted: x to the right, z upwards on screen.
+// Seen from above, a little tilted: x to the right, z upwards on screen;
+// higher points lie nearer, so the roofs face the viewer.
 mat4 logisticsTopView(float span)
 {
     mat4 m;
     m[0] = 2.0f / span;
     m[9] = -2.0f / span;
     m[5] = 0.6f / span;
-    m[6] = 1.0f / 400.0f;
+    m[6] = -1.0f / 400.0f;
     m[10] = 0.0f;
     return m;
 }
