@@ -387,7 +387,9 @@ void writeWorldLists(archive& ar, uiMapView& w)
         r.m_vPos = t->m_vPos;
         r.m_flScale = t->m_flScale;
         r.m_flBirthTime = t->m_flBirthTime;
+        r.m_iModel = t->m_iKind >= 0 && t->m_iKind < trees::KIND_COUNT ? w.m_aTreeSpecies[t->m_iKind].m_iModel : -1;
         r.m_iState = t->m_iState;
+        r.m_iClass = t->m_iState;
         r.m_bFlag = t->m_bFruitsHarvested;
         r.m_iChunk = t->m_iChunk;
         r.m_iSlot = t->m_iSlot;

@@ -63,10 +63,14 @@ struct savedTree {
     float m_flScale = 1.0f;
     float m_flBirthTime = 0.0f;
     int32_t m_iUnused = 0;
+    // The species' model index when the game was saved (-1: not loaded).
+    // Model lists change between builds, so the loader takes the species'.
     int32_t m_iModel = -1;
     int32_t m_iState = 0;
     uint8_t m_bFlag = 0;
     uint8_t m_aPad[3] = {};
+    // The class the tree is handled and drawn as: its state, where the tree
+    // record itself keeps it. Files written before it was filled in hold 0.
     int32_t m_iClass = 0;
     int32_t m_iChunk = -1;
     int32_t m_iSlot = -1;

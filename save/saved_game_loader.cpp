@@ -17,6 +17,7 @@
 #include "ent/base.h"
 #include "ent/family.h"
 #include "render/door_instances.h"
+#include "render/terrain/tree_instance.h"
 #include "save/level_settings.h"
 #include "save/save_folder.h"
 #include "save/saved_game_items.h"
@@ -127,6 +128,23 @@ void installEconomy(uiMapView& w, saved::stagedGame& g)
     for (int t = 0; t < 12; ++t) *tables[t] = g.m_aStats[t];
 }
 
+// A saved tree's state, checked against the class it was saved as. A state
+// the game never sets takes the class when that is one, else a wild tree's.
+int32_t savedTreeState(const saved::savedTree& r, int index)
+{
+    const auto known = [](int32_t s) { return s >= TreeInstance::WILD && s <= TreeInstance::SEEDLING; };
+    if (!known(r.m_iState)) {
+        const int32_t state = known(r.m_iClass) ? r.m_iClass : TreeInstance::WILD;
+        logLine("WARNING: saved tree %d has the unknown state %d; it stands in state %d", index, r.m_iState, state);
+        return state;
+    }
+    // Older files hold class 0 for every tree.
+    if (r.m_iClass != r.m_iState && r.m_iClass != 0)
+        logLine("WARNING: saved tree %d was saved as class %d but in state %d; the state is kept", index, r.m_iClass,
+                r.m_iState);
+    return r.m_iState;
+}
+
 void installGround(uiMapView& w, saved::stagedGame& g)
 {
     // Regular links that had faded out are not kept; the rest close up.
@@ -144,14 +162,15 @@ void installGround(uiMapView& w, saved::stagedGame& g)
     (void)now;
     // Each tree joins its chunk's groups again in list order, so it takes
     // back its slot; what it was (age, state, fruit) is its saved record's.
-    for (const saved::savedTree& r : g.m_aTrees) {
+    for (int i = 0; i < g.m_aTrees.size(); ++i) {
+        const saved::savedTree& r = g.m_aTrees[i];
         const int before = w.m_aTrees.size();
         w.addTreeInstance(r.m_vPos, r.m_iKind, 0.0f, r.m_flScale, false, false, true, nullptr, r.m_iIsland);
         if (w.m_aTrees.size() == before) continue;
         TreeInstance* t = w.m_aTrees[w.m_aTrees.size() - 1];
         t->m_vPos = r.m_vPos;
         t->m_flBirthTime = r.m_flBirthTime;
-        t->m_iState = r.m_iState;
+        t->m_iState = savedTreeState(r, i);
         t->m_bFruitsHarvested = r.m_bFlag;
         w.uploadTreeInstance(t);
     }

@@ -44,6 +44,9 @@ void building_road::setEnds(const vec3& point, bool endOnly)
             m_pLink = link;
         }
         townKit::layLink(*m_pLink, m_vPos, m_vEnd);
+        // The segment is drawn from its near end, wherever the far end went.
+        m_pLink->x = m_vPos.x;
+        m_pLink->z = m_vPos.z;
     });
     // The moved segment goes up with the next frame's links.
     world.m_bRoadWearUpdated.store(true, std::memory_order_release);

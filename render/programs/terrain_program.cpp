@@ -223,6 +223,8 @@ void main()
     }
     vec4 roadColor = mix(road, vec4(snowyRoad.rgb, 1.0), s);
     c = mix(c, roadColor, smoothstep(0.01, 0.1, paint0.b - 0.058689 * g));
+    // Paved links mark layer 1 blue: full road, no worn edges.
+    c = mix(c, roadColor, smoothstep(0.01, 0.1, paint1.b));
     c = mix(c, vec4(0.8 * road.rgb, 1.0), paint0.g * smoothstep(0.7, 1.0, paint0.g + g));
 
     if (u_iDrawPatches == 1) {

@@ -345,6 +345,56 @@ TEST_F(TerrainReadbackGL, FootprintsShowWhereTheyBelongAndNoSelectionInTheReflec
     }
 }
 
+// Paved links mark the second texture-map layer; the ground shows road there.
+TEST_F(TerrainReadbackGL, APavedMarkInTheSecondLayerShowsAsRoad)
+{
+    placeChunks(false, false);
+    // Grey ground layers without noise, a red road layer.
+    constexpr int LAYERS = 16, ROAD_LAYER = 4, NOISE_LAYER = 6;
+    std::vector<uint8_t> layers(LAYERS * 4, 128);
+    for (int i = 0; i < LAYERS; ++i) layers[i * 4 + 3] = i == NOISE_LAYER ? 0 : 255;
+    layers[ROAD_LAYER * 4 + 1] = layers[ROAD_LAYER * 4 + 2] = 0;
+    layers[ROAD_LAYER * 4] = 255;
+    GLuint array = 0, paint[2] = {};
+    glGenTextures(1, &array);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, array);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, 1, 1, LAYERS, 0, GL_RGBA, GL_UNSIGNED_BYTE, layers.data());
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glGenTextures(2, paint);
+    const uint8_t clear[4] = {0, 0, 0, 0};
+    for (GLuint t : paint) {
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    }
+    const uint32_t ownArray = world().m_iTerrainTextureArray;
+    const uint32_t ownMaps[2] = {world().m_aiTextureMap[0], world().m_aiTextureMap[1]};
+    world().m_iTerrainTextureArray = array;
+    world().m_aiTextureMap[0] = paint[0];
+    world().m_aiTextureMap[1] = paint[1];
+
+    const vec2 centre(-2000.0f, -2000.0f);
+    const auto redness = [&] {
+        drawGround(groundFromAbove(centre, 100.0f), RENDER_PASS_MAIN);
+        const std::vector<uint8_t> c = colours();
+        const int i = ((READBACK_SIDE / 2) * READBACK_SIDE + READBACK_SIDE / 2) * 4;
+        return static_cast<int>(c[i]) - static_cast<int>(c[i + 1]);
+    };
+    const int plain = redness();
+    const uint8_t paved[4] = {0, 0, 255, 255};
+    glBindTexture(GL_TEXTURE_2D, paint[1]);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, paved);
+    const int road = redness();
+
+    world().m_iTerrainTextureArray = ownArray;
+    world().m_aiTextureMap[0] = ownMaps[0];
+    world().m_aiTextureMap[1] = ownMaps[1];
+    glDeleteTextures(1, &array);
+    glDeleteTextures(2, paint);
+    EXPECT_NEAR(plain, 0, 2) << "unmarked ground keeps its own colour";
+    EXPECT_GT(road, plain + 60) << "paved ground takes the road's colour";
+}
+
 TEST_F(TerrainReadbackGL, BorderBandLiesJustOutsideThePlayableSquare)
 {
     placeChunks(false, false);

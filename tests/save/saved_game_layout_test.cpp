@@ -185,6 +185,7 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
         tree->m_iSlot = 3;
         tree->m_iIsland = 7;
         w.m_aTrees.push(tree);
+        w.m_aTreeSpecies[2].m_iModel = 5;
 
         order wagon;
         wagon.m_iKind = 1;
@@ -382,10 +383,10 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
         d.f32(1.5f);
         d.f32(-30.0f);
         d.i32(0);
-        d.i32(-1); // no tree models are loaded in this world
+        d.i32(5); // its species' model
         d.i32(TreeInstance::CUT);
         d.raw("\1\0\0\0", 4);
-        d.i32(0);
+        d.i32(TreeInstance::CUT); // the class it is drawn as
         d.i32(9);
         d.i32(3);
         d.i32(7);

@@ -146,12 +146,17 @@ TEST_F(Roads, ARoadTakesItsLinkOnItsFirstMoveAndFadesWhenRemoved)
     EXPECT_EQ(gpu.m_aCalls.size(), 1u) << "the new link goes up at once";
     EXPECT_FLOAT_EQ(road->m_pLink->length, 30.0f);
     EXPECT_FLOAT_EQ(road->m_pLink->alpha, 0.3f);
-    EXPECT_EQ(road->m_pLink->z, 40.0f) << "drawn from where the pointer was";
+    EXPECT_EQ(road->m_pLink->x, 10.0f) << "drawn from its near end";
+    EXPECT_EQ(road->m_pLink->z, 10.0f);
 
     road->setEnds(vec3(10, 0, 10), true);
     EXPECT_FLOAT_EQ(road->m_pLink->length, 30.0f) << "back on its start it keeps the last link";
     road->setEnds(vec3(50, 0, 10), true);
     EXPECT_FLOAT_EQ(road->m_pLink->length, 40.0f);
+    road->setEnds(vec3(20, 0, 30), false);
+    road->setEnds(vec3(60, 0, 30), true);
+    EXPECT_EQ(road->m_pLink->x, 20.0f) << "a segment started anew is drawn from its new near end";
+    EXPECT_EQ(road->m_pLink->z, 30.0f);
     EXPECT_EQ(w().m_iLinksCount, 1);
 
     RoadLink* link = road->m_pLink;
