@@ -10,6 +10,7 @@
 #include "ent/task.h"
 #include "world/placement/occupied_space.h"
 #include "world/placement/placement_state.h"
+#include "world/placement/selection.h"
 #include "world/searches.h"
 #include "world/world_state.h"
 
@@ -75,17 +76,24 @@ std::shared_ptr<ai::task> specialDelivery(ent::base_cart& cart, bool bCartGiven,
         }
         const auto type = static_cast<ent::resource::type>(r.m_iResource);
         const float left = r.m_flAmount;
-        const float amount = std::min(left, ent::resource::getCartCapacity(type));
         // The request holds the whole rest aside at both ends in records of
-        // its own; the trip places its own holds for its share, and the
-        // request holds what is left after it.
-        r.m_pSource->cancelReservation(type, left);
+        // its own (at the source only when it reserved it: a move read back
+        // from a saved game may hold nothing there, and must not give back
+        // a hold of someone else's); the trip places its own holds for its
+        // share, and the request holds what is left after it.
+        if (r.m_iReserved) r.m_pSource->cancelReservation(type, left);
         r.m_pDestination->cancelIncoming(type, left);
-        r.m_flAmount = left - amount;
-        if (r.m_flAmount > 0.0f) {
-            r.m_pSource->reserveResource(type, r.m_flAmount);
-            r.m_pDestination->reserveIncoming(type, r.m_flAmount);
+        // Only what the source has free can be carried or held back for
+        // later trips: a move worth more is cut to it.
+        const float free = unreservedStock(r.m_pSource, type);
+        const float amount = std::min({left, ent::resource::getCartCapacity(type), free});
+        if (!(amount > 0.0f)) {
+            requests.erase(i, 1);
+            continue;
         }
+        r.m_flAmount = reserveForMove(*r.m_pSource, r.m_iResource, std::min(left, free) - amount);
+        r.m_iReserved = 1;
+        if (r.m_flAmount > 0.0f) r.m_pDestination->reserveIncoming(type, r.m_flAmount);
         ent::building& source = *r.m_pSource;
         ent::building& destination = *r.m_pDestination;
         if (r.m_flAmount <= 0.0f) requests.erase(i, 1);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "app/localisation.h"
@@ -109,13 +110,23 @@ void dispatch(uiMapView& world, ent::building* d)
 
 void uiMapView::startChooseDestination(ent::building* source, moveChoice& choice, bool& byWagon)
 {
+    // A pick still armed gives its goods back before the new one takes any.
+    if (m_bMoveReserved) abandonDestination(*this);
     m_bMoveByWagon = byWagon;
     m_iMoveResource = choice.m_iResource;
     m_flMoveAmount = choice.m_flAmount;
     m_iMoveRecordField = choice.m_iExtra;
     m_pDestinationSource = source;
-    if (source) {
-        source->reserveResource(static_cast<ent::resource::type>(choice.m_iResource), choice.m_flAmount);
+    if (source && choice.m_iResource != 0) {
+        // The move asks for no more than the source could set aside, so the
+        // order and its reservation agree and a cancel finds that record.
+        choice.m_flAmount = reserveForMove(*source, choice.m_iResource, choice.m_flAmount);
+        m_flMoveAmount = choice.m_flAmount;
+        if (!(m_flMoveAmount > 0.0f)) {
+            abandonDestination(*this);
+            post("No amount specified", MESSAGE_WARNING);
+            return;
+        }
         m_bMoveReserved = true;
     }
     translate(m_sPrompt, str("Click on a building to choose a destination"), str(""));
@@ -149,6 +160,15 @@ bool isRestorableMoveRequest(const moveRequest& request)
     const bool knownVehicle = request.m_iVehicle == moveRequest::BY_WAGON || request.m_iVehicle == moveRequest::BY_CART;
     return knownVehicle && request.m_iResource > 0 && request.m_iResource < kResourceCount &&
            std::isfinite(request.m_flAmount) && request.m_pSource && request.m_pDestination;
+}
+
+float reserveForMove(ent::base& source, int resource, float amount)
+{
+    const auto type = static_cast<ent::resource::type>(resource);
+    const float held = std::min(amount, source.getResourceAmount(type, false, false));
+    if (!(held > 0.0f)) return 0.0f;
+    source.reserveResource(type, held);
+    return held;
 }
 
 void releaseMoveRequest(const moveRequest& r, const ent::base* leaving)

@@ -16,6 +16,11 @@ void selectionClick(uiMapView& world);
 // with an unknown vehicle, a resource outside the table, an amount that is
 // not a number or a missing building, with a warning each.
 void dropUnusableMoveRequests(uiMapView& world);
+// Sets aside up to `amount` of the source's free stock of the resource as
+// one reserved record and returns how much that is (0 when none is free; the
+// whole amount at an unlimited source, which keeps no reservations). A move
+// asks for exactly this, so giving it back finds the record.
+float reserveForMove(ent::base& source, int resource, float amount);
 // Gives back what a move holds: the announced delivery at its destination
 // and, when it reserved them, the goods at its source; nothing at `leaving`,
 // the end about to be freed.

@@ -58,6 +58,7 @@ struct shedTown {
         r.m_flAmount = amount;
         r.m_pSource = from;
         r.m_pDestination = to;
+        r.m_iReserved = 1;
         from->reserveResource(resource::WOOD, amount);
         to->reserveIncoming(resource::WOOD, amount);
         world.m_aMoveRequests.push(r);
@@ -305,6 +306,7 @@ TEST(CartShed, DroppedTripsGiveBackExactlyWhatTheyHeldHoweverTheStockIsSplit)
         r.m_flAmount = move;
         r.m_pSource = split;
         r.m_pDestination = t.to;
+        r.m_iReserved = 1;
         split->reserveResource(resource::WOOD, move);
         t.to->reserveIncoming(resource::WOOD, move);
         t.world.m_aMoveRequests.push(r);
@@ -323,4 +325,51 @@ TEST(CartShed, DroppedTripsGiveBackExactlyWhatTheyHeldHoweverTheStockIsSplit)
         EXPECT_FLOAT_EQ(incoming(*t.to), 0.0f);
         EXPECT_FLOAT_EQ(unreservedStock(split, resource::WOOD), whole - others);
     }
+}
+
+TEST(CartShed, AMoveHoldingNothingAtItsSourceIsCutToTheFreeStockAndSparesOthersHolds)
+{
+    // As read back from a saved game: the request asks for three loads but
+    // holds nothing at its source, which has one and a half loads free and
+    // another taker's three loads set aside.
+    shedTown t;
+    testSite* source = t.cw.building<testSite>(building::ACTIVE);
+    source->m_pEntrance = t.cw.hw.addNode(vec3(700, 0, 0));
+    source->addResource(resource::WOOD, 4.5f * t.load);
+    source->reserveResource(resource::WOOD, 3.0f * t.load);
+    moveRequest r;
+    r.m_iVehicle = moveRequest::BY_CART;
+    r.m_iResource = resource::WOOD;
+    r.m_flAmount = 3.0f * t.load;
+    r.m_iReserved = 0;
+    r.m_pSource = source;
+    r.m_pDestination = t.to;
+    t.to->reserveIncoming(resource::WOOD, r.m_flAmount);
+    t.world.m_aMoveRequests.push(r);
+
+    std::vector<std::shared_ptr<ai::task>> planned;
+    planned.push_back(t.shed->planCartTask(t.driver, nullptr));
+    ASSERT_NE(planned.back(), nullptr);
+    ASSERT_EQ(t.world.m_aMoveRequests.size(), 1);
+    EXPECT_FLOAT_EQ(t.world.m_aMoveRequests[0].m_flAmount, 0.5f * t.load) << "cut to what was free";
+    EXPECT_EQ(t.world.m_aMoveRequests[0].m_iReserved, 1);
+    EXPECT_FLOAT_EQ(reserved(*source), 4.5f * t.load);
+    EXPECT_FLOAT_EQ(incoming(*t.to), 1.5f * t.load);
+    planned.push_back(t.shed->planCartTask(t.driver, t.cart));
+    ASSERT_NE(planned.back(), nullptr);
+    EXPECT_TRUE(t.world.m_aMoveRequests.isEmpty());
+
+    planned.clear();
+    EXPECT_FLOAT_EQ(reserved(*source), 3.0f * t.load) << "the other taker keeps his hold";
+    EXPECT_FLOAT_EQ(unreservedStock(source, resource::WOOD), 1.5f * t.load);
+    EXPECT_FLOAT_EQ(incoming(*t.to), 0.0f);
+
+    // With nothing free the request is dropped and its announcement goes.
+    t.world.m_aMoveRequests.push(r);
+    t.to->reserveIncoming(resource::WOOD, r.m_flAmount);
+    source->reserveResource(resource::WOOD, 1.5f * t.load);
+    EXPECT_EQ(t.shed->planCartTask(t.driver, t.cart), nullptr);
+    EXPECT_TRUE(t.world.m_aMoveRequests.isEmpty());
+    EXPECT_FLOAT_EQ(reserved(*source), 4.5f * t.load);
+    EXPECT_FLOAT_EQ(incoming(*t.to), 0.0f);
 }

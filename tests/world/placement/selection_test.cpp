@@ -401,6 +401,59 @@ TEST_F(Selection, ARightClickGivesAPendingReservationBack)
     EXPECT_TRUE(m_aLog.empty());
 }
 
+TEST_F(Selection, AMoveWorthMoreThanTheFreeStockHoldsAndGivesBackOnlyThatStock)
+{
+    const auto clay = static_cast<ent::resource::type>(3);
+    const auto held = [&](const ent::base& b) {
+        return b.getResourceAmount(clay, true, false) - b.getResourceAmount(clay, false, false);
+    };
+    const auto announced = [&](const ent::base& b) {
+        return b.getResourceAmount(clay, false, true) - b.getResourceAmount(clay, false, false);
+    };
+    const struct {
+        const char* what;
+        bool order; // else the pick is cancelled with a right click
+    } cases[] = {{"cancelled pick", false}, {"ordered move released", true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vec3 at(200.0f * static_cast<float>(++n), 0, 7);
+        roleKind* source = building("building_test", at + vec3(0, 0, 100));
+        roleKind* target = building("building_test", at);
+        source->addResource(clay, 30.0f);
+        source->reserveResource(clay, 5.0f); // another taker's
+        armMove(source, 3, 40.0f);
+        EXPECT_EQ(map().m_flMoveAmount, 25.0f);
+        EXPECT_EQ(held(*source), 30.0f);
+        if (c.order) {
+            clickAt(at);
+            ASSERT_EQ(map().m_aMoveRequests.size(), 1) << ::testing::PrintToString(m_aLog);
+            const moveRequest order = map().m_aMoveRequests[0];
+            EXPECT_EQ(order.m_flAmount, 25.0f);
+            EXPECT_EQ(order.m_iReserved, 1);
+            EXPECT_EQ(announced(*target), 25.0f);
+            releaseMoveRequest(order);
+            map().m_aMoveRequests.clear();
+        } else {
+            rightClick();
+        }
+        EXPECT_EQ(held(*source), 5.0f);
+        EXPECT_EQ(source->getResourceAmount(clay, false, false), 25.0f);
+        EXPECT_EQ(announced(*target), 0.0f);
+    }
+
+    // With nothing free there is nothing to move and nothing to pick.
+    roleKind* spent = building("building_test", vec3(0, 0, 900));
+    spent->addResource(clay, 5.0f);
+    spent->reserveResource(clay, 5.0f);
+    m_aLog.clear();
+    armMove(spent, 3, 10.0f);
+    EXPECT_EQ(m_aLog, Strings{"0 No amount specified"});
+    EXPECT_EQ(map().m_pDestinationSource, nullptr);
+    EXPECT_TRUE(map().m_sPrompt.isEmpty());
+    EXPECT_EQ(held(*spent), 5.0f);
+}
+
 TEST_F(Selection, RestoredMoveRequestsAreCheckedBeforeUse)
 {
     ghostKind* a = building("building_test", vec3(0, 0, 0));
