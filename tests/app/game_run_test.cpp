@@ -1,5 +1,6 @@
 #include "core/file.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/cheap_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,7 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
         std::filesystem::path home = folder / "home";
         std::filesystem::create_directories(home);
         std::filesystem::path log = home / "Documents/Vadrel/log.txt";
+        ASSERT_TRUE(writeCheapSettings(log.parent_path()));
 
         gameProcess game(kGameDir + "/vadrel", home.string(), {}, c.startIgnoringInterrupts);
         ASSERT_TRUE(game.waitForLine(log, c.after)) << readText(log) << game.errors();

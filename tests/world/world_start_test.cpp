@@ -14,9 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/utf.h"
-#include "menus/settings.h"
-#include "menus/settings_writer.h"
+#include "tests/support/cheap_settings.h"
 
 extern char** environ;
 
@@ -120,18 +118,7 @@ TEST(WorldStart, TheGameStartsUnderAVirtualDisplayAndLogsInit)
     fs::remove_all(home);
     fs::create_directories(home);
     const fs::path log = home / "Documents" / "Vadrel" / "log.txt";
-    // The software driver draws a forest at 1280 x 720 with four samples a
-    // pixel and the shadow and mirror passes in many seconds a frame, and a
-    // close request is seen between frames; the cheapest settings keep the
-    // frames short without skipping any step of init.
-    fs::create_directories(log.parent_path());
-    settings cheap;
-    cheap.bMultisampling = false;
-    cheap.iShadowQuality = 0;
-    cheap.iReflectionQuality = 0;
-    const std::string settingsPath = (log.parent_path() / "settings.data").string();
-    ASSERT_TRUE(
-        writeSettingsFile(utf8ToWide(settingsPath.c_str(), static_cast<int32_t>(settingsPath.size())), cheap, {}));
+    ASSERT_TRUE(writeCheapSettings(log.parent_path()));
 
     std::unique_ptr<childProcess> server;
     const std::string display = startDisplay(server);
