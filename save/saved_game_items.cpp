@@ -222,6 +222,28 @@ stagedGame::~stagedGame()
     for (chunk_array<PathCacheEntry*>& list : m_aPathCache) PathCacheEntry::deleteList(list);
 }
 
+void writeMoveRequest(archive& ar, const moveRequest& r)
+{
+    ar.writeInt(static_cast<int32_t>(r.m_iVehicle));
+    ar.writeInt(static_cast<int32_t>(r.m_iResource));
+    ar.writeInt(r.m_flAmount);
+    ar.writeEntRef(static_cast<const ent::base*>(r.m_pSource));
+    ar.writeEntRef(static_cast<const ent::base*>(r.m_pDestination));
+}
+
+void readMoveRequest(archive& ar, moveRequest& r)
+{
+    r = moveRequest{};
+    int32_t i;
+    ar.readInt(i);
+    r.m_iVehicle = i;
+    ar.readInt(i);
+    r.m_iResource = i;
+    ar.readInt(r.m_flAmount);
+    ar.readEntRef(&r.m_pSource);
+    ar.readEntRef(&r.m_pDestination);
+}
+
 int32_t thumbnailOffset(const str& levelName) { return 4 + 7 + 4 + 4 + levelName.length() + 4; }
 
 void statisticsTables(uiMapView& w, chunk_array<resourceStat>* (&tables)[12])
@@ -412,11 +434,7 @@ void writeWorldLists(archive& ar, uiMapView& w)
     if (version >= V_MOVE_REQUESTS) ar.writeInt(w.m_aMoveRequests.size());
     for (const moveRequest& m : w.m_aMoveRequests) {
         if (version < V_MOVE_REQUESTS) break;
-        ar.writeInt(static_cast<int32_t>(m.m_iVehicle));
-        ar.writeInt(static_cast<int32_t>(m.m_iResource));
-        ar.writeInt(m.m_flAmount);
-        ar.writeEntRef(static_cast<const ent::base*>(m.m_pSource));
-        ar.writeEntRef(static_cast<const ent::base*>(m.m_pDestination));
+        writeMoveRequest(ar, m);
     }
 
     ar.writeInt(w.m_aFishingSpots.size());
@@ -584,15 +602,7 @@ void readWorldLists(archive& ar, stagedGame& g, str& error)
     if (v >= V_MOVE_REQUESTS) {
         g.m_aMoveRequests.resize(readCount(ar, 20));
         for (moveRequest& m : g.m_aMoveRequests) {
-            m = moveRequest{};
-            int32_t i;
-            ar.readInt(i);
-            m.m_iVehicle = i;
-            ar.readInt(i);
-            m.m_iResource = i;
-            ar.readInt(m.m_flAmount);
-            ar.readEntRef(&m.m_pSource);
-            ar.readEntRef(&m.m_pDestination);
+            readMoveRequest(ar, m);
             if (m.m_iResource < 0 || m.m_iResource >= ent::resource::COUNT || !std::isfinite(m.m_flAmount))
                 refuse(error, str("a move request is damaged"));
         }

@@ -170,6 +170,14 @@ struct stagedGame {
 // The world's twelve statistics tables in the file's order.
 void statisticsTables(uiMapView& w, chunk_array<resourceStat>* (&tables)[12]);
 
+// One move request as the file holds it: vehicle, resource, amount and the
+// save indexes of its source and destination (the reservation flag is not
+// saved). The reader queues the two buildings on the archive's entity
+// references, so `r` must stay where it is until they are resolved; one that
+// is no building comes back null.
+void writeMoveRequest(archive& ar, const moveRequest& r);
+void readMoveRequest(archive& ar, moveRequest& r);
+
 // Items 1 to 4, and the thumbnail's bytes (blank without a picture).
 void writeHeader(archive& ar, uiMapView& w);
 void writeThumbnail(archive& ar, const unsigned char* pixels);

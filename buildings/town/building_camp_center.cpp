@@ -53,6 +53,13 @@ void building_camp_center::update()
     building::update();
 }
 
+// A department that goes while the centre stands is made anew on the
+// centre's next working frame.
+void building_camp_center::forgetFreed(base* freed)
+{
+    if (freed == m_pConstructionDepartment) m_pConstructionDepartment = nullptr;
+}
+
 void building_camp_center::createDepartment()
 {
     if (!gpWorld) return;

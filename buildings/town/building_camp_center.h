@@ -17,6 +17,7 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     void update() override;
+    void forgetFreed(base* freed) override;
     bool isSourceOf(const resource::type& type) override;
     void createNodes() override;
     std::shared_ptr<ai::task> getManagerTask(citizen* mayor) override;

@@ -63,6 +63,12 @@ void building_rada::update()
     building::update();
 }
 
+// A department that goes leaves the hall free to take up the town's next one.
+void building_rada::forgetFreed(base* freed)
+{
+    if (freed == m_pConstructionDepartment) m_pConstructionDepartment = nullptr;
+}
+
 void building_rada::createNodes()
 {
     townKit::addEntrance(*this, vec3());

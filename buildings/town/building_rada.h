@@ -24,6 +24,7 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     void update() override;
+    void forgetFreed(base* freed) override;
     bool isRada() const override { return true; }
     void createNodes() override;
     bool checkPlacement(placementFlags& flags) override;

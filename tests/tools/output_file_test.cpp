@@ -56,6 +56,25 @@ TEST_F(OutputFileTest, ReplacesAFileWholeAndLeavesNoTemporary)
     EXPECT_EQ(entries, 1);
 }
 
+TEST_F(OutputFileTest, NamesTheFilesWrittenMoreThanOnce)
+{
+    const auto listed = [](const std::string& name) {
+        int times = 0;
+        for (const std::string& twice : content::filesWrittenTwice()) times += twice == name;
+        return times;
+    };
+    ASSERT_TRUE(content::writeGameFile(m_game, "models/one_writer.tst", std::string_view("a")));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(content::writeGameFile(m_game, "models/two_writers.tst", std::string_view("b")));
+    // A write that fails leaves nothing written.
+    std::ofstream(m_game / "blocked") << "not a folder";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(content::writeGameFile(m_game, "blocked/never.tst", std::string_view("c")));
+    EXPECT_EQ(listed("models/one_writer.tst"), 0);
+    EXPECT_EQ(listed("models/two_writers.tst"), 1) << "listed once, however often it is written";
+    EXPECT_EQ(listed("blocked/never.tst"), 0);
+}
+
 TEST_F(OutputFileTest, FailureLeavesNoFileUnderTheFinalName)
 {
     // A plain file where the folder should be makes the write impossible.

@@ -1,11 +1,14 @@
 // vadrel_content: writes the default content of the game folder.
 //   vadrel_content <game folder>
 #include "content_step.h"
+#include "tools/content_kit/output_file.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace content {
 
@@ -37,6 +40,14 @@ int main(int argc, char** argv)
     for (const auto& step : list) {
         if (!step.run(gameDir)) {
             std::fprintf(stderr, "vadrel_content: step '%s' failed\n", step.name.c_str());
+            return 1;
+        }
+        // A second writer of a file would replace the first one's content
+        // only because its step sorts later.
+        const std::vector<std::string> twice = content::filesWrittenTwice();
+        if (!twice.empty()) {
+            std::fprintf(stderr, "vadrel_content: step '%s' writes %s, which was already written\n", step.name.c_str(),
+                         twice.front().c_str());
             return 1;
         }
     }

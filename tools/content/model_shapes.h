@@ -29,6 +29,9 @@ modelFile layeredModel(std::string_view name, int layers);
 // The carpentry's vehicles in progress, eight stages in the order of the work.
 bool isVehicleInProgress(std::string_view name);
 modelFile vehicleInProgressModel(std::string_view name);
+// The carts' and wagons' wheel sets: the vehicle step writes them, the
+// placeholder step leaves them out.
+bool isWheelSet(std::string_view name);
 // The six material stacks of construction sites, one piece per stage.
 bool isMaterialStack(std::string_view name);
 modelFile materialStack(std::string_view name, int pieces);

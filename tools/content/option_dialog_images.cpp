@@ -1,6 +1,7 @@
-// The images of the option dialogs and the choice lists: the move arrow,
-// the step buttons' minus and plus, the wide list button the dialogs and
-// lists are built of, and the vehicle actions' marks. Flat placeholder art.
+// The images of the option dialogs and the choice lists: the move arrow, the
+// wide list button the dialogs and lists are built of, and the vehicle
+// actions' marks. Flat placeholder art. The step buttons' minus and plus are
+// the control panel's (statistics_images.cpp).
 #include "content_step.h"
 #include "tools/content_kit/image.h"
 #include "tools/content_kit/png_writer.h"
@@ -20,16 +21,7 @@ constexpr Colour kBrightRed{244, 104, 80, 255};
 constexpr Colour kGold{214, 170, 60, 255};
 constexpr Colour kGreen{70, 130, 60, 255};
 
-// The step and move marks sit on the 40 button, drawn 20 x 20: written at
-// twice that.
-Image stepMark(bool plus)
-{
-    Image image(40, 40, 4, kClear);
-    image.fillRect(9, 17, 31, 23, kInk);
-    if (plus) image.fillRect(17, 9, 23, 31, kInk);
-    return image;
-}
-
+// The move mark sits on the 40 button, drawn 20 x 20: written at twice that.
 Image moveArrow()
 {
     Image image(40, 40, 4, kClear);
@@ -69,8 +61,6 @@ Image repairMark()
 bool writeOptionDialogImages(const std::filesystem::path& dir)
 {
     bool ok = writePng(dir, "models/ui_button_40_arrow.png", moveArrow());
-    ok = ok && writePng(dir, "models/ui_button_40_minus.png", stepMark(false));
-    ok = ok && writePng(dir, "models/ui_button_40_plus.png", stepMark(true));
     ok = ok && writePng(dir, "models/ui_button_280_60.png", wideButton({226, 206, 164, 255}, {120, 78, 44, 255}));
     ok = ok && writePng(dir, "models/ui_button_280_60_hover.png", wideButton({236, 218, 178, 255}, kGold));
     ok = ok && writePng(dir, "models/ui_button_280_60_pressed.png", wideButton({196, 172, 128, 255}, kInk));

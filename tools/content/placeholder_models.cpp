@@ -1,6 +1,6 @@
 // A first, valid version of every model and point file the game loads at
 // start-up (it refuses to start while one is missing), plus the road mesh and
-// the textures these models name.
+// the textures these models name. The wheel sets are the vehicle step's.
 #include "content_step.h"
 #include "model_shapes.h"
 #include "tools/content_kit/image.h"
@@ -71,7 +71,7 @@ bool writeModels(const std::filesystem::path& gameDir)
     std::set<std::string, std::less<>> written;
     for (manifestList list : kManifestLists)
         for (const char* name : manifestNames(list))
-            if (written.insert(name).second && !writeModel(gameDir, name)) return false;
+            if (!isWheelSet(name) && written.insert(name).second && !writeModel(gameDir, name)) return false;
     for (const char* name : kExtraModels)
         if (written.insert(name).second && !writeModel(gameDir, name)) return false;
     return writeGameFile(gameDir, "models/road_segment.tst", roadSegmentBytes());

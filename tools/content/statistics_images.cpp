@@ -106,6 +106,8 @@ Image controlPanel(int w, int h)
     return im;
 }
 
+// The minus and plus of every step button, here and in the building panels
+// (wages, counts): a 40 x 40 mark drawn 20 x 20.
 Image plusMinus(bool plus)
 {
     const int size = 40;

@@ -2,6 +2,7 @@
 // models: wheel sets built around the axle the code spins them about, and
 // the coats of the oxen and draft horses they draw in harness.
 #include "content_step.h"
+#include "model_shapes.h"
 #include "tools/content_kit/image.h"
 #include "tools/content_kit/mesh_builder.h"
 #include "tools/content_kit/model_limits.h"
@@ -112,6 +113,14 @@ bool writeVehicleModels(const std::filesystem::path& gameDir)
 }
 
 } // namespace
+
+bool isWheelSet(std::string_view name)
+{
+    for (const WheelSet& set : kWheelSets)
+        if (name == set.name) return true;
+    return false;
+}
+
 } // namespace content
 
 CONTENT_STEP(vehicle_models, content::writeVehicleModels);

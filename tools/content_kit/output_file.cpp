@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -24,6 +26,39 @@ bool isSafeRelativePath(std::string_view relative)
         start = end + 1;
     }
     return true;
+}
+
+namespace {
+
+struct writtenNames {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> once;
+    std::vector<std::string> twice;
+};
+
+writtenNames& writtenLog()
+{
+    static writtenNames names;
+    return names;
+}
+
+void noteWritten(std::string_view relative)
+{
+    writtenNames& names = writtenLog();
+    std::lock_guard<std::mutex> lock(names.mutex);
+    if (names.once.emplace(relative).second) return;
+    for (const std::string& name : names.twice)
+        if (name == relative) return;
+    names.twice.emplace_back(relative);
+}
+
+} // namespace
+
+std::vector<std::string> filesWrittenTwice()
+{
+    writtenNames& names = writtenLog();
+    std::lock_guard<std::mutex> lock(names.mutex);
+    return names.twice;
 }
 
 bool writeGameFile(const std::filesystem::path& gameDir, std::string_view relative, std::span<const std::uint8_t> bytes)
@@ -64,6 +99,7 @@ bool writeGameFile(const std::filesystem::path& gameDir, std::string_view relati
         std::filesystem::remove(temporary, ec);
         return false;
     }
+    noteWritten(relative);
     return true;
 }
 

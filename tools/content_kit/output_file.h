@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace content {
 
@@ -15,6 +16,11 @@ namespace content {
 bool writeGameFile(const std::filesystem::path& gameDir, std::string_view relative,
                    std::span<const std::uint8_t> bytes);
 bool writeGameFile(const std::filesystem::path& gameDir, std::string_view relative, std::string_view text);
+
+// The relative names this process has written more than once, each listed
+// once: every file of the game folder has one writer, and the generator stops
+// when a second one would silently replace its picture or model.
+std::vector<std::string> filesWrittenTwice();
 
 // Copies an outside file (a font, a licence) into the game folder the same way.
 bool copyIntoGame(const std::filesystem::path& source, const std::filesystem::path& gameDir, std::string_view relative);

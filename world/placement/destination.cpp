@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "ent/family.h"
 #include "ent/resource.h"
+#include "save/saved_game_items.h"
 #include "world/map_view.h"
 #include "world/placement/selection.h"
 #include "world/placement/world_input.h"
@@ -204,30 +205,12 @@ namespace {
 constexpr int32_t kMaxMoveRequests = 100000;
 constexpr int64_t kSavedMoveRequestBytes = 20;
 
-// The entities are read before the moves, so the index is looked up at once;
-// anything but a building there gives null.
-ent::building* readBuildingRef(archive& ar)
-{
-    int32_t index = -1;
-    ar.readInt(index);
-    const chunk_array<ent::base*>* list = ar.m_entRefs.list();
-    if (!list || index < 0 || index >= list->size()) return nullptr;
-    ent::base* e = (*list)[index];
-    return e && e->isBuilding() ? static_cast<ent::building*>(e) : nullptr;
-}
-
 } // namespace
 
 void writeMoveRequests(archive& ar, const uiMapView& world)
 {
     ar.writeInt(world.m_aMoveRequests.size());
-    for (const moveRequest& r : world.m_aMoveRequests) {
-        ar.writeInt(r.m_iVehicle);
-        ar.writeInt(r.m_iResource);
-        ar.writeInt(r.m_flAmount);
-        ar.writeEntRef(r.m_pSource);
-        ar.writeEntRef(r.m_pDestination);
-    }
+    for (const moveRequest& r : world.m_aMoveRequests) saved::writeMoveRequest(ar, r);
 }
 
 void readMoveRequests(archive& ar, uiMapView& world)
@@ -238,14 +221,9 @@ void readMoveRequests(archive& ar, uiMapView& world)
         logLine("ERROR: move request count %d out of range in the saved game", count);
         throw 0;
     }
-    for (int32_t i = 0; i < count; ++i) {
-        moveRequest r;
-        ar.readInt(r.m_iVehicle);
-        ar.readInt(r.m_iResource);
-        ar.readInt(r.m_flAmount);
-        r.m_iReserved = 0;
-        r.m_pSource = readBuildingRef(ar);
-        r.m_pDestination = readBuildingRef(ar);
-        world.m_aMoveRequests.push(r);
-    }
+    // The records are read in place: their buildings are filled in where
+    // they stand when the archive resolves its references.
+    const int first = world.m_aMoveRequests.size();
+    world.m_aMoveRequests.resize(first + count);
+    for (int32_t i = 0; i < count; ++i) saved::readMoveRequest(ar, world.m_aMoveRequests[first + i]);
 }

@@ -33,8 +33,9 @@ void dropMoveRequestsOf(uiMapView& world, ent::base* e);
 // vehicle, resource, amount and the save indexes of its two buildings (the
 // reservation flag is not saved).
 void writeMoveRequests(archive& ar, const uiMapView& world);
-// Appends them to the world's list, each building looked up at once in the
-// archive's entity list (read before them); an index that names no building
-// leaves null, for dropUnusableMoveRequests to drop. A count beyond its limit
-// or the bytes left is logged and the read throws like every failed transfer.
+// Appends them to the world's list, each building filled in when the archive
+// resolves its entity references (the list must not grow until then); an index that names no building leaves
+// null, for dropUnusableMoveRequests to drop. A count beyond its limit or the
+// bytes left is logged and the read throws like every failed transfer. Both
+// use the saved game's own record of a move.
 void readMoveRequests(archive& ar, uiMapView& world);

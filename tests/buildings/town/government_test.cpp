@@ -51,6 +51,32 @@ TEST_F(Government, TheCampCentreMakesTheDepartmentOnceAndTheFinishedHallTakesItO
     EXPECT_EQ(department->m_vPos.z, -40.0f);
 }
 
+TEST_F(Government, AFreedDepartmentIsLetGoByTheCentreAndTheHallAndReplaced)
+{
+    auto* centre = make<ent::building_camp_center>(hw, "building_camp_center", vec3(100, 0, 100));
+    auto* hall = make<ent::building_rada>(hw, "building_rada", vec3(600, 0, -40));
+    ASSERT_TRUE(centre && hall);
+    centre->m_eState = ent::building::ACTIVE;
+    hall->m_eState = ent::building::ACTIVE;
+    centre->update();
+    w().mergeNewEntities();
+    hall->update();
+    ent::building* department = centre->m_pConstructionDepartment;
+    ASSERT_NE(department, nullptr);
+    ASSERT_EQ(hall->m_pConstructionDepartment, department);
+
+    department->m_bTrash = true;
+    w().removeTrash();
+    EXPECT_EQ(centre->m_pConstructionDepartment, nullptr);
+    EXPECT_EQ(hall->m_pConstructionDepartment, nullptr);
+
+    centre->update();
+    w().mergeNewEntities();
+    hall->update();
+    ASSERT_NE(centre->m_pConstructionDepartment, nullptr) << "the centre makes a new one";
+    EXPECT_EQ(hall->m_pConstructionDepartment, centre->m_pConstructionDepartment) << "and the hall takes it up";
+}
+
 TEST_F(Government, TheCampMayorMovesToTheFinishedHallAndTheCentreFades)
 {
     auto* centre = make<ent::building_camp_center>(hw, "building_camp_center", vec3(0, 0, 0));
