@@ -1007,10 +1007,10 @@ TEST(SavedGameThreads, ANodeTheLoaderDropsLeavesNoReference)
     ASSERT_TRUE(w.startLevel("level06", true, 0));
     w.spawnCamp(w.m_pLevel->m_vStart);
     g.h.tick(5);
-    ent::agent* walker = nullptr;
+    ent::agent* mover = nullptr;
     for (ent::base* e : w.m_aEnts)
-        if (e->isAgent()) walker = static_cast<ent::agent*>(e);
-    ASSERT_NE(walker, nullptr);
+        if (e->isAgent()) mover = static_cast<ent::agent*>(e);
+    ASSERT_NE(mover, nullptr);
     ent::building* storage = firstBuildingOfType(w, "building_camp_storage");
     ASSERT_NE(storage, nullptr);
     NavNode* good = w.m_aNodes[0];
@@ -1018,8 +1018,8 @@ TEST(SavedGameThreads, ANodeTheLoaderDropsLeavesNoReference)
     auto* bad = new NavNode(vec3(std::nanf(""), 0.0f, 0.0f));
     w.m_aNodes.push(bad);
     linkNavNodes(bad, good);
-    walker->m_pCurrentNode = bad;
-    walker->m_pPendingNode = bad;
+    mover->m_pCurrentNode = bad;
+    mover->m_pPendingNode = bad;
     storage->m_pWorkNode = bad;
     w.m_pLandEntryNode = bad;
     auto* path = new PathCacheEntry();
