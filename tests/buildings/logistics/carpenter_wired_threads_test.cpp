@@ -19,6 +19,7 @@
 #include "ent/cart.h"
 #include "ent/task.h"
 #include "hud/ui_vehicle_slot_buttons.h"
+#include "tests/buildings/logistics/wired_camp.h"
 #include "tests/buildings/town/town_kind_world.h"
 #include "world/nav/nav_thread.h"
 #include "world/placement/ghost.h"
@@ -74,101 +75,18 @@ bool runCarpentryTown(headlessWorld& hw, const std::function<bool()>& done, cons
 }
 
 // A founded camp on a road grid whose department raises what is placed.
-class carpentryCamp {
+class carpentryCamp : public wired_test::wiredCampBase {
 public:
-    headlessWorld h;
-    uiMapView& w = h.world();
-    std::vector<NavNode*> m_aGrid;
     carpentryStaff m_aStaff;
 
-    carpentryCamp()
-    {
-        h.buildGround([](float, float) { return 20.0f; });
-        w.m_fnProcessorCount = [] { return 4; };
-        seedGameRandom(61);
-        for (const char* name : {"citizen_tool_shovel.tst2", "citizen_tool_hammer.tst2"}) addBuildModel(name, {});
-        constexpr int SIDE = 17;
-        for (int z = 0; z < SIDE; ++z)
-            for (int x = 0; x < SIDE; ++x) {
-                NavNode* n = h.addNode(vec3(-800.0f + x * 100.0f, 20.0f, -800.0f + z * 100.0f));
-                n->iChunk = w.getTerrainChunkIndex(n->vPos);
-                m_aGrid.push_back(n);
-            }
-        for (int z = 0; z < SIDE; ++z)
-            for (int x = 0; x < SIDE; ++x) {
-                if (x + 1 < SIDE) linkNavNodes(m_aGrid[z * SIDE + x], m_aGrid[z * SIDE + x + 1]);
-                if (z + 1 < SIDE) linkNavNodes(m_aGrid[z * SIDE + x], m_aGrid[(z + 1) * SIDE + x]);
-            }
-        w.m_pLandEntryNode = m_aGrid[0];
-        installNavThreads(w);
-        w.init();
-        w.spawnCamp(vec3(0.0f, 20.0f, 0.0f));
-        w.mergeNewEntities();
-    }
-
-    int addBuildModel(const char* name, const std::vector<std::pair<ent::resource::type, float>>& stages)
-    {
-        auto* m = new model(0, 0, 0, str(""), str(name));
-        float x = 0.0f;
-        for (const auto& [material, amount] : stages) {
-            buildStage stage;
-            stage.m_iResource = material;
-            stage.m_flAmount = amount;
-            stage.m_vWorkPos = vec3(x, 0.0f, 0.0f);
-            x += 20.0f;
-            m->m_aBuildStages.push(stage);
-        }
-        w.m_assets.m_aModels.push(m);
-        return w.m_assets.m_aModels.size() - 1;
-    }
-
-    NavNode* road(const vec3& at) const
-    {
-        NavNode* best = nullptr;
-        for (NavNode* n : m_aGrid)
-            if (!best || (n->vPos - at).length() < (best->vPos - at).length()) best = n;
-        return best;
-    }
-
-    template <class Kind>
-    Kind* ofKind(const char* type)
-    {
-        for (ent::base* e : w.m_aBuildings)
-            if (e->m_sTypeName == type) return dynamic_cast<Kind*>(e);
-        return nullptr;
-    }
-
-    // A building of the catalogue put down as the player does, on a small
-    // build model of the given materials.
-    template <class Kind>
-    Kind* place(const char* type, const vec3& at, const std::vector<std::pair<ent::resource::type, float>>& stages)
-    {
-        auto* b = dynamic_cast<Kind*>(createEnt(str(type)));
-        EXPECT_NE(b, nullptr) << type;
-        b->setPosition(at);
-        b->init();
-        townParts::deleteParts(*b);
-        b->m_aParts.push(
-            new buildingPart(-1, addBuildModel((std::string(type) + ".build").c_str(), stages), 1, vec3(), 0.0f, -1));
-        b->updateTransforms();
-        b->setTypeName();
-        w.m_aNewEnts.push(b);
-        b->startConstruction();
-        w.mergeNewEntities();
-        return b;
-    }
+    carpentryCamp() : wiredCampBase(61) {}
 
     // A worker who asks his workplace for work whenever he is idle, while
     // the workplace is not told to rest.
     ent::citizen* hire(ent::building& workplace, const vec3& at, const bool* resting = nullptr)
     {
-        auto* c = h.spawn(new ent::citizen());
-        c->m_iSex = ent::citizen::MALE;
-        c->m_flAge = 30.0f;
-        c->setPosition(at);
+        ent::citizen* c = spawnWorker(workplace, at);
         c->placeOnNode(road(at));
-        c->m_pWorkplace = &workplace;
-        workplace.m_aWorkers.push(c);
         m_aStaff.emplace_back(c, [c, &workplace, resting]() -> std::shared_ptr<ai::task> {
             if (resting && *resting) return nullptr;
             return workplace.getNextTask(c);

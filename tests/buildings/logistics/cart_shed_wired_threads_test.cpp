@@ -19,6 +19,7 @@
 #include "ent/nav_node.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
+#include "tests/buildings/logistics/wired_camp.h"
 #include "tests/support/headless_world.h"
 #include "world/nav/nav_thread.h"
 #include "world/placement/ghost.h"
@@ -46,102 +47,17 @@ float heldMarks(const ent::base& b, bool incoming)
 }
 
 // The camp on a road grid with the navigation thread and path workers.
-class wiredCamp {
+class wiredCamp : public wired_test::wiredCampBase {
 public:
-    headlessWorld h;
-    uiMapView& w = h.world();
     std::vector<ent::citizen*> m_aStaff;
-    std::vector<NavNode*> m_aGrid;
     // Workplaces whose idle workers are not sent out again for now.
     std::vector<const building*> m_aResting;
 
-    wiredCamp()
-    {
-        h.buildGround([](float, float) { return 20.0f; });
-        w.m_fnProcessorCount = [] { return 4; };
-        seedGameRandom(59);
-        for (const char* name : {"citizen_tool_shovel.tst2", "citizen_tool_hammer.tst2"}) addModel(name, {});
-        constexpr int SIDE = 17;
-        std::vector<NavNode*>& grid = m_aGrid;
-        for (int z = 0; z < SIDE; ++z)
-            for (int x = 0; x < SIDE; ++x) {
-                NavNode* n = h.addNode(vec3(-800.0f + x * 100.0f, 20.0f, -800.0f + z * 100.0f));
-                n->iChunk = w.getTerrainChunkIndex(n->vPos);
-                grid.push_back(n);
-            }
-        for (int z = 0; z < SIDE; ++z)
-            for (int x = 0; x < SIDE; ++x) {
-                if (x + 1 < SIDE) linkNavNodes(grid[z * SIDE + x], grid[z * SIDE + x + 1]);
-                if (z + 1 < SIDE) linkNavNodes(grid[z * SIDE + x], grid[(z + 1) * SIDE + x]);
-            }
-        w.m_pLandEntryNode = grid[0];
-        installNavThreads(w);
-        w.init();
-        w.spawnCamp(vec3(0.0f, 20.0f, 0.0f));
-        w.mergeNewEntities();
-    }
-
-    int addModel(const char* name, const std::vector<std::pair<resource::type, float>>& stages)
-    {
-        auto* m = new model(0, 0, 0, str(""), str(name));
-        float x = 0.0f;
-        for (const auto& [material, amount] : stages) {
-            buildStage stage;
-            stage.m_iResource = material;
-            stage.m_flAmount = amount;
-            stage.m_vWorkPos = vec3(x, 0.0f, 0.0f);
-            x += 20.0f;
-            m->m_aBuildStages.push(stage);
-        }
-        w.m_assets.m_aModels.push(m);
-        return w.m_assets.m_aModels.size() - 1;
-    }
-
-    // The road node nearest to a point.
-    NavNode* road(const vec3& at) const
-    {
-        NavNode* best = nullptr;
-        for (NavNode* n : m_aGrid)
-            if (!best || (n->vPos - at).length() < (best->vPos - at).length()) best = n;
-        return best;
-    }
-
-    template <class Kind>
-    Kind* ofKind(const char* type)
-    {
-        for (ent::base* e : w.m_aBuildings)
-            if (e->m_sTypeName == type) return dynamic_cast<Kind*>(e);
-        return nullptr;
-    }
-
-    // A building of the catalogue put down as the player does, on a small
-    // build model of the given materials.
-    template <class Kind>
-    Kind* place(const char* type, const vec3& at, const std::vector<std::pair<resource::type, float>>& stages)
-    {
-        auto* b = dynamic_cast<Kind*>(createEnt(str(type)));
-        EXPECT_NE(b, nullptr) << type;
-        b->setPosition(at);
-        b->init();
-        townParts::deleteParts(*b);
-        b->m_aParts.push(
-            new buildingPart(-1, addModel((std::string(type) + ".build").c_str(), stages), 1, vec3(), 0.0f, -1));
-        b->updateTransforms();
-        b->setTypeName();
-        w.m_aNewEnts.push(b);
-        b->startConstruction();
-        w.mergeNewEntities();
-        return b;
-    }
+    wiredCamp() : wiredCampBase(59) {}
 
     ent::citizen* hire(building& workplace, const vec3& at)
     {
-        auto* c = h.spawn(new ent::citizen());
-        c->m_iSex = ent::citizen::MALE;
-        c->m_flAge = 30.0f;
-        c->setPosition(at);
-        c->m_pWorkplace = &workplace;
-        workplace.m_aWorkers.push(c);
+        ent::citizen* c = spawnWorker(workplace, at);
         m_aStaff.push_back(c);
         return c;
     }
