@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -98,6 +99,20 @@ public:
         }
         hw.world().m_assets.m_aModels.push(m);
         return hw.world().m_assets.m_aModels.size() - 1;
+    }
+
+    // Nodes every 100 units from a to b, linked in a row with both ends.
+    void layRoad(NavNode* a, NavNode* b)
+    {
+        const vec3 step = b->vPos - a->vPos;
+        const int pieces = std::max(1, static_cast<int>(step.length() / 100.0f));
+        NavNode* last = a;
+        for (int i = 1; i < pieces; ++i) {
+            NavNode* next = hw.addNode(a->vPos + step * (float(i) / float(pieces)));
+            linkNavNodes(last, next);
+            last = next;
+        }
+        linkNavNodes(last, b);
     }
 
     template <class Kind = testSite>

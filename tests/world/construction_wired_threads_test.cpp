@@ -25,20 +25,6 @@ struct placedSite : building {
     const char* className() const override { return "placed_site"; }
 };
 
-// Nodes every 100 units from a to b, linked in a row with both ends.
-void layRoad(constructionWorld& w, NavNode* a, NavNode* b)
-{
-    const vec3 step = b->vPos - a->vPos;
-    const int pieces = std::max(1, static_cast<int>(step.length() / 100.0f));
-    NavNode* last = a;
-    for (int i = 1; i < pieces; ++i) {
-        NavNode* next = w.hw.addNode(a->vPos + step * (float(i) / float(pieces)));
-        linkNavNodes(last, next);
-        last = next;
-    }
-    linkNavNodes(last, b);
-}
-
 // The world with its navigation threads running on flat ground.
 struct threadedTown {
     constructionWorld w;
@@ -89,7 +75,7 @@ TEST(ConstructionWiredThreads, APlacedBuildingIsBuiltAndLeavesTheProjectList)
         supplier->m_aSources.push(other);
         supplier->ent::base::addResource(other, 5000);
     }
-    layRoad(w, department->m_pEntrance, supplier->m_pEntrance);
+    w.layRoad(department->m_pEntrance, supplier->m_pEntrance);
 
     const int walls = w.addModel("hut_walls.build", {{resource::CLAY, 100, false, 0, vec3(0, 0, 0)},
                                                      {resource::WOOD, 80, true, 0, vec3(30, 0, 0)}});
@@ -204,7 +190,7 @@ TEST(TraderWiredThreads, ATraderReachesAStaffedPostAndLeavesTheMap)
     post->m_pEntrance = w.hw.addNode(vec3(-4200, 20, 2000));
     post->m_aWorkers.push(w.builder());
     NavNode* entry = t.world.m_pLandEntryNode;
-    layRoad(w, entry, post->m_pEntrance);
+    w.layRoad(entry, post->m_pEntrance);
 
     bool gone = false;
     walkingTraderKinds kinds(gone);

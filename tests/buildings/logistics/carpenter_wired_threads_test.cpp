@@ -33,20 +33,6 @@ void linkOwnNodes(ent::building& b)
     for (int i = 1; i < b.m_aNodes.size(); ++i) linkNavNodes(b.m_aNodes[i - 1], b.m_aNodes[i]);
 }
 
-// Nodes every 100 units between two places, linked in a row.
-void layCarpentryRoad(constructionWorld& w, NavNode* a, NavNode* b)
-{
-    const vec3 step = b->vPos - a->vPos;
-    const int pieces = std::max(1, static_cast<int>(step.length() / 100.0f));
-    NavNode* last = a;
-    for (int i = 1; i < pieces; ++i) {
-        NavNode* next = w.hw.addNode(a->vPos + step * (float(i) / float(pieces)));
-        linkNavNodes(last, next);
-        last = next;
-    }
-    linkNavNodes(last, b);
-}
-
 // A workshop next to the parking whose worker fetches its wood by cart.
 struct carpentryNeighbour : ent::building {
     const char* className() const override { return "carpentry_neighbour"; }
@@ -115,17 +101,17 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltDeliveredUsedAndRelocate
     auto* parking = placeKind<ent::building_cart_parking>(w.hw, "building_cart_parking", vec3(400, 0, 0));
     linkOwnNodes(*carpentry);
     linkOwnNodes(*parking);
-    layCarpentryRoad(w, carpentry->m_pEntrance, parking->m_pEntrance);
+    w.layRoad(carpentry->m_pEntrance, parking->m_pEntrance);
     auto* store = placeKind<ent::building_warehouse>(w.hw, "building_warehouse", vec3(400, 0, 400));
     auto* second = placeKind<ent::building_cart_parking>(w.hw, "building_cart_parking", vec3(400, 0, -400));
     linkOwnNodes(*second);
-    layCarpentryRoad(w, parking->m_pEntrance, store->m_pEntrance);
-    layCarpentryRoad(w, parking->m_pEntrance, second->m_pEntrance);
+    w.layRoad(parking->m_pEntrance, store->m_pEntrance);
+    w.layRoad(parking->m_pEntrance, second->m_pEntrance);
     auto* workshop = w.hw.spawn(new carpentryNeighbour());
     workshop->m_eState = ent::building::ACTIVE;
     workshop->m_pEntrance = w.hw.addNode(vec3(700, 0, 0));
     workshop->setPosition(workshop->m_pEntrance->vPos);
-    layCarpentryRoad(w, parking->m_pEntrance, workshop->m_pEntrance);
+    w.layRoad(parking->m_pEntrance, workshop->m_pEntrance);
     carpentry->ent::base::addResource(ent::resource::WOOD, 3000.0f);
     carpentry->ent::base::addResource(ent::resource::METAL_PARTS, 30.0f);
     ent::citizen* carpenter = hireWorker(w.hw, *carpentry);
