@@ -6,6 +6,7 @@
 // - 1,000 messages posted in one frame: at most 1 ms.
 #include <benchmark/benchmark.h>
 
+#include "bench/hud_rig.h"
 #include "buildings/building.h"
 #include "hud/ui_build_bar.h"
 #include "hud/ui_build_queue.h"
@@ -16,30 +17,6 @@
 #include <vector>
 
 namespace {
-
-// The UI system of the HUD at full-HD without a window.
-struct hudRig {
-    morvena ui;
-    hudRig()
-    {
-        gpMorvena = &ui;
-        ui.m_iScreenWidth = 1920;
-        ui.m_iScreenHeight = 1080;
-        ui.m_flUIScale = 1.0f;
-        loadTestFont(ui.m_fontSmall, 12, 12);
-        loadTestFont(ui.m_fontBig, 17, 15);
-        loadTestFont(ui.m_fontTitle, 20, 18);
-        ui.m_pRoot = new uiMainFrame(vec2(0, 0), vec2(1920, 1080));
-        ui.m_dFrameTime = 1.0 / 60.0;
-    }
-    ~hudRig()
-    {
-        ui.m_pHovered = nullptr;
-        delete ui.m_pRoot;
-        ui.m_pRoot = nullptr;
-        gpMorvena = nullptr;
-    }
-};
 
 void BM_BuildQueueOf100(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 // The stock icons are kept and refilled between frames, not made anew.
 #include <benchmark/benchmark.h>
 
+#include "bench/hud_rig.h"
 #include "buildings/building.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
@@ -73,15 +74,8 @@ BENCHMARK(BM_AlertBoxesOfATown)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildingPanelFrame(benchmark::State& state)
 {
-    morvena ui;
-    gpMorvena = &ui;
-    ui.m_iScreenWidth = 1920;
-    ui.m_iScreenHeight = 1080;
-    ui.m_flUIScale = 1.0f;
-    loadTestFont(ui.m_fontSmall, 12, 12);
-    loadTestFont(ui.m_fontBig, 17, 15);
-    loadTestFont(ui.m_fontTitle, 20, 18);
-    ui.m_pRoot = new uiMainFrame(vec2(0, 0), vec2(1920, 1080));
+    hudRig rig;
+    morvena& ui = rig.ui;
     {
         headlessWorld h;
         auto* store = h.spawn(new building());
@@ -110,9 +104,6 @@ void BM_BuildingPanelFrame(benchmark::State& state)
         for (ent::citizen* c : store->m_aWorkers) c->m_pWorkplace = nullptr;
         store->m_aWorkers.clear();
     }
-    delete ui.m_pRoot;
-    ui.m_pRoot = nullptr;
-    gpMorvena = nullptr;
 }
 BENCHMARK(BM_BuildingPanelFrame)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 //   drawing calls stop at the UI system without a GL context).
 #include <benchmark/benchmark.h>
 
+#include "bench/hud_rig.h"
 #include "buildings/logistics/building_carpenter.h"
 #include "buildings/logistics/building_cart_parking.h"
 #include "ent/cart.h"
@@ -86,15 +87,8 @@ BENCHMARK(BM_CarpentryPlanningIn3000Entities)->Unit(benchmark::kMicrosecond);
 
 void BM_FiveSlotButtons(benchmark::State& state)
 {
-    morvena ui;
-    gpMorvena = &ui;
-    ui.m_iScreenWidth = 1920;
-    ui.m_iScreenHeight = 1080;
-    ui.m_flUIScale = 1.0f;
-    loadTestFont(ui.m_fontSmall, 12, 12);
-    loadTestFont(ui.m_fontBig, 17, 15);
-    ui.m_pRoot = new uiMainFrame(vec2(0, 0), vec2(1920, 1080));
-    ui.m_dFrameTime = 1.0 / 60.0;
+    hudRig rig;
+    morvena& ui = rig.ui;
     {
         headlessWorld h;
         auto* parking = h.spawn(new ent::building_cart_parking(), false);
@@ -124,9 +118,6 @@ void BM_FiveSlotButtons(benchmark::State& state)
             delete b;
         }
     }
-    delete ui.m_pRoot;
-    ui.m_pRoot = nullptr;
-    gpMorvena = nullptr;
 }
 BENCHMARK(BM_FiveSlotButtons)->Unit(benchmark::kMicrosecond);
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "tests/app/ui/ui_world.h"
+
+// The UI system of the HUD at full-HD without a window, for the benchmarks
+// of panels and buttons: the drawing calls stop at the UI system, the rest of
+// each draw runs.
+struct hudRig {
+    morvena ui;
+    hudRig()
+    {
+        gpMorvena = &ui;
+        ui.m_iScreenWidth = 1920;
+        ui.m_iScreenHeight = 1080;
+        ui.m_flUIScale = 1.0f;
+        loadTestFont(ui.m_fontSmall, 12, 12);
+        loadTestFont(ui.m_fontBig, 17, 15);
+        loadTestFont(ui.m_fontTitle, 20, 18);
+        ui.m_pRoot = new uiMainFrame(vec2(0, 0), vec2(1920, 1080));
+        ui.m_dFrameTime = 1.0 / 60.0;
+    }
+    ~hudRig()
+    {
+        ui.m_pHovered = nullptr;
+        delete ui.m_pRoot;
+        ui.m_pRoot = nullptr;
+        gpMorvena = nullptr;
+    }
+    hudRig(const hudRig&) = delete;
+    hudRig& operator=(const hudRig&) = delete;
+};
