@@ -1245,6 +1245,7 @@ const chunk_array<textRecord> gaTranslationTable = {
     row("1@month", u"місяць"),
     row("1@year", u"рік"),
     // With the context "2-4@".
+    row("1@years", u"рік"), // 21, 31, 101...: plural in English
     row("2-4@months", u"місяці"),
     row("2-4@years", u"роки"),
     // With the context "animal@".

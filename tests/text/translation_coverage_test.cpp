@@ -69,8 +69,7 @@ const struct {
     const char* arguments;
     const char* source;
 } kNonLiteralCalls[] = {
-    {"core/number_text.cpp", "month", "formatAge: the month forms, walked below"},
-    {"core/number_text.cpp", "year", "formatAge: the year forms, walked below"},
+    {"core/number_text.cpp", "word.text, word.context", "formatAge: the month and year forms, walked below"},
     {"ent/citizen_death.cpp", "str(text), str(context)", "helper"},
     {"ent/family_life.cpp", "str(text), str(\"\")", "helper"},
     {"ent/task.cpp", "str(text)", "task texts, walked below"},
@@ -202,7 +201,8 @@ TEST(TranslationCoverage, EveryTableTheCodeTranslatesHasRows)
         texts.push_back(month);
         texts.push_back(std::string("until@") + month);
     }
-    for (const char* age : {"1@month", "2-4@months", "months", "1@year", "2-4@years", "years"}) texts.push_back(age);
+    for (const char* age : {"1@month", "2-4@months", "months", "1@year", "1@years", "2-4@years", "years"})
+        texts.push_back(age);
     for (const char* vehicle :
          {"Wagon", "name@Plough", "Trade wagon", "Cart", "Fishing boat", "Trade boat", "Mining cart"})
         texts.push_back(vehicle);

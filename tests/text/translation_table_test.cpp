@@ -113,7 +113,7 @@ const std::set<std::string> kEmptyTranslations = {"BERRIES", "Roof shingle", "Ro
 // clang-format off
 const std::map<std::string, std::u16string> kFixedRows = {
     {"1@month", u"місяць"}, {"2-4@months", u"місяці"}, {"months", u"місяців"}, {"1@year", u"рік"},
-    {"2-4@years", u"роки"}, {"years", u"років"}, {"animal@newborn", u"менше місяця"}, {"newborn", u"немовля"},
+    {"1@years", u"рік"}, {"2-4@years", u"роки"}, {"years", u"років"}, {"animal@newborn", u"менше місяця"}, {"newborn", u"немовля"},
     {"less than a month", u"менше місяця"}, {"horse@Male", u"Кінь"}, {"horse@Female", u"Кобила"},
     {"action@Plough", u"Орати"}, {"name@Plough", u"Плуг"}, {"Plough", u"Плуг"},
     {"female@Mayor:", u"Очільниця:"}, {"Mayor:", u"Очільник:"}, {"female@Manager:", u"Керівниця:"},
