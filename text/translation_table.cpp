@@ -72,6 +72,7 @@ const chunk_array<textRecord> gaTranslationTable = {
     row("Spruces", u"Ялини"),
     row("Thank you for supporting Vadrel!", u"Дякую, що підтримали Вадрел!"),
     row(kBugReportMenuLine, kBugReportMenuLineUkrainian),
+    row(kBugReportPlace, kBugReportPlaceUkrainian),
     row(kSoundCredit, kSoundCreditUkrainian),
     row("Click here to learn more on reporting bugs", u"Натисніть тут, щоб дізнатися, як повідомити про помилку"),
     row("Texture quality (restart required):", u"Якість текстур (потрібен перезапуск):"),

@@ -409,15 +409,22 @@ TEST(HelpTopics, QuotedLabelsAndTheBugReportPlaceMatchTheInterface)
             EXPECT_NE(ukBody.find(u"\"" + units(translated) + u"\""), std::u16string::npos) << label;
         }
     }
+    // The place is named in each language's own words: the Ukrainian texts
+    // use the place's row, never the English name.
     const std::u16string place(kBugReportPlaceWide);
+    const textRecord* placeRow = findRow(kBugReportPlace);
+    ASSERT_NE(placeRow, nullptr);
+    const std::u16string ukPlace = units(placeRow->m_sText);
     EXPECT_NE(units(gaHelpTopicsEnglish[2].m_sBody).find(place), std::u16string::npos);
-    EXPECT_NE(units(gaHelpTopicsUkrainian[2].m_sBody).find(place), std::u16string::npos);
+    EXPECT_NE(units(gaHelpTopicsUkrainian[2].m_sBody).find(ukPlace), std::u16string::npos);
+    EXPECT_EQ(units(gaHelpTopicsUkrainian[2].m_sBody).find(place), std::u16string::npos);
     const std::string menuLine = kBugReportMenuLine;
     EXPECT_EQ(menuLine.substr(menuLine.size() - std::strlen(kBugReportPlace)), kBugReportPlace);
     const textRecord* row = findRow(kBugReportMenuLine);
     ASSERT_NE(row, nullptr);
     const std::u16string text = units(row->m_sText);
-    EXPECT_EQ(text.substr(text.size() - place.size()), place);
+    EXPECT_EQ(text.substr(text.size() - ukPlace.size()), ukPlace);
+    EXPECT_EQ(text.find(place), std::u16string::npos);
     for (const textRecord* r : {&gaHelpTopicsEnglish[2], &gaHelpTopicsUkrainian[2]}) {
         const std::u16string body = units(r->m_sBody);
         EXPECT_NE(body.find(u"\"log.txt\""), std::u16string::npos);
