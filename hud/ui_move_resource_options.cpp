@@ -7,11 +7,12 @@
 #include "buildings/building.h"
 #include "core/number_text.h"
 #include "ent/agent.h"
+#include "ent/base_cart.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
-#include "world/map_view.h"
 #include "menus/ui_help_dialog.h"
 #include "text/help_topics.h"
+#include "world/map_view.h"
 #include "world/placement/occupied_space.h"
 
 #include <algorithm>
@@ -100,8 +101,11 @@ void uiMoveResourceOptions::findVehicle()
     if (!gpMap) return;
     for (ent::base* e : gpMap->m_aEnts) {
         if (!e) continue;
-        // Hand carts are not agents: any cart of the town's sheds will do.
+        // Hand carts are not agents: any cart of the town's sheds will do,
+        // unless it waits for repair.
         if (!m_bByWagon && e->isCart()) {
+            const ent::base_cart* cart = ent::asCart(e);
+            if (cart && cart->m_eState == ent::base_cart::BROKEN) continue;
             m_bVehicleAvailable = true;
             return;
         }
