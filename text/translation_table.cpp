@@ -74,7 +74,7 @@ const chunk_array<textRecord> gaTranslationTable = {
     row(kBugReportMenuLine, kBugReportMenuLineUkrainian),
     row(kBugReportPlace, kBugReportPlaceUkrainian),
     row(kSoundCredit, kSoundCreditUkrainian),
-    row("Click here to learn more on reporting bugs", u"Натисніть тут, щоб дізнатися, як повідомити про помилку"),
+    row("Click here to learn more on reporting bugs", u"Як повідомити про помилку"),
     row("Texture quality (restart required):", u"Якість текстур (потрібен перезапуск):"),
     row("Normal", u"Звичайна"),
     row("Lower", u"Нижча"),
@@ -1245,8 +1245,8 @@ const chunk_array<textRecord> gaTranslationTable = {
     // With the context "1@".
     row("1@month", u"місяць"),
     row("1@year", u"рік"),
-    // With the context "2-4@".
     row("1@years", u"рік"), // 21, 31, 101...: plural in English
+    // With the context "2-4@".
     row("2-4@months", u"місяці"),
     row("2-4@years", u"роки"),
     // With the context "animal@".

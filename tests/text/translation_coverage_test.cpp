@@ -101,6 +101,8 @@ const struct {
     {"menus/ui_main_menu.cpp", "title", "the page titles, literals of the same file"},
     {"menus/ui_main_menu.cpp", "kBugReportMenuLine", "the bug-report line, in the dictionary"},
     {"menus/ui_main_menu.cpp", "kSoundCredit", "the sound credit, in the dictionary"},
+    {"menus/ui_main_menu.cpp", "kBugReportLinkText", "the bug-report link, a literal of the same file"},
+    {"menus/ui_main_menu.cpp", "text", "the credits measured: the bug-report line and the sound credit"},
     {"world/placement/destination.cpp", "str(text), str(\"\")", "helper"},
     {"world/placement/destination.cpp", "message, MESSAGE_INFO", "the texts chosen above it in the same file"},
     {"world/town_arrivals.cpp", "str(text), str(context)", "helper"},
