@@ -165,15 +165,14 @@ TEST_P(CaptionFit, EveryCaptionTitleAndLabelFitsItsBox)
     std::string tooWide;
     for (const caption& c : m_aCaptions)
         if (c.width > c.room)
-            tooWide += c.where + ": \"" + narrow(c.text) + "\" " + std::to_string(static_cast<int>(c.width)) + " px in " +
-                       std::to_string(static_cast<int>(c.room)) + "\n";
+            tooWide += c.where + ": \"" + narrow(c.text) + "\" " + std::to_string(static_cast<int>(c.width)) +
+                       " px in " + std::to_string(static_cast<int>(c.room)) + "\n";
     EXPECT_TRUE(tooWide.empty()) << languageName() << " texts wider than their boxes:\n" << tooWide;
     saveContactSheet(m_aCaptions);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, CaptionFit, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& suite) {
-                             return std::string(suite.param ? "Ukrainian" : "English");
-                         });
+INSTANTIATE_TEST_SUITE_P(BothLanguages, CaptionFit, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& suite) {
+    return std::string(suite.param ? "Ukrainian" : "English");
+});
 
 } // namespace

@@ -64,8 +64,7 @@ protected:
         const float width = std::max(m_ui.getTextWidth(widenText(kReleaseName), m_ui.m_fontBig),
                                      m_ui.getTextWidth(widenText(kVersionText), m_ui.m_fontSmall));
         const float right = static_cast<float>(m_iWindowWidth) - 10.0f;
-        return {"version label", vec2(right - width, static_cast<float>(m_iWindowHeight) - 40.0f),
-                vec2(width, 35.0f)};
+        return {"version label", vec2(right - width, static_cast<float>(m_iWindowHeight) - 40.0f), vec2(width, 35.0f)};
     }
     // The menu's visible widgets and the credits, the link kept apart: it
     // belongs inside the credits.
