@@ -99,28 +99,26 @@ void gameFrontEnd::forgetEntity(ent::base* entity)
 
 // --- the pages and the main menu
 
-// Pages 0 to 2 are the control panel's, then the world map, the help dialog
-// and the main menu.
-uiBox* gameFrontEnd::pageBox(int page) const
+uiBox* gameFrontEnd::pageBox(hudPage page) const
 {
     switch (page) {
-    case 0:
-    case 1:
-    case 2: return m_world.aControlPanels[page];
-    case 3: return m_world.m_pWorldMap;
-    case 4: return m_world.m_pHelpDialog;
-    case 5: return m_world.m_pMainMenu;
-    default: return nullptr;
+    case hudPage::ECONOMY:
+    case hudPage::POPULATION:
+    case hudPage::SPARE_PANEL: return m_world.aControlPanels[static_cast<int>(page)];
+    case hudPage::WORLD_MAP: return m_world.m_pWorldMap;
+    case hudPage::HELP: return m_world.m_pHelpDialog;
+    case hudPage::MAIN_MENU: return m_world.m_pMainMenu;
     }
+    return nullptr;
 }
 
-bool gameFrontEnd::isPageShown(int page)
+bool gameFrontEnd::isPageShown(hudPage page)
 {
     const uiBox* box = pageBox(page);
     return box && box->m_bVisible;
 }
 
-void gameFrontEnd::showPage(int page, bool shown)
+void gameFrontEnd::showPage(hudPage page, bool shown)
 {
     if (uiBox* box = pageBox(page)) box->setVisible(shown);
 }

@@ -30,8 +30,8 @@ public:
     void forgetEntity(ent::base* entity) override;
 
     // The pages and the main menu.
-    bool isPageShown(int page) override;
-    void showPage(int page, bool shown) override;
+    bool isPageShown(hudPage page) override;
+    void showPage(hudPage page, bool shown) override;
     void mainMenuEscape() override;
 
     // The properties panels of the selection.
@@ -49,7 +49,7 @@ private:
     uiMessageQueue* messageQueue() const;
     uiBuildQueue* buildQueue() const;
     uiBuildBar* buildBar() const;
-    uiBox* pageBox(int page) const;
+    uiBox* pageBox(hudPage page) const;
     uiBuildingProperties* buildingPanel() const;
     uiAgentProperties* agentPanel() const;
 };

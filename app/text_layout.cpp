@@ -122,6 +122,28 @@ float textWidth(std::u16string_view text, textLayoutFont& font)
     return width;
 }
 
+std::u16string elideMiddle(std::u16string_view text, float maxWidth, textLayoutFont& font)
+{
+    if (textWidth(text, font) <= maxWidth) return std::u16string(text);
+    const std::u16string_view dots = u"...";
+    size_t head = text.size() / 2;
+    size_t tail = text.size() - head;
+    const auto elided = [&] {
+        std::u16string out(text.substr(0, head));
+        out += dots;
+        out += text.substr(text.size() - tail);
+        return out;
+    };
+    // Drop characters next to the dots, from the longer side, until it fits.
+    while (head + tail > 0 && textWidth(elided(), font) > maxWidth) {
+        if (head > tail)
+            --head;
+        else
+            --tail;
+    }
+    return elided();
+}
+
 float justifiedLineHeight(int nominalSize, float uiScale)
 {
     double size = static_cast<double>(nominalSize) / 6.0 + static_cast<double>(nominalSize);

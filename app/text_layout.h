@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Placement of words and lines for the text drawing of the UI. It knows fonts
@@ -34,6 +35,11 @@ constexpr char16_t kBlank = 32;
 
 // Sum of the advances; 0 for an empty text.
 float textWidth(std::u16string_view text, textLayoutFont& font);
+
+// The text as it fits maxWidth on one line: whole when it fits, else its
+// start and its end around "..." (a path keeps its drive and its last
+// folders). Even the dots alone are kept when nothing else fits.
+std::u16string elideMiddle(std::u16string_view text, float maxWidth, textLayoutFont& font);
 
 // Height of one justified line of the font at the given UI scale.
 float justifiedLineHeight(int nominalSize, float uiScale);

@@ -3,23 +3,37 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
 std::atomic<translateHook> gTranslateHook{nullptr};
 
-// The plural form the dictionary distinguishes for a count: 1 (and 21, 31..),
-// 2-4 (and 22-24..), or every other count; 11-19 take the last form.
-const char* pluralContext(int n)
+// A counted word: the English word and the dictionary context of the
+// Ukrainian plural form. The contexts follow the Ukrainian rule: "1@" for
+// counts ending in 1 but not in 11, "2-4@" for those ending in 2, 3 or 4 but
+// not in 12, 13 or 14, none for the rest. English has its singular for 1
+// alone, so 21 passes the plural word with "1@" (the dictionary keys both
+// "1@year" and "1@years").
+struct countedWord {
+    const char* text;
+    const char* context;
+};
+
+countedWord countedWordFor(int count, const char* singular, const char* plural)
 {
-    if (n >= 11 && n <= 19) return "";
-    switch (n % 10) {
-    case 1: return "1@";
-    case 2:
-    case 3:
-    case 4: return "2-4@";
-    default: return "";
-    }
+    const int lastTwo = std::abs(count) % 100;
+    const int last = lastTwo % 10;
+    const bool teen = lastTwo >= 11 && lastTwo <= 14;
+    if (last == 1 && !teen) return {count == 1 ? singular : plural, "1@"};
+    if (last >= 2 && last <= 4 && !teen) return {plural, "2-4@"};
+    return {plural, ""};
+}
+
+wstr countText(int count, const char* singular, const char* plural)
+{
+    const countedWord word = countedWordFor(count, singular, plural);
+    return wstr().format(u"%i ", count) + translateWord(word.text, word.context);
 }
 
 } // namespace
@@ -54,14 +68,6 @@ wstr formatAge(float ageInYears, bool animal, bool monthText)
         if (monthText) return translateWord("less than a month");
         return translateWord("newborn", animal ? "animal@" : "");
     }
-    if (ageInYears < 1) {
-        int months = static_cast<int>(std::floor(ageInYears * 12));
-        const char* context = months == 1 ? "1@" : (months >= 2 && months <= 4 ? "2-4@" : "");
-        wstr text = wstr().format(u"%i ", months);
-        return text + translateWord(months == 1 ? "month" : "months", context);
-    }
-    int years = static_cast<int>(std::floor(ageInYears));
-    const char* context = pluralContext(years);
-    wstr text = wstr().format(u"%i ", years);
-    return text + translateWord(*context == '1' ? "year" : "years", context);
+    if (ageInYears < 1) return countText(static_cast<int>(std::floor(ageInYears * 12)), "month", "months");
+    return countText(static_cast<int>(std::floor(ageInYears)), "year", "years");
 }

@@ -15,6 +15,7 @@ wstr translateWord(const str& text, const str& context = str());
 wstr formatAmount(float amount);
 
 // An age in years as shown in panels: "newborn" (or "less than a month"),
-// "N month(s)" below a year, else "N year(s)", with the plural contexts
-// "1@" and "2-4@" for the dictionary.
+// "N month(s)" below a year, else "N year(s)". The English word is singular
+// for 1 alone; the contexts "1@" and "2-4@" pick the dictionary's plural
+// forms (Ukrainian: 1, 21, 101 but not 11 or 111; 2-4, 22-24 but not 12-14).
 wstr formatAge(float ageInYears, bool animal, bool monthText);

@@ -31,19 +31,33 @@ bool inTown(const ent::base* e)
     return a && a->m_bResident;
 }
 
+// The type names the census tells vehicles and animals by, made once: the
+// population page counts at every draw.
+struct censusTypes {
+    str horseWagon{"horse_wagon"}, ploughWagon{"plough_wagon"}, chumakWagon{"chumak_wagon"};
+    str fishingBoat{"fishing_boat"}, tradingBoat{"trading_boat"};
+    str horse{"horse"}, cow{"cow"}, chick{"chick"}, pig{"pig"}, sheep{"sheep"};
+};
+
+const censusTypes& types()
+{
+    static const censusTypes kTypes;
+    return kTypes;
+}
+
 // The first rule that matches counts the entity; vehicles only once they
 // belong to the town, carts and animals whatever their flag.
 void countVehicleOrAnimal(townCensus& c, const ent::base* e)
 {
+    const censusTypes& t = types();
     const bool resident = inTown(e);
     struct vehicleRule {
-        const char* type;
+        const str* type;
         int townCensus::*counter;
     };
-    static const vehicleRule kVehicles[] = {{"horse_wagon", &townCensus::m_iWagons},
-                                            {"plough_wagon", &townCensus::m_iPloughs}};
-    for (const vehicleRule& rule : kVehicles)
-        if (resident && e->isType(str(rule.type))) {
+    const vehicleRule vehicles[] = {{&t.horseWagon, &townCensus::m_iWagons}, {&t.ploughWagon, &townCensus::m_iPloughs}};
+    for (const vehicleRule& rule : vehicles)
+        if (resident && e->isType(*rule.type)) {
             ++(c.*rule.counter);
             return;
         }
@@ -52,21 +66,21 @@ void countVehicleOrAnimal(townCensus& c, const ent::base* e)
         return;
     }
     // Trading boats follow the fishing boats' rule.
-    static const vehicleRule kLaterVehicles[] = {{"chumak_wagon", &townCensus::m_iTradeWagons},
-                                                 {"fishing_boat", &townCensus::m_iFishingBoats},
-                                                 {"trading_boat", &townCensus::m_iTradeBoats}};
-    for (const vehicleRule& rule : kLaterVehicles)
-        if (resident && e->isType(str(rule.type))) {
+    const vehicleRule laterVehicles[] = {{&t.chumakWagon, &townCensus::m_iTradeWagons},
+                                         {&t.fishingBoat, &townCensus::m_iFishingBoats},
+                                         {&t.tradingBoat, &townCensus::m_iTradeBoats}};
+    for (const vehicleRule& rule : laterVehicles)
+        if (resident && e->isType(*rule.type)) {
             ++(c.*rule.counter);
             return;
         }
-    if (e->isType(str("horse"))) {
+    if (e->isType(t.horse)) {
         ++c.m_iHorses;
         return;
     }
     const auto* animal = dynamic_cast<const ent::livestock_animal*>(e);
     const bool male = animal && animal->m_bMale;
-    if (e->isType(str("cow"))) {
+    if (e->isType(t.cow)) {
         const auto* cow = dynamic_cast<const ent::cow*>(e);
         if (cow && cow->m_bDraft)
             ++c.m_iOxen;
@@ -74,12 +88,12 @@ void countVehicleOrAnimal(townCensus& c, const ent::base* e)
             ++c.m_iBulls;
         else
             ++c.m_iCows;
-    } else if (e->isType(str("chick"))) {
+    } else if (e->isType(t.chick)) {
         ++c.m_iChicks;
-    } else if (e->isType(str("pig"))) {
+    } else if (e->isType(t.pig)) {
         ++c.m_iPigs;
         if (male) ++c.m_iBoars;
-    } else if (e->isType(str("sheep"))) {
+    } else if (e->isType(t.sheep)) {
         ++c.m_iSheep;
         if (male) ++c.m_iRams;
     }
@@ -140,7 +154,9 @@ townCensus takeCensus(const chunk_array<ent::base*>& ents)
             }
         }
         if (e->isBuilding()) countPosts(c, e);
-        if (e->isAgent() || e->isCart()) countVehicleOrAnimal(c, e);
+        // A citizen is neither vehicle nor animal: most of the town skips
+        // the type rules.
+        if (!e->isCitizen() && (e->isAgent() || e->isCart())) countVehicleOrAnimal(c, e);
     }
     return c;
 }

@@ -63,6 +63,18 @@ void splitTitle(const wstr& title, float width, const std::function<float(const 
     first = title.left(split);
 }
 
+std::vector<wstr> titleLines(const wstr& title, float width, const std::function<float(const wstr&)>& measure)
+{
+    wstr first, second;
+    splitTitle(title, width, measure, first, second);
+    if (second.isEmpty() || measure(first) <= width)
+        return second.isEmpty() ? std::vector<wstr>{first} : std::vector<wstr>{first, second};
+    wstr top, middle;
+    splitTitle(first, width, measure, top, middle);
+    if (middle.isEmpty()) return {first, second};
+    return {top, middle, second};
+}
+
 int builtCountFor(const str& type)
 {
     if (type.startsWith(str("building_bench")))
@@ -92,13 +104,16 @@ void uiBuildBarButton::draw()
 uiBuildingButton::uiBuildingButton(const vec2& position, const vec2& size, const wstr& title)
     : uiButton(position, size, title)
 {
-    wstr first, second;
-    splitTitle(
-        title, hud::scaled(90), [](const wstr& t) { return hud::textWidth(t); }, first, second);
-    m_sText = first;
-    m_wsSecondLine = second;
-    m_flSecondLineX = size.x * 0.5f - hud::textWidth(second) * 0.5f;
-    m_vTextOffset.x = size.x * 0.5f - hud::textWidth(first) * 0.5f;
+    std::vector<wstr> lines =
+        titleLines(title, hud::scaled(kBuildingTitleWidth), [](const wstr& t) { return hud::textWidth(t); });
+    lines.resize(3);
+    const auto centredX = [&](const wstr& line) { return size.x * 0.5f - hud::textWidth(line) * 0.5f; };
+    m_sText = lines[0];
+    m_wsSecondLine = lines[1];
+    m_wsThirdLine = lines[2];
+    m_vTextOffset.x = centredX(lines[0]);
+    m_flSecondLineX = centredX(lines[1]);
+    m_flThirdLineX = centredX(lines[2]);
 }
 
 bool uiBuildingButton::hasInfoPanel() const
@@ -124,11 +139,16 @@ void uiBuildingButton::draw()
         hud::image(m_iIcon, m_vPosition + vec2(hud::scaled(32), hud::scaled(30.2f)), hud::scaledSize(40, 40));
     else
         hud::image(m_iIcon, m_vPosition + vec2(hud::scaled(12), hud::scaled(10.2f)), hud::scaledSize(80.5f, 80.5f));
+    // One line stands a little lower; more lines end at the same bottom line.
+    const float bottom = m_vPosition.y + m_vSize.y;
     if (m_wsSecondLine.isEmpty()) {
-        hud::text(m_sText, m_vPosition.x + m_vTextOffset.x, m_vPosition.y + m_vSize.y - hud::scaled(28), kBrown);
+        hud::text(m_sText, m_vPosition.x + m_vTextOffset.x, bottom - hud::scaled(28), kBrown);
     } else {
-        hud::text(m_sText, m_vPosition.x + m_vTextOffset.x, m_vPosition.y + m_vSize.y - hud::scaled(34), kBrown);
-        hud::text(m_wsSecondLine, m_vPosition.x + m_flSecondLineX, m_vPosition.y + m_vSize.y - hud::scaled(23), kBrown);
+        const float top = m_wsThirdLine.isEmpty() ? 34.0f : 45.0f;
+        hud::text(m_sText, m_vPosition.x + m_vTextOffset.x, bottom - hud::scaled(top), kBrown);
+        hud::text(m_wsSecondLine, m_vPosition.x + m_flSecondLineX, bottom - hud::scaled(top - 11), kBrown);
+        if (!m_wsThirdLine.isEmpty())
+            hud::text(m_wsThirdLine, m_vPosition.x + m_flThirdLineX, bottom - hud::scaled(23), kBrown);
     }
     if (hovered && hasInfoPanel()) drawInfoPanel();
     uiBox::draw();

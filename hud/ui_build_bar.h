@@ -4,6 +4,7 @@
 #include "core/chunk_array.h"
 
 #include <functional>
+#include <vector>
 
 class uiBuildBarPopup;
 
@@ -17,7 +18,7 @@ public:
 };
 
 // One building type of the popup (or its Next or Previous page button), with
-// its title on up to two lines and the type's information panel on hover.
+// its title on up to three lines and the type's information panel on hover.
 class uiBuildingButton : public uiButton {
 public:
     str m_sType;
@@ -25,6 +26,8 @@ public:
     bool m_bPageButton = false;
     wstr m_wsSecondLine;
     float m_flSecondLineX = 0.0f;
+    wstr m_wsThirdLine;
+    float m_flThirdLineX = 0.0f;
     uiButton* m_pHelpButton = nullptr;
     uiButton* m_pFindButton = nullptr;
 
@@ -89,6 +92,11 @@ private:
 // space, stays whole. Widths come from `measure`.
 void splitTitle(const wstr& title, float width, const std::function<float(const wstr&)>& measure, wstr& first,
                 wstr& second);
+// The lines a building button shows its title on: as splitTitle, and a first
+// line still too wide split once more, so three lines at most.
+std::vector<wstr> titleLines(const wstr& title, float width, const std::function<float(const wstr&)>& measure);
+// The width a building button's title lines wrap in.
+constexpr float kBuildingTitleWidth = 90.0f;
 
 // The number "Built: %i" shows for a type: both bench kinds count together.
 int builtCountFor(const str& type);

@@ -6,7 +6,9 @@
 #include "buildings/building.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_overlays_popup.h"
+#include "menus/ui_help_dialog.h"
 #include "render/minimap.h"
+#include "text/help_topics.h"
 #include "world/map_view.h"
 #include "world/searches.h"
 
@@ -49,10 +51,7 @@ void pressWorldMap()
     gpMap->toggleWorldMap();
 }
 
-void pressHelp()
-{
-    if (gpMap) gpMap->m_seams.frontEnd().showPage(4, true);
-}
+void pressHelp() { uiHelpDialog::open(helpPage::CONTENTS); }
 
 } // namespace
 

@@ -7,11 +7,13 @@
 #include "buildings/building.h"
 #include "core/number_text.h"
 #include "ent/agent.h"
+#include "ent/base_cart.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
+#include "menus/ui_help_dialog.h"
+#include "text/help_topics.h"
 #include "world/map_view.h"
 #include "world/placement/occupied_space.h"
-#include "world/world_seams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +23,6 @@ namespace {
 const vec3 kMoveGrey{0.15625f, 0.15625f, 0.15625f};
 // The mode of a driven vehicle that waits for repair.
 const int kBrokenMode = 7;
-const int kHelpPage = 4;
 
 float available(const ent::resource& r, float reservedOut) { return std::max(0.0f, r.m_flAmount - reservedOut); }
 
@@ -69,7 +70,7 @@ uiMoveResourceOptions::uiMoveResourceOptions(const vec2& framePosition, const ve
     help->setTooltip(hud::tr("Help"), wstr());
     help->setOnClick([this](uiBox*) {
         setVisible(false);
-        if (gpMap) seams::frontEnd().showPage(kHelpPage, true);
+        uiHelpDialog::open(helpPage::MOVING_RESOURCES);
     });
     addChild(help);
     m_vFrameSize.y = hud::scaled(y + 35 + 20);
@@ -100,8 +101,11 @@ void uiMoveResourceOptions::findVehicle()
     if (!gpMap) return;
     for (ent::base* e : gpMap->m_aEnts) {
         if (!e) continue;
-        // Hand carts are not agents: any cart of the town's sheds will do.
+        // Hand carts are not agents: any cart of the town's sheds will do,
+        // unless it waits for repair.
         if (!m_bByWagon && e->isCart()) {
+            const ent::base_cart* cart = ent::asCart(e);
+            if (cart && cart->m_eState == ent::base_cart::BROKEN) continue;
             m_bVehicleAvailable = true;
             return;
         }

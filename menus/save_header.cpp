@@ -39,6 +39,7 @@ void readBody(file& f, saveHeader& header, bool withThumbnail)
     int32_t year = 0;
     f.readDouble(timeOfYear);
     f.readInt(year);
+    if (!(timeOfYear >= 0 && timeOfYear <= kSaveYearLength) || year < 0 || year > kMaxSaveYear) throw 0;
     header.flGameTime = static_cast<float>(static_cast<double>(year) * 20000.0 + timeOfYear);
     header.iVersion = version;
 }

@@ -20,6 +20,11 @@ inline constexpr int32_t kThumbnailSide = 512;
 inline constexpr int32_t kThumbnailBytes = kThumbnailSide * kThumbnailSide * 4;
 // Saves older than this have no thumbnail, population or game time.
 inline constexpr int32_t kFirstListedVersion = 20;
+// Game time units in a year, and the most years a listed save may claim:
+// a header beyond them is damaged, and its time never reaches the list's
+// integer conversions.
+inline constexpr double kSaveYearLength = 20000.0;
+inline constexpr int32_t kMaxSaveYear = 100000;
 
 // Reads the header of the file at path; any damage gives version -1. Every
 // string is bounded by the bytes left and a small limit, so a file that only

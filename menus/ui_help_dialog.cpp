@@ -90,7 +90,7 @@ uiHelpDialog::uiHelpDialog(const vec2& framePosition, const vec2& frameSize) : u
     m_topics.m_sName = str(ukrainianSelected() ? "Ukrainian" : "English");
     m_topics.addRecords(ukrainianSelected() ? gaHelpTopicsUkrainian : gaHelpTopicsEnglish);
     // Opened with no page asked for, it shows the contents.
-    showPage(str("index"));
+    showPage(str(helpPage::CONTENTS));
 }
 
 void uiHelpDialog::setVisible(bool visible)
@@ -129,13 +129,13 @@ void uiHelpDialog::showText(const wstr& title, const wstr& text)
     // The link rebuilds the contents, which deletes the link itself: the UI
     // system defers that deletion until the click has been handled.
     addLink(vec2(0, page->m_vSize.y), gpMorvena->scaledSize(vec2(200, 20)), translated("< To contents"),
-            [this](uiBox*) { showPage(str("index")); });
+            [this](uiBox*) { showPage(str(helpPage::CONTENTS)); });
     m_pTextBox->updateContentHeight();
 }
 
 void uiHelpDialog::showPage(const str& name)
 {
-    if (!(name == "index")) {
+    if (!(name == helpPage::CONTENTS)) {
         wstr title;
         wstr body;
         m_topics.translate(title, name, str(""));
@@ -178,12 +178,33 @@ void uiHelpDialog::showBuildingHelp(const str& typeName)
     showText(getCatalogueTitle(typeName), getCatalogueHelpText(typeName));
 }
 
+namespace {
+
+uiHelpDialog* worldHelpDialog() { return gpMap ? dynamic_cast<uiHelpDialog*>(gpMap->m_pHelpDialog) : nullptr; }
+
+// Shown twice, the dialog would wait below itself on the modal stack and
+// take the clicks after it is closed.
+void showOnce(uiHelpDialog& help)
+{
+    if (!help.m_bVisible) help.setVisible(true);
+}
+
+} // namespace
+
+void uiHelpDialog::open(const char* page)
+{
+    uiHelpDialog* help = worldHelpDialog();
+    if (!help) return;
+    help->showPage(str(page));
+    showOnce(*help);
+}
+
 void uiHelpDialog::openForBuilding(const str& typeName)
 {
-    auto* help = gpMap ? dynamic_cast<uiHelpDialog*>(gpMap->m_pHelpDialog) : nullptr;
+    uiHelpDialog* help = worldHelpDialog();
     if (!help) return;
     help->showBuildingHelp(typeName);
-    gpMap->m_seams.frontEnd().showPage(4, true);
+    showOnce(*help);
 }
 
 void uiHelpDialog::draw()

@@ -39,12 +39,15 @@ public:
     void draw() override;
     void setVisible(bool visible) override;
 
-    // Fills the dialog; the caller shows it. "index" is the contents page.
+    // Fills the dialog; the caller shows it. helpPage::CONTENTS is the
+    // contents page, the other names are the topics' keys.
     void showPage(const str& name);
     void showBuildingHelp(const str& typeName);
 
-    // The world's help dialog opened on a building kind's page: what the
-    // "?" buttons of the build bar and the building panel do.
+    // The world's help dialog opened on a named page (helpPage), or on a
+    // building kind's page: what every help button does. The dialog keeps
+    // the page it showed last, so an opener always names its own.
+    static void open(const char* page);
     static void openForBuilding(const str& typeName);
 
     // The background picture for a UI scale.

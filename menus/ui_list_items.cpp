@@ -10,6 +10,7 @@
 #include "platform/gl_functions.h"
 #include "world/gpu_seam.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,6 +83,10 @@ const char* uiSaveItem::problemText() const
 
 wstr gameTimeText(float gameTime)
 {
+    // The header reader refuses damaged times; this keeps any other caller's
+    // float out of the integer conversions too.
+    const float latest = static_cast<float>(kSaveYearLength * kMaxSaveYear);
+    gameTime = gameTime >= 0 ? std::min(gameTime, latest) : 0.0f;
     const int month = static_cast<int>(std::floor(gameTime * 0.0006f)) % 12;
     const int year = static_cast<int>(std::floor(gameTime * 0.00005f)) + 1721;
     wstr yearText;

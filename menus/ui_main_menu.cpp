@@ -2,6 +2,7 @@
 
 #include "app/localisation.h"
 #include "app/morvena.h"
+#include "app/text_layout.h"
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_edit_box.h"
@@ -24,7 +25,10 @@
 #include "menus/ui_select.h"
 #include "platform/gl_functions.h"
 #include "text/bug_report.h"
+#include "text/help_topics.h"
 #include "world/map_view.h"
+
+#include <algorithm>
 
 uiMainMenu* gpMainMenu = nullptr;
 
@@ -39,6 +43,7 @@ const vec3 kLinkHoverColour(0.71875f, 0.328125f, 0.25f);
 
 const vec2 kMenuButtonSize(145, 42);
 const vec2 kPageButtonSize(150, 25);
+const char* const kBugReportLinkText = "Click here to learn more on reporting bugs";
 
 float px(float v) { return gpMorvena->scaled(v); }
 
@@ -59,6 +64,7 @@ uiMainMenu::uiMainMenu(const vec2& framePosition, const vec2& frameSize) : uiMod
     gpMainMenu = this;
     m_bNotDismissable = true;
     loadBackgrounds();
+    layoutCredits();
     createBugReportLink();
     buildTitlePage();
     buildNewGamePage();
@@ -105,20 +111,43 @@ void uiMainMenu::loadBackgrounds()
     m_iOptionsBgTexture = loadMenuTexture(big ? "ui_options_bg_4k.png" : "ui_options_bg_1080.png");
 }
 
+void uiMainMenu::layoutCredits()
+{
+    morvena& ui = *gpMorvena;
+    creditsLayout& c = m_credits;
+    const vec2 corner = m_vFramePosition + m_vFrameSize;
+    const vec2 screen(static_cast<float>(ui.m_iScreenWidth), static_cast<float>(ui.m_iScreenHeight));
+    const float right = screen.x - px(10);
+    c.position.x = corner.x + px(20);
+    float width = std::min(px(500), right - c.position.x);
+    if (width < px(260)) {
+        width = px(260);
+        c.position.x = right - width;
+    }
+    c.textWidth = std::min(px(450), width - px(20));
+    c.bigLink = ui.getTextWidth(translated(kBugReportLinkText), ui.m_fontBig) <= c.textWidth;
+    const auto wrappedHeight = [&](const char* text) {
+        return ui.drawTextBox(translated(text), vec2(0, 0), c.textWidth, false, vec3(1, 1, 1), ui.m_fontSmall, false,
+                              true);
+    };
+    c.paragraphY = px(10) + px(25);
+    c.linkY = c.paragraphY + std::max(px(40), wrappedHeight(kBugReportMenuLine));
+    c.soundY = c.linkY + px(25);
+    c.size = vec2(width, c.soundY + std::max(px(15), wrappedHeight(kSoundCredit)) + px(10));
+    // The version label takes the screen's last 50 pixels at the right.
+    c.position.y = std::min(corner.y - px(30), screen.y - px(50) - c.size.y);
+}
+
 void uiMainMenu::createBugReportLink()
 {
-    const vec2 corner = m_vFramePosition + m_vFrameSize;
-    auto* link = new uiTextLink(corner + vec2(px(30), px(45)), gpMorvena->scaledSize(vec2(200, 20)));
-    link->m_sText = translated("Click here to learn more on reporting bugs");
-    link->m_bBigFont = true;
+    auto* link =
+        new uiTextLink(m_credits.position + vec2(px(10), m_credits.linkY), gpMorvena->scaledSize(vec2(200, 20)));
+    link->m_sText = translated(kBugReportLinkText);
+    link->m_bBigFont = m_credits.bigLink;
     link->m_vLinkColor = kLinkColour;
     link->m_vHoverColor = kLinkHoverColour;
-    link->setOnClick([](uiBox*) {
-        auto* help = gpMap ? dynamic_cast<uiHelpDialog*>(gpMap->m_pHelpDialog) : nullptr;
-        if (!help) return;
-        help->showPage(str("Reporting bugs"));
-        help->setVisible(true);
-    });
+    link->setOnClick([](uiBox*) { uiHelpDialog::open(helpPage::REPORTING_BUGS); });
+    link->update();
     addChild(link);
     m_pBugReportLink = link;
 }
@@ -203,8 +232,15 @@ void uiMainMenu::buildNewGamePage()
 
 void uiMainMenu::buildSavePages()
 {
+    // The full path is often far wider than the label: its middle gives way,
+    // and the tooltip tells it whole.
+    const wstr path = gUserDirectory + wstr(u"/save/");
+    const vec2 labelSize = gpMorvena->scaledSize(vec2(250, 20));
+    const std::u16string shown = elideMiddle(std::u16string_view(path.c_str(), static_cast<size_t>(path.length())),
+                                             labelSize.x, gpMorvena->m_fontSmall);
     auto* folder =
-        new uiStatic(at(50, 100), gpMorvena->scaledSize(vec2(250, 20)), gUserDirectory + wstr(u"/save/"), false);
+        new uiStatic(at(50, 100), labelSize, wstr::fromUnits(shown.data(), static_cast<int32_t>(shown.size())), false);
+    folder->setTooltip(path, wstr());
     addChild(folder);
 
     m_pSaveList = new uiSaveList(at(50, 100 + 20), gpMorvena->scaledSize(vec2(400, 450)));
@@ -439,12 +475,13 @@ void uiMainMenu::drawTitles()
 void uiMainMenu::drawCredits()
 {
     morvena& ui = *gpMorvena;
-    const vec2 corner = m_vFramePosition + m_vFrameSize;
-    drawDarkFrame(corner + vec2(px(20), px(-30)), gpMorvena->scaledSize(vec2(500, 125)));
-    const float xc = corner.x + px(30);
-    const float yc = corner.y + px(-20);
-    ui.drawText(translated("Thank you for supporting Vadrel!"), xc, yc, kThanksColour, ui.m_fontBig, false);
-    ui.drawTextBox(translated(kBugReportMenuLine), vec2(xc, yc + px(25)), px(450), false, vec3(1, 1, 1), ui.m_fontSmall,
+    const creditsLayout& c = m_credits;
+    drawDarkFrame(c.position, c.size);
+    const float x = c.position.x + px(10);
+    const float y = c.position.y;
+    ui.drawText(translated("Thank you for supporting Vadrel!"), x, y + px(10), kThanksColour, ui.m_fontBig, false);
+    ui.drawTextBox(translated(kBugReportMenuLine), vec2(x, y + c.paragraphY), c.textWidth, false, vec3(1, 1, 1),
+                   ui.m_fontSmall, false, false);
+    ui.drawTextBox(translated(kSoundCredit), vec2(x, y + c.soundY), c.textWidth, false, kCreditColour, ui.m_fontSmall,
                    false, false);
-    ui.drawText(translated(kSoundCredit), xc, yc + px(90), kCreditColour, ui.m_fontSmall, false);
 }

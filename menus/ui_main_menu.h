@@ -58,6 +58,21 @@ public:
     chunk_array<uiButton*> m_aValueButtons;
     chunk_array<uiSliderBar*> m_aVolumeSliders;
 
+    // The credits beside the frame's lower right corner: the box, the width
+    // its texts wrap in and their offsets from its top. On a narrow or short
+    // screen the box narrows and rises to stay on screen and clear of the
+    // version label in the screen's lower right corner.
+    struct creditsLayout {
+        vec2 position;
+        vec2 size;
+        float textWidth = 0.0f;
+        float paragraphY = 0.0f;
+        float linkY = 0.0f;
+        float soundY = 0.0f;
+        bool bigLink = true;
+    };
+    creditsLayout m_credits;
+
     uiMainMenu(const vec2& framePosition, const vec2& frameSize);
     ~uiMainMenu() override;
 
@@ -102,6 +117,7 @@ private:
     void buildKeyBindingsPage();
     void buildAudioPage();
     void buildBackButtons();
+    void layoutCredits();
     void createBugReportLink();
     void loadBackgrounds();
     void leaveSubPageForOptions(chunk_array<uiBox*>& page);

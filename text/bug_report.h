@@ -1,11 +1,13 @@
 #pragma once
 
 // Where players report bugs. The main menu's line and the help page on
-// reporting bugs both name it, in both languages, so it is one constant.
+// reporting bugs both name it, so each language names it in one constant.
 #define VADREL_BUG_REPORT_PLACE "Vadrel issue tracker"
+#define VADREL_BUG_REPORT_PLACE_UKRAINIAN u"трекер помилок Вадрела"
 
 inline constexpr const char* kBugReportPlace = VADREL_BUG_REPORT_PLACE;
 inline constexpr const char16_t* kBugReportPlaceWide = u"" VADREL_BUG_REPORT_PLACE;
+inline constexpr const char16_t* kBugReportPlaceUkrainian = VADREL_BUG_REPORT_PLACE_UKRAINIAN;
 
 // The main menu's line on the game being in development; it ends with the place.
 // A report helps most with the file log.txt from Documents/Vadrel attached.
@@ -14,7 +16,7 @@ inline constexpr const char* kBugReportMenuLine =
     "reports are welcome at the " VADREL_BUG_REPORT_PLACE;
 inline constexpr const char16_t* kBugReportMenuLineUkrainian =
     u"Гра ще в розробці. До звіту про помилку додайте файл log.txt із Документи/Vadrel. Відгуки та звіти про "
-    u"помилки чекаємо тут: " VADREL_BUG_REPORT_PLACE;
+    u"помилки чекаємо тут: " VADREL_BUG_REPORT_PLACE_UKRAINIAN;
 
 // The sound credit: the libraries the game plays its sound with.
 inline constexpr const char* kSoundCredit = "Game sound made using OpenAL Soft and libvorbis.";

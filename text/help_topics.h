@@ -8,3 +8,12 @@
 // page's title and its body the page, one paragraph per line.
 extern const chunk_array<textRecord> gaHelpTopicsEnglish;
 extern const chunk_array<textRecord> gaHelpTopicsUkrainian;
+
+// The names callers open the help dialog's pages by: the contents and the
+// topics' keys, the same in every language.
+namespace helpPage {
+inline constexpr const char* CONTENTS = "index";
+inline constexpr const char* MOVING_RESOURCES = "Moving resources";
+inline constexpr const char* SEASONAL_HIRING = "Seasonal hiring";
+inline constexpr const char* REPORTING_BUGS = "Reporting bugs";
+} // namespace helpPage

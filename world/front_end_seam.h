@@ -19,6 +19,11 @@ enum messageKind : int {
 // A message that concerns no town of the world map.
 constexpr int NO_TOWN = -1;
 
+// The HUD's pages the front end shows and hides by name: the control
+// panel's three pages (the third one is made but has nothing on it yet),
+// the world map, the help dialog and the main menu.
+enum class hudPage : int { ECONOMY, POPULATION, SPARE_PANEL, WORLD_MAP, HELP, MAIN_MENU };
+
 // What the simulation asks of the player's side of the game: the message
 // queue, the build bar and queue, the properties panels, the cursor, the
 // pages and the menu and the world map's towns. The
@@ -58,10 +63,10 @@ public:
 
     virtual void setCursor(const char* name) = 0;
 
-    // The HUD's pages: 0..2 control panel pages, 3 world map, 4 help dialog;
-    // isPageShown answers for them and for 5, the main menu.
-    virtual bool isPageShown(int page) = 0;
-    virtual void showPage(int page, bool shown) = 0;
+    // The HUD's pages. The help dialog shows whatever page it was last
+    // filled with: open it through uiHelpDialog, which names the page.
+    virtual bool isPageShown(hudPage page) = 0;
+    virtual void showPage(hudPage page, bool shown) = 0;
     virtual void mainMenuEscape() = 0;
 
     // The world map: its towns, their contact states, choosing one.
@@ -100,8 +105,8 @@ public:
     void selectionChanged() override {}
     void forgetEntity(ent::base*) override {}
     void setCursor(const char*) override {}
-    bool isPageShown(int) override { return false; }
-    void showPage(int, bool) override {}
+    bool isPageShown(hudPage) override { return false; }
+    void showPage(hudPage, bool) override {}
     void mainMenuEscape() override {}
     int townCount() override { return 0; }
     int contactState(int) override { return 0; }

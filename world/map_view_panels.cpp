@@ -143,8 +143,13 @@ void uiMapView::createPanels()
     addChild(camp);
     m_pCampButton = camp;
 
+    // The copy button stands left of the build bar; where the screen is so
+    // narrow that the minimap's button column is there, right of it.
     const vec2 barPos = m_pBuildBar->m_vPosition;
-    auto* copy = new uiBox(vec2(barPos.x - r(41 * s), barPos.y + r(3 * s)), vec2(r(36 * s), r(36 * s)));
+    float copyX = barPos.x - r(41 * s);
+    const float miniMapRight = m_pMiniMap->m_vPosition.x + m_pMiniMap->m_vSize.x;
+    if (copyX < miniMapRight + r(5 * s)) copyX = barPos.x + m_pBuildBar->m_vSize.x + r(5 * s);
+    auto* copy = new uiBox(vec2(copyX, barPos.y + r(3 * s)), vec2(r(36 * s), r(36 * s)));
     copy->setTooltip(translated("Copy a building"), wstr());
     if (withGL) copy->m_iTexture = loadTexture(str("ui_eyedrop.png"), false, false);
     copy->setOnClick([this](uiBox*) { toggleCopyTool(*this); });

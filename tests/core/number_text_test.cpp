@@ -19,9 +19,11 @@ std::string utf8(const wstr& w)
 void testDictionary(wstr& out, const str& text, const str& context)
 {
     static const std::map<std::string, const char*> dictionary = {
-        {"1@year", "rik"},           {"2-4@years", "roky"},      {"years", "rokiv"},
-        {"1@month", "misyats"},      {"2-4@months", "misyatsi"}, {"months", "misyatsiv"},
-        {"animal@newborn", "malya"}, {"newborn", "nemovlya"},    {"less than a month", "menshe misyatsya"},
+        {"1@year", "rik"},       {"1@years", "rik"},
+        {"2-4@years", "roky"},   {"years", "rokiv"},
+        {"1@month", "misyats"},  {"2-4@months", "misyatsi"},
+        {"months", "misyatsiv"}, {"animal@newborn", "malya"},
+        {"newborn", "nemovlya"}, {"less than a month", "menshe misyatsya"},
     };
     std::string key = std::string(context.c_str()) + text.c_str();
     auto found = dictionary.find(key);
@@ -72,7 +74,7 @@ TEST(NumberText, AgesInEnglishAndThroughTheDictionary)
         {11, false, false, "11 years", "11 rokiv"},
         {12, false, false, "12 years", "12 rokiv"},
         {14, false, false, "14 years", "14 rokiv"},
-        {21, false, false, "21 year", "21 rik"},
+        {21, false, false, "21 years", "21 rik"},
         {22, false, false, "22 years", "22 roky"},
         {25, false, false, "25 years", "25 rokiv"},
     };

@@ -27,8 +27,10 @@
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
 #include "menus/hotkey.h"
+#include "menus/save_header.h"
 #include "menus/settings_reader.h"
 #include "menus/settings_writer.h"
+#include "menus/ui_list_items.h"
 #include "platform/cursor_file.h"
 #include "platform/music_stream.h"
 #include "platform/ogg_encoder.h"
@@ -576,6 +578,20 @@ void seedSavedGame(const fs::path& folder)
 }
 
 // ---------------------------------------------------------------------------
+// The header the load list reads of every save in the save folder
+
+// Reads the header and writes its row's game time as the list does.
+void readSaveHeaderRow(bytes input)
+{
+    const fs::path path = scratch("fuzz_header.save", input);
+    const saveHeader header = readSaveHeader(widePath(path), true);
+    if (header.iVersion >= kFirstListedVersion) gameTimeText(header.flGameTime);
+}
+
+// The list reads the start of whole saves: the saved game's seed will do.
+void seedSaveHeader(const fs::path& folder) { seedSavedGame(folder); }
+
+// ---------------------------------------------------------------------------
 // The road segment mesh of the texture map
 
 void readRoadSegment(bytes input)
@@ -640,6 +656,7 @@ const std::vector<fuzzReader>& fuzzReaders()
         {"building", readBuilding, seedBuilding},
         {"livestock", readLivestock, seedLivestock},
         {"saved_game", readSavedGame, seedSavedGame},
+        {"save_header", readSaveHeaderRow, seedSaveHeader},
         {"road_segment", readRoadSegment, seedRoadSegment},
     };
     return readers;

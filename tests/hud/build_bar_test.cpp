@@ -69,6 +69,12 @@ TEST(BuildBarTitles, SplitAtTheSpaceThatLetsTheSecondLineFit)
         EXPECT_EQ(first, wstr(c.first)) << std::u16string(c.title).size();
         EXPECT_EQ(second, wstr(c.second));
     }
+    // A first line still too wide splits once more.
+    EXPECT_EQ(titleLines(wstr(u"Aaaaaaaaaa bbbbbbbbbb cccccccccc"), 90.0f, sixEach),
+              (std::vector<wstr>{wstr(u"Aaaaaaaaaa"), wstr(u"bbbbbbbbbb"), wstr(u"cccccccccc")}));
+    EXPECT_EQ(titleLines(wstr(u"Village house with a garden"), 90.0f, sixEach),
+              (std::vector<wstr>{wstr(u"Village house"), wstr(u"with a garden")}));
+    EXPECT_EQ(titleLines(wstr(u"Farm"), 90.0f, sixEach), std::vector<wstr>{wstr(u"Farm")});
 }
 
 TEST_F(BuildBar, PagesHoldTheirRowsWithNextAndPreviousWhereMoreFollow)

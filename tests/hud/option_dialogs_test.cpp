@@ -9,6 +9,7 @@
 #include "app/ui/ui_text_link.h"
 #include "buildings/fuel_choice.h"
 #include "buildings/supply_request.h"
+#include "ent/base_cart.h"
 #include "hud/ui_hire_options.h"
 #include "hud/ui_move_resource_options.h"
 #include "hud/ui_supply_options.h"
@@ -32,15 +33,20 @@ public:
     bool m_bGone = false;
 };
 
-// A vehicle of the move dialog's scan: a hand cart or a horse wagon.
-class vehicleAgent : public ent::agent {
+// The vehicles of the move dialog's scan: a horse wagon is an agent, a
+// hand cart is not.
+class wagonAgent : public ent::agent {
 public:
-    explicit vehicleAgent(bool wagon) : m_bWagon(wagon) {}
-    const char* className() const override { return m_bWagon ? "horse_wagon" : "cart"; }
-    bool isCart() const override { return !m_bWagon; }
-    bool isHorseWagon() const override { return m_bWagon; }
+    const char* className() const override { return "horse_wagon"; }
+    bool isHorseWagon() const override { return true; }
     void update() override {}
-    bool m_bWagon;
+};
+
+class handCart : public ent::base_cart {
+public:
+    const char* className() const override { return "cart"; }
+    bool isCart() const override { return true; }
+    void update() override {}
 };
 
 class OptionDialogs : public selectionPanels {
@@ -92,11 +98,17 @@ protected:
         r.m_flReceived = received;
         b.m_aSupplyRequests.push(r);
     }
-    vehicleAgent* vehicle(bool wagon, int mode = ent::agent::MODE_IDLE)
+    wagonAgent* wagon(int mode = ent::agent::MODE_IDLE)
     {
-        auto* v = m_h->spawn(new vehicleAgent(wagon));
+        auto* v = m_h->spawn(new wagonAgent);
         v->m_eMode = mode;
         return v;
+    }
+    handCart* cart(int state = ent::base_cart::IDLE)
+    {
+        auto* c = m_h->spawn(new handCart);
+        c->m_eState = state;
+        return c;
     }
     void staff(ent::building* shed) { hire(shed, citizen()); }
 };
@@ -379,49 +391,62 @@ TEST_F(OptionDialogs, MoveAvailabilityShowsTheFirstFailingCondition)
         {"cart but no worker", false,
          [this] {
              building("building_cart_shed");
-             vehicle(false);
+             cart();
          },
          "No workers hired in a cart shed"},
+        {"broken cart", false,
+         [this] {
+             staff(building("building_cart_shed"));
+             cart(ent::base_cart::BROKEN);
+         },
+         "No carts available in a cart shed to move resources"},
+        {"a broken cart and a sound one", false,
+         [this] {
+             staff(building("building_cart_shed"));
+             cart(ent::base_cart::BROKEN);
+             cart(ent::base_cart::IN_USE);
+         },
+         ""},
         {"all there", false,
          [this] {
              staff(building("building_cart_shed", building::CONSTRUCTION));
-             vehicle(false);
+             cart();
          },
          ""},
         {"wagon shed site does not count", true,
          [this] {
              staff(building("building_wagon_shed", building::CONSTRUCTION));
-             vehicle(true);
+             wagon();
          },
          "No wagon shed built"},
         {"a cart shed never counts for wagons", true,
          [this] {
              staff(building("building_cart_shed"));
-             vehicle(true);
+             wagon();
          },
          "No wagon shed built"},
         {"wagon shed with a cart only", true,
          [this] {
              staff(building("building_wagon_shed"));
-             vehicle(false);
+             cart();
          },
          "No wagons available to move resources"},
         {"broken wagon", true,
          [this] {
              staff(building("building_wagon_shed"));
-             vehicle(true, 7);
+             wagon(7);
          },
          "No wagons available to move resources"},
         {"wagon out of town", true,
          [this] {
              staff(building("building_wagon_shed"));
-             vehicle(true)->m_bResident = false;
+             wagon()->m_bResident = false;
          },
          "No wagons available to move resources"},
         {"wagon shed, wagon, workers", true,
          [this] {
              staff(building("building_wagon_shed"));
-             vehicle(true);
+             wagon();
          },
          ""},
     };
@@ -448,7 +473,7 @@ protected:
     {
         OptionDialogs::SetUp();
         staff(building("building_cart_shed"));
-        vehicle(false);
+        cart();
         m_pSource = building("building_smithy");
     }
     uiMoveResourceOptions* open()

@@ -131,7 +131,6 @@ TEST_F(HelpDialog, BackgroundByScaleAndTopicsByLanguage)
 
 TEST_F(HelpDialog, TheBugReportLinkOpensItsTopic)
 {
-    // The link sits below the menu's frame, off this small screen.
     {
         morvena::dispatchScope dispatch(m_ui);
         menu().m_pBugReportLink->onLeftUp();

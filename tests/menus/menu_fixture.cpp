@@ -1,6 +1,9 @@
 #include "menu_fixture.h"
 
+#include "app/localisation.h"
 #include "app/ui/ui_button.h"
+#include "core/number_text.h"
+#include "text/translation_table.h"
 
 #include <chrono>
 
@@ -10,18 +13,25 @@ void menuTest::SetUp()
     std::filesystem::create_directories(saveFolder());
     prepareSaveFolder();
     gpMorvena = &m_ui;
-    m_ui.m_iScreenWidth = kScreenWidth;
-    m_ui.m_iScreenHeight = kScreenHeight;
+    m_ui.m_iScreenWidth = m_iWindowWidth;
+    m_ui.m_iScreenHeight = m_iWindowHeight;
+    if (m_bUkrainian) {
+        m_ui.m_aLanguages.push(new language(str("Ukrainian")));
+        m_ui.loadLanguage("Ukrainian", gaTranslationTable);
+        m_ui.selectLanguage("Ukrainian");
+        setTranslateHook(&::translate);
+    }
     m_ui.m_flUIScale = gSettings.flUIScale;
     loadTestFont(m_ui.m_fontSmall, 12, 12);
     loadTestFont(m_ui.m_fontBig, 17, 15);
     loadTestFont(m_ui.m_fontTitle, 28, 24);
-    m_pRoot = new uiMainFrame(vec2(0, 0), vec2(kScreenWidth, kScreenHeight));
+    const vec2 window(static_cast<float>(m_iWindowWidth), static_cast<float>(m_iWindowHeight));
+    m_pRoot = new uiMainFrame(vec2(0, 0), window);
     m_ui.m_pRoot = m_pRoot;
     m_ui.addCursor(str("arrow"));
     m_ui.addCursor(str("wait"));
     m_pWorld = std::make_unique<headlessWorld>();
-    m_pWorld->input().m_vScreen = vec2(kScreenWidth, kScreenHeight);
+    m_pWorld->input().m_vScreen = window;
     m_pWorld->input().m_flScale = m_ui.m_flUIScale;
     world().m_pRootBox = m_pRoot;
     world().m_fnProcessorCount = [] { return 2; };
@@ -43,6 +53,7 @@ void menuTest::TearDown()
     m_pWorld.reset();
     delete m_pRoot;
     m_ui.m_pRoot = nullptr;
+    setTranslateHook(nullptr);
     gpMorvena = nullptr;
     settingsFolderTest::TearDown();
 }

@@ -21,6 +21,10 @@ class menuTest : public settingsFolderTest {
 protected:
     static constexpr int kScreenWidth = 1280;
     static constexpr int kScreenHeight = 720;
+    // A test of another window or language sets these before SetUp.
+    int m_iWindowWidth = kScreenWidth;
+    int m_iWindowHeight = kScreenHeight;
+    bool m_bUkrainian = false;
 
     void SetUp() override;
     void TearDown() override;

@@ -6,6 +6,7 @@
 #include "menus/save_header.h"
 #include "menus/ui_list_items.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -44,11 +45,11 @@ public:
     std::vector<unsigned char> m_Bytes;
 };
 
-saveHeaderBytes fullHeader(int32_t version, const std::string& level)
+saveHeaderBytes fullHeader(int32_t version, const std::string& level, double timeOfYear = 4000.0, int32_t year = 2)
 {
     saveHeaderBytes b;
     b.text("version").i32(version);
-    if (version >= kFirstListedVersion) b.text(level).i32(42).thumbnail(7).f64(4000.0).i32(2);
+    if (version >= kFirstListedVersion) b.text(level).i32(42).thumbnail(7).f64(timeOfYear).i32(year);
     return b;
 }
 
@@ -105,6 +106,14 @@ TEST(SaveHeader, DamagedAndForeignHeadersGiveVersionMinusOne)
         {"level name longer than the file", huge, -1},
         {"tag length beyond any tag", hugeTag, -1},
         {"empty file", saveHeaderBytes(), -1},
+        // A hostile game time must not reach the list's integer conversions.
+        {"time of year not a number", fullHeader(477, "level04", std::nan(""), 2), -1},
+        {"time of year infinite", fullHeader(477, "level04", HUGE_VAL, 2), -1},
+        {"time of year beyond any float", fullHeader(477, "level04", 1e300, 2), -1},
+        {"negative time of year", fullHeader(477, "level04", -1.0, 2), -1},
+        {"negative year", fullHeader(477, "level04", 4000.0, -3), -1},
+        {"year beyond any game", fullHeader(477, "level04", 4000.0, 2000000000), -1},
+        {"last moment of the latest year", fullHeader(477, "level04", 20000.0, kMaxSaveYear), 477},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -118,7 +127,9 @@ TEST(SaveHeader, DamagedAndForeignHeadersGiveVersionMinusOne)
             EXPECT_EQ(std::string(header.sLevel.c_str()), "level04");
             EXPECT_EQ(header.iPopulation, 42);
             EXPECT_EQ(header.aThumbnail.size(), static_cast<size_t>(kThumbnailBytes));
-            EXPECT_FLOAT_EQ(header.flGameTime, 44000.0f);
+            const bool latest = std::strcmp(r.what, "complete") != 0;
+            EXPECT_FLOAT_EQ(header.flGameTime, latest ? 20000.0f * (kMaxSaveYear + 1) : 44000.0f);
+            EXPECT_EQ(listUtf8(gameTimeText(header.flGameTime)).rfind("Game time: ", 0), 0u);
         }
     }
     std::filesystem::remove_all(folder);
@@ -128,6 +139,15 @@ TEST(SaveHeader, GameTimeNamesMonthAndYear)
 {
     EXPECT_EQ(listUtf8(gameTimeText(20000.0f * 2 + 4000.0f)), "Game time: March 1723");
     EXPECT_EQ(listUtf8(gameTimeText(0)), "Game time: January 1721");
+    // Times no header gives: the text stays in range instead of converting
+    // an out-of-range float.
+    EXPECT_EQ(listUtf8(gameTimeText(NAN)), "Game time: January 1721");
+    EXPECT_EQ(listUtf8(gameTimeText(-5.0f)), "Game time: January 1721");
+    for (float hostile : {1e30f, INFINITY, 3e9f}) {
+        const std::string text = listUtf8(gameTimeText(hostile));
+        EXPECT_EQ(text.rfind("Game time: ", 0), 0u) << hostile;
+        EXPECT_LT(text.size(), 40u) << hostile;
+    }
 }
 
 TEST_F(SaveLists, RowsShowEachFileNewestFirstAndSelectTheFirstListed)

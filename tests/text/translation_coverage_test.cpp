@@ -69,8 +69,7 @@ const struct {
     const char* arguments;
     const char* source;
 } kNonLiteralCalls[] = {
-    {"core/number_text.cpp", "month", "formatAge: the month forms, walked below"},
-    {"core/number_text.cpp", "year", "formatAge: the year forms, walked below"},
+    {"core/number_text.cpp", "word.text, word.context", "formatAge: the month and year forms, walked below"},
     {"ent/citizen_death.cpp", "str(text), str(context)", "helper"},
     {"ent/family_life.cpp", "str(text), str(\"\")", "helper"},
     {"ent/task.cpp", "str(text)", "task texts, walked below"},
@@ -102,6 +101,8 @@ const struct {
     {"menus/ui_main_menu.cpp", "title", "the page titles, literals of the same file"},
     {"menus/ui_main_menu.cpp", "kBugReportMenuLine", "the bug-report line, in the dictionary"},
     {"menus/ui_main_menu.cpp", "kSoundCredit", "the sound credit, in the dictionary"},
+    {"menus/ui_main_menu.cpp", "kBugReportLinkText", "the bug-report link, a literal of the same file"},
+    {"menus/ui_main_menu.cpp", "text", "the credits measured: the bug-report line and the sound credit"},
     {"world/placement/destination.cpp", "str(text), str(\"\")", "helper"},
     {"world/placement/destination.cpp", "message, MESSAGE_INFO", "the texts chosen above it in the same file"},
     {"world/town_arrivals.cpp", "str(text), str(context)", "helper"},
@@ -202,7 +203,8 @@ TEST(TranslationCoverage, EveryTableTheCodeTranslatesHasRows)
         texts.push_back(month);
         texts.push_back(std::string("until@") + month);
     }
-    for (const char* age : {"1@month", "2-4@months", "months", "1@year", "2-4@years", "years"}) texts.push_back(age);
+    for (const char* age : {"1@month", "2-4@months", "months", "1@year", "1@years", "2-4@years", "years"})
+        texts.push_back(age);
     for (const char* vehicle :
          {"Wagon", "name@Plough", "Trade wagon", "Cart", "Fishing boat", "Trade boat", "Mining cart"})
         texts.push_back(vehicle);

@@ -113,7 +113,7 @@ const std::set<std::string> kEmptyTranslations = {"BERRIES", "Roof shingle", "Ro
 // clang-format off
 const std::map<std::string, std::u16string> kFixedRows = {
     {"1@month", u"місяць"}, {"2-4@months", u"місяці"}, {"months", u"місяців"}, {"1@year", u"рік"},
-    {"2-4@years", u"роки"}, {"years", u"років"}, {"animal@newborn", u"менше місяця"}, {"newborn", u"немовля"},
+    {"1@years", u"рік"}, {"2-4@years", u"роки"}, {"years", u"років"}, {"animal@newborn", u"менше місяця"}, {"newborn", u"немовля"},
     {"less than a month", u"менше місяця"}, {"horse@Male", u"Кінь"}, {"horse@Female", u"Кобила"},
     {"action@Plough", u"Орати"}, {"name@Plough", u"Плуг"}, {"Plough", u"Плуг"},
     {"female@Mayor:", u"Очільниця:"}, {"Mayor:", u"Очільник:"}, {"female@Manager:", u"Керівниця:"},
@@ -409,15 +409,22 @@ TEST(HelpTopics, QuotedLabelsAndTheBugReportPlaceMatchTheInterface)
             EXPECT_NE(ukBody.find(u"\"" + units(translated) + u"\""), std::u16string::npos) << label;
         }
     }
+    // The place is named in each language's own words: the Ukrainian texts
+    // use the place's row, never the English name.
     const std::u16string place(kBugReportPlaceWide);
+    const textRecord* placeRow = findRow(kBugReportPlace);
+    ASSERT_NE(placeRow, nullptr);
+    const std::u16string ukPlace = units(placeRow->m_sText);
     EXPECT_NE(units(gaHelpTopicsEnglish[2].m_sBody).find(place), std::u16string::npos);
-    EXPECT_NE(units(gaHelpTopicsUkrainian[2].m_sBody).find(place), std::u16string::npos);
+    EXPECT_NE(units(gaHelpTopicsUkrainian[2].m_sBody).find(ukPlace), std::u16string::npos);
+    EXPECT_EQ(units(gaHelpTopicsUkrainian[2].m_sBody).find(place), std::u16string::npos);
     const std::string menuLine = kBugReportMenuLine;
     EXPECT_EQ(menuLine.substr(menuLine.size() - std::strlen(kBugReportPlace)), kBugReportPlace);
     const textRecord* row = findRow(kBugReportMenuLine);
     ASSERT_NE(row, nullptr);
     const std::u16string text = units(row->m_sText);
-    EXPECT_EQ(text.substr(text.size() - place.size()), place);
+    EXPECT_EQ(text.substr(text.size() - ukPlace.size()), ukPlace);
+    EXPECT_EQ(text.find(place), std::u16string::npos);
     for (const textRecord* r : {&gaHelpTopicsEnglish[2], &gaHelpTopicsUkrainian[2]}) {
         const std::u16string body = units(r->m_sBody);
         EXPECT_NE(body.find(u"\"log.txt\""), std::u16string::npos);

@@ -117,7 +117,7 @@ TEST_F(worldInitGL, InitPlacesEveryPanelFrame)
             {"agent panel", &uiMapView::m_pAgentProperties, {1280, -140}, {630, 999}, false, false},
             {"build bar", &uiMapView::m_pBuildBar, {77.5f, 589}, {1127, 131}, false, false},
             {"camp button", &uiMapView::m_pCampButton, {580, 594}, {120, 120}, false, false},
-            {"copy button", &uiMapView::m_pCopyButton, {15.5f, 594}, {54, 54}, false, false},
+            {"copy button", &uiMapView::m_pCopyButton, {1212.5f, 594}, {54, 54}, false, false},
             {"population popup", &uiMapView::m_pPopulationPopup, {490, 75}, {585, 360}, false, false},
             {"economy popup", &uiMapView::m_pEconomyPopup, {790, 75}, {345, 450}, false, false},
             {"tree popup", &uiMapView::m_pTreePopup, {0, 0}, {225, 120}, false, false},
