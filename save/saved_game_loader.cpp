@@ -151,7 +151,7 @@ void installGround(uiMapView& w, saved::stagedGame& g)
     // Regular links that had faded out are not kept; the rest close up.
     int kept = 0;
     for (const RoadLink& l : g.m_aLinks)
-        if (l.alpha >= 0.000001f) w.m_aLinks[kept++] = l;
+        if (!l.hasFaded()) w.m_aLinks[kept++] = l;
     w.m_iLinksCount = kept;
     w.m_iPlowedLinksCount = g.m_aPlowedLinks.size();
     for (int i = 0; i < g.m_aPlowedLinks.size(); ++i) w.m_aLinks[RoadLink::REGULAR_SLOTS + i] = g.m_aPlowedLinks[i];

@@ -41,6 +41,7 @@
 #include "world/map_view.h"
 #include "world/nav/path_cache.h"
 #include "world/placement/ghost.h"
+#include "world/placement/world_input.h"
 #include "world/road_link.h"
 
 namespace {
@@ -1053,6 +1054,66 @@ TEST(SavedGameThreads, SavingOrLoadingWhilePlacingLeavesNoGhost)
     expectNoGhost("after loading a file with a ghost");
     EXPECT_EQ(countOfType(w, "building_hata"), 0);
     g.h.tick(5);
+}
+
+// A building put down where the player points, as a click does; false
+// where the ghost is refused.
+bool placeWherePointed(uiMapView& w, const char* type, const vec3& at)
+{
+    w.startHoverBuilding(str(type));
+    w.m_vIP = w.m_vMouseTerrainPos = at;
+    w.followPointer();
+    if (w.m_pHover && w.m_bPlacementValid && releaseWithTool(w)) return true;
+    w.cancelPlacement();
+    return false;
+}
+
+// The bytes of a saved game from one item's tag up to the next one's.
+std::vector<char> savedItem(const std::vector<char>& file, const std::string& tag, const std::string& nextTag)
+{
+    const auto from = std::search(file.begin(), file.end(), tag.begin(), tag.end());
+    const auto to = std::search(from, file.end(), nextTag.begin(), nextTag.end());
+    return std::vector<char>(from, to);
+}
+
+// A town grown for a game year, its houses placed as the player places them:
+// roads worn in and faded again, houses built, carts driven, families moved,
+// trees felled. Saved, loaded and saved again, its road links come back as
+// they were written: the faded ones the loader would drop are not written.
+TEST(SavedGameThreads, AGrownTownsRoadLinksComeBackAsTheyWereSaved)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    const builtCatalogue kinds;
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    const vec3 start = w.m_pLevel->m_vStart;
+    w.spawnCamp(start);
+    g.h.tick(5);
+    int houses = 0;
+    for (int i = 0; i < 36 && houses < 4; ++i) {
+        const float a = static_cast<float>(i) * 0.7f;
+        const float r = 400.0f + 40.0f * static_cast<float>(i % 4);
+        houses += placeWherePointed(w, "building_hata-fenceless", start + vec3(r * std::cos(a), 0.0f, r * std::sin(a)));
+    }
+    ASSERT_GE(houses, 2) << "houses placed around the camp";
+    w.m_dTargetGameSpeed = 12.0;
+    const double end = w.getGameTime() + uiMapView::YEAR_LENGTH;
+    for (int frame = 0; frame < 200000 && w.getGameTime() < end; ++frame) g.h.tick(1, 0.25);
+    int faded = 0;
+    for (int i = 0; i < w.m_iLinksCount; ++i) faded += w.m_aLinks[i].hasFaded();
+    EXPECT_GT(faded, 0) << "no worn link has faded";
+
+    w.saveGame(wstr(u"grown.save"));
+    const std::vector<char> first = g.saved("grown.save");
+    const bool loaded = w.loadGame(wstr(u"grown.save"));
+    for (const recordingFrontEnd::message& m : g.m_front.m_aMessages) ADD_FAILURE_IF_NOT_LOADED(loaded, m);
+    ASSERT_TRUE(loaded);
+    w.saveGame(wstr(u"regrown.save"));
+    const std::vector<char> second = g.saved("regrown.save");
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_EQ(
+        firstDifferingByte(savedItem(first, "road_links", "chop_list"), savedItem(second, "road_links", "chop_list")),
+        "");
 }
 
 // Every node the loaded game points at is one of its graph's.
