@@ -468,6 +468,14 @@ void agent::followPath(const double& dt)
     steerTowards(m_aPath[m_iPathIndex].m_vPos, dt);
 }
 
+// An idle agent is heighted only once where it stands, but always once: one
+// whose first update came out of view would otherwise stand at 0, under any
+// plateau, for as long as it idles.
+bool agent::needsGroundHeight() const
+{
+    return m_eMode != MODE_IDLE || m_bFirstUpdate || !m_bHeightTaken || !sameGroundPosition(m_vPos, m_vHeightTakenAt);
+}
+
 void agent::updateHeight()
 {
     if (isFishingBoat() || isTradingBoat()) {
@@ -475,10 +483,12 @@ void agent::updateHeight()
     } else if (m_pLastPathEnt) {
         if (m_bVisible && !m_pLastPathEnt->m_aParts.isEmpty() && !m_pLastPathEnt->m_aParts[0]->m_aInstances.isEmpty())
             m_vPos.y = m_pLastPathEnt->m_aParts[0]->m_aInstances[0] + BRIDGE_DECK_HEIGHT;
-    } else if (gpWorld && m_bVisible && !isTransport() && (m_eMode != MODE_IDLE || m_bFirstUpdate)) {
+    } else if (gpWorld && m_bVisible && !isTransport() && needsGroundHeight()) {
         // Floors only matter where someone may look closely.
         const bool floors = m_flCameraDistance < DETAIL_DISTANCE || isChick();
         m_vPos.y = gpWorld->getTerrainHeight(m_vPos, floors);
+        m_vHeightTakenAt = m_vPos;
+        m_bHeightTaken = true;
     }
     const bool winter = gpWorld && isWinterTime(gpWorld->m_dYearTime);
     // The frozen river carries walkers; in summer nothing sinks below the river bed.

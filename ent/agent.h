@@ -114,6 +114,10 @@ public:
     int32_t m_eIdleMode = MODE_IDLE;
     int32_t m_eMode = MODE_IDLE;
     float m_flSize = 1.0f;
+    // Where the ground's height was last taken: an idle agent standing there
+    // keeps it, one set down anywhere else takes the ground's height there.
+    vec3 m_vHeightTakenAt;
+    bool m_bHeightTaken = false;
     int32_t m_iHeldModel = -1;
     mat4 m_matCarry;
 
@@ -188,6 +192,7 @@ protected:
     void steerTowards(const vec3& next, const double& dt);
     void turnTowards(const float& target, const double& dt);
     void updateHeight();
+    bool needsGroundHeight() const;
     void walkStraightTo(NavNode* node);
     void setCurrentNode(NavNode* node);
     void clearPath();

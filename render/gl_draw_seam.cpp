@@ -23,8 +23,9 @@ mat4 scaled(const mat4& m, float s)
     return m * scale;
 }
 
-// The body's matrix: the first part's, placed by the agent's update.
-const mat4& bodyMatrix(const ent::agent& a) { return a.m_aParts.isEmpty() ? a.m_matWorld : a.m_aParts[0]->m_matWorld; }
+// The body stands where the agent's update put the agent, at its size: the
+// body part itself sits at the agent's origin and is never moved.
+mat4 bodyMatrix(const ent::agent& a) { return a.m_matWorld * a.m_matScale; }
 
 } // namespace
 
@@ -60,7 +61,7 @@ void glDrawSeam::drawCitizenBody(ent::citizen& c, const citizenDrawPlan& plan, c
                                  const mat4& shadowBias)
 {
     if (!canDraw()) return;
-    const mat4& at = bodyMatrix(c);
+    const mat4 at = bodyMatrix(c);
     const chunk_array<mat4>& bones = c.m_aBoneMatrices;
     const bool fogOff = plan.m_bWaterFogOff && !m_world.m_bDepthPass;
     if (fogOff) glUniform1i(m_world.m_objectUniforms.m_iUseWaterFog, 0);

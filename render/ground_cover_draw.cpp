@@ -308,6 +308,7 @@ void drawWildPlants(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, 
     bindTextureToUnit(plantsUnit::ELEVATION, GL_TEXTURE_2D, w.m_iElevationTexture);
     glUseProgram(program);
     setInt(program, "texture_texture_map", plantsUnit::TEXTURE_MAP);
+    setInt(program, "texture_texture_map2", plantsUnit::TEXTURE_MAP2);
     setInt(program, "texture0", plantsUnit::WINTER);
     setInt(program, "texture1", plantsUnit::SUMMER);
     setInt(program, "u_shadowMap", plantsUnit::SHADOW);

@@ -6,6 +6,7 @@
 #include "app/localisation.h"
 #include "app/morvena.h"
 #include "buildings/building.h"
+#include "buildings/catalogue.h"
 #include "buildings/town/building_grave.h"
 #include "core/number_text.h"
 #include "ent/base_cart.h"
@@ -151,11 +152,14 @@ std::vector<reminder> reminderList(uiMapView& world)
     }
     const bool camp = world.m_bCampFounded;
     ent::building* forestry = world.findNextBuildingByName(str("building_forestry"), nullptr, false);
+    // A reminder the player cannot act on would hide the next one for good.
+    const catalogue_entry* forestryKind = findCatalogueEntry(str("building_forestry"));
+    const bool forestryBuildable = forestryKind && forestryKind->m_fnCreator;
     const bool smithy = present(world, "building_smithy");
 
     if (!camp)
         add(list, "Choose a location for your settlers camp", "ui_reminder_camp.png");
-    else if (!forestry)
+    else if (!forestry && forestryBuildable)
         add(list, "Build a forestry for wood production", "ui_reminder_forestry.png");
     else if (tentFamilies > 0)
         add(list, "Build houses for all families in the camp before winter comes", "ui_reminder_houses.png",

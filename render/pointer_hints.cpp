@@ -6,6 +6,7 @@
 #include "app/localisation.h"
 #include "app/morvena.h"
 #include "buildings/building_placement.h"
+#include "buildings/town/building_bridge.h"
 #include "core/geometry.h"
 #include "ent/base.h"
 #include "world/map_view.h"
@@ -14,6 +15,11 @@ namespace {
 
 constexpr float kShopReach = 2000.0f;
 constexpr float kLowWaterHeight = 20.0f;
+// A bridge takes this much wood for its ends and for each span, and nails
+// for a fiftieth of its wood.
+constexpr int kBridgeEndsWood = 1000;
+constexpr int kBridgeSpanWood = 2000;
+constexpr float kBridgeNailsPerWood = 2.0f * 0.01f;
 
 bool shopNearby(const uiMapView& world, const vec3& at, bool& anyShop)
 {
@@ -23,6 +29,17 @@ bool shopNearby(const uiMapView& world, const vec3& at, bool& anyShop)
         if (std::fabs(b->m_vPos.x - at.x) < kShopReach && std::fabs(b->m_vPos.z - at.z) < kShopReach) return true;
     }
     return false;
+}
+
+// What the bridge being laid will cost, once its far end is out.
+wstr bridgeCostLine(const ent::base* ghost)
+{
+    const auto* bridge = dynamic_cast<const ent::building_bridge*>(ghost);
+    const int wood = (bridge ? bridge->m_iSegments : 0) * kBridgeSpanWood + kBridgeEndsWood;
+    wstr line;
+    line.format(translated("Wood: %i; Nails: %i").c_str(), wood,
+                static_cast<int>(static_cast<float>(wood) * kBridgeNailsPerWood));
+    return line;
 }
 
 } // namespace
@@ -49,6 +66,7 @@ pointerHints pointerHintLines(const uiMapView& world)
     if (world.m_iBridgeStage < 1 && world.m_iFieldStage < 0 && ghost && ghost->isWell() &&
         world.getTerrainHeight(ghost->m_vPos, false) < kLowWaterHeight)
         hints.m_aLines.push(translated("Only low-quality water available here"));
+    if (world.m_iBridgeStage >= 1) hints.m_aLines.push(bridgeCostLine(ghost));
     bool anyShop = false;
     if (ghost && ghost->isBaseLiving() && !shopNearby(world, ghost->m_vPos, anyShop) && anyShop)
         hints.m_aLines.push(translated("Warning: no market stalls nearby"));

@@ -155,6 +155,9 @@ void uiMapView::clearLevel()
     // The emptied table needs a new index, and its wear no fade from the old clock.
     resetRoadWearClock();
 
+    // The ghost goes with the level's entities; the hints and the autosave
+    // must not go on reading it.
+    cancelPlacement();
     frontEndSeam& front = m_seams.frontEnd();
     front.hidePanels();
     front.hideTreePopup();

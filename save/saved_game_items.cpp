@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "buildings/building.h"
 #include "buildings/entity_creators.h"
@@ -389,9 +390,14 @@ void writeWorldLists(archive& ar, uiMapView& w)
     saveDoorTable(w, ar);
 
     writeTag(ar, "road_links");
-    const int regular = std::min(w.m_iLinksCount, RoadLink::REGULAR_LIMIT);
-    ar.writeInt(static_cast<int32_t>(regular));
-    for (int i = 0; i < regular; ++i) ar.writeBytes(&w.m_aLinks[i], sizeof(RoadLink));
+    // Faded links would not come back: leaving them out lets a loaded game
+    // save to the same bytes.
+    std::vector<int> shown;
+    const int regular = std::min(w.m_iLinksCount, RoadLink::REGULAR_SLOTS);
+    for (int i = 0; i < regular && static_cast<int>(shown.size()) < RoadLink::REGULAR_LIMIT; ++i)
+        if (!w.m_aLinks[i].hasFaded()) shown.push_back(i);
+    ar.writeInt(static_cast<int32_t>(shown.size()));
+    for (int i : shown) ar.writeBytes(&w.m_aLinks[i], sizeof(RoadLink));
     ar.writeInt(static_cast<int32_t>(w.m_iPlowedLinksCount));
     for (int i = 0; i < w.m_iPlowedLinksCount; ++i)
         ar.writeBytes(&w.m_aLinks[RoadLink::REGULAR_SLOTS + i], sizeof(RoadLink));

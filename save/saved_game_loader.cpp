@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <utility>
 
 #include "app/localisation.h"
 #include "buildings/building.h"
@@ -150,7 +151,7 @@ void installGround(uiMapView& w, saved::stagedGame& g)
     // Regular links that had faded out are not kept; the rest close up.
     int kept = 0;
     for (const RoadLink& l : g.m_aLinks)
-        if (l.alpha >= 0.000001f) w.m_aLinks[kept++] = l;
+        if (!l.hasFaded()) w.m_aLinks[kept++] = l;
     w.m_iLinksCount = kept;
     w.m_iPlowedLinksCount = g.m_aPlowedLinks.size();
     for (int i = 0; i < g.m_aPlowedLinks.size(); ++i) w.m_aLinks[RoadLink::REGULAR_SLOTS + i] = g.m_aPlowedLinks[i];
@@ -270,6 +271,23 @@ void installAndResolve(uiMapView& w, saved::stagedGame& g, archive& ar, chunk_ar
     for (const saved::savedMessenger& m : g.m_aMessengers) createMessengerButton(m.m_sText, m.m_iTown);
 }
 
+// Games saved while a building was being placed hold its ghost, which would
+// come back as a building in placement that nobody holds. Nothing refers to
+// a ghost, so it goes before any entity is set up.
+void dropSavedGhosts(uiMapView& w)
+{
+    chunk_array<ent::base*> kept;
+    for (ent::base* e : w.m_aEnts) {
+        if (e->isBuilding() && static_cast<ent::building*>(e)->m_eState == ent::building::PLACING) {
+            logLine("WARNING: the saved game holds a %s being placed; it is left out", e->getTypeName().c_str());
+            delete e;
+            continue;
+        }
+        kept.push(e);
+    }
+    w.m_aEnts = std::move(kept);
+}
+
 // Every entity finishes its own set-up and joins its kind's list.
 void finishEntities(uiMapView& w, int32_t version)
 {
@@ -347,6 +365,7 @@ bool uiMapView::loadGame(const wstr& name)
             installClockAndView(*this, *staged);
             chunk_array<order*> orders;
             installAndResolve(*this, *staged, ar, orders);
+            dropSavedGhosts(*this);
             installEconomy(*this, *staged);
             installGround(*this, *staged);
             step("version ports");

@@ -127,6 +127,9 @@ bool writeSavedGame(uiMapView& w, const wstr& name, const saveOptions& options)
         }
         std::setvbuf(ar.m_pFile, pending.data(), _IOFBF, pending.size());
         ar.m_iVersion = options.m_iVersion;
+        // A ghost in the file would load as a building in placement that
+        // nobody holds: the placement ends before anything is written.
+        w.cancelPlacement();
         w.removeTrash();
         w.mergeNewEntities();
         finishNavRequests(w);

@@ -23,6 +23,11 @@ struct RoadLink {
     static constexpr int TOTAL_SLOTS = REGULAR_SLOTS + PLOWED_SLOTS;
     // The table refuses regular links from this count on.
     static constexpr int REGULAR_LIMIT = 30000;
+    // A link shown fainter than this has faded away: a loaded game leaves it
+    // out, so a saved one does not write it.
+    static constexpr float FADED_ALPHA = 0.000001f;
+
+    bool hasFaded() const { return alpha < FADED_ALPHA; }
 };
 
 static_assert(sizeof(RoadLink) == 64, "road links are uploaded as 64-byte records");

@@ -96,6 +96,7 @@ uniform vec3 u_vEyePos;
 uniform int u_iUseElevationMap;
 uniform sampler2D u_elevationMap;
 uniform sampler2D texture_texture_map;
+uniform sampler2D texture_texture_map2;
 
 flat out int v_skip;
 out vec2 v_tc;
@@ -110,7 +111,9 @@ out vec4 v_lowShadowCoord;
 void main()
 {
     vec4 ground = texture(texture_texture_map, textureMapCoord(instanceOffset));
-    v_skip = (ground.r > 0.0 || ground.g > 0.0 || ground.b > 0.06993) ? 1 : 0;
+    // Paved roads are marked in the second layer only.
+    vec4 paved = texture(texture_texture_map2, textureMapCoord(instanceOffset));
+    v_skip = (ground.r > 0.0 || ground.g > 0.0 || ground.b > 0.06993 || paved.b > 0.06993) ? 1 : 0;
     vec3 v = rotateY(vec3(position.x, position.y * scale, position.z), angle);
     v.x += instanceOffset.x;
     v.z += instanceOffset.z;

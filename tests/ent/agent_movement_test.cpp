@@ -346,7 +346,6 @@ TEST(AgentWalking, HeightsOnBridgesTerrainFloorsAndOverTheRiver)
         {"on the ground while working", summer, 3.0f, 12.5f, false, testAgent::WALKER, working, false, 2000.0f, 12.5f},
         {"on the ground at its first update", summer, 3.0f, 12.5f, false, testAgent::WALKER, idle, true, 2000.0f,
          12.5f},
-        {"an idle agent keeps its height", summer, 3.0f, 12.5f, false, testAgent::WALKER, idle, false, 2000.0f, 3.0f},
         {"on a floor near the camera", summer, 3.0f, 12.5f, false, testAgent::WALKER, working, false, 100.0f, 20.0f},
         {"transports keep their own height", summer, 3.0f, 12.5f, false, testAgent::TRANSPORT, working, false, 100.0f,
          3.0f},
@@ -375,6 +374,30 @@ TEST(AgentWalking, HeightsOnBridgesTerrainFloorsAndOverTheRiver)
         EXPECT_EQ(a->m_matWorld[13], c.expected);
         a->m_pLastPathEnt = nullptr;
     }
+}
+
+// An idle agent takes the ground's height once where it stands: not while it
+// is out of view, but as soon as it is seen, though its first update has
+// passed; then it keeps that height until it is set down elsewhere.
+TEST(AgentWalking, AnIdleAgentTakesTheGroundsHeightOnceWhereItStands)
+{
+    agentWorld w;
+    fillFlatGround(w.h.world(), 12.5f);
+    testAgent* a = w.spawnAgent(vec3(5, 0, 5));
+    a->m_flCameraDistance = 2000.0f;
+    a->m_bVisible = false;
+    w.step(a);
+    EXPECT_FLOAT_EQ(a->m_vPos.y, 0.0f) << "out of view at its first update";
+    a->m_bVisible = true;
+    w.step(a);
+    EXPECT_FLOAT_EQ(a->m_vPos.y, 12.5f) << "seen for the first time";
+    EXPECT_EQ(a->m_matWorld[13], 12.5f);
+    fillFlatGround(w.h.world(), 30.0f);
+    w.step(a);
+    EXPECT_FLOAT_EQ(a->m_vPos.y, 12.5f) << "standing idle where its height was taken";
+    a->setPosition(vec3(60, 12.5f, 5));
+    w.step(a);
+    EXPECT_FLOAT_EQ(a->m_vPos.y, 30.0f) << "set down elsewhere";
 }
 
 // A walker waits while a moving cart is just ahead on its way; a cart

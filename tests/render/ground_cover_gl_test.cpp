@@ -233,6 +233,12 @@ TEST_F(GroundCoverGL, ReedsStandOnTheGroundButNotOnRoadsAndLiliesFloatAtTheirHei
     drawPass();
     EXPECT_TRUE(cleared(at(6, 5)));
     EXPECT_TRUE(cleared(at(14, 1.5f)));
+
+    // Paved roads mark the second layer.
+    w().m_aiTextureMap[0] = m_iClearGround;
+    w().m_aiTextureMap[1] = m_iRoad;
+    drawPass();
+    EXPECT_TRUE(cleared(at(6, 5))) << "a reed on a paved road";
 }
 
 TEST_F(GroundCoverGL, GrassGrowsOnHighGroundOnlyAndNotOnRoadsOrInTheShadowMap)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,9 +19,11 @@
 #include "assets/model_loader.h"
 #include "buildings/town/building_road.h"
 #include "core/geometry.h"
+#include "ent/citizen.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/terrain/pit_patches.h"
+#include "save/level_settings.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "tools/content_kit/png_writer.h"
@@ -117,6 +121,23 @@ protected:
         EXPECT_TRUE(content::writePng(frames, name, picture));
     }
 
+    // The world made as the game makes it, level06 started as a new game.
+    static void startLevel06(headlessWorld& h)
+    {
+        uiMapView& w = h.world();
+        h.input().m_vScreen = vec2(kSceneFrameSide, kSceneFrameSide);
+        w.m_fnProcessorCount = [] { return 2; };
+        modelLoadFailure failure;
+        ASSERT_TRUE(loadAllModels(w.m_assets, failure)) << failure.m_sFile << ": " << failure.m_sReason;
+        const int checkerboard = w.loadTexture(str("_checkerboard.png"), false, false);
+        for (model* m : w.m_assets.m_aModels) {
+            m->m_iTexture = w.loadTexture(m->m_sTexture, true, false);
+            EXPECT_NE(m->m_iTexture, checkerboard) << m->m_sName.c_str() << " has no texture";
+        }
+        w.init();
+        ASSERT_TRUE(w.startLevel(str("level06"), true, 0));
+    }
+
     std::filesystem::path m_previous;
     settings m_saved;
 };
@@ -127,17 +148,8 @@ TEST_F(Level06Seasons, ARoadAPitAndPlacementStripesShowInEverySeasonWithoutAGLEr
     scopedGpuSeam useGpu(gpu);
     headlessWorld h;
     uiMapView& w = h.world();
-    h.input().m_vScreen = vec2(kSceneFrameSide, kSceneFrameSide);
-    w.m_fnProcessorCount = [] { return 2; };
-    modelLoadFailure failure;
-    ASSERT_TRUE(loadAllModels(w.m_assets, failure)) << failure.m_sFile << ": " << failure.m_sReason;
-    const int checkerboard = w.loadTexture(str("_checkerboard.png"), false, false);
-    for (model* m : w.m_assets.m_aModels) {
-        m->m_iTexture = w.loadTexture(m->m_sTexture, true, false);
-        EXPECT_NE(m->m_iTexture, checkerboard) << m->m_sName.c_str() << " has no texture";
-    }
-    w.init();
-    ASSERT_TRUE(w.startLevel(str("level06"), true, 0));
+    startLevel06(h);
+    if (HasFatalFailure()) return;
     ASSERT_GT(w.m_iTreeCount, 0) << "the level's forests stand";
     for (const treeSpecies& s : w.m_aTreeSpecies) EXPECT_NE(s.m_iTextureArray, 0u) << s.m_sModel.c_str();
     w.updateCamera();
@@ -204,6 +216,69 @@ TEST_F(Level06Seasons, ARoadAPitAndPlacementStripesShowInEverySeasonWithoutAGLEr
     }
     EXPECT_EQ(w.m_flSnowAmount, 1.0f) << "the last frame is winter's";
     w.cancelPlacement();
+}
+
+} // namespace
+
+namespace {
+
+// Pixels that differ between two frames in the box around a screen point.
+int changedAround(const sceneFrame& a, const sceneFrame& b, const vec3& screen, int halfSide)
+{
+    int changed = 0;
+    for (int y = static_cast<int>(screen.y) - halfSide; y <= static_cast<int>(screen.y) + halfSide; ++y)
+        for (int x = static_cast<int>(screen.x) - halfSide; x <= static_cast<int>(screen.x) + halfSide; ++x) {
+            if (x < 0 || y < 0 || x >= kSceneFrameSide || y >= kSceneFrameSide) continue;
+            const uint8_t *p = a.at(x, y), *q = b.at(x, y);
+            changed += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+        }
+    return changed;
+}
+
+// The camp founded where the level starts and a few game hours gone: a
+// grown citizen of it, far from the world's origin, stands on the ground
+// where it is, and a close-up of it changes where the camera puts it when
+// citizens are switched off. Every citizen in view stands on the ground.
+TEST_F(Level06Seasons, TheCampsCitizensStandOnTheGroundWhereTheFrameShowsThem)
+{
+    glGpuSeam gpu;
+    scopedGpuSeam useGpu(gpu);
+    headlessWorld h;
+    uiMapView& w = h.world();
+    startLevel06(h);
+    if (HasFatalFailure()) return;
+    w.m_dYearTime = 6.5 * uiMapView::YEAR_LENGTH / 12.0;
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    h.tick(120, 0.25);
+
+    ent::citizen* adult = nullptr;
+    for (ent::base* e : w.m_aCitizens) {
+        auto* c = static_cast<ent::citizen*>(e);
+        // Far from the eye a citizen stands on the ground, near it also on floors.
+        const float off = std::min(std::fabs(c->m_vPos.y - w.getTerrainHeight(c->m_vPos, true)),
+                                   std::fabs(c->m_vPos.y - w.getTerrainHeight(c->m_vPos, false)));
+        if (c->m_bVisible && !c->m_pLastPathEnt) {
+            EXPECT_LT(off, 1.0f) << "a citizen in view off the ground";
+        }
+        if (!adult && c->m_flAge >= 18.0f && c->isDrawn() && !c->isHiddenInside()) adult = c;
+    }
+    ASSERT_NE(adult, nullptr);
+    ASSERT_GT(std::fabs(adult->m_vPos.x) + std::fabs(adult->m_vPos.z), 200.0f) << "away from the origin";
+
+    // A close-up with the citizen in the middle; the world stands still while it is drawn.
+    w.restoreCamera(adult->m_vPos, w.m_vCameraAngles, 0.5f, 20.0f);
+    w.updateCamera();
+    w.updateViewFlags();
+    ASSERT_TRUE(adult->m_bVisible);
+    const vec3 body =
+        worldToScreen(adult->m_vPos + vec3(0.0f, 8.0f, 0.0f), w.m_matViewProj, kSceneFrameSide, kSceneFrameSide);
+    sceneFrame with, without;
+    EXPECT_EQ(drawFrame(w, with), 0) << "checkerboard texels in the frame";
+    keep(with, "level06_citizen.png");
+    w.m_bDrawCitizens = false;
+    drawFrame(w, without);
+    w.m_bDrawCitizens = true;
+    EXPECT_GT(changedAround(with, without, body, 20), 100) << "the citizen is not where it stands";
 }
 
 } // namespace

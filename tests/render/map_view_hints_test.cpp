@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "buildings/building.h"
+#include "buildings/catalogue.h"
 #include "core/utf.h"
+#include "ent/family.h"
 #include "render/map_view_hints.h"
 #include "tests/support/headless_world.h"
 
@@ -81,10 +83,21 @@ TEST(MapViewHints, TheRowsFollowTheGhostAndTheYard)
     w.m_pDestinationSource = nullptr;
 }
 
+struct hintTent : ent::building {
+    bool isTent() const override { return true; }
+};
+
 TEST(MapViewHints, RemindersStartWithTheLevelAndTheCampComesFirst)
 {
     headlessWorld h;
     uiMapView& w = h.world();
+    // A forestry the player can build.
+    const chunk_array<catalogue_entry> catalogue = gaCatalogue;
+    gaCatalogue.clear();
+    catalogue_entry forestryKind;
+    forestryKind.m_sName = "building_forestry";
+    forestryKind.m_fnCreator = [] { return static_cast<ent::base*>(nullptr); };
+    gaCatalogue.push(forestryKind);
     EXPECT_TRUE(remindersOf(w).empty());
     w.m_bLevelStarted = true;
     EXPECT_EQ(remindersOf(w), (std::vector<std::string>{"Choose a location for your settlers camp"}));
@@ -95,6 +108,22 @@ TEST(MapViewHints, RemindersStartWithTheLevelAndTheCampComesFirst)
                                         "Iron left: 0"}));
     w.m_aResourceTotals.push(resourceTotal{ent::resource::IRON, 250.5f});
     EXPECT_EQ(remindersOf(w), (std::vector<std::string>{"Build a forestry for wood production"}));
+
+    // Families in tents: the houses wait for the forestry while one can be
+    // built, and come first while none can.
+    ent::family family;
+    hintTent tent;
+    tent.m_pFamily = &family;
+    w.m_aEnts.push(&tent);
+    const std::string thatch = "Build a thatchery to produce thatch for your houses / Thatch left: 0";
+    EXPECT_EQ(remindersOf(w), (std::vector<std::string>{"Build a forestry for wood production", thatch}));
+    gaCatalogue[0].m_fnCreator = nullptr;
+    EXPECT_EQ(
+        remindersOf(w),
+        (std::vector<std::string>{
+            "Build houses for all families in the camp before winter comes / Families still in tents: 1", thatch}));
+    w.m_aEnts.clear();
+    gaCatalogue = catalogue;
 }
 
 } // namespace

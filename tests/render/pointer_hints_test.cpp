@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "buildings/building_placement.h"
+#include "buildings/town/building_bridge.h"
 #include "ent/base.h"
 #include "render/pointer_hints.h"
 #include "tests/support/headless_world.h"
@@ -99,6 +100,21 @@ TEST(PointerHints, TheBoxListsRefusalsOrWhatThePlayerShouldKnow)
         EXPECT_EQ(linesOf(hints), widened(c.lines)) << c.what;
     }
     w.m_aBuildings.clear();
+
+    // A bridge's cost shows once its far end is out: wood for the ends and
+    // each span, nails for a fiftieth of the wood.
+    ent::building_bridge bridge;
+    bridge.m_iSegments = 3;
+    w.m_pHover = &bridge;
+    w.m_iHoverStage = 0;
+    w.m_iGhostTreeCount = 0;
+    w.m_bPlacementValid = true;
+    w.m_iBridgeStage = 0;
+    EXPECT_EQ(pointerHintLines(w).m_eKind, pointerHints::NONE) << "the near end alone";
+    w.m_iBridgeStage = 1;
+    EXPECT_EQ(linesOf(pointerHintLines(w)), widened({"Wood: 7000; Nails: 140"}));
+    w.m_iBridgeStage = -1;
+
     w.m_pHover = nullptr;
     w.m_iHoverStage = 0;
     w.m_bPlacementValid = false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "buildings/building.h"
+#include "buildings/catalogue.h"
 #include "buildings/fence_section.h"
 #include "buildings/town/building_tavern.h"
 #include "buildings/town/building_tent.h"
@@ -27,6 +28,7 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
+#include "menus/hotkey.h"
 #include "render/terrain/tree_instance.h"
 #include "save/autosave.h"
 #include "save/level_settings.h"
@@ -38,6 +40,8 @@
 #include "tests/support/recording_seams.h"
 #include "world/map_view.h"
 #include "world/nav/path_cache.h"
+#include "world/placement/ghost.h"
+#include "world/placement/world_input.h"
 #include "world/road_link.h"
 
 namespace {
@@ -969,6 +973,147 @@ TEST(SavedGameThreads, TheWriterDropsTrashKeepsNewEntitiesAndClampsTheLinks)
     EXPECT_EQ(countOfType(w, "building_tent"), tents + 1) << "the new tent is kept, the trashed one is not";
     EXPECT_EQ(w.m_iLinksCount, RoadLink::REGULAR_LIMIT);
     EXPECT_GT(w.m_aLinks[RoadLink::REGULAR_LIMIT - 1].alpha, 0.4f) << "the links within the limit come back";
+}
+
+// Ghosts are made by name, as the build bar makes them, from the catalogue
+// the game builds at start; the test's own is given back at the end.
+class builtCatalogue {
+public:
+    builtCatalogue() { buildEntityCatalogue(); }
+    ~builtCatalogue() { gaCatalogue = m_saved; }
+    builtCatalogue(const builtCatalogue&) = delete;
+    builtCatalogue& operator=(const builtCatalogue&) = delete;
+
+private:
+    chunk_array<catalogue_entry> m_saved = gaCatalogue;
+};
+
+int buildingsBeingPlaced(uiMapView& w)
+{
+    int placing = 0;
+    for (ent::base* e : w.m_aBuildings) placing += static_cast<ent::building*>(e)->m_eState == ent::building::PLACING;
+    return placing;
+}
+
+// The quick save and load keys pressed while a ghost is out, the camp's
+// before the founding and a village house's after it: the save ends the
+// placement and writes no ghost, the load ends it too and the world forgets
+// the ghost, so the autosave runs again. A file that does hold a ghost, as
+// the game once wrote them, loads without it and says so.
+TEST(SavedGameThreads, SavingOrLoadingWhilePlacingLeavesNoGhost)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    const builtCatalogue kinds;
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    const auto press = [&](const char* action) {
+        w.onKeyDown(findHotkey(gHotkeys, action, static_cast<int>(std::strlen(action)))->m_iKey);
+    };
+    const auto hold = [&](const char* type) {
+        w.startHoverBuilding(str(type));
+        w.m_vIP = w.m_vMouseTerrainPos = w.m_pLevel->m_vStart + vec3(60.0f, 0.0f, 40.0f);
+        w.followPointer();
+        ASSERT_NE(w.m_pHover, nullptr) << type;
+    };
+    const auto expectNoGhost = [&](const char* when) {
+        EXPECT_EQ(w.m_pHover, nullptr) << when;
+        EXPECT_EQ(w.m_iHoverStage, 0) << when;
+        EXPECT_EQ(buildingsBeingPlaced(w), 0) << when;
+    };
+
+    pressCampButton(w);
+    ASSERT_NE(w.m_pHover, nullptr);
+    press("Quick save");
+    expectNoGhost("after saving with the camp's ghost out");
+    ASSERT_TRUE(g.posted("quick.save"));
+    pressCampButton(w);
+    std::string log = capturedLogOf([&] { press("Quick load"); });
+    expectNoGhost("after loading with the camp's ghost out");
+    EXPECT_EQ(log.find("being placed"), std::string::npos) << "the save held a ghost";
+    EXPECT_FALSE(w.m_bCampFounded);
+
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(5);
+    hold("building_hata");
+    press("Quick save");
+    expectNoGhost("after saving with a house's ghost out");
+    hold("building_hata");
+    log = capturedLogOf([&] { press("Quick load"); });
+    expectNoGhost("after loading with a house's ghost out");
+    EXPECT_EQ(log.find("being placed"), std::string::npos) << "the save held a ghost";
+    EXPECT_TRUE(w.m_bCampFounded);
+    g.h.tick(5);
+
+    // Today's games hold no ghost; an older one did: a ghost the world kept.
+    hold("building_hata");
+    w.m_pHover = nullptr;
+    w.m_iHoverStage = 0;
+    w.saveGame(wstr(u"ghost.save"));
+    log = capturedLogOf([&] { ASSERT_TRUE(w.loadGame(wstr(u"ghost.save"))); });
+    EXPECT_NE(log.find("WARNING: the saved game holds a building_hata being placed"), std::string::npos) << log;
+    expectNoGhost("after loading a file with a ghost");
+    EXPECT_EQ(countOfType(w, "building_hata"), 0);
+    g.h.tick(5);
+}
+
+// A building put down where the player points, as a click does; false
+// where the ghost is refused.
+bool placeWherePointed(uiMapView& w, const char* type, const vec3& at)
+{
+    w.startHoverBuilding(str(type));
+    w.m_vIP = w.m_vMouseTerrainPos = at;
+    w.followPointer();
+    if (w.m_pHover && w.m_bPlacementValid && releaseWithTool(w)) return true;
+    w.cancelPlacement();
+    return false;
+}
+
+// The bytes of a saved game from one item's tag up to the next one's.
+std::vector<char> savedItem(const std::vector<char>& file, const std::string& tag, const std::string& nextTag)
+{
+    const auto from = std::search(file.begin(), file.end(), tag.begin(), tag.end());
+    const auto to = std::search(from, file.end(), nextTag.begin(), nextTag.end());
+    return std::vector<char>(from, to);
+}
+
+// A town grown for a game year, its houses placed as the player places them:
+// roads worn in and faded again, houses built, carts driven, families moved,
+// trees felled. Saved, loaded and saved again, its road links come back as
+// they were written: the faded ones the loader would drop are not written.
+TEST(SavedGameThreads, AGrownTownsRoadLinksComeBackAsTheyWereSaved)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    const builtCatalogue kinds;
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    const vec3 start = w.m_pLevel->m_vStart;
+    w.spawnCamp(start);
+    g.h.tick(5);
+    int houses = 0;
+    for (int i = 0; i < 36 && houses < 4; ++i) {
+        const float a = static_cast<float>(i) * 0.7f;
+        const float r = 400.0f + 40.0f * static_cast<float>(i % 4);
+        houses += placeWherePointed(w, "building_hata-fenceless", start + vec3(r * std::cos(a), 0.0f, r * std::sin(a)));
+    }
+    ASSERT_GE(houses, 2) << "houses placed around the camp";
+    w.m_dTargetGameSpeed = 12.0;
+    const double end = w.getGameTime() + uiMapView::YEAR_LENGTH;
+    for (int frame = 0; frame < 200000 && w.getGameTime() < end; ++frame) g.h.tick(1, 0.25);
+    int faded = 0;
+    for (int i = 0; i < w.m_iLinksCount; ++i) faded += w.m_aLinks[i].hasFaded();
+    EXPECT_GT(faded, 0) << "no worn link has faded";
+
+    w.saveGame(wstr(u"grown.save"));
+    const std::vector<char> first = g.saved("grown.save");
+    const bool loaded = w.loadGame(wstr(u"grown.save"));
+    for (const recordingFrontEnd::message& m : g.m_front.m_aMessages) ADD_FAILURE_IF_NOT_LOADED(loaded, m);
+    ASSERT_TRUE(loaded);
+    w.saveGame(wstr(u"regrown.save"));
+    const std::vector<char> second = g.saved("regrown.save");
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_EQ(
+        firstDifferingByte(savedItem(first, "road_links", "chop_list"), savedItem(second, "road_links", "chop_list")),
+        "");
 }
 
 // Every node the loaded game points at is one of its graph's.

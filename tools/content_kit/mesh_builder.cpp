@@ -33,7 +33,9 @@ void MeshBuilder::faceUv(float& u, float& v, int corner) const
         const float inset = 3.0f;
         const int sx = (m_iSwatch % kSwatchesPerRow) * kSwatchSize, sy = (m_iSwatch / kSwatchesPerRow) * kSwatchSize;
         u0 = (sx + inset) / kPaletteSize, u1 = (sx + kSwatchSize - inset) / kPaletteSize;
-        v0 = (sy + inset) / kPaletteSize, v1 = (sy + kSwatchSize - inset) / kPaletteSize;
+        // The game reads pictures bottom row first, so v counts from the
+        // palette's bottom edge while its swatches are laid out from the top.
+        v0 = 1.0f - (sy + inset) / kPaletteSize, v1 = 1.0f - (sy + kSwatchSize - inset) / kPaletteSize;
     }
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {v1, v1, v0, v0};
     u = us[corner & 3];
