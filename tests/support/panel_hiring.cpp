@@ -1,0 +1,39 @@
+#include "tests/support/panel_hiring.h"
+
+#include "buildings/building.h"
+#include "hud/ui_vacancy_list.h"
+
+namespace {
+
+uiWorkerIcon* nextPlaceToOpen(const uiVacancyList& list)
+{
+    for (int i = 0; i < list.slotCount(); ++i)
+        if (uiWorkerIcon* icon = list.icon(i); icon && icon->m_bCanOpen) return icon;
+    return nullptr;
+}
+
+} // namespace
+
+int openPostsAsThePanelDoes(ent::building& building, int count)
+{
+    uiVacancyList list(vec2(), vec2(400.0f, 100.0f), &building, uiVacancyList::WORKERS);
+    int opened = 0;
+    for (; opened < count; ++opened) {
+        list.refresh();
+        list.update();
+        uiWorkerIcon* icon = nextPlaceToOpen(list);
+        if (!icon) break;
+        icon->onLeftDown();
+    }
+    return opened;
+}
+
+bool openManagerPostAsThePanelDoes(ent::building& building)
+{
+    uiWorkerIcon place(vec2(), vec2(42.0f, 42.0f), &building, -1);
+    place.m_bManagerPlace = true;
+    place.update();
+    if (!place.m_bCanOpen) return false;
+    place.onLeftDown();
+    return true;
+}
