@@ -8,6 +8,7 @@
 
 #include "assets/model.h"
 #include "buildings/building.h"
+#include "buildings/logistics/building_cart_parking.h"
 #include "buildings/logistics/building_cart_shed.h"
 #include "buildings/logistics/building_construction_department.h"
 #include "buildings/logistics/building_warehouse.h"
@@ -20,6 +21,7 @@
 #include "ent/plan_type.h"
 #include "ent/task.h"
 #include "hud/ui_vacancy_list.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "tests/buildings/logistics/wired_camp.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/panel_hiring.h"
@@ -60,11 +62,27 @@ void dismissStaffAsThePanelDoes(building& workplace)
     }
 }
 
+// Drags a cart from its button in a parking's panel onto another building
+// as the player does; the release is over the panel.
+void dragCartAsThePlayerDoes(uiMapView& w, building& from, vehicleSlot& slot, building& to)
+{
+    uiBox panel{vec2(0, 0), vec2(400, 300)};
+    auto* button = new uiInventoryButton(vec2(10, 10), vec2(62, 62), &from, &slot);
+    panel.addChild(button);
+    button->onLeftDragBegin(vec2());
+    ASSERT_EQ(w.m_pDragSource, &from);
+    w.m_pDropTarget = &to;
+    button->onLeftDragMove(vec2(), vec2(20, 20), vec2());
+    button->onLeftDragEnd(vec2(20, 20));
+    ASSERT_TRUE(slot.m_bRelocating);
+}
+
 } // namespace
 
 // A founded camp with its department raises a cart shed and a warehouse
-// from the camp's stock; the camp's men take the shed's posts the player
-// opens and their daily plan sends them to work; the shed supplies a new
+// from the camp's stock; the player drags two of the camp's carts into the
+// shed, the camp's men take the shed's posts the player opens and their
+// daily plan sends them to work; the shed supplies a new
 // site, carries a move the player ordered and keeps a workshop in wood; the
 // warehouse, staffed the same way, fills up to its target; nothing stays
 // set aside at the end.
@@ -98,16 +116,22 @@ TEST(CartShedWiredThreads, TheCampRaisesTheShedWhoseCartsServeTheTown)
 
     const float thatchBefore = storage->getResourceAmount(resource::THATCH, true, true);
 
-    // Two carts in the shed's slots and two drivers who start their shift.
-    for (int i = 0; i < 2; ++i) {
-        auto* cart = t.h.spawn(new ent::cart());
-        cart->setTypeName();
-        cart->setPosition(shed->m_aVehicleNodes[i]->vPos);
-        shed->arriveEnt(cart, shed->m_aVehicleNodes[i]);
-    }
+    // The player drags two of the camp's carts onto the shed; a man looking
+    // for work takes the camp parking's laborer post and moves them.
+    auto* campParking = t.ofKind<ent::building_cart_parking>("building_camp_parking");
+    ASSERT_TRUE(campParking);
+    for (int i = 0; i < 2; ++i) dragCartAsThePlayerDoes(w, *campParking, campParking->m_aVehicleSlots[i], *shed);
+    const auto cartsInShed = [&] {
+        int carts = 0;
+        for (const vehicleSlot& s : shed->m_aVehicleSlots)
+            carts += s.m_pVehicle && !s.m_bAwaitingRelocation && !s.m_bAwaitingVehicle;
+        return carts;
+    };
+    ASSERT_TRUE(t.runUntil([&] { return cartsInShed() == 2; }, 6000)) << cartsInShed() << " carts in the shed";
+    EXPECT_TRUE(campParking->m_aVehicleSlots[0].isFree() && campParking->m_aVehicleSlots[1].isFree());
     const std::vector<ent::citizen*> drivers = t.hire(*shed, 2);
     ASSERT_EQ(drivers.size(), 2u);
-    EXPECT_TRUE(t.runUntil(
+    ASSERT_TRUE(t.runUntil(
         [&] {
             return std::all_of(drivers.begin(), drivers.end(),
                                [&](ent::citizen* c) { return wired_test::onShiftAt(*c, *shed); });
