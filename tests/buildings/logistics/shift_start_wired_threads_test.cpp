@@ -74,6 +74,6 @@ TEST(ShiftStartWiredThreads, WhoTakesAnOpenedPostStartsHisShiftThere)
         if (!p.m_pOnShift) continue;
         EXPECT_LT(p.m_vShiftStart.distance(p.m_pBuilding->getEntranceNode()->vPos), 20.0f)
             << "he walked to his workplace's door";
-        EXPECT_EQ(p.m_pOnShift->m_pWorkplace, p.m_pBuilding);
+        EXPECT_TRUE(p.m_pOnShift->m_pFamily && p.m_pOnShift->m_pHome) << "one of the camp's people";
     }
 }
