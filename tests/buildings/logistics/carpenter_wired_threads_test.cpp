@@ -21,6 +21,7 @@
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "tests/buildings/logistics/wired_camp.h"
 #include "tests/buildings/town/town_kind_world.h"
+#include "tests/support/panel_hiring.h"
 #include "world/nav/nav_thread.h"
 #include "world/placement/ghost.h"
 #include "world/vehicle_orders.h"
@@ -35,51 +36,31 @@ void linkOwnNodes(ent::building& b)
 
 // A workshop next to the parking whose worker fetches its wood by cart.
 struct carpentryNeighbour : ent::building {
+    carpentryNeighbour() { m_iMaxWorkers = 1; }
     const char* className() const override { return "carpentry_neighbour"; }
 };
 
-// Citizens with what each asks for when idle.
-using carpentryStaff = std::vector<std::pair<ent::citizen*, std::function<std::shared_ptr<ai::task>()>>>;
-
-// Frames of a tenth of a second on the world's tick; an idle citizen of the
-// list asks his planner for his next plan, as his shift would have him do.
-bool runCarpentryTown(headlessWorld& hw, const std::function<bool()>& done, const carpentryStaff& staff,
-                      int frames = 20000)
+// Frames of a tenth of a second on the world's tick; the town's people
+// find their work and go to it on their own.
+bool runCarpentryTown(headlessWorld& hw, const std::function<bool()>& done, int frames)
 {
     uiMapView& world = hw.world();
     for (int frame = 0; frame < frames && !done(); ++frame) {
-        for (const auto& [c, plan] : staff) {
-            if (c->m_pTask || c->m_bPathRequested || !c->m_aTaskQueue.isEmpty()) continue;
-            c->m_flTiredness = 0.0f;
-            c->m_bAtWork = true;
-            if (std::shared_ptr<ai::task> next = plan()) c->setTask(next, true);
-        }
         hw.tick(1, 0.1);
         if (world.m_iPathRequests.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
 }
 
-// A founded camp on a road grid whose department raises what is placed.
-class carpentryCamp : public wired_test::wiredCampBase {
-public:
-    carpentryStaff m_aStaff;
-
-    carpentryCamp() : wiredCampBase(61) {}
-
-    // A worker who asks his workplace for work whenever he is idle, while
-    // the workplace is not told to rest.
-    ent::citizen* hire(ent::building& workplace, const vec3& at, const bool* resting = nullptr)
-    {
-        ent::citizen* c = spawnWorker(workplace, at);
-        c->placeOnNode(road(at));
-        m_aStaff.emplace_back(c, [c, &workplace, resting]() -> std::shared_ptr<ai::task> {
-            if (resting && *resting) return nullptr;
-            return workplace.getNextTask(c);
-        });
-        return c;
-    }
-};
+// A grown man of the town without a post, standing at a node.
+ent::citizen* manLookingForWork(headlessWorld& hw, NavNode* at)
+{
+    auto* c = hw.spawn(new ent::citizen());
+    c->m_iSex = ent::citizen::MALE;
+    c->m_flAge = 30.0f;
+    c->placeOnNode(at);
+    return c;
+}
 
 } // namespace
 
@@ -114,34 +95,31 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltDeliveredUsedAndRelocate
     w.layRoad(parking->m_pEntrance, workshop->m_pEntrance);
     carpentry->ent::base::addResource(ent::resource::WOOD, 3000.0f);
     carpentry->ent::base::addResource(ent::resource::METAL_PARTS, 30.0f);
-    ent::citizen* carpenter = hireWorker(w.hw, *carpentry);
-    carpenter->m_pWorkplace = carpentry;
-    carpenter->placeOnNode(carpentry->m_pEntrance);
+    // A man of the town looks for work; the player opens the carpentry's
+    // post in its panel.
+    ent::citizen* carpenter = manLookingForWork(w.hw, parking->m_pEntrance);
     world.init();
     ASSERT_TRUE(gbThreadsRunning.load());
+    ASSERT_EQ(openPostsAsThePanelDoes(*carpentry, 1), 1);
 
     uiInventoryButton button(vec2(0, 0), vec2(62, 62), parking, &parking->m_aVehicleSlots[0]);
     button.onLeftUp();
     order* o = parking->m_aVehicleSlots[0].m_pOrder;
     ASSERT_TRUE(o);
 
-    bool taken = false, materialsTaken = false;
+    bool taken = false, materialsTaken = false, carpenterOnShift = false;
     float progressSeen = 0.0f;
-    const auto delivered = [&] { return parking->m_aVehicleSlots[0].m_pVehicle != nullptr; };
-    for (int frame = 0; frame < 60000 && !delivered(); ++frame) {
-        if (!carpenter->m_pTask && !carpenter->m_bPathRequested && carpenter->m_aTaskQueue.isEmpty()) {
-            carpenter->m_flTiredness = 0.0f;
-            carpenter->m_bAtWork = true;
-            carpenter->setTask(carpentry->getNextTask(carpenter), true);
-        }
+    const auto delivered = [&] {
+        carpenterOnShift = carpenterOnShift || wired_test::onShiftAt(*carpenter, *carpentry);
         taken = taken || carpentry->m_pOrder == o;
         if (carpentry->m_pOrder) progressSeen = std::max(progressSeen, carpentry->m_pOrder->m_flProgress);
         materialsTaken = materialsTaken || carpentry->getResourceAmount(ent::resource::WOOD, true, true) < 3000.0f;
-        w.hw.tick(1, 0.1);
-        if (world.m_iPathRequests.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-
-    ASSERT_TRUE(delivered());
+        return parking->m_aVehicleSlots[0].m_pVehicle != nullptr;
+    };
+    ASSERT_TRUE(runCarpentryTown(w.hw, delivered, 60000))
+        << "carpenter at " << (carpenter->m_pWorkplace ? carpenter->m_pWorkplace->className() : "none");
+    EXPECT_EQ(carpenter->m_pWorkplace, carpentry);
+    EXPECT_TRUE(carpenterOnShift) << "the daily plan sent the carpenter to his shift";
     EXPECT_TRUE(taken);
     EXPECT_TRUE(materialsTaken);
     EXPECT_GT(progressSeen, 0.5f);
@@ -161,26 +139,21 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltDeliveredUsedAndRelocate
     store->ent::base::addResource(ent::resource::WOOD, 2.0f * load);
     workshop->m_bWorkerByCart = true;
     workshop->m_aSupplyRequests.push(supply_request{ent::resource::WOOD, load, 0.0f, 0.0f});
-    ent::citizen* carter = hireWorker(w.hw, *workshop);
-    carter->m_pWorkplace = workshop;
-    carter->placeOnNode(workshop->m_pEntrance);
-    bool tripPlanned = false, pulled = false;
-    const bool broughtBack =
-        runCarpentryTown(w.hw,
-                         [&] {
-                             pulled = pulled || cart->m_pMaster == carter;
-                             return tripPlanned && !carter->m_pTask && cart->m_eState == ent::base_cart::IDLE &&
-                                    workshop->getResourceAmount(ent::resource::WOOD, true, true) >= load - 0.5f;
-                         },
-                         {{carter, [&]() -> std::shared_ptr<ai::task> {
-                               if (tripPlanned) return nullptr;
-                               std::shared_ptr<ai::task> trip = workshop->getTransportTask(carter);
-                               tripPlanned = trip != nullptr;
-                               return trip;
-                           }}});
-    ASSERT_TRUE(broughtBack) << "planned " << tripPlanned << ", cart state " << cart->m_eState << ", wood "
+    ent::citizen* carter = manLookingForWork(w.hw, workshop->m_pEntrance);
+    ASSERT_EQ(openPostsAsThePanelDoes(*workshop, 1), 1);
+    bool pulled = false, carterOnShift = false;
+    const bool broughtBack = runCarpentryTown(
+        w.hw,
+        [&] {
+            carterOnShift = carterOnShift || wired_test::onShiftAt(*carter, *workshop);
+            pulled = pulled || cart->m_pMaster == carter;
+            return pulled && !cart->m_pMaster && cart->m_eState == ent::base_cart::IDLE &&
+                   workshop->getResourceAmount(ent::resource::WOOD, true, true) >= load - 0.5f;
+        },
+        20000);
+    ASSERT_TRUE(broughtBack) << "pulled " << pulled << ", cart state " << cart->m_eState << ", wood "
                              << workshop->getResourceAmount(ent::resource::WOOD, true, true);
-    EXPECT_TRUE(pulled) << "the workshop's worker pulled the parking's cart";
+    EXPECT_TRUE(carterOnShift) << "the daily plan sent the workshop's worker to his shift";
     EXPECT_NEAR(store->getResourceAmount(ent::resource::WOOD, true, true), load, 0.5f);
     EXPECT_EQ(parking->m_aVehicleSlots[0].m_pVehicle, cart);
     EXPECT_EQ(cart->m_pHomeNode, parking->m_aVehicleNodes[0]);
@@ -203,11 +176,9 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltDeliveredUsedAndRelocate
     ASSERT_TRUE(parking->m_aVehicleSlots[0].m_bRelocating);
     ASSERT_EQ(parking->m_aVehicleSlots[0].m_pRelocationTarget, second);
 
-    auto* laborer = w.hw.spawn(new ent::citizen());
-    laborer->m_iSex = ent::citizen::MALE;
-    laborer->m_flAge = 30.0f;
-    laborer->placeOnNode(workshop->m_pEntrance);
-    bool sought = false, movedByLaborer = false;
+    // A man looking for work takes the parking's laborer post and the move.
+    ent::citizen* laborer = manLookingForWork(w.hw, workshop->m_pEntrance);
+    bool movedByLaborer = false;
     const bool moved = runCarpentryTown(
         w.hw,
         [&] {
@@ -215,13 +186,7 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltDeliveredUsedAndRelocate
             return second->m_aVehicleSlots[0].m_pVehicle == cart && !parking->m_aVehicleSlots[0].m_pVehicle &&
                    cart->m_eState == ent::base_cart::IDLE;
         },
-        {{laborer, [&]() -> std::shared_ptr<ai::task> {
-              if (sought) return nullptr;
-              sought = true;
-              auto seek = std::make_shared<ai::task>();
-              seek->addAction(laborer->m_pCurrentNode, 0.0f, nullptr, ai::action::SEEK_LABOR, false, -1, nullptr, 0.0f);
-              return seek;
-          }}});
+        20000);
     ASSERT_TRUE(moved) << "relocating " << parking->m_aVehicleSlots[0].m_bRelocating << ", laborer at "
                        << (laborer->m_pWorkplace ? laborer->m_pWorkplace->className() : "none");
     EXPECT_TRUE(movedByLaborer) << "the laborer took the parking's post and pulled the cart";
@@ -235,22 +200,14 @@ TEST(CarpentryWiredThreads, AClickOrdersACartThatIsBuiltDeliveredUsedAndRelocate
 }
 
 // The camp's builders raise a carpentry and a cart parking placed by the
-// player; the carpentry, once staffed, builds the cart ordered at the
-// parking's empty place and its worker pulls it in.
+// player; the carpentry, once a man of the camp has taken the post the
+// player opened, builds the cart ordered at the parking's empty place and
+// its worker pulls it in.
 TEST(CarpentryWiredThreads, TheCampRaisesTheCarpentryAndTheParkingThatGetsItsCart)
 {
-    carpentryCamp t;
-    ent::building_construction_department* department = nullptr;
-    ASSERT_TRUE(runCarpentryTown(
-        t.h,
-        [&] {
-            department = t.ofKind<ent::building_construction_department>("building_construction_department");
-            return department != nullptr;
-        },
-        {}, 600))
+    wired_test::wiredCampBase t(61);
+    ASSERT_TRUE(t.runUntil([&] { return t.ofKind<ent::building>("building_construction_department") != nullptr; }, 600))
         << "the camp centre makes its department once it stands";
-    bool departmentRests = false;
-    for (int i = 0; i < 3; ++i) t.hire(*department, vec3(-30.0f + 10.0f * i, 20.0f, -60.0f), &departmentRests);
 
     ent::building* woodpile = t.ofKind<ent::building>("building_resource");
     ASSERT_TRUE(woodpile);
@@ -259,26 +216,31 @@ TEST(CarpentryWiredThreads, TheCampRaisesTheCarpentryAndTheParkingThatGetsItsCar
         t.place<ent::building_carpenter>("building_carpenter", vec3(-400, 20, 300), {{ent::resource::WOOD, 150.0f}});
     auto* parking = t.place<ent::building_cart_parking>("building_cart_parking", vec3(400, 20, 300),
                                                         {{ent::resource::WOOD, 100.0f}});
-    const auto run = [&](const std::function<bool()>& done, int frames) {
-        return runCarpentryTown(t.h, done, t.m_aStaff, frames);
-    };
-    ASSERT_TRUE(
-        run([&] { return carpentry->m_eState == ent::building::ACTIVE && parking->m_eState == ent::building::ACTIVE; },
-            30000))
+    ASSERT_TRUE(t.runUntil(
+        [&] { return carpentry->m_eState == ent::building::ACTIVE && parking->m_eState == ent::building::ACTIVE; },
+        30000))
         << "carpentry " << carpentry->m_eState << ", parking " << parking->m_eState;
-    departmentRests = true;
     EXPECT_FLOAT_EQ(woodpile->getResourceAmount(ent::resource::WOOD, true, true), woodBefore - 250.0f)
         << "both sites were raised from the camp's wood";
     ASSERT_EQ(parking->m_aVehicleNodes.size(), ent::building_cart_parking::MAX_SLOTS);
 
     carpentry->ent::base::addResource(ent::resource::WOOD, 1500.0f);
     carpentry->ent::base::addResource(ent::resource::METAL_PARTS, 15.0f);
-    t.hire(*carpentry, carpentry->m_vPos);
+    const std::vector<ent::citizen*> staff = t.hire(*carpentry, 1);
+    ASSERT_EQ(staff.size(), 1u);
+    ent::citizen* carpenter = staff[0];
     uiInventoryButton button(vec2(0, 0), vec2(62, 62), parking, &parking->m_aVehicleSlots[0]);
     button.onLeftUp();
     ASSERT_TRUE(parking->m_aVehicleSlots[0].m_pOrder);
-    ASSERT_TRUE(run([&] { return parking->m_aVehicleSlots[0].m_pVehicle != nullptr; }, 30000))
+    bool onShift = false;
+    ASSERT_TRUE(t.runUntil(
+        [&] {
+            onShift = onShift || wired_test::onShiftAt(*carpenter, *carpentry);
+            return parking->m_aVehicleSlots[0].m_pVehicle != nullptr;
+        },
+        30000))
         << "order taken " << (carpentry->m_pOrder != nullptr);
+    EXPECT_TRUE(onShift) << "the daily plan sent the camp's man to his shift";
     auto* cart = dynamic_cast<ent::cart*>(parking->m_aVehicleSlots[0].m_pVehicle);
     ASSERT_TRUE(cart);
     EXPECT_EQ(cart->m_pHomeNode, parking->m_aVehicleNodes[0]);

@@ -1,12 +1,16 @@
 #pragma once
 
 // A founded camp on a road grid with the navigation thread and path workers,
-// whose department raises what the player places: the set-up of the
-// logistics scenarios that run on the world's own tick.
+// whose department raises what the player places and whose families take
+// the posts the player opens: the set-up of the logistics scenarios that
+// run on the world's own tick.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,7 +21,9 @@
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
+#include "ent/task.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/panel_hiring.h"
 #include "world/nav/nav_thread.h"
 #include "world/placement/ghost.h"
 
@@ -110,17 +116,46 @@ public:
         return b;
     }
 
-    // A grown man standing at a point, on the workplace's staff.
-    ent::citizen* spawnWorker(ent::building& workplace, const vec3& at)
+    // Frames of a tenth of a second on the world's tick until done; frames
+    // that wait for a path sleep so a busy machine's workers still answer.
+    bool runUntil(const std::function<bool()>& done, int frames)
     {
-        auto* c = h.spawn(new ent::citizen());
-        c->m_iSex = ent::citizen::MALE;
-        c->m_flAge = 30.0f;
-        c->setPosition(at);
-        c->m_pWorkplace = &workplace;
-        workplace.m_aWorkers.push(c);
-        return c;
+        for (int frame = 0; frame < frames && !done(); ++frame) {
+            h.tick(1, 0.1);
+            if (w.m_iPathRequests.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    // Opens posts in the building's panel as the player does and runs the
+    // town until its unemployed have taken them through their own job
+    // search. The building's staff, last hired last.
+    std::vector<ent::citizen*> hire(ent::building& workplace, int count, int frames = 3000)
+    {
+        const int wanted = workplace.m_aWorkers.size() + count;
+        EXPECT_EQ(openPostsAsThePanelDoes(workplace, count), count) << workplace.m_sTypeName.c_str();
+        EXPECT_TRUE(runUntil([&] { return workplace.m_aWorkers.size() >= wanted; }, frames))
+            << workplace.m_sTypeName.c_str() << " has " << workplace.m_aWorkers.size() << " of " << wanted;
+        std::vector<ent::citizen*> staff;
+        for (ent::citizen* c : workplace.m_aWorkers) staff.push_back(c);
+        return staff;
     }
 };
+
+// Whether a step of the plan names the building, as its work loop and the
+// plans it makes for its staff do.
+inline bool namesBuilding(const ai::task& plan, const ent::building& b)
+{
+    for (const ai::action* step : plan.m_aActions)
+        if (step->_pEnt == &b || step->m_pSecondEnt == &b) return true;
+    return false;
+}
+
+// A worker on his shift: his daily plan brought him to his post, the work
+// loop set him at work and he works off a plan of his workplace.
+inline bool onShiftAt(const ent::citizen& c, const ent::building& workplace)
+{
+    return c.m_pWorkplace == &workplace && c.m_bAtWork && c.m_pTask && namesBuilding(*c.m_pTask, workplace);
+}
 
 } // namespace wired_test
