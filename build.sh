@@ -26,6 +26,8 @@ case "${1:-}" in
   test)
     step "checking packages"
     ./scripts/setup.sh || fail "package set-up failed"
+    step "checking the house style"
+    ./scripts/check_format.sh || fail "sources differ from the house style (scripts/check_format.sh --fix)"
     step "configuring (test: AddressSanitizer, UndefinedBehaviorSanitizer)"
     cmake --preset test >/dev/null || fail "configuring the test build failed"
     step "building"

@@ -263,6 +263,7 @@ public:
                                                           const resource* request);
     virtual void getConstructionSupplyTask(std::shared_ptr<ai::task>& result, citizen* carrier, base_cart* cart);
     std::shared_ptr<ai::task> planOwnCartSupply(base_cart* cart);
+    void endOwnCartTrip(ai::task& plan, base_cart* cart);
     virtual std::shared_ptr<ai::task> getTransportTask(citizen* carrier);
     virtual std::shared_ptr<ai::task> getManagerTask(citizen*) { return nullptr; }
     virtual wstr getStatusText();
@@ -364,6 +365,11 @@ public:
     // Jobs.
     void dismissAll(const bool& withManager);
     void removeLaborer(base* laborer);
+    // Takes a citizen who is about to be freed off every staff list; one who
+    // leaves the town with his family never quit his posts.
+    void forgetFreedStaff(const base* freed);
+    // Compares addresses only: the entity may be of any kind.
+    static void dropCitizen(chunk_array<citizen*>& list, const base* freed);
     bool isWorker(citizen* c) const;
     bool isLaborer(base* c) const;
     int getWorkerVacancies() const;

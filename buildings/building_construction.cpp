@@ -263,6 +263,16 @@ float building::getConstructionProgress() const
     return static_cast<float>(done) / static_cast<float>(m_iBuildStepCount);
 }
 
+// A chained trip ends like the first one: the builder asks for the next
+// delivery while he still holds the cart, and takes it back to its stand
+// when there is none, so that it is free for the next carter.
+void building::endOwnCartTrip(ai::task& plan, base_cart* cart)
+{
+    plan.addAction(getEntranceNodeFor(cart, false), 0.0f, cart, ai::action::NEXT_BUILDER_TASK, false, -1, nullptr,
+                   0.0f);
+    plan.addAction(cart->m_pHomeNode, 0.0f, cart, ai::action::RETURN_CART, false, -1, nullptr, 0.0f);
+}
+
 // A carter who already pulls a cart: what it carries that the site needs
 // is unloaded here; an empty cart fetches the first need from a supplier.
 std::shared_ptr<ai::task> building::planOwnCartSupply(base_cart* cart)
@@ -275,6 +285,7 @@ std::shared_ptr<ai::task> building::planOwnCartSupply(base_cart* cart)
             auto plan = std::make_shared<ai::task>();
             plan->m_iType = ai::PLAN_SUPPLY_CONSTRUCTION;
             plan->addUnloadCart(this, cart, record, std::min(carried, portion.m_flAmount));
+            endOwnCartTrip(*plan, cart);
             return plan;
         }
     }
@@ -292,6 +303,7 @@ std::shared_ptr<ai::task> building::planOwnCartSupply(base_cart* cart)
         plan->m_iType = ai::PLAN_SUPPLY_CONSTRUCTION;
         plan->addLoadCart(supplier, cart, record, amount);
         plan->addUnloadCart(this, cart, record, amount);
+        endOwnCartTrip(*plan, cart);
         return plan;
     }
     return nullptr;

@@ -89,6 +89,20 @@ void building::dismissAll(const bool& withManager)
     }
 }
 
+void building::dropCitizen(chunk_array<citizen*>& list, const base* freed)
+{
+    for (int32_t i = list.size() - 1; i >= 0; --i)
+        if (static_cast<const base*>(list[i]) == freed) list.erase(i);
+}
+
+void building::forgetFreedStaff(const base* freed)
+{
+    dropCitizen(m_aWorkers, freed);
+    dropCitizen(m_aLaborers, freed);
+    if (m_pManager == freed) m_pManager = nullptr;
+    if (chunk_array<citizen*>* pupils = getPupils()) dropCitizen(*pupils, freed);
+}
+
 void building::removeLaborer(base* laborer)
 {
     const int32_t index = m_aLaborers.indexOf(static_cast<citizen*>(laborer));

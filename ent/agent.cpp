@@ -788,4 +788,11 @@ void agent::postLoad()
     m_pLeader = leader;
 }
 
+void agent::forgetFreedEntities(const std::function<bool(const base*)>& isFreed)
+{
+    if (m_pLeader && isFreed(m_pLeader)) m_pLeader = nullptr;
+    if (m_pLastPathEnt && isFreed(m_pLastPathEnt)) m_pLastPathEnt = nullptr;
+    if (m_pWorkSite && isFreed(m_pWorkSite)) m_pWorkSite = nullptr;
+}
+
 } // namespace ent

@@ -125,6 +125,7 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     void postLoad() override;
+    void forgetFreedEntities(const std::function<bool(const base*)>& isFreed) override;
     bool isInFrustum() override;
     void update() override;
     void updateWeekly(const float& elapsed) override;

@@ -72,6 +72,9 @@ public:
     virtual void postLoad() {}
     virtual ~base();
     virtual bool canBeDeleted() { return true; }
+    // Drops every pointer this entity keeps to one that is about to be
+    // freed; the world calls it on every survivor before it frees any.
+    virtual void forgetFreedEntities(const std::function<bool(const base*)>& /*isFreed*/) {}
     virtual void save(archive& ar);
     virtual void load(archive& ar);
     virtual void draw(const mat4&, const mat4&) {}

@@ -210,10 +210,30 @@ void base_cart::load(archive& ar)
 void base_cart::postLoad()
 {
     base::postLoad();
-    // The master slot may name any entity in a damaged file.
+    // The master slot may name any entity in a damaged file; a cart that
+    // is pulled by nobody would stay in use for good.
     m_pMaster = m_pSavedMaster && m_pSavedMaster->isCitizen() ? dynamic_cast<citizen*>(m_pSavedMaster) : nullptr;
     if (m_pSavedMaster && !m_pMaster) logLine("WARNING: cart master is not a citizen; dropped");
+    if (!m_pMaster && m_eState == IN_USE) {
+        logLine("WARNING: cart in use without a master; parked idle");
+        m_eState = IDLE;
+    }
     m_pSavedMaster = nullptr;
+}
+
+void base_cart::forgetFreedEntities(const std::function<bool(const base*)>& isFreed)
+{
+    if (!m_pMaster || !isFreed(m_pMaster)) return;
+    releaseFromMaster();
+}
+
+// A master who is gone cannot bring his cart back: it is left where it
+// stands, emptied, for the next carter to take.
+void base_cart::releaseFromMaster()
+{
+    m_pMaster = nullptr;
+    m_eState = IDLE;
+    clearResources(false);
 }
 
 } // namespace ent

@@ -45,6 +45,8 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     void postLoad() override;
+    void forgetFreedEntities(const std::function<bool(const base*)>& isFreed) override;
+    void releaseFromMaster();
     bool isInFrustum() override;
     void update() override;
     void reserveResource(const resource::type&, const float&) override {}

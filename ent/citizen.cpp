@@ -5,6 +5,7 @@
 #include "assets/animation.h"
 #include "buildings/building.h"
 #include "core/random.h"
+#include "ent/base_cart.h"
 #include "ent/building_part.h"
 #include "ent/citizen_looks.h"
 #include "ent/family.h"
@@ -280,8 +281,9 @@ bool citizen::isHoldingTool() const
     return false;
 }
 
-void citizen::forgetFreed(const std::function<bool(const base*)>& isFreed)
+void citizen::forgetFreedEntities(const std::function<bool(const base*)>& isFreed)
 {
+    agent::forgetFreedEntities(isFreed);
     const auto forget = [&](auto*& place) {
         if (place && isFreed(place)) place = nullptr;
     };
@@ -290,6 +292,8 @@ void citizen::forgetFreed(const std::function<bool(const base*)>& isFreed)
     forget(m_pSchool);
     forget(m_pBench);
     forget(m_pVehicle);
+    forget(m_pCart);
+    forget(m_pFollower);
 }
 
 bool citizen::isAtHomeEntrance() const

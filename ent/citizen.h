@@ -156,9 +156,10 @@ public:
     float m_flShoes = 0.0f;
     building* m_pSchool = nullptr;
     building* m_pBench = nullptr;
-    // Clears every place and vehicle pointer that names one of the freed
-    // entities; a home can fold while its family is still walking away.
-    void forgetFreed(const std::function<bool(const base*)>& isFreed);
+    // Clears every place, vehicle and companion pointer that names one of
+    // the freed entities; a home can fold while its family is still walking
+    // away.
+    void forgetFreedEntities(const std::function<bool(const base*)>& isFreed) override;
     float m_flLastHomeTime = 0.0f;
     float m_flLastWorshipTime = 0.0f;
     float m_flLastTavernTime = 0.0f;

@@ -462,9 +462,10 @@ void citizen::planWork()
             if (auto next = m_pWorkplace->getNextTask(this)) queueTask(next);
             return;
         }
+        // The work loop reads the post from the step's second entity.
         auto go = std::make_shared<ai::task>();
-        go->addAction(m_pWorkplace->getEntranceNode(), 0.0f, m_pWorkplace, ai::action::WORK_LOOP, false, -1, nullptr,
-                      0.0f);
+        go->addAction(m_pWorkplace->getEntranceNode(), 0.0f, m_pWorkplace, ai::action::WORK_LOOP, false, -1,
+                      m_pWorkplace, 0.0f);
         queueTask(go);
         m_flFatigue = 1.0f;
         return;

@@ -133,7 +133,8 @@ stepOutcome workLoop(stepContext& c)
 {
     ent::citizen* w = c.citizen;
     if (!w) return stepOutcome::COMPLETES;
-    ent::building* site = c.secondBuilding();
+    // Older saves name the post only as the step's target.
+    ent::building* site = c.secondBuilding() ? c.secondBuilding() : c.targetBuilding();
     const bool atItsPost = site && (site == w->m_pWorkplace || site->isType(str("building_guard_point")));
     if (!isRested(w) || !w->m_pWorkplace || !atItsPost) {
         w->m_bAtWork = false;

@@ -221,4 +221,13 @@ void transport::postLoad()
     m_aSavedPassengers.clear();
 }
 
+void transport::forgetFreedEntities(const std::function<bool(const base*)>& isFreed)
+{
+    agent::forgetFreedEntities(isFreed);
+    if (m_pDriver && isFreed(m_pDriver)) m_pDriver = nullptr;
+    if (m_pLinkBuilding && isFreed(m_pLinkBuilding)) m_pLinkBuilding = nullptr;
+    for (passengerSlot& seat : m_aPassengers)
+        if (seat.m_pPassenger && isFreed(seat.m_pPassenger)) seat.m_pPassenger = nullptr;
+}
+
 } // namespace ent

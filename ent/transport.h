@@ -50,6 +50,7 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     void postLoad() override;
+    void forgetFreedEntities(const std::function<bool(const base*)>& isFreed) override;
     void update() override;
     bool isTransport() const override { return true; }
     agent* getDriver() const override;

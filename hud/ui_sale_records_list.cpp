@@ -22,6 +22,12 @@ wstr yearText(int year)
 
 } // namespace
 
+vec2 uiSaleRecordsList::getContentSize()
+{
+    const int rows = m_pThisYear ? m_pThisYear->size() : 0;
+    return vec2(R(260), std::round(22.0f * static_cast<float>(rows) * hud::scale()));
+}
+
 vec2 uiSaleRecordsList::rowOrigin(int k) const
 {
     return vec2(m_vPosition.x - m_vScrollOffset.x + R(2),

@@ -16,6 +16,9 @@ public:
     uiSaleRecordsList(const vec2& position, const vec2& size) : uiBox(position, size) {}
 
     void draw() override;
+    // One 22-pixel row per resource booked this year, so that the box
+    // scrolls once there are more than fit.
+    vec2 getContentSize() override;
     // Where row k is drawn, scrolling included.
     vec2 rowOrigin(int k) const;
 };

@@ -9,7 +9,16 @@ if [[ "${1:-}" == "--fix" ]]; then
   printf '%s\0' "${files[@]}" | xargs -0 -P"$(nproc)" -n50 clang-format -i
   exit 0
 fi
-differing=$(printf '%s\0' "${files[@]}" | xargs -0 -P"$(nproc)" -n50 clang-format --dry-run 2>&1 | grep -o '^[^:]*:[0-9]*:[0-9]*: warning' | cut -d: -f1 | sort -u || true)
+# A file that differs is only a warning to clang-format; a failure of its
+# own (a style key it does not know, a file it cannot read) must not pass.
+status=0
+output=$(printf '%s\0' "${files[@]}" | xargs -0 -P"$(nproc)" -n50 clang-format --dry-run 2>&1) || status=$?
+if [[ $status -ne 0 ]]; then
+  echo "check_format: clang-format failed (exit $status):" >&2
+  grep -v ': warning: code should be clang-formatted' <<<"$output" | grep -v '^ ' | head -20 >&2 || true
+  exit 2
+fi
+differing=$(grep -o '^[^:]*:[0-9]*:[0-9]*: warning' <<<"$output" | cut -d: -f1 | sort -u || true)
 if [[ -n "$differing" ]]; then
   echo "check_format: these files differ from .clang-format (scripts/check_format.sh --fix rewrites them):"
   echo "$differing"

@@ -677,9 +677,8 @@ void uiMapView::removeTrash()
         }
         if (!freed.empty()) {
             const auto isFreed = [&freed](const ent::base* e) { return freed.count(const_cast<ent::base*>(e)) > 0; };
-            for (chunk_array<ent::base*>* list : {&m_aCitizens, &m_aNewEnts})
-                for (ent::base* e : *list)
-                    if (auto* c = dynamic_cast<ent::citizen*>(e)) c->forgetFreed(isFreed);
+            for (ent::base* e : kept) e->forgetFreedEntities(isFreed);
+            for (ent::base* e : m_aNewEnts) e->forgetFreedEntities(isFreed);
             m_aEnts.clear();
             for (ent::base* e : kept) m_aEnts.push(e);
             const auto drop = [&](chunk_array<ent::base*>& list) {
@@ -765,8 +764,17 @@ void uiMapView::forgetEntity(ent::base* e)
         for (int t = m_aDropTargets.size() - 1; t >= 0; --t)
             if (static_cast<ent::base*>(m_aDropTargets[t]) == e) m_aDropTargets.erase(t, 1);
     }
-    for (ent::base* b : m_aBuildings)
-        if (b != e && b->isBuilding()) static_cast<ent::building*>(b)->forgetFreed(e);
+    for (ent::base* b : m_aBuildings) {
+        if (b == e || !b->isBuilding()) continue;
+        auto* building = static_cast<ent::building*>(b);
+        if (e->isAgent()) building->forgetFreedStaff(e);
+        building->forgetFreed(e);
+    }
+    if (e->isAgent())
+        for (department& d : m_aDepartments) {
+            if (d.m_pHead == e) d.m_pHead = nullptr;
+            ent::building::dropCitizen(d.m_aStaff, e);
+        }
     // Placement asks an outline's owner what it is, and the orders are
     // worked from their two ends: neither may outlive the entity.
     for (int i = m_aOccupiedSpace.size() - 1; i >= 0; --i)

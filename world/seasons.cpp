@@ -50,6 +50,8 @@ seasonValues computeSeasons(double t, float previousSnow)
     s.m_flGrassHeightDecrease2 = (1.0f - smoothStep(6500, 7500, t) * (1.0f - smoothStep(13666.67, 15000, t))) * 4.5f;
     s.m_flSpringAmount = static_cast<float>(rampUpDown(t, 5000, kWeek, 8333.33, kWeek));
     s.m_flGardenAmount = seasonWindow(t, 5833.33, 833.33, 13833.33, 833.33);
+    // The flowerbeds bloom through the garden season.
+    s.m_flFloweringFactor = s.m_flGardenAmount;
     s.m_flFruitsAmount = seasonWindow(t, 9166.67, 833.33, 13333.33, 833.33);
     s.m_flLateFruitsAmount = seasonWindow(t, 12500, 833.33, 15000, 833.33);
     s.m_flBlossomAmount = seasonWindow(t, 3333.33, 555.56, 8000, 555.56);

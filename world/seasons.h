@@ -16,6 +16,9 @@ struct seasonValues {
     float m_flGrassHeightDecrease2 = 0.0f;
     float m_flSpringAmount = 0.0f;
     float m_flGardenAmount = 0.0f;
+    // How far the village houses' flowerbeds are in bloom: 0 outside mid-April
+    // to early September, eased in and out over half a month.
+    float m_flFloweringFactor = 0.0f;
     float m_flFruitsAmount = 0.0f;
     float m_flLateFruitsAmount = 0.0f;
     float m_flBlossomAmount = 0.0f;

@@ -36,14 +36,6 @@ const char* const kRipeTextures[GARDEN_PRODUCE_COUNT] = {
     "plant_horseradish_ripe.png", "plant_marrow_ripe.png", "plant_peas_ripe.png",   "plant_pumpkin_ripe.png"};
 // clang-format on
 
-// The flowerbeds bloom from spring to the end of autumn.
-float floweringFactor()
-{
-    if (!gpMap) return 0.0f;
-    const int month = static_cast<int>(std::floor(gpWorld->m_dYearTime * 0.0006)) % 12;
-    return month >= 2 && month <= 10 ? 1.0f : 0.0f;
-}
-
 int ripeTexture(int r)
 {
     static const void* loadedFor = nullptr;
@@ -84,7 +76,8 @@ void building_hata::draw(const mat4& viewProj, const mat4& shadow)
                            1.0f, 1.0f);
     }
 
-    const float flowering = floweringFactor();
+    // The flag says the family's beds bloom this year; the season says how much.
+    const float flowering = gpWorld->m_flFloweringFactor;
     if (m_iDecoration == 0 && m_bFlowering && m_flCameraDistance < kBlossomFadeEnd && flowering > 0.0f &&
         m_aParts.size() > PART_FLOWERBED2) {
         const float d =

@@ -52,7 +52,8 @@ public:
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;
     resource chooseResourceToFetch() override;
     resource chooseResourceForCart(const float& minFullness, const bool& forWagon) override;
-    // The four slot cards, none while the stall is being emptied.
+    // The four slot cards, none while the stall is being emptied, and the
+    // list of what households bought here this year and last.
     void fillInfoPanel(uiBuildingProperties* panel) override;
     void onInfoPanelClosed(uiBuildingProperties* panel, const bool& force) override;
 
@@ -61,6 +62,7 @@ public:
     static chunk_array<resource::type> saleChoices();
     // Puts the good on the slot and its card; the stock stays where it is.
     void chooseSlot(int32_t slot, resource::type good);
+    void addSlotCards(uiBuildingProperties& panel);
     // Opens the resource choice of a slot card under the widget tree's root.
     void openSlotChoice(int32_t slot);
 

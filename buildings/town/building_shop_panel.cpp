@@ -8,6 +8,7 @@
 #include "hud/ui_building_properties.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
+#include "hud/ui_sale_records_list.h"
 
 namespace ent {
 
@@ -19,6 +20,8 @@ constexpr float kChoiceWidth = 180.0f;
 constexpr float kChoiceHeight = 400.0f;
 // The last card's choice opens leftwards so that it stays on the panel.
 constexpr float kLastChoiceShift = 160.0f;
+constexpr float kSalesWidth = 340.0f;
+constexpr float kSalesHeight = 100.0f;
 
 uiBox* rootOf(uiBox* box)
 {
@@ -58,12 +61,23 @@ void building_shop::chooseSlot(int32_t slot, resource::type good)
 void building_shop::fillInfoPanel(uiBuildingProperties* panel)
 {
     for (uiSlotCard*& card : m_apSlotCards) card = nullptr;
-    if (m_bEmptying || !panel) return;
+    if (!panel) return;
+    if (!m_bEmptying) addSlotCards(*panel);
+    // The sales stay on show while the stall is emptied: they are last
+    // year's and this year's takings, not its goods.
+    auto* sales = new uiSaleRecordsList(panelPoint(*panel, 40.0f, 280.0f), hud::scaledSize(kSalesWidth, kSalesHeight));
+    sales->m_pThisYear = &m_aProduction;
+    sales->m_pLastYear = &m_aLastProduction;
+    panel->addChild(sales);
+}
+
+void building_shop::addSlotCards(uiBuildingProperties& panel)
+{
     for (int32_t i = 0; i < SLOTS; ++i) {
-        auto* card = new uiSlotCard(panelPoint(*panel, 40.0f + 86.0f * static_cast<float>(i), 130.0f),
+        auto* card = new uiSlotCard(panelPoint(panel, 40.0f + 86.0f * static_cast<float>(i), 130.0f),
                                     hud::scaledSize(kCardWidth, kCardHeight), m_aSaleSlots[i]);
         card->setOnClick([this, i](uiBox*) { openSlotChoice(i); });
-        panel->addChild(card);
+        panel.addChild(card);
         m_apSlotCards[i] = card;
     }
 }

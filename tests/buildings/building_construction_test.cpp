@@ -366,6 +366,68 @@ TEST(BuildingConstruction, AnIdleCartFetchesACartLoadAndOnlyBusyCartsSendCarrier
         << "a cart load of 200, no more than the site needs or the pit has";
 }
 
+// A carter takes the next delivery at the site's door while he still pulls
+// the cart; the chained trip ends the same way, so that when no delivery is
+// left the cart goes back to its stand.
+TEST(BuildingConstruction, AChainedCartTripBringsTheCartBackToItsStand)
+{
+    using A = ai::action;
+    constructionWorld w;
+    testSite* s = w.site({{{CLAY, 200}, {CLAY, 200}}});
+    w.hw.world().m_aProjects.push(s);
+    testSite* pit = w.supplier(CLAY, 300);
+    testCart* cart = w.cart(0);
+    NavNode* stand = cart->m_pHomeNode;
+    ent::citizen* carter = w.builder();
+    carter->m_bAtWork = true;
+    s->rebuildNeededResources();
+    std::shared_ptr<ai::task> plan;
+    s->getConstructionSupplyTask(plan, carter, nullptr);
+    ASSERT_TRUE(plan);
+    carter->setTask(plan, true);
+
+    // The chained trip as it was handed over.
+    std::vector<int> k;
+    NavNode* returnedAt = nullptr;
+    for (int guard = 0; guard < 60 && carter->m_pTask && carter->m_pTask->hasActions(); ++guard) {
+        if (carter->m_pTask != plan && k.empty()) {
+            k = kinds(*carter->m_pTask);
+            returnedAt = carter->m_pTask->m_aActions.last()->m_pNode;
+        }
+        carter->m_pTask->finishAction(carter);
+    }
+    ASSERT_GE(k.size(), 2u) << "the first trip hands over a second one";
+    EXPECT_EQ(std::count(k.begin(), k.end(), A::TAKE_CART), 0) << "he already pulls the cart";
+    EXPECT_EQ(k[k.size() - 2], A::NEXT_BUILDER_TASK);
+    EXPECT_EQ(k.back(), A::RETURN_CART);
+    EXPECT_EQ(returnedAt, stand);
+    EXPECT_EQ(cart->m_eState, 0) << "idle at its stand";
+    EXPECT_EQ(cart->m_pMaster, nullptr);
+    EXPECT_EQ(carter->m_pCart, nullptr);
+    EXPECT_EQ(cart->m_pHomeNode, stand);
+    EXPECT_FLOAT_EQ(pit->getResourceAmount(CLAY, true, true), 0.0f) << "both loads left the pit";
+}
+
+// A carter whose cart still carries what the site needs only unloads it,
+// and that trip too ends with the next delivery or the cart's return.
+TEST(BuildingConstruction, ALoadedCartIsUnloadedAndThenReturned)
+{
+    using A = ai::action;
+    constructionWorld w;
+    testSite* s = w.site({{{CLAY, 200}}});
+    testCart* cart = w.cart(2);
+    cart->ent::base::addResource(CLAY, 150);
+    s->rebuildNeededResources();
+    std::shared_ptr<ai::task> plan;
+    s->getConstructionSupplyTask(plan, w.builder(), cart);
+    ASSERT_TRUE(plan);
+    const std::vector<int> k = kinds(*plan);
+    EXPECT_EQ(std::count(k.begin(), k.end(), A::TAKE_CART), 0);
+    EXPECT_EQ(k[k.size() - 2], A::NEXT_BUILDER_TASK);
+    EXPECT_EQ(k.back(), A::RETURN_CART);
+    EXPECT_EQ(plan->m_aActions.last()->m_pNode, cart->m_pHomeNode);
+}
+
 } // namespace
 
 namespace {

@@ -369,4 +369,67 @@ TEST(HandCart, RecordRoundTripsAndOlderFilesHaveNoShedByte)
     EXPECT_EQ(repaired->m_eState, ent::base_cart::IDLE);
     EXPECT_EQ(repaired->m_pMaster, nullptr);
     EXPECT_NE(log.find("WARNING: cart state 9"), std::string::npos);
+
+    // A cart in use whose master is no citizen, or names no entity at all,
+    // is parked idle: nobody would ever bring it back.
+    for (const int32_t master : {notCitizen, int32_t{9999}}) {
+        SCOPED_TRACE(master);
+        const int32_t inUse = ent::base_cart::IN_USE;
+        std::memcpy(bad.data() + baseSize, &inUse, 4);
+        std::memcpy(bad.data() + baseSize + 4, &master, 4);
+        writeCartBytes(cut, bad);
+        ent::cart* orphan = nullptr;
+        ASSERT_NO_THROW(log = capturedLogOf([&] { orphan = load(cut, SAVE_VERSION); }));
+        EXPECT_EQ(orphan->m_eState, ent::base_cart::IDLE);
+        EXPECT_EQ(orphan->m_pMaster, nullptr);
+        EXPECT_NE(log.find("WARNING: cart in use without a master; parked idle"), std::string::npos);
+    }
+}
+
+// A master who dies or leaves the town is freed with the rest of the
+// world's trash; his cart forgets him first and stands idle, emptied, for
+// the next carter.
+TEST(HandCart, ACartWhoseMasterIsFreedStandsIdle)
+{
+    cartWorld w;
+    auto* c = w.cart<ent::cart>();
+    auto* barrow = w.cart<ent::stone_cart>();
+    w.pull(c, 30.0f);
+    c->ent::base::addResource(ent::resource::CLAY, 40.0f);
+    ent::citizen* second = w.cw.addCitizen(1, 40.0f);
+    barrow->setCartMaster(second, ent::base_cart::IN_USE);
+    second->m_pCart = barrow;
+    w.puller->m_bTrash = true;
+    second->m_bTrash = true;
+    w.cw.h.tick(3);
+    for (ent::base_cart* cart : {static_cast<ent::base_cart*>(c), static_cast<ent::base_cart*>(barrow)}) {
+        EXPECT_EQ(cart->m_pMaster, nullptr);
+        EXPECT_EQ(cart->m_eState, ent::base_cart::IDLE);
+        EXPECT_FALSE(cart->m_bTrash);
+    }
+    EXPECT_FLOAT_EQ(c->getTotalResourceAmount(true, true, false), 0.0f);
+}
+
+// A citizen who leaves the town with his family never quits his posts: when
+// he is freed, the staff lists, the manager's place and the department he
+// headed let go of him too.
+TEST(HandCart, AFreedCitizenLeavesNoPostBehind)
+{
+    cartWorld w;
+    uiMapView& world = w.cw.h.world();
+    testBuilding* mill = w.cw.addBuilding(vec3(200, 0, 0));
+    testBuilding* yard = w.cw.addBuilding(vec3(400, 0, 0));
+    mill->m_aWorkers.push(w.puller);
+    mill->m_pManager = w.puller;
+    yard->m_aLaborers.push(w.puller);
+    while (world.m_aDepartments.size() < 1) world.m_aDepartments.push(department());
+    world.m_aDepartments[0].m_pHead = w.puller;
+    world.m_aDepartments[0].m_aStaff.push(w.puller);
+    w.puller->m_bTrash = true;
+    w.cw.h.tick(2);
+    EXPECT_TRUE(mill->m_aWorkers.isEmpty());
+    EXPECT_EQ(mill->m_pManager, nullptr);
+    EXPECT_TRUE(yard->m_aLaborers.isEmpty());
+    EXPECT_EQ(world.m_aDepartments[0].m_pHead, nullptr);
+    EXPECT_TRUE(world.m_aDepartments[0].m_aStaff.isEmpty());
 }

@@ -365,6 +365,9 @@ TEST(CitizenDailyLife, WorkPlans)
     EXPECT_EQ(worker->m_pTask->m_aActions[0]->m_iKind, ai::action::WORK_LOOP);
     // Fatigue rests only off work.
     EXPECT_EQ(worker->m_flFatigue, 1.0f);
+    // Arriving at the door starts the shift at the post the step names.
+    worker->m_pTask->finishAction(worker);
+    EXPECT_TRUE(worker->m_bAtWork);
 
     ent::citizen* builder = hh.member(1, 30.0f);
     testBuilding* department = cw.addBuilding(vec3(400, 0, 0));

@@ -128,6 +128,43 @@ TEST(TaskWorkCycle, TheWorkLoop)
     }
 }
 
+// The step that starts a shift names the post in its second entity; steps
+// saved with the post only as their target still start it, and a step that
+// names no post ends at once so that the daily plan builds a new one.
+TEST(TaskWorkCycle, TheGoToWorkStepStartsTheShiftWhicheverSlotNamesThePost)
+{
+    struct row {
+        const char* what;
+        bool target;
+        bool second;
+        bool atWork;
+    };
+    // clang-format off
+    const std::vector<row> rows = {
+        {"both slots, as the daily plan builds it", true,  true,  true},
+        {"the second entity only",                  false, true,  true},
+        {"the target only, as older saves hold it", true,  false, true},
+        {"neither",                                 false, false, false},
+    };
+    // clang-format on
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        finishWorld w;
+        w.citizen->m_pWorkplace = w.work;
+        w.work->m_fnNextTask = [&] { return workPlan(w); };
+        auto plan = std::make_shared<task>();
+        plan->addAction(w.b, 0.0f, r.target ? w.work : nullptr, action::WORK_LOOP, false, -1,
+                        r.second ? w.work : nullptr, 0.0f);
+        w.citizen->setTask(plan, false);
+        finishCurrent(w);
+        EXPECT_EQ(w.citizen->m_bAtWork, r.atWork);
+        EXPECT_EQ(w.calls, r.atWork ? std::vector<std::string>{"getNextTask"} : std::vector<std::string>{});
+        if (!r.atWork) {
+            EXPECT_TRUE(plan->m_aActions.isEmpty());
+        }
+    }
+}
+
 TEST(TaskWorkCycle, TheHeadOfSecurityKeepsWatch)
 {
     finishWorld w;

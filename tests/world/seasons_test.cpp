@@ -66,6 +66,30 @@ TEST(Seasons, ValuesAtChosenTimes)
     EXPECT_EQ(seasonWindow(18166.67, 3000.0, 388.89, 18166.67, 833.33), 0.0f);
 }
 
+TEST(Seasons, FloweringFromMidAprilToEarlySeptember)
+{
+    struct floweringCase {
+        double t;
+        float flowering;
+    };
+    // clang-format off
+    const std::vector<floweringCase> cases = {
+        {0.0, 0},          // January
+        {3500.0, 0},       // March: the beds are ready but not in bloom
+        {5833.33, 0},      // mid-April, where the bloom starts
+        {6250.0, 0.5f},    // half-way up the spring ramp
+        {6666.67, 1},      // May
+        {10000.0, 1},      // midsummer
+        {13800.0, 1},      // early September
+        {14250.0, 0.5f},   // half-way down
+        {14700.0, 0},      // late September
+        {17000.0, 0},      // November
+    };
+    // clang-format on
+    for (const floweringCase& c : cases)
+        EXPECT_NEAR(computeSeasons(c.t, 0.0f).m_flFloweringFactor, c.flowering, 2e-3) << "t=" << c.t;
+}
+
 TEST(Seasons, WaterFollowsThePreviousSnow)
 {
     expectVec(computeSeasons(19000.0, 0.0f).m_vWaterColor, vec3(0.2549f, 0.2549f, 0.0f), "summer water");

@@ -9,6 +9,9 @@
 #include "buildings/town/ui_slot_card.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
+#include "hud/ui_sale_records_list.h"
+#include "tests/buildings/town/dwelling_town.h"
+#include "tests/buildings/town/town_kind_world.h"
 
 namespace {
 
@@ -99,6 +102,88 @@ TEST_F(StoragePanels, StallCardsShowTheSlotsAndTheChoiceSetsOne)
     stall->m_bEmptying = true;
     panel().setBuilding(stall, true);
     EXPECT_TRUE(widgets<ent::uiSlotCard>().empty()) << "no cards while the stall is emptied";
+}
+
+// A home 400 from the stall whose family of two has money and no firewood.
+fixtureDwelling* homeWithFamily(headlessWorld& hw)
+{
+    auto* home = hw.spawn(new fixtureDwelling);
+    home->m_eState = ent::building::ACTIVE;
+    home->m_pEntrance = hw.addNode(home->m_vPos, 0);
+    auto* f = new ent::family();
+    f->m_flMoney = 100.0f;
+    hw.world().m_aFamilies.push(f);
+    for (int i = 0; i < 2; ++i) {
+        auto* c = hw.spawn(new ent::citizen());
+        c->m_iSex = i == 0 ? ent::citizen::MALE : ent::citizen::FEMALE;
+        c->m_flAge = 30.0f;
+        c->m_pFamily = f;
+        c->m_pHome = home;
+        f->m_aMembers.push(c);
+    }
+    f->m_pHusband = f->m_aMembers[0];
+    f->m_pWife = f->m_aMembers[1];
+    f->m_pDwelling = home;
+    home->setFamily(f);
+    return home;
+}
+
+TEST_F(StoragePanels, StallListsWhatAHouseholdBoughtThere)
+{
+    auto* stall = placeKind<building_shop>(*m_h, "building_shop", vec3(400, 0, 0));
+    select(stall);
+    const std::vector<uiSaleRecordsList*> lists = widgets<uiSaleRecordsList>();
+    ASSERT_EQ(lists.size(), 1u);
+    uiSaleRecordsList& sales = *lists[0];
+    EXPECT_EQ(sales.m_vPosition, panel().m_vPosition + vec2(40, 280));
+    EXPECT_EQ(sales.m_vSize, vec2(340, 100));
+    ASSERT_TRUE(sales.m_pThisYear && sales.m_pLastYear);
+    EXPECT_TRUE(sales.m_pThisYear->isEmpty()) << "nothing sold yet";
+    EXPECT_EQ(sales.getContentSize().y, 0.0f);
+
+    // Firewood goes on sale as the player puts it there; the keeper and the
+    // stock are given.
+    click(centre(widgets<ent::uiSlotCard>()[0]));
+    frame();
+    uiResourceSelect* choice = openChoice();
+    ASSERT_TRUE(choice);
+    uiResourceButton* firewood = nullptr;
+    for (uiBox* child : choice->m_pList->m_aChildren)
+        if (auto* b = dynamic_cast<uiResourceButton*>(child); b && b->m_eResource == resource::FIREWOOD) firewood = b;
+    ASSERT_TRUE(firewood);
+    firewood->m_fnOnClick(firewood); // the choice closes itself
+    ASSERT_EQ(stall->m_aSaleSlots[0], resource::FIREWOOD);
+    hireWorker(*m_h, *stall);
+    stall->ent::base::addResource(resource::FIREWOOD, 100);
+
+    // The household's own purchase, step by step as its member finishes them.
+    fixtureDwelling* home = homeWithFamily(*m_h);
+    home->buyFirewood();
+    const auto plans = queuedPlans(*home->m_pFamily);
+    ASSERT_EQ(plans.size(), 1u);
+    const float bought = -plans[0]->m_aActions[1]->m_flAmount;
+    ASSERT_GT(bought, 0.0f);
+    ent::citizen* buyer = nullptr;
+    for (ent::citizen* c : home->m_pFamily->m_aMembers)
+        if (c->m_pTask == plans[0] || !c->m_aTaskQueue.isEmpty()) buyer = c;
+    ASSERT_TRUE(buyer);
+    for (int step = 0; step < 8 && plans[0]->hasActions(); ++step) plans[0]->finishAction(buyer);
+    EXPECT_FALSE(plans[0]->hasActions());
+    EXPECT_FLOAT_EQ(home->getResourceAmount(resource::FIREWOOD, false, false), bought);
+
+    ASSERT_EQ(sales.m_pThisYear->size(), 1);
+    EXPECT_EQ((*sales.m_pThisYear)[0].m_eType, resource::FIREWOOD);
+    EXPECT_FLOAT_EQ((*sales.m_pThisYear)[0].m_flAmount, bought);
+    ASSERT_EQ(sales.m_pLastYear->size(), 1) << "last year's row at the same index";
+    EXPECT_EQ((*sales.m_pLastYear)[0].m_eType, resource::FIREWOOD);
+    EXPECT_FLOAT_EQ((*sales.m_pLastYear)[0].m_flAmount, 0.0f);
+    EXPECT_EQ(sales.getContentSize(), vec2(260, 22)) << "one row";
+
+    // Emptying the stall takes its cards, not its takings.
+    stall->m_bEmptying = true;
+    panel().setBuilding(stall, true);
+    EXPECT_EQ(widgets<uiSaleRecordsList>().size(), 1u);
+    releaseQueuedRequests(world());
 }
 
 TEST_F(StoragePanels, GranaryRowsEditBuyDeleteAndAdd)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -428,6 +429,7 @@ TEST(VillageHouseDraw, PotsBlossomAndHivesShowWhereAndWhenTheyShould)
                        "beehive05.tst", "beehive06.tst", "flowerbed01.tst", "flowerbed02.tst", "flowerbed03.tst",
                        "flowerbed04.tst", "flowerbed05.tst"});
     hw.setGameTime(20000.0 + 5 * 1666.67 + 100); // June
+    w.updateSeasons();
     building_hata* house = placedHouse(hw);
     house->m_eState = ent::building::ACTIVE;
     const hataModels& models = hataModels::get();
@@ -490,6 +492,50 @@ TEST(VillageHouseDraw, PotsBlossomAndHivesShowWhereAndWhenTheyShould)
         for (int k = 0; k < 6; ++k)
             if (c.model == models.m_aiBeehive[k]) hiveOrder.push_back(k + 1);
     EXPECT_EQ(hiveOrder, (std::vector<int>{1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 1}));
+    setBuildingRenderer(nullptr);
+}
+
+TEST(VillageHouseDraw, TheBlossomFollowsTheWorldsFloweringSeason)
+{
+    townWorld hw;
+    uiMapView& w = hw.world();
+    addNamedModels(w, {"flowerbed01.tst", "flowerbed02.tst", "flowerbed03.tst", "flowerbed04.tst", "flowerbed05.tst"});
+    building_hata* house = placedHouse(hw);
+    house->m_eState = ent::building::ACTIVE;
+    house->m_iDecoration = 0;
+    house->m_bFlowering = true;
+    house->m_flSeasonOffset = 2.5f; // a touch livelier than its neighbours: k = 1.05
+    house->m_flCameraDistance = 1000;
+    const int bed1 = house->m_aParts[building_hata::PART_FLOWERBED1]->m_iModel;
+    const int bed2 = house->m_aParts[building_hata::PART_FLOWERBED2]->m_iModel;
+    ASSERT_GE(std::min(bed1, bed2), 0);
+    hataDrawRecorder rec;
+    setBuildingRenderer(&rec);
+    struct row {
+        double timeOfYear;
+        int blossoms;
+        float opacity;
+    } rows[] = {
+        {3500, 0, 0},       // March: flagged, but not yet in bloom
+        {6250, 2, 0.525f},  // coming out in late April
+        {10000, 2, 1.0f},   // full bloom, never above 1
+        {14250, 2, 0.525f}, // fading in September
+        {16000, 0, 0},      // October
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.timeOfYear);
+        hw.setGameTime(20000.0 + r.timeOfYear);
+        w.updateSeasons();
+        rec.m_aCalls.clear();
+        house->draw(mat4(), mat4());
+        int blossoms = 0;
+        for (const drawCall& c : rec.m_aCalls) {
+            if (c.model != bed1 && c.model != bed2) continue;
+            ++blossoms;
+            EXPECT_NEAR(c.alpha, r.opacity, 1e-3f);
+        }
+        EXPECT_EQ(blossoms, r.blossoms);
+    }
     setBuildingRenderer(nullptr);
 }
 
