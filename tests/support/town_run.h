@@ -1,0 +1,121 @@
+#pragma once
+
+// A town started as a player starts it, for the tests and benchmarks that
+// watch a town live through its years: level06 as a new game with the game
+// folder's models, the navigation thread and path workers running, the camp
+// founded through the camp ghost, the town's buildings put down through the
+// build ghost where the ghost itself says they fit, and, as each building is
+// finished, its posts opened and a stall's goods chosen through its panel.
+//
+// Nothing else is handed to the world, except for one step named for what it
+// stands in for: supplyWhatTheMissingProducersWouldBring() gives the camp
+// storage the clay, stone and firewood of the producers the town cannot build
+// yet. Kinds that come later join the table of buildingsToPlace() and take
+// their share of that step away.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ent/resource.h"
+#include "tests/support/headless_world.h"
+
+namespace ent {
+class building;
+class building_shop;
+} // namespace ent
+
+class townRun {
+public:
+    // One row of the town the player builds: the build bar's type, how many
+    // of it, how many worker posts its panel opens once it is finished, and
+    // the goods a stall puts on sale through its cards.
+    struct buildingRow {
+        const char* m_szType;
+        int m_iCount;
+        int m_iPosts;
+        std::vector<ent::resource::type> m_aGoods;
+    };
+    // A building the run put down, with what was known when it was placed.
+    struct placedBuilding {
+        ent::building* m_pBuilding;
+        const buildingRow* m_pRow;
+        // Every material its construction asks for is one the town holds or
+        // the supply step brings.
+        bool m_bMaterialsExist;
+        // Its posts have been opened (and a stall's goods chosen).
+        bool m_bStaffed;
+    };
+
+    // One frame of the run is this long: the frame length of the level runs.
+    static constexpr double FRAME_SECONDS = 0.25;
+    static constexpr double GAME_MONTH = 20000.0 / 12.0;
+    static constexpr double GAME_YEAR = 20000.0;
+
+    explicit townRun(uint32_t seed = 65);
+    ~townRun();
+    townRun(const townRun&) = delete;
+    townRun& operator=(const townRun&) = delete;
+
+    // The town of this players, in the order they build it.
+    static const std::vector<buildingRow>& buildingsToPlace();
+
+    // Starts level06, founds the camp through the camp ghost, brings the first
+    // supply and places every row of the table. False (with the reason in
+    // failure()) when the level does not start or the camp finds no place.
+    bool start();
+
+    // Runs the world's frames for this much game time; between frames the
+    // player's part is played (posts, stall goods, the monthly supply) and
+    // `eachFrame` is called, when given, after every frame.
+    void runFor(double gameSeconds, const std::function<void()>& eachFrame = nullptr);
+    // One frame and the player's part after it.
+    void frame();
+
+    // Puts one building of a build bar type down through the build ghost at
+    // the first place near the camp that the ghost calls valid; null when no
+    // place within reach is.
+    ent::building* placeThroughTheBuildGhost(const char* type);
+
+    // The stand-in for the clay pit, the stone camp and the forestry, which
+    // the town cannot build yet: the camp storage (or, once it has gone, the
+    // warehouse) is topped up to a month's worth of clay, stone and firewood.
+    void supplyWhatTheMissingProducersWouldBring();
+
+    // Chooses a stall's goods through the cards of its panel and the choice
+    // list each card opens, on a windowless UI of its own.
+    static void chooseStallGoodsAsThePanelDoes(ent::building_shop& stall,
+                                               const std::vector<ent::resource::type>& goods);
+
+    uiMapView& world() { return m_pHeadless->world(); }
+    headlessWorld& headless() { return *m_pHeadless; }
+    const std::vector<placedBuilding>& placed() const { return m_aPlaced; }
+    // The rows that found no valid place, by type.
+    const std::vector<const char*>& unplaced() const { return m_aUnplaced; }
+    const std::string& failure() const { return m_sFailure; }
+    ent::building* campStorage();
+    vec3 campCentre() const { return m_vCamp; }
+
+private:
+    bool foundCampThroughTheGhost();
+    // Moves the ghost to the ground point under (x, z) as the pointer moves
+    // it and answers whether the ghost calls that place valid.
+    bool moveGhostTo(float x, float z);
+    // The problems the ghost reports where it stands, as the player reads them.
+    std::string ghostProblems();
+    bool findValidPlaceNear(const vec3& centre, float nearest, float farthest);
+    void placeTheTown();
+    void staffFinishedBuildings();
+    bool materialsExist(ent::building& b);
+
+    std::filesystem::path m_previousFolder;
+    std::unique_ptr<headlessWorld> m_pHeadless = std::make_unique<headlessWorld>();
+    vec3 m_vCamp;
+    double m_dNextSupply = 0.0;
+    std::vector<placedBuilding> m_aPlaced;
+    std::vector<const char*> m_aUnplaced;
+    std::string m_sFailure;
+};
