@@ -104,12 +104,12 @@ bool inTown(uiMapView& w, const ent::family* f)
 // chosen in the panels, the navigation threads finding the ways.
 TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
 {
-    // Within the first game minutes of this run a path worker searches from
-    // a start node that is in the graph no longer and belongs to no standing
-    // building: a distance question with no asker (getPathDistance) names a
-    // node of something already gone, and the worker reads freed memory.
-    // Until that is mended the run would only crash the binary.
-    GTEST_SKIP() << "a path worker searches from a node that is no longer in the graph";
+    // Held back until a full year has been run and looked at: before the
+    // worker, cart and freed-citizen mends this run ended within its first
+    // game minutes in a path worker searching from a node no longer in the
+    // graph (a distance question with no asker). With them it runs past that
+    // point; a year under the test preset takes several minutes.
+    GTEST_SKIP() << "the first year has not yet been run through with the path worker crash mended";
     const auto started = std::chrono::steady_clock::now();
     townRun run;
     ASSERT_TRUE(run.start()) << run.failure();
