@@ -94,7 +94,10 @@ TEST(ConstructionWiredThreads, APlacedBuildingIsBuiltAndLeavesTheProjectList)
     placedSite* supplied = place(vec3(0, 0, 0));
     ASSERT_EQ(t.world.m_aProjects.size(), 2);
 
+    // A grown man on the department's staff; his daily plan sends him.
     ent::citizen* builder = w.builder();
+    builder->m_iSex = ent::citizen::MALE;
+    builder->m_flAge = 30.0f;
     builder->m_pWorkplace = department;
     department->m_aWorkers.push(builder);
     builder->placeOnNode(department->m_pEntrance);
@@ -106,12 +109,6 @@ TEST(ConstructionWiredThreads, APlacedBuildingIsBuiltAndLeavesTheProjectList)
     const bool built =
         t.runUntil([&] { return supplied->m_eState == building::ACTIVE; },
                    [&] {
-                       // The department takes the builder back whenever he is idle.
-                       if (!builder->m_pTask && !builder->m_bPathRequested && builder->m_aTaskQueue.isEmpty()) {
-                           builder->m_flTiredness = 0.0f;
-                           builder->m_bAtWork = true;
-                           builder->setTask(department->getNextTask(builder), true);
-                       }
                        suppliedBeforeStockedStood =
                            suppliedBeforeStockedStood ||
                            (stocked->m_eState == building::CONSTRUCTION && supplied->countStartedBuildSteps() > 0);
