@@ -106,22 +106,21 @@ TEST(ConstructionWiredThreads, APlacedBuildingIsBuiltAndLeavesTheProjectList)
     bool walkedToSite = false;
     bool replanned = false;
     bool suppliedBeforeStockedStood = false;
-    const bool built =
-        t.runUntil([&] { return supplied->m_eState == building::ACTIVE; },
-                   [&] {
-                       suppliedBeforeStockedStood =
-                           suppliedBeforeStockedStood ||
-                           (stocked->m_eState == building::CONSTRUCTION && supplied->countStartedBuildSteps() > 0);
-                       const ai::action* front = builder->m_pTask ? builder->m_pTask->front() : nullptr;
-                       if (front && front->m_iKind == ai::action::GO_TO_SITE) {
-                           walkedToSite = true;
-                           // Projects changing while he walks: he is planned again.
-                           if (!replanned) {
-                               replanned = true;
-                               t.world.updateBuilders(false);
-                           }
-                       }
-                   });
+    const bool built = t.runUntil([&] { return supplied->m_eState == building::ACTIVE; },
+                                  [&] {
+                                      suppliedBeforeStockedStood =
+                                          suppliedBeforeStockedStood || (stocked->m_eState == building::CONSTRUCTION &&
+                                                                         supplied->countStartedBuildSteps() > 0);
+                                      const ai::action* front = builder->m_pTask ? builder->m_pTask->front() : nullptr;
+                                      if (front && front->m_iKind == ai::action::GO_TO_SITE) {
+                                          walkedToSite = true;
+                                          // Projects changing while he walks: he is planned again.
+                                          if (!replanned) {
+                                              replanned = true;
+                                              t.world.updateBuilders(false);
+                                          }
+                                      }
+                                  });
 
     EXPECT_TRUE(built);
     EXPECT_EQ(stocked->m_eState, building::ACTIVE);
