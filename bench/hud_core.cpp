@@ -6,13 +6,13 @@
 // - 1,000 messages posted in one frame: at most 1 ms.
 #include <benchmark/benchmark.h>
 
-#include "bench/hud_rig.h"
 #include "buildings/building.h"
 #include "hud/ui_build_bar.h"
 #include "hud/ui_build_queue.h"
 #include "hud/ui_message_queue.h"
 #include "tests/app/ui/ui_world.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/hud_rig.h"
 
 #include <vector>
 

@@ -7,7 +7,6 @@
 // The stock icons are kept and refilled between frames, not made anew.
 #include <benchmark/benchmark.h>
 
-#include "bench/hud_rig.h"
 #include "buildings/building.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
@@ -15,6 +14,7 @@
 #include "hud/ui_info_box.h"
 #include "tests/app/ui/ui_world.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/hud_rig.h"
 
 #include <memory>
 #include <vector>

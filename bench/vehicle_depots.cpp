@@ -7,7 +7,6 @@
 //   drawing calls stop at the UI system without a GL context).
 #include <benchmark/benchmark.h>
 
-#include "bench/hud_rig.h"
 #include "buildings/logistics/building_carpenter.h"
 #include "buildings/logistics/building_cart_parking.h"
 #include "ent/cart.h"
@@ -18,6 +17,7 @@
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "tests/app/ui/ui_world.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/hud_rig.h"
 #include "world/vehicle_orders.h"
 
 #include <vector>

@@ -18,6 +18,7 @@
 #include "hud/ui_resource_select.h"
 #include "save/level_settings.h"
 #include "tests/app/ui/ui_world.h"
+#include "tests/support/hud_rig.h"
 #include "tests/support/panel_hiring.h"
 #include "world/map_view.h"
 #include "world/nav/nav_thread.h"
@@ -55,35 +56,6 @@ bool producedByMissingProducers(resource::type type)
         if (p.m_eType == type) return true;
     return false;
 }
-
-// A windowless UI system at full-HD for as long as a panel is used, with the
-// game's fonts measured but never uploaded.
-class windowlessUi {
-public:
-    windowlessUi()
-    {
-        gpMorvena = &m_ui;
-        m_ui.m_iScreenWidth = 1920;
-        m_ui.m_iScreenHeight = 1080;
-        m_ui.m_flUIScale = 1.0f;
-        loadTestFont(m_ui.m_fontSmall, 12, 12);
-        loadTestFont(m_ui.m_fontBig, 17, 15);
-        loadTestFont(m_ui.m_fontTitle, 20, 18);
-        m_ui.m_pRoot = new uiMainFrame(vec2(0, 0), vec2(1920, 1080));
-    }
-    ~windowlessUi()
-    {
-        m_ui.m_pHovered = nullptr;
-        m_ui.m_pFocused = nullptr;
-        delete m_ui.m_pRoot;
-        m_ui.m_pRoot = nullptr;
-        gpMorvena = nullptr;
-    }
-    windowlessUi(const windowlessUi&) = delete;
-    windowlessUi& operator=(const windowlessUi&) = delete;
-
-    morvena m_ui;
-};
 
 template <class Widget>
 std::vector<Widget*> childrenOf(uiBox& box)
@@ -280,18 +252,18 @@ void townRun::supplyWhatTheMissingProducersWouldBring()
 
 void townRun::chooseStallGoodsAsThePanelDoes(ent::building_shop& stall, const std::vector<resource::type>& goods)
 {
-    windowlessUi ui;
+    hudRig ui;
     auto* panel = new uiBuildingProperties(vec2(1500, 0), vec2(420, 1080));
-    ui.m_ui.m_pRoot->addChild(panel);
+    ui.ui.m_pRoot->addChild(panel);
     stall.fillInfoPanel(panel);
     const std::vector<ent::uiSlotCard*> cards = childrenOf<ent::uiSlotCard>(*panel);
     for (size_t slot = 0; slot < goods.size() && slot < cards.size(); ++slot) {
-        clickBox(ui.m_ui, *cards[slot]);
-        auto* choice = dynamic_cast<uiResourceSelect*>(ui.m_ui.m_pModalDialog);
+        clickBox(ui.ui, *cards[slot]);
+        auto* choice = dynamic_cast<uiResourceSelect*>(ui.ui.m_pModalDialog);
         if (!choice) continue;
         for (uiResourceButton* button : childrenOf<uiResourceButton>(*choice->m_pList))
             if (button->m_eResource == goods[slot]) {
-                clickBox(ui.m_ui, *button);
+                clickBox(ui.ui, *button);
                 break;
             }
     }

@@ -3,8 +3,8 @@
 #include "tests/app/ui/ui_world.h"
 
 // The UI system of the HUD at full-HD without a window, for the benchmarks
-// of panels and buttons: the drawing calls stop at the UI system, the rest of
-// each draw runs.
+// of panels and buttons and for runs that work a panel as the player does:
+// the drawing calls stop at the UI system, the rest of each draw runs.
 struct hudRig {
     morvena ui;
     hudRig()
@@ -22,6 +22,7 @@ struct hudRig {
     ~hudRig()
     {
         ui.m_pHovered = nullptr;
+        ui.m_pFocused = nullptr;
         delete ui.m_pRoot;
         ui.m_pRoot = nullptr;
         gpMorvena = nullptr;
