@@ -7,11 +7,13 @@
 #include "app/morvena.h"
 #include "app/ui/ui_main_frame.h"
 #include "app/ui/ui_scrollable_box.h"
+#include "assets/model.h"
 #include "assets/model_loader.h"
 #include "buildings/building.h"
 #include "buildings/town/building_shop.h"
 #include "buildings/town/ui_slot_card.h"
 #include "core/random.h"
+#include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_resource_button.h"
@@ -36,15 +38,19 @@ constexpr float kTownNearest = 280.0f;
 constexpr float kTownFarthest = 2400.0f;
 constexpr float kCampFarthest = 600.0f;
 
-// What the clay pit, the stone camp and the forestry would keep in store: the
-// camp storage is topped up to it once a month.
+// What the clay pit, the stone camp, the forestry and the thatchery would
+// keep in store: the camp storage is topped up to it once a month. The town
+// of buildingsToPlace() asks about 41,600 wood, 13,000 clay, 5,700 thatch and
+// 1,200 stone in all, and its households burn firewood.
 struct missingProduce {
     resource::type m_eType;
     float m_flMonthly;
 };
 // clang-format off
 const missingProduce kMissingProducers[] = {
-    {resource::CLAY, 600.0f},
+    {resource::WOOD, 4000.0f},
+    {resource::CLAY, 1500.0f},
+    {resource::THATCH, 700.0f},
     {resource::STONE, 600.0f},
     {resource::FIREWOOD, 600.0f},
 };
@@ -204,7 +210,12 @@ ent::building* townRun::placeThroughTheBuildGhost(const char* type)
         w.cancelPlacement();
         return nullptr;
     }
-    return releaseGhost(w) ? ghost : nullptr;
+    if (!releaseGhost(w)) return nullptr;
+    // A player puts down one building a frame at most, and the frame takes
+    // the new one into the world's lists before the next ghost is tested
+    // against them.
+    w.mergeNewEntities();
+    return ghost;
 }
 
 void townRun::placeTheTown()
@@ -220,11 +231,20 @@ void townRun::placeTheTown()
         }
 }
 
+std::map<resource::type, float> townRun::materialsOf(const ent::building& b)
+{
+    std::map<resource::type, float> materials;
+    for (const buildingPart* part : b.m_aParts)
+        for (const buildStep& step : part->m_aBuildSteps)
+            if (step.m_pStage && step.m_pStage->m_iResource != resource::NONE)
+                materials[static_cast<resource::type>(step.m_pStage->m_iResource)] += step.m_pStage->m_flAmount;
+    return materials;
+}
+
 bool townRun::materialsExist(ent::building& b)
 {
-    for (const resource& needed : b.getNeededResources())
-        if (!producedByMissingProducers(needed.m_eType) && world().getResourceTotal(needed.m_eType, true) < 1.0f)
-            return false;
+    for (const auto& [type, amount] : materialsOf(b))
+        if (!producedByMissingProducers(type) && world().getResourceTotal(type, true) < 1.0f) return false;
     return true;
 }
 

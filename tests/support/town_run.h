@@ -9,13 +9,14 @@
 //
 // Nothing else is handed to the world, except for one step named for what it
 // stands in for: supplyWhatTheMissingProducersWouldBring() gives the camp
-// storage the clay, stone and firewood of the producers the town cannot build
-// yet. Kinds that come later join the table of buildingsToPlace() and take
+// storage the wood, clay, thatch, stone and firewood of the producers the town
+// cannot build yet. Kinds that come later join the table of buildingsToPlace() and take
 // their share of that step away.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,9 +81,10 @@ public:
     // place within reach is.
     ent::building* placeThroughTheBuildGhost(const char* type);
 
-    // The stand-in for the clay pit, the stone camp and the forestry, which
-    // the town cannot build yet: the camp storage (or, once it has gone, the
-    // warehouse) is topped up to a month's worth of clay, stone and firewood.
+    // The stand-in for the clay pit, the stone camp, the forestry and the
+    // thatchery, which the town cannot build yet: the camp storage (or, once
+    // it has gone, the warehouse) is topped up to a month's worth of wood,
+    // clay, thatch, stone and firewood.
     void supplyWhatTheMissingProducersWouldBring();
 
     // Chooses a stall's goods through the cards of its panel and the choice
@@ -97,6 +99,8 @@ public:
     const std::vector<const char*>& unplaced() const { return m_aUnplaced; }
     const std::string& failure() const { return m_sFailure; }
     ent::building* campStorage();
+    // What a building's construction takes, by material, from its build steps.
+    static std::map<ent::resource::type, float> materialsOf(const ent::building& b);
     vec3 campCentre() const { return m_vCamp; }
 
 private:
