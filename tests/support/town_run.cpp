@@ -15,6 +15,7 @@
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
+#include "ent/family.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
@@ -304,9 +305,26 @@ void townRun::staffFinishedBuildings()
     }
 }
 
+void townRun::countDepartures()
+{
+    std::map<const ent::family*, int32_t> reasons;
+    for (ent::family* f : world().m_aFamilies) reasons[f] = f->departureReason();
+    for (const auto& [f, reason] : m_aFamilyReasons)
+        if (!reasons.count(f)) ++m_aDepartures[reason];
+    m_aFamilyReasons = std::move(reasons);
+}
+
+const char* townRun::departureName(int32_t reason)
+{
+    static const char* const names[ent::family::REASON_COUNT] = {
+        "tent in winter", "poverty", "food", "water", "firewood", "clothes", "warm clothes", "shoes"};
+    return reason >= 0 && reason < ent::family::REASON_COUNT ? names[reason] : "unknown";
+}
+
 void townRun::frame()
 {
     m_pHeadless->tick(1, FRAME_SECONDS);
+    countDepartures();
     staffFinishedBuildings();
     if (world().getGameTime() >= m_dNextSupply) supplyWhatTheMissingProducersWouldBring();
 }

@@ -26,6 +26,7 @@
 
 namespace ent {
 class building;
+class family;
 class building_shop;
 } // namespace ent
 
@@ -99,6 +100,10 @@ public:
     const std::vector<const char*>& unplaced() const { return m_aUnplaced; }
     const std::string& failure() const { return m_sFailure; }
     ent::building* campStorage();
+    // The families that have left the town, counted by the reason each gave
+    // (family::REASON_*) in its last frame here, and the reason's name.
+    const std::map<int32_t, int>& departures() const { return m_aDepartures; }
+    static const char* departureName(int32_t reason);
     // What a building's construction takes, by material, from its build steps.
     static std::map<ent::resource::type, float> materialsOf(const ent::building& b);
     vec3 campCentre() const { return m_vCamp; }
@@ -113,6 +118,7 @@ private:
     bool findValidPlaceNear(const vec3& centre, float nearest, float farthest);
     void placeTheTown();
     void staffFinishedBuildings();
+    void countDepartures();
     bool materialsExist(ent::building& b);
 
     std::filesystem::path m_previousFolder;
@@ -121,5 +127,7 @@ private:
     double m_dNextSupply = 0.0;
     std::vector<placedBuilding> m_aPlaced;
     std::vector<const char*> m_aUnplaced;
+    std::map<const ent::family*, int32_t> m_aFamilyReasons;
+    std::map<int32_t, int> m_aDepartures;
     std::string m_sFailure;
 };

@@ -86,18 +86,12 @@ private:
     std::map<const ent::base*, seen> m_aSeen;
 };
 
-// What a family that left last wanted, counted by reason, and a line a month
-// on how the town stands: when a check fails, the diary says where the year
-// went wrong.
+// A line a month on how the town stands: when a check fails, the diary says
+// where the year went wrong.
 class townDiary {
 public:
     void look(uiMapView& w, const townRun& run)
     {
-        std::map<const ent::family*, int32_t> reasons;
-        for (ent::family* f : w.m_aFamilies) reasons[f] = f->departureReason();
-        for (const auto& [f, reason] : m_aReasons)
-            if (!reasons.count(f)) ++m_aLeft[reason];
-        m_aReasons = std::move(reasons);
         if (w.getGameTime() < m_dNextLine) return;
         m_dNextLine = w.getGameTime() + townRun::GAME_MONTH;
         int finished = 0, tents = 0;
@@ -112,10 +106,8 @@ public:
                     w.getGameTime() / 20000.0 * 365.0, w.countCitizens(), w.m_aFamilies.size(), tents, finished,
                     run.placed().size(), food,
                     w.getResourceTotal(resource::DRINKING_WATER, true), w.getResourceTotal(resource::FIREWOOD, true));
-        static const char* const kReasons[ent::family::REASON_COUNT] = {
-            "tent in winter", "poverty", "food", "water", "firewood", "clothes", "warm clothes", "shoes"};
-        for (const auto& [reason, count] : m_aLeft)
-            std::printf(" %d (%s)", count, reason >= 0 && reason < ent::family::REASON_COUNT ? kReasons[reason] : "?");
+        for (const auto& [reason, count] : run.departures())
+            std::printf(" %d (%s)", count, townRun::departureName(reason));
         std::printf("\n");
         for (const townRun::placedBuilding& p : run.placed())
             if (p.m_pBuilding->m_eState != ent::building::ACTIVE) {
@@ -128,8 +120,6 @@ public:
     }
 
 private:
-    std::map<const ent::family*, int32_t> m_aReasons;
-    std::map<int32_t, int> m_aLeft;
     double m_dNextLine = 0.0;
 };
 

@@ -544,14 +544,14 @@ TEST(VillageHouseDraw, TheBlossomFollowsTheWorldsFloweringSeason)
 // the two is put down first.
 TEST(VillageYard, AYardWhoseGateANeighboursFenceWouldShutIsRefused)
 {
-    struct order {
+    struct placingOrder {
         const char* name;
         vec3 placed, ghost;
     } orders[] = {
         {"the gate opens onto a standing fence", vec3(272, 0, 249), vec3(471, 0, 271)},
         {"the fence would close a standing gate", vec3(471, 0, 271), vec3(272, 0, 249)},
     };
-    for (const order& o : orders) {
+    for (const placingOrder& o : orders) {
         SCOPED_TRACE(o.name);
         townWorld hw;
         building_hata* standing = placedHouse(hw, o.placed);
