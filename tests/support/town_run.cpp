@@ -32,8 +32,6 @@ namespace {
 using ent::resource;
 
 constexpr const char* kLevel = "level06";
-// Rings of candidate places around the camp, this far apart.
-constexpr float kSearchStep = 40.0f;
 // The camp's tents stand 210 from its centre; the town starts beyond them.
 constexpr float kTownNearest = 280.0f;
 constexpr float kTownFarthest = 2400.0f;
@@ -148,29 +146,6 @@ bool townRun::start()
     return true;
 }
 
-bool townRun::moveGhostTo(float x, float z)
-{
-    uiMapView& w = world();
-    const vec3 ground(x, w.getTerrainHeight(vec3(x, 0.0f, z), false), z);
-    w.m_vIP = ground;
-    w.m_vMouseTerrainPos = ground;
-    w.followPointer();
-    return w.m_bPlacementValid;
-}
-
-bool townRun::findValidPlaceNear(const vec3& centre, float nearest, float farthest)
-{
-    if (nearest <= 0.0f && moveGhostTo(centre.x, centre.z)) return true;
-    for (float r = std::max(nearest, kSearchStep); r <= farthest; r += kSearchStep) {
-        const int steps = std::max(8, static_cast<int>(2.0f * static_cast<float>(M_PI) * r / kSearchStep));
-        for (int i = 0; i < steps; ++i) {
-            const float a = 2.0f * static_cast<float>(M_PI) * static_cast<float>(i) / static_cast<float>(steps);
-            if (moveGhostTo(centre.x + r * std::cos(a), centre.z + r * std::sin(a))) return true;
-        }
-    }
-    return false;
-}
-
 std::string townRun::ghostProblems()
 {
     std::string text;
@@ -184,8 +159,8 @@ bool townRun::foundCampThroughTheGhost()
     uiMapView& w = world();
     pressCampButton(w);
     const vec3 start = w.m_pLevel->m_vStart;
-    if (!findValidPlaceNear(start, 0.0f, kCampFarthest)) {
-        moveGhostTo(start.x, start.z);
+    if (!moveGhostToValidPlaceNear(w, start, 0.0f, kCampFarthest)) {
+        moveGhostTo(w, start.x, start.z);
         m_sFailure = "the camp ghost found no valid place near the level's start (there: " + ghostProblems() + ")";
         w.cancelPlacement();
         return false;
@@ -207,7 +182,7 @@ ent::building* townRun::placeThroughTheBuildGhost(const char* type)
     uiMapView& w = world();
     w.startHoverBuilding(str(type));
     auto* ghost = dynamic_cast<ent::building*>(w.m_pHover);
-    if (!ghost || !findValidPlaceNear(m_vCamp, kTownNearest, kTownFarthest)) {
+    if (!ghost || !moveGhostToValidPlaceNear(w, m_vCamp, kTownNearest, kTownFarthest)) {
         w.cancelPlacement();
         return nullptr;
     }

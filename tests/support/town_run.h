@@ -110,12 +110,8 @@ public:
 
 private:
     bool foundCampThroughTheGhost();
-    // Moves the ghost to the ground point under (x, z) as the pointer moves
-    // it and answers whether the ghost calls that place valid.
-    bool moveGhostTo(float x, float z);
     // The problems the ghost reports where it stands, as the player reads them.
     std::string ghostProblems();
-    bool findValidPlaceNear(const vec3& centre, float nearest, float farthest);
     void placeTheTown();
     void staffFinishedBuildings();
     void countDepartures();
