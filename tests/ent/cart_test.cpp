@@ -448,7 +448,6 @@ TEST(HandCart, PlansWithStepsAtAFreedBuildingAreDropped)
     shift->addResourceTransfer(door, 0.0f, -1, store, ent::resource{ent::resource::CLAY, 0, false, false}, -10.0f,
                                0.0f, ai::action::STAT_NONE);
     shift->addAction(door, 0.0f, camp, ai::action::NEXT_WORK_TASK, false, -1, camp, 0.0f);
-    shift->makeReservations();
     auto later = std::make_shared<ai::task>();
     later->addAction(door, 0.0f, store, ai::action::NEXT_WORK_TASK, false, -1, nullptr, 0.0f);
     auto queued = std::make_shared<ai::task>();
