@@ -48,8 +48,8 @@ void BM_TownYears(benchmark::State& state)
             run.frame();
             ticks.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
             if (w.getGameTime() >= begin + year * townRun::GAME_YEAR) {
-                std::printf("[ town years ] year %d: %d citizens, %d families; families gone:", year,
-                            w.countCitizens(), w.m_aFamilies.size());
+                std::printf("[ town years ] year %d: %d citizens, %d families; families gone:", year, w.countCitizens(),
+                            w.m_aFamilies.size());
                 for (const auto& [reason, count] : run.departures())
                     std::printf(" %d (%s)", count, townRun::departureName(reason));
                 std::printf("\n");

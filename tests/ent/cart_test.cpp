@@ -445,8 +445,8 @@ TEST(HandCart, PlansWithStepsAtAFreedBuildingAreDropped)
     store->ent::base::addResource(ent::resource::CLAY, 40.0f);
     NavNode* door = w.cw.h.addNode(vec3(200, 0, -20));
     auto shift = std::make_shared<ai::task>();
-    shift->addResourceTransfer(door, 0.0f, -1, store, ent::resource{ent::resource::CLAY, 0, false, false}, -10.0f,
-                               0.0f, ai::action::STAT_NONE);
+    shift->addResourceTransfer(door, 0.0f, -1, store, ent::resource{ent::resource::CLAY, 0, false, false}, -10.0f, 0.0f,
+                               ai::action::STAT_NONE);
     shift->addAction(door, 0.0f, camp, ai::action::NEXT_WORK_TASK, false, -1, camp, 0.0f);
     auto later = std::make_shared<ai::task>();
     later->addAction(door, 0.0f, store, ai::action::NEXT_WORK_TASK, false, -1, nullptr, 0.0f);

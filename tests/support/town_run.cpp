@@ -291,8 +291,8 @@ void townRun::countDepartures()
 
 const char* townRun::departureName(int32_t reason)
 {
-    static const char* const names[ent::family::REASON_COUNT] = {
-        "tent in winter", "poverty", "food", "water", "firewood", "clothes", "warm clothes", "shoes"};
+    static const char* const names[ent::family::REASON_COUNT] = {"tent in winter", "poverty", "food",         "water",
+                                                                 "firewood",       "clothes", "warm clothes", "shoes"};
     return reason >= 0 && reason < ent::family::REASON_COUNT ? names[reason] : "unknown";
 }
 

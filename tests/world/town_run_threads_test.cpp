@@ -9,11 +9,11 @@
 
 #include "buildings/building.h"
 #include "buildings/town/building_shop.h"
+#include "core/utf.h"
 #include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/task.h"
-#include "core/utf.h"
 #include "tests/support/town_run.h"
 #include "world/map_view.h"
 
@@ -95,7 +95,8 @@ public:
         if (w.getGameTime() < m_dNextLine) return;
         m_dNextLine = w.getGameTime() + townRun::GAME_MONTH;
         int finished = 0, tents = 0;
-        for (const townRun::placedBuilding& p : run.placed()) finished += p.m_pBuilding->m_eState == ent::building::ACTIVE;
+        for (const townRun::placedBuilding& p : run.placed())
+            finished += p.m_pBuilding->m_eState == ent::building::ACTIVE;
         for (ent::family* f : w.m_aFamilies) tents += f->m_bInTent;
         float food = 0.0f;
         for (int32_t type = 1; type < resource::COUNT; ++type)
@@ -104,8 +105,8 @@ public:
         std::printf("[ town run ] day %5.0f: %3d citizens, %2d families (%d in tents), %2d/%zu built, "
                     "food %.0f, water %.0f, firewood %.0f, families gone:",
                     w.getGameTime() / 20000.0 * 365.0, w.countCitizens(), w.m_aFamilies.size(), tents, finished,
-                    run.placed().size(), food,
-                    w.getResourceTotal(resource::DRINKING_WATER, true), w.getResourceTotal(resource::FIREWOOD, true));
+                    run.placed().size(), food, w.getResourceTotal(resource::DRINKING_WATER, true),
+                    w.getResourceTotal(resource::FIREWOOD, true));
         for (const auto& [reason, count] : run.departures())
             std::printf(" %d (%s)", count, townRun::departureName(reason));
         std::printf("\n");
@@ -168,7 +169,8 @@ TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
             if (p.m_pBuilding->isShop()) {
                 for (ent::citizen* keeper : p.m_pBuilding->m_aWorkers)
                     keeperAtWorkLastMonth[p.m_pBuilding] |= keeper->m_bAtWork;
-                stockedLastMonth[p.m_pBuilding] |= p.m_pBuilding->getResourceAmount(resource::FIREWOOD, false, false) > 0.0f;
+                stockedLastMonth[p.m_pBuilding] |=
+                    p.m_pBuilding->getResourceAmount(resource::FIREWOOD, false, false) > 0.0f;
             }
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
