@@ -15,7 +15,7 @@
 #include "core/archive.h"
 #include "core/globals.h"
 #include "core/utf.h"
-#include "render/terrain/tree_instance.h"
+#include "world/tree_instance.h"
 #include "save/level_settings.h"
 #include "save/saved_game_writer.h"
 #include "tests/core/temp_folder.h"

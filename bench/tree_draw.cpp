@@ -19,7 +19,7 @@
 #include "platform/gl_functions.h"
 #include "render/frame_render.h"
 #include "render/terrain/tree_draw.h"
-#include "render/terrain/tree_kinds.h"
+#include "render/terrain/tree_textures.h"
 #include "save/level_settings.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/offscreen_context.h"

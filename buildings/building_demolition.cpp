@@ -11,7 +11,7 @@
 #include "ent/citizen.h"
 #include "ent/door_instance.h"
 #include "ent/task.h"
-#include "render/door_instances.h"
+#include "world/door_instances.h"
 #include "world/placement/placement_state.h"
 #include "world/spatial_lookups.h"
 #include "world/world_state.h"

@@ -12,7 +12,7 @@
 #include "ent/base.h"
 #include "ent/citizen_records.h"
 #include "ent/family.h"
-#include "render/door_instances.h"
+#include "world/door_instances.h"
 #include "save/level_settings.h"
 #include "world/camp.h"
 #include "world/map_messages.h"

@@ -10,7 +10,7 @@
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "render/terrain/tree_instance.h"
+#include "world/tree_instance.h"
 #include "save/level_settings.h"
 #include "save/saved_game_items.h"
 #include "world/map_view.h"

@@ -36,7 +36,7 @@
 #include "render/programs/water_program.h"
 #include "render/render_targets.h"
 #include "render/terrain/pit_patches.h"
-#include "render/terrain/tree_kinds.h"
+#include "world/tree_kinds.h"
 #include "render/view_state.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"

@@ -18,7 +18,7 @@
 #include "ent/nav_wall.h"
 #include "ent/particle.h"
 #include "ent/resource.h"
-#include "render/terrain/tree_kinds.h"
+#include "world/tree_kinds.h"
 #include "world/economy_stats.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"

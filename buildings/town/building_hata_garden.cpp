@@ -8,7 +8,7 @@
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "ent/resource.h"
-#include "render/terrain/tree_instance.h"
+#include "world/tree_instance.h"
 #include "world/gpu_seam.h"
 #include "world/nav/road_wear.h"
 #include "world/road_link.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "platform/gl_functions.h"
-#include "render/field_instances.h"
+#include "world/field_instances.h"
 #include "render/ground_cover_draw.h"
 #include "render/programs/program_builder.h"
 #include "render/programs/shader_common.h"

@@ -4,7 +4,8 @@
 
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
-#include "render/field_instances.h"
+#include "render/crop_draw.h"
+#include "world/field_instances.h"
 #include "render/frame_render.h"
 #include "render/ground_cover_draw.h"
 #include "render/model_buffers.h"

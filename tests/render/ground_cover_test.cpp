@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "render/field_instances.h"
+#include "world/field_instances.h"
 #include "render/frame_render.h"
 #include "render/ground_cover_draw.h"
 #include "render/programs/ground_cover_programs.h"

@@ -19,7 +19,7 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "render/terrain/tree_instance.h"
+#include "world/tree_instance.h"
 #include "save/level_settings.h"
 #include "save/saved_game_writer.h"
 #include "tests/core/temp_folder.h"

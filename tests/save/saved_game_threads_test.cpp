@@ -29,7 +29,7 @@
 #include "ent/nav_node.h"
 #include "ent/task.h"
 #include "menus/hotkey.h"
-#include "render/terrain/tree_instance.h"
+#include "world/tree_instance.h"
 #include "save/autosave.h"
 #include "save/level_settings.h"
 #include "save/saved_game_items.h"

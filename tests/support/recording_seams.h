@@ -7,7 +7,7 @@
 
 #include "core/mat4.h"
 #include "ent/citizen.h"
-#include "render/terrain/tree_instance.h"
+#include "world/tree_instance.h"
 #include "world/gpu_seam.h"
 #include "world/world_seams.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/archive.h"
 #include "ent/door_instance.h"
-#include "render/door_instances.h"
+#include "world/door_instances.h"
 #include "tests/buildings/construction_site.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/temp_path.h"
