@@ -15,6 +15,7 @@
 #include "ent/task.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/temp_path.h"
+#include "trade/deal.h"
 
 namespace {
 
@@ -229,4 +230,39 @@ TEST(TaskRecord, QueuedPlansTravelWithTheirEntity)
     in.resolveRefs();
     ASSERT_EQ(loaded.m_aTaskQueue.size(), 1);
     expectSameSteps(*w.home->m_aTaskQueue[0], *loaded.m_aTaskQueue[0]);
+}
+
+// The world map numbers its deals before a save; a step names its deal by
+// that number through the game's front end, and the loader's list of deals
+// gives the same deal back. A deal no list holds is saved as none.
+TEST(TaskRecord, AStepsDealIsSavedByItsNumberAndComesBack)
+{
+    numberedWorld w;
+    deal other, traded, unlisted;
+    other.m_iSaveIndex = 0;
+    traded.m_iSaveIndex = 1;
+    traded.m_iResource = ent::resource::SALT;
+    chunk_array<deal*> deals;
+    deals.push(&other);
+    deals.push(&traded);
+    std::shared_ptr<task> original = fullTask(w);
+    original->m_aActions[0]->m_pDeal = &traded;
+    original->m_aActions[1]->m_pDeal = &unlisted;
+    const std::string path = processTempFile("vadrel_task_record", "deal_task.save");
+    {
+        archive out(widePath(path), FILE_WRITE);
+        original->save(out);
+        ASSERT_TRUE(out.close());
+    }
+    archive in(widePath(path), FILE_READ_LOOSE);
+    in.m_iVersion = SAVE_VERSION;
+    w.prepare(in);
+    in.m_dealRefs.setList(&deals);
+    std::shared_ptr<task> loaded = task::load(in);
+    in.resolveRefs();
+    EXPECT_TRUE(in.atEnd());
+    ASSERT_EQ(loaded->m_aActions.size(), 3);
+    EXPECT_EQ(loaded->m_aActions[0]->m_pDeal, &traded);
+    EXPECT_EQ(loaded->m_aActions[1]->m_pDeal, nullptr);
+    EXPECT_EQ(loaded->m_aActions[2]->m_pDeal, nullptr);
 }
