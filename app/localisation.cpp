@@ -1,11 +1,5 @@
 #include "app/localisation.h"
 
-textRecord::textRecord(const str& key, const wstr& text) : m_sKey(key), m_sText(text) {}
-
-textRecord::textRecord(const str& key, const wstr& text, const wstr& body) : m_sKey(key), m_sText(text), m_sBody(body)
-{
-}
-
 language::language(const str& name) : m_sName(name) {}
 
 namespace {
@@ -72,11 +66,4 @@ void language::getBody(wstr& out, const str& key) const
 void language::addRecords(const chunk_array<textRecord>& table)
 {
     for (const textRecord& record : table) m_aRecords.push(record);
-}
-
-wstr translated(const char* text, const char* context)
-{
-    wstr out;
-    translate(out, str(text), str(context));
-    return out;
 }

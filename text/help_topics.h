@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/localisation.h"
+#include "text/text_record.h"
 #include "core/chunk_array.h"
 
 // The help dialog's topic pages besides the building kinds, one table per

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/localisation.h"
+#include "text/text_record.h"
 #include "core/chunk_array.h"
 
 // The Ukrainian dictionary: English text (with an optional "context@" prefix)

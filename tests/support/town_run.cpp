@@ -10,7 +10,7 @@
 #include "assets/model_loader.h"
 #include "buildings/building.h"
 #include "buildings/town/building_shop.h"
-#include "buildings/town/ui_slot_card.h"
+#include "hud/ui_slot_card.h"
 #include "core/random.h"
 #include "ent/citizen.h"
 #include "hud/ui_building_properties.h"

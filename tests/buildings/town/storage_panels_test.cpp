@@ -6,7 +6,7 @@
 #include "buildings/town/building_granary.h"
 #include "buildings/town/building_shop.h"
 #include "buildings/town/compare_resource_names.h"
-#include "buildings/town/ui_slot_card.h"
+#include "hud/ui_slot_card.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
 #include "hud/ui_sale_records_list.h"
