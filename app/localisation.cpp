@@ -67,3 +67,10 @@ void language::addRecords(const chunk_array<textRecord>& table)
 {
     for (const textRecord& record : table) m_aRecords.push(record);
 }
+
+wstr translated(const char* text, const char* context)
+{
+    wstr out;
+    translate(out, str(text), str(context));
+    return out;
+}
