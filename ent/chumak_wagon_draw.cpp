@@ -1,6 +1,5 @@
 #include "ent/chumak_wagon.h"
 
-#include <algorithm>
 #include "assets/animation.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -9,6 +8,7 @@
 #include "ent/livestock_kit.h"
 #include "ent/wagon_pose.h"
 #include "world/world_state.h"
+#include <algorithm>
 
 namespace ent {
 

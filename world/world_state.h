@@ -18,7 +18,6 @@
 #include "ent/nav_wall.h"
 #include "ent/particle.h"
 #include "ent/resource.h"
-#include "world/tree_kinds.h"
 #include "world/economy_stats.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
@@ -30,6 +29,7 @@
 #include "world/terrain/terrain_grid.h"
 #include "world/tick_input.h"
 #include "world/town.h"
+#include "world/tree_kinds.h"
 #include "world/world_seams.h"
 
 namespace ent {

@@ -1,6 +1,5 @@
 #include "buildings/logistics/building_carpenter.h"
 
-#include <algorithm>
 #include "app/localisation.h"
 #include "buildings/building_draw.h"
 #include "buildings/building_geometry.h"
@@ -19,6 +18,7 @@
 #include "render/view_state.h"
 #include "world/vehicle_orders.h"
 #include "world/world_state.h"
+#include <algorithm>
 
 namespace ent {
 

@@ -1,7 +1,5 @@
 #include "buildings/logistics/building_cart_shed.h"
 
-#include <algorithm>
-#include <cmath>
 #include "app/localisation.h"
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_slider_bar.h"
@@ -22,6 +20,8 @@
 #include "world/placement/occupied_space.h"
 #include "world/vehicle_orders.h"
 #include "world/world_state.h"
+#include <algorithm>
+#include <cmath>
 
 namespace ent {
 

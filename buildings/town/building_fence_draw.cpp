@@ -1,6 +1,5 @@
 #include "buildings/town/building_fence.h"
 
-#include <cmath>
 #include "buildings/building_draw.h"
 #include "buildings/building_placement.h"
 #include "buildings/town/town_parts.h"
@@ -9,6 +8,7 @@
 #include "menus/hotkey.h"
 #include "world/placement/placement_state.h"
 #include "world/world_state.h"
+#include <cmath>
 
 namespace ent {
 

@@ -1,6 +1,5 @@
 #include "buildings/town/building_grave.h"
 
-#include <cstdio>
 #include "app/morvena.h"
 #include "buildings/building_placement.h"
 #include "buildings/town/town_parts.h"
@@ -12,6 +11,7 @@
 #include "hud/ui_building_properties.h"
 #include "world/placement/placement_state.h"
 #include "world/world_state.h"
+#include <cstdio>
 
 namespace ent {
 

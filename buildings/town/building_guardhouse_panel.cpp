@@ -1,6 +1,5 @@
 #include "buildings/town/building_guardhouse.h"
 
-#include <cstdio>
 #include "app/morvena.h"
 #include "app/ui/ui_button.h"
 #include "buildings/town/building_guard_point.h"
@@ -10,6 +9,7 @@
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
 #include "world/world_state.h"
+#include <cstdio>
 
 namespace ent {
 

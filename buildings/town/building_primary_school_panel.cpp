@@ -1,7 +1,7 @@
 #include "buildings/town/building_primary_school.h"
 
-#include "buildings/building_geometry.h"
 #include "app/ui/ui_static.h"
+#include "buildings/building_geometry.h"
 #include "buildings/town/town_kit.h"
 #include "core/archive.h"
 #include "ent/building_part.h"

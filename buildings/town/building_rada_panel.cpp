@@ -1,8 +1,8 @@
 #include "buildings/town/building_rada.h"
 
-#include "buildings/building_geometry.h"
 #include "app/localisation.h"
 #include "app/ui/ui_check_box.h"
+#include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
 #include "buildings/logistics/building_construction_department.h"
 #include "buildings/town/town_kit.h"

@@ -1,6 +1,5 @@
 #include "buildings/town/building_shop.h"
 
-#include <algorithm>
 #include "buildings/building_draw.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
@@ -10,6 +9,7 @@
 #include "hud/ui_info_box.h"
 #include "world/placement/hover_type.h"
 #include "world/world_state.h"
+#include <algorithm>
 
 namespace ent {
 

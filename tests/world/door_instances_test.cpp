@@ -11,10 +11,10 @@
 
 #include "core/archive.h"
 #include "ent/door_instance.h"
-#include "world/door_instances.h"
 #include "tests/buildings/construction_site.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/temp_path.h"
+#include "world/door_instances.h"
 #include "world/gpu_seam.h"
 
 namespace {
