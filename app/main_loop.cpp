@@ -51,6 +51,7 @@ bool mainLoop::runFrame(uiMapView& world, modelLoaderThread& loader)
     if (!pumpMessages()) return false;
     if (!m_bTexturesDone) m_loading.draw(m_ui, world.m_assets.m_flLoadingProgress.load());
     m_ui.tick();
+    if (m_bTexturesDone && !m_bWorldInitialisedThisFrame) applyPendingStartOptions(world);
     // The world comes up after this frame's tick, so its first update and
     // draw are in the next frame.
     if (!m_bTexturesDone && loader.modelsLoaded()) {
@@ -102,6 +103,13 @@ void mainLoop::finishLoading(uiMapView& world)
     m_ui.setArrowCursor();
     m_loading.release();
     logLine("deleting tmp textures... done");
+}
+
+void mainLoop::applyPendingStartOptions(uiMapView& world)
+{
+    if (!m_startOptions.any()) return;
+    applyStartOptions(m_startOptions, world);
+    m_startOptions = startOptions();
 }
 
 void mainLoop::presentFrame()

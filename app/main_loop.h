@@ -1,7 +1,10 @@
 #pragma once
 
 #include "app/loading_screen.h"
+#include "app/start_options.h"
 #include "platform/frame_clock.h"
+
+#include <utility>
 
 class morvena;
 class modelLoaderThread;
@@ -17,6 +20,8 @@ public:
     void loadLoadingScreen(int screenWidth) { m_loading.load(screenWidth); }
     // The frame start-up shows before anything is loaded: the clear colour only.
     void drawFirstFrame();
+    // Developer options carried out once the world is up and has had a frame.
+    void setStartOptions(startOptions options) { m_startOptions = std::move(options); }
     // Runs frames until the quit message.
     void run(uiMapView& world, modelLoaderThread& loader);
     // One frame; false when the quit message arrived.
@@ -30,6 +35,7 @@ private:
     void cacheModelTextures(uiMapView& world);
     void finishLoading(uiMapView& world);
     void presentFrame();
+    void applyPendingStartOptions(uiMapView& world);
 
     morvena& m_ui;
     frameLimiter m_limiter;
@@ -37,4 +43,5 @@ private:
     bool m_bTexturesDone = false;
     bool m_bWorldInitialisedThisFrame = false;
     int m_iExitCode = 0;
+    startOptions m_startOptions;
 };

@@ -233,6 +233,7 @@ int runGame(int argc, const char* const* argv)
 
     setUpFrameState();
     mainLoop loop(*gpMorvena);
+    loop.setStartOptions(readStartOptions(argc, argv));
     loop.loadLoadingScreen(screen.iWidth);
     loop.drawFirstFrame();
 

@@ -2,7 +2,8 @@
 // through its years: the world's frame, with the navigation threads running,
 // is timed frame by frame. Goal for this town on one core: a mean under 1 ms
 // and a 99th percentile under 5 ms. The population at the end of each year is
-// reported as a counter and a log line.
+// reported as a counter and a log line, with the families gone so far by the
+// reason they gave.
 //
 // VADREL_TOWN_YEARS sets how many game years run (ten unless set; a fraction
 // runs part of one): the test run's smoke start runs a few game days.
@@ -47,7 +48,11 @@ void BM_TownYears(benchmark::State& state)
             run.frame();
             ticks.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
             if (w.getGameTime() >= begin + year * townRun::GAME_YEAR) {
-                std::printf("[ town years ] year %d: %d citizens\n", year, w.countCitizens());
+                std::printf("[ town years ] year %d: %d citizens, %d families; families gone:", year,
+                            w.countCitizens(), w.m_aFamilies.size());
+                for (const auto& [reason, count] : run.departures())
+                    std::printf(" %d (%s)", count, townRun::departureName(reason));
+                std::printf("\n");
                 state.counters["population_year" + std::to_string(year)] = w.countCitizens();
                 ++year;
             }

@@ -62,6 +62,10 @@ public:
         FADE_OUT_SITE = 7,
     };
     static constexpr int32_t STATE_COUNT = 8;
+    // What a build step may lack of its material and still be built: the
+    // same remainder below which the site stops asking for a delivery, so a
+    // step is never left waiting for a crumb nobody brings.
+    static constexpr float STOCK_SLACK = 0.001f;
 
     // The saved build-step table holds this many records.
     static constexpr int32_t SAVED_BUILD_STEPS = 700;

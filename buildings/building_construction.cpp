@@ -66,7 +66,7 @@ struct stockDraft {
     {
         bool found = false;
         for (const resource& r : records)
-            if (r.m_eType == type && r.m_flAmount >= amount - 0.0002f) {
+            if (r.m_eType == type && r.m_flAmount >= amount - building::STOCK_SLACK) {
                 found = true;
                 break;
             }
@@ -145,7 +145,7 @@ void building::rebuildNeededResources()
         portion.m_flAmount -= held;
         for (int32_t k = present.size() - 1; k >= 0; --k)
             if (present[k].m_eType == type) present.erase(k);
-        if (portion.m_flAmount < 0.001f)
+        if (portion.m_flAmount < STOCK_SLACK)
             m_aNeededResources.erase(i);
         else
             ++i;

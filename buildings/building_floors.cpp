@@ -262,6 +262,9 @@ float building::getFloorHeight(const vec3& point)
 
 void building::updateFootprint()
 {
+    // The floor index holds every building's floor bounds, which follow the
+    // footprint.
+    if (gpWorld) gpWorld->m_floorIndex.invalidate();
     if (!m_bNoFootprint && !isFence()) {
         addGroundStrips(*this);
         m_vFootprintMin = vec3(1e9f, 1e9f, 1e9f);

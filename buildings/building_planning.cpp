@@ -12,8 +12,6 @@ namespace ent {
 
 namespace {
 
-// Stock is compared with a little slack so that float sums still match.
-constexpr float kStockSlack = 0.0002f;
 // Work below this height is done kneeling.
 constexpr float kKneelHeight = 8.0f;
 
@@ -38,7 +36,7 @@ bool hasBarrier(const buildStep& step) { return step.m_pStage && step.m_pStage->
 bool hasFreeRecord(const chunk_array<resource>& stock, resource::type type, float amount)
 {
     for (const resource& r : stock)
-        if (r.m_eType == type && r.isFree() && r.m_flAmount + kStockSlack >= amount) return true;
+        if (r.m_eType == type && r.isFree() && r.m_flAmount + building::STOCK_SLACK >= amount) return true;
     return false;
 }
 

@@ -1,6 +1,5 @@
 #include "buildings/building.h"
 
-#include <cmath>
 #include <utility>
 
 #include "app/morvena.h"
@@ -260,9 +259,12 @@ void building::load(archive& ar)
 void building::rebaseAmbientTimer()
 {
     // The timer runs on the program clock, which starts again with every run:
-    // a stale one fires 10 to 60 seconds after the load.
+    // one set late in an earlier run lies far ahead and would keep the
+    // building quiet, so it fires 10 to 60 seconds after the load. One that
+    // is due or unset stays as saved, or a game saved again in the run that
+    // loaded it would not come back byte for byte.
     const float now = getTime();
-    if (std::fabs(m_flNextAmbientTime - now) > 100.0f)
+    if (m_flNextAmbientTime - now > 100.0f)
         m_flNextAmbientTime = now + static_cast<float>(gameRandom() % 1000) / 1000.0f * 50.0f + 10.0f;
 }
 

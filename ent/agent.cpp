@@ -803,6 +803,19 @@ void agent::forgetFreedEntities(const std::function<bool(const base*)>& isFreed)
     if (m_pLeader && isFreed(m_pLeader)) m_pLeader = nullptr;
     if (m_pLastPathEnt && isFreed(m_pLastPathEnt)) m_pLastPathEnt = nullptr;
     if (m_pWorkSite && isFreed(m_pWorkSite)) m_pWorkSite = nullptr;
+    // A plan with a step at a freed building (a workplace pulled down, the
+    // camp dismantled) could only read it when the step comes up: it is
+    // dropped while its stock holds can still be given back, and the agent's
+    // next plan is made afresh.
+    for (int32_t i = m_aTaskQueue.size() - 1; i >= 0; --i)
+        if (m_aTaskQueue[i] && m_aTaskQueue[i]->namesAny(isFreed)) {
+            m_aTaskQueue[i]->releaseReservations();
+            m_aTaskQueue.erase(i);
+        }
+    if (m_pTask && m_pTask->namesAny(isFreed)) {
+        m_pTask->releaseReservations();
+        setTask(nullptr, false);
+    }
 }
 
 } // namespace ent

@@ -170,6 +170,13 @@ bool task::usesEnt(const ent::base* ent) const
     return false;
 }
 
+bool task::namesAny(const std::function<bool(const ent::base*)>& picked) const
+{
+    for (const action* step : m_aActions)
+        if ((step->_pEnt && picked(step->_pEnt)) || (step->m_pSecondEnt && picked(step->m_pSecondEnt))) return true;
+    return false;
+}
+
 int task::getFirstHeldModel() const { return m_aActions.isEmpty() ? -1 : m_aActions[0]->m_iHeldModel; }
 
 NavNode* task::getFirstNode() const { return m_aActions[0]->m_pNode; }

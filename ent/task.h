@@ -213,6 +213,9 @@ public:
     // Queries.
     bool usesNode(const NavNode* node) const;
     bool usesEnt(const ent::base* ent) const;
+    // Whether a step names, as its target or its second entity, one of the
+    // entities the test picks.
+    bool namesAny(const std::function<bool(const ent::base*)>& picked) const;
     int getFirstHeldModel() const;
     // Only for a task with a step.
     NavNode* getFirstNode() const;

@@ -786,10 +786,16 @@ void uiMapView::forgetEntity(ent::base* e)
 void uiMapView::mergeNewEntities()
 {
     std::lock_guard<std::mutex> lock(m_mtxEnts);
+    bool newBuilding = false;
+    for (ent::base* e : m_aNewEnts) newBuilding = newBuilding || e->isBuilding();
     m_aEnts.append(m_aNewEnts);
     m_aNewEnts.clear();
     m_aBuildings.clear();
-    m_floorIndex.invalidate();
+    // The lists are made anew every frame, but the floor index, which costs
+    // a pass over every building to make, goes stale only with a building
+    // more (one less is dropped where it is freed, a footprint where it
+    // changes).
+    if (newBuilding) m_floorIndex.invalidate();
     m_aAgents.clear();
     m_aCitizens.clear();
     m_aCarts.clear();

@@ -140,6 +140,16 @@ public:
     void setYardCorners(const chunk_array<vec3>& corners);
     // The door-to-gate path; false in routeFound when no way exists.
     chunk_array<vec3> buildGatePath(bool& routeFound);
+    // The door-to-gate path followed out to where wagons stop outside the
+    // gate; empty for a fenceless house or one without a route.
+    chunk_array<vec3> wayOut();
+    // The fence's walls as pairs of end points: one along every inner
+    // section and one along the whole gate side, gate included (the link
+    // between the gate's nodes is the only way through it).
+    chunk_array<vec3> fenceWallSegments() const;
+    // Whether this yard's way out is walled off, or this fence would wall
+    // off a neighbour's.
+    bool shutsAYard();
     // The house outline of the body in the world: door point then corners.
     chunk_array<vec3> houseOutline() const;
 

@@ -8,6 +8,7 @@
 #include "buildings/town/building_hata_models.h"
 #include "core/geometry.h"
 #include "ent/building_part.h"
+#include "ent/nav_wall.h"
 #include "menus/hotkey.h"
 #include "world/placement/occupied_space.h"
 #include "world/placement/placement_state.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr float kYardSnapReach = 50.0f;
 constexpr float kGateHalfWidth = 10.0f;
+// The gate's outer node stands this far outside the yard.
+constexpr float kGateOuterReach = 20.0f;
 constexpr float kLongestYardSide = 400.0f;
 const vec3 kDefaultYard[4] = {{-112, 0, 98}, {-112, 0, -84}, {98, 0, -84}, {98, 0, 98}};
 
@@ -30,6 +33,20 @@ bool insideOwnedOutline(const vec3& p)
 {
     for (const occupiedSpace& s : gpPlacement->m_aOccupiedSpace)
         if (s.m_pOwner && !s.m_bPath && pointInConvexPolygon(p, s.m_aPolygon)) return true;
+    return false;
+}
+
+bool anySegmentCrosses(const chunk_array<vec3>& way, const NavWall& wall)
+{
+    for (int32_t i = 0; i + 1 < way.size(); ++i)
+        if (wall.crosses(way[i], way[i + 1])) return true;
+    return false;
+}
+
+bool segmentsCrossWay(const chunk_array<vec3>& pairs, const chunk_array<vec3>& way)
+{
+    for (int32_t i = 0; i + 1 < pairs.size(); i += 2)
+        if (anySegmentCrosses(way, NavWall(pairs[i], pairs[i + 1]))) return true;
     return false;
 }
 
@@ -228,6 +245,54 @@ chunk_array<chunk_array<vec3>> building_hata::getPathOutlines()
     return out;
 }
 
+chunk_array<vec3> building_hata::fenceWallSegments() const
+{
+    chunk_array<vec3> pairs;
+    if (m_bFenceless || m_aFenceSections.size() < FENCE_SECTIONS) return pairs;
+    const int n = m_aFenceSections.size();
+    const auto dir = [&](int s) { return (m_aFenceSections[s].m_vEnd - m_aFenceSections[s].m_vStart).normalized(); };
+    for (int s = 1; s <= n - 2; ++s) {
+        pairs.push(m_aFenceSections[s].m_vStart - dir(s) * 8.0f);
+        pairs.push(m_aFenceSections[s].m_vEnd + dir(s) * 8.0f);
+    }
+    pairs.push(m_aFenceSections[0].m_vEnd + dir(0) * 8.0f);
+    pairs.push(m_aFenceSections[n - 1].m_vStart - dir(0) * 8.0f);
+    return pairs;
+}
+
+chunk_array<vec3> building_hata::wayOut()
+{
+    if (m_bFenceless || m_aAreaPolygon.size() < 4) return {};
+    bool found = true;
+    chunk_array<vec3> way = buildGatePath(found);
+    if (!found) return {};
+    const chunk_array<vec3> yard = clockwise(m_aAreaPolygon);
+    const vec3 along = (yard[0] - yard[1]).normalized();
+    const vec3 outward(-along.z, 0.0f, along.x);
+    way.push((yard[0] + yard[1]) * 0.5f + outward * kGateOuterReach);
+    return way;
+}
+
+// Whether this yard could never be entered, or would shut another house's
+// yard: a wall of another building (a neighbour's fence, a house) across the
+// way from the door through the gate, or this fence across a neighbour's.
+// The buildings' own wall lists are read, not the navigation graph's, which
+// takes in the walls of a building placed a moment ago only later.
+bool building_hata::shutsAYard()
+{
+    const chunk_array<vec3> mine = wayOut();
+    const chunk_array<vec3> fence = fenceWallSegments();
+    for (base* e : gpWorld->m_aBuildings) {
+        building* other = asBuilding(e);
+        if (!other || other == this || other->m_eState == PLACING) continue;
+        for (const NavWall* wall : other->m_aWalls)
+            if (wall && anySegmentCrosses(mine, *wall)) return true;
+        if (auto* house = dynamic_cast<building_hata*>(other); house && segmentsCrossWay(fence, house->wayOut()))
+            return true;
+    }
+    return false;
+}
+
 void building_hata::createNodes()
 {
     if (!m_bFenceless && m_aFenceSections.size() >= FENCE_SECTIONS) {
@@ -235,17 +300,14 @@ void building_hata::createNodes()
         const auto dir = [&](int s) {
             return (m_aFenceSections[s].m_vEnd - m_aFenceSections[s].m_vStart).normalized();
         };
-        for (int s = 1; s <= n - 2; ++s)
-            addWall(m_aFenceSections[s].m_vStart - dir(s) * 8.0f, m_aFenceSections[s].m_vEnd + dir(s) * 8.0f, true,
-                    true);
-        addWall(m_aFenceSections[0].m_vEnd + dir(0) * 8.0f, m_aFenceSections[n - 1].m_vStart - dir(0) * 8.0f, true,
-                true);
+        const chunk_array<vec3> walls = fenceWallSegments();
+        for (int32_t i = 0; i + 1 < walls.size(); i += 2) addWall(walls[i], walls[i + 1], true, true);
         for (int s = 0; s < n; ++s) {
             if (s > 0) addNode(m_aFenceSections[s].m_vStart - dir(s) * 15.0f, true, true, true, false);
             if (s < n - 1) addNode(m_aFenceSections[s].m_vEnd + dir(s) * 15.0f, true, true, true, false);
         }
         const vec3 d = m_vGateDir, nOut(-d.z, 0.0f, d.x);
-        NavNode* outer = addNode(m_vGatePos + nOut * 20.0f, true, false, false, true);
+        NavNode* outer = addNode(m_vGatePos + nOut * kGateOuterReach, true, false, false, true);
         NavNode* inner = addNode(m_vGatePos - nOut * 2.0f, true, false, false, true);
         m_pWagonNode = outer;
         if (outer && inner) postInterconnectRequest(worldNavQueue(), outer, inner, false);
@@ -269,7 +331,7 @@ bool building_hata::checkPlacement(placementFlags& flags)
         if (!outside) {
             bool found = true;
             buildGatePath(found);
-            flags[placementFlags::ENTRANCE_BLOCKED] = !found;
+            flags[placementFlags::ENTRANCE_BLOCKED] = !found || (gpWorld && shutsAYard());
         }
         flags[placementFlags::TOO_LONG] = false;
         for (int i = 0; i < 4; ++i)

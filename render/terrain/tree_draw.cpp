@@ -106,8 +106,9 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
         m_iSpruceSnowMask = loadTexture(str("tree_smereka_snowmap.png"), false, false);
         m_iPineSnowMask = loadTexture(str("tree_pine_snowmap.png"), false, false);
     }
-    static int snowTexture = -1;
-    if (snowTexture < 0) snowTexture = loadTexture(str("terrain_snow.png"), false, false);
+    // Looked up in the world's cache on every draw: a name kept in a static
+    // would outlive the world and its GL context.
+    const int snowTexture = loadTexture(str("terrain_snow.png"), false, false);
 
     const bool depth = m_bDepthPass;
     const bool lowPass = pass == RENDER_PASS_LOW_SHADOW;

@@ -234,6 +234,40 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
     }
 }
 
+// The developer start options take a new game to its founded camp and the
+// Production category of the build bar, each step through the player's own
+// path, and the game runs on afterwards.
+TEST(GameRun, StartOptionsFoundTheCampAndOpenABuildCategory)
+{
+    tempFolder folder;
+    std::filesystem::path home = folder / "home";
+    std::filesystem::path log = home / "Documents/Vadrel/log.txt";
+    std::filesystem::create_directories(log.parent_path());
+    ASSERT_TRUE(writeCheapSettings(log.parent_path()));
+
+    gameProcess game(kGameDir + "/vadrel", home.string(),
+                     {"--open-build-category", "production", "--found-camp", "--start-level", "level06"});
+    ASSERT_TRUE(game.waitForLine(log, "start options carried out")) << readText(log) << game.errors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    game.terminate();
+    EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+
+    const std::string text = readText(log);
+    const std::vector<std::string> order = {
+        "cached textures. initializing gpMap", "uiMapView::startLevel level06",
+        "start option: level level06 started", "uiMapView::spawnCamp",
+        "start option: camp founded",          "start option: build category Production opened",
+        "start options carried out",           "done exiting."};
+    const std::vector<long> positions = linePositions(text, order);
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_GE(positions[i], 0) << order[i] << "\n" << text;
+        if (i > 0) {
+            EXPECT_GT(positions[i], positions[i - 1]) << order[i] << " before " << order[i - 1];
+        }
+    }
+    EXPECT_EQ(text.find("ERROR: "), std::string::npos) << text;
+}
+
 TEST(GameRun, MissingFontsEndTheStartWithAMessage)
 {
     tempFolder gameFolder;

@@ -137,6 +137,21 @@ TEST(BuildingConstruction, OpenStepsCountWhatBuildersCouldStartNow)
     }
 }
 
+// Deliveries of nails come in shares of wood, and their float sums can end a
+// crumb short. A shortfall too small for the site to ask for must not be big
+// enough to hold the step back, or the site waits for good.
+TEST(BuildingConstruction, AStepShortOfOnlyACrumbTheSiteNoLongerAsksForIsBuilt)
+{
+    constructionWorld w;
+    testSite* s = w.site({{{WOOD, 100}}});
+    s->m_aResources.push(resource{WOOD, 100, false, false});
+    s->m_aResources.push(resource{NAIL, 2.0f - 0.0009f, false, false});
+    s->rebuildNeededResources();
+    EXPECT_TRUE(s->getNeededResources().isEmpty()) << "the site still asks for the crumb";
+    EXPECT_EQ(s->countOpenBuildSteps(), 1);
+    EXPECT_NE(s->getNextTask(nullptr), nullptr) << "no builder is given the step";
+}
+
 TEST(BuildingConstruction, ProgressCountsStandingStepsAndRemovedOnesOnADemolitionSite)
 {
     constructionWorld w;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/morvena.h"
@@ -326,24 +327,42 @@ TEST(BuildingSave, OlderSavesLoadWithTheDefaultsAndRepairsOfTheirTime)
     }
 }
 
-TEST(BuildingSave, AStaleAmbientTimerFiresSoonAfterTheLoad)
+// The timer runs on the program clock: one far ahead was set in an earlier,
+// longer run and fires soon after the load; one that is due, or unset, comes
+// back as it was saved, so a game loaded and saved again writes it unchanged
+// however long the program has run.
+TEST(BuildingSave, OnlyAnAmbientTimerFarAheadIsMovedOnLoad)
 {
     tempFolder folder;
-    for (float ahead : {500.0f, -300.0f, 50.0f}) {
+    struct timerCase {
+        float m_flAhead;
+        bool m_bUnset;
+        bool m_bMoved;
+    };
+    // clang-format off
+    const timerCase cases[] = {
+        {500.0f,  false, true},
+        {50.0f,   false, false},
+        {-300.0f, false, false},
+        {0.0f,    true,  false},
+    };
+    // clang-format on
+    for (const timerCase& c : cases) {
+        SCOPED_TRACE(c.m_bUnset ? std::string("unset") : std::to_string(c.m_flAhead));
         savedTown town;
         building b;
-        b.m_flNextAmbientTime = getTime() + ahead;
+        if (!c.m_bUnset) b.m_flNextAmbientTime = getTime() + c.m_flAhead;
         saveToBytes(b, folder / "t.save");
         building loaded;
         archive in(widePath(folder / "t.save"), FILE_READ);
         town.prepare(in);
         loaded.load(in);
         const float now = getTime();
-        if (ahead == 50.0f) {
-            EXPECT_EQ(loaded.m_flNextAmbientTime, b.m_flNextAmbientTime);
+        if (c.m_bMoved) {
+            EXPECT_GE(loaded.m_flNextAmbientTime, now + 9.0f);
+            EXPECT_LE(loaded.m_flNextAmbientTime, now + 61.0f);
         } else {
-            EXPECT_GE(loaded.m_flNextAmbientTime, now + 9.0f) << ahead;
-            EXPECT_LE(loaded.m_flNextAmbientTime, now + 61.0f) << ahead;
+            EXPECT_EQ(loaded.m_flNextAmbientTime, b.m_flNextAmbientTime);
         }
     }
 }

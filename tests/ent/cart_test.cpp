@@ -416,3 +416,32 @@ TEST(HandCart, AFreedCitizenLeavesNoPostBehind)
     EXPECT_EQ(world.m_aDepartments[0].m_pHead, nullptr);
     EXPECT_TRUE(world.m_aDepartments[0].m_aStaff.isEmpty());
 }
+
+// A workplace pulled down, or the camp dismantled, is freed while workers
+// still have plans with steps at it: those plans go, the stock they held at
+// other buildings is given back, and the plans that name nothing freed stay.
+TEST(HandCart, PlansWithStepsAtAFreedBuildingAreDropped)
+{
+    cartWorld w;
+    testBuilding* camp = w.cw.addBuilding(vec3(200, 0, 0));
+    testBuilding* store = w.cw.addBuilding(vec3(400, 0, 0));
+    store->ent::base::addResource(ent::resource::CLAY, 40.0f);
+    NavNode* door = w.cw.h.addNode(vec3(200, 0, -20));
+    auto shift = std::make_shared<ai::task>();
+    shift->addResourceTransfer(door, 0.0f, -1, store, ent::resource{ent::resource::CLAY, 0, false, false}, -10.0f,
+                               0.0f, ai::action::STAT_NONE);
+    shift->addAction(door, 0.0f, camp, ai::action::NEXT_WORK_TASK, false, -1, camp, 0.0f);
+    auto later = std::make_shared<ai::task>();
+    later->addAction(door, 0.0f, store, ai::action::NEXT_WORK_TASK, false, -1, nullptr, 0.0f);
+    auto queued = std::make_shared<ai::task>();
+    queued->addAction(door, 0.0f, nullptr, ai::action::NEXT_WORK_TASK, false, -1, camp, 0.0f);
+    w.puller->setTask(shift, true);
+    w.puller->queueTask(queued);
+    w.puller->queueTask(later);
+    ASSERT_FLOAT_EQ(store->getResourceAmount(ent::resource::CLAY, false, false), 30.0f);
+    camp->m_bTrash = true;
+    w.cw.h.tick(1);
+    EXPECT_FLOAT_EQ(store->getResourceAmount(ent::resource::CLAY, false, false), 40.0f) << "the hold stays";
+    EXPECT_EQ(w.puller->m_pTask, later) << "the plan at the store follows";
+    EXPECT_TRUE(w.puller->m_aTaskQueue.isEmpty());
+}

@@ -22,6 +22,7 @@
 #include "ent/citizen.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
+#include "render/ground_cover_draw.h"
 #include "render/terrain/pit_patches.h"
 #include "save/level_settings.h"
 #include "tests/support/headless_world.h"
@@ -279,6 +280,93 @@ TEST_F(Level06Seasons, TheCampsCitizensStandOnTheGroundWhereTheFrameShowsThem)
     drawFrame(w, without);
     w.m_bDrawCitizens = true;
     EXPECT_GT(changedAround(with, without, body, 20), 100) << "the citizen is not where it stands";
+}
+
+} // namespace
+
+namespace {
+
+float luminance(const uint8_t* p) { return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]; }
+
+// The pixels at least a fifth darker than the middle value of the 9 x 9
+// pixels around them: thin dark strokes over an even surface. The broad
+// shading and the fine texture of the ground hardly give any.
+std::vector<bool> darkStrokes(const sceneFrame& frame)
+{
+    constexpr int reach = 4;
+    const auto index = [](int x, int y) { return static_cast<size_t>(y) * kSceneFrameSide + static_cast<size_t>(x); };
+    std::vector<float> light(index(0, kSceneFrameSide));
+    for (int y = 0; y < kSceneFrameSide; ++y)
+        for (int x = 0; x < kSceneFrameSide; ++x) light[index(x, y)] = luminance(frame.at(x, y));
+    std::vector<bool> dark(light.size(), false);
+    std::vector<float> around;
+    for (int y = reach; y < kSceneFrameSide - reach; ++y)
+        for (int x = reach; x < kSceneFrameSide - reach; ++x) {
+            around.clear();
+            for (int v = y - reach; v <= y + reach; ++v)
+                for (int u = x - reach; u <= x + reach; ++u) around.push_back(light[index(u, v)]);
+            std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end());
+            dark[index(x, y)] = light[index(x, y)] < 0.8f * around[around.size() / 2];
+        }
+    return dark;
+}
+
+// Plain summer grass in a frame drawn without the plants: green well above
+// red and blue. Trees, water, sky and bare earth are not.
+bool meadowGreen(const uint8_t* p) { return p[1] > p[0] + 20 && p[1] > p[2] + 40; }
+
+// Of the meadow's pixels, the share that are dark strokes with the plants
+// drawn and not without them.
+float strokesOfThePlants(const sceneFrame& withPlants, const sceneFrame& withoutPlants)
+{
+    const std::vector<bool> with = darkStrokes(withPlants), without = darkStrokes(withoutPlants);
+    int meadow = 0, added = 0;
+    for (int y = 0; y < kSceneFrameSide; ++y)
+        for (int x = 0; x < kSceneFrameSide; ++x) {
+            if (!meadowGreen(withoutPlants.at(x, y))) continue;
+            const size_t i = static_cast<size_t>(y) * kSceneFrameSide + static_cast<size_t>(x);
+            ++meadow;
+            added += with[i] && !without[i];
+        }
+    return meadow > 0 ? static_cast<float>(added) / static_cast<float>(meadow) : 1.0f;
+}
+
+// A summer meadow near the level's start, closer than the start camera
+// shows it and with nothing built on it: the grass growing on it is drawn,
+// and no pattern of dark strokes lies over it.
+TEST_F(Level06Seasons, SummerGrassSeenCloseShowsNoDarkCrossHatch)
+{
+    glGpuSeam gpu;
+    scopedGpuSeam useGpu(gpu);
+    headlessWorld h;
+    uiMapView& w = h.world();
+    startLevel06(h);
+    if (HasFatalFailure()) return;
+    w.m_dYearTime = 6.5 * uiMapView::YEAR_LENGTH / 12.0;
+    w.updateSeasons();
+    w.updateCamera();
+    vec3 ahead(w.m_vCameraTarget.x - w.m_vEyePos.x, 0.0f, w.m_vCameraTarget.z - w.m_vEyePos.z);
+    ahead.normalize();
+    vec3 meadow = w.m_vCameraTarget + ahead * 150.0f;
+    meadow.y = w.getTerrainHeight(meadow, true);
+    w.restoreCamera(meadow, w.m_vCameraAngles, w.m_flPitch, 150.0f);
+    w.updateCamera();
+    w.updateViewFlags();
+
+    // The frame a player sees comes after others: the first one loads the
+    // textures the ground cover asks for.
+    sceneFrame grass, bare;
+    EXPECT_EQ(drawFrame(w, grass), 0) << "checkerboard texels in the frame";
+    drawFrame(w, grass);
+    keep(grass, "level06_summer_meadow.png");
+    gbDrawPlants = false;
+    drawFrame(w, bare);
+
+    gbDrawPlants = true;
+    const vec3 middle(kSceneFrameSide / 2.0f, kSceneFrameSide / 2.0f, 0.0f);
+    EXPECT_GT(changedAround(grass, bare, middle, kSceneFrameSide / 2), kSceneFrameSide * kSceneFrameSide / 10)
+        << "the meadow's grass is drawn";
+    EXPECT_LT(strokesOfThePlants(grass, bare), 0.02f) << "dark strokes over the meadow";
 }
 
 } // namespace

@@ -1078,9 +1078,11 @@ std::vector<char> savedItem(const std::vector<char>& file, const std::string& ta
 
 // A town grown for a game year, its houses placed as the player places them:
 // roads worn in and faded again, houses built, carts driven, families moved,
-// trees felled. Saved, loaded and saved again, its road links come back as
-// they were written: the faded ones the loader would drop are not written.
-TEST(SavedGameThreads, AGrownTownsRoadLinksComeBackAsTheyWereSaved)
+// trees felled. Saved, loaded and saved again, it comes back byte for byte:
+// the writer leaves out what the loader would drop (faded road links) and
+// the loader keeps what it reads (timers on the program clock included).
+// A difference is named by its entity record, or by the road links.
+TEST(SavedGameThreads, AGrownTownComesBackByteForByte)
 {
     savedGameWorld g;
     uiMapView& w = g.h.world();
@@ -1105,15 +1107,18 @@ TEST(SavedGameThreads, AGrownTownsRoadLinksComeBackAsTheyWereSaved)
 
     w.saveGame(wstr(u"grown.save"));
     const std::vector<char> first = g.saved("grown.save");
+    const std::vector<entityRecord> records = entityRecords(w, g.save("grown_records.bin"));
     const bool loaded = w.loadGame(wstr(u"grown.save"));
     for (const recordingFrontEnd::message& m : g.m_front.m_aMessages) ADD_FAILURE_IF_NOT_LOADED(loaded, m);
     ASSERT_TRUE(loaded);
     w.saveGame(wstr(u"regrown.save"));
     const std::vector<char> second = g.saved("regrown.save");
-    EXPECT_EQ(first.size(), second.size());
+    EXPECT_EQ(firstDifferingRecord(records, entityRecords(w, g.save("regrown_records.bin"))), "");
     EXPECT_EQ(
         firstDifferingByte(savedItem(first, "road_links", "chop_list"), savedItem(second, "road_links", "chop_list")),
-        "");
+        "")
+        << "the road links";
+    EXPECT_EQ(firstDifferingByte(first, second), "") << "the whole file";
 }
 
 // Every node the loaded game points at is one of its graph's.

@@ -7,11 +7,14 @@
 #include "app/morvena.h"
 #include "app/ui/ui_main_frame.h"
 #include "app/ui/ui_scrollable_box.h"
+#include "assets/model.h"
 #include "assets/model_loader.h"
 #include "buildings/building.h"
 #include "buildings/town/building_shop.h"
 #include "core/random.h"
+#include "ent/building_part.h"
 #include "ent/citizen.h"
+#include "ent/family.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
@@ -29,22 +32,24 @@ namespace {
 using ent::resource;
 
 constexpr const char* kLevel = "level06";
-// Rings of candidate places around the camp, this far apart.
-constexpr float kSearchStep = 40.0f;
 // The camp's tents stand 210 from its centre; the town starts beyond them.
 constexpr float kTownNearest = 280.0f;
 constexpr float kTownFarthest = 2400.0f;
 constexpr float kCampFarthest = 600.0f;
 
-// What the clay pit, the stone camp and the forestry would keep in store: the
-// camp storage is topped up to it once a month.
+// What the clay pit, the stone camp, the forestry and the thatchery would
+// keep in store: the camp storage is topped up to it once a month. The town
+// of buildingsToPlace() asks about 41,600 wood, 13,000 clay, 5,700 thatch and
+// 1,200 stone in all, and its households burn firewood.
 struct missingProduce {
     resource::type m_eType;
     float m_flMonthly;
 };
 // clang-format off
 const missingProduce kMissingProducers[] = {
-    {resource::CLAY, 600.0f},
+    {resource::WOOD, 4000.0f},
+    {resource::CLAY, 1500.0f},
+    {resource::THATCH, 700.0f},
     {resource::STONE, 600.0f},
     {resource::FIREWOOD, 600.0f},
 };
@@ -141,29 +146,6 @@ bool townRun::start()
     return true;
 }
 
-bool townRun::moveGhostTo(float x, float z)
-{
-    uiMapView& w = world();
-    const vec3 ground(x, w.getTerrainHeight(vec3(x, 0.0f, z), false), z);
-    w.m_vIP = ground;
-    w.m_vMouseTerrainPos = ground;
-    w.followPointer();
-    return w.m_bPlacementValid;
-}
-
-bool townRun::findValidPlaceNear(const vec3& centre, float nearest, float farthest)
-{
-    if (nearest <= 0.0f && moveGhostTo(centre.x, centre.z)) return true;
-    for (float r = std::max(nearest, kSearchStep); r <= farthest; r += kSearchStep) {
-        const int steps = std::max(8, static_cast<int>(2.0f * static_cast<float>(M_PI) * r / kSearchStep));
-        for (int i = 0; i < steps; ++i) {
-            const float a = 2.0f * static_cast<float>(M_PI) * static_cast<float>(i) / static_cast<float>(steps);
-            if (moveGhostTo(centre.x + r * std::cos(a), centre.z + r * std::sin(a))) return true;
-        }
-    }
-    return false;
-}
-
 std::string townRun::ghostProblems()
 {
     std::string text;
@@ -177,8 +159,8 @@ bool townRun::foundCampThroughTheGhost()
     uiMapView& w = world();
     pressCampButton(w);
     const vec3 start = w.m_pLevel->m_vStart;
-    if (!findValidPlaceNear(start, 0.0f, kCampFarthest)) {
-        moveGhostTo(start.x, start.z);
+    if (!moveGhostToValidPlaceNear(w, start, 0.0f, kCampFarthest)) {
+        moveGhostTo(w, start.x, start.z);
         m_sFailure = "the camp ghost found no valid place near the level's start (there: " + ghostProblems() + ")";
         w.cancelPlacement();
         return false;
@@ -200,11 +182,16 @@ ent::building* townRun::placeThroughTheBuildGhost(const char* type)
     uiMapView& w = world();
     w.startHoverBuilding(str(type));
     auto* ghost = dynamic_cast<ent::building*>(w.m_pHover);
-    if (!ghost || !findValidPlaceNear(m_vCamp, kTownNearest, kTownFarthest)) {
+    if (!ghost || !moveGhostToValidPlaceNear(w, m_vCamp, kTownNearest, kTownFarthest)) {
         w.cancelPlacement();
         return nullptr;
     }
-    return releaseGhost(w) ? ghost : nullptr;
+    if (!releaseGhost(w)) return nullptr;
+    // A player puts down one building a frame at most, and the frame takes
+    // the new one into the world's lists before the next ghost is tested
+    // against them.
+    w.mergeNewEntities();
+    return ghost;
 }
 
 void townRun::placeTheTown()
@@ -220,11 +207,20 @@ void townRun::placeTheTown()
         }
 }
 
+std::map<resource::type, float> townRun::materialsOf(const ent::building& b)
+{
+    std::map<resource::type, float> materials;
+    for (const buildingPart* part : b.m_aParts)
+        for (const buildStep& step : part->m_aBuildSteps)
+            if (step.m_pStage && step.m_pStage->m_iResource != resource::NONE)
+                materials[static_cast<resource::type>(step.m_pStage->m_iResource)] += step.m_pStage->m_flAmount;
+    return materials;
+}
+
 bool townRun::materialsExist(ent::building& b)
 {
-    for (const resource& needed : b.getNeededResources())
-        if (!producedByMissingProducers(needed.m_eType) && world().getResourceTotal(needed.m_eType, true) < 1.0f)
-            return false;
+    for (const auto& [type, amount] : materialsOf(b))
+        if (!producedByMissingProducers(type) && world().getResourceTotal(type, true) < 1.0f) return false;
     return true;
 }
 
@@ -284,9 +280,26 @@ void townRun::staffFinishedBuildings()
     }
 }
 
+void townRun::countDepartures()
+{
+    std::map<const ent::family*, int32_t> reasons;
+    for (ent::family* f : world().m_aFamilies) reasons[f] = f->departureReason();
+    for (const auto& [f, reason] : m_aFamilyReasons)
+        if (!reasons.count(f)) ++m_aDepartures[reason];
+    m_aFamilyReasons = std::move(reasons);
+}
+
+const char* townRun::departureName(int32_t reason)
+{
+    static const char* const names[ent::family::REASON_COUNT] = {
+        "tent in winter", "poverty", "food", "water", "firewood", "clothes", "warm clothes", "shoes"};
+    return reason >= 0 && reason < ent::family::REASON_COUNT ? names[reason] : "unknown";
+}
+
 void townRun::frame()
 {
     m_pHeadless->tick(1, FRAME_SECONDS);
+    countDepartures();
     staffFinishedBuildings();
     if (world().getGameTime() >= m_dNextSupply) supplyWhatTheMissingProducersWouldBring();
 }

@@ -9,13 +9,14 @@
 //
 // Nothing else is handed to the world, except for one step named for what it
 // stands in for: supplyWhatTheMissingProducersWouldBring() gives the camp
-// storage the clay, stone and firewood of the producers the town cannot build
-// yet. Kinds that come later join the table of buildingsToPlace() and take
+// storage the wood, clay, thatch, stone and firewood of the producers the town
+// cannot build yet. Kinds that come later join the table of buildingsToPlace() and take
 // their share of that step away.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 
 namespace ent {
 class building;
+class family;
 class building_shop;
 } // namespace ent
 
@@ -80,9 +82,10 @@ public:
     // place within reach is.
     ent::building* placeThroughTheBuildGhost(const char* type);
 
-    // The stand-in for the clay pit, the stone camp and the forestry, which
-    // the town cannot build yet: the camp storage (or, once it has gone, the
-    // warehouse) is topped up to a month's worth of clay, stone and firewood.
+    // The stand-in for the clay pit, the stone camp, the forestry and the
+    // thatchery, which the town cannot build yet: the camp storage (or, once
+    // it has gone, the warehouse) is topped up to a month's worth of wood,
+    // clay, thatch, stone and firewood.
     void supplyWhatTheMissingProducersWouldBring();
 
     // Chooses a stall's goods through the cards of its panel and the choice
@@ -97,18 +100,21 @@ public:
     const std::vector<const char*>& unplaced() const { return m_aUnplaced; }
     const std::string& failure() const { return m_sFailure; }
     ent::building* campStorage();
+    // The families that have left the town, counted by the reason each gave
+    // (family::REASON_*) in its last frame here, and the reason's name.
+    const std::map<int32_t, int>& departures() const { return m_aDepartures; }
+    static const char* departureName(int32_t reason);
+    // What a building's construction takes, by material, from its build steps.
+    static std::map<ent::resource::type, float> materialsOf(const ent::building& b);
     vec3 campCentre() const { return m_vCamp; }
 
 private:
     bool foundCampThroughTheGhost();
-    // Moves the ghost to the ground point under (x, z) as the pointer moves
-    // it and answers whether the ghost calls that place valid.
-    bool moveGhostTo(float x, float z);
     // The problems the ghost reports where it stands, as the player reads them.
     std::string ghostProblems();
-    bool findValidPlaceNear(const vec3& centre, float nearest, float farthest);
     void placeTheTown();
     void staffFinishedBuildings();
+    void countDepartures();
     bool materialsExist(ent::building& b);
 
     std::filesystem::path m_previousFolder;
@@ -117,5 +123,7 @@ private:
     double m_dNextSupply = 0.0;
     std::vector<placedBuilding> m_aPlaced;
     std::vector<const char*> m_aUnplaced;
+    std::map<const ent::family*, int32_t> m_aFamilyReasons;
+    std::map<int32_t, int> m_aDepartures;
     std::string m_sFailure;
 };

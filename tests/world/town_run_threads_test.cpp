@@ -13,6 +13,7 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/task.h"
+#include "core/utf.h"
 #include "tests/support/town_run.h"
 #include "world/map_view.h"
 
@@ -85,6 +86,43 @@ private:
     std::map<const ent::base*, seen> m_aSeen;
 };
 
+// A line a month on how the town stands: when a check fails, the diary says
+// where the year went wrong.
+class townDiary {
+public:
+    void look(uiMapView& w, const townRun& run)
+    {
+        if (w.getGameTime() < m_dNextLine) return;
+        m_dNextLine = w.getGameTime() + townRun::GAME_MONTH;
+        int finished = 0, tents = 0;
+        for (const townRun::placedBuilding& p : run.placed()) finished += p.m_pBuilding->m_eState == ent::building::ACTIVE;
+        for (ent::family* f : w.m_aFamilies) tents += f->m_bInTent;
+        float food = 0.0f;
+        for (int32_t type = 1; type < resource::COUNT; ++type)
+            if (resource::isFood(static_cast<resource::type>(type)))
+                food += w.getResourceTotal(static_cast<resource::type>(type), true);
+        std::printf("[ town run ] day %5.0f: %3d citizens, %2d families (%d in tents), %2d/%zu built, "
+                    "food %.0f, water %.0f, firewood %.0f, families gone:",
+                    w.getGameTime() / 20000.0 * 365.0, w.countCitizens(), w.m_aFamilies.size(), tents, finished,
+                    run.placed().size(), food,
+                    w.getResourceTotal(resource::DRINKING_WATER, true), w.getResourceTotal(resource::FIREWOOD, true));
+        for (const auto& [reason, count] : run.departures())
+            std::printf(" %d (%s)", count, townRun::departureName(reason));
+        std::printf("\n");
+        for (const townRun::placedBuilding& p : run.placed())
+            if (p.m_pBuilding->m_eState != ent::building::ACTIVE) {
+                std::printf("[ town run ]     %s %.0f%%: %s\n", p.m_pBuilding->m_sTypeName.c_str(),
+                            100.0f * p.m_pBuilding->getConstructionProgress(),
+                            wideToUtf8(p.m_pBuilding->getStatusText()).c_str());
+                break;
+            }
+        std::fflush(stdout);
+    }
+
+private:
+    double m_dNextLine = 0.0;
+};
+
 bool isLivingCitizen(uiMapView& w, const ent::base* e)
 {
     for (ent::base* c : w.m_aCitizens)
@@ -104,12 +142,6 @@ bool inTown(uiMapView& w, const ent::family* f)
 // chosen in the panels, the navigation threads finding the ways.
 TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
 {
-    // Held back until a full year has been run and looked at: before the
-    // worker, cart and freed-citizen mends this run ended within its first
-    // game minutes in a path worker searching from a node no longer in the
-    // graph (a distance question with no asker). With them it runs past that
-    // point; a year under the test preset takes several minutes.
-    GTEST_SKIP() << "the first year has not yet been run through with the path worker crash mended";
     const auto started = std::chrono::steady_clock::now();
     townRun run;
     ASSERT_TRUE(run.start()) << run.failure();
@@ -117,20 +149,27 @@ TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
     EXPECT_TRUE(run.unplaced().empty()) << "no valid place for " << run.unplaced().front();
 
     standingWatch watch;
+    townDiary diary;
     std::set<const ent::family*> housed;
     std::map<const ent::building*, bool> keeperAtWorkLastMonth;
+    // A stall sells out between deliveries: what counts is that it was
+    // stocked in the last month.
+    std::map<const ent::building*, bool> stockedLastMonth;
     const double lastMonth = w.getGameTime() + townRun::GAME_YEAR - townRun::GAME_MONTH;
     int frames = 0;
     run.runFor(townRun::GAME_YEAR, [&] {
         if (++frames % kLookEvery != 0) return;
         watch.look(w);
+        diary.look(w, run);
         for (ent::family* f : w.m_aFamilies)
             if (f->m_pDwelling && !f->m_bInTent) housed.insert(f);
         if (w.getGameTime() < lastMonth) return;
         for (const townRun::placedBuilding& p : run.placed())
-            if (p.m_pBuilding->isShop())
+            if (p.m_pBuilding->isShop()) {
                 for (ent::citizen* keeper : p.m_pBuilding->m_aWorkers)
                     keeperAtWorkLastMonth[p.m_pBuilding] |= keeper->m_bAtWork;
+                stockedLastMonth[p.m_pBuilding] |= p.m_pBuilding->getResourceAmount(resource::FIREWOOD, false, false) > 0.0f;
+            }
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("[ town run ] the first year took %.1f s with %d citizens\n", seconds, w.countCitizens());
@@ -141,7 +180,7 @@ TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
             EXPECT_EQ(b.m_eState, ent::building::ACTIVE) << b.m_sTypeName.c_str() << " is not finished";
         }
         if (!b.isShop()) continue;
-        EXPECT_GT(b.getResourceAmount(resource::FIREWOOD, false, false), 0.0f) << "a stall holds no firewood";
+        EXPECT_TRUE(stockedLastMonth[&b]) << "a stall held no firewood in the last month";
         EXPECT_FALSE(b.m_aWorkers.isEmpty()) << "a stall has no keeper";
         EXPECT_TRUE(keeperAtWorkLastMonth[&b]) << "a stall's keeper was never at work in the last month";
     }

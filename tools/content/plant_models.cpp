@@ -50,6 +50,14 @@ Colour plantShade(Colour c, float f)
 
 // ---- models ----
 
+// Grass and flowers are lit as the ground they stand on. Lit by each card's
+// own normal, every card turned from the sun would be a dark stroke, and the
+// crossed cards of the clusters a dark cross-hatch over the meadow.
+void lightAsTheGround(modelFile& model)
+{
+    for (modelFileVertex& v : model.aVertices) v.vNormal = {0.0f, 1.0f, 0.0f};
+}
+
 modelFile grassCluster()
 {
     modelFile model;
@@ -70,6 +78,7 @@ modelFile grassCluster()
             mesh.card({x, 0, z}, step * 0.6f, height, angle);
             mesh.card({x, 0, z}, step * 0.6f, height, angle + kPlantPi / 2);
         }
+    lightAsTheGround(model);
     model.aAnchors.push_back({{0, 0, 0}, -1});
     return model;
 }
@@ -91,6 +100,7 @@ modelFile meadowFlower(int kind)
         mesh.card({x, 0, z}, 2.0f, height, angle);
         mesh.card({x, 0, z}, 2.0f, height, angle + kPlantPi / 2);
     }
+    lightAsTheGround(model);
     model.aAnchors.push_back({{0, 0, 0}, -1});
     return model;
 }
@@ -267,8 +277,12 @@ Image lilyTexture()
 
 bool writePlantTextures(const std::filesystem::path& gameDir)
 {
-    return writePng(gameDir, "models/grass64.png", grassTexture({58, 98, 40, 255}, {110, 140, 60, 255}, 1)) &&
-           writePng(gameDir, "models/grass64_fall.png", grassTexture({120, 110, 55, 255}, {170, 140, 70, 255}, 1)) &&
+    // The grass program lights the blades a third brighter than the terrain
+    // lights its meadow, so the blades start that much darker than the
+    // meadow's layers: seen from above they blend into the ground rather
+    // than draw lines over it.
+    return writePng(gameDir, "models/grass64.png", grassTexture({43, 76, 32, 255}, {82, 108, 48, 255}, 1)) &&
+           writePng(gameDir, "models/grass64_fall.png", grassTexture({92, 85, 42, 255}, {131, 108, 54, 255}, 1)) &&
            writePng(gameDir, "models/plants.png", flowerTexture(false)) &&
            writePng(gameDir, "models/plants_fall.png", flowerTexture(true)) &&
            writePng(gameDir, "models/atlas_summer.png", plantAtlas(false)) &&

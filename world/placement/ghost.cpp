@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "assets/model.h"
@@ -317,6 +318,30 @@ bool releaseGhost(uiMapView& world)
     }
     placeAnotherIfHeld(world);
     return true;
+}
+
+bool moveGhostTo(uiMapView& world, float x, float z)
+{
+    const vec3 ground(x, world.getTerrainHeight(vec3(x, 0.0f, z), false), z);
+    world.m_vIP = ground;
+    world.m_vMouseTerrainPos = ground;
+    world.followPointer();
+    return world.m_bPlacementValid;
+}
+
+bool moveGhostToValidPlaceNear(uiMapView& world, const vec3& centre, float nearest, float farthest)
+{
+    // Rings of candidate places this far apart.
+    constexpr float ringStep = 40.0f;
+    if (nearest <= 0.0f && moveGhostTo(world, centre.x, centre.z)) return true;
+    for (float r = std::max(nearest, ringStep); r <= farthest; r += ringStep) {
+        const int steps = std::max(8, static_cast<int>(2.0f * static_cast<float>(M_PI) * r / ringStep));
+        for (int i = 0; i < steps; ++i) {
+            const float a = 2.0f * static_cast<float>(M_PI) * static_cast<float>(i) / static_cast<float>(steps);
+            if (moveGhostTo(world, centre.x + r * std::cos(a), centre.z + r * std::sin(a))) return true;
+        }
+    }
+    return false;
 }
 
 void placeAnotherIfHeld(uiMapView& world)

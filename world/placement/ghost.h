@@ -35,6 +35,14 @@ void followOrdinaryGhost(uiMapView& world, ent::building& b);
 // founded, anything else committed; false when the release was not its.
 bool releaseGhost(uiMapView& world);
 
+// The ghost moved to the ground point under (x, z) as the pointer moves it;
+// answers whether the ghost calls that place valid.
+bool moveGhostTo(uiMapView& world, float x, float z);
+// The ghost walked over rings around `centre`, from `nearest` out to
+// `farthest` (the centre itself first when `nearest` is 0), until it stands
+// where it calls the place valid; false when no place within reach is.
+bool moveGhostToValidPlaceNear(uiMapView& world, const vec3& centre, float nearest, float farthest);
+
 // The camp button's visibility.
 void showCampButton(uiMapView& world, bool shown);
 // The camp button hides itself and starts the camp ghost.

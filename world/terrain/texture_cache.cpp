@@ -66,8 +66,13 @@ bool scaleImage(pixelRows& image, int quality)
     return scaled;
 }
 
+// Draws load their textures on first use, often between binding one unit and
+// the next: the texture the active unit held is bound again afterwards, or
+// that first frame would draw with the new texture in its place.
 int uploadTexture(const pixelRows& image, bool clamp, bool anisotropic, bool limitLevels)
 {
+    GLint held = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &held);
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -88,6 +93,7 @@ int uploadTexture(const pixelRows& image, bool clamp, bool anisotropic, bool lim
                  image.data.get());
     if (limitLevels) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, CLAMPED_MAX_LEVEL);
     glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(held));
     return static_cast<int>(id);
 }
 

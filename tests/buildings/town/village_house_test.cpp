@@ -539,6 +539,41 @@ TEST(VillageHouseDraw, TheBlossomFollowsTheWorldsFloweringSeason)
     setBuildingRenderer(nullptr);
 }
 
+// Two houses side by side, the second's gate facing the first's fence: the
+// yard whose way out a fence crosses could never be entered, whichever of
+// the two is put down first.
+TEST(VillageYard, AYardWhoseGateANeighboursFenceWouldShutIsRefused)
+{
+    struct placingOrder {
+        const char* name;
+        vec3 placed, ghost;
+    } orders[] = {
+        {"the gate opens onto a standing fence", vec3(272, 0, 249), vec3(471, 0, 271)},
+        {"the fence would close a standing gate", vec3(471, 0, 271), vec3(272, 0, 249)},
+    };
+    for (const placingOrder& o : orders) {
+        SCOPED_TRACE(o.name);
+        townWorld hw;
+        building_hata* standing = placedHouse(hw, o.placed);
+        standing->m_eState = ent::building::CONSTRUCTION;
+        standing->createNodes();
+        building_hata* ghost = placedHouse(hw, o.ghost);
+        placementFlags flags;
+        flags.clear();
+        EXPECT_FALSE(ghost->checkPlacement(flags));
+        EXPECT_TRUE(flags[placementFlags::ENTRANCE_BLOCKED]);
+    }
+    townWorld hw;
+    building_hata* standing = placedHouse(hw, vec3(272, 0, 249));
+    standing->m_eState = ent::building::CONSTRUCTION;
+    standing->createNodes();
+    building_hata* apart = placedHouse(hw, vec3(272, 0, 700));
+    placementFlags flags;
+    flags.clear();
+    EXPECT_TRUE(apart->checkPlacement(flags));
+    EXPECT_FALSE(flags[placementFlags::ENTRANCE_BLOCKED]);
+}
+
 TEST(VillageYard, AFencedHouseWallsItsYardAndLinksItsGate)
 {
     townWorld hw;

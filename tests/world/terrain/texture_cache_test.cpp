@@ -100,6 +100,24 @@ TEST_F(TextureCache, ASecondRequestIsAnsweredWithoutTheFile)
     EXPECT_EQ(world().m_aTextures.size(), 1);
 }
 
+// The grass draw binds its green texture and then loads its autumn one: on
+// the first frame that load must not take the green one's place.
+TEST_F(TextureCache, ALoadLeavesTheActiveUnitWithTheTextureItHeld)
+{
+    writePng(model("green.png"), 8, 8, 4);
+    writePng(model("autumn.png"), 8, 8, 4);
+    const int green = world().loadTexture("green.png", false, false);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(green));
+    const int autumn = world().loadTexture("autumn.png", false, false);
+    ASSERT_GT(autumn, 0);
+    ASSERT_NE(autumn, green);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, green);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 TEST_F(TextureCache, MissingOrBrokenFilesGiveTheCheckerboardLoadedOnce)
 {
     writePng(model("_checkerboard.png"), 4, 4, 3);
