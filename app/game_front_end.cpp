@@ -14,6 +14,7 @@
 #include "hud/ui_tree_popup.h"
 #include "hud/ui_vacancy_list.h"
 #include "menus/ui_main_menu.h"
+#include "trade/deal.h"
 #include "world/map_view.h"
 
 // --- the HUD
@@ -184,3 +185,5 @@ void gameFrontEnd::selectionChanged()
     if (uiAgentProperties* agent = agentPanel())
         if (agent->m_pFollowCheckBox) agent->m_pFollowCheckBox->m_bChecked = m_world.m_bFollowSelected;
 }
+
+int32_t gameFrontEnd::dealIndex(const deal* d) { return d ? d->m_iSaveIndex : int32_t(-1); }

@@ -43,6 +43,10 @@ public:
     void refreshVacancyLists() override;
     void selectionChanged() override;
 
+    // Deals: the number the world map gave a deal when it listed its deals
+    // for the save (-1 until then).
+    int32_t dealIndex(const deal* d) override;
+
 private:
     uiMapView& m_world;
     // The world's HUD panels; null until init has made them (or without a UI).

@@ -2,22 +2,12 @@
 
 #include "core/chunk_array.h"
 #include "core/str.h"
+#include "text/text_record.h"
+#include "text/translated.h"
 
 #include <string>
 #include <string_view>
 #include <unordered_map>
-
-// One row of the text tables: an English key (optionally behind a context
-// word and "@"), its translation or a help topic's title, and a help page.
-struct textRecord {
-    str m_sKey;
-    wstr m_sText;
-    wstr m_sBody;
-
-    textRecord() = default;
-    textRecord(const str& key, const wstr& text);
-    textRecord(const str& key, const wstr& text, const wstr& body);
-};
 
 // A named table of translations. Lookups go through an index of first
 // occurrences that follows the records as they are appended (records are
@@ -59,11 +49,6 @@ private:
 // The text widened unit by unit: what English shows.
 wstr widenText(std::string_view text);
 
-// Translation through the UI system object's current language; English when
-// there is none (or no system object yet).
-void translate(wstr& out, const str& text, const str& context);
-// The text in the selected language.
-wstr translated(const char* text, const char* context = "");
 str getLanguageName();
 void selectLanguage(const str& name);
 void loadLanguage(const str& name, const chunk_array<textRecord>& table);

@@ -5,8 +5,6 @@
 
 namespace {
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
 fileVec3 sub(const fileVec3& a, const fileVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 fileVec3 normalised(const fileVec3& v)
@@ -25,7 +23,7 @@ std::string relativeTextureName(std::string name)
         "D:/strategy/models/",       "d:/Modeling/_strategy/",
     };
     for (std::string_view prefix : kPrefixes)
-        if (startsWith(name, prefix)) {
+        if (name.starts_with(prefix)) {
             name.erase(0, prefix.size());
             break;
         }
@@ -52,16 +50,16 @@ float stageAmount(std::string_view f, int resource)
     const bool wood = resource == kStageResourceWood;
     const bool thatch = resource == kStageResourceThatch;
     float amount = 100.0f;
-    if (startsWith(f, "building_windmill")) amount = wood ? 1000.0f : 200.0f;
-    if (startsWith(f, "building_wagon_shed") && wood) amount *= 0.5f;
-    if (startsWith(f, "building_smeltery") && (wood || resource == kStageResourceStone)) amount *= 0.5f;
-    if (startsWith(f, "building_tavern") && (wood || thatch)) amount *= 0.5f;
-    if (startsWith(f, "building_well")) amount *= 5.0f;
-    if (startsWith(f, "building_hata_")) amount *= 0.3f;
-    if (startsWith(f, "building_cowshed") && thatch) amount *= 0.3125f;
-    if (startsWith(f, "building_pigsty") && thatch) amount *= 0.375f;
-    if (startsWith(f, "bridge_")) amount *= 5.0f;
-    if (startsWith(f, "building_fishery") && thatch) amount *= 10.0f;
+    if (f.starts_with("building_windmill")) amount = wood ? 1000.0f : 200.0f;
+    if (f.starts_with("building_wagon_shed") && wood) amount *= 0.5f;
+    if (f.starts_with("building_smeltery") && (wood || resource == kStageResourceStone)) amount *= 0.5f;
+    if (f.starts_with("building_tavern") && (wood || thatch)) amount *= 0.5f;
+    if (f.starts_with("building_well")) amount *= 5.0f;
+    if (f.starts_with("building_hata_")) amount *= 0.3f;
+    if (f.starts_with("building_cowshed") && thatch) amount *= 0.3125f;
+    if (f.starts_with("building_pigsty") && thatch) amount *= 0.375f;
+    if (f.starts_with("bridge_")) amount *= 5.0f;
+    if (f.starts_with("building_fishery") && thatch) amount *= 10.0f;
     return amount;
 }
 

@@ -39,8 +39,8 @@
 #include "render/ground_strips.h"
 #include "render/snowfall.h"
 #include "render/texture_map_pass.h"
-#include "tests/support/gl_driver_pin.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/offscreen_context.h"
 #include "world/gpu_seam.h"
 #include "world/terrain_layers.h"
 #include "world/world_seams.h"
@@ -181,16 +181,7 @@ public:
 
     bool build(std::string& error)
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(error, SDL_GetError());
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        m_window = SDL_CreateWindow("bench", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!m_window) return fail(error, SDL_GetError());
-        m_context = SDL_GL_CreateContext(m_window);
-        if (!m_context || !initExtensions()) return fail(error, "no GL 4.3 context");
-        pinGLDriver();
+        if (const std::string glError = m_gl.open(WIDTH, HEIGHT); !glError.empty()) return fail(error, glError);
         m_previousFolder = std::filesystem::current_path();
         std::filesystem::current_path(VADREL_GAME_DIR);
         m_saved = gSettings;
@@ -230,9 +221,7 @@ public:
         ent::citizen::forgetModels();
         gSettings = m_saved;
         if (!m_previousFolder.empty()) std::filesystem::current_path(m_previousFolder);
-        if (m_context) SDL_GL_DeleteContext(m_context);
-        if (m_window) SDL_DestroyWindow(m_window);
-        SDL_Quit();
+        m_gl.close();
     }
 
     // Everything of the town shown or hidden, and the ground with it.
@@ -302,8 +291,7 @@ private:
         w.mergeNewEntities();
     }
 
-    SDL_Window* m_window = nullptr;
-    SDL_GLContext m_context = nullptr;
+    offscreenGLContext m_gl;
     std::filesystem::path m_previousFolder;
     settings m_saved;
     std::unique_ptr<headlessWorld> m_world;

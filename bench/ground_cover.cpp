@@ -17,8 +17,8 @@
 #include "render/frame_render.h"
 #include "render/model_buffers.h"
 #include "render/terrain/plant_instances.h"
-#include "tests/support/gl_driver_pin.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/offscreen_context.h"
 #include "world/gpu_seam.h"
 
 namespace {
@@ -57,16 +57,7 @@ class groundCoverScene {
 public:
     bool build(std::string& error)
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(error, SDL_GetError());
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        m_window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!m_window) return fail(error, SDL_GetError());
-        m_context = SDL_GL_CreateContext(m_window);
-        if (!m_context || !initExtensions()) return fail(error, "no GL 4.3 context");
-        pinGLDriver();
+        if (const std::string glError = m_offscreen.open(64, 64); !glError.empty()) return fail(error, glError);
         m_world = std::make_unique<headlessWorld>();
         uiMapView& w = m_world->world();
         for (const char* name :
@@ -97,9 +88,7 @@ public:
     {
         m_seam.reset();
         m_world.reset();
-        if (m_context) SDL_GL_DeleteContext(m_context);
-        if (m_window) SDL_DestroyWindow(m_window);
-        SDL_Quit();
+        m_offscreen.close();
     }
 
     uiMapView& world() { return m_world->world(); }
@@ -125,8 +114,7 @@ private:
         a.m_aModels.push(new model(firstIndex, baseVertex, 6, str(""), str(name)));
     }
 
-    SDL_Window* m_window = nullptr;
-    SDL_GLContext m_context = nullptr;
+    offscreenGLContext m_offscreen;
     std::unique_ptr<headlessWorld> m_world;
     glGpuSeam m_gl;
     std::unique_ptr<scopedGpuSeam> m_seam;

@@ -21,8 +21,8 @@
 #include "menus/settings.h"
 #include "menus/ui_main_menu.h"
 #include "platform/gl_functions.h"
-#include "tests/support/gl_driver_pin.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/offscreen_context.h"
 
 namespace {
 
@@ -58,16 +58,7 @@ class loadPage {
 public:
     bool build(std::string& error)
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(error, SDL_GetError());
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        m_window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!m_window) return fail(error, SDL_GetError());
-        m_context = SDL_GL_CreateContext(m_window);
-        if (!m_context || !initExtensions()) return fail(error, "no GL 4.3 context");
-        pinGLDriver();
+        if (const std::string glError = m_gl.open(64, 64); !glError.empty()) return fail(error, glError.c_str());
         m_previousFolder = std::filesystem::current_path();
         std::filesystem::current_path(VADREL_GAME_DIR);
 
@@ -101,9 +92,7 @@ public:
         gUserDirectory = m_previousUser;
         if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
         if (!m_previousFolder.empty()) std::filesystem::current_path(m_previousFolder);
-        if (m_context) SDL_GL_DeleteContext(m_context);
-        if (m_window) SDL_DestroyWindow(m_window);
-        SDL_Quit();
+        m_gl.close();
     }
 
     uiMainMenu& menu() { return *m_menu; }
@@ -115,8 +104,7 @@ private:
         return false;
     }
 
-    SDL_Window* m_window = nullptr;
-    SDL_GLContext m_context = nullptr;
+    offscreenGLContext m_gl;
     std::filesystem::path m_previousFolder;
     std::filesystem::path m_folder;
     wstr m_previousUser;

@@ -15,13 +15,13 @@
 #include "core/archive.h"
 #include "core/globals.h"
 #include "core/utf.h"
-#include "render/terrain/tree_instance.h"
 #include "save/level_settings.h"
 #include "save/saved_game_writer.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_world.h"
 #include "world/nav/path_cache.h"
 #include "world/road_link.h"
+#include "world/tree_instance.h"
 
 namespace {
 

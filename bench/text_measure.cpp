@@ -2,7 +2,7 @@
 #include "app/morvena.h"
 #include "app/text_layout.h"
 #include "platform/gl_functions.h"
-#include "tests/support/gl_driver_pin.h"
+#include "tests/support/offscreen_context.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,20 +86,10 @@ BENCHMARK(MeasureHelpPage)->Unit(benchmark::kMicrosecond);
 // Drawing a 200-character line with every glyph cached, on an offscreen context.
 void DrawLine200(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 640, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context || !initExtensions()) {
-        state.SkipWithError("no offscreen GL context");
+    offscreenGLContext gl;
+    if (const std::string error = gl.open(640, 64); !error.empty()) {
+        state.SkipWithError(error.c_str());
     } else {
-        pinGLDriver();
         const auto previous = std::filesystem::current_path();
         std::filesystem::current_path(VADREL_GAME_DIR);
         {
@@ -115,9 +105,6 @@ void DrawLine200(benchmark::State& state)
         }
         std::filesystem::current_path(previous);
     }
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 BENCHMARK(DrawLine200)->Unit(benchmark::kMicrosecond);
 

@@ -19,10 +19,10 @@
 #include "platform/gl_functions.h"
 #include "render/frame_render.h"
 #include "render/terrain/tree_draw.h"
-#include "render/terrain/tree_kinds.h"
+#include "render/terrain/tree_textures.h"
 #include "save/level_settings.h"
-#include "tests/support/gl_driver_pin.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/offscreen_context.h"
 #include "world/map_view.h"
 
 namespace {
@@ -79,20 +79,10 @@ long long arrayBytes(uint32_t texture)
 // The arrays of the generated content, built once on an offscreen context.
 void BM_TreeArrayBytes(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context || !initExtensions()) {
-        state.SkipWithError("no GL 4.3 context");
+    offscreenGLContext gl;
+    if (const std::string error = gl.open(16, 16); !error.empty()) {
+        state.SkipWithError(error.c_str());
     } else {
-        pinGLDriver();
         const std::filesystem::path previous = std::filesystem::current_path();
         std::filesystem::current_path(VADREL_GAME_DIR);
         headlessWorld hw;
@@ -114,9 +104,6 @@ void BM_TreeArrayBytes(benchmark::State& state)
         state.counters["gpu_bytes"] = static_cast<double>(bytes);
         state.counters["gpu_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
     }
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 BENCHMARK(BM_TreeArrayBytes)->Unit(benchmark::kMillisecond)->Iterations(1);
 

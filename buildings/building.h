@@ -78,10 +78,6 @@ public:
     // The single node slots of the saved record, in its order.
     std::array<NavNode**, 16> savedNodeSlots();
 
-    // Action kinds that start a citizen's walk to his shift.
-    static constexpr int32_t ACTION_WORK_LOOP = 60;
-    static constexpr int32_t ACTION_GO_TO_SITE = 61;
-
     bool m_bPaused = false;
     chunk_array<int32_t> m_aTreesToRemove;
     chunk_array<resource> m_aNeededResources;

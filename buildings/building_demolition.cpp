@@ -11,7 +11,7 @@
 #include "ent/citizen.h"
 #include "ent/door_instance.h"
 #include "ent/task.h"
-#include "render/door_instances.h"
+#include "world/door_instances.h"
 #include "world/placement/placement_state.h"
 #include "world/spatial_lookups.h"
 #include "world/world_state.h"
@@ -19,8 +19,6 @@
 namespace ent {
 
 namespace {
-
-enum taskType : int32_t { CONSTRUCTING = 1, DEMOLISHING = 2 };
 
 // A step that targets the site, or the build step itself, which names the
 // site as its second entity: a builder left with only laying his brick or
@@ -114,7 +112,7 @@ void building::interruptConstructionWork()
                 const buildStage* stage = step.m_pStage;
                 if (stage && stage->m_iResource != resource::NONE) {
                     for (citizen* c : crews) {
-                        ai::task* plan = siteTask(c, CONSTRUCTING, this);
+                        ai::task* plan = siteTask(c, ai::PLAN_CONSTRUCT, this);
                         if (!plan || !namesStep(*plan, i, s)) continue;
                         const ai::action* front = plan->front();
                         if (front->m_iKind == ai::action::COMPLETE_BUILD_STEP) {
@@ -132,7 +130,7 @@ void building::interruptConstructionWork()
                 step.m_iState = buildStep::NOT_BUILT;
             } else if (step.m_iState == buildStep::REMOVING) {
                 for (citizen* c : crews) {
-                    ai::task* plan = siteTask(c, DEMOLISHING, this);
+                    ai::task* plan = siteTask(c, ai::PLAN_DEMOLISH, this);
                     if (!plan || plan->front()->m_iKind != ai::action::REMOVE_BUILD_STEP || !namesStep(*plan, i, s))
                         continue;
                     plan->releaseReservations();
@@ -143,7 +141,7 @@ void building::interruptConstructionWork()
         }
     }
     for (citizen* c : crews) {
-        ai::task* plan = siteTask(c, CONSTRUCTING, this);
+        ai::task* plan = siteTask(c, ai::PLAN_CONSTRUCT, this);
         if (!plan || plan->front()->m_iKind != ai::action::TRANSFER_RESOURCE) continue;
         plan->releaseReservations();
         c->setTask(nullptr, true);

@@ -8,7 +8,7 @@
 #include "ent/building_part.h"
 #include "ent/door_instance.h"
 #include "ent/nav_node.h"
-#include "render/door_instances.h"
+#include "world/door_instances.h"
 #include "world/placement/placement_state.h"
 #include "world/world_state.h"
 

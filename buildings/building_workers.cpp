@@ -23,7 +23,7 @@ int firstActionKind(const citizen* c)
 // keeps what he is doing.
 void stopWalkToWork(citizen* c)
 {
-    if (c->m_bAtWork || firstActionKind(c) != building::ACTION_WORK_LOOP) return;
+    if (c->m_bAtWork || firstActionKind(c) != ai::action::WORK_LOOP) return;
     c->setTask(nullptr, true);
     c->m_eMode = agent::MODE_IDLE;
     c->m_aPath.clear();
@@ -52,7 +52,8 @@ void building::fireWorker(citizen* worker)
     const int32_t index = m_aWorkers.indexOf(worker);
     if (index < 0 || !worker) return;
     const int kind = firstActionKind(worker);
-    if (!worker->m_bAtWork && (kind == ACTION_WORK_LOOP || kind == ACTION_GO_TO_SITE)) worker->setTask(nullptr, true);
+    if (!worker->m_bAtWork && (kind == ai::action::WORK_LOOP || kind == ai::action::GO_TO_SITE))
+        worker->setTask(nullptr, true);
     worker->m_pWorkplace = nullptr;
     m_aWorkers.erase(index);
 }

@@ -211,12 +211,6 @@ void task::makeReservations()
     m_bReservationsReleased = false;
 }
 
-std::function<int32_t(const deal*)>& task::dealIndexHook()
-{
-    static std::function<int32_t(const deal*)> hook;
-    return hook;
-}
-
 void writeNodeRef(archive& ar, const NavNode* node) { ar.writeInt(node ? node->iSaveIndex : int32_t(-1)); }
 
 void task::save(archive& ar) const
@@ -226,7 +220,7 @@ void task::save(archive& ar) const
     ar.writeInt(m_flStartTime);
     ar.writeInt(m_iType);
     ar.writeInt(m_aActions.size());
-    const auto& dealIndex = dealIndexHook();
+    frontEndSeam& frontEnd = seams::frontEnd();
     for (const action* step : m_aActions) {
         writeNodeRef(ar, step->m_pNode);
         ar.writeInt(step->m_flWait);
@@ -241,7 +235,7 @@ void task::save(archive& ar) const
         ar.writeEntRef(step->_pEnt);
         ar.writeEntRef(step->m_pSecondEnt);
         ar.writeInt(step->m_flFactor);
-        ar.writeInt(step->m_pDeal && dealIndex ? dealIndex(step->m_pDeal) : int32_t(-1));
+        ar.writeInt(step->m_pDeal ? frontEnd.dealIndex(step->m_pDeal) : int32_t(-1));
         ar.writeBool(step->m_bWalkStraight);
     }
 }

@@ -249,10 +249,6 @@ public:
     // Reads one record into a new task; a short read throws int 0.
     static std::shared_ptr<task> load(archive& ar);
 
-    // Saved deals are numbered by the world map, which installs this; until
-    // then every deal is written as none.
-    static std::function<int32_t(const deal*)>& dealIndexHook();
-
 private:
     action* appendAction(NavNode* node, const float& wait, const int& kind);
     action* newAction(NavNode* node, const float& wait, const int& kind);

@@ -1,7 +1,9 @@
 #include "hud/ui_message_queue.h"
 
+#include "app/localisation.h"
 #include "app/morvena.h"
 #include "hud/hud_drawing.h"
+#include "menus/settings_writer.h"
 #include "world/front_end_seam.h"
 #include "world/map_view.h"
 
@@ -47,9 +49,27 @@ bool uiMessageQueueItem::onLeftUp()
     return true;
 }
 
+namespace {
+
+uiMessageQueue* gpSettingsFailureQueue = nullptr;
+
+} // namespace
+
 uiMessageQueue::uiMessageQueue(const vec2& position, const vec2& size) : uiBox(position, size)
 {
     m_bNoAutoScrollBars = true;
+    gpSettingsFailureQueue = this;
+    gOnSettingsSaveFailed = [](const char* message) {
+        if (gpSettingsFailureQueue)
+            gpSettingsFailureQueue->addMessage(MESSAGE_WARNING, translated(message), nullptr, NO_TOWN);
+    };
+}
+
+uiMessageQueue::~uiMessageQueue()
+{
+    if (gpSettingsFailureQueue != this) return;
+    gpSettingsFailureQueue = nullptr;
+    gOnSettingsSaveFailed = nullptr;
 }
 
 float uiMessageQueue::now() const { return m_fnNow ? m_fnNow() : getTime(); }

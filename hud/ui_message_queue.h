@@ -31,7 +31,10 @@ public:
     // Seconds of real time; the monotonic clock unless a test sets another.
     std::function<float()> m_fnNow;
 
+    // The newest queue also shows the player a settings file that could not
+    // be written, until it is destroyed.
     uiMessageQueue(const vec2& position, const vec2& size);
+    ~uiMessageQueue() override;
 
     // Shows the text exactly as given (callers translate it). The kind only
     // picks the strip's colour.

@@ -4,8 +4,8 @@
 #include "app/ui/ui_check_box.h"
 #include "core/geometry.h"
 #include "hud/hud_drawing.h"
-#include "render/terrain/tree_instance.h"
 #include "world/map_view.h"
+#include "world/tree_instance.h"
 
 #include <cmath>
 

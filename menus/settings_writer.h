@@ -24,5 +24,5 @@ bool writeSettingsFile(const wstr& path, const settings& values, const chunk_arr
 void saveSettings();
 
 // Shows a failed save to the player; it receives the untranslated message.
-// Empty until the in-game message queue connects to it.
+// The in-game message queue answers it while it exists.
 extern std::function<void(const char* message)> gOnSettingsSaveFailed;

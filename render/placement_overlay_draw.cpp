@@ -11,8 +11,8 @@
 #include "platform/gl_functions.h"
 #include "render/placement_overlays.h"
 #include "render/programs/program_builder.h"
-#include "render/terrain/tree_instance.h"
 #include "world/map_view.h"
+#include "world/tree_instance.h"
 
 bool placementUnderWay(const uiMapView& world)
 {

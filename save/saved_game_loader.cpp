@@ -17,16 +17,16 @@
 #include "core/log.h"
 #include "ent/base.h"
 #include "ent/family.h"
-#include "render/door_instances.h"
-#include "render/terrain/tree_instance.h"
 #include "save/level_settings.h"
 #include "save/save_folder.h"
 #include "save/saved_game_items.h"
 #include "save/version_ports.h"
+#include "world/door_instances.h"
 #include "world/map_messages.h"
 #include "world/map_view.h"
 #include "world/nav/path_cache.h"
 #include "world/restored_lists.h"
+#include "world/tree_instance.h"
 #include "world/vehicle_orders.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "render/terrain/tree_instance.h"
 #include "save/level_settings.h"
 #include "save/saved_game_items.h"
 #include "world/map_view.h"
@@ -19,6 +18,7 @@
 #include "world/nav/terrain_nodes.h"
 #include "world/placement/occupied_space.h"
 #include "world/placement/selection.h"
+#include "world/tree_instance.h"
 
 namespace {
 

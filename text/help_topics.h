@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/localisation.h"
 #include "core/chunk_array.h"
+#include "text/text_record.h"
 
 // The help dialog's topic pages besides the building kinds, one table per
 // language. Both hold the same keys in the same order; a record's text is the

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/localisation.h"
 #include "core/chunk_array.h"
+#include "text/text_record.h"
 
 // The Ukrainian dictionary: English text (with an optional "context@" prefix)
 // to its Ukrainian form. Start-up loads it as the language "Ukrainian".

@@ -15,23 +15,6 @@ using ent::building;
 
 namespace {
 
-// Step kinds the builder update looks at.
-enum builderStep : int32_t {
-    TAKE_CART = 1,
-    CART_TO_PARKING = 3,
-    PARK_TO_LOAD = 4,
-    PARK_TO_UNLOAD = 5,
-    TAKE_SEAT = 11,
-    WAGON_HOME = 12,
-    JOIN_VEHICLE = 16,
-    SHIFT_START = 44,
-    BACK_AT_DEPARTMENT = 46,
-    NEXT_SUPPLY_TRIP = 47,
-    GO_TO_WORK = 60,
-    WALK_TO_PROJECT = 61,
-    NEXT_CART_SHED_TRIP = 94,
-};
-
 std::shared_ptr<ai::task> emptyPlan() { return std::make_shared<ai::task>(); }
 
 // An agent without a plan stays idle; one given no plan starts its queue.
@@ -53,11 +36,11 @@ void freeFirstVehicle(const ai::task& plan)
 {
     for (const ai::action* step : plan.m_aActions) {
         auto* vehicle = dynamic_cast<ent::agent*>(step->_pEnt);
-        if (step->m_iKind == TAKE_CART) {
+        if (step->m_iKind == ai::action::TAKE_CART) {
             if (ent::base_cart* cart = ent::asCart(step->_pEnt)) cart->m_eState = ent::base_cart::IDLE;
             return;
         }
-        if (step->m_iKind == TAKE_SEAT) {
+        if (step->m_iKind == ai::action::BOARD_TRANSPORT) {
             if (vehicle) vehicle->m_eMode = ent::agent::MODE_IDLE;
             return;
         }
@@ -112,7 +95,7 @@ std::shared_ptr<ai::task> unloadAtNearestAcceptor(ent::base_cart* cart, int32_t 
         plan->addAction(taker->getEntranceNodeFor(cart, false), 0.0f, afterEnt, afterKind, false, -1, nullptr, 1.0f);
     else
         plan->addEntAction(nullptr, afterKind);
-    plan->addAction(cart->m_pHomeNode, 0.0f, cart, CART_TO_PARKING, false, -1, nullptr, 1.0f);
+    plan->addAction(cart->m_pHomeNode, 0.0f, cart, ai::action::RETURN_CART, false, -1, nullptr, 1.0f);
     return plan;
 }
 
@@ -120,13 +103,13 @@ std::shared_ptr<ai::task> backToParking(ent::base_cart* cart, int32_t type)
 {
     auto plan = emptyPlan();
     plan->m_iType = type;
-    if (cart) plan->addAction(cart->m_pHomeNode, 0.0f, cart, CART_TO_PARKING, false, -1, nullptr, 1.0f);
+    if (cart) plan->addAction(cart->m_pHomeNode, 0.0f, cart, ai::action::RETURN_CART, false, -1, nullptr, 1.0f);
     return plan;
 }
 
 void appendGoToWork(ai::task& plan, building* workplace)
 {
-    plan.addAction(workplace->getEntranceNode(), 0.0f, nullptr, GO_TO_WORK, false, -1, workplace, 1.0f);
+    plan.addAction(workplace->getEntranceNode(), 0.0f, nullptr, ai::action::WORK_LOOP, false, -1, workplace, 1.0f);
 }
 
 std::shared_ptr<ai::task> goToWork(building* workplace)
@@ -147,24 +130,25 @@ void replanBuilderCart(ent::citizen* c, const std::shared_ptr<ai::task>& plan, i
                        building* department)
 {
     ent::base_cart* cart = cartOf(c);
-    if (front == SHIFT_START) {
+    if (front == ai::action::START_SHIFT) {
         plan->releaseReservations();
         freeFirstVehicle(*plan);
         givePlan(c, departmentPlan(department, c));
-    } else if (front == CART_TO_PARKING || front == PARK_TO_LOAD) {
+    } else if (front == ai::action::RETURN_CART || front == ai::action::PARK_CART_TO_LOAD) {
         // A plan is dropped here whichever step leads it: nothing it set
         // aside may stay reserved.
         plan->releaseReservations();
         clearPlan(c);
         std::shared_ptr<ai::task> next = supplyTripFrom(project, c);
         if (!next) next = backToParking(cart, ai::PLAN_SUPPLY_CONSTRUCTION);
-        next->addEntAction(department, BACK_AT_DEPARTMENT);
+        next->addEntAction(department, ai::action::NEXT_WORK_TASK);
         givePlan(c, next);
-    } else if (front == PARK_TO_UNLOAD) {
+    } else if (front == ai::action::PARK_CART_TO_UNLOAD) {
         plan->releaseReservations();
         clearPlan(c);
         std::shared_ptr<ai::task> next = supplyTripFrom(project, c);
-        if (!next) next = unloadAtNearestAcceptor(cart, ai::PLAN_SUPPLY_CONSTRUCTION, cart, NEXT_SUPPLY_TRIP);
+        if (!next)
+            next = unloadAtNearestAcceptor(cart, ai::PLAN_SUPPLY_CONSTRUCTION, cart, ai::action::NEXT_BUILDER_TASK);
         if (next)
             givePlan(c, next);
         else
@@ -175,22 +159,23 @@ void replanBuilderCart(ent::citizen* c, const std::shared_ptr<ai::task>& plan, i
 void replanCartShedLaborer(ent::citizen* c, const std::shared_ptr<ai::task>& plan, int32_t front)
 {
     ent::base_cart* cart = cartOf(c);
-    if (front == TAKE_CART) {
+    if (front == ai::action::TAKE_CART) {
         plan->releaseReservations();
         freeFirstVehicle(*plan);
         givePlan(c, goToWork(c->m_pWorkplace));
-    } else if (front == CART_TO_PARKING || front == PARK_TO_LOAD) {
+    } else if (front == ai::action::RETURN_CART || front == ai::action::PARK_CART_TO_LOAD) {
         plan->releaseReservations();
         auto next = emptyPlan();
-        next->addEntAction(nullptr, NEXT_CART_SHED_TRIP);
-        if (cart) next->addAction(cart->m_pHomeNode, 0.0f, cart, CART_TO_PARKING, false, -1, nullptr, 1.0f);
+        next->addEntAction(nullptr, ai::action::NEXT_CART_TASK);
+        if (cart) next->addAction(cart->m_pHomeNode, 0.0f, cart, ai::action::RETURN_CART, false, -1, nullptr, 1.0f);
         givePlan(c, next);
-    } else if (front == PARK_TO_UNLOAD) {
+    } else if (front == ai::action::PARK_CART_TO_UNLOAD) {
         plan->releaseReservations();
         clearPlan(c);
         std::shared_ptr<ai::task> next = c->m_pWorkplace->planConstructionSupply(c->m_pCart);
         if (!next || !next->hasActions())
-            next = unloadAtNearestAcceptor(cart, ai::PLAN_CART_SHED_SUPPLY_CONSTRUCTION, nullptr, NEXT_CART_SHED_TRIP);
+            next = unloadAtNearestAcceptor(cart, ai::PLAN_CART_SHED_SUPPLY_CONSTRUCTION, nullptr,
+                                           ai::action::NEXT_CART_TASK);
         if (next)
             givePlan(c, next);
         else
@@ -225,7 +210,7 @@ std::shared_ptr<ai::task> nextWagonPlan(ent::agent* wagon, building* shed)
     }
     NavNode* home = wagon->getHomeNode();
     const auto homeThenWork = [&](std::shared_ptr<ai::task> plan) {
-        plan->addAction(home, 0.0f, wagon, WAGON_HOME, false, -1, nullptr, 1.0f);
+        plan->addAction(home, 0.0f, wagon, ai::action::TRANSPORT_HOME, false, -1, nullptr, 1.0f);
         appendGoToWork(*plan, shed);
         return plan;
     };
@@ -244,7 +229,7 @@ void replanWagonDriver(ent::citizen* c, const std::shared_ptr<ai::task>& plan)
 {
     building* shed = c->m_pWorkplace;
     if (!shed) return;
-    if (hasStep(*plan, JOIN_VEHICLE)) {
+    if (hasStep(*plan, ai::action::JUMP_TO_NODE)) {
         // The driver has not joined the wagon yet: back to the shed's work.
         plan->releaseReservations();
         freeFirstVehicle(*plan);
@@ -302,7 +287,7 @@ void worldState::updateBuilders(const bool& bProjectFinished)
         std::shared_ptr<ai::task> plan = c->getTask();
         if (!plan) continue;
         const int32_t front = plan->hasActions() ? plan->front()->m_iKind : 0;
-        if (front == WALK_TO_PROJECT) {
+        if (front == ai::action::GO_TO_SITE) {
             // The dropped plan's stock would otherwise stay set aside.
             plan->releaseReservations();
             givePlan(c, departmentPlan(department, c));
@@ -329,8 +314,6 @@ void removeProject(building* project)
 
 namespace {
 
-constexpr int32_t LEAVE_LABORERS = 45;
-
 bool cancelsWaterPlan(const ai::task& plan, building* water)
 {
     if (!plan.usesEnt(water)) return false;
@@ -351,7 +334,7 @@ void stopWaterPlan(ent::citizen* c, const std::shared_ptr<ai::task>& plan)
     if (plan->m_iType != ai::PLAN_SUPPLY_WATER) return;
     // A laborer lent to the water building is let go at once.
     auto leave = emptyPlan();
-    leave->addEntAction(nullptr, LEAVE_LABORERS);
+    leave->addEntAction(nullptr, ai::action::SEEK_LABOR);
     leave->finishAction(c);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/str.h"
 
 namespace ent {
@@ -80,6 +82,9 @@ public:
     // Deals: a deal's resource and direction (false for an unknown deal),
     // one more trip made, and the messengers' trips.
     virtual bool describeDeal(const deal* d, int& resource, bool& isExport) = 0;
+    // A deal's place in the saved game's list of deals, -1 for none: how a
+    // work plan's step names its deal in a save.
+    virtual int32_t dealIndex(const deal* d) = 0;
     virtual void countDealTrip(deal* d) = 0;
     virtual void startMessengerTrip(ent::base* messenger, deal* d) = 0;
     // True when the messenger's finished trip was removed.
@@ -114,6 +119,7 @@ public:
     void startTownVisit() override {}
     void replenishTowns(double) override {}
     bool describeDeal(const deal*, int&, bool&) override { return false; }
+    int32_t dealIndex(const deal*) override { return -1; }
     void countDealTrip(deal*) override {}
     void startMessengerTrip(ent::base*, deal*) override {}
     // With no world map keeping trips there is nothing to wait for.
@@ -128,6 +134,6 @@ public:
     X(isBuildBarCategoryOpen) X(isBuildBarType) X(showCampButton) X(showBuildingPanel) X(showAgentPanel)               \
     X(hidePanels) X(showTreePopup) X(hideTreePopup) X(refreshVacancyLists) X(selectionChanged) X(forgetEntity)         \
     X(setCursor) X(isPageShown) X(showPage) X(mainMenuEscape) X(townCount) X(contactState) X(selectTown)               \
-    X(startTownVisit) X(replenishTowns) X(describeDeal) X(countDealTrip) X(startMessengerTrip)                         \
+    X(startTownVisit) X(replenishTowns) X(describeDeal) X(dealIndex) X(countDealTrip) X(startMessengerTrip)                         \
     X(endMessengerTrip)
 // clang-format on

@@ -361,10 +361,10 @@ void uiMapView::startThreads()
         m_fnProcessorCount ? m_fnProcessorCount() : static_cast<int>(std::thread::hardware_concurrency());
     m_iThreadCount = threadCountFor(processors);
     auto navBody = m_fnNavThreadBody ? m_fnNavThreadBody : [this] { idleUntilStopped(); };
-    m_pNavThread = new std::thread(navBody);
+    m_pNavThread = std::make_unique<std::jthread>(navBody);
     for (int i = 1; i < m_iThreadCount; ++i) {
         auto workerBody = m_fnPathWorkerBody;
-        aPathWorkerThreads[i] = new std::thread([this, workerBody, i] {
+        aPathWorkerThreads[i] = std::make_unique<std::jthread>([this, workerBody, i] {
             if (workerBody) {
                 workerBody(i);
             } else {
@@ -391,15 +391,8 @@ void uiMapView::stopThreads()
     }
     m_cvIdle.notify_all();
     if (m_fnWakeThreads) m_fnWakeThreads();
-    m_pNavThread->join();
-    delete m_pNavThread;
-    m_pNavThread = nullptr;
-    for (int i = 1; i < m_iThreadCount; ++i) {
-        if (!aPathWorkerThreads[i]) continue;
-        aPathWorkerThreads[i]->join();
-        delete aPathWorkerThreads[i];
-        aPathWorkerThreads[i] = nullptr;
-    }
+    m_pNavThread.reset();
+    for (std::unique_ptr<std::jthread>& worker : aPathWorkerThreads) worker.reset();
 }
 
 // The classic GL perspective for 67 degrees: the main view and the sky's far

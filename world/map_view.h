@@ -36,7 +36,6 @@
 #include "render/programs/water_program.h"
 #include "render/render_targets.h"
 #include "render/terrain/pit_patches.h"
-#include "render/terrain/tree_kinds.h"
 #include "render/view_state.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
@@ -50,6 +49,7 @@
 #include "world/terrain/terrain_grid.h"
 #include "world/tick_input.h"
 #include "world/town.h"
+#include "world/tree_kinds.h"
 #include "world/world_seams.h"
 #include "world/world_state.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/vec.h"
-#include "render/terrain/tree_instance.h"
+#include "world/tree_instance.h"
 
 struct NavNode;
 class floorIndex;

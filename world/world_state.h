@@ -18,7 +18,6 @@
 #include "ent/nav_wall.h"
 #include "ent/particle.h"
 #include "ent/resource.h"
-#include "render/terrain/tree_kinds.h"
 #include "world/economy_stats.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
@@ -30,6 +29,7 @@
 #include "world/terrain/terrain_grid.h"
 #include "world/tick_input.h"
 #include "world/town.h"
+#include "world/tree_kinds.h"
 #include "world/world_seams.h"
 
 namespace ent {
@@ -170,8 +170,10 @@ struct worldState : seasonValues {
     std::mutex m_mtxPathLookup;
     std::mutex m_mtxPathCache;
     std::mutex m_mtxNavQueue;
-    std::thread* m_pNavThread = nullptr;
-    std::thread* aPathWorkerThreads[GRAPH_MUTEXES] = {};
+    // Owned and joined when released; slot 0 of the workers stays empty
+    // because the navigation thread serves that graph itself.
+    std::unique_ptr<std::jthread> m_pNavThread;
+    std::unique_ptr<std::jthread> aPathWorkerThreads[GRAPH_MUTEXES];
     int m_iThreadCount = 0;
     std::deque<NavRequest> m_qNavRequests;
     std::atomic<int> m_iPathRequests{0};

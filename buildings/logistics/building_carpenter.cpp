@@ -551,16 +551,4 @@ bool building_carpenter::vehicleInProgress(int& model, mat4& matrix, int& layers
     return true;
 }
 
-void building_carpenter::draw(const mat4& view, const mat4& projection)
-{
-    int model = -1;
-    int layers = 0;
-    mat4 matrix;
-    if (gpWorld && gpView->m_bDrawBuildings && vehicleInProgress(model, matrix, layers)) {
-        static const chunk_array<float> noHeights;
-        currentBuildingRenderer().drawModel(model, matrix, noHeights, layers, 1.0f, 1.0f);
-    }
-    building::draw(view, projection);
-}
-
 } // namespace ent

@@ -72,32 +72,12 @@ void building_cart_parking::removeEnt(base*, NavNode* node) { slots().remove(nod
 
 void building_cart_parking::forgetFreed(base* freed) { slots().forget(freed); }
 
-void building_cart_parking::drawVehicleLinks(const mat4&)
-{
-    static chunk_array<vec3> points;
-    points.clear();
-    slots().linkPoints(points);
-    // Each slot's own line to its cart, not a fan from the first slot.
-    if (points.size() >= 2) currentBuildingRenderer().drawGroundLinkPairs(points);
-}
-
 bool building_cart_parking::canDemolish(wstr& reason) { return slots().canDemolish(reason); }
 
 std::shared_ptr<ai::task> building_cart_parking::getTransportTask(citizen* carrier)
 {
     if (std::shared_ptr<ai::task> move = slots().planRelocation(*this)) return move;
     return building::getTransportTask(carrier);
-}
-
-void building_cart_parking::fillInfoPanel(uiBuildingProperties* panel)
-{
-    if (!panel) return;
-    const float n = static_cast<float>(m_iVehicleSlots);
-    for (int i = 0; i < m_iVehicleSlots; ++i) {
-        const float x = 68.0f * static_cast<float>(i) + 209.0f - (68.0f * n - 6.0f) / 2.0f;
-        panel->addChild(new uiInventoryButton(panel->m_vPosition + vec2(hud::scaled(x), hud::scaled(140)),
-                                              hud::scaledSize(62, 62), this, &m_aVehicleSlots[i]));
-    }
 }
 
 bool building_cart_parking::hasFreeVehicleSlot(const int&) { return slots().hasFree(); }

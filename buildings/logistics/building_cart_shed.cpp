@@ -31,11 +31,6 @@ namespace {
 const vec3 kSlotPoints[building_cart_shed::SLOTS] = {vec3(-85, 0, 33), vec3(-85, 0, 15), vec3(-85, 0, -2),
                                                      vec3(-85, 0, -20), vec3(-85, 0, -35)};
 
-vec2 shedPoint(const uiBox& panel, float x, float y)
-{
-    return vec2(panel.m_vPosition.x + hud::scaled(x), panel.m_vPosition.y + hud::scaled(y));
-}
-
 } // namespace
 
 building_cart_shed::building_cart_shed()
@@ -129,14 +124,6 @@ void building_cart_shed::removeEnt(base* vehicle, NavNode* node)
 
 void building_cart_shed::forgetFreed(base* e) { slots().forget(e); }
 
-void building_cart_shed::drawVehicleLinks(const mat4&)
-{
-    static chunk_array<vec3> points;
-    points.clear();
-    slots().linkPoints(points);
-    if (points.size() >= 2) currentBuildingRenderer().drawGroundLinks(points);
-}
-
 bool building_cart_shed::canDemolish(wstr& reason)
 {
     if (!slots().canDemolish(reason)) return false;
@@ -209,33 +196,6 @@ std::shared_ptr<ai::task> building_cart_shed::planCartTask(citizen*, base_cart* 
 std::shared_ptr<ai::task> building_cart_shed::planConstructionSupply(base_cart* cart)
 {
     return cart ? cartDeliveries::constructionSupply(*cart, m_flMinCartFullness) : nullptr;
-}
-
-void building_cart_shed::fillInfoPanel(uiBuildingProperties* panel)
-{
-    if (!panel) return;
-    for (int i = 0; i < SLOTS; ++i)
-        panel->addChild(new uiCartButton(shedPoint(*panel, 55.0f + 64.0f * static_cast<float>(i), 110),
-                                         hud::scaledSize(50, 50), this, &m_aVehicleSlots[i]));
-    const auto check = [&](float y, const char* caption, bool& flag) {
-        auto* box = new uiCheckBox(shedPoint(*panel, 40, y), hud::tr(caption));
-        box->setChecked(flag);
-        box->setOnClick([&flag](uiBox* clicked) { flag = static_cast<uiCheckBox*>(clicked)->isChecked(); });
-        panel->addChild(box);
-    };
-    check(200, "Supply for construction", m_bSupplyConstruction);
-    check(220, "Regular deliveries", m_bRegularDeliveries);
-    check(240, "Special deliveries", m_bSpecialDeliveries);
-    panel->addChild(
-        new uiStatic(shedPoint(*panel, 40, 320), hud::scaledSize(250, 18), hud::tr("Minimum cart fullness:"), false));
-    auto* slider = new uiSliderBar(shedPoint(*panel, 40, 335), hud::scaledSize(340, 20));
-    slider->setValue(m_flMinCartFullness);
-    slider->m_bShowLabel = true;
-    slider->m_bPercentLabel = true;
-    slider->m_flLabelScale = 100.0f;
-    slider->setOnValueChange(
-        [this](uiBox*, const float& value) { m_flMinCartFullness = std::clamp(value, 0.0f, 1.0f); });
-    panel->addChild(slider);
 }
 
 } // namespace ent

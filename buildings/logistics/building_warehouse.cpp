@@ -18,16 +18,6 @@
 
 namespace ent {
 
-namespace {
-
-float loadFor(resource::type type, bool forWagon)
-{
-    if (!forWagon) return resource::getCartCapacity(type);
-    return type == resource::CHICKEN_EGG ? 1000.0f : 3.0f * resource::getCartCapacity(type);
-}
-
-} // namespace
-
 building_warehouse::building_warehouse()
 {
     m_flStorageCapacity = 10000.0f;
@@ -95,6 +85,11 @@ float building_warehouse::heldStock(int32_t type) const
     return getResourceAmount(static_cast<resource::type>(type), false, true);
 }
 
+chunk_array<storeTarget> building_warehouse::heldTargets() const
+{
+    return storeTargets(m_aTargets, [this](int32_t type) { return heldStock(type); });
+}
+
 bool building_warehouse::isSourceOf(const resource::type& type) { return hasFreeStock(*this, type); }
 
 void building_warehouse::createNodes()
@@ -107,10 +102,8 @@ void building_warehouse::createNodes()
 
 bool building_warehouse::canAcceptResource(const int& type, const float& amount)
 {
-    if (m_eState != ACTIVE || m_bEmptying || m_aTargets.isEmpty()) return false;
-    for (const warehouseTarget& row : m_aTargets)
-        if (row.m_iResource == type && amount <= row.m_flTarget - heldStock(type)) return true;
-    return false;
+    if (m_eState != ACTIVE || m_bEmptying) return false;
+    return fitsUnderTarget(heldTargets(), type, amount);
 }
 
 chunk_array<chunk_array<vec3>> building_warehouse::getYardPolygons()
@@ -127,36 +120,17 @@ building* building_warehouse::findSupplier(const resource& type, const float& mi
 
 resource building_warehouse::chooseResourceToFetch()
 {
-    resource result{resource::NONE, 0.0f, false, false};
-    float lowest = resource::UNLIMITED;
-    for (const warehouseTarget& row : m_aTargets) {
-        if (row.m_flTarget == 0.0f) continue;
-        const float held = heldStock(row.m_iResource);
-        if (held >= row.m_flTarget || held >= lowest) continue;
-        const auto type = static_cast<resource::type>(row.m_iResource);
-        if (!findSupplier(resource{type, 0.0f, false, false}, 0.0f, true)) continue;
-        lowest = held;
-        result = row.m_flTarget - held >= 1.0f ? resource{type, row.m_flTarget - held, false, false}
-                                               : resource{resource::NONE, 0.0f, false, false};
-    }
-    return result;
+    return targetToFetch(heldTargets(), [this](resource::type type) {
+        return findSupplier(resource{type, 0.0f, false, false}, 0.0f, true) != nullptr;
+    });
 }
 
 resource building_warehouse::chooseResourceForCart(const float& minFullness, const bool& forWagon)
 {
-    resource result{resource::NONE, 0.0f, false, false};
-    if (isStorageFull()) return result;
-    float lowest = resource::UNLIMITED;
-    for (const warehouseTarget& row : m_aTargets) {
-        const auto type = static_cast<resource::type>(row.m_iResource);
-        const float held = heldStock(type);
-        const float load = loadFor(type, forWagon);
-        if (row.m_flTarget - held < load * minFullness || held >= row.m_flTarget || held >= lowest) continue;
-        if (!findSupplier(resource{type, 0.0f, false, false}, load * minFullness, true)) continue;
-        lowest = held;
-        result = resource{type, std::min(row.m_flTarget - held, load), false, false};
-    }
-    return result;
+    if (isStorageFull()) return resource{resource::NONE, 0.0f, false, false};
+    return targetForCart(heldTargets(), minFullness, forWagon, [this](resource::type type, float minimum) {
+        return findSupplier(resource{type, 0.0f, false, false}, minimum, true) != nullptr;
+    });
 }
 
 std::shared_ptr<ai::task> building_warehouse::getNextTask(citizen* c)

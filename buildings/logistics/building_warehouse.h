@@ -1,6 +1,7 @@
 #pragma once
 
 #include "buildings/building.h"
+#include "buildings/store_targets.h"
 
 class uiBuildingProperties;
 
@@ -52,6 +53,8 @@ public:
     // Stock for the targets: every record not set aside for a taker,
     // announced deliveries included.
     float heldStock(int32_t type) const;
+    // The list with the held stock of each row.
+    chunk_array<storeTarget> heldTargets() const;
 };
 
 } // namespace ent

@@ -12,11 +12,11 @@
 #include "core/geometry.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
-#include "render/terrain/tree_instance.h"
 #include "render/view_state.h"
 #include "world/nav/path_cache.h"
 #include "world/nav_request.h"
 #include "world/placement/placement_state.h"
+#include "world/tree_instance.h"
 #include "world/world_state.h"
 
 namespace ent {

@@ -92,9 +92,4 @@ std::shared_ptr<ai::task> building_camp_center::getManagerTask(citizen*)
     return handOver;
 }
 
-void building_camp_center::fillInfoPanel(uiBuildingProperties* panel)
-{
-    if (panel && gpWorld) governmentPanel::addControls(*panel, false);
-}
-
 } // namespace ent

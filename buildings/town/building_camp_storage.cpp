@@ -37,12 +37,4 @@ bool building_camp_storage::isSourceOf(const resource::type& type) { return town
 
 void building_camp_storage::createNodes() { townKit::addEntrance(*this, vec3()); }
 
-void building_camp_storage::fillInfoPanel(uiBuildingProperties* panel)
-{
-    if (!panel) return;
-    panel->addChild(new uiStatic(panel->m_vPosition + vec2(hud::scaled(120), hud::scaled(120)),
-                                 hud::scaledSize(200, 20),
-                                 hud::tr("Temporary storage. Removed after resources depleted"), false));
-}
-
 } // namespace ent

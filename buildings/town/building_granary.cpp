@@ -16,12 +16,6 @@ namespace ent {
 
 namespace {
 
-float cartLoad(resource::type type, bool forWagon)
-{
-    if (!forWagon) return resource::getCartCapacity(type);
-    return type == resource::CHICKEN_EGG ? 1000.0f : 3.0f * resource::getCartCapacity(type);
-}
-
 float barrelHeading() { return static_cast<float>(gameRandom() % 1000) / 1000.0f * 350.0f; }
 
 } // namespace
@@ -101,6 +95,11 @@ float building_granary::heldStock(int32_t type) const
     return getResourceAmount(static_cast<resource::type>(type), false, true);
 }
 
+chunk_array<storeTarget> building_granary::heldTargets() const
+{
+    return storeTargets(m_aTargets, [this](int32_t type) { return heldStock(type); });
+}
+
 bool building_granary::isSourceOf(const resource::type& type) { return hasFreeStock(*this, type); }
 
 bool building_granary::tradesWithHouseholds() const
@@ -136,9 +135,7 @@ void building_granary::createNodes()
 bool building_granary::canAcceptResource(const int& type, const float& amount)
 {
     if (m_eState != ACTIVE || m_bEmptying) return false;
-    for (const granaryTarget& row : m_aTargets)
-        if (row.m_iResource == type && amount <= row.m_flTarget - heldStock(type)) return true;
-    return false;
+    return fitsUnderTarget(heldTargets(), type, amount);
 }
 
 chunk_array<chunk_array<vec3>> building_granary::getYardPolygons()
@@ -155,39 +152,17 @@ building* building_granary::findSupplier(const resource& type, const float& mini
 
 resource building_granary::chooseResourceToFetch()
 {
-    resource result{resource::NONE, 0.0f, false, false};
-    float lowest = resource::UNLIMITED;
-    for (const granaryTarget& row : m_aTargets) {
-        if (row.m_flTarget == 0.0f) continue;
-        const float held = heldStock(row.m_iResource);
-        if (held >= row.m_flTarget || held >= lowest) continue;
-        const resource::type type = static_cast<resource::type>(row.m_iResource);
-        if (!findSupplier(resource{type, 0.0f, false, false}, 0.0f, true)) continue;
-        const float amount = row.m_flTarget - held;
-        if (amount < 1.0f) continue;
-        lowest = held;
-        result = resource{type, amount, false, false};
-    }
-    return result;
+    return targetToFetch(heldTargets(), [this](resource::type type) {
+        return findSupplier(resource{type, 0.0f, false, false}, 0.0f, true) != nullptr;
+    });
 }
 
 resource building_granary::chooseResourceForCart(const float& minFullness, const bool& forWagon)
 {
-    resource result{resource::NONE, 0.0f, false, false};
-    if (isStorageFull()) return result;
-    float lowest = resource::UNLIMITED;
-    for (const granaryTarget& row : m_aTargets) {
-        const resource::type type = static_cast<resource::type>(row.m_iResource);
-        const float held = heldStock(type);
-        const float load = cartLoad(type, forWagon);
-        if (held >= row.m_flTarget || load * minFullness > row.m_flTarget - held) continue;
-        if (!findSupplier(resource{type, 0.0f, false, false}, load * minFullness, true)) continue;
-        if (held < lowest) {
-            lowest = held;
-            result = resource{type, std::min(row.m_flTarget - held, load), false, false};
-        }
-    }
-    return result;
+    if (isStorageFull()) return resource{resource::NONE, 0.0f, false, false};
+    return targetForCart(heldTargets(), minFullness, forWagon, [this](resource::type type, float minimum) {
+        return findSupplier(resource{type, 0.0f, false, false}, minimum, true) != nullptr;
+    });
 }
 
 std::shared_ptr<ai::task> building_granary::getNextTask(citizen* c)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "buildings/building.h"
+#include "buildings/store_targets.h"
 
 class uiBuildingProperties;
 
@@ -70,6 +71,8 @@ public:
     // Held stock: everything not set aside for a taker, deliveries on their
     // way included.
     float heldStock(int32_t type) const;
+    // The list with the held stock of each row.
+    chunk_array<storeTarget> heldTargets() const;
 
 private:
     bool tradesWithHouseholds() const;

@@ -50,14 +50,6 @@ bool building_guard_point::isMarkerShown() const
     return selected == this || selected == m_pGuardhouse || (m_bIsSecondPoint && selected == m_pLinkedPoint);
 }
 
-void building_guard_point::draw(const mat4& viewProj, const mat4&)
-{
-    if (!gpWorld || !isMarkerShown()) return;
-    const float h = gpWorld->getTerrainHeight(m_vPos, true);
-    drawDebugLine(m_vPos, vec3(m_vPos.x, h + 30.0f + m_vPos.y, m_vPos.z), viewProj, vec4(0.8f, 0.1f, 0.1f, 1.0f),
-                  false);
-}
-
 void building_guard_point::startSecondPoint()
 {
     if (!gpWorld) return;
@@ -67,15 +59,6 @@ void building_guard_point::startSecondPoint()
         ghost->m_pLinkedPoint = this;
         ghost->m_bIsSecondPoint = true;
     }
-}
-
-void building_guard_point::fillInfoPanel(uiBuildingProperties* panel)
-{
-    if (!panel) return;
-    m_pAddPointButton = new uiButton(townParts::panelPoint(*panel, 10.0f, 150.0f), hud::scaledSize(150.0f, 20.0f),
-                                     wstr(u"Add patrol point"));
-    panel->addChild(m_pAddPointButton);
-    m_pAddPointButton->setOnClick([this](uiBox*) { startSecondPoint(); });
 }
 
 } // namespace ent

@@ -11,8 +11,8 @@
 #include "ent/door_instance.h"
 #include "ent/family.h"
 #include "ent/particle_emitter.h"
-#include "render/terrain/tree_instance.h"
 #include "world/road_link.h"
+#include "world/tree_instance.h"
 #include "world/world_state.h"
 
 bool gbLegacyHataSave = false;

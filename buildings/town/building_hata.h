@@ -7,7 +7,7 @@
 #include "core/chunk_array.h"
 #include "core/tables.h"
 #include "core/vec.h"
-#include "render/field_instances.h"
+#include "world/field_instances.h"
 
 struct NavNode;
 

@@ -7,6 +7,7 @@
 #include "buildings/town/building_hata_models.h"
 #include "ent/building_part.h"
 #include "ent/resource.h"
+#include "render/crop_draw.h"
 #include "render/view_state.h"
 #include "world/world_state.h"
 

@@ -8,10 +8,10 @@
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "ent/resource.h"
-#include "render/terrain/tree_instance.h"
 #include "world/gpu_seam.h"
 #include "world/nav/road_wear.h"
 #include "world/road_link.h"
+#include "world/tree_instance.h"
 #include "world/world_state.h"
 
 const float gaGardenSpacing[GARDEN_PRODUCE_COUNT] = {6, 12, 8, 10, 8, 12, 25, 6, 8, 12, 8, 16};

@@ -7,7 +7,7 @@
 #include "ent/plan_type.h"
 #include "ent/resource.h"
 #include "ent/task.h"
-#include "render/terrain/tree_instance.h"
+#include "world/tree_instance.h"
 #include "world/world_state.h"
 
 namespace ent {

@@ -3,7 +3,7 @@
 #include "buildings/town/town_kit.h"
 #include "ent/building_part.h"
 #include "ent/door_instance.h"
-#include "render/door_instances.h"
+#include "world/door_instances.h"
 
 namespace ent {
 

@@ -97,20 +97,6 @@ chunk_array<chunk_array<vec3>> building_rada::getYardPolygons()
     return yardFromCorners(*this, {vec3(-105, 0, -55), vec3(105, 0, -55), vec3(105, 0, 85), vec3(-105, 0, 85)});
 }
 
-void building_rada::fillInfoPanel(uiBuildingProperties* panel)
-{
-    if (!panel || !gpWorld) return;
-    m_pSeasonalHiringBox = governmentPanel::addControls(*panel, true);
-    refreshInfoPanel(panel);
-}
-
-void building_rada::onInfoPanelClosed(uiBuildingProperties*, const bool&) { m_pSeasonalHiringBox = nullptr; }
-
-void building_rada::refreshInfoPanel(uiBuildingProperties*)
-{
-    if (m_pSeasonalHiringBox) governmentPanel::refreshSeasonalBox(*m_pSeasonalHiringBox, *this);
-}
-
 void building_rada::addWorker(citizen* worker)
 {
     building::addWorker(worker);

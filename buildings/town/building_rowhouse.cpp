@@ -84,21 +84,4 @@ void building_rowhouse::forgetApartment(building_rowhouse_apartment* unit)
         if (slot == unit) slot = nullptr;
 }
 
-void building_rowhouse::fillInfoPanel(uiBuildingProperties* panel)
-{
-    if (!panel) return;
-    for (int i = 0; i < m_aApartments.size() && i < UNITS; ++i) {
-        wstr caption = hud::tr("apt");
-        caption.appendFormat("%d", i);
-        auto* button =
-            new uiButton(townParts::panelPoint(*panel, 40.0f, 150.0f + 40.0f * i), hud::scaledSize(140, 30), caption);
-        makeStandardButton(*button);
-        building_rowhouse_apartment* unit = m_aApartments[i];
-        button->setOnClick([unit](uiBox*) {
-            if (unit && gpWorld) gpWorld->selectBuilding(unit);
-        });
-        panel->addChild(button);
-    }
-}
-
 } // namespace ent

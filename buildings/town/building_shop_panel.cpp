@@ -2,13 +2,13 @@
 
 #include "app/ui/ui_scrollable_box.h"
 #include "buildings/town/compare_resource_names.h"
-#include "buildings/town/ui_slot_card.h"
 #include "core/tables.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
 #include "hud/ui_sale_records_list.h"
+#include "hud/ui_slot_card.h"
 
 namespace ent {
 

@@ -4,9 +4,9 @@
 
 #include "ent/door_instance.h"
 #include "platform/gl_functions.h"
-#include "render/door_instances.h"
 #include "render/programs/program_builder.h"
 #include "render/programs/shader_common.h"
+#include "world/door_instances.h"
 #include "world/map_view.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The door program draws every door leaf of the level as one instance of the
 // shared door model: the instance records are the world's door table
-// (render/door_instances.h), uploaded whole into the door instance buffer.
+// (world/door_instances.h), uploaded whole into the door instance buffer.
 // uiMapView::createDoorProgram builds it; uiMapView::drawDoors draws with it.
 
 #include <string>

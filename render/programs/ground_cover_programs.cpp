@@ -3,11 +3,11 @@
 #include <cstddef>
 
 #include "platform/gl_functions.h"
-#include "render/field_instances.h"
 #include "render/ground_cover_draw.h"
 #include "render/programs/program_builder.h"
 #include "render/programs/shader_common.h"
 #include "render/terrain/plant_instances.h"
+#include "world/field_instances.h"
 #include "world/map_view.h"
 
 namespace {

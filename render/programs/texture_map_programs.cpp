@@ -7,9 +7,9 @@
 #include "platform/gl_functions.h"
 #include "render/programs/program_builder.h"
 #include "render/programs/shader_common.h"
-#include "render/terrain/tree_instance.h"
 #include "world/map_view.h"
 #include "world/road_link.h"
+#include "world/tree_instance.h"
 
 namespace {
 

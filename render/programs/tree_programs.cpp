@@ -7,6 +7,7 @@
 #include "render/programs/program_builder.h"
 #include "render/programs/shader_common.h"
 #include "render/terrain/tree_instances.h"
+#include "render/terrain/tree_textures.h"
 #include "world/map_view.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "app/morvena.h"
 #include "platform/gl_functions.h"
-#include "tests/support/gl_driver_pin.h"
+#include "tests/support/offscreen_context.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +28,8 @@ protected:
 
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-        m_window = SDL_CreateWindow("ui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(m_window, nullptr) << SDL_GetError();
-        m_context = SDL_GL_CreateContext(m_window);
-        ASSERT_NE(m_context, nullptr) << SDL_GetError();
-        ASSERT_TRUE(initExtensions());
-        pinGLDriver();
+        const std::string glError = m_gl.open(kWidth, kHeight);
+        ASSERT_TRUE(glError.empty()) << glError;
         m_previousFolder = std::filesystem::current_path();
         std::filesystem::current_path(VADREL_GAME_DIR);
         m_ui = std::make_unique<morvena>();
@@ -60,9 +50,7 @@ protected:
     {
         m_ui.reset();
         if (!m_previousFolder.empty()) std::filesystem::current_path(m_previousFolder);
-        if (m_context) SDL_GL_DeleteContext(m_context);
-        if (m_window) SDL_DestroyWindow(m_window);
-        SDL_Quit();
+        m_gl.close();
     }
 
     // The frame read back, top row first, so (x, y) are window pixels.
@@ -86,7 +74,6 @@ protected:
     }
 
     std::unique_ptr<morvena> m_ui;
-    SDL_Window* m_window = nullptr;
-    SDL_GLContext m_context = nullptr;
+    offscreenGLContext m_gl;
     std::filesystem::path m_previousFolder;
 };

@@ -2,8 +2,8 @@
 
 #include "buildings/building_doors.h"
 #include "ent/door_instance.h"
-#include "render/door_instances.h"
 #include "tests/buildings/building_geometry_fixture.h"
+#include "world/door_instances.h"
 
 namespace {
 

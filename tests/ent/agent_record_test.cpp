@@ -16,29 +16,11 @@
 #include "ent/door_instance.h"
 #include "tests/ent/agent_world_test.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
-std::string tempPath(const char* name)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_agent_record_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
 wstr widePath(const std::string& path) { return wstr(path.c_str()); }
-
-std::vector<char> readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::string& path, const std::vector<char>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // A world with a walking agent in every saved field, numbered for saving.
 struct savedAgentWorld : agentWorld {
@@ -121,13 +103,13 @@ struct savedAgentWorld : agentWorld {
     // The bytes of the base record, after which the agent's own begin.
     size_t baseRecordSize()
     {
-        const std::string path = tempPath("base_only.save");
+        const std::string path = processTempFile("vadrel_agent_record", "base_only.save");
         {
             archive out(widePath(path), FILE_WRITE);
             a->ent::base::save(out);
             EXPECT_TRUE(out.close());
         }
-        return readBytes(path).size();
+        return fileBytesOf(path).size();
     }
 };
 
@@ -136,7 +118,7 @@ struct savedAgentWorld : agentWorld {
 TEST(AgentRecord, RoundTrip)
 {
     savedAgentWorld w;
-    const std::string path = tempPath("agent.save");
+    const std::string path = processTempFile("vadrel_agent_record", "agent.save");
     w.save(path);
     const int16_t fromCount = w.from->_iRefCount.load();
     testAgent* b = w.load(path);
@@ -188,9 +170,9 @@ TEST(AgentRecord, RoundTrip)
 TEST(AgentRecord, VersionWindowWithTheExtraInt)
 {
     savedAgentWorld w;
-    const std::string plain = tempPath("plain.save");
+    const std::string plain = processTempFile("vadrel_agent_record", "plain.save");
     w.save(plain);
-    const std::vector<char> bytes = readBytes(plain);
+    const std::vector<char> bytes = fileBytesOf(plain);
     const size_t ageAt = w.baseRecordSize();
     // Base records before version 350 have no weekly clock (bytes 24 to 28).
     const size_t weeklyClockAt = 24;
@@ -210,8 +192,8 @@ TEST(AgentRecord, VersionWindowWithTheExtraInt)
         if (c.extraInt)
             fixture.insert(fixture.begin() + static_cast<long>(afterAge), reinterpret_cast<const char*>(&extra),
                            reinterpret_cast<const char*>(&extra) + 4);
-        const std::string path = tempPath("version.save");
-        writeBytes(path, fixture);
+        const std::string path = processTempFile("vadrel_agent_record", "version.save");
+        writeFileBytes(path, fixture);
         testAgent* b = w.load(path, c.version);
         EXPECT_EQ(b->m_flAge, 23.5f) << c.version;
         EXPECT_EQ(b->m_flLifeSpan, 70.0f) << c.version;
@@ -229,7 +211,7 @@ TEST(AgentRecord, DamagedValuesAreRepairedAndLogged)
     w.a->m_iPathIndex = 10;
     w.a->m_pTask = std::make_shared<ai::task>(); // a plan without steps
     w.a->m_pTask->m_iType = 7;
-    const std::string path = tempPath("damaged.save");
+    const std::string path = processTempFile("vadrel_agent_record", "damaged.save");
     w.save(path);
 
     const bool verbose = gbVerbose;
@@ -256,21 +238,21 @@ TEST(AgentRecord, DamagedValuesAreRepairedAndLogged)
 TEST(AgentRecord, BadIndexesAndCutRecords)
 {
     savedAgentWorld w;
-    const std::string path = tempPath("indexes.save");
+    const std::string path = processTempFile("vadrel_agent_record", "indexes.save");
     w.a->m_iPathIndex = -4;
     w.save(path);
-    std::vector<char> bytes = readBytes(path);
+    std::vector<char> bytes = fileBytesOf(path);
     const size_t animationAt = w.baseRecordSize() + 8 * 4;
     const int32_t animation = 3;
     std::memcpy(bytes.data() + animationAt, &animation, 4);
-    writeBytes(path, bytes);
+    writeFileBytes(path, bytes);
     testAgent* b = w.load(path);
     EXPECT_EQ(b->m_iAnimation, -1);
     EXPECT_EQ(b->m_iPathIndex, 0);
 
-    const std::string cut = tempPath("cut.save");
+    const std::string cut = processTempFile("vadrel_agent_record", "cut.save");
     for (size_t n = w.baseRecordSize(); n < bytes.size(); ++n) {
-        writeBytes(cut, std::vector<char>(bytes.begin(), bytes.begin() + static_cast<long>(n)));
+        writeFileBytes(cut, std::vector<char>(bytes.begin(), bytes.begin() + static_cast<long>(n)));
         EXPECT_THROW(w.load(cut), int) << n << " bytes";
     }
     // A point count beyond the bytes left fails before anything is made.
@@ -280,7 +262,7 @@ TEST(AgentRecord, BadIndexesAndCutRecords)
     ASSERT_EQ(stored, 3);
     const int32_t huge = 50000000;
     std::memcpy(bytes.data() + countAt, &huge, 4);
-    writeBytes(cut, bytes);
+    writeFileBytes(cut, bytes);
     EXPECT_THROW(w.load(cut), int);
 }
 
@@ -296,7 +278,7 @@ TEST(AgentRecord, ALeaderThatIsNoAgentIsDropped)
         // The leader's save index names the wrong entity in the file.
         const int32_t leaderIndex = w.leader->m_iSaveIndex;
         w.leader->m_iSaveIndex = notAnAgent->m_iSaveIndex;
-        const std::string path = tempPath("leader.save");
+        const std::string path = processTempFile("vadrel_agent_record", "leader.save");
         w.save(path);
         w.leader->m_iSaveIndex = leaderIndex;
         testAgent* b = nullptr;

@@ -16,6 +16,7 @@
 #include "ent/particle_emitter.h"
 #include "ent/particle_once.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -72,13 +73,6 @@ const std::vector<std::pair<std::string, kindTest>>& allKindTests()
         {"isHopyard", &ent::base::isHopyard},
     };
     return tests;
-}
-
-std::string tempPath(const char* name)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_ent_base_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
 }
 
 wstr widePath(const std::string& path) { return wstr(path.c_str()); }
@@ -157,7 +151,7 @@ TEST(EntityBase, MirrorSurvivesRotation)
 TEST(EntityBase, SaveRecordRoundTrip)
 {
     headlessWorld h;
-    const std::string path = tempPath("base.save");
+    const std::string path = processTempFile("vadrel_ent_base", "base.save");
     ent::base original;
     original.setPosition(vec3(1, 2, 3));
     original.m_bMirrored = true;
@@ -200,7 +194,7 @@ TEST(EntityBase, SaveRecordRoundTrip)
 TEST(EntityBase, OldAndDamagedRecords)
 {
     headlessWorld h;
-    const std::string path = tempPath("old.save");
+    const std::string path = processTempFile("vadrel_ent_base", "old.save");
     {
         archive out(widePath(path), FILE_WRITE);
         out.writeVec3(vec3(5, 0, 5));
@@ -245,7 +239,7 @@ TEST(EntityBase, OldAndDamagedRecords)
     for (const damage& d : damages) {
         std::vector<uint8_t> broken = bytes;
         std::memcpy(broken.data() + d.offset, &d.value, 4);
-        const std::string brokenPath = tempPath("broken.save");
+        const std::string brokenPath = processTempFile("vadrel_ent_base", "broken.save");
         FILE* f = std::fopen(brokenPath.c_str(), "wb");
         std::fwrite(broken.data(), 1, broken.size(), f);
         std::fclose(f);
@@ -255,7 +249,7 @@ TEST(EntityBase, OldAndDamagedRecords)
         EXPECT_THROW(loaded.load(in), int) << d.what;
     }
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        const std::string cutPath = tempPath("cut.save");
+        const std::string cutPath = processTempFile("vadrel_ent_base", "cut.save");
         FILE* f = std::fopen(cutPath.c_str(), "wb");
         std::fwrite(bytes.data(), 1, cut, f);
         std::fclose(f);

@@ -17,27 +17,10 @@
 #include "tests/ent/citizen_world_test.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/temp_path.h"
 #include "world/world_seams.h"
 
 namespace {
-
-std::string cartTempPath(const char* name)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_cart_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
-std::vector<char> cartFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeCartBytes(const std::string& path, const std::vector<char>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // A headless world with one citizen who may pull a cart, the clock stopped
 // at a summer day and a frame step of a tenth of a time unit.
@@ -266,7 +249,7 @@ TEST(HandCart, TiltsOverSteepGroundWithoutLosingItsMatrix)
 TEST(HandCart, RecordRoundTripsAndOlderFilesHaveNoShedByte)
 {
     cartWorld w;
-    const std::string path = cartTempPath("cart.save");
+    const std::string path = processTempFile("vadrel_cart", "cart.save");
     auto* c = w.cart<ent::cart>(ent::base_cart::IN_USE);
     c->setCartMaster(w.puller, ent::base_cart::IN_USE);
     c->m_pHomeNode = w.cw.h.addNode(vec3(5, 0, 5));
@@ -317,14 +300,14 @@ TEST(HandCart, RecordRoundTripsAndOlderFilesHaveNoShedByte)
     EXPECT_EQ(back->m_flCondition, 0.6f);
     EXPECT_TRUE(back->m_bInShed);
     numbered();
-    const std::string again = cartTempPath("again.save");
+    const std::string again = processTempFile("vadrel_cart", "again.save");
     {
         archive out(wstr(again.c_str()), FILE_WRITE);
         back->save(out);
         ASSERT_TRUE(out.close());
     }
-    const std::vector<char> bytes = cartFileBytes(path);
-    EXPECT_EQ(cartFileBytes(again), cartFileBytes(path)) << "byte for byte";
+    const std::vector<char> bytes = fileBytesOf(path);
+    EXPECT_EQ(fileBytesOf(again), fileBytesOf(path)) << "byte for byte";
 
     // Version 349: neither the entity's weekly tick nor the cart's shed byte.
     constexpr size_t kCartRecord = 34;
@@ -332,28 +315,28 @@ TEST(HandCart, RecordRoundTripsAndOlderFilesHaveNoShedByte)
     const float tick = 12345.5f;
     const size_t baseSize = bytes.size() - kCartRecord;
     {
-        const std::string basePath = cartTempPath("base.save");
+        const std::string basePath = processTempFile("vadrel_cart", "base.save");
         archive out(wstr(basePath.c_str()), FILE_WRITE);
         c->ent::base::save(out);
         ASSERT_TRUE(out.close());
-        ASSERT_EQ(cartFileBytes(basePath).size(), baseSize);
+        ASSERT_EQ(fileBytesOf(basePath).size(), baseSize);
     }
     size_t tickAt = 0;
     for (size_t i = 0; i + 4 <= baseSize; ++i)
         if (std::memcmp(bytes.data() + i, &tick, 4) == 0) tickAt = i;
     ASSERT_GT(tickAt, 0u);
     old.erase(old.begin() + static_cast<long>(tickAt), old.begin() + static_cast<long>(tickAt) + 4);
-    const std::string oldPath = cartTempPath("v349.save");
-    writeCartBytes(oldPath, old);
+    const std::string oldPath = processTempFile("vadrel_cart", "v349.save");
+    writeFileBytes(oldPath, old);
     ent::cart* older = nullptr;
     ASSERT_NO_THROW(older = load(oldPath, 349));
     EXPECT_FALSE(older->m_bInShed);
     EXPECT_EQ(older->m_flCondition, 0.6f);
 
     // Every cut fails like a short read.
-    const std::string cut = cartTempPath("cut.save");
+    const std::string cut = processTempFile("vadrel_cart", "cut.save");
     for (size_t n = baseSize; n < bytes.size(); ++n) {
-        writeCartBytes(cut, std::vector<char>(bytes.begin(), bytes.begin() + static_cast<long>(n)));
+        writeFileBytes(cut, std::vector<char>(bytes.begin(), bytes.begin() + static_cast<long>(n)));
         EXPECT_THROW(load(cut, SAVE_VERSION), int) << n << " bytes";
     }
 
@@ -362,7 +345,7 @@ TEST(HandCart, RecordRoundTripsAndOlderFilesHaveNoShedByte)
     const int32_t state = 9, notCitizen = static_cast<int32_t>(c->m_iSaveIndex);
     std::memcpy(bad.data() + baseSize, &state, 4);
     std::memcpy(bad.data() + baseSize + 4, &notCitizen, 4);
-    writeCartBytes(cut, bad);
+    writeFileBytes(cut, bad);
     ent::cart* repaired = nullptr;
     std::string log;
     ASSERT_NO_THROW(log = capturedLogOf([&] { repaired = load(cut, SAVE_VERSION); }));
@@ -377,7 +360,7 @@ TEST(HandCart, RecordRoundTripsAndOlderFilesHaveNoShedByte)
         const int32_t inUse = ent::base_cart::IN_USE;
         std::memcpy(bad.data() + baseSize, &inUse, 4);
         std::memcpy(bad.data() + baseSize + 4, &master, 4);
-        writeCartBytes(cut, bad);
+        writeFileBytes(cut, bad);
         ent::cart* orphan = nullptr;
         ASSERT_NO_THROW(log = capturedLogOf([&] { orphan = load(cut, SAVE_VERSION); }));
         EXPECT_EQ(orphan->m_eState, ent::base_cart::IDLE);

@@ -12,27 +12,9 @@
 #include "core/archive.h"
 #include "ent/cart.h"
 #include "tests/ent/citizen_world_test.h"
+#include "tests/support/temp_path.h"
 
 namespace {
-
-std::string tempPath(const char* name)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_citizen_record_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
-std::vector<char> readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::string& path, const std::vector<char>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // A citizen with every saved field set, in a world numbered for saving.
 struct savedCitizenWorld {
@@ -127,13 +109,13 @@ struct recordLayout {
 
 recordLayout layoutOf(savedCitizenWorld& w)
 {
-    const std::string path = tempPath("agent_only.save");
+    const std::string path = processTempFile("vadrel_citizen_record", "agent_only.save");
     {
         archive out(wstr(path.c_str()), FILE_WRITE);
         w.c->ent::agent::save(out);
         EXPECT_TRUE(out.close());
     }
-    return recordLayout{readBytes(path).size()};
+    return recordLayout{fileBytesOf(path).size()};
 }
 
 void erase(std::vector<char>& bytes, size_t at, size_t n) { bytes.erase(bytes.begin() + at, bytes.begin() + at + n); }
@@ -150,7 +132,7 @@ void put(std::vector<char>& bytes, size_t at, T value)
 TEST(CitizenRecord, RoundTripKeepsLooks)
 {
     savedCitizenWorld w;
-    const std::string path = tempPath("citizen.save");
+    const std::string path = processTempFile("vadrel_citizen_record", "citizen.save");
     w.save(path);
     ent::citizen* b = w.load(path);
     const ent::citizen* a = w.c;
@@ -206,9 +188,9 @@ TEST(CitizenRecord, RoundTripKeepsLooks)
 TEST(CitizenRecord, VersionGates)
 {
     savedCitizenWorld w;
-    const std::string path = tempPath("full.save");
+    const std::string path = processTempFile("vadrel_citizen_record", "full.save");
     w.save(path);
-    const std::vector<char> bytes = readBytes(path);
+    const std::vector<char> bytes = fileBytesOf(path);
     const recordLayout at = layoutOf(w);
     struct gateCase {
         int32_t version;
@@ -225,8 +207,8 @@ TEST(CitizenRecord, VersionGates)
         if (!g.tavernTime) erase(fixture, at.tavernTime(), 4);
         if (!g.laborerTime) erase(fixture, at.laborerTime(), 4);
         if (!g.priest) erase(fixture, at.priest(), 1);
-        const std::string versioned = tempPath("versioned.save");
-        writeBytes(versioned, fixture);
+        const std::string versioned = processTempFile("vadrel_citizen_record", "versioned.save");
+        writeFileBytes(versioned, fixture);
         ent::citizen* b = w.load(versioned, g.version);
         EXPECT_EQ(b->m_bPriest, g.priest) << g.version;
         EXPECT_EQ(b->m_flNextLaborerJobTime, g.laborerTime ? 5001.5f : -1.0f) << g.version;
@@ -246,8 +228,8 @@ TEST(CitizenRecord, VersionGates)
     erase(old, at.laborerTime(), 4);
     erase(old, at.priest(), 1);
     erase(old, 24, 4);
-    const std::string oldPath = tempPath("old.save");
-    writeBytes(oldPath, old);
+    const std::string oldPath = processTempFile("vadrel_citizen_record", "old.save");
+    writeFileBytes(oldPath, old);
     ent::citizen* b = w.load(oldPath, 300);
     EXPECT_EQ(b->m_pSchool, nullptr);
     EXPECT_EQ(b->m_flEducation, 0.0f);
@@ -262,9 +244,9 @@ TEST(CitizenRecord, VersionGates)
 TEST(CitizenRecord, DamagedValuesAreRepaired)
 {
     savedCitizenWorld w;
-    const std::string path = tempPath("good.save");
+    const std::string path = processTempFile("vadrel_citizen_record", "good.save");
     w.save(path);
-    const std::vector<char> bytes = readBytes(path);
+    const std::vector<char> bytes = fileBytesOf(path);
     const recordLayout at = layoutOf(w);
     const int32_t entities = w.cw.h.world().m_aEnts.size();
 
@@ -279,8 +261,8 @@ TEST(CitizenRecord, DamagedValuesAreRepaired)
     put<int32_t>(bad, at.textures() + 4, -3);
     put<int32_t>(bad, at.bench(), entities);
     put<int32_t>(bad, at.school(), -4);
-    const std::string badPath = tempPath("bad.save");
-    writeBytes(badPath, bad);
+    const std::string badPath = processTempFile("vadrel_citizen_record", "bad.save");
+    writeFileBytes(badPath, bad);
     ent::citizen* b = w.load(badPath);
     EXPECT_EQ(b->m_iSex, 1);
     // The nearest name keeps the saved face (a citizen without a name
@@ -300,14 +282,14 @@ TEST(CitizenRecord, DamagedValuesAreRepaired)
     // References to entities of the wrong kind are dropped.
     std::vector<char> wrong = bytes;
     put<int32_t>(wrong, at.bench() - 4 * 5, w.cart->m_iSaveIndex); // home -> the cart
-    const std::string wrongPath = tempPath("wrong.save");
-    writeBytes(wrongPath, wrong);
+    const std::string wrongPath = processTempFile("vadrel_citizen_record", "wrong.save");
+    writeFileBytes(wrongPath, wrong);
     ent::citizen* c = w.load(wrongPath);
     EXPECT_EQ(c->m_pHome, nullptr);
 
     // A record cut short throws and is not taken.
     std::vector<char> cut(bytes.begin(), bytes.end() - 3);
-    const std::string cutPath = tempPath("cut.save");
-    writeBytes(cutPath, cut);
+    const std::string cutPath = processTempFile("vadrel_citizen_record", "cut.save");
+    writeFileBytes(cutPath, cut);
     EXPECT_THROW(w.load(cutPath), int);
 }

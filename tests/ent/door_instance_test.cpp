@@ -9,6 +9,7 @@
 #include "core/archive.h"
 #include "ent/door_instance.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/temp_path.h"
 #include "world/gpu_seam.h"
 
 namespace {
@@ -25,13 +26,6 @@ DoorInstance& addDoor(uiMapView& w, float closed = 0.0f, float open = kQuarter)
     d.m_flAngle = closed;
     w.m_aDoors.push(d);
     return w.m_aDoors.last();
-}
-
-std::string tempPath(const char* name)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_doors_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
 }
 
 } // namespace
@@ -144,7 +138,7 @@ TEST(Doors, SaveMidSwingResumes)
     second.m_pPartner = w.m_aDoors.at(0);
     second.open();
     second.update(10.0, 0.2);
-    const std::string path = tempPath("doors.save");
+    const std::string path = processTempFile("vadrel_doors", "doors.save");
     {
         archive out(wstr(path.c_str()), FILE_WRITE);
         for (const DoorInstance& d : w.m_aDoors) d.save(out);
@@ -172,7 +166,7 @@ TEST(Doors, SaveMidSwingResumes)
 TEST(Doors, DamagedRecordsAreRefusedOrRepaired)
 {
     headlessWorld h;
-    const std::string path = tempPath("bad_door.save");
+    const std::string path = processTempFile("vadrel_doors", "bad_door.save");
     const auto writeDoor = [&](int32_t index, int32_t state) {
         archive out(wstr(path.c_str()), FILE_WRITE);
         DoorInstance d;

@@ -15,15 +15,9 @@
 #include "ent/family.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/temp_path.h"
 
 namespace {
-
-std::string tempPath(const char* name)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_family_record_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
 
 wstr widePath(const std::string& path) { return wstr(path.c_str()); }
 
@@ -147,7 +141,7 @@ void writeOldRecord(archive& out, const savedFamilyWorld& w, int32_t version)
 TEST(FamilyRecord, EveryFieldAndListSurvivesARoundTrip)
 {
     savedFamilyWorld w;
-    const std::string path = tempPath("family.save");
+    const std::string path = processTempFile("vadrel_family_record", "family.save");
     w.save(path, [&](archive& out) { w.f.save(out); });
     ent::family b;
     w.load(path, b);
@@ -195,7 +189,7 @@ TEST(FamilyRecord, OlderVersionsReadOnlyTheirFields)
     for (const gate& g : gates) {
         SCOPED_TRACE(g.version);
         savedFamilyWorld w;
-        const std::string path = tempPath("old.save");
+        const std::string path = processTempFile("vadrel_family_record", "old.save");
         w.save(path, [&](archive& out) { writeOldRecord(out, w, g.version); });
         ent::family b;
         b.m_flHouseholdFactor = 0.5f;
@@ -218,7 +212,7 @@ TEST(FamilyRecord, DamagedValuesAreRepairedWithAWarning)
     savedFamilyWorld w;
     w.f.m_iSurname = 9;
     w.f.m_iMoveOutReason = 12;
-    const std::string path = tempPath("damaged.save");
+    const std::string path = processTempFile("vadrel_family_record", "damaged.save");
     w.save(path, [&](archive& out) { w.f.save(out); });
     ent::family b;
     const std::string log = capturedLogOf([&] { w.load(path, b); });
@@ -235,7 +229,7 @@ TEST(FamilyRecord, ListCountsAreCheckedBeforeUse)
     for (int32_t count : {-1, 13, 1 << 30}) {
         SCOPED_TRACE(count);
         savedFamilyWorld w;
-        const std::string path = tempPath("count.save");
+        const std::string path = processTempFile("vadrel_family_record", "count.save");
         w.save(path, [&](archive& out) { out.writeInt(count); });
         ent::family b;
         EXPECT_THROW(capturedLogOf([&] { w.load(path, b); }), int);
@@ -243,7 +237,7 @@ TEST(FamilyRecord, ListCountsAreCheckedBeforeUse)
     }
     // As many as the world holds but more than the file does.
     savedFamilyWorld w;
-    const std::string path = tempPath("short.save");
+    const std::string path = processTempFile("vadrel_family_record", "short.save");
     w.save(path, [&](archive& out) {
         out.writeInt(12);
         out.writeInt(0);
@@ -275,7 +269,7 @@ TEST(FamilyRelink, MembersPointBackAndLeaveTheirOldFamilyFirst)
 TEST(FamilyRelink, ReferencesOfTheWrongKindAreDropped)
 {
     savedFamilyWorld w;
-    const std::string path = tempPath("kinds.save");
+    const std::string path = processTempFile("vadrel_family_record", "kinds.save");
     w.save(path, [&](archive& out) { w.f.save(out); });
     std::vector<char> bytes;
     {

@@ -14,15 +14,9 @@
 #include "ent/livestock_chick.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/temp_path.h"
 
 namespace {
-
-std::string tempPath(const char* name)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_livestock_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
 
 wstr widePath(const std::string& path) { return wstr(path.c_str()); }
 
@@ -76,7 +70,7 @@ struct recordWorld {
 TEST(LivestockRecord, EveryKindRoundTrips)
 {
     recordWorld w;
-    const std::string path = tempPath("kinds.save");
+    const std::string path = processTempFile("vadrel_livestock", "kinds.save");
 
     auto* c = w.h.spawn(new ent::cow());
     w.fill(*c);
@@ -132,7 +126,7 @@ TEST(LivestockRecord, EveryKindRoundTrips)
 TEST(LivestockRecord, OlderSavesKeepHomeAndPastureInTheKindsRecord)
 {
     recordWorld w;
-    const std::string path = tempPath("v442.save");
+    const std::string path = processTempFile("vadrel_livestock", "v442.save");
     auto* c = w.h.spawn(new ent::cow());
     w.write(path, [&](archive& out) {
         c->ent::agent::save(out);
@@ -157,7 +151,7 @@ TEST(LivestockRecord, OlderSavesKeepHomeAndPastureInTheKindsRecord)
     // A horse of version 330 has neither slaughter flag. Its entity record
     // had no weekly-tick time and one more int after the age.
     auto* hs = w.h.spawn(new ent::horse());
-    const std::string basePath = tempPath("base.save");
+    const std::string basePath = processTempFile("vadrel_livestock", "base.save");
     w.write(basePath, [&](archive& out) { hs->ent::base::save(out); });
     const size_t baseSize = std::filesystem::file_size(basePath);
     w.write(path, [&](archive& out) {
@@ -194,7 +188,7 @@ TEST(LivestockRecord, OlderSavesKeepHomeAndPastureInTheKindsRecord)
 TEST(LivestockRecord, EveryKindWrittenAsAnOlderVersionReadsBackWhole)
 {
     recordWorld w;
-    const std::string path = tempPath("older.save");
+    const std::string path = processTempFile("vadrel_livestock", "older.save");
     struct kind {
         const char* name;
         std::function<ent::livestock_animal*()> make;
@@ -226,7 +220,7 @@ TEST(LivestockRecord, EveryKindWrittenAsAnOlderVersionReadsBackWhole)
 TEST(LivestockRecord, DamagedValuesAreRepaired)
 {
     recordWorld w;
-    const std::string path = tempPath("repair.save");
+    const std::string path = processTempFile("vadrel_livestock", "repair.save");
     // A pig from a game that gave pigs a short life gets a new one.
     auto* p = w.h.spawn(new ent::pig());
     p->m_flLifeSpan = 5.0f;

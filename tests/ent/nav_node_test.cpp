@@ -11,17 +11,11 @@
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
 vec3 at(float x, float z) { return vec3(x, 0.0f, z); }
-
-std::string tempPath(const char* name)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_nav_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
 
 int count(const NavNode* node, const NavNode* other)
 {
@@ -191,7 +185,7 @@ TEST(NavNodes, SaveRoundTripAndOlderLayouts)
     a->iSaveIndex = 0; // positions in the saved list
     b->iSaveIndex = 1;
 
-    const std::string path = tempPath("nodes.save");
+    const std::string path = processTempFile("vadrel_nav", "nodes.save");
     {
         archive out(wstr(path.c_str()), FILE_WRITE);
         a->save(out);
@@ -222,7 +216,7 @@ TEST(NavNodes, SaveRoundTripAndOlderLayouts)
     // Older layouts: one more byte after bDeleted before 350, one more after
     // the second flag before 450. A negative holder count is repaired to 0.
     for (const int version : {349, 449, 450}) {
-        const std::string old = tempPath("old_node.save");
+        const std::string old = processTempFile("vadrel_nav", "old_node.save");
         {
             archive out(wstr(old.c_str()), FILE_WRITE);
             out.writeVec3(vec3(7, 8, 9));
@@ -256,7 +250,7 @@ TEST(NavNodes, SaveRoundTripAndOlderLayouts)
 TEST(NavNodes, NeighbourCountBeyondTheFileFails)
 {
     headlessWorld h;
-    const std::string path = tempPath("bad_node.save");
+    const std::string path = processTempFile("vadrel_nav", "bad_node.save");
     {
         archive out(wstr(path.c_str()), FILE_WRITE);
         NavNode node(vec3(1, 1, 1));

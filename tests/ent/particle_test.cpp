@@ -12,16 +12,10 @@
 #include "ent/particle_emitter.h"
 #include "ent/particle_once.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/temp_path.h"
 #include "world/gpu_seam.h"
 
 namespace {
-
-std::string tempPath(const char* name)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_particles_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
 
 // One time unit of game time per tick keeps the arithmetic readable.
 void tickUnits(headlessWorld& h, int units) { h.tick(units, 1.0); }
@@ -167,7 +161,7 @@ TEST(DustPuff, FadesFreesItsSlotAndIsSwept)
 TEST(SmokeEmitter, LoadedPoolFitsItsSlots)
 {
     headlessWorld h;
-    const std::string path = tempPath("emitter.save");
+    const std::string path = processTempFile("vadrel_particles", "emitter.save");
     ent::particle_emitter original;
     original.setup(vec3(5, 6, 7), 4);
     original.m_bActive = true;

@@ -18,27 +18,10 @@
 #include "tests/ent/citizen_world_test.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/temp_path.h"
 #include "world/world_seams.h"
 
 namespace {
-
-std::string ploughBoatTempPath(const char* name)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_plough_boat_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
-std::vector<char> ploughBoatBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
-void writePloughBoatBytes(const std::string& path, const std::vector<char>& bytes, size_t count)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(count));
-}
 
 // A headless world that hears the vehicles' loops and sees their draws.
 struct vehicleWorld {
@@ -193,7 +176,7 @@ TEST(PloughWagon, RecordRoundTripsAndTheSaveChoosesTheCoats)
     plough->m_aflHarnessedAge[0] = 3.5f;
     plough->m_aiAnimalSkin[0] = 7;
     plough->m_aiAnimalSkin[1] = 9;
-    const std::string path = ploughBoatTempPath("plough.save");
+    const std::string path = processTempFile("vadrel_plough_boat", "plough.save");
     w.save(plough, path);
     ent::plough_wagon* back = nullptr;
     ASSERT_NO_THROW(back = w.load<ent::plough_wagon>("plough_wagon", path));
@@ -201,14 +184,14 @@ TEST(PloughWagon, RecordRoundTripsAndTheSaveChoosesTheCoats)
     EXPECT_EQ(back->m_aiAnimalSkin[0], 7);
     EXPECT_EQ(back->m_aiAnimalSkin[1], 9);
     EXPECT_EQ(back->countHarnessedAnimals(), 1);
-    const std::string again = ploughBoatTempPath("plough_again.save");
+    const std::string again = processTempFile("vadrel_plough_boat", "plough_again.save");
     w.save(back, again);
-    EXPECT_EQ(ploughBoatBytes(again), ploughBoatBytes(path));
+    EXPECT_EQ(fileBytesOf(again), fileBytesOf(path));
 
-    const std::vector<char> bytes = ploughBoatBytes(path);
-    const std::string cut = ploughBoatTempPath("plough_cut.save");
+    const std::vector<char> bytes = fileBytesOf(path);
+    const std::string cut = processTempFile("vadrel_plough_boat", "plough_cut.save");
     for (size_t n = bytes.size() - 16; n < bytes.size(); ++n) {
-        writePloughBoatBytes(cut, bytes, n);
+        writeFileBytes(cut, bytes, n);
         EXPECT_THROW(w.load<ent::plough_wagon>("plough_wagon", cut), int) << n;
     }
     struct row {
@@ -224,7 +207,7 @@ TEST(PloughWagon, RecordRoundTripsAndTheSaveChoosesTheCoats)
                          row{"age", 16, nanBits, "WARNING: plough_wagon harness age"}}) {
         std::vector<char> bad = bytes;
         std::memcpy(bad.data() + bad.size() - r.fromEnd, &r.value, 4);
-        writePloughBoatBytes(cut, bad, bad.size());
+        writeFileBytes(cut, bad, bad.size());
         ent::plough_wagon* loaded = nullptr;
         std::string log;
         ASSERT_NO_THROW(log = capturedLogOf([&] { loaded = w.load<ent::plough_wagon>("plough_wagon", cut); }));
@@ -320,7 +303,7 @@ TEST(FishingBoat, RecordRoundTripsAndResolvesOnlyABuildingAsFishery)
     boat->m_pMooredAt = w.home;
     boat->m_flBobPitch = 0.25f;
     boat->m_pHomeNode = w.stand;
-    const std::string path = ploughBoatTempPath("boat.save");
+    const std::string path = processTempFile("vadrel_plough_boat", "boat.save");
     w.save(boat, path);
     ent::fishing_boat* back = nullptr;
     ASSERT_NO_THROW(back = w.load<ent::fishing_boat>("fishing_boat", path));
@@ -328,14 +311,14 @@ TEST(FishingBoat, RecordRoundTripsAndResolvesOnlyABuildingAsFishery)
     EXPECT_EQ(back->m_pFishery, w.home);
     EXPECT_EQ(back->m_pMooredAt, w.home);
     EXPECT_EQ(back->m_flBobPitch, 0.25f);
-    const std::string again = ploughBoatTempPath("boat_again.save");
+    const std::string again = processTempFile("vadrel_plough_boat", "boat_again.save");
     w.save(back, again);
-    EXPECT_EQ(ploughBoatBytes(again), ploughBoatBytes(path));
+    EXPECT_EQ(fileBytesOf(again), fileBytesOf(path));
 
-    const std::vector<char> bytes = ploughBoatBytes(path);
-    const std::string cut = ploughBoatTempPath("boat_cut.save");
+    const std::vector<char> bytes = fileBytesOf(path);
+    const std::string cut = processTempFile("vadrel_plough_boat", "boat_cut.save");
     for (size_t n = bytes.size() - 28; n < bytes.size(); ++n) {
-        writePloughBoatBytes(cut, bytes, n);
+        writeFileBytes(cut, bytes, n);
         EXPECT_THROW(w.load<ent::fishing_boat>("fishing_boat", cut), int) << n;
     }
     struct row {
@@ -347,7 +330,7 @@ TEST(FishingBoat, RecordRoundTripsAndResolvesOnlyABuildingAsFishery)
          {row{"beyond the world's entities", 100000, false}, row{"a citizen", rower->m_iSaveIndex, true}}) {
         std::vector<char> bad = bytes;
         std::memcpy(bad.data() + bad.size() - 8, &r.fishery, 4);
-        writePloughBoatBytes(cut, bad, bad.size());
+        writeFileBytes(cut, bad, bad.size());
         ent::fishing_boat* loaded = nullptr;
         std::string log;
         ASSERT_NO_THROW(log = capturedLogOf([&] { loaded = w.load<ent::fishing_boat>("fishing_boat", cut); }));

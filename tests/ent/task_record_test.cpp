@@ -14,32 +14,15 @@
 #include "ent/nav_node.h"
 #include "ent/task.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/temp_path.h"
+#include "trade/deal.h"
 
 namespace {
 
 using ai::action;
 using ai::task;
 
-std::string tempPath(const char* name)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_task_record_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
 wstr widePath(const std::string& path) { return wstr(path.c_str()); }
-
-std::vector<char> readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::string& path, const std::vector<char>& bytes, size_t count)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(count));
-}
 
 // A world whose entities and nodes carry their save indexes, as the saved
 // game numbers them before writing.
@@ -123,7 +106,7 @@ void expectSameSteps(const task& a, const task& b)
 TEST(TaskRecord, RoundTripKeepsEveryStepField)
 {
     numberedWorld w;
-    const std::string path = tempPath("task.save");
+    const std::string path = processTempFile("vadrel_task_record", "task.save");
     std::shared_ptr<task> original = fullTask(w);
     {
         archive out(widePath(path), FILE_WRITE);
@@ -149,7 +132,7 @@ TEST(TaskRecord, RoundTripKeepsEveryStepField)
 TEST(TaskRecord, OldSavesLoadHeldModelsAsNone)
 {
     numberedWorld w;
-    const std::string path = tempPath("old_task.save");
+    const std::string path = processTempFile("vadrel_task_record", "old_task.save");
     {
         archive out(widePath(path), FILE_WRITE);
         fullTask(w)->save(out);
@@ -165,7 +148,7 @@ TEST(TaskRecord, OldSavesLoadHeldModelsAsNone)
 TEST(TaskRecord, UnknownReferencesBecomeNone)
 {
     numberedWorld w;
-    const std::string path = tempPath("refs.save");
+    const std::string path = processTempFile("vadrel_task_record", "refs.save");
     {
         archive out(widePath(path), FILE_WRITE);
         fullTask(w)->save(out);
@@ -186,16 +169,16 @@ TEST(TaskRecord, UnknownReferencesBecomeNone)
 TEST(TaskRecord, DamagedRecordsFailTheLoad)
 {
     numberedWorld w;
-    const std::string path = tempPath("damaged.save");
+    const std::string path = processTempFile("vadrel_task_record", "damaged.save");
     {
         archive out(widePath(path), FILE_WRITE);
         fullTask(w)->save(out);
         ASSERT_TRUE(out.close());
     }
-    const std::vector<char> bytes = readBytes(path);
-    const std::string cut = tempPath("cut.save");
+    const std::vector<char> bytes = fileBytesOf(path);
+    const std::string cut = processTempFile("vadrel_task_record", "cut.save");
     for (size_t n = 0; n < bytes.size(); ++n) {
-        writeBytes(cut, bytes, n);
+        writeFileBytes(cut, bytes, n);
         archive in(widePath(cut), FILE_READ_LOOSE);
         w.prepare(in);
         EXPECT_THROW(task::load(in), int) << n << " bytes";
@@ -218,7 +201,7 @@ TEST(TaskRecord, DamagedRecordsFailTheLoad)
     for (const patch& p : patches) {
         std::vector<char> damaged = bytes;
         std::memcpy(damaged.data() + p.offset, &p.value, 4);
-        writeBytes(cut, damaged, damaged.size());
+        writeFileBytes(cut, damaged, damaged.size());
         archive in(widePath(cut), FILE_READ_LOOSE);
         w.prepare(in);
         EXPECT_THROW(task::load(in), int) << p.what;
@@ -229,7 +212,7 @@ TEST(TaskRecord, DamagedRecordsFailTheLoad)
 TEST(TaskRecord, QueuedPlansTravelWithTheirEntity)
 {
     numberedWorld w;
-    const std::string path = tempPath("queue.save");
+    const std::string path = processTempFile("vadrel_task_record", "queue.save");
     w.home->m_aTaskQueue.push(fullTask(w));
     {
         archive out(widePath(path), FILE_WRITE);
@@ -247,4 +230,39 @@ TEST(TaskRecord, QueuedPlansTravelWithTheirEntity)
     in.resolveRefs();
     ASSERT_EQ(loaded.m_aTaskQueue.size(), 1);
     expectSameSteps(*w.home->m_aTaskQueue[0], *loaded.m_aTaskQueue[0]);
+}
+
+// The world map numbers its deals before a save; a step names its deal by
+// that number through the game's front end, and the loader's list of deals
+// gives the same deal back. A deal no list holds is saved as none.
+TEST(TaskRecord, AStepsDealIsSavedByItsNumberAndComesBack)
+{
+    numberedWorld w;
+    deal other, traded, unlisted;
+    other.m_iSaveIndex = 0;
+    traded.m_iSaveIndex = 1;
+    traded.m_iResource = ent::resource::SALT;
+    chunk_array<deal*> deals;
+    deals.push(&other);
+    deals.push(&traded);
+    std::shared_ptr<task> original = fullTask(w);
+    original->m_aActions[0]->m_pDeal = &traded;
+    original->m_aActions[1]->m_pDeal = &unlisted;
+    const std::string path = processTempFile("vadrel_task_record", "deal_task.save");
+    {
+        archive out(widePath(path), FILE_WRITE);
+        original->save(out);
+        ASSERT_TRUE(out.close());
+    }
+    archive in(widePath(path), FILE_READ_LOOSE);
+    in.m_iVersion = SAVE_VERSION;
+    w.prepare(in);
+    in.m_dealRefs.setList(&deals);
+    std::shared_ptr<task> loaded = task::load(in);
+    in.resolveRefs();
+    EXPECT_TRUE(in.atEnd());
+    ASSERT_EQ(loaded->m_aActions.size(), 3);
+    EXPECT_EQ(loaded->m_aActions[0]->m_pDeal, &traded);
+    EXPECT_EQ(loaded->m_aActions[1]->m_pDeal, nullptr);
+    EXPECT_EQ(loaded->m_aActions[2]->m_pDeal, nullptr);
 }

@@ -19,22 +19,10 @@
 #include "tests/ent/citizen_world_test.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/temp_path.h"
 #include "world/world_seams.h"
 
 namespace {
-
-std::string wagonTempPath(const char* name)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_wagon_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
-std::vector<char> wagonFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
 
 // A headless world with a horse wagon parked at a node and a driver.
 struct wagonWorld {
@@ -268,7 +256,7 @@ TEST(HorseWagon, RecordRoundTripsWithPassengersAndClampsItsSkin)
         loaded->postLoad();
         return w.cw.h.spawn(loaded);
     };
-    const std::string path = wagonTempPath("wagon.save");
+    const std::string path = processTempFile("vadrel_wagon", "wagon.save");
     save(w.wagon, path);
     ent::horse_wagon* back = nullptr;
     ASSERT_NO_THROW(back = load(path, SAVE_VERSION));
@@ -280,13 +268,13 @@ TEST(HorseWagon, RecordRoundTripsWithPassengersAndClampsItsSkin)
     EXPECT_EQ(back->m_aPassengers[3].m_pPassenger, w.driver);
     EXPECT_EQ(back->m_flTackCondition, 0.3f);
     EXPECT_EQ(back->m_aiAnimalSkin[0], 2);
-    const std::string again = wagonTempPath("again.save");
+    const std::string again = processTempFile("vadrel_wagon", "again.save");
     save(back, again);
-    EXPECT_EQ(wagonFileBytes(again), wagonFileBytes(path)) << "byte for byte";
+    EXPECT_EQ(fileBytesOf(again), fileBytesOf(path)) << "byte for byte";
 
     // Every cut of the wagon's own fields fails like a short read.
-    const std::vector<char> bytes = wagonFileBytes(path);
-    const std::string cut = wagonTempPath("cut.save");
+    const std::vector<char> bytes = fileBytesOf(path);
+    const std::string cut = processTempFile("vadrel_wagon", "cut.save");
     for (size_t n = bytes.size() - 24; n < bytes.size(); ++n) {
         std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(n));
         EXPECT_THROW(load(cut, SAVE_VERSION), int) << n;

@@ -9,7 +9,7 @@
 #include "ent/citizen.h"
 #include "hud/hud_drawing.h"
 #include "platform/gl_functions.h"
-#include "tests/support/gl_driver_pin.h"
+#include "tests/support/offscreen_context.h"
 #include "tools/content_kit/image.h"
 #include "tools/content_kit/png_writer.h"
 
@@ -27,17 +27,8 @@ protected:
 
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        m_window = SDL_CreateWindow("hud", 0, 0, m_iWidth, m_iHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(m_window, nullptr) << SDL_GetError();
-        m_context = SDL_GL_CreateContext(m_window);
-        ASSERT_NE(m_context, nullptr) << SDL_GetError();
-        ASSERT_TRUE(initExtensions());
-        pinGLDriver();
+        const std::string glError = m_gl.open(m_iWidth, m_iHeight);
+        ASSERT_TRUE(glError.empty()) << glError;
         m_previousFolder = std::filesystem::current_path();
         std::filesystem::current_path(VADREL_GAME_DIR);
         m_ui = std::make_unique<morvena>();
@@ -64,9 +55,7 @@ protected:
         m_ui.reset();
         gpMorvena = nullptr;
         if (!m_previousFolder.empty()) std::filesystem::current_path(m_previousFolder);
-        if (m_context) SDL_GL_DeleteContext(m_context);
-        if (m_window) SDL_DestroyWindow(m_window);
-        SDL_Quit();
+        m_gl.close();
     }
 
     ent::citizen* person()
@@ -124,8 +113,7 @@ protected:
 
     int m_iWidth;
     int m_iHeight;
-    SDL_Window* m_window = nullptr;
-    SDL_GLContext m_context = nullptr;
+    offscreenGLContext m_gl;
     std::filesystem::path m_previousFolder;
     std::unique_ptr<morvena> m_ui;
     std::unique_ptr<headlessWorld> m_h;

@@ -1,5 +1,7 @@
 #include "tests/hud/hud_world.h"
 
+#include "core/globals.h"
+#include "menus/settings_writer.h"
 #include "tests/support/recording_seams.h"
 #include "world/front_end_seam.h"
 
@@ -100,3 +102,15 @@ TEST_F(MessageQueue, TargetsAreClearedWhenTheirEntityGoesOrTheLevelIsCleared)
 }
 
 } // namespace
+
+// A settings file that cannot be written is told to the player as a warning
+// row; once the queue is gone nobody is left to tell.
+TEST_F(MessageQueue, AFailedSettingsWriteShowsAWarning)
+{
+    const wstr userFolder = gUserDirectory;
+    gUserDirectory = wstr(); // no user folder: nowhere to write
+    saveSettings();
+    ASSERT_EQ(texts(), (strings{"unable to save settings"}));
+    EXPECT_EQ(messages().row(0)->m_vColour, messageColour(MESSAGE_WARNING));
+    gUserDirectory = userFolder;
+}

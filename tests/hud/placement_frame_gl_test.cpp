@@ -13,9 +13,9 @@
 #include "render/placement_overlays.h"
 #include "render/pointer_hints.h"
 #include "render/programs/overlay_program.h"
-#include "render/terrain/tree_instance.h"
 #include "world/gpu_seam.h"
 #include "world/terrain/view_matrices.h"
+#include "world/tree_instance.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "app/ui/ui_check_box.h"
 #include "core/geometry.h"
 #include "hud/ui_tree_popup.h"
-#include "render/terrain/tree_instance.h"
 #include "world/placement/selection.h"
+#include "world/tree_instance.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "ent/door_instance.h"
 #include "platform/gl_functions.h"
-#include "render/door_instances.h"
 #include "render/model_buffers.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/offscreen_gl_context.h"
+#include "world/door_instances.h"
 #include "world/gpu_seam.h"
 
 namespace {

@@ -4,13 +4,14 @@
 
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
-#include "render/field_instances.h"
+#include "render/crop_draw.h"
 #include "render/frame_render.h"
 #include "render/ground_cover_draw.h"
 #include "render/model_buffers.h"
 #include "render/terrain/plant_instances.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/offscreen_gl_context.h"
+#include "world/field_instances.h"
 #include "world/gpu_seam.h"
 
 namespace {

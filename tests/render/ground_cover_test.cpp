@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "core/random.h"
-#include "render/field_instances.h"
 #include "render/frame_render.h"
 #include "render/ground_cover_draw.h"
 #include "render/programs/ground_cover_programs.h"
 #include "render/terrain/plant_instances.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/headless_world.h"
+#include "world/field_instances.h"
 #include "world/gpu_seam.h"
 
 namespace {

@@ -19,7 +19,6 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "render/terrain/tree_instance.h"
 #include "save/level_settings.h"
 #include "save/saved_game_writer.h"
 #include "tests/core/temp_folder.h"
@@ -28,6 +27,7 @@
 #include "world/map_view.h"
 #include "world/nav/path_cache.h"
 #include "world/road_link.h"
+#include "world/tree_instance.h"
 #include "world/vehicle_orders.h"
 
 namespace {

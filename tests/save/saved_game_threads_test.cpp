@@ -29,7 +29,6 @@
 #include "ent/nav_node.h"
 #include "ent/task.h"
 #include "menus/hotkey.h"
-#include "render/terrain/tree_instance.h"
 #include "save/autosave.h"
 #include "save/level_settings.h"
 #include "save/saved_game_items.h"
@@ -43,6 +42,7 @@
 #include "world/placement/ghost.h"
 #include "world/placement/world_input.h"
 #include "world/road_link.h"
+#include "world/tree_instance.h"
 
 namespace {
 

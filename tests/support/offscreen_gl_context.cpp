@@ -1,7 +1,6 @@
 #include "tests/support/offscreen_gl_context.h"
 
 #include "platform/gl_functions.h"
-#include "tests/support/gl_driver_pin.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -27,20 +26,10 @@ void GLAPIENTRY collectDebugMessage(GLenum, GLenum type, GLuint, GLenum severity
 
 void offscreenGLTest::SetUp()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    int flags = SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG;
-    if (failOnGLErrors()) flags |= SDL_GL_CONTEXT_DEBUG_FLAG;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, flags);
-    const int side = windowSide();
-    m_window = SDL_CreateWindow("offscreen test", 0, 0, side, side, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(m_window, nullptr) << SDL_GetError();
-    m_context = SDL_GL_CreateContext(m_window);
-    ASSERT_NE(m_context, nullptr) << SDL_GetError();
-    pinGLDriver();
+    const std::string error = m_gl.open(windowSide(), windowSide(), failOnGLErrors());
+    m_window = m_gl.window();
+    m_context = m_gl.context();
+    ASSERT_TRUE(error.empty()) << error;
     if (failOnGLErrors()) startDebugOutput();
 }
 
@@ -74,9 +63,7 @@ void offscreenGLTest::TearDown()
             reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKPROC>(SDL_GL_GetProcAddress("glDebugMessageCallback"));
         if (callback) callback(nullptr, nullptr);
     }
-    if (m_context) SDL_GL_DeleteContext(m_context);
-    if (m_window) SDL_DestroyWindow(m_window);
+    m_gl.close();
     m_context = nullptr;
     m_window = nullptr;
-    SDL_Quit();
 }

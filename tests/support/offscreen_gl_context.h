@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "tests/support/offscreen_context.h"
+
 // An OpenGL 4.3 core forward-compatible context from SDL's offscreen driver
 // (Mesa llvmpipe), with no display needed. Tests that draw or upload derive
 // from this fixture; a context that cannot be made fails the test with SDL's
@@ -23,6 +25,7 @@ protected:
     SDL_GLContext m_context = nullptr;
 
 private:
+    offscreenGLContext m_gl;
     void startDebugOutput();
     void reportDebugErrors();
 };

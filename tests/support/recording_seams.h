@@ -7,8 +7,8 @@
 
 #include "core/mat4.h"
 #include "ent/citizen.h"
-#include "render/terrain/tree_instance.h"
 #include "world/gpu_seam.h"
+#include "world/tree_instance.h"
 #include "world/world_seams.h"
 
 // Test doubles of the world's four seams. Each keeps what it was asked in

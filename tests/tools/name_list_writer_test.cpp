@@ -1,4 +1,4 @@
-#include "temp_path.h"
+#include "tests/support/temp_path.h"
 #include "tools/content_kit/name_list_writer.h"
 
 #include "world/name_lists.h"

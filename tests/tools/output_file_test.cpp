@@ -1,4 +1,4 @@
-#include "temp_path.h"
+#include "tests/support/temp_path.h"
 #include "tools/content_kit/output_file.h"
 
 #include <gtest/gtest.h>

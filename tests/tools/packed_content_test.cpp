@@ -3,7 +3,7 @@
 #include "assets/model_loader.h"
 #include "core/file.h"
 #include "core/png.h"
-#include "temp_path.h"
+#include "tests/support/temp_path.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "temp_path.h"
+#include "tests/support/temp_path.h"
 #include "tools/content_kit/png_reader.h"
 #include "tools/content_kit/png_writer.h"
 

@@ -15,6 +15,7 @@
 #include "core/archive.h"
 #include "ent/citizen.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/temp_path.h"
 #include "world/economy_stats.h"
 
 namespace {
@@ -206,25 +207,6 @@ TEST(EconomyNewYear, RollsMoneyAndEveryStatisticsPairDroppingEmptyRecords)
 
 // --- the money record's save form -----------------------------------------------
 
-std::string tempPath(const char* name)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_economy_stats_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
-std::vector<char> fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void putBytes(const std::string& path, const std::vector<char>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::vector<char> le32(const void* v)
 {
     uint32_t u;
@@ -258,13 +240,13 @@ TEST(EconomyMoneyRecord, WritesAllFieldsInSaveOrder)
     moneyStats s;
     s.m_iYear = 7;
     for (int i = 0; i < moneyStats::FIELDS; ++i) s.m_aflAmounts[i] = static_cast<float>(i + 1);
-    const std::string path = tempPath("write.bin");
+    const std::string path = processTempFile("vadrel_economy_stats", "write.bin");
     {
         archive out(wstr(path.c_str()), FILE_WRITE);
         writeMoneyStats(s, out);
         ASSERT_TRUE(out.close());
     }
-    EXPECT_EQ(fileBytes(path), recordBytes(moneyStats::FIELDS));
+    EXPECT_EQ(fileBytesOf(path), recordBytes(moneyStats::FIELDS));
 
     // Kinds land in their own save slots: salary is the fifth float.
     moneyStats paid;
@@ -275,7 +257,7 @@ TEST(EconomyMoneyRecord, WritesAllFieldsInSaveOrder)
         writeMoneyStats(paid, out);
         ASSERT_TRUE(out.close());
     }
-    const std::vector<char> bytes = fileBytes(path);
+    const std::vector<char> bytes = fileBytesOf(path);
     ASSERT_EQ(bytes.size(), 56u);
     float salary, taverns;
     std::memcpy(&salary, bytes.data() + 20, 4);
@@ -294,8 +276,8 @@ TEST(EconomyMoneyRecord, OlderFilesLeaveTheFieldsTheyLackUntouched)
                                      {449, 12}, {450, 13}, {SAVE_VERSION, 13}};
     for (const gate& g : gates) {
         SCOPED_TRACE(testing::Message() << "version " << g.version);
-        const std::string path = tempPath("read.bin");
-        putBytes(path, recordBytes(g.fieldsInFile));
+        const std::string path = processTempFile("vadrel_economy_stats", "read.bin");
+        writeFileBytes(path, recordBytes(g.fieldsInFile));
         moneyStats s = sentinelRecord();
         archive in(wstr(path.c_str()), FILE_READ_LOOSE);
         in.m_iVersion = g.version;
@@ -309,9 +291,9 @@ TEST(EconomyMoneyRecord, OlderFilesLeaveTheFieldsTheyLackUntouched)
 
 TEST(EconomyMoneyRecord, ShortRecordThrowsAndKeepsTheOldValues)
 {
-    const std::string path = tempPath("short.bin");
+    const std::string path = processTempFile("vadrel_economy_stats", "short.bin");
     const std::vector<char> full = recordBytes(moneyStats::FIELDS);
-    putBytes(path, std::vector<char>(full.begin(), full.end() - 2));
+    writeFileBytes(path, std::vector<char>(full.begin(), full.end() - 2));
     moneyStats s = sentinelRecord();
     archive in(wstr(path.c_str()), FILE_READ_LOOSE);
     EXPECT_THROW(readMoneyStats(s, in), int);
@@ -327,8 +309,8 @@ TEST(EconomyMoneyRecord, NonFiniteAmountsReadAsZero)
     const std::vector<char> nanBytes = le32(&nan), infBytes = le32(&inf);
     std::copy(nanBytes.begin(), nanBytes.end(), bytes.begin() + 4);  // total income
     std::copy(infBytes.begin(), infBytes.end(), bytes.begin() + 20); // salary
-    const std::string path = tempPath("nonfinite.bin");
-    putBytes(path, bytes);
+    const std::string path = processTempFile("vadrel_economy_stats", "nonfinite.bin");
+    writeFileBytes(path, bytes);
     moneyStats s = sentinelRecord();
     archive in(wstr(path.c_str()), FILE_READ_LOOSE);
     readMoneyStats(s, in);

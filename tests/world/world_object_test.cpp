@@ -73,7 +73,7 @@ TEST(WorldObject, StartsWithItsInitialValues)
     const auto noThreads = [&w] {
         return !w.m_pNavThread && w.m_iThreadCount == 0 &&
                std::all_of(std::begin(w.aPathWorkerThreads), std::end(w.aPathWorkerThreads),
-                           [](std::thread* t) { return !t; });
+                           [](const auto& t) { return !t; });
     };
     const std::vector<check> checks = {
         {"year 0", w.m_iYear == 0},

@@ -12,12 +12,6 @@
 namespace content {
 namespace {
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-bool endsWith(std::string_view s, std::string_view suffix)
-{
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 std::string_view stemOf(std::string_view name)
 {
     const std::size_t dot = name.rfind('.');
@@ -47,7 +41,7 @@ bool houseBody(std::string_view stem, Footprint& out)
         {-21.93f, 36.91f, -51, 50.48f, kHouseEaves, 0},   {-22.81f, 36.04f, -51.26f, 49.31f, kHouseEaves, 2},
         {-29.21f, 29.67f, -51, 50.31f, kHouseEaves, -3},
     };
-    if (!startsWith(stem, "building_hata_base_0") || stem.size() < 21) return false;
+    if (!stem.starts_with("building_hata_base_0") || stem.size() < 21) return false;
     const int index = stem[20] - '1';
     if (index < 0 || index >= 5) return false;
     out = bodies[index];
@@ -58,7 +52,7 @@ Footprint footprintFor(std::string_view stem)
 {
     Footprint house;
     if (houseBody(stem, house)) return house;
-    if (startsWith(stem, "building_hata_roof")) return {-30, 30, -52, 51, kHouseEaves};
+    if (stem.starts_with("building_hata_roof")) return {-30, 30, -52, 51, kHouseEaves};
     struct Rule {
         std::string_view prefix;
         float halfX, halfZ, height;
@@ -101,7 +95,7 @@ Footprint footprintFor(std::string_view stem)
         {"building_boatyard", 40, 26, 20},
     };
     for (const Rule& rule : rules)
-        if (startsWith(stem, rule.prefix)) return centred(rule.halfX, rule.halfZ, rule.height);
+        if (stem.starts_with(rule.prefix)) return centred(rule.halfX, rule.halfZ, rule.height);
     return centred(32, 24, 20);
 }
 
@@ -187,15 +181,15 @@ std::uint32_t nameHash(std::string_view name)
 
 bool isBuildingBody(std::string_view name)
 {
-    if (!endsWith(name, ".tst")) return false;
+    if (!name.ends_with(".tst")) return false;
     const std::string_view stem = stemOf(name);
-    if (buildPlanFor(std::string(stem) + ".build") && !startsWith(stem, "bridge_")) return true;
+    if (buildPlanFor(std::string(stem) + ".build") && !stem.starts_with("bridge_")) return true;
     for (std::string_view prefix :
          {"building_grave", "building_bench", "building_camp_center", "building_camp_storage", "building_camp_parking",
           "building_charcoal_pile", "building_hopyard", "building_bell_post", "building_birdhouse", "building_rowhouse",
           "building_finite_deposit", "building_infinite_deposit", "building_hay_dryer", "windmill02_base",
           "well02_base"})
-        if (startsWith(stem, prefix) && (prefix != "building_charcoal_pile" || stem == prefix)) return true;
+        if (stem.starts_with(prefix) && (prefix != "building_charcoal_pile" || stem == prefix)) return true;
     return false;
 }
 
@@ -221,11 +215,11 @@ modelFile houseRoofModel(std::string_view name)
 
 modelFile buildingModel(std::string_view name)
 {
-    if (startsWith(name, "building_hata_roof")) return houseRoofModel(name);
+    if (name.starts_with("building_hata_roof")) return houseRoofModel(name);
     modelFile model;
     model.sTexture = kPaletteTexture;
     const Footprint f = footprintFor(stemOf(name));
-    const bool house = startsWith(name, "building_hata_base");
+    const bool house = name.starts_with("building_hata_base");
     MeshBuilder mesh(model);
     // A village-house body has its roof as a model of its own.
     addBody(mesh, name, f, !house);
@@ -246,8 +240,8 @@ modelFile constructionModel(std::string_view name, const BuildPlan& plan)
     model.sTexture = kPaletteTexture;
     const std::string_view stem = stemOf(name);
     const Footprint f = footprintFor(stem);
-    const bool roofOnly = startsWith(stem, "building_hata_roof");
-    const bool house = startsWith(stem, "building_hata_");
+    const bool roofOnly = stem.starts_with("building_hata_roof");
+    const bool house = stem.starts_with("building_hata_");
     MeshBuilder mesh(model);
     const int total = stageCount(plan);
     // Walls rise in slabs, one per stage; the last run (the roof) is laid in
@@ -293,11 +287,11 @@ std::vector<fileVec3> pointFileTriangles(std::string_view name)
     // Construction floors and other point files named after a part use the
     // footprint of the building they belong to.
     for (std::string_view suffix : {"_floor1", "_floor2"})
-        if (endsWith(stem, suffix)) stem.resize(stem.size() - suffix.size());
+        if (stem.ends_with(suffix)) stem.resize(stem.size() - suffix.size());
     Footprint f = footprintFor(stem == "fishery" || stem == "trading_post" ? "building_" + stem : stem);
     if (stem == "windmill02") f = footprintFor("building_windmill");
     if (stem == "pit_hole") f = centred(40, 40, 0);
-    const float y = endsWith(name, ".floor") ? 0.5f : 0.0f;
+    const float y = name.ends_with(".floor") ? 0.5f : 0.0f;
     const fileVec3 a{f.minX, y, f.minZ}, b{f.maxX, y, f.minZ}, c{f.maxX, y, f.maxZ}, d{f.minX, y, f.maxZ};
     return {a, c, b, a, d, c};
 }

@@ -8,7 +8,6 @@
 namespace content {
 namespace {
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
 fileVec3 bonePosition(int skeleton, int bone) { return skeletonBones(skeleton)[bone].vPosition; }
@@ -122,7 +121,7 @@ bool isFigure(std::string_view name) { return jointLimitForModel(name) > 0; }
 
 modelFile figureModel(std::string_view name)
 {
-    if (startsWith(name, "citizen_")) return citizenModel(name);
+    if (name.starts_with("citizen_")) return citizenModel(name);
     modelFile model;
     model.sTexture = kPaletteTexture;
     MeshBuilder mesh(model);
@@ -130,7 +129,7 @@ modelFile figureModel(std::string_view name)
         fourLegged(mesh, name, kSkeletonCow);
     else if (name == "animal_horse.tst")
         fourLegged(mesh, name, kSkeletonHorse);
-    else if (startsWith(name, "animal_sheep"))
+    else if (name.starts_with("animal_sheep"))
         fourLegged(mesh, name, kSkeletonSheep);
     else if (name == "animal_pig.tst2")
         fourLegged(mesh, name, kSkeletonPig);

@@ -19,11 +19,6 @@
 namespace content {
 namespace {
 
-bool endsWith(std::string_view s, std::string_view suffix)
-{
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 // The small ash tree that no level places and the church fence: written so
 // that a loading list that grows needs no new content.
 constexpr const char* kExtraModels[] = {"tree_yasen_small.tst", "fence_church.tst"};
@@ -31,7 +26,7 @@ constexpr const char* kExtraModels[] = {"tree_yasen_small.tst", "fence_church.ts
 modelFile placeholderFor(std::string_view name)
 {
     if (isTownModel(name)) return townModel(name);
-    if (endsWith(name, ".build")) {
+    if (name.ends_with(".build")) {
         if (const BuildPlan* plan = buildPlanFor(name)) return constructionModel(name, *plan);
         static const BuildPlan fallback{{{"wood", 3}, {"thatch", 1}}};
         return constructionModel(name, fallback);

@@ -14,7 +14,6 @@
 namespace content {
 namespace {
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
 int swatchFor(std::string_view name)
@@ -81,7 +80,7 @@ Size sizeFor(std::string_view name)
     };
     // clang-format on
     for (const Rule& rule : rules)
-        if (startsWith(name, rule.prefix)) return rule.size;
+        if (name.starts_with(rule.prefix)) return rule.size;
     return {4, 4, 4};
 }
 
@@ -234,29 +233,29 @@ modelFile propModel(std::string_view name)
     if (name == "marker_x.tst") return markerX();
     if (name == "marker.tst") return markerStake();
     if (name == "building_hay_barrack_big_hay.tst") return stacksOnAnchors(5);
-    if (startsWith(name, "carry_")) return carriedGoods(name);
+    if (name.starts_with("carry_")) return carriedGoods(name);
 
     modelFile model;
     model.sTexture = kPaletteTexture;
     MeshBuilder mesh(model);
     const Size s = sizeFor(name);
     mesh.setSwatch(swatchFor(name));
-    if (startsWith(name, "plant") || startsWith(name, "grass") || name == "wheat.tst" || name == "sunflower.tst" ||
+    if (name.starts_with("plant") || name.starts_with("grass") || name == "wheat.tst" || name == "sunflower.tst" ||
         name == "potato.tst" || name == "hemp.tst" || name == "latattya.tst") {
         plantShape(mesh, s);
-    } else if (startsWith(name, "cart") || startsWith(name, "viz_") || startsWith(name, "chumak_") ||
-               startsWith(name, "stone_cart")) {
+    } else if (name.starts_with("cart") || name.starts_with("viz_") || name.starts_with("chumak_") ||
+               name.starts_with("stone_cart")) {
         vehicleShape(mesh, name, s);
-    } else if (startsWith(name, "carry_") || startsWith(name, "shop_") || startsWith(name, "citizen_")) {
+    } else if (name.starts_with("carry_") || name.starts_with("shop_") || name.starts_with("citizen_")) {
         // Carried goods centre on the hand; stall goods sit on the counter.
-        const float base = startsWith(name, "carry_") ? -s.height / 2 : 0;
+        const float base = name.starts_with("carry_") ? -s.height / 2 : 0;
         mesh.box({-s.halfX, base, -s.halfZ}, {s.halfX, base + s.height, s.halfZ});
-    } else if (startsWith(name, "building_hata_window")) {
+    } else if (name.starts_with("building_hata_window")) {
         // Set into a wall facing -x at heading 0, above the ground.
         mesh.box({-s.halfX, 8, -s.halfZ}, {s.halfX, 8 + s.height, s.halfZ});
-    } else if (startsWith(name, "namet02.tst")) {
+    } else if (name.starts_with("namet02.tst")) {
         mesh.gableRoof({-s.halfX, 0, -s.halfZ}, {s.halfX, 0.5f, s.halfZ}, s.height);
-    } else if (startsWith(name, "prop_barrel") || startsWith(name, "vatra") || startsWith(name, "beehive")) {
+    } else if (name.starts_with("prop_barrel") || name.starts_with("vatra") || name.starts_with("beehive")) {
         mesh.prism({0, 0, 0}, s.halfX, s.height, 8);
     } else {
         mesh.box({-s.halfX, 0, -s.halfZ}, {s.halfX, s.height, s.halfZ});
@@ -265,7 +264,7 @@ modelFile propModel(std::string_view name)
     return model;
 }
 
-bool isTree(std::string_view name) { return startsWith(name, "tree_") || name == "willow_test.tst"; }
+bool isTree(std::string_view name) { return name.starts_with("tree_") || name == "willow_test.tst"; }
 
 std::string treeBaseTexture(std::string_view tree)
 {

@@ -26,8 +26,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
 std::string_view stemOf(std::string_view name)
 {
     const std::size_t dot = name.rfind('.');
@@ -340,7 +338,7 @@ modelFile ornament(std::string_view name)
         mesh.setSwatch(kSwatchClay); // the mound
         mesh.taperedBox({0, 0, 0}, 4, 8, {0, 2, 0}, 3, 6.5f);
         mesh.groundRectangle(-6, -10, 6, 10);
-    } else if (startsWith(stem, "building_grave_var") || stem == "grave01") {
+    } else if (stem.starts_with("building_grave_var") || stem == "grave01") {
         const int kind = static_cast<int>(h % 3);
         mesh.setSwatch(kind == 0 ? kSwatchDarkWood : kSwatchStone);
         if (kind == 0) { // a wooden cross
@@ -368,7 +366,7 @@ modelFile ornament(std::string_view name)
         mesh.gableRoof({-2.6f, 0, -2.6f}, {2.6f, 18, 2.6f}, 2);
         mesh.setSwatch(kSwatchBlack);
         mesh.prism({-2.1f, 16, 0}, 0.6f, 0.1f, 6);
-    } else if (startsWith(stem, "arc0")) {
+    } else if (stem.starts_with("arc0")) {
         // Two pillars on the stem's span with a beam across.
         const float half = stem == "arc01" ? 40 : stem == "arc02" ? 20 : 34;
         mesh.setSwatch(stem == "arc02" ? kSwatchDarkWood : kSwatchStone);
@@ -398,7 +396,7 @@ modelFile ornament(std::string_view name)
     } else if (stem == "cube") {
         mesh.setSwatch(kSwatchWhite);
         mesh.box({-5, 0, -5}, {5, 10, 5});
-    } else if (startsWith(stem, "citypart")) {
+    } else if (stem.starts_with("citypart")) {
         // Town house fronts of a street: storeys, roof and windows vary.
         const float w = 16 + (h % 5) * 4, d = 14 + (h >> 4) % 3 * 4, high = 18 + (h >> 8) % 3 * 9;
         static constexpr int walls[] = {kSwatchPlaster, kSwatchWhite, kSwatchClay, kSwatchStone, kSwatchYellow};
@@ -410,7 +408,7 @@ modelFile ornament(std::string_view name)
         mesh.setSwatch((h >> 16) % 2 ? kSwatchRoofTile : kSwatchIron);
         mesh.gableRoof({-w - 1, 0, -d - 1}, {w + 1, high, d + 1}, d * 0.8f);
         mesh.groundRectangle(-w - 2, -d - 2, w + 2, d + 2);
-    } else if (startsWith(stem, "market0")) {
+    } else if (stem.starts_with("market0")) {
         // A trestle table under an awning, goods in a row.
         mesh.setSwatch(kSwatchWood);
         mesh.box({-8, 6, -3}, {8, 7, 3});
@@ -423,15 +421,15 @@ modelFile ornament(std::string_view name)
             mesh.block(-6 + 4 * i, 0, 1.4f, 1.4f, 7, 8.5f);
         }
         mesh.groundRectangle(-10, -6, 10, 6);
-    } else if (startsWith(stem, "prop_plant")) {
+    } else if (stem.starts_with("prop_plant")) {
         mesh.setSwatch(kSwatchClay);
         mesh.taperedBox({0, 0, 0}, 1.5f, 1.5f, {0, 3, 0}, 2.2f, 2.2f);
         mesh.setSwatch((h & 1) ? kSwatchLeaf : kSwatchGrass);
         mesh.taperedBox({0, 3, 0}, 1.5f, 1.5f, {0, 6.0f + static_cast<float>(h % 4), 0}, 3, 3);
-    } else if (startsWith(stem, "prop_barrel")) {
+    } else if (stem.starts_with("prop_barrel")) {
         mesh.setSwatch(kSwatchDarkWood);
         mesh.prism({0, 0, 0}, 2.5f, 5, 10);
-    } else if (startsWith(stem, "prop_crate") || stem == "prop_chicken_cell" || stem == "prop_basket") {
+    } else if (stem.starts_with("prop_crate") || stem == "prop_chicken_cell" || stem == "prop_basket") {
         mesh.setSwatch(stem == "prop_basket" ? kSwatchHay : kSwatchWood);
         const float s = stem == "prop_chicken_cell" ? 4 : stem == "prop_basket" ? 1.8f : 2.5f;
         mesh.box({-s, 0, -s}, {s, s * 1.4f, s});
@@ -467,7 +465,7 @@ bool isOrnament(std::string_view stem)
 {
     for (std::string_view prefix :
          {"building_grave", "arc0", "citypart", "market0", "prop_plant", "prop_crate", "prop_barrel1", "prop_barrel2"})
-        if (startsWith(stem, prefix)) return true;
+        if (stem.starts_with(prefix)) return true;
     for (std::string_view exact : {"building_bench", "building_bench2", "camp_bench_log", "building_bell_post",
                                    "building_birdhouse", "message_board", "well03", "cube", "grave01", "prop_basket",
                                    "prop_chicken_cell", "citizen_fake_plough", "plough_cows"})
@@ -569,7 +567,7 @@ bool isTownModel(std::string_view name)
     if (name.size() > 6 && name.substr(name.size() - 6) == ".build")
         return town_art::bodyFor(stem) && buildPlanFor(name);
     if (town_art::bodyFor(stem)) return true;
-    return town_art::startsWith(stem, "building_shop_var") || town_art::isOrnament(stem);
+    return stem.starts_with("building_shop_var") || town_art::isOrnament(stem);
 }
 
 modelFile townModel(std::string_view name)
@@ -581,7 +579,7 @@ modelFile townModel(std::string_view name)
             return bodyConstruction(name, *body, *plan);
         return bodyModel(name, *body);
     }
-    if (startsWith(stem, "building_shop_var")) {
+    if (stem.starts_with("building_shop_var")) {
         // The stall's looks: the awning cut three ways over the same frame,
         // in the stall's texture so that the overlays colour it.
         modelFile model;

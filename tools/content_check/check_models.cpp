@@ -21,12 +21,6 @@
 namespace content_check {
 namespace {
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-bool endsWith(std::string_view s, std::string_view suffix)
-{
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 std::string stemOf(std::string_view name) { return std::string(name.substr(0, name.rfind('.'))); }
 
 // Stage counts the game's drawing and construction code asks of a model.
@@ -191,13 +185,13 @@ void checkHouseCosts(const std::map<std::string, modelFile>& models, Context& c)
 {
     std::set<std::map<int, float>> bodies, roofs;
     for (const auto& [name, m] : models) {
-        if (!startsWith(name, "building_hata_") || !endsWith(name, ".build")) continue;
+        if (!name.starts_with("building_hata_") || !name.ends_with(".build")) continue;
         std::map<int, float> amounts;
         for (const auto& stage : m.aStages) {
             const int resource = stageResourceForMaterial(stage.sMaterial);
             amounts[resource] += stageAmount(name, resource);
         }
-        (startsWith(name, "building_hata_base") ? bodies : roofs).insert(amounts);
+        (name.starts_with("building_hata_base") ? bodies : roofs).insert(amounts);
     }
     if (bodies.size() != 1 || roofs.size() != 1) {
         c.report.fail("village houses: every body and every roof must cost the same");
@@ -244,14 +238,14 @@ void checkModels(const std::filesystem::path& gameDir, CheckReport& report)
         }
         if (m.iVersion != kModelFileNewestVersion) report.fail(name + ": not the newest model version");
         checkGeometry(m, name, c);
-        if (endsWith(name, ".build"))
+        if (name.ends_with(".build"))
             checkConstruction(m, name, c);
-        else if (content::buildPlanFor(stemOf(name) + ".build") && !startsWith(name, "bridge_") &&
-                 !startsWith(name, "building_hata_roof"))
+        else if (content::buildPlanFor(stemOf(name) + ".build") && !name.starts_with("bridge_") &&
+                 !name.starts_with("building_hata_roof"))
             checkBuildingBody(m, name, c);
         if (const content::FenceLayout* fence = content::fenceLayoutFor(name)) checkFence(m, name, *fence, c);
         if (auto it = minimumStages().find(name);
-            it != minimumStages().end() && !endsWith(name, ".build") && static_cast<int>(m.aStages.size()) < it->second)
+            it != minimumStages().end() && !name.ends_with(".build") && static_cast<int>(m.aStages.size()) < it->second)
             report.fail(name + ": needs at least " + std::to_string(it->second) + " layers");
         if (snowMapped.count(name)) checkSnowMapExtent(m, name, c);
         if (trees.count(name)) checkTreeTexture(m, name, c);

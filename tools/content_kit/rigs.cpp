@@ -5,8 +5,6 @@
 namespace content {
 namespace {
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
 std::vector<skeletonFileBone> citizenBones()
 {
     // Bind pose standing upright, about 18 units tall, facing +z; left is +x.
@@ -101,13 +99,13 @@ const std::vector<skeletonFileBone>& skeletonBones(int id)
 
 int skeletonForAnimation(std::string_view anim)
 {
-    if (startsWith(anim, "building_smeltery_bellows")) return kSkeletonBellows;
-    if (startsWith(anim, "citizen_")) return kSkeletonCitizen;
-    if (startsWith(anim, "cow_")) return kSkeletonCow;
-    if (startsWith(anim, "chick_")) return kSkeletonChick;
-    if (startsWith(anim, "horse_")) return kSkeletonHorse;
-    if (startsWith(anim, "pig_")) return kSkeletonPig;
-    if (startsWith(anim, "sheep_")) return kSkeletonSheep;
+    if (anim.starts_with("building_smeltery_bellows")) return kSkeletonBellows;
+    if (anim.starts_with("citizen_")) return kSkeletonCitizen;
+    if (anim.starts_with("cow_")) return kSkeletonCow;
+    if (anim.starts_with("chick_")) return kSkeletonChick;
+    if (anim.starts_with("horse_")) return kSkeletonHorse;
+    if (anim.starts_with("pig_")) return kSkeletonPig;
+    if (anim.starts_with("sheep_")) return kSkeletonSheep;
     return kSkeletonTest;
 }
 
@@ -122,7 +120,7 @@ bool isPlayOnceAnimation(std::string_view anim)
 
 int jointLimitForModel(std::string_view model)
 {
-    if (startsWith(model, "citizen_")) return kCitizenBoneCount;
+    if (model.starts_with("citizen_")) return kCitizenBoneCount;
     if (model == "animal_cow.tst" || model == "animal_ox.tst" || model == "animal_horse.tst" ||
         model == "animal_sheep.tst" || model == "animal_sheep_horns.tst" || model == "animal_pig.tst2")
         return kAnimalBoneCount;

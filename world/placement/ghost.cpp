@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "assets/model.h"
 #include "buildings/building.h"
@@ -22,12 +21,6 @@
 #include "world/world_seams.h"
 
 namespace {
-
-bool startsWith(const str& s, const char* prefix)
-{
-    const size_t n = std::strlen(prefix);
-    return static_cast<size_t>(s.length()) >= n && std::strncmp(s.c_str(), prefix, n) == 0;
-}
 
 void removeFrom(chunk_array<ent::base*>& list, ent::base* e)
 {
@@ -58,7 +51,7 @@ bool hasGroundedPart(uiMapView& world, ent::building& b)
     for (const buildingPart* part : b.m_aParts) {
         if (!part || part->m_iModel == -1 || part->m_iHeightSource != -1) continue;
         const model* m = world.getModel(part->m_iModel);
-        if (m && startsWith(m->m_sName, "well02_fence")) continue;
+        if (m && m->m_sName.startsWith("well02_fence")) continue;
         return true;
     }
     return false;
@@ -242,7 +235,7 @@ void uiMapView::followPointer()
     ent::building* b = asBuilding(m_pHover);
     if (!b) return;
     kindSeam& kinds = m_seams.kinds();
-    const bool fence = startsWith(m_sHoverType, "building_fence");
+    const bool fence = m_sHoverType.startsWith("building_fence");
     const bool pavedRoad = m_sHoverType == "building_paved_road";
     const bool road = m_sHoverType == "building_road";
     if (m_iHoverStage == 1 && fence) {

@@ -9,12 +9,6 @@ int giLimestoneDepositModel = 0;
 
 namespace {
 
-bool startsWith(const str& s, const char* prefix)
-{
-    const int n = static_cast<int>(std::strlen(prefix));
-    return s.length() >= n && std::strncmp(s.c_str(), prefix, static_cast<size_t>(n)) == 0;
-}
-
 // The text after `prefix` and one separator; empty when the name ends before.
 str suffixAfter(const str& s, const char* prefix)
 {
@@ -50,17 +44,17 @@ hoverType resolveHoverType(const str& typeName)
     if (typeName == "building_hata-fenceless" || typeName == "building_hata") {
         t.m_eKind = hoverType::HOUSE;
         t.m_iVariant = typeName == "building_hata" ? 0 : 1;
-    } else if (startsWith(typeName, "building_bench")) {
+    } else if (typeName.startsWith("building_bench")) {
         t.m_eKind = hoverType::BENCH;
         t.m_iVariant = suffixAfter(typeName, "building_bench") == "building_bench2" ? 2 : 0;
-    } else if (startsWith(typeName, "building_gazebo")) {
+    } else if (typeName.startsWith("building_gazebo")) {
         t.m_eKind = hoverType::GAZEBO;
         t.m_iVariant = suffixAfter(typeName, "building_gazebo") == "building_gazebo2" ? 2 : 1;
-    } else if (startsWith(typeName, "building_fence")) {
+    } else if (typeName.startsWith("building_fence")) {
         t.m_eKind = hoverType::FENCE;
         const str model = suffixAfter(typeName, "building_fence");
         if (!model.isEmpty()) t.m_sText = model + str(".tst");
-    } else if (startsWith(typeName, "building_arc")) {
+    } else if (typeName.startsWith("building_arc")) {
         t.m_eKind = hoverType::ARCH;
         const str part = suffixAfter(typeName, "building_arc");
         if (!part.isEmpty()) t.m_sText = part + str(".tst");

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "app/localisation.h"
 #include "buildings/building.h"
 #include "core/random.h"
@@ -16,15 +14,9 @@ namespace {
 
 constexpr float kYardPointReach = 20.0f;
 
-bool startsWith(const str& s, const char* prefix)
-{
-    const size_t n = std::strlen(prefix);
-    return static_cast<size_t>(s.length()) >= n && std::strncmp(s.c_str(), prefix, n) == 0;
-}
-
 float unitRandom() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
 
-bool isFenceType(const str& t) { return startsWith(t, "building_fence"); }
+bool isFenceType(const str& t) { return t.startsWith("building_fence"); }
 bool isRoadType(const str& t) { return t == "building_paved_road" || t == "building_road"; }
 
 // The nearest of the yard points within reach of the pointer, -1 when none.

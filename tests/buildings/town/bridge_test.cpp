@@ -7,9 +7,9 @@
 #include "buildings/building_placement.h"
 #include "buildings/town/building_bridge.h"
 #include "ent/building_part.h"
-#include "render/terrain/tree_instance.h"
 #include "tests/buildings/town/town_record_fixture.h"
 #include "tests/support/captured_log.h"
+#include "world/tree_instance.h"
 
 namespace {
 

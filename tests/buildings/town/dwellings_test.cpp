@@ -10,11 +10,11 @@
 #include "ent/door_instance.h"
 #include "ent/particle_emitter.h"
 #include "ent/plan_type.h"
-#include "render/door_instances.h"
 #include "tests/buildings/town/dwelling_town.h"
 #include "tests/buildings/town/town_kind_world.h"
 #include "tests/buildings/town/town_record_fixture.h"
 #include "world/camp.h"
+#include "world/door_instances.h"
 
 namespace {
 

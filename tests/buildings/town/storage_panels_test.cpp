@@ -6,10 +6,10 @@
 #include "buildings/town/building_granary.h"
 #include "buildings/town/building_shop.h"
 #include "buildings/town/compare_resource_names.h"
-#include "buildings/town/ui_slot_card.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
 #include "hud/ui_sale_records_list.h"
+#include "hud/ui_slot_card.h"
 #include "tests/buildings/town/dwelling_town.h"
 #include "tests/buildings/town/town_kind_world.h"
 

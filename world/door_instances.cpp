@@ -1,4 +1,4 @@
-#include "render/door_instances.h"
+#include "world/door_instances.h"
 
 #include <vector>
 

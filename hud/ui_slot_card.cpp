@@ -1,4 +1,4 @@
-#include "buildings/town/ui_slot_card.h"
+#include "hud/ui_slot_card.h"
 
 #include "hud/hud_drawing.h"
 

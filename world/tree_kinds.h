@@ -1,5 +1,6 @@
 #pragma once
-// The 17 kinds of tree and bush: their models, heights and texture arrays.
+// The 17 kinds of tree and bush: their models, heights and the names of
+// their texture arrays, which render/terrain/tree_textures.h builds.
 // A tree's kind is its index in the world's species table.
 
 #include <cstdint>
@@ -57,6 +58,3 @@ struct treeSpecies {
 // Names, titles, flags, models and heights from the loaded models; no GL.
 // A kind whose model is missing keeps model -1 and height 0.
 void fillTreeSpecies(treeSpecies (&species)[trees::KIND_COUNT], const worldAssets& assets);
-// The full and low-detail texture arrays, one pair per texture name (the
-// bushes share theirs), with the GL context current.
-void buildTreeTextureArrays(treeSpecies (&species)[trees::KIND_COUNT]);

@@ -11,9 +11,10 @@
 
 #include "core/archive.h"
 #include "ent/door_instance.h"
-#include "render/door_instances.h"
 #include "tests/buildings/construction_site.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/temp_path.h"
+#include "world/door_instances.h"
 #include "world/gpu_seam.h"
 
 namespace {
@@ -210,13 +211,6 @@ TEST(DoorDemolition, ADemolishedBuildingGivesBackEveryLeaf)
     EXPECT_EQ(addDoorInstance(vec3(), 0.0f, false, 0), leaves[0]);
 }
 
-std::string tempPath(const char* name)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_door_table_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
 TEST_F(DoorTable, ASavedTableComesBackIntoTheFirstSlotsWithItsCount)
 {
     DoorInstance* first = addDoorInstance(vec3(1, 2, 3), 30.0f, false, 4);
@@ -224,7 +218,7 @@ TEST_F(DoorTable, ASavedTableComesBackIntoTheFirstSlotsWithItsCount)
     removeDoorInstance(add());
     first->open();
     first->update(5.0, 0.1);
-    const std::string path = tempPath("doors.save");
+    const std::string path = processTempFile("vadrel_door_table", "doors.save");
     {
         archive out(wstr(path.c_str()), FILE_WRITE);
         saveDoorTable(w(), out);
@@ -260,7 +254,7 @@ TEST_F(DoorTable, ASavedCountBeyondTheTableIsRefusedAndTheTableKept)
 {
     add();
     add();
-    const std::string path = tempPath("too_many_doors.save");
+    const std::string path = processTempFile("vadrel_door_table", "too_many_doors.save");
     for (const int32_t count : {DOOR_SLOTS + 1, -1}) {
         {
             archive out(wstr(path.c_str()), FILE_WRITE);
