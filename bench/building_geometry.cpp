@@ -56,7 +56,7 @@ struct town {
     {
         const int model = addHouseModel(h.world());
         for (int i = 0; i < 2000; ++i) {
-            auto* b = h.spawn(new house());
+            auto* b = h.spawn(new house(), false);
             b->m_vPos = vec3(-4000.0f + 180.0f * static_cast<float>(i % 45), 0.0f,
                              -4000.0f + 180.0f * static_cast<float>(i / 45));
             b->m_eState = ent::building::ACTIVE;
@@ -65,6 +65,9 @@ struct town {
             b->updateFootprint();
             houses.push_back(b);
         }
+        // One merge for the whole town: merging after each house would make
+        // building the town quadratic.
+        h.world().mergeNewEntities();
     }
 };
 

@@ -70,6 +70,9 @@ protected:
     std::vector<float> readLayers(int layers)
     {
         std::vector<float> depths(static_cast<size_t>(kSnowMapSide) * kSnowMapSide * layers, -1.0f);
+        // The software driver draws on its own threads; the layers are read
+        // only once every draw into them has ended.
+        glFinish();
         glBindTexture(GL_TEXTURE_2D_ARRAY, m_world.world().m_iModelSnowMaps);
         glGetTexImage(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
         glBindTexture(GL_TEXTURE_2D_ARRAY, 0);

@@ -30,11 +30,21 @@ bool floorIndex::isCurrent(const chunk_array<ent::base*>& buildings) const
     return buildings.isEmpty() || (m_pFirst == buildings[0] && m_pLast == buildings.last());
 }
 
+template <typename Visit>
+void floorIndex::forEachCell(const entry& item, Visit visit)
+{
+    for (int cx = cellOf(item.vMin.x); cx <= cellOf(item.vMax.x); ++cx)
+        for (int cz = cellOf(item.vMin.y); cz <= cellOf(item.vMax.y); ++cz) visit(cx * CELLS_PER_SIDE + cz);
+}
+
 void floorIndex::rebuild(const chunk_array<ent::base*>& buildings)
 {
     m_aEntries.clear();
     m_aUnbounded.clear();
-    std::vector<std::vector<int32_t>> cells(CELLS_PER_SIDE * CELLS_PER_SIDE);
+    // Footprints change one building at a time (a whole town on load), so
+    // the grid is filled by counting rather than by a list per cell.
+    m_aCellStart.assign(CELLS_PER_SIDE * CELLS_PER_SIDE + 1, 0);
+    std::vector<int32_t> gridded; // entries with a floor box, list order
     for (int i = 0; i < buildings.size(); ++i) {
         ent::base* e = buildings[i];
         if (!e || !e->isBuilding()) continue;
@@ -49,16 +59,13 @@ void floorIndex::rebuild(const chunk_array<ent::base*>& buildings)
             continue;
         }
         if (item.vMin.x > item.vMax.x || item.vMin.y > item.vMax.y) continue; // an empty floor
-        for (int cx = cellOf(item.vMin.x); cx <= cellOf(item.vMax.x); ++cx)
-            for (int cz = cellOf(item.vMin.y); cz <= cellOf(item.vMax.y); ++cz)
-                cells[cx * CELLS_PER_SIDE + cz].push_back(n);
+        gridded.push_back(n);
+        forEachCell(item, [this](int cell) { ++m_aCellStart[cell + 1]; });
     }
-    m_aCellStart.assign(cells.size() + 1, 0);
-    m_aCellEntries.clear();
-    for (size_t c = 0; c < cells.size(); ++c) {
-        m_aCellEntries.insert(m_aCellEntries.end(), cells[c].begin(), cells[c].end());
-        m_aCellStart[c + 1] = static_cast<int32_t>(m_aCellEntries.size());
-    }
+    for (size_t c = 1; c < m_aCellStart.size(); ++c) m_aCellStart[c] += m_aCellStart[c - 1];
+    m_aCellEntries.assign(m_aCellStart.back(), 0);
+    std::vector<int32_t> next(m_aCellStart.begin(), m_aCellStart.end() - 1);
+    for (int32_t n : gridded) forEachCell(m_aEntries[n], [&](int cell) { m_aCellEntries[next[cell]++] = n; });
     m_pListData = buildings.data();
     m_iListSize = buildings.size();
     m_pFirst = buildings.isEmpty() ? nullptr : buildings[0];

@@ -50,5 +50,8 @@ private:
     bool isCurrent(const chunk_array<ent::base*>& buildings) const;
     void rebuild(const chunk_array<ent::base*>& buildings);
     static int cellOf(float coordinate);
+    // Calls `visit` with each grid cell the entry's floor box touches.
+    template <typename Visit>
+    static void forEachCell(const entry& item, Visit visit);
     float raiseAll(const ent::base* skip, const vec3& point, float ground) const;
 };
