@@ -362,9 +362,4 @@ bool building::intersectsRay(const vec3& a, const vec3& b, float& distance)
     return best != 1e9f;
 }
 
-bool building::isInFrustum()
-{
-    return m_eState == PLACING || !gpWorld || isBoxInFrustum(m_BoundingVolume, gpView->m_aViewFrustum);
-}
-
 } // namespace ent

@@ -128,8 +128,6 @@ bool agent::isFrozen() const
     return std::find(std::begin(FROZEN_MODES), std::end(FROZEN_MODES), m_eMode) != std::end(FROZEN_MODES);
 }
 
-bool agent::isInFrustum() { return !gpWorld || isBoxInFrustum(m_BoundingVolume, gpView->m_aViewFrustum); }
-
 void agent::updateWeekly(const float& elapsed) { m_flAge += static_cast<float>(elapsed * AGE_PER_TIME_UNIT); }
 
 void agent::setHeldModel(const int& model) { m_iHeldModel = model; }

@@ -145,14 +145,6 @@ void base_cart::finishUpdate()
     if (gpWorld) base::update();
 }
 
-bool base_cart::isInFrustum() { return !gpWorld || isBoxInFrustum(m_BoundingVolume, gpView->m_aViewFrustum); }
-
-int base_cart::modelNamed(int& slot, const char* name)
-{
-    if (slot == -1 && gpWorld) slot = gpWorld->m_assets.getModelIndex(str(name));
-    return slot;
-}
-
 void base_cart::save(archive& ar)
 {
     base::save(ar);

@@ -148,18 +148,4 @@ void bird::load(archive& ar)
         ar.readInt(*v);
 }
 
-animalDraw bird::getDrawPlan(int) const
-{
-    animalDraw plan;
-    plan.m_bDrawn = true;
-    plan.m_iModel = m_aParts.isEmpty() ? -1 : m_aParts[0]->m_iModel;
-    plan.m_bWithScale = false;
-    return plan;
-}
-
-void bird::drawAnimated(const mat4& view, const mat4& projection)
-{
-    drawPlan(*this, getDrawPlan(currentRenderPass()), true, view, projection);
-}
-
 } // namespace ent

@@ -76,12 +76,4 @@ void particle_once::releaseSlot()
     m_iInstance = -1;
 }
 
-bool particle_once::isInFrustum()
-{
-    m_BoundingVolume.m_vMin = m_Particle.m_vPos - vec3(10.0f, 10.0f, 10.0f);
-    m_BoundingVolume.m_vMax = m_Particle.m_vPos + vec3(10.0f, 10.0f, 10.0f);
-    m_BoundingVolume.computeCorners(0.0f);
-    return !gpWorld || isBoxInFrustum(m_BoundingVolume, gpView->m_aViewFrustum);
-}
-
 } // namespace ent

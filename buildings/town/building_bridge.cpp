@@ -64,6 +64,8 @@ void postSetIsland(NavNode* node)
 
 } // namespace
 
+int building_bridge::supportModel() { return models().support; }
+
 float building_bridge::getDeckHeight() const
 {
     return gpWorld ? gpWorld->getTerrainHeight(vec3(m_vPos.x, 0.0f, m_vPos.z), true) : 0.0f;
@@ -325,23 +327,6 @@ void building_bridge::startDemolish()
         invalidatePathsInRect(*gpWorld, vec2(m_vPos.x, m_vPos.z), vec2(m_vEnd.x, m_vEnd.z), false);
     }
     building::startDemolish();
-}
-
-void building_bridge::draw(const mat4& viewProj, const mat4& shadow)
-{
-    const int support = models().support;
-    if (m_iSegments > 3 && gpWorld && gpView->m_iCurrentPass != 5 && support >= 0) {
-        chunk_array<float> level;
-        level.push(0.0f);
-        const float h = getDeckHeight();
-        for (int i = 1; i < m_iSegments; i += 2) {
-            mat4 offset;
-            offset.setTranslation(vec3(SEGMENT * float(i), h, 0.0f));
-            currentBuildingRenderer().drawModel(support, m_matWorld * offset, level, buildingRenderer::ALL_STAGES, 1.0f,
-                                                1.0f);
-        }
-    }
-    building::draw(viewProj, shadow);
 }
 
 void building_bridge::save(archive& ar)

@@ -152,20 +152,4 @@ void building_guardhouse::startNewPoint()
     if (auto* ghost = dynamic_cast<building_guard_point*>(gpWorld->m_pHover)) ghost->m_pGuardhouse = this;
 }
 
-void building_guardhouse::createOrderButtons(uiBuildingProperties* panel, const bool& onlyMissing)
-{
-    if (!panel) return;
-    for (int i = 0; i < m_aGuardOrders.size(); ++i) {
-        guardOrder& order = m_aGuardOrders[i];
-        if (onlyMissing && order.m_pDeleteButton) continue;
-        auto* button = new uiButton(townParts::panelPoint(*panel, 180.0f, 170.0f + 25.0f * float(i)),
-                                    hud::scaledSize(150.0f, 20.0f), wstr(u"delete"));
-        panel->addChild(button);
-        order.m_pDeleteButton = button;
-        button->setOnClick([this, i](uiBox*) {
-            if (i < m_aGuardOrders.size()) m_aGuardOrders[i].m_bDeleteRequested = true;
-        });
-    }
-}
-
 } // namespace ent

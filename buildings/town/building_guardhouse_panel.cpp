@@ -56,4 +56,20 @@ void building_guardhouse::refreshInfoPanel(uiBuildingProperties* panel)
     createOrderButtons(panel, true);
 }
 
+void building_guardhouse::createOrderButtons(uiBuildingProperties* panel, const bool& onlyMissing)
+{
+    if (!panel) return;
+    for (int i = 0; i < m_aGuardOrders.size(); ++i) {
+        guardOrder& order = m_aGuardOrders[i];
+        if (onlyMissing && order.m_pDeleteButton) continue;
+        auto* button = new uiButton(townParts::panelPoint(*panel, 180.0f, 170.0f + 25.0f * float(i)),
+                                    hud::scaledSize(150.0f, 20.0f), wstr(u"delete"));
+        panel->addChild(button);
+        order.m_pDeleteButton = button;
+        button->setOnClick([this, i](uiBox*) {
+            if (i < m_aGuardOrders.size()) m_aGuardOrders[i].m_bDeleteRequested = true;
+        });
+    }
+}
+
 } // namespace ent

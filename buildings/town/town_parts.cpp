@@ -31,12 +31,6 @@ void writeNode(archive& ar, const NavNode* node)
     ar.writeInt(node ? static_cast<int32_t>(node->iSaveIndex) : int32_t(-1));
 }
 
-vec2 panelPoint(uiBox& panel, float x, float y)
-{
-    const vec2 origin = panel.getPosition();
-    return vec2(origin.x + hud::scaled(x), origin.y + hud::scaled(y));
-}
-
 void refuseRecord(const ent::building& b, const char* what, int value)
 {
     logLine("ERROR: %s: %s (%d) in the saved building", b.m_sTypeName.c_str(), what, value);
