@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/localisation.h"
-#include "app/morvena.h"
-#include "assets/model.h"
 #include "assets/nav_posting.h"
 #include "buildings/building_geometry.h"
 #include "core/log.h"
-#include "ent/agent.h"
 #include "ent/base_cart.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"

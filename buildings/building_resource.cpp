@@ -1,14 +1,10 @@
 #include "buildings/building_resource.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "assets/nav_posting.h"
-#include "buildings/building_draw.h"
 #include "core/archive.h"
-#include "core/calendar.h"
 #include "core/log.h"
-#include "ent/building_part.h"
 #include "ent/nav_node.h"
 #include "world/world_state.h"
 

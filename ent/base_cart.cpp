@@ -9,8 +9,6 @@
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
-#include "render/view_state.h"
-#include "world/frustum.h"
 #include "world/world_state.h"
 
 namespace ent {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/archive.h"
-#include "ent/building_part.h"
 #include "world/terrain/tall_structures.h"
 #include "world/world_state.h"
 

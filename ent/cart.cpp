@@ -1,12 +1,6 @@
 #include "ent/cart.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-
-#include "assets/model.h"
 #include "ent/building_part.h"
-#include "ent/citizen.h"
 #include "ent/wagon_pose.h"
 #include "world/world_state.h"
 

@@ -1,4 +1,3 @@
-#include <algorithm>
 
 #include "app/localisation.h"
 #include "buildings/building.h"

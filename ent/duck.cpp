@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "ent/building_part.h"
 #include "world/world_state.h"
 
 namespace ent {

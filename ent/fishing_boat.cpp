@@ -4,11 +4,8 @@
 
 #include "buildings/building.h"
 #include "core/archive.h"
-#include "core/geometry.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "ent/building_part.h"
-#include "ent/citizen.h"
 #include "ent/wagon_pose.h"
 #include "world/world_state.h"
 

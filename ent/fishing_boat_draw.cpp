@@ -1,6 +1,5 @@
 #include "ent/fishing_boat.h"
 
-#include "buildings/building.h"
 #include "core/geometry.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"

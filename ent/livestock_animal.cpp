@@ -6,8 +6,6 @@
 #include "buildings/building.h"
 #include "core/archive.h"
 #include "core/random.h"
-#include "ent/building_part.h"
-#include "ent/task.h"
 #include "world/vehicle_orders.h"
 #include "world/world_state.h"
 

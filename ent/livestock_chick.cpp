@@ -5,9 +5,7 @@
 #include "assets/animation.h"
 #include "core/archive.h"
 #include "core/random.h"
-#include "ent/building_part.h"
 #include "ent/livestock_animal.h"
-#include "world/world_state.h"
 
 namespace ent {
 

@@ -7,7 +7,6 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "render/view_state.h"
-#include "world/frustum.h"
 #include "world/gpu_seam.h"
 #include "world/world_state.h"
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "core/random.h"
-#include "render/view_state.h"
-#include "world/frustum.h"
 #include "world/gpu_seam.h"
 #include "world/world_state.h"
 

@@ -1,6 +1,5 @@
 #include "ent/trading_boat.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "assets/animation.h"
@@ -8,7 +7,6 @@
 #include "ent/building_part.h"
 #include "ent/livestock_kit.h"
 #include "ent/wagon_pose.h"
-#include "world/world_state.h"
 
 namespace ent {
 

@@ -1,7 +1,6 @@
 #include "buildings/town/building_base_living.h"
 
 #include "app/localisation.h"
-#include "buildings/building_draw.h"
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/random.h"

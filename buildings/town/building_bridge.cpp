@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "assets/nav_posting.h"
-#include "buildings/building_draw.h"
 #include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
 #include "buildings/town/town_parts.h"
@@ -12,7 +11,6 @@
 #include "core/geometry.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
-#include "render/view_state.h"
 #include "world/nav/path_cache.h"
 #include "world/nav_request.h"
 #include "world/placement/placement_state.h"

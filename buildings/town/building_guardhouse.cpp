@@ -1,15 +1,11 @@
 #include "buildings/town/building_guardhouse.h"
 
-#include <cstdio>
-
 #include "app/morvena.h"
 #include "app/ui/ui_button.h"
 #include "buildings/town/building_guard_point.h"
 #include "buildings/town/town_parts.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
-#include "hud/hud_drawing.h"
-#include "hud/ui_building_properties.h"
 #include "world/world_state.h"
 
 namespace ent {

@@ -1,12 +1,10 @@
 #include "buildings/town/town_parts.h"
 
-#include "app/ui/ui_box.h"
 #include "buildings/building.h"
 #include "core/archive.h"
 #include "core/log.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
-#include "hud/hud_drawing.h"
 #include "world/world_state.h"
 
 namespace townParts {
