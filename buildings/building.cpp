@@ -1,6 +1,5 @@
 #include "buildings/building.h"
 
-#include "app/morvena.h"
 #include "buildings/fuel_choice.h"
 #include "core/random.h"
 #include "ent/building_part.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "app/morvena.h"
 #include "assets/model.h"
@@ -12,6 +11,7 @@
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "render/view_state.h"
+#include "world/frustum.h"
 #include "world/world_state.h"
 
 using ent::building;
@@ -339,6 +339,11 @@ vec3 building::getCenter()
     const vec3& lo = m_BoundingVolume.m_vMin;
     const vec3& hi = m_BoundingVolume.m_vMax;
     return {(lo.x + hi.x) * 0.5f, gpWorld->getTerrainHeight(m_vPos, false), (lo.z + hi.z) * 0.5f};
+}
+
+bool building::isInFrustum()
+{
+    return m_eState == PLACING || !gpWorld || isBoxInFrustum(m_BoundingVolume, gpView->m_aViewFrustum);
 }
 
 } // namespace ent

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "assets/model.h"
-#include "assets/point_list.h"
 #include "buildings/building.h"
 #include "buildings/building_geometry.h"
 #include "core/geometry.h"
 #include "ent/building_part.h"
 #include "render/ground_strips.h"
-#include "render/view_state.h"
-#include "world/frustum.h"
 #include "world/terrain/ray_tests.h"
 #include "world/world_state.h"
 
@@ -360,11 +356,6 @@ bool building::intersectsRay(const vec3& a, const vec3& b, float& distance)
         for (const fence_section& f : m_aFenceSections) pickFence(f, a, b, best);
     distance = best;
     return best != 1e9f;
-}
-
-bool building::isInFrustum()
-{
-    return m_eState == PLACING || !gpWorld || isBoxInFrustum(m_BoundingVolume, gpView->m_aViewFrustum);
 }
 
 } // namespace ent

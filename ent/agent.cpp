@@ -10,11 +10,8 @@
 #include "core/calendar.h"
 #include "core/log.h"
 #include "ent/building_part.h"
-#include "ent/door_instance.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "render/view_state.h"
-#include "world/frustum.h"
 #include "world/nav/path_cache.h"
 #include "world/nav_request.h"
 #include "world/world_state.h"
@@ -127,8 +124,6 @@ bool agent::isFrozen() const
 {
     return std::find(std::begin(FROZEN_MODES), std::end(FROZEN_MODES), m_eMode) != std::end(FROZEN_MODES);
 }
-
-bool agent::isInFrustum() { return !gpWorld || isBoxInFrustum(m_BoundingVolume, gpView->m_aViewFrustum); }
 
 void agent::updateWeekly(const float& elapsed) { m_flAge += static_cast<float>(elapsed * AGE_PER_TIME_UNIT); }
 

@@ -9,8 +9,6 @@
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
-#include "render/view_state.h"
-#include "world/frustum.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -143,14 +141,6 @@ void base_cart::finishUpdate()
     m_BoundingVolume.m_vMax = vec3(m_vPos.x + BOX_HALF_WIDTH, m_vPos.y + BOX_HEIGHT, m_vPos.z + BOX_HALF_WIDTH);
     m_BoundingVolume.computeCorners(0.0f);
     if (gpWorld) base::update();
-}
-
-bool base_cart::isInFrustum() { return !gpWorld || isBoxInFrustum(m_BoundingVolume, gpView->m_aViewFrustum); }
-
-int base_cart::modelNamed(int& slot, const char* name)
-{
-    if (slot == -1 && gpWorld) slot = gpWorld->m_assets.getModelIndex(str(name));
-    return slot;
 }
 
 void base_cart::save(archive& ar)

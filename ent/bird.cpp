@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/archive.h"
-#include "ent/building_part.h"
 #include "world/terrain/tall_structures.h"
 #include "world/world_state.h"
 
@@ -146,20 +145,6 @@ void bird::load(archive& ar)
     for (float* v : {&m_flAltitude, &m_flTargetAltitude, &m_flBank, &m_flFlapPhase, &m_flTurnRate, &m_flHeightOffset,
                      &m_flFlap, &m_flNextTurnTime, &m_flNextHeightTime})
         ar.readInt(*v);
-}
-
-animalDraw bird::getDrawPlan(int) const
-{
-    animalDraw plan;
-    plan.m_bDrawn = true;
-    plan.m_iModel = m_aParts.isEmpty() ? -1 : m_aParts[0]->m_iModel;
-    plan.m_bWithScale = false;
-    return plan;
-}
-
-void bird::drawAnimated(const mat4& view, const mat4& projection)
-{
-    drawPlan(*this, getDrawPlan(currentRenderPass()), true, view, projection);
 }
 
 } // namespace ent

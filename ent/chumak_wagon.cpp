@@ -6,7 +6,6 @@
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "ent/building_part.h"
 #include "ent/livestock_kit.h"
 #include "ent/wagon_pose.h"
 #include "world/world_state.h"

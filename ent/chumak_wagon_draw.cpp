@@ -1,14 +1,11 @@
 #include "ent/chumak_wagon.h"
 
-#include "assets/animation.h"
-#include "core/archive.h"
-#include "core/log.h"
-#include "core/random.h"
+#include <algorithm>
+
 #include "ent/building_part.h"
 #include "ent/livestock_kit.h"
 #include "ent/wagon_pose.h"
 #include "world/world_state.h"
-#include <algorithm>
 
 namespace ent {
 

@@ -1,7 +1,5 @@
 #include "ent/citizen.h"
 
-#include <algorithm>
-
 #include "assets/animation.h"
 #include "buildings/building.h"
 #include "core/random.h"
@@ -10,7 +8,6 @@
 #include "ent/citizen_looks.h"
 #include "ent/family.h"
 #include "ent/task.h"
-#include "platform/frame_clock.h"
 #include "world/world_state.h"
 
 namespace ent {

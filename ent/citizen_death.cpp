@@ -1,4 +1,3 @@
-#include <algorithm>
 
 #include "app/localisation.h"
 #include "buildings/building.h"
@@ -155,21 +154,6 @@ citizenLooks::portraitLayers citizen::getPortraitLayers() const
                 : -1;
     return citizenLooks::portraitFor(m_flAge, m_iSex, m_bPriest, m_aiBabyFace, m_aiChildFace, m_aiTeenFace,
                                      m_aiAdultFace, moustacheBase);
-}
-
-void citizen::drawPortraitButton(const vec2& position, const vec2& size, const bool& framed, const bool& button,
-                                 const float& opacity)
-{
-    portraitRequest r;
-    r.m_vPosition = position;
-    r.m_vSize = size;
-    r.m_bFramed = framed;
-    r.m_bButton = button;
-    r.m_flOpacity = opacity;
-    r.m_flScale = m_flWalkSpeed;
-    r.m_layers = getPortraitLayers();
-    r.m_flWrinkles = citizenLooks::wrinklesAmount(m_flAge);
-    seams::draw().drawPortrait(r);
 }
 
 } // namespace ent

@@ -101,4 +101,19 @@ void citizen::draw(const mat4& view, const mat4& projection)
     seams::draw().drawGoods(m_iHeldModel, at, view, projection);
 }
 
+void citizen::drawPortraitButton(const vec2& position, const vec2& size, const bool& framed, const bool& button,
+                                 const float& opacity)
+{
+    portraitRequest r;
+    r.m_vPosition = position;
+    r.m_vSize = size;
+    r.m_bFramed = framed;
+    r.m_bButton = button;
+    r.m_flOpacity = opacity;
+    r.m_flScale = m_flWalkSpeed;
+    r.m_layers = getPortraitLayers();
+    r.m_flWrinkles = citizenLooks::wrinklesAmount(m_flAge);
+    seams::draw().drawPortrait(r);
+}
+
 } // namespace ent

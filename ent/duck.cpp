@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "ent/building_part.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -52,22 +51,6 @@ void duck::onPathEnd()
 {
     m_flNextSwimTime = static_cast<float>(now() + REST_TIME);
     agent::onPathEnd();
-}
-
-animalDraw duck::getDrawPlan(int) const
-{
-    animalDraw plan;
-    if (isWinterMonth()) return plan;
-    plan.m_bDrawn = true;
-    plan.m_iModel = m_aParts.isEmpty() ? -1 : m_aParts[0]->m_iModel;
-    // The pose already carries the world matrix.
-    plan.m_bWithScale = false;
-    return plan;
-}
-
-void duck::drawAnimated(const mat4& view, const mat4& projection)
-{
-    drawPlan(*this, getDrawPlan(currentRenderPass()), true, view, projection);
 }
 
 } // namespace ent

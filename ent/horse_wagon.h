@@ -48,6 +48,12 @@ public:
     const char* chooseLoad(int (*layersOf)(const char* model), int& layers) const;
 
 private:
+    // The constructor adds these parts in order; a load shown on the trailer
+    // is one of parts 5 to 7, found again by its name.
+    static constexpr const char* PART_MODELS[] = {"viz_forward.tst",     "viz_forward_wheels.tst", "viz_back.tst",
+                                                  "viz_back_wheels.tst", "viz_back_driver.tst",    "viz_wood.tst",
+                                                  "viz_clay.tst",        "viz_brick.tst"};
+
     void chooseAnimation(double now);
     bool carriesFree(const resource::type& type, float& amount) const;
 

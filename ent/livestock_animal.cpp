@@ -6,8 +6,6 @@
 #include "buildings/building.h"
 #include "core/archive.h"
 #include "core/random.h"
-#include "ent/building_part.h"
-#include "ent/task.h"
 #include "world/vehicle_orders.h"
 #include "world/world_state.h"
 
@@ -28,8 +26,6 @@ constexpr float GRAZER_POSE_DISTANCE = 1500.0f;
 constexpr float PIG_POSE_DISTANCE = 1000.0f;
 // 1.1 one float step down, as the age spread was always drawn.
 constexpr float AGE_SPREAD = 1.0999999046325684f;
-
-int modelOf(const agent& a) { return a.m_aParts.isEmpty() ? -1 : a.m_aParts[0]->m_iModel; }
 
 } // namespace
 
@@ -154,11 +150,6 @@ void livestock_animal::graze(double clock)
     }
 }
 
-void livestock_animal::drawAnimated(const mat4& view, const mat4& projection)
-{
-    drawPlan(*this, getDrawPlan(currentRenderPass()), true, view, projection);
-}
-
 void livestock_animal::finishFrame(float size)
 {
     m_flSize = size;
@@ -202,15 +193,6 @@ void livestock_animal::writeOldHome(archive& ar, bool withPasture) const
 void livestock_animal::writeOrderRef(archive& ar) const { ar.writeOrderRef(m_pOrder); }
 
 void livestock_animal::readOrderRef(archive& ar) { ar.readOrderRef(&m_pOrder); }
-
-animalDraw livestock_animal::skinnedPlan(const char* texturePrefix) const
-{
-    animalDraw plan;
-    plan.m_bDrawn = true;
-    plan.m_iModel = modelOf(*this);
-    if (texturePrefix) plan.m_sTexture = variantTexture(texturePrefix, m_iVariant);
-    return plan;
-}
 
 // --- cow ---
 
@@ -258,8 +240,6 @@ void cow::load(archive& ar)
     ar.readBool(m_bProtected);
     clampVariant(*this, TEXTURES, "cow");
 }
-
-animalDraw cow::getDrawPlan(int) const { return skinnedPlan("animal_cow"); }
 
 // --- horse ---
 
@@ -314,14 +294,6 @@ void horse::load(archive& ar)
     clampVariant(*this, TEXTURES, "horse");
 }
 
-animalDraw horse::getDrawPlan(int) const
-{
-    animalDraw plan = skinnedPlan("animal_horse");
-    plan.m_bWithScale = false;
-    if (m_bDraft) plan.m_sSecondTexture = str("animal_horse_tack.png");
-    return plan;
-}
-
 // --- pig ---
 
 pig::pig()
@@ -372,12 +344,6 @@ void pig::load(archive& ar)
     if (m_flLifeSpan < MIN_LIFE_SPAN) m_flLifeSpan = 13.0f + randomFraction() * 5.0f;
 }
 
-animalDraw pig::getDrawPlan(int) const
-{
-    if (!m_pHome) return {};
-    return skinnedPlan(nullptr);
-}
-
 // --- sheep ---
 
 sheep::sheep()
@@ -421,13 +387,6 @@ void sheep::load(archive& ar)
     readOrderRef(ar);
     ar.readBool(m_bProtected);
     clampVariant(*this, TEXTURES, "sheep");
-}
-
-animalDraw sheep::getDrawPlan(int pass) const
-{
-    animalDraw plan = skinnedPlan("animal_sheep");
-    if (m_bMale && pass != RENDER_PASS_LOW_SHADOW) plan.m_sExtraModel = str("animal_sheep_horns.tst");
-    return plan;
 }
 
 } // namespace ent

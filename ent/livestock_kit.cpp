@@ -12,13 +12,6 @@
 
 namespace ent::animal_kit {
 
-int currentRenderPass() { return seams::draw().renderPass(); }
-
-void drawPlan(const agent& a, const animalDraw& plan, bool skinned, const mat4& view, const mat4& projection)
-{
-    if (plan.m_bDrawn && plan.m_bSkinned == skinned) seams::draw().drawAnimal(a, plan, view, projection);
-}
-
 float randomFraction() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
 
 double now() { return gpWorld ? gpWorld->getGameTime() : 0.0; }

@@ -7,7 +7,6 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "render/view_state.h"
-#include "world/frustum.h"
 #include "world/gpu_seam.h"
 #include "world/world_state.h"
 
@@ -173,14 +172,6 @@ void particle_emitter::load(archive& ar)
         std::memcpy(static_cast<void*>(&p), bytes, sizeof(particle));
     }
     m_aParticles = pool;
-}
-
-bool particle_emitter::isInFrustum()
-{
-    m_BoundingVolume.m_vMin = vec3(m_vPos.x - 50.0f, m_vPos.y - 10.0f, m_vPos.z - 50.0f);
-    m_BoundingVolume.m_vMax = vec3(m_vPos.x + 50.0f, m_vPos.y + 100.0f, m_vPos.z + 50.0f);
-    m_BoundingVolume.computeCorners(0.0f);
-    return !gpWorld || isBoxInFrustum(m_BoundingVolume, gpView->m_aViewFrustum);
 }
 
 vec4 particle_emitter::drawColor(float winterAmount) const

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "core/random.h"
-#include "render/view_state.h"
-#include "world/frustum.h"
 #include "world/gpu_seam.h"
 #include "world/world_state.h"
 
@@ -74,14 +72,6 @@ void particle_once::releaseSlot()
 {
     if (gpWorld && m_iInstance >= 0) gpWorld->freeParticleInstances(m_iInstance, 1);
     m_iInstance = -1;
-}
-
-bool particle_once::isInFrustum()
-{
-    m_BoundingVolume.m_vMin = m_Particle.m_vPos - vec3(10.0f, 10.0f, 10.0f);
-    m_BoundingVolume.m_vMax = m_Particle.m_vPos + vec3(10.0f, 10.0f, 10.0f);
-    m_BoundingVolume.computeCorners(0.0f);
-    return !gpWorld || isBoxInFrustum(m_BoundingVolume, gpView->m_aViewFrustum);
 }
 
 } // namespace ent

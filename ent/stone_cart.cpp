@@ -11,8 +11,6 @@ namespace {
 constexpr float PUSHED_HANDLE = 0.0f;
 constexpr float PARKED_HANDLE = -17.0f;
 constexpr float SNOW_RATE = 0.05f;
-constexpr const char* kStoneLoad = "stone_cart_stone.tst";
-constexpr const char* kLimestoneLoad = "stone_cart_limestone.tst";
 
 } // namespace
 
@@ -68,26 +66,6 @@ void stone_cart::update()
     wear();
     updateSound();
     base_cart::update();
-}
-
-const char* stone_cart::loadModel() const
-{
-    float amount = 0.0f;
-    if (carries(resource::STONE, amount)) return kStoneLoad;
-    if (carries(resource::LIMESTONE, amount)) return kLimestoneLoad;
-    return nullptr;
-}
-
-void stone_cart::draw(const mat4& view, const mat4& projection)
-{
-    if (m_aParts.size() < 2) return;
-    drawSeam& d = seams::draw();
-    for (buildingPart* part : m_aParts)
-        d.drawVehiclePart(part->m_iModel, part->m_matWorld, -1, m_flSnowCover, view, projection);
-    const char* load = loadModel();
-    if (!load) return;
-    const int model = modelNamed(load == kStoneLoad ? m_iStoneModel : m_iLimestoneModel, load);
-    if (model >= 0) d.drawVehiclePart(model, m_aParts[0]->m_matWorld, -1, 0.0f, view, projection);
 }
 
 } // namespace ent

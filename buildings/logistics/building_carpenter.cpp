@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/localisation.h"
-#include "buildings/building_draw.h"
 #include "buildings/building_geometry.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
@@ -17,7 +16,6 @@
 #include "ent/plough_wagon.h"
 #include "ent/stone_cart.h"
 #include "ent/task.h"
-#include "render/view_state.h"
 #include "world/vehicle_orders.h"
 #include "world/world_state.h"
 

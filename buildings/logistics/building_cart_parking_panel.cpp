@@ -1,15 +1,8 @@
 #include "buildings/logistics/building_cart_parking.h"
 
-#include "buildings/building_draw.h"
-#include "buildings/town/town_parts.h"
-#include "core/archive.h"
-#include "ent/cart.h"
-#include "ent/nav_node.h"
-#include "ent/task.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_vehicle_slot_buttons.h"
-#include "world/world_state.h"
 
 namespace ent {
 

@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/localisation.h"
-#include "app/ui/ui_check_box.h"
-#include "app/ui/ui_slider_bar.h"
-#include "app/ui/ui_static.h"
-#include "buildings/building_draw.h"
 #include "buildings/logistics/cart_deliveries.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
@@ -17,12 +12,8 @@
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "hud/hud_drawing.h"
-#include "hud/ui_building_properties.h"
-#include "hud/ui_vehicle_slot_buttons.h"
 #include "world/placement/occupied_space.h"
 #include "world/vehicle_orders.h"
-#include "world/world_state.h"
 
 namespace ent {
 

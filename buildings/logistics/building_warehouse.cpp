@@ -1,7 +1,6 @@
 #include "buildings/logistics/building_warehouse.h"
 #include "buildings/building_geometry.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "buildings/town/building_granary.h"
@@ -10,8 +9,6 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/tables.h"
-#include "ent/building_part.h"
-#include "ent/nav_node.h"
 #include "world/searches.h"
 #include "world/town.h"
 #include "world/world_state.h"

@@ -1,7 +1,6 @@
 #include "buildings/town/building_base_living.h"
 
 #include "app/localisation.h"
-#include "buildings/building_draw.h"
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -16,8 +15,6 @@ namespace {
 
 // The stock row sits lower on a dwelling's panel, under the family.
 constexpr float kDwellingStockRowY = 510.0f;
-// Family links start this high above each member.
-constexpr float kFamilyLinkLift = 20.0f;
 
 double worldTime() { return gpWorld ? gpWorld->getGameTime() : 0.0; }
 
@@ -171,16 +168,6 @@ bool building_base_living::canDemolish(wstr& reason)
         return false;
     }
     return true;
-}
-
-void building_base_living::drawFamilyLinks(const mat4&, citizen* only)
-{
-    if (!m_pFamily || m_pFamily->m_aMembers.isEmpty()) return;
-    m_aLinkPoints.clear();
-    m_aLinkPoints.push(getCenter());
-    for (citizen* c : m_pFamily->m_aMembers)
-        if (c && (!only || c == only)) m_aLinkPoints.push(c->m_vPos + vec3(0.0f, kFamilyLinkLift, 0.0f));
-    if (m_aLinkPoints.size() >= 2) currentBuildingRenderer().drawGroundLinks(m_aLinkPoints);
 }
 
 } // namespace ent

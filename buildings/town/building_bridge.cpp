@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "assets/nav_posting.h"
-#include "buildings/building_draw.h"
 #include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
 #include "buildings/town/town_parts.h"
@@ -12,7 +11,6 @@
 #include "core/geometry.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
-#include "render/view_state.h"
 #include "world/nav/path_cache.h"
 #include "world/nav_request.h"
 #include "world/placement/placement_state.h"
@@ -63,6 +61,8 @@ void postSetIsland(NavNode* node)
 }
 
 } // namespace
+
+int building_bridge::supportModel() { return models().support; }
 
 float building_bridge::getDeckHeight() const
 {
@@ -325,23 +325,6 @@ void building_bridge::startDemolish()
         invalidatePathsInRect(*gpWorld, vec2(m_vPos.x, m_vPos.z), vec2(m_vEnd.x, m_vEnd.z), false);
     }
     building::startDemolish();
-}
-
-void building_bridge::draw(const mat4& viewProj, const mat4& shadow)
-{
-    const int support = models().support;
-    if (m_iSegments > 3 && gpWorld && gpView->m_iCurrentPass != 5 && support >= 0) {
-        chunk_array<float> level;
-        level.push(0.0f);
-        const float h = getDeckHeight();
-        for (int i = 1; i < m_iSegments; i += 2) {
-            mat4 offset;
-            offset.setTranslation(vec3(SEGMENT * float(i), h, 0.0f));
-            currentBuildingRenderer().drawModel(support, m_matWorld * offset, level, buildingRenderer::ALL_STAGES, 1.0f,
-                                                1.0f);
-        }
-    }
-    building::draw(viewProj, shadow);
 }
 
 void building_bridge::save(archive& ar)

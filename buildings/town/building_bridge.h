@@ -48,6 +48,8 @@ public:
     float getDeckHeight() const;
 
 private:
+    // The support model under every other segment of a long bridge.
+    static int supportModel();
     vec3 local(float x, float z) const;
     vec3 towardsEnd() const;
     NavNode* manualNode(const vec3& at);

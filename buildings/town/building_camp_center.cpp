@@ -5,8 +5,6 @@
 #include "buildings/town/town_kit.h"
 #include "core/archive.h"
 #include "ent/task.h"
-#include "hud/government_panel.h"
-#include "hud/ui_building_properties.h"
 #include "world/camp.h"
 #include "world/searches.h"
 #include "world/world_state.h"

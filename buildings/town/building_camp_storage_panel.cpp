@@ -1,8 +1,6 @@
 #include "buildings/town/building_camp_storage.h"
 
 #include "app/ui/ui_static.h"
-#include "buildings/town/town_kit.h"
-#include "ent/building_part.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
 

@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "buildings/building_draw.h"
 #include "buildings/building_placement.h"
-#include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/geometry.h"
 #include "menus/hotkey.h"

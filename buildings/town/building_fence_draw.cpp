@@ -1,14 +1,8 @@
 #include "buildings/town/building_fence.h"
 
 #include "buildings/building_draw.h"
-#include "buildings/building_placement.h"
 #include "buildings/town/town_parts.h"
-#include "core/archive.h"
-#include "core/geometry.h"
-#include "menus/hotkey.h"
-#include "world/placement/placement_state.h"
 #include "world/world_state.h"
-#include <cmath>
 
 namespace ent {
 

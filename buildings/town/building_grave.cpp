@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/morvena.h"
 #include "buildings/building_placement.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
@@ -10,7 +9,6 @@
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
-#include "hud/ui_building_properties.h"
 #include "world/placement/placement_state.h"
 #include "world/world_state.h"
 

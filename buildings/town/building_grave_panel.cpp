@@ -1,17 +1,9 @@
 #include "buildings/town/building_grave.h"
 
+#include <cmath>
+
 #include "app/morvena.h"
-#include "buildings/building_placement.h"
-#include "buildings/town/town_parts.h"
-#include "core/archive.h"
-#include "core/log.h"
-#include "core/random.h"
-#include "ent/building_part.h"
-#include "ent/citizen.h"
 #include "hud/ui_building_properties.h"
-#include "world/placement/placement_state.h"
-#include "world/world_state.h"
-#include <cstdio>
 
 namespace ent {
 

@@ -1,14 +1,6 @@
 #include "buildings/town/building_guard_point.h"
 
 #include "app/debug_draw.h"
-#include "app/ui/ui_button.h"
-#include "buildings/town/building_guardhouse.h"
-#include "buildings/town/town_parts.h"
-#include "ent/nav_node.h"
-#include "ent/task.h"
-#include "hud/hud_drawing.h"
-#include "hud/ui_building_properties.h"
-#include "world/placement/placement_state.h"
 #include "world/world_state.h"
 
 namespace ent {

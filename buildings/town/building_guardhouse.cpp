@@ -1,15 +1,11 @@
 #include "buildings/town/building_guardhouse.h"
 
-#include <cstdio>
-
 #include "app/morvena.h"
 #include "app/ui/ui_button.h"
 #include "buildings/town/building_guard_point.h"
 #include "buildings/town/town_parts.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
-#include "hud/hud_drawing.h"
-#include "hud/ui_building_properties.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -150,22 +146,6 @@ void building_guardhouse::startNewPoint()
     if (!gpWorld) return;
     gpWorld->startHoverBuilding(str("building_guard_point"));
     if (auto* ghost = dynamic_cast<building_guard_point*>(gpWorld->m_pHover)) ghost->m_pGuardhouse = this;
-}
-
-void building_guardhouse::createOrderButtons(uiBuildingProperties* panel, const bool& onlyMissing)
-{
-    if (!panel) return;
-    for (int i = 0; i < m_aGuardOrders.size(); ++i) {
-        guardOrder& order = m_aGuardOrders[i];
-        if (onlyMissing && order.m_pDeleteButton) continue;
-        auto* button = new uiButton(townParts::panelPoint(*panel, 180.0f, 170.0f + 25.0f * float(i)),
-                                    hud::scaledSize(150.0f, 20.0f), wstr(u"delete"));
-        panel->addChild(button);
-        order.m_pDeleteButton = button;
-        button->setOnClick([this, i](uiBox*) {
-            if (i < m_aGuardOrders.size()) m_aGuardOrders[i].m_bDeleteRequested = true;
-        });
-    }
 }
 
 } // namespace ent

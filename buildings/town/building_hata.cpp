@@ -8,11 +8,8 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "ent/building_part.h"
-#include "ent/door_instance.h"
-#include "ent/family.h"
 #include "ent/particle_emitter.h"
 #include "world/road_link.h"
-#include "world/tree_instance.h"
 #include "world/world_state.h"
 
 bool gbLegacyHataSave = false;

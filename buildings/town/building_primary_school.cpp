@@ -1,16 +1,12 @@
 #include "buildings/town/building_primary_school.h"
 #include "buildings/building_geometry.h"
 
-#include "app/ui/ui_static.h"
 #include "buildings/town/town_kit.h"
 #include "core/archive.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "hud/hud_drawing.h"
-#include "hud/ui_building_properties.h"
-#include "hud/ui_vacancy_list.h"
 #include "world/placement/placement_state.h"
 #include "world/world_state.h"
 

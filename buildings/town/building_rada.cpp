@@ -7,8 +7,6 @@
 #include "buildings/logistics/building_construction_department.h"
 #include "buildings/town/town_kit.h"
 #include "core/archive.h"
-#include "hud/government_panel.h"
-#include "hud/ui_building_properties.h"
 #include "world/searches.h"
 #include "world/world_state.h"
 

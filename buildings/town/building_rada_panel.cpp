@@ -1,15 +1,7 @@
 #include "buildings/town/building_rada.h"
 
-#include "app/localisation.h"
-#include "app/ui/ui_check_box.h"
-#include "buildings/building_geometry.h"
-#include "buildings/building_placement.h"
-#include "buildings/logistics/building_construction_department.h"
-#include "buildings/town/town_kit.h"
-#include "core/archive.h"
 #include "hud/government_panel.h"
 #include "hud/ui_building_properties.h"
-#include "world/searches.h"
 #include "world/world_state.h"
 
 namespace ent {

@@ -1,14 +1,10 @@
 #include "buildings/town/building_rowhouse.h"
 
-#include "app/ui/ui_button.h"
 #include "buildings/town/building_rowhouse_apartment.h"
 #include "buildings/town/town_kit.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "ent/building_part.h"
-#include "hud/hud_drawing.h"
-#include "hud/ui_building_properties.h"
-#include "world/map_messages.h"
 #include "world/world_state.h"
 
 namespace ent {

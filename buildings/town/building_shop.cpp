@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "buildings/building_draw.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"

@@ -1,15 +1,9 @@
 #include "buildings/town/building_shop.h"
 
-#include "buildings/building_draw.h"
-#include "buildings/town/town_parts.h"
-#include "core/archive.h"
-#include "core/log.h"
-#include "core/random.h"
-#include "ent/building_part.h"
-#include "hud/ui_info_box.h"
-#include "world/placement/hover_type.h"
-#include "world/world_state.h"
 #include <algorithm>
+
+#include "buildings/building_draw.h"
+#include "ent/building_part.h"
 
 namespace ent {
 

@@ -1,12 +1,10 @@
 #include "buildings/town/town_parts.h"
 
-#include "app/ui/ui_box.h"
 #include "buildings/building.h"
 #include "core/archive.h"
 #include "core/log.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
-#include "hud/hud_drawing.h"
 #include "world/world_state.h"
 
 namespace townParts {
@@ -29,12 +27,6 @@ void deleteParts(ent::building& b)
 void writeNode(archive& ar, const NavNode* node)
 {
     ar.writeInt(node ? static_cast<int32_t>(node->iSaveIndex) : int32_t(-1));
-}
-
-vec2 panelPoint(uiBox& panel, float x, float y)
-{
-    const vec2 origin = panel.getPosition();
-    return vec2(origin.x + hud::scaled(x), origin.y + hud::scaled(y));
 }
 
 void refuseRecord(const ent::building& b, const char* what, int value)

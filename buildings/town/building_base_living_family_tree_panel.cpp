@@ -1,4 +1,3 @@
-#include <cmath>
 
 #include "app/ui/ui_text_link.h"
 #include "buildings/town/building_base_living.h"
