@@ -8,7 +8,7 @@
 #include "buildings/logistics/building_warehouse.h"
 #include "core/tables.h"
 #include "tests/buildings/construction_site.h"
-#include "tests/buildings/town/town_record_fixture.h"
+#include "tests/support/town_record_fixture.h"
 #include "tests/support/captured_log.h"
 #include "world/town.h"
 
