@@ -92,7 +92,8 @@ void building_thatchery::postLoad()
 void building_thatchery::createNodes()
 {
     reconsiderReedPoints();
-    if (!m_pEntrance) m_pEntrance = addNode(m_matWorld.transformPoint(vec3(0.0f, 0.0f, 20.0f)), true, false, false, true);
+    if (!m_pEntrance)
+        m_pEntrance = addNode(m_matWorld.transformPoint(vec3(0.0f, 0.0f, 20.0f)), true, false, false, true);
     building::createNodes();
 }
 
@@ -104,8 +105,8 @@ chunk_array<chunk_array<vec3>> building_thatchery::getYardPolygons()
 
 int building_thatchery::reedPointCount() const
 {
-    return static_cast<int>(std::count_if(m_apReedPoints.begin(), m_apReedPoints.end(),
-                                          [](const NavNode* p) { return p != nullptr; }));
+    return static_cast<int>(
+        std::count_if(m_apReedPoints.begin(), m_apReedPoints.end(), [](const NavNode* p) { return p != nullptr; }));
 }
 
 void building_thatchery::dropReedPoints()
@@ -165,8 +166,7 @@ std::shared_ptr<ai::task> building_thatchery::planThatchMaking()
     const float n = std::min(BATCH, reed);
     NavNode* entrance = getEntranceNode();
     auto plan = std::make_shared<ai::task>();
-    plan->addResourceTransfer(entrance, 0.0f, -1, this, reedRecord(resource::REED), -n, 0.0f,
-                              ai::action::STAT_SPENT);
+    plan->addResourceTransfer(entrance, 0.0f, -1, this, reedRecord(resource::REED), -n, 0.0f, ai::action::STAT_SPENT);
     plan->addResourceTransfer(entrance, BATCH_TIME, -1, this, reedRecord(resource::THATCH), n, 0.0f,
                               ai::action::STAT_PRODUCED);
     return plan;

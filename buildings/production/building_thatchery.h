@@ -34,10 +34,7 @@ public:
     void load(archive& ar) override;
     void postLoad() override;
     void draw(const mat4& viewProj, const mat4& shadow) override;
-    bool isSourceOf(const resource::type& type) override
-    {
-        return type == resource::THATCH || type == resource::REED;
-    }
+    bool isSourceOf(const resource::type& type) override { return type == resource::THATCH || type == resource::REED; }
     void createNodes() override;
     chunk_array<chunk_array<vec3>> getYardPolygons() override;
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;

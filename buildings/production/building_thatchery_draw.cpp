@@ -21,8 +21,8 @@ struct stackSpot {
 };
 
 const stackSpot kThatchSpots[] = {{0.0f, -30.0f, 0.0f}, {-10.0f, -30.0f, -10.0f}};
-const stackSpot kReedSpots[] = {{40.0f, -30.0f, 40.0f}, {60.0f, -30.0f, 60.0f}, {40.0f, 30.0f, 60.0f},
-                                {60.0f, 30.0f, 60.0f}};
+const stackSpot kReedSpots[] = {
+    {40.0f, -30.0f, 40.0f}, {60.0f, -30.0f, 60.0f}, {40.0f, 30.0f, 60.0f}, {60.0f, 30.0f, 60.0f}};
 
 mat4 stackMatrix(const building& b, const stackSpot& spot)
 {
@@ -55,8 +55,8 @@ void building_thatchery::draw(const mat4& viewProj, const mat4& shadow)
         const int reed = hundreds(getResourceAmount(resource::REED, true, false));
         for (int i = 0; i < 4 && i < reed; ++i)
             if (reedModel >= 0)
-                r.drawModel(reedModel, stackMatrix(*this, kReedSpots[i]), noHeights, buildingRenderer::ALL_STAGES,
-                            1.0f, 1.0f);
+                r.drawModel(reedModel, stackMatrix(*this, kReedSpots[i]), noHeights, buildingRenderer::ALL_STAGES, 1.0f,
+                            1.0f);
     }
     building::draw(viewProj, shadow);
 }

@@ -125,7 +125,8 @@ void building_well::moveSweep()
 void building_well::createNodes()
 {
     m_bLowQuality = gpWorld && gpWorld->getTerrainHeight(m_vPos, false) < LOW_GROUND;
-    if (!m_pEntrance) m_pEntrance = addNode(m_matWorld.transformPoint(vec3(0.0f, 0.0f, 10.0f)), true, false, false, true);
+    if (!m_pEntrance)
+        m_pEntrance = addNode(m_matWorld.transformPoint(vec3(0.0f, 0.0f, 10.0f)), true, false, false, true);
     building::createNodes();
 }
 

@@ -33,7 +33,10 @@ float producedThisYear(const uiMapView& world, resource::type type)
 // a home down the road that fetch from it.
 class Well : public ::testing::Test {
 protected:
-    explicit Well(float ground = 50.0f) { w.hw.buildGround([ground](float, float) { return ground; }); }
+    explicit Well(float ground = 50.0f)
+    {
+        w.hw.buildGround([ground](float, float) { return ground; });
+    }
 
     building_well* place(int32_t state = building::ACTIVE)
     {
@@ -95,8 +98,8 @@ TEST_F(Well, FillsItselfAtItsRateUpToItsCapacityAndNoFurther)
         setFrame(row.step);
         well->update();
         EXPECT_NEAR(well->heldWater(), row.after, 1e-3f);
-        EXPECT_NEAR(producedThisYear(w.hw.world(), resource::DRINKING_WATER) - producedBefore,
-                    row.after - row.held, 1e-3f)
+        EXPECT_NEAR(producedThisYear(w.hw.world(), resource::DRINKING_WATER) - producedBefore, row.after - row.held,
+                    1e-3f)
             << "what comes up counts as this year's production";
         well->m_bTrash = true;
         w.hw.world().removeTrash();
