@@ -127,6 +127,11 @@ TEST_F(Thatchery, PointsAreChosenAgainForANewBuildingsGroundAndAFinishedBridge)
     ASSERT_EQ(t->reedPointCount(), 1);
 
     const vec3 farther = plant(200, 0);
+    auto* loaded =
+        placeKind<building_thatchery>(room.hw, "building_thatchery", kYard + vec3(0, 0, -150), building::CONSTRUCTION);
+    loaded->m_bRestored = true;
+    addGroundStrips(*loaded);
+    EXPECT_EQ(t->reedPointCount(), 1) << "a loaded building's ground keeps the loaded points";
     auto* neighbour =
         placeKind<building_thatchery>(room.hw, "building_thatchery", kYard + vec3(0, 0, 150), building::CONSTRUCTION);
     addGroundStrips(*neighbour);
