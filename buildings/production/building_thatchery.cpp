@@ -67,7 +67,7 @@ void building_thatchery::init()
 void building_thatchery::save(archive& ar)
 {
     building::save(ar);
-    for (const NavNode* point : m_apReedPoints) townParts::writeNode(ar, point);
+    for (NavNode* point : m_apReedPoints) townParts::writeNode(ar, m_aNodes.contains(point) ? point : nullptr);
 }
 
 void building_thatchery::load(archive& ar)
@@ -111,10 +111,12 @@ int building_thatchery::reedPointCount() const
 
 void building_thatchery::dropReedPoints()
 {
+    // A point the building's nodes no longer hold went with them already.
     for (NavNode*& point : m_apReedPoints) {
-        if (!point) continue;
-        m_aNodes.removeAll(point);
-        removeNavNode(point);
+        if (point && m_aNodes.contains(point)) {
+            m_aNodes.removeAll(point);
+            removeNavNode(point);
+        }
         point = nullptr;
     }
     if (gpMap) gpMap->rebuildWallSnapshot();

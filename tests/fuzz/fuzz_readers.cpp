@@ -528,7 +528,9 @@ void seedBuilding(const fs::path& folder)
     t.save(well, folder / "well_in_use");
     ent::building_thatchery thatchery;
     thatchery.m_apReedPoints = {t.nodes[3], nullptr, t.nodes[5]};
+    for (int i : {3, 5}) thatchery.m_aNodes.push(t.nodes[static_cast<std::size_t>(i)]);
     t.save(thatchery, folder / "thatchery");
+    thatchery.m_aNodes.clear();
 }
 
 // One livestock reader for every kind: each kind reads the same bytes.

@@ -77,6 +77,8 @@ TEST(SavedGameLayout, WellAndThatcheryFieldsFollowTheBuildingRecord)
     well->m_bLowQuality = true;
     auto* thatchery = h.spawn(new ent::building_thatchery());
     thatchery->m_apReedPoints = {first, nullptr, third};
+    thatchery->m_aNodes.push(first);
+    thatchery->m_aNodes.push(third);
 
     for (int32_t version : {SAVE_VERSION, ent::building_well::VERSION_LOW_QUALITY - 1}) {
         SCOPED_TRACE(version);

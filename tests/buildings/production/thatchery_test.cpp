@@ -270,6 +270,14 @@ TEST_F(Thatchery, ItsRecordKeepsItsReedPoints)
     const std::string log = capturedLogOf([&] { stranger->postLoad(); });
     EXPECT_EQ(stranger->m_apReedPoints[0], nullptr);
     EXPECT_NE(log.find("WARNING"), std::string::npos);
+    // A point that left with the building's nodes is saved as none.
+    t->m_aNodes.removeAll(t->m_apReedPoints[1]);
+    const std::vector<char> without = room.save(*t);
+    int32_t second = 0;
+    std::memcpy(&second, without.data() + without.size() - 8, 4);
+    EXPECT_EQ(second, -1);
+    t->m_aNodes.push(t->m_apReedPoints[1]);
+
     for (size_t cut = 0; cut < bytes.size(); ++cut)
         EXPECT_ANY_THROW(
             room.load<building_thatchery>(std::vector<char>(bytes.begin(), bytes.begin() + static_cast<long>(cut))))
