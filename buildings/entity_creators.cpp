@@ -7,6 +7,8 @@
 #include "buildings/logistics/building_cart_shed.h"
 #include "buildings/logistics/building_construction_department.h"
 #include "buildings/logistics/building_warehouse.h"
+#include "buildings/production/building_thatchery.h"
+#include "buildings/production/building_well.h"
 #include "buildings/town/building_arc.h"
 #include "buildings/town/building_bell_post.h"
 #include "buildings/town/building_bench.h"
@@ -136,6 +138,8 @@ const creatorRow kCreators[] = {
     {"building_cart_parking", &create<ent::building_cart_parking>},
     {"building_camp_parking", &create<ent::building_camp_parking>},
     {"building_carpenter", &create<ent::building_carpenter>},
+    {"building_well", &create<ent::building_well>},
+    {"building_thatchery", &create<ent::building_thatchery>},
 };
 
 } // namespace

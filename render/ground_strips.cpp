@@ -196,6 +196,9 @@ void addGroundStrips(ent::building& building)
     registerOutlines(world, building, ground, false);
     registerOutlines(world, building, path, true);
     if (building.isWaterside()) coverFishingSpots(world, ground, path);
+    // A new outline may cover the shore plants the reed cutters go to; a
+    // loaded building's ground is no news, and the loaded points stay.
+    if (!building.m_bRestored && (!ground.isEmpty() || !path.isEmpty())) world.reconsiderAllReedPoints();
 }
 
 void setGhostSpace(uiMapView& world, ent::base* ghost, const outlineList& ground, const outlineList& path)

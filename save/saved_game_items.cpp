@@ -117,7 +117,6 @@ bool isStandInKind(const str& kind)
                                         "building_camp_storage",
                                         "building_camp_parking",
                                         "building_camp_fire",
-                                        "building_well",
                                         "building_bench",
                                         "building_stones",
                                         "building_prop",

@@ -14,21 +14,6 @@
 #include "world/placement/hover_type.h"
 #include "world/world_seams.h"
 
-namespace {
-
-// What the camp's well holds ready: a few trips' worth.
-constexpr float kCampWellWater = 1000.0f;
-
-} // namespace
-
-void campBuilding::update()
-{
-    ent::building::update();
-    if (!isWell() || m_eState != ent::building::ACTIVE) return;
-    const float free = getResourceAmount(ent::resource::DRINKING_WATER, false, false);
-    if (free < kCampWellWater) addResource(ent::resource::DRINKING_WATER, kCampWellWater - free);
-}
-
 namespace settlers {
 
 ent::building* makeBuilding(const char* kind)

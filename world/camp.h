@@ -21,15 +21,7 @@ public:
     const char* className() const override { return m_sKind.c_str(); }
     bool isTent() const override { return m_sKind == "building_tent"; }
     bool isBaseLiving() const override { return isTent(); }
-    bool isWell() const override { return m_sKind == "building_well"; }
     bool isBench() const override { return m_sKind == "building_bench"; }
-    // The camp's well draws drinking water for the households, topped up
-    // as a well fills again.
-    bool isSourceOf(const ent::resource::type& type) override
-    {
-        return isWell() && type == ent::resource::DRINKING_WATER;
-    }
-    void update() override;
 
 private:
     str m_sKind;

@@ -15,6 +15,8 @@
 #include "assets/skeleton_loader.h"
 #include "assets/world_assets.h"
 #include "buildings/building.h"
+#include "buildings/production/building_thatchery.h"
+#include "buildings/production/building_well.h"
 #include "core/archive.h"
 #include "core/file.h"
 #include "core/globals.h"
@@ -491,7 +493,14 @@ void seedFamily(const fs::path& folder)
     t.save(f, folder / "household");
 }
 
-void readBuilding(bytes input) { loadRecord<ent::building>(input); }
+// Every building reads the framework's record first; the kinds with a tail
+// of their own read on from there.
+void readBuilding(bytes input)
+{
+    loadRecord<ent::building>(input);
+    loadRecord<ent::building_well>(input);
+    loadRecord<ent::building_thatchery>(input);
+}
 
 void seedBuilding(const fs::path& folder)
 {
@@ -510,6 +519,18 @@ void seedBuilding(const fs::path& folder)
     b.m_aWorkers.clear();
     b.m_aNodes.clear();
     b.m_aWalls.clear();
+
+    ent::building_well well;
+    well.m_pUser = t.people[2];
+    well.m_bInUse = true;
+    well.m_flSweepAngle = 30.0f;
+    well.m_aResources.push(ent::resource{ent::resource::DRINKING_WATER, 640, false, false});
+    t.save(well, folder / "well_in_use");
+    ent::building_thatchery thatchery;
+    thatchery.m_apReedPoints = {t.nodes[3], nullptr, t.nodes[5]};
+    for (int i : {3, 5}) thatchery.m_aNodes.push(t.nodes[static_cast<std::size_t>(i)]);
+    t.save(thatchery, folder / "thatchery");
+    thatchery.m_aNodes.clear();
 }
 
 // One livestock reader for every kind: each kind reads the same bytes.

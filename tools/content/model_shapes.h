@@ -54,6 +54,10 @@ std::string treeBaseTexture(std::string_view treeModel);
 bool isGroundCoverPlant(std::string_view name);
 modelFile groundCoverPlantModel(std::string_view name);
 
+// The well's parts on their pivots and the thatchery's shed and stages.
+bool isProductionModel(std::string_view name);
+modelFile productionModel(std::string_view name);
+
 // Town buildings, their ornaments and the level props the town's classes name.
 bool isTownModel(std::string_view name);
 modelFile townModel(std::string_view name);

@@ -7,7 +7,7 @@
 #include "buildings/town/building_camp_center.h"
 #include "ent/plan_type.h"
 #include "tests/buildings/construction_site.h"
-#include "tests/buildings/town/town_record_fixture.h"
+#include "tests/support/town_record_fixture.h"
 #include "world/placement/occupied_space.h"
 
 namespace {

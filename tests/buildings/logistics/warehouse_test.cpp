@@ -8,8 +8,8 @@
 #include "buildings/logistics/building_warehouse.h"
 #include "core/tables.h"
 #include "tests/buildings/construction_site.h"
-#include "tests/buildings/town/town_record_fixture.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/town_record_fixture.h"
 #include "world/town.h"
 
 namespace {

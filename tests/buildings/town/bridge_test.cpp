@@ -7,8 +7,8 @@
 #include "buildings/building_placement.h"
 #include "buildings/town/building_bridge.h"
 #include "ent/building_part.h"
-#include "tests/buildings/town/town_record_fixture.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/town_record_fixture.h"
 #include "world/tree_instance.h"
 
 namespace {

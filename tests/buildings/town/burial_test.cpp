@@ -8,7 +8,7 @@
 #include "ent/building_part.h"
 #include "ent/citizen_records.h"
 #include "render/map_view_hints.h"
-#include "tests/buildings/town/town_record_fixture.h"
+#include "tests/support/town_record_fixture.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "buildings/production/building_well.h"
 #include "ent/plan_type.h"
 #include "tests/buildings/town/dwelling_town.h"
 #include "world/camp.h"
@@ -17,14 +18,14 @@ TEST(CampTent, ATentIsADwellingWhoseFamilyFetchesWaterFromTheCampWell)
     home->m_pEntrance = t.node(vec3());
     t.hw.spawn(home);
 
-    auto* well = static_cast<campBuilding*>(settlers::makeBuilding("building_well"));
+    auto* well = dynamic_cast<ent::building_well*>(settlers::makeBuilding("building_well"));
+    ASSERT_NE(well, nullptr) << "the camp's well is a well of its own class";
     well->setPosition(vec3(300, 0, 0));
     well->m_eState = ent::building::ACTIVE;
     well->m_pEntrance = t.node(vec3(300, 0, 0));
     t.hw.spawn(well);
     t.road(home->m_pEntrance, well->m_pEntrance, 300);
-    well->update();
-    EXPECT_FLOAT_EQ(well->getResourceAmount(ent::resource::DRINKING_WATER, false, false), 1000.0f);
+    well->addResource(ent::resource::DRINKING_WATER, ent::building_well::CAPACITY);
 
     ent::family* f = t.family(nullptr, {30, 28});
     f->m_pDwelling = home;
@@ -33,9 +34,7 @@ TEST(CampTent, ATentIsADwellingWhoseFamilyFetchesWaterFromTheCampWell)
     const auto plans = queuedPlans(*f);
     ASSERT_EQ(plans.size(), 1u);
     EXPECT_EQ(plans[0]->m_iType, ai::PLAN_GET_DRINKING_WATER);
-    well->update();
-    EXPECT_FLOAT_EQ(well->getResourceAmount(ent::resource::DRINKING_WATER, false, false), 1000.0f)
-        << "the well fills again";
+    EXPECT_TRUE(plans[0]->usesEnt(well));
 }
 
 } // namespace

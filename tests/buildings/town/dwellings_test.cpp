@@ -12,7 +12,7 @@
 #include "ent/plan_type.h"
 #include "tests/buildings/town/dwelling_town.h"
 #include "tests/buildings/town/town_kind_world.h"
-#include "tests/buildings/town/town_record_fixture.h"
+#include "tests/support/town_record_fixture.h"
 #include "world/camp.h"
 #include "world/door_instances.h"
 

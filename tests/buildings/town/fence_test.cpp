@@ -3,7 +3,7 @@
 #include "buildings/building_placement.h"
 #include "buildings/town/building_fence.h"
 #include "menus/hotkey.h"
-#include "tests/buildings/town/town_record_fixture.h"
+#include "tests/support/town_record_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "buildings/town/building_guardhouse.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
-#include "tests/buildings/town/town_record_fixture.h"
+#include "tests/support/town_record_fixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/task.h"
-#include "tests/buildings/town/town_record_fixture.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/town_record_fixture.h"
 
 namespace {
 

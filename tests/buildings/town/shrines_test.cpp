@@ -3,8 +3,8 @@
 #include "buildings/town/building_chapel.h"
 #include "buildings/town/building_church.h"
 #include "ent/building_part.h"
-#include "tests/buildings/town/town_record_fixture.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/town_record_fixture.h"
 
 namespace {
 

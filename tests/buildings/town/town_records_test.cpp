@@ -12,8 +12,8 @@
 #include "buildings/town/building_gazebo.h"
 #include "buildings/town/building_grave.h"
 #include "ent/building_part.h"
-#include "tests/buildings/town/town_record_fixture.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/town_record_fixture.h"
 
 namespace {
 

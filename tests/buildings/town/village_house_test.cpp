@@ -18,7 +18,7 @@
 #include "ent/particle_emitter.h"
 #include "ent/resource.h"
 #include "ent/task.h"
-#include "tests/buildings/town/town_record_fixture.h"
+#include "tests/support/town_record_fixture.h"
 #include "world/map_view.h"
 
 namespace {
