@@ -72,10 +72,7 @@ bool secondLogTree(const TreeInstance& tree, float age)
 
 } // namespace
 
-building_forestry::building_forestry()
-{
-    m_bStraightCartWalk = true;
-}
+building_forestry::building_forestry() { m_bStraightCartWalk = true; }
 
 void building_forestry::init()
 {
@@ -180,7 +177,8 @@ void building_forestry::onConstructionFinished()
 {
     building::onConstructionFinished();
     // The site's delivery nodes are gone; Wood gets its stack beside the store.
-    if (!m_pWoodNode) m_pWoodNode = addNode(m_matWorld.transformPoint(vec3(80.0f, 0.0f, -20.0f)), true, false, true, true);
+    if (!m_pWoodNode)
+        m_pWoodNode = addNode(m_matWorld.transformPoint(vec3(80.0f, 0.0f, -20.0f)), true, false, true, true);
 }
 
 bool building_forestry::checkPlacement(placementFlags& flags)
@@ -209,9 +207,9 @@ bool building_forestry::canDemolish(wstr& reason)
 void building_forestry::startDemolish()
 {
     wstr reason;
-    if (!canDemolish(reason)) return;
-    // A log still in the forest is left for another forestry to fetch.
-    if (m_pLogSite) {
+    // A log still in the forest is left for another forestry to fetch; the
+    // framework asks again and tells the player why it refuses.
+    if (m_pLogSite && canDemolish(reason)) {
         m_pLogSite->m_bOrphaned = true;
         m_pLogSite = nullptr;
     }
@@ -239,7 +237,8 @@ void building_forestry::forgetFreed(base* freed)
 {
     if (freed == m_pFellingSite) m_pFellingSite = nullptr;
     if (freed == m_pLogSite) m_pLogSite = nullptr;
-    m_aIdleWorkers.removeAll(static_cast<agent*>(freed));
+    for (int i = m_aIdleWorkers.size() - 1; i >= 0; --i)
+        if (static_cast<base*>(m_aIdleWorkers[i]) == freed) m_aIdleWorkers.erase(i);
 }
 
 float building_forestry::heldStock(resource::type type) const { return getResourceAmount(type, false, true); }
@@ -428,8 +427,8 @@ void building_forestry::sendPair(building_tree_harvest& site, NavNode* nearEnd, 
     const int axe = axeModel();
     auto first = newPlan(ai::PLAN_CARRY_LOG);
     first->addAction(nearEnd, 0.0f, &site, ai::action::FELL_TREE, false, axe, nullptr, 0.0f);
-    first->addResourceTransfer(m_pLogsNode, 0.0f, resource::getCarryModel(resource::LOGS), this,
-                               record(resource::LOGS), 1.0f, 0.0f, ai::action::STAT_PRODUCED);
+    first->addResourceTransfer(m_pLogsNode, 0.0f, resource::getCarryModel(resource::LOGS), this, record(resource::LOGS),
+                               1.0f, 0.0f, ai::action::STAT_PRODUCED);
     first->addAction(m_pLogsNode, 0.0f, nullptr, ai::action::RELEASE_LED_ANIMAL, false, -1, nullptr, 0.0f);
     backAtWork(*first, *this, 0.0f, -1);
     auto second = newPlan(ai::PLAN_CARRY_LOG);
@@ -447,8 +446,7 @@ std::shared_ptr<ai::task> building_forestry::createProcessingTask(int32_t type, 
 {
     auto plan = newPlan(type);
     plan->addWalkAndWait(m_pEntrance, 0.0f, -1);
-    plan->addResourceTransfer(m_pLogsNode, 0.0f, -1, this, record(resource::LOGS), -1.0f, 0.0f,
-                              ai::action::STAT_SPENT);
+    plan->addResourceTransfer(m_pLogsNode, 0.0f, -1, this, record(resource::LOGS), -1.0f, 0.0f, ai::action::STAT_SPENT);
     plan->addWalkAndWait(m_pWorkNode, kWorkWalkWait, resource::getCarryModel(resource::LOGS));
     if (sawing) plan->addAction(m_pWorkNode, 0.0f, this, ai::action::SAW_SOUND, false, -1, nullptr, 0.0f);
     plan->addWalkAndWait(m_pEntrance, kWorkWait, -1);
@@ -462,8 +460,7 @@ std::shared_ptr<ai::task> building_forestry::createProcessingTask(int32_t type, 
 
 std::shared_ptr<ai::task> building_forestry::createSawTask()
 {
-    return createProcessingTask(ai::PLAN_SAW_LOGS, resource{resource::WOOD, LOG_WOOD, false, false}, resource{},
-                                true);
+    return createProcessingTask(ai::PLAN_SAW_LOGS, resource{resource::WOOD, LOG_WOOD, false, false}, resource{}, true);
 }
 
 std::shared_ptr<ai::task> building_forestry::createFirewoodTask()

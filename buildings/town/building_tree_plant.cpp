@@ -120,8 +120,7 @@ void building_tree_plant::plantSeedling()
         tree->m_flBirthTime = static_cast<float>(gpWorld->getGameTime()) - kPlantedAge + thousandths();
         // A tree planted for its looks is never felled by the forestry's own
         // choice; a forest seedling grows into a forest tree.
-        tree->m_iState =
-            tree->m_iState == TreeInstance::ORCHARD_SEEDLING ? TreeInstance::PLANTED : TreeInstance::WILD;
+        tree->m_iState = tree->m_iState == TreeInstance::ORCHARD_SEEDLING ? TreeInstance::PLANTED : TreeInstance::WILD;
         gpWorld->uploadTreeInstance(tree);
     }
     m_bPlantingReserved = false;
