@@ -15,6 +15,9 @@
 #include "assets/skeleton_loader.h"
 #include "assets/world_assets.h"
 #include "buildings/building.h"
+#include "buildings/town/building_forestry.h"
+#include "buildings/town/building_tree_harvest.h"
+#include "buildings/town/building_tree_plant.h"
 #include "core/archive.h"
 #include "core/file.h"
 #include "core/globals.h"
@@ -491,7 +494,39 @@ void seedFamily(const fs::path& folder)
     t.save(f, folder / "household");
 }
 
-void readBuilding(bytes input) { loadRecord<ent::building>(input); }
+// The framework's record, and the same bytes as each kind whose own fields
+// follow it.
+void readBuilding(bytes input)
+{
+    loadRecord<ent::building>(input);
+    loadRecord<ent::building_forestry>(input);
+    loadRecord<ent::building_tree_harvest>(input);
+    loadRecord<ent::building_tree_plant>(input);
+}
+
+// A forestry with a pair waiting, a felling site mid-fall and a reserved
+// seedling of a planting area.
+void seedForestryKinds(const fs::path& folder)
+{
+    recordTown& t = town();
+    ent::building_forestry forestry;
+    forestry.m_pLogsNode = t.nodes[2];
+    forestry.m_aIdleWorkers = {t.people[0], t.people[1]};
+    t.save(forestry, folder / "forestry");
+    ent::building_tree_harvest site;
+    site.m_pFeller = t.people[0];
+    site.m_pPartner = t.people[1];
+    site.m_pFarNode = t.nodes[3];
+    site.m_iTreeIndex = 0;
+    site.m_flChopProgress = 1.0f;
+    site.m_flFallProgress = 0.5f;
+    t.save(site, folder / "felling_site");
+    ent::building_tree_plant seedling;
+    seedling.m_iTreeIndex = 0;
+    seedling.m_bPlantingReserved = true;
+    seedling.m_pOwner = t.buildings[2];
+    t.save(seedling, folder / "seedling");
+}
 
 void seedBuilding(const fs::path& folder)
 {
@@ -510,6 +545,7 @@ void seedBuilding(const fs::path& folder)
     b.m_aWorkers.clear();
     b.m_aNodes.clear();
     b.m_aWalls.clear();
+    seedForestryKinds(folder);
 }
 
 // One livestock reader for every kind: each kind reads the same bytes.
