@@ -42,8 +42,7 @@ TEST(ForestryDraw, TheLogStoreAndWoodStackShowWhatIsInStore)
         float logs, incomingLogs, wood;
         int logLayers, woodLayers; // 0: the stack is not drawn
     } cases[] = {
-        {0, 0, 0, 1, 0},    {5, 4, 2600, 6, 3}, {30, 0, 400, 19, 0},
-        {0, 0, 600, 1, 1}, {0, 0, 50000, 1, 21},
+        {0, 0, 0, 1, 0}, {5, 4, 2600, 6, 3}, {30, 0, 400, 19, 0}, {0, 0, 600, 1, 1}, {0, 0, 50000, 1, 21},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.logs << " logs, " << c.wood << " wood");

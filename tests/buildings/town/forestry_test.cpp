@@ -111,7 +111,8 @@ TEST_F(Forestry, EachLogGivesItsProductsAndTakesOneLog)
     } cases[] = {
         {"saw", &building_forestry::createSawTask, {{resource::LOGS, -1}, {resource::WOOD, 2500}}},
         {"firewood", &building_forestry::createFirewoodTask, {{resource::LOGS, -1}, {resource::FIREWOOD, 2500}}},
-        {"bark", &building_forestry::createBarkTask,
+        {"bark",
+         &building_forestry::createBarkTask,
          {{resource::LOGS, -1}, {resource::BARK, 1500}, {resource::FIREWOOD, 1000}}},
     };
     setStock(*forestry, 3, 0, 0);
@@ -125,8 +126,7 @@ TEST_F(Forestry, EachLogGivesItsProductsAndTakesOneLog)
     }
     bool sawSound = false;
     const std::shared_ptr<ai::task> saw = forestry->createSawTask();
-    for (const ai::action* step : saw->m_aActions)
-        sawSound = sawSound || step->m_iKind == ai::action::SAW_SOUND;
+    for (const ai::action* step : saw->m_aActions) sawSound = sawSound || step->m_iKind == ai::action::SAW_SOUND;
     EXPECT_TRUE(sawSound);
 }
 
