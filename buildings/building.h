@@ -335,6 +335,7 @@ public:
     virtual float exportAmount(const resource::type&) { return 0.0f; } // trading posts and docks
     virtual void reconsiderReedPoints() {}                             // thatcheries
     virtual bool isReserved() { return false; }                        // seedlings taken by a forester
+    virtual void setReserved(bool) {}                                  // seedlings: a planting plan made or dropped
     virtual base* getOwner() { return nullptr; }                       // seedlings: the planting building
     virtual float getPlotArea() { return 0.0f; }                       // dwellings: the yard the land tax counts
     virtual bool isFenceless() const { return false; }                 // homesteads built without a yard fence

@@ -23,6 +23,7 @@
 #include "buildings/town/building_cityprop.h"
 #include "buildings/town/building_construction_office.h"
 #include "buildings/town/building_fence.h"
+#include "buildings/town/building_forestry.h"
 #include "buildings/town/building_gazebo.h"
 #include "buildings/town/building_granary.h"
 #include "buildings/town/building_grave.h"
@@ -44,6 +45,9 @@
 #include "buildings/town/building_stones.h"
 #include "buildings/town/building_tavern.h"
 #include "buildings/town/building_tent.h"
+#include "buildings/town/building_tree.h"
+#include "buildings/town/building_tree_harvest.h"
+#include "buildings/town/building_tree_plant.h"
 #include "buildings/town/building_well03.h"
 #include "core/log.h"
 #include "ent/bird.h"
@@ -140,6 +144,10 @@ const creatorRow kCreators[] = {
     {"building_carpenter", &create<ent::building_carpenter>},
     {"building_well", &create<ent::building_well>},
     {"building_thatchery", &create<ent::building_thatchery>},
+    {"building_forestry", &create<ent::building_forestry>},
+    {"building_tree_harvest", &create<ent::building_tree_harvest>},
+    {"building_tree_plant", &create<ent::building_tree_plant>},
+    {"building_tree", &create<ent::building_tree>},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "buildings/building.h"
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/number_text.h"
@@ -42,8 +43,17 @@ void placeReservation(ent::base* ent, int32_t type, float amount)
 
 // A take gives back what it set aside; a put withdraws its announcement. A
 // step whose entity went away has nothing left to give back.
+// A planting step holds its seedling for the forester until it is done
+// or dropped.
+void holdSeedling(const action& step, bool held)
+{
+    if (step.m_iKind != action::PLANT_SEEDLING || !step._pEnt) return;
+    if (ent::building* seedling = step._pEnt->toBuilding()) seedling->setReserved(held);
+}
+
 void cancelReservation(const action& step)
 {
+    holdSeedling(step, false);
     if (step.m_iKind != action::TRANSFER_RESOURCE || !step._pEnt) return;
     const auto type = static_cast<ent::resource::type>(step.m_iResource);
     if (step.m_flAmount < 0.0f)
@@ -201,6 +211,7 @@ void task::releaseReservations()
 void task::makeReservations()
 {
     for (const action* step : m_aActions) {
+        holdSeedling(*step, true);
         if (step->m_iKind != action::TRANSFER_RESOURCE || !step->_pEnt) continue;
         const auto type = static_cast<ent::resource::type>(step->m_iResource);
         if (step->m_flAmount < 0.0f)

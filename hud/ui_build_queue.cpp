@@ -31,14 +31,8 @@ float fitFactor(int items)
     return full == 0.0f ? 1.0f : std::min(1.0f, gflBuildQueueWidth / full);
 }
 
-bool anyForestryStaffed()
-{
-    for (ent::base* e : gpMap->m_aBuildings) {
-        const auto* b = static_cast<ent::building*>(e);
-        if (b->getTypeName() == "building_forestry" && b->m_aWorkers.size() >= 2) return true;
-    }
-    return false;
-}
+// Felling takes a pair of woodcutters at one forestry.
+bool anyForestryStaffed() { return gpMap->m_iForesterCount >= 2; }
 
 bool shiftHeld() { return gpMap && gpMap->m_pInput && gpMap->m_pInput->isKeyHeld(VK_SHIFT); }
 

@@ -315,11 +315,15 @@ struct worldState : seasonValues {
 
     // Creates a tree at the position's surface (scale -1: a random one, age:
     // how long before now it stood at scale 0.2, island -1: worked out).
-    // Returns the seedling site made for a seedling (none exists yet: null).
-    // A kind outside the table or a position that is not finite is refused.
+    // A seedling comes hidden, with the marker a forester plants it at (its
+    // owner's, linked to the owner's entrance): the marker is returned, null
+    // for any other tree. A kind outside the table or a position that is not
+    // finite is refused.
     ent::building* addTreeInstance(const vec3& position, const int& kind, const float& age, const float& scale,
                                    const bool& orchard, const bool& seedling, const bool& skipIslandLookup,
                                    ent::building* owner, const int& island);
+    // The seedling marker of the tree, among the new entities.
+    ent::building* addSeedlingMarker(int tree, ent::building* owner);
     // Writes the record again at its slot of the instance buffer.
     void uploadTreeInstance(TreeInstance* tree);
     // A standing tree (not cut, not a never-felled kind) inside the play area

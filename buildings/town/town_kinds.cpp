@@ -6,6 +6,7 @@
 #include "buildings/town/building_guard_point.h"
 #include "buildings/town/building_guardhouse.h"
 #include "buildings/town/building_hata.h"
+#include "buildings/town/building_tree.h"
 #include "world/placement/hover_type.h"
 #include "world/placement/placement_state.h"
 #include "world/world_state.h"
@@ -38,6 +39,12 @@ bool townKinds::applyVariant(ent::base* ghost, int kind, int variant, const str&
         auto* house = as<ent::building_hata>(ghost);
         if (!house) return false;
         house->setupModels(variant == 1);
+        return true;
+    }
+    if (kind == hoverType::TREE) {
+        auto* tree = as<ent::building_tree>(ghost);
+        if (!tree || text.isEmpty()) return false;
+        tree->m_sTreeType = text;
         return true;
     }
     return silentKinds::applyVariant(ghost, kind, variant, text);

@@ -3,8 +3,9 @@
 #include "world/kind_seam.h"
 
 // The town kinds' own answers to the world: the variants of benches, gazebos
-// and fences, fence snapping and the ends of fence chains and bridges, and
-// guard points joining their guardhouse's orders. The rest stays silent
+// and fences, the species of a single tree, fence snapping and the ends of
+// fence chains and bridges, and guard points joining their guardhouse's
+// orders. The rest stays silent
 // until the kinds that answer it exist.
 class townKinds : public silentKinds {
 public:

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "buildings/building.h"
+#include "buildings/town/building_tree_plant.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "render/terrain/tree_instances.h"
@@ -56,7 +57,7 @@ int treeStateFor(int kind, bool orchard, bool seedling)
 
 ent::building* worldState::addTreeInstance(const vec3& position, const int& kind, const float& age, const float& scale,
                                            const bool& orchard, const bool& seedling, const bool& skipIslandLookup,
-                                           ent::building* /*owner*/, const int& island)
+                                           ent::building* owner, const int& island)
 {
     if (kind < 0 || kind >= trees::KIND_COUNT || !finite(position) || !std::isfinite(age) || !std::isfinite(scale)) {
         logLine("WARNING: a tree of kind %d at (%f, %f) is refused", kind, static_cast<double>(position.x),
@@ -79,8 +80,7 @@ ent::building* worldState::addTreeInstance(const vec3& position, const int& kind
         tree->m_iIsland = getLandIslandAt(tree->m_vPos);
     tree->m_flHeight = m_aTreeSpecies[kind].m_flHeight;
     tree->m_iState = treeStateFor(kind, orchard, seedling);
-    // A seedling stays invisible until the forestry plants it; its site
-    // comes with the forestry's seedling sites.
+    // A seedling stays invisible until the forestry plants it.
     if (seedling) tree->m_flScale = 0.0f;
     m_aTrees.push(tree);
 
@@ -95,7 +95,29 @@ ent::building* worldState::addTreeInstance(const vec3& position, const int& kind
         }
     }
     ++m_iTreeCount;
-    return nullptr;
+    return seedling ? addSeedlingMarker(m_aTrees.size() - 1, owner) : nullptr;
+}
+
+// The marker a forester walks to; an owner's seedling joins the owner's
+// entrance only and stands at once.
+ent::building* worldState::addSeedlingMarker(int tree, ent::building* owner)
+{
+    const TreeInstance& t = *m_aTrees[tree];
+    auto* marker = new ent::building_tree_plant();
+    marker->init();
+    marker->m_flAngle = unitDraw() * 350.0f;
+    marker->setPosition(vec3(t.m_vPos.x, getTerrainHeight(t.m_vPos, false), t.m_vPos.z));
+    marker->m_iTreeIndex = tree;
+    marker->m_pOwner = owner;
+    marker->updateTransforms();
+    m_aNewEnts.push(marker);
+    marker->setTypeName();
+    NavNode* ownerNode = owner ? owner->getEntranceNode() : nullptr;
+    if (ownerNode)
+        marker->appearLinkedTo(ownerNode);
+    else
+        marker->startConstruction();
+    return marker;
 }
 
 void worldState::uploadTreeInstance(TreeInstance* tree)

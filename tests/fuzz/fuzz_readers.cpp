@@ -17,6 +17,9 @@
 #include "buildings/building.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
+#include "buildings/town/building_forestry.h"
+#include "buildings/town/building_tree_harvest.h"
+#include "buildings/town/building_tree_plant.h"
 #include "core/archive.h"
 #include "core/file.h"
 #include "core/globals.h"
@@ -493,13 +496,40 @@ void seedFamily(const fs::path& folder)
     t.save(f, folder / "household");
 }
 
-// Every building reads the framework's record first; the kinds with a tail
-// of their own read on from there.
+// The framework's record, and the same bytes as each kind whose own fields
+// follow it.
 void readBuilding(bytes input)
 {
     loadRecord<ent::building>(input);
+    loadRecord<ent::building_forestry>(input);
+    loadRecord<ent::building_tree_harvest>(input);
+    loadRecord<ent::building_tree_plant>(input);
     loadRecord<ent::building_well>(input);
     loadRecord<ent::building_thatchery>(input);
+}
+
+// A forestry with a pair waiting, a felling site mid-fall and a reserved
+// seedling of a planting area.
+void seedForestryKinds(const fs::path& folder)
+{
+    recordTown& t = town();
+    ent::building_forestry forestry;
+    forestry.m_pLogsNode = t.nodes[2];
+    forestry.m_aIdleWorkers = {t.people[0], t.people[1]};
+    t.save(forestry, folder / "forestry");
+    ent::building_tree_harvest site;
+    site.m_pFeller = t.people[0];
+    site.m_pPartner = t.people[1];
+    site.m_pFarNode = t.nodes[3];
+    site.m_iTreeIndex = 0;
+    site.m_flChopProgress = 1.0f;
+    site.m_flFallProgress = 0.5f;
+    t.save(site, folder / "felling_site");
+    ent::building_tree_plant seedling;
+    seedling.m_iTreeIndex = 0;
+    seedling.m_bPlantingReserved = true;
+    seedling.m_pOwner = t.buildings[2];
+    t.save(seedling, folder / "seedling");
 }
 
 void seedBuilding(const fs::path& folder)
@@ -531,6 +561,7 @@ void seedBuilding(const fs::path& folder)
     for (int i : {3, 5}) thatchery.m_aNodes.push(t.nodes[static_cast<std::size_t>(i)]);
     t.save(thatchery, folder / "thatchery");
     thatchery.m_aNodes.clear();
+    seedForestryKinds(folder);
 }
 
 // One livestock reader for every kind: each kind reads the same bytes.

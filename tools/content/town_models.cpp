@@ -75,7 +75,16 @@ constexpr Body kBodies[] = {
     // The carpentry's yard in front of its door: the work, repair and
     // waiting places lie on open ground towards -z.
     {"building_carpenter", -40, 40, 10, 60, 20, Side::MinusZ, 0, kSwatchWood, Crown::Gable},
+    // The forestry's sawing shed stands clear of its waiting place (the
+    // origin), its work place (-7, -70), its cart place (60, -30), the log
+    // store (80, -90) and the wood stack (80, -20).
+    {"building_forestry", 5, 50, -60, -5, 18, Side::MinusX, -20, kSwatchWood, Crown::Gable},
 };
+
+// The forestry's yard fence: three sides of its yard in pairs of points,
+// open towards +z where the woodcutters come and go.
+constexpr fileVec3 kForestryFence[] = {{-45, 0, -130}, {100, 0, -130}, {100, 0, -130},
+                                       {100, 0, 30},   {-45, 0, 30},   {-45, 0, -130}};
 
 const Body* bodyFor(std::string_view stem)
 {
@@ -577,7 +586,11 @@ modelFile townModel(std::string_view name)
     if (const Body* body = bodyFor(stem)) {
         if (const BuildPlan* plan = buildPlanFor(name); plan && name.substr(name.size() - 6) == ".build")
             return bodyConstruction(name, *body, *plan);
-        return bodyModel(name, *body);
+        modelFile model = bodyModel(name, *body);
+        if (stem == "building_forestry")
+            for (std::size_t i = 0; i + 1 < std::size(kForestryFence); i += 2)
+                model.aFenceSegments.push_back({kForestryFence[i], kForestryFence[i + 1]});
+        return model;
     }
     if (stem.starts_with("building_shop_var")) {
         // The stall's looks: the awning cut three ways over the same frame,

@@ -7,11 +7,14 @@
 #include "app/ui/ui_static.h"
 #include "buildings/town/building_camp_center.h"
 #include "buildings/town/building_camp_storage.h"
+#include "buildings/town/building_forestry.h"
 #include "buildings/town/building_primary_school.h"
 #include "buildings/town/building_rada.h"
+#include "buildings/town/building_tree_plant.h"
 #include "core/utf.h"
 #include "ent/citizen.h"
 #include "hud/ui_building_properties.h"
+#include "hud/ui_sale_records_list.h"
 #include "hud/ui_vacancy_list.h"
 #include "tests/buildings/town/town_world.h"
 #include "tests/hud/hud_world.h"
@@ -124,6 +127,27 @@ TEST_F(TownPanels, TheSchoolShowsItsPupilsInTwoRowsOfFive)
         EXPECT_EQ(icon->m_pCitizen, i < 7 ? pupils[i] : nullptr);
     }
     school->m_aPupils.clear();
+}
+
+TEST_F(TownPanels, TheForestryOffersPlantingAndItsSalesAndASeedlingSaysWhoPlantsIt)
+{
+    auto* forestry = townTest::make<ent::building_forestry>(*m_h, "building_forestry");
+    forestry->m_eState = ent::building::ACTIVE;
+    const std::vector<uiBox*> added = filled(*forestry);
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(text(added[0]), "Plant trees");
+    EXPECT_EQ(added[0]->m_vPosition, vec2(230, 135));
+    auto* sales = dynamic_cast<uiSaleRecordsList*>(added[1]);
+    ASSERT_NE(sales, nullptr);
+    EXPECT_EQ(sales->m_vPosition, vec2(50, 330));
+    EXPECT_EQ(sales->m_pThisYear, &forestry->m_aProduction);
+    EXPECT_EQ(sales->m_pLastYear, &forestry->m_aLastProduction);
+
+    auto* seedling = townTest::make<ent::building_tree_plant>(*m_h, "building_tree_plant");
+    const std::vector<uiBox*> note = filled(*seedling);
+    ASSERT_EQ(note.size(), 1u);
+    EXPECT_EQ(text(note[0]), "The worker of the closest forestry will plant a tree here");
+    EXPECT_EQ(note[0]->m_vPosition, vec2(130, 140));
 }
 
 } // namespace
