@@ -11,6 +11,7 @@
 #include "app/localisation.h"
 #include "buildings/building.h"
 #include "buildings/fence_section.h"
+#include "buildings/production/building_well.h"
 #include "buildings/town/building_hata.h"
 #include "core/archive.h"
 #include "core/globals.h"
@@ -70,6 +71,23 @@ bool readWholeFile(const wstr& name, saved::stagedGame& g, archive& ar, str& err
         return false;
     }
     return true;
+}
+
+// A file written while the camp's well was a plain building reads as
+// damaged the first time: it is read once more with wells as plain
+// buildings, and is damaged only if that fails too.
+bool rereadWithStandInWells(const wstr& name, std::unique_ptr<saved::stagedGame>& staged, std::unique_ptr<archive>& ar)
+{
+    gbStandInWellSave = true;
+    staged = std::make_unique<saved::stagedGame>();
+    ar = std::make_unique<archive>(savePath(name), FILE_READ_LOOSE);
+    str error;
+    const bool read = readWholeFile(name, *staged, *ar, error);
+    gbStandInWellSave = false;
+    if (read)
+        logLine("WARNING: %s holds its wells as plain buildings; their sweeps and use boxes start afresh",
+                nativePath(name).c_str());
+    return read;
 }
 
 void installClockAndView(uiMapView& w, saved::stagedGame& g)
@@ -342,11 +360,12 @@ bool uiMapView::loadGame(const wstr& name)
     m_seams.frontEnd().setCursor("wait");
     logLine("uiMapView::loadGame - loading settings");
     auto staged = std::make_unique<saved::stagedGame>();
-    archive ar(savePath(name), FILE_READ_LOOSE);
+    auto ar = std::make_unique<archive>(savePath(name), FILE_READ_LOOSE);
     str error;
     // Only the houses of this file say whether it is an old one.
     gbLegacyHataSave = false;
-    if (!readWholeFile(name, *staged, ar, error)) {
+    gbStandInWellSave = false;
+    if (!readWholeFile(name, *staged, *ar, error) && !rereadWithStandInWells(name, staged, ar)) {
         m_seams.frontEnd().setCursor("arrow");
         logLine("ERROR: %s", error.c_str());
         postWarning(*this, name + translated(": the saved game is damaged and was not loaded"));
@@ -364,7 +383,7 @@ bool uiMapView::loadGame(const wstr& name)
             step("level started");
             installClockAndView(*this, *staged);
             chunk_array<order*> orders;
-            installAndResolve(*this, *staged, ar, orders);
+            installAndResolve(*this, *staged, *ar, orders);
             dropSavedGhosts(*this);
             installEconomy(*this, *staged);
             installGround(*this, *staged);

@@ -13,6 +13,8 @@
 #include "world/construction_management.h"
 #include "world/world_state.h"
 
+bool gbStandInWellSave = false;
+
 namespace ent {
 
 namespace {
@@ -63,6 +65,7 @@ void building_well::init()
 void building_well::save(archive& ar)
 {
     building::save(ar);
+    if (gbStandInWellSave) return;
     ar.writeBool(m_bBucketLowering);
     ar.writeBool(m_bInUse);
     ar.writeInt(m_flSweepAngle);
@@ -76,6 +79,7 @@ void building_well::load(archive& ar)
 {
     building::load(ar);
     m_pUser = nullptr;
+    if (gbStandInWellSave) return;
     ar.readBool(m_bBucketLowering);
     ar.readBool(m_bInUse);
     ar.readInt(m_flSweepAngle);

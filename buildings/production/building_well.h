@@ -5,6 +5,12 @@
 class uiProgressBar;
 class uiBuildingProperties;
 
+// Saved games written before wells had a class of their own hold the
+// camp's well as a plain building record. The loader reads such a file
+// again with this set: wells then read (and, for tests, write) only the
+// building record and keep their defaults.
+extern bool gbStandInWellSave;
+
 namespace ent {
 
 // A well: fills itself from the ground and gives water to whoever comes

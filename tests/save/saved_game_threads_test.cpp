@@ -17,6 +17,7 @@
 #include "buildings/building.h"
 #include "buildings/catalogue.h"
 #include "buildings/fence_section.h"
+#include "buildings/production/building_well.h"
 #include "buildings/town/building_tavern.h"
 #include "buildings/town/building_tent.h"
 #include "core/archive.h"
@@ -185,6 +186,41 @@ TEST(SavedGameThreads, ASavedTownLoadsBackTwiceInARow)
     w.saveGame(wstr(u"third.save"));
     EXPECT_EQ(firstDifferingByte(first, g.saved("third.save")), "") << "a second load gives the same game";
     g.h.tick(30);
+}
+
+// Games saved while the camp's well was a plain building still load: the
+// file is read again with wells as plain buildings, and the well keeps its
+// water.
+TEST(SavedGameThreads, AGameSavedWithAPlainCampWellLoads)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(10);
+    const auto campWell = [&w]() -> ent::building_well* {
+        for (ent::base* e : w.m_aBuildings)
+            if (auto* well = dynamic_cast<ent::building_well*>(e)) return well;
+        return nullptr;
+    };
+    ASSERT_NE(campWell(), nullptr);
+    const float water = campWell()->heldWater();
+    gbStandInWellSave = true;
+    w.saveGame(wstr(u"plain_well.save"));
+    gbStandInWellSave = false;
+
+    bool loaded = false;
+    std::string log = capturedLogOf([&] { loaded = w.loadGame(wstr(u"plain_well.save")); });
+    ASSERT_TRUE(loaded) << log;
+    EXPECT_FALSE(gbStandInWellSave);
+    ASSERT_NE(campWell(), nullptr);
+    EXPECT_FLOAT_EQ(campWell()->heldWater(), water);
+    EXPECT_NE(log.find("holds its wells as plain buildings"), std::string::npos) << log;
+    // Saved again, it is a game of this version.
+    w.saveGame(wstr(u"again.save"));
+    log = capturedLogOf([&] { loaded = w.loadGame(wstr(u"again.save")); });
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(log.find("holds its wells as plain buildings"), std::string::npos) << log;
 }
 
 TEST(SavedGameThreads, DamagedFilesAreRefusedAndTheRunningGameStays)

@@ -9,8 +9,8 @@
 #include "buildings/town/building_tree_plant.h"
 #include "ent/citizen.h"
 #include "tests/buildings/town/town_kind_world.h"
-#include "tests/buildings/town/town_record_fixture.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/town_record_fixture.h"
 
 namespace {
 
