@@ -39,6 +39,7 @@ case "${1:-}" in
       ctest --preset tsan -j "$jobs" --no-tests=ignore || fail "ThreadSanitizer tests failed"
     fi
     step "running the tests"
+    ./scripts/seed_test_costs.sh build/test
     exec ctest --preset test -j "$jobs"
     ;;
   *)

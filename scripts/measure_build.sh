@@ -27,6 +27,7 @@ cmake --preset test >"$work/configure.log" 2>&1 || fail "configuring"
 t0=$(seconds)
 "${pin[@]}" cmake --build --preset test -j 2 >"$work/build.log" 2>&1 || fail "building"
 t1=$(seconds)
+scripts/seed_test_costs.sh build/test
 "${pin[@]}" ctest --preset test -j 2 >"$work/ctest.log" 2>&1 || fail "testing"
 t2=$(seconds)
 

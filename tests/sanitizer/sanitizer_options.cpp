@@ -20,9 +20,14 @@ __attribute__((visibility("default"), used)) const char* __asan_default_options(
     return "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1";
 }
 
+// The leak check at exit does not scan threads' TLS. The runtime of this
+// compiler now and then scans a thread's TLS range while that thread is
+// starting or ending (with GL driver threads about) and dies with "Tracer
+// caught signal 11", failing a test that passed. No project code keeps heap
+// memory reachable only through thread-local storage.
 __attribute__((visibility("default"), used)) const char* __lsan_default_options()
 {
-    return "suppressions=" SUPPRESSIONS("lsan.supp") ":print_suppressions=0";
+    return "suppressions=" SUPPRESSIONS("lsan.supp") ":print_suppressions=0:use_tls=0";
 }
 
 __attribute__((visibility("default"), used)) const char* __ubsan_default_options()
