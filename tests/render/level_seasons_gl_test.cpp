@@ -240,7 +240,11 @@ int changedAround(const sceneFrame& a, const sceneFrame& b, const vec3& screen, 
 // grown citizen of it, far from the world's origin, stands on the ground
 // where it is, and a close-up of it changes where the camera puts it when
 // citizens are switched off. Every citizen in view stands on the ground.
-TEST_F(Level06Seasons, TheCampsCitizensStandOnTheGroundWhereTheFrameShowsThem)
+// A suite of its own, so a process of its own: drawn after the seasons in
+// one process, the close-up came out different.
+class Level06Citizens : public Level06Seasons {};
+
+TEST_F(Level06Citizens, TheCampsCitizensStandOnTheGroundWhereTheFrameShowsThem)
 {
     glGpuSeam gpu;
     scopedGpuSeam useGpu(gpu);
