@@ -91,7 +91,7 @@ void building_thatchery::postLoad()
 
 void building_thatchery::createNodes()
 {
-    reconsiderReedPoints();
+    chooseReedPoints();
     if (!m_pEntrance)
         m_pEntrance = addNode(m_matWorld.transformPoint(vec3(0.0f, 0.0f, 20.0f)), true, false, false, true);
     building::createNodes();
@@ -122,9 +122,18 @@ void building_thatchery::dropReedPoints()
     if (gpMap) gpMap->rebuildWallSnapshot();
 }
 
-void building_thatchery::reconsiderReedPoints()
+void building_thatchery::reconsiderReedPoints() { m_bReedPointsStale = true; }
+
+void building_thatchery::update()
+{
+    if (m_bReedPointsStale) chooseReedPoints();
+    building::update();
+}
+
+void building_thatchery::chooseReedPoints()
 {
     if (gbVerbose) logLine("building_thatchery::reconsiderReedPoints");
+    m_bReedPointsStale = false;
     dropReedPoints();
     if (!gpMap) return;
     uiMapView& w = *gpMap;

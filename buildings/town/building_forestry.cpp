@@ -358,6 +358,7 @@ int building_forestry::pickTree()
         }
     }
     const double now = gpWorld->getGameTime();
+    if (now < m_dNextForestSearch) return -1;
     int best = -1;
     float bestDistance = 0.0f;
     for (int i = 0; i < gpWorld->m_aTrees.size(); ++i) {
@@ -371,6 +372,7 @@ int building_forestry::pickTree()
             bestDistance = d;
         }
     }
+    if (best < 0) m_dNextForestSearch = now + FOREST_SEARCH_PAUSE;
     return best;
 }
 
