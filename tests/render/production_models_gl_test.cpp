@@ -99,7 +99,7 @@ TEST_F(ProductionModelsGL, TheForestryShowsItsLogsAndWoodStack)
     forestry->onConstructionFinished();
     forestry->m_eState = ent::building::ACTIVE;
     // The log store stands at x 110, 100 behind the house: the view is wide.
-    constexpr float span = 300.0f;
+    constexpr float span = 220.0f;
     const int bare = drawnPixels(productionFrontView(span), "production_forestry_bare");
     EXPECT_GT(bare, PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 50);
     forestry->addResource(ent::resource::LOGS, 12.0f);
