@@ -138,14 +138,17 @@ void scenarioTown::click(const vec2& pointer)
 bool scenarioTown::putTheGhostDownNear(const vec3& centre, float nearest, float farthest)
 {
     uiMapView& w = world();
+    vec2 pointer;
     const bool found = walkPlacesNear(centre, nearest, farthest, [&](float x, float z) {
         const vec3 ground(x, w.getTerrainHeight(vec3(x, 0.0f, z), false), z);
         lookAt(ground);
-        moveTo(screenPointOf(ground));
+        pointer = screenPointOf(ground);
+        moveTo(pointer);
         return w.m_bPlacementValid;
     });
     if (!found) return false;
-    click(screenPointOf(w.m_vIP));
+    // The click comes where the pointer rests, as a player's does.
+    click(pointer);
     return w.m_iHoverStage != 1 || !w.m_pHover;
 }
 
