@@ -41,7 +41,9 @@ bool isReedCandidate(uiMapView& w, const vec3& p)
     if (std::fabs(p.x) >= building_thatchery::REED_REACH || std::fabs(p.z) >= building_thatchery::REED_REACH)
         return false;
     if (w.getTerrainHeight(p, false) <= 0.0f) return false;
-    return w.getLandIslandAt(p) == w.m_iMainIsland;
+    // The navigation thread adds and deletes nodes meanwhile: the node list
+    // is read under its lock.
+    return w.getLandIslandAt(p, true) == w.m_iMainIsland;
 }
 
 } // namespace
