@@ -1,9 +1,12 @@
 #include "tests/hud/selection_panels_world.h"
 
+#include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_progress_bar.h"
 #include "app/ui/ui_slider_bar.h"
 #include "app/ui/ui_static.h"
+#include "buildings/production/building_charcoal_pile.h"
+#include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
 
@@ -33,6 +36,26 @@ protected:
         return nullptr;
     }
     vec2 at(float x, float y) { return panel().m_vPosition + vec2(x, y); }
+
+    // The switch of a burning works turns it off and on; the panel is built
+    // again each time, so the switch shows what a click does next.
+    template <class Kind>
+    void expectSwitchFlips(Kind* works)
+    {
+        select(works);
+        for (const bool on : {true, false, true}) {
+            SCOPED_TRACE(on ? "on" : "off");
+            EXPECT_EQ(works->m_bActive, on);
+            auto* sw = dynamic_cast<uiButton80*>(control(on ? "Deactivate" : "Activate"));
+            ASSERT_NE(sw, nullptr);
+            EXPECT_EQ(control(on ? "Activate" : "Deactivate"), nullptr);
+            EXPECT_EQ(sw->m_vPosition, at(40, 500));
+            EXPECT_EQ(sw->m_iIcon, hud::texture(on ? "ui_button_80_on.png" : "ui_button_80_off.png"));
+            EXPECT_EQ(works->m_aSupplyRequests.size(), on ? 1 : 0);
+            click(centre(sw));
+            settle();
+        }
+    }
 };
 
 TEST_F(ProductionPanels, TheWellShowsHowFullItIsAndWhoMayUseIt)
@@ -89,6 +112,49 @@ TEST_F(ProductionPanels, TheThatcheryShowsItsTwoLimitsAndNothingOfItsOwn)
     EXPECT_NE(label("Production limits:"), nullptr);
     EXPECT_EQ(widgetsOf<uiSliderBar>().size(), 2u);
     EXPECT_TRUE(widgetsOf<uiProgressBar>().empty());
+}
+
+TEST_F(ProductionPanels, TheCharcoalPileShowsItsBurnAndItsSwitch)
+{
+    auto* pile = active<ent::building_charcoal_pile>();
+    select(pile);
+    EXPECT_EQ(label("Current batch progress:"), nullptr) << "the pile's bar has no title";
+    const std::vector<uiProgressBar*> bars = widgetsOf<uiProgressBar>();
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0], pile->m_pProgressBar);
+    EXPECT_EQ(bars[0]->m_vPosition, at(45, 136));
+    EXPECT_EQ(bars[0]->m_vSize, vec2(325, 10));
+    pile->m_flBurnProgress = 0.25f;
+    panel().followBuilding();
+    EXPECT_FLOAT_EQ(bars[0]->m_flValue, 0.25f);
+    expectSwitchFlips(pile);
+}
+
+TEST_F(ProductionPanels, TheLimeKilnShowsOnlyItsBurnItsSwitchAndDestroyingACharge)
+{
+    auto* k = active<ent::building_lime_kiln>();
+    select(k);
+    EXPECT_EQ(control("Destroy resources"), nullptr) << "an empty kiln waiting for its first layer holds nothing";
+    uiStatic* title = label("Current batch progress:");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->m_vPosition, at(45, 120));
+    ASSERT_NE(k->m_pProgressBar, nullptr);
+    EXPECT_EQ(k->m_pProgressBar->m_vPosition, at(45, 136));
+    k->m_ePhase = ent::building_lime_kiln::BURNING;
+    k->m_flBurnProgress = 1.5f;
+    panel().followBuilding();
+    EXPECT_FLOAT_EQ(k->m_pProgressBar->m_flValue, 1.0f);
+
+    k->m_ePhase = ent::building_lime_kiln::GATHER_LIMESTONE_2;
+    k->m_flBurnProgress = 0.0f;
+    select(active<ent::building_lime_kiln>());
+    EXPECT_EQ(k->m_pProgressBar, nullptr) << "the bar is forgotten with the panel";
+    select(k);
+    EXPECT_NE(control("Destroy resources"), nullptr) << "a charge lies in the kiln";
+    k->m_ePhase = ent::building_lime_kiln::GATHER_CHARCOAL_1;
+    k->toggleActive();
+    k->toggleActive();
+    expectSwitchFlips(k);
 }
 
 } // namespace
