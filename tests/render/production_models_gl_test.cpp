@@ -1,6 +1,7 @@
 // The well and the thatchery drawn from the game's own generated models
 // through the world's entity pass: the well with its bucket up and down in
-// the shaft, the thatchery finished and as a site. Each frame is kept under
+// the shaft, the thatchery finished and as a site; the charcoal pile in each
+// phase and the lime kiln with its charge burning. Each frame is kept under
 // the build tree for a person to look at.
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "buildings/entity_creators.h"
+#include "buildings/production/building_charcoal_pile.h"
+#include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
 #include "ent/building_part.h"
@@ -85,6 +88,44 @@ TEST_F(ProductionModelsGL, TheThatcheryShowsAsSiteAndFinished)
               PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 50);
     ASSERT_NO_FATAL_FAILURE(standHalfBuilt(*thatchery, "building_thatchery.build"));
     EXPECT_GT(drawnPixels(productionFrontView(140), "production_thatchery_site"), 0);
+}
+
+TEST_F(ProductionModelsGL, TheCharcoalPileShowsItsFirewoodItsClayShellAndItsCharcoal)
+{
+    auto* pile = standing<ent::building_charcoal_pile>("building_charcoal_pile");
+    ASSERT_GE(pile->m_aParts[0]->m_iModel, 0);
+    const struct {
+        int32_t phase;
+        ent::resource::type type;
+        float amount;
+        const char* keepAs;
+    } rows[] = {
+        {ent::building_charcoal_pile::GATHERING, ent::resource::FIREWOOD, 6000.0f,
+         "production_charcoal_pile_gathering"},
+        {ent::building_charcoal_pile::BURNING, ent::resource::NONE, 0.0f, "production_charcoal_pile_burning"},
+        {ent::building_charcoal_pile::BURNT, ent::resource::CHARCOAL, 7000.0f, "production_charcoal_pile_burnt"},
+    };
+    const int ground = drawnPixels(productionFrontView(110), "production_charcoal_pile_empty");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.keepAs);
+        pile->m_aResources.clear();
+        pile->m_iPhase = row.phase;
+        if (row.amount > 0.0f) pile->addResource(row.type, row.amount);
+        const int drawn = drawnPixels(productionFrontView(110), row.keepAs);
+        EXPECT_GT(drawn, PRODUCTION_VIEW_SIDE * 4);
+        EXPECT_NE(drawn, ground) << "the heap changes the picture of the bare ground";
+    }
+    pile->m_aResources.clear();
+}
+
+TEST_F(ProductionModelsGL, ALimeKilnBurnsItsCharge)
+{
+    auto* k = standing<ent::building_lime_kiln>("building_lime_kiln");
+    ASSERT_GE(k->m_aParts[0]->m_iModel, 0);
+    k->m_ePhase = ent::building_lime_kiln::BURNING;
+    k->m_flBurnProgress = 0.5f;
+    EXPECT_GT(drawnPixels(productionFrontView(110), "production_lime_kiln_burning"),
+              PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 50);
 }
 
 } // namespace
