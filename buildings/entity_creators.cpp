@@ -7,6 +7,7 @@
 #include "buildings/logistics/building_cart_shed.h"
 #include "buildings/logistics/building_construction_department.h"
 #include "buildings/logistics/building_warehouse.h"
+#include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_thatchery.h"
@@ -153,6 +154,7 @@ const creatorRow kCreators[] = {
     // The batch and burn works.
     {"building_charcoal_pile", &create<ent::building_charcoal_pile>},
     {"building_lime_kiln", &create<ent::building_lime_kiln>},
+    {"building_brickworks", &create<ent::building_brickworks>},
 };
 
 } // namespace

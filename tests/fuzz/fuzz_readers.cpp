@@ -15,6 +15,7 @@
 #include "assets/skeleton_loader.h"
 #include "assets/world_assets.h"
 #include "buildings/building.h"
+#include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_thatchery.h"
@@ -510,6 +511,7 @@ void readBuilding(bytes input)
     loadRecord<ent::building_thatchery>(input);
     loadRecord<ent::building_charcoal_pile>(input);
     loadRecord<ent::building_lime_kiln>(input);
+    loadRecord<ent::building_brickworks>(input);
 }
 
 // A forestry with a pair waiting, a felling site mid-fall and a reserved
@@ -574,6 +576,11 @@ void seedBuilding(const fs::path& folder)
     kiln.m_bActive = false;
     kiln.m_aResources.push(ent::resource{ent::resource::LIMESTONE, 1200, false, false});
     t.save(kiln, folder / "lime_kiln_layering");
+    ent::building_brickworks brickworks;
+    brickworks.m_iMaxBatches = 3;
+    brickworks.m_aBatches.push(ent::batch{0.5f, 500.0f, ent::batch::DRYING});
+    brickworks.m_aBatches.push(ent::batch{0.0f, 500.0f, ent::batch::QUEUED});
+    t.save(brickworks, folder / "brickworks_batches");
     seedForestryKinds(folder);
 }
 

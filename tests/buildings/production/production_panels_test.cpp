@@ -5,6 +5,7 @@
 #include "app/ui/ui_progress_bar.h"
 #include "app/ui/ui_slider_bar.h"
 #include "app/ui/ui_static.h"
+#include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_thatchery.h"
@@ -156,5 +157,73 @@ TEST_F(ProductionPanels, TheLimeKilnShowsOnlyItsBurnItsSwitchAndDestroyingACharg
     k->toggleActive();
     expectSwitchFlips(k);
 }
+
+// The batch queue at the UI scale of the parameter: positions and sizes are
+// the unscaled ones times the scale.
+class BatchQueuePanel : public ProductionPanels, public ::testing::WithParamInterface<float> {
+protected:
+    void SetUp() override { start(1920, 1080, GetParam()); }
+    vec2 scaledAt(float x, float y) { return panel().m_vPosition + vec2(hud::scaled(x), hud::scaled(y)); }
+};
+
+TEST_P(BatchQueuePanel, SlidersRowsAndMissingMaterialIconsWithTheirTooltips)
+{
+    auto* b = active<ent::building_brickworks>();
+    b->m_aBatches.push(ent::batch{0.0f, 500.0f, ent::batch::FORMING});
+    b->m_aBatches.push(ent::batch{0.0f, 500.0f, ent::batch::QUEUED});
+    b->m_aBatches.push(ent::batch{0.0f, 500.0f, ent::batch::QUEUED});
+    b->m_iMaxBatches = 3;
+    b->addResource(ent::resource::CLAY, 120.0f);
+    select(b);
+
+    uiStatic* most = label("Max. batches:");
+    uiStatic* size = label("Batch size: ");
+    ASSERT_NE(most, nullptr);
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(most->m_vPosition, scaledAt(50, 105));
+    EXPECT_EQ(size->m_vPosition, scaledAt(50, 150));
+    const std::vector<uiSliderBar*> sliders = widgetsOf<uiSliderBar>();
+    ASSERT_EQ(sliders.size(), 2u);
+    EXPECT_EQ(sliders[0]->m_vPosition, scaledAt(40, 120));
+    EXPECT_EQ(sliders[1]->m_vPosition, scaledAt(40, 165));
+    EXPECT_EQ(sliders[0]->m_vSize, hud::scaledSize(340, 20));
+    EXPECT_FLOAT_EQ(sliders[0]->m_flLabelScale, 6.0f);
+    EXPECT_FLOAT_EQ(sliders[1]->m_flLabelScale, 500.0f);
+    EXPECT_FLOAT_EQ(sliders[0]->m_flValue, 0.5f);
+    EXPECT_FLOAT_EQ(sliders[1]->m_flValue, 1.0f);
+
+    // The first queued batch, the second row, lacks all three; clay shows
+    // what is there.
+    ASSERT_NE(b->m_pMissingBox, nullptr);
+    EXPECT_EQ(b->m_pMissingBox->m_vPosition, scaledAt(40, 205 + 54));
+    ASSERT_EQ(b->m_pMissingBox->m_aChildren.size(), 3);
+    const char16_t* tips[] = {u"Clay 120/500", u"Sand 0/500", u"Water 0/500"};
+    for (int k = 0; k < 3; ++k) {
+        uiBox* icon = b->m_pMissingBox->m_aChildren[k];
+        EXPECT_EQ(icon->m_sTooltip, wstr(tips[k]));
+        EXPECT_EQ(icon->m_vSize, hud::scaledSize(20, 20));
+        EXPECT_EQ(icon->m_vPosition,
+                  b->m_pMissingBox->m_vPosition + vec2(hud::scaled(336 - 72 + 24 * k), hud::scaled(28)));
+    }
+    EXPECT_EQ(b->rowOf(0).status, hud::tr("Forming bricks"));
+    EXPECT_EQ(b->rowOf(1).status, hud::tr("Gathering raw materials"));
+    EXPECT_EQ(b->rowOf(1).missing.size(), 3u);
+    EXPECT_EQ(b->rowOf(2).status, hud::tr("In queue"));
+    EXPECT_TRUE(b->rowOf(2).missing.empty());
+
+    b->addResource(ent::resource::CLAY, 380.0f);
+    EXPECT_EQ(b->m_pMissingBox->m_aChildren.size(), 2) << "a delivery rebuilds the icons";
+
+    sliders[1]->m_fnOnValueChange(sliders[1], 0.2f);
+    EXPECT_EQ(b->m_iBatchSize, 100);
+    ASSERT_EQ(b->m_pMissingBox->m_aChildren.size(), 2) << "the clay covers a batch of 100";
+    EXPECT_EQ(b->m_pMissingBox->m_aChildren[0]->m_sTooltip, wstr(u"Sand 0/100"));
+    sliders[0]->m_fnOnValueChange(sliders[0], 1.0f / 6.0f);
+    EXPECT_EQ(b->m_iMaxBatches, 1);
+    EXPECT_EQ(b->m_aBatches.size(), 1) << "only the queued ones go";
+    panel().followBuilding();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, BatchQueuePanel, ::testing::Values(1.0f, 1.5f));
 
 } // namespace
