@@ -1,7 +1,8 @@
 // The well and the thatchery drawn from the game's own generated models
 // through the world's entity pass: the well with its bucket up and down in
 // the shaft, the thatchery finished and as a site; the charcoal pile in each
-// phase and the lime kiln with its charge burning. Each frame is kept under
+// phase, the lime kiln with its charge burning and the brickworks with
+// bricks drying on its racks. Each frame is kept under
 // the build tree for a person to look at.
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "buildings/entity_creators.h"
+#include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_thatchery.h"
@@ -126,6 +128,23 @@ TEST_F(ProductionModelsGL, ALimeKilnBurnsItsCharge)
     k->m_flBurnProgress = 0.5f;
     EXPECT_GT(drawnPixels(productionFrontView(110), "production_lime_kiln_burning"),
               PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 50);
+}
+
+TEST_F(ProductionModelsGL, TheBrickworksDriesItsBatchesOnTheRacks)
+{
+    auto* b = standing<ent::building_brickworks>("building_brickworks");
+    ASSERT_GE(b->m_aParts[1]->m_iModel, 0);
+    b->m_iMaxBatches = 6;
+    for (int i = 0; i < 4; ++i)
+        b->m_aBatches.push(ent::batch{0.5f, 500.0f, i == 2 ? ent::batch::BURNING : ent::batch::DRYING});
+    // The racks stand west of the shed: the view moves the origin right.
+    mat4 yard = productionFrontView(300);
+    yard[12] = 0.35f;
+    const int drying = drawnPixels(yard, "production_brickworks_drying");
+    b->m_aBatches.clear();
+    const int bare = drawnPixels(yard, "production_brickworks");
+    EXPECT_GT(bare, PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 50);
+    EXPECT_GT(drying, bare) << "the racks of bricks add to the picture";
 }
 
 } // namespace

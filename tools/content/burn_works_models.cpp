@@ -1,12 +1,16 @@
-// The works that burn in charges: the charcoal pile's scorched ground with its
+// The batch and burn works: the charcoal pile's scorched ground with its
 // fence, its heaps of firewood and charcoal laid log by log and its clay
 // shell in three bands; the lime kiln's stone tower with the ramp to its
 // mouth and the six layers of a charge (and the burnt lime on top) stacked
-// inside the shaft. Nodes and heaps stand where the classes put them.
+// inside the shaft; the brickworks' shed behind its entrance, its kiln and
+// chimney as the second layer, the fence round its yard and a rack of
+// drying bricks. Nodes and heaps stand where the classes put them.
 #include "model_shapes.h"
+#include "tools/content_kit/construction_costs.h"
 #include "tools/content_kit/mesh_builder.h"
 #include "tools/content_kit/palette.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -40,6 +44,13 @@ constexpr float kLayerBottom = 12.0f, kLayerStep = 2.6f;
 // The construction stacks of the kiln: Wood, Nail, Thatch, Clay, Stone.
 constexpr int kFirstStackPoint = 3;
 const fileVec3 kKilnStacks[] = {{-10, 0, -50}, {0, 0, -40}, {-40, 0, -45}, {40, 0, -45}, {10, 0, -50}};
+
+// The brickworks: its shed stands behind the entrance the class puts at the
+// origin, the drying racks and the yard node west of it.
+constexpr float kShedMinX = -50.0f, kShedMaxX = 30.0f, kShedMinZ = -90.0f, kShedMaxZ = -20.0f;
+constexpr float kShedEaves = 18.0f;
+const fileVec3 kBrickworksStacks[] = {{60, 0, -20}, {60, 0, -45}, {60, 0, -70}, {60, 0, 5}, {60, 0, 30}};
+const fileVec3 kYardFence[] = {{-190, 0, 60}, {-190, 0, -110}, {70, 0, -110}, {70, 0, -40}};
 
 modelFile paletteModel()
 {
@@ -152,6 +163,90 @@ modelFile kilnLayers()
     return model;
 }
 
+// A shed of plastered walls under a tiled roof, its door towards the
+// entrance.
+modelFile brickworksBody()
+{
+    modelFile model = paletteModel();
+    MeshBuilder mesh(model);
+    mesh.anchor({0, 0, 0});
+    mesh.setSwatch(kSwatchPlaster);
+    mesh.box({kShedMinX, 0, kShedMinZ}, {kShedMaxX, kShedEaves, kShedMaxZ});
+    mesh.setSwatch(kSwatchRoofTile);
+    mesh.gableRoof({kShedMinX - 3, kShedEaves, kShedMinZ - 3}, {kShedMaxX + 3, kShedEaves + 1, kShedMaxZ + 3}, 14);
+    mesh.setSwatch(kSwatchDarkWood);
+    const float front = kShedMaxZ + 0.2f;
+    mesh.quad({-6, 0, front}, {6, 0, front}, {6, 12, front}, {-6, 12, front});
+    const fileVec3 walls[] = {{6, 0, kShedMaxZ},         {kShedMaxX, 0, kShedMaxZ}, {kShedMaxX, 0, kShedMinZ},
+                              {kShedMinX, 0, kShedMinZ}, {kShedMinX, 0, kShedMaxZ}, {-6, 0, kShedMaxZ}};
+    for (int i = 0; i + 1 < 6; ++i) mesh.wall(walls[i], walls[i + 1], -1);
+    mesh.door({-6, 0, kShedMaxZ}, 180.0f);
+    mesh.groundRectangle(kShedMinX - 3, kShedMinZ - 3, kShedMaxX + 3, kShedMaxZ + 3);
+    for (int i = 0; i + 1 < 4; ++i) model.aFenceSegments.push_back({kYardFence[i], kYardFence[i + 1]});
+    mesh.point({0, 0, 0}, 0);
+    for (int k = 0; k < 5; ++k) mesh.point(kBrickworksStacks[k], kFirstStackPoint + k);
+    return model;
+}
+
+// The generic stages stretched over the shed's rectangle.
+modelFile fittedConstruction(std::string_view name, float minX, float minZ, float maxX, float maxZ)
+{
+    modelFile model = constructionModel(name, *buildPlanFor(name));
+    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
+    for (const auto& v : model.aVertices) {
+        x0 = std::min(x0, v.vPosition.x), x1 = std::max(x1, v.vPosition.x);
+        z0 = std::min(z0, v.vPosition.z), z1 = std::max(z1, v.vPosition.z);
+    }
+    const auto fit = [&](fileVec3& p) {
+        if (x1 > x0) p.x = minX + (p.x - x0) / (x1 - x0) * (maxX - minX);
+        if (z1 > z0) p.z = minZ + (p.z - z0) / (z1 - z0) * (maxZ - minZ);
+    };
+    for (auto& v : model.aVertices) fit(v.vPosition);
+    for (auto& stage : model.aStages) fit(stage.vWorkPos);
+    for (auto& p : model.aPoints) p.vPosition = kBrickworksStacks[std::clamp(p.iKind - kFirstStackPoint, 0, 4)];
+    model.aGroundOutlines.clear();
+    MeshBuilder mesh(model);
+    mesh.groundRectangle(minX, minZ, maxX, maxZ);
+    return model;
+}
+
+// The kiln at the back of the shed with its chimney, over the first part.
+modelFile brickworksKiln()
+{
+    modelFile model = paletteModel();
+    MeshBuilder mesh(model);
+    mesh.anchor({0, 0, 0});
+    mesh.setSwatch(kSwatchBrick);
+    mesh.box({-40, 0, -88}, {-10, kShedEaves + 6, -70});
+    mesh.block(-18, -80, 4, 4, kShedEaves, kShedEaves + 30);
+    mesh.setSwatch(kSwatchBlack);
+    mesh.block(-18, -80, 4.2f, 4.2f, kShedEaves + 28, kShedEaves + 31);
+    // It stands inside the shed: its walls and door lie within the shed's,
+    // and only the first part's door is hung.
+    const fileVec3 walls[] = {{-40, 0, -88}, {-10, 0, -88}, {-10, 0, -70}, {-40, 0, -70}, {-40, 0, -88}};
+    for (int i = 0; i + 1 < 5; ++i) mesh.wall(walls[i], walls[i + 1], -1);
+    mesh.door({-30, 0, -70}, 180.0f);
+    mesh.groundRectangle(-40, -88, -10, -70);
+    mesh.point({0, 0, 0}, 0);
+    return model;
+}
+
+// A drying rack: two shelves on four posts, rows of green bricks on each.
+modelFile dryingRack()
+{
+    modelFile model = paletteModel();
+    MeshBuilder mesh(model);
+    mesh.setSwatch(kSwatchWood);
+    for (float x : {-14.0f, 14.0f})
+        for (float z : {-8.0f, 8.0f}) mesh.block(x, z, 0.8f, 0.8f, 0, 14);
+    for (float y : {4.0f, 10.0f}) mesh.box({-15, y, -9}, {15, y + 0.6f, 9});
+    mesh.setSwatch(kSwatchClay);
+    for (float y : {4.6f, 10.6f})
+        for (float z : {-6.0f, -2.0f, 2.0f, 6.0f}) mesh.box({-13, y, z - 1.2f}, {13, y + 2.0f, z + 1.2f});
+    model.aAnchors.push_back({{0, 0, 0}, -1});
+    return model;
+}
+
 } // namespace
 } // namespace burn_works_art
 
@@ -159,7 +254,10 @@ bool isBurnWorksModel(std::string_view name)
 {
     return name == "building_charcoal_pile.tst" || name == "building_charcoal_pile_firewood.tst" ||
            name == "building_charcoal_pile_clay.tst" || name == "building_charcoal_pile_charcoal.tst" ||
-           name == "building_lime_kiln.tst" || name == "building_lime_kiln_layers.tst";
+           name == "building_lime_kiln.tst" || name == "building_lime_kiln_layers.tst" ||
+           name == "building_brickworks.tst" || name == "building_brickworks_layer2.tst" ||
+           name == "building_brickworks_batch.tst" ||
+           (name == "building_brickworks.build" && buildPlanFor(name) != nullptr);
 }
 
 modelFile burnWorksModel(std::string_view name)
@@ -169,6 +267,12 @@ modelFile burnWorksModel(std::string_view name)
     if (name == "building_charcoal_pile_clay.tst") return burn_works_art::clayShell();
     if (name == "building_lime_kiln.tst") return burn_works_art::kilnBody();
     if (name == "building_lime_kiln_layers.tst") return burn_works_art::kilnLayers();
+    if (name == "building_brickworks.tst") return burn_works_art::brickworksBody();
+    if (name == "building_brickworks_layer2.tst") return burn_works_art::brickworksKiln();
+    if (name == "building_brickworks_batch.tst") return burn_works_art::dryingRack();
+    if (name == "building_brickworks.build")
+        return burn_works_art::fittedConstruction(name, burn_works_art::kShedMinX - 3, burn_works_art::kShedMinZ - 3,
+                                                  burn_works_art::kShedMaxX + 3, burn_works_art::kShedMaxZ + 3);
     return burn_works_art::pileGround();
 }
 

@@ -1,6 +1,7 @@
-// The charcoal pile's and the lime kiln's files: their bodies leave the
-// places their classes keep free, their heaps and layers are built up stage
-// by stage from the bottom, and the kiln's construction floors exist.
+// The charcoal pile's, the lime kiln's and the brickworks' files: their
+// bodies leave the places their classes keep free, their heaps and layers
+// are built up stage by stage from the bottom, the kiln's construction
+// floors exist and the brickworks has its drying rack.
 #include "check_report.h"
 #include "game_files.h"
 
@@ -75,6 +76,12 @@ void checkBurnWorks(const std::filesystem::path& gameDir, CheckReport& report)
 {
     checkBody(gameDir, "building_lime_kiln.tst", {{36, 0, 10}, {0, 0, -55}}, report);
     checkBody(gameDir, "building_charcoal_pile.tst", {{35, 0, 0}, {45, 0, 0}}, report);
+    // The entrance, the yard node and the six drying racks.
+    checkBody(gameDir, "building_brickworks.tst", {{0, 0, 0}, {-130, 0, 30}, {-160, 0, 0}, {-125, 0, 0}}, report);
+    checkBody(gameDir, "building_brickworks.build", {{0, 0, 0}, {-130, 0, 30}}, report);
+    modelFile rack;
+    if (readBurnModel(gameDir, "building_brickworks_batch.tst", rack, report) && rack.aIndices.empty())
+        report.fail("building_brickworks_batch.tst: the drying rack draws nothing");
     modelFile pile;
     if (readBurnModel(gameDir, "building_charcoal_pile.tst", pile, report) && pile.aFenceSegments.empty())
         report.fail("building_charcoal_pile.tst: the pile's fence needs its segments");
