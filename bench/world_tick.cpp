@@ -11,6 +11,7 @@
 
 #include "bench/headless_town.h"
 #include "buildings/building.h"
+#include "buildings/entity_creators.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "tests/support/headless_world.h"
@@ -60,12 +61,30 @@ void BM_TickFreeingAFifth(benchmark::State& state)
 }
 BENCHMARK(BM_TickFreeingAFifth)->Unit(benchmark::kMicrosecond);
 
+// The batch and burn works standing in the town, a few of each kind, with
+// their charges and batches under way.
+void addBurnWorks(headlessWorld& h, const std::vector<NavNode*>& grid)
+{
+    const char* kinds[] = {"building_charcoal_pile", "building_lime_kiln", "building_brickworks"};
+    for (int i = 0; i < 30; ++i) {
+        auto* b = static_cast<ent::building*>(findEntityCreator(str(kinds[i % 3]))());
+        NavNode* entrance = grid[static_cast<size_t>(i * 4 + 2)];
+        b->setPosition(entrance->vPos);
+        b->m_pEntrance = entrance;
+        h.spawn(b, false);
+        b->m_eState = ent::building::ACTIVE;
+        b->addResource(ent::resource::FIREWOOD, 10000.0f);
+        b->addResource(ent::resource::CHARCOAL, 3000.0f);
+    }
+    h.world().mergeNewEntities();
+}
+
 // The full tick with the game's own classes over the headless town.
 void BM_FullTick(benchmark::State& state)
 {
     headlessWorld h;
     uiMapView& w = h.world();
-    buildHeadlessTown(h);
+    addBurnWorks(h, buildHeadlessTown(h));
     for (auto _ : state) h.tick();
     state.counters["entities"] = w.m_aEnts.size();
 }

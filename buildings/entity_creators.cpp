@@ -7,6 +7,9 @@
 #include "buildings/logistics/building_cart_shed.h"
 #include "buildings/logistics/building_construction_department.h"
 #include "buildings/logistics/building_warehouse.h"
+#include "buildings/production/building_brickworks.h"
+#include "buildings/production/building_charcoal_pile.h"
+#include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_arc.h"
@@ -148,6 +151,10 @@ const creatorRow kCreators[] = {
     {"building_tree_harvest", &create<ent::building_tree_harvest>},
     {"building_tree_plant", &create<ent::building_tree_plant>},
     {"building_tree", &create<ent::building_tree>},
+    // The batch and burn works.
+    {"building_charcoal_pile", &create<ent::building_charcoal_pile>},
+    {"building_lime_kiln", &create<ent::building_lime_kiln>},
+    {"building_brickworks", &create<ent::building_brickworks>},
 };
 
 } // namespace

@@ -1307,5 +1307,7 @@ const chunk_array<textRecord> gaTranslationTable = {
     row("A place ", u"Місце "),
     row("Distillery", u"Винокурня"),
     row("A place", u"Місце"),
+    // The batch and burn works.
+    row("Burning complete", u"Випал завершено"),
 };
 // clang-format on

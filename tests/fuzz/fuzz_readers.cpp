@@ -15,6 +15,9 @@
 #include "assets/skeleton_loader.h"
 #include "assets/world_assets.h"
 #include "buildings/building.h"
+#include "buildings/production/building_brickworks.h"
+#include "buildings/production/building_charcoal_pile.h"
+#include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_forestry.h"
@@ -506,6 +509,9 @@ void readBuilding(bytes input)
     loadRecord<ent::building_tree_plant>(input);
     loadRecord<ent::building_well>(input);
     loadRecord<ent::building_thatchery>(input);
+    loadRecord<ent::building_charcoal_pile>(input);
+    loadRecord<ent::building_lime_kiln>(input);
+    loadRecord<ent::building_brickworks>(input);
 }
 
 // A forestry with a pair waiting, a felling site mid-fall and a reserved
@@ -561,6 +567,20 @@ void seedBuilding(const fs::path& folder)
     for (int i : {3, 5}) thatchery.m_aNodes.push(t.nodes[static_cast<std::size_t>(i)]);
     t.save(thatchery, folder / "thatchery");
     thatchery.m_aNodes.clear();
+    ent::building_charcoal_pile pile;
+    pile.m_iPhase = ent::building_charcoal_pile::BURNING;
+    pile.m_flBurnProgress = 0.4f;
+    t.save(pile, folder / "charcoal_pile_burning");
+    ent::building_lime_kiln kiln;
+    kiln.m_ePhase = ent::building_lime_kiln::GATHER_LIMESTONE_2;
+    kiln.m_bActive = false;
+    kiln.m_aResources.push(ent::resource{ent::resource::LIMESTONE, 1200, false, false});
+    t.save(kiln, folder / "lime_kiln_layering");
+    ent::building_brickworks brickworks;
+    brickworks.m_iMaxBatches = 3;
+    brickworks.m_aBatches.push(ent::batch{0.5f, 500.0f, ent::batch::DRYING});
+    brickworks.m_aBatches.push(ent::batch{0.0f, 500.0f, ent::batch::QUEUED});
+    t.save(brickworks, folder / "brickworks_batches");
     seedForestryKinds(folder);
 }
 

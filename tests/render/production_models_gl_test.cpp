@@ -1,7 +1,9 @@
-// The well, the thatchery and the forestry drawn from the game's own
-// generated models through the world's entity pass: the well with its bucket
-// up and down in the shaft, the thatchery finished and as a site, the
-// forestry bare and with its logs and wood stacked. Each frame is kept under
+// The production kinds drawn from the game's own generated models through
+// the world's entity pass: the well with its bucket up and down in the
+// shaft, the thatchery finished and as a site, the forestry bare and with its
+// logs and wood stacked, the charcoal pile in each phase, the lime kiln with
+// its charge burning and the brickworks with bricks drying on its racks.
+// Each frame is kept under
 // the build tree for a person to look at.
 
 #include <gtest/gtest.h>
@@ -9,6 +11,9 @@
 #include <string>
 
 #include "buildings/entity_creators.h"
+#include "buildings/production/building_brickworks.h"
+#include "buildings/production/building_charcoal_pile.h"
+#include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_forestry.h"
@@ -106,6 +111,61 @@ TEST_F(ProductionModelsGL, TheForestryShowsItsLogsAndWoodStack)
     forestry->addResource(ent::resource::WOOD, 8000.0f);
     EXPECT_GT(drawnPixels(productionFrontView(span), "production_forestry"), bare)
         << "twelve logs and a wood stack add to the picture";
+}
+
+TEST_F(ProductionModelsGL, TheCharcoalPileShowsItsFirewoodItsClayShellAndItsCharcoal)
+{
+    auto* pile = standing<ent::building_charcoal_pile>("building_charcoal_pile");
+    ASSERT_GE(pile->m_aParts[0]->m_iModel, 0);
+    const struct {
+        int32_t phase;
+        ent::resource::type type;
+        float amount;
+        const char* keepAs;
+    } rows[] = {
+        {ent::building_charcoal_pile::GATHERING, ent::resource::FIREWOOD, 6000.0f,
+         "production_charcoal_pile_gathering"},
+        {ent::building_charcoal_pile::BURNING, ent::resource::NONE, 0.0f, "production_charcoal_pile_burning"},
+        {ent::building_charcoal_pile::BURNT, ent::resource::CHARCOAL, 7000.0f, "production_charcoal_pile_burnt"},
+    };
+    const int ground = drawnPixels(productionFrontView(110), "production_charcoal_pile_empty");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.keepAs);
+        pile->m_aResources.clear();
+        pile->m_iPhase = row.phase;
+        if (row.amount > 0.0f) pile->addResource(row.type, row.amount);
+        const int drawn = drawnPixels(productionFrontView(110), row.keepAs);
+        EXPECT_GT(drawn, PRODUCTION_VIEW_SIDE * 4);
+        EXPECT_NE(drawn, ground) << "the heap changes the picture of the bare ground";
+    }
+    pile->m_aResources.clear();
+}
+
+TEST_F(ProductionModelsGL, ALimeKilnBurnsItsCharge)
+{
+    auto* k = standing<ent::building_lime_kiln>("building_lime_kiln");
+    ASSERT_GE(k->m_aParts[0]->m_iModel, 0);
+    k->m_ePhase = ent::building_lime_kiln::BURNING;
+    k->m_flBurnProgress = 0.5f;
+    EXPECT_GT(drawnPixels(productionFrontView(110), "production_lime_kiln_burning"),
+              PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 50);
+}
+
+TEST_F(ProductionModelsGL, TheBrickworksDriesItsBatchesOnTheRacks)
+{
+    auto* b = standing<ent::building_brickworks>("building_brickworks");
+    ASSERT_GE(b->m_aParts[1]->m_iModel, 0);
+    b->m_iMaxBatches = 6;
+    for (int i = 0; i < 4; ++i)
+        b->m_aBatches.push(ent::batch{0.5f, 500.0f, i == 2 ? ent::batch::BURNING : ent::batch::DRYING});
+    // The racks stand west of the shed: the view moves the origin right.
+    mat4 yard = productionFrontView(300);
+    yard[12] = 0.35f;
+    const int drying = drawnPixels(yard, "production_brickworks_drying");
+    b->m_aBatches.clear();
+    const int bare = drawnPixels(yard, "production_brickworks");
+    EXPECT_GT(bare, PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 50);
+    EXPECT_GT(drying, bare) << "the racks of bricks add to the picture";
 }
 
 } // namespace

@@ -58,6 +58,10 @@ modelFile groundCoverPlantModel(std::string_view name);
 bool isProductionModel(std::string_view name);
 modelFile productionModel(std::string_view name);
 
+// The charcoal pile's ground and heaps, the lime kiln's tower and layers.
+bool isBurnWorksModel(std::string_view name);
+modelFile burnWorksModel(std::string_view name);
+
 // Town buildings, their ornaments and the level props the town's classes name.
 bool isTownModel(std::string_view name);
 modelFile townModel(std::string_view name);

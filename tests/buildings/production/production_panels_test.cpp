@@ -1,9 +1,13 @@
 #include "tests/hud/selection_panels_world.h"
 
+#include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_progress_bar.h"
 #include "app/ui/ui_slider_bar.h"
 #include "app/ui/ui_static.h"
+#include "buildings/production/building_brickworks.h"
+#include "buildings/production/building_charcoal_pile.h"
+#include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
 
@@ -33,6 +37,26 @@ protected:
         return nullptr;
     }
     vec2 at(float x, float y) { return panel().m_vPosition + vec2(x, y); }
+
+    // The switch of a burning works turns it off and on; the panel is built
+    // again each time, so the switch shows what a click does next.
+    template <class Kind>
+    void expectSwitchFlips(Kind* works)
+    {
+        select(works);
+        for (const bool on : {true, false, true}) {
+            SCOPED_TRACE(on ? "on" : "off");
+            EXPECT_EQ(works->m_bActive, on);
+            auto* sw = dynamic_cast<uiButton80*>(control(on ? "Deactivate" : "Activate"));
+            ASSERT_NE(sw, nullptr);
+            EXPECT_EQ(control(on ? "Activate" : "Deactivate"), nullptr);
+            EXPECT_EQ(sw->m_vPosition, at(40, 500));
+            EXPECT_EQ(sw->m_iIcon, hud::texture(on ? "ui_button_80_on.png" : "ui_button_80_off.png"));
+            EXPECT_EQ(works->m_aSupplyRequests.size(), on ? 1 : 0);
+            click(centre(sw));
+            settle();
+        }
+    }
 };
 
 TEST_F(ProductionPanels, TheWellShowsHowFullItIsAndWhoMayUseIt)
@@ -90,5 +114,116 @@ TEST_F(ProductionPanels, TheThatcheryShowsItsTwoLimitsAndNothingOfItsOwn)
     EXPECT_EQ(widgetsOf<uiSliderBar>().size(), 2u);
     EXPECT_TRUE(widgetsOf<uiProgressBar>().empty());
 }
+
+TEST_F(ProductionPanels, TheCharcoalPileShowsItsBurnAndItsSwitch)
+{
+    auto* pile = active<ent::building_charcoal_pile>();
+    select(pile);
+    EXPECT_EQ(label("Current batch progress:"), nullptr) << "the pile's bar has no title";
+    const std::vector<uiProgressBar*> bars = widgetsOf<uiProgressBar>();
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0], pile->m_pProgressBar);
+    EXPECT_EQ(bars[0]->m_vPosition, at(45, 136));
+    EXPECT_EQ(bars[0]->m_vSize, vec2(325, 10));
+    pile->m_flBurnProgress = 0.25f;
+    panel().followBuilding();
+    EXPECT_FLOAT_EQ(bars[0]->m_flValue, 0.25f);
+    expectSwitchFlips(pile);
+}
+
+TEST_F(ProductionPanels, TheLimeKilnShowsOnlyItsBurnItsSwitchAndDestroyingACharge)
+{
+    auto* k = active<ent::building_lime_kiln>();
+    select(k);
+    EXPECT_EQ(control("Destroy resources"), nullptr) << "an empty kiln waiting for its first layer holds nothing";
+    uiStatic* title = label("Current batch progress:");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->m_vPosition, at(45, 120));
+    ASSERT_NE(k->m_pProgressBar, nullptr);
+    EXPECT_EQ(k->m_pProgressBar->m_vPosition, at(45, 136));
+    k->m_ePhase = ent::building_lime_kiln::BURNING;
+    k->m_flBurnProgress = 1.5f;
+    panel().followBuilding();
+    EXPECT_FLOAT_EQ(k->m_pProgressBar->m_flValue, 1.0f);
+
+    k->m_ePhase = ent::building_lime_kiln::GATHER_LIMESTONE_2;
+    k->m_flBurnProgress = 0.0f;
+    select(active<ent::building_lime_kiln>());
+    EXPECT_EQ(k->m_pProgressBar, nullptr) << "the bar is forgotten with the panel";
+    select(k);
+    EXPECT_NE(control("Destroy resources"), nullptr) << "a charge lies in the kiln";
+    k->m_ePhase = ent::building_lime_kiln::GATHER_CHARCOAL_1;
+    k->toggleActive();
+    k->toggleActive();
+    expectSwitchFlips(k);
+}
+
+// The batch queue at the UI scale of the parameter: positions and sizes are
+// the unscaled ones times the scale.
+class BatchQueuePanel : public ProductionPanels, public ::testing::WithParamInterface<float> {
+protected:
+    void SetUp() override { start(1920, 1080, GetParam()); }
+    vec2 scaledAt(float x, float y) { return panel().m_vPosition + vec2(hud::scaled(x), hud::scaled(y)); }
+};
+
+TEST_P(BatchQueuePanel, SlidersRowsAndMissingMaterialIconsWithTheirTooltips)
+{
+    auto* b = active<ent::building_brickworks>();
+    b->m_aBatches.push(ent::batch{0.0f, 500.0f, ent::batch::FORMING});
+    b->m_aBatches.push(ent::batch{0.0f, 500.0f, ent::batch::QUEUED});
+    b->m_aBatches.push(ent::batch{0.0f, 500.0f, ent::batch::QUEUED});
+    b->m_iMaxBatches = 3;
+    b->addResource(ent::resource::CLAY, 120.0f);
+    select(b);
+
+    uiStatic* most = label("Max. batches:");
+    uiStatic* size = label("Batch size: ");
+    ASSERT_NE(most, nullptr);
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(most->m_vPosition, scaledAt(50, 105));
+    EXPECT_EQ(size->m_vPosition, scaledAt(50, 150));
+    const std::vector<uiSliderBar*> sliders = widgetsOf<uiSliderBar>();
+    ASSERT_EQ(sliders.size(), 2u);
+    EXPECT_EQ(sliders[0]->m_vPosition, scaledAt(40, 120));
+    EXPECT_EQ(sliders[1]->m_vPosition, scaledAt(40, 165));
+    EXPECT_EQ(sliders[0]->m_vSize, hud::scaledSize(340, 20));
+    EXPECT_FLOAT_EQ(sliders[0]->m_flLabelScale, 6.0f);
+    EXPECT_FLOAT_EQ(sliders[1]->m_flLabelScale, 500.0f);
+    EXPECT_FLOAT_EQ(sliders[0]->m_flValue, 0.5f);
+    EXPECT_FLOAT_EQ(sliders[1]->m_flValue, 1.0f);
+
+    // The first queued batch, the second row, lacks all three; clay shows
+    // what is there.
+    ASSERT_NE(b->m_pMissingBox, nullptr);
+    EXPECT_EQ(b->m_pMissingBox->m_vPosition, scaledAt(40, 205 + 54));
+    ASSERT_EQ(b->m_pMissingBox->m_aChildren.size(), 3);
+    const char16_t* tips[] = {u"Clay 120/500", u"Sand 0/500", u"Water 0/500"};
+    for (int k = 0; k < 3; ++k) {
+        uiBox* icon = b->m_pMissingBox->m_aChildren[k];
+        EXPECT_EQ(icon->m_sTooltip, wstr(tips[k]));
+        EXPECT_EQ(icon->m_vSize, hud::scaledSize(20, 20));
+        EXPECT_EQ(icon->m_vPosition,
+                  b->m_pMissingBox->m_vPosition + vec2(hud::scaled(336 - 72 + 24 * k), hud::scaled(28)));
+    }
+    EXPECT_EQ(b->rowOf(0).status, hud::tr("Forming bricks"));
+    EXPECT_EQ(b->rowOf(1).status, hud::tr("Gathering raw materials"));
+    EXPECT_EQ(b->rowOf(1).missing.size(), 3u);
+    EXPECT_EQ(b->rowOf(2).status, hud::tr("In queue"));
+    EXPECT_TRUE(b->rowOf(2).missing.empty());
+
+    b->addResource(ent::resource::CLAY, 380.0f);
+    EXPECT_EQ(b->m_pMissingBox->m_aChildren.size(), 2) << "a delivery rebuilds the icons";
+
+    sliders[1]->m_fnOnValueChange(sliders[1], 0.2f);
+    EXPECT_EQ(b->m_iBatchSize, 100);
+    ASSERT_EQ(b->m_pMissingBox->m_aChildren.size(), 2) << "the clay covers a batch of 100";
+    EXPECT_EQ(b->m_pMissingBox->m_aChildren[0]->m_sTooltip, wstr(u"Sand 0/100"));
+    sliders[0]->m_fnOnValueChange(sliders[0], 1.0f / 6.0f);
+    EXPECT_EQ(b->m_iMaxBatches, 1);
+    EXPECT_EQ(b->m_aBatches.size(), 1) << "only the queued ones go";
+    panel().followBuilding();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, BatchQueuePanel, ::testing::Values(1.0f, 1.5f));
 
 } // namespace

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <vector>
+
+#include "buildings/building.h"
+#include "buildings/production/batch_queue_panel.h"
+
+class uiBox;
+class uiBuildingProperties;
+
+namespace ent {
+
+// One batch of bricks on its way from the queue to the stock.
+struct batch {
+    enum state : int32_t { QUEUED = 0, FORMING = 1, DRYING = 2, PREPARING_FOR_BURNING = 3, BURNING = 4 };
+    static constexpr int32_t LAST_STATE = BURNING;
+    float m_flProgress = 0.0f;
+    float m_flAmount = 0.0f;
+    int32_t m_eState = QUEUED;
+};
+
+// The brickworks: batches sized and counted by the player wait for clay,
+// sand and water, are formed by the workers, dry on racks in the yard, are
+// loaded into the kiln with charcoal and burn into bricks. Drying and
+// burning run on the clock without workers. The build bar does not offer it.
+class building_brickworks : public building {
+public:
+    static constexpr int MAX_BATCHES = 6;
+    static constexpr int DRYING_RACKS = 6;
+    // Bricks one forming step makes, and how long it takes.
+    static constexpr float BRICKS_PER_STEP = 50.0f;
+    static constexpr float FORMING_STEP_TIME = 500.0f / 9.0f;
+    static constexpr float DRYING_RATE = 0.0012f;
+    static constexpr float BURNING_RATE = 0.0024f;
+    // Stock counts as enough when it lacks no more than this.
+    static constexpr float STOCK_TOLERANCE = 0.00001f;
+    static constexpr float ICON_TOLERANCE = 0.1f;
+    static constexpr int SMOKE_PARTICLES = 30;
+    // A saved queue never holds more batches than this.
+    static constexpr int32_t MAX_SAVED_BATCHES = 64;
+
+    NavNode* m_pYardNode = nullptr;
+    chunk_array<batch> m_aBatches;
+    int32_t m_iMaxBatches = 1;
+    int32_t m_iBatchSize = 500;
+    bool m_bQueueTaskPending = false;
+    uiBox* m_pMissingBox = nullptr;
+
+    building_brickworks();
+    const char* className() const override { return "building_brickworks"; }
+
+    void init() override;
+    void save(archive& ar) override;
+    void load(archive& ar) override;
+    void draw(const mat4& viewProj, const mat4& shadow) override;
+    void update() override;
+    void addResource(const resource::type& type, const float& amount) override;
+    bool isSourceOf(const resource::type& type) override { return type == resource::BRICK; }
+    void createNodes() override;
+    std::shared_ptr<ai::task> getNextTask(citizen* c) override;
+    void fillInfoPanel(uiBuildingProperties* panel) override;
+    void onInfoPanelClosed(uiBuildingProperties* panel, const bool& force) override;
+    void refreshInfoPanel(uiBuildingProperties* panel) override;
+    void advanceForming() override;
+    void finishBatch() override;
+
+    // The sliders: the queue keeps only the batches below the new maximum
+    // that have not started; the queued ones take the new size.
+    void setMaxBatches(int count);
+    void setBatchSize(int size);
+    // Clay, sand and water for the first queued batch, unless emptying.
+    void rebuildSupplyRequests();
+    void rebuildMissingIcons(uiBox* panel);
+
+    // The first batch in the state, -1 when none.
+    int firstBatch(int32_t wanted) const;
+    // The raw materials the batch at `index` still lacks by more than the
+    // tolerance; only the first queued batch waits for any.
+    std::vector<batchQueue::shortage> shortagesOf(int index, float tolerance) const;
+    batchQueue::row rowOf(int index) const;
+
+private:
+    void makeSmoke();
+    void runTimers();
+    void storeFinishedBatches();
+    std::shared_ptr<ai::task> planKilnLoading();
+    std::shared_ptr<ai::task> planForming();
+    void queueNewBatch();
+    std::shared_ptr<ai::task> planStart();
+
+    int m_iBatchModel = -1;
+    uiBox* m_pPanel = nullptr;
+};
+
+} // namespace ent
