@@ -6,7 +6,6 @@
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "render/view_state.h"
 #include "world/gpu_seam.h"
 #include "world/world_state.h"
 
@@ -55,7 +54,7 @@ void particle_emitter::setup(const vec3& position, const int& count)
 void particle_emitter::update()
 {
     base::update();
-    if (!gpWorld || !gpView->m_bDrawSmoke) return;
+    if (!gpWorld || !gpWorld->showsSmoke()) return;
     const double now = gpWorld->getGameTime();
     const double dt = gpWorld->m_dFrameTime;
     fade(dt);

@@ -172,7 +172,7 @@ void removeOrder(order* o)
     if (index >= 0) deleteOrderAt(gpMap->m_aOrders, index);
 }
 
-void forgetOrderEntity(uiMapView& world, ent::base* e)
+void forgetOrderEntity(worldState& world, ent::base* e)
 {
     chunk_array<order*>& orders = world.m_aOrders;
     for (int i = 0; i < orders.size();) {
@@ -193,7 +193,7 @@ void forgetOrderEntity(uiMapView& world, ent::base* e)
     }
 }
 
-void freeOrders(uiMapView& world)
+void freeOrders(worldState& world)
 {
     for (order* o : world.m_aOrders) delete o;
     world.m_aOrders.clear();
