@@ -7,7 +7,6 @@
 #include "ent/plan_type.h"
 #include "ent/task.h"
 #include "world/placement/occupied_space.h"
-#include "world/placement/placement_state.h"
 #include "world/world_state.h"
 
 namespace builderTasks {
@@ -23,7 +22,7 @@ void comeBackAfter(ent::building& workplace, ai::task& job)
 bool insideOutline(const ent::building& project, const vec3& at)
 {
     if (!gpWorld) return false;
-    for (const occupiedSpace& space : gpPlacement->m_aOccupiedSpace)
+    for (const occupiedSpace& space : gpWorld->m_aOccupiedSpace)
         if (space.m_pOwner == &project && !space.m_bPath && pointInConvexPolygon(at, space.m_aPolygon)) return true;
     return false;
 }

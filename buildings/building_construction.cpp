@@ -11,7 +11,6 @@
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "ent/task.h"
-#include "world/placement/placement_state.h"
 #include "world/searches.h"
 #include "world/world_state.h"
 
@@ -465,7 +464,7 @@ void building::onConstructionFinished()
         else
             ++i;
     }
-    if (gpPlacement->m_pSelected == this) gpWorld->onSelectionChanged();
+    if (gpWorld->isSelected(this)) gpWorld->onSelectionChanged();
 }
 
 } // namespace ent

@@ -12,7 +12,6 @@
 #include "ent/door_instance.h"
 #include "ent/task.h"
 #include "world/door_instances.h"
-#include "world/placement/placement_state.h"
 #include "world/spatial_lookups.h"
 #include "world/world_state.h"
 
@@ -229,7 +228,7 @@ void building::startDemolish()
         gpWorld->m_aProjects.push(this);
     }
     gpWorld->updateBuilders(false);
-    if (gpPlacement->m_pSelected == this) gpWorld->onSelectionChanged();
+    if (gpWorld->isSelected(this)) gpWorld->onSelectionChanged();
 }
 
 void building::cancelDemolish()
@@ -249,7 +248,7 @@ void building::cancelDemolish()
         if (!m_aTreesToRemove.isEmpty()) m_eState = CLEARING_TREES;
     }
     gpWorld->updateBuilders(false);
-    if (gpPlacement->m_pSelected == this) gpWorld->onSelectionChanged();
+    if (gpWorld->isSelected(this)) gpWorld->onSelectionChanged();
 }
 
 } // namespace ent

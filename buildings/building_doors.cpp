@@ -9,7 +9,6 @@
 #include "ent/door_instance.h"
 #include "ent/nav_node.h"
 #include "world/door_instances.h"
-#include "world/placement/placement_state.h"
 #include "world/world_state.h"
 
 namespace {
@@ -73,7 +72,7 @@ void building::createDoors()
         const doorPlacement e = placeDoor(*this, m->m_aDoors[1], turn, baseAngle, lift);
         m_pSecondDoor = addDoorInstance(e.position, e.angle, e.otherWay, m_iDoorKind);
     }
-    if (gpPlacement->m_pSelected == this) highlightDoors();
+    if (gpWorld->isSelected(this)) highlightDoors();
 }
 
 void building::highlightDoors()

@@ -118,8 +118,8 @@ chunk_array<wstr> placementTexts(const placementFlags& flags)
 
 vec3 placementAccessPoint(ent::building& b)
 {
-    if (b.m_sTypeName == "building_grain_field" && gpPlacement->m_iFieldStage == 0)
-        return gpPlacement->m_vMouseTerrainPos;
+    const placementState* ghost = worldPlacement();
+    if (b.m_sTypeName == "building_grain_field" && ghost && ghost->m_iFieldStage == 0) return ghost->m_vMouseTerrainPos;
     for (const accessOffset& a : kAccessOffsets)
         if (b.m_sTypeName == a.typeName && !b.m_aParts.isEmpty() && b.m_aParts[0])
             return b.m_aParts[0]->m_matWorld.transformPoint(a.point);

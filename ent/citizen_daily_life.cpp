@@ -14,7 +14,6 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "world/placement/placement_state.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -266,7 +265,7 @@ void citizen::enrolAtSchool()
     if (!chosen) return;
     chosen->getPupils()->push(this);
     m_pSchool = chosen;
-    if (gpPlacement->m_pSelected == chosen) gpWorld->onSelectionChanged();
+    if (gpWorld->isSelected(chosen)) gpWorld->onSelectionChanged();
 }
 
 void citizen::graduate()

@@ -12,7 +12,6 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "world/placement/placement_state.h"
 #include "world/searches.h"
 #include "world/world_state.h"
 
@@ -332,7 +331,7 @@ void family::leave()
         quitTownLife(c);
     }
     for (citizen* child : m_aChildrenMovedOut) child->m_pParentFamily = nullptr;
-    if (gpWorld && m_pDwelling && gpPlacement->m_pSelected == m_pDwelling) gpWorld->onSelectionChanged();
+    if (gpWorld && m_pDwelling && gpWorld->isSelected(m_pDwelling)) gpWorld->onSelectionChanged();
 }
 
 void family::quitTownLife(citizen* c)

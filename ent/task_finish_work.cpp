@@ -8,7 +8,6 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/task_finish.h"
-#include "world/placement/placement_state.h"
 #include "world/world_state.h"
 
 namespace ai {
@@ -181,7 +180,7 @@ stepOutcome awaitFamily(stepContext& c)
         if (member && member->m_pHome) return stepOutcome::COMPLETES;
     household->m_pDwelling = nullptr;
     dwelling->setFamily(nullptr);
-    if (gpWorld && gpPlacement->m_pSelected == dwelling) gpWorld->onSelectionChanged();
+    if (gpWorld && gpWorld->isSelected(dwelling)) gpWorld->onSelectionChanged();
     return stepOutcome::COMPLETES;
 }
 

@@ -276,9 +276,7 @@ void uiMapView::removeOccupiedSpace(int i)
         firsts.erase(k, 1);
         counts.erase(k, 1);
     }
-    for (occupiedSpace& record : m_aOccupiedSpace)
-        if (record.m_bPath == path && record.m_iStripIndex > k) --record.m_iStripIndex;
-    m_aOccupiedSpace.erase(i, 1);
+    worldState::removeOccupiedSpace(i);
 }
 
 void uiMapView::rebuildGroundStrips(ent::base* ghost)

@@ -12,13 +12,13 @@
 #include "ent/task.h"
 #include "save/level_settings.h"
 #include "save/saved_game_items.h"
-#include "world/map_view.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/terrain_nodes.h"
 #include "world/placement/occupied_space.h"
 #include "world/placement/selection.h"
 #include "world/tree_instance.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void forgetInEntity(ent::base* e, const std::unordered_set<NavNode*>& gone)
 
 // No cached path, entity, entry node or fishing spot may keep a node that
 // is freed.
-void forgetNodes(uiMapView& w, const std::unordered_set<NavNode*>& gone)
+void forgetNodes(worldState& w, const std::unordered_set<NavNode*>& gone)
 {
     for (chunk_array<PathCacheEntry*>& list : w.m_aPathCache) {
         int kept = 0;
@@ -88,7 +88,7 @@ void forgetNodes(uiMapView& w, const std::unordered_set<NavNode*>& gone)
 
 // Moves of goods to or from a camp or cart parking cannot be carried out;
 // both ends get back what the move held, or the goods stay locked away.
-void dropParkingMoves(uiMapView& w)
+void dropParkingMoves(worldState& w)
 {
     const auto isParking = [](const ent::building* b) {
         return b && (b->getTypeName() == "building_camp_parking" || b->getTypeName() == "building_cart_parking");
@@ -104,7 +104,7 @@ void dropParkingMoves(uiMapView& w)
     w.m_aMoveRequests.resize(kept);
 }
 
-void addRiverEntry(uiMapView& w)
+void addRiverEntry(worldState& w)
 {
     if (w.m_pRiverEntryNode || !w.m_pLevel) return;
     NavNode* node = w.createNavNode(w.m_pLevel->m_vRiverEntry, false);
@@ -115,7 +115,7 @@ void addRiverEntry(uiMapView& w)
     w.m_pRiverEntryNode = node;
 }
 
-void breakTavernerCycles(uiMapView& w)
+void breakTavernerCycles(worldState& w)
 {
     for (ent::base* e : w.m_aEnts) {
         if (!e->isCitizen()) continue;
@@ -133,7 +133,7 @@ void breakTavernerCycles(uiMapView& w)
 
 // Older games scattered the land nodes more thinly and linked them further;
 // the ground gets the scatter of today's levels.
-void replaceTerrainNodes(uiMapView& w)
+void replaceTerrainNodes(worldState& w)
 {
     logLine("Porting to new terrain nodes system (460+)");
     std::unordered_set<NavNode*> old;
@@ -178,7 +178,7 @@ void replaceTerrainNodes(uiMapView& w)
     for (chunk_array<PathCacheEntry*>& list : w.m_aPathCache) PathCacheEntry::deleteList(list);
 }
 
-bool nodeInUse(uiMapView& w, const NavNode* node)
+bool nodeInUse(worldState& w, const NavNode* node)
 {
     for (ent::base* e : w.m_aEnts) {
         for (const auto& t : e->m_aTaskQueue)
@@ -191,7 +191,7 @@ bool nodeInUse(uiMapView& w, const NavNode* node)
     return false;
 }
 
-void settleTownIslandAndTrees(uiMapView& w)
+void settleTownIslandAndTrees(worldState& w)
 {
     for (ent::base* e : w.m_aEnts) {
         if (!e->isBaseLiving()) continue;
@@ -205,7 +205,7 @@ void settleTownIslandAndTrees(uiMapView& w)
 }
 
 // Deleted nodes that nothing will walk to again; their cached paths go first.
-void dropDeletedNodes(uiMapView& w)
+void dropDeletedNodes(worldState& w)
 {
     std::unordered_set<NavNode*> gone;
     for (NavNode* n : w.m_aNodes)
@@ -231,7 +231,7 @@ void dropDeletedNodes(uiMapView& w)
 
 // Deleted nodes that older games still counted as held are let go, so the
 // navigation thread frees them.
-void releaseDeletedNodes(uiMapView& w)
+void releaseDeletedNodes(worldState& w)
 {
     for (NavNode* n : w.m_aNodes)
         if (n->isDeleted() && n->_iRefCount.load() > 0 && !nodeInUse(w, n)) n->_iRefCount.store(0);
@@ -239,7 +239,7 @@ void releaseDeletedNodes(uiMapView& w)
 
 // Older games left a dwelling put on hold when a family moved into it, so
 // the family's leaving kept it closed to newcomers for good.
-void forgetNewcomerReservations(uiMapView& w)
+void forgetNewcomerReservations(worldState& w)
 {
     for (ent::base* e : w.m_aEnts) {
         auto* home = dynamic_cast<ent::building_base_living*>(e);
@@ -249,7 +249,7 @@ void forgetNewcomerReservations(uiMapView& w)
 
 } // namespace
 
-void removeNodes(uiMapView& w, const std::unordered_set<NavNode*>& gone)
+void removeNodes(worldState& w, const std::unordered_set<NavNode*>& gone)
 {
     if (gone.empty()) return;
     forgetNodes(w, gone);
@@ -266,7 +266,7 @@ void removeNodes(uiMapView& w, const std::unordered_set<NavNode*>& gone)
     for (NavNode* n : gone) delete n;
 }
 
-int dropInvalidNodes(uiMapView& w)
+int dropInvalidNodes(worldState& w)
 {
     std::unordered_set<NavNode*> gone;
     for (NavNode* n : w.m_aNodes)
@@ -284,7 +284,7 @@ int dropInvalidNodes(uiMapView& w)
     return static_cast<int>(gone.size());
 }
 
-void applyVersionPorts(uiMapView& w, int32_t version)
+void applyVersionPorts(worldState& w, int32_t version)
 {
     if (version < saved::V_RIVER_ENTRY) addRiverEntry(w);
     dropInvalidNodes(w);
@@ -303,12 +303,12 @@ void applyVersionPorts(uiMapView& w, int32_t version)
     }
 }
 
-void applyPortsBeforeFamilies(uiMapView& w, int32_t version)
+void applyPortsBeforeFamilies(worldState& w, int32_t version)
 {
     if (version < saved::V_MOVE_REQUESTS) releaseDeletedNodes(w);
 }
 
-void applyPortsAfterFamilies(uiMapView& w, int32_t version)
+void applyPortsAfterFamilies(worldState& w, int32_t version)
 {
     if (version < saved::V_NEWCOMER_FLAG) forgetNewcomerReservations(w);
 }

@@ -5,24 +5,24 @@
 #include <cstdint>
 #include <unordered_set>
 
-class uiMapView;
+struct worldState;
 struct NavNode;
 
 // The ports that run once the references are resolved, before the build
 // queue is filled and the buildings restore their parts.
-void applyVersionPorts(uiMapView& w, int32_t version);
+void applyVersionPorts(worldState& w, int32_t version);
 // The ports that need the buildings' parts and the kind lists: after the
 // fences and before the families relink.
-void applyPortsBeforeFamilies(uiMapView& w, int32_t version);
+void applyPortsBeforeFamilies(worldState& w, int32_t version);
 // The ports after the families relink, before the entities finish.
-void applyPortsAfterFamilies(uiMapView& w, int32_t version);
+void applyPortsAfterFamilies(worldState& w, int32_t version);
 
 // Nodes with a coordinate that is not a number go, with every reference to
 // them; null neighbours leave the lists. Answers how many nodes went.
-int dropInvalidNodes(uiMapView& w);
+int dropInvalidNodes(worldState& w);
 
 // Takes the nodes out of the graph and the list and frees them, first
 // clearing every reference the loaded game holds to them: cached paths,
 // agents' nodes and paths, tasks' steps, buildings' nodes, entry nodes and
 // fishing spots.
-void removeNodes(uiMapView& w, const std::unordered_set<NavNode*>& gone);
+void removeNodes(worldState& w, const std::unordered_set<NavNode*>& gone);

@@ -23,7 +23,7 @@ ent::building* makeBuilding(const char* kind)
     return new campBuilding(kind);
 }
 
-ent::family* newFamily(uiMapView& world)
+ent::family* newFamily(worldState& world)
 {
     auto* f = new ent::family();
     f->m_iSurname = world.pickSurname();
@@ -32,7 +32,7 @@ ent::family* newFamily(uiMapView& world)
     return f;
 }
 
-ent::citizen* addMember(uiMapView& world, ent::family& f, const vec3& at, ent::building* home, int sex, int ownSurname)
+ent::citizen* addMember(worldState& world, ent::family& f, const vec3& at, ent::building* home, int sex, int ownSurname)
 {
     auto* c = new ent::citizen();
     c->m_iSurname = ownSurname;
@@ -98,7 +98,7 @@ vec3 atDoorOr(ent::building& tent, const vec3& elsewhere)
 
 class campBuilder {
 public:
-    campBuilder(uiMapView& world, const vec3& point) : m_world(world), m_point(point) {}
+    campBuilder(worldState& world, const vec3& point) : m_world(world), m_point(point) {}
 
     void pitchTent(int index);
     void raiseCamp();
@@ -114,7 +114,7 @@ private:
     void chooseLeader(ent::building& centre);
     void finishWell(ent::building& well);
 
-    uiMapView& m_world;
+    worldState& m_world;
     vec3 m_point;
 };
 
@@ -249,7 +249,7 @@ void campBuilder::finishWell(ent::building& well)
 }
 
 // Queues a made building and starts it.
-void queueAndStart(uiMapView& world, ent::building& b)
+void queueAndStart(worldState& world, ent::building& b)
 {
     world.m_aNewEnts.push(&b);
     b.setTypeName();

@@ -4,7 +4,7 @@
 #include "core/str.h"
 #include "core/vec.h"
 
-class uiMapView;
+struct worldState;
 
 namespace ent {
 class citizen;
@@ -36,12 +36,12 @@ ent::building* makeBuilding(const char* kind);
 
 // A family formed now with a surname from the world's list (-1 when none is
 // loaded), already in the world's family list.
-ent::family* newFamily(uiMapView& world);
+ent::family* newFamily(worldState& world);
 
 // A member of the family, set up at the place with its home and sex, queued
 // among the new entities and listed among the family's members. A member
 // with a surname of its own (-1: the family's) keeps it.
-ent::citizen* addMember(uiMapView& world, ent::family& f, const vec3& at, ent::building* home, int sex,
+ent::citizen* addMember(worldState& world, ent::family& f, const vec3& at, ent::building* home, int sex,
                         int ownSurname = -1);
 
 // The children go to school when a parent is educated, else by a coin toss.

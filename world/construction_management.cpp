@@ -8,8 +8,8 @@
 #include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
-#include "world/map_view.h"
 #include "world/searches.h"
+#include "world/world_state.h"
 
 using ent::building;
 
@@ -306,9 +306,9 @@ void worldState::updateBuilders(const bool& bProjectFinished)
 
 void removeProject(building* project)
 {
-    if (!gpMap || !gpMap->m_aProjects.contains(project)) return;
-    gpMap->m_aProjects.removeAll(project);
-    gpMap->m_seams.frontEnd().removeFromBuildQueue(project);
+    if (!gpWorld || !gpWorld->m_aProjects.contains(project)) return;
+    gpWorld->m_aProjects.removeAll(project);
+    gpWorld->m_seams.frontEnd().removeFromBuildQueue(project);
     project->startFadeOut(0.0f);
 }
 
@@ -342,8 +342,8 @@ void stopWaterPlan(ent::citizen* c, const std::shared_ptr<ai::task>& plan)
 
 void cancelPlatformTasks(building* water)
 {
-    if (!gpMap || !water) return;
-    for (ent::base* e : gpMap->m_aCitizens) {
+    if (!gpWorld || !water) return;
+    for (ent::base* e : gpWorld->m_aCitizens) {
         auto* c = dynamic_cast<ent::citizen*>(e);
         if (!c) continue;
         // The queue is cleaned first: a cancelled plan lets the queue go on,
@@ -361,7 +361,7 @@ void cancelPlatformTasks(building* water)
 
 void detachBuildingFromAgentTasks(building* pit)
 {
-    for (ent::base* e : gpMap->m_aAgents) {
+    for (ent::base* e : gpWorld->m_aAgents) {
         auto* a = dynamic_cast<ent::agent*>(e);
         std::shared_ptr<ai::task> plan = a ? a->getTask() : nullptr;
         if (!plan || !plan->usesEnt(pit)) continue;
@@ -372,18 +372,18 @@ void detachBuildingFromAgentTasks(building* pit)
 
 void restoreProjects(const chunk_array<ent::base*>& saved)
 {
-    if (!gpMap) return;
-    gpMap->m_aProjects.clear();
+    if (!gpWorld) return;
+    gpWorld->m_aProjects.clear();
     for (ent::base* e : saved) {
         auto* project = ent::asBuilding(e);
         if (!project) {
             logLine("WARNING: a saved construction project is no building; it is dropped");
             continue;
         }
-        if (gpMap->m_aProjects.contains(project)) {
+        if (gpWorld->m_aProjects.contains(project)) {
             logLine("WARNING: a saved construction project appears twice; the second is dropped");
             continue;
         }
-        gpMap->m_aProjects.push(project);
+        gpWorld->m_aProjects.push(project);
     }
 }

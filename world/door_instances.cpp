@@ -6,20 +6,20 @@
 #include "core/log.h"
 #include "ent/door_instance.h"
 #include "world/gpu_seam.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace {
 
 constexpr float kDegrees = static_cast<float>(M_PI / 180.0);
 
-int slotOf(const uiMapView& world, const DoorInstance* leaf)
+int slotOf(const worldState& world, const DoorInstance* leaf)
 {
     for (int i = 0; i < world.m_aDoors.size(); ++i)
         if (world.m_aDoors.at(i) == leaf) return i;
     return -1;
 }
 
-int firstFreedSlot(const uiMapView& world)
+int firstFreedSlot(const worldState& world)
 {
     for (int i = 0; i < world.m_iDoorSlotsUsed; ++i)
         if (world.m_aDoors[i].m_eState == DoorInstance::FREE) return i;
@@ -39,7 +39,7 @@ std::vector<DoorInstance*> partnerChain(DoorInstance* leaf)
     return chain;
 }
 
-void freeSlot(uiMapView& world, DoorInstance* leaf)
+void freeSlot(worldState& world, DoorInstance* leaf)
 {
     if (slotOf(world, leaf) < 0) return;
     leaf->m_eState = DoorInstance::FREE;
@@ -51,15 +51,15 @@ void freeSlot(uiMapView& world, DoorInstance* leaf)
 
 } // namespace
 
-void ensureDoorTable(uiMapView& world)
+void ensureDoorTable(worldState& world)
 {
     if (world.m_aDoors.size() < DOOR_SLOTS) world.m_aDoors.resize(DOOR_SLOTS);
 }
 
 DoorInstance* addDoorInstance(const vec3& position, float angle, bool otherWay, int kind)
 {
-    if (!gpMap) return nullptr;
-    uiMapView& world = *gpMap;
+    if (!gpWorld) return nullptr;
+    worldState& world = *gpWorld;
     ensureDoorTable(world);
     if (world.m_iDoorSlotsUsed >= DOOR_SLOTS) return nullptr;
     int slot = firstFreedSlot(world);
@@ -78,22 +78,22 @@ DoorInstance* addDoorInstance(const vec3& position, float angle, bool otherWay, 
 
 void removeDoorInstance(DoorInstance* leaf)
 {
-    if (!gpMap || !leaf) return;
+    if (!gpWorld || !leaf) return;
     const std::vector<DoorInstance*> chain = partnerChain(leaf);
     // Partners go first, as a double door is taken down from its far leaf.
-    for (auto d = chain.rbegin(); d != chain.rend(); ++d) freeSlot(*gpMap, *d);
+    for (auto d = chain.rbegin(); d != chain.rend(); ++d) freeSlot(*gpWorld, *d);
 }
 
-void resetDoorSlots(uiMapView& world) { world.m_iDoorSlotsUsed = 0; }
+void resetDoorSlots(worldState& world) { world.m_iDoorSlotsUsed = 0; }
 
-void saveDoorTable(const uiMapView& world, archive& ar)
+void saveDoorTable(const worldState& world, archive& ar)
 {
     const int count = std::min(world.m_iDoorSlotsUsed, world.m_aDoors.size());
     ar.writeInt(static_cast<int32_t>(count));
     for (int i = 0; i < count; ++i) world.m_aDoors[i].save(ar);
 }
 
-void loadDoorTable(uiMapView& world, archive& ar)
+void loadDoorTable(worldState& world, archive& ar)
 {
     int32_t count = 0;
     ar.readInt(count);

@@ -5,7 +5,7 @@
 #include "buildings/building.h"
 #include "core/archive.h"
 #include "core/log.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ void worldState::addResourceImported(const ent::resource::type& type, float amou
     ent::addToYearStats(m_aImportedStats[0], m_aImportedStats[1], type, amount, 0.0f);
 }
 
-void uiMapView::rollOverYear()
+void worldState::rollOverYear()
 {
     m_moneyLastYear = m_moneyThisYear;
     m_moneyThisYear = moneyStats{};

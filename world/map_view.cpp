@@ -5,16 +5,12 @@
 #include "world/nav/nav_requests.h"
 #include "world/nav/nav_thread.h"
 #include "world/nav/path_cache.h"
-#include "world/nav/road_wear.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <unordered_set>
-#include <vector>
 
 #include "app/morvena.h"
 #include "app/ui/ui_debug_tool.h"
@@ -25,12 +21,8 @@
 #include "core/calendar.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "ent/agent.h"
 #include "ent/base.h"
-#include "ent/citizen.h"
-#include "ent/family.h"
 #include "ent/nav_node.h"
-#include "ent/nav_wall.h"
 #include "menus/hotkey.h"
 #include "menus/settings.h"
 #include "platform/virtual_keys.h"
@@ -38,11 +30,8 @@
 #include "save/level_settings.h"
 #include "world/camera_steering.h"
 #include "world/gpu_seam.h"
-#include "world/placement/selection.h"
-#include "world/seasons.h"
 #include "world/terrain/texture_cache.h"
 #include "world/terrain_layers.h"
-#include "world/vehicle_orders.h"
 #include <SDL.h>
 
 worldPointer gpMap;
@@ -63,27 +52,8 @@ int gaMilestonePopulation[2] = {0, 0};
 
 namespace {
 
-thread_local bool tlFreeingEntities = false;
-
-// Marks the thread as running entity destructors for one scope.
-struct freeingEntities {
-    freeingEntities() { tlFreeingEntities = true; }
-    ~freeingEntities() { tlFreeingEntities = false; }
-};
-
 constexpr int kResourceIconCapacity = 128;
 constexpr int kParticleSlotLimit = 40000;
-constexpr float kWindChangeInterval = 200.0f;
-constexpr double kSpeedRate = 20.0;
-// Soil recovers at the rate fallow restores a field: 0.0001 per time unit
-// times fallow's nutrient gain.
-constexpr float kSoilRecoveryRate = 0.0001f * 0.75f;
-
-vec3 windVector(float degrees)
-{
-    const float r = degrees * 0.017453292519943295f;
-    return vec3(std::cos(r), 0.0f, -std::sin(r));
-}
 
 } // namespace
 
@@ -188,29 +158,6 @@ void uiMapView::freeNavigationGraph()
     m_pLandEntryNode = nullptr;
     m_pRiverEntryNode = nullptr;
     forgetTemporaryStartNode();
-}
-
-void uiMapView::deleteAllEntities()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mtxEnts);
-        freeingEntities guard;
-        for (ent::base* e : m_aEnts) delete e;
-        for (ent::base* e : m_aNewEnts) delete e;
-        m_aEnts.clear();
-        m_aNewEnts.clear();
-    }
-    m_aBuildings.clear();
-    m_aAgents.clear();
-    m_aCitizens.clear();
-    m_aCarts.clear();
-    {
-        std::lock_guard<std::mutex> starts(m_mtxPathStarts);
-        m_aPathStarts.clear();
-    }
-    for (ent::family* f : m_aFamilies) delete f;
-    m_aFamilies.clear();
-    freeOrders(*this);
 }
 
 // Labels are widened character by character, as the overlay shows them.
@@ -505,11 +452,6 @@ void worldState::freeParticleInstances(int first, int count)
     for (int i = std::max(first, 0); i < first + count && i < m_aParticles.size(); ++i) m_aParticles[i].m_bFree = true;
 }
 
-void uiMapView::step(const char* name)
-{
-    if (m_fnStepHook) m_fnStepHook(name);
-}
-
 void uiMapView::update()
 {
     sampleModifiers();
@@ -534,37 +476,7 @@ void uiMapView::update()
         m_iSnowflakeInstances = addParticleInstances(vec3(), 180);
         step("one-time set-up");
     }
-    updateWind();
-    step("wind");
-    removeTrash();
-    step("trash");
-    turnGhostByKeys();
-    step("ghost turning");
-    updateTownRulesBeforeMerge();
-    mergeNewEntities();
-    step("merge");
-    // Citizens count themselves again during the entity pass.
-    resetJobSeekers();
-    step("job seekers reset");
-    restartPaths();
-    step("path restarts");
-    updateEntities();
-    step("entities");
-    updateDoors();
-    step("doors");
-    updateFamilies();
-    step("families");
-    updateViewFlags();
-    step("view flags");
-    getNextProject(false, true);
-    step("construction");
-    updateTownRulesAfterEntities();
-    updateSeasons();
-    step("seasons");
-    advanceClock();
-    step("clock");
-    uploadRoadLinks();
-    step("road links");
+    tick();
     updateMessengerButtons();
     step("messenger buttons");
     m_pHighlightEnt = nullptr;
@@ -631,230 +543,6 @@ bool uiMapView::cameraKeysBlocked() const
     return visible(m_pMainMenu) || visible(m_pWorldMap) || visible(aControlPanels[0]) || visible(aControlPanels[1]);
 }
 
-void uiMapView::updateWind()
-{
-    const float now = static_cast<float>(getGameTime());
-    const double dt = m_dFrameTime;
-    if (now >= m_flNextWindChange) {
-        m_flTargetWindAngle += randomFloat(-40.0f, 40.0f);
-        m_vTargetWindDirection = windVector(m_flTargetWindAngle);
-        m_flTargetWindStrength = randomFloat(0.7f, 1.2f);
-        m_flNextWindChange = now + kWindChangeInterval;
-    }
-    const float goal = m_flWindAngle + angleDifference(m_flWindAngle, m_flTargetWindAngle);
-    m_flWindAngle = static_cast<float>(approachConstant(m_flWindAngle, goal, 20.0 * dt, 20.0));
-    m_vWindDirection = windVector(m_flWindAngle);
-    m_flWindStrength = static_cast<float>(approachConstant(m_flWindStrength, m_flTargetWindStrength, 0.02 * dt, 0.02));
-}
-
-// Frees the trashed entities that allow it; the others are tried again on
-// the next tick. Every reference the world keeps to a freed entity goes first.
-void uiMapView::removeTrash()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mtxEnts);
-        // One pass keeps the survivors in order; the lists are rebuilt once
-        // rather than once per freed entity.
-        std::vector<ent::base*> kept;
-        std::unordered_set<ent::base*> freed;
-        kept.reserve(static_cast<size_t>(m_aEnts.size()));
-        for (int i = 0; i < m_aEnts.size(); ++i) {
-            ent::base* e = m_aEnts[i];
-            if (!e->m_bTrash || !e->canBeDeleted()) {
-                kept.push_back(e);
-                continue;
-            }
-            forgetEntity(e);
-            logLine("removing trash ent %d %s", static_cast<int>(kept.size()), e->m_sTypeName.c_str());
-            freed.insert(e);
-        }
-        if (!freed.empty()) {
-            const auto isFreed = [&freed](const ent::base* e) { return freed.count(const_cast<ent::base*>(e)) > 0; };
-            for (ent::base* e : kept) e->forgetFreedEntities(isFreed);
-            for (ent::base* e : m_aNewEnts) e->forgetFreedEntities(isFreed);
-            m_aEnts.clear();
-            for (ent::base* e : kept) m_aEnts.push(e);
-            const auto drop = [&](chunk_array<ent::base*>& list) {
-                int w = 0;
-                for (int r = 0; r < list.size(); ++r) {
-                    if (!freed.count(list[r])) list[w++] = list[r];
-                }
-                while (list.size() > w) list.pop();
-            };
-            drop(m_aBuildings);
-            m_floorIndex.invalidate();
-            drop(m_aAgents);
-            drop(m_aCitizens);
-            drop(m_aCarts);
-            drop(m_aPathStarts);
-            freeingEntities guard;
-            for (ent::base* e : freed) delete e;
-        }
-    }
-    removeEmptyFamilies();
-}
-
-void uiMapView::removeEmptyFamilies()
-{
-    int w = 0;
-    for (int r = 0; r < m_aFamilies.size(); ++r) {
-        ent::family* f = m_aFamilies[r];
-        if (f && f->m_aMembers.size() > 0) {
-            m_aFamilies[w++] = f;
-            continue;
-        }
-        if (!f) continue;
-        logLine("removing empty family");
-        // Children who married out keep no link to the household that is gone.
-        for (ent::citizen* c : f->m_aChildrenMovedOut)
-            if (c && c->m_pParentFamily == f) c->m_pParentFamily = nullptr;
-        if (ent::building* home = f->m_pDwelling) {
-            home->setFamily(nullptr);
-            if (m_pSelected == home) onSelectionChanged();
-        }
-        delete f;
-    }
-    while (m_aFamilies.size() > w) m_aFamilies.pop();
-}
-
-bool worldState::isFreeingEntities() { return tlFreeingEntities; }
-
-std::unique_lock<std::mutex> worldState::lockGraphMutex(int index)
-{
-    if (tlFreeingEntities) {
-        logLine("ERROR: a graph mutex was asked for while freeing entities");
-        assert(!"entity destructors must not take graph mutexes");
-    }
-    return std::unique_lock<std::mutex>(aNavMutexes[index]);
-}
-
-void uiMapView::forgetEntity(ent::base* e)
-{
-    if (m_pSelected == e) {
-        m_pSelected = nullptr;
-        onSelectionChanged();
-    }
-    if (m_pPrevSelected == e) m_pPrevSelected = nullptr;
-    if (m_pHover == e) m_pHover = nullptr;
-    if (m_pHighlightEnt == e) m_pHighlightEnt = nullptr;
-    if (m_pCampLeader == e) m_pCampLeader = nullptr;
-    if (m_pCurrentProject == e) m_pCurrentProject = nullptr;
-    if (m_pConstructionDepartment == e) m_pConstructionDepartment = nullptr;
-    // The pick that waited for this source ends without touching it.
-    if (m_pDestinationSource == e) {
-        m_pDestinationSource = nullptr;
-        m_sPrompt = wstr();
-    }
-    if (e->isBuilding()) {
-        const int p = m_aProjects.indexOf(e);
-        if (p >= 0) m_aProjects.erase(p, 1);
-        // A drag from or onto a building that goes ends with it.
-        if (m_pDragSource == e) {
-            m_pDragSource = nullptr;
-            m_aDropTargets.clear();
-        }
-        if (m_pDropTarget == e) m_pDropTarget = nullptr;
-        for (int t = m_aDropTargets.size() - 1; t >= 0; --t)
-            if (static_cast<ent::base*>(m_aDropTargets[t]) == e) m_aDropTargets.erase(t, 1);
-    }
-    for (ent::base* b : m_aBuildings) {
-        if (b == e || !b->isBuilding()) continue;
-        auto* building = static_cast<ent::building*>(b);
-        if (e->isAgent()) building->forgetFreedStaff(e);
-        building->forgetFreed(e);
-    }
-    if (e->isAgent())
-        for (department& d : m_aDepartments) {
-            if (d.m_pHead == e) d.m_pHead = nullptr;
-            ent::building::dropCitizen(d.m_aStaff, e);
-        }
-    // Placement asks an outline's owner what it is, and the orders are
-    // worked from their two ends: neither may outlive the entity.
-    for (int i = m_aOccupiedSpace.size() - 1; i >= 0; --i)
-        if (m_aOccupiedSpace[i].m_pOwner == e) removeOccupiedSpace(i);
-    dropMoveRequestsOf(*this, e);
-    for (ent::family* f : m_aFamilies)
-        if (f) f->forgetEntity(e);
-    forgetOrderEntity(*this, e);
-    {
-        std::lock_guard<std::mutex> lock(m_mtxPathStarts);
-        m_aPathStarts.removeAll(e);
-    }
-    m_seams.frontEnd().forgetEntity(e);
-}
-
-void uiMapView::mergeNewEntities()
-{
-    std::lock_guard<std::mutex> lock(m_mtxEnts);
-    bool newBuilding = false;
-    for (ent::base* e : m_aNewEnts) newBuilding = newBuilding || e->isBuilding();
-    m_aEnts.append(m_aNewEnts);
-    m_aNewEnts.clear();
-    m_aBuildings.clear();
-    // The lists are made anew every frame, but the floor index, which costs
-    // a pass over every building to make, goes stale only with a building
-    // more (one less is dropped where it is freed, a footprint where it
-    // changes).
-    if (newBuilding) m_floorIndex.invalidate();
-    m_aAgents.clear();
-    m_aCitizens.clear();
-    m_aCarts.clear();
-    for (ent::base* e : m_aEnts) {
-        if (e->isBuilding()) {
-            m_aBuildings.push(e);
-        } else if (e->isAgent()) {
-            m_aAgents.push(e);
-            if (e->isCitizen()) m_aCitizens.push(e);
-        } else if (e->isCart() || e->isStoneCart()) {
-            m_aCarts.push(e);
-        }
-    }
-}
-
-void uiMapView::restartPaths()
-{
-    std::lock_guard<std::mutex> lock(m_mtxPathStarts);
-    collectCrossedPaths(*this);
-    for (ent::base* e : m_aPathStarts)
-        if (auto* a = dynamic_cast<ent::agent*>(e)) a->startPathTo(nullptr);
-    m_aPathStarts.clear();
-}
-
-// Entities made during these updates wait in m_aNewEnts until the next merge.
-void uiMapView::updateEntities()
-{
-    const int count = m_aEnts.size();
-    bool seenNamePair = false;
-    for (int i = 0; i < count && i < m_aEnts.size(); ++i) {
-        ent::base* e = m_aEnts[i];
-        if (m_bCheckDuplicateName && e->isCitizen()) checkDuplicateName(*static_cast<ent::citizen*>(e), seenNamePair);
-        e->update();
-    }
-}
-
-// One first name and surname pair was once given twice; the check reports
-// every citizen after the first that carries it.
-void uiMapView::checkDuplicateName(const ent::citizen& c, bool& seen)
-{
-    constexpr int FIRST_NAME = 82;
-    constexpr int SURNAME = 327;
-    if (c.m_iFirstName != FIRST_NAME || c.m_iSurname != SURNAME) return;
-    if (seen) logLine("WARNING: found second");
-    seen = true;
-}
-
-void uiMapView::updateFamilies()
-{
-    for (int i = 0; i < m_aFamilies.size(); ++i)
-        if (m_aFamilies[i]) m_aFamilies[i]->update();
-}
-
-void uiMapView::updateDoors()
-{
-    const double now = getGameTime();
-    for (DoorInstance& door : m_aDoors) door.update(now, m_dFrameTime);
-}
-
 void uiMapView::updateViewFlags()
 {
     for (ent::base* e : m_aEnts) {
@@ -871,49 +559,26 @@ void uiMapView::updateViewFlags()
     std::copy(std::begin(mainPlanes), std::end(mainPlanes), m_aViewFrustum);
 }
 
-void uiMapView::updateSeasons()
+void uiMapView::forgetViewedEntity(ent::base* e)
 {
-    const double t = std::fmod(getGameTime(), YEAR_LENGTH);
-    static_cast<seasonValues&>(*this) = computeSeasons(t, m_flSnowAmount);
-    if (m_flSnowAmount == 0.0f) {
-        const float amount = static_cast<float>(m_dFrameTime) * kSoilRecoveryRate;
-        soil::recover(m_aSoilZones, vec3(amount, amount, amount));
+    if (m_pSelected == e) {
+        m_pSelected = nullptr;
+        onSelectionChanged();
     }
-}
-
-void uiMapView::advanceClock()
-{
-    const double seconds = m_pInput->frameSeconds();
-    m_dFrameTime = 0.0;
-    if (!m_bPaused) {
-        if (m_bSkipTimeStep) {
-            m_bSkipTimeStep = false;
-        } else {
-            m_dFrameTime = m_flGameSpeedCoef * (seconds * m_dGameSpeed);
-            std::atomic_ref<double>(m_dYearTime).store(m_dYearTime + m_dFrameTime);
-        }
+    if (m_pPrevSelected == e) m_pPrevSelected = nullptr;
+    if (m_pHighlightEnt == e) m_pHighlightEnt = nullptr;
+    // The pick that waited for this source ends without touching it.
+    if (m_pDestinationSource == e) {
+        m_pDestinationSource = nullptr;
+        m_sPrompt = wstr();
     }
-    if (m_dYearTime > YEAR_LENGTH) {
-        m_iClockWrap.fetch_add(1, std::memory_order_acq_rel);
-        std::atomic_ref<double>(m_dYearTime).store(m_dYearTime - YEAR_LENGTH);
-        std::atomic_ref<int>(m_iYear).store(m_iYear + 1);
-        m_iClockWrap.fetch_add(1, std::memory_order_acq_rel);
+    if (!e->isBuilding()) return;
+    // A drag from or onto a building that goes ends with it.
+    if (m_pDragSource == e) {
+        m_pDragSource = nullptr;
+        m_aDropTargets.clear();
     }
-    m_dGameSpeed = approachConstant(m_dGameSpeed, m_dTargetGameSpeed, kSpeedRate * seconds, kSpeedRate);
-    if (m_bPaused) m_dGameSpeed = 0.0;
-}
-
-// The path workers take new slots and the navigation thread fades the
-// links while the frame runs: the table is read under their lock.
-void uiMapView::uploadRoadLinks()
-{
-    readRoadLinks(*this, [this](int linksCount) {
-        if (linksCount > RoadLink::REGULAR_LIMIT - 1) logLine("m_iLinksCount overflow");
-        if (!m_bRoadWearUpdated.load(std::memory_order_acquire)) return;
-        const int count = std::clamp(linksCount, 0, m_aLinks.size());
-        gpuSeam::current().bufferSubData(m_iRoadLinkVBO, 0, static_cast<size_t>(count) * sizeof(RoadLink),
-                                         m_aLinks.data());
-        m_iUploadedLinks = count;
-        m_bRoadWearUpdated.store(false, std::memory_order_release);
-    });
+    if (m_pDropTarget == e) m_pDropTarget = nullptr;
+    for (int t = m_aDropTargets.size() - 1; t >= 0; --t)
+        if (static_cast<ent::base*>(m_aDropTargets[t]) == e) m_aDropTargets.erase(t, 1);
 }

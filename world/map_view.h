@@ -225,7 +225,7 @@ public:
     void steerCameraGoals(const vec2& pointerMoved);
     void panCameraGoal(const vec2& pointerMoved);
     // Turns a rotatable ghost by the speed the camera eased.
-    void turnGhostByKeys();
+    void turnGhostByKeys() override;
 
     // The frame (render/frame_render.*, render/terrain_draw.cpp,
     // render/entity_pass.*; the scene draws of sky, water, ground cover,
@@ -485,8 +485,6 @@ public:
     // Plants the level's forests from the tree points of its maps by the
     // level's tree rule (pines or spruces); the points are freed after.
     void addLevelTrees();
-    // Frees every entity, family and vehicle order of the world.
-    void deleteAllEntities();
     // Frees the navigation graph: the queued requests, walls and nodes, and
     // the entry nodes that were among them. Only while no thread runs.
     void freeNavigationGraph();
@@ -547,7 +545,7 @@ public:
     bool isPlacementClear(const vec3& point, ent::base* ignoreOwner, const bool& activeOnly);
     bool isSegmentClear(const vec3& a, const vec3& b);
     // Occupied space and its strips (render/ground_strips.*).
-    void removeOccupiedSpace(int i);
+    void removeOccupiedSpace(int i) override;
     void rebuildGroundStrips(ent::base* ghost);
     bool isGhostBlocked();
     void flattenBuildingSite(ent::building* b);
@@ -556,29 +554,20 @@ public:
     void paintTerrainHeights(const chunk_array<chunk_array<vec3>>& polygons, const bool& record);
     void applyTerrainBrush(vec3& centre, float& inner, float& outer, float& strength, bool& flatten);
     void startChooseDestination(ent::building* source, moveChoice& choice, bool& byWagon);
+    // Input, the sound, the autosave, the world's tick (worldState::tick),
+    // then the messenger buttons, the camera and the panels.
     void update() override;
 
-    // Frees trashed entities that allow it, then families left without members.
-    void removeTrash();
-    void removeEmptyFamilies();
-
-    // The tick's steps, in the order `update` runs them; split out so that
-    // each can be followed on its own.
+    // The view's steps of the frame; split out so that each can be followed
+    // on its own.
     void sampleModifiers();
     void sampleKeys();
     void sampleCameraKeys();
-    void updateWind();
-    void mergeNewEntities();
-    void restartPaths();
-    void updateEntities();
-    void updateDoors();
-    void updateFamilies();
-    void updateViewFlags();
-    void updateSeasons();
-    void advanceClock();
-    void uploadRoadLinks();
+    void updateViewFlags() override;
 
     void onSelectionChanged() override;
+    void forgetViewedEntity(ent::base* e) override;
+    const placementState* placement() const override { return this; }
 
     // Messages of the message queue (world/map_messages.cpp): good news or a
     // warning, with a messenger button when a town is given (-1: none), and
@@ -595,48 +584,8 @@ public:
     // Selects the next (step +1) or previous (-1) active building of the type
     // after the selected one, wrapping at either end.
     void selectNextBuildingOfType(const int& step, const str& typeName);
-    // At the first tick of a calendar year: this year's money and resource
-    // statistics become last year's, then every entity sees the new year.
-    void rollOverYear();
-
-    // The town rules of the tick (world/town_rules.cpp): those that run
-    // before the entities are merged, and those after the entity pass.
-    void updateTownRulesBeforeMerge();
-    void updateTownRulesAfterEntities();
-    // The settlers' camp around the point (world/camp.cpp), and a family
-    // arriving by wagon at the land entry for a free dwelling or to keep a
-    // tavern (world/newcomers.cpp).
+    // The settlers' camp around the point (world/camp.cpp).
     void spawnCamp(const vec3& point);
-    void createNewcomerFamily(ent::building* dwelling, const bool& bTavern);
-    // Rolls the statistics over at the first tick of a calendar year.
-    void updateNewYear();
-    // Once more than a game day has passed: wages of every operational
-    // building, then rent, land and wealth tax of the households and the
-    // taverns' tax, all for the whole time since the last payment.
-    void payWagesAndTaxes();
-    // Seasonal hiring of every building when the month changes (only while
-    // the town hires seasonally) and the families' monthly counters.
-    void updateMonthChange();
-    void updateHayStock();
-    void resetJobSeekers();
-    void drawJobSeeker();
-    void updateForesterCount();
-    void regrowFishingSpots();
-    void recountResourceTotals();
-    // Families living in tents move into the first free house.
-    void settleHomelessFamilies();
-    // The migration conditions; answers the tick's base delay of arrivals.
-    // The steps that read the population take the tick's count (-1: count now).
-    float updateTownConditions(int population = -1);
-    // Tavern keepers, marriages into free houses and newcomer families.
-    void updateFamilyArrivals(const float& baseDelay, int population = -1);
-    // A new family of the two in the free dwelling, with the news posted.
-    void marry(ent::citizen* man, ent::citizen* woman, ent::building* home);
-    void updateTradeVisits(int population = -1);
-    void repairReservedCarts();
-    void applyPolicies();
-    // Planted trees old enough to stand as grown ones lose their planting mark.
-    void updateTreeFlags();
 
     // GL id of the texture "models/" + name, the checkerboard's when the file
     // cannot be read, -1 only when not even that loads. Main thread only.
@@ -674,9 +623,6 @@ private:
     void buildProjections(float aspect);
 
     void readNameLists();
-    void checkDuplicateName(const ent::citizen& c, bool& seen);
-    void step(const char* name);
-    void forgetEntity(ent::base* ent);
     bool cameraKeysBlocked() const;
     void registerDebugValues();
     void createItalicFont();

@@ -14,7 +14,7 @@
 #include "ent/nav_node.h"
 #include "ent/task.h"
 #include "world/camp.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ ent::agent* defaultWagon()
 
 class arrival {
 public:
-    arrival(uiMapView& world, ent::building& dwelling, bool tavern)
+    arrival(worldState& world, ent::building& dwelling, bool tavern)
         : m_world(world), m_dwelling(dwelling), m_bTavern(tavern), m_vEntry(world.m_pLandEntryNode->vPos)
     {
     }
@@ -65,7 +65,7 @@ private:
     void bringGoods();
     ent::agent* sendWagon();
 
-    uiMapView& m_world;
+    worldState& m_world;
     ent::building& m_dwelling;
     bool m_bTavern;
     vec3 m_vEntry;
@@ -237,7 +237,7 @@ void arrival::run()
 
 } // namespace
 
-void uiMapView::createNewcomerFamily(ent::building* dwelling, const bool& bTavern)
+void worldState::createNewcomerFamily(ent::building* dwelling, const bool& bTavern)
 {
     if (!m_pLandEntryNode) {
         logLine("WARNING: no land entry for a newcomer family; nobody comes");

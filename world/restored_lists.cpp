@@ -7,8 +7,8 @@
 #include "buildings/building.h"
 #include "core/log.h"
 #include "ent/agent.h"
-#include "world/map_view.h"
 #include "world/vehicle_orders.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void copyAnimals(const chunk_array<ent::base*>& saved, chunk_array<ent::agent*>&
 
 } // namespace
 
-chunk_array<order*> restoreOrders(uiMapView& world, const chunk_array<savedOrder>& saved)
+chunk_array<order*> restoreOrders(worldState& world, const chunk_array<savedOrder>& saved)
 {
     chunk_array<order*> bySavedIndex;
     for (int i = 0; i < saved.size(); ++i) {

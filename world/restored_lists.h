@@ -7,7 +7,7 @@
 
 #include "core/chunk_array.h"
 
-class uiMapView;
+struct worldState;
 struct order;
 
 namespace ent {
@@ -31,7 +31,7 @@ struct savedOrder {
 // each repair. The answer holds, record by record, the new order or null for
 // a dropped one, so that references to orders by saved position resolve
 // against it. Call once the entity references are resolved.
-chunk_array<order*> restoreOrders(uiMapView& world, const chunk_array<savedOrder>& saved);
+chunk_array<order*> restoreOrders(worldState& world, const chunk_array<savedOrder>& saved);
 
 // Drops, with a warning, project entries that are no buildings and every
 // second appearance of one, keeping the others' order.

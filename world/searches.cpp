@@ -8,9 +8,9 @@
 #include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
-#include "world/map_view.h"
 #include "world/nav/path_cache.h"
 #include "world/spatial_nearest.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -99,8 +99,8 @@ float worldState::getPathDistance(NavNode* a, NavNode* b, const bool& bForce)
 
 ent::base_cart* findNearestIdleCart(building* b, const float& maxDistance)
 {
-    if (!gpMap) return nullptr;
-    uiMapView& w = *gpMap;
+    if (!gpWorld) return nullptr;
+    worldState& w = *gpWorld;
     w.m_bAllCartsBusy = true;
     NavNode* entrance = b ? b->getEntranceNode() : nullptr;
     nearestByRoad<ent::base_cart> search(w, entrance, maxDistance);
@@ -120,10 +120,10 @@ ent::base_cart* findNearestIdleCart(building* b, const float& maxDistance)
 building* findNearestSupplier(const resource::type& type, NavNode* from, building* requester, const int& mode,
                               const float& minimum, const bool& bFirstFound)
 {
-    if (!gpMap || !from) return nullptr;
+    if (!gpWorld || !from) return nullptr;
     const bool hayFromDryers = type == resource::HAY && mode == SUPPLY_NO_HAY_BARRACKS;
-    nearestByRoad<building> search(*gpMap, from, 0.0f);
-    for (ent::base* e : gpMap->m_aBuildings) {
+    nearestByRoad<building> search(*gpWorld, from, 0.0f);
+    for (ent::base* e : gpWorld->m_aBuildings) {
         building* b = asBuilding(e);
         if (!b) continue;
         if (hayFromDryers ? !isHayDryerCandidate(b, minimum) : !isSupplierCandidate(b, type, requester, mode, minimum))
@@ -136,9 +136,9 @@ building* findNearestSupplier(const resource::type& type, NavNode* from, buildin
 
 building* findNearestWell(NavNode* from, const float& minimum, const float& maxDistance)
 {
-    if (!gpMap || !from) return nullptr;
-    nearestByRoad<building> search(*gpMap, from, maxDistance);
-    for (ent::base* e : gpMap->m_aBuildings) {
+    if (!gpWorld || !from) return nullptr;
+    nearestByRoad<building> search(*gpWorld, from, maxDistance);
+    for (ent::base* e : gpWorld->m_aBuildings) {
         building* b = asBuilding(e);
         if (!b || !b->isWell() || !b->isForCitizens() || !isActive(b)) continue;
         if (!b->isSourceOf(resource::DRINKING_WATER) || unreservedStock(b, resource::DRINKING_WATER) <= minimum)
@@ -150,9 +150,9 @@ building* findNearestWell(NavNode* from, const float& minimum, const float& maxD
 
 building* findNearestAcceptor(const resource::type& type, NavNode* from, const float& amount, const str& excludedType)
 {
-    if (!gpMap || !from) return nullptr;
-    nearestByRoad<building> search(*gpMap, from, 0.0f);
-    for (ent::base* e : gpMap->m_aBuildings) {
+    if (!gpWorld || !from) return nullptr;
+    nearestByRoad<building> search(*gpWorld, from, 0.0f);
+    for (ent::base* e : gpWorld->m_aBuildings) {
         building* b = asBuilding(e);
         if (!b || !isActive(b) || !b->canAcceptResource(type, amount)) continue;
         if (!excludedType.isEmpty() && b->getTypeName() == excludedType) continue;
@@ -163,9 +163,9 @@ building* findNearestAcceptor(const resource::type& type, NavNode* from, const f
 
 building* findNearestSeller(const resource::type& type, NavNode* from, const float& wanted, const float& maxDistance)
 {
-    if (!gpMap || !from || wanted < 0.0f) return nullptr;
-    nearestByRoad<building> search(*gpMap, from, maxDistance);
-    for (ent::base* e : gpMap->m_aBuildings) {
+    if (!gpWorld || !from || wanted < 0.0f) return nullptr;
+    nearestByRoad<building> search(*gpWorld, from, maxDistance);
+    for (ent::base* e : gpWorld->m_aBuildings) {
         building* b = asBuilding(e);
         if (!b || !isActive(b) || !b->sellsResource(type)) continue;
         const float stock = unreservedStock(b, type);
@@ -231,8 +231,8 @@ building* worldState::findNextBuildingByName(const str& type, ent::base* after, 
 
 building* findTownHall()
 {
-    if (!gpMap) return nullptr;
-    for (ent::base* e : gpMap->m_aBuildings) {
+    if (!gpWorld) return nullptr;
+    for (ent::base* e : gpWorld->m_aBuildings) {
         building* b = asBuilding(e);
         if (b && b->isRada() && isActive(b)) return b;
     }

@@ -6,10 +6,10 @@
 #include "ent/agent.h"
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
-#include "world/map_view.h"
 #include "world/nav/nav_graph.h"
 #include "world/searches.h"
 #include "world/spatial_nearest.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ bool isActive(const building* b) { return b->m_eState == building::ACTIVE; }
 float flatDistance(const vec3& a, const vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // Forestries other than the asker's that have someone to take a seedling.
-chunk_array<NavNode*> rivalForestries(uiMapView& world, const vec3& askerEntrance)
+chunk_array<NavNode*> rivalForestries(worldState& world, const vec3& askerEntrance)
 {
     chunk_array<NavNode*> entrances;
     for (ent::base* e : world.m_aBuildings) {
@@ -49,8 +49,8 @@ bool hasFreeStock(const building* b, ent::resource::type type) { return unreserv
 
 void releaseFishingSpot(NavNode* node)
 {
-    if (!gpMap || !node) return;
-    chunk_array<fishingSpot>& spots = gpMap->m_aFishingSpots;
+    if (!gpWorld || !node) return;
+    chunk_array<fishingSpot>& spots = gpWorld->m_aFishingSpots;
     for (int i = 0; i < spots.size(); ++i) {
         if (spots[i].m_pNode != node) continue;
         if (spots[i].m_flStock == fishingSpot::TAKEN) {
@@ -65,14 +65,14 @@ void releaseFishingSpot(NavNode* node)
 
 building* findNearestDeposit(NavNode* from, const int& resource, const bool& bAny)
 {
-    if (!gpMap || !from || !ent::resource::isValidType(resource)) return nullptr;
+    if (!gpWorld || !from || !ent::resource::isValidType(resource)) return nullptr;
     const auto type = static_cast<ent::resource::type>(resource);
-    nearestByRoad<building> search(*gpMap, from, 0.0f);
-    for (ent::base* e : gpMap->m_aBuildings) {
+    nearestByRoad<building> search(*gpWorld, from, 0.0f);
+    for (ent::base* e : gpWorld->m_aBuildings) {
         building* b = asBuilding(e);
         if (!b || !b->isDeposit() || !hasFreeStock(b, type)) continue;
         NavNode* entrance = b->getEntranceNode();
-        if (!entrance || entrance->iIsland != gpMap->m_iMainIsland || !b->hasFreeDiggingSpot()) continue;
+        if (!entrance || entrance->iIsland != gpWorld->m_iMainIsland || !b->hasFreeDiggingSpot()) continue;
         if (bAny) return b;
         search.offer(b, entrance, flatDistance(b->m_vPos, from->vPos));
     }
@@ -81,11 +81,11 @@ building* findNearestDeposit(NavNode* from, const int& resource, const bool& bAn
 
 building* findNearestSeedling(const vec3& point)
 {
-    if (!gpMap) return nullptr;
-    const chunk_array<NavNode*> rivals = rivalForestries(*gpMap, point);
+    if (!gpWorld) return nullptr;
+    const chunk_array<NavNode*> rivals = rivalForestries(*gpWorld, point);
     float best = FAR;
     building* result = nullptr;
-    for (ent::base* e : gpMap->m_aBuildings) {
+    for (ent::base* e : gpWorld->m_aBuildings) {
         building* b = asBuilding(e);
         if (!b || !isFreeSeedling(b)) continue;
         const float o = flatDistance(b->m_vPos, point);
@@ -103,9 +103,9 @@ building* findNearestSeedling(const vec3& point)
 
 int countBuildingsOfType(const str& type)
 {
-    if (!gpMap) return 0;
+    if (!gpWorld) return 0;
     int count = 0;
-    for (ent::base* e : gpMap->m_aEnts) {
+    for (ent::base* e : gpWorld->m_aEnts) {
         building* b = asBuilding(e);
         if (b && isActive(b) && b->getTypeName() == type) ++count;
     }
@@ -115,8 +115,8 @@ int countBuildingsOfType(const str& type)
 chunk_array<ent::citizen*> collectConstructionWorkers()
 {
     chunk_array<ent::citizen*> workers;
-    if (!gpMap) return workers;
-    for (ent::base* e : gpMap->m_aBuildings) {
+    if (!gpWorld) return workers;
+    for (ent::base* e : gpWorld->m_aBuildings) {
         building* b = asBuilding(e);
         if (b && (b->isConstructionDepartment() || b->isConstructionOffice())) workers.append(b->m_aWorkers);
     }

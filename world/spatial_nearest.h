@@ -2,7 +2,7 @@
 // The nearest candidate by road, the pattern every town-wide search follows.
 
 #include "ent/nav_node.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 // The best candidate so far by road from one node; candidates come in list
 // order and only a strictly shorter road replaces the best.
@@ -12,7 +12,7 @@ public:
     // A road this long is no road.
     static constexpr float FAR = 1e9f;
 
-    nearestByRoad(uiMapView& world, NavNode* from, float maxDistance)
+    nearestByRoad(worldState& world, NavNode* from, float maxDistance)
         : m_world(world), m_pFrom(from), m_flMax(maxDistance)
     {
     }
@@ -31,7 +31,7 @@ public:
     T* best() const { return m_pBest; }
 
 private:
-    uiMapView& m_world;
+    worldState& m_world;
     NavNode* m_pFrom;
     float m_flMax;
     float m_flBest = FAR;

@@ -9,9 +9,9 @@
 #include "core/log.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
-#include "world/map_view.h"
 #include "world/name_lists.h"
 #include "world/town_marriages.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ bool isFreeTavern(const ent::base* e)
 // Grown children, in town, of a family that has stood long enough and is
 // not leaving; the children of such families are gathered first, so that
 // a large family is not searched once for each of its members.
-chunk_array<ent::citizen*> marriageCandidates(const uiMapView& world, double now)
+chunk_array<ent::citizen*> marriageCandidates(const worldState& world, double now)
 {
     // Keyed by the entity, so that the citizen list is matched without a
     // cast: whatever is found there is one of the children.
@@ -58,13 +58,13 @@ chunk_array<ent::citizen*> marriageCandidates(const uiMapView& world, double now
 }
 
 // The female form of the woman's own surname; nothing for a row the tables lack.
-wstr maidenSurname(const uiMapView& world, const ent::citizen& woman)
+wstr maidenSurname(const worldState& world, const ent::citizen& woman)
 {
     const int row = woman.m_iSurname;
     return row >= 0 && row < world.m_aSurnames.size() ? world.m_aSurnames[row].m_sFemale : wstr();
 }
 
-wstr firstName(const uiMapView& world, const ent::citizen& c)
+wstr firstName(const worldState& world, const ent::citizen& c)
 {
     const chunk_array<wstr>& names = c.isMale() ? world.m_aMaleNames : world.m_aFemaleNames;
     return c.m_iFirstName >= 0 && c.m_iFirstName < names.size() ? names[c.m_iFirstName] : wstr();
@@ -72,7 +72,7 @@ wstr firstName(const uiMapView& world, const ent::citizen& c)
 
 } // namespace
 
-void uiMapView::settleHomelessFamilies()
+void worldState::settleHomelessFamilies()
 {
     for (ent::family* f : m_aFamilies) {
         if (!f->m_bInTent || f->m_bMovingOut) continue;
@@ -84,7 +84,7 @@ void uiMapView::settleHomelessFamilies()
     }
 }
 
-void uiMapView::updateFamilyArrivals(const float& baseDelay, int population)
+void worldState::updateFamilyArrivals(const float& baseDelay, int population)
 {
     const double now = getGameTime();
     if (population < 0) population = countCitizens();
@@ -128,7 +128,7 @@ void uiMapView::updateFamilyArrivals(const float& baseDelay, int population)
     }
 }
 
-void uiMapView::marry(ent::citizen* man, ent::citizen* woman, ent::building* home)
+void worldState::marry(ent::citizen* man, ent::citizen* woman, ent::building* home)
 {
     const double now = getGameTime();
     for (ent::citizen* partner : {man, woman})
@@ -168,6 +168,6 @@ void uiMapView::marry(ent::citizen* man, ent::citizen* woman, ent::building* hom
     text += wstr(u" ");
     text += maidenSurname(*this, *woman);
     text += translated(" have married");
-    postMessage(text, home, NO_TOWN, true);
-    if (home == m_pSelected) onSelectionChanged();
+    m_seams.frontEnd().postMessage(MESSAGE_GOOD, text, home, NO_TOWN);
+    if (isSelected(home)) onSelectionChanged();
 }

@@ -11,9 +11,9 @@
 #include "ent/family.h"
 #include "ent/task.h"
 #include "world/economy_stats.h"
-#include "world/map_view.h"
 #include "world/searches.h"
 #include "world/world_seams.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ using ent::asBuilding;
 bool isOperational(const ent::building& b) { return b.m_eState == ent::building::ACTIVE; }
 
 // Charges a family when it can pay: the charge must stay below its money.
-void chargeBelowMoney(uiMapView& world, ent::family& f, float amount, int kind)
+void chargeBelowMoney(worldState& world, ent::family& f, float amount, int kind)
 {
     if (amount < f.m_flMoney) {
         f.spendMoney(amount);
@@ -59,7 +59,7 @@ float tradeVisitFactor(int population)
 
 // Food for sale: what the town holds of every food the market offers, eggs
 // by the hundred.
-float foodOnOffer(uiMapView& world)
+float foodOnOffer(worldState& world)
 {
     float offer = 0.0f;
     for (ent::resource::type food : ent::resource::getFoodTypes()) {
@@ -71,13 +71,13 @@ float foodOnOffer(uiMapView& world)
     return offer;
 }
 
-int marketState(uiMapView& world)
+int marketState(worldState& world)
 {
     if (!world.findNextBuildingByName("building_shop", nullptr, false)) return 0;
     return foodOnOffer(world) < 3.0f ? 1 : 2;
 }
 
-bool isUsedByAnyone(uiMapView& world, const ent::base* cart)
+bool isUsedByAnyone(worldState& world, const ent::base* cart)
 {
     for (ent::base* e : world.m_aCitizens) {
         const auto* c = dynamic_cast<const ent::agent*>(e);
@@ -90,7 +90,7 @@ bool isUsedByAnyone(uiMapView& world, const ent::base* cart)
 
 } // namespace
 
-void uiMapView::updateTownRulesBeforeMerge()
+void worldState::updateTownRulesBeforeMerge()
 {
     settleHomelessFamilies();
     step("homeless families");
@@ -111,7 +111,7 @@ void uiMapView::updateTownRulesBeforeMerge()
     step("trade visits");
 }
 
-void uiMapView::updateTownRulesAfterEntities()
+void worldState::updateTownRulesAfterEntities()
 {
     drawJobSeeker();
     step("job seeker draw");
@@ -129,7 +129,7 @@ void uiMapView::updateTownRulesAfterEntities()
     step("resource totals");
 }
 
-float uiMapView::updateTownConditions(int population)
+float worldState::updateTownConditions(int population)
 {
     const double now = getGameTime();
     if (population < 0) population = countCitizens();
@@ -186,14 +186,14 @@ float uiMapView::updateTownConditions(int population)
     return baseDelay;
 }
 
-void uiMapView::updateNewYear()
+void worldState::updateNewYear()
 {
     if (getYear() == m_moneyThisYear.m_iYear) return;
     rollOverYear();
     updateTreeFlags();
 }
 
-void uiMapView::updateTreeFlags()
+void worldState::updateTreeFlags()
 {
     const double now = getGameTime();
     for (TreeInstance* tree : m_aTrees) {
@@ -206,7 +206,7 @@ void uiMapView::updateTreeFlags()
     }
 }
 
-void uiMapView::updateTradeVisits(int population)
+void worldState::updateTradeVisits(int population)
 {
     const double now = getGameTime();
     if (m_flNextTradeVisit != -1.0f && now <= m_flNextTradeVisit) return;
@@ -219,7 +219,7 @@ void uiMapView::updateTradeVisits(int population)
     if (managed("building_trading_post") || managed("building_trading_dock")) m_seams.frontEnd().startTownVisit();
 }
 
-void uiMapView::repairReservedCarts()
+void worldState::repairReservedCarts()
 {
     for (ent::base* e : m_aCarts) {
         ent::base_cart* cart = ent::asCart(e);
@@ -229,7 +229,7 @@ void uiMapView::repairReservedCarts()
     }
 }
 
-void uiMapView::applyPolicies()
+void worldState::applyPolicies()
 {
     ent::building* townHall = findTownHall();
     if (!townHall) return;
@@ -241,7 +241,7 @@ void uiMapView::applyPolicies()
     }
 }
 
-void uiMapView::payWagesAndTaxes()
+void worldState::payWagesAndTaxes()
 {
     const double now = getGameTime();
     if (m_dLastWageTime == -1.0) {
@@ -278,7 +278,7 @@ void uiMapView::payWagesAndTaxes()
     m_dLastWageTime = now;
 }
 
-void uiMapView::updateMonthChange()
+void worldState::updateMonthChange()
 {
     const int month = getMonth();
     // With seasonal hiring off the month seen here stands still, so switching
@@ -302,7 +302,7 @@ void uiMapView::updateMonthChange()
     }
 }
 
-void uiMapView::updateHayStock()
+void worldState::updateHayStock()
 {
     const float half = ent::resource::getCarryAmount(ent::resource::HAY) * 0.5f;
     m_flHayStock = 0.0f;
@@ -314,15 +314,15 @@ void uiMapView::updateHayStock()
     }
 }
 
-void uiMapView::resetJobSeekers()
+void worldState::resetJobSeekers()
 {
     if (m_bPaused) return;
     m_iJobSeekers = m_iJobSeekersMen = m_iJobSeekersWomen = 0;
 }
 
-void uiMapView::drawJobSeeker() { m_iJobSeekerDraw = m_iJobSeekers != 0 ? randomInt(0, m_iJobSeekers) : 0; }
+void worldState::drawJobSeeker() { m_iJobSeekerDraw = m_iJobSeekers != 0 ? randomInt(0, m_iJobSeekers) : 0; }
 
-void uiMapView::updateForesterCount()
+void worldState::updateForesterCount()
 {
     m_iForesterCount = 0;
     for (ent::building* b = findNextBuildingByName("building_forestry", nullptr, false); b;
@@ -332,7 +332,7 @@ void uiMapView::updateForesterCount()
     }
 }
 
-void uiMapView::regrowFishingSpots()
+void worldState::regrowFishingSpots()
 {
     const float growth = static_cast<float>(m_dFrameTime * PER_MONTH * 3.0);
     // Only fished-out spots grow back: a taken spot waits for its boat and a
@@ -342,7 +342,7 @@ void uiMapView::regrowFishingSpots()
             spot.m_flStock = std::min(fishingSpot::READY, spot.m_flStock + growth);
 }
 
-void uiMapView::recountResourceTotals()
+void worldState::recountResourceTotals()
 {
     for (resourceTotal& total : m_aResourceTotals)
         total.m_flTotal = getResourceTotal(static_cast<ent::resource::type>(total.m_iResource), true);

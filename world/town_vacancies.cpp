@@ -1,7 +1,7 @@
 // The town's list of open posts that citizens looking for work choose from.
 #include "buildings/building.h"
 #include "ent/citizen_records.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "ent/task.h"
 #include "trade/deal.h"
 #include "world/map_messages.h"
-#include "world/map_view.h"
 #include "world/searches.h"
+#include "world/world_state.h"
 
 using ent::building;
 using ent::resource;
@@ -63,7 +63,7 @@ bool isSound(deal* d)
 chunk_array<building*> activeBuildings(const char* type)
 {
     chunk_array<building*> found;
-    for (ent::base* e : gpMap->m_aBuildings) {
+    for (ent::base* e : gpWorld->m_aBuildings) {
         auto* b = ent::asBuilding(e);
         if (b && b->m_eState == building::ACTIVE && b->isType(str(type))) found.push(b);
     }
@@ -92,7 +92,7 @@ building* roomiestOf(const char* type)
 
 bool isReachable(building* b, bool river)
 {
-    return !river || (gpMap->m_pRiverEntryNode && b->getBoatIslandId() == gpMap->m_pRiverEntryNode->iIsland);
+    return !river || (gpWorld->m_pRiverEntryNode && b->getBoatIslandId() == gpWorld->m_pRiverEntryNode->iIsland);
 }
 
 // The trading post or dock that serves the deal, null when there is none.
@@ -174,7 +174,7 @@ std::shared_ptr<ai::task> traderPlan(deal* d, ent::agent* trader, building* post
 
 void onTraderArrived(deal* d)
 {
-    if (!gpMap || !isSound(d)) return;
+    if (!gpWorld || !isSound(d)) return;
     const bool river = d->m_bRiver;
     const int what = d->m_iResource;
     const bool animals = what == resource::LIVE_CHICKEN || what == resource::PIG;
@@ -200,7 +200,7 @@ void onTraderArrived(deal* d)
         if (!pen) return endTripWith(d, "Trader arrived, but there's no pigsty");
     }
 
-    NavNode* entry = river ? gpMap->m_pRiverEntryNode : gpMap->m_pLandEntryNode;
+    NavNode* entry = river ? gpWorld->m_pRiverEntryNode : gpWorld->m_pLandEntryNode;
     ent::agent* trader = entry ? makeTransport(river) : nullptr;
     if (!trader) {
         logLine("ERROR: no %s trader can enter the map; the trip ends", river ? "river" : "land");
@@ -209,7 +209,7 @@ void onTraderArrived(deal* d)
     }
     trader->setPosition(entry->vPos);
     trader->m_bResident = false;
-    gpMap->m_aNewEnts.push(trader);
+    gpWorld->m_aNewEnts.push(trader);
     trader->setTypeName();
     trader->assignToBuilding(entry, true);
     trader->setTask(traderPlan(d, trader, post, pen, entry), false);
@@ -309,7 +309,7 @@ void bringAnimals(deal* d, const droverKind& kind, building* home, NavNode* entr
         for (int i = 0; i < count; ++i, ++made) {
             ent::livestock_animal* animal = kind.m_fnMake(item.m_eType);
             animal->setPosition(kind.m_bHerd ? herdPlace(entry->vPos) : entry->vPos);
-            gpMap->m_aNewEnts.push(animal);
+            gpWorld->m_aNewEnts.push(animal);
             animal->setTypeName();
             auto walk = newPlan();
             walk->addWalkAndWait(entranceFor(home, animal, kind.m_bHerd), 0.0f, -1);
@@ -329,15 +329,15 @@ void sendDrover(deal* d, const droverKind& kind, building* home, NavNode* entry)
 {
     auto* drover = new ent::citizen();
     auto* own = new ent::family();
-    own->m_iSurname = gpMap->pickSurname();
+    own->m_iSurname = gpWorld->pickSurname();
     own->m_bMovingOut = true;
     own->m_aMembers.push(drover);
-    gpMap->m_aFamilies.push(own);
+    gpWorld->m_aFamilies.push(own);
     drover->setFamily(own);
     drover->loadResources(entry->vPos, nullptr, ent::citizen::MALE);
     drover->m_bResident = false;
     drover->m_flAge = randomFloat(0.0f, 38.0f) + 20.0f;
-    gpMap->m_aNewEnts.push(drover);
+    gpWorld->m_aNewEnts.push(drover);
     drover->setTypeName();
 
     auto plan = newPlan(kind.m_iPlanType);
@@ -349,10 +349,10 @@ void sendDrover(deal* d, const droverKind& kind, building* home, NavNode* entry)
 void droverArrives(deal* d, const droverKind& kind)
 {
     logLine("%s", kind.m_szLog);
-    if (!gpMap || !isSound(d)) return;
+    if (!gpWorld || !isSound(d)) return;
     building* home = roomiestOf(kind.m_szBuilding);
     if (!home) return endTripWith(d, kind.m_szNoBuilding);
-    NavNode* entry = gpMap->m_pLandEntryNode;
+    NavNode* entry = gpWorld->m_pLandEntryNode;
     if (!entry) {
         logLine("ERROR: the level has no land entry for drovers; the trip ends");
         ++d->m_iTripsDone;

@@ -7,7 +7,7 @@
 #include "core/log.h"
 #include "ent/livestock_animal.h"
 #include "world/map_messages.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 using ent::building;
 
@@ -36,7 +36,7 @@ struct workshops {
     bool staffed = false;
 };
 
-workshops findWorkshops(const uiMapView& world, const char* type)
+workshops findWorkshops(const worldState& world, const char* type)
 {
     workshops found;
     for (ent::base* e : world.m_aEnts) {
@@ -59,7 +59,7 @@ struct draftAnimals {
     int horses = 0;
 };
 
-draftAnimals countDraftAnimals(const uiMapView& world)
+draftAnimals countDraftAnimals(const worldState& world)
 {
     draftAnimals counted;
     for (ent::base* e : world.m_aEnts) {
@@ -77,7 +77,7 @@ draftAnimals countDraftAnimals(const uiMapView& world)
 }
 
 // The one warning for a land vehicle that cannot be built yet, or null.
-const char* landVehicleWarning(const uiMapView& world, int kind)
+const char* landVehicleWarning(const worldState& world, int kind)
 {
     const bool staffed = findWorkshops(world, "building_carpenter").staffed;
     const draftAnimals animals = countDraftAnimals(world);
@@ -88,14 +88,14 @@ const char* landVehicleWarning(const uiMapView& world, int kind)
     return staffed ? nullptr : "No carpenter to complete an order";
 }
 
-const char* boatWarning(const uiMapView& world)
+const char* boatWarning(const worldState& world)
 {
     const workshops yards = findWorkshops(world, "building_boatyard");
     if (!yards.any) return "No boatyard to build a boat";
     return yards.staffed ? nullptr : "No boatyard worker to build a boat";
 }
 
-const char* orderWarning(const uiMapView& world, int kind)
+const char* orderWarning(const worldState& world, int kind)
 {
     switch (kind) {
     case VEHICLE_FISHING_BOAT:
@@ -141,22 +141,22 @@ wstr getVehicleTypeName(const int& kind)
 
 order* requestVehicleConstruction(ent::building* client, const int& kind)
 {
-    if (!gpMap || !client) {
-        logLine("ERROR: a vehicle order without %s", gpMap ? "a client" : "a world");
+    if (!gpWorld || !client) {
+        logLine("ERROR: a vehicle order without %s", gpWorld ? "a client" : "a world");
         return nullptr;
     }
-    if (const char* warning = orderWarning(*gpMap, kind)) postWarning(warning);
+    if (const char* warning = orderWarning(*gpWorld, kind)) postWarning(warning);
     auto* o = new order;
     o->m_iKind = kind;
     o->m_pClient = client;
-    gpMap->m_aOrders.push(o);
+    gpWorld->m_aOrders.push(o);
     return o;
 }
 
 order* takeOrder(const int& kind, const int& island)
 {
-    if (!gpMap) return nullptr;
-    for (order* o : gpMap->m_aOrders) {
+    if (!gpWorld) return nullptr;
+    for (order* o : gpWorld->m_aOrders) {
         if (o->m_iKind != kind || o->m_bTaken || !o->m_pClient) continue;
         if (island != -1 && o->m_pClient->getBoatIslandId() != island) continue;
         o->m_bTaken = true;
@@ -167,12 +167,12 @@ order* takeOrder(const int& kind, const int& island)
 
 void removeOrder(order* o)
 {
-    if (!gpMap || !o) return;
-    const int index = gpMap->m_aOrders.indexOf(o);
-    if (index >= 0) deleteOrderAt(gpMap->m_aOrders, index);
+    if (!gpWorld || !o) return;
+    const int index = gpWorld->m_aOrders.indexOf(o);
+    if (index >= 0) deleteOrderAt(gpWorld->m_aOrders, index);
 }
 
-void forgetOrderEntity(uiMapView& world, ent::base* e)
+void forgetOrderEntity(worldState& world, ent::base* e)
 {
     chunk_array<order*>& orders = world.m_aOrders;
     for (int i = 0; i < orders.size();) {
@@ -193,7 +193,7 @@ void forgetOrderEntity(uiMapView& world, ent::base* e)
     }
 }
 
-void freeOrders(uiMapView& world)
+void freeOrders(worldState& world)
 {
     for (order* o : world.m_aOrders) delete o;
     world.m_aOrders.clear();

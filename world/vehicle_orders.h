@@ -11,6 +11,7 @@
 #include "core/str.h"
 
 class uiMapView;
+struct worldState;
 
 namespace ent {
 class agent;
@@ -73,5 +74,5 @@ void removeOrder(order* o);
 // order still open for a client that goes is dropped with it, a taken one
 // keeps its place for its workshop without a client), and a world that goes
 // frees them all.
-void forgetOrderEntity(uiMapView& world, ent::base* e);
-void freeOrders(uiMapView& world);
+void forgetOrderEntity(worldState& world, ent::base* e);
+void freeOrders(worldState& world);

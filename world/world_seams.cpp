@@ -6,7 +6,7 @@
 #include "audio/game_audio.h"
 #include "buildings/town/town_kinds.h"
 #include "render/gl_draw_seam.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 worldSeams::worldSeams()
 {
@@ -45,7 +45,7 @@ worldSeams& idle()
     return none;
 }
 
-worldSeams& current() { return gpMap ? gpMap->m_seams : idle(); }
+worldSeams& current() { return gpWorld ? gpWorld->m_seams : idle(); }
 } // namespace
 
 frontEndSeam& frontEnd() { return current().frontEnd(); }

@@ -21,6 +21,7 @@
 #include "world/economy_stats.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
+#include "world/placement/occupied_space.h"
 #include "world/road_link.h"
 #include "world/seasons.h"
 #include "world/soil_zone.h"
@@ -35,6 +36,7 @@
 namespace ent {
 class base;
 class building;
+class citizen;
 class family;
 } // namespace ent
 
@@ -43,6 +45,7 @@ struct NavWall;
 struct PathCacheEntry;
 struct levelSettings;
 struct order;
+struct placementState;
 struct texture;
 class animation;
 class uiMapView;
@@ -101,6 +104,11 @@ struct worldState : seasonValues {
     // The placement ghost while the player places a building: ground and
     // floor queries leave it out.
     ent::base* m_pHover = nullptr;
+
+    // Ground the buildings claim, with their paths, and the resource moves
+    // the player ordered: both are saved with the game.
+    chunk_array<occupiedSpace> m_aOccupiedSpace;
+    chunk_array<moveRequest> m_aMoveRequests;
 
     // Levelled building sites and painted deposits, kept for saved games.
     chunk_array<chunk_array<vec3>> m_aFlattenAreas;
@@ -413,6 +421,73 @@ struct worldState : seasonValues {
     // the gardens and fields that write crops take their records from it.
     int m_iFieldInstanceCount = 0;
 
+    // The simulation's part of a frame (world/world_tick.cpp), each step
+    // followed by step() with its name: wind, trash, the town rules, the
+    // merge of new entities, paths, entities, doors, families, construction,
+    // seasons, the clock and the road links. The view's two steps inside it
+    // (the ghost's turning, the entities' view flags) run at their places.
+    void tick();
+    void step(const char* name);
+    void updateWind();
+    // Frees trashed entities that allow it, then families left without members.
+    void removeTrash();
+    void removeEmptyFamilies();
+    void mergeNewEntities();
+    void restartPaths();
+    void updateEntities();
+    void updateDoors();
+    void updateFamilies();
+    void updateSeasons();
+    void advanceClock();
+    void uploadRoadLinks();
+    // Frees every entity, family and vehicle order of the world.
+    void deleteAllEntities();
+    // Every reference the world keeps to an entity about to be freed goes.
+    void forgetEntity(ent::base* e);
+    // Drops the claimed ground at index i; the others keep their strip
+    // indexes in their kind's draw lists.
+    virtual void removeOccupiedSpace(int i);
+
+    // The town rules of the tick (world/town_rules.cpp): those that run
+    // before the entities are merged, and those after the entity pass.
+    void updateTownRulesBeforeMerge();
+    void updateTownRulesAfterEntities();
+    // A family arriving by wagon at the land entry for a free dwelling or to
+    // keep a tavern (world/newcomers.cpp).
+    void createNewcomerFamily(ent::building* dwelling, const bool& bTavern);
+    // Rolls the statistics over at the first tick of a calendar year.
+    void updateNewYear();
+    // At the first tick of a calendar year: this year's money and resource
+    // statistics become last year's, then every entity sees the new year.
+    void rollOverYear();
+    // Once more than a game day has passed: wages of every operational
+    // building, then rent, land and wealth tax of the households and the
+    // taverns' tax, all for the whole time since the last payment.
+    void payWagesAndTaxes();
+    // Seasonal hiring of every building when the month changes (only while
+    // the town hires seasonally) and the families' monthly counters.
+    void updateMonthChange();
+    void updateHayStock();
+    void resetJobSeekers();
+    void drawJobSeeker();
+    void updateForesterCount();
+    void regrowFishingSpots();
+    void recountResourceTotals();
+    // Families living in tents move into the first free house.
+    void settleHomelessFamilies();
+    // The migration conditions; answers the tick's base delay of arrivals.
+    // The steps that read the population take the tick's count (-1: count now).
+    float updateTownConditions(int population = -1);
+    // Tavern keepers, marriages into free houses and newcomer families.
+    void updateFamilyArrivals(const float& baseDelay, int population = -1);
+    // A new family of the two in the free dwelling, with the news posted.
+    void marry(ent::citizen* man, ent::citizen* woman, ent::building* home);
+    void updateTradeVisits(int population = -1);
+    void repairReservedCarts();
+    void applyPolicies();
+    // Planted trees old enough to stand as grown ones lose their planting mark.
+    void updateTreeFlags();
+
     // The few things the simulation asks of the view that shows it: the
     // world object answers them (world/map_view.h), a bare state ignores them.
     virtual ~worldState() = default;
@@ -421,6 +496,19 @@ struct worldState : seasonValues {
     virtual void startHoverBuilding(const str&) {}
     virtual void clearTreesInFootprint(ent::building*) {}
     virtual int loadTexture(const str&, const bool&, const bool&) { return 0; }
+    // The view's steps inside the tick: the ghost turns by the held keys, and
+    // the entities learn which views they stand in once they have moved.
+    virtual void turnGhostByKeys() {}
+    virtual void updateViewFlags() {}
+    // The view's references to an entity about to be freed (the selection,
+    // a drag, a pick that waits for it) go before the world's own.
+    virtual void forgetViewedEntity(ent::base*) {}
+    // The selection and the ghost being placed, as buildings judging a
+    // placement or refreshing their panel read them; null for a world that
+    // nobody watches.
+    virtual const placementState* placement() const { return nullptr; }
+    // Whether the entity is the one the player selected.
+    bool isSelected(const ent::base* e) const;
 };
 
 // The one world object, as the front end and the drawing see it. Setting it

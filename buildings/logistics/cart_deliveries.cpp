@@ -9,7 +9,6 @@
 #include "ent/plan_type.h"
 #include "ent/task.h"
 #include "world/placement/occupied_space.h"
-#include "world/placement/placement_state.h"
 #include "world/placement/selection.h"
 #include "world/searches.h"
 #include "world/world_state.h"
@@ -63,7 +62,7 @@ std::shared_ptr<ai::task> trip(ent::base_cart& cart, bool bCartGiven, ent::build
 std::shared_ptr<ai::task> specialDelivery(ent::base_cart& cart, bool bCartGiven, int vehicleKind)
 {
     if (!gpWorld) return nullptr;
-    chunk_array<moveRequest>& requests = gpPlacement->m_aMoveRequests;
+    chunk_array<moveRequest>& requests = gpWorld->m_aMoveRequests;
     for (int i = 0; i < requests.size();) {
         moveRequest& r = requests[i];
         if (r.m_iVehicle != vehicleKind) {

@@ -6,7 +6,6 @@
 #include "core/random.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
-#include "world/placement/placement_state.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -150,7 +149,7 @@ void building_base_living::setFamily(family* f)
 {
     m_pFamily = f;
     if (!f) clearResources(false);
-    if (gpWorld && gpPlacement->m_pSelected == this) gpWorld->onSelectionChanged();
+    if (gpWorld && gpWorld->isSelected(this)) gpWorld->onSelectionChanged();
 }
 
 bool building_base_living::allMembersHome()

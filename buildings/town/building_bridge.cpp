@@ -176,8 +176,9 @@ bool building_bridge::checkPlacement(placementFlags& flags)
     building::checkPlacement(flags);
     if (gpWorld->getTerrainHeight(m_vEnd, true) < 1.0f) flags[placementFlags::ON_WATER] = true;
     flags[placementFlags::TOO_LOW] = getDeckHeight() < 10.0f;
+    const placementState* ghost = worldPlacement();
     flags[placementFlags::TREES_UNREACHABLE] =
-        gpPlacement->m_iGhostTreeCount > 0 && !gpPlacement->m_bTreesToRemoveReachable;
+        ghost && ghost->m_iGhostTreeCount > 0 && !ghost->m_bTreesToRemoveReachable;
     const float deck = getDeckHeight();
     for (int i = 1; i <= m_iSegments && i < m_aParts.size(); ++i) {
         const float ground =

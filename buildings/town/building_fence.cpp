@@ -89,7 +89,8 @@ bool building_fence::checkPlacement(placementFlags& flags)
     building::checkPlacement(flags);
     const float length = getLength();
     flags[placementFlags::TOO_LONG] = length > MAX_LENGTH;
-    flags[placementFlags::TOO_SHORT] = gpWorld && gpPlacement->m_iHoverStage > 1 && length < MIN_LENGTH;
+    const placementState* ghost = worldPlacement();
+    flags[placementFlags::TOO_SHORT] = ghost && ghost->m_iHoverStage > 1 && length < MIN_LENGTH;
     if (!flags[placementFlags::ON_WATER] && gpWorld) {
         flags[placementFlags::ON_WATER] = runTouchesWater(m_vPos, m_vEnd);
         if (length > 0.1f && gpWorld->getLandIslandAt(m_vEnd) != gpWorld->m_iMainIsland) {

@@ -183,8 +183,8 @@ bool building_forestry::checkPlacement(placementFlags& flags)
 {
     building::checkPlacement(flags);
     // The first forestry has nobody to clear its place.
-    if (gpWorld && !gpWorld->findNextBuildingByName(str("building_forestry"), nullptr, false) &&
-        gpPlacement->m_iGhostTreeCount > 0)
+    if (gpWorld && !gpWorld->findNextBuildingByName(str("building_forestry"), nullptr, false) && worldPlacement() &&
+        worldPlacement()->m_iGhostTreeCount > 0)
         flags[placementFlags::FORESTRY_ON_TREES] = true;
     for (int refusal : {placementFlags::OCCUPIED, placementFlags::INACCESSIBLE, placementFlags::ON_WATER,
                         placementFlags::UNEVEN, placementFlags::FORESTRY_ON_TREES})

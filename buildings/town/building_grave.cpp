@@ -96,7 +96,8 @@ void building_grave::createNodes()
 bool building_grave::checkPlacement(placementFlags& flags)
 {
     building::checkPlacement(flags);
-    if (gpWorld && gpPlacement->m_iGhostTreeCount > 0) flags[placementFlags::GRAVE_NOT_CLEARED] = true;
+    const placementState* ghost = worldPlacement();
+    if (ghost && ghost->m_iGhostTreeCount > 0) flags[placementFlags::GRAVE_NOT_CLEARED] = true;
     for (int refusal : {placementFlags::OCCUPIED, placementFlags::INACCESSIBLE, placementFlags::ON_WATER,
                         placementFlags::UNEVEN, placementFlags::GRAVE_NOT_CLEARED})
         if (flags[refusal]) return false;

@@ -40,7 +40,8 @@ std::shared_ptr<ai::task> building_guard_point::getNextTask(citizen* worker)
 bool building_guard_point::isMarkerShown() const
 {
     if (m_eState == PLACING) return true;
-    const base* selected = gpWorld ? gpPlacement->m_pSelected : nullptr;
+    const placementState* shown = worldPlacement();
+    const base* selected = shown ? shown->m_pSelected : nullptr;
     if (!selected) return false;
     return selected == this || selected == m_pGuardhouse || (m_bIsSecondPoint && selected == m_pLinkedPoint);
 }

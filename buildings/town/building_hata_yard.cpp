@@ -31,7 +31,7 @@ chunk_array<vec3> clockwise(const chunk_array<vec3>& p) { return isPolygonClockw
 
 bool insideOwnedOutline(const vec3& p)
 {
-    for (const occupiedSpace& s : gpPlacement->m_aOccupiedSpace)
+    for (const occupiedSpace& s : gpWorld->m_aOccupiedSpace)
         if (s.m_pOwner && !s.m_bPath && pointInConvexPolygon(p, s.m_aPolygon)) return true;
     return false;
 }
@@ -68,7 +68,8 @@ float routeLength(const chunk_array<vec3>& r)
 
 void building_hata::updateYard()
 {
-    if (!gpWorld || !gpPlacement->m_bEditingYard) {
+    const placementState* editing = worldPlacement();
+    if (!gpWorld || !editing || !editing->m_bEditingYard) {
         m_aAreaPolygon.clear();
         for (const vec3& c : kDefaultYard) m_aAreaPolygon.push(m_matWorld.transformPoint(c));
         std::fill(std::begin(m_abCornerSnapped), std::end(m_abCornerSnapped), false);

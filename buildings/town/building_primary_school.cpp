@@ -7,7 +7,6 @@
 #include "ent/citizen.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "world/placement/placement_state.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -71,7 +70,7 @@ void building_primary_school::expelPupils()
         pupil->m_pSchool = nullptr;
     }
     m_aPupils.clear();
-    if (gpWorld && gpPlacement->m_pSelected == this) gpWorld->onSelectionChanged();
+    if (gpWorld && gpWorld->isSelected(this)) gpWorld->onSelectionChanged();
 }
 
 void building_primary_school::fireWorker(citizen* worker)

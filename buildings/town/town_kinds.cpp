@@ -70,8 +70,9 @@ void townKinds::setYardOutline(ent::base* owner, const chunk_array<vec3>& corner
 bool townKinds::snapFenceEnd(ent::base* fence, bool secondEnd)
 {
     auto* run = as<ent::building_fence>(fence);
-    if (!run || !gpWorld) return false;
-    return run->snapToFences(gpPlacement->m_vIP, secondEnd);
+    const placementState* placing = worldPlacement();
+    if (!run || !placing) return false;
+    return run->snapToFences(placing->m_vIP, secondEnd);
 }
 
 bool townKinds::chainEnd(ent::base* chain, vec3& end)

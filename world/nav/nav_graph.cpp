@@ -10,8 +10,8 @@
 #include "ent/base.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "world/map_view.h"
 #include "world/nav/nav_requests.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ const vec3& nearerTo(const vec3& target, const vec3& a, const vec3& b)
 
 void removeNavNode(NavNode* node)
 {
-    if (!node || !gpMap) return;
-    uiMapView& world = *gpMap;
+    if (!node || !gpWorld) return;
+    worldState& world = *gpWorld;
     node->bDeleted = true;
     std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
     for (NavRequest& r : world.m_qNavRequests) {
@@ -121,8 +121,8 @@ int worldState::getWaterIslandAt(const vec3& point, const bool& bLock)
 
 void addNavWall(const chunk_array<vec3>& footprint, vec3 a, vec3 b, ent::building* building)
 {
-    if (!gpMap || !building || footprint.size() < 2) return;
-    uiMapView& world = *gpMap;
+    if (!gpWorld || !building || footprint.size() < 2) return;
+    worldState& world = *gpWorld;
     const bool mirrored = building && building->m_bMirrored;
     if (mirrored) std::swap(a, b);
     struct split {

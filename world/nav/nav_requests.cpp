@@ -6,12 +6,12 @@
 #include "ent/agent.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "world/map_view.h"
 #include "world/nav/path_cache.h"
+#include "world/world_state.h"
 
 navGraphLock::navGraphLock(worldState& world)
 {
-    for (int i = 0; i < uiMapView::GRAPH_MUTEXES; ++i) m_aLocks[i] = world.lockGraphMutex(i);
+    for (int i = 0; i < worldState::GRAPH_MUTEXES; ++i) m_aLocks[i] = world.lockGraphMutex(i);
 }
 
 void handleNodeAddRequest(worldState& world, const nodeAddRequest& request)

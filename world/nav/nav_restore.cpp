@@ -5,9 +5,9 @@
 
 #include "core/log.h"
 #include "ent/nav_node.h"
-#include "world/map_view.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/road_wear.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ bool restoreCachedPath(worldState& world, NavNode* from, NavNode* to, const chun
     const char* problem = nullptr;
     if (!from || !to) {
         problem = "an end node is missing";
-    } else if (from->iChunk < 0 || from->iChunk >= uiMapView::PATH_CACHE_LISTS) {
+    } else if (from->iChunk < 0 || from->iChunk >= worldState::PATH_CACHE_LISTS) {
         problem = "its first node lies in no chunk";
     } else if (points.size() > std::max(2, world.m_aNodes.size())) {
         problem = "it has more points than the graph has nodes";

@@ -29,7 +29,7 @@ struct pathWorkerSlot {
     chunk_array<pathPoint> aScratch;
 };
 
-std::array<pathWorkerSlot, uiMapView::GRAPH_MUTEXES> gaPathWorkers;
+std::array<pathWorkerSlot, worldState::GRAPH_MUTEXES> gaPathWorkers;
 
 // Start node for askers standing between nodes. Made on first use, kept in
 // the world's node list (which frees it) and unlinked after every use.
@@ -259,7 +259,7 @@ void installNavThreads(worldState& world)
     world.m_fnNavThreadBody = [&world] { navThreadMain(world); };
     world.m_fnPathWorkerBody = [&world](int slot) { pathWorkerThread(world, slot); };
     world.m_fnWakeThreads = [&world] {
-        for (int slot = 1; slot < uiMapView::GRAPH_MUTEXES; ++slot) {
+        for (int slot = 1; slot < worldState::GRAPH_MUTEXES; ++slot) {
             std::lock_guard<std::mutex> lock(world.aNavMutexes[slot]);
             gaPathWorkers[slot].cv.notify_all();
         }

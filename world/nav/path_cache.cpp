@@ -6,20 +6,20 @@
 #include <mutex>
 
 #include "ent/nav_node.h"
-#include "world/map_view.h"
 #include "world/nav/road_wear.h"
+#include "world/world_state.h"
 
 namespace {
 
 int giCacheUses = 0;
 
-bool hasChunk(const NavNode* node) { return node && node->iChunk >= 0 && node->iChunk < uiMapView::PATH_CACHE_LISTS; }
+bool hasChunk(const NavNode* node) { return node && node->iChunk >= 0 && node->iChunk < worldState::PATH_CACHE_LISTS; }
 
 // Writers only: the lists are made on first use, under both cache mutexes.
 chunk_array<PathCacheEntry*>* listOf(worldState& world, const NavNode* node)
 {
     if (!hasChunk(node)) return nullptr;
-    while (world.m_aPathCache.size() < uiMapView::PATH_CACHE_LISTS)
+    while (world.m_aPathCache.size() < worldState::PATH_CACHE_LISTS)
         world.m_aPathCache.push(chunk_array<PathCacheEntry*>());
     return &world.m_aPathCache[node->iChunk];
 }

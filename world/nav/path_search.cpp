@@ -7,8 +7,8 @@
 
 #include "core/tables.h"
 #include "ent/nav_node.h"
-#include "world/map_view.h"
 #include "world/nav/road_wear.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void prepareSlot(int slot)
 {
     slotScratch& s = gaScratch[slot];
     if (!s.clean) {
-        for (NavNode* node : gpMap->m_aNodes) {
+        for (NavNode* node : gpWorld->m_aNodes) {
             node->aCost[slot] = NAV_UNREACHED;
             node->aParent[slot] = nullptr;
         }
@@ -127,7 +127,7 @@ chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, float road
     if (start->canLinkTo(target, true)) {
         path.push(flatPointOf(start));
         path.push(flatPointOf(target));
-        if (wear > 0.0f) addRoadWear(*gpMap, path[0].m_vPos, path[1].m_vPos, wear);
+        if (wear > 0.0f) addRoadWear(*gpWorld, path[0].m_vPos, path[1].m_vPos, wear);
         return path;
     }
     prepareSlot(slot);
@@ -145,7 +145,7 @@ chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, float road
     if (wear > 0.0f && reached) {
         for (NavNode* node = start; node && node->aParent[slot]; node = node->aParent[slot]) {
             NavNode* next = node->aParent[slot];
-            if (!(node->pBuilding && next->pBuilding)) addRoadWear(*gpMap, node->vPos, next->vPos, wear);
+            if (!(node->pBuilding && next->pBuilding)) addRoadWear(*gpWorld, node->vPos, next->vPos, wear);
         }
     }
     releaseSlot(slot);

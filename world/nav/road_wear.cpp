@@ -11,7 +11,7 @@
 #include "core/geometry.h"
 #include "core/log.h"
 #include "world/gpu_seam.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ void decayRoadWear(worldState& world)
     std::lock_guard<std::mutex> lock(gRoadLinkMutex);
     const double now = world.getYearTimeFromThread();
     double elapsed = gdLastDecayYearTime < 0.0 ? 0.0 : now - gdLastDecayYearTime;
-    if (elapsed < 0.0) elapsed += uiMapView::YEAR_LENGTH;
+    if (elapsed < 0.0) elapsed += worldState::YEAR_LENGTH;
     const double gameTime = world.getGameTimeFromThread();
     for (int i = 0; i < world.m_iLinksCount; ++i) {
         RoadLink& l = world.m_aLinks[i];

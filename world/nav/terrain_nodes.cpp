@@ -158,7 +158,7 @@ private:
 
 } // namespace
 
-void linkNewNodes(uiMapView& world, const std::vector<NavNode*>& fresh, float reach)
+void linkNewNodes(worldState& world, const std::vector<NavNode*>& fresh, float reach)
 {
     nodeBuckets buckets(reach);
     for (int i = 0; i < world.m_aNodes.size(); ++i) buckets.add(world.m_aNodes[i], i);

@@ -9,7 +9,7 @@
 #include "core/chunk_array.h"
 #include "core/vec.h"
 
-class uiMapView;
+struct worldState;
 struct NavNode;
 
 // Working record of the even scatter: one grid entry per cell, each a sample
@@ -49,4 +49,4 @@ chunk_array<chunk_array<vec3>> chainShoreSegments(const chunk_array<vec3>& segme
 
 // Links each new node to every node of the world's list within reach that it
 // may link to, in list order; a pair already linked is not linked again.
-void linkNewNodes(uiMapView& world, const std::vector<NavNode*>& fresh, float reach);
+void linkNewNodes(worldState& world, const std::vector<NavNode*>& fresh, float reach);

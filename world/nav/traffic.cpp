@@ -4,7 +4,7 @@
 
 #include "ent/agent.h"
 #include "ent/base.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -37,14 +37,14 @@ float dot(const vec2& a, const vec2& b) { return a.x * b.x + a.y * b.y; }
 
 bool isOncomingCartNear(const vec3& pos, const vec3& next)
 {
-    if (!gpMap) return false;
-    for (ent::base* cart : gpMap->m_aCarts) {
+    if (!gpWorld) return false;
+    for (ent::base* cart : gpWorld->m_aCarts) {
         if (!cart || !isMoving(cart->getDriver()) || !isNear(pos, cart->m_vPos)) continue;
         // Seen from pos and from next in opposite directions: it stands between them.
         if (dot(direction(pos, cart->m_vPos), direction(next, cart->m_vPos)) < -0.9f) return true;
     }
     const vec2 ahead = direction(pos, next);
-    for (ent::base* e : gpMap->m_aAgents) {
+    for (ent::base* e : gpWorld->m_aAgents) {
         if (!e || !e->isTransport() || e->isFishingBoat() || !isMoving(e) || !isNear(pos, e->m_vPos)) continue;
         if (dot(direction(pos, e->m_vPos), ahead) >= 0.0f) return true;
     }

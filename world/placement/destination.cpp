@@ -179,7 +179,7 @@ void releaseMoveRequest(const moveRequest& r, const ent::base* leaving)
     if (r.m_pSource && r.m_pSource != leaving && r.m_iReserved) r.m_pSource->cancelReservation(type, r.m_flAmount);
 }
 
-void dropMoveRequestsOf(uiMapView& world, ent::base* e)
+void dropMoveRequestsOf(worldState& world, ent::base* e)
 {
     for (int i = world.m_aMoveRequests.size() - 1; i >= 0; --i) {
         const moveRequest& r = world.m_aMoveRequests[i];
@@ -190,7 +190,7 @@ void dropMoveRequestsOf(uiMapView& world, ent::base* e)
     }
 }
 
-void dropUnusableMoveRequests(uiMapView& world)
+void dropUnusableMoveRequests(worldState& world)
 {
     for (int i = world.m_aMoveRequests.size() - 1; i >= 0; --i) {
         const moveRequest& r = world.m_aMoveRequests[i];
@@ -207,13 +207,13 @@ constexpr int64_t kSavedMoveRequestBytes = 20;
 
 } // namespace
 
-void writeMoveRequests(archive& ar, const uiMapView& world)
+void writeMoveRequests(archive& ar, const worldState& world)
 {
     ar.writeInt(world.m_aMoveRequests.size());
     for (const moveRequest& r : world.m_aMoveRequests) saved::writeMoveRequest(ar, r);
 }
 
-void readMoveRequests(archive& ar, uiMapView& world)
+void readMoveRequests(archive& ar, worldState& world)
 {
     int32_t count = 0;
     ar.readInt(count);

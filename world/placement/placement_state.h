@@ -5,6 +5,7 @@
 #include "core/str.h"
 #include "core/vec.h"
 #include "world/placement/occupied_space.h"
+#include "world/world_state.h"
 
 namespace ent {
 class base;
@@ -13,7 +14,7 @@ class building;
 
 // Selection, the placement ghost and the held input the placement reads
 // (world/placement/). Part of the world object; simulation code that follows
-// the selection or the ghost reaches it through gpPlacement.
+// the selection or the ghost reads it through worldPlacement().
 struct placementState {
     // Selection and placement.
     ent::base* m_pSelected = nullptr;
@@ -57,9 +58,7 @@ struct placementState {
     // Placement, selection and input (world/placement/).
     placementFlags m_problems;
     vec3 m_vMouseNdc{0.0f, 0.0f, 1.0f};
-    chunk_array<occupiedSpace> m_aOccupiedSpace;
     chunk_array<occupiedSpace> m_aGhostOutlines;
-    chunk_array<moveRequest> m_aMoveRequests;
     bool m_bMoveReserved = false;
     bool m_bMoveByWagon = false;
     int m_iMoveRecordField = 0;
@@ -100,3 +99,7 @@ struct placementState {
 
 // The world's placement state; null while gpMap is.
 extern placementState* gpPlacement;
+
+// The selection and the ghost as simulation code reads them: through the
+// world, null with no world or one that nobody watches.
+inline const placementState* worldPlacement() { return gpWorld ? gpWorld->placement() : nullptr; }

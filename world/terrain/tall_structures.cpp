@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ void worldState::addTallStructure(const vec3& top) { m_aTallStructures.push(top)
 float getTallStructureDepth(const vec3& point)
 {
     float depth = 0.0f;
-    if (!gpMap) return depth;
-    for (const vec3& s : gpMap->m_aTallStructures) {
+    if (!gpWorld) return depth;
+    for (const vec3& s : gpWorld->m_aTallStructures) {
         const float h = s.y;
         if (h <= 0.0f) continue; // a structure without height lifts nothing
         const float d = vec2(point.x - s.x, point.z - s.z).length();
@@ -49,9 +49,10 @@ float getTallStructureDepth(const vec3& point)
 
 float getWindShading(const vec3& mill)
 {
-    if (!gpMap) return 1.0f;
+    if (!gpWorld) return 1.0f;
     float shade = 1.0f;
-    for (const vec3& s : gpMap->m_aTallStructures) shade = std::min(shade, shadeFrom(s, mill, gpMap->m_vWindDirection));
+    for (const vec3& s : gpWorld->m_aTallStructures)
+        shade = std::min(shade, shadeFrom(s, mill, gpWorld->m_vWindDirection));
     if (shade == 1.0f) shade = 1.0f + std::min(0.5f, mill.y / 100.0f);
-    return shade * gpMap->m_flWindStrength;
+    return shade * gpWorld->m_flWindStrength;
 }

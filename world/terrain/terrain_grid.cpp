@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "world/map_view.h"
 #include "world/terrain/ray_tests.h"
+#include "world/world_state.h"
 
 namespace {
 
