@@ -4,8 +4,11 @@
 #include "app/ui/ui_progress_bar.h"
 #include "app/ui/ui_slider_bar.h"
 #include "app/ui/ui_static.h"
+#include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
+#include "hud/ui_vehicle_slot_buttons.h"
+#include "world/vehicle_orders.h"
 
 namespace {
 
@@ -89,6 +92,31 @@ TEST_F(ProductionPanels, TheThatcheryShowsItsTwoLimitsAndNothingOfItsOwn)
     EXPECT_NE(label("Production limits:"), nullptr);
     EXPECT_EQ(widgetsOf<uiSliderBar>().size(), 2u);
     EXPECT_TRUE(widgetsOf<uiProgressBar>().empty());
+}
+
+TEST_F(ProductionPanels, TheMiningCampsSlotButtonsOrderAndCancelMiningCarts)
+{
+    auto* camp = active<ent::building_stone_mining_camp>();
+    camp->createNodes();
+    select(camp);
+    const std::vector<uiInventoryButton*> buttons = widgetsOf<uiInventoryButton>();
+    ASSERT_EQ(buttons.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(buttons[static_cast<size_t>(i)]->m_pSlot, &camp->m_aVehicleSlots[i]);
+        EXPECT_EQ(buttons[static_cast<size_t>(i)]->m_vPosition,
+                  at(68.0f * i + 209.0f - (68.0f * 4 - 6.0f) * 0.5f, 110));
+        EXPECT_EQ(buttons[static_cast<size_t>(i)]->m_vSize, vec2(62, 62));
+    }
+    EXPECT_NE(label("Production limits:"), nullptr);
+
+    buttons[1]->onLeftUp();
+    order* o = camp->m_aVehicleSlots[1].m_pOrder;
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->m_iKind, VEHICLE_MINING_CART);
+    buttons[1]->onRightUp();
+    EXPECT_EQ(camp->m_aVehicleSlots[1].m_pOrder, nullptr);
+    EXPECT_TRUE(m_h->world().m_aOrders.isEmpty());
 }
 
 } // namespace
