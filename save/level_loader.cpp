@@ -148,7 +148,9 @@ void uiMapView::loadLevel(const bool& skipObjects)
                             object.sTypeName.c_str(), variant, variant < 0 ? 0 : models - 1);
                     variant = variant < 0 ? 0 : models - 1;
                 }
-                m_seams.kinds().applyVariant(b, kind, variant, str());
+                // Without the kinds' answers (a silent seam) the deposit
+                // still gets its model and stock, of its first shape.
+                if (!m_seams.kinds().applyVariant(b, kind, variant, str())) b->init();
             } else if (object.sTypeName == "building_stones") {
                 b->init();
             }

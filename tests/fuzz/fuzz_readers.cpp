@@ -15,6 +15,9 @@
 #include "assets/skeleton_loader.h"
 #include "assets/world_assets.h"
 #include "buildings/building.h"
+#include "buildings/production/building_clay_pit.h"
+#include "buildings/production/building_finite_deposit_stone.h"
+#include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_forestry.h"
@@ -506,6 +509,9 @@ void readBuilding(bytes input)
     loadRecord<ent::building_tree_plant>(input);
     loadRecord<ent::building_well>(input);
     loadRecord<ent::building_thatchery>(input);
+    loadRecord<ent::building_clay_pit>(input);
+    loadRecord<ent::building_finite_deposit_stone>(input);
+    loadRecord<ent::building_stone_mining_camp>(input);
 }
 
 // A forestry with a pair waiting, a felling site mid-fall and a reserved
@@ -530,6 +536,29 @@ void seedForestryKinds(const fs::path& folder)
     seedling.m_bPlantingReserved = true;
     seedling.m_pOwner = t.buildings[2];
     t.save(seedling, folder / "seedling");
+}
+
+// A clay pit half dug with two diggers at work, a half-used deposit with a
+// spot taken and a mining camp with a cart in its second slot.
+void seedMiningKinds(const fs::path& folder)
+{
+    recordTown& t = town();
+    ent::building_clay_pit pit;
+    pit.m_apDigPoints = {t.nodes[0], t.nodes[1], nullptr};
+    pit.m_hole.m_flPitDepth = 0.4f;
+    pit.m_aDigProgress.push(ent::digProgress{t.people[0], 0.25f});
+    pit.m_aDigProgress.push(ent::digProgress{t.people[1], 0.5f});
+    t.save(pit, folder / "clay_pit");
+    ent::building_finite_deposit_stone deposit;
+    deposit.m_iVariant = 2;
+    deposit.m_apMiningSpots = {t.nodes[2], t.nodes[3], nullptr};
+    deposit.m_abSpotFree = {true, false, true};
+    deposit.m_aResources.push(ent::resource{ent::resource::STONE, 420, false, false});
+    t.save(deposit, folder / "stone_deposit");
+    ent::building_stone_mining_camp camp;
+    camp.m_pStonePileNode = t.nodes[4];
+    camp.m_pLimestoneNode = t.nodes[5];
+    t.save(camp, folder / "mining_camp");
 }
 
 void seedBuilding(const fs::path& folder)
@@ -561,6 +590,7 @@ void seedBuilding(const fs::path& folder)
     for (int i : {3, 5}) thatchery.m_aNodes.push(t.nodes[static_cast<std::size_t>(i)]);
     t.save(thatchery, folder / "thatchery");
     thatchery.m_aNodes.clear();
+    seedMiningKinds(folder);
     seedForestryKinds(folder);
 }
 

@@ -57,6 +57,9 @@ modelFile groundCoverPlantModel(std::string_view name);
 // The well's parts on their pivots and the thatchery's shed and stages.
 bool isProductionModel(std::string_view name);
 modelFile productionModel(std::string_view name);
+// The clay pit, the deposits and the stone mining camp with its piles.
+bool isMiningModel(std::string_view name);
+modelFile miningModel(std::string_view name);
 
 // Town buildings, their ornaments and the level props the town's classes name.
 bool isTownModel(std::string_view name);

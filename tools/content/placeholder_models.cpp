@@ -26,6 +26,7 @@ constexpr const char* kExtraModels[] = {"tree_yasen_small.tst", "fence_church.ts
 modelFile placeholderFor(std::string_view name)
 {
     if (isProductionModel(name)) return productionModel(name);
+    if (isMiningModel(name)) return miningModel(name);
     if (isTownModel(name)) return townModel(name);
     if (name.ends_with(".build")) {
         if (const BuildPlan* plan = buildPlanFor(name)) return constructionModel(name, *plan);
