@@ -7,8 +7,7 @@
 #include "buildings/building_floors.h"
 #include "core/log.h"
 #include "ent/building_part.h"
-#include "render/terrain/pit_patches.h"
-#include "world/map_view.h"
+#include "world/terrain/pit_runs.h"
 #include "world/world_state.h"
 
 namespace {
@@ -38,10 +37,10 @@ const chunk_array<vec3>* pointsOf(int list)
 
 void pitHole::dig(const ent::building& b)
 {
-    uiMapView* world = gpMap;
-    if (!world) return;
-    m_iFirstTerrainRecord = world->m_iTextureMapRecords;
-    m_iTerrainRecordCount = digTerrainPit(*world, b.m_vPos, b.m_flAngle);
+    int first = 0, count = 0;
+    digPitRun(b.m_vPos, b.m_flAngle, first, count);
+    m_iFirstTerrainRecord = first;
+    m_iTerrainRecordCount = count;
     // The new run holds no depth yet.
     m_flAppliedPitDepth = 0.0f;
 }
@@ -49,14 +48,13 @@ void pitHole::dig(const ent::building& b)
 void pitHole::apply(float depth)
 {
     if (depth == m_flAppliedPitDepth) return;
-    if (uiMapView* world = gpMap) setPitPatchAmount(*world, m_iFirstTerrainRecord, m_iTerrainRecordCount, depth);
+    setPitRunDepth(m_iFirstTerrainRecord, m_iTerrainRecordCount, depth);
     m_flAppliedPitDepth = depth;
 }
 
 void pitHole::fill()
 {
-    if (uiMapView* world = gpMap)
-        if (m_iTerrainRecordCount > 0) removePitPatches(*world, m_iFirstTerrainRecord, m_iTerrainRecordCount);
+    if (m_iTerrainRecordCount > 0) removePitRun(m_iFirstTerrainRecord, m_iTerrainRecordCount);
     m_iFirstTerrainRecord = 0;
     m_iTerrainRecordCount = 0;
 }

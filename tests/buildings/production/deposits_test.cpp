@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/localisation.h"
+#include "buildings/building_draw.h"
 #include "buildings/production/building_finite_deposit_limestone.h"
 #include "buildings/production/building_finite_deposit_stone.h"
 #include "buildings/production/building_infinite_deposit_limestone.h"
@@ -292,6 +294,64 @@ TEST_F(Deposits, FramesShowStagesAndHeapsRiseWithTheStock)
         m.remove(c);
     }
     EXPECT_NEAR(building_stone_mining_camp::heapRise(10000.0f), 18.0f, 1e-4f);
+}
+
+// What a building drew, by model: the stages and the height of the last draw.
+struct drawnModels : buildingRenderer {
+    struct look {
+        int stages = 0;
+        float lift = 0.0f;
+        int draws = 0;
+    };
+    std::map<int, look> seen;
+    drawnModels() { setBuildingRenderer(this); }
+    ~drawnModels() override { setBuildingRenderer(nullptr); }
+    void drawModel(int model, const mat4& m, const chunk_array<float>&, int stages, float, float) override
+    {
+        look& l = seen[model];
+        l.stages = stages;
+        l.lift = m[13];
+        ++l.draws;
+    }
+};
+
+int addModel(uiMapView& w, const char* name)
+{
+    w.m_assets.m_aModels.push(new model(0, 0, 0, str(""), str(name)));
+    return w.m_assets.m_aModels.size() - 1;
+}
+
+TEST_F(Deposits, DrawnByVariantAndWithFramesAndHeapsByStock)
+{
+    int shapes[4];
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "building_finite_deposit_stone0" + std::to_string(i + 1) + ".tst";
+        shapes[i] = addModel(m.world(), name.c_str());
+    }
+    for (int variant = 0; variant < 4; ++variant) {
+        building_base_deposit* d = deposit("building_finite_deposit_stone", vec3(300, 0, 0), variant);
+        drawnModels r;
+        d->draw(mat4(), mat4());
+        EXPECT_EQ(r.seen[shapes[variant]].draws, 1) << "variant " << variant;
+        EXPECT_EQ(r.seen.size(), 1u);
+        m.remove(d);
+    }
+
+    const int frame = addModel(m.world(), "building_stone_mining_camp_stack2.tst");
+    const int heap = addModel(m.world(), "building_stone_mining_camp_stack2_stones.tst");
+    building_stone_mining_camp* c = camp();
+    c->addResource(resource::STONE, 5000.0f);
+    c->update();
+    drawnModels r;
+    c->draw(mat4(), mat4());
+    EXPECT_EQ(r.seen[frame].stages, 3);
+    EXPECT_NEAR(r.seen[heap].lift, building_stone_mining_camp::heapRise(5000.0f), 1e-4f);
+    c->clearResources(false);
+    c->update();
+    drawnModels none;
+    c->draw(mat4(), mat4());
+    EXPECT_EQ(none.seen[frame].draws, 0) << "an empty pile shows no frame";
+    EXPECT_EQ(none.seen[heap].draws, 0);
 }
 
 TEST_F(Deposits, RecordsComeBackByteForByte)
