@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,7 +15,9 @@
 #include "buildings/production/building_finite_deposit_stone.h"
 #include "buildings/production/building_infinite_deposit_limestone.h"
 #include "buildings/production/building_infinite_deposit_stone.h"
+#include "core/archive.h"
 #include "core/random.h"
+#include "core/utf.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
 #include "tests/buildings/production/mining_world.h"
@@ -380,6 +384,56 @@ TEST_F(Deposits, RecordsComeBackByteForByte)
         const std::vector<char> shorter(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
         capturedLogOf([&] { EXPECT_ANY_THROW(m.room.load<ent::building_finite_deposit_stone>(shorter)) << cut; });
     }
+}
+
+// The kinds' own fields follow the record of the class they derive from, in
+// the order and widths the saved game keeps.
+TEST_F(Deposits, RecordsAppendTheirFieldsInTheSavedGamesLayout)
+{
+    const auto written = [&](const std::function<void(archive&)>& save) {
+        m.room.number();
+        const std::filesystem::path path = m.room.nextPath();
+        {
+            archive out(utf8ToWide(str(path.string().c_str())), FILE_WRITE);
+            save(out);
+            out.close();
+        }
+        return townRecordRoom::bytesOf(path);
+    };
+    const auto i32 = [](std::vector<char>& out, int32_t v) {
+        const char* c = reinterpret_cast<const char*>(&v);
+        out.insert(out.end(), c, c + 4);
+    };
+    const auto f32 = [](std::vector<char>& out, float v) {
+        const char* c = reinterpret_cast<const char*>(&v);
+        out.insert(out.end(), c, c + 4);
+    };
+
+    building_base_deposit* d = deposit("building_finite_deposit_limestone");
+    d->occupySpot(d->m_apMiningSpots[2]);
+    std::vector<char> expected = written([&](archive& ar) { d->building::save(ar); });
+    i32(expected, 0);
+    for (NavNode* spot : d->m_apMiningSpots) i32(expected, spot->iSaveIndex);
+    expected.insert(expected.end(), {1, 1, 0});
+    EXPECT_EQ(written([&](archive& ar) { d->save(ar); }), expected) << "deposit";
+
+    auto* pit = m.place<ent::building_clay_pit>("building_clay_pit", vec3(-300, 0, 0));
+    ent::citizen* digger = m.man();
+    pit->m_hole.m_flPitDepth = 0.25f;
+    pit->m_aDigProgress.push(ent::digProgress{digger, 0.5f});
+    expected = written([&](archive& ar) { pit->building::save(ar); });
+    for (NavNode* point : pit->m_apDigPoints) i32(expected, point->iSaveIndex);
+    f32(expected, 0.25f);
+    i32(expected, 1);
+    i32(expected, digger->m_iSaveIndex);
+    f32(expected, 0.5f);
+    EXPECT_EQ(written([&](archive& ar) { pit->save(ar); }), expected) << "clay pit";
+
+    building_stone_mining_camp* c = camp(1);
+    expected = written([&](archive& ar) { c->building_cart_parking::save(ar); });
+    i32(expected, c->m_pStonePileNode->iSaveIndex);
+    i32(expected, c->m_pLimestoneNode->iSaveIndex);
+    EXPECT_EQ(written([&](archive& ar) { c->save(ar); }), expected) << "mining camp";
 }
 
 TEST_F(Deposits, AnUnknownVariantIsClampedWithAWarning)
