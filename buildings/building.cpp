@@ -3,8 +3,6 @@
 #include "buildings/fuel_choice.h"
 #include "core/random.h"
 #include "ent/building_part.h"
-#include "hud/hud_drawing.h"
-#include "hud/ui_info_box.h"
 
 namespace ent {
 
@@ -15,17 +13,6 @@ building::building() { m_iRandomVariant = gameRandom() % 8; }
 // Kinds without their own set-up still take what their kind decides for
 // every building of it.
 void building::init() { applyKindFuel(*this); }
-
-building::~building()
-{
-    // Nodes, walls and door leaves are not touched: the fade-out and the
-    // demolition take them out of the graph before the building is freed.
-    // The boxes floating over the building never outlive it.
-    hud::deleteBox(m_pInfoBox);
-    m_pInfoBox = nullptr;
-    hud::deleteBox(m_pExtraInfoBox);
-    m_pExtraInfoBox = nullptr;
-}
 
 NavNode* building::getEntranceNode() { return m_eState == CONSTRUCTION ? getConstructionNode() : m_pEntrance; }
 

@@ -513,6 +513,8 @@ protected:
     [[noreturn]] void failLoad(const char* what, int32_t value) const;
     int32_t readCount(archive& ar, int64_t bytesEach) const;
     resource::type readResourceType(archive& ar) const;
+    // What the local market's box over the building lists (when it has one).
+    void showGoodsOnSale(const chunk_array<resource::type>& goods);
 
 private:
     void updateStateStep();

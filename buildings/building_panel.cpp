@@ -6,8 +6,27 @@
 #include "app/morvena.h"
 #include "assets/model.h"
 #include "ent/building_part.h"
+#include "hud/hud_drawing.h"
+#include "hud/ui_info_box.h"
 
 namespace ent {
+
+// The boxes floating over a building belong to the HUD; they go with the
+// building they describe.
+building::~building()
+{
+    // Nodes, walls and door leaves are not touched: the fade-out and the
+    // demolition take them out of the graph before the building is freed.
+    hud::deleteBox(m_pInfoBox);
+    m_pInfoBox = nullptr;
+    hud::deleteBox(m_pExtraInfoBox);
+    m_pExtraInfoBox = nullptr;
+}
+
+void building::showGoodsOnSale(const chunk_array<resource::type>& goods)
+{
+    if (auto* box = dynamic_cast<uiInfoBoxResources*>(m_pExtraInfoBox)) box->m_aResources = goods;
+}
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "render/view_state.h"
 #include "world/gpu_seam.h"
+#include "world/world_seams.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -55,7 +55,7 @@ void particle_emitter::setup(const vec3& position, const int& count)
 void particle_emitter::update()
 {
     base::update();
-    if (!gpWorld || !gpView->m_bDrawSmoke) return;
+    if (!gpWorld || !seams::draw().drawsSmoke()) return;
     const double now = gpWorld->getGameTime();
     const double dt = gpWorld->m_dFrameTime;
     fade(dt);

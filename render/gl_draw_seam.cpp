@@ -43,6 +43,8 @@ bool glDrawSeam::isChunkVisible(int chunk)
     return chunk >= 0 && chunk < m_world.m_aChunks.size() && m_world.m_aChunks[chunk].m_bVisible;
 }
 
+bool glDrawSeam::drawsSmoke() { return m_world.m_bDrawSmoke; }
+
 int glDrawSeam::modelNamed(const str& name)
 {
     const auto [at, added] = m_models.try_emplace(name.c_str(), -1);

@@ -20,6 +20,7 @@ public:
     bool isLowShadowPass() override;
     bool skipWaterFogSwitch() override;
     bool isChunkVisible(int chunk) override;
+    bool drawsSmoke() override;
     void drawCitizenBody(ent::citizen& c, const citizenDrawPlan& plan, const mat4& viewProj,
                          const mat4& shadowBias) override;
     void drawHeldPart(int model, int part, const mat4& at, const mat4& viewProj, const mat4& shadowBias) override;

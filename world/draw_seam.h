@@ -35,6 +35,8 @@ public:
     virtual bool skipWaterFogSwitch() = 0;
     // Whether the terrain chunk was drawn this frame; picking skips the others.
     virtual bool isChunkVisible(int chunk) = 0;
+    // Whether smoke is shown: emitters only move their particles while it is.
+    virtual bool drawsSmoke() = 0;
 
     virtual void drawCitizenBody(ent::citizen& c, const citizenDrawPlan& plan, const mat4& view,
                                  const mat4& projection) = 0;
@@ -56,6 +58,7 @@ public:
     bool isLowShadowPass() override { return false; }
     bool skipWaterFogSwitch() override { return false; }
     bool isChunkVisible(int) override { return true; }
+    bool drawsSmoke() override { return true; }
     void drawCitizenBody(ent::citizen&, const citizenDrawPlan&, const mat4&, const mat4&) override {}
     void drawHeldPart(int, int, const mat4&, const mat4&, const mat4&) override {}
     void drawGoods(int, const mat4&, const mat4&, const mat4&) override {}
@@ -66,6 +69,6 @@ public:
 
 // clang-format off
 #define VADREL_DRAW_METHODS(X)                                                                                         \
-    X(renderPass) X(isLowShadowPass) X(skipWaterFogSwitch) X(isChunkVisible) X(drawCitizenBody)                        \
+    X(renderPass) X(isLowShadowPass) X(skipWaterFogSwitch) X(isChunkVisible) X(drawsSmoke) X(drawCitizenBody)          \
     X(drawHeldPart) X(drawGoods) X(drawAnimal) X(drawPortrait) X(drawVehiclePart)
 // clang-format on

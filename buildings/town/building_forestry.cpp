@@ -15,7 +15,6 @@
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "hud/ui_info_box.h"
 #include "world/map_view.h"
 #include "world/placement/placement_state.h"
 #include "world/spatial_lookups.h"
@@ -130,10 +129,9 @@ void building_forestry::load(archive& ar)
 
 void building_forestry::update()
 {
-    if (auto* box = dynamic_cast<uiInfoBoxResources*>(m_pExtraInfoBox)) {
-        box->m_aResources.clear();
-        if (m_eState == ACTIVE && !m_aWorkers.isEmpty()) box->m_aResources.push(resource::FIREWOOD);
-    }
+    chunk_array<resource::type> onSale;
+    if (m_eState == ACTIVE && !m_aWorkers.isEmpty()) onSale.push(resource::FIREWOOD);
+    showGoodsOnSale(onSale);
     // References the saved game named but that are no workers of ours (or
     // the same worker twice) leave the waiting list.
     for (int i = m_aIdleWorkers.size() - 1; i >= 0; --i)

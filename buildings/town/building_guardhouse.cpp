@@ -1,7 +1,5 @@
 #include "buildings/town/building_guardhouse.h"
 
-#include "app/morvena.h"
-#include "app/ui/ui_button.h"
 #include "buildings/town/building_guard_point.h"
 #include "buildings/town/town_parts.h"
 #include "ent/citizen.h"
@@ -11,22 +9,6 @@
 namespace ent {
 
 int gGuardOrderIndex = 0;
-
-namespace {
-
-void dropButton(uiButton*& button)
-{
-    if (!button) return;
-    if (gpMorvena) {
-        gpMorvena->deleteBox(button);
-    } else {
-        if (button->m_pParent) button->m_pParent->removeChild(button);
-        delete button;
-    }
-    button = nullptr;
-}
-
-} // namespace
 
 void building_guardhouse::init()
 {
@@ -71,13 +53,13 @@ void building_guardhouse::removeRequestedOrders()
             continue;
         }
         if (order.m_pFirstPoint) order.m_pFirstPoint->m_bTrash = true;
-        dropButton(order.m_pDeleteButton);
+        dropDeleteButton(order);
         m_aGuardOrders.erase(i, 1);
         removed = true;
     }
     // The rows below moved up: their buttons are made again where they now belong.
     if (removed)
-        for (guardOrder& order : m_aGuardOrders) dropButton(order.m_pDeleteButton);
+        for (guardOrder& order : m_aGuardOrders) dropDeleteButton(order);
 }
 
 void building_guardhouse::update()
@@ -102,9 +84,9 @@ void building_guardhouse::forgetFreed(base* freed)
         if (order.m_pSecondPoint == freed) order.m_pSecondPoint = nullptr;
         if (order.m_pFirstPoint == freed) {
             // An order without its start has no patrol left.
-            dropButton(order.m_pDeleteButton);
+            dropDeleteButton(order);
             m_aGuardOrders.erase(i, 1);
-            for (guardOrder& later : m_aGuardOrders) dropButton(later.m_pDeleteButton);
+            for (guardOrder& later : m_aGuardOrders) dropDeleteButton(later);
         }
     }
 }

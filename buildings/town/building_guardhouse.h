@@ -59,6 +59,9 @@ public:
 private:
     void findAdvisor();
     void removeRequestedOrders();
+    // The order's delete button in the open panel goes (the panel makes it
+    // again where the order now stands).
+    static void dropDeleteButton(guardOrder& order);
 };
 
 } // namespace ent

@@ -70,4 +70,10 @@ void building_guardhouse::createOrderButtons(uiBuildingProperties* panel, const 
     }
 }
 
+void building_guardhouse::dropDeleteButton(guardOrder& order)
+{
+    hud::deleteBox(order.m_pDeleteButton);
+    order.m_pDeleteButton = nullptr;
+}
+
 } // namespace ent

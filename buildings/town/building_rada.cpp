@@ -2,7 +2,6 @@
 #include "buildings/building_geometry.h"
 
 #include "app/localisation.h"
-#include "app/ui/ui_check_box.h"
 #include "buildings/building_placement.h"
 #include "buildings/logistics/building_construction_department.h"
 #include "buildings/town/town_kit.h"
@@ -109,11 +108,6 @@ void building_rada::fireWorker(citizen* worker)
         showSeasonalChoice();
     }
     building::fireWorker(worker);
-}
-
-void building_rada::showSeasonalChoice()
-{
-    if (m_pSeasonalHiringBox && gpWorld) m_pSeasonalHiringBox->setChecked(gpWorld->m_bSeasonalHiring);
 }
 
 } // namespace ent

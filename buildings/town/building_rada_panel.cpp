@@ -1,5 +1,6 @@
 #include "buildings/town/building_rada.h"
 
+#include "app/ui/ui_check_box.h"
 #include "hud/government_panel.h"
 #include "hud/ui_building_properties.h"
 #include "world/world_state.h"
@@ -18,6 +19,11 @@ void building_rada::onInfoPanelClosed(uiBuildingProperties*, const bool&) { m_pS
 void building_rada::refreshInfoPanel(uiBuildingProperties*)
 {
     if (m_pSeasonalHiringBox) governmentPanel::refreshSeasonalBox(*m_pSeasonalHiringBox, *this);
+}
+
+void building_rada::showSeasonalChoice()
+{
+    if (m_pSeasonalHiringBox && gpWorld) m_pSeasonalHiringBox->setChecked(gpWorld->m_bSeasonalHiring);
 }
 
 } // namespace ent

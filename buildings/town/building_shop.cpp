@@ -7,7 +7,6 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "ent/building_part.h"
-#include "hud/ui_info_box.h"
 #include "world/placement/hover_type.h"
 #include "world/world_state.h"
 
@@ -203,8 +202,6 @@ resource building_shop::chooseResourceForCart(const float& minFullness, const bo
 
 void building_shop::update()
 {
-    auto* box = dynamic_cast<uiInfoBoxResources*>(m_pExtraInfoBox);
-    if (box) box->m_aResources.clear();
     if (m_eState == ACTIVE && m_bEmptying) {
         for (int32_t& slot : m_aSaleSlots) slot = 0;
         for (int32_t i = 0; i < m_aResources.size();)
@@ -213,8 +210,7 @@ void building_shop::update()
             else
                 ++i;
     }
-    if (m_eState == ACTIVE && box)
-        for (resource::type good : goodsOnSale()) box->m_aResources.push(good);
+    showGoodsOnSale(m_eState == ACTIVE ? goodsOnSale() : chunk_array<resource::type>());
     building::update();
 }
 

@@ -271,10 +271,10 @@ TEST_F(Level06Citizens, TheCampsCitizensStandOnTheGroundWhereTheFrameShowsThem)
     ASSERT_FALSE(adults.empty()) << "a grown citizen in view away from the origin";
 
     // A close-up with the citizen in the middle; the world stands still while
-    // it is drawn. Where the path threads have walked the first one behind a
-    // tent, the next one shows.
+    // it is drawn. Where the path threads have walked one behind a tent or
+    // another citizen, the next one shows; a camp holds more than enough.
     int changed = 0;
-    for (size_t i = 0; i < adults.size() && i < 3 && changed <= 100; ++i) {
+    for (size_t i = 0; i < adults.size() && i < 8 && changed <= 100; ++i) {
         ent::citizen* adult = adults[i];
         w.restoreCamera(adult->m_vPos, w.m_vCameraAngles, 0.5f, 20.0f);
         w.updateCamera();

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Holds the simulation below the front end: a source of ent/, buildings/,
+# save/ or the world's rules may not include the composite map view, the HUD,
+# the renderer, menu screens or the application's UI. Drawing (*_draw.cpp),
+# panels (*_panel.cpp), the composite itself, the placement tools, the message
+# buttons and the installation of the game's seams are the places where the
+# two meet, so they are left out; so are the navigation graph and the terrain,
+# which keep their GPU halves beside their data.
+# Files listed in scripts/floors_exceptions.txt are known crossings still to be
+# moved; the check fails when one of them no longer crosses, so the list only
+# shrinks. Exits non-zero on a new crossing or a stale exception.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+forbidden='^[[:space:]]*#[[:space:]]*include[[:space:]]*"(world/map_view\.h|hud/|render/|menus/ui_|app/ui/)'
+
+# Tracked sources in a checkout; every source in an exported tree.
+listed_sources() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files ent buildings save world | grep -E '\.(cpp|h)$'
+  else
+    find ent buildings save world -name '*.cpp' -o -name '*.h' | sort
+  fi
+}
+
+simulation_sources() {
+  listed_sources |
+    grep -Ev '_(draw|panel)\.cpp$|_panels?\.cpp$' |
+    grep -Ev '^world/(map_view[^/]*|map_messages\.(cpp|h)|world_seams\.cpp|placement/.*|nav/.*|terrain/.*|camera_steering\.(cpp|h)|tick_input\.(cpp|h)|frustum\.(cpp|h))$'
+}
+
+mapfile -t known < <(grep -Ev '^[[:space:]]*(#|$)' scripts/floors_exceptions.txt 2>/dev/null || true)
+declare -A excepted=()
+for f in "${known[@]}"; do excepted[$f]=1; done
+
+status=0
+declare -A crossing=()
+while IFS= read -r file; do
+  if hits=$(grep -En "$forbidden" "$file"); then
+    crossing[$file]=1
+    [[ -n "${excepted[$file]:-}" ]] && continue
+    echo "check_floors: $file includes the front end:" >&2
+    sed 's/^/  /' <<<"$hits" >&2
+    status=1
+  fi
+done < <(simulation_sources)
+
+for f in "${known[@]}"; do
+  if [[ -z "${crossing[$f]:-}" ]]; then
+    echo "check_floors: $f no longer crosses; take it off scripts/floors_exceptions.txt" >&2
+    status=1
+  fi
+done
+[[ $status -eq 0 ]] && echo "check_floors: the simulation stays below the front end (${#known[@]} known crossings left)"
+exit $status
