@@ -19,14 +19,9 @@ wstr tr(const char* text)
 
 bool isBuildersOffice(const base* e) { return e && (e->isConstructionDepartment() || e->isConstructionOffice()); }
 
-// The most workers any one forestry of the town has: felling needs two.
-int foresterCount()
-{
-    int most = 0;
-    for (base* e : gpWorld->m_aBuildings)
-        if (e && e->isForestry()) most = std::max(most, static_cast<building*>(e)->m_aWorkers.size());
-    return most;
-}
+// The most workers any one forestry of the town has (felling needs two), as
+// the world counts them once a frame: every site's status line reads it.
+int foresterCount() { return gpWorld->m_iForesterCount; }
 
 int builderCount()
 {

@@ -164,10 +164,14 @@ void uiMapView::loadLevel(const bool& skipObjects)
 
     m_aFishingSpots.clear();
     if (!skipObjects && !level.aFishingSpots.empty()) {
-        // Nothing else changes the node list while a level starts, so it is
-        // filed once before the graph is held, and each spot's node joins the
-        // file as it joins the list.
+        // The list is filed once, and each spot's node joins the file as it
+        // joins the list. The navigation thread already runs and adds the
+        // nodes the level's buildings asked for just above, so the list is
+        // read under its lock; the nodes it adds later are the buildings'
+        // own, which no spot needs to reach.
+        std::unique_lock<std::mutex> filing(m_mtxNodes);
         levelNodeGrid nodesByCell(asSpan(m_aNodes));
+        filing.unlock();
         std::vector<NavNode*> inReach;
         for (const fileVec3& at : level.aFishingSpots) {
             if (!insideWorld(at)) continue;

@@ -41,7 +41,9 @@ bool isReedCandidate(uiMapView& w, const vec3& p)
     if (std::fabs(p.x) >= building_thatchery::REED_REACH || std::fabs(p.z) >= building_thatchery::REED_REACH)
         return false;
     if (w.getTerrainHeight(p, false) <= 0.0f) return false;
-    return w.getLandIslandAt(p) == w.m_iMainIsland;
+    // The navigation thread adds and deletes nodes meanwhile: the node list
+    // is read under its lock.
+    return w.getLandIslandAt(p, true) == w.m_iMainIsland;
 }
 
 } // namespace
@@ -91,7 +93,7 @@ void building_thatchery::postLoad()
 
 void building_thatchery::createNodes()
 {
-    reconsiderReedPoints();
+    chooseReedPoints();
     if (!m_pEntrance)
         m_pEntrance = addNode(m_matWorld.transformPoint(vec3(0.0f, 0.0f, 20.0f)), true, false, false, true);
     building::createNodes();
@@ -122,9 +124,18 @@ void building_thatchery::dropReedPoints()
     if (gpMap) gpMap->rebuildWallSnapshot();
 }
 
-void building_thatchery::reconsiderReedPoints()
+void building_thatchery::reconsiderReedPoints() { m_bReedPointsStale = true; }
+
+void building_thatchery::update()
+{
+    if (m_bReedPointsStale) chooseReedPoints();
+    building::update();
+}
+
+void building_thatchery::chooseReedPoints()
 {
     if (gbVerbose) logLine("building_thatchery::reconsiderReedPoints");
+    m_bReedPointsStale = false;
     dropReedPoints();
     if (!gpMap) return;
     uiMapView& w = *gpMap;

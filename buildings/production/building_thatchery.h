@@ -34,22 +34,30 @@ public:
     void load(archive& ar) override;
     void postLoad() override;
     void draw(const mat4& viewProj, const mat4& shadow) override;
+    // Chooses the reed points anew first when something asked for it since
+    // the last frame.
+    void update() override;
     bool isSourceOf(const resource::type& type) override { return type == resource::THATCH || type == resource::REED; }
     void createNodes() override;
     chunk_array<chunk_array<vec3>> getYardPolygons() override;
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;
 
-    // Chooses the reed points anew among the shore plants of the town's
-    // island: a building may have covered the old ones, a bridge may have
-    // joined new shore.
+    // The reed points are to be chosen anew among the shore plants of the
+    // town's island: a building may have covered the old ones, a bridge may
+    // have joined new shore. Every new entity of a frame asks; the choice is
+    // made once, in the thatchery's next update.
     void reconsiderReedPoints() override;
+    bool reedPointsStale() const { return m_bReedPointsStale; }
 
     int reedPointCount() const;
 
 private:
     std::shared_ptr<ai::task> planThatchMaking();
     std::shared_ptr<ai::task> planReedGathering();
+    void chooseReedPoints();
     void dropReedPoints();
+
+    bool m_bReedPointsStale = false;
 
     // The stacks' models, looked up when first drawn.
     int m_iThatchModel = -1;

@@ -356,6 +356,7 @@ int building_forestry::pickTree()
         }
     }
     const double now = gpWorld->getGameTime();
+    if (now < m_dNextForestSearch) return -1;
     int best = -1;
     float bestDistance = 0.0f;
     for (int i = 0; i < gpWorld->m_aTrees.size(); ++i) {
@@ -369,6 +370,7 @@ int building_forestry::pickTree()
             bestDistance = d;
         }
     }
+    if (best < 0) m_dNextForestSearch = now + FOREST_SEARCH_PAUSE;
     return best;
 }
 

@@ -25,6 +25,10 @@ public:
     static constexpr int WOOD_STACK_MAX = 21;
     // No more can wait for a partner than a forestry could ever have.
     static constexpr int32_t MAX_WAITING = 64;
+    // A search of the whole forest that found no tree to fell is not made
+    // again for this long: a waiting pair asks every frame, and no tree
+    // grows up in a couple of game hours. The chop lists are read every time.
+    static constexpr double FOREST_SEARCH_PAUSE = 5.0;
 
     chunk_array<agent*> m_aIdleWorkers;
     NavNode* m_pLogsNode = nullptr;
@@ -93,6 +97,10 @@ private:
     building_tree_harvest* openSite(int tree, const vec3& at, float angle);
     bool logSiteStands() const;
     void giveTask(agent* worker, std::shared_ptr<ai::task> plan);
+
+    // The game time before which a fruitless forest search is not repeated;
+    // not saved, so a loaded forestry searches at once.
+    double m_dNextForestSearch = 0.0;
 };
 
 } // namespace ent

@@ -16,6 +16,7 @@ using ent::building;
 using ent::resource;
 
 struct forestry : building {
+    const char* className() const override { return "building_forestry"; }
     bool isForestry() const override { return true; }
 };
 struct constructionOffice : building {
@@ -186,6 +187,8 @@ TEST_F(BuildingStatus, TheFirstRuleThatAppliesGivesTheLine)
         world.m_pCurrentProject = nullptr;
         world.m_aResourceTotals.clear();
         building* b = r.setUp();
+        // The frame counts the foresters before the panels read the lines.
+        world.updateForesterCount();
         EXPECT_EQ(text(b->getStatusText()), r.expected) << r.what;
         for (ent::base* e : world.m_aEnts) e->m_bTrash = true;
         world.m_pCurrentProject = nullptr;
@@ -209,6 +212,7 @@ TEST_F(BuildingStatus, LinesComeInTheSelectedLanguageWithTheCountFilledIn)
     selectLanguage(str("Ukrainian"));
 
     withWorkers<forestry>(2);
+    hw.world().updateForesterCount();
     building* b = current();
     for (int tree : {1, 2, 3}) b->m_aTreesToRemove.push(tree);
     EXPECT_EQ(text(b->getStatusText()), u"Рубаємо дерева. Лишилось 3");

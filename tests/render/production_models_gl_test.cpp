@@ -1,6 +1,7 @@
-// The well and the thatchery drawn from the game's own generated models
-// through the world's entity pass: the well with its bucket up and down in
-// the shaft, the thatchery finished and as a site. Each frame is kept under
+// The well, the thatchery and the forestry drawn from the game's own
+// generated models through the world's entity pass: the well with its bucket
+// up and down in the shaft, the thatchery finished and as a site, the
+// forestry bare and with its logs and wood stacked. Each frame is kept under
 // the build tree for a person to look at.
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
+#include "buildings/town/building_forestry.h"
 #include "ent/building_part.h"
 #include "tests/buildings/building_geometry_fixture.h"
 #include "tests/render/model_picture_fixture.h"
@@ -127,6 +129,25 @@ TEST_F(ProductionModelsGL, TheDepositsShowEachShapeAndTheCampItsFullPiles)
     EXPECT_EQ(camp->m_aParts[ent::building_stone_mining_camp::PART_STONE_FRAME]->m_iStagesDrawn, 6);
     EXPECT_GT(drawnPixels(productionFrontView(200), "production_mining_camp_full"),
               PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 100);
+}
+
+TEST_F(ProductionModelsGL, TheForestryShowsItsLogsAndWoodStack)
+{
+    auto* forestry = standing<ent::building_forestry>("building_forestry");
+    ASSERT_GE(forestry->m_aParts.size(), 2);
+    ASSERT_GE(forestry->m_aParts[0]->m_iModel, 0);
+    ASSERT_GE(forestry->m_aParts[1]->m_iModel, 0) << "the log store";
+    forestry->createNodes();
+    forestry->onConstructionFinished();
+    forestry->m_eState = ent::building::ACTIVE;
+    // The log store stands at x 110, 100 behind the house: the view is wide.
+    constexpr float span = 220.0f;
+    const int bare = drawnPixels(productionFrontView(span), "production_forestry_bare");
+    EXPECT_GT(bare, PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 50);
+    forestry->addResource(ent::resource::LOGS, 12.0f);
+    forestry->addResource(ent::resource::WOOD, 8000.0f);
+    EXPECT_GT(drawnPixels(productionFrontView(span), "production_forestry"), bare)
+        << "twelve logs and a wood stack add to the picture";
 }
 
 } // namespace

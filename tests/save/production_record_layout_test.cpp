@@ -9,6 +9,9 @@
 
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
+#include "buildings/town/building_forestry.h"
+#include "buildings/town/building_tree_harvest.h"
+#include "buildings/town/building_tree_plant.h"
 #include "core/archive.h"
 #include "core/utf.h"
 #include "ent/citizen.h"
@@ -108,4 +111,85 @@ TEST(SavedGameLayout, WellAndThatcheryFieldsFollowTheBuildingRecord)
                   joined(thatcheryFrame, reedTail.bytes));
     }
     well->m_pUser = nullptr;
+}
+
+// The forestry's, the felling site's and the seedling's records are the
+// building's record and then their own fields in the format's order. The
+// single tree is a placement ghost only and has no record of its own.
+TEST(SavedGameLayout, ForestryFellingSiteAndSeedlingFieldsFollowTheBuildingRecord)
+{
+    tempFolder folder;
+    headlessWorld h;
+    uiMapView& w = h.world();
+    auto* feller = h.spawn(new ent::citizen());
+    auto* partner = h.spawn(new ent::citizen());
+    NavNode* logs = h.addNode(vec3(10, 0, 0));
+    NavNode* far = h.addNode(vec3(-30, 0, 0));
+    auto* site = h.spawn(new ent::building_tree_harvest());
+    auto* second = h.spawn(new ent::building_tree_harvest());
+    site->m_pFeller = feller;
+    site->m_pLinkedLogSite = second;
+    site->m_pFarNode = far;
+    site->m_bOrphaned = true;
+    site->m_flChopProgress = 1.0f;
+    site->m_flFallProgress = 0.5f;
+    site->m_flCutProgress = 0.25f;
+    site->m_iTreeIndex = 7;
+    site->m_bLogVisible = true;
+    auto* forestry = h.spawn(new ent::building_forestry());
+    forestry->m_pLogsNode = logs;
+    forestry->m_pFellingSite = site;
+    forestry->m_aIdleWorkers.push(feller);
+    forestry->m_aIdleWorkers.push(partner);
+    auto* seedling = h.spawn(new ent::building_tree_plant());
+    seedling->m_iTreeIndex = 3;
+    seedling->m_bPlantingReserved = true;
+    seedling->m_pOwner = forestry;
+
+    const fs::path scratch = folder / "record.bin";
+    const auto record = [&](ent::building& b, bool whole) {
+        return productionRecord(w, scratch, SAVE_VERSION, [&](archive& ar) {
+            if (whole)
+                b.save(ar);
+            else
+                b.ent::building::save(ar);
+        });
+    };
+    // The frames are written first: they number the entities and nodes the
+    // tails refer to.
+    const std::vector<char> forestryFrame = record(*forestry, false);
+    tailBytes forestryTail;
+    forestryTail.i32(logs->iSaveIndex);
+    forestryTail.i32(site->m_iSaveIndex);
+    forestryTail.i32(-1);
+    forestryTail.i32(2);
+    forestryTail.i32(feller->m_iSaveIndex);
+    forestryTail.i32(partner->m_iSaveIndex);
+    EXPECT_EQ(record(*forestry, true), joined(forestryFrame, forestryTail.bytes));
+
+    const std::vector<char> siteFrame = record(*site, false);
+    tailBytes siteTail;
+    siteTail.i32(feller->m_iSaveIndex);
+    siteTail.i32(-1);
+    siteTail.i32(second->m_iSaveIndex);
+    siteTail.i32(far->iSaveIndex);
+    siteTail.flag(true);
+    siteTail.f32(1.0f);
+    siteTail.f32(0.5f);
+    siteTail.f32(0.25f);
+    siteTail.i32(7);
+    siteTail.flag(true);
+    EXPECT_EQ(record(*site, true), joined(siteFrame, siteTail.bytes));
+
+    const std::vector<char> seedlingFrame = record(*seedling, false);
+    tailBytes seedlingTail;
+    seedlingTail.i32(3);
+    seedlingTail.flag(true);
+    seedlingTail.i32(forestry->m_iSaveIndex);
+    EXPECT_EQ(record(*seedling, true), joined(seedlingFrame, seedlingTail.bytes));
+    forestry->m_aIdleWorkers.clear();
+    forestry->m_pFellingSite = nullptr;
+    site->m_pFeller = nullptr;
+    site->m_pLinkedLogSite = nullptr;
+    seedling->m_pOwner = nullptr;
 }

@@ -7,6 +7,9 @@
 // the drawing calls stop at the UI system, the rest of each draw runs.
 struct hudRig {
     morvena ui;
+    // A rig opened while another UI system is current (a scenario town's)
+    // hands it back when it closes.
+    morvena* previous = gpMorvena;
     hudRig()
     {
         gpMorvena = &ui;
@@ -25,7 +28,7 @@ struct hudRig {
         ui.m_pFocused = nullptr;
         delete ui.m_pRoot;
         ui.m_pRoot = nullptr;
-        gpMorvena = nullptr;
+        gpMorvena = previous;
     }
     hudRig(const hudRig&) = delete;
     hudRig& operator=(const hudRig&) = delete;

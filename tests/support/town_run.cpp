@@ -31,37 +31,6 @@ namespace {
 
 using ent::resource;
 
-constexpr const char* kLevel = "level06";
-// The camp's tents stand 210 from its centre; the town starts beyond them.
-constexpr float kTownNearest = 280.0f;
-constexpr float kTownFarthest = 2400.0f;
-constexpr float kCampFarthest = 600.0f;
-
-// What the clay pit, the stone camp, the forestry and the thatchery would
-// keep in store: the camp storage is topped up to it once a month. The town
-// of buildingsToPlace() asks about 41,600 wood, 13,000 clay, 5,700 thatch and
-// 1,200 stone in all, and its households burn firewood.
-struct missingProduce {
-    resource::type m_eType;
-    float m_flMonthly;
-};
-// clang-format off
-const missingProduce kMissingProducers[] = {
-    {resource::WOOD, 4000.0f},
-    {resource::CLAY, 1500.0f},
-    {resource::THATCH, 700.0f},
-    {resource::STONE, 600.0f},
-    {resource::FIREWOOD, 600.0f},
-};
-// clang-format on
-
-bool producedByMissingProducers(resource::type type)
-{
-    for (const missingProduce& p : kMissingProducers)
-        if (p.m_eType == type) return true;
-    return false;
-}
-
 template <class Widget>
 std::vector<Widget*> childrenOf(uiBox& box)
 {
@@ -82,28 +51,17 @@ void clickBox(morvena& ui, uiBox& box)
 
 } // namespace
 
-townRun::townRun(uint32_t seed) : m_previousFolder(std::filesystem::current_path())
-{
-    // The game reads its files relative to its own folder.
-    std::filesystem::current_path(VADREL_GAME_DIR);
-    seedGameRandom(seed);
-    uiMapView& w = world();
-    w.m_sMapFolder = VADREL_GAME_DIR "/";
-    w.m_fnProcessorCount = [] { return 3; };
-    installNavThreads(w);
-}
+townRun::townRun(uint32_t seed) : m_town(seed) {}
 
-townRun::~townRun()
-{
-    m_pHeadless.reset();
-    ent::citizen::forgetModels();
-    std::filesystem::current_path(m_previousFolder);
-}
+townRun::~townRun() = default;
 
 const std::vector<townRun::buildingRow>& townRun::buildingsToPlace()
 {
     // clang-format off
     static const std::vector<buildingRow> rows = {
+        {"building_forestry", 1, 4, {}},
+        {"building_thatchery", 1, 2, {}},
+        {"building_well", 1, 0, {}},
         {"building_hata", 8, 0, {}},
         {"building_tavern", 1, 1, {}},
         {"building_shop", 2, 1, {resource::FIREWOOD}},
@@ -125,74 +83,17 @@ const std::vector<townRun::buildingRow>& townRun::buildingsToPlace()
 
 bool townRun::start()
 {
-    uiMapView& w = world();
-    // As the game comes up: the models first, then the world with its
-    // catalogue, skeletons and threads, then the level the menu starts.
-    modelLoadFailure failure;
-    if (!loadAllModels(w.m_assets, failure)) {
-        m_sFailure = "the game's models did not load: " + failure.m_sFile + ": " + failure.m_sReason;
+    if (!m_town.start()) {
+        m_sFailure = m_town.failure();
         return false;
     }
-    w.init();
-    if (!w.startLevel(str(kLevel), true, 1)) {
-        m_sFailure = "the level did not start";
-        return false;
-    }
-    if (!foundCampThroughTheGhost()) return false;
-    w.mergeNewEntities();
     supplyWhatTheMissingProducersWouldBring();
     placeTheTown();
-    w.mergeNewEntities();
+    world().mergeNewEntities();
     return true;
 }
 
-std::string townRun::ghostProblems()
-{
-    std::string text;
-    for (int flag = 0; flag < placementFlags::COUNT; ++flag)
-        if (world().m_problems[flag]) text += std::string(text.empty() ? "" : ", ") + placementFlagText(flag);
-    return text;
-}
-
-bool townRun::foundCampThroughTheGhost()
-{
-    uiMapView& w = world();
-    pressCampButton(w);
-    const vec3 start = w.m_pLevel->m_vStart;
-    if (!moveGhostToValidPlaceNear(w, start, 0.0f, kCampFarthest)) {
-        moveGhostTo(w, start.x, start.z);
-        m_sFailure = "the camp ghost found no valid place near the level's start (there: " + ghostProblems() + ")";
-        w.cancelPlacement();
-        return false;
-    }
-    m_vCamp = vec3(w.m_vIP.x, 0.0f, w.m_vIP.z);
-    if (!w.m_pHover) {
-        m_sFailure = "the camp button started no camp ghost";
-        return false;
-    }
-    if (!releaseGhost(w) || !w.m_bCampFounded) {
-        m_sFailure = "releasing the camp ghost founded no camp";
-        return false;
-    }
-    return true;
-}
-
-ent::building* townRun::placeThroughTheBuildGhost(const char* type)
-{
-    uiMapView& w = world();
-    w.startHoverBuilding(str(type));
-    auto* ghost = dynamic_cast<ent::building*>(w.m_pHover);
-    if (!ghost || !moveGhostToValidPlaceNear(w, m_vCamp, kTownNearest, kTownFarthest)) {
-        w.cancelPlacement();
-        return nullptr;
-    }
-    if (!releaseGhost(w)) return nullptr;
-    // A player puts down one building a frame at most, and the frame takes
-    // the new one into the world's lists before the next ghost is tested
-    // against them.
-    w.mergeNewEntities();
-    return ghost;
-}
+ent::building* townRun::placeThroughTheBuildGhost(const char* type) { return m_town.placeFromBuildBar(type); }
 
 void townRun::placeTheTown()
 {
@@ -220,30 +121,16 @@ std::map<resource::type, float> townRun::materialsOf(const ent::building& b)
 bool townRun::materialsExist(ent::building& b)
 {
     for (const auto& [type, amount] : materialsOf(b))
-        if (!producedByMissingProducers(type) && world().getResourceTotal(type, true) < 1.0f) return false;
+        if (!scenarioTown::broughtByTheMissingPits(type) && world().getResourceTotal(type, true) < 1.0f) return false;
     return true;
 }
 
-ent::building* townRun::campStorage()
-{
-    for (ent::base* e : world().m_aBuildings)
-        if (e && e->m_sTypeName == "building_camp_storage") return static_cast<ent::building*>(e);
-    return nullptr;
-}
+ent::building* townRun::campStorage() { return m_town.campStorage(); }
 
 void townRun::supplyWhatTheMissingProducersWouldBring()
 {
-    ent::building* store = campStorage();
-    if (!store)
-        for (ent::base* e : world().m_aBuildings)
-            if (e && e->isWarehouse() && static_cast<ent::building*>(e)->m_eState == ent::building::ACTIVE)
-                store = static_cast<ent::building*>(e);
+    m_town.supplyWhatTheMissingPitsWouldBring();
     m_dNextSupply = world().getGameTime() + GAME_MONTH;
-    if (!store) return;
-    for (const missingProduce& p : kMissingProducers) {
-        const float held = store->getResourceAmount(p.m_eType, false, false);
-        if (held < p.m_flMonthly) store->addResource(p.m_eType, p.m_flMonthly - held);
-    }
 }
 
 void townRun::chooseStallGoodsAsThePanelDoes(ent::building_shop& stall, const std::vector<resource::type>& goods)
@@ -298,7 +185,7 @@ const char* townRun::departureName(int32_t reason)
 
 void townRun::frame()
 {
-    m_pHeadless->tick(1, FRAME_SECONDS);
+    m_town.frame();
     countDepartures();
     staffFinishedBuildings();
     if (world().getGameTime() >= m_dNextSupply) supplyWhatTheMissingProducersWouldBring();

@@ -1,17 +1,20 @@
 #pragma once
 
 // A town started as a player starts it, for the tests and benchmarks that
-// watch a town live through its years: level06 as a new game with the game
-// folder's models, the navigation thread and path workers running, the camp
-// founded through the camp ghost, the town's buildings put down through the
-// build ghost where the ghost itself says they fit, and, as each building is
-// finished, its posts opened and a stall's goods chosen through its panel.
+// watch a town live through its years: the scenario town of
+// tests/support/scenario_town.h (level06 as a new game with the game folder's
+// models and its HUD, the navigation thread and path workers running, the
+// camp founded through the camp ghost), the town's buildings chosen on the
+// build bar and put down where their ghosts say they fit, and, as each
+// building is finished, its posts opened and a stall's goods chosen through
+// its panel. The forestry brings wood and firewood, the thatchery thatch, the
+// wells water.
 //
 // Nothing else is handed to the world, except for one step named for what it
 // stands in for: supplyWhatTheMissingProducersWouldBring() gives the camp
-// storage the wood, clay, thatch, stone and firewood of the producers the town
-// cannot build yet. Kinds that come later join the table of buildingsToPlace() and take
-// their share of that step away.
+// storage the clay and stone of the clay pit and the stone camp, which the
+// town cannot build yet. Kinds that come later join the table of
+// buildingsToPlace() and take their share of that step away.
 
 #include <cstdint>
 #include <filesystem>
@@ -22,7 +25,7 @@
 #include <vector>
 
 #include "ent/resource.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/scenario_town.h"
 
 namespace ent {
 class building;
@@ -77,15 +80,14 @@ public:
     // One frame and the player's part after it.
     void frame();
 
-    // Puts one building of a build bar type down through the build ghost at
-    // the first place near the camp that the ghost calls valid; null when no
+    // Chooses a build bar type and puts it down through its ghost at the
+    // first place near the camp that the ghost calls valid; null when no
     // place within reach is.
     ent::building* placeThroughTheBuildGhost(const char* type);
 
-    // The stand-in for the clay pit, the stone camp, the forestry and the
-    // thatchery, which the town cannot build yet: the camp storage (or, once
-    // it has gone, the warehouse) is topped up to a month's worth of wood,
-    // clay, thatch, stone and firewood.
+    // The stand-in for the clay pit and the stone camp, which the town cannot
+    // build yet: the camp storage (or, once it has gone, the warehouse) is
+    // topped up to a month's worth of clay and stone.
     void supplyWhatTheMissingProducersWouldBring();
 
     // Chooses a stall's goods through the cards of its panel and the choice
@@ -93,8 +95,9 @@ public:
     static void chooseStallGoodsAsThePanelDoes(ent::building_shop& stall,
                                                const std::vector<ent::resource::type>& goods);
 
-    uiMapView& world() { return m_pHeadless->world(); }
-    headlessWorld& headless() { return *m_pHeadless; }
+    uiMapView& world() { return m_town.world(); }
+    headlessWorld& headless() { return m_town.headless(); }
+    scenarioTown& town() { return m_town; }
     const std::vector<placedBuilding>& placed() const { return m_aPlaced; }
     // The rows that found no valid place, by type.
     const std::vector<const char*>& unplaced() const { return m_aUnplaced; }
@@ -106,20 +109,15 @@ public:
     static const char* departureName(int32_t reason);
     // What a building's construction takes, by material, from its build steps.
     static std::map<ent::resource::type, float> materialsOf(const ent::building& b);
-    vec3 campCentre() const { return m_vCamp; }
+    vec3 campCentre() const { return m_town.campCentre(); }
 
 private:
-    bool foundCampThroughTheGhost();
-    // The problems the ghost reports where it stands, as the player reads them.
-    std::string ghostProblems();
     void placeTheTown();
     void staffFinishedBuildings();
     void countDepartures();
     bool materialsExist(ent::building& b);
 
-    std::filesystem::path m_previousFolder;
-    std::unique_ptr<headlessWorld> m_pHeadless = std::make_unique<headlessWorld>();
-    vec3 m_vCamp;
+    scenarioTown m_town;
     double m_dNextSupply = 0.0;
     std::vector<placedBuilding> m_aPlaced;
     std::vector<const char*> m_aUnplaced;

@@ -139,8 +139,10 @@ bool inTown(uiMapView& w, const ent::family* f)
 }
 
 // The first year of a town started as a player starts it: the camp through
-// its ghost, the town through the build ghost, posts opened and stall goods
-// chosen in the panels, the navigation threads finding the ways.
+// its ghost, the town through the build bar and its ghost, posts opened and
+// stall goods chosen in the panels, the navigation threads finding the ways.
+// Its wood and firewood come from its forestry, its thatch from its
+// thatchery: the families are still warm and in town after the winter.
 TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
 {
     const auto started = std::chrono::steady_clock::now();
@@ -156,6 +158,9 @@ TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
     // A stall sells out between deliveries: what counts is that it was
     // stocked in the last month.
     std::map<const ent::building*, bool> stockedLastMonth;
+    // A home burns its firewood between purchases: what counts is that it
+    // held some in the last month, the depth of the winter.
+    std::map<const ent::family*, bool> warmLastMonth;
     const double lastMonth = w.getGameTime() + townRun::GAME_YEAR - townRun::GAME_MONTH;
     int frames = 0;
     run.runFor(townRun::GAME_YEAR, [&] {
@@ -165,6 +170,9 @@ TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
         for (ent::family* f : w.m_aFamilies)
             if (f->m_pDwelling && !f->m_bInTent) housed.insert(f);
         if (w.getGameTime() < lastMonth) return;
+        for (ent::family* f : w.m_aFamilies)
+            if (f->m_pDwelling && !f->m_bInTent)
+                warmLastMonth[f] |= f->m_pDwelling->getResourceAmount(resource::FIREWOOD, false, false) > 0.0f;
         for (const townRun::placedBuilding& p : run.placed())
             if (p.m_pBuilding->isShop()) {
                 for (ent::citizen* keeper : p.m_pBuilding->m_aWorkers)
@@ -192,7 +200,13 @@ TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
         EXPECT_TRUE(isLivingCitizen(w, cart->m_pMaster)) << "a cart is in use without a living master";
     }
     EXPECT_FALSE(housed.empty()) << "no camp family moved into a house";
-    for (const ent::family* f : housed) EXPECT_TRUE(inTown(w, f)) << "a housed family left the town";
+    for (const ent::family* f : housed) {
+        EXPECT_TRUE(inTown(w, f)) << "a housed family left the town";
+        if (inTown(w, f)) {
+            EXPECT_TRUE(warmLastMonth[f]) << "a housed family had no firewood in the last month";
+        }
+    }
+    EXPECT_EQ(run.departures().count(ent::family::REASON_FIREWOOD), 0u) << "families left for want of firewood";
     EXPECT_LT(watch.m_dLongest, kStandingLimit) << watch.m_sLongest;
 }
 

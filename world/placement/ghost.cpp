@@ -329,19 +329,25 @@ bool moveGhostTo(uiMapView& world, float x, float z)
     return world.m_bPlacementValid;
 }
 
-bool moveGhostToValidPlaceNear(uiMapView& world, const vec3& centre, float nearest, float farthest)
+bool walkPlacesNear(const vec3& centre, float nearest, float farthest,
+                    const std::function<bool(float, float)>& tryPlace)
 {
     // Rings of candidate places this far apart.
     constexpr float ringStep = 40.0f;
-    if (nearest <= 0.0f && moveGhostTo(world, centre.x, centre.z)) return true;
+    if (nearest <= 0.0f && tryPlace(centre.x, centre.z)) return true;
     for (float r = std::max(nearest, ringStep); r <= farthest; r += ringStep) {
         const int steps = std::max(8, static_cast<int>(2.0f * static_cast<float>(M_PI) * r / ringStep));
         for (int i = 0; i < steps; ++i) {
             const float a = 2.0f * static_cast<float>(M_PI) * static_cast<float>(i) / static_cast<float>(steps);
-            if (moveGhostTo(world, centre.x + r * std::cos(a), centre.z + r * std::sin(a))) return true;
+            if (tryPlace(centre.x + r * std::cos(a), centre.z + r * std::sin(a))) return true;
         }
     }
     return false;
+}
+
+bool moveGhostToValidPlaceNear(uiMapView& world, const vec3& centre, float nearest, float farthest)
+{
+    return walkPlacesNear(centre, nearest, farthest, [&](float x, float z) { return moveGhostTo(world, x, z); });
 }
 
 void placeAnotherIfHeld(uiMapView& world)

@@ -42,6 +42,10 @@ bool moveGhostTo(uiMapView& world, float x, float z);
 // `farthest` (the centre itself first when `nearest` is 0), until it stands
 // where it calls the place valid; false when no place within reach is.
 bool moveGhostToValidPlaceNear(uiMapView& world, const vec3& centre, float nearest, float farthest);
+// The candidate places of that walk, in its order: `tryPlace(x, z)` is asked
+// for each until it answers true; false when none did.
+bool walkPlacesNear(const vec3& centre, float nearest, float farthest,
+                    const std::function<bool(float, float)>& tryPlace);
 
 // The camp button's visibility.
 void showCampButton(uiMapView& world, bool shown);

@@ -131,10 +131,18 @@ TEST_F(Thatchery, PointsAreChosenAgainForANewBuildingsGroundAndAFinishedBridge)
         placeKind<building_thatchery>(room.hw, "building_thatchery", kYard + vec3(0, 0, -150), building::CONSTRUCTION);
     loaded->m_bRestored = true;
     addGroundStrips(*loaded);
-    EXPECT_EQ(t->reedPointCount(), 1) << "a loaded building's ground keeps the loaded points";
+    EXPECT_FALSE(t->reedPointsStale()) << "a loaded building's ground keeps the loaded points";
     auto* neighbour =
         placeKind<building_thatchery>(room.hw, "building_thatchery", kYard + vec3(0, 0, 150), building::CONSTRUCTION);
     addGroundStrips(*neighbour);
+    addGroundStrips(*placeKind<building_thatchery>(room.hw, "building_thatchery", kYard + vec3(150, 0, 150),
+                                                   building::CONSTRUCTION));
+    // However many new grounds a frame brings, the points are chosen once,
+    // in the thatchery's next update.
+    EXPECT_TRUE(t->reedPointsStale());
+    EXPECT_EQ(t->reedPointCount(), 1);
+    t->update();
+    EXPECT_FALSE(t->reedPointsStale());
     ASSERT_EQ(t->reedPointCount(), 2);
     EXPECT_FLOAT_EQ(t->m_apReedPoints[0]->vPos.x, first.x);
     EXPECT_FLOAT_EQ(t->m_apReedPoints[1]->vPos.x, farther.x);
@@ -151,6 +159,7 @@ TEST_F(Thatchery, PointsAreChosenAgainForANewBuildingsGroundAndAFinishedBridge)
     bridge->m_eState = building::CONSTRUCTION;
     bridge->createNodes();
     bridge->onConstructionFinished();
+    t->update();
     EXPECT_EQ(t->reedPointCount(), 3);
 }
 

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "buildings/building.h"
+#include "buildings/production/building_well.h"
+#include "buildings/town/building_tree_harvest.h"
+#include "buildings/town/building_tree_plant.h"
+#include "core/utf.h"
+#include "ent/base_cart.h"
+#include "ent/citizen.h"
+#include "ent/family.h"
+#include "ent/plan_type.h"
+#include "ent/task.h"
+#include "tests/support/panel_hiring.h"
+#include "tests/support/scenario_town.h"
+#include "world/map_view.h"
+#include "world/tree_instance.h"
+
+namespace {
+
+using ent::resource;
+
+// How often the scenario looks at the town, in frames.
+constexpr int kLookEvery = 20;
+constexpr double kMonth = scenarioTown::GAME_MONTH;
+// The new producers stand within this of the house they serve.
+constexpr float kNeighbourhood = 500.0f;
+
+// What the town showed while it ran, gathered as it happened.
+struct scenarioSeen {
+    bool m_bWoodMade = false;
+    bool m_bFirewoodMade = false;
+    // Held stock above its limit, with the product's name.
+    std::string m_sOverLimit;
+    bool m_bFirewoodBoughtAtTheForestry = false;
+    bool m_bWaterDrawnAtTheWell = false;
+    bool m_bThatchMade = false;
+    bool m_bThatchCartedToTheSite = false;
+    // The trees felling sites stood at, in the order they were opened.
+    std::vector<int> m_aFelled;
+};
+
+bool planUses(const ai::task& plan, const ent::base* building, int resourceType, bool taking)
+{
+    for (const ai::action* step : plan.m_aActions) {
+        if (!step || step->_pEnt != building || step->m_iKind != ai::action::TRANSFER_RESOURCE) continue;
+        if (resourceType >= 0 && step->m_iResource != resourceType) continue;
+        if (taking == (step->m_flAmount < 0.0f)) return true;
+    }
+    return false;
+}
+
+// The town of the forestry, thatchery and well, started once for the suite:
+// every test of it plays the next part of the same game.
+class ForestryScenarioThreads : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_town = std::make_unique<scenarioTown>();
+        s_started = s_town->start();
+        // The clay pit cannot be built yet: the house's clay is the pits'
+        // stand-in, the only goods handed to this town.
+        if (s_started) s_town->supplyWhatTheMissingPitsWouldBring();
+    }
+    static void TearDownTestSuite() { s_town.reset(); }
+
+    void SetUp() override
+    {
+        if (!s_started) GTEST_SKIP() << "the level did not start: " << s_town->failure();
+    }
+
+    static scenarioTown& town() { return *s_town; }
+    static uiMapView& world() { return s_town->world(); }
+
+    // Runs the town until `done` answers true or this much game time has
+    // gone, looking at it every few frames; whether `done` answered true.
+    static bool runUntil(double most, const std::function<bool()>& done)
+    {
+        const double end = world().getGameTime() + most;
+        int frames = 0;
+        while (world().getGameTime() < end) {
+            town().frame();
+            if (++frames % kLookEvery != 0) continue;
+            look();
+            if (done()) return true;
+        }
+        return done();
+    }
+
+    static void look()
+    {
+        scenarioSeen& seen = s_seen;
+        if (ent::building* forestry = s_forestry) {
+            seen.m_bWoodMade |= forestry->getResourceAmount(resource::WOOD, false, false) > 0.0f;
+            seen.m_bFirewoodMade |= forestry->getResourceAmount(resource::FIREWOOD, false, false) > 0.0f;
+            for (resource::type product : {resource::LOGS, resource::WOOD, resource::FIREWOOD})
+                if (seen.m_sOverLimit.empty() &&
+                    forestry->getResourceAmount(product, false, true) > forestry->getStockLimit(product) + 1.0f)
+                    seen.m_sOverLimit = wideToUtf8(resource::getNameByValue(product)).c_str();
+        }
+        for (ent::building* site : town().buildingsOfKind("building_tree_harvest")) {
+            const int tree = static_cast<ent::building_tree_harvest*>(site)->m_iTreeIndex;
+            if (std::find(seen.m_aFelled.begin(), seen.m_aFelled.end(), tree) == seen.m_aFelled.end())
+                seen.m_aFelled.push_back(tree);
+        }
+        if (s_thatchery) seen.m_bThatchMade |= s_thatchery->getResourceAmount(resource::THATCH, false, false) > 0.0f;
+        if (s_well && s_well->m_pUser) {
+            auto* user = dynamic_cast<ent::citizen*>(s_well->m_pUser);
+            seen.m_bWaterDrawnAtTheWell |=
+                user && user->m_pTask && user->m_pTask->m_iType == ai::PLAN_GET_DRINKING_WATER;
+        }
+        for (ent::base* e : world().m_aCitizens) {
+            auto* c = dynamic_cast<ent::citizen*>(e);
+            if (!c || !c->m_pTask) continue;
+            const ai::task& plan = *c->m_pTask;
+            if (plan.m_iType == ai::PLAN_BUY_FIREWOOD && planUses(plan, s_forestry, resource::FIREWOOD, true))
+                seen.m_bFirewoodBoughtAtTheForestry = true;
+            if (s_thatchSite && c->getCart() && planUses(plan, s_thatchery, resource::THATCH, true) &&
+                planUses(plan, s_thatchSite, resource::THATCH, false))
+                seen.m_bThatchCartedToTheSite = true;
+        }
+    }
+
+    static std::string stateOf(ent::building* b)
+    {
+        if (!b) return "not placed";
+        return std::string(b->m_sTypeName.c_str()) + " in state " + std::to_string(b->m_eState) + ": " +
+               wideToUtf8(b->getStatusText()).c_str();
+    }
+
+    static inline std::unique_ptr<scenarioTown> s_town;
+    static inline bool s_started = false;
+    static inline scenarioSeen s_seen;
+    static inline ent::building* s_house = nullptr;
+    static inline ent::building* s_forestry = nullptr;
+    static inline ent::building* s_thatchery = nullptr;
+    static inline ent::building_well* s_well = nullptr;
+    static inline ent::building* s_thatchSite = nullptr;
+    static inline int s_markedTree = -1;
+    // The construction sites' trees waiting to be felled when the player
+    // marked his.
+    static inline int s_sitesTreesBeforeMark = 0;
+    static inline int s_seedlingTree = -1;
+};
+
+// The nearest old standing tree of the town's island to a point.
+int nearestOldTree(uiMapView& w, const vec3& from)
+{
+    int best = -1;
+    float bestDistance = 0.0f;
+    for (int i = 0; i < w.m_aTrees.size(); ++i) {
+        const TreeInstance* t = w.m_aTrees[i];
+        if (!t || t->m_iState != TreeInstance::WILD || t->m_iIsland != w.m_iMainIsland) continue;
+        if (w.getGameTime() - t->m_flBirthTime < scenarioTown::GAME_YEAR * 2.5) continue;
+        const float d = vec2(t->m_vPos.x - from.x, t->m_vPos.z - from.z).length();
+        if (best < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+TEST_F(ForestryScenarioThreads, ThePlayerPlacesTheProducersFromTheBuildBarAndMarksATree)
+{
+    s_house = town().placeFromBuildBar("building_hata");
+    ASSERT_NE(s_house, nullptr) << "no valid place for a house: " << town().ghostProblems();
+    const vec3 home = s_house->m_vPos;
+    s_well = dynamic_cast<ent::building_well*>(town().placeFromBuildBar("building_well", home, 60.0f, kNeighbourhood));
+    ASSERT_NE(s_well, nullptr) << "no valid place for a well near the house: " << town().ghostProblems();
+    s_forestry = town().placeFromBuildBar("building_forestry", home, 100.0f, kNeighbourhood);
+    ASSERT_NE(s_forestry, nullptr) << "no valid place for a forestry near the house: " << town().ghostProblems();
+    s_thatchery = town().placeFromBuildBar("building_thatchery");
+    ASSERT_NE(s_thatchery, nullptr) << "no valid place for a thatchery: " << town().ghostProblems();
+    for (ent::building* b : {s_house, static_cast<ent::building*>(s_well), s_forestry, s_thatchery})
+        EXPECT_NE(b->m_eState, ent::building::PLACING) << b->m_sTypeName.c_str() << " is still a ghost";
+
+    // An ash tree from the Decoration bar leaves a seedling for a forester.
+    const int treesBefore = world().m_aTrees.size();
+    EXPECT_EQ(town().placeFromBuildBar("building_tree-tree_yasen", s_forestry->m_vPos, 150.0f, kNeighbourhood),
+              nullptr);
+    ASSERT_TRUE(town().seedlingPlaced()) << "no valid place for an ash tree: " << town().ghostProblems();
+    ASSERT_EQ(world().m_aTrees.size(), treesBefore + 1);
+    s_seedlingTree = treesBefore;
+    // The player's own tree is one the forestry is never to fell.
+    EXPECT_EQ(world().m_aTrees[s_seedlingTree]->m_iState, TreeInstance::ORCHARD_SEEDLING);
+    EXPECT_EQ(world().m_aTrees[s_seedlingTree]->m_flScale, 0.0f) << "a seedling stands unseen until planted";
+    world().mergeNewEntities();
+    bool marker = false;
+    for (ent::building* b : town().buildingsOfKind("building_tree_plant"))
+        marker |= static_cast<ent::building_tree_plant*>(b)->m_iTreeIndex == s_seedlingTree;
+    EXPECT_TRUE(marker) << "the seedling has no marker";
+
+    // The player marks an old tree near the forestry for removal in its popup.
+    s_markedTree = nearestOldTree(world(), s_forestry->m_vPos + vec3(300.0f, 0.0f, 0.0f));
+    ASSERT_GE(s_markedTree, 0) << "no old tree on the town's island";
+    s_sitesTreesBeforeMark = world().m_aChopList.size();
+    ASSERT_TRUE(town().markTreeForRemoval(s_markedTree)) << "the tree popup did not mark the tree";
+    EXPECT_EQ(world().m_aManualChopList.size(), 1);
+}
+
+TEST_F(ForestryScenarioThreads, TheBuildersRaiseThemAndThePanelsHireWorkers)
+{
+    ASSERT_NE(s_thatchery, nullptr);
+    bool forestryStaffed = false, thatcheryStaffed = false;
+    const bool built = runUntil(6 * kMonth, [&] {
+        if (!forestryStaffed && s_forestry->m_eState == ent::building::ACTIVE)
+            forestryStaffed = openPostsAsThePanelDoes(*s_forestry, 4) == 4;
+        if (!thatcheryStaffed && s_thatchery->m_eState == ent::building::ACTIVE)
+            thatcheryStaffed = openPostsAsThePanelDoes(*s_thatchery, 2) == 2;
+        return forestryStaffed && thatcheryStaffed && s_well->m_eState == ent::building::ACTIVE &&
+               s_house->m_eState == ent::building::ACTIVE;
+    });
+    EXPECT_TRUE(built) << stateOf(s_forestry) << "; " << stateOf(s_thatchery) << "; " << stateOf(s_well) << "; "
+                       << stateOf(s_house);
+    // The town's unemployed take the opened posts in their own job search.
+    EXPECT_TRUE(runUntil(kMonth, [] { return s_forestry->m_aWorkers.size() >= 2; }))
+        << "the forestry found no pair of woodcutters: " << s_forestry->m_aWorkers.size();
+    EXPECT_TRUE(runUntil(kMonth, [] { return !s_thatchery->m_aWorkers.isEmpty(); })) << "the thatchery found nobody";
+}
+
+TEST_F(ForestryScenarioThreads, PairsFellTheMarkedTreeFirstAndLogsBecomeWoodAndFirewood)
+{
+    ASSERT_GE(s_markedTree, 0);
+    ASSERT_EQ(s_forestry->m_eState, ent::building::ACTIVE);
+    const TreeInstance& marked = *world().m_aTrees[s_markedTree];
+    EXPECT_TRUE(runUntil(3 * kMonth, [&] { return marked.m_iState == TreeInstance::CUT; }))
+        << "the marked tree stands in state " << marked.m_iState;
+    // Only the trees the construction sites asked for go before it.
+    const auto at = std::find(s_seen.m_aFelled.begin(), s_seen.m_aFelled.end(), s_markedTree);
+    ASSERT_NE(at, s_seen.m_aFelled.end()) << "no felling site stood at the marked tree";
+    EXPECT_LE(at - s_seen.m_aFelled.begin(), s_sitesTreesBeforeMark)
+        << "a tree the forestry chose itself was felled before the marked one";
+    EXPECT_TRUE(runUntil(3 * kMonth, [] { return s_seen.m_bWoodMade && s_seen.m_bFirewoodMade; }))
+        << "wood made: " << s_seen.m_bWoodMade << ", firewood made: " << s_seen.m_bFirewoodMade << "; "
+        << stateOf(s_forestry);
+    EXPECT_EQ(s_seen.m_sOverLimit, "") << "the forestry held more than its limit";
+}
+
+TEST_F(ForestryScenarioThreads, AForesterPlantsTheAshSeedling)
+{
+    ASSERT_GE(s_seedlingTree, 0);
+    const TreeInstance& ash = *world().m_aTrees[s_seedlingTree];
+    EXPECT_TRUE(runUntil(3 * kMonth, [&] { return ash.m_flScale > 0.0f; }))
+        << "the seedling stands unplanted in state " << ash.m_iState;
+    EXPECT_EQ(ash.m_iState, TreeInstance::PLANTED) << "the player's tree is no forest tree to fell";
+    EXPECT_TRUE(town().buildingsOfKind("building_tree_plant").empty() ||
+                runUntil(kMonth, [] { return town().buildingsOfKind("building_tree_plant").empty(); }))
+        << "the seedling's marker fades away";
+}
+
+TEST_F(ForestryScenarioThreads, TheHouseholdBuysFirewoodAtTheForestryAndDrawsWaterAtTheWell)
+{
+    ASSERT_NE(s_house, nullptr);
+    EXPECT_TRUE(runUntil(3 * kMonth, [] { return s_house->m_pFamily != nullptr; })) << "nobody moved into the house";
+    EXPECT_TRUE(
+        runUntil(4 * kMonth, [] { return s_seen.m_bFirewoodBoughtAtTheForestry && s_seen.m_bWaterDrawnAtTheWell; }))
+        << "firewood bought at the forestry: " << s_seen.m_bFirewoodBoughtAtTheForestry
+        << ", water drawn at the well: " << s_seen.m_bWaterDrawnAtTheWell;
+}
+
+TEST_F(ForestryScenarioThreads, ReedBecomesThatchThatTheCartsTakeToASite)
+{
+    ASSERT_NE(s_thatchery, nullptr);
+    EXPECT_TRUE(
+        runUntil(3 * kMonth, [] { return s_thatchery->getResourceAmount(resource::THATCH, false, false) >= 200.0f; }))
+        << "thatch made: " << s_thatchery->getResourceAmount(resource::THATCH, false, false) << "; "
+        << stateOf(s_thatchery);
+    // A site beside the thatchery, far from the camp's store, takes its
+    // thatch from there.
+    s_thatchSite = town().placeFromBuildBar("building_cart_parking", s_thatchery->m_vPos, 80.0f, kNeighbourhood);
+    ASSERT_NE(s_thatchSite, nullptr) << "no valid place for a cart parking: " << town().ghostProblems();
+    EXPECT_TRUE(runUntil(3 * kMonth, [] { return s_seen.m_bThatchCartedToTheSite; }))
+        << "no cart took the thatchery's thatch to the site; " << stateOf(s_thatchSite);
+}
+
+} // namespace

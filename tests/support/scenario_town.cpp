@@ -1,0 +1,298 @@
+#include "tests/support/scenario_town.h"
+
+#include "app/ui/ui_check_box.h"
+#include "app/ui/ui_main_frame.h"
+#include "app/window_procedure.h"
+#include "assets/model_loader.h"
+#include "buildings/building.h"
+#include "core/geometry.h"
+#include "core/random.h"
+#include "ent/citizen.h"
+#include "hud/ui_build_bar.h"
+#include "hud/ui_tree_popup.h"
+#include "platform/window_messages.h"
+#include "save/level_settings.h"
+#include "tests/app/ui/ui_world.h"
+#include "world/map_view.h"
+#include "world/nav/nav_thread.h"
+#include "world/placement/ghost.h"
+#include "world/tree_instance.h"
+
+namespace {
+
+constexpr const char* kScenarioLevel = "level06";
+// The camp ghost looks for its place no farther than this from the level's start.
+constexpr float kCampReach = 600.0f;
+// Frames a sliding popup gets to come to rest.
+constexpr int kSettleFrames = 400;
+
+// What the clay pit and the stone camp would keep in store a month.
+struct pitProduce {
+    ent::resource::type m_eType;
+    float m_flMonthly;
+};
+const pitProduce kMissingPits[] = {{ent::resource::CLAY, 1500.0f}, {ent::resource::STONE, 600.0f}};
+
+vec2 centreOf(const uiBox& box) { return box.m_vPosition + box.m_vSize * 0.5f; }
+
+} // namespace
+
+scenarioTown::scenarioTown(uint32_t seed) : m_previousFolder(std::filesystem::current_path()), m_pPreviousUi(gpMorvena)
+{
+    // The game reads its files relative to its own folder.
+    std::filesystem::current_path(VADREL_GAME_DIR);
+    seedGameRandom(seed);
+    gpMorvena = &m_ui;
+    m_ui.m_iScreenWidth = SCREEN_WIDTH;
+    m_ui.m_iScreenHeight = SCREEN_HEIGHT;
+    m_ui.m_flUIScale = 1.0f;
+    m_ui.m_dFrameTime = 1.0 / 60.0;
+    loadTestFont(m_ui.m_fontSmall, 12, 12);
+    loadTestFont(m_ui.m_fontBig, 17, 15);
+    loadTestFont(m_ui.m_fontTitle, 20, 18);
+    m_pRoot = new uiMainFrame(vec2(0, 0), vec2(SCREEN_WIDTH, SCREEN_HEIGHT));
+    m_ui.m_pRoot = m_pRoot;
+    m_headless = std::make_unique<headlessWorld>();
+    m_headless->input().m_vScreen = vec2(SCREEN_WIDTH, SCREEN_HEIGHT);
+    m_headless->input().m_flScale = 1.0f;
+    uiMapView& w = world();
+    w.m_sMapFolder = VADREL_GAME_DIR "/";
+    w.m_fnProcessorCount = [] { return 3; };
+    installNavThreads(w);
+    m_pRoot->addChild(&w);
+}
+
+scenarioTown::~scenarioTown()
+{
+    m_ui.m_pHovered = nullptr;
+    m_ui.m_pFocused = nullptr;
+    m_pRoot->removeChild(&world());
+    // The world joins its navigation threads as it goes.
+    m_headless.reset();
+    ent::citizen::forgetModels();
+    delete m_pRoot;
+    m_ui.m_pRoot = nullptr;
+    gpMorvena = m_pPreviousUi;
+    std::filesystem::current_path(m_previousFolder);
+}
+
+bool scenarioTown::start()
+{
+    uiMapView& w = world();
+    // As the game comes up: the models first, then the world with its
+    // catalogue, skeletons and threads, then the level the menu starts.
+    modelLoadFailure failure;
+    if (!loadAllModels(w.m_assets, failure)) {
+        m_sFailure = "the game's models did not load: " + failure.m_sFile + ": " + failure.m_sReason;
+        return false;
+    }
+    w.init();
+    if (!w.startLevel(str(kScenarioLevel), true, 1)) {
+        m_sFailure = "the level did not start";
+        return false;
+    }
+    // Starting a level from the menu leaves the menu.
+    if (w.m_pMainMenu) w.m_pMainMenu->setVisible(false);
+    if (!foundCampThroughTheGhost()) return false;
+    w.mergeNewEntities();
+    return true;
+}
+
+uiBuildBar& scenarioTown::bar() { return *static_cast<uiBuildBar*>(world().m_pBuildBar); }
+
+uiTreePopup& scenarioTown::treePopup() { return *static_cast<uiTreePopup*>(world().m_pTreePopup); }
+
+std::string scenarioTown::ghostProblems()
+{
+    std::string text;
+    for (int flag = 0; flag < placementFlags::COUNT; ++flag)
+        if (world().m_problems[flag]) text += std::string(text.empty() ? "" : ", ") + placementFlagText(flag);
+    return text;
+}
+
+void scenarioTown::lookAt(const vec3& point)
+{
+    uiMapView& w = world();
+    w.m_vCameraTarget = w.m_vCameraTargetGoal = vec3(point.x, w.m_vCameraTarget.y, point.z);
+    w.updateCamera();
+}
+
+vec2 scenarioTown::screenPointOf(const vec3& point)
+{
+    const vec3 at = worldToScreen(point, world().m_matViewProj, SCREEN_WIDTH, SCREEN_HEIGHT);
+    return vec2(at.x, at.y);
+}
+
+void scenarioTown::moveTo(const vec2& pointer)
+{
+    wndProc(nullptr, WM_MOUSEMOVE, 0, packWords(static_cast<int>(pointer.x), static_cast<int>(pointer.y)));
+}
+
+void scenarioTown::click(const vec2& pointer)
+{
+    moveTo(pointer);
+    wndProc(nullptr, WM_LBUTTONDOWN, 0, 0);
+    wndProc(nullptr, WM_LBUTTONUP, 0, 0);
+}
+
+bool scenarioTown::putTheGhostDownNear(const vec3& centre, float nearest, float farthest)
+{
+    uiMapView& w = world();
+    vec2 pointer;
+    const bool found = walkPlacesNear(centre, nearest, farthest, [&](float x, float z) {
+        const vec3 ground(x, w.getTerrainHeight(vec3(x, 0.0f, z), false), z);
+        lookAt(ground);
+        pointer = screenPointOf(ground);
+        moveTo(pointer);
+        return w.m_bPlacementValid;
+    });
+    if (!found) return false;
+    // The click comes where the pointer rests, as a player's does.
+    click(pointer);
+    return w.m_iHoverStage != 1 || !w.m_pHover;
+}
+
+bool scenarioTown::foundCampThroughTheGhost()
+{
+    uiMapView& w = world();
+    uiBox* button = w.m_pCampButton;
+    if (!button || !button->m_bVisible) {
+        m_sFailure = "the level shows no camp button";
+        return false;
+    }
+    click(centreOf(*button));
+    if (!w.m_pHover) {
+        m_sFailure = "the camp button started no camp ghost";
+        return false;
+    }
+    const vec3 start = w.m_pLevel->m_vStart;
+    if (!putTheGhostDownNear(start, 0.0f, kCampReach) || !w.m_bCampFounded) {
+        lookAt(start);
+        moveTo(screenPointOf(start));
+        m_sFailure = "the camp ghost found no valid place near the level's start (there: " + ghostProblems() + ")";
+        w.cancelPlacement();
+        return false;
+    }
+    m_vCamp = vec3(w.m_vIP.x, 0.0f, w.m_vIP.z);
+    return true;
+}
+
+void scenarioTown::settleBuildBar()
+{
+    uiBuildBarPopup& popup = *bar().m_pPopup;
+    morvena::dispatchScope scope(m_ui);
+    for (int i = 0; i < kSettleFrames && popup.m_bSliding; ++i) popup.update();
+}
+
+bool scenarioTown::chooseOnTheBuildBar(const char* type)
+{
+    uiBuildBar& b = bar();
+    for (int category = 0; category < b.m_aPages.size(); ++category)
+        for (int page = 0; page < b.m_aPages[category].size(); ++page)
+            for (uiBuildingButton* button : b.m_aPages[category][page]) {
+                if (button->m_bPageButton || !(button->m_sType == type)) continue;
+                if (b.m_iOpenCategory != category) click(centreOf(*b.m_aCategoryButtons[category]));
+                settleBuildBar();
+                // The Next button closes each page before the one wanted.
+                for (int before = 0; before < page; ++before) {
+                    const uiBuildBar::page& shown = b.m_aPages[category][before];
+                    click(centreOf(*shown[shown.size() - 1]));
+                }
+                click(centreOf(*button));
+                return world().m_pHover && world().m_sHoverType == type;
+            }
+    return false;
+}
+
+ent::building* scenarioTown::placeFromBuildBar(const char* type, const vec3& centre, float nearest, float farthest)
+{
+    uiMapView& w = world();
+    m_bSeedlingPlaced = false;
+    if (!chooseOnTheBuildBar(type)) {
+        w.cancelPlacement();
+        return nullptr;
+    }
+    const bool tree = isTreeType(w.m_sHoverType);
+    auto* ghost = dynamic_cast<ent::building*>(w.m_pHover);
+    if (!putTheGhostDownNear(centre, nearest, farthest)) {
+        w.cancelPlacement();
+        return nullptr;
+    }
+    // A player puts down one building a frame at most, and the frame takes
+    // the new one into the world's lists before the next ghost is tested
+    // against them.
+    w.mergeNewEntities();
+    m_bSeedlingPlaced = tree;
+    return tree ? nullptr : ghost;
+}
+
+bool scenarioTown::markTreeForRemoval(int index)
+{
+    uiMapView& w = world();
+    if (index < 0 || index >= w.m_aTrees.size() || !w.m_aTrees[index]) return false;
+    const vec3 at = w.m_aTrees[index]->m_vPos;
+    lookAt(at);
+    click(screenPointOf(vec3(at.x, w.getTerrainHeight(at, false), at.z)));
+    if (w.m_iSelectedTree != index) return false;
+    uiTreePopup& popup = treePopup();
+    {
+        // The popup puts itself over its tree in its frame.
+        morvena::dispatchScope scope(m_ui);
+        popup.update();
+    }
+    if (!popup.m_bVisible || !popup.m_pRemoveBox->m_bVisible) return false;
+    click(centreOf(*popup.m_pRemoveBox));
+    return w.m_aTrees[index]->m_iState == TreeInstance::MARKED;
+}
+
+void scenarioTown::frame() { m_headless->tick(1, FRAME_SECONDS); }
+
+void scenarioTown::runFor(double gameSeconds, const std::function<void()>& eachFrame)
+{
+    const double end = world().getGameTime() + gameSeconds;
+    while (world().getGameTime() < end) {
+        frame();
+        if (eachFrame) eachFrame();
+    }
+}
+
+std::vector<ent::building*> scenarioTown::buildingsOfKind(const char* type)
+{
+    std::vector<ent::building*> found;
+    for (ent::base* e : world().m_aBuildings)
+        if (e && e->m_sTypeName == type) found.push_back(static_cast<ent::building*>(e));
+    return found;
+}
+
+ent::building* scenarioTown::campStorage()
+{
+    const std::vector<ent::building*> stores = buildingsOfKind("building_camp_storage");
+    return stores.empty() ? nullptr : stores.front();
+}
+
+ent::building* scenarioTown::townStore()
+{
+    if (ent::building* camp = campStorage()) return camp;
+    ent::building* store = nullptr;
+    for (ent::base* e : world().m_aBuildings)
+        if (e && e->isWarehouse() && static_cast<ent::building*>(e)->m_eState == ent::building::ACTIVE)
+            store = static_cast<ent::building*>(e);
+    return store;
+}
+
+bool scenarioTown::broughtByTheMissingPits(int resourceType)
+{
+    for (const pitProduce& p : kMissingPits)
+        if (p.m_eType == resourceType) return true;
+    return false;
+}
+
+void scenarioTown::supplyWhatTheMissingPitsWouldBring()
+{
+    ent::building* store = townStore();
+    if (!store) return;
+    for (const pitProduce& p : kMissingPits) {
+        const float held = store->getResourceAmount(p.m_eType, false, false);
+        if (held < p.m_flMonthly) store->addResource(p.m_eType, p.m_flMonthly - held);
+    }
+}

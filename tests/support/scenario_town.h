@@ -1,0 +1,124 @@
+#pragma once
+
+// level06 started as the game starts it, with its HUD, on a UI system object
+// without a window: the game folder's models, the seams the world installs,
+// the navigation thread and path workers running (joined when the town goes),
+// the camp founded through the camp ghost. The player's part goes through the
+// window procedure: a building is chosen on the build bar and put down where
+// its ghost says the place is valid, a tree is picked and marked in its popup.
+// Posts are opened as the panel opens them (tests/support/panel_hiring.h).
+// Nothing is handed to the town but the clay and stone of the pits it cannot
+// build yet.
+//
+// Starting a level is dear: a test binary keeps one such town for all of its
+// tests (a suite-shared fixture) rather than one a test.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/morvena.h"
+#include "core/vec.h"
+#include "tests/support/headless_world.h"
+
+class uiBuildBar;
+class uiMainFrame;
+class uiTreePopup;
+namespace ent {
+class building;
+} // namespace ent
+
+class scenarioTown {
+public:
+    // One frame of the town is this long: the frame length of the level runs.
+    static constexpr double FRAME_SECONDS = 0.25;
+    static constexpr double GAME_MONTH = 20000.0 / 12.0;
+    static constexpr double GAME_YEAR = 20000.0;
+    static constexpr int SCREEN_WIDTH = 1920;
+    static constexpr int SCREEN_HEIGHT = 1080;
+    // The camp's tents stand 210 from its centre; the town starts beyond them.
+    static constexpr float TOWN_NEAREST = 280.0f;
+    static constexpr float TOWN_FARTHEST = 2400.0f;
+
+    explicit scenarioTown(uint32_t seed = 65);
+    ~scenarioTown();
+    scenarioTown(const scenarioTown&) = delete;
+    scenarioTown& operator=(const scenarioTown&) = delete;
+
+    // Loads the models, starts level06 and founds the camp through the camp
+    // ghost near the level's start. False (with the reason in failure())
+    // when the level does not start or the camp finds no place.
+    bool start();
+    const std::string& failure() const { return m_sFailure; }
+
+    // Chooses the type's button on the build bar (its category, the pages
+    // before it, the button), then moves the pointer over the ground, ring
+    // by ring from `nearest` to `farthest` around `centre`, until the ghost
+    // calls the place valid, and clicks there. The building put down, or
+    // null when the bar has no such button or no place within reach is
+    // valid (the ghost is then cancelled). A tree leaves a seedling, not a
+    // building: seedlingPlaced() tells.
+    ent::building* placeFromBuildBar(const char* type, const vec3& centre, float nearest, float farthest);
+    ent::building* placeFromBuildBar(const char* type)
+    {
+        return placeFromBuildBar(type, m_vCamp, TOWN_NEAREST, TOWN_FARTHEST);
+    }
+    // Whether the last placement from the bar was a tree put down.
+    bool seedlingPlaced() const { return m_bSeedlingPlaced; }
+    // The problems the ghost reports where it stands, as the player reads them.
+    std::string ghostProblems();
+
+    // Clicks the tree of the world's list and ticks "Remove" in its popup.
+    bool markTreeForRemoval(int tree);
+
+    // The view moves to look at this ground point, as the player pans it.
+    void lookAt(const vec3& point);
+    // Where a world point shows on the screen.
+    vec2 screenPointOf(const vec3& point);
+    // Input as the window procedure hands it.
+    void moveTo(const vec2& pointer);
+    void click(const vec2& pointer);
+
+    // One frame of the world; `runFor` runs them for this much game time and
+    // calls `eachFrame`, when given, after every frame.
+    void frame();
+    void runFor(double gameSeconds, const std::function<void()>& eachFrame = nullptr);
+
+    // The buildings of the world of this type name, in list order.
+    std::vector<ent::building*> buildingsOfKind(const char* type);
+    ent::building* campStorage();
+    // The one step that hands the town goods, named for what it stands in
+    // for: the clay pit and the stone camp have no classes yet, so the town
+    // store is topped up to a month's worth of their clay and stone.
+    void supplyWhatTheMissingPitsWouldBring();
+    // Whether the missing pits would bring this material.
+    static bool broughtByTheMissingPits(int resourceType);
+    // The camp storage, or once it has gone, an active warehouse.
+    ent::building* townStore();
+
+    uiMapView& world() { return m_headless->world(); }
+    headlessWorld& headless() { return *m_headless; }
+    morvena& ui() { return m_ui; }
+    uiBuildBar& bar();
+    uiTreePopup& treePopup();
+    vec3 campCentre() const { return m_vCamp; }
+
+private:
+    bool foundCampThroughTheGhost();
+    bool chooseOnTheBuildBar(const char* type);
+    bool putTheGhostDownNear(const vec3& centre, float nearest, float farthest);
+    // The popups animate frame by frame: these let them settle.
+    void settleBuildBar();
+
+    std::filesystem::path m_previousFolder;
+    morvena* m_pPreviousUi;
+    morvena m_ui;
+    uiMainFrame* m_pRoot = nullptr;
+    std::unique_ptr<headlessWorld> m_headless;
+    vec3 m_vCamp;
+    bool m_bSeedlingPlaced = false;
+    std::string m_sFailure;
+};
