@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "hud/ui_building_properties.h"
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "tests/support/panel_hiring.h"
+#include "tests/support/scenario_town.h"
 #include "tests/support/town_run.h"
 #include "world/map_view.h"
 #include "world/vehicle_orders.h"
@@ -28,7 +30,7 @@ namespace {
 using ent::building;
 using ent::resource;
 
-constexpr int kLookEvery = 10;
+constexpr int kMiningLookEvery = 10;
 
 // What the run saw agents do at the clay pit, from the front steps of their
 // plans.
@@ -61,6 +63,34 @@ void orderMiningCartsAsThePanelDoes(ent::building_stone_mining_camp& camp)
     camp.onInfoPanelClosed(&panel, true);
 }
 
+// A kind the build bar does not offer: its ghost is started by name, then
+// put down as the player puts a ghost down, where the pointer finds it
+// valid, ring by ring round the camp.
+ent::building* placeByName(townRun& run, const char* type)
+{
+    uiMapView& w = run.world();
+    scenarioTown& town = run.town();
+    w.startHoverBuilding(str(type));
+    auto* ghost = dynamic_cast<ent::building*>(w.m_pHover);
+    if (!ghost) return nullptr;
+    const vec3 centre = town.campCentre();
+    for (float r = scenarioTown::TOWN_NEAREST; r <= scenarioTown::TOWN_FARTHEST; r += 80.0f)
+        for (int k = 0; k < 16; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / 16.0f;
+            const float x = centre.x + r * std::cos(a), z = centre.z + r * std::sin(a);
+            const vec3 ground(x, w.getTerrainHeight(vec3(x, 0.0f, z), false), z);
+            town.lookAt(ground);
+            const vec2 pointer = town.screenPointOf(ground);
+            town.moveTo(pointer);
+            if (!w.m_bPlacementValid) continue;
+            town.click(pointer);
+            w.mergeNewEntities();
+            return ghost;
+        }
+    w.cancelPlacement();
+    return nullptr;
+}
+
 TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
 {
     townRun run;
@@ -84,7 +114,7 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
         dynamic_cast<ent::building_stone_mining_camp*>(run.placeThroughTheBuildGhost("building_stone_mining_camp"));
     ASSERT_TRUE(camp) << "the mining camp found no place";
     // Not on the build bar: the ghost of its kind is started by name.
-    building* sand = run.placeThroughTheBuildGhost("building_sand_pit");
+    building* sand = placeByName(run, "building_sand_pit");
     EXPECT_TRUE(sand) << "the sand pit found no place";
     // No placement path makes a quarry; the catalogue does.
     auto* quarry = dynamic_cast<ent::building_limestone_quarry*>(createCatalogueEntity(str("building_ore_quarry")));
@@ -107,7 +137,7 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
     const double end = w.getGameTime() + townRun::GAME_YEAR;
     while (w.getGameTime() < end) {
         run.frame();
-        if (++frames % kLookEvery != 0) continue;
+        if (++frames % kMiningLookEvery != 0) continue;
         diary.look(w, pit);
         if (!cartsOrdered && camp->m_eState == building::ACTIVE) {
             cartsOrdered = true;
