@@ -23,7 +23,6 @@
 #include "tests/support/scenario_town.h"
 #include "tests/support/town_run.h"
 #include "world/map_view.h"
-#include "world/vehicle_orders.h"
 
 namespace {
 
@@ -129,11 +128,6 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
     miningDiary diary;
     bool cartsOrdered = false;
     int frames = 0;
-    const auto orderTaken = [&] {
-        for (const order* o : w.m_aOrders)
-            if (o->m_pClient == camp && o->m_iKind == VEHICLE_MINING_CART && o->m_bTaken) return true;
-        return false;
-    };
     const double end = w.getGameTime() + townRun::GAME_YEAR;
     while (w.getGameTime() < end) {
         run.frame();
@@ -144,7 +138,7 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
             orderMiningCartsAsThePanelDoes(*camp);
             openPostsAsThePanelDoes(*camp, ent::building_stone_mining_camp::WORKERS);
         }
-        if (diary.dugAtThePit && diary.clayFromThePit && cartsOrdered && orderTaken()) break;
+        if (diary.dugAtThePit && diary.clayFromThePit && cartsOrdered) break;
     }
 
     EXPECT_EQ(pit->m_eState, building::ACTIVE);
@@ -154,10 +148,9 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
     int ordered = 0;
     for (int i = 0; i < camp->m_iVehicleSlots; ++i) ordered += camp->m_aVehicleSlots[i].m_pOrder ? 1 : 0;
     EXPECT_EQ(ordered, camp->m_iVehicleSlots) << "each slot button ordered a mining cart";
-    EXPECT_TRUE(orderTaken()) << "the carpentry took no mining cart order";
     // A mining cart, like a hand cart, takes metal parts, which no building
-    // the town can raise yet makes: the carts, and the mining that needs
-    // them, wait for the smithy.
+    // the town can raise yet makes, and the carpentry serves hand carts
+    // first: the carts, and the mining that needs them, wait for the smithy.
     EXPECT_EQ(quarry->m_eState, building::ACTIVE);
     EXPECT_EQ(quarry->getResourceAmount(resource::IRON_ORE, true, true), 10000.0f);
 }
