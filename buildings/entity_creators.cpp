@@ -7,9 +7,19 @@
 #include "buildings/logistics/building_cart_shed.h"
 #include "buildings/logistics/building_construction_department.h"
 #include "buildings/logistics/building_warehouse.h"
+#include "buildings/production/building_base_deposit.h"
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
+#include "buildings/production/building_clay_pit.h"
+#include "buildings/production/building_finite_deposit_limestone.h"
+#include "buildings/production/building_finite_deposit_stone.h"
+#include "buildings/production/building_infinite_deposit_limestone.h"
+#include "buildings/production/building_infinite_deposit_stone.h"
 #include "buildings/production/building_lime_kiln.h"
+#include "buildings/production/building_limestone_quarry.h"
+#include "buildings/production/building_ore_quarry.h"
+#include "buildings/production/building_sand_pit.h"
+#include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_arc.h"
@@ -147,6 +157,16 @@ const creatorRow kCreators[] = {
     {"building_carpenter", &create<ent::building_carpenter>},
     {"building_well", &create<ent::building_well>},
     {"building_thatchery", &create<ent::building_thatchery>},
+    {"building_clay_pit", &create<ent::building_clay_pit>},
+    {"building_sand_pit", &create<ent::building_sand_pit>},
+    {"building_limestone_quarry", &create<ent::building_limestone_quarry>},
+    {"building_ore_quarry", &create<ent::building_ore_quarry>},
+    {"building_base_deposit", &create<ent::building_base_deposit>},
+    {"building_finite_deposit_stone", &create<ent::building_finite_deposit_stone>},
+    {"building_finite_deposit_limestone", &create<ent::building_finite_deposit_limestone>},
+    {"building_infinite_deposit_stone", &create<ent::building_infinite_deposit_stone>},
+    {"building_infinite_deposit_limestone", &create<ent::building_infinite_deposit_limestone>},
+    {"building_stone_mining_camp", &create<ent::building_stone_mining_camp>},
     {"building_forestry", &create<ent::building_forestry>},
     {"building_tree_harvest", &create<ent::building_tree_harvest>},
     {"building_tree_plant", &create<ent::building_tree_plant>},

@@ -29,22 +29,15 @@ constexpr float kSpotLinkDistance = 3000.0f;
 constexpr int kStoneDepositModels = 4;
 constexpr int kLimestoneDepositModels = 1;
 
-// Outcrops and deposits whose own classes the game does not have yet: ground
-// features that stand from the start, answering to their kind's name.
-class levelFeature : public ent::building {
-public:
-    explicit levelFeature(const std::string& kind) : m_sKind(kind.c_str()) { m_bNoConstruction = true; }
-    const char* className() const override { return m_sKind.c_str(); }
-
-private:
-    str m_sKind;
-};
-
+// The outcrop or deposit of the record; null for a kind no class answers to.
 ent::building* makeLevelObject(const std::string& kind)
 {
     if (const entityCreator create = findEntityCreator(kind.c_str()))
-        if (auto* b = dynamic_cast<ent::building*>(create())) return b;
-    return new levelFeature(kind);
+        if (ent::base* made = create()) {
+            if (ent::building* b = ent::asBuilding(made)) return b;
+            delete made;
+        }
+    return nullptr;
 }
 
 bool isFinite(const fileVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -56,8 +49,8 @@ bool insideWorld(const fileVec3& v)
 
 vec3 toVec3(const fileVec3& v) { return vec3(v.x, v.y, v.z); }
 
-// The hover kind that sets a finite deposit's model and how many models it
-// has; PLAIN for the kinds with one model.
+// The hover kind that sets a deposit's model and how many models it has;
+// PLAIN for the outcrops, which have no variant.
 hoverType::kind depositKind(const std::string& kind, int& models)
 {
     models = 1;
@@ -69,6 +62,8 @@ hoverType::kind depositKind(const std::string& kind, int& models)
         models = kLimestoneDepositModels;
         return hoverType::LIMESTONE_DEPOSIT;
     }
+    if (kind == "building_infinite_deposit_stone") return hoverType::STONE_DEPOSIT;
+    if (kind == "building_infinite_deposit_limestone") return hoverType::LIMESTONE_DEPOSIT;
     return hoverType::PLAIN;
 }
 
@@ -136,6 +131,11 @@ void uiMapView::loadLevel(const bool& skipObjects)
                 continue;
             }
             ent::building* b = makeLevelObject(object.sTypeName);
+            if (!b) {
+                logLine("WARNING: level file %s: a %s is of no known kind and is left out", path.c_str(),
+                        object.sTypeName.c_str());
+                continue;
+            }
             b->m_vPos = toVec3(object.vPosition);
             b->m_matWorld.setTranslation(b->m_vPos);
             b->setRotation(object.flHeading);
@@ -148,7 +148,9 @@ void uiMapView::loadLevel(const bool& skipObjects)
                             object.sTypeName.c_str(), variant, variant < 0 ? 0 : models - 1);
                     variant = variant < 0 ? 0 : models - 1;
                 }
-                m_seams.kinds().applyVariant(b, kind, variant, str());
+                // Without the kinds' answers (a silent seam) the deposit
+                // still gets its model and stock, of its first shape.
+                if (!m_seams.kinds().applyVariant(b, kind, variant, str())) b->init();
             } else if (object.sTypeName == "building_stones") {
                 b->init();
             }

@@ -13,7 +13,6 @@
 #include "ent/citizen_records.h"
 #include "ent/family.h"
 #include "save/level_settings.h"
-#include "world/camp.h"
 #include "world/door_instances.h"
 #include "world/map_messages.h"
 #include "world/map_view.h"
@@ -108,34 +107,12 @@ void readMoney(archive& ar, moneyStats& m)
     for (int i = 0; i < moneyFieldsIn(ar.m_iVersion); ++i) ar.readInt(m.m_aflAmounts[i]);
 }
 
-// Kinds that the camp and the level start make as stand-ins while their
-// own classes are still to come; a saved one comes back the same way.
-bool isStandInKind(const str& kind)
-{
-    static const char* const kinds[] = {"building_tent",
-                                        "building_camp_center",
-                                        "building_camp_storage",
-                                        "building_camp_parking",
-                                        "building_camp_fire",
-                                        "building_bench",
-                                        "building_stones",
-                                        "building_prop",
-                                        "building_finite_deposit_stone",
-                                        "building_finite_deposit_limestone",
-                                        "building_infinite_deposit_stone",
-                                        "building_infinite_deposit_limestone"};
-    for (const char* k : kinds)
-        if (kind == k) return true;
-    return false;
-}
-
 ent::base* createSavedEntity(const str& typeName)
 {
     const int dash = typeName.find('-');
     const str kind = dash < 0 ? typeName : typeName.substr(0, dash);
     if (const entityCreator create = findEntityCreator(kind)) return create();
     if (ent::base* e = createEnt(kind)) return e;
-    if (isStandInKind(kind)) return settlers::makeBuilding(kind.c_str());
     return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "app/localisation.h"
 #include "buildings/building.h"
 #include "buildings/fence_section.h"
+#include "buildings/production/building_base_deposit.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_hata.h"
 #include "core/archive.h"
@@ -73,21 +74,35 @@ bool readWholeFile(const wstr& name, saved::stagedGame& g, archive& ar, str& err
     return true;
 }
 
-// A file written while the camp's well was a plain building reads as
-// damaged the first time: it is read once more with wells as plain
-// buildings, and is damaged only if that fails too.
-bool rereadWithStandInWells(const wstr& name, std::unique_ptr<saved::stagedGame>& staged, std::unique_ptr<archive>& ar)
+// Files written while the camp's well or the level's deposits were plain
+// buildings read as damaged the first time: each such file is read once
+// more with those kinds as plain buildings, deposits alone first (the wells
+// had their class before the deposits), then both; it is damaged only if
+// every reading fails.
+bool rereadWithStandIns(const wstr& name, std::unique_ptr<saved::stagedGame>& staged, std::unique_ptr<archive>& ar)
 {
-    gbStandInWellSave = true;
-    staged = std::make_unique<saved::stagedGame>();
-    ar = std::make_unique<archive>(savePath(name), FILE_READ_LOOSE);
-    str error;
-    const bool read = readWholeFile(name, *staged, *ar, error);
-    gbStandInWellSave = false;
-    if (read)
-        logLine("WARNING: %s holds its wells as plain buildings; their sweeps and use boxes start afresh",
-                nativePath(name).c_str());
-    return read;
+    const struct {
+        bool wells, deposits;
+    } readings[] = {{false, true}, {true, true}, {true, false}};
+    for (const auto& reading : readings) {
+        gbStandInWellSave = reading.wells;
+        gbStandInDepositSave = reading.deposits;
+        staged = std::make_unique<saved::stagedGame>();
+        ar = std::make_unique<archive>(savePath(name), FILE_READ_LOOSE);
+        str error;
+        const bool read = readWholeFile(name, *staged, *ar, error);
+        gbStandInWellSave = false;
+        gbStandInDepositSave = false;
+        if (!read) continue;
+        if (reading.wells)
+            logLine("WARNING: %s holds its wells as plain buildings; their sweeps and use boxes start afresh",
+                    nativePath(name).c_str());
+        if (reading.deposits)
+            logLine("WARNING: %s holds its deposits as plain buildings; their shapes and mining spots start afresh",
+                    nativePath(name).c_str());
+        return true;
+    }
+    return false;
 }
 
 void installClockAndView(uiMapView& w, saved::stagedGame& g)
@@ -365,7 +380,8 @@ bool uiMapView::loadGame(const wstr& name)
     // Only the houses of this file say whether it is an old one.
     gbLegacyHataSave = false;
     gbStandInWellSave = false;
-    if (!readWholeFile(name, *staged, *ar, error) && !rereadWithStandInWells(name, staged, ar)) {
+    gbStandInDepositSave = false;
+    if (!readWholeFile(name, *staged, *ar, error) && !rereadWithStandIns(name, staged, ar)) {
         m_seams.frontEnd().setCursor("arrow");
         logLine("ERROR: %s", error.c_str());
         postWarning(*this, name + translated(": the saved game is damaged and was not loaded"));

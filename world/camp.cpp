@@ -19,8 +19,12 @@ namespace settlers {
 ent::building* makeBuilding(const char* kind)
 {
     if (const entityCreator create = findEntityCreator(kind))
-        if (auto* b = dynamic_cast<ent::building*>(create())) return b;
-    return new campBuilding(kind);
+        if (ent::base* made = create()) {
+            if (ent::building* b = ent::asBuilding(made)) return b;
+            delete made;
+        }
+    logLine("ERROR: the camp asked for a %s, which is no building kind", kind);
+    return nullptr;
 }
 
 ent::family* newFamily(worldState& world)

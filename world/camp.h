@@ -11,27 +11,12 @@ class citizen;
 class family;
 } // namespace ent
 
-// A camp kind whose own class the game does not have yet: the building base,
-// answering to the kind's name, so that saves, the catalogue and type tests
-// see the kind. The kinds' own classes replace it as they arrive.
-class campBuilding : public ent::building {
-public:
-    explicit campBuilding(const char* kind) : m_sKind(kind) {}
-
-    const char* className() const override { return m_sKind.c_str(); }
-    bool isTent() const override { return m_sKind == "building_tent"; }
-    bool isBaseLiving() const override { return isTent(); }
-    bool isBench() const override { return m_sKind == "building_bench"; }
-
-private:
-    str m_sKind;
-};
-
 // What the camp and the newcomers share: making buildings, families and
 // their members the way every settler family is made.
 namespace settlers {
 
-// A new object of the kind's class when it has one, else a camp building.
+// A new object of the kind's class; null (with an error line) for a kind
+// without one, which the camp never asks for.
 ent::building* makeBuilding(const char* kind);
 
 // A family formed now with a surname from the world's list (-1 when none is

@@ -366,7 +366,10 @@ void detachBuildingFromAgentTasks(building* pit)
         std::shared_ptr<ai::task> plan = a ? a->getTask() : nullptr;
         if (!plan || !plan->usesEnt(pit)) continue;
         for (ai::action* step : plan->m_aActions)
-            if (step->_pEnt == pit && step->m_iResource == ent::resource::CLAY) step->_pEnt = nullptr;
+            if (step->_pEnt == pit &&
+                (step->m_iKind == ai::action::DIG_CLAY || step->m_iResource == ent::resource::CLAY ||
+                 step->m_iResource == ent::resource::SAND))
+                step->_pEnt = nullptr;
     }
 }
 

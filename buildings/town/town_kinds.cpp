@@ -1,5 +1,6 @@
 #include "buildings/town/town_kinds.h"
 
+#include "buildings/production/building_base_deposit.h"
 #include "buildings/town/building_bench.h"
 #include "buildings/town/building_bridge.h"
 #include "buildings/town/building_fence.h"
@@ -39,6 +40,12 @@ bool townKinds::applyVariant(ent::base* ghost, int kind, int variant, const str&
         auto* house = as<ent::building_hata>(ghost);
         if (!house) return false;
         house->setupModels(variant == 1);
+        return true;
+    }
+    if (kind == hoverType::STONE_DEPOSIT || kind == hoverType::LIMESTONE_DEPOSIT) {
+        auto* deposit = as<ent::building_base_deposit>(ghost);
+        if (!deposit) return false;
+        deposit->setVariant(variant);
         return true;
     }
     if (kind == hoverType::TREE) {

@@ -17,7 +17,10 @@
 #include "buildings/building.h"
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
+#include "buildings/production/building_clay_pit.h"
+#include "buildings/production/building_finite_deposit_stone.h"
 #include "buildings/production/building_lime_kiln.h"
+#include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_forestry.h"
@@ -512,6 +515,9 @@ void readBuilding(bytes input)
     loadRecord<ent::building_charcoal_pile>(input);
     loadRecord<ent::building_lime_kiln>(input);
     loadRecord<ent::building_brickworks>(input);
+    loadRecord<ent::building_clay_pit>(input);
+    loadRecord<ent::building_finite_deposit_stone>(input);
+    loadRecord<ent::building_stone_mining_camp>(input);
 }
 
 // A forestry with a pair waiting, a felling site mid-fall and a reserved
@@ -536,6 +542,29 @@ void seedForestryKinds(const fs::path& folder)
     seedling.m_bPlantingReserved = true;
     seedling.m_pOwner = t.buildings[2];
     t.save(seedling, folder / "seedling");
+}
+
+// A clay pit half dug with two diggers at work, a half-used deposit with a
+// spot taken and a mining camp with a cart in its second slot.
+void seedMiningKinds(const fs::path& folder)
+{
+    recordTown& t = town();
+    ent::building_clay_pit pit;
+    pit.m_apDigPoints = {t.nodes[0], t.nodes[1], nullptr};
+    pit.m_hole.m_flPitDepth = 0.4f;
+    pit.m_aDigProgress.push(ent::digProgress{t.people[0], 0.25f});
+    pit.m_aDigProgress.push(ent::digProgress{t.people[1], 0.5f});
+    t.save(pit, folder / "clay_pit");
+    ent::building_finite_deposit_stone deposit;
+    deposit.m_iVariant = 2;
+    deposit.m_apMiningSpots = {t.nodes[2], t.nodes[3], nullptr};
+    deposit.m_abSpotFree = {true, false, true};
+    deposit.m_aResources.push(ent::resource{ent::resource::STONE, 420, false, false});
+    t.save(deposit, folder / "stone_deposit");
+    ent::building_stone_mining_camp camp;
+    camp.m_pStonePileNode = t.nodes[4];
+    camp.m_pLimestoneNode = t.nodes[5];
+    t.save(camp, folder / "mining_camp");
 }
 
 void seedBuilding(const fs::path& folder)
@@ -581,6 +610,7 @@ void seedBuilding(const fs::path& folder)
     brickworks.m_aBatches.push(ent::batch{0.5f, 500.0f, ent::batch::DRYING});
     brickworks.m_aBatches.push(ent::batch{0.0f, 500.0f, ent::batch::QUEUED});
     t.save(brickworks, folder / "brickworks_batches");
+    seedMiningKinds(folder);
     seedForestryKinds(folder);
 }
 

@@ -13,7 +13,10 @@
 #include "buildings/entity_creators.h"
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
+#include "buildings/production/building_clay_pit.h"
+#include "buildings/production/building_finite_deposit_stone.h"
 #include "buildings/production/building_lime_kiln.h"
+#include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_forestry.h"
@@ -92,6 +95,45 @@ TEST_F(ProductionModelsGL, TheThatcheryShowsAsSiteAndFinished)
               PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 50);
     ASSERT_NO_FATAL_FAILURE(standHalfBuilt(*thatchery, "building_thatchery.build"));
     EXPECT_GT(drawnPixels(productionFrontView(140), "production_thatchery_site"), 0);
+}
+
+TEST_F(ProductionModelsGL, TheDepositsShowEachShapeAndTheCampItsFullPiles)
+{
+    const struct {
+        const char* kind;
+        int variant;
+        const char* picture;
+    } rows[] = {
+        {"building_finite_deposit_stone", 0, "production_stone_deposit_1"},
+        {"building_finite_deposit_stone", 1, "production_stone_deposit_2"},
+        {"building_finite_deposit_stone", 2, "production_stone_deposit_3"},
+        {"building_finite_deposit_stone", 3, "production_stone_deposit_4"},
+        {"building_finite_deposit_limestone", 0, "production_limestone_deposit"},
+        {"building_infinite_deposit_stone", 0, "production_endless_stone_deposit"},
+        {"building_infinite_deposit_limestone", 0, "production_endless_limestone_deposit"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.picture);
+        auto* d = standing<ent::building_base_deposit>(row.kind);
+        d->setVariant(row.variant);
+        d->updateTransforms();
+        ASSERT_GE(d->m_aParts[0]->m_iModel, 0);
+        EXPECT_GT(drawnPixels(productionFrontView(140), row.picture), 0);
+        d->m_bVisible = false;
+    }
+
+    auto* pit = standing<ent::building_clay_pit>("building_clay_pit");
+    ASSERT_GE(pit->m_aParts[0]->m_iModel, 0);
+    EXPECT_GT(drawnPixels(productionFrontView(140), "production_clay_pit"), 0);
+    pit->m_bVisible = false;
+
+    auto* camp = standing<ent::building_stone_mining_camp>("building_stone_mining_camp");
+    camp->addResource(ent::resource::STONE, 10000.0f);
+    camp->addResource(ent::resource::LIMESTONE, 10000.0f);
+    camp->update();
+    EXPECT_EQ(camp->m_aParts[ent::building_stone_mining_camp::PART_STONE_FRAME]->m_iStagesDrawn, 6);
+    EXPECT_GT(drawnPixels(productionFrontView(200), "production_mining_camp_full"),
+              PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 100);
 }
 
 TEST_F(ProductionModelsGL, TheForestryShowsItsLogsAndWoodStack)

@@ -94,12 +94,15 @@ TEST(LevelLoader, ANewGameCreatesTheObjectsAtTheirPlacesAndTheSpotsWithWaterNode
         EXPECT_EQ(w.m_aNewEnts[i]->getTypeName(), types[i]);
         EXPECT_FLOAT_EQ(w.m_aNewEnts[i]->m_vPos.x, 100.0f + 200.0f * i);
     }
-    // Stone deposits have models 0..3, limestone only 0.
-    ASSERT_EQ(lw.m_kinds.m_aVariants.size(), 2u);
+    // Stone deposits have models 0..3, limestone only 0; the endless
+    // deposits take their one model the same way.
+    ASSERT_EQ(lw.m_kinds.m_aVariants.size(), 3u);
     EXPECT_EQ(lw.m_kinds.m_aVariants[0].m_iKind, hoverType::STONE_DEPOSIT);
     EXPECT_EQ(lw.m_kinds.m_aVariants[0].m_iVariant, 3);
     EXPECT_EQ(lw.m_kinds.m_aVariants[1].m_iKind, hoverType::LIMESTONE_DEPOSIT);
     EXPECT_EQ(lw.m_kinds.m_aVariants[1].m_iVariant, 0);
+    EXPECT_EQ(lw.m_kinds.m_aVariants[2].m_iKind, hoverType::STONE_DEPOSIT);
+    EXPECT_EQ(lw.m_kinds.m_aVariants[2].m_iVariant, 0);
     EXPECT_NE(log.find("WARNING: level file"), std::string::npos) << log;
 
     ASSERT_EQ(w.m_aFishingSpots.size(), 2);

@@ -17,6 +17,7 @@
 #include "buildings/building.h"
 #include "buildings/catalogue.h"
 #include "buildings/fence_section.h"
+#include "buildings/production/building_base_deposit.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_tavern.h"
 #include "buildings/town/building_tent.h"
@@ -221,6 +222,37 @@ TEST(SavedGameThreads, AGameSavedWithAPlainCampWellLoads)
     log = capturedLogOf([&] { loaded = w.loadGame(wstr(u"again.save")); });
     EXPECT_TRUE(loaded);
     EXPECT_EQ(log.find("holds its wells as plain buildings"), std::string::npos) << log;
+}
+
+TEST(SavedGameThreads, AGameSavedWithPlainDepositsLoads)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    w.spawnCamp(w.m_pLevel->m_vStart);
+    g.h.tick(10);
+    const auto deposits = [&w] {
+        std::vector<ent::building_base_deposit*> found;
+        for (ent::base* e : w.m_aBuildings)
+            if (auto* d = dynamic_cast<ent::building_base_deposit*>(e)) found.push_back(d);
+        return found;
+    };
+    const size_t count = deposits().size();
+    ASSERT_GT(count, 0u);
+    gbStandInDepositSave = true;
+    w.saveGame(wstr(u"plain_deposits.save"));
+    gbStandInDepositSave = false;
+
+    bool loaded = false;
+    const std::string log = capturedLogOf([&] { loaded = w.loadGame(wstr(u"plain_deposits.save")); });
+    ASSERT_TRUE(loaded) << log;
+    EXPECT_FALSE(gbStandInDepositSave);
+    EXPECT_NE(log.find("holds its deposits as plain buildings"), std::string::npos) << log;
+    ASSERT_EQ(deposits().size(), count);
+    for (ent::building_base_deposit* d : deposits()) {
+        EXPECT_NE(d->m_apMiningSpots[0], nullptr) << d->className() << " has its spots again";
+        EXPECT_GT(d->getTotalResourceAmount(true, true, false), 0.0f) << d->className();
+    }
 }
 
 TEST(SavedGameThreads, DamagedFilesAreRefusedAndTheRunningGameStays)

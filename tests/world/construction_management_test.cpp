@@ -414,24 +414,31 @@ TEST(RestoreProjects, DropsEntriesThatAreNoBuildingsOrComeTwiceKeepingTheOrder)
     EXPECT_EQ(world.m_aProjects[1], b);
 }
 
-TEST(DetachBuildingFromAgentTasks, OnlyClayStepsLoseThePit)
+TEST(DetachBuildingFromAgentTasks, OnlyTheDigAndThePitsGoodsLoseThePit)
 {
     constructionWorld w;
     auto* pit = w.building<testSite>(building::ACTIVE);
     pit->m_bPit = true;
     ent::citizen* digger = w.builder();
     auto plan = std::make_shared<ai::task>();
-    for (int type : {resource::CLAY, resource::STONE, resource::CLAY}) {
-        plan->addAction(nullptr, 0.0f, pit, 0, false, -1, nullptr, 1.0f);
-        plan->m_aActions[plan->m_aActions.size() - 1]->m_iResource = type;
+    const struct {
+        int kind;
+        int type;
+        bool detached;
+    } rows[] = {
+        {0, resource::CLAY, true}, {0, resource::STONE, false},
+        {0, resource::CLAY, true}, {ai::action::DIG_CLAY, resource::NONE, true},
+        {0, resource::SAND, true},
+    };
+    for (const auto& row : rows) {
+        plan->addAction(nullptr, 0.0f, pit, row.kind, false, -1, nullptr, 1.0f);
+        plan->m_aActions[plan->m_aActions.size() - 1]->m_iResource = row.type;
     }
     digger->setTask(plan, false);
 
     detachBuildingFromAgentTasks(pit);
 
-    EXPECT_EQ(plan->m_aActions[0]->_pEnt, nullptr);
-    EXPECT_EQ(plan->m_aActions[1]->_pEnt, pit);
-    EXPECT_EQ(plan->m_aActions[2]->_pEnt, nullptr);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(plan->m_aActions[i]->_pEnt, rows[i].detached ? nullptr : pit) << "step " << i;
 }
 
 } // namespace

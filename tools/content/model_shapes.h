@@ -57,6 +57,9 @@ modelFile groundCoverPlantModel(std::string_view name);
 // The well's parts on their pivots and the thatchery's shed and stages.
 bool isProductionModel(std::string_view name);
 modelFile productionModel(std::string_view name);
+// The clay pit, the deposits and the stone mining camp with its piles.
+bool isMiningModel(std::string_view name);
+modelFile miningModel(std::string_view name);
 
 // The charcoal pile's ground and heaps, the lime kiln's tower and layers.
 bool isBurnWorksModel(std::string_view name);

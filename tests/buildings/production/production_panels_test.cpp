@@ -8,8 +8,11 @@
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
 #include "buildings/production/building_lime_kiln.h"
+#include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
+#include "hud/ui_vehicle_slot_buttons.h"
+#include "world/vehicle_orders.h"
 
 namespace {
 
@@ -225,5 +228,30 @@ TEST_P(BatchQueuePanel, SlidersRowsAndMissingMaterialIconsWithTheirTooltips)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, BatchQueuePanel, ::testing::Values(1.0f, 1.5f));
+
+TEST_F(ProductionPanels, TheMiningCampsSlotButtonsOrderAndCancelMiningCarts)
+{
+    auto* camp = active<ent::building_stone_mining_camp>();
+    camp->createNodes();
+    select(camp);
+    const std::vector<uiInventoryButton*> buttons = widgetsOf<uiInventoryButton>();
+    ASSERT_EQ(buttons.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(buttons[static_cast<size_t>(i)]->m_pSlot, &camp->m_aVehicleSlots[i]);
+        EXPECT_EQ(buttons[static_cast<size_t>(i)]->m_vPosition,
+                  at(68.0f * i + 209.0f - (68.0f * 4 - 6.0f) * 0.5f, 110));
+        EXPECT_EQ(buttons[static_cast<size_t>(i)]->m_vSize, vec2(62, 62));
+    }
+    EXPECT_NE(label("Production limits:"), nullptr);
+
+    buttons[1]->onLeftUp();
+    order* o = camp->m_aVehicleSlots[1].m_pOrder;
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->m_iKind, VEHICLE_MINING_CART);
+    buttons[1]->onRightUp();
+    EXPECT_EQ(camp->m_aVehicleSlots[1].m_pOrder, nullptr);
+    EXPECT_TRUE(m_h->world().m_aOrders.isEmpty());
+}
 
 } // namespace
