@@ -45,6 +45,7 @@ const std::set<std::string>& dictionaryKeys()
 const std::vector<translationHelper> kHelpers = {
     {"tr", "hud/"},
     {"tr", "buildings/building_status.cpp"},
+    {"campText", "buildings/production/building_stone_mining_camp.cpp"},
     {"translated", "ent/"},
     {"translated", "world/map_view_panels.cpp"},
     {"translated", "save/"},
@@ -75,6 +76,7 @@ const struct {
     {"ent/task.cpp", "str(text)", "task texts, walked below"},
     {"buildings/building_placement.cpp", "kFlagTexts[flag]", "placement errors, walked below"},
     {"buildings/building_status.cpp", "str(text), str(\"\")", "helper"},
+    {"buildings/production/building_stone_mining_camp.cpp", "str(text), str(\"\")", "helper"},
     {"buildings/catalogue.cpp", "m_szTitle", "catalogue titles, walked below"},
     {"buildings/catalogue.cpp", "m_szDescription", "catalogue descriptions, walked below"},
     {"buildings/resource_tables.cpp", "m_szName", "resource names, walked below"},
