@@ -15,17 +15,6 @@ namespace content_check {
 namespace burn_works_check {
 namespace {
 
-bool readBurnModel(const std::filesystem::path& gameDir, const std::string& name, modelFile& m, CheckReport& report)
-{
-    const auto bytes = readBytes(gameDir / "models" / name);
-    std::string error;
-    if (!bytes || !decodeModelFile(*bytes, name, m, error)) {
-        report.fail("models/" + name + ": missing or unreadable " + error);
-        return false;
-    }
-    return true;
-}
-
 bool insideOutline(const std::vector<fileVec3>& outline, fileVec3 p)
 {
     bool positive = false, negative = false;
@@ -42,7 +31,7 @@ void checkBody(const std::filesystem::path& gameDir, const std::string& name, co
                CheckReport& report)
 {
     modelFile m;
-    if (!readBurnModel(gameDir, name, m, report)) return;
+    if (!readGameModel(gameDir, name, m, report)) return;
     if (m.aGroundOutlines.empty() || m.aGroundOutlines[0].size() < 3) {
         report.fail(name + ": needs a ground outline");
         return;
@@ -58,7 +47,7 @@ void checkBody(const std::filesystem::path& gameDir, const std::string& name, co
 void checkLayers(const std::filesystem::path& gameDir, const std::string& name, int stages, CheckReport& report)
 {
     modelFile m;
-    if (!readBurnModel(gameDir, name, m, report)) return;
+    if (!readGameModel(gameDir, name, m, report)) return;
     bool ordered = static_cast<int>(m.aStages.size()) == stages;
     int next = 0;
     float lastBottom = -1e9f;
@@ -80,10 +69,10 @@ void checkBurnWorks(const std::filesystem::path& gameDir, CheckReport& report)
     checkBody(gameDir, "building_brickworks.tst", {{0, 0, 0}, {-130, 0, 30}, {-160, 0, 0}, {-125, 0, 0}}, report);
     checkBody(gameDir, "building_brickworks.build", {{0, 0, 0}, {-130, 0, 30}}, report);
     modelFile rack;
-    if (readBurnModel(gameDir, "building_brickworks_batch.tst", rack, report) && rack.aIndices.empty())
+    if (readGameModel(gameDir, "building_brickworks_batch.tst", rack, report) && rack.aIndices.empty())
         report.fail("building_brickworks_batch.tst: the drying rack draws nothing");
     modelFile pile;
-    if (readBurnModel(gameDir, "building_charcoal_pile.tst", pile, report) && pile.aFenceSegments.empty())
+    if (readGameModel(gameDir, "building_charcoal_pile.tst", pile, report) && pile.aFenceSegments.empty())
         report.fail("building_charcoal_pile.tst: the pile's fence needs its segments");
     checkLayers(gameDir, "building_lime_kiln_layers.tst", 7, report);
     checkLayers(gameDir, "building_charcoal_pile_firewood.tst", 37, report);

@@ -33,21 +33,10 @@ bool insideConvex(const std::vector<fileVec3>& outline, fileVec3 p)
     return !(positive && negative);
 }
 
-bool readModel(const std::filesystem::path& gameDir, const std::string& name, modelFile& m, CheckReport& report)
-{
-    const auto bytes = readBytes(gameDir / "models" / name);
-    std::string error;
-    if (!bytes || !decodeModelFile(*bytes, name, m, error)) {
-        report.fail("models/" + name + ": missing or unreadable " + error);
-        return false;
-    }
-    return true;
-}
-
 void checkBody(const std::filesystem::path& gameDir, CheckReport& report)
 {
     modelFile m;
-    if (!readModel(gameDir, "building_carpenter.tst", m, report)) return;
+    if (!readGameModel(gameDir, "building_carpenter.tst", m, report)) return;
     const bool entrance = std::any_of(m.aPoints.begin(), m.aPoints.end(), [](const auto& p) { return p.iKind == 0; });
     const bool walls = std::any_of(m.aWalls.begin(), m.aWalls.end(), [](const auto& w) { return w.iGroup == -1; });
     if (!entrance || !walls || m.aGroundOutlines.empty() || m.aGroundOutlines[0].size() < 3 || m.aDoors.empty() ||
@@ -69,7 +58,7 @@ void checkBody(const std::filesystem::path& gameDir, CheckReport& report)
 void checkConstruction(const std::filesystem::path& gameDir, CheckReport& report)
 {
     modelFile m;
-    if (!readModel(gameDir, "building_carpenter.build", m, report)) return;
+    if (!readGameModel(gameDir, "building_carpenter.build", m, report)) return;
     std::map<std::string, int> stages;
     for (const modelFileStage& s : m.aStages) ++stages[s.sMaterial];
     if (stages["wood"] != 6 || stages["clay"] != 3 || stages["thatch"] != 2)
@@ -86,7 +75,7 @@ void checkVehiclesInProgress(const std::filesystem::path& gameDir, CheckReport& 
 {
     for (const char* name : {"cart_build.tst", "viz_build.tst", "plough_build.tst", "chumak_viz_build.tst"}) {
         modelFile m;
-        if (!readModel(gameDir, name, m, report)) continue;
+        if (!readGameModel(gameDir, name, m, report)) continue;
         bool ordered = m.aStages.size() >= 8;
         int next = 0;
         for (const modelFileStage& s : m.aStages) {

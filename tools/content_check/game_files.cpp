@@ -26,4 +26,15 @@ void inGameFolder(const std::filesystem::path& gameDir, CheckReport& report, con
     std::filesystem::current_path(previous, ec);
 }
 
+bool readGameModel(const std::filesystem::path& gameDir, const std::string& name, modelFile& m, CheckReport& report)
+{
+    const auto bytes = readBytes(gameDir / "models" / name);
+    std::string error;
+    if (!bytes || !decodeModelFile(*bytes, name, m, error)) {
+        report.fail("models/" + name + ": missing or unreadable " + error);
+        return false;
+    }
+    return true;
+}
+
 } // namespace content_check

@@ -3,10 +3,13 @@
 
 #include "check_report.h"
 
+#include "assets/model_file.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace content_check {
@@ -17,5 +20,9 @@ namespace content_check {
 void inGameFolder(const std::filesystem::path& gameDir, CheckReport& report, const std::function<void()>& body);
 
 std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& path);
+
+// Reads and decodes models/<name> of the game folder; a missing or
+// undecodable file is reported and answers false.
+bool readGameModel(const std::filesystem::path& gameDir, const std::string& name, modelFile& m, CheckReport& report);
 
 } // namespace content_check
