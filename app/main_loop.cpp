@@ -13,9 +13,15 @@
 #include "render/programs/program_builder.h"
 #include "world/map_view.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
+
+// While the loader thread reads the models the frame only draws the
+// loading screen's bar; drawing it faster than this takes processor time
+// from the loader, most of all with a software driver or no vsync.
+constexpr int kLoadingScreenFps = 30;
 
 void setUiDrawState()
 {
@@ -67,8 +73,14 @@ bool mainLoop::runFrame(uiMapView& world, modelLoaderThread& loader)
     if (m_ui.m_pDebugTool && !m_bWorldInitialisedThisFrame) m_ui.m_pDebugTool->setVisible(false);
     m_bWorldInitialisedThisFrame = false;
     presentFrame();
-    m_limiter.waitForFrameEnd(frameStart, gSettings.iFpsLimit);
+    m_limiter.waitForFrameEnd(frameStart, frameRateLimit(!m_bTexturesDone && !loader.modelsLoaded()));
     return true;
+}
+
+int mainLoop::frameRateLimit(bool waitingForModels)
+{
+    if (!waitingForModels) return gSettings.iFpsLimit;
+    return gSettings.iFpsLimit > 0 ? std::min(gSettings.iFpsLimit, kLoadingScreenFps) : kLoadingScreenFps;
 }
 
 void mainLoop::cacheModelTextures(uiMapView& world)

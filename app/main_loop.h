@@ -35,6 +35,9 @@ private:
     void cacheModelTextures(uiMapView& world);
     void finishLoading(uiMapView& world);
     void presentFrame();
+    // The frame limit: the player's, and at most the loading screen's rate
+    // while the models are still being read.
+    static int frameRateLimit(bool waitingForModels);
     void applyPendingStartOptions(uiMapView& world);
 
     morvena& m_ui;

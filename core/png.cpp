@@ -43,10 +43,27 @@ void dropImage(decodedImage& image)
     image.rows = nullptr;
 }
 
+// Where a decode writes: a buffer of its own, or the caller's RGBA texels of
+// one expected size.
+struct rgbaTarget {
+    int width = 0, height = 0;
+    uint8_t* pixels = nullptr;
+};
+
+// 3 for RGB, 4 where the image has alpha, once palette and grey are expanded.
+int expandedChannels(png_structp png, png_infop info)
+{
+    const bool alpha =
+        (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    return alpha ? 4 : 3;
+}
+
 // Keeps only plain data between setjmp and a longjmp out of libpng. libpng
 // decodes straight into the result through row pointers that run bottom-up,
-// so the largest image costs its own size once and not twice.
-bool decode(pngSource& source, decodedImage& image)
+// so the largest image costs its own size once and not twice. With a target,
+// an image of its size is decoded into it as RGBA; one of another size stops
+// after its header, with its shape in image and no pixels.
+bool decode(pngSource& source, decodedImage& image, const rgbaTarget* target = nullptr)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, silentError, silentWarning);
     if (!png) return false;
@@ -68,6 +85,16 @@ bool decode(pngSource& source, decodedImage& image)
     png_set_expand(png);
     png_set_gray_to_rgb(png);
     png_set_interlace_handling(png);
+    if (target) {
+        image.width = static_cast<int>(png_get_image_width(png, info));
+        image.height = static_cast<int>(png_get_image_height(png, info));
+        image.channels = expandedChannels(png, info);
+        if (image.width != target->width || image.height != target->height) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return false;
+        }
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    }
     png_read_update_info(png, info);
 
     png_uint_32 width = png_get_image_width(png, info);
@@ -80,10 +107,14 @@ bool decode(pngSource& source, decodedImage& image)
     }
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
-    image.channels = channels;
-    image.pixels = new unsigned char[rowBytes * height];
+    unsigned char* into = target ? target->pixels : nullptr;
+    if (!target) {
+        image.channels = channels;
+        image.pixels = new unsigned char[rowBytes * height];
+        into = image.pixels;
+    }
     image.rows = new png_bytep[height];
-    for (png_uint_32 i = 0; i < height; ++i) image.rows[i] = image.pixels + (height - 1 - i) * rowBytes;
+    for (png_uint_32 i = 0; i < height; ++i) image.rows[i] = into + (height - 1 - i) * rowBytes;
     png_read_image(png, image.rows);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -108,4 +139,19 @@ bool loadPng(const wstr& path, int& width, int& height, int& channels, unsigned 
     channels = image.channels;
     pixels = image.pixels;
     return true;
+}
+
+pngFill loadPngRgbaInto(const wstr& path, int width, int height, uint8_t* pixels, pngShape& found)
+{
+    found = pngShape{};
+    decodedImage image;
+    const rgbaTarget target{width, height, pixels};
+    file in(path, FILE_READ);
+    if (!in.isOpen()) return pngFill::unreadable;
+    pngSource source{in.m_pFile, in.bytesLeft()};
+    const bool loaded = decode(source, image, &target);
+    found = pngShape{image.width, image.height, image.channels};
+    if (loaded) return pngFill::loaded;
+    return image.width > 0 && (image.width != width || image.height != height) ? pngFill::otherShape
+                                                                               : pngFill::unreadable;
 }

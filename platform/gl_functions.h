@@ -76,6 +76,7 @@
     X(glColorMaski, PFNGLCOLORMASKIPROC)                                                                               \
     X(glTexImage3D, PFNGLTEXIMAGE3DPROC)                                                                               \
     X(glTexSubImage3D, PFNGLTEXSUBIMAGE3DPROC)                                                                         \
+    X(glTexStorage3D, PFNGLTEXSTORAGE3DPROC)                                                                           \
     X(glDeleteBuffers, PFNGLDELETEBUFFERSPROC)                                                                         \
     X(glDeleteVertexArrays, PFNGLDELETEVERTEXARRAYSPROC)                                                               \
     X(glDeleteProgram, PFNGLDELETEPROGRAMPROC)                                                                         \
@@ -153,6 +154,7 @@ VADREL_GL_FUNCTIONS(VADREL_GL_DECLARE)
 #define glColorMaski vadrel_glColorMaski
 #define glTexImage3D vadrel_glTexImage3D
 #define glTexSubImage3D vadrel_glTexSubImage3D
+#define glTexStorage3D vadrel_glTexStorage3D
 #define glDeleteBuffers vadrel_glDeleteBuffers
 #define glDeleteVertexArrays vadrel_glDeleteVertexArrays
 #define glDeleteProgram vadrel_glDeleteProgram

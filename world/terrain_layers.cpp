@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/png.h"
 #include "platform/gl_functions.h"
+#include "platform/gl_texture_arrays.h"
 
 namespace terrainLayers {
 
@@ -27,28 +28,19 @@ const char* fileName(int layer) { return layer >= 0 && layer < COUNT ? kFiles[la
 
 std::vector<uint8_t> pixels(const wstr& path)
 {
-    int width = 0, height = 0, channels = 0;
-    unsigned char* data = nullptr;
-    if (!loadPng(path, width, height, channels, data)) {
-        logLine("WARNING: terrain layer %s cannot be read; a plain layer stands in", str(path.c_str()).c_str());
-        return std::vector<uint8_t>(kLayerBytes, kPlainGrey);
-    }
-    std::vector<uint8_t> layer;
-    if (width != SIDE || height != SIDE || (channels != 3 && channels != 4)) {
+    std::vector<uint8_t> layer(kLayerBytes);
+    pngShape found;
+    switch (loadPngRgbaInto(path, SIDE, SIDE, layer.data(), found)) {
+    case pngFill::loaded: return layer;
+    case pngFill::otherShape:
         logLine("WARNING: terrain layer %s is %dx%d with %d channels, not %dx%d RGB or RGBA; a plain layer stands in",
-                str(path.c_str()).c_str(), width, height, channels, SIDE, SIDE);
-        layer.assign(kLayerBytes, kPlainGrey);
-    } else if (channels == CHANNELS) {
-        layer.assign(data, data + kLayerBytes);
-    } else {
-        layer.resize(kLayerBytes);
-        const size_t texels = static_cast<size_t>(SIDE) * SIDE;
-        for (size_t i = 0; i < texels; ++i) {
-            std::memcpy(&layer[i * 4], &data[i * 3], 3);
-            layer[i * 4 + 3] = 255;
-        }
+                str(path.c_str()).c_str(), found.width, found.height, found.channels, SIDE, SIDE);
+        break;
+    case pngFill::unreadable:
+        logLine("WARNING: terrain layer %s cannot be read; a plain layer stands in", str(path.c_str()).c_str());
+        break;
     }
-    delete[] data;
+    layer.assign(kLayerBytes, kPlainGrey);
     return layer;
 }
 
@@ -57,7 +49,7 @@ unsigned buildTextureArray(bool anisotropic)
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA, SIDE, SIDE, COUNT, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    allocateMipmappedArray(GL_RGBA8, SIDE, COUNT);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);

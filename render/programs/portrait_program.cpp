@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/png.h"
 #include "platform/gl_functions.h"
+#include "platform/gl_texture_arrays.h"
 #include "render/face_parts.h"
 #include "render/programs/program_builder.h"
 #include "render/programs/shader_common.h"
@@ -172,8 +173,9 @@ void uiMapView::createPortraitProgram()
     // Layers without a drawing must read as no ink, not as whatever the
     // driver left there.
     const std::vector<unsigned char> empty(static_cast<size_t>(kFaceSide) * kFaceSide * 2 * FACE_LAYER_COUNT, 0);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RG8, kFaceSide, kFaceSide, FACE_LAYER_COUNT, 0, GL_RG, GL_UNSIGNED_BYTE,
-                 empty.data());
+    allocateMipmappedArray(GL_RG8, kFaceSide, FACE_LAYER_COUNT);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0, kFaceSide, kFaceSide, FACE_LAYER_COUNT, GL_RG, GL_UNSIGNED_BYTE,
+                    empty.data());
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

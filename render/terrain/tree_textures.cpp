@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/png.h"
 #include "platform/gl_functions.h"
+#include "platform/gl_texture_arrays.h"
 
 namespace {
 
@@ -27,32 +28,23 @@ void fillNeutral(std::vector<uint8_t>& texels, int layer)
 }
 
 // One layer as RGBA of the array's side; false when the image is missing
-// or not of that side with 3 or 4 channels (the layer then holds the
-// neutral value).
+// or not of that side (the layer then holds the neutral value).
 bool layerTexels(const str& file, int side, int layer, std::vector<uint8_t>& texels)
 {
-    texels.assign(static_cast<size_t>(side) * side * 4, 0);
-    int width = 0, height = 0, channels = 0;
-    unsigned char* data = nullptr;
-    if (!loadPng(wstr(file.c_str()), width, height, channels, data)) {
-        logLine("WARNING: tree layer %s cannot be read; a plain layer stands in", file.c_str());
-        fillNeutral(texels, layer);
-        return false;
-    }
-    const bool fits = width == side && height == side && (channels == 3 || channels == 4);
-    if (!fits) {
+    texels.resize(static_cast<size_t>(side) * side * 4);
+    pngShape found;
+    switch (loadPngRgbaInto(wstr(file.c_str()), side, side, texels.data(), found)) {
+    case pngFill::loaded: return true;
+    case pngFill::otherShape:
         logLine("WARNING: tree layer %s is %dx%d with %d channels, not %dx%d; a plain layer stands in", file.c_str(),
-                width, height, channels, side, side);
-        fillNeutral(texels, layer);
-    } else {
-        const size_t count = static_cast<size_t>(side) * side;
-        for (size_t i = 0; i < count; ++i) {
-            std::memcpy(&texels[i * 4], &data[i * static_cast<size_t>(channels)], 3);
-            texels[i * 4 + 3] = channels == 4 ? data[i * 4 + 3] : 255;
-        }
+                found.width, found.height, found.channels, side, side);
+        break;
+    case pngFill::unreadable:
+        logLine("WARNING: tree layer %s cannot be read; a plain layer stands in", file.c_str());
+        break;
     }
-    delete[] data;
-    return fits;
+    fillNeutral(texels, layer);
+    return false;
 }
 
 // Builds one array; returns whether its normal layer loaded.
@@ -62,8 +54,7 @@ uint32_t buildArray(const str& modelName, int side, const char* ending, bool& no
     glActiveTexture(GL_TEXTURE0);
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, side, side, trees::ARRAY_LAYERS, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    allocateMipmappedArray(GL_RGBA8, side, trees::ARRAY_LAYERS);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);

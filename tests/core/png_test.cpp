@@ -232,3 +232,48 @@ TEST(Png, DecodingNeedsAboutOneImageOfMemory)
     EXPECT_GE(gPeakBytes.load(), imageBytes);
     EXPECT_LT(gPeakBytes.load(), imageBytes + imageBytes / 4);
 }
+
+// Texture layers decode into their own RGBA buffer: every kind of image the
+// plain decode reads gives the same texels there with alpha added, and an
+// image of another size leaves the buffer alone.
+TEST(Png, DecodingIntoRgbaMatchesThePlainDecode)
+{
+    tempFolder folder;
+    const pngSpec specs[] = {
+        {"rgb", PNG_COLOR_TYPE_RGB, 8, false, 3},
+        {"rgba 16-bit", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, 4},
+        {"grey", PNG_COLOR_TYPE_GRAY, 8, false, 3},
+        {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 8, true, 4},
+    };
+    for (const pngSpec& spec : specs) {
+        SCOPED_TRACE(spec.what);
+        const auto path = folder / (std::string(spec.what) + ".png");
+        writePng(path, spec);
+        image plain;
+        ASSERT_TRUE(load(widePath(path), plain));
+        std::vector<uint8_t> rgba(3 * 2 * 4, 7);
+        pngShape found;
+        ASSERT_EQ(loadPngRgbaInto(widePath(path), 3, 2, rgba.data(), found), pngFill::loaded);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                const uint8_t* texel = &rgba[static_cast<size_t>(y * 3 + x) * 4];
+                for (int s = 0; s < 3; ++s) EXPECT_EQ(texel[s], plain.at(x, y)[s]);
+                EXPECT_EQ(texel[3], plain.channels == 4 ? plain.at(x, y)[3] : 255);
+            }
+        }
+
+        std::vector<uint8_t> untouched(4 * 4 * 4, 7);
+        EXPECT_EQ(loadPngRgbaInto(widePath(path), 4, 4, untouched.data(), found), pngFill::otherShape);
+        EXPECT_EQ(found.width, 3);
+        EXPECT_EQ(found.height, 2);
+        EXPECT_EQ(found.channels, spec.expectedChannels);
+        EXPECT_EQ(std::count(untouched.begin(), untouched.end(), 7), static_cast<long>(untouched.size()));
+    }
+
+    std::vector<uint8_t> rgba(3 * 2 * 4);
+    pngShape found;
+    EXPECT_EQ(loadPngRgbaInto(widePath(folder / "missing.png"), 3, 2, rgba.data(), found), pngFill::unreadable);
+    const std::vector<unsigned char> bytes = readBytesFrom(folder / "rgb.png");
+    writeBytesTo(folder / "cut.png", std::vector<unsigned char>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    EXPECT_EQ(loadPngRgbaInto(widePath(folder / "cut.png"), 3, 2, rgba.data(), found), pngFill::unreadable);
+}
