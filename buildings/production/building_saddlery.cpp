@@ -41,16 +41,16 @@ const workshopTraits building_saddlery::kTraits{
 
 building_saddlery::building_saddlery() : workshop(kTraits) {}
 
-const char* building_saddlery::ownStatus()
+wstr building_saddlery::ownStatus()
 {
-    if (!production::isBelowLimit(*this, resource::HORSE_TACK)) return nullptr;
+    if (!production::isBelowLimit(*this, resource::HORSE_TACK)) return {};
     const float leather = production::availableStock(*this, resource::LEATHER);
-    if (leather == 0.0f) return "No leather for horse tack production";
-    if (leather < kLeatherToStartTack) return "Not enough leather to start production";
+    if (leather == 0.0f) return workshopText("No leather for horse tack production");
+    if (leather < kLeatherToStartTack) return workshopText("Not enough leather to start production");
     const float parts = production::availableStock(*this, resource::METAL_PARTS);
-    if (parts == 0.0f) return "No metal parts for horse tack production";
-    if (parts < kPartsToStartTack) return "Not enough metal parts to start production";
-    return nullptr;
+    if (parts == 0.0f) return workshopText("No metal parts for horse tack production");
+    if (parts < kPartsToStartTack) return workshopText("Not enough metal parts to start production");
+    return {};
 }
 
 } // namespace ent

@@ -13,7 +13,7 @@ public:
     const char* className() const override { return "building_saddlery"; }
 
 protected:
-    const char* ownStatus() override;
+    wstr ownStatus() override;
 };
 
 } // namespace ent

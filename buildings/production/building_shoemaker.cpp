@@ -41,13 +41,13 @@ const workshopTraits building_shoemaker::kTraits{
 
 building_shoemaker::building_shoemaker() : workshop(kTraits) {}
 
-const char* building_shoemaker::ownStatus()
+wstr building_shoemaker::ownStatus()
 {
-    if (!production::isBelowLimit(*this, resource::SHOES)) return nullptr;
+    if (!production::isBelowLimit(*this, resource::SHOES)) return {};
     const float leather = production::availableStock(*this, resource::LEATHER);
-    if (leather == 0.0f) return "No leather for shoes production";
-    if (leather < kLeatherToStartShoes) return "Not enough leather to start production";
-    return nullptr;
+    if (leather == 0.0f) return workshopText("No leather for shoes production");
+    if (leather < kLeatherToStartShoes) return workshopText("Not enough leather to start production");
+    return {};
 }
 
 } // namespace ent

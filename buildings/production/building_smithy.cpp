@@ -133,15 +133,16 @@ std::shared_ptr<ai::task> building_smithy::planForging(resource::type product)
     return plan;
 }
 
-const char* building_smithy::ownStatus()
+wstr building_smithy::ownStatus()
 {
     bool anyBelow = false;
     for (const production::recipe& r : kForgings) anyBelow = anyBelow || production::isBelowLimit(*this, r.product);
-    if (!anyBelow) return nullptr;
+    if (!anyBelow) return {};
     if (m_aResources.isEmpty() || !production::hasAvailable(*this, resource::IRON, kIronPerStep))
-        return "Not enough iron";
-    if (!production::hasAvailable(*this, resource::CHARCOAL, kCharcoalPerStep)) return "Not enough charcoal";
-    return nullptr;
+        return workshopText("Not enough iron");
+    if (!production::hasAvailable(*this, resource::CHARCOAL, kCharcoalPerStep))
+        return workshopText("Not enough charcoal");
+    return {};
 }
 
 } // namespace ent

@@ -30,7 +30,7 @@ public:
     resource::type chooseProduct() const;
 
 protected:
-    const char* ownStatus() override;
+    wstr ownStatus() override;
     // A new smithy makes no horseshoes until the player raises the slider.
     void adjustNewLimits() override;
 

@@ -55,23 +55,23 @@ std::shared_ptr<ai::task> building_tailor::getNextTask(citizen* c)
     return building::getNextTask(c);
 }
 
-const char* building_tailor::ownStatus()
+wstr building_tailor::ownStatus()
 {
     if (production::isBelowLimit(*this, resource::CLOTHES)) {
         const float textile = production::availableStock(*this, resource::TEXTILE);
-        if (textile == 0.0f) return "No textile for clothes production";
-        if (production::hasAvailable(*this, resource::TEXTILE, kCloth)) return nullptr;
-        return "Not enough textile to start production";
+        if (textile == 0.0f) return workshopText("No textile for clothes production");
+        if (production::hasAvailable(*this, resource::TEXTILE, kCloth)) return {};
+        return workshopText("Not enough textile to start production");
     }
-    if (!production::isBelowLimit(*this, resource::WARM_CLOTHES)) return nullptr;
+    if (!production::isBelowLimit(*this, resource::WARM_CLOTHES)) return {};
     const float broadcloth = production::availableStock(*this, resource::BROADCLOTH);
-    if (broadcloth == 0.0f) return "No broadcloth for warm clothes production";
+    if (broadcloth == 0.0f) return workshopText("No broadcloth for warm clothes production");
     if (!production::hasAvailable(*this, resource::BROADCLOTH, kCloth))
-        return "Not enough broadcloth to start warm clothes production";
+        return workshopText("Not enough broadcloth to start warm clothes production");
     const float sheepskin = production::availableStock(*this, resource::SHEEPSKIN);
-    if (sheepskin == 0.0f) return "No sheepskin for warm clothes production";
-    if (production::hasAvailable(*this, resource::SHEEPSKIN, kCloth)) return nullptr;
-    return "Not enough sheepskin to start warm clothes production";
+    if (sheepskin == 0.0f) return workshopText("No sheepskin for warm clothes production");
+    if (production::hasAvailable(*this, resource::SHEEPSKIN, kCloth)) return {};
+    return workshopText("Not enough sheepskin to start warm clothes production");
 }
 
 void building_tailor::upgradeLoaded()

@@ -18,7 +18,7 @@ public:
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;
 
 protected:
-    const char* ownStatus() override;
+    wstr ownStatus() override;
     // A tailor saved before warm clothes were made gains their requests and limit.
     void upgradeLoaded() override;
 };

@@ -43,15 +43,15 @@ const workshopTraits building_weaver::kTraits{
 
 building_weaver::building_weaver() : workshop(kTraits) {}
 
-const char* building_weaver::ownStatus()
+wstr building_weaver::ownStatus()
 {
-    if (!production::isBelowLimit(*this, resource::TEXTILE)) return nullptr;
+    if (!production::isBelowLimit(*this, resource::TEXTILE)) return {};
     const float hemp = production::availableStock(*this, resource::HEMP);
     const float flax = production::availableStock(*this, resource::FLAX);
-    if (hemp == 0.0f && flax == 0.0f) return "No hemp or flax for textile production";
-    if (production::isUnlimited(hemp) || production::isUnlimited(flax)) return nullptr;
-    if (hemp < kFibre && flax < kFibre) return "Not enough hemp or flax to start production";
-    return nullptr;
+    if (hemp == 0.0f && flax == 0.0f) return workshopText("No hemp or flax for textile production");
+    if (production::isUnlimited(hemp) || production::isUnlimited(flax)) return {};
+    if (hemp < kFibre && flax < kFibre) return workshopText("Not enough hemp or flax to start production");
+    return {};
 }
 
 } // namespace ent

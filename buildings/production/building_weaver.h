@@ -14,7 +14,7 @@ public:
     const char* className() const override { return "building_weaver"; }
 
 protected:
-    const char* ownStatus() override;
+    wstr ownStatus() override;
 };
 
 } // namespace ent

@@ -128,8 +128,10 @@ std::shared_ptr<ai::task> workshop::getNextTask(citizen* c)
 
 wstr workshop::getStatusText()
 {
-    if (m_eState == ACTIVE && !m_aWorkers.isEmpty())
-        if (const char* own = ownStatus()) return workshopText(own);
+    if (m_eState == ACTIVE && !m_aWorkers.isEmpty()) {
+        wstr own = ownStatus();
+        if (!own.isEmpty()) return own;
+    }
     return building::getStatusText();
 }
 

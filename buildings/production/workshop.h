@@ -68,9 +68,9 @@ public:
 
 protected:
     explicit workshop(const workshopTraits& t);
-    // The kind's own status text (English, translated by the caller), or null
-    // for the framework's; asked only while ACTIVE with a hired worker.
-    virtual const char* ownStatus() { return nullptr; }
+    // The kind's own status text, or an empty one for the framework's; asked
+    // only while ACTIVE with a hired worker.
+    virtual wstr ownStatus() { return {}; }
     // A kind adds what an older save of it lacks.
     virtual void upgradeLoaded() {}
     // A new building's limits were just copied from the defaults.
