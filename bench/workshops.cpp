@@ -50,6 +50,12 @@ void BM_WorkshopPlansOneFrame(benchmark::State& state)
         shops.push_back(w);
         workers.push_back(hireWorker(room.hw, *w));
     }
+    // The town's totals, as the running game keeps them between its recounts:
+    // the carriers read them instead of counting every building again.
+    uiMapView& world = room.hw.world();
+    world.m_aResourceTotals.resize(resource::COUNT);
+    for (int i = 0; i < resource::COUNT; ++i) world.m_aResourceTotals[i] = resourceTotal{i, 0.0f};
+    world.recountResourceTotals();
     int steps = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < shops.size(); ++i) {
