@@ -17,10 +17,16 @@
 #include "buildings/production/building_infinite_deposit_stone.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_limestone_quarry.h"
+#include "buildings/production/building_oil_workshop.h"
 #include "buildings/production/building_ore_quarry.h"
+#include "buildings/production/building_saddlery.h"
 #include "buildings/production/building_sand_pit.h"
+#include "buildings/production/building_shoemaker.h"
+#include "buildings/production/building_smithy.h"
 #include "buildings/production/building_stone_mining_camp.h"
+#include "buildings/production/building_tailor.h"
 #include "buildings/production/building_thatchery.h"
+#include "buildings/production/building_weaver.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_arc.h"
 #include "buildings/town/building_bell_post.h"
@@ -175,6 +181,13 @@ const creatorRow kCreators[] = {
     {"building_charcoal_pile", &create<ent::building_charcoal_pile>},
     {"building_lime_kiln", &create<ent::building_lime_kiln>},
     {"building_brickworks", &create<ent::building_brickworks>},
+    // The workshops and the smithy.
+    {"building_weaver", &create<ent::building_weaver>},
+    {"building_tailor", &create<ent::building_tailor>},
+    {"building_shoemaker", &create<ent::building_shoemaker>},
+    {"building_saddlery", &create<ent::building_saddlery>},
+    {"building_oil_workshop", &create<ent::building_oil_workshop>},
+    {"building_smithy", &create<ent::building_smithy>},
 };
 
 } // namespace

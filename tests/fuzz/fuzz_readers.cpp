@@ -20,8 +20,11 @@
 #include "buildings/production/building_clay_pit.h"
 #include "buildings/production/building_finite_deposit_stone.h"
 #include "buildings/production/building_lime_kiln.h"
+#include "buildings/production/building_smithy.h"
 #include "buildings/production/building_stone_mining_camp.h"
+#include "buildings/production/building_tailor.h"
 #include "buildings/production/building_thatchery.h"
+#include "buildings/production/building_weaver.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_forestry.h"
 #include "buildings/town/building_tree_harvest.h"
@@ -37,6 +40,7 @@
 #include "ent/family.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
+#include "ent/particle_emitter.h"
 #include "menus/hotkey.h"
 #include "menus/save_header.h"
 #include "menus/settings_reader.h"
@@ -502,6 +506,27 @@ void seedFamily(const fs::path& folder)
     t.save(f, folder / "household");
 }
 
+// A tailor from before warm clothes (one request, one limit) and a smithy
+// with the player's limits and its chimney.
+void seedWorkshops(const fs::path& folder)
+{
+    recordTown& t = town();
+    ent::building_tailor tailor;
+    tailor.m_aStockLimits.push(ent::resource{ent::resource::CLOTHES, 300, false, false});
+    supply_request textile;
+    textile.m_eType = ent::resource::TEXTILE;
+    textile.m_flAmount = 500;
+    tailor.m_aSupplyRequests.push(textile);
+    t.save(tailor, folder / "tailor_before_warm_clothes");
+    ent::building_smithy smithy;
+    smithy.m_aStockLimits.push(ent::resource{ent::resource::NAIL, 800, false, false});
+    smithy.m_aStockLimits.push(ent::resource{ent::resource::HORSESHOE, 20, false, false});
+    smithy.m_pEmitter = t.h.spawn(new ent::particle_emitter());
+    smithy.m_aResources.push(ent::resource{ent::resource::IRON, 40, false, false});
+    t.save(smithy, folder / "smithy_with_chimney");
+    smithy.m_pEmitter = nullptr;
+}
+
 // The framework's record, and the same bytes as each kind whose own fields
 // follow it.
 void readBuilding(bytes input)
@@ -518,6 +543,9 @@ void readBuilding(bytes input)
     loadRecord<ent::building_clay_pit>(input);
     loadRecord<ent::building_finite_deposit_stone>(input);
     loadRecord<ent::building_stone_mining_camp>(input);
+    loadRecord<ent::building_weaver>(input);
+    loadRecord<ent::building_tailor>(input);
+    loadRecord<ent::building_smithy>(input);
 }
 
 // A forestry with a pair waiting, a felling site mid-fall and a reserved
@@ -610,6 +638,7 @@ void seedBuilding(const fs::path& folder)
     brickworks.m_aBatches.push(ent::batch{0.5f, 500.0f, ent::batch::DRYING});
     brickworks.m_aBatches.push(ent::batch{0.0f, 500.0f, ent::batch::QUEUED});
     t.save(brickworks, folder / "brickworks_batches");
+    seedWorkshops(folder);
     seedMiningKinds(folder);
     seedForestryKinds(folder);
 }

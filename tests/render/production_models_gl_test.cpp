@@ -2,7 +2,8 @@
 // the world's entity pass: the well with its bucket up and down in the
 // shaft, the thatchery finished and as a site, the forestry bare and with its
 // logs and wood stacked, the charcoal pile in each phase, the lime kiln with
-// its charge burning and the brickworks with bricks drying on its racks.
+// its charge burning, the brickworks with bricks drying on its racks and
+// the five workshops and the smithy with its chimney.
 // Each frame is kept under
 // the build tree for a person to look at.
 
@@ -19,6 +20,7 @@
 #include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
+#include "buildings/production/workshop.h"
 #include "buildings/town/building_forestry.h"
 #include "ent/building_part.h"
 #include "tests/buildings/building_geometry_fixture.h"
@@ -211,3 +213,18 @@ TEST_F(ProductionModelsGL, TheBrickworksDriesItsBatchesOnTheRacks)
 }
 
 } // namespace
+
+TEST_F(ProductionModelsGL, TheWorkshopsAndTheSmithyStandFinished)
+{
+    for (const char* kind : {"building_weaver", "building_tailor", "building_shoemaker", "building_saddlery",
+                             "building_oil_workshop", "building_smithy"}) {
+        SCOPED_TRACE(kind);
+        auto* w = standing<ent::workshop>(kind);
+        ASSERT_GE(w->m_aParts[0]->m_iModel, 0);
+        ASSERT_GE(w->m_aParts[0]->m_iBuildModel, 0);
+        const float span = std::string(kind) == "building_oil_workshop" ? 200.0f : 140.0f;
+        EXPECT_GT(drawnPixels(productionFrontView(span), std::string("production_") + (kind + 9)),
+                  PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 50);
+        w->m_bVisible = false;
+    }
+}

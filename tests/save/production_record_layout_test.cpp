@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "buildings/entity_creators.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_forestry.h"
@@ -192,4 +193,29 @@ TEST(SavedGameLayout, ForestryFellingSiteAndSeedlingFieldsFollowTheBuildingRecor
     site->m_pFeller = nullptr;
     site->m_pLinkedLogSite = nullptr;
     seedling->m_pOwner = nullptr;
+}
+
+// The workshops and the smithy keep everything in the building's record:
+// their record is that record alone, limits, requests and the smithy's
+// chimney included.
+TEST(SavedGameLayout, WorkshopRecordsAreTheBuildingRecordAlone)
+{
+    tempFolder folder;
+    headlessWorld h;
+    uiMapView& w = h.world();
+    for (const char* kind : {"building_weaver", "building_tailor", "building_shoemaker", "building_saddlery",
+                             "building_oil_workshop", "building_smithy"}) {
+        SCOPED_TRACE(kind);
+        const entityCreator create = findEntityCreator(str(kind));
+        ASSERT_TRUE(create);
+        auto* b = h.spawn(dynamic_cast<ent::building*>(create()));
+        ASSERT_NE(b, nullptr);
+        b->m_aStockLimits[0].m_flAmount = 3.0f;
+        b->m_pEmitter = h.spawn(new ent::citizen());
+        const fs::path scratch = folder / "record.bin";
+        const std::vector<char> frame =
+            productionRecord(w, scratch, SAVE_VERSION, [&](archive& ar) { b->ent::building::save(ar); });
+        EXPECT_EQ(productionRecord(w, scratch, SAVE_VERSION, [&](archive& ar) { b->save(ar); }), frame);
+        b->m_pEmitter = nullptr;
+    }
 }

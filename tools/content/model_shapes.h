@@ -66,6 +66,11 @@ bool isBurnWorksModel(std::string_view name);
 modelFile burnWorksModel(std::string_view name);
 
 // Town buildings, their ornaments and the level props the town's classes name.
+// The workshops and the smithy (workshop_models.cpp), their floors included.
+bool isWorkshopModel(std::string_view name);
+modelFile workshopModel(std::string_view name);
+bool workshopPointFile(std::string_view name, std::vector<fileVec3>& triangles);
+
 bool isTownModel(std::string_view name);
 modelFile townModel(std::string_view name);
 // Floor and snow-block triangles of a town building; false for other names.

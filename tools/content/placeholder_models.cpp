@@ -27,6 +27,7 @@ modelFile placeholderFor(std::string_view name)
 {
     if (isProductionModel(name)) return productionModel(name);
     if (isBurnWorksModel(name)) return burnWorksModel(name);
+    if (isWorkshopModel(name)) return workshopModel(name);
     if (isMiningModel(name)) return miningModel(name);
     if (isTownModel(name)) return townModel(name);
     if (name.ends_with(".build")) {
@@ -50,7 +51,8 @@ bool writeModel(const std::filesystem::path& gameDir, std::string_view name)
     std::string error;
     if (isPointFileName(name)) {
         std::vector<fileVec3> triangles;
-        if (!townPointFile(name, triangles)) triangles = pointFileTriangles(name);
+        if (!townPointFile(name, triangles) && !workshopPointFile(name, triangles))
+            triangles = pointFileTriangles(name);
         bytes = encodePointFile(triangles);
     } else {
         const modelFile model = placeholderFor(name);

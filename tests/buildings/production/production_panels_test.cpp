@@ -2,15 +2,23 @@
 
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
+#include "app/ui/ui_edit_box.h"
 #include "app/ui/ui_progress_bar.h"
 #include "app/ui/ui_slider_bar.h"
 #include "app/ui/ui_static.h"
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
 #include "buildings/production/building_lime_kiln.h"
+#include "buildings/production/building_oil_workshop.h"
+#include "buildings/production/building_saddlery.h"
+#include "buildings/production/building_shoemaker.h"
+#include "buildings/production/building_smithy.h"
 #include "buildings/production/building_stone_mining_camp.h"
+#include "buildings/production/building_tailor.h"
 #include "buildings/production/building_thatchery.h"
+#include "buildings/production/building_weaver.h"
 #include "buildings/production/building_well.h"
+#include "hud/ui_supply_options.h"
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "world/vehicle_orders.h"
 
@@ -255,3 +263,37 @@ TEST_F(ProductionPanels, TheMiningCampsSlotButtonsOrderAndCancelMiningCarts)
 }
 
 } // namespace
+
+TEST_F(ProductionPanels, WorkshopsShowTheirLimitsAndTheirRequestsInTheSupplyOptions)
+{
+    const struct {
+        ent::building* b;
+        int limits;
+        int requests;
+    } rows[] = {
+        {active<ent::building_weaver>(), 1, 2},       {active<ent::building_tailor>(), 2, 3},
+        {active<ent::building_shoemaker>(), 1, 1},    {active<ent::building_saddlery>(), 1, 2},
+        {active<ent::building_oil_workshop>(), 1, 1}, {active<ent::building_smithy>(), 3, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.b->className());
+        select(row.b);
+        EXPECT_NE(label("Production limits:"), nullptr);
+        const std::vector<uiSliderBar*> sliders = widgetsOf<uiSliderBar>();
+        ASSERT_EQ(static_cast<int>(sliders.size()), row.limits);
+        // A slider moved to its middle sets half the default limit.
+        click(centre(sliders[0]));
+        EXPECT_NEAR(row.b->m_aStockLimits[0].m_flAmount, row.b->m_aDefaultStockLimits[0].m_flAmount * 0.5f,
+                    row.b->m_aDefaultStockLimits[0].m_flAmount * 0.05f + 1.0f);
+        uiBox* supply = control("Resource supply");
+        ASSERT_NE(supply, nullptr);
+        click(centre(supply));
+        auto* dialog = dynamic_cast<uiSupplyOptions*>(panel().m_pOptionDialog);
+        ASSERT_NE(dialog, nullptr);
+        int boxes = 0;
+        for (uiBox* child : dialog->m_aChildren) boxes += dynamic_cast<uiEditBox*>(child) ? 1 : 0;
+        EXPECT_EQ(boxes, 2 * row.requests) << "a stock and a yearly field per request";
+        send(WM_KEYDOWN, 27);
+        settle();
+    }
+}
