@@ -18,6 +18,7 @@
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_limestone_quarry.h"
 #include "buildings/production/building_ore_quarry.h"
+#include "buildings/production/building_saltworks.h"
 #include "buildings/production/building_sand_pit.h"
 #include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_thatchery.h"
@@ -175,6 +176,8 @@ const creatorRow kCreators[] = {
     {"building_charcoal_pile", &create<ent::building_charcoal_pile>},
     {"building_lime_kiln", &create<ent::building_lime_kiln>},
     {"building_brickworks", &create<ent::building_brickworks>},
+    // The saltworks.
+    {"building_saltworks", &create<ent::building_saltworks>},
 };
 
 } // namespace
