@@ -17,6 +17,7 @@
 #include "buildings/production/building_infinite_deposit_stone.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_limestone_quarry.h"
+#include "buildings/production/building_limeworks.h"
 #include "buildings/production/building_ore_quarry.h"
 #include "buildings/production/building_saltworks.h"
 #include "buildings/production/building_sand_pit.h"
@@ -176,8 +177,9 @@ const creatorRow kCreators[] = {
     {"building_charcoal_pile", &create<ent::building_charcoal_pile>},
     {"building_lime_kiln", &create<ent::building_lime_kiln>},
     {"building_brickworks", &create<ent::building_brickworks>},
-    // The saltworks.
+    // The saltworks and the limeworks.
     {"building_saltworks", &create<ent::building_saltworks>},
+    {"building_limeworks", &create<ent::building_limeworks>},
 };
 
 } // namespace
