@@ -65,7 +65,7 @@ modelFile miningModel(std::string_view name);
 bool isBurnWorksModel(std::string_view name);
 modelFile burnWorksModel(std::string_view name);
 
-// The saltworks' brine house, boiling hall and treadwheel.
+// The saltworks' brine house, boiling hall and treadwheel; the limeworks' shed.
 bool isSaltworksModel(std::string_view name);
 modelFile saltworksModel(std::string_view name);
 

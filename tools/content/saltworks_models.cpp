@@ -1,8 +1,10 @@
-// The saltworks: a plastered brine house with the entrance on its south
+// The saltworks and the limeworks. The saltworks: a plastered brine house with the entrance on its south
 // side, the boiling hall with its pans and chimney as the second part, and
 // the treadwheel the two animals walk, turning on its pivot. The work node
 // by the wheel's drive, the animal node and the smoke point are where the
-// class puts them.
+// class puts them. The limeworks: a shed whose door faces the entrance the
+// class puts at (0, 0, 50), with the slaking pit outside its west wall at
+// the mixing place (-20, 0, -10) and the cart stop (50, 0, 10) free.
 #include "model_shapes.h"
 #include "tools/content_kit/mesh_builder.h"
 #include "tools/content_kit/palette.h"
@@ -114,19 +116,51 @@ modelFile treadwheel()
     return model;
 }
 
+// The limeworks' shed, its door towards the entrance, and the pit.
+constexpr float kShedMinX = -8.0f, kShedMaxX = 40.0f, kShedMinZ = -40.0f, kShedMaxZ = 30.0f;
+constexpr fileVec3 kSlakingPit{-20.0f, 0.0f, -10.0f};
+
+modelFile limeworksShed()
+{
+    modelFile model = paletteModel();
+    MeshBuilder mesh(model);
+    mesh.anchor({0, 0, 0});
+    mesh.setSwatch(kSwatchPlaster);
+    mesh.box({kShedMinX, 0, kShedMinZ}, {kShedMaxX, 14, kShedMaxZ});
+    mesh.setSwatch(kSwatchThatch);
+    mesh.gableRoof({kShedMinX - 3, 14, kShedMinZ - 3}, {kShedMaxX + 3, 15, kShedMaxZ + 3}, 12);
+    mesh.setSwatch(kSwatchDarkWood);
+    const float front = kShedMaxZ + 0.2f;
+    mesh.quad({0, 0, front}, {10, 0, front}, {10, 11, front}, {0, 11, front});
+    const fileVec3 walls[] = {{10, 0, kShedMaxZ},        {kShedMaxX, 0, kShedMaxZ}, {kShedMaxX, 0, kShedMinZ},
+                              {kShedMinX, 0, kShedMinZ}, {kShedMinX, 0, kShedMaxZ}, {0, 0, kShedMaxZ}};
+    for (int i = 0; i + 1 < 6; ++i) mesh.wall(walls[i], walls[i + 1], -1);
+    mesh.door({0, 0, kShedMaxZ}, 180.0f);
+    // The slaking pit: a low ring of boards round the white lime.
+    mesh.setSwatch(kSwatchWood);
+    mesh.tube(kSlakingPit, kSlakingPit + fileVec3{0, 2.5f, 0}, 7.0f, 7.0f, 12);
+    mesh.setSwatch(kSwatchWhite);
+    mesh.prism(kSlakingPit, 6.5f, 1.5f, 12);
+    mesh.groundRectangle(kShedMinX - 2, kShedMinZ - 2, kShedMaxX + 2, kShedMaxZ + 2);
+    mesh.point({0, 0, 50}, 0);
+    mesh.point({50, 0, 10}, 1);
+    return model;
+}
+
 } // namespace
 } // namespace saltworks_art
 
 bool isSaltworksModel(std::string_view name)
 {
     return name == "building_saltworks.tst" || name == "building_saltworks_part2.tst" ||
-           name == "building_saltworks_wheel.tst";
+           name == "building_saltworks_wheel.tst" || name == "building_limeworks.tst";
 }
 
 modelFile saltworksModel(std::string_view name)
 {
     if (name == "building_saltworks_part2.tst") return saltworks_art::boilingHall();
     if (name == "building_saltworks_wheel.tst") return saltworks_art::treadwheel();
+    if (name == "building_limeworks.tst") return saltworks_art::limeworksShed();
     return saltworks_art::brineHouse();
 }
 

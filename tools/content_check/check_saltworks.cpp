@@ -1,6 +1,7 @@
 // The saltworks' files: the brine house leaves the class's work and animal
 // nodes free and has its entrance, the boiling hall's chimney rises to the
-// smoke point and the treadwheel has a deck round its pivot.
+// smoke point and the treadwheel has a deck round its pivot. The limeworks'
+// shed leaves its mixing place, entrance and cart stop outside.
 #include "check_report.h"
 #include "game_files.h"
 
@@ -52,6 +53,17 @@ void checkSaltworks(const std::filesystem::path& gameDir, CheckReport& report)
         }
         if (std::none_of(house.aPoints.begin(), house.aPoints.end(), [](const auto& p) { return p.iKind == 0; }))
             report.fail("building_saltworks.tst: needs an entrance point");
+    }
+    modelFile lime;
+    if (readGameModel(gameDir, "building_limeworks.tst", lime, report)) {
+        if (lime.aGroundOutlines.empty() || lime.aGroundOutlines[0].size() < 3) {
+            report.fail("building_limeworks.tst: needs a ground outline");
+        } else {
+            for (const fileVec3 node : {fileVec3{-20, 0, -10}, fileVec3{0, 0, 50}, fileVec3{50, 0, 10}})
+                if (insideRectangleOf(lime.aGroundOutlines[0], node))
+                    report.fail("building_limeworks.tst: the class's node (" + std::to_string(node.x) + ", " +
+                                std::to_string(node.z) + ") lies inside the shed");
+        }
     }
     modelFile hall;
     if (readGameModel(gameDir, "building_saltworks_part2.tst", hall, report)) {
