@@ -418,6 +418,8 @@ public:
     virtual void loadIronOre() {}
     virtual void takeOutIron() {}
     virtual bool advanceWheel(agent*) { return true; }
+    // A plan holding a wheel step was dropped before the step ended.
+    virtual void dropWheelTurn() {}
     virtual void depositStep(NavNode*) {}
     virtual void onWorkUnitDone() {}
     virtual void releaseAllPastureAnimals() {}

@@ -8,18 +8,23 @@
 #include "buildings/logistics/building_construction_department.h"
 #include "buildings/logistics/building_warehouse.h"
 #include "buildings/production/building_base_deposit.h"
+#include "buildings/production/building_brewery.h"
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
 #include "buildings/production/building_clay_pit.h"
+#include "buildings/production/building_dairy.h"
 #include "buildings/production/building_finite_deposit_limestone.h"
 #include "buildings/production/building_finite_deposit_stone.h"
 #include "buildings/production/building_infinite_deposit_limestone.h"
 #include "buildings/production/building_infinite_deposit_stone.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_limestone_quarry.h"
+#include "buildings/production/building_limeworks.h"
 #include "buildings/production/building_oil_workshop.h"
 #include "buildings/production/building_ore_quarry.h"
+#include "buildings/production/building_pottery.h"
 #include "buildings/production/building_saddlery.h"
+#include "buildings/production/building_saltworks.h"
 #include "buildings/production/building_sand_pit.h"
 #include "buildings/production/building_shoemaker.h"
 #include "buildings/production/building_smithy.h"
@@ -188,6 +193,12 @@ const creatorRow kCreators[] = {
     {"building_saddlery", &create<ent::building_saddlery>},
     {"building_oil_workshop", &create<ent::building_oil_workshop>},
     {"building_smithy", &create<ent::building_smithy>},
+    // The saltworks and the plain works.
+    {"building_saltworks", &create<ent::building_saltworks>},
+    {"building_limeworks", &create<ent::building_limeworks>},
+    {"building_brewery", &create<ent::building_brewery>},
+    {"building_dairy", &create<ent::building_dairy>},
+    {"building_pottery", &create<ent::building_pottery>},
 };
 
 } // namespace

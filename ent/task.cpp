@@ -51,9 +51,18 @@ void holdSeedling(const action& step, bool held)
     if (ent::building* seedling = step._pEnt->toBuilding()) seedling->setReserved(held);
 }
 
+// A wheel step given up before its shift ended frees the wheel for the next
+// worker; one that ended is no longer in its plan.
+void releaseWheel(const action& step)
+{
+    if (step.m_iKind != action::TURN_SALT_WHEEL || !step._pEnt) return;
+    if (ent::building* b = step._pEnt->toBuilding()) b->dropWheelTurn();
+}
+
 void cancelReservation(const action& step)
 {
     holdSeedling(step, false);
+    releaseWheel(step);
     if (step.m_iKind != action::TRANSFER_RESOURCE || !step._pEnt) return;
     const auto type = static_cast<ent::resource::type>(step.m_iResource);
     if (step.m_flAmount < 0.0f)

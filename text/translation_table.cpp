@@ -1309,5 +1309,7 @@ const chunk_array<textRecord> gaTranslationTable = {
     row("A place", u"Місце"),
     // The batch and burn works.
     row("Burning complete", u"Випал завершено"),
+    // The saltworks.
+    row("Brine stored", u"Запас розсолу"),
 };
 // clang-format on

@@ -238,7 +238,7 @@ TEST_F(Catalogue, CreatorsMakeTheirOwnClassUninitialised)
 
 TEST_F(Catalogue, KindsWithoutCreatorAndUnknownNamesMakeNothing)
 {
-    for (const char* name : {"building_hay_dryer", "building_watermill", "building_pottery", "no_such_kind", "",
+    for (const char* name : {"building_hay_dryer", "building_watermill", "building_hay_barrack", "no_such_kind", "",
                              "../models/x", "particle_once-x"}) {
         EXPECT_EQ(createCatalogueEntity(str(name)), nullptr) << name;
     }

@@ -21,6 +21,7 @@
 #include "buildings/production/building_finite_deposit_stone.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_smithy.h"
+#include "buildings/production/building_saltworks.h"
 #include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_tailor.h"
 #include "buildings/production/building_thatchery.h"
@@ -546,6 +547,7 @@ void readBuilding(bytes input)
     loadRecord<ent::building_weaver>(input);
     loadRecord<ent::building_tailor>(input);
     loadRecord<ent::building_smithy>(input);
+    loadRecord<ent::building_saltworks>(input);
 }
 
 // A forestry with a pair waiting, a felling site mid-fall and a reserved
@@ -595,6 +597,26 @@ void seedMiningKinds(const fs::path& folder)
     t.save(camp, folder / "mining_camp");
 }
 
+// A saltworks with two horses at its wheel, one more on its way, brine in
+// the collector and a death due.
+void seedSaltworks(const fs::path& folder)
+{
+    recordTown& t = town();
+    ent::building_saltworks salt;
+    for (int i = 0; i < 3; ++i) {
+        auto* horse = t.h.spawn(new ent::horse());
+        (i < 2 ? salt.m_aWorkingAnimals : salt.m_aAnimalsOnTheWay).push(horse);
+    }
+    salt.m_bTurning = true;
+    salt.m_bWheelTaskGiven = true;
+    salt.m_flBrine = 0.45f;
+    salt.m_flNextDeathTime = 900.0f;
+    salt.m_aResources.push(ent::resource{ent::resource::SALT, 300, false, false});
+    t.save(salt, folder / "saltworks_with_horses");
+    salt.m_aWorkingAnimals.clear();
+    salt.m_aAnimalsOnTheWay.clear();
+}
+
 void seedBuilding(const fs::path& folder)
 {
     recordTown& t = town();
@@ -641,6 +663,7 @@ void seedBuilding(const fs::path& folder)
     seedWorkshops(folder);
     seedMiningKinds(folder);
     seedForestryKinds(folder);
+    seedSaltworks(folder);
 }
 
 // One livestock reader for every kind: each kind reads the same bytes.

@@ -2,10 +2,10 @@
 // the world's entity pass: the well with its bucket up and down in the
 // shaft, the thatchery finished and as a site, the forestry bare and with its
 // logs and wood stacked, the charcoal pile in each phase, the lime kiln with
-// its charge burning, the brickworks with bricks drying on its racks and
-// the five workshops and the smithy with its chimney.
-// Each frame is kept under
-// the build tree for a person to look at.
+// its charge burning, the brickworks with bricks drying on its racks, the
+// five workshops, the smithy with its chimney and the saltworks with its
+// treadwheel turned. Each frame is kept under the build tree for a person to
+// look at.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "buildings/production/building_clay_pit.h"
 #include "buildings/production/building_finite_deposit_stone.h"
 #include "buildings/production/building_lime_kiln.h"
+#include "buildings/production/building_saltworks.h"
 #include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
@@ -210,6 +211,22 @@ TEST_F(ProductionModelsGL, TheBrickworksDriesItsBatchesOnTheRacks)
     const int bare = drawnPixels(yard, "production_brickworks");
     EXPECT_GT(bare, PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 50);
     EXPECT_GT(drying, bare) << "the racks of bricks add to the picture";
+}
+
+TEST_F(ProductionModelsGL, TheSaltworksShowsItsHallAndItsWheel)
+{
+    auto* salt = standing<ent::building_saltworks>("building_saltworks");
+    for (int part : {ent::building_saltworks::PART_MAIN, ent::building_saltworks::PART_SECOND,
+                     ent::building_saltworks::PART_WHEEL})
+        ASSERT_GE(salt->m_aParts[part]->m_iModel, 0) << part;
+    mat4 yard = productionFrontView(300);
+    yard[12] = 0.1f;
+    salt->update();
+    const int still = drawnPixels(yard, "production_saltworks");
+    EXPECT_GT(still, PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 50);
+    salt->m_flWheelAngle = 45.0f;
+    salt->update();
+    EXPECT_GT(drawnPixels(yard, "production_saltworks_wheel_turned"), PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 50);
 }
 
 } // namespace

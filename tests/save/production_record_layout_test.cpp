@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "buildings/entity_creators.h"
+#include "buildings/production/building_saltworks.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_forestry.h"
@@ -16,6 +17,7 @@
 #include "core/archive.h"
 #include "core/utf.h"
 #include "ent/citizen.h"
+#include "ent/livestock_animal.h"
 #include "ent/nav_node.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_world.h"
@@ -218,4 +220,40 @@ TEST(SavedGameLayout, WorkshopRecordsAreTheBuildingRecordAlone)
         EXPECT_EQ(productionRecord(w, scratch, SAVE_VERSION, [&](archive& ar) { b->save(ar); }), frame);
         b->m_pEmitter = nullptr;
     }
+}
+
+// The saltworks' record is the building's record, then the wheel's two
+// flags, the brine, the working animals and those on their way as counted
+// reference lists, and the time of the next death.
+TEST(SavedGameLayout, SaltworksFieldsFollowTheBuildingRecord)
+{
+    tempFolder folder;
+    headlessWorld h;
+    uiMapView& w = h.world();
+    auto* first = h.spawn(new ent::horse());
+    auto* second = h.spawn(new ent::horse());
+    auto* coming = h.spawn(new ent::horse());
+    auto* salt = h.spawn(new ent::building_saltworks());
+    salt->m_bTurning = true;
+    salt->m_flBrine = 0.25f;
+    salt->m_aWorkingAnimals = {first, second};
+    salt->m_aAnimalsOnTheWay = {coming};
+    salt->m_flNextDeathTime = 321.0f;
+    const fs::path scratch = folder / "record.bin";
+    const std::vector<char> frame =
+        productionRecord(w, scratch, SAVE_VERSION, [&](archive& ar) { salt->ent::building::save(ar); });
+    tailBytes tail;
+    tail.flag(true);
+    tail.flag(false);
+    tail.f32(0.25f);
+    tail.i32(2);
+    tail.i32(first->m_iSaveIndex);
+    tail.i32(second->m_iSaveIndex);
+    tail.i32(1);
+    tail.i32(coming->m_iSaveIndex);
+    tail.f32(321.0f);
+    EXPECT_EQ(productionRecord(w, scratch, SAVE_VERSION, [&](archive& ar) { salt->save(ar); }),
+              joined(frame, tail.bytes));
+    salt->m_aWorkingAnimals.clear();
+    salt->m_aAnimalsOnTheWay.clear();
 }

@@ -47,6 +47,7 @@ const std::vector<translationHelper> kHelpers = {
     {"tr", "buildings/building_status.cpp"},
     {"campText", "buildings/production/building_stone_mining_camp.cpp"},
     {"workshopText", "buildings/production/"},
+    {"dieWith", "buildings/production/building_saltworks.cpp", 1, false},
     {"translated", "ent/"},
     {"translated", "world/map_view_panels.cpp"},
     {"translated", "save/"},
@@ -148,6 +149,7 @@ const struct {
     {"hud/government_panel.cpp", "caption", "the page buttons, literals of the same file"},
     {"hud/ui_vehicle_slot_buttons.cpp", "title", "the tooltips, literals and styles of the same file"},
     {"hud/ui_vehicle_slot_buttons.cpp", "line", "the tooltips, literals of the same file"},
+    {"buildings/production/building_saltworks.cpp", "message", "the animals' deaths, the dieWith helper"},
 };
 
 bool listedNonLiteral(const translationCall& call)

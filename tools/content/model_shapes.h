@@ -65,6 +65,10 @@ modelFile miningModel(std::string_view name);
 bool isBurnWorksModel(std::string_view name);
 modelFile burnWorksModel(std::string_view name);
 
+// The saltworks' brine house, boiling hall and treadwheel; the limeworks' shed.
+bool isSaltworksModel(std::string_view name);
+modelFile saltworksModel(std::string_view name);
+
 // Town buildings, their ornaments and the level props the town's classes name.
 // The workshops and the smithy (workshop_models.cpp), their floors included.
 bool isWorkshopModel(std::string_view name);

@@ -28,6 +28,7 @@ modelFile placeholderFor(std::string_view name)
     if (isProductionModel(name)) return productionModel(name);
     if (isBurnWorksModel(name)) return burnWorksModel(name);
     if (isWorkshopModel(name)) return workshopModel(name);
+    if (isSaltworksModel(name)) return saltworksModel(name);
     if (isMiningModel(name)) return miningModel(name);
     if (isTownModel(name)) return townModel(name);
     if (name.ends_with(".build")) {

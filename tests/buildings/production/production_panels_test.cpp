@@ -13,6 +13,7 @@
 #include "buildings/production/building_saddlery.h"
 #include "buildings/production/building_shoemaker.h"
 #include "buildings/production/building_smithy.h"
+#include "buildings/production/building_saltworks.h"
 #include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_tailor.h"
 #include "buildings/production/building_thatchery.h"
@@ -124,6 +125,30 @@ TEST_F(ProductionPanels, TheThatcheryShowsItsTwoLimitsAndNothingOfItsOwn)
     EXPECT_NE(label("Production limits:"), nullptr);
     EXPECT_EQ(widgetsOf<uiSliderBar>().size(), 2u);
     EXPECT_TRUE(widgetsOf<uiProgressBar>().empty());
+}
+
+TEST_F(ProductionPanels, TheSaltworksShowsItsBrineItsLimitAndItsSupplies)
+{
+    auto* salt = active<ent::building_saltworks>();
+    salt->m_flBrine = 0.4f;
+    select(salt);
+    uiStatic* brine = label("Brine stored");
+    ASSERT_NE(brine, nullptr);
+    EXPECT_EQ(brine->m_vPosition, at(45, 230));
+    const std::vector<uiProgressBar*> bars = widgetsOf<uiProgressBar>();
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0], salt->m_pBrineBar);
+    EXPECT_EQ(bars[0]->m_vPosition, at(45, 246));
+    EXPECT_EQ(bars[0]->m_vSize, vec2(325, 10));
+    EXPECT_FLOAT_EQ(bars[0]->m_flValue, 0.4f);
+    salt->m_flBrine = 0.7f;
+    panel().followBuilding();
+    EXPECT_FLOAT_EQ(bars[0]->m_flValue, 0.7f);
+    EXPECT_NE(label("Production limits:"), nullptr);
+    EXPECT_EQ(widgetsOf<uiSliderBar>().size(), 1u) << "salt";
+
+    select(active<ent::building_saltworks>());
+    EXPECT_EQ(salt->m_pBrineBar, nullptr) << "the bar is forgotten with the panel";
 }
 
 TEST_F(ProductionPanels, TheCharcoalPileShowsItsBurnAndItsSwitch)
