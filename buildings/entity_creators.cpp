@@ -20,6 +20,7 @@
 #include "buildings/production/building_ore_quarry.h"
 #include "buildings/production/building_sand_pit.h"
 #include "buildings/production/building_stone_mining_camp.h"
+#include "buildings/production/building_tannery.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_arc.h"
@@ -175,6 +176,8 @@ const creatorRow kCreators[] = {
     {"building_charcoal_pile", &create<ent::building_charcoal_pile>},
     {"building_lime_kiln", &create<ent::building_lime_kiln>},
     {"building_brickworks", &create<ent::building_brickworks>},
+    // The batch works whose workers queue their batches.
+    {"building_tannery", &create<ent::building_tannery>},
 };
 
 } // namespace

@@ -51,9 +51,18 @@ void holdSeedling(const action& step, bool held)
     if (ent::building* seedling = step._pEnt->toBuilding()) seedling->setReserved(held);
 }
 
+// A batch works plans one queueing walk at a time; a walk given up before
+// it arrives lets the works plan the next one.
+void dropQueueStep(const action& step)
+{
+    if (step.m_iKind != action::TANNERY_BATCH && step.m_iKind != action::DISTILLERY_BATCH) return;
+    if (ent::building* works = step._pEnt ? step._pEnt->toBuilding() : nullptr) works->dropQueueTask();
+}
+
 void cancelReservation(const action& step)
 {
     holdSeedling(step, false);
+    dropQueueStep(step);
     if (step.m_iKind != action::TRANSFER_RESOURCE || !step._pEnt) return;
     const auto type = static_cast<ent::resource::type>(step.m_iResource);
     if (step.m_flAmount < 0.0f)

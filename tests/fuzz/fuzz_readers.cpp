@@ -21,6 +21,7 @@
 #include "buildings/production/building_finite_deposit_stone.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_stone_mining_camp.h"
+#include "buildings/production/building_tannery.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_forestry.h"
@@ -515,6 +516,7 @@ void readBuilding(bytes input)
     loadRecord<ent::building_charcoal_pile>(input);
     loadRecord<ent::building_lime_kiln>(input);
     loadRecord<ent::building_brickworks>(input);
+    loadRecord<ent::building_tannery>(input);
     loadRecord<ent::building_clay_pit>(input);
     loadRecord<ent::building_finite_deposit_stone>(input);
     loadRecord<ent::building_stone_mining_camp>(input);
@@ -610,6 +612,11 @@ void seedBuilding(const fs::path& folder)
     brickworks.m_aBatches.push(ent::batch{0.5f, 500.0f, ent::batch::DRYING});
     brickworks.m_aBatches.push(ent::batch{0.0f, 500.0f, ent::batch::QUEUED});
     t.save(brickworks, folder / "brickworks_batches");
+    ent::building_tannery tannery;
+    tannery.m_bTanLeather = false;
+    tannery.m_aBatches.push(ent::tanneryBatch{ent::resource::SHEEPSKIN, 0.5f, 400.0f, 0.25f});
+    tannery.m_aBatches.push(ent::tanneryBatch{ent::resource::LEATHER, batchWorks::QUEUED, 500.0f, 0.0f});
+    t.save(tannery, folder / "tannery_batches");
     seedMiningKinds(folder);
     seedForestryKinds(folder);
 }
