@@ -11,6 +11,7 @@
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
 #include "buildings/production/building_clay_pit.h"
+#include "buildings/production/building_distillery.h"
 #include "buildings/production/building_finite_deposit_limestone.h"
 #include "buildings/production/building_finite_deposit_stone.h"
 #include "buildings/production/building_infinite_deposit_limestone.h"
@@ -178,6 +179,7 @@ const creatorRow kCreators[] = {
     {"building_brickworks", &create<ent::building_brickworks>},
     // The batch works whose workers queue their batches.
     {"building_tannery", &create<ent::building_tannery>},
+    {"building_distillery", &create<ent::building_distillery>},
 };
 
 } // namespace

@@ -7,11 +7,13 @@
 #include "app/ui/ui_static.h"
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
+#include "buildings/production/building_distillery.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_tannery.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
+#include "hud/ui_supply_options.h"
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "world/vehicle_orders.h"
 
@@ -278,6 +280,35 @@ TEST_P(BatchQueuePanel, TheTannerysSwitchesAndItsFiveMissingMaterials)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, BatchQueuePanel, ::testing::Values(1.0f, 1.5f));
+
+TEST_F(ProductionPanels, TheDistillerysQueueHasNoIconsAndItsSupplyDialogOffersTransportAndFuel)
+{
+    auto* d = active<ent::building_distillery>();
+    d->init();
+    d->m_aBatches.push(ent::distilleryBatch{ent::resource::HORILKA, batchWorks::QUEUED, 500.0f, 0});
+    select(d);
+    const std::vector<uiSliderBar*> sliders = widgetsOf<uiSliderBar>();
+    ASSERT_EQ(sliders.size(), 2u);
+    EXPECT_FLOAT_EQ(sliders[0]->m_flLabelScale, 3.0f);
+    ASSERT_NE(d->m_pMissingBox, nullptr);
+    EXPECT_TRUE(d->m_pMissingBox->m_aChildren.isEmpty()) << "the distillery shows no missing materials";
+    EXPECT_TRUE(d->rowOf(0).missing.empty());
+    panel().followBuilding();
+
+    ASSERT_NE(control("Resource supply"), nullptr);
+    click(centre(control("Resource supply")));
+    auto* dialog = dynamic_cast<uiSupplyOptions*>(panel().m_pOptionDialog);
+    ASSERT_NE(dialog, nullptr);
+    int checks = 0;
+    bool fuelLabel = false;
+    for (uiBox* child : dialog->m_aChildren) {
+        if (dynamic_cast<uiCheckBox*>(child)) ++checks;
+        if (child->m_sText == hud::tr("Type of fuel to use:")) fuelLabel = true;
+    }
+    EXPECT_EQ(checks, 6) << "the transport rows";
+    EXPECT_TRUE(fuelLabel);
+    EXPECT_NE(dialog->m_pFuelChoice, nullptr);
+}
 
 TEST_F(ProductionPanels, TheMiningCampsSlotButtonsOrderAndCancelMiningCarts)
 {
