@@ -7,6 +7,7 @@
 // at most 4 ms.
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <vector>
 
 #include "bench/headless_town.h"
@@ -65,12 +66,16 @@ BENCHMARK(BM_TickFreeingAFifth)->Unit(benchmark::kMicrosecond);
 // their charges and batches under way.
 void addBurnWorks(headlessWorld& h, const std::vector<NavNode*>& grid)
 {
-    const char* kinds[] = {"building_charcoal_pile", "building_lime_kiln", "building_brickworks"};
+    const char* kinds[] = {"building_charcoal_pile", "building_lime_kiln", "building_brickworks", "building_tannery",
+                           "building_distillery"};
+    constexpr int kindCount = static_cast<int>(std::size(kinds));
     for (int i = 0; i < 30; ++i) {
-        auto* b = static_cast<ent::building*>(findEntityCreator(str(kinds[i % 3]))());
+        auto* b = static_cast<ent::building*>(findEntityCreator(str(kinds[i % kindCount]))());
         NavNode* entrance = grid[static_cast<size_t>(i * 4 + 2)];
         b->setPosition(entrance->vPos);
         b->m_pEntrance = entrance;
+        // The batches of the tannery and the distillery are queued there.
+        if (!b->m_pWorkNode) b->m_pWorkNode = entrance;
         h.spawn(b, false);
         b->m_eState = ent::building::ACTIVE;
         b->addResource(ent::resource::FIREWOOD, 10000.0f);

@@ -412,6 +412,8 @@ public:
     virtual bool carpentryStep() { return true; }
     virtual bool advanceDig(agent*) { return true; }
     virtual void queueBatch() {}
+    // A plan that was to queue a batch was dropped before its worker came.
+    virtual void dropQueueTask() {}
     virtual void finishBatch() {}
     virtual void advanceForming() {}
     virtual void loadCharcoal() {}

@@ -13,6 +13,7 @@
 #include "buildings/production/building_charcoal_pile.h"
 #include "buildings/production/building_clay_pit.h"
 #include "buildings/production/building_dairy.h"
+#include "buildings/production/building_distillery.h"
 #include "buildings/production/building_finite_deposit_limestone.h"
 #include "buildings/production/building_finite_deposit_stone.h"
 #include "buildings/production/building_infinite_deposit_limestone.h"
@@ -30,6 +31,7 @@
 #include "buildings/production/building_smithy.h"
 #include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_tailor.h"
+#include "buildings/production/building_tannery.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_weaver.h"
 #include "buildings/production/building_well.h"
@@ -199,6 +201,9 @@ const creatorRow kCreators[] = {
     {"building_brewery", &create<ent::building_brewery>},
     {"building_dairy", &create<ent::building_dairy>},
     {"building_pottery", &create<ent::building_pottery>},
+    // The batch works whose workers queue their batches.
+    {"building_tannery", &create<ent::building_tannery>},
+    {"building_distillery", &create<ent::building_distillery>},
 };
 
 } // namespace

@@ -13,7 +13,7 @@ struct deal;
 struct order;
 
 // The format version of saved games and level files written now.
-constexpr int32_t SAVE_VERSION = 477;
+constexpr int32_t SAVE_VERSION = 478;
 
 // The stream of saved games and level files: a `file` with the format
 // version and the tables that turn saved indexes back into pointers.

@@ -59,10 +59,19 @@ void releaseWheel(const action& step)
     if (ent::building* b = step._pEnt->toBuilding()) b->dropWheelTurn();
 }
 
+// A batch works plans one queueing walk at a time; a walk given up before
+// it arrives lets the works plan the next one.
+void dropQueueStep(const action& step)
+{
+    if (step.m_iKind != action::TANNERY_BATCH && step.m_iKind != action::DISTILLERY_BATCH) return;
+    if (ent::building* works = step._pEnt ? step._pEnt->toBuilding() : nullptr) works->dropQueueTask();
+}
+
 void cancelReservation(const action& step)
 {
     holdSeedling(step, false);
     releaseWheel(step);
+    dropQueueStep(step);
     if (step.m_iKind != action::TRANSFER_RESOURCE || !step._pEnt) return;
     const auto type = static_cast<ent::resource::type>(step.m_iResource);
     if (step.m_flAmount < 0.0f)

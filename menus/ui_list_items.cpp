@@ -4,6 +4,7 @@
 #include "app/morvena.h"
 #include "app/ui/ui_skin.h"
 #include "app/ui/ui_tree_list.h"
+#include "core/archive.h"
 #include "core/file.h"
 #include "menus/menu_textures.h"
 #include "menus/save_header.h"
@@ -77,7 +78,7 @@ const char* uiSaveItem::problemText() const
 {
     if (m_bNewFile) return nullptr;
     if (m_iVersion == -1) return "File is corrupted";
-    if (m_iVersion < kFirstListedVersion || m_iVersion > 477) return "Wrong file version";
+    if (m_iVersion < kFirstListedVersion || m_iVersion > SAVE_VERSION) return "Wrong file version";
     return nullptr;
 }
 

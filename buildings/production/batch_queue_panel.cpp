@@ -10,6 +10,7 @@
 #include "core/number_text.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
+#include "world/world_state.h"
 
 namespace batchQueue {
 
@@ -62,10 +63,7 @@ void drawBatchRow(const uiBox& panel, int index, const row& r)
 {
     const vec2 o = rowOrigin(panel, index);
     hud::rect(o, hud::scaledSize(ROW_WIDTH, ROW_HEIGHT), kRowShade, 0.2f);
-    wstr title = hud::tr("Batch");
-    wstr number;
-    number.format(u" %i:", index + 1);
-    title += number;
+    const wstr title = r.title.isEmpty() ? batchTitle(index, u":") : r.title;
     hud::text(title, o.x + hud::scaled(4), o.y + hud::scaled(4), hud::kBlack);
     wstr size = hud::tr("Batch size: ");
     size += formatAmount(std::floor(r.amount));
@@ -78,6 +76,28 @@ void drawBatchRow(const uiBox& panel, int index, const row& r)
     for (std::size_t k = 0; k < r.missing.size(); ++k)
         hud::image(hud::texture(iconOf(r.missing[k])), at(o, first + ICON_STEP * k, 28),
                    hud::scaledSize(ICON_SIZE, ICON_SIZE));
+}
+
+wstr batchTitle(int index, const char16_t* tail)
+{
+    wstr title = hud::tr("Batch");
+    wstr number;
+    number.format(u" %i", index + 1);
+    title += number;
+    title += wstr(tail);
+    return title;
+}
+
+wstr untilMonthText(const char* prefix, double remaining)
+{
+    static const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                            "July",    "August",   "September", "October", "November", "December"};
+    const double now = gpWorld ? gpWorld->getGameTime() : 0.0;
+    const double month = std::floor((now + remaining) * 0.0006);
+    const int index = std::isfinite(month) ? static_cast<int>(std::fmod(month, 12.0)) : 0;
+    wstr text = hud::tr(prefix);
+    text += hud::tr(kMonths[(index + 12) % 12], "until@");
+    return text;
 }
 
 void fillMissingBox(uiBox& panel, uiBox& box, int index, const std::vector<shortage>& missing)

@@ -38,8 +38,10 @@ struct shortage {
     float amount = 0.0f;
 };
 
-// One batch as its row shows it.
+// One batch as its row shows it; without a title of its own the row says
+// "Batch" and its number.
 struct row {
+    wstr title;
     float progress = 0.0f;
     float amount = 0.0f;
     wstr status;
@@ -58,6 +60,13 @@ uiBox* addQueueControls(uiBuildingProperties& panel, int maxBatchesScale, int ma
 
 // Draws batch `index` at its place under the sliders.
 void drawBatchRow(const uiBox& panel, int index, const row& r);
+
+// "Batch" and the number of the batch at `index`, followed by `tail`.
+wstr batchTitle(int index, const char16_t* tail);
+
+// The status of a batch that is done `remaining` game-time units from now:
+// the prefix, then the month it ends in, in the "until@" form.
+wstr untilMonthText(const char* prefix, double remaining);
 
 // The icons with tooltips over the row of the batch at `index`, one per
 // shortage; the box is emptied first and left empty without shortages.

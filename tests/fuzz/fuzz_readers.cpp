@@ -18,12 +18,14 @@
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
 #include "buildings/production/building_clay_pit.h"
+#include "buildings/production/building_distillery.h"
 #include "buildings/production/building_finite_deposit_stone.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_smithy.h"
 #include "buildings/production/building_saltworks.h"
 #include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_tailor.h"
+#include "buildings/production/building_tannery.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_weaver.h"
 #include "buildings/production/building_well.h"
@@ -541,6 +543,8 @@ void readBuilding(bytes input)
     loadRecord<ent::building_charcoal_pile>(input);
     loadRecord<ent::building_lime_kiln>(input);
     loadRecord<ent::building_brickworks>(input);
+    loadRecord<ent::building_tannery>(input);
+    loadRecord<ent::building_distillery>(input);
     loadRecord<ent::building_clay_pit>(input);
     loadRecord<ent::building_finite_deposit_stone>(input);
     loadRecord<ent::building_stone_mining_camp>(input);
@@ -661,6 +665,17 @@ void seedBuilding(const fs::path& folder)
     brickworks.m_aBatches.push(ent::batch{0.0f, 500.0f, ent::batch::QUEUED});
     t.save(brickworks, folder / "brickworks_batches");
     seedWorkshops(folder);
+    ent::building_tannery tannery;
+    tannery.m_bTanLeather = false;
+    tannery.m_aBatches.push(ent::tanneryBatch{ent::resource::SHEEPSKIN, 0.5f, 400.0f, 0.25f});
+    tannery.m_aBatches.push(ent::tanneryBatch{ent::resource::LEATHER, batchWorks::QUEUED, 500.0f, 0.0f});
+    t.save(tannery, folder / "tannery_batches");
+    ent::building_distillery distillery;
+    distillery.m_iFuelType = ent::resource::CHARCOAL;
+    distillery.m_bQueueTaskPending = true;
+    distillery.m_aBatches.push(ent::distilleryBatch{ent::resource::HORILKA, 0.5f, 500.0f, 1});
+    distillery.m_aBatches.push(ent::distilleryBatch{ent::resource::HORILKA, batchWorks::QUEUED, 500.0f, 0});
+    t.save(distillery, folder / "distillery_batches");
     seedMiningKinds(folder);
     seedForestryKinds(folder);
     seedSaltworks(folder);

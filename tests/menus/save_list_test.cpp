@@ -2,6 +2,7 @@
 
 #include "app/ui/ui_edit_box.h"
 #include "app/ui/ui_tree_item.h"
+#include "core/archive.h"
 #include "menus/menu_lists.h"
 #include "menus/save_header.h"
 #include "menus/ui_list_items.h"
@@ -66,9 +67,9 @@ protected:
     }
     void prepareSaveFolder() override
     {
-        put("valid.save", fullHeader(477, "level02"), 50);
+        put("valid.save", fullHeader(SAVE_VERSION, "level02"), 50);
         put("old.save", fullHeader(19, ""), 40);
-        put("future.save", fullHeader(478, "level01"), 30);
+        put("future.save", fullHeader(SAVE_VERSION + 1, "level01"), 30);
         saveHeaderBytes notes;
         notes.raw("just some text", 14);
         put(".save", notes, 20);

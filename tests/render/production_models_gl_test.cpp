@@ -9,16 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "buildings/entity_creators.h"
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
 #include "buildings/production/building_clay_pit.h"
+#include "buildings/production/building_distillery.h"
 #include "buildings/production/building_finite_deposit_stone.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_saltworks.h"
 #include "buildings/production/building_stone_mining_camp.h"
+#include "buildings/production/building_tannery.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
 #include "buildings/production/workshop.h"
@@ -227,6 +230,27 @@ TEST_F(ProductionModelsGL, TheSaltworksShowsItsHallAndItsWheel)
     salt->m_flWheelAngle = 45.0f;
     salt->update();
     EXPECT_GT(drawnPixels(yard, "production_saltworks_wheel_turned"), PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 50);
+}
+
+TEST_F(ProductionModelsGL, TheTanneryAndTheDistilleryStandFinishedAndAsSites)
+{
+    const struct {
+        const char* kind;
+        const char* build;
+        float scale;
+    } kinds[] = {{"building_tannery", "building_tannery.build", 180},
+                 {"building_distillery", "building_distillery.build", 140}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        auto* b = standing<ent::building>(k.kind);
+        ASSERT_GE(b->m_aParts[0]->m_iModel, 0);
+        ASSERT_GE(b->m_aParts[0]->m_iBuildModel, 0);
+        const std::string name = std::string("production_") + (k.kind + std::strlen("building_"));
+        EXPECT_GT(drawnPixels(productionFrontView(k.scale), name), PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 50);
+        ASSERT_NO_FATAL_FAILURE(standHalfBuilt(*b, k.build));
+        EXPECT_GT(drawnPixels(productionFrontView(k.scale), name + "_site"), 0);
+        b->m_bVisible = false;
+    }
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "buildings/entity_creators.h"
+#include "buildings/production/building_distillery.h"
 #include "buildings/production/building_saltworks.h"
+#include "buildings/production/building_tannery.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_forestry.h"
@@ -256,4 +258,70 @@ TEST(SavedGameLayout, SaltworksFieldsFollowTheBuildingRecord)
               joined(frame, tail.bytes));
     salt->m_aWorkingAnimals.clear();
     salt->m_aAnimalsOnTheWay.clear();
+}
+}
+
+// The tannery's and the distillery's records are the building's record and
+// then their own fields in the format's order: the tannery's switches and
+// batch products from version 440 on, the distillery's queue after its fuel
+// from version 478 on.
+TEST(SavedGameLayout, TanneryAndDistilleryBatchesFollowTheBuildingRecord)
+{
+    tempFolder folder;
+    headlessWorld h;
+    uiMapView& w = h.world();
+    auto* tannery = h.spawn(new ent::building_tannery());
+    tannery->m_iMaxBatches = 2;
+    tannery->m_iBatchSize = 300;
+    tannery->m_bQueueTaskPending = true;
+    tannery->m_bTanLeather = false;
+    tannery->m_aBatches.push(ent::tanneryBatch{ent::resource::SHEEPSKIN, 0.5f, 300.0f, 0.25f});
+    auto* distillery = h.spawn(new ent::building_distillery());
+    distillery->m_iFuelType = ent::resource::CHARCOAL;
+    distillery->m_iMaxBatches = 3;
+    distillery->m_iBatchSize = 200;
+    distillery->m_aBatches.push(ent::distilleryBatch{ent::resource::HORILKA, 0.75f, 200.0f, 1});
+    const fs::path scratch = folder / "record.bin";
+
+    for (int32_t version : {SAVE_VERSION, ent::building_tannery::VERSION_PRODUCTS - 1}) {
+        SCOPED_TRACE(version);
+        const bool products = version >= ent::building_tannery::VERSION_PRODUCTS;
+        const std::vector<char> frame =
+            productionRecord(w, scratch, version, [&](archive& ar) { tannery->ent::building::save(ar); });
+        tailBytes tail;
+        tail.i32(2);
+        tail.i32(300);
+        tail.flag(true);
+        if (products) {
+            tail.flag(false);
+            tail.flag(true);
+        }
+        tail.i32(1);
+        if (products) tail.i32(ent::resource::SHEEPSKIN);
+        tail.f32(0.5f);
+        tail.f32(300.0f);
+        tail.f32(0.25f);
+        EXPECT_EQ(productionRecord(w, scratch, version, [&](archive& ar) { tannery->save(ar); }),
+                  joined(frame, tail.bytes));
+    }
+    for (int32_t version : {SAVE_VERSION, ent::building_distillery::VERSION_QUEUE - 1}) {
+        SCOPED_TRACE(version);
+        const std::vector<char> frame =
+            productionRecord(w, scratch, version, [&](archive& ar) { distillery->ent::building::save(ar); });
+        tailBytes tail;
+        tail.i32(0);
+        tail.i32(ent::resource::CHARCOAL);
+        if (version >= ent::building_distillery::VERSION_QUEUE) {
+            tail.i32(3);
+            tail.i32(200);
+            tail.flag(false);
+            tail.i32(1);
+            tail.i32(ent::resource::HORILKA);
+            tail.f32(0.75f);
+            tail.f32(200.0f);
+            tail.i32(1);
+        }
+        EXPECT_EQ(productionRecord(w, scratch, version, [&](archive& ar) { distillery->save(ar); }),
+                  joined(frame, tail.bytes));
+    }
 }

@@ -313,7 +313,7 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
 
         byteDump d;
         d.text("version");
-        d.i32(477);
+        d.i32(SAVE_VERSION);
         d.text("level04");
         d.i32(2);               // population: the settler and the one created this frame
         d.zeros(512 * 512 * 4); // no picture without a drawing context

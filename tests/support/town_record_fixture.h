@@ -54,22 +54,25 @@ struct townRecordRoom {
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    std::vector<char> save(ent::building& b)
+    // The building's record as a file of the version holds it.
+    std::vector<char> save(ent::building& b, int32_t version = SAVE_VERSION)
     {
         number();
         const std::filesystem::path path = nextPath();
         {
             archive out(utf8ToWide(str(path.string().c_str())), FILE_WRITE);
+            out.m_iVersion = version;
             b.save(out);
             out.close();
         }
         return bytesOf(path);
     }
 
-    // Reads the record into a new object of the class; it is then set up as
-    // a loaded building is (init after the references resolve).
+    // Reads the record into a new object of the class, as a file of the
+    // version wrote it; it is then set up as a loaded building is (init
+    // after the references resolve).
     template <class T>
-    T* load(const std::vector<char>& bytes)
+    T* load(const std::vector<char>& bytes, int32_t version = SAVE_VERSION)
     {
         const std::filesystem::path path = nextPath();
         {
@@ -78,6 +81,7 @@ struct townRecordRoom {
         }
         auto* loaded = new T();
         archive in(utf8ToWide(str(path.string().c_str())), FILE_READ_LOOSE);
+        in.m_iVersion = version;
         in.setEntList(&hw.world().m_aEnts);
         in.m_nodeRefs.setList(&hw.world().m_aNodes);
         try {

@@ -4,7 +4,9 @@
 // mouth and the six layers of a charge (and the burnt lime on top) stacked
 // inside the shaft; the brickworks' shed behind its entrance, its kiln and
 // chimney as the second layer, the fence round its yard and a rack of
-// drying bricks. Nodes and heaps stand where the classes put them.
+// drying bricks; the tannery's workshop with its tanning vats in the back
+// yard, and the distillery's still house with its chimney. Nodes and heaps
+// stand where the classes put them.
 #include "model_shapes.h"
 #include "tools/content_kit/construction_costs.h"
 #include "tools/content_kit/mesh_builder.h"
@@ -51,6 +53,18 @@ constexpr float kShedMinX = -50.0f, kShedMaxX = 30.0f, kShedMinZ = -90.0f, kShed
 constexpr float kShedEaves = 18.0f;
 const fileVec3 kBrickworksStacks[] = {{60, 0, -20}, {60, 0, -45}, {60, 0, -70}, {60, 0, 5}, {60, 0, 30}};
 const fileVec3 kYardFence[] = {{-190, 0, 60}, {-190, 0, -110}, {70, 0, -110}, {70, 0, -40}};
+
+// The tannery: its workshop stands between the entrance the class puts in
+// front (0, 0, 20) and the work node behind it (-16, 0, -36), where the vats
+// stand in the yard the class claims (50 either side, 90 front and back).
+constexpr float kTanneryMinX = -35.0f, kTanneryMaxX = 35.0f, kTanneryMinZ = -25.0f, kTanneryMaxZ = 12.0f;
+const fileVec3 kTanneryStacks[] = {{65, 0, -40}, {65, 0, -15}, {65, 0, 10}, {65, 0, 35}, {65, 0, 60}};
+
+// The distillery: the class puts only its work node (-20, 0, -10), west of
+// the still house; the entrance is the model's, in front of the door.
+constexpr float kStillMinX = -8.0f, kStillMaxX = 42.0f, kStillMinZ = -35.0f, kStillMaxZ = 25.0f;
+const fileVec3 kDistilleryEntrance{-20.0f, 0.0f, 12.0f};
+const fileVec3 kDistilleryStacks[] = {{60, 0, -30}, {60, 0, -5}, {60, 0, 20}, {60, 0, 45}, {35, 0, 50}};
 
 modelFile paletteModel()
 {
@@ -188,8 +202,10 @@ modelFile brickworksBody()
     return model;
 }
 
-// The generic stages stretched over the shed's rectangle.
-modelFile fittedConstruction(std::string_view name, float minX, float minZ, float maxX, float maxZ)
+// The generic stages stretched over the building's rectangle, the
+// material stacks at the kind's places.
+modelFile fittedConstruction(std::string_view name, float minX, float minZ, float maxX, float maxZ,
+                             const fileVec3 (&stacks)[5])
 {
     modelFile model = constructionModel(name, *buildPlanFor(name));
     float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
@@ -203,7 +219,7 @@ modelFile fittedConstruction(std::string_view name, float minX, float minZ, floa
     };
     for (auto& v : model.aVertices) fit(v.vPosition);
     for (auto& stage : model.aStages) fit(stage.vWorkPos);
-    for (auto& p : model.aPoints) p.vPosition = kBrickworksStacks[std::clamp(p.iKind - kFirstStackPoint, 0, 4)];
+    for (auto& p : model.aPoints) p.vPosition = stacks[std::clamp(p.iKind - kFirstStackPoint, 0, 4)];
     model.aGroundOutlines.clear();
     MeshBuilder mesh(model);
     mesh.groundRectangle(minX, minZ, maxX, maxZ);
@@ -247,6 +263,74 @@ modelFile dryingRack()
     return model;
 }
 
+// A plastered workshop under a thatched roof, its door facing the entrance,
+// a back door to the vats, and four sunken tanning vats in the back yard.
+modelFile tanneryBody()
+{
+    modelFile model = paletteModel();
+    MeshBuilder mesh(model);
+    mesh.anchor({0, 0, 0});
+    mesh.setSwatch(kSwatchPlaster);
+    mesh.box({kTanneryMinX, 0, kTanneryMinZ}, {kTanneryMaxX, 14, kTanneryMaxZ});
+    mesh.setSwatch(kSwatchThatch);
+    mesh.gableRoof({kTanneryMinX - 3, 14, kTanneryMinZ - 3}, {kTanneryMaxX + 3, 15, kTanneryMaxZ + 3}, 12);
+    mesh.setSwatch(kSwatchDarkWood);
+    mesh.quad({-5, 0, kTanneryMaxZ + 0.2f}, {5, 0, kTanneryMaxZ + 0.2f}, {5, 11, kTanneryMaxZ + 0.2f},
+              {-5, 11, kTanneryMaxZ + 0.2f});
+    const fileVec3 walls[] = {{5, 0, kTanneryMaxZ},
+                              {kTanneryMaxX, 0, kTanneryMaxZ},
+                              {kTanneryMaxX, 0, kTanneryMinZ},
+                              {-10, 0, kTanneryMinZ},
+                              {-22, 0, kTanneryMinZ},
+                              {kTanneryMinX, 0, kTanneryMinZ},
+                              {kTanneryMinX, 0, kTanneryMaxZ},
+                              {-5, 0, kTanneryMaxZ}};
+    for (int i = 0; i + 1 < 8; ++i)
+        if (i != 3) mesh.wall(walls[i], walls[i + 1], -1);
+    mesh.door({-5, 0, kTanneryMaxZ}, 180.0f);
+    // The vats: dark wooden rims round the brown liquor.
+    for (int k = 0; k < 4; ++k) {
+        const float x = -30.0f + 20.0f * k, z = -65.0f;
+        mesh.setSwatch(kSwatchDarkWood);
+        mesh.tube({x, 0, z}, {x, 3, z}, 7.0f, 7.0f, 10);
+        mesh.setSwatch(kSwatchClay);
+        mesh.prism({x, 2.5f, z}, 6.5f, 0.2f, 10);
+    }
+    mesh.groundRectangle(kTanneryMinX - 3, kTanneryMinZ - 3, kTanneryMaxX + 3, kTanneryMaxZ + 3);
+    mesh.point({0, 0, 20}, 0);
+    for (int k = 0; k < 5; ++k) mesh.point(kTanneryStacks[k], kFirstStackPoint + k);
+    return model;
+}
+
+// A timber still house on a stone footing, the copper still's brick chimney
+// through its roof and a pile of barrels by the door.
+modelFile distilleryBody()
+{
+    modelFile model = paletteModel();
+    MeshBuilder mesh(model);
+    mesh.anchor({0, 0, 0});
+    mesh.setSwatch(kSwatchStone);
+    mesh.box({kStillMinX, 0, kStillMinZ}, {kStillMaxX, 3, kStillMaxZ});
+    mesh.setSwatch(kSwatchWood);
+    mesh.box({kStillMinX, 3, kStillMinZ}, {kStillMaxX, 16, kStillMaxZ});
+    mesh.setSwatch(kSwatchThatch);
+    mesh.gableRoof({kStillMinX - 3, 16, kStillMinZ - 3}, {kStillMaxX + 3, 17, kStillMaxZ + 3}, 13);
+    mesh.setSwatch(kSwatchBrick);
+    mesh.block(28, -20, 3, 3, 16, 40);
+    mesh.setSwatch(kSwatchDarkWood);
+    const float west = kStillMinX - 0.2f;
+    mesh.quad({west, 0, 6}, {west, 0, -6}, {west, 12, -6}, {west, 12, 6});
+    for (float z : {16.0f, 22.0f}) mesh.tube({-4, 0, z}, {-4, 7, z}, 2.6f, 2.6f, 8);
+    const fileVec3 walls[] = {{kStillMinX, 0, -6},         {kStillMinX, 0, kStillMinZ}, {kStillMaxX, 0, kStillMinZ},
+                              {kStillMaxX, 0, kStillMaxZ}, {kStillMinX, 0, kStillMaxZ}, {kStillMinX, 0, 6}};
+    for (int i = 0; i + 1 < 6; ++i) mesh.wall(walls[i], walls[i + 1], -1);
+    mesh.door({kStillMinX, 0, 6}, 90.0f);
+    mesh.groundRectangle(kStillMinX - 3, kStillMinZ - 3, kStillMaxX + 3, kStillMaxZ + 3);
+    mesh.point(kDistilleryEntrance, 0);
+    for (int k = 0; k < 5; ++k) mesh.point(kDistilleryStacks[k], kFirstStackPoint + k);
+    return model;
+}
+
 } // namespace
 } // namespace burn_works_art
 
@@ -256,8 +340,11 @@ bool isBurnWorksModel(std::string_view name)
            name == "building_charcoal_pile_clay.tst" || name == "building_charcoal_pile_charcoal.tst" ||
            name == "building_lime_kiln.tst" || name == "building_lime_kiln_layers.tst" ||
            name == "building_brickworks.tst" || name == "building_brickworks_layer2.tst" ||
-           name == "building_brickworks_batch.tst" ||
-           (name == "building_brickworks.build" && buildPlanFor(name) != nullptr);
+           name == "building_brickworks_batch.tst" || name == "building_tannery.tst" ||
+           name == "building_distillery.tst" ||
+           ((name == "building_brickworks.build" || name == "building_tannery.build" ||
+             name == "building_distillery.build") &&
+            buildPlanFor(name) != nullptr);
 }
 
 modelFile burnWorksModel(std::string_view name)
@@ -270,9 +357,17 @@ modelFile burnWorksModel(std::string_view name)
     if (name == "building_brickworks.tst") return burn_works_art::brickworksBody();
     if (name == "building_brickworks_layer2.tst") return burn_works_art::brickworksKiln();
     if (name == "building_brickworks_batch.tst") return burn_works_art::dryingRack();
+    using namespace burn_works_art;
     if (name == "building_brickworks.build")
-        return burn_works_art::fittedConstruction(name, burn_works_art::kShedMinX - 3, burn_works_art::kShedMinZ - 3,
-                                                  burn_works_art::kShedMaxX + 3, burn_works_art::kShedMaxZ + 3);
+        return fittedConstruction(name, kShedMinX - 3, kShedMinZ - 3, kShedMaxX + 3, kShedMaxZ + 3, kBrickworksStacks);
+    if (name == "building_tannery.tst") return tanneryBody();
+    if (name == "building_tannery.build")
+        return fittedConstruction(name, kTanneryMinX - 3, kTanneryMinZ - 3, kTanneryMaxX + 3, kTanneryMaxZ + 3,
+                                  kTanneryStacks);
+    if (name == "building_distillery.tst") return distilleryBody();
+    if (name == "building_distillery.build")
+        return fittedConstruction(name, kStillMinX - 3, kStillMinZ - 3, kStillMaxX + 3, kStillMaxZ + 3,
+                                  kDistilleryStacks);
     return burn_works_art::pileGround();
 }
 

@@ -1,4 +1,5 @@
-// The charcoal pile's, the lime kiln's and the brickworks' files: their
+// The charcoal pile's, the lime kiln's, the brickworks', the tannery's and
+// the distillery's files: their
 // bodies leave the places their classes keep free, their heaps and layers
 // are built up stage by stage from the bottom, the kiln's construction
 // floors exist and the brickworks has its drying rack.
@@ -68,6 +69,12 @@ void checkBurnWorks(const std::filesystem::path& gameDir, CheckReport& report)
     // The entrance, the yard node and the six drying racks.
     checkBody(gameDir, "building_brickworks.tst", {{0, 0, 0}, {-130, 0, 30}, {-160, 0, 0}, {-125, 0, 0}}, report);
     checkBody(gameDir, "building_brickworks.build", {{0, 0, 0}, {-130, 0, 30}}, report);
+    // The tannery's entrance and work node; the distillery's work node and
+    // the entrance its model gives.
+    for (const char* tannery : {"building_tannery.tst", "building_tannery.build"})
+        checkBody(gameDir, tannery, {{0, 0, 20}, {-16, 0, -36}}, report);
+    for (const char* distillery : {"building_distillery.tst", "building_distillery.build"})
+        checkBody(gameDir, distillery, {{-20, 0, -10}, {-20, 0, 12}}, report);
     modelFile rack;
     if (readGameModel(gameDir, "building_brickworks_batch.tst", rack, report) && rack.aIndices.empty())
         report.fail("building_brickworks_batch.tst: the drying rack draws nothing");

@@ -8,6 +8,7 @@
 #include "app/ui/ui_static.h"
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
+#include "buildings/production/building_distillery.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_oil_workshop.h"
 #include "buildings/production/building_saddlery.h"
@@ -16,6 +17,7 @@
 #include "buildings/production/building_saltworks.h"
 #include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_tailor.h"
+#include "buildings/production/building_tannery.h"
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_weaver.h"
 #include "buildings/production/building_well.h"
@@ -260,7 +262,85 @@ TEST_P(BatchQueuePanel, SlidersRowsAndMissingMaterialIconsWithTheirTooltips)
     panel().followBuilding();
 }
 
+TEST_P(BatchQueuePanel, TheTannerysSwitchesAndItsFiveMissingMaterials)
+{
+    auto* t = active<ent::building_tannery>();
+    t->m_iMaxBatches = 3;
+    t->m_aBatches.push(ent::tanneryBatch{ent::resource::LEATHER, 0.5f, 500.0f, 0.0f});
+    t->m_aBatches.push(ent::tanneryBatch{ent::resource::SHEEPSKIN, batchWorks::QUEUED, 100.0f, 0.0f});
+    t->m_aBatches.push(ent::tanneryBatch{ent::resource::LEATHER, batchWorks::QUEUED, 100.0f, 0.0f});
+    t->addResource(ent::resource::BARK, 1000.0f);
+    t->addResource(ent::resource::LIME, 39.95f);
+    select(t);
+
+    const std::vector<uiSliderBar*> sliders = widgetsOf<uiSliderBar>();
+    ASSERT_EQ(sliders.size(), 2u);
+    EXPECT_FLOAT_EQ(sliders[0]->m_flLabelScale, 3.0f);
+    EXPECT_FLOAT_EQ(sliders[0]->m_flValue, 1.0f);
+    const std::vector<uiCheckBox*> boxes = widgetsOf<uiCheckBox>();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0]->m_vPosition, scaledAt(40, 375));
+    EXPECT_EQ(boxes[1]->m_vPosition, scaledAt(200, 375));
+    EXPECT_EQ(boxes[0]->m_sText, hud::tr("Tan leather"));
+    EXPECT_EQ(boxes[1]->m_sText, hud::tr("Tan sheepskin"));
+    EXPECT_TRUE(boxes[0]->isChecked() && boxes[1]->isChecked());
+
+    // The second row waits: sheep hides, salt and water are missing, the
+    // lime lacks less than the tolerance and the bark is there.
+    ASSERT_NE(t->m_pMissingBox, nullptr);
+    EXPECT_EQ(t->m_pMissingBox->m_vPosition, scaledAt(40, 205 + 54));
+    ASSERT_EQ(t->m_pMissingBox->m_aChildren.size(), 3);
+    const char16_t* tips[] = {u"Sheep hides 0/100", u"Salt 0/30", u"Water 0/1000"};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(t->m_pMissingBox->m_aChildren[k]->m_sTooltip, wstr(tips[k]));
+        EXPECT_EQ(t->m_pMissingBox->m_aChildren[k]->m_vPosition,
+                  t->m_pMissingBox->m_vPosition + vec2(hud::scaled(336 - 72 + 24 * k), hud::scaled(28)));
+    }
+    t->addResource(ent::resource::SALT, 30.0f);
+    EXPECT_EQ(t->m_pMissingBox->m_aChildren.size(), 2) << "a delivery rebuilds the icons";
+
+    click(centre(boxes[1]));
+    EXPECT_FALSE(t->m_bTanSheepskin);
+    ASSERT_EQ(t->m_aBatches.size(), 2) << "the queued sheepskin batch goes";
+    EXPECT_EQ(t->m_pMissingBox->m_aChildren[0]->m_sTooltip, wstr(u"Cow hides 0/100"))
+        << "the leather batch is the first queued now";
+    click(centre(boxes[0]));
+    EXPECT_FALSE(t->m_bTanLeather);
+    EXPECT_EQ(t->m_aBatches.size(), 1) << "the running leather batch stays";
+    EXPECT_TRUE(t->m_pMissingBox->m_aChildren.isEmpty());
+    panel().followBuilding();
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, BatchQueuePanel, ::testing::Values(1.0f, 1.5f));
+
+TEST_F(ProductionPanels, TheDistillerysQueueHasNoIconsAndItsSupplyDialogOffersTransportAndFuel)
+{
+    auto* d = active<ent::building_distillery>();
+    d->init();
+    d->m_aBatches.push(ent::distilleryBatch{ent::resource::HORILKA, batchWorks::QUEUED, 500.0f, 0});
+    select(d);
+    const std::vector<uiSliderBar*> sliders = widgetsOf<uiSliderBar>();
+    ASSERT_EQ(sliders.size(), 2u);
+    EXPECT_FLOAT_EQ(sliders[0]->m_flLabelScale, 3.0f);
+    ASSERT_NE(d->m_pMissingBox, nullptr);
+    EXPECT_TRUE(d->m_pMissingBox->m_aChildren.isEmpty()) << "the distillery shows no missing materials";
+    EXPECT_TRUE(d->rowOf(0).missing.empty());
+    panel().followBuilding();
+
+    ASSERT_NE(control("Resource supply"), nullptr);
+    click(centre(control("Resource supply")));
+    auto* dialog = dynamic_cast<uiSupplyOptions*>(panel().m_pOptionDialog);
+    ASSERT_NE(dialog, nullptr);
+    int checks = 0;
+    bool fuelLabel = false;
+    for (uiBox* child : dialog->m_aChildren) {
+        if (dynamic_cast<uiCheckBox*>(child)) ++checks;
+        if (child->m_sText == hud::tr("Type of fuel to use:")) fuelLabel = true;
+    }
+    EXPECT_EQ(checks, 6) << "the transport rows";
+    EXPECT_TRUE(fuelLabel);
+    EXPECT_NE(dialog->m_pFuelChoice, nullptr);
+}
 
 TEST_F(ProductionPanels, TheMiningCampsSlotButtonsOrderAndCancelMiningCarts)
 {

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <vector>
+
+#include "buildings/building.h"
+#include "buildings/production/batch_queue_panel.h"
+#include "buildings/production/batch_works.h"
+
+class uiBox;
+class uiBuildingProperties;
+
+namespace ent {
+
+// One batch of hides in the tanning pits.
+struct tanneryBatch {
+    int32_t m_eProduct = resource::LEATHER;
+    float m_flProgress = batchWorks::QUEUED;
+    float m_flAmount = 0.0f;
+    float m_flNeglect = 0.0f;
+};
+
+// The tannery: a worker puts each batch in the queue and picks its product
+// (leather from cow hides, sheepskin from sheep hides); once the hides, lime,
+// salt, bark and water are in, the batch tans for six months. Every running
+// batch needs a worker of its own; one without collects neglect and spoils.
+class building_tannery : public building {
+public:
+    // Saves from this version on carry the product of each batch and the two
+    // product switches.
+    static constexpr int32_t VERSION_PRODUCTS = 440;
+    static constexpr float TANNING_RATE = 0.0001f;
+    static constexpr float NEGLECT_RATE = 0.0006f;
+    // Stock counts as enough, and an icon goes, within this much.
+    static constexpr float STOCK_TOLERANCE = 0.1f;
+    static constexpr float STATUS_LINE_Y = 192.0f;
+
+    chunk_array<tanneryBatch> m_aBatches;
+    int32_t m_iMaxBatches = 1;
+    int32_t m_iBatchSize = 500;
+    bool m_bQueueTaskPending = false;
+    uiBox* m_pMissingBox = nullptr;
+    bool m_bTanLeather = true;
+    bool m_bTanSheepskin = true;
+
+    building_tannery();
+    const char* className() const override { return "building_tannery"; }
+
+    void init() override;
+    void save(archive& ar) override;
+    void load(archive& ar) override;
+    void update() override;
+    void addResource(const resource::type& type, const float& amount) override;
+    bool isSourceOf(const resource::type& type) override;
+    void createNodes() override;
+    chunk_array<chunk_array<vec3>> getYardPolygons() override;
+    std::shared_ptr<ai::task> getNextTask(citizen* c) override;
+    void fillInfoPanel(uiBuildingProperties* panel) override;
+    void onInfoPanelClosed(uiBuildingProperties* panel, const bool& force) override;
+    void refreshInfoPanel(uiBuildingProperties* panel) override;
+    void queueBatch() override;
+    void dropQueueTask() override { m_bQueueTaskPending = false; }
+
+    // The product of the batch queued now.
+    int32_t chooseProduct() const;
+    // The panel's controls: the sliders keep only queued batches below the
+    // new maximum and resize the queued ones; a cleared product switch takes
+    // out the queued batches of that product.
+    void setMaxBatches(int count);
+    void setBatchSize(int size);
+    void setTanLeather(bool on);
+    void setTanSheepskin(bool on);
+    // Hides, lime, salt, bark and water for the first queued batch, unless
+    // emptying.
+    void rebuildSupplyRequests();
+    void rebuildMissingIcons(uiBox* panel);
+
+    // What the first queued batch still lacks by more than the tolerance.
+    std::vector<batchQueue::shortage> shortagesOf(int index) const;
+    batchQueue::row rowOf(int index) const;
+
+private:
+    void tan(float step);
+    void storeFinishedBatches();
+    std::shared_ptr<ai::task> planStart();
+    void dropQueuedOf(int32_t product);
+
+    uiBox* m_pPanel = nullptr;
+};
+
+} // namespace ent
