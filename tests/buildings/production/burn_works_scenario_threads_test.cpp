@@ -4,8 +4,8 @@
 // a forestry for the firewood and a warehouse that stores the quicklime. The
 // camp's builders raise them, the panels open the posts, the town's laborers
 // and its carts bring the inputs, and the works burn on the game clock. The
-// only goods handed to the town are named below: the limestone of a mining
-// camp that cannot mine yet. The town has no houses: its families leave in
+// only goods handed to the town are named below: the limestone and stone of
+// a mining camp that cannot mine yet. The town has no houses: its families leave in
 // the winter, so the run stays within the first summer.
 
 #include <gtest/gtest.h>
@@ -43,13 +43,16 @@ constexpr int kBurnLookEvery = 20;
 constexpr double kBurnMonth = scenarioTown::GAME_MONTH;
 // What the warehouse keeps of the kiln's quicklime.
 constexpr int kQuicklimeTarget = 5000;
-// The camp's men are its builders, its mayor and a few more: a pair of
-// woodcutters fells the forestry's trees, which leaves a man for the
-// brickworks, whose posts are men's.
+// The camp's men are its builders, its mayor and three more: a pair of
+// woodcutters fells the forestry's trees and one man works the brickworks,
+// whose posts are men's. A second post there would lure a woodcutter away
+// and leave the forestry without its pair.
 constexpr int kWoodcutters = 2;
-constexpr int kBrickmakers = 2;
+constexpr int kBrickmakers = 1;
 // The limestone of one of the kiln's layers.
 constexpr float kLimestoneInStore = 5000.0f;
+// What the mining camp would keep in store a month of its stone.
+constexpr float kStoneInStore = 600.0f;
 
 // A trip of a citizen's current plan: what it takes where and puts where.
 struct trip {
@@ -135,15 +138,17 @@ protected:
     // The one step that hands the town goods: the stone mining camp's
     // workers need mining carts, and a mining cart takes metal parts that no
     // building of the town makes before a smithy stands. The town store is
-    // kept at a layer's worth of the limestone those carts would bring.
-    static void supplyTheLimestoneTheMiningCampWouldBring()
+    // kept at a layer's worth of the limestone those carts would bring, and
+    // at the stone the kiln's walls take.
+    static void supplyWhatTheMiningCampWouldBring()
     {
         town().topUpTownStore(resource::LIMESTONE, kLimestoneInStore);
+        town().topUpTownStore(resource::STONE, kStoneInStore);
     }
 
     static void look()
     {
-        supplyTheLimestoneTheMiningCampWouldBring();
+        supplyWhatTheMiningCampWouldBring();
         burnWorksSeen& seen = s_seen;
         if (s_pile) seen.pilePhases |= 1 << s_pile->m_iPhase;
         if (s_kiln) seen.kilnPhases |= 1 << s_kiln->m_ePhase;
@@ -355,7 +360,9 @@ TEST_F(BurnWorksScenarioThreads, TheKilnLaysItsLayersAndBurnsQuicklimeThatCarrie
     ASSERT_NE(s_kiln, nullptr);
     ASSERT_EQ(s_kiln->m_eState, building::ACTIVE);
     EXPECT_TRUE(runUntil(10 * kBurnMonth, [] { return s_kiln->m_ePhase == ent::building_lime_kiln::BURNT; }))
-        << stateOf(s_kiln) << "; phases seen " << s_seen.kilnPhases << "; " << stateOf(s_pile);
+        << stateOf(s_kiln) << "; phases seen " << s_seen.kilnPhases << "; " << stateOf(s_pile) << "; "
+        << stateOf(s_forestry) << " with " << s_forestry->m_aWorkers.size() << " workers, " << world().countCitizens()
+        << " citizens; " << stockOf(s_forestry);
     printDay("quicklime burnt");
     EXPECT_TRUE(s_seen.charcoalToTheKiln) << "no charcoal came from the pile";
     EXPECT_TRUE(s_seen.limestoneToTheKiln) << "no limestone came to the kiln";
