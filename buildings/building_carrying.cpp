@@ -49,7 +49,10 @@ bool hasMinimumTrip(const building* b, resource::type type)
     case resource::QUICKLIME: return true;
     default: break;
     }
-    for (const char* name : {"building_tannery", "building_charcoal_pile", "building_carpenter", "building_lime_kiln"})
+    // A batch works starts a batch only with its full amount in stock: the
+    // last few units must be worth a trip, or the batch waits for ever.
+    for (const char* name : {"building_tannery", "building_brickworks", "building_charcoal_pile", "building_carpenter",
+                             "building_lime_kiln"})
         if (b->m_sTypeName == name) return true;
     return false;
 }

@@ -45,7 +45,8 @@ public:
     void load(archive& ar) override;
     void update() override;
     bool isDeposit() const override { return true; }
-    bool isSourceOf(const resource::type& type) override { return type == depositResource(); }
+    // No supplier for carriers: its rock goes only to the mining camp's
+    // trips, which find deposits by their stock, so the base's answer stays.
     void createNodes() override;
     NavNode* addNode(const vec3& position, const bool& link, const bool& checkOccupied, const bool& checkBounds,
                      const bool& force) override;

@@ -233,6 +233,8 @@ void building_brickworks::advanceForming()
         if (b.m_flProgress >= 1.0f) {
             b.m_eState = batch::DRYING;
             b.m_flProgress = 0.0f;
+            // The drying batch will want its charcoal for the kiln.
+            rebuildSupplyRequests();
         }
         return;
     }
@@ -245,6 +247,7 @@ void building_brickworks::finishBatch()
     m_aBatches[waiting].m_eState = batch::BURNING;
     m_aBatches[waiting].m_flProgress = 0.0f;
     startEmitter();
+    rebuildSupplyRequests();
 }
 
 void building_brickworks::setMaxBatches(int count)
@@ -269,9 +272,16 @@ void building_brickworks::rebuildSupplyRequests()
     m_aSupplyRequests.clear();
     if (m_bEmptying) return;
     const int first = firstBatch(batch::QUEUED);
-    if (first < 0) return;
-    for (resource::type type : kRawMaterials)
-        m_aSupplyRequests.push(supply_request{type, m_aBatches[first].m_flAmount, 0.0f, 0.0f});
+    if (first >= 0)
+        for (resource::type type : kRawMaterials)
+            m_aSupplyRequests.push(supply_request{type, m_aBatches[first].m_flAmount, 0.0f, 0.0f});
+    // The kiln is loaded with as much charcoal as the batch has bricks; the
+    // charcoal is asked for while the first batch dries, or no one would ever
+    // bring it and the batch would wait before the kiln for good.
+    const int drying = firstBatch(batch::DRYING), waiting = firstBatch(batch::PREPARING_FOR_BURNING);
+    const int next = waiting >= 0 ? waiting : drying;
+    if (next >= 0 && m_aBatches[next].m_flAmount > 0.0f)
+        m_aSupplyRequests.push(supply_request{resource::CHARCOAL, m_aBatches[next].m_flAmount, 0.0f, 0.0f});
 }
 
 std::vector<batchQueue::shortage> building_brickworks::shortagesOf(int index, float tolerance) const

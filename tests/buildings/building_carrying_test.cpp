@@ -130,6 +130,22 @@ TEST_F(BuildingCarrying, TheRequestWithTheLeastStockWinsWithinItsLimit)
     EXPECT_EQ(b->chooseResourceToFetch().m_eType, resource::NONE) << "nothing is fetched while emptying";
 }
 
+// A batch is started only with its full amount in stock: the batch works
+// fetch the last few units of a request, where others wait for half a load.
+TEST_F(BuildingCarrying, BatchWorksFetchTheLastFewUnitsOthersWaitForHalfALoad)
+{
+    w.supplier(CLAY, 500);
+    b->m_aSupplyRequests.push(supply_request{CLAY, 500, 0, 0});
+    b->ent::base::addResource(CLAY, 485);
+    EXPECT_EQ(b->chooseResourceToFetch().m_eType, resource::NONE) << "15 short is less than half a load";
+    for (const char* kind : {"building_brickworks", "building_tannery"}) {
+        b->m_sTypeName = str(kind);
+        const resource last = b->chooseResourceToFetch();
+        EXPECT_EQ(last.m_eType, CLAY) << kind;
+        EXPECT_FLOAT_EQ(last.m_flAmount, 15.0f) << kind;
+    }
+}
+
 TEST_F(BuildingCarrying, EmptyingCarriesTheFirstLeftoverSomeoneTakesButNeverLogs)
 {
     b->m_bWorkerByHands = true;

@@ -226,6 +226,20 @@ ent::building* scenarioTown::placeFromBuildBar(const char* type, const vec3& cen
     return tree ? nullptr : ghost;
 }
 
+ent::building* scenarioTown::placeByName(const char* type, const vec3& centre, float nearest, float farthest)
+{
+    uiMapView& w = world();
+    m_bSeedlingPlaced = false;
+    w.startHoverBuilding(str(type));
+    auto* ghost = dynamic_cast<ent::building*>(w.m_pHover);
+    if (!ghost || !putTheGhostDownNear(centre, nearest, farthest)) {
+        w.cancelPlacement();
+        return nullptr;
+    }
+    w.mergeNewEntities();
+    return ghost;
+}
+
 bool scenarioTown::markTreeForRemoval(int index)
 {
     uiMapView& w = world();
@@ -289,10 +303,14 @@ bool scenarioTown::broughtByTheMissingPits(int resourceType)
 
 void scenarioTown::supplyWhatTheMissingPitsWouldBring()
 {
+    for (const pitProduce& p : kMissingPits) topUpTownStore(p.m_eType, p.m_flMonthly);
+}
+
+void scenarioTown::topUpTownStore(int resourceType, float amount)
+{
     ent::building* store = townStore();
     if (!store) return;
-    for (const pitProduce& p : kMissingPits) {
-        const float held = store->getResourceAmount(p.m_eType, false, false);
-        if (held < p.m_flMonthly) store->addResource(p.m_eType, p.m_flMonthly - held);
-    }
+    const auto type = static_cast<ent::resource::type>(resourceType);
+    const float held = store->getResourceAmount(type, false, false);
+    if (held < amount) store->addResource(type, amount - held);
 }

@@ -7,8 +7,8 @@
 // window procedure: a building is chosen on the build bar and put down where
 // its ghost says the place is valid, a tree is picked and marked in its popup.
 // Posts are opened as the panel opens them (tests/support/panel_hiring.h).
-// Nothing is handed to the town but the clay and stone of the pits it cannot
-// build yet.
+// Nothing is handed to the town but through a supply step a test names
+// (topUpTownStore), for what the town cannot yet make itself.
 //
 // Starting a level is dear: a test binary keeps one such town for all of its
 // tests (a suite-shared fixture) rather than one a test.
@@ -66,6 +66,11 @@ public:
     {
         return placeFromBuildBar(type, m_vCamp, TOWN_NEAREST, TOWN_FARTHEST);
     }
+    // A kind the build bar does not offer: its ghost is started by name, as
+    // the bar's buttons start theirs, and put down as placeFromBuildBar puts
+    // a ghost down. The building, or null when no place within reach is valid.
+    ent::building* placeByName(const char* type, const vec3& centre, float nearest, float farthest);
+    ent::building* placeByName(const char* type) { return placeByName(type, m_vCamp, TOWN_NEAREST, TOWN_FARTHEST); }
     // Whether the last placement from the bar was a tree put down.
     bool seedlingPlaced() const { return m_bSeedlingPlaced; }
     // The problems the ghost reports where it stands, as the player reads them.
@@ -91,9 +96,12 @@ public:
     std::vector<ent::building*> buildingsOfKind(const char* type);
     ent::building* campStorage();
     // The one step that hands the town goods, named for what it stands in
-    // for: the clay pit and the stone camp have no classes yet, so the town
-    // store is topped up to a month's worth of their clay and stone.
+    // for: a town without a clay pit and a working stone camp has its store
+    // topped up to a month's worth of their clay and stone.
     void supplyWhatTheMissingPitsWouldBring();
+    // The town store is topped up to this amount of the good: the body of
+    // every supply step a test names.
+    void topUpTownStore(int resourceType, float amount);
     // Whether the missing pits would bring this material.
     static bool broughtByTheMissingPits(int resourceType);
     // The camp storage, or once it has gone, an active warehouse.

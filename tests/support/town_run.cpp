@@ -49,6 +49,14 @@ void clickBox(morvena& ui, uiBox& box)
     box.onLeftUp();
 }
 
+// What the stone mining camp would keep in store a month: its workers mine
+// with mining carts, whose metal parts no building of the town makes yet.
+struct townRunStandIn {
+    resource::type m_eType;
+    float m_flMonthly;
+};
+const townRunStandIn kStandInStone{resource::STONE, 600.0f};
+
 } // namespace
 
 townRun::townRun(uint32_t seed) : m_town(seed) {}
@@ -59,6 +67,7 @@ const std::vector<townRun::buildingRow>& townRun::buildingsToPlace()
 {
     // clang-format off
     static const std::vector<buildingRow> rows = {
+        {"building_clay_pit", 1, 0, {}},
         {"building_forestry", 1, 4, {}},
         {"building_thatchery", 1, 2, {}},
         {"building_well", 1, 0, {}},
@@ -121,15 +130,21 @@ std::map<resource::type, float> townRun::materialsOf(const ent::building& b)
 bool townRun::materialsExist(ent::building& b)
 {
     for (const auto& [type, amount] : materialsOf(b))
-        if (!scenarioTown::broughtByTheMissingPits(type) && world().getResourceTotal(type, true) < 1.0f) return false;
+        if (!broughtByTheTown(type) && world().getResourceTotal(type, true) < 1.0f) return false;
     return true;
+}
+
+bool townRun::broughtByTheTown(int resourceType)
+{
+    // The run's own clay pit digs the clay; the stand-in brings the stone.
+    return resourceType == resource::CLAY || resourceType == kStandInStone.m_eType;
 }
 
 ent::building* townRun::campStorage() { return m_town.campStorage(); }
 
 void townRun::supplyWhatTheMissingProducersWouldBring()
 {
-    m_town.supplyWhatTheMissingPitsWouldBring();
+    m_town.topUpTownStore(kStandInStone.m_eType, kStandInStone.m_flMonthly);
     m_dNextSupply = world().getGameTime() + GAME_MONTH;
 }
 

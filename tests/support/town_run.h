@@ -10,11 +10,12 @@
 // its panel. The forestry brings wood and firewood, the thatchery thatch, the
 // wells water.
 //
-// Nothing else is handed to the world, except for one step named for what it
-// stands in for: supplyWhatTheMissingProducersWouldBring() gives the camp
-// storage the clay and stone of the clay pit and the stone camp, which the
-// town cannot build yet. Kinds that come later join the table of
-// buildingsToPlace() and take their share of that step away.
+// The clay comes from the town's own clay pit. Nothing else is handed to the
+// world, except for one step named for what it stands in for:
+// supplyWhatTheMissingProducersWouldBring() gives the camp storage the stone
+// of the stone mining camp, whose mining carts take metal parts that no
+// building of the town makes before a smithy stands. Kinds that come later
+// join the table of buildingsToPlace() and take their share of that step away.
 
 #include <cstdint>
 #include <filesystem>
@@ -85,10 +86,13 @@ public:
     // place within reach is.
     ent::building* placeThroughTheBuildGhost(const char* type);
 
-    // The stand-in for the clay pit and the stone camp, which the town cannot
-    // build yet: the camp storage (or, once it has gone, the warehouse) is
-    // topped up to a month's worth of clay and stone.
+    // The stand-in for the stone camp, which cannot mine without its carts:
+    // the camp storage (or, once it has gone, the warehouse) is topped up to
+    // a month's worth of stone.
     void supplyWhatTheMissingProducersWouldBring();
+    // Whether the town has this construction material from its own producers
+    // or from the stand-in.
+    static bool broughtByTheTown(int resourceType);
 
     // Chooses a stall's goods through the cards of its panel and the choice
     // list each card opens, on a windowless UI of its own.

@@ -157,6 +157,31 @@ TEST_F(Brickworks, BatchesDryAndBurnOnTheClockNothingWhilePausedAndTheBricksAreS
     EXPECT_FALSE(kilnSmoke(*b));
 }
 
+// Nothing else brings a brickworks its charcoal: a formed batch asks for the
+// kiln's charcoal while it dries and waits, and stops once it burns.
+TEST_F(Brickworks, AFormedBatchAsksForItsCharcoalUntilItGoesIntoTheKiln)
+{
+    building_brickworks* b = place();
+    b->m_iMaxBatches = 1;
+    b->m_aBatches.push(make(batch::FORMING, 300.0f, 0.9f));
+    b->advanceForming();
+    ASSERT_EQ(statesOf(*b), std::vector<int32_t>{batch::DRYING});
+    const auto charcoalAsked = [b] {
+        for (const supply_request& r : b->m_aSupplyRequests)
+            if (r.m_eType == resource::CHARCOAL) return r.m_flAmount;
+        return 0.0f;
+    };
+    EXPECT_FLOAT_EQ(charcoalAsked(), 300.0f) << "the drying batch asks for its charcoal";
+    frame(*b, 900.0);
+    ASSERT_EQ(statesOf(*b), std::vector<int32_t>{batch::PREPARING_FOR_BURNING});
+    EXPECT_FLOAT_EQ(charcoalAsked(), 300.0f) << "the waiting batch still asks";
+    b->addResource(resource::CHARCOAL, 300.0f);
+    ASSERT_NE(b->getNextTask(worker), nullptr);
+    b->finishBatch();
+    ASSERT_EQ(statesOf(*b), std::vector<int32_t>{batch::BURNING});
+    EXPECT_FLOAT_EQ(charcoalAsked(), 0.0f) << "a burning batch asks for nothing";
+}
+
 TEST_F(Brickworks, LoadingPassesOverBatchesShortOfCharcoalButTheFirstWaitingOneGoesIn)
 {
     building_brickworks* b = place();

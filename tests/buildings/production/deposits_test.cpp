@@ -71,7 +71,7 @@ TEST_F(Deposits, FiniteDepositsStartWithTheirRandomAmountsEndlessOnesWithOneUnli
             seedGameRandom(seed);
             building_base_deposit* d = deposit(row.kind);
             EXPECT_TRUE(d->isDeposit());
-            EXPECT_TRUE(d->isSourceOf(row.rock));
+            EXPECT_FALSE(d->isSourceOf(row.rock)) << "carriers take no rock from a deposit, miners do";
             const float held = d->getResourceAmount(row.rock, true, true);
             EXPECT_GE(held, row.low);
             EXPECT_LE(held, row.high + 0.01f);

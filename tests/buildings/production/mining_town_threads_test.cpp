@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <set>
 #include <string>
 
@@ -62,34 +61,6 @@ void orderMiningCartsAsThePanelDoes(ent::building_stone_mining_camp& camp)
     camp.onInfoPanelClosed(&panel, true);
 }
 
-// A kind the build bar does not offer: its ghost is started by name, then
-// put down as the player puts a ghost down, where the pointer finds it
-// valid, ring by ring round the camp.
-ent::building* placeByName(townRun& run, const char* type)
-{
-    uiMapView& w = run.world();
-    scenarioTown& town = run.town();
-    w.startHoverBuilding(str(type));
-    auto* ghost = dynamic_cast<ent::building*>(w.m_pHover);
-    if (!ghost) return nullptr;
-    const vec3 centre = town.campCentre();
-    for (float r = scenarioTown::TOWN_NEAREST; r <= scenarioTown::TOWN_FARTHEST; r += 80.0f)
-        for (int k = 0; k < 16; ++k) {
-            const float a = 6.2831853f * static_cast<float>(k) / 16.0f;
-            const float x = centre.x + r * std::cos(a), z = centre.z + r * std::sin(a);
-            const vec3 ground(x, w.getTerrainHeight(vec3(x, 0.0f, z), false), z);
-            town.lookAt(ground);
-            const vec2 pointer = town.screenPointOf(ground);
-            town.moveTo(pointer);
-            if (!w.m_bPlacementValid) continue;
-            town.click(pointer);
-            w.mergeNewEntities();
-            return ghost;
-        }
-    w.cancelPlacement();
-    return nullptr;
-}
-
 TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
 {
     townRun run;
@@ -107,13 +78,16 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
         EXPECT_TRUE(d->hasFreeDiggingSpot()) << d->m_sTypeName.c_str();
     }
 
-    auto* pit = dynamic_cast<ent::building_clay_pit*>(run.placeThroughTheBuildGhost("building_clay_pit"));
+    // The run's town has its clay pit from the build bar.
+    ent::building_clay_pit* pit = nullptr;
+    for (const townRun::placedBuilding& p : run.placed())
+        if (!pit) pit = dynamic_cast<ent::building_clay_pit*>(p.m_pBuilding);
     ASSERT_TRUE(pit) << "the clay pit found no place";
     auto* camp =
         dynamic_cast<ent::building_stone_mining_camp*>(run.placeThroughTheBuildGhost("building_stone_mining_camp"));
     ASSERT_TRUE(camp) << "the mining camp found no place";
     // Not on the build bar: the ghost of its kind is started by name.
-    building* sand = placeByName(run, "building_sand_pit");
+    building* sand = run.town().placeByName("building_sand_pit");
     EXPECT_TRUE(sand) << "the sand pit found no place";
     // No placement path makes a quarry; the catalogue does.
     auto* quarry = dynamic_cast<ent::building_limestone_quarry*>(createCatalogueEntity(str("building_ore_quarry")));

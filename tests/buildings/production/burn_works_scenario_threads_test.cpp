@@ -1,0 +1,382 @@
+// The works that burn, in a town started as a player starts it: a charcoal
+// pile and a lime kiln chosen on the build bar, a brickworks and a sand pit
+// whose ghosts are started by name (the bar does not offer them), a clay pit,
+// a forestry for the firewood and a warehouse that stores the quicklime. The
+// camp's builders raise them, the panels open the posts, the town's laborers
+// and its carts bring the inputs, and the works burn on the game clock. The
+// only goods handed to the town are named below: the limestone and stone of
+// a mining camp that cannot mine yet. The town has no houses: its families leave in
+// the winter, so the run stays within the first summer.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/ui/ui_button.h"
+#include "app/ui/ui_edit_box.h"
+#include "app/ui/ui_main_frame.h"
+#include "app/ui/ui_scrollable_box.h"
+#include "buildings/building.h"
+#include "buildings/logistics/building_warehouse.h"
+#include "buildings/production/building_brickworks.h"
+#include "buildings/production/building_charcoal_pile.h"
+#include "buildings/production/building_lime_kiln.h"
+#include "core/utf.h"
+#include "ent/citizen.h"
+#include "ent/task.h"
+#include "hud/ui_building_properties.h"
+#include "hud/ui_resource_button.h"
+#include "hud/ui_resource_select.h"
+#include "tests/support/hud_rig.h"
+#include "tests/support/panel_hiring.h"
+#include "tests/support/scenario_town.h"
+#include "world/map_view.h"
+
+namespace {
+
+using ent::building;
+using ent::resource;
+
+constexpr int kBurnLookEvery = 20;
+constexpr double kBurnMonth = scenarioTown::GAME_MONTH;
+// What the warehouse keeps of the kiln's quicklime.
+constexpr int kQuicklimeTarget = 5000;
+// The camp's men are its builders, its mayor and three more: a pair of
+// woodcutters fells the forestry's trees and one man works the brickworks,
+// whose posts are men's. A second post there would lure a woodcutter away
+// and leave the forestry without its pair.
+constexpr int kWoodcutters = 2;
+constexpr int kBrickmakers = 1;
+// The limestone of one of the kiln's layers.
+constexpr float kLimestoneInStore = 5000.0f;
+// What the mining camp would keep in store a month of its stone.
+constexpr float kStoneInStore = 600.0f;
+
+// A trip of a citizen's current plan: what it takes where and puts where.
+struct trip {
+    const ent::base* m_pFrom = nullptr;
+    const ent::base* m_pTo = nullptr;
+    bool m_bByCart = false;
+    bool m_bDrawsWater = false;
+};
+
+bool takesAt(const ai::task& plan, const ent::base* from, int type)
+{
+    for (const ai::action* step : plan.m_aActions)
+        if (step && step->_pEnt == from && step->m_iKind == ai::action::TRANSFER_RESOURCE &&
+            step->m_iResource == type && step->m_flAmount < 0.0f)
+            return true;
+    return false;
+}
+
+bool putsAt(const ai::task& plan, const ent::base* to, int type)
+{
+    for (const ai::action* step : plan.m_aActions)
+        if (step && step->_pEnt == to && step->m_iKind == ai::action::TRANSFER_RESOURCE && step->m_iResource == type &&
+            step->m_flAmount > 0.0f)
+            return true;
+    return false;
+}
+
+bool drawsWaterAt(const ai::task& plan, const ent::base* well)
+{
+    for (const ai::action* step : plan.m_aActions)
+        if (step && step->_pEnt == well && step->m_iKind == ai::action::DRAW_WATER) return true;
+    return false;
+}
+
+// What the town showed while it ran, gathered as it happened.
+struct burnWorksSeen {
+    bool firewoodByHand = false, firewoodByCart = false;
+    bool clayFromThePit = false, clayToTheBrickworks = false, clayByCart = false;
+    bool limestoneFromTheStore = false;
+    bool sandToTheBrickworks = false, wellWaterToTheBrickworks = false;
+    bool charcoalToTheKiln = false, charcoalToTheBrickworks = false;
+    bool limestoneToTheKiln = false, quicklimeFetched = false;
+    int pilePhases = 0, kilnPhases = 0, batchStates = 0;
+};
+
+// The town of the burn works, started once for the suite: every test plays
+// the next part of the same game.
+class BurnWorksScenarioThreads : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_town = std::make_unique<scenarioTown>();
+        s_started = s_town->start();
+    }
+    static void TearDownTestSuite() { s_town.reset(); }
+
+    void SetUp() override
+    {
+        if (!s_started) GTEST_SKIP() << "the level did not start: " << s_town->failure();
+    }
+
+    static scenarioTown& town() { return *s_town; }
+    static uiMapView& world() { return s_town->world(); }
+
+    static bool runUntil(double most, const std::function<bool()>& done)
+    {
+        const double end = world().getGameTime() + most;
+        int frames = 0;
+        while (world().getGameTime() < end) {
+            town().frame();
+            if (++frames % kBurnLookEvery != 0) continue;
+            look();
+            if (done()) return true;
+        }
+        return done();
+    }
+
+    static void printDay(const char* what)
+    {
+        std::printf("[ burn works ] day %.0f: %s\n", world().getGameTime() / scenarioTown::GAME_YEAR * 365.0, what);
+    }
+
+    // The one step that hands the town goods: the stone mining camp's
+    // workers need mining carts, and a mining cart takes metal parts that no
+    // building of the town makes before a smithy stands. The town store is
+    // kept at a layer's worth of the limestone those carts would bring, and
+    // at the stone the kiln's walls take.
+    static void supplyWhatTheMiningCampWouldBring()
+    {
+        town().topUpTownStore(resource::LIMESTONE, kLimestoneInStore);
+        town().topUpTownStore(resource::STONE, kStoneInStore);
+    }
+
+    static void look()
+    {
+        supplyWhatTheMiningCampWouldBring();
+        burnWorksSeen& seen = s_seen;
+        if (s_pile) seen.pilePhases |= 1 << s_pile->m_iPhase;
+        if (s_kiln) seen.kilnPhases |= 1 << s_kiln->m_ePhase;
+        if (s_brickworks)
+            for (const ent::batch& b : s_brickworks->m_aBatches) seen.batchStates |= 1 << b.m_eState;
+        for (ent::base* e : world().m_aCitizens) {
+            auto* c = dynamic_cast<ent::citizen*>(e);
+            if (!c || !c->m_pTask) continue;
+            const ai::task& plan = *c->m_pTask;
+            const bool cart = c->getCart() != nullptr;
+            if (takesAt(plan, s_forestry, resource::FIREWOOD) && putsAt(plan, s_pile, resource::FIREWOOD))
+                (cart ? seen.firewoodByCart : seen.firewoodByHand) = true;
+            if (takesAt(plan, s_clayPit, resource::CLAY)) seen.clayFromThePit = true;
+            if (takesAt(plan, s_clayPit, resource::CLAY) && putsAt(plan, s_brickworks, resource::CLAY))
+                seen.clayToTheBrickworks = true;
+            if (takesAt(plan, s_clayPit, resource::CLAY) && cart) seen.clayByCart = true;
+            if (takesAt(plan, town().townStore(), resource::LIMESTONE)) seen.limestoneFromTheStore = true;
+            if (takesAt(plan, s_sandPit, resource::SAND) && putsAt(plan, s_brickworks, resource::SAND))
+                seen.sandToTheBrickworks = true;
+            for (building* well : town().buildingsOfKind("building_well"))
+                if (drawsWaterAt(plan, well) && putsAt(plan, s_brickworks, resource::WATER))
+                    seen.wellWaterToTheBrickworks = true;
+            if (takesAt(plan, s_pile, resource::CHARCOAL)) {
+                seen.charcoalToTheKiln |= putsAt(plan, s_kiln, resource::CHARCOAL);
+                seen.charcoalToTheBrickworks |= putsAt(plan, s_brickworks, resource::CHARCOAL);
+            }
+            if (putsAt(plan, s_kiln, resource::LIMESTONE)) seen.limestoneToTheKiln = true;
+            if (takesAt(plan, s_kiln, resource::QUICKLIME) && putsAt(plan, s_warehouse, resource::QUICKLIME))
+                seen.quicklimeFetched = true;
+        }
+    }
+
+    static std::string stateOf(building* b)
+    {
+        if (!b) return "not placed";
+        return std::string(b->m_sTypeName.c_str()) + " in state " + std::to_string(b->m_eState) + ": " +
+               wideToUtf8(b->getStatusText()).c_str();
+    }
+
+    static std::string stockOf(building* b)
+    {
+        std::string text = "stock:";
+        for (const resource& r : b->m_aResources)
+            text += " " + std::to_string(r.m_eType) + "=" + std::to_string(r.m_flAmount) + (r.m_bReserved ? "r" : "") +
+                    (r.m_bIncoming ? "i" : "");
+        text += "; requests:";
+        for (const supply_request& r : b->m_aSupplyRequests)
+            text += " " + std::to_string(r.m_eType) + "=" + std::to_string(r.m_flAmount);
+        for (ent::citizen* c : b->m_aWorkers) {
+            text += "; worker plan ";
+            const ai::action* step = c->m_pTask ? c->m_pTask->front() : nullptr;
+            text += c->m_pTask ? std::to_string(c->m_pTask->m_iType) : "none";
+            if (step)
+                text += " step " + std::to_string(step->m_iKind) + " at " +
+                        (step->_pEnt ? step->_pEnt->m_sTypeName.c_str() : "-");
+            text += " queued " + std::to_string(c->m_aTaskQueue.size());
+        }
+        return text;
+    }
+
+    // The warehouse's list gets a Quicklime row through its panel: the add
+    // button, the good in the choice it opens, then the row's target typed.
+    static bool listQuicklimeAsThePanelDoes(ent::building_warehouse& store)
+    {
+        hudRig ui;
+        auto* panel = new uiBuildingProperties(vec2(1500, 0), vec2(420, 1080));
+        ui.ui.m_pRoot->addChild(panel);
+        const int before = panel->m_aChildren.size();
+        store.fillInfoPanel(panel);
+        // The first button the warehouse adds is the add button of its
+        // first empty row.
+        if (before >= panel->m_aChildren.size()) return false;
+        if (auto* add = dynamic_cast<uiButton*>(panel->m_aChildren[before])) {
+            morvena::dispatchScope scope(ui.ui);
+            add->onLeftDown();
+            add->onLeftUp();
+        }
+        uiResourceSelect* choice = nullptr;
+        for (uiBox* child : ui.ui.m_pRoot->m_aChildren)
+            if (auto* c = dynamic_cast<uiResourceSelect*>(child)) choice = c;
+        if (!choice) return false;
+        for (uiBox* child : choice->m_pList->m_aChildren)
+            if (auto* button = dynamic_cast<uiResourceButton*>(child);
+                button && button->m_eResource == resource::QUICKLIME) {
+                morvena::dispatchScope scope(ui.ui);
+                button->onLeftDown();
+                button->onLeftUp();
+                break;
+            }
+        store.onInfoPanelClosed(panel, true);
+        auto* again = new uiBuildingProperties(vec2(1500, 0), vec2(420, 1080));
+        ui.ui.m_pRoot->addChild(again);
+        store.fillInfoPanel(again);
+        bool typed = false;
+        for (uiBox* child : again->m_aChildren)
+            if (auto* edit = dynamic_cast<uiEditBox*>(child)) {
+                for (char digit : std::to_string(kQuicklimeTarget)) edit->onChar(digit);
+                // Enter confirms the typed target.
+                edit->onKeyDown(13);
+                typed = true;
+            }
+        store.onInfoPanelClosed(again, true);
+        return typed;
+    }
+
+    static inline std::unique_ptr<scenarioTown> s_town;
+    static inline bool s_started = false;
+    static inline burnWorksSeen s_seen;
+    static inline building* s_forestry = nullptr;
+    static inline building* s_clayPit = nullptr;
+    static inline building* s_sandPit = nullptr;
+    static inline ent::building_warehouse* s_warehouse = nullptr;
+    static inline ent::building_charcoal_pile* s_pile = nullptr;
+    static inline ent::building_lime_kiln* s_kiln = nullptr;
+    static inline ent::building_brickworks* s_brickworks = nullptr;
+};
+
+// The camp's builders raise one site at a time, in the order of the build
+// queue: the player puts down first what the later sites take their
+// materials from, the clay pit, then the works in the order of the chain.
+TEST_F(BurnWorksScenarioThreads, ThePlayerPlacesTheWorksFromTheBuildBarAndByName)
+{
+    s_clayPit = town().placeFromBuildBar("building_clay_pit");
+    ASSERT_NE(s_clayPit, nullptr) << "no valid place for a clay pit: " << town().ghostProblems();
+    const vec3 works = s_clayPit->m_vPos;
+    const float farthest = scenarioTown::TOWN_FARTHEST;
+    s_forestry = town().placeFromBuildBar("building_forestry", works, 80.0f, farthest);
+    ASSERT_NE(s_forestry, nullptr) << "no valid place for a forestry: " << town().ghostProblems();
+    s_pile = dynamic_cast<ent::building_charcoal_pile*>(
+        town().placeFromBuildBar("building_charcoal_pile", works, 80.0f, farthest));
+    ASSERT_NE(s_pile, nullptr) << "no valid place for a charcoal pile: " << town().ghostProblems();
+    // Not on the build bar: their ghosts are started by name, as the bar's
+    // buttons start theirs.
+    s_sandPit = town().placeByName("building_sand_pit", works, 60.0f, farthest);
+    ASSERT_NE(s_sandPit, nullptr) << "no valid place for a sand pit: " << town().ghostProblems();
+    s_brickworks =
+        dynamic_cast<ent::building_brickworks*>(town().placeByName("building_brickworks", works, 80.0f, farthest));
+    ASSERT_NE(s_brickworks, nullptr) << "no valid place for a brickworks: " << town().ghostProblems();
+    s_kiln =
+        dynamic_cast<ent::building_lime_kiln*>(town().placeFromBuildBar("building_lime_kiln", works, 80.0f, farthest));
+    ASSERT_NE(s_kiln, nullptr) << "no valid place for a lime kiln: " << town().ghostProblems();
+    s_warehouse =
+        dynamic_cast<ent::building_warehouse*>(town().placeFromBuildBar("building_warehouse", works, 80.0f, farthest));
+    ASSERT_NE(s_warehouse, nullptr) << "no valid place for a warehouse: " << town().ghostProblems();
+    for (building* b : {s_forestry, static_cast<building*>(s_pile), static_cast<building*>(s_kiln), s_clayPit,
+                        static_cast<building*>(s_warehouse), static_cast<building*>(s_brickworks), s_sandPit})
+        EXPECT_NE(b->m_eState, building::PLACING) << b->m_sTypeName.c_str() << " is still a ghost";
+}
+
+TEST_F(BurnWorksScenarioThreads, TheBuildersRaiseThemAndThePanelsHireWorkers)
+{
+    ASSERT_NE(s_sandPit, nullptr);
+    bool forestryStaffed = false, brickworksStaffed = false, warehouseStaffed = false;
+    const bool built = runUntil(12 * kBurnMonth, [&] {
+        if (!forestryStaffed && s_forestry->m_eState == building::ACTIVE)
+            forestryStaffed = openPostsAsThePanelDoes(*s_forestry, kWoodcutters) == kWoodcutters;
+        if (!brickworksStaffed && s_brickworks->m_eState == building::ACTIVE)
+            brickworksStaffed = openPostsAsThePanelDoes(*s_brickworks, kBrickmakers) == kBrickmakers;
+        if (!warehouseStaffed && s_warehouse->m_eState == building::ACTIVE)
+            warehouseStaffed = openPostsAsThePanelDoes(*s_warehouse, 1) == 1;
+        return forestryStaffed && brickworksStaffed && warehouseStaffed && s_clayPit->m_eState == building::ACTIVE &&
+               s_sandPit->m_eState == building::ACTIVE && s_kiln->m_eState == building::ACTIVE &&
+               s_pile->m_eState == building::ACTIVE;
+    });
+    EXPECT_TRUE(built) << stateOf(s_forestry) << "; " << stateOf(s_brickworks) << "; " << stateOf(s_warehouse) << "; "
+                       << stateOf(s_clayPit) << "; " << stateOf(s_sandPit) << "; " << stateOf(s_kiln) << "; "
+                       << stateOf(s_pile);
+    printDay("built");
+    EXPECT_TRUE(s_seen.clayFromThePit) << "nobody took clay from the clay pit";
+    EXPECT_TRUE(s_seen.clayByCart) << "no cart of the camp's parking took clay from the clay pit";
+}
+
+TEST_F(BurnWorksScenarioThreads, LaborersBringTheForestrysFirewoodAndThePileBurnsCharcoal)
+{
+    ASSERT_NE(s_pile, nullptr);
+    ASSERT_EQ(s_pile->m_eState, building::ACTIVE);
+    EXPECT_TRUE(runUntil(8 * kBurnMonth, [] { return s_pile->m_iPhase == ent::building_charcoal_pile::BURNT; }))
+        << stateOf(s_pile) << "; firewood held " << s_pile->getResourceAmount(resource::FIREWOOD, false, true) << "; "
+        << stateOf(s_forestry) << " with " << s_forestry->m_aWorkers.size() << " workers; " << stockOf(s_forestry);
+    printDay("charcoal burnt");
+    EXPECT_TRUE(s_seen.firewoodByHand || s_seen.firewoodByCart) << "no laborer brought the forestry's firewood";
+    // Laborers take carts only when they are men, and the camp's men are
+    // builders, woodcutters and brickmakers here: the firewood goes by hand.
+    std::printf("[ burn works ] firewood by hand %d, by cart %d\n", s_seen.firewoodByHand, s_seen.firewoodByCart);
+    EXPECT_TRUE(s_seen.pilePhases & (1 << ent::building_charcoal_pile::BURNING)) << "the pile never burnt";
+    EXPECT_GE(s_pile->getResourceAmount(resource::CHARCOAL, true, false), 8000.0f) << "a burn gives 8000 and more";
+}
+
+TEST_F(BurnWorksScenarioThreads, TheBrickworksFormsDriesAndFiresBricks)
+{
+    ASSERT_NE(s_brickworks, nullptr);
+    ASSERT_EQ(s_brickworks->m_eState, building::ACTIVE);
+    EXPECT_TRUE(
+        runUntil(6 * kBurnMonth, [] { return s_brickworks->getResourceAmount(resource::BRICK, true, false) > 0.0f; }))
+        << stateOf(s_brickworks) << "; batch states seen " << s_seen.batchStates << "; workers "
+        << s_brickworks->m_aWorkers.size() << " of " << s_brickworks->m_iWantedWorkers << ", batches "
+        << s_brickworks->m_aBatches.size() << ", citizens " << world().countCitizens() << "; " << stockOf(s_brickworks);
+    printDay("bricks fired");
+    for (int state = ent::batch::QUEUED; state <= ent::batch::BURNING; ++state)
+        EXPECT_TRUE(s_seen.batchStates & (1 << state)) << "no batch was seen in state " << state;
+    EXPECT_TRUE(s_seen.clayToTheBrickworks) << "no clay came from the clay pit";
+    EXPECT_TRUE(s_seen.sandToTheBrickworks) << "no sand came from the sand pit";
+    EXPECT_TRUE(s_seen.wellWaterToTheBrickworks) << "no water came from a well";
+    EXPECT_TRUE(s_seen.charcoalToTheBrickworks) << "no charcoal came from the pile";
+}
+
+TEST_F(BurnWorksScenarioThreads, TheKilnLaysItsLayersAndBurnsQuicklimeThatCarriersFetch)
+{
+    ASSERT_NE(s_kiln, nullptr);
+    ASSERT_EQ(s_kiln->m_eState, building::ACTIVE);
+    EXPECT_TRUE(runUntil(10 * kBurnMonth, [] { return s_kiln->m_ePhase == ent::building_lime_kiln::BURNT; }))
+        << stateOf(s_kiln) << "; phases seen " << s_seen.kilnPhases << "; " << stateOf(s_pile) << "; "
+        << stateOf(s_forestry) << " with " << s_forestry->m_aWorkers.size() << " workers, " << world().countCitizens()
+        << " citizens; " << stockOf(s_forestry);
+    printDay("quicklime burnt");
+    EXPECT_TRUE(s_seen.charcoalToTheKiln) << "no charcoal came from the pile";
+    EXPECT_TRUE(s_seen.limestoneToTheKiln) << "no limestone came to the kiln";
+    EXPECT_TRUE(s_seen.limestoneFromTheStore) << "the kiln's laborers took no limestone from the town store";
+    for (int phase = ent::building_lime_kiln::GATHER_CHARCOAL_1; phase <= ent::building_lime_kiln::BURNT; ++phase)
+        EXPECT_TRUE(s_seen.kilnPhases & (1 << phase)) << "the kiln was never seen in phase " << phase;
+    ASSERT_TRUE(listQuicklimeAsThePanelDoes(*s_warehouse)) << "the warehouse's panel listed no quicklime";
+    EXPECT_TRUE(runUntil(2 * kBurnMonth,
+                         [] {
+                             return s_seen.quicklimeFetched &&
+                                    s_warehouse->getResourceAmount(resource::QUICKLIME, true, false) > 0.0f;
+                         }))
+        << "the warehouse's carriers fetched no quicklime; " << stateOf(s_warehouse);
+    printDay("quicklime fetched");
+}
+
+} // namespace
