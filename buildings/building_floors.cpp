@@ -8,7 +8,6 @@
 #include "buildings/building_geometry.h"
 #include "core/geometry.h"
 #include "ent/building_part.h"
-#include "render/ground_strips.h"
 #include "world/terrain/ray_tests.h"
 #include "world/world_state.h"
 
@@ -262,7 +261,7 @@ void building::updateFootprint()
     // footprint.
     if (gpWorld) gpWorld->m_floorIndex.invalidate();
     if (!m_bNoFootprint && !isFence()) {
-        addGroundStrips(*this);
+        if (gpWorld) gpWorld->claimGround(*this);
         m_vFootprintMin = vec3(1e9f, 1e9f, 1e9f);
         m_vFootprintMax = vec3(-1e9f, -1e9f, -1e9f);
         chunk_array<vec3> points;

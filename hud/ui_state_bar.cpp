@@ -29,7 +29,7 @@ const speedButton kSpeedButtons[4] = {{30, "ui_statebar_speed_pause", "Pause gam
                                       {94, "ui_statebar_speed_2", "Game speed x5"},
                                       {126, "ui_statebar_speed_3", "Game speed x12"}};
 
-void setImages(uiButton& button, const char* stem)
+void setPressableImages(uiButton& button, const char* stem)
 {
     const str base(stem);
     button.setTexture(hud::texture(base + str(".png")));
@@ -104,7 +104,7 @@ uiStateBar::uiStateBar(const vec2& position, const vec2& size) : uiBox(position,
     addChild(m_pSpeedGroup);
     for (int i = 0; i < 4; ++i) {
         auto* button = new uiButton(at(*this, kSpeedButtons[i].x, 10), hud::scaledSize(26, 26), wstr());
-        setImages(*button, kSpeedButtons[i].image);
+        setPressableImages(*button, kSpeedButtons[i].image);
         button->setTooltip(speedTooltip(kSpeedButtons[i].action), wstr());
         addChild(button);
         m_pSpeedGroup->addButton(button);
@@ -123,10 +123,10 @@ uiStateBar::uiStateBar(const vec2& position, const vec2& size) : uiBox(position,
     m_pSpeedGroup->select(1);
 
     m_pPopulationButton = new uiStateBarButton(at(*this, 290, 5));
-    setImages(*m_pPopulationButton, "ui_statebar_population");
+    setPressableImages(*m_pPopulationButton, "ui_statebar_population");
     m_pEconomyButton = new uiStateBarButton(at(*this, 360, 5));
     m_pEconomyButton->m_bEconomy = true;
-    setImages(*m_pEconomyButton, "ui_statebar_economy");
+    setPressableImages(*m_pEconomyButton, "ui_statebar_economy");
     for (uiStateBarButton* button : {m_pPopulationButton, m_pEconomyButton}) {
         button->setOnClick([](uiBox* clicked) {
             if (!gpMap) return;

@@ -99,24 +99,6 @@ chunk_array<vec3> liftedOnto(const uiMapView& world, const chunk_array<vec3>& ou
     return lifted;
 }
 
-void registerOutlines(uiMapView& world, ent::building& owner, const outlineList& outlines, bool path)
-{
-    for (const chunk_array<vec3>& outline : outlines) {
-        occupiedSpace record;
-        record.m_aPolygon = liftedOnto(world, outline, true);
-        record.m_pOwner = &owner;
-        record.m_bPath = path;
-        world.m_aOccupiedSpace.push(record);
-        stripBuffer strips = buildingStrips(world);
-        if (appendRun(strips, world.m_aOccupiedSpace.last())) continue;
-        repackBuildingStrips(world);
-        const occupiedSpace& added = world.m_aOccupiedSpace.last();
-        if (strips.counts(path)[added.m_iStripIndex] == 0 && !outline.isEmpty())
-            logLine("WARNING: the ground strip buffer is full; an outline of %s is not drawn",
-                    owner.m_sTypeName.c_str());
-    }
-}
-
 void addGhostOutlines(uiMapView& world, ent::base* ghost, const outlineList& outlines, bool path)
 {
     // One line a run: a ghost too large for its buffer would log on every move.
@@ -132,30 +114,6 @@ void addGhostOutlines(uiMapView& world, ent::base* ghost, const outlineList& out
             logLine("WARNING: the ghost's outlines exceed its strip buffer; the rest are not drawn");
         }
         world.m_aGhostOutlines.push(record);
-    }
-}
-
-bool insideAny(const vec3& point, const outlineList& outlines)
-{
-    for (const chunk_array<vec3>& outline : outlines)
-        if (!outline.isEmpty() && pointInConvexPolygon(point, outline)) return true;
-    return false;
-}
-
-// A spot a boat holds is only marked: the boat lets it go later, and the
-// spot leaves then. A free spot leaves with its node at once.
-void coverFishingSpots(uiMapView& world, const outlineList& ground, const outlineList& path)
-{
-    chunk_array<fishingSpot>& spots = world.m_aFishingSpots;
-    for (int i = spots.size() - 1; i >= 0; --i) {
-        fishingSpot& spot = spots[i];
-        if (!insideAny(spot.m_vPos, ground) && !insideAny(spot.m_vPos, path)) continue;
-        if (spot.m_flStock == fishingSpot::TAKEN || spot.m_flStock == fishingSpot::COVERED) {
-            spot.m_flStock = fishingSpot::COVERED;
-            continue;
-        }
-        removeNavNode(spot.m_pNode);
-        spots.erase(i, 1);
     }
 }
 
@@ -187,18 +145,7 @@ chunk_array<vec3> fenceSegment(ent::base& fence)
 
 void addGroundStrips(ent::building& building)
 {
-    if (!gpMap) return;
-    uiMapView& world = *gpMap;
-    for (const occupiedSpace& record : world.m_aOccupiedSpace)
-        if (record.m_pOwner == &building) return;
-    const outlineList ground = building.getGroundOutlines();
-    const outlineList path = building.getPathOutlines();
-    registerOutlines(world, building, ground, false);
-    registerOutlines(world, building, path, true);
-    if (building.isWaterside()) coverFishingSpots(world, ground, path);
-    // A new outline may cover the shore plants the reed cutters go to; a
-    // loaded building's ground is no news, and the loaded points stay.
-    if (!building.m_bRestored && (!ground.isEmpty() || !path.isEmpty())) world.reconsiderAllReedPoints();
+    if (gpWorld) gpWorld->claimGround(building);
 }
 
 void setGhostSpace(uiMapView& world, ent::base* ghost, const outlineList& ground, const outlineList& path)
@@ -277,6 +224,16 @@ void uiMapView::removeOccupiedSpace(int i)
         counts.erase(k, 1);
     }
     worldState::removeOccupiedSpace(i);
+}
+
+void uiMapView::showClaimedGround(occupiedSpace& record)
+{
+    stripBuffer strips = buildingStrips(*this);
+    if (appendRun(strips, record)) return;
+    repackBuildingStrips(*this);
+    if (strips.counts(record.m_bPath)[record.m_iStripIndex] == 0 && !record.m_aPolygon.isEmpty())
+        logLine("WARNING: the ground strip buffer is full; an outline of %s is not drawn",
+                record.m_pOwner ? record.m_pOwner->m_sTypeName.c_str() : "nothing");
 }
 
 void uiMapView::rebuildGroundStrips(ent::base* ghost)

@@ -27,9 +27,8 @@ using outlineList = chunk_array<chunk_array<vec3>>;
 constexpr int kGroundStripCapacity = 42000;
 constexpr int kGhostStripCapacity = 128;
 
-// Registers the building's ground and path outlines as occupied space once,
-// and clears what lies under them: a waterside building covers the fishing
-// spots inside its outlines (a spot a boat holds waits for the boat).
+// The running world claims the building's ground (worldState::claimGround),
+// and the view writes each new record's strip run.
 void addGroundStrips(ent::building& building);
 
 // Replaces the ghost's records, lists and strips with the given outlines,

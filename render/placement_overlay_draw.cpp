@@ -77,6 +77,8 @@ ghostTrees findGhostTrees(const uiMapView& world)
     return found;
 }
 
+bool uiMapView::ghostCoversTrees() const { return !findGhostTrees(*this).m_aPositions.isEmpty(); }
+
 void uiMapView::drawPlacementOverlays()
 {
     if (!placementUnderWay(*this)) return;

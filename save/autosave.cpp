@@ -7,7 +7,8 @@
 #include "core/log.h"
 #include "menus/settings.h"
 #include "save/save_folder.h"
-#include "world/map_view.h"
+#include "save/saved_view.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -42,11 +43,11 @@ bool rotateAutosaves(wstr& problem)
     return renameSave(AUTOSAVE_NEXT_NAME, AUTOSAVE_NAME, problem);
 }
 
-void runAutosaveStep(uiMapView& w)
+void runAutosaveStep(worldState& w)
 {
     const int minutes = gSettings.iAutosaveInterval;
     if (w.m_pHover || minutes <= 0 || !w.m_bLevelStarted) return;
-    if (w.m_pMainMenu && w.m_pMainMenu->m_bVisible) return;
+    if (const savedViewState* view = w.savedView(); view && view->holdsAutosaveBack()) return;
     const float now = static_cast<float>(w.m_pInput->realSeconds());
     if (now - w.m_flLastAutosaveTime <= static_cast<float>(minutes) * 60.0f) return;
     w.saveGame(wstr(AUTOSAVE_NAME));

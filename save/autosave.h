@@ -5,7 +5,7 @@
 
 #include "core/str.h"
 
-class uiMapView;
+struct worldState;
 
 constexpr const char16_t* AUTOSAVE_NAME = u"autosave.save";
 // Where a new autosave is written before the older ones move up.
@@ -17,5 +17,6 @@ constexpr const char16_t* AUTOSAVE_NEXT_NAME = u"autosave_next.save";
 bool rotateAutosaves(wstr& problem);
 
 // The tick's autosave step: no placement ghost, autosaves on, the main menu
-// hidden and the interval passed on the world's real-time clock.
-void runAutosaveStep(uiMapView& w);
+// hidden (the view holds it back) and the interval passed on the world's
+// real-time clock.
+void runAutosaveStep(worldState& w);

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "core/png.h"
-#include "render/terrain/level_maps.h"
 #include "world/terrain/terrain_grid.h"
 
 namespace {
@@ -77,6 +76,8 @@ bool checkDecodes(const std::string& path, std::uint32_t side, std::string& erro
 }
 
 } // namespace
+
+str levelMapPath(const str& level, const char* suffix) { return str("maps/") + level + str(suffix); }
 
 bool checkLevelImages(const str& folder, const str& level, std::string& error)
 {

@@ -12,3 +12,6 @@
 // wrong in `error`. `folder` is empty for the game folder, otherwise it ends
 // in "/".
 bool checkLevelImages(const str& folder, const str& level, std::string& error);
+
+// The map file names of a level, relative to the game folder.
+str levelMapPath(const str& level, const char* suffix);

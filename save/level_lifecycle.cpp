@@ -1,12 +1,11 @@
-// Clearing the world of a level and starting one: every game, new or loaded,
-// begins here.
+// The simulation's part of clearing the world of a level and starting one:
+// every game, new or loaded, begins here. The world object runs the whole
+// of it (world/map_view_level.cpp) with the ground, the view and the sound.
 
 #include <cmath>
 #include <mutex>
 #include <string>
 
-#include "app/morvena.h"
-#include "audio/playing_sound.h"
 #include "buildings/building.h"
 #include "buildings/town/building_hata.h"
 #include "core/archive.h"
@@ -15,18 +14,12 @@
 #include "ent/bird.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "render/terrain/plant_instances.h"
-#include "render/terrain/terrain_mesh.h"
-#include "save/level_images.h"
 #include "save/level_settings.h"
 #include "world/door_instances.h"
 #include "world/field_instances.h"
-#include "world/map_view.h"
 #include "world/nav/nav_requests.h"
-#include "world/nav/nav_thread.h"
-#include "world/nav/path_cache.h"
-#include "world/nav/road_wear.h"
 #include "world/terrain/terrain_grid.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -48,7 +41,7 @@ constexpr float kLevelTreeAge = 1000000.0f;
 
 float unit(int r) { return static_cast<float>(r % 1000) / 1000.0f; }
 
-void resetEconomy(uiMapView& w)
+void resetEconomy(worldState& w)
 {
     w.m_moneyThisYear = moneyStats{};
     w.m_moneyLastYear = moneyStats{};
@@ -84,7 +77,7 @@ void resetEconomy(uiMapView& w)
 
 // A node where newcomers or trading boats arrive: wet where the ground is at
 // or below 0, linked into the graph as any node there would be.
-NavNode* createEntryNode(uiMapView& w, const vec3& at)
+NavNode* createEntryNode(worldState& w, const vec3& at)
 {
     NavNode* node = w.createNavNode(at, false);
     if (!node) return nullptr;
@@ -96,7 +89,7 @@ NavNode* createEntryNode(uiMapView& w, const vec3& at)
 }
 
 // Nothing may be built on the 40 x 40 square around an entry point.
-void claimEntrySquare(uiMapView& w, const vec3& at)
+void claimEntrySquare(worldState& w, const vec3& at)
 {
     occupiedSpace square;
     const float corners[4][2] = {{kEntrySquareHalf, -kEntrySquareHalf},
@@ -113,7 +106,7 @@ void claimEntrySquare(uiMapView& w, const vec3& at)
 
 // The next level's maps set every other value of the grid; pits and paint
 // are the player's and would otherwise show through on the new ground.
-void clearGroundMarks(uiMapView& w)
+void clearGroundMarks(worldState& w)
 {
     if (!w.m_pTerrain) return;
     for (int i = 0; i < terrain::VERTEX_COUNT; ++i) {
@@ -123,7 +116,7 @@ void clearGroundMarks(uiMapView& w)
     }
 }
 
-void createBirds(uiMapView& w)
+void createBirds(worldState& w)
 {
     logLine("creating birds");
     for (int i = 0; i < kBirds; ++i) {
@@ -139,78 +132,30 @@ void createBirds(uiMapView& w)
 
 } // namespace
 
-void uiMapView::clearLevel()
+void worldState::clearLevelLists()
 {
-    logLine("uiMapView::clearLevel");
-    m_bClearing = true;
-    stopThreads();
-    m_bRoadWearUpdated = true;
-    clearPathCache(*this);
-    discardQueuedNavRequests(*this);
-    m_iLinksCount = 0;
-    m_iUploadedLinks = 0;
-    m_iPavedLinksCount = 0;
-    m_iPlowedLinksCount = 0;
-    for (RoadLink& link : m_aLinks) link = RoadLink{};
-    // The emptied table needs a new index, and its wear no fade from the old clock.
-    resetRoadWearClock();
-
-    // The ghost goes with the level's entities; the hints and the autosave
-    // must not go on reading it.
-    cancelPlacement();
-    frontEndSeam& front = m_seams.frontEnd();
-    front.hidePanels();
-    front.hideTreePopup();
-    for (ent::base* project : m_aProjects) front.removeFromBuildQueue(static_cast<ent::building*>(project));
-    // No message row may point at an entity of the old level.
-    for (ent::base* e : m_aEnts) front.forgetEntity(e);
-    for (ent::base* e : m_aNewEnts) front.forgetEntity(e);
-    deleteAllEntities();
-    // The level's sounds go with it; the overlay, the ambience and the music run on.
-    playingSound::stopAll(m_aPlayingSounds);
-    m_aPlayingSounds.clear();
     m_aProjects.clear();
     m_aMoveRequests.clear();
     m_aTallStructures.clear();
     m_aOccupiedSpace.clear();
-    m_aGroundStripFirst.clear();
-    m_aGroundStripCount.clear();
-    m_aPathStripFirst.clear();
-    m_aPathStripCount.clear();
-    m_iGroundStripVertices = 0;
     m_aEntStats.clear();
     m_aDeaths.clear();
     m_aSoilZones.clear();
     m_floorIndex.invalidate();
-
-    m_pSelected = nullptr;
-    m_pPrevSelected = nullptr;
-    m_pHighlightEnt = nullptr;
-    m_pDestinationSource = nullptr;
-    m_bMoveReserved = false;
-    m_iSelectedTree = -1;
-    front.closeBuildBarCategory();
-    m_bIgnoreNextLeftUp = true;
 
     m_bMigrationAllowed = true;
     m_bCampFounded = false;
     m_pCampLeader = nullptr;
     m_aFishingSpots.clear();
     m_aRiverFlows.clear();
-    removeMessengerButtons();
 
     m_aFlattenAreas.clear();
     m_aFlattenBlendAreas.clear();
     m_aDepositAreas.clear();
     m_aFlattenTolerances.clear();
     m_pLevelTreePoints.reset();
-
-    freeNavigationGraph();
-    front.selectTown(-1);
     clearGroundMarks(*this);
 
-    clearTreeInstances();
-    clearPlantGroups(*this);
     resetFieldRuns(*this);
     // A game being loaded has read its houses already; a new level has none.
     if (!m_bLoadingGame) gbLegacyHataSave = false;
@@ -219,86 +164,46 @@ void uiMapView::clearLevel()
     resetDoorSlots(*this);
 
     resetEconomy(*this);
-
-    // Fresh threads only once nothing they could reach is left to free, and
-    // with counts that match the empty queue.
-    m_iPathRequests = 0;
-    m_iNavRequests = 0;
-    startThreads();
-    m_bClearing = false;
 }
 
-bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int& option)
+bool worldState::startLevel(const str& name, const bool&, const int&)
 {
-    // The name may be the level record's own, which the start rewrites.
-    const str name = levelName;
-    logLine("uiMapView::startLevel %s", name.c_str());
-    std::string error;
-    bool usable = false;
-    if (!isSafeLevelName(name))
-        error = std::string("\"") + name.c_str() + "\" is not a level name";
-    else
-        usable = checkLevelImages(m_sMapFolder, name, error);
-    if (!usable) {
-        logLine("ERROR: level %s cannot start: %s", name.c_str(), error.c_str());
-        m_seams.frontEnd().postMessage(MESSAGE_WARNING, wstr(u"This level cannot be started: its maps are damaged"),
-                                       nullptr, NO_TOWN);
-        return false;
-    }
+    logLine("ERROR: level %s cannot start: a world without its view has no ground to make", name.c_str());
+    return false;
+}
 
-    clearLevel();
-    m_pLevel->setLevel(name, option);
-    m_sMapLevel = name;
-
+void worldState::resetClockForLevel()
+{
     m_dYearTime = kLevelStartYearTime;
     m_dFrameTime = 0.0;
     m_iYear = 0;
     m_bPaused = false;
     m_bLevelStarted = true;
-
-    if (m_pMiniMap) m_pMiniMap->setVisible(true);
-    if (m_pStateBar) m_pStateBar->setVisible(true);
-    if (m_pBuildBar) m_pBuildBar->setVisible(false);
-    if (m_pCopyButton) m_pCopyButton->setVisible(false);
-    m_seams.frontEnd().showCampButton(true);
     m_flNextNewcomersTime = -1.0f;
     m_flNextTavernFamilyTime = -1.0f;
     m_flLastAutosaveTime = static_cast<float>(m_pInput->realSeconds());
-
-    reloadMaps();
-    if (m_fnLevelSeed) seedGameRandom(m_fnLevelSeed());
-
-    if (newGame) {
-        createTerrainNodes();
-        rebuildWallSnapshot();
-        addLevelTrees();
-        m_iMainIsland = getLandIslandAt(m_pLevel->m_vStart, true);
-        m_pLandEntryNode = createEntryNode(*this, m_pLevel->m_vLandEntry);
-        m_pRiverEntryNode = createEntryNode(*this, m_pLevel->m_vRiverEntry);
-        loadLevel(false);
-        placeCameraForLevel(m_pLevel->m_vStart);
-        createBirds(*this);
-        m_iStartYear = m_iYear;
-        m_iStartVersion = SAVE_VERSION;
-    } else {
-        loadLevel(true);
-        m_pLevelTreePoints.reset();
-        m_iTreeCount = 0;
-    }
-
-    claimEntrySquare(*this, m_pLevel->m_vLandEntry);
-    claimEntrySquare(*this, m_pLevel->m_vRiverEntry);
-
-    logLine("creating plants");
-    createPlants();
-    recomputeTerrainNormals();
-    recomputeChunkTriangleNormals(m_aChunks);
-    generateMinimap();
-    logLine("adding level sounds");
-    return true;
 }
 
-void uiMapView::addLevelTrees()
+void worldState::populateNewLevel()
+{
+    rebuildWallSnapshot();
+    addLevelTrees();
+    m_iMainIsland = getLandIslandAt(m_pLevel->m_vStart, true);
+    m_pLandEntryNode = createEntryNode(*this, m_pLevel->m_vLandEntry);
+    m_pRiverEntryNode = createEntryNode(*this, m_pLevel->m_vRiverEntry);
+    loadLevel(false);
+    createBirds(*this);
+    m_iStartYear = m_iYear;
+    m_iStartVersion = SAVE_VERSION;
+}
+
+void worldState::claimEntrySquares()
+{
+    claimEntrySquare(*this, m_pLevel->m_vLandEntry);
+    claimEntrySquare(*this, m_pLevel->m_vRiverEntry);
+}
+
+void worldState::addLevelTrees()
 {
     const int points = m_iTreeCount;
     m_iTreeCount = 0;

@@ -16,9 +16,9 @@
 #include "save/level_node_grid.h"
 #include "save/level_settings.h"
 #include "world/level_file.h"
-#include "world/map_view.h"
 #include "world/nav/nav_requests.h"
 #include "world/placement/hover_type.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
 // A spot linked to water nodes of two islands joins them: boats can go
 // through it, so the river's parts must carry one island, or a dock on one
 // part would count as cut off from the river entry on the other.
-void joinIslandsThroughSpots(uiMapView& world)
+void joinIslandsThroughSpots(worldState& world)
 {
     navGraphLock graph(world);
     std::lock_guard<std::mutex> nodes(world.m_mtxNodes);
@@ -107,7 +107,7 @@ void joinIslandsThroughSpots(uiMapView& world)
 
 } // namespace
 
-void uiMapView::loadLevel(const bool& skipObjects)
+void worldState::loadLevel(const bool& skipObjects)
 {
     logLine("uiMapView::loadLevel");
     const std::string path = std::string(m_sMapFolder.c_str()) + "maps/" + m_pLevel->m_sName.c_str() + ".level_save";

@@ -15,10 +15,10 @@
 #include "save/level_settings.h"
 #include "world/door_instances.h"
 #include "world/map_messages.h"
-#include "world/map_view.h"
 #include "world/nav/path_cache.h"
 #include "world/placement/ghost.h"
 #include "world/vehicle_orders.h"
+#include "world/world_state.h"
 
 namespace saved {
 
@@ -223,7 +223,7 @@ void readMoveRequest(archive& ar, moveRequest& r)
 
 int32_t thumbnailOffset(const str& levelName) { return 4 + 7 + 4 + 4 + levelName.length() + 4; }
 
-void statisticsTables(uiMapView& w, chunk_array<resourceStat>* (&tables)[12])
+void statisticsTables(worldState& w, chunk_array<resourceStat>* (&tables)[12])
 {
     // The file's "sold" tables are what production records, its "bought"
     // tables what citizens sold to the market.
@@ -236,7 +236,7 @@ void statisticsTables(uiMapView& w, chunk_array<resourceStat>* (&tables)[12])
 }
 
 // Items 1 to 4.
-void writeHeader(archive& ar, uiMapView& w)
+void writeHeader(archive& ar, worldState& w)
 {
     writeTag(ar, "version");
     ar.writeInt(ar.m_iVersion);
@@ -268,19 +268,22 @@ void writeThumbnail(archive& ar, const unsigned char* pixels)
 }
 
 // Items 6 to 18.
-void writeSettings(archive& ar, uiMapView& w)
+void writeSettings(archive& ar, worldState& w)
 {
     ar.writeDouble(w.m_dYearTime);
     ar.writeInt(static_cast<int32_t>(w.m_iYear));
     ar.writeInt(static_cast<int32_t>(w.m_iStartVersion));
-    ar.writeVec3(w.m_vCameraTargetGoal);
-    ar.writeVec3(w.m_vCameraAnglesGoal);
-    ar.writeInt(w.m_flPitchGoal);
-    ar.writeInt(w.m_flZoomGoal);
+    const savedViewState* view = w.savedView();
+    const savedCamera camera = view ? view->savedCameraGoal() : savedCamera{};
+    ar.writeVec3(camera.m_vTarget);
+    ar.writeVec3(camera.m_vAngles);
+    ar.writeInt(camera.m_flTilt);
+    ar.writeInt(camera.m_flDistance);
     ar.writeInt(static_cast<int32_t>(w.m_iMilestone));
     ar.writeInt(static_cast<int32_t>(w.m_iMainIsland));
-    for (int i = 0; i < 5; ++i) ar.writeBool(w.aOverlays[i]);
-    if (ar.m_iVersion >= V_MOVE_REQUESTS) ar.writeBool(w.aOverlays[5]);
+    const auto overlay = [view](int i) { return view && view->savedOverlay(i); };
+    for (int i = 0; i < 5; ++i) ar.writeBool(overlay(i));
+    if (ar.m_iVersion >= V_MOVE_REQUESTS) ar.writeBool(overlay(5));
     ar.writeInt(-1.0f);
     ar.writeBool(w.m_bMigrationAllowed);
     ar.writeBool(w.m_bCampFounded);
@@ -310,7 +313,7 @@ void readSettings(archive& ar, stagedGame& g)
 }
 
 // Item 19.
-void writeEntities(archive& ar, uiMapView& w)
+void writeEntities(archive& ar, worldState& w)
 {
     writeTag(ar, "ents");
     for (int i = 0; i < w.m_aEnts.size(); ++i) w.m_aEnts[i]->m_iSaveIndex = i;
@@ -345,7 +348,7 @@ void readEntities(archive& ar, stagedGame& g, str& error)
 }
 
 // Items 20 to 57.
-void writeWorldLists(archive& ar, uiMapView& w)
+void writeWorldLists(archive& ar, worldState& w)
 {
     writeTag(ar, "projects");
     ar.writeEntRefArray(w.m_aProjects);
@@ -432,10 +435,12 @@ void writeWorldLists(archive& ar, uiMapView& w)
         ar.writeVec3(z.m_vDeficits);
     }
 
-    ar.writeInt(w.m_aMessengerButtons.size());
-    for (const uiMessengerButton* b : w.m_aMessengerButtons) {
-        ar.writeWString(b->m_sTooltip);
-        ar.writeInt(static_cast<int32_t>(b->m_iTown));
+    const chunk_array<savedMessenger> messengers =
+        w.savedView() ? w.savedView()->savedMessengers() : chunk_array<savedMessenger>();
+    ar.writeInt(messengers.size());
+    for (const savedMessenger& m : messengers) {
+        ar.writeWString(m.m_sText);
+        ar.writeInt(m.m_iTown);
     }
 
     writeWorldMapBlock(ar);
@@ -677,7 +682,7 @@ void readWorldLists(archive& ar, stagedGame& g, str& error)
 }
 
 // Items 58 to 60.
-void writeGraphTail(archive& ar, uiMapView& w)
+void writeGraphTail(archive& ar, worldState& w)
 {
     ar.writeInt(w.m_pLandEntryNode ? w.m_pLandEntryNode->iSaveIndex : int32_t(-1));
     if (ar.m_iVersion >= V_RIVER_ENTRY)
@@ -709,9 +714,9 @@ void readGraphTail(archive& ar, stagedGame& g)
     if (ar.m_iVersion >= V_RIVER_ENTRY) ar.readNodeRef(&g.m_pRiverEntry);
     int32_t lists;
     ar.readInt(lists);
-    g.m_aPathCache.resize(uiMapView::PATH_CACHE_LISTS);
+    g.m_aPathCache.resize(worldState::PATH_CACHE_LISTS);
     if (ar.m_iVersion >= V_PATH_CACHE_LISTS) {
-        if (lists != uiMapView::PATH_CACHE_LISTS) throw 0;
+        if (lists != worldState::PATH_CACHE_LISTS) throw 0;
         for (chunk_array<PathCacheEntry*>& list : g.m_aPathCache) {
             const int32_t n = readCount(ar, 36);
             for (int32_t i = 0; i < n; ++i) list.push(readPathEntry(ar));

@@ -16,6 +16,7 @@
 #include "ent/door_instance.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
+#include "save/saved_view.h"
 #include "world/economy_stats.h"
 #include "world/placement/occupied_space.h"
 #include "world/restored_lists.h"
@@ -23,7 +24,7 @@
 #include "world/soil_zone.h"
 #include "world/spatial_records.h"
 
-class uiMapView;
+struct worldState;
 struct PathCacheEntry;
 namespace ent {
 class base;
@@ -77,11 +78,6 @@ struct savedTree {
     int32_t m_iIsland = -1;
 };
 static_assert(sizeof(savedTree) == 56, "trees are saved as 56 raw bytes");
-
-struct savedMessenger {
-    wstr m_sText;
-    int32_t m_iTown = -1;
-};
 
 struct savedBurial {
     deathRecord m_record;
@@ -168,7 +164,7 @@ struct stagedGame {
 };
 
 // The world's twelve statistics tables in the file's order.
-void statisticsTables(uiMapView& w, chunk_array<resourceStat>* (&tables)[12]);
+void statisticsTables(worldState& w, chunk_array<resourceStat>* (&tables)[12]);
 
 // One move request as the file holds it: vehicle, resource, amount and the
 // save indexes of its source and destination (the reservation flag is not
@@ -179,16 +175,16 @@ void writeMoveRequest(archive& ar, const moveRequest& r);
 void readMoveRequest(archive& ar, moveRequest& r);
 
 // Items 1 to 4, and the thumbnail's bytes (blank without a picture).
-void writeHeader(archive& ar, uiMapView& w);
+void writeHeader(archive& ar, worldState& w);
 void writeThumbnail(archive& ar, const unsigned char* pixels);
 // Items 6 to 18.
-void writeSettings(archive& ar, uiMapView& w);
+void writeSettings(archive& ar, worldState& w);
 // Item 19, entities with their saved indexes assigned.
-void writeEntities(archive& ar, uiMapView& w);
+void writeEntities(archive& ar, worldState& w);
 // Items 20 to 57.
-void writeWorldLists(archive& ar, uiMapView& w);
+void writeWorldLists(archive& ar, worldState& w);
 // Items 58 to 60.
-void writeGraphTail(archive& ar, uiMapView& w);
+void writeGraphTail(archive& ar, worldState& w);
 
 // Readers in file order into the staged game. A short read, a bad count or
 // a refused value throws the int 0; `error` then may say more.

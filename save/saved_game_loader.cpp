@@ -22,24 +22,25 @@
 #include "save/level_settings.h"
 #include "save/save_folder.h"
 #include "save/saved_game_items.h"
+#include "save/saved_view.h"
 #include "save/version_ports.h"
 #include "world/door_instances.h"
 #include "world/map_messages.h"
-#include "world/map_view.h"
 #include "world/nav/path_cache.h"
 #include "world/restored_lists.h"
 #include "world/tree_instance.h"
 #include "world/vehicle_orders.h"
+#include "world/world_state.h"
 
 namespace {
 
-void postWarning(uiMapView& w, const wstr& text)
+void postWarning(worldState& w, const wstr& text)
 {
     w.m_seams.frontEnd().postMessage(MESSAGE_WARNING, text, nullptr, NO_TOWN);
 }
 
 // The header check: the file exists and is of a version this build reads.
-bool checkHeader(uiMapView& w, const wstr& name)
+bool checkHeader(worldState& w, const wstr& name)
 {
     file f(savePath(name), FILE_READ_LOOSE);
     if (!f.isOpen()) {
@@ -105,25 +106,25 @@ bool rereadWithStandIns(const wstr& name, std::unique_ptr<saved::stagedGame>& st
     return false;
 }
 
-void installClockAndView(uiMapView& w, saved::stagedGame& g)
+void installClockAndView(worldState& w, saved::stagedGame& g)
 {
     w.m_dYearTime = g.m_dYearTime;
     w.m_iYear = g.m_iYear;
     w.m_dFrameTime = 0.0;
     w.m_iStartVersion = g.m_iStartVersion;
     if (!w.m_bPaused) w.m_bSkipTimeStep = true;
-    w.restoreCamera(g.m_vCameraTarget, g.m_vCameraAngles, g.m_flTilt, g.m_flDistance);
     w.m_iMilestone = g.m_iMilestone;
     w.m_iMainIsland = g.m_iTownIsland;
-    for (int i = 0; i < 6; ++i) w.aOverlays[i] = g.m_abOverlays[i];
     w.m_bMigrationAllowed = g.m_bMigration;
     w.m_bCampFounded = g.m_bCampFounded;
-    if (w.m_pBuildBar) w.m_pBuildBar->setVisible(g.m_bCampFounded);
-    if (w.m_pCopyButton) w.m_pCopyButton->setVisible(g.m_bCampFounded);
+    if (savedViewState* view = w.savedView()) {
+        const saved::savedCamera camera{g.m_vCameraTarget, g.m_vCameraAngles, g.m_flTilt, g.m_flDistance};
+        view->restoreSavedView(camera, g.m_abOverlays, g.m_bCampFounded);
+    }
     w.m_seams.frontEnd().showCampButton(!g.m_bCampFounded);
 }
 
-void installEconomy(uiMapView& w, saved::stagedGame& g)
+void installEconomy(worldState& w, saved::stagedGame& g)
 {
     w.m_flNextNewcomersTime = g.m_flNextNewcomers;
     w.m_flNextTavernFamilyTime = g.m_flNextTavernFamily;
@@ -179,7 +180,7 @@ int32_t savedTreeState(const saved::savedTree& r, int index)
     return r.m_iState;
 }
 
-void installGround(uiMapView& w, saved::stagedGame& g)
+void installGround(worldState& w, saved::stagedGame& g)
 {
     // Regular links that had faded out are not kept; the rest close up.
     int kept = 0;
@@ -228,7 +229,7 @@ void installGround(uiMapView& w, saved::stagedGame& g)
 // source; it does when the source's stock still has them reserved. Moves
 // claim the reserved stock of their source in list order, so a source whose
 // reservation went elsewhere does not give back more than it holds.
-void restoreMoveReservations(uiMapView& w)
+void restoreMoveReservations(worldState& w)
 {
     std::unordered_map<const ent::base*, std::unordered_map<int, float>> left;
     for (moveRequest& m : w.m_aMoveRequests) {
@@ -249,7 +250,7 @@ void restoreMoveReservations(uiMapView& w)
 
 // Hands the staged lists to the world and turns every saved index into a
 // pointer. Entities first, then the orders restored from them, then the rest.
-void installAndResolve(uiMapView& w, saved::stagedGame& g, archive& ar, chunk_array<order*>& orders)
+void installAndResolve(worldState& w, saved::stagedGame& g, archive& ar, chunk_array<order*>& orders)
 {
     ensureDoorTable(w);
     for (int i = 0; i < g.m_aDoors.size(); ++i) w.m_aDoors[i] = g.m_aDoors[i];
@@ -287,13 +288,13 @@ void installAndResolve(uiMapView& w, saved::stagedGame& g, archive& ar, chunk_ar
     w.m_pRiverEntryNode = g.m_pRiverEntry;
 
     for (chunk_array<PathCacheEntry*>& list : w.m_aPathCache) PathCacheEntry::deleteList(list);
-    w.m_aPathCache.resize(uiMapView::PATH_CACHE_LISTS);
+    w.m_aPathCache.resize(worldState::PATH_CACHE_LISTS);
     for (int i = 0; i < g.m_aPathCache.size(); ++i) {
         for (PathCacheEntry* e : g.m_aPathCache[i]) {
             int list = i;
             if (g.m_iVersion < saved::V_PATH_CACHE_LISTS && !e->aPoints.isEmpty())
                 list = std::max(0, w.getTerrainChunkIndex(e->aPoints[0].m_vPos));
-            if (std::isnan(e->flLength) || list >= uiMapView::PATH_CACHE_LISTS)
+            if (std::isnan(e->flLength) || list >= worldState::PATH_CACHE_LISTS)
                 delete e;
             else
                 w.m_aPathCache[list].push(e);
@@ -301,13 +302,14 @@ void installAndResolve(uiMapView& w, saved::stagedGame& g, archive& ar, chunk_ar
         g.m_aPathCache[i].clear();
     }
 
-    for (const saved::savedMessenger& m : g.m_aMessengers) createMessengerButton(m.m_sText, m.m_iTown);
+    if (savedViewState* view = w.savedView())
+        for (const saved::savedMessenger& m : g.m_aMessengers) view->restoreMessenger(m);
 }
 
 // Games saved while a building was being placed hold its ghost, which would
 // come back as a building in placement that nobody holds. Nothing refers to
 // a ghost, so it goes before any entity is set up.
-void dropSavedGhosts(uiMapView& w)
+void dropSavedGhosts(worldState& w)
 {
     chunk_array<ent::base*> kept;
     for (ent::base* e : w.m_aEnts) {
@@ -322,7 +324,7 @@ void dropSavedGhosts(uiMapView& w)
 }
 
 // Every entity finishes its own set-up and joins its kind's list.
-void finishEntities(uiMapView& w, int32_t version)
+void finishEntities(worldState& w, int32_t version)
 {
     logLine("uiMapView::loadGame e->init");
     for (ent::base* e : w.m_aEnts) e->init();
@@ -363,7 +365,7 @@ void finishEntities(uiMapView& w, int32_t version)
 
 } // namespace
 
-bool uiMapView::loadGame(const wstr& name)
+bool worldState::loadGame(const wstr& name)
 {
     logLine("uiMapView::loadGame");
     if (!isSafeSaveName(name)) {
@@ -420,13 +422,13 @@ bool uiMapView::loadGame(const wstr& name)
         const str level = staged->m_sLevel;
         staged.reset();
         startLevel(level, true, 0);
-        m_iHoverStage = 0;
+        if (savedViewState* view = savedView()) view->endLoading();
         m_seams.frontEnd().setCursor("arrow");
         postWarning(*this, name + translated(": loading failed, a new game of its map was started"));
         return false;
     }
 
-    m_iHoverStage = 0;
+    if (savedViewState* view = savedView()) view->endLoading();
     m_seams.frontEnd().setCursor("arrow");
     m_bLoadingGame = false;
     m_flLastAutosaveTime = static_cast<float>(m_pInput->realSeconds());

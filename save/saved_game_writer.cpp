@@ -12,22 +12,20 @@
 #include "core/log.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "render/minimap.h"
 #include "save/autosave.h"
 #include "save/save_folder.h"
 #include "save/saved_game_items.h"
-#include "world/map_view.h"
+#include "save/saved_view.h"
 #include "world/nav/nav_requests.h"
 #include "world/vehicle_orders.h"
+#include "world/world_state.h"
 
 namespace {
-
-static_assert(kMapShotPixelBytes == saved::THUMBNAIL_BYTES, "the map shot fills the saved game's picture");
 
 // Works off the navigation queue on this thread so that the graph written is
 // the graph the requests asked for. Path requests, deletes of nodes still
 // held and island recomputations wait in the queue for after the save.
-void finishNavRequests(uiMapView& w)
+void finishNavRequests(worldState& w)
 {
     logLine("uiMapView::saveGame finishing nav requests");
     std::deque<NavRequest> kept;
@@ -69,7 +67,7 @@ void finishNavRequests(uiMapView& w)
 // ends it releases both.
 class savingScope {
 public:
-    explicit savingScope(uiMapView& w) : m_world(w)
+    explicit savingScope(worldState& w) : m_world(w)
     {
         m_world.m_seams.frontEnd().setCursor("wait");
         m_pLock = std::make_unique<navGraphLock>(w);
@@ -83,22 +81,22 @@ public:
     savingScope& operator=(const savingScope&) = delete;
 
 private:
-    uiMapView& m_world;
+    worldState& m_world;
     std::unique_ptr<navGraphLock> m_pLock;
 };
 
-void assignSaveIndexes(uiMapView& w)
+void assignSaveIndexes(worldState& w)
 {
     for (int i = 0; i < w.m_aOrders.size(); ++i) w.m_aOrders[i]->m_iSaveIndex = i;
     for (int i = 0; i < w.m_aNodes.size(); ++i) w.m_aNodes[i]->iSaveIndex = i;
     for (int i = 0; i < w.m_aWalls.size(); ++i) w.m_aWalls[i]->iSaveIndex = i;
 }
 
-void post(uiMapView& w, int kind, const wstr& text) { w.m_seams.frontEnd().postMessage(kind, text, nullptr, NO_TOWN); }
+void post(worldState& w, int kind, const wstr& text) { w.m_seams.frontEnd().postMessage(kind, text, nullptr, NO_TOWN); }
 
 } // namespace
 
-bool writeSavedGame(uiMapView& w, const wstr& name, const saveOptions& options)
+bool writeSavedGame(worldState& w, const wstr& name, const saveOptions& options)
 {
     logLine("uiMapView::saveGame");
     if (!isSafeSaveName(name)) {
@@ -129,13 +127,14 @@ bool writeSavedGame(uiMapView& w, const wstr& name, const saveOptions& options)
         ar.m_iVersion = options.m_iVersion;
         // A ghost in the file would load as a building in placement that
         // nobody holds: the placement ends before anything is written.
-        w.cancelPlacement();
+        savedViewState* view = w.savedView();
+        if (view) view->endPlacementForSave();
         w.removeTrash();
         w.mergeNewEntities();
         finishNavRequests(w);
         // Drawn before the graph is held: the picture needs none of it.
         std::vector<uint8_t> picture;
-        const bool pictured = drawMapShot(w, picture);
+        const bool pictured = view && view->drawSavedPicture(picture);
         {
             const auto lockedFrom = std::chrono::steady_clock::now();
             savingScope scope(w);
@@ -177,4 +176,4 @@ bool writeSavedGame(uiMapView& w, const wstr& name, const saveOptions& options)
     return true;
 }
 
-void uiMapView::saveGame(const wstr& name) { writeSavedGame(*this, name); }
+void worldState::saveGame(const wstr& name) { writeSavedGame(*this, name); }

@@ -7,7 +7,7 @@
 #include "core/archive.h"
 #include "core/str.h"
 
-class uiMapView;
+struct worldState;
 
 // What a test may change of a save: a fault thrown into the writing after
 // the item group it names ("header", "settings", "ents", "lists", "tail"), as
@@ -24,4 +24,4 @@ struct saveOptions {
 
 // Writes the game under the name; answers whether the file is in place. Every
 // outcome is posted as a message.
-bool writeSavedGame(uiMapView& w, const wstr& name, const saveOptions& options = {});
+bool writeSavedGame(worldState& w, const wstr& name, const saveOptions& options = {});

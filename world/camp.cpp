@@ -10,9 +10,9 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/nav_node.h"
-#include "world/map_view.h"
 #include "world/placement/hover_type.h"
 #include "world/world_seams.h"
+#include "world/world_state.h"
 
 namespace settlers {
 
@@ -291,7 +291,7 @@ void campBuilder::raiseCamp()
 
 } // namespace
 
-void uiMapView::spawnCamp(const vec3& point)
+void worldState::spawnCamp(const vec3& point)
 {
     logLine("uiMapView::spawnCamp");
     // The camp's own node, unlinked; it is saved with the graph like any other.
@@ -300,6 +300,5 @@ void uiMapView::spawnCamp(const vec3& point)
     for (int c = 0; c < TENTS; ++c) camp.pitchTent(c);
     camp.raiseCamp();
     m_bCampFounded = true;
-    if (m_pBuildBar) m_pBuildBar->setVisible(true);
-    if (m_pCopyButton) m_pCopyButton->setVisible(true);
+    onCampFounded();
 }

@@ -2,9 +2,9 @@
 
 #include "core/log.h"
 #include "world/gpu_seam.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
-int reserveFieldRun(uiMapView& world, const fieldInstance* plants, int count)
+int reserveFieldRun(worldState& world, const fieldInstance* plants, int count)
 {
     if (count < 0 || (count > 0 && !plants)) return -1;
     const int first = world.m_iFieldInstanceCount;
@@ -20,18 +20,18 @@ int reserveFieldRun(uiMapView& world, const fieldInstance* plants, int count)
     return first;
 }
 
-void uploadFieldInstance(const uiMapView& world, int record, const fieldInstance& plant)
+void uploadFieldInstance(const worldState& world, int record, const fieldInstance& plant)
 {
     if (record < 0 || record >= world.m_iFieldInstanceCount) return;
     gpuSeam::current().bufferSubData(world.m_iFieldInstanceVBO, static_cast<size_t>(record) * sizeof(fieldInstance),
                                      sizeof(fieldInstance), &plant);
 }
 
-bool giveBackFieldRun(uiMapView& world, int first, int count)
+bool giveBackFieldRun(worldState& world, int first, int count)
 {
     if (first < 0 || count < 0 || first + count != world.m_iFieldInstanceCount) return false;
     world.m_iFieldInstanceCount = first;
     return true;
 }
 
-void resetFieldRuns(uiMapView& world) { world.m_iFieldInstanceCount = 0; }
+void resetFieldRuns(worldState& world) { world.m_iFieldInstanceCount = 0; }

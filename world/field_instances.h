@@ -9,7 +9,7 @@
 
 #include "core/vec.h"
 
-class uiMapView;
+struct worldState;
 
 // One plant of a field.
 struct fieldInstance {
@@ -26,11 +26,11 @@ constexpr int FIELD_INSTANCE_CAPACITY = 250000;
 // Takes the next `count` records for an owner, uploads its plants there in
 // one transfer and returns the first record. A run that does not fit is
 // refused with a warning in the log: -1, and nothing is written.
-int reserveFieldRun(uiMapView& world, const fieldInstance* plants, int count);
+int reserveFieldRun(worldState& world, const fieldInstance* plants, int count);
 // Writes one plant of a run again (growth, harvest).
-void uploadFieldInstance(const uiMapView& world, int record, const fieldInstance& plant);
+void uploadFieldInstance(const worldState& world, int record, const fieldInstance& plant);
 // Gives a run back; only the topmost run can be, the others wait for the
 // level to be cleared. True when the records are free again.
-bool giveBackFieldRun(uiMapView& world, int first, int count);
+bool giveBackFieldRun(worldState& world, int first, int count);
 // A new level starts at the first record.
-void resetFieldRuns(uiMapView& world);
+void resetFieldRuns(worldState& world);

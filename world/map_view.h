@@ -37,6 +37,7 @@
 #include "render/render_targets.h"
 #include "render/terrain/pit_patches.h"
 #include "render/view_state.h"
+#include "save/saved_view.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
 #include "world/placement/occupied_space.h"
@@ -89,7 +90,12 @@ struct ambienceState;
 // (worldState), placement and selection (placementState), the view
 // (viewState) and the HUD's panels (hudPanels); the GL resources and the
 // sound stay here.
-class uiMapView : public uiBox, public worldState, public placementState, public viewState, public hudPanels {
+class uiMapView : public uiBox,
+                  public worldState,
+                  public placementState,
+                  public viewState,
+                  public hudPanels,
+                  public savedViewState {
 public:
     // The terrain's elevation texture (made by the renderer).
     uint32_t m_iElevationTexture = 0;
@@ -332,11 +338,11 @@ public:
     void drawGhostTree();
 
     // Crops, wild plants, grass and meadow flowers (render/programs/
-    // ground_cover_programs.*, render/field_instances.*,
-    // render/terrain/plant_instances.*, render/ground_cover_draw.cpp).
+    // ground_cover_programs.*, render/terrain/plant_instances.*,
+    // render/ground_cover_draw.cpp); the crop buffer is the world's
+    // (world/field_instances.*).
     uint32_t m_iFieldProgram = 0;
     uint32_t m_iFieldVAO = 0;
-    uint32_t m_iFieldInstanceVBO = 0;
     fieldLocations m_fieldLocations;
     uint32_t m_iPlantsProgram = 0;
     uint32_t m_iPlantsVAO = 0;
@@ -359,10 +365,6 @@ public:
     // Terrain grid, mesh and program (render/terrain/*,
     // render/programs/terrain_program.*). m_pTerrain and m_aChunks (worldState)
     // hold the grid and its chunks; m_iElevationTexture its heights.
-    // The level whose map images the ground is made from, and the folder
-    // they lie under (empty: the game folder, the working directory).
-    str m_sMapLevel = "level06";
-    str m_sMapFolder;
     int m_iTerrainVertexCount = 0; // records in m_pTerrain once the renderer made it
     std::unique_ptr<terrainVertex[]> m_aPlantPoints;
     int m_iPlantPointCount = 0;
@@ -390,7 +392,7 @@ public:
     // Rebuilds the ground from the level's map images. Images that cannot be
     // used leave flat ground at water level and an error in the log.
     void reloadMaps();
-    void recomputeTerrainNormals();
+    void recomputeTerrainNormals() override;
     void updateChunkHeightBounds();
     // The grid at its full size and the 32 x 32 chunk list with its squares.
     void allocateTerrain();
@@ -461,30 +463,18 @@ public:
     // The driver's texture unit limit, read once at init.
     int m_iMaxTextureUnits = 0;
 
-    float m_flLastAutosaveTime = 0.0f;
-
     uiMapView();
     ~uiMapView() override;
 
-    // The level's life (save/level_lifecycle.cpp, save/level_loader.cpp).
-    // Empties the world of the running level: entities, graph, trees, money
-    // and statistics; the navigation threads start again on the empty graph.
+    // The level's life (world/map_view_level.cpp; the simulation's part in
+    // save/level_lifecycle.cpp). Empties the world of the running level:
+    // entities, graph, trees, money and statistics; the navigation threads
+    // start again on the empty graph.
     void clearLevel();
-    // Clears the world and sets up the level by name, for a new game or under
-    // a saved game being loaded. A name that is not a level's or a level
-    // whose map images cannot be used is refused with a message before
-    // anything is cleared, and the running game stays; answers whether the
-    // level started.
-    bool startLevel(const str& name, const bool& newGame, const int& option);
-    // Saved games by file name inside the user's save folder (save/).
-    void saveGame(const wstr& name);
-    bool loadGame(const wstr& name);
-    // Reads the level's file: its outcrops, deposits and fishing spots (not
-    // when skipping objects, as under a saved game) and its river flow.
-    void loadLevel(const bool& skipObjects);
-    // Plants the level's forests from the tree points of its maps by the
-    // level's tree rule (pines or spruces); the points are freed after.
-    void addLevelTrees();
+    // A name that is not a level's or a level whose map images cannot be
+    // used is refused with a message before anything is cleared, and the
+    // running game stays; answers whether the level started.
+    bool startLevel(const str& name, const bool& newGame, const int& option) override;
     // Frees the navigation graph: the queued requests, walls and nodes, and
     // the entry nodes that were among them. Only while no thread runs.
     void freeNavigationGraph();
@@ -540,17 +530,17 @@ public:
     void cycleFieldAnchor(const int& step);
     // The pointer-move step of placement at the current pointer.
     void followPointer();
-    void rebuildWallSnapshot();
     vec3 snapToFences(vec3& result, const vec3& point, bool& snapped, ent::base* ignore);
-    bool isPlacementClear(const vec3& point, ent::base* ignoreOwner, const bool& activeOnly);
-    bool isSegmentClear(const vec3& a, const vec3& b);
     // Occupied space and its strips (render/ground_strips.*).
     void removeOccupiedSpace(int i) override;
+    void showClaimedGround(occupiedSpace& record) override;
+    bool ghostCoversTrees() const override;
     void rebuildGroundStrips(ent::base* ghost);
     bool isGhostBlocked();
     void flattenBuildingSite(ent::building* b);
     void clearTreesInFootprint(ent::building* b) override;
-    void flattenTerrain(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend, const float& tolerance);
+    void flattenTerrain(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend,
+                        const float& tolerance) override;
     void paintTerrainHeights(const chunk_array<chunk_array<vec3>>& polygons, const bool& record);
     void applyTerrainBrush(vec3& centre, float& inner, float& outer, float& strength, bool& flatten);
     void startChooseDestination(ent::building* source, moveChoice& choice, bool& byWagon);
@@ -569,6 +559,19 @@ public:
     void forgetViewedEntity(ent::base* e) override;
     const placementState* placement() const override { return this; }
 
+    // What saved games keep of the view (world/map_view_saves.cpp).
+    savedViewState* savedView() override { return this; }
+    saved::savedCamera savedCameraGoal() const override;
+    bool savedOverlay(int overlay) const override;
+    chunk_array<saved::savedMessenger> savedMessengers() const override;
+    void endPlacementForSave() override;
+    bool drawSavedPicture(std::vector<uint8_t>& pixels) override;
+    void restoreSavedView(const saved::savedCamera& camera, const bool (&overlays)[saved::SAVED_OVERLAYS],
+                          bool campFounded) override;
+    void restoreMessenger(const saved::savedMessenger& messenger) override;
+    void endLoading() override;
+    bool holdsAutosaveBack() const override;
+
     // Messages of the message queue (world/map_messages.cpp): good news or a
     // warning, with a messenger button when a town is given (-1: none), and
     // plain information.
@@ -584,8 +587,7 @@ public:
     // Selects the next (step +1) or previous (-1) active building of the type
     // after the selected one, wrapping at either end.
     void selectNextBuildingOfType(const int& step, const str& typeName);
-    // The settlers' camp around the point (world/camp.cpp).
-    void spawnCamp(const vec3& point);
+    void onCampFounded() override;
 
     // GL id of the texture "models/" + name, the checkerboard's when the file
     // cannot be read, -1 only when not even that loads. Main thread only.

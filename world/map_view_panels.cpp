@@ -95,6 +95,12 @@ const panelFrame kLaterPanels[] = {
 
 } // namespace
 
+void uiMapView::onCampFounded()
+{
+    if (m_pBuildBar) m_pBuildBar->setVisible(true);
+    if (m_pCopyButton) m_pCopyButton->setVisible(true);
+}
+
 void uiMapView::createPanels()
 {
     const vec2 screen = m_pInput->screenSize();

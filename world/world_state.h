@@ -48,6 +48,7 @@ struct order;
 struct placementState;
 struct texture;
 class animation;
+class savedViewState;
 class uiMapView;
 
 // What the simulation is made of: the clock, the entities, the ground, the
@@ -73,6 +74,13 @@ struct worldState : seasonValues {
 
     // Level state.
     levelSettings* m_pLevel = nullptr;
+    // The level whose map images and level file the ground and its objects
+    // are made from, and the folder they lie under (empty: the game folder,
+    // the working directory).
+    str m_sMapLevel = "level06";
+    str m_sMapFolder;
+    // Real seconds of the last autosave, or of the level's start or load.
+    float m_flLastAutosaveTime = 0.0f;
     bool m_bLevelStarted = false;
     int m_iStartYear = -1;
     // The saved-game format version of the build that began this game.
@@ -160,6 +168,8 @@ struct worldState : seasonValues {
     uint32_t m_iParticleVBO = 0;
     int m_iUploadedLinks = 0;
     uint32_t m_iTreeInstanceVBO = 0;
+    // The crop instance buffer (world/field_instances.h).
+    uint32_t m_iFieldInstanceVBO = 0;
 
     // Trees (render/terrain/tree_instances.*): the species table and the
     // groups' slot counter. The level's tree points are kept until the trees
@@ -447,6 +457,55 @@ struct worldState : seasonValues {
     // Drops the claimed ground at index i; the others keep their strip
     // indexes in their kind's draw lists.
     virtual void removeOccupiedSpace(int i);
+    // Registers the building's ground and path outlines as occupied space
+    // once, and clears what lies under them: a waterside building covers the
+    // fishing spots inside its outlines (a spot a boat holds waits for the
+    // boat), and new ground makes the reed cutters look again
+    // (world/claimed_ground.cpp).
+    void claimGround(ent::building& building);
+    // No building's ground (paths aside) holds the point; the owner's own
+    // records are skipped, and with activeOnly only finished buildings count.
+    bool isPlacementClear(const vec3& point, ent::base* ignoreOwner, const bool& activeOnly);
+    // The segment touches no occupied space, paths included.
+    bool isSegmentClear(const vec3& a, const vec3& b);
+    // The copy of the navigation walls the placement tools snap to.
+    void rebuildWallSnapshot();
+    // The settlers' camp around the point (world/camp.cpp).
+    void spawnCamp(const vec3& point);
+
+    // The level's life (save/level_lifecycle.cpp, save/level_loader.cpp).
+    // Reads the level's file: its outcrops, deposits and fishing spots (not
+    // when skipping objects, as under a saved game) and its river flow.
+    void loadLevel(const bool& skipObjects);
+    // Plants the level's forests from the tree points of its maps by the
+    // level's tree rule (pines or spruces); the points are freed after.
+    void addLevelTrees();
+    // What a level start sets of the simulation before the ground is made:
+    // the clock at the level's first morning, the running flags, the arrival
+    // timers and the autosave clock.
+    void resetClockForLevel();
+    // After the ground of a new level is made: its entry nodes and birds,
+    // the town's island and the game's first year and version.
+    void populateNewLevel();
+    // The land and river entries claim their squares of ground.
+    void claimEntrySquares();
+    // Empties the simulation's lists of the level being left (what the
+    // threads could reach has gone already): occupied space, moves, soil,
+    // fishing spots, chop lists, doors, the ground marks and the economy.
+    void clearLevelLists();
+    // Clears the world and sets up the level by name, for a new game or
+    // under a saved game being loaded; the world object answers, a world
+    // nobody watches has no ground to make and refuses.
+    virtual bool startLevel(const str& name, const bool& newGame, const int& option);
+    // Saved games by file name inside the user's save folder (save/).
+    void saveGame(const wstr& name);
+    bool loadGame(const wstr& name);
+    // The view's part of a saved game; null for a world nobody watches.
+    virtual savedViewState* savedView() { return nullptr; }
+    // A loaded game's ground edits go over the level's ground again; the
+    // world object levels its grid and keeps its mesh in step.
+    virtual void flattenTerrain(const chunk_array<vec3>&, const chunk_array<vec3>&, const float&) {}
+    virtual void recomputeTerrainNormals() {}
 
     // The town rules of the tick (world/town_rules.cpp): those that run
     // before the entities are merged, and those after the entity pass.
@@ -500,6 +559,12 @@ struct worldState : seasonValues {
     // the entities learn which views they stand in once they have moved.
     virtual void turnGhostByKeys() {}
     virtual void updateViewFlags() {}
+    // A record of claimed ground was added: the view draws it.
+    virtual void showClaimedGround(occupiedSpace&) {}
+    // The camp stands: the view offers the build bar.
+    virtual void onCampFounded() {}
+    // Standing trees lie inside the outlines of the ghost being placed.
+    virtual bool ghostCoversTrees() const { return false; }
     // The view's references to an entity about to be freed (the selection,
     // a drag, a pick that waits for it) go before the world's own.
     virtual void forgetViewedEntity(ent::base*) {}

@@ -13,9 +13,9 @@
 #include "ent/nav_node.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "world/map_view.h"
 #include "world/nav/nav_graph.h"
 #include "world/terrain/terrain_grid.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -36,7 +36,7 @@ resource reedRecord(resource::type type) { return resource{type, 0.0f, false, fa
 
 // A shore plant the reed cutters may walk to: dry ground of the town's own
 // island, inside the square the town can reach.
-bool isReedCandidate(uiMapView& w, const vec3& p)
+bool isReedCandidate(worldState& w, const vec3& p)
 {
     if (std::fabs(p.x) >= building_thatchery::REED_REACH || std::fabs(p.z) >= building_thatchery::REED_REACH)
         return false;
@@ -121,7 +121,7 @@ void building_thatchery::dropReedPoints()
         }
         point = nullptr;
     }
-    if (gpMap) gpMap->rebuildWallSnapshot();
+    if (gpWorld) gpWorld->rebuildWallSnapshot();
 }
 
 void building_thatchery::reconsiderReedPoints() { m_bReedPointsStale = true; }
@@ -137,8 +137,8 @@ void building_thatchery::chooseReedPoints()
     if (gbVerbose) logLine("building_thatchery::reconsiderReedPoints");
     m_bReedPointsStale = false;
     dropReedPoints();
-    if (!gpMap) return;
-    uiMapView& w = *gpMap;
+    if (!gpWorld) return;
+    worldState& w = *gpWorld;
     float distance[REED_POINTS] = {kNoPoint, kNoPoint, kNoPoint};
     vec3 chosen[REED_POINTS];
     for (const terrainChunk& chunk : w.m_aChunks)

@@ -4,7 +4,6 @@
 
 #include "buildings/building_placement.h"
 #include "buildings/town/town_kit.h"
-#include "render/placement_overlays.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -18,7 +17,7 @@ void building_camp_hover::init()
 bool building_camp_hover::checkPlacement(placementFlags& flags)
 {
     building::checkPlacement(flags);
-    if (gpMap && !findGhostTrees(*gpMap).m_aPositions.isEmpty()) flags[placementFlags::CAMP_ON_TREES] = true;
+    if (gpWorld && gpWorld->ghostCoversTrees()) flags[placementFlags::CAMP_ON_TREES] = true;
     for (int refusal : {placementFlags::CAMP_ON_TREES, placementFlags::OCCUPIED, placementFlags::INACCESSIBLE,
                         placementFlags::ON_WATER, placementFlags::UNEVEN})
         if (flags[refusal]) return false;

@@ -15,7 +15,6 @@
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "world/map_view.h"
 #include "world/placement/placement_state.h"
 #include "world/spatial_lookups.h"
 #include "world/world_state.h"
@@ -412,7 +411,8 @@ void building_forestry::chooseHarvestSite()
     if (secondLogTree(felled, age)) {
         vec3 at(std::clamp(felled.m_vPos.x + kSecondLogShift, -kSecondLogClamp, kSecondLogClamp), 0.0f,
                 std::clamp(felled.m_vPos.z + kSecondLogShift, -kSecondLogClamp, kSecondLogClamp));
-        if (gpMap && !gpMap->isPlacementClear(at, nullptr, false)) at = vec3(felled.m_vPos.x, 0.0f, felled.m_vPos.z);
+        if (gpWorld && !gpWorld->isPlacementClear(at, nullptr, false))
+            at = vec3(felled.m_vPos.x, 0.0f, felled.m_vPos.z);
         const float angle = static_cast<float>(gameRandom() % 1000) / 1000.0f * 10.0f;
         m_pLogSite = openSite(tree, at, angle);
         m_pFellingSite->m_pLinkedLogSite = m_pLogSite;

@@ -292,7 +292,7 @@ void building_hata::giveBedARun(yardPiece& bed)
 {
     const int r = gardenProduceIndex(bed.m_iProduce);
     if (bed.m_aPlants.isEmpty() || r == kRaspberryIndex || r == kHoneyIndex || !gpMap) return;
-    bed.m_iFirstInstance = reserveFieldRun(*gpMap, bed.m_aPlants.data(), bed.m_aPlants.size());
+    bed.m_iFirstInstance = reserveFieldRun(*gpWorld, bed.m_aPlants.data(), bed.m_aPlants.size());
     if (bed.m_iFirstInstance < 0)
         logLine("WARNING: %s: no room in the crop buffer, a garden bed is not drawn", m_sTypeName.c_str());
 }
@@ -342,7 +342,7 @@ bool building_hata::planGardenBed(yardPiece& bed)
     if (plants.size() > old || bed.m_iFirstInstance < 0) {
         giveBedARun(bed);
     } else if (gpMap) {
-        for (int k = 0; k < plants.size(); ++k) uploadFieldInstance(*gpMap, bed.m_iFirstInstance + k, plants[k]);
+        for (int k = 0; k < plants.size(); ++k) uploadFieldInstance(*gpWorld, bed.m_iFirstInstance + k, plants[k]);
     }
     return true;
 }

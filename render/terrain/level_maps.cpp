@@ -41,8 +41,6 @@ bool readImage(const str& folder, const imageRule& rule, levelImage& image, std:
 
 } // namespace
 
-str levelMapPath(const str& level, const char* suffix) { return str("maps/") + level + str(suffix); }
-
 bool readLevelMaps(const str& folder, const str& level, levelMaps& maps, std::string& error)
 {
     const imageRule rules[] = {

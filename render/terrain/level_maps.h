@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/str.h"
+#include "save/level_images.h"
 
 // One decoded image, rows bottom-up as loadPng delivers them.
 struct levelImage {
@@ -31,9 +32,6 @@ struct levelMaps {
     levelImage m_background;
     levelImage m_snowRoad;
 };
-
-// The map file names of a level, relative to the game folder.
-str levelMapPath(const str& level, const char* suffix);
 
 // Reads the five images from under `folder` (empty for the game folder,
 // otherwise ending in "/"). A missing image, or one of another size or

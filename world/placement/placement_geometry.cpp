@@ -58,37 +58,6 @@ vec3 uiMapView::snapToFences(vec3& result, const vec3& point, bool& snapped, ent
     return result;
 }
 
-bool uiMapView::isPlacementClear(const vec3& point, ent::base* ignoreOwner, const bool& activeOnly)
-{
-    for (const occupiedSpace& space : m_aOccupiedSpace) {
-        if (space.m_bPath || (ignoreOwner && space.m_pOwner == ignoreOwner)) continue;
-        if (activeOnly && space.m_pOwner && space.m_pOwner->isBuilding() &&
-            static_cast<ent::building*>(space.m_pOwner)->m_eState != ent::building::ACTIVE)
-            continue;
-        if (activeOnly && space.m_pOwner && !space.m_pOwner->isBuilding()) continue;
-        if (pointInConvexPolygon(point, space.m_aPolygon)) return false;
-    }
-    return true;
-}
-
-bool uiMapView::isSegmentClear(const vec3& a, const vec3& b)
-{
-    for (const occupiedSpace& space : m_aOccupiedSpace) {
-        if (pointInConvexPolygon(a, space.m_aPolygon) || pointInConvexPolygon(b, space.m_aPolygon)) return false;
-        if (segmentCrossesPolygon(a, b, space.m_aPolygon)) return false;
-    }
-    return true;
-}
-
-void uiMapView::rebuildWallSnapshot()
-{
-    for (NavWall* copy : m_aWallCopies) delete copy;
-    m_aWallCopies.clear();
-    std::lock_guard<std::mutex> lock(m_mtxWalls);
-    m_aWallCopies.resize(m_aWalls.size());
-    for (int i = 0; i < m_aWalls.size(); ++i) m_aWallCopies[i] = m_aWalls[i] ? new NavWall(*m_aWalls[i]) : nullptr;
-}
-
 bool snapToShoreWalls(const chunk_array<NavWall*, 2048>& walls, const vec3& pointer, vec3& result, float& angle)
 {
     const vec2 p = ground(pointer);
