@@ -259,7 +259,6 @@ TEST(SavedGameLayout, SaltworksFieldsFollowTheBuildingRecord)
     salt->m_aWorkingAnimals.clear();
     salt->m_aAnimalsOnTheWay.clear();
 }
-}
 
 // The tannery's and the distillery's records are the building's record and
 // then their own fields in the format's order: the tannery's switches and
