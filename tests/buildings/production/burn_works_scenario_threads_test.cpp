@@ -5,30 +5,44 @@
 // camp's builders raise them, the panels open the posts, the town's laborers
 // and its carts bring the inputs, and the works burn on the game clock. The
 // only goods handed to the town are named below: the limestone and stone of
-// a mining camp that cannot mine yet. The town has no houses: its families leave in
-// the winter, so the run stays within the first summer.
+// a mining camp that cannot mine yet, the hides the tannery tans and the
+// wheat the distillery mashes, which only farms, pastures and traders bring.
+// A tannery chosen on the build bar and a distillery started by name join
+// the works; the town with them is saved, loaded and saved again. The town
+// has no houses: its families leave in the winter, so the run stays within
+// the first summer.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_edit_box.h"
 #include "app/ui/ui_main_frame.h"
+#include "app/ui/ui_radio.h"
 #include "app/ui/ui_scrollable_box.h"
 #include "buildings/building.h"
 #include "buildings/logistics/building_warehouse.h"
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
+#include "buildings/production/building_distillery.h"
 #include "buildings/production/building_lime_kiln.h"
+#include "buildings/production/building_tannery.h"
+#include "core/globals.h"
 #include "core/utf.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
+#include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
+#include "hud/ui_supply_options.h"
+#include "hud/ui_vacancy_list.h"
+#include "tests/core/temp_folder.h"
 #include "tests/support/hud_rig.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_town.h"
@@ -53,6 +67,9 @@ constexpr int kBrickmakers = 1;
 constexpr float kLimestoneInStore = 5000.0f;
 // What the mining camp would keep in store a month of its stone.
 constexpr float kStoneInStore = 600.0f;
+// A batch of the tannery's and of the distillery's, as their sliders start.
+constexpr float kHidesInStore = 500.0f;
+constexpr float kWheatInStore = 500.0f;
 
 // A trip of a citizen's current plan: what it takes where and puts where.
 struct trip {
@@ -254,6 +271,89 @@ protected:
         return typed;
     }
 
+    // The supply step of the tannery: cow hides come from pastures and
+    // traders, neither of which this town has. They lie in the warehouse
+    // from the start of the tannery's part.
+    static void supplyTheHidesTradersWouldBring() { s_warehouse->addResource(resource::COW_HIDES, kHidesInStore); }
+
+    // The supply step of the distillery: wheat comes only from farms and
+    // traders, neither of which this town has.
+    static void supplyTheWheatFarmsWouldBring() { s_warehouse->addResource(resource::WHEAT, kWheatInStore); }
+
+    // The fuel is switched as the player switches it: the building's panel,
+    // its "Resource supply" button, then the pointer over the fuel's option
+    // in the dialog and a click.
+    static bool switchFuelAsThePanelDoes(building& b, int option)
+    {
+        hudRig ui;
+        auto* panel = new uiBuildingProperties(vec2(1500, 0), vec2(420, 1080));
+        ui.ui.m_pRoot->addChild(panel);
+        panel->setBuilding(&b, true);
+        auto* supply = dynamic_cast<uiButton*>(panel->childWithTooltip(hud::tr("Resource supply")));
+        if (!supply) return false;
+        {
+            morvena::dispatchScope scope(ui.ui);
+            supply->onLeftDown();
+            supply->onLeftUp();
+        }
+        auto* dialog = dynamic_cast<uiSupplyOptions*>(panel->m_pOptionDialog);
+        if (!dialog || !dialog->m_pFuelChoice) return false;
+        uiRadio& choice = *dialog->m_pFuelChoice;
+        const vec2 corner = choice.m_vPosition;
+        for (float y = 0.0f; y < choice.m_vSize.y && choice.m_iHovered != option; y += 1.0f)
+            choice.onMouseMove(corner + vec2(choice.m_vSize.x * 0.25f, y));
+        if (choice.m_iHovered != option) return false;
+        {
+            morvena::dispatchScope scope(ui.ui);
+            choice.onLeftDown();
+        }
+        panel->setBuilding(nullptr, true);
+        return choice.getSelected() == option;
+    }
+
+    // A worker is let go as the player lets one go: a right click on the
+    // worker's place in the panel's workers list.
+    static int dismissWorkersAsThePanelDoes(building& b, int count)
+    {
+        hudRig ui;
+        auto* list = new uiVacancyList(vec2(), vec2(400.0f, 100.0f), &b, uiVacancyList::WORKERS);
+        ui.ui.m_pRoot->addChild(list);
+        int dismissed = 0;
+        for (; dismissed < count; ++dismissed) {
+            list->refresh();
+            list->update();
+            uiWorkerIcon* held = nullptr;
+            for (int i = 0; i < list->slotCount() && !held; ++i)
+                if (uiWorkerIcon* icon = list->icon(i); icon && icon->m_pCitizen) held = icon;
+            if (!held) break;
+            morvena::dispatchScope scope(ui.ui);
+            held->onRightDown();
+        }
+        return dismissed;
+    }
+
+    static bool mashing()
+    {
+        for (const ent::distilleryBatch& b : s_distillery->m_aBatches)
+            if (b.m_eState == ent::distilleryBatch::MASHING && b.m_flProgress > 0.0f) return true;
+        return false;
+    }
+
+    static bool tanning()
+    {
+        for (const ent::tanneryBatch& b : s_tannery->m_aBatches)
+            if (b.m_flProgress > 0.0f) return true;
+        return s_tannery->getResourceAmount(resource::LEATHER, true, false) > 0.0f ||
+               s_tannery->getResourceAmount(resource::SHEEPSKIN, true, false) > 0.0f;
+    }
+
+    static bool asksFor(const building& b, int type)
+    {
+        for (const supply_request& r : b.m_aSupplyRequests)
+            if (r.m_eType == type) return true;
+        return false;
+    }
+
     static inline std::unique_ptr<scenarioTown> s_town;
     static inline bool s_started = false;
     static inline burnWorksSeen s_seen;
@@ -264,6 +364,8 @@ protected:
     static inline ent::building_charcoal_pile* s_pile = nullptr;
     static inline ent::building_lime_kiln* s_kiln = nullptr;
     static inline ent::building_brickworks* s_brickworks = nullptr;
+    static inline ent::building_tannery* s_tannery = nullptr;
+    static inline ent::building_distillery* s_distillery = nullptr;
 };
 
 // The camp's builders raise one site at a time, in the order of the build
@@ -377,6 +479,101 @@ TEST_F(BurnWorksScenarioThreads, TheKilnLaysItsLayersAndBurnsQuicklimeThatCarrie
                          }))
         << "the warehouse's carriers fetched no quicklime; " << stateOf(s_warehouse);
     printDay("quicklime fetched");
+}
+
+// The tannery is on the build bar, the distillery is not: its ghost is
+// started by name.
+TEST_F(BurnWorksScenarioThreads, ThePlayerAddsATanneryFromTheBuildBarAndADistilleryByName)
+{
+    ASSERT_NE(s_warehouse, nullptr);
+    const vec3 works = s_clayPit->m_vPos;
+    const float farthest = scenarioTown::TOWN_FARTHEST;
+    s_tannery =
+        dynamic_cast<ent::building_tannery*>(town().placeFromBuildBar("building_tannery", works, 80.0f, farthest));
+    ASSERT_NE(s_tannery, nullptr) << "no valid place for a tannery: " << town().ghostProblems();
+    s_distillery =
+        dynamic_cast<ent::building_distillery*>(town().placeByName("building_distillery", works, 80.0f, farthest));
+    ASSERT_NE(s_distillery, nullptr) << "no valid place for a distillery: " << town().ghostProblems();
+    supplyTheHidesTradersWouldBring();
+    supplyTheWheatFarmsWouldBring();
+    // Both take men, and every man of the camp has a post: once they stand,
+    // with the bricks fired and the pile and the kiln burnt, the player lets
+    // the brickmaker and a woodcutter go and opens the new posts for them.
+    bool staffed = false;
+    EXPECT_TRUE(runUntil(4 * kBurnMonth,
+                         [&] {
+                             if (s_tannery->m_eState != building::ACTIVE || s_distillery->m_eState != building::ACTIVE)
+                                 return false;
+                             if (!staffed) {
+                                 EXPECT_EQ(dismissWorkersAsThePanelDoes(*s_brickworks, kBrickmakers), kBrickmakers);
+                                 EXPECT_EQ(dismissWorkersAsThePanelDoes(*s_forestry, 1), 1);
+                                 EXPECT_EQ(openPostsAsThePanelDoes(*s_tannery, 1), 1);
+                                 EXPECT_EQ(openPostsAsThePanelDoes(*s_distillery, 1), 1);
+                                 staffed = true;
+                             }
+                             return !s_tannery->m_aWorkers.isEmpty() && !s_distillery->m_aWorkers.isEmpty();
+                         }))
+        << stateOf(s_tannery) << " with " << s_tannery->m_aWorkers.size() << " workers; " << stateOf(s_distillery)
+        << " with " << s_distillery->m_aWorkers.size() << " workers";
+    printDay("tannery and distillery built");
+}
+
+TEST_F(BurnWorksScenarioThreads, TheDistilleryMashesWheatOnTheFuelSwitchedInItsSupplyOptions)
+{
+    ASSERT_NE(s_distillery, nullptr);
+    ASSERT_EQ(s_distillery->m_eState, building::ACTIVE);
+    constexpr int kCharcoalOption = 1;
+    ASSERT_TRUE(switchFuelAsThePanelDoes(*s_distillery, kCharcoalOption)) << "the supply dialog offered no fuel";
+    EXPECT_EQ(s_distillery->m_iFuelType, resource::CHARCOAL);
+    EXPECT_TRUE(runUntil(2 * kBurnMonth, mashing))
+        << stateOf(s_distillery) << "; workers " << s_distillery->m_aWorkers.size() << ", batches "
+        << s_distillery->m_aBatches.size() << "; " << stockOf(s_distillery);
+    printDay("mashing");
+    EXPECT_TRUE(asksFor(*s_distillery, resource::CHARCOAL)) << stockOf(s_distillery);
+    EXPECT_FALSE(asksFor(*s_distillery, resource::FIREWOOD)) << stockOf(s_distillery);
+}
+
+// The tannery's worker queues a batch of leather, as the hides in the town
+// choose, and the hides come from the warehouse. Its lime comes from a
+// limeworks and its salt from a saltworks, neither of which this town has
+// yet: the batch waits for them.
+TEST_F(BurnWorksScenarioThreads, TheTanneryQueuesLeatherAndFetchesTheHidesFromTheWarehouse)
+{
+    ASSERT_NE(s_tannery, nullptr);
+    ASSERT_EQ(s_tannery->m_eState, building::ACTIVE);
+    EXPECT_TRUE(runUntil(
+        kBurnMonth, [] { return tanning() || s_tannery->getResourceAmount(resource::COW_HIDES, false, false) > 0.0f; }))
+        << stateOf(s_tannery) << "; workers " << s_tannery->m_aWorkers.size() << ", batches "
+        << s_tannery->m_aBatches.size() << "; " << stockOf(s_tannery);
+    printDay("hides at the tannery");
+    ASSERT_FALSE(s_tannery->m_aBatches.isEmpty());
+    EXPECT_EQ(s_tannery->m_aBatches[0].m_eProduct, resource::LEATHER);
+    EXPECT_LT(s_warehouse->getResourceAmount(resource::COW_HIDES, false, false), kHidesInStore);
+}
+
+// The town with all of its works is saved, loaded and saved again: the two
+// files are the same byte for byte.
+TEST_F(BurnWorksScenarioThreads, TheTownSavesLoadsAndSavesAgainTheSame)
+{
+    ASSERT_NE(s_distillery, nullptr);
+    tempFolder user;
+    const wstr previousUser = gUserDirectory;
+    gUserDirectory = utf8ToWide(str(user.path().string().c_str()));
+    std::filesystem::create_directories(user / "save");
+    world().saveGame(wstr(u"works.save"));
+    const std::vector<unsigned char> first = readBytesFrom(user / "save" / "works.save");
+    // The load replaces every entity: the works held above are gone, and this
+    // is the suite's last part.
+    const bool loaded = world().loadGame(wstr(u"works.save"));
+    if (loaded) world().saveGame(wstr(u"again.save"));
+    const std::vector<unsigned char> second = readBytesFrom(user / "save" / "again.save");
+    gUserDirectory = previousUser;
+    ASSERT_TRUE(loaded);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_TRUE(first == second) << "the second save differs from the first at byte "
+                                 << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first -
+                                     first.begin());
 }
 
 } // namespace
