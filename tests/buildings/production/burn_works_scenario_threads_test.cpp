@@ -32,6 +32,7 @@
 #include "buildings/production/building_distillery.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_tannery.h"
+#include "core/archive.h"
 #include "core/globals.h"
 #include "core/utf.h"
 #include "ent/citizen.h"
@@ -312,6 +313,46 @@ protected:
         return chosen;
     }
 
+    // The first entity whose own record differs between two lists of
+    // records, each entity's as the saved game writes it.
+    static std::vector<std::vector<unsigned char>> entityRecords(const std::filesystem::path& scratch)
+    {
+        std::vector<int64_t> ends;
+        {
+            archive ar(utf8ToWide(str(scratch.string().c_str())), FILE_WRITE);
+            for (ent::base* e : world().m_aEnts) {
+                ar.writeString(e->getTypeName());
+                e->save(ar);
+                ends.push_back(ar.position());
+            }
+            ar.close();
+        }
+        const std::vector<unsigned char> bytes = readBytesFrom(scratch);
+        std::vector<std::vector<unsigned char>> out;
+        int64_t start = 0;
+        for (int64_t end : ends) {
+            out.emplace_back(bytes.begin() + start, bytes.begin() + end);
+            start = end;
+        }
+        return out;
+    }
+
+    static std::string firstDifferingEntity(const std::vector<std::vector<unsigned char>>& a,
+                                            const std::vector<std::vector<unsigned char>>& b)
+    {
+        if (a.size() != b.size())
+            return "entity counts " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return "entity " + std::to_string(i) + " (" +
+                       world().m_aEnts[static_cast<int>(i)]->m_sTypeName.c_str() + ") with sizes " +
+                       std::to_string(a[i].size()) + " and " + std::to_string(b[i].size()) +
+                       ", first difference at byte " +
+                       std::to_string(std::mismatch(a[i].begin(), a[i].end(), b[i].begin(), b[i].end()).first -
+                                      a[i].begin());
+        return "";
+    }
+
     static inline std::unique_ptr<scenarioTown> s_town;
     static inline bool s_started = false;
     static inline burnWorksSeen s_seen;
@@ -490,14 +531,17 @@ TEST_F(BurnWorksScenarioThreads, TheTownSavesLoadsAndSavesAgainTheSame)
     std::filesystem::create_directories(user / "save");
     world().saveGame(wstr(u"works.save"));
     const std::vector<unsigned char> first = readBytesFrom(user / "save" / "works.save");
+    const auto records = entityRecords(user / "records1.bin");
     // The load replaces every entity: the works held above are gone, and this
     // is the suite's last part.
     const bool loaded = world().loadGame(wstr(u"works.save"));
     if (loaded) world().saveGame(wstr(u"again.save"));
+    const std::string changedEntity = loaded ? firstDifferingEntity(records, entityRecords(user / "records2.bin")) : "";
     const std::vector<unsigned char> second = readBytesFrom(user / "save" / "again.save");
     gUserDirectory = previousUser;
     ASSERT_TRUE(loaded);
     ASSERT_FALSE(first.empty());
+    EXPECT_EQ(changedEntity, "");
     EXPECT_EQ(first.size(), second.size());
     EXPECT_TRUE(first == second) << "the second save differs from the first at byte "
                                  << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first -
