@@ -5,8 +5,8 @@
 // camp's builders raise them, the panels open the posts, the town's laborers
 // and its carts bring the inputs, and the works burn on the game clock. The
 // only goods handed to the town are named below: the limestone and stone of
-// a mining camp that cannot mine yet, the hides the tannery tans and the
-// wheat the distillery mashes, which only farms, pastures and traders bring.
+// a mining camp that cannot mine yet, and hides for the tannery and
+// wheat for the distillery, which only farms, pastures and traders bring.
 // A tannery chosen on the build bar and a distillery started by name join
 // the works; the town with them is saved, loaded and saved again. The town
 // has no houses: its families leave in the winter, so the run stays within
