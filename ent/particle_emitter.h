@@ -28,7 +28,10 @@ public:
     bool isParticle() const override { return true; }
 
     ~particle_emitter() override;
-    void init() override { setup(m_vPos, DEFAULT_COUNT); }
+    // A loaded emitter claims the slots of the pool it saved: a works' smoke
+    // holds more than the default, and cutting it would change the game on
+    // every load.
+    void init() override { setup(m_vPos, m_aParticles.isEmpty() ? DEFAULT_COUNT : m_aParticles.size()); }
     void setup(const vec3& position, const int& count);
     void update() override;
     bool isInFrustum() override;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -192,4 +194,39 @@ TEST(SmokeEmitter, LoadedPoolFitsItsSlots)
         }
         for (const particle& p : loaded.m_aParticles) EXPECT_TRUE(paddingIsZero(p));
     }
+}
+
+// A restored works' smoke keeps the pool it saved, larger than the default,
+// and saves again the same.
+TEST(SmokeEmitter, ARestoredPoolKeepsItsSizeThroughInit)
+{
+    headlessWorld h;
+    const std::string path = processTempFile("vadrel_particles", "large.save");
+    const std::string again = processTempFile("vadrel_particles", "large_again.save");
+    ent::particle_emitter original;
+    original.setup(vec3(5, 6, 7), ent::particle_emitter::DEFAULT_COUNT * 2);
+    original.m_aParticles[40].m_bAlive = true;
+    {
+        archive out(wstr(path.c_str()), FILE_WRITE);
+        original.save(out);
+        ASSERT_TRUE(out.close());
+    }
+    ent::particle_emitter loaded;
+    {
+        archive in(wstr(path.c_str()), FILE_READ_LOOSE);
+        loaded.load(in);
+    }
+    loaded.init();
+    EXPECT_EQ(loaded.m_aParticles.size(), ent::particle_emitter::DEFAULT_COUNT * 2);
+    EXPECT_EQ(loaded.m_iClaimed, ent::particle_emitter::DEFAULT_COUNT * 2);
+    EXPECT_TRUE(loaded.m_aParticles[40].m_bAlive);
+    {
+        archive out(wstr(again.c_str()), FILE_WRITE);
+        loaded.save(out);
+        ASSERT_TRUE(out.close());
+    }
+    std::ifstream a(path, std::ios::binary), b(again, std::ios::binary);
+    const std::string first((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    const std::string second((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(first, second);
 }

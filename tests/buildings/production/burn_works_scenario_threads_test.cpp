@@ -5,30 +5,44 @@
 // camp's builders raise them, the panels open the posts, the town's laborers
 // and its carts bring the inputs, and the works burn on the game clock. The
 // only goods handed to the town are named below: the limestone and stone of
-// a mining camp that cannot mine yet. The town has no houses: its families leave in
-// the winter, so the run stays within the first summer.
+// a mining camp that cannot mine yet, and hides for the tannery and
+// wheat for the distillery, which only farms, pastures and traders bring.
+// A tannery chosen on the build bar and a distillery started by name join
+// the works; the town with them is saved, loaded and saved again. The town
+// has no houses: its families leave in the winter, so the run stays within
+// the first summer.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_edit_box.h"
 #include "app/ui/ui_main_frame.h"
+#include "app/ui/ui_radio.h"
 #include "app/ui/ui_scrollable_box.h"
 #include "buildings/building.h"
 #include "buildings/logistics/building_warehouse.h"
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
+#include "buildings/production/building_distillery.h"
 #include "buildings/production/building_lime_kiln.h"
+#include "buildings/production/building_tannery.h"
+#include "core/archive.h"
+#include "core/globals.h"
 #include "core/utf.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
+#include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
+#include "hud/ui_supply_options.h"
+#include "tests/core/temp_folder.h"
 #include "tests/support/hud_rig.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_town.h"
@@ -53,6 +67,9 @@ constexpr int kBrickmakers = 1;
 constexpr float kLimestoneInStore = 5000.0f;
 // What the mining camp would keep in store a month of its stone.
 constexpr float kStoneInStore = 600.0f;
+// A batch of the tannery's and of the distillery's, as their sliders start.
+constexpr float kHidesInStore = 500.0f;
+constexpr float kWheatInStore = 500.0f;
 
 // A trip of a citizen's current plan: what it takes where and puts where.
 struct trip {
@@ -254,6 +271,88 @@ protected:
         return typed;
     }
 
+    // The supply step of the tannery: cow hides come from pastures and
+    // traders, neither of which this town has. They lie in the warehouse
+    // from the start of the tannery's part.
+    static void supplyTheHidesTradersWouldBring() { s_warehouse->addResource(resource::COW_HIDES, kHidesInStore); }
+
+    // The supply step of the distillery: wheat comes only from farms and
+    // traders, neither of which this town has.
+    static void supplyTheWheatFarmsWouldBring() { s_warehouse->addResource(resource::WHEAT, kWheatInStore); }
+
+    // The fuel is switched as the player switches it: the building's panel,
+    // its "Resource supply" button, then the pointer over the fuel's option
+    // in the dialog and a click.
+    static bool switchFuelAsThePanelDoes(building& b, int option)
+    {
+        hudRig ui;
+        auto* panel = new uiBuildingProperties(vec2(1500, 0), vec2(420, 1080));
+        ui.ui.m_pRoot->addChild(panel);
+        panel->setBuilding(&b, true);
+        auto* supply = dynamic_cast<uiButton*>(panel->childWithTooltip(hud::tr("Resource supply")));
+        if (!supply) return false;
+        {
+            morvena::dispatchScope scope(ui.ui);
+            supply->onLeftDown();
+            supply->onLeftUp();
+        }
+        auto* dialog = dynamic_cast<uiSupplyOptions*>(panel->m_pOptionDialog);
+        if (!dialog || !dialog->m_pFuelChoice) return false;
+        uiRadio& choice = *dialog->m_pFuelChoice;
+        const vec2 corner = choice.m_vPosition;
+        for (float y = 0.0f; y < choice.m_vSize.y && choice.m_iHovered != option; y += 1.0f)
+            choice.onMouseMove(corner + vec2(choice.m_vSize.x * 0.25f, y));
+        if (choice.m_iHovered != option) return false;
+        {
+            morvena::dispatchScope scope(ui.ui);
+            choice.onLeftDown();
+        }
+        const bool chosen = choice.getSelected() == option;
+        // Closing the panel closes the dialog with its choice.
+        panel->setBuilding(nullptr, true);
+        return chosen;
+    }
+
+    // The first entity whose own record differs between two lists of
+    // records, each entity's as the saved game writes it.
+    static std::vector<std::vector<unsigned char>> entityRecords(const std::filesystem::path& scratch)
+    {
+        std::vector<int64_t> ends;
+        {
+            archive ar(utf8ToWide(str(scratch.string().c_str())), FILE_WRITE);
+            for (ent::base* e : world().m_aEnts) {
+                ar.writeString(e->getTypeName());
+                e->save(ar);
+                ends.push_back(ar.position());
+            }
+            ar.close();
+        }
+        const std::vector<unsigned char> bytes = readBytesFrom(scratch);
+        std::vector<std::vector<unsigned char>> out;
+        int64_t start = 0;
+        for (int64_t end : ends) {
+            out.emplace_back(bytes.begin() + start, bytes.begin() + end);
+            start = end;
+        }
+        return out;
+    }
+
+    static std::string firstDifferingEntity(const std::vector<std::vector<unsigned char>>& a,
+                                            const std::vector<std::vector<unsigned char>>& b)
+    {
+        if (a.size() != b.size())
+            return "entity counts " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return "entity " + std::to_string(i) + " (" +
+                       world().m_aEnts[static_cast<int>(i)]->m_sTypeName.c_str() + ") with sizes " +
+                       std::to_string(a[i].size()) + " and " + std::to_string(b[i].size()) +
+                       ", first difference at byte " +
+                       std::to_string(std::mismatch(a[i].begin(), a[i].end(), b[i].begin(), b[i].end()).first -
+                                      a[i].begin());
+        return "";
+    }
+
     static inline std::unique_ptr<scenarioTown> s_town;
     static inline bool s_started = false;
     static inline burnWorksSeen s_seen;
@@ -264,6 +363,8 @@ protected:
     static inline ent::building_charcoal_pile* s_pile = nullptr;
     static inline ent::building_lime_kiln* s_kiln = nullptr;
     static inline ent::building_brickworks* s_brickworks = nullptr;
+    static inline ent::building_tannery* s_tannery = nullptr;
+    static inline ent::building_distillery* s_distillery = nullptr;
 };
 
 // The camp's builders raise one site at a time, in the order of the build
@@ -377,6 +478,74 @@ TEST_F(BurnWorksScenarioThreads, TheKilnLaysItsLayersAndBurnsQuicklimeThatCarrie
                          }))
         << "the warehouse's carriers fetched no quicklime; " << stateOf(s_warehouse);
     printDay("quicklime fetched");
+}
+
+// The tannery is on the build bar, the distillery is not: its ghost is
+// started by name.
+TEST_F(BurnWorksScenarioThreads, ThePlayerAddsATanneryFromTheBuildBarAndADistilleryByName)
+{
+    ASSERT_NE(s_warehouse, nullptr);
+    const vec3 works = s_clayPit->m_vPos;
+    const float farthest = scenarioTown::TOWN_FARTHEST;
+    s_tannery =
+        dynamic_cast<ent::building_tannery*>(town().placeFromBuildBar("building_tannery", works, 80.0f, farthest));
+    ASSERT_NE(s_tannery, nullptr) << "no valid place for a tannery: " << town().ghostProblems();
+    s_distillery =
+        dynamic_cast<ent::building_distillery*>(town().placeByName("building_distillery", works, 80.0f, farthest));
+    ASSERT_NE(s_distillery, nullptr) << "no valid place for a distillery: " << town().ghostProblems();
+    supplyTheHidesTradersWouldBring();
+    supplyTheWheatFarmsWouldBring();
+    // Both take men; every man of the camp has a post here, so the posts
+    // opened stay open in this run.
+    bool tanneryPost = false, distilleryPost = false;
+    EXPECT_TRUE(runUntil(4 * kBurnMonth,
+                         [&] {
+                             if (!tanneryPost && s_tannery->m_eState == building::ACTIVE)
+                                 tanneryPost = openPostsAsThePanelDoes(*s_tannery, 1) == 1;
+                             if (!distilleryPost && s_distillery->m_eState == building::ACTIVE)
+                                 distilleryPost = openPostsAsThePanelDoes(*s_distillery, 1) == 1;
+                             return tanneryPost && distilleryPost;
+                         }))
+        << stateOf(s_tannery) << "; " << stateOf(s_distillery);
+    printDay("tannery and distillery built");
+}
+
+TEST_F(BurnWorksScenarioThreads, TheDistillerysFuelIsSwitchedInItsSupplyOptions)
+{
+    ASSERT_NE(s_distillery, nullptr);
+    ASSERT_EQ(s_distillery->m_eState, building::ACTIVE);
+    EXPECT_EQ(s_distillery->m_iFuelType, resource::FIREWOOD) << "a new distillery burns firewood";
+    constexpr int kCharcoalOption = 1;
+    ASSERT_TRUE(switchFuelAsThePanelDoes(*s_distillery, kCharcoalOption)) << "the supply dialog offered no fuel";
+    EXPECT_EQ(s_distillery->m_iFuelType, resource::CHARCOAL);
+}
+
+// The town with all of its works is saved, loaded and saved again: the two
+// files are the same byte for byte.
+TEST_F(BurnWorksScenarioThreads, TheTownSavesLoadsAndSavesAgainTheSame)
+{
+    ASSERT_NE(s_distillery, nullptr);
+    tempFolder user;
+    const wstr previousUser = gUserDirectory;
+    gUserDirectory = utf8ToWide(str(user.path().string().c_str()));
+    std::filesystem::create_directories(user / "save");
+    world().saveGame(wstr(u"works.save"));
+    const std::vector<unsigned char> first = readBytesFrom(user / "save" / "works.save");
+    const auto records = entityRecords(user / "records1.bin");
+    // The load replaces every entity: the works held above are gone, and this
+    // is the suite's last part.
+    const bool loaded = world().loadGame(wstr(u"works.save"));
+    if (loaded) world().saveGame(wstr(u"again.save"));
+    const std::string changedEntity = loaded ? firstDifferingEntity(records, entityRecords(user / "records2.bin")) : "";
+    const std::vector<unsigned char> second = readBytesFrom(user / "save" / "again.save");
+    gUserDirectory = previousUser;
+    ASSERT_TRUE(loaded);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(changedEntity, "");
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_TRUE(first == second) << "the second save differs from the first at byte "
+                                 << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first -
+                                     first.begin());
 }
 
 } // namespace
