@@ -270,6 +270,20 @@ void scenarioTown::runFor(double gameSeconds, const std::function<void()>& eachF
     }
 }
 
+bool scenarioTown::runUntil(double gameSeconds, int lookEvery, const std::function<void()>& look,
+                            const std::function<bool()>& done)
+{
+    const double end = world().getGameTime() + gameSeconds;
+    int frames = 0;
+    while (world().getGameTime() < end) {
+        frame();
+        if (++frames % lookEvery != 0) continue;
+        look();
+        if (done()) return true;
+    }
+    return done();
+}
+
 std::vector<ent::building*> scenarioTown::buildingsOfKind(const char* type)
 {
     std::vector<ent::building*> found;

@@ -91,6 +91,11 @@ public:
     // calls `eachFrame`, when given, after every frame.
     void frame();
     void runFor(double gameSeconds, const std::function<void()>& eachFrame = nullptr);
+    // Runs the town until `done` answers true or this much game time has gone,
+    // calling `look` every `lookEvery` frames just before asking; whether
+    // `done` answered true.
+    bool runUntil(double gameSeconds, int lookEvery, const std::function<void()>& look,
+                  const std::function<bool()>& done);
 
     // The buildings of the world of this type name, in list order.
     std::vector<ent::building*> buildingsOfKind(const char* type);

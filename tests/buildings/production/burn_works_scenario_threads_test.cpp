@@ -136,15 +136,7 @@ protected:
 
     static bool runUntil(double most, const std::function<bool()>& done)
     {
-        const double end = world().getGameTime() + most;
-        int frames = 0;
-        while (world().getGameTime() < end) {
-            town().frame();
-            if (++frames % kBurnLookEvery != 0) continue;
-            look();
-            if (done()) return true;
-        }
-        return done();
+        return town().runUntil(most, kBurnLookEvery, look, done);
     }
 
     static void printDay(const char* what)

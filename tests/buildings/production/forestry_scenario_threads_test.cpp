@@ -80,15 +80,7 @@ protected:
     // gone, looking at it every few frames; whether `done` answered true.
     static bool runUntil(double most, const std::function<bool()>& done)
     {
-        const double end = world().getGameTime() + most;
-        int frames = 0;
-        while (world().getGameTime() < end) {
-            town().frame();
-            if (++frames % kLookEvery != 0) continue;
-            look();
-            if (done()) return true;
-        }
-        return done();
+        return town().runUntil(most, kLookEvery, look, done);
     }
 
     static void look()
