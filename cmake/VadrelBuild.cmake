@@ -14,6 +14,14 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_ccache})
 endif()
 
+# lld links the project's hundred executables in about half the time of the
+# default linker, which is most of a fresh build's serial tail on two cores.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" VADREL_HAVE_LLD)
+if(VADREL_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 add_library(vadrel_options INTERFACE)
 target_compile_options(vadrel_options INTERFACE -Wall -Wextra)
 # Stricter checks that the code already meets; each catches a kind of slip the

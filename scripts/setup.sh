@@ -7,8 +7,9 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain, the compiler cache the build uses when it is there, and the
-  # formatter that holds the house style (scripts/check_format.sh)
-  g++ cmake ninja-build pkg-config ccache clang-format
+  # formatter that holds the house style (scripts/check_format.sh), and the
+  # faster linker the build uses when it is there
+  g++ cmake ninja-build pkg-config ccache clang-format lld
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # window, input and GL (Mesa's software drivers for offscreen and Xvfb runs)
