@@ -36,13 +36,14 @@ constexpr int PRODUCTION_VIEW_SIDE = 128;
 
 // Seen from the front (along -z), a little from above, the origin a bit left
 // of the middle: x to the right, heights 0..span upwards.
-mat4 productionFrontView(float span)
+// `centreX` is the model's middle along x, for bodies that stand off their origin.
+mat4 productionFrontView(float span, float centreX = 0.0f)
 {
     mat4 m;
     m[0] = 2.0f / span;
     m[5] = 2.0f / span;
     m[9] = 0.4f / span;
-    m[12] = -0.2f;
+    m[12] = -0.2f - 2.0f * centreX / span;
     m[13] = -0.9f;
     m[10] = 1.0f / 400.0f;
     return m;
@@ -263,8 +264,10 @@ TEST_F(ProductionModelsGL, TheWorkshopsAndTheSmithyStandFinished)
         auto* w = standing<ent::workshop>(kind);
         ASSERT_GE(w->m_aParts[0]->m_iModel, 0);
         ASSERT_GE(w->m_aParts[0]->m_iBuildModel, 0);
-        const float span = std::string(kind) == "building_oil_workshop" ? 200.0f : 140.0f;
-        EXPECT_GT(drawnPixels(productionFrontView(span), std::string("production_") + (kind + 9)),
+        // The oil press's yard lies beside the house, so its picture is wider and shifted.
+        const bool oil = std::string(kind) == "building_oil_workshop";
+        EXPECT_GT(drawnPixels(productionFrontView(oil ? 200.0f : 140.0f, oil ? -60.0f : 0.0f),
+                              std::string("production_") + (kind + 9)),
                   PRODUCTION_VIEW_SIDE * PRODUCTION_VIEW_SIDE / 50);
         w->m_bVisible = false;
     }
