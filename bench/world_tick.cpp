@@ -4,7 +4,8 @@
 // world's share with 1,500 citizens, 400 buildings and their carts and
 // animals at most 1 ms; a tick that frees 1,000 of 5,000 small entities at
 // most 2 ms; the full tick with the game's citizens, families and buildings
-// at most 4 ms.
+// (the houses, the batch and burn works and the staffed workshops) at most
+// 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <iterator>
@@ -84,12 +85,48 @@ void addBurnWorks(headlessWorld& h, const std::vector<NavNode*>& grid)
     h.world().mergeNewEntities();
 }
 
+// Workshops of every kind with two of the town's citizens hired in each,
+// their inputs in stock, so that their workers plan steps and fetch.
+void addStaffedWorkshops(headlessWorld& h, const std::vector<NavNode*>& grid)
+{
+    const char* kinds[] = {"building_weaver",       "building_tailor", "building_shoemaker", "building_saddlery",
+                           "building_oil_workshop", "building_smithy", "building_limeworks"};
+    constexpr int kindCount = static_cast<int>(std::size(kinds));
+    constexpr int workshops = 35;
+    constexpr int workersEach = 2;
+    uiMapView& w = h.world();
+    // Men suit every workshop; they are taken in the town's list order.
+    std::vector<ent::citizen*> men;
+    for (ent::base* e : w.m_aCitizens)
+        if (auto* c = dynamic_cast<ent::citizen*>(e); c && c->isMale()) men.push_back(c);
+    size_t hired = 0;
+    for (int i = 0; i < workshops; ++i) {
+        auto* b = static_cast<ent::building*>(findEntityCreator(str(kinds[i % kindCount]))());
+        NavNode* entrance = grid[static_cast<size_t>(i * 4 + 3)];
+        b->setPosition(entrance->vPos);
+        b->m_pEntrance = entrance;
+        if (!b->m_pWorkNode) b->m_pWorkNode = entrance;
+        h.spawn(b, false);
+        b->m_eState = ent::building::ACTIVE;
+        for (const supply_request& r : b->m_aSupplyRequests) b->addResource(r.m_eType, 200.0f);
+        b->m_iWantedWorkers = workersEach;
+        for (int k = 0; k < workersEach && hired < men.size(); ++k) {
+            ent::citizen* c = men[hired++];
+            c->m_pWorkplace = b;
+            b->addWorker(c);
+        }
+    }
+    w.mergeNewEntities();
+}
+
 // The full tick with the game's own classes over the headless town.
 void BM_FullTick(benchmark::State& state)
 {
     headlessWorld h;
     uiMapView& w = h.world();
-    addBurnWorks(h, buildHeadlessTown(h));
+    const std::vector<NavNode*> grid = buildHeadlessTown(h);
+    addBurnWorks(h, grid);
+    addStaffedWorkshops(h, grid);
     for (auto _ : state) h.tick();
     state.counters["entities"] = w.m_aEnts.size();
 }

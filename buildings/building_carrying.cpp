@@ -51,8 +51,8 @@ bool hasMinimumTrip(const building* b, resource::type type)
     }
     // A batch works starts a batch only with its full amount in stock: the
     // last few units must be worth a trip, or the batch waits for ever.
-    for (const char* name : {"building_tannery", "building_brickworks", "building_charcoal_pile", "building_carpenter",
-                             "building_lime_kiln"})
+    for (const char* name : {"building_tannery", "building_brickworks", "building_distillery", "building_charcoal_pile",
+                             "building_carpenter", "building_lime_kiln"})
         if (b->m_sTypeName == name) return true;
     return false;
 }
@@ -187,9 +187,11 @@ std::shared_ptr<ai::task> building::createTransportTask(citizen* carrier, buildi
     if (source->isWell() && isWater(type))
         plan->addAction(at, 0.0f, source, ai::action::DRAW_WATER, false, -1, nullptr, 0.0f);
     addPickUp(*plan, source, type, fetchType, amount);
-    const resource::type putType = type == resource::DRINKING_WATER ? resource::WATER : type;
-    addDelivery(*plan, this, putType, amount, resource::getCarryModel(type));
-    plan->m_iType = putType == resource::WATER ? ai::PLAN_SUPPLY_WATER : ai::PLAN_SUPPLY;
+    // Drinking water asked for is put in as drinking water: stored as plain
+    // water it would never meet its own request, which would then be fetched
+    // for ever, nor the building that uses it (the distillery's mash).
+    addDelivery(*plan, this, type, amount, resource::getCarryModel(type));
+    plan->m_iType = isWater(type) ? ai::PLAN_SUPPLY_WATER : ai::PLAN_SUPPLY;
     return plan;
 }
 

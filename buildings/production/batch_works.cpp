@@ -18,6 +18,18 @@ std::shared_ptr<ai::task> queueWalk(ent::building& b, int32_t action)
     return plan;
 }
 
+receivedKeeper::receivedKeeper(ent::building& b) : m_building(b), m_aBefore(b.m_aSupplyRequests) {}
+
+receivedKeeper::~receivedKeeper()
+{
+    for (supply_request& now : m_building.m_aSupplyRequests)
+        for (const supply_request& before : m_aBefore)
+            if (before.m_eType == now.m_eType) {
+                now.m_flReceived = before.m_flReceived;
+                break;
+            }
+}
+
 int staffedBatches(const ent::building& b, int batches) { return std::min(batches, b.m_aWorkers.size()); }
 
 void readSliders(archive& ar, ent::building& b, int32_t& maxBatches, int32_t& batchSize)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "buildings/supply_request.h"
 #include "core/chunk_array.h"
 
 class archive;
@@ -61,5 +62,21 @@ int32_t readBatchCount(archive& ar, const ent::building& b, int64_t bytesPerBatc
 float checkedProgress(float progress, const ent::building& b);
 // A value clamped into lo..hi with a WARNING line naming what it is.
 float checkedRange(float value, float lo, float hi, const char* what, const ent::building& b);
+
+// Held while a batch works rebuilds its supply requests from its queue: a
+// request of a type the rebuilt list still holds keeps what was received of
+// it this year, so that queueing, starting or loading a batch never forgets
+// the year's deliveries (and a loaded town saves as it was saved).
+class receivedKeeper {
+public:
+    explicit receivedKeeper(ent::building& b);
+    ~receivedKeeper();
+    receivedKeeper(const receivedKeeper&) = delete;
+    receivedKeeper& operator=(const receivedKeeper&) = delete;
+
+private:
+    ent::building& m_building;
+    chunk_array<supply_request> m_aBefore;
+};
 
 } // namespace batchWorks

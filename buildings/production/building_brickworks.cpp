@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "buildings/production/batch_works.h"
 #include "buildings/production/burn_works.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
@@ -269,6 +270,7 @@ void building_brickworks::setBatchSize(int size)
 
 void building_brickworks::rebuildSupplyRequests()
 {
+    const batchWorks::receivedKeeper keepReceived(*this);
     m_aSupplyRequests.clear();
     if (m_bEmptying) return;
     const int first = firstBatch(batch::QUEUED);

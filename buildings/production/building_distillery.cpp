@@ -208,6 +208,7 @@ void building_distillery::setBatchSize(int size)
 
 void building_distillery::rebuildSupplyRequests()
 {
+    const batchWorks::receivedKeeper keepReceived(*this);
     m_aSupplyRequests.clear();
     if (m_bEmptying || m_aBatches.isEmpty()) return;
     const int first = batchWorks::firstQueued(m_aBatches);

@@ -289,6 +289,7 @@ void building_tannery::setTanSheepskin(bool on)
 
 void building_tannery::rebuildSupplyRequests()
 {
+    const batchWorks::receivedKeeper keepReceived(*this);
     m_aSupplyRequests.clear();
     if (m_bEmptying) return;
     const int first = batchWorks::firstQueued(m_aBatches);

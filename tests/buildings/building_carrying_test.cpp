@@ -101,6 +101,26 @@ TEST_F(BuildingCarrying, WaterComesFromTheNearerOfWellAndSupplierAndIsStoredAsWa
     EXPECT_EQ(plan->m_aActions[0]->m_iKind, A::WALK_AND_WAIT);
 }
 
+// A building that asks for drinking water (the distillery's mash) gets it as
+// drinking water, so the delivery on its way meets the request: no second
+// trip is planned for what the first brings.
+TEST_F(BuildingCarrying, DrinkingWaterAskedForIsPutInAsDrinkingWaterAndMeetsItsRequest)
+{
+    b->m_bWorkerByHands = true;
+    const float trip = resource::getCarryAmount(resource::DRINKING_WATER);
+    b->m_aSupplyRequests.push(supply_request{resource::DRINKING_WATER, trip, 0, 0});
+    testSite* well = w.supplier(resource::DRINKING_WATER, 1000, vec3(100, 0, 0));
+    well->m_bWell = true;
+    std::shared_ptr<ai::task> plan = b->getTransportTask(worker);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->m_iType, 53);
+    const ai::action& put = *plan->m_aActions[plan->m_aActions.size() - 1];
+    EXPECT_EQ(put._pEnt, b);
+    EXPECT_EQ(put.m_iResource, resource::DRINKING_WATER);
+    EXPECT_FLOAT_EQ(b->getResourceAmount(resource::DRINKING_WATER, false, true), trip) << "announced as asked";
+    EXPECT_FALSE(b->getTransportTask(worker)) << "the trip on its way meets the request";
+}
+
 TEST_F(BuildingCarrying, TheRequestWithTheLeastStockWinsWithinItsLimit)
 {
     w.supplier(CLAY, 500);
@@ -138,7 +158,7 @@ TEST_F(BuildingCarrying, BatchWorksFetchTheLastFewUnitsOthersWaitForHalfALoad)
     b->m_aSupplyRequests.push(supply_request{CLAY, 500, 0, 0});
     b->ent::base::addResource(CLAY, 485);
     EXPECT_EQ(b->chooseResourceToFetch().m_eType, resource::NONE) << "15 short is less than half a load";
-    for (const char* kind : {"building_brickworks", "building_tannery"}) {
+    for (const char* kind : {"building_brickworks", "building_tannery", "building_distillery"}) {
         b->m_sTypeName = str(kind);
         const resource last = b->chooseResourceToFetch();
         EXPECT_EQ(last.m_eType, CLAY) << kind;

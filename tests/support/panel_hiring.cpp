@@ -28,6 +28,21 @@ int openPostsAsThePanelDoes(ent::building& building, int count)
     return opened;
 }
 
+bool letGoAsThePanelDoes(ent::building& building, ent::citizen& worker)
+{
+    for (const int kind : {uiVacancyList::WORKERS, uiVacancyList::BUILDERS}) {
+        uiVacancyList list(vec2(), vec2(400.0f, 100.0f), &building, kind);
+        list.refresh();
+        list.update();
+        for (int i = 0; i < list.slotCount(); ++i)
+            if (uiWorkerIcon* icon = list.icon(i); icon && icon->m_pCitizen == &worker) {
+                icon->onRightDown();
+                return true;
+            }
+    }
+    return false;
+}
+
 bool openManagerPostAsThePanelDoes(ent::building& building)
 {
     uiWorkerIcon place(vec2(), vec2(42.0f, 42.0f), &building, -1);

@@ -2,7 +2,8 @@
 
 namespace ent {
 class building;
-}
+class citizen;
+} // namespace ent
 
 // Opens posts of a finished building as the player does in its panel: a
 // click on the workers list's "Click to open vacancy" place, once a post.
@@ -12,3 +13,9 @@ int openPostsAsThePanelDoes(ent::building& building, int count);
 
 // The manager's place of the panel: a click opens it for the town to fill.
 bool openManagerPostAsThePanelDoes(ent::building& building);
+
+// Lets a worker go as the player does in the panel: a right click on his
+// portrait in the workers list (or, for a builder, the builders list of the
+// camp's construction department). The post closes with him. False when the
+// list shows no such worker.
+bool letGoAsThePanelDoes(ent::building& building, ent::citizen& worker);

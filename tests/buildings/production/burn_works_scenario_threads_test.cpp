@@ -8,9 +8,17 @@
 // a mining camp that cannot mine yet, and hides for the tannery and
 // wheat for the distillery, which only farms, pastures and traders bring.
 // A tannery chosen on the build bar and a distillery started by name join
-// the works; the town with them is saved, loaded and saved again. The town
-// has no houses: its families leave in the winter, so the run stays within
-// the first summer.
+// the works. The tannery tans nothing here: its salt comes only from a
+// saltworks turned by horses, or from traders, and this town has neither.
+// Then a smithy, a limeworks, a weaver and a tailor are chosen on the bar
+// and a brewery, a dairy and a pottery started by name; the builders the
+// player lets go staff the posts only men take. The smithy forges the camp's
+// iron with the pile's charcoal, the limeworks slakes the kiln's quicklime
+// with well water, the weaver weaves hemp that traders would bring (laid in
+// the warehouse) and the tailor sews its textile into clothes, and the
+// distillery mashes. The town with them is saved, loaded and saved again.
+// The town has no houses: its families leave in the winter, so the run
+// stays within the first summer.
 
 #include <gtest/gtest.h>
 
@@ -31,7 +39,11 @@
 #include "buildings/production/building_charcoal_pile.h"
 #include "buildings/production/building_distillery.h"
 #include "buildings/production/building_lime_kiln.h"
+#include "buildings/production/building_limeworks.h"
+#include "buildings/production/building_smithy.h"
+#include "buildings/production/building_tailor.h"
 #include "buildings/production/building_tannery.h"
+#include "buildings/production/building_weaver.h"
 #include "core/archive.h"
 #include "core/globals.h"
 #include "core/utf.h"
@@ -70,6 +82,8 @@ constexpr float kStoneInStore = 600.0f;
 // A batch of the tannery's and of the distillery's, as their sliders start.
 constexpr float kHidesInStore = 500.0f;
 constexpr float kWheatInStore = 500.0f;
+// What a trader would sell of hemp: ten of the weaver's steps.
+constexpr float kHempInStore = 500.0f;
 
 // A trip of a citizen's current plan: what it takes where and puts where.
 struct trip {
@@ -113,6 +127,11 @@ struct burnWorksSeen {
     bool charcoalToTheKiln = false, charcoalToTheBrickworks = false;
     bool limestoneToTheKiln = false, quicklimeFetched = false;
     int pilePhases = 0, kilnPhases = 0, batchStates = 0;
+    bool ironFromTheCampStorage = false, charcoalToTheSmithy = false;
+    bool quicklimeToTheLimeworks = false, wellWaterToTheLimeworks = false;
+    bool hempToTheWeaver = false, textileToTheTailor = false;
+    // A worker of a workshop fetching its input with a cart.
+    bool workshopInputByCart = false;
 };
 
 // The town of the burn works, started once for the suite: every test plays
@@ -187,7 +206,87 @@ protected:
             if (putsAt(plan, s_kiln, resource::LIMESTONE)) seen.limestoneToTheKiln = true;
             if (takesAt(plan, s_kiln, resource::QUICKLIME) && putsAt(plan, s_warehouse, resource::QUICKLIME))
                 seen.quicklimeFetched = true;
+            lookAtTheWorkshops(*c, plan, seen);
         }
+    }
+
+    static void lookAtTheWorkshops(ent::citizen& c, const ai::task& plan, burnWorksSeen& seen)
+    {
+        if (!s_smithy) return;
+        if (takesAt(plan, town().campStorage(), resource::IRON) && putsAt(plan, s_smithy, resource::IRON))
+            seen.ironFromTheCampStorage = true;
+        if (takesAt(plan, s_pile, resource::CHARCOAL) && putsAt(plan, s_smithy, resource::CHARCOAL))
+            seen.charcoalToTheSmithy = true;
+        if (putsAt(plan, s_limeworks, resource::QUICKLIME) &&
+            (takesAt(plan, s_kiln, resource::QUICKLIME) || takesAt(plan, s_warehouse, resource::QUICKLIME)))
+            seen.quicklimeToTheLimeworks = true;
+        for (building* well : town().buildingsOfKind("building_well"))
+            if (drawsWaterAt(plan, well) && putsAt(plan, s_limeworks, resource::WATER))
+                seen.wellWaterToTheLimeworks = true;
+        if (takesAt(plan, s_warehouse, resource::HEMP) && putsAt(plan, s_weaver, resource::HEMP))
+            seen.hempToTheWeaver = true;
+        if (takesAt(plan, s_weaver, resource::TEXTILE) && putsAt(plan, s_tailor, resource::TEXTILE))
+            seen.textileToTheTailor = true;
+        building* work = c.getWorkplace();
+        const bool workshop = work && (work == s_smithy || work == s_limeworks || work == s_weaver || work == s_tailor);
+        if (workshop && c.getCart() && work->m_aWorkers.contains(&c)) {
+            for (const resource::type input : {resource::IRON, resource::CHARCOAL, resource::QUICKLIME, resource::WATER,
+                                               resource::HEMP, resource::TEXTILE})
+                if (putsAt(plan, work, input)) seen.workshopInputByCart = true;
+        }
+    }
+
+    // Adult citizens without a post, men and women, as the town's panel counts them.
+    static std::string idleAdults()
+    {
+        int men = 0, women = 0, all = 0;
+        for (ent::base* e : world().m_aCitizens) {
+            auto* c = dynamic_cast<ent::citizen*>(e);
+            if (!c || c->m_flAge <= 18.0f || !c->m_bResident) continue;
+            ++all;
+            if (c->getWorkplace()) continue;
+            ++(c->isMale() ? men : women);
+        }
+        std::string posts;
+        for (ent::base* e : world().m_aCitizens) {
+            auto* c = dynamic_cast<ent::citizen*>(e);
+            if (!c || c->m_flAge <= 18.0f || !c->isMale()) continue;
+            building* w = c->getWorkplace();
+            posts += std::string(" ") + (w ? w->m_sTypeName.c_str() : "-") +
+                     (w && w->m_aLaborers.contains(c) ? "(laborer)" : "") + (c->m_bResident ? "" : "(leaving)");
+        }
+        return std::to_string(all) + " adults, without a post " + std::to_string(men) + " men and " +
+               std::to_string(women) + " women; men at" + posts;
+    }
+
+    // A builder the player lets go in the construction department's panel,
+    // while it keeps another for the sites still to raise.
+    static bool letBuilderGoAsThePanelDoes()
+    {
+        for (building* department : town().buildingsOfKind("building_construction_department")) {
+            if (department->m_aWorkers.size() < 2) continue;
+            for (ent::citizen* c : department->m_aWorkers)
+                if (c && c->isMale()) return letGoAsThePanelDoes(*department, *c);
+        }
+        return false;
+    }
+
+    // Grown men in town without a post, who take the next post open to men.
+    static int idleMen()
+    {
+        int men = 0;
+        for (ent::base* e : world().m_aCitizens)
+            if (auto* c = dynamic_cast<ent::citizen*>(e);
+                c && c->m_flAge > 18.0f && c->m_bResident && c->isMale() && !c->getWorkplace())
+                ++men;
+        return men;
+    }
+
+    static float producedThisYear(resource::type type)
+    {
+        for (const resourceStat& row : world().m_aProducedStats[0])
+            if (row.m_eType == type) return row.m_flAmount;
+        return 0.0f;
     }
 
     static std::string stateOf(building* b)
@@ -271,6 +370,9 @@ protected:
     // The supply step of the distillery: wheat comes only from farms and
     // traders, neither of which this town has.
     static void supplyTheWheatFarmsWouldBring() { s_warehouse->addResource(resource::WHEAT, kWheatInStore); }
+
+    // The supply step of the weaver: hemp comes only from farms and traders.
+    static void supplyTheHempTradersWouldBring() { s_warehouse->addResource(resource::HEMP, kHempInStore); }
 
     // The fuel is switched as the player switches it: the building's panel,
     // its "Resource supply" button, then the pointer over the fuel's option
@@ -357,6 +459,11 @@ protected:
     static inline ent::building_brickworks* s_brickworks = nullptr;
     static inline ent::building_tannery* s_tannery = nullptr;
     static inline ent::building_distillery* s_distillery = nullptr;
+    static inline ent::building_smithy* s_smithy = nullptr;
+    static inline ent::building_limeworks* s_limeworks = nullptr;
+    static inline ent::building_weaver* s_weaver = nullptr;
+    static inline ent::building_tailor* s_tailor = nullptr;
+    static inline std::vector<building*> s_unmaking;
 };
 
 // The camp's builders raise one site at a time, in the order of the build
@@ -510,6 +617,121 @@ TEST_F(BurnWorksScenarioThreads, TheDistillerysFuelIsSwitchedInItsSupplyOptions)
     constexpr int kCharcoalOption = 1;
     ASSERT_TRUE(switchFuelAsThePanelDoes(*s_distillery, kCharcoalOption)) << "the supply dialog offered no fuel";
     EXPECT_EQ(s_distillery->m_iFuelType, resource::CHARCOAL);
+}
+
+// The smithy, the limeworks and the two workshops are on the build bar; the
+// brewery, the dairy and the pottery are not: their ghosts are started by
+// name. They are put down after what feeds them, nearest the works.
+TEST_F(BurnWorksScenarioThreads, ThePlayerPlacesTheSmithyLimeworksAndWorkshops)
+{
+    ASSERT_NE(s_warehouse, nullptr);
+    const vec3 works = s_clayPit->m_vPos;
+    const float farthest = scenarioTown::TOWN_FARTHEST;
+    s_smithy = dynamic_cast<ent::building_smithy*>(town().placeFromBuildBar("building_smithy", works, 80.0f, farthest));
+    ASSERT_NE(s_smithy, nullptr) << "no valid place for a smithy: " << town().ghostProblems();
+    s_limeworks =
+        dynamic_cast<ent::building_limeworks*>(town().placeFromBuildBar("building_limeworks", works, 80.0f, farthest));
+    ASSERT_NE(s_limeworks, nullptr) << "no valid place for a limeworks: " << town().ghostProblems();
+    s_weaver = dynamic_cast<ent::building_weaver*>(town().placeFromBuildBar("building_weaver", works, 80.0f, farthest));
+    ASSERT_NE(s_weaver, nullptr) << "no valid place for a weaver: " << town().ghostProblems();
+    s_tailor = dynamic_cast<ent::building_tailor*>(town().placeFromBuildBar("building_tailor", works, 80.0f, farthest));
+    ASSERT_NE(s_tailor, nullptr) << "no valid place for a tailor: " << town().ghostProblems();
+    for (const char* kind : {"building_brewery", "building_dairy", "building_pottery"}) {
+        building* b = town().placeByName(kind, works, 80.0f, farthest);
+        ASSERT_NE(b, nullptr) << "no valid place for " << kind << ": " << town().ghostProblems();
+        EXPECT_NE(b->m_eState, building::PLACING) << kind << " is still a ghost";
+        s_unmaking.push_back(b);
+    }
+    supplyTheHempTradersWouldBring();
+    for (building* b : {static_cast<building*>(s_smithy), static_cast<building*>(s_limeworks),
+                        static_cast<building*>(s_weaver), static_cast<building*>(s_tailor)})
+        EXPECT_TRUE(b->m_bWorkerByCart) << b->m_sTypeName.c_str() << "'s workers fetch without carts";
+}
+
+// Every man of the camp holds a post by now: the builders, the mayor, the
+// woodcutters and the brickmaker. The posts that only men take (the
+// smithy's, the limeworks' and the distillery's, and the tannery's opened
+// before) stay open until the player lets builders go in the construction
+// department's panel, one at a time while such a post waits and no man is
+// free; one builder stays for the last sites.
+TEST_F(BurnWorksScenarioThreads, TheBuildersRaiseTheWorkshopsAndThePanelsHire)
+{
+    ASSERT_NE(s_tailor, nullptr);
+    std::vector<std::pair<building*, bool>> posts = {
+        {s_smithy, false}, {s_limeworks, false}, {s_weaver, false}, {s_tailor, false}};
+    int letGo = 0;
+    const bool staffed = runUntil(2 * kBurnMonth, [&] {
+        bool opened = true;
+        for (auto& [b, open] : posts) {
+            if (!open && b->m_eState == building::ACTIVE) open = openPostsAsThePanelDoes(*b, 1) == 1;
+            opened = opened && open;
+        }
+        bool menWanted = false;
+        for (building* b : {static_cast<building*>(s_smithy), static_cast<building*>(s_limeworks),
+                            static_cast<building*>(s_distillery)})
+            menWanted = menWanted || (b->m_eState == building::ACTIVE && b->m_aWorkers.isEmpty());
+        if (menWanted && idleMen() == 0 && letBuilderGoAsThePanelDoes()) ++letGo;
+        return opened && !menWanted;
+    });
+    printDay("workshops built and staffed");
+    EXPECT_TRUE(staffed) << stateOf(s_smithy) << "; " << stateOf(s_limeworks) << "; " << stateOf(s_weaver) << "; "
+                         << stateOf(s_tailor) << "; " << stateOf(s_distillery) << "; " << idleAdults();
+    std::printf("[ burn works ] %d builders let go: %s\n", letGo, idleAdults().c_str());
+}
+
+TEST_F(BurnWorksScenarioThreads, TheSmithyForgesTheCampsIronWithThePilesCharcoal)
+{
+    ASSERT_NE(s_smithy, nullptr);
+    ASSERT_EQ(s_smithy->m_eState, building::ACTIVE);
+    EXPECT_TRUE(runUntil(
+        3 * kBurnMonth,
+        [] { return producedThisYear(resource::NAIL) > 0.0f && producedThisYear(resource::METAL_PARTS) > 0.0f; }))
+        << stateOf(s_smithy) << " with " << s_smithy->m_aWorkers.size() << " workers; " << stockOf(s_smithy) << "; "
+        << idleAdults();
+    printDay("nails and metal parts forged");
+    EXPECT_TRUE(s_seen.ironFromTheCampStorage) << "no iron came from the camp storage";
+    EXPECT_TRUE(s_seen.charcoalToTheSmithy) << "no charcoal came from the pile";
+}
+
+TEST_F(BurnWorksScenarioThreads, TheLimeworksSlakesTheKilnsQuicklimeWithWellWater)
+{
+    ASSERT_NE(s_limeworks, nullptr);
+    ASSERT_EQ(s_limeworks->m_eState, building::ACTIVE);
+    EXPECT_TRUE(runUntil(3 * kBurnMonth, [] { return producedThisYear(resource::LIME) > 0.0f; }))
+        << stateOf(s_limeworks) << " with " << s_limeworks->m_aWorkers.size() << " workers; " << stockOf(s_limeworks)
+        << "; " << idleAdults();
+    printDay("lime slaked");
+    EXPECT_TRUE(s_seen.quicklimeToTheLimeworks) << "no quicklime came from the kiln or the warehouse";
+    EXPECT_TRUE(s_seen.wellWaterToTheLimeworks) << "no water came from a well";
+}
+
+TEST_F(BurnWorksScenarioThreads, TheWeaversHempBecomesTextileThenTheTailorsClothes)
+{
+    ASSERT_NE(s_tailor, nullptr);
+    ASSERT_EQ(s_tailor->m_eState, building::ACTIVE);
+    EXPECT_TRUE(runUntil(3 * kBurnMonth, [] { return producedThisYear(resource::CLOTHES) > 0.0f; }))
+        << stateOf(s_weaver) << "; " << stockOf(s_weaver) << "; " << stateOf(s_tailor) << "; " << stockOf(s_tailor)
+        << "; " << idleAdults();
+    printDay("clothes sewn");
+    EXPECT_TRUE(s_seen.hempToTheWeaver) << "no hemp came from the warehouse";
+    EXPECT_TRUE(s_seen.textileToTheTailor) << "no textile came from the weaver";
+    EXPECT_GT(producedThisYear(resource::TEXTILE), 0.0f);
+    EXPECT_TRUE(s_seen.workshopInputByCart) << "no worker of the workshops fetched an input by cart";
+}
+
+TEST_F(BurnWorksScenarioThreads, TheDistilleryMashesTheWarehousesWheat)
+{
+    ASSERT_NE(s_distillery, nullptr);
+    EXPECT_TRUE(runUntil(2 * kBurnMonth,
+                         [] {
+                             for (const ent::distilleryBatch& b : s_distillery->m_aBatches)
+                                 if (b.m_eState == ent::distilleryBatch::MASHING && b.m_flProgress > 0.0f) return true;
+                             return false;
+                         }))
+        << stateOf(s_distillery) << " with " << s_distillery->m_aWorkers.size() << " workers of "
+        << s_distillery->m_iWantedWorkers << "; " << stockOf(s_distillery) << "; " << idleAdults();
+    printDay("mashing");
+    for (building* b : s_unmaking) std::printf("[ burn works ] %s\n", stateOf(b).c_str());
 }
 
 // The town with all of its works is saved, loaded and saved again: the two

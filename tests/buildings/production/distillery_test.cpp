@@ -233,6 +233,9 @@ TEST(DistilleryRecord, TheQueueFollowsTheFuelOlderFilesStartEmptyAndBadRecordsAr
     d->m_aBatches.push(distilleryBatch{resource::HORILKA, 0.5f, 300.0f, distilleryBatch::MASHING});
     d->m_aBatches.push(distilleryBatch{resource::HORILKA, kWaiting, 250.0f, distilleryBatch::MASHING});
     d->rebuildSupplyRequests(); // as a loaded one has them
+    // This year's deliveries are kept over the load's rebuilt requests.
+    d->m_aSupplyRequests[0].m_flReceived = 120.0f;
+    d->m_aSupplyRequests[1].m_flReceived = 30.0f;
     const std::vector<char> bytes = room.save(*d);
     auto* back = room.load<building_distillery>(bytes);
     EXPECT_EQ(back->m_iFuelType, resource::CHARCOAL);

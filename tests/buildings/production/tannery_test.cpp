@@ -300,6 +300,9 @@ TEST(TanneryRecord, BothProductsComeBackByteForByteOlderFilesTanLeatherAndBadRec
     t->m_aBatches.push(tanneryBatch{resource::SHEEPSKIN, 0.25f, 300.0f, 0.5f});
     t->m_aBatches.push(tanneryBatch{resource::LEATHER, kQueued, 250.0f, 0.0f});
     t->rebuildSupplyRequests(); // as a loaded one has them
+    // This year's deliveries are kept over the load's rebuilt requests.
+    t->m_aSupplyRequests[0].m_flReceived = 120.0f;
+    t->m_aSupplyRequests[1].m_flReceived = 30.0f;
     const std::vector<char> bytes = room.save(*t);
     auto* back = room.load<building_tannery>(bytes);
     EXPECT_EQ(back->m_iMaxBatches, 3);
