@@ -125,11 +125,12 @@ private:
 void campBuilder::pitchTent(int index)
 {
     ent::building* tent = makeBuilding("building_tent");
-    tent->init();
     const float a = degToRad(40.0 * index);
     tent->setPosition(
         vec3(m_point.x + TENT_RING * std::cos(a), m_point.y, m_point.z - 50.0f - TENT_RING * std::sin(a)));
     tent->setRotation(draw01() * 360.0f);
+    // The gear around the tent follows from its place and heading.
+    tent->init();
     tent->updateTransforms();
     m_world.m_aNewEnts.push(tent);
     tent->setTypeName();

@@ -154,7 +154,14 @@ void uiMapView::toggleEconomyPanel() { showAlone(*this, aControlPanels[ECONOMY_P
 
 void uiMapView::togglePopulationPanel() { showAlone(*this, aControlPanels[POPULATION_PAGE]); }
 
-void uiMapView::toggleWorldMap() { showAlone(*this, m_pWorldMap); }
+// A world map without towns has nothing to show: until the front end has
+// some, the button and the key open nothing, so no empty panel takes the
+// camera keys. An open map still closes.
+void uiMapView::toggleWorldMap()
+{
+    if (m_pWorldMap && !m_pWorldMap->m_bVisible && worldMapTownCount() == 0) return;
+    showAlone(*this, m_pWorldMap);
+}
 
 void uiMapView::selectNextBuildingOfType(const int& step, const str& typeName)
 {

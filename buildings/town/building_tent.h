@@ -5,8 +5,8 @@
 namespace ent {
 
 // The settlers' first home: a dwelling with the camp's gear strewn around
-// it. The gear is scattered anew whenever the tent is set up, a loaded one
-// included.
+// it. How the gear lies follows from the tent's place and heading, so each
+// tent differs from its neighbours and a loaded one looks as it was saved.
 class building_tent : public building_base_living {
 public:
     static constexpr int PROP_SPOTS = 10;

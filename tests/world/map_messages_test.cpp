@@ -250,6 +250,7 @@ TEST_F(mapMessagesTest, TogglesShowOnePageAtATime)
 {
     makePanels(1.0f);
     uiMapView& w = world();
+    m_aContact = {0}; // one town on the world map
     enum page { ECONOMY, POPULATION, THIRD, MAP };
     const auto shown = [&] {
         std::vector<bool> v;
@@ -280,6 +281,21 @@ TEST_F(mapMessagesTest, TogglesShowOnePageAtATime)
         (w.*c.toggle)();
         EXPECT_EQ(shown(), c.after);
     }
+}
+
+// Without a town the world map has nothing on it: opening it does nothing,
+// leaves the open page as it is and keeps the camera keys free.
+TEST_F(mapMessagesTest, AWorldMapWithoutTownsDoesNotOpen)
+{
+    makePanels(1.0f);
+    uiMapView& w = world();
+    w.aControlPanels[0]->setVisible(true);
+    w.toggleWorldMap();
+    EXPECT_FALSE(w.m_pWorldMap->m_bVisible);
+    EXPECT_TRUE(w.aControlPanels[0]->m_bVisible);
+    w.aControlPanels[0]->setVisible(false);
+    w.toggleWorldMap();
+    EXPECT_FALSE(w.m_pWorldMap->m_bVisible);
 }
 
 TEST_F(mapMessagesTest, TogglesWithoutPanelsDoNothing)

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+#include <vector>
+
 #include "buildings/town/building_house.h"
 #include "buildings/town/building_rowhouse.h"
 #include "buildings/town/building_rowhouse_apartment.h"
@@ -37,13 +41,27 @@ TEST(Dwellings, EachKindComesFromItsCreatorAsADwellingOfItsKind)
     delete camp;
 }
 
-TEST(Dwellings, ATentScattersUpToTenPropsAnewEachTimeItIsSetUp)
+// The gear a tent is strewn with: where each prop stands, which it is and
+// how it is turned.
+std::vector<std::tuple<float, float, float, int>> tentProps(const ent::building& tent)
+{
+    std::vector<std::tuple<float, float, float, int>> props;
+    for (int i = 1; i < tent.m_aParts.size(); ++i) {
+        const buildingPart& p = *tent.m_aParts[i];
+        props.emplace_back(p.m_vPos.x, p.m_vPos.z, p.m_flAngle, p.m_iModel);
+    }
+    return props;
+}
+
+TEST(Dwellings, ATentsGearFollowsFromItsPlaceSoEachTentDiffers)
 {
     headlessWorld hw;
-    seedGameRandom(3);
     ent::building_tent tent;
     int totalProps = 0;
+    std::set<std::vector<std::tuple<float, float, float, int>>> layouts;
     for (int round = 0; round < 20; ++round) {
+        tent.setPosition(vec3(100.0f * static_cast<float>(round), 0.0f, -37.5f));
+        tent.setRotation(static_cast<float>(round) * 40.0f);
         tent.init();
         ASSERT_GE(tent.m_aParts.size(), 1);
         ASSERT_LE(tent.m_aParts.size(), 1 + ent::building_tent::PROP_SPOTS);
@@ -52,10 +70,37 @@ TEST(Dwellings, ATentScattersUpToTenPropsAnewEachTimeItIsSetUp)
             EXPECT_LE(std::abs(tent.m_aParts[i]->m_vPos.z), 41.0f);
         }
         totalProps += tent.m_aParts.size() - 1;
+        const auto props = tentProps(tent);
+        layouts.insert(props);
+        tent.init();
+        EXPECT_EQ(tentProps(tent), props) << "set up again where it stands, it looks the same";
     }
     EXPECT_GT(totalProps, 40) << "about half the spots get a prop";
     EXPECT_LT(totalProps, 160);
+    EXPECT_GE(layouts.size(), 18u) << "tents in other places are strewn otherwise";
     EXPECT_TRUE(tent.m_bNoConstruction);
+}
+
+// A saved tent comes back where it stood, turned as it was and with the
+// same gear in the same places.
+TEST(Dwellings, ATentKeepsItsPlaceAndGearOverASaveAndLoad)
+{
+    townRecordRoom room;
+    auto* tent = new ent::building_tent();
+    tent->setPosition(vec3(412.5f, 3.0f, -96.25f));
+    tent->setRotation(231.7f);
+    tent->init();
+    tent->m_eState = ent::building::ACTIVE;
+    room.hw.spawn(tent);
+    const auto props = tentProps(*tent);
+    ASSERT_FALSE(props.empty());
+    const std::vector<char> bytes = room.save(*tent);
+    seedGameRandom(99); // the game's own draws have moved on by the load
+    auto* loaded = room.load<ent::building_tent>(bytes);
+    EXPECT_EQ(loaded->m_vPos, tent->m_vPos);
+    EXPECT_EQ(loaded->m_flAngle, tent->m_flAngle);
+    EXPECT_EQ(tentProps(*loaded), props);
+    EXPECT_EQ(room.save(*loaded), bytes);
 }
 
 TEST(Dwellings, ATentsOnlyNodeIsItsEntranceBesideIt)
