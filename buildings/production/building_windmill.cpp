@@ -191,11 +191,9 @@ float building_windmill::groundLevel() const
                                                                              : m_aParts[PART_BASE]->m_aInstances[0];
 }
 
-vec3 building_windmill::basePoint(const vec3& local) const
-{
-    const mat4& frame = m_aParts.isEmpty() ? m_matWorld : m_aParts[PART_BASE]->m_matWorld;
-    return frame.transformPoint(local);
-}
+// The fixed base has no offset: its frame is the mill's own, which stands
+// set from the moment the mill is placed.
+vec3 building_windmill::basePoint(const vec3& local) const { return m_matWorld.transformPoint(local); }
 
 float building_windmill::targetWingSpeed() const
 {
@@ -442,6 +440,15 @@ void building_windmill::onConstructionFinished()
 {
     if (!gpWorld) return;
     gpWorld->addTallStructure(m_vPos + vec3(0.0f, TALL_STRUCTURE_HEIGHT, 0.0f));
+    // The site's temporary walls go, as with every finished building; they
+    // must not turn with the body.
+    chunk_array<NavWall*> temporary;
+    for (int32_t i = m_aWalls.size() - 1; i >= 0; --i)
+        if (m_aWalls[i] && m_aWalls[i]->bGroupWall) {
+            temporary.push(m_aWalls[i]);
+            m_aWalls.erase(i);
+        }
+    if (!temporary.isEmpty()) postWallsDeleteRequest({gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}, temporary);
     addWalls(-1);
     m_aTurningWalls = m_aWalls;
     for (int i = 0; i < RING_NODES; ++i) {
@@ -454,6 +461,8 @@ void building_windmill::onConstructionFinished()
     updateDoorTransform(0.0f);
     createDoorNodes(false);
     removeConstructionNodes();
+    // Builders still on their way to the finished site are sent elsewhere.
+    gpWorld->updateBuilders(true);
     // The ring stays the last of the node list: the turn leaves it in place.
     for (int j = 0; j < RING_NODES; ++j) {
         const float a = static_cast<float>(30 * j) * kMillRadians;

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "assets/model.h"
+#include "buildings/building_draw.h"
 #include "buildings/building_placement.h"
 #include "buildings/production/building_fulling_mill.h"
 #include "buildings/production/building_smeltery.h"
@@ -257,6 +261,84 @@ TEST_F(Windmill, TheLoopIsHeardOnlyWhileActiveAndStopsWhenDemolished)
     mill->m_eState = building::FADE_OUT;
     mill->update();
     EXPECT_EQ(audio.m_iLoopsStopped, 1);
+}
+
+TEST_F(Windmill, TheRingComesLastIsLinkedAtOnceAndGoesFirstAtDemolition)
+{
+    auto* mill = place<building_windmill>("building_windmill", vec3(300, 0, 300));
+    const int before = world().m_aTallStructures.size();
+    const int requests = windmillRequests();
+    mill->onConstructionFinished();
+    EXPECT_EQ(world().m_aTallStructures.size(), before + 1);
+    EXPECT_FLOAT_EQ(world().m_aTallStructures.last().y, 160.0f);
+    ASSERT_GE(mill->m_aNodes.size(), building_windmill::RING_NODES);
+    const NavNode* firstRing = mill->m_aNodes[mill->m_aNodes.size() - building_windmill::RING_NODES];
+    EXPECT_NEAR(std::hypot(firstRing->vPos.x - 300.0f, firstRing->vPos.z - 300.0f), 90.0f, 0.01f);
+    EXPECT_EQ(mill->m_aWalls.size(), mill->m_aTurningWalls.size() + building_windmill::RING_NODES)
+        << "the ring walls do not turn";
+    ASSERT_EQ(windmillRequests(), requests + 1) << "the cart node is linked to the ring at once";
+    EXPECT_EQ(world().m_qNavRequests.back().m_pWindmillUpdate->m_mRotation, mat4());
+
+    const int nodes = mill->m_aNodes.size();
+    mill->startDemolish();
+    EXPECT_TRUE(mill->m_aTurningWalls.isEmpty()) << "no freed wall is saved during demolition";
+    EXPECT_LE(mill->m_aNodes.size(), nodes - building_windmill::RING_NODES);
+}
+
+TEST_F(Windmill, ALoadedActiveMillIsATallStructureAgain)
+{
+    auto* mill = place<building_windmill>("building_windmill", vec3(-300, 0, 0));
+    const std::vector<char> bytes = room.save(*mill);
+    const int before = world().m_aTallStructures.size();
+    room.load<building_windmill>(bytes);
+    EXPECT_EQ(world().m_aTallStructures.size(), before + 1);
+}
+
+// What the mill asks the renderer for: model names with their opacity and
+// snow.
+class millDrawings : public buildingRenderer {
+public:
+    millDrawings() { setBuildingRenderer(this); }
+    ~millDrawings() override { setBuildingRenderer(nullptr); }
+    void drawModel(int model, const mat4&, const chunk_array<float>&, int, float alpha, float snow) override
+    {
+        const ::model* m = gpMap->getModel(model);
+        char text[128];
+        std::snprintf(text, sizeof text, "%s %.2f %.2f", m ? m->m_sName.c_str() : "?", alpha, snow);
+        log.push_back(text);
+    }
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+    std::vector<std::string> log;
+};
+
+TEST_F(Windmill, WingsAreSharpWithSailsWhileSetAndBlurredOnlyWhileNotSharp)
+{
+    for (const char* name : {"windmill02_wings.tst", "windmill02_wings_more.tst", "windmill02_wings_blurred.tst"})
+        world().m_assets.m_aModels.push(new model(0, 0, 0, str(""), str(name)));
+    auto* mill = place<building_windmill>("building_windmill");
+    millDrawings drawn;
+    world().m_bDrawBuildings = false; // the framework's parts are not asked about
+    const mat4 none;
+    mill->m_flWingSnow = 0.5f;
+    mill->draw(none, none);
+    EXPECT_EQ(drawn.take(), (std::vector<std::string>{"windmill02_wings.tst 1.00 0.50"}));
+    mill->drawWindmillExtras(none, none);
+    EXPECT_TRUE(drawn.take().empty()) << "wholly sharp: no blurred wings";
+
+    mill->m_bSailsSet = true;
+    mill->m_flWingSharpness = 0.25f;
+    mill->draw(none, none);
+    EXPECT_EQ(drawn.take(),
+              (std::vector<std::string>{"windmill02_wings.tst 0.25 0.50", "windmill02_wings_more.tst 0.25 0.50"}));
+    mill->drawWindmillExtras(none, none);
+    EXPECT_EQ(drawn.take(), (std::vector<std::string>{"windmill02_wings_blurred.tst 0.75 1.00"}));
+
+    mill->m_eState = building::PLACING;
+    mill->draw(none, none);
+    EXPECT_EQ(drawn.take(),
+              (std::vector<std::string>{"windmill02_wings.tst 0.25 0.00", "windmill02_wings_more.tst 0.25 0.00"}))
+        << "a ghost's wings are free of snow";
+    mill->m_eState = building::ACTIVE;
 }
 
 // ---- Fulling mill -------------------------------------------------------------
