@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +27,7 @@
 #include "tests/support/captured_log.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/town_record_fixture.h"
+#include "world/terrain/terrain_grid.h"
 
 namespace {
 
@@ -557,6 +559,109 @@ TEST_F(Mills, TheNearestFlowWithin500GivesTheCurrentAndTheMirrorSide)
     placementFlags flags;
     EXPECT_FALSE(ghost->checkPlacement(flags));
     EXPECT_TRUE(flags[placementFlags::NEEDS_WATER]);
+}
+
+// ---- Placement flags over made-up banks ----------------------------------------
+
+class MillBanks : public Mills {
+protected:
+    // Ground at the height the function gives each grid point.
+    void ground(const std::function<float(float, float)>& height)
+    {
+        if (!world().m_pTerrain) world().m_pTerrain = std::make_unique<terrainVertex[]>(terrain::VERTEX_COUNT);
+        for (int i = 0; i < terrain::GRID_VERTICES; ++i)
+            for (int j = 0; j < terrain::GRID_VERTICES; ++j) {
+                const float x = terrain::gridCoordinate(i);
+                const float z = terrain::gridCoordinate(j);
+                world().m_pTerrain[terrain::vertexIndex(i, j)].m_vPosition = vec3(x, height(x, z), z);
+            }
+    }
+    template <class Kind>
+    placementFlags flagsOf(Kind& mill, bool onWater, bool current, bool mirrored)
+    {
+        mill.m_bOnWater = onWater;
+        mill.m_bHasCurrent = current;
+        mill.m_bMirrored = mirrored;
+        mill.setRotation(0.0f);
+        placementFlags flags;
+        mill.checkPlacement(flags);
+        return flags;
+    }
+};
+
+TEST_F(MillBanks, TheFullingMillWantsOpenWaterAStraightCoastAndACurrent)
+{
+    using F = placementFlags;
+    auto* mill = placeKind<building_fulling_mill>(room.hw, "building_fulling_mill", vec3(), building::PLACING);
+    const struct {
+        const char* name;
+        std::function<float(float, float)> height;
+        bool onWater, current, mirrored;
+        std::vector<int> set;
+    } rows[] = {
+        {"a good bank", [](float x, float) { return -0.1f * x; }, true, true, false, {}},
+        {"land out on the water",
+         [](float x, float) { return 2.0f - 0.01f * x; },
+         true,
+         true,
+         false,
+         {F::NO_SPACE_ON_WATER}},
+        {"the coast falls away",
+         [](float x, float z) { return -0.1f * x - 0.05f * z; },
+         true,
+         true,
+         false,
+         {F::COAST_NOT_STRAIGHT}},
+        {"the same, mirrored", [](float x, float z) { return -0.1f * x - 0.05f * z; }, true, true, true, {}},
+        {"no current", [](float x, float) { return -0.1f * x; }, true, false, false, {F::NO_WATER_CURRENT}},
+        {"off the shore", [](float x, float) { return 2.0f - 0.01f * x; }, false, false, false, {F::NEEDS_WATER}},
+    };
+    const int watched[] = {F::NEEDS_WATER, F::NO_SPACE_ON_WATER, F::COAST_NOT_STRAIGHT, F::NO_WATER_CURRENT,
+                           F::UNEVEN,      F::ON_WATER};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ground(row.height);
+        const placementFlags flags = flagsOf(*mill, row.onWater, row.current, row.mirrored);
+        for (int flag : watched)
+            EXPECT_EQ(flags[flag], std::find(row.set.begin(), row.set.end(), flag) != row.set.end()) << flag;
+    }
+}
+
+TEST_F(MillBanks, TheSmelteryWantsLowDryLandOpenWaterAndANarrowRiver)
+{
+    using F = placementFlags;
+    auto* s = placeKind<building_smeltery>(room.hw, "building_smeltery", vec3(), building::PLACING);
+    // Land to x = 20, then river to the far bank at `far`.
+    const auto river = [](float far) {
+        return [far](float x, float) { return x < 20.0f ? 5.0f : (x < far ? -5.0f : 5.0f); };
+    };
+    const struct {
+        const char* name;
+        std::function<float(float, float)> height;
+        bool current;
+        std::vector<int> set;
+        int dams;
+    } rows[] = {
+        {"a narrow river", river(380.0f), true, {}, 4},
+        {"water to 150", river(150.0f), true, {}, 2},
+        {"a wide river", river(1000.0f), true, {F::RIVER_TOO_WIDE}, 4},
+        {"a wide river without current", river(1000.0f), false, {F::NO_WATER_CURRENT}, 4},
+        {"high land",
+         [](float x, float) { return x < 20.0f ? 40.0f : -5.0f; },
+         true,
+         {F::UNEVEN, F::RIVER_TOO_WIDE},
+         4},
+        {"land in front", [](float, float) { return 5.0f; }, true, {F::NO_SPACE_ON_WATER}, 1},
+    };
+    const int watched[] = {F::NEEDS_WATER, F::NO_SPACE_ON_WATER, F::RIVER_TOO_WIDE, F::NO_WATER_CURRENT, F::UNEVEN};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ground(row.height);
+        const placementFlags flags = flagsOf(*s, true, row.current, false);
+        for (int flag : watched)
+            EXPECT_EQ(flags[flag], std::find(row.set.begin(), row.set.end(), flag) != row.set.end()) << flag;
+        EXPECT_EQ(s->countDamSegments(), row.dams);
+    }
 }
 
 // ---- Records ------------------------------------------------------------------
