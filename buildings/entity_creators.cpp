@@ -16,6 +16,7 @@
 #include "buildings/production/building_distillery.h"
 #include "buildings/production/building_finite_deposit_limestone.h"
 #include "buildings/production/building_finite_deposit_stone.h"
+#include "buildings/production/building_fulling_mill.h"
 #include "buildings/production/building_infinite_deposit_limestone.h"
 #include "buildings/production/building_infinite_deposit_stone.h"
 #include "buildings/production/building_lime_kiln.h"
@@ -28,13 +29,16 @@
 #include "buildings/production/building_saltworks.h"
 #include "buildings/production/building_sand_pit.h"
 #include "buildings/production/building_shoemaker.h"
+#include "buildings/production/building_smeltery.h"
 #include "buildings/production/building_smithy.h"
 #include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_tailor.h"
 #include "buildings/production/building_tannery.h"
 #include "buildings/production/building_thatchery.h"
+#include "buildings/production/building_watermill.h"
 #include "buildings/production/building_weaver.h"
 #include "buildings/production/building_well.h"
+#include "buildings/production/building_windmill.h"
 #include "buildings/town/building_arc.h"
 #include "buildings/town/building_bell_post.h"
 #include "buildings/town/building_bench.h"
@@ -204,6 +208,11 @@ const creatorRow kCreators[] = {
     // The batch works whose workers queue their batches.
     {"building_tannery", &create<ent::building_tannery>},
     {"building_distillery", &create<ent::building_distillery>},
+    // The wind and water mills.
+    {"building_windmill", &create<ent::building_windmill>},
+    {"building_fulling_mill", &create<ent::building_fulling_mill>},
+    {"building_smeltery", &create<ent::building_smeltery>},
+    {"building_watermill", &create<ent::building_watermill>},
 };
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "core/archive.h"
 #include "ent/nav_node.h"
 #include "world/construction_management.h"
-#include "world/placement/placement_geometry.h"
+#include "world/placement/shore_snap.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -47,11 +47,7 @@ void building_platform::load(archive& ar)
 void building_platform::update()
 {
     if (m_eState == PLACING && gpWorld) {
-        vec3 point;
-        float heading = 0.0f;
-        m_bOnWater = snapToShore(point, heading);
-        setRotation(heading);
-        setPosition(point);
+        m_bOnWater = snapBuildingToShore(*this);
     }
     building::update();
 }

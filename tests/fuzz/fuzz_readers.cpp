@@ -20,8 +20,10 @@
 #include "buildings/production/building_clay_pit.h"
 #include "buildings/production/building_distillery.h"
 #include "buildings/production/building_finite_deposit_stone.h"
+#include "buildings/production/building_fulling_mill.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_saltworks.h"
+#include "buildings/production/building_smeltery.h"
 #include "buildings/production/building_smithy.h"
 #include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_tailor.h"
@@ -29,6 +31,7 @@
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_weaver.h"
 #include "buildings/production/building_well.h"
+#include "buildings/production/building_windmill.h"
 #include "buildings/town/building_forestry.h"
 #include "buildings/town/building_tree_harvest.h"
 #include "buildings/town/building_tree_plant.h"
@@ -552,6 +555,9 @@ void readBuilding(bytes input)
     loadRecord<ent::building_tailor>(input);
     loadRecord<ent::building_smithy>(input);
     loadRecord<ent::building_saltworks>(input);
+    loadRecord<ent::building_windmill>(input);
+    loadRecord<ent::building_fulling_mill>(input);
+    loadRecord<ent::building_smeltery>(input);
 }
 
 // A forestry with a pair waiting, a felling site mid-fall and a reserved
@@ -621,6 +627,31 @@ void seedSaltworks(const fs::path& folder)
     salt.m_aAnimalsOnTheWay.clear();
 }
 
+// A windmill turned to the wind with its turning walls, a fulling mill with
+// its wheel running and a charged smeltery.
+void seedMills(const fs::path& folder)
+{
+    recordTown& t = town();
+    ent::building_windmill mill;
+    mill.m_bSailsSet = true;
+    mill.m_flCapAngle = 40.0f;
+    mill.m_flBatchProgress = 0.3f;
+    mill.m_pTailNode = t.nodes[1];
+    mill.m_aTurningWalls.push(t.walls[0]);
+    t.save(mill, folder / "windmill_turned");
+    mill.m_aTurningWalls.clear();
+    ent::building_fulling_mill fulling;
+    fulling.m_bWheelRunning = true;
+    fulling.m_bBrake = false;
+    t.save(fulling, folder / "fulling_mill_running");
+    ent::building_smeltery smeltery;
+    smeltery.m_pFurnaceNode = t.nodes[2];
+    smeltery.m_flIron = 60.0f;
+    smeltery.m_flIronOre = 400.0f;
+    smeltery.m_flCharcoal = 300.0f;
+    t.save(smeltery, folder / "smeltery_charged");
+}
+
 void seedBuilding(const fs::path& folder)
 {
     recordTown& t = town();
@@ -679,6 +710,7 @@ void seedBuilding(const fs::path& folder)
     seedMiningKinds(folder);
     seedForestryKinds(folder);
     seedSaltworks(folder);
+    seedMills(folder);
 }
 
 // One livestock reader for every kind: each kind reads the same bytes.

@@ -1,6 +1,7 @@
 #include "tests/buildings/building_geometry_fixture.h"
 
 #include "world/placement/placement_geometry.h"
+#include "world/placement/shore_snap.h"
 
 namespace {
 
@@ -179,6 +180,23 @@ TEST_F(PlacementGeometry, ShoreSnapReadsTheSnapshotNotTheLiveWalls)
     EXPECT_EQ(fmt(result), "(200,0,0)");
     map().rebuildWallSnapshot();
     EXPECT_FALSE(snapToShore(result, angle)) << "a new snapshot sees the moved wall";
+}
+
+TEST_F(PlacementGeometry, AWatersideGhostSitsOnTheShoreTurnedAlongItOrStaysAtThePointer)
+{
+    NavWall* shore = hw.addWall(vec3(0, 0, 0), vec3(400, 0, 0));
+    shore->bShore = true;
+    map().rebuildWallSnapshot();
+    geometry_test::kind ghost;
+    map().m_vMouseTerrainPos = vec3(200, 0, 30);
+    EXPECT_TRUE(snapBuildingToShore(ghost));
+    EXPECT_EQ(fmt(ghost.m_vPos), "(200,0,0)");
+    EXPECT_EQ(fmt(ghost.m_matWorld.transformPoint(vec3(0, 0, 0))), "(200,0,0)");
+    EXPECT_NEAR(ghost.m_flAngle, -90.0f, 0.001f);
+    map().m_vMouseTerrainPos = vec3(200, 0, -150);
+    EXPECT_FALSE(snapBuildingToShore(ghost));
+    EXPECT_EQ(fmt(ghost.m_vPos), "(200,0,-150)");
+    EXPECT_NEAR(ghost.m_flAngle, 0.0f, 0.001f);
 }
 
 } // namespace
