@@ -87,6 +87,8 @@ void building_trading_post::init()
     if (m_aFenceSections.isEmpty()) createFence(str("fence14sections.tst"));
     m_iMaxWorkers = 4;
     m_bHasManager = true;
+    // A loaded post's references are resolved by now.
+    if (m_bRestored) dropForeignTrader();
 }
 
 void building_trading_post::save(archive& ar)
@@ -143,12 +145,6 @@ void building_trading_post::load(archive& ar)
     }
     for (NavNode*& node : m_aExportNodes) ar.readNodeRef(&node);
     m_bNoWorkerReported = false;
-}
-
-void building_trading_post::postLoad()
-{
-    building::postLoad();
-    dropForeignTrader();
 }
 
 void building_trading_post::dropForeignTrader()

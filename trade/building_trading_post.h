@@ -40,7 +40,6 @@ public:
     void init() override;
     void save(archive& ar) override;
     void load(archive& ar) override;
-    void postLoad() override;
     void draw(const mat4& viewProj, const mat4& shadow) override;
     bool isSourceOf(const resource::type& type) override;
     bool buysResource(const resource::type& type) override;
@@ -89,10 +88,11 @@ protected:
     // Texts of the no-worker message, unloading and loading.
     virtual const char* noWorkerText(bool import) const;
 
-private:
     // A saved game may name anything as the trader: only a wagon or a boat
-    // with its deal is kept.
+    // with its deal is kept. Run once the references are resolved.
     void dropForeignTrader();
+
+private:
     std::shared_ptr<ai::task> planTraderWork();
     void lowerTemporaryTarget(resource::type type, float sold);
     void reportNoWorker(bool import);

@@ -61,6 +61,7 @@ void building_trading_dock::init()
     m_bHireWomen = false;
     m_bAtWaterLevel = true;
     m_bHasTransportOptions = true;
+    if (m_bRestored) dropForeignTrader();
 }
 
 void building_trading_dock::save(archive& ar)
