@@ -78,7 +78,7 @@ void building_trading_post::fillInfoPanel(uiBuildingProperties* panel)
             edit->m_bNumeric = true;
             wstr shown;
             shown.format("%i", static_cast<int>(m_aExportList[k].m_flAmount));
-            edit->setText(shown);
+            edit->setEditText(shown);
             edit->m_iCaret = edit->m_iSelStart = edit->m_iSelEnd = static_cast<int>(shown.length());
             edit->updateLines();
             edit->m_fnOnEdit = [this, k](uiEditBox* box) {
