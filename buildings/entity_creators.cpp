@@ -6,6 +6,9 @@
 #include "buildings/logistics/building_cart_parking.h"
 #include "buildings/logistics/building_cart_shed.h"
 #include "buildings/logistics/building_construction_department.h"
+#include "buildings/logistics/building_dock.h"
+#include "buildings/logistics/building_river_dock.h"
+#include "buildings/logistics/building_trading_dock.h"
 #include "buildings/logistics/building_warehouse.h"
 #include "buildings/production/building_base_deposit.h"
 #include "buildings/production/building_brewery.h"
@@ -95,6 +98,7 @@
 #include "ent/plough_wagon.h"
 #include "ent/stone_cart.h"
 #include "ent/trading_boat.h"
+#include "trade/building_trading_post.h"
 
 namespace {
 
@@ -202,6 +206,11 @@ const creatorRow kCreators[] = {
     // The saltworks and the plain works.
     {"building_saltworks", &create<ent::building_saltworks>},
     {"building_limeworks", &create<ent::building_limeworks>},
+    // Trade and the docks.
+    {"building_trading_post", &create<ent::building_trading_post>},
+    {"building_trading_dock", &create<ent::building_trading_dock>},
+    {"building_dock", &create<ent::building_dock>},
+    {"building_river_dock", &create<ent::building_river_dock>},
     {"building_brewery", &create<ent::building_brewery>},
     {"building_dairy", &create<ent::building_dairy>},
     {"building_pottery", &create<ent::building_pottery>},

@@ -1311,5 +1311,9 @@ const chunk_array<textRecord> gaTranslationTable = {
     row("Burning complete", u"Випал завершено"),
     // The saltworks.
     row("Brine stored", u"Запас розсолу"),
+    // The trading post, the trading dock and the docks.
+    row("Boat 1: no", u"Човен 1: немає"),
+    row("Boat 1: ordered", u"Човен 1: замовлено"),
+    row("Boat 1: present", u"Човен 1: на місці"),
 };
 // clang-format on

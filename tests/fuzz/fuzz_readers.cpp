@@ -15,6 +15,7 @@
 #include "assets/skeleton_loader.h"
 #include "assets/world_assets.h"
 #include "buildings/building.h"
+#include "buildings/logistics/building_trading_dock.h"
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
 #include "buildings/production/building_clay_pit.h"
@@ -558,6 +559,8 @@ void readBuilding(bytes input)
     loadRecord<ent::building_windmill>(input);
     loadRecord<ent::building_fulling_mill>(input);
     loadRecord<ent::building_smeltery>(input);
+    loadRecord<ent::building_trading_post>(input);
+    loadRecord<ent::building_trading_dock>(input);
 }
 
 // A forestry with a pair waiting, a felling site mid-fall and a reserved
@@ -652,6 +655,23 @@ void seedMills(const fs::path& folder)
     t.save(smeltery, folder / "smeltery_charged");
 }
 
+// A trading dock with export rows of both flags and its pier; the post's
+// record is the head of the dock's.
+void seedTradeKinds(const fs::path& folder)
+{
+    recordTown& t = town();
+    ent::building_trading_dock dock;
+    dock.m_flWaitStart = 80.0f;
+    dock.m_aExportList.push(ent::resource{ent::resource::WOOD, 300, true, false});
+    dock.m_aExportList.push(ent::resource{ent::resource::APPLES, 50, false, true});
+    dock.m_aExportNodes[0] = t.nodes[0];
+    dock.m_aExportNodes[1] = t.nodes[1];
+    dock.m_pWaterNode = t.nodes[2];
+    dock.m_vPierWallStart = vec3(0, 0, 100);
+    dock.m_vPierWallEnd = vec3(0, 0, -100);
+    t.save(dock, folder / "trading_dock_exports");
+}
+
 void seedBuilding(const fs::path& folder)
 {
     recordTown& t = town();
@@ -711,6 +731,7 @@ void seedBuilding(const fs::path& folder)
     seedForestryKinds(folder);
     seedSaltworks(folder);
     seedMills(folder);
+    seedTradeKinds(folder);
 }
 
 // One livestock reader for every kind: each kind reads the same bytes.

@@ -38,6 +38,8 @@ struct townRecordRoom {
     townWorld hw;
     tempFolder folder;
     int written = 0;
+    // The world map's deals a record's references are read against.
+    const chunk_array<deal*>* deals = nullptr;
 
     void number()
     {
@@ -84,6 +86,7 @@ struct townRecordRoom {
         in.m_iVersion = version;
         in.setEntList(&hw.world().m_aEnts);
         in.m_nodeRefs.setList(&hw.world().m_aNodes);
+        if (deals) in.m_dealRefs.setList(deals);
         try {
             loaded->load(in);
             in.resolveRefs();

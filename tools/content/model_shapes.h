@@ -68,6 +68,9 @@ modelFile burnWorksModel(std::string_view name);
 // The saltworks' brine house, boiling hall and treadwheel; the limeworks' shed.
 bool isSaltworksModel(std::string_view name);
 modelFile saltworksModel(std::string_view name);
+// The trading post's storehouse and the trading dock's pier.
+bool isTradeModel(std::string_view name);
+modelFile tradeModel(std::string_view name);
 
 // Town buildings, their ornaments and the level props the town's classes name.
 // The workshops and the smithy (workshop_models.cpp), their floors included.

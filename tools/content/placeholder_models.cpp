@@ -29,6 +29,7 @@ modelFile placeholderFor(std::string_view name)
     if (isBurnWorksModel(name)) return burnWorksModel(name);
     if (isWorkshopModel(name)) return workshopModel(name);
     if (isSaltworksModel(name)) return saltworksModel(name);
+    if (isTradeModel(name)) return tradeModel(name);
     if (isMiningModel(name)) return miningModel(name);
     if (isTownModel(name)) return townModel(name);
     if (name.ends_with(".build")) {
