@@ -8,6 +8,7 @@
 #include "buildings/logistics/building_construction_department.h"
 #include "buildings/logistics/building_warehouse.h"
 #include "buildings/production/building_base_deposit.h"
+#include "buildings/production/building_boatyard.h"
 #include "buildings/production/building_brewery.h"
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
@@ -16,6 +17,7 @@
 #include "buildings/production/building_distillery.h"
 #include "buildings/production/building_finite_deposit_limestone.h"
 #include "buildings/production/building_finite_deposit_stone.h"
+#include "buildings/production/building_fishery.h"
 #include "buildings/production/building_infinite_deposit_limestone.h"
 #include "buildings/production/building_infinite_deposit_stone.h"
 #include "buildings/production/building_lime_kiln.h"
@@ -204,6 +206,9 @@ const creatorRow kCreators[] = {
     // The batch works whose workers queue their batches.
     {"building_tannery", &create<ent::building_tannery>},
     {"building_distillery", &create<ent::building_distillery>},
+    // The fishing dock and the boatyard on their piers.
+    {"building_fishery", &create<ent::building_fishery>},
+    {"building_boatyard", &create<ent::building_boatyard>},
 };
 
 } // namespace
