@@ -128,11 +128,11 @@ void builderNodeScope::mark(NavNode& node)
 
 namespace ent {
 
-NavNode* building::placeNode(const vec3& position, bool link, bool manualLinks, DoorInstance* door)
+NavNode* building::placeNode(const vec3& position, bool link, bool manualLinks, DoorInstance* door, bool dry)
 {
     const float surface = gpWorld->getTerrainHeight(position, true);
     auto* node = new NavNode(vec3(position.x, std::max(0.0f, surface) + NAV_HEIGHT_ABOVE_SURFACE, position.z));
-    node->bWater = surface <= 0.0f;
+    node->bWater = surface <= 0.0f && !dry;
     node->bManualLinks = manualLinks;
     node->pDoor = door;
     node->iChunk = gpWorld->getTerrainChunkIndex(node->vPos);

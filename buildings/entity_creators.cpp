@@ -11,6 +11,7 @@
 #include "buildings/logistics/building_trading_dock.h"
 #include "buildings/logistics/building_warehouse.h"
 #include "buildings/production/building_base_deposit.h"
+#include "buildings/production/building_boatyard.h"
 #include "buildings/production/building_brewery.h"
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
@@ -20,6 +21,7 @@
 #include "buildings/production/building_finite_deposit_limestone.h"
 #include "buildings/production/building_finite_deposit_stone.h"
 #include "buildings/production/building_fulling_mill.h"
+#include "buildings/production/building_fishery.h"
 #include "buildings/production/building_infinite_deposit_limestone.h"
 #include "buildings/production/building_infinite_deposit_stone.h"
 #include "buildings/production/building_lime_kiln.h"
@@ -222,6 +224,9 @@ const creatorRow kCreators[] = {
     {"building_fulling_mill", &create<ent::building_fulling_mill>},
     {"building_smeltery", &create<ent::building_smeltery>},
     {"building_watermill", &create<ent::building_watermill>},
+    // The fishing dock and the boatyard on their piers.
+    {"building_fishery", &create<ent::building_fishery>},
+    {"building_boatyard", &create<ent::building_boatyard>},
 };
 
 } // namespace

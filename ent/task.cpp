@@ -9,6 +9,8 @@
 #include "ent/base.h"
 #include "ent/nav_node.h"
 #include "ent/task_step_pool.h"
+#include "ent/transport.h"
+#include "world/spatial_lookups.h"
 #include "world/world_state.h"
 
 namespace ai {
@@ -63,13 +65,26 @@ void releaseWheel(const action& step)
 // it arrives lets the works plan the next one.
 void dropQueueStep(const action& step)
 {
-    if (step.m_iKind != action::TANNERY_BATCH && step.m_iKind != action::DISTILLERY_BATCH) return;
+    const bool startsBatch = step.m_iKind == action::TRANSFER_RESOURCE && step.m_iParam == action::PARAM_STARTS_BATCH;
+    if (step.m_iKind != action::TANNERY_BATCH && step.m_iKind != action::DISTILLERY_BATCH && !startsBatch) return;
     if (ent::building* works = step._pEnt ? step._pEnt->toBuilding() : nullptr) works->dropQueueTask();
+}
+
+// A boat trip given up on the way: the spot it held grows back, and a boat
+// still reserved for the trip lies idle again where it is.
+void abandonBoatTrip(const action& step)
+{
+    if (step.m_iKind == action::RELEASE_FISHING_SPOT) releaseFishingSpot(step.m_pNode);
+    const bool boatHome = step.m_iKind == action::TRANSPORT_HOME || step.m_iKind == action::TRANSPORT_PARK;
+    if (!boatHome || !step._pEnt || !step._pEnt->isFishingBoat()) return;
+    auto* boat = static_cast<ent::agent*>(step._pEnt);
+    if (boat->m_eMode != ent::transport::MODE_BROKEN) boat->m_eMode = ent::agent::MODE_IDLE;
 }
 
 void cancelReservation(const action& step)
 {
     holdSeedling(step, false);
+    abandonBoatTrip(step);
     releaseWheel(step);
     dropQueueStep(step);
     if (step.m_iKind != action::TRANSFER_RESOURCE || !step._pEnt) return;

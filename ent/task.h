@@ -156,6 +156,9 @@ struct action {
     float m_flAmount = 0.0f;
     float m_flStatValue = 0.0f;
     float m_flParam = 0.0f;
+    // A transfer marked so starts a batch at its building: given up unfinished,
+    // the building drops the batch again (dropQueueTask).
+    static constexpr int32_t PARAM_STARTS_BATCH = 1;
     int32_t m_iParam = -1;
     int32_t m_iStatMode = STAT_NONE;
     float m_flFactor = 1.0f;

@@ -24,6 +24,7 @@ const char* const kParkingTargets[] = {"building_cart_parking", "building_camp_p
 const char* const kMiningTargets[] = {"building_stone_mining_camp", nullptr};
 const char* const kShedTargets[] = {"building_cart_parking", "building_cart_shed", "building_camp_parking", nullptr};
 const char* const kWagonTargets[] = {"building_wagon_shed", nullptr};
+const char* const kFisheryTargets[] = {"building_fishery", nullptr};
 const vec3 kMissingHorse{0.7f, 0.0f, 0.0f};
 
 const vehicleButtonStyle kParkingStyle{"ui_cart.png",
@@ -78,6 +79,20 @@ const vehicleButtonStyle kWagonStyle{"ui_wagon.png",
                                      false,
                                      false,
                                      "drag_wagon"};
+
+const vehicleButtonStyle kFisheryStyle{"ui_fishing_boat.png",
+                                       VEHICLE_FISHING_BOAT,
+                                       vec2(1, 46),
+                                       vec2(48, 2),
+                                       vec2(32, 32),
+                                       false,
+                                       "Drag and drop on another dock to relocate",
+                                       "Relocating to another dock",
+                                       "Relocating from another dock",
+                                       kFisheryTargets,
+                                       false,
+                                       false,
+                                       "drag_boat"};
 
 const vehicleButtonStyle& inventoryStyleOf(const ent::building* owner)
 {
@@ -323,4 +338,19 @@ void uiWagonButton::drawOverIcon()
     wstr count;
     count.format("%i/1", harnessed());
     hud::text(count, m_vPosition.x + hud::scaled(2), m_vPosition.y + hud::scaled(1), kMissingHorse);
+}
+
+uiFisheryInventoryButton::uiFisheryInventoryButton(const vec2& position, const vec2& size, ent::building* owner,
+                                                   vehicleSlot* slot)
+    : uiVehicleSlotButton(position, size, owner, slot, kFisheryStyle)
+{
+}
+
+std::pair<const char*, const char*> uiFisheryInventoryButton::tooltipKeys() const
+{
+    const vehicleSlot& s = *m_pSlot;
+    if (s.m_pVehicle && condition() <= 0.0f && !s.m_pOrder) return {"A boat needs repair", ""};
+    if (s.m_pVehicle || s.m_pOrder || s.m_bRelocating || s.m_bAwaitingRelocation || s.m_bAwaitingVehicle)
+        return uiVehicleSlotButton::tooltipKeys();
+    return {"Click to order a boat", ""};
 }

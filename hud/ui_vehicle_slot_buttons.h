@@ -97,3 +97,12 @@ protected:
     bool canDrag() const override;
     void drawOverIcon() override;
 };
+
+// The fishing dock's boat buttons: a boat is ordered from a boatyard and
+// dragged only onto another fishing dock.
+class uiFisheryInventoryButton : public uiVehicleSlotButton {
+public:
+    uiFisheryInventoryButton(const vec2& position, const vec2& size, ent::building* owner, vehicleSlot* slot);
+
+    std::pair<const char*, const char*> tooltipKeys() const override;
+};

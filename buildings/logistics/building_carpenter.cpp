@@ -4,6 +4,7 @@
 
 #include "app/localisation.h"
 #include "buildings/building_geometry.h"
+#include "buildings/logistics/vehicle_works.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -76,8 +77,6 @@ bool isFreeForOrder(const livestock_animal& a)
     return a.m_bResident && !a.m_pOrder && !a.m_pDestination && a.m_eMode != kAnimalPromised && entranceOf(a.m_pHome);
 }
 
-int hammerModel() { return gpWorld ? gpWorld->m_assets.getModelIndex(str("citizen_tool_hammer.tst2")) : -1; }
-
 int modelNamed(const char* name) { return gpWorld ? gpWorld->m_assets.getModelIndex(str(name)) : -1; }
 
 int layersOf(int model)
@@ -106,16 +105,12 @@ void addMaterials(ai::task& plan, building& b, float wood, float metal)
 
 void addHammering(ai::task& plan, building& b, NavNode* at, int workKind, base* workTarget, float wait)
 {
-    const int hammer = hammerModel();
-    plan.addAction(at, 0.0f, &b, ai::action::ANIMATE_HAMMER, false, hammer, nullptr, 0.0f);
-    plan.addAction(at, 0.0f, &b, ai::action::HAMMER_SOUND, false, hammer, nullptr, 0.0f);
-    plan.addAction(at, wait, workTarget, workKind, false, hammer, nullptr, 0.0f);
-    plan.addAction(at, 0.0f, &b, ai::action::ANIMATE_STAND, false, hammer, nullptr, 0.0f);
+    vehicleWorks::addHammering(plan, b, at, workKind, workTarget, wait);
 }
 
 bool needsRepair(float condition, bool broken, bool idle, bool preventive)
 {
-    return broken || (preventive && idle && condition <= building_carpenter::PREVENTIVE_CONDITION);
+    return vehicleWorks::needsRepair(condition, broken, idle, preventive, building_carpenter::PREVENTIVE_CONDITION);
 }
 
 } // namespace

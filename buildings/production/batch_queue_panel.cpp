@@ -59,9 +59,10 @@ uiBox* addQueueControls(uiBuildingProperties& panel, int maxBatchesScale, int ma
     return missing;
 }
 
-void drawBatchRow(const uiBox& panel, int index, const row& r)
+void drawBatchRow(const uiBox& panel, int index, const row& r) { drawBatchRowAt(rowOrigin(panel, index), index, r); }
+
+void drawBatchRowAt(const vec2& o, int index, const row& r)
 {
-    const vec2 o = rowOrigin(panel, index);
     hud::rect(o, hud::scaledSize(ROW_WIDTH, ROW_HEIGHT), kRowShade, 0.2f);
     const wstr title = r.title.isEmpty() ? batchTitle(index, u":") : r.title;
     hud::text(title, o.x + hud::scaled(4), o.y + hud::scaled(4), hud::kBlack);

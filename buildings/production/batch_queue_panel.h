@@ -60,6 +60,9 @@ uiBox* addQueueControls(uiBuildingProperties& panel, int maxBatchesScale, int ma
 
 // Draws batch `index` at its place under the sliders.
 void drawBatchRow(const uiBox& panel, int index, const row& r);
+// The same row with its upper-left corner at a screen point of the kind's
+// choosing (the fishery's racks have no sliders above them).
+void drawBatchRowAt(const vec2& origin, int index, const row& r);
 
 // "Batch" and the number of the batch at `index`, followed by `tail`.
 wstr batchTitle(int index, const char16_t* tail);

@@ -28,6 +28,9 @@ inline void releaseQueuedRequests(uiMapView& world)
         for (NavRequest& r : world.m_qNavRequests) {
             delete r.m_pPath;
             if (r.m_pNodeAdd) added.push_back(r.m_pNodeAdd->m_pNode);
+            // A posted wall joins the world's list, which frees it.
+            if (r.m_pWallAdd && r.m_pWallAdd->m_pWall && !world.m_aWalls.contains(r.m_pWallAdd->m_pWall))
+                world.m_aWalls.push(r.m_pWallAdd->m_pWall);
         }
         world.m_qNavRequests.clear();
     }

@@ -16,12 +16,14 @@
 #include "assets/world_assets.h"
 #include "buildings/building.h"
 #include "buildings/logistics/building_trading_dock.h"
+#include "buildings/production/building_boatyard.h"
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
 #include "buildings/production/building_clay_pit.h"
 #include "buildings/production/building_distillery.h"
 #include "buildings/production/building_finite_deposit_stone.h"
 #include "buildings/production/building_fulling_mill.h"
+#include "buildings/production/building_fishery.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_saltworks.h"
 #include "buildings/production/building_smeltery.h"
@@ -534,6 +536,31 @@ void seedWorkshops(const fs::path& folder)
     smithy.m_pEmitter = nullptr;
 }
 
+// A fishing dock with a boat, a move, an incoming slot and two batches
+// drying, and a boatyard at its slip.
+void seedPierKinds(const fs::path& folder)
+{
+    recordTown& t = town();
+    ent::building_fishery dock;
+    dock.m_aVehicleSlots[0].m_pVehicle = t.people[0];
+    dock.m_aVehicleSlots[1].m_bRelocating = true;
+    dock.m_aVehicleSlots[1].m_pRelocationNode = t.nodes[2];
+    dock.m_aVehicleSlots[2].m_bAwaitingVehicle = true;
+    for (int i : {0, 1, 2}) {
+        dock.m_aMooringNodes.push(t.nodes[static_cast<std::size_t>(i)]);
+        dock.m_aShoreNodes.push(t.nodes[static_cast<std::size_t>(i + 3)]);
+    }
+    dock.m_aDryingBatches.push(ent::dryingBatch{0.5f, 50.0f});
+    dock.m_aDryingBatches.push(ent::dryingBatch{1.0f, 50.0f});
+    dock.m_bOnlyDriedFish = true;
+    t.save(dock, folder / "fishery_busy");
+    ent::building_boatyard yard;
+    yard.m_pLaunchNode = t.nodes[1];
+    yard.m_pMooringNode = t.nodes[2];
+    yard.m_bPreventiveRepairs = true;
+    t.save(yard, folder / "boatyard_slip");
+}
+
 // The framework's record, and the same bytes as each kind whose own fields
 // follow it.
 void readBuilding(bytes input)
@@ -561,6 +588,8 @@ void readBuilding(bytes input)
     loadRecord<ent::building_smeltery>(input);
     loadRecord<ent::building_trading_post>(input);
     loadRecord<ent::building_trading_dock>(input);
+    loadRecord<ent::building_fishery>(input);
+    loadRecord<ent::building_boatyard>(input);
 }
 
 // A forestry with a pair waiting, a felling site mid-fall and a reserved
@@ -732,6 +761,7 @@ void seedBuilding(const fs::path& folder)
     seedSaltworks(folder);
     seedMills(folder);
     seedTradeKinds(folder);
+    seedPierKinds(folder);
 }
 
 // One livestock reader for every kind: each kind reads the same bytes.

@@ -14,6 +14,7 @@
 #include "tests/buildings/construction_site.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_world.h"
+#include "world/vehicle_orders.h"
 
 // A headless world whose nodes and walls posted for the graph (to join it or
 // to leave it) are in its lists at the end, as the navigation thread would
@@ -46,6 +47,7 @@ struct townRecordRoom {
         uiMapView& w = hw.world();
         for (int i = 0; i < w.m_aEnts.size(); ++i) w.m_aEnts[i]->m_iSaveIndex = i;
         for (int i = 0; i < w.m_aNodes.size(); ++i) w.m_aNodes[i]->iSaveIndex = i;
+        for (int i = 0; i < w.m_aOrders.size(); ++i) w.m_aOrders[i]->m_iSaveIndex = i;
     }
 
     std::filesystem::path nextPath() { return folder / ("record" + std::to_string(written++) + ".bin"); }
@@ -87,6 +89,7 @@ struct townRecordRoom {
         in.setEntList(&hw.world().m_aEnts);
         in.m_nodeRefs.setList(&hw.world().m_aNodes);
         if (deals) in.m_dealRefs.setList(deals);
+        in.m_orderRefs.setList(&hw.world().m_aOrders);
         try {
             loaded->load(in);
             in.resolveRefs();
