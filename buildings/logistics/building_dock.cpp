@@ -1,9 +1,9 @@
 #include "buildings/logistics/building_dock.h"
 
 #include "buildings/building_placement.h"
-#include "buildings/logistics/shore_snap.h"
 #include "buildings/town/town_parts.h"
 #include "ent/building_part.h"
+#include "world/placement/shore_snap.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -40,7 +40,7 @@ void building_dock::init()
 
 void building_dock::update()
 {
-    if (m_eState == PLACING) m_bSnappedToShore = snapPierToShore(*this);
+    if (m_eState == PLACING) m_bSnappedToShore = snapBuildingToShore(*this);
     building::update();
 }
 

@@ -6,7 +6,6 @@
 #include "assets/nav_posting.h"
 #include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
-#include "buildings/logistics/shore_snap.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -16,6 +15,7 @@
 #include "ent/task.h"
 #include "trade/deal.h"
 #include "world/nav/nav_graph.h"
+#include "world/placement/shore_snap.h"
 #include "world/world_seams.h"
 #include "world/world_state.h"
 
@@ -84,7 +84,7 @@ void building_trading_dock::load(archive& ar)
 
 void building_trading_dock::update()
 {
-    if (m_eState == PLACING) m_bSnappedToShore = snapPierToShore(*this);
+    if (m_eState == PLACING) m_bSnappedToShore = snapBuildingToShore(*this);
     building::update();
 }
 
