@@ -191,6 +191,14 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
     }
     EXPECT_NE(text.find("Settings: anisotropy=1; multisampling=1; vsync=1; max fps=0; bBloom=1; texture quality=1\n"),
               std::string::npos);
+    // The offscreen driver draws on the processor: a first start says what
+    // it lowered, after the driver was named.
+    const size_t driverNamed = text.find("current context:\n");
+    const size_t lowered = text.find("bMultisampling lowered to 0");
+    EXPECT_NE(lowered, std::string::npos) << text;
+    EXPECT_GT(lowered, driverNamed);
+    EXPECT_NE(text.find("iShadowQuality lowered to 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("iReflectionQuality lowered to 0"), std::string::npos) << text;
     EXPECT_EQ(text.find("rebuild_data_file"), std::string::npos);
     EXPECT_EQ(text.find("ERROR: "), std::string::npos) << text;
 }
