@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
+#include "platform/quit_signals.h"
 #include "render/programs/program_builder.h"
 #include "world/map_view.h"
 
@@ -127,6 +128,8 @@ void mainLoop::applyPendingStartOptions(uiMapView& world)
 void mainLoop::presentFrame()
 {
     glDepthMask(GL_TRUE);
+    // A frame cut short by a close request is not waited for nor shown.
+    if (closeRequested()) return;
     glFinish();
     m_ui.swapBuffers();
 }
