@@ -10,10 +10,13 @@
 #include "core/log.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
+#include "platform/quit_signals.h"
 #include "render/programs/program_builder.h"
 #include "world/map_view.h"
+#include "world/map_view_finish.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -66,8 +69,12 @@ bool mainLoop::runFrame(uiMapView& world, modelLoaderThread& loader)
             m_iExitCode = reportModelLoadFailure(loader);
             return false;
         }
-        cacheModelTextures(world);
-        if (m_iExitCode != 0) return false;
+        if (m_iWorldStartStep < 0) {
+            cacheModelTextures(world);
+        } else {
+            runWorldStartStep(world);
+            if (m_iExitCode != 0) return false;
+        }
     }
     // The overlay shows only in the frame that brings the world up.
     if (m_ui.m_pDebugTool && !m_bWorldInitialisedThisFrame) m_ui.m_pDebugTool->setVisible(false);
@@ -87,23 +94,42 @@ void mainLoop::cacheModelTextures(uiMapView& world)
 {
     logLine("caching 10 model textures");
     worldTextureSource textures(world);
-    if (loadTextureBatch(world.m_assets, textures) < kTextureUploadsPerFrame) finishLoading(world);
+    if (loadTextureBatch(world.m_assets, textures) < kTextureUploadsPerFrame) {
+        logLine("cached textures. initializing gpMap");
+        m_iWorldStartStep = 0;
+    }
 }
 
-void mainLoop::finishLoading(uiMapView& world)
+void mainLoop::runWorldStartStep(uiMapView& world)
 {
-    m_bTexturesDone = true;
-    m_bWorldInitialisedThisFrame = true;
-    logLine("cached textures. initializing gpMap");
     // A program the driver refuses leaves nothing to draw the world with.
     try {
-        world.init();
+        if (m_iWorldStartStep == 0) {
+            worldFinishDeferral later;
+            world.init();
+        } else {
+            finishWorldStart(world, m_iWorldStartStep - 1);
+        }
     } catch (const programBuildError& error) {
         logLine("ERROR: %s", error.what());
         std::fprintf(stderr, "vadrel: %s\n", error.what());
         m_iExitCode = 1;
         return;
     }
+    ++m_iWorldStartStep;
+    std::atomic<float>& progress = world.m_assets.m_flLoadingProgress;
+    if (m_iWorldStartStep <= WORLD_FINISH_STEPS) {
+        progress.store(progress.load() + kWorldFinishBarShare / static_cast<float>(WORLD_FINISH_STEPS + 1));
+        return;
+    }
+    progress.store(1.0f);
+    finishLoading(world);
+}
+
+void mainLoop::finishLoading(uiMapView& world)
+{
+    m_bTexturesDone = true;
+    m_bWorldInitialisedThisFrame = true;
     // The game opens on the main menu, which init shows; the menu starts
     // the levels.
     // The world joins the interface with the developer overlay on top of it.
@@ -127,6 +153,8 @@ void mainLoop::applyPendingStartOptions(uiMapView& world)
 void mainLoop::presentFrame()
 {
     glDepthMask(GL_TRUE);
+    // A frame cut short by a close request is not waited for nor shown.
+    if (closeRequested()) return;
     glFinish();
     m_ui.swapBuffers();
 }

@@ -27,12 +27,16 @@ public:
     // One frame; false when the quit message arrived.
     bool runFrame(uiMapView& world, modelLoaderThread& loader);
 
+    // True once the world is up and in the interface tree.
     bool texturesDone() const { return m_bTexturesDone; }
     // What the program ends with: 0, or the code of a model load that stopped.
     int exitCode() const { return m_iExitCode; }
 
 private:
     void cacheModelTextures(uiMapView& world);
+    // The world's init, then each of its finishing steps, one a frame and
+    // each a step of the bar.
+    void runWorldStartStep(uiMapView& world);
     void finishLoading(uiMapView& world);
     void presentFrame();
     // The frame limit: the player's, and at most the loading screen's rate
@@ -44,6 +48,8 @@ private:
     frameLimiter m_limiter;
     loadingScreen m_loading;
     bool m_bTexturesDone = false;
+    // The world's next start-up step once the textures are up; -1 before.
+    int m_iWorldStartStep = -1;
     bool m_bWorldInitialisedThisFrame = false;
     int m_iExitCode = 0;
     startOptions m_startOptions;

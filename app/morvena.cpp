@@ -1,5 +1,6 @@
 #include "app/morvena.h"
 
+#include "app/startup_settings.h"
 #include "app/ui/ui_debug_tool.h"
 #include "app/ui/ui_main_frame.h"
 
@@ -93,8 +94,14 @@ bool morvena::createWindowAndContext(const wstr& title, const windowIcon& icon)
 
     gameWindow window;
     std::string error;
+    // The first context names the driver; a first start on a software
+    // renderer drops the dearest settings before the framebuffer is made.
+    const multisamplingChoice fitTheDriver = [](const std::string&, const std::string& renderer) {
+        applySoftwareRendererRule(gSettings, !isFirstStart(), renderer);
+        return gSettings.bMultisampling;
+    };
     if (!createGameWindow(
-            request, window, [](const std::string& line) { logLine("%s", line.c_str()); }, error)) {
+            request, window, [](const std::string& line) { logLine("%s", line.c_str()); }, error, fitTheDriver)) {
         logLine("windows_createWindow FAILED %s", error.c_str());
         return false;
     }

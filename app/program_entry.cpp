@@ -268,6 +268,8 @@ int runGame(int argc, const char* const* argv)
     loop.run(*world, loader);
 
     logLine("exiting...");
+    // A game closed during loading does not wait for the remaining models.
+    loader.stop();
     world->m_bClearing = true;
     // A world that joined the interface goes with its tree; one that never
     // came up is freed once the loader no longer writes into it.

@@ -20,6 +20,10 @@ void modelPathList::add(const str& name, const float& radius)
 
 namespace {
 
+// Set when the game ends during loading; the loader checks it before each
+// file. One loader runs at a time, at start-up.
+std::atomic<bool> gbStopModelLoading{false};
+
 vec3 toVec3(const fileVec3& v) { return {v.x, v.y, v.z}; }
 fileVec3 toFileVec3(const vec3& v) { return {v.x, v.y, v.z}; }
 
@@ -294,6 +298,10 @@ bool loadModelFile(modelLoadContext& context, const modelPathList& list, chunk_a
     bool ok = true;
     for (int i = 0; i < list.m_aNames.size() && ok; ++i) {
         const str& name = list.m_aNames[i];
+        if (gbStopModelLoading.load(std::memory_order_relaxed)) {
+            ok = fail(context, name, "loading stopped");
+            break;
+        }
         std::string error;
         if (name.endsWith(".floor") || name.endsWith(".snowblock")) {
             if (!loadPointList(*context.m_pWorld, name, name.endsWith(".snowblock"), error))
@@ -360,6 +368,7 @@ modelLoaderThread::~modelLoaderThread() { join(); }
 
 void modelLoaderThread::start(worldAssets& world, loadFunction load)
 {
+    gbStopModelLoading.store(false, std::memory_order_relaxed);
     m_bModelsLoaded.store(false, std::memory_order_relaxed);
     m_thread = std::thread([this, &world, load = std::move(load)] {
         modelLoadFailure failure;
@@ -383,6 +392,8 @@ std::string modelLoaderThread::failureMessage() const
 {
     return "ERROR: loading models stopped at " + m_failure.m_sFile + ": " + m_failure.m_sReason;
 }
+
+void modelLoaderThread::stop() { gbStopModelLoading.store(true, std::memory_order_relaxed); }
 
 void modelLoaderThread::join()
 {

@@ -81,6 +81,9 @@ public:
     const modelLoadFailure& failure() const { return m_failure; }
     // The "ERROR: " line to log for a failure.
     std::string failureMessage() const;
+    // Asks the loader to stop at its next file (the game is ending); the
+    // load then counts as failed. join() still waits for it.
+    void stop();
     void join();
 
 private:

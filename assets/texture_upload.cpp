@@ -22,7 +22,7 @@ bool loadNextTexture(worldAssets& world, modelTextureSource& textures)
     m.m_iSnowMask = textures.snowMaskOf(m.m_iTexture);
     ++world.m_iNextTextureModel;
     std::atomic<float>& progress = world.m_flLoadingProgress;
-    progress.store(progress.load() + kLoadingBarShare * (1.0f / static_cast<float>(world.m_aModels.size())));
+    progress.store(progress.load() + kTextureBarShare * (1.0f / static_cast<float>(world.m_aModels.size())));
     return true;
 }
 

@@ -20,6 +20,12 @@ public:
 
 constexpr const char* kCheckerboardTexture = "_checkerboard.png";
 constexpr int kTextureUploadsPerFrame = 10;
+// The loading bar after the loader's half: the uploads take it to 0.9 in
+// equal steps per model, and the world's finishing steps (programs, terrain
+// textures, frame buffers, each a frame of their own) take it to the end, so
+// the bar keeps moving while they run.
+constexpr float kTextureBarShare = 0.4f;
+constexpr float kWorldFinishBarShare = 1.0f - kLoadingBarShare - kTextureBarShare;
 
 // Serves the next model: its texture (the checkerboard when it cannot be
 // loaded), its snow mask, and a step of the loading bar. False when every

@@ -114,7 +114,8 @@ bool openWindow(const windowRequest& request, int samples, gameWindow& window, c
     return true;
 }
 
-bool createWindowAndContext(const windowRequest& request, gameWindow& window, const windowLog& log, std::string& error);
+bool createWindowAndContext(const windowRequest& request, gameWindow& window, const windowLog& log, std::string& error,
+                            const multisamplingChoice& choice);
 
 } // namespace
 
@@ -124,7 +125,8 @@ windowMode chooseWindowMode(bool fullscreen, bool borderless)
     return borderless ? windowMode::borderlessFullscreen : windowMode::exclusiveFullscreen;
 }
 
-bool createGameWindow(const windowRequest& request, gameWindow& window, const windowLog& log, std::string& error)
+bool createGameWindow(const windowRequest& request, gameWindow& window, const windowLog& log, std::string& error,
+                      const multisamplingChoice& choice)
 {
     // Holding the GL library keeps it loaded while the first window is
     // replaced; SDL would otherwise unload and reload the driver in between.
@@ -132,27 +134,32 @@ bool createGameWindow(const windowRequest& request, gameWindow& window, const wi
         error = SDL_GetError();
         return false;
     }
-    bool created = createWindowAndContext(request, window, log, error);
+    bool created = createWindowAndContext(request, window, log, error, choice);
     SDL_GL_UnloadLibrary();
     return created;
 }
 
 namespace {
 
-bool createWindowAndContext(const windowRequest& request, gameWindow& window, const windowLog& log, std::string& error)
+bool createWindowAndContext(const windowRequest& request, gameWindow& window, const windowLog& log, std::string& error,
+                            const multisamplingChoice& choice)
 {
     log("windows_createWindow");
     if (!openWindow(request, 0, window, log, error)) return false;
     log("current context:");
-    for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
-        const auto* text = reinterpret_cast<const char*>(glGetString(name));
-        log(text ? text : "");
+    const GLenum names[3] = {GL_VENDOR, GL_RENDERER, GL_VERSION};
+    std::string driver[3]; // vendor, renderer, version
+    for (int i = 0; i < 3; ++i) {
+        const auto* text = reinterpret_cast<const char*>(glGetString(names[i]));
+        driver[i] = text ? text : "";
+        log(driver[i]);
     }
     glGetIntegerv(GL_MAX_SAMPLES, &window.iMaxSamples);
     log("max samples=" + std::to_string(window.iMaxSamples));
     int samples = std::clamp(window.iMaxSamples, 0, kMaxUsedSamples);
+    const bool multisampling = choice ? choice(driver[0], driver[1]) : request.bMultisampling;
 
-    if (request.bMultisampling && samples > 1) {
+    if (multisampling && samples > 1) {
         // The framebuffer's sample count is fixed when the window is made, so
         // the first window only served to ask the driver.
         log("recursion");

@@ -37,13 +37,18 @@ struct gameWindow {
 };
 
 using windowLog = std::function<void(const std::string&)>;
+// Told the first context's vendor and renderer before multisampling is
+// settled; its answer replaces the request's bMultisampling.
+using multisamplingChoice = std::function<bool(const std::string& vendor, const std::string& renderer)>;
 
 // Creates the window and its context and makes the context current. A first
 // context tells how many samples the driver can do; with multisampling asked
 // for, the window is then made again with a multisampled framebuffer of at
 // most 8 samples (a failure there keeps the plain one). Each step is reported
 // to log. Returns false with the reason in error; nothing is left open then.
-bool createGameWindow(const windowRequest& request, gameWindow& window, const windowLog& log, std::string& error);
+// With a choice, the driver the first context names decides multisampling.
+bool createGameWindow(const windowRequest& request, gameWindow& window, const windowLog& log, std::string& error,
+                      const multisamplingChoice& choice = {});
 
 // Releases the context and the window.
 void destroyGameWindow(gameWindow& window);

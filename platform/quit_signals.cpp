@@ -27,3 +27,12 @@ void installQuitSignals()
 }
 
 bool quitSignalled() { return gbQuitSignalled.load(); }
+
+bool closeRequested()
+{
+    if (quitSignalled()) return true;
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+    SDL_PumpEvents();
+    SDL_Event event;
+    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}

@@ -9,3 +9,9 @@
 void installQuitSignals();
 // True once either signal has arrived. The main loop quits on it.
 bool quitSignalled();
+// True once the player or the system asked the game to end: a signal, or a
+// window close still waiting in the event queue (left there for the main
+// loop's message pump). Long work on the main thread (loading, the passes
+// of a slow frame) asks this between its steps so that a close is honoured
+// at once rather than after minutes on a slow machine. Main thread only.
+bool closeRequested();

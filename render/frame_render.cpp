@@ -9,6 +9,7 @@
 #include "ent/base.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
+#include "platform/quit_signals.h"
 #include "render/camera.h"
 #include "render/frame_scene.h"
 #include "render/programs/program_builder.h"
@@ -270,12 +271,14 @@ void drawMainScene(uiMapView& w, frameScene& scene, bool post)
     int pass = RENDER_PASS_MAIN;
     scene.drawTerrain(w.m_iNearChunks, w.m_iFarChunks, viewProj, pass);
     scene.drawTerrainPits(viewProj, RENDER_PASS_MAIN);
+    if (closeRequested()) return;
     if (gSettings.bMultisampling) {
         glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
         glEnable(GL_MULTISAMPLE);
     }
     scene.drawEntities(viewProj, w.m_mShadowBias, RENDER_PASS_MAIN);
     glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    if (closeRequested()) return;
     drawWaterMasks(w, viewProj);
     if (!post) {
         scene.drawWater();
@@ -373,13 +376,19 @@ void renderFramePasses(uiMapView& w, frameScene& scene)
     registerTerrainDebugValues(w);
     uploadChunkOrigins(w);
     bindGroundTextures(w);
+    // On a software driver one pass can take seconds: a close asked for in
+    // the middle of the frame leaves its remaining passes undrawn, so the
+    // game ends within a second rather than at the end of the frame.
     drawShadowMaps(w, scene);
-    drawReflection(w, scene);
-    scene.renderTextureMap();
-    bindSceneTextures(w);
-    const bool post = postProcessing(w);
-    drawMainScene(w, scene, post);
-    if (post) resolveAndPostProcess(w);
+    if (!closeRequested()) drawReflection(w, scene);
+    // The ground cover and the main scene ask again between their steps.
+    if (!closeRequested()) {
+        scene.renderTextureMap();
+        bindSceneTextures(w);
+        const bool post = postProcessing(w);
+        drawMainScene(w, scene, post);
+        if (post && !closeRequested()) resolveAndPostProcess(w);
+    }
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
 }
@@ -401,6 +410,9 @@ void uiMapView::draw()
     }
     renderFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The game is closing: the panels of a frame nobody will see can take
+    // seconds on a software driver (each image's first use).
+    if (closeRequested()) return;
     const vec2 window = windowSize(*this);
     viewport(window);
     glDepthMask(GL_FALSE);

@@ -15,6 +15,7 @@
 #include "ent/agent.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
+#include "platform/quit_signals.h"
 #include "render/frame_render.h"
 #include "render/path_ribbon.h"
 #include "render/programs/program_builder.h"
@@ -445,15 +446,22 @@ void drawWindmills(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, i
 
 void uiMapView::drawGroundCover(const mat4& viewProj, const mat4& shadowBias, int pass)
 {
-    const groundCoverSteps steps = planGroundCover(*this, pass);
+    groundCoverSteps steps = planGroundCover(*this, pass);
+    // Each step can take seconds on a software driver: a close asked for
+    // meanwhile leaves the rest of them undrawn.
+    const auto closing = [&steps] {
+        if (!closeRequested()) return false;
+        steps = groundCoverSteps();
+        return true;
+    };
     drawOwners(*this, viewProj, shadowBias, pass);
-    if (steps.m_bTrees) drawTrees(viewProj, shadowBias, pass);
+    if (steps.m_bTrees && !closing()) drawTrees(viewProj, shadowBias, pass);
     if (steps.m_bYardAids && m_iStripProgram != 0) drawYardAids(*this, viewProj);
     if (steps.m_bFullingMarker && m_iStripProgram != 0) drawFullingMarker(*this, viewProj);
-    if (steps.m_bWildPlants) drawWildPlants(*this, viewProj, shadowBias, pass);
-    if (steps.m_bGrassAndFlowers && m_iGrassProgram != 0) {
+    if (steps.m_bWildPlants && !closing()) drawWildPlants(*this, viewProj, shadowBias, pass);
+    if (steps.m_bGrassAndFlowers && m_iGrassProgram != 0 && !closing()) {
         drawGrass(*this, viewProj, shadowBias);
-        drawFlowers(*this);
+        if (!closing()) drawFlowers(*this);
     }
     if (steps.m_bWindmillExtras && m_iObjectProgram != 0) drawWindmills(*this, viewProj, shadowBias, pass);
     glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);

@@ -30,6 +30,7 @@
 #include "save/level_settings.h"
 #include "world/camera_steering.h"
 #include "world/gpu_seam.h"
+#include "world/map_view_finish.h"
 #include "world/terrain/texture_cache.h"
 #include "world/terrain_layers.h"
 #include <SDL.h>
@@ -203,6 +204,79 @@ void uiMapView::readNameLists()
     logLine("male names: %d", m_aMaleNames.size());
 }
 
+namespace {
+
+// Main thread only, like the start-up it steers.
+bool gbWorldFinishDeferred = false;
+
+void createProgramsStep(uiMapView& w)
+{
+    w.m_renderLimits = w.currentRenderLimits();
+    w.createShadowFBO();
+    logLine("Creating programs");
+    w.createPrograms();
+    logLine("all programs created");
+}
+
+void terrainTexturesStep(uiMapView& w)
+{
+    const float start = getTime();
+    logLine("loading terrain textures");
+    w.m_iTerrainTextureArray = terrainLayers::buildTextureArray(gSettings.bAnisotropic);
+    w.createDefaultTextures();
+    logLine("loaded terrain textures in %f", getTime() - start);
+}
+
+void frameBuffersStep(uiMapView& w)
+{
+    const float start = getTime();
+    w.generateModelSnowMaps();
+    w.createFrameBuffers();
+    logLine("created all fbos in %f", getTime() - start);
+}
+
+void portraitsAndSkeletonsStep(uiMapView& w, bool withGL)
+{
+    if (withGL) {
+        // The faces are drawn from the same layers as the portraits.
+        w.m_aPortraitParts.clear();
+        fillFacePartTable(w.m_aPortraitParts, faceDrawingPresent);
+        logLine("face parts: %d", w.m_aPortraitParts.size());
+        w.createPortraitProgram();
+        glPointSize(5.0f);
+    }
+    logLine("Loading animation skeletons...");
+    std::string error;
+    if (!loadSkeletons(w.m_assets, error)) logLine("ERROR: %s", error.c_str());
+    logLine("done");
+}
+
+} // namespace
+
+void finishWorldStart(uiMapView& world, int step)
+{
+    const bool withGL = SDL_GL_GetCurrentContext() != nullptr;
+    switch (step) {
+    case 0:
+        if (withGL) createProgramsStep(world);
+        break;
+    case 1:
+        if (withGL) terrainTexturesStep(world);
+        break;
+    case 2:
+        if (withGL) frameBuffersStep(world);
+        break;
+    case 3: portraitsAndSkeletonsStep(world, withGL); break;
+    default: break;
+    }
+}
+
+worldFinishDeferral::worldFinishDeferral() { gbWorldFinishDeferred = true; }
+
+worldFinishDeferral::~worldFinishDeferral() { gbWorldFinishDeferred = false; }
+
+bool worldFinishDeferral::active() { return gbWorldFinishDeferred; }
+
 int uiMapView::threadCountFor(int processors) { return std::max(2, std::min(16, processors - 1)); }
 
 void uiMapView::init()
@@ -221,41 +295,12 @@ void uiMapView::init()
 
     // The tree kinds' models and heights, which planting reads with or without GL.
     fillTreeSpecies(m_aTreeSpecies, m_assets);
-    const bool withGL = SDL_GL_GetCurrentContext() != nullptr;
-    if (withGL) {
-        m_renderLimits = currentRenderLimits();
-        createShadowFBO();
-        logLine("Creating programs");
-        createPrograms();
-    }
     const vec2 screen = m_pInput->screenSize();
     buildProjections(screen.y > 0.0f ? screen.x / screen.y : 1.0f);
-
     // The GL steps run only where a context exists; a headless world skips them.
-    if (withGL) {
-        logLine("all programs created");
-        logGLLimits();
-        float start = getTime();
-        logLine("loading terrain textures");
-        m_iTerrainTextureArray = terrainLayers::buildTextureArray(gSettings.bAnisotropic);
-        createDefaultTextures();
-        logLine("loaded terrain textures in %f", getTime() - start);
-        start = getTime();
-        generateModelSnowMaps();
-        createFrameBuffers();
-        logLine("created all fbos in %f", getTime() - start);
-        // The faces are drawn from the same layers as the portraits.
-        m_aPortraitParts.clear();
-        fillFacePartTable(m_aPortraitParts, faceDrawingPresent);
-        logLine("face parts: %d", m_aPortraitParts.size());
-        createPortraitProgram();
-    }
-    if (withGL) glPointSize(5.0f);
-
-    logLine("Loading animation skeletons...");
-    std::string error;
-    if (!loadSkeletons(m_assets, error)) logLine("ERROR: %s", error.c_str());
-    logLine("done");
+    if (SDL_GL_GetCurrentContext() != nullptr) logGLLimits();
+    if (worldFinishDeferral::active()) return;
+    for (int step = 0; step < WORLD_FINISH_STEPS; ++step) finishWorldStart(*this, step);
 }
 
 void uiMapView::logGLLimits()

@@ -106,6 +106,16 @@ public:
     }
 
     void terminate() { send(SIGTERM); }
+    // Sends the signal and returns the seconds until the game's shutdown
+    // logged its last line, or a day when it did not. The sanitizers' own
+    // checks after that line are not the game's and are not counted.
+    double secondsToEndAfter(int signal, const std::filesystem::path& log)
+    {
+        const auto sent = std::chrono::steady_clock::now();
+        send(signal);
+        if (!waitForLine(log, "done exiting.")) return 86400.0;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    }
     void send(int signal) { kill(m_pid, signal); }
     std::string errors() const { return readText(m_stderr); }
     // The loudest sample the game sent to its sound output (0 to 1).
@@ -191,6 +201,14 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
     }
     EXPECT_NE(text.find("Settings: anisotropy=1; multisampling=1; vsync=1; max fps=0; bBloom=1; texture quality=1\n"),
               std::string::npos);
+    // The offscreen driver draws on the processor: a first start says what
+    // it lowered, after the driver was named.
+    const size_t driverNamed = text.find("current context:\n");
+    const size_t lowered = text.find("bMultisampling lowered to 0");
+    EXPECT_NE(lowered, std::string::npos) << text;
+    EXPECT_GT(lowered, driverNamed);
+    EXPECT_NE(text.find("iShadowQuality lowered to 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("iReflectionQuality lowered to 0"), std::string::npos) << text;
     EXPECT_EQ(text.find("rebuild_data_file"), std::string::npos);
     EXPECT_EQ(text.find("ERROR: "), std::string::npos) << text;
 }
@@ -206,6 +224,7 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
         bool startIgnoringInterrupts;
     } cases[] = {
         {"interrupt while loading", SIGINT, "Main message loop:", false},
+        {"terminate while loading", SIGTERM, "Main message loop:", false},
         {"interrupt with the world up", SIGINT, "deleting tmp textures... done", false},
         {"terminate with the world up", SIGTERM, "deleting tmp textures... done", false},
         {"interrupt, started by a shell that ignored it", SIGINT, "deleting tmp textures... done", true},
@@ -220,12 +239,18 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
 
         gameProcess game(kGameDir + "/vadrel", home.string(), {}, c.startIgnoringInterrupts);
         ASSERT_TRUE(game.waitForLine(log, c.after)) << readText(log) << game.errors();
-        // A few frames of the running world.
+        // A few frames of the running world, or the models still being read.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        game.send(c.signal);
+        const bool loading = std::string(c.after) == "Main message loop:";
+        if (loading) {
+            // The game does not wait for the rest of the models.
+            EXPECT_LT(game.secondsToEndAfter(c.signal, log), 1.0);
+        } else {
+            game.send(c.signal);
+        }
         EXPECT_EQ(game.waitForExit(), 0) << game.errors();
         // Bird song, wind and music play from the world's first frames.
-        if (c.signal == SIGTERM) {
+        if (c.signal == SIGTERM && !loading) {
             EXPECT_GT(game.loudestSound(), 0.001f);
         }
         const std::string text = readText(log);

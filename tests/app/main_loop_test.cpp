@@ -5,15 +5,19 @@
 #include "menus/ui_main_menu.h"
 #include "platform/game_window.h"
 #include "world/map_view.h"
+#include "world/map_view_finish.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -57,12 +61,19 @@ TEST(MainLoop, TheWorldHasTheFocusWhenLoadingEndsAndExitEndsTheGame)
     modelLoaderThread loader;
     loader.start(world->m_assets, [](worldAssets&, modelLoadFailure&) { return true; });
     mainLoop loop(*gpMorvena);
+    std::vector<float> bar;
     for (int frame = 0; frame < 10000 && !loop.texturesDone(); ++frame) {
         EXPECT_NE(gpMorvena->m_pFocused, world) << "frame " << frame;
         ASSERT_TRUE(loop.runFrame(*world, loader));
+        bar.push_back(world->m_assets.m_flLoadingProgress.load());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(loop.texturesDone());
+    // With no models to read, the whole bar is the world's start-up: a frame
+    // and a step of the bar for each of its steps, full once the world is up.
+    EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+    EXPECT_GE(std::set<float>(bar.begin(), bar.end()).size(), static_cast<size_t>(WORLD_FINISH_STEPS + 1));
+    EXPECT_FLOAT_EQ(bar.back(), 1.0f);
     EXPECT_EQ(world->m_pParent, gpMorvena->getMainFrame());
     EXPECT_EQ(gpMorvena->m_pFocused, world);
     ASSERT_TRUE(loop.runFrame(*world, loader));

@@ -29,6 +29,53 @@ TEST(StartupSettings, WindowedGamesUseTheWorkAreaOnlyWithASettingsFile)
     }
 }
 
+// A first start on a processor-drawn driver starts with multisampling,
+// shadows and the reflection off and logs each; a settings file the player
+// wrote, or a real GPU, keeps every value.
+TEST(StartupSettings, SoftwareRendererLowersTheDearSettingsOnlyOnAFirstStart)
+{
+    struct {
+        const char* renderer;
+        bool opened;
+        bool lowered;
+    } cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", false, true},
+                 {"llvmpipe (LLVM 15.0.6, 256 bits)", true, false},
+                 {"Mesa DRI Intel(R) Software Rasterizer", false, true},
+                 {"SOFTPIPE", false, true},
+                 {"GDI Generic", false, true},
+                 {"Google SwiftShader", false, true},
+                 {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)", false, false},
+                 {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false, false},
+                 {"", false, false}};
+    gbVerbose = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.renderer);
+        settings values;
+        testing::internal::CaptureStdout();
+        const bool applied = applySoftwareRendererRule(values, c.opened, c.renderer);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(applied, c.lowered);
+        settings expected;
+        if (c.lowered) {
+            expected.bMultisampling = false;
+            expected.iShadowQuality = 0;
+            expected.iReflectionQuality = 0;
+        }
+        EXPECT_TRUE(values == expected);
+        for (const char* name : {"bMultisampling", "iShadowQuality", "iReflectionQuality"})
+            EXPECT_EQ(log.find(std::string(name) + " lowered to 0") != std::string::npos, c.lowered) << log;
+    }
+    // A setting already off is not reported.
+    settings partly;
+    partly.iShadowQuality = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(applySoftwareRendererRule(partly, false, "llvmpipe"));
+    const std::string log = testing::internal::GetCapturedStdout();
+    gbVerbose = false;
+    EXPECT_EQ(log.find("iShadowQuality"), std::string::npos) << log;
+    EXPECT_NE(log.find("bMultisampling lowered to 0"), std::string::npos) << log;
+}
+
 TEST(StartupSettings, IntelRuleOnlyOnAFirstStartWithExactlyIntel)
 {
     struct {

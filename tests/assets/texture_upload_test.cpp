@@ -77,7 +77,7 @@ protected:
     worldAssets m_world;
 };
 
-TEST_F(TextureUpload, TenModelsAFrameUntilTheBarIsFull)
+TEST_F(TextureUpload, TenModelsAFrameUntilTheWorldsStartIsLeft)
 {
     m_folder.writeBytes(kCheckerboardTexture, {9, 9, 9});
     m_folder.writeBytes("shared.png", {1, 2, 3});
@@ -99,7 +99,8 @@ TEST_F(TextureUpload, TenModelsAFrameUntilTheBarIsFull)
 
     EXPECT_EQ(frames, (std::vector<int>{10, 10, 3}));
     EXPECT_FALSE(loadNextTexture(m_world, cache));
-    EXPECT_FLOAT_EQ(m_world.m_flLoadingProgress.load(), 1.0f);
+    // The world's own start-up fills the rest of the bar.
+    EXPECT_NEAR(m_world.m_flLoadingProgress.load(), 1.0f - kWorldFinishBarShare, 1e-5f);
 
     // A shared texture is read once and serves every model with its mask.
     EXPECT_EQ(cache.m_reads["shared.png"], 1);
@@ -126,7 +127,7 @@ TEST_F(TextureUpload, WithoutACheckerboardAMissingTextureStaysUnset)
     EXPECT_EQ(loadTextureBatch(m_world, cache), 1);
     EXPECT_EQ(m_world.m_aModels[0]->m_iTexture, -1);
     EXPECT_EQ(m_world.m_aModels[0]->m_iSnowMask, -1);
-    EXPECT_FLOAT_EQ(m_world.m_flLoadingProgress.load(), 0.5f);
+    EXPECT_FLOAT_EQ(m_world.m_flLoadingProgress.load(), kTextureBarShare); // one model, the whole share
 }
 
 } // namespace

@@ -134,10 +134,10 @@ TEST(WorldStart, TheGameStartsUnderAVirtualDisplayAndLogsInit)
     childProcess vadrel({game.string()}, env);
     ASSERT_TRUE(vadrel.started());
 
-    const std::vector<std::string> initLines = {"uiMapView::init",          "Creating programs",
-                                                "all programs created",     "GL_MAX_TEXTURE_IMAGE_UNITS: ",
-                                                "loading terrain textures", "loaded terrain textures in ",
-                                                "created all fbos in ",     "Loading animation skeletons...done"};
+    const std::vector<std::string> initLines = {
+        "uiMapView::init",      "GL_MAX_TEXTURE_IMAGE_UNITS: ",      "Creating programs",
+        "all programs created", "loading terrain textures",          "loaded terrain textures in ",
+        "created all fbos in ", "Loading animation skeletons...done"};
     std::string text, missing;
     const auto deadline = std::chrono::steady_clock::now() + 240s;
     while (!holdsInOrder(text = readWhole(log), initLines, missing) && std::chrono::steady_clock::now() < deadline)

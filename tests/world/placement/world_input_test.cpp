@@ -174,6 +174,9 @@ TEST_F(WorldInput, PagesOpenInPlaceOfEachOtherAndToggle)
     map().onKeyDown('E');
     EXPECT_EQ(shownPages(), "100000");
     map().onKeyDown('M');
+    EXPECT_EQ(shownPages(), "100000") << "a world map without towns does not open";
+    m_input.m_aContactStates = {0}; // one town on the map
+    map().onKeyDown('M');
     EXPECT_EQ(shownPages(), "000100");
     map().onKeyDown('M');
     EXPECT_EQ(shownPages(), "000000");
