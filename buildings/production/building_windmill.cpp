@@ -480,6 +480,13 @@ void building_windmill::removeWalls(const int&)
     m_aTurningWalls.clear();
 }
 
+// However the mill goes, its turning walls go with its wall list.
+void building_windmill::removeNodesAndWalls()
+{
+    building::removeNodesAndWalls();
+    m_aTurningWalls.clear();
+}
+
 void building_windmill::startDemolish()
 {
     wstr reason;

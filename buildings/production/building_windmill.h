@@ -75,6 +75,7 @@ public:
 
     void createNodes() override;
     void removeWalls(const int& group) override;
+    void removeNodesAndWalls() override;
     void onConstructionFinished() override;
     void startDemolish() override;
     bool canRotate() override { return false; }
