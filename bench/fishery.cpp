@@ -3,7 +3,7 @@
 // - one spot choice over 500 fishing spots whose paths the cache knows:
 //   at most 100 us;
 // - the path refresh after construction sorts the spot list once per
-//   request, not once per spot: at most 200 us for 500 spots.
+//   request, not once per spot (measured here with its path requests).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -152,13 +152,16 @@ std::shared_ptr<ai::task> vehicleSlotSpan::planRelocation(ent::building& owner) 
     return nullptr;
 }
 
-bool vehicleSlotSpan::canDemolish(wstr& reason, const char* vehiclesText) const
+bool vehicleSlotSpan::canDemolish(wstr& reason, bool boats) const
 {
     bool openOrder = false;
     for (int i = 0; i < m_iCount; ++i) {
         const vehicleSlot& s = m_pSlots[i];
         if (s.m_pVehicle || s.m_bAwaitingVehicle || s.m_bRelocating || (s.m_pOrder && s.m_pOrder->m_bTaken)) {
-            translate(reason, str(vehiclesText), str(""));
+            if (boats)
+                translate(reason, str("Need to relocate boats first"), str(""));
+            else
+                translate(reason, str("Need to relocate all carts first"), str(""));
             return false;
         }
         openOrder = openOrder || s.m_pOrder;

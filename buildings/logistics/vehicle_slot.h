@@ -69,8 +69,8 @@ struct vehicleSlotSpan {
     std::shared_ptr<ai::task> planRelocation(ent::building& owner) const;
     // Demolition is refused while a vehicle or a taken order is attached
     // ("Need to relocate all carts first") or an open order waits ("Need
-    // to cancel orders first"); a kind names its own vehicles.
-    bool canDemolish(wstr& reason, const char* vehiclesText = "Need to relocate all carts first") const;
+    // to cancel orders first"); a dock's refusal speaks of boats.
+    bool canDemolish(wstr& reason, bool boats = false) const;
 
     // Each slot's record, no count: the references as save indexes.
     void save(archive& ar) const;

@@ -72,9 +72,18 @@ NavNode* mooringOf(building* dock, NavNode* vehicleNode)
     return fishery ? fishery->getMooringNode(vehicleNode) : nullptr;
 }
 
+// The dock whose slot holds the boat, found among the town's buildings so
+// that a dock gone meanwhile is never asked.
 building* homeDockOf(const fishing_boat& boat)
 {
-    return boat.m_pFishery && boat.m_pFishery->isBuilding() ? boat.m_pFishery : nullptr;
+    if (!gpWorld) return nullptr;
+    for (base* e : gpWorld->m_aBuildings) {
+        auto* dock = dynamic_cast<building_fishery*>(e);
+        if (!dock) continue;
+        for (const vehicleSlot& slot : dock->m_aVehicleSlots)
+            if (slot.m_pVehicle == &boat) return dock;
+    }
+    return nullptr;
 }
 
 } // namespace

@@ -257,7 +257,7 @@ int building_fishery::getLaborerVacancies() { return building::getLaborerVacanci
 
 bool building_fishery::canDemolish(wstr& reason)
 {
-    if (!slots().canDemolish(reason, "Need to relocate boats first")) return false;
+    if (!slots().canDemolish(reason, true)) return false;
     return building::canDemolish(reason);
 }
 
