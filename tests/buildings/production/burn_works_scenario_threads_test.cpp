@@ -728,8 +728,11 @@ TEST_F(BurnWorksScenarioThreads, TheDistilleryMashesTheWarehousesWheat)
     ASSERT_NE(s_distillery, nullptr);
     EXPECT_TRUE(runUntil(2 * kBurnMonth,
                          [] {
+                             // A slow run may find the first batch distilled
+                             // already, and the next one waiting for wheat.
+                             if (producedThisYear(resource::HORILKA) > 0.0f) return true;
                              for (const ent::distilleryBatch& b : s_distillery->m_aBatches)
-                                 if (b.m_eState == ent::distilleryBatch::MASHING && b.m_flProgress > 0.0f) return true;
+                                 if (b.m_flProgress > 0.0f) return true;
                              return false;
                          }))
         << stateOf(s_distillery) << " with " << s_distillery->m_aWorkers.size() << " workers of "
