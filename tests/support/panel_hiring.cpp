@@ -43,6 +43,24 @@ bool letGoAsThePanelDoes(ent::building& building, ent::citizen& worker)
     return false;
 }
 
+int closePostsAsThePanelDoes(ent::building& building)
+{
+    int closed = 0;
+    for (bool found = true; found;) {
+        uiVacancyList list(vec2(), vec2(400.0f, 100.0f), &building, uiVacancyList::WORKERS);
+        list.refresh();
+        list.update();
+        found = false;
+        for (int i = list.slotCount() - 1; i >= 0 && !found; --i)
+            if (uiWorkerIcon* icon = list.icon(i); icon && (icon->m_pCitizen || icon->m_bHiring)) {
+                icon->onRightDown();
+                found = true;
+                ++closed;
+            }
+    }
+    return closed;
+}
+
 bool openManagerPostAsThePanelDoes(ent::building& building)
 {
     uiWorkerIcon place(vec2(), vec2(42.0f, 42.0f), &building, -1);

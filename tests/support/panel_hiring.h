@@ -19,3 +19,8 @@ bool openManagerPostAsThePanelDoes(ent::building& building);
 // camp's construction department). The post closes with him. False when the
 // list shows no such worker.
 bool letGoAsThePanelDoes(ent::building& building, ent::citizen& worker);
+
+// Closes every post of the building as the player does in its panel: a
+// right click on each worker's portrait lets him go, on each waiting place
+// cancels it. Returns how many places it closed.
+int closePostsAsThePanelDoes(ent::building& building);

@@ -236,7 +236,8 @@ protected:
         }
     }
 
-    // Adult citizens without a post, men and women, as the town's panel counts them.
+    // The grown residents, those without a post, and where every man works:
+    // what a failure message needs to tell why a post stays open.
     static std::string idleAdults()
     {
         int men = 0, women = 0, all = 0;
@@ -649,14 +650,17 @@ TEST_F(BurnWorksScenarioThreads, ThePlayerPlacesTheSmithyLimeworksAndWorkshops)
 }
 
 // Every man of the camp holds a post by now: the builders, the mayor, the
-// woodcutters and the brickmaker. The posts that only men take (the
-// smithy's, the limeworks' and the distillery's, and the tannery's opened
-// before) stay open until the player lets builders go in the construction
-// department's panel, one at a time while such a post waits and no man is
-// free; one builder stays for the last sites.
+// woodcutters and the brickmaker. The tannery, without salt, would only
+// keep a man idle: the player closes its post. The posts that only men
+// take (the smithy's, the limeworks' and the distillery's) stay open until
+// the player lets builders go in the construction department's panel, one
+// at a time while such a post waits and no man is free; one builder stays
+// for the last sites.
 TEST_F(BurnWorksScenarioThreads, TheBuildersRaiseTheWorkshopsAndThePanelsHire)
 {
     ASSERT_NE(s_tailor, nullptr);
+    EXPECT_GE(closePostsAsThePanelDoes(*s_tannery), 1) << "the tannery's post was never opened";
+    EXPECT_EQ(s_tannery->m_iWantedWorkers, 0);
     std::vector<std::pair<building*, bool>> posts = {
         {s_smithy, false}, {s_limeworks, false}, {s_weaver, false}, {s_tailor, false}};
     int letGo = 0;
@@ -724,8 +728,11 @@ TEST_F(BurnWorksScenarioThreads, TheDistilleryMashesTheWarehousesWheat)
     ASSERT_NE(s_distillery, nullptr);
     EXPECT_TRUE(runUntil(2 * kBurnMonth,
                          [] {
+                             // A slow run may find the first batch distilled
+                             // already, and the next one waiting for wheat.
+                             if (producedThisYear(resource::HORILKA) > 0.0f) return true;
                              for (const ent::distilleryBatch& b : s_distillery->m_aBatches)
-                                 if (b.m_eState == ent::distilleryBatch::MASHING && b.m_flProgress > 0.0f) return true;
+                                 if (b.m_flProgress > 0.0f) return true;
                              return false;
                          }))
         << stateOf(s_distillery) << " with " << s_distillery->m_aWorkers.size() << " workers of "
