@@ -510,7 +510,8 @@ public:
 protected:
     // A node made without refusals (force), marked before the graph sees it;
     // a dry node counts as land whatever lies under it (a pier's boarding place).
-    NavNode* placeNode(const vec3& position, bool link, bool manualLinks, DoorInstance* door, bool dry = false);
+    NavNode* placeNode(const vec3& position, bool link, bool manualLinks, DoorInstance* door, bool dry = false,
+                       int island = -1);
     NavWall* postNewWall(const vec3& a, const vec3& b, bool reRoute, bool keep, bool temporary);
     // Storage load: Logs and Water weigh nothing, eggs and nails a hundredth.
     float storageLoad(bool withReserved, bool withIncoming) const;

@@ -128,7 +128,8 @@ void builderNodeScope::mark(NavNode& node)
 
 namespace ent {
 
-NavNode* building::placeNode(const vec3& position, bool link, bool manualLinks, DoorInstance* door, bool dry)
+NavNode* building::placeNode(const vec3& position, bool link, bool manualLinks, DoorInstance* door, bool dry,
+                             int island)
 {
     const float surface = gpWorld->getTerrainHeight(position, true);
     auto* node = new NavNode(vec3(position.x, std::max(0.0f, surface) + NAV_HEIGHT_ABOVE_SURFACE, position.z));
@@ -136,6 +137,7 @@ NavNode* building::placeNode(const vec3& position, bool link, bool manualLinks, 
     node->bManualLinks = manualLinks;
     node->pDoor = door;
     node->iChunk = gpWorld->getTerrainChunkIndex(node->vPos);
+    node->iIsland = island;
     if (builderNodeScope::active()) builderNodeScope::mark(*node);
     m_aNodes.push(node);
     postNodeAddRequest(worldNavQueue(), node, link, true);

@@ -192,12 +192,12 @@ NavNode* building_base_deposit::addNode(const vec3& position, const bool& link, 
 {
     // Never refused: a deposit stands where the level put it. On another
     // island than the town's its spots stay off the graph, so no miner ever
-    // goes there.
-    const int island = gpWorld->getLandIslandAt(position);
+    // goes there. The navigation thread may be adding nodes meanwhile and
+    // takes this one once it is posted, so the island is read under the node
+    // lock and set before the post.
+    const int island = gpWorld->getLandIslandAt(position, true);
     const bool townIsland = island == gpWorld->m_iMainIsland;
-    NavNode* node = placeNode(position, townIsland && link, false, nullptr);
-    node->iIsland = island;
-    return node;
+    return placeNode(position, townIsland && link, false, nullptr, false, island);
 }
 
 bool building_base_deposit::checkPlacement(placementFlags& flags)
