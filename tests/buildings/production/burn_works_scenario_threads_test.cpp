@@ -272,6 +272,24 @@ protected:
         return false;
     }
 
+    // A man the player frees as the panels do when a post only men take
+    // waits: a builder first, else the brickmaker, whose bricks are fired.
+    static bool freeAManAsThePanelDoes()
+    {
+        if (letBuilderGoAsThePanelDoes()) return true;
+        for (ent::citizen* c : s_brickworks->m_aWorkers)
+            if (c && c->isMale()) return letGoAsThePanelDoes(*s_brickworks, *c);
+        return false;
+    }
+
+    // Families leave the tents as the first summer ends, and a works whose
+    // man left with them waits for another.
+    static void keepAManAt(building* works)
+    {
+        if (works->m_eState == building::ACTIVE && works->m_aWorkers.isEmpty() && idleMen() == 0)
+            freeAManAsThePanelDoes();
+    }
+
     // Grown men in town without a post, who take the next post open to men.
     static int idleMen()
     {
@@ -654,8 +672,8 @@ TEST_F(BurnWorksScenarioThreads, ThePlayerPlacesTheSmithyLimeworksAndWorkshops)
 // keep a man idle: the player closes its post. The posts that only men
 // take (the smithy's, the limeworks' and the distillery's) stay open until
 // the player lets builders go in the construction department's panel, one
-// at a time while such a post waits and no man is free; one builder stays
-// for the last sites.
+// at a time while such a post waits and no man is free (one builder stays
+// for the last sites), and then the brickmaker.
 TEST_F(BurnWorksScenarioThreads, TheBuildersRaiseTheWorkshopsAndThePanelsHire)
 {
     ASSERT_NE(s_tailor, nullptr);
@@ -674,22 +692,25 @@ TEST_F(BurnWorksScenarioThreads, TheBuildersRaiseTheWorkshopsAndThePanelsHire)
         for (building* b : {static_cast<building*>(s_smithy), static_cast<building*>(s_limeworks),
                             static_cast<building*>(s_distillery)})
             menWanted = menWanted || (b->m_eState == building::ACTIVE && b->m_aWorkers.isEmpty());
-        if (menWanted && idleMen() == 0 && letBuilderGoAsThePanelDoes()) ++letGo;
+        if (menWanted && idleMen() == 0 && freeAManAsThePanelDoes()) ++letGo;
         return opened && !menWanted;
     });
     printDay("workshops built and staffed");
     EXPECT_TRUE(staffed) << stateOf(s_smithy) << "; " << stateOf(s_limeworks) << "; " << stateOf(s_weaver) << "; "
                          << stateOf(s_tailor) << "; " << stateOf(s_distillery) << "; " << idleAdults();
-    std::printf("[ burn works ] %d builders let go: %s\n", letGo, idleAdults().c_str());
+    std::printf("[ burn works ] %d men let go: %s\n", letGo, idleAdults().c_str());
 }
 
 TEST_F(BurnWorksScenarioThreads, TheSmithyForgesTheCampsIronWithThePilesCharcoal)
 {
     ASSERT_NE(s_smithy, nullptr);
     ASSERT_EQ(s_smithy->m_eState, building::ACTIVE);
-    EXPECT_TRUE(runUntil(
-        3 * kBurnMonth,
-        [] { return producedThisYear(resource::NAIL) > 0.0f && producedThisYear(resource::METAL_PARTS) > 0.0f; }))
+    EXPECT_TRUE(runUntil(3 * kBurnMonth,
+                         [] {
+                             keepAManAt(s_smithy);
+                             return producedThisYear(resource::NAIL) > 0.0f &&
+                                    producedThisYear(resource::METAL_PARTS) > 0.0f;
+                         }))
         << stateOf(s_smithy) << " with " << s_smithy->m_aWorkers.size() << " workers; " << stockOf(s_smithy) << "; "
         << idleAdults();
     printDay("nails and metal parts forged");
@@ -701,7 +722,11 @@ TEST_F(BurnWorksScenarioThreads, TheLimeworksSlakesTheKilnsQuicklimeWithWellWate
 {
     ASSERT_NE(s_limeworks, nullptr);
     ASSERT_EQ(s_limeworks->m_eState, building::ACTIVE);
-    EXPECT_TRUE(runUntil(3 * kBurnMonth, [] { return producedThisYear(resource::LIME) > 0.0f; }))
+    EXPECT_TRUE(runUntil(3 * kBurnMonth,
+                         [] {
+                             keepAManAt(s_limeworks);
+                             return producedThisYear(resource::LIME) > 0.0f;
+                         }))
         << stateOf(s_limeworks) << " with " << s_limeworks->m_aWorkers.size() << " workers; " << stockOf(s_limeworks)
         << "; " << idleAdults();
     printDay("lime slaked");
