@@ -6,6 +6,7 @@
 #include "core/number_text.h"
 #include "core/tables.h"
 #include "hud/hud_drawing.h"
+#include "hud/list_panel_rows.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
@@ -33,17 +34,6 @@ vec2 exportPanelPoint(const uiBox& panel, float x, float dx, float y, float dy)
 }
 
 // The list changed: the panel is built again once the running click is over.
-void rebuildExportPanel(uiBuildingProperties* panel, building* b)
-{
-    if (panel && panel->m_pBuilding == b) panel->setBuilding(b, true);
-}
-
-uiBox* exportPanelRoot(uiBox* box)
-{
-    while (box && box->m_pParent) box = box->m_pParent;
-    return box;
-}
-
 // A two-state switch of the row: its textures follow the flag it flips.
 uiButton* exportSwitch(uiBuildingProperties* panel, building_trading_post* post, int32_t row, float x, const char* stem,
                        bool resource::*flag)
@@ -61,7 +51,7 @@ uiButton* exportSwitch(uiBuildingProperties* panel, building_trading_post* post,
         bool& value = post->m_aExportList[row].*flag;
         value = !value;
         dress(static_cast<uiButton*>(clicked), value);
-        rebuildExportPanel(panel, post);
+        listPanel::rebuild(panel, post);
     });
     return button;
 }
@@ -94,12 +84,9 @@ void building_trading_post::fillInfoPanel(uiBuildingProperties* panel)
             uiButton* temporary = exportSwitch(panel, this, k, 328, "ui_button_delete_later", &resource::m_bReserved);
             temporary->setTooltip(hud::tr("Temporary stock"), wstr());
             panel->addChild(temporary);
-            auto* remove = new uiButton(exportPanelPoint(*panel, 354, y), hud::scaledSize(20, 20), wstr());
-            remove->setTexture(hud::texture("ui_button_delete.png"));
-            remove->setHoverTexture(hud::texture("ui_button_delete_hover.png"));
-            remove->setOnClick([this, k, panel](uiBox*) {
+            auto* remove = listPanel::deleteButton(exportPanelPoint(*panel, 354, y), [this, k, panel](uiBox*) {
                 if (k < m_aExportList.size()) m_aExportList.erase(k);
-                rebuildExportPanel(panel, this);
+                listPanel::rebuild(panel, this);
             });
             panel->addChild(remove);
         } else if (k == m_aExportList.size()) {
@@ -107,7 +94,7 @@ void building_trading_post::fillInfoPanel(uiBuildingProperties* panel)
             add->setTexture(hud::texture("ui_add_btn.png"));
             add->setTooltip(hud::tr("Click to add resource for export"), wstr());
             add->setOnClick([this, panel, k](uiBox* clicked) {
-                uiBox* root = exportPanelRoot(clicked);
+                uiBox* root = listPanel::topBox(clicked);
                 if (!root) return;
                 auto* choice = new uiResourceSelect(
                     exportPanelPoint(*panel, 42, kExportRowTop + 2 + kExportRowStep * static_cast<float>(k)),
@@ -125,7 +112,7 @@ void building_trading_post::fillInfoPanel(uiBuildingProperties* panel)
                             // Another chooser may have added meanwhile: addExport refuses
                             // a ninth row and a listed type.
                             addExport(good);
-                            rebuildExportPanel(panel, this);
+                            listPanel::rebuild(panel, this);
                             list->close();
                         });
                         list->m_pList->addChild(button);

@@ -6,6 +6,7 @@
 #include "app/ui/ui_scrollable_box.h"
 #include "core/number_text.h"
 #include "hud/hud_drawing.h"
+#include "hud/list_panel_rows.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
@@ -21,18 +22,6 @@ constexpr float kWarehouseRowStep = 35.0f;
 vec2 warehousePoint(const uiBox& panel, float x, float y)
 {
     return vec2(panel.m_vPosition.x + hud::scaled(x), panel.m_vPosition.y + hud::scaled(y));
-}
-
-// The list changed: the panel is built again once the running click is over.
-void rebuildWarehousePanel(uiBuildingProperties* panel, building* b)
-{
-    if (panel && panel->m_pBuilding == b) panel->setBuilding(b, true);
-}
-
-uiBox* warehouseRoot(uiBox* box)
-{
-    while (box && box->m_pParent) box = box->m_pParent;
-    return box;
 }
 
 } // namespace
@@ -52,12 +41,9 @@ void building_warehouse::fillInfoPanel(uiBuildingProperties* panel)
                 if (i < m_aTargets.size()) m_aTargets[i].m_flTarget = static_cast<float>(std::max(0, box->getInt()));
             };
             panel->addChild(edit);
-            auto* remove = new uiButton(warehousePoint(*panel, 314, y), hud::scaledSize(20, 20), wstr());
-            remove->setTexture(hud::texture("ui_button_delete.png"));
-            remove->setHoverTexture(hud::texture("ui_button_delete_hover.png"));
-            remove->setOnClick([this, i, panel](uiBox*) {
+            auto* remove = listPanel::deleteButton(warehousePoint(*panel, 314, y), [this, i, panel](uiBox*) {
                 if (i < m_aTargets.size()) m_aTargets.erase(i);
-                rebuildWarehousePanel(panel, this);
+                listPanel::rebuild(panel, this);
             });
             panel->addChild(remove);
         } else if (i == m_aTargets.size()) {
@@ -65,7 +51,7 @@ void building_warehouse::fillInfoPanel(uiBuildingProperties* panel)
             add->setTexture(hud::texture("ui_add_btn.png"));
             add->setTooltip(hud::tr("Click to add resource"), wstr());
             add->setOnClick([this, panel, i](uiBox* clicked) {
-                uiBox* root = warehouseRoot(clicked);
+                uiBox* root = listPanel::topBox(clicked);
                 if (!root) return;
                 auto* choice = new uiResourceSelect(warehousePoint(*panel, 42, 152.0f + kWarehouseRowStep * float(i)),
                                                     hud::scaledSize(180, 400));
@@ -80,7 +66,7 @@ void building_warehouse::fillInfoPanel(uiBuildingProperties* panel)
                             new uiResourceButton(list->rowPosition(10), record, hud::scaledSize(140, 30), -1);
                         button->setOnClick([this, panel, good, list](uiBox*) {
                             addTarget(good);
-                            rebuildWarehousePanel(panel, this);
+                            listPanel::rebuild(panel, this);
                             list->close();
                         });
                         list->m_pList->addChild(button);

@@ -11,6 +11,7 @@
 #include "core/number_text.h"
 #include "core/tables.h"
 #include "hud/hud_drawing.h"
+#include "hud/list_panel_rows.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
@@ -36,19 +37,6 @@ uiButton* imageButton(const uiBox& panel, float x, float y, const char* normal, 
     if (hover) button->setHoverTexture(hud::texture(hover));
     if (tip) button->setTooltip(hud::tr(tip), wstr());
     return button;
-}
-
-// The panel is built again after a change of the list, once the running
-// click is over (the boxes go through the UI system's deletion).
-void rebuildPanel(uiBuildingProperties* panel, building* b)
-{
-    if (panel && panel->m_pBuilding == b) panel->setBuilding(b, true);
-}
-
-uiBox* granaryRoot(uiBox* box)
-{
-    while (box && box->m_pParent) box = box->m_pParent;
-    return box;
 }
 
 } // namespace
@@ -109,7 +97,7 @@ void building_granary::fillInfoPanel(uiBuildingProperties* panel)
                                                          "ui_button_buy_off_hover.png", "Buy from local producers");
                 buy->setOnClick([this, i, panel](uiBox*) {
                     if (i < m_aTargets.size()) m_aTargets[i].m_bBuy = !m_aTargets[i].m_bBuy;
-                    rebuildPanel(panel, this);
+                    listPanel::rebuild(panel, this);
                 });
                 panel->addChild(buy);
             }
@@ -117,13 +105,13 @@ void building_granary::fillInfoPanel(uiBuildingProperties* panel)
                 imageButton(*panel, 320, y, "ui_button_delete.png", "ui_button_delete_hover.png", nullptr);
             remove->setOnClick([this, i, panel](uiBox*) {
                 if (i < m_aTargets.size()) m_aTargets.erase(i);
-                rebuildPanel(panel, this);
+                listPanel::rebuild(panel, this);
             });
             panel->addChild(remove);
         } else if (i == m_aTargets.size()) {
             uiButton* add = imageButton(*panel, 42, y, "ui_add_btn.png", nullptr, "Click to add resource");
             add->setOnClick([this, panel](uiBox* clicked) {
-                uiBox* root = granaryRoot(clicked);
+                uiBox* root = listPanel::topBox(clicked);
                 if (!root) return;
                 auto* choice = new uiResourceSelect(clicked->m_vPosition, hud::scaledSize(180, 400));
                 choice->m_pGranary = this;
@@ -136,7 +124,7 @@ void building_granary::fillInfoPanel(uiBuildingProperties* panel)
                             new uiResourceButton(list->rowPosition(10), record, hud::scaledSize(140, 30), -1);
                         button->setOnClick([this, panel, good, list](uiBox*) {
                             addTarget(good);
-                            rebuildPanel(panel, this);
+                            listPanel::rebuild(panel, this);
                             list->close();
                         });
                         list->m_pList->addChild(button);
