@@ -753,6 +753,7 @@ TEST_F(BurnWorksScenarioThreads, TheDistilleryMashesTheWarehousesWheat)
     ASSERT_NE(s_distillery, nullptr);
     EXPECT_TRUE(runUntil(2 * kBurnMonth,
                          [] {
+                             keepAManAt(s_distillery);
                              // A slow run may find the first batch distilled
                              // already, and the next one waiting for wheat.
                              if (producedThisYear(resource::HORILKA) > 0.0f) return true;
