@@ -52,6 +52,13 @@ if(VADREL_SANITIZE)
     target_compile_options(vadrel_options INTERFACE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
   target_link_options(vadrel_options INTERFACE ${_san_flags})
+  # Under AddressSanitizer a position-independent test binary carries over a
+  # million relative relocations, which the loader applies at every start:
+  # a third of starting a suite that ctest runs alone. A fixed-address link
+  # has none to apply; the compiled units are the same.
+  if(_san MATCHES "address")
+    target_link_options(vadrel_options INTERFACE -no-pie)
+  endif()
 endif()
 
 
