@@ -168,6 +168,14 @@ public:
         m_iCount = n;
     }
 
+    // Makes room for n elements in one step, so a caller that knows how many
+    // it will push does not copy the block once per 64 of them. The capacity
+    // stays a multiple of the step.
+    void reserve(int32_t n)
+    {
+        if (n > m_iCapacity) reallocate(roundUp(n));
+    }
+
     void append(const chunk_array& other)
     {
         int32_t total = m_iCount + other.m_iCount;
@@ -271,6 +279,7 @@ private:
     // A block of the new capacity holding the live elements.
     void reallocate(int32_t capacity)
     {
+        if (capacity == m_iCapacity && m_pData) return;
         if constexpr (kPlain) {
             if (m_pData) {
                 size_t bytes = std::max<size_t>(static_cast<size_t>(capacity) * sizeof(T), 1);

@@ -210,6 +210,7 @@ void worldState::addLevelTrees()
     logLine("iLevelTrees %d", points);
     if (!m_pLevelTreePoints) return;
     const int rule = m_pLevel->m_iOption;
+    m_aTrees.reserve(m_aTrees.size() + points);
     for (int i = 0; i < points; ++i) {
         const vec3 at = m_pLevelTreePoints[i];
         const int r = gameRandom();

@@ -100,6 +100,23 @@ TEST(ChunkArray, CapacityFollowsTheCount)
     EXPECT_EQ(items(assigned), items(wide));
 }
 
+// Room made ahead keeps the step's multiples and the elements, and the pushes
+// it was made for use the same block; it never shrinks the array.
+TEST(ChunkArray, ReserveMakesRoomOnceInSteps)
+{
+    chunk_array<int> a = ints(10);
+    a.reserve(1000);
+    EXPECT_EQ(a.capacity(), 1024);
+    EXPECT_EQ(items(a), items(ints(10)));
+    const int* block = a.data();
+    for (int i = 10; i < 1000; ++i) a.push(i);
+    EXPECT_EQ(a.data(), block);
+    EXPECT_EQ(a[999], 999);
+    a.reserve(5);
+    EXPECT_EQ(a.capacity(), 1024);
+    EXPECT_EQ(a.size(), 1000);
+}
+
 TEST(ChunkArray, InsertEraseAndPop)
 {
     chunk_array<int> a = ints(10);

@@ -173,16 +173,34 @@ void linkNewNodes(worldState& world, const std::vector<NavNode*>& fresh, float r
     }
 }
 
-chunk_array<vec2> poissonDiscSet::getNearbyPoints(const vec2& cell) const
+// Visits the grid entries of the cells within two cells of the given one and
+// stops at the first for which visit answers true.
+template <typename Visit>
+bool poissonDiscSet::anyNearbyEntry(const vec2& cell, Visit visit) const
 {
-    chunk_array<vec2> found;
     const int ci = static_cast<int>(cell.x);
     const int cj = static_cast<int>(cell.y);
     // The last column and row hold only samples on the far edge, which must
     // keep their distance too.
     for (int i = std::max(0, ci - 2); i <= std::min(ci + 2, cols); ++i)
-        for (int j = std::max(0, cj - 2); j <= std::min(cj + 2, rows); ++j) found.push(grid[i][j]);
+        for (int j = std::max(0, cj - 2); j <= std::min(cj + 2, rows); ++j)
+            if (visit(grid[i][j])) return true;
+    return false;
+}
+
+chunk_array<vec2> poissonDiscSet::getNearbyPoints(const vec2& cell) const
+{
+    chunk_array<vec2> found;
+    anyNearbyEntry(cell, [&](const vec2& entry) {
+        found.push(entry);
+        return false;
+    });
     return found;
+}
+
+bool poissonDiscSet::hasSampleNear(const vec2& cell, const vec2& p) const
+{
+    return anyNearbyEntry(cell, [&](const vec2& entry) { return entry.x != EMPTY && (entry - p).length() < radius; });
 }
 
 void poissonDiscSample(poissonDiscSet* out, const int& width, const int& height, const float& radius, const int& tries)
@@ -229,14 +247,7 @@ void poissonDiscSample(poissonDiscSet* out, const int& width, const int& height,
             if (c.x < 0.0f || c.y < 0.0f || c.x > maxX || c.y > maxY) continue;
             const vec2 cellOf(static_cast<float>(static_cast<int>(c.x / cell)),
                               static_cast<float>(static_cast<int>(c.y / cell)));
-            bool tooClose = false;
-            for (const vec2& p : out->getNearbyPoints(cellOf)) {
-                if (p.x != poissonDiscSet::EMPTY && (p - c).length() < radius) {
-                    tooClose = true;
-                    break;
-                }
-            }
-            if (tooClose) continue;
+            if (out->hasSampleNear(cellOf, c)) continue;
             place(c);
             active.push_back(c);
         }

@@ -26,6 +26,15 @@ struct poissonDiscSet {
 
     // Grid entries of the cells within two cells of the given one.
     chunk_array<vec2> getNearbyPoints(const vec2& cell) const;
+
+    // Whether a sample of the cells within two cells of the given one lies
+    // closer than the radius to p; asked once per try of the scatter, so it
+    // reads the grid in place.
+    bool hasSampleNear(const vec2& cell, const vec2& p) const;
+
+private:
+    template <typename Visit>
+    bool anyNearbyEntry(const vec2& cell, Visit visit) const;
 };
 
 // Samples (x, y) with 0 <= x <= width, 0 <= y <= height, no two closer than
