@@ -8,6 +8,7 @@
 #include "ent/base.h"
 #include "ent/door_instance.h"
 #include "ent/nav_wall.h"
+#include "world/nav/nav_graph.h"
 #include "world/world_state.h"
 
 namespace {
@@ -61,9 +62,10 @@ bool NavNode::canLinkTo(NavNode* other, const bool& onlyExisting) const
     return !anyWallCrosses(gpWorld->m_aWalls, this, other, iChunk, other->iChunk);
 }
 
-bool NavNode::isReachableFrom(NavNode* other) const
+bool NavNode::isReachableFrom(NavNode* other, bool liveWalls) const
 {
     const int otherChunk = gpWorld->getTerrainChunkIndex(other->vPos);
+    if (liveWalls) return !anyWallCrosses(gpWorld->m_aWalls, this, other, iChunk, otherChunk);
     return !anyWallCrosses(gpWorld->m_aWallCopies, this, other, iChunk, otherChunk);
 }
 
@@ -96,7 +98,7 @@ int NavNode::relink(std::span<NavNode* const> candidates, bool includeManual, co
         if (candidate->bManualLinks && !includeManual) continue;
         if (groundDistance(candidate, this) < reach && candidate->canLinkTo(this, false)) linkNavNodes(this, candidate);
     }
-    iIsland = bWater ? gpWorld->getWaterIslandAt(vPos) : gpWorld->m_iMainIsland;
+    iIsland = bWater ? waterIslandOnTheGraph(*gpWorld, vPos) : gpWorld->m_iMainIsland;
     if (iIsland == -1) {
         for (NavNode* neighbour : aNeighbours) {
             if (neighbour && neighbour->iIsland != -1) {

@@ -82,7 +82,11 @@ struct NavNode {
     float linkDistance() const { return bWater ? WATER_LINK_DISTANCE : LAND_LINK_DISTANCE; }
 
     bool canLinkTo(NavNode* other, const bool& onlyExisting) const;
-    bool isReachableFrom(NavNode* other) const;
+    // Whether no wall stands between the two nodes. The main thread asks over
+    // its own copy of the walls (liveWalls false); the graph's own updates,
+    // which hold the graph, ask over the walls themselves, since the main
+    // thread may be rebuilding its copy at the time.
+    bool isReachableFrom(NavNode* other, bool liveWalls = false) const;
     void removeNeighbour(NavNode* node);
     void unlinkAll();
     void detachFromNeighbours();

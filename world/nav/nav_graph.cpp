@@ -18,10 +18,10 @@ namespace {
 // Island look-ups cover the playable square only.
 bool insidePlayableSquare(const vec3& p) { return std::abs(p.x) < 5000.0f && std::abs(p.z) < 5000.0f; }
 
-bool reachable(NavNode* node, const vec3& point)
+bool reachable(NavNode* node, const vec3& point, bool liveWalls = false)
 {
     NavNode probe(point);
-    return node->isReachableFrom(&probe);
+    return node->isReachableFrom(&probe, liveWalls);
 }
 
 bool inAny(int chunk, const int* chunks, int count)
@@ -103,21 +103,32 @@ int worldState::getLandIslandAt(const vec3& point, const bool& bLock)
     return -1;
 }
 
-int worldState::getWaterIslandAt(const vec3& point, const bool& bLock)
+namespace {
+
+int waterIslandAt(worldState& world, const vec3& point, bool lock, bool liveWalls)
 {
     if (!insidePlayableSquare(point)) return -1;
     int around[9];
     int count = 0;
-    getNeighbourChunks(point, around, &count);
-    std::unique_lock<std::mutex> nodes(m_mtxNodes, std::defer_lock);
-    if (bLock) nodes.lock();
-    for (NavNode* node : m_aNodes) {
+    world.getNeighbourChunks(point, around, &count);
+    std::unique_lock<std::mutex> nodes(world.m_mtxNodes, std::defer_lock);
+    if (lock) nodes.lock();
+    for (NavNode* node : world.m_aNodes) {
         if (node->bWater && !node->bDeleted && node->iIsland != -1 && inAny(node->iChunk, around, count) &&
-            reachable(node, point))
+            reachable(node, point, liveWalls))
             return node->iIsland;
     }
     return -1;
 }
+
+} // namespace
+
+int worldState::getWaterIslandAt(const vec3& point, const bool& bLock)
+{
+    return waterIslandAt(*this, point, bLock, false);
+}
+
+int waterIslandOnTheGraph(worldState& world, const vec3& point) { return waterIslandAt(world, point, false, true); }
 
 void addNavWall(const chunk_array<vec3>& footprint, vec3 a, vec3 b, ent::building* building)
 {

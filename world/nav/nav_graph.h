@@ -6,6 +6,7 @@
 #include "core/vec.h"
 
 struct NavNode;
+struct worldState;
 class uiMapView;
 
 namespace ent {
@@ -23,3 +24,8 @@ void removeNavNode(NavNode* node);
 // The graph is held for the whole change, so the navigation thread never
 // reads the walls half-changed.
 void addNavWall(const chunk_array<vec3>& footprint, vec3 a, vec3 b, ent::building* building);
+
+// The water island at the point as the graph's own update sees it: over the
+// walls themselves rather than the main thread's copy (worldState::
+// getWaterIslandAt), for the code that holds the graph while it relinks.
+int waterIslandOnTheGraph(worldState& world, const vec3& point);
