@@ -2,6 +2,8 @@
 
 #include "buildings/building_resource.h"
 #include "buildings/catalogue.h"
+#include "buildings/farming/building_cowshed.h"
+#include "buildings/farming/building_sheep_farm.h"
 #include "buildings/logistics/building_carpenter.h"
 #include "buildings/logistics/building_cart_parking.h"
 #include "buildings/logistics/building_cart_shed.h"
@@ -227,6 +229,9 @@ const creatorRow kCreators[] = {
     // The fishing dock and the boatyard on their piers.
     {"building_fishery", &create<ent::building_fishery>},
     {"building_boatyard", &create<ent::building_boatyard>},
+    // Cattle and sheep.
+    {"building_cowshed", &create<ent::building_cowshed>},
+    {"building_sheep_farm", &create<ent::building_sheep_farm>},
 };
 
 } // namespace
