@@ -77,6 +77,8 @@ public:
     chunk_array<agent*>* getAnimalList() override { return &m_aBoughtAnimals; }
     int getFreeAnimalPlaces() override { return m_iLivestockLimit - m_aBoughtAnimals.size() - m_aAnimals.size(); }
     agent* takeAnimalForSlaughter(bool peek) override;
+    void fillInfoPanel(uiBuildingProperties* panel) override;
+    void refreshInfoPanel(uiBuildingProperties* panel) override;
 
     // A field laid out or reassigned as this building's pasture (null: the
     // pasture was taken away). The field keeps the other side of the link.
@@ -92,6 +94,10 @@ public:
     // The year's reserves of a stock for the herd (or the limit when empty),
     // 0 when neither.
     float reserveYears(resource::type type) const;
+    // The panel's lines: the herd count and the two reserves (empty while
+    // there is neither herd nor limit).
+    wstr countText() const;
+    wstr reserveText(resource::type type) const;
     int currentMonth() const;
     static bool isGrazingMonth(int month) { return month >= FIRST_GRAZING_MONTH && month <= LAST_GRAZING_MONTH; }
 

@@ -43,6 +43,9 @@ public:
     std::shared_ptr<ai::task> getTransportTask(citizen* carrier) override;
     int getDryingSlotCount() override { return RACKS; }
     bool advanceDrying(const int& rack) override;
+    void fillInfoPanel(uiBuildingProperties* panel) override;
+    void onInfoPanelClosed(uiBuildingProperties* panel, const bool& force) override;
+    void refreshInfoPanel(uiBuildingProperties* panel) override;
 
     // Grass and hay held (announced deliveries left out), as drawn.
     float heldForDrawing() const;
