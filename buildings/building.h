@@ -470,6 +470,9 @@ public:
     virtual int getFreeAnimalPlaces() { return 0; }
     virtual void expectAnimals(const int&) {}
     virtual chunk_array<agent*>* getAnimalList() { return nullptr; }
+    // The slaughterhouse's pick among the animals kept here: marked ones first,
+    // then the surplus above the limit; a peek leaves the animal where it is.
+    virtual agent* takeAnimalForSlaughter(bool) { return nullptr; }
     // Plans made when a step asks for the next one.
     virtual std::shared_ptr<ai::task> planCartTask(citizen*, base_cart*) { return nullptr; }
     // Cart sheds: a trip of type 75 bringing a material the current project

@@ -2,6 +2,10 @@
 
 #include "buildings/building_resource.h"
 #include "buildings/catalogue.h"
+#include "buildings/farming/building_cowshed.h"
+#include "buildings/farming/building_hay_barrack_big.h"
+#include "buildings/farming/building_hay_dryer.h"
+#include "buildings/farming/building_sheep_farm.h"
 #include "buildings/logistics/building_carpenter.h"
 #include "buildings/logistics/building_cart_parking.h"
 #include "buildings/logistics/building_cart_shed.h"
@@ -227,6 +231,12 @@ const creatorRow kCreators[] = {
     // The fishing dock and the boatyard on their piers.
     {"building_fishery", &create<ent::building_fishery>},
     {"building_boatyard", &create<ent::building_boatyard>},
+    // Hay, cattle and sheep.
+    {"building_hay_dryer", &create<ent::building_hay_dryer>},
+    {"building_hay_barrack", &create<ent::building_hay_barrack>},
+    {"building_hay_barrack_big", &create<ent::building_hay_barrack_big>},
+    {"building_cowshed", &create<ent::building_cowshed>},
+    {"building_sheep_farm", &create<ent::building_sheep_farm>},
 };
 
 } // namespace

@@ -89,7 +89,7 @@ public:
     // the first working animal marked for slaughter (claimed unless peeking).
     bool isHorseDriven() const;
     bool isOxDriven() const;
-    agent* takeAnimalForSlaughter(bool peek);
+    agent* takeAnimalForSlaughter(bool peek) override;
 
     // The two lines under the panel: how long the fodder and the water last
     // for the working animals (two when none works).

@@ -239,10 +239,10 @@ TEST_F(Catalogue, CreatorsMakeTheirOwnClassUninitialised)
 TEST_F(Catalogue, KindsWithoutCreatorAndUnknownNamesMakeNothing)
 {
     for (const char* name :
-         {"building_hay_dryer", "building_hay_barrack", "no_such_kind", "", "../models/x", "particle_once-x"}) {
+         {"building_slaughterhouse", "building_pigsty", "no_such_kind", "", "../models/x", "particle_once-x"}) {
         EXPECT_EQ(createCatalogueEntity(str(name)), nullptr) << name;
     }
-    EXPECT_FALSE(findEntityCreator(str("building_hay_dryer")));
+    EXPECT_FALSE(findEntityCreator(str("building_slaughterhouse")));
     EXPECT_FALSE(findEntityCreator(str("")));
 }
 

@@ -15,6 +15,10 @@
 #include "assets/skeleton_loader.h"
 #include "assets/world_assets.h"
 #include "buildings/building.h"
+#include "buildings/farming/building_cowshed.h"
+#include "buildings/farming/building_hay_barrack_big.h"
+#include "buildings/farming/building_hay_dryer.h"
+#include "buildings/farming/building_sheep_farm.h"
 #include "buildings/logistics/building_trading_dock.h"
 #include "buildings/production/building_boatyard.h"
 #include "buildings/production/building_brickworks.h"
@@ -590,6 +594,11 @@ void readBuilding(bytes input)
     loadRecord<ent::building_trading_dock>(input);
     loadRecord<ent::building_fishery>(input);
     loadRecord<ent::building_boatyard>(input);
+    loadRecord<ent::building_cowshed>(input);
+    loadRecord<ent::building_sheep_farm>(input);
+    loadRecord<ent::building_hay_dryer>(input);
+    loadRecord<ent::building_hay_barrack>(input);
+    loadRecord<ent::building_hay_barrack_big>(input);
 }
 
 // A forestry with a pair waiting, a felling site mid-fall and a reserved
@@ -657,6 +666,35 @@ void seedSaltworks(const fs::path& folder)
     t.save(salt, folder / "saltworks_with_horses");
     salt.m_aWorkingAnimals.clear();
     salt.m_aAnimalsOnTheWay.clear();
+}
+
+// A cowshed with a herd, a bought cow and one on its way; a shorn flock; a
+// dryer mid-batch and both barracks.
+void seedHerdKinds(const fs::path& folder)
+{
+    recordTown& t = town();
+    ent::building_cowshed shed;
+    for (int i = 0; i < 3; ++i) {
+        auto* c = t.h.spawn(new ent::cow());
+        (i == 0 ? shed.m_aBoughtAnimals : i == 1 ? shed.m_aAnimals : shed.m_aIncomingAnimals).push(c);
+    }
+    shed.m_pPasture = t.buildings[1];
+    shed.m_flShortageDeadline = 700.0f;
+    t.save(shed, folder / "cowshed_herd");
+    ent::building_sheep_farm farm;
+    farm.m_aAnimals.push(t.h.spawn(new ent::sheep()));
+    farm.m_bShorn = true;
+    t.save(farm, folder / "sheep_farm_shorn");
+    ent::building_hay_dryer dryer;
+    dryer.m_apRackNodes[1] = t.nodes[1];
+    dryer.m_flDryingLeft = 0.5f;
+    dryer.m_iNextRack = 3;
+    t.save(dryer, folder / "hay_dryer_drying");
+    ent::building_hay_barrack barrack;
+    barrack.m_flRoofHeight = 20.0f;
+    t.save(barrack, folder / "hay_barrack");
+    ent::building_hay_barrack_big big;
+    t.save(big, folder / "hay_barrack_big");
 }
 
 // A windmill turned to the wind with its turning walls, a fulling mill with
@@ -759,6 +797,7 @@ void seedBuilding(const fs::path& folder)
     seedMiningKinds(folder);
     seedForestryKinds(folder);
     seedSaltworks(folder);
+    seedHerdKinds(folder);
     seedMills(folder);
     seedTradeKinds(folder);
     seedPierKinds(folder);

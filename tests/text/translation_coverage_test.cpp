@@ -150,6 +150,7 @@ const struct {
     {"hud/ui_vehicle_slot_buttons.cpp", "title", "the tooltips, literals and styles of the same file"},
     {"hud/ui_vehicle_slot_buttons.cpp", "line", "the tooltips, literals of the same file"},
     {"buildings/production/building_saltworks.cpp", "message", "the animals' deaths, the dieWith helper"},
+    {"buildings/farming/animal_herd.cpp", "message", "the herd's deaths, the texts of each kind's rules"},
 };
 
 bool listedNonLiteral(const translationCall& call)

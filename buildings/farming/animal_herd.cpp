@@ -1,0 +1,625 @@
+#include "buildings/farming/animal_herd.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "buildings/building_geometry.h"
+#include "buildings/production/burn_works.h"
+#include "core/archive.h"
+#include "core/calendar.h"
+#include "core/log.h"
+#include "core/number_text.h"
+#include "core/random.h"
+#include "ent/citizen.h"
+#include "ent/livestock_animal.h"
+#include "ent/livestock_kit.h"
+#include "ent/task.h"
+#include "trade/deal.h"
+#include "world/front_end_seam.h"
+#include "world/world_seams.h"
+#include "world/world_state.h"
+
+namespace ent {
+
+namespace {
+
+constexpr int64_t HERD_REF_BYTES = 4;
+constexpr int32_t MONEY_LIVESTOCK = 4;
+constexpr float DAY = 20000.0f / 360.0f;
+constexpr float YEAR = 20000.0f;
+const vec3 kHerdEntrance(0.0f, 0.0f, 0.0f);
+const vec3 kHerdCartNode(65.0f, 0.0f, 45.0f);
+
+float herdFraction() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
+
+float herdFrameStep() { return gpWorld ? static_cast<float>(gpWorld->m_dFrameTime) : 0.0f; }
+
+livestock_animal* beastOf(agent* a) { return dynamic_cast<livestock_animal*>(a); }
+
+bool isOx(const agent* a)
+{
+    const cow* c = dynamic_cast<const cow*>(a);
+    return c && c->m_bDraft;
+}
+
+bool isClaimed(const agent* a)
+{
+    const livestock_animal* beast = dynamic_cast<const livestock_animal*>(a);
+    return beast && beast->m_pOrder;
+}
+
+bool inShedOrGrazing(const agent* a) { return a->m_eMode == agent::MODE_IDLE || a->m_eMode == ANIMAL_MODE_AT_HOME; }
+
+void dropEntry(chunk_array<agent*>& list, const base* e)
+{
+    for (int i = list.size() - 1; i >= 0; --i)
+        if (static_cast<const base*>(list[i]) == e) list.erase(i);
+}
+
+} // namespace
+
+animal_herd::animal_herd(const herdRules& rules) : m_Rules(rules)
+{
+    m_iLivestockLimit = rules.m_iLimitMax;
+    m_iMaxWorkers = MAX_WORKERS;
+    m_bWorkerByHands = true;
+    m_bWorkerByCart = true;
+    m_bHasTransportOptions = true;
+    m_bHasSupplyRequests = true;
+    m_flStorageCapacity = STORAGE;
+}
+
+void animal_herd::init()
+{
+    building::init();
+    m_iMaxWorkers = MAX_WORKERS;
+    if (m_aSupplyRequests.isEmpty()) {
+        m_aSupplyRequests.push(supply_request{resource::HAY, REQUEST_PER_ORDER, 0.0f, 0.0f});
+        m_aSupplyRequests.push(supply_request{resource::WATER, REQUEST_PER_ORDER, 0.0f, 0.0f});
+    }
+    dropStrangers(m_aAnimals, "herd");
+    dropStrangers(m_aBoughtAnimals, "bought");
+    dropStrangers(m_aIncomingAnimals, "incoming");
+}
+
+// ---- Record ----------------------------------------------------------------
+
+void animal_herd::save(archive& ar)
+{
+    building::save(ar);
+    ar.writeInt(m_flBreedingCountdown);
+    ar.writeInt(m_flMilkCountdown);
+    ar.writeInt(m_flShortageDeadline);
+    ar.writeEntRef(static_cast<base*>(m_pPasture));
+    ar.writeEntRef(static_cast<base*>(m_pGrazingField));
+    ar.writeInt(m_iLivestockLimit);
+    ar.writeBool(m_bUseFallowField);
+    ar.writeBool(m_bHerdBroughtHome);
+    saveOwnFlags(ar);
+    for (const chunk_array<agent*>* list : {&m_aBoughtAnimals, &m_aAnimals, &m_aIncomingAnimals}) {
+        ar.writeInt(list->size());
+        for (agent* animal : *list) ar.writeEntRef(static_cast<base*>(animal));
+    }
+}
+
+void animal_herd::load(archive& ar)
+{
+    building::load(ar);
+    ar.readInt(m_flBreedingCountdown);
+    ar.readInt(m_flMilkCountdown);
+    ar.readInt(m_flShortageDeadline);
+    ar.readEntRef(&m_pPasture);
+    ar.readEntRef(&m_pGrazingField);
+    ar.readInt(m_iLivestockLimit);
+    ar.readBool(m_bUseFallowField);
+    ar.readBool(m_bHerdBroughtHome);
+    loadOwnFlags(ar);
+    loadList(ar, m_aBoughtAnimals);
+    loadList(ar, m_aAnimals);
+    loadList(ar, m_aIncomingAnimals);
+    // Countdowns outside 0..1 or not numbers start again; a deadline that is
+    // no number is none.
+    for (float* countdown : {&m_flBreedingCountdown, &m_flMilkCountdown}) {
+        if (*countdown >= 0.0f && *countdown <= 1.0f) continue;
+        logLine("WARNING: %s: a countdown of %g is out of its range", className(), static_cast<double>(*countdown));
+        *countdown = std::isnan(*countdown) ? 1.0f : std::clamp(*countdown, 0.0f, 1.0f);
+    }
+    if (!std::isfinite(m_flShortageDeadline)) {
+        logLine("WARNING: %s: the shortage deadline is not a number; none is due", className());
+        m_flShortageDeadline = -1.0f;
+    }
+    if (m_iLivestockLimit < 0 || m_iLivestockLimit > m_Rules.m_iLimitMax) {
+        logLine("WARNING: %s: livestock limit %d is outside 0..%d", className(), m_iLivestockLimit,
+                m_Rules.m_iLimitMax);
+        m_iLivestockLimit = std::clamp(m_iLivestockLimit, 0, m_Rules.m_iLimitMax);
+    }
+}
+
+void animal_herd::loadList(archive& ar, chunk_array<agent*>& list)
+{
+    int32_t count;
+    ar.readInt(count);
+    // More references than bytes left ends the load naming the kind.
+    if (count < 0 || int64_t(count) * HERD_REF_BYTES > ar.bytesLeft()) {
+        logLine("ERROR: %s: animal count %d out of range in the saved building", className(), count);
+        throw 0;
+    }
+    list.clear();
+    list.resize(count);
+    for (int32_t i = 0; i < count; ++i) {
+        list[i] = nullptr;
+        ar.readEntRef(&list[i]);
+    }
+}
+
+bool animal_herd::isKept(const base* e) const { return e && e->isAgent() && e->isType(str(m_Rules.m_szAnimal)); }
+
+// Once the references resolve: whatever is not of the kept kind (or found
+// nothing) leaves the list, said in the log.
+void animal_herd::dropStrangers(chunk_array<agent*>& list, const char* what)
+{
+    for (int i = list.size() - 1; i >= 0; --i) {
+        if (isKept(list[i])) continue;
+        logLine("WARNING: %s: a %s in the %s list is no %s; it is dropped", className(),
+                list[i] ? list[i]->m_sTypeName.c_str() : "missing entity", what, m_Rules.m_szAnimal);
+        list.erase(i);
+    }
+}
+
+// ---- Links -----------------------------------------------------------------
+
+void animal_herd::createNodes()
+{
+    if (!m_pEntrance) m_pEntrance = addNode(m_matWorld.transformPoint(kHerdEntrance), true, false, false, true);
+    if (!m_pCartNode) m_pCartNode = addNode(m_matWorld.transformPoint(kHerdCartNode), true, false, false, true);
+    building::createNodes();
+}
+
+chunk_array<chunk_array<vec3>> animal_herd::getYardPolygons()
+{
+    return yardFromCorners(*this, {vec3(-50.0f, 0.0f, -105.0f), vec3(60.0f, 0.0f, -105.0f), vec3(60.0f, 0.0f, 110.0f),
+                                   vec3(-50.0f, 0.0f, 110.0f)});
+}
+
+void animal_herd::removeEnt(base* animal, NavNode*)
+{
+    dropEntry(m_aAnimals, animal);
+    refreshPanel();
+}
+
+void animal_herd::forgetFreed(base* freed)
+{
+    dropEntry(m_aAnimals, freed);
+    dropEntry(m_aBoughtAnimals, freed);
+    dropEntry(m_aIncomingAnimals, freed);
+    if (m_pPasture == freed) m_pPasture = nullptr;
+    if (m_pGrazingField == freed) m_pGrazingField = nullptr;
+}
+
+void animal_herd::setPasture(building* field)
+{
+    if (m_pGrazingField == m_pPasture && m_pPasture != field) m_pGrazingField = nullptr;
+    m_pPasture = field;
+    refreshPanel();
+}
+
+void animal_herd::refreshPanel() { burnWorks::rebuildPanelOf(*this); }
+
+void animal_herd::startDemolish()
+{
+    building::startDemolish();
+    if (!m_bDemolishing || !m_pPasture) return;
+    // The field forgets its owner when it learns of the demolition; here the
+    // building lets go of it.
+    building* field = m_pPasture;
+    m_pPasture = nullptr;
+    if (m_pGrazingField == field) m_pGrazingField = nullptr;
+}
+
+bool animal_herd::canDemolish(wstr& reason)
+{
+    for (int i = m_aIncomingAnimals.size() - 1; i >= 0; --i)
+        if (!isKept(m_aIncomingAnimals[i])) m_aIncomingAnimals.erase(i);
+    if (!m_aAnimals.isEmpty() || !m_aBoughtAnimals.isEmpty() || !m_aIncomingAnimals.isEmpty()) {
+        reason = translateWord(str("Need to relocate livestock first"));
+        return false;
+    }
+    if (m_pPasture) {
+        reason = translateWord(str("Need to unassign a pasture first"));
+        return false;
+    }
+    return building::canDemolish(reason);
+}
+
+// ---- Herd model ------------------------------------------------------------
+
+int animal_herd::currentMonth() const { return gpWorld ? monthIndex(gpWorld->m_dYearTime) : 0; }
+
+bool animal_herd::isAdult(const agent* animal) const { return animal->m_flAge > m_Rules.m_flAdultAge; }
+
+float animal_herd::plainStock(resource::type type) const { return getResourceAmount(type, false, false); }
+
+float animal_herd::stockWithIncoming(resource::type type) const { return getResourceAmount(type, false, true); }
+
+void animal_herd::update()
+{
+    if (m_eState == ACTIVE) {
+        dropBroken();
+        breedAndMilk();
+        dieOfOldAge();
+        feed();
+    }
+    building::update();
+}
+
+void animal_herd::dropBroken()
+{
+    for (int i = m_aAnimals.size() - 1; i >= 0; --i) {
+        if (isKept(m_aAnimals[i])) continue;
+        logLine("%s", m_Rules.m_szBroken);
+        m_aAnimals.erase(i);
+    }
+}
+
+void animal_herd::stepCountdown(float& countdown, float rate) const
+{
+    const float step = std::min(1.0f, rate * herdFrameStep());
+    countdown = std::max(0.0f, countdown - step);
+}
+
+void animal_herd::breedAndMilk()
+{
+    int sires = 0;
+    int dams = 0;
+    for (const agent* animal : m_aAnimals) {
+        if (!isAdult(animal) || (m_Rules.m_bHasOxen && isOx(animal))) continue;
+        const livestock_animal* beast = dynamic_cast<const livestock_animal*>(animal);
+        if (beast && beast->m_bMale)
+            ++sires;
+        else
+            ++dams;
+    }
+    if (dams == 0)
+        m_flBreedingCountdown = 1.0f;
+    else if (sires > 0 && m_aAnimals.size() <= m_iLivestockLimit)
+        stepCountdown(m_flBreedingCountdown, static_cast<float>(dams) * BREEDING_RATE);
+    if (dams > 0) stepCountdown(m_flMilkCountdown, static_cast<float>(dams) * MILKING_RATE);
+}
+
+void animal_herd::kill(agent* animal, const char* message)
+{
+    animal->m_bTrash = true;
+    dropEntry(m_aAnimals, animal);
+    refreshPanel();
+    seams::frontEnd().postMessage(MESSAGE_WARNING, translateWord(str(message)), this, NO_TOWN);
+}
+
+void animal_herd::dieOfOldAge()
+{
+    for (agent* animal : m_aAnimals) {
+        if (!inShedOrGrazing(animal) || (m_Rules.m_bHasOxen && isClaimed(animal))) continue;
+        if (animal->m_flAge <= animal->m_flLifeSpan) continue;
+        livestock_animal* beast = beastOf(animal);
+        if (animal->m_eMode == ANIMAL_MODE_AT_HOME && beast && beast->m_pPasture && beast->m_pPasture->isBuilding())
+            static_cast<building*>(beast->m_pPasture)->removeEnt(animal, nullptr);
+        kill(animal, m_Rules.m_szOldAge);
+        return;
+    }
+}
+
+void animal_herd::feed()
+{
+    int idle = 0;
+    for (const agent* animal : m_aAnimals)
+        if (animal->m_eMode == agent::MODE_IDLE) ++idle;
+    if (idle == 0) return;
+    const float eaten = static_cast<float>(idle) * herdFrameStep() * m_Rules.m_flUpkeepRate;
+    if (eaten > 0.0f) {
+        for (resource::type type : {resource::HAY, resource::WATER}) {
+            addResource(type, -eaten);
+            if (gpWorld) gpWorld->addResourceSpent(type, eaten);
+        }
+    }
+    dieOfWant();
+}
+
+void animal_herd::dieOfWant()
+{
+    const float hay = plainStock(resource::HAY);
+    const float water = plainStock(resource::WATER);
+    const float now = gpWorld ? static_cast<float>(gpWorld->getGameTime()) : 0.0f;
+    if (m_flShortageDeadline == -1.0f) {
+        if (hay <= 0.0f || water <= 0.0f) m_flShortageDeadline = now + (1.0f + 2.0f * herdFraction()) * DAY;
+        return;
+    }
+    if (now < m_flShortageDeadline) return;
+    m_flShortageDeadline = -1.0f;
+    if (hay > 0.0f && water > 0.0f) return;
+    for (int i = m_aAnimals.size() - 1; i >= 0; --i) {
+        agent* animal = m_aAnimals[i];
+        if (animal->m_eMode != agent::MODE_IDLE || (m_Rules.m_bHasOxen && isClaimed(animal))) continue;
+        logLine("%s", m_Rules.m_szTrashing);
+        kill(animal, hay <= 0.0f ? m_Rules.m_szStarvation : m_Rules.m_szThirst);
+        return;
+    }
+}
+
+void animal_herd::sortHerd()
+{
+    std::stable_sort(m_aAnimals.begin(), m_aAnimals.end(),
+                     [](const agent* a, const agent* b) { return a->m_flAge > b->m_flAge; });
+}
+
+// ---- Arrivals and purchase -------------------------------------------------
+
+void animal_herd::receiveAnimal(agent* animal)
+{
+    if (!animal) return;
+    dropEntry(m_aIncomingAnimals, animal);
+    if (!isKept(animal)) {
+        logLine("WARNING: %s: a %s cannot live here", className(), animal->m_sTypeName.c_str());
+        return;
+    }
+    if (!m_aAnimals.contains(animal)) m_aAnimals.push(animal);
+    if (livestock_animal* beast = beastOf(animal)) {
+        beast->m_pHome = this;
+        beast->m_pDestination = nullptr;
+        beast->m_bOnTheWay = false;
+    }
+    sortHerd();
+    refreshPanel();
+}
+
+bool animal_herd::buyAnimals(deal* d)
+{
+    for (const agent* animal : m_aBoughtAnimals)
+        if (animal->m_eMode != agent::MODE_IDLE) return false;
+    if (gpWorld && d)
+        gpWorld->addMoneyFlow(-static_cast<float>(m_aBoughtAnimals.size()) * d->m_flPrice, MONEY_LIVESTOCK);
+    for (agent* animal : m_aBoughtAnimals) {
+        animal->m_bResident = true;
+        if (livestock_animal* beast = beastOf(animal)) beast->m_pHome = this;
+        if (!m_aAnimals.contains(animal)) m_aAnimals.push(animal);
+    }
+    m_aBoughtAnimals.clear();
+    sortHerd();
+    refreshPanel();
+    return true;
+}
+
+// ---- Slaughter -------------------------------------------------------------
+
+agent* animal_herd::takeAnimalForSlaughter(bool peek)
+{
+    agent* answer = nullptr;
+    for (int i = 0; i < m_aAnimals.size();) {
+        agent* animal = m_aAnimals[i];
+        if (!animal) {
+            m_aAnimals.erase(i);
+            continue;
+        }
+        const livestock_animal* beast = beastOf(animal);
+        if (beast && beast->m_bMarkedForSlaughter && inShedOrGrazing(animal)) {
+            answer = animal;
+            break;
+        }
+        ++i;
+    }
+    if (!answer && m_aAnimals.size() > m_iLivestockLimit) {
+        int males = 0;
+        int females = 0;
+        for (const agent* animal : m_aAnimals) {
+            if (m_Rules.m_bHasOxen && isOx(animal)) continue;
+            const livestock_animal* beast = dynamic_cast<const livestock_animal*>(animal);
+            (beast && beast->m_bMale ? males : females)++;
+        }
+        for (agent* animal : m_aAnimals) {
+            const livestock_animal* beast = beastOf(animal);
+            if (!beast || (m_Rules.m_bHasOxen && isOx(animal)) || beast->m_bProtected || !inShedOrGrazing(animal) ||
+                beast->m_bOnTheWay)
+                continue;
+            if (beast->m_bMale && males == 1 && females >= 2) continue;
+            if (!beast->m_bMale && females == 1 && males >= 2) continue;
+            if (animal->m_flAge < CALF_AGE_SPARED && m_aAnimals.size() > 1) continue;
+            answer = animal;
+            break;
+        }
+    }
+    if (answer && !peek) {
+        dropEntry(m_aAnimals, answer);
+        refreshPanel();
+    }
+    return answer;
+}
+
+// ---- Work plan -------------------------------------------------------------
+
+std::shared_ptr<ai::task> animal_herd::getNextTask(citizen* c)
+{
+    if (m_eState != ACTIVE) return building::getNextTask(c);
+    chooseGrazingField();
+    if (std::shared_ptr<ai::task> plan = leadOut()) return plan;
+    if (std::shared_ptr<ai::task> plan = bringHome()) return plan;
+    if (std::shared_ptr<ai::task> plan = relocateFromShed()) return plan;
+    if (std::shared_ptr<ai::task> plan = relocateFromField()) return plan;
+    giveBirth();
+    if (std::shared_ptr<ai::task> plan = milk()) return plan;
+    if (std::shared_ptr<ai::task> plan = helpHayMakers(c)) return plan;
+    return building::getNextTask(c);
+}
+
+// Only the building's own pasture is chosen here; a borrowed fallow field
+// is offered by the fields themselves once the farms have them.
+void animal_herd::chooseGrazingField()
+{
+    if (m_aAnimals.isEmpty()) {
+        m_pGrazingField = nullptr;
+        return;
+    }
+    if (m_pGrazingField || !mayGraze(currentMonth())) return;
+    if (m_pPasture && m_pPasture->isBuilding() && m_pPasture->m_eState == ACTIVE) m_pGrazingField = m_pPasture;
+}
+
+std::shared_ptr<ai::task> animal_herd::leadOut()
+{
+    if (!m_pGrazingField || m_aAnimals.isEmpty() || !isGrazingMonth(currentMonth())) return nullptr;
+    m_bHerdBroughtHome = false;
+    NavNode* gate = m_pGrazingField->getEntranceNode();
+    bool sent = false;
+    for (int i = 0; i < m_aAnimals.size(); ++i) {
+        agent* animal = m_aAnimals[i];
+        livestock_animal* beast = beastOf(animal);
+        if (animal->m_eMode != agent::MODE_IDLE || !beast || beast->m_pDestination) continue;
+        beast->m_pPasture = m_pGrazingField;
+        auto out = std::make_shared<ai::task>();
+        out->addWalkAndWait(m_pEntrance, 0.0f, -1);
+        out->addAction(gate, static_cast<float>(i) + herdFraction(), m_pGrazingField, ai::action::JOIN_QUEUE, false, -1,
+                       nullptr, 0.0f);
+        animal->setTask(out, false);
+        sent = true;
+    }
+    if (!sent) return nullptr;
+    auto herding = std::make_shared<ai::task>();
+    herding->m_iType = m_Rules.m_iPlanToPasture;
+    herding->addWalkAndWait(m_pEntrance, 0.0f, -1);
+    herding->addWalkAndWait(gate, 0.0f, -1);
+    herding->addWalkAndWait(m_pEntrance, 5.0f, -1);
+    return herding;
+}
+
+std::shared_ptr<ai::task> animal_herd::bringHome()
+{
+    if (!m_pGrazingField || m_aAnimals.isEmpty() || m_bHerdBroughtHome || currentMonth() < FIRST_HOMECOMING_MONTH)
+        return nullptr;
+    auto herding = std::make_shared<ai::task>();
+    herding->m_iType = m_Rules.m_iPlanHome;
+    herding->addWalkAndWait(m_pEntrance, 0.0f, -1);
+    herding->addAction(m_pGrazingField->getEntranceNode(), 0.0f, m_pGrazingField, ai::action::RELEASE_PASTURE, false,
+                       -1, nullptr, 0.0f);
+    herding->addWalkAndWait(m_pEntrance, 5.0f, -1);
+    m_bHerdBroughtHome = true;
+    m_pGrazingField = nullptr;
+    return herding;
+}
+
+std::shared_ptr<ai::task> animal_herd::relocateFromShed()
+{
+    building* target = nullptr;
+    for (int i = 0; i < m_aAnimals.size();) {
+        agent* animal = m_aAnimals[i];
+        livestock_animal* beast = beastOf(animal);
+        building* to = beast && beast->m_pDestination ? beast->m_pDestination->toBuilding() : nullptr;
+        if (!to || beast->m_bOnTheWay || animal->m_eMode != agent::MODE_IDLE || (target && to != target)) {
+            ++i;
+            continue;
+        }
+        target = to;
+        auto walk = std::make_shared<ai::task>();
+        walk->addAction(to->getEntranceNodeFor(animal, false), 0.2f + 0.8f * herdFraction(), to,
+                        ai::action::ANIMAL_ARRIVES, false, -1, nullptr, 0.0f);
+        animal->setTask(walk, false);
+        animal->m_eMode = agent::MODE_IDLE;
+        beast->m_bOnTheWay = true;
+        m_aAnimals.erase(i);
+    }
+    if (!target) return nullptr;
+    refreshPanel();
+    auto escort = std::make_shared<ai::task>();
+    escort->m_iType = m_Rules.m_iPlanRelocate;
+    escort->addWalkAndWait(target->getEntranceNode(), 0.0f, -1);
+    return escort;
+}
+
+std::shared_ptr<ai::task> animal_herd::relocateFromField()
+{
+    building* target = nullptr;
+    base* field = nullptr;
+    for (agent* animal : m_aAnimals) {
+        livestock_animal* beast = beastOf(animal);
+        building* to = beast && beast->m_pDestination ? beast->m_pDestination->toBuilding() : nullptr;
+        if (!to || beast->m_bOnTheWay || animal->m_eMode != ANIMAL_MODE_AT_HOME || (target && to != target)) continue;
+        target = to;
+        beast->m_bOnTheWay = true;
+        field = beast->m_pPasture;
+    }
+    if (!target || !field || !field->isBuilding()) return nullptr;
+    building* pasture = static_cast<building*>(field);
+    auto escort = std::make_shared<ai::task>();
+    escort->m_iType = m_Rules.m_iPlanRelocate;
+    escort->addAction(pasture->getEntranceNode(), 0.0f, pasture, ai::action::RELEASE_PASTURE_OF, false, -1, target,
+                      0.0f);
+    escort->addWalkAndWait(target->getEntranceNode(), 4.0f, -1);
+    return escort;
+}
+
+void animal_herd::giveBirth()
+{
+    if (!m_pGrazingField || !isGrazingMonth(currentMonth()) || m_flBreedingCountdown != 0.0f || !gpWorld) return;
+    livestock_animal* young = makeYoung();
+    young->setPosition(m_vPos);
+    gpWorld->m_aNewEnts.push(young);
+    young->setTypeName();
+    young->m_pCurrentNode = m_pEntrance;
+    young->m_flAge = 0.0f;
+    young->m_bMale = gameRandom() % 2 == 0;
+    young->m_pPasture = m_pGrazingField;
+    young->m_pHome = this;
+    young->m_eMode = agent::MODE_IDLE;
+    m_aAnimals.push(young);
+    m_flBreedingCountdown = 1.0f;
+    refreshPanel();
+}
+
+std::shared_ptr<ai::task> animal_herd::milk()
+{
+    if (m_flMilkCountdown != 0.0f) return nullptr;
+    m_flMilkCountdown = 1.0f;
+    bool grazing = false;
+    for (const agent* animal : m_aAnimals) {
+        const livestock_animal* beast = dynamic_cast<const livestock_animal*>(animal);
+        grazing = grazing || (m_pGrazingField && beast && animal->m_eMode == ANIMAL_MODE_AT_HOME &&
+                              beast->m_pPasture == m_pGrazingField);
+    }
+    auto plan = std::make_shared<ai::task>();
+    plan->m_iType = m_Rules.m_iPlanMilk;
+    plan->addWalkAndWait(m_pEntrance, 0.0f, -1);
+    const resource milkType{resource::MILK, 0.0f, false, false};
+    if (grazing) {
+        const int bucket = resource::getCarryModel(resource::DRINKING_WATER);
+        plan->addWalkAndWait(m_pGrazingField->getEntranceNode(), 1.0f, bucket);
+        plan->addResourceTransfer(m_pEntrance, 2.0f, bucket, this, milkType, m_Rules.m_flMilkAtField, 0.0f,
+                                  ai::action::STAT_PRODUCED);
+    } else {
+        plan->addResourceTransfer(m_pEntrance, 4.0f, -1, this, milkType, m_Rules.m_flMilkAtHome, 0.0f,
+                                  ai::action::STAT_PRODUCED);
+    }
+    return plan;
+}
+
+// A well-stocked shed lends its worker to a hay dryer or barrack nearby that
+// is looking for a laborer.
+std::shared_ptr<ai::task> animal_herd::helpHayMakers(citizen* c)
+{
+    const float hay = stockWithIncoming(resource::HAY);
+    const float water = stockWithIncoming(resource::WATER);
+    if (hay <= HELP_STOCK || water <= HELP_STOCK || !gpWorld) return nullptr;
+    for (base* e : gpWorld->m_aEnts) {
+        if (!e->isHayDryer() && !e->isHayBarrack()) continue;
+        building* b = static_cast<building*>(e);
+        const float dx = b->m_vPos.x - m_vPos.x;
+        const float dz = b->m_vPos.z - m_vPos.z;
+        if (dx * dx + dz * dz >= HELP_DISTANCE * HELP_DISTANCE) continue;
+        if (b->m_eState != ACTIVE || b->getLaborerVacancies() <= 0) continue;
+        if (std::shared_ptr<ai::task> plan = b->getTransportTask(c)) return plan;
+    }
+    return nullptr;
+}
+
+float animal_herd::reserveYears(resource::type type) const
+{
+    const int n = m_aAnimals.isEmpty() ? m_iLivestockLimit : m_aAnimals.size();
+    if (n <= 0) return 0.0f;
+    return plainStock(type) / (static_cast<float>(n) * YEAR * m_Rules.m_flUpkeepRate);
+}
+
+} // namespace ent

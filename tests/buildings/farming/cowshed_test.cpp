@@ -1,0 +1,483 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/random.h"
+#include "ent/plan_type.h"
+#include "tests/buildings/farming/herd_world.h"
+#include "tests/support/captured_log.h"
+#include "tests/support/recording_seams.h"
+#include "trade/deal.h"
+
+namespace {
+
+using ent::building_cowshed;
+using ent::resource;
+
+class Cowshed : public HerdTown {};
+
+float countdownAfter(building_cowshed& b, float start, float& milk)
+{
+    b.m_flBreedingCountdown = start;
+    b.m_flMilkCountdown = 1.0f;
+    b.update();
+    milk = b.m_flMilkCountdown;
+    return b.m_flBreedingCountdown;
+}
+
+TEST_F(Cowshed, ItIsSetUpWithItsNodesRequestsAndLimit)
+{
+    building_cowshed* b = cowshed(vec3(100, 0, 0));
+    EXPECT_EQ(b->m_iMaxWorkers, 4);
+    EXPECT_EQ(b->m_iLivestockLimit, 20);
+    EXPECT_FLOAT_EQ(b->m_flStorageCapacity, 7000.0f);
+    EXPECT_TRUE(b->m_bWorkerByHands && b->m_bWorkerByCart);
+    ASSERT_EQ(b->m_aSupplyRequests.size(), 2);
+    EXPECT_EQ(b->m_aSupplyRequests[0].m_eType, resource::HAY);
+    EXPECT_EQ(b->m_aSupplyRequests[1].m_eType, resource::WATER);
+    EXPECT_FLOAT_EQ(b->m_aSupplyRequests[1].m_flAmount, 400.0f);
+    expectNodeAt(b->m_pEntrance, 100, 0);
+    expectNodeAt(b->m_pCartNode, 165, 45);
+    EXPECT_TRUE(b->isSourceOf(resource::MILK));
+    EXPECT_FALSE(b->isSourceOf(resource::WOOL));
+    EXPECT_EQ(b->getFreeAnimalPlaces(), 20);
+    EXPECT_EQ(b->getAnimalList(), &b->m_aBoughtAnimals) << "the drover fills the bought list";
+}
+
+TEST_F(Cowshed, BreedingNeedsAnAdultBullAndCowsAndStopsAboveTheLimit)
+{
+    const struct {
+        const char* name;
+        int cows, bulls, oxen, calves, limit;
+        float breeding; // after one frame of 1000 from 0.5
+    } rows[] = {
+        {"two cows and a bull", 2, 1, 0, 0, 20, 0.5f - 0.14f},
+        {"no bull", 2, 0, 0, 0, 20, 0.5f},
+        {"an ox is no bull", 2, 0, 1, 0, 20, 0.5f},
+        {"a calf bull is no bull", 2, 0, 0, 1, 20, 0.5f},
+        {"herd at the limit still breeds", 2, 1, 0, 0, 3, 0.5f - 0.14f},
+        {"herd above the limit", 2, 1, 0, 0, 2, 0.5f},
+        {"no cow: back to one", 0, 1, 0, 0, 20, 1.0f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        building_cowshed* b = cowshed();
+        b->m_iLivestockLimit = row.limit;
+        b->addResource(resource::HAY, 1000.0f);
+        b->addResource(resource::WATER, 1000.0f);
+        for (int i = 0; i < row.cows; ++i) b->addCow(cow(3.0f));
+        for (int i = 0; i < row.bulls; ++i) b->addCow(cow(3.0f, true));
+        for (int i = 0; i < row.oxen; ++i) b->addCow(cow(3.0f, true, true));
+        for (int i = 0; i < row.calves; ++i) b->addCow(cow(0.5f, true));
+        world().m_dFrameTime = 1000.0;
+        float milk = 0.0f;
+        EXPECT_NEAR(countdownAfter(*b, 0.5f, milk), row.breeding, 1e-5f);
+        EXPECT_NEAR(milk, row.cows > 0 ? 0.0f : 1.0f, 1e-5f) << "milk runs at 0.0005 per cow";
+        world().m_dFrameTime = 0.0;
+    }
+}
+
+TEST_F(Cowshed, CalvesComeOnlyWhileTheHerdHasAGrazingFieldInSeason)
+{
+    seedGameRandom(7);
+    for (const int month : {0, 3}) {
+        SCOPED_TRACE(month);
+        setMonth(month);
+        building_cowshed* b = cowshed();
+        ent::building* field = pasture();
+        b->setPasture(field);
+        ent::cow* mother = cow(4.0f);
+        b->addCow(mother);
+        b->addCow(cow(3.0f, true));
+        const std::shared_ptr<ai::task> out = b->getNextTask(worker(*b));
+        if (month == 0) {
+            EXPECT_EQ(b->m_pGrazingField, nullptr);
+        } else {
+            ASSERT_EQ(b->m_pGrazingField, field);
+            ASSERT_TRUE(out);
+            EXPECT_EQ(out->m_iType, ai::PLAN_COWS_TO_PASTURE);
+            ASSERT_TRUE(mother->getTask());
+            EXPECT_EQ(mother->getTask()->m_aActions[1]->m_iKind, ai::action::JOIN_QUEUE);
+            EXPECT_EQ(mother->getTask()->m_aActions[1]->_pEnt, field);
+            EXPECT_EQ(mother->m_pPasture, field);
+        }
+        for (ent::agent* a : b->m_aAnimals) a->m_eMode = ent::ANIMAL_MODE_AT_HOME; // out grazing
+        b->m_flBreedingCountdown = 0.0f;
+        b->getNextTask(worker(*b));
+        world().mergeNewEntities();
+        if (month == 0) {
+            EXPECT_EQ(b->m_aAnimals.size(), 2);
+            EXPECT_FLOAT_EQ(b->m_flBreedingCountdown, 0.0f) << "waits at 0 outside the season";
+            continue;
+        }
+        ASSERT_EQ(b->m_aAnimals.size(), 3);
+        auto* calf = dynamic_cast<ent::cow*>(b->m_aAnimals[2]);
+        ASSERT_NE(calf, nullptr);
+        EXPECT_FLOAT_EQ(calf->m_flAge, 0.0f);
+        EXPECT_EQ(calf->m_pHome, b);
+        EXPECT_EQ(calf->m_pPasture, field);
+        EXPECT_EQ(calf->m_pCurrentNode, b->m_pEntrance);
+        EXPECT_FLOAT_EQ(b->m_flBreedingCountdown, 1.0f);
+    }
+}
+
+TEST_F(Cowshed, MilkingYieldsTenAtThePastureAndFiveInTheShed)
+{
+    for (const bool grazing : {false, true}) {
+        SCOPED_TRACE(grazing);
+        setMonth(5);
+        building_cowshed* b = cowshed();
+        ent::cow* c = cow(3.0f);
+        b->addCow(c);
+        if (grazing) {
+            b->setPasture(pasture());
+            b->m_pGrazingField = b->m_pPasture;
+            c->m_pPasture = b->m_pPasture;
+            c->m_eMode = ent::ANIMAL_MODE_AT_HOME;
+        }
+        b->m_flMilkCountdown = 0.0f;
+        const std::shared_ptr<ai::task> plan = b->getNextTask(worker(*b));
+        ASSERT_TRUE(plan);
+        EXPECT_EQ(plan->m_iType, ai::PLAN_MILK_COWS);
+        const ai::action& transfer = *plan->m_aActions[plan->m_aActions.size() - 1];
+        EXPECT_EQ(transfer.m_iKind, ai::action::TRANSFER_RESOURCE);
+        EXPECT_EQ(transfer.m_iResource, resource::MILK);
+        EXPECT_FLOAT_EQ(transfer.m_flAmount, grazing ? 10.0f : 5.0f);
+        EXPECT_FLOAT_EQ(transfer.m_flWait, grazing ? 2.0f : 4.0f);
+        EXPECT_EQ(transfer.m_iStatMode, ai::action::STAT_PRODUCED);
+        EXPECT_EQ(plan->m_aActions.size(), grazing ? 3 : 2);
+        if (grazing) {
+            EXPECT_EQ(plan->m_aActions[1]->m_pNode, b->m_pPasture->getEntranceNode());
+        }
+        EXPECT_FLOAT_EQ(b->m_flMilkCountdown, 1.0f);
+    }
+}
+
+TEST_F(Cowshed, IdleCattleEatAndDrinkAndOneOldAnimalDiesAFrame)
+{
+    recordingFrontEnd frontEnd;
+    scopedSeam<frontEndSeam> useFrontEnd(world().m_seams, frontEnd);
+    building_cowshed* b = cowshed();
+    b->addResource(resource::HAY, 1000.0f);
+    b->addResource(resource::WATER, 1000.0f);
+    ent::cow* old1 = cow(21.0f);
+    ent::cow* old2 = cow(20.5f);
+    ent::cow* grazing = cow(3.0f);
+    grazing->m_eMode = ent::ANIMAL_MODE_AT_HOME;
+    for (ent::cow* c : {grazing, old2, old1}) b->addCow(c);
+    ASSERT_EQ(b->m_aAnimals[0], old1) << "oldest first";
+    frame(*b, 100.0);
+    // The old one dies before the meal; one idle animal is left: 0.015 x 100.
+    EXPECT_NEAR(b->getResourceAmount(resource::HAY, false, false), 998.5f, 1e-3f);
+    EXPECT_NEAR(b->getResourceAmount(resource::WATER, false, false), 998.5f, 1e-3f);
+    EXPECT_TRUE(old1->m_bTrash);
+    EXPECT_FALSE(old2->m_bTrash) << "one a frame";
+    ASSERT_EQ(frontEnd.m_aMessages.size(), 1u);
+    EXPECT_EQ(frontEnd.m_aMessages[0].m_sText, wstr(u"A cow died of old age"));
+    EXPECT_EQ(frontEnd.m_aMessages[0].m_pTarget, b);
+    frame(*b, 0.0);
+    EXPECT_TRUE(old2->m_bTrash);
+    EXPECT_EQ(b->m_aAnimals.size(), 1);
+}
+
+TEST_F(Cowshed, AShortageKillsTheYoungestStandingAnimalAfterOneToThreeDays)
+{
+    const struct {
+        const char* name;
+        float hay, water;
+        const char16_t* message;
+    } rows[] = {
+        {"no water", 1000, 0, u"A cow died of thirst"},
+        {"no hay", 0, 1000, u"A cow died of starvation"},
+        {"nothing", 0, 0, u"A cow died of starvation"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        recordingFrontEnd frontEnd;
+        scopedSeam<frontEndSeam> useFrontEnd(world().m_seams, frontEnd);
+        building_cowshed* b = cowshed();
+        if (row.hay > 0) b->addResource(resource::HAY, row.hay);
+        if (row.water > 0) b->addResource(resource::WATER, row.water);
+        ent::cow* older = cow(5.0f);
+        ent::cow* youngest = cow(2.0f);
+        ent::cow* out = cow(1.5f);
+        out->m_eMode = ent::ANIMAL_MODE_AT_HOME;
+        for (ent::cow* c : {older, youngest, out}) b->addCow(c);
+        world().m_dYearTime = 1000.0;
+        const float now = static_cast<float>(world().getGameTime());
+        frame(*b, 0.001);
+        const float due = b->m_flShortageDeadline;
+        EXPECT_GE(due, now + 55.5f);
+        EXPECT_LE(due, now + 166.7f);
+        world().m_dYearTime += due - now - 1.0f;
+        frame(*b, 0.001);
+        EXPECT_EQ(b->m_aAnimals.size(), 3);
+        world().m_dYearTime += 2.0f;
+        frame(*b, 0.001);
+        EXPECT_TRUE(youngest->m_bTrash) << "the youngest standing one; the grazing one is spared";
+        EXPECT_FALSE(out->m_bTrash);
+        EXPECT_FLOAT_EQ(b->m_flShortageDeadline, -1.0f);
+        ASSERT_EQ(frontEnd.m_aMessages.size(), 1u);
+        EXPECT_EQ(frontEnd.m_aMessages[0].m_sText, wstr(row.message));
+    }
+}
+
+TEST_F(Cowshed, TheSlaughterhousePeeksOrTakesMarkedThenSurplusAnimals)
+{
+    // Herd described by letters: c cow, b bull, o ox, y calf (0.05 years),
+    // upper case marked, p protected cow. The answer is an index or -1.
+    const struct {
+        const char* herd;
+        int limit;
+        int answer;
+    } rows[] = {
+        {"cCb", 20, 1}, // a marked one even below the limit
+        {"ccb", 3, -1}, // at the limit
+        {"ccbc", 3, 0}, // surplus: the oldest
+        {"occb", 3, 1}, // an ox is never surplus
+        {"bcc", 2, 1},  // the only bull stays with two cows
+        {"cbb", 2, 1},  // the only cow stays with two bulls
+        {"pcb", 2, 1},  // protected
+        {"Occ", 5, 0},  // a marked ox goes like any marked animal
+        {"y", 0, 0},    // a calf alone above the limit
+        {"cy", 0, 0},   // a calf spared in a herd of two
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.herd);
+        building_cowshed* b = cowshed();
+        b->m_iLivestockLimit = row.limit;
+        std::vector<ent::cow*> herd;
+        float age = 10.0f;
+        for (const char* p = row.herd; *p; ++p, age -= 1.0f) {
+            const char k = *p;
+            const char lower = static_cast<char>(k | 0x20);
+            ent::cow* c = cow(lower == 'y' ? 0.05f : age, lower == 'b', lower == 'o');
+            c->m_bMarkedForSlaughter = k != lower;
+            c->m_bProtected = lower == 'p';
+            herd.push_back(c);
+            b->addCow(c);
+        }
+        ent::agent* peeked = b->takeAnimalForSlaughter(true);
+        EXPECT_EQ(peeked, row.answer < 0 ? nullptr : herd[static_cast<size_t>(row.answer)]);
+        EXPECT_EQ(b->m_aAnimals.size(), static_cast<int>(herd.size())) << "a peek takes nothing";
+        if (!peeked) continue;
+        EXPECT_EQ(b->takeAnimalForSlaughter(false), peeked);
+        EXPECT_FALSE(b->m_aAnimals.contains(peeked));
+    }
+}
+
+TEST_F(Cowshed, AnAnimalDraggedElsewhereWalksThereAndJoinsThatHerd)
+{
+    building_cowshed* from = cowshed();
+    building_cowshed* to = cowshed(vec3(400, 0, 0));
+    ent::cow* moved = cow(3.0f);
+    ent::cow* stays = cow(4.0f);
+    from->addCow(moved);
+    from->addCow(stays);
+    moved->m_pDestination = to;
+    to->m_aIncomingAnimals.push(moved);
+    const std::shared_ptr<ai::task> escort = from->getNextTask(worker(*from));
+    ASSERT_TRUE(escort);
+    EXPECT_EQ(escort->m_iType, ai::PLAN_RELOCATE_COWS);
+    EXPECT_FALSE(from->m_aAnimals.contains(moved));
+    EXPECT_TRUE(moved->m_bOnTheWay);
+    ASSERT_TRUE(moved->getTask());
+    EXPECT_EQ(moved->getTask()->m_aActions[0]->m_iKind, ai::action::ANIMAL_ARRIVES);
+    EXPECT_EQ(moved->getTask()->m_aActions[0]->_pEnt, to);
+    to->addCow(moved);
+    EXPECT_TRUE(to->m_aAnimals.contains(moved));
+    EXPECT_TRUE(to->m_aIncomingAnimals.isEmpty());
+    EXPECT_EQ(moved->m_pHome, to);
+    EXPECT_EQ(moved->m_pDestination, nullptr);
+    EXPECT_FALSE(moved->m_bOnTheWay);
+}
+
+TEST_F(Cowshed, BoughtCattleArePaidForOnceAllStandInTheShed)
+{
+    building_cowshed* b = cowshed();
+    deal d;
+    d.m_flPrice = 30.0f;
+    ent::cow* walking = cow(2.0f);
+    ent::cow* there = cow(5.0f);
+    b->m_aBoughtAnimals.push(walking);
+    b->m_aBoughtAnimals.push(there);
+    walking->m_eMode = ent::agent::MODE_WORKING;
+    const float money = world().m_flTreasury;
+    EXPECT_FALSE(b->buyCattle(&d));
+    EXPECT_FLOAT_EQ(world().m_flTreasury, money);
+    walking->m_eMode = ent::agent::MODE_IDLE;
+    EXPECT_TRUE(b->buyCattle(&d));
+    EXPECT_FLOAT_EQ(world().m_flTreasury, money - 60.0f);
+    EXPECT_TRUE(b->m_aBoughtAnimals.isEmpty());
+    ASSERT_EQ(b->m_aAnimals.size(), 2);
+    EXPECT_EQ(b->m_aAnimals[0], there);
+    EXPECT_EQ(walking->m_pHome, b);
+}
+
+TEST_F(Cowshed, DemolitionWaitsForTheAnimalsAndThePasture)
+{
+    const struct {
+        const char* name;
+        char what; // a herd, b bought, i incoming, s broken incoming, p pasture, - nothing
+        const char16_t* reason;
+    } rows[] = {
+        {"herd", 'a', u"Need to relocate livestock first"},
+        {"bought", 'b', u"Need to relocate livestock first"},
+        {"incoming", 'i', u"Need to relocate livestock first"},
+        {"a sheep announced to a cowshed is dropped", 's', nullptr},
+        {"pasture", 'p', u"Need to unassign a pasture first"},
+        {"nothing", '-', nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        building_cowshed* b = cowshed();
+        if (row.what == 'a') b->addCow(cow(2.0f));
+        if (row.what == 'b') b->m_aBoughtAnimals.push(cow(2.0f));
+        if (row.what == 'i') b->m_aIncomingAnimals.push(cow(2.0f));
+        if (row.what == 's') b->m_aIncomingAnimals.push(sheep(2.0f));
+        if (row.what == 'p') b->setPasture(pasture());
+        wstr reason;
+        const bool allowed = b->canDemolish(reason);
+        if (row.reason) {
+            EXPECT_FALSE(allowed);
+            EXPECT_EQ(reason, wstr(row.reason));
+        } else {
+            EXPECT_TRUE(reason.isEmpty()) << "the framework decides";
+            EXPECT_TRUE(b->m_aIncomingAnimals.isEmpty());
+        }
+    }
+}
+
+TEST_F(Cowshed, AFreedAnimalOrFieldLeavesEveryList)
+{
+    building_cowshed* b = cowshed();
+    ent::cow* c = cow(3.0f);
+    ent::building* field = pasture();
+    b->addCow(c);
+    b->m_aBoughtAnimals.push(c);
+    b->m_aIncomingAnimals.push(c);
+    b->setPasture(field);
+    b->m_pGrazingField = field;
+    b->forgetFreed(c);
+    b->forgetFreed(field);
+    EXPECT_TRUE(b->m_aAnimals.isEmpty() && b->m_aBoughtAnimals.isEmpty() && b->m_aIncomingAnimals.isEmpty());
+    EXPECT_EQ(b->m_pPasture, nullptr);
+    EXPECT_EQ(b->m_pGrazingField, nullptr);
+}
+
+TEST_F(Cowshed, AWorkerHelpsANearbyHayDryerWhenTheShedIsStocked)
+{
+    for (const float stock : {200.0f, 250.0f}) {
+        SCOPED_TRACE(stock);
+        setMonth(5);
+        building_cowshed* b = cowshed();
+        b->addResource(resource::HAY, stock);
+        b->addResource(resource::WATER, stock);
+        auto* dryer = placeKind<ent::building>(room.hw, "building_hay_dryer", vec3(800, 0, 0));
+        dryer->update();
+        const std::shared_ptr<ai::task> plan = b->getNextTask(worker(*b));
+        const bool mows = plan && plan->m_iType == ai::PLAN_MOW_HAY;
+        EXPECT_EQ(mows, stock > 200.0f);
+        dryer->m_bTrash = true;
+    }
+}
+
+// ---- Record ----------------------------------------------------------------
+
+class CowshedRecord : public Cowshed {
+protected:
+    building_cowshed* full()
+    {
+        building_cowshed* b = cowshed();
+        b->m_flBreedingCountdown = 0.25f;
+        b->m_flMilkCountdown = 0.5f;
+        b->m_flShortageDeadline = 4321.5f;
+        b->setPasture(pasture());
+        b->m_pGrazingField = b->m_pPasture;
+        b->m_iLivestockLimit = 12;
+        b->m_bUseFallowField = true;
+        b->m_bHerdBroughtHome = true;
+        b->m_aBoughtAnimals.push(cow(2.0f));
+        b->addCow(cow(6.0f));
+        b->addCow(cow(3.0f, true));
+        b->m_aIncomingAnimals.push(cow(1.5f, false, false));
+        return b;
+    }
+    // Own fields: 3 floats, 2 refs, limit, 2 flags, then the three lists.
+    static size_t ownStart(const std::vector<char>& bytes)
+    {
+        return bytes.size() - (3 * 4 + 2 * 4 + 4 + 2 + 3 * 4 + 4 * 4);
+    }
+};
+
+TEST_F(CowshedRecord, ItRoundTripsByteForByteWithItsThreeLists)
+{
+    building_cowshed* b = full();
+    const std::vector<char> bytes = room.save(*b);
+    auto* back = room.load<building_cowshed>(bytes);
+    EXPECT_FLOAT_EQ(back->m_flBreedingCountdown, 0.25f);
+    EXPECT_FLOAT_EQ(back->m_flShortageDeadline, 4321.5f);
+    EXPECT_EQ(back->m_pPasture, b->m_pPasture);
+    EXPECT_EQ(back->m_iLivestockLimit, 12);
+    EXPECT_TRUE(back->m_bUseFallowField && back->m_bHerdBroughtHome);
+    ASSERT_EQ(back->m_aAnimals.size(), 2);
+    EXPECT_EQ(back->m_aAnimals[0], b->m_aAnimals[0]) << "the saved order holds";
+    EXPECT_EQ(back->m_aBoughtAnimals.size(), 1);
+    EXPECT_EQ(back->m_aIncomingAnimals.size(), 1);
+    ASSERT_EQ(back->m_aSupplyRequests.size(), 2) << "no second set of requests";
+    EXPECT_EQ(room.save(*back), bytes);
+}
+
+TEST_F(CowshedRecord, EveryCutOfTheRecordIsRefused)
+{
+    const std::vector<char> bytes = room.save(*full());
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        const std::vector<char> shorter(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+        EXPECT_THROW(room.load<building_cowshed>(shorter), int) << "cut at " << cut;
+    }
+}
+
+TEST_F(CowshedRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
+{
+    building_cowshed* b = full();
+    const std::vector<char> bytes = room.save(*b);
+    const size_t own = ownStart(bytes);
+    auto patched = [&](size_t at, const void* value, size_t size) {
+        std::vector<char> copy = bytes;
+        std::memcpy(copy.data() + at, value, size);
+        return copy;
+    };
+    const float notANumber = std::nanf("");
+    std::string log = capturedLogOf([&] {
+        EXPECT_FLOAT_EQ(room.load<building_cowshed>(patched(own + 8, &notANumber, 4))->m_flShortageDeadline, -1.0f);
+    });
+    EXPECT_NE(log.find("WARNING: building_cowshed"), std::string::npos) << log;
+
+    const int32_t tooMany = 99;
+    log = capturedLogOf(
+        [&] { EXPECT_EQ(room.load<building_cowshed>(patched(own + 20, &tooMany, 4))->m_iLivestockLimit, 20); });
+    EXPECT_NE(log.find("WARNING: building_cowshed: livestock limit"), std::string::npos) << log;
+
+    const size_t boughtCountAt = own + 26;
+    for (const int32_t count : {-1, 1000000}) {
+        SCOPED_TRACE(count);
+        log = capturedLogOf([&] { EXPECT_THROW(room.load<building_cowshed>(patched(boughtCountAt, &count, 4)), int); });
+        EXPECT_NE(log.find("ERROR: building_cowshed"), std::string::npos) << log;
+    }
+
+    // A sheep named in the herd of a cowshed is dropped.
+    ent::sheep* stray = sheep(2.0f);
+    room.number();
+    const int32_t strayIndex = stray->m_iSaveIndex;
+    const size_t firstHerdRefAt = boughtCountAt + 4 + 4 + 4;
+    log = capturedLogOf([&] {
+        auto* back = room.load<building_cowshed>(patched(firstHerdRefAt, &strayIndex, 4));
+        ASSERT_EQ(back->m_aAnimals.size(), 1);
+        EXPECT_EQ(back->m_aAnimals[0], b->m_aAnimals[1]);
+    });
+    EXPECT_NE(log.find("WARNING: building_cowshed: a sheep"), std::string::npos) << log;
+}
+
+} // namespace
