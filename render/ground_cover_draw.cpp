@@ -26,6 +26,7 @@
 
 bool gbDrawPlants = true;
 bool gbOptimizePlants = true;
+bool gbDrawGrass = true;
 
 namespace groundCover {
 const vec2 FLOWER_OFFSETS[FLOWER_MODELS * FLOWERS_PER_MODEL] = {
@@ -138,7 +139,7 @@ groundCoverSteps planGroundCover(const uiMapView& w, int pass)
     const bool plants = gbDrawPlants && pass != RENDER_PASS_LOW_SHADOW;
     s.m_bWildPlants =
         plants && (pass == RENDER_PASS_SHADOW || pass == RENDER_PASS_MAIN || pass == RENDER_PASS_REFLECTION);
-    s.m_bGrassAndFlowers = plants && (pass == RENDER_PASS_MAIN || pass == RENDER_PASS_REFLECTION);
+    s.m_bGrassAndFlowers = plants && gbDrawGrass && (pass == RENDER_PASS_MAIN || pass == RENDER_PASS_REFLECTION);
     // The windmills' sails turn in every pass but the shadow maps; switching
     // the plants off leaves them be, the far shadow map never has them.
     s.m_bWindmillExtras = pass != RENDER_PASS_SHADOW && pass != RENDER_PASS_LOW_SHADOW;
