@@ -13,6 +13,7 @@
 #include "platform/game_window.h"
 #include "platform/gl_functions.h"
 #include "platform/message_box.h"
+#include "render/ground_cover_draw.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -97,7 +98,9 @@ bool morvena::createWindowAndContext(const wstr& title, const windowIcon& icon)
     // The first context names the driver; a first start on a software
     // renderer drops the dearest settings before the framebuffer is made.
     const multisamplingChoice fitTheDriver = [](const std::string&, const std::string& renderer) {
-        applySoftwareRendererRule(gSettings, !isFirstStart(), renderer);
+        const bool settingsFileOpened = !isFirstStart();
+        applySoftwareRendererRule(gSettings, settingsFileOpened, renderer);
+        gbDrawGrass = denseGroundCoverFits(settingsFileOpened, renderer);
         return gSettings.bMultisampling;
     };
     if (!createGameWindow(

@@ -86,6 +86,15 @@ bool applySoftwareRendererRule(settings& values, bool settingsFileOpened, const 
     return !(values == before);
 }
 
+bool denseGroundCoverFits(bool settingsFileOpened, const std::string& renderer)
+{
+    if (settingsFileOpened || !isSoftwareRenderer(renderer)) return true;
+    logLine("Software renderer \"%s\": the grass and meadow flowers near the camera are left out for this first "
+            "start, since every blade is drawn by the processor; a settings file of the player's brings them back",
+            renderer.c_str());
+    return false;
+}
+
 displaySize renderSizeForSettings(const settings& values, const displaySize& window)
 {
     float coefficient = values.bBloom ? values.flResolutionCoef : 1.0f;

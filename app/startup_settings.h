@@ -32,6 +32,14 @@ bool isSoftwareRenderer(const std::string& renderer);
 // lowered.
 bool applySoftwareRendererRule(settings& values, bool settingsFileOpened, const std::string& renderer);
 
+// On a first start on a software renderer the densest ground cover, the
+// grass clusters and meadow flowers near the camera (thousands of blades in
+// every chunk in view, in the main scene and the reflection), starts off as
+// well, and the log says so. No key of the settings file holds it, so a
+// settings file the player wrote brings it back. Returns whether it is
+// drawn.
+bool denseGroundCoverFits(bool settingsFileOpened, const std::string& renderer);
+
 // The 3D render target: the window scaled by the resolution coefficient while
 // bloom is on, else the window itself. Always at least 1 x 1 and at most the
 // largest texture, whatever the stored coefficient.

@@ -10,6 +10,14 @@
 // targets (the "town_to_empty" counter). 5,000 smoke particles, the
 // snowfall and a placement overlay within 1.3 times the empty frame (the
 // "effects_to_empty" counter).
+// The level's own frames (BM_LevelFrames), level06 started as a new game at
+// 1280 x 720 with the settings a first start on the software driver picks
+// (argument 0) or the full defaults (argument 1): the frame behind the main
+// menu before any level, the empty level at its start camera, the founded
+// camp and a town of 300 buildings around it. Goals: the camp within twice
+// the empty level ("camp_to_empty"), the menu's frame within 1.5 times it
+// ("menu_to_empty"). The menu's own boxes are not drawn here: they cost a few
+// quads.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -21,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup_settings.h"
 #include "assets/model.h"
 #include "assets/model_loader.h"
 #include "assets/model_manifest.h"
@@ -36,9 +45,11 @@
 #include "render/entity_pass.h"
 #include "render/frame_render.h"
 #include "render/gl_draw_seam.h"
+#include "render/ground_cover_draw.h"
 #include "render/ground_strips.h"
 #include "render/snowfall.h"
 #include "render/texture_map_pass.h"
+#include "save/level_settings.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/offscreen_context.h"
 #include "world/gpu_seam.h"
@@ -382,5 +393,149 @@ void BM_EffectsFrameAgainstEmpty(benchmark::State& state)
     state.counters["effects_to_empty"] = empty > 0.0 ? full / empty : 0.0;
 }
 BENCHMARK(BM_EffectsFrameAgainstEmpty)->Unit(benchmark::kMillisecond);
+
+// Level06 as the game starts it, on an offscreen context of the frame's
+// size, with the frames a new player meets on the way to a town.
+class levelFrames {
+public:
+    static constexpr int WIDTH = 1280, HEIGHT = 720;
+
+    bool open(bool fullSettings, std::string& error)
+    {
+        if (const std::string glError = m_gl.open(WIDTH, HEIGHT); !glError.empty()) return fail(error, glError);
+        m_previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(VADREL_GAME_DIR);
+        m_saved = gSettings;
+        m_bSavedGrass = gbDrawGrass;
+        gSettings = settings();
+        if (!fullSettings) {
+            const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            applySoftwareRendererRule(gSettings, false, renderer);
+            gbDrawGrass = denseGroundCoverFits(false, renderer);
+        }
+        m_pGpu = std::make_unique<scopedGpuSeam>(m_gpu);
+        m_world = std::make_unique<headlessWorld>();
+        uiMapView& w = m_world->world();
+        m_world->input().m_vScreen = vec2(WIDTH, HEIGHT);
+        w.m_fnProcessorCount = [] { return 2; };
+        modelLoadFailure failure;
+        if (!loadAllModels(w.m_assets, failure)) return fail(error, failure.m_sFile + ": " + failure.m_sReason);
+        for (model* m : w.m_assets.m_aModels) m->m_iTexture = w.loadTexture(m->m_sTexture, true, false);
+        w.init();
+        return true;
+    }
+
+    bool startLevel(std::string& error)
+    {
+        if (!m_world->world().startLevel(str("level06"), true, 0)) return fail(error, "level06 did not start");
+        return true;
+    }
+
+    void foundCamp()
+    {
+        uiMapView& w = m_world->world();
+        w.spawnCamp(w.m_pLevel->m_vStart);
+        w.mergeNewEntities();
+    }
+
+    // 300 of the game's building models on a grid around the start.
+    void raiseTown()
+    {
+        uiMapView& w = m_world->world();
+        int house = -1;
+        for (const char* name : manifestNames(manifestList::models))
+            if (house < 0 && std::string(name).rfind("building_", 0) == 0) house = w.m_assets.getModelIndex(str(name));
+        const vec3 start = w.m_pLevel->m_vStart;
+        for (int i = 0; i < 300; ++i) {
+            const vec3 at(start.x + static_cast<float>(i % 20 - 10) * 60.0f, 0.0f,
+                          start.z + static_cast<float>(i / 20 - 7) * 60.0f);
+            ent::base* e = m_world->spawn(new placeholderBuilding(house), false);
+            e->setPosition(vec3(at.x, w.getTerrainHeight(at, true), at.z));
+        }
+        w.mergeNewEntities();
+    }
+
+    double frameSeconds()
+    {
+        uiMapView& w = m_world->world();
+        w.updateCamera();
+        w.updateViewFlags();
+        const auto start = std::chrono::steady_clock::now();
+        w.renderFrame();
+        glFinish();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    ~levelFrames()
+    {
+        m_world.reset();
+        m_pGpu.reset();
+        ent::citizen::forgetModels();
+        gSettings = m_saved;
+        gbDrawGrass = m_bSavedGrass;
+        if (!m_previousFolder.empty()) std::filesystem::current_path(m_previousFolder);
+        m_gl.close();
+    }
+
+private:
+    static bool fail(std::string& error, const std::string& why)
+    {
+        error = why;
+        return false;
+    }
+
+    offscreenGLContext m_gl;
+    std::filesystem::path m_previousFolder;
+    settings m_saved;
+    bool m_bSavedGrass = true;
+    glGpuSeam m_gpu;
+    std::unique_ptr<scopedGpuSeam> m_pGpu;
+    std::unique_ptr<headlessWorld> m_world;
+};
+
+// Averages a few frames of each stage; the first frame of a stage, which
+// uploads and compiles what it first meets, is left out unless it is the
+// only one asked for.
+double averageFrame(levelFrames& frames, int count)
+{
+    const double first = frames.frameSeconds();
+    if (count <= 0) return first;
+    double total = 0.0;
+    for (int i = 0; i < count; ++i) total += frames.frameSeconds();
+    return total / count;
+}
+
+void BM_LevelFrames(benchmark::State& state)
+{
+    levelFrames frames;
+    std::string error;
+    if (!frames.open(state.range(0) != 0, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const int count = std::getenv("VADREL_LEVEL_FRAMES") ? std::atoi(std::getenv("VADREL_LEVEL_FRAMES")) : 3;
+    double menu = 0.0, empty = 0.0, camp = 0.0, town = 0.0;
+    for (auto _ : state) {
+        menu = averageFrame(frames, count);
+        if (!frames.startLevel(error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        empty = averageFrame(frames, count);
+        frames.foundCamp();
+        camp = averageFrame(frames, count);
+        frames.raiseTown();
+        town = averageFrame(frames, count);
+    }
+    state.counters["menu_ms"] = menu * 1000.0;
+    state.counters["empty_ms"] = empty * 1000.0;
+    state.counters["camp_ms"] = camp * 1000.0;
+    state.counters["town_ms"] = town * 1000.0;
+    state.counters["menu_to_empty"] = empty > 0.0 ? menu / empty : 0.0;
+    state.counters["camp_to_empty"] = empty > 0.0 ? camp / empty : 0.0;
+    state.counters["town_to_empty"] = empty > 0.0 ? town / empty : 0.0;
+}
+// One pass of the whole way: starting the level twice would only repeat it.
+BENCHMARK(BM_LevelFrames)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -243,12 +243,34 @@ void buildFrustums(uiMapView& w)
     extractFrustumPlanes(w.m_aWideFrustumPlanes, wide);
 }
 
+// The planes of a view with its near and far planes passing everything: a
+// shadow map's light clamps nothing, but what lies beside its square is lost.
+void sidePlanesOnly(vec4 (&planes)[6]) { planes[4] = planes[5] = vec4(0.0f, 0.0f, 0.0f, 1.0f); }
+
+// The chunk's box widened on every side by the margin, so that a crown or a
+// roof leaning over the chunk's edge keeps it seen.
+void widenedChunkBox(const terrainChunk& chunk, float x0, float z0, vec3 (&corners)[8])
+{
+    const float m = CHUNK_BOX_MARGIN;
+    const float x1 = x0 + terrain::CHUNK_SIZE + m, z1 = z0 + terrain::CHUNK_SIZE + m;
+    const float y0 = chunk.m_flMinHeight - m, y1 = chunk.m_flMaxHeight + m;
+    x0 -= m, z0 -= m;
+    const vec3 box[8] = {{x0, y0, z0}, {x1, y0, z0}, {x0, y1, z0}, {x1, y1, z0},
+                         {x0, y0, z1}, {x1, y0, z1}, {x0, y1, z1}, {x1, y1, z1}};
+    std::copy(std::begin(box), std::end(box), corners);
+}
+
 // Every chunk gets both answers, seen or not: the terrain draw sorts and
 // picks its detail by the distance. The box reaches well above and below the
 // ground, so a chunk whose trees and houses rise into view counts as seen
-// though its ground lies just outside.
+// though its ground lies just outside. Each chunk in view also learns
+// whether the near light and the mirror see it.
 void cullChunks(uiMapView& w)
 {
+    vec4 lightPlanes[6], mirrorPlanes[6];
+    extractFrustumPlanes(lightPlanes, w.m_mLightViewProjection);
+    sidePlanesOnly(lightPlanes);
+    extractFrustumPlanes(mirrorPlanes, camera::reflectionOf(w.m_matViewProj));
     w.m_iVisibleChunks = 0;
     for (terrainChunk& chunk : w.m_aChunks) {
         const float x0 = terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(chunk.m_iCellX);
@@ -259,7 +281,13 @@ void cullChunks(uiMapView& w)
                                  {x0, y0, z1}, {x1, y0, z1}, {x0, y1, z1}, {x1, y1, z1}};
         chunk.m_bVisible = arePointsInFrustum(corners, 8, w.m_aViewFrustum);
         chunk.m_flCameraDist = w.m_vEyePos.distance(vec3((x0 + x1) * 0.5f, (y0 + y1) * 0.5f, (z0 + z1) * 0.5f));
-        if (chunk.m_bVisible) ++w.m_iVisibleChunks;
+        chunk.m_bInNearLight = chunk.m_bInMirror = false;
+        if (!chunk.m_bVisible) continue;
+        ++w.m_iVisibleChunks;
+        vec3 wide[8];
+        widenedChunkBox(chunk, x0, z0, wide);
+        chunk.m_bInNearLight = arePointsInFrustum(wide, 8, lightPlanes);
+        chunk.m_bInMirror = arePointsInFrustum(wide, 8, mirrorPlanes);
     }
     w.m_iVisibleTriangles = w.m_iVisibleChunks * TRIANGLES_PER_CHUNK;
 }

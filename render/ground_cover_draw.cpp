@@ -17,6 +17,7 @@
 #include "platform/gl_functions.h"
 #include "platform/quit_signals.h"
 #include "render/frame_render.h"
+#include "render/pass_chunks.h"
 #include "render/path_ribbon.h"
 #include "render/programs/program_builder.h"
 #include "render/terrain/plant_instances.h"
@@ -25,6 +26,7 @@
 
 bool gbDrawPlants = true;
 bool gbOptimizePlants = true;
+bool gbDrawGrass = true;
 
 namespace groundCover {
 const vec2 FLOWER_OFFSETS[FLOWER_MODELS * FLOWERS_PER_MODEL] = {
@@ -137,7 +139,7 @@ groundCoverSteps planGroundCover(const uiMapView& w, int pass)
     const bool plants = gbDrawPlants && pass != RENDER_PASS_LOW_SHADOW;
     s.m_bWildPlants =
         plants && (pass == RENDER_PASS_SHADOW || pass == RENDER_PASS_MAIN || pass == RENDER_PASS_REFLECTION);
-    s.m_bGrassAndFlowers = plants && (pass == RENDER_PASS_MAIN || pass == RENDER_PASS_REFLECTION);
+    s.m_bGrassAndFlowers = plants && gbDrawGrass && (pass == RENDER_PASS_MAIN || pass == RENDER_PASS_REFLECTION);
     // The windmills' sails turn in every pass but the shadow maps; switching
     // the plants off leaves them be, the far shadow map never has them.
     s.m_bWindmillExtras = pass != RENDER_PASS_SHADOW && pass != RENDER_PASS_LOW_SHADOW;
@@ -325,6 +327,8 @@ void drawWildPlants(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, 
     setInt(program, "pass", pass);
     if (gSettings.bMultisampling) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     if (!gbOptimizePlants) return;
+    chunk_array<int> seen;
+    chunksSeenInPass(w, pass, seen);
     for (int m = 0; m < PLANT_GROUP_COUNT; ++m) {
         const model* plant = modelNamed(w, kPlantModels[m]);
         const int group = kPlantModelGroups[m];
@@ -337,9 +341,10 @@ void drawWildPlants(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, 
             glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
             glDepthMask(GL_FALSE);
         }
-        for (const terrainChunk& chunk : w.m_aChunks)
-            if (chunk.m_bVisible)
-                drawInstanced(plant, chunk.m_aiPlantRuns[2 * group + 1], chunk.m_aiPlantRuns[2 * group]);
+        for (int c : seen) {
+            const terrainChunk& chunk = w.m_aChunks[c];
+            drawInstanced(plant, chunk.m_aiPlantRuns[2 * group + 1], chunk.m_aiPlantRuns[2 * group]);
+        }
         if (group == PLANTS_WATER) {
             setInt(program, "u_iUseElevationMap", 1);
             setInt(program, "u_iUseOffset", 1);
@@ -357,7 +362,7 @@ void bindGrassGround(uiMapView& w)
     bindTextureToUnit(grassUnit::TERRAIN_ARRAY, GL_TEXTURE_2D_ARRAY, w.m_iTerrainTextureArray);
 }
 
-void drawGrass(uiMapView& w, const mat4& viewProj, const mat4& shadowBias)
+void drawGrass(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, const chunk_array<int>& seen)
 {
     const uint32_t program = w.m_iGrassProgram;
     glBindVertexArray(w.m_iGrassVAO);
@@ -375,7 +380,8 @@ void drawGrass(uiMapView& w, const mat4& viewProj, const mat4& shadowBias)
     bindGrassGround(w);
     if (!cluster) return;
     const int grid = grass::GRID_SIDE * grass::GRID_SIDE;
-    for (const terrainChunk& chunk : w.m_aChunks) {
+    for (int c : seen) {
+        const terrainChunk& chunk = w.m_aChunks[c];
         if (!grassGrowsIn(chunk)) continue;
         const vec2 origin = chunkOrigin(chunk);
         setVec2(program, "u_globalOffset", origin.x, origin.y);
@@ -395,7 +401,7 @@ void uploadFlowerPlaces(uiMapView& w)
     w.m_bFlowerPlacesUploaded = true;
 }
 
-void drawFlowers(uiMapView& w)
+void drawFlowers(uiMapView& w, const chunk_array<int>& seen)
 {
     using namespace groundCover;
     const uint32_t program = w.m_iGrassProgram;
@@ -409,7 +415,8 @@ void drawFlowers(uiMapView& w)
     const model* flowers[FLOWER_MODELS];
     for (int m = 0; m < FLOWER_MODELS; ++m) flowers[m] = modelNamed(w, kFlowerModels[m]);
     const int perModel = FLOWERS_PER_MODEL * 4;
-    for (const terrainChunk& chunk : w.m_aChunks) {
+    for (int c : seen) {
+        const terrainChunk& chunk = w.m_aChunks[c];
         if (!grassGrowsIn(chunk)) continue;
         const vec2 origin = chunkOrigin(chunk);
         setVec2(program, "u_globalOffset", origin.x, origin.y);
@@ -460,8 +467,10 @@ void uiMapView::drawGroundCover(const mat4& viewProj, const mat4& shadowBias, in
     if (steps.m_bFullingMarker && m_iStripProgram != 0) drawFullingMarker(*this, viewProj);
     if (steps.m_bWildPlants && !closing()) drawWildPlants(*this, viewProj, shadowBias, pass);
     if (steps.m_bGrassAndFlowers && m_iGrassProgram != 0 && !closing()) {
-        drawGrass(*this, viewProj, shadowBias);
-        if (!closing()) drawFlowers(*this);
+        chunk_array<int> seen;
+        chunksSeenInPass(*this, pass, seen);
+        drawGrass(*this, viewProj, shadowBias, seen);
+        if (!closing()) drawFlowers(*this, seen);
     }
     if (steps.m_bWindmillExtras && m_iObjectProgram != 0) drawWindmills(*this, viewProj, shadowBias, pass);
     glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);

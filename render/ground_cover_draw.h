@@ -17,6 +17,9 @@ class base;
 // Debug switches: wild plants, grass and flowers at all, and per chunk.
 extern bool gbDrawPlants;
 extern bool gbOptimizePlants;
+// The densest ground cover: grass clusters and meadow flowers near the
+// camera. Start-up leaves it out on a first start on a software renderer.
+extern bool gbDrawGrass;
 
 namespace groundCover {
 // Grass and flowers grow only in chunks nearer the camera than this.

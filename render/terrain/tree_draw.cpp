@@ -10,6 +10,7 @@
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/frame_render.h"
+#include "render/pass_chunks.h"
 #include "render/programs/program_builder.h"
 #include "world/map_view.h"
 #include "world/placement/hover_type.h"
@@ -71,16 +72,17 @@ float treeFade(float t)
 void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeDraw>& draws)
 {
     draws.clear();
-    const int chunks = w.m_aChunks.size();
+    // Walked once per kind: only the chunks this pass sees.
+    chunk_array<int> seen;
+    chunksSeenInPass(w, pass, seen);
     for (int k = 0; k < trees::KIND_COUNT; ++k) {
         const treeSpecies& s = w.m_aTreeSpecies[k];
         if (s.m_iModel < 0) continue;
         const bool hasLod = s.m_iLodModel >= 0;
         if (pass == RENDER_PASS_LOW_SHADOW && hasLod) continue;
-        for (int c = 0; c < chunks; ++c) {
-            const terrainChunk& chunk = w.m_aChunks[c];
-            const float d = chunk.m_flCameraDist;
-            if (!chunk.m_bVisible || (d > kFullFadeEnd && hasLod && useLods)) continue;
+        for (int c : seen) {
+            const float d = w.m_aChunks[c].m_flCameraDist;
+            if (d > kFullFadeEnd && hasLod && useLods) continue;
             const float opacity = !hasLod || !useLods ? 1.0f : 1.0f - treeFade((d - kFullFadeStart) / kFadeLength);
             addGroups(w, k, c, false, opacity, draws);
         }
@@ -89,10 +91,10 @@ void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeD
     for (int k = 0; k < trees::KIND_COUNT; ++k) {
         if (w.m_aTreeSpecies[k].m_iLodModel < 0) continue;
         for (bool outside : {true, false})
-            for (int c = 0; c < chunks; ++c) {
+            for (int c : seen) {
                 const terrainChunk& chunk = w.m_aChunks[c];
                 const float d = chunk.m_flCameraDist;
-                if (!chunk.m_bVisible || chunk.m_bOutsidePlayArea != outside) continue;
+                if (chunk.m_bOutsidePlayArea != outside) continue;
                 if ((pass == RENDER_PASS_LOW_SHADOW && d <= kFarShadowLodFrom) || d <= kLodFadeStart) continue;
                 addGroups(w, k, c, true, treeFade((d - kLodFadeStart) / kFadeLength), draws);
             }

@@ -1,4 +1,7 @@
 #include "core/file.h"
+#include "core/utf.h"
+#include "menus/settings.h"
+#include "menus/settings_writer.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/cheap_settings.h"
 
@@ -257,6 +260,34 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
         EXPECT_NE(text.find("exiting...\n"), std::string::npos) << text;
         EXPECT_NE(text.find("done exiting.\n"), std::string::npos) << text;
     }
+}
+
+// With the player's own full settings (multisampling, both shadow maps, the
+// reflection) one frame of the world behind the main menu takes minutes on
+// the software driver: a terminate sent in the middle of one is honoured at
+// the frame's next step, not at its end.
+// Disabled until it holds: the game still takes 3 to 14 seconds here, since
+// one draw call of such a frame (the driver shades its vertices on the main
+// thread) outlasts the second on its own. Run it with
+// --gtest_also_run_disabled_tests.
+TEST(GameRun, DISABLED_TerminateDuringASlowFrameEndsWithinASecond)
+{
+    tempFolder folder;
+    std::filesystem::path home = folder / "home";
+    std::filesystem::path log = home / "Documents/Vadrel/log.txt";
+    std::filesystem::create_directories(log.parent_path());
+    const std::string path = (log.parent_path() / "settings.data").string();
+    ASSERT_TRUE(writeSettingsFile(utf8ToWide(path.c_str(), static_cast<int32_t>(path.size())), settings{}, {}));
+
+    gameProcess game(kGameDir + "/vadrel", home.string());
+    ASSERT_TRUE(game.waitForLine(log, "deleting tmp textures... done")) << readText(log) << game.errors();
+    // Into the world's first frames.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LT(game.secondsToEndAfter(SIGTERM, log), 1.0);
+    EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+    const std::string text = readText(log);
+    EXPECT_EQ(text.find("lowered to"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ERROR: "), std::string::npos) << text;
 }
 
 // The developer start options take a new game to its founded camp and the

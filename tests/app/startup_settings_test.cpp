@@ -30,8 +30,8 @@ TEST(StartupSettings, WindowedGamesUseTheWorkAreaOnlyWithASettingsFile)
 }
 
 // A first start on a processor-drawn driver starts with multisampling,
-// shadows and the reflection off and logs each; a settings file the player
-// wrote, or a real GPU, keeps every value.
+// shadows, the reflection and the grass and flowers off and logs each; a
+// settings file the player wrote, or a real GPU, keeps every value.
 TEST(StartupSettings, SoftwareRendererLowersTheDearSettingsOnlyOnAFirstStart)
 {
     struct {
@@ -64,6 +64,10 @@ TEST(StartupSettings, SoftwareRendererLowersTheDearSettingsOnlyOnAFirstStart)
         EXPECT_TRUE(values == expected);
         for (const char* name : {"bMultisampling", "iShadowQuality", "iReflectionQuality"})
             EXPECT_EQ(log.find(std::string(name) + " lowered to 0") != std::string::npos, c.lowered) << log;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(denseGroundCoverFits(c.opened, c.renderer), !c.lowered);
+        const std::string grassLog = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(grassLog.find("grass and meadow flowers") != std::string::npos, c.lowered) << grassLog;
     }
     // A setting already off is not reported.
     settings partly;

@@ -386,6 +386,20 @@ TEST_F(CameraWorld, TheCamerasPlanesDecideWhatEntitiesAndChunksAreSeen)
     EXPECT_EQ(w.m_iVisibleChunks, seen);
     EXPECT_EQ(w.m_iVisibleTriangles, seen * 2048);
     EXPECT_LT(seen, 1024);
+    // The near shadow map's light sees the ground around the target but not
+    // the whole view, and neither it nor the mirror reaches past the view.
+    EXPECT_TRUE(w.m_aChunks[under].m_bInNearLight);
+    EXPECT_TRUE(w.m_aChunks[under].m_bInMirror);
+    int lit = 0, mirrored = 0, beyondView = 0;
+    for (const terrainChunk& c : w.m_aChunks) {
+        lit += c.m_bInNearLight ? 1 : 0;
+        mirrored += c.m_bInMirror ? 1 : 0;
+        beyondView += !c.m_bVisible && (c.m_bInNearLight || c.m_bInMirror) ? 1 : 0;
+    }
+    EXPECT_GT(lit, 0);
+    EXPECT_LT(lit, seen);
+    EXPECT_GT(mirrored, 0);
+    EXPECT_EQ(beyondView, 0);
 
     // The far shadow map stays put as the camera moves; the near one follows.
     const mat4 far = w.m_mLowLightViewProjection, nearLight = w.m_mLightView;

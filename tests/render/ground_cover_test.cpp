@@ -7,6 +7,7 @@
 #include "core/random.h"
 #include "render/frame_render.h"
 #include "render/ground_cover_draw.h"
+#include "render/pass_chunks.h"
 #include "render/programs/ground_cover_programs.h"
 #include "render/terrain/plant_instances.h"
 #include "tests/support/captured_log.h"
@@ -286,6 +287,12 @@ TEST_F(GroundCoverPass, EachPassRunsItsSteps)
     EXPECT_TRUE(off.m_bYardAids);
     EXPECT_FALSE(off.m_bWildPlants || off.m_bGrassAndFlowers);
     EXPECT_TRUE(off.m_bWindmillExtras);
+    // Without the densest cover the wild plants still grow.
+    gbDrawGrass = false;
+    const groundCoverSteps sparse = planGroundCover(w(), RENDER_PASS_MAIN);
+    gbDrawGrass = true;
+    EXPECT_TRUE(sparse.m_bWildPlants);
+    EXPECT_FALSE(sparse.m_bGrassAndFlowers);
 }
 
 TEST_F(GroundCoverPass, OwnersDrawTheirCropsInThePassesThatSeeThem)
@@ -347,6 +354,42 @@ TEST_F(GroundCoverPass, GrassAndFlowersGrowOnlyInVisibleChunksNearTheCamera)
     EXPECT_FLOAT_EQ(grid[1].y, 625.0f / 6.0f);
     EXPECT_FLOAT_EQ(grid[6].x, 625.0f / 6.0f);
     EXPECT_FLOAT_EQ(grid[35].x, 5 * 625.0f / 6.0f);
+}
+
+// The near shadow map draws only what its light sees and the reflection
+// only what the mirror sees; neither reaches past the camera's view.
+TEST_F(GroundCoverPass, EachPassDrawsTheChunksItsOwnViewSees)
+{
+    struct row {
+        bool visible, inNearLight, inMirror;
+        bool main, shadow, reflection, lowShadow;
+    };
+    // clang-format off
+    const row rows[] = {
+        {true,  true,  true,  true,  true,  true,  true},
+        {true,  false, true,  true,  false, true,  true},
+        {true,  true,  false, true,  true,  false, true},
+        {false, true,  true,  false, false, false, false},
+    };
+    // clang-format on
+    for (const row& r : rows) {
+        terrainChunk chunk;
+        chunk.m_bVisible = r.visible;
+        chunk.m_bInNearLight = r.inNearLight;
+        chunk.m_bInMirror = r.inMirror;
+        SCOPED_TRACE(testing::Message() << r.visible << r.inNearLight << r.inMirror);
+        EXPECT_EQ(chunkSeenInPass(chunk, RENDER_PASS_MAIN), r.main);
+        EXPECT_EQ(chunkSeenInPass(chunk, RENDER_PASS_SHADOW), r.shadow);
+        EXPECT_EQ(chunkSeenInPass(chunk, RENDER_PASS_REFLECTION), r.reflection);
+        EXPECT_EQ(chunkSeenInPass(chunk, RENDER_PASS_LOW_SHADOW), r.lowShadow);
+    }
+    h.buildChunks();
+    for (terrainChunk& c : w().m_aChunks) c.m_bVisible = false;
+    w().m_aChunks[7].m_bVisible = w().m_aChunks[700].m_bVisible = w().m_aChunks[900].m_bVisible = true;
+    w().m_aChunks[700].m_bInNearLight = false;
+    chunk_array<int> seen;
+    chunksSeenInPass(w(), RENDER_PASS_SHADOW, seen);
+    EXPECT_EQ(std::vector<int>(seen.begin(), seen.end()), (std::vector<int>{7, 900}));
 }
 
 TEST_F(GroundCoverPass, FlowersRepeatTheirPatternInTheFourQuartersOfAChunk)

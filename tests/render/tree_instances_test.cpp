@@ -317,6 +317,22 @@ TEST_F(TreeDrawPlan, FullAndLowDetailModelsCrossFadeByDistance)
     EXPECT_TRUE(plan(RENDER_PASS_LOW_SHADOW, false).empty()) << "pass 5 without LODs draws none of them";
 }
 
+// A chunk in view that the near light does not see casts no tree shadow
+// there, and one the mirror does not see shows no tree in the water; both
+// are drawn in the main scene as before.
+TEST_F(TreeDrawPlan, TheShadowAndTheReflectionDrawOnlyTheChunksTheirViewSees)
+{
+    using S = std::vector<std::string>;
+    terrainChunk& near = w().m_aChunks[w().getTerrainChunkIndex(vec3(1200, 0, 100))];
+    terrainChunk& middle = w().m_aChunks[w().getTerrainChunkIndex(vec3(1800, 0, 100))];
+    near.m_bInMirror = false;
+    middle.m_bInNearLight = false;
+    EXPECT_EQ(plan(RENDER_PASS_SHADOW, true), (S{"0 full 1200 1.000", "7 full 1200 1.000"}));
+    EXPECT_EQ(plan(RENDER_PASS_REFLECTION, true), (S{"0 full 1800 0.352", "7 full 1800 0.352", "0 lod 1800 1.000",
+                                                     "0 lod 2500 1.000", "7 lod 1800 1.000", "7 lod 2500 1.000"}));
+    EXPECT_EQ(plan(RENDER_PASS_MAIN, true).size(), 10u);
+}
+
 TEST_F(TreeDrawPlan, AKindWithoutALowDetailModelDrawsFullAtAnyDistance)
 {
     // Give the small ash a model: it never gets a low-detail one.

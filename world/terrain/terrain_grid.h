@@ -115,6 +115,11 @@ struct terrainChunk {
     // The camera's answers of this frame.
     bool m_bVisible = true;
     float m_flCameraDist = 0.0f;
+    // Of a chunk in view, whether the near shadow map's light and the water's
+    // mirror see it too: the passes that draw through them skip it otherwise,
+    // since all they would draw of it falls outside their picture.
+    bool m_bInNearLight = true;
+    bool m_bInMirror = true;
     // Lies wholly outside the playable square.
     bool m_bOutsidePlayArea = false;
     // The box's corners, widened in height (bounding_volume's order), and its centre.
