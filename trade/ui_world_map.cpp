@@ -58,7 +58,8 @@ uiWorldMap::uiWorldMap(const vec2& framePosition, const vec2& frameSize, uiMapVi
     : uiModalDialog(framePosition, frameSize), m_world(world)
 {
     m_flUIScale = world.m_pInput ? world.m_pInput->uiScale() : 1.0f;
-    setVisible(false);
+    // Hidden without leaving the modal stack: another dialog may be on top.
+    m_bVisible = false;
     buildTowns();
     buildRoutes(framePosition);
     const float s = m_flUIScale;
