@@ -15,6 +15,7 @@
 #include "hud/ui_vacancy_list.h"
 #include "menus/ui_main_menu.h"
 #include "trade/deal.h"
+#include "trade/ui_world_map.h"
 #include "world/map_view.h"
 
 // --- the HUD
@@ -187,3 +188,60 @@ void gameFrontEnd::selectionChanged()
 }
 
 int32_t gameFrontEnd::dealIndex(const deal* d) { return d ? d->m_iSaveIndex : int32_t(-1); }
+
+uiWorldMap* gameFrontEnd::worldMap() const { return dynamic_cast<uiWorldMap*>(m_world.m_pWorldMap); }
+
+int gameFrontEnd::townCount()
+{
+    const uiWorldMap* map = worldMap();
+    return map ? map->m_aTowns.size() : 0;
+}
+
+int gameFrontEnd::contactState(int town)
+{
+    const uiWorldMap* map = worldMap();
+    return map && map->isTown(town) ? map->m_aTowns[town].m_iContactState : 0;
+}
+
+void gameFrontEnd::selectTown(int town)
+{
+    if (uiWorldMap* map = worldMap()) map->selectTown(town);
+}
+
+void gameFrontEnd::startTownVisit()
+{
+    if (uiWorldMap* map = worldMap()) map->startTownVisit();
+}
+
+void gameFrontEnd::replenishTowns(double elapsed)
+{
+    if (uiWorldMap* map = worldMap()) map->replenishTowns(static_cast<float>(elapsed));
+}
+
+bool gameFrontEnd::describeDeal(const deal* d, int& resource, bool& isExport)
+{
+    const uiWorldMap* map = worldMap();
+    if (!map || !map->hasDeal(d)) return false;
+    resource = d->m_iResource;
+    isExport = !d->m_bImport;
+    return true;
+}
+
+void gameFrontEnd::countDealTrip(deal* d)
+{
+    const uiWorldMap* map = worldMap();
+    if (map && map->hasDeal(d)) d->m_iTripsDone += 1;
+}
+
+void gameFrontEnd::startDealTrip(ent::base* transport, deal* d)
+{
+    uiWorldMap* map = worldMap();
+    if (map && transport && transport->isAgent()) map->startDealTrip(static_cast<ent::agent*>(transport), d);
+}
+
+bool gameFrontEnd::endDealTrip(ent::base* transport)
+{
+    uiWorldMap* map = worldMap();
+    if (!map || !transport || !transport->isAgent()) return true;
+    return map->endDealTrip(static_cast<ent::agent*>(transport));
+}

@@ -9,6 +9,7 @@ class uiBuildQueue;
 class uiBuildBar;
 class uiBuildingProperties;
 class uiAgentProperties;
+class uiWorldMap;
 
 // The player's side of the game as the simulation sees it: the HUD, the
 // panels, the menu and the cursor answer here as each is built; what none
@@ -47,6 +48,17 @@ public:
     // for the save (-1 until then).
     int32_t dealIndex(const deal* d) override;
 
+    // The world map: its towns, visits, refills, deals and own transports.
+    int townCount() override;
+    int contactState(int town) override;
+    void selectTown(int town) override;
+    void startTownVisit() override;
+    void replenishTowns(double elapsed) override;
+    bool describeDeal(const deal* d, int& resource, bool& isExport) override;
+    void countDealTrip(deal* d) override;
+    void startDealTrip(ent::base* transport, deal* d) override;
+    bool endDealTrip(ent::base* transport) override;
+
 private:
     uiMapView& m_world;
     // The world's HUD panels; null until init has made them (or without a UI).
@@ -56,4 +68,5 @@ private:
     uiBox* pageBox(hudPage page) const;
     uiBuildingProperties* buildingPanel() const;
     uiAgentProperties* agentPanel() const;
+    uiWorldMap* worldMap() const;
 };

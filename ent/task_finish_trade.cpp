@@ -11,7 +11,7 @@ namespace {
 stepOutcome messengerLeaves(stepContext& c)
 {
     frontEndSeam& worldMap = seams::frontEnd();
-    worldMap.startMessengerTrip(c.step._pEnt, c.step.m_pDeal);
+    worldMap.startDealTrip(c.step._pEnt, c.step.m_pDeal);
     int resource = -1;
     bool isExport = false;
     if (!c.step._pEnt || !worldMap.describeDeal(c.step.m_pDeal, resource, isExport) ||
@@ -23,7 +23,7 @@ stepOutcome messengerLeaves(stepContext& c)
 
 stepOutcome messengerReturns(stepContext& c)
 {
-    return seams::frontEnd().endMessengerTrip(c.step._pEnt) ? stepOutcome::COMPLETES : stepOutcome::STAYS;
+    return seams::frontEnd().endDealTrip(c.step._pEnt) ? stepOutcome::COMPLETES : stepOutcome::STAYS;
 }
 
 // The trader waits until the receiving building takes the goods.

@@ -37,11 +37,16 @@ vec2 worldMapRoute::getPointAt(const float& t) const
     return vec2(0, 0);
 }
 
+int routeIndexOf(const chunk_array<worldMapRoute>& routes, int town)
+{
+    for (int i = 0; i < routes.size(); ++i)
+        if (routes[i].m_iFrom == 0 && routes[i].m_iTo == town) return i;
+    return -1;
+}
+
 int travelDays(const chunk_array<worldMapRoute>& routes, int town, float uiScale)
 {
-    if (town < 0 || !(uiScale > 0.0f)) return 0;
-    for (const worldMapRoute& route : routes)
-        if (route.m_iRiver == 0 && route.m_iTown == town)
-            return static_cast<int>(std::lround(route.getLength() / (uiScale * 0.5f) * 0.018f));
-    return 0;
+    const int index = town < 0 ? -1 : routeIndexOf(routes, town);
+    if (index < 0 || !(uiScale > 0.0f)) return 0;
+    return static_cast<int>(std::lround(routes[index].getLength() / (uiScale * 0.5f) * 0.018f));
 }

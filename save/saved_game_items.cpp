@@ -123,28 +123,6 @@ str renamedType(const str& name)
     return name;
 }
 
-// The world map's block of a map with no deals, trips or towns yet: four
-// counts of 0. A block with content is stepped over record by record.
-void writeWorldMapBlock(archive& ar)
-{
-    for (int i = 0; i < 4; ++i) ar.writeInt(int32_t(0));
-}
-
-void skipWorldMapBlock(archive& ar)
-{
-    const int32_t deals = readCount(ar, 50);
-    for (int32_t d = 0; d < deals; ++d) {
-        ar.skip(4 + 4 + 1 + 1 + (ar.m_iVersion >= V_RIVER_ENTRY ? 1 : 0) + 1 + 4 + 4 + 1 + 4 + 6 * 4 + 4 + 4);
-        ar.skip(readCount(ar, 12) * 12);
-    }
-    for (int list = 0; list < 2; ++list) ar.skip(readCount(ar, 17) * 17);
-    const int32_t towns = readCount(ar, 24);
-    for (int32_t t = 0; t < towns; ++t) {
-        ar.skip(8);
-        for (int l = 0; l < 4; ++l) ar.skip(readCount(ar, 8) * 8);
-    }
-}
-
 void writePathEntry(archive& ar, const PathCacheEntry& e)
 {
     ar.writeInt(e.pFrom ? e.pFrom->iSaveIndex : int32_t(-1));
@@ -443,7 +421,11 @@ void writeWorldLists(archive& ar, worldState& w)
         ar.writeInt(m.m_iTown);
     }
 
-    writeWorldMapBlock(ar);
+    worldMapBlock worldMap;
+    if (w.savedView() && w.savedView()->savedWorldMap(worldMap))
+        writeWorldMapBlock(ar, worldMap);
+    else
+        writeEmptyWorldMapBlock(ar);
 
     ar.writeInt(w.m_flNextNewcomersTime);
     if (version >= V_SECOND_IMMIGRATION) ar.writeInt(w.m_flNextTavernFamilyTime);
@@ -616,7 +598,7 @@ void readWorldLists(archive& ar, stagedGame& g, str& error)
         ar.readInt(m.m_iTown);
     }
 
-    skipWorldMapBlock(ar);
+    readWorldMapBlock(ar, g.m_worldMap, error);
 
     ar.readInt(g.m_flNextNewcomers);
     if (v >= V_SECOND_IMMIGRATION) ar.readInt(g.m_flNextTavernFamily);

@@ -17,6 +17,7 @@
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "save/saved_view.h"
+#include "trade/world_map_block.h"
 #include "world/economy_stats.h"
 #include "world/placement/occupied_space.h"
 #include "world/restored_lists.h"
@@ -126,6 +127,7 @@ struct stagedGame {
     chunk_array<fishingSpot> m_aFishingSpots;
     chunk_array<soilZone> m_aSoilZones;
     chunk_array<savedMessenger> m_aMessengers;
+    worldMapBlock m_worldMap;
 
     float m_flNextNewcomers = -1.0f;
     float m_flNextTavernFamily = -1.0f;

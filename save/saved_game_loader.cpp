@@ -277,6 +277,9 @@ void installAndResolve(worldState& w, saved::stagedGame& g, archive& ar, chunk_a
     ar.m_nodeRefs.setList(&w.m_aNodes);
     ar.m_wallRefs.setList(&w.m_aWalls);
     ar.m_doorRefs.setList(&doorSlots);
+    // Without a map to take the deals, nothing may keep pointing at them.
+    worldMapBlock mapNow;
+    if (!w.savedView() || !w.savedView()->savedWorldMap(mapNow)) ar.m_dealRefs.setList(nullptr);
     ar.resolveOtherRefs();
     resolveNavNodeRefs(asSpan(w.m_aNodes), asSpan(g.m_aNodeRefs), asSpan(w.m_aEnts), {w.m_aDoors.data(), DOOR_SLOTS});
 
@@ -302,8 +305,10 @@ void installAndResolve(worldState& w, saved::stagedGame& g, archive& ar, chunk_a
         g.m_aPathCache[i].clear();
     }
 
-    if (savedViewState* view = w.savedView())
+    if (savedViewState* view = w.savedView()) {
         for (const saved::savedMessenger& m : g.m_aMessengers) view->restoreMessenger(m);
+        view->restoreWorldMap(g.m_worldMap);
+    }
 }
 
 // Games saved while a building was being placed hold its ghost, which would

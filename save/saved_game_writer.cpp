@@ -16,6 +16,7 @@
 #include "save/save_folder.h"
 #include "save/saved_game_items.h"
 #include "save/saved_view.h"
+#include "trade/world_map_block.h"
 #include "world/nav/nav_requests.h"
 #include "world/vehicle_orders.h"
 #include "world/world_state.h"
@@ -90,6 +91,9 @@ void assignSaveIndexes(worldState& w)
     for (int i = 0; i < w.m_aOrders.size(); ++i) w.m_aOrders[i]->m_iSaveIndex = i;
     for (int i = 0; i < w.m_aNodes.size(); ++i) w.m_aNodes[i]->iSaveIndex = i;
     for (int i = 0; i < w.m_aWalls.size(); ++i) w.m_aWalls[i]->iSaveIndex = i;
+    // Trading posts and plan steps name their deals by this number.
+    worldMapBlock worldMap;
+    if (w.savedView() && w.savedView()->savedWorldMap(worldMap)) numberDealsForSave(worldMap.m_aDeals);
 }
 
 void post(worldState& w, int kind, const wstr& text) { w.m_seams.frontEnd().postMessage(kind, text, nullptr, NO_TOWN); }

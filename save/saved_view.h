@@ -34,6 +34,8 @@ struct savedMessenger {
 
 } // namespace saved
 
+struct worldMapBlock;
+
 class savedViewState {
 public:
     virtual ~savedViewState() = default;
@@ -41,6 +43,9 @@ public:
     virtual saved::savedCamera savedCameraGoal() const = 0;
     virtual bool savedOverlay(int overlay) const = 0;
     virtual chunk_array<saved::savedMessenger> savedMessengers() const = 0;
+    // The world map's deals, journeys and towns, pointing at the map's own
+    // deals; false without a map.
+    virtual bool savedWorldMap(worldMapBlock& block) = 0;
     // Before writing: a ghost in the file would come back as a building in
     // placement that nobody holds, so the placement ends; then the map's
     // picture, false when none can be drawn.
@@ -51,6 +56,9 @@ public:
     virtual void restoreSavedView(const saved::savedCamera& camera, const bool (&overlays)[saved::SAVED_OVERLAYS],
                                   bool campFounded) = 0;
     virtual void restoreMessenger(const saved::savedMessenger& messenger) = 0;
+    // The map takes the deals, journeys and towns of a loaded game, once its
+    // references are resolved.
+    virtual void restoreWorldMap(worldMapBlock& block) = 0;
     // A load, done or failed, leaves no placement step half taken.
     virtual void endLoading() = 0;
     // No autosave is written while the player is in the main menu.

@@ -86,9 +86,9 @@ public:
     // work plan's step names its deal in a save.
     virtual int32_t dealIndex(const deal* d) = 0;
     virtual void countDealTrip(deal* d) = 0;
-    virtual void startMessengerTrip(ent::base* messenger, deal* d) = 0;
+    virtual void startDealTrip(ent::base* messenger, deal* d) = 0;
     // True when the messenger's finished trip was removed.
-    virtual bool endMessengerTrip(ent::base* messenger) = 0;
+    virtual bool endDealTrip(ent::base* messenger) = 0;
 };
 
 // Answers nothing: no rows, no panels, no towns.
@@ -121,9 +121,9 @@ public:
     bool describeDeal(const deal*, int&, bool&) override { return false; }
     int32_t dealIndex(const deal*) override { return -1; }
     void countDealTrip(deal*) override {}
-    void startMessengerTrip(ent::base*, deal*) override {}
+    void startDealTrip(ent::base*, deal*) override {}
     // With no world map keeping trips there is nothing to wait for.
-    bool endMessengerTrip(ent::base*) override { return true; }
+    bool endDealTrip(ent::base*) override { return true; }
 };
 
 // The method names, in declaration order, for the start-up report of what
@@ -134,6 +134,6 @@ public:
     X(isBuildBarCategoryOpen) X(isBuildBarType) X(showCampButton) X(showBuildingPanel) X(showAgentPanel)               \
     X(hidePanels) X(showTreePopup) X(hideTreePopup) X(refreshVacancyLists) X(selectionChanged) X(forgetEntity)         \
     X(setCursor) X(isPageShown) X(showPage) X(mainMenuEscape) X(townCount) X(contactState) X(selectTown)               \
-    X(startTownVisit) X(replenishTowns) X(describeDeal) X(dealIndex) X(countDealTrip) X(startMessengerTrip)                         \
-    X(endMessengerTrip)
+    X(startTownVisit) X(replenishTowns) X(describeDeal) X(dealIndex) X(countDealTrip) X(startDealTrip)                         \
+    X(endDealTrip)
 // clang-format on

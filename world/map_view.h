@@ -564,11 +564,13 @@ public:
     saved::savedCamera savedCameraGoal() const override;
     bool savedOverlay(int overlay) const override;
     chunk_array<saved::savedMessenger> savedMessengers() const override;
+    bool savedWorldMap(worldMapBlock& block) override;
     void endPlacementForSave() override;
     bool drawSavedPicture(std::vector<uint8_t>& pixels) override;
     void restoreSavedView(const saved::savedCamera& camera, const bool (&overlays)[saved::SAVED_OVERLAYS],
                           bool campFounded) override;
     void restoreMessenger(const saved::savedMessenger& messenger) override;
+    void restoreWorldMap(worldMapBlock& block) override;
     void endLoading() override;
     bool holdsAutosaveBack() const override;
 

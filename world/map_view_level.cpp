@@ -13,6 +13,7 @@
 #include "render/terrain/terrain_mesh.h"
 #include "save/level_images.h"
 #include "save/level_settings.h"
+#include "trade/ui_world_map.h"
 #include "world/map_view.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/nav_thread.h"
@@ -41,6 +42,8 @@ void uiMapView::clearLevel()
     frontEndSeam& front = m_seams.frontEnd();
     front.hidePanels();
     front.hideTreePopup();
+    // The deals go before the entities that hold them.
+    if (auto* map = dynamic_cast<uiWorldMap*>(m_pWorldMap)) map->clear();
     for (ent::base* project : m_aProjects) front.removeFromBuildQueue(static_cast<ent::building*>(project));
     // No message row may point at an entity of the old level.
     for (ent::base* e : m_aEnts) front.forgetEntity(e);
@@ -67,7 +70,6 @@ void uiMapView::clearLevel()
     removeMessengerButtons();
 
     freeNavigationGraph();
-    front.selectTown(-1);
 
     clearTreeInstances();
     clearPlantGroups(*this);

@@ -20,6 +20,7 @@
 #include "hud/ui_tree_popup.h"
 #include "menus/ui_help_dialog.h"
 #include "menus/ui_main_menu.h"
+#include "trade/ui_world_map.h"
 
 #include <SDL.h>
 
@@ -42,6 +43,7 @@ struct panelFrame {
 
 uiBox* makeMainMenu(const vec2& p, const vec2& s) { return new uiMainMenu(p, s); }
 uiBox* makeHelpDialog(const vec2& p, const vec2& s) { return new uiHelpDialog(p, s); }
+uiBox* makeWorldMap(const vec2& p, const vec2& s) { return new uiWorldMap(p, s, *gpMap); }
 uiBox* makeStateBar(const vec2& p, const vec2& s) { return new uiStateBar(p, s); }
 uiBox* makeBuildQueue(const vec2& p, const vec2& s) { return new uiBuildQueue(p, s); }
 uiBox* makeMessageQueue(const vec2& p, const vec2& s) { return new uiMessageQueue(p, s); }
@@ -74,7 +76,7 @@ const panelFrame kWorldPanels[] = {
     {&uiMapView::m_pLevelEditorBar, {300, 42}, true, [](float W, float, float s) { return vec2(W / 2 - r(300 * s) / 2, r(60 * s)); }, false, true, false},
     {&uiMapView::m_pMessageLog, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, false, true, false},
     {&uiMapView::m_pStateBar, {457, 42}, true, [](float W, float, float s) { return vec2(W / 2 - r(457 * s) / 2, 0); }, false, true, false, makeStateBar},
-    {&uiMapView::m_pWorldMap, {1531, 886}, true, [](float W, float H, float s) { return centred(W, H, s, 765.5f, 443.0f); }, true, false, false},
+    {&uiMapView::m_pWorldMap, {1531, 886}, true, [](float W, float H, float s) { return centred(W, H, s, 765.5f, 443.0f); }, true, false, false, makeWorldMap},
     {&uiMapView::m_pBuildQueue, {84, 84}, true, [](float W, float, float s) { return vec2(W - r(110 * s), r(10 * s)); }, false, false, false, makeBuildQueue},
     {&uiMapView::m_pMessageQueue, {400, 0}, true, [](float W, float, float s) { return vec2(W / 2 - r(200 * s), r(50 * s)); }, false, false, false, makeMessageQueue},
     {&uiMapView::m_pBuildingProperties, {418, 781}, true, [](float W, float H, float s) { return vec2(W, H / 2 - r(350 * s)); }, true, false, false, makeBuildingProperties},

@@ -4,6 +4,8 @@
 
 #include "render/minimap.h"
 #include "save/saved_game_items.h"
+#include "trade/ui_world_map.h"
+#include "trade/world_map_block.h"
 #include "world/map_messages.h"
 #include "world/map_view.h"
 
@@ -42,6 +44,19 @@ void uiMapView::restoreSavedView(const saved::savedCamera& camera, const bool (&
 void uiMapView::restoreMessenger(const saved::savedMessenger& messenger)
 {
     createMessengerButton(messenger.m_sText, messenger.m_iTown);
+}
+
+bool uiMapView::savedWorldMap(worldMapBlock& block)
+{
+    auto* map = dynamic_cast<uiWorldMap*>(m_pWorldMap);
+    if (!map) return false;
+    map->fillBlock(block);
+    return true;
+}
+
+void uiMapView::restoreWorldMap(worldMapBlock& block)
+{
+    if (auto* map = dynamic_cast<uiWorldMap*>(m_pWorldMap)) map->install(block);
 }
 
 void uiMapView::endLoading() { m_iHoverStage = 0; }

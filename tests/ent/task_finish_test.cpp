@@ -1015,7 +1015,7 @@ TEST(TaskFinishKinds, MessengersAndDeals)
             isExport = m_bExport;
             return true;
         }
-        void startMessengerTrip(ent::base*, deal*) override { m_aCalls.push_back("startMessengerTrip"); }
+        void startDealTrip(ent::base*, deal*) override { m_aCalls.push_back("startDealTrip"); }
         int m_iResource = ent::resource::WOOD;
         bool m_bExport = true;
     };
@@ -1040,7 +1040,7 @@ TEST(TaskFinishKinds, MessengersAndDeals)
     auto count = w.planOf(action::COUNT_DEAL_TRIP, w.a, nullptr);
     count->m_aActions[0]->m_pDeal = someDeal;
     count->finishAction(w.citizen);
-    EXPECT_EQ(towns.m_aCalls, (std::vector<std::string>{"startMessengerTrip", "countDealTrip"}));
+    EXPECT_EQ(towns.m_aCalls, (std::vector<std::string>{"startDealTrip", "countDealTrip"}));
 
     // Buying animals waits until the building has room for them.
     struct cowshed : hookBuilding {

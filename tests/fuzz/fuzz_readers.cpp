@@ -71,6 +71,7 @@
 #include "tools/content_kit/image.h"
 #include "tools/content_kit/name_list_writer.h"
 #include "tools/content_kit/png_writer.h"
+#include "trade/world_map_block.h"
 #include "world/level_file.h"
 #include "world/name_lists.h"
 
@@ -900,6 +901,52 @@ void seedRoadSegment(const fs::path& folder)
                   fs::copy_options::overwrite_existing);
 }
 
+// ---------------------------------------------------------------------------
+// The world map's block of a saved game
+
+void readWorldMap(bytes input)
+{
+    const fs::path path = scratch("fuzz_world_map.block", input);
+    archive in(widePath(path), FILE_READ_LOOSE);
+    chunk_array<ent::base*> noEntities;
+    in.setEntList(&noEntities);
+    worldMapBlock block;
+    str error;
+    try {
+        readWorldMapBlock(in, block, error);
+        in.resolveRefs();
+    } catch (int) {
+    }
+}
+
+// A deal of cows with its caravan and a messenger, and a town record.
+void seedWorldMap(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    deal cows;
+    cows.m_iTown = 2;
+    cows.m_iResource = ent::resource::COW;
+    cows.m_iAmount = 2;
+    ent::resource cow;
+    cow.m_eType = ent::resource::COW;
+    cow.m_flAmount = 2;
+    cows.m_aItems.push(cow);
+    worldMapBlock block;
+    block.m_bOwnsDeals = false;
+    block.m_aDeals.push(&cows);
+    numberDealsForSave(block.m_aDeals);
+    block.m_aMessengers.push({1, 0.5f, true, nullptr, nullptr});
+    block.m_aCaravans.push({2, 0.25f, false, &cows, nullptr});
+    worldMapTownRecord town;
+    town.m_iContactState = 2;
+    town.m_aOffers.push(cow);
+    town.m_aYearlyOffers.push(cow);
+    block.m_aTowns.push(town);
+    archive out(widePath(folder / "deal.block"), FILE_WRITE);
+    writeWorldMapBlock(out, block);
+    out.close();
+}
+
 fs::path& folderPath()
 {
     static fs::path path;
@@ -949,6 +996,7 @@ const std::vector<fuzzReader>& fuzzReaders()
         {"saved_game", readSavedGame, seedSavedGame},
         {"save_header", readSaveHeaderRow, seedSaveHeader},
         {"road_segment", readRoadSegment, seedRoadSegment},
+        {"world_map", readWorldMap, seedWorldMap},
     };
     return readers;
 }

@@ -98,10 +98,9 @@ TEST_F(MapTools, TheColumnButtonsActOnTheGame)
 {
     uiMiniMap& panel = miniMap();
     uiMapView& w = world();
-    // The game's world map has no towns yet: the button opens no empty panel
-    // that would hold the camera keys.
     click(centre(panel.m_apButtons[2]));
-    EXPECT_FALSE(w.m_pWorldMap->m_bVisible) << "no world map to open";
+    EXPECT_TRUE(w.m_pWorldMap->m_bVisible) << "the world map and its towns";
+    w.m_pWorldMap->setVisible(false);
 
     click(centre(panel.m_apButtons[4]));
     EXPECT_EQ(w.m_pSelected, nullptr) << "neither a town hall nor a camp";

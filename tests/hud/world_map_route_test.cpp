@@ -4,11 +4,12 @@
 
 namespace {
 
-worldMapRoute routeOf(std::initializer_list<vec2> points, int town = 0, int river = 0)
+worldMapRoute routeOf(std::initializer_list<vec2> points, int town = 0, bool river = false, int from = 0)
 {
     worldMapRoute r;
-    r.m_iTown = town;
-    r.m_iRiver = river;
+    r.m_iFrom = from;
+    r.m_iTo = town;
+    r.m_bRiver = river;
     for (const vec2& p : points) r.m_aPoints.push(p);
     return r;
 }
@@ -41,20 +42,23 @@ TEST(WorldMapRoute, LengthsAndPointsAlongTheLine)
     EXPECT_EQ(routeOf({{1, 1}}).getLength(), 0.0f);
 }
 
-TEST(WorldMapRoute, TravelDaysByTheFirstLandRoute)
+TEST(WorldMapRoute, TravelDaysAlongTheTownsFirstRoute)
 {
     chunk_array<worldMapRoute> routes;
-    routes.push(routeOf({{0, 0}, {500, 0}}, 1, 1)); // by river only
+    routes.push(routeOf({{0, 0}, {500, 0}}, 1, true));      // rivers count as well
+    routes.push(routeOf({{0, 0}, {9000, 0}}, 2, false, 3)); // not from our town
     routes.push(routeOf({{0, 0}, {1000, 0}}, 2));
-    routes.push(routeOf({{0, 0}, {50, 0}}, 2)); // a later land route is not taken
+    routes.push(routeOf({{0, 0}, {50, 0}}, 2)); // a later route is not taken
     routes.push(routeOf({{0, 0}, {2000, 0}}, 3));
+    EXPECT_EQ(routeIndexOf(routes, 2), 2);
+    EXPECT_EQ(routeIndexOf(routes, 0), -1);
     struct dayCase {
         int town;
         float scale;
         int days;
     };
-    for (const dayCase& c :
-         {dayCase{2, 1.0f, 36}, dayCase{3, 2.0f, 36}, dayCase{1, 1.0f, 0}, dayCase{-1, 1.0f, 0}, dayCase{9, 1.0f, 0}})
+    for (const dayCase& c : {dayCase{2, 1.0f, 36}, dayCase{3, 2.0f, 36}, dayCase{1, 1.0f, 18}, dayCase{-1, 1.0f, 0},
+                             dayCase{9, 1.0f, 0}, dayCase{2, 0.0f, 0}})
         EXPECT_EQ(travelDays(routes, c.town, c.scale), c.days) << c.town << " at " << c.scale;
 }
 

@@ -66,7 +66,7 @@ public:
     void startTownVisit() override { m_aCalls.push_back("startTownVisit"); }
     void replenishTowns(double elapsed) override { m_aReplenished.push_back(elapsed); }
     void countDealTrip(deal* d) override;
-    bool endMessengerTrip(ent::base*) override { return m_bTripEnds; }
+    bool endDealTrip(ent::base*) override { return m_bTripEnds; }
 
     std::vector<double> m_aReplenished;
     // Deals counted by countDealTrip also advance their trips when set.

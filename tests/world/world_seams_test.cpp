@@ -16,15 +16,14 @@ using Strings = std::vector<std::string>;
 // and world map; the drawing of portraits; and the kinds whose
 // classes are still to come will answer. Each of them leaves this list as it
 // is built.
+// clang-format off
 const Strings kStillSilent = {
-    "frontEnd::townCount",         "frontEnd::contactState",       "frontEnd::selectTown",
-    "frontEnd::startTownVisit",    "frontEnd::replenishTowns",     "frontEnd::describeDeal",
-    "frontEnd::countDealTrip",     "frontEnd::startMessengerTrip", "frontEnd::endMessengerTrip",
     "kinds::startFieldCrop",       "kinds::setFieldOutline",       "kinds::fieldAnchor",
     "kinds::finishFieldPlacement", "kinds::fieldHasTreesToRemove", "kinds::fieldOwner",
     "kinds::assignField",          "kinds::relocateChickens",      "kinds::familyArrived",
     "kinds::makeNewcomerWagon",    "kinds::makeTraderTransport",
 };
+// clang-format on
 
 TEST(WorldSeams, TheGameStartsWithOnlyWhatIsStillToBeBuiltAnsweredSilently)
 {

@@ -4,12 +4,17 @@
 #include <cmath>
 #include <limits>
 
+#include "trade/world_map_table.h"
+
 namespace content {
 
 const std::vector<WorldMapPoint>& worldMapTowns()
 {
-    static const std::vector<WorldMapPoint> towns = {{603, 544}, {835, 500}, {411, 449},
-                                                     {202, 625}, {625, 428}, {940, 565}};
+    static const std::vector<WorldMapPoint> towns = [] {
+        std::vector<WorldMapPoint> list;
+        for (const worldMapTownRow& town : worldMapTownTable()) list.push_back({town.m_flX, town.m_flY});
+        return list;
+    }();
     return towns;
 }
 
@@ -17,16 +22,14 @@ const std::vector<WorldMapRoute>& worldMapRoutes()
 {
     static const std::vector<WorldMapRoute> routes = [] {
         const auto& t = worldMapTowns();
-        std::vector<WorldMapRoute> list = {
-            {1, false, {{655, 470}, {679, 395}, {763, 372}, {814, 319}, {845, 333}, {856, 354}, {853, 448}}},
-            {3, false, {{522, 625}, {421, 654}, {331, 607}, {300, 604}, {267, 619}, {230, 621}}},
-            {2, false, {{572, 542}, {523, 527}, {502, 505}}},
-            {4, true, {{594, 491}}},
-            {5, true, {{t[0].x + 80, t[0].y + 50}, {t[0].x + 265, t[0].y + 68}}},
-        };
-        for (WorldMapRoute& route : list) {
-            route.points.insert(route.points.begin(), t[0]);
-            route.points.push_back(t[static_cast<std::size_t>(route.town)]);
+        std::vector<WorldMapRoute> list;
+        for (const worldMapRouteRow& row : worldMapRouteTable()) {
+            WorldMapRoute route{row.m_iTo, row.m_bRiver, {t[0]}};
+            const WorldMapPoint origin = row.m_bFromOurTown ? t[0] : WorldMapPoint{};
+            for (std::size_t i = 0; i + 1 < row.m_aPoints.size(); i += 2)
+                route.points.push_back({origin.x + row.m_aPoints[i], origin.y + row.m_aPoints[i + 1]});
+            route.points.push_back(t[static_cast<std::size_t>(row.m_iTo)]);
+            list.push_back(std::move(route));
         }
         return list;
     }();
