@@ -2,6 +2,8 @@
 
 #include "buildings/building_resource.h"
 #include "buildings/catalogue.h"
+#include "buildings/farming/building_grain_farm.h"
+#include "buildings/farming/building_grain_field.h"
 #include "buildings/logistics/building_carpenter.h"
 #include "buildings/logistics/building_cart_parking.h"
 #include "buildings/logistics/building_cart_shed.h"
@@ -227,6 +229,9 @@ const creatorRow kCreators[] = {
     // The fishing dock and the boatyard on their piers.
     {"building_fishery", &create<ent::building_fishery>},
     {"building_boatyard", &create<ent::building_boatyard>},
+    // Grain fields, reforestation areas and the grain farm.
+    {"building_grain_field", &create<ent::building_grain_field>},
+    {"building_grain_farm", &create<ent::building_grain_farm>},
 };
 
 } // namespace

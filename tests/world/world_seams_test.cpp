@@ -17,13 +17,10 @@ using Strings = std::vector<std::string>;
 // classes are still to come will answer. Each of them leaves this list as it
 // is built.
 const Strings kStillSilent = {
-    "frontEnd::townCount",         "frontEnd::contactState",       "frontEnd::selectTown",
-    "frontEnd::startTownVisit",    "frontEnd::replenishTowns",     "frontEnd::describeDeal",
-    "frontEnd::countDealTrip",     "frontEnd::startMessengerTrip", "frontEnd::endMessengerTrip",
-    "kinds::startFieldCrop",       "kinds::setFieldOutline",       "kinds::fieldAnchor",
-    "kinds::finishFieldPlacement", "kinds::fieldHasTreesToRemove", "kinds::fieldOwner",
-    "kinds::assignField",          "kinds::relocateChickens",      "kinds::familyArrived",
-    "kinds::makeNewcomerWagon",    "kinds::makeTraderTransport",
+    "frontEnd::townCount",        "frontEnd::contactState",  "frontEnd::selectTown",    "frontEnd::startTownVisit",
+    "frontEnd::replenishTowns",   "frontEnd::describeDeal",  "frontEnd::countDealTrip", "frontEnd::startMessengerTrip",
+    "frontEnd::endMessengerTrip", "kinds::relocateChickens", "kinds::familyArrived",    "kinds::makeNewcomerWagon",
+    "kinds::makeTraderTransport",
 };
 
 TEST(WorldSeams, TheGameStartsWithOnlyWhatIsStillToBeBuiltAnsweredSilently)
