@@ -27,8 +27,9 @@ struct placementCase {
     std::vector<int> flags; // the refusals expected, nothing else of the six
 };
 
-TEST_F(GrainFieldLayout, EachStageIsTestedForItsOwnEdges)
+TEST(GrainFieldPlacement, EachStageIsTestedForItsOwnEdges)
 {
+    grainFieldTown t(true);
     const auto corners = [](std::initializer_list<vec3> c) {
         chunk_array<vec3> out;
         for (const vec3& v : c) out.push(v);

@@ -25,7 +25,7 @@ struct farmRecords : grainFieldTown {
     farmRecords()
     {
         field = drawField(squareCorners(0.0f, 300.0f, 200.0f, 200.0f), 6, farm);
-        second = drawField(squareCorners(300.0f, 300.0f, 160.0f, 160.0f), 87, farm);
+        second = drawField(squareCorners(300.0f, 300.0f, 105.0f, 105.0f), 87, farm);
         field->m_aRotation.push(7);
         field->m_aRotation.push(13);
         field->m_flPloughProgress = 0.4f;

@@ -28,10 +28,12 @@ struct grainFieldTown {
     townRecordRoom room;
     ent::building_grain_farm* farm = nullptr;
 
-    grainFieldTown()
+    // The ground (a slope with a river along z = 0) only for the tests that
+    // look at heights: it is the dear part of the set-up.
+    explicit grainFieldTown(bool ground = false)
     {
         seedGameRandom(77);
-        room.hw.buildGround();
+        if (ground) room.hw.buildGround();
         farm = placeKind<ent::building_grain_farm>(room.hw, "building_grain_farm", vec3(0.0f, 0.0f, 900.0f));
     }
 
