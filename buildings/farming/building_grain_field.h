@@ -111,6 +111,8 @@ public:
     // Row -1 is the plough's route; the others are the work units.
     int getFieldRowCount() override { return m_aWorkUnits.size(); }
     void getFieldPath(const int& row, chunk_array<pathPoint>& path) override;
+    bool harvestStop(int& plant, agent& worker, bool& lastPoint) override;
+    void ploughContact(agent& driver, float share) override;
     bool harvestPlant(int& plant, agent& worker, bool& lastPoint);
     wstr getPhaseText() const;
     // The crop of a crop-plan slot; the current slot restarts the season.

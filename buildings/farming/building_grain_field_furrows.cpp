@@ -2,6 +2,8 @@
 
 #include "buildings/farming/building_grain_field.h"
 #include "core/geometry.h"
+#include "ent/citizen.h"
+#include "ent/plough_wagon.h"
 #include "world/nav/plowed_links.h"
 #include "world/nav/road_wear.h"
 #include "world/road_link.h"
@@ -38,6 +40,22 @@ void building_grain_field::countOwnPlowedLinks()
     if (m_iFirstPlowedLink < 0 || !gpWorld) return;
     const int available = std::min(gpWorld->m_iPlowedLinksCount, RoadLink::PLOWED_SLOTS) - m_iFirstPlowedLink;
     m_iPlowedLinkCount = std::clamp(m_aPlowedRowLengths.size(), 0, std::max(0, available));
+}
+
+// The plough's drive over the route: the share driven is the field's
+// progress, the furrows follow, and the plough knows it is in the ground.
+void building_grain_field::ploughContact(agent& driver, float share)
+{
+    if (m_ePhase != PHASE_PLOUGHING) return;
+    plough_wagon* plough = driver.isPloughWagon() ? static_cast<plough_wagon*>(&driver) : nullptr;
+    if (auto* c = dynamic_cast<citizen*>(&driver); c && c->getVehicle() && c->getVehicle()->isPloughWagon())
+        plough = static_cast<plough_wagon*>(c->getVehicle());
+    if (!plough) return;
+    if (share > m_flPloughProgress) {
+        m_flPloughProgress = std::min(share, 1.0f);
+        updatePlowedLinks();
+    }
+    if (gpWorld) plough->m_flLastPloughTime = static_cast<float>(gpWorld->getGameTime());
 }
 
 void building_grain_field::updatePlowedLinks()

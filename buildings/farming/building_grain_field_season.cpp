@@ -257,6 +257,11 @@ void building_grain_field::getFieldPath(const int& row, chunk_array<pathPoint>& 
     }
 }
 
+bool building_grain_field::harvestStop(int& plant, agent& worker, bool& lastPoint)
+{
+    return m_ePhase != PHASE_HARVESTING || harvestPlant(plant, worker, lastPoint);
+}
+
 wstr building_grain_field::getPhaseText() const
 {
     if (!m_bActive) return translated("Not activated");

@@ -229,6 +229,36 @@ TEST_F(GrainFieldSeason, HarvestedPlantsGoIntoTheWorkersHandsThenIntoPiles)
     t.world().mergeNewEntities();
 }
 
+// Only a plough driven over the route ploughs: its share of the way is the
+// field's progress, the furrows follow and the plough's blade goes down.
+TEST_F(GrainFieldSeason, ThePloughsDriveIsTheFieldsPloughProgress)
+{
+    auto* plough = t.putPlough(0, 2);
+    auto* driver = t.room.hw.spawn(new ent::citizen());
+    auto* walker = t.room.hw.spawn(new ent::citizen());
+    driver->m_pVehicle = plough;
+    f->m_ePhase = ent::PHASE_PLOUGHING;
+    updateAt(3.0, 0.0);
+    f->ploughContact(*walker, 0.7f);
+    EXPECT_EQ(f->m_flPloughProgress, 0.0f) << "a walker ploughs nothing";
+    f->ploughContact(*driver, 0.5f);
+    EXPECT_EQ(f->m_flPloughProgress, 0.5f);
+    EXPECT_EQ(plough->m_flLastPloughTime, static_cast<float>(t.world().getGameTime()));
+    f->ploughContact(*driver, 0.3f);
+    EXPECT_EQ(f->m_flPloughProgress, 0.5f) << "never back";
+    f->m_ePhase = ent::PHASE_SOWING;
+    f->ploughContact(*driver, 0.9f);
+    EXPECT_EQ(f->m_flPloughProgress, 0.5f) << "only while ploughing";
+
+    // Walkers stop at plants only while the field is harvested.
+    int plant = 0;
+    bool last = false;
+    EXPECT_TRUE(f->harvestStop(plant, *walker, last));
+    f->m_ePhase = ent::PHASE_HARVESTING;
+    t.world().m_dFrameTime = 0.1;
+    EXPECT_FALSE(f->harvestStop(plant, *walker, last));
+}
+
 // Who may take the field and when it may go.
 TEST_F(GrainFieldSeason, OwnersAndRemovalFollowTheSeason)
 {
