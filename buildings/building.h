@@ -428,6 +428,10 @@ public:
     virtual void releasePastureAnimalsOf(base*) {}
     virtual int getFieldRowCount() { return 0; }
     virtual void getFieldPath(const int&, chunk_array<pathPoint>&) {}
+    // A walker of the field's rows stands at a plant: true once he may go
+    // on. A driver of its plough route has come this share of the way.
+    virtual bool harvestStop(int&, agent&, bool&) { return true; }
+    virtual void ploughContact(agent&, float) {}
     virtual int getGardenBedCount() { return 0; }
     virtual void startGardenBedWork(const int&) {}
     virtual void resetGardenBed(const int&) {}

@@ -6,6 +6,8 @@
 #include "buildings/farming/building_hay_barrack_big.h"
 #include "buildings/farming/building_hay_dryer.h"
 #include "buildings/farming/building_sheep_farm.h"
+#include "buildings/farming/building_grain_farm.h"
+#include "buildings/farming/building_grain_field.h"
 #include "buildings/logistics/building_carpenter.h"
 #include "buildings/logistics/building_cart_parking.h"
 #include "buildings/logistics/building_cart_shed.h"
@@ -237,6 +239,9 @@ const creatorRow kCreators[] = {
     {"building_hay_barrack_big", &create<ent::building_hay_barrack_big>},
     {"building_cowshed", &create<ent::building_cowshed>},
     {"building_sheep_farm", &create<ent::building_sheep_farm>},
+    // Grain fields, reforestation areas and the grain farm.
+    {"building_grain_field", &create<ent::building_grain_field>},
+    {"building_grain_farm", &create<ent::building_grain_farm>},
 };
 
 } // namespace

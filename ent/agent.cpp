@@ -445,8 +445,21 @@ void agent::steerTowards(const vec3& next, const double& dt)
 void agent::followPath(const double& dt)
 {
     m_flPathProgress += static_cast<float>(m_flCurSpeed * dt / m_flPathLength);
+    building* site = m_pWorkSite && m_pWorkSite->isBuilding() ? static_cast<building*>(m_pWorkSite) : nullptr;
+    if (site) site->ploughContact(*this, std::min(m_flPathProgress, 1.0f));
     while (m_iPathIndex < m_aPath.size() && m_flPathProgress >= m_aPath[m_iPathIndex].t) {
         const pathPoint& passed = m_aPath[m_iPathIndex];
+        // A plant on a row's path: the walker stops there until it is done.
+        if (site && passed.m_iPlant >= 0) {
+            int plant = passed.m_iPlant;
+            bool last = m_iPathIndex + 1 == m_aPath.size();
+            if (!site->harvestStop(plant, *this, last)) {
+                m_flPathProgress = passed.t;
+                m_vPos.x = passed.m_vPos.x;
+                m_vPos.z = passed.m_vPos.z;
+                return;
+            }
+        }
         m_pLastPathEnt = passed.m_pEnt;
         // Carts and boats never open doors; only walkers go through them.
         if (!isTransport() && passed.m_pDoor) passed.m_pDoor->open();

@@ -4,6 +4,8 @@
 #include "core/vec.h"
 #include "world/field_instances.h"
 
+class uiMapView;
+
 // What one owner's crops look like in a draw.
 struct cropLook {
     int m_iModel = -1; // the crop model; -1 draws nothing

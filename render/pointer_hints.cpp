@@ -6,6 +6,7 @@
 #include "app/localisation.h"
 #include "app/morvena.h"
 #include "buildings/building_placement.h"
+#include "buildings/farming/building_grain_field.h"
 #include "buildings/town/building_bridge.h"
 #include "core/geometry.h"
 #include "ent/base.h"
@@ -62,6 +63,11 @@ pointerHints pointerHintLines(const uiMapView& world)
         wstr line;
         line.format(translated("Need to remove %i trees").c_str(), world.m_iGhostTreeCount);
         hints.m_aLines.push(line);
+    }
+    if (world.m_iFieldStage >= 0) {
+        const auto* field = dynamic_cast<const ent::building_grain_field*>(ghost);
+        const wstr size = field ? field->getSizeText() : wstr();
+        if (!size.isEmpty()) hints.m_aLines.push(size);
     }
     if (world.m_iBridgeStage < 1 && world.m_iFieldStage < 0 && ghost && ghost->isWell() &&
         world.getTerrainHeight(ghost->m_vPos, false) < kLowWaterHeight)

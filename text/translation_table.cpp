@@ -1315,5 +1315,7 @@ const chunk_array<textRecord> gaTranslationTable = {
     row("Boat 1: no", u"Човен 1: немає"),
     row("Boat 1: ordered", u"Човен 1: замовлено"),
     row("Boat 1: present", u"Човен 1: на місці"),
+    // Grain fields and the grain farm.
+    row("No room left to show this field's crops", u"Немає місця, щоб показати посіви цього поля"),
 };
 // clang-format on

@@ -4,7 +4,7 @@
 
 #include "app/game_front_end.h"
 #include "audio/game_audio.h"
-#include "buildings/town/town_kinds.h"
+#include "buildings/farming/farming_kinds.h"
 #include "render/gl_draw_seam.h"
 #include "world/world_state.h"
 
@@ -32,7 +32,7 @@ void installGameSeams(worldSeams& seams, uiMapView& world)
     seams.ownFrontEnd(std::make_unique<gameFrontEnd>(world));
     seams.ownAudio(std::make_unique<gameAudio>(world));
     seams.ownDraw(std::make_unique<glDrawSeam>(world));
-    seams.ownKinds(std::make_unique<townKinds>());
+    seams.ownKinds(std::make_unique<farmingKinds>());
 }
 
 namespace seams {

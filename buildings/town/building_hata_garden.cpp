@@ -8,7 +8,7 @@
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "ent/resource.h"
-#include "world/gpu_seam.h"
+#include "world/nav/plowed_links.h"
 #include "world/nav/road_wear.h"
 #include "world/road_link.h"
 #include "world/tree_instance.h"
@@ -64,21 +64,6 @@ vec3 centroid(const chunk_array<vec3>& p)
     vec3 c;
     for (const vec3& v : p) c = c + v;
     return p.isEmpty() ? c : c * (1.0f / static_cast<float>(p.size()));
-}
-
-void uploadLink(int plowed)
-{
-    const int slot = RoadLink::REGULAR_SLOTS + plowed;
-    if (!gpMap || plowed < 0 || slot >= gpWorld->m_aLinks.size()) return;
-    gpuSeam::current().bufferSubData(gpWorld->m_iRoadLinkVBO, static_cast<size_t>(slot) * sizeof(RoadLink),
-                                     sizeof(RoadLink), &gpWorld->m_aLinks[slot]);
-}
-
-RoadLink* plowedLink(int plowed)
-{
-    const int slot = RoadLink::REGULAR_SLOTS + plowed;
-    if (!gpMap || plowed < 0 || slot >= gpWorld->m_aLinks.size()) return nullptr;
-    return &gpWorld->m_aLinks[slot];
 }
 
 } // namespace
@@ -366,22 +351,21 @@ void building_hata::makeFurrows(yardPiece& bed, const chunk_array<vec3>& rows)
         const float angle = (-90.0f - angleOfVector(vec2(d.x, d.z))) * 3.14159265f / 180.0f;
         const int link = addPlowedLink(*gpWorld, s, angle);
         if (k == 0) bed.m_iFirstFurrow = link;
-        if (RoadLink* l = plowedLink(link)) {
+        if (RoadLink* l = plowedLinkAt(*gpWorld, link)) {
             l->alpha = 0.0f;
             l->length = s.distance(e);
-            uploadLink(link);
         }
     }
     bed.m_iFurrowCount = count;
+    uploadPlowedLinks(*gpWorld, bed.m_iFirstFurrow, count);
 }
 
 void building_hata::setFurrowAlpha(const yardPiece& bed, float alpha)
 {
+    if (!gpMap) return;
     for (int k = 0; k < bed.m_iFurrowCount; ++k)
-        if (RoadLink* l = plowedLink(bed.m_iFirstFurrow + k)) {
-            l->alpha = alpha;
-            uploadLink(bed.m_iFirstFurrow + k);
-        }
+        if (RoadLink* l = plowedLinkAt(*gpWorld, bed.m_iFirstFurrow + k)) l->alpha = alpha;
+    uploadPlowedLinks(*gpWorld, bed.m_iFirstFurrow, bed.m_iFurrowCount);
 }
 
 void building_hata::createGarden()

@@ -19,6 +19,8 @@
 #include "buildings/farming/building_hay_barrack_big.h"
 #include "buildings/farming/building_hay_dryer.h"
 #include "buildings/farming/building_sheep_farm.h"
+#include "buildings/farming/building_grain_farm.h"
+#include "buildings/farming/building_grain_field.h"
 #include "buildings/logistics/building_trading_dock.h"
 #include "buildings/production/building_boatyard.h"
 #include "buildings/production/building_brickworks.h"
@@ -828,6 +830,38 @@ void seedLivestock(const fs::path& folder)
     seed(new ent::chick(), "chick");
 }
 
+// Fields and farms: one reader, each kind reading the same bytes.
+void readFarming(bytes input)
+{
+    loadRecord<ent::building_grain_field>(input);
+    loadRecord<ent::building_grain_farm>(input);
+}
+
+void seedFarming(const fs::path& folder)
+{
+    recordTown& t = town();
+    ent::building_grain_field field;
+    field.m_aRotation = {6, 7, 13};
+    for (int i = 0; i < 3; ++i) field.m_aCropInstances.push(fieldInstance{vec3(float(i), 1.0f, 2.0f)});
+    field.m_iPlantCount = 3;
+    field.m_aWorkUnits.resize(1);
+    for (int i = 0; i < 3; ++i) field.m_aWorkUnits[0].push(pathPoint{vec3(float(i), 0.0f, 2.0f)});
+    field.m_aWorkUnits[0][2].m_iPlant = 2;
+    field.m_aPloughPath.push(pathPoint{vec3(1.0f, 0.0f, 1.0f)});
+    field.m_aPlowedRowLengths.push(40.0f);
+    field.m_iFirstPlowedLink = 0;
+    field.m_aOutline2D.push(vec2(1.0f, 2.0f));
+    field.m_pCowshed = t.buildings[0];
+    t.save(field, folder / "field");
+    ent::building_grain_farm farm;
+    farm.m_aHarvestStacks.push(t.buildings[1]);
+    farm.m_aVehicleSlots[1].m_bRelocating = true;
+    farm.m_aVehicleSlots[1].m_pRelocationNode = t.nodes[2];
+    farm.m_aIncomingAnimals.push(t.people[0]);
+    farm.m_flShortageDeadline = 100.0f;
+    t.save(farm, folder / "farm");
+}
+
 } // namespace
 
 namespace {
@@ -993,6 +1027,7 @@ const std::vector<fuzzReader>& fuzzReaders()
         {"family", readFamily, seedFamily},
         {"building", readBuilding, seedBuilding},
         {"livestock", readLivestock, seedLivestock},
+        {"farming", readFarming, seedFarming},
         {"saved_game", readSavedGame, seedSavedGame},
         {"save_header", readSaveHeaderRow, seedSaveHeader},
         {"road_segment", readRoadSegment, seedRoadSegment},

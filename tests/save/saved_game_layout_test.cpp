@@ -11,6 +11,7 @@
 
 #include "app/morvena.h"
 #include "buildings/building.h"
+#include "buildings/farming/building_grain_field.h"
 #include "core/archive.h"
 #include "core/globals.h"
 #include "core/utf.h"
@@ -144,7 +145,7 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
 
         auto* store = h.spawn(new ent::building());
         store->m_vPos = vec3(30.0f, 5.0f, 30.0f);
-        auto* field = h.spawn(new ent::building());
+        auto* field = h.spawn(new ent::building_grain_field());
         field->m_vPos = vec3(60.0f, 5.0f, 30.0f);
         auto* settler = h.spawn(new ent::citizen());
         settler->m_vPos = vec3(1.0f, 5.0f, 1.0f);

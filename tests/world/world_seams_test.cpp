@@ -18,10 +18,7 @@ using Strings = std::vector<std::string>;
 // is built.
 // clang-format off
 const Strings kStillSilent = {
-    "kinds::startFieldCrop",       "kinds::setFieldOutline",       "kinds::fieldAnchor",
-    "kinds::finishFieldPlacement", "kinds::fieldHasTreesToRemove", "kinds::fieldOwner",
-    "kinds::assignField",          "kinds::relocateChickens",      "kinds::familyArrived",
-    "kinds::makeNewcomerWagon",    "kinds::makeTraderTransport",
+    "kinds::relocateChickens", "kinds::familyArrived", "kinds::makeNewcomerWagon", "kinds::makeTraderTransport",
 };
 // clang-format on
 

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "buildings/building.h"
+#include "ent/agent.h"
+#include "world/field_instances.h"
+
+namespace ent {
+
+class building_tree_plant;
+class building_grain_farm;
+
+// The season's step a field is at.
+enum fieldPhase : int32_t {
+    PHASE_IDLE = 0,
+    PHASE_PLOUGHING = 1,
+    PHASE_SOWING = 2,
+    PHASE_GROWTH = 3,
+    PHASE_HARVESTING = 4,
+    PHASE_GRAZING = 5,
+};
+
+// One plant of a field as the crop buffer and the saved game hold it.
+using cropInstance = fieldInstance;
+
+// A field the player draws corner by corner. It keeps the geometry, the
+// plants, the soil and the calendar of its season; its owner (a grain
+// farm, or a cowshed or sheep farm for a pasture) does the work. The same
+// class is a reforestation area, whose plants are tree seedlings.
+class building_grain_field : public building {
+public:
+    static constexpr int CORNERS = 4;
+    // Saved-game versions from which the record carries an item, or below
+    // which an old form is read.
+    static constexpr int32_t VERSION_ALLOW_CHOPPING = 320;
+    static constexpr int32_t VERSION_SHEEP_FARM_OWNER = 440;
+    static constexpr int32_t VERSION_ROTATION_FIRST = 460;
+    // A crop plan holds at most this many crops.
+    static constexpr int MAX_ROTATION = 6;
+    static constexpr int PLANTS_PER_WORK_UNIT = 100;
+
+    chunk_array<int32_t> m_aRotation;
+    int32_t m_iRotationIndex = 0;
+    float m_flPloughProgress = 0.0f;
+    int32_t m_iFirstPlowedLink = -1;
+    chunk_array<float> m_aPlowedRowLengths;
+    chunk_array<pathPoint> m_aPloughPath;
+    chunk_array<agent*> m_aPastureAnimals;
+    vec3 m_vNutrients;
+    vec3 m_vNutrientDeficits;
+    int32_t m_iFieldNumber = 0;
+    bool m_bPlough = true;
+    bool m_bPloughReserved = false;
+    chunk_array<vec2> m_aOutline2D;
+    chunk_array<building_tree_plant*> m_aSeedlings;
+    bool m_bAllowChopping = true;
+    chunk_array<cropInstance> m_aCropInstances;
+    int32_t m_iCrop = 6;
+    chunk_array<chunk_array<pathPoint>> m_aWorkUnits;
+    int32_t m_iEntranceEdge = 0;
+    // The first record of the plants' run in the crop buffer; -1 while they
+    // have none (the buffer was full), and then they are not drawn.
+    int32_t m_iFirstInstance = -1;
+    building_grain_farm* m_pFarm = nullptr;
+    building* m_pCowshed = nullptr;
+    building* m_pSheepFarm = nullptr;
+    float m_flGrowth = 0.0f;
+    float m_flRipeness = 0.0f;
+    bool m_bActive = false;
+    bool m_bPlantsDisturbed = false;
+    int32_t m_iPlantCount = 0;
+    int32_t m_iPlantsLeft = 0;
+    int32_t m_iWorkUnitsStarted = 0;
+    int32_t m_iWorkUnitsDone = 0;
+    int32_t m_ePhase = PHASE_IDLE;
+    vec3 m_vEntranceMid;
+    vec3 m_vEntranceDir;
+    // How many of the plowed marks from m_iFirstPlowedLink on are the
+    // field's own: rows laid out once the region was full have none.
+    int32_t m_iPlowedLinkCount = 0;
+
+    building_grain_field();
+    const char* className() const override { return "building_grain_field"; }
+
+    void setTypeName() override;
+    void init() override;
+    void save(archive& ar) override;
+    void load(archive& ar) override;
+    void update() override;
+    bool isGrainField() const override { return true; }
+
+    // Geometry (building_grain_field_layout.cpp).
+    void createNodes() override;
+    vec3 getCenter() override;
+    void startConstruction() override;
+    void updateFootprint() override;
+    bool checkPlacement(placementFlags& flags) override;
+    chunk_array<chunk_array<vec3>> getGroundOutlines() override;
+    chunk_array<chunk_array<vec3>> getPathOutlines() override;
+    bool canRotate() override { return false; }
+    vec3 clampToField(const vec3& point) override;
+    // The rows, plants, furrows, plough route and work units of a field just
+    // drawn, and its hand-over to the building the player drew it from.
+    void finishPlacement();
+    wstr getSizeText() const;
+    // The ghost's fence and entrance along the corners fixed so far.
+    void layOutGhost(int stage);
+
+    // Season (building_grain_field_season.cpp).
+    void endSeason();
+    void onWorkUnitDone() override;
+    // Row -1 is the plough's route; the others are the work units.
+    int getFieldRowCount() override { return m_aWorkUnits.size(); }
+    void getFieldPath(const int& row, chunk_array<pathPoint>& path) override;
+    bool harvestStop(int& plant, agent& worker, bool& lastPoint) override;
+    void ploughContact(agent& driver, float share) override;
+    bool harvestPlant(int& plant, agent& worker, bool& lastPoint);
+    wstr getPhaseText() const;
+    // The crop of a crop-plan slot; the current slot restarts the season.
+    void chooseCrop(int slot, int crop);
+    // Corners, as the player placed them.
+    const chunk_array<vec3>& corners() const { return m_aAreaPolygon; }
+    int workUnitCount() const { return m_aWorkUnits.size(); }
+    // The farm's crop owner, when the field has one.
+    building* owner() const;
+
+    // Owners and removal (building_grain_field_owners.cpp). A null cowshed
+    // or sheep farm releases the pasture.
+    void assignToFarm(building_grain_farm* farm);
+    void assignToCowshed(building* cowshed);
+    void assignToSheepFarm(building* sheepFarm);
+    bool hasHarvestPiles() const;
+    bool canDemolish(wstr& reason) override;
+    void startDemolish() override;
+
+    // Reforestation (reforestation_area.cpp).
+    void layoutSeedlings(chunk_array<vec3>& out) const;
+    void plantSeedlings();
+    void onConstructionFinished() override;
+    void removeSeedling(base* seedling) override;
+
+    // Plants and furrows (building_grain_field_draw.cpp, field_furrows.cpp).
+    void updatePlowedLinks() override;
+    void drawCrops(const mat4& viewProj, const mat4& shadowBias) override;
+
+    // Alerts of the world over buildings.
+    bool isFieldInactive() const override;
+    bool isSoilExhausted() const override;
+
+private:
+    void seasonStep(int month, double seasonPoint, float dt);
+    void growStep(double seasonPoint, float dt);
+    void restSoil(float dt);
+    void januaryStep();
+    void changeNutrients(const vec3& delta);
+    void resetSeasonCounters();
+    void uploadPlants() const;
+    void takePlantRun();
+    void readWorkUnits(archive& ar);
+    void dropWrongOwners();
+    void leaveOwners();
+    void becomePasture();
+    void releaseSeedlings();
+    void giveBackRuns();
+    void leaveHarvestPile(const vec3& at, int harvest, float amount);
+    void layOutRows(chunk_array<vec3>& rowEnds) const;
+    void plantRows(const chunk_array<vec3>& rowEnds);
+    void makeWorkUnits();
+    void handOver();
+    void addFurrow(const vec3& start, const vec3& end);
+    void countOwnPlowedLinks();
+};
+
+} // namespace ent
