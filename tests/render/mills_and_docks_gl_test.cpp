@@ -3,7 +3,8 @@
 // wings bare and with their sails, at two angles; the fulling mill with its
 // wheel and hammers at two turns; the smeltery with one and with three dam
 // segments; the fishing dock; the boatyard with its slip empty and with a
-// hull half built. Each frame is kept under the build tree for a person to
+// hull half built; the fulling mill's interior below the water line without
+// the water fog. Each frame is kept under the build tree for a person to
 // look at.
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "buildings/production/building_smeltery.h"
 #include "buildings/production/building_windmill.h"
 #include "ent/building_part.h"
+#include "tests/render/frame_picture.h"
 #include "tests/render/model_picture_fixture.h"
 #include "world/vehicle_orders.h"
 
@@ -139,6 +141,29 @@ TEST_F(MillsAndDocksGL, TheDockAndTheBoatyardWithAHullOnItsSlip)
     yard->m_pCurrentOrder = &hull;
     EXPECT_GT(drawnPixels(view, "dock_boatyard_half_hull"), empty) << "half the hull lies on the slip";
     yard->m_pCurrentOrder = nullptr;
+}
+
+// What lies below the water line shows without the water fog: the picture
+// differs from the one drawn in a pass that keeps the fog as it is.
+TEST_F(MillsAndDocksGL, TheMillsInteriorShowsWithoutTheWaterFog)
+{
+    const auto fogChangesPicture = [&](const mat4& view, const std::string& name) {
+        drawnPixels(view, name);
+        const std::vector<uint8_t> clear = readWindowPicture(MILL_VIEW_SIDE, MILL_VIEW_SIDE).pixels();
+        world().m_bSkipWaterFogSwitch = true;
+        drawnPixels(view, name + "_fogged");
+        const std::vector<uint8_t> fogged = readWindowPicture(MILL_VIEW_SIDE, MILL_VIEW_SIDE).pixels();
+        world().m_bSkipWaterFogSwitch = false;
+        return clear != fogged;
+    };
+
+    auto* mill = standing<ent::building_fulling_mill>("building_fulling_mill");
+    mill->update();
+    // Only the interior, which the mill draws itself.
+    for (int i = 0; i < mill->m_aParts.size(); ++i) mill->m_aParts[i]->m_bVisible = false;
+    EXPECT_TRUE(fogChangesPicture(millFrontView(220, 30), "mill_fulling_mill_interior"))
+        << "the interior is drawn without the fog";
+    mill->m_bVisible = false;
 }
 
 } // namespace

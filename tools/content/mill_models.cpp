@@ -165,8 +165,13 @@ modelFile fullingMill()
     modelFile model = millModel();
     MeshBuilder mesh(model);
     mesh.anchor({0, 0, 0});
+    // The deck round the house; inside the house the hull lies open down
+    // to the interior's floor, which the mill draws itself.
     mesh.setSwatch(kSwatchDarkWood);
-    mesh.box({kDeckMinX, -3, kDeckMinZ}, {kDeckMaxX, kDeckTop, kDeckMaxZ});
+    mesh.box({kDeckMinX, -3, kDeckMinZ}, {kDeckMaxX, kDeckTop, kHouseMinZ});
+    mesh.box({kDeckMinX, -3, kHouseMaxZ}, {kDeckMaxX, kDeckTop, kDeckMaxZ});
+    mesh.box({kDeckMinX, -3, kHouseMinZ}, {kHouseMinX, kDeckTop, kHouseMaxZ});
+    mesh.box({kHouseMaxX, -3, kHouseMinZ}, {kDeckMaxX, kDeckTop, kHouseMaxZ});
     mesh.setSwatch(kSwatchWood);
     mesh.plank({kGangwayLandX, 1, (kGangwayMinZ + kGangwayMaxZ) / 2},
                {kDeckMinX, kDeckTop, (kGangwayMinZ + kGangwayMaxZ) / 2}, (kGangwayMaxZ - kGangwayMinZ) / 2, 0.6f);
@@ -201,18 +206,21 @@ modelFile fullingStencil()
     return model;
 }
 
-// The floor and the fulling trough the hammers fall into, drawn without fog.
+// The hull's floor below the water line and the fulling trough the hammers
+// fall into, drawn without the water fog.
+constexpr float kInteriorFloor = 1.0f;
+
 modelFile fullingInterior()
 {
     modelFile model = millModel();
     MeshBuilder mesh(model);
     mesh.anchor({0, 0, 0});
     mesh.setSwatch(kSwatchWood);
-    mesh.box({kHouseMinX + 1, kDeckTop, kHouseMinZ + 1}, {kHouseMaxX - 1, kDeckTop + 0.5f, kHouseMaxZ - 1});
+    mesh.box({kHouseMinX, kInteriorFloor - 0.5f, kHouseMinZ}, {kHouseMaxX, kInteriorFloor, kHouseMaxZ});
     mesh.setSwatch(kSwatchDarkWood);
-    mesh.box({50, kDeckTop, -38}, {66, kDeckTop + 8, -18});
+    mesh.box({50, kInteriorFloor, -38}, {66, kInteriorFloor + 10, -18});
     mesh.setSwatch(kSwatchWool);
-    mesh.box({52, kDeckTop + 8, -36}, {64, kDeckTop + 8.5f, -20});
+    mesh.box({52, kInteriorFloor + 10, -36}, {64, kInteriorFloor + 10.5f, -20});
     return model;
 }
 
