@@ -22,6 +22,9 @@ public:
     virtual ~buildingRenderer() = default;
     // Front faces become back faces while a mirrored building draws.
     virtual void setMirrored(bool) {}
+    // Parts below the water line (a floating mill's interior) draw with the
+    // water fog off between setWaterFog(false) and setWaterFog(true).
+    virtual void setWaterFog(bool) {}
     virtual void drawModel(int /*model*/, const mat4& /*world*/, const chunk_array<float>& /*heights*/, int /*stages*/,
                            float /*alpha*/, float /*snow*/)
     {

@@ -66,7 +66,7 @@ void fishing_boat::draw(const mat4& view, const mat4& projection)
     m_aParts[0]->m_matWorld = w;
     const mat4 rocked = w * rocking();
     d.drawVehiclePart(m_aParts[0]->m_iModel, rocked, -1, 1.0f, view, projection);
-    d.drawVehiclePart(m_aParts[4]->m_iModel, rocked, -1, 1.0f, view, projection);
+    d.drawDeck(m_aParts[4]->m_iModel, rocked, view, projection);
     if (m_flCameraDistance >= NEAR_DETAIL || d.isLowShadowPass()) return;
     mat4 left, right;
     paddles(left, right);

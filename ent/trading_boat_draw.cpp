@@ -57,7 +57,7 @@ void trading_boat::draw(const mat4& view, const mat4& projection)
     drawSeam& d = seams::draw();
     const mat4& hull = m_aParts[0]->m_matWorld;
     d.drawVehiclePart(m_aParts[0]->m_iModel, hull, -1, 1.0f, view, projection);
-    d.drawVehiclePart(m_aParts[2]->m_iModel, hull, -1, 1.0f, view, projection);
+    d.drawDeck(m_aParts[2]->m_iModel, hull, view, projection);
     const int layers = cargoLayers(layerCountOf(m_aParts[3]->m_iModel));
     if (layers > 0) d.drawVehiclePart(m_aParts[3]->m_iModel, hull, layers, 1.0f, view, projection);
 }

@@ -1,4 +1,5 @@
 #include "render/gl_building_renderer.h"
+#include "render/gl_draw_seam.h"
 
 #include "buildings/fence_section.h"
 #include "platform/gl_functions.h"
@@ -17,6 +18,8 @@ void glBuildingRenderer::uninstall()
 
 // Mirroring flips the handedness of the triangles, so the front faces turn.
 void glBuildingRenderer::setMirrored(bool mirrored) { glFrontFace(mirrored ? GL_CW : GL_CCW); }
+
+void glBuildingRenderer::setWaterFog(bool on) { switchWaterFog(m_world, on); }
 
 void glBuildingRenderer::drawModel(int model, const mat4& world, const chunk_array<float>& heights, int stages,
                                    float alpha, float snow)

@@ -19,6 +19,7 @@ public:
     void uninstall();
 
     void setMirrored(bool mirrored) override;
+    void setWaterFog(bool on) override;
     void drawModel(int model, const mat4& world, const chunk_array<float>& heights, int stages, float alpha,
                    float snow) override;
     void drawStage(int model, const mat4& world, const chunk_array<float>& heights, int stage, float rise) override;

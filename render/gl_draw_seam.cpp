@@ -29,6 +29,14 @@ mat4 bodyMatrix(const ent::agent& a) { return a.m_matWorld * a.m_matScale; }
 
 } // namespace
 
+void switchWaterFog(uiMapView& world, bool on)
+{
+    if (world.m_iObjectProgram == 0 || world.m_bDepthPass || world.m_bSkipWaterFogSwitch) return;
+    // The entity pass keeps the fog off under opaque snow; back on means back to that.
+    constexpr float opaqueSnow = 0.9999f;
+    glUniform1i(world.m_objectUniforms.m_iUseWaterFog, on && world.m_flSnowAmount <= opaqueSnow ? 1 : 0);
+}
+
 bool glDrawSeam::canDraw() const { return m_world.m_iObjectProgram != 0; }
 
 int glDrawSeam::renderPass() { return m_world.m_iCurrentPass; }
@@ -110,6 +118,14 @@ void glDrawSeam::drawVehiclePart(int model, const mat4& at, int layers, float sn
 {
     if (!canDraw() || model < 0) return;
     drawModelWithParts(m_world, model, viewProj, shadowBias, at, layers, 1.0f, snow);
+}
+
+void glDrawSeam::drawDeck(int model, const mat4& at, const mat4& viewProj, const mat4& shadowBias)
+{
+    if (!canDraw() || model < 0) return;
+    switchWaterFog(m_world, false);
+    drawModelWithParts(m_world, model, viewProj, shadowBias, at, -1, 1.0f, 1.0f);
+    switchWaterFog(m_world, true);
 }
 
 void glDrawSeam::drawAnimal(const ent::agent& animal, const ent::animalDraw& plan, const mat4& viewProj,

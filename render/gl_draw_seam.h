@@ -12,6 +12,11 @@
 
 class uiMapView;
 
+// Turns the object program's water fog off (models below the water line) or
+// back to what the pass set; depth passes and passes that keep the fog as it
+// is are left alone.
+void switchWaterFog(uiMapView& world, bool on);
+
 class glDrawSeam : public silentDraw {
 public:
     explicit glDrawSeam(uiMapView& world) : m_world(world) {}
@@ -29,6 +34,7 @@ public:
                     const mat4& shadowBias) override;
     void drawVehiclePart(int model, const mat4& at, int layers, float snow, const mat4& viewProj,
                          const mat4& shadowBias) override;
+    void drawDeck(int model, const mat4& at, const mat4& viewProj, const mat4& shadowBias) override;
     void drawPortrait(const ent::portraitRequest& request) override;
 
 private:

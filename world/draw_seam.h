@@ -49,6 +49,8 @@ public:
     // negative count) under this much snow.
     virtual void drawVehiclePart(int model, const mat4& at, int layers, float snow, const mat4& view,
                                  const mat4& projection) = 0;
+    // A boat's deck, below the water line: drawn with the water fog off.
+    virtual void drawDeck(int model, const mat4& at, const mat4& view, const mat4& projection) = 0;
 };
 
 // Draws nothing; every chunk counts as seen.
@@ -65,10 +67,11 @@ public:
     void drawAnimal(const ent::agent&, const ent::animalDraw&, const mat4&, const mat4&) override {}
     void drawPortrait(const ent::portraitRequest&) override {}
     void drawVehiclePart(int, const mat4&, int, float, const mat4&, const mat4&) override {}
+    void drawDeck(int, const mat4&, const mat4&, const mat4&) override {}
 };
 
 // clang-format off
 #define VADREL_DRAW_METHODS(X)                                                                                         \
     X(renderPass) X(isLowShadowPass) X(skipWaterFogSwitch) X(isChunkVisible) X(drawsSmoke) X(drawCitizenBody)          \
-    X(drawHeldPart) X(drawGoods) X(drawAnimal) X(drawPortrait) X(drawVehiclePart)
+    X(drawHeldPart) X(drawGoods) X(drawAnimal) X(drawPortrait) X(drawVehiclePart) X(drawDeck)
 // clang-format on

@@ -6,14 +6,18 @@ namespace ent {
 
 namespace {
 
-// One part with the mill's placement, culling turned round while mirrored.
-void drawMillPart(const building_fulling_mill& mill, int index, const mat4& placement, float snow)
+// One part with the mill's placement, culling turned round while mirrored;
+// a part below the water line without the water fog.
+void drawMillPart(const building_fulling_mill& mill, int index, const mat4& placement, float snow,
+                  bool belowWater = false)
 {
     if (mill.m_aParts.size() <= index || mill.m_aParts[index]->m_iModel < 0) return;
     const buildingPart& part = *mill.m_aParts[index];
     buildingRenderer& r = currentBuildingRenderer();
     if (mill.m_bMirrored) r.setMirrored(true);
+    if (belowWater) r.setWaterFog(false);
     r.drawModel(part.m_iModel, placement, part.m_aInstances, buildingRenderer::ALL_STAGES, 1.0f, snow);
+    if (belowWater) r.setWaterFog(true);
     if (mill.m_bMirrored) r.setMirrored(false);
 }
 
@@ -36,7 +40,7 @@ void building_fulling_mill::drawWaterMask(const mat4&, const mat4&)
 void building_fulling_mill::draw(const mat4& viewProj, const mat4& shadow)
 {
     if (showsInside(*this) && m_aParts.size() == PART_COUNT)
-        drawMillPart(*this, PART_INTERIOR, m_aParts[PART_MAIN]->m_matWorld, 0.0f);
+        drawMillPart(*this, PART_INTERIOR, m_aParts[PART_MAIN]->m_matWorld, 0.0f, true);
     building::draw(viewProj, shadow);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -270,6 +272,11 @@ TEST(FishingBoat, DrawsByDistanceCatchAndMooring)
         boat->draw(mat4(), mat4());
         EXPECT_EQ(w.drawn.m_aVehicleParts.size(), r.parts) << r.name;
     }
+    const auto decks = [&] {
+        return std::count_if(w.drawn.m_aVehicleParts.begin(), w.drawn.m_aVehicleParts.end(),
+                             [](const auto& part) { return part.m_bDeck; });
+    };
+    EXPECT_EQ(decks(), 1) << "the deck is drawn, without the water fog";
     // Without a rower the paddles rest at the boat's origin.
     EXPECT_EQ(boat->m_aParts[2]->m_matWorld.transformPoint(vec3()).x, 10.0f);
     mat4 left, right;

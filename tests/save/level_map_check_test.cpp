@@ -8,6 +8,7 @@
 #include "assets/model.h"
 #include "buildings/building.h"
 #include "buildings/building_placement.h"
+#include "buildings/catalogue.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
@@ -77,6 +78,16 @@ chunk_array<vec3> campOutline()
     return circle;
 }
 
+// The reasons the player reads for the ghost being refused; empty when it is not.
+std::string refusalReasons(const uiMapView& w)
+{
+    if (w.m_bPlacementValid) return "";
+    std::string reasons;
+    for (int f = 0; f < placementFlags::COUNT; ++f)
+        if (w.m_problems[f]) reasons += std::string(placementFlagText(f) ? placementFlagText(f) : "?") + "; ";
+    return reasons.empty() ? "refused" : reasons;
+}
+
 // Runs the world's own pointer-move test of an ordinary ghost at the point;
 // answers the reasons the player would read, empty when the place is taken.
 std::string placementProblems(uiMapView& w, mapCheckGhost* ghost, const vec3& at)
@@ -91,12 +102,7 @@ std::string placementProblems(uiMapView& w, mapCheckGhost* ghost, const vec3& at
     w.m_vIP = at;
     w.m_problems.clear();
     followOrdinaryGhost(w, *ghost);
-    std::string reasons;
-    if (!w.m_bPlacementValid) {
-        for (int f = 0; f < placementFlags::COUNT; ++f)
-            if (w.m_problems[f]) reasons += std::string(placementFlagText(f) ? placementFlagText(f) : "?") + "; ";
-        if (reasons.empty()) reasons = "refused";
-    }
+    const std::string reasons = refusalReasons(w);
     w.cancelPlacement();
     return reasons;
 }
@@ -135,6 +141,44 @@ float waterFrom(uiMapView& w, const vec3& centre, const vec3& direction)
     float d = 0.0f;
     while (d < 2000.0f && w.getTerrainHeight(centre + direction * d, false) <= 0.0f) d += 2.0f;
     return d;
+}
+
+// The waterside kinds the build bar offers; each is made by name as the bar
+// makes it, from the catalogue the game builds at start.
+constexpr const char* kWatersideKinds[] = {"building_fulling_mill", "building_smeltery", "building_fishery",
+                                           "building_boatyard"};
+
+class mapCheckCatalogue {
+public:
+    mapCheckCatalogue() { buildEntityCatalogue(); }
+    ~mapCheckCatalogue() { gaCatalogue = m_saved; }
+    mapCheckCatalogue(const mapCheckCatalogue&) = delete;
+    mapCheckCatalogue& operator=(const mapCheckCatalogue&) = delete;
+
+private:
+    chunk_array<catalogue_entry> m_saved = gaCatalogue;
+};
+
+// Moves the kind's ghost along the town's bank outwards from the reach
+// nearest the start, as a player looking for a place would, until the
+// game accepts it; answers the last refusal when no place is found.
+std::string watersidePlaceNearStart(uiMapView& w, const char* kind, const townReach& reach, float townBank)
+{
+    const vec3 along(reach.across.z, 0.0f, -reach.across.x);
+    std::string last = "no ghost";
+    for (float step = 0.0f; step <= 1200.0f; step += 40.0f)
+        for (float side : {1.0f, -1.0f})
+            for (float fromWater : {10.0f, 40.0f}) {
+                w.startHoverBuilding(str(kind));
+                if (!w.m_pHover) return last;
+                w.m_vIP = w.m_vMouseTerrainPos =
+                    reach.centre + reach.across * (townBank + fromWater) + along * (step * side);
+                w.followPointer();
+                last = refusalReasons(w);
+                w.cancelPlacement();
+                if (last.empty()) return last;
+            }
+    return last;
 }
 
 class LevelMapCheck : public ::testing::TestWithParam<const char*> {};
@@ -294,6 +338,12 @@ TEST_P(LevelMapCheck, TheMapHoldsWhatTheGameNeedsOfIt)
     // The same test does refuse: a house in the river, the camp in a forest.
     EXPECT_NE(placementProblems(w, new mapCheckGhost(houseOutline(), 8.0f, false), reach.centre).find("water"),
               std::string::npos);
+    // Every waterside kind on the build bar finds its place on the town's bank.
+    {
+        const mapCheckCatalogue catalogue;
+        for (const char* kind : kWatersideKinds)
+            EXPECT_EQ(watersidePlaceNearStart(w, kind, reach, townBank), "") << kind;
+    }
     const auto inForest = std::find_if(w.m_aTrees.begin(), w.m_aTrees.end(), [&](const TreeInstance* t) {
         return flatDistance(t->m_vPos, start) > 500.0f && t->m_iState == 0;
     });

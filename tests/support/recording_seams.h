@@ -149,11 +149,17 @@ public:
         int m_iModel;
         int m_iLayers;
         float m_flSnow;
+        bool m_bDeck = false;
     };
+    // Decks count among the vehicle parts, marked as drawn without the water fog.
     std::vector<vehiclePart> m_aVehicleParts;
     void drawVehiclePart(int model, const mat4&, int layers, float snow, const mat4&, const mat4&) override
     {
         m_aVehicleParts.push_back({model, layers, snow});
+    }
+    void drawDeck(int model, const mat4&, const mat4&, const mat4&) override
+    {
+        m_aVehicleParts.push_back({model, -1, 1.0f, true});
     }
 };
 

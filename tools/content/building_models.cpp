@@ -7,6 +7,7 @@
 
 #include "assets/model_manifest.h"
 
+#include <algorithm>
 #include <string>
 
 namespace content {
@@ -278,6 +279,29 @@ modelFile constructionModel(std::string_view name, const BuildPlan& plan)
         addOutline(model, f);
     }
     if (manifestClusterRadius(std::string(stem) + ".tst") <= 0) model.aAnchors.push_back({{0, 0, 0}, -1});
+    return model;
+}
+
+modelFile fittedConstruction(std::string_view name, float minX, float minZ, float maxX, float maxZ,
+                             const fileVec3 (&stacks)[5])
+{
+    constexpr int firstStackPoint = 3;
+    modelFile model = constructionModel(name, *buildPlanFor(name));
+    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
+    for (const auto& v : model.aVertices) {
+        x0 = std::min(x0, v.vPosition.x), x1 = std::max(x1, v.vPosition.x);
+        z0 = std::min(z0, v.vPosition.z), z1 = std::max(z1, v.vPosition.z);
+    }
+    const auto fit = [&](fileVec3& p) {
+        if (x1 > x0) p.x = minX + (p.x - x0) / (x1 - x0) * (maxX - minX);
+        if (z1 > z0) p.z = minZ + (p.z - z0) / (z1 - z0) * (maxZ - minZ);
+    };
+    for (auto& v : model.aVertices) fit(v.vPosition);
+    for (auto& stage : model.aStages) fit(stage.vWorkPos);
+    for (auto& p : model.aPoints) p.vPosition = stacks[std::clamp(p.iKind - firstStackPoint, 0, 4)];
+    model.aGroundOutlines.clear();
+    MeshBuilder mesh(model);
+    mesh.groundRectangle(minX, minZ, maxX, maxZ);
     return model;
 }
 

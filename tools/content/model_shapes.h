@@ -16,6 +16,10 @@ bool isBuildingBody(std::string_view name);
 modelFile buildingModel(std::string_view name);
 // Construction-stage model of a building (".build").
 modelFile constructionModel(std::string_view name, const BuildPlan& plan);
+// The kind's generic stages stretched over its own rectangle, with the
+// material stacks (Wood, Nail, Thatch, Clay, Stone) at the kind's places.
+modelFile fittedConstruction(std::string_view name, float minX, float minZ, float maxX, float maxZ,
+                             const fileVec3 (&stacks)[5]);
 // Floor and snow-block triangles (three points each) of a point file.
 std::vector<fileVec3> pointFileTriangles(std::string_view name);
 
@@ -71,6 +75,15 @@ modelFile saltworksModel(std::string_view name);
 // The trading post's storehouse and the trading dock's pier.
 bool isTradeModel(std::string_view name);
 modelFile tradeModel(std::string_view name);
+
+// The windmill, the fulling mill and the smeltery with their parts and floors.
+bool isMillModel(std::string_view name);
+modelFile millModel(std::string_view name);
+bool millPointFile(std::string_view name, std::vector<fileVec3>& triangles);
+// The fishing dock, the boatyard and the boat in progress on its slip.
+bool isFishingModel(std::string_view name);
+modelFile fishingModel(std::string_view name);
+bool fishingPointFile(std::string_view name, std::vector<fileVec3>& triangles);
 
 // Town buildings, their ornaments and the level props the town's classes name.
 // The workshops and the smithy (workshop_models.cpp), their floors included.

@@ -30,6 +30,8 @@ modelFile placeholderFor(std::string_view name)
     if (isWorkshopModel(name)) return workshopModel(name);
     if (isSaltworksModel(name)) return saltworksModel(name);
     if (isTradeModel(name)) return tradeModel(name);
+    if (isMillModel(name)) return millModel(name);
+    if (isFishingModel(name)) return fishingModel(name);
     if (isMiningModel(name)) return miningModel(name);
     if (isTownModel(name)) return townModel(name);
     if (name.ends_with(".build")) {
@@ -53,7 +55,8 @@ bool writeModel(const std::filesystem::path& gameDir, std::string_view name)
     std::string error;
     if (isPointFileName(name)) {
         std::vector<fileVec3> triangles;
-        if (!townPointFile(name, triangles) && !workshopPointFile(name, triangles))
+        if (!townPointFile(name, triangles) && !workshopPointFile(name, triangles) && !millPointFile(name, triangles) &&
+            !fishingPointFile(name, triangles))
             triangles = pointFileTriangles(name);
         bytes = encodePointFile(triangles);
     } else {

@@ -75,7 +75,11 @@ void checkBuildingBody(const modelFile& m, const std::string& name, Context& c)
     const bool entrance = std::any_of(m.aPoints.begin(), m.aPoints.end(), [](const auto& p) { return p.iKind == 0; });
     const bool finishedWalls =
         std::any_of(m.aWalls.begin(), m.aWalls.end(), [](const auto& w) { return w.iGroup == -1; });
-    if (!entrance || !finishedWalls || m.aGroundOutlines.empty() || m.aGroundOutlines[0].size() < 3 || m.aDoors.empty())
+    // The windmill's turning body: its base carries the door and the class
+    // lays the round outline.
+    const bool turningBody = name == "building_windmill.tst";
+    const bool outline = !m.aGroundOutlines.empty() && m.aGroundOutlines[0].size() >= 3;
+    if (!entrance || !finishedWalls || (!turningBody && (!outline || m.aDoors.empty())))
         c.report.fail(name + ": a building needs an entrance point, walls, a ground outline and a door");
 }
 
