@@ -153,7 +153,9 @@ void numberDealsForSave(const chunk_array<deal*>& deals)
 
 void writeEmptyWorldMapBlock(archive& ar)
 {
-    for (int i = 0; i < 4; ++i) ar.writeInt(int32_t(0));
+    worldMapBlock empty;
+    empty.m_bOwnsDeals = false;
+    writeWorldMapBlock(ar, empty);
 }
 
 void writeWorldMapBlock(archive& ar, const worldMapBlock& block)
@@ -185,11 +187,14 @@ void writeWorldMapBlock(archive& ar, const worldMapBlock& block)
         ar.writeInt(trips->size());
         for (const worldMapTrip& t : *trips) writeTrip(ar, t);
     }
+    // Files without a town count hold a fixed number of town records, which
+    // a map with fewer towns (or none) fills with blank ones.
     const bool counted = ar.m_iVersion >= V_WORLD_MAP_TOWN_COUNT;
-    const int32_t towns = counted ? block.m_aTowns.size() : std::min(block.m_aTowns.size(), townRecordsIn(ar));
+    const int32_t towns = counted ? block.m_aTowns.size() : townRecordsIn(ar);
     if (counted) ar.writeInt(towns);
+    const worldMapTownRecord blank;
     for (int32_t i = 0; i < towns; ++i) {
-        const worldMapTownRecord& t = block.m_aTowns[i];
+        const worldMapTownRecord& t = i < block.m_aTowns.size() ? block.m_aTowns[i] : blank;
         ar.writeInt(t.m_flContactTimer);
         ar.writeInt(t.m_iContactState);
         if (ar.m_iVersion < V_WORLD_MAP_LISTS) {

@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
+#include "ent/nav_node.h"
 #include "ent/task.h"
 #include "world/world_state.h"
 

@@ -186,6 +186,44 @@ TEST(WorldMapBlock, VersionGates)
     }
 }
 
+// A world without a map writes an empty block, and a map with fewer towns
+// than an older file's fixed count writes blank ones: in every version the
+// reader takes exactly the bytes written, so what follows the block reads.
+TEST(WorldMapBlock, EmptyAndShortMapsFillTheFixedTownRecords)
+{
+    const std::string path = processTempFile("world_map_block", "empty.block");
+    for (const int32_t version : {329, 339, 340, 439, 440, SAVE_VERSION}) {
+        for (const bool hasMap : {false, true}) {
+            SCOPED_TRACE(std::to_string(version) + (hasMap ? " with one town" : " without a map"));
+            {
+                archive out(utf8ToWide(str(path.c_str())), FILE_WRITE);
+                out.m_iVersion = version;
+                if (hasMap) {
+                    smallBlock s;
+                    writeWorldMapBlock(out, s.block);
+                } else {
+                    writeEmptyWorldMapBlock(out);
+                }
+                out.writeInt(int32_t(0x5eed));
+                out.close();
+            }
+            archive in(utf8ToWide(str(path.c_str())), FILE_READ_LOOSE);
+            in.m_iVersion = version;
+            chunk_array<ent::base*> none;
+            in.setEntList(&none);
+            worldMapBlock back;
+            str error;
+            int32_t after = 0;
+            try {
+                readWorldMapBlock(in, back, error);
+                in.readInt(after);
+            } catch (int) {
+            }
+            EXPECT_EQ(after, 0x5eed) << error.c_str();
+        }
+    }
+}
+
 TEST(WorldMapBlock, BadBlocksAreRefusedWithAReason)
 {
     const struct {
