@@ -30,6 +30,7 @@ modelFile placeholderFor(std::string_view name)
     if (isWorkshopModel(name)) return workshopModel(name);
     if (isSaltworksModel(name)) return saltworksModel(name);
     if (isTradeModel(name)) return tradeModel(name);
+    if (isHayAndHerdModel(name)) return hayAndHerdModel(name);
     if (isMiningModel(name)) return miningModel(name);
     if (isTownModel(name)) return townModel(name);
     if (name.ends_with(".build")) {
@@ -53,7 +54,8 @@ bool writeModel(const std::filesystem::path& gameDir, std::string_view name)
     std::string error;
     if (isPointFileName(name)) {
         std::vector<fileVec3> triangles;
-        if (!townPointFile(name, triangles) && !workshopPointFile(name, triangles))
+        if (!townPointFile(name, triangles) && !workshopPointFile(name, triangles) &&
+            !hayAndHerdPointFile(name, triangles))
             triangles = pointFileTriangles(name);
         bytes = encodePointFile(triangles);
     } else {
