@@ -29,6 +29,13 @@ public:
                            float /*alpha*/, float /*snow*/)
     {
     }
+    // A model with a second texture of the same layout laid over its own by
+    // blend (0 its own look, 1 the other one's). Without one, the plain draw.
+    virtual void drawModelBlended(int model, const mat4& world, const chunk_array<float>& heights, int stages,
+                                  float /*blend*/, const char* /*blendTexture*/)
+    {
+        drawModel(model, world, heights, stages, 1.0f, 1.0f);
+    }
     // One construction stage, lowered by (1 - rise) * 30 while it rises.
     virtual void drawStage(int /*model*/, const mat4& /*world*/, const chunk_array<float>& /*heights*/, int /*stage*/,
                            float /*rise*/)

@@ -30,6 +30,16 @@ void glBuildingRenderer::drawModel(int model, const mat4& world, const chunk_arr
                       noCrossfade, noTexture);
 }
 
+void glBuildingRenderer::drawModelBlended(int model, const mat4& world, const chunk_array<float>& heights, int stages,
+                                          float blend, const char* blendTexture)
+{
+    const float opaque = 1.0f, ownSnow = 1.0f;
+    const bool scaleByQuality = true, clamp = false;
+    const int texture = m_world.loadTexture(str(blendTexture), scaleByQuality, clamp);
+    m_world.drawModel(model, heights, m_world.m_mPassViewProj, m_world.m_mPassShadowBias, world, stages, opaque,
+                      ownSnow, blend, texture);
+}
+
 void glBuildingRenderer::drawStage(int model, const mat4& world, const chunk_array<float>& heights, int stage,
                                    float rise)
 {

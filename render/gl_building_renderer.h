@@ -22,6 +22,8 @@ public:
     void setWaterFog(bool on) override;
     void drawModel(int model, const mat4& world, const chunk_array<float>& heights, int stages, float alpha,
                    float snow) override;
+    void drawModelBlended(int model, const mat4& world, const chunk_array<float>& heights, int stages, float blend,
+                          const char* blendTexture) override;
     void drawStage(int model, const mat4& world, const chunk_array<float>& heights, int stage, float rise) override;
     void drawSkinned(int model, const mat4& world, const mat4* bones, int boneCount) override;
     void drawFence(const fence_section& fence) override;

@@ -30,7 +30,7 @@ constexpr int PRIEST_HAIR = 10;
 constexpr int PRIEST_BEARD = 13;
 constexpr int PRIEST_BEARDS = 5;
 
-float draw01() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
+float newcomerDraw01() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
 bool oneIn(int n) { return gameRandom() % n == 0; }
 
 using ent::asBuilding;
@@ -85,12 +85,12 @@ void arrival::makeParents()
 {
     ent::family& f = *m_pFamily;
     const bool husbandEducated = oneIn(3);
-    f.m_pHusband = arrive(ent::citizen::MALE, 35.0f + 24.0f * draw01());
+    f.m_pHusband = arrive(ent::citizen::MALE, 35.0f + 24.0f * newcomerDraw01());
     f.m_pHusband->m_bEducated = husbandEducated;
     if (!m_bTavern) ordainPriest(*f.m_pHusband);
 
     const bool wifeEducated = oneIn(3);
-    f.m_pWife = arrive(ent::citizen::FEMALE, std::max(19.5f, f.m_pHusband->m_flAge + 14.0f * draw01() - 12.0f));
+    f.m_pWife = arrive(ent::citizen::FEMALE, std::max(19.5f, f.m_pHusband->m_flAge + 14.0f * newcomerDraw01() - 12.0f));
     f.m_pWife->m_bEducated = wifeEducated;
     chooseSchooling(f);
 }
@@ -123,11 +123,12 @@ void arrival::makeChildren()
         const int sex = gameRandom() % 2 == 0 ? ent::citizen::MALE : ent::citizen::FEMALE;
         f.m_aChildren.push(arrive(sex, age));
     };
-    float age = std::max(2.0f, std::min(f.m_pHusband->m_flAge, f.m_pWife->m_flAge) - (19.0f + 16.0f * draw01()));
+    float age =
+        std::max(2.0f, std::min(f.m_pHusband->m_flAge, f.m_pWife->m_flAge) - (19.0f + 16.0f * newcomerDraw01()));
     makeChild(age);
     if (age <= 2.0f) return;
     while (f.m_aChildren.size() < wanted) {
-        age = std::max(0.5f, age - (1.5f + 5.5f * draw01()));
+        age = std::max(0.5f, age - (1.5f + 5.5f * newcomerDraw01()));
         makeChild(age);
         if (age <= 2.0f) break;
     }
@@ -139,7 +140,7 @@ void arrival::makeGrandparents()
     chunk_array<ent::citizen*> grandparents;
     auto addParent = [&](chunk_array<ent::citizen*>& into, int sex, float age, float span, int surname) {
         const bool educated = oneIn(3);
-        ent::citizen* c = arrive(sex, age + span * draw01(), surname);
+        ent::citizen* c = arrive(sex, age + span * newcomerDraw01(), surname);
         c->m_bEducated = educated;
         into.push(c);
         grandparents.push(c);

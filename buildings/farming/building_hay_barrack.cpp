@@ -49,9 +49,12 @@ void building_hay_barrack::init()
 {
     building::init();
     if (m_aParts.isEmpty()) {
-        addTownPart(*this, "building_hay_barrack.tst", "building_hay_barrack.build");
+        // Snow lies on the roof, not under it, and only thinly on the hay.
+        addTownPart(*this, "building_hay_barrack.tst", "building_hay_barrack.build")->m_flShade = 0.0f;
         addTownPart(*this, "building_hay_barrack_roof.tst", nullptr);
-        addTownPart(*this, "building_hay_barrack_hay.tst", nullptr)->m_bVisible = false;
+        buildingPart* hay = addTownPart(*this, "building_hay_barrack_hay.tst", nullptr);
+        hay->m_bVisible = false;
+        hay->m_flShade = HAY_SNOW;
     }
     addHayRequest(CAPACITY);
 }

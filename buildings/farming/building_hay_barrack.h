@@ -14,6 +14,8 @@ public:
     static constexpr float ROOF_START = 250.0f;
     static constexpr float ROOF_SPAN = 1000.0f;
     static constexpr float HAY_LIFT_PER_UNIT = 0.04f;
+    // Share of the world's snow drawn on the hay parts.
+    static constexpr float HAY_SNOW = 0.5f;
 
     float m_flRoofHeight = 0.0f;
     float m_flRoofTarget = 0.0f;

@@ -22,7 +22,13 @@ void building_hay_barrack_big::init()
     building::init();
     if (m_aParts.isEmpty()) {
         addTownPart(*this, "building_hay_barrack_big.tst", "building_hay_barrack_big.build");
-        addTownPart(*this, "building_hay_barrack_big_hay.tst", nullptr)->m_bVisible = false;
+        // One instance per stack, so that every stack gets its own ground
+        // height before the nodes take the full heights.
+        buildingPart* stacks = addTownPart(*this, "building_hay_barrack_big_hay.tst", nullptr);
+        stacks->m_bVisible = false;
+        stacks->m_flShade = HAY_SNOW;
+        stacks->m_aInstances.resize(STACKS);
+        for (float& offset : stacks->m_aInstances) offset = 0.0f;
     }
     addHayRequest(CAPACITY);
 }

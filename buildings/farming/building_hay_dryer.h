@@ -43,6 +43,7 @@ public:
     std::shared_ptr<ai::task> getTransportTask(citizen* carrier) override;
     int getDryingSlotCount() override { return RACKS; }
     bool advanceDrying(const int& rack) override;
+    void draw(const mat4& viewProj, const mat4& shadow) override;
     void fillInfoPanel(uiBuildingProperties* panel) override;
     void onInfoPanelClosed(uiBuildingProperties* panel, const bool& force) override;
     void refreshInfoPanel(uiBuildingProperties* panel) override;
@@ -55,7 +56,11 @@ public:
     float dryingShown() const { return m_flDryingLeft > 0.0f ? 1.0f - m_flDryingLeft : 0.0f; }
 
 private:
+    int m_iHayPieceModel = -1;
+
     bool wantsMowing() const;
+    void drawHay();
+    void drawCutHeaps();
     void dry(float dt);
     void rotInWinter(float dt);
 };

@@ -75,6 +75,10 @@ modelFile saltworksModel(std::string_view name);
 // The trading post's storehouse and the trading dock's pier.
 bool isTradeModel(std::string_view name);
 modelFile tradeModel(std::string_view name);
+// The cowshed, the sheep farm, the hay dryer and the hay barracks.
+bool isHayAndHerdModel(std::string_view name);
+modelFile hayAndHerdModel(std::string_view name);
+bool hayAndHerdPointFile(std::string_view name, std::vector<fileVec3>& triangles);
 
 // The windmill, the fulling mill and the smeltery with their parts and floors.
 bool isMillModel(std::string_view name);

@@ -32,6 +32,7 @@ modelFile placeholderFor(std::string_view name)
     if (isTradeModel(name)) return tradeModel(name);
     if (isMillModel(name)) return millModel(name);
     if (isFishingModel(name)) return fishingModel(name);
+    if (isHayAndHerdModel(name)) return hayAndHerdModel(name);
     if (isMiningModel(name)) return miningModel(name);
     if (isTownModel(name)) return townModel(name);
     if (name.ends_with(".build")) {
@@ -56,7 +57,7 @@ bool writeModel(const std::filesystem::path& gameDir, std::string_view name)
     if (isPointFileName(name)) {
         std::vector<fileVec3> triangles;
         if (!townPointFile(name, triangles) && !workshopPointFile(name, triangles) && !millPointFile(name, triangles) &&
-            !fishingPointFile(name, triangles))
+            !fishingPointFile(name, triangles) && !hayAndHerdPointFile(name, triangles))
             triangles = pointFileTriangles(name);
         bytes = encodePointFile(triangles);
     } else {

@@ -84,22 +84,6 @@ Size sizeFor(std::string_view name)
     return {4, 4, 4};
 }
 
-// Hay in separate stacks, each on its own height anchor.
-modelFile stacksOnAnchors(int stacks)
-{
-    modelFile model;
-    model.sTexture = kPaletteTexture;
-    MeshBuilder mesh(model);
-    mesh.setSwatch(kSwatchHay);
-    for (int i = 0; i < stacks; ++i) {
-        const float x = (i - (stacks - 1) / 2.0f) * 30.0f;
-        mesh.setBone(i);
-        mesh.prism({x, 0, 0}, 9, 14, 8);
-        model.aAnchors.push_back({{x, 0, 0}, -1});
-    }
-    return model;
-}
-
 // One leaf of a door, hinged at the origin; its texture holds five door kinds
 // side by side, so the leaf uses only the first fifth.
 modelFile doorLeaf()
@@ -188,7 +172,7 @@ int layerCountFor(std::string_view name)
         {"building_lime_kiln_layers.tst", 7}, {"building_charcoal_pile_firewood.tst", 37},
         {"building_charcoal_pile_charcoal.tst", 37}, {"building_charcoal_pile_clay.tst", 3},
         {"building_stone_mining_camp_stack1.tst", 6}, {"building_stone_mining_camp_stack2.tst", 6},
-        {"sack_stack.tst", 12}, {"hay_dryer_hay.tst", 8}, {"cart_wood.tst", 4}, {"cart_firewood.tst", 4},
+        {"sack_stack.tst", 12}, {"cart_wood.tst", 4}, {"cart_firewood.tst", 4},
         {"cart_clay.tst", 4}, {"cart_charcoal.tst", 4}, {"cart_brick.tst", 4}, {"cart_limestone.tst", 4},
         {"cart_fish.tst", 4}, {"cart_crates.tst", 7}, {"cart_hay.tst", 5}, {"cart_sacks.tst", 4},
         {"cart_thatch.tst", 4}, {"cart_dried_fish.tst", 4}, {"cart_beef.tst", 4}, {"cart_iron.tst", 6},
@@ -232,7 +216,6 @@ modelFile propModel(std::string_view name)
     if (name == "pit_hole.tst") return pitHole();
     if (name == "marker_x.tst") return markerX();
     if (name == "marker.tst") return markerStake();
-    if (name == "building_hay_barrack_big_hay.tst") return stacksOnAnchors(5);
     if (name.starts_with("carry_")) return carriedGoods(name);
 
     modelFile model;
