@@ -91,6 +91,25 @@ protected:
     {
         for (int i = 0; i < 60; ++i) frame(0.05);
     }
+    // A building of the kind, already standing.
+    template <class Kind>
+    Kind* active()
+    {
+        auto* b = m_h->spawn(new Kind());
+        b->m_eState = ent::building::ACTIVE;
+        return b;
+    }
+    // The panel's widgets of one type, in the panel's order.
+    template <class Widget>
+    std::vector<Widget*> widgetsOf()
+    {
+        std::vector<Widget*> out;
+        for (uiBox* child : panel().m_aChildren)
+            if (auto* w = dynamic_cast<Widget*>(child)) out.push_back(w);
+        return out;
+    }
+    // A point of the panel, from its top left corner.
+    vec2 at(float x, float y) { return panel().m_vPosition + vec2(x, y); }
     uiBox* control(const char* tooltip) { return panel().childWithTooltip(hud::tr(tooltip)); }
     void rightClick(const vec2& p)
     {

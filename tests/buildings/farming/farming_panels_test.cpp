@@ -15,28 +15,12 @@ namespace {
 
 class FarmingPanels : public selectionPanels {
 protected:
-    template <class Kind>
-    Kind* active()
-    {
-        auto* b = m_h->spawn(new Kind());
-        b->m_eState = ent::building::ACTIVE;
-        return b;
-    }
-    template <class Widget>
-    std::vector<Widget*> widgetsOf()
-    {
-        std::vector<Widget*> out;
-        for (uiBox* child : panel().m_aChildren)
-            if (auto* w = dynamic_cast<Widget*>(child)) out.push_back(w);
-        return out;
-    }
     uiButton* button(const char* caption)
     {
         for (uiButton* b : widgetsOf<uiButton>())
             if (b->m_sText == hud::tr(caption) && !dynamic_cast<uiCheckBox*>(b)) return b;
         return nullptr;
     }
-    vec2 at(float x, float y) { return panel().m_vPosition + vec2(x, y); }
 };
 
 TEST_F(FarmingPanels, TheHerdPanelsSetTheFallowBoxAndTheLimitAndGoToThePasture)

@@ -12,22 +12,6 @@ namespace {
 
 class LogisticsPanels : public selectionPanels {
 protected:
-    template <class Kind>
-    Kind* active()
-    {
-        auto* b = m_h->spawn(new Kind());
-        b->m_eState = ent::building::ACTIVE;
-        return b;
-    }
-    template <class Widget>
-    std::vector<Widget*> widgetsOf()
-    {
-        std::vector<Widget*> out;
-        for (uiBox* child : panel().m_aChildren)
-            if (auto* w = dynamic_cast<Widget*>(child)) out.push_back(w);
-        return out;
-    }
-    vec2 at(float x, float y) { return panel().m_vPosition + vec2(x, y); }
 };
 
 TEST_F(LogisticsPanels, TheCartShedShowsItsCartsSwitchesAndFullness)

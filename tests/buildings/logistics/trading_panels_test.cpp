@@ -27,14 +27,6 @@ protected:
         b->m_eState = ent::building::ACTIVE;
         return b;
     }
-    template <class Widget>
-    std::vector<Widget*> widgetsOf()
-    {
-        std::vector<Widget*> out;
-        for (uiBox* child : panel().m_aChildren)
-            if (auto* w = dynamic_cast<Widget*>(child)) out.push_back(w);
-        return out;
-    }
     std::vector<uiBox*> withTooltip(const char* tooltip)
     {
         std::vector<uiBox*> out;
@@ -56,7 +48,6 @@ protected:
             if (auto* b = dynamic_cast<uiResourceButton*>(child)) out.push_back(b->m_eResource);
         return out;
     }
-    vec2 at(float x, float y) { return panel().m_vPosition + vec2(x, y); }
 };
 
 TEST_F(TradePanels, RowsShowTheirSwitchesAndChangeTheList)

@@ -11,13 +11,6 @@ namespace {
 
 class MillPanels : public selectionPanels {
 protected:
-    template <class Kind>
-    Kind* activeMill()
-    {
-        auto* b = m_h->spawn(new Kind());
-        b->m_eState = ent::building::ACTIVE;
-        return b;
-    }
     std::vector<uiProgressBar*> bars()
     {
         std::vector<uiProgressBar*> out;
@@ -31,12 +24,11 @@ protected:
             if (auto* s = dynamic_cast<uiStatic*>(child); s && s->m_sText == hud::tr(text)) return s;
         return nullptr;
     }
-    vec2 at(float x, float y) { return panel().m_vPosition + vec2(x, y); }
 };
 
 TEST_F(MillPanels, TheWindmillShowsItsBatchProgressUpToFull)
 {
-    auto* mill = activeMill<ent::building_windmill>();
+    auto* mill = active<ent::building_windmill>();
     mill->m_flBatchProgress = 0.4f;
     select(mill);
     uiStatic* text = caption("Current batch progress:");
@@ -53,7 +45,7 @@ TEST_F(MillPanels, TheWindmillShowsItsBatchProgressUpToFull)
 
 TEST_F(MillPanels, TheSmelteryShowsItsChargeAndIronInThreeBars)
 {
-    auto* s = activeMill<ent::building_smeltery>();
+    auto* s = active<ent::building_smeltery>();
     s->m_flIronOre = 500.0f;
     s->m_flCharcoal = 1500.0f;
     s->m_flIron = 25.0f;

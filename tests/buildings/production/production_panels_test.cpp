@@ -29,28 +29,12 @@ namespace {
 
 class ProductionPanels : public selectionPanels {
 protected:
-    template <class Kind>
-    Kind* active()
-    {
-        auto* b = m_h->spawn(new Kind());
-        b->m_eState = ent::building::ACTIVE;
-        return b;
-    }
-    template <class Widget>
-    std::vector<Widget*> widgetsOf()
-    {
-        std::vector<Widget*> out;
-        for (uiBox* child : panel().m_aChildren)
-            if (auto* w = dynamic_cast<Widget*>(child)) out.push_back(w);
-        return out;
-    }
     uiStatic* label(const char* text)
     {
         for (uiStatic* s : widgetsOf<uiStatic>())
             if (s->m_sText == hud::tr(text)) return s;
         return nullptr;
     }
-    vec2 at(float x, float y) { return panel().m_vPosition + vec2(x, y); }
 
     // The switch of a burning works turns it off and on; the panel is built
     // again each time, so the switch shows what a click does next.
