@@ -8,6 +8,7 @@
 
 #include "assets/model_file.h"
 #include "assets/point_file.h"
+#include "tools/content_check/convex_outline.h"
 
 #include <algorithm>
 #include <string>
@@ -15,17 +16,6 @@
 namespace content_check {
 namespace burn_works_check {
 namespace {
-
-bool insideOutline(const std::vector<fileVec3>& outline, fileVec3 p)
-{
-    bool positive = false, negative = false;
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        const fileVec3 a = outline[i], b = outline[(i + 1) % outline.size()];
-        const float s = (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
-        positive |= s > 0, negative |= s < 0;
-    }
-    return !(positive && negative);
-}
 
 // A body with a ground outline that none of the class's nodes lies in.
 void checkBody(const std::filesystem::path& gameDir, const std::string& name, const std::vector<fileVec3>& nodes,
@@ -38,7 +28,7 @@ void checkBody(const std::filesystem::path& gameDir, const std::string& name, co
         return;
     }
     for (const fileVec3& node : nodes)
-        if (insideOutline(m.aGroundOutlines[0], node))
+        if (insideConvexOutline(m.aGroundOutlines[0], node))
             report.fail(name + ": the class's node (" + std::to_string(node.x) + ", " + std::to_string(node.z) +
                         ") lies inside the building");
 }

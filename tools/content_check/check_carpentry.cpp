@@ -6,6 +6,7 @@
 
 #include "assets/model_file.h"
 #include "assets/point_file.h"
+#include "tools/content_check/convex_outline.h"
 
 #include <algorithm>
 #include <map>
@@ -22,17 +23,6 @@ constexpr fileVec3 kCarpentryNodes[] = {{0, 0, 0},     {-15, 0, -70}, {0, 0, -60
 // The yard the class lays: the building stands inside it.
 constexpr float kYardMinX = -75, kYardMaxX = 90, kYardMinZ = -35, kYardMaxZ = 70;
 
-bool insideConvex(const std::vector<fileVec3>& outline, fileVec3 p)
-{
-    bool positive = false, negative = false;
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        const fileVec3 a = outline[i], b = outline[(i + 1) % outline.size()];
-        const float s = (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
-        positive |= s > 0, negative |= s < 0;
-    }
-    return !(positive && negative);
-}
-
 void checkBody(const std::filesystem::path& gameDir, CheckReport& report)
 {
     modelFile m;
@@ -46,7 +36,7 @@ void checkBody(const std::filesystem::path& gameDir, CheckReport& report)
     }
     const std::vector<fileVec3>& outline = m.aGroundOutlines[0];
     for (const fileVec3& node : kCarpentryNodes)
-        if (insideConvex(outline, node))
+        if (insideConvexOutline(outline, node))
             report.fail("building_carpenter.tst: the class's node (" + std::to_string(node.x) + ", " +
                         std::to_string(node.z) + ") lies inside the building");
     for (const fileVec3& corner : outline)

@@ -10,6 +10,7 @@
 
 #include "assets/model_file.h"
 #include "assets/point_file.h"
+#include "tools/content_check/convex_outline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,17 +19,6 @@
 namespace content_check {
 namespace waterside_check {
 namespace {
-
-bool insideConvex(const std::vector<fileVec3>& outline, fileVec3 p)
-{
-    bool positive = false, negative = false;
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        const fileVec3 a = outline[i], b = outline[(i + 1) % outline.size()];
-        const float s = (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
-        positive |= s > 0, negative |= s < 0;
-    }
-    return !(positive && negative);
-}
 
 std::string pointText(fileVec3 p) { return "(" + std::to_string(int(p.x)) + ", " + std::to_string(int(p.z)) + ")"; }
 
@@ -58,7 +48,7 @@ void checkBody(const std::filesystem::path& gameDir, const BodyRule& rule, Check
         return;
     }
     for (const fileVec3 p : rule.open)
-        if (insideConvex(m.aGroundOutlines[0], p))
+        if (insideConvexOutline(m.aGroundOutlines[0], p))
             report.fail(name + ": the class's test point " + pointText(p) + " lies inside the building");
     const bool hasEntrance = std::any_of(m.aPoints.begin(), m.aPoints.end(), [&](const modelFilePoint& p) {
         return p.iKind == 0 && std::fabs(p.vPosition.x - rule.entrance.x) < 1 &&

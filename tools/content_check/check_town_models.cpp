@@ -9,6 +9,7 @@
 #include "assets/model_manifest.h"
 #include "assets/model_rules.h"
 #include "assets/point_file.h"
+#include "tools/content_check/convex_outline.h"
 #include "tools/content_kit/png_reader.h"
 
 #include <algorithm>
@@ -117,25 +118,13 @@ constexpr ClassSpot kClassSpots[] = {
 };
 // clang-format on
 
-float side(fileVec3 a, fileVec3 b, fileVec3 p) { return (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x); }
-
-bool insideOutline(const std::vector<fileVec3>& outline, fileVec3 p)
-{
-    bool positive = false, negative = false;
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        const float s = side(outline[i], outline[(i + 1) % outline.size()], p);
-        positive |= s > 0, negative |= s < 0;
-    }
-    return !(positive && negative);
-}
-
 // A spot stands on the floor when a floor triangle lies under it at its height.
 bool onFloor(const std::vector<fileVec3>& floor, fileVec3 p)
 {
     for (std::size_t t = 0; t + 2 < floor.size(); t += 3) {
         const std::vector<fileVec3> triangle(floor.begin() + static_cast<std::ptrdiff_t>(t),
                                              floor.begin() + static_cast<std::ptrdiff_t>(t) + 3);
-        if (insideOutline(triangle, p) && std::fabs(triangle[0].y - p.y) < 0.5f) return true;
+        if (insideConvexOutline(triangle, p) && std::fabs(triangle[0].y - p.y) < 0.5f) return true;
     }
     return false;
 }
@@ -157,7 +146,7 @@ void checkClassSpots(const std::filesystem::path& gameDir, CheckReport& report)
         modelFile m;
         if (!bytes || !decodeModelFile(*bytes, file, m, error) || m.aGroundOutlines.empty())
             continue; // reported with the model
-        if (insideOutline(m.aGroundOutlines[0], spot.at))
+        if (insideConvexOutline(m.aGroundOutlines[0], spot.at))
             report.fail(file + ": the class's entrance (" + std::to_string(spot.at.x) + ", " +
                         std::to_string(spot.at.z) + ") lies inside the building");
     }
