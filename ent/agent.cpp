@@ -524,8 +524,14 @@ void agent::update()
     }
 
     if (m_bPathRequested) {
-        // Until the workers are done with the result list it is theirs.
-        if (m_iPendingPaths.load(std::memory_order_acquire) > 0) return;
+        // Until the workers are done with the result list it is theirs. The
+        // agent waits where it stands, but on the ground: a slow answer must
+        // not leave one that just came into view at a stale height.
+        if (m_iPendingPaths.load(std::memory_order_acquire) > 0) {
+            updateHeight();
+            setPosition(m_vPos);
+            return;
+        }
         if (m_bRepathAfterAnswer) {
             m_bRepathAfterAnswer = false;
             m_bDropPathResult = false;

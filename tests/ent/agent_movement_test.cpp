@@ -400,6 +400,27 @@ TEST(AgentWalking, AnIdleAgentTakesTheGroundsHeightOnceWhereItStands)
     EXPECT_FLOAT_EQ(a->m_vPos.y, 30.0f) << "set down elsewhere";
 }
 
+// One waiting for the path workers' answer stands on the ground where it
+// waits: a slow answer must not leave it at the height it had out of view.
+TEST(AgentWalking, AnAgentWaitingForItsPathStandsOnTheGround)
+{
+    agentWorld w;
+    fillFlatGround(w.h.world(), 12.5f);
+    testAgent* a = w.spawnAgent(vec3(5, 0, 5));
+    a->m_flCameraDistance = 2000.0f;
+    a->m_bVisible = false;
+    w.step(a);
+    a->m_bPathRequested = true;
+    a->m_iPendingPaths.fetch_add(1);
+    a->m_bVisible = true;
+    w.step(a);
+    EXPECT_FLOAT_EQ(a->m_vPos.y, 12.5f);
+    EXPECT_EQ(a->m_matWorld[13], 12.5f) << "drawn where it stands";
+    EXPECT_TRUE(a->m_bPathRequested) << "still waiting for the answer";
+    a->m_iPendingPaths.fetch_sub(1);
+    a->m_bPathRequested = false;
+}
+
 // A walker waits while a moving cart is just ahead on its way; a cart
 // behind it or a standing one does not stop it, nor one it pulls itself.
 TEST(AgentWalking, WalkersGiveWayToTrafficAhead)
