@@ -240,6 +240,8 @@ public:
     virtual void startConstruction();
     virtual void updateFootprint();
     virtual void onConstructionFinished();
+    // Walls were raised that paths may have crossed: warm path caches are stale.
+    virtual void onWallsChanged() {}
     virtual void completeBuildStep(const int& part, const int& step);
     virtual void removeBuildStep(const int& part, const int& step);
     virtual bool checkPlacement(placementFlags& flags);

@@ -303,6 +303,9 @@ void worldState::mergeNewEntities()
 void worldState::restartPaths()
 {
     std::lock_guard<std::mutex> lock(m_mtxPathStarts);
+    if (!m_aRestartWalls.isEmpty())
+        for (ent::base* e : m_aBuildings)
+            if (ent::building* b = e->toBuilding()) b->onWallsChanged();
     collectCrossedPaths(*this);
     for (ent::base* e : m_aPathStarts)
         if (auto* a = dynamic_cast<ent::agent*>(e)) a->startPathTo(nullptr);

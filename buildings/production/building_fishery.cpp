@@ -302,6 +302,11 @@ void building_fishery::onConstructionFinished()
     markFisheryForPathRefresh();
 }
 
+void building_fishery::onWallsChanged()
+{
+    if (m_eState == ACTIVE) m_bRefreshSpotPaths = true;
+}
+
 // --- update -------------------------------------------------------------------
 
 bool building_fishery::isWinter() { return gpWorld && isWinterTime(gpWorld->m_dYearTime); }
@@ -535,7 +540,6 @@ void markFisheryForPathRefresh()
 {
     if (!gpWorld) return;
     for (ent::base* e : gpWorld->m_aBuildings) {
-        auto* dock = dynamic_cast<ent::building_fishery*>(e);
-        if (dock && dock->m_eState == ent::building::ACTIVE) dock->m_bRefreshSpotPaths = true;
+        if (auto* dock = dynamic_cast<ent::building_fishery*>(e)) dock->onWallsChanged();
     }
 }

@@ -67,6 +67,7 @@ public:
     void drawVehicleLinks(const mat4& viewProj) override;
     bool isWaterside() override { return true; }
     void onConstructionFinished() override;
+    void onWallsChanged() override;
     bool checkPlacement(placementFlags& flags) override;
     bool canRotate() override { return false; }
     bool canDemolish(wstr& reason) override;
@@ -111,6 +112,6 @@ private:
 
 } // namespace ent
 
-// Every active fishing dock asks again for the paths to its nearest spots:
-// after a dock is finished and after the walls changed.
+// Every active fishing dock asks again for the paths to its nearest spots
+// after a dock is finished.
 void markFisheryForPathRefresh();

@@ -351,6 +351,25 @@ TEST_F(Fishery, BatchesDryForAMonthEvenInWinterAndAreStored)
     world().m_dFrameTime = 0.0;
 }
 
+// A raised wall sends every active dock to ask again for the paths to its
+// nearest spots at the tick's path restarts; a dock still being built asks
+// once it is finished.
+TEST_F(Fishery, RaisedWallsMakeActiveDocksAskForTheirSpotPathsAgain)
+{
+    fishery* active = place();
+    fishery* unfinished = place(vec3(1000, 0, 0));
+    unfinished->m_eState = ent::building::CONSTRUCTION;
+    world().restartPaths();
+    EXPECT_FALSE(active->m_bRefreshSpotPaths) << "no wall raised";
+    world().m_aRestartWalls.push(NavWall(vec3(-50, 0, 300), vec3(50, 0, 300)));
+    world().restartPaths();
+    EXPECT_TRUE(active->m_bRefreshSpotPaths);
+    EXPECT_FALSE(unfinished->m_bRefreshSpotPaths);
+    EXPECT_TRUE(world().m_aRestartWalls.isEmpty());
+    active->update();
+    EXPECT_FALSE(active->m_bRefreshSpotPaths) << "asked on its next update";
+}
+
 TEST_F(Fishery, OnlyDriedFishHidesTheFishFromTheTown)
 {
     fishery* f = place();
