@@ -176,6 +176,21 @@ void livestock_animal::load(archive& ar)
     }
 }
 
+// The buildings an animal names outlive it only by chance: a cowshed emptied
+// by a relocation may be pulled down while its last cow is still walking.
+// A walk whose target is freed is dropped with it (agent's part), so the
+// animal is no longer on its way anywhere.
+void livestock_animal::forgetFreedEntities(const std::function<bool(const base*)>& isFreed)
+{
+    agent::forgetFreedEntities(isFreed);
+    if (m_pHome && isFreed(m_pHome)) m_pHome = nullptr;
+    if (m_pPasture && isFreed(m_pPasture)) m_pPasture = nullptr;
+    if (m_pDestination && isFreed(m_pDestination)) {
+        m_pDestination = nullptr;
+        m_bOnTheWay = false;
+    }
+}
+
 void livestock_animal::readOldHome(archive& ar, bool withPasture)
 {
     if (ar.m_iVersion >= VERSION_SHARED_HOME) return;

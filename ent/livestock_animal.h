@@ -53,6 +53,7 @@ public:
     const char* className() const override { return "livestock_animal"; }
     void save(archive& ar) override;
     void load(archive& ar) override;
+    void forgetFreedEntities(const std::function<bool(const base*)>& isFreed) override;
     void drawAnimated(const mat4& view, const mat4& projection) override;
 
     // How the animal is drawn in a pass; the renderer's skinned draw follows it.

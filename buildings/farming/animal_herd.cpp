@@ -56,6 +56,24 @@ void dropEntry(chunk_array<agent*>& list, const base* e)
         if (static_cast<const base*>(list[i]) == e) list.erase(i);
 }
 
+bool herdPlanArrivesAt(const std::shared_ptr<ai::task>& plan, const base* target)
+{
+    if (!plan) return false;
+    for (const ai::action* step : plan->m_aActions)
+        if (step && step->m_iKind == ai::action::ANIMAL_ARRIVES && step->_pEnt == target) return true;
+    return false;
+}
+
+// Whether the animal still carries, or has queued, the step that brings it
+// into the target.
+bool herdWalkHeadsFor(const agent& animal, const base* target)
+{
+    if (herdPlanArrivesAt(animal.getTask(), target)) return true;
+    for (const std::shared_ptr<ai::task>& queued : animal.m_aTaskQueue)
+        if (herdPlanArrivesAt(queued, target)) return true;
+    return false;
+}
+
 } // namespace
 
 animal_herd::animal_herd(const herdRules& rules) : m_Rules(rules)
@@ -245,6 +263,7 @@ void animal_herd::update()
 {
     if (m_eState == ACTIVE) {
         dropBroken();
+        settleIncoming();
         breedAndMilk();
         dieOfOldAge();
         feed();
@@ -259,6 +278,49 @@ void animal_herd::dropBroken()
         logLine("%s", m_Rules.m_szBroken);
         m_aAnimals.erase(i);
     }
+}
+
+void animal_herd::settleIncoming()
+{
+    for (int i = m_aIncomingAnimals.size() - 1; i >= 0; --i) {
+        agent* animal = m_aIncomingAnimals[i];
+        livestock_animal* beast = isKept(animal) ? beastOf(animal) : nullptr;
+        if (!beast) {
+            logLine("%s", m_Rules.m_szBroken);
+            m_aIncomingAnimals.erase(i);
+            continue;
+        }
+        // Already here, or no longer sent here: nothing is awaited.
+        if (m_aAnimals.contains(animal) || beast->m_pDestination != this) {
+            m_aIncomingAnimals.erase(i);
+            continue;
+        }
+        if (!walkIsLost(*beast)) continue;
+        m_aIncomingAnimals.erase(i);
+        takeInLost(*beast);
+    }
+}
+
+// On its way but with no step left that brings it here, and no longer kept
+// by its old herd (a grazing animal waits there for the release from its
+// field).
+bool animal_herd::walkIsLost(const livestock_animal& beast) const
+{
+    if (!beast.m_bOnTheWay || herdWalkHeadsFor(beast, this)) return false;
+    const animal_herd* home = dynamic_cast<const animal_herd*>(beast.m_pHome);
+    return !home || !home->m_aAnimals.contains(const_cast<livestock_animal*>(&beast));
+}
+
+void animal_herd::takeInLost(livestock_animal& beast)
+{
+    beast.m_pDestination = nullptr;
+    beast.m_bOnTheWay = false;
+    animal_herd* home = dynamic_cast<animal_herd*>(beast.m_pHome);
+    animal_herd* keeper =
+        home && home != this && home->isKept(&beast) && !home->m_bDemolishing && !home->m_bTrash ? home : this;
+    logLine("WARNING: %s: a %s sent here lost its way; it stays with %s", className(), m_Rules.m_szAnimal,
+            keeper->className());
+    keeper->receiveAnimal(&beast);
 }
 
 void animal_herd::stepCountdown(float& countdown, float rate) const

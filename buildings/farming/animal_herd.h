@@ -113,6 +113,9 @@ protected:
     float stockWithIncoming(resource::type type) const;
     void refreshPanel();
     void dropBroken();
+    // Animals sent here whose walk was lost before they arrived go back to
+    // the herd they came from, or stay here when that one is gone.
+    void settleIncoming();
 
 private:
     const herdRules& m_Rules;
@@ -126,6 +129,8 @@ private:
     void sortHerd();
     void loadList(archive& ar, chunk_array<agent*>& list);
     void dropStrangers(chunk_array<agent*>& list, const char* what);
+    bool walkIsLost(const livestock_animal& beast) const;
+    void takeInLost(livestock_animal& beast);
 
     void chooseGrazingField();
     std::shared_ptr<ai::task> leadOut();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "tests/support/captured_log.h"
 #include "tests/support/recording_seams.h"
 #include "trade/deal.h"
+#include "world/nav_request.h"
 
 namespace {
 
@@ -350,21 +352,121 @@ TEST_F(Cowshed, DemolitionWaitsForTheAnimalsAndThePasture)
     }
 }
 
-TEST_F(Cowshed, AFreedAnimalOrFieldLeavesEveryList)
+// The world's removal pass is what takes a freed entity out of a herd's
+// lists and out of the animals that name it; the updates and plans after it
+// meet only live entities (the sanitizer build fails on a read of a freed one).
+TEST_F(Cowshed, TheRemovalPassLeavesNoFreedEntityInEitherKindsHerd)
 {
-    building_cowshed* b = cowshed();
-    ent::cow* c = cow(3.0f);
-    ent::building* field = pasture();
-    b->addCow(c);
-    b->m_aBoughtAnimals.push(c);
-    b->m_aIncomingAnimals.push(c);
-    b->setPasture(field);
-    b->m_pGrazingField = field;
-    b->forgetFreed(c);
-    b->forgetFreed(field);
-    EXPECT_TRUE(b->m_aAnimals.isEmpty() && b->m_aBoughtAnimals.isEmpty() && b->m_aIncomingAnimals.isEmpty());
-    EXPECT_EQ(b->m_pPasture, nullptr);
-    EXPECT_EQ(b->m_pGrazingField, nullptr);
+    setMonth(0);
+    for (const bool flock : {false, true}) {
+        SCOPED_TRACE(flock ? "sheep farm" : "cowshed");
+        ent::animal_herd* b = flock ? static_cast<ent::animal_herd*>(sheepFarm()) : cowshed();
+        ent::livestock_animal* dies = kept(flock, 3.0f);
+        ent::livestock_animal* stays = kept(flock, 4.0f);
+        ent::building* field = pasture();
+        ent::building* target = pasture(vec3(-500.0f, 0.0f, 0.0f));
+        b->receiveAnimal(dies);
+        b->receiveAnimal(stays);
+        b->m_aBoughtAnimals.push(dies);
+        b->m_aIncomingAnimals.push(dies);
+        b->setPasture(field);
+        b->m_pGrazingField = field;
+        stays->m_pPasture = field;
+        stays->m_pDestination = target;
+        dies->m_bTrash = field->m_bTrash = target->m_bTrash = true;
+        world().removeTrash();
+        ASSERT_EQ(b->m_aAnimals.size(), 1);
+        EXPECT_EQ(b->m_aAnimals[0], stays);
+        EXPECT_TRUE(b->m_aBoughtAnimals.isEmpty() && b->m_aIncomingAnimals.isEmpty());
+        EXPECT_EQ(b->m_pPasture, nullptr);
+        EXPECT_EQ(b->m_pGrazingField, nullptr);
+        EXPECT_EQ(stays->m_pPasture, nullptr);
+        EXPECT_EQ(stays->m_pDestination, nullptr) << "the drag target was pulled down";
+        EXPECT_EQ(stays->m_pHome, b);
+        frame(*b, 1.0);
+        const std::shared_ptr<ai::task> plan = b->getNextTask(worker(*b));
+        EXPECT_TRUE(!plan || plan->m_iType != b->rules().m_iPlanRelocate);
+        EXPECT_EQ(b->takeAnimalForSlaughter(true), nullptr);
+    }
+}
+
+// A path worker's answer for a target it cannot reach: an empty path.
+void answerWithoutPath(uiMapView& w)
+{
+    const std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
+    for (NavRequest& r : w.m_qNavRequests) {
+        PathRequest* question = r.m_pPath;
+        if (!question) continue;
+        r.m_pPath = nullptr;
+        question->m_pResult->clear();
+        question->m_pAgent->m_iPendingPaths.fetch_sub(1);
+        w.m_iPathRequests.fetch_sub(1);
+        delete question;
+    }
+}
+
+TEST_F(Cowshed, AnAnimalWhoseRelocationWalkIsLostStaysWithABuilding)
+{
+    enum class loss { NONE, PLAN_DROPPED, PLAN_DROPPED_HOME_GONE, NO_PATH, GRAZING };
+    enum class keeper { NONE, OLD, TARGET };
+    // clang-format off
+    const struct {
+        const char* name;
+        bool flock;
+        loss what;
+        keeper staysWith;
+        bool stillAwaited;
+    } rows[] = {
+        {"the walk goes on",                                   false, loss::NONE,                   keeper::NONE,   true},
+        {"its plan is dropped",                                false, loss::PLAN_DROPPED,           keeper::OLD,    false},
+        {"a sheep's plan is dropped",                          true,  loss::PLAN_DROPPED,           keeper::OLD,    false},
+        {"its plan is dropped once the old shed is pulled down", false, loss::PLAN_DROPPED_HOME_GONE, keeper::TARGET, false},
+        {"no path leads there: the step ends as the arrival",  false, loss::NO_PATH,                keeper::TARGET, false},
+        {"grazing, it waits for its field to let it go",       false, loss::GRAZING,                keeper::OLD,    true},
+    };
+    // clang-format on
+    setMonth(0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ent::animal_herd* from = row.flock ? static_cast<ent::animal_herd*>(sheepFarm()) : cowshed();
+        const vec3 there(400.0f, 0.0f, 0.0f);
+        ent::animal_herd* to = row.flock ? static_cast<ent::animal_herd*>(sheepFarm(there)) : cowshed(there);
+        ent::livestock_animal* moved = kept(row.flock, 3.0f);
+        from->receiveAnimal(moved);
+        moved->m_pDestination = to;
+        to->m_aIncomingAnimals.push(moved);
+        if (row.what == loss::GRAZING) {
+            moved->m_eMode = ent::ANIMAL_MODE_AT_HOME;
+            moved->m_bOnTheWay = true;
+        } else {
+            ASSERT_TRUE(from->getNextTask(worker(*from)));
+            ASSERT_FALSE(from->m_aAnimals.contains(moved)) << "the walk is planned";
+        }
+        if (row.what == loss::PLAN_DROPPED || row.what == loss::PLAN_DROPPED_HOME_GONE) moved->setTask(nullptr, false);
+        if (row.what == loss::PLAN_DROPPED_HOME_GONE) {
+            from->m_bTrash = true;
+            world().removeTrash();
+            from = nullptr;
+        }
+        if (row.what == loss::NO_PATH) {
+            answerWithoutPath(world());
+            world().m_dYearTime += 5.0;
+            moved->update();
+        }
+        frame(*to, 0.0);
+
+        EXPECT_EQ(to->m_aIncomingAnimals.contains(moved), row.stillAwaited);
+        EXPECT_EQ(to->m_aAnimals.contains(moved), row.staysWith == keeper::TARGET);
+        if (from) {
+            EXPECT_EQ(from->m_aAnimals.contains(moved), row.staysWith == keeper::OLD);
+        }
+        if (row.staysWith != keeper::NONE) {
+            EXPECT_EQ(moved->m_pHome, row.staysWith == keeper::OLD ? from : to);
+        }
+        if (row.stillAwaited) continue;
+        EXPECT_EQ(moved->m_pDestination, nullptr);
+        EXPECT_FALSE(moved->m_bOnTheWay);
+    }
 }
 
 TEST_F(Cowshed, AWorkerHelpsANearbyHayDryerWhenTheShedIsStocked)

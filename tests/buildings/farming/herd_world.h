@@ -52,6 +52,11 @@ protected:
         s->m_bMale = male;
         return s;
     }
+    // An adult of either kind, for what both kinds do alike.
+    ent::livestock_animal* kept(bool flock, float age)
+    {
+        return flock ? static_cast<ent::livestock_animal*>(sheep(age)) : cow(age);
+    }
     void frame(ent::building& b, double step)
     {
         world().m_dFrameTime = step;

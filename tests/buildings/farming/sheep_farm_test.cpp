@@ -121,6 +121,33 @@ TEST_F(SheepFarm, MilkingGivesEightAtThePastureAndFourAtHome)
     }
 }
 
+TEST_F(SheepFarm, BrokenIncomingEntriesGoBeforeTheDemolitionTest)
+{
+    const struct {
+        const char* name;
+        char what; // c a cow, 0 an empty entry, s a sheep
+        bool allowed;
+    } rows[] = {
+        {"a cow announced to a sheep farm", 'c', true},
+        {"an empty entry", '0', true},
+        {"a sheep on its way", 's', false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        building_sheep_farm* b = sheepFarm();
+        ent::agent* entry = nullptr;
+        if (row.what == 'c') entry = cow(2.0f);
+        if (row.what == 's') entry = sheep(2.0f);
+        b->m_aIncomingAnimals.push(entry);
+        wstr reason;
+        EXPECT_EQ(b->canDemolish(reason), row.allowed);
+        EXPECT_EQ(b->m_aIncomingAnimals.isEmpty(), row.allowed);
+        if (!row.allowed) {
+            EXPECT_EQ(reason, wstr(u"Need to relocate livestock first"));
+        }
+    }
+}
+
 TEST_F(SheepFarm, TheOnlyRamIsSparedAndTheRecordKeepsTheShearingFlags)
 {
     building_sheep_farm* b = sheepFarm();
