@@ -376,17 +376,28 @@ TEST(AgentWalking, HeightsOnBridgesTerrainFloorsAndOverTheRiver)
     }
 }
 
+namespace {
+
+// An agent on ground 12.5 high that had its first update out of view.
+testAgent* unseenAgentOnRaisedGround(agentWorld& w)
+{
+    fillFlatGround(w.h.world(), 12.5f);
+    testAgent* a = w.spawnAgent(vec3(5, 0, 5));
+    a->m_flCameraDistance = 2000.0f;
+    a->m_bVisible = false;
+    w.step(a);
+    return a;
+}
+
+} // namespace
+
 // An idle agent takes the ground's height once where it stands: not while it
 // is out of view, but as soon as it is seen, though its first update has
 // passed; then it keeps that height until it is set down elsewhere.
 TEST(AgentWalking, AnIdleAgentTakesTheGroundsHeightOnceWhereItStands)
 {
     agentWorld w;
-    fillFlatGround(w.h.world(), 12.5f);
-    testAgent* a = w.spawnAgent(vec3(5, 0, 5));
-    a->m_flCameraDistance = 2000.0f;
-    a->m_bVisible = false;
-    w.step(a);
+    testAgent* a = unseenAgentOnRaisedGround(w);
     EXPECT_FLOAT_EQ(a->m_vPos.y, 0.0f) << "out of view at its first update";
     a->m_bVisible = true;
     w.step(a);
@@ -405,11 +416,7 @@ TEST(AgentWalking, AnIdleAgentTakesTheGroundsHeightOnceWhereItStands)
 TEST(AgentWalking, AnAgentWaitingForItsPathStandsOnTheGround)
 {
     agentWorld w;
-    fillFlatGround(w.h.world(), 12.5f);
-    testAgent* a = w.spawnAgent(vec3(5, 0, 5));
-    a->m_flCameraDistance = 2000.0f;
-    a->m_bVisible = false;
-    w.step(a);
+    testAgent* a = unseenAgentOnRaisedGround(w);
     a->m_bPathRequested = true;
     a->m_iPendingPaths.fetch_add(1);
     a->m_bVisible = true;
