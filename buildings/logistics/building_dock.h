@@ -20,10 +20,16 @@ public:
     bool isWaterside() override { return true; }
     void onConstructionFinished() override;
     bool checkPlacement(placementFlags& flags) override;
+    void postLoad() override;
+    int getBoatIslandId() override;
 
 protected:
     // The model the kind stands on.
     virtual const char* pierModel() const { return "dock.tst"; }
+    // Where the pier's boats lie on the water.
+    virtual const NavNode* boatWaterNode() const { return m_pBoatNode; }
+    // The pier part's frame, which the pier's own points are given in.
+    mat4 pierFrame() const;
 };
 
 } // namespace ent

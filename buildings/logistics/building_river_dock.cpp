@@ -19,8 +19,7 @@ void building_river_dock::init() { building_dock::init(); }
 void building_river_dock::createNodes()
 {
     if (m_aVehicleNodes.isEmpty()) {
-        const mat4 frame = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
-        m_aVehicleNodes.push(addNode(frame.transformPoint(kRiverDockMooring), true, false, false, true));
+        m_aVehicleNodes.push(addNode(pierFrame().transformPoint(kRiverDockMooring), true, false, false, true));
     }
     building_dock::createNodes();
 }
@@ -29,6 +28,14 @@ NavNode* building_river_dock::getVehicleNode(base*, const int&)
 {
     const int32_t next = m_aMooredBoats.size();
     return next < m_aVehicleNodes.size() ? m_aVehicleNodes[next] : nullptr;
+}
+
+NavNode* building_river_dock::reserveVehicleSlotFor(order* o)
+{
+    // The boatyard asks where the boat it finished goes: a boat this dock
+    // ordered sails to the free mooring. Nothing else is moved here.
+    if (!o || o->m_pClient != this) return nullptr;
+    return reserveVehicleSlot(nullptr, o->m_iKind);
 }
 
 void building_river_dock::arriveEnt(base* vehicle, NavNode* node)
@@ -43,6 +50,11 @@ void building_river_dock::forgetFreed(base* freed)
     building_dock::forgetFreed(freed);
     for (int32_t i = m_aMooredBoats.size() - 1; i >= 0; --i)
         if (m_aMooredBoats[i] == freed) m_aMooredBoats.erase(i);
+}
+
+const NavNode* building_river_dock::boatWaterNode() const
+{
+    return m_aVehicleNodes.isEmpty() ? nullptr : m_aVehicleNodes[0];
 }
 
 bool building_river_dock::hasBoatOnOrder() const

@@ -23,6 +23,7 @@ public:
     void init() override;
     void createNodes() override;
     NavNode* getVehicleNode(base* vehicle, const int& kind) override;
+    NavNode* reserveVehicleSlotFor(order* o) override;
     void arriveEnt(base* vehicle, NavNode* node) override;
     void forgetFreed(base* freed) override;
     void fillInfoPanel(uiBuildingProperties* panel) override;
@@ -38,6 +39,8 @@ public:
 
 protected:
     const char* pierModel() const override { return "river_dock.tst"; }
+    // The trade boat is delivered to the mooring and lies there.
+    const NavNode* boatWaterNode() const override;
 };
 
 } // namespace ent

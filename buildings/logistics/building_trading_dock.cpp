@@ -6,6 +6,7 @@
 #include "assets/nav_posting.h"
 #include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
+#include "buildings/logistics/dock_water.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -166,7 +167,7 @@ chunk_array<chunk_array<vec3>> building_trading_dock::getYardPolygons()
                                    vec3(-20.0f, 0.0f, -10.0f)});
 }
 
-int building_trading_dock::getBoatIslandId() { return m_pWaterNode ? m_pWaterNode->iIsland : -1; }
+int building_trading_dock::getBoatIslandId() { return dockWaterIsland(m_pWaterNode); }
 
 bool building_trading_dock::isConnectedToTradeRoute() const
 {

@@ -17,6 +17,7 @@
 #include "buildings/building.h"
 #include "buildings/catalogue.h"
 #include "buildings/fence_section.h"
+#include "buildings/logistics/building_river_dock.h"
 #include "buildings/production/building_base_deposit.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_tavern.h"
@@ -45,6 +46,7 @@
 #include "world/placement/world_input.h"
 #include "world/road_link.h"
 #include "world/tree_instance.h"
+#include "world/vehicle_orders.h"
 
 namespace {
 
@@ -1136,6 +1138,32 @@ bool placeWherePointed(uiMapView& w, const char* type, const vec3& at)
     return false;
 }
 
+// The first building of the type put down where the player points, ring by
+// ring around the centre; null where no place within reach is valid.
+ent::building* placeAround(uiMapView& w, const char* type, const vec3& centre, float nearest, float farthest)
+{
+    constexpr int kAngles = 16;
+    for (float r = nearest; r <= farthest; r += 100.0f) {
+        for (int i = 0; i < kAngles; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / kAngles;
+            const int before = countOfType(w, type);
+            if (!placeWherePointed(w, type, centre + vec3(r * std::cos(a), 0.0f, r * std::sin(a)))) continue;
+            w.mergeNewEntities();
+            if (countOfType(w, type) > before)
+                for (int k = w.m_aBuildings.size() - 1; k >= 0; --k)
+                    if (w.m_aBuildings[k]->getTypeName() == type) return static_cast<ent::building*>(w.m_aBuildings[k]);
+        }
+    }
+    return nullptr;
+}
+
+int boatOrdersOf(uiMapView& w, const ent::base* client)
+{
+    int orders = 0;
+    for (const order* o : w.m_aOrders) orders += o->m_pClient == client;
+    return orders;
+}
+
 // The bytes of a saved game from one item's tag up to the next one's.
 std::vector<char> savedItem(const std::vector<char>& file, const std::string& tag, const std::string& nextTag)
 {
@@ -1146,10 +1174,12 @@ std::vector<char> savedItem(const std::vector<char>& file, const std::string& ta
 
 // A town grown for a game year, its houses placed as the player places them:
 // roads worn in and faded again, houses built, carts driven, families moved,
-// trees felled. Saved, loaded and saved again, it comes back byte for byte:
-// the writer leaves out what the loader would drop (faded road links) and
-// the loader keeps what it reads (timers on the program clock included).
-// A difference is named by its entity record, or by the road links.
+// trees felled; a trading post and a trading dock stand in it, and a river
+// dock waits for the boat it ordered. Saved, loaded and saved again, it
+// comes back byte for byte: the writer leaves out what the loader would drop
+// (faded road links) and the loader keeps what it reads (timers on the
+// program clock included). A difference is named by its entity record, or
+// by the road links. The loaded river dock still knows its boat is ordered.
 TEST(SavedGameThreads, AGrownTownComesBackByteForByte)
 {
     savedGameWorld g;
@@ -1166,6 +1196,12 @@ TEST(SavedGameThreads, AGrownTownComesBackByteForByte)
         houses += placeWherePointed(w, "building_hata-fenceless", start + vec3(r * std::cos(a), 0.0f, r * std::sin(a)));
     }
     ASSERT_GE(houses, 2) << "houses placed around the camp";
+    ASSERT_NE(placeAround(w, "building_trading_post", start, 500.0f, 1500.0f), nullptr);
+    ASSERT_NE(placeAround(w, "building_trading_dock", start, 200.0f, 3000.0f), nullptr);
+    auto* riverDock =
+        dynamic_cast<ent::building_river_dock*>(placeAround(w, "building_river_dock", start, 200.0f, 3000.0f));
+    ASSERT_NE(riverDock, nullptr);
+    riverDock->orderBoat();
     w.m_dTargetGameSpeed = 12.0;
     const double end = w.getGameTime() + uiMapView::YEAR_LENGTH;
     for (int frame = 0; frame < 200000 && w.getGameTime() < end; ++frame) g.h.tick(1, 0.25);
@@ -1187,6 +1223,14 @@ TEST(SavedGameThreads, AGrownTownComesBackByteForByte)
         "")
         << "the road links";
     EXPECT_EQ(firstDifferingByte(first, second), "") << "the whole file";
+
+    riverDock = dynamic_cast<ent::building_river_dock*>(firstBuildingOfType(w, "building_river_dock"));
+    ASSERT_NE(riverDock, nullptr);
+    ASSERT_EQ(boatOrdersOf(w, riverDock), 1) << "the open order comes back for the loaded dock";
+    EXPECT_EQ(riverDock->m_iBoatsOrdered, 0) << "the dock's own count is not saved";
+    EXPECT_STREQ(riverDock->boatStatusText(), "Boat 1: ordered");
+    riverDock->orderBoat();
+    EXPECT_EQ(boatOrdersOf(w, riverDock), 1) << "no second boat";
 }
 
 // Every node the loaded game points at is one of its graph's.

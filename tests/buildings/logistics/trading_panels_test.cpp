@@ -8,10 +8,16 @@
 #include "app/ui/ui_scrollable_box.h"
 #include "app/ui/ui_static.h"
 #include "buildings/logistics/building_river_dock.h"
+#include "buildings/production/building_boatyard.h"
+#include "core/calendar.h"
 #include "core/tables.h"
+#include "ent/nav_node.h"
+#include "ent/plan_type.h"
+#include "ent/task.h"
 #include "ent/trading_boat.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
+#include "tests/buildings/town/town_kind_world.h"
 #include "trade/building_trading_post.h"
 #include "world/vehicle_orders.h"
 
@@ -40,6 +46,46 @@ protected:
         if (!add) return nullptr;
         click(centre(add));
         return dynamic_cast<uiResourceSelect*>(m_ui.m_pModalDialog);
+    }
+    uiButton* orderBoatButton()
+    {
+        for (uiButton* b : widgetsOf<uiButton>())
+            if (b->m_sText == hud::tr("Order a boat")) return b;
+        return nullptr;
+    }
+    uiStatic* boatStatusLine(const char* text)
+    {
+        for (uiStatic* s : widgetsOf<uiStatic>())
+            if (s->m_sText == hud::tr(text)) return s;
+        return nullptr;
+    }
+    int boatOrdersOf(const ent::building* client)
+    {
+        int orders = 0;
+        for (const ::order* o : world().m_aOrders) orders += o->m_pClient == client;
+        return orders;
+    }
+    // A boatyard's update as the world's tick runs it, without the other
+    // entities' frames.
+    void yardFrame(ent::building& b)
+    {
+        b.update();
+        world().mergeNewEntities();
+    }
+    ent::trading_boat* onlyTradingBoat()
+    {
+        ent::trading_boat* found = nullptr;
+        for (ent::base* e : world().m_aEnts)
+            if (auto* boat = dynamic_cast<ent::trading_boat*>(e)) found = boat;
+        return found;
+    }
+    // A boat's delivery carried out step by step by whoever holds the plan:
+    // the worker boards, the boat sails and comes home, the worker steps off.
+    static void carryOut(const std::shared_ptr<ai::task>& plan, ent::citizen& worker, ent::agent& boat)
+    {
+        worker.setTask(plan, false);
+        for (int guard = 0; guard < 16 && !plan->m_aActions.isEmpty(); ++guard)
+            plan->finishAction(boat.m_pTask == plan ? static_cast<ent::agent*>(&boat) : &worker);
     }
     static std::vector<resource::type> listed(uiResourceSelect& chooser)
     {
@@ -196,6 +242,75 @@ TEST_F(TradePanels, TheRiverDockOrdersOneBoatAndShowsIt)
     EXPECT_EQ(dock->getVehicleNode(nullptr, VEHICLE_TRADE_BOAT), nullptr) << "the one mooring is taken";
     dock->forgetFreed(boat);
     EXPECT_TRUE(dock->m_aMooredBoats.isEmpty());
+}
+
+// The panel's order goes to the boatyard on the dock's own water, and the
+// boat that yard builds ends its delivery moored at the dock.
+TEST_F(TradePanels, TheRiverDocksBoatComesFromTheBoatyardOnItsWater)
+{
+    constexpr int kRiver = 3;
+    constexpr int kLake = 8;
+    world().m_dYearTime = 6.0 * MONTH_LENGTH;
+    auto* dock = placeKind<ent::building_river_dock>(*m_h, "building_river_dock", vec3(2000, 0, 0));
+    ASSERT_EQ(dock->m_aVehicleNodes.size(), 1);
+    auto* lakeYard = placeKind<ent::building_boatyard>(*m_h, "building_boatyard", vec3(0, 0, 3000));
+    auto* riverYard = placeKind<ent::building_boatyard>(*m_h, "building_boatyard", vec3(0, 0, 0));
+    select(dock);
+    // The graph's islands, as the navigation thread would have numbered them.
+    NavNode* mooring = dock->m_aVehicleNodes[0];
+    mooring->iIsland = -1;
+    EXPECT_EQ(dock->getBoatIslandId(), -1) << "no water known yet";
+    mooring->iIsland = kRiver;
+    EXPECT_EQ(dock->getBoatIslandId(), kRiver);
+    lakeYard->m_pLaunchNode->iIsland = kLake;
+    riverYard->m_pLaunchNode->iIsland = kRiver;
+
+    uiButton* orderButton = orderBoatButton();
+    uiStatic* status = boatStatusLine("Boat 1: no");
+    ASSERT_NE(orderButton, nullptr);
+    ASSERT_NE(status, nullptr);
+    click(centre(orderButton));
+    ASSERT_EQ(boatOrdersOf(dock), 1);
+    order* o = world().m_aOrders[0];
+    EXPECT_EQ(o->m_iKind, VEHICLE_TRADE_BOAT);
+
+    // The yards' workers join the world once its frames are over: nobody
+    // but the test sends them anywhere.
+    hire(lakeYard, m_h->spawn(new ent::citizen()));
+    yardFrame(*lakeYard);
+    EXPECT_EQ(lakeYard->m_pCurrentOrder, nullptr) << "a yard on other water leaves it";
+    EXPECT_FALSE(o->m_bTaken);
+
+    ent::citizen* riverHand = m_h->spawn(new ent::citizen());
+    hire(riverYard, riverHand);
+    yardFrame(*riverYard);
+    ASSERT_EQ(riverYard->m_pCurrentOrder, o);
+    EXPECT_TRUE(o->m_bTaken);
+    riverYard->addResource(resource::WOOD, 2000.0f);
+    std::shared_ptr<ai::task> build = riverYard->getNextTask(riverHand);
+    ASSERT_TRUE(build);
+    EXPECT_EQ(build->m_iType, ai::PLAN_BUILD_BOAT);
+    build.reset();
+    // A hundred time units of work make the hull.
+    world().m_dFrameTime = 100.0;
+    EXPECT_TRUE(riverYard->advanceBoatBuild());
+    world().m_dFrameTime = 0.0;
+    yardFrame(*riverYard);
+    EXPECT_EQ(boatOrdersOf(dock), 0) << "the finished order leaves the list";
+    ent::trading_boat* boat = onlyTradingBoat();
+    ASSERT_NE(boat, nullptr);
+    EXPECT_TRUE(dock->m_aMooredBoats.isEmpty()) << "still at the boatyard";
+
+    std::shared_ptr<ai::task> delivery = riverYard->getNextTask(riverHand);
+    ASSERT_TRUE(delivery) << "the boat has somewhere to go";
+    ASSERT_EQ(delivery->m_iType, ai::PLAN_DELIVER_BOAT);
+    carryOut(delivery, *riverHand, *boat);
+    EXPECT_TRUE(delivery->m_aActions.isEmpty());
+    ASSERT_EQ(dock->m_aMooredBoats.size(), 1);
+    EXPECT_EQ(dock->m_aMooredBoats[0], boat);
+    EXPECT_EQ(boat->m_pHomeNode, mooring);
+    dock->refreshInfoPanel(&panel());
+    EXPECT_EQ(status->m_sText, hud::tr("Boat 1: present"));
 }
 
 } // namespace

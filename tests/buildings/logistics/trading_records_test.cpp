@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "buildings/entity_creators.h"
@@ -12,6 +13,8 @@
 #include "core/tables.h"
 #include "ent/chumak_wagon.h"
 #include "ent/citizen.h"
+#include "ent/nav_node.h"
+#include "tests/buildings/town/town_kind_world.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/town_record_fixture.h"
@@ -192,4 +195,44 @@ TEST(TradingRecords, AnUntrustedPostRecordIsRepairedOrRefused)
     for (size_t cut = tail; cut < bytes.size(); ++cut)
         EXPECT_ANY_THROW(
             r.room.load<building_trading_post>(std::vector<char>(bytes.begin(), bytes.begin() + long(cut))));
+}
+
+// A boatyard takes the orders of its own water and a river trader reaches
+// only its own: each pier names the water where its boats lie, the plain
+// dock's boat node found again after a load.
+TEST(TradingRecords, DocksNameTheWaterOfTheirBoatsAlsoAfterALoad)
+{
+    townRecordRoom room;
+    auto* plain = placeKind<ent::building_dock>(room.hw, "building_dock", vec3(0, 0, 0));
+    auto* river = placeKind<ent::building_river_dock>(room.hw, "building_river_dock", vec3(1000, 0, 0));
+    auto* trading = placeKind<building_trading_dock>(room.hw, "building_trading_dock", vec3(2000, 0, 0));
+    ASSERT_NE(plain->m_pBoatNode, nullptr);
+    ASSERT_EQ(river->m_aVehicleNodes.size(), 1);
+    ASSERT_NE(trading->m_pWaterNode, nullptr);
+    struct {
+        ent::building* pier;
+        NavNode* water;
+        int island;
+    } cases[] = {
+        {plain, plain->m_pBoatNode, 5}, {river, river->m_aVehicleNodes[0], 6}, {trading, trading->m_pWaterNode, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pier->className());
+        c.water->iIsland = -1;
+        EXPECT_EQ(c.pier->getBoatIslandId(), -1) << "no water known yet";
+        c.water->iIsland = c.island;
+        EXPECT_EQ(c.pier->getBoatIslandId(), c.island);
+    }
+
+    // Loaded as the loader sets a building up: transforms, then postLoad.
+    const auto reloaded = [&room](auto* pier) {
+        auto* back = room.load<std::remove_pointer_t<decltype(pier)>>(room.save(*pier));
+        back->updateTransforms();
+        back->postLoad();
+        return back;
+    };
+    ent::building_dock* plainBack = reloaded(plain);
+    EXPECT_EQ(plainBack->m_pBoatNode, plain->m_pBoatNode);
+    EXPECT_EQ(plainBack->getBoatIslandId(), 5);
+    EXPECT_EQ(reloaded(river)->getBoatIslandId(), 6);
+    EXPECT_EQ(reloaded(trading)->getBoatIslandId(), 7);
 }
