@@ -196,12 +196,6 @@ void uiWorldMap::removeCaravansOf(const deal* d)
     }
 }
 
-void uiWorldMap::selectTown(int town)
-{
-    m_iSelectedTown = isTown(town) ? town : -1;
-    rebuildTradeButtons();
-}
-
 void uiWorldMap::clear()
 {
     while (m_aDeals.size() > 0) removeDeal(m_aDeals.last());
