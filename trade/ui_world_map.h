@@ -106,8 +106,9 @@ public:
     // whether one of them has a manager.
     bool hasTradingBuilding(bool river) const;
     bool hasManagedTradingBuilding(bool river) const;
-    // The selected town's status line, untranslated; nullptr for none.
-    const char* statusLine() const;
+    // The selected town's status line: what keeps it from trading, or that
+    // our messenger is on the way; empty for none.
+    wstr statusLine() const;
     // The selected town's panel texts in drawing order; empty with none.
     chunk_array<worldMapPanelText> panelTexts() const;
     // A route's colour on the map: grey, brown with a deal with its town,

@@ -182,17 +182,18 @@ void uiWorldMap::rebuildTradeButtons()
 // The deal dialog takes the town's good from here once the map has one.
 void uiWorldMap::openDealDialog(const ent::resource&, bool) {}
 
-const char* uiWorldMap::statusLine() const
+wstr uiWorldMap::statusLine() const
 {
-    if (!isTown(m_iSelectedTown)) return nullptr;
+    if (!isTown(m_iSelectedTown)) return wstr();
     const worldMapTown& town = m_aTowns[m_iSelectedTown];
-    if (town.m_iContactState == CONTACT_OPEN) return nullptr;
+    if (town.m_iContactState == CONTACT_OPEN) return wstr();
     if (!hasTradingBuilding(town.m_bRiver))
-        return town.m_bRiver ? "We don't have a trading dock" : "We don't have a trading post";
+        return translated(town.m_bRiver ? "We don't have a trading dock" : "We don't have a trading post");
     if (!hasManagedTradingBuilding(town.m_bRiver))
-        return town.m_bRiver ? "No manager at trading dock" : "No manager at trading post";
-    if (m_iSelectedTown != 0 && town.m_iContactState == CONTACT_MESSENGER_SENT) return "Our messenger is on the way";
-    return nullptr;
+        return translated(town.m_bRiver ? "No manager at trading dock" : "No manager at trading post");
+    if (m_iSelectedTown != 0 && town.m_iContactState == CONTACT_MESSENGER_SENT)
+        return translated("Our messenger is on the way");
+    return wstr();
 }
 
 chunk_array<worldMapPanelText> uiWorldMap::panelTexts() const
@@ -223,8 +224,8 @@ chunk_array<worldMapPanelText> uiWorldMap::panelTexts() const
             texts.push(panelText(translated("Demands:"), vec2(left + scaled(150), y), hud::BIG_FONT, kDemandColour));
         }
     }
-    if (const char* line = statusLine())
-        texts.push(panelText(translated(line), m_pSendMessengerButton->m_vPosition, hud::BIG_FONT, hud::kBlack));
+    const wstr line = statusLine();
+    if (!line.isEmpty()) texts.push(panelText(line, m_pSendMessengerButton->m_vPosition, hud::BIG_FONT, hud::kBlack));
     return texts;
 }
 

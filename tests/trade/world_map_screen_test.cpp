@@ -54,7 +54,7 @@ protected:
         map().m_aTowns[town].m_iContactState = state;
         map().m_aTowns[town].m_flContactTimer = months;
     }
-    std::string status() { return map().statusLine() ? map().statusLine() : ""; }
+    std::string status() { return narrow(map().statusLine()); }
     std::vector<std::string> panel()
     {
         std::vector<std::string> texts;
