@@ -8,6 +8,7 @@
 #include "trade/world_map_trip.h"
 
 class uiButton;
+class uiDealList;
 class uiMapView;
 class uiResourceButton;
 
@@ -59,6 +60,8 @@ public:
     chunk_array<worldMapTrip> m_aMessengers;
     chunk_array<worldMapTrip> m_aCaravans;
     uiButton* m_pSendMessengerButton = nullptr;
+    // The deals with the selected town, a child of the dialog.
+    uiDealList* m_pDealList = nullptr;
     // The selected town's trade buttons, children of the dialog.
     chunk_array<uiResourceButton*> m_aOfferButtons;
     chunk_array<uiResourceButton*> m_aDemandButtons;

@@ -9,6 +9,7 @@
 #include "hud/hud_drawing.h"
 #include "hud/ui_resource_button.h"
 #include "text/translated.h"
+#include "trade/ui_deal_list.h"
 #include "world/map_messages.h"
 #include "world/map_view.h"
 
@@ -110,7 +111,7 @@ bool uiWorldMap::onMouseMove(const vec2& pos)
 void uiWorldMap::selectTown(const int& town)
 {
     m_iSelectedTown = isTown(town) ? town : -1;
-    // The deal list refills for the town here once the map has one.
+    m_pDealList->showTown(m_iSelectedTown);
     updateMessengerButton();
     rebuildTradeButtons();
 }

@@ -8,6 +8,8 @@
 #include "hud/hud_drawing.h"
 #include "hud/ui_resource_button.h"
 #include "tests/hud/hud_world.h"
+#include "trade/ui_deal.h"
+#include "trade/ui_deal_list.h"
 #include "trade/ui_world_map.h"
 #include "world/map_messages.h"
 
@@ -105,8 +107,9 @@ TEST_F(WorldMapScreen, PressesSelectOnTheMapAndLeaveThePanelSideAlone)
 
 TEST_F(WorldMapScreen, ARightClickAnywhereClosesTheMapAndTheSelectionOutlivesIt)
 {
-    const float panelX = map().m_vFramePosition.x + map().m_vFrameSize.x - 100.0f;
-    for (const vec2 at : {townPoint(2), vec2(panelX, map().m_vFramePosition.y + 300.0f), vec2(5, 500)}) {
+    // The panel's own ground, below its lists and buttons.
+    const vec2 panel = map().m_vFramePosition + vec2(1500, 800);
+    for (const vec2 at : {townPoint(2), panel, vec2(5, 500)}) {
         open();
         click(townPoint(2));
         rightClick(at);
@@ -296,6 +299,133 @@ TEST_F(WorldMapScreen, AMessagesTownLinkAndAMessengerButtonOpenTheMapAtTheirTown
     click(centre(button));
     EXPECT_TRUE(map().m_bVisible);
     EXPECT_EQ(map().m_iSelectedTown, 3);
+}
+
+} // namespace
+
+namespace {
+
+class DealList : public WorldMapScreen {
+protected:
+    uiDealList& list() { return *map().m_pDealList; }
+    void setMonth(int month) { m_h->setGameTime(3 * 20000.0 + (month + 0.5) * 20000.0 / 12.0); }
+    // Small deals of one trip each, so none is finished at the next update.
+    deal* sell(int town, int amount = 500)
+    {
+        return map().addDeal(town, res::CHARCOAL, amount, 1.0f, false, false, chunk_array<res>());
+    }
+    std::vector<float> rowTops()
+    {
+        std::vector<float> tops;
+        for (const uiDeal* row : list().m_aRows) tops.push_back(row->m_vPosition.y - list().m_vPosition.y);
+        return tops;
+    }
+};
+
+TEST_F(DealList, RowsListTheSelectedTownsDealsBelowTheRiverNotice)
+{
+    EXPECT_EQ(list().m_vPosition, map().m_vFramePosition + vec2(1155, 110));
+    setMonth(11);
+    map().selectTown(4);
+    EXPECT_TRUE(list().m_aRows.size() == 0);
+    EXPECT_FALSE(list().showsWinterNotice()) << "December without deals: only the empty line";
+
+    sell(4);
+    sell(2);
+    sell(4);
+    map().selectTown(4);
+    EXPECT_EQ(rowTops(), (std::vector<float>{40, 112}));
+    EXPECT_TRUE(list().showsWinterNotice());
+    EXPECT_EQ(list().m_aRows[0]->m_vPosition.x, list().m_vPosition.x + 2);
+    EXPECT_EQ(list().m_aRows[1]->m_vSize, vec2(260, 64));
+
+    setMonth(3);
+    map().selectTown(4);
+    EXPECT_EQ(rowTops(), (std::vector<float>{0, 72}));
+    EXPECT_FALSE(list().showsWinterNotice());
+
+    // Making a deal and removing one rebuild the rows at once.
+    deal* more = sell(4);
+    EXPECT_EQ(list().m_aRows.size(), 3);
+    EXPECT_EQ(list().m_aRows[2]->m_pDeal, more);
+    map().removeDeal(map().m_aDeals[0]);
+    ASSERT_EQ(list().m_aRows.size(), 2);
+    EXPECT_EQ(list().m_aRows[1]->m_pDeal, more);
+
+    map().selectTown(-1);
+    EXPECT_TRUE(list().m_aRows.size() == 0);
+}
+
+TEST_F(DealList, FourDealsScrollTheList)
+{
+    for (int i = 0; i < 4; ++i) sell(1);
+    open();
+    click(townPoint(1));
+    EXPECT_EQ(list().getContentSize().y, 288.0f);
+    frame();
+    ASSERT_NE(list().m_pVScrollBar, nullptr) << "288 pixels of rows in a 260-pixel list";
+    list().setScrollOffset(vec2(0, 30));
+    EXPECT_EQ(rowTops(), (std::vector<float>{-30, 42, 114, 186}));
+    list().setScrollOffset(vec2(0, 10));
+    EXPECT_EQ(rowTops(), (std::vector<float>{-10, 62, 134, 206}));
+    // A new selection starts again from the top.
+    click(townPoint(1));
+    EXPECT_EQ(rowTops(), (std::vector<float>{0, 72, 144, 216}));
+}
+
+TEST_F(DealList, RowsShowDirectionProgressAndMoney)
+{
+    deal d;
+    d.m_iResource = res::IRON_ORE;
+    d.m_iAmount = 2500;
+    d.m_flPrice = 0.1f;
+    d.m_flTraded = 500.0f;
+    res named;
+    named.m_eType = res::IRON_ORE;
+    const std::string name = narrow(ent::resource::getName(named));
+    const struct {
+        bool import;
+        const char* line1;
+        const char* line3;
+    } cases[] = {{true, "Import", "Spent 50.00 of 250.00"}, {false, "Export", "Earned 50.00 of 250.00"}};
+    for (const auto& c : cases) {
+        d.m_bImport = c.import;
+        wstr lines[3];
+        uiDeal::lines(d, lines);
+        EXPECT_EQ(narrow(lines[0]), c.line1);
+        EXPECT_EQ(narrow(lines[1]), name + ", 500 of 2500");
+        EXPECT_EQ(narrow(lines[2]), c.line3);
+    }
+
+    // A livestock deal counts its animals, whatever its own amount.
+    deal cattle;
+    cattle.m_iResource = res::COW;
+    cattle.m_iAmount = 9;
+    for (const auto& [kind, amount] : {std::pair{res::COW, 3.0f}, {res::BULL, 1.0f}, {res::OX, 0.0f}}) {
+        res item;
+        item.m_eType = kind;
+        item.m_flAmount = amount;
+        cattle.m_aItems.push(item);
+    }
+    wstr lines[3];
+    uiDeal::lines(cattle, lines);
+    EXPECT_TRUE(narrow(lines[1]).find(", 0 of 4") != std::string::npos) << narrow(lines[1]);
+}
+
+TEST_F(DealList, RemovingADealTheMapDoesNotListStillTakesItsCaravans)
+{
+    deal kept;
+    deal* listed = sell(1);
+    for (deal* d : {&kept, listed, &kept}) {
+        worldMapTrip trip;
+        trip.m_iRoute = 0;
+        trip.m_pDeal = d;
+        map().m_aCaravans.push(trip);
+    }
+    map().removeDeal(&kept);
+    ASSERT_EQ(map().m_aCaravans.size(), 1);
+    EXPECT_EQ(map().m_aCaravans[0].m_pDeal, listed);
+    EXPECT_EQ(map().m_aDeals.size(), 1);
 }
 
 } // namespace
