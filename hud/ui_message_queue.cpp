@@ -5,6 +5,7 @@
 #include "hud/hud_drawing.h"
 #include "menus/settings_writer.h"
 #include "world/front_end_seam.h"
+#include "world/map_messages.h"
 #include "world/map_view.h"
 
 #include <cmath>
@@ -45,7 +46,7 @@ bool uiMessageQueueItem::onLeftUp()
     if (m_pTarget)
         gpMap->selectBuilding(m_pTarget);
     else if (m_iTown != NO_TOWN)
-        gpMap->m_seams.frontEnd().selectTown(m_iTown);
+        openWorldMapAt(m_iTown);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "ent/task.h"
 #include "text/translated.h"
 #include "trade/building_trading_post.h"
+#include "trade/ui_deal_list.h"
 #include "trade/world_map_table.h"
 #include "world/map_messages.h"
 #include "world/map_view.h"
@@ -70,6 +71,9 @@ uiWorldMap::uiWorldMap(const vec2& framePosition, const vec2& frameSize, uiMapVi
     m_pSendMessengerButton->setOnClick([this](uiBox*) { sendMessenger(); });
     m_pSendMessengerButton->setVisible(false);
     addChild(m_pSendMessengerButton);
+    m_pDealList = new uiDealList(framePosition + vec2(roundedScaled(1155, s), roundedScaled(110, s)),
+                                 vec2(roundedScaled(280, s), roundedScaled(260, s)), *this);
+    addChild(m_pDealList);
 }
 
 uiWorldMap::~uiWorldMap()
@@ -158,6 +162,7 @@ deal* uiWorldMap::addDeal(const int& town, const ent::resource::type& resource, 
                          resource == ent::resource::HORSE || resource == ent::resource::SHEEP;
     if (!species) lowerEntries(list, resource, static_cast<float>(amount), false);
     for (const ent::resource& item : items) lowerEntries(list, item.m_eType, item.m_flAmount, true);
+    m_pDealList->showTown(m_iSelectedTown);
     rebuildTradeButtons();
     return d;
 }
@@ -180,9 +185,15 @@ void uiWorldMap::releaseHolders(deal* d)
 void uiWorldMap::removeDeal(deal* d)
 {
     const int index = d ? m_aDeals.indexOf(d) : -1;
-    if (index < 0) return;
+    // Caravans of a deal the map no longer lists would carry a freed pointer.
+    if (index < 0) {
+        removeCaravansOf(d);
+        return;
+    }
     releaseHolders(d);
     m_aDeals.erase(index, 1);
+    // The rows point at the deal: rebuild them before it is freed.
+    m_pDealList->showTown(m_iSelectedTown);
     delete d;
 }
 
@@ -194,12 +205,6 @@ void uiWorldMap::removeCaravansOf(const deal* d)
         else
             ++i;
     }
-}
-
-void uiWorldMap::selectTown(int town)
-{
-    m_iSelectedTown = isTown(town) ? town : -1;
-    rebuildTradeButtons();
 }
 
 void uiWorldMap::clear()

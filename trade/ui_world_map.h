@@ -8,7 +8,27 @@
 #include "trade/world_map_trip.h"
 
 class uiButton;
+class uiDealList;
 class uiMapView;
+class uiResourceButton;
+
+// The pictures drawn in a pin on a route.
+enum worldMapRouteIcon {
+    ROUTE_ICON_MESSENGER = 0,
+    ROUTE_ICON_WAGON = 1,
+    ROUTE_ICON_SHEPHERD = 2,
+    ROUTE_ICON_HORSE_TRADER = 3,
+    ROUTE_ICON_BOAT = 4,
+    ROUTE_ICON_SHEEP_TRADER = 5,
+};
+
+// One text of the selected town's panel, placed and styled as it is drawn.
+struct worldMapPanelText {
+    wstr m_sText;
+    vec2 m_vAt{0, 0};
+    int m_iFont = 0; // hud::fontSize
+    vec3 m_vColour{0, 0, 0};
+};
 
 // The world map: the dialog that shows the towns and, behind it, the model
 // of the settlement's trade with them: six towns (0 is ours), the five routes
@@ -30,6 +50,9 @@ public:
     ~uiWorldMap() override;
 
     int m_iSelectedTown = -1;
+    int m_iHoveredTown = -1;
+    // Where the pointer was at the last press or move over the screen.
+    vec2 m_vPointerPos{0, 0};
     chunk_array<worldMapTown> m_aTowns;
     chunk_array<worldMapRoute> m_aRoutes;
     // Owned: every deal leaves through removeDeal or clear.
@@ -37,6 +60,11 @@ public:
     chunk_array<worldMapTrip> m_aMessengers;
     chunk_array<worldMapTrip> m_aCaravans;
     uiButton* m_pSendMessengerButton = nullptr;
+    // The deals with the selected town, a child of the dialog.
+    uiDealList* m_pDealList = nullptr;
+    // The selected town's trade buttons, children of the dialog.
+    chunk_array<uiResourceButton*> m_aOfferButtons;
+    chunk_array<uiResourceButton*> m_aDemandButtons;
     float m_flUIScale = 1.0f;
 
     // The route to a town (-1 for our town or an unknown one).
@@ -58,9 +86,42 @@ public:
     // the plan steps that name it.
     void removeDeal(deal* d);
     bool hasDeal(const deal* d) const;
-    void selectTown(int town);
-    // The selected town's trade buttons; the screen builds them.
-    virtual void rebuildTradeButtons() {}
+    // Makes the town the selected one (-1 none) and rebuilds its panel: the
+    // deal list, the messenger button and the trade buttons.
+    void selectTown(const int& town);
+    // Replaces the selected town's offer and demand buttons; only a town in
+    // contact other than ours has them.
+    void rebuildTradeButtons();
+
+    // The screen: a press on the map selects the town under it, a press on
+    // the panel side leaves the selection, a right click closes the map.
+    bool onLeftDown() override;
+    bool onRightDown() override;
+    bool onRightUp() override;
+    bool onMouseMove(const vec2& pos) override;
+    void draw() override;
+    // The first town, in town order, whose marker lies within the pick
+    // radius of the point; -1 for none.
+    int townAt(const vec2& point) const;
+    // The left edge of the panel side, in screen pixels.
+    float panelLeft() const;
+    // Whether an ACTIVE trading dock (river) or trading post exists, and
+    // whether one of them has a manager.
+    bool hasTradingBuilding(bool river) const;
+    bool hasManagedTradingBuilding(bool river) const;
+    // The selected town's status line: what keeps it from trading, or that
+    // our messenger is on the way; empty for none.
+    wstr statusLine() const;
+    // The selected town's panel texts in drawing order; empty with none.
+    chunk_array<worldMapPanelText> panelTexts() const;
+    // A route's colour on the map: grey, brown with a deal with its town,
+    // blue by river, amber while its town is under the pointer.
+    vec3 routeColour(int route) const;
+    // The picture a caravan shows: a drover's for livestock, else a boat or a wagon.
+    static int caravanIconKind(const deal& d);
+    void drawRouteIcon(const vec2& point, const int& kind);
+    // A trade button's click: the deal dialog opens here for the town's good.
+    void openDealDialog(const ent::resource& item, bool bBuy);
     // A level clear: no deals or trips, towns out of contact and full.
     void clear();
 
@@ -89,5 +150,11 @@ private:
     void removeFinishedDeals();
     void removeCaravansOf(const deal* d);
     void releaseHolders(deal* d);
-    bool tradingBuildingFor(bool river) const;
+    void deleteTradeButtons();
+    void addTradeButton(const ent::resource& entry, bool bBuy, int row);
+    void updateMessengerButton();
+    float scaled(float v) const;
+    void drawMap();
+    void drawTownsAndTrips();
+    void drawPanel();
 };

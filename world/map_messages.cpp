@@ -90,14 +90,16 @@ uiMessengerButton* createMessengerButton(const wstr& text, const int& town)
         button->setTexture(loadButtonTexture("ui_btn_messenger.png"));
         button->setHoverTexture(loadButtonTexture("ui_btn_messenger_hover.png"));
     }
-    button->setOnClick([](uiBox* clicked) {
-        const int chosen = static_cast<uiMessengerButton*>(clicked)->m_iTown;
-        seams::frontEnd().selectTown(chosen);
-        if (gpMap && gpMap->m_pWorldMap) gpMap->m_pWorldMap->setVisible(true);
-    });
+    button->setOnClick([](uiBox* clicked) { openWorldMapAt(static_cast<uiMessengerButton*>(clicked)->m_iTown); });
     world.m_aMessengerButtons.push(button);
     world.addChild(button);
     return button;
+}
+
+void openWorldMapAt(int town)
+{
+    seams::frontEnd().selectTown(town);
+    if (gpMap && gpMap->m_pWorldMap && !gpMap->m_pWorldMap->m_bVisible) gpMap->m_pWorldMap->setVisible(true);
 }
 
 void makeStandardButton(uiButton& button)

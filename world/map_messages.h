@@ -29,6 +29,9 @@ public:
 // Adds a messenger button for the town at the right end of the row above the
 // minimap. Null without a UI system to make buttons in (a headless world).
 uiMessengerButton* createMessengerButton(const wstr& text, const int& town);
+// Selects the town on the world map and shows the map (a message's town link,
+// a messenger button).
+void openWorldMapAt(int town);
 
 // Gives the button the standard 280 x 60 skin. The three textures are loaded
 // once, on the first call that has a GPU to load them on, and shared after.
