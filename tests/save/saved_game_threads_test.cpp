@@ -42,6 +42,7 @@
 #include "tests/support/recording_seams.h"
 #include "world/map_view.h"
 #include "world/nav/path_cache.h"
+#include "world/nav/road_wear.h"
 #include "world/placement/ghost.h"
 #include "world/placement/world_input.h"
 #include "world/road_link.h"
@@ -1206,7 +1207,10 @@ TEST(SavedGameThreads, AGrownTownComesBackByteForByte)
     const double end = w.getGameTime() + uiMapView::YEAR_LENGTH;
     for (int frame = 0; frame < 200000 && w.getGameTime() < end; ++frame) g.h.tick(1, 0.25);
     int faded = 0;
-    for (int i = 0; i < w.m_iLinksCount; ++i) faded += w.m_aLinks[i].hasFaded();
+    // The path workers fade the links as they go; they are read under their lock.
+    readRoadLinks(w, [&](int links) {
+        for (int i = 0; i < links; ++i) faded += w.m_aLinks[i].hasFaded();
+    });
     EXPECT_GT(faded, 0) << "no worn link has faded";
 
     w.saveGame(wstr(u"grown.save"));
