@@ -260,25 +260,44 @@ protected:
                std::to_string(women) + " women; men at" + posts;
     }
 
+    // The first man of the building, let go in its panel, while it keeps
+    // at least `keep` workers.
+    static bool letAManGoFrom(building& b, int keep)
+    {
+        if (b.m_aWorkers.size() <= keep) return false;
+        for (ent::citizen* c : b.m_aWorkers)
+            if (c && c->isMale()) return letGoAsThePanelDoes(b, *c);
+        return false;
+    }
+
     // A builder the player lets go in the construction department's panel,
     // while it keeps another for the sites still to raise.
     static bool letBuilderGoAsThePanelDoes()
     {
-        for (building* department : town().buildingsOfKind("building_construction_department")) {
-            if (department->m_aWorkers.size() < 2) continue;
-            for (ent::citizen* c : department->m_aWorkers)
-                if (c && c->isMale()) return letGoAsThePanelDoes(*department, *c);
-        }
+        for (building* department : town().buildingsOfKind("building_construction_department"))
+            if (letAManGoFrom(*department, 1)) return true;
+        return false;
+    }
+
+    static bool sitesWait()
+    {
+        for (ent::base* e : world().m_aBuildings)
+            if (auto* b = e ? e->toBuilding() : nullptr; b && b->m_eState == building::CONSTRUCTION) return true;
         return false;
     }
 
     // A man the player frees as the panels do when a post only men take
     // waits: a builder first, else the brickmaker, whose bricks are fired.
+    // When the tent families that left took the town's spare men, a second
+    // woodcutter goes, and the last builder once no site waits.
     static bool freeAManAsThePanelDoes()
     {
         if (letBuilderGoAsThePanelDoes()) return true;
-        for (ent::citizen* c : s_brickworks->m_aWorkers)
-            if (c && c->isMale()) return letGoAsThePanelDoes(*s_brickworks, *c);
+        if (letAManGoFrom(*s_brickworks, 0)) return true;
+        if (letAManGoFrom(*s_forestry, 1)) return true;
+        if (sitesWait()) return false;
+        for (building* department : town().buildingsOfKind("building_construction_department"))
+            if (letAManGoFrom(*department, 0)) return true;
         return false;
     }
 
