@@ -41,6 +41,7 @@
 #include "tests/support/headless_world.h"
 #include "tests/support/recording_seams.h"
 #include "world/map_view.h"
+#include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/road_wear.h"
 #include "world/placement/ghost.h"
@@ -1029,13 +1030,16 @@ TEST(SavedGameThreads, TheWriterDropsTrashKeepsNewEntitiesAndClampsTheLinks)
     w.mergeNewEntities();
     w.m_aEnts.last()->m_bTrash = true;
     tentAt(40.0f); // not merged yet
-    for (int i = 0; i < RoadLink::REGULAR_LIMIT + 5; ++i) {
-        RoadLink& l = w.m_aLinks[i];
-        l.a = vec3(static_cast<float>(i % 100), 0.0f, static_cast<float>(i / 100));
-        l.b = l.a + vec3(1.0f, 0.0f, 0.0f);
-        l.alpha = 0.5f;
-    }
-    w.m_iLinksCount = RoadLink::REGULAR_LIMIT + 5;
+    // Under the links' lock: the path workers fade them as they go.
+    readRoadLinks(w, [&](int) {
+        for (int i = 0; i < RoadLink::REGULAR_LIMIT + 5; ++i) {
+            RoadLink& l = w.m_aLinks[i];
+            l.a = vec3(static_cast<float>(i % 100), 0.0f, static_cast<float>(i / 100));
+            l.b = l.a + vec3(1.0f, 0.0f, 0.0f);
+            l.alpha = 0.5f;
+        }
+        w.m_iLinksCount = RoadLink::REGULAR_LIMIT + 5;
+    });
 
     ASSERT_TRUE(writeSavedGame(w, wstr(u"settled.save")));
     const bool loaded = w.loadGame(wstr(u"settled.save"));
@@ -1282,8 +1286,12 @@ TEST(SavedGameThreads, ANodeTheLoaderDropsLeavesNoReference)
     NavNode* good = w.m_aNodes[0];
     // A node whose place is not a number, held from everywhere a node can be.
     auto* bad = new NavNode(vec3(std::nanf(""), 0.0f, 0.0f));
-    w.m_aNodes.push(bad);
-    linkNavNodes(bad, good);
+    {
+        // The path workers read the graph; it changes under their locks.
+        navGraphLock graph(w);
+        w.m_aNodes.push(bad);
+        linkNavNodes(bad, good);
+    }
     mover->m_pCurrentNode = bad;
     mover->m_pPendingNode = bad;
     storage->m_pWorkNode = bad;
