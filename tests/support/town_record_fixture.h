@@ -13,6 +13,7 @@
 #include "core/utf.h"
 #include "tests/buildings/construction_site.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/captured_log.h"
 #include "tests/support/headless_world.h"
 #include "world/vehicle_orders.h"
 
@@ -102,6 +103,24 @@ struct townRecordRoom {
         hw.world().m_aNewEnts.push(loaded);
         hw.world().mergeNewEntities();
         return loaded;
+    }
+
+    // Whether reading the first `cut` bytes of the record into `into` stops
+    // with an error, as a damaged file must.
+    bool cutRecordIsRefused(const std::vector<char>& whole, size_t cut, ent::building& into)
+    {
+        const std::filesystem::path path = nextPath();
+        std::ofstream(path, std::ios::binary).write(whole.data(), static_cast<std::streamsize>(cut));
+        archive in(utf8ToWide(str(path.string().c_str())), FILE_READ_LOOSE);
+        in.setEntList(&hw.world().m_aEnts);
+        in.m_nodeRefs.setList(&hw.world().m_aNodes);
+        in.m_orderRefs.setList(&hw.world().m_aOrders);
+        try {
+            capturedLogOf([&] { into.load(in); });
+        } catch (...) {
+            return true;
+        }
+        return false;
     }
 };
 

@@ -200,14 +200,8 @@ TEST(GrainFieldRecords, CutRecordsAreRefusedCleanly)
             if (cut + 8 < frameworkSize && cut % 61 != 0) continue;
             // Inside the plant records every 32nd cut stands for the rest.
             if (cut > frameworkSize + 200 && cut + 400 < whole.size() && cut % 32 != 7) continue;
-            const std::filesystem::path path = r.room.nextPath();
-            std::ofstream(path, std::ios::binary).write(whole.data(), static_cast<std::streamsize>(cut));
             std::unique_ptr<building> into(k.fresh());
-            archive in(utf8ToWide(str(path.string().c_str())), FILE_READ_LOOSE);
-            in.setEntList(&r.world().m_aEnts);
-            in.m_nodeRefs.setList(&r.world().m_aNodes);
-            in.m_orderRefs.setList(&r.world().m_aOrders);
-            EXPECT_ANY_THROW(capturedLogOf([&] { into->load(in); })) << "cut at " << cut;
+            EXPECT_TRUE(r.room.cutRecordIsRefused(whole, cut, *into)) << "cut at " << cut;
         }
     }
 }

@@ -207,13 +207,8 @@ TEST(ForestryRecords, CutRecordsAreRefusedCleanly)
         ASSERT_GT(whole.size(), frameworkSize);
         for (size_t cut = 0; cut < whole.size(); ++cut) {
             if (cut + 8 < frameworkSize && cut % 61 != 0) continue;
-            const std::filesystem::path path = r.room.nextPath();
-            std::ofstream(path, std::ios::binary).write(whole.data(), static_cast<std::streamsize>(cut));
             std::unique_ptr<building> into(k.fresh());
-            archive in(utf8ToWide(str(path.string().c_str())), FILE_READ_LOOSE);
-            in.setEntList(&r.room.hw.world().m_aEnts);
-            in.m_nodeRefs.setList(&r.room.hw.world().m_aNodes);
-            EXPECT_ANY_THROW(capturedLogOf([&] { into->load(in); })) << "cut at " << cut;
+            EXPECT_TRUE(r.room.cutRecordIsRefused(whole, cut, *into)) << "cut at " << cut;
         }
     }
 }
