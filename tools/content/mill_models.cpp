@@ -237,12 +237,13 @@ modelFile fullingShaft()
     return model;
 }
 
-modelFile fullingWheel()
+// A water wheel of its own model, turning about its centre.
+modelFile wheelModel(float radius, float halfWidth, int paddles)
 {
     modelFile model = millModel();
     MeshBuilder mesh(model);
     mesh.anchor({0, 0, 0});
-    paddleWheel(mesh, 13.0f, 5.0f, 8);
+    paddleWheel(mesh, radius, halfWidth, paddles);
     return model;
 }
 
@@ -349,15 +350,6 @@ modelFile smelteryDam()
     return model;
 }
 
-modelFile smelteryWheel()
-{
-    modelFile model = millModel();
-    MeshBuilder mesh(model);
-    mesh.anchor({0, 0, 0});
-    paddleWheel(mesh, 19.0f, 5.0f, 10);
-    return model;
-}
-
 // The shaft along z that works the bellows, with its tappets.
 modelFile smelteryShaft()
 {
@@ -421,14 +413,14 @@ modelFile millModel(std::string_view name)
     if (name == "building_fulling_mill_stencil.tst") return fullingStencil();
     if (name == "building_fulling_mill_interior.tst") return fullingInterior();
     if (name == "building_fulling_mill_shaft.tst") return fullingShaft();
-    if (name == "building_fulling_mill_wheel.tst") return fullingWheel();
+    if (name == "building_fulling_mill_wheel.tst") return wheelModel(13.0f, 5.0f, 8);
     if (name == "building_fulling_mill_hammers.tst") return fullingHammer();
     if (name == "building_fulling_mill_transparent.tst") return fullingTransparent();
     if (name == "building_fulling_mill_brake.tst") return fullingBrake();
     if (name == "building_smeltery.build")
         return fittedConstruction(name, kHallMinX, kHallMinZ, kHallMaxX, kHallMaxZ, kSmelteryStacks);
     if (name == "building_smeltery_dam.tst") return smelteryDam();
-    if (name == "building_smeltery_wheel.tst") return smelteryWheel();
+    if (name == "building_smeltery_wheel.tst") return wheelModel(19.0f, 5.0f, 10);
     if (name == "building_smeltery_shaft.tst") return smelteryShaft();
     return smelteryHall();
 }
