@@ -503,6 +503,22 @@ void agent::updateHeight()
     m_vPos.y = std::max(m_vPos.y, winter ? 0.0f : LOWEST_HEIGHT);
 }
 
+// Out of view an agent keeps the height it had; the frame that first shows
+// it again comes before its next update, so it takes the ground now.
+void agent::onCameIntoView()
+{
+    if (isFrozen() || !gpWorld) return;
+    updateHeight();
+    placeBody();
+}
+
+void agent::placeBody()
+{
+    setPosition(m_vPos);
+    // A second part (a carried yoke, a rider) moves with the body.
+    if (m_aParts.size() > 1 && !isTransport()) m_aParts[1]->m_matWorld = m_matWorld;
+}
+
 void agent::update()
 {
     if (isFrozen() || !gpWorld) {
@@ -529,7 +545,7 @@ void agent::update()
         // not leave one that just came into view at a stale height.
         if (m_iPendingPaths.load(std::memory_order_acquire) > 0) {
             updateHeight();
-            setPosition(m_vPos);
+            placeBody();
             return;
         }
         if (m_bRepathAfterAnswer) {
@@ -550,11 +566,9 @@ void agent::update()
     if (!m_bPathRequested && !m_aPath.isEmpty()) followPath(dt);
 
     updateHeight();
-    setPosition(m_vPos);
+    placeBody();
     m_matScale = mat4();
     m_matScale[0] = m_matScale[5] = m_matScale[10] = m_flSize;
-    // A second part (a carried yoke, a rider) moves with the body.
-    if (m_aParts.size() > 1 && !isTransport()) m_aParts[1]->m_matWorld = m_matWorld;
     base::update();
 }
 

@@ -131,6 +131,7 @@ public:
     void postLoad() override;
     void forgetFreedEntities(const std::function<bool(const base*)>& isFreed) override;
     bool isInFrustum() override;
+    void onCameIntoView() override;
     void update() override;
     void updateWeekly(const float& elapsed) override;
     void setRotation(const float& angle) override;
@@ -192,6 +193,7 @@ protected:
     void steerTowards(const vec3& next, const double& dt);
     void turnTowards(const float& target, const double& dt);
     void updateHeight();
+    void placeBody();
     bool needsGroundHeight() const;
     void walkStraightTo(NavNode* node);
     void setCurrentNode(NavNode* node);

@@ -93,6 +93,9 @@ public:
     // ends the route could not join.
     virtual bool getYardPath(chunk_array<vec3>& /*points*/, bool& /*routeFound*/) { return false; }
     virtual bool isInFrustum() { return true; }
+    // Called when the view's check finds the entity in view after a frame
+    // out of it, before that frame is drawn.
+    virtual void onCameIntoView() {}
     virtual void update();
     virtual void updateWeekly(const float&) {}
     virtual void setRotation(const float& angle);

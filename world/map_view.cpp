@@ -591,9 +591,11 @@ bool uiMapView::cameraKeysBlocked() const
 void uiMapView::updateViewFlags()
 {
     for (ent::base* e : m_aEnts) {
+        const bool wasVisible = e->m_bVisible;
         e->m_bVisible = e->isInFrustum();
         const vec4 clip = m_matViewProj.transform(e->m_vPos);
         e->m_flCameraDistance = clip.z;
+        if (e->m_bVisible && !wasVisible) e->onCameIntoView();
     }
     vec4 mainPlanes[6];
     std::copy(std::begin(m_aViewFrustum), std::end(m_aViewFrustum), mainPlanes);

@@ -6,6 +6,7 @@
 #include "buildings/building.h"
 #include "ent/building_part.h"
 #include "ent/door_instance.h"
+#include "render/camera.h"
 #include "tests/ent/agent_world_test.h"
 #include "world/terrain/terrain_grid.h"
 
@@ -426,6 +427,25 @@ TEST(AgentWalking, AnAgentWaitingForItsPathStandsOnTheGround)
     EXPECT_TRUE(a->m_bPathRequested) << "still waiting for the answer";
     a->m_iPendingPaths.fetch_sub(1);
     a->m_bPathRequested = false;
+}
+
+// The frame that first shows an agent again comes before its next update:
+// the view's check sets it on the ground.
+TEST(AgentWalking, AnAgentComingIntoViewStandsOnTheGroundInThatFrame)
+{
+    agentWorld w;
+    testAgent* a = unseenAgentOnRaisedGround(w);
+    a->m_BoundingVolume.m_vMin = vec3(0, 0, 0);
+    a->m_BoundingVolume.m_vMax = vec3(10, 20, 10);
+    a->m_BoundingVolume.computeCorners(0.0f);
+    uiMapView& view = w.h.world();
+    view.m_mProjection = camera::perspective(camera::FIELD_OF_VIEW, 1.0f);
+    view.restoreCamera(vec3(5, 12.5f, 5), view.m_vCameraAngles, 0.5f, 20.0f);
+    view.updateCamera();
+    view.updateViewFlags();
+    ASSERT_TRUE(a->m_bVisible);
+    EXPECT_FLOAT_EQ(a->m_vPos.y, 12.5f);
+    EXPECT_EQ(a->m_matWorld[13], 12.5f) << "drawn where it stands";
 }
 
 // A walker waits while a moving cart is just ahead on its way; a cart

@@ -273,8 +273,11 @@ TEST_F(Level06Citizens, TheCampsCitizensStandOnTheGroundWhereTheFrameShowsThem)
     // A close-up with the citizen in the middle; the world stands still while
     // it is drawn. Where the path threads have walked one behind a tent or
     // another citizen, the next one shows; a camp holds more than enough.
+    // At the nearest the camera comes, a citizen covers some 60 to 150
+    // pixels, as it turns; one drawn elsewhere changes next to none.
+    constexpr int kBodyPixels = 40;
     int changed = 0;
-    for (size_t i = 0; i < adults.size() && i < 8 && changed <= 100; ++i) {
+    for (size_t i = 0; i < adults.size() && i < 8 && changed <= kBodyPixels; ++i) {
         ent::citizen* adult = adults[i];
         w.restoreCamera(adult->m_vPos, w.m_vCameraAngles, 0.5f, 20.0f);
         w.updateCamera();
@@ -290,7 +293,7 @@ TEST_F(Level06Citizens, TheCampsCitizensStandOnTheGroundWhereTheFrameShowsThem)
         w.m_bDrawCitizens = true;
         changed = changedAround(with, without, body, 20);
     }
-    EXPECT_GT(changed, 100) << "the citizen is not where it stands";
+    EXPECT_GT(changed, kBodyPixels) << "the citizen is not where it stands";
 }
 
 } // namespace
