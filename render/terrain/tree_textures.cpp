@@ -1,5 +1,6 @@
 #include "render/terrain/tree_textures.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "core/log.h"
 #include "core/png.h"
+#include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "platform/gl_texture_arrays.h"
 
@@ -47,9 +49,11 @@ bool layerTexels(const str& file, int side, int layer, std::vector<uint8_t>& tex
     return false;
 }
 
-// Builds one array; returns whether its normal layer loaded.
-uint32_t buildArray(const str& modelName, int side, const char* ending, bool& normalLoaded)
+// Builds one array from files of `fileSide`; returns whether its normal
+// layer loaded.
+uint32_t buildArray(const str& modelName, int fileSide, const char* ending, bool& normalLoaded)
 {
+    const int side = treeArraySide(fileSide, gSettings.iTextureQuality);
     GLuint texture = 0;
     glActiveTexture(GL_TEXTURE0);
     glGenTextures(1, &texture);
@@ -60,12 +64,17 @@ uint32_t buildArray(const str& modelName, int side, const char* ending, bool& no
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<uint8_t> texels;
+    std::vector<uint8_t> texels, shrunk;
     for (int layer = 0; layer < trees::ARRAY_LAYERS; ++layer) {
         const str file = trees::layerFileOf(modelName, layer) + ending;
-        const bool loaded = layerTexels(file, side, layer, texels);
+        const bool loaded = layerTexels(file, fileSide, layer, texels);
         if (layer == trees::NORMAL_LAYER) normalLoaded = loaded;
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, side, side, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        const std::vector<uint8_t>* upload = &texels;
+        if (side < fileSide) {
+            shrinkTexels(texels, fileSide, fileSide / side, shrunk);
+            upload = &shrunk;
+        }
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, side, side, 1, GL_RGBA, GL_UNSIGNED_BYTE, upload->data());
     }
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
@@ -73,6 +82,34 @@ uint32_t buildArray(const str& modelName, int side, const char* ending, bool& no
 }
 
 } // namespace
+
+int treeArraySide(int fileSide, int quality)
+{
+    // The settings file may hold anything; the divisors the options offer
+    // are powers of two up to 8.
+    int divisor = 1;
+    while (divisor < 8 && divisor * 2 <= quality) divisor *= 2;
+    return std::max(1, fileSide / divisor);
+}
+
+void shrinkTexels(const std::vector<uint8_t>& from, int side, int factor, std::vector<uint8_t>& to)
+{
+    const int small = side / factor;
+    const size_t row = static_cast<size_t>(side) * 4;
+    to.assign(static_cast<size_t>(small) * small * 4, 0);
+    const unsigned block = static_cast<unsigned>(factor * factor);
+    for (int y = 0; y < small; ++y)
+        for (int x = 0; x < small; ++x)
+            for (int c = 0; c < 4; ++c) {
+                unsigned sum = 0;
+                for (int v = 0; v < factor; ++v)
+                    for (int u = 0; u < factor; ++u)
+                        sum += from[static_cast<size_t>(y * factor + v) * row +
+                                    static_cast<size_t>(x * factor + u) * 4 + static_cast<size_t>(c)];
+                to[(static_cast<size_t>(y) * small + x) * 4 + static_cast<size_t>(c)] =
+                    static_cast<uint8_t>((sum + block / 2) / block);
+            }
+}
 
 void buildTreeTextureArrays(treeSpecies (&species)[trees::KIND_COUNT])
 {

@@ -1,14 +1,17 @@
 // The tree pass on an offscreen context: trees grow from a fifth of their
-// size, and the tree the player is about to plant is drawn at the pointer.
+// size, the tree the player is about to plant is drawn at the pointer, and
+// the texture arrays follow the texture quality setting.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "ent/base.h"
+#include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/frame_render.h"
 #include "render/terrain/tree_instances.h"
+#include "render/terrain/tree_textures.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/offscreen_gl_context.h"
@@ -114,8 +117,17 @@ protected:
     headlessWorld h;
 };
 
-// One context for both: building the species' arrays is the slow part.
-TEST_F(TreeDrawGL, AYoungTreeIsDrawnSmallerThanAGrownOneAndTheGhostTreeAtThePointer)
+GLint arrayWidth(GLuint texture)
+{
+    GLint width = 0;
+    glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, 0, GL_TEXTURE_WIDTH, &width);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    return width;
+}
+
+// One context for all of it: building the species' arrays is the slow part.
+TEST_F(TreeDrawGL, TreesGrowTheGhostTreeStandsAtThePointerAndTheArraysFollowTheTextureQuality)
 {
     w().addTreeInstance(vec3(10, 0, 0), kApricot, 0.0f, 1.0f, false, false, true, nullptr, 1);
     w().addTreeInstance(vec3(30, 0, 0), kApricot, 200000.0f, 1.0f, false, false, true, nullptr, 1);
@@ -139,6 +151,50 @@ TEST_F(TreeDrawGL, AYoungTreeIsDrawnSmallerThanAGrownOneAndTheGhostTreeAtThePoin
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_GE(heightOfColumn(20), 9) << "the ghost is the grown tree";
     EXPECT_EQ(heightOfColumn(10), young) << "the trees stand as they did";
+
+    // A lower texture quality keeps the arrays smaller, and the trees drawn.
+    treeSpecies& apricot = w().m_aTreeSpecies[kApricot];
+    EXPECT_EQ(arrayWidth(apricot.m_iTextureArray), trees::FULL_ARRAY_SIDE);
+    EXPECT_EQ(arrayWidth(apricot.m_iLodTextureArray), trees::LOD_ARRAY_SIDE);
+    const int quality = gSettings.iTextureQuality;
+    gSettings.iTextureQuality = 4;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    capturedLogOf([&] { buildTreeTextureArrays(w().m_aTreeSpecies); });
+    std::filesystem::current_path(previous);
+    gSettings.iTextureQuality = quality;
+    EXPECT_EQ(arrayWidth(apricot.m_iTextureArray), trees::FULL_ARRAY_SIDE / 4);
+    EXPECT_EQ(arrayWidth(apricot.m_iLodTextureArray), trees::LOD_ARRAY_SIDE / 4);
+    drawTreePass();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GE(heightOfColumn(30), 9) << "drawn from the smaller arrays";
+}
+
+// Each block is averaged, rounded; the side follows the options' divisors.
+TEST(TreeTextures, ShrinkingAveragesEachBlockAndTheSideFollowsTheQuality)
+{
+    // A 4 x 4 square of two-by-two blocks, each texel's channels 0, 1, 2, 3
+    // plus its block's number times 10.
+    std::vector<uint8_t> square(4 * 4 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            for (int c = 0; c < 4; ++c)
+                square[static_cast<size_t>((y * 4 + x) * 4 + c)] =
+                    static_cast<uint8_t>((y / 2 * 2 + x / 2) * 10 + c + (x + y) % 2);
+    std::vector<uint8_t> small;
+    shrinkTexels(square, 4, 2, small);
+    ASSERT_EQ(small.size(), 2u * 2u * 4u);
+    for (int block = 0; block < 4; ++block)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(small[static_cast<size_t>(block * 4 + c)], block * 10 + c + 1) << block << " " << c;
+    shrinkTexels(square, 4, 4, small);
+    ASSERT_EQ(small.size(), 4u);
+    EXPECT_EQ(small[0], 16) << "(0+10+20+30)/4 + 1 rounded";
+
+    const struct {
+        int quality, side;
+    } sides[] = {{1, 1024}, {2, 512}, {4, 256}, {8, 128}, {0, 1024}, {-3, 1024}, {3, 512}, {64, 128}};
+    for (const auto& c : sides) EXPECT_EQ(treeArraySide(1024, c.quality), c.side) << c.quality;
 }
 
 } // namespace
