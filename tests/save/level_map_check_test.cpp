@@ -15,6 +15,7 @@
 #include "render/terrain/terrain_maps.h"
 #include "save/level_settings.h"
 #include "tests/support/headless_world.h"
+#include "world/placement/field_stages.h"
 #include "world/placement/ghost.h"
 #include "world/placement/site_preparation.h"
 #include "world/terrain/terrain_grid.h"
@@ -181,6 +182,52 @@ std::string watersidePlaceNearStart(uiMapView& w, const char* kind, const townRe
     return last;
 }
 
+// The kind's ghost moved outwards from the start in eight directions until
+// the game accepts it; answers the last refusal when no place is found.
+std::string placeNearStart(uiMapView& w, const char* kind, const vec3& start)
+{
+    std::string last = "no ghost";
+    for (float distance : {250.0f, 450.0f, 650.0f})
+        for (int direction = 0; direction < 8; ++direction) {
+            const float angle = static_cast<float>(direction) * 0.785398f;
+            w.startHoverBuilding(str(kind));
+            if (!w.m_pHover) return last;
+            w.m_vIP = w.m_vMouseTerrainPos = start + vec3(std::cos(angle) * distance, 0.0f, std::sin(angle) * distance);
+            w.followPointer();
+            last = refusalReasons(w);
+            w.cancelPlacement();
+            if (last.empty()) return last;
+        }
+    return last;
+}
+
+// A square field of the side, drawn corner by corner as the player draws
+// it, tried at places around the start until the game takes every corner.
+std::string fieldNearStart(uiMapView& w, float side, const vec3& start)
+{
+    std::string last = "no ghost";
+    for (float distance : {250.0f, 450.0f, 650.0f})
+        for (int direction = 0; direction < 8; ++direction) {
+            const float angle = static_cast<float>(direction) * 0.785398f;
+            const vec3 corner = start + vec3(std::cos(angle) * distance, 0.0f, std::sin(angle) * distance);
+            const vec3 corners[4] = {corner, corner + vec3(side, 0.0f, 0.0f), corner + vec3(side, 0.0f, side),
+                                     corner + vec3(0.0f, 0.0f, side)};
+            w.startHoverBuilding(str("building_grain_field-wheat"));
+            if (!w.m_pHover) return last;
+            bool taken = true;
+            for (int i = 0; i < 4 && taken; ++i) {
+                w.m_vIP = w.m_vMouseTerrainPos = corners[i];
+                w.followPointer();
+                last = refusalReasons(w);
+                taken = last.empty();
+                if (taken && i < 3) releaseField(w);
+            }
+            w.cancelPlacement();
+            if (taken) return last;
+        }
+    return last;
+}
+
 class LevelMapCheck : public ::testing::TestWithParam<const char*> {};
 
 // Each offered map checked the way the game reads it: heights, trees and
@@ -343,6 +390,9 @@ TEST_P(LevelMapCheck, TheMapHoldsWhatTheGameNeedsOfIt)
         const mapCheckCatalogue catalogue;
         for (const char* kind : kWatersideKinds)
             EXPECT_EQ(watersidePlaceNearStart(w, kind, reach, townBank), "") << kind;
+        // A farm and a large field of it fit on the plateau around the start.
+        EXPECT_EQ(placeNearStart(w, "building_grain_farm", start), "") << "farm";
+        EXPECT_EQ(fieldNearStart(w, 300.0f, start), "") << "300 x 300 field";
     }
     const auto inForest = std::find_if(w.m_aTrees.begin(), w.m_aTrees.end(), [&](const TreeInstance* t) {
         return flatDistance(t->m_vPos, start) > 500.0f && t->m_iState == 0;
