@@ -189,10 +189,9 @@ void building_grain_field::winterDeaths(int month)
             beast->m_pPasture = nullptr;
         }
         animal->m_bTrash = true;
-        const bool sheep = animal->isType(str("sheep"));
-        seams::frontEnd().postMessage(
-            MESSAGE_WARNING, translateWord(str(sheep ? "A sheep died of starvation" : "A cow died of starvation")),
-            this, NO_TOWN);
+        const wstr text = animal->isType(str("sheep")) ? translateWord(str("A sheep died of starvation"))
+                                                       : translateWord(str("A cow died of starvation"));
+        seams::frontEnd().postMessage(MESSAGE_WARNING, text, this, NO_TOWN);
     }
     m_aPastureAnimals.clear();
     m_ePhase = PHASE_IDLE;
