@@ -217,6 +217,9 @@ TEST_F(Pasture, TheHerdIsBroughtHomeButAnimalsBoundElsewhereWaitForTheirOwnRelea
     carryOut(moved, moved->getTask(), ai::action::ANIMAL_ARRIVES);
     EXPECT_TRUE(other->m_aAnimals.contains(moved));
     EXPECT_TRUE(other->m_aIncomingAnimals.isEmpty());
+
+    field->update();
+    EXPECT_EQ(field->m_ePhase, ent::PHASE_IDLE) << "nobody grazes in November: the season is over";
 }
 
 // A herder whose plan is dropped on the way (fired, called off) leaves the
