@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "buildings/building_geometry.h"
+#include "buildings/farming/building_grain_field.h"
+#include "buildings/farming/field_crops.h"
 #include "buildings/production/burn_works.h"
 #include "core/archive.h"
 #include "core/calendar.h"
@@ -61,6 +63,23 @@ bool herdPlanArrivesAt(const std::shared_ptr<ai::task>& plan, const base* target
     if (!plan) return false;
     for (const ai::action* step : plan->m_aActions)
         if (step && step->m_iKind == ai::action::ANIMAL_ARRIVES && step->_pEnt == target) return true;
+    return false;
+}
+
+// On the field's grazing list, where a release finds it.
+bool grazesOn(const agent* animal, const base* field)
+{
+    const auto* pasture = dynamic_cast<const building_grain_field*>(field);
+    return pasture && pasture->m_aPastureAnimals.contains(const_cast<agent*>(animal));
+}
+
+bool herdPlanReleases(const std::shared_ptr<ai::task>& plan, const base* field, const base* target)
+{
+    if (!plan) return false;
+    const int kind = target ? ai::action::RELEASE_PASTURE_OF : ai::action::RELEASE_PASTURE;
+    for (const ai::action* step : plan->m_aActions)
+        if (step && step->m_iKind == kind && step->_pEnt == field && (!target || step->m_pSecondEnt == target))
+            return true;
     return false;
 }
 
@@ -227,9 +246,9 @@ void animal_herd::startDemolish()
 {
     building::startDemolish();
     if (!m_bDemolishing || !m_pPasture) return;
-    // The field forgets its owner when it learns of the demolition; here the
-    // building lets go of it.
+    // The pasture stays behind as a fallow field without owner.
     building* field = m_pPasture;
+    if (auto* pasture = dynamic_cast<building_grain_field*>(field)) pasture->assignToCowshed(nullptr);
     m_pPasture = nullptr;
     if (m_pGrazingField == field) m_pGrazingField = nullptr;
 }
@@ -510,8 +529,8 @@ std::shared_ptr<ai::task> animal_herd::getNextTask(citizen* c)
     return building::getNextTask(c);
 }
 
-// Only the building's own pasture is chosen here; a borrowed fallow field
-// is offered by the fields themselves once the farms have them.
+// A fallow field of a grain farm nearby is borrowed when the player allows
+// it; otherwise the building's own pasture.
 void animal_herd::chooseGrazingField()
 {
     if (m_aAnimals.isEmpty()) {
@@ -519,12 +538,66 @@ void animal_herd::chooseGrazingField()
         return;
     }
     if (m_pGrazingField || !mayGraze(currentMonth())) return;
-    if (m_pPasture && m_pPasture->isBuilding() && m_pPasture->m_eState == ACTIVE) m_pGrazingField = m_pPasture;
+    if (m_bUseFallowField) m_pGrazingField = nearestFallowField();
+    if (!m_pGrazingField && m_pPasture && m_pPasture->isBuilding() && m_pPasture->m_eState == ACTIVE)
+        m_pGrazingField = m_pPasture;
+}
+
+// A farm's active fallow field that nobody grazes and whose harvest piles
+// are all carried away, nearest first.
+building* animal_herd::nearestFallowField() const
+{
+    if (!gpWorld) return nullptr;
+    building* nearest = nullptr;
+    float best = 0.0f;
+    for (base* e : gpWorld->m_aBuildings) {
+        if (!e->isGrainField()) continue;
+        auto* field = static_cast<building_grain_field*>(e);
+        if (field->m_ePhase == PHASE_GRAZING || field->m_iCrop != fieldCrops::FALLOW || !field->m_bActive ||
+            !field->m_pFarm || field->hasHarvestPiles())
+            continue;
+        const float dx = field->m_vPos.x - m_vPos.x;
+        const float dz = field->m_vPos.z - m_vPos.z;
+        const float d = dx * dx + dz * dz;
+        if (!nearest || d < best) {
+            nearest = field;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+void animal_herd::markGrazed(building* field) const
+{
+    if (field && field->isGrainField()) static_cast<building_grain_field*>(field)->m_ePhase = PHASE_GRAZING;
+}
+
+bool animal_herd::releaseOnItsWay(const base* field, const base* target) const
+{
+    for (const citizen* c : m_aWorkers) {
+        if (!c) continue;
+        if (herdPlanReleases(c->getTask(), field, target)) return true;
+        for (const std::shared_ptr<ai::task>& queued : c->m_aTaskQueue)
+            if (herdPlanReleases(queued, field, target)) return true;
+    }
+    return false;
+}
+
+building* animal_herd::fieldLeftGrazing() const
+{
+    for (agent* animal : m_aAnimals) {
+        const livestock_animal* beast = beastOf(animal);
+        if (!beast || animal->m_eMode != ANIMAL_MODE_AT_HOME || beast->m_pDestination) continue;
+        building* field = asBuilding(beast->m_pPasture);
+        if (field && grazesOn(animal, field) && !releaseOnItsWay(field, nullptr)) return field;
+    }
+    return nullptr;
 }
 
 std::shared_ptr<ai::task> animal_herd::leadOut()
 {
     if (!m_pGrazingField || m_aAnimals.isEmpty() || !isGrazingMonth(currentMonth())) return nullptr;
+    markGrazed(m_pGrazingField);
     m_bHerdBroughtHome = false;
     NavNode* gate = m_pGrazingField->getEntranceNode();
     bool sent = false;
@@ -549,15 +622,17 @@ std::shared_ptr<ai::task> animal_herd::leadOut()
     return herding;
 }
 
+// Once a season; again only when animals still graze with nobody on the way
+// to let them go, as a worker's plan may be dropped before he gets there.
 std::shared_ptr<ai::task> animal_herd::bringHome()
 {
-    if (!m_pGrazingField || m_aAnimals.isEmpty() || m_bHerdBroughtHome || currentMonth() < FIRST_HOMECOMING_MONTH)
-        return nullptr;
+    if (m_aAnimals.isEmpty() || currentMonth() < FIRST_HOMECOMING_MONTH) return nullptr;
+    building* field = m_pGrazingField && !m_bHerdBroughtHome ? m_pGrazingField : fieldLeftGrazing();
+    if (!field) return nullptr;
     auto herding = std::make_shared<ai::task>();
     herding->m_iType = m_Rules.m_iPlanHome;
     herding->addWalkAndWait(m_pEntrance, 0.0f, -1);
-    herding->addAction(m_pGrazingField->getEntranceNode(), 0.0f, m_pGrazingField, ai::action::RELEASE_PASTURE, false,
-                       -1, nullptr, 0.0f);
+    herding->addAction(field->getEntranceNode(), 0.0f, field, ai::action::RELEASE_PASTURE, false, -1, nullptr, 0.0f);
     herding->addWalkAndWait(m_pEntrance, 5.0f, -1);
     m_bHerdBroughtHome = true;
     m_pGrazingField = nullptr;
@@ -599,7 +674,11 @@ std::shared_ptr<ai::task> animal_herd::relocateFromField()
     for (agent* animal : m_aAnimals) {
         livestock_animal* beast = beastOf(animal);
         building* to = beast && beast->m_pDestination ? beast->m_pDestination->toBuilding() : nullptr;
-        if (!to || beast->m_bOnTheWay || animal->m_eMode != ANIMAL_MODE_AT_HOME || (target && to != target)) continue;
+        if (!to || animal->m_eMode != ANIMAL_MODE_AT_HOME || (target && to != target)) continue;
+        // Planned already: only when the worker's plan with the release was
+        // dropped is it planned again.
+        if (beast->m_bOnTheWay && (!grazesOn(animal, beast->m_pPasture) || releaseOnItsWay(beast->m_pPasture, to)))
+            continue;
         target = to;
         beast->m_bOnTheWay = true;
         field = beast->m_pPasture;

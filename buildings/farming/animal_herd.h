@@ -133,6 +133,15 @@ private:
     void takeInLost(livestock_animal& beast);
 
     void chooseGrazingField();
+    building* nearestFallowField() const;
+    // Whether a worker carries the step that lets the herd off the field
+    // (target null) or the animals bound for the target.
+    bool releaseOnItsWay(const base* field, const base* target) const;
+    // A field some of the herd still grazes in the homecoming months with no
+    // release on its way.
+    building* fieldLeftGrazing() const;
+    // Puts the field into its grazing phase when it is a field.
+    void markGrazed(building* field) const;
     std::shared_ptr<ai::task> leadOut();
     std::shared_ptr<ai::task> bringHome();
     std::shared_ptr<ai::task> relocateFromShed();

@@ -372,7 +372,9 @@ void building_grain_farm::relocateVehicle(vehicleSlot* slot, building* target)
 void building_grain_farm::forgetFreed(base* freed)
 {
     slots().forget(freed);
-    m_aHarvestStacks.removeAll(static_cast<building*>(freed));
+    // Addresses are compared as entities: the freed one may be no building.
+    for (int i = m_aHarvestStacks.size() - 1; i >= 0; --i)
+        if (static_cast<base*>(m_aHarvestStacks[i]) == freed) m_aHarvestStacks.erase(i);
     m_aIncomingAnimals.removeAll(freed);
     for (int i = m_aFields.size() - 1; i >= 0; --i)
         if (static_cast<base*>(m_aFields[i]) == freed) m_aFields.erase(i);

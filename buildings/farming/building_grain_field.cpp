@@ -80,7 +80,10 @@ void building_grain_field::init()
         while (m_aAreaPolygon.size() < CORNERS) m_aAreaPolygon.push(at);
         while (m_aAreaPolygon.size() > CORNERS) m_aAreaPolygon.pop();
     }
-    if (m_bRestored) dropWrongOwners();
+    if (m_bRestored) {
+        dropWrongOwners();
+        dropStrangeGrazers();
+    }
 }
 
 void building_grain_field::dropWrongOwners()
@@ -192,7 +195,11 @@ void building_grain_field::load(archive& ar)
     if (!m_aCropInstances.isEmpty())
         ar.readBytes(m_aCropInstances.data(), static_cast<int32_t>(m_aCropInstances.size() * kPlantBytes));
     m_iPlantCount = m_aCropInstances.size();
-    ar.readEntRefArray(m_aPastureAnimals);
+    m_aPastureAnimals.resize(readFieldCount(ar, *this, "grazing animal count", 4));
+    for (agent*& animal : m_aPastureAnimals) {
+        animal = nullptr;
+        ar.readEntRef(&animal);
+    }
     readWorkUnits(ar);
     ar.readEntRef(&m_pFarm);
     ar.readEntRef(&m_pCowshed);

@@ -37,6 +37,9 @@ public:
     // A crop plan holds at most this many crops.
     static constexpr int MAX_ROTATION = 6;
     static constexpr int PLANTS_PER_WORK_UNIT = 100;
+    // Wander targets drawn for a grazing animal before it is sent to the
+    // entrance instead: a narrow field may have no room near the start.
+    static constexpr int WANDER_TRIES = 32;
 
     chunk_array<int32_t> m_aRotation;
     int32_t m_iRotationIndex = 0;
@@ -77,6 +80,8 @@ public:
     // How many of the plowed marks from m_iFirstPlowedLink on are the
     // field's own: rows laid out once the region was full have none.
     int32_t m_iPlowedLinkCount = 0;
+    // Program clock (seconds) of the next call heard over a grazed field.
+    float m_flNextGrazingCall = 0.0f;
 
     building_grain_field();
     const char* className() const override { return "building_grain_field"; }
@@ -97,7 +102,6 @@ public:
     chunk_array<chunk_array<vec3>> getGroundOutlines() override;
     chunk_array<chunk_array<vec3>> getPathOutlines() override;
     bool canRotate() override { return false; }
-    vec3 clampToField(const vec3& point) override;
     // The rows, plants, furrows, plough route and work units of a field just
     // drawn, and its hand-over to the building the player drew it from.
     void finishPlacement();
@@ -131,6 +135,15 @@ public:
     bool hasHarvestPiles() const;
     bool canDemolish(wstr& reason) override;
     void startDemolish() override;
+
+    // Pasture (building_grain_field_pasture.cpp): the grazing list, wander
+    // targets, the releases, winter deaths and the animals' calls.
+    vec3 clampToField(const vec3& point) override;
+    void addToWaitingList(agent* animal) override;
+    void removeEnt(base* animal, NavNode* node) override;
+    void forgetFreed(base* freed) override;
+    void releaseAllPastureAnimals() override;
+    void releasePastureAnimalsOf(base* target) override;
 
     // Reforestation (reforestation_area.cpp).
     void layoutSeedlings(chunk_array<vec3>& out) const;
@@ -168,6 +181,9 @@ private:
     void handOver();
     void addFurrow(const vec3& start, const vec3& end);
     void countOwnPlowedLinks();
+    void winterDeaths(int month);
+    void grazingCalls();
+    void dropStrangeGrazers();
 };
 
 } // namespace ent

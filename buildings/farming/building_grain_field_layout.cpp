@@ -408,28 +408,4 @@ chunk_array<chunk_array<vec3>> building_grain_field::getPathOutlines()
     return result;
 }
 
-vec3 building_grain_field::clampToField(const vec3& point)
-{
-    if (m_aAreaPolygon.size() < CORNERS || pointInConvexPolygon(point, m_aAreaPolygon)) return point;
-    // Outside: the nearest point of the outline, a step toward the middle.
-    const vec3 centre = getCenter();
-    vec3 best = point;
-    float bestDistance = 1e30f;
-    for (int i = 0; i < CORNERS; ++i) {
-        const vec3& a = m_aAreaPolygon[i];
-        const vec3& b = m_aAreaPolygon[(i + 1) % CORNERS];
-        const vec3 ab(b.x - a.x, 0.0f, b.z - a.z);
-        const float len2 = ab.x * ab.x + ab.z * ab.z;
-        float t = len2 > 0.0f ? ((point.x - a.x) * ab.x + (point.z - a.z) * ab.z) / len2 : 0.0f;
-        t = std::clamp(t, 0.0f, 1.0f);
-        const vec3 q(a.x + ab.x * t, point.y, a.z + ab.z * t);
-        const float d = xzDistance(q, point);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = q;
-        }
-    }
-    return best + flatUnit(best, centre) * 2.0f;
-}
-
 } // namespace ent

@@ -1,5 +1,6 @@
 #include "buildings/building_lookups.h"
 #include "buildings/building_resource.h"
+#include "buildings/farming/animal_herd.h"
 #include "buildings/farming/building_grain_farm.h"
 #include "buildings/farming/building_grain_field.h"
 #include "buildings/farming/field_crops.h"
@@ -8,11 +9,34 @@
 
 namespace ent {
 
-// The field leaves its owner's list; a pasture's owner keeps its own
-// pointer, which that kind clears when it finds the field gone.
+namespace {
+
+animal_herd* herdOf(building* owner) { return dynamic_cast<animal_herd*>(owner); }
+
+// The herd's former pasture is left without an owner; the field takes its
+// place.
+void takeOverPasture(building_grain_field& field, building* owner)
+{
+    animal_herd* herd = herdOf(owner);
+    if (!herd) return;
+    auto* previous = dynamic_cast<building_grain_field*>(herd->m_pPasture);
+    if (previous && previous != &field) previous->m_pCowshed = previous->m_pSheepFarm = nullptr;
+    herd->setPasture(&field);
+}
+
+} // namespace
+
+// The field leaves its owner's list, and a herd's pointers to it, so that
+// no owner keeps a field that is no longer its own.
 void building_grain_field::leaveOwners()
 {
     if (m_pFarm) m_pFarm->removeField(this);
+    for (building* owner : {m_pCowshed, m_pSheepFarm}) {
+        animal_herd* herd = herdOf(owner);
+        if (!herd) continue;
+        if (herd->m_pPasture == this) herd->setPasture(nullptr);
+        if (herd->m_pGrazingField == this) herd->m_pGrazingField = nullptr;
+    }
     m_pFarm = nullptr;
     m_pCowshed = nullptr;
     m_pSheepFarm = nullptr;
@@ -38,6 +62,7 @@ void building_grain_field::assignToCowshed(building* cowshed)
 {
     leaveOwners();
     m_pCowshed = cowshed;
+    takeOverPasture(*this, cowshed);
     becomePasture();
 }
 
@@ -45,6 +70,7 @@ void building_grain_field::assignToSheepFarm(building* sheepFarm)
 {
     leaveOwners();
     m_pSheepFarm = sheepFarm;
+    takeOverPasture(*this, sheepFarm);
     becomePasture();
 }
 

@@ -66,6 +66,7 @@ void building_grain_field::update()
     if (m_bActive || m_pCowshed || m_pSheepFarm) seasonStep(month, seasonPoint, dt);
     if (!m_bActive) restSoil(dt);
     if (m_eState == ACTIVE && month == 1) januaryStep();
+    winterDeaths(month);
     if (m_flPloughProgress > kPloughDone && m_ePhase == PHASE_PLOUGHING) {
         changeNutrients(vec3(kPloughGain, kPloughGain, kPloughGain));
         m_ePhase = PHASE_SOWING;
@@ -73,6 +74,7 @@ void building_grain_field::update()
         m_bPloughReserved = false;
     }
     if (m_ePhase != PHASE_PLOUGHING) m_bPloughReserved = false;
+    grazingCalls();
     building::update();
 }
 
