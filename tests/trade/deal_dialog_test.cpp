@@ -132,6 +132,19 @@ protected:
             if (plainText(t.m_sText) == text) return &t;
         return nullptr;
     }
+    // The town's contact runs out, as the map's update ends it.
+    void contactEnds()
+    {
+        worldMapTrip visit;
+        visit.m_iRoute = map().routeOf(LAND_TOWN);
+        visit.m_flProgress = 1.0f;
+        map().m_aMessengers.push(visit);
+        town().m_flContactTimer = 0.0001f;
+        world().m_dFrameTime = 100.0;
+        map().update();
+        world().m_dFrameTime = 0.0;
+        ASSERT_EQ(town().m_iContactState, CONTACT_NONE);
+    }
     float amountOfKind(const chunk_array<res>& list, res::type kind)
     {
         for (const res& r : list)
@@ -403,6 +416,38 @@ TEST_F(DealDialog, TheDialogClosesWithTheMapAndStaysClosedWhenItOpensAgain)
     world().closePanels();
     EXPECT_FALSE(dialog().m_bVisible);
     EXPECT_EQ(gpMorvena->m_pModalDialog, nullptr);
+}
+
+TEST_F(DealDialog, AContactEndingWhileItIsOpenStillLetsTheDealBeMade)
+{
+    trade(res::IRON_ORE, true);
+    contactEnds();
+    EXPECT_TRUE(dialog().m_bVisible);
+    click(centre(dialog().m_pDealButton));
+    ASSERT_EQ(map().m_aDeals.size(), 1);
+    EXPECT_EQ(map().m_aDeals[0]->m_iAmount, 50);
+    EXPECT_EQ(amountOfKind(town().m_aOffers, res::IRON_ORE), 0.0f);
+}
+
+TEST_F(DealDialog, EveryOffsetIsScaledAndRoundedOnItsOwn)
+{
+    uiDealDialog scaledDialog(vec2(10, 20), vec2(795, 533), map(), world(), 1.5f);
+    const vec2 corner(10, 20);
+    EXPECT_EQ(scaledDialog.m_pAmountEdit2->m_vPosition, corner + vec2(233, 248)); // 232.5 and 247.5 round up
+    EXPECT_EQ(scaledDialog.m_pAmountEdit2->m_vSize, vec2(90, 33));
+    EXPECT_EQ(scaledDialog.m_pCancelButton->m_vPosition, corner + vec2(450, 533 - 75));
+    scaledDialog.m_iTown = LAND_TOWN;
+    scaledDialog.m_eResource = res::PIG;
+    // Row 2 lies a rounded 37.5 below row 1, the sum a rounded 247.5 below the top plus two rows.
+    const chunk_array<worldMapPanelText> texts = scaledDialog.texts(scaledDialog.figures(), false);
+    float maxima[2] = {0, 0};
+    int found = 0;
+    for (const worldMapPanelText& t : texts)
+        if (t.m_vAt.x == corner.x + 360 && t.m_vAt.y > corner.y + 180 && found < 2) maxima[found++] = t.m_vAt.y;
+    ASSERT_EQ(found, 2);
+    EXPECT_EQ(maxima[0], corner.y + 210);
+    EXPECT_EQ(maxima[1], corner.y + 210 + 38);
+    EXPECT_EQ(texts.last().m_vAt.y, corner.y + 248 + 2 * 38);
 }
 
 } // namespace
