@@ -10,6 +10,7 @@
 #include "ent/task.h"
 #include "text/translated.h"
 #include "trade/building_trading_post.h"
+#include "trade/ui_deal_dialog.h"
 #include "trade/ui_deal_list.h"
 #include "trade/world_map_table.h"
 #include "world/map_messages.h"
@@ -74,6 +75,11 @@ uiWorldMap::uiWorldMap(const vec2& framePosition, const vec2& frameSize, uiMapVi
     m_pDealList = new uiDealList(framePosition + vec2(roundedScaled(1155, s), roundedScaled(110, s)),
                                  vec2(roundedScaled(280, s), roundedScaled(260, s)), *this);
     addChild(m_pDealList);
+    const vec2 screen = world.m_pInput ? world.m_pInput->screenSize() : vec2(m_vSize.x, m_vSize.y);
+    const vec2 dealSize(roundedScaled(530, s), roundedScaled(355, s));
+    const vec2 dealAt(screen.x / 2 - roundedScaled(265, s), screen.y / 2 - roundedScaled(177.5f, s));
+    m_pDealDialog = new uiDealDialog(dealAt, dealSize, *this, world, s);
+    addChild(m_pDealDialog);
 }
 
 uiWorldMap::~uiWorldMap()
@@ -317,7 +323,8 @@ void uiWorldMap::replenishTowns(const float& elapsed)
         refill(town.m_aDemands, town.m_aYearlyDemands, f);
         refill(town.m_aOffers, town.m_aYearlyOffers, f);
     }
-    if (m_bVisible) rebuildTradeButtons();
+    // An open deal dialog keeps the buttons, and the amounts it was opened with.
+    if (m_bVisible && !m_pDealDialog->m_bVisible) rebuildTradeButtons();
 }
 
 float uiWorldMap::tripStep(int route) const

@@ -8,6 +8,7 @@
 #include "trade/world_map_trip.h"
 
 class uiButton;
+class uiDealDialog;
 class uiDealList;
 class uiMapView;
 class uiResourceButton;
@@ -62,6 +63,8 @@ public:
     uiButton* m_pSendMessengerButton = nullptr;
     // The deals with the selected town, a child of the dialog.
     uiDealList* m_pDealList = nullptr;
+    // Where a deal is made, a child shown over the map.
+    uiDealDialog* m_pDealDialog = nullptr;
     // The selected town's trade buttons, children of the dialog.
     chunk_array<uiResourceButton*> m_aOfferButtons;
     chunk_array<uiResourceButton*> m_aDemandButtons;
@@ -99,6 +102,9 @@ public:
     bool onRightDown() override;
     bool onRightUp() override;
     bool onMouseMove(const vec2& pos) override;
+    // Hiding takes the deal dialog down first, so that it never stays
+    // behind as the box that takes the input.
+    void setVisible(bool visible) override;
     void draw() override;
     // The first town, in town order, whose marker lies within the pick
     // radius of the point; -1 for none.
@@ -120,7 +126,7 @@ public:
     // The picture a caravan shows: a drover's for livestock, else a boat or a wagon.
     static int caravanIconKind(const deal& d);
     void drawRouteIcon(const vec2& point, const int& kind);
-    // A trade button's click: the deal dialog opens here for the town's good.
+    // A trade button's click: the deal dialog opens for the selected town's good.
     void openDealDialog(const ent::resource& item, bool bBuy);
     // A level clear: no deals or trips, towns out of contact and full.
     void clear();

@@ -9,6 +9,7 @@
 #include "hud/hud_drawing.h"
 #include "hud/ui_resource_button.h"
 #include "text/translated.h"
+#include "trade/ui_deal_dialog.h"
 #include "trade/ui_deal_list.h"
 #include "world/map_messages.h"
 #include "world/map_view.h"
@@ -24,21 +25,6 @@ constexpr float MESSENGER_PRICE_PER_DAY = 10.0f * 0.5f;
 const vec3 kPanelHeadingColour{0.1953125f, 0.1953125f, 0.1953125f};
 const vec3 kOfferColour{0.6640625f, 0.52734375f, 0.1484375f};
 const vec3 kDemandColour{0.109375f, 0.41796875f, 0.07421875f};
-
-// The deal dialog sells these together with the cow, the pig, the horse and
-// the sheep, so a town offers them through that one button.
-bool soldWithItsSpecies(int resource)
-{
-    switch (resource) {
-    case ent::resource::BULL:
-    case ent::resource::OX:
-    case ent::resource::PIG_BOAR:
-    case ent::resource::HORSE_FEMALE:
-    case ent::resource::DRAFT_HORSE:
-    case ent::resource::SHEEP_RAM: return true;
-    default: return false;
-    }
-}
 
 const char* tradingTypeName(bool river) { return river ? "building_trading_dock" : "building_trading_post"; }
 
@@ -96,8 +82,14 @@ bool uiWorldMap::onRightDown()
 
 bool uiWorldMap::onRightUp()
 {
-    uiModalDialog::setVisible(false);
+    setVisible(false);
     return true;
+}
+
+void uiWorldMap::setVisible(bool visible)
+{
+    if (!visible && m_pDealDialog->m_bVisible) m_pDealDialog->setVisible(false);
+    uiModalDialog::setVisible(visible);
 }
 
 bool uiWorldMap::onMouseMove(const vec2& pos)
@@ -176,12 +168,15 @@ void uiWorldMap::rebuildTradeButtons()
     const worldMapTown& town = m_aTowns[m_iSelectedTown];
     if (town.m_iContactState != CONTACT_OPEN) return;
     for (const ent::resource& offer : town.m_aOffers)
-        if (!soldWithItsSpecies(offer.m_eType)) addTradeButton(offer, true, m_aOfferButtons.size());
+        // The deal dialog buys these together with their species.
+        if (!uiDealDialog::soldWithSpecies(offer.m_eType)) addTradeButton(offer, true, m_aOfferButtons.size());
     for (const ent::resource& demand : town.m_aDemands) addTradeButton(demand, false, m_aDemandButtons.size());
 }
 
-// The deal dialog takes the town's good from here once the map has one.
-void uiWorldMap::openDealDialog(const ent::resource&, bool) {}
+void uiWorldMap::openDealDialog(const ent::resource& item, bool bBuy)
+{
+    m_pDealDialog->open(m_iSelectedTown, item, bBuy);
+}
 
 wstr uiWorldMap::statusLine() const
 {

@@ -12,6 +12,7 @@
 #include "menus/hotkey.h"
 #include "text/key_name.h"
 #include "text/translation_table.h"
+#include "trade/world_map_table.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ const std::vector<translationHelper> kHelpers = {
     {"formatted", "hud/ui_agent_properties.cpp", 0, false},
     {"setTip", "hud/ui_building_properties.cpp", 1, false},
     {"translated", "menus/"},
+    {"translated", "trade/"},
     {"translated", "world/town_arrivals.cpp"},
     {"endTripWith", "world/trader_arrivals.cpp", 1, false},
     {"post", "world/placement/destination.cpp", 0, false},
@@ -150,6 +152,8 @@ const struct {
     {"hud/ui_vehicle_slot_buttons.cpp", "title", "the tooltips, literals and styles of the same file"},
     {"hud/ui_vehicle_slot_buttons.cpp", "line", "the tooltips, literals of the same file"},
     {"buildings/production/building_saltworks.cpp", "message", "the animals' deaths, the dieWith helper"},
+    {"trade/building_trading_post.cpp", "noWorkerText(import)", "the post's and the dock's texts, walked below"},
+    {"trade/ui_world_map.cpp", "row.m_szName", "the world map's town names, walked below"},
     {"buildings/farming/animal_herd.cpp", "message", "the herd's deaths, the texts of each kind's rules"},
 };
 
@@ -224,6 +228,10 @@ TEST(TranslationCoverage, EveryTableTheCodeTranslatesHasRows)
         if (!single && !kEnglishKeyNames.count(name)) texts.push_back(name);
     }
     texts.push_back("unknown");
+    for (const worldMapTownRow& town : worldMapTownTable()) texts.push_back(town.m_szName);
+    for (const char* text : {"No worker to unload trade wagon", "No worker to load trade wagon",
+                             "No worker to unload trade boat", "No worker to load trade boat"})
+        texts.push_back(text);
 
     std::string missing;
     for (const std::string& text : texts)
