@@ -338,6 +338,13 @@ TEST_F(FisheryScenarioThreads, AWornBoatIsFetchedRepairedAndBroughtBack)
     NavNode* home = s_boat->m_pHomeNode;
     ASSERT_NE(home, nullptr);
     s_boat->m_flCondition = 0.0f;
+    // The dock's button shows the need until the boatyard fetches the boat.
+    EXPECT_TRUE(withBoatButton(*s_dock, 0, [](hudRig& ui, uiFisheryInventoryButton& button) {
+        morvena::dispatchScope scope(ui.ui);
+        button.update();
+        EXPECT_EQ(wideToUtf8(button.m_sTooltip).c_str(), std::string("A boat needs repair"));
+        EXPECT_STREQ(button.needMark(), "ui_need_repair.png");
+    }));
     EXPECT_TRUE(runUntil(2 * kFisheryMonth, [] { return s_seen.repairPlan && s_seen.boatAtTheBoatyard; }))
         << "repair plan: " << s_seen.repairPlan << ", at the boatyard: " << s_seen.boatAtTheBoatyard << "; "
         << stateOf(s_boatyard) << "; " << boatState();
