@@ -42,7 +42,9 @@ int firstBlockedWaterPoint(const ent::building& b, const dockLayout& layout)
 bool fishingSpotsOnWaterAt(const vec3& point)
 {
     if (!gpWorld) return false;
-    const int island = gpWorld->getWaterIslandAt(point);
+    // The ghost asks from the main thread while the navigation thread may be
+    // adding nodes to the list it walks.
+    const int island = gpWorld->getWaterIslandAt(point, true);
     if (island < 0) return false;
     for (const fishingSpot& spot : gpWorld->m_aFishingSpots)
         if (spot.m_pNode && spot.m_pNode->iIsland == island) return true;

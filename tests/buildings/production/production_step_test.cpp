@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "buildings/building.h"
 #include "buildings/production/production_step.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
