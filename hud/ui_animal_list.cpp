@@ -71,9 +71,9 @@ void setCursorTo(const char* name)
     if (gpMap) gpMap->m_seams.frontEnd().setCursor(name);
 }
 
-void postRefusal(const char* text)
+void postRefusal(const char* refusal)
 {
-    if (gpMap) gpMap->m_seams.frontEnd().postMessage(MESSAGE_WARNING, hud::tr(text), nullptr, NO_TOWN);
+    if (gpMap) gpMap->m_seams.frontEnd().postMessage(MESSAGE_WARNING, hud::tr(refusal), nullptr, NO_TOWN);
 }
 
 // The open panel shows the animal's new state once it is built again.

@@ -29,11 +29,6 @@ using ent::resource;
 
 class AnimalLists : public selectionPanels {
 protected:
-    void SetUp() override
-    {
-        selectionPanels::SetUp();
-        m_h->buildGround();
-    }
     void TearDown() override
     {
         releaseQueuedRequests(world());
@@ -87,6 +82,19 @@ protected:
         l->setAnimals(list);
         return l;
     }
+    // Selects as the player does; two long frames let the panel (and a
+    // scroll bar's handle) reach their places, and few frames keep the
+    // world's ticks cheap.
+    void show(ent::base* b)
+    {
+        world().selectBuilding(b);
+        frames();
+    }
+    void frames()
+    {
+        frame(0.2);
+        frame(0.2);
+    }
     uiLivestockList* shownList()
     {
         const std::vector<uiLivestockList*> lists = widgetsOf<uiLivestockList>();
@@ -94,14 +102,16 @@ protected:
     }
     // A camera looking straight down on the map's origin, one unit a pixel;
     // the pointer's ray starts at the middle depth, 400 above the ground.
-    void lookDown()
+    void lookDown(std::initializer_list<vec3> pointedAt)
     {
         mat4 projection, view;
         makeOrtho(&projection, -960.0f, 960.0f, -540.0f, 540.0f, 1.0f, 1200.0f);
         makeLookAt(&view, vec3(0, 1000, 0), vec3(0, 0, 0), vec3(0, 0, -1));
         world().m_matViewProj = projection * view;
-        // As drawn: the pointer's ray meets only the ground of drawn chunks.
-        for (terrainChunk& chunk : world().m_aChunks) chunk.m_bVisible = true;
+        m_h->buildGround();
+        // The pointer's ray meets only the ground of drawn chunks; drawing
+        // just those pointed at keeps each ray cheap.
+        for (const vec3& p : pointedAt) world().m_aChunks[world().getTerrainChunkIndex(p)].m_bVisible = true;
     }
     vec2 pixelOf(const vec3& ground)
     {
@@ -140,7 +150,7 @@ protected:
 TEST_F(AnimalLists, TheHerdPanelsListTheirAnimalsWithNameIconAgeAndControls)
 {
     building_cowshed* shed = cowshed();
-    select(shed);
+    show(shed);
     uiLivestockList* list = shownList();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(dynamic_cast<uiCowList*>(list));
@@ -167,7 +177,7 @@ TEST_F(AnimalLists, TheHerdPanelsListTheirAnimalsWithNameIconAgeAndControls)
     };
     // clang-format on
     for (const row& r : rows) shed->addCow(r.animal);
-    select(shed);
+    show(shed);
     list = shownList();
     ASSERT_EQ(list->itemCount(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -191,7 +201,7 @@ TEST_F(AnimalLists, TheHerdPanelsListTheirAnimalsWithNameIconAgeAndControls)
     auto* ewe = animal<ent::sheep>(0.5f);
     farm->arriveAnimal(ram);
     farm->arriveAnimal(ewe);
-    select(farm);
+    show(farm);
     list = shownList();
     ASSERT_TRUE(dynamic_cast<uiSheepList*>(list));
     ASSERT_EQ(list->itemCount(), 2);
@@ -205,7 +215,7 @@ TEST_F(AnimalLists, TheHerdPanelsListTheirAnimalsWithNameIconAgeAndControls)
 TEST_F(AnimalLists, TheOtherListsShowTheirOwnRowsAndEmptyTexts)
 {
     building_cowshed* shed = cowshed();
-    select(shed);
+    show(shed);
     auto* boar = animal<ent::pig>(1.5f, true);
     auto* sow = animal<ent::pig>(2.0f);
     auto* mare = animal<ent::horse>(4.0f);
@@ -263,7 +273,7 @@ TEST_F(AnimalLists, ALongListScrollsByTheWheelAndHidesRowsOutsideItFromThePointe
 {
     building_cowshed* shed = cowshed();
     for (int i = 0; i < 10; ++i) shed->addCow(cow(10.0f - static_cast<float>(i) * 0.5f));
-    select(shed);
+    show(shed);
     uiLivestockList* list = shownList();
     ASSERT_EQ(list->itemCount(), 10);
     EXPECT_EQ(list->getContentSize(), vec2(260, 270));
@@ -273,7 +283,7 @@ TEST_F(AnimalLists, ALongListScrollsByTheWheelAndHidesRowsOutsideItFromThePointe
     const vec2 firstAt = first->m_vPosition;
     moveTo(centre(list));
     send(WM_MOUSEWHEEL, static_cast<uint64_t>(packWords(0, -3 * WHEEL_DELTA)));
-    settle();
+    frames();
     EXPECT_GT(list->m_vScrollOffset.y, 0.0f);
     EXPECT_EQ(first->m_vPosition, firstAt - vec2(0, list->m_vScrollOffset.y)) << "rows move with the offset";
     EXPECT_EQ(first->m_pSlaughter->m_vPosition, first->m_vPosition + vec2(120, 5)) << "and their controls";
@@ -292,7 +302,7 @@ TEST_F(AnimalLists, ALongListScrollsByTheWheelAndHidesRowsOutsideItFromThePointe
 TEST_F(AnimalLists, SlaughterAndProtectMarkTheAnimalUnlessItIsTaken)
 {
     building_cowshed* shed = cowshed();
-    select(shed);
+    show(shed);
     struct row {
         const char* what;
         int list; // 0 cow, 1 pig, 2 horse, 3 wheel
@@ -352,7 +362,7 @@ TEST_F(AnimalLists, TheOxAndDraftButtonsMakeDraftAnimalsOrSayWhatIsMissing)
     building_cowshed* shed = cowshed();
     ent::cow* bull = cow(3.0f, true);
     shed->addCow(bull);
-    select(shed);
+    show(shed);
     uiLivestockItem* bullRow = shownList()->item(0);
     ASSERT_NE(bullRow->m_pAction, nullptr);
     EXPECT_EQ(bullRow->m_pAction->m_vPosition, bullRow->m_vPosition + vec2(280, 2));
@@ -422,7 +432,7 @@ TEST_F(AnimalLists, ADragOffersTheBuildingsThatTakeTheAnimalByRowKind)
     hudSite* otherStable = site("building_stable");
     otherStable->finished();
     (void)grainFarm;
-    select(shed);
+    show(shed);
 
     struct row {
         const char* what;
@@ -491,8 +501,9 @@ TEST_F(AnimalLists, AReleaseAfterPassingOverATargetSendsTheAnimalThereAndItsRowG
     ent::cow* stays = cow(4.0f);
     shed->addCow(moved);
     shed->addCow(stays);
-    select(shed);
-    lookDown();
+    show(shed);
+    const vec3 away(-500, 0, -300);
+    lookDown({target->m_vPos, away});
     outline(target);
 
     uiLivestockItem* row = shownList()->item(1);
@@ -532,7 +543,7 @@ TEST_F(AnimalLists, AReleaseAfterPassingOverATargetSendsTheAnimalThereAndItsRowG
     // A release away from every building sends nothing.
     pressAndLeave(shownList()->item(0));
     EXPECT_EQ(candidates(), std::set<ent::building*>{target});
-    moveTo(pixelOf(vec3(-500, 0, -300)));
+    moveTo(pixelOf(away));
     EXPECT_EQ(world().m_pDropTarget, nullptr);
     leftUp();
     EXPECT_EQ(stays->m_pDestination, nullptr);
@@ -550,7 +561,7 @@ TEST_F(AnimalLists, AFreedAnimalLeavesTheOpenList)
     building_cowshed* shed = cowshed();
     ent::cow* gone = cow(3.0f);
     shed->addCow(gone);
-    select(shed);
+    show(shed);
     uiLivestockItem* row = shownList()->item(0);
     world().forgetEntity(gone);
     EXPECT_EQ(row->m_pAnimal, nullptr);
