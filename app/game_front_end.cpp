@@ -6,6 +6,7 @@
 #include "ent/agent.h"
 #include "hud/build_bar_types.h"
 #include "hud/ui_agent_properties.h"
+#include "hud/ui_animal_list.h"
 #include "hud/ui_build_bar.h"
 #include "hud/ui_build_queue.h"
 #include "hud/ui_building_properties.h"
@@ -84,6 +85,7 @@ void gameFrontEnd::forgetEntity(ent::base* entity)
     if (uiMessageQueue* queue = messageQueue()) queue->forgetTarget(entity);
     // A panel never keeps what is about to be freed.
     uiBuildingProperties* building = buildingPanel();
+    forgetAnimalRows(building, entity);
     if (building && building->m_pBuilding == entity) {
         building->setVisible(false);
         building->setBuilding(nullptr, false);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
@@ -9,6 +10,7 @@
 #include "core/number_text.h"
 #include "hud/hud_drawing.h"
 #include "hud/statistics_text.h"
+#include "hud/ui_animal_list.h"
 #include "hud/ui_building_properties.h"
 #include "world/map_messages.h"
 #include "world/world_state.h"
@@ -21,8 +23,9 @@ constexpr const char* kPastureKind = "building_grain_field-toloka";
 
 } // namespace
 
-// The cowshed's and the sheep farm's panel: the pasture button, the fallow
-// box and the livestock limit; the count and reserves are drawn each frame.
+// The cowshed's and the sheep farm's panel: the pasture button, the herd's
+// list, the fallow box and the livestock limit; the count and reserves are
+// drawn each frame.
 void animal_herd::fillInfoPanel(uiBuildingProperties* panel)
 {
     if (!panel) return;
@@ -37,6 +40,14 @@ void animal_herd::fillInfoPanel(uiBuildingProperties* panel)
             gpWorld->startHoverBuilding(str(kPastureKind));
     });
     panel->addChild(pasture);
+
+    const vec2 listAt = townParts::panelPoint(*panel, 40, 145);
+    const vec2 listSize = hud::scaledSize(340, 180);
+    uiLivestockList* list = std::strcmp(rules().m_szAnimal, "sheep") == 0
+                                ? static_cast<uiLivestockList*>(new uiSheepList(listAt, listSize, this))
+                                : new uiCowList(listAt, listSize, this);
+    panel->addChild(list);
+    list->setAnimals(m_aAnimals);
 
     auto* fallow = new uiCheckBox(townParts::panelPoint(*panel, 40, 335), hud::tr("Use fallow field if available"));
     fallow->setChecked(m_bUseFallowField);

@@ -3,15 +3,18 @@
 #include "buildings/production/building_saltworks.h"
 #include "buildings/town/town_parts.h"
 #include "hud/hud_drawing.h"
+#include "hud/ui_animal_list.h"
 #include "hud/ui_building_properties.h"
 
 namespace ent {
 
-// The list of the wheel animals belongs above the bar, at (40, 120), once
-// the animal buildings bring their list widget.
+// The animals turning the wheel are listed above the brine bar.
 void building_saltworks::fillInfoPanel(uiBuildingProperties* panel)
 {
     if (!panel) return;
+    auto* animals = new uiAnimalList(townParts::panelPoint(*panel, 40, 120), hud::scaledSize(340, 55), this);
+    panel->addChild(animals);
+    animals->setAnimals(m_aWorkingAnimals);
     panel->addChild(
         new uiStatic(townParts::panelPoint(*panel, 45, 230), hud::scaledSize(100, 20), hud::tr("Brine stored"), false));
     m_pBrineBar = new uiProgressBar(townParts::panelPoint(*panel, 45, 246), hud::scaledSize(325, 10));

@@ -155,6 +155,10 @@ const struct {
     {"trade/building_trading_post.cpp", "noWorkerText(import)", "the post's and the dock's texts, walked below"},
     {"trade/ui_world_map.cpp", "row.m_szName", "the world map's town names, walked below"},
     {"buildings/farming/animal_herd.cpp", "message", "the herd's deaths, the texts of each kind's rules"},
+    {"hud/ui_animal_list.cpp", "refusal", "the draft horse's refusals, literals of the same file"},
+    {"hud/ui_animal_list.cpp", "tooltipOf(", "the rows' tooltips, literals of the same file"},
+    {"hud/ui_animal_list.cpp", "nameKey()", "the rows' names, literals of the same file"},
+    {"hud/ui_animal_list.cpp", "m_szEmptyText", "the lists' empty texts, literals of the same file"},
 };
 
 bool listedNonLiteral(const translationCall& call)

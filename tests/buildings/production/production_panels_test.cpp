@@ -21,6 +21,7 @@
 #include "buildings/production/building_thatchery.h"
 #include "buildings/production/building_weaver.h"
 #include "buildings/production/building_well.h"
+#include "hud/ui_animal_list.h"
 #include "hud/ui_supply_options.h"
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "world/vehicle_orders.h"
@@ -132,6 +133,11 @@ TEST_F(ProductionPanels, TheSaltworksShowsItsBrineItsLimitAndItsSupplies)
     EXPECT_FLOAT_EQ(bars[0]->m_flValue, 0.7f);
     EXPECT_NE(label("Production limits:"), nullptr);
     EXPECT_EQ(widgetsOf<uiSliderBar>().size(), 1u) << "salt";
+    const std::vector<uiAnimalList*> wheel = widgetsOf<uiAnimalList>();
+    ASSERT_EQ(wheel.size(), 1u) << "the animals turning the wheel";
+    EXPECT_EQ(wheel[0]->m_vPosition, at(40, 120));
+    EXPECT_EQ(wheel[0]->m_vSize, vec2(340, 55));
+    EXPECT_EQ(wheel[0]->m_pOwner, salt);
 
     select(active<ent::building_saltworks>());
     EXPECT_EQ(salt->m_pBrineBar, nullptr) << "the bar is forgotten with the panel";
