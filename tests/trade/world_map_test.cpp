@@ -416,6 +416,16 @@ TEST(WorldMapSimulation, TripsWithoutARouteStandStill)
     m.run(kDay, 10);
     EXPECT_EQ(map.m_aMessengers[0].m_flProgress, 0.5f);
     EXPECT_EQ(map.m_aCaravans[0].m_flProgress, 0.5f);
+    // Drawn, the screen passes over them instead of reading a route before the first.
+    map.setVisible(true);
+    map.draw();
+    // Loaded, a messenger without a route keeps no town waiting for it.
+    worldMapBlock block;
+    block.m_bRead = true;
+    block.m_aMessengers.push(map.m_aMessengers[0]);
+    map.install(block);
+    ASSERT_EQ(map.m_aMessengers.size(), 1);
+    for (const worldMapTown& town : map.m_aTowns) EXPECT_EQ(town.m_iContactState, CONTACT_NONE) << town.m_iIndex;
 }
 
 TEST(WorldMapSimulation, ALevelClearEmptiesTheMap)
