@@ -1,10 +1,15 @@
 // The world map's frame update with a busy trade: 30 deals and 60 journeys
 // on the road (messengers and caravans). Goal on the CI machine: at most
 // 20 µs a frame. The journeys keep moving and no deal ends while measured.
+// The deal dialog's counts of our livestock and export stock, taken once a
+// frame while it is open, over 5,000 agents and 400 buildings: at most 0.3 ms.
 #include <benchmark/benchmark.h>
 
+#include "bench/headless_town.h"
+#include "ent/livestock_animal.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/hud_rig.h"
+#include "trade/ui_deal_dialog.h"
 #include "trade/ui_world_map.h"
 
 namespace {
@@ -33,5 +38,42 @@ void BM_WorldMapFrameUpdate(benchmark::State& state)
     state.counters["journeys"] = map.m_aMessengers.size() + map.m_aCaravans.size();
 }
 BENCHMARK(BM_WorldMapFrameUpdate);
+
+// Cattle bought from Balakliya: every agent is looked at for our cows, bulls
+// and oxen, every building for export stock and a cowshed.
+void BM_DealDialogFigures(benchmark::State& state)
+{
+    hudRig rig;
+    headlessWorld h;
+    buildHeadlessTown(h); // 400 houses, 1,500 citizens
+    uiMapView& w = h.world();
+    for (int i = 0; i < 3500; ++i) {
+        ent::livestock_animal* animal = nullptr;
+        switch (i % 4) {
+        case 0: animal = new ent::cow(); break;
+        case 1: animal = new ent::horse(); break;
+        case 2: animal = new ent::sheep(); break;
+        default: animal = new ent::pig(); break;
+        }
+        animal->m_bMale = i % 3 == 0;
+        h.spawn(animal, false);
+    }
+    w.mergeNewEntities();
+    uiWorldMap map(vec2(0, 0), vec2(1531, 886), w);
+    ent::resource cattle;
+    cattle.m_eType = ent::resource::COW;
+    cattle.m_flAmount = 20.0f;
+    map.m_pDealDialog->open(2, cattle, true);
+    int counted = 0;
+    for (auto _ : state) {
+        const dealDialogFigures f = map.m_pDealDialog->figures();
+        counted = f.m_aiOurs[0] + f.m_aiOurs[1] + f.m_aiOurs[2];
+        benchmark::DoNotOptimize(counted);
+    }
+    state.counters["agents"] = w.m_aAgents.size();
+    state.counters["buildings"] = w.m_aBuildings.size();
+    state.counters["cattle"] = counted;
+}
+BENCHMARK(BM_DealDialogFigures)->Unit(benchmark::kMicrosecond);
 
 } // namespace

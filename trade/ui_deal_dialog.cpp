@@ -255,10 +255,22 @@ dealDialogFigures uiDealDialog::figures() const
 
 void uiDealDialog::countAnimals(dealDialogFigures& f) const
 {
+    // Made once: a name made for every agent looked at would cost an
+    // allocation each, and the dialog counts every frame it is open.
+    static const str kChick("chick"), kCow("cow"), kHorse("horse"), kPig("pig"), kSheep("sheep");
+    const str* kind = nullptr;
+    switch (m_eResource) {
+    case res::LIVE_CHICKEN: kind = &kChick; break;
+    case res::COW: kind = &kCow; break;
+    case res::HORSE: kind = &kHorse; break;
+    case res::PIG: kind = &kPig; break;
+    case res::SHEEP: kind = &kSheep; break;
+    default: return;
+    }
     for (ent::base* e : m_world.m_aAgents) {
-        if (!e) continue;
+        if (!e || !e->isType(*kind)) continue;
         if (m_eResource == res::LIVE_CHICKEN) {
-            if (e->isType("chick")) ++f.m_aiOurs[0];
+            ++f.m_aiOurs[0];
             continue;
         }
         const auto* animal = dynamic_cast<const ent::livestock_animal*>(e);
@@ -266,20 +278,12 @@ void uiDealDialog::countAnimals(dealDialogFigures& f) const
         const bool male = animal->m_bMale;
         switch (m_eResource) {
         case res::COW:
-            if (const auto* c = dynamic_cast<const ent::cow*>(e); c && e->isType("cow"))
-                ++f.m_aiOurs[!male ? 0 : c->m_bDraft ? 2 : 1];
+            if (const auto* c = dynamic_cast<const ent::cow*>(e)) ++f.m_aiOurs[!male ? 0 : c->m_bDraft ? 2 : 1];
             break;
         case res::HORSE:
-            if (const auto* h = dynamic_cast<const ent::horse*>(e); h && e->isType("horse"))
-                ++f.m_aiOurs[h->m_bDraft ? 2 : !male ? 1 : 0];
+            if (const auto* h = dynamic_cast<const ent::horse*>(e)) ++f.m_aiOurs[h->m_bDraft ? 2 : !male ? 1 : 0];
             break;
-        case res::PIG:
-            if (e->isType("pig")) ++f.m_aiOurs[male ? 1 : 0];
-            break;
-        case res::SHEEP:
-            if (e->isType("sheep")) ++f.m_aiOurs[male ? 1 : 0];
-            break;
-        default: break;
+        default: ++f.m_aiOurs[male ? 1 : 0]; break;
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "app/ui/ui_button.h"
 #include "core/geometry.h"
+#include "core/log.h"
 #include "core/random.h"
 #include "ent/agent.h"
 #include "ent/task.h"
@@ -84,6 +85,7 @@ uiWorldMap::uiWorldMap(const vec2& framePosition, const vec2& frameSize, uiMapVi
 
 uiWorldMap::~uiWorldMap()
 {
+    deleteRouteProgram();
     for (deal* d : m_aDeals) delete d;
 }
 
@@ -123,8 +125,25 @@ void uiWorldMap::buildRoutes(const vec2& framePosition)
         line.push(m_aTowns[row.m_iTo].m_vPosition);
         for (vec2& p : line) p = p + framePosition;
         route.m_aPoints = cutPolylineCorners(line, 0.1f * s, 3);
+        addRouteStrip(route);
         m_aRoutes.push(route);
     }
+}
+
+void uiWorldMap::addRouteStrip(worldMapRoute& route)
+{
+    const chunk_array<vec2> strip = offsetPolyline2D(route.m_aPoints, 3.0f * m_flUIScale);
+    route.m_iFirstVertex = m_aRouteVertices.size();
+    route.m_iVertexCount = 0;
+    // A strip beyond the buffer's end is left undrawn rather than written past it.
+    if (strip.size() > ROUTE_VERTEX_CAPACITY - m_aRouteVertices.size()) {
+        logLine("WARNING: the world map's routes exceed their vertex buffer; route to town %d is not drawn",
+                route.m_iTo);
+        return;
+    }
+    for (const vec2& v : strip) m_aRouteVertices.push(v);
+    route.m_iVertexCount = strip.size();
+    m_bRouteUploadDue = true;
 }
 
 int uiWorldMap::routeOf(int town) const { return town > 0 ? routeIndexOf(m_aRoutes, town) : -1; }
@@ -256,8 +275,7 @@ void uiWorldMap::install(worldMapBlock& block)
     // Our messengers still on the road keep their towns waiting; a saved
     // town's own state stands over this.
     for (const worldMapTrip& trip : m_aMessengers)
-        if (trip.m_flProgress > 0.0f && trip.m_flProgress < 1.0f && trip.m_iRoute >= 0 &&
-            trip.m_iRoute < m_aRoutes.size())
+        if (trip.m_flProgress > 0.0f && trip.m_flProgress < 1.0f && hasRoute(trip))
             m_aTowns[m_aRoutes[trip.m_iRoute].m_iTo].m_iContactState = CONTACT_MESSENGER_SENT;
     for (int i = 0; i < block.m_aTowns.size() && i < m_aTowns.size(); ++i) {
         const worldMapTownRecord& record = block.m_aTowns[i];
@@ -340,7 +358,7 @@ void uiWorldMap::updateMessengers()
     for (int i = 0; i < m_aMessengers.size();) {
         worldMapTrip& trip = m_aMessengers[i];
         // A trip without a route can never move nor end.
-        if (trip.m_iRoute < 0 || trip.m_iRoute >= m_aRoutes.size()) {
+        if (!hasRoute(trip)) {
             ++i;
             continue;
         }
@@ -377,7 +395,7 @@ void uiWorldMap::updateCaravans()
             m_aCaravans.erase(i, 1);
             continue;
         }
-        if (trip.m_iRoute < 0 || trip.m_iRoute >= m_aRoutes.size()) {
+        if (!hasRoute(trip)) {
             ++i;
             continue;
         }

@@ -46,6 +46,8 @@ public:
     static constexpr float SMALL_RIVER_CAPACITY = 60.0f;
     static constexpr float DISPATCH_INTERVAL = 20000.0f / 72.0f; // five days
     static constexpr float MONTHS_PER_TIME = 0.0006f;
+    // The vertices (two floats each) that the routes' strips share.
+    static constexpr int ROUTE_VERTEX_CAPACITY = 1000;
 
     uiWorldMap(const vec2& framePosition, const vec2& frameSize, uiMapView& world);
     ~uiWorldMap() override;
@@ -69,6 +71,14 @@ public:
     chunk_array<uiResourceButton*> m_aOfferButtons;
     chunk_array<uiResourceButton*> m_aDemandButtons;
     float m_flUIScale = 1.0f;
+    // Every route's triangle strip in route order, as its vertex buffer holds
+    // it; each route knows its first vertex and count.
+    chunk_array<vec2> m_aRouteVertices;
+    // The routes' program, -1 until the first frame drawn with GL, and its
+    // vertex array and buffer.
+    int m_iRouteProgram = -1;
+    unsigned m_iRouteVAO = 0;
+    unsigned m_iRouteVBO = 0;
 
     // The route to a town (-1 for our town or an unknown one).
     int routeOf(int town) const;
@@ -79,6 +89,9 @@ public:
     // above 0.01; livestock, pigs and live chickens always one.
     static int tripsFor(int resource, int amount, bool river, bool hasItems);
     int monthIndex() const;
+    // A trip is on the map only along a route it names; one without (route
+    // -1 or unknown) is never moved, measured or drawn.
+    bool hasRoute(const worldMapTrip& trip) const { return trip.m_iRoute >= 0 && trip.m_iRoute < m_aRoutes.size(); }
 
     // Makes a deal with the town and takes the amount off its offers (buying)
     // or demands (selling).
@@ -146,9 +159,13 @@ public:
 
 private:
     uiMapView& m_world;
+    // The strips are sent to the vertex buffer once they are made or changed,
+    // not every frame.
+    bool m_bRouteUploadDue = true;
 
     void buildTowns();
     void buildRoutes(const vec2& framePosition);
+    void addRouteStrip(worldMapRoute& route);
     float tripStep(int route) const;
     void updateMessengers();
     void updateCaravans();
@@ -161,6 +178,10 @@ private:
     void updateMessengerButton();
     float scaled(float v) const;
     void drawMap();
+    void createRouteProgram();
+    void deleteRouteProgram();
+    void uploadRouteVertices();
+    void drawRoutes();
     void drawTownsAndTrips();
     void drawPanel();
 };

@@ -140,6 +140,30 @@ TEST(WorldMapModel, TheBarvinkoveRouteBendsAtScaledOffsetsFromOurTown)
     }
 }
 
+TEST(WorldMapModel, RouteStripsLieOneAfterAnotherInTheSharedBuffer)
+{
+    for (const float scale : {1.0f, 2.0f}) {
+        mapWorld m(scale);
+        const uiWorldMap& map = *m.map;
+        int next = 0;
+        for (const worldMapRoute& route : map.m_aRoutes) {
+            EXPECT_EQ(route.m_iFirstVertex, next) << scale;
+            // A left and a right vertex for every point of the line.
+            ASSERT_EQ(route.m_iVertexCount, 2 * route.m_aPoints.size()) << scale;
+            const vec2 left = map.m_aRouteVertices[route.m_iFirstVertex];
+            const vec2 right = map.m_aRouteVertices[route.m_iFirstVertex + 1];
+            EXPECT_NEAR(std::hypot(left.x - right.x, left.y - right.y), 3.0f * scale, 1e-3f) << "3 pixels wide";
+            const vec2 start = route.m_aPoints[0];
+            EXPECT_NEAR((left.x + right.x) / 2, start.x, 1e-3f);
+            EXPECT_NEAR((left.y + right.y) / 2, start.y, 1e-3f);
+            next += route.m_iVertexCount;
+        }
+        EXPECT_EQ(map.m_aRouteVertices.size(), next);
+        EXPECT_LE(next, uiWorldMap::ROUTE_VERTEX_CAPACITY);
+        EXPECT_EQ(map.m_iRouteProgram, -1) << "no GL objects without a context";
+    }
+}
+
 TEST(WorldMapModel, TripsFollowTheLoadOfEachKind)
 {
     const struct {
@@ -392,6 +416,16 @@ TEST(WorldMapSimulation, TripsWithoutARouteStandStill)
     m.run(kDay, 10);
     EXPECT_EQ(map.m_aMessengers[0].m_flProgress, 0.5f);
     EXPECT_EQ(map.m_aCaravans[0].m_flProgress, 0.5f);
+    // Drawn, the screen passes over them instead of reading a route before the first.
+    map.setVisible(true);
+    map.draw();
+    // Loaded, a messenger without a route keeps no town waiting for it.
+    worldMapBlock block;
+    block.m_bRead = true;
+    block.m_aMessengers.push(map.m_aMessengers[0]);
+    map.install(block);
+    ASSERT_EQ(map.m_aMessengers.size(), 1);
+    for (const worldMapTown& town : map.m_aTowns) EXPECT_EQ(town.m_iContactState, CONTACT_NONE) << town.m_iIndex;
 }
 
 TEST(WorldMapSimulation, ALevelClearEmptiesTheMap)
