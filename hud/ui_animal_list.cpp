@@ -12,6 +12,7 @@
 #include "buildings/production/building_saltworks.h"
 #include "core/number_text.h"
 #include "ent/livestock_animal.h"
+#include "hud/building_drag.h"
 #include "hud/hud_drawing.h"
 #include "world/front_end_seam.h"
 #include "world/map_messages.h"
@@ -64,11 +65,6 @@ void setDraft(ent::livestock_animal* a)
 {
     if (auto* c = dynamic_cast<ent::cow*>(a)) c->m_bDraft = true;
     if (auto* h = dynamic_cast<ent::horse*>(a)) h->m_bDraft = true;
-}
-
-void setCursorTo(const char* name)
-{
-    if (gpMap) gpMap->m_seams.frontEnd().setCursor(name);
 }
 
 void postRefusal(const char* refusal)
@@ -304,17 +300,8 @@ ent::building* uiLivestockItem::dragSource() const
 bool uiLivestockItem::onLeftDragBegin(const vec2&)
 {
     if (!gpMap || !m_pAnimal || !canDrag()) return true;
-    uiMapView& w = *gpMap;
-    setCursorTo(cursorOf(m_style.m_eKind, m_pAnimal));
-    ent::building* source = dragSource();
-    w.m_pDragSource = source;
-    w.m_pDropTarget = nullptr;
-    w.m_aDropTargets.clear();
-    for (ent::base* e : w.m_aBuildings) {
-        if (!e || e == source || !e->isBuilding()) continue;
-        auto* b = static_cast<ent::building*>(e);
-        if (b->m_eState == ent::building::ACTIVE && accepts(*b)) w.m_aDropTargets.push(b);
-    }
+    buildingDrag::begin(*gpMap, dragSource(), cursorOf(m_style.m_eKind, m_pAnimal),
+                        [this](ent::building& b) { return accepts(b); });
     return true;
 }
 
@@ -323,12 +310,7 @@ bool uiLivestockItem::onLeftDragMove(const vec2&, const vec2& pointer, const vec
     // The panel that holds the list: passing back over it keeps the target.
     uiBox* panel = m_pParent ? m_pParent->m_pParent : nullptr;
     if (!gpMap || !m_pAnimal || (panel && panel->contains(pointer)) || !canDrag()) return true;
-    uiMapView& w = *gpMap;
-    w.m_pDropTarget = nullptr;
-    w.updateMouseRay(pointer);
-    ent::base* under = w.getHoveredBuilding();
-    for (ent::building* b : w.m_aDropTargets)
-        if (b == under) w.m_pDropTarget = b;
+    buildingDrag::follow(*gpMap, pointer);
     return true;
 }
 
@@ -346,10 +328,7 @@ bool uiLivestockItem::onLeftDragEnd(const vec2&)
         if (m_style.m_eKind == animalRow::COW || m_style.m_eKind == animalRow::SHEEP) animal->m_bOnTheWay = false;
         awaitAnimal(*target, animal);
     }
-    setCursorTo("arrow");
-    w.m_pDragSource = nullptr;
-    w.m_pDropTarget = nullptr;
-    w.m_aDropTargets.clear();
+    buildingDrag::end(w);
     if (!startsNow) return true;
     // The rebuild replaces this row; nothing of it is read after.
     rebuildPanel();

@@ -6,6 +6,7 @@
 #include "buildings/logistics/vehicle_slot.h"
 #include "ent/base_cart.h"
 #include "ent/transport.h"
+#include "hud/building_drag.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_option_dialog.h"
 #include "hud/ui_resource_select.h"
@@ -97,11 +98,6 @@ const vehicleButtonStyle kFisheryStyle{"ui_fishing_boat.png",
 const vehicleButtonStyle& inventoryStyleOf(const ent::building* owner)
 {
     return owner && owner->getTypeName() == "building_stone_mining_camp" ? kMiningStyle : kParkingStyle;
-}
-
-void setCursorNamed(const char* name)
-{
-    if (gpMap) gpMap->m_seams.frontEnd().setCursor(name);
 }
 
 vec2 scaledVec(const vec2& v) { return vec2(hud::scaled(v.x), hud::scaled(v.y)); }
@@ -231,32 +227,19 @@ bool uiVehicleSlotButton::canDrag() const
 bool uiVehicleSlotButton::onLeftDragBegin(const vec2&)
 {
     if (!canDrag() || !gpMap) return true;
-    uiMapView& w = *gpMap;
-    setCursorNamed(m_style.m_szDragCursor);
-    w.m_pDragSource = m_pOwner;
-    w.m_pDropTarget = nullptr;
-    w.m_aDropTargets.clear();
-    for (ent::base* e : w.m_aBuildings) {
-        if (!e || e == m_pOwner || !e->isBuilding()) continue;
-        auto* b = static_cast<ent::building*>(e);
-        if (b->m_eState != ent::building::ACTIVE) continue;
+    buildingDrag::begin(*gpMap, m_pOwner, m_style.m_szDragCursor, [this](ent::building& b) {
         bool accepted = false;
         for (const char* const* kind = m_style.m_aszTargets; *kind; ++kind)
-            accepted = accepted || b->getTypeName() == *kind;
-        if (accepted && b->hasFreeVehicleSlot(m_style.m_iOrderKind)) w.m_aDropTargets.push(b);
-    }
+            accepted = accepted || b.getTypeName() == *kind;
+        return accepted && b.hasFreeVehicleSlot(m_style.m_iOrderKind);
+    });
     return true;
 }
 
 bool uiVehicleSlotButton::onLeftDragMove(const vec2&, const vec2& pointer, const vec2&)
 {
     if (!gpMap || (m_pParent && m_pParent->contains(pointer)) || !canDrag()) return true;
-    uiMapView& w = *gpMap;
-    w.m_pDropTarget = nullptr;
-    w.updateMouseRay(pointer);
-    ent::base* under = w.getHoveredBuilding();
-    for (ent::building* b : w.m_aDropTargets)
-        if (b == under) w.m_pDropTarget = b;
+    buildingDrag::follow(*gpMap, pointer);
     return true;
 }
 
@@ -265,10 +248,7 @@ bool uiVehicleSlotButton::onLeftDragEnd(const vec2&)
     if (!gpMap) return true;
     uiMapView& w = *gpMap;
     if (w.m_pDropTarget && m_pOwner) m_pOwner->relocateVehicle(m_pSlot, w.m_pDropTarget);
-    setCursorNamed("arrow");
-    w.m_pDragSource = nullptr;
-    w.m_pDropTarget = nullptr;
-    w.m_aDropTargets.clear();
+    buildingDrag::end(w);
     return true;
 }
 
