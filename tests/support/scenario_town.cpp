@@ -1,5 +1,7 @@
 #include "tests/support/scenario_town.h"
 
+#include <cstdio>
+
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_main_frame.h"
 #include "app/window_procedure.h"
@@ -327,4 +329,9 @@ void scenarioTown::topUpTownStore(int resourceType, float amount)
     const auto type = static_cast<ent::resource::type>(resourceType);
     const float held = store->getResourceAmount(type, false, false);
     if (held < amount) store->addResource(type, amount - held);
+}
+
+void scenarioSuite::printDay(const char* label, const char* what)
+{
+    std::printf("[ %s ] day %.0f: %s\n", label, world().getGameTime() / scenarioTown::GAME_YEAR * 365.0, what);
 }

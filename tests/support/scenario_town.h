@@ -13,6 +13,8 @@
 // Starting a level is dear: a test binary keeps one such town for all of its
 // tests (a suite-shared fixture) rather than one a test.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -134,4 +136,32 @@ private:
     vec3 m_vCamp;
     bool m_bSeedlingPlaced = false;
     std::string m_sFailure;
+};
+
+// A suite that plays one game: the town starts once for the suite, and each
+// test plays the next part of it; a town that did not start skips them all.
+class scenarioSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_town = std::make_unique<scenarioTown>();
+        s_started = s_town->start();
+    }
+    static void TearDownTestSuite() { s_town.reset(); }
+
+    void SetUp() override
+    {
+        if (!s_started) GTEST_SKIP() << "the level did not start: " << s_town->failure();
+    }
+
+    static scenarioTown& town() { return *s_town; }
+    static uiMapView& world() { return s_town->world(); }
+    static bool started() { return s_started; }
+
+    // The game day of the town's clock, printed with the suite's label.
+    static void printDay(const char* label, const char* what);
+
+private:
+    static inline std::unique_ptr<scenarioTown> s_town;
+    static inline bool s_started = false;
 };

@@ -136,32 +136,14 @@ struct burnWorksSeen {
 
 // The town of the burn works, started once for the suite: every test plays
 // the next part of the same game.
-class BurnWorksScenarioThreads : public ::testing::Test {
+class BurnWorksScenarioThreads : public scenarioSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_town = std::make_unique<scenarioTown>();
-        s_started = s_town->start();
-    }
-    static void TearDownTestSuite() { s_town.reset(); }
-
-    void SetUp() override
-    {
-        if (!s_started) GTEST_SKIP() << "the level did not start: " << s_town->failure();
-    }
-
-    static scenarioTown& town() { return *s_town; }
-    static uiMapView& world() { return s_town->world(); }
-
     static bool runUntil(double most, const std::function<bool()>& done)
     {
         return town().runUntil(most, kBurnLookEvery, look, done);
     }
 
-    static void printDay(const char* what)
-    {
-        std::printf("[ burn works ] day %.0f: %s\n", world().getGameTime() / scenarioTown::GAME_YEAR * 365.0, what);
-    }
+    static void printDay(const char* what) { scenarioSuite::printDay("burn works", what); }
 
     // The one step that hands the town goods: the stone mining camp's
     // workers need mining carts, and a mining cart takes metal parts that no
@@ -485,8 +467,6 @@ protected:
         return "";
     }
 
-    static inline std::unique_ptr<scenarioTown> s_town;
-    static inline bool s_started = false;
     static inline burnWorksSeen s_seen;
     static inline building* s_forestry = nullptr;
     static inline building* s_clayPit = nullptr;

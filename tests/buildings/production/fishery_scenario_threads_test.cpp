@@ -74,32 +74,14 @@ struct fisherySeen {
 
 // The town of the docks, started once for the suite: every test plays the
 // next part of the same game.
-class FisheryScenarioThreads : public ::testing::Test {
+class FisheryScenarioThreads : public scenarioSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_town = std::make_unique<scenarioTown>();
-        s_started = s_town->start();
-    }
-    static void TearDownTestSuite() { s_town.reset(); }
-
-    void SetUp() override
-    {
-        if (!s_started) GTEST_SKIP() << "the level did not start: " << s_town->failure();
-    }
-
-    static scenarioTown& town() { return *s_town; }
-    static uiMapView& world() { return s_town->world(); }
-
     static bool runUntil(double most, const std::function<bool()>& done)
     {
         return town().runUntil(most, kFisheryLookEvery, look, done);
     }
 
-    static void printDay(const char* what)
-    {
-        std::printf("[ fishery ] day %.0f: %s\n", world().getGameTime() / scenarioTown::GAME_YEAR * 365.0, what);
-    }
+    static void printDay(const char* what) { scenarioSuite::printDay("fishery", what); }
 
     static void look()
     {
@@ -220,8 +202,6 @@ protected:
         return button != nullptr;
     }
 
-    static inline std::unique_ptr<scenarioTown> s_town;
-    static inline bool s_started = false;
     static inline fisherySeen s_seen;
     static inline building* s_thatchery = nullptr;
     static inline building* s_clayPit = nullptr;

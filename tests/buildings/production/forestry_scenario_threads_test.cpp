@@ -56,25 +56,15 @@ bool planUses(const ai::task& plan, const ent::base* building, int resourceType,
 
 // The town of the forestry, thatchery and well, started once for the suite:
 // every test of it plays the next part of the same game.
-class ForestryScenarioThreads : public ::testing::Test {
+class ForestryScenarioThreads : public scenarioSuite {
 protected:
     static void SetUpTestSuite()
     {
-        s_town = std::make_unique<scenarioTown>();
-        s_started = s_town->start();
+        scenarioSuite::SetUpTestSuite();
         // The clay pit cannot be built yet: the house's clay is the pits'
         // stand-in, the only goods handed to this town.
-        if (s_started) s_town->supplyWhatTheMissingPitsWouldBring();
+        if (started()) town().supplyWhatTheMissingPitsWouldBring();
     }
-    static void TearDownTestSuite() { s_town.reset(); }
-
-    void SetUp() override
-    {
-        if (!s_started) GTEST_SKIP() << "the level did not start: " << s_town->failure();
-    }
-
-    static scenarioTown& town() { return *s_town; }
-    static uiMapView& world() { return s_town->world(); }
 
     // Runs the town until `done` answers true or this much game time has
     // gone, looking at it every few frames; whether `done` answered true.
@@ -124,8 +114,6 @@ protected:
                wideToUtf8(b->getStatusText()).c_str();
     }
 
-    static inline std::unique_ptr<scenarioTown> s_town;
-    static inline bool s_started = false;
     static inline scenarioSeen s_seen;
     static inline ent::building* s_house = nullptr;
     static inline ent::building* s_forestry = nullptr;
