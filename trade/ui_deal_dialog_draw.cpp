@@ -11,16 +11,6 @@ const vec3 kDealLabelColour{0.33984375f, 0.1328125f, 0.1328125f};
 const vec3 kDealTitleColour{0.2f, 0.2f, 0.2f};
 const vec3 kDealWarningColour{0.78125f, 0.0f, 0.0f};
 
-worldMapPanelText dealText(const wstr& text, vec2 at, hud::fontSize font, const vec3& colour)
-{
-    worldMapPanelText t;
-    t.m_sText = text;
-    t.m_vAt = at;
-    t.m_iFont = font;
-    t.m_vColour = colour;
-    return t;
-}
-
 wstr wholeNumber(int value)
 {
     wstr text;
@@ -45,14 +35,14 @@ chunk_array<worldMapPanelText> uiDealDialog::texts(const dealDialogFigures& figu
     const float rowY = m_vFramePosition.y + scaled(140);
     const float labelRight = m_vFramePosition.x + scaled(145);
     auto rightAligned = [&](const wstr& text, float y) {
-        return dealText(text, vec2(labelRight - hud::textWidth(text, hud::BIG_FONT), y), hud::BIG_FONT, hud::kBlack);
+        return panelText(text, vec2(labelRight - hud::textWidth(text, hud::BIG_FONT), y), hud::BIG_FONT, hud::kBlack);
     };
     auto centred = [&](const wstr& text, float y, hud::fontSize font, const vec3& colour) {
         const float x = m_vFramePosition.x + (m_vFrameSize.x - hud::textWidth(text, font)) / 2.0f;
-        return dealText(text, vec2(x, y), font, colour);
+        return panelText(text, vec2(x, y), font, colour);
     };
     if (overChildren) {
-        out.push(dealText(translated("Amount:"), at(155, 120), hud::SMALL_FONT, kDealLabelColour));
+        out.push(panelText(translated("Amount:"), at(155, 120), hud::SMALL_FONT, kDealLabelColour));
         for (int r = 0; r < n; ++r) {
             const wstr label = rowLabel(r);
             if (!label.isEmpty()) out.push(rightAligned(label, rowY + step * r));
@@ -63,32 +53,32 @@ chunk_array<worldMapPanelText> uiDealDialog::texts(const dealDialogFigures& figu
         return out;
     }
     out.push(centred(translated("Make a deal"), m_vFramePosition.y + scaled(23), hud::TITLE_FONT, kDealTitleColour));
-    out.push(dealText(translated("Product:"), at(65, 75), hud::SMALL_FONT, kDealLabelColour));
+    out.push(panelText(translated("Product:"), at(65, 75), hud::SMALL_FONT, kDealLabelColour));
     ent::resource named;
     named.m_eType = m_eResource;
-    out.push(dealText(ent::resource::getName(named), at(90, 90), hud::BIG_FONT, hud::kBlack));
-    out.push(dealText(m_bBuy ? translated("Seller:") : translated("Buyer:"), at(315, 75), hud::SMALL_FONT,
-                      kDealLabelColour));
+    out.push(panelText(ent::resource::getName(named), at(90, 90), hud::BIG_FONT, hud::kBlack));
+    out.push(panelText(m_bBuy ? translated("Seller:") : translated("Buyer:"), at(315, 75), hud::SMALL_FONT,
+                       kDealLabelColour));
     if (m_map.isTown(m_iTown))
-        out.push(dealText(m_map.m_aTowns[m_iTown].m_sName, at(315, 90), hud::BIG_FONT, hud::kBlack));
-    out.push(dealText(m_bBuy ? translated("Can buy:") : translated("Can sell:"), at(240, 120), hud::SMALL_FONT,
-                      kDealLabelColour));
+        out.push(panelText(m_map.m_aTowns[m_iTown].m_sName, at(315, 90), hud::BIG_FONT, hud::kBlack));
+    out.push(panelText(m_bBuy ? translated("Can buy:") : translated("Can sell:"), at(240, 120), hud::SMALL_FONT,
+                       kDealLabelColour));
     const bool animals = isLivestock(m_eResource) || m_eResource == ent::resource::LIVE_CHICKEN;
-    out.push(dealText(animals ? translated("Town's livestock:") : translated("Town's storage:"), at(330, 120),
-                      hud::SMALL_FONT, kDealLabelColour));
-    out.push(dealText(translated("In export stock:"), at(430, 120), hud::SMALL_FONT, kDealLabelColour));
+    out.push(panelText(animals ? translated("Town's livestock:") : translated("Town's storage:"), at(330, 120),
+                       hud::SMALL_FONT, kDealLabelColour));
+    out.push(panelText(translated("In export stock:"), at(430, 120), hud::SMALL_FONT, kDealLabelColour));
     for (int r = 0; r < n; ++r) {
         const float y = rowY + step * r;
         out.push(
-            dealText(wholeNumber(static_cast<int>(maxAmount(r))), vec2(at(240, 0).x, y), hud::BIG_FONT, hud::kBlack));
-        out.push(dealText(wholeNumber(figures.m_aiOurs[r]), vec2(at(330, 0).x, y), hud::BIG_FONT, hud::kBlack));
+            panelText(wholeNumber(static_cast<int>(maxAmount(r))), vec2(at(240, 0).x, y), hud::BIG_FONT, hud::kBlack));
+        out.push(panelText(wholeNumber(figures.m_aiOurs[r]), vec2(at(330, 0).x, y), hud::BIG_FONT, hud::kBlack));
     }
-    out.push(dealText(wholeNumber(figures.m_iExportStock), at(430, 140), hud::BIG_FONT, hud::kBlack));
+    out.push(panelText(wholeNumber(figures.m_iExportStock), at(430, 140), hud::BIG_FONT, hud::kBlack));
     out.push(rightAligned(translated("Price per unit:"), rowY + step * n));
-    out.push(dealText(money(m_flPrice), vec2(at(155, 0).x, rowY + step * n), hud::BIG_FONT, hud::kBlack));
+    out.push(panelText(money(m_flPrice), vec2(at(155, 0).x, rowY + step * n), hud::BIG_FONT, hud::kBlack));
     const float sumY = m_vFramePosition.y + scaled(165) + step * n;
     out.push(rightAligned(translated("Sum:"), sumY));
-    out.push(dealText(money(sum()), vec2(at(155, 0).x, sumY), hud::BIG_FONT, hud::kBlack));
+    out.push(panelText(money(sum()), vec2(at(155, 0).x, sumY), hud::BIG_FONT, hud::kBlack));
     return out;
 }
 

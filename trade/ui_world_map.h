@@ -31,6 +31,12 @@ struct worldMapPanelText {
     vec3 m_vColour{0, 0, 0};
 };
 
+// One text of the map's panel or dialog; `font` is a hud::fontSize.
+inline worldMapPanelText panelText(const wstr& text, vec2 at, int font, const vec3& colour)
+{
+    return {text, at, font, colour};
+}
+
 // The world map: the dialog that shows the towns and, behind it, the model
 // of the settlement's trade with them: six towns (0 is ours), the five routes
 // from our town, the deals, the messengers and the caravans on the road. The

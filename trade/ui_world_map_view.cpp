@@ -28,16 +28,6 @@ const vec3 kDemandColour{0.109375f, 0.41796875f, 0.07421875f};
 
 const char* tradingTypeName(bool river) { return river ? "building_trading_dock" : "building_trading_post"; }
 
-worldMapPanelText panelText(const wstr& text, vec2 at, hud::fontSize font, const vec3& colour)
-{
-    worldMapPanelText t;
-    t.m_sText = text;
-    t.m_vAt = at;
-    t.m_iFont = font;
-    t.m_vColour = colour;
-    return t;
-}
-
 worldMapPanelText centredText(const wstr& text, float centre, float y, hud::fontSize font, const vec3& colour)
 {
     return panelText(text, vec2(centre - hud::textWidth(text, font) * 0.5f, y), font, colour);
