@@ -15,6 +15,7 @@
 #include "render/terrain/terrain_maps.h"
 #include "save/level_settings.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/scoped_catalogue.h"
 #include "world/placement/field_stages.h"
 #include "world/placement/ghost.h"
 #include "world/placement/site_preparation.h"
@@ -148,17 +149,6 @@ float waterFrom(uiMapView& w, const vec3& centre, const vec3& direction)
 // makes it, from the catalogue the game builds at start.
 constexpr const char* kWatersideKinds[] = {"building_fulling_mill", "building_smeltery", "building_fishery",
                                            "building_boatyard"};
-
-class mapCheckCatalogue {
-public:
-    mapCheckCatalogue() { buildEntityCatalogue(); }
-    ~mapCheckCatalogue() { gaCatalogue = m_saved; }
-    mapCheckCatalogue(const mapCheckCatalogue&) = delete;
-    mapCheckCatalogue& operator=(const mapCheckCatalogue&) = delete;
-
-private:
-    chunk_array<catalogue_entry> m_saved = gaCatalogue;
-};
 
 // Moves the kind's ghost along the town's bank outwards from the reach
 // nearest the start, as a player looking for a place would, until the
@@ -387,7 +377,7 @@ TEST_P(LevelMapCheck, TheMapHoldsWhatTheGameNeedsOfIt)
               std::string::npos);
     // Every waterside kind on the build bar finds its place on the town's bank.
     {
-        const mapCheckCatalogue catalogue;
+        const scopedCatalogue catalogue(scopedCatalogue::BUILT);
         for (const char* kind : kWatersideKinds)
             EXPECT_EQ(watersidePlaceNearStart(w, kind, reach, townBank), "") << kind;
         // A farm and a large field of it fit on the plateau around the start.

@@ -40,6 +40,7 @@
 #include "tests/support/captured_log.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/scoped_catalogue.h"
 #include "world/map_view.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
@@ -1050,19 +1051,6 @@ TEST(SavedGameThreads, TheWriterDropsTrashKeepsNewEntitiesAndClampsTheLinks)
     EXPECT_GT(w.m_aLinks[RoadLink::REGULAR_LIMIT - 1].alpha, 0.4f) << "the links within the limit come back";
 }
 
-// Ghosts are made by name, as the build bar makes them, from the catalogue
-// the game builds at start; the test's own is given back at the end.
-class builtCatalogue {
-public:
-    builtCatalogue() { buildEntityCatalogue(); }
-    ~builtCatalogue() { gaCatalogue = m_saved; }
-    builtCatalogue(const builtCatalogue&) = delete;
-    builtCatalogue& operator=(const builtCatalogue&) = delete;
-
-private:
-    chunk_array<catalogue_entry> m_saved = gaCatalogue;
-};
-
 int buildingsBeingPlaced(uiMapView& w)
 {
     int placing = 0;
@@ -1079,7 +1067,7 @@ TEST(SavedGameThreads, SavingOrLoadingWhilePlacingLeavesNoGhost)
 {
     savedGameWorld g;
     uiMapView& w = g.h.world();
-    const builtCatalogue kinds;
+    const scopedCatalogue kinds(scopedCatalogue::BUILT);
     ASSERT_TRUE(w.startLevel("level06", true, 0));
     const auto press = [&](const char* action) {
         w.onKeyDown(findHotkey(gHotkeys, action, static_cast<int>(std::strlen(action)))->m_iKey);
@@ -1189,7 +1177,7 @@ TEST(SavedGameThreads, AGrownTownComesBackByteForByte)
 {
     savedGameWorld g;
     uiMapView& w = g.h.world();
-    const builtCatalogue kinds;
+    const scopedCatalogue kinds(scopedCatalogue::BUILT);
     ASSERT_TRUE(w.startLevel("level06", true, 0));
     const vec3 start = w.m_pLevel->m_vStart;
     w.spawnCamp(start);

@@ -4,10 +4,10 @@
 #include <mutex>
 #include <thread>
 
-#include "buildings/catalogue.h"
 #include "buildings/production/dock_layout.h"
 #include "ent/nav_node.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/scoped_catalogue.h"
 #include "world/map_view.h"
 #include "world/nav/nav_thread.h"
 #include "world/spatial_records.h"
@@ -29,11 +29,7 @@ TEST(DockLayoutThreads, TheGhostFindsItsWaterWhileTheNavigationThreadAddsNodes)
 {
     // The world's start-up, which starts the threads, builds the full
     // catalogue; the other tests of this program register kinds of their own.
-    const chunk_array<catalogue_entry> catalogue = gaCatalogue;
-    struct restore {
-        const chunk_array<catalogue_entry>& saved;
-        ~restore() { gaCatalogue = saved; }
-    } restoreCatalogue{catalogue};
+    const scopedCatalogue catalogue;
     headlessWorld h;
     h.buildChunks();
     uiMapView& w = h.world();

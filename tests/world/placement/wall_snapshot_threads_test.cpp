@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "buildings/catalogue.h"
 #include "ent/nav_wall.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/scoped_catalogue.h"
 #include "world/nav/nav_thread.h"
 #include "world/placement/placement_geometry.h"
 
@@ -43,11 +43,7 @@ TEST(WallSnapshotThreads, SnapshotsHoldWholeWallsWhileTheNavigationThreadChanges
 {
     // The world's start-up builds the full catalogue; the other tests of this
     // program register kinds of their own.
-    const chunk_array<catalogue_entry> catalogue = gaCatalogue;
-    struct restore {
-        const chunk_array<catalogue_entry>& saved;
-        ~restore() { gaCatalogue = saved; }
-    } restoreCatalogue{catalogue};
+    const scopedCatalogue catalogue;
     headlessWorld h;
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 2; };
