@@ -235,12 +235,13 @@ public:
         m_gl.close();
     }
 
-    // Everything of the town shown or hidden, and the ground with it.
+    // The town's buildings and people shown or hidden, and the ground with
+    // them; what a benchmark adds keeps its own flags.
     void show(bool town)
     {
         uiMapView& w = m_world->world();
         w.updateCamera();
-        for (ent::base* e : w.m_aEnts) e->m_bVisible = e->m_bInShadow = e->m_bInLowShadow = town;
+        for (ent::base* e : m_aTown) e->m_bVisible = e->m_bInShadow = e->m_bInLowShadow = town;
         if (!town)
             for (terrainChunk& c : w.m_aChunks) c.m_bVisible = false;
     }
@@ -298,6 +299,7 @@ private:
             }
             e->setPosition(at);
             e->m_flCameraDistance = 500.0f;
+            m_aTown.push_back(e);
         }
         w.mergeNewEntities();
     }
@@ -308,18 +310,35 @@ private:
     std::unique_ptr<headlessWorld> m_world;
     std::unique_ptr<glDrawSeam> m_pDraw;
     std::unique_ptr<scopedSeam<drawSeam>> m_pSeam;
+    std::vector<ent::base*> m_aTown;
 };
 
 // Each iteration draws the empty frame and the town frame; the counters
 // give both and their ratio.
+// Building the town (models, programs, textures and 1,300 entities) takes
+// far longer than its frames, so both comparisons share one, built when the
+// first of them runs.
+gpuTown* sharedTown(std::string& error)
+{
+    static std::unique_ptr<gpuTown> town;
+    static std::string failure;
+    if (!town && failure.empty()) {
+        town = std::make_unique<gpuTown>();
+        if (!town->build(failure)) town.reset();
+    }
+    error = failure;
+    return town.get();
+}
+
 void BM_TownFrameAgainstEmpty(benchmark::State& state)
 {
-    gpuTown town;
     std::string error;
-    if (!town.build(error)) {
+    gpuTown* shared = sharedTown(error);
+    if (!shared) {
         state.SkipWithError(error.c_str());
         return;
     }
+    gpuTown& town = *shared;
     double empty = 0.0, full = 0.0;
     for (auto _ : state) {
         town.show(false);
@@ -339,12 +358,13 @@ BENCHMARK(BM_TownFrameAgainstEmpty)->Unit(benchmark::kMillisecond);
 // them.
 void BM_EffectsFrameAgainstEmpty(benchmark::State& state)
 {
-    gpuTown town;
     std::string error;
-    if (!town.build(error)) {
+    gpuTown* shared = sharedTown(error);
+    if (!shared) {
         state.SkipWithError(error.c_str());
         return;
     }
+    gpuTown& town = *shared;
     uiMapView& w = town.world();
     glGpuSeam gl;
     scopedGpuSeam useGl(gl);
@@ -365,7 +385,7 @@ void BM_EffectsFrameAgainstEmpty(benchmark::State& state)
         chimneys.push_back(e);
     }
     w.mergeNewEntities();
-    w.m_iSnowflakeInstances = w.addParticleInstances(vec3(), kSnowflakeCount);
+    if (w.m_iSnowflakeInstances < 0) w.m_iSnowflakeInstances = w.addParticleInstances(vec3(), kSnowflakeCount);
     testEntity ghost(testEntity::BUILDING);
     const chunk_array<vec3> plot{vec3(-60, 0, -60), vec3(60, 0, -60), vec3(60, 0, 60), vec3(-60, 0, 60)};
     double empty = 0.0, full = 0.0;
@@ -387,6 +407,9 @@ void BM_EffectsFrameAgainstEmpty(benchmark::State& state)
     }
     w.m_pHover = nullptr;
     clearGhostSpace(w);
+    // The shared town goes back to its buildings and people alone.
+    w.m_flSnowfall = 0.0f;
+    for (ent::particle_emitter* e : chimneys) e->m_bVisible = false;
     const double frames = static_cast<double>(state.iterations());
     state.counters["empty_ms"] = empty / frames * 1000.0;
     state.counters["effects_ms"] = full / frames * 1000.0;
