@@ -5,13 +5,15 @@
 // clay pit dug all the way and a building being placed with the occupied-space
 // stripes on. Each frame is kept as a PNG under the build tree for a person to
 // look at, and each of the three is found in the pixels where the camera puts
-// it. One world serves every season: starting the level is most of the cost.
+// it. One world serves every season and every test of the suite: starting
+// the level is most of the cost.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,15 @@ class Level06Seasons : public offscreenGLTest {
 protected:
     int windowSide() const override { return kSceneFrameSide; }
     bool failOnGLErrors() const override { return true; }
+    // Making the world and starting the level is most of each test's cost:
+    // the suite's tests share one, on one context.
+    bool keepsContextForSuite() const override { return true; }
+
+    static void TearDownTestSuite()
+    {
+        s_world.reset();
+        closeSuiteContext();
+    }
 
     void SetUp() override
     {
@@ -122,7 +133,17 @@ protected:
         EXPECT_TRUE(content::writePng(frames, name, picture));
     }
 
-    // The world made as the game makes it, level06 started as a new game.
+    // The suite's world, made as the game makes it with level06 started as a
+    // new game, by the first test that asks.
+    static headlessWorld& level06()
+    {
+        if (!s_world) {
+            s_world = std::make_unique<headlessWorld>();
+            startLevel06(*s_world);
+        }
+        return *s_world;
+    }
+
     static void startLevel06(headlessWorld& h)
     {
         uiMapView& w = h.world();
@@ -141,16 +162,18 @@ protected:
 
     std::filesystem::path m_previous;
     settings m_saved;
+    static std::unique_ptr<headlessWorld> s_world;
 };
+
+std::unique_ptr<headlessWorld> Level06Seasons::s_world;
 
 TEST_F(Level06Seasons, ARoadAPitAndPlacementStripesShowInEverySeasonWithoutAGLErrorOrAMissingPicture)
 {
     glGpuSeam gpu;
     scopedGpuSeam useGpu(gpu);
-    headlessWorld h;
+    headlessWorld& h = level06();
     uiMapView& w = h.world();
-    startLevel06(h);
-    if (HasFatalFailure()) return;
+    ASSERT_NE(w.m_pLevel, nullptr) << "level06 did not start";
     ASSERT_GT(w.m_iTreeCount, 0) << "the level's forests stand";
     for (const treeSpecies& s : w.m_aTreeSpecies) EXPECT_NE(s.m_iTextureArray, 0u) << s.m_sModel.c_str();
     w.updateCamera();
@@ -248,10 +271,9 @@ TEST_F(Level06Citizens, TheCampsCitizensStandOnTheGroundWhereTheFrameShowsThem)
 {
     glGpuSeam gpu;
     scopedGpuSeam useGpu(gpu);
-    headlessWorld h;
+    headlessWorld& h = level06();
     uiMapView& w = h.world();
-    startLevel06(h);
-    if (HasFatalFailure()) return;
+    ASSERT_NE(w.m_pLevel, nullptr) << "level06 did not start";
     w.m_dYearTime = 6.5 * uiMapView::YEAR_LENGTH / 12.0;
     w.spawnCamp(w.m_pLevel->m_vStart);
     h.tick(120, 0.25);
@@ -352,10 +374,9 @@ TEST_F(Level06Seasons, SummerGrassSeenCloseShowsNoDarkCrossHatch)
 {
     glGpuSeam gpu;
     scopedGpuSeam useGpu(gpu);
-    headlessWorld h;
+    headlessWorld& h = level06();
     uiMapView& w = h.world();
-    startLevel06(h);
-    if (HasFatalFailure()) return;
+    ASSERT_NE(w.m_pLevel, nullptr) << "level06 did not start";
     w.m_dYearTime = 6.5 * uiMapView::YEAR_LENGTH / 12.0;
     w.updateSeasons();
     w.updateCamera();

@@ -3,6 +3,7 @@
 #include "platform/gl_functions.h"
 
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ namespace {
 // its own threads too.
 std::mutex gDebugMutex;
 std::vector<std::string> gDebugErrors;
+
+// The context a suite keeps across its tests.
+std::unique_ptr<offscreenGLContext> gSuiteContext;
 
 void GLAPIENTRY collectDebugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
                                     const void*)
@@ -26,12 +30,26 @@ void GLAPIENTRY collectDebugMessage(GLenum, GLenum type, GLuint, GLenum severity
 
 void offscreenGLTest::SetUp()
 {
-    const std::string error = m_gl.open(windowSide(), windowSide(), failOnGLErrors());
-    m_window = m_gl.window();
-    m_context = m_gl.context();
+    std::string error;
+    offscreenGLContext* gl = &m_gl;
+    if (keepsContextForSuite()) {
+        if (!gSuiteContext) {
+            gSuiteContext = std::make_unique<offscreenGLContext>();
+            error = gSuiteContext->open(windowSide(), windowSide(), failOnGLErrors());
+        } else if (!gSuiteContext->context()) {
+            error = "the suite's context could not be made";
+        }
+        gl = gSuiteContext.get();
+    } else {
+        error = m_gl.open(windowSide(), windowSide(), failOnGLErrors());
+    }
+    m_window = gl->window();
+    m_context = gl->context();
     ASSERT_TRUE(error.empty()) << error;
     if (failOnGLErrors()) startDebugOutput();
 }
+
+void offscreenGLTest::closeSuiteContext() { gSuiteContext.reset(); }
 
 void offscreenGLTest::startDebugOutput()
 {
@@ -63,7 +81,7 @@ void offscreenGLTest::TearDown()
             reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKPROC>(SDL_GL_GetProcAddress("glDebugMessageCallback"));
         if (callback) callback(nullptr, nullptr);
     }
-    m_gl.close();
+    if (!keepsContextForSuite()) m_gl.close();
     m_context = nullptr;
     m_window = nullptr;
 }

@@ -21,6 +21,12 @@ protected:
     // fail the test; the messages are shown with the failure.
     virtual bool failOnGLErrors() const { return false; }
 
+    // A suite whose tests share one world keeps one context for all of them:
+    // the suite's first test opens it, and the suite's TearDownTestSuite
+    // releases the world and then calls closeSuiteContext().
+    virtual bool keepsContextForSuite() const { return false; }
+    static void closeSuiteContext();
+
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
 
