@@ -12,9 +12,11 @@
 // small barrack: four poles carrying a roof that the class lifts by up to 40
 // and a hay block that rises out of the ground by up to 40 under it. The big
 // barrack: five stack poles in a row, each stack bound to its own anchor
-// and 46 high, so that sinking it by 46 hides it.
+// and 46 high, so that sinking it by 46 hides it. Each building site rises
+// where its building's walls will stand, its materials piled outside them.
 #include "content_step.h"
 #include "model_shapes.h"
+#include "tools/content_kit/construction_costs.h"
 #include "tools/content_kit/image.h"
 #include "tools/content_kit/mesh_builder.h"
 #include "tools/content_kit/palette.h"
@@ -53,6 +55,13 @@ constexpr float kStackSpacing = 30.0f;
 constexpr float kStackHeight = 44.0f;
 constexpr fileVec3 kBigEntrance{0.0f, 0.0f, 30.0f};
 constexpr fileVec3 kBigCartStop{40.0f, 0.0f, 40.0f};
+
+// Where the builders pile the materials of each site: clear of the
+// scaffolding, the entrance and the cart stop. The herds' lie in the
+// paddock, the barracks' behind them.
+const fileVec3 kHerdSiteStacks[] = {{-35, 0, 15}, {-35, 0, 40}, {-35, 0, 65}, {40, 0, 15}, {40, 0, 65}};
+const fileVec3 kBarrackSiteStacks[] = {{-32, 0, -24}, {-32, 0, -6}, {-32, 0, 12}, {0, 0, -32}, {24, 0, -32}};
+const fileVec3 kBigSiteStacks[] = {{-60, 0, -32}, {-30, 0, -32}, {0, 0, -32}, {30, 0, -32}, {60, 0, -32}};
 
 modelFile paletteModel()
 {
@@ -238,6 +247,26 @@ modelFile bigBarrackBody()
     return model;
 }
 
+// The building sites rise where the finished buildings' walls stand: the
+// stall at the back of the herd's yard, the barracks' floors.
+modelFile siteFor(std::string_view name)
+{
+    if (name == "building_hay_barrack.build")
+        return fittedConstruction(name, -kBarrackHalf, -kBarrackHalf, kBarrackHalf, kBarrackHalf, kBarrackSiteStacks);
+    if (name == "building_hay_barrack_big.build") {
+        const float half = bigStackX(kBigStacks - 1) + 16;
+        return fittedConstruction(name, -half, -18, half, 18, kBigSiteStacks);
+    }
+    return fittedConstruction(name, kYardMinX + 5, kYardMinZ + 5, kYardMaxX - 5, kStallFront, kHerdSiteStacks);
+}
+
+bool isSiteName(std::string_view name)
+{
+    return (name == "building_cowshed.build" || name == "building_sheep_farm.build" ||
+            name == "building_hay_barrack.build" || name == "building_hay_barrack_big.build") &&
+           buildPlanFor(name) != nullptr;
+}
+
 // Five stacks round their poles, each bound to its own anchor.
 modelFile bigBarrackHay()
 {
@@ -282,7 +311,8 @@ bool isHayAndHerdModel(std::string_view name)
     return name == "building_cowshed.tst" || name == "building_sheep_farm.tst" || name == "building_hay_dryer.tst" ||
            name == "hay_dryer_hay.tst" || name == "hay_piece.tst" || name == "building_hay_barrack.tst" ||
            name == "building_hay_barrack_roof.tst" || name == "building_hay_barrack_hay.tst" ||
-           name == "building_hay_barrack_big.tst" || name == "building_hay_barrack_big_hay.tst";
+           name == "building_hay_barrack_big.tst" || name == "building_hay_barrack_big_hay.tst" ||
+           hay_art::isSiteName(name);
 }
 
 bool hayAndHerdPointFile(std::string_view name, std::vector<fileVec3>& triangles)
@@ -299,6 +329,7 @@ bool hayAndHerdPointFile(std::string_view name, std::vector<fileVec3>& triangles
 modelFile hayAndHerdModel(std::string_view name)
 {
     using namespace hay_art;
+    if (name.ends_with(".build")) return siteFor(name);
     if (name == "building_cowshed.tst") return herdStall(kSwatchPlaster, 20.0f, 16.0f);
     if (name == "building_sheep_farm.tst") return herdStall(kSwatchClay, 15.0f, 12.0f);
     if (name == "building_hay_dryer.tst") return hayDryer();

@@ -3,7 +3,8 @@
 // hay shows one bundle per anchor and stage; the big barrack's stacks each
 // follow their own anchor and vanish when sunk by 46; the small barrack's
 // hay stays under its roof at every lift; the green hay lies over the
-// palette texel for texel.
+// palette texel for texel; each building site rises where its building's
+// walls will stand, with the material stacks outside them.
 #include "check_report.h"
 #include "game_files.h"
 
@@ -11,6 +12,7 @@
 #include "tools/content_kit/png_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace content_check {
@@ -145,12 +147,45 @@ void checkBarracks(const std::filesystem::path& gameDir, CheckReport& report)
     }
 }
 
+// A site rises where the finished building's walls will stand, and its
+// builders pile the materials outside them, away from the class's places.
+void checkSite(const std::filesystem::path& gameDir, const std::string& kind, std::initializer_list<fileVec3> places,
+               CheckReport& report)
+{
+    modelFile body, site;
+    if (!readGameModel(gameDir, kind + ".tst", body, report) || !readGameModel(gameDir, kind + ".build", site, report))
+        return;
+    const std::string name = kind + ".build";
+    const extent walls = wallExtent(body), rises = vertexExtent(site);
+    constexpr float slack = 1.5f;
+    if (std::fabs(rises.minX - walls.minX) > slack || std::fabs(rises.maxX - walls.maxX) > slack ||
+        std::fabs(rises.minZ - walls.minZ) > slack || std::fabs(rises.maxZ - walls.maxZ) > slack)
+        report.fail(name + ": the site does not stand where the finished building's walls do");
+    if (site.aStages.empty()) report.fail(name + ": needs its construction stages");
+    int stacks = 0;
+    for (const modelFilePoint& p : site.aPoints) {
+        if (p.iKind < 3 || p.iKind > 7) continue;
+        ++stacks;
+        if (walls.holds(p.vPosition))
+            report.fail(name + ": the material stack at " + pointText(p.vPosition) + " lies inside the walls");
+        for (const fileVec3 place : places)
+            if (std::fabs(p.vPosition.x - place.x) < 8.0f && std::fabs(p.vPosition.z - place.z) < 8.0f)
+                report.fail(name + ": the material stack at " + pointText(p.vPosition) + " blocks the class's place " +
+                            pointText(place));
+    }
+    if (stacks == 0) report.fail(name + ": needs places for the material stacks");
+}
+
 void checkHayAndHerds(const std::filesystem::path& gameDir, CheckReport& report)
 {
     checkHerdStall(gameDir, "building_cowshed.tst", report);
     checkHerdStall(gameDir, "building_sheep_farm.tst", report);
     checkDryer(gameDir, report);
     checkBarracks(gameDir, report);
+    for (const char* herd : {"building_cowshed", "building_sheep_farm"})
+        checkSite(gameDir, herd, {fileVec3{0, 0, 0}, fileVec3{65, 0, 45}}, report);
+    checkSite(gameDir, "building_hay_barrack", {fileVec3{0, 0, 30}, fileVec3{30, 0, 35}}, report);
+    checkSite(gameDir, "building_hay_barrack_big", {fileVec3{0, 0, 30}, fileVec3{40, 0, 40}}, report);
 }
 
 } // namespace
