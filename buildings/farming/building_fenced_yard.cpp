@@ -151,6 +151,13 @@ const chunk_array<vec3>& building_fenced_yard::previewPositions() const
     return preview;
 }
 
+bool building_fenced_yard::getOutlineCorners(vec2 (&corners)[4])
+{
+    if (m_aAreaPolygon.size() != 4) return false;
+    for (int i = 0; i < 4; ++i) corners[i] = vec2(m_aAreaPolygon[i].x, m_aAreaPolygon[i].z);
+    return true;
+}
+
 bool building_fenced_yard::getYardPath(chunk_array<vec3>& points, bool& routeFound)
 {
     points = buildGatePath(routeFound);

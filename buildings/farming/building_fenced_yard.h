@@ -42,6 +42,8 @@ public:
     chunk_array<chunk_array<vec3>> getPathOutlines() override;
     bool getYardPath(chunk_array<vec3>& points, bool& routeFound) override;
     void draw(const mat4& viewProj, const mat4& shadow) override;
+    // The selected yard's ground shows its four corners.
+    bool getOutlineCorners(vec2 (&corners)[4]) override;
 
     virtual const yardLayout& layout() const = 0;
 

@@ -6,6 +6,7 @@
 #include "core/geometry.h"
 #include "ent/nav_node.h"
 #include "tests/buildings/farming/yard_world.h"
+#include "render/terrain_draw.h"
 #include "world/placement/occupied_space.h"
 
 namespace {
@@ -286,6 +287,22 @@ TEST(FencedYard, AFinishedYardWallsItsFenceAndLinksItsGate)
     const auto ground = b->getGroundOutlines();
     ASSERT_FALSE(ground.isEmpty());
     EXPECT_NEAR(ground[ground.size() - 1][0].distance(vec3(300, 0, 0)), 140 * std::sqrt(2.0f) - 1.0f, 0.01f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FencedYard, ASelectedOrchardShowsItsYardOnTheGroundAndTheWater)
+{
+    townWorld hw;
+    auto* orchard = finishedYard<ent::building_orchard>(hw, "building_orchard", vec3(100, 0, 0));
+    vec2 corners[4];
+    ASSERT_TRUE(orchard->getOutlineCorners(corners));
+    EXPECT_EQ(corners[2], vec2(240, -140));
+    const terrainFootprint f = waterFootprint(orchard);
+    EXPECT_EQ(f.m_iMode, terrainFootprint::QUADRILATERAL);
+    EXPECT_EQ(f.m_aPoints[0], vec2(-40, 140));
 }
 
 } // namespace
