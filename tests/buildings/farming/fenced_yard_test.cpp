@@ -5,8 +5,8 @@
 #include "buildings/building_placement.h"
 #include "core/geometry.h"
 #include "ent/nav_node.h"
-#include "tests/buildings/farming/yard_world.h"
 #include "render/terrain_draw.h"
+#include "tests/buildings/farming/yard_world.h"
 #include "world/placement/occupied_space.h"
 
 namespace {
