@@ -5,6 +5,7 @@
 #include "buildings/building_placement.h"
 #include "core/geometry.h"
 #include "ent/nav_node.h"
+#include "render/ground_cover_draw.h"
 #include "render/terrain_draw.h"
 #include "tests/buildings/farming/yard_world.h"
 #include "world/placement/occupied_space.h"
@@ -303,6 +304,28 @@ TEST(FencedYard, ASelectedOrchardShowsItsYardOnTheGroundAndTheWater)
     const terrainFootprint f = waterFootprint(orchard);
     EXPECT_EQ(f.m_iMode, terrainFootprint::QUADRILATERAL);
     EXPECT_EQ(f.m_aPoints[0], vec2(-40, 140));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FencedYard, AnOrchardGhostsWayToItsGateIsShownWhileItsHutIsInside)
+{
+    townWorld hw;
+    uiMapView& w = hw.world();
+    auto* ghost = yardGhost<ent::building_orchard>(hw, "building_orchard");
+    w.m_pHover = ghost;
+    w.m_problems.clear();
+    yardAids aids;
+    planYardAids(w, aids);
+    EXPECT_TRUE(aids.m_bPath);
+    EXPECT_TRUE(aids.m_bRouteFound);
+    EXPECT_FALSE(aids.m_aPath.isEmpty());
+    w.m_problems[placementFlags::BUILDING_OUTSIDE_YARD] = true;
+    planYardAids(w, aids);
+    EXPECT_FALSE(aids.m_bPath);
+    w.m_pHover = nullptr;
 }
 
 } // namespace
