@@ -5,6 +5,7 @@
 #include "buildings/building_placement.h"
 #include "core/geometry.h"
 #include "ent/nav_node.h"
+#include "platform/key_state.h"
 #include "render/ground_cover_draw.h"
 #include "render/terrain_draw.h"
 #include "tests/buildings/farming/yard_world.h"
@@ -326,6 +327,33 @@ TEST(FencedYard, AnOrchardGhostsWayToItsGateIsShownWhileItsHutIsInside)
     planYardAids(w, aids);
     EXPECT_FALSE(aids.m_bPath);
     w.m_pHover = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The game's own input: "Disable snapping" counts only while the window has
+// the keyboard focus.
+TEST(FencedYard, TheHeldKeyStopsSnappingOnlyWhileTheWindowHasTheFocus)
+{
+    townWorld hw;
+    uiMapView& w = hw.world();
+    auto* n = placeKind<building_orchard>(hw, "building_orchard", vec3(2000, 0, 2000));
+    n->m_aSnapPoints.clear();
+    n->m_aSnapPoints.push(vec3(-135, 0, 143));
+    std::unique_ptr<tickInput> scripted = std::move(w.m_pInput);
+    w.m_pInput = std::make_unique<tickInput>();
+    const int noSnapKey = 18;
+    gKeyState.press(noSnapKey);
+    auto* focused = yardGhost<building_orchard>(hw, "building_orchard");
+    EXPECT_EQ(focused->m_aAreaPolygon[0], vec3(-140, 0, 140)) << "held in the focused window";
+    gKeyState.setFocused(false);
+    auto* unfocused = yardGhost<building_orchard>(hw, "building_orchard");
+    EXPECT_EQ(unfocused->m_aAreaPolygon[0], vec3(-135, 0, 143)) << "the window lost the focus";
+    gKeyState.setFocused(true);
+    gKeyState.release(noSnapKey);
+    w.m_pInput = std::move(scripted);
 }
 
 } // namespace
