@@ -48,7 +48,9 @@ const yardBody building_fenced_yard::HUT = {vec3(-40, 0, 0), vec3(-40, 0, 40), v
 
 void yardRowPositions(const chunk_array<vec3>& corners, const yardLayout& layout, chunk_array<vec3>& out)
 {
-    chunk_array<vec3> rows;
+    // Kept for the process: the ghost lays its rows every frame.
+    static chunk_array<vec3> rows;
+    rows.clear();
     scanAreaRows(corners, layout.shrink, layout.rowDistance, layout.spacing, rows);
     for (int i = 0; i + 1 < rows.size(); i += 2) {
         const vec3 s = rows[i], e = rows[i + 1];
@@ -127,12 +129,14 @@ chunk_array<vec3> building_fenced_yard::buildGatePath(bool& ok) const
 void building_fenced_yard::layoutPositions(chunk_array<vec3>& out) const
 {
     if (m_aAreaPolygon.size() != 4) return;
-    chunk_array<vec3> all;
+    // Kept for the process: the ghost lays its positions every frame.
+    static chunk_array<vec3> all, hut;
+    all.clear();
+    hut.clear();
     yardRowPositions(m_aAreaPolygon, layout(), all);
-    chunk_array<vec3> hut;
     for (const vec3& p : {HUT.frontPlusZ, HUT.frontMinusZ, HUT.backMinusZ, HUT.backPlusZ})
         hut.push(m_matWorld.transformPoint(p));
-    hut = clockwiseOutline(hut);
+    if (!isPolygonClockwise(hut)) hut = hut.reversed();
     bool ok = false;
     const chunk_array<vec3> route = buildGatePath(ok);
     for (const vec3& p : all) {
