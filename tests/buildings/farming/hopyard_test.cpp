@@ -59,9 +59,12 @@ TEST(Hopyard, ItsRecordRoundTripsWithAFreshRunAndRefusesEveryCut)
     EXPECT_EQ(back->m_iPlantCount, yard->m_aPlants.size());
     EXPECT_EQ(back->m_iFirstPlantSlot, used) << "the old run stays taken";
     EXPECT_EQ(room.hw.world().m_iFieldInstanceCount, used + yard->m_aPlants.size());
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+    // Three plants show every cut of the plant list as well as all of them.
+    yard->m_aPlants.resize(3);
+    const std::vector<char> few = room.save(*yard);
+    for (size_t cut = 0; cut < few.size(); ++cut) {
         building_hopyard into;
-        EXPECT_TRUE(room.cutRecordIsRefused(bytes, cut, into)) << "cut at " << cut;
+        EXPECT_TRUE(room.cutRecordIsRefused(few, cut, into)) << "cut at " << cut;
     }
     back->startDemolish();
     EXPECT_TRUE(back->m_aPlants.isEmpty());
