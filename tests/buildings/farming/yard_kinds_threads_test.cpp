@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/ui_check_box.h"
 #include "app/ui/ui_scrollable_box.h"
 #include "buildings/farming/building_hopyard.h"
 #include "buildings/farming/building_orchard.h"
@@ -151,6 +152,30 @@ TEST_F(YardKindsThreads, TheTownWithItsYoungTreesAndHopyardSavesLoadsAndSavesAga
     EXPECT_TRUE(first == second) << "the second save differs from the first at byte "
                                  << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first -
                                      first.begin());
+}
+
+// After the load the orchard is the loaded one: "Remove trees" ticked in its
+// panel has the workers fell every young tree, and the orchard forgets its kind.
+TEST_F(YardKindsThreads, RemoveTreesInTheLoadedOrchardsPanelFellsThemAll)
+{
+    const std::vector<building*> orchards = town().buildingsOfKind("building_orchard");
+    ASSERT_EQ(orchards.size(), 1u);
+    auto* orchard = dynamic_cast<building_orchard*>(orchards[0]);
+    ASSERT_NE(orchard, nullptr);
+    ASSERT_FALSE(orchard->m_aTreeIndexes.isEmpty());
+    world().selectBuilding(orchard);
+    for (int i = 0; i < 60; ++i) town().frame();
+    auto& panel = *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
+    uiCheckBox* remove = nullptr;
+    for (uiBox* child : panel.m_aChildren)
+        if (auto* b = dynamic_cast<uiCheckBox*>(child)) remove = b;
+    ASSERT_NE(remove, nullptr);
+    town().click(centreOf(remove));
+    EXPECT_TRUE(orchard->m_bRemoveTrees);
+    EXPECT_TRUE(runUntil(3 * kYardMonth, [&] { return orchard->m_iTreeKind == building_orchard::NO_KIND; }))
+        << orchard->m_aTreeIndexes.size() << " trees left; " << stateOf(orchard);
+    EXPECT_TRUE(orchard->m_aTreeIndexes.isEmpty());
+    EXPECT_FALSE(orchard->m_bRemoveTrees);
 }
 
 } // namespace
