@@ -4,7 +4,8 @@
 // on the bar for their clay and thatch. The camp's builders raise them, the
 // orchard's panel opens its posts and chooses apple trees in its chooser,
 // and the workers plant the seedling sites. The hopyard lays its plants when
-// it is finished. The town is saved, loaded and saved again.
+// it is finished. The town is saved, loaded and saved again, and "Remove
+// trees" in the loaded orchard's panel has its workers fell the trees.
 #include <gtest/gtest.h>
 
 #include <algorithm>
