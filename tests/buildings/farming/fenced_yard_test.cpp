@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "buildings/building_placement.h"
+#include "buildings/farming/farming_kinds.h"
 #include "core/geometry.h"
 #include "ent/nav_node.h"
 #include "platform/key_state.h"
@@ -354,6 +355,31 @@ TEST(FencedYard, TheHeldKeyStopsSnappingOnlyWhileTheWindowHasTheFocus)
     gKeyState.setFocused(true);
     gKeyState.release(noSnapKey);
     w.m_pInput = std::move(scripted);
+}
+
+} // namespace
+
+namespace {
+
+// The shaping mode reads the orchard's corners and writes the dragged ones
+// back through the kinds' answers; a hopyard is not shaped.
+TEST(FencedYard, TheShapingModeReadsAndWritesAnOrchardsCorners)
+{
+    townWorld hw;
+    farmingKinds kinds;
+    auto* orchard = yardGhost<building_orchard>(hw, "building_orchard");
+    auto* hops = yardGhost<building_hopyard>(hw, "building_hopyard", vec3(1000, 0, 0));
+    chunk_array<vec2> corners;
+    ASSERT_TRUE(kinds.yardCorners(orchard, corners));
+    ASSERT_EQ(corners.size(), 4);
+    EXPECT_EQ(corners[0], vec2(-140, 140));
+    corners.clear();
+    EXPECT_FALSE(kinds.yardCorners(hops, corners));
+    const chunk_array<vec3> dragged = {vec3(-150, 0, 120), vec3(-160, 0, -130), vec3(140, 0, -140), vec3(130, 0, 150)};
+    kinds.setYardOutline(orchard, dragged);
+    EXPECT_EQ(orchard->m_aAreaPolygon[1], vec3(-160, 0, -130));
+    EXPECT_EQ(orchard->m_aCornerPoints[3], vec2(130, 150));
+    EXPECT_NEAR(orchard->m_vGateMid.x, -155, 0.01f);
 }
 
 } // namespace
