@@ -7,6 +7,8 @@
 #include "buildings/farming/building_grain_field.h"
 #include "buildings/farming/building_hay_barrack_big.h"
 #include "buildings/farming/building_hay_dryer.h"
+#include "buildings/farming/building_hopyard.h"
+#include "buildings/farming/building_orchard.h"
 #include "buildings/farming/building_sheep_farm.h"
 #include "buildings/logistics/building_carpenter.h"
 #include "buildings/logistics/building_cart_parking.h"
@@ -242,6 +244,9 @@ const creatorRow kCreators[] = {
     // Grain fields, reforestation areas and the grain farm.
     {"building_grain_field", &create<ent::building_grain_field>},
     {"building_grain_farm", &create<ent::building_grain_farm>},
+    // Orchards and hopyards in their fenced yards.
+    {"building_orchard", &create<ent::building_orchard>},
+    {"building_hopyard", &create<ent::building_hopyard>},
 };
 
 } // namespace

@@ -221,7 +221,10 @@ void planYardAids(uiMapView& w, yardAids& aids)
                                                            : kPlainHandle;
         aids.m_aHandles.push({centre, colour});
     }
-    if (w.m_problems[placementFlags::HOUSE_OUTSIDE_YARD] || !w.m_pHover) return;
+    // A body outside its fence has no way to its gate worth showing.
+    if (w.m_problems[placementFlags::HOUSE_OUTSIDE_YARD] || w.m_problems[placementFlags::BUILDING_OUTSIDE_YARD] ||
+        !w.m_pHover)
+        return;
     chunk_array<vec3> points;
     bool found = false;
     if (!w.m_pHover->getYardPath(points, found)) return;

@@ -1,5 +1,6 @@
 // The sky box, the sun and the water surface of the frame.
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/morvena.h"
@@ -52,6 +53,12 @@ terrainFootprint waterFootprint(ent::base* selected)
         if (!quadOf(b->getGroundOutlines(), f)) f.m_iMode = terrainFootprint::NONE;
     } else if (b && selected->isHata() && !b->isFenceless()) {
         if (!quadOf(b->getYardPolygons(), f)) f.m_iMode = terrainFootprint::NONE;
+    } else if (b && selected->isOrchard()) {
+        vec2 corners[4];
+        if (b->getOutlineCorners(corners)) {
+            f.m_iMode = terrainFootprint::QUADRILATERAL;
+            std::copy(corners, corners + 4, f.m_aPoints);
+        }
     } else if (b) {
         const vec3& lo = selected->m_BoundingVolume.m_vMin;
         const vec3& hi = selected->m_BoundingVolume.m_vMax;

@@ -2,6 +2,7 @@
 
 #include "buildings/farming/building_grain_farm.h"
 #include "buildings/farming/building_grain_field.h"
+#include "buildings/farming/building_orchard.h"
 
 namespace {
 
@@ -60,4 +61,22 @@ void farmingKinds::assignField(ent::base* field, ent::building* owner, int kind)
     case FIELD_OF_SHEEP_FARM: f->assignToSheepFarm(owner); break;
     default: break;
     }
+}
+
+// An orchard's yard is shaped like a house's: its four corners are the points
+// the player drags.
+bool farmingKinds::yardCorners(ent::base* owner, chunk_array<vec2>& corners)
+{
+    auto* orchard = dynamic_cast<ent::building_orchard*>(owner);
+    if (!orchard || orchard->m_aAreaPolygon.size() < 4) return townKinds::yardCorners(owner, corners);
+    for (int i = 0; i < 4; ++i) corners.push(vec2(orchard->m_aAreaPolygon[i].x, orchard->m_aAreaPolygon[i].z));
+    return true;
+}
+
+void farmingKinds::setYardOutline(ent::base* owner, const chunk_array<vec3>& corners)
+{
+    if (auto* orchard = dynamic_cast<ent::building_orchard*>(owner))
+        orchard->setYardCorners(corners);
+    else
+        townKinds::setYardOutline(owner, corners);
 }

@@ -14,4 +14,6 @@ public:
     bool fieldHasTreesToRemove(ent::base* field) override;
     ent::base* fieldOwner(ent::base* field) override;
     void assignField(ent::base* field, ent::building* owner, int kind) override;
+    bool yardCorners(ent::base* owner, chunk_array<vec2>& corners) override;
+    void setYardOutline(ent::base* owner, const chunk_array<vec3>& corners) override;
 };

@@ -31,10 +31,15 @@ vec3 fieldInwardNormal(const chunk_array<vec3>& c)
 
 void scanFieldRows(const chunk_array<vec3>& c, float spacing, chunk_array<vec3>& rowEnds)
 {
+    scanAreaRows(c, FIELD_WORKING_SHARE, spacing, spacing, rowEnds);
+}
+
+void scanAreaRows(const chunk_array<vec3>& c, float share, float spacing, float shortest, chunk_array<vec3>& rowEnds)
+{
     if (c.size() != 4 || spacing <= 0.0f) return;
     const vec3 centroid = (c[0] + c[1] + c[2] + c[3]) * 0.25f;
     vec3 w[4];
-    for (int i = 0; i < 4; ++i) w[i] = centroid + (c[i] - centroid) * FIELD_WORKING_SHARE;
+    for (int i = 0; i < 4; ++i) w[i] = centroid + (c[i] - centroid) * share;
     const vec3 u = flatDirection(w[0], w[1]);
     const vec3 n = fieldInwardNormal(c);
     if (u.length() == 0.0f || n.length() == 0.0f) return;
@@ -48,7 +53,7 @@ void scanFieldRows(const chunk_array<vec3>& c, float spacing, chunk_array<vec3>&
         if (segmentIntersectionPoint(a, b, w[1], w[2], hit)) hits[found++] = hit;
         if (found == 1 && segmentIntersectionPoint(a, b, w[2], w[3], hit)) hits[found++] = hit;
         if (found < 2) break;
-        if (hits[0].distance(hits[1]) < spacing) continue;
+        if (hits[0].distance(hits[1]) < shortest) continue;
         rowEnds.push(hits[0]);
         rowEnds.push(hits[1]);
     }

@@ -14,5 +14,9 @@ constexpr float FIELD_WORKING_SHARE = 0.95f;
 // is appended as a pair of row ends in scan order. Pairs closer than the
 // spacing are left out. Corners other than four give no rows.
 void scanFieldRows(const chunk_array<vec3>& corners, float spacing, chunk_array<vec3>& rowEnds);
+// The same scan over the corners moved to `share` of their distance from the
+// centroid, rows `spacing` apart, leaving out pairs closer than `shortest`.
+void scanAreaRows(const chunk_array<vec3>& corners, float share, float spacing, float shortest,
+                  chunk_array<vec3>& rowEnds);
 // The unit normal of the corners' first edge that points into the area.
 vec3 fieldInwardNormal(const chunk_array<vec3>& corners);

@@ -6,11 +6,10 @@
 #include "buildings/building_placement.h"
 #include "buildings/town/building_hata.h"
 #include "buildings/town/building_hata_models.h"
+#include "buildings/yard_rules.h"
 #include "core/geometry.h"
 #include "ent/building_part.h"
 #include "ent/nav_wall.h"
-#include "menus/hotkey.h"
-#include "world/placement/occupied_space.h"
 #include "world/placement/placement_state.h"
 #include "world/world_state.h"
 
@@ -19,7 +18,6 @@ namespace ent {
 namespace {
 
 constexpr float kYardSnapReach = 50.0f;
-constexpr float kGateHalfWidth = 10.0f;
 // The gate's outer node stands this far outside the yard.
 constexpr float kGateOuterReach = 20.0f;
 constexpr float kLongestYardSide = 400.0f;
@@ -27,14 +25,7 @@ const vec3 kDefaultYard[4] = {{-112, 0, 98}, {-112, 0, -84}, {98, 0, -84}, {98, 
 
 float groundLength(const vec3& a, const vec3& b) { return vec2(a.x - b.x, a.z - b.z).length(); }
 
-chunk_array<vec3> clockwise(const chunk_array<vec3>& p) { return isPolygonClockwise(p) ? p : p.reversed(); }
-
-bool insideOwnedOutline(const vec3& p)
-{
-    for (const occupiedSpace& s : gpWorld->m_aOccupiedSpace)
-        if (s.m_pOwner && !s.m_bPath && pointInConvexPolygon(p, s.m_aPolygon)) return true;
-    return false;
-}
+chunk_array<vec3> clockwise(const chunk_array<vec3>& p) { return clockwiseOutline(p); }
 
 bool anySegmentCrosses(const chunk_array<vec3>& way, const NavWall& wall)
 {
@@ -50,20 +41,6 @@ bool segmentsCrossWay(const chunk_array<vec3>& pairs, const chunk_array<vec3>& w
     return false;
 }
 
-bool snappingDisabled()
-{
-    if (!gpWorld || !gpWorld->m_pInput) return false;
-    const hotkey* noSnap = findHotkey(gHotkeys, "Disable snapping", 16);
-    return noSnap && noSnap->m_iKey > 0 && gpWorld->m_pInput->isKeyHeld(noSnap->m_iKey);
-}
-
-float routeLength(const chunk_array<vec3>& r)
-{
-    float l = 0.0f;
-    for (int i = 1; i < r.size(); ++i) l += groundLength(r[i - 1], r[i]);
-    return l;
-}
-
 } // namespace
 
 void building_hata::updateYard()
@@ -73,7 +50,7 @@ void building_hata::updateYard()
         m_aAreaPolygon.clear();
         for (const vec3& c : kDefaultYard) m_aAreaPolygon.push(m_matWorld.transformPoint(c));
         std::fill(std::begin(m_abCornerSnapped), std::end(m_abCornerSnapped), false);
-        if (gpWorld && !snappingDisabled()) snapYard();
+        if (gpWorld && !yardSnappingDisabled()) snapYard();
     }
     layYard();
 }
@@ -102,49 +79,14 @@ void building_hata::snapYard()
                 }
             continue;
         }
-        for (const vec3& p : other->m_aSnapPoints)
-            for (int k = 0; k < 4; ++k) {
-                const float d = p.distance(m_aAreaPolygon[k]);
-                if (d < kYardSnapReach && d < best[k]) {
-                    best[k] = d;
-                    m_aAreaPolygon[k] = p;
-                    m_abCornerSnapped[k] = true;
-                }
-            }
-        for (const fence_section& s : other->m_aFenceSections)
-            for (int k = 0; k < 4; ++k) {
-                const float m = groundLength(s.m_vStart, m_aAreaPolygon[k]);
-                const float o = groundLength(s.m_vEnd, m_aAreaPolygon[k]);
-                if (m < kYardSnapReach && m < best[k] && !insideOwnedOutline(s.m_vStart)) {
-                    m_aAreaPolygon[k] = s.m_vStart;
-                    best[k] = m;
-                    m_abCornerSnapped[k] = true;
-                }
-                if (o < m && o < kYardSnapReach && o < best[k] && !insideOwnedOutline(s.m_vEnd)) {
-                    m_aAreaPolygon[k] = s.m_vEnd;
-                    best[k] = o;
-                    m_abCornerSnapped[k] = true;
-                }
-            }
+        snapYardCorners(*other, m_aAreaPolygon, best, kYardSnapReach, m_abCornerSnapped);
     }
 }
 
 void building_hata::layYard()
 {
     if (m_aAreaPolygon.size() < 4) return;
-    m_aAreaPolygon = clockwise(m_aAreaPolygon);
-    const vec3& c0 = m_aAreaPolygon[0];
-    const vec3& c1 = m_aAreaPolygon[1];
-    m_vGatePos = (c0 + c1) * 0.5f;
-    m_vGateDir = (c0 - c1).normalized();
-    if (m_aFenceSections.size() >= FENCE_SECTIONS) {
-        const vec3 g = m_vGatePos, d = m_vGateDir;
-        m_aFenceSections[0].place(g - d * kGateHalfWidth, m_aAreaPolygon[1]);
-        m_aFenceSections[1].place(m_aAreaPolygon[1], m_aAreaPolygon[2]);
-        m_aFenceSections[2].place(m_aAreaPolygon[2], m_aAreaPolygon[3]);
-        m_aFenceSections[3].place(m_aAreaPolygon[3], m_aAreaPolygon[0]);
-        m_aFenceSections[4].place(m_aAreaPolygon[0], g + d * kGateHalfWidth);
-    }
+    layYardFence(m_aAreaPolygon, m_aFenceSections, m_vGatePos, m_vGateDir);
     m_aYardPolygon.clear();
     for (int i = 0; i < 4; ++i) m_aYardPolygon.push(vec2(m_aAreaPolygon[i].x, m_aAreaPolygon[i].z));
 }
@@ -167,43 +109,11 @@ chunk_array<vec3> building_hata::houseOutline() const
 
 chunk_array<vec3> building_hata::buildGatePath(bool& routeFound)
 {
-    const chunk_array<vec3> h = houseOutline();
-    const vec3 D = h[0], A = h[1], B = h[2], C = h[3], E = h[4];
-    chunk_array<vec3> result;
-    result.push(D);
     routeFound = true;
-    if (m_bFenceless || m_aAreaPolygon.size() < 4) return result;
-    const chunk_array<vec3> Y = clockwise(m_aAreaPolygon);
-    const vec3 G = (Y[0] + Y[1]) * 0.5f;
-    const vec3 origin = m_matWorld.transformPoint(vec3());
-    const vec3 X = (m_matWorld.transformPoint(vec3(1, 0, 0)) - origin).normalized();
-    const vec3 Z = (m_matWorld.transformPoint(vec3(0, 0, 1)) - origin).normalized();
-    const vec3 L = X * -1.0f, Zn = Z * -1.0f;
-    const auto nrm = [](const vec3& v) { return v.normalized(); };
-    const auto inside = [&](const vec3& p) { return pointInConvexPolygon(p, Y); };
-
-    chunk_array<vec3> r1, r2;
-    if (L.dot(nrm(G - D)) > L.dot(nrm(A - D)))
-        r1 = {D, G};
-    else if (Z.dot(nrm(G - A)) > 0.0f && inside(A))
-        r1 = {D, A, G};
-    else if (X.dot(nrm(G - E)) > 0.0f && inside(A) && inside(E))
-        r1 = {D, A, E, G};
-    if (Zn.dot(nrm(G - B)) > 0.0f && inside(B))
-        r2 = {D, B, G};
-    else if (X.dot(nrm(G - C)) > 0.0f && inside(B) && inside(C))
-        r2 = {D, B, C, G};
-
-    if (!r1.isEmpty() && (r2.isEmpty() || routeLength(r1) <= routeLength(r2))) return r1;
-    if (!r2.isEmpty()) return r2;
-    routeFound = false;
-    result.clear();
-    for (const vec3& p : {D, G}) {
-        vec3 q = p;
-        if (gpWorld) q.y = gpWorld->getTerrainHeight(p, true) + 5.0f;
-        result.push(q);
-    }
-    return result;
+    const hataBody& hb = hataBodies()[std::clamp(m_iBaseModel, 0, BODY_COUNT - 1)];
+    if (m_bFenceless || m_aAreaPolygon.size() < 4) return {m_matWorld.transformPoint(hb.m_vDoorPoint)};
+    const yardBody body{hb.m_vDoorPoint, hb.m_aCorners[0], hb.m_aCorners[1], hb.m_aCorners[2], hb.m_aCorners[3]};
+    return yardGateRoute(body, m_matWorld, m_aAreaPolygon, equalRoutes::TAKE_PLUS_Z_SIDE, routeFound);
 }
 
 bool building_hata::getYardPath(chunk_array<vec3>& points, bool& routeFound)
@@ -248,17 +158,8 @@ chunk_array<chunk_array<vec3>> building_hata::getPathOutlines()
 
 chunk_array<vec3> building_hata::fenceWallSegments() const
 {
-    chunk_array<vec3> pairs;
-    if (m_bFenceless || m_aFenceSections.size() < FENCE_SECTIONS) return pairs;
-    const int n = m_aFenceSections.size();
-    const auto dir = [&](int s) { return (m_aFenceSections[s].m_vEnd - m_aFenceSections[s].m_vStart).normalized(); };
-    for (int s = 1; s <= n - 2; ++s) {
-        pairs.push(m_aFenceSections[s].m_vStart - dir(s) * 8.0f);
-        pairs.push(m_aFenceSections[s].m_vEnd + dir(s) * 8.0f);
-    }
-    pairs.push(m_aFenceSections[0].m_vEnd + dir(0) * 8.0f);
-    pairs.push(m_aFenceSections[n - 1].m_vStart - dir(0) * 8.0f);
-    return pairs;
+    if (m_bFenceless || m_aFenceSections.size() < FENCE_SECTIONS) return {};
+    return yardFenceWalls(m_aFenceSections);
 }
 
 chunk_array<vec3> building_hata::wayOut()

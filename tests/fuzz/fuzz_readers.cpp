@@ -20,6 +20,8 @@
 #include "buildings/farming/building_grain_field.h"
 #include "buildings/farming/building_hay_barrack_big.h"
 #include "buildings/farming/building_hay_dryer.h"
+#include "buildings/farming/building_hopyard.h"
+#include "buildings/farming/building_orchard.h"
 #include "buildings/farming/building_sheep_farm.h"
 #include "buildings/logistics/building_trading_dock.h"
 #include "buildings/production/building_boatyard.h"
@@ -835,6 +837,8 @@ void readFarming(bytes input)
 {
     loadRecord<ent::building_grain_field>(input);
     loadRecord<ent::building_grain_farm>(input);
+    loadRecord<ent::building_orchard>(input);
+    loadRecord<ent::building_hopyard>(input);
 }
 
 void seedFarming(const fs::path& folder)
@@ -860,6 +864,19 @@ void seedFarming(const fs::path& folder)
     farm.m_aIncomingAnimals.push(t.people[0]);
     farm.m_flShortageDeadline = 100.0f;
     t.save(farm, folder / "farm");
+    // Yards with their four corners, an orchard with trees and a hopyard with plants.
+    const chunk_array<vec3> corners = {vec3(-140, 0, 140), vec3(-140, 0, -140), vec3(140, 0, -140), vec3(140, 0, 140)};
+    ent::building_orchard orchard;
+    orchard.m_aAreaPolygon = corners;
+    orchard.m_aCornerPoints = {vec2(-140, 140), vec2(-140, -140), vec2(140, -140), vec2(140, 140)};
+    orchard.m_iTreeKind = ent::building_orchard::APPLE;
+    orchard.m_aTreeIndexes = {0, 3};
+    t.save(orchard, folder / "orchard");
+    ent::building_hopyard hops;
+    hops.m_aAreaPolygon = corners;
+    hops.m_aCornerPoints = orchard.m_aCornerPoints;
+    for (int i = 0; i < 3; ++i) hops.m_aPlants.push(ent::hopPlant{vec3(float(i), 0.0f, 2.0f), 0.95f});
+    t.save(hops, folder / "hopyard");
 }
 
 } // namespace

@@ -1,0 +1,182 @@
+// The orchard and the hopyard in a town started as a player starts it: an
+// orchard chosen on the build bar and a hopyard whose ghost is started by
+// name (the bar does not offer it), with a clay pit and a thatchery chosen
+// on the bar for their clay and thatch. The camp's builders raise them, the
+// orchard's panel opens its posts and chooses apple trees in its chooser,
+// and the workers plant the seedling sites. The hopyard lays its plants when
+// it is finished. The town is saved, loaded and saved again, and "Remove
+// trees" in the loaded orchard's panel has its workers fell the trees.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/ui/ui_check_box.h"
+#include "app/ui/ui_scrollable_box.h"
+#include "buildings/farming/building_hopyard.h"
+#include "buildings/farming/building_orchard.h"
+#include "core/globals.h"
+#include "core/utf.h"
+#include "hud/list_panel_rows.h"
+#include "hud/ui_building_properties.h"
+#include "hud/ui_resource_button.h"
+#include "hud/ui_resource_select.h"
+#include "tests/core/temp_folder.h"
+#include "tests/support/panel_hiring.h"
+#include "tests/support/scenario_town.h"
+#include "world/map_view.h"
+
+namespace {
+
+using ent::building;
+using ent::building_hopyard;
+using ent::building_orchard;
+
+constexpr int kYardLookEvery = 20;
+constexpr double kYardMonth = scenarioTown::GAME_MONTH;
+constexpr int kOrchardWorkers = 2;
+constexpr int kThatchers = 4;
+
+std::vector<unsigned char> yardSaveBytes(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class YardKindsThreads : public scenarioSuite {
+protected:
+    static bool runUntil(double most, const std::function<bool()>& done)
+    {
+        return town().runUntil(
+            most, kYardLookEvery, [] {}, done);
+    }
+    static std::string stateOf(building* b)
+    {
+        if (!b) return "not placed";
+        return std::string(b->m_sTypeName.c_str()) + " in state " + std::to_string(b->m_eState) + " with " +
+               std::to_string(b->m_aWorkers.size()) + " workers: " + wideToUtf8(b->getStatusText()).c_str();
+    }
+    static vec2 centreOf(const uiBox* b) { return b->m_vPosition + b->m_vSize * 0.5f; }
+
+    static inline building_orchard* s_orchard = nullptr;
+    static inline building_hopyard* s_hopyard = nullptr;
+    static inline building* s_thatchery = nullptr;
+};
+
+TEST_F(YardKindsThreads, ThePlayerPlacesAnOrchardFromTheBarAndAHopyardByName)
+{
+    s_thatchery = town().placeFromBuildBar("building_thatchery");
+    ASSERT_NE(s_thatchery, nullptr) << town().ghostProblems();
+    ASSERT_NE(town().placeFromBuildBar("building_clay_pit"), nullptr) << town().ghostProblems();
+    s_orchard = dynamic_cast<building_orchard*>(town().placeFromBuildBar("building_orchard"));
+    ASSERT_NE(s_orchard, nullptr) << "no valid place for an orchard: " << town().ghostProblems();
+    s_hopyard = dynamic_cast<building_hopyard*>(town().placeByName("building_hopyard"));
+    ASSERT_NE(s_hopyard, nullptr) << "no valid place for a hopyard: " << town().ghostProblems();
+    for (ent::building_fenced_yard* yard :
+         {static_cast<ent::building_fenced_yard*>(s_orchard), static_cast<ent::building_fenced_yard*>(s_hopyard)}) {
+        EXPECT_NE(yard->m_eState, building::PLACING);
+        EXPECT_EQ(yard->m_aCornerPoints.size(), 4);
+    }
+}
+
+TEST_F(YardKindsThreads, TheBuildersRaiseThemAndTheOrchardsPanelHiresWorkers)
+{
+    ASSERT_NE(s_hopyard, nullptr);
+    bool thatchers = false, orchardStaffed = false;
+    const bool built = runUntil(8 * kYardMonth, [&] {
+        if (!thatchers && s_thatchery->m_eState == building::ACTIVE)
+            thatchers = openPostsAsThePanelDoes(*s_thatchery, kThatchers) == kThatchers;
+        if (!orchardStaffed && s_orchard->m_eState == building::ACTIVE)
+            orchardStaffed = openPostsAsThePanelDoes(*s_orchard, kOrchardWorkers) == kOrchardWorkers;
+        return orchardStaffed && s_hopyard->m_eState == building::ACTIVE;
+    });
+    ASSERT_TRUE(built) << stateOf(s_orchard) << "; " << stateOf(s_hopyard) << "; " << stateOf(s_thatchery);
+    EXPECT_FALSE(s_hopyard->m_aPlants.isEmpty()) << "a finished hopyard stands its plants";
+    EXPECT_GE(s_hopyard->m_iFirstPlantSlot, 0);
+    EXPECT_TRUE(s_orchard->m_aSeedlingSites.isEmpty()) << "no kind chosen yet";
+}
+
+TEST_F(YardKindsThreads, AppleTreesChosenInThePanelArePlantedByTheWorkers)
+{
+    ASSERT_NE(s_orchard, nullptr);
+    ASSERT_EQ(s_orchard->m_eState, building::ACTIVE);
+    world().selectBuilding(s_orchard);
+    // The panel slides in frame by frame.
+    for (int i = 0; i < 60; ++i) town().frame();
+    auto& panel = *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
+    uiResourceButton* kind = nullptr;
+    for (uiBox* child : panel.m_aChildren)
+        if (auto* b = dynamic_cast<uiResourceButton*>(child)) kind = b;
+    ASSERT_NE(kind, nullptr);
+    town().click(centreOf(kind));
+    for (int i = 0; i < 10; ++i) town().frame();
+    uiResourceSelect* chooser = nullptr;
+    for (uiBox* child : listPanel::topBox(&panel)->m_aChildren)
+        if (auto* s = dynamic_cast<uiResourceSelect*>(child); s && s->m_bVisible) chooser = s;
+    ASSERT_NE(chooser, nullptr) << "kind button at " << kind->m_vPosition.x << ", " << kind->m_vPosition.y
+                                << ", panel at " << panel.m_vPosition.x << ", " << panel.m_vPosition.y
+                                << (panel.m_bVisible ? " shown" : " hidden");
+    uiResourceButton* apple = nullptr;
+    for (uiBox* b : chooser->m_pList->m_aChildren)
+        if (auto* r = dynamic_cast<uiResourceButton*>(b); r && r->m_eResource == ent::resource::APPLES) apple = r;
+    ASSERT_NE(apple, nullptr);
+    town().click(centreOf(apple));
+    for (int i = 0; i < 10; ++i) town().frame();
+    EXPECT_EQ(s_orchard->m_iTreeKind, building_orchard::APPLE);
+    ASSERT_FALSE(s_orchard->m_aSeedlingSites.isEmpty());
+    const int sites = s_orchard->m_aSeedlingSites.size();
+    EXPECT_TRUE(runUntil(3 * kYardMonth, [] { return s_orchard->m_aSeedlingSites.isEmpty(); }))
+        << s_orchard->m_aSeedlingSites.size() << " sites of " << sites << " left; " << stateOf(s_orchard);
+    EXPECT_EQ(s_orchard->m_aTreeIndexes.size(), sites);
+}
+
+TEST_F(YardKindsThreads, TheTownWithItsYoungTreesAndHopyardSavesLoadsAndSavesAgainTheSame)
+{
+    ASSERT_NE(s_orchard, nullptr);
+    tempFolder user;
+    const wstr previousUser = gUserDirectory;
+    gUserDirectory = utf8ToWide(str(user.path().string().c_str()));
+    std::filesystem::create_directories(user / "save");
+    world().saveGame(wstr(u"yards.save"));
+    const std::vector<unsigned char> first = yardSaveBytes(user / "save" / "yards.save");
+    const bool loaded = world().loadGame(wstr(u"yards.save"));
+    if (loaded) world().saveGame(wstr(u"again.save"));
+    const std::vector<unsigned char> second = yardSaveBytes(user / "save" / "again.save");
+    gUserDirectory = previousUser;
+    ASSERT_TRUE(loaded);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == second) << "the second save differs from the first at byte "
+                                 << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first -
+                                     first.begin());
+}
+
+// After the load the orchard is the loaded one: "Remove trees" ticked in its
+// panel has the workers fell every young tree, and the orchard forgets its kind.
+TEST_F(YardKindsThreads, RemoveTreesInTheLoadedOrchardsPanelFellsThemAll)
+{
+    const std::vector<building*> orchards = town().buildingsOfKind("building_orchard");
+    ASSERT_EQ(orchards.size(), 1u);
+    auto* orchard = dynamic_cast<building_orchard*>(orchards[0]);
+    ASSERT_NE(orchard, nullptr);
+    ASSERT_FALSE(orchard->m_aTreeIndexes.isEmpty());
+    world().selectBuilding(orchard);
+    for (int i = 0; i < 60; ++i) town().frame();
+    auto& panel = *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
+    uiCheckBox* remove = nullptr;
+    for (uiBox* child : panel.m_aChildren)
+        if (auto* b = dynamic_cast<uiCheckBox*>(child)) remove = b;
+    ASSERT_NE(remove, nullptr);
+    town().click(centreOf(remove));
+    EXPECT_TRUE(orchard->m_bRemoveTrees);
+    EXPECT_TRUE(runUntil(3 * kYardMonth, [&] { return orchard->m_iTreeKind == building_orchard::NO_KIND; }))
+        << orchard->m_aTreeIndexes.size() << " trees left; " << stateOf(orchard);
+    EXPECT_TRUE(orchard->m_aTreeIndexes.isEmpty());
+    EXPECT_FALSE(orchard->m_bRemoveTrees);
+}
+
+} // namespace
