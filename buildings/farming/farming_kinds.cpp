@@ -1,5 +1,6 @@
 #include "buildings/farming/farming_kinds.h"
 
+#include "buildings/farming/building_chick_farm.h"
 #include "buildings/farming/building_grain_farm.h"
 #include "buildings/farming/building_grain_field.h"
 
@@ -60,4 +61,11 @@ void farmingKinds::assignField(ent::base* field, ent::building* owner, int kind)
     case FIELD_OF_SHEEP_FARM: f->assignToSheepFarm(owner); break;
     default: break;
     }
+}
+
+void farmingKinds::relocateChickens(ent::base* from, ent::building* to)
+{
+    auto* source = dynamic_cast<ent::building_chick_farm*>(from);
+    auto* target = dynamic_cast<ent::building_chick_farm*>(to);
+    if (source && target && source != target) source->assignRelocation(target);
 }

@@ -4,7 +4,8 @@
 
 // The town kinds with the fields' and farms' own answers: a field's crop,
 // corners and anchor while it is drawn, its layout when the last corner is
-// fixed, the trees in its way, and its owners.
+// fixed, the trees in its way, and its owners; and the chickens a coop
+// sends to another.
 class farmingKinds : public townKinds {
 public:
     void startFieldCrop(ent::base* field, int crop) override;
@@ -14,4 +15,5 @@ public:
     bool fieldHasTreesToRemove(ent::base* field) override;
     ent::base* fieldOwner(ent::base* field) override;
     void assignField(ent::base* field, ent::building* owner, int kind) override;
+    void relocateChickens(ent::base* from, ent::building* to) override;
 };
