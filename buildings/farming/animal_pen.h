@@ -25,7 +25,8 @@ float gameTime();
 
 // A saved list of entity references: the count is checked against the
 // bytes left, so a broken count ends the load naming the kind.
-template <class T> void loadList(archive& ar, chunk_array<T*>& list, const char* kind)
+template <class T>
+void loadList(archive& ar, chunk_array<T*>& list, const char* kind)
 {
     int32_t count = 0;
     ar.readInt(count);
@@ -41,7 +42,8 @@ template <class T> void loadList(archive& ar, chunk_array<T*>& list, const char*
     }
 }
 
-template <class T> void saveList(archive& ar, const chunk_array<T*>& list)
+template <class T>
+void saveList(archive& ar, const chunk_array<T*>& list)
 {
     ar.writeInt(list.size());
     for (T* e : list) ar.writeEntRef(static_cast<base*>(e));

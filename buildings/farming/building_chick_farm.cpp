@@ -21,7 +21,6 @@
 #include "world/world_seams.h"
 #include "world/world_state.h"
 
-
 namespace ent {
 
 namespace {
@@ -45,7 +44,8 @@ bool chickenCarried(const chick& c, const base* target)
     auto holds = [&](const std::shared_ptr<ai::task>& plan) {
         if (!plan) return false;
         for (const ai::action* step : plan->m_aActions)
-            if (step && step->m_iKind == ai::action::ENTER_BUILDING && step->_pEnt == &c && step->m_pSecondEnt == target)
+            if (step && step->m_iKind == ai::action::ENTER_BUILDING && step->_pEnt == &c &&
+                step->m_pSecondEnt == target)
                 return true;
         return false;
     };
@@ -307,9 +307,9 @@ void building_chick_farm::checkShortage()
     m_aChickens.erase(m_aChickens.size() - 1);
     m_flShortageDeadline = -1.0f;
     refreshPanel();
-    seams::frontEnd().postMessage(MESSAGE_WARNING,
-                                  translateWord(str(feed ? "A chicken died of thirst" : "A chicken died of starvation")),
-                                  this, NO_TOWN);
+    seams::frontEnd().postMessage(
+        MESSAGE_WARNING, translateWord(str(feed ? "A chicken died of thirst" : "A chicken died of starvation")), this,
+        NO_TOWN);
 }
 
 // ---- Relocation ------------------------------------------------------------
@@ -442,9 +442,8 @@ std::shared_ptr<ai::task> building_chick_farm::slaughter()
         auto plan = std::make_shared<ai::task>();
         plan->m_iType = ai::PLAN_SLAUGHTER_CHICKEN;
         plan->addAction(m_pEntrance, 0.0f, c, ai::action::DELETE_ENT, false, -1, nullptr, 0.0f);
-        plan->addResourceTransfer(m_pEntrance, 20.0f, -1, this,
-                                  resource{resource::CHICKEN_MEAT, 0.0f, false, false}, MEAT_PER_CHICKEN, 0.0f,
-                                  ai::action::STAT_PRODUCED);
+        plan->addResourceTransfer(m_pEntrance, 20.0f, -1, this, resource{resource::CHICKEN_MEAT, 0.0f, false, false},
+                                  MEAT_PER_CHICKEN, 0.0f, ai::action::STAT_PRODUCED);
         logLine("created task to slaughter chick");
         refreshPanel();
         return plan;

@@ -20,8 +20,8 @@ namespace {
 
 void addCoopSlider(uiBuildingProperties& panel, float y, const char* caption, float captionWidth, int32_t& value)
 {
-    panel.addChild(new uiStatic(townParts::panelPoint(panel, 40, y), hud::scaledSize(captionWidth, 18),
-                                hud::tr(caption), false));
+    panel.addChild(
+        new uiStatic(townParts::panelPoint(panel, 40, y), hud::scaledSize(captionWidth, 18), hud::tr(caption), false));
     const float scale = static_cast<float>(building_chick_farm::LIMIT_MAX);
     auto* slider = new uiSliderBar(townParts::panelPoint(panel, 40, y + 15), hud::scaledSize(340, 20));
     slider->m_bShowLabel = true;

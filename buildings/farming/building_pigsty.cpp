@@ -14,14 +14,13 @@
 #include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/livestock_animal.h"
-#include "ent/task.h"
 #include "ent/plan_type.h"
+#include "ent/task.h"
 #include "trade/deal.h"
 #include "world/front_end_seam.h"
 #include "world/searches.h"
 #include "world/world_seams.h"
 #include "world/world_state.h"
-
 
 namespace ent {
 
@@ -148,7 +147,8 @@ void building_pigsty::load(archive& ar)
     if (!(m_flBreedingCountdown >= 0.0f && m_flBreedingCountdown <= 1.0f)) {
         logLine("WARNING: %s: a countdown of %g is out of its range", className(),
                 static_cast<double>(m_flBreedingCountdown));
-        m_flBreedingCountdown = std::isnan(m_flBreedingCountdown) ? 1.0f : std::clamp(m_flBreedingCountdown, 0.0f, 1.0f);
+        m_flBreedingCountdown =
+            std::isnan(m_flBreedingCountdown) ? 1.0f : std::clamp(m_flBreedingCountdown, 0.0f, 1.0f);
     }
     if (!std::isfinite(m_flShortageDeadline)) {
         logLine("WARNING: %s: the shortage deadline is not a number; none is due", className());
@@ -198,6 +198,8 @@ void building_pigsty::forgetFreed(base* freed)
     if (m_pDeliveringTrader == freed) m_pDeliveringTrader = nullptr;
 }
 
+bool building_pigsty::isAdultPig(const agent* animal) { return animal->m_flAge > ADULT_AGE; }
+
 void building_pigsty::refreshPanel() { burnWorks::rebuildPanelOf(*this); }
 
 int building_pigsty::getFreeAnimalPlaces()
@@ -212,8 +214,8 @@ void building_pigsty::update()
     dropBroken();
     dropLostIncoming();
     if (!m_aPigs.isEmpty()) {
-        const float eaten = static_cast<float>(m_aPigs.size()) * animalPen::frameStep() * UPKEEP_PER_MONTH *
-                            animalPen::MONTH_RATE;
+        const float eaten =
+            static_cast<float>(m_aPigs.size()) * animalPen::frameStep() * UPKEEP_PER_MONTH * animalPen::MONTH_RATE;
         animalPen::eatAndDrink(*this, kPigFeeds, eaten, eaten);
         litter();
         call();
@@ -500,8 +502,8 @@ std::shared_ptr<ai::task> building_pigsty::relocate()
         } else {
             const int carried = resource::getCarryModel(resource::PIG);
             plan->addAction(m_pEntrance, 0.0f, animal, ai::action::LEAVE_BUILDING, false, -1, this, 0.0f);
-            plan->addAction(target->getEntranceNode(), 0.0f, animal, ai::action::ANIMAL_ARRIVES, false, carried,
-                            target, 0.0f);
+            plan->addAction(target->getEntranceNode(), 0.0f, animal, ai::action::ANIMAL_ARRIVES, false, carried, target,
+                            0.0f);
         }
         beast->m_bOnTheWay = true;
         return plan;

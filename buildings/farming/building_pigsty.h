@@ -60,7 +60,7 @@ public:
     vec3 yardPointFrom(const vec3& from) const;
     // A drag from another pen's list: the pig is marked to come here.
     bool sendHere(agent* animal);
-    static bool isAdultPig(const agent* animal) { return animal->m_flAge > ADULT_AGE; }
+    static bool isAdultPig(const agent* animal);
     // The free stock of the nine feeds together, and the years it lasts.
     float feedStock() const;
     float reserveYears(float stock) const;

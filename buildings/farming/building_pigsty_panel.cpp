@@ -43,8 +43,8 @@ void building_pigsty::refreshInfoPanel(uiBuildingProperties* panel)
     const vec2 water = townParts::panelPoint(*panel, 40, 525);
     hud::text(hud::tr("Food reserves: ") + formatAge(reserveYears(feedStock()), false, false), food.x, food.y,
               hud::kBlack);
-    hud::text(hud::tr("Water reserves: ") + formatAge(reserveYears(getResourceAmount(resource::WATER, false, false)),
-                                                     false, false),
+    hud::text(hud::tr("Water reserves: ") +
+                  formatAge(reserveYears(getResourceAmount(resource::WATER, false, false)), false, false),
               water.x, water.y, hud::kBlack);
 }
 
