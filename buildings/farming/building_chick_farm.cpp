@@ -307,9 +307,9 @@ void building_chick_farm::checkShortage()
     m_aChickens.erase(m_aChickens.size() - 1);
     m_flShortageDeadline = -1.0f;
     refreshPanel();
-    seams::frontEnd().postMessage(
-        MESSAGE_WARNING, translateWord(str(feed ? "A chicken died of thirst" : "A chicken died of starvation")), this,
-        NO_TOWN);
+    const wstr message =
+        feed ? translateWord(str("A chicken died of thirst")) : translateWord(str("A chicken died of starvation"));
+    seams::frontEnd().postMessage(MESSAGE_WARNING, message, this, NO_TOWN);
 }
 
 // ---- Relocation ------------------------------------------------------------

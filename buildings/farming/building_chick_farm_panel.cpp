@@ -80,8 +80,8 @@ void building_chick_farm::refreshInfoPanel(uiBuildingProperties* panel)
     if (!panel) return;
     const int adults = countAdults();
     const int hatchlings = m_aChickens.size() - adults;
-    rightAligned(hud::trFormat("Current: %i", hatchlings), townParts::panelPoint(*panel, 380, 95));
-    rightAligned(hud::trFormat("Current: %i", adults), townParts::panelPoint(*panel, 380, 140));
+    rightAligned(hud::trFormat("Current: %i ", hatchlings), townParts::panelPoint(*panel, 380, 95));
+    rightAligned(hud::trFormat("Current: %i ", adults), townParts::panelPoint(*panel, 380, 140));
     if (gpMorvena) {
         gpMorvena->bindSkinTexture(1);
         gpMorvena->drawRect(townParts::panelPoint(*panel, 40, 200), hud::scaledSize(240, 100), vec3(), 0.2f);

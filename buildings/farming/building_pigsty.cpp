@@ -309,12 +309,12 @@ void building_pigsty::stepBreeding()
     m_flBreedingCountdown = std::max(0.0f, m_flBreedingCountdown - step);
 }
 
-void building_pigsty::kill(agent* animal, const char* message)
+void building_pigsty::kill(agent* animal, const wstr& message)
 {
     animal->m_bTrash = true;
     dropPig(m_aPigs, animal);
     refreshPanel();
-    seams::frontEnd().postMessage(MESSAGE_WARNING, translateWord(str(message)), this, NO_TOWN);
+    seams::frontEnd().postMessage(MESSAGE_WARNING, message, this, NO_TOWN);
 }
 
 void building_pigsty::dieOfOldAge()
@@ -323,7 +323,7 @@ void building_pigsty::dieOfOldAge()
         const livestock_animal* beast = pigOf(animal);
         if (!beast || animal->m_eMode != agent::MODE_IDLE || animal->m_flAge <= animal->m_flLifeSpan) continue;
         if (beast->m_pDestination || beast->m_bTakenForSlaughter) continue;
-        kill(animal, "A pig died of old age");
+        kill(animal, translateWord(str("A pig died of old age")));
         return;
     }
 }
@@ -356,7 +356,8 @@ void building_pigsty::checkShortage()
         const livestock_animal* beast = pigOf(m_aPigs[i]);
         if (!beast || beast->m_bTakenForSlaughter || beast->m_pDestination) continue;
         m_flShortageDeadline = -1.0f;
-        kill(m_aPigs[i], feed ? "A pig died of thirst" : "A pig died of starvation");
+        kill(m_aPigs[i],
+             feed ? translateWord(str("A pig died of thirst")) : translateWord(str("A pig died of starvation")));
         return;
     }
 }

@@ -73,7 +73,7 @@ private:
     void stepBreeding();
     void dieOfOldAge();
     void checkShortage();
-    void kill(agent* animal, const char* message);
+    void kill(agent* animal, const wstr& message);
     pig* newPig(float age, bool male);
     void sortPigs();
     void refreshPanel();

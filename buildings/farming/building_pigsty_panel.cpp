@@ -35,7 +35,7 @@ void building_pigsty::fillInfoPanel(uiBuildingProperties* panel)
 void building_pigsty::refreshInfoPanel(uiBuildingProperties* panel)
 {
     if (!panel) return;
-    const wstr count = hud::trFormat("Current: %i", m_aPigs.size());
+    const wstr count = hud::trFormat("Current: %i ", m_aPigs.size());
     const vec2 countAt = townParts::panelPoint(*panel, 380, 320);
     hud::text(count, countAt.x - hud::textWidth(count), countAt.y, hud::kBlack);
     if (m_aPigs.isEmpty() && m_iLivestockLimit <= 0) return;

@@ -15,12 +15,15 @@
 #include "assets/skeleton_loader.h"
 #include "assets/world_assets.h"
 #include "buildings/building.h"
+#include "buildings/farming/building_chick_farm.h"
 #include "buildings/farming/building_cowshed.h"
 #include "buildings/farming/building_grain_farm.h"
 #include "buildings/farming/building_grain_field.h"
 #include "buildings/farming/building_hay_barrack_big.h"
 #include "buildings/farming/building_hay_dryer.h"
+#include "buildings/farming/building_pigsty.h"
 #include "buildings/farming/building_sheep_farm.h"
+#include "buildings/farming/building_slaughterhouse.h"
 #include "buildings/logistics/building_trading_dock.h"
 #include "buildings/production/building_boatyard.h"
 #include "buildings/production/building_brickworks.h"
@@ -835,6 +838,9 @@ void readFarming(bytes input)
 {
     loadRecord<ent::building_grain_field>(input);
     loadRecord<ent::building_grain_farm>(input);
+    loadRecord<ent::building_pigsty>(input);
+    loadRecord<ent::building_chick_farm>(input);
+    loadRecord<ent::building_slaughterhouse>(input);
 }
 
 void seedFarming(const fs::path& folder)
@@ -860,6 +866,21 @@ void seedFarming(const fs::path& folder)
     farm.m_aIncomingAnimals.push(t.people[0]);
     farm.m_flShortageDeadline = 100.0f;
     t.save(farm, folder / "farm");
+    ent::building_pigsty pen;
+    pen.m_aPigs.push(t.h.spawn(new ent::pig()));
+    pen.m_aIncomingAnimals.push(t.h.spawn(new ent::pig()));
+    pen.m_iPigsOrdered = 2;
+    pen.m_flShortageDeadline = 300.0f;
+    t.save(pen, folder / "pigsty");
+    ent::building_chick_farm coop;
+    coop.m_aChickens.push(t.h.spawn(new ent::chick()));
+    coop.m_pRelocationTarget = t.buildings[0];
+    coop.m_iRelocateAdults = 1;
+    coop.m_flNextLayTime = 50.0f;
+    t.save(coop, folder / "chick_farm");
+    ent::building_slaughterhouse slaughterhouse;
+    slaughterhouse.m_bTakeHorses = true;
+    t.save(slaughterhouse, folder / "slaughterhouse");
 }
 
 } // namespace
