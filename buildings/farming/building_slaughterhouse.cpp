@@ -98,12 +98,15 @@ bool building_slaughterhouse::isSourceOf(const resource::type& type)
 
 building_slaughterhouse::source building_slaughterhouse::sourceKind(const building& b) const
 {
+    // Asked for every building of the town each time: the names are made once.
+    static const str cowshed("building_cowshed"), sheepFarm("building_sheep_farm"), saltworks("building_saltworks"),
+        pigsty("building_pigsty"), stable("building_stable");
     if (b.m_eState != ACTIVE) return NONE;
-    if (m_bTakeCows && b.isType(str("building_cowshed"))) return COWSHED;
-    if (m_bTakeSheep && b.isType(str("building_sheep_farm"))) return SHEEP_FARM;
-    if ((m_bTakeCows || m_bTakeHorses) && b.isType(str("building_saltworks"))) return SALTWORKS;
-    if (m_bTakePigs && b.isType(str("building_pigsty"))) return PIGSTY;
-    if (m_bTakeHorses && b.isType(str("building_stable"))) return STABLE;
+    if (m_bTakeCows && b.isType(cowshed)) return COWSHED;
+    if (m_bTakeSheep && b.isType(sheepFarm)) return SHEEP_FARM;
+    if ((m_bTakeCows || m_bTakeHorses) && b.isType(saltworks)) return SALTWORKS;
+    if (m_bTakePigs && b.isType(pigsty)) return PIGSTY;
+    if (m_bTakeHorses && b.isType(stable)) return STABLE;
     return NONE;
 }
 
@@ -118,7 +121,9 @@ building* building_slaughterhouse::chooseSource()
         if (!e || !e->isBuilding()) continue;
         building& b = *static_cast<building*>(e);
         const source kind = sourceKind(b);
-        if (kind == NONE || !b.takeAnimalForSlaughter(true)) continue;
+        // A building farther in a straight line than the best road cannot
+        // win: it is not asked.
+        if (kind == NONE || groundDistance(*this, b) > bestRoad || !b.takeAnimalForSlaughter(true)) continue;
         if (kind == PIGSTY) {
             if (!cartLooked) {
                 cartNear = findNearestIdleCart(this, CART_DISTANCE) != nullptr;
@@ -126,7 +131,6 @@ building* building_slaughterhouse::chooseSource()
             }
             if (!cartNear) continue;
         }
-        if (groundDistance(*this, b) > bestRoad) continue;
         const float road = gpWorld->getPathDistance(m_pEntrance, b.getEntranceNode(), false);
         if (road < bestRoad) {
             best = &b;
