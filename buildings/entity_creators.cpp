@@ -2,6 +2,7 @@
 
 #include "buildings/building_resource.h"
 #include "buildings/catalogue.h"
+#include "buildings/farming/building_chick_farm.h"
 #include "buildings/farming/building_cowshed.h"
 #include "buildings/farming/building_grain_farm.h"
 #include "buildings/farming/building_grain_field.h"
@@ -9,7 +10,9 @@
 #include "buildings/farming/building_hay_dryer.h"
 #include "buildings/farming/building_hopyard.h"
 #include "buildings/farming/building_orchard.h"
+#include "buildings/farming/building_pigsty.h"
 #include "buildings/farming/building_sheep_farm.h"
+#include "buildings/farming/building_slaughterhouse.h"
 #include "buildings/logistics/building_carpenter.h"
 #include "buildings/logistics/building_cart_parking.h"
 #include "buildings/logistics/building_cart_shed.h"
@@ -241,6 +244,10 @@ const creatorRow kCreators[] = {
     {"building_hay_barrack_big", &create<ent::building_hay_barrack_big>},
     {"building_cowshed", &create<ent::building_cowshed>},
     {"building_sheep_farm", &create<ent::building_sheep_farm>},
+    // Pigs, chickens and the slaughterhouse.
+    {"building_pigsty", &create<ent::building_pigsty>},
+    {"building_chick_farm", &create<ent::building_chick_farm>},
+    {"building_slaughterhouse", &create<ent::building_slaughterhouse>},
     // Grain fields, reforestation areas and the grain farm.
     {"building_grain_field", &create<ent::building_grain_field>},
     {"building_grain_farm", &create<ent::building_grain_farm>},

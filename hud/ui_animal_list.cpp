@@ -9,6 +9,7 @@
 #include "app/ui/ui_static.h"
 #include "buildings/farming/animal_herd.h"
 #include "buildings/farming/building_grain_farm.h"
+#include "buildings/farming/building_pigsty.h"
 #include "buildings/production/building_saltworks.h"
 #include "core/number_text.h"
 #include "ent/livestock_animal.h"
@@ -112,6 +113,8 @@ void awaitAnimal(ent::building& target, ent::livestock_animal* animal)
         pushOnce<ent::base>(farm->m_aIncomingAnimals, animal);
     else if (auto* salt = dynamic_cast<ent::building_saltworks*>(&target))
         pushOnce<ent::agent>(salt->m_aAnimalsOnTheWay, animal);
+    else if (auto* pen = dynamic_cast<ent::building_pigsty*>(&target))
+        pushOnce<ent::agent>(pen->m_aIncomingAnimals, animal);
 }
 
 const char* tooltipOf(animalRow kind, const ent::livestock_animal* a)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "buildings/building_geometry.h"
+#include "buildings/farming/animal_pen.h"
 #include "buildings/farming/building_grain_field.h"
 #include "buildings/farming/field_crops.h"
 #include "buildings/production/burn_works.h"
@@ -25,7 +26,6 @@ namespace ent {
 
 namespace {
 
-constexpr int64_t HERD_REF_BYTES = 4;
 constexpr int32_t MONEY_LIVESTOCK = 4;
 constexpr float DAY = 20000.0f / 360.0f;
 constexpr float YEAR = 20000.0f;
@@ -172,35 +172,15 @@ void animal_herd::load(archive& ar)
     }
 }
 
-void animal_herd::loadList(archive& ar, chunk_array<agent*>& list)
-{
-    int32_t count;
-    ar.readInt(count);
-    // More references than bytes left ends the load naming the kind.
-    if (count < 0 || int64_t(count) * HERD_REF_BYTES > ar.bytesLeft()) {
-        logLine("ERROR: %s: animal count %d out of range in the saved building", className(), count);
-        throw 0;
-    }
-    list.clear();
-    list.resize(count);
-    for (int32_t i = 0; i < count; ++i) {
-        list[i] = nullptr;
-        ar.readEntRef(&list[i]);
-    }
-}
+void animal_herd::loadList(archive& ar, chunk_array<agent*>& list) { animalPen::loadList(ar, list, className()); }
 
-bool animal_herd::isKept(const base* e) const { return e && e->isAgent() && e->isType(str(m_Rules.m_szAnimal)); }
+bool animal_herd::isKept(const base* e) const { return animalPen::isKept(e, m_Rules.m_szAnimal); }
 
 // Once the references resolve: whatever is not of the kept kind (or found
 // nothing) leaves the list, said in the log.
 void animal_herd::dropStrangers(chunk_array<agent*>& list, const char* what)
 {
-    for (int i = list.size() - 1; i >= 0; --i) {
-        if (isKept(list[i])) continue;
-        logLine("WARNING: %s: a %s in the %s list is no %s; it is dropped", className(),
-                list[i] ? list[i]->m_sTypeName.c_str() : "missing entity", what, m_Rules.m_szAnimal);
-        list.erase(i);
-    }
+    animalPen::dropStrangers(list, m_Rules.m_szAnimal, className(), what);
 }
 
 // ---- Links -----------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "buildings/farming/farming_kinds.h"
 
+#include "buildings/farming/building_chick_farm.h"
 #include "buildings/farming/building_grain_farm.h"
 #include "buildings/farming/building_grain_field.h"
 #include "buildings/farming/building_orchard.h"
@@ -79,4 +80,11 @@ void farmingKinds::setYardOutline(ent::base* owner, const chunk_array<vec3>& cor
         orchard->setYardCorners(corners);
     else
         townKinds::setYardOutline(owner, corners);
+}
+
+void farmingKinds::relocateChickens(ent::base* from, ent::building* to)
+{
+    auto* source = dynamic_cast<ent::building_chick_farm*>(from);
+    auto* target = dynamic_cast<ent::building_chick_farm*>(to);
+    if (source && target && source != target) source->assignRelocation(target);
 }

@@ -4,7 +4,8 @@
 
 // The town kinds with the fields' and farms' own answers: a field's crop,
 // corners and anchor while it is drawn, its layout when the last corner is
-// fixed, the trees in its way, and its owners.
+// fixed, the trees in its way, and its owners; and the chickens a coop
+// sends to another.
 class farmingKinds : public townKinds {
 public:
     void startFieldCrop(ent::base* field, int crop) override;
@@ -16,4 +17,5 @@ public:
     void assignField(ent::base* field, ent::building* owner, int kind) override;
     bool yardCorners(ent::base* owner, chunk_array<vec2>& corners) override;
     void setYardOutline(ent::base* owner, const chunk_array<vec3>& corners) override;
+    void relocateChickens(ent::base* from, ent::building* to) override;
 };

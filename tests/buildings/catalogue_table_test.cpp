@@ -236,13 +236,12 @@ TEST_F(Catalogue, CreatorsMakeTheirOwnClassUninitialised)
     EXPECT_EQ(newcomer->m_pFamily, nullptr);
 }
 
-TEST_F(Catalogue, KindsWithoutCreatorAndUnknownNamesMakeNothing)
+TEST_F(Catalogue, UnknownNamesMakeNothing)
 {
-    for (const char* name :
-         {"building_slaughterhouse", "building_pigsty", "no_such_kind", "", "../models/x", "particle_once-x"}) {
+    for (const char* name : {"no_such_kind", "", "../models/x", "particle_once-x"}) {
         EXPECT_EQ(createCatalogueEntity(str(name)), nullptr) << name;
     }
-    EXPECT_FALSE(findEntityCreator(str("building_slaughterhouse")));
+    EXPECT_FALSE(findEntityCreator(str("no_such_kind")));
     EXPECT_FALSE(findEntityCreator(str("")));
 }
 

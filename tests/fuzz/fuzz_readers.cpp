@@ -15,6 +15,7 @@
 #include "assets/skeleton_loader.h"
 #include "assets/world_assets.h"
 #include "buildings/building.h"
+#include "buildings/farming/building_chick_farm.h"
 #include "buildings/farming/building_cowshed.h"
 #include "buildings/farming/building_grain_farm.h"
 #include "buildings/farming/building_grain_field.h"
@@ -22,7 +23,9 @@
 #include "buildings/farming/building_hay_dryer.h"
 #include "buildings/farming/building_hopyard.h"
 #include "buildings/farming/building_orchard.h"
+#include "buildings/farming/building_pigsty.h"
 #include "buildings/farming/building_sheep_farm.h"
+#include "buildings/farming/building_slaughterhouse.h"
 #include "buildings/logistics/building_trading_dock.h"
 #include "buildings/production/building_boatyard.h"
 #include "buildings/production/building_brickworks.h"
@@ -839,6 +842,9 @@ void readFarming(bytes input)
     loadRecord<ent::building_grain_farm>(input);
     loadRecord<ent::building_orchard>(input);
     loadRecord<ent::building_hopyard>(input);
+    loadRecord<ent::building_pigsty>(input);
+    loadRecord<ent::building_chick_farm>(input);
+    loadRecord<ent::building_slaughterhouse>(input);
 }
 
 void seedFarming(const fs::path& folder)
@@ -877,6 +883,21 @@ void seedFarming(const fs::path& folder)
     hops.m_aCornerPoints = orchard.m_aCornerPoints;
     for (int i = 0; i < 3; ++i) hops.m_aPlants.push(ent::hopPlant{vec3(float(i), 0.0f, 2.0f), 0.95f});
     t.save(hops, folder / "hopyard");
+    ent::building_pigsty pen;
+    pen.m_aPigs.push(t.h.spawn(new ent::pig()));
+    pen.m_aIncomingAnimals.push(t.h.spawn(new ent::pig()));
+    pen.m_iPigsOrdered = 2;
+    pen.m_flShortageDeadline = 300.0f;
+    t.save(pen, folder / "pigsty");
+    ent::building_chick_farm coop;
+    coop.m_aChickens.push(t.h.spawn(new ent::chick()));
+    coop.m_pRelocationTarget = t.buildings[0];
+    coop.m_iRelocateAdults = 1;
+    coop.m_flNextLayTime = 50.0f;
+    t.save(coop, folder / "chick_farm");
+    ent::building_slaughterhouse slaughterhouse;
+    slaughterhouse.m_bTakeHorses = true;
+    t.save(slaughterhouse, folder / "slaughterhouse");
 }
 
 } // namespace

@@ -18,7 +18,7 @@ using Strings = std::vector<std::string>;
 // is built.
 // clang-format off
 const Strings kStillSilent = {
-    "kinds::relocateChickens", "kinds::familyArrived", "kinds::makeNewcomerWagon", "kinds::makeTraderTransport",
+    "kinds::familyArrived", "kinds::makeNewcomerWagon", "kinds::makeTraderTransport",
 };
 // clang-format on
 

@@ -82,6 +82,9 @@ bool isYardKindModel(std::string_view name);
 modelFile yardKindModel(std::string_view name);
 modelFile hayAndHerdModel(std::string_view name);
 bool hayAndHerdPointFile(std::string_view name, std::vector<fileVec3>& triangles);
+// The pigsty, the chicken coop and the slaughterhouse (pen_models.cpp).
+bool isPenModel(std::string_view name);
+modelFile penModel(std::string_view name);
 
 // The windmill, the fulling mill and the smeltery with their parts and floors.
 bool isMillModel(std::string_view name);
