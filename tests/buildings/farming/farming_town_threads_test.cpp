@@ -1,11 +1,20 @@
-// The orchard and the hopyard in a town started as a player starts it: an
-// orchard chosen on the build bar and a hopyard whose ghost is started by
-// name (the bar does not offer it), with a clay pit and a thatchery chosen
-// on the bar for their clay and thatch. The camp's builders raise them, the
-// orchard's panel opens its posts and chooses apple trees in its chooser,
-// and the workers plant the seedling sites. The hopyard lays its plants when
-// it is finished. The town is saved, loaded and saved again, and "Remove
-// trees" in the loaded orchard's panel has its workers fell the trees.
+// The farming kinds in one town started as a player starts it (a level
+// start is dear, so they share it).
+//
+// The orchard and the hopyard: an orchard chosen on the build bar and a
+// hopyard whose ghost is started by name (the bar does not offer it), with a
+// clay pit and a thatchery chosen on the bar for their clay and thatch. The
+// camp's builders raise them, the orchard's panel opens its posts and
+// chooses apple trees in its chooser, and the workers plant the seedling
+// sites. The hopyard lays its plants when it is finished. The town is saved,
+// loaded and saved again, and "Remove trees" in the loaded orchard's panel
+// has its workers fell the trees.
+//
+// The pigsty, the chicken coop and the slaughterhouse: each chosen on the
+// build bar and put down where its ghost fits, raised by the camp's builders
+// from the town's own materials, and its posts opened through its panel; the
+// pens' posts are taken, while the slaughterhouse's, men's only, waits in a
+// town whose men all work. The coop's loop is heard once it stands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +27,11 @@
 
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_scrollable_box.h"
+#include "buildings/farming/building_chick_farm.h"
 #include "buildings/farming/building_hopyard.h"
 #include "buildings/farming/building_orchard.h"
+#include "buildings/farming/building_pigsty.h"
+#include "buildings/farming/building_slaughterhouse.h"
 #include "core/globals.h"
 #include "core/utf.h"
 #include "hud/list_panel_rows.h"
@@ -28,6 +40,7 @@
 #include "hud/ui_resource_select.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/panel_hiring.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/scenario_town.h"
 #include "world/map_view.h"
 
@@ -48,7 +61,7 @@ std::vector<unsigned char> yardSaveBytes(const std::filesystem::path& p)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class YardKindsThreads : public scenarioSuite {
+class FarmingTownThreads : public scenarioSuite {
 protected:
     static bool runUntil(double most, const std::function<bool()>& done)
     {
@@ -68,7 +81,7 @@ protected:
     static inline building* s_thatchery = nullptr;
 };
 
-TEST_F(YardKindsThreads, ThePlayerPlacesAnOrchardFromTheBarAndAHopyardByName)
+TEST_F(FarmingTownThreads, ThePlayerPlacesAnOrchardFromTheBarAndAHopyardByName)
 {
     s_thatchery = town().placeFromBuildBar("building_thatchery");
     ASSERT_NE(s_thatchery, nullptr) << town().ghostProblems();
@@ -84,7 +97,7 @@ TEST_F(YardKindsThreads, ThePlayerPlacesAnOrchardFromTheBarAndAHopyardByName)
     }
 }
 
-TEST_F(YardKindsThreads, TheBuildersRaiseThemAndTheOrchardsPanelHiresWorkers)
+TEST_F(FarmingTownThreads, TheBuildersRaiseThemAndTheOrchardsPanelHiresWorkers)
 {
     ASSERT_NE(s_hopyard, nullptr);
     bool thatchers = false, orchardStaffed = false;
@@ -101,7 +114,7 @@ TEST_F(YardKindsThreads, TheBuildersRaiseThemAndTheOrchardsPanelHiresWorkers)
     EXPECT_TRUE(s_orchard->m_aSeedlingSites.isEmpty()) << "no kind chosen yet";
 }
 
-TEST_F(YardKindsThreads, AppleTreesChosenInThePanelArePlantedByTheWorkers)
+TEST_F(FarmingTownThreads, AppleTreesChosenInThePanelArePlantedByTheWorkers)
 {
     ASSERT_NE(s_orchard, nullptr);
     ASSERT_EQ(s_orchard->m_eState, building::ACTIVE);
@@ -135,7 +148,7 @@ TEST_F(YardKindsThreads, AppleTreesChosenInThePanelArePlantedByTheWorkers)
     EXPECT_EQ(s_orchard->m_aTreeIndexes.size(), sites);
 }
 
-TEST_F(YardKindsThreads, TheTownWithItsYoungTreesAndHopyardSavesLoadsAndSavesAgainTheSame)
+TEST_F(FarmingTownThreads, TheTownWithItsYoungTreesAndHopyardSavesLoadsAndSavesAgainTheSame)
 {
     ASSERT_NE(s_orchard, nullptr);
     tempFolder user;
@@ -157,7 +170,7 @@ TEST_F(YardKindsThreads, TheTownWithItsYoungTreesAndHopyardSavesLoadsAndSavesAga
 
 // After the load the orchard is the loaded one: "Remove trees" ticked in its
 // panel has the workers fell every young tree, and the orchard forgets its kind.
-TEST_F(YardKindsThreads, RemoveTreesInTheLoadedOrchardsPanelFellsThemAll)
+TEST_F(FarmingTownThreads, RemoveTreesInTheLoadedOrchardsPanelFellsThemAll)
 {
     const std::vector<building*> orchards = town().buildingsOfKind("building_orchard");
     ASSERT_EQ(orchards.size(), 1u);
@@ -177,6 +190,48 @@ TEST_F(YardKindsThreads, RemoveTreesInTheLoadedOrchardsPanelFellsThemAll)
         << orchard->m_aTreeIndexes.size() << " trees left; " << stateOf(orchard);
     EXPECT_TRUE(orchard->m_aTreeIndexes.isEmpty());
     EXPECT_FALSE(orchard->m_bRemoveTrees);
+}
+
+TEST_F(FarmingTownThreads, ThePensAndTheSlaughterhouseAreBuiltStaffedAndHeard)
+{
+    uiMapView& w = world();
+    recordingAudio audio;
+    scopedSeam<audioSeam> useAudio(w.m_seams, audio);
+
+    auto* pigsty = dynamic_cast<ent::building_pigsty*>(town().placeFromBuildBar("building_pigsty"));
+    auto* coop = dynamic_cast<ent::building_chick_farm*>(town().placeFromBuildBar("building_chick_farm"));
+    auto* slaughterhouse =
+        dynamic_cast<ent::building_slaughterhouse*>(town().placeFromBuildBar("building_slaughterhouse"));
+    ASSERT_TRUE(pigsty && coop && slaughterhouse) << "a ghost found no place: " << town().ghostProblems();
+
+    building* const pens[] = {pigsty, coop, slaughterhouse};
+    bool staffed[3] = {false, false, false};
+    runUntil(scenarioTown::GAME_YEAR, [&] {
+        bool all = true;
+        for (int i = 0; i < 3; ++i) {
+            if (!staffed[i] && pens[i]->m_eState == building::ACTIVE) {
+                staffed[i] = true;
+                openPostsAsThePanelDoes(*pens[i], 1);
+            }
+            // The slaughterhouse's posts are men's, and the young town's
+            // men all work: its post stays open.
+            all = all && staffed[i] && (i == 2 || !pens[i]->m_aWorkers.isEmpty());
+        }
+        return all;
+    });
+    for (building* b : pens) {
+        SCOPED_TRACE(b->m_sTypeName.c_str());
+        EXPECT_EQ(b->m_eState, building::ACTIVE) << stateOf(b);
+        EXPECT_EQ(b->m_iWantedWorkers, 1) << "the panel opened a post";
+        if (b != slaughterhouse) {
+            EXPECT_FALSE(b->m_aWorkers.isEmpty()) << "the post was taken";
+        }
+    }
+    EXPECT_TRUE(coop->loopStarted());
+    bool loopHeard = false;
+    for (const recordingAudio::loop& l : audio.m_aLoops)
+        loopHeard = loopHeard || l.m_sFile == "sounds/chicken_loop.wav";
+    EXPECT_TRUE(loopHeard) << "the coop's loop started through the audio seam";
 }
 
 } // namespace
