@@ -77,6 +77,9 @@ bool isTradeModel(std::string_view name);
 modelFile tradeModel(std::string_view name);
 // The cowshed, the sheep farm, the hay dryer and the hay barracks.
 bool isHayAndHerdModel(std::string_view name);
+// The stable and the wagon shed.
+bool isHorseModel(std::string_view name);
+modelFile horseModel(std::string_view name);
 modelFile hayAndHerdModel(std::string_view name);
 bool hayAndHerdPointFile(std::string_view name, std::vector<fileVec3>& triangles);
 

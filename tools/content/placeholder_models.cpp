@@ -33,6 +33,7 @@ modelFile placeholderFor(std::string_view name)
     if (isMillModel(name)) return millModel(name);
     if (isFishingModel(name)) return fishingModel(name);
     if (isHayAndHerdModel(name)) return hayAndHerdModel(name);
+    if (isHorseModel(name)) return horseModel(name);
     if (isMiningModel(name)) return miningModel(name);
     if (isTownModel(name)) return townModel(name);
     if (name.ends_with(".build")) {
