@@ -246,7 +246,7 @@ void building_stable::settleIncoming()
     }
 }
 
-void building_stable::kill(agent* h, const char* message)
+void building_stable::kill(agent* h, const wstr& message)
 {
     h->m_bTrash = true;
     dropStableEntry(m_aHorses, h);
@@ -258,7 +258,7 @@ void building_stable::dieOfOldAge()
 {
     for (agent* h : m_aHorses) {
         if (!isFree(h) || h->m_flAge <= h->m_flLifeSpan) continue;
-        kill(h, "A horse died of old age");
+        kill(h, translateWord(str("A horse died of old age")));
         return;
     }
 }
@@ -308,7 +308,8 @@ void building_stable::dieOfWant(int feeds)
     if (!horseKeeping::wantStrikes(m_flShortageDeadline, wanting, horseKeeping::gameNow())) return;
     for (int i = m_aHorses.size() - 1; i >= 0; --i) {
         if (!isFree(m_aHorses[i])) continue;
-        kill(m_aHorses[i], feeds == 0 ? "A horse died of starvation" : "A horse died of thirst");
+        kill(m_aHorses[i], feeds == 0 ? translateWord(str("A horse died of starvation"))
+                                      : translateWord(str("A horse died of thirst")));
         return;
     }
 }

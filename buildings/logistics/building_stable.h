@@ -65,7 +65,7 @@ private:
     void giveBirth();
     void countDownBreeding();
     void dieOfWant(int feeds);
-    void kill(agent* horse, const char* message);
+    void kill(agent* horse, const wstr& message);
     void sortHorses();
     void refreshPanel();
     void loadList(archive& ar, chunk_array<agent*>& list);

@@ -415,7 +415,7 @@ void building_wagon_shed::dieOfOldAge()
         if (!w || !wagonIdle(*w) || m_aVehicleSlots[i].m_bRelocating || !(w->m_aflHarnessedAge[0] > OLD_AGE)) continue;
         w->m_aflHarnessedAge[0] = -1.0f;
         w->updatePose();
-        horseKeeping::postNotice(*this, "A horse died of old age");
+        horseKeeping::postNotice(*this, translateWord(str("A horse died of old age")));
     }
 }
 
@@ -429,7 +429,8 @@ void building_wagon_shed::dieOfWant(int feeds)
         float& place = w->m_aflHarnessedAge[0] != -1.0f ? w->m_aflHarnessedAge[0] : w->m_aflHarnessedAge[1];
         place = -1.0f;
         w->updatePose();
-        horseKeeping::postNotice(*this, feeds == 0 ? "A horse died of starvation" : "A horse died of thirst");
+        horseKeeping::postNotice(*this, feeds == 0 ? translateWord(str("A horse died of starvation"))
+                                                   : translateWord(str("A horse died of thirst")));
         return;
     }
 }

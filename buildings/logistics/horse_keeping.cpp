@@ -72,9 +72,9 @@ float waterYears(const ent::building& b, int horses)
     return freeStock(b, ent::resource::WATER) / (static_cast<float>(horses) * YEAR * UPKEEP);
 }
 
-void postNotice(ent::building& b, const char* text)
+void postNotice(ent::building& b, const wstr& text)
 {
-    seams::frontEnd().postMessage(MESSAGE_WARNING, translateWord(str(text)), &b, NO_TOWN);
+    seams::frontEnd().postMessage(MESSAGE_WARNING, text, &b, NO_TOWN);
 }
 
 std::shared_ptr<ai::task> fetchOwnSupply(ent::building& b, ent::citizen* worker, bool gearToo)

@@ -39,7 +39,7 @@ float feedYears(const ent::building& b, int horses);
 float waterYears(const ent::building& b, int horses);
 // A death, an arrival or a refusal of the building's horses, on the
 // message line with the building as target.
-void postNotice(ent::building& b, const char* text);
+void postNotice(ent::building& b, const wstr& text);
 // The workers fetch what the building asked for themselves when the amount
 // is worth the walk; horseshoes and tack, when gearToo is off, are left to
 // the carriers.
