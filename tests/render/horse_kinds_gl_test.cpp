@@ -6,7 +6,10 @@
 
 #include <string>
 
+#include "assets/animation.h"
 #include "ent/building_part.h"
+#include "ent/horse_wagon.h"
+#include "ent/livestock_animal.h"
 #include "tests/buildings/building_geometry_fixture.h"
 #include "tests/render/model_picture_fixture.h"
 
@@ -40,13 +43,37 @@ const horseKind kHorseKinds[] = {
 class HorseKindsGL : public modelPictureGLTest {
 protected:
     int windowSide() const override { return HORSE_VIEW_SIDE; }
+    bool wantsSkeletons() const override { return true; }
+    void prepareWorld(headlessWorld& h) override { h.setGameTime(10000.0); }
 
     void loadTextures(uiMapView& w) override
     {
-        for (const horseKind& k : kHorseKinds)
-            for (const char* name : {k.model, k.build})
-                if (w.m_assets.getModelIndex(str(name)) >= 0)
-                    loadTexture(w, *w.m_assets.m_aModels[w.m_assets.getModelIndex(str(name))]);
+        for (model* m : w.m_assets.m_aModels) {
+            const std::string name = m->m_sName.c_str();
+            if (name.rfind("building_stable", 0) == 0 || name.rfind("building_wagon_shed", 0) == 0 ||
+                name.rfind("animal", 0) == 0 || name.rfind("viz", 0) == 0)
+                loadTexture(w, *m);
+        }
+    }
+
+    ent::building* standing(const char* bodyModel)
+    {
+        auto* b = new geometry_test::kind();
+        m_world->spawn(b);
+        b->m_aParts.push(new buildingPart(world().m_assets.getModelIndex(str(bodyModel)), -1, 1, vec3(), 0.0f, -1));
+        b->setPosition(vec3(0.0f, 0.0f, 0.0f));
+        b->updateTransforms();
+        showNear(*b);
+        b->m_eState = ent::building::ACTIVE;
+        return b;
+    }
+
+    // Standing in its first animation's pose.
+    static void pose(ent::agent& a, uiMapView& w)
+    {
+        if (a.m_aAnimations.isEmpty() || !a.m_aAnimations[0] || a.m_aBoneVectors.isEmpty()) return;
+        a.m_pAnimation = a.m_aAnimations[0];
+        a.m_pAnimation->computeBonePose(0.3f, a.m_aBoneMatrices, a.m_aBoneVectors, 1.0f, 0.0f, w.m_assets);
     }
 };
 
@@ -74,6 +101,37 @@ TEST_F(HorseKindsGL, BothKindsShowAsSiteAndFinished)
         EXPECT_LT(standing, finished);
         b->m_bVisible = false;
     }
+}
+
+// The shed with a harnessed wagon and a horseless one in its places, the
+// stable with horses in its yard: each shows more than the bare building.
+TEST_F(HorseKindsGL, WagonsStandInTheShedAndHorsesInTheStableYard)
+{
+    ent::building* shed = standing("building_wagon_shed.tst");
+    const int bare = drawnPixels(horseKindView(200), "");
+    for (const float x : {0.0f, 30.0f}) {
+        auto* wagon = m_world->spawn(new ent::horse_wagon());
+        wagon->m_aflHarnessedAge[0] = x == 0.0f ? 5.0f : -1.0f;
+        wagon->setPosition(vec3(x, 0.0f, 30.0f));
+        showNear(*wagon);
+        pose(*wagon, world());
+    }
+    EXPECT_GT(drawnPixels(horseKindView(200), "horse_wagon_shed_with_wagons"), bare);
+    shed->m_bVisible = false;
+    for (ent::base* e : world().m_aEnts)
+        if (e->isHorseWagon()) e->m_bVisible = false;
+
+    ent::building* stable = standing("building_stable.tst");
+    const int empty = drawnPixels(horseKindView(260), "");
+    for (const float x : {0.0f, 40.0f}) {
+        auto* h = m_world->spawn(new ent::horse());
+        h->m_pHome = stable;
+        h->m_flAge = 5.0f;
+        h->setPosition(vec3(x, 0.0f, 30.0f));
+        showNear(*h);
+        pose(*h, world());
+    }
+    EXPECT_GT(drawnPixels(horseKindView(260), "horse_stable_with_horses"), empty);
 }
 
 } // namespace
