@@ -2,10 +2,13 @@
 // scan over a town of 400 buildings of which every fourth has its carter
 // fetch inputs and none lacks anything a supplier could bring (the scan's
 // longest walk), and the construction supply for the first of 30 projects.
-// Goals on the CI machine: the scan under 1 ms, the supply under 50 us.
+// The wagon shed's scan over the same town, its buildings supplied by wagon.
+// Goals on the CI machine: the scans under 1 ms, the supply under 50 us.
 #include <benchmark/benchmark.h>
 
 #include "buildings/logistics/building_cart_shed.h"
+#include "buildings/logistics/building_wagon_shed.h"
+#include "ent/horse_wagon.h"
 #include "tests/buildings/construction_site.h"
 
 namespace {
@@ -29,15 +32,15 @@ struct deliveryTown {
     }
 };
 
-void BM_RegularDeliveryScan(benchmark::State& state)
+// 400 buildings, every fourth asking for its inputs the way given.
+void fillDeliveryTown(constructionWorld& cw, bool byWagon)
 {
-    deliveryTown t;
     for (int i = 0; i < 400; ++i) {
-        testSite* b = t.cw.building<testSite>(building::ACTIVE);
-        b->m_pEntrance = t.cw.hw.addNode(vec3(float(i % 20) * 60.0f, 0, float(i / 20) * 60.0f));
+        testSite* b = cw.building<testSite>(building::ACTIVE);
+        b->m_pEntrance = cw.hw.addNode(vec3(float(i % 20) * 60.0f, 0, float(i / 20) * 60.0f));
         b->setPosition(b->m_pEntrance->vPos);
         if (i % 4 == 0) {
-            b->m_bByCarter = true;
+            (byWagon ? b->m_bByWagon : b->m_bByCarter) = true;
             b->m_aSupplyRequests.push(supply_request{resource::WOOD, 500.0f, 0.0f, 0.0f});
             b->m_aSupplyRequests.push(supply_request{resource::CLAY, 500.0f, 0.0f, 0.0f});
         } else {
@@ -46,7 +49,13 @@ void BM_RegularDeliveryScan(benchmark::State& state)
             b->ent::base::addResource(resource::WOOD, 100.0f);
         }
     }
-    t.cw.hw.world().mergeNewEntities();
+    cw.hw.world().mergeNewEntities();
+}
+
+void BM_RegularDeliveryScan(benchmark::State& state)
+{
+    deliveryTown t;
+    fillDeliveryTown(t.cw, false);
     t.shed->m_bSpecialDeliveries = false;
     t.shed->m_bRegularDeliveries = true;
     for (auto _ : state) {
@@ -57,6 +66,27 @@ void BM_RegularDeliveryScan(benchmark::State& state)
     releaseQueuedRequests(t.cw.hw.world());
 }
 BENCHMARK(BM_RegularDeliveryScan)->Unit(benchmark::kMicrosecond);
+
+void BM_WagonShedRegularDeliveryScan(benchmark::State& state)
+{
+    constructionWorld cw;
+    auto* shed = cw.building<ent::building_wagon_shed>(building::ACTIVE);
+    shed->createNodes();
+    releaseQueuedRequests(cw.hw.world());
+    auto* wagon = cw.hw.spawn(new ent::horse_wagon());
+    wagon->m_aflHarnessedAge[0] = 5.0f;
+    shed->arriveEnt(wagon, shed->m_aVehicleNodes[0]);
+    fillDeliveryTown(cw, true);
+    shed->m_bSupplyConstruction = false;
+    shed->m_bSpecialDeliveries = false;
+    for (auto _ : state) {
+        shed->m_flNextDeliveryScan = -1.0f;
+        std::shared_ptr<ai::task> trip = shed->getNextTask(nullptr);
+        benchmark::DoNotOptimize(trip.get());
+    }
+    releaseQueuedRequests(cw.hw.world());
+}
+BENCHMARK(BM_WagonShedRegularDeliveryScan)->Unit(benchmark::kMicrosecond);
 
 void BM_ConstructionSupplyPlanning(benchmark::State& state)
 {

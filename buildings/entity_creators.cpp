@@ -19,7 +19,9 @@
 #include "buildings/logistics/building_construction_department.h"
 #include "buildings/logistics/building_dock.h"
 #include "buildings/logistics/building_river_dock.h"
+#include "buildings/logistics/building_stable.h"
 #include "buildings/logistics/building_trading_dock.h"
+#include "buildings/logistics/building_wagon_shed.h"
 #include "buildings/logistics/building_warehouse.h"
 #include "buildings/production/building_base_deposit.h"
 #include "buildings/production/building_boatyard.h"
@@ -178,6 +180,9 @@ const creatorRow kCreators[] = {
     {"building_hata", &create<ent::building_hata>},
     {"building_construction_department", &create<ent::building_construction_department>},
     {"building_cart_shed", &create<ent::building_cart_shed>},
+    // Horses and wagons.
+    {"building_stable", &create<ent::building_stable>},
+    {"building_wagon_shed", &create<ent::building_wagon_shed>},
     {"building_warehouse", &create<ent::building_warehouse>},
     {"cart", &create<ent::cart>},
     {"stone_cart", &create<ent::stone_cart>},

@@ -10,6 +10,8 @@
 #include "buildings/farming/animal_herd.h"
 #include "buildings/farming/building_grain_farm.h"
 #include "buildings/farming/building_pigsty.h"
+#include "buildings/logistics/building_stable.h"
+#include "buildings/logistics/building_wagon_shed.h"
 #include "buildings/production/building_saltworks.h"
 #include "core/number_text.h"
 #include "ent/livestock_animal.h"
@@ -94,6 +96,7 @@ bool takesOx(ent::building& b)
 bool takesDraftHorse(ent::building& b)
 {
     if (isKind(b, "building_stable")) return true;
+    if (auto* shed = dynamic_cast<ent::building_wagon_shed*>(&b)) return shed->needsDraftHorses();
     if (auto* salt = dynamic_cast<ent::building_saltworks*>(&b)) return salt->isHorseDriven();
     return false;
 }
@@ -109,6 +112,10 @@ void awaitAnimal(ent::building& target, ent::livestock_animal* animal)
 {
     if (auto* herd = dynamic_cast<ent::animal_herd*>(&target))
         pushOnce<ent::agent>(herd->m_aIncomingAnimals, animal);
+    else if (auto* stable = dynamic_cast<ent::building_stable*>(&target))
+        pushOnce<ent::agent>(stable->m_aIncomingAnimals, animal);
+    else if (auto* shed = dynamic_cast<ent::building_wagon_shed*>(&target))
+        pushOnce<ent::agent>(shed->m_aIncomingAnimals, animal);
     else if (auto* farm = dynamic_cast<ent::building_grain_farm*>(&target))
         pushOnce<ent::base>(farm->m_aIncomingAnimals, animal);
     else if (auto* salt = dynamic_cast<ent::building_saltworks*>(&target))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ent/agent.h"
 #include "trade/world_map_table.h"
 
 namespace {

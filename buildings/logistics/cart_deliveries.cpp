@@ -8,6 +8,7 @@
 #include "ent/base_cart.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
+#include "ent/transport.h"
 #include "world/placement/occupied_space.h"
 #include "world/placement/selection.h"
 #include "world/searches.h"
@@ -37,6 +38,25 @@ void takeCart(ai::task& plan, ent::base_cart& cart)
     plan.addAction(cart.m_pHomeNode, 0.0f, &cart, ai::action::TAKE_CART, false, -1, nullptr, 0.0f);
 }
 
+// The driver comes out of the shed, is put on the wagon's place, boards
+// and drives out over the slot's exit; the wagon is his from now on.
+void takeWagon(ai::task& plan, const depotVehicle& v)
+{
+    auto& wagon = static_cast<ent::agent&>(*v.m_pVehicle);
+    wagon.m_eMode = ent::transport::MODE_PARKED_AWAY;
+    NavNode* home = wagon.getHomeNode();
+    if (v.m_pDepot) plan.addWalkAndWait(v.m_pDepot->getEntranceNode(), 0.5f, -1);
+    plan.addAction(home, 0.0f, &wagon, ai::action::JUMP_TO_NODE, false, -1, nullptr, 0.0f);
+    plan.addAction(home, 0.0f, &wagon, ai::action::BOARD_TRANSPORT, false, -1, nullptr, 0.0f);
+    if (v.m_pExit) plan.addWalkAndWait(v.m_pExit, 0.0f, -1);
+}
+
+void wagonHome(ai::task& plan, ent::base& vehicle)
+{
+    auto& wagon = static_cast<ent::agent&>(vehicle);
+    plan.addAction(wagon.getHomeNode(), 0.0f, &wagon, ai::action::TRANSPORT_HOME, false, -1, nullptr, 0.0f);
+}
+
 void startNow(ai::task& plan)
 {
     if (gpWorld) plan.m_flStartTime = static_cast<float>(gpWorld->getGameTime());
@@ -44,24 +64,84 @@ void startNow(ai::task& plan)
 
 bool validRequest(const moveRequest& r) { return r.m_flAmount > 0.0f && r.m_pSource && r.m_pDestination; }
 
+float carriedFree(const ent::base& vehicle)
+{
+    float carried = 0.0f;
+    for (const ent::resource& r : vehicle.m_aResources)
+        if (!r.m_bIncoming) carried += r.m_flAmount;
+    return carried;
+}
+
+// Unloading what the vehicle holds at the project, then home.
+std::shared_ptr<ai::task> unloadAt(const depotVehicle& v, ent::building& project, const ent::resource& what,
+                                   float amount)
+{
+    auto plan = std::make_shared<ai::task>();
+    startNow(*plan);
+    if (v.isWagon()) {
+        plan->m_iType = ai::PLAN_WAGON_SUPPLY_CONSTRUCTION;
+        static_cast<ent::agent*>(v.m_pVehicle)->setLinkBuilding(&project);
+        plan->addDeliverTo(&project, v.m_pVehicle, what, amount, true, false);
+        wagonHome(*plan, *v.m_pVehicle);
+        return plan;
+    }
+    auto& cart = static_cast<ent::base_cart&>(*v.m_pVehicle);
+    plan->m_iType = ai::PLAN_CART_SHED_SUPPLY_CONSTRUCTION;
+    plan->addUnloadCart(&project, &cart, what, amount);
+    endTrip(*plan, cart);
+    return plan;
+}
+
 } // namespace
 
-std::shared_ptr<ai::task> trip(ent::base_cart& cart, bool bCartGiven, ent::building& source, ent::building& destination,
-                               int resource, float amount, int planType)
+depotVehicle depotVehicle::cart(ent::base_cart& cart, bool bGiven)
+{
+    depotVehicle v;
+    v.m_pVehicle = &cart;
+    v.m_bGiven = bGiven;
+    return v;
+}
+
+bool depotVehicle::isWagon() const { return m_pVehicle && m_pVehicle->isAgent(); }
+
+float depotVehicle::load(int resource) const
+{
+    const auto type = static_cast<ent::resource::type>(resource);
+    return isWagon() ? ent::resource::getWagonCapacity(type) : ent::resource::getCartCapacity(type);
+}
+
+std::shared_ptr<ai::task> trip(const depotVehicle& v, ent::building& source, ent::building& destination, int resource,
+                               float amount, int planType)
 {
     auto plan = std::make_shared<ai::task>();
     plan->m_iType = planType;
     startNow(*plan);
-    if (!bCartGiven) takeCart(*plan, cart);
+    if (v.isWagon()) {
+        if (!v.m_bGiven) takeWagon(*plan, v);
+        static_cast<ent::agent*>(v.m_pVehicle)->setLinkBuilding(&destination);
+        plan->addFetchFrom(&source, v.m_pVehicle, ofType(resource), amount, true, false);
+        plan->addDeliverTo(&destination, v.m_pVehicle, ofType(resource), amount, true, false);
+        wagonHome(*plan, *v.m_pVehicle);
+        return plan;
+    }
+    auto& cart = static_cast<ent::base_cart&>(*v.m_pVehicle);
+    if (!v.m_bGiven) takeCart(*plan, cart);
     plan->addLoadCart(&source, &cart, ofType(resource), amount);
     plan->addUnloadCart(&destination, &cart, ofType(resource), amount);
     endTrip(*plan, cart);
     return plan;
 }
 
-std::shared_ptr<ai::task> specialDelivery(ent::base_cart& cart, bool bCartGiven, int vehicleKind)
+std::shared_ptr<ai::task> trip(ent::base_cart& cart, bool bCartGiven, ent::building& source, ent::building& destination,
+                               int resource, float amount, int planType)
+{
+    return trip(depotVehicle::cart(cart, bCartGiven), source, destination, resource, amount, planType);
+}
+
+std::shared_ptr<ai::task> specialDelivery(const depotVehicle& v, int vehicleKind)
 {
     if (!gpWorld) return nullptr;
+    const int planType = v.isWagon() ? ai::PLAN_WAGON_MOVE : ai::PLAN_SUPPLY;
     chunk_array<moveRequest>& requests = gpWorld->m_aMoveRequests;
     for (int i = 0; i < requests.size();) {
         moveRequest& r = requests[i];
@@ -85,7 +165,7 @@ std::shared_ptr<ai::task> specialDelivery(ent::base_cart& cart, bool bCartGiven,
         // Only what the source has free can be carried or held back for
         // later trips: a move worth more is cut to it.
         const float free = unreservedStock(r.m_pSource, type);
-        const float amount = std::min({left, ent::resource::getCartCapacity(type), free});
+        const float amount = std::min({left, v.load(type), free});
         if (!(amount > 0.0f)) {
             requests.erase(i, 1);
             continue;
@@ -96,63 +176,71 @@ std::shared_ptr<ai::task> specialDelivery(ent::base_cart& cart, bool bCartGiven,
         ent::building& source = *r.m_pSource;
         ent::building& destination = *r.m_pDestination;
         if (r.m_flAmount <= 0.0f) requests.erase(i, 1);
-        return trip(cart, bCartGiven, source, destination, type, amount, ai::PLAN_SUPPLY);
+        return trip(v, source, destination, type, amount, planType);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ai::task> specialDelivery(ent::base_cart& cart, bool bCartGiven, int vehicleKind)
+{
+    return specialDelivery(depotVehicle::cart(cart, bCartGiven), vehicleKind);
+}
+
+std::shared_ptr<ai::task> regularDelivery(const depotVehicle& v, float minFullness, float& nextScan)
+{
+    if (!gpWorld || getTime() <= nextScan) return nullptr;
+    const bool wagon = v.isWagon();
+    for (ent::base* e : gpWorld->m_aBuildings) {
+        auto* b = dynamic_cast<ent::building*>(e);
+        if (!b || !(wagon ? b->m_bByWagon : b->m_bByCarter) || b->m_eState != ent::building::ACTIVE) continue;
+        const ent::resource wanted = b->chooseResourceForCart(minFullness, wagon);
+        if (wanted.m_eType == ent::resource::NONE || wanted.m_flAmount <= 0.0f) {
+            nextScan = getTime() + 1.0f + static_cast<float>(gameRandom() % 1000) / 1000.0f;
+            continue;
+        }
+        const float minimum = v.load(wanted.m_eType) * minFullness;
+        ent::building* supplier = b->findSupplier(wanted, minimum, false);
+        if (!supplier) continue;
+        const float amount = std::min(unreservedStock(supplier, wanted.m_eType), wanted.m_flAmount);
+        if (amount <= 0.0f) continue;
+        return trip(v, *supplier, *b, wanted.m_eType, amount, wagon ? ai::PLAN_WAGON_MOVE : ai::PLAN_SUPPLY);
     }
     return nullptr;
 }
 
 std::shared_ptr<ai::task> regularDelivery(ent::base_cart& cart, bool bCartGiven, float minFullness, float& nextScan)
 {
-    if (!gpWorld || getTime() <= nextScan) return nullptr;
-    for (ent::base* e : gpWorld->m_aBuildings) {
-        auto* b = dynamic_cast<ent::building*>(e);
-        if (!b || !b->m_bByCarter || b->m_eState != ent::building::ACTIVE) continue;
-        const ent::resource wanted = b->chooseResourceForCart(minFullness, false);
-        if (wanted.m_eType == ent::resource::NONE || wanted.m_flAmount <= 0.0f) {
-            nextScan = getTime() + 1.0f + static_cast<float>(gameRandom() % 1000) / 1000.0f;
-            continue;
+    return regularDelivery(depotVehicle::cart(cart, bCartGiven), minFullness, nextScan);
+}
+
+std::shared_ptr<ai::task> constructionSupply(const depotVehicle& v, float minFullness)
+{
+    if (!gpWorld || !v.m_pVehicle) return nullptr;
+    const float carried = carriedFree(*v.m_pVehicle);
+    ent::building* project = gpWorld->getNextProject(true, true);
+    if (!project || project->m_bDemolishing) return nullptr;
+    const int planType = v.isWagon() ? ai::PLAN_WAGON_SUPPLY_CONSTRUCTION : ai::PLAN_CART_SHED_SUPPLY_CONSTRUCTION;
+    for (const ent::resource& need : project->getNeededResources()) {
+        if (carried > 0.0f) {
+            const float held = unreservedStock(v.m_pVehicle, need.m_eType);
+            if (held == 0.0f || held > need.m_flAmount) continue;
+            return unloadAt(v, *project, need, held);
         }
-        const float minimum = ent::resource::getCartCapacity(wanted.m_eType) * minFullness;
-        ent::building* supplier = b->findSupplier(wanted, minimum, false);
+        const float minimum = v.load(need.m_eType) * minFullness;
+        if (need.m_flAmount < minimum) continue;
+        ent::building* supplier =
+            findNearestSupplier(need.m_eType, project->getConstructionNode(), nullptr, SUPPLY_ANY, minimum, false);
         if (!supplier) continue;
-        const float amount = std::min(unreservedStock(supplier, wanted.m_eType), wanted.m_flAmount);
+        const float amount = std::min({unreservedStock(supplier, need.m_eType), v.load(need.m_eType), need.m_flAmount});
         if (amount <= 0.0f) continue;
-        return trip(cart, bCartGiven, *supplier, *b, wanted.m_eType, amount, ai::PLAN_SUPPLY);
+        return trip(v, *supplier, *project, need.m_eType, amount, planType);
     }
     return nullptr;
 }
 
 std::shared_ptr<ai::task> constructionSupply(ent::base_cart& cart, float minFullness)
 {
-    if (!gpWorld) return nullptr;
-    float carried = 0.0f;
-    for (const ent::resource& r : cart.m_aResources)
-        if (!r.m_bIncoming) carried += r.m_flAmount;
-    ent::building* project = gpWorld->getNextProject(true, true);
-    if (!project || project->m_bDemolishing) return nullptr;
-    for (const ent::resource& need : project->getNeededResources()) {
-        if (carried > 0.0f) {
-            const float held = unreservedStock(&cart, need.m_eType);
-            if (held == 0.0f || held > need.m_flAmount) continue;
-            auto plan = std::make_shared<ai::task>();
-            plan->m_iType = ai::PLAN_CART_SHED_SUPPLY_CONSTRUCTION;
-            startNow(*plan);
-            plan->addUnloadCart(project, &cart, need, held);
-            endTrip(*plan, cart);
-            return plan;
-        }
-        const float minimum = ent::resource::getCartCapacity(need.m_eType) * minFullness;
-        if (need.m_flAmount < minimum) continue;
-        ent::building* supplier =
-            findNearestSupplier(need.m_eType, project->getConstructionNode(), nullptr, SUPPLY_ANY, minimum, false);
-        if (!supplier) continue;
-        const float amount = std::min(
-            {unreservedStock(supplier, need.m_eType), ent::resource::getCartCapacity(need.m_eType), need.m_flAmount});
-        if (amount <= 0.0f) continue;
-        return trip(cart, cart.m_eState != ent::base_cart::IDLE, *supplier, *project, need.m_eType, amount,
-                    ai::PLAN_CART_SHED_SUPPLY_CONSTRUCTION);
-    }
-    return nullptr;
+    return constructionSupply(depotVehicle::cart(cart, cart.m_eState != ent::base_cart::IDLE), minFullness);
 }
 
 } // namespace cartDeliveries

@@ -26,7 +26,9 @@
 #include "buildings/farming/building_pigsty.h"
 #include "buildings/farming/building_sheep_farm.h"
 #include "buildings/farming/building_slaughterhouse.h"
+#include "buildings/logistics/building_stable.h"
 #include "buildings/logistics/building_trading_dock.h"
+#include "buildings/logistics/building_wagon_shed.h"
 #include "buildings/production/building_boatyard.h"
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
@@ -58,6 +60,7 @@
 #include "ent/citizen.h"
 #include "ent/door_instance.h"
 #include "ent/family.h"
+#include "ent/horse_wagon.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
 #include "ent/particle_emitter.h"
@@ -836,6 +839,29 @@ void seedLivestock(const fs::path& folder)
 }
 
 // Fields and farms: one reader, each kind reading the same bytes.
+// A stable with a horse in each list; a wagon shed with a wagon, an
+// awaited slot and a horse on its way.
+void seedHorseKinds(const fs::path& folder)
+{
+    recordTown& t = town();
+    ent::building_stable stable;
+    for (chunk_array<ent::agent*>* list : {&stable.m_aBoughtHorses, &stable.m_aHorses, &stable.m_aIncomingAnimals})
+        list->push(t.h.spawn(new ent::horse()));
+    stable.m_flShortageDeadline = 300.0f;
+    t.save(stable, folder / "stable_horses");
+    ent::building_wagon_shed shed;
+    shed.m_aVehicleSlots[0].m_pVehicle = t.h.spawn(new ent::horse_wagon());
+    shed.m_aVehicleSlots[1].m_bAwaitingVehicle = true;
+    shed.m_aIncomingAnimals.push(t.h.spawn(new ent::horse()));
+    shed.m_flMinWagonFullness = 0.25f;
+    t.save(shed, folder / "wagon_shed_wagons");
+    stable.m_aBoughtHorses.clear();
+    stable.m_aHorses.clear();
+    stable.m_aIncomingAnimals.clear();
+    shed.m_aVehicleSlots[0].m_pVehicle = nullptr;
+    shed.m_aIncomingAnimals.clear();
+}
+
 void readFarming(bytes input)
 {
     loadRecord<ent::building_grain_field>(input);
@@ -845,6 +871,8 @@ void readFarming(bytes input)
     loadRecord<ent::building_pigsty>(input);
     loadRecord<ent::building_chick_farm>(input);
     loadRecord<ent::building_slaughterhouse>(input);
+    loadRecord<ent::building_stable>(input);
+    loadRecord<ent::building_wagon_shed>(input);
 }
 
 void seedFarming(const fs::path& folder)
@@ -898,6 +926,7 @@ void seedFarming(const fs::path& folder)
     ent::building_slaughterhouse slaughterhouse;
     slaughterhouse.m_bTakeHorses = true;
     t.save(slaughterhouse, folder / "slaughterhouse");
+    seedHorseKinds(folder);
 }
 
 } // namespace

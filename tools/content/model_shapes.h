@@ -80,6 +80,9 @@ bool isHayAndHerdModel(std::string_view name);
 // The orchard's and hopyard's huts, the hop plant and its stakes.
 bool isYardKindModel(std::string_view name);
 modelFile yardKindModel(std::string_view name);
+// The stable and the wagon shed.
+bool isHorseModel(std::string_view name);
+modelFile horseModel(std::string_view name);
 modelFile hayAndHerdModel(std::string_view name);
 bool hayAndHerdPointFile(std::string_view name, std::vector<fileVec3>& triangles);
 // The pigsty, the chicken coop and the slaughterhouse (pen_models.cpp).

@@ -35,6 +35,7 @@ modelFile placeholderFor(std::string_view name)
     if (isHayAndHerdModel(name)) return hayAndHerdModel(name);
     if (isYardKindModel(name)) return yardKindModel(name);
     if (isPenModel(name)) return penModel(name);
+    if (isHorseModel(name)) return horseModel(name);
     if (isMiningModel(name)) return miningModel(name);
     if (isTownModel(name)) return townModel(name);
     if (name.ends_with(".build")) {

@@ -1,0 +1,425 @@
+#include "buildings/logistics/building_stable.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "buildings/building_geometry.h"
+#include "buildings/logistics/horse_keeping.h"
+#include "buildings/production/burn_works.h"
+#include "buildings/town/town_parts.h"
+#include "core/archive.h"
+#include "core/log.h"
+#include "core/number_text.h"
+#include "core/random.h"
+#include "ent/citizen.h"
+#include "ent/livestock_animal.h"
+#include "ent/livestock_kit.h"
+#include "ent/plan_type.h"
+#include "ent/task.h"
+#include "trade/deal.h"
+#include "world/world_state.h"
+
+namespace ent {
+
+namespace {
+
+constexpr int64_t STABLE_REF_BYTES = 4;
+constexpr int32_t STABLE_MONEY_LIVESTOCK = 4;
+const vec3 kStableEntrance(-70.0f, 0.0f, 88.0f);
+const vec3 kStableCartNode(30.0f, 0.0f, 90.0f);
+
+livestock_animal* stableBeast(agent* a) { return dynamic_cast<livestock_animal*>(a); }
+
+void dropStableEntry(chunk_array<agent*>& list, const base* e)
+{
+    for (int i = list.size() - 1; i >= 0; --i)
+        if (static_cast<const base*>(list[i]) == e) list.erase(i);
+}
+
+bool stablePlanArrives(const std::shared_ptr<ai::task>& plan, const base* target)
+{
+    if (!plan) return false;
+    for (const ai::action* step : plan->m_aActions)
+        if (step && step->m_iKind == ai::action::ANIMAL_ARRIVES && step->_pEnt == target) return true;
+    return false;
+}
+
+// Settles a horse at home: mode 8 now, or after the task it still has.
+void settleAtHome(agent& horse)
+{
+    if (horse.getTask() || horse.m_eMode != agent::MODE_IDLE)
+        horse.m_eIdleMode = ANIMAL_MODE_AT_HOME;
+    else
+        horse.m_eMode = ANIMAL_MODE_AT_HOME;
+}
+
+} // namespace
+
+building_stable::building_stable()
+{
+    m_iMaxWorkers = MAX_WORKERS;
+    m_iVacancySex = 2;
+    m_bWorkerByHands = true;
+    m_bWorkerByCart = true;
+    m_bHasTransportOptions = true;
+    m_bHasSupplyRequests = true;
+}
+
+void building_stable::init()
+{
+    building::init();
+    m_iMaxWorkers = MAX_WORKERS;
+    if (m_aParts.isEmpty()) {
+        addTownPart(*this, "building_stable.tst", "building_stable.build");
+        createFence(str("fence_wood4x15.tst"));
+    }
+    if (m_aSupplyRequests.isEmpty()) {
+        // clang-format off
+        const std::pair<resource::type, float> rows[] = {
+            {resource::WATER, 300.0f}, {resource::HAY, 300.0f}, {resource::WHEAT, 300.0f}, {resource::BARLEY, 0.0f},
+            {resource::LINSEED, 0.0f}, {resource::HORSESHOE, 8.0f}, {resource::HORSE_TACK, 2.0f}};
+        // clang-format on
+        for (const auto& [type, amount] : rows) m_aSupplyRequests.push(supply_request{type, amount, 0.0f, 0.0f});
+    }
+    dropStrangers(m_aHorses, "herd");
+    dropStrangers(m_aBoughtHorses, "bought");
+    dropStrangers(m_aIncomingAnimals, "incoming");
+}
+
+// ---- Record ----------------------------------------------------------------
+
+void building_stable::save(archive& ar)
+{
+    building::save(ar);
+    ar.writeInt(m_flBreedingCountdown);
+    ar.writeInt(m_flShortageDeadline);
+    ar.writeBool(m_bBreedHorses);
+    for (const chunk_array<agent*>* list : {&m_aBoughtHorses, &m_aHorses, &m_aIncomingAnimals}) {
+        ar.writeInt(list->size());
+        for (agent* horse : *list) ar.writeEntRef(static_cast<base*>(horse));
+    }
+}
+
+void building_stable::load(archive& ar)
+{
+    building::load(ar);
+    ar.readInt(m_flBreedingCountdown);
+    ar.readInt(m_flShortageDeadline);
+    ar.readBool(m_bBreedHorses);
+    loadList(ar, m_aBoughtHorses);
+    loadList(ar, m_aHorses);
+    loadList(ar, m_aIncomingAnimals);
+    if (!(m_flBreedingCountdown >= 0.0f && m_flBreedingCountdown <= 1.0f)) {
+        logLine("WARNING: %s: a breeding countdown of %g is out of its range", className(),
+                static_cast<double>(m_flBreedingCountdown));
+        m_flBreedingCountdown =
+            std::isnan(m_flBreedingCountdown) ? 1.0f : std::clamp(m_flBreedingCountdown, 0.0f, 1.0f);
+    }
+    if (!std::isfinite(m_flShortageDeadline)) {
+        logLine("WARNING: %s: the shortage deadline is not a number; none is due", className());
+        m_flShortageDeadline = -1.0f;
+    }
+}
+
+void building_stable::loadList(archive& ar, chunk_array<agent*>& list)
+{
+    int32_t count;
+    ar.readInt(count);
+    if (count < 0 || int64_t(count) * STABLE_REF_BYTES > ar.bytesLeft()) {
+        logLine("ERROR: %s: horse count %d out of range in the saved building", className(), count);
+        throw 0;
+    }
+    list.clear();
+    list.resize(count);
+    for (int32_t i = 0; i < count; ++i) {
+        list[i] = nullptr;
+        ar.readEntRef(&list[i]);
+    }
+}
+
+bool building_stable::isHorse(const base* e) { return e && e->isAgent() && dynamic_cast<const horse*>(e); }
+
+void building_stable::dropStrangers(chunk_array<agent*>& list, const char* what)
+{
+    for (int i = list.size() - 1; i >= 0; --i) {
+        if (isHorse(list[i])) continue;
+        logLine("WARNING: %s: a %s in the %s list is no horse; it is dropped", className(),
+                list[i] ? list[i]->m_sTypeName.c_str() : "missing entity", what);
+        list.erase(i);
+    }
+}
+
+// ---- Links -----------------------------------------------------------------
+
+void building_stable::createNodes()
+{
+    if (!m_pEntrance) m_pEntrance = addNode(m_matWorld.transformPoint(kStableEntrance), true, false, false, true);
+    if (!m_pCartNode) m_pCartNode = addNode(m_matWorld.transformPoint(kStableCartNode), true, false, false, true);
+    building::createNodes();
+}
+
+chunk_array<chunk_array<vec3>> building_stable::getYardPolygons()
+{
+    return yardFromCorners(*this, {vec3(-100.0f, 0.0f, -100.0f), vec3(100.0f, 0.0f, -100.0f), vec3(70.0f, 0.0f, 70.0f),
+                                   vec3(-100.0f, 0.0f, 100.0f)});
+}
+
+vec3 building_stable::getRandomYardPoint()
+{
+    const float x = -20.0f + 100.0f * horseKeeping::fraction();
+    const float z = -20.0f + 90.0f * horseKeeping::fraction();
+    return m_matWorld.transformPoint(vec3(x, 0.0f, z));
+}
+
+void building_stable::removeEnt(base* animal, NavNode*)
+{
+    dropStableEntry(m_aHorses, animal);
+    refreshPanel();
+}
+
+void building_stable::forgetFreed(base* freed)
+{
+    dropStableEntry(m_aHorses, freed);
+    dropStableEntry(m_aBoughtHorses, freed);
+    dropStableEntry(m_aIncomingAnimals, freed);
+}
+
+bool building_stable::canDemolish(wstr& reason)
+{
+    settleIncoming();
+    if (!m_aHorses.isEmpty() || !m_aBoughtHorses.isEmpty() || !m_aIncomingAnimals.isEmpty()) {
+        reason = translateWord(str("Need to relocate livestock first"));
+        return false;
+    }
+    return building::canDemolish(reason);
+}
+
+void building_stable::refreshPanel() { burnWorks::rebuildPanelOf(*this); }
+
+// ---- Herd ------------------------------------------------------------------
+
+bool building_stable::isFree(const agent* h)
+{
+    const auto* beast = dynamic_cast<const livestock_animal*>(h);
+    return beast && (h->m_eMode == agent::MODE_IDLE || h->m_eMode == ANIMAL_MODE_AT_HOME) && !beast->m_pOrder &&
+           !beast->m_bTakenForSlaughter;
+}
+
+void building_stable::update()
+{
+    if (m_eState == ACTIVE) {
+        dropStrangers(m_aHorses, "herd");
+        settleIncoming();
+        dieOfOldAge();
+        giveBirth();
+        countDownBreeding();
+        const int feeds = horseKeeping::feed(*this, m_aHorses.size(), horseKeeping::frameStep());
+        dieOfWant(feeds);
+    }
+    building::update();
+}
+
+// A horse sent here whose walk was lost before it arrived stays with its
+// old stable when that still stands, else here, so that no list waits for
+// it for ever.
+void building_stable::settleIncoming()
+{
+    for (int i = m_aIncomingAnimals.size() - 1; i >= 0; --i) {
+        livestock_animal* beast = stableBeast(m_aIncomingAnimals[i]);
+        if (!beast || m_aHorses.contains(beast) || beast->m_pDestination != this) {
+            m_aIncomingAnimals.erase(i);
+            continue;
+        }
+        if (!beast->m_bOnTheWay || stablePlanArrives(beast->getTask(), this)) continue;
+        bool queued = false;
+        for (const std::shared_ptr<ai::task>& plan : beast->m_aTaskQueue)
+            queued = queued || stablePlanArrives(plan, this);
+        if (queued) continue;
+        auto* home = dynamic_cast<building_stable*>(beast->m_pHome);
+        if (home && home != this && home->m_aHorses.contains(beast)) continue;
+        m_aIncomingAnimals.erase(i);
+        beast->m_pDestination = nullptr;
+        beast->m_bOnTheWay = false;
+        building_stable* keeper = home && home != this && !home->m_bDemolishing && !home->m_bTrash ? home : this;
+        logLine("WARNING: %s: a horse sent here lost its way; it stays with %s", className(), keeper->className());
+        keeper->addHorse(beast);
+    }
+}
+
+void building_stable::kill(agent* h, const wstr& message)
+{
+    h->m_bTrash = true;
+    dropStableEntry(m_aHorses, h);
+    refreshPanel();
+    horseKeeping::postNotice(*this, message);
+}
+
+void building_stable::dieOfOldAge()
+{
+    for (agent* h : m_aHorses) {
+        if (!isFree(h) || h->m_flAge <= h->m_flLifeSpan) continue;
+        kill(h, translateWord(str("A horse died of old age")));
+        return;
+    }
+}
+
+void building_stable::giveBirth()
+{
+    if (m_flBreedingCountdown != 0.0f || !m_bBreedHorses || m_aHorses.size() >= CROWDED || !gpWorld) return;
+    auto* foal = new horse();
+    const vec3 at = getRandomYardPoint();
+    foal->setPosition(at);
+    foal->m_flAngle = 350.0f * horseKeeping::fraction();
+    foal->m_flAge = FOAL_AGE;
+    foal->m_pHome = this;
+    foal->m_bMale = gameRandom() % 2 == 0;
+    settleAtHome(*foal);
+    gpWorld->m_aNewEnts.push(foal);
+    foal->setTypeName();
+    m_aHorses.push(foal);
+    m_flBreedingCountdown = 1.0f;
+    refreshPanel();
+}
+
+void building_stable::countDownBreeding()
+{
+    int stallions = 0;
+    int mares = 0;
+    for (agent* h : m_aHorses) {
+        const livestock_animal* beast = stableBeast(h);
+        if (!beast || h->m_flAge <= ADULT_AGE) continue;
+        (beast->m_bMale ? stallions : mares)++;
+    }
+    if (stallions == 0 || mares == 0 || !m_bBreedHorses || m_aHorses.size() >= m_iCapacity) {
+        m_flBreedingCountdown = 1.0f;
+        return;
+    }
+    const float step = std::min(1.0f, static_cast<float>(mares) * horseKeeping::frameStep() * BREEDING_RATE);
+    m_flBreedingCountdown = std::max(0.0f, m_flBreedingCountdown - step);
+}
+
+void building_stable::dieOfWant(int feeds)
+{
+    if (m_aHorses.isEmpty()) {
+        m_flShortageDeadline = -1.0f;
+        return;
+    }
+    const bool wanting = feeds == 0 || !(horseKeeping::freeStock(*this, resource::WATER) > 0.0f);
+    if (!horseKeeping::wantStrikes(m_flShortageDeadline, wanting, horseKeeping::gameNow())) return;
+    for (int i = m_aHorses.size() - 1; i >= 0; --i) {
+        if (!isFree(m_aHorses[i])) continue;
+        kill(m_aHorses[i], feeds == 0 ? translateWord(str("A horse died of starvation"))
+                                      : translateWord(str("A horse died of thirst")));
+        return;
+    }
+}
+
+void building_stable::sortHorses()
+{
+    std::stable_sort(m_aHorses.begin(), m_aHorses.end(),
+                     [](const agent* a, const agent* b) { return a->m_flAge > b->m_flAge; });
+}
+
+// ---- Arrivals and purchase -------------------------------------------------
+
+bool building_stable::buyHorses(deal* d)
+{
+    for (const agent* h : m_aBoughtHorses)
+        if (h->m_eMode != agent::MODE_IDLE) return false;
+    if (gpWorld && d)
+        gpWorld->addMoneyFlow(-static_cast<float>(m_aBoughtHorses.size()) * d->m_flPrice, STABLE_MONEY_LIVESTOCK);
+    for (agent* h : m_aBoughtHorses) {
+        h->m_bResident = true;
+        if (livestock_animal* beast = stableBeast(h)) beast->m_pHome = this;
+        h->m_eMode = ANIMAL_MODE_AT_HOME;
+        if (!m_aHorses.contains(h)) m_aHorses.push(h);
+    }
+    m_aBoughtHorses.clear();
+    sortHorses();
+    refreshPanel();
+    return true;
+}
+
+void building_stable::addHorse(agent* h)
+{
+    if (!h) return;
+    dropStableEntry(m_aIncomingAnimals, h);
+    if (!isHorse(h)) {
+        logLine("WARNING: %s: a %s cannot live here", className(), h->m_sTypeName.c_str());
+        return;
+    }
+    if (!m_aHorses.contains(h)) m_aHorses.push(h);
+    if (livestock_animal* beast = stableBeast(h)) {
+        beast->m_pHome = this;
+        beast->m_pDestination = nullptr;
+        beast->m_bOnTheWay = false;
+    }
+    h->setPosition(getRandomYardPoint());
+    settleAtHome(*h);
+    sortHorses();
+    refreshPanel();
+}
+
+agent* building_stable::takeAnimalForSlaughter(bool peek)
+{
+    for (agent* h : m_aHorses) {
+        livestock_animal* beast = stableBeast(h);
+        if (!beast || !beast->m_bMarkedForSlaughter || beast->m_bTakenForSlaughter) continue;
+        if (!peek) {
+            beast->m_bTakenForSlaughter = true;
+            refreshPanel();
+        }
+        return h;
+    }
+    return nullptr;
+}
+
+// ---- Work plan -------------------------------------------------------------
+
+std::shared_ptr<ai::task> building_stable::getNextTask(citizen* c)
+{
+    if (m_eState != ACTIVE) return building::getNextTask(c);
+    if (std::shared_ptr<ai::task> fetch = horseKeeping::fetchOwnSupply(*this, c, false)) return fetch;
+    if (std::shared_ptr<ai::task> walk = relocate()) return walk;
+    return building::getNextTask(c);
+}
+
+// The horses dragged to one destination leave together, the worker walking
+// along.
+std::shared_ptr<ai::task> building_stable::relocate()
+{
+    building* target = nullptr;
+    for (int i = 0; i < m_aHorses.size();) {
+        agent* h = m_aHorses[i];
+        livestock_animal* beast = stableBeast(h);
+        building* to = beast && beast->m_pDestination ? beast->m_pDestination->toBuilding() : nullptr;
+        const bool atHome = h->m_eMode == agent::MODE_IDLE || h->m_eMode == ANIMAL_MODE_AT_HOME;
+        if (!to || to == this || beast->m_bOnTheWay || !atHome || (target && to != target)) {
+            ++i;
+            continue;
+        }
+        target = to;
+        auto walk = std::make_shared<ai::task>();
+        walk->addAction(to->getEntranceNodeFor(h, false), 1.0f, to, ai::action::ANIMAL_ARRIVES, false, -1, nullptr,
+                        0.0f);
+        h->setTask(walk, false);
+        h->m_eMode = agent::MODE_IDLE;
+        beast->m_bOnTheWay = true;
+        m_aHorses.erase(i);
+    }
+    if (!target) return nullptr;
+    refreshPanel();
+    auto escort = std::make_shared<ai::task>();
+    escort->m_iType = ai::PLAN_RELOCATE_HORSES;
+    escort->addWalkAndWait(target->getEntranceNodeFor(nullptr, false), 0.0f, -1);
+    return escort;
+}
+
+float building_stable::reserveYears(bool water) const
+{
+    const int n = m_aHorses.isEmpty() ? m_iCapacity : m_aHorses.size();
+    if (n <= 0) return 0.0f;
+    return water ? horseKeeping::waterYears(*this, n) : horseKeeping::feedYears(*this, n);
+}
+
+} // namespace ent

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "buildings/building.h"
+#include "buildings/logistics/cart_deliveries.h"
+#include "buildings/logistics/vehicle_slot.h"
+
+namespace ent {
+
+class horse_wagon;
+
+// A depot of three horse wagons whose drivers supply the next construction
+// project, carry the player's moves by wagon and deliver the inputs of
+// buildings supplied by wagon. Each wagon works only with its one draft
+// horse harnessed, shod and with whole tack; the shed keeps the gear in
+// stock, feeds and waters the harnessed horses and loses them to old age
+// and want.
+class building_wagon_shed : public building {
+public:
+    static constexpr int SLOTS = 3;
+    static constexpr int DRIVERS = 5;
+    // A horse harnessed older than this dies at the shed.
+    static constexpr float OLD_AGE = 18.0f;
+    static constexpr float TACK_PER_CHANGE = 1.0f;
+    static constexpr float SHOES_PER_CHANGE = 4.0f;
+    static constexpr float TACK_WAIT = 5.0f;
+
+    chunk_array<agent*> m_aIncomingAnimals;
+    int32_t m_iVehicleSlots = SLOTS;
+    vehicleSlot m_aVehicleSlots[SLOTS];
+    float m_flShortageDeadline = -1.0f;
+    bool m_bSupplyConstruction = true;
+    bool m_bRegularDeliveries = true;
+    float m_flNextDeliveryScan = -1.0f;
+    bool m_bSpecialDeliveries = true;
+    float m_flMinWagonFullness = 0.5f;
+
+    building_wagon_shed();
+    const char* className() const override { return "building_wagon_shed"; }
+
+    void init() override;
+    void save(archive& ar) override;
+    void load(archive& ar) override;
+    void postLoad() override;
+    void update() override;
+    void createNodes() override;
+    void arriveEnt(base* vehicle, NavNode* node) override;
+    void removeEnt(base* vehicle, NavNode* node) override;
+    void forgetFreed(base* e) override;
+    void drawVehicleLinks(const mat4& viewProj) override;
+    void startDemolish() override;
+    bool canDemolish(wstr& reason) override;
+    chunk_array<chunk_array<vec3>> getYardPolygons() override;
+    std::shared_ptr<ai::task> getNextTask(citizen* worker) override;
+    void fillInfoPanel(uiBuildingProperties* panel) override;
+    void refreshInfoPanel(uiBuildingProperties* panel) override;
+    bool hasFreeVehicleSlot(const int&) override;
+    NavNode* reserveVehicleSlot(base* vehicle, const int& kind) override;
+    NavNode* reserveVehicleSlotFor(order* o) override;
+    void relocateVehicle(vehicleSlot* slot, building* target) override;
+    std::shared_ptr<ai::task> planDelivery(agent* wagon) override;
+    void addHorse(agent* horse) override;
+
+    vehicleSlotSpan slots();
+    horse_wagon* wagonAt(int slot) const;
+    // A wagon at home, idle, not being moved, with its one horse shod and
+    // with whole tack.
+    horse_wagon* findReadyWagon() const;
+    // More wagons stand without a horse than horses are on their way here.
+    bool needsDraftHorses() const;
+    // Horses in harness over every slot's wagon, whatever it does.
+    int harnessedHorses() const;
+    float reserveYears(bool water) const;
+    wstr reserveText(bool water) const;
+
+private:
+    int slotOf(const horse_wagon* wagon) const;
+    void feedAndLose();
+    void dieOfOldAge();
+    void dieOfWant(int feeds);
+    std::shared_ptr<ai::task> planGear();
+    std::shared_ptr<ai::task> planRelocation();
+    cartDeliveries::depotVehicle vehicleFor(horse_wagon& wagon, bool given) const;
+    void settleIncoming();
+    void sendHorseOn(agent& horse);
+};
+
+} // namespace ent

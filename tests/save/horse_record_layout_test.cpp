@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+#include "buildings/logistics/building_stable.h"
+#include "buildings/logistics/building_wagon_shed.h"
+#include "core/archive.h"
+#include "core/utf.h"
+#include "ent/horse_wagon.h"
+#include "ent/livestock_animal.h"
+#include "ent/nav_node.h"
+#include "tests/core/temp_folder.h"
+#include "tests/support/headless_world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<char> horseRecord(uiMapView& w, const fs::path& path, const std::function<void(archive&)>& save)
+{
+    for (int i = 0; i < w.m_aEnts.size(); ++i) w.m_aEnts[i]->m_iSaveIndex = i;
+    for (int i = 0; i < w.m_aNodes.size(); ++i) w.m_aNodes[i]->iSaveIndex = i;
+    {
+        archive ar(utf8ToWide(str(path.string().c_str())), FILE_WRITE);
+        ar.m_iVersion = SAVE_VERSION;
+        save(ar);
+        ar.close();
+    }
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct horseTail {
+    std::vector<char> bytes;
+    void flag(bool v) { bytes.push_back(v ? 1 : 0); }
+    void i32(int32_t v) { put(&v); }
+    void f32(float v) { put(&v); }
+    void put(const void* p)
+    {
+        const auto* c = static_cast<const char*>(p);
+        bytes.insert(bytes.end(), c, c + 4);
+    }
+    std::vector<char> after(std::vector<char> head) const
+    {
+        head.insert(head.end(), bytes.begin(), bytes.end());
+        return head;
+    }
+};
+
+} // namespace
+
+// The stable: countdown, deadline, the breeding switch, then the bought,
+// kept and incoming horses as counted reference lists.
+TEST(SavedGameLayout, StableFieldsFollowTheBuildingRecord)
+{
+    tempFolder folder;
+    headlessWorld h;
+    uiMapView& w = h.world();
+    auto* bought = h.spawn(new ent::horse());
+    auto* kept = h.spawn(new ent::horse());
+    auto* coming = h.spawn(new ent::horse());
+    auto* stable = h.spawn(new ent::building_stable());
+    stable->m_flBreedingCountdown = 0.5f;
+    stable->m_flShortageDeadline = 99.0f;
+    stable->m_bBreedHorses = false;
+    stable->m_aBoughtHorses = {bought};
+    stable->m_aHorses = {kept};
+    stable->m_aIncomingAnimals = {coming};
+    const fs::path scratch = folder / "record.bin";
+    const std::vector<char> frame = horseRecord(w, scratch, [&](archive& ar) { stable->ent::building::save(ar); });
+    horseTail tail;
+    tail.f32(0.5f);
+    tail.f32(99.0f);
+    tail.flag(false);
+    for (ent::horse* one : {bought, kept, coming}) {
+        tail.i32(1);
+        tail.i32(one->m_iSaveIndex);
+    }
+    EXPECT_EQ(horseRecord(w, scratch, [&](archive& ar) { stable->save(ar); }), tail.after(frame));
+    stable->m_aBoughtHorses.clear();
+    stable->m_aHorses.clear();
+    stable->m_aIncomingAnimals.clear();
+}
+
+// The wagon shed: three slot records, the deadline, the incoming horses,
+// the three switches and the minimum fullness.
+TEST(SavedGameLayout, WagonShedFieldsFollowTheBuildingRecord)
+{
+    tempFolder folder;
+    headlessWorld h;
+    uiMapView& w = h.world();
+    auto* wagon = h.spawn(new ent::horse_wagon());
+    auto* coming = h.spawn(new ent::horse());
+    auto* shed = h.spawn(new ent::building_wagon_shed());
+    shed->m_aVehicleSlots[1].m_pVehicle = wagon;
+    shed->m_aVehicleSlots[2].m_bAwaitingVehicle = true;
+    shed->m_flShortageDeadline = 12.0f;
+    shed->m_aIncomingAnimals = {coming};
+    shed->m_bRegularDeliveries = false;
+    shed->m_flMinWagonFullness = 0.75f;
+    const fs::path scratch = folder / "record.bin";
+    const std::vector<char> frame = horseRecord(w, scratch, [&](archive& ar) { shed->ent::building::save(ar); });
+    horseTail tail;
+    for (int slot = 0; slot < 3; ++slot) {
+        tail.i32(slot == 1 ? wagon->m_iSaveIndex : -1);
+        tail.i32(-1);
+        tail.flag(slot == 2);
+        tail.flag(false);
+        tail.flag(false);
+        tail.i32(-1);
+        tail.i32(-1);
+    }
+    tail.f32(12.0f);
+    tail.i32(1);
+    tail.i32(coming->m_iSaveIndex);
+    tail.flag(true);
+    tail.flag(false);
+    tail.flag(true);
+    tail.f32(0.75f);
+    EXPECT_EQ(horseRecord(w, scratch, [&](archive& ar) { shed->save(ar); }), tail.after(frame));
+    shed->m_aVehicleSlots[1].m_pVehicle = nullptr;
+    shed->m_aIncomingAnimals.clear();
+}
