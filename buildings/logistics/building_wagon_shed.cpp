@@ -9,6 +9,7 @@
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/number_text.h"
+#include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/horse_wagon.h"
 #include "ent/livestock_animal.h"
