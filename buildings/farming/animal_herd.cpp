@@ -16,6 +16,7 @@
 #include "ent/citizen.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_kit.h"
+#include "ent/planned_steps.h"
 #include "ent/task.h"
 #include "trade/deal.h"
 #include "world/front_end_seam.h"
@@ -58,14 +59,6 @@ void dropEntry(chunk_array<agent*>& list, const base* e)
         if (static_cast<const base*>(list[i]) == e) list.erase(i);
 }
 
-bool herdPlanArrivesAt(const std::shared_ptr<ai::task>& plan, const base* target)
-{
-    if (!plan) return false;
-    for (const ai::action* step : plan->m_aActions)
-        if (step && step->m_iKind == ai::action::ANIMAL_ARRIVES && step->_pEnt == target) return true;
-    return false;
-}
-
 // On the field's grazing list, where a release finds it.
 bool grazesOn(const agent* animal, const base* field)
 {
@@ -80,16 +73,6 @@ bool herdPlanReleases(const std::shared_ptr<ai::task>& plan, const base* field, 
     for (const ai::action* step : plan->m_aActions)
         if (step && step->m_iKind == kind && step->_pEnt == field && (!target || step->m_pSecondEnt == target))
             return true;
-    return false;
-}
-
-// Whether the animal still carries, or has queued, the step that brings it
-// into the target.
-bool herdWalkHeadsFor(const agent& animal, const base* target)
-{
-    if (herdPlanArrivesAt(animal.getTask(), target)) return true;
-    for (const std::shared_ptr<ai::task>& queued : animal.m_aTaskQueue)
-        if (herdPlanArrivesAt(queued, target)) return true;
     return false;
 }
 
@@ -305,7 +288,7 @@ void animal_herd::settleIncoming()
 // field).
 bool animal_herd::walkIsLost(const livestock_animal& beast) const
 {
-    if (!beast.m_bOnTheWay || herdWalkHeadsFor(beast, this)) return false;
+    if (!beast.m_bOnTheWay || walksInto(beast, this)) return false;
     const animal_herd* home = dynamic_cast<const animal_herd*>(beast.m_pHome);
     return !home || !home->m_aAnimals.contains(const_cast<livestock_animal*>(&beast));
 }

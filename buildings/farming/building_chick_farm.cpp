@@ -15,6 +15,7 @@
 #include "ent/citizen.h"
 #include "ent/livestock_chick.h"
 #include "ent/plan_type.h"
+#include "ent/planned_steps.h"
 #include "ent/task.h"
 #include "trade/deal.h"
 #include "world/front_end_seam.h"
@@ -41,22 +42,9 @@ bool isChicken(const base* e) { return animalPen::isKept(e, "chick"); }
 bool chickenCarried(const chick& c, const base* target)
 {
     if (!gpWorld) return true;
-    auto holds = [&](const std::shared_ptr<ai::task>& plan) {
-        if (!plan) return false;
-        for (const ai::action* step : plan->m_aActions)
-            if (step && step->m_iKind == ai::action::ENTER_BUILDING && step->_pEnt == &c &&
-                step->m_pSecondEnt == target)
-                return true;
-        return false;
-    };
-    for (base* e : gpWorld->m_aEnts) {
-        if (!e || !e->isAgent() || e->m_bTrash) continue;
-        const agent& a = *static_cast<const agent*>(e);
-        if (holds(a.getTask())) return true;
-        for (const std::shared_ptr<ai::task>& queued : a.m_aTaskQueue)
-            if (holds(queued)) return true;
-    }
-    return false;
+    return someAgentPlansStep(*gpWorld, [&c, target](const ai::action& step) {
+        return step.m_iKind == ai::action::ENTER_BUILDING && step._pEnt == &c && step.m_pSecondEnt == target;
+    });
 }
 
 } // namespace

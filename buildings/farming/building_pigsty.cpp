@@ -15,6 +15,7 @@
 #include "ent/citizen.h"
 #include "ent/livestock_animal.h"
 #include "ent/plan_type.h"
+#include "ent/planned_steps.h"
 #include "ent/task.h"
 #include "trade/deal.h"
 #include "world/front_end_seam.h"
@@ -46,42 +47,18 @@ void dropPig(chunk_array<agent*>& list, const base* e)
         if (static_cast<const base*>(list[i]) == e) list.erase(i);
 }
 
-// Whether the pig still carries, or has queued, the step that brings it in.
-bool pigWalkHeadsFor(const agent& animal, const base* target)
-{
-    auto arrives = [target](const std::shared_ptr<ai::task>& plan) {
-        if (!plan) return false;
-        for (const ai::action* step : plan->m_aActions)
-            if (step && step->m_iKind == ai::action::ANIMAL_ARRIVES && step->m_pSecondEnt == target) return true;
-        return false;
-    };
-    if (arrives(animal.getTask())) return true;
-    for (const std::shared_ptr<ai::task>& queued : animal.m_aTaskQueue)
-        if (arrives(queued)) return true;
-    return false;
-}
-
-// Whether some citizen's plan (current or queued) still holds the pig's
-// arrival step at the target.
+// Whether a plan still brings the pig in: its own walk, or a citizen's
+// plan that carries or leads it to the target.
 bool arrivalPlanned(const agent& animal, const base* target)
 {
     if (!gpWorld) return true;
-    for (base* e : gpWorld->m_aEnts) {
-        if (!e || !e->isAgent()) continue;
-        const agent& a = *static_cast<const agent*>(e);
-        auto holds = [&](const std::shared_ptr<ai::task>& plan) {
-            if (!plan) return false;
-            for (const ai::action* step : plan->m_aActions)
-                if (step && step->m_iKind == ai::action::ANIMAL_ARRIVES && step->_pEnt == &animal &&
-                    step->m_pSecondEnt == target)
-                    return true;
-            return false;
-        };
-        if (holds(a.getTask())) return true;
-        for (const std::shared_ptr<ai::task>& queued : a.m_aTaskQueue)
-            if (holds(queued)) return true;
-    }
-    return pigWalkHeadsFor(animal, target);
+    const auto walkArrives = [target](const ai::action& step) {
+        return step.m_iKind == ai::action::ANIMAL_ARRIVES && step.m_pSecondEnt == target;
+    };
+    const auto bringsIn = [&animal, target](const ai::action& step) {
+        return step.m_iKind == ai::action::ANIMAL_ARRIVES && step._pEnt == &animal && step.m_pSecondEnt == target;
+    };
+    return someAgentPlansStep(*gpWorld, bringsIn) || plansStep(animal, walkArrives);
 }
 
 } // namespace

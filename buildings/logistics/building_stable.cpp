@@ -15,6 +15,7 @@
 #include "ent/livestock_animal.h"
 #include "ent/livestock_kit.h"
 #include "ent/plan_type.h"
+#include "ent/planned_steps.h"
 #include "ent/task.h"
 #include "trade/deal.h"
 #include "world/world_state.h"
@@ -34,14 +35,6 @@ void dropStableEntry(chunk_array<agent*>& list, const base* e)
 {
     for (int i = list.size() - 1; i >= 0; --i)
         if (static_cast<const base*>(list[i]) == e) list.erase(i);
-}
-
-bool stablePlanArrives(const std::shared_ptr<ai::task>& plan, const base* target)
-{
-    if (!plan) return false;
-    for (const ai::action* step : plan->m_aActions)
-        if (step && step->m_iKind == ai::action::ANIMAL_ARRIVES && step->_pEnt == target) return true;
-    return false;
 }
 
 // Settles a horse at home: mode 8 now, or after the task it still has.
@@ -230,11 +223,7 @@ void building_stable::settleIncoming()
             m_aIncomingAnimals.erase(i);
             continue;
         }
-        if (!beast->m_bOnTheWay || stablePlanArrives(beast->getTask(), this)) continue;
-        bool queued = false;
-        for (const std::shared_ptr<ai::task>& plan : beast->m_aTaskQueue)
-            queued = queued || stablePlanArrives(plan, this);
-        if (queued) continue;
+        if (!beast->m_bOnTheWay || walksInto(*beast, this)) continue;
         auto* home = dynamic_cast<building_stable*>(beast->m_pHome);
         if (home && home != this && home->m_aHorses.contains(beast)) continue;
         m_aIncomingAnimals.erase(i);

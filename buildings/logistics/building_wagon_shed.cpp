@@ -16,6 +16,7 @@
 #include "ent/livestock_kit.h"
 #include "ent/nav_node.h"
 #include "ent/plan_type.h"
+#include "ent/planned_steps.h"
 #include "ent/task.h"
 #include "world/placement/occupied_space.h"
 #include "world/vehicle_orders.h"
@@ -41,20 +42,6 @@ void dropWagonShedEntry(chunk_array<agent*>& list, const base* e)
 {
     for (int i = list.size() - 1; i >= 0; --i)
         if (static_cast<const base*>(list[i]) == e) list.erase(i);
-}
-
-bool shedPlanArrives(const agent& a, const base* target)
-{
-    const auto arrives = [&](const std::shared_ptr<ai::task>& plan) {
-        if (!plan) return false;
-        for (const ai::action* step : plan->m_aActions)
-            if (step && step->m_iKind == ai::action::ANIMAL_ARRIVES && step->_pEnt == target) return true;
-        return false;
-    };
-    if (arrives(a.getTask())) return true;
-    for (const std::shared_ptr<ai::task>& queued : a.m_aTaskQueue)
-        if (arrives(queued)) return true;
-    return false;
 }
 
 } // namespace
@@ -383,7 +370,7 @@ void building_wagon_shed::settleIncoming()
                 sendHorseOn(*h);
             continue;
         }
-        if (!beast->m_bOnTheWay || shedPlanArrives(*h, this)) continue;
+        if (!beast->m_bOnTheWay || walksInto(*h, this)) continue;
         auto* home = dynamic_cast<building_stable*>(beast->m_pHome);
         if (home && home->m_aHorses.contains(h)) continue;
         logLine("WARNING: %s: a horse sent here lost its way; it is taken in", className());

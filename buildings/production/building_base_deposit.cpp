@@ -9,6 +9,7 @@
 #include "core/random.h"
 #include "ent/agent.h"
 #include "ent/nav_node.h"
+#include "ent/planned_steps.h"
 #include "ent/task.h"
 #include "world/world_state.h"
 
@@ -18,25 +19,12 @@ namespace ent {
 
 namespace {
 
-// Whether the plan still has to give the spot of this deposit back.
-bool holdsSpot(const ai::task* plan, const building* deposit, const NavNode* spot)
-{
-    if (!plan) return false;
-    for (const ai::action* step : plan->m_aActions)
-        if (step && step->m_iKind == ai::action::DEPOSIT_STEP && step->_pEnt == deposit && step->m_pNode == spot)
-            return true;
-    return false;
-}
-
+// Whether some plan still has to give the spot of this deposit back.
 bool someoneHoldsSpot(const building* deposit, const NavNode* spot)
 {
-    for (base* e : gpWorld->m_aEnts) {
-        if (!e || e->m_bTrash || !e->isAgent()) continue;
-        if (holdsSpot(static_cast<agent*>(e)->getTask().get(), deposit, spot)) return true;
-        for (const std::shared_ptr<ai::task>& queued : e->m_aTaskQueue)
-            if (holdsSpot(queued.get(), deposit, spot)) return true;
-    }
-    return false;
+    return someAgentPlansStep(*gpWorld, [deposit, spot](const ai::action& step) {
+        return step.m_iKind == ai::action::DEPOSIT_STEP && step._pEnt == deposit && step.m_pNode == spot;
+    });
 }
 
 } // namespace
