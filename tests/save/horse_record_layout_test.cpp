@@ -1,55 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <vector>
 
 #include "buildings/logistics/building_stable.h"
 #include "buildings/logistics/building_wagon_shed.h"
 #include "core/archive.h"
-#include "core/utf.h"
 #include "ent/horse_wagon.h"
 #include "ent/livestock_animal.h"
-#include "ent/nav_node.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/record_layout.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<char> horseRecord(uiMapView& w, const fs::path& path, const std::function<void(archive&)>& save)
-{
-    for (int i = 0; i < w.m_aEnts.size(); ++i) w.m_aEnts[i]->m_iSaveIndex = i;
-    for (int i = 0; i < w.m_aNodes.size(); ++i) w.m_aNodes[i]->iSaveIndex = i;
-    {
-        archive ar(utf8ToWide(str(path.string().c_str())), FILE_WRITE);
-        ar.m_iVersion = SAVE_VERSION;
-        save(ar);
-        ar.close();
-    }
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct horseTail {
-    std::vector<char> bytes;
-    void flag(bool v) { bytes.push_back(v ? 1 : 0); }
-    void i32(int32_t v) { put(&v); }
-    void f32(float v) { put(&v); }
-    void put(const void* p)
-    {
-        const auto* c = static_cast<const char*>(p);
-        bytes.insert(bytes.end(), c, c + 4);
-    }
-    std::vector<char> after(std::vector<char> head) const
-    {
-        head.insert(head.end(), bytes.begin(), bytes.end());
-        return head;
-    }
-};
 
 } // namespace
 
@@ -71,8 +36,9 @@ TEST(SavedGameLayout, StableFieldsFollowTheBuildingRecord)
     stable->m_aHorses = {kept};
     stable->m_aIncomingAnimals = {coming};
     const fs::path scratch = folder / "record.bin";
-    const std::vector<char> frame = horseRecord(w, scratch, [&](archive& ar) { stable->ent::building::save(ar); });
-    horseTail tail;
+    const std::vector<char> frame =
+        savedRecordBytes(w, scratch, SAVE_VERSION, [&](archive& ar) { stable->ent::building::save(ar); });
+    recordTail tail;
     tail.f32(0.5f);
     tail.f32(99.0f);
     tail.flag(false);
@@ -80,7 +46,7 @@ TEST(SavedGameLayout, StableFieldsFollowTheBuildingRecord)
         tail.i32(1);
         tail.i32(one->m_iSaveIndex);
     }
-    EXPECT_EQ(horseRecord(w, scratch, [&](archive& ar) { stable->save(ar); }), tail.after(frame));
+    EXPECT_EQ(savedRecordBytes(w, scratch, SAVE_VERSION, [&](archive& ar) { stable->save(ar); }), tail.after(frame));
     stable->m_aBoughtHorses.clear();
     stable->m_aHorses.clear();
     stable->m_aIncomingAnimals.clear();
@@ -103,8 +69,9 @@ TEST(SavedGameLayout, WagonShedFieldsFollowTheBuildingRecord)
     shed->m_bRegularDeliveries = false;
     shed->m_flMinWagonFullness = 0.75f;
     const fs::path scratch = folder / "record.bin";
-    const std::vector<char> frame = horseRecord(w, scratch, [&](archive& ar) { shed->ent::building::save(ar); });
-    horseTail tail;
+    const std::vector<char> frame =
+        savedRecordBytes(w, scratch, SAVE_VERSION, [&](archive& ar) { shed->ent::building::save(ar); });
+    recordTail tail;
     for (int slot = 0; slot < 3; ++slot) {
         tail.i32(slot == 1 ? wagon->m_iSaveIndex : -1);
         tail.i32(-1);
@@ -121,7 +88,7 @@ TEST(SavedGameLayout, WagonShedFieldsFollowTheBuildingRecord)
     tail.flag(false);
     tail.flag(true);
     tail.f32(0.75f);
-    EXPECT_EQ(horseRecord(w, scratch, [&](archive& ar) { shed->save(ar); }), tail.after(frame));
+    EXPECT_EQ(savedRecordBytes(w, scratch, SAVE_VERSION, [&](archive& ar) { shed->save(ar); }), tail.after(frame));
     shed->m_aVehicleSlots[1].m_pVehicle = nullptr;
     shed->m_aIncomingAnimals.clear();
 }

@@ -1,57 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <vector>
 
 #include "buildings/farming/building_chick_farm.h"
 #include "buildings/farming/building_pigsty.h"
 #include "buildings/farming/building_slaughterhouse.h"
 #include "core/archive.h"
-#include "core/utf.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
-#include "ent/nav_node.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/record_layout.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<char> penRecord(uiMapView& w, const fs::path& path, int32_t version,
-                            const std::function<void(archive&)>& save)
-{
-    for (int i = 0; i < w.m_aEnts.size(); ++i) w.m_aEnts[i]->m_iSaveIndex = i;
-    for (int i = 0; i < w.m_aNodes.size(); ++i) w.m_aNodes[i]->iSaveIndex = i;
-    {
-        archive ar(utf8ToWide(str(path.string().c_str())), FILE_WRITE);
-        ar.m_iVersion = version;
-        save(ar);
-        ar.close();
-    }
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct penTail {
-    std::vector<char> bytes;
-    void flag(bool v) { bytes.push_back(v ? 1 : 0); }
-    void i32(int32_t v) { put(&v); }
-    void f32(float v) { put(&v); }
-    void put(const void* p)
-    {
-        const auto* c = static_cast<const char*>(p);
-        bytes.insert(bytes.end(), c, c + 4);
-    }
-    std::vector<char> after(std::vector<char> head) const
-    {
-        head.insert(head.end(), bytes.begin(), bytes.end());
-        return head;
-    }
-};
 
 } // namespace
 
@@ -76,8 +40,8 @@ TEST(SavedGameLayout, PigstyFieldsFollowTheBuildingRecordWithTheIncomingListFrom
     for (const int32_t version : {ent::building_pigsty::VERSION_INCOMING - 1, ent::building_pigsty::VERSION_INCOMING}) {
         SCOPED_TRACE(version);
         const std::vector<char> frame =
-            penRecord(w, scratch, version, [&](archive& ar) { pen->ent::building::save(ar); });
-        penTail tail;
+            savedRecordBytes(w, scratch, version, [&](archive& ar) { pen->ent::building::save(ar); });
+        recordTail tail;
         tail.f32(0.25f);
         tail.f32(300.0f);
         tail.i32(12);
@@ -89,7 +53,7 @@ TEST(SavedGameLayout, PigstyFieldsFollowTheBuildingRecordWithTheIncomingListFrom
             tail.i32(1);
             tail.i32(coming->m_iSaveIndex);
         }
-        EXPECT_EQ(penRecord(w, scratch, version, [&](archive& ar) { pen->save(ar); }), tail.after(frame));
+        EXPECT_EQ(savedRecordBytes(w, scratch, version, [&](archive& ar) { pen->save(ar); }), tail.after(frame));
     }
     pen->m_aPigs.clear();
     pen->m_aIncomingAnimals.clear();
@@ -117,8 +81,8 @@ TEST(SavedGameLayout, ChickFarmFieldsFollowTheBuildingRecord)
     coop->m_iChickensOrdered = 5;
     const fs::path scratch = folder / "record.bin";
     const std::vector<char> frame =
-        penRecord(w, scratch, SAVE_VERSION, [&](archive& ar) { coop->ent::building::save(ar); });
-    penTail tail;
+        savedRecordBytes(w, scratch, SAVE_VERSION, [&](archive& ar) { coop->ent::building::save(ar); });
+    recordTail tail;
     tail.f32(40.0f);
     tail.f32(50.0f);
     for (int32_t n : {20, 6, 3, 1, 2}) tail.i32(n);
@@ -127,7 +91,7 @@ TEST(SavedGameLayout, ChickFarmFieldsFollowTheBuildingRecord)
     tail.i32(1);
     tail.i32(hen->m_iSaveIndex);
     tail.i32(5);
-    EXPECT_EQ(penRecord(w, scratch, SAVE_VERSION, [&](archive& ar) { coop->save(ar); }), tail.after(frame));
+    EXPECT_EQ(savedRecordBytes(w, scratch, SAVE_VERSION, [&](archive& ar) { coop->save(ar); }), tail.after(frame));
     coop->m_aChickens.clear();
     coop->m_pRelocationTarget = nullptr;
 }
@@ -151,9 +115,9 @@ TEST(SavedGameLayout, SlaughterhouseBoxesFollowTheirVersionGates)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         const std::vector<char> frame =
-            penRecord(w, scratch, c.version, [&](archive& ar) { house->ent::building::save(ar); });
-        penTail tail;
+            savedRecordBytes(w, scratch, c.version, [&](archive& ar) { house->ent::building::save(ar); });
+        recordTail tail;
         tail.bytes = c.flags;
-        EXPECT_EQ(penRecord(w, scratch, c.version, [&](archive& ar) { house->save(ar); }), tail.after(frame));
+        EXPECT_EQ(savedRecordBytes(w, scratch, c.version, [&](archive& ar) { house->save(ar); }), tail.after(frame));
     }
 }
