@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "buildings/building_geometry.h"
+#include "buildings/farming/animal_pen.h"
 #include "buildings/logistics/horse_keeping.h"
 #include "buildings/production/burn_works.h"
 #include "buildings/town/town_parts.h"
@@ -24,7 +25,6 @@ namespace ent {
 
 namespace {
 
-constexpr int64_t STABLE_REF_BYTES = 4;
 constexpr int32_t STABLE_MONEY_LIVESTOCK = 4;
 const vec3 kStableEntrance(-70.0f, 0.0f, 88.0f);
 const vec3 kStableCartNode(30.0f, 0.0f, 90.0f);
@@ -87,10 +87,8 @@ void building_stable::save(archive& ar)
     ar.writeInt(m_flBreedingCountdown);
     ar.writeInt(m_flShortageDeadline);
     ar.writeBool(m_bBreedHorses);
-    for (const chunk_array<agent*>* list : {&m_aBoughtHorses, &m_aHorses, &m_aIncomingAnimals}) {
-        ar.writeInt(list->size());
-        for (agent* horse : *list) ar.writeEntRef(static_cast<base*>(horse));
-    }
+    for (const chunk_array<agent*>* list : {&m_aBoughtHorses, &m_aHorses, &m_aIncomingAnimals})
+        animalPen::saveList(ar, *list);
 }
 
 void building_stable::load(archive& ar)
@@ -99,9 +97,8 @@ void building_stable::load(archive& ar)
     ar.readInt(m_flBreedingCountdown);
     ar.readInt(m_flShortageDeadline);
     ar.readBool(m_bBreedHorses);
-    loadList(ar, m_aBoughtHorses);
-    loadList(ar, m_aHorses);
-    loadList(ar, m_aIncomingAnimals);
+    for (chunk_array<agent*>* list : {&m_aBoughtHorses, &m_aHorses, &m_aIncomingAnimals})
+        animalPen::loadList(ar, *list, className());
     if (!(m_flBreedingCountdown >= 0.0f && m_flBreedingCountdown <= 1.0f)) {
         logLine("WARNING: %s: a breeding countdown of %g is out of its range", className(),
                 static_cast<double>(m_flBreedingCountdown));
@@ -111,22 +108,6 @@ void building_stable::load(archive& ar)
     if (!std::isfinite(m_flShortageDeadline)) {
         logLine("WARNING: %s: the shortage deadline is not a number; none is due", className());
         m_flShortageDeadline = -1.0f;
-    }
-}
-
-void building_stable::loadList(archive& ar, chunk_array<agent*>& list)
-{
-    int32_t count;
-    ar.readInt(count);
-    if (count < 0 || int64_t(count) * STABLE_REF_BYTES > ar.bytesLeft()) {
-        logLine("ERROR: %s: horse count %d out of range in the saved building", className(), count);
-        throw 0;
-    }
-    list.clear();
-    list.resize(count);
-    for (int32_t i = 0; i < count; ++i) {
-        list[i] = nullptr;
-        ar.readEntRef(&list[i]);
     }
 }
 

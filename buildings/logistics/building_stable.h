@@ -68,7 +68,6 @@ private:
     void kill(agent* horse, const wstr& message);
     void sortHorses();
     void refreshPanel();
-    void loadList(archive& ar, chunk_array<agent*>& list);
     void dropStrangers(chunk_array<agent*>& list, const char* what);
     std::shared_ptr<ai::task> relocate();
 };
