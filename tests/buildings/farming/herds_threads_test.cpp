@@ -324,8 +324,15 @@ TEST_F(HerdsThreads, ACowDraggedOntoTheSecondCowshedWalksThere)
     ASSERT_EQ(cow->m_pDestination, s_otherShed);
     EXPECT_TRUE(s_otherShed->m_aIncomingAnimals.contains(cow));
 
-    const bool arrived = runUntil(2 * kHerdMonth, [&] { return s_otherShed->m_aAnimals.contains(cow); });
+    bool walked = false;
+    const double setOut = w().getGameTime();
+    const bool arrived = runUntil(2 * kHerdMonth, [&] {
+        walked = walked || cow->m_bOnTheWay;
+        return s_otherShed->m_aAnimals.contains(cow);
+    });
+    std::printf("[ HerdsThreads ] the cow arrived after %.0f game seconds\n", w().getGameTime() - setOut);
     ASSERT_TRUE(arrived) << (cow->m_bOnTheWay ? "on the way" : "not set out");
+    EXPECT_TRUE(walked) << "a worker led it over";
     EXPECT_EQ(cow->m_pHome, s_otherShed);
     EXPECT_FALSE(s_shed->m_aAnimals.contains(cow));
     EXPECT_TRUE(s_otherShed->m_aIncomingAnimals.isEmpty());
