@@ -107,8 +107,10 @@ uiTreePopup& scenarioTown::treePopup() { return *static_cast<uiTreePopup*>(world
 std::string scenarioTown::ghostProblems()
 {
     std::string text;
+    // Flags the player is never shown (a waived access) have no text.
     for (int flag = 0; flag < placementFlags::COUNT; ++flag)
-        if (world().m_problems[flag]) text += std::string(text.empty() ? "" : ", ") + placementFlagText(flag);
+        if (const char* shown = placementFlagText(flag); shown && world().m_problems[flag])
+            text += std::string(text.empty() ? "" : ", ") + shown;
     return text;
 }
 

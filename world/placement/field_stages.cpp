@@ -111,10 +111,12 @@ void followField(uiMapView& world)
     if (stage == 0) {
         if (snapped) problems[placementFlags::ACCESS_WAIVED] = true;
         if (!world.isPlacementClear(point, nullptr, false)) problems[placementFlags::OCCUPIED] = true;
+        // The field is judged by the outline at the pointer, not by the one
+        // the last move left.
         moveTo(*field, point);
-        world.m_bPlacementValid = field->checkPlacement(problems);
         for (vec3& corner : world.m_aFieldCorners) corner = point;
         giveCorners(world, *field);
+        world.m_bPlacementValid = field->checkPlacement(problems);
         return;
     }
     // While the button is held the corner stays where the press put it.

@@ -18,7 +18,15 @@ class fieldKind : public ghostKind {
 public:
     fieldKind() : ghostKind("building_grain_field") {}
     bool isGrainField() const override { return true; }
+    // A field judges its place by its outline, as the grain field does.
+    bool checkPlacement(placementFlags& flags) override
+    {
+        m_vJudgedAt = m_aOutline.isEmpty() ? vec3(-1, -1, -1) : m_aOutline[0];
+        return ghostKind::checkPlacement(flags);
+    }
     int m_iAnchor = 0;
+    chunk_array<vec3> m_aOutline;
+    vec3 m_vJudgedAt{-1, -1, -1};
 };
 
 class bridgeKind : public ghostKind {
@@ -65,7 +73,11 @@ protected:
     public:
         explicit fieldKinds(GhostStages& test) : m_test(test) {}
         void startFieldCrop(ent::base*, int crop) override { m_test.m_aLog.push_back("crop " + std::to_string(crop)); }
-        void setFieldOutline(ent::base*, const chunk_array<vec3>& corners) override { m_test.m_outline = corners; }
+        void setFieldOutline(ent::base* f, const chunk_array<vec3>& corners) override
+        {
+            m_test.m_outline = corners;
+            static_cast<fieldKind*>(f)->m_aOutline = corners;
+        }
         int* fieldAnchor(ent::base* f) override { return &static_cast<fieldKind*>(f)->m_iAnchor; }
         void finishFieldPlacement(ent::base*) override { m_test.m_aLog.push_back("field finished"); }
         ent::base* fieldOwner(ent::base* f) override { return static_cast<ghostKind*>(f)->m_pOwnerBuilding; }
@@ -90,8 +102,10 @@ TEST_F(GhostStages, AFieldIsDrawnCornerByCornerAndQueuedOnlyAmongTrees)
     EXPECT_TRUE(map().m_aEnts.contains(first)) << "a field ghost joins the entities at once";
     EXPECT_EQ(m_aLog, Strings{"crop 83"});
 
+    pointAt(vec3(300, 0, 300));
     pointAt(vec3(7, 0, 7));
     EXPECT_EQ(corners(), "(7,0,7)(7,0,7)(7,0,7)(7,0,7)");
+    EXPECT_EQ(fmt(first->m_vJudgedAt), "(7,0,7)") << "judged at the pointer, not where the last move left it";
     clickAt(vec3(7, 0, 7));
     EXPECT_EQ(map().m_iFieldStage, 1);
     EXPECT_EQ(fmt(map().m_vStartPoint), "(7,0,7)");
