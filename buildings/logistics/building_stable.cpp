@@ -19,6 +19,8 @@
 #include "ent/planned_steps.h"
 #include "ent/task.h"
 #include "trade/deal.h"
+#include "world/front_end_seam.h"
+#include "world/world_seams.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -296,6 +298,8 @@ bool building_stable::buyHorses(deal* d)
         if (h->m_eMode != agent::MODE_IDLE) return false;
     if (gpWorld && d)
         gpWorld->addMoneyFlow(-static_cast<float>(m_aBoughtHorses.size()) * d->m_flPrice, STABLE_MONEY_LIVESTOCK);
+    // The drover's one trip is over once paid: the map lets the deal go.
+    if (d) seams::frontEnd().countDealTrip(d);
     for (agent* h : m_aBoughtHorses) {
         h->m_bResident = true;
         if (livestock_animal* beast = stableBeast(h)) beast->m_pHome = this;

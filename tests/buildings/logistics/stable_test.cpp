@@ -193,6 +193,9 @@ TEST_F(Stable, WantKillsTheYoungestFreeHorseAfterOneToFourDays)
 
 TEST_F(Stable, BoughtHorsesArePaidForOnceAllStandInTheStable)
 {
+    recordingFrontEnd frontEnd;
+    frontEnd.m_bCountTrips = true;
+    scopedSeam<frontEndSeam> useFrontEnd(world().m_seams, frontEnd);
     building_stable* b = stable();
     ent::horse* first = horse(4.0f);
     ent::horse* second = horse(6.0f, true);
@@ -202,13 +205,16 @@ TEST_F(Stable, BoughtHorsesArePaidForOnceAllStandInTheStable)
     EXPECT_EQ(b->getAnimalList(), &b->m_aBoughtHorses);
     deal d;
     d.m_flPrice = 150.0f;
+    d.m_iTrips = 1;
     const float money = world().m_flTreasury;
     second->m_eMode = ent::agent::MODE_WORKING;
     EXPECT_FALSE(b->buyHorses(&d)) << "one still walks";
     EXPECT_FLOAT_EQ(world().m_flTreasury, money);
+    EXPECT_EQ(d.m_iTripsDone, 0);
     second->m_eMode = ent::agent::MODE_IDLE;
     EXPECT_TRUE(b->buyHorses(&d));
     EXPECT_FLOAT_EQ(world().m_flTreasury, money - 300.0f);
+    EXPECT_EQ(d.m_iTripsDone, 1) << "the paid drover's trip is done, so the map drops the deal";
     ASSERT_EQ(b->m_aHorses.size(), 2);
     EXPECT_EQ(b->m_aHorses[0], second) << "oldest first";
     EXPECT_EQ(first->m_pHome, b);
