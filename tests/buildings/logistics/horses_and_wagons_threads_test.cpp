@@ -220,6 +220,28 @@ TEST_F(HorsesAndWagonsThreads, TheHorseDealBringsHorsesPaidForOnceAllStandInTheS
     }
 }
 
+// The horses, paid for at the stable's door, stroll from there into its
+// yard and stay about it.
+TEST_F(HorsesAndWagonsThreads, TheBoughtHorsesStrollIntoTheStablesYard)
+{
+    ASSERT_NE(s_stable, nullptr);
+    ASSERT_FALSE(s_stable->m_aHorses.isEmpty());
+    mat4 toLocal = s_stable->m_matWorld;
+    ASSERT_TRUE(toLocal.invert());
+    const auto inYard = [&] {
+        for (ent::agent* h : s_stable->m_aHorses) {
+            const vec3 p = toLocal.transformPoint(h->m_vPos);
+            if (p.x < -40.0f || p.x > 85.0f || p.z < -40.0f || p.z > 90.0f) return false;
+        }
+        return true;
+    };
+    // A stroll comes every 20 to 50 and steps up to 30 back toward the yard.
+    EXPECT_TRUE(town().runUntil(
+        scenarioTown::GAME_MONTH, kStableLookEvery, [] {}, inYard));
+    town().runFor(200.0);
+    EXPECT_TRUE(inYard()) << "the horses stay about the yard";
+}
+
 TEST_F(HorsesAndWagonsThreads, TheTownWithItsStableAndShedSavesLoadsAndSavesAgainTheSame)
 {
     ASSERT_TRUE(s_stable && s_shed);
