@@ -313,7 +313,9 @@ public:
     // family, has no garden in use, and its yard and field are its position.
     virtual void setFamily(family* f) { m_pFamily = f; }
     virtual bool hasGardenBedInUse() { return false; }
-    virtual vec3 getRandomYardPoint() { return m_vPos; }
+    // A point of the yard for an animal standing at `from`: anywhere in it
+    // for the zero vector, else a stroll from there.
+    virtual vec3 getRandomYardPoint(const vec3&) { return m_vPos; }
     virtual vec3 clampToField(const vec3& point) { return point; }
     family* m_pFamily = nullptr;
 

@@ -29,10 +29,10 @@ constexpr float AGE_SPREAD = 1.0999999046325684f;
 
 } // namespace
 
-vec3 yardPointOf(base* home)
+vec3 yardPointOf(base* home, const vec3& from)
 {
     vec3 point = home->m_vPos;
-    if (building* b = asBuilding(home)) point = b->getRandomYardPoint();
+    if (building* b = asBuilding(home)) point = b->getRandomYardPoint(from);
     if (gpWorld) point.y = gpWorld->getTerrainHeight(point, false);
     return point;
 }
@@ -53,7 +53,7 @@ bool wanderAbout(agent& a, const wanderStep& step, float& nextMoveTime)
 
     const double time = now();
     if (!step.m_pHome || (nextMoveTime != -1.0f && time < nextMoveTime)) return false;
-    walkTo(a, yardPointOf(step.m_pHome));
+    walkTo(a, yardPointOf(step.m_pHome, a.m_vPos));
     nextMoveTime = static_cast<float>(time + nextMoveDelay());
     return true;
 }
@@ -270,7 +270,7 @@ horse::horse()
     m_flAnimStart = randomFraction();
 }
 
-vec3 horse::getMoveTarget() const { return yardPointOf(m_pHome); }
+vec3 horse::getMoveTarget() const { return yardPointOf(m_pHome, m_vPos); }
 
 void horse::update()
 {

@@ -21,9 +21,10 @@ struct wanderStep {
 // Walk speed, animation and the next stroll of a creature that pecks about
 // its yard. Answers true when a new stroll was started.
 bool wanderAbout(agent& a, const wanderStep& step, float& nextMoveTime);
-// A random point of the building's yard at ground height; the home's own
-// position for anything that is no building.
-vec3 yardPointOf(base* home);
+// The next point of the building's yard for a creature at `from` (anywhere in
+// it for the zero vector), at ground height; the home's own position for
+// anything that is no building.
+vec3 yardPointOf(base* home, const vec3& from);
 
 // Cattle, horses, pigs and sheep. The owning buildings and work plans set
 // home, pasture, destination, the slaughter flags and the mode; the animal

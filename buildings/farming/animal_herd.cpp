@@ -420,6 +420,8 @@ bool animal_herd::buyAnimals(deal* d)
         if (animal->m_eMode != agent::MODE_IDLE) return false;
     if (gpWorld && d)
         gpWorld->addMoneyFlow(-static_cast<float>(m_aBoughtAnimals.size()) * d->m_flPrice, MONEY_LIVESTOCK);
+    // The drover's one trip is over once paid: the map lets the deal go.
+    if (d) seams::frontEnd().countDealTrip(d);
     for (agent* animal : m_aBoughtAnimals) {
         animal->m_bResident = true;
         if (livestock_animal* beast = beastOf(animal)) beast->m_pHome = this;

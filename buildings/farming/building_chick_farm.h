@@ -54,7 +54,7 @@ public:
     bool hasAnimals() override { return !m_aChickens.isEmpty(); }
     void arriveEnt(base* animal, NavNode* node) override;
     void forgetFreed(base* freed) override;
-    vec3 getRandomYardPoint() override { return yardPointFrom(vec3()); }
+    vec3 getRandomYardPoint(const vec3& from) override { return yardPointFrom(from); }
     bool receiveChickens(base* trader, deal* d) override;
     int getFreeAnimalPlaces() override;
     void expectAnimals(const int& count) override { m_iChickensOrdered += count; }

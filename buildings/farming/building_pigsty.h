@@ -49,7 +49,7 @@ public:
     void removeEnt(base* animal, NavNode* node) override;
     void arriveAnimal(base* animal) override;
     void forgetFreed(base* freed) override;
-    vec3 getRandomYardPoint() override { return yardPointFrom(vec3()); }
+    vec3 getRandomYardPoint(const vec3& from) override { return yardPointFrom(from); }
     bool receivePigs(base* trader, deal* d) override;
     int getFreeAnimalPlaces() override;
     void expectAnimals(const int& count) override { m_iPigsOrdered += count; }

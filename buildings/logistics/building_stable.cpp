@@ -19,6 +19,8 @@
 #include "ent/planned_steps.h"
 #include "ent/task.h"
 #include "trade/deal.h"
+#include "world/front_end_seam.h"
+#include "world/world_seams.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -28,6 +30,9 @@ namespace {
 constexpr int32_t STABLE_MONEY_LIVESTOCK = 4;
 const vec3 kStableEntrance(-70.0f, 0.0f, 88.0f);
 const vec3 kStableCartNode(30.0f, 0.0f, 90.0f);
+// Fresh horses stand in x -20..80, z -20..70; a stroll of up to 30 turns back
+// below -10 and, by chance, before 55 (x) or 60 (z).
+const animalPen::yardWalk kStableWalk = {-20.0f, 100.0f, -20.0f, 90.0f, -10.0f, 55.0f, -10.0f, 60.0f, 30.0f};
 
 livestock_animal* stableBeast(agent* a) { return dynamic_cast<livestock_animal*>(a); }
 
@@ -138,12 +143,7 @@ chunk_array<chunk_array<vec3>> building_stable::getYardPolygons()
                                    vec3(-100.0f, 0.0f, 100.0f)});
 }
 
-vec3 building_stable::getRandomYardPoint()
-{
-    const float x = -20.0f + 100.0f * horseKeeping::fraction();
-    const float z = -20.0f + 90.0f * horseKeeping::fraction();
-    return m_matWorld.transformPoint(vec3(x, 0.0f, z));
-}
+vec3 building_stable::getRandomYardPoint(const vec3& from) { return animalPen::yardPoint(*this, kStableWalk, from); }
 
 void building_stable::removeEnt(base* animal, NavNode*)
 {
@@ -237,7 +237,7 @@ void building_stable::giveBirth()
 {
     if (m_flBreedingCountdown != 0.0f || !m_bBreedHorses || m_aHorses.size() >= CROWDED || !gpWorld) return;
     auto* foal = new horse();
-    const vec3 at = getRandomYardPoint();
+    const vec3 at = getRandomYardPoint(vec3());
     foal->setPosition(at);
     foal->m_flAngle = 350.0f * horseKeeping::fraction();
     foal->m_flAge = FOAL_AGE;
@@ -298,6 +298,8 @@ bool building_stable::buyHorses(deal* d)
         if (h->m_eMode != agent::MODE_IDLE) return false;
     if (gpWorld && d)
         gpWorld->addMoneyFlow(-static_cast<float>(m_aBoughtHorses.size()) * d->m_flPrice, STABLE_MONEY_LIVESTOCK);
+    // The drover's one trip is over once paid: the map lets the deal go.
+    if (d) seams::frontEnd().countDealTrip(d);
     for (agent* h : m_aBoughtHorses) {
         h->m_bResident = true;
         if (livestock_animal* beast = stableBeast(h)) beast->m_pHome = this;
@@ -324,7 +326,7 @@ void building_stable::addHorse(agent* h)
         beast->m_pDestination = nullptr;
         beast->m_bOnTheWay = false;
     }
-    h->setPosition(getRandomYardPoint());
+    h->setPosition(getRandomYardPoint(vec3()));
     settleAtHome(*h);
     sortHorses();
     refreshPanel();

@@ -46,7 +46,7 @@ public:
     bool hasAnimals() override { return !m_aHorses.isEmpty(); }
     bool buyHorses(deal* d) override;
     void addHorse(agent* horse) override;
-    vec3 getRandomYardPoint() override;
+    vec3 getRandomYardPoint(const vec3& from) override;
     agent* takeAnimalForSlaughter(bool peek) override;
     int getFreeAnimalPlaces() override { return m_iCapacity - m_aBoughtHorses.size() - m_aHorses.size(); }
     chunk_array<agent*>* getAnimalList() override { return &m_aBoughtHorses; }

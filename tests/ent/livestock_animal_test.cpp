@@ -15,15 +15,20 @@
 namespace {
 
 // A pasture that is the square 0..100 in x and z, and a yard whose random
-// point is the one the test chooses.
+// point is the one the test chooses; it keeps where it was asked from.
 class testPen : public ent::building {
 public:
     vec3 m_vYard{40.0f, 0.0f, 60.0f};
+    std::vector<vec3> m_aAskedFrom;
     vec3 clampToField(const vec3& p) override
     {
         return vec3(std::clamp(p.x, 0.0f, 100.0f), p.y, std::clamp(p.z, 0.0f, 100.0f));
     }
-    vec3 getRandomYardPoint() override { return m_vYard; }
+    vec3 getRandomYardPoint(const vec3& from) override
+    {
+        m_aAskedFrom.push_back(from);
+        return m_vYard;
+    }
 };
 
 struct animalWorld : agentWorld {
@@ -165,23 +170,31 @@ TEST(LivestockGrazing, NoPastureNoGrazingAndAwayFromHomeNoGrazing)
     EXPECT_EQ(loose->m_flNextMoveTime, -1.0f);
 }
 
-TEST(LivestockWandering, ChicksAndPigsStrollToYardPoints)
+TEST(LivestockWandering, ChicksPigsAndHorsesStrollToYardPointsFromWhereTheyStand)
 {
     animalWorld w;
     w.pen->m_vYard = vec3(40, 0, 60);
-    auto* chick = w.spawnAnimal<ent::chick>(vec3(0, 0, 0));
-    auto* pig = w.spawnAnimal<ent::pig>(vec3(0, 0, 0));
+    auto* chick = w.spawnAnimal<ent::chick>(vec3(5, 0, 7));
+    auto* pig = w.spawnAnimal<ent::pig>(vec3(5, 0, 7));
+    auto* horse = w.spawnAnimal<ent::horse>(vec3(5, 0, 7));
     auto* stray = w.spawnAnimal<ent::pig>(vec3(0, 0, 0));
     chick->m_pFarm = w.pen;
     pig->m_pHome = w.pen;
-    for (ent::agent* a : {static_cast<ent::agent*>(chick), static_cast<ent::agent*>(pig)}) {
+    horse->m_pHome = w.pen;
+    horse->m_eMode = ent::ANIMAL_MODE_AT_HOME;
+    for (ent::agent* a :
+         {static_cast<ent::agent*>(chick), static_cast<ent::agent*>(pig), static_cast<ent::agent*>(horse)}) {
+        w.pen->m_aAskedFrom.clear();
         w.step(a, 0.1);
         ASSERT_EQ(a->m_aPath.size(), 2);
+        ASSERT_EQ(w.pen->m_aAskedFrom.size(), 1u) << a->m_sTypeName.c_str();
+        EXPECT_EQ(w.pen->m_aAskedFrom[0].x, 5.0f) << "a stroll starts where the animal stands";
+        EXPECT_EQ(w.pen->m_aAskedFrom[0].z, 7.0f);
         const vec3 target = a->m_aPath.last().m_vPos;
         EXPECT_EQ(target.x, 40.0f);
         EXPECT_EQ(target.z, 60.0f);
         EXPECT_EQ(target.y, w.h.world().getTerrainHeight(vec3(40, 500, 60), false));
-        EXPECT_EQ(a->m_flWalkSpeed, 0.5f);
+        EXPECT_EQ(a->m_flWalkSpeed, a == horse ? 1.0f : 0.5f);
         w.step(a, 0.1);
         EXPECT_EQ(a->m_pAnimation, a->m_aAnimations[1]);
     }

@@ -298,9 +298,13 @@ TEST_F(Cowshed, AnAnimalDraggedElsewhereWalksThereAndJoinsThatHerd)
 
 TEST_F(Cowshed, BoughtCattleArePaidForOnceAllStandInTheShed)
 {
+    recordingFrontEnd frontEnd;
+    frontEnd.m_bCountTrips = true;
+    scopedSeam<frontEndSeam> useFrontEnd(world().m_seams, frontEnd);
     building_cowshed* b = cowshed();
     deal d;
     d.m_flPrice = 30.0f;
+    d.m_iTrips = 1;
     ent::cow* walking = cow(2.0f);
     ent::cow* there = cow(5.0f);
     b->m_aBoughtAnimals.push(walking);
@@ -309,9 +313,11 @@ TEST_F(Cowshed, BoughtCattleArePaidForOnceAllStandInTheShed)
     const float money = world().m_flTreasury;
     EXPECT_FALSE(b->buyCattle(&d));
     EXPECT_FLOAT_EQ(world().m_flTreasury, money);
+    EXPECT_EQ(d.m_iTripsDone, 0);
     walking->m_eMode = ent::agent::MODE_IDLE;
     EXPECT_TRUE(b->buyCattle(&d));
     EXPECT_FLOAT_EQ(world().m_flTreasury, money - 60.0f);
+    EXPECT_EQ(d.m_iTripsDone, 1) << "the paid drover's trip is done, so the map drops the deal";
     EXPECT_TRUE(b->m_aBoughtAnimals.isEmpty());
     ASSERT_EQ(b->m_aAnimals.size(), 2);
     EXPECT_EQ(b->m_aAnimals[0], there);

@@ -193,6 +193,9 @@ TEST_F(Stable, WantKillsTheYoungestFreeHorseAfterOneToFourDays)
 
 TEST_F(Stable, BoughtHorsesArePaidForOnceAllStandInTheStable)
 {
+    recordingFrontEnd frontEnd;
+    frontEnd.m_bCountTrips = true;
+    scopedSeam<frontEndSeam> useFrontEnd(world().m_seams, frontEnd);
     building_stable* b = stable();
     ent::horse* first = horse(4.0f);
     ent::horse* second = horse(6.0f, true);
@@ -202,13 +205,16 @@ TEST_F(Stable, BoughtHorsesArePaidForOnceAllStandInTheStable)
     EXPECT_EQ(b->getAnimalList(), &b->m_aBoughtHorses);
     deal d;
     d.m_flPrice = 150.0f;
+    d.m_iTrips = 1;
     const float money = world().m_flTreasury;
     second->m_eMode = ent::agent::MODE_WORKING;
     EXPECT_FALSE(b->buyHorses(&d)) << "one still walks";
     EXPECT_FLOAT_EQ(world().m_flTreasury, money);
+    EXPECT_EQ(d.m_iTripsDone, 0);
     second->m_eMode = ent::agent::MODE_IDLE;
     EXPECT_TRUE(b->buyHorses(&d));
     EXPECT_FLOAT_EQ(world().m_flTreasury, money - 300.0f);
+    EXPECT_EQ(d.m_iTripsDone, 1) << "the paid drover's trip is done, so the map drops the deal";
     ASSERT_EQ(b->m_aHorses.size(), 2);
     EXPECT_EQ(b->m_aHorses[0], second) << "oldest first";
     EXPECT_EQ(first->m_pHome, b);
@@ -316,6 +322,71 @@ TEST_F(Stable, AnEmptyStableShowsReservesForTwelveHorses)
     EXPECT_NEAR(b->reserveYears(false), 0.5f, 1e-5f);
     b->addHorse(horse(4.0f));
     EXPECT_NEAR(b->reserveYears(true), 12.0f, 1e-4f);
+}
+
+TEST_F(Stable, HorsesStrollAboutTheYardAndTurnBackAtItsEdges)
+{
+    seedGameRandom(17);
+    building_stable* b = stable(vec3(300.0f, 0.0f, 200.0f));
+    auto local = [&](const vec3& p) { return p - b->m_vPos; };
+    for (int i = 0; i < 200; ++i) {
+        const vec3 p = local(b->getRandomYardPoint(vec3()));
+        ASSERT_TRUE(p.x >= -20.0f && p.x < 80.0f && p.z >= -20.0f && p.z < 70.0f) << p.x << " " << p.z;
+    }
+    // Beyond an edge a stroll always heads back; between them either way.
+    struct strollCase {
+        float x, z;
+        int sx, sz; // 0: either way
+    };
+    // clang-format off
+    const strollCase cases[] = {
+        {-30.0f, -30.0f, +1, +1},
+        { 90.0f,  90.0f, -1, -1},
+        {-30.0f,  65.0f, +1, -1},
+        { 20.0f,  20.0f,  0,  0},
+    };
+    // clang-format on
+    for (const strollCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
+        const vec3 from = b->m_vPos + vec3(c.x, 5.0f, c.z);
+        bool up = false, down = false;
+        for (int i = 0; i < 100; ++i) {
+            const vec3 d = b->getRandomYardPoint(from) - from;
+            ASSERT_NEAR(d.y, 0.0f, 1e-3f);
+            for (const auto& [step, sign] : {std::pair(d.x, c.sx), std::pair(d.z, c.sz)}) {
+                ASSERT_GE(std::fabs(step), 0.999f);
+                ASSERT_LE(std::fabs(step), 30.001f);
+                if (sign != 0) {
+                    ASSERT_EQ(step > 0.0f ? 1 : -1, sign);
+                }
+            }
+            (d.x > 0.0f ? up : down) = true;
+        }
+        if (c.sx == 0) {
+            EXPECT_TRUE(up && down);
+        }
+    }
+    // A kept horse walks such strolls from where it stands and stays near the yard.
+    ent::horse* h = horse(4.0f);
+    b->addHorse(h);
+    double time = 1000.0;
+    int strolls = 0;
+    vec3 lastTarget;
+    for (int frame = 0; frame < 6000 && strolls < 20; ++frame) {
+        time += 0.5;
+        room.hw.setGameTime(time);
+        world().m_dFrameTime = 0.5;
+        h->update();
+        if (h->m_aPath.size() != 2 || h->m_aPath.last().m_vPos == lastTarget) continue;
+        ++strolls;
+        lastTarget = h->m_aPath.last().m_vPos;
+        const vec3 start = local(h->m_aPath[0].m_vPos), end = local(lastTarget);
+        EXPECT_LE(std::fabs(end.x - start.x), 30.001f);
+        EXPECT_LE(std::fabs(end.z - start.z), 30.001f);
+        EXPECT_TRUE(end.x > -40.0f && end.x < 85.0f && end.z > -40.0f && end.z < 90.0f) << end.x << " " << end.z;
+    }
+    world().m_dFrameTime = 0.0;
+    EXPECT_EQ(strolls, 20);
 }
 
 // ---- Record ----------------------------------------------------------------
