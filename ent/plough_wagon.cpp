@@ -45,8 +45,7 @@ plough_wagon::plough_wagon()
     char loop[32];
     std::snprintf(loop, sizeof loop, "sounds/cart_loop_%d.wav", static_cast<int>(gameRandom() % 3) + 1);
     startLoop(loop, 4.0f, 400.0f);
-    const float offset = static_cast<float>(gameRandom() % 1000) / 1000.0f * 4.0f;
-    m_pPloughSound = seams::audio().startLoop(str("sounds/plow_loop.wav"), vec3(), offset, 400.0f);
+    m_flPloughOffset = static_cast<float>(gameRandom() % 1000) / 1000.0f * 4.0f;
 }
 
 plough_wagon::~plough_wagon() { seams::audio().stopLoop(m_pPloughSound); }
@@ -62,6 +61,9 @@ void plough_wagon::update()
     const float s = gpWorld ? static_cast<float>(gpWorld->getFrameTime()) : 0.0f;
     m_bPloughing = now - m_flLastPloughTime < PLOUGHING_WINDOW;
     setLoopLevel(m_bPloughing ? 0.0f : 1.0f);
+    // Started with the driving loop, on the first update (see startLoop).
+    if (!m_pPloughSound)
+        m_pPloughSound = seams::audio().startLoop(str("sounds/plow_loop.wav"), vec3(), m_flPloughOffset, 400.0f);
     const bool loud = m_bPloughing && m_flCurSpeed > 1.0f && gpWorld && !gpWorld->m_bPaused;
     seams::audio().setLoop(m_pPloughSound, m_vPos, loud ? 0.8f : 0.0f);
     animal_kit::setAnimation(*this, m_aAnimations[m_flCurSpeed != 0.0f && m_aAnimations.size() > 1 ? 1 : 0]);

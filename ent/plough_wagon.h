@@ -27,6 +27,7 @@ public:
     float m_flBladeAngle = 0.0f;
     float m_flBladeTarget = 0.0f;
     playingSound* m_pPloughSound = nullptr;
+    float m_flPloughOffset = 0.0f;
 
     plough_wagon();
     ~plough_wagon() override;

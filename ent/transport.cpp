@@ -146,12 +146,15 @@ void transport::update()
 
 void transport::startLoop(const char* file, float offsetSpan, float range)
 {
-    const float offset = static_cast<float>(gameRandom() % 1000) / 1000.0f * offsetSpan;
-    m_pLoopSound = seams::audio().startLoop(str(file), vec3(), offset, range);
+    m_sLoopFile = str(file);
+    m_flLoopOffset = static_cast<float>(gameRandom() % 1000) / 1000.0f * offsetSpan;
+    m_flLoopRange = range;
 }
 
 void transport::setLoopLevel(float levelWhileDriving)
 {
+    if (!m_pLoopSound && !m_sLoopFile.isEmpty())
+        m_pLoopSound = seams::audio().startLoop(m_sLoopFile, vec3(), m_flLoopOffset, m_flLoopRange);
     const bool driving = m_flCurSpeed > LOUD_SPEED && gpWorld && !gpWorld->m_bPaused;
     seams::audio().setLoop(m_pLoopSound, m_vPos, driving ? levelWhileDriving : 0.0f);
 }

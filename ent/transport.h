@@ -40,6 +40,9 @@ public:
     vec3 m_vDriverSeat;
     float m_flTrailerAngle = 90.0f;
     playingSound* m_pLoopSound = nullptr;
+    str m_sLoopFile;
+    float m_flLoopOffset = 0.0f;
+    float m_flLoopRange = 0.0f;
     // The building a shed's wagon serves on its current trip.
     base* m_pLinkBuilding = nullptr;
 
@@ -77,7 +80,10 @@ public:
     virtual float getDriverAngle() const { return m_flAngle; }
 
 protected:
-    // The looping driving sound: started silent, its level set every update.
+    // The looping driving sound: chosen here, started silent on the first
+    // update, its level set every update. A vehicle read from a saved game
+    // is made before the loader clears the level, which stops every sound
+    // then playing: a loop started at once would be freed under it.
     void startLoop(const char* file, float offsetSpan, float range);
     void setLoopLevel(float levelWhileDriving);
     // Wear per time unit while on a task, never below 0.

@@ -115,6 +115,8 @@ TEST(PloughWagon, PloughingWindowSwapsLoopsAndLowersTheBlade)
 {
     vehicleWorld w;
     auto* plough = w.cw.h.spawn(new ent::plough_wagon());
+    EXPECT_TRUE(w.audio.m_aLoops.empty()) << "the loops wait for the first update";
+    plough->update();
     ASSERT_EQ(w.audio.m_aLoops.size(), 2u);
     EXPECT_EQ(w.audio.m_aLoops[0].m_sFile.rfind("sounds/cart_loop_", 0), 0u);
     EXPECT_EQ(w.audio.m_aLoops[1].m_sFile, "sounds/plow_loop.wav");
@@ -224,8 +226,9 @@ TEST(FishingBoat, RocksOnOpenWaterAndKeepsStillUnderSnow)
 {
     vehicleWorld w;
     auto* boat = w.cw.h.spawn(new ent::fishing_boat());
-    EXPECT_EQ(w.audio.m_aLoops.back().m_sFile, "sounds/boat_row_loop.wav");
     boat->update();
+    ASSERT_FALSE(w.audio.m_aLoops.empty());
+    EXPECT_EQ(w.audio.m_aLoops.back().m_sFile, "sounds/boat_row_loop.wav");
     const double t = 5000.0 + boat->m_flBobPhase;
     EXPECT_NEAR(boat->m_flBobPitch, std::sin(t * 2.0), 1e-3);
     EXPECT_NEAR(boat->m_flBobRoll, std::sin(t * 3.0) * 0.5, 1e-3);

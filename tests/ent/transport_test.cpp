@@ -130,7 +130,11 @@ TEST(Transport, WearsWhileWorkingAndBreaksOnlyWhenParkedAtHome)
 TEST(Transport, TheDrivingLoopFollowsSpeedAndPause)
 {
     wagonWorld w;
-    ASSERT_FALSE(w.audio.m_aLoops.empty());
+    // A wagon read from a saved game is made before the level is cleared
+    // of its sounds: its loop waits for its first update.
+    EXPECT_TRUE(w.audio.m_aLoops.empty());
+    w.wagon->update();
+    ASSERT_EQ(w.audio.m_aLoops.size(), 1u);
     EXPECT_EQ(w.audio.m_aLoops.back().m_sFile, "sounds/horsewagon.wav");
     EXPECT_EQ(w.audio.m_aLoops.back().m_flRange, 800.0f);
     struct row {

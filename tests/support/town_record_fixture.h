@@ -93,6 +93,7 @@ struct townRecordRoom {
         in.m_orderRefs.setList(&hw.world().m_aOrders);
         try {
             loaded->load(in);
+            loaded->setTypeName();
             in.resolveRefs();
         } catch (...) {
             delete loaded;

@@ -8,6 +8,7 @@
 #include "ent/plan_type.h"
 #include "tests/buildings/farming/pen_world.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/writer_round_trip.h"
 #include "trade/deal.h"
 
 namespace {
@@ -388,11 +389,20 @@ TEST_F(PigstyRecord, ItRoundTripsByteForByteAndOldSavesHaveNoIncomingList)
     EXPECT_EQ(back->m_aSupplyRequests.size(), 10);
     EXPECT_EQ(room.save(*back), bytes);
 
-    const std::vector<char> old = room.save(*b, building_pigsty::VERSION_INCOMING - 1);
-    EXPECT_EQ(old.size(), room.save(*b, building_pigsty::VERSION_INCOMING).size() - 8);
-    auto* oldBack = room.load<building_pigsty>(old, building_pigsty::VERSION_INCOMING - 1);
-    EXPECT_TRUE(oldBack->m_aIncomingAnimals.isEmpty());
-    EXPECT_EQ(oldBack->m_aPigs.size(), 2);
+    // Games written before the gate have no incoming list; from it on they do.
+    writerRoundTrip games(room);
+    const struct {
+        int32_t version;
+        int incoming;
+    } rows[] = {{building_pigsty::VERSION_INCOMING - 1, 0}, {building_pigsty::VERSION_INCOMING, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.version);
+        building_pigsty* copy = games.copyOf(*b, row.version);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->m_aIncomingAnimals.size(), row.incoming);
+        EXPECT_EQ(copy->m_aPigs.size(), 2);
+        EXPECT_EQ(copy->m_iPigsOrdered, 3);
+    }
 }
 
 TEST_F(PigstyRecord, EveryCutOfTheRecordIsRefused)

@@ -6,6 +6,7 @@
 #include "ent/plan_type.h"
 #include "tests/buildings/farming/pen_world.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/writer_round_trip.h"
 
 namespace {
 
@@ -272,10 +273,11 @@ TEST_F(Slaughterhouse, TheBoxesRoundTripAndOldSavesLackTheLaterOnes)
         int32_t version;
         bool sheep, horses; // as read back from a record of only horses on
     } rows[] = {{339, true, false}, {400, true, true}, {440, false, true}};
+    writerRoundTrip games(room);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.version);
-        const std::vector<char> old = room.save(*s, row.version);
-        auto* read = room.load<building_slaughterhouse>(old, row.version);
+        building_slaughterhouse* read = games.copyOf(*s, row.version);
+        ASSERT_NE(read, nullptr);
         EXPECT_FALSE(read->m_bTakeCows || read->m_bTakePigs);
         EXPECT_EQ(read->m_bTakeSheep, row.sheep);
         EXPECT_EQ(read->m_bTakeHorses, row.horses);

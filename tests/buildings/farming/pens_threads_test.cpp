@@ -1,0 +1,417 @@
+// Pigs and chickens in one town started as a player starts it (a level start
+// is dear, so the suite's tests play successive parts of one game).
+//
+// A clay pit, two pigsties, two chicken coops, a slaughterhouse, a trading
+// post and a water platform are chosen on the build bar and raised by the
+// camp's builders (the town store holds their grain, the one supply step); the posts are
+// opened through their panels, the slaughterhouse's first, while the town
+// still has a man without work. From the world map (the minimap's button) a
+// messenger goes to the towns that sell pigs and chickens, and once they
+// answer, deals made in the deal dialog bring traders by ox wagon to the
+// pens. The player relocates chickens with "Relocate" and a click on the
+// other coop; the town is saved while they are under way, loaded and saved
+// again to the same bytes. A sow dragged out of the pig list onto the other
+// pigsty is brought there, and a pig marked for slaughter in the list
+// becomes pork and salo in the slaughterhouse.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/ui/ui_button.h"
+#include "app/ui/ui_check_box.h"
+#include "app/ui/ui_edit_box.h"
+#include "app/window_procedure.h"
+#include "buildings/farming/building_chick_farm.h"
+#include "buildings/farming/building_pigsty.h"
+#include "buildings/farming/building_slaughterhouse.h"
+#include "core/globals.h"
+#include "core/utf.h"
+#include "ent/livestock_animal.h"
+#include "ent/livestock_chick.h"
+#include "hud/ui_animal_list.h"
+#include "hud/ui_building_properties.h"
+#include "hud/ui_mini_map.h"
+#include "hud/ui_resource_button.h"
+#include "platform/virtual_keys.h"
+#include "platform/window_messages.h"
+#include "tests/core/temp_folder.h"
+#include "tests/support/panel_hiring.h"
+#include "tests/support/scenario_town.h"
+#include "text/translated.h"
+#include "trade/deal.h"
+#include "trade/ui_deal_dialog.h"
+#include "trade/ui_world_map.h"
+#include "trade/world_map_town.h"
+#include "world/map_view.h"
+#include "world/placement/placement_state.h"
+
+namespace {
+
+using ent::building;
+using ent::building_chick_farm;
+using ent::building_pigsty;
+using ent::building_slaughterhouse;
+using res = ent::resource;
+
+constexpr int kPenLookEvery = 20;
+constexpr double kPenMonth = scenarioTown::GAME_MONTH;
+// The towns of the world map that sell pigs and live chickens.
+const char* const kPigSeller = "Balakliya";
+const char* const kChickenSeller = "Merefa";
+
+std::vector<unsigned char> penSaveBytes(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+template <class T>
+T* firstBoxOf(uiBox* root)
+{
+    if (!root) return nullptr;
+    if (auto* found = dynamic_cast<T*>(root)) return found;
+    for (uiBox* child : root->m_aChildren)
+        if (T* found = firstBoxOf<T>(child)) return found;
+    return nullptr;
+}
+
+template <class T>
+void boxesOf(uiBox* root, std::vector<T*>& out)
+{
+    if (!root) return;
+    if (auto* found = dynamic_cast<T*>(root)) out.push_back(found);
+    for (uiBox* child : root->m_aChildren) boxesOf<T>(child, out);
+}
+
+class PensThreads : public scenarioSuite {
+protected:
+    static bool runUntil(double most, const std::function<bool()>& done)
+    {
+        return town().runUntil(
+            most, kPenLookEvery, [] {}, done);
+    }
+    static std::string stateOf(building* b)
+    {
+        if (!b) return "not placed";
+        return std::string(b->m_sTypeName.c_str()) + " in state " + std::to_string(b->m_eState) + " with " +
+               std::to_string(b->m_aWorkers.size()) + " workers: " + wideToUtf8(b->getStatusText()).c_str();
+    }
+    static vec2 centreOf(const uiBox* b) { return b->m_vPosition + b->m_vSize * 0.5f; }
+    static void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) town().frame();
+    }
+    static void send(unsigned message, uint64_t wParam = 0) { wndProc(nullptr, message, wParam, 0); }
+
+    // The player's click on a building where the camera shows it.
+    static void clickOn(const building& b)
+    {
+        town().lookAt(b.m_vPos);
+        town().click(town().screenPointOf(b.m_vPos));
+    }
+    // The building's panel, opened as a click on it opens it, once it has
+    // slid in.
+    static uiBuildingProperties& panelOf(building& b)
+    {
+        world().selectBuilding(&b);
+        frames(60);
+        return *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
+    }
+    static uiButton* buttonCaptioned(uiBox* root, const char* caption)
+    {
+        std::vector<uiButton*> buttons;
+        boxesOf<uiButton>(root, buttons);
+        for (uiButton* b : buttons)
+            if (b->m_bVisible && b->m_sText == translated(caption) && !dynamic_cast<uiCheckBox*>(b)) return b;
+        return nullptr;
+    }
+
+    static uiWorldMap& map() { return *dynamic_cast<uiWorldMap*>(world().m_pWorldMap); }
+    // The minimap's "World map" button, as the player presses it.
+    static bool openTheWorldMap()
+    {
+        if (map().m_bVisible) return true;
+        auto* mini = firstBoxOf<uiMiniMap>(&world());
+        if (!mini || !mini->m_apButtons[2]) return false;
+        town().click(centreOf(mini->m_apButtons[2]));
+        frames(2);
+        return map().m_bVisible;
+    }
+    static int townNamed(const char* name)
+    {
+        for (int t = 0; t < map().m_aTowns.size(); ++t)
+            if (map().m_aTowns[t].m_sName == translated(name)) return t;
+        return -1;
+    }
+    static void selectTownOnTheMap(int t)
+    {
+        town().click(map().m_vFramePosition + map().m_aTowns[t].m_vPosition);
+        frames(1);
+    }
+    // Types the number into a row's box of the deal dialog in place of what
+    // it proposed.
+    static void typeAmount(int row, int amount)
+    {
+        uiEditBox* box = map().m_pDealDialog->amountEdit(row);
+        town().click(centreOf(box));
+        send(WM_KEYDOWN, VK_END);
+        for (int i = 0; i < 6; ++i) send(WM_KEYDOWN, VK_BACK);
+        for (const char c : std::to_string(amount)) send(WM_CHAR, static_cast<uint64_t>(c));
+    }
+    // Buys through the town's offer button of the kind: the dialog opens, the
+    // rows are typed, "Deal!" is pressed. Whether the dialog took the deal.
+    static bool buy(int t, res::type kind, const std::vector<int>& rows)
+    {
+        selectTownOnTheMap(t);
+        uiResourceButton* offer = nullptr;
+        for (uiResourceButton* b : map().m_aOfferButtons)
+            if (b->m_eResource == kind) offer = b;
+        if (!offer) return false;
+        town().click(centreOf(offer));
+        frames(1);
+        uiDealDialog& dialog = *map().m_pDealDialog;
+        if (!dialog.m_bVisible) return false;
+        for (int row = 0; row < static_cast<int>(rows.size()); ++row) typeAmount(row, rows[row]);
+        town().click(centreOf(dialog.m_pDealButton));
+        frames(1);
+        return !dialog.m_bVisible;
+    }
+
+    // The map's deals and caravans, for a failure's message.
+    static std::string dealsOnTheMap()
+    {
+        std::string out;
+        for (const deal* d : map().m_aDeals)
+            out += "deal of " + std::to_string(d->m_iAmount) + " of kind " + std::to_string(d->m_iResource) +
+                   ": trips " + std::to_string(d->m_iTrips) + ", to send " + std::to_string(d->m_iTripsToSend) +
+                   ", arrived " + std::to_string(d->m_iTripsArrived) + ", done " + std::to_string(d->m_iTripsDone) +
+                   ", timer " + std::to_string(d->m_flDispatchTimer) + "; ";
+        for (const worldMapTrip& t : map().m_aCaravans)
+            out += "caravan at " + std::to_string(t.m_flProgress) + (t.m_bOutbound ? " out; " : " back; ");
+        return out;
+    }
+    static int chickensIn(const building_chick_farm* c) { return c ? c->m_aChickens.size() : 0; }
+    static void findThePensAgain()
+    {
+        const std::vector<building*> pigsties = town().buildingsOfKind("building_pigsty");
+        const std::vector<building*> coops = town().buildingsOfKind("building_chick_farm");
+        const std::vector<building*> slaughterhouses = town().buildingsOfKind("building_slaughterhouse");
+        for (int i = 0; i < 2; ++i) {
+            s_pigsties[i] =
+                i < static_cast<int>(pigsties.size()) ? dynamic_cast<building_pigsty*>(pigsties[i]) : nullptr;
+            s_coops[i] = i < static_cast<int>(coops.size()) ? dynamic_cast<building_chick_farm*>(coops[i]) : nullptr;
+        }
+        s_slaughterhouse =
+            slaughterhouses.empty() ? nullptr : dynamic_cast<building_slaughterhouse*>(slaughterhouses[0]);
+    }
+
+    static inline building_pigsty* s_pigsties[2] = {};
+    static inline building_chick_farm* s_coops[2] = {};
+    static inline building_slaughterhouse* s_slaughterhouse = nullptr;
+    static inline building* s_post = nullptr;
+    static inline building* s_platform = nullptr;
+};
+
+TEST_F(PensThreads, TheBuildersRaiseThePensTheSlaughterhouseAndATradingPost)
+{
+    // The clay of their walls is dug at the town's clay pit.
+    ASSERT_NE(town().placeFromBuildBar("building_clay_pit"), nullptr) << town().ghostProblems();
+    s_slaughterhouse = dynamic_cast<building_slaughterhouse*>(town().placeFromBuildBar("building_slaughterhouse"));
+    ASSERT_NE(s_slaughterhouse, nullptr) << town().ghostProblems();
+    for (int i = 0; i < 2; ++i) {
+        s_pigsties[i] = dynamic_cast<building_pigsty*>(town().placeFromBuildBar("building_pigsty"));
+        ASSERT_NE(s_pigsties[i], nullptr) << town().ghostProblems();
+        s_coops[i] = dynamic_cast<building_chick_farm*>(town().placeFromBuildBar("building_chick_farm"));
+        ASSERT_NE(s_coops[i], nullptr) << town().ghostProblems();
+    }
+    s_post = town().placeFromBuildBar("building_trading_post");
+    ASSERT_NE(s_post, nullptr) << town().ghostProblems();
+    // The pens' water is drawn at a platform on the shore.
+    s_platform = town().placeFromBuildBar("building_platform");
+    ASSERT_NE(s_platform, nullptr) << town().ghostProblems();
+
+    building* const all[] = {s_slaughterhouse, s_post, s_pigsties[0], s_pigsties[1], s_coops[0], s_coops[1]};
+    bool opened[6] = {};
+    const bool staffed = runUntil(1.5 * scenarioTown::GAME_YEAR, [&] {
+        bool done = true;
+        for (int i = 0; i < 6; ++i) {
+            building& b = *all[i];
+            if (!opened[i] && b.m_eState == building::ACTIVE)
+                opened[i] = b.getTypeName() == "building_trading_post" ? openManagerPostAsThePanelDoes(b)
+                                                                       : openPostsAsThePanelDoes(b, 1) == 1;
+            const bool taken = &b == s_post ? b.m_pManager != nullptr : !b.m_aWorkers.isEmpty();
+            done = done && opened[i] && taken;
+        }
+        return done;
+    });
+    EXPECT_TRUE(staffed);
+    for (building* b : all) EXPECT_EQ(b->m_eState, building::ACTIVE) << stateOf(b);
+    EXPECT_TRUE(runUntil(2 * kPenMonth, [] { return s_platform->m_eState == building::ACTIVE; }))
+        << stateOf(s_platform);
+    EXPECT_NE(s_post->m_pManager, nullptr) << "the trading post's manager";
+    EXPECT_FALSE(s_slaughterhouse->m_aWorkers.isEmpty()) << "a man free of work took the slaughterhouse's post";
+}
+
+TEST_F(PensThreads, DealsOnTheWorldMapBringPigsAndChickensByOxWagon)
+{
+    ASSERT_TRUE(s_post && s_post->m_pManager) << stateOf(s_post);
+    world().m_flTreasury = std::max(world().m_flTreasury, 1000.0f);
+    // The supply step of this part: the town store holds grain from the
+    // start, as a warehouse stocked for the pens would; the pens' workers
+    // fetch it (and water) as their supply requests say.
+    town().topUpTownStore(res::WHEAT, 3000.0f);
+    ASSERT_TRUE(openTheWorldMap());
+    const int pigTown = townNamed(kPigSeller);
+    const int chickenTown = townNamed(kChickenSeller);
+    ASSERT_GE(pigTown, 0);
+    ASSERT_GE(chickenTown, 0);
+    for (const int t : {pigTown, chickenTown}) {
+        selectTownOnTheMap(t);
+        ASSERT_TRUE(map().m_pSendMessengerButton->m_bVisible) << map().m_aTowns[t].m_iContactState;
+        town().click(centreOf(map().m_pSendMessengerButton));
+        EXPECT_EQ(map().m_aTowns[t].m_iContactState, CONTACT_MESSENGER_SENT);
+    }
+    const bool answered = runUntil(2 * kPenMonth, [&] {
+        return map().m_aTowns[pigTown].m_iContactState == CONTACT_OPEN &&
+               map().m_aTowns[chickenTown].m_iContactState == CONTACT_OPEN;
+    });
+    ASSERT_TRUE(answered) << "contact states " << map().m_aTowns[pigTown].m_iContactState << ", "
+                          << map().m_aTowns[chickenTown].m_iContactState;
+
+    ASSERT_TRUE(openTheWorldMap());
+    // Three sows and a boar; six chickens.
+    EXPECT_TRUE(buy(pigTown, res::PIG, {3, 1}));
+    EXPECT_TRUE(buy(chickenTown, res::LIVE_CHICKEN, {6}));
+    map().setVisible(false);
+
+    const bool arrived = runUntil(3 * kPenMonth, [] {
+        return s_pigsties[0]->m_aPigs.size() + s_pigsties[1]->m_aPigs.size() >= 4 &&
+               chickensIn(s_coops[0]) + chickensIn(s_coops[1]) >= 6;
+    });
+    EXPECT_TRUE(arrived) << "pigs " << s_pigsties[0]->m_aPigs.size() << " + " << s_pigsties[1]->m_aPigs.size()
+                         << ", chickens " << chickensIn(s_coops[0]) << " + " << chickensIn(s_coops[1]) << "; "
+                         << dealsOnTheMap();
+    // Each lot goes to one pen, the roomiest when the trader came.
+    if (s_pigsties[1]->m_aPigs.size() > s_pigsties[0]->m_aPigs.size()) std::swap(s_pigsties[0], s_pigsties[1]);
+    if (chickensIn(s_coops[1]) > chickensIn(s_coops[0])) std::swap(s_coops[0], s_coops[1]);
+    EXPECT_TRUE(s_pigsties[1]->m_aPigs.isEmpty());
+    EXPECT_EQ(s_coops[1]->m_aChickens.size(), 0);
+}
+
+// "Relocate" with three adults chosen and a click on the other coop; the town
+// is saved while they are under way, and the loaded game saves the same.
+TEST_F(PensThreads, ChickensRelocatedThroughThePanelSaveMidWayAndArrive)
+{
+    building_chick_farm* from = s_coops[0];
+    building_chick_farm* to = s_coops[1];
+    ASSERT_TRUE(from && to);
+    ASSERT_GE(from->countAdults(), 3) << "the bought chickens are adults";
+    uiBuildingProperties& panel = panelOf(*from);
+    std::vector<uiButton40*> steps;
+    boxesOf<uiButton40>(&panel, steps);
+    ASSERT_EQ(steps.size(), 4u);
+    for (int i = 0; i < 3; ++i) town().click(centreOf(steps[1]));
+    EXPECT_EQ(from->m_iRelocateAdults, 3);
+    uiButton* relocate = buttonCaptioned(&panel, "Relocate");
+    ASSERT_NE(relocate, nullptr);
+    town().click(centreOf(relocate));
+    ASSERT_EQ(gpPlacement->m_pDestinationSource, from);
+    clickOn(*to);
+    EXPECT_EQ(from->m_pRelocationTarget, to);
+    EXPECT_EQ(to->m_iExpectedChickens, 3);
+
+    ASSERT_TRUE(runUntil(kPenMonth, [&] { return from->m_aChickens.size() < 6 || chickensIn(to) > 0; }))
+        << stateOf(from);
+    tempFolder user;
+    const wstr previousUser = gUserDirectory;
+    gUserDirectory = utf8ToWide(str(user.path().string().c_str()));
+    std::filesystem::create_directories(user / "save");
+    world().saveGame(wstr(u"pens.save"));
+    const std::vector<unsigned char> first = penSaveBytes(user / "save" / "pens.save");
+    const bool loaded = world().loadGame(wstr(u"pens.save"));
+    if (loaded) world().saveGame(wstr(u"again.save"));
+    const std::vector<unsigned char> second = penSaveBytes(user / "save" / "again.save");
+    gUserDirectory = previousUser;
+    ASSERT_TRUE(loaded);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == second) << "the second save differs from the first at byte "
+                                 << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first -
+                                     first.begin());
+
+    // The loaded pens are new objects; the coop that gave is the fuller one
+    // unless all three have arrived.
+    findThePensAgain();
+    ASSERT_TRUE(s_coops[0] && s_coops[1]);
+    const bool moved = runUntil(kPenMonth, [] {
+        return (chickensIn(s_coops[0]) == 3 && chickensIn(s_coops[1]) == 3 && s_coops[0]->m_iExpectedChickens == 0 &&
+                s_coops[1]->m_iExpectedChickens == 0);
+    });
+    EXPECT_TRUE(moved) << chickensIn(s_coops[0]) << " and " << chickensIn(s_coops[1]) << " chickens, "
+                       << s_coops[0]->m_iExpectedChickens << " and " << s_coops[1]->m_iExpectedChickens << " expected";
+    if (s_pigsties[1] && s_pigsties[1]->m_aPigs.size() > s_pigsties[0]->m_aPigs.size())
+        std::swap(s_pigsties[0], s_pigsties[1]);
+}
+
+// Bought pigs come as piglets: the sow dragged over is carried in the arms.
+TEST_F(PensThreads, ASowDraggedOntoTheOtherPigstyIsBroughtThere)
+{
+    building_pigsty* from = s_pigsties[0];
+    building_pigsty* to = s_pigsties[1];
+    ASSERT_TRUE(from && to);
+    uiBuildingProperties& panel = panelOf(*from);
+    auto* list = firstBoxOf<uiPigList>(&panel);
+    ASSERT_NE(list, nullptr);
+    uiLivestockItem* sow = nullptr;
+    for (int i = 0; i < list->itemCount() && !sow; ++i) {
+        ent::livestock_animal* a = list->item(i)->m_pAnimal;
+        if (a && !a->m_bMale) sow = list->item(i);
+    }
+    ASSERT_NE(sow, nullptr) << "a bought sow is in the list";
+    ent::livestock_animal* moved = sow->m_pAnimal;
+    town().moveTo(sow->m_vPosition + vec2(10, 10));
+    send(WM_LBUTTONDOWN);
+    town().moveTo(vec2(scenarioTown::SCREEN_WIDTH * 0.5f, scenarioTown::SCREEN_HEIGHT * 0.5f));
+    town().lookAt(to->m_vPos);
+    frames(2);
+    town().moveTo(town().screenPointOf(to->m_vPos));
+    send(WM_LBUTTONUP);
+    EXPECT_EQ(moved->m_pDestination, to);
+
+    EXPECT_TRUE(runUntil(kPenMonth, [&] { return to->m_aPigs.contains(moved); }))
+        << stateOf(from) << "; on the way " << moved->m_bOnTheWay;
+    EXPECT_FALSE(from->m_aPigs.contains(moved));
+}
+
+TEST_F(PensThreads, APigMarkedInTheListBecomesPorkAndSaloInTheSlaughterhouse)
+{
+    building_pigsty* pen = s_pigsties[0];
+    ASSERT_TRUE(pen && s_slaughterhouse);
+    ASSERT_FALSE(s_slaughterhouse->m_aWorkers.isEmpty()) << stateOf(s_slaughterhouse);
+    uiBuildingProperties& panel = panelOf(*pen);
+    auto* list = firstBoxOf<uiPigList>(&panel);
+    ASSERT_NE(list, nullptr);
+    uiLivestockItem* marked = nullptr;
+    for (int i = 0; i < list->itemCount() && !marked; ++i)
+        if (list->item(i)->m_pSlaughter && !list->item(i)->m_pAnimal->m_bMale) marked = list->item(i);
+    ASSERT_NE(marked, nullptr);
+    ent::livestock_animal* pig = marked->m_pAnimal;
+    const float porkBefore = s_slaughterhouse->getResourceAmount(res::PORK, false, false);
+    const float saloBefore = s_slaughterhouse->getResourceAmount(res::SALO, false, false);
+    town().click(centreOf(marked->m_pSlaughter));
+    EXPECT_TRUE(pig->m_bMarkedForSlaughter);
+    world().selectBuilding(nullptr);
+
+    const bool meat = runUntil(kPenMonth, [&] {
+        return s_slaughterhouse->getResourceAmount(res::PORK, false, false) > porkBefore &&
+               s_slaughterhouse->getResourceAmount(res::SALO, false, false) > saloBefore;
+    });
+    EXPECT_TRUE(meat) << stateOf(s_slaughterhouse) << "; pork " << porkBefore << ", salo " << saloBefore << " before";
+    EXPECT_FALSE(pen->m_aPigs.contains(pig));
+}
+
+} // namespace
