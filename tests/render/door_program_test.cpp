@@ -122,8 +122,6 @@ protected:
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 3) << what << " channel " << c;
     }
 
-    glGpuSeam gl;
-    scopedGpuSeam installed{gl};
     headlessWorld h;
 };
 

@@ -234,7 +234,7 @@ TEST_F(WorldMapGL, RoutesInTheirStateColoursTheTownsPanelAndTheDealDialog)
 {
     ASSERT_TRUE(initExtensions());
     countingGpuSeam seam;
-    scopedGpuSeam useSeam(seam);
+    scopedSeam<gpuSeam> useSeam(h.world().m_seams, seam);
     for (const float scale : {1.0f, 2.0f}) {
         content::Image routes(1, 1, 3), dialog(1, 1, 3);
         {

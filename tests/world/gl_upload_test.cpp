@@ -61,9 +61,7 @@ protected:
 
 TEST_F(glUploads, DoorAndEmitterUploadsLandInTheirSlots)
 {
-    glGpuSeam gl;
-    ASSERT_TRUE(gl.hasContext());
-    scopedGpuSeam use(gl);
+    ASSERT_TRUE(seams::gpu().hasContext());
     headlessWorld h;
     uiMapView& w = h.world();
     w.m_iDoorInstanceVBO = makeBuffer(4 * sizeof(DoorInstance));
@@ -94,10 +92,8 @@ TEST_F(glUploads, DoorAndEmitterUploadsLandInTheirSlots)
 
 TEST(HeadlessUploads, NoGlCallWithoutAContext)
 {
-    glGpuSeam gl;
-    EXPECT_FALSE(gl.hasContext());
-    scopedGpuSeam use(gl);
     headlessWorld h;
+    EXPECT_FALSE(h.world().m_seams.gpu().hasContext());
     DoorInstance d;
     d.m_flOpenAngle = 1.0f;
     h.world().m_aDoors.push(d);
