@@ -105,7 +105,7 @@ TEST(WorldSeams, TheGpuSeamIsTheRunningWorldsOrTheOneWithoutAWorld)
         scopedSeam<gpuSeam> useOwned(h.world().m_seams, owned);
         seams::gpu().bufferSubData(2, 0, 0, nullptr);
     }
-    EXPECT_EQ(&seams::gpu(), static_cast<gpuSeam*>(&seams::withoutWorld().gpu()));
+    EXPECT_EQ(&seams::gpu(), &seams::withoutWorld().gpu());
     EXPECT_FALSE(seams::gpu().hasContext()) << "the silent one is back once the scope ends";
     gpMap = running;
     ASSERT_EQ(lone.m_aCalls.size(), 1u);
