@@ -61,9 +61,9 @@ protected:
 
 TEST_F(glUploads, DoorAndEmitterUploadsLandInTheirSlots)
 {
-    ASSERT_TRUE(seams::gpu().hasContext());
     headlessWorld h;
     uiMapView& w = h.world();
+    ASSERT_TRUE(w.m_seams.gpu().hasContext()) << "the game's own seam writes into the current context";
     w.m_iDoorInstanceVBO = makeBuffer(4 * sizeof(DoorInstance));
     w.m_iParticleVBO = makeBuffer(400 * sizeof(particle));
 
