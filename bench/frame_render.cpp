@@ -489,7 +489,6 @@ public:
     ~levelFrames()
     {
         m_world.reset();
-        m_pGpu.reset();
         ent::citizen::forgetModels();
         gSettings = m_saved;
         gbDrawGrass = m_bSavedGrass;

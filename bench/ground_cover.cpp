@@ -85,7 +85,6 @@ public:
 
     ~groundCoverScene()
     {
-        m_seam.reset();
         m_world.reset();
         m_offscreen.close();
     }

@@ -13,6 +13,7 @@
 #include "hud/ui_animal_list.h"
 #include "tests/buildings/town/town_kind_world.h"
 #include "tests/support/named_cursors.h"
+#include "tests/support/recording_seams.h"
 #include "world/terrain/view_matrices.h"
 #include "world/vehicle_orders.h"
 
@@ -396,6 +397,10 @@ TEST_F(AnimalLists, TheOxAndDraftButtonsMakeDraftAnimalsOrSayWhatIsMissing)
         if (r.tack > 0) stable->addResource(resource::HORSE_TACK, r.tack);
         auto* horse = animal<ent::horse>(r.age);
         uiHorseList* list = listOf<uiHorseList>(stable, {horse});
+        // The panel's own refusals reach the message queue; what the
+        // simulation asks of the front end is kept aside.
+        recordingFrontEnd recorder;
+        scopedSeam<frontEndSeam> use(world().m_seams, recorder);
         const int posted = messages().rowCount();
         click(centre(list->item(0)->m_pAction));
         EXPECT_EQ(horse->m_bDraft, r.draft);
@@ -471,6 +476,8 @@ TEST_F(AnimalLists, ADragOffersTheBuildingsThatTakeTheAnimalByRowKind)
         SCOPED_TRACE(r.what);
         uiLivestockItem* item = r.make();
         ent::livestock_animal* a = item->m_pAnimal;
+        recordingFrontEnd recorder;
+        scopedSeam<frontEndSeam> use(world().m_seams, recorder);
         namedCursors cursors(m_ui, {"arrow", "drag_cow", "drag_sheep", "drag_pig", "drag_horse"});
         pressAndLeave(item);
         EXPECT_EQ(cursors.current(), r.cursor ? r.cursor : "none");

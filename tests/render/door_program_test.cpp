@@ -38,7 +38,7 @@ protected:
         offscreenGLTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
-        ASSERT_TRUE(gl.hasContext());
+        ASSERT_TRUE(w().m_seams.gpu().hasContext());
         addModels();
         createModelBuffers(w().m_assets, w().m_modelBuffers);
         w().createDoorProgram();

@@ -44,7 +44,6 @@ protected:
     void TearDown() override
     {
         if (m_flake) glDeleteTextures(1, &m_flake);
-        m_seam.reset();
         worldGLTest::TearDown();
     }
 

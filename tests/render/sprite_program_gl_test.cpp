@@ -45,7 +45,6 @@ protected:
     void TearDown() override
     {
         if (m_white) glDeleteTextures(1, &m_white);
-        m_seam.reset();
         worldGLTest::TearDown();
     }
 

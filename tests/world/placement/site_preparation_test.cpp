@@ -414,10 +414,10 @@ TEST_F(SitePreparationGL, TheBrushUpdatesTheElevationTexture)
     image(GL_TEXTURE_2D, 0, GL_RGBA32F, side, side, 0, GL_RGBA, GL_FLOAT, texels.data());
     bind(GL_TEXTURE_2D, 0);
 
-    ASSERT_TRUE(map().m_seams.gpu().hasContext());
     headlessWorld h;
     h.buildGround([](float, float) { return 10.0f; });
     uiMapView& w = h.world();
+    ASSERT_TRUE(w.m_seams.gpu().hasContext());
     w.m_iElevationTexture = texture;
     vec3 centre(0, 0, 0);
     float inner = 20.0f, outer = 30.0f, strength = 4.0f;
