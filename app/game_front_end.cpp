@@ -39,7 +39,7 @@ uiAgentProperties* gameFrontEnd::agentPanel() const
 
 void gameFrontEnd::postMessage(int kind, const wstr& text, ent::base* target, int town)
 {
-    if (uiMessageQueue* queue = messageQueue()) queue->addMessage(kind, text, target, town);
+    gameUi::postMessage(m_world, kind, text, target, town);
 }
 
 void gameFrontEnd::addToBuildQueue(ent::building* project)
@@ -75,10 +75,7 @@ void gameFrontEnd::showCampButton(bool shown)
     if (m_world.m_pCampButton) m_world.m_pCampButton->setVisible(shown);
 }
 
-void gameFrontEnd::setCursor(const char* name)
-{
-    if (gpMorvena) gpMorvena->setCursor(str(name));
-}
+void gameFrontEnd::setCursor(const char* name) { gameUi::setCursor(name); }
 
 void gameFrontEnd::forgetEntity(ent::base* entity)
 {
@@ -127,10 +124,7 @@ void gameFrontEnd::showPage(hudPage page, bool shown)
     if (uiBox* box = pageBox(page)) box->setVisible(shown);
 }
 
-void gameFrontEnd::mainMenuEscape()
-{
-    if (auto* menu = dynamic_cast<uiMainMenu*>(m_world.m_pMainMenu)) menu->onEscape();
-}
+void gameFrontEnd::mainMenuEscape() { gameUi::mainMenuEscape(m_world); }
 
 // --- the properties panels
 
@@ -247,3 +241,24 @@ bool gameFrontEnd::endDealTrip(ent::base* transport)
     if (!map || !transport || !transport->isAgent()) return true;
     return map->endDealTrip(static_cast<ent::agent*>(transport));
 }
+
+// --- the front end's own calls
+
+namespace gameUi {
+
+void postMessage(uiMapView& world, int kind, const wstr& text, ent::base* target, int town)
+{
+    if (auto* queue = dynamic_cast<uiMessageQueue*>(world.m_pMessageQueue)) queue->addMessage(kind, text, target, town);
+}
+
+void setCursor(const char* name)
+{
+    if (gpMorvena) gpMorvena->setCursor(str(name));
+}
+
+void mainMenuEscape(uiMapView& world)
+{
+    if (auto* menu = dynamic_cast<uiMainMenu*>(world.m_pMainMenu)) menu->onEscape();
+}
+
+} // namespace gameUi

@@ -70,3 +70,12 @@ private:
     uiAgentProperties* agentPanel() const;
     uiWorldMap* worldMap() const;
 };
+
+// The HUD and the menus are the front end: they post to the message queue,
+// set the cursor and step the main menu here, not through the world's seam,
+// which is the simulation's way out.
+namespace gameUi {
+void postMessage(uiMapView& world, int kind, const wstr& text, ent::base* target = nullptr, int town = NO_TOWN);
+void setCursor(const char* name);
+void mainMenuEscape(uiMapView& world);
+} // namespace gameUi

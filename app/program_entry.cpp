@@ -23,7 +23,6 @@
 #include "platform/message_box.h"
 #include "platform/system_info.h"
 #include "text/translation_table.h"
-#include "world/gpu_seam.h"
 #include "world/map_view.h"
 
 #include <IL/il.h>
@@ -252,10 +251,6 @@ int runGame(int argc, const char* const* argv)
     }
 
     initImageLibrary();
-    // Simulation code hands its GPU data through the seam; from here on a
-    // context exists, so it writes through GL.
-    static glGpuSeam glSeam;
-    gpuSeam::install(&glSeam);
     auto* world = new uiMapView();
     gpMap = world;
     modelLoaderThread loader;
@@ -279,7 +274,6 @@ int runGame(int argc, const char* const* argv)
     debugGraph.reset();
     loader.join();
     if (!worldInTree) delete world;
-    gpuSeam::install(nullptr);
     SDL_Quit();
     logLine("done exiting.");
     return loop.exitCode();

@@ -366,8 +366,6 @@ void BM_EffectsFrameAgainstEmpty(benchmark::State& state)
     }
     gpuTown& town = *shared;
     uiMapView& w = town.world();
-    glGpuSeam gl;
-    scopedGpuSeam useGl(gl);
     std::vector<ent::particle_emitter*> chimneys;
     for (int i = 0; i < 50; ++i) {
         auto* e = new ent::particle_emitter();
@@ -380,8 +378,8 @@ void BM_EffectsFrameAgainstEmpty(benchmark::State& state)
             puff.m_flSize = 20.0f;
             puff.m_flAlpha = 0.5f;
         }
-        gpuSeam::current().bufferSubData(w.m_iParticleVBO, e->m_iFirstInstance * sizeof(particle),
-                                         e->m_iClaimed * sizeof(particle), &w.m_aParticles[e->m_iFirstInstance]);
+        w.m_seams.gpu().bufferSubData(w.m_iParticleVBO, e->m_iFirstInstance * sizeof(particle),
+                                      e->m_iClaimed * sizeof(particle), &w.m_aParticles[e->m_iFirstInstance]);
         chimneys.push_back(e);
     }
     w.mergeNewEntities();
@@ -436,7 +434,6 @@ public:
             applySoftwareRendererRule(gSettings, false, renderer);
             gbDrawGrass = denseGroundCoverFits(false, renderer);
         }
-        m_pGpu = std::make_unique<scopedGpuSeam>(m_gpu);
         m_world = std::make_unique<headlessWorld>();
         uiMapView& w = m_world->world();
         m_world->input().m_vScreen = vec2(WIDTH, HEIGHT);
@@ -492,7 +489,6 @@ public:
     ~levelFrames()
     {
         m_world.reset();
-        m_pGpu.reset();
         ent::citizen::forgetModels();
         gSettings = m_saved;
         gbDrawGrass = m_bSavedGrass;
@@ -511,8 +507,6 @@ private:
     std::filesystem::path m_previousFolder;
     settings m_saved;
     bool m_bSavedGrass = true;
-    glGpuSeam m_gpu;
-    std::unique_ptr<scopedGpuSeam> m_pGpu;
     std::unique_ptr<headlessWorld> m_world;
 };
 

@@ -68,7 +68,6 @@ public:
         w.makeLitShadowMaps();
         m_world->buildChunks();
         scatterPlantPoints(w, plants::INSTANCE_CAPACITY);
-        m_seam = std::make_unique<scopedGpuSeam>(m_gl);
         w.createFieldProgram();
         w.createPlantsProgram();
         w.createGrassProgram();
@@ -86,7 +85,6 @@ public:
 
     ~groundCoverScene()
     {
-        m_seam.reset();
         m_world.reset();
         m_offscreen.close();
     }
@@ -116,8 +114,6 @@ private:
 
     offscreenGLContext m_offscreen;
     std::unique_ptr<headlessWorld> m_world;
-    glGpuSeam m_gl;
-    std::unique_ptr<scopedGpuSeam> m_seam;
 };
 
 void BM_GroundCoverSubmission(benchmark::State& state)

@@ -45,8 +45,8 @@ BENCHMARK(BM_MiningTripPlan)->Unit(benchmark::kMicrosecond);
 void BM_ClayPitFrame(benchmark::State& state)
 {
     recordingGpuSeam gpu;
-    scopedGpuSeam inUse(gpu);
     miningWorld m;
+    scopedSeam<gpuSeam> inUse(m.world().m_seams, gpu);
     auto* pit = m.place<ent::building_clay_pit>("building_clay_pit", vec3(), building::PLACING);
     pit->startConstruction();
     releaseQueuedRequests(m.world());

@@ -2,7 +2,7 @@
 
 #include "core/archive.h"
 #include "core/log.h"
-#include "world/gpu_seam.h"
+#include "world/world_seams.h"
 #include "world/world_state.h"
 
 namespace {
@@ -72,8 +72,9 @@ void DoorInstance::update(double now, double dt)
 void DoorInstance::upload() const
 {
     if (!gpWorld || m_iIndex < 0 || m_iIndex >= gpWorld->m_aDoors.size()) return;
-    gpuSeam::current().bufferSubData(gpWorld->m_iDoorInstanceVBO, static_cast<size_t>(m_iIndex) * sizeof(DoorInstance),
-                                     sizeof(DoorInstance), gpWorld->m_aDoors.at(m_iIndex));
+    gpWorld->m_seams.gpu().bufferSubData(gpWorld->m_iDoorInstanceVBO,
+                                         static_cast<size_t>(m_iIndex) * sizeof(DoorInstance), sizeof(DoorInstance),
+                                         gpWorld->m_aDoors.at(m_iIndex));
 }
 
 void DoorInstance::save(archive& ar) const

@@ -6,7 +6,6 @@
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "world/gpu_seam.h"
 #include "world/world_seams.h"
 #include "world/world_state.h"
 
@@ -125,8 +124,9 @@ void particle_emitter::upload() const
 {
     if (!hasInstances()) return;
     const int count = std::min(m_aParticles.size(), m_iClaimed);
-    gpuSeam::current().bufferSubData(gpWorld->m_iParticleVBO, static_cast<size_t>(m_iFirstInstance) * sizeof(particle),
-                                     static_cast<size_t>(count) * sizeof(particle), m_aParticles.data());
+    gpWorld->m_seams.gpu().bufferSubData(gpWorld->m_iParticleVBO,
+                                         static_cast<size_t>(m_iFirstInstance) * sizeof(particle),
+                                         static_cast<size_t>(count) * sizeof(particle), m_aParticles.data());
 }
 
 void particle_emitter::save(archive& ar)

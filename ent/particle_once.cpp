@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/random.h"
-#include "world/gpu_seam.h"
+#include "world/world_seams.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -59,8 +59,8 @@ void particle_once::update()
     p.m_vPos += p.m_vDrift * static_cast<float>(dt * 5.2);
     p.m_flAngle = static_cast<float>(p.m_flAngle + p.m_flSpin * dt);
     if (m_iInstance >= 0) {
-        gpuSeam::current().bufferSubData(gpWorld->m_iParticleVBO, static_cast<size_t>(m_iInstance) * sizeof(particle),
-                                         sizeof(particle), &p);
+        gpWorld->m_seams.gpu().bufferSubData(gpWorld->m_iParticleVBO,
+                                             static_cast<size_t>(m_iInstance) * sizeof(particle), sizeof(particle), &p);
     }
     if (p.m_flAlpha <= kGoneAlpha) {
         releaseSlot();

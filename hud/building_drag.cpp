@@ -1,7 +1,7 @@
 #include "hud/building_drag.h"
 
+#include "app/game_front_end.h"
 #include "buildings/building.h"
-#include "world/front_end_seam.h"
 #include "world/map_view.h"
 
 namespace buildingDrag {
@@ -9,7 +9,7 @@ namespace buildingDrag {
 void begin(uiMapView& world, ent::building* source, const char* cursor,
            const std::function<bool(ent::building&)>& accepts)
 {
-    world.m_seams.frontEnd().setCursor(cursor);
+    gameUi::setCursor(cursor);
     world.m_pDragSource = source;
     world.m_pDropTarget = nullptr;
     world.m_aDropTargets.clear();
@@ -31,7 +31,7 @@ void follow(uiMapView& world, const vec2& pointer)
 
 void end(uiMapView& world)
 {
-    world.m_seams.frontEnd().setCursor("arrow");
+    gameUi::setCursor("arrow");
     world.m_pDragSource = nullptr;
     world.m_pDropTarget = nullptr;
     world.m_aDropTargets.clear();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/game_front_end.h"
 #include "app/morvena.h"
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
@@ -17,7 +18,6 @@
 #include "ent/livestock_animal.h"
 #include "hud/building_drag.h"
 #include "hud/hud_drawing.h"
-#include "world/front_end_seam.h"
 #include "world/map_messages.h"
 #include "world/map_view.h"
 
@@ -72,7 +72,7 @@ void setDraft(ent::livestock_animal* a)
 
 void postRefusal(const char* refusal)
 {
-    if (gpMap) gpMap->m_seams.frontEnd().postMessage(MESSAGE_WARNING, hud::tr(refusal), nullptr, NO_TOWN);
+    if (gpMap) gameUi::postMessage(*gpMap, MESSAGE_WARNING, hud::tr(refusal));
 }
 
 // The open panel shows the animal's new state once it is built again.

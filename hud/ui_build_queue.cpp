@@ -1,8 +1,10 @@
 #include "hud/ui_build_queue.h"
 
+#include "app/game_front_end.h"
 #include "app/localisation.h"
 #include "app/morvena.h"
 #include "app/ui/ui_easing.h"
+#include "audio/sound_play.h"
 #include "buildings/building.h"
 #include "buildings/catalogue.h"
 #include "hud/hud_drawing.h"
@@ -313,10 +315,10 @@ void uiBuildQueue::finish(uiBuildQueueItem* done)
     ent::building* site = done->m_pBuilding;
     const bool demolished = site->m_bDemolishing;
     if (gpMap) {
-        gpMap->m_seams.audio().playSound("sounds/construction_finished.wav");
+        playSound2D(*gpMap, wstr(u"sounds/construction_finished.wav"));
         const wstr text = hud::tr(demolished ? "Demolition completed: " : "Construction completed: ") +
                           getCatalogueTitle(site->getTypeName());
-        gpMap->m_seams.frontEnd().postMessage(MESSAGE_GOOD, text, demolished ? nullptr : site, NO_TOWN);
+        gameUi::postMessage(*gpMap, MESSAGE_GOOD, text, demolished ? nullptr : site);
     }
     releaseDrag(done);
     hud::deleteBox(done);

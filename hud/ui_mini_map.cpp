@@ -1,5 +1,6 @@
 #include "hud/ui_mini_map.h"
 
+#include "app/game_front_end.h"
 #include "app/morvena.h"
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_easing.h"
@@ -41,7 +42,7 @@ void pressMenu()
 {
     if (!gpMap) return;
     gpMap->cancelPlacement();
-    gpMap->m_seams.frontEnd().mainMenuEscape();
+    gameUi::mainMenuEscape(*gpMap);
 }
 
 void pressWorldMap()

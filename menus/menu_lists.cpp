@@ -1,5 +1,6 @@
 #include "menus/menu_lists.h"
 
+#include "app/game_front_end.h"
 #include "app/localisation.h"
 #include "app/morvena.h"
 #include "app/save_time.h"
@@ -154,7 +155,5 @@ void deleteSaveFile(uiMainMenu& menu, const wstr& name)
         fillSaveList(menu, false);
         return;
     }
-    if (gpMap)
-        gpMap->m_seams.frontEnd().postMessage(MESSAGE_WARNING, name + translated(": failed to delete file"), nullptr,
-                                              NO_TOWN);
+    if (gpMap) gameUi::postMessage(*gpMap, MESSAGE_WARNING, name + translated(": failed to delete file"));
 }

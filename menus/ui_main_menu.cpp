@@ -1,5 +1,6 @@
 #include "menus/ui_main_menu.h"
 
+#include "app/game_front_end.h"
 #include "app/localisation.h"
 #include "app/morvena.h"
 #include "app/text_layout.h"
@@ -404,8 +405,7 @@ bool uiMainMenu::saveUnder(const wstr& name)
     if (!isPlainSaveName(name)) {
         // The name cannot be a file of the save folder: nothing is written.
         logLine("ERROR: refused save name");
-        gpMap->m_seams.frontEnd().postMessage(MESSAGE_WARNING, name + translated(": failed to open file for writing"),
-                                              nullptr, NO_TOWN);
+        gameUi::postMessage(*gpMap, MESSAGE_WARNING, name + translated(": failed to open file for writing"));
         return false;
     }
     gpMap->saveGame(name + wstr(u".save"));

@@ -21,8 +21,8 @@
 #include "render/path_ribbon.h"
 #include "render/programs/program_builder.h"
 #include "render/terrain/plant_instances.h"
-#include "world/gpu_seam.h"
 #include "world/map_view.h"
+#include "world/world_seams.h"
 
 bool gbDrawPlants = true;
 bool gbOptimizePlants = true;
@@ -399,8 +399,8 @@ void uploadFlowerPlaces(uiMapView& w)
     for (float& a : angles) a = randomFloat(0.0f, 359.0f);
     chunk_array<float> places;
     flowerPlaces(angles, places);
-    gpuSeam::current().bufferSubData(w.m_iFlowerPlaceVBO, 0, static_cast<size_t>(places.size()) * sizeof(float),
-                                     places.data());
+    w.m_seams.gpu().bufferSubData(w.m_iFlowerPlaceVBO, 0, static_cast<size_t>(places.size()) * sizeof(float),
+                                  places.data());
     w.m_bFlowerPlacesUploaded = true;
 }
 

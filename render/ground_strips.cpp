@@ -7,7 +7,6 @@
 #include "buildings/building.h"
 #include "core/geometry.h"
 #include "core/log.h"
-#include "world/gpu_seam.h"
 #include "world/map_view.h"
 #include "world/nav/nav_graph.h"
 #include "world/world_seams.h"
@@ -57,8 +56,8 @@ bool writeRun(stripBuffer& strips, const occupiedSpace& record, int& first, int&
     count = 0;
     if (n > strips.m_iCapacity - strips.m_iVertices) return false;
     const size_t stride = sizeof(vec3);
-    gpuSeam::current().bufferSubData(strips.m_iBuffer, static_cast<size_t>(first) * stride,
-                                     static_cast<size_t>(n) * stride, record.m_aPolygon.data());
+    seams::gpu().bufferSubData(strips.m_iBuffer, static_cast<size_t>(first) * stride, static_cast<size_t>(n) * stride,
+                               record.m_aPolygon.data());
     count = n;
     strips.m_iVertices += n;
     return true;

@@ -7,7 +7,7 @@
 #include "hud/hud_drawing.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
-#include "world/gpu_seam.h"
+#include "world/world_seams.h"
 
 namespace {
 
@@ -130,8 +130,8 @@ void uiWorldMap::deleteRouteProgram()
 
 void uiWorldMap::uploadRouteVertices()
 {
-    gpuSeam::current().bufferSubData(m_iRouteVBO, 0, static_cast<size_t>(m_aRouteVertices.size()) * sizeof(vec2),
-                                     m_aRouteVertices.data());
+    seams::gpu().bufferSubData(m_iRouteVBO, 0, static_cast<size_t>(m_aRouteVertices.size()) * sizeof(vec2),
+                               m_aRouteVertices.data());
     m_bRouteUploadDue = false;
 }
 

@@ -5,7 +5,7 @@
 #include "core/archive.h"
 #include "core/log.h"
 #include "ent/door_instance.h"
-#include "world/gpu_seam.h"
+#include "world/world_seams.h"
 #include "world/world_state.h"
 
 namespace {
@@ -112,7 +112,7 @@ void loadDoorTable(worldState& world, archive& ar)
     for (int i = 0; i < count; ++i) world.m_aDoors[i] = loaded[i];
     resolveDoorPartners(world.m_aDoors, partnerSlots);
     world.m_iDoorSlotsUsed = count;
-    gpuSeam::current().bufferSubData(world.m_iDoorInstanceVBO, 0, static_cast<size_t>(count) * sizeof(DoorInstance),
-                                     world.m_aDoors.data());
+    world.m_seams.gpu().bufferSubData(world.m_iDoorInstanceVBO, 0, static_cast<size_t>(count) * sizeof(DoorInstance),
+                                      world.m_aDoors.data());
     logLine("%d doors loaded", count);
 }

@@ -1,7 +1,7 @@
 #include "world/field_instances.h"
 
 #include "core/log.h"
-#include "world/gpu_seam.h"
+#include "world/world_seams.h"
 #include "world/world_state.h"
 
 int reserveFieldRun(worldState& world, const fieldInstance* plants, int count)
@@ -14,8 +14,8 @@ int reserveFieldRun(worldState& world, const fieldInstance* plants, int count)
         return -1;
     }
     if (count > 0)
-        gpuSeam::current().bufferSubData(world.m_iFieldInstanceVBO, static_cast<size_t>(first) * sizeof(fieldInstance),
-                                         static_cast<size_t>(count) * sizeof(fieldInstance), plants);
+        world.m_seams.gpu().bufferSubData(world.m_iFieldInstanceVBO, static_cast<size_t>(first) * sizeof(fieldInstance),
+                                          static_cast<size_t>(count) * sizeof(fieldInstance), plants);
     world.m_iFieldInstanceCount = first + count;
     return first;
 }
@@ -23,8 +23,8 @@ int reserveFieldRun(worldState& world, const fieldInstance* plants, int count)
 void uploadFieldInstance(const worldState& world, int record, const fieldInstance& plant)
 {
     if (record < 0 || record >= world.m_iFieldInstanceCount) return;
-    gpuSeam::current().bufferSubData(world.m_iFieldInstanceVBO, static_cast<size_t>(record) * sizeof(fieldInstance),
-                                     sizeof(fieldInstance), &plant);
+    world.m_seams.gpu().bufferSubData(world.m_iFieldInstanceVBO, static_cast<size_t>(record) * sizeof(fieldInstance),
+                                      sizeof(fieldInstance), &plant);
 }
 
 bool giveBackFieldRun(worldState& world, int first, int count)

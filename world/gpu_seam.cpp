@@ -6,9 +6,6 @@
 
 namespace {
 
-gpuSeam gSilentSeam;
-gpuSeam* gpSeam = &gSilentSeam;
-
 // The few entry points the seam needs, fetched from the current context.
 struct glCalls {
     using bindBuffer = void (*)(unsigned, unsigned);
@@ -41,15 +38,6 @@ constexpr unsigned kUnsignedByte = 0x1401;
 constexpr unsigned kFloat = 0x1406;
 
 } // namespace
-
-void gpuSeam::bufferSubData(uint32_t, size_t, size_t, const void*) {}
-void gpuSeam::textureSubImage(uint32_t, int, int, int, int, const void*) {}
-void gpuSeam::texel(uint32_t, int, int, const uint8_t[4]) {}
-void gpuSeam::floatTexel(uint32_t, int, int, const float[4]) {}
-
-gpuSeam& gpuSeam::current() { return *gpSeam; }
-
-void gpuSeam::install(gpuSeam* seam) { gpSeam = seam ? seam : &gSilentSeam; }
 
 bool glGpuSeam::hasContext() const { return SDL_GL_GetCurrentContext() != nullptr && gGl.load(); }
 

@@ -5,22 +5,32 @@
 #include <vector>
 
 // Where simulation code hands data to the GPU (road links, doors, particles,
-// crop and tree instances). Without a GL context every call does nothing, so
-// the world runs headless; tests install a recorder to see what would go up.
+// crop and tree instances). The world owns the one in use (worldSeams); the
+// game's writes through GL, so without a GL context every call does nothing
+// and the world runs headless. Tests put a recorder in place to see what
+// would go up.
 class gpuSeam {
 public:
     virtual ~gpuSeam() = default;
 
-    virtual bool hasContext() const { return false; }
-    virtual void bufferSubData(uint32_t buffer, size_t offset, size_t size, const void* data);
-    virtual void textureSubImage(uint32_t texture, int x, int y, int width, int height, const void* rgba);
-    virtual void texel(uint32_t texture, int x, int y, const uint8_t rgba[4]);
-    virtual void floatTexel(uint32_t texture, int x, int y, const float rgba[4]);
-
-    // The seam in use; never null. Installing null restores the silent one.
-    static gpuSeam& current();
-    static void install(gpuSeam* seam);
+    virtual bool hasContext() const = 0;
+    virtual void bufferSubData(uint32_t buffer, size_t offset, size_t size, const void* data) = 0;
+    virtual void textureSubImage(uint32_t texture, int x, int y, int width, int height, const void* rgba) = 0;
+    virtual void texel(uint32_t texture, int x, int y, const uint8_t rgba[4]) = 0;
+    virtual void floatTexel(uint32_t texture, int x, int y, const float rgba[4]) = 0;
 };
+
+// Hands nothing up.
+class silentGpu : public gpuSeam {
+public:
+    bool hasContext() const override { return false; }
+    void bufferSubData(uint32_t, size_t, size_t, const void*) override {}
+    void textureSubImage(uint32_t, int, int, int, int, const void*) override {}
+    void texel(uint32_t, int, int, const uint8_t[4]) override {}
+    void floatTexel(uint32_t, int, int, const float[4]) override {}
+};
+
+#define VADREL_GPU_METHODS(X) X(hasContext) X(bufferSubData) X(textureSubImage) X(texel) X(floatTexel)
 
 // Writes through OpenGL into the context current on the calling thread.
 class glGpuSeam : public gpuSeam {
@@ -50,16 +60,4 @@ public:
     void texel(uint32_t texture, int x, int y, const uint8_t rgba[4]) override;
     // Kept as a TEXEL call of 16 bytes: the four floats.
     void floatTexel(uint32_t texture, int x, int y, const float rgba[4]) override;
-};
-
-// Installs a seam for the lifetime of a scope.
-class scopedGpuSeam {
-public:
-    explicit scopedGpuSeam(gpuSeam& seam) : m_pPrevious(&gpuSeam::current()) { gpuSeam::install(&seam); }
-    ~scopedGpuSeam() { gpuSeam::install(m_pPrevious); }
-    scopedGpuSeam(const scopedGpuSeam&) = delete;
-    scopedGpuSeam& operator=(const scopedGpuSeam&) = delete;
-
-private:
-    gpuSeam* m_pPrevious;
 };

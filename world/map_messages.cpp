@@ -5,8 +5,8 @@
 
 #include "app/morvena.h"
 #include "buildings/building.h"
-#include "world/gpu_seam.h"
 #include "world/map_view.h"
+#include "world/world_seams.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ float scaled(float length) { return std::round(length * uiScale()); }
 // edges. Without a GPU there is nothing to load them on.
 int loadButtonTexture(const char* name) { return gpMap->loadTexture(str(name), false, true); }
 
-bool canLoadTextures() { return gpMap && gpuSeam::current().hasContext(); }
+bool canLoadTextures() { return gpMap && gpMap->m_seams.gpu().hasContext(); }
 
 bool isVisitingTown(int town)
 {

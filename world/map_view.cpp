@@ -29,10 +29,10 @@
 #include "render/face_parts.h"
 #include "save/level_settings.h"
 #include "world/camera_steering.h"
-#include "world/gpu_seam.h"
 #include "world/map_view_finish.h"
 #include "world/terrain/texture_cache.h"
 #include "world/terrain_layers.h"
+#include "world/world_seams.h"
 #include <SDL.h>
 
 worldPointer gpMap;
@@ -487,8 +487,8 @@ int worldState::addParticleInstances(const vec3& position, int count)
         m_aParticles[i] = particle{};
         m_aParticles[i].m_vPos = position;
     }
-    gpuSeam::current().bufferSubData(m_iParticleVBO, static_cast<size_t>(first) * sizeof(particle),
-                                     static_cast<size_t>(count) * sizeof(particle), m_aParticles.at(first));
+    m_seams.gpu().bufferSubData(m_iParticleVBO, static_cast<size_t>(first) * sizeof(particle),
+                                static_cast<size_t>(count) * sizeof(particle), m_aParticles.at(first));
     return first;
 }
 
@@ -515,8 +515,8 @@ void uiMapView::update()
             particle& sun = m_aParticles[m_iSunInstance];
             sun.m_flSize = 300.0f;
             sun.m_flAlpha = 1.0f;
-            gpuSeam::current().bufferSubData(m_iParticleVBO, static_cast<size_t>(m_iSunInstance) * sizeof(particle),
-                                             sizeof(particle), &sun);
+            m_seams.gpu().bufferSubData(m_iParticleVBO, static_cast<size_t>(m_iSunInstance) * sizeof(particle),
+                                        sizeof(particle), &sun);
         }
         m_iSnowflakeInstances = addParticleInstances(vec3(), 180);
         step("one-time set-up");

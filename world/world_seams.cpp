@@ -14,6 +14,7 @@ worldSeams::worldSeams()
     ownAudio(std::make_unique<silentAudio>());
     ownDraw(std::make_unique<silentDraw>());
     ownKinds(std::make_unique<silentKinds>());
+    ownGpu(std::make_unique<silentGpu>());
 }
 
 worldSeams::~worldSeams() = default;
@@ -27,29 +28,33 @@ void worldSeams::forgetSilent(const char* seam)
 
 // Each of the front end, the sound, the drawing and the kinds takes its
 // place here as it is built; the drawing answers with the world's renderer.
+// Uploads write into whatever GL context is current, so a world without one
+// (the headless test world) hands nothing up.
 void installGameSeams(worldSeams& seams, uiMapView& world)
 {
     seams.ownFrontEnd(std::make_unique<gameFrontEnd>(world));
     seams.ownAudio(std::make_unique<gameAudio>(world));
     seams.ownDraw(std::make_unique<glDrawSeam>(world));
     seams.ownKinds(std::make_unique<farmingKinds>());
+    seams.ownGpu(std::make_unique<glGpuSeam>());
 }
 
 namespace seams {
 namespace {
+worldSeams& current() { return gpWorld ? gpWorld->m_seams : withoutWorld(); }
+} // namespace
+
 // What simulation code reaches while no world runs (a lone entity in a test,
 // a destructor after the world went).
-worldSeams& idle()
+worldSeams& withoutWorld()
 {
     static worldSeams none;
     return none;
 }
 
-worldSeams& current() { return gpWorld ? gpWorld->m_seams : idle(); }
-} // namespace
-
 frontEndSeam& frontEnd() { return current().frontEnd(); }
 audioSeam& audio() { return current().audio(); }
 drawSeam& draw() { return current().draw(); }
 kindSeam& kinds() { return current().kinds(); }
+gpuSeam& gpu() { return current().gpu(); }
 } // namespace seams

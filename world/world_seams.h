@@ -8,10 +8,12 @@
 #include "world/audio_seam.h"
 #include "world/draw_seam.h"
 #include "world/front_end_seam.h"
+#include "world/gpu_seam.h"
 #include "world/kind_seam.h"
 
-// The four ways out of the simulation: the front end, the sound, the drawing
-// and the kinds that answer for themselves. The world owns one of each; the
+// The five ways out of the simulation: the front end, the sound, the drawing,
+// the kinds that answer for themselves and the GPU uploads. The world owns
+// one of each; the
 // game's own answers are installed when the world is made (installGameSeams)
 // and a test swaps one for a scope with scopedSeam.
 class worldSeams {
@@ -25,6 +27,7 @@ public:
     audioSeam& audio() const { return *m_pAudio; }
     drawSeam& draw() const { return *m_pDraw; }
     kindSeam& kinds() const { return *m_pKinds; }
+    gpuSeam& gpu() const { return *m_pGpu; }
 
     // Makes an implementation the world's own. Methods it inherits from the
     // silent default unchanged are listed as still silent.
@@ -36,6 +39,8 @@ public:
     void ownDraw(std::unique_ptr<Impl> impl);
     template <class Impl>
     void ownKinds(std::unique_ptr<Impl> impl);
+    template <class Impl>
+    void ownGpu(std::unique_ptr<Impl> impl);
 
     // "frontEnd::postMessage" and the like: what the world's own seams still
     // answer with their silent default, in declaration order.
@@ -46,6 +51,7 @@ public:
     audioSeam* replace(audioSeam* seam) { return swapIn(m_pAudio, seam); }
     drawSeam* replace(drawSeam* seam) { return swapIn(m_pDraw, seam); }
     kindSeam* replace(kindSeam* seam) { return swapIn(m_pKinds, seam); }
+    gpuSeam* replace(gpuSeam* seam) { return swapIn(m_pGpu, seam); }
 
 private:
     template <class Seam>
@@ -67,17 +73,19 @@ private:
     std::unique_ptr<audioSeam> m_pOwnAudio;
     std::unique_ptr<drawSeam> m_pOwnDraw;
     std::unique_ptr<kindSeam> m_pOwnKinds;
+    std::unique_ptr<gpuSeam> m_pOwnGpu;
     frontEndSeam* m_pFrontEnd;
     audioSeam* m_pAudio;
     drawSeam* m_pDraw;
     kindSeam* m_pKinds;
+    gpuSeam* m_pGpu;
     std::vector<std::string> m_aSilentMethods;
 };
 
 class uiMapView;
 
 // The game's own seams: what exists of the front end, the sound, the drawing
-// and the kinds answers; the rest stays silent. The world's constructor
+// and the kinds answers, and uploads go through GL; the rest stays silent. The world's constructor
 // calls it, so the game and the headless test world share one set-up.
 void installGameSeams(worldSeams& seams, uiMapView& world);
 
@@ -87,6 +95,11 @@ frontEndSeam& frontEnd();
 audioSeam& audio();
 drawSeam& draw();
 kindSeam& kinds();
+gpuSeam& gpu();
+// The seams answered while no world runs. Code that works without a world
+// (benchmarks, GL tests of a lone program) puts its own seam in place here
+// with scopedSeam; once a world runs, only the world's answer.
+worldSeams& withoutWorld();
 } // namespace seams
 
 // Puts a seam in place for the lifetime of a scope and restores the one before.
@@ -109,6 +122,7 @@ private:
 #define VADREL_NOTE_SILENT_AUDIO(method) VADREL_NOTE_SILENT("audio", silentAudio, method)
 #define VADREL_NOTE_SILENT_DRAW(method) VADREL_NOTE_SILENT("draw", silentDraw, method)
 #define VADREL_NOTE_SILENT_KINDS(method) VADREL_NOTE_SILENT("kinds", silentKinds, method)
+#define VADREL_NOTE_SILENT_GPU(method) VADREL_NOTE_SILENT("gpu", silentGpu, method)
 
 template <class Impl>
 void worldSeams::ownFrontEnd(std::unique_ptr<Impl> impl)
@@ -146,8 +160,18 @@ void worldSeams::ownKinds(std::unique_ptr<Impl> impl)
     m_pKinds = m_pOwnKinds.get();
 }
 
+template <class Impl>
+void worldSeams::ownGpu(std::unique_ptr<Impl> impl)
+{
+    forgetSilent("gpu");
+    VADREL_GPU_METHODS(VADREL_NOTE_SILENT_GPU)
+    m_pOwnGpu = std::move(impl);
+    m_pGpu = m_pOwnGpu.get();
+}
+
 #undef VADREL_NOTE_SILENT_FRONT_END
 #undef VADREL_NOTE_SILENT_AUDIO
 #undef VADREL_NOTE_SILENT_DRAW
 #undef VADREL_NOTE_SILENT_KINDS
+#undef VADREL_NOTE_SILENT_GPU
 #undef VADREL_NOTE_SILENT

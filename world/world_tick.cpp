@@ -15,13 +15,13 @@
 #include "ent/base.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
-#include "world/gpu_seam.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/road_wear.h"
 #include "world/placement/placement_state.h"
 #include "world/placement/selection.h"
 #include "world/seasons.h"
 #include "world/vehicle_orders.h"
+#include "world/world_seams.h"
 #include "world/world_state.h"
 
 namespace {
@@ -376,8 +376,7 @@ void worldState::uploadRoadLinks()
         if (linksCount > RoadLink::REGULAR_LIMIT - 1) logLine("m_iLinksCount overflow");
         if (!m_bRoadWearUpdated.load(std::memory_order_acquire)) return;
         const int count = std::clamp(linksCount, 0, m_aLinks.size());
-        gpuSeam::current().bufferSubData(m_iRoadLinkVBO, 0, static_cast<size_t>(count) * sizeof(RoadLink),
-                                         m_aLinks.data());
+        m_seams.gpu().bufferSubData(m_iRoadLinkVBO, 0, static_cast<size_t>(count) * sizeof(RoadLink), m_aLinks.data());
         m_iUploadedLinks = count;
         m_bRoadWearUpdated.store(false, std::memory_order_release);
     });

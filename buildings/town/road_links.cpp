@@ -1,7 +1,6 @@
 #include "buildings/town/road_links.h"
 
 #include "core/log.h"
-#include "world/gpu_seam.h"
 #include "world/road_link.h"
 #include "world/world_state.h"
 
@@ -30,7 +29,7 @@ RoadLink* takePaved(worldState& world)
 void upload(worldState& world, const RoadLink& link)
 {
     const auto slot = static_cast<size_t>(&link - world.m_aLinks.data());
-    gpuSeam::current().bufferSubData(world.m_iRoadLinkVBO, slot * sizeof(RoadLink), sizeof(RoadLink), &link);
+    world.m_seams.gpu().bufferSubData(world.m_iRoadLinkVBO, slot * sizeof(RoadLink), sizeof(RoadLink), &link);
 }
 
 } // namespace roadLinks

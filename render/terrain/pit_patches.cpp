@@ -8,9 +8,9 @@
 #include "core/geometry.h"
 #include "core/log.h"
 #include "ent/base.h"
-#include "world/gpu_seam.h"
 #include "world/map_view.h"
 #include "world/placement/site_preparation.h"
+#include "world/world_seams.h"
 
 namespace {
 
@@ -77,8 +77,8 @@ void setPitHole(uiMapView& w, int vertex, float hole)
 void uploadRecords(uiMapView& w, int first, int count)
 {
     if (count <= 0) return;
-    gpuSeam::current().bufferSubData(w.m_iPitPatchVBO, static_cast<size_t>(first) * sizeof(pitPatch),
-                                     static_cast<size_t>(count) * sizeof(pitPatch), &w.aTextureMapRecords[first]);
+    w.m_seams.gpu().bufferSubData(w.m_iPitPatchVBO, static_cast<size_t>(first) * sizeof(pitPatch),
+                                  static_cast<size_t>(count) * sizeof(pitPatch), &w.aTextureMapRecords[first]);
 }
 
 // Holds a run of the table that lies inside the records in use.

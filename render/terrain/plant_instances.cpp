@@ -6,8 +6,8 @@
 
 #include "core/log.h"
 #include "core/random.h"
-#include "world/gpu_seam.h"
 #include "world/map_view.h"
+#include "world/world_seams.h"
 
 int plantGroupForHeight(float height)
 {
@@ -96,9 +96,8 @@ void uiMapView::createPlants()
             count = room;
         }
         if (count > 0)
-            gpuSeam::current().bufferSubData(m_iPlantInstanceVBO,
-                                             static_cast<size_t>(groupStart) * sizeof(plantInstance),
-                                             static_cast<size_t>(count) * sizeof(plantInstance), staging.data());
+            m_seams.gpu().bufferSubData(m_iPlantInstanceVBO, static_cast<size_t>(groupStart) * sizeof(plantInstance),
+                                        static_cast<size_t>(count) * sizeof(plantInstance), staging.data());
         groupStart += count;
     }
     // Runs past the buffer's end would draw records of another group.

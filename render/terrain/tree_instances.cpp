@@ -10,8 +10,8 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "render/terrain/tree_instances.h"
-#include "world/gpu_seam.h"
 #include "world/map_view.h"
+#include "world/world_seams.h"
 
 namespace {
 
@@ -124,8 +124,8 @@ void worldState::uploadTreeInstance(TreeInstance* tree)
 {
     if (!tree || tree->m_iSlot < 0) return;
     tree->m_iReserved = 0;
-    gpuSeam::current().bufferSubData(m_iTreeInstanceVBO, static_cast<size_t>(tree->m_iSlot) * sizeof(TreeInstance),
-                                     sizeof(TreeInstance), tree);
+    m_seams.gpu().bufferSubData(m_iTreeInstanceVBO, static_cast<size_t>(tree->m_iSlot) * sizeof(TreeInstance),
+                                sizeof(TreeInstance), tree);
 }
 
 void worldState::cutTreeInstance(int tree)

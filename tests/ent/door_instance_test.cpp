@@ -113,7 +113,7 @@ TEST(Doors, UploadsGoThroughTheSeamOnlyWhenMoving)
     addDoor(w);
     addDoor(w).open();
     recordingGpuSeam seam;
-    scopedGpuSeam use(seam);
+    scopedSeam<gpuSeam> use(w.m_seams, seam);
     h.tick(1, 0.1);
     h.tick(1, 0.1);
     const recordingGpuSeam::call* last = nullptr;

@@ -92,7 +92,7 @@ TEST(SmokeEmitter, SwitchedOffSmokeFreezes)
     smoke->m_bActive = true;
     h.world().m_bDrawSmoke = false;
     recordingGpuSeam seam;
-    scopedGpuSeam use(seam);
+    scopedSeam<gpuSeam> use(h.world().m_seams, seam);
     tickUnits(h, 5);
     EXPECT_EQ(smoke->m_flIntensity, 0.0f);
     EXPECT_FALSE(smoke->m_aParticles[0].m_bAlive);

@@ -1098,7 +1098,7 @@ TEST(TaskFinishKinds, FishingSpotsEmittersAndTrees)
 {
     finishWorld w;
     recordingGpuSeam gpu;
-    scopedGpuSeam useGpu(gpu);
+    scopedSeam<gpuSeam> useGpu(w.h.world().m_seams, gpu);
     // A tree index the level does not have is refused with a warning.
     for (int kind : {action::MARK_FRUITS_HARVESTED, action::CUT_TREE_INSTANCE}) {
         auto plan = w.planOf(kind, w.a, nullptr, nullptr, 3.0f);

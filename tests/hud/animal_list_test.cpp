@@ -12,6 +12,7 @@
 #include "ent/task.h"
 #include "hud/ui_animal_list.h"
 #include "tests/buildings/town/town_kind_world.h"
+#include "tests/support/named_cursors.h"
 #include "tests/support/recording_seams.h"
 #include "world/terrain/view_matrices.h"
 #include "world/vehicle_orders.h"
@@ -396,16 +397,19 @@ TEST_F(AnimalLists, TheOxAndDraftButtonsMakeDraftAnimalsOrSayWhatIsMissing)
         if (r.tack > 0) stable->addResource(resource::HORSE_TACK, r.tack);
         auto* horse = animal<ent::horse>(r.age);
         uiHorseList* list = listOf<uiHorseList>(stable, {horse});
+        // The panel's own refusals reach the message queue; what the
+        // simulation asks of the front end is kept aside.
         recordingFrontEnd recorder;
         scopedSeam<frontEndSeam> use(world().m_seams, recorder);
+        const int posted = messages().rowCount();
         click(centre(list->item(0)->m_pAction));
         EXPECT_EQ(horse->m_bDraft, r.draft);
         if (r.message) {
-            ASSERT_EQ(recorder.m_aMessages.size(), 1u);
-            EXPECT_EQ(narrow(recorder.m_aMessages[0].m_sText), r.message);
-            EXPECT_EQ(recorder.m_aMessages[0].m_pTarget, nullptr);
+            ASSERT_EQ(messages().rowCount(), posted + 1);
+            EXPECT_EQ(narrow(messages().row(posted)->m_sText), r.message);
+            EXPECT_EQ(messages().row(posted)->m_pTarget, nullptr);
         } else {
-            EXPECT_TRUE(recorder.m_aMessages.empty());
+            EXPECT_EQ(messages().rowCount(), posted);
         }
         EXPECT_FLOAT_EQ(stable->getResourceAmount(resource::HORSESHOE, false, false), r.shoesLeft);
         EXPECT_FLOAT_EQ(stable->getResourceAmount(resource::HORSE_TACK, false, false), r.tackLeft);
@@ -474,20 +478,16 @@ TEST_F(AnimalLists, ADragOffersTheBuildingsThatTakeTheAnimalByRowKind)
         ent::livestock_animal* a = item->m_pAnimal;
         recordingFrontEnd recorder;
         scopedSeam<frontEndSeam> use(world().m_seams, recorder);
+        namedCursors cursors(m_ui, {"arrow", "drag_cow", "drag_sheep", "drag_pig", "drag_horse"});
         pressAndLeave(item);
+        EXPECT_EQ(cursors.current(), r.cursor ? r.cursor : "none");
         EXPECT_EQ(candidates(), r.targets);
         EXPECT_EQ(world().m_pDragSource, r.cursor ? a->m_pHome : nullptr);
         leftUp();
         EXPECT_TRUE(world().m_aDropTargets.isEmpty());
         EXPECT_EQ(world().m_pDragSource, nullptr);
         EXPECT_EQ(a->m_pDestination, nullptr) << "released on no building";
-        std::vector<std::string> cursors;
-        for (const std::string& c : recorder.m_aCalls)
-            if (c.rfind("setCursor", 0) == 0) cursors.push_back(c);
-        if (r.cursor)
-            EXPECT_EQ(cursors, (std::vector<std::string>{std::string("setCursor ") + r.cursor, "setCursor arrow"}));
-        else
-            EXPECT_EQ(cursors, (std::vector<std::string>{"setCursor arrow"}));
+        EXPECT_EQ(cursors.current(), "arrow");
         a->m_pOrder = nullptr;
         hud::deleteBox(item->m_pParent);
     }

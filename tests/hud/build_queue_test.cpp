@@ -61,10 +61,8 @@ TEST_F(BuildQueue, ItemsFitTheRoomRightOfTheStateBar)
     }
 }
 
-TEST_F(BuildQueue, FinishedSitesLeaveWithSoundAndMessage)
+TEST_F(BuildQueue, FinishedSitesLeaveWithAMessage)
 {
-    recordingAudio audio;
-    scopedSeam<audioSeam> useAudio(world().m_seams, audio);
     auto sites = place(3);
     sites[1]->m_bDemolishing = true;
     sites[1]->finished(); // demolition starts from a standing building
@@ -78,8 +76,6 @@ TEST_F(BuildQueue, FinishedSitesLeaveWithSoundAndMessage)
     sites[1]->m_aResources.clear();
     frame();
     EXPECT_EQ(order(), (std::vector<ent::building*>{sites[2]}));
-    ASSERT_EQ(audio.m_aSounds.size(), 2u);
-    EXPECT_EQ(audio.m_aSounds[0].m_sFile, "sounds/construction_finished.wav");
     ASSERT_EQ(messages().rowCount(), 2);
     EXPECT_TRUE(messages().row(0)->m_sText.startsWith(wstr(u"Construction completed: ")));
     EXPECT_EQ(messages().row(0)->m_pTarget, sites[0]);

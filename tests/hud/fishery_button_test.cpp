@@ -6,6 +6,7 @@
 #include "ent/fishing_boat.h"
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "tests/buildings/town/town_kind_world.h"
+#include "tests/support/named_cursors.h"
 #include "tests/support/recording_seams.h"
 #include "world/vehicle_orders.h"
 
@@ -95,16 +96,17 @@ TEST_F(FisheryButtons, DraggingOffersOnlyActiveDocksWithAFreeSlot)
     for (int i = 0; i < building_fishery::SLOTS; ++i) full->m_aVehicleSlots[i].m_bAwaitingVehicle = true;
     placeKind<building_fishery>(w.hw, "building_fishery", vec3(1800, 0, 0), ent::building::CONSTRUCTION);
     uiMapView& world = w.hw.world();
-    recordingFrontEnd recorder;
-    scopedSeam<frontEndSeam> use(world.m_seams, recorder);
+    morvena ui;
+    namedCursors cursors(ui, {"arrow", "drag_boat"});
     button->onLeftDragBegin(vec2());
+    EXPECT_EQ(cursors.current(), "drag_boat");
     ASSERT_EQ(world.m_aDropTargets.size(), 1);
     EXPECT_EQ(world.m_aDropTargets[0], free);
     world.m_pDropTarget = free;
     button->onLeftDragEnd(vec2(20, 20));
     EXPECT_TRUE(dock->m_aVehicleSlots[0].m_bRelocating);
     EXPECT_TRUE(free->m_aVehicleSlots[0].m_bAwaitingRelocation);
-    EXPECT_EQ(recorder.m_aCalls, (std::vector<std::string>{"setCursor drag_boat", "setCursor arrow"}));
+    EXPECT_EQ(cursors.current(), "arrow");
     button->onLeftDragBegin(vec2());
     EXPECT_EQ(world.m_pDragSource, nullptr) << "a boat on its way is not dragged again";
 }

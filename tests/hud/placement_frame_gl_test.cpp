@@ -62,8 +62,6 @@ protected:
 TEST_F(PlacementFrame, AGhostOnStripedGroundWithFellingMarkersAndItsHintBox)
 {
     uiMapView& w = m_h->world();
-    glGpuSeam gl;
-    scopedGpuSeam useGl(gl);
     m_h->input().m_vScreen = vec2(kPlaceWidth, kPlaceHeight);
     m_h->buildChunks();
     w.createOverlayProgram();

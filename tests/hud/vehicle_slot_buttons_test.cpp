@@ -7,7 +7,7 @@
 #include "hud/ui_building_properties.h"
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "tests/buildings/town/town_kind_world.h"
-#include "tests/support/recording_seams.h"
+#include "tests/support/named_cursors.h"
 #include "world/vehicle_orders.h"
 
 namespace {
@@ -113,8 +113,8 @@ TEST_F(SlotButtons, DragOffersFreeDepotsAndTheDropRelocates)
     auto* building =
         placeKind<building_cart_parking>(w.hw, "building_cart_parking", vec3(900, 0, 0), ent::building::CONSTRUCTION);
     uiMapView& world = w.hw.world();
-    recordingFrontEnd recorder;
-    scopedSeam<frontEndSeam> use(world.m_seams, recorder);
+    morvena ui;
+    namedCursors cursors(ui, {"arrow", "drag_cart"});
 
     // An empty slot starts no drag.
     uiInventoryButton empty(vec2(0, 0), vec2(62, 62), parking, &parking->m_aVehicleSlots[1]);
@@ -123,6 +123,7 @@ TEST_F(SlotButtons, DragOffersFreeDepotsAndTheDropRelocates)
 
     button->onLeftDragBegin(vec2());
     EXPECT_EQ(world.m_pDragSource, parking);
+    EXPECT_EQ(cursors.current(), "drag_cart");
     ASSERT_EQ(world.m_aDropTargets.size(), 1);
     EXPECT_EQ(world.m_aDropTargets[0], free) << "not itself, not a full one, not a site";
     (void)building;
@@ -140,7 +141,7 @@ TEST_F(SlotButtons, DragOffersFreeDepotsAndTheDropRelocates)
     EXPECT_EQ(tooltip(*button), "Relocating to another parking|");
     uiInventoryButton incoming(vec2(0, 0), vec2(62, 62), free, &free->m_aVehicleSlots[0]);
     EXPECT_EQ(tooltip(incoming), "Relocating from another parking|");
-    EXPECT_EQ(recorder.m_aCalls, (std::vector<std::string>{"setCursor drag_cart", "setCursor arrow"}));
+    EXPECT_EQ(cursors.current(), "arrow");
 
     // A relocating cart is not dragged again.
     button->onLeftDragBegin(vec2());

@@ -6,6 +6,8 @@
 #include "app/ui/ui_radio.h"
 #include "app/ui/ui_text_link.h"
 #include "app/ui/ui_tree_item.h"
+#include "hud/hud_drawing.h"
+#include "hud/ui_message_queue.h"
 #include "menus/menu_lists.h"
 #include "menus/save_folder.h"
 #include "menus/ui_select.h"
@@ -21,15 +23,9 @@ namespace {
 
 std::string narrow(const wstr& text) { return std::string(wideToUtf8(text).c_str()); }
 
-// Keeps the texts of the messages the menu posts.
-class messageFrontEnd : public recordingFrontEnd {
-public:
-    void postMessage(int, const wstr& text, ent::base*, int) override { m_aTexts.push_back(narrow(text)); }
-    std::vector<std::string> m_aTexts;
-};
-
 class MainMenu : public menuTest {
 protected:
+    uiMessageQueue& messages() { return *static_cast<uiMessageQueue*>(world().m_pMessageQueue); }
     uiBox& titleButton(int index) { return *menu().m_aTitlePage[index]; }
     uiBox& backButton() { return *menu().m_aNewGamePage[menu().m_aNewGamePage.size() - 1]; }
 
@@ -344,14 +340,14 @@ TEST_F(MainMenu, SaveNamesThatAreNoPlainFileNamesAreRefused)
                                     u"a\\b", u"tab\tname", u"bell\a", tooLong,      loneSurrogate};
     for (const std::u16string& name : cases) {
         SCOPED_TRACE(narrow(wstr(name.c_str())));
-        messageFrontEnd front;
-        scopedSeam<frontEndSeam> useFront(world().m_seams, front);
+        while (messages().rowCount() > 0) hud::deleteBox(messages().row(0));
         menu().m_pSaveNameBox->setEditText(wstr::fromUnits(name.data(), static_cast<int32_t>(name.size())));
         click(*menu().m_pSaveGameButton);
         EXPECT_EQ(page(), "save");
-        ASSERT_EQ(front.m_aTexts.size(), 1u);
-        EXPECT_EQ(front.m_aTexts[0], narrow(wstr::fromUnits(name.data(), static_cast<int32_t>(name.size()))) +
-                                         ": failed to open file for writing");
+        ASSERT_EQ(messages().rowCount(), 1);
+        EXPECT_EQ(narrow(messages().row(0)->m_sText),
+                  narrow(wstr::fromUnits(name.data(), static_cast<int32_t>(name.size()))) +
+                      ": failed to open file for writing");
     }
     EXPECT_TRUE(std::filesystem::is_empty(saveFolder()));
     EXPECT_FALSE(std::filesystem::exists(m_Folder / "escape.save"));

@@ -38,7 +38,7 @@ protected:
         offscreenGLTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
-        ASSERT_TRUE(gl.hasContext());
+        ASSERT_TRUE(w().m_seams.gpu().hasContext());
         addModels();
         createModelBuffers(w().m_assets, w().m_modelBuffers);
         w().createDoorProgram();
@@ -122,8 +122,6 @@ protected:
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 3) << what << " channel " << c;
     }
 
-    glGpuSeam gl;
-    scopedGpuSeam installed{gl};
     headlessWorld h;
 };
 

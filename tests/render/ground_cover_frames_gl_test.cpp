@@ -119,8 +119,6 @@ protected:
     }
 
     headlessWorld h;
-    glGpuSeam gl;
-    scopedGpuSeam installed{gl};
     std::filesystem::path m_previous;
     GLuint m_iGround = 0;
     GLuint m_iElevation = 0;

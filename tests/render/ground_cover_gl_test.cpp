@@ -170,8 +170,6 @@ protected:
     }
     static bool cleared(const std::vector<int>& p) { return p[0] == 51 && p[1] == 102 && p[2] == 153; }
 
-    glGpuSeam gl;
-    scopedGpuSeam installed{gl};
     headlessWorld h;
     GLuint m_iClearGround = 0;
     GLuint m_iRoad = 0;

@@ -33,7 +33,7 @@ protected:
     uiMapView& w() { return h.world(); }
     headlessWorld h;
     recordingGpuSeam gpu;
-    scopedGpuSeam installed{gpu};
+    scopedSeam<gpuSeam> installed{h.world().m_seams, gpu};
 };
 
 TEST_F(CropRuns, RunsFollowOneAnotherAndEachGoesUpInOneTransfer)
@@ -104,7 +104,7 @@ protected:
     uiMapView& w() { return h.world(); }
     headlessWorld h;
     recordingGpuSeam gpu;
-    scopedGpuSeam installed{gpu};
+    scopedSeam<gpuSeam> installed{h.world().m_seams, gpu};
 };
 
 TEST_F(WildPlants, EachHeightJoinsItsGroupWithTheGroupsFixedFields)

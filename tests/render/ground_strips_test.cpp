@@ -99,7 +99,7 @@ protected:
     static constexpr uint32_t kGhost = 12;
     headlessWorld hw;
     recordingGpuSeam m_seam;
-    scopedGpuSeam m_installed{m_seam};
+    scopedSeam<gpuSeam> m_installed{hw.world().m_seams, m_seam};
 };
 
 // The outlines go up once per building, each run where its list says, and a

@@ -169,8 +169,6 @@ std::unique_ptr<headlessWorld> Level06Seasons::s_world;
 
 TEST_F(Level06Seasons, ARoadAPitAndPlacementStripesShowInEverySeasonWithoutAGLErrorOrAMissingPicture)
 {
-    glGpuSeam gpu;
-    scopedGpuSeam useGpu(gpu);
     headlessWorld& h = level06();
     uiMapView& w = h.world();
     ASSERT_NE(w.m_pLevel, nullptr) << "level06 did not start";
@@ -269,8 +267,6 @@ class Level06Citizens : public Level06Seasons {};
 
 TEST_F(Level06Citizens, TheCampsCitizensStandOnTheGroundWhereTheFrameShowsThem)
 {
-    glGpuSeam gpu;
-    scopedGpuSeam useGpu(gpu);
     headlessWorld& h = level06();
     uiMapView& w = h.world();
     ASSERT_NE(w.m_pLevel, nullptr) << "level06 did not start";
@@ -372,8 +368,6 @@ float strokesOfThePlants(const sceneFrame& withPlants, const sceneFrame& without
 // and no pattern of dark strokes lies over it.
 TEST_F(Level06Seasons, SummerGrassSeenCloseShowsNoDarkCrossHatch)
 {
-    glGpuSeam gpu;
-    scopedGpuSeam useGpu(gpu);
     headlessWorld& h = level06();
     uiMapView& w = h.world();
     ASSERT_NE(w.m_pLevel, nullptr) << "level06 did not start";

@@ -80,8 +80,6 @@ TEST_F(OverlayProgramGL, BuildsAndDrawsABuildingsStripsWithoutError)
     EXPECT_NE(world.m_overlayLocations.m_iIP, -1);
     EXPECT_EQ(world.m_iSnowBlockVertices, 6);
 
-    glGpuSeam gl;
-    scopedGpuSeam seam(gl);
     auto* b = hw.spawn(new strippedBuilding());
     addGroundStrips(*b);
     ASSERT_EQ(world.m_aGroundStripCount.size(), 1);

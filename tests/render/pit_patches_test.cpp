@@ -78,7 +78,7 @@ protected:
 
     mutable headlessWorld m_world;
     recordingGpuSeam m_gpu;
-    scopedGpuSeam m_scope{m_gpu};
+    scopedSeam<gpuSeam> m_scope{m_world.world().m_seams, m_gpu};
 };
 
 // Off the grid lines by 5 units, the 4 x 2 cell outline overlaps 5 x 3

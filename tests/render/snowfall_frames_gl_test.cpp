@@ -30,7 +30,6 @@ protected:
     {
         worldGLTest::SetUp();
         if (HasFatalFailure()) return;
-        m_seam = std::make_unique<scopedGpuSeam>(m_gl);
         uiMapView& w = world();
         w.createSpriteProgram();
         w.m_iSnowflakesTexture = w.m_iSmokeTexture = static_cast<int>(softFlake());
@@ -45,7 +44,6 @@ protected:
     void TearDown() override
     {
         if (m_flake) glDeleteTextures(1, &m_flake);
-        m_seam.reset();
         worldGLTest::TearDown();
     }
 
@@ -104,8 +102,6 @@ protected:
         return true;
     }
 
-    glGpuSeam m_gl;
-    std::unique_ptr<scopedGpuSeam> m_seam;
     GLuint m_flake = 0;
     mat4 m_view;
 };

@@ -29,7 +29,6 @@ protected:
     {
         worldGLTest::SetUp();
         if (HasFatalFailure()) return;
-        m_seam = std::make_unique<scopedGpuSeam>(m_gl);
         world().createSpriteProgram();
         glGenTextures(1, &m_white);
         glBindTexture(GL_TEXTURE_2D, m_white);
@@ -46,7 +45,6 @@ protected:
     void TearDown() override
     {
         if (m_white) glDeleteTextures(1, &m_white);
-        m_seam.reset();
         worldGLTest::TearDown();
     }
 
@@ -66,8 +64,8 @@ protected:
         record.m_flSize = scale;
         record.m_flAngle = angle;
         record.m_flAlpha = alpha;
-        gpuSeam::current().bufferSubData(world().m_iParticleVBO, p->m_iInstance * sizeof(particle), sizeof(particle),
-                                         &record);
+        world().m_seams.gpu().bufferSubData(world().m_iParticleVBO, p->m_iInstance * sizeof(particle), sizeof(particle),
+                                            &record);
         return p;
     }
 
@@ -96,8 +94,6 @@ protected:
         return lit;
     }
 
-    glGpuSeam m_gl;
-    std::unique_ptr<scopedGpuSeam> m_seam;
     GLuint m_white = 0;
 };
 
@@ -145,8 +141,8 @@ TEST_F(SpriteProgram, TheAngleTurnsTheSquareInTheViewPlane)
     EXPECT_EQ(pixel(26, 16).r, 0) << "the square ends at x 0.5";
     clear();
     world().m_aParticles[p->m_iInstance].m_flAngle = 0.7853982f;
-    gpuSeam::current().bufferSubData(world().m_iParticleVBO, p->m_iInstance * sizeof(particle), sizeof(particle),
-                                     &world().m_aParticles[p->m_iInstance]);
+    world().m_seams.gpu().bufferSubData(world().m_iParticleVBO, p->m_iInstance * sizeof(particle), sizeof(particle),
+                                        &world().m_aParticles[p->m_iInstance]);
     world().drawParticles(mat4(), RENDER_PASS_REFLECTION);
     EXPECT_EQ(pixel(26, 16).r, 255) << "turned an eighth, its corner reaches x 0.7";
     EXPECT_EQ(pixel(23, 23).r, 0);
@@ -160,8 +156,8 @@ TEST_F(SpriteProgram, AlphaOfTheRecordAndOfTheColourMultiply)
 
     p->m_aflColor[3] = 0.5f;
     world().m_aParticles[p->m_iInstance].m_flAlpha = 1.0f;
-    gpuSeam::current().bufferSubData(world().m_iParticleVBO, p->m_iInstance * sizeof(particle), sizeof(particle),
-                                     &world().m_aParticles[p->m_iInstance]);
+    world().m_seams.gpu().bufferSubData(world().m_iParticleVBO, p->m_iInstance * sizeof(particle), sizeof(particle),
+                                        &world().m_aParticles[p->m_iInstance]);
     world().drawParticles(mat4(), RENDER_PASS_MAIN);
     EXPECT_NEAR(pixel(16, 16).r, 128, 2) << "the colour's alpha halves it";
 

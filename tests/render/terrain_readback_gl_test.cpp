@@ -416,8 +416,6 @@ TEST_F(TerrainReadbackGL, BorderBandLiesJustOutsideThePlayableSquare)
 
 TEST_F(TerrainReadbackGL, APitSinksWithItsDigAmountAndMeetsTheGroundUndug)
 {
-    glGpuSeam gl;
-    scopedGpuSeam useGL(gl);
     // The hole model: two cells each way.
     auto* hole = new model(0, 0, 0, str(""), str("pit_hole.tst"));
     const float step = terrain::CELL_SIZE;

@@ -112,8 +112,6 @@ protected:
         return top;
     }
 
-    glGpuSeam gl;
-    scopedGpuSeam installed{gl};
     headlessWorld h;
 };
 

@@ -63,7 +63,7 @@ protected:
 
     headlessWorld h;
     recordingGpuSeam gpu;
-    scopedGpuSeam useGpu{gpu};
+    scopedSeam<gpuSeam> useGpu{h.world().m_seams, gpu};
 };
 
 TEST_F(TreeWorld, EachKindStartsInTheStateItsFlagsAndKindGive)

@@ -142,6 +142,7 @@ void drawMapAndCheck(float scale, countingGpuSeam& seam, content::Image& routes,
     ui.m_flUIScale = scale;
     ui.createInterface();
     headlessWorld h;
+    scopedSeam<gpuSeam> useSeam(h.world().m_seams, seam);
     h.input().m_vScreen = vec2(static_cast<float>(width), static_cast<float>(height));
     h.input().m_flScale = scale;
     h.setGameTime(3 * 20000.0 + 4.5 * 20000.0 / 12.0); // May
@@ -234,7 +235,6 @@ TEST_F(WorldMapGL, RoutesInTheirStateColoursTheTownsPanelAndTheDealDialog)
 {
     ASSERT_TRUE(initExtensions());
     countingGpuSeam seam;
-    scopedGpuSeam useSeam(seam);
     for (const float scale : {1.0f, 2.0f}) {
         content::Image routes(1, 1, 3), dialog(1, 1, 3);
         {

@@ -57,7 +57,7 @@ protected:
 
     headlessWorld h;
     recordingGpuSeam seam;
-    scopedGpuSeam installed{seam};
+    scopedSeam<gpuSeam> installed{h.world().m_seams, seam};
 };
 
 struct slotCase {

@@ -61,11 +61,9 @@ protected:
 
 TEST_F(glUploads, DoorAndEmitterUploadsLandInTheirSlots)
 {
-    glGpuSeam gl;
-    ASSERT_TRUE(gl.hasContext());
-    scopedGpuSeam use(gl);
     headlessWorld h;
     uiMapView& w = h.world();
+    ASSERT_TRUE(w.m_seams.gpu().hasContext()) << "the game's own seam writes into the current context";
     w.m_iDoorInstanceVBO = makeBuffer(4 * sizeof(DoorInstance));
     w.m_iParticleVBO = makeBuffer(400 * sizeof(particle));
 
@@ -94,10 +92,8 @@ TEST_F(glUploads, DoorAndEmitterUploadsLandInTheirSlots)
 
 TEST(HeadlessUploads, NoGlCallWithoutAContext)
 {
-    glGpuSeam gl;
-    EXPECT_FALSE(gl.hasContext());
-    scopedGpuSeam use(gl);
     headlessWorld h;
+    EXPECT_FALSE(h.world().m_seams.gpu().hasContext());
     DoorInstance d;
     d.m_flOpenAngle = 1.0f;
     h.world().m_aDoors.push(d);

@@ -153,7 +153,7 @@ TEST_F(mapMessagesTest, MessengerButtonsStandInARowAboveTheMinimap)
     const float s = 1.5f;
     makePanels(s);
     recordingGpuSeam gpu;
-    scopedGpuSeam seam(gpu);
+    scopedSeam<gpuSeam> seam(world().m_seams, gpu);
     m_aContact = {CONTACT_VISITING, CONTACT_VISITING, CONTACT_VISITING};
     for (int town = 0; town < 3; ++town) world().postMessage(wstr("Messenger arrived"), nullptr, town, true);
 
@@ -364,7 +364,7 @@ TEST_F(mapMessagesTest, StandardSkinIsLoadedOnceAndSharedByEveryButton)
     EXPECT_EQ(early.m_iNormalTexture, -1);
 
     recordingGpuSeam gpu;
-    scopedGpuSeam seam(gpu);
+    scopedSeam<gpuSeam> seam(world().m_seams, gpu);
     uiButton a(vec2(0, 0), vec2(280, 60), wstr());
     uiButton b(vec2(0, 70), vec2(140, 30), wstr());
     makeStandardButton(a);

@@ -195,7 +195,7 @@ TEST(ParticleInstances, FreedRunsAreReusedOthersAppendAFullBufferRefuses)
 {
     searchTown t;
     recordingGpuSeam gpu;
-    scopedGpuSeam scope(gpu);
+    scopedSeam<gpuSeam> scope(t.w.m_seams, gpu);
     t.w.m_iParticleVBO = 7;
     EXPECT_EQ(t.w.addParticleInstances(vec3(1, 2, 3), 2), 0);
     EXPECT_EQ(t.w.addParticleInstances(vec3(), 3), 2);

@@ -190,7 +190,7 @@ TEST(TownTrees, PlantedTreesGrowUpAtTheNewYear)
     townLife town;
     uiMapView& w = town.w();
     recordingGpuSeam gpu;
-    scopedGpuSeam useGpu(gpu);
+    scopedSeam<gpuSeam> useGpu(w.m_seams, gpu);
     struct tree {
         int kind;
         bool planting;

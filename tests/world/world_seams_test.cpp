@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,7 @@ TEST(WorldSeams, AnImplementationIsListedOnlyForWhatItInherits)
     EXPECT_FALSE(listed("frontEnd::setCursor"));
     EXPECT_TRUE(listed("frontEnd::hidePanels"));
     EXPECT_TRUE(listed("audio::playSound"));
+    EXPECT_TRUE(listed("gpu::bufferSubData"));
     EXPECT_EQ(silent.size(), worldSeams().silentMethods().size() - 2);
 
     seams.frontEnd().postMessage(MESSAGE_INFO, wstr(u"x"), nullptr, NO_TOWN);
@@ -81,8 +85,84 @@ TEST(WorldSeams, SimulationCodeWithoutAWorldReachesSilentSeams)
     seams::audio().playSound("sounds/none.wav");
     EXPECT_TRUE(seams::draw().isChunkVisible(3));
     EXPECT_EQ(seams::kinds().makeTraderTransport(true), nullptr);
+    EXPECT_FALSE(seams::gpu().hasContext());
     gpMap = running;
 }
+
+// Code that runs without a world puts its GPU seam in place on the seams
+// answered then; once a world runs, only the world's own answers, so the
+// two can never both be "the" seam.
+TEST(WorldSeams, TheGpuSeamIsTheRunningWorldsOrTheOneWithoutAWorld)
+{
+    recordingGpuSeam lone, owned;
+    uiMapView* running = gpMap;
+    gpMap = nullptr;
+    {
+        scopedSeam<gpuSeam> useLone(seams::withoutWorld(), lone);
+        seams::gpu().bufferSubData(1, 0, 0, nullptr);
+        headlessWorld h;
+        EXPECT_FALSE(seams::gpu().hasContext()) << "the world's own writes through GL and there is no context";
+        scopedSeam<gpuSeam> useOwned(h.world().m_seams, owned);
+        seams::gpu().bufferSubData(2, 0, 0, nullptr);
+    }
+    EXPECT_EQ(&seams::gpu(), &seams::withoutWorld().gpu());
+    EXPECT_FALSE(seams::gpu().hasContext()) << "the silent one is back once the scope ends";
+    gpMap = running;
+    ASSERT_EQ(lone.m_aCalls.size(), 1u);
+    EXPECT_EQ(lone.m_aCalls[0].m_iTarget, 1u);
+    ASSERT_EQ(owned.m_aCalls.size(), 1u);
+    EXPECT_EQ(owned.m_aCalls[0].m_iTarget, 2u);
+}
+
+// The virtual methods a seam's interface declares, in order, read from its
+// header; comments are skipped.
+Strings declaredMethods(const char* header, const std::string& interface)
+{
+    std::ifstream in(std::string(VADREL_SOURCE_DIR) + "/" + header);
+    std::string code, line;
+    while (std::getline(in, line)) code += line.substr(0, line.find("//")) + "\n";
+    const size_t begin = code.find("class " + interface + " {");
+    const size_t end = code.find("\n};", begin);
+    Strings names;
+    if (begin == std::string::npos || end == std::string::npos) return names;
+    const std::string body = code.substr(begin, end - begin);
+    for (size_t at = body.find("virtual "); at != std::string::npos; at = body.find("virtual ", at + 1)) {
+        size_t name = body.find('(', at);
+        while (name > at && std::isspace(static_cast<unsigned char>(body[name - 1]))) --name;
+        size_t first = name;
+        while (first > at && (std::isalnum(static_cast<unsigned char>(body[first - 1])) || body[first - 1] == '_'))
+            --first;
+        if (body[first - 1] != '~') names.push_back(body.substr(first, name - first));
+    }
+    return names;
+}
+
+#define VADREL_METHOD_NAME(method) #method,
+
+// Each seam's method list names every method of its interface, in order, so
+// a method added to an interface is reported when the game leaves it silent.
+TEST(WorldSeams, EachMethodListNamesEveryMethodOfItsInterface)
+{
+    struct row {
+        const char* header;
+        const char* interface;
+        Strings listed;
+    };
+    const row rows[] = {
+        {"world/front_end_seam.h", "frontEndSeam", {VADREL_FRONT_END_METHODS(VADREL_METHOD_NAME)}},
+        {"world/audio_seam.h", "audioSeam", {VADREL_AUDIO_METHODS(VADREL_METHOD_NAME)}},
+        {"world/draw_seam.h", "drawSeam", {VADREL_DRAW_METHODS(VADREL_METHOD_NAME)}},
+        {"world/kind_seam.h", "kindSeam", {VADREL_KIND_METHODS(VADREL_METHOD_NAME)}},
+        {"world/gpu_seam.h", "gpuSeam", {VADREL_GPU_METHODS(VADREL_METHOD_NAME)}},
+    };
+    for (const row& r : rows) {
+        const Strings declared = declaredMethods(r.header, r.interface);
+        EXPECT_FALSE(declared.empty()) << r.interface;
+        EXPECT_EQ(declared, r.listed) << r.interface;
+    }
+}
+
+#undef VADREL_METHOD_NAME
 
 // The town's own messages reach whatever front end the world has.
 TEST(WorldSeams, MessagesOfTheTownReachTheFrontEnd)

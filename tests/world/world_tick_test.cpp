@@ -72,7 +72,7 @@ TEST(WorldTick, RoadLinksUploadOnlyWhenFlagged)
     w.m_iLinksCount = 3;
     w.m_aLinks[2].alpha = 0.5f;
     recordingGpuSeam seam;
-    scopedGpuSeam use(seam);
+    scopedSeam<gpuSeam> use(w.m_seams, seam);
     h.tick();
     const auto uploads = [&] {
         std::vector<const recordingGpuSeam::call*> found;

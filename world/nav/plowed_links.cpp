@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "world/gpu_seam.h"
 #include "world/road_link.h"
+#include "world/world_seams.h"
 #include "world/world_state.h"
 
 RoadLink* plowedLinkAt(worldState& world, int plowed)
@@ -20,6 +20,6 @@ void uploadPlowedLinks(const worldState& world, int first, int count)
         std::min({first + count, world.m_iPlowedLinksCount, world.m_aLinks.size() - RoadLink::REGULAR_SLOTS});
     if (end <= begin) return;
     const int slot = RoadLink::REGULAR_SLOTS + begin;
-    gpuSeam::current().bufferSubData(world.m_iRoadLinkVBO, static_cast<size_t>(slot) * sizeof(RoadLink),
-                                     static_cast<size_t>(end - begin) * sizeof(RoadLink), &world.m_aLinks[slot]);
+    world.m_seams.gpu().bufferSubData(world.m_iRoadLinkVBO, static_cast<size_t>(slot) * sizeof(RoadLink),
+                                      static_cast<size_t>(end - begin) * sizeof(RoadLink), &world.m_aLinks[slot]);
 }

@@ -10,7 +10,7 @@
 
 #include "core/geometry.h"
 #include "core/log.h"
-#include "world/gpu_seam.h"
+#include "world/world_seams.h"
 #include "world/world_state.h"
 
 namespace {
@@ -227,7 +227,7 @@ int addPlowedLink(worldState& world, const vec3& pos, const float& angle)
     l.alpha = 0.0f;
     // The mark shows at once: its record goes up now, not with the next upload.
     const int slot = RoadLink::REGULAR_SLOTS + world.m_iPlowedLinksCount;
-    gpuSeam::current().bufferSubData(world.m_iRoadLinkVBO, static_cast<size_t>(slot) * sizeof(RoadLink),
-                                     sizeof(RoadLink), &l);
+    world.m_seams.gpu().bufferSubData(world.m_iRoadLinkVBO, static_cast<size_t>(slot) * sizeof(RoadLink),
+                                      sizeof(RoadLink), &l);
     return world.m_iPlowedLinksCount++;
 }

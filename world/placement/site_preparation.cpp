@@ -8,7 +8,6 @@
 #include "core/geometry.h"
 #include "core/log.h"
 #include "ent/building_part.h"
-#include "world/gpu_seam.h"
 #include "world/map_view.h"
 #include "world/world_seams.h"
 
@@ -152,7 +151,7 @@ void sendElevationTexel(uiMapView& world, int vertex)
     int column = 0, row = 0;
     float rgba[4];
     if (elevationTexel(world.m_pTerrain[vertex], &column, &row, rgba))
-        gpuSeam::current().floatTexel(world.m_iElevationTexture, column, row, rgba);
+        world.m_seams.gpu().floatTexel(world.m_iElevationTexture, column, row, rgba);
 }
 
 int countTreesInArea(const chunk_array<vec3>& polygon, const bool& oldOnly)

@@ -8,7 +8,7 @@
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "platform/window_messages.h"
 #include "tests/hud/hud_world.h"
-#include "tests/support/recording_seams.h"
+#include "tests/support/named_cursors.h"
 #include "world/vehicle_orders.h"
 
 #include <memory>
@@ -156,8 +156,7 @@ TEST_F(SlotButtonInput, AWagonShowsItsHorsesNeedsAndIsDraggedOnlyWithItsHorse)
     vehicleSlot slot;
     slot.m_pVehicle = wagon;
     auto* b = static_cast<uiWagonButton*>(button(WAGON_SHED, 300, slot));
-    recordingFrontEnd recorder;
-    scopedSeam<frontEndSeam> use(world().m_seams, recorder);
+    namedCursors cursors(m_ui, {"arrow", "drag_wagon"});
 
     struct row {
         const char* what;
@@ -186,13 +185,13 @@ TEST_F(SlotButtonInput, AWagonShowsItsHorsesNeedsAndIsDraggedOnlyWithItsHorse)
         EXPECT_EQ(std::string(title) + "|" + line, r.tip);
         EXPECT_STREQ(b->iconName(), "ui_wagon.png");
 
-        recorder.m_aCalls.clear();
+        m_ui.m_pCursor = nullptr;
         b->onLeftDragBegin(vec2());
         EXPECT_EQ(world().m_pDragSource, r.drags ? m_pOwner : nullptr);
         if (r.drags) {
             ASSERT_EQ(world().m_aDropTargets.size(), 1) << "another wagon shed, never a cart shed";
             EXPECT_EQ(world().m_aDropTargets[0], other);
-            EXPECT_EQ(recorder.m_aCalls.front(), "setCursor drag_wagon");
+            EXPECT_EQ(cursors.current(), "drag_wagon");
         }
         b->onLeftDragEnd(vec2());
     }

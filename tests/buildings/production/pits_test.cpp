@@ -58,8 +58,8 @@ protected:
     }
 
     recordingGpuSeam gpu;
-    scopedGpuSeam gpuInUse{gpu};
     miningWorld m;
+    scopedSeam<gpuSeam> gpuInUse{m.world().m_seams, gpu};
 };
 
 TEST_F(Pits, ClayRequestsAtAnyPitContinueOneTurnOfDigPointsSandPitsKeepTheirOwn)

@@ -128,7 +128,7 @@ protected:
 
     headlessWorld hw;
     recordingGpuSeam gpu;
-    scopedGpuSeam m_useGpu{gpu};
+    scopedSeam<gpuSeam> m_useGpu{hw.world().m_seams, gpu};
 };
 
 TEST_F(Roads, ARoadTakesItsLinkOnItsFirstMoveAndFadesWhenRemoved)

@@ -78,7 +78,7 @@ TEST(RoadWear, PlowedMarksUploadAtOnce)
     uiMapView& w = h.world();
     w.m_iRoadLinkVBO = 7;
     recordingGpuSeam seam;
-    scopedGpuSeam installed(seam);
+    scopedSeam<gpuSeam> installed(w.m_seams, seam);
     w.m_iPlowedLinksCount = 3;
     ASSERT_EQ(addPlowedLink(w, vec3(5, 0, 6), 1.5f), 3);
     ASSERT_EQ(seam.m_aCalls.size(), 1u);

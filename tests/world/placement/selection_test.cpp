@@ -173,7 +173,7 @@ TEST_F(Selection, ChangingTheSelectionMovesThePanelsAndClearsDoorMarks)
     building("building_test", vec3(300, 0, 7));
     hw.spawn(new pickableCitizen)->m_vPos = vec3(600, 10, 7);
     recordingGpuSeam seam;
-    scopedGpuSeam use(seam);
+    scopedSeam<gpuSeam> use(hw.world().m_seams, seam);
     map().m_iSelectedTree = 4;
     clickAt(vec3(300, 0, 7));
     EXPECT_EQ(panelCalls(), (Strings{"hideTreePopup", "showBuildingPanel"}));

@@ -57,7 +57,7 @@ TEST_F(SitePreparation, FlatteningClampsInsideAndHalvesTheExcessInTheBlendRing)
     heightAt(c + 6, c) = 100.0f; // outside both
     chunk_array<vec3> polygon = square(-50, -50, 50, 50, 10.0f);
     chunk_array<vec3> blend = square(-100, -100, 100, 100);
-    scopedGpuSeam seam(m_seam);
+    scopedSeam<gpuSeam> seam(map().m_seams, m_seam);
     map().m_iElevationTexture = 7;
     float tolerance = 8.0f;
     map().flattenTerrain(polygon, blend, tolerance);
@@ -88,7 +88,7 @@ TEST_F(SitePreparation, FlatteningClampsInsideAndHalvesTheExcessInTheBlendRing)
 
 TEST_F(SitePreparation, BadPolygonsAreSkipped)
 {
-    scopedGpuSeam seam(m_seam);
+    scopedSeam<gpuSeam> seam(map().m_seams, m_seam);
     float tolerance = 1.0f;
     chunk_array<vec3> two;
     two.push(vec3(0, 50, 0));
@@ -111,7 +111,7 @@ TEST_F(SitePreparation, VerticesOffTheTextureChangeButSendNoTexel)
     // 1024 x 1024 texture.
     chunk_array<chunk_array<vec3>> corner;
     corner.push(square(9970, 9970, 10001, 10001, 40.0f));
-    scopedGpuSeam seam(m_seam);
+    scopedSeam<gpuSeam> seam(map().m_seams, m_seam);
     map().paintTerrainHeights(corner, false);
     const int last = terrain::GRID_VERTICES - 1;
     for (int i : {last - 1, last})
@@ -127,7 +127,7 @@ TEST_F(SitePreparation, PaintingGivesAVertexTheHeightOfTheLastPolygonHoldingIt)
     chunk_array<chunk_array<vec3>> areas;
     areas.push(square(-50, -50, 50, 50, 30.0f));
     areas.push(square(-10, -10, 100, 100, 40.0f));
-    scopedGpuSeam seam(m_seam);
+    scopedSeam<gpuSeam> seam(map().m_seams, m_seam);
     map().paintTerrainHeights(areas, false);
     EXPECT_EQ(heightAt(512, 512), 40.0f);
     EXPECT_EQ(heightAt(510, 510), 30.0f);
@@ -173,7 +173,7 @@ TEST_F(SitePreparation, TreesInTheFootprintGoByAgeAndKind)
 {
     hw.setGameTime(100000.0);
     recordingGpuSeam gpu;
-    scopedGpuSeam useGpu(gpu);
+    scopedSeam<gpuSeam> useGpu(map().m_seams, gpu);
     // The ghost's outline at (5, 5) is 8 wide.
     TreeInstance* young = addTree(vec3(6, 0, 6), 19999.0f);
     TreeInstance* grown = addTree(vec3(7, 0, 3), 20000.0f);
@@ -258,7 +258,7 @@ TEST_F(SitePreparation, SavedTerrainEditsComeBackCheckedAndLevelTheGroundAgain)
     EXPECT_EQ(fmt(map().m_aFlattenAreas[0][0]), "(-50,30,-50)");
     EXPECT_EQ(map().m_aFlattenBlendAreas[0].size(), 4);
     EXPECT_EQ(map().m_aFlattenTolerances[0], 2.0f);
-    scopedGpuSeam seam(m_seam);
+    scopedSeam<gpuSeam> seam(map().m_seams, m_seam);
     map().m_bLoadingGame = true;
     replayTerrainEdits(map());
     EXPECT_EQ(heightAt(512, 512), 28.0f);
@@ -414,12 +414,10 @@ TEST_F(SitePreparationGL, TheBrushUpdatesTheElevationTexture)
     image(GL_TEXTURE_2D, 0, GL_RGBA32F, side, side, 0, GL_RGBA, GL_FLOAT, texels.data());
     bind(GL_TEXTURE_2D, 0);
 
-    glGpuSeam gl;
-    ASSERT_TRUE(gl.hasContext());
-    scopedGpuSeam use(gl);
     headlessWorld h;
     h.buildGround([](float, float) { return 10.0f; });
     uiMapView& w = h.world();
+    ASSERT_TRUE(w.m_seams.gpu().hasContext());
     w.m_iElevationTexture = texture;
     vec3 centre(0, 0, 0);
     float inner = 20.0f, outer = 30.0f, strength = 4.0f;
