@@ -380,5 +380,6 @@ void worldState::uploadRoadLinks()
                                          m_aLinks.data());
         m_iUploadedLinks = count;
         m_bRoadWearUpdated.store(false, std::memory_order_release);
+        m_cvNavQueue.notify_one();
     });
 }
