@@ -13,6 +13,7 @@ void append(navRequestQueue queue, NavRequest request)
 {
     const std::lock_guard<std::mutex> lock(queue.m_mtxNavQueue);
     queue.m_qNavRequests.push_back(std::move(request));
+    if (queue.m_pWake) queue.m_pWake->notify_one();
 }
 
 } // namespace

@@ -6,13 +6,16 @@
 #include "core/vec.h"
 #include "world/nav_request.h"
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
-// The queue and its mutex, as the world holds them.
+// The queue and its mutex, as the world holds them, and what wakes the
+// thread that serves it (none for a queue nobody waits on).
 struct navRequestQueue {
     std::deque<NavRequest>& m_qNavRequests;
     std::mutex& m_mtxNavQueue;
+    std::condition_variable* m_pWake = nullptr;
 };
 
 // Links a and b, both ways unless oneWay.

@@ -437,7 +437,7 @@ void building::onConstructionFinished()
                 temporary.insert(0, m_aWalls[i]);
                 m_aWalls.erase(i);
             }
-        postWallsDeleteRequest({gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}, temporary);
+        postWallsDeleteRequest(worldNavQueue(), temporary);
     }
     addWalls(-1);
     createDoors();

@@ -5,6 +5,7 @@
 #include "app/localisation.h"
 #include "assets/model.h"
 #include "assets/nav_posting.h"
+#include "buildings/building_geometry.h"
 #include "buildings/building_lookups.h"
 #include "core/log.h"
 #include "ent/building_part.h"
@@ -212,7 +213,7 @@ void building::startDemolish()
                 }
         for (NavNode** door : {&m_pDoorOutside, &m_pDoorInside, &m_pSecondDoorOutside, &m_pSecondDoorInside}) {
             if (!*door) continue;
-            removeNavNode({gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}, *door);
+            removeNavNode(worldNavQueue(), *door);
             m_aNodes.removeAll(*door);
             *door = nullptr;
         }

@@ -13,7 +13,7 @@
 using ent::building;
 using ent::resource;
 
-navRequestQueue worldNavQueue() { return {gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}; }
+navRequestQueue worldNavQueue() { return {gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue, &gpWorld->m_cvNavQueue}; }
 
 model* partModel(const buildingPart& part) { return gpWorld ? gpWorld->getModel(part.m_iModel) : nullptr; }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "assets/nav_posting.h"
+#include "buildings/building_geometry.h"
 #include "core/archive.h"
 #include "core/log.h"
 #include "ent/nav_node.h"
@@ -79,7 +80,7 @@ void building_resource::createNodes()
         m_pEntrance = addNode(m_vPos, false, false, true, true);
         if (m_pEntrance) m_pEntrance->iIsland = gpWorld->m_iMainIsland;
         if (NavNode* field = m_pSource->getEntranceNode())
-            postInterconnectRequest({gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}, field, m_pEntrance, false);
+            postInterconnectRequest(worldNavQueue(), field, m_pEntrance, false);
         return;
     }
     m_pEntrance = addNode(m_vPos, true, false, true, true);

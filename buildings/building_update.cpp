@@ -4,6 +4,7 @@
 
 #include "assets/model.h"
 #include "assets/nav_posting.h"
+#include "buildings/building_geometry.h"
 #include "buildings/building_resource.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -23,7 +24,7 @@ namespace {
 // while the game is paused.
 double realFrameSeconds() { return gpWorld->m_pInput ? gpWorld->m_pInput->frameSeconds() : 0.0; }
 
-navRequestQueue navQueue() { return {gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}; }
+navRequestQueue navQueue() { return worldNavQueue(); }
 
 struct dustLook {
     int count;

@@ -202,6 +202,7 @@ void agent::postPathRequest()
     m_iPendingPaths.fetch_add(1, std::memory_order_acq_rel);
     const std::lock_guard<std::mutex> lock(gpWorld->m_mtxNavQueue);
     gpWorld->m_qNavRequests.push_back(std::move(posted));
+    gpWorld->m_cvNavQueue.notify_one();
 }
 
 void agent::startPathTo(NavNode* target)

@@ -394,6 +394,9 @@ public:
     void reloadMaps();
     void recomputeTerrainNormals() override;
     void updateChunkHeightBounds();
+    // After an edit of the ground at these grid vertices: their chunks' boxes
+    // take in the new heights.
+    void widenChunkHeightBounds(const std::vector<int>& changedVertices);
     // The grid at its full size and the 32 x 32 chunk list with its squares.
     void allocateTerrain();
     // The elevation textures and the vertex buffer from the grid (with a GL

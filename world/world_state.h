@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -188,6 +189,9 @@ struct worldState : seasonValues {
     std::mutex m_mtxPathLookup;
     std::mutex m_mtxPathCache;
     std::mutex m_mtxNavQueue;
+    // Wakes the navigation thread: a request was queued, the frame uploaded
+    // the road wear, or the threads are stopping.
+    std::condition_variable m_cvNavQueue;
     // Owned and joined when released; slot 0 of the workers stays empty
     // because the navigation thread serves that graph itself.
     std::unique_ptr<std::jthread> m_pNavThread;

@@ -379,5 +379,6 @@ void worldState::uploadRoadLinks()
         m_seams.gpu().bufferSubData(m_iRoadLinkVBO, 0, static_cast<size_t>(count) * sizeof(RoadLink), m_aLinks.data());
         m_iUploadedLinks = count;
         m_bRoadWearUpdated.store(false, std::memory_order_release);
+        m_cvNavQueue.notify_one();
     });
 }

@@ -158,7 +158,7 @@ void building_trading_dock::removeNodesAndWalls()
         for (NavWall* w : gpWorld->m_aWalls)
             if (w && !w->bDeleted && joins(*w, m_vPierWallStart, m_vPierWallEnd)) pierWalls.push(w);
     }
-    if (!pierWalls.isEmpty()) postWallsDeleteRequest({gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}, pierWalls);
+    if (!pierWalls.isEmpty()) postWallsDeleteRequest(worldNavQueue(), pierWalls);
 }
 
 chunk_array<chunk_array<vec3>> building_trading_dock::getYardPolygons()

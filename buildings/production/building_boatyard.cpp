@@ -4,6 +4,7 @@
 
 #include "app/localisation.h"
 #include "assets/nav_posting.h"
+#include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
 #include "buildings/logistics/vehicle_works.h"
 #include "buildings/production/building_fishery.h"
@@ -178,8 +179,7 @@ void building_boatyard::createNodes()
         m_pMooringNode = placeNode(dockPier::toWorld(*this, kLaunch), false, true, nullptr);
         if (!m_pWorkNode) m_pWorkNode = placeNode(dockPier::toWorld(*this, kWork), true, false, nullptr);
         if (!m_pCartNode) m_pCartNode = placeNode(dockPier::toWorld(*this, kCart), true, false, nullptr);
-        postInterconnectRequest(navRequestQueue{gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}, m_pMooringNode,
-                                m_pWorkNode, false);
+        postInterconnectRequest(worldNavQueue(), m_pMooringNode, m_pWorkNode, false);
     }
     building::createNodes();
 }

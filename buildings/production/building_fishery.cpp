@@ -5,6 +5,7 @@
 
 #include "app/localisation.h"
 #include "assets/nav_posting.h"
+#include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
 #include "buildings/production/dock_layout.h"
 #include "buildings/town/town_parts.h"
@@ -277,8 +278,7 @@ void building_fishery::createNodes()
         for (const vec3& at : kShoreNodes)
             m_aShoreNodes.push(placeNode(dockPier::toWorld(*this, at), true, false, nullptr));
         for (int i = 0; i < SLOTS; ++i)
-            postInterconnectRequest(navRequestQueue{gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue},
-                                    m_aMooringNodes[i], m_aShoreNodes[i], false);
+            postInterconnectRequest(worldNavQueue(), m_aMooringNodes[i], m_aShoreNodes[i], false);
     }
     building::createNodes();
 }

@@ -448,7 +448,7 @@ void building_windmill::onConstructionFinished()
             temporary.push(m_aWalls[i]);
             m_aWalls.erase(i);
         }
-    if (!temporary.isEmpty()) postWallsDeleteRequest({gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}, temporary);
+    if (!temporary.isEmpty()) postWallsDeleteRequest(worldNavQueue(), temporary);
     addWalls(-1);
     m_aTurningWalls = m_aWalls;
     for (int i = 0; i < RING_NODES; ++i) {
@@ -474,7 +474,7 @@ void building_windmill::onConstructionFinished()
 
 void building_windmill::removeWalls(const int&)
 {
-    postWallsDeleteRequest({gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}, m_aWalls);
+    postWallsDeleteRequest(worldNavQueue(), m_aWalls);
     m_aWalls.clear();
     // The turning walls were among them: a save from now on writes none.
     m_aTurningWalls.clear();
@@ -493,7 +493,7 @@ void building_windmill::startDemolish()
     if (gpWorld && canDemolish(reason) && m_eState == ACTIVE) {
         for (NavNode* node : m_aNodes)
             if (node) node->bManualLinks = false;
-        const navRequestQueue queue{gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue};
+        const navRequestQueue queue = worldNavQueue();
         for (int i = 0; i < RING_NODES && !m_aNodes.isEmpty(); ++i) {
             NavNode* ring = m_aNodes.last();
             m_aNodes.erase(m_aNodes.size() - 1);

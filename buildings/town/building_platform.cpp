@@ -59,7 +59,7 @@ void building_platform::createNodes()
     // linked by hand so that nothing else on the shore joins them.
     m_pWaterNode = placeNode(m_matWorld.transformPoint(vec3(32.0f, 0.0f, -12.0f)), false, true, nullptr);
     NavNode* step = placeNode(m_matWorld.transformPoint(vec3(30.0f, 0.0f, 0.0f)), false, true, nullptr);
-    const navRequestQueue queue{gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue};
+    const navRequestQueue queue = worldNavQueue();
     postInterconnectRequest(queue, step, m_pWaterNode, false);
     if (m_pEntrance) postInterconnectRequest(queue, step, m_pEntrance, false);
     building::createNodes();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/nav_posting.h"
+#include "buildings/building_geometry.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -119,9 +120,7 @@ void building_tree_harvest::createNodes()
     m_pEntrance = addNode(entrance, true, false, false, true);
     // The far end is reached only from the entrance, along the log.
     m_pFarNode = placeNode(vec3(entrance.x - LOG_LENGTH, entrance.y, entrance.z), false, true, nullptr);
-    if (m_pEntrance && m_pFarNode)
-        postInterconnectRequest(navRequestQueue{gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}, m_pFarNode,
-                                m_pEntrance, false);
+    if (m_pEntrance && m_pFarNode) postInterconnectRequest(worldNavQueue(), m_pFarNode, m_pEntrance, false);
 }
 
 bool building_tree_harvest::chopStep()

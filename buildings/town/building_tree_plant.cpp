@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "assets/nav_posting.h"
+#include "buildings/building_geometry.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -81,9 +82,7 @@ void building_tree_plant::createNodes() { addEntrance(true); }
 void building_tree_plant::appearLinkedTo(NavNode* node)
 {
     NavNode* entrance = addEntrance(false);
-    if (gpWorld && entrance && node)
-        postInterconnectRequest(navRequestQueue{gpWorld->m_qNavRequests, gpWorld->m_mtxNavQueue}, entrance, node,
-                                false);
+    if (gpWorld && entrance && node) postInterconnectRequest(worldNavQueue(), entrance, node, false);
     m_eState = APPEAR;
     m_flFade = 1.0f;
     updateFootprint();

@@ -152,21 +152,58 @@ void computeGridNormals(terrainVertex* grid)
     for (int k = 0; k < ALL_VERTEX_COUNT; ++k) grid[k].m_vNormal.normalize();
 }
 
+namespace {
+
+// Widens a chunk's heights by one of its vertices.
+void takeHeight(terrainChunk& chunk, float y)
+{
+    chunk.m_flMinHeight = std::min(chunk.m_flMinHeight, y);
+    chunk.m_flLowestGround = std::min(chunk.m_flLowestGround, y);
+    chunk.m_flMaxHeight = std::max(chunk.m_flMaxHeight, y);
+}
+
+// The chunks along one axis whose cells use a vertex line: two where the
+// line is an edge between chunks.
+int chunksOfVertexLine(int line, int out[2])
+{
+    const int last = CHUNKS_PER_SIDE - 1;
+    const int inner = std::min(line / CELLS_PER_CHUNK, last);
+    int count = 0;
+    if (line % CELLS_PER_CHUNK == 0 && line > 0 && line / CELLS_PER_CHUNK <= last) out[count++] = inner - 1;
+    out[count++] = inner;
+    return count;
+}
+
+} // namespace
+
 void measureChunkHeights(const terrainVertex* grid, chunk_array<terrainChunk>& chunks)
 {
     if (chunks.size() != CHUNK_COUNT) return;
-    for (terrainChunk& chunk : chunks) {
-        chunk.m_flMinHeight = chunk.m_flMaxHeight = 0.0f;
-        chunk.m_flLowestGround = std::numeric_limits<float>::max();
-    }
-    for (int xi = 0; xi < GRID_VERTICES; ++xi) {
-        for (int zi = 0; zi < GRID_VERTICES; ++zi) {
-            terrainChunk& chunk = chunks[chunkOfVertex(xi, zi)];
-            const float y = grid[vertexIndex(xi, zi)].m_vPosition.y;
-            chunk.m_flMinHeight = std::min(chunk.m_flMinHeight, y);
-            chunk.m_flLowestGround = std::min(chunk.m_flLowestGround, y);
-            chunk.m_flMaxHeight = std::max(chunk.m_flMaxHeight, y);
+    for (int cx = 0; cx < CHUNKS_PER_SIDE; ++cx) {
+        for (int cz = 0; cz < CHUNKS_PER_SIDE; ++cz) {
+            terrainChunk& chunk = chunks[cx * CHUNKS_PER_SIDE + cz];
+            chunk.m_flMinHeight = chunk.m_flMaxHeight = 0.0f;
+            chunk.m_flLowestGround = std::numeric_limits<float>::max();
+            // Edges included: the chunk's cells reach the first vertices of
+            // the next chunk, and its triangles stand on them.
+            for (int xi = cx * CELLS_PER_CHUNK; xi <= (cx + 1) * CELLS_PER_CHUNK; ++xi)
+                for (int zi = cz * CELLS_PER_CHUNK; zi <= (cz + 1) * CELLS_PER_CHUNK; ++zi)
+                    takeHeight(chunk, grid[vertexIndex(xi, zi)].m_vPosition.y);
         }
+    }
+    computeChunkCorners(chunks);
+}
+
+void widenChunkHeights(const terrainVertex* grid, chunk_array<terrainChunk>& chunks, const std::vector<int>& vertices)
+{
+    if (chunks.size() != CHUNK_COUNT || vertices.empty()) return;
+    for (int k : vertices) {
+        if (k < 0 || k >= VERTEX_COUNT) continue;
+        int xs[2], zs[2];
+        const int nx = chunksOfVertexLine(k / GRID_VERTICES, xs);
+        const int nz = chunksOfVertexLine(k % GRID_VERTICES, zs);
+        for (int a = 0; a < nx; ++a)
+            for (int b = 0; b < nz; ++b) takeHeight(chunks[xs[a] * CHUNKS_PER_SIDE + zs[b]], grid[k].m_vPosition.y);
     }
     computeChunkCorners(chunks);
 }

@@ -40,9 +40,14 @@ void layBackgroundGrid(terrainVertex* grid, const levelImage& background);
 void applySnowRoadMask(terrainVertex* grid, const levelImage& snowRoad);
 // Vertex normals of both grids from the cells around each vertex.
 void computeGridNormals(terrainVertex* grid);
-// Lowest and highest height of each chunk (water level always included) and
-// its widened box corners. Chunks are taken in list order, x-major.
+// Lowest and highest height of each chunk (water level always included), over
+// every vertex its cells stand on, and its widened box corners. Chunks are
+// taken in list order, x-major.
 void measureChunkHeights(const terrainVertex* grid, chunk_array<terrainChunk>& chunks);
+// After the ground was reshaped at these grid vertices: each chunk standing on
+// one takes in its new height. Boxes only grow, so they stay safe for culling
+// and pointer rays without going over the whole grid again.
+void widenChunkHeights(const terrainVertex* grid, chunk_array<terrainChunk>& chunks, const std::vector<int>& vertices);
 // Sets the box corners and centre of every chunk from its square and heights.
 void computeChunkCorners(chunk_array<terrainChunk>& chunks);
 // The elevation texel (row from x, column from z) a ground point lands on;

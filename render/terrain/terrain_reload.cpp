@@ -113,6 +113,12 @@ void uiMapView::updateChunkHeightBounds()
     measureChunkHeights(m_pTerrain.get(), m_aChunks);
 }
 
+void uiMapView::widenChunkHeightBounds(const std::vector<int>& changedVertices)
+{
+    if (!m_pTerrain) return;
+    widenChunkHeights(m_pTerrain.get(), m_aChunks, changedVertices);
+}
+
 void uiMapView::uploadTerrain(const levelImage& background)
 {
     if (!SDL_GL_GetCurrentContext()) return;

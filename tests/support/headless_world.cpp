@@ -70,4 +70,6 @@ void headlessWorld::buildGround(const std::function<float(float, float)>& height
             m_pWorld->m_pTerrain[i * terrain::GRID_VERTICES + j].m_vPosition = vec3(x, height(x, z), z);
         }
     buildChunks();
+    // As a level's ground does once laid: the chunks' boxes hold its heights.
+    m_pWorld->updateChunkHeightBounds();
 }

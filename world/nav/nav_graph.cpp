@@ -55,6 +55,7 @@ void removeNavNode(NavNode* node)
     request.m_pNodeDelete = node;
     world.m_qNavRequests.push_back(std::move(request));
     world.m_iNavRequests.store(static_cast<int>(world.m_qNavRequests.size()));
+    world.m_cvNavQueue.notify_one();
 }
 
 NavNode* worldState::createNavNode(const vec3& pos, const bool& bRegister)
@@ -81,6 +82,7 @@ void worldState::postRecomputeIslandsRequest()
     NavRequest request;
     request.m_bRecomputeIslands = true;
     m_qNavRequests.push_back(std::move(request));
+    m_cvNavQueue.notify_one();
 }
 
 int worldState::getLandIslandAt(const vec3& point, const bool& bLock)

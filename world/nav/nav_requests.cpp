@@ -51,6 +51,7 @@ void postNodeDelete(worldState& world, NavNode* node)
     request.m_pNodeDelete = node;
     world.m_qNavRequests.push_back(std::move(request));
     world.m_iNavRequests.store(static_cast<int>(world.m_qNavRequests.size()));
+    world.m_cvNavQueue.notify_one();
 }
 
 } // namespace

@@ -192,6 +192,7 @@ void navThreadMain(worldState& world)
 {
     while (gbThreadsRunning.load()) {
         std::unique_lock<std::mutex> queue(world.m_mtxNavQueue);
+        bool held = false;
         while (!world.m_qNavRequests.empty() && gbThreadsRunning.load()) {
             NavRequest r = std::move(world.m_qNavRequests.front());
             world.m_qNavRequests.pop_front();
@@ -199,15 +200,27 @@ void navThreadMain(worldState& world)
             queue.unlock();
             const bool done = dispatch(world, r);
             queue.lock();
-            if (!done) break;
+            if (!done) {
+                held = true;
+                break;
+            }
         }
-        queue.unlock();
         if (!gbThreadsRunning.load()) break;
         // Fade road wear at most once per uploaded frame.
-        if (world.m_bRoadWearUpdated.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        else
+        if (!world.m_bRoadWearUpdated.load()) {
+            queue.unlock();
             decayRoadWear(world);
+            continue;
+        }
+        // Asleep until there is work: waking every millisecond to look cost a
+        // tenth of a core. A held delete is tried again a moment later. The
+        // longer timeout bounds a wake-up that came without the queue's lock
+        // (the frame's upload) or never came (tests filling the queue).
+        const auto work = [&] {
+            return !gbThreadsRunning.load() || !world.m_bRoadWearUpdated.load() ||
+                   (!held && !world.m_qNavRequests.empty());
+        };
+        world.m_cvNavQueue.wait_for(queue, std::chrono::milliseconds(held ? 1 : 20), work);
     }
 }
 
@@ -259,6 +272,10 @@ void installNavThreads(worldState& world)
     world.m_fnNavThreadBody = [&world] { navThreadMain(world); };
     world.m_fnPathWorkerBody = [&world](int slot) { pathWorkerThread(world, slot); };
     world.m_fnWakeThreads = [&world] {
+        {
+            std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
+            world.m_cvNavQueue.notify_all();
+        }
         for (int slot = 1; slot < worldState::GRAPH_MUTEXES; ++slot) {
             std::lock_guard<std::mutex> lock(world.aNavMutexes[slot]);
             gaPathWorkers[slot].cv.notify_all();

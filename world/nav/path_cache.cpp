@@ -57,6 +57,7 @@ void post(worldState& world, NavNode* from, NavNode* to, chunk_array<pathPoint>*
     r.m_pPath = request;
     world.m_qNavRequests.push_back(std::move(r));
     world.m_iNavRequests.store(static_cast<int>(world.m_qNavRequests.size()));
+    world.m_cvNavQueue.notify_one();
 }
 
 bool overlaps(float lo1, float hi1, float lo2, float hi2) { return lo1 <= hi2 && lo2 <= hi1; }

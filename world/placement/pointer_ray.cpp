@@ -69,25 +69,14 @@ bool nearestHitInChunk(const uiMapView& world, int chunk, const vec3& a, const v
 
 void chunkGroundBox(const uiMapView& world, int chunk, vec3* boxMin, vec3* boxMax)
 {
+    // The heights measured when the ground was laid or last reshaped: going
+    // over the chunk's vertices again on every pointer move cost more than
+    // the rest of the frame.
     const terrainChunk& c = world.m_aChunks[chunk];
     const float x0 = terrain::GRID_ORIGIN + c.m_iCellX * terrain::CHUNK_SIZE;
     const float z0 = terrain::GRID_ORIGIN + c.m_iCellZ * terrain::CHUNK_SIZE;
-    *boxMin = vec3(x0, 0.0f, z0);
-    *boxMax = vec3(x0 + terrain::CHUNK_SIZE, 0.0f, z0 + terrain::CHUNK_SIZE);
-    const int i0 = firstVertex(c.m_iCellX);
-    const int j0 = firstVertex(c.m_iCellZ);
-    if (!world.m_pTerrain || i0 < 0 || j0 < 0) return;
-    float lo = vertexAt(world, i0, j0).y;
-    float hi = lo;
-    for (int i = i0; i <= i0 + kCellsPerChunk; ++i) {
-        for (int j = j0; j <= j0 + kCellsPerChunk; ++j) {
-            const float y = vertexAt(world, i, j).y;
-            lo = std::min(lo, y);
-            hi = std::max(hi, y);
-        }
-    }
-    boxMin->y = lo;
-    boxMax->y = hi;
+    *boxMin = vec3(x0, c.m_flMinHeight, z0);
+    *boxMax = vec3(x0 + terrain::CHUNK_SIZE, c.m_flMaxHeight, z0 + terrain::CHUNK_SIZE);
 }
 
 bool rayHitsTerrain(const uiMapView& world, const vec3& a, const vec3& b, vec3* hit)

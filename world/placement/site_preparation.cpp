@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "buildings/building.h"
 #include "core/file.h"
@@ -259,6 +260,7 @@ void uiMapView::flattenTerrain(const chunk_array<vec3>& polygon, const chunk_arr
         }
         changed.push_back(k);
     });
+    widenChunkHeightBounds(changed);
     if (m_bLoadingGame) return;
     recomputeTerrainNormals();
     for (int k : changed) sendElevationTexel(*this, k);
@@ -271,13 +273,16 @@ void uiMapView::paintTerrainHeights(const chunk_array<chunk_array<vec3>>& polygo
     chunk_array<const chunk_array<vec3>*> usable;
     for (const chunk_array<vec3>& polygon : polygons)
         if (isUsablePolygon(polygon, "deposit area")) usable.push(&polygon);
+    std::vector<int> changed;
     forVerticesAround(*this, usable, [&](int k) {
         for (const chunk_array<vec3>* polygon : usable) {
             if (!pointInConvexPolygon(m_pTerrain[k].m_vPosition, *polygon)) continue;
             m_pTerrain[k].m_vPosition.y = (*polygon)[0].y;
             sendElevationTexel(*this, k);
+            changed.push_back(k);
         }
     });
+    widenChunkHeightBounds(changed);
 }
 
 void uiMapView::applyTerrainBrush(vec3& centre, float& inner, float& outer, float& strength, bool& flatten)

@@ -127,6 +127,7 @@ TEST_F(Selection, TheRayStopsAtTheNearestGroundAlongIt)
             for (int j = 0; j < terrain::GRID_VERTICES; ++j)
                 map().m_pTerrain[i * terrain::GRID_VERTICES + j].m_vPosition.y = 350.0f;
     }
+    map().updateChunkHeightBounds();
     mat4 projection, view;
     makePerspective(&projection, 60.0f, 16.0f / 9.0f, 1.0f, 5000.0f);
     makeLookAt(&view, vec3(5, 400, 7), vec3(900, 10, 7), vec3(0, 1, 0));
