@@ -122,6 +122,47 @@ TEST_F(TerrainGridWhole, ChunkBoundsAlwaysHoldTheWaterLevel)
     EXPECT_EQ(peak.m_aCorners[7].x, -10000.0f + 22 * 625.0f);
 }
 
+// A chunk's box holds every vertex its cells stand on, its far edges too, and
+// an edit of the ground widens exactly the chunks that share the vertex.
+TEST_F(TerrainGridWhole, ChunkBoxesHoldTheirEdgesAndGrowWithEdits)
+{
+    layHeights([](float, float) { return 10.0f; });
+    s_grid[vertexIndex(64, 100)].m_vPosition.y = 200.0f; // the edge of chunks (1, 3) and (2, 3)
+    chunk_array<terrainChunk> chunks;
+    layOutChunks(chunks);
+    measureChunkHeights(s_grid.get(), chunks);
+    EXPECT_EQ(chunks[1 * CHUNKS_PER_SIDE + 3].m_flMaxHeight, 200.0f);
+    EXPECT_EQ(chunks[2 * CHUNKS_PER_SIDE + 3].m_flMaxHeight, 200.0f);
+    EXPECT_EQ(chunks[3 * CHUNKS_PER_SIDE + 3].m_flMaxHeight, 10.0f);
+
+    struct {
+        const char* where;
+        int xi, zi;
+        std::vector<int> widened; // chunk indexes, x-major
+    } cases[] = {
+        {"inside a chunk", 40, 40, {1 * CHUNKS_PER_SIDE + 1}},
+        {"on an edge", 40, 64, {1 * CHUNKS_PER_SIDE + 1, 1 * CHUNKS_PER_SIDE + 2}},
+        {"at a corner",
+         96,
+         32,
+         {2 * CHUNKS_PER_SIDE + 0, 2 * CHUNKS_PER_SIDE + 1, 3 * CHUNKS_PER_SIDE + 0, 3 * CHUNKS_PER_SIDE + 1}},
+        {"the grid's last vertex", GRID_CELLS, GRID_CELLS, {CHUNK_COUNT - 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        measureChunkHeights(s_grid.get(), chunks);
+        const float before = s_grid[vertexIndex(c.xi, c.zi)].m_vPosition.y;
+        s_grid[vertexIndex(c.xi, c.zi)].m_vPosition.y = 280.0f;
+        widenChunkHeights(s_grid.get(), chunks, {vertexIndex(c.xi, c.zi)});
+        s_grid[vertexIndex(c.xi, c.zi)].m_vPosition.y = before;
+        std::vector<int> widened;
+        for (int k = 0; k < CHUNK_COUNT; ++k)
+            if (chunks[k].m_flMaxHeight == 280.0f) widened.push_back(k);
+        EXPECT_EQ(widened, c.widened);
+        for (int k : c.widened) EXPECT_EQ(chunks[k].m_aCorners[7].y, 280.0f + CHUNK_BOX_MARGIN);
+    }
+}
+
 TEST_F(TerrainGridWhole, TheLastRowAndColumnWinTheTexelsTheyShare)
 {
     layHeights([](float, float) { return 100.0f; });

@@ -128,10 +128,14 @@ TEST_F(SitePreparation, PaintingGivesAVertexTheHeightOfTheLastPolygonHoldingIt)
     areas.push(square(-50, -50, 50, 50, 30.0f));
     areas.push(square(-10, -10, 100, 100, 40.0f));
     scopedSeam<gpuSeam> seam(map().m_seams, m_seam);
+    map().updateChunkHeightBounds();
     map().paintTerrainHeights(areas, false);
     EXPECT_EQ(heightAt(512, 512), 40.0f);
     EXPECT_EQ(heightAt(510, 510), 30.0f);
     EXPECT_EQ(heightAt(516, 516), 40.0f);
+    // The chunk's box takes in the painted ground, so the camera and the
+    // pointer still find it.
+    EXPECT_EQ(map().m_aChunks[terrain::chunkOfVertex(516, 516)].m_flMaxHeight, 40.0f);
     EXPECT_TRUE(map().m_aDepositAreas.isEmpty());
 }
 
