@@ -9,6 +9,7 @@
 #include "app/ui/ui_progress_bar.h"
 #include "buildings/farming/building_grain_farm.h"
 #include "buildings/farming/building_grain_field.h"
+#include "buildings/farming/field_crops.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_crop_selector.h"
 #include "hud/ui_nutrients_indicator.h"
@@ -43,7 +44,7 @@ void uiFieldItem::addChildren()
 
     auto* go = new uiButton80(at(300, 2));
     go->m_vSize = hud::scaledSize(26, 26);
-    go->setTexture(hud::texture("ui_button_80_arrow.png"));
+    go->m_iIcon = hud::texture("ui_button_80_arrow.png");
     go->setTooltip(hud::tr("Go to field"), wstr());
     go->setOnClick([this](uiBox*) {
         if (m_pField && gpMap) gpMap->selectBuilding(m_pField);
@@ -103,10 +104,16 @@ void uiFieldItem::followField()
         m_pNutrients->m_aflValues[2] != f.m_vNutrients.z)
         m_pNutrients->set(f.m_vNutrients);
     m_pProgressBar->m_flValue = f.rowProgress();
-    // The phase's name is looked up only when it may have changed.
-    const wstr text = f.getPhaseText();
-    if (!(text == m_pProgressBar->m_sText)) m_pProgressBar->setText(text);
-    m_pProgressBar->setVisible(ready && !text.isEmpty());
+    // The phase's name is looked up only when it may have changed: a row
+    // makes no text of its own in a frame where nothing changed.
+    const double point = gpWorld ? std::fmod(gpWorld->getGameTime() * 0.0006, 12.0) + 1.0 : 1.0;
+    const int key =
+        (f.m_bActive ? 1 : 0) | (f.m_iCrop == fieldCrops::FALLOW ? 2 : 0) | (point >= 7.5 ? 4 : 0) | (f.m_ePhase << 3);
+    if (key != m_iShownPhaseKey) {
+        m_iShownPhaseKey = key;
+        m_pProgressBar->setText(f.getPhaseText());
+    }
+    m_pProgressBar->setVisible(ready && !m_pProgressBar->m_sText.isEmpty());
 }
 
 void uiFieldItem::update()
@@ -123,9 +130,12 @@ void uiFieldItem::draw()
     hud::rect(m_vPosition, m_vSize, hud::kBlack, 0.2f);
     // A number restored out of order shows as the field's place in the list.
     const int place = m_pField->m_pFarm ? m_pField->m_pFarm->m_aFields.indexOf(m_pField) : -1;
-    wstr number;
-    number.format("%i.", place >= 0 ? place + 1 : m_pField->m_iFieldNumber);
-    hud::text(number, m_vPosition.x + hud::scaled(2), m_vPosition.y + hud::scaled(2), hud::kParchment);
+    const int shown = place >= 0 ? place + 1 : m_pField->m_iFieldNumber;
+    if (shown != m_iShownNumber) {
+        m_iShownNumber = shown;
+        m_sNumber.format("%i.", shown);
+    }
+    hud::text(m_sNumber, m_vPosition.x + hud::scaled(2), m_vPosition.y + hud::scaled(2), hud::kParchment);
     if (m_pField->m_eState != ent::building::ACTIVE)
         hud::text(hud::tr("Not ready"), m_vPosition.x + hud::scaled(20), m_vPosition.y + hud::scaled(2),
                   hud::kParchment);

@@ -48,6 +48,10 @@ public:
 private:
     void addChildren();
     void followField();
+    // What the row shows now, made anew only when it changes.
+    int m_iShownPhaseKey = -1;
+    int m_iShownNumber = -1;
+    wstr m_sNumber;
 };
 
 class uiFieldList : public uiBox {

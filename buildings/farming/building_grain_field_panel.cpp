@@ -43,7 +43,7 @@ uiButton80* squareButton(uiBuildingProperties& panel, float x, float y, const ch
 {
     auto* b = new uiButton80(townParts::panelPoint(panel, x, y));
     b->m_vSize = hud::scaledSize(40, 40);
-    b->setTexture(hud::texture(image));
+    b->m_iIcon = hud::texture(image);
     b->setTooltip(hud::tr(tooltip), wstr());
     panel.addChild(b);
     return b;
@@ -51,13 +51,13 @@ uiButton80* squareButton(uiBuildingProperties& panel, float x, float y, const ch
 
 void showActivation(uiButton80& b, bool active)
 {
-    b.setTexture(hud::texture(active ? "ui_button_80_on.png" : "ui_button_80_off.png"));
+    b.m_iIcon = hud::texture(active ? "ui_button_80_on.png" : "ui_button_80_off.png");
     b.setTooltip(hud::tr(active ? "Deactivate" : "Activate"), wstr());
 }
 
 void showPlough(uiButton80& b, bool plough)
 {
-    b.setTexture(hud::texture(plough ? "ui_button_80_plow_on.png" : "ui_button_80_plow_off.png"));
+    b.m_iIcon = hud::texture(plough ? "ui_button_80_plow_on.png" : "ui_button_80_plow_off.png");
     b.setTooltip(hud::tr(plough ? "Don't plough this field" : "Plough this field"), wstr());
 }
 
