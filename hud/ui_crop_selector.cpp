@@ -109,27 +109,40 @@ chunk_array<uiCropSelectorButton*> uiCropSelector::buttons() const
     return out;
 }
 
-wstr uiCropSelector::yearLabel(int slot) const
+int uiCropSelector::labelYear() const
 {
-    if (!hasManager() || !gpWorld) return wstr();
+    if (!hasManager() || !gpWorld) return -1;
     int year = gpWorld->getYear() + 1721;
     if (m_pField->m_ePhase == ent::PHASE_IDLE && gpWorld->getMonth() - 1 > 4) ++year;
-    return hud::trFormat(" (%i)", year + slot);
+    return year;
+}
+
+wstr uiCropSelector::yearLabel(int slot) const
+{
+    const int year = labelYear();
+    return year < 0 ? wstr() : hud::trFormat(" (%i)", year + slot);
 }
 
 void uiCropSelector::update()
 {
     if (m_pField) {
         const ent::building_grain_field& f = *m_pField;
-        for (uiCropSelectorButton* b : buttons()) {
+        const int year = labelYear();
+        for (uiBox* child : m_aChildren) {
+            auto* b = dynamic_cast<uiCropSelectorButton*>(child);
+            if (!b) continue;
             const int j = b->m_iSlot;
             if (j >= f.m_aRotation.size()) continue;
             const int crop = f.m_aRotation[j];
             const bool removable = f.m_aRotation.size() >= 2 && !inSeason(f, j);
+            b->m_bHighlighted = j == f.m_iRotationIndex;
+            // The texts and the icon are made again only when they change.
+            const int key = (crop & 0xff) | (removable ? 0x100 : 0) | ((year + 1) << 9);
+            if (key == b->m_iShownKey) continue;
+            b->m_iShownKey = key;
             b->setTooltip(ent::resource::getNameByValue(static_cast<ent::resource::type>(crop)) + yearLabel(j),
                           removable ? hud::tr("Right click to remove") : wstr());
             b->m_iNormalTexture = resourceIconTexture(crop);
-            b->m_bHighlighted = j == f.m_iRotationIndex;
         }
     }
     uiBox::update();

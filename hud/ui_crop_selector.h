@@ -19,6 +19,8 @@ public:
 
     int m_iSlot;
     bool m_bHighlighted;
+    // What the tooltip and image were last made for; -1 before the first.
+    int m_iShownKey = -1;
 };
 
 class uiCropSelector : public uiBox {
@@ -37,6 +39,8 @@ public:
 
     // The slot's tooltip title suffix: " (year)" with a manager, else empty.
     wstr yearLabel(int slot) const;
+    // The year of the current slot's label, -1 without a manager.
+    int labelYear() const;
     void onSlotClicked(uiCropSelectorButton& button);
     void onSlotRightPressed(int slot);
     void onAddClicked();
