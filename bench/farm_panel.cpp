@@ -105,17 +105,21 @@ void BM_FarmPanelFrame(benchmark::State& state)
         list->update();
         list->draw();
     }
+    // Range 0: the update alone (the panel's own work); 1: with the draw
+    // calls, whose cost is mostly the GL driver's.
+    const bool draw = state.range(0) != 0;
     for (auto _ : state) {
         list->update();
-        list->draw();
+        if (draw) list->draw();
         for (uiVehicleSlotButton* b : buttons) {
             b->update();
-            b->draw();
+            if (draw) b->draw();
         }
+        if (draw) glFinish();
     }
     state.counters["rows"] = static_cast<double>(list->m_aItems.size());
     farm->m_aVehicleSlots[1].m_pOrder = nullptr;
 }
-BENCHMARK(BM_FarmPanelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FarmPanelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
