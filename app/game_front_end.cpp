@@ -10,6 +10,7 @@
 #include "hud/ui_build_bar.h"
 #include "hud/ui_build_queue.h"
 #include "hud/ui_building_properties.h"
+#include "hud/ui_field_list.h"
 #include "hud/ui_message_queue.h"
 #include "hud/ui_resource_select.h"
 #include "hud/ui_tree_popup.h"
@@ -83,6 +84,7 @@ void gameFrontEnd::forgetEntity(ent::base* entity)
     // A panel never keeps what is about to be freed.
     uiBuildingProperties* building = buildingPanel();
     forgetAnimalRows(building, entity);
+    forgetFieldRows(building, entity);
     if (building && building->m_pBuilding == entity) {
         building->setVisible(false);
         building->setBuilding(nullptr, false);

@@ -51,11 +51,12 @@ void uiResourceSelect::closeFor(const ent::base* gone)
     const std::vector<uiResourceSelect*> open = openResourceSelects();
     for (uiResourceSelect* list : open) {
         const ent::base* chosenFor[] = {list->m_pShop,    list->m_pTradingPost, list->m_pWarehouse, list->m_pGranary,
-                                        list->m_pOrchard, list->m_pCart,        list->m_pTransport};
+                                        list->m_pOrchard, list->m_pField,       list->m_pCart,      list->m_pTransport};
         if (std::find(std::begin(chosenFor), std::end(chosenFor), gone) == std::end(chosenFor)) continue;
         list->m_fnFill = nullptr;
         list->m_fnTreeType = nullptr;
         list->m_pShop = list->m_pTradingPost = list->m_pWarehouse = list->m_pGranary = list->m_pOrchard = nullptr;
+        list->m_pField = nullptr;
         list->m_pCart = nullptr;
         list->m_pTransport = nullptr;
         // Its rows were made for the entity: none of them may be clicked now.

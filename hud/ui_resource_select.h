@@ -25,6 +25,8 @@ public:
     ent::building* m_pWarehouse = nullptr;
     ent::building* m_pGranary = nullptr;
     ent::building* m_pOrchard = nullptr;
+    // The field whose crop plan the list edits.
+    ent::building* m_pField = nullptr;
     // The vehicle menu's vehicle: a hand or mining cart, or a wagon, plough or boat.
     ent::base_cart* m_pCart = nullptr;
     ent::transport* m_pTransport = nullptr;

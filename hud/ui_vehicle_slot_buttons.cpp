@@ -8,6 +8,7 @@
 #include "ent/transport.h"
 #include "hud/building_drag.h"
 #include "hud/hud_drawing.h"
+#include "hud/statistics_text.h"
 #include "hud/ui_option_dialog.h"
 #include "hud/ui_resource_select.h"
 #include "render/progress_ring.h"
@@ -95,6 +96,22 @@ const vehicleButtonStyle kFisheryStyle{"ui_fishing_boat.png",
                                        false,
                                        "drag_boat"};
 
+const char* const kFarmTargets[] = {"building_grain_farm", nullptr};
+const vehicleButtonStyle kPloughStyle{"ui_plough.png",
+                                      VEHICLE_PLOUGH,
+                                      vec2(1, 36),
+                                      vec2(38, 2),
+                                      vec2(30, 30),
+                                      true,
+                                      "Drag and drop on another farm to relocate",
+                                      "Relocating to another farm",
+                                      "Relocating from another farm",
+                                      kFarmTargets,
+                                      false,
+                                      false,
+                                      "drag_plough",
+                                      vec2(5, 5)};
+
 const vehicleButtonStyle& inventoryStyleOf(const ent::building* owner)
 {
     return owner && owner->getTypeName() == "building_stone_mining_camp" ? kMiningStyle : kParkingStyle;
@@ -180,7 +197,7 @@ void uiVehicleSlotButton::draw()
         hud::rect(at, size, kBarBack, 1.0f);
         hud::rect(at, vec2(size.x * condition(), size.y), fillColour(), 1.0f);
         if (const char* mark = needMark())
-            hud::image(hud::texture(mark), m_vPosition + scaledVec(vec2(9, 9)), scaledVec(m_style.m_vMarkSize));
+            hud::image(hud::texture(mark), m_vPosition + scaledVec(m_style.m_vMarkAt), scaledVec(m_style.m_vMarkSize));
     }
     drawOverIcon();
     uiBox::draw();
@@ -318,6 +335,42 @@ void uiWagonButton::drawOverIcon()
     wstr count;
     count.format("%i/1", harnessed());
     hud::text(count, m_vPosition.x + hud::scaled(2), m_vPosition.y + hud::scaled(1), kMissingHorse);
+}
+
+uiFarmInventoryButton::uiFarmInventoryButton(const vec2& position, const vec2& size, ent::building* owner,
+                                             vehicleSlot* slot)
+    : uiVehicleSlotButton(position, size, owner, slot, kPloughStyle)
+{
+}
+
+int uiFarmInventoryButton::harnessed() const
+{
+    const ent::transport* p = wagonIn(*m_pSlot);
+    return p ? p->countHarnessedAnimals() : 0;
+}
+
+std::pair<const char*, const char*> uiFarmInventoryButton::tooltipKeys() const
+{
+    const vehicleSlot& s = *m_pSlot;
+    const bool plough = wagonIn(s) != nullptr;
+    if (s.m_pOrder && (s.m_bAwaitingVehicle || s.m_pOrder->m_bTaken)) return {"Ordered", ""};
+    if (s.m_pOrder) return {"Ordered", "Right click to cancel"};
+    if (plough && condition() <= 0.0f) return {"A plough needs repair", ""};
+    if (plough && harnessed() < 2) return {"Drag an ox from a cowshed to harness", "Right click for menu"};
+    if (plough && !s.m_bRelocating) return {m_style.m_szDragText, "Right click for menu"};
+    if (s.m_bRelocating) return {m_style.m_szToText, ""};
+    if (s.m_bAwaitingRelocation) return {m_style.m_szFromText, ""};
+    if (s.m_bAwaitingVehicle) return {"Ordered", ""};
+    return {"Click to order a plough", ""};
+}
+
+bool uiFarmInventoryButton::canDrag() const { return uiVehicleSlotButton::canDrag() && harnessed() >= 2; }
+
+void uiFarmInventoryButton::drawOverIcon()
+{
+    if (!wagonIn(*m_pSlot) || harnessed() >= 2) return;
+    hud::text(hud::trFormat("%i/2", harnessed()), m_vPosition.x + hud::scaled(2), m_vPosition.y + hud::scaled(1),
+              kMissingHorse);
 }
 
 uiFisheryInventoryButton::uiFisheryInventoryButton(const vec2& position, const vec2& size, ent::building* owner,

@@ -30,6 +30,8 @@ struct vehicleButtonStyle {
     // A vehicle on its way to another depot still offers its menu.
     bool m_bMenuWhileRelocating;
     const char* m_szDragCursor;
+    // The need mark's corner, before the UI scale.
+    vec2 m_vMarkAt = vec2(9, 9);
 };
 
 class uiVehicleSlotButton : public uiBox {
@@ -91,6 +93,21 @@ public:
     const char* needMark() const override;
     std::pair<const char*, const char*> tooltipKeys() const override;
     // The horses in harness; 0 without a wagon.
+    int harnessed() const;
+
+protected:
+    bool canDrag() const override;
+    void drawOverIcon() override;
+};
+
+// The grain farm's plough places: a plough is ordered from a carpenter and
+// works, or is dragged to another farm, only with both oxen in harness.
+class uiFarmInventoryButton : public uiVehicleSlotButton {
+public:
+    uiFarmInventoryButton(const vec2& position, const vec2& size, ent::building* owner, vehicleSlot* slot);
+
+    std::pair<const char*, const char*> tooltipKeys() const override;
+    // The oxen in harness; 0 without a plough.
     int harnessed() const;
 
 protected:

@@ -218,6 +218,7 @@ const chunk_array<textRecord> gaTranslationTable = {
     row("Can't work in winter", u"Не працює взимку"),
     row("No fields assigned", u"Немає призначених полів"),
     row("Active", u"Активне"),
+    row("Plowing", u"Оранка"),
     row("Add field", u"Додати поле"),
     row("Go to field", u"До поля"),
     row("Need to relocate ploughs first", u"Спершу треба переставити плуги"),

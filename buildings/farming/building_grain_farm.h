@@ -65,6 +65,8 @@ public:
     bool lacksRotationManager() const override;
     bool hasHarvestToThresh() const override;
     bool isOxSupplyOff() const override;
+    // Panel (building_grain_farm_panel.cpp).
+    void fillInfoPanel(uiBuildingProperties* panel) override;
 
     vehicleSlotSpan slots();
     plough_wagon* ploughAt(int place) const;

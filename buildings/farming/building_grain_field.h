@@ -4,6 +4,11 @@
 #include "ent/agent.h"
 #include "world/field_instances.h"
 
+class uiButton80;
+class uiNutrientsIndicator;
+class uiProgressBar;
+class uiStatic;
+
 namespace ent {
 
 class building_tree_plant;
@@ -82,6 +87,13 @@ public:
     int32_t m_iPlowedLinkCount = 0;
     // Program clock (seconds) of the next call heard over a grazed field.
     float m_flNextGrazingCall = 0.0f;
+    // The panel's widgets the field refreshes; the panel owns them and
+    // builds them anew each time it shows the field.
+    static constexpr int PHASE_BARS = 5;
+    uiStatic* m_pStatusText = nullptr;
+    uiButton80* m_pActivateButton = nullptr;
+    uiProgressBar* m_apPhaseBars[PHASE_BARS] = {};
+    uiNutrientsIndicator* m_pNutrientsIndicator = nullptr;
 
     building_grain_field();
     const char* className() const override { return "building_grain_field"; }
@@ -155,11 +167,32 @@ public:
     void updatePlowedLinks() override;
     void drawCrops(const mat4& viewProj, const mat4& shadowBias) override;
 
+    // Panel (building_grain_field_panel.cpp).
+    void fillInfoPanel(uiBuildingProperties* panel) override;
+    void refreshInfoPanel(uiBuildingProperties* panel) override;
+    void onActivateClicked(uiButton80* button);
+    void onPloughClicked(uiButton80* button);
+    // Switches the field on or off while that is allowed; false, with the
+    // reason posted, when it is not.
+    bool toggleActive();
+    // "Next": ends the season of a field not in the middle of one.
+    void onNextClicked();
+    // Arms the pick of the building the field goes to next.
+    void onReassignClicked();
+    // The share of the season's work each bar shows, in bar order, each
+    // within 0..1; a field without plants or work units shows 0.
+    void phaseBarValues(float out[PHASE_BARS]) const;
+    // The share the farm's row shows for the current phase.
+    float rowProgress() const;
+    // The status line of a reforestation area.
+    wstr reforestationStatus() const;
+
     // Alerts of the world over buildings.
     bool isFieldInactive() const override;
     bool isSoilExhausted() const override;
 
 private:
+    void refreshPhaseBars();
     void seasonStep(int month, double seasonPoint, float dt);
     void growStep(double seasonPoint, float dt);
     void restSoil(float dt);

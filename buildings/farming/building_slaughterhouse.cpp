@@ -6,6 +6,7 @@
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
+#include "core/number_text.h"
 #include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/livestock_animal.h"

@@ -64,6 +64,11 @@ const std::vector<translationHelper> kHelpers = {
     {"addCheck", "hud/", 2, false},
     {"addStepRow", "hud/ui_hire_options.cpp", 1, false},
     {"formattedNumber", "hud/", 0, false},
+    {"postCropRefusal", "hud/", 0, false},
+    {"tr", "buildings/farming/building_grain_farm_panel.cpp"},
+    {"tr", "buildings/farming/building_grain_field_panel.cpp"},
+    {"postFieldRefusal", "buildings/farming/building_grain_field_panel.cpp", 0, false},
+    {"squareButton", "buildings/farming/building_grain_field_panel.cpp", 4, false},
 };
 
 // Calls whose text is not a literal, and where their texts come from. A new
@@ -155,6 +160,11 @@ const struct {
     {"trade/building_trading_post.cpp", "noWorkerText(import)", "the post's and the dock's texts, walked below"},
     {"trade/ui_world_map.cpp", "row.m_szName", "the world map's town names, walked below"},
     {"buildings/farming/animal_herd.cpp", "message", "the herd's deaths, the texts of each kind's rules"},
+    {"hud/ui_crop_selector.cpp", "text", "helper"},
+    {"buildings/farming/building_grain_field_panel.cpp", "text", "helper"},
+    {"buildings/farming/building_grain_field_panel.cpp", "tooltip", "helper"},
+    {"buildings/farming/building_grain_field_panel.cpp", "kPhaseCaptions[i]",
+     "the bars' captions, a table of the same file"},
     {"hud/ui_animal_list.cpp", "refusal", "the draft horse's refusals, literals of the same file"},
     {"hud/ui_animal_list.cpp", "tooltipOf(", "the rows' tooltips, literals of the same file"},
     {"hud/ui_animal_list.cpp", "nameKey()", "the rows' names, literals of the same file"},

@@ -1,0 +1,125 @@
+// The grain farm's panel with a full field list and its plough places in
+// every look, and a field's panel with its crop dialog open, drawn on an
+// offscreen GL context at UI scales 1 and 2 and kept under the build tree
+// for a person to look at.
+#include "tests/hud/hud_gl_frame.h"
+#include "tests/support/checkerboard_texels.h"
+
+#include "app/ui/ui_main_frame.h"
+#include "buildings/farming/building_grain_farm.h"
+#include "buildings/farming/building_grain_field.h"
+#include "ent/plough_wagon.h"
+#include "hud/ui_building_properties.h"
+#include "hud/ui_crop_selector.h"
+#include "hud/ui_field_list.h"
+#include "hud/ui_field_resource_select.h"
+#include "hud/ui_vehicle_slot_buttons.h"
+#include "world/vehicle_orders.h"
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int kFarmShotWidth = 1000;
+constexpr int kFarmShotHeight = 1600;
+
+class FarmPanelsScreenshot : public hudGLFrame {
+protected:
+    FarmPanelsScreenshot() : hudGLFrame(kFarmShotWidth, kFarmShotHeight) {}
+
+    uiBuildingProperties* show(ent::building* b)
+    {
+        auto* panel = new uiBuildingProperties(vec2(kFarmShotWidth, 0), hud::scaledSize(418, 781));
+        m_h->world().addChild(panel);
+        panel->setBuilding(b, true);
+        panel->setVisible(true);
+        for (int i = 0; i < 60; ++i) {
+            m_ui->m_dFrameTime = 0.05;
+            panel->update();
+        }
+        return panel;
+    }
+    content::Image drawn(uiBuildingProperties& panel, uiBox* over = nullptr)
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        panel.draw();
+        if (over) over->draw();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return readFrame();
+    }
+    static void keep(const content::Image& image, const std::string& name)
+    {
+        const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "frames";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(content::writePng(folder, name.c_str(), image));
+    }
+};
+
+TEST_F(FarmPanelsScreenshot, TheFarmAndFieldPanelsDrawEveryPartAtBothScales)
+{
+    uiMapView& w = m_h->world();
+    w.createStripProgram();
+    m_h->input().m_vScreen = vec2(kFarmShotWidth, kFarmShotHeight);
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        m_ui->m_flUIScale = scale;
+        m_h->input().m_flScale = scale;
+        auto* farm = m_h->spawn(new ent::building_grain_farm());
+        farm->m_eState = ent::building::ACTIVE;
+        farm->m_pManager = person();
+        ent::building_grain_field* first = nullptr;
+        for (int i = 0; i < 4; ++i) {
+            auto* f = m_h->spawn(new ent::building_grain_field());
+            f->m_eState = ent::building::ACTIVE;
+            f->assignToFarm(farm);
+            f->m_bActive = i % 2 == 0;
+            f->m_ePhase = i == 0 ? ent::PHASE_SOWING : ent::PHASE_IDLE;
+            f->m_vNutrients = vec3(0.9f, 0.5f, 0.2f);
+            f->m_aRotation.push(87);
+            if (!first) first = f;
+        }
+        order taken;
+        taken.m_iKind = VEHICLE_PLOUGH;
+        taken.m_bTaken = true;
+        taken.m_flProgress = 0.6f;
+        farm->m_aVehicleSlots[1].m_pOrder = &taken;
+        auto* plough = m_h->spawn(new ent::plough_wagon());
+        plough->m_aflHarnessedAge[0] = 3.0f;
+        plough->m_flCondition = 0.05f;
+        farm->m_aVehicleSlots[2].m_pVehicle = plough;
+
+        uiBuildingProperties* panel = show(farm);
+        const std::string suffix = scale > 1.5f ? "_scale2.png" : "_scale1.png";
+        const content::Image farmFrame = drawn(*panel);
+        EXPECT_EQ(countCheckerboardTexels(farmFrame), 0);
+        for (uiBox* child : panel->m_aChildren)
+            if (auto* b = dynamic_cast<uiFarmInventoryButton*>(child)) {
+                EXPECT_GT(drawnShare(farmFrame, b->m_vPosition, b->m_vSize), 0.9f);
+            }
+        keep(farmFrame, "farm_panel" + suffix);
+
+        panel->setBuilding(first, true);
+        for (int i = 0; i < 60; ++i) {
+            m_ui->m_dFrameTime = 0.05;
+            panel->update();
+        }
+        uiCropSelector* crops = nullptr;
+        for (uiBox* child : panel->m_aChildren)
+            if (auto* s = dynamic_cast<uiCropSelector*>(child)) crops = s;
+        ASSERT_NE(crops, nullptr);
+        first->refreshInfoPanel(panel);
+        crops->onSlotClicked(*crops->buttons()[1]);
+        uiBox* dialog = m_ui->m_pRoot->m_aChildren[m_ui->m_pRoot->m_aChildren.size() - 1];
+        ASSERT_NE(dynamic_cast<uiFieldResourceSelect*>(dialog), nullptr);
+        const content::Image fieldFrame = drawn(*panel, dialog);
+        EXPECT_EQ(countCheckerboardTexels(fieldFrame), 0);
+        keep(fieldFrame, "field_panel" + suffix);
+
+        static_cast<uiFieldResourceSelect*>(dialog)->close();
+        farm->m_aVehicleSlots[1].m_pOrder = nullptr;
+        panel->setBuilding(nullptr, false);
+    }
+}
+
+} // namespace
