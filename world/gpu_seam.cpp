@@ -43,14 +43,15 @@ bool glGpuSeam::hasContext() const { return SDL_GL_GetCurrentContext() != nullpt
 
 void glGpuSeam::bufferSubData(uint32_t buffer, size_t offset, size_t size, const void* data)
 {
-    if (!hasContext() || size == 0) return;
+    // Buffer 0 is none: the world uploads before its programs made theirs.
+    if (buffer == 0 || !hasContext() || size == 0) return;
     gGl.m_fnBindBuffer(kArrayBuffer, buffer);
     gGl.m_fnBufferSubData(kArrayBuffer, static_cast<intptr_t>(offset), static_cast<intptr_t>(size), data);
 }
 
 void glGpuSeam::textureSubImage(uint32_t texture, int x, int y, int width, int height, const void* rgba)
 {
-    if (!hasContext() || width <= 0 || height <= 0) return;
+    if (texture == 0 || !hasContext() || width <= 0 || height <= 0) return;
     gGl.m_fnBindTexture(kTexture2D, texture);
     gGl.m_fnTexSubImage2D(kTexture2D, 0, x, y, width, height, kRgba, kUnsignedByte, rgba);
 }
@@ -62,7 +63,7 @@ void glGpuSeam::texel(uint32_t texture, int x, int y, const uint8_t rgba[4])
 
 void glGpuSeam::floatTexel(uint32_t texture, int x, int y, const float rgba[4])
 {
-    if (!hasContext()) return;
+    if (texture == 0 || !hasContext()) return;
     gGl.m_fnBindTexture(kTexture2D, texture);
     gGl.m_fnTexSubImage2D(kTexture2D, 0, x, y, 1, 1, kRgba, kFloat, rgba);
 }

@@ -229,6 +229,7 @@ TEST_F(DoorTable, ASavedTableComesBackIntoTheFirstSlotsWithItsCount)
 
     headlessWorld other;
     other.world().m_iDoorInstanceVBO = kDoorBuffer;
+    scopedSeam<gpuSeam> otherInstalled{other.world().m_seams, seam};
     seam.m_aCalls.clear();
     {
         archive in(wstr(path.c_str()), FILE_READ_LOOSE);

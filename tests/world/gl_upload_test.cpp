@@ -90,6 +90,26 @@ TEST_F(glUploads, DoorAndEmitterUploadsLandInTheirSlots)
     EXPECT_EQ(std::memcmp(uploaded.data(), smoke->m_aParticles.data(), pool), 0);
 }
 
+// A world whose programs have not made their buffers and textures yet
+// uploads into none of them: the GL calls are left out, not made on object 0
+// (which the fixture's debug output would report).
+TEST_F(glUploads, UploadsBeforeTheBuffersAreMadeAreLeftOut)
+{
+    headlessWorld h;
+    uiMapView& w = h.world();
+    ASSERT_EQ(w.m_iDoorInstanceVBO, 0u);
+    DoorInstance d;
+    d.m_flOpenAngle = 1.0f;
+    w.m_aDoors.push(d);
+    w.m_aDoors[0].open();
+    h.tick(3, 0.1);
+    const uint8_t texel[4] = {1, 2, 3, 4};
+    const float floatTexel[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    w.m_seams.gpu().texel(0, 0, 0, texel);
+    w.m_seams.gpu().floatTexel(0, 0, 0, floatTexel);
+    EXPECT_EQ(w.m_aDoors[0].m_eState, DoorInstance::OPENING);
+}
+
 TEST(HeadlessUploads, NoGlCallWithoutAContext)
 {
     headlessWorld h;
