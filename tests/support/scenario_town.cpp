@@ -1,6 +1,9 @@
 #include "tests/support/scenario_town.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_main_frame.h"
@@ -8,13 +11,16 @@
 #include "assets/model_loader.h"
 #include "buildings/building.h"
 #include "core/geometry.h"
+#include "core/globals.h"
 #include "core/random.h"
+#include "core/utf.h"
 #include "ent/citizen.h"
 #include "hud/ui_build_bar.h"
 #include "hud/ui_tree_popup.h"
 #include "platform/window_messages.h"
 #include "save/level_settings.h"
 #include "tests/app/ui/ui_world.h"
+#include "tests/core/temp_folder.h"
 #include "world/map_view.h"
 #include "world/nav/nav_thread.h"
 #include "world/placement/ghost.h"
@@ -331,6 +337,32 @@ void scenarioTown::topUpTownStore(int resourceType, float amount)
     const auto type = static_cast<ent::resource::type>(resourceType);
     const float held = store->getResourceAmount(type, false, false);
     if (held < amount) store->addResource(type, amount - held);
+}
+
+::testing::AssertionResult scenarioSuite::savesLoadsAndSavesAgainTheSame(const char* name)
+{
+    const auto bytesOf = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::vector<unsigned char>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    tempFolder user;
+    const wstr previousUser = gUserDirectory;
+    gUserDirectory = utf8ToWide(str(user.path().string().c_str()));
+    std::filesystem::create_directories(user / "save");
+    const std::string file = std::string(name) + ".save";
+    world().saveGame(utf8ToWide(str(file.c_str())));
+    const std::vector<unsigned char> first = bytesOf(user / "save" / file);
+    const bool loaded = world().loadGame(utf8ToWide(str(file.c_str())));
+    if (loaded) world().saveGame(wstr(u"again.save"));
+    const std::vector<unsigned char> second = bytesOf(user / "save" / "again.save");
+    gUserDirectory = previousUser;
+    if (!loaded) return ::testing::AssertionFailure() << file << " did not load";
+    if (first.empty()) return ::testing::AssertionFailure() << file << " was not written";
+    if (first == second) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the second save (" << second.size() << " bytes) differs from the first (" << first.size()
+           << " bytes) at byte "
+           << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first - first.begin());
 }
 
 void scenarioSuite::printDay(const char* label, const char* what)

@@ -161,6 +161,12 @@ protected:
     // The game day of the town's clock, printed with the suite's label.
     static void printDay(const char* label, const char* what);
 
+    // Saves the town under `name` in a user folder of its own, loads that
+    // file and saves again. Whether it loaded and whether the two files are
+    // the same byte for byte (else where they part). The entities held
+    // before are gone once it has loaded.
+    static ::testing::AssertionResult savesLoadsAndSavesAgainTheSame(const char* name);
+
 private:
     static inline std::unique_ptr<scenarioTown> s_town;
     static inline bool s_started = false;

@@ -55,12 +55,6 @@ constexpr double kYardMonth = scenarioTown::GAME_MONTH;
 constexpr int kOrchardWorkers = 2;
 constexpr int kThatchers = 4;
 
-std::vector<unsigned char> yardSaveBytes(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class FarmingTownThreads : public scenarioSuite {
 protected:
     static bool runUntil(double most, const std::function<bool()>& done)
@@ -151,21 +145,8 @@ TEST_F(FarmingTownThreads, AppleTreesChosenInThePanelArePlantedByTheWorkers)
 TEST_F(FarmingTownThreads, TheTownWithItsYoungTreesAndHopyardSavesLoadsAndSavesAgainTheSame)
 {
     ASSERT_NE(s_orchard, nullptr);
-    tempFolder user;
-    const wstr previousUser = gUserDirectory;
-    gUserDirectory = utf8ToWide(str(user.path().string().c_str()));
-    std::filesystem::create_directories(user / "save");
-    world().saveGame(wstr(u"yards.save"));
-    const std::vector<unsigned char> first = yardSaveBytes(user / "save" / "yards.save");
-    const bool loaded = world().loadGame(wstr(u"yards.save"));
-    if (loaded) world().saveGame(wstr(u"again.save"));
-    const std::vector<unsigned char> second = yardSaveBytes(user / "save" / "again.save");
-    gUserDirectory = previousUser;
-    ASSERT_TRUE(loaded);
-    ASSERT_FALSE(first.empty());
-    EXPECT_TRUE(first == second) << "the second save differs from the first at byte "
-                                 << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first -
-                                     first.begin());
+    const ::testing::AssertionResult same = savesLoadsAndSavesAgainTheSame("yards");
+    ASSERT_TRUE(same);
 }
 
 // After the load the orchard is the loaded one: "Remove trees" ticked in its

@@ -61,12 +61,6 @@ constexpr int kCows = 3, kBulls = 1, kOxen = 2;
 constexpr int kHerdWorkers = 2;
 constexpr int kHerdTownThatchers = 4;
 
-std::vector<unsigned char> herdSaveBytes(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 vec2 middleOf(const uiBox* b) { return b->m_vPosition + b->m_vSize * 0.5f; }
 
 class HerdsThreads : public scenarioSuite {
@@ -358,21 +352,8 @@ TEST_F(HerdsThreads, TheDryerMowsAndDriesAndTheBarrackFillsFromIt)
 TEST_F(HerdsThreads, TheTownWithItsHerdsSavesLoadsAndSavesAgainTheSame)
 {
     ASSERT_NE(s_pasture, nullptr);
-    tempFolder user;
-    const wstr previousUser = gUserDirectory;
-    gUserDirectory = utf8ToWide(str(user.path().string().c_str()));
-    std::filesystem::create_directories(user / "save");
-    w().saveGame(wstr(u"herds.save"));
-    const std::vector<unsigned char> first = herdSaveBytes(user / "save" / "herds.save");
-    const bool loaded = w().loadGame(wstr(u"herds.save"));
-    if (loaded) w().saveGame(wstr(u"again.save"));
-    const std::vector<unsigned char> second = herdSaveBytes(user / "save" / "again.save");
-    gUserDirectory = previousUser;
-    ASSERT_TRUE(loaded);
-    ASSERT_FALSE(first.empty());
-    EXPECT_TRUE(first == second) << "the second save differs from the first at byte "
-                                 << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first -
-                                     first.begin());
+    const ::testing::AssertionResult same = savesLoadsAndSavesAgainTheSame("herds");
+    ASSERT_TRUE(same);
 }
 
 } // namespace

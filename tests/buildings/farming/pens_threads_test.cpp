@@ -64,12 +64,6 @@ constexpr double kPenMonth = scenarioTown::GAME_MONTH;
 const char* const kPigSeller = "Balakliya";
 const char* const kChickenSeller = "Merefa";
 
-std::vector<unsigned char> penSaveBytes(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 template <class T>
 T* firstBoxOf(uiBox* root)
 {
@@ -327,21 +321,8 @@ TEST_F(PensThreads, ChickensRelocatedThroughThePanelSaveMidWayAndArrive)
 
     ASSERT_TRUE(runUntil(kPenMonth, [&] { return from->m_aChickens.size() < 6 || chickensIn(to) > 0; }))
         << stateOf(from);
-    tempFolder user;
-    const wstr previousUser = gUserDirectory;
-    gUserDirectory = utf8ToWide(str(user.path().string().c_str()));
-    std::filesystem::create_directories(user / "save");
-    world().saveGame(wstr(u"pens.save"));
-    const std::vector<unsigned char> first = penSaveBytes(user / "save" / "pens.save");
-    const bool loaded = world().loadGame(wstr(u"pens.save"));
-    if (loaded) world().saveGame(wstr(u"again.save"));
-    const std::vector<unsigned char> second = penSaveBytes(user / "save" / "again.save");
-    gUserDirectory = previousUser;
-    ASSERT_TRUE(loaded);
-    ASSERT_FALSE(first.empty());
-    EXPECT_TRUE(first == second) << "the second save differs from the first at byte "
-                                 << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first -
-                                     first.begin());
+    const ::testing::AssertionResult same = savesLoadsAndSavesAgainTheSame("pens");
+    ASSERT_TRUE(same);
 
     // The loaded pens are new objects; the coop that gave is the fuller one
     // unless all three have arrived.

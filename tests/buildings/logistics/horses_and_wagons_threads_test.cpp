@@ -46,12 +46,6 @@ constexpr int kStableLookEvery = 20;
 constexpr int kStablePosts = 2;
 constexpr int kThatchers = 4;
 
-std::vector<unsigned char> stableSaveBytes(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class HorsesAndWagonsThreads : public scenarioSuite {
 protected:
     static std::string stateOf(const building* b)
@@ -245,27 +239,14 @@ TEST_F(HorsesAndWagonsThreads, TheBoughtHorsesStrollIntoTheStablesYard)
 TEST_F(HorsesAndWagonsThreads, TheTownWithItsStableAndShedSavesLoadsAndSavesAgainTheSame)
 {
     ASSERT_TRUE(s_stable && s_shed);
-    tempFolder user;
-    const wstr previousUser = gUserDirectory;
-    gUserDirectory = utf8ToWide(str(user.path().string().c_str()));
-    std::filesystem::create_directories(user / "save");
-    world().saveGame(wstr(u"horses.save"));
-    const std::vector<unsigned char> first = stableSaveBytes(user / "save" / "horses.save");
-    const bool loaded = world().loadGame(wstr(u"horses.save"));
-    if (loaded) world().saveGame(wstr(u"again.save"));
-    const std::vector<unsigned char> second = stableSaveBytes(user / "save" / "again.save");
-    gUserDirectory = previousUser;
+    const ::testing::AssertionResult same = savesLoadsAndSavesAgainTheSame("horses");
     s_stable = nullptr;
     s_shed = nullptr;
     s_carpentry = nullptr;
     s_thatchery = nullptr;
-    ASSERT_TRUE(loaded);
-    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(same);
     EXPECT_EQ(town().buildingsOfKind("building_stable").size(), 1u);
     EXPECT_EQ(town().buildingsOfKind("building_wagon_shed").size(), 1u);
-    EXPECT_TRUE(first == second) << "the second save differs from the first at byte "
-                                 << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first -
-                                     first.begin());
 }
 
 } // namespace
