@@ -365,6 +365,17 @@ void scenarioTown::topUpTownStore(int resourceType, float amount)
            << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first - first.begin());
 }
 
+std::string scenarioSuite::stateOf(const ent::building* b)
+{
+    if (!b) return "not placed";
+    // The kinds answer their status line through a non-const method that
+    // only reads.
+    const wstr status = const_cast<ent::building*>(b)->getStatusText();
+    return std::string(b->m_sTypeName.c_str()) + " in state " + std::to_string(b->m_eState) + " with " +
+           std::to_string(b->m_aWorkers.size()) + " workers, " + std::to_string(b->m_aLaborers.size()) +
+           " laborers: " + wideToUtf8(status).c_str();
+}
+
 void scenarioSuite::printDay(const char* label, const char* what)
 {
     std::printf("[ %s ] day %.0f: %s\n", label, world().getGameTime() / scenarioTown::GAME_YEAR * 365.0, what);

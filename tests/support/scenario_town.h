@@ -158,6 +158,10 @@ protected:
     static uiMapView& world() { return s_town->world(); }
     static bool started() { return s_started; }
 
+    // A building for a failure message: its kind, state, workers, laborers
+    // and status line; "not placed" for none.
+    static std::string stateOf(const ent::building* b);
+
     // The game day of the town's clock, printed with the suite's label.
     static void printDay(const char* label, const char* what);
 

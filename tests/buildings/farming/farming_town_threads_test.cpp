@@ -62,12 +62,6 @@ protected:
         return town().runUntil(
             most, kYardLookEvery, [] {}, done);
     }
-    static std::string stateOf(building* b)
-    {
-        if (!b) return "not placed";
-        return std::string(b->m_sTypeName.c_str()) + " in state " + std::to_string(b->m_eState) + " with " +
-               std::to_string(b->m_aWorkers.size()) + " workers: " + wideToUtf8(b->getStatusText()).c_str();
-    }
     static vec2 centreOf(const uiBox* b) { return b->m_vPosition + b->m_vSize * 0.5f; }
 
     static inline building_orchard* s_orchard = nullptr;

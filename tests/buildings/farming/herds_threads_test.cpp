@@ -70,13 +70,6 @@ protected:
         return town().runUntil(
             most, kHerdLookEvery, [] {}, done);
     }
-    static std::string stateOf(const building* b)
-    {
-        if (!b) return "not placed";
-        return std::string(b->m_sTypeName.c_str()) + " in state " + std::to_string(b->m_eState) + " with " +
-               std::to_string(b->m_aWorkers.size()) + " workers, " + std::to_string(b->m_aLaborers.size()) +
-               " laborers";
-    }
     // What the builders draw on, for a stalled site's message.
     static std::string storeText()
     {

@@ -48,13 +48,6 @@ constexpr int kThatchers = 4;
 
 class HorsesAndWagonsThreads : public scenarioSuite {
 protected:
-    static std::string stateOf(const building* b)
-    {
-        if (!b) return "not placed";
-        return std::string(b->m_sTypeName.c_str()) + " in state " + std::to_string(b->m_eState) + " with " +
-               std::to_string(b->m_aWorkers.size()) + " workers";
-    }
-
     static uiWorldMap& map() { return *dynamic_cast<uiWorldMap*>(world().m_pWorldMap); }
     static vec2 centreOf(const uiBox* b) { return b->m_vPosition + b->m_vSize * 0.5f; }
     static float offered(const worldMapTown& t, ent::resource::type kind)

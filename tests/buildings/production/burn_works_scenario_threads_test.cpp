@@ -309,13 +309,6 @@ protected:
         return 0.0f;
     }
 
-    static std::string stateOf(building* b)
-    {
-        if (!b) return "not placed";
-        return std::string(b->m_sTypeName.c_str()) + " in state " + std::to_string(b->m_eState) + ": " +
-               wideToUtf8(b->getStatusText()).c_str();
-    }
-
     static std::string stockOf(building* b)
     {
         std::string text = "stock:";

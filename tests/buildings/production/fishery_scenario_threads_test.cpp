@@ -140,13 +140,6 @@ protected:
         return 0.0f;
     }
 
-    static std::string stateOf(building* b)
-    {
-        if (!b) return "not placed";
-        return std::string(b->m_sTypeName.c_str()) + " in state " + std::to_string(b->m_eState) + " with " +
-               std::to_string(b->m_aWorkers.size()) + " workers: " + wideToUtf8(b->getStatusText()).c_str();
-    }
-
     static std::string boatState()
     {
         if (!s_boat) return "no boat";
