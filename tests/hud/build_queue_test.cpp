@@ -1,5 +1,6 @@
 #include "tests/hud/hud_world.h"
 
+#include "audio/audio_track.h"
 #include "platform/virtual_keys.h"
 #include "tests/support/recording_seams.h"
 
@@ -61,13 +62,20 @@ TEST_F(BuildQueue, ItemsFitTheRoomRightOfTheStateBar)
     }
 }
 
-TEST_F(BuildQueue, FinishedSitesLeaveWithAMessage)
+TEST_F(BuildQueue, FinishedSitesLeaveWithSoundAndMessage)
 {
+    // A sound is read into the world's tracks when it is first played.
+    const auto finishedSoundPlayed = [this] {
+        for (const audio_track* t : world().m_aAudioTracks)
+            if (t->m_sName == wstr(u"sounds/construction_finished.wav")) return true;
+        return false;
+    };
     auto sites = place(3);
     sites[1]->m_bDemolishing = true;
     sites[1]->finished(); // demolition starts from a standing building
     frame();
     EXPECT_EQ(queue().itemCount(), 3);
+    EXPECT_FALSE(finishedSoundPlayed());
     sites[0]->finished();
     sites[1]->building(); // cleared away: progress 0
     sites[1]->expect(ent::resource::WOOD);
@@ -82,6 +90,7 @@ TEST_F(BuildQueue, FinishedSitesLeaveWithAMessage)
     EXPECT_EQ(messages().row(0)->m_vColour, messageColour(MESSAGE_GOOD));
     EXPECT_TRUE(messages().row(1)->m_sText.startsWith(wstr(u"Demolition completed: ")));
     EXPECT_EQ(messages().row(1)->m_pTarget, nullptr);
+    EXPECT_TRUE(finishedSoundPlayed());
 }
 
 TEST_F(BuildQueue, DraggingReordersTheProjectsAndDropsBeyondEitherEnd)
