@@ -363,11 +363,7 @@ void building_grain_farm::arriveEnt(base* vehicle, NavNode* node)
 
 void building_grain_farm::removeEnt(base*, NavNode* node) { slots().remove(node); }
 
-void building_grain_farm::relocateVehicle(vehicleSlot* slot, building* target)
-{
-    for (vehicleSlot& s : m_aVehicleSlots)
-        if (&s == slot) vehicleSlotSpan::relocate(s, target);
-}
+void building_grain_farm::relocateVehicle(vehicleSlot* slot, building* target) { slots().relocateOwn(slot, target); }
 
 void building_grain_farm::forgetFreed(base* freed)
 {

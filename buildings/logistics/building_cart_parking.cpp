@@ -82,11 +82,7 @@ NavNode* building_cart_parking::reserveVehicleSlot(base*, const int&) { return r
 
 NavNode* building_cart_parking::reserveVehicleSlotFor(order* o) { return slots().reserve(o); }
 
-void building_cart_parking::relocateVehicle(vehicleSlot* slot, building* target)
-{
-    for (int i = 0; i < m_iVehicleSlots; ++i)
-        if (slot == &m_aVehicleSlots[i]) vehicleSlotSpan::relocate(*slot, target);
-}
+void building_cart_parking::relocateVehicle(vehicleSlot* slot, building* target) { slots().relocateOwn(slot, target); }
 
 void building_camp_parking::init()
 {

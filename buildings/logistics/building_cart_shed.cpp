@@ -121,16 +121,7 @@ bool building_cart_shed::canDemolish(wstr& reason)
     return building::canDemolish(reason);
 }
 
-chunk_array<chunk_array<vec3>> building_cart_shed::getYardPolygons()
-{
-    const mat4& at = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
-    chunk_array<vec3> yard;
-    for (const vec2& c : {vec2(-84, 7), vec2(74, 7), vec2(74, 85), vec2(-84, 85)})
-        yard.push(at.transformPoint(vec3(c.x, 0, c.y)));
-    chunk_array<chunk_array<vec3>> out;
-    out.push(yard);
-    return out;
-}
+chunk_array<chunk_array<vec3>> building_cart_shed::getYardPolygons() { return shedYardPolygons(*this); }
 
 bool building_cart_shed::hasFreeVehicleSlot(const int&) { return slots().hasFree(); }
 
@@ -138,11 +129,7 @@ NavNode* building_cart_shed::reserveVehicleSlot(base*, const int&) { return rese
 
 NavNode* building_cart_shed::reserveVehicleSlotFor(order* o) { return slots().reserve(o); }
 
-void building_cart_shed::relocateVehicle(vehicleSlot* slot, building* target)
-{
-    for (vehicleSlot& own : m_aVehicleSlots)
-        if (slot == &own) vehicleSlotSpan::relocate(own, target);
-}
+void building_cart_shed::relocateVehicle(vehicleSlot* slot, building* target) { slots().relocateOwn(slot, target); }
 
 base_cart* building_cart_shed::firstIdleCart() const
 {

@@ -195,16 +195,7 @@ void building_wagon_shed::forgetFreed(base* e)
     dropWagonShedEntry(m_aIncomingAnimals, e);
 }
 
-chunk_array<chunk_array<vec3>> building_wagon_shed::getYardPolygons()
-{
-    const mat4& at = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
-    chunk_array<vec3> yard;
-    for (const vec2& c : {vec2(-84, 7), vec2(74, 7), vec2(74, 85), vec2(-84, 85)})
-        yard.push(at.transformPoint(vec3(c.x, 0, c.y)));
-    chunk_array<chunk_array<vec3>> out;
-    out.push(yard);
-    return out;
-}
+chunk_array<chunk_array<vec3>> building_wagon_shed::getYardPolygons() { return shedYardPolygons(*this); }
 
 bool building_wagon_shed::hasFreeVehicleSlot(const int&) { return slots().hasFree(); }
 
@@ -212,11 +203,7 @@ NavNode* building_wagon_shed::reserveVehicleSlot(base*, const int&) { return res
 
 NavNode* building_wagon_shed::reserveVehicleSlotFor(order* o) { return slots().reserve(o); }
 
-void building_wagon_shed::relocateVehicle(vehicleSlot* slot, building* target)
-{
-    for (vehicleSlot& own : m_aVehicleSlots)
-        if (slot == &own) vehicleSlotSpan::relocate(own, target);
-}
+void building_wagon_shed::relocateVehicle(vehicleSlot* slot, building* target) { slots().relocateOwn(slot, target); }
 
 // ---- Demolition ------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "core/archive.h"
 #include "core/log.h"
 #include "ent/base_cart.h"
+#include "ent/building_part.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
 #include "world/vehicle_orders.h"
@@ -99,6 +100,23 @@ void vehicleSlotSpan::relocate(vehicleSlot& slot, ent::building* target)
     slot.m_bRelocating = true;
     slot.m_pRelocationTarget = target;
     slot.m_pRelocationNode = target ? target->reserveVehicleSlotFor(nullptr) : nullptr;
+}
+
+chunk_array<chunk_array<vec3>> shedYardPolygons(const ent::building& shed)
+{
+    const mat4& at = shed.m_aParts.isEmpty() ? shed.m_matWorld : shed.m_aParts[0]->m_matWorld;
+    chunk_array<vec3> yard;
+    for (const vec2& c : {vec2(-84, 7), vec2(74, 7), vec2(74, 85), vec2(-84, 85)})
+        yard.push(at.transformPoint(vec3(c.x, 0, c.y)));
+    chunk_array<chunk_array<vec3>> out;
+    out.push(yard);
+    return out;
+}
+
+void vehicleSlotSpan::relocateOwn(vehicleSlot* slot, ent::building* target) const
+{
+    for (int i = 0; i < m_iCount; ++i)
+        if (slot == &m_pSlots[i]) relocate(*slot, target);
 }
 
 void vehicleSlotSpan::forget(const ent::base* freed) const

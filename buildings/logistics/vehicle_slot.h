@@ -38,6 +38,10 @@ struct vehicleSlot {
 
 // The slots of one building and the nodes they stand on; the count is how
 // many of the array's records are in use.
+// The yard before a shed's stands, where its vehicles turn: the cart shed
+// and the wagon shed share the footprint.
+chunk_array<chunk_array<vec3>> shedYardPolygons(const ent::building& shed);
+
 struct vehicleSlotSpan {
     vehicleSlot* m_pSlots = nullptr;
     int m_iCount = 0;
@@ -59,6 +63,9 @@ struct vehicleSlotSpan {
     // Marks the slot's vehicle to be moved to a free slot of the target,
     // which is reserved now.
     static void relocate(vehicleSlot& slot, ent::building* target);
+    // The same for a slot of this span; a slot of another building is left
+    // alone.
+    void relocateOwn(vehicleSlot* slot, ent::building* target) const;
     // A building or vehicle that leaves the world leaves every slot.
     void forget(const ent::base* freed) const;
     // How many vehicles wait to be moved away.

@@ -226,11 +226,7 @@ NavNode* building_fishery::reserveVehicleSlot(base*, const int&) { return reserv
 
 NavNode* building_fishery::reserveVehicleSlotFor(order* o) { return slots().reserve(o); }
 
-void building_fishery::relocateVehicle(vehicleSlot* slot, building* target)
-{
-    for (int i = 0; i < m_iVehicleSlotCount; ++i)
-        if (slot == &m_aVehicleSlots[i]) vehicleSlotSpan::relocate(*slot, target);
-}
+void building_fishery::relocateVehicle(vehicleSlot* slot, building* target) { slots().relocateOwn(slot, target); }
 
 void building_fishery::arriveEnt(base* boat, NavNode* node)
 {
