@@ -76,6 +76,16 @@ struct townRecordRoom {
     // Reads the record into a new object of the class, as a file of the
     // version wrote it; it is then set up as a loaded building is (init
     // after the references resolve).
+    // The record cut at every length short of whole: each is refused.
+    template <class T>
+    void expectEveryCutRefused(const std::vector<char>& bytes)
+    {
+        for (size_t cut = 0; cut < bytes.size(); ++cut) {
+            const std::vector<char> shorter(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+            EXPECT_THROW(load<T>(shorter), int) << "cut at " << cut;
+        }
+    }
+
     template <class T>
     T* load(const std::vector<char>& bytes, int32_t version = SAVE_VERSION)
     {

@@ -323,10 +323,7 @@ TEST_F(ChickFarmRecord, ItRoundTripsByteForByteAndTheLoopStartsAgainAfterALoad)
 TEST_F(ChickFarmRecord, EveryCutOfTheRecordIsRefused)
 {
     const std::vector<char> bytes = room.save(*full());
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        const std::vector<char> shorter(bytes.begin(), bytes.begin() + static_cast<long>(cut));
-        EXPECT_THROW(room.load<building_chick_farm>(shorter), int) << "cut at " << cut;
-    }
+    room.expectEveryCutRefused<building_chick_farm>(bytes);
 }
 
 TEST_F(ChickFarmRecord, BadValuesAreRepairedOrRefusedNamingTheKind)

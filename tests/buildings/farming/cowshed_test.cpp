@@ -541,10 +541,7 @@ TEST_F(CowshedRecord, ItRoundTripsByteForByteWithItsThreeLists)
 TEST_F(CowshedRecord, EveryCutOfTheRecordIsRefused)
 {
     const std::vector<char> bytes = room.save(*full());
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        const std::vector<char> shorter(bytes.begin(), bytes.begin() + static_cast<long>(cut));
-        EXPECT_THROW(room.load<building_cowshed>(shorter), int) << "cut at " << cut;
-    }
+    room.expectEveryCutRefused<building_cowshed>(bytes);
 }
 
 TEST_F(CowshedRecord, BadValuesAreRepairedOrRefusedNamingTheKind)

@@ -166,10 +166,7 @@ TEST_F(HayDryer, TheRecordRoundTripsAndBadValuesAreRepaired)
     EXPECT_EQ(back->m_apRackNodes[2], d->m_apRackNodes[2]);
     EXPECT_FLOAT_EQ(back->m_afRackProgress[3], 0.5f);
     EXPECT_EQ(room.save(*back), bytes);
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        const std::vector<char> shorter(bytes.begin(), bytes.begin() + static_cast<long>(cut));
-        EXPECT_THROW(room.load<building_hay_dryer>(shorter), int) << "cut at " << cut;
-    }
+    room.expectEveryCutRefused<building_hay_dryer>(bytes);
     std::vector<char> bad = bytes;
     const int32_t rack = 7;
     std::memcpy(bad.data() + bytes.size() - 28, &rack, 4);

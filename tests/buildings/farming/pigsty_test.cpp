@@ -408,10 +408,7 @@ TEST_F(PigstyRecord, ItRoundTripsByteForByteAndOldSavesHaveNoIncomingList)
 TEST_F(PigstyRecord, EveryCutOfTheRecordIsRefused)
 {
     const std::vector<char> bytes = room.save(*full());
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        const std::vector<char> shorter(bytes.begin(), bytes.begin() + static_cast<long>(cut));
-        EXPECT_THROW(room.load<building_pigsty>(shorter), int) << "cut at " << cut;
-    }
+    room.expectEveryCutRefused<building_pigsty>(bytes);
 }
 
 TEST_F(PigstyRecord, BadValuesAreRepairedOrRefusedNamingTheKind)

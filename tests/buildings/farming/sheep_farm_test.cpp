@@ -165,10 +165,7 @@ TEST_F(SheepFarm, TheOnlyRamIsSparedAndTheRecordKeepsTheShearingFlags)
     EXPECT_TRUE(back->m_bShearingPlanned && back->m_bShorn);
     EXPECT_EQ(back->m_aAnimals.size(), 3);
     EXPECT_EQ(room.save(*back), bytes);
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        const std::vector<char> shorter(bytes.begin(), bytes.begin() + static_cast<long>(cut));
-        EXPECT_THROW(room.load<building_sheep_farm>(shorter), int) << "cut at " << cut;
-    }
+    room.expectEveryCutRefused<building_sheep_farm>(bytes);
 }
 
 } // namespace

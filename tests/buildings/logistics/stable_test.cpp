@@ -428,10 +428,7 @@ TEST_F(StableRecord, ItRoundTripsByteForByteWithItsThreeLists)
 TEST_F(StableRecord, EveryCutOfTheRecordIsRefused)
 {
     const std::vector<char> bytes = room.save(*full());
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        const std::vector<char> shorter(bytes.begin(), bytes.begin() + static_cast<long>(cut));
-        EXPECT_THROW(room.load<building_stable>(shorter), int) << "cut at " << cut;
-    }
+    room.expectEveryCutRefused<building_stable>(bytes);
 }
 
 TEST_F(StableRecord, BadValuesAreRepairedOrRefusedNamingTheKind)

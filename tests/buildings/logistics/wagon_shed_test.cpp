@@ -506,10 +506,7 @@ TEST_F(WagonShedRecord, ItRoundTripsByteForByteWithSlotsHorsesAndSwitches)
 TEST_F(WagonShedRecord, EveryCutOfTheRecordIsRefused)
 {
     const std::vector<char> bytes = room.save(*full());
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        const std::vector<char> shorter(bytes.begin(), bytes.begin() + static_cast<long>(cut));
-        EXPECT_THROW(room.load<building_wagon_shed>(shorter), int) << "cut at " << cut;
-    }
+    room.expectEveryCutRefused<building_wagon_shed>(bytes);
 }
 
 TEST_F(WagonShedRecord, BadValuesAreRepairedOrRefusedNamingTheKind)

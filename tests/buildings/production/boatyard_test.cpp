@@ -287,10 +287,7 @@ TEST_F(BoatyardRecord, ItRoundTripsWithItsOrderAndOlderFilesLackTheCheckBox)
     const std::vector<char> old = room.save(*b, boatyard::VERSION_PREVENTIVE_REPAIRS - 1);
     EXPECT_FALSE(room.load<boatyard>(old, boatyard::VERSION_PREVENTIVE_REPAIRS - 1)->m_bPreventiveRepairs);
 
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        const std::vector<char> shorter(bytes.begin(), bytes.begin() + static_cast<long>(cut));
-        EXPECT_THROW(room.load<boatyard>(shorter), int) << "cut at " << cut;
-    }
+    room.expectEveryCutRefused<boatyard>(bytes);
     back->m_pCurrentOrder = nullptr;
 }
 

@@ -586,10 +586,7 @@ TEST_F(FisheryRecord, EveryCutOfTheRecordIsRefused)
 {
     fishery* f = busy();
     const std::vector<char> bytes = room.save(*f);
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        const std::vector<char> shorter(bytes.begin(), bytes.begin() + static_cast<long>(cut));
-        EXPECT_THROW(room.load<fishery>(shorter), int) << "cut at " << cut;
-    }
+    room.expectEveryCutRefused<fishery>(bytes);
     f->m_aVehicleSlots[1].m_pOrder = nullptr;
     freeOrders(world());
 }

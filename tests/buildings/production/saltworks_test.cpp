@@ -529,10 +529,7 @@ TEST_F(SaltworksRecord, ItRoundTripsByteForByteWithBothAnimalLists)
 TEST_F(SaltworksRecord, EveryCutOfTheRecordIsRefused)
 {
     const std::vector<char> bytes = room.save(*withAnimals());
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        const std::vector<char> shorter(bytes.begin(), bytes.begin() + static_cast<long>(cut));
-        EXPECT_THROW(room.load<saltworks>(shorter), int) << "cut at " << cut;
-    }
+    room.expectEveryCutRefused<saltworks>(bytes);
 }
 
 TEST_F(SaltworksRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
