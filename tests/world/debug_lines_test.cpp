@@ -34,11 +34,11 @@ TEST_F(debugLines, FailedSearchesDrawTheirSegments)
     glDisable(GL_DEPTH_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    drawDebugLines(&h.world()); // no line program yet: nothing, and no GL error
+    drawDebugLines(h.world().m_matViewProj); // no line program yet: nothing, and no GL error
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     createDebugLineState(ui.m_debugLines);
-    drawDebugLines(&h.world());
+    drawDebugLines(h.world().m_matViewProj);
     glFinish();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const auto pixel = [](int x, int y) {
