@@ -6,7 +6,7 @@
 #include "app/morvena.h"
 #include "core/tables.h"
 #include "platform/gl_functions.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "world/nav/debug_lines.h"
 
@@ -24,7 +24,7 @@ protected:
 TEST_F(debugLines, FailedSearchesDrawTheirSegments)
 {
     ASSERT_TRUE(initExtensions());
-    headlessWorld h;
+    headlessMapView h;
     morvena ui;
     gpMorvena = &ui;
     giDebugLineCount = 0;
