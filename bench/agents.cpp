@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ent/agent.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ chunk_array<pathPoint> zigzag(const vec3& from)
 // it rounds and measures) before it walks.
 static void BM_TickWalkingAgents(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     h.setGameTime(5000.0);
     h.world().m_dFrameTime = 0.1;
     std::vector<walker*> agents;

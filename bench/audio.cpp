@@ -6,7 +6,7 @@
 #include "audio/playing_sound.h"
 #include "audio/sound_play.h"
 #include "tests/support/audio_fixture.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ public:
     uiMapView& world() { return m_world.world(); }
 
 private:
-    headlessWorld m_world;
+    headlessMapView m_world;
     std::filesystem::path m_folder;
     std::filesystem::path m_previous;
 };

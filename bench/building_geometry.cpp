@@ -10,7 +10,7 @@
 #include "assets/model.h"
 #include "buildings/building.h"
 #include "ent/building_part.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/terrain/ray_tests.h"
 
 namespace {
@@ -49,7 +49,7 @@ int addHouseModel(uiMapView& world)
 }
 
 struct town {
-    headlessWorld h;
+    headlessMapView h;
     std::vector<ent::building*> houses;
 
     town()

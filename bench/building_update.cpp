@@ -7,7 +7,7 @@
 #include "assets/model.h"
 #include "buildings/building.h"
 #include "ent/building_part.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using ent::resource;
 
 void BM_BuildingUpdateFrame(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     buildStage stages[3];
     const resource::type materials[3] = {resource::WOOD, resource::CLAY, resource::THATCH};
     for (int i = 0; i < 3; ++i) {

@@ -13,7 +13,7 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/nav_node.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ void addSkeletonAndAnimations(uiMapView& w)
 }
 
 struct town {
-    headlessWorld h;
+    headlessMapView h;
     std::vector<std::unique_ptr<ent::family>> families;
 
     town()

@@ -9,7 +9,7 @@
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using ent::resource;
 
 // Road distances the searches asked for wait in the queue unanswered, since
 // no navigation thread runs here.
-void dropPathRequests(headlessWorld& h)
+void dropPathRequests(headlessMapView& h)
 {
     for (NavRequest& r : h.world().m_qNavRequests) delete r.m_pPath;
     h.world().m_qNavRequests.clear();
@@ -28,7 +28,7 @@ const resource::type kMaterials[] = {resource::WOOD,  resource::CLAY,  resource:
                                      resource::BRICK, resource::STONE, resource::NONE};
 
 struct benchSite {
-    headlessWorld h;
+    headlessMapView h;
     building* site = nullptr;
 
     benchSite()
@@ -98,7 +98,7 @@ struct supplier : building {
 
 void BM_CreateTransportTask(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     for (int i = 0; i < 10; ++i) {
         auto* s = h.spawn(new supplier());
         s->m_eState = building::ACTIVE;

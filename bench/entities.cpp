@@ -11,7 +11,7 @@
 #include "ent/base.h"
 #include "ent/nav_node.h"
 #include "ent/particle_emitter.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ BENCHMARK(BM_FloodGraph)->Unit(benchmark::kMillisecond);
 
 void BM_TickOfSmokeEmitters(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     seedGameRandom(1);
     h.tick(1, 1.0 / 60.0);
     std::vector<ent::particle_emitter*> emitters;

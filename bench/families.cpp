@@ -12,7 +12,7 @@
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
 #include "ent/nav_node.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ public:
     void update() override {}
 };
 
-ent::citizen* addCitizen(headlessWorld& h, ent::family* f, ent::building* home, int sex, float age)
+ent::citizen* addCitizen(headlessMapView& h, ent::family* f, ent::building* home, int sex, float age)
 {
     auto* c = new ent::citizen();
     c->m_pFamily = f;
@@ -74,7 +74,7 @@ void giveAnimationsBones(uiMapView& w, int bones)
 static void BM_FamiliesTick(benchmark::State& state)
 {
     seedGameRandom(1);
-    headlessWorld h;
+    headlessMapView h;
     h.setGameTime(20000.0 * 3 + 9000.0); // summer
     uiMapView& w = h.world();
     for (int i = 0; i < 40; ++i) {
@@ -113,7 +113,7 @@ BENCHMARK(BM_FamiliesTick)->Unit(benchmark::kMillisecond);
 static void BM_AnimalsTick(benchmark::State& state)
 {
     seedGameRandom(2);
-    headlessWorld h;
+    headlessMapView h;
     h.setGameTime(20000.0 * 3 + 9000.0);
     uiMapView& w = h.world();
     w.m_dFrameTime = 0.1;

@@ -17,7 +17,7 @@
 #include "hud/ui_field_list.h"
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "platform/gl_functions.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_context.h"
 #include "world/vehicle_orders.h"
 
@@ -41,7 +41,7 @@ public:
         m_ui.m_flUIScale = 1.0f;
         m_ui.m_dFrameTime = 1.0 / 60.0;
         m_ui.createInterface();
-        m_world = std::make_unique<headlessWorld>();
+        m_world = std::make_unique<headlessMapView>();
         return true;
     }
     ~farmPanelRig()
@@ -52,13 +52,13 @@ public:
         if (!m_previousFolder.empty()) std::filesystem::current_path(m_previousFolder);
         m_gl.close();
     }
-    headlessWorld& world() { return *m_world; }
+    headlessMapView& world() { return *m_world; }
 
 private:
     offscreenGLContext m_gl;
     std::filesystem::path m_previousFolder;
     morvena m_ui;
-    std::unique_ptr<headlessWorld> m_world;
+    std::unique_ptr<headlessMapView> m_world;
 };
 
 void BM_FarmPanelFrame(benchmark::State& state)
@@ -69,7 +69,7 @@ void BM_FarmPanelFrame(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    headlessWorld& h = rig.world();
+    headlessMapView& h = rig.world();
     h.world().createStripProgram();
     auto* farm = h.spawn(new ent::building_grain_farm());
     farm->m_eState = ent::building::ACTIVE;

@@ -12,7 +12,7 @@
 #include "core/random.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ chunk_array<vec3> square(float x, float z, float side)
     return c;
 }
 
-building_grain_field* laidOutField(headlessWorld& h, const chunk_array<vec3>& corners)
+building_grain_field* laidOutField(headlessMapView& h, const chunk_array<vec3>& corners)
 {
     auto* f = static_cast<building_grain_field*>(findEntityCreator("building_grain_field")());
     h.spawn(f);
@@ -39,7 +39,7 @@ building_grain_field* laidOutField(headlessWorld& h, const chunk_array<vec3>& co
 
 void BM_FurrowRefreshUnderAMovingPlough(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     building_grain_field* f = laidOutField(h, square(0, 300, 420));
     float progress = 0.0f;
     for (auto _ : state) {
@@ -53,7 +53,7 @@ BENCHMARK(BM_FurrowRefreshUnderAMovingPlough)->Unit(benchmark::kMicrosecond);
 
 void BM_LayOutALargestField(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     seedGameRandom(5);
     for (auto _ : state) {
         state.PauseTiming();
@@ -71,7 +71,7 @@ BENCHMARK(BM_LayOutALargestField)->Unit(benchmark::kMillisecond);
 
 void BM_FarmPlansOverTwentyFieldsAndThirtyPiles(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     auto* farm = static_cast<building_grain_farm*>(findEntityCreator("building_grain_farm")());
     h.spawn(farm);
     farm->m_eState = ent::building::ACTIVE;

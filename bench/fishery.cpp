@@ -11,7 +11,7 @@
 #include "buildings/production/building_fishery.h"
 #include "ent/agent.h"
 #include "ent/nav_node.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/nav/path_cache.h"
 #include "world/world_state.h"
 
@@ -22,7 +22,7 @@ constexpr int kWater = 3;
 
 // A dock on open water among 500 spots, each path from its boat place known.
 struct fisheryBench {
-    headlessWorld h;
+    headlessMapView h;
     ent::building_fishery* dock = nullptr;
 
     fisheryBench()

@@ -50,7 +50,7 @@
 #include "render/snowfall.h"
 #include "render/texture_map_pass.h"
 #include "save/level_settings.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_context.h"
 #include "world/gpu_seam.h"
 #include "world/terrain_layers.h"
@@ -69,7 +69,7 @@ void lookAtTheMiddle(uiMapView& w)
 
 void BM_UpdateCamera(benchmark::State& state)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     hw.buildGround();
     lookAtTheMiddle(hw.world());
     for (auto _ : state) {
@@ -110,7 +110,7 @@ public:
 
 void BM_EntityPass(benchmark::State& state)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     for (int i = 0; i < 5000; ++i) {
         ent::base* e = i % 4 == 0
                            ? static_cast<ent::base*>(hw.spawn(new countingBuilding, false))
@@ -146,7 +146,7 @@ public:
 
 void BM_TextureMapPass(benchmark::State& state)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     uiMapView& w = hw.world();
     w.m_mTextureMapProjection = makeTextureMapProjection();
     auto* mesh = new pointList;
@@ -199,7 +199,7 @@ public:
         gSettings.iShadowQuality = 1;
         gSettings.bBloom = true;
         gSettings.bMultisampling = true;
-        m_world = std::make_unique<headlessWorld>();
+        m_world = std::make_unique<headlessMapView>();
         uiMapView& w = m_world->world();
         modelLoadFailure failure;
         if (!loadAllModels(w.m_assets, failure)) return fail(error, failure.m_sFile + ": " + failure.m_sReason);
@@ -247,7 +247,7 @@ public:
     }
 
     uiMapView& world() { return m_world->world(); }
-    headlessWorld& headless() { return *m_world; }
+    headlessMapView& headless() { return *m_world; }
 
     double frameSeconds()
     {
@@ -307,7 +307,7 @@ private:
     offscreenGLContext m_gl;
     std::filesystem::path m_previousFolder;
     settings m_saved;
-    std::unique_ptr<headlessWorld> m_world;
+    std::unique_ptr<headlessMapView> m_world;
     std::unique_ptr<glDrawSeam> m_pDraw;
     std::unique_ptr<scopedSeam<drawSeam>> m_pSeam;
     std::vector<ent::base*> m_aTown;
@@ -434,7 +434,7 @@ public:
             applySoftwareRendererRule(gSettings, false, renderer);
             gbDrawGrass = denseGroundCoverFits(false, renderer);
         }
-        m_world = std::make_unique<headlessWorld>();
+        m_world = std::make_unique<headlessMapView>();
         uiMapView& w = m_world->world();
         m_world->input().m_vScreen = vec2(WIDTH, HEIGHT);
         w.m_fnProcessorCount = [] { return 2; };
@@ -507,7 +507,7 @@ private:
     std::filesystem::path m_previousFolder;
     settings m_saved;
     bool m_bSavedGrass = true;
-    std::unique_ptr<headlessWorld> m_world;
+    std::unique_ptr<headlessMapView> m_world;
 };
 
 // Averages a few frames of each stage; the first frame of a stage, which

@@ -4,7 +4,7 @@
 // class: under 0.5 ms for a ghost that fits, which has to look at everything.
 #include <benchmark/benchmark.h>
 
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/map_view.h"
 
 namespace {
@@ -17,7 +17,7 @@ chunk_array<vec3> benchSquare(float x, float z, float half)
 
 // 2,000 buildings on a grid of 50-unit cells with 10 units of ground between
 // them, and a ghost in a free cell in the middle.
-void fillTown(headlessWorld& h)
+void fillTown(headlessMapView& h)
 {
     uiMapView& w = h.world();
     for (int i = 0; i < 2000; ++i) {
@@ -34,7 +34,7 @@ void fillTown(headlessWorld& h)
 
 void BM_GhostTestInATownOf2000(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     fillTown(h);
     for (auto _ : state) benchmark::DoNotOptimize(h.world().isGhostBlocked());
 }

@@ -17,7 +17,7 @@
 #include "render/frame_render.h"
 #include "render/model_buffers.h"
 #include "render/terrain/plant_instances.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_context.h"
 #include "world/gpu_seam.h"
 
@@ -39,7 +39,7 @@ void scatterPlantPoints(uiMapView& w, int count)
 
 void BM_CreatePlants(benchmark::State& state)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     hw.buildChunks();
     uiMapView& w = hw.world();
     scatterPlantPoints(w, plants::INSTANCE_CAPACITY);
@@ -58,7 +58,7 @@ public:
     bool build(std::string& error)
     {
         if (const std::string glError = m_offscreen.open(64, 64); !glError.empty()) return fail(error, glError);
-        m_world = std::make_unique<headlessWorld>();
+        m_world = std::make_unique<headlessMapView>();
         uiMapView& w = m_world->world();
         for (const char* name :
              {"grass_cluster.tst", "plant_flower1.tst", "plant_flower2.tst", "plant_flower3.tst", "plant_flower4.tst",
@@ -113,7 +113,7 @@ private:
     }
 
     offscreenGLContext m_offscreen;
-    std::unique_ptr<headlessWorld> m_world;
+    std::unique_ptr<headlessMapView> m_world;
 };
 
 void BM_GroundCoverSubmission(benchmark::State& state)

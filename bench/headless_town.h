@@ -8,7 +8,7 @@
 #include "buildings/building.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 // A house on the graph: an active building with its entrance node.
 class benchHouse : public ent::building {
@@ -16,7 +16,7 @@ public:
     const char* className() const override { return "bench_house"; }
 };
 
-inline std::vector<NavNode*> buildHeadlessTown(headlessWorld& h)
+inline std::vector<NavNode*> buildHeadlessTown(headlessMapView& h)
 {
     uiMapView& w = h.world();
     std::vector<NavNode*> grid;

@@ -11,7 +11,7 @@
 #include "hud/ui_build_queue.h"
 #include "hud/ui_message_queue.h"
 #include "tests/app/ui/ui_world.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/hud_rig.h"
 
 #include <vector>
@@ -21,7 +21,7 @@ namespace {
 void BM_BuildQueueOf100(benchmark::State& state)
 {
     hudRig rig;
-    headlessWorld h;
+    headlessMapView h;
     auto* queue = new uiBuildQueue(vec2(1810, 10), vec2(84, 84));
     rig.ui.m_pRoot->addChild(queue);
     const char* types[] = {"building_hata", "building_well", "building_smithy", "building_granary"};
@@ -47,7 +47,7 @@ BENCHMARK(BM_BuildQueueOf100)->Unit(benchmark::kMicrosecond);
 void BM_OpenBuildBarPage(benchmark::State& state)
 {
     hudRig rig;
-    headlessWorld h;
+    headlessMapView h;
     auto* bar = new uiBuildBar(vec2(960 - 375, 1080 - 87), vec2(751, 87));
     rig.ui.m_pRoot->addChild(bar);
     bar->addCategories();
@@ -69,7 +69,7 @@ BENCHMARK(BM_OpenBuildBarPage)->Unit(benchmark::kMicrosecond);
 void BM_ThousandMessagesInAFrame(benchmark::State& state)
 {
     hudRig rig;
-    headlessWorld h;
+    headlessMapView h;
     const wstr text(u"Construction completed: Well");
     for (auto _ : state) {
         state.PauseTiming();

@@ -16,7 +16,7 @@ namespace {
 
 struct statisticsRig {
     morvena ui;
-    headlessWorld h;
+    headlessMapView h;
     statisticsRig()
     {
         gpMorvena = &ui;

@@ -9,11 +9,11 @@
 
 #include "buildings/building.h"
 #include "ent/family.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
-void prepare(headlessWorld& h)
+void prepare(headlessMapView& h)
 {
     uiMapView& w = h.world();
     w.m_sMapFolder = VADREL_GAME_DIR "/";
@@ -23,7 +23,7 @@ void prepare(headlessWorld& h)
 
 void BM_NewGameOnLevel06(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     prepare(h);
     for (auto _ : state) {
         const bool started = h.world().startLevel("level06", true, 1);
@@ -34,7 +34,7 @@ BENCHMARK(BM_NewGameOnLevel06)->Unit(benchmark::kMillisecond);
 
 void BM_ClearTownOf1500(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     prepare(h);
     uiMapView& w = h.world();
     w.startLevel("level06", true, 1);
@@ -54,7 +54,7 @@ BENCHMARK(BM_ClearTownOf1500)->Unit(benchmark::kMillisecond);
 
 void BM_ReadLevelFileWithSpots(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     prepare(h);
     uiMapView& w = h.world();
     w.startLevel("level06", true, 1);

@@ -21,7 +21,7 @@
 #include "menus/settings.h"
 #include "menus/ui_main_menu.h"
 #include "platform/gl_functions.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_context.h"
 
 namespace {
@@ -79,7 +79,7 @@ public:
         m_ui.m_iScreenHeight = m_ui.m_iRenderHeight = 1080;
         m_ui.m_flUIScale = 1.0f;
         m_ui.createInterface();
-        m_world = std::make_unique<headlessWorld>();
+        m_world = std::make_unique<headlessMapView>();
         m_menu = new uiMainMenu(vec2(706, 183), vec2(503, 715));
         m_world->world().addChild(m_menu);
         return true;
@@ -109,7 +109,7 @@ private:
     std::filesystem::path m_folder;
     wstr m_previousUser;
     morvena m_ui;
-    std::unique_ptr<headlessWorld> m_world;
+    std::unique_ptr<headlessMapView> m_world;
     uiMainMenu* m_menu = nullptr;
 };
 

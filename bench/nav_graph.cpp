@@ -21,7 +21,7 @@
 #include "core/random.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/path_search.h"
@@ -39,7 +39,7 @@ float levelHeight(float x, float z)
 
 // A generated level, made once and shared by the benchmarks below.
 struct level {
-    headlessWorld h;
+    headlessMapView h;
     level()
     {
         h.buildGround(levelHeight);
@@ -70,7 +70,7 @@ void BM_TerrainNodes(benchmark::State& state)
     int nodes = 0, links = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto h = std::make_unique<headlessWorld>();
+        auto h = std::make_unique<headlessMapView>();
         h->buildGround(levelHeight);
         for (NavNode* n : h->world().m_aNodes) delete n;
         h->world().m_aNodes.clear();
@@ -271,7 +271,7 @@ int plainSlot(uiMapView& w, const vec3& a, const vec3& b)
 
 void BM_RoadWear(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     const auto links = fillRoadLinks(h.world());
     size_t i = 0;
     for (auto _ : state) {
@@ -290,7 +290,7 @@ BENCHMARK(BM_RoadWear)->Unit(benchmark::kMicrosecond);
 
 void BM_RoadWearPlainScan(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     const auto links = fillRoadLinks(h.world());
     size_t i = 0;
     for (auto _ : state) {

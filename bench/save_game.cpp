@@ -18,7 +18,7 @@
 #include "save/level_settings.h"
 #include "save/saved_game_writer.h"
 #include "tests/core/temp_folder.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/nav/path_cache.h"
 #include "world/road_link.h"
 #include "world/tree_instance.h"
@@ -57,7 +57,7 @@ void BM_SaveGame(benchmark::State& state)
     gUserDirectory = utf8ToWide(str(folder.path().string().c_str()));
     std::filesystem::create_directories(folder.path() / "save");
     {
-        headlessWorld h;
+        headlessMapView h;
         addGroundLists(h.world(), buildHeadlessTown(h));
         double locked = 0.0;
         double mostLocked = 0.0;
@@ -83,7 +83,7 @@ void BM_LoadGame(benchmark::State& state)
     gUserDirectory = utf8ToWide(str(folder.path().string().c_str()));
     std::filesystem::create_directories(folder.path() / "save");
     {
-        headlessWorld h;
+        headlessMapView h;
         uiMapView& w = h.world();
         w.m_sMapFolder = VADREL_GAME_DIR "/";
         w.m_fnProcessorCount = [] { return 3; };

@@ -13,7 +13,7 @@
 #include "hud/ui_building_properties.h"
 #include "hud/ui_info_box.h"
 #include "tests/app/ui/ui_world.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/hud_rig.h"
 
 #include <memory>
@@ -37,7 +37,7 @@ void addStock(building& b, int type, float amount, bool reserved = false)
 // stores near and over capacity, workshops with stock and emptied ones.
 void BM_AlertBoxesOfATown(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.aOverlays[uiMapView::OVERLAY_PROBLEMS] = true;
     std::vector<std::unique_ptr<ent::family>> families;
@@ -77,7 +77,7 @@ void BM_BuildingPanelFrame(benchmark::State& state)
     hudRig rig;
     morvena& ui = rig.ui;
     {
-        headlessWorld h;
+        headlessMapView h;
         auto* store = h.spawn(new building());
         store->m_sTypeName = "building_warehouse";
         store->m_eState = building::ACTIVE;

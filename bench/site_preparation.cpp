@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/map_view.h"
 #include "world/placement/site_preparation.h"
 
@@ -40,7 +40,7 @@ chunk_array<vec3> blendOf(const chunk_array<vec3>& p, float x, float z)
 
 void BM_LevelOneHouseYard(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     rollingGround(h.world());
     const chunk_array<vec3> p = yard(300, 200, 25);
     const chunk_array<vec3> b = blendOf(p, 300, 200);
@@ -51,7 +51,7 @@ BENCHMARK(BM_LevelOneHouseYard)->Unit(benchmark::kMicrosecond);
 
 void BM_ReplayFourHundredRecords(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     rollingGround(w);
     w.m_bLoadingGame = true;

@@ -7,7 +7,7 @@
 #include "ent/citizen.h"
 #include "ent/citizen_records.h"
 #include "ent/task.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/map_view.h"
 
 // Planners build and drop work plans all the time: 10,000 plans of twenty
@@ -15,7 +15,7 @@
 // what the entity's stock list costs, not what the plan costs.)
 static void BM_BuildAndDestroyTasks(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     auto* site = h.spawn(new testEntity(testEntity::BUILDING));
     std::vector<NavNode*> nodes;
     for (int i = 0; i < 8; ++i) nodes.push_back(h.addNode(vec3(static_cast<float>(i * 50), 0, 0)));
@@ -59,7 +59,7 @@ public:
 
 static void BM_LaborersSeekWork(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     NavNode* node = h.addNode(vec3(0, 0, 0));
     std::vector<jobSite*> sites;
     for (int i = 0; i < 300; ++i) {
@@ -95,7 +95,7 @@ BENCHMARK(BM_LaborersSeekWork)->Unit(benchmark::kMillisecond);
 // and its statistics.
 static void BM_FinishTransferStep(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     NavNode* node = h.addNode(vec3(0, 0, 0));
     auto* store = h.spawn(new ent::building());
     store->addResource(ent::resource::WOOD, 1e6f);

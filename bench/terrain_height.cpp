@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "buildings/building.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/terrain/terrain_grid.h"
 
 namespace {
@@ -56,7 +56,7 @@ std::vector<vec3> queryPoints(int count, float extent)
 
 void BM_TerrainHeight(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     fillGrid(h.world());
     const std::vector<vec3> points = queryPoints(4096, 4000.0f);
     size_t k = 0;
@@ -69,7 +69,7 @@ BENCHMARK(BM_TerrainHeight)->Unit(benchmark::kNanosecond);
 
 void BM_TerrainHeightWithFloors(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     fillGrid(h.world());
     std::vector<std::unique_ptr<squareFloor>> town;
     for (const vec3& p : queryPoints(400, 4000.0f)) {

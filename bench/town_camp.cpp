@@ -6,7 +6,7 @@
 #include "buildings/entity_creators.h"
 #include "buildings/town/building_camp_fire.h"
 #include "ent/particle_emitter.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/camp.h"
 
 namespace {
@@ -15,7 +15,7 @@ using ent::building;
 
 void BM_CampFireFrame(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     for (int i = 0; i < 1998; ++i) {
         auto* b = new building();
         b->m_eState = i % 5 == 0 ? building::CONSTRUCTION : building::ACTIVE;

@@ -5,7 +5,7 @@
 
 #include "buildings/building.h"
 #include "buildings/town/building_fence.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ using ent::building;
 
 void BM_SnapToFences(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     int sections = 0;
     for (int i = 0; i < 2000; ++i) {
         auto* b = new building();

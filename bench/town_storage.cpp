@@ -10,7 +10,7 @@
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/nav/path_cache.h"
 
 namespace {
@@ -20,7 +20,7 @@ using ent::resource;
 
 void BM_HarvestPilesWinterFrame(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     h.world().m_dYearTime = 0.5 / 0.0006; // January
     h.world().m_dFrameTime = 1.0 / 60.0;
     chunk_array<ent::building_resource*> piles;
@@ -40,7 +40,7 @@ BENCHMARK(BM_HarvestPilesWinterFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_GranaryNextTaskAmongStalls(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     auto* granary = h.spawn(new ent::building_granary());
     granary->m_eState = building::ACTIVE;
     granary->m_pEntrance = h.addNode(vec3(0, 0, 0));

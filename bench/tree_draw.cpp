@@ -21,7 +21,7 @@
 #include "render/terrain/tree_draw.h"
 #include "render/terrain/tree_textures.h"
 #include "save/level_settings.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_context.h"
 #include "world/map_view.h"
 
@@ -31,7 +31,7 @@ namespace {
 // large level in it.
 void BM_PlanTreeDraws(benchmark::State& state)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     hw.buildGround();
     uiMapView& w = hw.world();
     w.m_pLevel->m_iOption = 0;
@@ -85,7 +85,7 @@ void BM_TreeArrayBytes(benchmark::State& state)
     } else {
         const std::filesystem::path previous = std::filesystem::current_path();
         std::filesystem::current_path(VADREL_GAME_DIR);
-        headlessWorld hw;
+        headlessMapView hw;
         uiMapView& w = hw.world();
         fillTreeSpecies(w.m_aTreeSpecies, w.m_assets);
         long long bytes = 0;

@@ -10,7 +10,7 @@
 
 #include "core/random.h"
 #include "save/level_settings.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/map_view.h"
 
 namespace {
@@ -42,7 +42,7 @@ void plantForest(uiMapView& w, const std::vector<vec3>& points)
 
 void BM_AddLevelTrees(benchmark::State& state)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     hw.buildGround();
     hw.world().m_pLevel->m_iOption = 0;
     const std::vector<vec3> points = forestPoints(kForest);
@@ -55,7 +55,7 @@ BENCHMARK(BM_AddLevelTrees)->Unit(benchmark::kMillisecond);
 
 void BM_IsTreeNear(benchmark::State& state)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     hw.buildGround();
     hw.world().m_pLevel->m_iOption = 1;
     plantForest(hw.world(), forestPoints(kForest));

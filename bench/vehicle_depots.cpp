@@ -16,7 +16,7 @@
 #include "ent/plough_wagon.h"
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "tests/app/ui/ui_world.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/hud_rig.h"
 #include "world/vehicle_orders.h"
 
@@ -25,7 +25,7 @@
 namespace {
 
 // A carpentry with its nodes on the world's graph, stocked for repairs.
-ent::building_carpenter* benchCarpentry(headlessWorld& h)
+ent::building_carpenter* benchCarpentry(headlessMapView& h)
 {
     auto* b = h.spawn(new ent::building_carpenter(), false);
     b->m_eState = ent::building::ACTIVE;
@@ -42,7 +42,7 @@ ent::building_carpenter* benchCarpentry(headlessWorld& h)
 
 void BM_CarpentryPlanningIn3000Entities(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     ent::building_carpenter* carpentry = benchCarpentry(h);
     auto* worker = h.spawn(new ent::citizen(), false);
     worker->m_iSex = 1;
@@ -90,7 +90,7 @@ void BM_FiveSlotButtons(benchmark::State& state)
     hudRig rig;
     morvena& ui = rig.ui;
     {
-        headlessWorld h;
+        headlessMapView h;
         auto* parking = h.spawn(new ent::building_cart_parking(), false);
         auto* other = h.spawn(new ent::building_cart_parking(), false);
         h.world().mergeNewEntities();

@@ -10,12 +10,12 @@
 #include "ent/cart.h"
 #include "ent/horse_wagon.h"
 #include "ent/plough_wagon.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
 struct vehicleTown {
-    headlessWorld h;
+    headlessMapView h;
     std::vector<ent::base*> m_aVehicles;
 
     vehicleTown(int parkedCarts, int drivingWagons)

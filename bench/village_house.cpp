@@ -6,12 +6,12 @@
 #include "buildings/town/building_hata.h"
 #include "core/random.h"
 #include "ent/family.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/map_view.h"
 
 namespace {
 
-ent::building_hata* standingHouse(headlessWorld& hw, const vec3& at)
+ent::building_hata* standingHouse(headlessMapView& hw, const vec3& at)
 {
     auto* house = new ent::building_hata();
     house->setPosition(at);
@@ -24,7 +24,7 @@ ent::building_hata* standingHouse(headlessWorld& hw, const vec3& at)
 
 void BM_UpdateOfFiveHundredVillageHouses(benchmark::State& state)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     seedGameRandom(3);
     hw.setGameTime(20000.0 + 4 * 1666.67);
     std::vector<ent::building_hata*> houses;
@@ -45,7 +45,7 @@ BENCHMARK(BM_UpdateOfFiveHundredVillageHouses)->Unit(benchmark::kMicrosecond);
 
 void BM_LayOutAndPlantOneGarden(benchmark::State& state)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     seedGameRandom(5);
     ent::building_hata* house = standingHouse(hw, vec3(500, 0, 500));
     for (auto _ : state) {

@@ -7,7 +7,7 @@
 
 #include "bench/headless_town.h"
 #include "ent/livestock_animal.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/hud_rig.h"
 #include "trade/ui_deal_dialog.h"
 #include "trade/ui_world_map.h"
@@ -17,7 +17,7 @@ namespace {
 void BM_WorldMapFrameUpdate(benchmark::State& state)
 {
     hudRig rig;
-    headlessWorld h;
+    headlessMapView h;
     h.setGameTime(3 * 20000.0 + 5 * 20000.0 / 12.0);
     uiWorldMap map(vec2(0, 0), vec2(1531, 886), h.world());
     for (int i = 0; i < 30; ++i) {
@@ -44,7 +44,7 @@ BENCHMARK(BM_WorldMapFrameUpdate);
 void BM_DealDialogFigures(benchmark::State& state)
 {
     hudRig rig;
-    headlessWorld h;
+    headlessMapView h;
     buildHeadlessTown(h); // 400 houses, 1,500 citizens
     uiMapView& w = h.world();
     for (int i = 0; i < 3500; ++i) {

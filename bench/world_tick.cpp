@@ -16,11 +16,11 @@
 #include "buildings/entity_creators.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
-void populate(headlessWorld& h, int citizens, int buildings, int carts, int animals)
+void populate(headlessMapView& h, int citizens, int buildings, int carts, int animals)
 {
     for (int i = 0; i < citizens; ++i) h.spawn(new testEntity(testEntity::CITIZEN), false);
     for (int i = 0; i < buildings; ++i) h.spawn(new testEntity(testEntity::BUILDING), false);
@@ -36,7 +36,7 @@ void populate(headlessWorld& h, int citizens, int buildings, int carts, int anim
 
 void BM_WorldShareOfATick(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     populate(h, 1500, 400, 200, 600);
     for (auto _ : state) h.tick();
     state.counters["entities"] = h.world().m_aEnts.size();
@@ -45,7 +45,7 @@ BENCHMARK(BM_WorldShareOfATick)->Unit(benchmark::kMicrosecond);
 
 void BM_TickFreeingAFifth(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < 5000; ++i) {
@@ -65,7 +65,7 @@ BENCHMARK(BM_TickFreeingAFifth)->Unit(benchmark::kMicrosecond);
 
 // The batch and burn works standing in the town, a few of each kind, with
 // their charges and batches under way.
-void addBurnWorks(headlessWorld& h, const std::vector<NavNode*>& grid)
+void addBurnWorks(headlessMapView& h, const std::vector<NavNode*>& grid)
 {
     const char* kinds[] = {"building_charcoal_pile", "building_lime_kiln", "building_brickworks", "building_tannery",
                            "building_distillery"};
@@ -87,7 +87,7 @@ void addBurnWorks(headlessWorld& h, const std::vector<NavNode*>& grid)
 
 // Workshops of every kind with two of the town's citizens hired in each,
 // their inputs in stock, so that their workers plan steps and fetch.
-void addStaffedWorkshops(headlessWorld& h, const std::vector<NavNode*>& grid)
+void addStaffedWorkshops(headlessMapView& h, const std::vector<NavNode*>& grid)
 {
     const char* kinds[] = {"building_weaver",       "building_tailor", "building_shoemaker", "building_saddlery",
                            "building_oil_workshop", "building_smithy", "building_limeworks"};
@@ -122,7 +122,7 @@ void addStaffedWorkshops(headlessWorld& h, const std::vector<NavNode*>& grid)
 // The full tick with the game's own classes over the headless town.
 void BM_FullTick(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     const std::vector<NavNode*> grid = buildHeadlessTown(h);
     addBurnWorks(h, grid);

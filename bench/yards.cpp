@@ -9,12 +9,12 @@
 #include "buildings/farming/building_hopyard.h"
 #include "buildings/farming/building_orchard.h"
 #include "core/random.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
 template <class Kind>
-Kind* yardAt(headlessWorld& h, const char* kind, const vec3& at)
+Kind* yardAt(headlessMapView& h, const char* kind, const vec3& at)
 {
     auto* b = static_cast<Kind*>(findEntityCreator(kind)());
     b->setPosition(at);
@@ -27,7 +27,7 @@ Kind* yardAt(headlessWorld& h, const char* kind, const vec3& at)
 
 void BM_OrchardGhostFrame(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     auto* ghost = yardAt<ent::building_orchard>(h, "building_orchard", vec3(500, 0, 500));
     // Neighbours to snap against.
     for (int i = 0; i < 20; ++i) yardAt<ent::building_orchard>(h, "building_orchard", vec3(300.0f * i, 0, 1500));
@@ -49,7 +49,7 @@ BENCHMARK(BM_OrchardGhostFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_HopyardStakesNearTheCamera(benchmark::State& state)
 {
-    headlessWorld h;
+    headlessMapView h;
     seedGameRandom(3);
     auto* yard = yardAt<ent::building_hopyard>(h, "building_hopyard", vec3(500, 0, 500));
     yard->layPlants();

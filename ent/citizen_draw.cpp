@@ -20,7 +20,7 @@ bool lowShadowPass() { return seams::draw().isLowShadowPass(); }
 
 bool citizen::isDrawn() const
 {
-    if (gpWorld && !gpView->m_bDrawCitizens) return false;
+    if (gpView && !gpView->m_bDrawCitizens) return false;
     return !isAtHomeEntrance() && m_flAge >= 3.0f;
 }
 

@@ -22,4 +22,4 @@ void worldScene::drawWater() { m_world.drawWater(); }
 void worldScene::renderTextureMap() { m_world.renderTextureMap(); }
 void worldScene::drawParticles(const mat4& view, int pass) { m_world.drawParticles(view, pass); }
 void worldScene::drawPlacementOverlays() { m_world.drawPlacementOverlays(); }
-void worldScene::drawDebugLines() { ::drawDebugLines(&m_world); }
+void worldScene::drawDebugLines() { ::drawDebugLines(m_world.m_matViewProj); }

@@ -4,8 +4,8 @@
 # the renderer, menu screens or the application's UI. Drawing (*_draw.cpp),
 # panels (*_panel.cpp), the composite itself, the placement tools, the message
 # buttons and the installation of the game's seams are the places where the
-# two meet, so they are left out; so are the navigation graph and the terrain,
-# which keep their GPU halves beside their data.
+# two meet, so they are left out. The navigation graph and the terrain are
+# held like the rest: what they need of the view is a world state virtual.
 # Files listed in scripts/floors_exceptions.txt are known crossings still to be
 # moved; the check fails when one of them no longer crosses, so the list only
 # shrinks. Exits non-zero on a new crossing or a stale exception.
@@ -26,7 +26,7 @@ listed_sources() {
 simulation_sources() {
   listed_sources |
     grep -Ev '_(draw|panel)\.cpp$|_panels?\.cpp$' |
-    grep -Ev '^world/(map_view[^/]*|map_messages\.(cpp|h)|world_seams\.cpp|placement/.*|nav/.*|terrain/.*|camera_steering\.(cpp|h)|tick_input\.(cpp|h)|frustum\.(cpp|h))$'
+    grep -Ev '^world/(map_view[^/]*|map_messages\.(cpp|h)|world_seams\.cpp|placement/.*|camera_steering\.(cpp|h)|tick_input\.(cpp|h)|frustum\.(cpp|h))$'
 }
 
 mapfile -t known < <(grep -Ev '^[[:space:]]*(#|$)' scripts/floors_exceptions.txt 2>/dev/null || true)

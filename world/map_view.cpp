@@ -48,12 +48,10 @@ worldPointer& worldPointer::operator=(uiMapView* map)
     gpView = map;
     return *this;
 }
-std::atomic<bool> gbThreadsRunning{false};
 int gaMilestonePopulation[2] = {0, 0};
 
 namespace {
 
-constexpr int kResourceIconCapacity = 128;
 constexpr int kParticleSlotLimit = 40000;
 
 } // namespace
@@ -70,39 +68,16 @@ uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f))
     gaMilestonePopulation[0] = 80;
     gaMilestonePopulation[1] = 120;
 
-    m_dYearTime = START_YEAR_TIME;
-    m_dFrameTime = 0.0;
     m_vWaterColor = vec3(0.2549f, 0.2549f, 0.0f);
-
-    m_aLinks.resize(RoadLink::TOTAL_SLOTS);
-    m_aPathCache.resize(PATH_CACHE_LISTS);
-
-    m_aResourceTotals.resize(0);
-    m_aResourceIcons.resize(ent::resource::COUNT);
-    for (int i = 0; i < ent::resource::COUNT; ++i) m_aResourceIcons[i] = resourceIcon{i, 0};
-    (void)kResourceIconCapacity;
     loadResourceIcons();
     installGameSeams(m_seams, *this);
 
-    m_fnNameSeed = [] { return static_cast<uint32_t>(std::random_device{}()); };
-    readNameLists();
-
-    static const char16_t* const kDepartmentNames[] = {u"Department of Agriculture", u"Department of Success",
-                                                       u"Department of Demography", u"Department of Security"};
-    for (const char16_t* name : kDepartmentNames) {
-        department d;
-        d.m_sName = wstr(name);
-        m_aDepartments.push(d);
-    }
-
-    m_aPolicies.push(townPolicy{"do some success", 1, 0.0f, 1, false, nullptr});
-    m_aPolicies.push(townPolicy{"easy money", 2, 0.0f, 1, false, nullptr});
-    m_aPolicies.push(townPolicy{"do some demography", 1, 1.0f, 2, false, nullptr});
-
-    m_pLevel = new levelSettings();
-    m_pLevel->setLevel("level06", 1);
-
     createItalicFont();
+}
+
+int uiMapView::loadTexture(const str& name, const bool& scaleByQuality, const bool& clamp)
+{
+    return loadCachedTexture(m_aTextures, name, scaleByQuality, clamp);
 }
 
 void uiMapView::createItalicFont()
@@ -125,40 +100,8 @@ uiMapView::~uiMapView()
 {
     stopAudio();
     stopThreads();
-    discardQueuedNavRequests(*this);
-    clearPathCache(*this);
-    // Entities go in list order; work plans still held must not give stock
-    // back to entities already gone.
-    m_bClearing = true;
-    deleteAllEntities();
-    delete m_pLevel;
-    m_pLevel = nullptr;
-    freeNavigationGraph();
-    for (TreeInstance* t : m_aTrees) delete t;
-    for (texture* t : m_aTextures) delete t;
-    for (animation* a : m_aAnimSets) delete a;
+    releaseSimulation();
     if (gpMap == this) gpMap = nullptr;
-}
-
-// Requests that entity destructors posted go with the graph they name.
-void uiMapView::freeNavigationGraph()
-{
-    discardQueuedNavRequests(*this);
-    {
-        std::lock_guard<std::mutex> walls(m_mtxWalls);
-        for (NavWall* wall : m_aWalls) delete wall;
-        for (NavWall* wall : m_aWallCopies) delete wall;
-        m_aWalls.clear();
-        m_aWallCopies.clear();
-    }
-    {
-        std::lock_guard<std::mutex> nodes(m_mtxNodes);
-        for (NavNode* node : m_aNodes) delete node;
-        m_aNodes.clear();
-    }
-    m_pLandEntryNode = nullptr;
-    m_pRiverEntryNode = nullptr;
-    forgetTemporaryStartNode();
 }
 
 // Labels are widened character by character, as the overlay shows them.
@@ -190,18 +133,6 @@ model* worldState::getModel(int index) const
 {
     if (index < 0 || index >= m_assets.m_aModels.size()) return nullptr;
     return m_assets.m_aModels[index];
-}
-
-int uiMapView::languageAtStart() { return gSettings.iLanguage; }
-
-void uiMapView::readNameLists()
-{
-    const bool english = languageAtStart() == 0;
-    nameLists::readSurnames("surnames.csv", english, m_aSurnames);
-    nameLists::readFirstNames("female_names.csv", english, m_aFemaleNames, m_aFemaleNameWeights);
-    logLine("female names: %d", m_aFemaleNames.size());
-    nameLists::readFirstNames("male_names.csv", english, m_aMaleNames, m_aMaleNameWeights);
-    logLine("male names: %d", m_aMaleNames.size());
 }
 
 namespace {

@@ -76,7 +76,6 @@ class font;
 // Population needed for each milestone; the milestone dialog reads it.
 extern int gaMilestonePopulation[2];
 // Cleared when the world goes, so the navigation and path threads end.
-extern std::atomic<bool> gbThreadsRunning;
 
 class audioDevice;
 class audio_track;
@@ -393,6 +392,10 @@ public:
     // used leave flat ground at water level and an error in the log.
     void reloadMaps();
     void recomputeTerrainNormals() override;
+    // Pits of the simulation as patches of the ground (render/terrain/pit_patches.cpp).
+    void digPit(const vec3& position, float headingDegrees, int& first, int& count) override;
+    void setPitDepth(int first, int count, float depth) override;
+    void removePit(int first, int count) override;
     void updateChunkHeightBounds();
     // After an edit of the ground at these grid vertices: their chunks' boxes
     // take in the new heights.
@@ -478,9 +481,6 @@ public:
     // used is refused with a message before anything is cleared, and the
     // running game stays; answers whether the level started.
     bool startLevel(const str& name, const bool& newGame, const int& option) override;
-    // Frees the navigation graph: the queued requests, walls and nodes, and
-    // the entry nodes that were among them. Only while no thread runs.
-    void freeNavigationGraph();
     // Takes every messenger button off the screen.
     void removeMessengerButtons();
 
@@ -597,11 +597,6 @@ public:
     // GL id of the texture "models/" + name, the checkerboard's when the file
     // cannot be read, -1 only when not even that loads. Main thread only.
     int loadTexture(const str& name, const bool& scaleByQuality, const bool& clamp) override;
-    bool loadTextureFile(const str& name, const bool& scaleByQuality, const bool& clamp);
-    // The level's base graph from its ground: shore walls, water and land
-    // nodes, their links and islands and the walls around the playable square.
-    // Runs at level start, before any building or agent exists.
-    void createTerrainNodes();
 
     // Sound (audio/): the output (null while none was started), one track per
     // file name, the started 3D sounds, how busy the building sites sound,
@@ -629,10 +624,8 @@ private:
     void idleUntilStopped();
     void buildProjections(float aspect);
 
-    void readNameLists();
     bool cameraKeysBlocked() const;
     void registerDebugValues();
     void createItalicFont();
     void logGLLimits();
-    static int languageAtStart();
 };

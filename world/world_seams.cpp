@@ -30,6 +30,12 @@ void worldSeams::forgetSilent(const char* seam)
 // place here as it is built; the drawing answers with the world's renderer.
 // Uploads write into whatever GL context is current, so a world without one
 // (the headless test world) hands nothing up.
+void installSimulationSeams(worldSeams& seams)
+{
+    seams.ownKinds(std::make_unique<farmingKinds>());
+    seams.ownGpu(std::make_unique<glGpuSeam>());
+}
+
 void installGameSeams(worldSeams& seams, uiMapView& world)
 {
     seams.ownFrontEnd(std::make_unique<gameFrontEnd>(world));

@@ -84,9 +84,13 @@ private:
 
 class uiMapView;
 
-// The game's own seams: what exists of the front end, the sound, the drawing
-// and the kinds answers, and uploads go through GL; the rest stays silent. The world's constructor
-// calls it, so the game and the headless test world share one set-up.
+// What a bare world answers for itself: the kinds, and uploads through GL
+// into whatever context is current (none in a headless world). The state's
+// constructor calls it; front end, sound and drawing stay silent.
+void installSimulationSeams(worldSeams& seams);
+// The game's own seams: the simulation's, and the front end, the sound and
+// the drawing of the world object; the rest stays silent. The world object's
+// constructor calls it, so the game and the headless view share one set-up.
 void installGameSeams(worldSeams& seams, uiMapView& world);
 
 // The running world's seams; the silent ones while no world exists.

@@ -510,6 +510,16 @@ struct worldState : seasonValues {
     // world object levels its grid and keeps its mesh in step.
     virtual void flattenTerrain(const chunk_array<vec3>&, const chunk_array<vec3>&, const float&) {}
     virtual void recomputeTerrainNormals() {}
+    // A pit dug into the ground where the view shows it: the view records its
+    // patches and answers the first and how many (none in a bare state); the
+    // depth and the removal go by that run.
+    virtual void digPit(const vec3&, float, int& first, int& count)
+    {
+        first = 0;
+        count = 0;
+    }
+    virtual void setPitDepth(int, int, float) {}
+    virtual void removePit(int, int) {}
 
     // The town rules of the tick (world/town_rules.cpp): those that run
     // before the entities are merged, and those after the entity pass.
@@ -551,9 +561,31 @@ struct worldState : seasonValues {
     // Planted trees old enough to stand as grown ones lose their planting mark.
     void updateTreeFlags();
 
+    // A bare world: the clock at the start of a day, the name lists, the
+    // town's departments and policies and level06's settings; the kinds
+    // answer and uploads go to whatever GL context is current, and the
+    // other seams stay silent until a front end installs its own.
+    worldState();
+    worldState(const worldState&) = delete;
+    worldState& operator=(const worldState&) = delete;
+    // Frees what releaseSimulation frees, unless the composite did already.
+    virtual ~worldState();
+    // Frees the entities, the level settings, the navigation graph, the
+    // trees, textures and animations. The composite calls it once its
+    // threads and sound have stopped, since they use all of these.
+    void releaseSimulation();
+    // Frees the navigation graph: the queued requests, walls and nodes, and
+    // the entry nodes that were among them. Only while no thread runs.
+    void freeNavigationGraph();
+    static int languageAtStart();
+    void readNameLists();
+    // The level's base graph from its ground: shore walls, water and land
+    // nodes, their links and islands and the walls around the playable square.
+    // Runs at level start, before any building or agent exists.
+    void createTerrainNodes();
+
     // The few things the simulation asks of the view that shows it: the
     // world object answers them (world/map_view.h), a bare state ignores them.
-    virtual ~worldState() = default;
     virtual void onSelectionChanged() {}
     virtual void selectBuilding(ent::base*) {}
     virtual void startHoverBuilding(const str&) {}
@@ -596,3 +628,5 @@ private:
 extern worldPointer gpMap;
 // The same world as the simulation sees it; null while gpMap is.
 extern worldState* gpWorld;
+// Whether the navigation threads run; they end their loops once it is false.
+extern std::atomic<bool> gbThreadsRunning;

@@ -222,7 +222,7 @@ bool building_hata::layoutGardenBeds(chunk_array<chunk_array<vec3>>& polygons)
             if (piece[k].distance(piece[(k + 1) % piece.size()]) < kPieceMinEdge) ++shortEdges;
         if (shortEdges > 1) continue;
         chunk_array<vec3> bed = isPolygonClockwise(piece) ? piece : piece.reversed();
-        for (vec3& p : bed) p.y = (gpMap ? gpWorld->getTerrainHeight(p, false) : 0.0f) + 5.0f;
+        for (vec3& p : bed) p.y = (gpWorld ? gpWorld->getTerrainHeight(p, false) : 0.0f) + 5.0f;
         polygons.push(bed);
     }
     return true;
@@ -276,7 +276,7 @@ void building_hata::gridGardenBed(const chunk_array<vec3>& route, const chunk_ar
 void building_hata::giveBedARun(yardPiece& bed)
 {
     const int r = gardenProduceIndex(bed.m_iProduce);
-    if (bed.m_aPlants.isEmpty() || r == kRaspberryIndex || r == kHoneyIndex || !gpMap) return;
+    if (bed.m_aPlants.isEmpty() || r == kRaspberryIndex || r == kHoneyIndex || !gpWorld) return;
     bed.m_iFirstInstance = reserveFieldRun(*gpWorld, bed.m_aPlants.data(), bed.m_aPlants.size());
     if (bed.m_iFirstInstance < 0)
         logLine("WARNING: %s: no room in the crop buffer, a garden bed is not drawn", m_sTypeName.c_str());
@@ -299,7 +299,7 @@ bool building_hata::planGardenBed(yardPiece& bed)
         gridGardenBed(route, bed.m_aCorners, gaGardenSpacing[r], points, rows);
     }
 
-    const TreeInstance* fruit = gpMap && m_iFruitTree >= 0 && m_iFruitTree < gpWorld->m_aTrees.size()
+    const TreeInstance* fruit = gpWorld && m_iFruitTree >= 0 && m_iFruitTree < gpWorld->m_aTrees.size()
                                     ? gpWorld->m_aTrees[m_iFruitTree]
                                     : nullptr;
     chunk_array<fieldInstance> plants;
@@ -309,10 +309,10 @@ bool building_hata::planGardenBed(yardPiece& bed)
         plant.m_vPos = p;
         plant.m_vPos.x += 3.0f * unitDraw() - 1.5f;
         plant.m_vPos.z += 3.0f * unitDraw() - 1.5f;
-        if (gpMap) plant.m_vPos.y = gpWorld->getTerrainHeight(plant.m_vPos, true);
+        if (gpWorld) plant.m_vPos.y = gpWorld->getTerrainHeight(plant.m_vPos, true);
         const float heading = r == kHoneyIndex ? 16.0f * unitDraw() - 8.0f : 120.0f * unitDraw() - 60.0f;
         plant.m_flAngle = heading * 3.14159265f / 180.0f;
-        if (r == kRaspberryIndex && gpMap)
+        if (r == kRaspberryIndex && gpWorld)
             gpWorld->addTreeInstance(plant.m_vPos, kRaspberryBush, 50000.0f + unitDraw(), -1.0f, true, false, false,
                                      nullptr, gpWorld->m_iMainIsland);
         plants.push(plant);
@@ -326,7 +326,7 @@ bool building_hata::planGardenBed(yardPiece& bed)
     if (r == kRaspberryIndex || r == kHoneyIndex) return true;
     if (plants.size() > old || bed.m_iFirstInstance < 0) {
         giveBedARun(bed);
-    } else if (gpMap) {
+    } else if (gpWorld) {
         for (int k = 0; k < plants.size(); ++k) uploadFieldInstance(*gpWorld, bed.m_iFirstInstance + k, plants[k]);
     }
     return true;
@@ -339,7 +339,7 @@ void building_hata::makeFurrows(yardPiece& bed, const chunk_array<vec3>& rows)
     bed.m_iFirstFurrow = -1;
     bed.m_iFurrowCount = 0;
     const int count = rows.size() / 2;
-    if (!gpMap || count == 0) return;
+    if (!gpWorld || count == 0) return;
     if (gpWorld->m_iPlowedLinksCount + count > RoadLink::PLOWED_SLOTS) {
         logLine("WARNING: %s: no plowed links left for a garden bed's furrows", m_sTypeName.c_str());
         return;
@@ -362,7 +362,7 @@ void building_hata::makeFurrows(yardPiece& bed, const chunk_array<vec3>& rows)
 
 void building_hata::setFurrowAlpha(const yardPiece& bed, float alpha)
 {
-    if (!gpMap) return;
+    if (!gpWorld) return;
     for (int k = 0; k < bed.m_iFurrowCount; ++k)
         if (RoadLink* l = plowedLinkAt(*gpWorld, bed.m_iFirstFurrow + k)) l->alpha = alpha;
     uploadPlowedLinks(*gpWorld, bed.m_iFirstFurrow, bed.m_iFurrowCount);
@@ -370,7 +370,7 @@ void building_hata::setFurrowAlpha(const yardPiece& bed, float alpha)
 
 void building_hata::createGarden()
 {
-    if (gbLegacyHataSave && gpMap) {
+    if (gbLegacyHataSave && gpWorld) {
         chunk_array<vec3> yard;
         for (const vec2& p : m_aYardPolygon) yard.push(vec3(p.x, 0.0f, p.y));
         for (TreeInstance* t : gpWorld->m_aTrees)
@@ -387,7 +387,7 @@ void building_hata::createGarden()
     const chunk_array<vec3> route = buildGatePath(found);
     chunk_array<chunk_array<vec3>> polygons;
     layoutGardenBeds(polygons);
-    if (r % 3 != 0 && gpMap) {
+    if (r % 3 != 0 && gpWorld) {
         const mat4& frame = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
         for (const vec3& spot : spots) {
             const vec3 at = frame.transformPoint(spot);
@@ -404,7 +404,7 @@ void building_hata::createGarden()
     for (const chunk_array<vec3>& polygon : polygons) {
         yardPiece bed;
         bed.m_aCorners = polygon;
-        bed.m_iFirstInstance = gpMap ? gpWorld->m_iFieldInstanceCount : 0;
+        bed.m_iFirstInstance = gpWorld ? gpWorld->m_iFieldInstanceCount : 0;
         m_aGardenBeds.push(bed);
         if (!planGardenBed(m_aGardenBeds.last())) m_aGardenBeds.pop();
     }

@@ -144,3 +144,13 @@ void removePitPatches(uiMapView& w, int first, int count)
     for (ent::base* b : w.m_aBuildings)
         if (b && b->isPit()) b->onPitPatchesRemoved(first, count);
 }
+
+void uiMapView::digPit(const vec3& position, float headingDegrees, int& first, int& count)
+{
+    first = m_iTextureMapRecords;
+    count = digTerrainPit(*this, position, headingDegrees);
+}
+
+void uiMapView::setPitDepth(int first, int count, float depth) { setPitPatchAmount(*this, first, count, depth); }
+
+void uiMapView::removePit(int first, int count) { removePitPatches(*this, first, count); }

@@ -16,7 +16,7 @@
 #include "menus/settings.h"
 #include "platform/ogg_encoder.h"
 #include "tests/support/audio_fixture.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 class audioWorldTest : public ::testing::Test {
 protected:
@@ -53,7 +53,7 @@ protected:
         writeTestFile(m_folder / name, encodeOggVorbis(music.aSamples, 2, 22050, 0.1f, 1));
     }
 
-    headlessWorld m_world;
+    headlessMapView m_world;
     std::filesystem::path m_folder;
     std::filesystem::path m_previousFolder;
     settings m_savedSettings;

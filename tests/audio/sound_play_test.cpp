@@ -156,7 +156,7 @@ TEST_F(SoundPlay, AMissingFileLogsOnceAndPlaysSilently)
 // A world that never opened its sound plays nothing and keeps no records.
 TEST(SilentWorld, AWorldWithoutSoundIgnoresEveryPlay)
 {
-    headlessWorld h;
+    headlessMapView h;
     playSound2D(h.world(), wstr("sounds/money.wav"));
     playSoundEffect3D(h.world(), wstr("sounds/hammering_1.wav"), vec3(), 600.0f, 1.0f);
     playingSound record;

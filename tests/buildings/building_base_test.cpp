@@ -2,13 +2,13 @@
 
 #include "buildings/building.h"
 #include "buildings/building_resource.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
 TEST(BuildingBase, NewBuildingStartsAsAPlacingGhostWithTheKindDefaults)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     ent::building b;
     EXPECT_EQ(b.m_eState, ent::building::PLACING);
     EXPECT_EQ(b.m_iBuilders, 4);
@@ -34,7 +34,7 @@ struct nodeSet {
 
 TEST(BuildingBase, NodeAccessorsFollowTheStateAndTheNodesThatExist)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     nodeSet n;
     ent::building b;
     b.m_pEntrance = &n.entrance;
@@ -61,7 +61,7 @@ TEST(BuildingBase, NodeAccessorsFollowTheStateAndTheNodesThatExist)
 
 TEST(BuildingBase, EntranceForAnAgentDependsOnItsKindAndTheStopNodes)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     nodeSet n;
     auto agentOf = [](const char* type) {
         auto* e = new testEntity(testEntity::AGENT);
@@ -103,7 +103,7 @@ TEST(BuildingBase, EntranceForAnAgentDependsOnItsKindAndTheStopNodes)
 
 TEST(BuildingBase, APileSuppliesOnlyWhatItHoldsFirst)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     ent::building_resource pile;
     EXPECT_FALSE(pile.isSourceOf(ent::resource::CLAY));
     pile.ent::base::addResource(ent::resource::CLAY, 10.0f);

@@ -18,7 +18,7 @@
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/terrain/terrain_grid.h"
 
 namespace geometry_test {
@@ -134,7 +134,7 @@ protected:
         map().m_qNavRequests.clear();
     }
 
-    headlessWorld hw;
+    headlessMapView hw;
 };
 
 } // namespace geometry_test

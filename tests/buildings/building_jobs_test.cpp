@@ -6,7 +6,7 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/task.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ protected:
         c->m_aPath.push(pathPoint{});
     }
 
-    headlessWorld hw;
+    headlessMapView hw;
     ent::building* m_pWork = nullptr;
     ent::building* m_pOther = nullptr;
     NavNode* m_pNode = nullptr;

@@ -12,7 +12,7 @@
 #include "ent/particle_once.h"
 #include "ent/task.h"
 #include "tests/buildings/construction_site.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ protected:
         return done();
     }
 
-    headlessWorld hw;
+    headlessMapView hw;
     bool m_bFreed = false;
 };
 

@@ -16,7 +16,7 @@
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "tests/core/temp_folder.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void addSiteParts(building& b)
 // The world a saved building refers to: citizens, nodes, walls and door
 // leaves, each numbered by its list as the saver numbers them.
 struct savedTown {
-    headlessWorld hw;
+    headlessMapView hw;
     std::vector<ent::citizen*> people;
     std::vector<NavNode*> nodes;
     std::vector<NavWall*> walls;

@@ -8,7 +8,7 @@
 #include "buildings/building.h"
 #include "core/log.h"
 #include "ent/citizen.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ protected:
         for (int i = 0; i < workers; ++i) b->addWorker(hw.spawn(new ent::citizen()));
         return b;
     }
-    headlessWorld hw;
+    headlessMapView hw;
 };
 
 TEST_F(BuildingStatus, TheFirstRuleThatAppliesGivesTheLine)

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "buildings/building.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ protected:
         for (const record& r : stock) b->m_aResources.push(resource{r.type, r.amount, r.reserved, r.incoming});
         return b;
     }
-    headlessWorld hw;
+    headlessMapView hw;
 };
 
 TEST_F(BuildingStorage, FullnessAndContentsWeighTheStockInPlace)

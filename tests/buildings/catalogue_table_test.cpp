@@ -7,7 +7,7 @@
 #include "ent/citizen.h"
 #include "ent/particle_emitter.h"
 #include "ent/particle_once.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +158,7 @@ bool hasCyrillic(const wstr& s)
 class Catalogue : public ::testing::Test {
 protected:
     void SetUp() override { buildEntityCatalogue(); }
-    headlessWorld m_world;
+    headlessMapView m_world;
 };
 
 } // namespace
@@ -308,7 +308,7 @@ TEST_F(Catalogue, HelpTextSettersChangeOnlyAnExactName)
 // descriptions; help texts follow the current language when asked for.
 TEST(CatalogueLanguage, UkrainianTitlesDescriptionsAndHelpTexts)
 {
-    headlessWorld world;
+    headlessMapView world;
     morvena ui;
     ui.m_aLanguages.push(new language(str("Ukrainian")));
     gpMorvena = &ui;

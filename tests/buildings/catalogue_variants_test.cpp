@@ -2,7 +2,7 @@
 
 #include "assets/model_loader.h"
 #include "tests/assets/model_folder.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ protected:
     }
 
     modelFolder m_folder;
-    headlessWorld m_world;
+    headlessMapView m_world;
 };
 
 } // namespace
@@ -148,7 +148,7 @@ TEST_F(CatalogueVariants, ExtraModelsLayersAndFixedVillageHouse)
 // these variants, in this order.
 TEST(CatalogueManifestVariants, VariantsOfTheGamesConstructionModels)
 {
-    headlessWorld world;
+    headlessMapView world;
     for (const str& name : builtInManifest().m_aLists[3].m_aNames)
         if (name.endsWith(str(".build"))) world.world().m_assets.m_aModels.push(new model(0, 0, 0, str(""), name));
     buildEntityCatalogue();

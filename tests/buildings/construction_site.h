@@ -13,7 +13,7 @@
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 // No navigation thread runs in these worlds: queued path questions are let
 // go, and the nodes of queued adds join the graph as the thread would have
@@ -187,7 +187,7 @@ public:
             if (!hw.world().m_aCarts.contains(c)) hw.world().m_aCarts.push(c);
     }
 
-    headlessWorld hw;
+    headlessMapView hw;
     testSite* m_pOffice = nullptr;
     std::vector<testCart*> m_aCarts;
 };

@@ -4,7 +4,7 @@
 #include "app/morvena.h"
 #include "assets/model.h"
 #include "core/tables.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 #include <gtest/gtest.h>
 
@@ -261,7 +261,7 @@ TEST_F(ResourceTables, UkrainianNamesBuiltOnceAtFirstCall)
 // list at the first call and kept for the run.
 TEST_F(ResourceTables, ModelsResolvedOnceAgainstTheModelList)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     chunk_array<model*>& models = hw.world().m_assets.m_aModels;
     for (const char* name : {"carry_crate.tst", "shop_flour.tst", "shop_sunflower_oil.tst", "carry_bucket.tst",
                              "citizen_tool_koromyslo.tst", "carry_thatch.tst", "shop_milk.tst"})

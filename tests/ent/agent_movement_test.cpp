@@ -8,6 +8,7 @@
 #include "ent/door_instance.h"
 #include "render/camera.h"
 #include "tests/ent/agent_world_test.h"
+#include "tests/support/headless_map_view.h"
 #include "world/terrain/terrain_grid.h"
 
 namespace {
@@ -26,7 +27,7 @@ chunk_array<pathPoint> pathOf(std::initializer_list<vec3> points)
 }
 
 // Level ground at one height everywhere.
-void fillFlatGround(uiMapView& world, float height)
+void fillFlatGround(worldState& world, float height)
 {
     world.m_pTerrain = std::make_unique<terrainVertex[]>(terrain::VERTEX_COUNT);
     for (int i = 0; i < terrain::GRID_VERTICES; ++i)
@@ -380,7 +381,8 @@ TEST(AgentWalking, HeightsOnBridgesTerrainFloorsAndOverTheRiver)
 namespace {
 
 // An agent on ground 12.5 high that had its first update out of view.
-testAgent* unseenAgentOnRaisedGround(agentWorld& w)
+template <class World>
+testAgent* unseenAgentOnRaisedGround(World& w)
 {
     fillFlatGround(w.h.world(), 12.5f);
     testAgent* a = w.spawnAgent(vec3(5, 0, 5));
@@ -433,7 +435,7 @@ TEST(AgentWalking, AnAgentWaitingForItsPathStandsOnTheGround)
 // the view's check sets it on the ground.
 TEST(AgentWalking, AnAgentComingIntoViewStandsOnTheGroundInThatFrame)
 {
-    agentWorld w;
+    agentWorldOf<headlessMapView> w;
     testAgent* a = unseenAgentOnRaisedGround(w);
     a->m_BoundingVolume.m_vMin = vec3(0, 0, 0);
     a->m_BoundingVolume.m_vMax = vec3(10, 20, 10);

@@ -15,7 +15,7 @@ chunk_array<pathPoint> straightPath(const vec3& from, const vec3& to)
 
 // Answers the oldest request as a path worker does: fill the agent's list,
 // then lower its count.
-void answer(uiMapView& world, const chunk_array<pathPoint>& path)
+void answer(worldState& world, const chunk_array<pathPoint>& path)
 {
     ASSERT_FALSE(world.m_qNavRequests.empty());
     PathRequest* request = world.m_qNavRequests.front().m_pPath;

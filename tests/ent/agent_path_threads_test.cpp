@@ -16,7 +16,7 @@ namespace {
 // which would let two answers into one list.
 class pathWorkers {
 public:
-    explicit pathWorkers(uiMapView& world) : m_world(world)
+    explicit pathWorkers(worldState& world) : m_world(world)
     {
         for (int i = 0; i < 2; ++i) m_threads.emplace_back([this] { serve(); });
     }
@@ -62,7 +62,7 @@ private:
         }
     }
 
-    uiMapView& m_world;
+    worldState& m_world;
     std::atomic<bool> m_bRunning{true};
     std::vector<std::thread> m_threads;
 };

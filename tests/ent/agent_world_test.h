@@ -28,12 +28,14 @@ public:
 };
 
 // A headless world in summer with a frame step of its own: agents are
-// updated one at a time, the clock moved by the test.
-struct agentWorld {
-    headlessWorld h;
+// updated one at a time, the clock moved by the test. The bare world state
+// unless a test looks at the view (agentWorldOf<headlessMapView>).
+template <class Headless = headlessWorld>
+struct agentWorldOf {
+    Headless h;
     double time = 5000.0;
 
-    agentWorld()
+    agentWorldOf()
     {
         h.setGameTime(time);
         h.world().m_dFrameTime = 0.5;
@@ -67,6 +69,7 @@ struct agentWorld {
         return frames;
     }
 };
+using agentWorld = agentWorldOf<>;
 
 inline std::shared_ptr<ai::task> walkTo(NavNode* node, float wait = 0.0f, bool straight = true)
 {

@@ -9,7 +9,7 @@
 
 namespace {
 
-int addModel(uiMapView& w, const char* name, int stages = 0)
+int addModel(worldState& w, const char* name, int stages = 0)
 {
     auto* m = new model(0, 0, 0, str("house.png"), str(name));
     for (int i = 0; i < stages; ++i) {
@@ -21,7 +21,7 @@ int addModel(uiMapView& w, const char* name, int stages = 0)
     return w.m_assets.m_aModels.size() - 1;
 }
 
-int addPointList(uiMapView& w, const char* name)
+int addPointList(worldState& w, const char* name)
 {
     auto* list = new pointList();
     list->m_sName = str(name);
@@ -34,7 +34,7 @@ int addPointList(uiMapView& w, const char* name)
 TEST(BuildingParts, StepsInstancesAndCompanions)
 {
     headlessWorld h;
-    uiMapView& w = h.world();
+    worldState& w = h.world();
     const int house = addModel(w, "house.tst");
     const int houseBuild = addModel(w, "house.build", 12);
     const int duck = addModel(w, "animal_duck.tst");

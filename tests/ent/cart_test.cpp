@@ -261,7 +261,7 @@ TEST(HandCart, RecordRoundTripsAndOlderFilesHaveNoShedByte)
     c->m_flCondition = 0.6f;
     c->m_bInShed = true;
     c->m_flLastWeeklyTick = 12345.5f;
-    uiMapView& world = w.cw.h.world();
+    worldState& world = w.cw.h.world();
     const auto numbered = [&] {
         for (int i = 0; i < world.m_aEnts.size(); ++i) world.m_aEnts[i]->m_iSaveIndex = i;
         for (int i = 0; i < world.m_aNodes.size(); ++i) world.m_aNodes[i]->iSaveIndex = i;
@@ -399,7 +399,7 @@ TEST(HandCart, ACartWhoseMasterIsFreedStandsIdle)
 TEST(HandCart, AFreedCitizenLeavesNoPostBehind)
 {
     cartWorld w;
-    uiMapView& world = w.cw.h.world();
+    worldState& world = w.cw.h.world();
     testBuilding* mill = w.cw.addBuilding(vec3(200, 0, 0));
     testBuilding* yard = w.cw.addBuilding(vec3(400, 0, 0));
     mill->m_aWorkers.push(w.puller);

@@ -23,7 +23,7 @@ entStatRecord post(ent::building* b, int sex = 2, bool laborer = false, bool man
     return r;
 }
 
-int chosenIndex(const uiMapView& w, const entStatRecord* r)
+int chosenIndex(const worldState& w, const entStatRecord* r)
 {
     return r ? static_cast<int>(r - w.m_aEntStats.begin()) : -1;
 }
@@ -54,7 +54,7 @@ struct household {
 TEST(CitizenDailyLife, VacancyScoring)
 {
     citizenWorld cw;
-    uiMapView& w = cw.h.world();
+    worldState& w = cw.h.world();
     w.m_flBasicWage = 2.0f;
     w.m_flLaborerWage = 2.0f;
     household hh(cw);
@@ -119,7 +119,7 @@ TEST(CitizenDailyLife, VacancyScoring)
 TEST(CitizenDailyLife, JobChange)
 {
     citizenWorld cw;
-    uiMapView& w = cw.h.world();
+    worldState& w = cw.h.world();
     household hh(cw);
     ent::citizen* man = hh.member(1, 30.0f);
     testBuilding* old = cw.addBuilding(vec3(2000, 0, 0));
@@ -148,7 +148,7 @@ TEST(CitizenDailyLife, JobChange)
 TEST(CitizenDailyLife, SchoolByRoadThenGraduation)
 {
     citizenWorld cw;
-    uiMapView& w = cw.h.world();
+    worldState& w = cw.h.world();
     household hh(cw);
     hh.fam->m_bValuesEducation = true;
     ent::citizen* girl = hh.member(0, 11.0f);
@@ -420,7 +420,7 @@ TEST(CitizenDailyLife, WorkPlans)
 TEST(CitizenDailyLife, FindingWork)
 {
     citizenWorld cw;
-    uiMapView& w = cw.h.world();
+    worldState& w = cw.h.world();
     household hh(cw);
     hh.fam->m_flMoney = 0.0f;
     cw.setTime(cw.time + 10.0, 0.5);
@@ -509,7 +509,7 @@ TEST(CitizenDailyLife, DiesOfOldAgeWhenIdle)
 TEST(CitizenDailyLife, BodyGrowsAndChanges)
 {
     citizenWorld cw;
-    uiMapView& w = cw.h.world();
+    worldState& w = cw.h.world();
     for (const char* name :
          {"citizen_male.tst2", "citizen_female.tst2", "citizen_male_barefoot.tst2", "citizen_female_barefoot.tst2"})
         w.m_assets.m_aModels.push(new model(0, 0, 0, str(""), str(name)));
@@ -543,7 +543,7 @@ TEST(CitizenDailyLife, BodyGrowsAndChanges)
 TEST(CitizenDailyLife, AnimationChoice)
 {
     citizenWorld cw;
-    uiMapView& w = cw.h.world();
+    worldState& w = cw.h.world();
     for (const char* name : {"citizen_tool_shovel.tst2", "citizen_tool_koromyslo.tst", "citizen_tool_axe.tst2",
                              "carry_fish.tst", "carry_basket.tst", "carry_wood.tst"})
         w.m_assets.m_aModels.push(new model(0, 0, 0, str(""), str(name)));

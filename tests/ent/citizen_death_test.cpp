@@ -41,7 +41,7 @@ struct deathWorld {
 TEST(CitizenDeath, RegisterAndMessage)
 {
     deathWorld d;
-    uiMapView& w = d.cw.h.world();
+    worldState& w = d.cw.h.world();
     recordingFrontEnd frontEnd;
     scopedSeam<frontEndSeam> useFrontEnd(w.m_seams, frontEnd);
     ent::citizen* man = d.member(1, 75.6f);
@@ -112,7 +112,7 @@ TEST(CitizenDeath, Inheritance)
 
     deathWorld alone;
     alone.fam->m_flMoney = 40.0f;
-    uiMapView& w = alone.cw.h.world();
+    worldState& w = alone.cw.h.world();
     w.m_flTreasury = 5.0f;
     ent::citizen* last = alone.member(1, 85.0f);
     ent::citizen* still = alone.member(0, 85.0f);

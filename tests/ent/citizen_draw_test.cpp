@@ -5,6 +5,7 @@
 
 #include "ent/citizen_draw_plan.h"
 #include "tests/ent/citizen_world_test.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 
 namespace {
@@ -132,7 +133,7 @@ TEST(CitizenDraw, HeadwearAndTool)
 // with the debug switch off; hidden workers and visiting children.
 TEST(CitizenDraw, WhoIsDrawn)
 {
-    citizenWorld cw;
+    citizenWorldOf<headlessMapView> cw;
     testBuilding* home = cw.addBuilding(vec3(0, 0, 0));
     testBuilding* mill = cw.addBuilding(vec3(300, 0, 0));
     ent::citizen* adult = cw.addCitizen(1, 30.0f, home);

@@ -60,7 +60,7 @@ struct savedCitizenWorld {
         c->m_bAtHome = true;
         c->m_pSchool = school;
         c->m_flEducation = 0.6f;
-        uiMapView& w = cw.h.world();
+        worldState& w = cw.h.world();
         for (int i = 0; i < w.m_aEnts.size(); ++i) w.m_aEnts[i]->m_iSaveIndex = i;
     }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-const facePart& partAt(const uiMapView& w, int position) { return w.m_aPortraitParts[position]; }
+const facePart& partAt(const worldState& w, int position) { return w.m_aPortraitParts[position]; }
 
 } // namespace
 
@@ -20,7 +20,7 @@ const facePart& partAt(const uiMapView& w, int position) { return w.m_aPortraitP
 TEST(CitizenSetup, FacePartsComeFromTheirAgeClassAndSex)
 {
     citizenWorld cw;
-    const uiMapView& w = cw.h.world();
+    const worldState& w = cw.h.world();
     std::set<int> moustacheVariants;
     for (int i = 0; i < 60; ++i) {
         const int sex = i % 2;

@@ -69,18 +69,20 @@ public:
 };
 
 // A headless world with names and portraits, where citizens and buildings
-// are placed by the test; the clock moves only when the test says.
-struct citizenWorld {
-    headlessWorld h;
+// are placed by the test; the clock moves only when the test says. The bare
+// world state unless a test looks at the view (citizenWorldOf<headlessMapView>).
+template <class Headless = headlessWorld>
+struct citizenWorldOf {
+    Headless h;
     double time = 5000.0;
     std::vector<std::unique_ptr<ent::family>> families;
 
-    explicit citizenWorld(uint32_t seed = 7)
+    explicit citizenWorldOf(uint32_t seed = 7)
     {
         seedGameRandom(seed);
         ent::citizen::forgetModels();
         h.setGameTime(time);
-        uiMapView& w = h.world();
+        worldState& w = h.world();
         fillPortraitParts(w.m_aPortraitParts, 4, 6);
         for (const char16_t* n : {u"Ivan", u"Petro", u"Taras", u"Mykola"}) {
             w.m_aMaleNames.push(wstr(n));
@@ -97,7 +99,7 @@ struct citizenWorld {
     }
 
     // Path requests nobody answered in the test are the test's to free.
-    ~citizenWorld()
+    ~citizenWorldOf()
     {
         // A world brought up with its threads may still be at the queue.
         const std::lock_guard<std::mutex> lock(h.world().m_mtxNavQueue);
@@ -141,3 +143,4 @@ struct citizenWorld {
         h.world().m_dFrameTime = dt;
     }
 };
+using citizenWorld = citizenWorldOf<>;

@@ -17,7 +17,7 @@ namespace {
 constexpr float kQuarter = 1.5707964f;
 
 // A world with `count` closed leaves swinging from 0 to +90 degrees.
-DoorInstance& addDoor(uiMapView& w, float closed = 0.0f, float open = kQuarter)
+DoorInstance& addDoor(worldState& w, float closed = 0.0f, float open = kQuarter)
 {
     DoorInstance d;
     d.m_iIndex = w.m_aDoors.size();
@@ -34,7 +34,7 @@ TEST(Doors, FullSwingOnTheWorldClock)
 {
     for (const bool reversed : {false, true}) {
         headlessWorld h;
-        uiMapView& w = h.world();
+        worldState& w = h.world();
         const float closed = reversed ? kQuarter : 0.0f;
         const float open = reversed ? 0.0f : kQuarter;
         h.setGameTime(1000.0);
@@ -108,7 +108,7 @@ TEST(Doors, PartnersAndFreeSlots)
 TEST(Doors, UploadsGoThroughTheSeamOnlyWhenMoving)
 {
     headlessWorld h;
-    uiMapView& w = h.world();
+    worldState& w = h.world();
     w.m_iDoorInstanceVBO = 7;
     addDoor(w);
     addDoor(w).open();
@@ -130,7 +130,7 @@ TEST(Doors, UploadsGoThroughTheSeamOnlyWhenMoving)
 TEST(Doors, SaveMidSwingResumes)
 {
     headlessWorld h;
-    uiMapView& w = h.world();
+    worldState& w = h.world();
     addDoor(w);
     DoorInstance& second = addDoor(w, 1.0f, 2.5f);
     second.m_iKind = 3;

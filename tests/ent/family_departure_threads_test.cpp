@@ -9,7 +9,7 @@
 #include "ent/nav_node.h"
 #include "ent/task.h"
 #include "tests/ent/citizen_world_test.h"
-#include "world/map_view.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ namespace {
 // workplace. The world's own navigation thread and path workers find the
 // ways.
 struct roadTown {
-    citizenWorld cw;
+    citizenWorldOf<headlessMapView> cw;
     uiMapView& w = cw.h.world();
     testBuilding* home = nullptr;
     testBuilding* work = nullptr;

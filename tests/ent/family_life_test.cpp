@@ -12,7 +12,7 @@
 #include "ent/task.h"
 #include "tests/ent/citizen_world_test.h"
 #include "tests/support/recording_seams.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ TEST(FamilyDeparture, ReasonKeepsItsLastValueWhenNoneHolds)
 TEST(FamilyDeparture, MembersGoHomeThenOutAndAreDeletedAtTheExit)
 {
     householdWorld w(12);
-    uiMapView& world = w.cw.h.world();
+    worldState& world = w.cw.h.world();
     world.m_pLandEntryNode = w.cw.h.addNode(vec3(-500, 0, 0));
     testBuilding* work = w.cw.addBuilding(vec3(300, 0, 0));
     work->addWorker(w.husband);
@@ -271,7 +271,7 @@ TEST(FamilyBirths, ABabyJoinsTheWorldAndTheFamilyWithItsMessage)
         if (std::string(lang) == "Ukrainian") selectLanguage(str("Ukrainian"));
         w.fam->m_iPlannedChildren = 3;
         w.wife->m_flPregnancy = 1.0f;
-        uiMapView& world = w.cw.h.world();
+        worldState& world = w.cw.h.world();
         const int newBefore = world.m_aNewEnts.size();
         w.fam->update();
         gpMorvena = previous;
@@ -417,7 +417,7 @@ TEST(FamilyParents, AWidowedParentMovesIn)
 TEST(FamilyParents, AFreedFamilyLeavesNoPointerBehind)
 {
     householdWorld w;
-    uiMapView& world = w.cw.h.world();
+    worldState& world = w.cw.h.world();
     testBuilding* oldHome = w.cw.addBuilding(vec3(400, 0, 0));
     auto* parents = new ent::family();
     world.m_aFamilies.push(parents);
@@ -564,7 +564,7 @@ TEST(FamilyHouse, SettlingInFromAWagon)
 TEST(FamilyErrands, FoodFactorAndPickMember)
 {
     householdWorld w;
-    uiMapView& world = w.cw.h.world();
+    worldState& world = w.cw.h.world();
     world.m_flMarketPriceFactor = 1.0f;
     // Two adults need 16.67; money buys ten units per coin.
     struct row {

@@ -70,7 +70,7 @@ TEST(NavNodes, WallChunkFilter)
 TEST(NavNodes, RelinkReachIslandsAndManualNodes)
 {
     headlessWorld h;
-    uiMapView& w = h.world();
+    worldState& w = h.world();
     NavNode* n = h.addNode(at(0, 0));
     NavNode* near = h.addNode(at(339, 0), 5);
     NavNode* far = h.addNode(at(340, 0));
@@ -127,7 +127,7 @@ TEST(NavNodes, FloodWithAndWithoutOnlyFrom)
 TEST(NavNodes, RelinkAcrossARemovedWall)
 {
     headlessWorld h;
-    uiMapView& w = h.world();
+    worldState& w = h.world();
     NavNode* a = h.addNode(at(0, 0));
     NavNode* b = h.addNode(at(100, 0));
     NavNode* c = h.addNode(at(0, 100)); // was never cut by the removed wall
@@ -166,7 +166,7 @@ TEST(NavNodes, NeighbourListOperations)
 TEST(NavNodes, SaveRoundTripAndOlderLayouts)
 {
     headlessWorld h;
-    uiMapView& w = h.world();
+    worldState& w = h.world();
     NavNode* a = h.addNode(vec3(1, 2, 3), 4);
     NavNode* b = h.addNode(vec3(4, 5, 6), 4);
     linkNavNodes(a, b);

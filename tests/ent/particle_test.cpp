@@ -13,6 +13,7 @@
 #include "core/random.h"
 #include "ent/particle_emitter.h"
 #include "ent/particle_once.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/temp_path.h"
 #include "world/gpu_seam.h"
@@ -20,7 +21,11 @@
 namespace {
 
 // One time unit of game time per tick keeps the arithmetic readable.
-void tickUnits(headlessWorld& h, int units) { h.tick(units, 1.0); }
+template <class Headless>
+void tickUnits(Headless& h, int units)
+{
+    h.tick(units, 1.0);
+}
 
 bool paddingIsZero(const particle& p)
 {
@@ -86,7 +91,7 @@ TEST(SmokeEmitter, FadesEmitsAndAges)
 
 TEST(SmokeEmitter, SwitchedOffSmokeFreezes)
 {
-    headlessWorld h;
+    headlessMapView h;
     h.tick(1, 1.0);
     auto* smoke = h.spawn(new ent::particle_emitter());
     smoke->m_bActive = true;

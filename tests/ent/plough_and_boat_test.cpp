@@ -39,7 +39,7 @@ struct vehicleWorld {
 
     void numbered()
     {
-        uiMapView& world = cw.h.world();
+        worldState& world = cw.h.world();
         for (int i = 0; i < world.m_aEnts.size(); ++i) world.m_aEnts[i]->m_iSaveIndex = i;
         for (int i = 0; i < world.m_aNodes.size(); ++i) world.m_aNodes[i]->iSaveIndex = i;
     }
@@ -54,7 +54,7 @@ struct vehicleWorld {
     template <typename T>
     T* load(const char* kind, const std::string& path)
     {
-        uiMapView& world = cw.h.world();
+        worldState& world = cw.h.world();
         const entityCreator create = findEntityCreator(str(kind));
         ent::base* made = create ? create() : nullptr;
         auto* loaded = dynamic_cast<T*>(made);

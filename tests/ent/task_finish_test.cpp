@@ -24,7 +24,7 @@ ent::resource res(ent::resource::type type) { return ent::resource{type, 0.0f, f
 std::string num(float v) { return std::to_string(static_cast<int>(v)); }
 
 // This year's rows of every town statistic a transfer may reach.
-std::vector<std::string> statistics(const uiMapView& world)
+std::vector<std::string> statistics(const worldState& world)
 {
     std::vector<std::string> out;
     for (const resourceStat& s : world.m_aSoldStats[0])
@@ -123,13 +123,13 @@ TEST(TaskFinishOrder, NothingHappensWhilePaused)
     // The pause is asked again before the node-less step reached by the tail:
     // the game pauses while the sound of the first step is played.
     struct pausingAudio : recordingAudio {
-        explicit pausingAudio(uiMapView& world) : m_world(world) {}
+        explicit pausingAudio(worldState& world) : m_world(world) {}
         void playSound3D(const str& file, const vec3& at, float volume, float range) override
         {
             recordingAudio::playSound3D(file, at, volume, range);
             m_world.m_bPaused = true;
         }
-        uiMapView& m_world;
+        worldState& m_world;
     };
     w.h.world().m_bPaused = false;
     pausingAudio pauses(w.h.world());

@@ -7,7 +7,7 @@
 #include "ent/citizen_records.h"
 #include "ent/nav_node.h"
 #include "tests/ent/task_finish_world.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace {
 

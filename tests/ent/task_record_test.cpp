@@ -13,6 +13,7 @@
 #include "core/archive.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/temp_path.h"
 #include "trade/deal.h"
@@ -26,14 +27,15 @@ wstr widePath(const std::string& path) { return wstr(path.c_str()); }
 
 // A world whose entities and nodes carry their save indexes, as the saved
 // game numbers them before writing.
-struct numberedWorld {
-    headlessWorld h;
+template <class Headless = headlessWorld>
+struct numberedWorldOf {
+    Headless h;
     testEntity* store = h.spawn(new testEntity(testEntity::BUILDING));
     testEntity* home = h.spawn(new testEntity(testEntity::BUILDING));
     NavNode* a = h.addNode(vec3(10, 0, 10));
     NavNode* b = h.addNode(vec3(50, 0, 10));
 
-    numberedWorld()
+    numberedWorldOf()
     {
         for (int i = 0; i < h.world().m_aEnts.size(); ++i) h.world().m_aEnts[i]->m_iSaveIndex = i;
         for (int i = 0; i < h.world().m_aNodes.size(); ++i) h.world().m_aNodes[i]->iSaveIndex = i;
@@ -57,8 +59,10 @@ struct numberedWorld {
         return loaded;
     }
 };
+using numberedWorld = numberedWorldOf<>;
 
-std::shared_ptr<task> fullTask(numberedWorld& w)
+template <class World>
+std::shared_ptr<task> fullTask(World& w)
 {
     auto t = std::make_shared<task>();
     t->m_bLowPriority = true;
@@ -237,7 +241,7 @@ TEST(TaskRecord, QueuedPlansTravelWithTheirEntity)
 // gives the same deal back. A deal no list holds is saved as none.
 TEST(TaskRecord, AStepsDealIsSavedByItsNumberAndComesBack)
 {
-    numberedWorld w;
+    numberedWorldOf<headlessMapView> w;
     deal other, traded, unlisted;
     other.m_iSaveIndex = 0;
     traded.m_iSaveIndex = 1;

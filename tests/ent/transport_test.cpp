@@ -225,7 +225,7 @@ TEST(HorseWagon, ShowsTheFirstLoadItCarries)
 TEST(HorseWagon, RecordRoundTripsWithPassengersAndClampsItsSkin)
 {
     wagonWorld w;
-    uiMapView& world = w.cw.h.world();
+    worldState& world = w.cw.h.world();
     w.wagon->m_pHomeNode = w.stand;
     w.wagon->m_flCondition = 0.5f;
     w.wagon->m_flTrailerAngle = 70.0f;

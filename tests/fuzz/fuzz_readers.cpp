@@ -77,7 +77,7 @@
 #include "save/saved_game_items.h"
 #include "save/saved_game_writer.h"
 #include "tests/assets/model_fixtures.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tools/content_kit/image.h"
 #include "tools/content_kit/name_list_writer.h"
 #include "tools/content_kit/png_writer.h"
@@ -404,7 +404,7 @@ void seedUserDirs(const fs::path& folder)
 // A small town the records refer to: buildings, citizens, nodes, walls and
 // door leaves, numbered as the saver numbers them. One for the process.
 struct recordTown {
-    headlessWorld h;
+    headlessMapView h;
     std::vector<ent::building*> buildings;
     std::vector<ent::citizen*> people;
     std::vector<NavNode*> nodes;

@@ -37,7 +37,7 @@ protected:
         m_ui->m_iScreenHeight = m_iHeight;
         m_ui->m_flUIScale = 1.0f;
         m_ui->createInterface();
-        m_h = std::make_unique<headlessWorld>();
+        m_h = std::make_unique<headlessMapView>();
         glViewport(0, 0, m_iWidth, m_iHeight);
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
@@ -116,6 +116,6 @@ protected:
     offscreenGLContext m_gl;
     std::filesystem::path m_previousFolder;
     std::unique_ptr<morvena> m_ui;
-    std::unique_ptr<headlessWorld> m_h;
+    std::unique_ptr<headlessMapView> m_h;
     std::vector<std::unique_ptr<ent::citizen>> m_aPeople;
 };

@@ -12,7 +12,7 @@
 #include "hud/ui_message_queue.h"
 #include "hud/ui_state_bar.h"
 #include "tests/app/ui/ui_world.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ class hudWorld : public ::testing::Test {
 protected:
     morvena m_ui;
     uiMainFrame* m_pRoot = nullptr;
-    std::unique_ptr<headlessWorld> m_h;
+    std::unique_ptr<headlessMapView> m_h;
     float m_flNow = 100.0f;
 
     void SetUp() override { start(1280, 720, 1.0f); }
@@ -59,7 +59,7 @@ protected:
         loadTestFont(m_ui.m_fontTitle, 20, 18);
         m_pRoot = new uiMainFrame(vec2(0, 0), vec2(static_cast<float>(width), static_cast<float>(height)));
         m_ui.m_pRoot = m_pRoot;
-        m_h = std::make_unique<headlessWorld>();
+        m_h = std::make_unique<headlessMapView>();
         m_h->input().m_vScreen = vec2(static_cast<float>(width), static_cast<float>(height));
         m_h->input().m_flScale = scale;
         world().m_fnProcessorCount = [] { return 2; };

@@ -7,7 +7,7 @@
 #include "menus/ui_main_menu.h"
 #include "platform/gl_functions.h"
 #include "tests/support/checkerboard_texels.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "text/bug_report.h"
 #include "text/translation_table.h"
@@ -103,7 +103,7 @@ protected:
             ui.createInterface();
             ui.loadLanguage(str("Ukrainian"), gaTranslationTable);
             if (language == 1) ui.selectLanguage(str("Ukrainian"));
-            headlessWorld h;
+            headlessMapView h;
             h.world().m_bLevelStarted = levelRuns;
             const vec2 frame(std::round(503 * scale), std::round(715 * scale));
             auto* menu = new uiMainMenu(

@@ -30,7 +30,7 @@ void menuTest::SetUp()
     m_ui.m_pRoot = m_pRoot;
     m_ui.addCursor(str("arrow"));
     m_ui.addCursor(str("wait"));
-    m_pWorld = std::make_unique<headlessWorld>();
+    m_pWorld = std::make_unique<headlessMapView>();
     m_pWorld->input().m_vScreen = window;
     m_pWorld->input().m_flScale = m_ui.m_flUIScale;
     world().m_pRootBox = m_pRoot;

@@ -7,7 +7,7 @@
 #include "menus/ui_main_menu.h"
 #include "settings_fixture.h"
 #include "tests/app/ui/ui_world.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 #include <filesystem>
 #include <memory>
@@ -56,6 +56,6 @@ protected:
 
     morvena m_ui;
     uiMainFrame* m_pRoot = nullptr;
-    std::unique_ptr<headlessWorld> m_pWorld;
+    std::unique_ptr<headlessMapView> m_pWorld;
     uiMainMenu* m_pMenu = nullptr;
 };

@@ -7,7 +7,7 @@
 
 #include "app/morvena.h"
 #include "render/camera.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/frustum.h"
 #include "world/terrain/view_matrices.h"
 
@@ -49,7 +49,7 @@ protected:
     }
     uiMapView& world() { return hw.world(); }
 
-    headlessWorld hw;
+    headlessMapView hw;
 };
 
 } // namespace

@@ -50,7 +50,7 @@ protected:
         ent::citizen::forgetModels();
     }
 
-    void prepareWorld(headlessWorld& h) override
+    void prepareWorld(headlessMapView& h) override
     {
         // Summer: summer clothes, and the ducks are out.
         h.setGameTime(10000.0);

@@ -6,7 +6,7 @@
 #include "ent/door_instance.h"
 #include "platform/gl_functions.h"
 #include "render/model_buffers.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "world/door_instances.h"
 #include "world/gpu_seam.h"
@@ -122,7 +122,7 @@ protected:
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 3) << what << " channel " << c;
     }
 
-    headlessWorld h;
+    headlessMapView h;
 };
 
 TEST_F(DoorProgram, TheBufferMirrorsTheTableAndOneDrawShowsEveryLeafByItsType)

@@ -12,7 +12,7 @@
 #include "buildings/building.h"
 #include "render/entity_pass.h"
 #include "render/frame_render.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ protected:
         return b;
     }
 
-    headlessWorld m_world;
+    headlessMapView m_world;
     drawLog m_log;
 };
 

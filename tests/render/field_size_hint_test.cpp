@@ -3,12 +3,12 @@
 #include "buildings/farming/building_grain_field.h"
 #include "core/utf.h"
 #include "render/pointer_hints.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 // While a field is drawn the box says how big it is, once an edge is out.
 TEST(FieldSizeHint, AFieldBeingDrawnShowsItsSize)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     ent::building_grain_field field;
     field.m_eState = ent::building::PLACING;

@@ -16,7 +16,7 @@
 #include "render/frame_scene.h"
 #include "render/render_targets.h"
 #include "tests/render/level_map_fixture.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "world/terrain/view_matrices.h"
 
@@ -85,7 +85,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_saved = gSettings;
-        m_world = std::make_unique<headlessWorld>();
+        m_world = std::make_unique<headlessMapView>();
         m_world->input().m_vScreen = vec2(kSide, kSide);
     }
     void TearDown() override
@@ -105,7 +105,7 @@ protected:
         world().createFrameBuffers();
     }
 
-    std::unique_ptr<headlessWorld> m_world;
+    std::unique_ptr<headlessMapView> m_world;
     settings m_saved;
 };
 
@@ -168,7 +168,7 @@ TEST_F(FrameGL, PassesFollowTheSettings)
         gSettings.iReflectionQuality = c.reflectionQuality;
         gSettings.bMultisampling = c.multisampling;
         gSettings.bBloom = c.bloom;
-        m_world = std::make_unique<headlessWorld>();
+        m_world = std::make_unique<headlessMapView>();
         m_world->input().m_vScreen = vec2(kSide, kSide);
         makeTargets();
         world().m_flSnowAmount = c.snow;
@@ -320,7 +320,7 @@ TEST_F(FrameReadback, TheGroundLiesBelowTheSky)
         gSettings.bBloom = bloom;
         gSettings.bMultisampling = bloom;
         gSettings.iShadowQuality = 1;
-        m_world = std::make_unique<headlessWorld>();
+        m_world = std::make_unique<headlessMapView>();
         m_world->input().m_vScreen = vec2(kSide, kSide);
         makeTargets();
         buildLevel();

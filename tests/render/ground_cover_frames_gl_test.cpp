@@ -9,7 +9,7 @@
 #include "platform/gl_functions.h"
 #include "render/frame_render.h"
 #include "render/model_buffers.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "tools/content_kit/png_writer.h"
 #include "world/gpu_seam.h"
@@ -118,7 +118,7 @@ protected:
         return covered;
     }
 
-    headlessWorld h;
+    headlessMapView h;
     std::filesystem::path m_previous;
     GLuint m_iGround = 0;
     GLuint m_iElevation = 0;

@@ -9,7 +9,7 @@
 #include "render/ground_cover_draw.h"
 #include "render/model_buffers.h"
 #include "render/terrain/plant_instances.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "world/field_instances.h"
 #include "world/gpu_seam.h"
@@ -170,7 +170,7 @@ protected:
     }
     static bool cleared(const std::vector<int>& p) { return p[0] == 51 && p[1] == 102 && p[2] == 153; }
 
-    headlessWorld h;
+    headlessMapView h;
     GLuint m_iClearGround = 0;
     GLuint m_iRoad = 0;
 };

@@ -11,7 +11,7 @@
 #include "render/programs/ground_cover_programs.h"
 #include "render/terrain/plant_instances.h"
 #include "tests/support/captured_log.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/field_instances.h"
 #include "world/gpu_seam.h"
 
@@ -31,7 +31,7 @@ protected:
     }
 
     uiMapView& w() { return h.world(); }
-    headlessWorld h;
+    headlessMapView h;
     recordingGpuSeam gpu;
     scopedSeam<gpuSeam> installed{h.world().m_seams, gpu};
 };
@@ -102,7 +102,7 @@ protected:
     int chunkAt(float x, float z) { return w().getTerrainChunkIndex(vec3(x, 0, z)); }
 
     uiMapView& w() { return h.world(); }
-    headlessWorld h;
+    headlessMapView h;
     recordingGpuSeam gpu;
     scopedSeam<gpuSeam> installed{h.world().m_seams, gpu};
 };
@@ -255,7 +255,7 @@ protected:
         w().m_aBuildings.push(e);
         return e;
     }
-    headlessWorld h;
+    headlessMapView h;
     std::vector<std::string> log;
 };
 

@@ -8,7 +8,7 @@
 #include "buildings/building.h"
 #include "ent/nav_node.h"
 #include "render/ground_strips.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "world/gpu_seam.h"
 #include "world/world_seams.h"
@@ -97,7 +97,7 @@ protected:
 
     static constexpr uint32_t kBuildings = 11;
     static constexpr uint32_t kGhost = 12;
-    headlessWorld hw;
+    headlessMapView hw;
     recordingGpuSeam m_seam;
     scopedSeam<gpuSeam> m_installed{hw.world().m_seams, m_seam};
 };

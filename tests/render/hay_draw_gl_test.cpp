@@ -44,7 +44,7 @@ struct hayLook {
 class HayDrawGL : public modelPictureGLTest {
 protected:
     int windowSide() const override { return HAY_VIEW_SIDE; }
-    void prepareWorld(headlessWorld& h) override
+    void prepareWorld(headlessMapView& h) override
     {
         h.buildGround([](float, float) { return 0.0f; });
     }

@@ -44,7 +44,7 @@ class HorseKindsGL : public modelPictureGLTest {
 protected:
     int windowSide() const override { return HORSE_VIEW_SIDE; }
     bool wantsSkeletons() const override { return true; }
-    void prepareWorld(headlessWorld& h) override { h.setGameTime(10000.0); }
+    void prepareWorld(headlessMapView& h) override { h.setGameTime(10000.0); }
 
     void loadTextures(uiMapView& w) override
     {

@@ -27,7 +27,7 @@
 #include "render/ground_cover_draw.h"
 #include "render/terrain/pit_patches.h"
 #include "save/level_settings.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "tools/content_kit/png_writer.h"
 #include "world/gpu_seam.h"
@@ -135,16 +135,16 @@ protected:
 
     // The suite's world, made as the game makes it with level06 started as a
     // new game, by the first test that asks.
-    static headlessWorld& level06()
+    static headlessMapView& level06()
     {
         if (!s_world) {
-            s_world = std::make_unique<headlessWorld>();
+            s_world = std::make_unique<headlessMapView>();
             startLevel06(*s_world);
         }
         return *s_world;
     }
 
-    static void startLevel06(headlessWorld& h)
+    static void startLevel06(headlessMapView& h)
     {
         uiMapView& w = h.world();
         h.input().m_vScreen = vec2(kSceneFrameSide, kSceneFrameSide);
@@ -162,14 +162,14 @@ protected:
 
     std::filesystem::path m_previous;
     settings m_saved;
-    static std::unique_ptr<headlessWorld> s_world;
+    static std::unique_ptr<headlessMapView> s_world;
 };
 
-std::unique_ptr<headlessWorld> Level06Seasons::s_world;
+std::unique_ptr<headlessMapView> Level06Seasons::s_world;
 
 TEST_F(Level06Seasons, ARoadAPitAndPlacementStripesShowInEverySeasonWithoutAGLErrorOrAMissingPicture)
 {
-    headlessWorld& h = level06();
+    headlessMapView& h = level06();
     uiMapView& w = h.world();
     ASSERT_NE(w.m_pLevel, nullptr) << "level06 did not start";
     ASSERT_GT(w.m_iTreeCount, 0) << "the level's forests stand";
@@ -267,7 +267,7 @@ class Level06Citizens : public Level06Seasons {};
 
 TEST_F(Level06Citizens, TheCampsCitizensStandOnTheGroundWhereTheFrameShowsThem)
 {
-    headlessWorld& h = level06();
+    headlessMapView& h = level06();
     uiMapView& w = h.world();
     ASSERT_NE(w.m_pLevel, nullptr) << "level06 did not start";
     w.m_dYearTime = 6.5 * uiMapView::YEAR_LENGTH / 12.0;
@@ -368,7 +368,7 @@ float strokesOfThePlants(const sceneFrame& withPlants, const sceneFrame& without
 // and no pattern of dark strokes lies over it.
 TEST_F(Level06Seasons, SummerGrassSeenCloseShowsNoDarkCrossHatch)
 {
-    headlessWorld& h = level06();
+    headlessMapView& h = level06();
     uiMapView& w = h.world();
     ASSERT_NE(w.m_pLevel, nullptr) << "level06 did not start";
     w.m_dYearTime = 6.5 * uiMapView::YEAR_LENGTH / 12.0;

@@ -33,7 +33,7 @@ mat4 logisticsTopView(float span)
 class LogisticsDrawGL : public modelPictureGLTest {
 protected:
     int windowSide() const override { return LOGISTICS_VIEW_SIDE; }
-    void prepareWorld(headlessWorld& h) override
+    void prepareWorld(headlessMapView& h) override
     {
         h.buildGround([](float, float) { return 0.0f; });
     }

@@ -8,7 +8,7 @@
 #include "core/utf.h"
 #include "ent/family.h"
 #include "render/map_view_hints.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(MapViewHints, KeysShowInBracketsWithACommaAfterTheFirstOfTwo)
 
 TEST(MapViewHints, TheRowsFollowTheGhostAndTheYard)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_bCampFounded = true;
     hintGhost turning("building_granary", true);
@@ -89,7 +89,7 @@ struct hintTent : ent::building {
 
 TEST(MapViewHints, RemindersStartWithTheLevelAndTheCampComesFirst)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     // A forestry the player can build.
     const chunk_array<catalogue_entry> catalogue = gaCatalogue;

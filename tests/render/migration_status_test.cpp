@@ -9,7 +9,7 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "render/migration_status.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void apply(uiMapView& w, const townState& s)
 
 TEST(MigrationStatus, EachConditionShowsItsLineInBothVariants)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     struct row {
         townState state;
@@ -95,7 +95,7 @@ TEST(MigrationStatus, EachConditionShowsItsLineInBothVariants)
 
 TEST(MigrationStatus, ATavernWantsMoreThanTwoHundredCitizens)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     std::vector<std::unique_ptr<ent::citizen>> people;
     for (int i = 0; i < 201; ++i) {
@@ -111,7 +111,7 @@ TEST(MigrationStatus, ATavernWantsMoreThanTwoHundredCitizens)
 
 TEST(MigrationStatus, HousingCountsOnlyActiveVacantHousesThatAreNotHeld)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_bHousingAvailable = true;
     auto home = [&](const char* type, int state) {

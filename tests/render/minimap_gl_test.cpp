@@ -6,7 +6,7 @@
 #include "platform/gl_functions.h"
 #include "render/minimap.h"
 #include "tests/render/level_map_fixture.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 
 namespace {
@@ -30,7 +30,7 @@ TEST_F(MinimapGL, TheLevelStartDrawsTheMapAndKeepsItsPreviewOnce)
 {
     levelFixture level("vadrel_minimap_gl_test");
     level.writeDefaultLevel("testlevel");
-    headlessWorld hw;
+    headlessMapView hw;
     uiMapView& world = hw.world();
     world.m_sMapFolder = level.folder();
     world.m_sMapLevel = "testlevel";
@@ -65,7 +65,7 @@ TEST_F(MinimapGL, TheLevelStartDrawsTheMapAndKeepsItsPreviewOnce)
 // The buildings' ground and the wedge land inside the map area only.
 TEST_F(MinimapGL, OutlinesAndTheWedgeStayInsideTheMapArea)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     uiMapView& world = hw.world();
     world.createMinimapProgram();
     occupiedSpace hall;

@@ -33,7 +33,7 @@ protected:
     void TearDown() override;
 
     // Before the models load: the clock, the ground, the frame's length.
-    virtual void prepareWorld(headlessWorld&) {}
+    virtual void prepareWorld(headlessMapView&) {}
     // Whether the skeletons load after the models.
     virtual bool wantsSkeletons() const { return false; }
     // Textures for the models the test draws; every model's by default.

@@ -6,7 +6,7 @@
 #include "render/model_buffers.h"
 #include "render/model_snow_maps.h"
 #include "render/programs/program_builder.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 
 namespace {
@@ -84,7 +84,7 @@ protected:
         return depths[static_cast<size_t>(layer) * kSnowMapSide * kSnowMapSide + v * kSnowMapSide + u];
     }
 
-    headlessWorld m_world;
+    headlessMapView m_world;
     modelBuffers m_buffers;
 };
 

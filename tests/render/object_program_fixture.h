@@ -16,7 +16,7 @@
 #include "platform/gl_functions.h"
 #include "render/model_draw.h"
 #include "tests/assets/model_folder.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 
 namespace object_test {
@@ -57,7 +57,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_folder = std::make_unique<modelFolder>();
-        m_world = std::make_unique<headlessWorld>();
+        m_world = std::make_unique<headlessMapView>();
     }
 
     void TearDown() override
@@ -204,7 +204,7 @@ protected:
     }
 
     std::unique_ptr<modelFolder> m_folder;
-    std::unique_ptr<headlessWorld> m_world;
+    std::unique_ptr<headlessMapView> m_world;
     modelPathList m_aLists[3];
 };
 

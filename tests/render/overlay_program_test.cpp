@@ -8,7 +8,7 @@
 #include "platform/gl_functions.h"
 #include "render/ground_strips.h"
 #include "render/programs/overlay_program.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "world/gpu_seam.h"
 
@@ -69,7 +69,7 @@ protected:
 // the seam land in the buffer, and drawing both kinds gives no GL error.
 TEST_F(OverlayProgramGL, BuildsAndDrawsABuildingsStripsWithoutError)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     uiMapView& world = hw.world();
     addPointList(world.m_assets, "a.snowblock", 6, true);
     world.createOverlayProgram();

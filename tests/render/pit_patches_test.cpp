@@ -13,7 +13,7 @@
 #include "assets/model.h"
 #include "core/log.h"
 #include "render/terrain/pit_patches.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/gpu_seam.h"
 
 namespace {
@@ -76,7 +76,7 @@ protected:
         return pit;
     }
 
-    mutable headlessWorld m_world;
+    mutable headlessMapView m_world;
     recordingGpuSeam m_gpu;
     scopedSeam<gpuSeam> m_scope{m_world.world().m_seams, m_gpu};
 };

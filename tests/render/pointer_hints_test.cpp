@@ -7,7 +7,7 @@
 #include "buildings/town/building_bridge.h"
 #include "ent/base.h"
 #include "render/pointer_hints.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::vector<std::u16string> widened(const std::vector<std::string>& lines)
 
 TEST(PointerHints, TheBoxListsRefusalsOrWhatThePlayerShouldKnow)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     ent::base plain;
     hintWell well;

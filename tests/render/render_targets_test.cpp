@@ -7,7 +7,7 @@
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/render_targets.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 
 namespace {
@@ -80,7 +80,7 @@ protected:
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
-    headlessWorld m_world;
+    headlessMapView m_world;
     settings m_saved;
 };
 
@@ -122,7 +122,7 @@ TEST_F(RenderTargets, ShadowMapsAreCompleteAtEveryQuality)
     };
     for (const row& r : rows) {
         SCOPED_TRACE("quality " + std::to_string(r.iQuality));
-        headlessWorld fresh;
+        headlessMapView fresh;
         uiMapView& w = fresh.world();
         w.m_renderLimits = world().m_renderLimits;
         gSettings.iShadowQuality = r.iQuality;
@@ -180,7 +180,7 @@ TEST_F(RenderTargets, EveryFrameBufferIsCompleteAtItsSizeAndFormat)
     const int maxSamples = world().m_renderLimits.iMaxSamples;
     for (bool multisampling : {true, false}) {
         SCOPED_TRACE(multisampling ? "multisampling" : "single-sample");
-        headlessWorld fresh;
+        headlessMapView fresh;
         uiMapView& w = fresh.world();
         w.m_renderLimits = world().m_renderLimits;
         gSettings.bMultisampling = multisampling;

@@ -11,7 +11,7 @@
 #include "render/path_ribbon.h"
 #include "render/programs/strip_program.h"
 #include "render/progress_ring.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -258,7 +258,7 @@ protected:
         }
         return p;
     }
-    headlessWorld hw;
+    headlessMapView hw;
 };
 
 TEST_F(PathRibbonOnGround, TheRibbonLiesFiveAboveTheGroundOrAboveWater)

@@ -5,7 +5,7 @@
 
 #include "render/frame_render.h"
 #include "render/terrain_draw.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/spatial_records.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 class TerrainFootprint : public ::testing::Test {
 protected:
     uiMapView& w() { return m_world.world(); }
-    headlessWorld m_world;
+    headlessMapView m_world;
 };
 
 TEST_F(TerrainFootprint, EachChoiceShowsItsShapeAndTheReflectionNoSelection)

@@ -9,7 +9,7 @@
 #include "render/terrain/terrain_maps.h"
 #include "render/terrain/terrain_mesh.h"
 #include "tests/render/level_map_fixture.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -231,7 +231,7 @@ protected:
     const terrainVertex& vertex(int xi, int zi) { return world().m_pTerrain[vertexIndex(xi, zi)]; }
 
     levelFixture m_level{"vadrel_terrain_maps_test"};
-    headlessWorld m_world;
+    headlessMapView m_world;
 };
 
 // One level read twice: the grid follows the images (rows bottom-up), the

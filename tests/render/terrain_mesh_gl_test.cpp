@@ -5,7 +5,7 @@
 #include "platform/gl_functions.h"
 #include "render/terrain/terrain_mesh.h"
 #include "tests/render/level_map_fixture.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 
 namespace {
@@ -31,7 +31,7 @@ TEST_F(TerrainMeshGL, BuildsTheGridBuffersAndElevationTextures)
     levelFixture::setVertexPixel(height, 1023, 2, {255, 0, 0, 255});
     level.write("maps/testlevel_heightmap.png", height);
 
-    headlessWorld hw;
+    headlessMapView hw;
     uiMapView& world = hw.world();
     world.m_sMapFolder = level.folder();
     world.m_sMapLevel = "testlevel";

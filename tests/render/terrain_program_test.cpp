@@ -9,7 +9,7 @@
 #include "render/programs/terrain_program.h"
 #include "render/terrain/terrain_mesh.h"
 #include "tests/render/level_map_fixture.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 
 namespace {
@@ -93,7 +93,7 @@ TEST_F(TerrainProgramGL, BuildsAfterTheMeshAndDrawsChunksWithoutError)
 {
     levelFixture level("vadrel_terrain_program_gl_test");
     level.writeDefaultLevel("testlevel");
-    headlessWorld hw;
+    headlessMapView hw;
     uiMapView& world = hw.world();
     world.m_sMapFolder = level.folder();
     world.m_sMapLevel = "testlevel";

@@ -21,7 +21,7 @@
 #include "render/programs/terrain_program.h"
 #include "render/terrain/pit_patches.h"
 #include "tests/render/level_map_fixture.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "world/gpu_seam.h"
 
@@ -99,7 +99,7 @@ protected:
         content::Image height(terrain::MAP_SIDE, terrain::MAP_SIDE, 3, {51, 255, 0, 255});
         height.fillRect(0, 0, terrain::MAP_SIDE, terrain::MAP_SIDE / 2, {109, 255, 0, 255});
         m_level.write("maps/testlevel_heightmap.png", height);
-        m_pWorld = std::make_unique<headlessWorld>();
+        m_pWorld = std::make_unique<headlessMapView>();
         uiMapView& w = world();
         w.m_sMapFolder = m_level.folder();
         w.m_sMapLevel = "testlevel";
@@ -209,7 +209,7 @@ protected:
     static float heightFromAbove(float depth) { return -(depth * 2.0f - 1.0f) * READBACK_DEPTH_RANGE; }
 
     levelFixture m_level{"vadrel_terrain_readback_gl_test"};
-    std::unique_ptr<headlessWorld> m_pWorld;
+    std::unique_ptr<headlessMapView> m_pWorld;
     std::unique_ptr<chunkDetailLists> m_pLists = std::make_unique<chunkDetailLists>();
     int m_iNear = 0, m_iFar = 0;
     GLuint m_iFBO = 0;
@@ -268,7 +268,7 @@ TEST_F(TerrainReadbackGL, FarFansAndNearStripsTileTheGroundWithoutGaps)
 
 struct footprintCase {
     const char* name;
-    std::function<void(uiMapView&, headlessWorld&)> set;
+    std::function<void(uiMapView&, headlessMapView&)> set;
     vec2 on;  // on the outline: strongly highlighted
     vec2 off; // clear of it: untouched
     bool inReflection;
@@ -281,15 +281,15 @@ TEST_F(TerrainReadbackGL, FootprintsShowWhereTheyBelongAndNoSelectionInTheReflec
     const float half = 100.0f;
     // clang-format off
     const footprintCase cases[] = {
-        {"camp ghost: ring of 140 drawn at 280, 50 towards -z", [](uiMapView& w, headlessWorld&) {
+        {"camp ghost: ring of 140 drawn at 280, 50 towards -z", [](uiMapView& w, headlessMapView&) {
              w.m_sHoverType = str("building_camp_hover");
              w.m_vMouseTerrainPos = vec3(-2000.0f, LOW_GROUND, -1950.0f);
          }, vec2(-1720.0f, -2000.0f), vec2(-1650.0f, -2000.0f), true},
-        {"editor brush: ring at twice the half width, tint to its depth", [](uiMapView& w, headlessWorld&) {
+        {"editor brush: ring at twice the half width, tint to its depth", [](uiMapView& w, headlessMapView&) {
              w.m_iEditorTool = 1;
              w.m_vMouseTerrainPos = vec3(-2000.0f, LOW_GROUND, -2000.0f);
          }, vec2(-2000.0f, -1850.0f), vec2(-2000.0f, -1760.0f), true},
-        {"selected field: its four corners", [](uiMapView& w, headlessWorld& hw) {
+        {"selected field: its four corners", [](uiMapView& w, headlessMapView& hw) {
              auto* b = hw.spawn(new outlinedBuilding);
              b->setPosition(vec3(-2000.0f, LOW_GROUND, -2000.0f));
              b->m_bQuad = true;
@@ -299,7 +299,7 @@ TEST_F(TerrainReadbackGL, FootprintsShowWhereTheyBelongAndNoSelectionInTheReflec
              b->m_aQuad[3] = vec2(-2150.0f, -1850.0f);
              w.m_pSelected = b;
          }, vec2(-2000.0f, -2150.0f), vec2(-2000.0f, -2230.0f), false},
-        {"selected building: its footprint box", [](uiMapView& w, headlessWorld& hw) {
+        {"selected building: its footprint box", [](uiMapView& w, headlessMapView& hw) {
              auto* b = hw.spawn(new outlinedBuilding);
              b->setPosition(vec3(-2000.0f, LOW_GROUND, -2000.0f));
              chunk_array<vec3> box;
@@ -316,7 +316,7 @@ TEST_F(TerrainReadbackGL, FootprintsShowWhereTheyBelongAndNoSelectionInTheReflec
             const mat4 view = groundFromAbove(centre, half);
             drawGround(view, pass);
             const std::vector<uint8_t> plain = colours();
-            headlessWorld& hw = *m_pWorld;
+            headlessMapView& hw = *m_pWorld;
             c.set(world(), hw);
             drawGround(view, pass);
             const std::vector<uint8_t> shown = colours();

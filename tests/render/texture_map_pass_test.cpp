@@ -11,7 +11,7 @@
 #include "assets/point_list.h"
 #include "buildings/building.h"
 #include "render/texture_map_pass.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/road_link.h"
 
 namespace {
@@ -67,7 +67,7 @@ protected:
         m_aMVPs = draws.m_aMVPs;
         return draws.m_log;
     }
-    headlessWorld m_world;
+    headlessMapView m_world;
     std::vector<mat4> m_aMVPs;
 };
 

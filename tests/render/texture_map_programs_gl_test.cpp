@@ -10,7 +10,7 @@
 #include "render/programs/sky_foam_programs.h"
 #include "render/programs/texture_map_programs.h"
 #include "render/texture_map_pass.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "world/road_link.h"
 #include "world/terrain/view_matrices.h"
@@ -170,7 +170,7 @@ protected:
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
 
-    headlessWorld h;
+    headlessMapView h;
     std::filesystem::path m_previous;
     GLuint m_white = 0, m_fbo = 0, m_layers[2] = {};
 };
@@ -235,7 +235,7 @@ TEST_F(TextureMapPrograms, TallTreesLeaveASpotAndLowOnesNone)
 // The sky seen from inside, with one flat colour per season.
 class SkyProgram : public offscreenGLTest {
 protected:
-    headlessWorld h;
+    headlessMapView h;
 };
 
 TEST_F(SkyProgram, TheWinterAmountBlendsTheTwoPictures)

@@ -13,7 +13,7 @@
 #include "render/terrain/tree_instances.h"
 #include "render/terrain/tree_textures.h"
 #include "tests/support/captured_log.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "world/gpu_seam.h"
 
@@ -112,7 +112,7 @@ protected:
         return top;
     }
 
-    headlessWorld h;
+    headlessMapView h;
 };
 
 GLint arrayWidth(GLuint texture)

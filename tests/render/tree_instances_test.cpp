@@ -16,7 +16,7 @@
 #include "render/terrain/tree_instances.h"
 #include "save/level_settings.h"
 #include "tests/support/captured_log.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "world/gpu_seam.h"
 
@@ -61,7 +61,7 @@ protected:
         return w().m_aTrees.size() > before ? w().m_aTrees[before] : nullptr;
     }
 
-    headlessWorld h;
+    headlessMapView h;
     recordingGpuSeam gpu;
     scopedSeam<gpuSeam> useGpu{h.world().m_seams, gpu};
 };

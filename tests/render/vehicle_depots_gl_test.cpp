@@ -38,7 +38,7 @@ class VehicleDepotsGL : public modelPictureGLTest {
 protected:
     int windowSide() const override { return DEPOT_VIEW_SIDE; }
     bool wantsSkeletons() const override { return true; }
-    void prepareWorld(headlessWorld& h) override
+    void prepareWorld(headlessMapView& h) override
     {
         h.setGameTime(10000.0);
         h.buildGround([](float, float) { return 0.0f; });

@@ -38,7 +38,7 @@ protected:
     int windowSide() const override { return VEHICLE_VIEW_SIDE; }
     bool wantsSkeletons() const override { return true; }
     bool wantsBuildingRenderer() const override { return false; }
-    void prepareWorld(headlessWorld& h) override
+    void prepareWorld(headlessMapView& h) override
     {
         h.setGameTime(10000.0);
         // A gentle slope rising along z.

@@ -7,7 +7,7 @@
 
 #include "platform/gl_functions.h"
 #include "render/programs/water_program.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "world/terrain/view_matrices.h"
 
@@ -166,7 +166,7 @@ protected:
         return texel(target, x, y);
     }
 
-    headlessWorld h;
+    headlessMapView h;
     GLuint m_elevation = 0;
 };
 
@@ -269,7 +269,7 @@ TEST_F(FoamProgram, FoamsOnBoneZeroAndFadesTowardTheOtherBones)
 {
     ASSERT_TRUE(initExtensions());
     makeTargets();
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.createFoamProgram();
     ASSERT_NE(w.m_iFoamProgram, 0u);

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/gl_functions.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 
 class worldGLTest : public offscreenGLTest {
@@ -22,7 +22,7 @@ protected:
         offscreenGLTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
-        m_world = std::make_unique<headlessWorld>();
+        m_world = std::make_unique<headlessMapView>();
         glViewport(0, 0, windowSide(), windowSide());
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -36,5 +36,5 @@ protected:
 
     uiMapView& world() { return m_world->world(); }
 
-    std::unique_ptr<headlessWorld> m_world;
+    std::unique_ptr<headlessMapView> m_world;
 };

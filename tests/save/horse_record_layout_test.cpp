@@ -9,7 +9,7 @@
 #include "ent/horse_wagon.h"
 #include "ent/livestock_animal.h"
 #include "tests/core/temp_folder.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/record_layout.h"
 
 namespace {
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 TEST(SavedGameLayout, StableFieldsFollowTheBuildingRecord)
 {
     tempFolder folder;
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     auto* bought = h.spawn(new ent::horse());
     auto* kept = h.spawn(new ent::horse());
@@ -57,7 +57,7 @@ TEST(SavedGameLayout, StableFieldsFollowTheBuildingRecord)
 TEST(SavedGameLayout, WagonShedFieldsFollowTheBuildingRecord)
 {
     tempFolder folder;
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     auto* wagon = h.spawn(new ent::horse_wagon());
     auto* coming = h.spawn(new ent::horse());

@@ -16,7 +16,7 @@
 #include "ent/nav_wall.h"
 #include "ent/task.h"
 #include "save/level_settings.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/test_walker.h"
 #include "world/nav/path_cache.h"
@@ -132,7 +132,7 @@ public:
         sendWalkers(20);
     }
 
-    headlessWorld h;
+    headlessMapView h;
     recordingFrontEnd m_front;
     scopedSeam<frontEndSeam> m_useFront;
     std::vector<NavNode*> m_aGrid;

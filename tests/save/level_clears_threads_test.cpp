@@ -13,7 +13,7 @@
 #include "ent/agent.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/test_walker.h"
 
 namespace {
@@ -65,7 +65,7 @@ private:
 
 // A level small enough to rebuild a thousand times: a row of linked nodes,
 // walkers asking for paths along it and a wall going up across it.
-void fillSmallLevel(headlessWorld& h)
+void fillSmallLevel(headlessMapView& h)
 {
     uiMapView& w = h.world();
     NavNode* previous = nullptr;
@@ -91,7 +91,7 @@ void fillSmallLevel(headlessWorld& h)
 
 TEST(LevelClearsThreads, RepeatedClearsWithRequestsInFlightNeverHang)
 {
-    headlessWorld h;
+    headlessMapView h;
     h.buildChunks();
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 4; };

@@ -11,7 +11,7 @@
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "save/level_settings.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "world/level_file.h"
 #include "world/placement/hover_type.h"
@@ -56,7 +56,7 @@ public:
         return log;
     }
 
-    headlessWorld h;
+    headlessMapView h;
     recordingKinds m_kinds;
     scopedSeam<kindSeam> m_useKinds;
     fs::path m_folder;

@@ -14,7 +14,7 @@
 #include "ent/nav_wall.h"
 #include "render/terrain/terrain_maps.h"
 #include "save/level_settings.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/scoped_catalogue.h"
 #include "world/placement/field_stages.h"
 #include "world/placement/ghost.h"
@@ -226,7 +226,7 @@ class LevelMapCheck : public ::testing::TestWithParam<const char*> {};
 // placement test.
 TEST_P(LevelMapCheck, TheMapHoldsWhatTheGameNeedsOfIt)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_sMapFolder = VADREL_GAME_DIR "/";
     w.m_fnProcessorCount = [] { return 2; };

@@ -5,7 +5,7 @@
 
 #include "core/log.h"
 #include "save/level_settings.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class LevelMonth : public ::testing::TestWithParam<int> {};
 TEST_P(LevelMonth, TheOfferedLevelRunsItsFirstMonthWithoutAnError)
 {
     const char* level = gaOfferedLevels[GetParam()];
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_sMapFolder = VADREL_GAME_DIR "/";
     w.m_fnProcessorCount = [] { return 3; };

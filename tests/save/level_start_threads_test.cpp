@@ -11,7 +11,7 @@
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "save/level_settings.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "world/terrain/terrain_grid.h"
 
@@ -54,7 +54,7 @@ public:
         w.m_fnProcessorCount = [] { return 3; };
         w.m_fnLevelSeed = [] { return 4242u; };
     }
-    headlessWorld h;
+    headlessMapView h;
     recordingFrontEnd m_front;
     scopedSeam<frontEndSeam> m_useFront;
 };

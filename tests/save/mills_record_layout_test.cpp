@@ -15,7 +15,7 @@
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "tests/core/temp_folder.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ std::vector<char> followedBy(std::vector<char> head, const std::vector<char>& ta
 TEST(SavedGameLayout, MillFieldsFollowTheBuildingRecord)
 {
     tempFolder folder;
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     NavNode* a = h.addNode(vec3(0, 5, 0), 1);
     NavNode* b = h.addNode(vec3(10, 5, 0), 1);

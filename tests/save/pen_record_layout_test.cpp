@@ -10,7 +10,7 @@
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
 #include "tests/core/temp_folder.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/record_layout.h"
 
 namespace {
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 TEST(SavedGameLayout, PigstyFieldsFollowTheBuildingRecordWithTheIncomingListFrom460)
 {
     tempFolder folder;
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     auto* kept = h.spawn(new ent::pig());
     auto* coming = h.spawn(new ent::pig());
@@ -64,7 +64,7 @@ TEST(SavedGameLayout, PigstyFieldsFollowTheBuildingRecordWithTheIncomingListFrom
 TEST(SavedGameLayout, ChickFarmFieldsFollowTheBuildingRecord)
 {
     tempFolder folder;
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     auto* hen = h.spawn(new ent::chick());
     auto* target = h.spawn(new ent::building_chick_farm());
@@ -100,7 +100,7 @@ TEST(SavedGameLayout, ChickFarmFieldsFollowTheBuildingRecord)
 TEST(SavedGameLayout, SlaughterhouseBoxesFollowTheirVersionGates)
 {
     tempFolder folder;
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     auto* house = h.spawn(new ent::building_slaughterhouse());
     house->m_bTakeCows = true;

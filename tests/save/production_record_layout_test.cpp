@@ -22,7 +22,7 @@
 #include "ent/livestock_animal.h"
 #include "ent/nav_node.h"
 #include "tests/core/temp_folder.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ std::vector<char> joined(std::vector<char> head, const std::vector<char>& tail)
 TEST(SavedGameLayout, WellAndThatcheryFieldsFollowTheBuildingRecord)
 {
     tempFolder folder;
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     auto* user = h.spawn(new ent::citizen());
     NavNode* first = h.addNode(vec3(10, 0, 0));
@@ -124,7 +124,7 @@ TEST(SavedGameLayout, WellAndThatcheryFieldsFollowTheBuildingRecord)
 TEST(SavedGameLayout, ForestryFellingSiteAndSeedlingFieldsFollowTheBuildingRecord)
 {
     tempFolder folder;
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     auto* feller = h.spawn(new ent::citizen());
     auto* partner = h.spawn(new ent::citizen());
@@ -205,7 +205,7 @@ TEST(SavedGameLayout, ForestryFellingSiteAndSeedlingFieldsFollowTheBuildingRecor
 TEST(SavedGameLayout, WorkshopRecordsAreTheBuildingRecordAlone)
 {
     tempFolder folder;
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     for (const char* kind : {"building_weaver", "building_tailor", "building_shoemaker", "building_saddlery",
                              "building_oil_workshop", "building_smithy"}) {
@@ -230,7 +230,7 @@ TEST(SavedGameLayout, WorkshopRecordsAreTheBuildingRecordAlone)
 TEST(SavedGameLayout, SaltworksFieldsFollowTheBuildingRecord)
 {
     tempFolder folder;
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     auto* first = h.spawn(new ent::horse());
     auto* second = h.spawn(new ent::horse());
@@ -267,7 +267,7 @@ TEST(SavedGameLayout, SaltworksFieldsFollowTheBuildingRecord)
 TEST(SavedGameLayout, TanneryAndDistilleryBatchesFollowTheBuildingRecord)
 {
     tempFolder folder;
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     auto* tannery = h.spawn(new ent::building_tannery());
     tannery->m_iMaxBatches = 2;

@@ -8,7 +8,7 @@
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "tests/core/temp_folder.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "trade/deal.h"
 #include "world/vehicle_orders.h"
 

@@ -8,7 +8,7 @@
 #include "ent/nav_node.h"
 #include "save/saved_game_writer.h"
 #include "tests/core/temp_folder.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/map_view.h"
 #include "world/nav_request.h"
 
@@ -24,7 +24,7 @@ TEST(SavedGameDrain, GraphChangesAreAppliedAndPathRequestsStayQueued)
     const wstr previousUser = gUserDirectory;
     gUserDirectory = utf8ToWide(str(folder.path().string().c_str()));
     std::filesystem::create_directories(folder.path() / "save");
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     h.addNode(vec3(0.0f, 5.0f, 0.0f));
 

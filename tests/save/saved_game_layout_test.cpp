@@ -23,7 +23,7 @@
 #include "save/level_settings.h"
 #include "save/saved_game_writer.h"
 #include "tests/core/temp_folder.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/map_messages.h"
 #include "world/map_view.h"
 #include "world/nav/path_cache.h"
@@ -119,7 +119,7 @@ TEST(SavedGameLayout, AFixtureWorldsFileIsTheFormatsItemsInOrder)
     gUserDirectory = utf8ToWide(str(folder.path().string().c_str()));
     fs::create_directories(folder.path() / "save");
     {
-        headlessWorld h;
+        headlessMapView h;
         uiMapView& w = h.world();
         w.m_sMapLevel = "level04";
         if (w.m_pLevel) w.m_pLevel->m_sName = "level04";

@@ -13,7 +13,7 @@
 #include "save/level_settings.h"
 #include "save/saved_game_items.h"
 #include "tests/core/temp_folder.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "world/map_view.h"
 
@@ -53,7 +53,7 @@ protected:
 // ground on it, and the screen's frame buffer and viewport come back.
 TEST_F(SavedGamePictureGL, TheSavedGameCarriesAPictureOfTheMap)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_sMapFolder = VADREL_GAME_DIR "/";
     w.m_sMapLevel = "level06";
@@ -107,7 +107,7 @@ TEST_F(SavedGamePictureGL, TheSavedGameCarriesAPictureOfTheMap)
 // picture to take, and the writer keeps the blank one.
 TEST_F(SavedGamePictureGL, NoPictureWithoutTheMapShotTarget)
 {
-    headlessWorld h;
+    headlessMapView h;
     std::vector<uint8_t> pixels;
     EXPECT_FALSE(drawMapShot(h.world(), pixels));
     EXPECT_TRUE(pixels.empty());

@@ -38,7 +38,7 @@
 #include "save/saved_game_writer.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/captured_log.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/scoped_catalogue.h"
 #include "world/map_view.h"
@@ -148,7 +148,7 @@ public:
     }
 
     tempFolder m_folder;
-    headlessWorld h;
+    headlessMapView h;
     recordingFrontEnd m_front;
     scopedSeam<frontEndSeam> m_useFront;
     wstr m_previousUser;

@@ -12,7 +12,7 @@
 #include "ent/chumak_wagon.h"
 #include "ent/nav_node.h"
 #include "tests/core/temp_folder.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "trade/building_trading_post.h"
 
 namespace {
@@ -53,7 +53,7 @@ struct tradeTail {
 TEST(SavedGameLayout, TradingPostAndDockFieldsFollowTheBuildingRecord)
 {
     tempFolder folder;
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     auto* wagon = h.spawn(new ent::chumak_wagon());
     NavNode* place = h.addNode(vec3(5, 0, 5));

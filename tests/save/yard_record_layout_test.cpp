@@ -8,7 +8,7 @@
 #include "buildings/town/building_tree_plant.h"
 #include "core/archive.h"
 #include "tests/core/temp_folder.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/record_layout.h"
 
 namespace {
@@ -33,7 +33,7 @@ void appendCorners(recordTail& tail, const chunk_array<vec2>& corners)
 TEST(SavedGameLayout, OrchardAndHopyardFieldsFollowTheBuildingRecord)
 {
     tempFolder folder;
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     const fs::path scratch = folder / "record.bin";
     const chunk_array<vec2> corners = {vec2(-140, 140), vec2(-140, -140), vec2(140, -140), vec2(140, 140)};

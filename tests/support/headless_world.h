@@ -8,25 +8,21 @@
 #include "ent/base.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "world/map_view.h"
 #include "world/tick_input.h"
+#include "world/world_state.h"
 
-// A small real world without a window, GL context or audio: the world
-// object, a scripted frame and keyboard, the two entry nodes of a level and
-// whatever entities and nodes a test adds. It is the world the simulation
-// runs on in tests; nothing in it is a stand-in for the world itself.
-class headlessWorld {
+class uiMapView;
+
+// What both headless worlds share: the world's state, a scripted frame and
+// keyboard, the two entry nodes of a level and whatever entities and nodes a
+// test adds.
+class headlessWorldBase {
 public:
-    headlessWorld();
-    ~headlessWorld();
-    headlessWorld(const headlessWorld&) = delete;
-    headlessWorld& operator=(const headlessWorld&) = delete;
+    headlessWorldBase(const headlessWorldBase&) = delete;
+    headlessWorldBase& operator=(const headlessWorldBase&) = delete;
 
-    uiMapView& world() { return *m_pWorld; }
     scriptedTickInput& input() { return *m_pInput; }
 
-    // Runs the world's tick `count` times with this frame length in seconds.
-    void tick(int count = 1, double seconds = 1.0 / 60.0);
     // Sets the clock to a game time (year counter and time of year).
     void setGameTime(double gameTime);
     // Adds an entity as the game does: queued among the new entities and
@@ -36,8 +32,7 @@ public:
     {
         entity->setTypeName();
         entity->init();
-        m_pWorld->m_aNewEnts.push(entity);
-        if (merge) m_pWorld->mergeNewEntities();
+        queueEntity(entity, merge);
         return entity;
     }
     // Nodes and walls owned by the world's graph lists.
@@ -54,11 +49,42 @@ public:
     // valley below height 0 along z = 0.
     static float heightAt(float x, float z);
 
-private:
-    uiMapView* m_pPrevious;
-    std::unique_ptr<uiMapView> m_pWorld;
-    scriptedTickInput* m_pInput;
+protected:
+    headlessWorldBase() = default;
+    ~headlessWorldBase() = default;
+    // Gives the state its scripted input and entry nodes.
+    void setUp(worldState& state);
+    void queueEntity(ent::base* entity, bool merge);
+
+    worldState* m_pState = nullptr;
+    scriptedTickInput* m_pInput = nullptr;
 };
+
+// A small real world without a window, GL context or audio, nothing in it a
+// stand-in for the world itself. `headlessWorld` is the bare simulation: the
+// world's state with its seams, ticked by worldState::tick, gpWorld on it and
+// no world object (gpMap stays null). `headlessMapView`
+// (tests/support/headless_map_view.h) is the whole world object, ticked by its
+// frame, for tests of the view, the HUD or the level's life.
+template <class World>
+class headlessWorldOf : public headlessWorldBase {
+public:
+    headlessWorldOf();
+    ~headlessWorldOf();
+
+    World& world() { return *m_pWorld; }
+
+    // Runs the world's frame `count` times with this frame length in seconds.
+    void tick(int count = 1, double seconds = 1.0 / 60.0);
+
+private:
+    worldState* m_pPreviousState;
+    uiMapView* m_pPreviousMap;
+    std::unique_ptr<World> m_pWorld;
+};
+
+extern template class headlessWorldOf<worldState>;
+using headlessWorld = headlessWorldOf<worldState>;
 
 // An entity of the test's choosing: it answers the kind tests it is told
 // to, records its updates and can refuse deletion or spawn others.

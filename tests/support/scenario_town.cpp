@@ -60,7 +60,7 @@ scenarioTown::scenarioTown(uint32_t seed) : m_previousFolder(std::filesystem::cu
     loadTestFont(m_ui.m_fontTitle, 20, 18);
     m_pRoot = new uiMainFrame(vec2(0, 0), vec2(SCREEN_WIDTH, SCREEN_HEIGHT));
     m_ui.m_pRoot = m_pRoot;
-    m_headless = std::make_unique<headlessWorld>();
+    m_headless = std::make_unique<headlessMapView>();
     m_headless->input().m_vScreen = vec2(SCREEN_WIDTH, SCREEN_HEIGHT);
     m_headless->input().m_flScale = 1.0f;
     uiMapView& w = world();

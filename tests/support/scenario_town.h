@@ -24,7 +24,7 @@
 
 #include "app/morvena.h"
 #include "core/vec.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 class uiBuildBar;
 class uiMainFrame;
@@ -115,7 +115,7 @@ public:
     ent::building* townStore();
 
     uiMapView& world() { return m_headless->world(); }
-    headlessWorld& headless() { return *m_headless; }
+    headlessMapView& headless() { return *m_headless; }
     morvena& ui() { return m_ui; }
     uiBuildBar& bar();
     uiTreePopup& treePopup();
@@ -132,7 +132,7 @@ private:
     morvena* m_pPreviousUi;
     morvena m_ui;
     uiMainFrame* m_pRoot = nullptr;
-    std::unique_ptr<headlessWorld> m_headless;
+    std::unique_ptr<headlessMapView> m_headless;
     vec3 m_vCamp;
     bool m_bSeedlingPlaced = false;
     std::string m_sFailure;

@@ -14,13 +14,13 @@
 #include "tests/buildings/construction_site.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/captured_log.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/vehicle_orders.h"
 
 // A headless world whose nodes and walls posted for the graph (to join it or
 // to leave it) are in its lists at the end, as the navigation thread would
 // have had them, so the world frees each once.
-struct townWorld : headlessWorld {
+struct townWorld : headlessMapView {
     ~townWorld()
     {
         uiMapView& w = world();

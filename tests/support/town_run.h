@@ -100,7 +100,7 @@ public:
                                                const std::vector<ent::resource::type>& goods);
 
     uiMapView& world() { return m_town.world(); }
-    headlessWorld& headless() { return m_town.headless(); }
+    headlessMapView& headless() { return m_town.headless(); }
     scenarioTown& town() { return m_town; }
     const std::vector<placedBuilding>& placed() const { return m_aPlaced; }
     // The rows that found no valid place, by type.

@@ -8,7 +8,7 @@
 #include "core/archive.h"
 #include "core/random.h"
 #include "core/utf.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/hud_rig.h"
 #include "tests/support/temp_path.h"
 #include "trade/ui_world_map.h"
@@ -290,7 +290,7 @@ TEST(WorldMapBlock, EveryCutEndsCleanly)
 TEST(WorldMapBlock, TheMapInstallsALoadedBlock)
 {
     hudRig rig;
-    headlessWorld h;
+    headlessMapView h;
     uiWorldMap map(vec2(0, 0), vec2(1531, 886), h.world());
     smallBlock s;
     s.block.m_aMessengers.push({4, 0.5f, true, nullptr, nullptr}); // to Barvinkove, whose record is missing

@@ -14,7 +14,7 @@
 #include "app/morvena.h"
 #include "hud/hud_drawing.h"
 #include "platform/gl_functions.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_context.h"
 #include "tools/content_kit/image.h"
 #include "tools/content_kit/png_writer.h"
@@ -141,7 +141,7 @@ void drawMapAndCheck(float scale, countingGpuSeam& seam, content::Image& routes,
     ui.m_iScreenHeight = ui.m_iRenderHeight = height;
     ui.m_flUIScale = scale;
     ui.createInterface();
-    headlessWorld h;
+    headlessMapView h;
     scopedSeam<gpuSeam> useSeam(h.world().m_seams, seam);
     h.input().m_vScreen = vec2(static_cast<float>(width), static_cast<float>(height));
     h.input().m_flScale = scale;

@@ -6,7 +6,7 @@
 #include "buildings/logistics/building_trading_dock.h"
 #include "core/random.h"
 #include "ent/citizen.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/hud_rig.h"
 #include "tests/support/recording_seams.h"
 #include "trade/building_trading_post.h"
@@ -25,7 +25,7 @@ constexpr double kDay = 20000.0 / 360.0;
 // with the messages and sounds recorded.
 struct mapWorld {
     hudRig rig;
-    headlessWorld h;
+    headlessMapView h;
     recordingFrontEnd front;
     recordingAudio audio;
     scopedSeam<frontEndSeam> useFront{h.world().m_seams, front};

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "render/camera.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "world/world_seams.h"
 
@@ -32,7 +32,7 @@ protected:
     uiMapView& world() { return hw.world(); }
     void hold(int key, bool down = true) { hw.input().m_abHeld[key] = down; }
 
-    headlessWorld hw;
+    headlessMapView hw;
     recordingFrontEnd m_frontEnd;
     scopedSeam<frontEndSeam> m_useFrontEnd{hw.world().m_seams, m_frontEnd};
     std::vector<std::string>& m_aCursors = m_frontEnd.m_aCursors;

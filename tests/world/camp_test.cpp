@@ -13,7 +13,7 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/nav_node.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "world/camp.h"
 #include "world/placement/ghost.h"
@@ -48,7 +48,7 @@ protected:
     static float held(const ent::base& e, resource::type t) { return e.getResourceAmount(t, true, false); }
     static vec3 offset(const ent::base& e) { return e.m_vPos - CAMP; }
 
-    headlessWorld hw;
+    headlessMapView hw;
     int nodesBefore = 0;
 };
 
@@ -254,7 +254,7 @@ TEST_F(Camp, WithoutSurnamesFamiliesTakeNone)
 TEST_F(Camp, FamiliesKeepTheirAgeRulesOverManySeeds)
 {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
-        headlessWorld fresh;
+        headlessMapView fresh;
         uiMapView& world = fresh.world();
         seedGameRandom(seed);
         world.spawnCamp(CAMP);

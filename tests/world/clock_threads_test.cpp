@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/map_view.h"
 
 // The navigation thread reads the clock while the tick moves it on. At the
@@ -12,7 +12,7 @@
 // that saw the new time of year with the old year would be a year early.
 TEST(ClockThreads, AThreadNeverSeesTheClockGoBack)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
 
     // Caught half-way through the turn of a year, a reader waits for the

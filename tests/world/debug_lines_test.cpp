@@ -6,7 +6,7 @@
 #include "app/morvena.h"
 #include "core/tables.h"
 #include "platform/gl_functions.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "world/nav/debug_lines.h"
 
@@ -24,7 +24,7 @@ protected:
 TEST_F(debugLines, FailedSearchesDrawTheirSegments)
 {
     ASSERT_TRUE(initExtensions());
-    headlessWorld h;
+    headlessMapView h;
     morvena ui;
     gpMorvena = &ui;
     giDebugLineCount = 0;
@@ -34,11 +34,11 @@ TEST_F(debugLines, FailedSearchesDrawTheirSegments)
     glDisable(GL_DEPTH_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    drawDebugLines(&h.world()); // no line program yet: nothing, and no GL error
+    drawDebugLines(h.world().m_matViewProj); // no line program yet: nothing, and no GL error
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     createDebugLineState(ui.m_debugLines);
-    drawDebugLines(&h.world());
+    drawDebugLines(h.world().m_matViewProj);
     glFinish();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const auto pixel = [](int x, int y) {

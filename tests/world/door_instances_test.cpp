@@ -12,7 +12,7 @@
 #include "core/archive.h"
 #include "ent/door_instance.h"
 #include "tests/buildings/construction_site.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/temp_path.h"
 #include "world/door_instances.h"
 #include "world/gpu_seam.h"
@@ -55,7 +55,7 @@ protected:
         return slots;
     }
 
-    headlessWorld h;
+    headlessMapView h;
     recordingGpuSeam seam;
     scopedSeam<gpuSeam> installed{h.world().m_seams, seam};
 };
@@ -227,7 +227,7 @@ TEST_F(DoorTable, ASavedTableComesBackIntoTheFirstSlotsWithItsCount)
     const std::vector<uint8_t> saved(reinterpret_cast<const uint8_t*>(w().m_aDoors.data()),
                                      reinterpret_cast<const uint8_t*>(w().m_aDoors.at(3)));
 
-    headlessWorld other;
+    headlessMapView other;
     other.world().m_iDoorInstanceVBO = kDoorBuffer;
     scopedSeam<gpuSeam> otherInstalled{other.world().m_seams, seam};
     seam.m_aCalls.clear();

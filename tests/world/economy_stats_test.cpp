@@ -14,7 +14,7 @@
 #include "buildings/building.h"
 #include "core/archive.h"
 #include "ent/citizen.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/temp_path.h"
 #include "world/economy_stats.h"
 
@@ -67,7 +67,7 @@ TEST(EconomyMoneyFlow, EveryKindAndSignReachesItsSideOnly)
     };
     for (const flowCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "amount " << c.amount << " kind " << c.kind);
-        headlessWorld hw;
+        headlessMapView hw;
         uiMapView& w = hw.world();
         w.m_flTreasury = 100.0f;
         w.addMoneyFlow(c.amount, c.kind);
@@ -83,7 +83,7 @@ TEST(EconomyMoneyFlow, EveryKindAndSignReachesItsSideOnly)
 
 TEST(EconomyMoneyFlow, CitizensPayThroughTheTown)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     ent::citizen::addMoneyFlow(-5.0f, MONEY_FINANCIAL_HELP);
     EXPECT_FLOAT_EQ(hw.world().m_flTreasury, -5.0f);
     EXPECT_FLOAT_EQ(hw.world().m_moneyThisYear[F::FINANCIAL_HELP], 5.0f);
@@ -116,7 +116,7 @@ TEST(EconomyResourceStats, FirstRecordNamesTheResourceInBothYearsLaterOnesAdd)
     };
     for (const adder& a : adders) {
         SCOPED_TRACE(a.name);
-        headlessWorld hw;
+        headlessMapView hw;
         uiMapView& w = hw.world();
         chunk_array<resourceStat>* pair = w.*a.pair;
         a.add(w, resource::BRICK, 3.0f, 6.0f);
@@ -146,7 +146,7 @@ struct yearWatcher : testEntity {
 
 TEST(EconomyNewYear, RollsMoneyAndEveryStatisticsPairDroppingEmptyRecords)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     uiMapView& w = hw.world();
     auto* watcher = hw.spawn(new yearWatcher());
     auto* works = hw.spawn(new ent::building());

@@ -10,7 +10,7 @@
 
 #include "ent/door_instance.h"
 #include "ent/particle_emitter.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "world/gpu_seam.h"
 
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(glUploads, DoorAndEmitterUploadsLandInTheirSlots)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     ASSERT_TRUE(w.m_seams.gpu().hasContext()) << "the game's own seam writes into the current context";
     w.m_iDoorInstanceVBO = makeBuffer(4 * sizeof(DoorInstance));
@@ -95,7 +95,7 @@ TEST_F(glUploads, DoorAndEmitterUploadsLandInTheirSlots)
 // (which the fixture's debug output would report).
 TEST_F(glUploads, UploadsBeforeTheBuffersAreMadeAreLeftOut)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     ASSERT_EQ(w.m_iDoorInstanceVBO, 0u);
     DoorInstance d;
@@ -112,7 +112,7 @@ TEST_F(glUploads, UploadsBeforeTheBuffersAreMadeAreLeftOut)
 
 TEST(HeadlessUploads, NoGlCallWithoutAContext)
 {
-    headlessWorld h;
+    headlessMapView h;
     EXPECT_FALSE(h.world().m_seams.gpu().hasContext());
     DoorInstance d;
     d.m_flOpenAngle = 1.0f;

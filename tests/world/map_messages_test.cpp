@@ -7,7 +7,7 @@
 
 #include "app/morvena.h"
 #include "buildings/building.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "world/gpu_seam.h"
 #include "world/map_messages.h"
@@ -40,7 +40,7 @@ protected:
     };
 
     morvena m_ui;
-    std::unique_ptr<headlessWorld> m_pHw;
+    std::unique_ptr<headlessMapView> m_pHw;
     worldMapFrontEnd m_frontEnd;
     std::unique_ptr<scopedSeam<frontEndSeam>> m_pUseFrontEnd;
     std::vector<int>& m_aContact = m_frontEnd.m_aContactStates; // contact state per town of the world map
@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         gpMorvena = &m_ui;
-        m_pHw = std::make_unique<headlessWorld>();
+        m_pHw = std::make_unique<headlessMapView>();
         m_pUseFrontEnd = std::make_unique<scopedSeam<frontEndSeam>>(world().m_seams, m_frontEnd);
         // The buttons' images, as the world's texture cache holds them once loaded.
         for (const char* name : {"ui_btn_messenger.png", "ui_btn_messenger_hover.png", "ui_button_280_60.png",

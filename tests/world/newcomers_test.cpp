@@ -12,7 +12,7 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 
 namespace {
@@ -102,7 +102,7 @@ protected:
     }
     uiMapView& w() { return hw.world(); }
 
-    headlessWorld hw;
+    headlessMapView hw;
     wagonKinds kinds;
     scopedSeam<kindSeam> useKinds{hw.world().m_seams, kinds};
     recordingFrontEnd frontEnd;
@@ -269,7 +269,7 @@ TEST_F(Newcomers, PriestOnlyForTheFirstActiveUnmanagedChurch)
                                                        {"none free", {1, 2}, false, -1},
                                                        {"tavern keepers", {0}, true, -1}}) {
         SCOPED_TRACE(c.name);
-        headlessWorld fresh;
+        headlessMapView fresh;
         uiMapView& world = fresh.world();
         std::vector<church*> churches;
         ent::citizen* elder = nullptr;

@@ -8,7 +8,7 @@
 #include "ent/agent.h"
 #include "ent/cart.h"
 #include "ent/nav_node.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/nav/path_cache.h"
 
 class townBuilding : public ent::building {
@@ -74,7 +74,7 @@ using townCart = ent::cart;
 
 struct searchTown {
     static constexpr int CHUNK = 5;
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     NavNode* from = node(vec3(0, 0, 0));
 

@@ -10,7 +10,7 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/nav_node.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 
 namespace {
@@ -102,7 +102,7 @@ void expectNoDanglingLinks(uiMapView& w)
 // family or member link points at anything freed.
 TEST(TownFoundingThreads, NewcomersRideToTheirHousesAndNoLinkDangles)
 {
-    headlessWorld h;
+    headlessMapView h;
     h.buildChunks();
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 4; };

@@ -11,7 +11,7 @@
 #include "core/random.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "world/map_view.h"
 
@@ -138,7 +138,7 @@ public:
         hw.world().removeTrash();
     }
 
-    headlessWorld hw;
+    headlessMapView hw;
     recordingFrontEnd frontEnd;
     scopedSeam<frontEndSeam> useFrontEnd{hw.world().m_seams, frontEnd};
 };

@@ -6,7 +6,7 @@
 #include "buildings/building.h"
 #include "core/random.h"
 #include "ent/family.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/town_rules.h"
 
 namespace {
@@ -34,7 +34,7 @@ protected:
         return b;
     }
     uiMapView& w() { return hw.world(); }
-    headlessWorld hw;
+    headlessMapView hw;
 };
 
 TEST_F(TownSteps, MonthChangeRollsFamilyCountersAndWaitsForSeasonalHiring)
@@ -128,7 +128,7 @@ TEST_F(TownSteps, ForesterCountStopsOnceAboveOne)
     const std::vector<scene> scenes = {{{}, 0}, {{1}, 1}, {{0, 1}, 1}, {{1, 3, 5}, 3}, {{2, 7}, 2}};
     for (const scene& s : scenes) {
         SCOPED_TRACE(testing::Message() << "forestries " << s.workers.size());
-        headlessWorld local;
+        headlessMapView local;
         for (int n : s.workers) {
             auto* f = local.spawn(new forestry());
             f->m_eState = ent::building::ACTIVE;

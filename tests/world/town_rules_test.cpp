@@ -6,7 +6,7 @@
 #include "buildings/building.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "world/economy_stats.h"
 #include "world/town_rules.h"
@@ -53,7 +53,7 @@ protected:
     uiMapView& w() { return hw.world(); }
     const moneyStats& year() { return w().m_moneyThisYear; }
 
-    headlessWorld hw;
+    headlessMapView hw;
     std::unique_ptr<ent::family> fam;
 };
 
@@ -180,7 +180,7 @@ TEST_F(TownCharges, TheWorldMapsTownsReplenishForTheTimePaidFor)
 
 TEST(TownRulesTick, TheTickPaysAndRollsTheYear)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     uiMapView& w = hw.world();
     w.m_bLevelStarted = true;
     hw.setGameTime(3 * uiMapView::YEAR_LENGTH + 1000.0);

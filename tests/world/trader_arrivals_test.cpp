@@ -11,7 +11,7 @@
 #include "ent/family.h"
 #include "ent/livestock_animal.h"
 #include "ent/task.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "trade/deal.h"
 #include "world/trader_arrivals.h"
@@ -101,7 +101,7 @@ public:
         return texts.empty() ? "" : texts.back();
     }
 
-    headlessWorld hw;
+    headlessMapView hw;
     traderKinds kinds;
     scopedSeam<kindSeam> useKinds{hw.world().m_seams, kinds};
     recordingFrontEnd frontEnd;

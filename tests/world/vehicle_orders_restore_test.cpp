@@ -7,14 +7,14 @@
 #include "buildings/building.h"
 #include "ent/citizen.h"
 #include "ent/livestock_animal.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/restored_lists.h"
 #include "world/vehicle_orders.h"
 
 namespace {
 
 struct restoreWorld {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& world = h.world();
     ent::building* shed = h.spawn(new ent::building());
     ent::building* farm = h.spawn(new ent::building());

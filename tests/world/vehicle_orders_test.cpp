@@ -10,7 +10,7 @@
 #include "buildings/building.h"
 #include "ent/citizen.h"
 #include "ent/livestock_animal.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "world/vehicle_orders.h"
 
@@ -64,7 +64,7 @@ bool& draftFlag(ent::livestock_animal& a)
 std::vector<ent::agent*> animalsOf(const order& o) { return {o.m_aAnimals.begin(), o.m_aAnimals.end()}; }
 
 struct orderWorld {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& world = h.world();
     testBuilding* client = h.spawn(new testBuilding("building_wagon_shed"));
     testBuilding* stable = h.spawn(new testBuilding("building_stable"));

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/gl_functions.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 
 namespace {
@@ -35,7 +35,7 @@ protected:
 // running navigation threads.
 TEST_F(worldInitGL, InitBuildsTheTerrainLayersWithAContext)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 2; };
     w.init();
@@ -62,7 +62,7 @@ TEST_F(worldInitGL, InitBuildsTheTerrainLayersWithAContext)
 // that are no image ("NONE", "beer", ...) show the checkerboard.
 TEST_F(worldInitGL, TheWorldLoadsEveryResourceIcon)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     ASSERT_EQ(w.m_aResourceIcons.size(), ent::resource::COUNT);
     const int checkerboard = w.loadTexture(str("_checkerboard.png"), false, false);
@@ -96,7 +96,7 @@ TEST_F(worldInitGL, InitPlacesEveryPanelFrame)
 {
     uiBox root;
     {
-        headlessWorld h;
+        headlessMapView h;
         uiMapView& w = h.world();
         h.input().m_vScreen = vec2(1280.0f, 720.0f);
         h.input().m_flScale = 1.5f;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ent/resource.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(WorldInit, ThreadCountRule)
 
 TEST(WorldInit, ResourceTotalsComeSortedByTheirDisplayNames)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 2; };
     w.init();
@@ -50,7 +50,7 @@ TEST(WorldInit, ResourceTotalsComeSortedByTheirDisplayNames)
 
 TEST(WorldInit, ResourceTotalsSortByTheNamesGiven)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 2; };
     w.init();
@@ -80,7 +80,7 @@ TEST(WorldInit, ResourceTotalsSortByTheNamesGiven)
 TEST(WorldInit, ReadsTheGameFoldersTablesAndSkeletons)
 {
     inGameFolder folder;
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     EXPECT_GT(w.m_aSurnames.size(), 0);
     EXPECT_GT(w.m_aMaleNames.size(), 0);
@@ -107,7 +107,7 @@ TEST(WorldInit, ReadsTheGameFoldersTablesAndSkeletons)
 
 TEST(WorldNames, EmptyTablesAnswerNoName)
 {
-    headlessWorld h; // the test's folder holds no tables
+    headlessMapView h; // the test's folder holds no tables
     EXPECT_EQ(h.world().pickSurname(), -1);
     EXPECT_EQ(h.world().pickWeightedFirstName(0, chunk_array<int>()), -1);
 }

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "ent/agent.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 // The world starts its navigation thread and path workers in init and stops
 // them, before anything they use is freed, when it goes.
@@ -16,7 +16,7 @@ TEST(WorldInitThreads, ThreadsStartAndStopWithTheWorld)
     std::atomic<int> workersSeen{0};
     std::atomic<bool> navSawTheWorld{false};
     {
-        headlessWorld h;
+        headlessMapView h;
         uiMapView& w = h.world();
         w.m_fnProcessorCount = [] { return 4; };
         w.m_fnPathWorkerBody = [&](int slot) {
@@ -50,7 +50,7 @@ TEST(WorldInitThreads, InitStartsAWorkerForEverySlotButTheFirst)
         std::mutex seenLock;
         std::set<int> seen;
         {
-            headlessWorld h;
+            headlessMapView h;
             uiMapView& w = h.world();
             w.m_fnProcessorCount = [processors = processors] { return processors; };
             w.m_fnNavThreadBody = [] {
@@ -93,7 +93,7 @@ TEST(WorldInitThreads, TeardownEndsTheThreadsBeforeFreeingEntities)
 {
     int runningAtFree = -1;
     {
-        headlessWorld h;
+        headlessMapView h;
         h.world().m_fnProcessorCount = [] { return 3; };
         h.world().init();
         h.spawn(new threadWitness(&runningAtFree));
@@ -104,7 +104,7 @@ TEST(WorldInitThreads, TeardownEndsTheThreadsBeforeFreeingEntities)
 
 TEST(WorldInitThreads, IdleThreadsEndWithoutHanging)
 {
-    headlessWorld h;
+    headlessMapView h;
     h.world().m_fnProcessorCount = [] { return 16; };
     h.world().init();
     EXPECT_TRUE(gbThreadsRunning.load());
@@ -114,7 +114,7 @@ TEST(WorldInitThreads, IdleThreadsEndWithoutHanging)
 // posted to the queue comes back answered by a worker.
 TEST(WorldInitThreads, InitRunsTheRealNavigation)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 3; };
     NavNode* a = h.addNode(vec3(0, 0, 0));

@@ -18,12 +18,12 @@
 #include "menus/hotkey.h"
 #include "menus/settings.h"
 #include "platform/virtual_keys.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 
 TEST(WorldObject, StartsWithItsInitialValues)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     struct check {
         const char* what;
@@ -229,7 +229,7 @@ TEST(WorldTick, StepsRunInOrder)
 
     for (bool paused : {false, true}) {
         SCOPED_TRACE(paused ? "paused" : "running");
-        headlessWorld h;
+        headlessMapView h;
         h.world().m_bPaused = paused;
         std::vector<std::string> steps;
         h.world().m_fnStepHook = [&](const char* name) { steps.emplace_back(name); };
@@ -246,7 +246,7 @@ TEST(WorldTick, StepsRunInOrder)
 
 TEST(WorldTick, EntitiesMadeDuringUpdatesWaitForTheNextTick)
 {
-    headlessWorld h;
+    headlessMapView h;
     std::vector<std::string> log;
     auto* parent = h.spawn(new testEntity(testEntity::PLAIN, &log, "parent"));
     testEntity* child = nullptr;
@@ -262,7 +262,7 @@ TEST(WorldTick, EntitiesMadeDuringUpdatesWaitForTheNextTick)
 
 TEST(WorldTick, KindViewsAreRebuiltFromTheEntityList)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     auto* building = h.spawn(new testEntity(testEntity::BUILDING), false);
     auto* agent = h.spawn(new testEntity(testEntity::AGENT), false);
@@ -297,7 +297,7 @@ TEST(WorldTick, TrashedEntitiesLeaveEveryReference)
         {"highlight", [](uiMapView& w) -> ent::base*& { return w.m_pHighlightEnt; }},
     };
     for (const auto& [what, ref] : references) {
-        headlessWorld h;
+        headlessMapView h;
         uiMapView& w = h.world();
         recordingFrontEnd frontEnd;
         scopedSeam<frontEndSeam> useFrontEnd(w.m_seams, frontEnd);
@@ -333,7 +333,7 @@ TEST(WorldTick, TrashedEntitiesLeaveEveryReference)
 
 TEST(WorldTick, TrashThatRefusesDeletionStays)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     auto* stubborn = h.spawn(new testEntity(testEntity::BUILDING));
     stubborn->m_bTrash = true;
@@ -349,7 +349,7 @@ TEST(WorldTick, TrashThatRefusesDeletionStays)
 
 TEST(WorldClock, AdvancesWithTheFrame)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     const double start = w.getGameTime();
 
@@ -378,7 +378,7 @@ TEST(WorldClock, AdvancesWithTheFrame)
 
 TEST(WorldClock, YearRollsOverWithTheRemainder)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     h.setGameTime(19999.0);
     h.tick(1, 3.0);
@@ -388,7 +388,7 @@ TEST(WorldClock, YearRollsOverWithTheRemainder)
 
 TEST(WorldClock, SpeedEasesTowardItsTarget)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_dTargetGameSpeed = 12.0;
     h.tick(1, 0.25);
@@ -404,7 +404,7 @@ TEST(WorldClock, SpeedEasesTowardItsTarget)
 
 TEST(WorldTick, HeldKeysComeFromTheInput)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     hotkey* zoomIn = findHotkey(gHotkeys, "Zoom in", 7);
     ASSERT_NE(zoomIn, nullptr);
@@ -444,7 +444,7 @@ public:
 // moves between buildings that stay are kept.
 TEST(WorldTick, TrashedBuildingsLeaveTheResourceMoves)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     auto* a = h.spawn(new testHouse());
     auto* b = h.spawn(new testHouse());
@@ -471,7 +471,7 @@ TEST(WorldTick, ATrashedEndReleasesWhatTheMoveHeldAtTheOther)
 {
     const auto wood = static_cast<ent::resource::type>(1);
     for (const bool sourceFreed : {false, true}) {
-        headlessWorld h;
+        headlessMapView h;
         uiMapView& w = h.world();
         auto* source = h.spawn(new testHouse());
         auto* destination = h.spawn(new testHouse());
@@ -503,7 +503,7 @@ TEST(WorldTick, ATrashedEndReleasesWhatTheMoveHeldAtTheOther)
 // the list (finished elsewhere, or paused) is never served from the cache.
 TEST(WorldTick, TheCurrentProjectIsChosenAfreshEachTick)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     auto* paused = h.spawn(new testHouse());
     paused->m_bPaused = true;
@@ -518,7 +518,7 @@ TEST(WorldTick, TheCurrentProjectIsChosenAfreshEachTick)
 // point at it (a tent folds as its family walks away): every pointer goes.
 TEST(WorldTick, FreedPlacesLeaveTheirCitizens)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     auto* kept = h.spawn(new testHouse());
     auto* doomed = h.spawn(new testHouse());
@@ -547,7 +547,7 @@ TEST(WorldTick, FreedPlacesLeaveTheirCitizens)
 // and its dwelling (selected here) is told it has none. Other families stay.
 TEST(WorldTick, FamiliesLeftWithoutMembersGo)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     recordingFrontEnd frontEnd;
     scopedSeam<frontEndSeam> useFrontEnd(w.m_seams, frontEnd);
@@ -577,7 +577,7 @@ TEST(WorldTick, FamiliesLeftWithoutMembersGo)
 TEST(WorldTick, DuplicateNameCheckStaysOffUnlessSwitchedOn)
 {
     for (bool on : {false, true}) {
-        headlessWorld h;
+        headlessMapView h;
         h.world().m_bCheckDuplicateName = on;
         for (int i = 0; i < 3; ++i) {
             auto* c = h.spawn(new ent::citizen());

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/str.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "world/world_seams.h"
 
@@ -27,7 +27,7 @@ const Strings kStillSilent = {
 
 TEST(WorldSeams, TheGameStartsWithOnlyWhatIsStillToBeBuiltAnsweredSilently)
 {
-    headlessWorld h;
+    headlessMapView h;
     h.world().init();
     EXPECT_EQ(h.world().m_seams.silentMethods(), kStillSilent);
 }
@@ -60,7 +60,7 @@ TEST(WorldSeams, AnImplementationIsListedOnlyForWhatItInherits)
 
 TEST(WorldSeams, AReplacementLastsItsScopeAndNestedOnesUnwindInOrder)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     frontEndSeam* own = &w.m_seams.frontEnd();
     recordingFrontEnd outer, inner;
@@ -100,7 +100,7 @@ TEST(WorldSeams, TheGpuSeamIsTheRunningWorldsOrTheOneWithoutAWorld)
     {
         scopedSeam<gpuSeam> useLone(seams::withoutWorld(), lone);
         seams::gpu().bufferSubData(1, 0, 0, nullptr);
-        headlessWorld h;
+        headlessMapView h;
         EXPECT_FALSE(seams::gpu().hasContext()) << "the world's own writes through GL and there is no context";
         scopedSeam<gpuSeam> useOwned(h.world().m_seams, owned);
         seams::gpu().bufferSubData(2, 0, 0, nullptr);
@@ -167,7 +167,7 @@ TEST(WorldSeams, EachMethodListNamesEveryMethodOfItsInterface)
 // The town's own messages reach whatever front end the world has.
 TEST(WorldSeams, MessagesOfTheTownReachTheFrontEnd)
 {
-    headlessWorld h;
+    headlessMapView h;
     recordingFrontEnd frontEnd;
     scopedSeam<frontEndSeam> use(h.world().m_seams, frontEnd);
     h.world().postMessage(wstr(u"found second"), nullptr, NO_TOWN, false);

@@ -7,7 +7,7 @@
 #include "app/morvena.h"
 #include "app/ui/ui_debug_tool.h"
 #include "core/random.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/frustum.h"
 #include "world/gpu_seam.h"
 
@@ -36,7 +36,7 @@ void planesKeepingXAbove(vec4 planes[6], float minX)
 
 TEST(WorldTick, ViewFlagsFollowEachPassesPlanes)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     auto* east = new boxedEntity();
     east->setPosition(vec3(500, 0, 0));
@@ -66,7 +66,7 @@ TEST(WorldTick, ViewFlagsFollowEachPassesPlanes)
 
 TEST(WorldTick, RoadLinksUploadOnlyWhenFlagged)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_iRoadLinkVBO = 11;
     w.m_iLinksCount = 3;
@@ -98,7 +98,7 @@ TEST(WorldTick, RoadLinksUploadOnlyWhenFlagged)
 
 TEST(WorldTick, WindTurnsTowardItsTarget)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     seedGameRandom(3);
     h.tick(1, 1.0);
@@ -121,7 +121,7 @@ TEST(WorldTick, WindTurnsTowardItsTarget)
 
 TEST(WorldTick, SoilRecoversOnlyWithoutSnow)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     chunk_array<vec3> outline;
     outline.push(vec3(0, 0, 0));
@@ -150,7 +150,7 @@ TEST(WorldObject, RegistersItsDebugValuesInOrder)
     gpMorvena = &ui;
     ui.m_pDebugTool = new uiDebugTool(vec2(0, 0), vec2(300, 600));
     {
-        headlessWorld h;
+        headlessMapView h;
         uiDebugTool& tool = *ui.m_pDebugTool;
         ASSERT_EQ(tool.m_aLines.size(), 4);
         EXPECT_EQ(tool.m_aLines[0]->name, wstr(u"ip"));
@@ -186,13 +186,13 @@ TEST(WorldTickDeathTest, EntityDestructorsMayNotTakeGraphMutexes)
     // The rule is checked by an assertion: a build without them only logs.
     EXPECT_DEBUG_DEATH(
         {
-            headlessWorld h;
+            headlessMapView h;
             auto* e = h.spawn(new graphGrabber());
             e->m_bTrash = true;
             h.world().removeTrash();
         },
         "graph mutex");
-    headlessWorld h;
+    headlessMapView h;
     auto lock = h.world().lockGraphMutex(0); // outside a destructor it is fine
     EXPECT_TRUE(lock.owns_lock());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-class uiMapView;
+#include "core/mat4.h"
 
 // Draws the segments failed path searches left (start to target), white,
-// through the world's view-projection; needs the debug line's GL objects.
-void drawDebugLines(uiMapView* world);
+// through the view-projection; needs the debug line's GL objects.
+void drawDebugLines(const mat4& viewProj);

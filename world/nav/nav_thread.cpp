@@ -11,11 +11,11 @@
 #include "ent/agent.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "world/map_view.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/path_search.h"
 #include "world/nav/road_wear.h"
+#include "world/world_state.h"
 
 namespace {
 

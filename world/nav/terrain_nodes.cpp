@@ -15,7 +15,7 @@
 #include "core/random.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -291,7 +291,7 @@ chunk_array<chunk_array<vec3>> chainShoreSegments(const chunk_array<vec3>& ends)
     return result;
 }
 
-void uiMapView::createTerrainNodes()
+void worldState::createTerrainNodes()
 {
     logLine("creating terrain nodes");
     const float start = getTime();

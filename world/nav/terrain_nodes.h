@@ -2,7 +2,7 @@
 // The base of a level's navigation graph, made from its ground: shore walls
 // along the water line, water nodes a little way out from the shore, land
 // nodes scattered evenly over dry ground, their links, islands and the walls
-// around the playable square (uiMapView::createTerrainNodes).
+// around the playable square (worldState::createTerrainNodes).
 
 #include <vector>
 

@@ -12,7 +12,7 @@
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "world/gpu_seam.h"
-#include "world/map_view.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -109,7 +109,9 @@ str snowMapName(const str& name)
 
 int scaledTextureSide(int side, int quality) { return std::max(1, side / std::max(1, quality)); }
 
-bool uiMapView::loadTextureFile(const str& name, const bool& scaleByQuality, const bool& clamp)
+namespace {
+
+bool loadTextureFile(chunk_array<texture*>& textures, const str& name, bool scaleByQuality, bool clamp)
 {
     pixelRows image;
     if (!canUpload() || !readImage(name, image)) return false;
@@ -123,17 +125,19 @@ bool uiMapView::loadTextureFile(const str& name, const bool& scaleByQuality, con
     const str snowName = snowMapName(name);
     pixelRows snow;
     if (!snowName.isEmpty() && readImage(snowName, snow)) entry->m_iSnowMap = uploadTexture(snow, false, false, false);
-    m_aTextures.push(entry.release());
+    textures.push(entry.release());
     return true;
 }
 
-int uiMapView::loadTexture(const str& name, const bool& scaleByQuality, const bool& clamp)
+} // namespace
+
+int loadCachedTexture(chunk_array<texture*>& textures, const str& name, bool scaleByQuality, bool clamp)
 {
-    for (const texture* t : m_aTextures)
+    for (const texture* t : textures)
         if (t->m_sName == name) return t->m_iId;
-    if (loadTextureFile(name, scaleByQuality, clamp)) return m_aTextures[m_aTextures.size() - 1]->m_iId;
+    if (loadTextureFile(textures, name, scaleByQuality, clamp)) return textures[textures.size() - 1]->m_iId;
     if (name == str(CHECKERBOARD)) return -1;
-    const int fallback = loadTexture(str(CHECKERBOARD), false, false);
+    const int fallback = loadCachedTexture(textures, str(CHECKERBOARD), false, false);
     if (fallback == -1) logLine("ERROR: damn there's not even a checkerboard texture found!");
     return fallback;
 }

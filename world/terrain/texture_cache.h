@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/chunk_array.h"
 #include "core/str.h"
 
 // One cached texture: the GL id, the GL id of its snow map (-1 for none) and
@@ -18,3 +19,9 @@ str snowMapName(const str& name);
 // Texture size after dividing by the quality setting (below 1 counts as 1),
 // never below one texel.
 int scaledTextureSide(int side, int quality);
+
+// The GL id of the named texture, read and uploaded (with its snow map) on
+// first use and kept in the list. A name that cannot be loaded answers the
+// checkerboard's id, and -1 when even that cannot be, or while no GL context
+// can take it.
+int loadCachedTexture(chunk_array<texture*>& textures, const str& name, bool scaleByQuality, bool clamp);

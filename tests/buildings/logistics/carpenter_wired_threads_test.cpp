@@ -42,7 +42,7 @@ struct carpentryNeighbour : ent::building {
 
 // Frames of a tenth of a second on the world's tick; the town's people
 // find their work and go to it on their own.
-bool runCarpentryTown(headlessWorld& hw, const std::function<bool()>& done, int frames)
+bool runCarpentryTown(headlessMapView& hw, const std::function<bool()>& done, int frames)
 {
     uiMapView& world = hw.world();
     for (int frame = 0; frame < frames && !done(); ++frame) {
@@ -53,7 +53,7 @@ bool runCarpentryTown(headlessWorld& hw, const std::function<bool()>& done, int 
 }
 
 // A grown man of the town without a post, standing at a node.
-ent::citizen* manLookingForWork(headlessWorld& hw, NavNode* at)
+ent::citizen* manLookingForWork(headlessMapView& hw, NavNode* at)
 {
     auto* c = hw.spawn(new ent::citizen());
     c->m_iSex = ent::citizen::MALE;

@@ -23,7 +23,7 @@
 #include "hud/ui_vacancy_list.h"
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "tests/buildings/logistics/wired_camp.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/panel_hiring.h"
 #include "world/nav/nav_thread.h"
 #include "world/placement/ghost.h"

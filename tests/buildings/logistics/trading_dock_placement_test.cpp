@@ -5,7 +5,7 @@
 #include "buildings/logistics/building_river_dock.h"
 #include "buildings/logistics/building_trading_dock.h"
 #include "ent/nav_node.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/placement/placement_geometry.h"
 #include "world/world_state.h"
 
@@ -20,7 +20,7 @@ constexpr int kLakeIsland = 2;
 // A straight shore along z at x = 0: land behind (x < 0) at the given
 // height, water in front down to the given depth from x = 100 on.
 struct shoreWorld {
-    headlessWorld hw;
+    headlessMapView hw;
     float land = 10.0f;
     float farWater = -10.0f;
 
@@ -92,7 +92,7 @@ TEST(TradingDockPlacement, FlagsFollowTheShoreTheLandTheWaterAndTheRiver)
 
 TEST(TradingDockPlacement, DocksJumpToTheShoreWallAndFaceAlongIt)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     hw.addWall(vec3(0, 0, -300), vec3(0, 0, 300))->bShore = true;
     hw.world().m_aWallCopies.last()->bShore = true;
     ent::building* piers[] = {hw.spawn(new building_trading_dock()), hw.spawn(new ent::building_dock()),

@@ -22,7 +22,7 @@
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/panel_hiring.h"
 #include "world/nav/nav_thread.h"
 #include "world/placement/ghost.h"
@@ -33,7 +33,7 @@ using buildStages = std::vector<std::pair<ent::resource::type, float>>;
 
 class wiredCampBase {
 public:
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     std::vector<NavNode*> m_aGrid;
 

@@ -6,7 +6,7 @@
 
 #include "buildings/production/dock_layout.h"
 #include "ent/nav_node.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/scoped_catalogue.h"
 #include "world/map_view.h"
 #include "world/nav/nav_thread.h"
@@ -30,7 +30,7 @@ TEST(DockLayoutThreads, TheGhostFindsItsWaterWhileTheNavigationThreadAddsNodes)
     // The world's start-up, which starts the threads, builds the full
     // catalogue; the other tests of this program register kinds of their own.
     const scopedCatalogue catalogue;
-    headlessWorld h;
+    headlessMapView h;
     h.buildChunks();
     uiMapView& w = h.world();
     NavNode* water = h.addNode(vec3(310, -2, 310), 9);

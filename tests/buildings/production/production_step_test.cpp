@@ -8,7 +8,7 @@
 #include "buildings/production/production_step.h"
 #include "ent/citizen.h"
 #include "ent/task.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ protected:
         return made;
     }
 
-    headlessWorld hw;
+    headlessMapView hw;
     building* b = nullptr;
     ent::citizen* worker = nullptr;
 };

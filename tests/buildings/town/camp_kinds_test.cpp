@@ -19,7 +19,7 @@ using townTest::make;
 
 TEST(CampHover, ItsRingCentresBehindThePointAndTurnsWithNothing)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     auto* hover = make<ent::building_camp_hover>(hw, "building_camp_hover", vec3(1000, 0, 500));
     EXPECT_FALSE(hover->canRotate());
     EXPECT_EQ(hover->getMaxHeightDifference(), 50.0f);
@@ -55,7 +55,7 @@ protected:
     }
     ent::particle_emitter* smoke() { return dynamic_cast<ent::particle_emitter*>(fire->m_pEmitter); }
 
-    headlessWorld hw;
+    headlessMapView hw;
     ent::building_camp_fire* fire = nullptr;
 };
 
@@ -96,7 +96,7 @@ TEST(CampStorage, ItFadesOnceNothingPresentIsLeft)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        headlessWorld hw;
+        headlessMapView hw;
         auto* storage = make<ent::building_camp_storage>(hw, "building_camp_storage");
         EXPECT_EQ(storage->m_flStorageCapacity, 7000.0f);
         for (const resource& r : c.records) storage->m_aResources.push(r);
@@ -110,7 +110,7 @@ TEST(CampStorage, ItFadesOnceNothingPresentIsLeft)
 
 TEST(CampStorage, OnlyFreePresentStockMakesItASource)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     auto* storage = make<ent::building_camp_storage>(hw, "building_camp_storage");
     storage->m_aResources.push(resource{resource::NAIL, 40, true, false});
     storage->m_aResources.push(resource{resource::IRON, 40, false, true});

@@ -36,7 +36,7 @@ bool sameLayout(const std::vector<vec3>& a, const std::vector<vec3>& b)
 
 TEST(Stones, AScatterFollowsTheGeneratorAndIsLaidAnewEachTime)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     seedGameRandom(21);
     auto* stones = make<ent::building_stones>(hw, "building_stones");
     seedGameRandom(21);
@@ -77,7 +77,7 @@ TEST(Arch, ItsPillarsStandByItsStemAndTheStemTravelsWithTheSave)
     tempFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
-        headlessWorld hw;
+        headlessMapView hw;
         auto* arch = dynamic_cast<ent::building_arc*>(findEntityCreator(str("building_arc"))());
         ASSERT_TRUE(arch);
         arch->addPart(str(c.model));
@@ -106,7 +106,7 @@ TEST(Arch, ItsPillarsStandByItsStemAndTheStemTravelsWithTheSave)
 TEST(Arch, AnArchSavedWithoutAStemComesBackAsTheFirstArch)
 {
     tempFolder folder;
-    headlessWorld hw;
+    headlessMapView hw;
     ent::building_arc stemless;
     {
         // What a damaged file holds: the framework's record, then an empty stem.
@@ -126,7 +126,7 @@ class Roads : public ::testing::Test {
 protected:
     uiMapView& w() { return hw.world(); }
 
-    headlessWorld hw;
+    headlessMapView hw;
     recordingGpuSeam gpu;
     scopedSeam<gpuSeam> m_useGpu{hw.world().m_seams, gpu};
 };
@@ -217,7 +217,7 @@ protected:
     }
     uiMapView& w() { return hw.world(); }
 
-    headlessWorld hw;
+    headlessMapView hw;
     chunk_array<catalogue_entry> m_savedCatalogue;
 };
 

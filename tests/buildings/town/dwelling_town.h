@@ -13,7 +13,7 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/map_view.h"
 #include "world/nav/path_cache.h"
 
@@ -65,7 +65,7 @@ struct dwellingTown {
     // 1 July of the first year.
     static constexpr double SUMMER = 20000.0 + 6 * 1666.6667;
 
-    headlessWorld hw;
+    headlessMapView hw;
     uiMapView& w = hw.world();
 
     explicit dwellingTown(uint32_t seed = 7)

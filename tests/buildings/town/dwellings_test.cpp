@@ -24,7 +24,7 @@ namespace {
 
 TEST(Dwellings, EachKindComesFromItsCreatorAsADwellingOfItsKind)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     for (const char* kind : {"building_tent", "building_house", "building_rowhouse_apartment", "building_tavern"}) {
         const entityCreator create = findEntityCreator(kind);
         ASSERT_TRUE(create) << kind;
@@ -55,7 +55,7 @@ std::vector<std::tuple<float, float, float, int>> tentProps(const ent::building&
 
 TEST(Dwellings, ATentsGearFollowsFromItsPlaceSoEachTentDiffers)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     ent::building_tent tent;
     int totalProps = 0;
     std::set<std::vector<std::tuple<float, float, float, int>>> layouts;
@@ -105,7 +105,7 @@ TEST(Dwellings, ATentKeepsItsPlaceAndGearOverASaveAndLoad)
 
 TEST(Dwellings, ATentsOnlyNodeIsItsEntranceBesideIt)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     auto* tent = placeKind<ent::building_tent>(hw, "building_tent", vec3(100, 0, 100));
     expectNodeAt(tent->m_pEntrance, 80.0f, 100.0f);
     EXPECT_EQ(tent->m_aNodes.size(), 1);
@@ -147,7 +147,7 @@ TEST(Dwellings, AHouseGetsItsDoorOnCompletionAndCompletesWithoutOne)
 }
 
 struct rowhouseWorld {
-    headlessWorld hw;
+    headlessMapView hw;
     ent::building_rowhouse* block = nullptr;
     rowhouseWorld()
     {

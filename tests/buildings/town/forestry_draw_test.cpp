@@ -25,7 +25,7 @@ struct layerRecorder : buildingRenderer {
     }
 };
 
-int addForestryModel(headlessWorld& hw, const char* name)
+int addForestryModel(headlessMapView& hw, const char* name)
 {
     hw.world().m_assets.m_aModels.push(new model(0, 0, 0, str(""), str(name)));
     return hw.world().m_assets.m_aModels.size() - 1;
@@ -33,7 +33,7 @@ int addForestryModel(headlessWorld& hw, const char* name)
 
 TEST(ForestryDraw, TheLogStoreAndWoodStackShowWhatIsInStore)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     const int logModel = addForestryModel(hw, "building_forestry_logs.tst");
     const int woodModel = addForestryModel(hw, "wood_stack.tst");
     auto* forestry = townTest::make<ent::building_forestry>(hw, "building_forestry");
@@ -67,7 +67,7 @@ TEST(ForestryDraw, TheLogStoreAndWoodStackShowWhatIsInStore)
 
 TEST(ForestryDraw, AFellingSiteShowsItsLogOnlyOnceCutAndUntilLifted)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     const int logModel = addForestryModel(hw, "harvest_log.tst");
     auto* site = townTest::make<ent::building_tree_harvest>(hw, "building_tree_harvest");
     ASSERT_NE(site, nullptr);

@@ -18,7 +18,7 @@ protected:
     uiMapView& w() { return hw.world(); }
     ent::citizen* person() { return hw.spawn(new ent::citizen()); }
 
-    headlessWorld hw;
+    headlessMapView hw;
 };
 
 TEST_F(Government, TheCampCentreMakesTheDepartmentOnceAndTheFinishedHallTakesItOver)
@@ -142,7 +142,7 @@ TEST_F(Government, CounselorsSwitchSeasonalHiringByTheRememberedChoice)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);
-        headlessWorld local;
+        headlessMapView local;
         uiMapView& world = local.world();
         auto* hall = make<ent::building_rada>(local, "building_rada");
         hall->m_eState = ent::building::ACTIVE;

@@ -35,7 +35,7 @@ protected:
         return pupil;
     }
 
-    headlessWorld hw;
+    headlessMapView hw;
     ent::building_primary_school* school = nullptr;
     ent::citizen* teacher = nullptr;
 };
@@ -87,7 +87,7 @@ TEST_F(School, PupilsComeBackWithTheSchoolAndOnesTheSaveLostAreDropped)
     EXPECT_EQ(townTest::recordOf(*loaded, hw.world(), folder.path() / "again.rec"), record);
 
     // A town that lost the second pupil: his index names nobody there.
-    headlessWorld smaller;
+    headlessMapView smaller;
     make<ent::building_primary_school>(smaller, "building_primary_school");
     smaller.spawn(new ent::citizen());
     ent::citizen* survivor = smaller.spawn(new ent::citizen());
@@ -103,7 +103,7 @@ TEST_F(School, PupilsComeBackWithTheSchoolAndOnesTheSaveLostAreDropped)
 
 TEST(Hospital, TwoWorkersKeepTheDoorAndCitizensFindIt)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     auto* hospital = make<ent::building_hospital>(hw, "building_hospital", vec3(50, 0, 50));
     EXPECT_TRUE(hospital->isHospital());
     EXPECT_TRUE(hospital->m_bNoConstruction);

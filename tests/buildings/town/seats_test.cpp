@@ -9,7 +9,7 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/task.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/town_record_fixture.h"
 
 namespace {

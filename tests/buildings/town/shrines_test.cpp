@@ -3,7 +3,7 @@
 #include "buildings/town/building_chapel.h"
 #include "buildings/town/building_church.h"
 #include "ent/building_part.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/town_record_fixture.h"
 
 namespace {

@@ -29,7 +29,7 @@ struct snowRecorder : buildingRenderer {
     }
 };
 
-int addModel(headlessWorld& hw, const char* name)
+int addModel(headlessMapView& hw, const char* name)
 {
     hw.world().m_assets.m_aModels.push(new model(0, 0, 0, str(""), str(name)));
     return hw.world().m_assets.m_aModels.size() - 1;
@@ -54,7 +54,7 @@ TEST(TownSmallParts, CarryTheirOwnSnowAndStopBeingDrawnFarAway)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " at " + std::to_string(c.distance));
-        headlessWorld hw;
+        headlessMapView hw;
         const int body = addModel(hw, c.body);
         const int small = addModel(hw, c.small);
         auto* b = make<ent::building>(hw, c.kind);

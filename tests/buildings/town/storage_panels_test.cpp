@@ -105,7 +105,7 @@ TEST_F(StoragePanels, StallCardsShowTheSlotsAndTheChoiceSetsOne)
 }
 
 // A home 400 from the stall whose family of two has money and no firewood.
-fixtureDwelling* homeWithFamily(headlessWorld& hw)
+fixtureDwelling* homeWithFamily(headlessMapView& hw)
 {
     auto* home = hw.spawn(new fixtureDwelling);
     home->m_eState = ent::building::ACTIVE;

@@ -18,7 +18,7 @@
 // A kind made by its creator, placed, set up and standing in the state; its
 // nodes are made by the kind itself, and the queued adds join the graph.
 template <class Kind>
-Kind* placeKind(headlessWorld& hw, const char* kindName, const vec3& at, int32_t state = ent::building::ACTIVE)
+Kind* placeKind(headlessMapView& hw, const char* kindName, const vec3& at, int32_t state = ent::building::ACTIVE)
 {
     const entityCreator create = findEntityCreator(kindName);
     EXPECT_TRUE(create) << kindName;
@@ -32,7 +32,7 @@ Kind* placeKind(headlessWorld& hw, const char* kindName, const vec3& at, int32_t
     return b;
 }
 
-inline ent::citizen* hireWorker(headlessWorld& hw, ent::building& b)
+inline ent::citizen* hireWorker(headlessMapView& hw, ent::building& b)
 {
     ent::citizen* c = hw.spawn(new ent::citizen());
     c->m_iSex = 1;

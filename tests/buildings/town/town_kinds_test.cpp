@@ -44,7 +44,7 @@ TEST(TownKinds, EachKindComesFromItsCreatorWithItsValues)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.kind);
-        headlessWorld hw;
+        headlessMapView hw;
         ent::building* b = make(hw, row.kind);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(str(b->className()), str(row.kind));
@@ -59,7 +59,7 @@ TEST(TownKinds, EachKindComesFromItsCreatorWithItsValues)
 TEST(TownKinds, TheCampCentreKeepsItsDepartmentThroughASaveAndMakesANewOneWhenLost)
 {
     tempFolder folder;
-    headlessWorld hw;
+    headlessMapView hw;
     auto* centre = make<ent::building_camp_center>(hw, "building_camp_center");
     centre->m_eState = ent::building::ACTIVE;
     centre->update();
@@ -74,7 +74,7 @@ TEST(TownKinds, TheCampCentreKeepsItsDepartmentThroughASaveAndMakesANewOneWhenLo
     EXPECT_EQ(townTest::recordOf(loaded, hw.world(), folder.path() / "again.rec"), record);
 
     // Read where the department's index names nobody.
-    headlessWorld bare;
+    headlessMapView bare;
     ent::building_camp_center orphan;
     townTest::readRecord(orphan, bare.world(), folder.path() / "centre.rec");
     EXPECT_EQ(orphan.m_pConstructionDepartment, nullptr);
@@ -86,7 +86,7 @@ TEST(TownKinds, TheCampCentreKeepsItsDepartmentThroughASaveAndMakesANewOneWhenLo
 TEST(TownKinds, AHallReadBackIsTheSmallHallWhateverItsRecordSaid)
 {
     tempFolder folder;
-    headlessWorld hw;
+    headlessMapView hw;
     auto* hall = make<ent::building_rada>(hw, "building_rada");
     hall->m_sModelName = str("building_rada_big");
     townTest::recordOf(*hall, hw.world(), folder.path() / "hall.rec");
@@ -103,7 +103,7 @@ TEST(TownKinds, AHallReadBackIsTheSmallHallWhateverItsRecordSaid)
 TEST(TownKinds, CutRecordsAreRefusedCleanly)
 {
     tempFolder folder;
-    headlessWorld hw;
+    headlessMapView hw;
     auto* school = make<ent::building_primary_school>(hw, "building_primary_school");
     for (int i = 0; i < 3; ++i) school->m_aPupils.push(hw.spawn(new ent::citizen()));
     auto* centre = make<ent::building_camp_center>(hw, "building_camp_center");

@@ -46,7 +46,7 @@ void makeSeatNodes(townRecordRoom& room, ent::building_bench& b)
 
 TEST(TownRecords, EveryKindComesFromTheCatalogueWithItsClassAndTypeName)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     buildEntityCatalogue();
     for (const kindRow& row : kTownKinds) {
         std::unique_ptr<ent::base> made(createCatalogueEntity(str(row.kind)));
@@ -66,7 +66,7 @@ TEST(TownRecords, EveryKindComesFromTheCatalogueWithItsClassAndTypeName)
 
 TEST(TownRecords, VariantsGiveTheirTypeNamesSeatsAndSettings)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     const struct {
         int variant;
         bool gazebo;

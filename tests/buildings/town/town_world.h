@@ -14,13 +14,13 @@
 #include "core/archive.h"
 #include "core/utf.h"
 #include "tests/core/temp_folder.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace townTest {
 
 // Makes a kind through its creator, placed, initialised and merged.
 template <class T = ent::building>
-T* make(headlessWorld& hw, const char* kind, const vec3& at = vec3())
+T* make(headlessMapView& hw, const char* kind, const vec3& at = vec3())
 {
     const entityCreator create = findEntityCreator(str(kind));
     if (!create) {

@@ -7,13 +7,13 @@
 #include "ent/agent.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/nav/nav_graph.h"
 #include "world/nav/traffic.h"
 
 namespace {
 
-NavWall* addCopiedWall(headlessWorld& h, const vec3& a, const vec3& b) { return h.addWall(a, b); }
+NavWall* addCopiedWall(headlessMapView& h, const vec3& a, const vec3& b) { return h.addWall(a, b); }
 
 } // namespace
 
@@ -23,7 +23,7 @@ NavWall* addCopiedWall(headlessWorld& h, const vec3& a, const vec3& b) { return 
 // playable square give nothing.
 TEST(NavIslands, LookUpsFollowChunksAndWalls)
 {
-    headlessWorld h;
+    headlessMapView h;
     h.buildChunks();
     uiMapView& w = h.world();
     // Chunk cells are 625 wide from -10000: (0..625) lies in one chunk.
@@ -52,7 +52,7 @@ TEST(NavIslands, LookUpsFollowChunksAndWalls)
 
 TEST(NavGraph, RemovedNodeIsQueuedAndItsPathRequestsStartFromItsPosition)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     NavNode* node = h.addNode(vec3(10, 0, 20));
     NavNode* other = h.addNode(vec3(50, 0, 20));
@@ -82,7 +82,7 @@ TEST(NavGraph, RemovedNodeIsQueuedAndItsPathRequestsStartFromItsPosition)
 
 TEST(NavGraph, CreatedNodesKnowWaterAndChunkAndRefuseNonNumbers)
 {
-    headlessWorld h;
+    headlessMapView h;
     h.buildGround();
     uiMapView& w = h.world();
     NavNode* river = w.createNavNode(vec3(100, 0, 0), false);
@@ -107,7 +107,7 @@ chunk_array<vec3> dockFootprint()
     return f;
 }
 
-NavWall* shoreWall(headlessWorld& h, const vec3& a, const vec3& b)
+NavWall* shoreWall(headlessMapView& h, const vec3& a, const vec3& b)
 {
     NavWall* wall = h.addWall(a, b);
     wall->bShore = true;
@@ -143,7 +143,7 @@ TEST(NavGraph, WaterBuildingOpeningsJoinTheShoreWalls)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        headlessWorld h;
+        headlessMapView h;
         uiMapView& w = h.world();
         NavWall* wall = shoreWall(h, c.p1, c.p2);
         NavWall* inland = h.addWall(c.p1, c.p2); // not a shore wall: never touched
@@ -174,7 +174,7 @@ TEST(NavGraph, WaterBuildingOpeningsJoinTheShoreWalls)
 
 TEST(NavGraph, MirroredBuildingsSwapTheOpeningAndKeepTheSplitWall)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     NavWall* wall = shoreWall(h, vec3(-100, 0, 0), vec3(200, 0, 0));
     testDock dock;
@@ -239,7 +239,7 @@ TEST(NavTraffic, OncomingVehicles)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        headlessWorld h;
+        headlessMapView h;
         auto* mover = new testMover(!c.cart, c.boat);
         mover->m_vPos = c.cart ? vec3(500, 0, 500) : c.at;
         mover->setSpeed(c.speed);

@@ -3,7 +3,7 @@
 #include "ent/agent.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/nav/nav_requests.h"
 
 TEST(NavRequests, InterconnectLinksOneOrBothWays)
@@ -13,7 +13,7 @@ TEST(NavRequests, InterconnectLinksOneOrBothWays)
         bool backLink;
     } cases[] = {{false, true}, {true, false}};
     for (const auto& c : cases) {
-        headlessWorld h;
+        headlessMapView h;
         NavNode* a = h.addNode(vec3(0, 0, 0));
         NavNode* b = h.addNode(vec3(5000, 0, 0));
         handleInterconnectRequest(h.world(), {a, b, c.oneWay});
@@ -24,7 +24,7 @@ TEST(NavRequests, InterconnectLinksOneOrBothWays)
 
 TEST(NavRequests, NodeAddRegistersAndLinksToNearNodesOnly)
 {
-    headlessWorld h;
+    headlessMapView h;
     h.world().m_iMainIsland = 3;
     NavNode* nearNode = h.addNode(vec3(100, 0, 0), 3);
     NavNode* farNode = h.addNode(vec3(1000, 0, 0), 3);
@@ -39,7 +39,7 @@ TEST(NavRequests, NodeAddRegistersAndLinksToNearNodesOnly)
 
 TEST(NavRequests, NodeDeleteWaitsWhileHeld)
 {
-    headlessWorld h;
+    headlessMapView h;
     NavNode* a = h.addNode(vec3(0, 0, 0));
     NavNode* b = h.addNode(vec3(100, 0, 0));
     linkNavNodes(a, b);
@@ -59,7 +59,7 @@ TEST(NavRequests, NodeDeleteWaitsWhileHeld)
 
 TEST(NavRequests, WallsDeleteRejoinsNodesTheWallsSeparated)
 {
-    headlessWorld h;
+    headlessMapView h;
     NavNode* a = h.addNode(vec3(0, 0, 0));
     NavNode* b = h.addNode(vec3(100, 0, 0));
     NavNode* c = h.addNode(vec3(0, 0, 100));
@@ -76,7 +76,7 @@ TEST(NavRequests, WallsDeleteRejoinsNodesTheWallsSeparated)
 
 TEST(NavRequests, IslandsSpreadAndWaterIslandsAreRenumbered)
 {
-    headlessWorld h;
+    headlessMapView h;
     NavNode* land = h.addNode(vec3(0, 0, 0), 4);
     NavNode* l2 = h.addNode(vec3(50, 0, 0), 9);
     NavNode* l3 = h.addNode(vec3(90, 0, 0), 9);
@@ -112,7 +112,7 @@ TEST(NavRequests, WallAddCutsCrossedLinksAndRestartsPaths)
         bool cut;
     } cases[] = {{-1, 3, false, true}, {3, 3, false, true}, {5, 3, false, false}, {-1, 3, true, false}};
     for (const auto& c : cases) {
-        headlessWorld h;
+        headlessMapView h;
         NavNode* a = h.addNode(vec3(0, 0, 0));
         NavNode* b = h.addNode(vec3(100, 0, 0));
         a->iChunk = b->iChunk = c.nodeChunk;
@@ -155,7 +155,7 @@ TEST(NavRequests, WallAddCutsCrossedLinksAndRestartsPaths)
 // and the base nodes within reach.
 TEST(NavRequests, WindmillTurnMovesTheBodyAndRelinksItsEntry)
 {
-    headlessWorld h;
+    headlessMapView h;
     windmillUpdateRequest r;
     r.m_vPivot = vec3(100, 0, 100);
     r.m_mRotation.setTransform(vec3(0, 0, 0), vec3(0, 180, 0));

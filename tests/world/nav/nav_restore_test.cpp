@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ent/nav_node.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/nav/nav_restore.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/road_wear.h"
@@ -23,7 +23,7 @@ TEST(NavRestore, RoadLinkCountsAreClampedIntoTheirRegions)
         {-5, -1, -2000000000, false, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        headlessWorld h;
+        headlessMapView h;
         uiMapView& w = h.world();
         w.m_iLinksCount = c.regular;
         w.m_iPavedLinksCount = c.paved;
@@ -37,7 +37,7 @@ TEST(NavRestore, RoadLinkCountsAreClampedIntoTheirRegions)
 
 TEST(NavRestore, DamagedCachedPathsAreDropped)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     NavNode* a = h.addNode(vec3(0, 0, 0));
     NavNode* b = h.addNode(vec3(300, 0, 0));

@@ -3,7 +3,7 @@
 #include "ent/agent.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/nav/nav_thread.h"
 
 // What is still queued when the threads end is released, not leaked: path
@@ -11,7 +11,7 @@
 // the graph are freed, each once, while those already in it stay.
 TEST(NavTeardown, QueuedRequestsAreReleased)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     NavNode* registered = h.addNode(vec3(10, 0, 10));
     NavWall* inList = h.addWall(vec3(0, 0, 0), vec3(5, 0, 5));

@@ -8,7 +8,7 @@
 #include "core/random.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/nav/nav_thread.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/path_search.h"
@@ -16,7 +16,7 @@
 namespace {
 
 // A grid of linked nodes 100 units apart.
-std::vector<NavNode*> grid(headlessWorld& h, int side)
+std::vector<NavNode*> grid(headlessMapView& h, int side)
 {
     std::vector<NavNode*> nodes;
     for (int z = 0; z < side; ++z)
@@ -64,7 +64,7 @@ bool waitFor(const std::function<bool()>& done)
 TEST(NavThreads, RequestsAmidGraphChangesAllComplete)
 {
     for (int cycle = 0; cycle < 3; ++cycle) {
-        headlessWorld h;
+        headlessMapView h;
         uiMapView& w = h.world();
         w.m_fnProcessorCount = [] { return 64; };
         installNavThreads(w);
@@ -135,7 +135,7 @@ TEST(NavThreads, RequestsAmidGraphChangesAllComplete)
 
 TEST(NavThreads, StartBetweenNodesUsesTheTemporaryNodeAndUnlinksIt)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 2; };
     installNavThreads(w);
@@ -171,7 +171,7 @@ bool navQueueDrained(uiMapView& w)
 // node stood.
 TEST(NavThreads, ARemovedNodeOutlivesAQuestionPostedAfterItsDelete)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 4; };
     installNavThreads(w);
@@ -195,7 +195,7 @@ TEST(NavThreads, ARemovedNodeOutlivesAQuestionPostedAfterItsDelete)
 // waits for every question naming its node, on whichever thread it is.
 TEST(NavThreads, NodesRemovedWhileSearchedAreFreedOnlyAfterTheirSearches)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 8; };
     installNavThreads(w);

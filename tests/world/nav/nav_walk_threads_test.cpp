@@ -11,7 +11,7 @@
 #include "ent/agent.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ public:
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 
-    headlessWorld h;
+    headlessMapView h;
     std::vector<NavNode*> grid;
     house* from = nullptr;
     house* to = nullptr;

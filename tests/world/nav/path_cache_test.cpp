@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ent/nav_node.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 // Four nodes on a bent line in one chunk, with the path A-B-C-D cached.
 struct cachedChain {
-    headlessWorld h;
+    headlessMapView h;
     NavNode* a;
     NavNode* b;
     NavNode* c;

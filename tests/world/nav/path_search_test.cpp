@@ -8,7 +8,7 @@
 #include "core/random.h"
 #include "core/tables.h"
 #include "ent/nav_node.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/nav/path_search.h"
 
 namespace {
@@ -45,7 +45,7 @@ std::map<NavNode*, double> referenceDistances(const std::vector<NavNode*>& nodes
 
 // A seeded graph of scattered nodes: mostly two-way links between near
 // nodes, some one-way ones, and a cluster nobody links to.
-std::vector<NavNode*> randomGraph(headlessWorld& h, uint32_t seed, int count)
+std::vector<NavNode*> randomGraph(headlessMapView& h, uint32_t seed, int count)
 {
     seedGameRandom(seed);
     std::vector<NavNode*> nodes;
@@ -71,7 +71,7 @@ TEST(PathSearch, RandomGraphsGiveShortestPathsAlongLinks)
 {
     int found = 0, unreachable = 0;
     for (uint32_t seed : {1u, 7u, 42u, 1234u}) {
-        headlessWorld h;
+        headlessMapView h;
         std::vector<NavNode*> nodes = randomGraph(h, seed, 120);
         for (int q = 0; q < 40; ++q) {
             NavNode* start = nodes[randomInt(0, static_cast<int>(nodes.size()) - 1)];
@@ -130,7 +130,7 @@ TEST(PathSearch, RandomGraphsGiveShortestPathsAlongLinks)
 
 TEST(PathSearch, TrivialRequestsLeaveOutputsAlone)
 {
-    headlessWorld h;
+    headlessMapView h;
     NavNode* a = h.addNode(vec3(10, 5, 20));
     NavNode* b = h.addNode(vec3(40, 7, 60));
     linkNavNodes(a, b);
@@ -160,7 +160,7 @@ TEST(PathSearch, TrivialRequestsLeaveOutputsAlone)
 // when it ends, so the next search of that slot starts clean.
 TEST(PathSearch, SlotsKeepSeparateScratch)
 {
-    headlessWorld h;
+    headlessMapView h;
     NavNode* a = h.addNode(vec3(0, 0, 0));
     NavNode* b = h.addNode(vec3(100, 0, 0));
     NavNode* c = h.addNode(vec3(200, 0, 0));
@@ -192,7 +192,7 @@ TEST(PathSearch, RoutesOfWearingAgentsWearTheirLinks)
         int worn;
     } cases[] = {{1, 2}, {0, 0}};
     for (const auto& c : cases) {
-        headlessWorld h;
+        headlessMapView h;
         testEntity building(testEntity::BUILDING);
         NavNode* a = h.addNode(vec3(0, 0, 0));
         NavNode* b = h.addNode(vec3(100, 0, 0));

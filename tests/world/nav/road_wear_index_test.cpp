@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/nav/road_wear.h"
 
 namespace {
@@ -28,7 +28,7 @@ int slotByScan(const uiMapView& w, const vec3& a, const vec3& b)
 // slot a plain scan would choose, and no link ever holds two slots.
 TEST(RoadWear, UsesPickTheSlotsAScanWould)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     resetRoadWearClock();
     seedGameRandom(5);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/gpu_seam.h"
 #include "world/nav/road_wear.h"
 
@@ -12,7 +12,7 @@
 // follows the wear one small step per pass.
 TEST(RoadWear, WearDecayAndSlotReuse)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     resetRoadWearClock();
     h.setGameTime(5 * uiMapView::YEAR_LENGTH + 1000.0);
@@ -55,7 +55,7 @@ TEST(RoadWear, WearDecayAndSlotReuse)
 
 TEST(RoadWear, FullRegionsRefuseNewEntries)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_iLinksCount = RoadLink::REGULAR_LIMIT;
     for (int i = 0; i < w.m_iLinksCount; ++i) w.m_aLinks[i].alpha = 1.0f;
@@ -74,7 +74,7 @@ TEST(RoadWear, FullRegionsRefuseNewEntries)
 // refused one sends nothing.
 TEST(RoadWear, PlowedMarksUploadAtOnce)
 {
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_iRoadLinkVBO = 7;
     recordingGpuSeam seam;

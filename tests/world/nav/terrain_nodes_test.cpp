@@ -8,7 +8,7 @@
 #include "core/random.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/nav/terrain_nodes.h"
 
 namespace {
@@ -139,7 +139,7 @@ TEST(TerrainNodes, LakeLevelGraph)
 {
     graphShape first;
     for (int round = 0; round < 2; ++round) {
-        headlessWorld h;
+        headlessMapView h;
         h.buildGround(lakeLevel);
         uiMapView& w = h.world();
         for (NavNode* n : w.m_aNodes) delete n; // only the level's own nodes
@@ -202,7 +202,7 @@ TEST(TerrainNodes, LakeLevelGraph)
 
 TEST(TerrainNodes, DryLevelHasLandNodesAndBorderWallsOnly)
 {
-    headlessWorld h;
+    headlessMapView h;
     h.buildGround([](float, float) { return 0.0f; });
     seedGameRandom(3);
     h.world().createTerrainNodes();

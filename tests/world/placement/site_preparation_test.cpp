@@ -418,7 +418,7 @@ TEST_F(SitePreparationGL, TheBrushUpdatesTheElevationTexture)
     image(GL_TEXTURE_2D, 0, GL_RGBA32F, side, side, 0, GL_RGBA, GL_FLOAT, texels.data());
     bind(GL_TEXTURE_2D, 0);
 
-    headlessWorld h;
+    headlessMapView h;
     h.buildGround([](float, float) { return 10.0f; });
     uiMapView& w = h.world();
     ASSERT_TRUE(w.m_seams.gpu().hasContext());

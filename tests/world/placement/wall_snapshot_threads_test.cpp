@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ent/nav_wall.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "tests/support/scoped_catalogue.h"
 #include "world/nav/nav_thread.h"
 #include "world/placement/placement_geometry.h"
@@ -44,7 +44,7 @@ TEST(WallSnapshotThreads, SnapshotsHoldWholeWallsWhileTheNavigationThreadChanges
     // The world's start-up builds the full catalogue; the other tests of this
     // program register kinds of their own.
     const scopedCatalogue catalogue;
-    headlessWorld h;
+    headlessMapView h;
     uiMapView& w = h.world();
     w.m_fnProcessorCount = [] { return 2; };
     installNavThreads(w);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "buildings/building.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/terrain/terrain_grid.h"
 
 namespace {
@@ -53,7 +53,7 @@ float scanHeight(uiMapView& w, const vec3& p)
 }
 
 struct flatLevel {
-    headlessWorld hw;
+    headlessMapView hw;
     uiMapView& w = hw.world();
     flatLevel()
     {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/terrain/tall_structures.h"
 
 namespace {
 
 TEST(TallStructures, DepthIsTheTallestConeOverThePoint)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     EXPECT_EQ(getTallStructureDepth(vec3(0, 0, 0)), 0.0f);
     hw.world().addTallStructure(vec3(0, 100, 0));
     hw.world().addTallStructure(vec3(300, 60, 0));
@@ -40,7 +40,7 @@ TEST(TallStructures, WindShadingFromUpwindStructures)
         {"to the side", {{-100, 60, 100}}, mill, 2.4f},
     };
     for (const auto& c : cases) {
-        headlessWorld hw;
+        headlessMapView hw;
         hw.world().m_vWindDirection = vec3(1, 0, 0);
         hw.world().m_flWindStrength = 2.0f;
         for (const vec3& s : c.structures) hw.world().addTallStructure(s);

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "buildings/building.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/terrain/terrain_grid.h"
 
 namespace {
@@ -39,7 +39,7 @@ float expectedHeight(const heightField& field, float x, float z)
 
 TEST(TerrainHeight, FollowsTheTwoTrianglesOfEachCell)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     const struct {
         const char* name;
         heightField field;
@@ -70,7 +70,7 @@ TEST(TerrainHeight, FollowsTheTwoTrianglesOfEachCell)
 
 TEST(TerrainHeight, IsZeroOffTheGridAndInTheLastRows)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     EXPECT_EQ(hw.world().getTerrainHeight(vec3(10.0f, 0, 10.0f), false), 0.0f) << "a level without ground";
 
     fillGrid(hw.world(), [](float, float) { return 50.0f; });
@@ -111,7 +111,7 @@ public:
 };
 
 struct floorTown {
-    headlessWorld hw;
+    headlessMapView hw;
     floorBuilding low{20.0f}, high{80.0f}, none{-1e9f}, pit{-15.0f, true}, emptyPit{-1e9f, true}, ghost{500.0f};
 
     floorTown()
@@ -150,7 +150,7 @@ TEST(TerrainHeight, FloorsOfBuildingsRaiseTheGroundAndAPitAnswersAtOnce)
 
 TEST(TerrainChunks, FoundByCellNotByPlaceInTheList)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     uiMapView& w = hw.world();
     EXPECT_EQ(w.getTerrainChunkIndex(vec3()), -1) << "no chunks yet";
 
@@ -172,7 +172,7 @@ TEST(TerrainChunks, FoundByCellNotByPlaceInTheList)
 
 TEST(TerrainChunks, NeighboursAtTheMapsCornersAndInside)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     uiMapView& w = hw.world();
     for (int cx = 0; cx < terrain::CHUNKS_PER_SIDE; ++cx)
         for (int cz = 0; cz < terrain::CHUNKS_PER_SIDE; ++cz) w.m_aChunks.push(terrainChunk{cx, cz});

@@ -17,7 +17,7 @@
 #include "platform/game_window.h"
 #include "platform/gl_functions.h"
 #include "tests/support/gl_driver_pin.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_map_view.h"
 #include "world/terrain/texture_cache.h"
 
 namespace {
@@ -87,7 +87,7 @@ protected:
     gameWindow m_window;
     fs::path m_previousDir, m_dir;
     settings m_savedSettings;
-    std::unique_ptr<headlessWorld> m_world = std::make_unique<headlessWorld>();
+    std::unique_ptr<headlessMapView> m_world = std::make_unique<headlessMapView>();
 };
 
 TEST_F(TextureCache, ASecondRequestIsAnsweredWithoutTheFile)
@@ -212,7 +212,7 @@ TEST(TextureNames, SnowMapNameReplacesTheExtension)
 
 TEST(AnimationSets, CachedByNameWithTheSkeletonOfTheirPrefix)
 {
-    headlessWorld hw;
+    headlessMapView hw;
     const struct {
         const char* name;
         int skeleton;
