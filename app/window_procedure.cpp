@@ -2,6 +2,7 @@
 
 #include "app/morvena.h"
 #include "app/ui/ui_box.h"
+#include "app/ui/ui_modal_dialog.h"
 #include "menus/settings.h"
 #include "platform/event_translator.h"
 #include "platform/key_state.h"
@@ -69,6 +70,20 @@ void pressButton(morvena& ui, mouseButton button)
         pressed->onMiddleDown();
 }
 
+// A right release the pressed box did not handle goes no further, unless the
+// shown dialog holds that box and asked for its children's right clicks.
+void passRightUpToDialog(morvena& ui, const uiBox* pressed)
+{
+    uiModalDialog* dialog = ui.m_pModalDialog;
+    if (!dialog || !dialog->m_bTakesChildRightClicks || pressed == dialog) return;
+    for (const uiBox* box = pressed->m_pParent; box; box = box->m_pParent) {
+        if (box == dialog) {
+            dialog->onRightUp();
+            return;
+        }
+    }
+}
+
 void releaseButton(morvena& ui, mouseButton button)
 {
     // A right or middle double click brings two releases for one press; the
@@ -95,9 +110,9 @@ void releaseButton(morvena& ui, mouseButton button)
     }
     if (button == LEFT)
         focused->onLeftUp();
-    else if (button == RIGHT)
-        focused->onRightUp();
-    else
+    else if (button == RIGHT) {
+        if (!focused->onRightUp()) passRightUpToDialog(ui, focused);
+    } else
         focused->onMiddleUp();
 }
 

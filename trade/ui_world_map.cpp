@@ -63,6 +63,8 @@ uiWorldMap::uiWorldMap(const vec2& framePosition, const vec2& frameSize, uiMapVi
     m_flUIScale = world.m_pInput ? world.m_pInput->uiScale() : 1.0f;
     // Hidden without leaving the modal stack: another dialog may be on top.
     m_bVisible = false;
+    // A right click anywhere closes the map, on its buttons and deal rows too.
+    m_bTakesChildRightClicks = true;
     buildTowns();
     buildRoutes(framePosition);
     const float s = m_flUIScale;

@@ -54,6 +54,8 @@ public:
     static constexpr float MONTHS_PER_TIME = 0.0006f;
     // The vertices (two floats each) that the routes' strips share.
     static constexpr int ROUTE_VERTEX_CAPACITY = 1000;
+    // The side of the picture in a route pin's head, at scale 1.
+    static constexpr float ROUTE_ICON_SIZE = 30.0f;
 
     uiWorldMap(const vec2& framePosition, const vec2& frameSize, uiMapView& world);
     ~uiWorldMap() override;
@@ -125,6 +127,13 @@ public:
     // behind as the box that takes the input.
     void setVisible(bool visible) override;
     void draw() override;
+    // The caravan whose pin picture holds the pointer (edges included), the
+    // first in list order: with a text asked for, "Import" or "Export" and
+    // its good. False with none under the pointer.
+    bool getCaravanTooltip(wstr* text) const;
+    bool hasTooltip() override;
+    vec2 getTooltipSize() override;
+    void drawTooltip(const vec2& position, const vec2& size) override;
     // The first town, in town order, whose marker lies within the pick
     // radius of the point; -1 for none.
     int townAt(const vec2& point) const;
@@ -145,6 +154,9 @@ public:
     // The picture a caravan shows: a drover's for livestock, else a boat or a wagon.
     static int caravanIconKind(const deal& d);
     void drawRouteIcon(const vec2& point, const int& kind);
+    // The top-left corner of the picture in the head of a pin whose tip is
+    // at the point; a caravan's tooltip answers over that picture.
+    vec2 routeIconCorner(const vec2& point) const;
     // A trade button's click: the deal dialog opens for the selected town's good.
     void openDealDialog(const ent::resource& item, bool bBuy);
     // A level clear: no deals or trips, towns out of contact and full.

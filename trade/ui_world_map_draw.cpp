@@ -82,13 +82,15 @@ void uiWorldMap::drawTownsAndTrips()
     }
 }
 
+vec2 uiWorldMap::routeIconCorner(const vec2& point) const { return point - vec2(scaled(15), scaled(67)); }
+
 void uiWorldMap::drawRouteIcon(const vec2& point, const int& kind)
 {
     if (kind < 0 || kind > ROUTE_ICON_SHEEP_TRADER) return;
     hud::image(hud::texture("ui_worldmap_location.png"), point - vec2(scaled(40), scaled(78)),
                vec2(scaled(80), scaled(80)));
-    hud::image(hud::texture(kRouteIconImages[kind]), point - vec2(scaled(15), scaled(67)),
-               vec2(scaled(30), scaled(30)));
+    hud::image(hud::texture(kRouteIconImages[kind]), routeIconCorner(point),
+               vec2(scaled(ROUTE_ICON_SIZE), scaled(ROUTE_ICON_SIZE)));
 }
 
 void uiWorldMap::drawPanel()

@@ -90,6 +90,39 @@ bool uiWorldMap::onMouseMove(const vec2& pos)
     return false;
 }
 
+bool uiWorldMap::getCaravanTooltip(wstr* text) const
+{
+    const vec2& p = m_vPointerPos;
+    const float side = scaled(ROUTE_ICON_SIZE);
+    for (const worldMapTrip& trip : m_aCaravans) {
+        if (!trip.m_pDeal || !hasRoute(trip)) continue;
+        const vec2 corner = routeIconCorner(m_aRoutes[trip.m_iRoute].getPointAt(trip.m_flProgress));
+        if (p.x < corner.x || p.x > corner.x + side || p.y < corner.y || p.y > corner.y + side) continue;
+        if (text) {
+            const deal& d = *trip.m_pDeal;
+            *text = d.m_bImport ? translated("Import") : translated("Export");
+            *text += wstr(u": ");
+            *text += ent::resource::getNameByValue(static_cast<ent::resource::type>(d.m_iResource));
+        }
+        return true;
+    }
+    return false;
+}
+
+bool uiWorldMap::hasTooltip() { return getCaravanTooltip(nullptr); }
+
+// The toolkit's tooltip of one line, its text the caravan's under the pointer.
+vec2 uiWorldMap::getTooltipSize()
+{
+    getCaravanTooltip(&m_sTooltip);
+    return uiBox::getTooltipSize();
+}
+
+void uiWorldMap::drawTooltip(const vec2& position, const vec2& size)
+{
+    if (getCaravanTooltip(&m_sTooltip)) uiBox::drawTooltip(position, size);
+}
+
 void uiWorldMap::selectTown(const int& town)
 {
     m_iSelectedTown = isTown(town) ? town : -1;

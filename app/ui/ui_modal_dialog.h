@@ -9,6 +9,11 @@ public:
     bool m_bDeleteOnHide = false;
     bool m_bCloseOnLeave = false;
     bool m_bNotDismissable = false;
+    // While this dialog is the shown one, a right release that the pressed
+    // child leaves unhandled comes to the dialog's own onRightUp: for a
+    // screen that closes on a right click anywhere, its buttons and lists
+    // included. Other boxes keep their right releases to themselves.
+    bool m_bTakesChildRightClicks = false;
     vec2 m_vFramePosition{0, 0};
     vec2 m_vFrameSize{0, 0};
 

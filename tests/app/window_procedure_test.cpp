@@ -1,6 +1,7 @@
 #include "app/morvena.h"
 #include "app/ui/ui_box.h"
 #include "app/ui/ui_main_frame.h"
+#include "app/ui/ui_modal_dialog.h"
 #include "app/window_procedure.h"
 #include "platform/virtual_keys.h"
 
@@ -26,6 +27,7 @@ public:
     bool m_bHandlesKeys = false;
     bool m_bHandlesWheel = false;
     bool m_bHandlesMoves = false;
+    bool m_bHandlesRightUp = true;
 
     bool note(const std::string& what, bool handled = true)
     {
@@ -39,7 +41,7 @@ public:
     bool onLeftUp() override { return note("leftUp"); }
     bool onDoubleClick() override { return note("doubleClick"); }
     bool onRightDown() override { return note("rightDown"); }
-    bool onRightUp() override { return note("rightUp"); }
+    bool onRightUp() override { return note("rightUp", m_bHandlesRightUp); }
     bool onMiddleDown() override { return note("middleDown"); }
     bool onMiddleUp() override { return note("middleUp"); }
     bool onMouseMove(const vec2&) override { return note("move", m_bHandlesMoves); }
@@ -167,6 +169,42 @@ TEST_F(WindowProcedure, DoubleClicksAndTheCaptureCount)
     send(WM_MBUTTONUP);
     EXPECT_EQ(m_ui.m_iCaptureCount, 0);
     EXPECT_EQ(take(), (lines{"button.middleDown", "button.middleUp"}));
+}
+
+TEST_F(WindowProcedure, OnlyAShownDialogThatAsksGetsTheRightReleasesItsChildrenLeave)
+{
+    auto* dialog = new recorderOf<uiModalDialog>(m_log, "dialog", vec2(200, 200), vec2(400, 300));
+    auto* list = new inputRecorder(m_log, "list", vec2(250, 250), vec2(100, 100));
+    auto* row = new inputRecorder(m_log, "row", vec2(260, 260), vec2(50, 50));
+    m_pRoot->addChild(dialog);
+    dialog->addChild(list);
+    list->addChild(row);
+    dialog->setVisible(true);
+    list->m_bHandlesRightUp = false;
+    const struct {
+        bool asks, rowHandles;
+        int x;
+        lines log;
+    } cases[] = {
+        {false, false, 270, {"row.rightDown", "row.rightUp"}},
+        {true, true, 270, {"row.rightDown", "row.rightUp"}},
+        // The list between them is not asked: a panel's own release stays unchanged.
+        {true, false, 270, {"row.rightDown", "row.rightUp", "dialog.rightUp"}},
+        // The dialog pressed itself hears its release once.
+        {true, false, 500, {"dialog.rightDown", "dialog.rightUp"}},
+    };
+    for (const auto& c : cases) {
+        dialog->m_bTakesChildRightClicks = c.asks;
+        dialog->m_bHandlesRightUp = false;
+        row->m_bHandlesRightUp = c.rowHandles;
+        moveTo(c.x, 270);
+        take();
+        send(WM_RBUTTONDOWN);
+        send(WM_RBUTTONUP);
+        lines log = take();
+        std::erase_if(log, [](const std::string& l) { return l.ends_with("focusLost"); });
+        EXPECT_EQ(log, c.log) << c.asks << c.rowHandles << c.x;
+    }
 }
 
 TEST_F(WindowProcedure, KeysBubbleFromTheFocusAndSystemKeysAreFiltered)

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/localisation.h"
 #include "app/window_procedure.h"
 #include "ent/citizen.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_resource_button.h"
 #include "tests/hud/hud_world.h"
+#include "text/translation_table.h"
 #include "trade/ui_deal.h"
+#include "trade/ui_deal_dialog.h"
 #include "trade/ui_deal_list.h"
 #include "trade/ui_world_map.h"
 #include "world/map_messages.h"
@@ -119,6 +123,132 @@ TEST_F(WorldMapScreen, ARightClickAnywhereClosesTheMapAndTheSelectionOutlivesIt)
         EXPECT_EQ(map().m_iSelectedTown, 2);
         rightClick(at);
     }
+}
+
+TEST_F(WorldMapScreen, ARightClickOnTheMapsButtonsAndRowsClosesItButOtherBoxesKeepTheirs)
+{
+    tradingBuilding("building_trading_post", true);
+    contact(2, CONTACT_OPEN, 1.0f);
+    map().addDeal(2, res::CHARCOAL, 100, 1.0f, false, false, chunk_array<res>());
+    uiWorldMap& m = map();
+    const struct {
+        const char* name;
+        int town;
+        std::function<uiBox*()> box;
+    } children[] = {
+        {"deal row", 2, [&] { return m.m_pDealList->m_aRows[0]; }},
+        {"offer button", 2, [&] { return m.m_aOfferButtons[0]; }},
+        {"demand button", 2, [&] { return m.m_aDemandButtons[0]; }},
+        {"messenger button", 3, [&] { return m.m_pSendMessengerButton; }},
+    };
+    for (const auto& c : children) {
+        open();
+        click(townPoint(c.town));
+        uiBox* child = c.box();
+        moveTo(centre(child));
+        ASSERT_EQ(m_ui.m_pHovered, child) << c.name;
+        rightClick(centre(child));
+        EXPECT_FALSE(map().m_bVisible) << c.name;
+        EXPECT_EQ(gpMorvena->m_pModalDialog, nullptr) << c.name;
+    }
+
+    // The deal dialog over the map keeps its own: a right click on its
+    // button does nothing, one outside its frame closes it alone.
+    open();
+    click(townPoint(2));
+    click(centre(map().m_aOfferButtons[0]));
+    uiDealDialog& dialog = *map().m_pDealDialog;
+    ASSERT_TRUE(dialog.m_bVisible);
+    moveTo(centre(dialog.m_pCancelButton));
+    ASSERT_EQ(m_ui.m_pHovered, dialog.m_pCancelButton);
+    rightClick(centre(dialog.m_pCancelButton));
+    EXPECT_TRUE(dialog.m_bVisible);
+    EXPECT_TRUE(map().m_bVisible);
+    rightClick(vec2(5, 500));
+    EXPECT_FALSE(dialog.m_bVisible);
+    EXPECT_TRUE(map().m_bVisible);
+    rightClick(vec2(5, 500));
+
+    // With the map closed, a right click on the build bar's button stays
+    // with the button; on the ground the world closes the open category.
+    bar().setVisible(true);
+    bar().selectCategory(0);
+    uiBox* other = bar().m_aCategoryButtons[1];
+    moveTo(centre(other));
+    ASSERT_EQ(m_ui.m_pHovered, other);
+    rightClick(centre(other));
+    EXPECT_EQ(bar().m_iOpenCategory, 0);
+    moveTo(vec2(900, 300));
+    ASSERT_EQ(m_ui.m_pHovered, &world());
+    rightClick(vec2(900, 300));
+    EXPECT_EQ(bar().m_iOpenCategory, -1);
+}
+
+TEST_F(WorldMapScreen, ACaravansTooltipNamesItsDealOnlyOverItsPicture)
+{
+    deal* ore = map().addDeal(3, res::IRON_ORE, 100, 1.0f, false, true, chunk_array<res>());
+    deal* coal = map().addDeal(3, res::CHARCOAL, 100, 1.0f, false, false, chunk_array<res>());
+    const int route = map().routeOf(3);
+    const auto trip = [](int r, float progress, deal* d) {
+        worldMapTrip t;
+        t.m_iRoute = r;
+        t.m_flProgress = progress;
+        t.m_pDeal = d;
+        return t;
+    };
+    // A trip without a route or a deal has no picture to point at.
+    map().m_aCaravans.push(trip(-1, 0.5f, ore));
+    map().m_aCaravans.push(trip(route, 0.5f, nullptr));
+    map().m_aCaravans.push(trip(route, 0.5f, ore));
+    map().m_aCaravans.push(trip(route, 0.5f, coal));
+    const vec2 pin = map().m_aRoutes[route].getPointAt(0.5f);
+    const vec2 picture = pin - vec2(15, 67);
+    const auto tooltip = [&] {
+        wstr text;
+        map().getCaravanTooltip(&text);
+        return narrow(text);
+    };
+
+    open();
+    moveTo(picture + vec2(15, 15));
+    ASSERT_EQ(m_ui.m_pHovered, &map());
+    ASSERT_TRUE(map().hasTooltip());
+    const std::string import = "Import: " + narrow(ent::resource::getNameByValue(res::IRON_ORE));
+    EXPECT_EQ(tooltip(), import) << "the first caravan in the list";
+    wstr text;
+    map().getCaravanTooltip(&text);
+    EXPECT_EQ(map().getTooltipSize(), vec2(hud::textWidth(text, hud::BIG_FONT) + 10, 20));
+    // The pin below the picture, its tip on the route, shows nothing.
+    for (const vec2 at : {pin, pin - vec2(0, 30)}) {
+        moveTo(at);
+        EXPECT_FALSE(map().hasTooltip()) << at.y - pin.y;
+    }
+
+    // The picture's edges count.
+    const struct {
+        vec2 offset;
+        bool shown;
+    } edges[] = {{{0, 0}, true}, {{30, 30}, true}, {{-0.5f, 10}, false}, {{10, 30.5f}, false}, {{30.5f, 0}, false}};
+    for (const auto& e : edges) {
+        map().m_vPointerPos = picture + e.offset;
+        EXPECT_EQ(map().hasTooltip(), e.shown) << e.offset.x << " " << e.offset.y;
+    }
+
+    // The import moves on: the export under the pointer speaks.
+    map().m_aCaravans[2].m_flProgress = 0.9f;
+    moveTo(picture + vec2(15, 15));
+    EXPECT_EQ(tooltip(), "Export: " + narrow(ent::resource::getNameByValue(res::CHARCOAL)));
+
+    m_ui.m_aLanguages.push(new language(str("Ukrainian")));
+    m_ui.loadLanguage("Ukrainian", gaTranslationTable);
+    m_ui.selectLanguage("Ukrainian");
+    map().getCaravanTooltip(&text);
+    EXPECT_EQ(text, wstr(u"Експорт: ") + ent::resource::getNameByValue(res::CHARCOAL));
+
+    // Closed, the map is not under the pointer and shows no tooltip.
+    rightClick(picture + vec2(15, 15));
+    moveTo(picture + vec2(15, 15));
+    EXPECT_NE(m_ui.m_pHovered, &map());
 }
 
 TEST_F(WorldMapScreen, StatusLinesAndTheMessengerButtonFollowTheTownsTradingBuilding)

@@ -6,6 +6,7 @@
 #include "buildings/logistics/building_trading_dock.h"
 #include "core/random.h"
 #include "ent/citizen.h"
+#include "hud/hud_drawing.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/hud_rig.h"
 #include "tests/support/recording_seams.h"
@@ -188,6 +189,30 @@ TEST(WorldMapModel, TripsFollowTheLoadOfEachKind)
     for (const auto& c : cases)
         EXPECT_EQ(uiWorldMap::tripsFor(c.resource, c.amount, c.river, c.items), c.trips)
             << c.resource << " x" << c.amount << (c.river ? " by river" : " by land");
+}
+
+TEST(WorldMapModel, TheCaravanTooltipsBoxAndSizeFollowTheScale)
+{
+    mapWorld m(2.0f);
+    worldMapTrip caravan;
+    caravan.m_iRoute = m.map->routeOf(2);
+    caravan.m_flProgress = 0.25f;
+    caravan.m_pDeal = m.goodsDeal(2, res::CHARCOAL, 10);
+    m.map->m_aCaravans.push(caravan);
+    // A 60-pixel picture 134 pixels above the pin's tip.
+    const vec2 corner = m.map->m_aRoutes[caravan.m_iRoute].getPointAt(0.25f) - vec2(30, 134);
+    const struct {
+        vec2 offset;
+        bool shown;
+    } points[] = {{{0, 0}, true}, {{60, 60}, true}, {{45, 20}, true}, {{60.5f, 20}, false}, {{20, -0.5f}, false}};
+    for (const auto& p : points) {
+        m.map->m_vPointerPos = corner + p.offset;
+        EXPECT_EQ(m.map->hasTooltip(), p.shown) << p.offset.x << " " << p.offset.y;
+    }
+    m.map->m_vPointerPos = corner;
+    wstr text;
+    ASSERT_TRUE(m.map->getCaravanTooltip(&text));
+    EXPECT_EQ(m.map->getTooltipSize(), vec2(hud::textWidth(text, hud::BIG_FONT) + 20, 40));
 }
 
 TEST(WorldMapModel, AddDealLowersTheTownsListsAndRemoveDealTakesItsCaravans)
