@@ -24,7 +24,6 @@
 
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
-#include "app/ui/ui_edit_box.h"
 #include "app/window_procedure.h"
 #include "buildings/farming/building_chick_farm.h"
 #include "buildings/farming/building_pigsty.h"
@@ -35,16 +34,13 @@
 #include "ent/livestock_chick.h"
 #include "hud/ui_animal_list.h"
 #include "hud/ui_building_properties.h"
-#include "hud/ui_mini_map.h"
-#include "hud/ui_resource_button.h"
-#include "platform/virtual_keys.h"
 #include "platform/window_messages.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_town.h"
+#include "tests/support/world_map_player.h"
 #include "text/translated.h"
 #include "trade/deal.h"
-#include "trade/ui_deal_dialog.h"
 #include "trade/ui_world_map.h"
 #include "trade/world_map_town.h"
 #include "world/map_view.h"
@@ -119,70 +115,23 @@ protected:
         return nullptr;
     }
 
-    static uiWorldMap& map() { return *dynamic_cast<uiWorldMap*>(world().m_pWorldMap); }
+    static worldMapPlayer& player()
+    {
+        static worldMapPlayer p(town());
+        return p;
+    }
+    static uiWorldMap& map() { return player().map(); }
     // The minimap's "World map" button, as the player presses it.
-    static bool openTheWorldMap()
-    {
-        if (map().m_bVisible) return true;
-        auto* mini = firstBoxOf<uiMiniMap>(&world());
-        if (!mini || !mini->m_apButtons[2]) return false;
-        town().click(centreOf(mini->m_apButtons[2]));
-        frames(2);
-        return map().m_bVisible;
-    }
-    static int townNamed(const char* name)
-    {
-        for (int t = 0; t < map().m_aTowns.size(); ++t)
-            if (map().m_aTowns[t].m_sName == translated(name)) return t;
-        return -1;
-    }
-    static void selectTownOnTheMap(int t)
-    {
-        town().click(map().m_vFramePosition + map().m_aTowns[t].m_vPosition);
-        frames(1);
-    }
-    // Types the number into a row's box of the deal dialog in place of what
-    // it proposed.
-    static void typeAmount(int row, int amount)
-    {
-        uiEditBox* box = map().m_pDealDialog->amountEdit(row);
-        town().click(centreOf(box));
-        send(WM_KEYDOWN, VK_END);
-        for (int i = 0; i < 6; ++i) send(WM_KEYDOWN, VK_BACK);
-        for (const char c : std::to_string(amount)) send(WM_CHAR, static_cast<uint64_t>(c));
-    }
+    static bool openTheWorldMap() { return player().open(); }
+    static int townNamed(const char* name) { return player().townNamed(name); }
+    static void selectTownOnTheMap(int t) { player().selectTown(t); }
     // Buys through the town's offer button of the kind: the dialog opens, the
     // rows are typed, "Deal!" is pressed. Whether the dialog took the deal.
     static bool buy(int t, res::type kind, const std::vector<int>& rows)
     {
-        selectTownOnTheMap(t);
-        uiResourceButton* offer = nullptr;
-        for (uiResourceButton* b : map().m_aOfferButtons)
-            if (b->m_eResource == kind) offer = b;
-        if (!offer) return false;
-        town().click(centreOf(offer));
-        frames(1);
-        uiDealDialog& dialog = *map().m_pDealDialog;
-        if (!dialog.m_bVisible) return false;
-        for (int row = 0; row < static_cast<int>(rows.size()); ++row) typeAmount(row, rows[row]);
-        town().click(centreOf(dialog.m_pDealButton));
-        frames(1);
-        return !dialog.m_bVisible;
+        return player().makeDeal(t, kind, true, rows);
     }
-
-    // The map's deals and caravans, for a failure's message.
-    static std::string dealsOnTheMap()
-    {
-        std::string out;
-        for (const deal* d : map().m_aDeals)
-            out += "deal of " + std::to_string(d->m_iAmount) + " of kind " + std::to_string(d->m_iResource) +
-                   ": trips " + std::to_string(d->m_iTrips) + ", to send " + std::to_string(d->m_iTripsToSend) +
-                   ", arrived " + std::to_string(d->m_iTripsArrived) + ", done " + std::to_string(d->m_iTripsDone) +
-                   ", timer " + std::to_string(d->m_flDispatchTimer) + "; ";
-        for (const worldMapTrip& t : map().m_aCaravans)
-            out += "caravan at " + std::to_string(t.m_flProgress) + (t.m_bOutbound ? " out; " : " back; ");
-        return out;
-    }
+    static std::string dealsOnTheMap() { return player().dealsOnTheMap(); }
     static int chickensIn(const building_chick_farm* c) { return c ? c->m_aChickens.size() : 0; }
     static void findThePensAgain()
     {
