@@ -80,6 +80,12 @@ bool isHayAndHerdModel(std::string_view name);
 // The orchard's and hopyard's huts, the hop plant and its stakes.
 bool isYardKindModel(std::string_view name);
 modelFile yardKindModel(std::string_view name);
+// The grain farm's barn and its site.
+bool isGrainFarmModel(std::string_view name);
+modelFile grainFarmModel(std::string_view name);
+// The field crops and the garden beds' plants, textured in one shared layout.
+bool isCropPlantModel(std::string_view name);
+modelFile cropPlantModel(std::string_view name);
 // The stable and the wagon shed.
 bool isHorseModel(std::string_view name);
 modelFile horseModel(std::string_view name);

@@ -36,6 +36,8 @@ modelFile placeholderFor(std::string_view name)
     if (isYardKindModel(name)) return yardKindModel(name);
     if (isPenModel(name)) return penModel(name);
     if (isHorseModel(name)) return horseModel(name);
+    if (isGrainFarmModel(name)) return grainFarmModel(name);
+    if (isCropPlantModel(name)) return cropPlantModel(name);
     if (isMiningModel(name)) return miningModel(name);
     if (isTownModel(name)) return townModel(name);
     if (name.ends_with(".build")) {
