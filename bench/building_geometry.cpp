@@ -71,9 +71,18 @@ struct town {
     }
 };
 
+// Both benchmarks read one town, built at the first call: the library calls a
+// benchmark again with more iterations until it has run long enough, and
+// building 2,000 houses takes far longer than a short run's queries.
+town& sharedTown()
+{
+    static town t;
+    return t;
+}
+
 void BM_FloorScanOfEveryBuilding(benchmark::State& state)
 {
-    town t;
+    town& t = sharedTown();
     // Half the points inside a house, half between houses.
     std::vector<vec3> points;
     for (int k = 0; k < 64; ++k) {
@@ -92,7 +101,7 @@ BENCHMARK(BM_FloorScanOfEveryBuilding)->Unit(benchmark::kMicrosecond);
 
 void BM_PickEveryBuilding(benchmark::State& state)
 {
-    town t;
+    town& t = sharedTown();
     std::vector<std::pair<vec3, vec3>> rays;
     for (int k = 0; k < 64; ++k) {
         const vec3 at = t.houses[(k * 53) % t.houses.size()]->m_vPos;

@@ -53,12 +53,30 @@ void BM_AddLevelTrees(benchmark::State& state)
 }
 BENCHMARK(BM_AddLevelTrees)->Unit(benchmark::kMillisecond);
 
+// The forest the lookups ask.
+struct forest {
+    headlessMapView hw;
+
+    forest()
+    {
+        hw.buildGround();
+        hw.world().m_pLevel->m_iOption = 1;
+        plantForest(hw.world(), forestPoints(kForest));
+    }
+};
+
+// Planted at the first call: the library calls a benchmark again with more
+// iterations until it has run long enough, and planting 80,000 trees takes far
+// longer than a short run's lookups.
+headlessMapView& plantedForest()
+{
+    static forest f;
+    return f.hw;
+}
+
 void BM_IsTreeNear(benchmark::State& state)
 {
-    headlessMapView hw;
-    hw.buildGround();
-    hw.world().m_pLevel->m_iOption = 1;
-    plantForest(hw.world(), forestPoints(kForest));
+    headlessMapView& hw = plantedForest();
     const std::vector<vec3> asks = forestPoints(997);
     size_t i = 0;
     long near = 0;
