@@ -22,6 +22,7 @@
 #include "platform/log_redirect.h"
 #include "platform/message_box.h"
 #include "platform/system_info.h"
+#include "render/frame_render.h"
 #include "text/translation_table.h"
 #include "world/map_view.h"
 
@@ -232,7 +233,9 @@ int runGame(int argc, const char* const* argv)
 
     setUpFrameState();
     mainLoop loop(*gpMorvena);
-    loop.setStartOptions(readStartOptions(argc, argv));
+    const startOptions options = readStartOptions(argc, argv);
+    gbLogFramePasses = options.m_bLogFramePasses;
+    loop.setStartOptions(options);
     loop.loadLoadingScreen(screen.iWidth);
     loop.drawFirstFrame();
 

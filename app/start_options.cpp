@@ -94,6 +94,8 @@ startOptions readStartOptions(int argc, const char* const* argv)
             options.m_sLevel = argv[++i];
         } else if (argument == "--found-camp") {
             options.m_bFoundCamp = true;
+        } else if (argument == "--log-frame-passes") {
+            options.m_bLogFramePasses = true;
         } else if (argument == "--open-build-category") {
             const std::string name = argv[++i];
             options.m_iBuildCategory = buildCategoryNamed(name);

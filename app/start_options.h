@@ -10,6 +10,9 @@
 //   --open-build-category NAME  the build bar opens the category, named in
 //                               English or by its number from 0, as its
 //                               button does
+//   --log-frame-passes          every pass of the world's frame logs its
+//                               name as it begins, so that a check can act
+//                               in the middle of a frame
 // The steps run in this order, whatever the order on the command line.
 
 #include <string>
@@ -20,6 +23,7 @@ struct startOptions {
     std::string m_sLevel;
     bool m_bFoundCamp = false;
     int m_iBuildCategory = -1;
+    bool m_bLogFramePasses = false; // not a step: it holds from the start
 
     bool any() const { return !m_sLevel.empty() || m_bFoundCamp || m_iBuildCategory >= 0; }
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/debug_forwarding.h"
+#include "core/log.h"
 #include "ent/base.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
@@ -16,6 +17,8 @@
 #include "render/programs/terrain_program.h"
 #include "render/render_targets.h"
 #include "world/map_view.h"
+
+bool gbLogFramePasses = false;
 
 namespace {
 
@@ -98,8 +101,8 @@ void drawShadowMap(uiMapView& w, frameScene& scene, uint32_t fbo, int side, cons
     glCullFace(GL_FRONT);
     scene.drawTerrainPits(lightViewProj, pass);
     glCullFace(GL_BACK);
-    scene.drawEntities(lightViewProj, bias, pass);
-    scene.drawGroundCover(lightViewProj, bias, pass);
+    if (framePassMayBegin("shadow entities")) scene.drawEntities(lightViewProj, bias, pass);
+    if (framePassMayBegin("shadow ground cover")) scene.drawGroundCover(lightViewProj, bias, pass);
     glDisable(GL_POLYGON_OFFSET_FILL);
     (void)w;
 }
@@ -112,10 +115,10 @@ void drawShadowMaps(uiMapView& w, frameScene& scene)
     if (quality == 0) return;
     w.m_bDepthPass = true;
     const int maxTexels = w.m_renderLimits.iMaxTextureSize;
-    if (w.m_bDrawHiShadow && w.m_iShadowFBO != 0)
+    if (w.m_bDrawHiShadow && w.m_iShadowFBO != 0 && framePassMayBegin("near shadow map"))
         drawShadowMap(w, scene, w.m_iShadowFBO, nearShadowMapSide(maxTexels, quality), w.m_mLightViewProjection,
                       w.m_mShadowBias, RENDER_PASS_SHADOW);
-    if (w.m_bDrawLoShadow && w.m_iLowShadowFBO != 0)
+    if (w.m_bDrawLoShadow && w.m_iLowShadowFBO != 0 && framePassMayBegin("far shadow map"))
         drawShadowMap(w, scene, w.m_iLowShadowFBO, farShadowMapSide(maxTexels), w.m_mLowLightViewProjection,
                       w.m_mLowShadowBias, RENDER_PASS_LOW_SHADOW);
     w.m_bDepthPass = false;
@@ -150,11 +153,13 @@ void drawReflection(uiMapView& w, frameScene& scene)
         glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
         glEnable(GL_MULTISAMPLE);
     }
-    scene.drawEntities(w.m_mReflectionViewProjection, w.m_mShadowBias, RENDER_PASS_REFLECTION);
+    if (framePassMayBegin("reflected entities"))
+        scene.drawEntities(w.m_mReflectionViewProjection, w.m_mShadowBias, RENDER_PASS_REFLECTION);
     glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-    scene.drawGroundCover(w.m_mReflectionViewProjection, w.m_mShadowBias, RENDER_PASS_REFLECTION);
+    if (framePassMayBegin("reflected ground cover"))
+        scene.drawGroundCover(w.m_mReflectionViewProjection, w.m_mShadowBias, RENDER_PASS_REFLECTION);
     glCullFace(GL_BACK);
-    scene.drawParticles(mirroredView, RENDER_PASS_REFLECTION);
+    if (framePassMayBegin("reflected particles")) scene.drawParticles(mirroredView, RENDER_PASS_REFLECTION);
 }
 
 void bindSceneTextures(uiMapView& w)
@@ -271,14 +276,14 @@ void drawMainScene(uiMapView& w, frameScene& scene, bool post)
     int pass = RENDER_PASS_MAIN;
     scene.drawTerrain(w.m_iNearChunks, w.m_iFarChunks, viewProj, pass);
     scene.drawTerrainPits(viewProj, RENDER_PASS_MAIN);
-    if (closeRequested()) return;
+    if (!framePassMayBegin("entities")) return;
     if (gSettings.bMultisampling) {
         glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
         glEnable(GL_MULTISAMPLE);
     }
     scene.drawEntities(viewProj, w.m_mShadowBias, RENDER_PASS_MAIN);
     glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-    if (closeRequested()) return;
+    if (!framePassMayBegin("water and ground cover")) return;
     drawWaterMasks(w, viewProj);
     if (!post) {
         scene.drawWater();
@@ -370,24 +375,34 @@ void splitChunksByDetail(const chunk_array<terrainChunk>& chunks, bool optimize,
     std::copy(far, far + lists.m_iFarCount, lists.m_aOrigins + lists.m_iNearCount);
 }
 
+bool framePassMayBegin(const char* pass)
+{
+    // The game ends after such a frame: one line says where it stopped.
+    static bool stopLogged = false;
+    if (closeRequested()) {
+        if (!stopLogged) logLine("close requested: the frame stops before its %s", pass);
+        stopLogged = true;
+        return false;
+    }
+    if (gbLogFramePasses) logLine("frame pass: %s", pass);
+    return true;
+}
+
 void renderFramePasses(uiMapView& w, frameScene& scene)
 {
     setBaseState();
     registerTerrainDebugValues(w);
     uploadChunkOrigins(w);
     bindGroundTextures(w);
-    // On a software driver one pass can take seconds: a close asked for in
-    // the middle of the frame leaves its remaining passes undrawn, so the
-    // game ends within a second rather than at the end of the frame.
+    // Each pass, and each step of the heavier ones, asks before it begins.
     drawShadowMaps(w, scene);
-    if (!closeRequested()) drawReflection(w, scene);
-    // The ground cover and the main scene ask again between their steps.
-    if (!closeRequested()) {
-        scene.renderTextureMap();
+    if (framePassMayBegin("reflection")) drawReflection(w, scene);
+    if (framePassMayBegin("texture map")) scene.renderTextureMap();
+    if (framePassMayBegin("main scene")) {
         bindSceneTextures(w);
         const bool post = postProcessing(w);
         drawMainScene(w, scene, post);
-        if (post && !closeRequested()) resolveAndPostProcess(w);
+        if (post && framePassMayBegin("post-processing")) resolveAndPostProcess(w);
     }
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
@@ -410,9 +425,9 @@ void uiMapView::draw()
     }
     renderFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // The game is closing: the panels of a frame nobody will see can take
-    // seconds on a software driver (each image's first use).
-    if (closeRequested()) return;
+    // The panels of a frame nobody will see can take seconds on a software
+    // driver (each image's first use).
+    if (!framePassMayBegin("panels")) return;
     const vec2 window = windowSize(*this);
     viewport(window);
     glDepthMask(GL_FALSE);

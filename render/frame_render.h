@@ -38,6 +38,16 @@ struct chunkDetailLists {
 };
 void splitChunksByDetail(const chunk_array<terrainChunk>& chunks, bool optimize, chunkDetailLists& lists);
 
+// Whether the frame goes on to its next pass, named for the log. On a
+// software driver one pass can take seconds: once the player or the system
+// asks the game to close, the rest of the frame is left undrawn so that the
+// game ends within a second rather than at the frame's end. The first pass
+// refused says so in the log.
+bool framePassMayBegin(const char* pass);
+// A developer aid: each pass that begins logs "frame pass: NAME", so that a
+// check of the running game can act in the middle of a frame.
+extern bool gbLogFramePasses;
+
 // The world's frame through these scene draws; the world's GL resources
 // exist (init has run with a context).
 void renderFramePasses(uiMapView& world, frameScene& scene);

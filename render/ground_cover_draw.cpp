@@ -15,7 +15,6 @@
 #include "ent/agent.h"
 #include "menus/settings.h"
 #include "platform/gl_functions.h"
-#include "platform/quit_signals.h"
 #include "render/frame_render.h"
 #include "render/pass_chunks.h"
 #include "render/path_ribbon.h"
@@ -459,21 +458,21 @@ void uiMapView::drawGroundCover(const mat4& viewProj, const mat4& shadowBias, in
     groundCoverSteps steps = planGroundCover(*this, pass);
     // Each step can take seconds on a software driver: a close asked for
     // meanwhile leaves the rest of them undrawn.
-    const auto closing = [&steps] {
-        if (!closeRequested()) return false;
+    const auto mayBegin = [&steps](const char* step) {
+        if (framePassMayBegin(step)) return true;
         steps = groundCoverSteps();
-        return true;
+        return false;
     };
     drawOwners(*this, viewProj, shadowBias, pass);
-    if (steps.m_bTrees && !closing()) drawTrees(viewProj, shadowBias, pass);
+    if (steps.m_bTrees && mayBegin("trees")) drawTrees(viewProj, shadowBias, pass);
     if (steps.m_bYardAids && m_iStripProgram != 0) drawYardAids(*this, viewProj);
     if (steps.m_bFullingMarker && m_iStripProgram != 0) drawFullingMarker(*this, viewProj);
-    if (steps.m_bWildPlants && !closing()) drawWildPlants(*this, viewProj, shadowBias, pass);
-    if (steps.m_bGrassAndFlowers && m_iGrassProgram != 0 && !closing()) {
+    if (steps.m_bWildPlants && mayBegin("wild plants")) drawWildPlants(*this, viewProj, shadowBias, pass);
+    if (steps.m_bGrassAndFlowers && m_iGrassProgram != 0 && mayBegin("grass")) {
         chunk_array<int> seen;
         chunksSeenInPass(*this, pass, seen);
         drawGrass(*this, viewProj, shadowBias, seen);
-        if (!closing()) drawFlowers(*this, seen);
+        if (mayBegin("flowers")) drawFlowers(*this, seen);
     }
     if (steps.m_bWindmillExtras && m_iObjectProgram != 0) drawWindmills(*this, viewProj, shadowBias, pass);
     glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);

@@ -32,6 +32,13 @@ std::string readText(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+size_t countOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 // How long a start or an end may take. A sanitizer build on a machine busy
 // with other builds can take minutes to load the models; the checks wait for
 // the lines that show each stage, so a long limit costs nothing when all is
@@ -104,6 +111,22 @@ public:
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // Waits for the line to appear once more than it does now.
+    bool waitForNewLine(const std::filesystem::path& log, const std::string& line)
+    {
+        const size_t seen = countOf(readText(log), line + "\n");
+        const auto end = std::chrono::steady_clock::now() + kStageLimit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (countOf(readText(log), line + "\n") > seen) return true;
+            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                m_bWaited = true;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
     }
@@ -263,13 +286,13 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
 }
 
 // With the player's own full settings (multisampling, both shadow maps, the
-// reflection) one frame of the world behind the main menu takes minutes on
-// the software driver: a terminate sent in the middle of one is honoured at
-// the frame's next step, not at its end.
-// Disabled until it holds: the game still takes 3 to 14 seconds here, since
-// one draw call of such a frame (the driver shades its vertices on the main
-// thread) outlasts the second on its own. Run it with
-// --gtest_also_run_disabled_tests.
+// reflection) a frame of the world takes seconds on the software driver: a
+// terminate sent just after a frame began is honoured at the frame's next
+// pass, not at its end.
+// Disabled until it holds on a loaded machine: three runs in a release build
+// under a load of 20 took under the second twice and 1.02 s once, and the
+// signal-to-"done exiting." time has not yet been split into the frame's
+// part and the shutdown's. Run it with --gtest_also_run_disabled_tests.
 TEST(GameRun, DISABLED_TerminateDuringASlowFrameEndsWithinASecond)
 {
     tempFolder folder;
@@ -279,13 +302,15 @@ TEST(GameRun, DISABLED_TerminateDuringASlowFrameEndsWithinASecond)
     const std::string path = (log.parent_path() / "settings.data").string();
     ASSERT_TRUE(writeSettingsFile(utf8ToWide(path.c_str(), static_cast<int32_t>(path.size())), settings{}, {}));
 
-    gameProcess game(kGameDir + "/vadrel", home.string());
+    gameProcess game(kGameDir + "/vadrel", home.string(), {"--log-frame-passes"});
     ASSERT_TRUE(game.waitForLine(log, "deleting tmp textures... done")) << readText(log) << game.errors();
-    // Into the world's first frames.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The first pass of a frame that begins from now on: the signal lands
+    // with the rest of that frame still to draw.
+    ASSERT_TRUE(game.waitForNewLine(log, "frame pass: near shadow map")) << readText(log) << game.errors();
     EXPECT_LT(game.secondsToEndAfter(SIGTERM, log), 1.0);
     EXPECT_EQ(game.waitForExit(), 0) << game.errors();
     const std::string text = readText(log);
+    EXPECT_NE(text.find("close requested: the frame stops before its "), std::string::npos) << text;
     EXPECT_EQ(text.find("lowered to"), std::string::npos) << text;
     EXPECT_EQ(text.find("ERROR: "), std::string::npos) << text;
 }

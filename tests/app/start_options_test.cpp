@@ -27,6 +27,7 @@ TEST(StartOptions, TheCommandLineNamesTheLevelTheCampAndTheCategory)
         {{"--found-camp", "--start-level"}, "", true, -1, "--start-level lacks its value"},
         {{"rebuild_data_file"}, "", false, -1, nullptr},
         {{"--fullscreen", "--found-camp"}, "", true, -1, "unknown start option \"--fullscreen\""},
+        {{"--log-frame-passes"}, "", false, -1, nullptr},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -39,6 +40,7 @@ TEST(StartOptions, TheCommandLineNamesTheLevelTheCampAndTheCategory)
         EXPECT_EQ(options.m_sLevel, c.level);
         EXPECT_EQ(options.m_bFoundCamp, c.camp);
         EXPECT_EQ(options.m_iBuildCategory, c.category);
+        EXPECT_EQ(options.m_bLogFramePasses, std::string(c.arguments.front()) == "--log-frame-passes");
         if (c.warning) {
             EXPECT_NE(log.find("WARNING: "), std::string::npos) << log;
             EXPECT_NE(log.find(c.warning), std::string::npos) << log;
