@@ -16,8 +16,8 @@
 #include "ent/citizen.h"
 #include "ent/resource.h"
 #include "platform/gl_functions.h"
-#include "render/programs/program_builder.h"
 #include "render/frame_render.h"
+#include "render/programs/program_builder.h"
 #include "tests/render/frame_picture.h"
 #include "tests/render/model_picture_fixture.h"
 
@@ -202,8 +202,8 @@ TEST_F(CropFieldsGL, EveryCropRisesAsItGrowsAndTheGrainsTurnAsTheyRipen)
         const cropFrame ripe = drawCrops(*f, 1.0f, 1.0f, std::string("crop_") + c.name + "_ripe");
         EXPECT_GT(grown.drawn, CROP_VIEW_SIDE * CROP_VIEW_SIDE / 40) << "the grown field covers its ground";
         EXPECT_LT(young.drawn, grown.drawn * 3 / 4) << "young plants stand lower or smaller";
-        const float change = std::abs(ripe.red - grown.red) + std::abs(ripe.green - grown.green) +
-                             std::abs(ripe.blue - grown.blue);
+        const float change =
+            std::abs(ripe.red - grown.red) + std::abs(ripe.green - grown.green) + std::abs(ripe.blue - grown.blue);
         if (c.turns)
             EXPECT_GT(change, 30.0f) << "the ripe field has its harvest colours";
         else

@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/ui_button.h"
 #include "app/ui/ui_edit_box.h"
 #include "app/ui/ui_scrollable_box.h"
+#include "app/ui/ui_static.h"
 #include "app/window_procedure.h"
 #include "buildings/building.h"
 #include "buildings/farming/building_cowshed.h"
-#include "app/ui/ui_button.h"
-#include "app/ui/ui_static.h"
 #include "buildings/logistics/building_river_dock.h"
 #include "buildings/logistics/building_trading_dock.h"
 #include "buildings/production/building_charcoal_pile.h"
@@ -219,7 +219,8 @@ protected:
     {
         int count = 0;
         for (ent::base* e : world().m_aCitizens)
-            if (auto* c = dynamic_cast<ent::citizen*>(e); c && c->m_bResident && c->m_flAge > 18.0f && !c->getWorkplace())
+            if (auto* c = dynamic_cast<ent::citizen*>(e);
+                c && c->m_bResident && c->m_flAge > 18.0f && !c->getWorkplace())
                 ++count;
         return count;
     }
@@ -351,9 +352,8 @@ TEST_F(TradeTownThreads, TheBuildersRaiseThemAndThePanelsHireAManagerAndWorkers)
         }
         if (woodcutters) freeABuilderFor(*s_forestry, kWoodcutters);
         return postOpened && dockOpened && s_post->m_pManager && s_post->m_aWorkers.size() == kPostWorkers &&
-               s_forestry->m_aWorkers.size() == kWoodcutters &&
-               s_dock->m_pManager && s_cowshed->m_eState == building::ACTIVE &&
-               s_pile->m_eState == building::ACTIVE;
+               s_forestry->m_aWorkers.size() == kWoodcutters && s_dock->m_pManager &&
+               s_cowshed->m_eState == building::ACTIVE && s_pile->m_eState == building::ACTIVE;
     });
     ASSERT_TRUE(staffed) << stateOf(s_post) << "; " << stateOf(s_dock) << "; " << stateOf(s_cowshed) << "; "
                          << stateOf(s_pile) << "; " << stateOf(s_forestry) << "; " << stateOf(s_thatchery)
@@ -436,9 +436,8 @@ TEST_F(TradeTownThreads, ACattleDealsDroverBringsCowsToTheCowshed)
     const deal* cattle = lastDeal();
     ASSERT_NE(cattle, nullptr);
     map().setVisible(false);
-    const bool delivered = runUntil(2 * kTradeMonth, [&] {
-        return s_cowshed->m_aAnimals.size() >= kCowsBought && !dealListed(cattle);
-    });
+    const bool delivered =
+        runUntil(2 * kTradeMonth, [&] { return s_cowshed->m_aAnimals.size() >= kCowsBought && !dealListed(cattle); });
     EXPECT_TRUE(delivered) << s_cowshed->m_aAnimals.size() << " animals in the cowshed, "
                            << s_cowshed->m_aBoughtAnimals.size() << " bought on their way; "
                            << player().dealsOnTheMap();
@@ -489,7 +488,8 @@ TEST_F(TradeTownThreads, ThePilesCharcoalFillsThePostsExportList)
     ASSERT_EQ(listForExportAsThePanelDoes(*s_post, resource::CHARCOAL, kCharcoalTarget), "");
     const bool filled = runUntil(2 * kTradeMonth, [] {
         // Loads of a carrier's and a cart's size leave a crumb short of the target.
-        return s_post->getResourceAmount(resource::CHARCOAL, false, false) >= static_cast<float>(kCharcoalTarget) - 1.0f;
+        return s_post->getResourceAmount(resource::CHARCOAL, false, false) >=
+               static_cast<float>(kCharcoalTarget) - 1.0f;
     });
     EXPECT_TRUE(filled) << stateOf(s_post) << "; charcoal at the post "
                         << s_post->getResourceAmount(resource::CHARCOAL, false, false);

@@ -120,14 +120,14 @@ Image paintedCells(const cellColours& colours)
         const auto cell = static_cast<cropCell>(c);
         for (int y = 0; y < kCellSide; ++y)
             for (int x = 0; x < kCellSide; ++x) {
-                const int grain = static_cast<int>(
-                                      ((static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u)) %
-                                      21u) -
-                                  10;
+                const int grain =
+                    static_cast<int>(((static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u)) %
+                                     21u) -
+                    10;
                 const Colour base = colours.of(c);
                 image.set(cellX(cell) + x, cellY(cell) + y,
-                          Colour{cropChannel(base.r + grain), cropChannel(base.g + grain), cropChannel(base.b + grain / 2),
-                                 255});
+                          Colour{cropChannel(base.r + grain), cropChannel(base.g + grain),
+                                 cropChannel(base.b + grain / 2), 255});
             }
     }
     return image;

@@ -63,8 +63,11 @@ modelFile barn()
     mesh.setSwatch(kSwatchHay);
     mesh.box({kYardMaxX - 14, 0, -40}, {kYardMaxX - 6, 9, -15});
     // The yard's fence, drawn by the class section by section.
-    const fileVec3 fence[] = {{kYardMinX, 0, kYardMaxZ}, {kYardMinX, 0, kYardMinZ}, {kYardMaxX, 0, kYardMinZ},
-                              {kYardMaxX, 0, kYardMaxZ}, {kGateMaxX, 0, kYardMaxZ}};
+    const fileVec3 fence[] = {{kYardMinX, 0, kYardMaxZ},
+                              {kYardMinX, 0, kYardMinZ},
+                              {kYardMaxX, 0, kYardMinZ},
+                              {kYardMaxX, 0, kYardMaxZ},
+                              {kGateMaxX, 0, kYardMaxZ}};
     model.aFenceSegments.push_back({fence[0], fence[1]});
     for (int i = 2; i + 1 < 5; ++i) model.aFenceSegments.push_back({fence[i], fence[i + 1]});
     mesh.groundRectangle(kBarnMinX - 5, kBarnBack - 5, kBarnMaxX + 5, kBarnFront + 5);

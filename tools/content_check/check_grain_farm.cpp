@@ -71,8 +71,7 @@ struct pictureSize {
     int height = 0;
 };
 
-std::optional<pictureSize> pictureOf(const std::filesystem::path& gameDir, const std::string& file,
-                                     CheckReport& report)
+std::optional<pictureSize> pictureOf(const std::filesystem::path& gameDir, const std::string& file, CheckReport& report)
 {
     std::string error;
     const auto png = content::readPng(gameDir / "models" / file, error);
@@ -127,15 +126,14 @@ void checkGrainFarm(const std::filesystem::path& gameDir, CheckReport& report)
     checkFarm(gameDir, report);
     checkPlant(gameDir, "wheat.tst", {"wheat_ripe.png"}, report);
     checkPlant(gameDir, "plant_buckwheat.tst",
-               {"buckwheat_ripe.png", "plant_flax_green.png", "plant_flax_ripe.png", "plant_flax_blossom.png"},
-               report);
+               {"buckwheat_ripe.png", "plant_flax_green.png", "plant_flax_ripe.png", "plant_flax_blossom.png"}, report);
     checkPlant(gameDir, "sunflower.tst", {"sunflower_ripe.png"}, report);
     checkPlant(gameDir, "potato.tst", {}, report);
     checkPlant(gameDir, "hemp.tst", {}, report);
     checkBlossom(gameDir, report);
     // The village house's beds: the ripe pictures its drawing asks for.
-    for (const char* plant : {"onion", "cucumber", "beet", "carrot", "garlic", "horseradish", "marrow", "peas",
-                              "pumpkin"})
+    for (const char* plant :
+         {"onion", "cucumber", "beet", "carrot", "garlic", "horseradish", "marrow", "peas", "pumpkin"})
         checkPlant(gameDir, std::string("plant_") + plant + ".tst", {std::string("plant_") + plant + "_ripe.png"},
                    report);
     checkPlant(gameDir, "plant_cabbage.tst", {"plant_cabbage.png"}, report);
