@@ -48,6 +48,7 @@
 #include "platform/virtual_keys.h"
 #include "platform/window_messages.h"
 #include "tests/support/panel_hiring.h"
+#include "tests/support/scenario_plans.h"
 #include "tests/support/scenario_town.h"
 #include "tests/support/world_map_player.h"
 #include "text/translated.h"
@@ -84,17 +85,6 @@ constexpr int kCharcoalTarget = 600;
 constexpr int kCharcoalSold = 400;
 // A trader counts as at a place within this of it.
 constexpr float kTraderAtThePlace = 80.0f;
-
-float flatDistance(const vec3& a, const vec3& b) { return vec2(a.x - b.x, a.z - b.z).length(); }
-
-bool planBringsTo(const ai::task& plan, const ent::base* to, int type)
-{
-    for (const ai::action* step : plan.m_aActions)
-        if (step && step->_pEnt == to && step->m_iKind == ai::action::TRANSFER_RESOURCE && step->m_iResource == type &&
-            step->m_flAmount > 0.0f)
-            return true;
-    return false;
-}
 
 // What the town showed while it ran, gathered as it happened.
 struct tradeSeen {
@@ -144,13 +134,13 @@ protected:
             present.insert(e);
             if (!seen.traders.count(e)) (wagon ? seen.wagonsFirstAt : seen.boatsFirstAt).push_back(e->m_vPos);
             if (boat && s_dock && s_dock->m_pWaterNode &&
-                flatDistance(e->m_vPos, s_dock->m_pWaterNode->vPos) < kTraderAtThePlace)
+                groundDistance(e->m_vPos, s_dock->m_pWaterNode->vPos) < kTraderAtThePlace)
                 seen.boatAtTheDock = true;
         }
         seen.traders = present;
         if (s_post)
             for (ent::citizen* c : s_post->m_aWorkers) {
-                if (!c || !c->m_pTask || !planBringsTo(*c->m_pTask, s_post, resource::CHARCOAL)) continue;
+                if (!c || !c->m_pTask || !planPutsAt(*c->m_pTask, s_post, resource::CHARCOAL)) continue;
                 (c->getCart() ? seen.exportByCart : seen.exportOnFoot) = true;
             }
         if (auto* queue = dynamic_cast<uiMessageQueue*>(world().m_pMessageQueue))
@@ -271,11 +261,11 @@ protected:
 
     static bool nearLandEntry(const vec3& p)
     {
-        return world().m_pLandEntryNode && flatDistance(p, world().m_pLandEntryNode->vPos) < kTraderAtThePlace;
+        return world().m_pLandEntryNode && groundDistance(p, world().m_pLandEntryNode->vPos) < kTraderAtThePlace;
     }
     static bool nearRiverEntry(const vec3& p)
     {
-        return world().m_pRiverEntryNode && flatDistance(p, world().m_pRiverEntryNode->vPos) < kTraderAtThePlace;
+        return world().m_pRiverEntryNode && groundDistance(p, world().m_pRiverEntryNode->vPos) < kTraderAtThePlace;
     }
 
     static void findTheTradeBuildingsAgain()

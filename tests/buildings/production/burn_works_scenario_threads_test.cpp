@@ -57,6 +57,7 @@
 #include "tests/core/temp_folder.h"
 #include "tests/support/hud_rig.h"
 #include "tests/support/panel_hiring.h"
+#include "tests/support/scenario_plans.h"
 #include "tests/support/scenario_town.h"
 #include "world/map_view.h"
 
@@ -92,24 +93,6 @@ struct trip {
     bool m_bByCart = false;
     bool m_bDrawsWater = false;
 };
-
-bool takesAt(const ai::task& plan, const ent::base* from, int type)
-{
-    for (const ai::action* step : plan.m_aActions)
-        if (step && step->_pEnt == from && step->m_iKind == ai::action::TRANSFER_RESOURCE &&
-            step->m_iResource == type && step->m_flAmount < 0.0f)
-            return true;
-    return false;
-}
-
-bool putsAt(const ai::task& plan, const ent::base* to, int type)
-{
-    for (const ai::action* step : plan.m_aActions)
-        if (step && step->_pEnt == to && step->m_iKind == ai::action::TRANSFER_RESOURCE && step->m_iResource == type &&
-            step->m_flAmount > 0.0f)
-            return true;
-    return false;
-}
 
 bool drawsWaterAt(const ai::task& plan, const ent::base* well)
 {
@@ -169,24 +152,24 @@ protected:
             if (!c || !c->m_pTask) continue;
             const ai::task& plan = *c->m_pTask;
             const bool cart = c->getCart() != nullptr;
-            if (takesAt(plan, s_forestry, resource::FIREWOOD) && putsAt(plan, s_pile, resource::FIREWOOD))
+            if (planTakesAt(plan, s_forestry, resource::FIREWOOD) && planPutsAt(plan, s_pile, resource::FIREWOOD))
                 (cart ? seen.firewoodByCart : seen.firewoodByHand) = true;
-            if (takesAt(plan, s_clayPit, resource::CLAY)) seen.clayFromThePit = true;
-            if (takesAt(plan, s_clayPit, resource::CLAY) && putsAt(plan, s_brickworks, resource::CLAY))
+            if (planTakesAt(plan, s_clayPit, resource::CLAY)) seen.clayFromThePit = true;
+            if (planTakesAt(plan, s_clayPit, resource::CLAY) && planPutsAt(plan, s_brickworks, resource::CLAY))
                 seen.clayToTheBrickworks = true;
-            if (takesAt(plan, s_clayPit, resource::CLAY) && cart) seen.clayByCart = true;
-            if (takesAt(plan, town().townStore(), resource::LIMESTONE)) seen.limestoneFromTheStore = true;
-            if (takesAt(plan, s_sandPit, resource::SAND) && putsAt(plan, s_brickworks, resource::SAND))
+            if (planTakesAt(plan, s_clayPit, resource::CLAY) && cart) seen.clayByCart = true;
+            if (planTakesAt(plan, town().townStore(), resource::LIMESTONE)) seen.limestoneFromTheStore = true;
+            if (planTakesAt(plan, s_sandPit, resource::SAND) && planPutsAt(plan, s_brickworks, resource::SAND))
                 seen.sandToTheBrickworks = true;
             for (building* well : town().buildingsOfKind("building_well"))
-                if (drawsWaterAt(plan, well) && putsAt(plan, s_brickworks, resource::WATER))
+                if (drawsWaterAt(plan, well) && planPutsAt(plan, s_brickworks, resource::WATER))
                     seen.wellWaterToTheBrickworks = true;
-            if (takesAt(plan, s_pile, resource::CHARCOAL)) {
-                seen.charcoalToTheKiln |= putsAt(plan, s_kiln, resource::CHARCOAL);
-                seen.charcoalToTheBrickworks |= putsAt(plan, s_brickworks, resource::CHARCOAL);
+            if (planTakesAt(plan, s_pile, resource::CHARCOAL)) {
+                seen.charcoalToTheKiln |= planPutsAt(plan, s_kiln, resource::CHARCOAL);
+                seen.charcoalToTheBrickworks |= planPutsAt(plan, s_brickworks, resource::CHARCOAL);
             }
-            if (putsAt(plan, s_kiln, resource::LIMESTONE)) seen.limestoneToTheKiln = true;
-            if (takesAt(plan, s_kiln, resource::QUICKLIME) && putsAt(plan, s_warehouse, resource::QUICKLIME))
+            if (planPutsAt(plan, s_kiln, resource::LIMESTONE)) seen.limestoneToTheKiln = true;
+            if (planTakesAt(plan, s_kiln, resource::QUICKLIME) && planPutsAt(plan, s_warehouse, resource::QUICKLIME))
                 seen.quicklimeFetched = true;
             lookAtTheWorkshops(*c, plan, seen);
         }
@@ -195,26 +178,26 @@ protected:
     static void lookAtTheWorkshops(ent::citizen& c, const ai::task& plan, burnWorksSeen& seen)
     {
         if (!s_smithy) return;
-        if (takesAt(plan, town().campStorage(), resource::IRON) && putsAt(plan, s_smithy, resource::IRON))
+        if (planTakesAt(plan, town().campStorage(), resource::IRON) && planPutsAt(plan, s_smithy, resource::IRON))
             seen.ironFromTheCampStorage = true;
-        if (takesAt(plan, s_pile, resource::CHARCOAL) && putsAt(plan, s_smithy, resource::CHARCOAL))
+        if (planTakesAt(plan, s_pile, resource::CHARCOAL) && planPutsAt(plan, s_smithy, resource::CHARCOAL))
             seen.charcoalToTheSmithy = true;
-        if (putsAt(plan, s_limeworks, resource::QUICKLIME) &&
-            (takesAt(plan, s_kiln, resource::QUICKLIME) || takesAt(plan, s_warehouse, resource::QUICKLIME)))
+        if (planPutsAt(plan, s_limeworks, resource::QUICKLIME) &&
+            (planTakesAt(plan, s_kiln, resource::QUICKLIME) || planTakesAt(plan, s_warehouse, resource::QUICKLIME)))
             seen.quicklimeToTheLimeworks = true;
         for (building* well : town().buildingsOfKind("building_well"))
-            if (drawsWaterAt(plan, well) && putsAt(plan, s_limeworks, resource::WATER))
+            if (drawsWaterAt(plan, well) && planPutsAt(plan, s_limeworks, resource::WATER))
                 seen.wellWaterToTheLimeworks = true;
-        if (takesAt(plan, s_warehouse, resource::HEMP) && putsAt(plan, s_weaver, resource::HEMP))
+        if (planTakesAt(plan, s_warehouse, resource::HEMP) && planPutsAt(plan, s_weaver, resource::HEMP))
             seen.hempToTheWeaver = true;
-        if (takesAt(plan, s_weaver, resource::TEXTILE) && putsAt(plan, s_tailor, resource::TEXTILE))
+        if (planTakesAt(plan, s_weaver, resource::TEXTILE) && planPutsAt(plan, s_tailor, resource::TEXTILE))
             seen.textileToTheTailor = true;
         building* work = c.getWorkplace();
         const bool workshop = work && (work == s_smithy || work == s_limeworks || work == s_weaver || work == s_tailor);
         if (workshop && c.getCart() && work->m_aWorkers.contains(&c)) {
             for (const resource::type input : {resource::IRON, resource::CHARCOAL, resource::QUICKLIME, resource::WATER,
                                                resource::HEMP, resource::TEXTILE})
-                if (putsAt(plan, work, input)) seen.workshopInputByCart = true;
+                if (planPutsAt(plan, work, input)) seen.workshopInputByCart = true;
         }
     }
 

@@ -29,6 +29,7 @@
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "tests/support/hud_rig.h"
 #include "tests/support/panel_hiring.h"
+#include "tests/support/scenario_plans.h"
 #include "tests/support/scenario_town.h"
 #include "world/map_view.h"
 #include "world/vehicle_orders.h"
@@ -50,17 +51,6 @@ constexpr int kFishermen = 1;
 constexpr int kThatchers = 4;
 // A boat counts as at a place within this of it.
 constexpr float kAtThePlace = 60.0f;
-
-float groundDistance(const vec3& a, const vec3& b) { return vec2(a.x - b.x, a.z - b.z).length(); }
-
-bool planPutsAt(const ai::task& plan, const ent::base* to, int type)
-{
-    for (const ai::action* step : plan.m_aActions)
-        if (step && step->_pEnt == to && step->m_iKind == ai::action::TRANSFER_RESOURCE && step->m_iResource == type &&
-            step->m_flAmount > 0.0f)
-            return true;
-    return false;
-}
 
 // What the town showed while it ran, gathered as it happened.
 struct fisherySeen {
