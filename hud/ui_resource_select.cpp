@@ -224,6 +224,34 @@ void uiResourceSelect::addMakerButton(const int& action, ent::building* holder)
     updateHeight();
 }
 
+uiResourceSelect* uiResourceSelect::openGoodsChooser(uiBox* root, const vec2& at, bool onlyAvailableCheck,
+                                                     float rowExtra, goodsChoices choices,
+                                                     std::function<void(ent::resource::type)> choose)
+{
+    if (!root) return nullptr;
+    auto* menu = new uiResourceSelect(at, hud::scaledSize(180, 400));
+    menu->m_fnFill = [onlyAvailableCheck, rowExtra, choices = std::move(choices),
+                      choose = std::move(choose)](uiResourceSelect* list) {
+        list->m_pList->clear();
+        if (onlyAvailableCheck) list->addOnlyAvailableCheck();
+        for (ent::resource::type good : choices(list->m_bOnlyAvailable)) {
+            ent::resource record;
+            record.m_eType = good;
+            auto* button = new uiResourceButton(list->rowPosition(rowExtra), record, hud::scaledSize(140, 30), -1);
+            button->setOnClick([choose, good, list](uiBox*) {
+                choose(good);
+                list->close();
+            });
+            list->m_pList->addChild(button);
+        }
+        list->updateHeight();
+    };
+    menu->m_fnFill(menu);
+    root->addChild(menu);
+    menu->setVisible(true);
+    return menu;
+}
+
 uiResourceSelect* uiResourceSelect::openVehicleMenu(uiBox* root, const vec2& at, ent::base* vehicle,
                                                     ent::building* holder)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/ui_modal_dialog.h"
+#include "core/chunk_array.h"
 #include "ent/resource.h"
 
 #include <functional>
@@ -55,6 +56,13 @@ public:
     // The vehicle menu a vehicle slot opens with a right click: both actions
     // for the vehicle in the slot of `holder`. Null for anything not a vehicle.
     static uiResourceSelect* openVehicleMenu(uiBox* root, const vec2& at, ent::base* vehicle, ent::building* holder);
+    // The list a goods list's add button opens under `root`: a row per good
+    // that `choices` offers (told the "Only available" state when the list
+    // shows that check), and a click on one hands it to `choose` and closes
+    // the list. The opener sets the list's context field on what it gets back.
+    using goodsChoices = std::function<chunk_array<ent::resource::type>(bool onlyAvailable)>;
+    static uiResourceSelect* openGoodsChooser(uiBox* root, const vec2& at, bool onlyAvailableCheck, float rowExtra,
+                                              goodsChoices choices, std::function<void(ent::resource::type)> choose);
     // Where the next row of the list goes (the action rows sit 5 lower).
     vec2 rowPosition(float extra) const;
     // Items in the list, its scroll bars not counted.

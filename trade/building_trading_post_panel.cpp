@@ -2,13 +2,11 @@
 
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_edit_box.h"
-#include "app/ui/ui_scrollable_box.h"
 #include "core/number_text.h"
 #include "core/tables.h"
 #include "hud/hud_drawing.h"
 #include "hud/list_panel_rows.h"
 #include "hud/ui_building_properties.h"
-#include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
 #include "world/map_messages.h"
 #include "world/map_view.h"
@@ -94,34 +92,19 @@ void building_trading_post::fillInfoPanel(uiBuildingProperties* panel)
             add->setTexture(hud::texture("ui_add_btn.png"));
             add->setTooltip(hud::tr("Click to add resource for export"), wstr());
             add->setOnClick([this, panel, k](uiBox* clicked) {
-                uiBox* root = listPanel::topBox(clicked);
-                if (!root) return;
-                auto* choice = new uiResourceSelect(
-                    exportPanelPoint(*panel, 42, kExportRowTop + 2 + kExportRowStep * static_cast<float>(k)),
-                    hud::scaledSize(180, 400));
+                auto* choice = uiResourceSelect::openGoodsChooser(
+                    listPanel::topBox(clicked),
+                    exportPanelPoint(*panel, 42, kExportRowTop + 2 + kExportRowStep * static_cast<float>(k)), true, 4,
+                    [this](bool onlyAvailable) { return exportChoices(onlyAvailable); },
+                    [this, panel](resource::type good) {
+                        // Another chooser may have added meanwhile: addExport refuses
+                        // a ninth row and a listed type.
+                        addExport(good);
+                        listPanel::rebuild(panel, this);
+                    });
+                if (!choice) return;
                 choice->m_pTradingPost = this;
                 choice->m_iSlot = k;
-                choice->m_fnFill = [this, panel](uiResourceSelect* list) {
-                    list->m_pList->clear();
-                    list->addOnlyAvailableCheck();
-                    for (resource::type good : exportChoices(list->m_bOnlyAvailable)) {
-                        resource record;
-                        record.m_eType = good;
-                        auto* button = new uiResourceButton(list->rowPosition(4), record, hud::scaledSize(140, 30), -1);
-                        button->setOnClick([this, panel, good, list](uiBox*) {
-                            // Another chooser may have added meanwhile: addExport refuses
-                            // a ninth row and a listed type.
-                            addExport(good);
-                            listPanel::rebuild(panel, this);
-                            list->close();
-                        });
-                        list->m_pList->addChild(button);
-                    }
-                    list->updateHeight();
-                };
-                choice->m_fnFill(choice);
-                root->addChild(choice);
-                choice->setVisible(true);
             });
             panel->addChild(add);
         }

@@ -3,12 +3,10 @@
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_edit_box.h"
-#include "app/ui/ui_scrollable_box.h"
 #include "core/number_text.h"
 #include "hud/hud_drawing.h"
 #include "hud/list_panel_rows.h"
 #include "hud/ui_building_properties.h"
-#include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
 
 namespace ent {
@@ -51,31 +49,14 @@ void building_warehouse::fillInfoPanel(uiBuildingProperties* panel)
             add->setTexture(hud::texture("ui_add_btn.png"));
             add->setTooltip(hud::tr("Click to add resource"), wstr());
             add->setOnClick([this, panel, i](uiBox* clicked) {
-                uiBox* root = listPanel::topBox(clicked);
-                if (!root) return;
-                auto* choice = new uiResourceSelect(warehousePoint(*panel, 42, 152.0f + kWarehouseRowStep * float(i)),
-                                                    hud::scaledSize(180, 400));
-                choice->m_pWarehouse = this;
-                choice->m_fnFill = [this, panel](uiResourceSelect* list) {
-                    list->m_pList->clear();
-                    list->addOnlyAvailableCheck();
-                    for (resource::type good : targetChoices(list->m_bOnlyAvailable)) {
-                        resource record;
-                        record.m_eType = good;
-                        auto* button =
-                            new uiResourceButton(list->rowPosition(10), record, hud::scaledSize(140, 30), -1);
-                        button->setOnClick([this, panel, good, list](uiBox*) {
-                            addTarget(good);
-                            listPanel::rebuild(panel, this);
-                            list->close();
-                        });
-                        list->m_pList->addChild(button);
-                    }
-                    list->updateHeight();
-                };
-                choice->m_fnFill(choice);
-                root->addChild(choice);
-                choice->setVisible(true);
+                auto* choice = uiResourceSelect::openGoodsChooser(
+                    listPanel::topBox(clicked), warehousePoint(*panel, 42, 152.0f + kWarehouseRowStep * float(i)), true,
+                    10, [this](bool onlyAvailable) { return targetChoices(onlyAvailable); },
+                    [this, panel](resource::type good) {
+                        addTarget(good);
+                        listPanel::rebuild(panel, this);
+                    });
+                if (choice) choice->m_pWarehouse = this;
             });
             panel->addChild(add);
         }

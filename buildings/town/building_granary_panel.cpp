@@ -6,14 +6,12 @@
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_edit_box.h"
-#include "app/ui/ui_scrollable_box.h"
 #include "buildings/town/compare_resource_names.h"
 #include "core/number_text.h"
 #include "core/tables.h"
 #include "hud/hud_drawing.h"
 #include "hud/list_panel_rows.h"
 #include "hud/ui_building_properties.h"
-#include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
 
 namespace ent {
@@ -111,29 +109,14 @@ void building_granary::fillInfoPanel(uiBuildingProperties* panel)
         } else if (i == m_aTargets.size()) {
             uiButton* add = imageButton(*panel, 42, y, "ui_add_btn.png", nullptr, "Click to add resource");
             add->setOnClick([this, panel](uiBox* clicked) {
-                uiBox* root = listPanel::topBox(clicked);
-                if (!root) return;
-                auto* choice = new uiResourceSelect(clicked->m_vPosition, hud::scaledSize(180, 400));
-                choice->m_pGranary = this;
-                choice->m_fnFill = [this, panel](uiResourceSelect* list) {
-                    list->m_pList->clear();
-                    for (resource::type good : targetChoices()) {
-                        resource record;
-                        record.m_eType = good;
-                        auto* button =
-                            new uiResourceButton(list->rowPosition(10), record, hud::scaledSize(140, 30), -1);
-                        button->setOnClick([this, panel, good, list](uiBox*) {
-                            addTarget(good);
-                            listPanel::rebuild(panel, this);
-                            list->close();
-                        });
-                        list->m_pList->addChild(button);
-                    }
-                    list->updateHeight();
-                };
-                choice->m_fnFill(choice);
-                root->addChild(choice);
-                choice->setVisible(true);
+                auto* choice = uiResourceSelect::openGoodsChooser(
+                    listPanel::topBox(clicked), clicked->m_vPosition, false, 10,
+                    [this](bool) { return targetChoices(); },
+                    [this, panel](resource::type good) {
+                        addTarget(good);
+                        listPanel::rebuild(panel, this);
+                    });
+                if (choice) choice->m_pGranary = this;
             });
             panel->addChild(add);
         }
