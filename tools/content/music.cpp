@@ -35,14 +35,24 @@ const std::array<float, kTableSize>& sineTable()
 
 float midiHz(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
 
-// Stereo float frames of one piece.
+// Stereo float frames of one piece. One piece is reused for every track: its
+// buffers are tens of megabytes, and fresh ones for each track cost more page
+// faults and clearing than the synthesis that fills them.
 class Piece {
 public:
-    explicit Piece(float seconds) : m_aLeft(static_cast<size_t>(seconds * kMusicRate)), m_aRight(m_aLeft.size()) {}
+    // Silence of the given length, ready for notes.
+    void start(float seconds)
+    {
+        m_aLeft.assign(static_cast<size_t>(seconds * kMusicRate), 0.0f);
+        m_aRight.assign(m_aLeft.size(), 0.0f);
+    }
 
-    // A note of `harmonics` partials falling off as 1/k^2, with an attack and
+    // A note of `Harmonics` partials falling off as 1/k^2, with an attack and
     // an exponential decay (0: held) and a release; `pan` -1 left .. 1 right.
-    void note(float start, float duration, float hz, float amp, int harmonics, float attack, float decay, float pan)
+    // The count is fixed at compile time so that the partials' phases stay in
+    // registers through the per-sample loop.
+    template <int Harmonics>
+    void note(float start, float duration, float hz, float amp, float attack, float decay, float pan)
     {
         const auto& table = sineTable();
         const int first = static_cast<int>(start * kMusicRate);
@@ -51,10 +61,10 @@ public:
         const float right = amp * std::sqrt(0.5f * (1.0f + pan));
         const float release = std::min(0.15f, duration * 0.3f);
         const float decayStep = decay > 0.0f ? std::exp(-1.0f / (decay * kMusicRate)) : 1.0f;
-        std::vector<std::uint32_t> phases(static_cast<size_t>(harmonics), 0u);
-        std::vector<std::uint32_t> steps(static_cast<size_t>(harmonics));
-        std::vector<float> weights(static_cast<size_t>(harmonics));
-        for (int k = 0; k < harmonics; ++k) {
+        std::array<std::uint32_t, Harmonics> phases{};
+        std::array<std::uint32_t, Harmonics> steps{};
+        std::array<float, Harmonics> weights{};
+        for (int k = 0; k < Harmonics; ++k) {
             const float f = hz * static_cast<float>(k + 1);
             steps[static_cast<size_t>(k)] = static_cast<std::uint32_t>(f / kMusicRate * 4294967296.0);
             weights[static_cast<size_t>(k)] =
@@ -69,7 +79,7 @@ public:
             e *= level;
             level *= decayStep;
             float v = 0.0f;
-            for (size_t k = 0; k < phases.size(); ++k) {
+            for (size_t k = 0; k < Harmonics; ++k) {
                 v += weights[k] * table[phases[k] >> 20];
                 phases[k] += steps[k];
             }
@@ -78,14 +88,15 @@ public:
         }
     }
 
-    std::vector<std::int16_t> finish()
+    // The interleaved 16-bit frames, faded in and out, into `out`.
+    void finish(std::vector<std::int16_t>& out) const
     {
         const size_t frames = m_aLeft.size();
         const size_t fadeIn = kMusicRate, fadeOut = 3 * kMusicRate;
         float loudest = 1e-6f;
         for (size_t i = 0; i < frames; ++i)
             loudest = std::max({loudest, std::fabs(m_aLeft[i]), std::fabs(m_aRight[i])});
-        std::vector<std::int16_t> out(frames * 2);
+        out.resize(frames * 2);
         for (size_t i = 0; i < frames; ++i) {
             float g = 0.95f / loudest;
             if (i < fadeIn) g *= static_cast<float>(i) / fadeIn;
@@ -94,7 +105,6 @@ public:
             out[2 * i + 1] =
                 static_cast<std::int16_t>(std::lround(std::clamp(m_aRight[i] * g, -1.0f, 1.0f) * 32767.0f));
         }
-        return out;
     }
 
 private:
@@ -109,7 +119,7 @@ std::uint32_t musicSeed(const std::string& name)
     return h;
 }
 
-std::vector<std::int16_t> compose(const std::string& name, SoundRandom& r)
+void compose(const std::string& name, SoundRandom& r, Piece& piece, std::vector<std::int16_t>& samples)
 {
     const bool dance = name.find("_d.") != std::string::npos;
     const bool night = name.find("_n") != std::string::npos;
@@ -127,38 +137,40 @@ std::vector<std::int16_t> compose(const std::string& name, SoundRandom& r)
     const int* round = kRounds[r.range(0, 3)];
     static const int kMajorSemitones[] = {0, 2, 4, 5, 7, 9, 11};
 
-    Piece piece(seconds);
+    piece.start(seconds);
     int melody = 2;
     for (int b = 0; b < bars; ++b) {
         const float t0 = 0.5f + static_cast<float>(b) * bar;
         const int chordRoot = root + kMajorSemitones[round[b % 4]];
         const bool minorChord = night ? (round[b % 4] != 4) : (round[b % 4] == 5);
         for (int interval : {0, minorChord ? 3 : 4, 7})
-            piece.note(t0, bar + 0.3f, midiHz(chordRoot + 12 + interval), 0.10f, 2, bar * 0.35f, 0.0f,
-                       interval == 0 ? 0.0f : (interval == 7 ? 0.5f : -0.5f));
+            piece.note<2>(t0, bar + 0.3f, midiHz(chordRoot + 12 + interval), 0.10f, bar * 0.35f, 0.0f,
+                          interval == 0 ? 0.0f : (interval == 7 ? 0.5f : -0.5f));
         for (int k = 0; k < 4; k += dance ? 1 : 2)
-            piece.note(t0 + static_cast<float>(k) * beat, beat * 1.8f, midiHz(chordRoot - 12 + (k == 2 ? 7 : 0)), 0.35f,
-                       4, 0.01f, 0.35f, 0.0f);
+            piece.note<4>(t0 + static_cast<float>(k) * beat, beat * 1.8f, midiHz(chordRoot - 12 + (k == 2 ? 7 : 0)),
+                          0.35f, 0.01f, 0.35f, 0.0f);
         const int steps = dance ? 8 : 4;
         const float step = bar / static_cast<float>(steps);
         for (int k = 0; k < steps; ++k) {
             if (r.range(0, 3) == 0) continue;
             melody = std::clamp(melody + r.range(-2, 2), 0, 9);
             const int note = root + 12 + 12 * (melody / 5) + scale[melody % 5];
-            piece.note(t0 + static_cast<float>(k) * step, step * 2.5f, midiHz(note), 0.28f, 5, 0.008f, 0.4f,
-                       (k % 2 == 0) ? -0.3f : 0.3f);
+            piece.note<5>(t0 + static_cast<float>(k) * step, step * 2.5f, midiHz(note), 0.28f, 0.008f, 0.4f,
+                          (k % 2 == 0) ? -0.3f : 0.3f);
         }
     }
-    return piece.finish();
+    piece.finish(samples);
 }
 
 bool writeMusic(const std::filesystem::path& gameDir)
 {
     const auto started = std::chrono::steady_clock::now();
+    Piece piece;
+    std::vector<std::int16_t> samples;
     for (const std::string& name : musicList()) {
         const std::uint32_t seed = musicSeed(name);
         SoundRandom random(seed);
-        const std::vector<std::int16_t> samples = compose(name, random);
+        compose(name, random, piece, samples);
         const std::vector<std::uint8_t> bytes =
             encodeOggVorbis(samples, 2, kMusicRate, 0.2f, static_cast<int>(seed & 0x7fffffffu));
         if (bytes.empty()) {

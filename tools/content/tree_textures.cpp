@@ -4,11 +4,13 @@
 #include "tools/content_kit/png_writer.h"
 #include "tools/content_kit/tree_art.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace content {
 namespace {
@@ -22,12 +24,22 @@ bool writeTreeLayer(const std::filesystem::path& gameDir, const std::string& nam
 bool writeTreeTextures(const std::filesystem::path& gameDir)
 {
     const auto start = std::chrono::steady_clock::now();
-    // Species that borrow a base draw the same pictures as its owner: make them once.
-    std::map<std::string, std::array<Image, kTreeLayerCount>> byBase;
-    for (const TreeLook& look : treeLooks()) {
-        auto found = byBase.find(look.base);
-        if (found == byBase.end()) found = byBase.emplace(look.base, treeLayers(look, kTreeFullSize)).first;
-        const auto& layers = found->second;
+    // Species that borrow a base draw the same pictures as the first species
+    // of that base. The table lists borrowers right after it, so only the
+    // latest base's layers (28 MB of pixels) are kept; one listed apart would
+    // only draw them again.
+    const std::vector<TreeLook>& looks = treeLooks();
+    std::string drawnBase;
+    std::optional<std::array<Image, kTreeLayerCount>> drawn;
+    for (const TreeLook& look : looks) {
+        if (!drawn || look.base != drawnBase) {
+            drawn.reset();
+            const auto first =
+                std::find_if(looks.begin(), looks.end(), [&](const TreeLook& l) { return l.base == look.base; });
+            drawn.emplace(treeLayers(*first, kTreeFullSize));
+            drawnBase = look.base;
+        }
+        const auto& layers = *drawn;
         for (int layer = 0; layer < kTreeLayerCount; ++layer) {
             // A species that borrows another's base leaves that file to its owner.
             if (layer == kTreeBase && look.base != look.texture) continue;

@@ -34,25 +34,6 @@ Image::Image(int width, int height, int channels, Colour fillColour)
     fill(fillColour);
 }
 
-std::size_t Image::offset(int x, int y) const { return (static_cast<std::size_t>(y) * m_iWidth + x) * m_iChannels; }
-
-void Image::set(int x, int y, Colour c)
-{
-    if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight) return;
-    std::uint8_t* p = &m_aPixels[offset(x, y)];
-    p[0] = c.r;
-    p[1] = c.g;
-    p[2] = c.b;
-    if (m_iChannels == 4) p[3] = c.a;
-}
-
-Colour Image::get(int x, int y) const
-{
-    if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight) return {};
-    const std::uint8_t* p = &m_aPixels[offset(x, y)];
-    return {p[0], p[1], p[2], m_iChannels == 4 ? p[3] : std::uint8_t(255)};
-}
-
 void Image::blend(int x, int y, Colour c, float coverage)
 {
     if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight || coverage <= 0.0f) return;
@@ -65,8 +46,15 @@ void Image::blend(int x, int y, Colour c, float coverage)
 
 void Image::fill(Colour c)
 {
-    for (int y = 0; y < m_iHeight; ++y)
-        for (int x = 0; x < m_iWidth; ++x) set(x, y, c);
+    // The large layers start from a fill: one pixel is copied out over the
+    // whole buffer rather than set one by one.
+    const std::uint8_t pixel[4] = {c.r, c.g, c.b, c.a};
+    const std::size_t stride = static_cast<std::size_t>(m_iChannels);
+    if (pixel[0] == pixel[1] && pixel[1] == pixel[2] && (stride == 3 || pixel[2] == pixel[3])) {
+        std::fill(m_aPixels.begin(), m_aPixels.end(), pixel[0]);
+        return;
+    }
+    for (std::size_t at = 0; at < m_aPixels.size(); at += stride) std::copy_n(pixel, stride, m_aPixels.begin() + at);
 }
 
 void Image::fillRect(int x0, int y0, int x1, int y1, Colour c)

@@ -21,8 +21,22 @@ public:
     const std::vector<std::uint8_t>& pixels() const { return m_aPixels; }
 
     // Out-of-range coordinates are ignored, so shapes may overlap the border.
-    void set(int x, int y, Colour c);
-    Colour get(int x, int y) const;
+    // Defined here so that the per-pixel loops of the large layers inline them.
+    void set(int x, int y, Colour c)
+    {
+        if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight) return;
+        std::uint8_t* p = &m_aPixels[offset(x, y)];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        if (m_iChannels == 4) p[3] = c.a;
+    }
+    Colour get(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight) return {};
+        const std::uint8_t* p = &m_aPixels[offset(x, y)];
+        return {p[0], p[1], p[2], m_iChannels == 4 ? p[3] : std::uint8_t(255)};
+    }
     // Draws c over the pixel with coverage 0..1 (alpha blending of colour and alpha).
     void blend(int x, int y, Colour c, float coverage);
 
@@ -38,7 +52,7 @@ public:
     void fillPolygon(const std::vector<float>& xy, Colour c);
 
 private:
-    std::size_t offset(int x, int y) const;
+    std::size_t offset(int x, int y) const { return (static_cast<std::size_t>(y) * m_iWidth + x) * m_iChannels; }
 
     int m_iWidth;
     int m_iHeight;

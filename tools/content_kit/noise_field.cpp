@@ -34,13 +34,19 @@ void addOctave(std::vector<float>& out, int width, int height, int cell, float w
     for (int y = 0; y < cellsY; ++y)
         for (int x = 0; x < cellsX; ++x) lattice[std::size_t(y) * cellsX + x] = hashCell(seed, x, y) / 4294967295.0f;
     const Axis ax = axisWeights(width, cell), ay = axisWeights(height, cell);
+    // The lattice columns of each pixel column are the same on every row.
+    std::vector<int> left(width), right(width);
+    for (int x = 0; x < width; ++x) {
+        left[x] = ax.cell[x] % cellsX;
+        right[x] = (ax.cell[x] + 1) % cellsX;
+    }
     for (int y = 0; y < height; ++y) {
         const float* row0 = &lattice[std::size_t(ay.cell[y] % cellsY) * cellsX];
         const float* row1 = &lattice[std::size_t((ay.cell[y] + 1) % cellsY) * cellsX];
         const float ty = ay.blend[y];
         float* dst = &out[std::size_t(y) * width];
         for (int x = 0; x < width; ++x) {
-            const int x0 = ax.cell[x] % cellsX, x1 = (ax.cell[x] + 1) % cellsX;
+            const int x0 = left[x], x1 = right[x];
             const float tx = ax.blend[x];
             const float top = row0[x0] + (row0[x1] - row0[x0]) * tx;
             const float bottom = row1[x0] + (row1[x1] - row1[x0]) * tx;

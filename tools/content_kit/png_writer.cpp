@@ -37,7 +37,10 @@ bool encodeRows(png_structp png, png_infop info, std::vector<std::uint8_t>* out,
 
 std::vector<std::uint8_t> encodePng(const Image& image)
 {
+    // Room for the unfiltered rows up front: growing a buffer of megabytes
+    // step by step copies it many times over.
     std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(image.width() + 1) * image.height() * image.channels() + 4096);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
