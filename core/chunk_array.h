@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -161,10 +163,12 @@ public:
         int32_t keep = std::clamp(n, 0, m_iCount);
         // Only elements that stay live are carried over, so nothing a dropped
         // element owns outlives the resize; new slots start default.
-        std::fill(m_pData + keep, m_pData + std::min(m_iCount, m_iCapacity), T());
+        resetSlots(keep, std::min(m_iCount, m_iCapacity));
         m_iCount = keep;
-        reallocate(roundUp(n));
-        std::fill(m_pData + keep, m_pData + std::max(n, 0), T());
+        const int32_t fresh = reallocate(roundUp(n));
+        // Slots the new block value-initialised need no second pass: for a
+        // big array of lists that pass would build and copy every list again.
+        resetSlots(keep, std::min(std::max(n, 0), fresh));
         m_iCount = n;
     }
 
@@ -261,11 +265,35 @@ private:
             size_t bytes = std::max<size_t>(static_cast<size_t>(capacity) * sizeof(T), 1);
             T* block = static_cast<T*>(std::malloc(bytes));
             if (!block) throw std::bad_alloc();
-            for (int32_t i = 0; i < capacity; ++i) new (block + i) T();
+            valueInitialise(block, 0, capacity);
             return block;
         } else {
             return new T[static_cast<size_t>(capacity)]();
         }
+    }
+
+    // Whether a default plain element is all zero bytes (pointers, counts,
+    // triangles), so that a run of them is one memset: big blocks of them
+    // are laid out while a level starts.
+    static bool defaultIsZero()
+    {
+        static const bool zero = [] {
+            alignas(T) unsigned char bytes[sizeof(T)] = {};
+            new (bytes) T();
+            return std::all_of(std::begin(bytes), std::end(bytes), [](unsigned char b) { return b == 0; });
+        }();
+        return zero;
+    }
+
+    // Plain slots [from, to) of a fresh block start at the default value.
+    static void valueInitialise(T* block, int32_t from, int32_t to)
+    {
+        if (from >= to) return;
+        if (defaultIsZero()) {
+            std::memset(static_cast<void*>(block + from), 0, static_cast<size_t>(to - from) * sizeof(T));
+            return;
+        }
+        for (int32_t i = from; i < to; ++i) new (block + i) T();
     }
 
     static void freeBlock(T* block, int32_t)
@@ -276,26 +304,36 @@ private:
             delete[] block;
     }
 
-    // A block of the new capacity holding the live elements.
-    void reallocate(int32_t capacity)
+    // Slots [from, to) back to the default value; nothing when the range is empty.
+    void resetSlots(int32_t from, int32_t to)
     {
-        if (capacity == m_iCapacity && m_pData) return;
+        if (from < to) std::fill(m_pData + from, m_pData + to, T());
+    }
+
+    // A block of the new capacity holding the live elements. Returns the
+    // first slot from which on every slot is known to hold a fresh default.
+    int32_t reallocate(int32_t capacity)
+    {
+        if (capacity == m_iCapacity && m_pData) return m_iCapacity;
         if constexpr (kPlain) {
             if (m_pData) {
                 size_t bytes = std::max<size_t>(static_cast<size_t>(capacity) * sizeof(T), 1);
                 T* block = static_cast<T*>(std::realloc(m_pData, bytes));
                 if (!block) throw std::bad_alloc();
-                for (int32_t i = std::min(m_iCapacity, capacity); i < capacity; ++i) new (block + i) T();
+                const int32_t fresh = std::min(m_iCapacity, capacity);
+                valueInitialise(block, fresh, capacity);
                 m_pData = block;
                 m_iCapacity = capacity;
-                return;
+                return fresh;
             }
         }
         T* block = newBlock(capacity);
-        std::move(m_pData, m_pData + std::min(m_iCount, capacity), block);
+        const int32_t moved = std::min(m_iCount, capacity);
+        std::move(m_pData, m_pData + moved, block);
         freeBlock(m_pData, m_iCapacity);
         m_pData = block;
         m_iCapacity = capacity;
+        return moved;
     }
 
     void replaceBlock(T* block, int32_t capacity)

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -118,16 +119,18 @@ bool writeSavedGame(worldState& w, const wstr& name, const saveOptions& options)
     bool written = false;
     // While the graph mutexes are held the save only fills memory; the disk
     // gets it when the file is closed, after they are released. The buffer
-    // outlives the stream, which writes from it until its close.
+    // outlives the stream, which writes from it until its close, and is not
+    // zeroed: the stream fills what it writes out.
     static size_t lastBytes = 0;
-    std::vector<char> pending(std::max<size_t>(size_t(8) << 20, lastBytes + lastBytes / 4));
+    const size_t pendingBytes = std::max<size_t>(size_t(8) << 20, lastBytes + lastBytes / 4);
+    const auto pending = std::make_unique_for_overwrite<char[]>(pendingBytes);
     try {
         archive ar(savePath(target), FILE_WRITE);
         if (!ar.isOpen()) {
             post(w, MESSAGE_WARNING, name + translated(": failed to open file for writing"));
             return false;
         }
-        std::setvbuf(ar.m_pFile, pending.data(), _IOFBF, pending.size());
+        std::setvbuf(ar.m_pFile, pending.get(), _IOFBF, pendingBytes);
         ar.m_iVersion = options.m_iVersion;
         // A ghost in the file would load as a building in placement that
         // nobody holds: the placement ends before anything is written.

@@ -28,7 +28,7 @@ constexpr float kFarShadowLodFrom = 500.0f;
 
 void addGroups(const uiMapView& w, int kind, int chunk, bool lod, float opacity, std::vector<treeDraw>& draws)
 {
-    const chunk_array<pointerBucket>& groups = w.m_aChunks[chunk].m_aTreeGroups;
+    const auto& groups = w.m_aChunks[chunk].m_aTreeGroups;
     for (int g = 0; g < groups.size(); ++g)
         if (groups[g].m_iKind == kind) draws.push_back({kind, chunk, g, lod, opacity});
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -220,6 +221,37 @@ TEST(ChunkArray, SeededShuffleIsAPermutation)
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, items(a));
     EXPECT_EQ(chunk_array<int>().shuffled().size(), 0);
+}
+
+// Slots a clear left holding old values read as defaults once a resize takes
+// them back, whether the block stays, grows in place or is replaced; the
+// default need not be zero.
+TEST(ChunkArray, ResizeAfterClearGivesDefaults)
+{
+    struct marked {
+        int value = 7;
+        const int* where = nullptr;
+    };
+    for (const int grown : {40, 64, 100, 2048}) {
+        chunk_array<int> zeros = ints(40);
+        zeros.clear();
+        zeros.resize(grown);
+        EXPECT_EQ(std::count(zeros.begin(), zeros.end(), 0), grown) << grown;
+
+        chunk_array<marked> marks;
+        for (int i = 0; i < 40; ++i) marks.push(marked{i, &grown});
+        marks.clear();
+        marks.resize(grown);
+        EXPECT_TRUE(std::all_of(marks.begin(), marks.end(), [](const marked& m) { return m.value == 7 && !m.where; }))
+            << grown;
+
+        chunk_array<chunk_array<int>> lists;
+        for (int i = 0; i < 40; ++i) lists.push(ints(3));
+        lists.clear();
+        lists.resize(grown);
+        EXPECT_TRUE(std::all_of(lists.begin(), lists.end(), [](const chunk_array<int>& l) { return l.isEmpty(); }))
+            << grown;
+    }
 }
 
 TEST(ChunkArray, ElementsWithDestructorsAreReleased)

@@ -130,8 +130,10 @@ struct terrainChunk {
     // The chunk's triangle strip in the terrain index buffer.
     int m_iFirstIndex = 0;
     int m_iIndexCount = 0;
-    // The chunk's trees (render/terrain/tree_instances.*).
-    chunk_array<pointerBucket> m_aTreeGroups{};
+    // The chunk's trees (render/terrain/tree_instances.*). A chunk holds a
+    // few groups, and every slot of the list's block is a bucket with a
+    // block of its own: a small step keeps a thousand empty chunks cheap.
+    chunk_array<pointerBucket, 8> m_aTreeGroups{};
     // The chunk's wild plants by group (render/terrain/plant_instances.*),
     // and each group's run in the plant instance buffer: first, count.
     chunk_array<plantInstance> m_aPlantGroups[PLANT_GROUP_COUNT]{};

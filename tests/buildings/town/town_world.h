@@ -44,8 +44,14 @@ inline void numberEntities(uiMapView& w)
 
 inline std::vector<char> fileBytes(const std::filesystem::path& p)
 {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the whole file: a character at a time costs seconds on a
+    // saved town under the sanitizers.
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
+    std::vector<char> bytes(in ? static_cast<size_t>(in.tellg()) : 0);
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
 }
 
 inline wstr widePath(const std::filesystem::path& p) { return utf8ToWide(str(p.string().c_str())); }
