@@ -2,6 +2,7 @@
 #include "assets/asset_file_io.h"
 #include "assets/point_file.h"
 #include "assets/skeleton_file.h"
+#include "tests/support/temp_path.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,7 @@ TEST(AnimFile, BadHeadersAndHostileCounts)
 
 TEST(AssetFileIo, ReplacesTheFileAndLeavesNoTemporary)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_assets_io_" + std::to_string(::getpid()));
+    const auto dir = processTempPath("vadrel_assets_io");
     std::filesystem::create_directories(dir);
     const auto path = dir / "a.floor";
     std::string error;

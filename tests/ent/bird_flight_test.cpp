@@ -16,6 +16,7 @@
 #include "ent/messenger.h"
 #include "tests/ent/agent_world_test.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST(BirdFlight, ALoadedBirdKeepsItsFlight)
     b->m_flHeightOffset = 119.5f;
     b->m_flTurnRate = 59.9f;
     for (int i = 0; i < w.h.world().m_aEnts.size(); ++i) w.h.world().m_aEnts[i]->m_iSaveIndex = i;
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_bird_" + std::to_string(::getpid()));
+    const auto dir = processTempPath("vadrel_bird");
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "bird.save").string();
     {

@@ -2,6 +2,7 @@
 #include "menus/ui_list_items.h"
 #include "platform/gl_functions.h"
 #include "tests/support/offscreen_gl_context.h"
+#include "tests/support/temp_path.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_previous = std::filesystem::current_path();
-        m_folder = std::filesystem::temp_directory_path() / "vadrel_list_textures_gl";
+        m_folder = processTempPath("vadrel_list_textures_gl");
         std::filesystem::create_directories(m_folder / "maps");
         std::filesystem::current_path(m_folder);
     }

@@ -6,6 +6,7 @@
 #include "menus/menu_lists.h"
 #include "menus/save_header.h"
 #include "menus/ui_list_items.h"
+#include "tests/support/temp_path.h"
 
 #include <cmath>
 #include <cstdint>
@@ -88,7 +89,7 @@ protected:
 
 TEST(SaveHeader, DamagedAndForeignHeadersGiveVersionMinusOne)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vadrel_save_header_test";
+    const std::filesystem::path folder = processTempPath("vadrel_save_header_test");
     std::filesystem::create_directories(folder);
     struct row {
         const char* what;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/str.h"
+#include "tests/support/temp_path.h"
 #include "tools/content_kit/png_writer.h"
 #include "world/terrain/terrain_grid.h"
 
@@ -17,8 +18,7 @@
 class levelFixture {
 public:
     // The folder is named after the test and the process, so tests run side by side never share one.
-    explicit levelFixture(const char* name)
-        : m_dir(std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(getpid())))
+    explicit levelFixture(const char* name) : m_dir(processTempPath(name))
     {
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir / "maps");

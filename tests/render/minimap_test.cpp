@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/minimap.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ class MinimapCache : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() / ("vadrel_minimap_cache_" + std::to_string(getpid()));
+        m_dir = processTempPath("vadrel_minimap_cache");
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir / "maps");
     }

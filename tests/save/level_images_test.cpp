@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "save/level_images.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void corruptImageData(const fs::path& path)
 
 class levelImageFolder {
 public:
-    levelImageFolder() : m_dir(fs::temp_directory_path() / ("vadrel_level_images_" + std::to_string(::getpid())))
+    levelImageFolder() : m_dir(processTempPath("vadrel_level_images"))
     {
         fs::remove_all(m_dir);
         fs::create_directories(m_dir / "maps");

@@ -13,6 +13,7 @@
 #include "save/level_settings.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/temp_path.h"
 #include "world/level_file.h"
 #include "world/placement/hover_type.h"
 
@@ -25,7 +26,7 @@ class loaderWorld {
 public:
     loaderWorld() : m_useKinds(h.world().m_seams, m_kinds)
     {
-        m_folder = fs::temp_directory_path() / ("vadrel_level_loader_" + std::to_string(::getpid()));
+        m_folder = processTempPath("vadrel_level_loader");
         fs::create_directories(m_folder / "maps");
         h.world().m_sMapFolder = (m_folder.string() + "/").c_str();
         h.world().m_pLevel->setLevel("testlevel", 0);

@@ -13,6 +13,7 @@
 #include "save/level_settings.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/temp_path.h"
 #include "world/terrain/terrain_grid.h"
 
 namespace {
@@ -196,7 +197,7 @@ TEST(LevelStartThreads, ABrokenLevelIsRefusedWithAMessageAndTheRunningGameStays)
     const int nodes = w.m_aNodes.size();
     const int ents = w.m_aNewEnts.size();
 
-    const fs::path folder = fs::temp_directory_path() / ("vadrel_broken_levels_" + std::to_string(::getpid()));
+    const fs::path folder = processTempPath("vadrel_broken_levels");
     fs::create_directories(folder / "maps");
     const auto writeLevel = [&](const char* name, std::uint32_t heightSide, std::uint8_t heightColour) {
         const std::string level = name;

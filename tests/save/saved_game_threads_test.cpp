@@ -41,6 +41,7 @@
 #include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/scoped_catalogue.h"
+#include "tests/support/temp_path.h"
 #include "world/map_view.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
@@ -57,17 +58,7 @@ namespace fs = std::filesystem;
 #define ADD_FAILURE_IF_NOT_LOADED(ok, m)                                                                               \
     if (!(ok)) ADD_FAILURE() << wideToUtf8(m.m_sText).c_str()
 
-// Read in one piece: the saves are megabytes, and this file compiles without
-// optimisation, where a character iterator costs calls for every byte.
-std::vector<char> fileBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    std::vector<char> bytes(static_cast<size_t>(in.tellg()));
-    in.seekg(0);
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return {};
-    return bytes;
-}
+std::vector<char> fileBytes(const fs::path& p) { return fileBytesOf(p.string()); }
 
 void writeBytes(const fs::path& p, const std::vector<char>& bytes)
 {

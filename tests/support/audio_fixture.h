@@ -12,6 +12,7 @@
 
 #include "platform/audio_device.h"
 #include "platform/wav_file.h"
+#include "tests/support/temp_path.h"
 
 constexpr int kTestAudioRate = 44100;
 
@@ -63,7 +64,4 @@ inline void writeTestFile(const std::filesystem::path& path, const std::vector<u
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::filesystem::path audioTempPath(const std::string& name)
-{
-    return std::filesystem::temp_directory_path() / ("vadrel_audio_" + std::to_string(::getpid())) / name;
-}
+inline std::filesystem::path audioTempPath(const std::string& name) { return processTempPath("vadrel_audio") / name; }

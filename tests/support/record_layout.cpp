@@ -6,6 +6,7 @@
 #include "core/utf.h"
 #include "ent/base.h"
 #include "ent/nav_node.h"
+#include "tests/support/temp_path.h"
 #include "world/map_view.h"
 
 std::vector<char> savedRecordBytes(uiMapView& w, const std::filesystem::path& scratch, int32_t version,
@@ -19,6 +20,5 @@ std::vector<char> savedRecordBytes(uiMapView& w, const std::filesystem::path& sc
         save(ar);
         ar.close();
     }
-    std::ifstream in(scratch, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return fileBytesOf(scratch.string());
 }

@@ -21,6 +21,7 @@
 #include "save/level_settings.h"
 #include "tests/app/ui/ui_world.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/temp_path.h"
 #include "world/map_view.h"
 #include "world/nav/nav_thread.h"
 #include "world/placement/ghost.h"
@@ -341,20 +342,17 @@ void scenarioTown::topUpTownStore(int resourceType, float amount)
 
 ::testing::AssertionResult scenarioSuite::savesLoadsAndSavesAgainTheSame(const char* name)
 {
-    const auto bytesOf = [](const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::vector<unsigned char>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    };
+    const auto bytesOf = [](const std::filesystem::path& p) { return fileBytesOf(p.string()); };
     tempFolder user;
     const wstr previousUser = gUserDirectory;
     gUserDirectory = utf8ToWide(str(user.path().string().c_str()));
     std::filesystem::create_directories(user / "save");
     const std::string file = std::string(name) + ".save";
     world().saveGame(utf8ToWide(str(file.c_str())));
-    const std::vector<unsigned char> first = bytesOf(user / "save" / file);
+    const std::vector<char> first = bytesOf(user / "save" / file);
     const bool loaded = world().loadGame(utf8ToWide(str(file.c_str())));
     if (loaded) world().saveGame(wstr(u"again.save"));
-    const std::vector<unsigned char> second = bytesOf(user / "save" / "again.save");
+    const std::vector<char> second = bytesOf(user / "save" / "again.save");
     gUserDirectory = previousUser;
     if (!loaded) return ::testing::AssertionFailure() << file << " did not load";
     if (first.empty()) return ::testing::AssertionFailure() << file << " was not written";

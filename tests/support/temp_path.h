@@ -27,10 +27,17 @@ inline std::string processTempFile(const std::string& folder, const std::string&
 }
 
 // Every byte of a file; empty when it cannot be read.
+// Read in one piece: test code runs unoptimised, and saves are megabytes.
 inline std::vector<char> fileBytesOf(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::vector<char> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return {};
+    return bytes;
 }
 
 // Replaces the file with the first `count` bytes (all of them by default):

@@ -15,6 +15,7 @@
 #include "tests/core/temp_folder.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/headless_map_view.h"
+#include "tests/support/temp_path.h"
 #include "world/vehicle_orders.h"
 
 // A headless world whose nodes and walls posted for the graph (to join it or
@@ -53,11 +54,7 @@ struct townRecordRoom {
 
     std::filesystem::path nextPath() { return folder / ("record" + std::to_string(written++) + ".bin"); }
 
-    static std::vector<char> bytesOf(const std::filesystem::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::vector<char> bytesOf(const std::filesystem::path& path) { return fileBytesOf(path.string()); }
 
     // The building's record as a file of the version holds it.
     std::vector<char> save(ent::building& b, int32_t version = SAVE_VERSION)

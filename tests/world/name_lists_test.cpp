@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_path.h"
 #include "world/name_lists.h"
 
 namespace {
@@ -16,7 +17,7 @@ std::u16string decode(const std::string& bytes) { return nameLists::decodeUtf8(b
 
 std::string write(const std::string& name, const std::string& contents)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("vadrel_name_lists_" + std::to_string(::getpid()));
+    const auto dir = processTempPath("vadrel_name_lists");
     std::filesystem::create_directories(dir);
     const auto path = dir / name;
     std::ofstream(path, std::ios::binary) << contents;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "tests/support/cheap_settings.h"
+#include "tests/support/temp_path.h"
 
 extern char** environ;
 
@@ -114,7 +115,7 @@ TEST(WorldStart, TheGameStartsUnderAVirtualDisplayAndLogsInit)
 {
     const fs::path game = fs::path(VADREL_GAME_DIR) / "vadrel";
     if (!fs::exists(game) || !fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "needs the game and Xvfb";
-    const fs::path home = fs::temp_directory_path() / ("vadrel_start_" + std::to_string(getpid()));
+    const fs::path home = processTempPath("vadrel_start");
     fs::remove_all(home);
     fs::create_directories(home);
     const fs::path log = home / "Documents" / "Vadrel" / "log.txt";

@@ -15,6 +15,7 @@
 #include "core/utf.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_map_view.h"
+#include "tests/support/temp_path.h"
 
 namespace townTest {
 
@@ -42,17 +43,7 @@ inline void numberEntities(uiMapView& w)
     for (int i = 0; i < w.m_aNodes.size(); ++i) w.m_aNodes[i]->iSaveIndex = i;
 }
 
-inline std::vector<char> fileBytes(const std::filesystem::path& p)
-{
-    // One read of the whole file: a character at a time costs seconds on a
-    // saved town under the sanitizers.
-    std::ifstream in(p, std::ios::binary | std::ios::ate);
-    std::vector<char> bytes(in ? static_cast<size_t>(in.tellg()) : 0);
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
-}
+inline std::vector<char> fileBytes(const std::filesystem::path& p) { return fileBytesOf(p.string()); }
 
 inline wstr widePath(const std::filesystem::path& p) { return utf8ToWide(str(p.string().c_str())); }
 

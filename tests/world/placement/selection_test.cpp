@@ -493,6 +493,7 @@ TEST_F(Selection, RestoredMoveRequestsAreCheckedBeforeUse)
 
 #include "core/archive.h"
 #include "core/utf.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -502,8 +503,7 @@ TEST_F(Selection, SavedMoveRequestsComeBackWithTheirBuildingsOrNotAtAll)
     roleKind* b = building("building_test", vec3(100, 0, 0));
     auto* walker = hw.spawn(new testEntity(testEntity::AGENT));
     for (int i = 0; i < map().m_aEnts.size(); ++i) map().m_aEnts[i]->m_iSaveIndex = i;
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("vadrel_move_requests_" + std::to_string(getpid()));
+    const std::filesystem::path path = processTempPath("vadrel_move_requests");
     const wstr widePath = utf8ToWide(str(path.string().c_str()));
     map().m_aMoveRequests.push({moveRequest::BY_CART, 3, 5.0f, 1, a, b});
     map().m_aMoveRequests.push({moveRequest::BY_WAGON, 104, 2.0f, 0, b, a});

@@ -241,8 +241,7 @@ private:
 
 TEST_F(SitePreparation, SavedTerrainEditsComeBackCheckedAndLevelTheGroundAgain)
 {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("vadrel_terrain_edits_" + std::to_string(getpid()));
+    const std::filesystem::path path = processTempPath("vadrel_terrain_edits");
     map().m_aFlattenAreas.push(square(-50, -50, 50, 50, 30.0f));
     map().m_aFlattenBlendAreas.push(square(-100, -100, 100, 100));
     map().m_aFlattenTolerances.push(2.0f);
@@ -392,6 +391,7 @@ TEST_F(SitePreparation, LevellingVisitsExactlyTheVerticesAFullSweepWould)
 #include <SDL_opengl.h>
 
 #include "tests/support/offscreen_gl_context.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "platform/gl_functions.h"
 #include "tests/support/gl_driver_pin.h"
 #include "tests/support/headless_map_view.h"
+#include "tests/support/temp_path.h"
 #include "world/terrain/texture_cache.h"
 
 namespace {
@@ -51,7 +52,7 @@ protected:
         ASSERT_TRUE(initExtensions());
         pinGLDriver();
         m_previousDir = fs::current_path();
-        m_dir = fs::temp_directory_path() / ("vadrel_textures_" + std::to_string(getpid()));
+        m_dir = processTempPath("vadrel_textures");
         fs::remove_all(m_dir);
         fs::create_directories(m_dir / "models");
         fs::current_path(m_dir);
