@@ -3,9 +3,11 @@
 // (-60, 0, 51), (-52, 0, 50) and (-58, 0, 43) outside its front wall, the
 // yard fence round the house, and the eight export stack places east of it
 // (x 115 and 160) left free with the wagon and cart stops. The dock: the
-// land behind at x < -40 (its test point (-80, 0, 30)), a plank pier from
-// x -40 to 40 and z -100 to 100 over the water along +x, the landing
-// (40, 0, 0) at its end and the boats' water point (60, 0, 0) past it.
+// land behind at x < -60 (its test point (-80, 0, 30)), a plank pier from
+// x -60 to 40 and z -100 to 100 over the water along +x, the landing
+// (40, 0, 0) at its end and the boats' water point (60, 0, 0) past it. The
+// class stands its crate stacks on the deck at x -45 and -18, so the deck's
+// land end reaches past -56, where the widest bottom row ends.
 #include "model_shapes.h"
 #include "tools/content_kit/mesh_builder.h"
 #include "tools/content_kit/palette.h"
@@ -21,9 +23,14 @@ constexpr fileVec3 kPostEntrance{0.0f, 0.0f, 100.0f};
 // export places east of it.
 const fileVec3 kPostFence[] = {{-115, 0, 80}, {-115, 0, -150}, {25, 0, -150}, {25, 0, -70}};
 
+// The material stacks of a site (Wood, Nail, Thatch, Clay, Stone): the first
+// places are the ones the classes give their stacks, the rest beside them.
+const fileVec3 kPostSiteStacks[] = {{20, 0, 20}, {10, 0, 0}, {45, 0, 25}, {30, 0, -10}, {45, 0, -35}};
+const fileVec3 kDockSiteStacks[] = {{20, 0, 20}, {10, 0, 0}, {-20, 0, 40}, {30, 0, -10}, {-20, 0, -40}};
+
 // The pier's deck stands this high over the water.
 constexpr float kDeckHeight = 17.0f;
-constexpr float kPierMinX = -40.0f, kPierMaxX = 40.0f, kPierMinZ = -100.0f, kPierMaxZ = 100.0f;
+constexpr float kPierMinX = -60.0f, kPierMaxX = 40.0f, kPierMinZ = -100.0f, kPierMaxZ = 100.0f;
 constexpr fileVec3 kDockEntrance{-20.0f, 0.0f, 50.0f};
 constexpr float kHutMinX = 5.0f, kHutMaxX = 35.0f, kHutMinZ = 60.0f, kHutMaxZ = 95.0f;
 
@@ -95,13 +102,22 @@ modelFile tradingDock()
 
 bool isTradeModel(std::string_view name)
 {
+    if (name == "building_trading_post.build" || name == "building_trading_dock.build")
+        return buildPlanFor(name) != nullptr;
     return name == "building_trading_post.tst" || name == "building_trading_dock.tst";
 }
 
+// A site rises where its finished body will stand: the post's storehouse and
+// the dock's whole pier, not a box round the origin.
 modelFile tradeModel(std::string_view name)
 {
-    if (name == "building_trading_dock.tst") return trade_art::tradingDock();
-    return trade_art::tradingPost();
+    using namespace trade_art;
+    if (name == "building_trading_post.build")
+        return fittedConstruction(name, kPostMinX, kPostMinZ, kPostMaxX, kPostMaxZ, kPostSiteStacks);
+    if (name == "building_trading_dock.build")
+        return fittedConstruction(name, kPierMinX, kPierMinZ, kPierMaxX, kPierMaxZ, kDockSiteStacks);
+    if (name == "building_trading_dock.tst") return tradingDock();
+    return tradingPost();
 }
 
 } // namespace content
