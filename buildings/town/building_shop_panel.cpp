@@ -1,11 +1,9 @@
 #include "buildings/town/building_shop.h"
 
-#include "app/ui/ui_scrollable_box.h"
 #include "buildings/town/compare_resource_names.h"
 #include "core/tables.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
-#include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
 #include "hud/ui_sale_records_list.h"
 #include "hud/ui_slot_card.h"
@@ -16,8 +14,6 @@ namespace {
 
 constexpr float kCardWidth = 84.0f;
 constexpr float kCardHeight = 80.0f;
-constexpr float kChoiceWidth = 180.0f;
-constexpr float kChoiceHeight = 400.0f;
 // The last card's choice opens leftwards so that it stays on the panel.
 constexpr float kLastChoiceShift = 160.0f;
 constexpr float kSalesWidth = 340.0f;
@@ -94,26 +90,12 @@ void building_shop::openSlotChoice(int32_t slot)
     if (!card || !root) return;
     vec2 at = card->m_vPosition;
     if (slot == SLOTS - 1) at.x = card->m_vPosition.x + card->m_vSize.x - hud::scaled(kLastChoiceShift);
-    auto* choice = new uiResourceSelect(at, hud::scaledSize(kChoiceWidth, kChoiceHeight));
+    auto* choice = uiResourceSelect::openGoodsChooser(
+        root, at, false, 10, [](bool) { return saleChoices(); },
+        [this, slot](resource::type good) { chooseSlot(slot, good); });
+    if (!choice) return;
     choice->m_pShop = this;
     choice->m_iSlot = slot;
-    choice->m_fnFill = [this, slot](uiResourceSelect* list) {
-        list->m_pList->clear();
-        for (resource::type good : saleChoices()) {
-            resource record;
-            record.m_eType = good;
-            auto* button = new uiResourceButton(list->rowPosition(10), record, hud::scaledSize(140, 30), -1);
-            button->setOnClick([this, slot, good, list](uiBox*) {
-                chooseSlot(slot, good);
-                list->close();
-            });
-            list->m_pList->addChild(button);
-        }
-        list->updateHeight();
-    };
-    choice->m_fnFill(choice);
-    root->addChild(choice);
-    choice->setVisible(true);
 }
 
 } // namespace ent

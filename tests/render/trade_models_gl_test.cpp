@@ -218,9 +218,9 @@ TEST_F(TradeModelsGL, TheTradingPostStandsAsSiteAndFinishedWithItsCratesByStock)
     // The storehouse round (-45, 0, -12) and the crate places east of it.
     const mat4 whole = tradeView(300.0f, vec3(30.0f, 0.0f, 0.0f));
     const mat4 above = tradeViewFromAbove(300.0f, vec3(30.0f, 0.0f, 0.0f));
-    ASSERT_NO_FATAL_FAILURE(expectSiteAndFinished(*post, "building_trading_post.build", whole, above,
-                                                  {vec3(-90, 0, -50), vec3(0, 0, -50), vec3(-90, 0, 25), vec3(0, 0, 25)},
-                                                  "trade_post"));
+    ASSERT_NO_FATAL_FAILURE(
+        expectSiteAndFinished(*post, "building_trading_post.build", whole, above,
+                              {vec3(-90, 0, -50), vec3(0, 0, -50), vec3(-90, 0, 25), vec3(0, 0, 25)}, "trade_post"));
     post->m_eState = ent::building::ACTIVE;
     ASSERT_NO_FATAL_FAILURE(expectStacksFollowStock(*post, kPostCrates, whole, "trade_post"));
     // The post's empty places stand on bare ground: nothing at all shows there.
@@ -236,9 +236,9 @@ TEST_F(TradeModelsGL, TheTradingDockStandsAsSiteAndFinishedWithItsCratesOnTheDec
     // nearly level: from higher up the crates would hide only deck behind them.
     const mat4 whole = tradeView(240.0f, vec3(0.0f, 0.0f, 0.0f), 400.0f, 0.05f);
     const mat4 above = tradeViewFromAbove(240.0f, vec3());
-    ASSERT_NO_FATAL_FAILURE(expectSiteAndFinished(*dock, "building_trading_dock.build", whole, above,
-                                                  {vec3(-30, 0, -90), vec3(30, 0, -90), vec3(-30, 0, 90), vec3(30, 0, 90)},
-                                                  "trade_dock"));
+    ASSERT_NO_FATAL_FAILURE(
+        expectSiteAndFinished(*dock, "building_trading_dock.build", whole, above,
+                              {vec3(-30, 0, -90), vec3(30, 0, -90), vec3(-30, 0, 90), vec3(30, 0, 90)}, "trade_dock"));
     dock->m_eState = ent::building::ACTIVE;
     ASSERT_NO_FATAL_FAILURE(expectStacksFollowStock(*dock, kDockCrates, whole, "trade_dock"));
     // The stacks stand on the deck: it reaches under each whole bottom row.
@@ -246,7 +246,8 @@ TEST_F(TradeModelsGL, TheTradingDockStandsAsSiteAndFinishedWithItsCratesOnTheDec
     drawnPixels(above, "");
     for (const vec3& slot : kDockCrates.slots)
         for (float side : {-10.0f, 10.0f})
-            EXPECT_TRUE(coversFromAbove(above, slot.x + side, slot.z)) << "deck under " << slot.x + side << ", " << slot.z;
+            EXPECT_TRUE(coversFromAbove(above, slot.x + side, slot.z))
+                << "deck under " << slot.x + side << ", " << slot.z;
     expectNoCratesOnSite(*dock, kDockCrates, "building_trading_dock.build");
 }
 
