@@ -16,6 +16,7 @@
 
 #include "assets/model.h"
 #include "buildings/building.h"
+#include "buildings/entity_creators.h"
 #include "core/mat4.h"
 #include "core/vec.h"
 #include "render/gl_building_renderer.h"
@@ -51,6 +52,18 @@ protected:
 
     // Shown in the pass, near the eye.
     static void showNear(ent::base& e);
+    // A finished building of `kind` at the origin, shown near the eye.
+    template <class Kind>
+    Kind* standing(const char* kind)
+    {
+        auto* b = dynamic_cast<Kind*>(findEntityCreator(kind)());
+        m_world->spawn(b);
+        b->setPosition(vec3());
+        b->updateTransforms();
+        b->m_eState = ent::building::ACTIVE;
+        showNear(*b);
+        return b;
+    }
     // The first part's lower half of construction stages standing, the rest
     // not begun, and the building a site.
     static void standHalfBuilt(ent::building& b, const std::string& what = {});

@@ -52,18 +52,6 @@ mat4 productionFrontView(float span, float centreX = 0.0f)
 class ProductionModelsGL : public modelPictureGLTest {
 protected:
     int windowSide() const override { return PRODUCTION_VIEW_SIDE; }
-
-    template <class Kind>
-    Kind* standing(const char* kind)
-    {
-        auto* b = dynamic_cast<Kind*>(findEntityCreator(kind)());
-        m_world->spawn(b);
-        b->setPosition(vec3());
-        b->updateTransforms();
-        b->m_eState = ent::building::ACTIVE;
-        showNear(*b);
-        return b;
-    }
 };
 
 TEST_F(ProductionModelsGL, TheWellsBucketHangsFromItsSweepUpAndDown)

@@ -101,18 +101,6 @@ class TradeModelsGL : public modelPictureGLTest {
 protected:
     int windowSide() const override { return TRADE_VIEW_SIDE; }
 
-    template <class Kind>
-    Kind* standing(const char* kind)
-    {
-        auto* b = dynamic_cast<Kind*>(findEntityCreator(kind)());
-        m_world->spawn(b);
-        b->setPosition(vec3());
-        b->updateTransforms();
-        b->m_eState = ent::building::ACTIVE;
-        showNear(*b);
-        return b;
-    }
-
     // Whether the last frame covers the point of the building's frame that
     // `view` shows at (x, z) from above, or any pixel within two of it.
     static bool coversFromAbove(const mat4& view, float x, float z)
