@@ -8,10 +8,10 @@
 #include "app/world_textures.h"
 #include "assets/texture_upload.h"
 #include "core/log.h"
-#include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "platform/quit_signals.h"
 #include "render/programs/program_builder.h"
+#include "settings/settings.h"
 #include "world/map_view.h"
 #include "world/map_view_finish.h"
 

@@ -7,13 +7,13 @@
 #include "core/file.h"
 #include "core/log.h"
 #include "core/utf.h"
-#include "menus/settings.h"
 #include "platform/cursor_size.h"
 #include "platform/display.h"
 #include "platform/game_window.h"
 #include "platform/gl_functions.h"
 #include "platform/message_box.h"
 #include "render/ground_cover_draw.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 #include <cstdlib>

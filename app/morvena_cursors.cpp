@@ -2,10 +2,10 @@
 
 #include "core/file.h"
 #include "core/log.h"
-#include "menus/settings.h"
 #include "platform/color_cursor.h"
 #include "platform/cursor_file.h"
 #include "platform/game_window.h"
+#include "settings/settings.h"
 
 #include <SDL_events.h>
 

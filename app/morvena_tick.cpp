@@ -1,8 +1,8 @@
 #include "app/morvena.h"
 
 #include "app/ui/ui_main_frame.h"
-#include "menus/settings.h"
 #include "platform/frame_clock.h"
+#include "settings/settings.h"
 
 #include <cmath>
 

@@ -14,8 +14,6 @@
 #include "core/random.h"
 #include "core/user_folder.h"
 #include "core/utf.h"
-#include "menus/settings.h"
-#include "menus/settings_reader.h"
 #include "platform/display.h"
 #include "platform/game_window.h"
 #include "platform/gl_functions.h"
@@ -23,6 +21,8 @@
 #include "platform/message_box.h"
 #include "platform/system_info.h"
 #include "render/frame_render.h"
+#include "settings/settings.h"
+#include "settings/settings_reader.h"
 #include "text/translation_table.h"
 #include "world/map_view.h"
 

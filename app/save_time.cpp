@@ -1,6 +1,6 @@
 #include "app/save_time.h"
 
-#include "menus/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

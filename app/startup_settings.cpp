@@ -2,7 +2,7 @@
 
 #include "core/log.h"
 #include "core/utf.h"
-#include "menus/settings_reader.h"
+#include "settings/settings_reader.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "menus/settings.h"
 #include "platform/display.h"
+#include "settings/settings.h"
 
 #include <string>
 

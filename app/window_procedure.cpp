@@ -3,11 +3,11 @@
 #include "app/morvena.h"
 #include "app/ui/ui_box.h"
 #include "app/ui/ui_modal_dialog.h"
-#include "menus/settings.h"
 #include "platform/event_translator.h"
 #include "platform/key_state.h"
 #include "platform/quit_signals.h"
 #include "platform/virtual_keys.h"
+#include "settings/settings.h"
 
 #include <SDL_events.h>
 

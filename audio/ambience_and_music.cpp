@@ -9,7 +9,7 @@
 #include "audio/sound_play.h"
 #include "core/mat4.h"
 #include "core/random.h"
-#include "menus/settings.h"
+#include "settings/settings.h"
 #include "world/map_view.h"
 
 chunk_array<str> gaMusicPlaylist;

@@ -8,8 +8,8 @@
 #include "audio/playing_sound.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "menus/settings.h"
 #include "platform/audio_device.h"
+#include "settings/settings.h"
 #include "world/map_view.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "core/globals.h"
 #include "menus/menu_lists.h"
 #include "menus/save_header.h"
-#include "menus/settings.h"
 #include "menus/ui_main_menu.h"
 #include "platform/gl_functions.h"
+#include "settings/settings.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_context.h"
 

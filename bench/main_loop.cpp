@@ -1,7 +1,7 @@
 #include "app/main_loop.h"
 #include "app/morvena.h"
 #include "assets/model_loader.h"
-#include "menus/settings.h"
+#include "settings/settings.h"
 #include "world/map_view.h"
 
 #include <benchmark/benchmark.h>

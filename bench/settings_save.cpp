@@ -1,7 +1,7 @@
 // The options page saves on every step of a slider, so one save must stay
 // far below a frame: goal under 1 ms to a local folder, with no fsync.
 #include "core/globals.h"
-#include "menus/settings_writer.h"
+#include "settings/settings_writer.h"
 
 #include <benchmark/benchmark.h>
 

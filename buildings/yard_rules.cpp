@@ -2,7 +2,7 @@
 
 #include "buildings/building.h"
 #include "core/geometry.h"
-#include "menus/hotkey.h"
+#include "settings/hotkey.h"
 #include "world/placement/occupied_space.h"
 #include "world/world_state.h"
 

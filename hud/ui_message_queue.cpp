@@ -3,7 +3,7 @@
 #include "app/localisation.h"
 #include "app/morvena.h"
 #include "hud/hud_drawing.h"
-#include "menus/settings_writer.h"
+#include "settings/settings_writer.h"
 #include "world/front_end_seam.h"
 #include "world/map_messages.h"
 #include "world/map_view.h"

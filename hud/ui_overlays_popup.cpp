@@ -3,8 +3,8 @@
 #include "app/morvena.h"
 #include "app/ui/ui_check_box.h"
 #include "hud/hud_drawing.h"
-#include "menus/settings.h"
-#include "menus/settings_writer.h"
+#include "settings/settings.h"
+#include "settings/settings_writer.h"
 #include "world/map_view.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "app/ui/ui_button_group.h"
 #include "core/number_text.h"
 #include "hud/hud_drawing.h"
-#include "menus/hotkey.h"
+#include "settings/hotkey.h"
 #include "world/map_view.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menus/settings.h"
+#include "settings/settings.h"
 
 #include <array>
 #include <span>

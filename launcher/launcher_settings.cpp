@@ -1,8 +1,8 @@
 #include "launcher/launcher_settings.h"
 
-#include "menus/hotkey.h"
-#include "menus/settings_reader.h"
-#include "menus/settings_writer.h"
+#include "settings/hotkey.h"
+#include "settings/settings_reader.h"
+#include "settings/settings_writer.h"
 
 void loadSettings()
 {

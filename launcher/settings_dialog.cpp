@@ -1,7 +1,7 @@
 #include "launcher/settings_dialog.h"
 
 #include "launcher/launcher_settings.h"
-#include "menus/settings.h"
+#include "settings/settings.h"
 
 #include <gtk/gtk.h>
 

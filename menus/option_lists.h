@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/str.h"
-#include "menus/settings.h"
 #include "platform/display.h"
+#include "settings/settings.h"
 
 #include <vector>
 

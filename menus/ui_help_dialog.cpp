@@ -7,8 +7,8 @@
 #include "app/ui/ui_text_link.h"
 #include "buildings/catalogue.h"
 #include "menus/menu_textures.h"
-#include "menus/settings.h"
 #include "platform/gl_functions.h"
+#include "settings/settings.h"
 #include "text/help_topics.h"
 #include "world/map_view.h"
 

@@ -5,10 +5,10 @@
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_main_frame.h"
 #include "app/ui/ui_static.h"
-#include "menus/hotkey.h"
 #include "menus/menu_lists.h"
 #include "menus/menu_textures.h"
 #include "menus/ui_main_menu.h"
+#include "settings/hotkey.h"
 #include "text/key_name.h"
 
 namespace {

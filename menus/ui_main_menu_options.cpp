@@ -8,9 +8,9 @@
 #include "app/ui/ui_static.h"
 #include "menus/menu_textures.h"
 #include "menus/option_lists.h"
-#include "menus/settings.h"
-#include "menus/settings_writer.h"
 #include "menus/ui_select.h"
+#include "settings/settings.h"
+#include "settings/settings_writer.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_static.h"
 #include "menus/menu_textures.h"
-#include "menus/saved_option.h"
 #include "menus/ui_main_menu.h"
+#include "settings/saved_option.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "app/debug_forwarding.h"
 #include "core/log.h"
 #include "ent/base.h"
-#include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "platform/quit_signals.h"
 #include "render/camera.h"
@@ -16,6 +15,7 @@
 #include "render/programs/program_builder.h"
 #include "render/programs/terrain_program.h"
 #include "render/render_targets.h"
+#include "settings/settings.h"
 #include "world/map_view.h"
 
 bool gbLogFramePasses = false;

@@ -12,7 +12,7 @@
 #include "ent/base_cart.h"
 #include "ent/resource.h"
 #include "hud/hud_drawing.h"
-#include "menus/hotkey.h"
+#include "settings/hotkey.h"
 #include "world/map_view.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "app/morvena.h"
 #include "core/geometry.h"
 #include "ent/base.h"
-#include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/placement_overlays.h"
 #include "render/programs/program_builder.h"
+#include "settings/settings.h"
 #include "world/map_view.h"
 #include "world/tree_instance.h"
 

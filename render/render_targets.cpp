@@ -4,9 +4,9 @@
 
 #include "app/morvena.h"
 #include "core/log.h"
-#include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/texture_map_pass.h"
+#include "settings/settings.h"
 #include "world/map_view.h"
 
 namespace {

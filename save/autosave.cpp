@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "core/log.h"
-#include "menus/settings.h"
 #include "save/save_folder.h"
 #include "save/saved_view.h"
+#include "settings/settings.h"
 #include "world/world_state.h"
 
 namespace {

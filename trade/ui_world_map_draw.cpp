@@ -5,8 +5,8 @@
 #include "app/gl_program.h"
 #include "app/morvena.h"
 #include "hud/hud_drawing.h"
-#include "menus/settings.h"
 #include "platform/gl_functions.h"
+#include "settings/settings.h"
 #include "world/world_seams.h"
 
 namespace {

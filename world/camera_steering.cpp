@@ -5,8 +5,8 @@
 
 #include "app/morvena.h"
 #include "buildings/building.h"
-#include "menus/hotkey.h"
 #include "render/camera.h"
+#include "settings/hotkey.h"
 #include "world/map_view.h"
 #include "world/world_seams.h"
 

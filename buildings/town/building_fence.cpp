@@ -5,7 +5,7 @@
 #include "buildings/building_placement.h"
 #include "core/archive.h"
 #include "core/geometry.h"
-#include "menus/hotkey.h"
+#include "settings/hotkey.h"
 #include "world/placement/placement_state.h"
 #include "world/world_state.h"
 

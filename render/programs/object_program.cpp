@@ -3,11 +3,11 @@
 #include <cstddef>
 
 #include "assets/model.h"
-#include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/programs/program_builder.h"
 #include "render/programs/shader_common.h"
 #include "render/render_targets.h"
+#include "settings/settings.h"
 #include "world/map_view.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/programs/program_builder.h"
 #include "render/programs/shader_common.h"
 #include "render/render_targets.h"
 #include "render/terrain/terrain_mesh.h"
+#include "settings/settings.h"
 #include "world/map_view.h"
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include "app/morvena.h"
 #include "ent/base.h"
-#include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/frame_render.h"
 #include "render/pass_chunks.h"
 #include "render/programs/program_builder.h"
+#include "settings/settings.h"
 #include "world/map_view.h"
 #include "world/placement/hover_type.h"
 

@@ -8,9 +8,9 @@
 
 #include "core/log.h"
 #include "core/png.h"
-#include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "platform/gl_texture_arrays.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "core/file.h"
 #include "core/utf.h"
-#include "menus/settings.h"
-#include "menus/settings_writer.h"
+#include "settings/settings.h"
+#include "settings/settings_writer.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/cheap_settings.h"
 

@@ -1,7 +1,7 @@
 #include "tests/app/ui/ui_world.h"
 
 #include "app/ui/ui_modal_dialog.h"
-#include "menus/settings.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 

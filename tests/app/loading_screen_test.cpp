@@ -78,7 +78,7 @@ TEST(LoadingScreen, TexturesComeFromTheGameFolderAndAMissingOneIsZero)
 } // namespace
 
 #include "app/morvena.h"
-#include "menus/settings.h"
+#include "settings/settings.h"
 
 #include <array>
 

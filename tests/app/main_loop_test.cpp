@@ -1,9 +1,9 @@
 #include "app/main_loop.h"
 #include "app/morvena.h"
 #include "assets/model_loader.h"
-#include "menus/settings.h"
 #include "menus/ui_main_menu.h"
 #include "platform/game_window.h"
+#include "settings/settings.h"
 #include "world/map_view.h"
 #include "world/map_view_finish.h"
 

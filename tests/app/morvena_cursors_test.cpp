@@ -1,7 +1,7 @@
 #include "app/morvena.h"
 #include "core/log.h"
-#include "menus/settings.h"
 #include "platform/cursor_file.h"
+#include "settings/settings.h"
 #include "tests/core/temp_folder.h"
 
 #include <gtest/gtest.h>

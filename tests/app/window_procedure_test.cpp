@@ -291,7 +291,7 @@ TEST(MessagePump, QuitEndsTheLoopUnlessItIsToBeIgnoredOnce)
 
 } // namespace
 
-#include "menus/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "audio/playing_sound.h"
 #include "audio/sound_play.h"
 #include "core/random.h"
-#include "menus/settings.h"
 #include "platform/ogg_encoder.h"
+#include "settings/settings.h"
 #include "tests/support/audio_fixture.h"
 #include "tests/support/headless_map_view.h"
 

@@ -5,9 +5,9 @@
 #include "core/globals.h"
 #include "hud/ui_mini_map.h"
 #include "hud/ui_overlays_popup.h"
-#include "menus/hotkey.h"
-#include "menus/settings.h"
-#include "menus/settings_reader.h"
+#include "settings/hotkey.h"
+#include "settings/settings.h"
+#include "settings/settings_reader.h"
 
 #include <algorithm>
 #include <cmath>

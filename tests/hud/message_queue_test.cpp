@@ -1,7 +1,7 @@
 #include "tests/hud/hud_world.h"
 
 #include "core/globals.h"
-#include "menus/settings_writer.h"
+#include "settings/settings_writer.h"
 #include "tests/support/recording_seams.h"
 #include "world/front_end_seam.h"
 

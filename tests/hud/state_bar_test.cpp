@@ -2,7 +2,7 @@
 
 #include "app/ui/ui_button_group.h"
 #include "app/ui/ui_modal_dialog.h"
-#include "menus/hotkey.h"
+#include "settings/hotkey.h"
 
 #include <string>
 

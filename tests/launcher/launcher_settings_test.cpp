@@ -1,9 +1,9 @@
 #include "launcher/launcher_settings.h"
 #include "launcher/launcher_version.h"
 
-#include "menus/settings_reader.h"
-#include "menus/settings_writer.h"
-#include "tests/menus/settings_fixture.h"
+#include "settings/settings_reader.h"
+#include "settings/settings_writer.h"
+#include "tests/settings/settings_fixture.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

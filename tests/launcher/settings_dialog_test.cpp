@@ -4,9 +4,9 @@
 
 #include "core/globals.h"
 #include "core/utf.h"
-#include "menus/settings_reader.h"
-#include "menus/settings_writer.h"
-#include "tests/menus/settings_fixture.h"
+#include "settings/settings_reader.h"
+#include "settings/settings_writer.h"
+#include "tests/settings/settings_fixture.h"
 
 #include <gtk/gtk.h>
 

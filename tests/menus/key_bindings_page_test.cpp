@@ -3,9 +3,9 @@
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_static.h"
 #include "menus/menu_lists.h"
-#include "menus/settings_reader.h"
 #include "menus/ui_hotkeys.h"
 #include "platform/virtual_keys.h"
+#include "settings/settings_reader.h"
 
 #include <cstdint>
 

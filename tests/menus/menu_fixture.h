@@ -5,8 +5,8 @@
 #include "app/window_procedure.h"
 #include "core/utf.h"
 #include "menus/ui_main_menu.h"
-#include "settings_fixture.h"
 #include "tests/app/ui/ui_world.h"
+#include "tests/settings/settings_fixture.h"
 #include "tests/support/headless_map_view.h"
 
 #include <filesystem>

@@ -4,8 +4,8 @@
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_slider_bar.h"
 #include "menus/option_lists.h"
-#include "menus/settings_reader.h"
 #include "menus/ui_select.h"
+#include "settings/settings_reader.h"
 
 #include <cmath>
 

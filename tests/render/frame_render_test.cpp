@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/camera.h"
 #include "render/frame_render.h"
 #include "render/frame_scene.h"
 #include "render/render_targets.h"
+#include "settings/settings.h"
 #include "tests/render/level_map_fixture.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "menus/settings.h"
 #include "render/camera.h"
 #include "render/frame_render.h"
+#include "settings/settings.h"
 #include "tests/render/object_program_fixture.h"
 #include "tools/content_kit/png_writer.h"
 #include "world/terrain/view_matrices.h"

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/crop_draw.h"
 #include "render/frame_render.h"
 #include "render/ground_cover_draw.h"
 #include "render/model_buffers.h"
 #include "render/terrain/plant_instances.h"
+#include "settings/settings.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "world/field_instances.h"

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "menus/settings.h"
 #include "render/programs/object_program.h"
+#include "settings/settings.h"
 #include "tests/render/object_program_fixture.h"
 #include "world/map_view.h"
 

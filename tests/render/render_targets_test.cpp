@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/log.h"
-#include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/render_targets.h"
+#include "settings/settings.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 

@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "ent/base.h"
-#include "menus/settings.h"
 #include "platform/gl_functions.h"
 #include "render/frame_render.h"
 #include "render/terrain/tree_instances.h"
 #include "render/terrain/tree_textures.h"
+#include "settings/settings.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/utf.h"
-#include "menus/settings.h"
-#include "menus/settings_writer.h"
+#include "settings/settings.h"
+#include "settings/settings_writer.h"
 
 bool writeCheapSettings(const std::filesystem::path& userFolder)
 {

@@ -1,4 +1,4 @@
-#include "menus/hotkey.h"
+#include "settings/hotkey.h"
 #include "text/key_name.h"
 
 #include <gtest/gtest.h>

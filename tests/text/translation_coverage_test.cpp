@@ -9,7 +9,7 @@
 #include "hud/build_bar_types.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_state_bar.h"
-#include "menus/hotkey.h"
+#include "settings/hotkey.h"
 #include "text/key_name.h"
 #include "text/translation_table.h"
 #include "trade/world_map_table.h"

@@ -15,9 +15,9 @@
 #include "core/log.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
-#include "menus/hotkey.h"
-#include "menus/settings.h"
 #include "platform/virtual_keys.h"
+#include "settings/hotkey.h"
+#include "settings/settings.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 

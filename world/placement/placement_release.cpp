@@ -1,7 +1,7 @@
 #include "app/localisation.h"
 #include "buildings/building.h"
 #include "core/random.h"
-#include "menus/hotkey.h"
+#include "settings/hotkey.h"
 #include "world/map_view.h"
 #include "world/placement/bridge_placement.h"
 #include "world/placement/field_stages.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "buildings/building.h"
-#include "menus/hotkey.h"
 #include "platform/virtual_keys.h"
 #include "render/camera.h"
+#include "settings/hotkey.h"
 #include "world/map_view.h"
 #include "world/placement/ghost.h"
 #include "world/placement/selection.h"

@@ -9,8 +9,8 @@
 #include "assets/animation.h"
 #include "core/log.h"
 #include "core/png.h"
-#include "menus/settings.h"
 #include "platform/gl_functions.h"
+#include "settings/settings.h"
 #include "world/gpu_seam.h"
 #include "world/world_state.h"
 

@@ -2,7 +2,7 @@
 
 #include "buildings/building_placement.h"
 #include "buildings/town/building_fence.h"
-#include "menus/hotkey.h"
+#include "settings/hotkey.h"
 #include "tests/support/town_record_fixture.h"
 
 namespace {

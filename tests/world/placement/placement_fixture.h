@@ -11,7 +11,7 @@
 
 #include "buildings/catalogue.h"
 #include "core/geometry.h"
-#include "menus/hotkey.h"
+#include "settings/hotkey.h"
 #include "tests/buildings/building_geometry_fixture.h"
 #include "tests/support/recording_seams.h"
 #include "world/terrain/view_matrices.h"

@@ -13,9 +13,9 @@
 
 #include "assets/animation.h"
 #include "core/log.h"
-#include "menus/settings.h"
 #include "platform/game_window.h"
 #include "platform/gl_functions.h"
+#include "settings/settings.h"
 #include "tests/support/gl_driver_pin.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/temp_path.h"

@@ -1,7 +1,7 @@
-#include "menus/saved_option.h"
+#include "settings/saved_option.h"
 
-#include "menus/settings.h"
-#include "menus/settings_writer.h"
+#include "settings/settings.h"
+#include "settings/settings_writer.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/str.h"
-#include "menus/hotkey.h"
-#include "menus/settings.h"
+#include "settings/hotkey.h"
+#include "settings/settings.h"
 
 enum class settingsReadResult {
     missing,      // no file: everything keeps its value

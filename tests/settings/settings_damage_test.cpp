@@ -1,6 +1,6 @@
 #include "core/random.h"
-#include "menus/settings_reader.h"
-#include "menus/settings_writer.h"
+#include "settings/settings_reader.h"
+#include "settings/settings_writer.h"
 #include "settings_fixture.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "menus/settings_writer.h"
+#include "settings/settings_writer.h"
 
 #include "core/file.h"
 #include "core/log.h"
-#include "menus/settings_keys.h"
-#include "menus/settings_reader.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_reader.h"
 
 #include <bit>
 #include <sys/stat.h>

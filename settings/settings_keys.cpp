@@ -1,4 +1,4 @@
-#include "menus/settings_keys.h"
+#include "settings/settings_keys.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "menus/settings_reader.h"
+#include "settings/settings_reader.h"
 #include "settings_fixture.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
-#include "menus/saved_option.h"
-#include "menus/settings_reader.h"
+#include "settings/saved_option.h"
+#include "settings/settings_reader.h"
 #include "settings_fixture.h"
 
 #include <functional>

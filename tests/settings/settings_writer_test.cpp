@@ -1,5 +1,5 @@
-#include "menus/settings_reader.h"
-#include "menus/settings_writer.h"
+#include "settings/settings_reader.h"
+#include "settings/settings_writer.h"
 #include "settings_fixture.h"
 #include "text/key_name.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/globals.h"
 #include "core/log.h"
-#include "menus/hotkey.h"
-#include "menus/settings.h"
+#include "settings/hotkey.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 

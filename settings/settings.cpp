@@ -1,4 +1,4 @@
-#include "menus/settings.h"
+#include "settings/settings.h"
 
 settings gSettings;
 settings gSavedSettings;
