@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
+#include "ent/stock.h"
 #include "ent/task.h"
 #include "world/world_state.h"
 
@@ -55,15 +56,8 @@ void base_cart::setCartMaster(agent* master, const int& newState)
 
 bool base_cart::carries(const resource::type& type, float& amount) const
 {
-    amount = 0.0f;
-    for (const resource& r : m_aResources) {
-        if (r.m_eType != type || r.m_bIncoming) continue;
-        if (r.m_flAmount >= resource::UNLIMITED) {
-            amount = resource::UNLIMITED;
-            return true;
-        }
-        amount += r.m_flAmount;
-    }
+    // Reserved cargo is still aboard; incoming rows are only promised.
+    amount = stock::amountOf(m_aResources, type, true, false);
     return amount > 0.0f;
 }
 

@@ -179,6 +179,11 @@ TEST(HandCart, ShowsTheFirstCargoRowItCarries)
         {"clay capped at two", {{ent::resource::CLAY, 1e6f, false, false}}, "cart_clay.tst", 2},
         {"unlimited", {{ent::resource::HAY, ent::resource::UNLIMITED, false, false}}, "cart_hay.tst", 5},
         {"a sliver still shows one", {{ent::resource::WOOD, 0.01f, false, false}}, "cart_wood.tst", 1},
+        {"rows of one kind add up", {{ent::resource::WOOD, woodCap / 4, false, false},
+                                     {ent::resource::WOOD, woodCap / 4, false, false}}, "cart_wood.tst", 5},
+        {"reserved cargo is still aboard", {{ent::resource::WOOD, woodCap / 2, true, false}}, "cart_wood.tst", 5},
+        {"incoming is not aboard", {{ent::resource::WOOD, woodCap, false, true},
+                                    {ent::resource::WOOD, 0.01f, false, false}}, "cart_wood.tst", 1},
         {"anything else", {{ent::resource::SALT, 1e6f, false, false}}, "cart_crates.tst", 7},
     };
     // clang-format on
