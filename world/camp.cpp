@@ -269,7 +269,7 @@ void campBuilder::raiseCamp()
 
     ent::building* storage = place("building_camp_storage", vec2(60.0f, -140.0f), 95.0f, "LRIUT");
     queueAndStart(m_world, *storage);
-    storage->addResource(ent::resource::IRON, 1000.0f);
+    storage->addResource(ent::resource::IRON, settlers::CAMP_STORAGE_IRON);
     storage->addResource(ent::resource::NAIL, 1600.0f);
     storage->addResource(ent::resource::THATCH, 4000.0f);
 

@@ -15,6 +15,10 @@ class family;
 // their members the way every settler family is made.
 namespace settlers {
 
+// The iron the settlers bring in the camp storage, the only iron a town has
+// until it trades for more.
+constexpr float CAMP_STORAGE_IRON = 1000.0f;
+
 // A new object of the kind's class; null (with an error line) for a kind
 // without one, which the camp never asks for.
 ent::building* makeBuilding(const char* kind);

@@ -75,11 +75,7 @@ protected:
     }
 
     // Every chunk of the map, so that nodes and points have chunk numbers.
-    void allChunks()
-    {
-        for (int x = 0; x < terrain::CHUNKS_PER_SIDE; ++x)
-            for (int z = 0; z < terrain::CHUNKS_PER_SIDE; ++z) map().m_aChunks.push(terrainChunk{x, z});
-    }
+    void allChunks() { addBareChunks(map().m_aChunks); }
 
     // A building of one part per model at the position, its transforms made.
     kind* place(const vec3& pos, std::vector<int> models, std::string typeName = "building_test", float angle = 0.0f,

@@ -44,6 +44,7 @@
 #include "tests/support/temp_path.h"
 #include "world/map_view.h"
 #include "world/nav/nav_requests.h"
+#include "world/nav/nav_thread.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/road_wear.h"
 #include "world/placement/ghost.h"
@@ -1288,13 +1289,25 @@ TEST(SavedGameThreads, ANodeTheLoaderDropsLeavesNoReference)
     path->aPoints.push(pathPoint{});
     w.m_aPathCache[3].push(path);
 
-    w.saveGame(wstr(u"bad_node.save"));
-    const int nodes = w.m_aNodes.size();
+    // The path workers add their start node to the graph whenever an asker
+    // stands between nodes: the counts are the file's, taken while the save
+    // holds the graph, and the loaded graph's without that node.
+    int written = -1;
+    saveOptions options;
+    options.m_fnAfterGroup = [&](const char* group, archive&) {
+        if (std::string(group) == "header") written = w.m_aNodes.size();
+    };
+    ASSERT_TRUE(writeSavedGame(w, wstr(u"bad_node.save"), options));
     ASSERT_TRUE(w.loadGame(wstr(u"bad_node.save")));
-    EXPECT_EQ(w.m_aNodes.size(), nodes - 1);
-    for (NavNode* n : w.m_aNodes) EXPECT_FALSE(std::isnan(n->vPos.x));
-    EXPECT_EQ(w.m_pLandEntryNode, nullptr);
-    expectOnlyListedNodes(w);
+    {
+        navGraphLock graph(w);
+        const int loaded = static_cast<int>(
+            std::count_if(w.m_aNodes.begin(), w.m_aNodes.end(), [](NavNode* n) { return !isTemporaryStartNode(n); }));
+        EXPECT_EQ(loaded, written - 1);
+        for (NavNode* n : w.m_aNodes) EXPECT_FALSE(std::isnan(n->vPos.x));
+        EXPECT_EQ(w.m_pLandEntryNode, nullptr);
+        expectOnlyListedNodes(w);
+    }
     g.h.tick(30);
 }
 

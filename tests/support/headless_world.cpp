@@ -53,11 +53,22 @@ float headlessWorldBase::heightAt(float x, float z)
     return 20.0f + x * 0.002f - 40.0f * std::exp(-(z * z) / 20000.0f);
 }
 
+void addBareChunks(chunk_array<terrainChunk>& chunks)
+{
+    const int first = chunks.size();
+    chunks.resize(first + terrain::CHUNK_COUNT);
+    for (int x = 0; x < terrain::CHUNKS_PER_SIDE; ++x)
+        for (int z = 0; z < terrain::CHUNKS_PER_SIDE; ++z) {
+            terrainChunk& chunk = chunks[first + x * terrain::CHUNKS_PER_SIDE + z];
+            chunk.m_iCellX = x;
+            chunk.m_iCellZ = z;
+        }
+}
+
 void headlessWorldBase::buildChunks()
 {
     m_pState->m_aChunks.clear();
-    for (int x = 0; x < terrain::CHUNKS_PER_SIDE; ++x)
-        for (int z = 0; z < terrain::CHUNKS_PER_SIDE; ++z) m_pState->m_aChunks.push(terrainChunk{x, z});
+    addBareChunks(m_pState->m_aChunks);
 }
 
 void headlessWorldBase::buildGround(const std::function<float(float, float)>& height)

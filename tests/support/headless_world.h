@@ -13,6 +13,12 @@
 
 class uiMapView;
 
+// Appends every chunk of the map, laid out in order with its cell numbers
+// and nothing in it. The list grows once: pushed one by one, it would build
+// every chunk it holds again at each step of its growth, a second's work
+// under the sanitizers for every world a test makes.
+void addBareChunks(chunk_array<terrainChunk>& chunks);
+
 // What both headless worlds share: the world's state, a scripted frame and
 // keyboard, the two entry nodes of a level and whatever entities and nodes a
 // test adds.

@@ -261,6 +261,8 @@ void discardQueuedNavRequests(worldState& world)
 
 void forgetTemporaryStartNode() { gpTmpStartNode = nullptr; }
 
+bool isTemporaryStartNode(const NavNode* node) { return node && node == gpTmpStartNode; }
+
 void installNavThreads(worldState& world)
 {
     for (pathWorkerSlot& s : gaPathWorkers) {

@@ -4,6 +4,7 @@
 // each worker searches under its own graph mutex, so graph changes (which
 // take every graph mutex) never meet a search half-way.
 
+struct NavNode;
 struct PathRequest;
 struct worldState;
 
@@ -17,6 +18,9 @@ void installNavThreads(worldState& world);
 // The temporary start node goes with the graph it was in; the next request
 // that needs one makes a new one. Only while no thread runs.
 void forgetTemporaryStartNode();
+// Whether the node is that temporary start node. It joins the graph under the
+// graph lock, so the answer holds while the caller holds it too.
+bool isTemporaryStartNode(const NavNode* node);
 // Requests solved through the temporary start node since the install.
 int temporaryStartNodeUses();
 // Empties the request queue once the threads have ended: path requests are

@@ -59,6 +59,7 @@
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_plans.h"
 #include "tests/support/scenario_town.h"
+#include "world/camp.h"
 #include "world/map_view.h"
 
 namespace {
@@ -110,7 +111,7 @@ struct burnWorksSeen {
     bool charcoalToTheKiln = false, charcoalToTheBrickworks = false;
     bool limestoneToTheKiln = false, quicklimeFetched = false;
     int pilePhases = 0, kilnPhases = 0, batchStates = 0;
-    bool ironFromTheCampStorage = false, charcoalToTheSmithy = false;
+    bool charcoalToTheSmithy = false;
     bool quicklimeToTheLimeworks = false, wellWaterToTheLimeworks = false;
     bool hempToTheWeaver = false, textileToTheTailor = false;
     // A worker of a workshop fetching its input with a cart.
@@ -178,8 +179,6 @@ protected:
     static void lookAtTheWorkshops(ent::citizen& c, const ai::task& plan, burnWorksSeen& seen)
     {
         if (!s_smithy) return;
-        if (planTakesAt(plan, town().campStorage(), resource::IRON) && planPutsAt(plan, s_smithy, resource::IRON))
-            seen.ironFromTheCampStorage = true;
         if (planTakesAt(plan, s_pile, resource::CHARCOAL) && planPutsAt(plan, s_smithy, resource::CHARCOAL))
             seen.charcoalToTheSmithy = true;
         if (planPutsAt(plan, s_limeworks, resource::QUICKLIME) &&
@@ -689,7 +688,21 @@ TEST_F(BurnWorksScenarioThreads, TheSmithyForgesTheCampsIronWithThePilesCharcoal
         << stateOf(s_smithy) << " with " << s_smithy->m_aWorkers.size() << " workers; " << stockOf(s_smithy) << "; "
         << idleAdults();
     printDay("nails and metal parts forged");
-    EXPECT_TRUE(s_seen.ironFromTheCampStorage) << "no iron came from the camp storage";
+    // Plans are looked at every few seconds, and a trip that starts beside
+    // the store takes its iron between two looks: the stores themselves tell
+    // where the smithy's iron came from. The camp brought the town's only
+    // iron, nobody here makes any, and no building but the camp storage and
+    // the smithy holds any.
+    building* camp = town().campStorage();
+    ASSERT_NE(camp, nullptr);
+    EXPECT_LT(camp->getResourceAmount(resource::IRON, true, false), settlers::CAMP_STORAGE_IRON)
+        << "no iron came from the camp storage";
+    EXPECT_EQ(producedThisYear(resource::IRON), 0.0f);
+    for (ent::base* e : world().m_aBuildings) {
+        if (!e || e == camp || e == s_smithy) continue;
+        EXPECT_EQ(e->getResourceAmount(resource::IRON, true, true), 0.0f)
+            << static_cast<building*>(e)->m_sTypeName.c_str() << " holds iron";
+    }
     EXPECT_TRUE(s_seen.charcoalToTheSmithy) << "no charcoal came from the pile";
 }
 
