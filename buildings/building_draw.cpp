@@ -211,6 +211,21 @@ void constructionFlagBones(float t, int k, mat4 bones[3])
     bones[2] = bones[1] * rotationY(10.0f * static_cast<float>(std::sin(20.0 * (t + 0.48 * k))));
 }
 
+mat4 foamPlacement(const building& b, const vec3& local, float turn)
+{
+    mat4 placement = rotationY(b.m_flAngle + turn);
+    if (b.m_bMirrored) {
+        mat4 flip;
+        flip[10] = -1.0f;
+        placement = placement * flip;
+    }
+    const vec3 at = b.m_matWorld.transformPoint(local);
+    placement[12] = at.x;
+    placement[13] = at.y;
+    placement[14] = at.z;
+    return placement;
+}
+
 mat4 partScaleMatrix(const building& b, int i)
 {
     vec3 run(1.0f, 1.0f, 1.0f);

@@ -42,6 +42,12 @@ public:
     {
     }
     virtual void drawSkinned(int /*model*/, const mat4& /*world*/, const mat4* /*bones*/, int /*boneCount*/) {}
+    // Foam where a wheel churns the water, in the foam pass (whose program
+    // is current); at alpha 0 it does not show.
+    virtual void drawFoam(int /*model*/, const mat4& /*viewProj*/, const mat4& /*shadowBias*/, const mat4& /*world*/,
+                          float /*alpha*/)
+    {
+    }
     virtual void drawFence(const fence_section&) {}
     // One arched line from the first point to each other point.
     virtual void drawGroundLinks(const chunk_array<vec3>& /*points*/) {}
@@ -57,6 +63,9 @@ void setBuildingRenderer(buildingRenderer* renderer);
 int stackStageCount(ent::resource::type material, float total);
 // The three bones of construction flag k (counted from 1) at real time t.
 void constructionFlagBones(float t, int k, mat4 bones[3]);
+// The foam model's placement at a local point of the building, turned with
+// its heading and `turn` degrees more, flipped in z while it is mirrored.
+mat4 foamPlacement(const ent::building& b, const vec3& local, float turn);
 // Part i's scale: the running product of the parts' scales up to it; a
 // mirrored building flips z by part i's own scale.
 mat4 partScaleMatrix(const ent::building& b, int part);

@@ -1,6 +1,7 @@
 #include "render/gl_building_renderer.h"
 #include "render/gl_draw_seam.h"
 
+#include "assets/model.h"
 #include "buildings/fence_section.h"
 #include "platform/gl_functions.h"
 #include "render/link_arcs.h"
@@ -55,6 +56,30 @@ void glBuildingRenderer::drawSkinned(int model, const mat4& world, const mat4* b
     const int noOverlay = -1;
     drawAnimatedModel(model, m_aBones, m_world.m_mPassViewProj, m_world.m_mPassShadowBias, world, noStep, ownTexture,
                       noOverlay);
+}
+
+void glBuildingRenderer::drawFoam(int modelIndex, const mat4& viewProj, const mat4& shadowBias, const mat4& world,
+                                  float alpha)
+{
+    const model* m = m_world.getModel(modelIndex);
+    const uint32_t program = m_world.m_iFoamProgram;
+    if (!m || program == 0 || alpha <= 0.0f) return;
+    if (m_iFoamUniformsOf != program) {
+        m_iFoamMVP = glGetUniformLocation(program, "MVP");
+        m_iFoamBiasMVP = glGetUniformLocation(program, "biasMVP");
+        m_iFoamAlpha = glGetUniformLocation(program, "u_flAlpha");
+        m_iFoamUniformsOf = program;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m->m_iTexture));
+    const mat4 mvp = viewProj * world;
+    const mat4 biasMvp = shadowBias * world;
+    glUniformMatrix4fv(m_iFoamMVP, 1, GL_FALSE, mvp.m);
+    glUniformMatrix4fv(m_iFoamBiasMVP, 1, GL_FALSE, biasMvp.m);
+    glUniform1f(m_iFoamAlpha, alpha);
+    glDrawElementsBaseVertex(GL_TRIANGLES, m->m_iIndexCount, GL_UNSIGNED_INT,
+                             reinterpret_cast<const void*>(static_cast<size_t>(m->m_iFirstIndex) * sizeof(uint32_t)),
+                             m->m_iBaseVertex);
 }
 
 void glBuildingRenderer::drawFence(const fence_section& fence)

@@ -26,6 +26,7 @@ public:
                           const char* blendTexture) override;
     void drawStage(int model, const mat4& world, const chunk_array<float>& heights, int stage, float rise) override;
     void drawSkinned(int model, const mat4& world, const mat4* bones, int boneCount) override;
+    void drawFoam(int model, const mat4& viewProj, const mat4& shadowBias, const mat4& world, float alpha) override;
     void drawFence(const fence_section& fence) override;
     // The caller has set up the strip program and the links' colour.
     void drawGroundLinks(const chunk_array<vec3>& points) override;
@@ -34,4 +35,10 @@ public:
 private:
     uiMapView& m_world;
     chunk_array<mat4> m_aBones;
+    // The foam program's uniforms, looked up once for the program they
+    // belong to (a rebuilt program is looked up again).
+    uint32_t m_iFoamUniformsOf = 0;
+    int m_iFoamMVP = -1;
+    int m_iFoamBiasMVP = -1;
+    int m_iFoamAlpha = -1;
 };

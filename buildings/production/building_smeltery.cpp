@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/animation.h"
 #include "buildings/building_placement.h"
 #include "buildings/production/burn_works.h"
 #include "buildings/production/carried_steps.h"
@@ -23,6 +24,7 @@ namespace ent {
 namespace {
 
 constexpr const char* kSmelteryLoop = "sounds/watermill_loop.wav";
+constexpr const char* kSmelteryBellowsAnim = "building_smeltery_bellows.anim";
 
 const vec3 kSmelteryWheelAt(0.0f, 21.5f, -13.5f);
 const vec3 kSmelteryShaftAt(14.5f, 32.5f, 0.0f);
@@ -93,6 +95,22 @@ void building_smeltery::init()
     }
     m_bHasTransportOptions = true;
     m_bHasSupplyRequests = true;
+    setUpBellows();
+}
+
+void building_smeltery::setUpBellows()
+{
+    m_aBellowsPoints.clear();
+    m_aBellowsBones.clear();
+    for (int i = 0; i < BELLOWS_BONES; ++i) m_aBellowsBones.push(mat4());
+    m_iBellowsModel = townParts::modelIndex("building_smeltery_bellows.tst");
+    m_iFoamModel = townParts::modelIndex("foam.tst");
+    if (!gpWorld) return;
+    const chunk_array<chunk_array<vec3>>& skeletons = gpWorld->m_assets.m_aSkeletonBones;
+    if (kSkeletonSmelteryBellows < skeletons.size()) m_aBellowsPoints.append(skeletons[kSkeletonSmelteryBellows]);
+    m_pBellowsAnim = gpWorld->getAnimSet(str(kSmelteryBellowsAnim));
+    // The set's name carries no prefix that would tell its skeleton.
+    if (m_pBellowsAnim) m_pBellowsAnim->m_iSkeleton = kSkeletonSmelteryBellows;
 }
 
 void building_smeltery::save(archive& ar)
@@ -324,6 +342,15 @@ void building_smeltery::turnWheel(float step)
     m_aParts[PART_SHAFT]->m_matWorld = m_matWorld * smelteryTurn(kSmelteryShaftAt, 0.0f, m_flWheelAngle);
 }
 
+// The root bones keep their bind points, so the points pose in place frame
+// after frame without a copy.
+void building_smeltery::poseBellows()
+{
+    if (!gpWorld || !m_pBellowsAnim || !m_bVisible || m_flCameraDistance >= BELLOWS_POSE_DISTANCE) return;
+    m_pBellowsAnim->computeBonePose(m_flWheelAngle / 360.0f, m_aBellowsBones, m_aBellowsPoints, 1.0f, 0.0f,
+                                    gpWorld->m_assets);
+}
+
 void building_smeltery::update()
 {
     if (m_eState == PLACING && gpWorld) {
@@ -339,6 +366,7 @@ void building_smeltery::update()
         m_flFoamAlpha = m_bWorking ? std::min(1.0f, m_flFoamAlpha + std::min(foamStep, 1.0f / 6.0f))
                                    : std::max(0.0f, m_flFoamAlpha - std::min(foamStep, 1.0f / 6.0f));
         turnWheel(step);
+        poseBellows();
         smelt(step);
     } else if (m_eState != ACTIVE) {
         m_LoopSound.stop();

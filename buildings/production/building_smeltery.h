@@ -3,6 +3,7 @@
 #include "buildings/building.h"
 #include "buildings/production/machine_loop.h"
 
+class animation;
 class uiProgressBar;
 class uiBuildingProperties;
 
@@ -26,6 +27,10 @@ public:
     static constexpr float WHEEL_SPEED = 30.0f;
     static constexpr float WHEEL_LEVEL = 0.5f;
     static constexpr int SMOKE_PARTICLES = 60;
+    static constexpr int BELLOWS_BONES = 32;
+    // The bellows move only for a smeltery seen nearer than this: posing
+    // them is the costliest step of its frame.
+    static constexpr float BELLOWS_POSE_DISTANCE = 1500.0f;
 
     bool m_bOnWater = false;
     float m_flWheelAngle = 0.0f;
@@ -44,6 +49,12 @@ public:
     uiProgressBar* m_pOreBar = nullptr;
     uiProgressBar* m_pCharcoalBar = nullptr;
     uiProgressBar* m_pIronBar = nullptr;
+    // The bellows skeleton's bind points, and the bones of the present pose.
+    chunk_array<vec3> m_aBellowsPoints;
+    chunk_array<mat4> m_aBellowsBones;
+    animation* m_pBellowsAnim = nullptr;
+    int m_iBellowsModel = -1;
+    int m_iFoamModel = -1;
 
     building_smeltery();
     ~building_smeltery() override;
@@ -53,6 +64,8 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     void draw(const mat4& viewProj, const mat4& shadow) override;
+    void drawAnimated(const mat4& viewProj, const mat4& shadow) override;
+    void drawFoam(const mat4& viewProj, const mat4& shadow) override;
     void update() override;
     bool isSourceOf(const resource::type& type) override { return type == resource::IRON; }
 
@@ -81,12 +94,15 @@ public:
     int countDamSegments() const;
     // One frame of the furnace: burns while charged, staffed and not winter.
     void smelt(float step);
+    // The bellows at the wheel's angle, for a smeltery seen near.
+    void poseBellows();
 
 private:
     std::shared_ptr<ai::task> planTakeOut();
     std::shared_ptr<ai::task> planLoading(citizen* c);
     void makeSmoke();
     void turnWheel(float step);
+    void setUpBellows();
 };
 
 } // namespace ent

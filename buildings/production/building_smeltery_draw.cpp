@@ -24,4 +24,29 @@ void building_smeltery::draw(const mat4& viewProj, const mat4& shadow)
     building::draw(viewProj, shadow);
 }
 
+// Below the wheel, which faces the other way from the works; it fades in and
+// out with the furnace.
+void building_smeltery::drawFoam(const mat4& viewProj, const mat4& shadow)
+{
+    static const vec3 kBelowTheWheel(38.0f, 0.0f, -21.0f);
+    if (m_eState != ACTIVE || m_iFoamModel < 0 || m_flFoamAlpha <= 0.0f) return;
+    currentBuildingRenderer().drawFoam(m_iFoamModel, viewProj, shadow, foamPlacement(*this, kBelowTheWheel, 180.0f),
+                                       m_flFoamAlpha);
+}
+
+// The bellows stand in the water's shade inside the works: drawn without the
+// water fog, like the fulling mill's interior.
+void building_smeltery::drawAnimated(const mat4& viewProj, const mat4& shadow)
+{
+    building::drawAnimated(viewProj, shadow);
+    if (m_eState != ACTIVE || m_aBellowsBones.size() < BELLOWS_BONES) return;
+    if (m_iBellowsModel < 0) return;
+    buildingRenderer& r = currentBuildingRenderer();
+    if (m_bMirrored) r.setMirrored(true);
+    r.setWaterFog(false);
+    r.drawSkinned(m_iBellowsModel, m_matWorld, m_aBellowsBones.data(), BELLOWS_BONES);
+    r.setWaterFog(true);
+    if (m_bMirrored) r.setMirrored(false);
+}
+
 } // namespace ent

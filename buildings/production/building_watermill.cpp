@@ -30,6 +30,7 @@ void building_watermill::init()
     m_iVacancySex = 1;
     m_bHireWomen = false;
     m_iMaxWorkers = 5;
+    m_iFoamModel = townParts::modelIndex("foam.tst");
 }
 
 void building_watermill::update()

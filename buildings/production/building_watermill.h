@@ -16,12 +16,14 @@ public:
     bool m_bOnWater = false;
     // Grows without wrapping; not saved.
     float m_flWheelAngle = 0.0f;
+    int m_iFoamModel = -1;
 
     building_watermill();
     const char* className() const override { return "building_watermill"; }
 
     void init() override;
     void draw(const mat4& viewProj, const mat4& shadow) override;
+    void drawFoam(const mat4& viewProj, const mat4& shadow) override;
     void update() override;
     void createNodes() override;
     bool isWaterside() override { return true; }

@@ -17,4 +17,12 @@ void building_watermill::draw(const mat4& viewProj, const mat4& shadow)
     building::draw(viewProj, shadow);
 }
 
+// Where the wheel dips into the river; the pass leaves out the frozen months.
+void building_watermill::drawFoam(const mat4& viewProj, const mat4& shadow)
+{
+    static const vec3 kWheelInWater(38.0f, 0.0f, 20.0f);
+    if (m_eState != ACTIVE || m_iFoamModel < 0) return;
+    currentBuildingRenderer().drawFoam(m_iFoamModel, viewProj, shadow, foamPlacement(*this, kWheelInWater, 0.0f), 1.0f);
+}
+
 } // namespace ent

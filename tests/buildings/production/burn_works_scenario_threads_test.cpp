@@ -16,7 +16,8 @@
 // iron with the pile's charcoal, the limeworks slakes the kiln's quicklime
 // with well water, the weaver weaves hemp that traders would bring (laid in
 // the warehouse) and the tailor sews its textile into clothes, and the
-// distillery mashes. The town with them is saved, loaded and saved again.
+// distillery mashes. The town with them is saved, loaded and saved again,
+// and in the loaded town the player puts down the wind and water mills.
 // The town has no houses: its families leave in the winter, so the run
 // stays within the first summer.
 
@@ -38,12 +39,16 @@
 #include "buildings/production/building_brickworks.h"
 #include "buildings/production/building_charcoal_pile.h"
 #include "buildings/production/building_distillery.h"
+#include "buildings/production/building_fulling_mill.h"
 #include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_limeworks.h"
+#include "buildings/production/building_smeltery.h"
 #include "buildings/production/building_smithy.h"
 #include "buildings/production/building_tailor.h"
 #include "buildings/production/building_tannery.h"
+#include "buildings/production/building_watermill.h"
 #include "buildings/production/building_weaver.h"
+#include "buildings/production/building_windmill.h"
 #include "core/archive.h"
 #include "core/globals.h"
 #include "core/utf.h"
@@ -767,8 +772,8 @@ TEST_F(BurnWorksScenarioThreads, TheTownSavesLoadsAndSavesAgainTheSame)
     world().saveGame(wstr(u"works.save"));
     const std::vector<unsigned char> first = readBytesFrom(user / "save" / "works.save");
     const auto records = entityRecords(user / "records1.bin");
-    // The load replaces every entity: the works held above are gone, and this
-    // is the suite's last part.
+    // The load replaces every entity: the works held above are gone, and the
+    // parts after this one hold none of them.
     const bool loaded = world().loadGame(wstr(u"works.save"));
     if (loaded) world().saveGame(wstr(u"again.save"));
     const std::string changedEntity = loaded ? firstDifferingEntity(records, entityRecords(user / "records2.bin")) : "";
@@ -781,6 +786,35 @@ TEST_F(BurnWorksScenarioThreads, TheTownSavesLoadsAndSavesAgainTheSame)
     EXPECT_TRUE(first == second) << "the second save differs from the first at byte "
                                  << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first -
                                      first.begin());
+}
+
+// ---- The mills ----------------------------------------------------------------
+// In the loaded town the player puts down a windmill, a fulling mill and a
+// smeltery from the build bar, the two river mills snapping to the river's
+// bank, and a watermill, which the bar does not offer, started by name: it
+// stands at once, without a site. The sites stay in the queue: by now the
+// town has let its builders go.
+TEST_F(BurnWorksScenarioThreads, ThePlayerPlacesTheMillsTheRiverOnesOnTheBank)
+{
+    building* windmill = town().placeFromBuildBar("building_windmill");
+    ASSERT_NE(dynamic_cast<ent::building_windmill*>(windmill), nullptr)
+        << "no valid place for a windmill: " << town().ghostProblems();
+    EXPECT_EQ(windmill->m_eState, building::CONSTRUCTION);
+    auto* fullingMill = dynamic_cast<ent::building_fulling_mill*>(town().placeFromBuildBar("building_fulling_mill"));
+    ASSERT_NE(fullingMill, nullptr) << "no valid place for a fulling mill: " << town().ghostProblems();
+    EXPECT_TRUE(fullingMill->m_bOnWater) << "the fulling mill did not snap to the bank";
+    EXPECT_TRUE(fullingMill->m_bHasCurrent) << "the fulling mill found no current";
+    auto* smeltery = dynamic_cast<ent::building_smeltery*>(town().placeFromBuildBar("building_smeltery"));
+    ASSERT_NE(smeltery, nullptr) << "no valid place for a smeltery: " << town().ghostProblems();
+    EXPECT_TRUE(smeltery->m_bOnWater) << "the smeltery did not snap to the bank";
+    EXPECT_GE(smeltery->m_iDamSegments, 1) << "the smeltery's dam reaches into no water";
+    // The watermill keeps the common placement rules: it snaps to a shore
+    // near the pointer but may stand inland too.
+    auto* watermill = dynamic_cast<ent::building_watermill*>(
+        town().placeByName("building_watermill", fullingMill->m_vPos, 150.0f, scenarioTown::TOWN_FARTHEST));
+    ASSERT_NE(watermill, nullptr) << "no valid place for a watermill: " << town().ghostProblems();
+    EXPECT_NE(watermill->m_eState, building::PLACING);
+    EXPECT_NE(watermill->m_eState, building::CONSTRUCTION) << "a watermill stands without a site";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "assets/animation.h"
 #include "assets/model.h"
 #include "buildings/building_draw.h"
 #include "buildings/building_placement.h"
@@ -343,6 +344,36 @@ TEST_F(Windmill, WingsAreSharpWithSailsWhileSetAndBlurredOnlyWhileNotSharp)
     mill->m_eState = building::ACTIVE;
 }
 
+// What the animated and foam passes ask of the renderer, in order.
+class millPassDrawings : public buildingRenderer {
+public:
+    millPassDrawings() { setBuildingRenderer(this); }
+    ~millPassDrawings() override { setBuildingRenderer(nullptr); }
+    void setMirrored(bool on) override { log.push_back(on ? "mirrored" : "unmirrored"); }
+    void setWaterFog(bool on) override { log.push_back(on ? "fog on" : "fog off"); }
+    void drawModel(int model, const mat4&, const chunk_array<float>&, int, float, float) override
+    {
+        const ::model* m = gpMap->getModel(model);
+        log.push_back(m ? m->m_sName.c_str() : "?");
+    }
+    void drawSkinned(int model, const mat4&, const mat4* bones, int count) override
+    {
+        log.push_back("skinned " + std::to_string(model) + " with " + std::to_string(count) + " bones");
+        firstBone = bones[0];
+    }
+    void drawFoam(int model, const mat4&, const mat4&, const mat4& world, float alpha) override
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "foam %d %.2f", model, alpha);
+        log.push_back(text);
+        foamAt = world;
+    }
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+    std::vector<std::string> log;
+    mat4 firstBone;
+    mat4 foamAt;
+};
+
 // ---- Fulling mill -------------------------------------------------------------
 
 using FullingMill = Mills;
@@ -411,6 +442,30 @@ TEST_F(FullingMill, AHammerLiftsWhenItsCamPassesWhateverTheStep)
     }
     EXPECT_GE(highest, 25.0f) << "lifted to its top";
     EXPECT_EQ(frames, 7) << "up past its top in five frames, turned in one, dropped in one";
+}
+
+TEST_F(FullingMill, TheInteriorDrawsWithoutTheFogAndTheStencilOnlyInTheWaterMask)
+{
+    for (const char* name : {"building_fulling_mill_stencil.tst", "building_fulling_mill_interior.tst"})
+        world().m_assets.m_aModels.push(new model(0, 0, 0, str(""), str(name)));
+    auto* mill = place<building_fulling_mill>("building_fulling_mill");
+    world().m_bDrawBuildings = false; // the framework's parts are not asked about
+    millPassDrawings drawn;
+    const mat4 none;
+    const std::vector<std::string> inside = {"fog off", "building_fulling_mill_interior.tst", "fog on"};
+    mill->draw(none, none);
+    EXPECT_EQ(drawn.take(), inside);
+    mill->drawWaterMask(none, none);
+    EXPECT_EQ(drawn.take(), (std::vector<std::string>{"building_fulling_mill_stencil.tst"}));
+    mill->m_bMirrored = true;
+    mill->draw(none, none);
+    EXPECT_EQ(drawn.take(), (std::vector<std::string>{"mirrored", "fog off", "building_fulling_mill_interior.tst",
+                                                      "fog on", "unmirrored"}));
+    mill->m_bMirrored = false;
+    mill->m_eState = building::CONSTRUCTION;
+    mill->drawWaterMask(none, none);
+    EXPECT_TRUE(drawn.take().empty()) << "a site keeps the river's surface";
+    mill->m_eState = building::ACTIVE;
 }
 
 TEST_F(FullingMill, StatusTextsTellWhatWoolIsMissing)
@@ -511,11 +566,163 @@ TEST_F(Smeltery, StatusTextsNameWinterOreAndCharcoal)
     EXPECT_EQ(s->getStatusText(), wstr(u"Can't work in winter"));
 }
 
+// A bellows of one bone that swings a quarter turn about x by the middle of
+// its animation.
+void giveTheWorldABellows(uiMapView& w)
+{
+    auto* swing = new animation;
+    swing->m_sName = str("building_smeltery_bellows.anim");
+    animationFrame rest;
+    rest.m_aKeys.push(boneKey{});
+    animationFrame pressed;
+    boneKey key;
+    key.m_mRotation.setRotation(90.0f, 0.0f, 0.0f);
+    pressed.m_aKeys.push(key);
+    pressed.m_flTime = 0.5f;
+    swing->addFrame(rest);
+    swing->addFrame(pressed);
+    w.m_aAnimSets.push(swing);
+    w.m_assets.m_aModels.push(new model(0, 0, 0, str(""), str("building_smeltery_bellows.tst")));
+    chunk_array<chunk_array<vec3>>& skeletons = w.m_assets.m_aSkeletonBones;
+    while (skeletons.size() <= kSkeletonSmelteryBellows) skeletons.push(chunk_array<vec3>());
+    skeletons[kSkeletonSmelteryBellows].push(vec3(0.0f, 10.0f, 0.0f));
+}
+
+TEST_F(Smeltery, TheBellowsArePosedOnlyWhenSeenNearAndDrawnWithoutTheWaterFog)
+{
+    giveTheWorldABellows(world());
+    auto* s = place<building_smeltery>("building_smeltery");
+    ASSERT_NE(s->m_pBellowsAnim, nullptr);
+    EXPECT_EQ(s->m_pBellowsAnim->m_iSkeleton, kSkeletonSmelteryBellows);
+    ASSERT_EQ(s->m_aBellowsPoints.size(), 1);
+    s->m_flWheelAngle = 180.0f; // the middle of the animation
+    const struct {
+        const char* name;
+        bool visible;
+        float distance;
+        bool posed;
+    } rows[] = {
+        {"far", true, 2000.0f, false},
+        {"near but hidden", false, 1000.0f, false},
+        {"seen near", true, 1000.0f, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        s->m_aBellowsBones[0] = mat4();
+        s->m_bVisible = row.visible;
+        s->m_flCameraDistance = row.distance;
+        s->update();
+        EXPECT_NE(s->m_aBellowsBones[0] == mat4(), row.posed);
+    }
+
+    const int bellows = world().m_assets.getModelIndex(str("building_smeltery_bellows.tst"));
+    const std::string skinned = "skinned " + std::to_string(bellows) + " with 32 bones";
+    millPassDrawings drawn;
+    const mat4 none;
+    s->drawAnimated(none, none);
+    EXPECT_EQ(drawn.take(), (std::vector<std::string>{"fog off", skinned, "fog on"}));
+    EXPECT_FALSE(drawn.firstBone == mat4()) << "the pose is what is drawn";
+    s->m_bMirrored = true;
+    s->drawAnimated(none, none);
+    EXPECT_EQ(drawn.take(), (std::vector<std::string>{"mirrored", "fog off", skinned, "fog on", "unmirrored"}));
+    s->m_eState = building::CONSTRUCTION;
+    s->m_bVisible = false;
+    s->drawAnimated(none, none);
+    EXPECT_TRUE(drawn.take().empty()) << "a site has no bellows";
+    s->m_eState = building::ACTIVE;
+}
+
+// Dam segment k stands once build step 2k of the works does, and only where
+// the river carries it.
+TEST_F(Smeltery, TheSitesDamRisesWithTheBuildStepsAsFarAsTheRiverCarriesIt)
+{
+    world().m_assets.m_aModels.push(new model(0, 0, 0, str(""), str("building_smeltery_dam.tst")));
+    auto* s = place<building_smeltery>("building_smeltery");
+    s->m_eState = building::CONSTRUCTION;
+    s->m_iDamSegments = 3;
+    chunk_array<buildStep>& steps = s->m_aParts[building_smeltery::PART_MAIN]->m_aBuildSteps;
+    steps.clear();
+    for (int i = 0; i < 9; ++i) steps.push(buildStep{});
+    world().m_bDrawBuildings = false;
+    millPassDrawings drawn;
+    const mat4 none;
+    const auto damsDrawn = [&] {
+        const std::vector<std::string> log = drawn.take();
+        return std::count(log.begin(), log.end(), "building_smeltery_dam.tst");
+    };
+    s->draw(none, none);
+    EXPECT_EQ(damsDrawn(), 0) << "no step stands";
+    steps[2].m_iState = buildStep::BUILT;
+    steps[4].m_iState = buildStep::RISING;
+    s->draw(none, none);
+    EXPECT_EQ(damsDrawn(), 1) << "the second segment's step is still rising";
+    for (int i = 2; i <= 8; i += 2) steps[i].m_iState = buildStep::BUILT;
+    s->draw(none, none);
+    EXPECT_EQ(damsDrawn(), 3) << "the fourth segment would stand on dry land";
+    s->m_bMirrored = true;
+    s->draw(none, none);
+    const std::vector<std::string> mirrored = drawn.take();
+    ASSERT_FALSE(mirrored.empty());
+    EXPECT_EQ(mirrored.front(), "mirrored");
+    EXPECT_EQ(mirrored.back(), "unmirrored");
+    steps.clear();
+    s->m_bMirrored = false;
+    s->m_eState = building::ACTIVE;
+}
+
+TEST_F(Smeltery, TheFoamFadesInWhileTheFurnaceBurnsAndSitsBelowTheWheel)
+{
+    world().m_assets.m_aModels.push(new model(0, 0, 0, str(""), str("foam.tst")));
+    const int foam = world().m_assets.getModelIndex(str("foam.tst"));
+    auto* s = place<building_smeltery>("building_smeltery", vec3(500.0f, 0.0f, 300.0f));
+    millPassDrawings drawn;
+    const mat4 none;
+    s->drawFoam(none, none);
+    EXPECT_TRUE(drawn.take().empty()) << "a cold furnace churns no foam";
+
+    worker(*s);
+    s->m_flIronOre = s->m_flCharcoal = 100.0f;
+    world().m_dFrameTime = 3.0;
+    s->update();
+    s->update();
+    ASSERT_TRUE(s->m_bWorking);
+    EXPECT_NEAR(s->m_flFoamAlpha, 1.0f / 6.0f, 1e-5f) << "a sixth a time unit, at most a sixth a frame";
+    s->drawFoam(none, none);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "foam %d %.2f", foam, 1.0f / 6.0f);
+    EXPECT_EQ(drawn.take(), (std::vector<std::string>{expected}));
+    const vec3 below = s->m_matWorld.transformPoint(vec3(38.0f, 0.0f, -21.0f));
+    EXPECT_NEAR(drawn.foamAt[12], below.x, 1e-3f);
+    EXPECT_NEAR(drawn.foamAt[14], below.z, 1e-3f);
+    EXPECT_NEAR(drawn.foamAt[0], -1.0f, 1e-5f) << "turned half round from the works";
+    EXPECT_NEAR(drawn.foamAt[10], -1.0f, 1e-5f);
+    s->m_bMirrored = true;
+    s->drawFoam(none, none);
+    drawn.take();
+    EXPECT_NEAR(drawn.foamAt[10], 1.0f, 1e-5f) << "a mirrored smeltery mirrors its foam";
+    s->m_bMirrored = false;
+
+    s->m_flIronOre = s->m_flCharcoal = 0.0f;
+    for (int i = 0; i < 4; ++i) s->update();
+    EXPECT_FLOAT_EQ(s->m_flFoamAlpha, 0.0f) << "the foam fades once the furnace is out";
+}
+
 // ---- Watermill ----------------------------------------------------------------
 
 TEST_F(Mills, TheWatermillWheelTurnsOutsideWinterAndAGhostOffShoreIsNotOnWater)
 {
-    auto* mill = place<building_watermill>("building_watermill");
+    world().m_assets.m_aModels.push(new model(0, 0, 0, str(""), str("foam.tst")));
+    auto* mill = place<building_watermill>("building_watermill", vec3(200.0f, 0.0f, 100.0f));
+    {
+        millPassDrawings drawn;
+        const mat4 none;
+        mill->drawFoam(none, none);
+        const std::string foam = "foam " + std::to_string(world().m_assets.getModelIndex(str("foam.tst")));
+        EXPECT_EQ(drawn.take(), (std::vector<std::string>{foam + " 1.00"}));
+        const vec3 wheel = mill->m_matWorld.transformPoint(vec3(38.0f, 0.0f, 20.0f));
+        EXPECT_NEAR(drawn.foamAt[12], wheel.x, 1e-3f);
+        EXPECT_NEAR(drawn.foamAt[14], wheel.z, 1e-3f);
+    }
     EXPECT_TRUE(mill->m_bNoConstruction);
     EXPECT_EQ(mill->m_iMaxWorkers, 5);
     world().m_dFrameTime = 0.5;
