@@ -43,7 +43,8 @@ bool tradedGoods::buy(ent::resource::type kind, int amount, double most, int loo
         return post.m_pManager != nullptr && !post.m_aWorkers.isEmpty();
     });
     if (!staffed)
-        return fail(opened ? "the trading post's manager or carrier never came" : "the trading post was never finished");
+        return fail(opened ? "the trading post's manager or carrier never came"
+                           : "the trading post was never finished");
 
     worldMapPlayer player(m_town);
     uiWorldMap& map = player.map();
@@ -63,9 +64,4 @@ bool tradedGoods::buy(ent::resource::type kind, int amount, double most, int loo
     if (map.m_bVisible) m_town.world().toggleWorldMap();
     if (!dealt) return fail("the deal dialog did not take the deal");
     return map.m_aDeals.size() > before || fail("the deal dialog closed without a deal on the map");
-}
-
-bool tradedGoods::arrived(ent::resource::type kind, float amount) const
-{
-    return m_pPost && m_pPost->getResourceAmount(kind, false, false) >= amount;
 }

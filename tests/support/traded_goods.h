@@ -30,8 +30,6 @@ public:
     // (sending the messenger when none is), then buys `amount` of it. Whether
     // the deal was made; else problem() says where it stopped.
     bool buy(ent::resource::type kind, int amount, double most, int lookEvery, const std::function<void()>& look);
-    // Whether the post holds this much of the good bought.
-    bool arrived(ent::resource::type kind, float amount) const;
 
     ent::building* post() const { return m_pPost; }
     // The land town the goods come from, -1 before one is chosen.
