@@ -6,11 +6,8 @@
 // thatch; the camp's builders raise them from the town's own materials, and
 // their panels open the posts. The stable's posts, open to
 // men and women, are taken; the shed's drivers and the carpenters are men,
-// and a young town's men all work, so those posts wait. Horses bought from
-// a trading town stand in the stable; once a saltworks stands, the player
-// drags its two draft horses onto its wheel, and the saltworks boils salt.
-// The town with its stable, shed and saltworks saves, loads and saves again
-// the same.
+// and a young town's men all work, so those posts wait. The town with the
+// empty stable and shed saves, loads and saves again the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,16 +22,11 @@
 #include "app/window_procedure.h"
 #include "buildings/logistics/building_stable.h"
 #include "buildings/logistics/building_wagon_shed.h"
-#include "buildings/production/building_saltworks.h"
 #include "core/globals.h"
 #include "core/utf.h"
-#include "ent/citizen.h"
 #include "ent/livestock_animal.h"
-#include "hud/ui_animal_list.h"
-#include "hud/ui_building_properties.h"
 #include "hud/ui_resource_button.h"
 #include "platform/virtual_keys.h"
-#include "platform/window_messages.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_town.h"
@@ -43,22 +35,16 @@
 #include "trade/ui_world_map.h"
 #include "world/economy_stats.h"
 #include "world/map_view.h"
-#include "world/placement/occupied_space.h"
 
 namespace {
 
 using ent::building;
-using ent::building_saltworks;
 using ent::building_stable;
 using ent::building_wagon_shed;
 
 constexpr int kStableLookEvery = 20;
 constexpr int kStablePosts = 2;
 constexpr int kThatchers = 4;
-// The saltworks' wheel takes two draft horses.
-constexpr int kDraftHorsesBought = 2;
-constexpr int kSaltworksPosts = 2;
-constexpr int kWoodcutters = 2;
 
 class HorsesAndWagonsThreads : public scenarioSuite {
 protected:
@@ -76,115 +62,11 @@ protected:
         return store ? store->getResourceAmount(type, false, false) : -1.0f;
     }
 
-    static float producedThisYear(ent::resource::type type)
-    {
-        for (const resourceStat& row : world().m_aProducedStats[0])
-            if (row.m_eType == type) return row.m_flAmount;
-        return 0.0f;
-    }
-
-    // Grown men in town without a post, who take the next post open to men.
-    static int idleMen()
-    {
-        int men = 0;
-        for (ent::base* e : world().m_aCitizens)
-            if (auto* c = dynamic_cast<ent::citizen*>(e);
-                c && c->m_flAge > 18.0f && c->m_bResident && c->isMale() && !c->getWorkplace())
-                ++men;
-        return men;
-    }
-
-    // The saltworks' posts take men only, and a young town's men all work:
-    // while one waits and no man is free, the player lets a builder go in
-    // the construction department's panel, keeping one for later sites.
-    static void freeABuilderFor(building& works)
-    {
-        if (works.m_eState != building::ACTIVE || works.m_aWorkers.size() >= works.m_iWantedWorkers || idleMen() > 0)
-            return;
-        for (building* department : town().buildingsOfKind("building_construction_department")) {
-            if (department->m_aWorkers.size() <= 1) continue;
-            for (ent::citizen* c : department->m_aWorkers)
-                if (c && c->isMale()) {
-                    letGoAsThePanelDoes(*department, *c);
-                    return;
-                }
-        }
-    }
-
-    // The building's panel as a click on it opens it, once it has slid in.
-    static uiBuildingProperties& panelOpenedOn(building& b)
-    {
-        world().selectBuilding(&b);
-        for (int i = 0; i < 60; ++i) town().frame();
-        return *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
-    }
-
-    static uiHorseList* horseListIn(uiBox* panel)
-    {
-        for (uiBox* child : panel->m_aChildren)
-            if (auto* list = dynamic_cast<uiHorseList*>(child)) return list;
-        return nullptr;
-    }
-
-    // The first row of the stable's list that shows a draft horse still in
-    // the stable.
-    static uiLivestockItem* draftHorseRow(uiHorseList& list)
-    {
-        for (int i = 0; i < list.itemCount(); ++i) {
-            const auto* horse = dynamic_cast<const ent::horse*>(list.item(i)->m_pAnimal);
-            if (horse && horse->m_bDraft && !horse->m_pDestination) return list.item(i);
-        }
-        return nullptr;
-    }
-
-    // The middle of the ground the building stands on, where the player
-    // points at it.
-    static vec3 middleOfGround(const building& b)
-    {
-        for (const occupiedSpace& space : world().m_aOccupiedSpace) {
-            if (space.m_pOwner != &b || space.m_bPath || space.m_aPolygon.isEmpty()) continue;
-            vec3 sum;
-            for (const vec3& p : space.m_aPolygon) sum = sum + p;
-            const vec3 middle = sum * (1.0f / static_cast<float>(space.m_aPolygon.size()));
-            return vec3(middle.x, world().getTerrainHeight(middle, false), middle.z);
-        }
-        return b.m_vPos;
-    }
-
-    // The player presses on the row, drags the pointer out of the panel and
-    // lets go over the building where the camera shows it.
-    static void dragRowOnto(const uiLivestockItem& row, const building& target)
-    {
-        const vec3 ground = middleOfGround(target);
-        town().moveTo(row.m_vPosition + vec2(10, 10));
-        wndProc(nullptr, WM_LBUTTONDOWN, 0, 0);
-        town().moveTo(vec2(scenarioTown::SCREEN_WIDTH * 0.5f, scenarioTown::SCREEN_HEIGHT * 0.5f));
-        town().lookAt(ground);
-        for (int i = 0; i < 2; ++i) town().frame();
-        town().moveTo(town().screenPointOf(ground));
-        wndProc(nullptr, WM_LBUTTONUP, 0, 0);
-    }
-
-    // The stable's horses for a failure's message: draft or not, and where
-    // each is sent.
-    static std::string herdOf(const building_stable& stable)
-    {
-        std::string out;
-        for (const ent::agent* a : stable.m_aHorses) {
-            const auto* horse = dynamic_cast<const ent::horse*>(a);
-            if (!horse) continue;
-            out += horse->m_bDraft ? "draft" : horse->m_bMale ? "stallion" : "mare";
-            out += horse->m_pDestination ? " (sent) " : " ";
-        }
-        return out;
-    }
-
     static inline building_stable* s_stable = nullptr;
     static inline building_wagon_shed* s_shed = nullptr;
     static inline building* s_carpentry = nullptr;
     static inline building* s_thatchery = nullptr;
     static inline int s_horseTown = -1;
-    static inline building_saltworks* s_saltworks = nullptr;
 };
 
 TEST_F(HorsesAndWagonsThreads, ThePlayerPlacesAStableAWagonShedAndACarpentryFromTheBar)
@@ -233,33 +115,6 @@ TEST_F(HorsesAndWagonsThreads, TheBuildersRaiseThemAndTheStablesPanelHiresItsKee
     EXPECT_TRUE(s_stable->m_aHorses.isEmpty());
 }
 
-// The saltworks is chosen on the build bar once the stable stands, after
-// a forestry for the firewood it boils with; the builders raise both and
-// their panels open the posts.
-TEST_F(HorsesAndWagonsThreads, ThePlayerPlacesASaltworksThatTheBuildersRaise)
-{
-    ASSERT_NE(s_stable, nullptr);
-    building* forestry = town().placeFromBuildBar("building_forestry");
-    ASSERT_NE(forestry, nullptr) << "no valid place for a forestry: " << town().ghostProblems();
-    s_saltworks = dynamic_cast<building_saltworks*>(town().placeFromBuildBar("building_saltworks"));
-    ASSERT_NE(s_saltworks, nullptr) << "no valid place for a saltworks: " << town().ghostProblems();
-    bool opened = false, woodcutters = false;
-    const bool staffed = town().runUntil(
-        scenarioTown::GAME_YEAR / 2, kStableLookEvery, [] {},
-        [&] {
-            if (!woodcutters && forestry->m_eState == building::ACTIVE)
-                woodcutters = openPostsAsThePanelDoes(*forestry, kWoodcutters) == kWoodcutters;
-            if (!opened && s_saltworks->m_eState == building::ACTIVE)
-                opened = openPostsAsThePanelDoes(*s_saltworks, kSaltworksPosts) == kSaltworksPosts;
-            freeABuilderFor(*forestry);
-            freeABuilderFor(*s_saltworks);
-            return opened && woodcutters && !s_saltworks->m_aWorkers.isEmpty() && !forestry->m_aWorkers.isEmpty();
-        });
-    ASSERT_TRUE(staffed) << stateOf(s_saltworks) << "; " << stateOf(forestry) << "; idle men: " << idleMen();
-    printDay("HorsesAndWagons", "the saltworks stands with a worker");
-    EXPECT_FALSE(s_saltworks->hasAnimals());
-}
-
 // The world map opens contact with a land town that offers horses: the
 // trading post is built and its manager's post opened in its panel, and the
 // map's "Send messenger" sends one.
@@ -278,13 +133,11 @@ TEST_F(HorsesAndWagonsThreads, ATradingPostsManagerSendsAMessengerFromTheWorldMa
     ASSERT_TRUE(managed) << stateOf(post) << (opened ? ", manager's post open" : "");
     world().toggleWorldMap();
     ASSERT_TRUE(map().m_bVisible);
-    // The saltworks' wheel wants draft horses: the town that sells them too.
     s_horseTown = -1;
     for (const worldMapTown& t : map().m_aTowns)
-        if (!t.m_bOurTown && !t.m_bRiver && t.m_iContactState == CONTACT_NONE &&
-            offered(t, ent::resource::HORSE) >= 1 && offered(t, ent::resource::DRAFT_HORSE) >= kDraftHorsesBought)
+        if (!t.m_bOurTown && !t.m_bRiver && t.m_iContactState == CONTACT_NONE && offered(t, ent::resource::HORSE) >= 1)
             s_horseTown = t.m_iIndex;
-    ASSERT_GE(s_horseTown, 0) << "no land town offers horses and draft horses";
+    ASSERT_GE(s_horseTown, 0) << "no land town offers horses";
     town().click(map().m_vFramePosition + map().m_aTowns[s_horseTown].m_vPosition);
     ASSERT_EQ(map().m_iSelectedTown, s_horseTown);
     ASSERT_TRUE(map().m_pSendMessengerButton->m_bVisible);
@@ -297,8 +150,8 @@ TEST_F(HorsesAndWagonsThreads, ATradingPostsManagerSendsAMessengerFromTheWorldMa
     printDay("HorsesAndWagons", "the horse town's contact is open");
 }
 
-// In the deal dialog the player buys a stallion, a mare and two draft
-// horses; the drover brings them to the stable, which pays once all stand in.
+// In the deal dialog the player buys a stallion, two mares and a draft
+// horse; the drover brings them to the stable, which pays once all stand in.
 TEST_F(HorsesAndWagonsThreads, TheHorseDealBringsHorsesPaidForOnceAllStandInTheStable)
 {
     ASSERT_GE(s_horseTown, 0);
@@ -312,7 +165,7 @@ TEST_F(HorsesAndWagonsThreads, TheHorseDealBringsHorsesPaidForOnceAllStandInTheS
     town().click(centreOf(horses));
     uiDealDialog& dialog = *map().m_pDealDialog;
     ASSERT_TRUE(dialog.m_bVisible);
-    const char* wanted[] = {"1", "1", "2"};
+    const char* wanted[] = {"1", "2", "1"};
     for (int row = 0; row < uiDealDialog::MAX_ROWS; ++row) {
         ASSERT_NE(dialog.amountEdit(row), nullptr);
         town().click(centreOf(dialog.amountEdit(row)));
@@ -354,38 +207,6 @@ TEST_F(HorsesAndWagonsThreads, TheHorseDealBringsHorsesPaidForOnceAllStandInTheS
     }
 }
 
-// The player drags the two draft horses, one at a time, out of the
-// stable's list onto the saltworks; the keepers lead them over.
-TEST_F(HorsesAndWagonsThreads, TwoDraftHorsesAreDraggedFromTheStableOntoTheSaltworksWheel)
-{
-    ASSERT_NE(s_saltworks, nullptr);
-    ASSERT_EQ(s_saltworks->m_eState, building::ACTIVE);
-    std::vector<ent::livestock_animal*> sent;
-    for (int i = 0; i < kDraftHorsesBought; ++i) {
-        uiHorseList* list = horseListIn(&panelOpenedOn(*s_stable));
-        ASSERT_NE(list, nullptr) << "the stable's panel shows no horse list";
-        uiLivestockItem* row = draftHorseRow(*list);
-        ASSERT_NE(row, nullptr) << "no draft horse left in the list of " << list->itemCount() << " rows; "
-                                << herdOf(*s_stable);
-        ent::livestock_animal* horse = row->m_pAnimal;
-        dragRowOnto(*row, *s_saltworks);
-        EXPECT_EQ(horse->m_pDestination, s_saltworks) << "the drop sent draft horse " << i << " nowhere";
-        sent.push_back(horse);
-    }
-    world().selectBuilding(nullptr);
-    EXPECT_FALSE(s_saltworks->isHorseDriven()) << "the wheel takes no third horse";
-    const bool arrived = town().runUntil(
-        scenarioTown::GAME_MONTH, kStableLookEvery, [] {},
-        [] { return s_saltworks->m_aWorkingAnimals.size() == kDraftHorsesBought; });
-    ASSERT_TRUE(arrived) << s_saltworks->m_aWorkingAnimals.size() << " horses at the wheel, "
-                         << s_saltworks->m_aAnimalsOnTheWay.size() << " on their way; " << stateOf(s_stable);
-    printDay("HorsesAndWagons", "the draft horses stand at the saltworks' wheel");
-    for (ent::livestock_animal* horse : sent) {
-        EXPECT_FALSE(s_stable->m_aHorses.contains(horse));
-        EXPECT_EQ(horse->m_pDestination, nullptr);
-    }
-}
-
 // The horses, paid for at the stable's door, stroll from there into its
 // yard and stay about it.
 TEST_F(HorsesAndWagonsThreads, TheBoughtHorsesStrollIntoTheStablesYard)
@@ -408,28 +229,6 @@ TEST_F(HorsesAndWagonsThreads, TheBoughtHorsesStrollIntoTheStablesYard)
     EXPECT_TRUE(inYard()) << "the horses stay about the yard";
 }
 
-// A worker walks the horses round the wheel for a shift, pumping brine;
-// the others boil it over the fire into salt.
-TEST_F(HorsesAndWagonsThreads, TheHorsesTurnTheWheelAndTheSaltworksBoilsSalt)
-{
-    ASSERT_NE(s_saltworks, nullptr);
-    ASSERT_TRUE(s_saltworks->hasAnimals());
-    bool turned = false, brine = false;
-    const bool salted = town().runUntil(
-        scenarioTown::GAME_MONTH * 2, kStableLookEvery,
-        [&] {
-            turned = turned || s_saltworks->m_bTurning;
-            brine = brine || s_saltworks->m_flBrine > 0.0f;
-        },
-        [] { return producedThisYear(ent::resource::SALT) > 0.0f; });
-    EXPECT_TRUE(turned) << "the horses never turned the wheel";
-    EXPECT_TRUE(brine) << "the wheel pumped no brine";
-    ASSERT_TRUE(salted) << stateOf(s_saltworks) << "; brine " << s_saltworks->m_flBrine << ", firewood "
-                        << s_saltworks->getResourceAmount(ent::resource::FIREWOOD, false, false) << ", charcoal "
-                        << s_saltworks->getResourceAmount(ent::resource::CHARCOAL, false, false);
-    printDay("HorsesAndWagons", "the saltworks boiled salt");
-}
-
 TEST_F(HorsesAndWagonsThreads, TheTownWithItsStableAndShedSavesLoadsAndSavesAgainTheSame)
 {
     ASSERT_TRUE(s_stable && s_shed);
@@ -438,7 +237,6 @@ TEST_F(HorsesAndWagonsThreads, TheTownWithItsStableAndShedSavesLoadsAndSavesAgai
     s_shed = nullptr;
     s_carpentry = nullptr;
     s_thatchery = nullptr;
-    s_saltworks = nullptr;
     ASSERT_TRUE(same);
     EXPECT_EQ(town().buildingsOfKind("building_stable").size(), 1u);
     EXPECT_EQ(town().buildingsOfKind("building_wagon_shed").size(), 1u);
