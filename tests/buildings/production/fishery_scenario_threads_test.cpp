@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "app/ui/ui_slider_bar.h"
+#include "app/window_procedure.h"
 #include "buildings/building.h"
 #include "buildings/logistics/vehicle_slot.h"
 #include "buildings/production/building_boatyard.h"
@@ -27,10 +29,13 @@
 #include "ent/task.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_vehicle_slot_buttons.h"
+#include "platform/window_messages.h"
 #include "tests/support/hud_rig.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_plans.h"
 #include "tests/support/scenario_town.h"
+#include "tests/support/traded_goods.h"
+#include "tests/support/world_map_player.h"
 #include "world/map_view.h"
 #include "world/vehicle_orders.h"
 
@@ -51,6 +56,8 @@ constexpr int kFishermen = 1;
 constexpr int kThatchers = 4;
 // A boat counts as at a place within this of it.
 constexpr float kAtThePlace = 60.0f;
+// Salt for a few batches of dried fish, bought from a land town.
+constexpr int kSaltBought = 100;
 
 // What the town showed while it ran, gathered as it happened.
 struct fisherySeen {
@@ -110,9 +117,9 @@ protected:
     // The boat posts take men only, and the camp has few: when one waits
     // and no man is free, the player lets a builder go in the construction
     // department's panel, keeping one for the sites still to raise.
-    static void freeABuilderFor(building& works)
+    static void freeABuilderFor(building& works, int wanted = 1)
     {
-        if (works.m_eState != building::ACTIVE || !works.m_aWorkers.isEmpty() || idleMen() > 0) return;
+        if (works.m_eState != building::ACTIVE || works.m_aWorkers.size() >= wanted || idleMen() > 0) return;
         for (building* department : town().buildingsOfKind("building_construction_department")) {
             if (department->m_aWorkers.size() <= 1) continue;
             for (ent::citizen* c : department->m_aWorkers)
@@ -126,6 +133,13 @@ protected:
     static float producedThisYear(resource::type type)
     {
         for (const resourceStat& row : world().m_aProducedStats[0])
+            if (row.m_eType == type) return row.m_flAmount;
+        return 0.0f;
+    }
+
+    static float importedThisYear(resource::type type)
+    {
+        for (const resourceStat& row : world().m_aImportedStats[0])
             if (row.m_eType == type) return row.m_flAmount;
         return 0.0f;
     }
@@ -183,6 +197,26 @@ protected:
         if (button) work(ui, *button);
         dock.onInfoPanelClosed(panel, true);
         return button != nullptr;
+    }
+
+    // Slides the dock's dried fish limit to its top in the "Production
+    // limits:" row of the panel a click on the dock opens, as the player
+    // drags it; whether the panel showed the slider.
+    static bool raiseDriedFishLimitAsThePanelDoes(building_fishery& dock)
+    {
+        world().selectBuilding(&dock);
+        for (int i = 0; i < 60; ++i) town().frame();
+        uiSliderBar* slider = nullptr;
+        if (uiBox* panel = world().m_pBuildingProperties)
+            for (uiBox* child : panel->m_aChildren)
+                if (auto* s = dynamic_cast<uiSliderBar*>(child); s && !slider) slider = s;
+        if (slider) {
+            town().moveTo(slider->m_vPosition + vec2(slider->m_vSize.x - 1.0f, slider->m_vSize.y * 0.5f));
+            wndProc(nullptr, WM_LBUTTONDOWN, 0, 0);
+            wndProc(nullptr, WM_LBUTTONUP, 0, 0);
+        }
+        world().selectBuilding(nullptr);
+        return slider != nullptr;
     }
 
     static inline fisherySeen s_seen;
@@ -290,6 +324,36 @@ TEST_F(FisheryScenarioThreads, TheDocksManFishesAndStoresTheCatch)
     EXPECT_GT(s_dock->getResourceAmount(resource::FISH, false, false) +
                   (store ? store->getResourceAmount(resource::FISH, false, false) : 0.0f),
               0.0f);
+}
+
+// A new dock dries no fish: the player slides its limit up in the panel,
+// builds a trading post and buys salt from a land town on the world map.
+// The dock's one boat keeps its fisherman on the water, so the player opens
+// a second post there: that man fetches the salt from the post and salts a
+// catch, and the batch hangs on the racks until it is dried fish.
+TEST_F(FisheryScenarioThreads, WithSaltFromTradersAndARaisedLimitTheDockDriesFish)
+{
+    ASSERT_NE(s_boat, nullptr);
+    ASSERT_EQ(s_dock->driedFishLimit(), 0.0f) << "a new dock makes no dried fish until the player asks";
+    ASSERT_TRUE(raiseDriedFishLimitAsThePanelDoes(*s_dock)) << "the dock's panel shows no limit slider";
+    EXPECT_GT(s_dock->driedFishLimit(), 0.0f);
+    tradedGoods salt(town());
+    ASSERT_TRUE(salt.placePost()) << salt.problem();
+    ASSERT_TRUE(salt.buy(resource::SALT, kSaltBought, 4 * kFisheryMonth, kFisheryLookEvery, look))
+        << salt.problem() << "; " << stateOf(salt.post());
+    printDay("salt bought");
+    ASSERT_EQ(openPostsAsThePanelDoes(*s_dock, 1), 1);
+    EXPECT_TRUE(runUntil(3 * kFisheryMonth,
+                         [] {
+                             freeABuilderFor(*s_dock, kFishermen + 1);
+                             return producedThisYear(resource::DRIED_FISH) > 0.0f;
+                         }))
+        << stateOf(s_dock) << "; " << stateOf(salt.post()) << "; drying batches " << s_dock->m_aDryingBatches.size()
+        << ", salt at the dock " << s_dock->getResourceAmount(resource::SALT, false, false) << ", at the post "
+        << salt.post()->getResourceAmount(resource::SALT, false, false) << "; "
+        << worldMapPlayer(town()).dealsOnTheMap() << "; salt in town "
+        << world().getResourceTotal(resource::SALT, false) << ", imported " << importedThisYear(resource::SALT);
+    printDay("dried fish stored");
 }
 
 // Half a year of rowing wears a boat down; the wear is set on the idle boat
