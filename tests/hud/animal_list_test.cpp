@@ -12,6 +12,7 @@
 #include "ent/task.h"
 #include "hud/ui_animal_list.h"
 #include "tests/buildings/town/town_kind_world.h"
+#include "tests/support/map_pointing.h"
 #include "tests/support/named_cursors.h"
 #include "tests/support/recording_seams.h"
 #include "world/terrain/view_matrices.h"
@@ -101,33 +102,10 @@ protected:
         const std::vector<uiLivestockList*> lists = widgetsOf<uiLivestockList>();
         return lists.empty() ? nullptr : lists.front();
     }
-    // A camera looking straight down on the map's origin, one unit a pixel;
-    // the pointer's ray starts at the middle depth, 400 above the ground.
-    void lookDown(std::initializer_list<vec3> pointedAt)
-    {
-        mat4 projection, view;
-        makeOrtho(&projection, -960.0f, 960.0f, -540.0f, 540.0f, 1.0f, 1200.0f);
-        makeLookAt(&view, vec3(0, 1000, 0), vec3(0, 0, 0), vec3(0, 0, -1));
-        world().m_matViewProj = projection * view;
-        m_h->buildGround();
-        // The pointer's ray meets only the ground of drawn chunks; drawing
-        // just those pointed at keeps each ray cheap.
-        for (const vec3& p : pointedAt) world().m_aChunks[world().getTerrainChunkIndex(p)].m_bVisible = true;
-    }
-    vec2 pixelOf(const vec3& ground)
-    {
-        const vec3 s = worldToScreen(ground, world().m_matViewProj, 1920.0f, 1080.0f);
-        return vec2(s.x, s.y);
-    }
-    // The outline the pointer finds the building by.
-    void outline(ent::building* b)
-    {
-        occupiedSpace space;
-        for (const vec3& d : {vec3(-40, 0, -40), vec3(40, 0, -40), vec3(40, 0, 40), vec3(-40, 0, 40)})
-            space.m_aPolygon.push(b->m_vPos + d);
-        space.m_pOwner = b;
-        world().m_aOccupiedSpace.push(space);
-    }
+    // A camera looking straight down on the map's origin, one unit a pixel.
+    void lookDown(std::initializer_list<vec3> pointedAt) { lookStraightDownOnTheMap(*m_h, pointedAt); }
+    vec2 pixelOf(const vec3& ground) { return pixelOfGround(world(), ground); }
+    void outline(ent::building* b) { outlineForThePointer(world(), b); }
     // The player presses on the row (left of its controls) and moves out
     // onto the map.
     void pressAndLeave(const uiBox* row)

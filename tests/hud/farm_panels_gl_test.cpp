@@ -16,6 +16,7 @@
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "world/vehicle_orders.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -120,6 +121,38 @@ TEST_F(FarmPanelsScreenshot, TheFarmAndFieldPanelsDrawEveryPartAtBothScales)
         farm->m_aVehicleSlots[1].m_pOrder = nullptr;
         panel->setBuilding(nullptr, false);
     }
+}
+
+// An empty list says so on its first line, centred over the list; the text
+// is the parchment colour the panels write in, the rest of the line is bare.
+TEST_F(FarmPanelsScreenshot, AnEmptyFieldListSaysNoFieldsAreAssigned)
+{
+    m_h->input().m_vScreen = vec2(kFarmShotWidth, kFarmShotHeight);
+    auto* farm = m_h->spawn(new ent::building_grain_farm());
+    farm->m_eState = ent::building::ACTIVE;
+    uiFieldList list(vec2(40, 60), hud::scaledSize(340, 245), farm);
+    list.fill();
+    const wstr none = hud::tr("No fields assigned");
+    const float width = hud::textWidth(none);
+    ASSERT_GT(width, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    list.draw();
+    const content::Image frame = readFrame();
+    keep(frame, "empty_field_list.png");
+    const auto parchmentPixels = [&](float left, float right) {
+        int n = 0;
+        const vec3 ink = hud::kParchment * 255.0f;
+        for (int y = 60; y < 60 + 24; ++y)
+            for (int x = static_cast<int>(left); x < static_cast<int>(right); ++x) {
+                const content::Colour c = frame.get(x, y);
+                n += std::abs(c.r - ink.x) < 40.0f && std::abs(c.g - ink.y) < 40.0f && std::abs(c.b - ink.z) < 40.0f;
+            }
+        return n;
+    };
+    const float textLeft = 40.0f + (list.m_vSize.x - width) * 0.5f;
+    EXPECT_GT(parchmentPixels(textLeft, textLeft + width), 20) << "the line is written";
+    EXPECT_EQ(parchmentPixels(40.0f, textLeft - 2.0f), 0) << "and centred";
+    EXPECT_EQ(parchmentPixels(textLeft + width + 2.0f, 40.0f + list.m_vSize.x), 0);
 }
 
 } // namespace

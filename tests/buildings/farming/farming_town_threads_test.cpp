@@ -15,9 +15,14 @@
 // from the town's own materials, and its posts opened through its panel; the
 // pens' posts are taken, while the slaughterhouse's, men's only, waits in a
 // town whose men all work. The coop's loop is heard once it stands.
+//
+// The grain farm: chosen on the build bar, raised and staffed, its fields
+// drawn corner by corner after "Add field" in its panel, one over trees. In
+// the panel a plough is ordered and taken back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,9 +30,13 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_scrollable_box.h"
+#include "app/window_procedure.h"
 #include "buildings/farming/building_chick_farm.h"
+#include "buildings/farming/building_grain_farm.h"
+#include "buildings/farming/building_grain_field.h"
 #include "buildings/farming/building_hopyard.h"
 #include "buildings/farming/building_orchard.h"
 #include "buildings/farming/building_pigsty.h"
@@ -36,17 +45,26 @@
 #include "core/utf.h"
 #include "hud/list_panel_rows.h"
 #include "hud/ui_building_properties.h"
+#include "hud/ui_field_list.h"
+#include "hud/ui_message_queue.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
+#include "hud/ui_vehicle_slot_buttons.h"
+#include "platform/window_messages.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/field_drawing.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/scenario_town.h"
 #include "world/map_view.h"
+#include "world/tree_instance.h"
+#include "world/vehicle_orders.h"
 
 namespace {
 
 using ent::building;
+using ent::building_grain_farm;
+using ent::building_grain_field;
 using ent::building_hopyard;
 using ent::building_orchard;
 
@@ -54,6 +72,9 @@ constexpr int kYardLookEvery = 20;
 constexpr double kYardMonth = scenarioTown::GAME_MONTH;
 constexpr int kOrchardWorkers = 2;
 constexpr int kThatchers = 4;
+constexpr int kFarmWorkers = 2;
+// The shortest side a field may have, and a little more.
+constexpr float kFieldSide = 160.0f;
 
 class FarmingTownThreads : public scenarioSuite {
 protected:
@@ -63,10 +84,34 @@ protected:
             most, kYardLookEvery, [] {}, done);
     }
     static vec2 centreOf(const uiBox* b) { return b->m_vPosition + b->m_vSize * 0.5f; }
+    // Selects the building and lets its panel slide in.
+    static uiBuildingProperties& showPanel(building* b)
+    {
+        world().selectBuilding(b);
+        for (int i = 0; i < 60; ++i) town().frame();
+        return *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
+    }
+    static uiFieldList* fieldListOf(uiBuildingProperties& panel)
+    {
+        for (uiBox* child : panel.m_aChildren)
+            if (auto* l = dynamic_cast<uiFieldList*>(child)) return l;
+        return nullptr;
+    }
+    // The field the player has just laid out: the world's newest.
+    static building_grain_field* fieldJustDrawn()
+    {
+        for (int i = world().m_aBuildings.size() - 1; i >= 0; --i)
+            if (auto* f = dynamic_cast<building_grain_field*>(world().m_aBuildings[i])) return f;
+        return nullptr;
+    }
 
     static inline building_orchard* s_orchard = nullptr;
     static inline building_hopyard* s_hopyard = nullptr;
     static inline building* s_thatchery = nullptr;
+    static inline building_grain_farm* s_farm = nullptr;
+    // The field drawn over trees, then the fields in the order drawn.
+    static inline building_grain_field* s_wooded = nullptr;
+    static inline std::vector<building_grain_field*> s_fields;
 };
 
 TEST_F(FarmingTownThreads, ThePlayerPlacesAnOrchardFromTheBarAndAHopyardByName)
@@ -207,6 +252,105 @@ TEST_F(FarmingTownThreads, ThePensAndTheSlaughterhouseAreBuiltStaffedAndHeard)
     for (const recordingAudio::loop& l : audio.m_aLoops)
         loopHeard = loopHeard || l.m_sFile == "sounds/chicken_loop.wav";
     EXPECT_TRUE(loopHeard) << "the coop's loop started through the audio seam";
+}
+
+// The grain farm, chosen on the build bar and raised by the camp's builders.
+// The young town has nobody out of work: the player lets the thatchers and
+// the clay diggers go, their sites' work being done, and opens the farm's
+// posts.
+TEST_F(FarmingTownThreads, AGrainFarmFromTheBarIsRaisedAndStaffed)
+{
+    s_farm = dynamic_cast<building_grain_farm*>(town().placeFromBuildBar("building_grain_farm"));
+    ASSERT_NE(s_farm, nullptr) << "no valid place for a farm: " << town().ghostProblems();
+    bool posts = false;
+    const bool staffed = runUntil(6 * kYardMonth, [&] {
+        // The posts are opened once, as the player opens them.
+        if (s_farm->m_eState == building::ACTIVE && !posts) {
+            posts = true;
+            for (const char* kind : {"building_thatchery", "building_clay_pit"})
+                for (building* b : town().buildingsOfKind(kind)) closePostsAsThePanelDoes(*b);
+            EXPECT_EQ(openPostsAsThePanelDoes(*s_farm, kFarmWorkers), kFarmWorkers);
+        }
+        return !s_farm->m_aWorkers.isEmpty();
+    });
+    printDay("FarmingTownThreads", "the farm works");
+    ASSERT_TRUE(staffed) << stateOf(s_farm);
+}
+
+// "Add field" in the farm's panel starts a wheat field; its corners are
+// clicked on the ground. One field is drawn over wild trees, whose site
+// waits for them to be felled.
+TEST_F(FarmingTownThreads, FieldsDrawnCornerByCornerJoinTheFarmOneOverTrees)
+{
+    ASSERT_NE(s_farm, nullptr);
+    std::string refusal;
+    // Over trees: a square centred on a wild tree near the farm.
+    std::vector<const TreeInstance*> near;
+    for (const TreeInstance* t : world().m_aTrees) {
+        const float d = std::hypot(t->m_vPos.x - s_farm->m_vPos.x, t->m_vPos.z - s_farm->m_vPos.z);
+        if (t->m_iState == TreeInstance::WILD && t->m_flScale > 0.0f && d > 300.0f && d < 1500.0f) near.push_back(t);
+    }
+    std::sort(near.begin(), near.end(), [&](const TreeInstance* a, const TreeInstance* b) {
+        return std::hypot(a->m_vPos.x - s_farm->m_vPos.x, a->m_vPos.z - s_farm->m_vPos.z) <
+               std::hypot(b->m_vPos.x - s_farm->m_vPos.x, b->m_vPos.z - s_farm->m_vPos.z);
+    });
+    for (size_t i = 0; i < near.size() && i < 40 && !s_wooded; ++i) {
+        const vec3 at = near[i]->m_vPos - vec3(kFieldSide * 0.5f, 0, kFieldSide * 0.5f);
+        if (drawSquareFieldFromPanel(town(), *s_farm, "Add field", at, kFieldSide, refusal))
+            s_wooded = fieldJustDrawn();
+    }
+    ASSERT_NE(s_wooded, nullptr) << "no field could be drawn over trees; the last refusal: " << refusal;
+    EXPECT_FALSE(s_wooded->m_aTreesToRemove.isEmpty()) << "the field covers trees to fell";
+    // Two more on open ground, ring by ring round the farm.
+    for (float r = 300.0f; r < 1500.0f && s_fields.size() < 2; r += 90.0f)
+        for (int k = 0; k < 8 && s_fields.size() < 2; ++k) {
+            const float a = static_cast<float>(k) * 0.785398f;
+            const vec3 at = s_farm->m_vPos + vec3(r * std::cos(a), 0, r * std::sin(a));
+            if (drawSquareFieldFromPanel(town(), *s_farm, "Add field", at, kFieldSide, refusal))
+                s_fields.push_back(fieldJustDrawn());
+        }
+    ASSERT_EQ(s_fields.size(), 2u) << "the last refusal: " << refusal;
+    s_fields.insert(s_fields.begin(), s_wooded);
+    for (building_grain_field* f : s_fields) {
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->m_pFarm, s_farm) << "a field drawn from the farm's panel joins it";
+        EXPECT_EQ(f->corners().size(), 4);
+        EXPECT_GT(f->workUnitCount(), 0);
+        EXPECT_GT(f->m_iPlantCount, 0);
+    }
+    EXPECT_EQ(s_farm->m_aFields.size(), 3);
+    EXPECT_EQ(s_wooded->m_eState, building::CLEARING_TREES) << "it waits for the trees to go";
+}
+
+// In the farm's panel, as the player does: a plough is ordered by its
+// place and, as the town has neither carpenter nor oxen, the warning says
+// so and the order waits in the world's list until the right click takes
+// it back.
+TEST_F(FarmingTownThreads, TheFarmPanelOrdersAPloughAndTakesItBack)
+{
+    ASSERT_EQ(s_fields.size(), 3u);
+    uiBuildingProperties& panel = showPanel(s_farm);
+    uiFarmInventoryButton* place = nullptr;
+    for (uiBox* child : panel.m_aChildren)
+        if (auto* b = dynamic_cast<uiFarmInventoryButton*>(child); b && !place) place = b;
+    ASSERT_NE(place, nullptr);
+    auto& queue = *static_cast<uiMessageQueue*>(world().m_pMessageQueue);
+    town().click(centreOf(place));
+    order* plough = s_farm->m_aVehicleSlots[0].m_pOrder;
+    ASSERT_NE(plough, nullptr);
+    EXPECT_TRUE(world().m_aOrders.contains(plough));
+    bool warned = false;
+    for (int i = 0; i < queue.rowCount(); ++i)
+        warned = warned || queue.row(i)->m_sText == hud::tr("Need 2 adult oxen and a staffed carpenter building");
+    EXPECT_TRUE(warned) << "the town is told what the order waits for";
+    town().moveTo(centreOf(place));
+    wndProc(nullptr, WM_RBUTTONDOWN, 0, 0);
+    wndProc(nullptr, WM_RBUTTONUP, 0, 0);
+    EXPECT_EQ(s_farm->m_aVehicleSlots[0].m_pOrder, nullptr);
+    EXPECT_FALSE(world().m_aOrders.contains(plough));
+
+    ASSERT_NE(fieldListOf(panel), nullptr);
+    EXPECT_EQ(fieldListOf(panel)->m_aItems.size(), 3) << "the list shows the fields drawn";
 }
 
 } // namespace

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "buildings/building_resource.h"
+#include "buildings/town/building_hata.h"
 #include "core/calendar.h"
 #include "ent/citizen.h"
+#include "ent/family.h"
 #include "ent/livestock_animal.h"
 #include "tests/buildings/farming/grain_field_world.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/recording_seams.h"
+#include "world/nav/plowed_links.h"
+#include "world/road_link.h"
 
 namespace {
 
@@ -321,6 +328,60 @@ TEST_F(GrainFieldSeason, RemovalGivesBackOnlyTheLastRunsAndRemembersWornSoil)
     EXPECT_EQ(t.world().m_iFieldInstanceCount, crops - g->m_iPlantCount);
     EXPECT_EQ(t.world().m_iPlowedLinksCount, links - g->m_aPlowedRowLengths.size());
     EXPECT_EQ(t.world().m_aSoilZones.size(), 1);
+}
+
+// A village house's garden beds take plowed marks of their own among the
+// fields'. A field removed while the beds' marks lie after its own, or one
+// laid and removed after them, leaves every bed mark as the house wrote it.
+TEST_F(GrainFieldSeason, RemovingAFieldLeavesAGardenBedsFurrowsAlone)
+{
+    f->m_flPloughProgress = 1.0f;
+    f->updatePlowedLinks();
+    auto* house = dynamic_cast<ent::building_hata*>(findEntityCreator("building_hata")());
+    ASSERT_NE(house, nullptr);
+    house->setPosition(vec3(-600.0f, 0.0f, 900.0f));
+    t.room.hw.spawn(house);
+    house->m_eState = ent::building::PLACING;
+    house->updateYard();
+    house->m_eState = ent::building::ACTIVE;
+    auto* family = new ent::family();
+    t.world().m_aFamilies.push(family);
+    house->setFamily(family);
+    ASSERT_FALSE(house->m_aGardenBeds.isEmpty());
+    struct mark {
+        float length, alpha;
+    };
+    std::vector<mark> beds;
+    int bedsEnd = 0;
+    for (const yardPiece& bed : house->m_aGardenBeds)
+        for (int k = 0; k < bed.m_iFurrowCount; ++k) {
+            const RoadLink* l = plowedLinkAt(t.world(), bed.m_iFirstFurrow + k);
+            ASSERT_NE(l, nullptr);
+            beds.push_back({l->length, l->alpha});
+            bedsEnd = std::max(bedsEnd, bed.m_iFirstFurrow + k + 1);
+        }
+    ASSERT_GT(bedsEnd, f->m_iFirstPlowedLink + f->m_iPlowedLinkCount) << "the beds' marks follow the field's";
+    const auto bedsUntouched = [&] {
+        size_t i = 0;
+        for (const yardPiece& bed : house->m_aGardenBeds)
+            for (int k = 0; k < bed.m_iFurrowCount; ++k, ++i) {
+                const RoadLink* l = plowedLinkAt(t.world(), bed.m_iFirstFurrow + k);
+                if (!l || l->length != beds[i].length || l->alpha != beds[i].alpha) return false;
+            }
+        return true;
+    };
+
+    f->startDemolish();
+    EXPECT_EQ(t.world().m_iPlowedLinksCount, bedsEnd) << "an older field gives nothing back";
+    EXPECT_TRUE(bedsUntouched());
+
+    building_grain_field* later = t.drawField(squareCorners(300, 300, 200, 200), 6, t.farm);
+    EXPECT_EQ(later->m_iFirstPlowedLink, bedsEnd);
+    later->m_flPloughProgress = 1.0f;
+    later->updatePlowedLinks();
+    later->startDemolish();
+    EXPECT_EQ(t.world().m_iPlowedLinksCount, bedsEnd) << "the newest field gives back only its own marks";
+    EXPECT_TRUE(bedsUntouched());
 }
 
 } // namespace

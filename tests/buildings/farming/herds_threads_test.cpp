@@ -40,6 +40,7 @@
 #include "platform/virtual_keys.h"
 #include "platform/window_messages.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/field_drawing.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_town.h"
 #include "trade/ui_deal_dialog.h"
@@ -101,10 +102,6 @@ protected:
             if (auto* t = dynamic_cast<T*>(child); t && t->m_bVisible && (!fits || fits(t))) return t;
         return nullptr;
     }
-    static uiButton* buttonCaptioned(uiBox& box, const char* caption)
-    {
-        return childOf<uiButton>(box, [&](uiButton* b) { return b->m_sText == hud::tr(caption); });
-    }
     // Replaces the text of a row's amount box as the player types it.
     static void typeAmount(int row, int amount)
     {
@@ -114,42 +111,6 @@ protected:
         for (int i = box->m_sEditText.length(); i > 0; --i) key(VK_BACK);
         for (const char c : std::to_string(amount)) wndProc(nullptr, WM_CHAR, static_cast<uint64_t>(c), 0);
     }
-    // Clicks "Add pasture" in the shed's panel and clicks the corners of a
-    // square of this side from `at`, as the player does with them in view.
-    // False (the ghost cancelled) when a corner is refused or out of view.
-    static bool layPasture(building* shed, const vec3& at, float side)
-    {
-        uiBuildingProperties& panel = showPanel(shed);
-        uiButton* add = buttonCaptioned(panel, "Add pasture");
-        if (!add) return false;
-        town().click(middleOf(add));
-        if (!w().m_pHover || !w().m_pHover->isGrainField()) return false;
-        // The pointer rests over the map while the view moves, so that the
-        // map does not scroll under it at the screen's edge; the view's
-        // target keeps its offset from the point asked for, so the second
-        // look brings the square to the middle.
-        town().moveTo(vec2(700.0f, scenarioTown::SCREEN_HEIGHT * 0.5f));
-        const vec3 middle = at + vec3(side * 0.5f, 0, side * 0.5f);
-        town().lookAt(middle);
-        town().lookAt(middle - (w().m_vCameraTarget - middle));
-        const vec3 corners[4] = {at, at + vec3(side, 0, 0), at + vec3(side, 0, side), at + vec3(0, 0, side)};
-        for (int k = 0; k < 4; ++k) {
-            const vec2 p =
-                town().screenPointOf(vec3(corners[k].x, w().getTerrainHeight(corners[k], false), corners[k].z));
-            const bool inView =
-                p.x > 0.0f && p.x < panel.m_vPosition.x && p.y > 0.0f && p.y < scenarioTown::SCREEN_HEIGHT;
-            if (inView) town().moveTo(p);
-            if (!inView || !w().m_bPlacementValid) {
-                s_refusal = "corner " + std::to_string(k) + (inView ? ": " + town().ghostProblems() : " out of view");
-                w().cancelPlacement();
-                return false;
-            }
-            town().click(p);
-        }
-        w().mergeNewEntities();
-        return !w().m_pHover;
-    }
-
     static inline std::string s_refusal;
     static inline building* s_thatchery = nullptr;
     static inline building* s_post = nullptr;
@@ -274,7 +235,8 @@ TEST_F(HerdsThreads, AddPastureLaysAPastureTheHerdGrazesInTheSeason)
     for (float r = 150.0f; r < 1200.0f && !laid; r += 90.0f)
         for (int k = 0; k < 8 && !laid; ++k) {
             const float a = static_cast<float>(k) * 0.785398f;
-            laid = layPasture(s_shed, s_shed->m_vPos + vec3(r * std::cos(a), 0, r * std::sin(a)), side);
+            const vec3 at = s_shed->m_vPos + vec3(r * std::cos(a), 0, r * std::sin(a));
+            laid = drawSquareFieldFromPanel(town(), *s_shed, "Add pasture", at, side, s_refusal);
         }
     ASSERT_TRUE(laid) << "no pasture could be laid near the cowshed; the last refusal at " << s_refusal;
     s_pasture = dynamic_cast<ent::building_grain_field*>(s_shed->m_pPasture);

@@ -1,0 +1,61 @@
+#include "tests/support/field_drawing.h"
+
+#include "app/ui/ui_button.h"
+#include "buildings/building.h"
+#include "hud/hud_drawing.h"
+#include "hud/ui_building_properties.h"
+#include "tests/support/scenario_town.h"
+#include "world/map_view.h"
+
+uiBox* panelButtonCaptioned(uiBox& panel, const char* caption)
+{
+    const wstr text = hud::tr(caption);
+    for (uiBox* child : panel.m_aChildren)
+        if (auto* b = dynamic_cast<uiButton*>(child); b && b->m_bVisible && b->m_sText == text) return b;
+    return nullptr;
+}
+
+bool drawSquareFieldFromPanel(scenarioTown& town, ent::building& owner, const char* caption, const vec3& at, float side,
+                              std::string& refusal)
+{
+    uiMapView& w = town.world();
+    auto& panel = *static_cast<uiBuildingProperties*>(w.m_pBuildingProperties);
+    if (w.m_pSelected != &owner || panel.m_pBuilding != &owner || !panel.m_bVisible) {
+        w.selectBuilding(&owner);
+        // The panel slides in frame by frame.
+        for (int i = 0; i < 60; ++i) town.frame();
+    }
+    uiBox* add = panelButtonCaptioned(panel, caption);
+    if (!add) {
+        refusal = std::string("the panel shows no \"") + caption + "\"";
+        return false;
+    }
+    town.click(add->m_vPosition + add->m_vSize * 0.5f);
+    if (!w.m_pHover || !w.m_pHover->isGrainField()) {
+        refusal = std::string("\"") + caption + "\" started no field";
+        w.cancelPlacement();
+        return false;
+    }
+    // The pointer rests over the map while the view moves, so that the map
+    // does not scroll under it at the screen's edge; the view's target
+    // keeps its offset from the point asked for, so the second look brings
+    // the square to the middle.
+    town.moveTo(vec2(700.0f, scenarioTown::SCREEN_HEIGHT * 0.5f));
+    const vec3 middle = at + vec3(side * 0.5f, 0, side * 0.5f);
+    town.lookAt(middle);
+    town.lookAt(middle - (w.m_vCameraTarget - middle));
+    const vec3 corners[4] = {at, at + vec3(side, 0, 0), at + vec3(side, 0, side), at + vec3(0, 0, side)};
+    for (int k = 0; k < 4; ++k) {
+        const vec2 p = town.screenPointOf(vec3(corners[k].x, w.getTerrainHeight(corners[k], false), corners[k].z));
+        const bool inView = p.x > 0.0f && p.x < panel.m_vPosition.x && p.y > 0.0f && p.y < scenarioTown::SCREEN_HEIGHT;
+        if (inView) town.moveTo(p);
+        if (!inView || !w.m_bPlacementValid) {
+            refusal = "corner " + std::to_string(k) + (inView ? ": " + town.ghostProblems() : " out of view");
+            w.cancelPlacement();
+            return false;
+        }
+        town.click(p);
+    }
+    w.mergeNewEntities();
+    return !w.m_pHover;
+}
