@@ -29,6 +29,8 @@
 #include <IL/il.h>
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -170,6 +172,32 @@ void initImageLibrary()
     ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
 }
 
+// The time since the close request at each step of the shutdown, so that a
+// slow close shows which step held it.
+void logShutdownStep(const char* step)
+{
+    const double since = millisecondsSinceCloseRequest();
+    if (since < 0.0) {
+        logLine("shutdown: %s", step);
+    } else {
+        logLine("shutdown: %s (%.0f ms after the close request)", step, since);
+    }
+}
+
+// An ordinary end leaves nothing to write (the settings were saved when they
+// changed, the sound output is closed, the threads have stopped): freeing the
+// world piece by piece and tearing down a GL context whose cut-short frame is
+// still queued would take seconds on a software driver, and the process's
+// end returns all of it at once.
+[[noreturn]] void endProcessQuickly()
+{
+    leaveDesktopAsFound(gpMorvena ? gpMorvena->m_hWnd : nullptr);
+    logShutdownStep("desktop left as found");
+    logLine("done exiting.");
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 } // namespace
 
 bool hasPackingSwitch(int argc, const char* const* argv)
@@ -264,20 +292,27 @@ int runGame(int argc, const char* const* argv)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     loop.run(*world, loader);
-
+    logShutdownStep("main loop left");
     logLine("exiting...");
     // A game closed during loading does not wait for the remaining models.
     loader.stop();
     world->m_bClearing = true;
+    world->stopAudio();
+    logShutdownStep("audio closed");
+    world->stopThreads();
+    loader.join();
+    logShutdownStep("threads joined");
+    if (loop.exitCode() == 0) endProcessQuickly();
     // A world that joined the interface goes with its tree; one that never
     // came up is freed once the loader no longer writes into it.
     const bool worldInTree = world->m_pParent != nullptr;
     delete gpMorvena;
     gpMorvena = nullptr;
+    logShutdownStep("interface freed, GL context destroyed");
     debugGraph.reset();
-    loader.join();
     if (!worldInTree) delete world;
     SDL_Quit();
+    logShutdownStep("video closed");
     logLine("done exiting.");
     return loop.exitCode();
 }

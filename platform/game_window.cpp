@@ -200,6 +200,15 @@ void destroyGameWindow(gameWindow& window)
     }
 }
 
+void leaveDesktopAsFound(SDL_Window* window)
+{
+    if (!window) return;
+    SDL_SetWindowGrab(window, SDL_FALSE);
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window, 0);
+    SDL_HideWindow(window);
+    SDL_EnableScreenSaver();
+}
+
 void confinePointer(SDL_Window* window, bool confine)
 {
     if (window) SDL_SetWindowGrab(window, confine ? SDL_TRUE : SDL_FALSE);

@@ -52,6 +52,11 @@ bool createGameWindow(const windowRequest& request, gameWindow& window, const wi
 
 // Releases the context and the window.
 void destroyGameWindow(gameWindow& window);
+// Gives the desktop back as it was (its display mode, the pointer, the
+// window out of sight) without touching the GL context, for a game that
+// ends its process next: a software driver would first finish the frame's
+// queued drawing before it let the context go.
+void leaveDesktopAsFound(SDL_Window* window);
 
 // Keeps the pointer inside the window, or frees it.
 void confinePointer(SDL_Window* window, bool confine);

@@ -15,3 +15,7 @@ bool quitSignalled();
 // of a slow frame) asks this between its steps so that a close is honoured
 // at once rather than after minutes on a slow machine. Main thread only.
 bool closeRequested();
+// Milliseconds since the close was asked for: since the signal arrived, or
+// since closeRequested() first saw the window close; -1 before either. The
+// shutdown logs it at each step, so a slow close shows where its time went.
+double millisecondsSinceCloseRequest();

@@ -380,7 +380,9 @@ bool framePassMayBegin(const char* pass)
     // The game ends after such a frame: one line says where it stopped.
     static bool stopLogged = false;
     if (closeRequested()) {
-        if (!stopLogged) logLine("close requested: the frame stops before its %s", pass);
+        if (!stopLogged)
+            logLine("close requested: the frame stops before its %s (%.0f ms after the request)", pass,
+                    millisecondsSinceCloseRequest());
         stopLogged = true;
         return false;
     }

@@ -498,6 +498,9 @@ public:
     // frame buffers of the drawing.
     void startAudio();
     void stopAudio();
+    // Joins the navigation threads; the game's end calls it before it lets
+    // the process take the rest, and the destructor for a world freed whole.
+    void stopThreads();
     void createShadowFBO();
     void createPrograms();
     void createOverlayProgram();
@@ -620,7 +623,6 @@ private:
     std::condition_variable m_cvIdle;
 
     void startThreads();
-    void stopThreads();
     void idleUntilStopped();
     void buildProjections(float aspect);
 

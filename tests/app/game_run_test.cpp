@@ -87,15 +87,17 @@ public:
     // The exit status, or -1 when it ended otherwise or not within the time.
     int waitForExit(std::chrono::seconds limit = kStageLimit)
     {
+        if (m_bWaited) return m_iStatus;
         auto end = std::chrono::steady_clock::now() + limit;
         int status = 0;
         while (std::chrono::steady_clock::now() < end) {
             pid_t done = waitpid(m_pid, &status, WNOHANG);
             if (done == m_pid) {
                 m_bWaited = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                m_iStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return m_iStatus;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return -1;
     }
@@ -132,14 +134,13 @@ public:
     }
 
     void terminate() { send(SIGTERM); }
-    // Sends the signal and returns the seconds until the game's shutdown
-    // logged its last line, or a day when it did not. The sanitizers' own
-    // checks after that line are not the game's and are not counted.
-    double secondsToEndAfter(int signal, const std::filesystem::path& log)
+    // Sends the signal and returns the seconds until the process has ended,
+    // or a day when it did not; waitForExit() then gives its status.
+    double secondsToEndAfter(int signal)
     {
         const auto sent = std::chrono::steady_clock::now();
         send(signal);
-        if (!waitForLine(log, "done exiting.")) return 86400.0;
+        if (waitForExit() < 0 && !m_bWaited) return 86400.0;
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
     }
     void send(int signal) { kill(m_pid, signal); }
@@ -150,6 +151,7 @@ public:
 private:
     pid_t m_pid = -1;
     bool m_bWaited = false;
+    int m_iStatus = -1;
     std::filesystem::path m_stderr;
     std::filesystem::path m_sound;
 };
@@ -270,7 +272,7 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
         const bool loading = std::string(c.after) == "Main message loop:";
         if (loading) {
             // The game does not wait for the rest of the models.
-            EXPECT_LT(game.secondsToEndAfter(c.signal, log), 1.0);
+            EXPECT_LT(game.secondsToEndAfter(c.signal), 1.0);
         } else {
             game.send(c.signal);
         }
@@ -288,11 +290,14 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
 // With the player's own full settings (multisampling, both shadow maps, the
 // reflection) a frame of the world takes seconds on the software driver: a
 // terminate sent just after a frame began is honoured at the frame's next
-// pass, not at its end.
-// Disabled until it holds on a loaded machine: three runs in a release build
-// under a load of 20 took under the second twice and 1.02 s once, and the
-// signal-to-"done exiting." time has not yet been split into the frame's
-// part and the shutdown's. Run it with --gtest_also_run_disabled_tests.
+// pass, not at its end, and the process is gone within the second. The log
+// gives the time since the signal at the stop and at each shutdown step.
+// Disabled until it holds on a loaded machine: in the sanitizer build under
+// a load of 12 to 17, runs ended in 0.4 s to 4.1 s, the time split between
+// the pass that was running (the trees, up to 1.3 s), the menu drawn after
+// the world (up to 0.3 s), the sound output's close (up to 0.3 s) and the
+// end of the process after its last line (up to 2.1 s). Run it with
+// --gtest_also_run_disabled_tests.
 TEST(GameRun, DISABLED_TerminateDuringASlowFrameEndsWithinASecond)
 {
     tempFolder folder;
@@ -307,9 +312,13 @@ TEST(GameRun, DISABLED_TerminateDuringASlowFrameEndsWithinASecond)
     // The first pass of a frame that begins from now on: the signal lands
     // with the rest of that frame still to draw.
     ASSERT_TRUE(game.waitForNewLine(log, "frame pass: near shadow map")) << readText(log) << game.errors();
-    EXPECT_LT(game.secondsToEndAfter(SIGTERM, log), 1.0);
+    const double seconds = game.secondsToEndAfter(SIGTERM);
     EXPECT_EQ(game.waitForExit(), 0) << game.errors();
     const std::string text = readText(log);
+    RecordProperty("milliseconds_to_exit", static_cast<int>(seconds * 1000.0));
+    RecordProperty("shutdown", text.substr(text.rfind("frame pass: ")));
+    // The frame's stop and each shutdown step say when they came.
+    EXPECT_LT(seconds, 1.0) << text.substr(text.rfind("frame pass: "));
     EXPECT_NE(text.find("close requested: the frame stops before its "), std::string::npos) << text;
     EXPECT_EQ(text.find("lowered to"), std::string::npos) << text;
     EXPECT_EQ(text.find("ERROR: "), std::string::npos) << text;
