@@ -85,7 +85,9 @@ void building_grain_farm::init()
             sacks->m_bVisible = false;
     }
     if (m_aFenceSections.isEmpty()) createFence(str("fence14sections.tst"));
-    m_bManagerVacant = true;
+    // The place only: the player opens the post, and a loaded farm keeps the
+    // post as it was saved.
+    m_bHasManager = true;
     m_iMaxWorkers = 5;
     m_iVacancySex = 2;
     m_iLaborerVacancySex = 2;

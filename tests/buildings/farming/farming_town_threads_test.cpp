@@ -97,6 +97,17 @@ protected:
             if (auto* l = dynamic_cast<uiFieldList*>(child)) return l;
         return nullptr;
     }
+    // Whether a standing tree grows on the square or within a step of it:
+    // a field there would wait for foresters.
+    static bool treeStandsOn(const vec3& at, float side)
+    {
+        constexpr float margin = 40.0f;
+        for (const TreeInstance* t : world().m_aTrees)
+            if (t->m_flScale > 0.0f && t->m_vPos.x > at.x - margin && t->m_vPos.x < at.x + side + margin &&
+                t->m_vPos.z > at.z - margin && t->m_vPos.z < at.z + side + margin)
+                return true;
+        return false;
+    }
     // The field the player has just laid out: the world's newest.
     static building_grain_field* fieldJustDrawn()
     {
@@ -306,7 +317,8 @@ TEST_F(FarmingTownThreads, FieldsDrawnCornerByCornerJoinTheFarmOneOverTrees)
         for (int k = 0; k < 8 && s_fields.size() < 2; ++k) {
             const float a = static_cast<float>(k) * 0.785398f;
             const vec3 at = s_farm->m_vPos + vec3(r * std::cos(a), 0, r * std::sin(a));
-            if (drawSquareFieldFromPanel(town(), *s_farm, "Add field", at, kFieldSide, refusal))
+            if (!treeStandsOn(at, kFieldSide) &&
+                drawSquareFieldFromPanel(town(), *s_farm, "Add field", at, kFieldSide, refusal))
                 s_fields.push_back(fieldJustDrawn());
         }
     ASSERT_EQ(s_fields.size(), 2u) << "the last refusal: " << refusal;
@@ -320,6 +332,8 @@ TEST_F(FarmingTownThreads, FieldsDrawnCornerByCornerJoinTheFarmOneOverTrees)
     }
     EXPECT_EQ(s_farm->m_aFields.size(), 3);
     EXPECT_EQ(s_wooded->m_eState, building::CLEARING_TREES) << "it waits for the trees to go";
+    for (size_t i = 1; i < s_fields.size(); ++i)
+        EXPECT_TRUE(s_fields[i]->m_aTreesToRemove.isEmpty()) << "field " << i << " lies on open ground";
 }
 
 // In the farm's panel, as the player does: a plough is ordered by its

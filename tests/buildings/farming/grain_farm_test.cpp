@@ -31,6 +31,14 @@ protected:
     }
 };
 
+// The farm has a manager's place in its panel; the post opens when the
+// player opens it, not by itself.
+TEST_F(GrainFarm, AManagersPlaceWaitsForThePlayerToOpenIt)
+{
+    EXPECT_TRUE(farm->m_bHasManager);
+    EXPECT_FALSE(farm->m_bManagerVacant);
+}
+
 // Barley harvest goes first whenever there is some; among the others the
 // harvest whose grain is scarcer, ties to the earlier.
 TEST_F(GrainFarm, ThreshingTakesTheHarvestWhoseGrainIsScarcest)

@@ -43,6 +43,8 @@ struct farmRecords : grainFieldTown {
         farm->m_aIncomingAnimals.push(room.hw.spawn(new ent::cow()));
         farm->m_bSupplyForOxen = true;
         farm->m_flShortageDeadline = 1234.5f;
+        // The manager's post was opened and then filled: it is closed.
+        farm->m_bManagerVacant = false;
     }
 };
 
