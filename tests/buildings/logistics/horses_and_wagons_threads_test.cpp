@@ -3,11 +3,16 @@
 //
 // The player chooses the three on the build bar and puts them down where
 // their ghosts fit, with a clay pit and a thatchery for their clay and
-// thatch; the camp's builders raise them from the town's own materials, and
+// thatch and a well by the stable for its horses; the camp's builders raise them from the town's own materials, and
 // their panels open the posts. The stable's posts, open to
 // men and women, are taken; the shed's drivers and the carpenters are men,
-// and a young town's men all work, so those posts wait. The town with the
-// empty stable and shed saves, loads and saves again the same.
+// and a young town's men all work, so those posts wait. A town has no
+// fodder of its own yet: wheat bought from a trading town comes first, and
+// horses bought there after it stand in the stable; once a saltworks stands
+// with water and wheat of its own, the player drags its two draft horses
+// onto its wheel, and the saltworks boils salt.
+// The town with its stable, shed and saltworks saves, loads and saves again
+// the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,29 +27,44 @@
 #include "app/window_procedure.h"
 #include "buildings/logistics/building_stable.h"
 #include "buildings/logistics/building_wagon_shed.h"
+#include "buildings/production/building_saltworks.h"
 #include "core/globals.h"
 #include "core/utf.h"
+#include "ent/citizen.h"
 #include "ent/livestock_animal.h"
+#include "hud/ui_animal_list.h"
+#include "hud/ui_building_properties.h"
 #include "hud/ui_resource_button.h"
 #include "platform/virtual_keys.h"
+#include "platform/window_messages.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_town.h"
+#include "tests/support/world_map_player.h"
 #include "trade/deal.h"
 #include "trade/ui_deal_dialog.h"
 #include "trade/ui_world_map.h"
 #include "world/economy_stats.h"
 #include "world/map_view.h"
+#include "world/placement/occupied_space.h"
 
 namespace {
 
 using ent::building;
+using ent::building_saltworks;
 using ent::building_stable;
 using ent::building_wagon_shed;
 
 constexpr int kStableLookEvery = 20;
 constexpr int kStablePosts = 2;
 constexpr int kThatchers = 4;
+// The saltworks' wheel takes two draft horses.
+constexpr int kDraftHorsesBought = 2;
+constexpr int kSaltworksPosts = 2;
+constexpr int kWoodcutters = 2;
+// Fodder for the stable and the saltworks until the salt is boiled, with
+// their first stock: the town grows none.
+constexpr int kWheatBought = 1000;
 
 class HorsesAndWagonsThreads : public scenarioSuite {
 protected:
@@ -62,11 +82,131 @@ protected:
         return store ? store->getResourceAmount(type, false, false) : -1.0f;
     }
 
+    static float producedThisYear(ent::resource::type type)
+    {
+        for (const resourceStat& row : world().m_aProducedStats[0])
+            if (row.m_eType == type) return row.m_flAmount;
+        return 0.0f;
+    }
+
+    // Grown men in town without a post, who take the next post open to men.
+    static int idleMen()
+    {
+        int men = 0;
+        for (ent::base* e : world().m_aCitizens)
+            if (auto* c = dynamic_cast<ent::citizen*>(e);
+                c && c->m_flAge > 18.0f && c->m_bResident && c->isMale() && !c->getWorkplace())
+                ++men;
+        return men;
+    }
+
+    // The saltworks' posts take men only, and a young town's men all work:
+    // while one waits and no man is free, the player lets a builder go in
+    // the construction department's panel, keeping one for later sites.
+    static void freeABuilderFor(building& works)
+    {
+        if (works.m_eState != building::ACTIVE || works.m_aWorkers.size() >= works.m_iWantedWorkers || idleMen() > 0)
+            return;
+        for (building* department : town().buildingsOfKind("building_construction_department")) {
+            if (department->m_aWorkers.size() <= 1) continue;
+            for (ent::citizen* c : department->m_aWorkers)
+                if (c && c->isMale()) {
+                    letGoAsThePanelDoes(*department, *c);
+                    return;
+                }
+        }
+    }
+
+    // Horses kept here would neither starve nor thirst.
+    static bool holdsWheatAndWater(const building& b)
+    {
+        return b.getResourceAmount(ent::resource::WHEAT, false, false) > 0.0f &&
+               b.getResourceAmount(ent::resource::WATER, false, false) > 0.0f;
+    }
+
+    static std::string wheatAndWaterOf(const building& b)
+    {
+        return std::string(b.className()) + " holds wheat " +
+               std::to_string(b.getResourceAmount(ent::resource::WHEAT, false, false)) + ", water " +
+               std::to_string(b.getResourceAmount(ent::resource::WATER, false, false));
+    }
+
+    // The building's panel as a click on it opens it, once it has slid in.
+    static uiBuildingProperties& panelOpenedOn(building& b)
+    {
+        world().selectBuilding(&b);
+        for (int i = 0; i < 60; ++i) town().frame();
+        return *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
+    }
+
+    static uiHorseList* horseListIn(uiBox* panel)
+    {
+        for (uiBox* child : panel->m_aChildren)
+            if (auto* list = dynamic_cast<uiHorseList*>(child)) return list;
+        return nullptr;
+    }
+
+    // The first row of the stable's list that shows a draft horse still in
+    // the stable.
+    static uiLivestockItem* draftHorseRow(uiHorseList& list)
+    {
+        for (int i = 0; i < list.itemCount(); ++i) {
+            const auto* horse = dynamic_cast<const ent::horse*>(list.item(i)->m_pAnimal);
+            if (horse && horse->m_bDraft && !horse->m_pDestination) return list.item(i);
+        }
+        return nullptr;
+    }
+
+    // The middle of the ground the building stands on, where the player
+    // points at it.
+    static vec3 middleOfGround(const building& b)
+    {
+        for (const occupiedSpace& space : world().m_aOccupiedSpace) {
+            if (space.m_pOwner != &b || space.m_bPath || space.m_aPolygon.isEmpty()) continue;
+            vec3 sum;
+            for (const vec3& p : space.m_aPolygon) sum = sum + p;
+            const vec3 middle = sum * (1.0f / static_cast<float>(space.m_aPolygon.size()));
+            return vec3(middle.x, world().getTerrainHeight(middle, false), middle.z);
+        }
+        return b.m_vPos;
+    }
+
+    // The player presses on the row, drags the pointer out of the panel and
+    // lets go over the building where the camera shows it.
+    static void dragRowOnto(const uiLivestockItem& row, const building& target)
+    {
+        const vec3 ground = middleOfGround(target);
+        town().moveTo(row.m_vPosition + vec2(10, 10));
+        wndProc(nullptr, WM_LBUTTONDOWN, 0, 0);
+        town().moveTo(vec2(scenarioTown::SCREEN_WIDTH * 0.5f, scenarioTown::SCREEN_HEIGHT * 0.5f));
+        town().lookAt(ground);
+        for (int i = 0; i < 2; ++i) town().frame();
+        town().moveTo(town().screenPointOf(ground));
+        wndProc(nullptr, WM_LBUTTONUP, 0, 0);
+    }
+
+    // The stable's horses for a failure's message: draft or not, and where
+    // each is sent.
+    static std::string herdOf(const building_stable& stable)
+    {
+        std::string out;
+        for (const ent::agent* a : stable.m_aHorses) {
+            const auto* horse = dynamic_cast<const ent::horse*>(a);
+            if (!horse) continue;
+            out += horse->m_bDraft ? "draft" : horse->m_bMale ? "stallion" : "mare";
+            out += horse->m_pDestination ? " (sent) " : " ";
+        }
+        return out;
+    }
+
     static inline building_stable* s_stable = nullptr;
     static inline building_wagon_shed* s_shed = nullptr;
     static inline building* s_carpentry = nullptr;
     static inline building* s_thatchery = nullptr;
     static inline int s_horseTown = -1;
+    static inline building_saltworks* s_saltworks = nullptr;
+    static inline building* s_well = nullptr;
+    static inline building* s_post = nullptr;
 };
 
 TEST_F(HorsesAndWagonsThreads, ThePlayerPlacesAStableAWagonShedAndACarpentryFromTheBar)
@@ -76,6 +216,8 @@ TEST_F(HorsesAndWagonsThreads, ThePlayerPlacesAStableAWagonShedAndACarpentryFrom
     ASSERT_NE(town().placeFromBuildBar("building_clay_pit"), nullptr) << town().ghostProblems();
     s_stable = dynamic_cast<building_stable*>(town().placeFromBuildBar("building_stable"));
     ASSERT_NE(s_stable, nullptr) << "no valid place for a stable: " << town().ghostProblems();
+    s_well = town().placeFromBuildBar("building_well", s_stable->m_vPos, 150.0f, 800.0f);
+    ASSERT_NE(s_well, nullptr) << "no valid place for a well by the stable: " << town().ghostProblems();
     s_shed = dynamic_cast<building_wagon_shed*>(town().placeFromBuildBar("building_wagon_shed"));
     ASSERT_NE(s_shed, nullptr) << "no valid place for a wagon shed: " << town().ghostProblems();
     s_carpentry = town().placeFromBuildBar("building_carpenter");
@@ -102,11 +244,12 @@ TEST_F(HorsesAndWagonsThreads, TheBuildersRaiseThemAndTheStablesPanelHiresItsKee
                     opened[i] = openPostsAsThePanelDoes(*kinds[i], i == 0 ? kStablePosts : 1) > 0;
                 all = all && opened[i];
             }
-            return all && s_stable->m_aWorkers.size() == kStablePosts;
+            return all && s_stable->m_aWorkers.size() == kStablePosts && s_well->m_eState == building::ACTIVE;
         });
     ASSERT_TRUE(done) << stateOf(s_stable) << "; " << stateOf(s_shed) << "; " << stateOf(s_carpentry) << "; "
-                      << stateOf(s_thatchery) << "; store holds wood, clay, thatch " << storeHolds(ent::resource::WOOD)
-                      << ", " << storeHolds(ent::resource::CLAY) << ", " << storeHolds(ent::resource::THATCH);
+                      << stateOf(s_thatchery) << "; " << stateOf(s_well) << "; store holds wood, clay, thatch "
+                      << storeHolds(ent::resource::WOOD) << ", " << storeHolds(ent::resource::CLAY) << ", "
+                      << storeHolds(ent::resource::THATCH);
     printDay("HorsesAndWagons", "the stable, the shed and the carpentry stand; the stable's keepers came");
     EXPECT_EQ(s_shed->m_iWantedWorkers, 1) << "the panel opened a driver's post";
     EXPECT_EQ(s_carpentry->m_iWantedWorkers, 1) << "the panel opened a carpenter's post";
@@ -115,9 +258,39 @@ TEST_F(HorsesAndWagonsThreads, TheBuildersRaiseThemAndTheStablesPanelHiresItsKee
     EXPECT_TRUE(s_stable->m_aHorses.isEmpty());
 }
 
+// The saltworks is chosen on the build bar once the stable stands, after
+// a forestry for the firewood it boils with; the builders raise both and
+// their panels open the posts. Woodcutters fell in pairs, so the forestry's
+// pair is hired before the saltworks' posts open to the next freed men.
+TEST_F(HorsesAndWagonsThreads, ThePlayerPlacesASaltworksThatTheBuildersRaise)
+{
+    ASSERT_NE(s_stable, nullptr);
+    building* forestry = town().placeFromBuildBar("building_forestry");
+    ASSERT_NE(forestry, nullptr) << "no valid place for a forestry: " << town().ghostProblems();
+    s_saltworks = dynamic_cast<building_saltworks*>(town().placeFromBuildBar("building_saltworks"));
+    ASSERT_NE(s_saltworks, nullptr) << "no valid place for a saltworks: " << town().ghostProblems();
+    bool opened = false, woodcutters = false;
+    const bool staffed = town().runUntil(
+        scenarioTown::GAME_YEAR / 2, kStableLookEvery, [] {},
+        [&] {
+            if (!woodcutters && forestry->m_eState == building::ACTIVE)
+                woodcutters = openPostsAsThePanelDoes(*forestry, kWoodcutters) == kWoodcutters;
+            freeABuilderFor(*forestry);
+            const bool pair = forestry->m_aWorkers.size() >= kWoodcutters;
+            if (pair && !opened && s_saltworks->m_eState == building::ACTIVE)
+                opened = openPostsAsThePanelDoes(*s_saltworks, kSaltworksPosts) == kSaltworksPosts;
+            if (opened) freeABuilderFor(*s_saltworks);
+            return opened && pair && !s_saltworks->m_aWorkers.isEmpty();
+        });
+    ASSERT_TRUE(staffed) << stateOf(s_saltworks) << "; " << stateOf(forestry) << "; idle men: " << idleMen();
+    printDay("HorsesAndWagons", "the saltworks stands with a worker");
+    EXPECT_FALSE(s_saltworks->hasAnimals());
+}
+
 // The world map opens contact with a land town that offers horses: the
-// trading post is built and its manager's post opened in its panel, and the
-// map's "Send messenger" sends one.
+// trading post is built, its manager's post and a carrier's post for the
+// traders' loads opened in its panel, and the map's "Send messenger" sends
+// one.
 TEST_F(HorsesAndWagonsThreads, ATradingPostsManagerSendsAMessengerFromTheWorldMap)
 {
     ASSERT_NE(s_stable, nullptr);
@@ -127,17 +300,21 @@ TEST_F(HorsesAndWagonsThreads, ATradingPostsManagerSendsAMessengerFromTheWorldMa
     const bool managed = town().runUntil(
         scenarioTown::GAME_YEAR / 2, kStableLookEvery, [] {},
         [&] {
-            if (!opened && post->m_eState == building::ACTIVE) opened = openManagerPostAsThePanelDoes(*post);
-            return post->m_pManager != nullptr;
+            if (!opened && post->m_eState == building::ACTIVE)
+                opened = openManagerPostAsThePanelDoes(*post) && openPostsAsThePanelDoes(*post, 1) == 1;
+            return post->m_pManager != nullptr && !post->m_aWorkers.isEmpty();
         });
-    ASSERT_TRUE(managed) << stateOf(post) << (opened ? ", manager's post open" : "");
+    ASSERT_TRUE(managed) << stateOf(post) << (opened ? ", manager's and carrier's posts open" : "");
+    s_post = post;
     world().toggleWorldMap();
     ASSERT_TRUE(map().m_bVisible);
+    // The saltworks' wheel wants draft horses: the town that sells them too.
     s_horseTown = -1;
     for (const worldMapTown& t : map().m_aTowns)
-        if (!t.m_bOurTown && !t.m_bRiver && t.m_iContactState == CONTACT_NONE && offered(t, ent::resource::HORSE) >= 1)
+        if (!t.m_bOurTown && !t.m_bRiver && t.m_iContactState == CONTACT_NONE &&
+            offered(t, ent::resource::HORSE) >= 1 && offered(t, ent::resource::DRAFT_HORSE) >= kDraftHorsesBought)
             s_horseTown = t.m_iIndex;
-    ASSERT_GE(s_horseTown, 0) << "no land town offers horses";
+    ASSERT_GE(s_horseTown, 0) << "no land town offers horses and draft horses";
     town().click(map().m_vFramePosition + map().m_aTowns[s_horseTown].m_vPosition);
     ASSERT_EQ(map().m_iSelectedTown, s_horseTown);
     ASSERT_TRUE(map().m_pSendMessengerButton->m_bVisible);
@@ -150,12 +327,49 @@ TEST_F(HorsesAndWagonsThreads, ATradingPostsManagerSendsAMessengerFromTheWorldMa
     printDay("HorsesAndWagons", "the horse town's contact is open");
 }
 
-// In the deal dialog the player buys a stallion, two mares and a draft
-// horse; the drover brings them to the stable, which pays once all stand in.
+// Horses starve within days without fodder: the player first buys wheat
+// from the horse town, which the trader unloads at the post and the
+// stable's keepers fetch along with water from the well, until the
+// messenger's contact lapses.
+TEST_F(HorsesAndWagonsThreads, WheatBoughtFromTheHorseTownReachesTheStableBeforeAnyHorse)
+{
+    ASSERT_GE(s_horseTown, 0);
+    ASSERT_NE(s_post, nullptr);
+    ASSERT_EQ(map().m_aTowns[s_horseTown].m_iContactState, CONTACT_OPEN);
+    worldMapPlayer player(town());
+    ASSERT_TRUE(player.open());
+    const bool dealt = player.makeDeal(s_horseTown, ent::resource::WHEAT, true, {kWheatBought});
+    if (map().m_bVisible) world().toggleWorldMap();
+    ASSERT_TRUE(dealt) << "the deal dialog did not take the wheat deal";
+    ASSERT_EQ(map().m_aDeals.size(), 1);
+    // The wheat comes near the end of the month a messenger's contact lasts:
+    // the horses are bought through a contact of their own.
+    const bool stocked = town().runUntil(
+        scenarioTown::GAME_YEAR / 2, kStableLookEvery, [] {},
+        [] {
+            return map().m_aDeals.isEmpty() && holdsWheatAndWater(*s_stable) &&
+                   map().m_aTowns[s_horseTown].m_iContactState == CONTACT_NONE;
+        });
+    ASSERT_TRUE(stocked) << wheatAndWaterOf(*s_stable) << "; " << stateOf(s_post) << "; contact "
+                         << map().m_aTowns[s_horseTown].m_iContactState << "; " << player.dealsOnTheMap();
+    printDay("HorsesAndWagons", "the stable holds wheat and water");
+}
+
+// A second messenger opens the horse town again; in the deal dialog the
+// player buys a stallion, a mare and two draft horses; the drover brings
+// them to the stable, which pays once all stand in.
 TEST_F(HorsesAndWagonsThreads, TheHorseDealBringsHorsesPaidForOnceAllStandInTheStable)
 {
     ASSERT_GE(s_horseTown, 0);
-    ASSERT_EQ(map().m_aTowns[s_horseTown].m_iContactState, CONTACT_OPEN);
+    ASSERT_TRUE(holdsWheatAndWater(*s_stable));
+    worldMapPlayer player(town());
+    ASSERT_TRUE(player.open());
+    ASSERT_TRUE(player.sendMessenger(s_horseTown)) << "the lapsed town's panel offered no messenger";
+    world().toggleWorldMap();
+    ASSERT_TRUE(town().runUntil(
+        scenarioTown::GAME_YEAR / 2, kStableLookEvery, [] {},
+        [] { return map().m_aTowns[s_horseTown].m_iContactState == CONTACT_OPEN; }));
+    printDay("HorsesAndWagons", "the horse town's contact is open again");
     world().toggleWorldMap();
     town().click(map().m_vFramePosition + map().m_aTowns[s_horseTown].m_vPosition);
     uiResourceButton* horses = nullptr;
@@ -165,7 +379,7 @@ TEST_F(HorsesAndWagonsThreads, TheHorseDealBringsHorsesPaidForOnceAllStandInTheS
     town().click(centreOf(horses));
     uiDealDialog& dialog = *map().m_pDealDialog;
     ASSERT_TRUE(dialog.m_bVisible);
-    const char* wanted[] = {"1", "2", "1"};
+    const char* wanted[] = {"1", "1", "2"};
     for (int row = 0; row < uiDealDialog::MAX_ROWS; ++row) {
         ASSERT_NE(dialog.amountEdit(row), nullptr);
         town().click(centreOf(dialog.amountEdit(row)));
@@ -207,6 +421,59 @@ TEST_F(HorsesAndWagonsThreads, TheHorseDealBringsHorsesPaidForOnceAllStandInTheS
     }
 }
 
+// Once the saltworks' men have fetched water and wheat for the wheel's
+// horses, the player drags the two draft horses, one at a time, out of the
+// stable's list onto it; the keepers lead them over.
+TEST_F(HorsesAndWagonsThreads, TwoDraftHorsesAreDraggedFromTheStableOntoTheSaltworksWheel)
+{
+    ASSERT_NE(s_saltworks, nullptr);
+    ASSERT_EQ(s_saltworks->m_eState, building::ACTIVE);
+    const bool stocked = town().runUntil(
+        scenarioTown::GAME_MONTH, kStableLookEvery, [] {}, [] { return holdsWheatAndWater(*s_saltworks); });
+    ASSERT_TRUE(stocked) << wheatAndWaterOf(*s_saltworks) << "; " << stateOf(s_saltworks);
+    std::vector<ent::livestock_animal*> sent;
+    for (int i = 0; i < kDraftHorsesBought; ++i) {
+        uiHorseList* list = horseListIn(&panelOpenedOn(*s_stable));
+        ASSERT_NE(list, nullptr) << "the stable's panel shows no horse list";
+        uiLivestockItem* row = draftHorseRow(*list);
+        ASSERT_NE(row, nullptr) << "no draft horse left in the list of " << list->itemCount() << " rows; "
+                                << herdOf(*s_stable);
+        ent::livestock_animal* horse = row->m_pAnimal;
+        dragRowOnto(*row, *s_saltworks);
+        EXPECT_EQ(horse->m_pDestination, s_saltworks) << "the drop sent draft horse " << i << " nowhere";
+        sent.push_back(horse);
+    }
+    world().selectBuilding(nullptr);
+    EXPECT_FALSE(s_saltworks->isHorseDriven()) << "the wheel takes no third horse";
+    const bool arrived = town().runUntil(
+        scenarioTown::GAME_MONTH, kStableLookEvery, [] {},
+        [] { return s_saltworks->m_aWorkingAnimals.size() == kDraftHorsesBought; });
+    ASSERT_TRUE(arrived) << s_saltworks->m_aWorkingAnimals.size() << " horses at the wheel, "
+                         << s_saltworks->m_aAnimalsOnTheWay.size() << " on their way; " << stateOf(s_stable);
+    printDay("HorsesAndWagons", "the draft horses stand at the saltworks' wheel");
+    for (ent::livestock_animal* horse : sent) {
+        EXPECT_FALSE(s_stable->m_aHorses.contains(horse));
+        EXPECT_EQ(horse->m_pDestination, nullptr);
+    }
+}
+
+// A worker walks the horses round the wheel for a shift, pumping brine;
+// the others boil it over the fire into salt, which is made of nothing else.
+TEST_F(HorsesAndWagonsThreads, TheHorsesTurnTheWheelAndTheSaltworksBoilsSalt)
+{
+    ASSERT_NE(s_saltworks, nullptr);
+    ASSERT_TRUE(s_saltworks->hasAnimals());
+    bool turned = false;
+    const bool salted = town().runUntil(
+        scenarioTown::GAME_MONTH * 2, kStableLookEvery, [&] { turned = turned || s_saltworks->m_bTurning; },
+        [] { return producedThisYear(ent::resource::SALT) > 0.0f; });
+    EXPECT_TRUE(turned) << "the horses never turned the wheel";
+    ASSERT_TRUE(salted) << stateOf(s_saltworks) << "; brine " << s_saltworks->m_flBrine << ", firewood "
+                        << s_saltworks->getResourceAmount(ent::resource::FIREWOOD, false, false) << ", charcoal "
+                        << s_saltworks->getResourceAmount(ent::resource::CHARCOAL, false, false);
+    printDay("HorsesAndWagons", "the saltworks boiled salt");
+}
+
 // The horses, paid for at the stable's door, stroll from there into its
 // yard and stay about it.
 TEST_F(HorsesAndWagonsThreads, TheBoughtHorsesStrollIntoTheStablesYard)
@@ -237,6 +504,9 @@ TEST_F(HorsesAndWagonsThreads, TheTownWithItsStableAndShedSavesLoadsAndSavesAgai
     s_shed = nullptr;
     s_carpentry = nullptr;
     s_thatchery = nullptr;
+    s_saltworks = nullptr;
+    s_well = nullptr;
+    s_post = nullptr;
     ASSERT_TRUE(same);
     EXPECT_EQ(town().buildingsOfKind("building_stable").size(), 1u);
     EXPECT_EQ(town().buildingsOfKind("building_wagon_shed").size(), 1u);
