@@ -378,3 +378,31 @@ void scenarioSuite::printDay(const char* label, const char* what)
 {
     std::printf("[ %s ] day %.0f: %s\n", label, world().getGameTime() / scenarioTown::GAME_YEAR * 365.0, what);
 }
+
+int scenarioSuite::idleMen()
+{
+    int men = 0;
+    for (ent::base* e : world().m_aCitizens)
+        if (auto* c = dynamic_cast<ent::citizen*>(e);
+            c && c->m_flAge > 18.0f && c->m_bResident && c->isMale() && !c->getWorkplace())
+            ++men;
+    return men;
+}
+
+float scenarioSuite::producedThisYear(int resourceType)
+{
+    for (const resourceStat& row : world().m_aProducedStats[0])
+        if (row.m_eType == resourceType) return row.m_flAmount;
+    return 0.0f;
+}
+
+vec3 scenarioSuite::groundMiddleOf(const ent::building& b)
+{
+    for (const occupiedSpace& space : world().m_aOccupiedSpace) {
+        if (space.m_pOwner != &b || space.m_bPath || space.m_aPolygon.isEmpty()) continue;
+        vec3 sum;
+        for (const vec3& p : space.m_aPolygon) sum = sum + p;
+        return sum * (1.0f / static_cast<float>(space.m_aPolygon.size()));
+    }
+    return b.m_vPos;
+}

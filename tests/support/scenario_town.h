@@ -165,6 +165,14 @@ protected:
     // The game day of the town's clock, printed with the suite's label.
     static void printDay(const char* label, const char* what);
 
+    // Grown men in town without a post, who take the next post open to men.
+    static int idleMen();
+    // What the town's statistics book as made this year.
+    static float producedThisYear(int resourceType);
+    // The middle of the ground a building stands on, where the player points
+    // at it; its own position when it holds no ground.
+    static vec3 groundMiddleOf(const ent::building& b);
+
     // Saves the town under `name` in a user folder of its own, loads that
     // file and saves again. Whether it loaded and whether the two files are
     // the same byte for byte (else where they part). The entities held

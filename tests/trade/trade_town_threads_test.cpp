@@ -215,16 +215,6 @@ protected:
         return count;
     }
 
-    static int idleMen()
-    {
-        int men = 0;
-        for (ent::base* e : world().m_aCitizens)
-            if (auto* c = dynamic_cast<ent::citizen*>(e);
-                c && c->m_flAge > 18.0f && c->m_bResident && c->isMale() && !c->getWorkplace())
-                ++men;
-        return men;
-    }
-
     // The woodcutters are men, and a young town's men are the camp's
     // builders: while the forestry waits for one and no man is free, the
     // player lets a builder go in the construction department's panel,
@@ -246,6 +236,21 @@ protected:
     {
         return "contact state " + std::to_string(map().m_aTowns[t].m_iContactState) + ", selected town " +
                std::to_string(map().m_iSelectedTown) + ", treasury " + std::to_string(world().m_flTreasury);
+    }
+
+    // A land town that no messenger has reached yet: the named one, unless a
+    // messenger of its own has come visiting and opened the contact first.
+    static int landTownWithoutContact(const char* name)
+    {
+        const auto untouched = [](const worldMapTown& t) {
+            return !t.m_bOurTown && !t.m_bRiver && t.m_iIndex != s_landTown && t.m_iContactState == CONTACT_NONE &&
+                   t.m_flContactTimer == 0.0f;
+        };
+        const int named = player().townNamed(name);
+        if (named >= 0 && untouched(map().m_aTowns[named])) return named;
+        for (const worldMapTown& t : map().m_aTowns)
+            if (untouched(t)) return t.m_iIndex;
+        return -1;
     }
 
     static float moneyOf(moneyStats::field field) { return world().m_moneyThisYear[field]; }
@@ -503,7 +508,7 @@ TEST_F(TradeTownThreads, ACharcoalSaleSavesMidDealAndIsLoadedAndPaid)
             runUntil(2 * kTradeMonth, [] { return map().m_aTowns[s_landTown].m_iContactState == CONTACT_OPEN; }));
         ASSERT_TRUE(player().open());
     }
-    const int third = player().townNamed("Balakliya");
+    const int third = landTownWithoutContact("Balakliya");
     ASSERT_GE(third, 0);
     const bool sent = player().sendMessenger(third);
     if (!sent) map().setVisible(false);

@@ -82,24 +82,6 @@ protected:
         return store ? store->getResourceAmount(type, false, false) : -1.0f;
     }
 
-    static float producedThisYear(ent::resource::type type)
-    {
-        for (const resourceStat& row : world().m_aProducedStats[0])
-            if (row.m_eType == type) return row.m_flAmount;
-        return 0.0f;
-    }
-
-    // Grown men in town without a post, who take the next post open to men.
-    static int idleMen()
-    {
-        int men = 0;
-        for (ent::base* e : world().m_aCitizens)
-            if (auto* c = dynamic_cast<ent::citizen*>(e);
-                c && c->m_flAge > 18.0f && c->m_bResident && c->isMale() && !c->getWorkplace())
-                ++men;
-        return men;
-    }
-
     // The saltworks' posts take men only, and a young town's men all work:
     // while one waits and no man is free, the player lets a builder go in
     // the construction department's panel, keeping one for later sites.
@@ -157,18 +139,12 @@ protected:
         return nullptr;
     }
 
-    // The middle of the ground the building stands on, where the player
-    // points at it.
+    // The middle of the ground the building stands on, on the terrain, where
+    // the player points at it.
     static vec3 middleOfGround(const building& b)
     {
-        for (const occupiedSpace& space : world().m_aOccupiedSpace) {
-            if (space.m_pOwner != &b || space.m_bPath || space.m_aPolygon.isEmpty()) continue;
-            vec3 sum;
-            for (const vec3& p : space.m_aPolygon) sum = sum + p;
-            const vec3 middle = sum * (1.0f / static_cast<float>(space.m_aPolygon.size()));
-            return vec3(middle.x, world().getTerrainHeight(middle, false), middle.z);
-        }
-        return b.m_vPos;
+        const vec3 middle = groundMiddleOf(b);
+        return vec3(middle.x, world().getTerrainHeight(middle, false), middle.z);
     }
 
     // The player presses on the row, drags the pointer out of the panel and

@@ -278,24 +278,6 @@ protected:
             freeAManAsThePanelDoes();
     }
 
-    // Grown men in town without a post, who take the next post open to men.
-    static int idleMen()
-    {
-        int men = 0;
-        for (ent::base* e : world().m_aCitizens)
-            if (auto* c = dynamic_cast<ent::citizen*>(e);
-                c && c->m_flAge > 18.0f && c->m_bResident && c->isMale() && !c->getWorkplace())
-                ++men;
-        return men;
-    }
-
-    static float producedThisYear(resource::type type)
-    {
-        for (const resourceStat& row : world().m_aProducedStats[0])
-            if (row.m_eType == type) return row.m_flAmount;
-        return 0.0f;
-    }
-
     static std::string stockOf(building* b)
     {
         std::string text = "stock:";

@@ -103,17 +103,6 @@ protected:
             seen.boatAtTheBoatyard = seen.boatAtTheBoatyard || seen.repairPlan;
     }
 
-    // Grown men in town without a post, who take the next post open to men.
-    static int idleMen()
-    {
-        int men = 0;
-        for (ent::base* e : world().m_aCitizens)
-            if (auto* c = dynamic_cast<ent::citizen*>(e);
-                c && c->m_flAge > 18.0f && c->m_bResident && c->isMale() && !c->getWorkplace())
-                ++men;
-        return men;
-    }
-
     // The boat posts take men only, and the camp has few: when one waits
     // and no man is free, the player lets a builder go in the construction
     // department's panel, keeping one for the sites still to raise.
@@ -128,13 +117,6 @@ protected:
                     return;
                 }
         }
-    }
-
-    static float producedThisYear(resource::type type)
-    {
-        for (const resourceStat& row : world().m_aProducedStats[0])
-            if (row.m_eType == type) return row.m_flAmount;
-        return 0.0f;
     }
 
     static float importedThisYear(resource::type type)
@@ -158,19 +140,6 @@ protected:
             if (s.m_pVehicle && s.m_pVehicle->isFishingBoat() && !s.m_bAwaitingVehicle && !s.m_bAwaitingRelocation)
                 return static_cast<ent::fishing_boat*>(s.m_pVehicle);
         return nullptr;
-    }
-
-    // The middle of the ground the building stands on, where the player
-    // points at it.
-    static vec3 groundOf(const building& b)
-    {
-        for (const occupiedSpace& space : world().m_aOccupiedSpace) {
-            if (space.m_pOwner != &b || space.m_bPath || space.m_aPolygon.isEmpty()) continue;
-            vec3 sum;
-            for (const vec3& p : space.m_aPolygon) sum = sum + p;
-            return sum * (1.0f / static_cast<float>(space.m_aPolygon.size()));
-        }
-        return b.m_vPos;
     }
 
     static vehicleSlot* slotOf(building_fishery& dock, const ent::base* boat)
@@ -396,7 +365,7 @@ TEST_F(FisheryScenarioThreads, ThePlayerDragsABoatToTheSecondDock)
     printDay("second dock built");
     EXPECT_EQ(s_secondDock->getBoatIslandId(), s_dock->getBoatIslandId()) << "the docks lie on one water";
     ASSERT_TRUE(runUntil(kFisheryMonth, [] { return s_boat->m_eMode == ent::agent::MODE_IDLE; })) << boatState();
-    const vec3 ground = groundOf(*s_secondDock);
+    const vec3 ground = groundMiddleOf(*s_secondDock);
     town().lookAt(ground);
     const vec2 pointer = town().screenPointOf(vec3(ground.x, world().getTerrainHeight(ground, false), ground.z));
     bool offered = false, dropOn = false;
