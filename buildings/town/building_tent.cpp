@@ -16,7 +16,7 @@ const vec2 kPropSpots[building_tent::PROP_SPOTS] = {
 };
 
 // The first two are the same box: boxes turn up twice as often.
-const char* const kPropModels[] = {
+const char* const kTentPropModels[] = {
     "namet02_box.tst", "namet02_box.tst",    "namet02_basket.tst",  "namet02_barrel.tst",
     "prop_barrel.tst", "namet02_bucket.tst", "namet02_basket2.tst",
 };
@@ -66,7 +66,7 @@ void building_tent::init()
         if (draws.coin()) continue;
         const float heading = draws.draw01() * 360.0f - 180.0f;
         const int model = static_cast<int>(std::floor(draws.draw01() * 6.999f));
-        townKit::addPart(*this, kPropModels[model], nullptr, vec3(x, 0.0f, z), heading);
+        townKit::addPart(*this, kTentPropModels[model], nullptr, vec3(x, 0.0f, z), heading);
     }
 }
 

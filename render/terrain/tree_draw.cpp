@@ -8,6 +8,7 @@
 #include "app/morvena.h"
 #include "ent/base.h"
 #include "platform/gl_functions.h"
+#include "platform/quit_signals.h"
 #include "render/frame_render.h"
 #include "render/pass_chunks.h"
 #include "render/programs/program_builder.h"
@@ -25,6 +26,9 @@ constexpr float kLodFadeStart = 1000.0f;
 constexpr float kFadeLength = 500.0f;
 // The far shadow map skips low-detail trees this close.
 constexpr float kFarShadowLodFrom = 500.0f;
+// On a software driver a forest of draws takes a second or more: a close
+// asked for meanwhile is looked for after every few of them.
+constexpr int kDrawsBetweenCloseChecks = 8;
 
 void addGroups(const uiMapView& w, int kind, int chunk, bool lod, float opacity, std::vector<treeDraw>& draws)
 {
@@ -153,7 +157,12 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
     int kind = -1;
     bool lodPhase = false;
     float opacity = -1.0f;
+    int sinceCheck = 0;
     for (const treeDraw& d : draws) {
+        if (++sinceCheck == kDrawsBetweenCloseChecks) {
+            sinceCheck = 0;
+            if (closeRequested()) break;
+        }
         const treeSpecies& s = m_aTreeSpecies[d.m_iKind];
         if (d.m_bLod && !lodPhase) {
             drawGhostTree();
