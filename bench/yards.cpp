@@ -1,8 +1,12 @@
 // Fenced yards. One frame of an orchard ghost: the preview's planting
 // positions, the way to the gate and the placement test (goal: under 0.5 ms);
 // a finished hopyard's stakes near the camera handed to the renderer (goal:
-// under 0.2 ms of draw submission).
+// under 0.2 ms of draw submission). The ghost frame also counts the heap
+// allocations of one warm frame (goal: none).
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
 
 #include "buildings/building_placement.h"
 #include "buildings/entity_creators.h"
@@ -10,6 +14,43 @@
 #include "buildings/farming/building_orchard.h"
 #include "core/random.h"
 #include "tests/support/headless_map_view.h"
+
+namespace {
+
+std::atomic<long> gAllocations{0};
+
+} // namespace
+
+// Every allocation of this program (new, the lists' own blocks) reaches the
+// C library's allocator through these, so a frame's count is the difference
+// of two readings. The sanitizer builds own these names: there nothing is
+// counted and the counter reads -1.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kCountingAllocations = false;
+#else
+constexpr bool kCountingAllocations = true;
+extern "C" {
+void* __libc_malloc(std::size_t size) noexcept;
+void* __libc_calloc(std::size_t count, std::size_t size) noexcept;
+void* __libc_realloc(void* p, std::size_t size) noexcept;
+
+void* malloc(std::size_t size) noexcept
+{
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) noexcept
+{
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) noexcept
+{
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, size);
+}
+}
+#endif
 
 namespace {
 
@@ -32,7 +73,9 @@ void BM_OrchardGhostFrame(benchmark::State& state)
     // Neighbours to snap against.
     for (int i = 0; i < 20; ++i) yardAt<ent::building_orchard>(h, "building_orchard", vec3(300.0f * i, 0, 1500));
     int positions = 0;
+    long allocations = 0;
     for (auto _ : state) {
+        const long before = gAllocations.load(std::memory_order_relaxed);
         ghost->setDefaultCorners();
         ghost->snapCorners();
         ghost->layYard();
@@ -42,8 +85,11 @@ void BM_OrchardGhostFrame(benchmark::State& state)
         placementFlags flags;
         flags.clear();
         benchmark::DoNotOptimize(ghost->checkPlacement(flags));
+        allocations = gAllocations.load(std::memory_order_relaxed) - before;
     }
     state.counters["positions"] = positions;
+    // The last frame's, by then warm.
+    state.counters["allocations"] = kCountingAllocations ? static_cast<double>(allocations) : -1.0;
 }
 BENCHMARK(BM_OrchardGhostFrame)->Unit(benchmark::kMicrosecond);
 
