@@ -5,6 +5,7 @@
 
 #include "buildings/building_draw.h"
 #include "buildings/fence_section.h"
+#include "buildings/production/building_watermill.h"
 #include "ent/building_part.h"
 #include "render/programs/strip_program.h"
 #include "tests/buildings/building_geometry_fixture.h"
@@ -34,6 +35,9 @@ protected:
         modelFile flag = object_test::quadRow(1, "wall.png");
         for (size_t i = 0; i < flag.aVertices.size(); ++i) flag.aVertices[i].iBone = static_cast<int>(i % 3);
         addModel("construction_flag.tst", flag, object_test::ANIMATED);
+        // Four squares from x 0 to 40: where a mill foams.
+        writeTexture("foam.png", 230, 230, 230);
+        addModel("foam.tst", object_test::quadRow(4, "foam.png"));
         buildPrograms();
         const int body = modelIndex("body.tst");
         const int site = modelIndex("site.tst");
@@ -175,6 +179,33 @@ TEST_F(BuildingDrawGL, TheWorldTakesItsRendererAwayWhenItGoes)
     m_world.reset();
     buildingRenderer& now = currentBuildingRenderer();
     EXPECT_EQ(dynamic_cast<glBuildingRenderer*>(&now), nullptr);
+}
+
+// The water pass draws the foam where a mill's wheel dips into the river,
+// with the foam program and the static models' vertex array bound.
+TEST_F(BuildingDrawGL, AWorkingWatermillFoamsWhereItsWheelMeetsTheWater)
+{
+    map().createFoamProgram();
+    ASSERT_NE(map().m_iFoamProgram, 0u);
+    const auto foamPixels = [this](ent::building& mill) {
+        clear();
+        glBindVertexArray(map().m_iStaticModelsVAO);
+        glUseProgram(map().m_iFoamProgram);
+        mill.drawFoam(topDown(), mat4());
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return drawnPixels();
+    };
+    auto* mill = m_world->spawn(new ent::building_watermill());
+    ASSERT_EQ(mill->m_iFoamModel, modelIndex("foam.tst"));
+    // The wheel dips in at (38, 0, 20) of the mill: the foam's strip starts
+    // at the view's centre and runs out of its right edge.
+    mill->m_vPos = vec3(-38, 0, -25);
+    mill->updateTransforms();
+    mill->m_eState = building::PLACING;
+    EXPECT_EQ(foamPixels(*mill), 0) << "a ghost foams";
+    mill->m_eState = building::ACTIVE;
+    const int stripInView = kSide * kSide * (20 * 10) / (40 * 40);
+    EXPECT_NEAR(foamPixels(*mill), stripInView, kSide) << "20 by 10 of the strip in the 40 by 40 view";
 }
 
 } // namespace
