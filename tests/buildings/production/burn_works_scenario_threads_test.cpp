@@ -1,25 +1,22 @@
 // The works that burn, in a town started as a player starts it: a charcoal
 // pile and a lime kiln chosen on the build bar, a brickworks and a sand pit
 // whose ghosts are started by name (the bar does not offer them), a clay pit,
-// a forestry for the firewood and a warehouse that stores the quicklime. The
-// camp's builders raise them, the panels open the posts, the town's laborers
-// and its carts bring the inputs, and the works burn on the game clock. The
-// only goods handed to the town are named below: the limestone and stone of
-// a mining camp that cannot mine yet, and hides for the tannery and
-// wheat for the distillery, which only farms, pastures and traders bring.
-// A tannery chosen on the build bar and a distillery started by name join
-// the works. The tannery tans nothing here: its salt comes only from a
-// saltworks turned by horses, or from traders, and this town has neither.
-// Then a smithy, a limeworks, a weaver and a tailor are chosen on the bar
-// and a brewery, a dairy and a pottery started by name; the builders the
-// player lets go staff the posts only men take. The smithy forges the camp's
-// iron with the pile's charcoal, the limeworks slakes the kiln's quicklime
-// with well water, the weaver weaves hemp that traders would bring (laid in
-// the warehouse) and the tailor sews its textile into clothes, and the
-// distillery mashes. The town with them is saved, loaded and saved again,
-// and in the loaded town the player puts down the wind and water mills.
-// The town has no houses: its families leave in the winter, so the run
-// stays within the first summer.
+// a forestry for the firewood, a warehouse that stores the quicklime and a
+// trading post for the tannery's salt. The camp's builders raise them, the
+// panels open the posts, the town's laborers and its carts bring the
+// inputs, and the works burn on the game clock. The only goods handed to the town are named below: the limestone and
+// stone of a mining camp that cannot mine yet, and hides for the tannery and wheat for the distillery, which only
+// farms, pastures and traders bring. A tannery chosen on the build bar and a distillery started by name join the works,
+// and the player buys salt from a land town on the world map (only traders and a saltworks turned by horses bring
+// salt). Then a smithy, a limeworks, a weaver and a tailor are chosen on the bar and a brewery, a dairy and a pottery
+// started by name; the builders the player lets go staff the posts only men take. The smithy forges the camp's iron
+// with the pile's charcoal and the limeworks slakes the kiln's quicklime with well water. The player raises the
+// forestry's bark limit and sizes the tannery's batch down; the tannery's man gathers the hides, the forestry's bark,
+// the limeworks' lime, the traders' salt and well water, and the batch tans. The weaver weaves hemp that traders would
+// bring (laid in the warehouse), the tailor sews its textile into clothes, and the distillery mashes. The town with
+// them is saved, loaded and saved again, and in the loaded town the player puts down the wind and water mills. The town
+// has no houses: its families leave in the winter, so the run stays within the first summer. A batch tans for six
+// months, longer than this town lives: its leather is not awaited here.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +31,9 @@
 #include "app/ui/ui_main_frame.h"
 #include "app/ui/ui_radio.h"
 #include "app/ui/ui_scrollable_box.h"
+#include "app/ui/ui_slider_bar.h"
+#include "app/ui/ui_static.h"
+#include "app/window_procedure.h"
 #include "buildings/building.h"
 #include "buildings/logistics/building_warehouse.h"
 #include "buildings/production/building_brickworks.h"
@@ -59,11 +59,14 @@
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
 #include "hud/ui_supply_options.h"
+#include "platform/window_messages.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/hud_rig.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_plans.h"
 #include "tests/support/scenario_town.h"
+#include "tests/support/traded_goods.h"
+#include "tests/support/world_map_player.h"
 #include "world/camp.h"
 #include "world/map_view.h"
 
@@ -91,6 +94,15 @@ constexpr float kHidesInStore = 500.0f;
 constexpr float kWheatInStore = 500.0f;
 // What a trader would sell of hemp: ten of the weaver's steps.
 constexpr float kHempInStore = 500.0f;
+// The tannery's batch the player sizes on its slider, 20 of the slider's
+// 500 hides: its bark is less than a peeled log, its lime less than one of
+// the limeworks' steps, and the water a few trips from the well.
+constexpr float kTanneryBatchOnTheSlider = 0.04f;
+constexpr float kTanneryBatch = 20.0f;
+constexpr int kTannerySaltBought = 50;
+// The forestry's bark limit, raised to a quarter of its slider: enough for
+// the batch, while most logs still become firewood.
+constexpr float kBarkLimitOnTheSlider = 0.25f;
 
 // A trip of a citizen's current plan: what it takes where and puts where.
 struct trip {
@@ -121,6 +133,8 @@ struct burnWorksSeen {
     bool hempToTheWeaver = false, textileToTheTailor = false;
     // A worker of a workshop fetching its input with a cart.
     bool workshopInputByCart = false;
+    bool hidesToTheTannery = false, barkToTheTannery = false, limeToTheTannery = false;
+    bool saltToTheTannery = false, wellWaterToTheTannery = false;
 };
 
 // The town of the burn works, started once for the suite: every test plays
@@ -178,7 +192,22 @@ protected:
             if (planTakesAt(plan, s_kiln, resource::QUICKLIME) && planPutsAt(plan, s_warehouse, resource::QUICKLIME))
                 seen.quicklimeFetched = true;
             lookAtTheWorkshops(*c, plan, seen);
+            lookAtTheTannery(plan, seen);
         }
+    }
+
+    // A trip is seen once it carries its load: the steps it has done are
+    // gone from its plan, the step that puts the load down stays.
+    static void lookAtTheTannery(const ai::task& plan, burnWorksSeen& seen)
+    {
+        if (!s_tannery) return;
+        seen.hidesToTheTannery |= planPutsAt(plan, s_tannery, resource::COW_HIDES);
+        seen.barkToTheTannery |= planPutsAt(plan, s_tannery, resource::BARK);
+        seen.limeToTheTannery |= planPutsAt(plan, s_tannery, resource::LIME);
+        seen.saltToTheTannery |= planPutsAt(plan, s_tannery, resource::SALT);
+        for (building* well : town().buildingsOfKind("building_well"))
+            if (drawsWaterAt(plan, well) && planPutsAt(plan, s_tannery, resource::WATER))
+                seen.wellWaterToTheTannery = true;
     }
 
     static void lookAtTheWorkshops(ent::citizen& c, const ai::task& plan, burnWorksSeen& seen)
@@ -389,6 +418,63 @@ protected:
         return chosen;
     }
 
+    // The slider `pick` finds in the panel a click on the building opens,
+    // clicked at `fraction` of its length as the player clicks it; whether
+    // the panel showed it.
+    static bool slideAsThePanelDoes(building& b, const std::function<uiSliderBar*(uiBox&)>& pick, float fraction)
+    {
+        world().selectBuilding(&b);
+        for (int i = 0; i < 60; ++i) town().frame();
+        uiSliderBar* slider = nullptr;
+        if (uiBox* panel = world().m_pBuildingProperties) slider = pick(*panel);
+        if (slider) {
+            town().moveTo(slider->m_vPosition + vec2(slider->m_vSize.x * fraction, slider->m_vSize.y * 0.5f));
+            wndProc(nullptr, WM_LBUTTONDOWN, 0, 0);
+            wndProc(nullptr, WM_LBUTTONUP, 0, 0);
+        }
+        world().selectBuilding(nullptr);
+        return slider != nullptr;
+    }
+
+    // The first slider after the panel's text that reads `label`.
+    static uiSliderBar* sliderAfter(uiBox& panel, const wstr& label)
+    {
+        bool found = false;
+        for (uiBox* child : panel.m_aChildren) {
+            if (auto* text = dynamic_cast<uiStatic*>(child); text && text->m_sText == label) found = true;
+            if (auto* slider = dynamic_cast<uiSliderBar*>(child); slider && found) return slider;
+        }
+        return nullptr;
+    }
+
+    // The tannery's man, as keepAManAt finds one; once the tannery holds
+    // its lime, the limeworks' man may go too.
+    static void keepTheTanner()
+    {
+        keepAManAt(s_tannery);
+        const float lime = s_tannery->getResourceAmount(resource::LIME, false, false);
+        if (s_tannery->m_aWorkers.isEmpty() && idleMen() == 0 && lime >= s_tannery->m_iBatchSize * 0.4f)
+            letAManGoFrom(*s_limeworks, 0);
+    }
+
+    // A batch gains progress only while a hired man tends it.
+    static bool tanneryBatchTans()
+    {
+        for (const ent::tanneryBatch& b : s_tannery->m_aBatches)
+            if (b.m_flProgress > 0.0f) return true;
+        return false;
+    }
+
+    static std::string tanneryState()
+    {
+        std::string text = stateOf(s_tannery) + " with " + std::to_string(s_tannery->m_aWorkers.size()) + " workers; " +
+                           stockOf(s_tannery) + "; batches:";
+        for (const ent::tanneryBatch& b : s_tannery->m_aBatches)
+            text += " " + std::to_string(b.m_eProduct) + " of " + std::to_string(b.m_flAmount) + " at " +
+                    std::to_string(b.m_flProgress) + " neglect " + std::to_string(b.m_flNeglect);
+        return text + "; forestry " + stockOf(s_forestry) + "; limeworks " + stockOf(s_limeworks) + "; " + idleAdults();
+    }
+
     // The first entity whose own record differs between two lists of
     // records, each entity's as the saved game writes it.
     static std::vector<std::vector<unsigned char>> entityRecords(const std::filesystem::path& scratch)
@@ -444,6 +530,7 @@ protected:
     static inline ent::building_weaver* s_weaver = nullptr;
     static inline ent::building_tailor* s_tailor = nullptr;
     static inline std::vector<building*> s_unmaking;
+    static inline std::unique_ptr<tradedGoods> s_salt;
 };
 
 // The camp's builders raise one site at a time, in the order of the build
@@ -473,6 +560,10 @@ TEST_F(BurnWorksScenarioThreads, ThePlayerPlacesTheWorksFromTheBuildBarAndByName
     s_warehouse =
         dynamic_cast<ent::building_warehouse*>(town().placeFromBuildBar("building_warehouse", works, 80.0f, farthest));
     ASSERT_NE(s_warehouse, nullptr) << "no valid place for a warehouse: " << town().ghostProblems();
+    // Salt comes only from traders and from a saltworks turned by horses:
+    // the player who means to tan puts a trading post down with the works.
+    s_salt = std::make_unique<tradedGoods>(town());
+    ASSERT_TRUE(s_salt->placePost()) << s_salt->problem();
     for (building* b : {s_forestry, static_cast<building*>(s_pile), static_cast<building*>(s_kiln), s_clayPit,
                         static_cast<building*>(s_warehouse), static_cast<building*>(s_brickworks), s_sandPit})
         EXPECT_NE(b->m_eState, building::PLACING) << b->m_sTypeName.c_str() << " is still a ghost";
@@ -599,6 +690,25 @@ TEST_F(BurnWorksScenarioThreads, TheDistillerysFuelIsSwitchedInItsSupplyOptions)
     EXPECT_EQ(s_distillery->m_iFuelType, resource::CHARCOAL);
 }
 
+// The player buys salt for the tannery from a land town on the world map,
+// early, for a trader's wagon takes weeks to come. The trading post's
+// manager is a man: the brickmaker, whose bricks are fired, is let go for
+// him, and the builders stay for the workshops to come.
+TEST_F(BurnWorksScenarioThreads, ThePlayerBuysTheTannerysSaltFromALandTown)
+{
+    ASSERT_NE(s_salt, nullptr);
+    ASSERT_NE(s_tannery, nullptr);
+    const auto lookAndManThePost = [] {
+        look();
+        building& post = *s_salt->post();
+        if (post.m_eState == building::ACTIVE && !post.m_pManager && idleMen() == 0 && !letAManGoFrom(*s_brickworks, 0))
+            freeAManAsThePanelDoes();
+    };
+    ASSERT_TRUE(s_salt->buy(resource::SALT, kTannerySaltBought, 3 * kBurnMonth, kBurnLookEvery, lookAndManThePost))
+        << s_salt->problem() << "; " << stateOf(s_salt->post()) << "; " << idleAdults();
+    printDay("salt bought");
+}
+
 // The smithy, the limeworks and the two workshops are on the build bar; the
 // brewery, the dairy and the pottery are not: their ghosts are started by
 // name. They are put down after what feeds them, nearest the works.
@@ -629,9 +739,11 @@ TEST_F(BurnWorksScenarioThreads, ThePlayerPlacesTheSmithyLimeworksAndWorkshops)
 }
 
 // Every man of the camp holds a post by now: the builders, the mayor, the
-// woodcutters and the brickmaker. The tannery, without salt, would only
-// keep a man idle: the player closes its post. The posts that only men
-// take (the smithy's, the limeworks' and the distillery's) stay open until
+// woodcutters and the trading post's manager, once the brickmaker (a
+// brickmaker still at his post goes after the builders). The tannery,
+// without lime yet, would only keep a man idle: the player closes its post
+// until the lime is slaked. The posts that only men take (the smithy's, the
+// limeworks' and the distillery's) stay open until
 // the player lets builders go in the construction department's panel, one
 // at a time while such a post waits and no man is free (one builder stays
 // for the last sites), and then the brickmaker.
@@ -707,6 +819,53 @@ TEST_F(BurnWorksScenarioThreads, TheLimeworksSlakesTheKilnsQuicklimeWithWellWate
     printDay("lime slaked");
     EXPECT_TRUE(s_seen.quicklimeToTheLimeworks) << "no quicklime came from the kiln or the warehouse";
     EXPECT_TRUE(s_seen.wellWaterToTheLimeworks) << "no water came from a well";
+}
+
+// The forestry peels no bark until the player raises its limit in the
+// panel's "Production limits:", and the tannery's first batch is sized down
+// on its slider to what the town gathers soon. The tannery's post, closed
+// while the town had no lime, opens again; its man is let go elsewhere as
+// the panels do.
+TEST_F(BurnWorksScenarioThreads, ThePlayerRaisesTheBarkLimitAndSizesTheTanneryBatch)
+{
+    ASSERT_NE(s_tannery, nullptr);
+    ASSERT_EQ(s_tannery->m_eState, building::ACTIVE);
+    EXPECT_EQ(s_forestry->getStockLimit(resource::BARK), 0.0f) << "a new forestry peels no bark";
+    const wstr bark = resource::getNameByValue(resource::BARK);
+    ASSERT_TRUE(slideAsThePanelDoes(
+        *s_forestry, [&](uiBox& panel) { return sliderAfter(panel, bark); }, kBarkLimitOnTheSlider))
+        << "the forestry's panel shows no bark limit";
+    EXPECT_GE(s_forestry->getStockLimit(resource::BARK), kTanneryBatch * 10.0f);
+    const wstr batchSize = hud::tr("Batch size: ");
+    ASSERT_TRUE(slideAsThePanelDoes(
+        *s_tannery, [&](uiBox& panel) { return sliderAfter(panel, batchSize); }, kTanneryBatchOnTheSlider))
+        << "the tannery's panel shows no batch size";
+    // The pointer lands on a whole pixel of the slider.
+    EXPECT_NEAR(s_tannery->m_iBatchSize, kTanneryBatch, 2.0f);
+    ASSERT_EQ(openPostsAsThePanelDoes(*s_tannery, 1), 1);
+    // The smithy has forged what this town needs of it: its man is the
+    // first the player lets go, for the tannery.
+    letAManGoFrom(*s_smithy, 0);
+}
+
+TEST_F(BurnWorksScenarioThreads, TheTanneryGathersHidesBarkLimeSaltAndWaterAndTans)
+{
+    ASSERT_NE(s_salt, nullptr);
+    EXPECT_TRUE(runUntil(3 * kBurnMonth,
+                         [] {
+                             keepTheTanner();
+                             return tanneryBatchTans();
+                         }))
+        << tanneryState() << "; " << stateOf(s_salt->post()) << " " << stockOf(s_salt->post()) << "; "
+        << worldMapPlayer(town()).dealsOnTheMap() << "; salt in town "
+        << world().getResourceTotal(resource::SALT, false);
+    printDay("tanning");
+    EXPECT_TRUE(s_seen.hidesToTheTannery) << "no hides came from the warehouse";
+    EXPECT_TRUE(s_seen.barkToTheTannery) << "no bark came from the forestry";
+    EXPECT_TRUE(s_seen.limeToTheTannery) << "no lime came from the limeworks";
+    EXPECT_TRUE(s_seen.saltToTheTannery) << "no salt came from the trading post";
+    EXPECT_TRUE(s_seen.wellWaterToTheTannery) << "no water came from a well";
+    EXPECT_GT(producedThisYear(resource::BARK), 0.0f);
 }
 
 TEST_F(BurnWorksScenarioThreads, TheWeaversHempBecomesTextileThenTheTailorsClothes)
