@@ -75,12 +75,13 @@ public:
     static const std::vector<buildingRow>& buildingsToPlace();
 
     // Starts level06, founds the camp through the camp ghost and places
-    // every row of the table. False (with the reason in
-    // failure()) when the level does not start or the camp finds no place.
+    // every row of the table. False (with the reason in failure()) when the
+    // level does not start or the camp finds no place.
     bool start();
 
     // Runs the world's frames for this much game time; between frames the
-    // player's part is played (posts, stall goods, mining-cart orders) and
+    // player's part is played (posts, stall goods, the carpentry's supply
+    // options, mining-cart orders, builders let go) and
     // `eachFrame` is called, when given, after every frame.
     void runFor(double gameSeconds, const std::function<void()>& eachFrame = nullptr);
     // One frame and the player's part after it.
