@@ -5,20 +5,26 @@
 #include <filesystem>
 
 #include "app/morvena.h"
+#include "app/ui/ui_check_box.h"
 #include "app/ui/ui_main_frame.h"
 #include "app/ui/ui_scrollable_box.h"
 #include "assets/model.h"
 #include "assets/model_loader.h"
 #include "buildings/building.h"
+#include "buildings/logistics/building_carpenter.h"
+#include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/town/building_shop.h"
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
+#include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
 #include "hud/ui_slot_card.h"
+#include "hud/ui_supply_options.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "save/level_settings.h"
 #include "tests/app/ui/ui_world.h"
 #include "tests/support/hud_rig.h"
@@ -49,14 +55,6 @@ void clickBox(morvena& ui, uiBox& box)
     box.onLeftUp();
 }
 
-// What the stone mining camp would keep in store a month: its workers mine
-// with mining carts, whose metal parts no building of the town makes yet.
-struct townRunStandIn {
-    resource::type m_eType;
-    float m_flMonthly;
-};
-const townRunStandIn kStandInStone{resource::STONE, 600.0f};
-
 } // namespace
 
 townRun::townRun(uint32_t seed) : m_town(seed) {}
@@ -65,17 +63,26 @@ townRun::~townRun() = default;
 
 const std::vector<townRun::buildingRow>& townRun::buildingsToPlace()
 {
+    // The works behind the stone come before the houses: the pile burns
+    // the forestry's first firewood while the houses go up, and the smithy,
+    // the carpentry and the mining camp stand when the builders the houses
+    // no longer need are let go to staff them (their posts take men only,
+    // one each; the forestry keeps its pair of woodcutters). The town hall
+    // and the chapel, which take stone, come last.
     // clang-format off
     static const std::vector<buildingRow> rows = {
         {"building_clay_pit", 1, 0, {}},
-        {"building_forestry", 1, 4, {}},
+        {"building_forestry", 1, 2, {}},
         {"building_thatchery", 1, 2, {}},
         {"building_well", 1, 0, {}},
+        {"building_charcoal_pile", 1, 0, {}},
+        {"building_smithy", 1, 1, {}},
+        {"building_carpenter", 1, 1, {}},
+        {"building_stone_mining_camp", 1, 1, {}},
         {"building_hata", 8, 0, {}},
         {"building_tavern", 1, 1, {}},
         {"building_shop", 2, 1, {resource::FIREWOOD}},
         {"building_granary", 1, 1, {}},
-        {"building_carpenter", 1, 2, {}},
         {"building_cart_parking", 1, 0, {}},
         {"building_cart_shed", 1, 1, {}},
         {"building_warehouse", 1, 1, {}},
@@ -96,7 +103,6 @@ bool townRun::start()
         m_sFailure = m_town.failure();
         return false;
     }
-    supplyWhatTheMissingProducersWouldBring();
     placeTheTown();
     world().mergeNewEntities();
     return true;
@@ -127,25 +133,39 @@ std::map<resource::type, float> townRun::materialsOf(const ent::building& b)
     return materials;
 }
 
+float townRun::heldByTheTown(resource::type type)
+{
+    // The camp's stores are building sites themselves when the town is
+    // placed, which the world's totals leave out: every stock counts here.
+    double held = 0.0;
+    for (const chunk_array<ent::base*>* list : {&world().m_aBuildings, &world().m_aNewEnts})
+        for (ent::base* e : *list)
+            if (e && e->isBuilding()) held += e->getResourceAmount(type, false, false);
+    return static_cast<float>(held);
+}
+
 bool townRun::materialsExist(ent::building& b)
 {
     for (const auto& [type, amount] : materialsOf(b))
-        if (!broughtByTheTown(type) && world().getResourceTotal(type, true) < 1.0f) return false;
+        if (!broughtByTheTown(type) && heldByTheTown(type) < 1.0f) return false;
     return true;
 }
 
 bool townRun::broughtByTheTown(int resourceType)
 {
-    // The run's own clay pit digs the clay; the stand-in brings the stone.
-    return resourceType == resource::CLAY || resourceType == kStandInStone.m_eType;
+    return resourceType == resource::CLAY || resourceType == resource::STONE || resourceType == resource::LIMESTONE;
 }
 
 ent::building* townRun::campStorage() { return m_town.campStorage(); }
 
-void townRun::supplyWhatTheMissingProducersWouldBring()
+void townRun::orderMiningCartsAsThePanelDoes(ent::building_stone_mining_camp& camp)
 {
-    m_town.topUpTownStore(kStandInStone.m_eType, kStandInStone.m_flMonthly);
-    m_dNextSupply = world().getGameTime() + GAME_MONTH;
+    uiBuildingProperties panel(vec2(1500, 0), vec2(418, 781));
+    const int before = panel.m_aChildren.size();
+    camp.fillInfoPanel(&panel);
+    for (int i = before; i < panel.m_aChildren.size(); ++i)
+        if (auto* button = dynamic_cast<uiInventoryButton*>(panel.m_aChildren[i])) button->onLeftUp();
+    camp.onInfoPanelClosed(&panel, true);
 }
 
 void townRun::chooseStallGoodsAsThePanelDoes(ent::building_shop& stall, const std::vector<resource::type>& goods)
@@ -168,6 +188,28 @@ void townRun::chooseStallGoodsAsThePanelDoes(ent::building_shop& stall, const st
     stall.onInfoPanelClosed(panel, true);
 }
 
+bool townRun::tickCarryingModesAsThePanelDoes(ent::building& b, const std::vector<const char*>& captions)
+{
+    hudRig ui;
+    auto* panel = new uiBuildingProperties(vec2(1500, 0), vec2(420, 1080));
+    ui.ui.m_pRoot->addChild(panel);
+    panel->setBuilding(&b, true);
+    auto* supply = dynamic_cast<uiButton*>(panel->childWithTooltip(hud::tr("Resource supply")));
+    if (supply) clickBox(ui.ui, *supply);
+    auto* dialog = dynamic_cast<uiSupplyOptions*>(panel->m_pOptionDialog);
+    int ticked = 0;
+    if (dialog)
+        for (uiCheckBox* box : childrenOf<uiCheckBox>(*dialog))
+            for (const char* caption : captions)
+                if (box->m_sText == hud::tr(caption) && !box->isChecked()) {
+                    clickBox(ui.ui, *box);
+                    ticked += box->isChecked() ? 1 : 0;
+                }
+    // Closing the panel closes the dialog with its choices.
+    panel->setBuilding(nullptr, true);
+    return ticked == static_cast<int>(captions.size());
+}
+
 void townRun::staffFinishedBuildings()
 {
     for (placedBuilding& p : m_aPlaced) {
@@ -176,9 +218,51 @@ void townRun::staffFinishedBuildings()
         p.m_bStaffed = true;
         if (p.m_pRow->m_iPosts > 0) openPostsAsThePanelDoes(b, p.m_pRow->m_iPosts);
         if (b.m_bHasManager) openManagerPostAsThePanelDoes(b);
+        if (auto* camp = dynamic_cast<ent::building_stone_mining_camp*>(&b)) orderMiningCartsAsThePanelDoes(*camp);
+        // The carpentry fetches nothing until its supply options say how:
+        // its own men bring the wood and the smithy's metal parts.
+        if (dynamic_cast<ent::building_carpenter*>(&b))
+            tickCarryingModesAsThePanelDoes(b, {"Worker by hands", "Worker by cart"});
         if (!p.m_pRow->m_aGoods.empty())
             if (auto* stall = dynamic_cast<ent::building_shop*>(&b))
                 chooseStallGoodsAsThePanelDoes(*stall, p.m_pRow->m_aGoods);
+    }
+}
+
+bool townRun::housesWait() const
+{
+    for (const placedBuilding& p : m_aPlaced)
+        if (p.m_pBuilding->isType(str("building_hata")) && p.m_pBuilding->m_eState != ent::building::ACTIVE)
+            return true;
+    return false;
+}
+
+bool townRun::menOnlyPostWaits() const
+{
+    for (const placedBuilding& p : m_aPlaced) {
+        const ent::building& b = *p.m_pBuilding;
+        if (p.m_bStaffed && b.m_iVacancySex == MEN_ONLY && b.m_aWorkers.size() < b.m_iWantedWorkers) return true;
+    }
+    return false;
+}
+
+int townRun::idleMen()
+{
+    int men = 0;
+    for (ent::base* e : world().m_aCitizens)
+        if (auto* c = dynamic_cast<ent::citizen*>(e);
+            c && c->m_flAge > 18.0f && c->m_bResident && c->isMale() && !c->getWorkplace())
+            ++men;
+    return men;
+}
+
+void townRun::letABuilderGoForAWaitingPost()
+{
+    if (housesWait() || !menOnlyPostWaits() || idleMen() > 0) return;
+    for (ent::building* department : m_town.buildingsOfKind("building_construction_department")) {
+        if (department->m_aWorkers.size() <= BUILDERS_KEPT) continue;
+        for (ent::citizen* c : department->m_aWorkers)
+            if (c && c->isMale() && letGoAsThePanelDoes(*department, *c)) return;
     }
 }
 
@@ -203,7 +287,7 @@ void townRun::frame()
     m_town.frame();
     countDepartures();
     staffFinishedBuildings();
-    if (world().getGameTime() >= m_dNextSupply) supplyWhatTheMissingProducersWouldBring();
+    if (++m_iFrames % PLAYER_LOOKS_EVERY == 0) letABuilderGoForAWaitingPost();
 }
 
 void townRun::runFor(double gameSeconds, const std::function<void()>& eachFrame)

@@ -10,12 +10,16 @@
 // its panel. The forestry brings wood and firewood, the thatchery thatch, the
 // wells water.
 //
-// The clay comes from the town's own clay pit. Nothing else is handed to the
-// world, except for one step named for what it stands in for:
-// supplyWhatTheMissingProducersWouldBring() gives the camp storage the stone
-// of the stone mining camp, whose mining carts take metal parts that no
-// building of the town makes before a smithy stands. Kinds that come later
-// join the table of buildingsToPlace() and take their share of that step away.
+// The town raises everything it builds with from its own producers: the
+// clay from its clay pit, the stone from its stone mining camp. The camp's
+// mining carts are ordered through its slot buttons as soon as it stands;
+// the carpentry builds them with the metal parts its smithy forges from the
+// camp storage's iron and the charcoal pile's charcoal, which burns the
+// forestry's firewood; the carpentry's supply options are ticked in its
+// panel so that its men fetch the wood and the parts. The smithy, the
+// carpentry and the camp take men only: once every house stands, the player
+// lets builders go in the construction department's panel to staff them.
+// Nothing is handed to the world.
 
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +36,7 @@ namespace ent {
 class building;
 class family;
 class building_shop;
+class building_stone_mining_camp;
 } // namespace ent
 
 class townRun {
@@ -50,7 +55,7 @@ public:
         ent::building* m_pBuilding;
         const buildingRow* m_pRow;
         // Every material its construction asks for is one the town holds or
-        // the supply step brings.
+        // makes.
         bool m_bMaterialsExist;
         // Its posts have been opened (and a stall's goods chosen).
         bool m_bStaffed;
@@ -69,13 +74,14 @@ public:
     // The town of this players, in the order they build it.
     static const std::vector<buildingRow>& buildingsToPlace();
 
-    // Starts level06, founds the camp through the camp ghost, brings the first
-    // supply and places every row of the table. False (with the reason in
-    // failure()) when the level does not start or the camp finds no place.
+    // Starts level06, founds the camp through the camp ghost and places
+    // every row of the table. False (with the reason in failure()) when the
+    // level does not start or the camp finds no place.
     bool start();
 
     // Runs the world's frames for this much game time; between frames the
-    // player's part is played (posts, stall goods, the monthly supply) and
+    // player's part is played (posts, stall goods, the carpentry's supply
+    // options, mining-cart orders, builders let go) and
     // `eachFrame` is called, when given, after every frame.
     void runFor(double gameSeconds, const std::function<void()>& eachFrame = nullptr);
     // One frame and the player's part after it.
@@ -86,13 +92,14 @@ public:
     // place within reach is.
     ent::building* placeThroughTheBuildGhost(const char* type);
 
-    // The stand-in for the stone camp, which cannot mine without its carts:
-    // the camp storage (or, once it has gone, the warehouse) is topped up to
-    // a month's worth of stone.
-    void supplyWhatTheMissingProducersWouldBring();
-    // Whether the town has this construction material from its own producers
-    // or from the stand-in.
+    // Whether the town makes this construction material itself: the clay
+    // pit, the mining camp.
     static bool broughtByTheTown(int resourceType);
+    // Ticks the check boxes of these captions in the building's supply
+    // options, opened through its panel; whether all of them are ticked.
+    static bool tickCarryingModesAsThePanelDoes(ent::building& b, const std::vector<const char*>& captions);
+    // The camp's slot buttons clicked in its panel, one order a slot.
+    static void orderMiningCartsAsThePanelDoes(ent::building_stone_mining_camp& camp);
 
     // Chooses a stall's goods through the cards of its panel and the choice
     // list each card opens, on a windowless UI of its own.
@@ -119,10 +126,24 @@ private:
     void placeTheTown();
     void staffFinishedBuildings();
     void countDepartures();
+    // A post that only men take waits, no man is free and every house
+    // stands: the player lets a builder go in the construction department's
+    // panel, while it keeps BUILDERS_KEPT for the sites still to raise.
+    void letABuilderGoForAWaitingPost();
+    bool menOnlyPostWaits() const;
+    bool housesWait() const;
+    int idleMen();
     bool materialsExist(ent::building& b);
+    // What every store of the town holds of the good, sites included.
+    float heldByTheTown(ent::resource::type type);
+
+    static constexpr int32_t MEN_ONLY = 1;
+    static constexpr int BUILDERS_KEPT = 2;
+    // The player looks over the posts this often, in frames.
+    static constexpr int PLAYER_LOOKS_EVERY = 40;
 
     scenarioTown m_town;
-    double m_dNextSupply = 0.0;
+    int m_iFrames = 0;
     std::vector<placedBuilding> m_aPlaced;
     std::vector<const char*> m_aUnplaced;
     std::map<const ent::family*, int32_t> m_aFamilyReasons;

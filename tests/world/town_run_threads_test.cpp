@@ -103,10 +103,12 @@ public:
             if (resource::isFood(static_cast<resource::type>(type)))
                 food += w.getResourceTotal(static_cast<resource::type>(type), true);
         std::printf("[ town run ] day %5.0f: %3d citizens, %2d families (%d in tents), %2d/%zu built, "
-                    "food %.0f, water %.0f, firewood %.0f, families gone:",
+                    "food %.0f, water %.0f, firewood %.0f, charcoal %.0f, metal parts %.0f, stone %.0f, "
+                    "families gone:",
                     w.getGameTime() / 20000.0 * 365.0, w.countCitizens(), w.m_aFamilies.size(), tents, finished,
                     run.placed().size(), food, w.getResourceTotal(resource::DRINKING_WATER, true),
-                    w.getResourceTotal(resource::FIREWOOD, true));
+                    w.getResourceTotal(resource::FIREWOOD, true), w.getResourceTotal(resource::CHARCOAL, true),
+                    w.getResourceTotal(resource::METAL_PARTS, true), w.getResourceTotal(resource::STONE, true));
         for (const auto& [reason, count] : run.departures())
             std::printf(" %d (%s)", count, townRun::departureName(reason));
         std::printf("\n");
@@ -123,6 +125,17 @@ public:
 private:
     double m_dNextLine = 0.0;
 };
+
+// The buildings that wait for the mining camp's stone, as the run starts.
+void printWhatNeedsStone(const townRun& run)
+{
+    for (const townRun::placedBuilding& p : run.placed()) {
+        const auto materials = townRun::materialsOf(*p.m_pBuilding);
+        const auto stone = materials.find(resource::STONE);
+        if (stone != materials.end())
+            std::printf("[ town run ] %s needs %.0f stone\n", p.m_pBuilding->m_sTypeName.c_str(), stone->second);
+    }
+}
 
 bool isLivingCitizen(uiMapView& w, const ent::base* e)
 {
@@ -142,7 +155,10 @@ bool inTown(uiMapView& w, const ent::family* f)
 // its ghost, the town through the build bar and its ghost, posts opened and
 // stall goods chosen in the panels, the navigation threads finding the ways.
 // Its wood and firewood come from its forestry, its thatch from its
-// thatchery: the families are still warm and in town after the winter.
+// thatchery, its clay from its clay pit and the stone of the town hall and
+// the chapel from its mining camp, whose carts the carpentry builds with the
+// smithy's metal parts: every building is finished, and the families are
+// still warm and in town after the winter.
 TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
 {
     const auto started = std::chrono::steady_clock::now();
@@ -150,6 +166,7 @@ TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
     ASSERT_TRUE(run.start()) << run.failure();
     uiMapView& w = run.world();
     EXPECT_TRUE(run.unplaced().empty()) << "no valid place for " << run.unplaced().front();
+    printWhatNeedsStone(run);
 
     standingWatch watch;
     townDiary diary;
@@ -186,6 +203,10 @@ TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
 
     for (const townRun::placedBuilding& p : run.placed()) {
         ent::building& b = *p.m_pBuilding;
+        // The town holds or makes every material it builds with, so every
+        // building is weighed and must stand by the year's end.
+        EXPECT_TRUE(p.m_bMaterialsExist) << b.m_sTypeName.c_str()
+                                         << " waits for a material the town neither holds nor makes";
         if (p.m_bMaterialsExist) {
             EXPECT_EQ(b.m_eState, ent::building::ACTIVE) << b.m_sTypeName.c_str() << " is not finished";
         }

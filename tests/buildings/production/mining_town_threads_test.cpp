@@ -1,8 +1,12 @@
 // The town's raw materials from its own pits and rock, in a town started as
 // a player starts it: a clay pit and a stone mining camp put down through
 // the build ghost and raised by the camp's builders, the pit's clay dug and
-// taken by carts, and mining carts ordered through the camp's slot buttons
-// from the carpentry.
+// taken by carts. The camp's mining carts are ordered through its slot
+// buttons; the carpentry builds them once the smithy has forged metal parts
+// from the camp storage's iron and the charcoal pile's charcoal. The camp's
+// workers then take the carts to the deposits for stone and limestone, and
+// the town's carts fetch the stone from the camp's pile for its sites (no
+// building of this town asks for limestone).
 
 #include <gtest/gtest.h>
 
@@ -15,10 +19,10 @@
 #include "buildings/production/building_limestone_quarry.h"
 #include "buildings/production/building_stone_mining_camp.h"
 #include "ent/agent.h"
+#include "ent/citizen.h"
+#include "ent/plan_type.h"
 #include "ent/task.h"
-#include "hud/ui_building_properties.h"
-#include "hud/ui_vehicle_slot_buttons.h"
-#include "tests/support/panel_hiring.h"
+#include "tests/support/scenario_plans.h"
 #include "tests/support/scenario_town.h"
 #include "tests/support/town_run.h"
 #include "world/map_view.h"
@@ -30,35 +34,48 @@ using ent::resource;
 
 constexpr int kMiningLookEvery = 10;
 
-// What the run saw agents do at the clay pit, from the front steps of their
-// plans.
+// What the run saw agents do at the clay pit and the mining camp, from the
+// plans of the town's agents.
 struct miningDiary {
     bool dugAtThePit = false;
     bool clayFromThePit = false;
+    bool stoneFetchedByCart = false;
 
-    void look(uiMapView& w, const building* pit)
+    void look(uiMapView& w, const building* pit, const building* camp)
     {
         for (ent::base* e : w.m_aAgents) {
             auto* a = dynamic_cast<ent::agent*>(e);
             const std::shared_ptr<ai::task> plan = a ? a->getTask() : nullptr;
-            const ai::action* step = plan ? plan->front() : nullptr;
-            if (!step || step->_pEnt != pit) continue;
-            if (step->m_iKind == ai::action::DIG_CLAY) dugAtThePit = true;
-            if (step->m_iKind == ai::action::TRANSFER_RESOURCE && step->m_flAmount < 0.0f) clayFromThePit = true;
+            if (!plan) continue;
+            lookAtThePit(*plan, pit);
+            auto* c = dynamic_cast<ent::citizen*>(a);
+            if (!c || !c->getCart() || plan->m_iType == ai::PLAN_MINE_STONE || plan->m_iType == ai::PLAN_MINE_LIMESTONE)
+                continue;
+            stoneFetchedByCart |= planTakesAt(*plan, camp, resource::STONE);
         }
+    }
+
+    void lookAtThePit(const ai::task& plan, const building* pit)
+    {
+        const ai::action* step = plan.front();
+        if (!step || step->_pEnt != pit) return;
+        if (step->m_iKind == ai::action::DIG_CLAY) dugAtThePit = true;
+        if (step->m_iKind == ai::action::TRANSFER_RESOURCE && step->m_flAmount < 0.0f) clayFromThePit = true;
     }
 };
 
-// The mining carts are ordered as the player orders them: a click on each
-// slot button of the camp's panel.
-void orderMiningCartsAsThePanelDoes(ent::building_stone_mining_camp& camp)
+float minedThisYear(uiMapView& w, resource::type rock)
 {
-    uiBuildingProperties panel(vec2(1500, 0), vec2(418, 781));
-    const int before = panel.m_aChildren.size();
-    camp.fillInfoPanel(&panel);
-    for (int i = before; i < panel.m_aChildren.size(); ++i)
-        if (auto* button = dynamic_cast<uiInventoryButton*>(panel.m_aChildren[i])) button->onLeftUp();
-    camp.onInfoPanelClosed(&panel, true);
+    for (const resourceStat& row : w.m_aProducedStats[0])
+        if (row.m_eType == rock) return row.m_flAmount;
+    return 0.0f;
+}
+
+int cartsInSlots(const ent::building_stone_mining_camp& camp)
+{
+    int carts = 0;
+    for (int i = 0; i < camp.m_iVehicleSlots; ++i) carts += camp.m_aVehicleSlots[i].m_pVehicle ? 1 : 0;
+    return carts;
 }
 
 TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
@@ -78,13 +95,14 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
         EXPECT_TRUE(d->hasFreeDiggingSpot()) << d->m_sTypeName.c_str();
     }
 
-    // The run's town has its clay pit from the build bar.
+    // The run's town has its clay pit and its mining camp from the build bar.
     ent::building_clay_pit* pit = nullptr;
-    for (const townRun::placedBuilding& p : run.placed())
+    ent::building_stone_mining_camp* camp = nullptr;
+    for (const townRun::placedBuilding& p : run.placed()) {
         if (!pit) pit = dynamic_cast<ent::building_clay_pit*>(p.m_pBuilding);
+        if (!camp) camp = dynamic_cast<ent::building_stone_mining_camp*>(p.m_pBuilding);
+    }
     ASSERT_TRUE(pit) << "the clay pit found no place";
-    auto* camp =
-        dynamic_cast<ent::building_stone_mining_camp*>(run.placeThroughTheBuildGhost("building_stone_mining_camp"));
     ASSERT_TRUE(camp) << "the mining camp found no place";
     // Not on the build bar: the ghost of its kind is started by name.
     building* sand = run.town().placeByName("building_sand_pit");
@@ -99,6 +117,9 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
     quarry->updateTransforms();
     quarry->startConstruction();
 
+    // The run orders the camp's carts through its slot buttons as soon as it
+    // stands; the town is watched until the carts have brought both rocks
+    // home and the town's carts fetch the stone.
     miningDiary diary;
     bool cartsOrdered = false;
     int frames = 0;
@@ -106,25 +127,29 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
     while (w.getGameTime() < end) {
         run.frame();
         if (++frames % kMiningLookEvery != 0) continue;
-        diary.look(w, pit);
+        diary.look(w, pit, camp);
         if (!cartsOrdered && camp->m_eState == building::ACTIVE) {
             cartsOrdered = true;
-            orderMiningCartsAsThePanelDoes(*camp);
-            openPostsAsThePanelDoes(*camp, ent::building_stone_mining_camp::WORKERS);
+            int ordered = 0;
+            for (int i = 0; i < camp->m_iVehicleSlots; ++i) ordered += camp->m_aVehicleSlots[i].m_pOrder ? 1 : 0;
+            EXPECT_EQ(ordered, camp->m_iVehicleSlots) << "each slot button ordered a mining cart";
         }
-        if (diary.dugAtThePit && diary.clayFromThePit && cartsOrdered) break;
+        if (diary.dugAtThePit && diary.clayFromThePit && minedThisYear(w, resource::STONE) > 0.0f &&
+            minedThisYear(w, resource::LIMESTONE) > 0.0f && diary.stoneFetchedByCart)
+            break;
     }
+    std::printf("[ mining town ] day %.0f: %d mining carts, stone mined %.0f, limestone mined %.0f\n",
+                w.getGameTime() / townRun::GAME_YEAR * 365.0, cartsInSlots(*camp), minedThisYear(w, resource::STONE),
+                minedThisYear(w, resource::LIMESTONE));
 
     EXPECT_EQ(pit->m_eState, building::ACTIVE);
     EXPECT_TRUE(diary.dugAtThePit) << "no cart or carrier dug at the clay pit";
     EXPECT_TRUE(diary.clayFromThePit) << "nobody took clay from the clay pit";
-    EXPECT_EQ(camp->m_eState, building::ACTIVE);
-    int ordered = 0;
-    for (int i = 0; i < camp->m_iVehicleSlots; ++i) ordered += camp->m_aVehicleSlots[i].m_pOrder ? 1 : 0;
-    EXPECT_EQ(ordered, camp->m_iVehicleSlots) << "each slot button ordered a mining cart";
-    // A mining cart, like a hand cart, takes metal parts, which no building
-    // the town can raise yet makes, and the carpentry serves hand carts
-    // first: the carts, and the mining that needs them, wait for the smithy.
+    ASSERT_EQ(camp->m_eState, building::ACTIVE);
+    EXPECT_GT(cartsInSlots(*camp), 0) << "the carpentry built no mining cart";
+    EXPECT_GT(minedThisYear(w, resource::STONE), 0.0f) << "no stone was mined";
+    EXPECT_GT(minedThisYear(w, resource::LIMESTONE), 0.0f) << "no limestone was mined";
+    EXPECT_TRUE(diary.stoneFetchedByCart) << "no cart fetched stone from the camp";
     EXPECT_EQ(quarry->m_eState, building::ACTIVE);
     EXPECT_EQ(quarry->getResourceAmount(resource::IRON_ORE, true, true), 10000.0f);
 }
