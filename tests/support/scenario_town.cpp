@@ -7,6 +7,8 @@
 
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_main_frame.h"
+#include "app/ui/ui_slider_bar.h"
+#include "app/ui/ui_static.h"
 #include "app/window_procedure.h"
 #include "assets/model_loader.h"
 #include "buildings/building.h"
@@ -144,6 +146,32 @@ void scenarioTown::click(const vec2& pointer)
     moveTo(pointer);
     wndProc(nullptr, WM_LBUTTONDOWN, 0, 0);
     wndProc(nullptr, WM_LBUTTONUP, 0, 0);
+}
+
+namespace {
+
+uiSliderBar* sliderAfter(uiBox& panel, const wstr& label)
+{
+    bool found = false;
+    for (uiBox* child : panel.m_aChildren) {
+        if (auto* text = dynamic_cast<uiStatic*>(child); text && text->m_sText == label) found = true;
+        if (auto* slider = dynamic_cast<uiSliderBar*>(child); slider && found) return slider;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool scenarioTown::slideInPanel(ent::building& b, const wstr& label, float fraction)
+{
+    uiMapView& w = world();
+    w.selectBuilding(&b);
+    // The panel slides in over a few frames.
+    for (int i = 0; i < 60; ++i) frame();
+    uiSliderBar* slider = w.m_pBuildingProperties ? sliderAfter(*w.m_pBuildingProperties, label) : nullptr;
+    if (slider) click(slider->m_vPosition + vec2(slider->m_vSize.x * fraction, slider->m_vSize.y * 0.5f));
+    w.selectBuilding(nullptr);
+    return slider != nullptr;
 }
 
 bool scenarioTown::putTheGhostDownNear(const vec3& centre, float nearest, float farthest)

@@ -88,6 +88,10 @@ public:
     // Input as the window procedure hands it.
     void moveTo(const vec2& pointer);
     void click(const vec2& pointer);
+    // Selects the building, lets its panel open and clicks the first slider
+    // after the panel's text that reads `label`, at this fraction of its
+    // width; whether the panel had such a slider.
+    bool slideInPanel(ent::building& b, const wstr& label, float fraction);
 
     // One frame of the world; `runFor` runs them for this much game time and
     // calls `eachFrame`, when given, after every frame.

@@ -12,6 +12,7 @@
 #include "assets/model_loader.h"
 #include "buildings/building.h"
 #include "buildings/logistics/building_carpenter.h"
+#include "buildings/production/building_smithy.h"
 #include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/town/building_shop.h"
 #include "core/random.h"
@@ -54,6 +55,12 @@ void clickBox(morvena& ui, uiBox& box)
     box.onLeftDown();
     box.onLeftUp();
 }
+
+// The smithy forges nails and metal parts by turns until each reaches its
+// limit. The player who waits for mining carts lowers the nails' limit to a
+// tenth of its slider, enough for the wooden sites, so that the charcoal
+// goes to the carts' metal parts.
+constexpr float kNailsOnTheSlider = 0.1f;
 
 } // namespace
 
@@ -219,6 +226,8 @@ void townRun::staffFinishedBuildings()
         if (p.m_pRow->m_iPosts > 0) openPostsAsThePanelDoes(b, p.m_pRow->m_iPosts);
         if (b.m_bHasManager) openManagerPostAsThePanelDoes(b);
         if (auto* camp = dynamic_cast<ent::building_stone_mining_camp*>(&b)) orderMiningCartsAsThePanelDoes(*camp);
+        if (dynamic_cast<ent::building_smithy*>(&b))
+            m_town.slideInPanel(b, resource::getNameByValue(resource::NAIL), kNailsOnTheSlider);
         // The carpentry fetches nothing until its supply options say how:
         // its own men bring the wood and the smithy's metal parts.
         if (dynamic_cast<ent::building_carpenter*>(&b))

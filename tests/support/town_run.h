@@ -15,7 +15,8 @@
 // mining carts are ordered through its slot buttons as soon as it stands;
 // the carpentry builds them with the metal parts its smithy forges from the
 // camp storage's iron and the charcoal pile's charcoal, which burns the
-// forestry's firewood; the carpentry's supply options are ticked in its
+// forestry's firewood (the smithy's nails limit is lowered on its panel's
+// slider, so the parts come first); the carpentry's supply options are ticked in its
 // panel so that its men fetch the wood and the parts. The smithy, the
 // carpentry and the camp take men only: once every house stands, the player
 // lets builders go in the construction department's panel to staff them.

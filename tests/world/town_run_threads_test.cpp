@@ -210,6 +210,9 @@ TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
         if (p.m_bMaterialsExist) {
             EXPECT_EQ(b.m_eState, ent::building::ACTIVE) << b.m_sTypeName.c_str() << " is not finished";
         }
+        if (b.isType(str("building_smithy"))) {
+            EXPECT_LE(b.getStockLimit(resource::NAIL), 200.0f) << "the smithy's nails limit was not lowered";
+        }
         if (!b.isShop()) continue;
         EXPECT_TRUE(stockedLastMonth[&b]) << "a stall held no firewood in the last month";
         EXPECT_FALSE(b.m_aWorkers.isEmpty()) << "a stall has no keeper";

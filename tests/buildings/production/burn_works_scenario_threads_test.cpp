@@ -31,7 +31,6 @@
 #include "app/ui/ui_main_frame.h"
 #include "app/ui/ui_radio.h"
 #include "app/ui/ui_scrollable_box.h"
-#include "app/ui/ui_slider_bar.h"
 #include "app/ui/ui_static.h"
 #include "app/window_procedure.h"
 #include "buildings/building.h"
@@ -416,35 +415,6 @@ protected:
         // Closing the panel closes the dialog with its choice.
         panel->setBuilding(nullptr, true);
         return chosen;
-    }
-
-    // The slider `pick` finds in the panel a click on the building opens,
-    // clicked at `fraction` of its length as the player clicks it; whether
-    // the panel showed it.
-    static bool slideAsThePanelDoes(building& b, const std::function<uiSliderBar*(uiBox&)>& pick, float fraction)
-    {
-        world().selectBuilding(&b);
-        for (int i = 0; i < 60; ++i) town().frame();
-        uiSliderBar* slider = nullptr;
-        if (uiBox* panel = world().m_pBuildingProperties) slider = pick(*panel);
-        if (slider) {
-            town().moveTo(slider->m_vPosition + vec2(slider->m_vSize.x * fraction, slider->m_vSize.y * 0.5f));
-            wndProc(nullptr, WM_LBUTTONDOWN, 0, 0);
-            wndProc(nullptr, WM_LBUTTONUP, 0, 0);
-        }
-        world().selectBuilding(nullptr);
-        return slider != nullptr;
-    }
-
-    // The first slider after the panel's text that reads `label`.
-    static uiSliderBar* sliderAfter(uiBox& panel, const wstr& label)
-    {
-        bool found = false;
-        for (uiBox* child : panel.m_aChildren) {
-            if (auto* text = dynamic_cast<uiStatic*>(child); text && text->m_sText == label) found = true;
-            if (auto* slider = dynamic_cast<uiSliderBar*>(child); slider && found) return slider;
-        }
-        return nullptr;
     }
 
     // The tannery's man, as keepAManAt finds one; once the tannery holds
@@ -832,13 +802,11 @@ TEST_F(BurnWorksScenarioThreads, ThePlayerRaisesTheBarkLimitAndSizesTheTanneryBa
     ASSERT_EQ(s_tannery->m_eState, building::ACTIVE);
     EXPECT_EQ(s_forestry->getStockLimit(resource::BARK), 0.0f) << "a new forestry peels no bark";
     const wstr bark = resource::getNameByValue(resource::BARK);
-    ASSERT_TRUE(slideAsThePanelDoes(
-        *s_forestry, [&](uiBox& panel) { return sliderAfter(panel, bark); }, kBarkLimitOnTheSlider))
+    ASSERT_TRUE(town().slideInPanel(*s_forestry, bark, kBarkLimitOnTheSlider))
         << "the forestry's panel shows no bark limit";
     EXPECT_GE(s_forestry->getStockLimit(resource::BARK), kTanneryBatch * 10.0f);
     const wstr batchSize = hud::tr("Batch size: ");
-    ASSERT_TRUE(slideAsThePanelDoes(
-        *s_tannery, [&](uiBox& panel) { return sliderAfter(panel, batchSize); }, kTanneryBatchOnTheSlider))
+    ASSERT_TRUE(town().slideInPanel(*s_tannery, batchSize, kTanneryBatchOnTheSlider))
         << "the tannery's panel shows no batch size";
     // The pointer lands on a whole pixel of the slider.
     EXPECT_NEAR(s_tannery->m_iBatchSize, kTanneryBatch, 2.0f);

@@ -159,10 +159,7 @@ protected:
             seen.facedTheWindAfterTurning = true;
     }
 
-    static std::vector<building*> mills()
-    {
-        return {s_windmill, s_fullingMill, s_smeltery};
-    }
+    static std::vector<building*> mills() { return {s_windmill, s_fullingMill, s_smeltery}; }
 
     // The first man of the building, let go in its panel, while it keeps
     // at least `keep` workers.
@@ -254,8 +251,7 @@ TEST_F(MillsScenarioThreads, TheBuildersRaiseThemAndThePanelsHireWorkers)
 {
     ASSERT_NE(s_watermill, nullptr);
     bool forestryStaffed = false, supplied = false;
-    std::vector<std::pair<building*, bool>> posts = {
-        {s_windmill, false}, {s_fullingMill, false}, {s_smeltery, false}};
+    std::vector<std::pair<building*, bool>> posts = {{s_windmill, false}, {s_fullingMill, false}, {s_smeltery, false}};
     const bool built = runUntil(6 * kMillsMonth, [&] {
         if (!forestryStaffed && s_forestry->m_eState == building::ACTIVE)
             forestryStaffed = openPostsAsThePanelDoes(*s_forestry, kMillsWoodcutters) == kMillsWoodcutters;
@@ -283,8 +279,8 @@ TEST_F(MillsScenarioThreads, TheWindmillTurnsIntoTheChangingWindAndGrindsWheatIn
 {
     ASSERT_NE(s_windmill, nullptr);
     ASSERT_EQ(s_windmill->m_eState, building::ACTIVE);
-    EXPECT_TRUE(runUntil(2 * kMillsMonth,
-                         [] { return producedThisYear(resource::FLOUR) > 0.0f && s_seen.windmillTurned; }))
+    EXPECT_TRUE(
+        runUntil(2 * kMillsMonth, [] { return producedThisYear(resource::FLOUR) > 0.0f && s_seen.windmillTurned; }))
         << stateOf(s_windmill) << "; flour " << producedThisYear(resource::FLOUR) << ", turned "
         << s_seen.windmillTurned << ", sails set " << s_windmill->m_bSailsSet << ", wheat held "
         << s_windmill->getResourceAmount(resource::WHEAT, false, false);
