@@ -74,6 +74,8 @@ void BM_OrchardGhostFrame(benchmark::State& state)
     for (int i = 0; i < 20; ++i) yardAt<ent::building_orchard>(h, "building_orchard", vec3(300.0f * i, 0, 1500));
     int positions = 0;
     long allocations = 0;
+    // The way the ghost's yard aids keep from frame to frame.
+    chunk_array<vec3> route;
     for (auto _ : state) {
         const long before = gAllocations.load(std::memory_order_relaxed);
         ghost->setDefaultCorners();
@@ -81,7 +83,8 @@ void BM_OrchardGhostFrame(benchmark::State& state)
         ghost->layYard();
         positions = ghost->previewPositions().size();
         bool ok = false;
-        benchmark::DoNotOptimize(ghost->buildGatePath(ok));
+        ghost->buildGatePath(route, ok);
+        benchmark::DoNotOptimize(route.data());
         placementFlags flags;
         flags.clear();
         benchmark::DoNotOptimize(ghost->checkPlacement(flags));

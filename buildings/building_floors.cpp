@@ -92,6 +92,37 @@ void grow(vec3& lo, vec3& hi, const vec3& p)
     hi.y = std::max(hi.y, p.y);
 }
 
+// A building without a ground outline of its own stands on this square.
+const vec3 kStandInSquare[4] = {vec3(-4, 100, -4), vec3(4, 100, -4), vec3(4, 100, 4), vec3(-4, 100, 4)};
+
+// Whether the outline, placed in the world, has a hull: three points apart.
+bool outlineHasHull(const building& b, const chunk_array<vec3>& line)
+{
+    vec3 distinct[3];
+    int found = 0;
+    for (const vec3& p : line) {
+        const vec3 q = b.m_matWorld.transformPoint(p);
+        if (std::find(distinct, distinct + found, q) != distinct + found) continue;
+        distinct[found++] = q;
+        if (found == 3) return true;
+    }
+    return false;
+}
+
+// Whether every outline that has a hull lies inside the convex polygon;
+// `anyHull` tells whether one had.
+bool outlinesInside(const building& b, const chunk_array<chunk_array<vec3>>& lines, const chunk_array<vec3>& convex,
+                    bool& anyHull)
+{
+    for (const chunk_array<vec3>& line : lines) {
+        if (!outlineHasHull(b, line)) continue;
+        anyHull = true;
+        for (const vec3& p : line)
+            if (!pointInConvexPolygon(b.m_matWorld.transformPoint(p), convex)) return false;
+    }
+    return true;
+}
+
 chunk_array<chunk_array<vec3>> worldOutlines(const building& b, const chunk_array<chunk_array<vec3>>& lines)
 {
     chunk_array<chunk_array<vec3>> result;
@@ -202,6 +233,17 @@ chunk_array<vec3> hullEdgeSamples(const chunk_array<vec3>& hull)
         for (int j = 0; j < n - 1; ++j) samples.push(start + d * (step * static_cast<float>(j)));
     }
     return samples;
+}
+
+bool ownOutlinesInside(const building& b, const chunk_array<vec3>& convex)
+{
+    const model* m = firstPartModel(b);
+    bool groundHull = false, pathHull = false;
+    if (m && !outlinesInside(b, m->m_aGroundOutlines, convex, groundHull)) return false;
+    if (!groundHull)
+        for (const vec3& p : kStandInSquare)
+            if (!pointInConvexPolygon(b.m_matWorld.transformPoint(p), convex)) return false;
+    return !m || outlinesInside(b, m->m_aPathOutlines, convex, pathHull);
 }
 
 chunk_array<vec3> clockwiseHull(chunk_array<vec3> points)
@@ -322,8 +364,7 @@ chunk_array<chunk_array<vec3>> building::getGroundOutlines()
     if (m) outlines = worldOutlines(*this, m->m_aGroundOutlines);
     if (outlines.isEmpty()) {
         chunk_array<vec3> square;
-        for (const vec3& p : {vec3(-4, 100, -4), vec3(4, 100, -4), vec3(4, 100, 4), vec3(-4, 100, 4)})
-            square.push(m_matWorld.transformPoint(p));
+        for (const vec3& p : kStandInSquare) square.push(m_matWorld.transformPoint(p));
         outlines.push(isPolygonClockwise(square) ? square : square.reversed());
     }
     return outlines;

@@ -6,6 +6,10 @@
 #include "core/str.h"
 #include "core/vec.h"
 
+namespace ent {
+class building;
+}
+
 constexpr float NO_FLOOR_HEIGHT = -1e9f;
 // Footprint samples lie about this far apart along the hull.
 constexpr float FOOTPRINT_SAMPLE_SPACING = 50.0f;
@@ -29,3 +33,9 @@ chunk_array<vec3> hullEdgeSamples(const chunk_array<vec3>& hull);
 // The copy with exact duplicates removed (first kept), its convex hull
 // turned clockwise; null-sized input (fewer than three points) gives empty.
 chunk_array<vec3> clockwiseHull(chunk_array<vec3> points);
+
+// Whether every point of the building's own ground and path outlines (those
+// building::getGroundOutlines and building::getPathOutlines give) lies inside
+// the clockwise convex polygon. The hulls are not built: a convex polygon
+// holds a hull exactly when it holds its points, and a ghost asks every frame.
+bool ownOutlinesInside(const ent::building& b, const chunk_array<vec3>& convex);

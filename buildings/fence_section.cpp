@@ -77,7 +77,7 @@ void fence_section::place(const vec3& a, const vec3& b)
     }
     const mat4 rotation = headingMatrix(m_flAngle, a);
 
-    const int maxSegments = m_strModel == str(DEFAULT_MODEL) ? MAX_SEGMENTS_DEFAULT_MODEL : MAX_SEGMENTS;
+    const int maxSegments = m_strModel == DEFAULT_MODEL ? MAX_SEGMENTS_DEFAULT_MODEL : MAX_SEGMENTS;
     const float length = a.distance(b);
     const float segment = m_flSegmentLength > 0.0f ? m_flSegmentLength : kFenceModels[0].segmentLength;
     const int segments = std::min(maxSegments, static_cast<int>(std::ceil(length / segment)));

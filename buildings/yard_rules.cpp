@@ -1,6 +1,10 @@
 #include "buildings/yard_rules.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "buildings/building.h"
+#include "buildings/building_floors.h"
 #include "core/geometry.h"
 #include "settings/hotkey.h"
 #include "world/placement/occupied_space.h"
@@ -25,11 +29,62 @@ void takeSnap(chunk_array<vec3>& corners, int k, const vec3& target, float d, fl
     if (snapped) snapped[k] = true;
 }
 
+float groundLengthOf(const vec3* points, int count)
+{
+    float l = 0.0f;
+    for (int i = 1; i < count; ++i) l += yardGroundDistance(points[i - 1], points[i]);
+    return l;
+}
+
+// A candidate way to the gate; it has at most four points, so it lives on
+// the stack and a ghost's frame builds no list for it.
+struct gateWay {
+    vec3 points[4];
+    int count = 0;
+
+    void set(std::initializer_list<vec3> way)
+    {
+        count = 0;
+        for (const vec3& p : way) points[count++] = p;
+    }
+    bool isEmpty() const { return count == 0; }
+    float length() const { return groundLengthOf(points, count); }
+    void copyTo(chunk_array<vec3>& route) const
+    {
+        route.clear();
+        for (int i = 0; i < count; ++i) route.push(points[i]);
+    }
+};
+
 } // namespace
+
+void makeClockwise(chunk_array<vec3>& points)
+{
+    if (!isPolygonClockwise(points)) std::reverse(points.begin(), points.end());
+}
+
+void clockwiseOutline(const chunk_array<vec3>& points, chunk_array<vec3>& out)
+{
+    if (&out != &points) {
+        out.clear();
+        for (const vec3& p : points) out.push(p);
+    }
+    makeClockwise(out);
+}
 
 chunk_array<vec3> clockwiseOutline(const chunk_array<vec3>& points)
 {
-    return isPolygonClockwise(points) ? points : points.reversed();
+    chunk_array<vec3> out;
+    clockwiseOutline(points, out);
+    return out;
+}
+
+bool yardHoldsBuilding(const ent::building& b, const chunk_array<vec3>& corners)
+{
+    // Kept for the process: the ghost tests its placement every frame.
+    static chunk_array<vec3> yard;
+    clockwiseOutline(corners, yard);
+    return ownOutlinesInside(b, yard);
 }
 
 bool yardSnappingDisabled()
@@ -59,20 +114,17 @@ void snapYardCorners(const ent::building& other, chunk_array<vec3>& corners, flo
         }
 }
 
-float groundRouteLength(const chunk_array<vec3>& r)
-{
-    float l = 0.0f;
-    for (int i = 1; i < r.size(); ++i) l += yardGroundDistance(r[i - 1], r[i]);
-    return l;
-}
+float groundRouteLength(const chunk_array<vec3>& r) { return groundLengthOf(r.data(), r.size()); }
 
-chunk_array<vec3> yardGateRoute(const yardBody& body, const mat4& world, const chunk_array<vec3>& corners,
-                                equalRoutes ties, bool& found)
+void yardGateRoute(const yardBody& body, const mat4& world, const chunk_array<vec3>& corners, equalRoutes ties,
+                   chunk_array<vec3>& route, bool& found)
 {
     const vec3 D = world.transformPoint(body.door), A = world.transformPoint(body.frontPlusZ),
                B = world.transformPoint(body.frontMinusZ), C = world.transformPoint(body.backMinusZ),
                E = world.transformPoint(body.backPlusZ);
-    const chunk_array<vec3> Y = clockwiseOutline(corners);
+    // Kept for the process: the ghost routes every frame.
+    static chunk_array<vec3> Y;
+    clockwiseOutline(corners, Y);
     const vec3 G = (Y[0] + Y[1]) * 0.5f;
     const vec3 origin = world.transformPoint(vec3());
     const vec3 X = (world.transformPoint(vec3(1, 0, 0)) - origin).normalized();
@@ -81,37 +133,36 @@ chunk_array<vec3> yardGateRoute(const yardBody& body, const mat4& world, const c
     const auto unit = [](const vec3& v) { return v.normalized(); };
     const auto inside = [&](const vec3& p) { return pointInConvexPolygon(p, Y); };
 
-    chunk_array<vec3> a, b;
+    gateWay a, b;
     if (F.dot(unit(G - D)) > F.dot(unit(A - D)))
-        a = {D, G};
+        a.set({D, G});
     else if (Z.dot(unit(G - A)) > 0.0f && inside(A))
-        a = {D, A, G};
+        a.set({D, A, G});
     else if (X.dot(unit(G - E)) > 0.0f && inside(A) && inside(E))
-        a = {D, A, E, G};
+        a.set({D, A, E, G});
     if (Zn.dot(unit(G - B)) > 0.0f && inside(B))
-        b = {D, B, G};
+        b.set({D, B, G});
     else if (X.dot(unit(G - C)) > 0.0f && inside(B) && inside(C))
-        b = {D, B, C, G};
+        b.set({D, B, C, G});
 
     found = true;
-    const float la = groundRouteLength(a), lb = groundRouteLength(b);
+    const float la = a.length(), lb = b.length();
     const bool tieToA = ties == equalRoutes::TAKE_PLUS_Z_SIDE;
-    if (!a.isEmpty() && (b.isEmpty() || la < lb || (tieToA && la == lb))) return a;
-    if (!b.isEmpty() && (a.isEmpty() || lb < la)) return b;
+    if (!a.isEmpty() && (b.isEmpty() || la < lb || (tieToA && la == lb))) return a.copyTo(route);
+    if (!b.isEmpty() && (a.isEmpty() || lb < la)) return b.copyTo(route);
     found = false;
-    chunk_array<vec3> straight;
+    route.clear();
     for (const vec3& p : {D, G}) {
         vec3 q = p;
         if (gpWorld) q.y = gpWorld->getTerrainHeight(p, true) + 5.0f;
-        straight.push(q);
+        route.push(q);
     }
-    return straight;
 }
 
 void layYardFence(chunk_array<vec3>& corners, chunk_array<fence_section>& sections, vec3& gateMid, vec3& gateDir)
 {
     if (corners.size() < 4) return;
-    corners = clockwiseOutline(corners);
+    makeClockwise(corners);
     gateMid = (corners[0] + corners[1]) * 0.5f;
     gateDir = (corners[0] - corners[1]).normalized();
     if (sections.size() < 5) return;

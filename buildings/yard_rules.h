@@ -14,6 +14,14 @@ class building;
 
 // The points in clockwise order (reversed when they run the other way).
 chunk_array<vec3> clockwiseOutline(const chunk_array<vec3>& points);
+// The same into `out`, whose block is reused: the ghost asks every frame.
+void clockwiseOutline(const chunk_array<vec3>& points, chunk_array<vec3>& out);
+// Reverses the points in place when they run counter-clockwise.
+void makeClockwise(chunk_array<vec3>& points);
+
+// Whether the building's own ground and path outlines lie inside the yard
+// of these corners (in either order), as a ghost's placement test asks.
+bool yardHoldsBuilding(const ent::building& b, const chunk_array<vec3>& corners);
 
 // Whether the player holds "Disable snapping" while the window has the focus.
 bool yardSnappingDisabled();
@@ -36,11 +44,11 @@ struct yardBody {
 enum class equalRoutes { TAKE_PLUS_Z_SIDE, FALL_BACK };
 
 // The way from the door to the middle of edge 0 of the corners, round the
-// body's +z or -z side, whichever is shorter. Without a way (or, with
-// FALL_BACK, two of one length) the straight door-to-gate pair, lifted 5 above
-// the terrain, and `found` false.
-chunk_array<vec3> yardGateRoute(const yardBody& body, const mat4& world, const chunk_array<vec3>& corners,
-                                equalRoutes ties, bool& found);
+// body's +z or -z side, whichever is shorter, written over `route`. Without a
+// way (or, with FALL_BACK, two of one length) the straight door-to-gate pair,
+// lifted 5 above the terrain, and `found` false.
+void yardGateRoute(const yardBody& body, const mat4& world, const chunk_array<vec3>& corners, equalRoutes ties,
+                   chunk_array<vec3>& route, bool& found);
 
 // Length of a route along the ground (x and z).
 float groundRouteLength(const chunk_array<vec3>& route);

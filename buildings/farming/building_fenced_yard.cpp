@@ -119,26 +119,35 @@ void building_fenced_yard::setYardCorners(const chunk_array<vec3>& corners)
 
 chunk_array<vec3> building_fenced_yard::buildGatePath(bool& ok) const
 {
+    chunk_array<vec3> route;
+    buildGatePath(route, ok);
+    return route;
+}
+
+void building_fenced_yard::buildGatePath(chunk_array<vec3>& route, bool& ok) const
+{
     if (m_aAreaPolygon.size() < 4) {
         ok = false;
-        return {m_matWorld.transformPoint(HUT.door)};
+        route.clear();
+        route.push(m_matWorld.transformPoint(HUT.door));
+        return;
     }
-    return yardGateRoute(HUT, m_matWorld, m_aAreaPolygon, equalRoutes::FALL_BACK, ok);
+    yardGateRoute(HUT, m_matWorld, m_aAreaPolygon, equalRoutes::FALL_BACK, route, ok);
 }
 
 void building_fenced_yard::layoutPositions(chunk_array<vec3>& out) const
 {
     if (m_aAreaPolygon.size() != 4) return;
     // Kept for the process: the ghost lays its positions every frame.
-    static chunk_array<vec3> all, hut;
+    static chunk_array<vec3> all, hut, route;
     all.clear();
     hut.clear();
     yardRowPositions(m_aAreaPolygon, layout(), all);
     for (const vec3& p : {HUT.frontPlusZ, HUT.frontMinusZ, HUT.backMinusZ, HUT.backPlusZ})
         hut.push(m_matWorld.transformPoint(p));
-    if (!isPolygonClockwise(hut)) hut = hut.reversed();
+    makeClockwise(hut);
     bool ok = false;
-    const chunk_array<vec3> route = buildGatePath(ok);
+    buildGatePath(route, ok);
     for (const vec3& p : all) {
         if (pointInConvexPolygon(p, hut)) continue;
         if (ok && nearRoute(p, route)) continue;
@@ -164,7 +173,7 @@ bool building_fenced_yard::getOutlineCorners(vec2 (&corners)[4])
 
 bool building_fenced_yard::getYardPath(chunk_array<vec3>& points, bool& routeFound)
 {
-    points = buildGatePath(routeFound);
+    buildGatePath(points, routeFound);
     return true;
 }
 
@@ -172,15 +181,13 @@ bool building_fenced_yard::checkPlacement(placementFlags& flags)
 {
     building::checkPlacement(flags);
     if (m_aAreaPolygon.size() < 4) return false;
-    const chunk_array<vec3> yard = clockwiseOutline(m_aAreaPolygon);
-    bool outside = false;
-    for (const auto& outlines : {building::getGroundOutlines(), building::getPathOutlines()})
-        for (const chunk_array<vec3>& outline : outlines)
-            for (const vec3& p : outline) outside = outside || !pointInConvexPolygon(p, yard);
+    const bool outside = !yardHoldsBuilding(*this, m_aAreaPolygon);
     flags[placementFlags::BUILDING_OUTSIDE_YARD] = outside;
     if (!outside) {
+        // Kept for the process: the ghost tests its placement every frame.
+        static chunk_array<vec3> route;
         bool ok = false;
-        buildGatePath(ok);
+        buildGatePath(route, ok);
         flags[placementFlags::ENTRANCE_BLOCKED] = !ok;
     }
     flags[placementFlags::TOO_LONG] = false;

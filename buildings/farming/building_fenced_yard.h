@@ -59,6 +59,8 @@ public:
     void setYardCorners(const chunk_array<vec3>& corners);
     // The way from the door to the gate; `ok` false for the fallback.
     chunk_array<vec3> buildGatePath(bool& ok) const;
+    // The same written over `route`, whose block is reused.
+    void buildGatePath(chunk_array<vec3>& route, bool& ok) const;
     // The planting positions of the current corners, appended to `out`.
     void layoutPositions(chunk_array<vec3>& out) const;
     // The preview's positions, in a list kept for the process.

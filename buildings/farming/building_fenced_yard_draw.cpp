@@ -15,8 +15,8 @@ void building_fenced_yard::drawPlacementPreview()
     if (!gpWorld) return;
     static const int marker = gpWorld->m_assets.getModelIndex(str("marker.tst"));
     if (marker < 0) return;
-    chunk_array<float> heights;
-    heights.push(0.0f);
+    // Kept for the process: the ghost draws its markers every frame.
+    static chunk_array<float> heights = {0.0f};
     for (const vec3& p : previewPositions()) {
         mat4 at;
         at.m[0] = at.m[5] = at.m[10] = 0.5f;

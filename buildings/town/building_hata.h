@@ -140,6 +140,8 @@ public:
     void setYardCorners(const chunk_array<vec3>& corners);
     // The door-to-gate path; false in routeFound when no way exists.
     chunk_array<vec3> buildGatePath(bool& routeFound);
+    // The same written over `route`, whose block is reused.
+    void buildGatePath(chunk_array<vec3>& route, bool& routeFound);
     // The door-to-gate path followed out to where wagons stop outside the
     // gate; empty for a fenceless house or one without a route.
     chunk_array<vec3> wayOut();

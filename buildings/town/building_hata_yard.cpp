@@ -109,17 +109,28 @@ chunk_array<vec3> building_hata::houseOutline() const
 
 chunk_array<vec3> building_hata::buildGatePath(bool& routeFound)
 {
+    chunk_array<vec3> route;
+    buildGatePath(route, routeFound);
+    return route;
+}
+
+void building_hata::buildGatePath(chunk_array<vec3>& route, bool& routeFound)
+{
     routeFound = true;
     const hataBody& hb = hataBodies()[std::clamp(m_iBaseModel, 0, BODY_COUNT - 1)];
-    if (m_bFenceless || m_aAreaPolygon.size() < 4) return {m_matWorld.transformPoint(hb.m_vDoorPoint)};
+    if (m_bFenceless || m_aAreaPolygon.size() < 4) {
+        route.clear();
+        route.push(m_matWorld.transformPoint(hb.m_vDoorPoint));
+        return;
+    }
     const yardBody body{hb.m_vDoorPoint, hb.m_aCorners[0], hb.m_aCorners[1], hb.m_aCorners[2], hb.m_aCorners[3]};
-    return yardGateRoute(body, m_matWorld, m_aAreaPolygon, equalRoutes::TAKE_PLUS_Z_SIDE, routeFound);
+    yardGateRoute(body, m_matWorld, m_aAreaPolygon, equalRoutes::TAKE_PLUS_Z_SIDE, route, routeFound);
 }
 
 bool building_hata::getYardPath(chunk_array<vec3>& points, bool& routeFound)
 {
     if (m_bFenceless) return false;
-    points = buildGatePath(routeFound);
+    buildGatePath(points, routeFound);
     return true;
 }
 
@@ -224,15 +235,13 @@ bool building_hata::checkPlacement(placementFlags& flags)
 {
     building_base_living::checkPlacement(flags);
     if (!m_bFenceless && m_aAreaPolygon.size() >= 4) {
-        const chunk_array<vec3> yard = clockwise(m_aAreaPolygon);
-        bool outside = false;
-        for (const auto& outlines : {building::getGroundOutlines(), building::getPathOutlines()})
-            for (const chunk_array<vec3>& outline : outlines)
-                for (const vec3& p : outline) outside = outside || !pointInConvexPolygon(p, yard);
+        const bool outside = !yardHoldsBuilding(*this, m_aAreaPolygon);
         flags[placementFlags::HOUSE_OUTSIDE_YARD] = outside;
         if (!outside) {
+            // Kept for the process: the ghost tests its placement every frame.
+            static chunk_array<vec3> route;
             bool found = true;
-            buildGatePath(found);
+            buildGatePath(route, found);
             flags[placementFlags::ENTRANCE_BLOCKED] = !found || (gpWorld && shutsAYard());
         }
         flags[placementFlags::TOO_LONG] = false;

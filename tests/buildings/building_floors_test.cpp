@@ -2,6 +2,7 @@
 
 #include "assets/point_list.h"
 #include "buildings/building_floors.h"
+#include "buildings/yard_rules.h"
 #include "core/geometry.h"
 #include "tests/buildings/building_geometry_fixture.h"
 #include "world/terrain/ray_tests.h"
@@ -194,6 +195,68 @@ TEST_F(BuildingFloors, OutlinesAreClockwiseHullsWithTheDefaultSquareForGround)
     for (const vec3& p : fallback[0])
         EXPECT_TRUE(std::fabs(std::fabs(p.x + 50) - 4) < 1e-4f && std::fabs(std::fabs(p.z - 20) - 4) < 1e-4f) << fmt(p);
     EXPECT_TRUE(plain->getPathOutlines().isEmpty());
+}
+
+// The answer read off the outline lists themselves.
+bool outlinesInsideByLists(building& b, const chunk_array<vec3>& convex)
+{
+    for (const auto& outlines : {b.building::getGroundOutlines(), b.building::getPathOutlines()})
+        for (const chunk_array<vec3>& outline : outlines)
+            for (const vec3& p : outline)
+                if (!pointInConvexPolygon(p, convex)) return false;
+    return true;
+}
+
+TEST_F(BuildingFloors, OwnOutlinesInsideAnswersAsTheOutlineListsDo)
+{
+    const int drawn = addModel("held.tst", [](model& m) {
+        // A two-point line reaching far out is no outline and must not count.
+        m.m_aGroundOutlines = {{vec3(-20, 0, -20), vec3(20, 0, -20), vec3(20, 0, 20), vec3(-20, 0, 20)},
+                               {vec3(0, 0, 0), vec3(300, 0, 0), vec3(300, 0, 0)}};
+        m.m_aPathOutlines = {{vec3(20, 0, -5), vec3(40, 0, -5), vec3(40, 0, 5)}};
+    });
+    // Only lines without a hull: the building stands on the stand-in square.
+    const int degenerate = addModel("thin.tst", [](model& m) {
+        m.m_aGroundOutlines = {{vec3(0, 0, 0), vec3(0, 0, 0), vec3(50, 0, 50)}};
+    });
+    const int bare = addModel("bare.tst");
+    kind* held = place(vec3(100, 0, 0), {drawn});
+    kind* turned = place(vec3(-300, 0, 0), {drawn}, "building_test", 30.0f);
+    kind* thin = place(vec3(0, 0, 300), {degenerate});
+    kind* plain = place(vec3(0, 0, -300), {bare});
+    const auto squareYard = [](float cx, float cz, float half) {
+        chunk_array<vec3> yard = {vec3(cx - half, 0, cz - half), vec3(cx + half, 0, cz - half),
+                                  vec3(cx + half, 0, cz + half), vec3(cx - half, 0, cz + half)};
+        makeClockwise(yard);
+        return yard;
+    };
+    struct yardCase {
+        kind* b;
+        float cx, cz, half;
+        bool holds;
+    };
+    // clang-format off
+    const yardCase cases[] = {
+        {held,   100,    0, 60, true},   // ground, path and not the far line
+        {held,   100,    0, 30, false},  // the path reaches out of it
+        {held,   115,    0, 30, false},  // the ground's west side is out
+        {held,   500,    0, 60, false},
+        {turned, -300,   0, 60, true},
+        {turned, -300,   0, 25, false},
+        {thin,     0,  300, 10, true},   // the stand-in square only
+        {thin,     0,  300,  3, false},  // the square is wider
+        {plain,    0, -300, 10, true},
+        {plain,    0, -300,  3, false},
+    };
+    // clang-format on
+    for (const yardCase& c : cases) {
+        const chunk_array<vec3> yard = squareYard(c.cx, c.cz, c.half);
+        SCOPED_TRACE(testing::Message() << c.b->m_vPos.x << "," << c.b->m_vPos.z << " in " << c.cx << "," << c.cz
+                                        << " +-" << c.half);
+        EXPECT_EQ(outlinesInsideByLists(*c.b, yard), c.holds);
+        EXPECT_EQ(ownOutlinesInside(*c.b, yard), c.holds);
+        EXPECT_EQ(yardHoldsBuilding(*c.b, yard.reversed()), c.holds) << "either order of corners";
+    }
 }
 
 TEST_F(BuildingFloors, LocalBoundsOfAMirroredBuildingNegateModelZ)

@@ -1,9 +1,10 @@
 // Fields of every crop drawn by the ground cover pass from the game's own
 // generated plants and pictures: rising as they grow, turning as they
 // ripen, flax in blossom, harvested plants sunk away, and one draw call a
-// field whatever its plant count. The grain farm's barn is drawn finished
-// and as a site. Each frame is kept under the build tree for a person to
-// look at.
+// field whatever its plant count; a hopyard's plants at the debug growth
+// size; an orchard ghost's way to its gate while the player shapes its yard.
+// The grain farm's barn is drawn finished and as a site. Each frame is kept
+// under the build tree for a person to look at.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 
 #include "buildings/entity_creators.h"
 #include "buildings/farming/building_grain_field.h"
+#include "buildings/farming/building_hopyard.h"
+#include "buildings/farming/building_orchard.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/resource.h"
@@ -49,6 +52,20 @@ const char* const kGroundVertex = "#version 430 core\n"
                                   "void main() { vec2 p = corners[gl_VertexID];"
                                   " gl_Position = MVP * vec4(p.x, 0.0, p.y, 1.0); }\n";
 const char* const kGroundFragment = "#version 430 core\nout vec4 c;\nvoid main() { c = vec4(0.0); }\n";
+
+// Straight down on x -60..0 and z -30..30: close enough that a way to a
+// gate, a couple of units wide, covers whole rows of pixels.
+mat4 gateWayView()
+{
+    const float span = 60.0f;
+    mat4 m;
+    m[0] = 2.0f / span;
+    m[5] = 0.0f;
+    m[9] = 2.0f / span;
+    m[10] = 0.0f;
+    m[12] = 1.0f;
+    return m;
+}
 
 // The farm seen from its yard side, a little from above, 260 across.
 mat4 farmView()
@@ -140,7 +157,7 @@ protected:
         return drawPass(keepAs);
     }
 
-    cropFrame drawPass(const std::string& keepAs)
+    cropFrame drawPass(const std::string& keepAs, const mat4& view = fieldView())
     {
         const int side = windowSide();
         glViewport(0, 0, side, side);
@@ -148,9 +165,9 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        drawGround();
+        drawGround(view);
         gInstancedDraws = 0;
-        world().drawGroundCover(fieldView(), mat4(), RENDER_PASS_MAIN);
+        world().drawGroundCover(view, mat4(), RENDER_PASS_MAIN);
         if (!keepAs.empty()) keepPicture(readWindowPicture(side, side), keepAs);
         glFinish();
         std::vector<unsigned char> rgba(static_cast<size_t>(side) * side * 4);
@@ -166,11 +183,11 @@ protected:
         return frame;
     }
 
-    void drawGround()
+    void drawGround(const mat4& view)
     {
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glUseProgram(m_iGroundProgram);
-        glUniformMatrix4fv(glGetUniformLocation(m_iGroundProgram, "MVP"), 1, GL_FALSE, fieldView().m);
+        glUniformMatrix4fv(glGetUniformLocation(m_iGroundProgram, "MVP"), 1, GL_FALSE, view.m);
         glBindVertexArray(m_iGroundVAO);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         glBindVertexArray(0);
@@ -262,6 +279,58 @@ TEST_F(CropFieldsGL, EachFieldIsOneDrawWhateverItsPlantsAndAFallowFieldNone)
     a->m_ePhase = ent::PHASE_IDLE;
     EXPECT_EQ(drawPass("").drawn, 0) << "an idle field shows no plants";
     EXPECT_EQ(gInstancedDraws, 0);
+}
+
+// The fenced yards share one test: each set-up loads every model.
+TEST_F(CropFieldsGL, HopPlantsShowAtTheGrowthWatchsSizeAndAYardGhostItsWayToTheGate)
+{
+    auto* hops = dynamic_cast<ent::building_hopyard*>(findEntityCreator("building_hopyard")());
+    ASSERT_NE(hops, nullptr);
+    m_world->spawn(hops);
+    hops->setPosition(vec3(0, 0, -60));
+    hops->updateTransforms();
+    hops->m_eState = ent::building::PLACING;
+    hops->setDefaultCorners();
+    hops->layYard();
+    hops->m_eState = ent::building::ACTIVE;
+    hops->layPlants();
+    ASSERT_GE(hops->m_iFirstPlantSlot, 0) << "the plants have a run of the crop buffer";
+    showNear(*hops);
+    float& growth = ent::building_hopyard::growth();
+    const float before = growth;
+    growth = 0.0f;
+    const cropFrame lowered = drawPass("");
+    growth = 1.0f;
+    const cropFrame raised = drawPass("hop_plants_growth_raised");
+    const int draws = gInstancedDraws;
+    growth = before;
+    EXPECT_EQ(lowered.drawn, 0) << "at the watch's rest value the plants have no size";
+    EXPECT_GT(raised.drawn, CROP_VIEW_SIDE * CROP_VIEW_SIDE / 50);
+    EXPECT_EQ(draws, 1) << "one instanced draw for the whole yard";
+
+    world().createStripProgram();
+    ASSERT_NE(world().m_iStripProgram, 0u);
+    auto* ghost = dynamic_cast<ent::building_orchard*>(findEntityCreator("building_orchard")());
+    ASSERT_NE(ghost, nullptr);
+    m_world->spawn(ghost);
+    // The way runs from the door at x 20 to the gate at x -80, across the view.
+    ghost->setPosition(vec3(60, 0, 0));
+    ghost->updateTransforms();
+    ghost->m_eState = ent::building::PLACING;
+    ghost->setDefaultCorners();
+    ghost->layYard();
+    bool found = false;
+    ASSERT_GE(ghost->buildGatePath(found).size(), 2);
+    ASSERT_TRUE(found);
+    const int bare = drawPass("", gateWayView()).drawn;
+    world().m_pHover = ghost;
+    world().m_bEditingYard = true;
+    for (const vec2& c : ghost->m_aCornerPoints) world().m_aYardPoints.push(c);
+    const int shaped = drawPass("orchard_ghost_way_to_gate", gateWayView()).drawn;
+    world().m_pHover = nullptr;
+    world().m_bEditingYard = false;
+    world().m_aYardPoints.clear();
+    EXPECT_GT(shaped, bare + CROP_VIEW_SIDE) << "the way from the door to the gate is drawn";
 }
 
 TEST_F(CropFieldsGL, TheGrainFarmStandsAsSiteAndFinished)

@@ -138,12 +138,18 @@ TEST(FencedYard, TheGateRouteGoesRoundTheShorterSideOrFallsBack)
     };
     townWorld hw;
     auto* b = yardGhost<building_orchard>(hw, "building_orchard");
+    // The ghost's aids keep one list from frame to frame; the rows grow and shrink it.
+    chunk_array<vec3> kept;
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         b->setYardCorners(r.corners);
         bool ok = !r.ok;
         const chunk_array<vec3> route = b->buildGatePath(ok);
         EXPECT_EQ(ok, r.ok);
+        bool keptOk = !r.ok;
+        b->buildGatePath(kept, keptOk);
+        EXPECT_EQ(keptOk, r.ok);
+        EXPECT_EQ(kept.toVector(), route.toVector());
         ASSERT_EQ(route.size(), r.points);
         EXPECT_NEAR(route[0].x, -40, 0.01f);
         EXPECT_NEAR(route[route.size() - 1].distance(b->m_vGateMid), 0.0f, r.ok ? 0.01f : 5.01f);
