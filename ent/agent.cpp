@@ -220,6 +220,9 @@ void agent::startPathTo(NavNode* target)
         m_bRepathAfterAnswer = true;
         return;
     }
+    // No answer is on its way: one that was to be thrown away has come, and
+    // the answer to this request is wanted.
+    m_bDropPathResult = false;
     m_bPathRequested = true;
     m_dPathRequestTime = now();
     if (!m_pPendingNode || m_pCurrentNode == m_pPendingNode || !gpWorld) {
