@@ -220,6 +220,9 @@ void agent::startPathTo(NavNode* target)
         m_bRepathAfterAnswer = true;
         return;
     }
+    // No answer is on its way: one that was to be thrown away has come, and
+    // the answer to this request is wanted.
+    m_bDropPathResult = false;
     m_bPathRequested = true;
     m_dPathRequestTime = now();
     if (!m_pPendingNode || m_pCurrentNode == m_pPendingNode || !gpWorld) {
@@ -332,7 +335,10 @@ void agent::takePathAnswer()
     if (answer.size() < 2 || (answer.size() == 2 && answer[0].m_vPos == answer[1].m_vPos)) {
         m_aPath.clear();
         m_bPathRequested = false;
-        onPathEnd();
+        if (foundNoWayToSite())
+            dropWalkWithoutWay();
+        else
+            onPathEnd();
         return;
     }
     m_aPath = smoothPath(answer, getSmoothRadius(), SMOOTH_PASSES);
@@ -350,6 +356,28 @@ void agent::takePathAnswer()
         m_flCatchUp = static_cast<float>((d + (now() - m_dPathRequestTime)) / d);
     }
     m_bPathRequested = false;
+}
+
+bool agent::foundNoWayToSite() const
+{
+    const ai::action* front = m_pTask ? m_pTask->front() : nullptr;
+    return front && front->m_iKind == ai::action::GO_TO_SITE && front->m_pNode && front->m_pNode == m_pPendingNode &&
+           groundDistanceSq(front->m_pNode->vPos, m_vPos) > REACH_NEARBY_DISTANCE_SQ;
+}
+
+// Arriving would put the agent on the site's node while it stands far away:
+// every later walk to the site would then start there and end at once, and
+// the plan that follows, finding the site still far, would send it again,
+// for ever. It stays where it is, between nodes, and lets the plan go; after
+// a rest its daily plan sends it again, searching from where it really
+// stands.
+void agent::dropWalkWithoutWay()
+{
+    m_pPendingNode = nullptr;
+    m_flCurSpeed = 0.0f;
+    m_pTask->releaseReservations();
+    setTask(nullptr, false);
+    onWalkGivenUp();
 }
 
 // ---------------------------------------------------------------- update

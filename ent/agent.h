@@ -138,6 +138,9 @@ public:
     bool isAgent() const override { return true; }
     virtual void onPathEnd();
     virtual void setHeldModel(const int& model);
+    // A walk that found no way was given up; a kind that is sent to work
+    // again rests first, so it is not sent off again at once.
+    virtual void onWalkGivenUp() {}
     // The agent this one leads (a led animal, a second log carrier); only
     // citizens lead.
     virtual agent* getFollower() const { return nullptr; }
@@ -187,6 +190,10 @@ protected:
     bool isFrozen() const;
     // The first update after a path answer: take it, round it and measure it.
     void takePathAnswer();
+    // Whether an empty answer means that no way leads to the site the
+    // current walk-to-site step is bound for.
+    bool foundNoWayToSite() const;
+    void dropWalkWithoutWay();
     void startNextStep();
     void takeQueuedPlan();
     void followPath(const double& dt);

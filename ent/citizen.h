@@ -189,6 +189,7 @@ public:
     void update() override;
     void updateWeekly(const float& elapsed) override;
     bool isCitizen() const override { return true; }
+    void onWalkGivenUp() override { m_flFatigue = 1.0f; }
     agent* getFollower() const override { return m_pFollower; }
     void setFollower(agent* follower) override;
 

@@ -124,6 +124,25 @@ TEST(AgentPathRequests, ADroppedPlanThrowsItsAnswerAway)
     EXPECT_EQ(to->_iRefCount.load(), 0);
 }
 
+// A new plan given once the dropped plan's answer has come walks by its own
+// answer: the old answer's fate is not passed on to it.
+TEST(AgentPathRequests, AnAnswerDroppedBeforeANewPlanLeavesTheNewAnswerWhole)
+{
+    agentWorld w;
+    NavNode* first = w.h.addNode(vec3(300, 0, 0));
+    NavNode* second = w.h.addNode(vec3(0, 0, 300));
+    testAgent* a = w.spawnAgent(vec3(0, 0, 0));
+    a->setTask(walkTo(first, 0.0f, false), false);
+    a->setTask(nullptr, false);
+    answer(w.h.world(), straightPath(a->m_vPos, first->vPos));
+    a->setTask(walkTo(second, 0.0f, false), false);
+    answer(w.h.world(), straightPath(a->m_vPos, second->vPos));
+    w.step(a);
+    ASSERT_EQ(a->m_aPath.size(), 2) << "it walks";
+    EXPECT_EQ(a->m_aPath.last().m_vPos, second->vPos);
+    EXPECT_NE(a->m_pCurrentNode, second) << "it has not arrived without walking";
+}
+
 // A new plan while an answer is on its way asks again only once that answer
 // has come, so two answers are never written into one list.
 TEST(AgentPathRequests, AReplacedPlanAsksAgainAfterTheOldAnswer)

@@ -133,6 +133,50 @@ TEST(ConstructionWiredThreads, APlacedBuildingIsBuiltAndLeavesTheProjectList)
     EXPECT_FLOAT_EQ(supplier->getResourceAmount(resource::WOOD, true, true), 5000.0f - 80.0f);
 }
 
+// A site no way reaches: the builder his daily plan sends there gives the
+// walk up where he stands and rests, instead of taking the site's node for
+// where he stands and being sent off again every frame.
+TEST(ConstructionWiredThreads, ABuilderWithNoWayToTheSiteRestsBeforeHeIsSentAgain)
+{
+    threadedTown t;
+    constructionWorld& w = t.w;
+    auto* department = w.building<ent::building_construction_department>(building::ACTIVE);
+    department->init();
+    t.world.m_pConstructionDepartment = department;
+    department->m_pEntrance = w.hw.addNode(vec3(-900, 20, -100));
+    const int walls = w.addModel("hut_walls.build", {{resource::CLAY, 100, false, 0, vec3(0, 0, 0)}});
+    // Far beyond link reach of the department's door.
+    placedSite* site = w.building<placedSite>(building::PLACING);
+    site->setPosition(vec3(0, 0, 0));
+    site->m_aParts.push(new buildingPart(0, walls, 1, vec3(), 0.0f, -1));
+    site->startConstruction();
+    site->addResource(resource::CLAY, 100);
+
+    ent::citizen* builder = w.builder();
+    builder->m_iSex = ent::citizen::MALE;
+    builder->m_flAge = 30.0f;
+    builder->m_pWorkplace = department;
+    department->m_aWorkers.push(builder);
+    builder->placeOnNode(department->m_pEntrance);
+    t.start();
+
+    const auto walkingToSite = [builder] {
+        const ai::action* front = builder->m_pTask ? builder->m_pTask->front() : nullptr;
+        return front && front->m_iKind == ai::action::GO_TO_SITE;
+    };
+    ASSERT_TRUE(t.runUntil(walkingToSite)) << "his daily plan sends him to the site";
+    ASSERT_TRUE(t.runUntil([&] { return !walkingToSite() && !builder->m_bPathRequested; })) << "he gives up";
+    int framesSent = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        t.w.hw.tick(1, 0.1);
+        framesSent += walkingToSite() ? 1 : 0;
+    }
+    EXPECT_EQ(framesSent, 0) << "he rests before he is sent again";
+    EXPECT_GT(builder->m_flFatigue, 0.0f);
+    EXPECT_NE(builder->m_pCurrentNode, site->m_pEntrance);
+    EXPECT_LT((builder->m_vPos - department->m_pEntrance->vPos).length(), 1.0f) << "he stayed where he stood";
+}
+
 namespace {
 
 // A staffed trading post that takes what a trader brings.

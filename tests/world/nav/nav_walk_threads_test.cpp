@@ -12,6 +12,7 @@
 #include "ent/nav_node.h"
 #include "ent/task.h"
 #include "tests/support/headless_map_view.h"
+#include "world/nav/nav_requests.h"
 
 namespace {
 
@@ -71,6 +72,13 @@ public:
     {
         auto t = std::make_shared<ai::task>();
         t->addWalkAndWait(b->m_pEntrance, 0.0f, -1);
+        a->setTask(t, false);
+    }
+    // As a builder is sent: walk until near the site.
+    static void sendToSite(walker* a, house* site)
+    {
+        auto t = std::make_shared<ai::task>();
+        t->addAction(site->m_pEntrance, 0.0f, site, ai::action::GO_TO_SITE, false, -1, nullptr, 0.0f);
         a->setTask(t, false);
     }
     bool allArrivedAt(const std::vector<walker*>& walkers, house* b)
@@ -192,4 +200,31 @@ TEST(NavWalkThreads, WallsGoingUpWhileAgentsWalkSendThemRoundAgain)
                                       (walkers[i]->m_vPos - to->m_pEntrance->vPos).length());
         EXPECT_LT(atDoor, 1.0f) << "walker " << i << " ends at a door";
     }
+}
+
+// A builder sent to a site that no way reaches stays where he stands and lets
+// the walk go: taking the site's node for where he stood would make every
+// later walk there end at once, far from the site. Sent again once a way is
+// open, he walks there.
+TEST(NavWalkThreads, AWalkToASiteNoWayReachesIsDroppedUntilAWayOpens)
+{
+    // No link across x = 450 in any row: the far door is cut off.
+    walkingTown t([](int x, int) { return x == 4; });
+    walker* a = t.walkerAt(t.from);
+    const auto walking = [a] { return a->getTask() || a->m_bPathRequested; };
+    walkingTown::sendToSite(a, t.to);
+    for (int frame = 0; frame < 2000 && walking(); ++frame) t.tick(0.25);
+    ASSERT_FALSE(walking()) << "the walk is given up";
+    EXPECT_EQ(a->m_pCurrentNode, nullptr) << "he stands on no node";
+    EXPECT_LT((a->m_vPos - t.from->m_pEntrance->vPos).length(), 1.0f);
+
+    {
+        navGraphLock lock(t.h.world());
+        linkNavNodes(t.node(4, 0), t.node(5, 0));
+    }
+    walkingTown::sendToSite(a, t.to);
+    for (int frame = 0; frame < 20000 && walking(); ++frame) t.tick(0.25);
+    ASSERT_FALSE(walking());
+    EXPECT_LE((a->m_vPos - t.to->m_pEntrance->vPos).length(), 100.0f) << "he walked to the site";
+    EXPECT_EQ(a->m_iPendingPaths.load(), 0);
 }
