@@ -10,15 +10,23 @@
 // loaded and saved again, and "Remove trees" in the loaded orchard's panel
 // has its workers fell the trees.
 //
-// The pigsty, the chicken coop and the slaughterhouse: each chosen on the
-// build bar and put down where its ghost fits, raised by the camp's builders
-// from the town's own materials, and its posts opened through its panel; the
-// pens' posts are taken, while the slaughterhouse's, men's only, waits in a
-// town whose men all work. The coop's loop is heard once it stands.
-//
 // The grain farm: chosen on the build bar, raised and staffed, its fields
 // drawn corner by corner after "Add field" in its panel, one over trees. In
-// the panel a plough is ordered and taken back.
+// the panel a plough is ordered and taken back. The fields switched on in
+// the panel's list are sown in spring without ploughing (the farm has no
+// plough), grow, ripen and are harvested into piles; the town is saved in
+// the middle of the harvest, and in the loaded town the piles are carried
+// in and threshed at the farm. The farm is placed and staffed before the
+// other pens, so that its fields are drawn while spring sowing is still on:
+// a farm staffed after May waits a year for its next spring, and by then the
+// tent-dwelling families of the young town, its workers among them, have
+// left for the winter.
+//
+// The pigsty, the chicken coop and the slaughterhouse, while the wheat
+// grows: each chosen on the build bar and put down where its ghost fits,
+// raised by the camp's builders from the town's own materials, and its posts
+// opened through its panel; the pens' posts are taken. The coop's loop is
+// heard once it stands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +42,7 @@
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_scrollable_box.h"
 #include "app/window_procedure.h"
+#include "buildings/building_resource.h"
 #include "buildings/farming/building_chick_farm.h"
 #include "buildings/farming/building_grain_farm.h"
 #include "buildings/farming/building_grain_field.h"
@@ -49,6 +58,7 @@
 #include "hud/ui_message_queue.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
+#include "hud/ui_state_bar.h"
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "platform/window_messages.h"
 #include "tests/core/temp_folder.h"
@@ -223,48 +233,6 @@ TEST_F(FarmingTownThreads, RemoveTreesInTheLoadedOrchardsPanelFellsThemAll)
     EXPECT_FALSE(orchard->m_bRemoveTrees);
 }
 
-TEST_F(FarmingTownThreads, ThePensAndTheSlaughterhouseAreBuiltStaffedAndHeard)
-{
-    uiMapView& w = world();
-    recordingAudio audio;
-    scopedSeam<audioSeam> useAudio(w.m_seams, audio);
-
-    auto* pigsty = dynamic_cast<ent::building_pigsty*>(town().placeFromBuildBar("building_pigsty"));
-    auto* coop = dynamic_cast<ent::building_chick_farm*>(town().placeFromBuildBar("building_chick_farm"));
-    auto* slaughterhouse =
-        dynamic_cast<ent::building_slaughterhouse*>(town().placeFromBuildBar("building_slaughterhouse"));
-    ASSERT_TRUE(pigsty && coop && slaughterhouse) << "a ghost found no place: " << town().ghostProblems();
-
-    building* const pens[] = {pigsty, coop, slaughterhouse};
-    bool staffed[3] = {false, false, false};
-    runUntil(scenarioTown::GAME_YEAR, [&] {
-        bool all = true;
-        for (int i = 0; i < 3; ++i) {
-            if (!staffed[i] && pens[i]->m_eState == building::ACTIVE) {
-                staffed[i] = true;
-                openPostsAsThePanelDoes(*pens[i], 1);
-            }
-            // The slaughterhouse's posts are men's, and the young town's
-            // men all work: its post stays open.
-            all = all && staffed[i] && (i == 2 || !pens[i]->m_aWorkers.isEmpty());
-        }
-        return all;
-    });
-    for (building* b : pens) {
-        SCOPED_TRACE(b->m_sTypeName.c_str());
-        EXPECT_EQ(b->m_eState, building::ACTIVE) << stateOf(b);
-        EXPECT_EQ(b->m_iWantedWorkers, 1) << "the panel opened a post";
-        if (b != slaughterhouse) {
-            EXPECT_FALSE(b->m_aWorkers.isEmpty()) << "the post was taken";
-        }
-    }
-    EXPECT_TRUE(coop->loopStarted());
-    bool loopHeard = false;
-    for (const recordingAudio::loop& l : audio.m_aLoops)
-        loopHeard = loopHeard || l.m_sFile == "sounds/chicken_loop.wav";
-    EXPECT_TRUE(loopHeard) << "the coop's loop started through the audio seam";
-}
-
 // The grain farm, chosen on the build bar and raised by the camp's builders.
 // The young town has nobody out of work: the player lets the thatchers and
 // the clay diggers go, their sites' work being done, and opens the farm's
@@ -365,6 +333,165 @@ TEST_F(FarmingTownThreads, TheFarmPanelOrdersAPloughAndTakesItBack)
 
     ASSERT_NE(fieldListOf(panel), nullptr);
     EXPECT_EQ(fieldListOf(panel)->m_aItems.size(), 3) << "the list shows the fields drawn";
+}
+
+// "Active" is ticked in the rows of the farm's list that offer it: the
+// wooded field's row shows no controls while its trees stand. In spring the
+// fields start their season; the farm has no plough, so they are sown
+// straight away, row by row by the farm's workers, and then grow.
+TEST_F(FarmingTownThreads, TheFieldsTickedActiveAreSownWithoutPloughingAndGrow)
+{
+    ASSERT_EQ(s_fields.size(), 3u);
+    // Sowing starts from March to May; a farm staffed later would wait a
+    // year for its next spring.
+    ASSERT_LE(world().getMonth(), 5) << "the farm's fields came after the spring sowing";
+    uiBuildingProperties& panel = showPanel(s_farm);
+    uiFieldList* list = fieldListOf(panel);
+    ASSERT_NE(list, nullptr);
+    for (uiFieldItem* row : list->m_aItems) {
+        SCOPED_TRACE(row->m_pField->m_iFieldNumber);
+        const bool ready = row->m_pField->m_eState == building::ACTIVE;
+        EXPECT_EQ(row->m_pActive->m_bVisible, ready) << "only a ready field's row offers the switch";
+        if (ready) town().click(centreOf(row->m_pActive));
+        EXPECT_EQ(row->m_pField->m_bActive, ready);
+    }
+    const std::vector<building_grain_field*> open(s_fields.begin() + 1, s_fields.end());
+    ASSERT_TRUE(open[0]->m_bActive && open[1]->m_bActive);
+    bool ploughed = false, sown = false;
+    const bool growing = runUntil(3 * kYardMonth, [&] {
+        for (const building_grain_field* f : open) {
+            ploughed = ploughed || f->m_ePhase == ent::PHASE_PLOUGHING;
+            sown = sown || f->m_iWorkUnitsDone > 0;
+        }
+        return std::all_of(open.begin(), open.end(), [](const building_grain_field* f) {
+            return f->m_ePhase == ent::PHASE_GROWTH && f->m_flGrowth > 0.0f;
+        });
+    });
+    printDay("FarmingTownThreads", "the wheat grows");
+    EXPECT_TRUE(sown) << "the workers walked the rows";
+    for (const building_grain_field* f : open)
+        EXPECT_EQ(f->m_ePhase, ent::PHASE_GROWTH)
+            << f->m_iWorkUnitsDone << " of " << f->workUnitCount() << " rows sown; " << stateOf(s_farm);
+    ASSERT_TRUE(growing);
+    EXPECT_FALSE(ploughed) << "a farm without a plough does not plough";
+    EXPECT_FALSE(s_wooded->m_bActive);
+    EXPECT_EQ(s_wooded->m_ePhase, ent::PHASE_IDLE);
+}
+
+// Built while the wheat grows: the farm came first, to be staffed before
+// the spring's sowing is over.
+TEST_F(FarmingTownThreads, ThePensAndTheSlaughterhouseAreBuiltStaffedAndHeard)
+{
+    uiMapView& w = world();
+    recordingAudio audio;
+    scopedSeam<audioSeam> useAudio(w.m_seams, audio);
+
+    auto* pigsty = dynamic_cast<ent::building_pigsty*>(town().placeFromBuildBar("building_pigsty"));
+    auto* coop = dynamic_cast<ent::building_chick_farm*>(town().placeFromBuildBar("building_chick_farm"));
+    auto* slaughterhouse =
+        dynamic_cast<ent::building_slaughterhouse*>(town().placeFromBuildBar("building_slaughterhouse"));
+    ASSERT_TRUE(pigsty && coop && slaughterhouse) << "a ghost found no place: " << town().ghostProblems();
+
+    building* const pens[] = {pigsty, coop, slaughterhouse};
+    bool staffed[3] = {false, false, false};
+    runUntil(scenarioTown::GAME_YEAR, [&] {
+        bool all = true;
+        for (int i = 0; i < 3; ++i) {
+            if (!staffed[i] && pens[i]->m_eState == building::ACTIVE) {
+                staffed[i] = true;
+                openPostsAsThePanelDoes(*pens[i], 1);
+            }
+            // The slaughterhouse's posts are men's, and the young town's
+            // men may all be at work: its post may stay open.
+            all = all && staffed[i] && (i == 2 || !pens[i]->m_aWorkers.isEmpty());
+        }
+        return all;
+    });
+    for (building* b : pens) {
+        SCOPED_TRACE(b->m_sTypeName.c_str());
+        EXPECT_EQ(b->m_eState, building::ACTIVE) << stateOf(b);
+        EXPECT_EQ(b->m_iWantedWorkers, 1) << "the panel opened a post";
+        if (b != slaughterhouse) {
+            EXPECT_FALSE(b->m_aWorkers.isEmpty()) << "the post was taken";
+        }
+    }
+    EXPECT_TRUE(coop->loopStarted());
+    bool loopHeard = false;
+    for (const recordingAudio::loop& l : audio.m_aLoops)
+        loopHeard = loopHeard || l.m_sFile == "sounds/chicken_loop.wav";
+    EXPECT_TRUE(loopHeard) << "the coop's loop started through the audio seam";
+}
+
+// The wheat ripens after midsummer and the workers cut it, leaving what
+// they hold in piles on the field. The town is saved in the middle of it.
+TEST_F(FarmingTownThreads, TheRipeWheatIsCutIntoPilesAndTheTownSavedMidHarvest)
+{
+    ASSERT_EQ(s_fields.size(), 3u);
+    ASSERT_EQ(s_fields[1]->m_ePhase, ent::PHASE_GROWTH);
+    const auto harvesting = [] {
+        return std::any_of(s_fields.begin() + 1, s_fields.end(),
+                           [](const building_grain_field* f) { return f->m_ePhase == ent::PHASE_HARVESTING; });
+    };
+    // The player lets the summer pass at the state bar's fastest speed and
+    // goes back to the first speed before the wheat is ripe.
+    auto& stateBar = *static_cast<uiStateBar*>(world().m_pStateBar);
+    town().click(centreOf(stateBar.m_apSpeedButtons[3]));
+    EXPECT_EQ(world().m_dTargetGameSpeed, 12.0) << "the fastest speed is chosen";
+    float grown = 0.0f;
+    const bool piled = runUntil(7 * kYardMonth, [&] {
+        if (world().m_dTargetGameSpeed > 1.0 && s_fields[1]->m_flRipeness > 0.7f) {
+            town().click(centreOf(stateBar.m_apSpeedButtons[1]));
+            EXPECT_EQ(world().m_dTargetGameSpeed, 1.0);
+        }
+        if (!harvesting()) return false;
+        for (size_t i = 1; i < s_fields.size(); ++i) grown = std::max(grown, s_fields[i]->m_flGrowth);
+        return !s_farm->m_aHarvestStacks.isEmpty();
+    });
+    if (world().m_dTargetGameSpeed > 1.0) town().click(centreOf(stateBar.m_apSpeedButtons[1]));
+    printDay("FarmingTownThreads", "the first pile is left");
+    ASSERT_TRUE(piled) << "phases " << s_fields[1]->m_ePhase << ", " << s_fields[2]->m_ePhase << "; "
+                       << stateOf(s_farm);
+    EXPECT_GT(grown, 0.1f) << "the crop grew through the summer";
+    const building* pile = s_farm->m_aHarvestStacks[0];
+    EXPECT_GT(pile->getResourceAmount(ent::resource::WHEAT_HARVEST, false, false), 1.0f)
+        << "the pile holds the cut wheat";
+    EXPECT_TRUE(harvesting()) << "the save falls in the middle of the harvest";
+    const ::testing::AssertionResult same = savesLoadsAndSavesAgainTheSame("harvest");
+    ASSERT_TRUE(same);
+    // The entities held before are gone: the loaded farm and its fields,
+    // in the farm's order.
+    const std::vector<building*> farms = town().buildingsOfKind("building_grain_farm");
+    ASSERT_EQ(farms.size(), 1u);
+    s_farm = dynamic_cast<building_grain_farm*>(farms[0]);
+    ASSERT_NE(s_farm, nullptr);
+    s_fields.assign(s_farm->m_aFields.begin(), s_farm->m_aFields.end());
+    ASSERT_EQ(s_fields.size(), 3u);
+    s_wooded = s_fields[0];
+}
+
+// In the loaded town the farm's people carry the piles in and thresh the
+// wheat at the farm; the harvested fields end their season.
+TEST_F(FarmingTownThreads, InTheLoadedTownThePilesAreCarriedInAndThreshed)
+{
+    ASSERT_EQ(s_fields.size(), 3u);
+    const auto piles = [] {
+        int n = 0;
+        for (ent::base* b : world().m_aBuildings)
+            if (auto* p = dynamic_cast<ent::building_resource*>(b); p && !p->m_bTrash && p->m_pOwner == s_farm) ++n;
+        return n;
+    };
+    ASSERT_GT(piles(), 0) << "the loaded town keeps its piles";
+    bool carriedIn = false;
+    const bool done = runUntil(3 * kYardMonth, [&] {
+        carriedIn = carriedIn || s_farm->freeStock(ent::resource::WHEAT_HARVEST) > 0.0f;
+        return piles() == 0 && s_farm->freeStock(ent::resource::WHEAT) > 0.0f &&
+               s_fields[1]->m_ePhase == ent::PHASE_IDLE && s_fields[2]->m_ePhase == ent::PHASE_IDLE;
+    });
+    printDay("FarmingTownThreads", "the harvest is in");
+    EXPECT_TRUE(done) << piles() << " piles left, " << s_farm->freeStock(ent::resource::WHEAT)
+                      << " wheat threshed; phases " << s_fields[1]->m_ePhase << ", " << s_fields[2]->m_ePhase << "; "
+                      << stateOf(s_farm);
+    EXPECT_TRUE(carriedIn) << "the cut wheat reached the farm";
 }
 
 } // namespace
