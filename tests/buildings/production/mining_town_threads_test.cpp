@@ -4,9 +4,10 @@
 // taken by carts. The camp's mining carts are ordered through its slot
 // buttons; the carpentry builds them once the smithy has forged metal parts
 // from the camp storage's iron and the charcoal pile's charcoal. The camp's
-// workers then take the carts to the deposits for stone and limestone, and
-// the town's carts fetch the stone from the camp's pile for its sites (no
-// building of this town asks for limestone).
+// workers then take the carts to the deposits for stone and limestone until
+// a finite deposit is used up and fades away, and the town's carts fetch the
+// stone from the camp's pile for its sites (no building of this town asks
+// for limestone).
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ struct miningDiary {
     bool dugAtThePit = false;
     bool clayFromThePit = false;
     bool stoneFetchedByCart = false;
+    // The deposits the camp's miners went to, by their release step.
+    std::set<const building*> minedDeposits;
 
     void look(uiMapView& w, const building* pit, const building* camp)
     {
@@ -48,11 +51,21 @@ struct miningDiary {
             const std::shared_ptr<ai::task> plan = a ? a->getTask() : nullptr;
             if (!plan) continue;
             lookAtThePit(*plan, pit);
-            auto* c = dynamic_cast<ent::citizen*>(a);
-            if (!c || !c->getCart() || plan->m_iType == ai::PLAN_MINE_STONE || plan->m_iType == ai::PLAN_MINE_LIMESTONE)
+            if (plan->m_iType == ai::PLAN_MINE_STONE || plan->m_iType == ai::PLAN_MINE_LIMESTONE) {
+                lookAtTheMiner(*plan);
                 continue;
+            }
+            auto* c = dynamic_cast<ent::citizen*>(a);
+            if (!c || !c->getCart()) continue;
             stoneFetchedByCart |= planTakesAt(*plan, camp, resource::STONE);
         }
+    }
+
+    void lookAtTheMiner(const ai::task& plan)
+    {
+        for (const ai::action* step : plan.m_aActions)
+            if (step && step->m_iKind == ai::action::DEPOSIT_STEP && step->_pEnt)
+                minedDeposits.insert(static_cast<const building*>(step->_pEnt));
     }
 
     void lookAtThePit(const ai::task& plan, const building* pit)
@@ -69,6 +82,20 @@ float minedThisYear(uiMapView& w, resource::type rock)
     for (const resourceStat& row : w.m_aProducedStats[0])
         if (row.m_eType == rock) return row.m_flAmount;
     return 0.0f;
+}
+
+// Whether a finite deposit the miners went to has begun to fade out or has
+// left the world already (its pointer is then only compared, never read).
+bool minedDepositFaded(uiMapView& w, const std::set<building*>& finite, const std::set<const building*>& mined)
+{
+    for (building* d : finite) {
+        if (!mined.count(d)) continue;
+        bool standing = false;
+        for (const chunk_array<ent::base*>* list : {&w.m_aBuildings, &w.m_aNewEnts})
+            for (ent::base* e : *list) standing = standing || e == d;
+        if (!standing || d->m_eState == building::FADE_OUT) return true;
+    }
+    return false;
 }
 
 int cartsInSlots(const ent::building_stone_mining_camp& camp)
@@ -119,23 +146,33 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
 
     // The run orders the camp's carts through its slot buttons as soon as it
     // stands; the town is watched until the carts have brought both rocks
-    // home and the town's carts fetch the stone.
+    // home, the town's carts fetch the stone and a finite deposit the miners
+    // worked is used up. The miners go to the nearest deposit by road, so
+    // the nearer finite stone outcrop goes before the endless one is touched.
     miningDiary diary;
     bool cartsOrdered = false;
+    bool faded = false;
+    // The year's statistics start afresh at the new year: what was mined is
+    // kept as it is seen.
+    bool stoneMined = false;
+    bool limestoneMined = false;
     int frames = 0;
-    const double end = w.getGameTime() + townRun::GAME_YEAR;
+    const double end = w.getGameTime() + 1.5 * townRun::GAME_YEAR;
     while (w.getGameTime() < end) {
         run.frame();
         if (++frames % kMiningLookEvery != 0) continue;
         diary.look(w, pit, camp);
+        faded = faded || minedDepositFaded(w, finiteDeposits, diary.minedDeposits);
+        stoneMined = stoneMined || minedThisYear(w, resource::STONE) > 0.0f;
+        limestoneMined = limestoneMined || minedThisYear(w, resource::LIMESTONE) > 0.0f;
         if (!cartsOrdered && camp->m_eState == building::ACTIVE) {
             cartsOrdered = true;
             int ordered = 0;
             for (int i = 0; i < camp->m_iVehicleSlots; ++i) ordered += camp->m_aVehicleSlots[i].m_pOrder ? 1 : 0;
             EXPECT_EQ(ordered, camp->m_iVehicleSlots) << "each slot button ordered a mining cart";
         }
-        if (diary.dugAtThePit && diary.clayFromThePit && minedThisYear(w, resource::STONE) > 0.0f &&
-            minedThisYear(w, resource::LIMESTONE) > 0.0f && diary.stoneFetchedByCart)
+        if (diary.dugAtThePit && diary.clayFromThePit && stoneMined && limestoneMined && diary.stoneFetchedByCart &&
+            faded)
             break;
     }
     std::printf("[ mining town ] day %.0f: %d mining carts, stone mined %.0f, limestone mined %.0f\n",
@@ -147,9 +184,10 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
     EXPECT_TRUE(diary.clayFromThePit) << "nobody took clay from the clay pit";
     ASSERT_EQ(camp->m_eState, building::ACTIVE);
     EXPECT_GT(cartsInSlots(*camp), 0) << "the carpentry built no mining cart";
-    EXPECT_GT(minedThisYear(w, resource::STONE), 0.0f) << "no stone was mined";
-    EXPECT_GT(minedThisYear(w, resource::LIMESTONE), 0.0f) << "no limestone was mined";
+    EXPECT_TRUE(stoneMined) << "no stone was mined";
+    EXPECT_TRUE(limestoneMined) << "no limestone was mined";
     EXPECT_TRUE(diary.stoneFetchedByCart) << "no cart fetched stone from the camp";
+    EXPECT_TRUE(faded) << "no finite deposit the miners worked was used up; they worked " << diary.minedDeposits.size();
     EXPECT_EQ(quarry->m_eState, building::ACTIVE);
     EXPECT_EQ(quarry->getResourceAmount(resource::IRON_ORE, true, true), 10000.0f);
 }
