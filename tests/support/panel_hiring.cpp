@@ -43,6 +43,16 @@ bool letGoAsThePanelDoes(ent::building& building, ent::citizen& worker)
     return false;
 }
 
+bool letTheManagerGoAsThePanelDoes(ent::building& building)
+{
+    uiWorkerIcon place(vec2(), vec2(42.0f, 42.0f), &building, -1);
+    place.m_bManagerPlace = true;
+    place.update();
+    if (!place.m_pCitizen) return false;
+    place.onRightDown();
+    return true;
+}
+
 int closePostsAsThePanelDoes(ent::building& building)
 {
     int closed = 0;

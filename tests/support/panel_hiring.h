@@ -20,6 +20,10 @@ bool openManagerPostAsThePanelDoes(ent::building& building);
 // list shows no such worker.
 bool letGoAsThePanelDoes(ent::building& building, ent::citizen& worker);
 
+// Lets the manager go as the player does: a right click on the manager's
+// place of the panel. False when no manager works there.
+bool letTheManagerGoAsThePanelDoes(ent::building& building);
+
 // Closes every post of the building as the player does in its panel: a
 // right click on each worker's portrait lets him go, on each waiting place
 // cancels it. Returns how many places it closed.

@@ -283,14 +283,28 @@ protected:
         return false;
     }
 
+    // The trading post's manager, once the traders' salt lies unloaded at
+    // the post: he has nothing more to take in.
+    static bool letThePostsManagerGo()
+    {
+        building* post = s_salt ? s_salt->post() : nullptr;
+        if (!post || !post->m_pManager || !post->m_pManager->isMale()) return false;
+        const bool saltIn =
+            s_seen.saltToTheTannery || post->getResourceAmount(resource::SALT, false, false) >= kTannerySaltBought;
+        if (!saltIn) return false;
+        return letTheManagerGoAsThePanelDoes(*post);
+    }
+
     // A man the player frees as the panels do when a post only men take
-    // waits: a builder first, else the brickmaker, whose bricks are fired.
-    // When the tent families that left took the town's spare men, a second
-    // woodcutter goes, and the last builder once no site waits.
+    // waits: a builder first, else the brickmaker, whose bricks are fired,
+    // else the trading post's manager once the salt is in. When the tent
+    // families that left took the town's spare men, a second woodcutter
+    // goes, and the last builder once no site waits.
     static bool freeAManAsThePanelDoes()
     {
         if (letBuilderGoAsThePanelDoes()) return true;
         if (letAManGoFrom(*s_brickworks, 0)) return true;
+        if (letThePostsManagerGo()) return true;
         if (letAManGoFrom(*s_forestry, 1)) return true;
         if (sitesWait()) return false;
         for (building* department : town().buildingsOfKind("building_construction_department"))
