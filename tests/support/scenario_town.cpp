@@ -407,7 +407,7 @@ void scenarioSuite::printDay(const char* label, const char* what)
     std::printf("[ %s ] day %.0f: %s\n", label, world().getGameTime() / scenarioTown::GAME_YEAR * 365.0, what);
 }
 
-int scenarioSuite::idleMen()
+int scenarioTown::idleMen()
 {
     int men = 0;
     for (ent::base* e : world().m_aCitizens)

@@ -105,6 +105,8 @@ public:
 
     // The buildings of the world of this type name, in list order.
     std::vector<ent::building*> buildingsOfKind(const char* type);
+    // Grown men in town without a post, who take the next post open to men.
+    int idleMen();
     ent::building* campStorage();
     // The one step that hands the town goods, named for what it stands in
     // for: a town without a clay pit and a working stone camp has its store
@@ -169,8 +171,7 @@ protected:
     // The game day of the town's clock, printed with the suite's label.
     static void printDay(const char* label, const char* what);
 
-    // Grown men in town without a post, who take the next post open to men.
-    static int idleMen();
+    static int idleMen() { return s_town->idleMen(); }
     // What the town's statistics book as made this year.
     static float producedThisYear(int resourceType);
     // The middle of the ground a building stands on, where the player points

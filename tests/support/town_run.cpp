@@ -255,19 +255,9 @@ bool townRun::menOnlyPostWaits() const
     return false;
 }
 
-int townRun::idleMen()
-{
-    int men = 0;
-    for (ent::base* e : world().m_aCitizens)
-        if (auto* c = dynamic_cast<ent::citizen*>(e);
-            c && c->m_flAge > 18.0f && c->m_bResident && c->isMale() && !c->getWorkplace())
-            ++men;
-    return men;
-}
-
 void townRun::letABuilderGoForAWaitingPost()
 {
-    if (housesWait() || !menOnlyPostWaits() || idleMen() > 0) return;
+    if (housesWait() || !menOnlyPostWaits() || m_town.idleMen() > 0) return;
     for (ent::building* department : m_town.buildingsOfKind("building_construction_department")) {
         if (department->m_aWorkers.size() <= BUILDERS_KEPT) continue;
         for (ent::citizen* c : department->m_aWorkers)

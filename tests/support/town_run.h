@@ -133,7 +133,6 @@ private:
     void letABuilderGoForAWaitingPost();
     bool menOnlyPostWaits() const;
     bool housesWait() const;
-    int idleMen();
     bool materialsExist(ent::building& b);
     // What every store of the town holds of the good, sites included.
     float heldByTheTown(ent::resource::type type);
