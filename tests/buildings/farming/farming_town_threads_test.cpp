@@ -1,8 +1,9 @@
 // The farming kinds in one town started as a player starts it (a level
 // start is dear, so they share it).
 //
-// The orchard and the hopyard: an orchard chosen on the build bar and a
-// hopyard whose ghost is started by name (the bar does not offer it), with a
+// The orchard and the hopyard: an orchard chosen on the build bar, its yard
+// shaped on the ghost before it is put down, and a hopyard whose ghost is
+// started by name (the bar does not offer it), with a
 // clay pit and a thatchery chosen on the bar for their clay and thatch. The
 // camp's builders raise them, the orchard's panel opens its posts and
 // chooses apple trees in its chooser, and the workers plant the seedling
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -60,9 +62,12 @@
 #include "hud/ui_resource_select.h"
 #include "hud/ui_state_bar.h"
 #include "hud/ui_vehicle_slot_buttons.h"
+#include "platform/virtual_keys.h"
 #include "platform/window_messages.h"
+#include "settings/hotkey.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/field_drawing.h"
+#include "tests/support/ghost_pointing.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/scenario_town.h"
@@ -79,6 +84,12 @@ using ent::building_hopyard;
 using ent::building_orchard;
 
 constexpr int kYardLookEvery = 20;
+// The back corners of the orchard's yard are pulled this part of the way
+// toward the hut; a corner set down by the pointer lands within a pixel's
+// ground of where it was aimed.
+constexpr float kPulledIn = 0.2f;
+constexpr float kCornerSlack = 2.0f;
+constexpr int kCarrySteps = 4;
 constexpr double kYardMonth = scenarioTown::GAME_MONTH;
 constexpr int kOrchardWorkers = 2;
 constexpr int kThatchers = 4;
@@ -94,6 +105,22 @@ protected:
             most, kYardLookEvery, [] {}, done);
     }
     static vec2 centreOf(const uiBox* b) { return b->m_vPosition + b->m_vSize * 0.5f; }
+    static void pressKey(int code) { wndProc(nullptr, WM_KEYDOWN, static_cast<uint64_t>(code), 0); }
+    static int boundKeyOf(const char* action)
+    {
+        const hotkey* binding = findHotkey(gHotkeys, action, static_cast<int>(std::strlen(action)));
+        return binding ? binding->m_iKey : 0;
+    }
+    // In yard shaping a click picks up the point under the pointer, which
+    // then follows the pointer until the next click sets it down.
+    static void carryYardPoint(const vec2& from, const vec2& to)
+    {
+        town().click(screenPointOfGround(town(), from));
+        EXPECT_GE(world().m_iDraggedYardPoint, 0) << "the click found the point";
+        for (int step = 1; step <= kCarrySteps; ++step)
+            town().moveTo(screenPointOfGround(town(), from + (to - from) * (static_cast<float>(step) / kCarrySteps)));
+        town().click(screenPointOfGround(town(), to));
+    }
     // Selects the building and lets its panel slide in.
     static uiBuildingProperties& showPanel(building* b)
     {
@@ -135,13 +162,48 @@ protected:
     static inline std::vector<building_grain_field*> s_fields;
 };
 
-TEST_F(FarmingTownThreads, ThePlayerPlacesAnOrchardFromTheBarAndAHopyardByName)
+// The orchard's ghost from the build bar is shaped before it is put down:
+// "Customize building" pressed over it, its two back corners each clicked,
+// carried toward the hut and clicked down, and Enter builds it so.
+TEST_F(FarmingTownThreads, ThePlayerShapesTheOrchardsYardFromTheBarAndPlacesAHopyardByName)
 {
     s_thatchery = town().placeFromBuildBar("building_thatchery");
     ASSERT_NE(s_thatchery, nullptr) << town().ghostProblems();
     ASSERT_NE(town().placeFromBuildBar("building_clay_pit"), nullptr) << town().ghostProblems();
-    s_orchard = dynamic_cast<building_orchard*>(town().placeFromBuildBar("building_orchard"));
-    ASSERT_NE(s_orchard, nullptr) << "no valid place for an orchard: " << town().ghostProblems();
+
+    ASSERT_TRUE(pressBuildBarButtonOf(town(), "building_orchard"));
+    auto* ghost = dynamic_cast<building_orchard*>(world().m_pHover);
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_TRUE(holdGhostOverValidPlaceNear(town(), town().campCentre(), scenarioTown::TOWN_NEAREST,
+                                            scenarioTown::TOWN_FARTHEST))
+        << "no valid place for an orchard: " << town().ghostProblems();
+    pressKey(boundKeyOf("Customize group 1"));
+    ASSERT_TRUE(world().m_bEditingYard) << "the key reached the map";
+    ASSERT_EQ(world().m_aYardPoints.size(), 5);
+    const vec2 hut = world().m_aYardPoints[4];
+    std::vector<vec2> shaped(world().m_aYardPoints.begin(), world().m_aYardPoints.begin() + 4);
+    for (int corner : {2, 3}) {
+        SCOPED_TRACE(corner);
+        shaped[corner] = shaped[corner] + (hut - shaped[corner]) * kPulledIn;
+        carryYardPoint(world().m_aYardPoints[corner], shaped[corner]);
+        EXPECT_EQ(world().m_iDraggedYardPoint, -1) << "the second click lets the point go";
+    }
+    ASSERT_TRUE(world().m_bPlacementValid) << town().ghostProblems();
+    pressKey(VK_RETURN);
+    EXPECT_FALSE(world().m_bEditingYard);
+    ASSERT_EQ(world().m_pHover, nullptr) << "Enter put the orchard down";
+    town().frame();
+    s_orchard = ghost;
+    ASSERT_EQ(s_orchard->m_aCornerPoints.size(), 4);
+    ASSERT_EQ(s_orchard->m_aAreaPolygon.size(), 4);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_LT(s_orchard->m_aCornerPoints[k].distance(shaped[k]), kCornerSlack);
+        const vec3 area = s_orchard->m_aAreaPolygon[k];
+        EXPECT_LT(vec2(area.x, area.z).distance(shaped[k]), kCornerSlack);
+    }
+    EXPECT_LT(vec2(s_orchard->m_vPos.x, s_orchard->m_vPos.z).distance(hut), 0.01f) << "the hut stayed";
+
     s_hopyard = dynamic_cast<building_hopyard*>(town().placeByName("building_hopyard"));
     ASSERT_NE(s_hopyard, nullptr) << "no valid place for a hopyard: " << town().ghostProblems();
     for (ent::building_fenced_yard* yard :
