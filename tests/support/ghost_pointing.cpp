@@ -54,6 +54,6 @@ bool holdGhostOverValidPlaceNear(scenarioTown& town, const vec3& centre, float n
 
 vec2 screenPointOfGround(scenarioTown& town, const vec2& ground)
 {
-    return town.screenPointOf(vec3(ground.x, town.world().getTerrainHeight(vec3(ground.x, 0.0f, ground.y), false),
-                                   ground.y));
+    return town.screenPointOf(
+        vec3(ground.x, town.world().getTerrainHeight(vec3(ground.x, 0.0f, ground.y), false), ground.y));
 }

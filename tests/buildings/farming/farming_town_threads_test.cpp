@@ -17,7 +17,8 @@
 // the panel's list are sown in spring without ploughing (the farm has no
 // plough), grow, ripen and are harvested into piles; the town is saved in
 // the middle of the harvest, and in the loaded town the piles are carried
-// in and threshed at the farm. The farm is placed and staffed before the
+// in and threshed at the farm, and a granary given wheat with a target in
+// its panel fetches the threshed wheat from it. The farm is placed and staffed before the
 // other pens, so that its fields are drawn while spring sowing is still on:
 // a farm staffed after May waits a year for its next spring, and by then the
 // tent-dwelling families of the young town, its workers among them, have
@@ -42,6 +43,7 @@
 
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
+#include "app/ui/ui_edit_box.h"
 #include "app/ui/ui_scrollable_box.h"
 #include "app/window_procedure.h"
 #include "buildings/building_resource.h"
@@ -52,6 +54,7 @@
 #include "buildings/farming/building_orchard.h"
 #include "buildings/farming/building_pigsty.h"
 #include "buildings/farming/building_slaughterhouse.h"
+#include "buildings/town/building_granary.h"
 #include "core/globals.h"
 #include "core/utf.h"
 #include "hud/list_panel_rows.h"
@@ -90,6 +93,12 @@ constexpr int kYardLookEvery = 20;
 constexpr float kPulledIn = 0.2f;
 constexpr float kCornerSlack = 2.0f;
 constexpr int kCarrySteps = 4;
+constexpr float kGranaryNearest = 250.0f;
+constexpr float kGranaryFarthest = 1500.0f;
+constexpr int kGranaryWorkers = 2;
+constexpr const char* kWheatTarget = "60";
+constexpr int kMostWheelNotches = 40;
+constexpr int kFramesAfterNotch = 10;
 constexpr double kYardMonth = scenarioTown::GAME_MONTH;
 constexpr int kOrchardWorkers = 2;
 constexpr int kThatchers = 4;
@@ -110,6 +119,28 @@ protected:
     {
         const hotkey* binding = findHotkey(gHotkeys, action, static_cast<int>(std::strlen(action)));
         return binding ? binding->m_iKey : 0;
+    }
+    // The wheel, turned over the list, moves its scroll handle's goal; the
+    // list follows over the next frames, so frames run between the notches.
+    // Whether the row came to lie wholly inside the list.
+    static bool scrollIntoList(uiBox& list, const uiBox& row)
+    {
+        const auto inside = [&] {
+            return row.m_vPosition.y >= list.m_vPosition.y &&
+                   row.m_vPosition.y + row.m_vSize.y <= list.m_vPosition.y + list.m_vSize.y;
+        };
+        town().moveTo(centreOf(&list));
+        for (int notch = 0; notch < kMostWheelNotches && !inside(); ++notch) {
+            wndProc(nullptr, WM_MOUSEWHEEL, static_cast<uint64_t>(packWords(0, -WHEEL_DELTA)), 0);
+            for (int i = 0; i < kFramesAfterNotch; ++i) {
+                town().frame();
+                // The windowless town's frame leaves the boxes over the
+                // world to the game's interface pass, done here.
+                morvena::dispatchScope scope(town().ui());
+                list.update();
+            }
+        }
+        return inside();
     }
     // In yard shaping a click picks up the point under the pointer, which
     // then follows the pointer until the next click sets it down.
@@ -554,6 +585,58 @@ TEST_F(FarmingTownThreads, InTheLoadedTownThePilesAreCarriedInAndThreshed)
                       << " wheat threshed; phases " << s_fields[1]->m_ePhase << ", " << s_fields[2]->m_ePhase << "; "
                       << stateOf(s_farm);
     EXPECT_TRUE(carriedIn) << "the cut wheat reached the farm";
+}
+
+// A granary chosen on the build bar near the farm, raised and staffed, is
+// given wheat in its panel: "Click to add resource" opens the goods chooser,
+// wheat is clicked, and the row's target is typed in. Its workers then fetch
+// the threshed wheat from the farm.
+TEST_F(FarmingTownThreads, AGranaryGivenAWheatTargetInItsPanelFetchesTheThreshedWheat)
+{
+    ASSERT_NE(s_farm, nullptr);
+    const float threshed = s_farm->freeStock(ent::resource::WHEAT);
+    ASSERT_GT(threshed, 0.0f);
+    auto* granary = dynamic_cast<ent::building_granary*>(
+        town().placeFromBuildBar("building_granary", s_farm->m_vPos, kGranaryNearest, kGranaryFarthest));
+    ASSERT_NE(granary, nullptr) << "no valid place for a granary: " << town().ghostProblems();
+    bool posts = false;
+    const bool staffed = runUntil(4 * kYardMonth, [&] {
+        if (!posts && granary->m_eState == building::ACTIVE)
+            posts = openPostsAsThePanelDoes(*granary, kGranaryWorkers) > 0;
+        return !granary->m_aWorkers.isEmpty();
+    });
+    ASSERT_TRUE(staffed) << stateOf(granary);
+
+    uiBuildingProperties& panel = showPanel(granary);
+    uiBox* add = panel.childWithTooltip(hud::tr("Click to add resource"));
+    ASSERT_NE(add, nullptr);
+    town().click(centreOf(add));
+    for (int i = 0; i < 10; ++i) town().frame();
+    auto* chooser = dynamic_cast<uiResourceSelect*>(town().ui().m_pModalDialog);
+    ASSERT_NE(chooser, nullptr) << "the goods chooser opened";
+    uiResourceButton* wheat = nullptr;
+    for (uiBox* b : chooser->m_pList->m_aChildren)
+        if (auto* r = dynamic_cast<uiResourceButton*>(b); r && r->m_eResource == ent::resource::WHEAT) wheat = r;
+    ASSERT_NE(wheat, nullptr) << "wheat is offered";
+    ASSERT_TRUE(scrollIntoList(*chooser->m_pList, *wheat)) << "the list scrolled down to wheat";
+    town().click(centreOf(wheat));
+    for (int i = 0; i < 10; ++i) town().frame();
+    ASSERT_EQ(granary->m_aTargets.size(), 1);
+    EXPECT_EQ(granary->m_aTargets[0].m_iResource, ent::resource::WHEAT);
+    uiEditBox* target = nullptr;
+    for (uiBox* child : panel.m_aChildren)
+        if (auto* e = dynamic_cast<uiEditBox*>(child)) target = e;
+    ASSERT_NE(target, nullptr) << "the wheat row offers its target";
+    town().click(centreOf(target));
+    for (char digit : std::string(kWheatTarget)) wndProc(nullptr, WM_CHAR, static_cast<uint64_t>(digit), 0);
+    pressKey(VK_RETURN);
+    EXPECT_FLOAT_EQ(granary->m_aTargets[0].m_flTarget, std::stof(kWheatTarget));
+
+    const auto held = [&] { return granary->getResourceAmount(ent::resource::WHEAT, false, false); };
+    EXPECT_TRUE(runUntil(2 * kYardMonth, [&] { return held() > 0.0f; }))
+        << "the farm holds " << s_farm->freeStock(ent::resource::WHEAT) << " wheat; " << stateOf(granary);
+    printDay("FarmingTownThreads", "the granary takes wheat");
+    EXPECT_LT(s_farm->freeStock(ent::resource::WHEAT), threshed) << "the wheat came from the farm";
 }
 
 } // namespace
