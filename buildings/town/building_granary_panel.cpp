@@ -85,8 +85,10 @@ void building_granary::fillInfoPanel(uiBuildingProperties* panel)
             edit->m_bNumeric = true;
             wstr shown;
             shown.format("%i", static_cast<int>(row.m_flTarget));
-            edit->setText(shown);
-            edit->m_fnOnEdit = [this, i](uiEditBox* box) { setTargetFromText(i, box->m_sText); };
+            // The box edits and shows its edit text, not its caption: the
+            // target is read back from what the player typed.
+            edit->setEditText(shown);
+            edit->m_fnOnEdit = [this, i](uiEditBox* box) { setTargetFromText(i, box->m_sEditText); };
             panel->addChild(edit);
             if (isGardenOrOrchardProduce(row.m_iResource)) {
                 uiButton* buy = row.m_bBuy ? imageButton(*panel, 298, y, "ui_button_buy_on.png",

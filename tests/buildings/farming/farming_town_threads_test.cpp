@@ -1,8 +1,9 @@
 // The farming kinds in one town started as a player starts it (a level
 // start is dear, so they share it).
 //
-// The orchard and the hopyard: an orchard chosen on the build bar and a
-// hopyard whose ghost is started by name (the bar does not offer it), with a
+// The orchard and the hopyard: an orchard chosen on the build bar, its yard
+// shaped on the ghost before it is put down, and a hopyard whose ghost is
+// started by name (the bar does not offer it), with a
 // clay pit and a thatchery chosen on the bar for their clay and thatch. The
 // camp's builders raise them, the orchard's panel opens its posts and
 // chooses apple trees in its chooser, and the workers plant the seedling
@@ -16,7 +17,8 @@
 // the panel's list are sown in spring without ploughing (the farm has no
 // plough), grow, ripen and are harvested into piles; the town is saved in
 // the middle of the harvest, and in the loaded town the piles are carried
-// in and threshed at the farm. The farm is placed and staffed before the
+// in and threshed at the farm, and a granary given wheat with a target in
+// its panel fetches the threshed wheat from it. The farm is placed and staffed before the
 // other pens, so that its fields are drawn while spring sowing is still on:
 // a farm staffed after May waits a year for its next spring, and by then the
 // tent-dwelling families of the young town, its workers among them, have
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,6 +43,7 @@
 
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
+#include "app/ui/ui_edit_box.h"
 #include "app/ui/ui_scrollable_box.h"
 #include "app/window_procedure.h"
 #include "buildings/building_resource.h"
@@ -50,6 +54,7 @@
 #include "buildings/farming/building_orchard.h"
 #include "buildings/farming/building_pigsty.h"
 #include "buildings/farming/building_slaughterhouse.h"
+#include "buildings/town/building_granary.h"
 #include "core/globals.h"
 #include "core/utf.h"
 #include "hud/list_panel_rows.h"
@@ -60,9 +65,12 @@
 #include "hud/ui_resource_select.h"
 #include "hud/ui_state_bar.h"
 #include "hud/ui_vehicle_slot_buttons.h"
+#include "platform/virtual_keys.h"
 #include "platform/window_messages.h"
+#include "settings/hotkey.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/field_drawing.h"
+#include "tests/support/ghost_pointing.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/scenario_town.h"
@@ -79,6 +87,18 @@ using ent::building_hopyard;
 using ent::building_orchard;
 
 constexpr int kYardLookEvery = 20;
+// The back corners of the orchard's yard are pulled this part of the way
+// toward the hut; a corner set down by the pointer lands within a pixel's
+// ground of where it was aimed.
+constexpr float kPulledIn = 0.2f;
+constexpr float kCornerSlack = 2.0f;
+constexpr int kCarrySteps = 4;
+constexpr float kGranaryNearest = 250.0f;
+constexpr float kGranaryFarthest = 1500.0f;
+constexpr int kGranaryWorkers = 2;
+constexpr const char* kWheatTarget = "60";
+constexpr int kMostWheelNotches = 40;
+constexpr int kFramesAfterNotch = 10;
 constexpr double kYardMonth = scenarioTown::GAME_MONTH;
 constexpr int kOrchardWorkers = 2;
 constexpr int kThatchers = 4;
@@ -94,6 +114,44 @@ protected:
             most, kYardLookEvery, [] {}, done);
     }
     static vec2 centreOf(const uiBox* b) { return b->m_vPosition + b->m_vSize * 0.5f; }
+    static void pressKey(int code) { wndProc(nullptr, WM_KEYDOWN, static_cast<uint64_t>(code), 0); }
+    static int boundKeyOf(const char* action)
+    {
+        const hotkey* binding = findHotkey(gHotkeys, action, static_cast<int>(std::strlen(action)));
+        return binding ? binding->m_iKey : 0;
+    }
+    // The wheel, turned over the list, moves its scroll handle's goal; the
+    // list follows over the next frames, so frames run between the notches.
+    // Whether the row came to lie wholly inside the list.
+    static bool scrollIntoList(uiBox& list, const uiBox& row)
+    {
+        const auto inside = [&] {
+            return row.m_vPosition.y >= list.m_vPosition.y &&
+                   row.m_vPosition.y + row.m_vSize.y <= list.m_vPosition.y + list.m_vSize.y;
+        };
+        town().moveTo(centreOf(&list));
+        for (int notch = 0; notch < kMostWheelNotches && !inside(); ++notch) {
+            wndProc(nullptr, WM_MOUSEWHEEL, static_cast<uint64_t>(packWords(0, -WHEEL_DELTA)), 0);
+            for (int i = 0; i < kFramesAfterNotch; ++i) {
+                town().frame();
+                // The windowless town's frame leaves the boxes over the
+                // world to the game's interface pass, done here.
+                morvena::dispatchScope scope(town().ui());
+                list.update();
+            }
+        }
+        return inside();
+    }
+    // In yard shaping a click picks up the point under the pointer, which
+    // then follows the pointer until the next click sets it down.
+    static void carryYardPoint(const vec2& from, const vec2& to)
+    {
+        town().click(screenPointOfGround(town(), from));
+        EXPECT_GE(world().m_iDraggedYardPoint, 0) << "the click found the point";
+        for (int step = 1; step <= kCarrySteps; ++step)
+            town().moveTo(screenPointOfGround(town(), from + (to - from) * (static_cast<float>(step) / kCarrySteps)));
+        town().click(screenPointOfGround(town(), to));
+    }
     // Selects the building and lets its panel slide in.
     static uiBuildingProperties& showPanel(building* b)
     {
@@ -135,13 +193,48 @@ protected:
     static inline std::vector<building_grain_field*> s_fields;
 };
 
-TEST_F(FarmingTownThreads, ThePlayerPlacesAnOrchardFromTheBarAndAHopyardByName)
+// The orchard's ghost from the build bar is shaped before it is put down:
+// "Customize building" pressed over it, its two back corners each clicked,
+// carried toward the hut and clicked down, and Enter builds it so.
+TEST_F(FarmingTownThreads, ThePlayerShapesTheOrchardsYardFromTheBarAndPlacesAHopyardByName)
 {
     s_thatchery = town().placeFromBuildBar("building_thatchery");
     ASSERT_NE(s_thatchery, nullptr) << town().ghostProblems();
     ASSERT_NE(town().placeFromBuildBar("building_clay_pit"), nullptr) << town().ghostProblems();
-    s_orchard = dynamic_cast<building_orchard*>(town().placeFromBuildBar("building_orchard"));
-    ASSERT_NE(s_orchard, nullptr) << "no valid place for an orchard: " << town().ghostProblems();
+
+    ASSERT_TRUE(pressBuildBarButtonOf(town(), "building_orchard"));
+    auto* ghost = dynamic_cast<building_orchard*>(world().m_pHover);
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_TRUE(holdGhostOverValidPlaceNear(town(), town().campCentre(), scenarioTown::TOWN_NEAREST,
+                                            scenarioTown::TOWN_FARTHEST))
+        << "no valid place for an orchard: " << town().ghostProblems();
+    pressKey(boundKeyOf("Customize group 1"));
+    ASSERT_TRUE(world().m_bEditingYard) << "the key reached the map";
+    ASSERT_EQ(world().m_aYardPoints.size(), 5);
+    const vec2 hut = world().m_aYardPoints[4];
+    std::vector<vec2> shaped(world().m_aYardPoints.begin(), world().m_aYardPoints.begin() + 4);
+    for (int corner : {2, 3}) {
+        SCOPED_TRACE(corner);
+        shaped[corner] = shaped[corner] + (hut - shaped[corner]) * kPulledIn;
+        carryYardPoint(world().m_aYardPoints[corner], shaped[corner]);
+        EXPECT_EQ(world().m_iDraggedYardPoint, -1) << "the second click lets the point go";
+    }
+    ASSERT_TRUE(world().m_bPlacementValid) << town().ghostProblems();
+    pressKey(VK_RETURN);
+    EXPECT_FALSE(world().m_bEditingYard);
+    ASSERT_EQ(world().m_pHover, nullptr) << "Enter put the orchard down";
+    town().frame();
+    s_orchard = ghost;
+    ASSERT_EQ(s_orchard->m_aCornerPoints.size(), 4);
+    ASSERT_EQ(s_orchard->m_aAreaPolygon.size(), 4);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_LT(s_orchard->m_aCornerPoints[k].distance(shaped[k]), kCornerSlack);
+        const vec3 area = s_orchard->m_aAreaPolygon[k];
+        EXPECT_LT(vec2(area.x, area.z).distance(shaped[k]), kCornerSlack);
+    }
+    EXPECT_LT(vec2(s_orchard->m_vPos.x, s_orchard->m_vPos.z).distance(hut), 0.01f) << "the hut stayed";
+
     s_hopyard = dynamic_cast<building_hopyard*>(town().placeByName("building_hopyard"));
     ASSERT_NE(s_hopyard, nullptr) << "no valid place for a hopyard: " << town().ghostProblems();
     for (ent::building_fenced_yard* yard :
@@ -492,6 +585,58 @@ TEST_F(FarmingTownThreads, InTheLoadedTownThePilesAreCarriedInAndThreshed)
                       << " wheat threshed; phases " << s_fields[1]->m_ePhase << ", " << s_fields[2]->m_ePhase << "; "
                       << stateOf(s_farm);
     EXPECT_TRUE(carriedIn) << "the cut wheat reached the farm";
+}
+
+// A granary chosen on the build bar near the farm, raised and staffed, is
+// given wheat in its panel: "Click to add resource" opens the goods chooser,
+// wheat is clicked, and the row's target is typed in. Its workers then fetch
+// the threshed wheat from the farm.
+TEST_F(FarmingTownThreads, AGranaryGivenAWheatTargetInItsPanelFetchesTheThreshedWheat)
+{
+    ASSERT_NE(s_farm, nullptr);
+    const float threshed = s_farm->freeStock(ent::resource::WHEAT);
+    ASSERT_GT(threshed, 0.0f);
+    auto* granary = dynamic_cast<ent::building_granary*>(
+        town().placeFromBuildBar("building_granary", s_farm->m_vPos, kGranaryNearest, kGranaryFarthest));
+    ASSERT_NE(granary, nullptr) << "no valid place for a granary: " << town().ghostProblems();
+    bool posts = false;
+    const bool staffed = runUntil(4 * kYardMonth, [&] {
+        if (!posts && granary->m_eState == building::ACTIVE)
+            posts = openPostsAsThePanelDoes(*granary, kGranaryWorkers) > 0;
+        return !granary->m_aWorkers.isEmpty();
+    });
+    ASSERT_TRUE(staffed) << stateOf(granary);
+
+    uiBuildingProperties& panel = showPanel(granary);
+    uiBox* add = panel.childWithTooltip(hud::tr("Click to add resource"));
+    ASSERT_NE(add, nullptr);
+    town().click(centreOf(add));
+    for (int i = 0; i < 10; ++i) town().frame();
+    auto* chooser = dynamic_cast<uiResourceSelect*>(town().ui().m_pModalDialog);
+    ASSERT_NE(chooser, nullptr) << "the goods chooser opened";
+    uiResourceButton* wheat = nullptr;
+    for (uiBox* b : chooser->m_pList->m_aChildren)
+        if (auto* r = dynamic_cast<uiResourceButton*>(b); r && r->m_eResource == ent::resource::WHEAT) wheat = r;
+    ASSERT_NE(wheat, nullptr) << "wheat is offered";
+    ASSERT_TRUE(scrollIntoList(*chooser->m_pList, *wheat)) << "the list scrolled down to wheat";
+    town().click(centreOf(wheat));
+    for (int i = 0; i < 10; ++i) town().frame();
+    ASSERT_EQ(granary->m_aTargets.size(), 1);
+    EXPECT_EQ(granary->m_aTargets[0].m_iResource, ent::resource::WHEAT);
+    uiEditBox* target = nullptr;
+    for (uiBox* child : panel.m_aChildren)
+        if (auto* e = dynamic_cast<uiEditBox*>(child)) target = e;
+    ASSERT_NE(target, nullptr) << "the wheat row offers its target";
+    town().click(centreOf(target));
+    for (char digit : std::string(kWheatTarget)) wndProc(nullptr, WM_CHAR, static_cast<uint64_t>(digit), 0);
+    pressKey(VK_RETURN);
+    EXPECT_FLOAT_EQ(granary->m_aTargets[0].m_flTarget, std::stof(kWheatTarget));
+
+    const auto held = [&] { return granary->getResourceAmount(ent::resource::WHEAT, false, false); };
+    EXPECT_TRUE(runUntil(2 * kYardMonth, [&] { return held() > 0.0f; }))
+        << "the farm holds " << s_farm->freeStock(ent::resource::WHEAT) << " wheat; " << stateOf(granary);
+    printDay("FarmingTownThreads", "the granary takes wheat");
+    EXPECT_LT(s_farm->freeStock(ent::resource::WHEAT), threshed) << "the wheat came from the farm";
 }
 
 } // namespace

@@ -194,7 +194,7 @@ TEST_F(StoragePanels, GranaryRowsEditBuyDeleteAndAdd)
     select(granary);
     std::vector<uiEditBox*> edits = widgets<uiEditBox>();
     ASSERT_EQ(edits.size(), 2u);
-    EXPECT_EQ(narrow(edits[0]->m_sText), "200");
+    EXPECT_EQ(narrow(edits[0]->m_sEditText), "200");
     granary->setTargetFromText(0, wstr("75"));
     EXPECT_FLOAT_EQ(granary->m_aTargets[0].m_flTarget, 75.0f);
     granary->setTargetFromText(0, wstr("-4"));
