@@ -174,20 +174,29 @@ bool scenarioTown::slideInPanel(ent::building& b, const wstr& label, float fract
     return slider != nullptr;
 }
 
+bool scenarioTown::holdGhostOverValidPlaceNear(const vec3& centre, float nearest, float farthest)
+{
+    uiMapView& w = world();
+    return walkPlacesNear(centre, nearest, farthest, [&](float x, float z) {
+        const vec3 ground(x, w.getTerrainHeight(vec3(x, 0.0f, z), false), z);
+        lookAt(ground);
+        moveTo(screenPointOf(ground));
+        return w.m_bPlacementValid;
+    });
+}
+
+vec2 scenarioTown::screenPointOfGround(const vec2& ground)
+{
+    return screenPointOf(vec3(ground.x, world().getTerrainHeight(vec3(ground.x, 0.0f, ground.y), false), ground.y));
+}
+
 bool scenarioTown::putTheGhostDownNear(const vec3& centre, float nearest, float farthest)
 {
     uiMapView& w = world();
-    vec2 pointer;
-    const bool found = walkPlacesNear(centre, nearest, farthest, [&](float x, float z) {
-        const vec3 ground(x, w.getTerrainHeight(vec3(x, 0.0f, z), false), z);
-        lookAt(ground);
-        pointer = screenPointOf(ground);
-        moveTo(pointer);
-        return w.m_bPlacementValid;
-    });
-    if (!found) return false;
+    if (!holdGhostOverValidPlaceNear(centre, nearest, farthest)) return false;
     // The click comes where the pointer rests, as a player's does.
-    click(pointer);
+    wndProc(nullptr, WM_LBUTTONDOWN, 0, 0);
+    wndProc(nullptr, WM_LBUTTONUP, 0, 0);
     return w.m_iHoverStage != 1 || !w.m_pHover;
 }
 

@@ -85,9 +85,20 @@ public:
     void lookAt(const vec3& point);
     // Where a world point shows on the screen.
     vec2 screenPointOf(const vec3& point);
+    // Where a ground point shows, its height taken from the terrain.
+    vec2 screenPointOfGround(const vec2& ground);
     // Input as the window procedure hands it.
     void moveTo(const vec2& pointer);
     void click(const vec2& pointer);
+    // The type's button on the build bar pressed as a player presses it: its
+    // category opened, the pages before it turned with their Next buttons,
+    // the button clicked. Whether the type's ghost is then up.
+    bool chooseOnTheBuildBar(const char* type);
+    // The pointer walked over the ground, ring by ring from `nearest` to
+    // `farthest` around `centre`, with the view following it, until the
+    // ghost calls its place valid; the pointer rests there. For a ghost the
+    // player does more with (shapes its yard) before putting it down.
+    bool holdGhostOverValidPlaceNear(const vec3& centre, float nearest, float farthest);
     // Selects the building, lets its panel open and clicks the first slider
     // after the panel's text that reads `label`, at this fraction of its
     // width; whether the panel had such a slider.
@@ -129,7 +140,6 @@ public:
 
 private:
     bool foundCampThroughTheGhost();
-    bool chooseOnTheBuildBar(const char* type);
     bool putTheGhostDownNear(const vec3& centre, float nearest, float farthest);
     // The popups animate frame by frame: these let them settle.
     void settleBuildBar();

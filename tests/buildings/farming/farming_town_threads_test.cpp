@@ -70,7 +70,6 @@
 #include "settings/hotkey.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/field_drawing.h"
-#include "tests/support/ghost_pointing.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/scenario_town.h"
@@ -146,11 +145,11 @@ protected:
     // then follows the pointer until the next click sets it down.
     static void carryYardPoint(const vec2& from, const vec2& to)
     {
-        town().click(screenPointOfGround(town(), from));
+        town().click(town().screenPointOfGround(from));
         EXPECT_GE(world().m_iDraggedYardPoint, 0) << "the click found the point";
         for (int step = 1; step <= kCarrySteps; ++step)
-            town().moveTo(screenPointOfGround(town(), from + (to - from) * (static_cast<float>(step) / kCarrySteps)));
-        town().click(screenPointOfGround(town(), to));
+            town().moveTo(town().screenPointOfGround(from + (to - from) * (static_cast<float>(step) / kCarrySteps)));
+        town().click(town().screenPointOfGround(to));
     }
     // Selects the building and lets its panel slide in.
     static uiBuildingProperties& showPanel(building* b)
@@ -202,11 +201,11 @@ TEST_F(FarmingTownThreads, ThePlayerShapesTheOrchardsYardFromTheBarAndPlacesAHop
     ASSERT_NE(s_thatchery, nullptr) << town().ghostProblems();
     ASSERT_NE(town().placeFromBuildBar("building_clay_pit"), nullptr) << town().ghostProblems();
 
-    ASSERT_TRUE(pressBuildBarButtonOf(town(), "building_orchard"));
+    ASSERT_TRUE(town().chooseOnTheBuildBar("building_orchard"));
     auto* ghost = dynamic_cast<building_orchard*>(world().m_pHover);
     ASSERT_NE(ghost, nullptr);
-    ASSERT_TRUE(holdGhostOverValidPlaceNear(town(), town().campCentre(), scenarioTown::TOWN_NEAREST,
-                                            scenarioTown::TOWN_FARTHEST))
+    ASSERT_TRUE(town().holdGhostOverValidPlaceNear(town().campCentre(), scenarioTown::TOWN_NEAREST,
+                                                   scenarioTown::TOWN_FARTHEST))
         << "no valid place for an orchard: " << town().ghostProblems();
     pressKey(boundKeyOf("Customize group 1"));
     ASSERT_TRUE(world().m_bEditingYard) << "the key reached the map";
