@@ -232,6 +232,15 @@ protected:
         }
     }
 
+    // Tent families leave as the summer goes on, woodcutters with them: the
+    // player keeps the forestry's posts open and lets a builder go for one.
+    static void keepTheWoodcutters()
+    {
+        if (s_forestry->m_iWantedWorkers < kWoodcutters)
+            openPostsAsThePanelDoes(*s_forestry, kWoodcutters - s_forestry->m_iWantedWorkers);
+        freeABuilderFor(*s_forestry, kWoodcutters);
+    }
+
     static std::string messengerRefused(int t)
     {
         return "contact state " + std::to_string(map().m_aTowns[t].m_iContactState) + ", selected town " +
@@ -477,7 +486,11 @@ TEST_F(TradeTownThreads, ARiverDealsBargeReachesTheDockAndTheUnservedDealIsTermi
 TEST_F(TradeTownThreads, ThePilesCharcoalFillsThePostsExportList)
 {
     ASSERT_TRUE(s_pile && s_post);
-    ASSERT_TRUE(runUntil(10 * kTradeMonth, [] { return s_pile->m_iPhase == ent::building_charcoal_pile::BURNT; }))
+    ASSERT_TRUE(runUntil(10 * kTradeMonth,
+                         [] {
+                             keepTheWoodcutters();
+                             return s_pile->m_iPhase == ent::building_charcoal_pile::BURNT;
+                         }))
         << stateOf(s_pile) << "; " << stateOf(s_forestry);
     printDay("charcoal burnt");
     ASSERT_EQ(listForExportAsThePanelDoes(*s_post, resource::CHARCOAL, kCharcoalTarget), "");
