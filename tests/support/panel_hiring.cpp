@@ -1,6 +1,7 @@
 #include "tests/support/panel_hiring.h"
 
 #include "buildings/building.h"
+#include "ent/citizen.h"
 #include "hud/ui_vacancy_list.h"
 
 namespace {
@@ -40,6 +41,14 @@ bool letGoAsThePanelDoes(ent::building& building, ent::citizen& worker)
                 return true;
             }
     }
+    return false;
+}
+
+bool letAManGoAsThePanelDoes(ent::building& building, int keep)
+{
+    if (building.m_aWorkers.size() <= keep) return false;
+    for (ent::citizen* c : building.m_aWorkers)
+        if (c && c->isMale()) return letGoAsThePanelDoes(building, *c);
     return false;
 }
 

@@ -20,6 +20,10 @@ bool openManagerPostAsThePanelDoes(ent::building& building);
 // list shows no such worker.
 bool letGoAsThePanelDoes(ent::building& building, ent::citizen& worker);
 
+// Lets the building's first man go as letGoAsThePanelDoes does, while it
+// keeps more than `keep` workers; whether one went.
+bool letAManGoAsThePanelDoes(ent::building& building, int keep);
+
 // Lets the manager go as the player does: a right click on the manager's
 // place of the panel. False when no manager works there.
 bool letTheManagerGoAsThePanelDoes(ent::building& building);

@@ -23,6 +23,7 @@
 #include "save/level_settings.h"
 #include "tests/app/ui/ui_world.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/panel_hiring.h"
 #include "tests/support/temp_path.h"
 #include "world/map_view.h"
 #include "world/nav/nav_thread.h"
@@ -414,6 +415,20 @@ std::string scenarioSuite::stateOf(const ent::building* b)
 void scenarioSuite::printDay(const char* label, const char* what)
 {
     std::printf("[ %s ] day %.0f: %s\n", label, world().getGameTime() / scenarioTown::GAME_YEAR * 365.0, what);
+}
+
+bool scenarioTown::letABuilderGo(int keep)
+{
+    for (ent::building* department : buildingsOfKind("building_construction_department"))
+        if (letAManGoAsThePanelDoes(*department, keep)) return true;
+    return false;
+}
+
+bool scenarioTown::sitesWait()
+{
+    for (ent::base* e : world().m_aBuildings)
+        if (auto* b = e ? e->toBuilding() : nullptr; b && b->m_eState == ent::building::CONSTRUCTION) return true;
+    return false;
 }
 
 int scenarioTown::idleMen()

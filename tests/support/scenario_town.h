@@ -118,6 +118,11 @@ public:
     std::vector<ent::building*> buildingsOfKind(const char* type);
     // Grown men in town without a post, who take the next post open to men.
     int idleMen();
+    // A male builder let go in the construction department's panel, while
+    // the department keeps more than `keep` builders; whether one went.
+    bool letABuilderGo(int keep);
+    // Whether a building site still waits for its builders.
+    bool sitesWait();
     ent::building* campStorage();
     // The one step that hands the town goods, named for what it stands in
     // for: a town without a clay pit and a working stone camp has its store

@@ -258,11 +258,7 @@ bool townRun::menOnlyPostWaits() const
 void townRun::letABuilderGoForAWaitingPost()
 {
     if (housesWait() || !menOnlyPostWaits() || m_town.idleMen() > 0) return;
-    for (ent::building* department : m_town.buildingsOfKind("building_construction_department")) {
-        if (department->m_aWorkers.size() <= BUILDERS_KEPT) continue;
-        for (ent::citizen* c : department->m_aWorkers)
-            if (c && c->isMale() && letGoAsThePanelDoes(*department, *c)) return;
-    }
+    m_town.letABuilderGo(BUILDERS_KEPT);
 }
 
 void townRun::countDepartures()

@@ -89,14 +89,7 @@ protected:
     {
         if (works.m_eState != building::ACTIVE || works.m_aWorkers.size() >= works.m_iWantedWorkers || idleMen() > 0)
             return;
-        for (building* department : town().buildingsOfKind("building_construction_department")) {
-            if (department->m_aWorkers.size() <= 1) continue;
-            for (ent::citizen* c : department->m_aWorkers)
-                if (c && c->isMale()) {
-                    letGoAsThePanelDoes(*department, *c);
-                    return;
-                }
-        }
+        town().letABuilderGo(1);
     }
 
     // Horses kept here would neither starve nor thirst.

@@ -257,32 +257,6 @@ protected:
                std::to_string(women) + " women; men at" + posts;
     }
 
-    // The first man of the building, let go in its panel, while it keeps
-    // at least `keep` workers.
-    static bool letAManGoFrom(building& b, int keep)
-    {
-        if (b.m_aWorkers.size() <= keep) return false;
-        for (ent::citizen* c : b.m_aWorkers)
-            if (c && c->isMale()) return letGoAsThePanelDoes(b, *c);
-        return false;
-    }
-
-    // A builder the player lets go in the construction department's panel,
-    // while it keeps another for the sites still to raise.
-    static bool letBuilderGoAsThePanelDoes()
-    {
-        for (building* department : town().buildingsOfKind("building_construction_department"))
-            if (letAManGoFrom(*department, 1)) return true;
-        return false;
-    }
-
-    static bool sitesWait()
-    {
-        for (ent::base* e : world().m_aBuildings)
-            if (auto* b = e ? e->toBuilding() : nullptr; b && b->m_eState == building::CONSTRUCTION) return true;
-        return false;
-    }
-
     // The trading post's manager, once the traders' salt lies unloaded at
     // the post: he has nothing more to take in.
     static bool letThePostsManagerGo()
@@ -302,14 +276,12 @@ protected:
     // goes, and the last builder once no site waits.
     static bool freeAManAsThePanelDoes()
     {
-        if (letBuilderGoAsThePanelDoes()) return true;
-        if (letAManGoFrom(*s_brickworks, 0)) return true;
+        // A builder goes first, while another stays for the sites to raise.
+        if (town().letABuilderGo(1)) return true;
+        if (letAManGoAsThePanelDoes(*s_brickworks, 0)) return true;
         if (letThePostsManagerGo()) return true;
-        if (letAManGoFrom(*s_forestry, 1)) return true;
-        if (sitesWait()) return false;
-        for (building* department : town().buildingsOfKind("building_construction_department"))
-            if (letAManGoFrom(*department, 0)) return true;
-        return false;
+        if (letAManGoAsThePanelDoes(*s_forestry, 1)) return true;
+        return !town().sitesWait() && town().letABuilderGo(0);
     }
 
     // Families leave the tents as the first summer ends, and a works whose
@@ -438,7 +410,7 @@ protected:
         keepAManAt(s_tannery);
         const float lime = s_tannery->getResourceAmount(resource::LIME, false, false);
         if (s_tannery->m_aWorkers.isEmpty() && idleMen() == 0 && lime >= s_tannery->m_iBatchSize * 0.4f)
-            letAManGoFrom(*s_limeworks, 0);
+            letAManGoAsThePanelDoes(*s_limeworks, 0);
     }
 
     // A batch gains progress only while a hired man tends it.
@@ -685,7 +657,8 @@ TEST_F(BurnWorksScenarioThreads, ThePlayerBuysTheTannerysSaltFromALandTown)
     const auto lookAndManThePost = [] {
         look();
         building& post = *s_salt->post();
-        if (post.m_eState == building::ACTIVE && !post.m_pManager && idleMen() == 0 && !letAManGoFrom(*s_brickworks, 0))
+        if (post.m_eState == building::ACTIVE && !post.m_pManager && idleMen() == 0 &&
+            !letAManGoAsThePanelDoes(*s_brickworks, 0))
             freeAManAsThePanelDoes();
     };
     ASSERT_TRUE(s_salt->buy(resource::SALT, kTannerySaltBought, 3 * kBurnMonth, kBurnLookEvery, lookAndManThePost))
@@ -827,7 +800,7 @@ TEST_F(BurnWorksScenarioThreads, ThePlayerRaisesTheBarkLimitAndSizesTheTanneryBa
     ASSERT_EQ(openPostsAsThePanelDoes(*s_tannery, 1), 1);
     // The smithy has forged what this town needs of it: its man is the
     // first the player lets go, for the tannery.
-    letAManGoFrom(*s_smithy, 0);
+    letAManGoAsThePanelDoes(*s_smithy, 0);
 }
 
 TEST_F(BurnWorksScenarioThreads, TheTanneryGathersHidesBarkLimeSaltAndWaterAndTans)

@@ -109,14 +109,7 @@ protected:
     static void freeABuilderFor(building& works, int wanted = 1)
     {
         if (works.m_eState != building::ACTIVE || works.m_aWorkers.size() >= wanted || idleMen() > 0) return;
-        for (building* department : town().buildingsOfKind("building_construction_department")) {
-            if (department->m_aWorkers.size() <= 1) continue;
-            for (ent::citizen* c : department->m_aWorkers)
-                if (c && c->isMale()) {
-                    letGoAsThePanelDoes(*department, *c);
-                    return;
-                }
-        }
+        town().letABuilderGo(1);
     }
 
     static float importedThisYear(resource::type type)

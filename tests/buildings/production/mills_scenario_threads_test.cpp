@@ -161,31 +161,13 @@ protected:
 
     static std::vector<building*> mills() { return {s_windmill, s_fullingMill, s_smeltery}; }
 
-    // The first man of the building, let go in its panel, while it keeps
-    // at least `keep` workers.
-    static bool letAManGoFrom(building& b, int keep)
-    {
-        if (b.m_aWorkers.size() <= keep) return false;
-        for (ent::citizen* c : b.m_aWorkers)
-            if (c && c->isMale()) return letGoAsThePanelDoes(b, *c);
-        return false;
-    }
-
-    static bool sitesWait()
-    {
-        for (ent::base* e : world().m_aBuildings)
-            if (auto* b = e ? e->toBuilding() : nullptr; b && b->m_eState == building::CONSTRUCTION) return true;
-        return false;
-    }
-
     // A mill's post only men take waits and no man is free: the player
     // lets a builder go in the construction department's panel, keeping one
     // while sites wait.
     static void freeABuilderFor(building* mill)
     {
         if (!mill || mill->m_eState != building::ACTIVE || !mill->m_aWorkers.isEmpty() || idleMen() > 0) return;
-        for (building* department : town().buildingsOfKind("building_construction_department"))
-            if (letAManGoFrom(*department, sitesWait() ? 1 : 0)) return;
+        town().letABuilderGo(town().sitesWait() ? 1 : 0);
     }
 
     // The supply step: the mills' inputs lie in the warehouse once it stands.
