@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "buildings/building.h"
+#include "buildings/farming/building_grain_field.h"
+#include "buildings/farming/field_crops.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_tree_harvest.h"
 #include "buildings/town/building_tree_plant.h"
@@ -15,6 +19,7 @@
 #include "ent/family.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
+#include "tests/support/field_drawing.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_town.h"
 #include "world/map_view.h"
@@ -58,14 +63,6 @@ bool planUses(const ai::task& plan, const ent::base* building, int resourceType,
 // every test of it plays the next part of the same game.
 class ForestryScenarioThreads : public scenarioSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        scenarioSuite::SetUpTestSuite();
-        // The clay pit cannot be built yet: the house's clay is the pits'
-        // stand-in, the only goods handed to this town.
-        if (started()) town().supplyWhatTheMissingPitsWouldBring();
-    }
-
     // Runs the town until `done` answers true or this much game time has
     // gone, looking at it every few frames; whether `done` answered true.
     static bool runUntil(double most, const std::function<bool()>& done)
@@ -147,6 +144,9 @@ int nearestOldTree(uiMapView& w, const vec3& from)
 
 TEST_F(ForestryScenarioThreads, ThePlayerPlacesTheProducersFromTheBuildBarAndMarksATree)
 {
+    // The house's clay comes from a pit of the town's own, raised first.
+    ASSERT_NE(town().placeFromBuildBar("building_clay_pit"), nullptr)
+        << "no valid place for a clay pit: " << town().ghostProblems();
     s_house = town().placeFromBuildBar("building_hata");
     ASSERT_NE(s_house, nullptr) << "no valid place for a house: " << town().ghostProblems();
     const vec3 home = s_house->m_vPos;
@@ -231,6 +231,60 @@ TEST_F(ForestryScenarioThreads, AForesterPlantsTheAshSeedling)
     EXPECT_TRUE(town().buildingsOfKind("building_tree_plant").empty() ||
                 runUntil(kMonth, [] { return town().buildingsOfKind("building_tree_plant").empty(); }))
         << "the seedling's marker fades away";
+}
+
+// "Plant trees" in the forestry's panel lays out a reforestation area corner
+// by corner; it fills with a grid of seedling sites the foresters plant.
+TEST_F(ForestryScenarioThreads, AnAreaLaidFromTheForestrysPanelIsPlantedByItsForesters)
+{
+    ASSERT_EQ(s_forestry->m_eState, ent::building::ACTIVE);
+    // The smallest square a field takes: six rows of six seedlings, 28 apart.
+    constexpr float kSide = 150.0f;
+    const auto treeStandsOn = [](const vec3& corner) {
+        for (const TreeInstance* t : world().m_aTrees)
+            if (t->m_flScale > 0.0f && t->m_vPos.x > corner.x - 10.0f && t->m_vPos.x < corner.x + kSide + 10.0f &&
+                t->m_vPos.z > corner.z - 10.0f && t->m_vPos.z < corner.z + kSide + 10.0f)
+                return true;
+        return false;
+    };
+    std::string refusal;
+    ent::building_grain_field* area = nullptr;
+    for (float r = 150.0f; r < kNeighbourhood && !area; r += 50.0f)
+        for (int k = 0; k < 8 && !area; ++k) {
+            const float a = static_cast<float>(k) * 0.785398f;
+            const vec3 at = s_forestry->m_vPos + vec3(r * std::cos(a), 0.0f, r * std::sin(a));
+            if (treeStandsOn(at) || !drawSquareFieldFromPanel(town(), *s_forestry, "Plant trees", at, kSide, refusal))
+                continue;
+            for (int i = world().m_aBuildings.size() - 1; i >= 0 && !area; --i)
+                area = dynamic_cast<ent::building_grain_field*>(world().m_aBuildings[i]);
+        }
+    ASSERT_NE(area, nullptr) << "no reforestation area could be laid out; the last refusal: " << refusal;
+    EXPECT_EQ(area->m_iCrop, fieldCrops::REFORESTATION);
+    // An area needs no builders: it appears and stands.
+    ASSERT_TRUE(runUntil(kMonth / 10, [&] { return area->m_eState == ent::building::ACTIVE; }))
+        << "the area is in state " << area->m_eState;
+    world().mergeNewEntities();
+    EXPECT_EQ(area->m_aSeedlings.size(), 36);
+    EXPECT_EQ(std::string(wideToUtf8(area->reforestationStatus()).c_str()), "Planting trees. 36 left");
+
+    std::vector<int> sites;
+    for (ent::building* b : town().buildingsOfKind("building_tree_plant")) {
+        auto* site = static_cast<ent::building_tree_plant*>(b);
+        if (site->m_pOwner == area) sites.push_back(site->m_iTreeIndex);
+    }
+    ASSERT_EQ(sites.size(), 36u) << "every seedling site belongs to the area";
+    const double start = world().getGameTime();
+    int left = 36;
+    EXPECT_TRUE(runUntil(12 * kMonth,
+                         [&] {
+                             if (area->m_aSeedlings.size() != left) {
+                                 left = area->m_aSeedlings.size();
+                                 std::printf("[ forestry ] %d left after %.0f\n", left, world().getGameTime() - start);
+                             }
+                             return area->m_aSeedlings.isEmpty();
+                         }))
+        << area->m_aSeedlings.size() << " sites unplanted; " << wideToUtf8(area->reforestationStatus()).c_str();
+    for (int tree : sites) EXPECT_GT(world().m_aTrees[tree]->m_flScale, 0.0f) << "tree " << tree << " unplanted";
 }
 
 TEST_F(ForestryScenarioThreads, TheHouseholdBuysFirewoodAtTheForestryAndDrawsWaterAtTheWell)
