@@ -11,14 +11,17 @@
 // loaded and saved again, and "Remove trees" in the loaded orchard's panel
 // has its workers fell the trees.
 //
-// The grain farm: chosen on the build bar, raised and staffed, its fields
-// drawn corner by corner after "Add field" in its panel, one over trees. In
-// the panel a plough is ordered and taken back. The fields switched on in
-// the panel's list are sown in spring without ploughing (the farm has no
-// plough), grow, ripen and are harvested into piles; the town is saved in
-// the middle of the harvest, and in the loaded town the piles are carried
-// in and threshed at the farm, and a granary given wheat with a target in
-// its panel fetches the threshed wheat from it. The farm is placed and staffed before the
+// The grain farm: chosen on the build bar, raised and staffed with a
+// manager, its fields drawn corner by corner after "Add field" in its
+// panel, one over trees. In the panel a plough is ordered and taken back,
+// each ready field is given a crop rotation in its row's crop selector, and
+// the last row is dragged to the top. The fields switched on in the panel's
+// list are sown in spring without ploughing (the farm has no plough), the
+// top one first, grow, ripen and are harvested into piles; the town is
+// saved in the middle of the harvest, and in the loaded town the piles are
+// carried in and threshed at the farm, the manager turns the rotations, and
+// a granary given wheat with a target in its panel fetches the threshed
+// wheat from it. The farm is placed and staffed before the
 // other pens, so that its fields are drawn while spring sowing is still on:
 // a farm staffed after May waits a year for its next spring, and by then the
 // tent-dwelling families of the young town, its workers among them, have
@@ -54,12 +57,15 @@
 #include "buildings/farming/building_orchard.h"
 #include "buildings/farming/building_pigsty.h"
 #include "buildings/farming/building_slaughterhouse.h"
+#include "buildings/farming/field_crops.h"
 #include "buildings/town/building_granary.h"
 #include "core/globals.h"
 #include "core/utf.h"
 #include "hud/list_panel_rows.h"
 #include "hud/ui_building_properties.h"
+#include "hud/ui_crop_selector.h"
 #include "hud/ui_field_list.h"
+#include "hud/ui_field_resource_select.h"
 #include "hud/ui_message_queue.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
@@ -104,6 +110,12 @@ constexpr int kThatchers = 4;
 constexpr int kFarmWorkers = 2;
 // The shortest side a field may have, and a little more.
 constexpr float kFieldSide = 160.0f;
+// The rotations the player gives the two fields on open ground, the current
+// crop first.
+const std::vector<int> kRotations[] = {
+    {ent::resource::WHEAT, ent::resource::BARLEY},
+    {ent::resource::WHEAT, ent::resource::BUCKWHEAT, ent::resource::POTATO},
+};
 
 class FarmingTownThreads : public scenarioSuite {
 protected:
@@ -174,6 +186,72 @@ protected:
                 t->m_vPos.z > at.z - margin && t->m_vPos.z < at.z + side + margin)
                 return true;
         return false;
+    }
+    static uiFieldItem* rowOf(const uiFieldList& list, const building_grain_field* field)
+    {
+        for (uiFieldItem* row : list.m_aItems)
+            if (row->m_pField == field) return row;
+        return nullptr;
+    }
+    static std::vector<int> rotationOf(const building_grain_field& f)
+    {
+        return std::vector<int>(f.m_aRotation.begin(), f.m_aRotation.end());
+    }
+    // The add button appends a slot; a click on it opens the crop dialog,
+    // where the crop's button is clicked.
+    static bool chooseNextCrop(uiCropSelector& selector, int crop)
+    {
+        uiButton* add = selector.addButton();
+        if (!add) return false;
+        town().click(centreOf(add));
+        const chunk_array<uiCropSelectorButton*> slots = selector.buttons();
+        if (slots.isEmpty()) return false;
+        town().click(centreOf(slots[slots.size() - 1]));
+        for (int i = 0; i < 2; ++i) town().frame();
+        auto* dialog = dynamic_cast<uiFieldResourceSelect*>(town().ui().m_pModalDialog);
+        if (!dialog) return false;
+        uiResourceButton* choice = nullptr;
+        for (uiBox* b : dialog->m_pList->m_aChildren)
+            if (auto* r = dynamic_cast<uiResourceButton*>(b); r && r->m_eResource == crop) choice = r;
+        if (!choice) return false;
+        town().click(centreOf(choice));
+        for (int i = 0; i < 2; ++i) town().frame();
+        return town().ui().m_pModalDialog == nullptr;
+    }
+    // The player takes the row by its free left edge, drags it above the
+    // list's top and lets go.
+    static void dragRowAboveTheList(const uiFieldList& list, const uiFieldItem& row)
+    {
+        const vec2 from = row.m_vPosition + vec2(10, 35);
+        const vec2 to(from.x, list.m_vPosition.y - 100.0f);
+        town().moveTo(from);
+        wndProc(nullptr, WM_LBUTTONDOWN, 0, 0);
+        for (int step = 1; step <= kCarrySteps; ++step) {
+            town().moveTo(from + (to - from) * (static_cast<float>(step) / kCarrySteps));
+            town().frame();
+        }
+        wndProc(nullptr, WM_LBUTTONUP, 0, 0);
+        for (int i = 0; i < 4; ++i) town().frame();
+    }
+    // Saves, loads and saves the town again; the entities held before are
+    // gone, so the loaded farm and its fields are found again, each field
+    // by its place in the farm's order.
+    static ::testing::AssertionResult saveLoadAndFindTheFarmAgain(const char* name)
+    {
+        std::vector<int> places;
+        for (building_grain_field* f : s_fields) places.push_back(s_farm->m_aFields.indexOf(f));
+        ::testing::AssertionResult same = savesLoadsAndSavesAgainTheSame(name);
+        if (!same) return same;
+        const std::vector<building*> farms = town().buildingsOfKind("building_grain_farm");
+        s_farm = farms.size() == 1 ? dynamic_cast<building_grain_farm*>(farms[0]) : nullptr;
+        if (!s_farm) return ::testing::AssertionFailure() << farms.size() << " farms loaded";
+        for (size_t i = 0; i < s_fields.size(); ++i) {
+            if (places[i] < 0 || places[i] >= s_farm->m_aFields.size())
+                return ::testing::AssertionFailure() << "field " << i << " is not the loaded farm's";
+            s_fields[i] = s_farm->m_aFields[places[i]];
+        }
+        s_wooded = s_fields.empty() ? nullptr : s_fields[0];
+        return ::testing::AssertionSuccess();
     }
     // The field the player has just laid out: the world's newest.
     static building_grain_field* fieldJustDrawn()
@@ -328,7 +406,7 @@ TEST_F(FarmingTownThreads, RemoveTreesInTheLoadedOrchardsPanelFellsThemAll)
 // The grain farm, chosen on the build bar and raised by the camp's builders.
 // The young town has nobody out of work: the player lets the thatchers and
 // the clay diggers go, their sites' work being done, and opens the farm's
-// posts.
+// posts and its manager's place (the manager turns the crop rotations).
 TEST_F(FarmingTownThreads, AGrainFarmFromTheBarIsRaisedAndStaffed)
 {
     s_farm = dynamic_cast<building_grain_farm*>(town().placeFromBuildBar("building_grain_farm"));
@@ -341,11 +419,12 @@ TEST_F(FarmingTownThreads, AGrainFarmFromTheBarIsRaisedAndStaffed)
             for (const char* kind : {"building_thatchery", "building_clay_pit"})
                 for (building* b : town().buildingsOfKind(kind)) closePostsAsThePanelDoes(*b);
             EXPECT_EQ(openPostsAsThePanelDoes(*s_farm, kFarmWorkers), kFarmWorkers);
+            EXPECT_TRUE(openManagerPostAsThePanelDoes(*s_farm));
         }
-        return !s_farm->m_aWorkers.isEmpty();
+        return !s_farm->m_aWorkers.isEmpty() && s_farm->m_pManager;
     });
     printDay("FarmingTownThreads", "the farm works");
-    ASSERT_TRUE(staffed) << stateOf(s_farm);
+    ASSERT_TRUE(staffed) << stateOf(s_farm) << (s_farm->m_pManager ? "" : ", no manager");
 }
 
 // "Add field" in the farm's panel starts a wheat field; its corners are
@@ -427,19 +506,45 @@ TEST_F(FarmingTownThreads, TheFarmPanelOrdersAPloughAndTakesItBack)
     EXPECT_EQ(fieldListOf(panel)->m_aItems.size(), 3) << "the list shows the fields drawn";
 }
 
-// "Active" is ticked in the rows of the farm's list that offer it: the
-// wooded field's row shows no controls while its trees stand. In spring the
-// fields start their season; the farm has no plough, so they are sown
-// straight away, row by row by the farm's workers, and then grow.
-TEST_F(FarmingTownThreads, TheFieldsTickedActiveAreSownWithoutPloughingAndGrow)
+// Before spring the player plans the farm in its panel: each ready field's
+// row is given a rotation through its crop selector (the add button, then
+// the new slot's crop in the crop dialog), the last row is dragged above
+// the first, and "Active" is ticked in the rows that offer it: the wooded
+// field's row shows no controls while its trees stand. In spring the fields
+// start their season; the farm has no plough, so they are sown straight
+// away, row by row by the farm's workers, the field dragged to the top
+// first, and then grow.
+TEST_F(FarmingTownThreads, TheFieldsPlannedInThePanelAreSownInItsOrderWithoutPloughingAndGrow)
 {
     ASSERT_EQ(s_fields.size(), 3u);
     // Sowing starts from March to May; a farm staffed later would wait a
     // year for its next spring.
     ASSERT_LE(world().getMonth(), 5) << "the farm's fields came after the spring sowing";
+    ASSERT_NE(s_farm->m_pManager, nullptr) << "only a manager's farm plans rotations";
     uiBuildingProperties& panel = showPanel(s_farm);
     uiFieldList* list = fieldListOf(panel);
     ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->m_aItems.size(), 3);
+    const std::vector<building_grain_field*> open(s_fields.begin() + 1, s_fields.end());
+    for (size_t i = 0; i < open.size(); ++i) {
+        SCOPED_TRACE(i);
+        uiFieldItem* row = rowOf(*list, open[i]);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->m_pCrops && row->m_pCrops->m_bVisible) << "a ready field's row offers its rotation";
+        for (size_t slot = 1; slot < kRotations[i].size(); ++slot)
+            ASSERT_TRUE(chooseNextCrop(*row->m_pCrops, kRotations[i][slot]));
+        EXPECT_EQ(rotationOf(*open[i]), kRotations[i]);
+        EXPECT_EQ(open[i]->m_iCrop, ent::resource::WHEAT) << "the current crop stays";
+    }
+
+    building_grain_field* const last = list->m_aItems[2]->m_pField;
+    ASSERT_EQ(last, s_fields[2]);
+    dragRowAboveTheList(*list, *list->m_aItems[2]);
+    ASSERT_EQ(s_farm->m_aFields[0], last) << "the dragged field comes first";
+    EXPECT_EQ(last->m_iFieldNumber, 1);
+    EXPECT_EQ(list->m_aItems[0]->m_pField, last);
+    EXPECT_EQ(list->m_pDraggedItem, nullptr);
+
     for (uiFieldItem* row : list->m_aItems) {
         SCOPED_TRACE(row->m_pField->m_iFieldNumber);
         const bool ready = row->m_pField->m_eState == building::ACTIVE;
@@ -447,14 +552,21 @@ TEST_F(FarmingTownThreads, TheFieldsTickedActiveAreSownWithoutPloughingAndGrow)
         if (ready) town().click(centreOf(row->m_pActive));
         EXPECT_EQ(row->m_pField->m_bActive, ready);
     }
-    const std::vector<building_grain_field*> open(s_fields.begin() + 1, s_fields.end());
     ASSERT_TRUE(open[0]->m_bActive && open[1]->m_bActive);
+    building_grain_field* const other = open[0];
+    // How many rows of the top field had been handed out in the frame the
+    // other field's first row was; looked at every frame.
+    int lastStartedBefore = -1;
     bool ploughed = false, sown = false;
-    const bool growing = runUntil(3 * kYardMonth, [&] {
+    const auto look = [&] {
         for (const building_grain_field* f : open) {
             ploughed = ploughed || f->m_ePhase == ent::PHASE_PLOUGHING;
             sown = sown || f->m_iWorkUnitsDone > 0;
         }
+        if (lastStartedBefore < 0 && other->m_iWorkUnitsStarted > 0)
+            lastStartedBefore = last->m_ePhase == ent::PHASE_GROWTH ? last->workUnitCount() : last->m_iWorkUnitsStarted;
+    };
+    const bool growing = town().runUntil(3 * kYardMonth, 1, look, [&] {
         return std::all_of(open.begin(), open.end(), [](const building_grain_field* f) {
             return f->m_ePhase == ent::PHASE_GROWTH && f->m_flGrowth > 0.0f;
         });
@@ -465,6 +577,8 @@ TEST_F(FarmingTownThreads, TheFieldsTickedActiveAreSownWithoutPloughingAndGrow)
         EXPECT_EQ(f->m_ePhase, ent::PHASE_GROWTH)
             << f->m_iWorkUnitsDone << " of " << f->workUnitCount() << " rows sown; " << stateOf(s_farm);
     ASSERT_TRUE(growing);
+    EXPECT_EQ(lastStartedBefore, last->workUnitCount())
+        << "every row of the field on top was handed out before the next field's first";
     EXPECT_FALSE(ploughed) << "a farm without a plough does not plough";
     EXPECT_FALSE(s_wooded->m_bActive);
     EXPECT_EQ(s_wooded->m_ePhase, ent::PHASE_IDLE);
@@ -548,17 +662,8 @@ TEST_F(FarmingTownThreads, TheRipeWheatIsCutIntoPilesAndTheTownSavedMidHarvest)
     EXPECT_GT(pile->getResourceAmount(ent::resource::WHEAT_HARVEST, false, false), 1.0f)
         << "the pile holds the cut wheat";
     EXPECT_TRUE(harvesting()) << "the save falls in the middle of the harvest";
-    const ::testing::AssertionResult same = savesLoadsAndSavesAgainTheSame("harvest");
+    const ::testing::AssertionResult same = saveLoadAndFindTheFarmAgain("harvest");
     ASSERT_TRUE(same);
-    // The entities held before are gone: the loaded farm and its fields,
-    // in the farm's order.
-    const std::vector<building*> farms = town().buildingsOfKind("building_grain_farm");
-    ASSERT_EQ(farms.size(), 1u);
-    s_farm = dynamic_cast<building_grain_farm*>(farms[0]);
-    ASSERT_NE(s_farm, nullptr);
-    s_fields.assign(s_farm->m_aFields.begin(), s_farm->m_aFields.end());
-    ASSERT_EQ(s_fields.size(), 3u);
-    s_wooded = s_fields[0];
 }
 
 // In the loaded town the farm's people carry the piles in and thresh the
@@ -584,6 +689,34 @@ TEST_F(FarmingTownThreads, InTheLoadedTownThePilesAreCarriedInAndThreshed)
                       << " wheat threshed; phases " << s_fields[1]->m_ePhase << ", " << s_fields[2]->m_ePhase << "; "
                       << stateOf(s_farm);
     EXPECT_TRUE(carriedIn) << "the cut wheat reached the farm";
+}
+
+// The harvest in, each field's season is over and the farm's manager turns
+// its rotation: the crop the player chose next is the field's crop now, and
+// the type follows it. The turned rotations come back from a save.
+TEST_F(FarmingTownThreads, TheHarvestInTheManagerTurnsEachFieldsRotation)
+{
+    ASSERT_EQ(s_fields.size(), 3u);
+    ASSERT_NE(s_farm->m_pManager, nullptr) << "the loaded farm keeps its manager";
+    building_grain_field* const turned[] = {s_fields[1], s_fields[2]};
+    const std::vector<int>* const chosen[] = {&kRotations[0], &kRotations[1]};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const building_grain_field& f = *turned[i];
+        ASSERT_EQ(f.m_ePhase, ent::PHASE_IDLE) << "the season is over";
+        std::vector<int> next(chosen[i]->begin() + 1, chosen[i]->end());
+        next.push_back(chosen[i]->front());
+        EXPECT_EQ(rotationOf(f), next) << "the first crop went to the end";
+        EXPECT_EQ(f.m_iCrop, next.front()) << "the crop chosen next grows now";
+        EXPECT_EQ(std::string(f.getTypeName().c_str()),
+                  std::string("building_grain_field") + fieldCropOf(next.front()).m_szSuffix);
+    }
+    EXPECT_EQ(rotationOf(*s_wooded), std::vector<int>{ent::resource::WHEAT}) << "the wooded field had no season";
+
+    const ::testing::AssertionResult same = saveLoadAndFindTheFarmAgain("rotated");
+    ASSERT_TRUE(same);
+    EXPECT_EQ(s_fields[1]->m_iCrop, ent::resource::BARLEY) << "the loaded field grows the turned crop";
+    EXPECT_EQ(rotationOf(*s_fields[2]).front(), ent::resource::BUCKWHEAT);
 }
 
 // A granary chosen on the build bar near the farm, raised and staffed, is
