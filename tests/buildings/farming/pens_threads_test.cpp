@@ -8,9 +8,10 @@
 // still has a man without work. From the world map (the minimap's button) a
 // messenger goes to the towns that sell pigs and chickens, and once they
 // answer, deals made in the deal dialog bring traders by ox wagon to the
-// pens. The player relocates chickens with "Relocate" and a click on the
-// other coop; the town is saved while they are under way, loaded and saved
-// again to the same bytes. A sow dragged out of the pig list onto the other
+// pens. The chickens lay: a granary given a target for eggs in its panel
+// fetches them and a market stall sells them. The player relocates chickens
+// with "Relocate" and a click on the other coop; the town is saved while they
+// are under way, loaded and saved again to the same bytes. A sow dragged out of the pig list onto the other
 // pigsty is brought there, and a pig marked for slaughter in the list
 // becomes pork and salo in the slaughterhouse.
 #include <gtest/gtest.h>
@@ -22,22 +23,31 @@
 #include <string>
 #include <vector>
 
+#include "app/morvena.h"
 #include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
+#include "app/ui/ui_edit_box.h"
 #include "app/window_procedure.h"
 #include "buildings/farming/building_chick_farm.h"
 #include "buildings/farming/building_pigsty.h"
 #include "buildings/farming/building_slaughterhouse.h"
+#include "buildings/town/building_granary.h"
+#include "buildings/town/building_shop.h"
 #include "core/globals.h"
 #include "core/utf.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
+#include "hud/hud_drawing.h"
 #include "hud/ui_animal_list.h"
 #include "hud/ui_building_properties.h"
+#include "hud/ui_resource_button.h"
+#include "hud/ui_resource_select.h"
+#include "platform/virtual_keys.h"
 #include "platform/window_messages.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_town.h"
+#include "tests/support/town_run.h"
 #include "tests/support/world_map_player.h"
 #include "text/translated.h"
 #include "trade/deal.h"
@@ -59,6 +69,10 @@ constexpr double kPenMonth = scenarioTown::GAME_MONTH;
 // The towns of the world map that sell pigs and live chickens.
 const char* const kPigSeller = "Balakliya";
 const char* const kChickenSeller = "Merefa";
+// The granary keeps this many eggs once its row's target is typed in.
+const char* const kEggTarget = "40";
+constexpr int kPenChooserNotches = 40;
+constexpr int kPenFramesAfterNotch = 10;
 
 template <class T>
 T* firstBoxOf(uiBox* root)
@@ -91,6 +105,54 @@ protected:
         for (int i = 0; i < n; ++i) town().frame();
     }
     static void send(unsigned message, uint64_t wParam = 0) { wndProc(nullptr, message, wParam, 0); }
+    // The wheel, turned over the list, moves its scroll handle's goal; the
+    // list follows over the next frames. Whether the row came into sight.
+    static bool scrollIntoList(uiBox& list, const uiBox& row)
+    {
+        const auto inside = [&] {
+            return row.m_vPosition.y >= list.m_vPosition.y &&
+                   row.m_vPosition.y + row.m_vSize.y <= list.m_vPosition.y + list.m_vSize.y;
+        };
+        town().moveTo(centreOf(&list));
+        for (int notch = 0; notch < kPenChooserNotches && !inside(); ++notch) {
+            send(WM_MOUSEWHEEL, static_cast<uint64_t>(packWords(0, -WHEEL_DELTA)));
+            for (int i = 0; i < kPenFramesAfterNotch; ++i) {
+                town().frame();
+                // The windowless town's frame leaves the boxes over the
+                // world to the game's interface pass, done here.
+                morvena::dispatchScope scope(town().ui());
+                list.update();
+            }
+        }
+        return inside();
+    }
+    // "Click to add resource" in the granary's panel, the good clicked in the
+    // chooser, and the row's target typed in.
+    static void giveTheGranaryATarget(building& granary, res::type good, const char* amount)
+    {
+        uiBuildingProperties& panel = panelOf(granary);
+        uiBox* add = panel.childWithTooltip(hud::tr("Click to add resource"));
+        ASSERT_NE(add, nullptr);
+        town().click(centreOf(add));
+        frames(10);
+        auto* chooser = dynamic_cast<uiResourceSelect*>(town().ui().m_pModalDialog);
+        ASSERT_NE(chooser, nullptr) << "the goods chooser opened";
+        uiResourceButton* button = nullptr;
+        for (uiBox* b : chooser->m_pList->m_aChildren)
+            if (auto* r = dynamic_cast<uiResourceButton*>(b); r && r->m_eResource == good) button = r;
+        ASSERT_NE(button, nullptr) << "the good is offered";
+        ASSERT_TRUE(scrollIntoList(*chooser->m_pList, *button));
+        town().click(centreOf(button));
+        frames(10);
+        uiEditBox* target = nullptr;
+        for (uiBox* child : panel.m_aChildren)
+            if (auto* e = dynamic_cast<uiEditBox*>(child)) target = e;
+        ASSERT_NE(target, nullptr) << "the row offers its target";
+        town().click(centreOf(target));
+        for (const char* c = amount; *c; ++c) send(WM_CHAR, static_cast<uint64_t>(*c));
+        send(WM_KEYDOWN, VK_RETURN);
+        world().selectBuilding(nullptr);
+    }
 
     // The player's click on a building where the camera shows it.
     static void clickOn(const building& b)
@@ -132,6 +194,11 @@ protected:
         return player().makeDeal(t, kind, true, rows);
     }
     static std::string dealsOnTheMap() { return player().dealsOnTheMap(); }
+    static std::string feedOf(building* b)
+    {
+        return "wheat " + std::to_string(b->getResourceAmount(res::WHEAT, false, false)) + ", water " +
+               std::to_string(b->getResourceAmount(res::WATER, false, false));
+    }
     static int chickensIn(const building_chick_farm* c) { return c ? c->m_aChickens.size() : 0; }
     static void findThePensAgain()
     {
@@ -152,6 +219,8 @@ protected:
     static inline building_slaughterhouse* s_slaughterhouse = nullptr;
     static inline building* s_post = nullptr;
     static inline building* s_platform = nullptr;
+    static inline ent::building_granary* s_granary = nullptr;
+    static inline ent::building_shop* s_stall = nullptr;
 };
 
 TEST_F(PensThreads, TheBuildersRaiseThePensTheSlaughterhouseAndATradingPost)
@@ -238,6 +307,52 @@ TEST_F(PensThreads, DealsOnTheWorldMapBringPigsAndChickensByOxWagon)
     if (chickensIn(s_coops[1]) > chickensIn(s_coops[0])) std::swap(s_coops[0], s_coops[1]);
     EXPECT_TRUE(s_pigsties[1]->m_aPigs.isEmpty());
     EXPECT_EQ(s_coops[1]->m_aChickens.size(), 0);
+}
+
+// The bought chickens are adults and lay from the first month; a granary
+// given a target for eggs in its panel fetches them, and a market stall with
+// eggs chosen on one of its cards sells them.
+TEST_F(PensThreads, ChickensLayEggsThatAGranaryFetchesAndAStallSells)
+{
+    building_chick_farm* coop = s_coops[0];
+    ASSERT_TRUE(coop && coop->countAdults() >= 2) << stateOf(coop);
+    s_granary = dynamic_cast<ent::building_granary*>(town().placeFromBuildBar("building_granary"));
+    ASSERT_NE(s_granary, nullptr) << town().ghostProblems();
+    s_stall = dynamic_cast<ent::building_shop*>(town().placeFromBuildBar("building_shop"));
+    ASSERT_NE(s_stall, nullptr) << town().ghostProblems();
+    bool granaryOpen = false;
+    bool stallOpen = false;
+    const bool staffed = runUntil(4 * kPenMonth, [&] {
+        if (!granaryOpen && s_granary->m_eState == building::ACTIVE)
+            granaryOpen = openPostsAsThePanelDoes(*s_granary, 1) == 1;
+        if (!stallOpen && s_stall->m_eState == building::ACTIVE) stallOpen = openPostsAsThePanelDoes(*s_stall, 1) == 1;
+        return !s_granary->m_aWorkers.isEmpty() && !s_stall->m_aWorkers.isEmpty();
+    });
+    ASSERT_TRUE(staffed) << stateOf(s_granary) << "; " << stateOf(s_stall);
+    giveTheGranaryATarget(*s_granary, res::CHICKEN_EGG, kEggTarget);
+    ASSERT_EQ(s_granary->m_aTargets.size(), 1);
+    EXPECT_EQ(s_granary->m_aTargets[0].m_iResource, res::CHICKEN_EGG);
+    EXPECT_FLOAT_EQ(s_granary->m_aTargets[0].m_flTarget, std::stof(kEggTarget));
+
+    // A clutch shows in the coop's stock, whether or not a carrier has
+    // claimed it yet.
+    const auto eggsIn = [](building* b) { return b->getResourceAmount(res::CHICKEN_EGG, true, false); };
+    const auto laid = [&] { return eggsIn(coop) + eggsIn(s_coops[1]) + eggsIn(s_granary) > 0.0f; };
+    EXPECT_TRUE(runUntil(3 * kPenMonth, laid)) << stateOf(coop) << feedOf(coop);
+    EXPECT_TRUE(runUntil(2 * kPenMonth, [&] { return eggsIn(s_granary) > 0.0f; })) << stateOf(s_granary);
+    // Eggs go on sale once the granary has them, so that the stall's own
+    // carrier does not empty the coops first.
+    townRun::chooseStallGoodsAsThePanelDoes(*s_stall, {res::CHICKEN_EGG});
+    float mostOnTheStall = 0.0f;
+    const bool sold = runUntil(2 * kPenMonth, [&] {
+        mostOnTheStall = std::max(mostOnTheStall, eggsIn(s_stall));
+        return mostOnTheStall > 0.0f && eggsIn(s_stall) < mostOnTheStall;
+    });
+    EXPECT_GT(mostOnTheStall, 0.0f) << "the stall fetched eggs; " << stateOf(s_stall) << "; "
+                                    << s_stall->goodsOnSale().size() << " goods on sale, the granary holds "
+                                    << eggsIn(s_granary) << ", the coops " << eggsIn(coop) << " and "
+                                    << eggsIn(s_coops[1]);
+    EXPECT_TRUE(sold) << "an egg was bought; " << stateOf(s_stall);
 }
 
 // "Relocate" with three adults chosen and a click on the other coop; the town
