@@ -11,15 +11,17 @@
 // pens. The chickens lay: a granary given a target for eggs in its panel
 // fetches them and a market stall sells them. The player relocates chickens
 // with "Relocate" and a click on the other coop; the town is saved while they
-// are under way, loaded and saved again to the same bytes. A sow dragged out of the pig list onto the other
-// pigsty is brought there, and a pig marked for slaughter in the list
-// becomes pork and salo in the slaughterhouse.
+// are under way, loaded and saved again to the same bytes. A young sow
+// dragged out of the pig list onto the other pigsty is carried there, and a
+// pig marked for slaughter in the list becomes pork and salo in the
+// slaughterhouse.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,7 @@
 #include "platform/window_messages.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/panel_hiring.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/scenario_town.h"
 #include "tests/support/town_run.h"
 #include "tests/support/world_map_player.h"
@@ -199,6 +202,31 @@ protected:
         return "wheat " + std::to_string(b->getResourceAmount(res::WHEAT, false, false)) + ", water " +
                std::to_string(b->getResourceAmount(res::WATER, false, false));
     }
+    // Drags the first pig of the list that fits out of the pigsty's panel and
+    // lets it go over the other pigsty; the pig dragged.
+    static ent::livestock_animal* dragAPigOnto(building_pigsty& from, building_pigsty& to,
+                                               const std::function<bool(const ent::livestock_animal&)>& fits)
+    {
+        uiBuildingProperties& panel = panelOf(from);
+        auto* list = firstBoxOf<uiPigList>(&panel);
+        if (!list) return nullptr;
+        uiLivestockItem* item = nullptr;
+        for (int i = 0; i < list->itemCount() && !item; ++i) {
+            ent::livestock_animal* a = list->item(i)->m_pAnimal;
+            if (a && !a->m_pDestination && fits(*a)) item = list->item(i);
+        }
+        if (!item) return nullptr;
+        ent::livestock_animal* pig = item->m_pAnimal;
+        town().moveTo(item->m_vPosition + vec2(10, 10));
+        send(WM_LBUTTONDOWN);
+        town().moveTo(vec2(scenarioTown::SCREEN_WIDTH * 0.5f, scenarioTown::SCREEN_HEIGHT * 0.5f));
+        town().lookAt(to.m_vPos);
+        frames(2);
+        town().moveTo(town().screenPointOf(to.m_vPos));
+        send(WM_LBUTTONUP);
+        world().selectBuilding(nullptr);
+        return pig;
+    }
     static int chickensIn(const building_chick_farm* c) { return c ? c->m_aChickens.size() : 0; }
     static void findThePensAgain()
     {
@@ -220,11 +248,26 @@ protected:
     static inline building* s_post = nullptr;
     static inline building* s_platform = nullptr;
     static inline ent::building_granary* s_granary = nullptr;
+    // What the town plays, heard from the first building on: the calls go
+    // by the player's clock and the loops start once, so a recorder put in
+    // place later would miss them.
+    static inline std::unique_ptr<recordingAudio> s_audio;
+    static inline std::unique_ptr<scopedSeam<audioSeam>> s_hearing;
+
+public:
+    static void TearDownTestSuite()
+    {
+        s_hearing.reset();
+        s_audio.reset();
+        scenarioSuite::TearDownTestSuite();
+    }
     static inline ent::building_shop* s_stall = nullptr;
 };
 
 TEST_F(PensThreads, TheBuildersRaiseThePensTheSlaughterhouseAndATradingPost)
 {
+    s_audio = std::make_unique<recordingAudio>();
+    s_hearing = std::make_unique<scopedSeam<audioSeam>>(world().m_seams, *s_audio);
     // The clay of their walls is dug at the town's clay pit.
     ASSERT_NE(town().placeFromBuildBar("building_clay_pit"), nullptr) << town().ghostProblems();
     s_slaughterhouse = dynamic_cast<building_slaughterhouse*>(town().placeFromBuildBar("building_slaughterhouse"));
@@ -355,6 +398,28 @@ TEST_F(PensThreads, ChickensLayEggsThatAGranaryFetchesAndAStallSells)
     EXPECT_TRUE(sold) << "an egg was bought; " << stateOf(s_stall);
 }
 
+// The coop's loop is heard at the level of its adults, the rooster crows
+// among more than three, and the pigs call: all through the audio seam.
+TEST_F(PensThreads, TheCoopsLoopTheRoosterAndThePigsAreHeard)
+{
+    ASSERT_TRUE(s_audio && s_coops[0]);
+    const recordingAudio& audio = *s_audio;
+    const auto heard = [&](const char* prefix) {
+        for (const recordingAudio::sound& s : audio.m_aSounds)
+            if (s.m_sFile.rfind(prefix, 0) == 0) return true;
+        return false;
+    };
+    const auto loops = std::count_if(audio.m_aLoops.begin(), audio.m_aLoops.end(), [](const recordingAudio::loop& l) {
+        return l.m_sFile == "sounds/chicken_loop.wav";
+    });
+    EXPECT_EQ(loops, 2) << "each coop started its loop once";
+    const float fullLevel = std::min(1.0f, 0.1f * static_cast<float>(s_coops[0]->countAdults())) * 0.8f;
+    EXPECT_NE(std::find(audio.m_aLoopLevels.begin(), audio.m_aLoopLevels.end(), fullLevel), audio.m_aLoopLevels.end())
+        << "the loop's level follows the adults";
+    EXPECT_TRUE(heard("sounds/rooster_"));
+    EXPECT_TRUE(heard("sounds/pigs_"));
+}
+
 // "Relocate" with three adults chosen and a click on the other coop; the town
 // is saved while they are under way, and the loaded game saves the same.
 TEST_F(PensThreads, ChickensRelocatedThroughThePanelSaveMidWayAndArrive)
@@ -396,33 +461,26 @@ TEST_F(PensThreads, ChickensRelocatedThroughThePanelSaveMidWayAndArrive)
         std::swap(s_pigsties[0], s_pigsties[1]);
 }
 
-// Bought pigs come as piglets: the sow dragged over is carried in the arms.
-TEST_F(PensThreads, ASowDraggedOntoTheOtherPigstyIsBroughtThere)
+// Bought pigs are young: a piglet dragged out of the pig list onto the other
+// pigsty is carried there in the arms, no cart taken.
+TEST_F(PensThreads, APigletDraggedOntoTheOtherPigstyIsCarriedThere)
 {
     building_pigsty* from = s_pigsties[0];
     building_pigsty* to = s_pigsties[1];
     ASSERT_TRUE(from && to);
-    uiBuildingProperties& panel = panelOf(*from);
-    auto* list = firstBoxOf<uiPigList>(&panel);
-    ASSERT_NE(list, nullptr);
-    uiLivestockItem* sow = nullptr;
-    for (int i = 0; i < list->itemCount() && !sow; ++i) {
-        ent::livestock_animal* a = list->item(i)->m_pAnimal;
-        if (a && !a->m_bMale) sow = list->item(i);
-    }
-    ASSERT_NE(sow, nullptr) << "a bought sow is in the list";
-    ent::livestock_animal* moved = sow->m_pAnimal;
-    town().moveTo(sow->m_vPosition + vec2(10, 10));
-    send(WM_LBUTTONDOWN);
-    town().moveTo(vec2(scenarioTown::SCREEN_WIDTH * 0.5f, scenarioTown::SCREEN_HEIGHT * 0.5f));
-    town().lookAt(to->m_vPos);
-    frames(2);
-    town().moveTo(town().screenPointOf(to->m_vPos));
-    send(WM_LBUTTONUP);
+    ent::livestock_animal* moved = dragAPigOnto(
+        *from, *to, [](const ent::livestock_animal& a) { return !a.m_bMale && !building_pigsty::isAdultPig(&a); });
+    ASSERT_NE(moved, nullptr) << "a young sow is in the list";
     EXPECT_EQ(moved->m_pDestination, to);
-
-    EXPECT_TRUE(runUntil(kPenMonth, [&] { return to->m_aPigs.contains(moved); }))
+    bool carted = false;
+    EXPECT_TRUE(runUntil(kPenMonth,
+                         [&] {
+                             for (ent::base* cart : world().m_aCarts)
+                                 carted = carted || (cart && cart->getResourceAmount(res::PIG, true, true) > 0.0f);
+                             return to->m_aPigs.contains(moved);
+                         }))
         << stateOf(from) << "; on the way " << moved->m_bOnTheWay;
+    EXPECT_FALSE(carted) << "no cart took the piglet";
     EXPECT_FALSE(from->m_aPigs.contains(moved));
 }
 
