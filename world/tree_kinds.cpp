@@ -50,6 +50,7 @@ bool isNeverFelled(int kind)
     return contains({SMALL_ASH, DOG_ROSE, PINE_BUSH, RASPBERRY, SPRUCE_BUSH, GUELDER_ROSE}, kind);
 }
 bool bearsFruitAtOnce(int kind) { return contains({DOG_ROSE, RASPBERRY, GUELDER_ROSE}, kind); }
+uint8_t fruitsHarvestedWhenNew(int kind) { return bearsFruitAtOnce(kind) ? 0 : 1; }
 bool isLowBush(int kind) { return kind == DOG_ROSE || kind == RASPBERRY; }
 bool marksGroundFaintly(int kind) { return contains({PINE, SMALL_PINE, PINE_BUSH, SPRUCE, SPRUCE_BUSH}, kind); }
 

@@ -30,6 +30,10 @@ constexpr int GUELDER_ROSE = 16;
 // Kinds that are never felled, and kinds that bear fruit from the start.
 bool isNeverFelled(int kind);
 bool bearsFruitAtOnce(int kind);
+// The fruit flag (TreeInstance::m_bFruitsHarvested) of a tree that starts to
+// grow now: no fruit until the yearly reset finds it grown, except on the
+// bushes that fruit at once.
+uint8_t fruitsHarvestedWhenNew(int kind);
 // Kinds whose growth and leaf-litter mark take a tenth of the scale.
 bool isLowBush(int kind);
 // Kinds that mark the ground only faintly (the evergreens but the willow).

@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "ent/nav_node.h"
 #include "world/tree_instance.h"
+#include "world/tree_kinds.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -117,6 +118,9 @@ void building_tree_plant::plantSeedling()
     if (tree) {
         tree->m_flScale = kPlantedScale + thousandths() * kPlantedScaleSpan;
         tree->m_flBirthTime = static_cast<float>(gpWorld->getGameTime()) - kPlantedAge + thousandths();
+        // The yearly reset counted the years the site waited as the tree's
+        // own; planted, it is a new tree and fruits when grown.
+        tree->m_bFruitsHarvested = trees::fruitsHarvestedWhenNew(tree->m_iKind);
         // A tree planted for its looks is never felled by the forestry's own
         // choice; a forest seedling grows into a forest tree.
         tree->m_iState = tree->m_iState == TreeInstance::ORCHARD_SEEDLING ? TreeInstance::PLANTED : TreeInstance::WILD;

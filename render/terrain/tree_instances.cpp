@@ -67,7 +67,7 @@ ent::building* worldState::addTreeInstance(const vec3& position, const int& kind
     auto* tree = new TreeInstance();
     tree->m_vPos = vec3(position.x, getTerrainHeight(vec3(position.x, 0.0f, position.z), true), position.z);
     tree->m_flPitch = 0.0f;
-    tree->m_bFruitsHarvested = trees::bearsFruitAtOnce(kind) ? 0 : 1;
+    tree->m_bFruitsHarvested = trees::fruitsHarvestedWhenNew(kind);
     tree->m_flScale = scale == -1.0f ? 1.0f + 0.4f * unitDraw() - 0.2f : scale;
     tree->m_flBirthTime = static_cast<float>(getGameTime() - static_cast<double>(age));
     tree->m_iKind = kind;

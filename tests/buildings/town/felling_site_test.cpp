@@ -160,9 +160,9 @@ TEST_F(FellingSite, ItsNodesLieTowardsTheOriginAndAlongTheLog)
 class Seedling : public ::testing::Test, public forestryTown {
 protected:
     // A seedling as the player's tree leaves it, standing ACTIVE.
-    building_tree_plant* seedling(const vec3& at, bool ornamental = true, building* owner = nullptr)
+    building_tree_plant* seedling(const vec3& at, bool ornamental = true, building* owner = nullptr, int kind = BIRCH)
     {
-        ent::building* made = world().addTreeInstance(at, BIRCH, 10.0f, 1.0f, ornamental, true, true, owner, ISLAND);
+        ent::building* made = world().addTreeInstance(at, kind, 10.0f, 1.0f, ornamental, true, true, owner, ISLAND);
         merge();
         auto* marker = dynamic_cast<building_tree_plant*>(made);
         if (marker) marker->m_eState = building::ACTIVE;
@@ -233,6 +233,29 @@ TEST_F(Seedling, AnOwnersSeedlingJoinsItsEntranceAndTellsItWhenPlanted)
     EXPECT_TRUE(marker->getGroundOutlines()[0].isEmpty()) << "the area shows it";
     marker->plantSeedling();
     EXPECT_EQ(owner->removed, 1);
+}
+
+// A site planned years before it is planted: the yearly reset took the
+// waiting years for the tree's age and readied its fruit. Planted, it is a
+// new tree, bare until it is grown, unless it is a bush that fruits at once.
+TEST_F(Seedling, PlantedAfterWaitingYearsItIsANewTreeWithoutFruit)
+{
+    constexpr int kApricot = 0, kApple = 15;
+    const struct {
+        int kind;
+        uint8_t harvested;
+    } cases[] = {{kApricot, 1}, {kApple, 1}, {trees::RASPBERRY, 0}};
+    float x = 200.0f;
+    for (const auto& c : cases) {
+        building_tree_plant* marker = seedling(vec3(x += 50.0f, 0, 100), true, nullptr, c.kind);
+        ASSERT_NE(marker, nullptr) << c.kind;
+        TreeInstance& t = *world().m_aTrees[marker->m_iTreeIndex];
+        w.hw.setGameTime(world().getGameTime() + 3.0 * worldState::YEAR_LENGTH);
+        world().updateTreeFlags();
+        ASSERT_EQ(t.m_bFruitsHarvested, 0) << c.kind << ": the waiting site looks grown to the yearly reset";
+        marker->plantSeedling();
+        EXPECT_EQ(t.m_bFruitsHarvested, c.harvested) << c.kind;
+    }
 }
 
 TEST_F(Seedling, DemolishedBeforePlantingItLeavesNoTree)
