@@ -1,21 +1,32 @@
 // The tree pass on an offscreen context: trees grow from a fifth of their
-// size, the tree the player is about to plant is drawn at the pointer, and
-// the texture arrays follow the texture quality setting.
+// size, the tree the player is about to plant is drawn at the pointer, the
+// texture arrays follow the texture quality setting, and an orchard's young
+// trees stand small and bare while its older ones carry fruit in summer.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "buildings/entity_creators.h"
+#include "buildings/farming/building_orchard.h"
+#include "buildings/town/building_tree_plant.h"
 #include "ent/base.h"
+#include "ent/task.h"
 #include "platform/gl_functions.h"
 #include "render/frame_render.h"
 #include "render/terrain/tree_instances.h"
 #include "render/terrain/tree_textures.h"
 #include "settings/settings.h"
+#include "tests/render/frame_picture.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "world/gpu_seam.h"
+#include "world/seasons.h"
 
 namespace {
 
@@ -34,6 +45,18 @@ mat4 treeSideView()
     return m;
 }
 
+// The same side view centred on one tree: 20 units either side of it, and
+// only what stands within 10 units of it in depth, so that the trees of
+// other rows stay out of the picture.
+mat4 oneTreeView(const vec3& tree)
+{
+    mat4 m = treeSideView();
+    m[10] = 0.1f;
+    m[12] = -tree.x * 2.0f / kTreeViewSide;
+    m[14] = -tree.z * 0.1f;
+    return m;
+}
+
 GLuint groundAtZero()
 {
     const float red = 50.0f / 350.0f;
@@ -46,57 +69,77 @@ GLuint groundAtZero()
     return texture;
 }
 
-// The apricot as a board 6 wide and 10 high facing the view, its bark part
-// of the (plain, opaque) array; every other kind has no model.
+bool clearedBlue(const content::Colour& c) { return c.r == 0 && c.g == 0 && c.b == 255; }
+
+// The apricot as two crossed boards 6 wide and 10 high, one facing the view,
+// its bark part of the (plain, opaque) array; every other kind has no model.
+// Crossed, a tree shows whichever way its instance turns it. Making the
+// world and building the species' texture arrays is most of the cost: the
+// suite's tests share one, on one context.
 class TreeDrawGL : public offscreenGLTest {
 protected:
     int windowSide() const override { return kTreeViewSide; }
+    bool keepsContextForSuite() const override { return true; }
+
+    static void TearDownTestSuite()
+    {
+        s_world.reset();
+        closeSuiteContext();
+    }
 
     void SetUp() override
     {
         offscreenGLTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
-        h.buildGround([](float, float) { return 0.0f; });
-        addBoard("tree_apricot.tst");
-        w().makeLitShadowMaps();
-        w().m_iElevationTexture = groundAtZero();
-        h.setGameTime(500000.0);
+        if (!s_world) makeWorld();
+        ASSERT_NE(w().m_iTreesProgram, 0u);
+        s_world->setGameTime(500000.0);
+    }
+
+    static void makeWorld()
+    {
+        s_world = std::make_unique<headlessMapView>();
+        uiMapView& world = s_world->world();
+        s_world->buildGround([](float, float) { return 0.0f; });
+        addBoard(world, "tree_apricot.tst");
+        world.makeLitShadowMaps();
+        world.m_iElevationTexture = groundAtZero();
         // No layer files here: each layer is the plain stand-in, whose bark is opaque grey.
         const std::filesystem::path previous = std::filesystem::current_path();
         std::filesystem::current_path(std::filesystem::temp_directory_path());
-        capturedLogOf([&] { w().createTreesProgram(); });
+        capturedLogOf([&] { world.createTreesProgram(); });
         std::filesystem::current_path(previous);
-        ASSERT_NE(w().m_iTreesProgram, 0u);
     }
 
-    uiMapView& w() { return h.world(); }
+    uiMapView& w() { return s_world->world(); }
 
-    void addBoard(const char* name)
+    static void addBoard(uiMapView& world, const char* name)
     {
-        worldAssets& a = w().m_assets;
-        auto* m = new model(a.m_aTreeIndices.size(), a.m_aTreeVertices.size(), 6, str(""), str(name));
-        const vec3 corners[4] = {{-3, 0, 0}, {3, 0, 0}, {3, 10, 0}, {-3, 10, 0}};
-        for (const vec3& c : corners) {
+        worldAssets& a = world.m_assets;
+        auto* m = new model(a.m_aTreeIndices.size(), a.m_aTreeVertices.size(), 12, str(""), str(name));
+        const vec3 corners[8] = {{-3, 0, 0}, {3, 0, 0}, {3, 10, 0}, {-3, 10, 0},
+                                 {0, 0, -3}, {0, 0, 3}, {0, 10, 3}, {0, 10, -3}};
+        for (int i = 0; i < 8; ++i) {
             modelVertex v;
-            v.position = c;
-            v.normal = vec3(0, 0, 1);
+            v.position = corners[i];
+            v.normal = i < 4 ? vec3(0, 0, 1) : vec3(1, 0, 0);
             v.tc = vec2(0.2f, 0.7f);
             a.m_aTreeVertices.push(v);
             m->m_aVertices.push(v);
         }
-        for (int i : {0, 1, 2, 0, 2, 3}) a.m_aTreeIndices.push(i);
+        for (int i : {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}) a.m_aTreeIndices.push(i);
         a.m_aModels.push(m);
     }
 
-    void drawTreePass()
+    void drawTreePass(const mat4& view = treeSideView())
     {
         glViewport(0, 0, kTreeViewSide, kTreeViewSide);
         glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        w().drawTrees(treeSideView(), mat4(), RENDER_PASS_MAIN);
+        w().drawTrees(view, mat4(), RENDER_PASS_MAIN);
         glFinish();
     }
 
@@ -112,7 +155,7 @@ protected:
         return top;
     }
 
-    headlessMapView h;
+    static inline std::unique_ptr<headlessMapView> s_world;
 };
 
 GLint arrayWidth(GLuint texture)
@@ -127,9 +170,10 @@ GLint arrayWidth(GLuint texture)
 // One context for all of it: building the species' arrays is the slow part.
 TEST_F(TreeDrawGL, TreesGrowTheGhostTreeStandsAtThePointerAndTheArraysFollowTheTextureQuality)
 {
+    const int before = w().m_aTrees.size();
     w().addTreeInstance(vec3(10, 0, 0), kApricot, 0.0f, 1.0f, false, false, true, nullptr, 1);
     w().addTreeInstance(vec3(30, 0, 0), kApricot, 200000.0f, 1.0f, false, false, true, nullptr, 1);
-    ASSERT_EQ(w().m_aTrees.size(), 2);
+    ASSERT_EQ(w().m_aTrees.size(), before + 2);
     drawTreePass();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const int young = heightOfColumn(10), grown = heightOfColumn(30);
@@ -166,6 +210,153 @@ TEST_F(TreeDrawGL, TreesGrowTheGhostTreeStandsAtThePointerAndTheArraysFollowTheT
     drawTreePass();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_GE(heightOfColumn(30), 9) << "drawn from the smaller arrays";
+}
+
+// The plain stand-in leaves the fruit layer (the fifth of a species' array)
+// empty; the orchard's frames paint it a red that neither the grey bark nor
+// the blue sky comes near.
+constexpr int kFruitLayer = 4;
+constexpr uint8_t kFruitStandIn[4] = {230, 30, 30, 255};
+
+void paintFruitLayer(GLuint array)
+{
+    const GLint side = arrayWidth(array);
+    std::vector<uint8_t> texels(static_cast<size_t>(side) * static_cast<size_t>(side) * 4);
+    for (size_t i = 0; i < texels.size(); i += 4) std::copy(kFruitStandIn, kFruitStandIn + 4, texels.begin() + i);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, array);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, kFruitLayer, side, side, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+}
+
+bool fruitRed(const content::Colour& c) { return c.r > c.g + 50 && c.r > c.b + 50; }
+
+// One tree's picture: how high it stands in pixels and how many of them
+// show fruit.
+struct treeLook {
+    int height = 0;
+    int fruit = 0;
+};
+
+treeLook lookOf(const content::Image& picture)
+{
+    treeLook look;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const content::Colour c = picture.get(x, y);
+            if (clearedBlue(c)) continue;
+            look.height = std::max(look.height, picture.height() - y);
+            look.fruit += fruitRed(c);
+        }
+    return look;
+}
+
+// The orchard as a finished one stands: made by its creator, its yard the
+// ghost's default one, with a door to plan from.
+ent::building_orchard* standingOrchard(headlessMapView& world, const vec3& at)
+{
+    auto* orchard = dynamic_cast<ent::building_orchard*>(findEntityCreator("building_orchard")());
+    EXPECT_NE(orchard, nullptr);
+    if (!orchard) return nullptr;
+    world.spawn(orchard);
+    orchard->setPosition(at);
+    orchard->updateTransforms();
+    orchard->m_eState = ent::building::PLACING;
+    orchard->setDefaultCorners();
+    orchard->snapCorners();
+    orchard->layYard();
+    orchard->m_pEntrance = world.addNode(at + vec3(-50, 0, 0));
+    orchard->m_eState = ent::building::ACTIVE;
+    return orchard;
+}
+
+// Plants `count` sites by the plans the orchard hands its workers, each by
+// the planting step's own call.
+void plantByPlans(ent::building_orchard& orchard, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::shared_ptr<ai::task> plan = orchard.getNextTask(nullptr);
+        ASSERT_TRUE(plan) << i;
+        ent::building* site = nullptr;
+        for (const ai::action* a : plan->m_aActions)
+            if (a->m_iKind == ai::action::PLANT_SEEDLING && a->_pEnt) site = a->_pEnt->toBuilding();
+        ASSERT_NE(site, nullptr) << i;
+        site->plantSeedling();
+    }
+}
+
+// An orchard of apricots planted half three springs ago and half this
+// spring, drawn tree by tree: in July the old trees stand tall with fruit
+// and the young ones small and bare; in autumn no tree shows fruit. Each
+// season's trees are kept side by side in one picture.
+TEST_F(TreeDrawGL, AnOrchardsOldTreesStandTallWithFruitInSummerItsYoungOnesSmallAndBare)
+{
+    const seasonValues before = w();
+    constexpr double year = ent::building_orchard::YEAR;
+    s_world->setGameTime(25 * year + 4000.0);
+    // A chunk of its own, away from the other trees of the suite.
+    ent::building_orchard* orchard = standingOrchard(*s_world, vec3(1560, 0, 1560));
+    ASSERT_NE(orchard, nullptr);
+    orchard->chooseTreeKind(ent::building_orchard::APRICOT);
+    w().mergeNewEntities();
+    const int sites = orchard->m_aSeedlingSites.size();
+    ASSERT_GE(sites, 4);
+    const int old = sites / 2;
+    ASSERT_NO_FATAL_FAILURE(plantByPlans(*orchard, old));
+    s_world->setGameTime(28 * year + 100.0);
+    w().updateNewYear();
+    s_world->setGameTime(28 * year + 4000.0);
+    ASSERT_NO_FATAL_FAILURE(plantByPlans(*orchard, sites - old));
+    ASSERT_EQ(orchard->m_aTreeIndexes.size(), sites) << "every site planted";
+    paintFruitLayer(w().m_aTreeSpecies[kApricot].m_iTextureArray);
+
+    const auto drawOrchard = [&](const char* name) {
+        constexpr int across = 8;
+        const int rows = (sites + across - 1) / across;
+        content::Image sheet(across * kTreeViewSide, rows * kTreeViewSide, 3, {0, 0, 255, 255});
+        std::vector<treeLook> looks;
+        for (int i = 0; i < sites; ++i) {
+            drawTreePass(oneTreeView(w().m_aTrees[orchard->m_aTreeIndexes[i]]->m_vPos));
+            const content::Image picture = readWindowPicture(kTreeViewSide, kTreeViewSide);
+            looks.push_back(lookOf(picture));
+            for (int y = 0; y < kTreeViewSide; ++y)
+                for (int x = 0; x < kTreeViewSide; ++x)
+                    sheet.set(i % across * kTreeViewSide + x, i / across * kTreeViewSide + y, picture.get(x, y));
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        keepPicture(sheet, name);
+        return looks;
+    };
+
+    s_world->setGameTime(28 * year + 11000.0);
+    ASSERT_EQ(ent::building_orchard::month(), 6) << "July";
+    w().updateSeasons();
+    const std::vector<treeLook> summer = drawOrchard("tree_orchard_july");
+    int shortestOld = kTreeViewSide, tallestYoung = 0;
+    for (int i = 0; i < sites; ++i) {
+        const bool fruiting = i < old;
+        EXPECT_GT(summer[i].height, 0) << "tree " << i << " is drawn";
+        if (fruiting) {
+            shortestOld = std::min(shortestOld, summer[i].height);
+            EXPECT_GE(summer[i].fruit, 10) << "an old tree " << i << " shows its fruit";
+        } else {
+            tallestYoung = std::max(tallestYoung, summer[i].height);
+            EXPECT_EQ(summer[i].fruit, 0) << "a young tree " << i << " bears none";
+        }
+    }
+    EXPECT_LT(tallestYoung, shortestOld) << "the young trees stand smaller";
+    EXPECT_GE(shortestOld, 7) << "nearly grown at three years";
+    EXPECT_LE(tallestYoung, 4) << "at about a quarter of their height";
+
+    s_world->setGameTime(28 * year + 16000.0);
+    w().updateSeasons();
+    const std::vector<treeLook> autumn = drawOrchard("tree_orchard_october");
+    for (int i = 0; i < sites; ++i) {
+        EXPECT_GT(autumn[i].height, 0) << "tree " << i << " still stands";
+        EXPECT_EQ(autumn[i].fruit, 0) << "tree " << i << " shows no fruit out of season";
+    }
+    static_cast<seasonValues&>(w()) = before;
 }
 
 // Each block is averaged, rounded; the side follows the options' divisors.
