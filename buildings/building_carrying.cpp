@@ -18,6 +18,8 @@ constexpr float kCartReach = 1500.0f;
 // A woman loads this share of a full cart.
 constexpr float kWomanCartShare = 0.6f;
 constexpr int32_t CART_RESERVED = 1;
+// The least a batch works fetches to finish its batch.
+constexpr float kLeastBatchTrip = 0.1f;
 
 bool isWater(resource::type type) { return type == resource::WATER || type == resource::DRINKING_WATER; }
 
@@ -202,7 +204,8 @@ resource building::chooseResourceToFetch()
     float best = resource::UNLIMITED;
     for (const supply_request& r : m_aSupplyRequests) {
         const requestNeed need = needOf(this, r);
-        const float minTrip = hasMinimumTrip(this, r.m_eType) ? 0.1f : 0.5f * resource::getCarryAmount(r.m_eType);
+        const float minTrip =
+            hasMinimumTrip(this, r.m_eType) ? kLeastBatchTrip : 0.5f * resource::getCarryAmount(r.m_eType);
         if (gpWorld->getResourceTotal(r.m_eType, false) < minTrip &&
             !(r.m_eType == resource::WATER && gpWorld->getResourceTotal(resource::DRINKING_WATER, false) >= minTrip))
             continue;
@@ -233,8 +236,13 @@ resource building::chooseResourceForCart(const float& minFullness, const bool& f
         const float load =
             forWagon ? (r.m_eType == resource::CHICKEN_EGG ? 1000.0f : 3.0f * resource::getCartCapacity(r.m_eType))
                      : resource::getCartCapacity(r.m_eType);
-        if (need.withIncoming >= need.want || need.want - need.withIncoming < load * minFullness) continue;
-        if (!findSupplier(resource{r.m_eType, 0.0f, false, false}, load * minFullness, true)) continue;
+        const float gap = need.want - need.withIncoming;
+        float minimum = load * minFullness;
+        // The batch works wait for their whole batch: its last units are
+        // worth a trip however little of the cart they fill.
+        if (hasMinimumTrip(this, r.m_eType)) minimum = std::min(minimum, std::max(gap, kLeastBatchTrip));
+        if (need.withIncoming >= need.want || gap < minimum) continue;
+        if (!findSupplier(resource{r.m_eType, 0.0f, false, false}, minimum, true)) continue;
         if (need.withIncoming < best) {
             best = need.withIncoming;
             result = resource{r.m_eType, minOf(need.want - need.withIncoming, load), false, false};

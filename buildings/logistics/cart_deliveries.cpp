@@ -198,7 +198,8 @@ std::shared_ptr<ai::task> regularDelivery(const depotVehicle& v, float minFullne
             nextScan = getTime() + 1.0f + static_cast<float>(gameRandom() % 1000) / 1000.0f;
             continue;
         }
-        const float minimum = v.load(wanted.m_eType) * minFullness;
+        // Less than the fullness asks for only when it finishes a batch.
+        const float minimum = std::min(v.load(wanted.m_eType) * minFullness, wanted.m_flAmount);
         ent::building* supplier = b->findSupplier(wanted, minimum, false);
         if (!supplier) continue;
         const float amount = std::min(unreservedStock(supplier, wanted.m_eType), wanted.m_flAmount);

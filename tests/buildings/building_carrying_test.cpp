@@ -151,18 +151,23 @@ TEST_F(BuildingCarrying, TheRequestWithTheLeastStockWinsWithinItsLimit)
 }
 
 // A batch is started only with its full amount in stock: the batch works
-// fetch the last few units of a request, where others wait for half a load.
+// fetch the last few units of a request, on foot or by cart, where others
+// wait for half a load.
 TEST_F(BuildingCarrying, BatchWorksFetchTheLastFewUnitsOthersWaitForHalfALoad)
 {
     w.supplier(CLAY, 500);
     b->m_aSupplyRequests.push(supply_request{CLAY, 500, 0, 0});
     b->ent::base::addResource(CLAY, 485);
     EXPECT_EQ(b->chooseResourceToFetch().m_eType, resource::NONE) << "15 short is less than half a load";
-    for (const char* kind : {"building_brickworks", "building_tannery", "building_distillery"}) {
+    EXPECT_EQ(b->chooseResourceForCart(0.5f, false).m_eType, resource::NONE) << "nor half a cart";
+    for (const char* kind : {"building_brickworks", "building_tannery", "building_distillery", "building_lime_kiln"}) {
         b->m_sTypeName = str(kind);
         const resource last = b->chooseResourceToFetch();
         EXPECT_EQ(last.m_eType, CLAY) << kind;
         EXPECT_FLOAT_EQ(last.m_flAmount, 15.0f) << kind;
+        const resource byCart = b->chooseResourceForCart(0.5f, false);
+        EXPECT_EQ(byCart.m_eType, CLAY) << kind << ": the carter would leave the batch unfinished";
+        EXPECT_FLOAT_EQ(byCart.m_flAmount, 15.0f) << kind;
     }
 }
 
