@@ -19,9 +19,13 @@
 // list are sown in spring without ploughing (the farm has no plough), the
 // top one first, grow, ripen and are harvested into piles; the town is
 // saved in the middle of the harvest, and in the loaded town the piles are
-// carried in and threshed at the farm, the manager turns the rotations, and
-// a granary given wheat with a target in its panel fetches the threshed
-// wheat from it. The farm is placed and staffed before the
+// carried in and threshed at the farm, and the manager turns the rotations.
+// A plough ordered again in the farm's panel waits through a save made with
+// that panel open, and the loaded farm's panel shows it until the player
+// takes it back. A field clicked on the map opens its panel, whose link
+// button hands the field to a second farm, chosen on the build bar while
+// the wheat grew. A granary given wheat with a target in its panel fetches
+// the threshed wheat from the farm. The farm is placed and staffed before the
 // other pens, so that its fields are drawn while spring sowing is still on:
 // a farm staffed after May waits a year for its next spring, and by then the
 // tent-dwelling families of the young town, its workers among them, have
@@ -31,7 +35,8 @@
 // grows: each chosen on the build bar and put down where its ghost fits,
 // raised by the camp's builders from the town's own materials, and its posts
 // opened through its panel; the pens' posts are taken. The coop's loop is
-// heard once it stands.
+// heard once it stands. A second grain farm is put down after them, for the
+// builders to raise while the summer passes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -170,6 +175,29 @@ protected:
         for (int i = 0; i < 60; ++i) town().frame();
         return *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
     }
+    // The player's click on the middle of a building's ground, where the
+    // camera, turned to it, shows it; the panel of what was picked slides in.
+    static void clickOnTheMap(const building& b)
+    {
+        const vec3 middle = groundMiddleOf(b);
+        const vec3 ground(middle.x, world().getTerrainHeight(middle, false), middle.z);
+        town().lookAt(ground);
+        town().click(town().screenPointOf(ground));
+        for (int i = 0; i < 60; ++i) town().frame();
+    }
+    static uiFarmInventoryButton* firstPloughPlaceOf(uiBuildingProperties& panel)
+    {
+        for (uiBox* child : panel.m_aChildren)
+            if (auto* b = dynamic_cast<uiFarmInventoryButton*>(child)) return b;
+        return nullptr;
+    }
+    static bool messagePosted(const char* text)
+    {
+        auto& queue = *static_cast<uiMessageQueue*>(world().m_pMessageQueue);
+        for (int i = 0; i < queue.rowCount(); ++i)
+            if (queue.row(i)->m_sText == hud::tr(text)) return true;
+        return false;
+    }
     static uiFieldList* fieldListOf(uiBuildingProperties& panel)
     {
         for (uiBox* child : panel.m_aChildren)
@@ -233,18 +261,31 @@ protected:
         wndProc(nullptr, WM_LBUTTONUP, 0, 0);
         for (int i = 0; i < 4; ++i) town().frame();
     }
+    // The loaded farm that stands where the farm stood before the load.
+    static building_grain_farm* loadedFarmAt(const vec3& at)
+    {
+        for (building* b : town().buildingsOfKind("building_grain_farm"))
+            if (b->m_vPos.distance(at) < 0.01f) return dynamic_cast<building_grain_farm*>(b);
+        return nullptr;
+    }
     // Saves, loads and saves the town again; the entities held before are
-    // gone, so the loaded farm and its fields are found again, each field
-    // by its place in the farm's order.
+    // gone, so the loaded farms and the first farm's fields are found again,
+    // the farms where they stand, each field by its place in the farm's
+    // order.
     static ::testing::AssertionResult saveLoadAndFindTheFarmAgain(const char* name)
     {
         std::vector<int> places;
         for (building_grain_field* f : s_fields) places.push_back(s_farm->m_aFields.indexOf(f));
+        const vec3 farmAt = s_farm->m_vPos;
+        const vec3 otherAt = s_otherFarm ? s_otherFarm->m_vPos : vec3();
         ::testing::AssertionResult same = savesLoadsAndSavesAgainTheSame(name);
         if (!same) return same;
-        const std::vector<building*> farms = town().buildingsOfKind("building_grain_farm");
-        s_farm = farms.size() == 1 ? dynamic_cast<building_grain_farm*>(farms[0]) : nullptr;
-        if (!s_farm) return ::testing::AssertionFailure() << farms.size() << " farms loaded";
+        s_farm = loadedFarmAt(farmAt);
+        if (!s_farm) return ::testing::AssertionFailure() << "no farm loaded where the farm stood";
+        if (s_otherFarm) {
+            s_otherFarm = loadedFarmAt(otherAt);
+            if (!s_otherFarm) return ::testing::AssertionFailure() << "no farm loaded where the second farm stood";
+        }
         for (size_t i = 0; i < s_fields.size(); ++i) {
             if (places[i] < 0 || places[i] >= s_farm->m_aFields.size())
                 return ::testing::AssertionFailure() << "field " << i << " is not the loaded farm's";
@@ -265,6 +306,8 @@ protected:
     static inline building_hopyard* s_hopyard = nullptr;
     static inline building* s_thatchery = nullptr;
     static inline building_grain_farm* s_farm = nullptr;
+    // The farm the player links a field to.
+    static inline building_grain_farm* s_otherFarm = nullptr;
     // The field drawn over trees, then the fields in the order drawn.
     static inline building_grain_field* s_wooded = nullptr;
     static inline std::vector<building_grain_field*> s_fields;
@@ -483,19 +526,14 @@ TEST_F(FarmingTownThreads, TheFarmPanelOrdersAPloughAndTakesItBack)
 {
     ASSERT_EQ(s_fields.size(), 3u);
     uiBuildingProperties& panel = showPanel(s_farm);
-    uiFarmInventoryButton* place = nullptr;
-    for (uiBox* child : panel.m_aChildren)
-        if (auto* b = dynamic_cast<uiFarmInventoryButton*>(child); b && !place) place = b;
+    uiFarmInventoryButton* place = firstPloughPlaceOf(panel);
     ASSERT_NE(place, nullptr);
-    auto& queue = *static_cast<uiMessageQueue*>(world().m_pMessageQueue);
     town().click(centreOf(place));
     order* plough = s_farm->m_aVehicleSlots[0].m_pOrder;
     ASSERT_NE(plough, nullptr);
     EXPECT_TRUE(world().m_aOrders.contains(plough));
-    bool warned = false;
-    for (int i = 0; i < queue.rowCount(); ++i)
-        warned = warned || queue.row(i)->m_sText == hud::tr("Need 2 adult oxen and a staffed carpenter building");
-    EXPECT_TRUE(warned) << "the town is told what the order waits for";
+    EXPECT_TRUE(messagePosted("Need 2 adult oxen and a staffed carpenter building"))
+        << "the town is told what the order waits for";
     town().moveTo(centreOf(place));
     wndProc(nullptr, WM_RBUTTONDOWN, 0, 0);
     wndProc(nullptr, WM_RBUTTONUP, 0, 0);
@@ -585,7 +623,8 @@ TEST_F(FarmingTownThreads, TheFieldsPlannedInThePanelAreSownInItsOrderWithoutPlo
 }
 
 // Built while the wheat grows: the farm came first, to be staffed before
-// the spring's sowing is over.
+// the spring's sowing is over. The second farm is chosen once the pens
+// stand, and the builders raise it through the summer.
 TEST_F(FarmingTownThreads, ThePensAndTheSlaughterhouseAreBuiltStaffedAndHeard)
 {
     uiMapView& w = world();
@@ -626,6 +665,9 @@ TEST_F(FarmingTownThreads, ThePensAndTheSlaughterhouseAreBuiltStaffedAndHeard)
     for (const recordingAudio::loop& l : audio.m_aLoops)
         loopHeard = loopHeard || l.m_sFile == "sounds/chicken_loop.wav";
     EXPECT_TRUE(loopHeard) << "the coop's loop started through the audio seam";
+
+    s_otherFarm = dynamic_cast<building_grain_farm*>(town().placeFromBuildBar("building_grain_farm"));
+    EXPECT_NE(s_otherFarm, nullptr) << "no valid place for a second farm: " << town().ghostProblems();
 }
 
 // The wheat ripens after midsummer and the workers cut it, leaving what
@@ -717,6 +759,98 @@ TEST_F(FarmingTownThreads, TheHarvestInTheManagerTurnsEachFieldsRotation)
     ASSERT_TRUE(same);
     EXPECT_EQ(s_fields[1]->m_iCrop, ent::resource::BARLEY) << "the loaded field grows the turned crop";
     EXPECT_EQ(rotationOf(*s_fields[2]).front(), ent::resource::BUCKWHEAT);
+}
+
+// The player orders a plough again in the farm's panel and saves with the
+// panel open while the order waits. The load closes the panel, as every
+// load does; the player selects the loaded farm on the map, and its panel,
+// built anew from the loaded farm, shows the order waiting at its place
+// until the right click takes it back.
+TEST_F(FarmingTownThreads, APloughOrderWaitingInTheOpenFarmPanelComesBackFromASave)
+{
+    ASSERT_NE(s_farm, nullptr);
+    uiBuildingProperties& panel = showPanel(s_farm);
+    uiFarmInventoryButton* place = firstPloughPlaceOf(panel);
+    ASSERT_NE(place, nullptr);
+    town().click(centreOf(place));
+    ASSERT_NE(s_farm->m_aVehicleSlots[0].m_pOrder, nullptr) << "the click ordered a plough";
+    ASSERT_TRUE(panel.m_bVisible);
+    ASSERT_EQ(panel.m_pBuilding, s_farm) << "the save is made with the farm's panel open";
+
+    const ::testing::AssertionResult same = saveLoadAndFindTheFarmAgain("plough");
+    ASSERT_TRUE(same);
+    order* waiting = s_farm->m_aVehicleSlots[0].m_pOrder;
+    ASSERT_NE(waiting, nullptr) << "the loaded farm's place holds its order";
+    EXPECT_TRUE(world().m_aOrders.contains(waiting)) << "the order is in the world's list";
+    EXPECT_EQ(waiting->m_pClient, s_farm);
+    EXPECT_EQ(waiting->m_iKind, VEHICLE_PLOUGH);
+    EXPECT_FALSE(waiting->m_bTaken) << "the town has no carpenter to take it";
+    EXPECT_EQ(static_cast<uiBuildingProperties*>(world().m_pBuildingProperties)->m_pBuilding, nullptr)
+        << "the panel keeps nothing of the farm the load freed";
+
+    clickOnTheMap(*s_farm);
+    ASSERT_EQ(world().m_pSelected, s_farm) << "the click on the map picked the loaded farm";
+    auto& loaded = *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
+    EXPECT_TRUE(loaded.m_bVisible);
+    ASSERT_EQ(loaded.m_pBuilding, s_farm);
+    place = firstPloughPlaceOf(loaded);
+    ASSERT_NE(place, nullptr);
+    ASSERT_EQ(place->m_pSlot, &s_farm->m_aVehicleSlots[0]);
+    EXPECT_TRUE(place->showsWait()) << "the place shows the waiting order";
+    EXPECT_STREQ(place->tooltipKeys().first, "Ordered");
+    EXPECT_STREQ(place->tooltipKeys().second, "Right click to cancel");
+    town().moveTo(centreOf(place));
+    wndProc(nullptr, WM_RBUTTONDOWN, 0, 0);
+    wndProc(nullptr, WM_RBUTTONUP, 0, 0);
+    EXPECT_EQ(s_farm->m_aVehicleSlots[0].m_pOrder, nullptr);
+    EXPECT_FALSE(world().m_aOrders.contains(waiting)) << "the order left the world's list";
+    EXPECT_FALSE(place->showsWait());
+    EXPECT_STREQ(place->tooltipKeys().first, "Click to order a plough");
+}
+
+// With the harvest in, the player clicks a field on the map: its panel
+// opens, and its link button has the next click on a building choose the
+// field's farm. A click on the second farm, raised meanwhile, hands the
+// field over: the first farm's list loses it and renumbers, the second's
+// gains it, and the second farm's panel lists it.
+TEST_F(FarmingTownThreads, AFieldClickedOnTheMapIsLinkedToTheSecondFarmThroughItsPanel)
+{
+    ASSERT_EQ(s_fields.size(), 3u);
+    ASSERT_NE(s_otherFarm, nullptr);
+    EXPECT_TRUE(runUntil(kYardMonth, [] { return s_otherFarm->m_eState == building::ACTIVE; })) << stateOf(s_otherFarm);
+    ASSERT_EQ(s_otherFarm->m_eState, building::ACTIVE) << "only a standing farm takes a field";
+    building_grain_field* const moved = s_fields[1];
+    ASSERT_EQ(moved->m_ePhase, ent::PHASE_IDLE) << "a field is relinked only between its seasons";
+    ASSERT_FALSE(moved->hasHarvestPiles());
+
+    clickOnTheMap(*moved);
+    ASSERT_EQ(world().m_pSelected, moved) << "the click on the field's ground picked the field";
+    auto& panel = *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
+    ASSERT_EQ(panel.m_pBuilding, moved);
+    uiBox* link = panel.childWithTooltip(hud::tr("Link to another farm or cowshed"));
+    ASSERT_NE(link, nullptr) << "the field's panel offers its link button";
+    town().click(centreOf(link));
+    ASSERT_EQ(world().m_pDestinationSource, moved) << "the link waits for a building";
+    EXPECT_TRUE(world().m_sPrompt == hud::tr("Click on a building to assign")) << "the hint asks for the building";
+
+    clickOnTheMap(*s_otherFarm);
+    EXPECT_EQ(world().m_pSelected, s_otherFarm) << "the click picked the second farm";
+    EXPECT_EQ(world().m_pDestinationSource, nullptr) << "the click ended the pick";
+    EXPECT_TRUE(messagePosted("Farm assigned"));
+    EXPECT_EQ(moved->m_pFarm, s_otherFarm);
+    ASSERT_EQ(s_otherFarm->m_aFields.size(), 1);
+    EXPECT_EQ(s_otherFarm->m_aFields[0], moved);
+    EXPECT_EQ(moved->m_iFieldNumber, 1);
+    EXPECT_FALSE(s_farm->m_aFields.contains(moved)) << "the first farm let the field go";
+    ASSERT_EQ(s_farm->m_aFields.size(), 2);
+    for (int i = 0; i < s_farm->m_aFields.size(); ++i)
+        EXPECT_EQ(s_farm->m_aFields[i]->m_iFieldNumber, i + 1) << "the first farm's fields are renumbered";
+    auto& farmPanel = *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
+    ASSERT_EQ(farmPanel.m_pBuilding, s_otherFarm);
+    uiFieldList* list = fieldListOf(farmPanel);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->m_aItems.size(), 1) << "the second farm's panel lists the field";
+    EXPECT_EQ(list->m_aItems[0]->m_pField, moved);
 }
 
 // A granary chosen on the build bar near the farm, raised and staffed, is
