@@ -19,13 +19,13 @@
 // list are sown in spring without ploughing (the farm has no plough), the
 // top one first, grow, ripen and are harvested into piles; the town is
 // saved in the middle of the harvest, and in the loaded town the piles are
-// carried in and threshed at the farm, and the manager turns the rotations.
-// A plough ordered again in the farm's panel waits through a save made with
-// that panel open, and the loaded farm's panel shows it until the player
-// takes it back. A field clicked on the map opens its panel, whose link
-// button hands the field to a second farm, chosen on the build bar while
-// the wheat grew. A granary given wheat with a target in its panel fetches
-// the threshed wheat from the farm. The farm is placed and staffed before the
+// carried in and threshed at the farm, the manager turns the rotations, and
+// a granary given wheat with a target in its panel fetches the threshed
+// wheat from it. A plough ordered again in the farm's panel waits through a
+// save made with that panel open, and the loaded farm's panel shows it
+// until the player takes it back. A field clicked on the map opens its
+// panel, whose link button hands the field to a second farm, chosen on the
+// build bar while the wheat grew. The farm is placed and staffed before the
 // other pens, so that its fields are drawn while spring sowing is still on:
 // a farm staffed after May waits a year for its next spring, and by then the
 // tent-dwelling families of the young town, its workers among them, have
@@ -551,7 +551,7 @@ TEST_F(FarmingTownThreads, TheFarmPanelOrdersAPloughAndTakesItBack)
 // field's row shows no controls while its trees stand. In spring the fields
 // start their season; the farm has no plough, so they are sown straight
 // away, row by row by the farm's workers, the field dragged to the top
-// first, and then grow.
+// first, and then grow; a growing field's panel refuses to relink it.
 TEST_F(FarmingTownThreads, TheFieldsPlannedInThePanelAreSownInItsOrderWithoutPloughingAndGrow)
 {
     ASSERT_EQ(s_fields.size(), 3u);
@@ -620,6 +620,26 @@ TEST_F(FarmingTownThreads, TheFieldsPlannedInThePanelAreSownInItsOrderWithoutPlo
     EXPECT_FALSE(ploughed) << "a farm without a plough does not plough";
     EXPECT_FALSE(s_wooded->m_bActive);
     EXPECT_EQ(s_wooded->m_ePhase, ent::PHASE_IDLE);
+
+    // The row's arrow opens the growing field's panel, whose link button
+    // refuses while the season runs.
+    uiFieldList* growingList = fieldListOf(showPanel(s_farm));
+    ASSERT_NE(growingList, nullptr);
+    uiFieldItem* row = rowOf(*growingList, last);
+    ASSERT_NE(row, nullptr);
+    uiBox* arrow = nullptr;
+    for (uiBox* child : row->m_aChildren)
+        if (child->m_sTooltip == hud::tr("Go to field")) arrow = child;
+    ASSERT_NE(arrow, nullptr);
+    town().click(centreOf(arrow));
+    for (int i = 0; i < 60; ++i) town().frame();
+    auto& fieldPanel = *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
+    ASSERT_EQ(fieldPanel.m_pBuilding, last) << "the arrow selected the field";
+    uiBox* link = fieldPanel.childWithTooltip(hud::tr("Link to another farm or cowshed"));
+    ASSERT_NE(link, nullptr);
+    town().click(centreOf(link));
+    EXPECT_TRUE(messagePosted("Can't reassign during season"));
+    EXPECT_EQ(world().m_pDestinationSource, nullptr) << "no pick is armed in season";
 }
 
 // Built while the wheat grows: the farm came first, to be staffed before
@@ -761,6 +781,58 @@ TEST_F(FarmingTownThreads, TheHarvestInTheManagerTurnsEachFieldsRotation)
     EXPECT_EQ(rotationOf(*s_fields[2]).front(), ent::resource::BUCKWHEAT);
 }
 
+// A granary chosen on the build bar near the farm, raised and staffed, is
+// given wheat in its panel: "Click to add resource" opens the goods chooser,
+// wheat is clicked, and the row's target is typed in. Its workers then fetch
+// the threshed wheat from the farm.
+TEST_F(FarmingTownThreads, AGranaryGivenAWheatTargetInItsPanelFetchesTheThreshedWheat)
+{
+    ASSERT_NE(s_farm, nullptr);
+    const float threshed = s_farm->freeStock(ent::resource::WHEAT);
+    ASSERT_GT(threshed, 0.0f);
+    auto* granary = dynamic_cast<ent::building_granary*>(
+        town().placeFromBuildBar("building_granary", s_farm->m_vPos, kGranaryNearest, kGranaryFarthest));
+    ASSERT_NE(granary, nullptr) << "no valid place for a granary: " << town().ghostProblems();
+    bool posts = false;
+    const bool staffed = runUntil(4 * kYardMonth, [&] {
+        if (!posts && granary->m_eState == building::ACTIVE)
+            posts = openPostsAsThePanelDoes(*granary, kGranaryWorkers) > 0;
+        return !granary->m_aWorkers.isEmpty();
+    });
+    ASSERT_TRUE(staffed) << stateOf(granary);
+
+    uiBuildingProperties& panel = showPanel(granary);
+    uiBox* add = panel.childWithTooltip(hud::tr("Click to add resource"));
+    ASSERT_NE(add, nullptr);
+    town().click(centreOf(add));
+    for (int i = 0; i < 10; ++i) town().frame();
+    auto* chooser = dynamic_cast<uiResourceSelect*>(town().ui().m_pModalDialog);
+    ASSERT_NE(chooser, nullptr) << "the goods chooser opened";
+    uiResourceButton* wheat = nullptr;
+    for (uiBox* b : chooser->m_pList->m_aChildren)
+        if (auto* r = dynamic_cast<uiResourceButton*>(b); r && r->m_eResource == ent::resource::WHEAT) wheat = r;
+    ASSERT_NE(wheat, nullptr) << "wheat is offered";
+    ASSERT_TRUE(scrollIntoList(*chooser->m_pList, *wheat)) << "the list scrolled down to wheat";
+    town().click(centreOf(wheat));
+    for (int i = 0; i < 10; ++i) town().frame();
+    ASSERT_EQ(granary->m_aTargets.size(), 1);
+    EXPECT_EQ(granary->m_aTargets[0].m_iResource, ent::resource::WHEAT);
+    uiEditBox* target = nullptr;
+    for (uiBox* child : panel.m_aChildren)
+        if (auto* e = dynamic_cast<uiEditBox*>(child)) target = e;
+    ASSERT_NE(target, nullptr) << "the wheat row offers its target";
+    town().click(centreOf(target));
+    for (char digit : std::string(kWheatTarget)) wndProc(nullptr, WM_CHAR, static_cast<uint64_t>(digit), 0);
+    pressKey(VK_RETURN);
+    EXPECT_FLOAT_EQ(granary->m_aTargets[0].m_flTarget, std::stof(kWheatTarget));
+
+    const auto held = [&] { return granary->getResourceAmount(ent::resource::WHEAT, false, false); };
+    EXPECT_TRUE(runUntil(2 * kYardMonth, [&] { return held() > 0.0f; }))
+        << "the farm holds " << s_farm->freeStock(ent::resource::WHEAT) << " wheat; " << stateOf(granary);
+    printDay("FarmingTownThreads", "the granary takes wheat");
+    EXPECT_LT(s_farm->freeStock(ent::resource::WHEAT), threshed) << "the wheat came from the farm";
+}
+
 // The player orders a plough again in the farm's panel and saves with the
 // panel open while the order waits. The load closes the panel, as every
 // load does; the player selects the loaded farm on the map, and its panel,
@@ -851,58 +923,6 @@ TEST_F(FarmingTownThreads, AFieldClickedOnTheMapIsLinkedToTheSecondFarmThroughIt
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->m_aItems.size(), 1) << "the second farm's panel lists the field";
     EXPECT_EQ(list->m_aItems[0]->m_pField, moved);
-}
-
-// A granary chosen on the build bar near the farm, raised and staffed, is
-// given wheat in its panel: "Click to add resource" opens the goods chooser,
-// wheat is clicked, and the row's target is typed in. Its workers then fetch
-// the threshed wheat from the farm.
-TEST_F(FarmingTownThreads, AGranaryGivenAWheatTargetInItsPanelFetchesTheThreshedWheat)
-{
-    ASSERT_NE(s_farm, nullptr);
-    const float threshed = s_farm->freeStock(ent::resource::WHEAT);
-    ASSERT_GT(threshed, 0.0f);
-    auto* granary = dynamic_cast<ent::building_granary*>(
-        town().placeFromBuildBar("building_granary", s_farm->m_vPos, kGranaryNearest, kGranaryFarthest));
-    ASSERT_NE(granary, nullptr) << "no valid place for a granary: " << town().ghostProblems();
-    bool posts = false;
-    const bool staffed = runUntil(4 * kYardMonth, [&] {
-        if (!posts && granary->m_eState == building::ACTIVE)
-            posts = openPostsAsThePanelDoes(*granary, kGranaryWorkers) > 0;
-        return !granary->m_aWorkers.isEmpty();
-    });
-    ASSERT_TRUE(staffed) << stateOf(granary);
-
-    uiBuildingProperties& panel = showPanel(granary);
-    uiBox* add = panel.childWithTooltip(hud::tr("Click to add resource"));
-    ASSERT_NE(add, nullptr);
-    town().click(centreOf(add));
-    for (int i = 0; i < 10; ++i) town().frame();
-    auto* chooser = dynamic_cast<uiResourceSelect*>(town().ui().m_pModalDialog);
-    ASSERT_NE(chooser, nullptr) << "the goods chooser opened";
-    uiResourceButton* wheat = nullptr;
-    for (uiBox* b : chooser->m_pList->m_aChildren)
-        if (auto* r = dynamic_cast<uiResourceButton*>(b); r && r->m_eResource == ent::resource::WHEAT) wheat = r;
-    ASSERT_NE(wheat, nullptr) << "wheat is offered";
-    ASSERT_TRUE(scrollIntoList(*chooser->m_pList, *wheat)) << "the list scrolled down to wheat";
-    town().click(centreOf(wheat));
-    for (int i = 0; i < 10; ++i) town().frame();
-    ASSERT_EQ(granary->m_aTargets.size(), 1);
-    EXPECT_EQ(granary->m_aTargets[0].m_iResource, ent::resource::WHEAT);
-    uiEditBox* target = nullptr;
-    for (uiBox* child : panel.m_aChildren)
-        if (auto* e = dynamic_cast<uiEditBox*>(child)) target = e;
-    ASSERT_NE(target, nullptr) << "the wheat row offers its target";
-    town().click(centreOf(target));
-    for (char digit : std::string(kWheatTarget)) wndProc(nullptr, WM_CHAR, static_cast<uint64_t>(digit), 0);
-    pressKey(VK_RETURN);
-    EXPECT_FLOAT_EQ(granary->m_aTargets[0].m_flTarget, std::stof(kWheatTarget));
-
-    const auto held = [&] { return granary->getResourceAmount(ent::resource::WHEAT, false, false); };
-    EXPECT_TRUE(runUntil(2 * kYardMonth, [&] { return held() > 0.0f; }))
-        << "the farm holds " << s_farm->freeStock(ent::resource::WHEAT) << " wheat; " << stateOf(granary);
-    printDay("FarmingTownThreads", "the granary takes wheat");
-    EXPECT_LT(s_farm->freeStock(ent::resource::WHEAT), threshed) << "the wheat came from the farm";
 }
 
 } // namespace
