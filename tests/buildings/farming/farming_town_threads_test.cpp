@@ -66,6 +66,8 @@
 #include "buildings/town/building_granary.h"
 #include "core/globals.h"
 #include "core/utf.h"
+#include "ent/citizen.h"
+#include "ent/task.h"
 #include "hud/list_panel_rows.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_crop_selector.h"
@@ -788,8 +790,9 @@ TEST_F(FarmingTownThreads, TheHarvestInTheManagerTurnsEachFieldsRotation)
 TEST_F(FarmingTownThreads, AGranaryGivenAWheatTargetInItsPanelFetchesTheThreshedWheat)
 {
     ASSERT_NE(s_farm, nullptr);
-    const float threshed = s_farm->freeStock(ent::resource::WHEAT);
-    ASSERT_GT(threshed, 0.0f);
+    // The town's carriers reserve some of it for other buildings at times
+    // of their own; what the farm holds, reserved or not, is the threshing.
+    ASSERT_GT(s_farm->getResourceAmount(ent::resource::WHEAT, true, false), 0.0f);
     auto* granary = dynamic_cast<ent::building_granary*>(
         town().placeFromBuildBar("building_granary", s_farm->m_vPos, kGranaryNearest, kGranaryFarthest));
     ASSERT_NE(granary, nullptr) << "no valid place for a granary: " << town().ghostProblems();
@@ -827,10 +830,25 @@ TEST_F(FarmingTownThreads, AGranaryGivenAWheatTargetInItsPanelFetchesTheThreshed
     EXPECT_FLOAT_EQ(granary->m_aTargets[0].m_flTarget, std::stof(kWheatTarget));
 
     const auto held = [&] { return granary->getResourceAmount(ent::resource::WHEAT, false, false); };
-    EXPECT_TRUE(runUntil(2 * kYardMonth, [&] { return held() > 0.0f; }))
-        << "the farm holds " << s_farm->freeStock(ent::resource::WHEAT) << " wheat; " << stateOf(granary);
+    // A granary worker's plan that takes wheat at the farm.
+    const auto fetchesFromTheFarm = [&] {
+        for (ent::base* w : granary->m_aWorkers) {
+            auto* c = dynamic_cast<ent::citizen*>(w);
+            if (!c || !c->m_pTask) continue;
+            for (const ai::action* step : c->m_pTask->m_aActions)
+                if (step && step->_pEnt == s_farm && step->m_iKind == ai::action::TRANSFER_RESOURCE &&
+                    step->m_iResource == ent::resource::WHEAT && step->m_flAmount < 0.0f)
+                    return true;
+        }
+        return false;
+    };
+    bool fromTheFarm = false;
+    EXPECT_TRUE(runUntil(2 * kYardMonth, [&] {
+        fromTheFarm = fromTheFarm || fetchesFromTheFarm();
+        return fromTheFarm && held() > 0.0f;
+    })) << "the farm holds " << s_farm->getResourceAmount(ent::resource::WHEAT, true, false)
+        << " wheat, fetched from it: " << fromTheFarm << "; " << stateOf(granary);
     printDay("FarmingTownThreads", "the granary takes wheat");
-    EXPECT_LT(s_farm->freeStock(ent::resource::WHEAT), threshed) << "the wheat came from the farm";
 }
 
 // The player orders a plough again in the farm's panel and saves with the
