@@ -163,6 +163,9 @@ public:
     agent* getDriver() const override { return nullptr; }
     // Put at once on a node (the count moving with it), standing on its spot.
     void placeOnNode(NavNode* node);
+    // Stands on the node where it is now, the count moving with it (an
+    // animal born in its shed, one led away from its field).
+    void setCurrentNode(NavNode* node);
     // Gives back the node the agent stands on; it stands nowhere then.
     void releaseCurrentNode();
     // Walks a field's work path (one row, or the whole path for -1) from
@@ -203,7 +206,6 @@ protected:
     void placeBody();
     bool needsGroundHeight() const;
     void walkStraightTo(NavNode* node);
-    void setCurrentNode(NavNode* node);
     void clearPath();
     bool pathIsEmpty() const;
     // A request from the agent's position, for an agent between nodes.

@@ -665,7 +665,7 @@ void animal_herd::giveBirth()
     young->setPosition(m_vPos);
     gpWorld->m_aNewEnts.push(young);
     young->setTypeName();
-    young->m_pCurrentNode = m_pEntrance;
+    young->setCurrentNode(m_pEntrance);
     young->m_flAge = 0.0f;
     young->m_bMale = gameRandom() % 2 == 0;
     young->m_pPasture = m_pGrazingField;

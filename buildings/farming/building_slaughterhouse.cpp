@@ -200,11 +200,11 @@ std::shared_ptr<ai::task> building_slaughterhouse::planSlaughter(source kind, bu
             animal.m_eMode = kLedAway;
             if (beast && beast->m_pPasture && beast->m_pPasture->isBuilding()) {
                 building* pasture = static_cast<building*>(beast->m_pPasture);
-                animal.m_pCurrentNode = pasture->getEntranceNode();
+                animal.setCurrentNode(pasture->getEntranceNode());
                 plan->addAction(animal.m_pCurrentNode, 0.0f, &animal, ai::action::LEAVE_BUILDING, false, -1, pasture,
                                 0.0f);
             } else {
-                animal.m_pCurrentNode = at;
+                animal.setCurrentNode(at);
             }
             at = animal.m_pCurrentNode;
         }

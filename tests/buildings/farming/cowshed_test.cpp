@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "core/archive.h"
 #include "core/random.h"
+#include "core/utf.h"
+#include "ent/nav_node.h"
 #include "ent/plan_type.h"
 #include "tests/buildings/farming/herd_world.h"
 #include "tests/support/captured_log.h"
@@ -123,6 +127,52 @@ TEST_F(Cowshed, CalvesComeOnlyWhileTheHerdHasAGrazingFieldInSeason)
         EXPECT_EQ(calf->m_pCurrentNode, b->m_pEntrance);
         EXPECT_FLOAT_EQ(b->m_flBreedingCountdown, 1.0f);
     }
+}
+
+// A calf is born standing on the shed's gate and holds it as any animal holds
+// the node it stands on: a count given back without being taken would let
+// the graph free a node still in use, and the saved count would come back
+// changed.
+TEST_F(Cowshed, ACalfBornAtTheGateHoldsItUntilItWalksOffAndTheSavedCountHolds)
+{
+    seedGameRandom(7);
+    setMonth(3);
+    building_cowshed* b = cowshed();
+    NavNode* gate = b->m_pEntrance;
+    ASSERT_NE(gate, nullptr);
+    const int16_t unheld = gate->_iRefCount.load();
+    ent::building* field = pasture();
+    b->setPasture(field);
+    b->addCow(cow(4.0f));
+    b->addCow(cow(3.0f, true));
+    std::shared_ptr<ai::task> out = b->getNextTask(worker(*b));
+    ASSERT_TRUE(out);
+    for (ent::agent* a : b->m_aAnimals) a->m_eMode = ent::ANIMAL_MODE_AT_HOME; // out grazing
+    b->m_flBreedingCountdown = 0.0f;
+    const int16_t beforeBirth = gate->_iRefCount.load();
+    b->getNextTask(worker(*b));
+    world().mergeNewEntities();
+    ASSERT_EQ(b->m_aAnimals.size(), 3);
+    ent::agent* calf = b->m_aAnimals[2];
+    ASSERT_EQ(calf->m_pCurrentNode, gate);
+    EXPECT_EQ(gate->_iRefCount.load(), beforeBirth + 1) << "the newborn holds the gate";
+    calf->setCurrentNode(field->getEntranceNode());
+    EXPECT_EQ(gate->_iRefCount.load(), beforeBirth) << "and gives it back as it walks off";
+
+    out.reset();
+    for (ent::agent* a : b->m_aAnimals) a->setTask(nullptr, false);
+    EXPECT_EQ(gate->_iRefCount.load(), unheld) << "every holder gave the gate back";
+    const std::filesystem::path path = room.nextPath();
+    {
+        archive ar(utf8ToWide(str(path.string().c_str())), FILE_WRITE);
+        gate->save(ar);
+        ar.close();
+    }
+    NavNode back;
+    navNodeRefs refs;
+    archive ar(utf8ToWide(str(path.string().c_str())), FILE_READ_LOOSE);
+    back.load(ar, refs);
+    EXPECT_EQ(back._iRefCount.load(), gate->_iRefCount.load()) << "a loaded game keeps the count it saved";
 }
 
 TEST_F(Cowshed, MilkingYieldsTenAtThePastureAndFiveInTheShed)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "buildings/production/building_saltworks.h"
+#include "ent/nav_node.h"
 #include "ent/plan_type.h"
 #include "tests/buildings/farming/pen_world.h"
 #include "tests/support/recording_seams.h"
@@ -185,6 +186,32 @@ TEST_F(Slaughterhouse, YieldsGrowWithAgeAndEachKindHasItsPlan)
         EXPECT_NEAR(hides.m_flAmount, row.amount, 1e-3f);
         EXPECT_NEAR(meat.m_flAmount, row.amount, 1e-3f);
         EXPECT_EQ(s->chooseSource(), nullptr) << "the animal was taken";
+    }
+}
+
+// The animal led away stands on the node it is led from, holding it as any
+// agent holds the node it stands on, and gives it back when it lets go.
+TEST_F(Slaughterhouse, AnAnimalLedAwayHoldsTheNodeItStandsOn)
+{
+    for (const char* kind : {"building_cowshed", "building_sheep_farm"}) {
+        SCOPED_TRACE(kind);
+        retireAll();
+        building_slaughterhouse* s = slaughterhouse();
+        ent::citizen* c = worker(*s);
+        auto* from = dynamic_cast<ent::animal_herd*>(source(kind, 3.0f, vec3(600, 0, 0)));
+        ASSERT_NE(from, nullptr);
+        ASSERT_EQ(from->m_aAnimals.size(), 1);
+        ent::agent* animal = from->m_aAnimals[0];
+        NavNode* gate = from->m_pEntrance;
+        ASSERT_NE(gate, nullptr);
+        const int16_t unheld = gate->_iRefCount.load();
+        std::shared_ptr<ai::task> plan = s->getNextTask(c);
+        ASSERT_TRUE(plan);
+        ASSERT_EQ(animal->m_pCurrentNode, gate);
+        plan.reset();
+        EXPECT_EQ(gate->_iRefCount.load(), unheld + 1) << "the animal holds the gate";
+        animal->releaseCurrentNode();
+        EXPECT_EQ(gate->_iRefCount.load(), unheld) << "and gives it back";
     }
 }
 
