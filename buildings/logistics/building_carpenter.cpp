@@ -4,6 +4,7 @@
 
 #include "app/localisation.h"
 #include "buildings/building_geometry.h"
+#include "buildings/logistics/building_stable.h"
 #include "buildings/logistics/vehicle_works.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
@@ -67,6 +68,14 @@ bool isWorldOrder(const order* o)
 bool livesIn(const livestock_animal& a, const char* kind)
 {
     return a.m_pHome && a.m_pHome->isBuilding() && a.m_pHome->isType(str(kind));
+}
+
+// A draft horse dragged onto a saltworks' wheel still names its stable as
+// home; only a horse the stable keeps in its herd is there to be fetched.
+bool keptByItsStable(horse& h)
+{
+    const auto* stable = dynamic_cast<const building_stable*>(h.m_pHome);
+    return stable && stable->m_aHorses.contains(&h);
 }
 
 NavNode* entranceOf(base* b) { return b && b->isBuilding() ? static_cast<building*>(b)->getEntranceNode() : nullptr; }
@@ -282,7 +291,7 @@ bool building_carpenter::claimHorse(order& o)
 {
     for (base* e : gpWorld->m_aAgents) {
         auto* h = dynamic_cast<horse*>(e);
-        if (!h || !h->m_bDraft || !livesIn(*h, "building_stable") || !isFreeForOrder(*h)) continue;
+        if (!h || !h->m_bDraft || !keptByItsStable(*h) || !isFreeForOrder(*h)) continue;
         o.m_iAnimalsNeeded = 1;
         o.m_aAnimals.push(h);
         h->m_pOrder = &o;

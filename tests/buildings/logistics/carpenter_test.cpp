@@ -10,6 +10,7 @@
 #include "buildings/building_draw.h"
 #include "buildings/logistics/building_carpenter.h"
 #include "buildings/logistics/building_cart_parking.h"
+#include "buildings/logistics/building_stable.h"
 #include "ent/cart.h"
 #include "ent/horse_wagon.h"
 #include "ent/livestock_animal.h"
@@ -62,7 +63,7 @@ protected:
         w.addModel("chumak_viz_build.tst", eight);
         carpentry = placeKind<building_carpenter>(w.hw, "building_carpenter", vec3(0, 0, 0));
         parking = placeKind<building_cart_parking>(w.hw, "building_cart_parking", vec3(400, 0, 0));
-        stable = animalHome("building_stable", vec3(-300, 0, 0));
+        stable = placeKind<ent::building_stable>(w.hw, "building_stable", vec3(-300, 0, 0));
         cowshed = animalHome("building_cowshed", vec3(-300, 0, 200));
         w.hw.world().m_dFrameTime = 10.0;
     }
@@ -92,6 +93,7 @@ protected:
         auto* h = w.hw.spawn(new ent::horse());
         h->m_bDraft = draft;
         h->m_pHome = stable;
+        stable->m_aHorses.push(h);
         return h;
     }
     ent::cow* ox(float age = 3.0f)
@@ -110,7 +112,7 @@ protected:
     }
 
     constructionWorld w;
-    carpentryAnimalHome* stable = nullptr;
+    ent::building_stable* stable = nullptr;
     carpentryAnimalHome* cowshed = nullptr;
     building_carpenter* carpentry = nullptr;
     building_cart_parking* parking = nullptr;
@@ -152,7 +154,7 @@ TEST_F(CarpentryTown, MakesItsNodesPartsAndDefaultSupplies)
 // and whether the carpentry may work; then which order it takes.
 TEST_F(CarpentryTown, TakesOpenOrdersCartsFirstAndOnlyWithItsAnimals)
 {
-    enum animals { NONE, HORSE, WILD_HORSE, TWO_OXEN, ONE_OX, YOUNG_OXEN, OX_FOR_SLAUGHTER };
+    enum animals { NONE, HORSE, WILD_HORSE, HORSE_AT_THE_WHEEL, TWO_OXEN, ONE_OX, YOUNG_OXEN, OX_FOR_SLAUGHTER };
     struct row {
         const char* name;
         std::vector<int> kinds;
@@ -169,6 +171,8 @@ TEST_F(CarpentryTown, TakesOpenOrdersCartsFirstAndOnlyWithItsAnimals)
         {"a mining cart", {VEHICLE_PLOUGH, VEHICLE_MINING_CART}, NONE, true, ent::building::ACTIVE, 1, 0},
         {"a wagon with its horse", {VEHICLE_WAGON}, HORSE, true, ent::building::ACTIVE, 0, 1},
         {"a wagon without a draft horse", {VEHICLE_WAGON}, WILD_HORSE, true, ent::building::ACTIVE, -1, 0},
+        {"a draft horse that left its stable's herd", {VEHICLE_WAGON}, HORSE_AT_THE_WHEEL, true,
+         ent::building::ACTIVE, -1, 0},
         {"a wagon waits, the plough is not tried", {VEHICLE_WAGON, VEHICLE_PLOUGH}, TWO_OXEN, true,
          ent::building::ACTIVE, -1, 0},
         {"a plough with two oxen", {VEHICLE_PLOUGH}, TWO_OXEN, true, ent::building::ACTIVE, 0, 2},
@@ -189,6 +193,11 @@ TEST_F(CarpentryTown, TakesOpenOrdersCartsFirstAndOnlyWithItsAnimals)
         switch (r.about) {
         case HORSE: made.push_back(horse()); break;
         case WILD_HORSE: made.push_back(horse(false)); break;
+        case HORSE_AT_THE_WHEEL:
+            // Dragged onto a saltworks, it still names the stable as home.
+            made.push_back(horse());
+            stable->removeEnt(made.back(), nullptr);
+            break;
         case TWO_OXEN: made = {ox(), ox()}; break;
         case ONE_OX: made = {ox()}; break;
         case YOUNG_OXEN: made = {ox(0.5f), ox(0.8f)}; break;
@@ -213,6 +222,7 @@ TEST_F(CarpentryTown, TakesOpenOrdersCartsFirstAndOnlyWithItsAnimals)
             a->m_pOrder = nullptr;
             a->m_bTrash = true;
             a->m_pHome = nullptr;
+            stable->removeEnt(a, nullptr);
         }
         b->cancelQueuedTasks();
         b->m_pOrder = nullptr;
