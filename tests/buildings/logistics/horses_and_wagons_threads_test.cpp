@@ -9,8 +9,10 @@
 // and a young town's men all work, so those posts wait. A town has no
 // fodder of its own yet: wheat bought from a trading town comes first, and
 // horses bought there after it stand in the stable; once a saltworks stands
-// with water and wheat of its own, the player drags its two draft horses
-// onto its wheel, and the saltworks boils salt.
+// with water and wheat of its own, the player drags two of the draft horses
+// onto its wheel, and the saltworks boils salt. With metal parts bought from
+// the horse town, a wagon ordered at the shed is built at the carpentry and
+// pulled into its slot by the third draft horse.
 // The town with its stable, shed and saltworks saves, loads and saves again
 // the same.
 #include <gtest/gtest.h>
@@ -31,15 +33,20 @@
 #include "core/globals.h"
 #include "core/utf.h"
 #include "ent/citizen.h"
+#include "ent/horse_wagon.h"
 #include "ent/livestock_animal.h"
+#include "ent/plan_type.h"
+#include "hud/hud_drawing.h"
 #include "hud/ui_animal_list.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_resource_button.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "platform/virtual_keys.h"
 #include "platform/window_messages.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_town.h"
+#include "tests/support/town_run.h"
 #include "tests/support/world_map_player.h"
 #include "trade/deal.h"
 #include "trade/ui_deal_dialog.h"
@@ -47,6 +54,7 @@
 #include "world/economy_stats.h"
 #include "world/map_view.h"
 #include "world/placement/occupied_space.h"
+#include "world/vehicle_orders.h"
 
 namespace {
 
@@ -58,13 +66,16 @@ using ent::building_wagon_shed;
 constexpr int kStableLookEvery = 20;
 constexpr int kStablePosts = 2;
 constexpr int kThatchers = 4;
-// The saltworks' wheel takes two draft horses.
-constexpr int kDraftHorsesBought = 2;
+// The saltworks' wheel takes two draft horses; the third pulls a wagon.
+constexpr int kWheelHorses = 2;
+constexpr int kDraftHorsesBought = kWheelHorses + 1;
 constexpr int kSaltworksPosts = 2;
 constexpr int kWoodcutters = 2;
 // Fodder for the stable and the saltworks until the salt is boiled, with
 // their first stock: the town grows none.
 constexpr int kWheatBought = 1000;
+// A wagon is built with 30 metal parts, which the town does not forge yet.
+constexpr int kMetalPartsBought = 30;
 
 class HorsesAndWagonsThreads : public scenarioSuite {
 protected:
@@ -90,6 +101,79 @@ protected:
         if (works.m_eState != building::ACTIVE || works.m_aWorkers.size() >= works.m_iWantedWorkers || idleMen() > 0)
             return;
         town().letABuilderGo(1);
+    }
+
+    // The carpentry's and the shed's posts, too, take men only. A freed man
+    // takes whichever post open to men he finds first, so the player goes
+    // on freeing men while one of them waits: a builder, else, once the salt
+    // is boiled, a man of the saltworks, then a woodcutter, then the last
+    // builder once no site waits.
+    static void freeAManFor(building& works)
+    {
+        if (works.m_eState != building::ACTIVE || works.m_aWorkers.size() >= works.m_iWantedWorkers || idleMen() > 0)
+            return;
+        if (town().letABuilderGo(1) || (s_saltworks && letAManGoAsThePanelDoes(*s_saltworks, 0))) return;
+        for (building* forestry : town().buildingsOfKind("building_forestry"))
+            if (letAManGoAsThePanelDoes(*forestry, 0)) return;
+        if (!town().sitesWait()) town().letABuilderGo(0);
+    }
+
+    static float postHolds(ent::resource::type type)
+    {
+        return s_post ? s_post->getResourceAmount(type, false, false) : -1.0f;
+    }
+
+    // Where the town's grown men work, for a failure's message.
+    static std::string menAtWork()
+    {
+        std::string out;
+        for (ent::base* e : world().m_aCitizens)
+            if (auto* c = dynamic_cast<ent::citizen*>(e); c && c->m_flAge > 18.0f && c->isMale()) {
+                const building* work = c->getWorkplace();
+                out += std::string(work ? work->className() : "none") + (c->m_bResident ? " " : " (not resident) ");
+            }
+        return out;
+    }
+
+    static std::vector<uiWagonButton*> wagonButtonsIn(uiBox& panel)
+    {
+        std::vector<uiWagonButton*> buttons;
+        for (uiBox* child : panel.m_aChildren)
+            if (auto* b = dynamic_cast<uiWagonButton*>(child)) buttons.push_back(b);
+        return buttons;
+    }
+
+    static int draftHorsesIn(const building_stable& stable)
+    {
+        int n = 0;
+        for (const ent::agent* a : stable.m_aHorses)
+            if (const auto* horse = dynamic_cast<const ent::horse*>(a); horse && horse->m_bDraft) ++n;
+        return n;
+    }
+
+    // What a vehicle holds of its own, not promised to it.
+    static float carriedBy(const ent::base& vehicle)
+    {
+        float carried = 0.0f;
+        for (const ent::resource& r : vehicle.m_aResources)
+            if (!r.m_bIncoming) carried += r.m_flAmount;
+        return carried;
+    }
+
+    // Any entry of the vehicle's stock with an amount, reserved or promised.
+    static bool holdsAnything(const ent::base& vehicle)
+    {
+        for (const ent::resource& r : vehicle.m_aResources)
+            if (r.m_flAmount > 0.0f) return true;
+        return false;
+    }
+
+    static bool aDriverSuppliesTheSite(const building_wagon_shed& shed)
+    {
+        for (const ent::citizen* c : shed.m_aWorkers)
+            if (const std::shared_ptr<ai::task> t = c->getTask(); t && t->m_iType == ai::PLAN_WAGON_SUPPLY_CONSTRUCTION)
+                return true;
+        return false;
     }
 
     // Horses kept here would neither starve nor thirst.
@@ -176,7 +260,14 @@ protected:
     static inline building_saltworks* s_saltworks = nullptr;
     static inline building* s_well = nullptr;
     static inline building* s_post = nullptr;
+    static inline building* s_site = nullptr;
+    // The load the wagon was carrying to the site when the town was saved.
+    static inline int s_carriedType = ent::resource::NONE;
+    static inline float s_siteHeldAtSave = 0.0f;
 };
+
+// The house the wagon supplies; the scenario puts down no other.
+constexpr const char* kSiteKind = "building_hata";
 
 TEST_F(HorsesAndWagonsThreads, ThePlayerPlacesAStableAWagonShedAndACarpentryFromTheBar)
 {
@@ -238,6 +329,11 @@ TEST_F(HorsesAndWagonsThreads, ThePlayerPlacesASaltworksThatTheBuildersRaise)
     ASSERT_NE(forestry, nullptr) << "no valid place for a forestry: " << town().ghostProblems();
     s_saltworks = dynamic_cast<building_saltworks*>(town().placeFromBuildBar("building_saltworks"));
     ASSERT_NE(s_saltworks, nullptr) << "no valid place for a saltworks: " << town().ghostProblems();
+    // The carpentry and the shed have no work before a wagon is ordered:
+    // the player closes their waiting posts so that the freed men go to the
+    // forestry and the saltworks.
+    closePostsAsThePanelDoes(*s_carpentry);
+    closePostsAsThePanelDoes(*s_shed);
     bool opened = false, woodcutters = false;
     const bool staffed = town().runUntil(
         scenarioTown::GAME_YEAR / 2, kStableLookEvery, [] {},
@@ -251,7 +347,8 @@ TEST_F(HorsesAndWagonsThreads, ThePlayerPlacesASaltworksThatTheBuildersRaise)
             if (opened) freeABuilderFor(*s_saltworks);
             return opened && pair && !s_saltworks->m_aWorkers.isEmpty();
         });
-    ASSERT_TRUE(staffed) << stateOf(s_saltworks) << "; " << stateOf(forestry) << "; idle men: " << idleMen();
+    ASSERT_TRUE(staffed) << stateOf(s_saltworks) << "; " << stateOf(forestry) << "; idle men: " << idleMen()
+                         << "; men at " << menAtWork();
     printDay("HorsesAndWagons", "the saltworks stands with a worker");
     EXPECT_FALSE(s_saltworks->hasAnimals());
 }
@@ -325,7 +422,7 @@ TEST_F(HorsesAndWagonsThreads, WheatBoughtFromTheHorseTownReachesTheStableBefore
 }
 
 // A second messenger opens the horse town again; in the deal dialog the
-// player buys a stallion, a mare and two draft horses; the drover brings
+// player buys a stallion, a mare and three draft horses; the drover brings
 // them to the stable, which pays once all stand in.
 TEST_F(HorsesAndWagonsThreads, TheHorseDealBringsHorsesPaidForOnceAllStandInTheStable)
 {
@@ -348,7 +445,7 @@ TEST_F(HorsesAndWagonsThreads, TheHorseDealBringsHorsesPaidForOnceAllStandInTheS
     town().click(centreOf(horses));
     uiDealDialog& dialog = *map().m_pDealDialog;
     ASSERT_TRUE(dialog.m_bVisible);
-    const char* wanted[] = {"1", "1", "2"};
+    const char* wanted[] = {"1", "1", "3"};
     for (int row = 0; row < uiDealDialog::MAX_ROWS; ++row) {
         ASSERT_NE(dialog.amountEdit(row), nullptr);
         town().click(centreOf(dialog.amountEdit(row)));
@@ -390,8 +487,29 @@ TEST_F(HorsesAndWagonsThreads, TheHorseDealBringsHorsesPaidForOnceAllStandInTheS
     }
 }
 
+// The horse town sells metal parts too: while its contact is still open
+// the player buys a wagon's worth, which the trader unloads at the post.
+TEST_F(HorsesAndWagonsThreads, ThePlayerBuysAWagonsMetalPartsFromTheHorseTown)
+{
+    ASSERT_GE(s_horseTown, 0);
+    worldMapPlayer player(town());
+    ASSERT_TRUE(player.open());
+    if (map().m_aTowns[s_horseTown].m_iContactState != CONTACT_OPEN) {
+        ASSERT_TRUE(player.sendMessenger(s_horseTown)) << "the lapsed town's panel offered no messenger";
+        world().toggleWorldMap();
+        ASSERT_TRUE(town().runUntil(
+            scenarioTown::GAME_YEAR / 2, kStableLookEvery, [] {},
+            [] { return map().m_aTowns[s_horseTown].m_iContactState == CONTACT_OPEN; }));
+        ASSERT_TRUE(player.open());
+    }
+    const bool dealt = player.makeDeal(s_horseTown, ent::resource::METAL_PARTS, true, {kMetalPartsBought});
+    if (map().m_bVisible) world().toggleWorldMap();
+    ASSERT_TRUE(dealt) << "the deal dialog did not take the metal parts";
+    printDay("HorsesAndWagons", "metal parts bought");
+}
+
 // Once the saltworks' men have fetched water and wheat for the wheel's
-// horses, the player drags the two draft horses, one at a time, out of the
+// horses, the player drags two draft horses, one at a time, out of the
 // stable's list onto it; the keepers lead them over.
 TEST_F(HorsesAndWagonsThreads, TwoDraftHorsesAreDraggedFromTheStableOntoTheSaltworksWheel)
 {
@@ -401,7 +519,7 @@ TEST_F(HorsesAndWagonsThreads, TwoDraftHorsesAreDraggedFromTheStableOntoTheSaltw
         scenarioTown::GAME_MONTH, kStableLookEvery, [] {}, [] { return holdsWheatAndWater(*s_saltworks); });
     ASSERT_TRUE(stocked) << wheatAndWaterOf(*s_saltworks) << "; " << stateOf(s_saltworks);
     std::vector<ent::livestock_animal*> sent;
-    for (int i = 0; i < kDraftHorsesBought; ++i) {
+    for (int i = 0; i < kWheelHorses; ++i) {
         uiHorseList* list = horseListIn(&panelOpenedOn(*s_stable));
         ASSERT_NE(list, nullptr) << "the stable's panel shows no horse list";
         uiLivestockItem* row = draftHorseRow(*list);
@@ -416,7 +534,7 @@ TEST_F(HorsesAndWagonsThreads, TwoDraftHorsesAreDraggedFromTheStableOntoTheSaltw
     EXPECT_FALSE(s_saltworks->isHorseDriven()) << "the wheel takes no third horse";
     const bool arrived = town().runUntil(
         scenarioTown::GAME_MONTH, kStableLookEvery, [] {},
-        [] { return s_saltworks->m_aWorkingAnimals.size() == kDraftHorsesBought; });
+        [] { return s_saltworks->m_aWorkingAnimals.size() == kWheelHorses; });
     ASSERT_TRUE(arrived) << s_saltworks->m_aWorkingAnimals.size() << " horses at the wheel, "
                          << s_saltworks->m_aAnimalsOnTheWay.size() << " on their way; " << stateOf(s_stable);
     printDay("HorsesAndWagons", "the draft horses stand at the saltworks' wheel");
@@ -465,6 +583,104 @@ TEST_F(HorsesAndWagonsThreads, TheBoughtHorsesStrollIntoTheStablesYard)
     EXPECT_TRUE(inYard()) << "the horses stay about the yard";
 }
 
+// The carpentry's men fetch the wood and the bought parts once its supply
+// options say how, and a man the player frees takes its post. A click on
+// the shed's first wagon place orders a wagon; the carpentry claims the
+// stable's draft horse, builds the wagon and drives it harnessed into the
+// slot.
+TEST_F(HorsesAndWagonsThreads, AWagonOrderedWithTheShedsButtonComesHarnessedIntoItsSlot)
+{
+    ASSERT_TRUE(s_stable && s_shed && s_carpentry);
+    ASSERT_EQ(draftHorsesIn(*s_stable), 1) << herdOf(*s_stable);
+    ASSERT_TRUE(townRun::tickCarryingModesAsThePanelDoes(*s_carpentry, {"Worker by hands", "Worker by cart"}));
+    // The shed's post stays closed until the carpentry has its man, whose
+    // post the player opens again; then the player opens the driver's post,
+    // so that the driver has wheat and water in the shed for the horse that
+    // comes harnessed.
+    ASSERT_EQ(openPostsAsThePanelDoes(*s_carpentry, 1), 1) << "the carpentry's panel opened no post";
+    bool driverPost = false;
+    std::vector<uiWagonButton*> buttons = wagonButtonsIn(panelOpenedOn(*s_shed));
+    ASSERT_EQ(buttons.size(), static_cast<size_t>(building_wagon_shed::SLOTS));
+    town().click(centreOf(buttons[0]));
+    world().selectBuilding(nullptr);
+    ASSERT_NE(s_shed->m_aVehicleSlots[0].m_pOrder, nullptr) << "the click ordered no wagon";
+    EXPECT_EQ(s_shed->m_aVehicleSlots[0].m_pOrder->m_iKind, VEHICLE_WAGON);
+    bool claimed = false;
+    const bool brought = town().runUntil(
+        scenarioTown::GAME_YEAR / 2, kStableLookEvery,
+        [&] {
+            freeAManFor(*s_carpentry);
+            if (!driverPost && !s_carpentry->m_aWorkers.isEmpty())
+                driverPost = openPostsAsThePanelDoes(*s_shed, 1) == 1;
+            if (driverPost) freeAManFor(*s_shed);
+            const order* o = s_shed->m_aVehicleSlots[0].m_pOrder;
+            claimed = claimed || (o && !o->m_aAnimals.isEmpty());
+        },
+        [] {
+            const ent::horse_wagon* w = s_shed->wagonAt(0);
+            return w && !s_shed->m_aVehicleSlots[0].m_pOrder && !s_shed->m_aVehicleSlots[0].m_bAwaitingVehicle;
+        });
+    ASSERT_TRUE(brought) << stateOf(s_carpentry) << "; carpentry holds wood "
+                         << s_carpentry->getResourceAmount(ent::resource::WOOD, false, false) << ", metal parts "
+                         << s_carpentry->getResourceAmount(ent::resource::METAL_PARTS, false, false)
+                         << "; the post holds metal parts " << postHolds(ent::resource::METAL_PARTS)
+                         << "; the order's horse claimed: " << claimed << "; idle men " << idleMen() << "; "
+                         << stateOf(s_shed) << "; " << stateOf(s_saltworks) << "; posts wanted "
+                         << s_carpentry->m_iWantedWorkers << "; men at " << menAtWork() << "; the order's progress "
+                         << (s_shed->m_aVehicleSlots[0].m_pOrder ? s_shed->m_aVehicleSlots[0].m_pOrder->m_flProgress
+                                                                 : -1.0f)
+                         << "; " << herdOf(*s_stable);
+    printDay("HorsesAndWagons", "the wagon stands harnessed in the shed");
+    EXPECT_TRUE(claimed) << "the carpentry claimed the stable's draft horse";
+    EXPECT_EQ(draftHorsesIn(*s_stable), 0) << "the draft horse went into the harness: " << herdOf(*s_stable);
+    const ent::horse_wagon& wagon = *s_shed->wagonAt(0);
+    EXPECT_EQ(wagon.countHarnessedAnimals(), 1);
+    EXPECT_GT(wagon.m_flHorseshoesCondition, 0.0f);
+    EXPECT_GT(wagon.m_flTackCondition, 0.0f);
+    EXPECT_EQ(wagonButtonsIn(panelOpenedOn(*s_shed))[0]->harnessed(), 1) << "the shed's button shows the horse";
+    world().selectBuilding(nullptr);
+    for (int slot = 1; slot < building_wagon_shed::SLOTS; ++slot) EXPECT_EQ(s_shed->wagonAt(slot), nullptr);
+}
+
+// The driver's post opened while the wagon was built; a freed man takes it.
+// The player slides the shed's minimum fullness down so that a house's small
+// needs are worth a trip. Once the driver has stocked the shed with wheat
+// and water for the harnessed horse, the player puts a house down from the
+// bar. The driver takes the wagon out with a load from the store for its
+// site; the town is saved while the load is on its way.
+TEST_F(HorsesAndWagonsThreads, TheDriverTakesTheWagonOutWithALoadForANewSite)
+{
+    ASSERT_TRUE(s_shed && s_shed->wagonAt(0));
+    ASSERT_TRUE(town().slideInPanel(*s_shed, hud::tr("Minimum wagon fullness:"), 0.0f));
+    EXPECT_LT(s_shed->m_flMinWagonFullness, 0.05f);
+    const bool stocked = town().runUntil(
+        scenarioTown::GAME_MONTH, kStableLookEvery, [] { freeAManFor(*s_shed); },
+        [] { return !s_shed->m_aWorkers.isEmpty() && holdsWheatAndWater(*s_shed); });
+    ASSERT_TRUE(stocked) << stateOf(s_shed) << "; " << wheatAndWaterOf(*s_shed) << "; idle men " << idleMen()
+                         << "; men at " << menAtWork();
+    ASSERT_NE(s_shed->findReadyWagon(), nullptr) << "the wagon's horse lived on in the shed";
+    s_site = town().placeFromBuildBar(kSiteKind);
+    ASSERT_NE(s_site, nullptr) << "no valid place for a house: " << town().ghostProblems();
+    const ent::horse_wagon* wagon = s_shed->wagonAt(0);
+    const bool out = town().runUntil(
+        scenarioTown::GAME_YEAR / 4, kStableLookEvery, [] {},
+        [&] {
+            return wagon->m_eMode != ent::agent::MODE_IDLE && carriedBy(*wagon) > 0.0f &&
+                   aDriverSuppliesTheSite(*s_shed);
+        });
+    ASSERT_TRUE(out) << stateOf(s_shed) << "; " << stateOf(s_site) << "; " << wheatAndWaterOf(*s_shed)
+                     << "; the wagon's mode " << wagon->m_eMode << ", carrying " << carriedBy(*wagon)
+                     << "; the driver's task "
+                     << (s_shed->m_aWorkers.isEmpty() || !s_shed->m_aWorkers[0]->getTask()
+                             ? -1
+                             : s_shed->m_aWorkers[0]->getTask()->m_iType);
+    printDay("HorsesAndWagons", "the wagon is out with a load for the site");
+    for (const ent::resource& r : wagon->m_aResources)
+        if (!r.m_bIncoming && r.m_flAmount > 0.0f) s_carriedType = r.m_eType;
+    ASSERT_NE(s_carriedType, ent::resource::NONE);
+    s_siteHeldAtSave = s_site->getResourceAmount(static_cast<ent::resource::type>(s_carriedType), false, false);
+}
+
 TEST_F(HorsesAndWagonsThreads, TheTownWithItsStableAndShedSavesLoadsAndSavesAgainTheSame)
 {
     ASSERT_TRUE(s_stable && s_shed);
@@ -476,9 +692,40 @@ TEST_F(HorsesAndWagonsThreads, TheTownWithItsStableAndShedSavesLoadsAndSavesAgai
     s_saltworks = nullptr;
     s_well = nullptr;
     s_post = nullptr;
+    s_site = nullptr;
     ASSERT_TRUE(same);
     EXPECT_EQ(town().buildingsOfKind("building_stable").size(), 1u);
     EXPECT_EQ(town().buildingsOfKind("building_wagon_shed").size(), 1u);
+}
+
+// The loaded town carries on: the wagon saved on its way unloads at the
+// site and comes home with nothing left on it, reserved or promised.
+TEST_F(HorsesAndWagonsThreads, TheLoadedWagonUnloadsAtTheSiteAndComesHomeEmpty)
+{
+    ASSERT_NE(s_carriedType, ent::resource::NONE);
+    const std::vector<building*> sheds = town().buildingsOfKind("building_wagon_shed");
+    const std::vector<building*> houses = town().buildingsOfKind(kSiteKind);
+    ASSERT_EQ(sheds.size(), 1u);
+    ASSERT_EQ(houses.size(), 1u);
+    auto* shed = dynamic_cast<building_wagon_shed*>(sheds[0]);
+    building* site = houses[0];
+    ASSERT_NE(shed, nullptr);
+    const ent::horse_wagon* wagon = shed->wagonAt(0);
+    ASSERT_NE(wagon, nullptr) << "the wagon out on its trip kept its slot";
+    EXPECT_GT(carriedBy(*wagon), 0.0f) << "the load came back with the wagon";
+    const auto type = static_cast<ent::resource::type>(s_carriedType);
+    bool unloaded = false;
+    const bool home = town().runUntil(
+        scenarioTown::GAME_MONTH, kStableLookEvery,
+        [&] {
+            unloaded = unloaded || site->m_eState == building::ACTIVE ||
+                       site->getResourceAmount(type, false, false) > s_siteHeldAtSave;
+        },
+        [&] { return unloaded && wagon->m_eMode == ent::agent::MODE_IDLE && !holdsAnything(*wagon); });
+    ASSERT_TRUE(home) << stateOf(site) << "; the wagon's mode " << wagon->m_eMode << ", carrying " << carriedBy(*wagon)
+                      << "; unloaded " << unloaded;
+    printDay("HorsesAndWagons", "the wagon unloaded at the site and stands at home");
+    EXPECT_EQ(wagon->countHarnessedAnimals(), 1);
 }
 
 } // namespace
