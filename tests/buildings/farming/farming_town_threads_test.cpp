@@ -843,10 +843,12 @@ TEST_F(FarmingTownThreads, AGranaryGivenAWheatTargetInItsPanelFetchesTheThreshed
         return false;
     };
     bool fromTheFarm = false;
-    EXPECT_TRUE(runUntil(2 * kYardMonth, [&] {
-        fromTheFarm = fromTheFarm || fetchesFromTheFarm();
-        return fromTheFarm && held() > 0.0f;
-    })) << "the farm holds " << s_farm->getResourceAmount(ent::resource::WHEAT, true, false)
+    EXPECT_TRUE(runUntil(2 * kYardMonth,
+                         [&] {
+                             fromTheFarm = fromTheFarm || fetchesFromTheFarm();
+                             return fromTheFarm && held() > 0.0f;
+                         }))
+        << "the farm holds " << s_farm->getResourceAmount(ent::resource::WHEAT, true, false)
         << " wheat, fetched from it: " << fromTheFarm << "; " << stateOf(granary);
     printDay("FarmingTownThreads", "the granary takes wheat");
 }
