@@ -83,6 +83,7 @@
 #include "settings/hotkey.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/field_drawing.h"
+#include "tests/support/goods_chooser.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/scenario_town.h"
@@ -109,8 +110,6 @@ constexpr float kGranaryNearest = 250.0f;
 constexpr float kGranaryFarthest = 1500.0f;
 constexpr int kGranaryWorkers = 2;
 constexpr const char* kWheatTarget = "60";
-constexpr int kMostWheelNotches = 40;
-constexpr int kFramesAfterNotch = 10;
 constexpr double kYardMonth = scenarioTown::GAME_MONTH;
 constexpr int kOrchardWorkers = 2;
 constexpr int kThatchers = 4;
@@ -137,28 +136,6 @@ protected:
     {
         const hotkey* binding = findHotkey(gHotkeys, action, static_cast<int>(std::strlen(action)));
         return binding ? binding->m_iKey : 0;
-    }
-    // The wheel, turned over the list, moves its scroll handle's goal; the
-    // list follows over the next frames, so frames run between the notches.
-    // Whether the row came to lie wholly inside the list.
-    static bool scrollIntoList(uiBox& list, const uiBox& row)
-    {
-        const auto inside = [&] {
-            return row.m_vPosition.y >= list.m_vPosition.y &&
-                   row.m_vPosition.y + row.m_vSize.y <= list.m_vPosition.y + list.m_vSize.y;
-        };
-        town().moveTo(centreOf(&list));
-        for (int notch = 0; notch < kMostWheelNotches && !inside(); ++notch) {
-            wndProc(nullptr, WM_MOUSEWHEEL, static_cast<uint64_t>(packWords(0, -WHEEL_DELTA)), 0);
-            for (int i = 0; i < kFramesAfterNotch; ++i) {
-                town().frame();
-                // The windowless town's frame leaves the boxes over the
-                // world to the game's interface pass, done here.
-                morvena::dispatchScope scope(town().ui());
-                list.update();
-            }
-        }
-        return inside();
     }
     // In yard shaping a click picks up the point under the pointer, which
     // then follows the pointer until the next click sets it down.
@@ -804,29 +781,9 @@ TEST_F(FarmingTownThreads, AGranaryGivenAWheatTargetInItsPanelFetchesTheThreshed
     });
     ASSERT_TRUE(staffed) << stateOf(granary);
 
-    uiBuildingProperties& panel = showPanel(granary);
-    uiBox* add = panel.childWithTooltip(hud::tr("Click to add resource"));
-    ASSERT_NE(add, nullptr);
-    town().click(centreOf(add));
-    for (int i = 0; i < 10; ++i) town().frame();
-    auto* chooser = dynamic_cast<uiResourceSelect*>(town().ui().m_pModalDialog);
-    ASSERT_NE(chooser, nullptr) << "the goods chooser opened";
-    uiResourceButton* wheat = nullptr;
-    for (uiBox* b : chooser->m_pList->m_aChildren)
-        if (auto* r = dynamic_cast<uiResourceButton*>(b); r && r->m_eResource == ent::resource::WHEAT) wheat = r;
-    ASSERT_NE(wheat, nullptr) << "wheat is offered";
-    ASSERT_TRUE(scrollIntoList(*chooser->m_pList, *wheat)) << "the list scrolled down to wheat";
-    town().click(centreOf(wheat));
-    for (int i = 0; i < 10; ++i) town().frame();
+    ASSERT_TRUE(giveAStoreATargetAsThePanelDoes(town(), *granary, ent::resource::WHEAT, kWheatTarget));
     ASSERT_EQ(granary->m_aTargets.size(), 1);
     EXPECT_EQ(granary->m_aTargets[0].m_iResource, ent::resource::WHEAT);
-    uiEditBox* target = nullptr;
-    for (uiBox* child : panel.m_aChildren)
-        if (auto* e = dynamic_cast<uiEditBox*>(child)) target = e;
-    ASSERT_NE(target, nullptr) << "the wheat row offers its target";
-    town().click(centreOf(target));
-    for (char digit : std::string(kWheatTarget)) wndProc(nullptr, WM_CHAR, static_cast<uint64_t>(digit), 0);
-    pressKey(VK_RETURN);
     EXPECT_FLOAT_EQ(granary->m_aTargets[0].m_flTarget, std::stof(kWheatTarget));
 
     const auto held = [&] { return granary->getResourceAmount(ent::resource::WHEAT, false, false); };

@@ -47,6 +47,7 @@
 #include "platform/virtual_keys.h"
 #include "platform/window_messages.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/goods_chooser.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/scenario_town.h"
@@ -74,8 +75,6 @@ const char* const kPigSeller = "Balakliya";
 const char* const kChickenSeller = "Merefa";
 // The granary keeps this many eggs once its row's target is typed in.
 const char* const kEggTarget = "40";
-constexpr int kPenChooserNotches = 40;
-constexpr int kPenFramesAfterNotch = 10;
 
 template <class T>
 T* firstBoxOf(uiBox* root)
@@ -108,55 +107,6 @@ protected:
         for (int i = 0; i < n; ++i) town().frame();
     }
     static void send(unsigned message, uint64_t wParam = 0) { wndProc(nullptr, message, wParam, 0); }
-    // The wheel, turned over the list, moves its scroll handle's goal; the
-    // list follows over the next frames. Whether the row came into sight.
-    static bool scrollIntoList(uiBox& list, const uiBox& row)
-    {
-        const auto inside = [&] {
-            return row.m_vPosition.y >= list.m_vPosition.y &&
-                   row.m_vPosition.y + row.m_vSize.y <= list.m_vPosition.y + list.m_vSize.y;
-        };
-        town().moveTo(centreOf(&list));
-        for (int notch = 0; notch < kPenChooserNotches && !inside(); ++notch) {
-            send(WM_MOUSEWHEEL, static_cast<uint64_t>(packWords(0, -WHEEL_DELTA)));
-            for (int i = 0; i < kPenFramesAfterNotch; ++i) {
-                town().frame();
-                // The windowless town's frame leaves the boxes over the
-                // world to the game's interface pass, done here.
-                morvena::dispatchScope scope(town().ui());
-                list.update();
-            }
-        }
-        return inside();
-    }
-    // "Click to add resource" in the granary's panel, the good clicked in the
-    // chooser, and the row's target typed in.
-    static void giveTheGranaryATarget(building& granary, res::type good, const char* amount)
-    {
-        uiBuildingProperties& panel = panelOf(granary);
-        uiBox* add = panel.childWithTooltip(hud::tr("Click to add resource"));
-        ASSERT_NE(add, nullptr);
-        town().click(centreOf(add));
-        frames(10);
-        auto* chooser = dynamic_cast<uiResourceSelect*>(town().ui().m_pModalDialog);
-        ASSERT_NE(chooser, nullptr) << "the goods chooser opened";
-        uiResourceButton* button = nullptr;
-        for (uiBox* b : chooser->m_pList->m_aChildren)
-            if (auto* r = dynamic_cast<uiResourceButton*>(b); r && r->m_eResource == good) button = r;
-        ASSERT_NE(button, nullptr) << "the good is offered";
-        ASSERT_TRUE(scrollIntoList(*chooser->m_pList, *button));
-        town().click(centreOf(button));
-        frames(10);
-        uiEditBox* target = nullptr;
-        for (uiBox* child : panel.m_aChildren)
-            if (auto* e = dynamic_cast<uiEditBox*>(child)) target = e;
-        ASSERT_NE(target, nullptr) << "the row offers its target";
-        town().click(centreOf(target));
-        for (const char* c = amount; *c; ++c) send(WM_CHAR, static_cast<uint64_t>(*c));
-        send(WM_KEYDOWN, VK_RETURN);
-        world().selectBuilding(nullptr);
-    }
-
     // The player's click on a building where the camera shows it.
     static void clickOn(const building& b)
     {
@@ -372,7 +322,8 @@ TEST_F(PensThreads, ChickensLayEggsThatAGranaryFetchesAndAStallSells)
         return !s_granary->m_aWorkers.isEmpty() && !s_stall->m_aWorkers.isEmpty();
     });
     ASSERT_TRUE(staffed) << stateOf(s_granary) << "; " << stateOf(s_stall);
-    giveTheGranaryATarget(*s_granary, res::CHICKEN_EGG, kEggTarget);
+    ASSERT_TRUE(giveAStoreATargetAsThePanelDoes(town(), *s_granary, res::CHICKEN_EGG, kEggTarget));
+    world().selectBuilding(nullptr);
     ASSERT_EQ(s_granary->m_aTargets.size(), 1);
     EXPECT_EQ(s_granary->m_aTargets[0].m_iResource, res::CHICKEN_EGG);
     EXPECT_FLOAT_EQ(s_granary->m_aTargets[0].m_flTarget, std::stof(kEggTarget));
