@@ -167,38 +167,12 @@ ent::building* townRun::campStorage() { return m_town.campStorage(); }
 
 void townRun::orderMiningCartsAsThePanelDoes(ent::building_stone_mining_camp& camp)
 {
-    orderVehiclesAsThePanelDoes(camp, camp.m_iVehicleSlots);
-}
-
-int townRun::orderVehiclesAsThePanelDoes(ent::building& b, int count)
-{
     uiBuildingProperties panel(vec2(1500, 0), vec2(418, 781));
     const int before = panel.m_aChildren.size();
-    b.fillInfoPanel(&panel);
-    int clicked = 0;
-    for (int i = before; i < panel.m_aChildren.size() && clicked < count; ++i)
-        if (auto* button = dynamic_cast<uiVehicleSlotButton*>(panel.m_aChildren[i])) {
-            button->onLeftUp();
-            ++clicked;
-        }
-    b.onInfoPanelClosed(&panel, true);
-    return clicked;
-}
-
-bool townRun::tickInPanelAsThePlayerDoes(ent::building& b, const char* caption)
-{
-    hudRig ui;
-    auto* panel = new uiBuildingProperties(vec2(1500, 0), vec2(420, 1080));
-    ui.ui.m_pRoot->addChild(panel);
-    panel->setBuilding(&b, true);
-    bool ticked = false;
-    for (uiCheckBox* box : childrenOf<uiCheckBox>(*panel))
-        if (box->m_sText == hud::tr(caption)) {
-            if (!box->isChecked()) clickBox(ui.ui, *box);
-            ticked = box->isChecked();
-        }
-    panel->setBuilding(nullptr, true);
-    return ticked;
+    camp.fillInfoPanel(&panel);
+    for (int i = before; i < panel.m_aChildren.size(); ++i)
+        if (auto* button = dynamic_cast<uiInventoryButton*>(panel.m_aChildren[i])) button->onLeftUp();
+    camp.onInfoPanelClosed(&panel, true);
 }
 
 void townRun::chooseStallGoodsAsThePanelDoes(ent::building_shop& stall, const std::vector<resource::type>& goods)
@@ -221,7 +195,7 @@ void townRun::chooseStallGoodsAsThePanelDoes(ent::building_shop& stall, const st
     stall.onInfoPanelClosed(panel, true);
 }
 
-bool townRun::setCarryingModesAsThePanelDoes(ent::building& b, const std::vector<const char*>& captions, bool ticked)
+bool townRun::tickCarryingModesAsThePanelDoes(ent::building& b, const std::vector<const char*>& captions)
 {
     hudRig ui;
     auto* panel = new uiBuildingProperties(vec2(1500, 0), vec2(420, 1080));
@@ -230,17 +204,17 @@ bool townRun::setCarryingModesAsThePanelDoes(ent::building& b, const std::vector
     auto* supply = dynamic_cast<uiButton*>(panel->childWithTooltip(hud::tr("Resource supply")));
     if (supply) clickBox(ui.ui, *supply);
     auto* dialog = dynamic_cast<uiSupplyOptions*>(panel->m_pOptionDialog);
-    int changed = 0;
+    int ticked = 0;
     if (dialog)
         for (uiCheckBox* box : childrenOf<uiCheckBox>(*dialog))
             for (const char* caption : captions)
-                if (box->m_sText == hud::tr(caption) && box->isChecked() != ticked) {
+                if (box->m_sText == hud::tr(caption) && !box->isChecked()) {
                     clickBox(ui.ui, *box);
-                    changed += box->isChecked() == ticked ? 1 : 0;
+                    ticked += box->isChecked() ? 1 : 0;
                 }
     // Closing the panel closes the dialog with its choices.
     panel->setBuilding(nullptr, true);
-    return changed == static_cast<int>(captions.size());
+    return ticked == static_cast<int>(captions.size());
 }
 
 void townRun::staffFinishedBuildings()

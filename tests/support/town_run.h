@@ -98,21 +98,9 @@ public:
     static bool broughtByTheTown(int resourceType);
     // Ticks the check boxes of these captions in the building's supply
     // options, opened through its panel; whether all of them are ticked.
-    static bool tickCarryingModesAsThePanelDoes(ent::building& b, const std::vector<const char*>& captions)
-    {
-        return setCarryingModesAsThePanelDoes(b, captions, true);
-    }
-    // Ticks (or clears) the check boxes of these captions in the building's
-    // supply options; whether all of them were found and changed.
-    static bool setCarryingModesAsThePanelDoes(ent::building& b, const std::vector<const char*>& captions, bool ticked);
+    static bool tickCarryingModesAsThePanelDoes(ent::building& b, const std::vector<const char*>& captions);
     // The camp's slot buttons clicked in its panel, one order a slot.
     static void orderMiningCartsAsThePanelDoes(ent::building_stone_mining_camp& camp);
-    // The first `count` vehicle slot buttons of the building's panel clicked
-    // (a depot's or the camp's), one order a slot; how many were clicked.
-    static int orderVehiclesAsThePanelDoes(ent::building& b, int count);
-    // Ticks the check box of this caption in the building's panel (a cart
-    // shed's deliveries); whether it is ticked afterwards.
-    static bool tickInPanelAsThePlayerDoes(ent::building& b, const char* caption);
 
     // Chooses a stall's goods through the cards of its panel and the choice
     // list each card opens, on a windowless UI of its own.

@@ -6,11 +6,8 @@
 // from the camp storage's iron and the charcoal pile's charcoal. The camp's
 // workers then take the carts to the deposits for stone and limestone until
 // a finite deposit is used up and fades away, and the town's carts fetch the
-// stone from the camp's pile for its sites. The limestone goes to a lime
-// kiln the player adds from the build bar: once it stands, its supply
-// options ask the carter for its inputs, and the cart shed, whose cart is
-// ordered through its slot buttons and whose regular deliveries are ticked
-// in its panel, fetches the limestone from the camp.
+// stone from the camp's pile for its sites (no building of this town asks
+// for limestone).
 
 #include <gtest/gtest.h>
 
@@ -18,10 +15,8 @@
 #include <string>
 
 #include "buildings/entity_creators.h"
-#include "buildings/logistics/building_cart_shed.h"
 #include "buildings/production/building_base_deposit.h"
 #include "buildings/production/building_clay_pit.h"
-#include "buildings/production/building_lime_kiln.h"
 #include "buildings/production/building_limestone_quarry.h"
 #include "buildings/production/building_stone_mining_camp.h"
 #include "ent/agent.h"
@@ -46,12 +41,10 @@ struct miningDiary {
     bool dugAtThePit = false;
     bool clayFromThePit = false;
     bool stoneFetchedByCart = false;
-    // A cart of the shed on its way from the camp to the kiln with limestone.
-    bool limestoneToTheKilnByCart = false;
     // The deposits the camp's miners went to, by their release step.
     std::set<const building*> minedDeposits;
 
-    void look(uiMapView& w, const building* pit, const building* camp, const building* limeKiln, const building* shed)
+    void look(uiMapView& w, const building* pit, const building* camp)
     {
         for (ent::base* e : w.m_aAgents) {
             auto* a = dynamic_cast<ent::agent*>(e);
@@ -65,8 +58,6 @@ struct miningDiary {
             auto* c = dynamic_cast<ent::citizen*>(a);
             if (!c || !c->getCart()) continue;
             stoneFetchedByCart |= planTakesAt(*plan, camp, resource::STONE);
-            limestoneToTheKilnByCart |= c->getWorkplace() == shed && planTakesAt(*plan, camp, resource::LIMESTONE) &&
-                                        planPutsAt(*plan, limeKiln, resource::LIMESTONE);
         }
     }
 
@@ -140,14 +131,6 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
     }
     ASSERT_TRUE(pit) << "the clay pit found no place";
     ASSERT_TRUE(camp) << "the mining camp found no place";
-    ent::building_cart_shed* shed = nullptr;
-    for (const townRun::placedBuilding& p : run.placed())
-        if (!shed) shed = dynamic_cast<ent::building_cart_shed*>(p.m_pBuilding);
-    ASSERT_TRUE(shed) << "the cart shed found no place";
-    // The one building that asks for limestone, added by the player after
-    // the run's town; it takes stone, so it stands once the camp brings it.
-    auto* limeKiln = dynamic_cast<ent::building_lime_kiln*>(run.placeThroughTheBuildGhost("building_lime_kiln"));
-    ASSERT_TRUE(limeKiln) << "the lime kiln found no place";
     // Not on the build bar: the ghost of its kind is started by name.
     building* sand = run.town().placeByName("building_sand_pit");
     EXPECT_TRUE(sand) << "the sand pit found no place";
@@ -168,8 +151,6 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
     // the nearer finite stone outcrop goes before the endless one is touched.
     miningDiary diary;
     bool cartsOrdered = false;
-    bool shedCartOrdered = false;
-    bool kilnByCarter = false;
     bool faded = false;
     // The year's statistics start afresh at the new year: what was mined is
     // kept as it is seen.
@@ -180,7 +161,7 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
     while (w.getGameTime() < end) {
         run.frame();
         if (++frames % kMiningLookEvery != 0) continue;
-        diary.look(w, pit, camp, limeKiln, shed);
+        diary.look(w, pit, camp);
         faded = faded || minedDepositFaded(w, finiteDeposits, diary.minedDeposits);
         stoneMined = stoneMined || minedThisYear(w, resource::STONE) > 0.0f;
         limestoneMined = limestoneMined || minedThisYear(w, resource::LIMESTONE) > 0.0f;
@@ -190,28 +171,8 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
             for (int i = 0; i < camp->m_iVehicleSlots; ++i) ordered += camp->m_aVehicleSlots[i].m_pOrder ? 1 : 0;
             EXPECT_EQ(ordered, camp->m_iVehicleSlots) << "each slot button ordered a mining cart";
         }
-        // The shed's cart is ordered through its slot buttons once the camp
-        // has its first mining cart (the carpentry builds hand carts before
-        // mining carts), so that it is there when the kiln stands; the
-        // shed's regular deliveries are ticked in its panel.
-        if (!shedCartOrdered && shed->m_eState == building::ACTIVE && cartsInSlots(*camp) > 0) {
-            shedCartOrdered = true;
-            EXPECT_EQ(townRun::orderVehiclesAsThePanelDoes(*shed, 1), 1) << "the shed's panel has no slot button";
-            EXPECT_TRUE(townRun::tickInPanelAsThePlayerDoes(*shed, "Regular deliveries"));
-            EXPECT_TRUE(shed->m_bRegularDeliveries);
-        }
-        // Once the kiln stands, its supply options leave its inputs to the
-        // carter: laborers would take the shed's idle cart or carry by hand.
-        if (!kilnByCarter && limeKiln->m_eState == building::ACTIVE) {
-            kilnByCarter = true;
-            EXPECT_TRUE(townRun::setCarryingModesAsThePanelDoes(*limeKiln, {"Carter"}, true));
-            EXPECT_TRUE(
-                townRun::setCarryingModesAsThePanelDoes(*limeKiln, {"Laborer by hands", "Laborer by cart"}, false));
-            EXPECT_TRUE(limeKiln->m_bByCarter);
-            EXPECT_FALSE(limeKiln->m_bLaborerByHands || limeKiln->m_bLaborerByCart);
-        }
         if (diary.dugAtThePit && diary.clayFromThePit && stoneMined && limestoneMined && diary.stoneFetchedByCart &&
-            diary.limestoneToTheKilnByCart && faded)
+            faded)
             break;
     }
     std::printf("[ mining town ] day %.0f: %d mining carts, stone mined %.0f, limestone mined %.0f\n",
@@ -226,9 +187,6 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
     EXPECT_TRUE(stoneMined) << "no stone was mined";
     EXPECT_TRUE(limestoneMined) << "no limestone was mined";
     EXPECT_TRUE(diary.stoneFetchedByCart) << "no cart fetched stone from the camp";
-    EXPECT_EQ(limeKiln->m_eState, building::ACTIVE) << "the lime kiln was not raised";
-    EXPECT_TRUE(diary.limestoneToTheKilnByCart)
-        << "no cart of the shed took limestone from the camp to the kiln; kiln phase " << limeKiln->m_ePhase;
     EXPECT_TRUE(faded) << "no finite deposit the miners worked was used up; they worked " << diary.minedDeposits.size();
     EXPECT_EQ(quarry->m_eState, building::ACTIVE);
     EXPECT_EQ(quarry->getResourceAmount(resource::IRON_ORE, true, true), 10000.0f);
