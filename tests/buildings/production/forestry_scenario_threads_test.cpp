@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -273,16 +272,7 @@ TEST_F(ForestryScenarioThreads, AnAreaLaidFromTheForestrysPanelIsPlantedByItsFor
         if (site->m_pOwner == area) sites.push_back(site->m_iTreeIndex);
     }
     ASSERT_EQ(sites.size(), 36u) << "every seedling site belongs to the area";
-    const double start = world().getGameTime();
-    int left = 36;
-    EXPECT_TRUE(runUntil(12 * kMonth,
-                         [&] {
-                             if (area->m_aSeedlings.size() != left) {
-                                 left = area->m_aSeedlings.size();
-                                 std::printf("[ forestry ] %d left after %.0f\n", left, world().getGameTime() - start);
-                             }
-                             return area->m_aSeedlings.isEmpty();
-                         }))
+    EXPECT_TRUE(runUntil(12 * kMonth, [&] { return area->m_aSeedlings.isEmpty(); }))
         << area->m_aSeedlings.size() << " sites unplanted; " << wideToUtf8(area->reforestationStatus()).c_str();
     for (int tree : sites) EXPECT_GT(world().m_aTrees[tree]->m_flScale, 0.0f) << "tree " << tree << " unplanted";
 }
