@@ -210,6 +210,11 @@ void building_chick_farm::update()
             seams::audio().playSound3D(str(name), m_vPos, 1.0f, CALL_RANGE);
             m_flNextSoundTime = now + 40.0f + 110.0f * animalPen::unitDraw();
         }
+    } else {
+        // The yard is silent once its demolition starts, not only when the
+        // last step of the site is gone; a cancelled demolition starts the
+        // loop again when the coop is back in use.
+        m_Loop.stop();
     }
     if (m_iExpectedChickens > 0 && --m_iFramesToLostCheck <= 0) {
         m_iFramesToLostCheck = kLostCheckFrames;

@@ -238,7 +238,7 @@ TEST_F(ChickFarm, AChickenWhoseCarryingPlanIsLostStillLeavesTheExpectedCounts)
     EXPECT_NE(log.find("lost on its way"), std::string::npos) << log;
 }
 
-TEST_F(ChickFarm, TheLoopFollowsTheAdultsTheRoosterNeedsFourAndRemovalStopsIt)
+TEST_F(ChickFarm, TheLoopFollowsTheAdultsTheRoosterNeedsFourAndDemolitionStopsIt)
 {
     recordingAudio audio;
     scopedSeam<audioSeam> useAudio(world().m_seams, audio);
@@ -274,6 +274,17 @@ TEST_F(ChickFarm, TheLoopFollowsTheAdultsTheRoosterNeedsFourAndRemovalStopsIt)
         world().removeTrash();
     }
     EXPECT_EQ(audio.m_iLoopsStopped, stopped + 1) << "a removed coop's loop stops";
+
+    // A demolition site stands for a while before it is removed: the loop
+    // stops when the demolition starts.
+    building_chick_farm* b = coop();
+    frame(*b, 0.0);
+    ASSERT_TRUE(b->loopStarted());
+    b->startDemolish();
+    ASSERT_TRUE(b->m_bDemolishing);
+    frame(*b, 0.0);
+    EXPECT_FALSE(b->loopStarted());
+    EXPECT_EQ(audio.m_iLoopsStopped, stopped + 2) << "a coop being demolished is silent";
 }
 
 // ---- Record ------------------------------------------------------------------

@@ -14,7 +14,8 @@
 // are under way, loaded and saved again to the same bytes. A young sow
 // dragged out of the pig list onto the other pigsty is carried there, and a
 // pig marked for slaughter in the list becomes pork and salo in the
-// slaughterhouse.
+// slaughterhouse. Last, a coop's chickens are relocated, the coop is emptied
+// and demolished through its panel, and its loop falls silent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +43,7 @@
 #include "hud/hud_drawing.h"
 #include "hud/ui_animal_list.h"
 #include "hud/ui_building_properties.h"
+#include "hud/ui_confirmation.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
 #include "platform/virtual_keys.h"
@@ -460,6 +462,66 @@ TEST_F(PensThreads, APigMarkedInTheListBecomesPorkAndSaloInTheSlaughterhouse)
     });
     EXPECT_TRUE(meat) << stateOf(s_slaughterhouse) << "; pork " << porkBefore << ", salo " << saloBefore << " before";
     EXPECT_FALSE(pen->m_aPigs.contains(pig));
+}
+
+// The player clears a coop through its panel: its chickens go to the other
+// coop, "Make empty" carries its grain and eggs out (its water is poured
+// away), and "Demolish" silences its loop at once.
+TEST_F(PensThreads, ACoopClearedAndDemolishedThroughItsPanelFallsSilent)
+{
+    ASSERT_TRUE(s_audio && s_coops[0] && s_coops[1]);
+    building_chick_farm* coop = s_coops[1];
+    building_chick_farm* keeper = s_coops[0];
+    ASSERT_EQ(coop->m_eState, building::ACTIVE) << stateOf(coop);
+    const int adults = coop->countAdults();
+    const int hatchlings = chickensIn(coop) - adults;
+    if (adults + hatchlings > 0) {
+        uiBuildingProperties& panel = panelOf(*coop);
+        std::vector<uiButton40*> steps;
+        boxesOf<uiButton40>(&panel, steps);
+        ASSERT_EQ(steps.size(), 4u);
+        for (int i = 0; i < adults; ++i) town().click(centreOf(steps[1]));
+        for (int i = 0; i < hatchlings; ++i) town().click(centreOf(steps[3]));
+        uiButton* relocate = buttonCaptioned(&panel, "Relocate");
+        ASSERT_NE(relocate, nullptr);
+        town().click(centreOf(relocate));
+        clickOn(*keeper);
+        ASSERT_EQ(coop->m_pRelocationTarget, keeper);
+        EXPECT_TRUE(runUntil(kPenMonth, [&] { return chickensIn(coop) == 0 && keeper->m_iExpectedChickens == 0; }))
+            << chickensIn(coop) << " chickens left, " << keeper->m_iExpectedChickens << " expected";
+    }
+    // What demolition asks: every record, reserved and incoming ones too.
+    const auto held = [&] {
+        double all = 0.0;
+        for (const res& r : coop->m_aResources) all += r.m_flAmount;
+        return all;
+    };
+    {
+        uiBuildingProperties& panel = panelOf(*coop);
+        uiBox* makeEmpty = panel.childWithTooltip(hud::tr("Make empty"));
+        ASSERT_NE(makeEmpty, nullptr) << "the coop holds " << held();
+        town().click(centreOf(makeEmpty));
+        auto* really = dynamic_cast<uiConfirmation*>(panel.m_pOptionDialog);
+        ASSERT_NE(really, nullptr);
+        town().click(centreOf(really->confirmButton()));
+        ASSERT_TRUE(coop->m_bEmptying);
+        world().selectBuilding(nullptr);
+    }
+    EXPECT_TRUE(runUntil(kPenMonth, [&] { return held() <= 0.0; }))
+        << feedOf(coop) << ", eggs " << coop->getResourceAmount(res::CHICKEN_EGG, true, true) << "; " << stateOf(coop);
+
+    const int stoppedBefore = s_audio->m_iLoopsStopped;
+    uiBuildingProperties& panel = panelOf(*coop);
+    uiBox* demolish = panel.childWithTooltip(hud::tr("Demolish"));
+    ASSERT_NE(demolish, nullptr);
+    town().click(centreOf(demolish));
+    world().selectBuilding(nullptr);
+    EXPECT_TRUE(coop->m_bDemolishing) << stateOf(coop);
+    frames(2);
+    EXPECT_EQ(s_audio->m_iLoopsStopped, stoppedBefore + 1) << "the demolished coop's loop stopped";
+    const size_t levelsBefore = s_audio->m_aLoopLevels.size();
+    frames(2);
+    EXPECT_GT(s_audio->m_aLoopLevels.size(), levelsBefore) << "the other coop's loop still plays";
 }
 
 } // namespace
