@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "buildings/production/building_saltworks.h"
@@ -187,6 +188,31 @@ TEST_F(Slaughterhouse, YieldsGrowWithAgeAndEachKindHasItsPlan)
         EXPECT_NEAR(meat.m_flAmount, row.amount, 1e-3f);
         EXPECT_EQ(s->chooseSource(), nullptr) << "the animal was taken";
     }
+}
+
+// Unmarked pigs go while the pen holds more than its limit: the oldest past
+// a year first, the only boar of the pen kept, the young ones left alone.
+TEST_F(Slaughterhouse, SurplusPigsGoUntilThePenIsBackAtItsLimit)
+{
+    building_slaughterhouse* s = slaughterhouse();
+    ent::citizen* c = worker(*s);
+    ent::building_pigsty* sty = pen({{3.0f, true}, {2.5f, false}, {2.0f, false}, {0.8f, false}}, vec3(600, 0, 0));
+    sty->m_iLivestockLimit = 2;
+    for (int i = 0; i < 3; ++i) idleCart(s->m_pEntrance);
+    const std::vector<ent::agent*> oldSows = {sty->m_aPigs[1], sty->m_aPigs[2]};
+    std::vector<ent::agent*> taken;
+    for (int i = 0; i < 3; ++i) {
+        std::shared_ptr<ai::task> plan = s->getNextTask(c);
+        if (!plan || plan->m_iType != ai::PLAN_SLAUGHTER_PIG) break;
+        for (const ai::action* step : plan->m_aActions)
+            if (step->m_iKind == ai::action::DELETE_ENT) taken.push_back(static_cast<ent::agent*>(step->_pEnt));
+    }
+    EXPECT_EQ(taken, oldSows) << "two above the limit of two";
+    for (ent::agent* p : sty->m_aPigs)
+        EXPECT_EQ(static_cast<ent::pig*>(p)->m_bTakenForSlaughter,
+                  std::find(oldSows.begin(), oldSows.end(), p) != oldSows.end())
+            << "a pig of age " << p->m_flAge;
+    EXPECT_EQ(s->chooseSource(), nullptr) << "the pen is back at its limit";
 }
 
 // The animal led away stands on the node it is led from, holding it as any
