@@ -356,7 +356,13 @@ void animal_herd::feed()
     int idle = 0;
     for (const agent* animal : m_aAnimals)
         if (animal->m_eMode == agent::MODE_IDLE) ++idle;
-    if (idle == 0) return;
+    if (idle == 0) {
+        // A want counted while the herd stood in the shed ends when it goes
+        // out: kept pending, it would kill the next animal to stand in the
+        // empty shed (a newborn) on its first frame there.
+        m_flShortageDeadline = -1.0f;
+        return;
+    }
     const float eaten = static_cast<float>(idle) * herdFrameStep() * m_Rules.m_flUpkeepRate;
     if (eaten > 0.0f) {
         for (resource::type type : {resource::HAY, resource::WATER}) {

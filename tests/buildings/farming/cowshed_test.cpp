@@ -276,6 +276,30 @@ TEST_F(Cowshed, AShortageKillsTheYoungestStandingAnimalAfterOneToThreeDays)
     }
 }
 
+// The herd went out to graze while its want was counted: the calf born into
+// the empty shed weeks later starts a want of its own, not the herd's old
+// one.
+TEST_F(Cowshed, AWantCountedBeforeTheHerdWentOutIsForgottenAndSparesANewborn)
+{
+    building_cowshed* b = cowshed();
+    ent::cow* mother = cow(4.0f);
+    b->addCow(mother);
+    world().m_dYearTime = monthTime(3);
+    frame(*b, 0.001);
+    const float due = b->m_flShortageDeadline;
+    ASSERT_GT(due, 0.0f) << "an empty shed counts its want";
+    mother->m_eMode = ent::ANIMAL_MODE_AT_HOME; // led out to graze
+    frame(*b, 0.001);
+    EXPECT_FLOAT_EQ(b->m_flShortageDeadline, -1.0f) << "nobody in the shed wants";
+
+    world().m_dYearTime = due + 20.0 * 20000.0 / 360.0;
+    ent::cow* calf = cow(0.0f);
+    b->addCow(calf);
+    frame(*b, 0.001);
+    EXPECT_FALSE(calf->m_bTrash) << "the newborn lives its first frame";
+    EXPECT_GT(b->m_flShortageDeadline, static_cast<float>(world().getGameTime()));
+}
+
 TEST_F(Cowshed, TheSlaughterhousePeeksOrTakesMarkedThenSurplusAnimals)
 {
     // Herd described by letters: c cow, b bull, o ox, y calf (0.05 years),
