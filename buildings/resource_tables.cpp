@@ -224,6 +224,20 @@ const std::array<str, resource::COUNT>& iconTable()
     return table;
 }
 
+// What a cart takes of each good, by rule; the table below keeps the answers.
+float cartCapacityByRule(resource::type t)
+{
+    using enum resource::type;
+    if (isAnyOf(t, {WOOD, FIREWOOD, CHARCOAL, BARK})) return 1000.0f;
+    if (isAnyOf(t, {NAIL, METAL_PARTS})) return 200.0f;
+    if (t == IRON) return 600.0f;
+    if (isAnyOf(t, {POTATO, SUNFLOWER, CLAY, SALT, FISH, DRIED_FISH, LIMESTONE, LIME, QUICKLIME})) return 200.0f;
+    if (t == THATCH) return 400.0f;
+    if (t == HAY) return 500.0f;
+    if (isAnyOf(t, {WHEAT, BUCKWHEAT, FLOUR, SUNFLOWER_OIL, CHICKEN_EGG, BARLEY}) || resource::isFood(t)) return 300.0f;
+    return 200.0f;
+}
+
 } // namespace
 
 namespace ent {
@@ -277,17 +291,15 @@ float resource::getCarryAmount(const type& id)
     return isFood(t) ? 100.0f : 50.0f;
 }
 
+// Every construction site asks this for each of its build steps every frame.
 float resource::getCartCapacity(const type& id)
 {
-    const type t = checked(id);
-    if (isAnyOf(t, {WOOD, FIREWOOD, CHARCOAL, BARK})) return 1000.0f;
-    if (isAnyOf(t, {NAIL, METAL_PARTS})) return 200.0f;
-    if (t == IRON) return 600.0f;
-    if (isAnyOf(t, {POTATO, SUNFLOWER, CLAY, SALT, FISH, DRIED_FISH, LIMESTONE, LIME, QUICKLIME})) return 200.0f;
-    if (t == THATCH) return 400.0f;
-    if (t == HAY) return 500.0f;
-    if (isAnyOf(t, {WHEAT, BUCKWHEAT, FLOUR, SUNFLOWER_OIL, CHICKEN_EGG, BARLEY}) || isFood(t)) return 300.0f;
-    return 200.0f;
+    static const std::array<float, COUNT> table = [] {
+        std::array<float, COUNT> capacities{};
+        for (int32_t i = 0; i < COUNT; ++i) capacities[i] = cartCapacityByRule(static_cast<type>(i));
+        return capacities;
+    }();
+    return table[checked(id)];
 }
 
 float resource::getWagonCapacity(const type& id)
