@@ -1,5 +1,7 @@
 #include "world/searches.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 
@@ -62,10 +64,24 @@ bool isIdleSite(const building* b)
     return b->m_eState == building::CONSTRUCTION && (b->m_bPaused || b->m_bDemolishing);
 }
 
+// Whether the building's stock of the good is the town's to hand out.
+bool countsInTownStock(building* b, resource::type type)
+{
+    return (isActive(b) && b->isSourceOf(type)) || isIdleSite(b);
+}
+
+// Whether an earlier stock record of the building is of the same good.
+bool heldEarlier(const chunk_array<resource>& records, int index, resource::type type)
+{
+    for (int i = 0; i < index; ++i)
+        if (records[i].m_eType == type) return true;
+    return false;
+}
+
 bool isSupplierCandidate(building* b, resource::type type, building* requester, int mode, float minimum)
 {
     if (b == requester || b->m_bTrash || !b->getEntranceNode()) return false;
-    if (!((isActive(b) && b->isSourceOf(type)) || isIdleSite(b))) return false;
+    if (!countsInTownStock(b, type)) return false;
     if (excludedBySupplyMode(b, mode)) return false;
     if (type == resource::DRINKING_WATER && b->isWell() && !b->isForProduction()) return false;
     return unreservedStock(b, type) > minimum;
@@ -184,9 +200,34 @@ float worldState::getResourceTotal(const resource::type& type, const bool& bReco
     double sum = 0.0;
     for (ent::base* e : m_aBuildings) {
         building* b = asBuilding(e);
-        if (b && ((isActive(b) && b->isSourceOf(type)) || isIdleSite(b))) sum += unreservedStock(b, type);
+        if (b && countsInTownStock(b, type)) sum += unreservedStock(b, type);
     }
     return static_cast<float>(std::min(sum, static_cast<double>(FAR)));
+}
+
+// Every frame recounts every good: one pass over the buildings, each adding
+// only the goods it holds records of, rather than a pass per good. A good a
+// building holds no record of would add nothing, and each good's sum still
+// runs through the buildings in their order, so the totals come out the same.
+void worldState::recountResourceTotals()
+{
+    std::array<double, resource::COUNT> sums{};
+    for (ent::base* e : m_aBuildings) {
+        building* b = asBuilding(e);
+        if (!b) continue;
+        const chunk_array<resource>& records = b->m_aResources;
+        for (int i = 0; i < records.size(); ++i) {
+            const resource::type type = records[i].m_eType;
+            if (!resource::isValidType(type) || heldEarlier(records, i, type) || !countsInTownStock(b, type)) continue;
+            sums[type] += unreservedStock(b, type);
+        }
+    }
+    for (resourceTotal& total : m_aResourceTotals) {
+        const auto type = static_cast<resource::type>(total.m_iResource);
+        total.m_flTotal = resource::isValidType(type)
+                              ? static_cast<float>(std::min(sums[type], static_cast<double>(FAR)))
+                              : getResourceTotal(type, true);
+    }
 }
 
 float worldState::getMarketTotal(const resource::type& type)

@@ -341,9 +341,3 @@ void worldState::regrowFishingSpots()
         if (spot.m_flStock >= 0.0f && spot.m_flStock < fishingSpot::READY)
             spot.m_flStock = std::min(fishingSpot::READY, spot.m_flStock + growth);
 }
-
-void worldState::recountResourceTotals()
-{
-    for (resourceTotal& total : m_aResourceTotals)
-        total.m_flTotal = getResourceTotal(static_cast<ent::resource::type>(total.m_iResource), true);
-}
