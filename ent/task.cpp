@@ -113,7 +113,11 @@ void action::operator delete(void* block, std::size_t) noexcept
 // were given back already) and its node count, then goes.
 task::~task()
 {
-    const bool release = !worldIsClearing() && !m_bReservationsReleased;
+    // While the level is cleared its nodes go all at once, and a node still
+    // waiting to join the graph goes before the plans that name it: nothing
+    // is counted down then.
+    const bool clearing = worldIsClearing();
+    const bool release = !clearing && !m_bReservationsReleased;
     const int32_t count = m_aActions.size();
     for (int32_t i = 0; i < count; ++i) {
         // Steps of long-lived plans are cold; ask for a later one while this
@@ -121,7 +125,7 @@ task::~task()
         if (i + PREFETCH_AHEAD < count) __builtin_prefetch(m_aActions[i + PREFETCH_AHEAD]);
         action* step = m_aActions[i];
         if (release) cancelReservation(*step);
-        dropNode(step->m_pNode);
+        if (!clearing) dropNode(step->m_pNode);
         delete step;
     }
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ent/agent.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
+#include "ent/task.h"
 #include "tests/support/headless_map_view.h"
+#include "tests/support/headless_world.h"
 #include "world/nav/nav_thread.h"
 
 // What is still queued when the threads end is released, not leaked: path
@@ -56,4 +60,26 @@ TEST(NavTeardown, QueuedRequestsAreReleased)
     EXPECT_EQ(w.m_aNodes.indexOf(registered) >= 0, true);
     EXPECT_FALSE(registered->isReferenced()) << "the freed questions let go of their nodes";
     EXPECT_EQ(w.m_aWalls.indexOf(inList) >= 0, true);
+}
+
+// A node can be named by a plan before it reaches the graph (a demolition
+// site's build nodes, say). When the level goes at that moment the node is
+// freed with its request, before the plan's holder: the plan lets go of it
+// without touching it (the sanitizer catches a touch).
+TEST(NavTeardown, APlanNamingANodeStillQueuedGoesWithTheWorld)
+{
+    auto h = std::make_unique<headlessWorld>();
+    auto* queued = new NavNode(vec3(3, 0, 3));
+    NavRequest r;
+    r.m_pNodeAdd = std::make_unique<nodeAddRequest>();
+    r.m_pNodeAdd->m_pNode = queued;
+    r.m_pNodeAdd->m_bRegister = true;
+    h->world().m_qNavRequests.push_back(std::move(r));
+    ent::agent* walker = h->spawn(new ent::agent());
+    auto plan = std::make_shared<ai::task>();
+    plan->addWalkAndWait(queued, 0.0f, -1);
+    walker->setTask(plan, false);
+    plan.reset();
+    ASSERT_TRUE(queued->isReferenced());
+    h.reset();
 }
