@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,10 +26,17 @@ namespace {
 
 const std::string kGameDir = VADREL_GAME_DIR;
 
+// The waits read the growing log many times a second: one read of the whole
+// file, not a character at a time, keeps the polling out of the game's way.
 std::string readText(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::string text(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return text;
 }
 
 size_t countOf(const std::string& text, const std::string& part)
@@ -201,10 +207,13 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
     gameProcess game(kGameDir + "/vadrel", home.string());
     ASSERT_TRUE(game.waitForLine(log, "Main message loop:")) << readText(log) << game.errors();
     EXPECT_TRUE(std::filesystem::is_directory(home / "Documents/Vadrel/save"));
-    // Let the loading end before quitting.
-    ASSERT_TRUE(game.waitForLine(log, "cached textures. initializing gpMap")) << readText(log);
+    // Let the loading end and the world run a few frames before quitting.
+    ASSERT_TRUE(game.waitForLine(log, "deleting tmp textures... done")) << readText(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     game.terminate();
     EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+    // Bird song, wind and music play from the world's first frames.
+    EXPECT_GT(game.loudestSound(), 0.001f);
 
     std::string text = readText(log);
     std::vector<std::string> order = {"Quelv Edition",
@@ -219,6 +228,7 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
                                       "Main message loop:",
                                       "caching 10 model textures",
                                       "cached textures. initializing gpMap",
+                                      "deleting tmp textures... done",
                                       "exiting...",
                                       "done exiting."};
     std::vector<long> positions = linePositions(text, order);
@@ -243,7 +253,8 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
 }
 
 // Ctrl+C in the terminal and a plain kill both end the game through its
-// shutdown, while it loads and once the world is up.
+// shutdown, while it loads and once the world is up (a plain kill of the
+// running world is the start test's own end).
 TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
 {
     const struct {
@@ -255,7 +266,6 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
         {"interrupt while loading", SIGINT, "Main message loop:", false},
         {"terminate while loading", SIGTERM, "Main message loop:", false},
         {"interrupt with the world up", SIGINT, "deleting tmp textures... done", false},
-        {"terminate with the world up", SIGTERM, "deleting tmp textures... done", false},
         {"interrupt, started by a shell that ignored it", SIGINT, "deleting tmp textures... done", true},
     };
     for (const auto& c : cases) {
@@ -278,10 +288,6 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
             game.send(c.signal);
         }
         EXPECT_EQ(game.waitForExit(), 0) << game.errors();
-        // Bird song, wind and music play from the world's first frames.
-        if (c.signal == SIGTERM && !loading) {
-            EXPECT_GT(game.loudestSound(), 0.001f);
-        }
         const std::string text = readText(log);
         EXPECT_NE(text.find("exiting...\n"), std::string::npos) << text;
         EXPECT_NE(text.find("done exiting.\n"), std::string::npos) << text;
