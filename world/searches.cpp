@@ -78,6 +78,14 @@ bool heldEarlier(const chunk_array<resource>& records, int index, resource::type
     return false;
 }
 
+// What a working seller offers of the good; nothing from any other building.
+float offeredForSale(building* b, resource::type type)
+{
+    if (!isActive(b) || !b->sellsResource(type)) return 0.0f;
+    const float stock = unreservedStock(b, type);
+    return stock > 0.0f ? stock : 0.0f;
+}
+
 bool isSupplierCandidate(building* b, resource::type type, building* requester, int mode, float minimum)
 {
     if (b == requester || b->m_bTrash || !b->getEntranceNode()) return false;
@@ -233,13 +241,26 @@ void worldState::recountResourceTotals()
 float worldState::getMarketTotal(const resource::type& type)
 {
     float sum = 0.0f;
-    for (ent::base* e : m_aBuildings) {
-        building* b = asBuilding(e);
-        if (!b || !isActive(b) || !b->sellsResource(type)) continue;
-        const float stock = unreservedStock(b, type);
-        if (stock > 0.0f) sum += stock;
-    }
+    for (ent::base* e : m_aBuildings)
+        if (building* b = asBuilding(e)) sum += offeredForSale(b, type);
     return sum;
+}
+
+// As the resource totals: a building adds only the goods it holds records of,
+// each good's sum in the buildings' order.
+std::array<float, resource::COUNT> marketTotalsOf(worldState& world)
+{
+    std::array<float, resource::COUNT> sums{};
+    for (ent::base* e : world.m_aBuildings) {
+        building* b = asBuilding(e);
+        if (!b) continue;
+        const chunk_array<resource>& records = b->m_aResources;
+        for (int i = 0; i < records.size(); ++i) {
+            const resource::type type = records[i].m_eType;
+            if (resource::isValidType(type) && !heldEarlier(records, i, type)) sums[type] += offeredForSale(b, type);
+        }
+    }
+    return sums;
 }
 
 float worldState::getExportableTotal(const resource::type& type, const bool& bDocks)

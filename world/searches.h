@@ -5,10 +5,13 @@
 // measures the rest by road through uiMapView::getPathDistance; ties keep the
 // building met first. Main thread only; they answer null without a world.
 
+#include <array>
+
 #include "core/str.h"
 #include "ent/resource.h"
 
 struct NavNode;
+struct worldState;
 
 namespace ent {
 class agent;
@@ -30,6 +33,10 @@ enum supplyMode : int {
 // The free stock of a resource in an entity (records neither reserved nor
 // incoming); 1e9 as soon as one such record is unlimited.
 float unreservedStock(const ent::base* entity, const ent::resource::type& resource);
+
+// What the town's working sellers offer of every good, by good: the answers
+// of worldState::getMarketTotal for all goods in one pass over the buildings.
+std::array<float, ent::resource::COUNT> marketTotalsOf(worldState& world);
 
 // The nearest idle cart outside the cart sheds, by road from the building's
 // entrance; maxDistance <= 0 is no limit. Sets the world's all-carts-busy

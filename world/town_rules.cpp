@@ -61,9 +61,11 @@ float tradeVisitFactor(int population)
 // by the hundred.
 float foodOnOffer(worldState& world)
 {
+    // Asked every frame: the market is counted once for every food.
+    const std::array<float, ent::resource::COUNT> onSale = marketTotalsOf(world);
     float offer = 0.0f;
     for (ent::resource::type food : ent::resource::getFoodTypes()) {
-        const float market = world.getMarketTotal(food);
+        const float market = ent::resource::isValidType(food) ? onSale[food] : world.getMarketTotal(food);
         if (market <= 0.0f) continue;
         const float amount = world.getResourceTotal(food, false) + market;
         offer += food == ent::resource::CHICKEN_EGG ? amount / 100.0f : amount;
