@@ -1,15 +1,22 @@
 // Hay, cattle and sheep in one town started as a player starts it (a level
 // start is dear, so the parts of the game share it).
 //
-// A trading post, a hay dryer, a hay barrack, two cowsheds and a sheep farm
-// are chosen on the build bar and put down where their ghosts fit; the camp's
-// builders raise them and their panels open the posts. A messenger sent from
-// the world map opens contact with a cattle town, and a deal made in the map's
-// deal dialog brings cows, a bull and oxen by drover, paid for once they are
-// in. "Add pasture" in the cowshed's panel lays a pasture corner by corner,
-// and the herd grazes it in the season. A cow dragged from the list onto the
-// second cowshed walks there. The dryer mows and dries from May and the
-// barrack fills from it. The town is saved, loaded and saved again.
+// A trading post, a hay dryer, a hay barrack, two cowsheds, a sheep farm, a
+// water platform and a carpentry are chosen on the build bar and put down
+// where their ghosts fit; the camp's builders raise them and their panels
+// open the posts, the carpenter's with a builder let go. "Add pasture" in
+// each herd's panel lays a pasture corner by corner. No town sells hay and
+// nothing is mown before May, and a herd that waits in an empty shed for a
+// worker's shift may starve: so the dryer mows and dries, the barrack and
+// the sheds' own workers fetch its hay and the platform's water, and only
+// then does the player buy. A messenger sent from the world map opens
+// contact with a cattle town, and in the one visit the deal dialog buys
+// cows, a bull and oxen and a flock, shorn as it is bought after April; the
+// drovers bring them, they are paid for once they are in, and they go
+// straight out to graze and are heard over their fields. Calves and lambs
+// are born at pasture and the cows give milk. A cow dragged from the list
+// onto the second cowshed walks there. In November the herds come home and
+// eat their hay. The town is saved, loaded and saved again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +38,7 @@
 #include "buildings/resource_stat.h"
 #include "core/globals.h"
 #include "core/utf.h"
+#include "ent/citizen.h"
 #include "ent/livestock_animal.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_animal_list.h"
@@ -42,7 +50,9 @@
 #include "tests/core/temp_folder.h"
 #include "tests/support/field_drawing.h"
 #include "tests/support/panel_hiring.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/scenario_town.h"
+#include "tests/support/world_map_player.h"
 #include "trade/ui_deal_dialog.h"
 #include "trade/ui_world_map.h"
 #include "world/economy_stats.h"
@@ -58,7 +68,12 @@ constexpr int kHerdLookEvery = 20;
 constexpr double kHerdMonth = scenarioTown::GAME_MONTH;
 // The town of the map that sells cattle and is reached by land.
 constexpr int kCattleTown = 2;
-constexpr int kCows = 3, kBulls = 1, kOxen = 2;
+// Six cows or ewes breed in six weeks: young are born in the season of a
+// herd bought as late as July.
+constexpr int kCows = 6, kBulls = 1, kOxen = 2;
+constexpr int kHerd = kCows + kBulls + kOxen;
+constexpr int kEwes = 6, kRams = 1;
+constexpr float kYoungAge = 0.5f;
 constexpr int kHerdWorkers = 2;
 constexpr int kHerdTownThatchers = 4;
 
@@ -68,8 +83,32 @@ class HerdsThreads : public scenarioSuite {
 protected:
     static bool runUntil(double most, const std::function<bool()>& done)
     {
-        return town().runUntil(
-            most, kHerdLookEvery, [] {}, done);
+        return town().runUntil(most, kHerdLookEvery, watch, done);
+    }
+    // What the suite watches for over the whole game, between its parts.
+    static void watch()
+    {
+        if (s_dryer && !s_dryer->m_aLaborers.isEmpty()) s_dryerMowed = true;
+    }
+    // The herd's breeding and grazing state, for a failure's message.
+    static std::string herdText(const ent::animal_herd& h)
+    {
+        std::string out = std::string(h.className()) + ": breeding " + std::to_string(h.m_flBreedingCountdown) +
+                          (h.m_pGrazingField ? ", grazing" : ", no grazing field") + ", month " +
+                          std::to_string(h.currentMonth()) + ", animals";
+        for (const ent::agent* a : h.m_aAnimals) {
+            const auto* b = dynamic_cast<const ent::livestock_animal*>(a);
+            out += " " + std::to_string(a->m_flAge).substr(0, 4) + (b && b->m_bMale ? "m" : "f") + "/" +
+                   std::to_string(a->m_eMode);
+        }
+        return out;
+    }
+    // The hay and water a herd building holds, for a failure's message.
+    static std::string stocksText(const ent::animal_herd& h)
+    {
+        return std::string(h.className()) + ": hay " + std::to_string(h.getResourceAmount(res::HAY, false, false)) +
+               ", water " + std::to_string(h.getResourceAmount(res::WATER, false, false)) + ", workers " +
+               std::to_string(h.m_aWorkers.size());
     }
     // What the builders draw on, for a stalled site's message.
     static std::string storeText()
@@ -111,15 +150,58 @@ protected:
         for (int i = box->m_sEditText.length(); i > 0; --i) key(VK_BACK);
         for (const char c : std::to_string(amount)) wndProc(nullptr, WM_CHAR, static_cast<uint64_t>(c), 0);
     }
+    // "Add pasture" in the herd's panel, a square laid on the first ground
+    // around the building that takes it; the field, or null (the last
+    // refusal in s_refusal).
+    static ent::building_grain_field* layPastureNear(ent::animal_herd& herd)
+    {
+        constexpr float side = 160.0f;
+        for (float r = 150.0f; r < 1200.0f; r += 90.0f)
+            for (int k = 0; k < 8; ++k) {
+                const float a = static_cast<float>(k) * 0.785398f;
+                const vec3 at = herd.m_vPos + vec3(r * std::cos(a), 0, r * std::sin(a));
+                if (drawSquareFieldFromPanel(town(), herd, "Add pasture", at, side, s_refusal))
+                    return dynamic_cast<ent::building_grain_field*>(herd.m_pPasture);
+            }
+        return nullptr;
+    }
+    // Every call of the kind came from the middle of the field.
+    static bool heardOver(const recordingAudio& audio, const char* prefix, const building& field)
+    {
+        for (const recordingAudio::sound& s : audio.m_aSounds)
+            if (s.m_sFile.rfind(prefix, 0) == 0 && (s.m_vAt.x != field.m_vPos.x || s.m_vAt.z != field.m_vPos.z))
+                return false;
+        return true;
+    }
+    static bool heard(const recordingAudio& audio, const char* prefix)
+    {
+        for (const recordingAudio::sound& s : audio.m_aSounds)
+            if (s.m_sFile.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    // Born here this year: younger than any animal a drover brings.
+    static int youngOf(const ent::animal_herd& herd)
+    {
+        int young = 0;
+        for (const ent::agent* a : herd.m_aAnimals) young += a->m_flAge < kYoungAge;
+        return young;
+    }
+    static inline bool s_dryerMowed = false;
+    static inline float s_imports = 0.0f;
+    static inline float s_cattlePrice = 0.0f;
+    static inline float s_sheepPrice = 0.0f;
     static inline std::string s_refusal;
     static inline building* s_thatchery = nullptr;
     static inline building* s_post = nullptr;
+    static inline building* s_platform = nullptr;
+    static inline building* s_carpentry = nullptr;
     static inline ent::building_hay_dryer* s_dryer = nullptr;
     static inline ent::building_hay_barrack* s_barrack = nullptr;
     static inline building_cowshed* s_shed = nullptr;
     static inline building_cowshed* s_otherShed = nullptr;
     static inline ent::building_sheep_farm* s_sheepFarm = nullptr;
     static inline ent::building_grain_field* s_pasture = nullptr;
+    static inline ent::building_grain_field* s_sheepPasture = nullptr;
 };
 
 TEST_F(HerdsThreads, ThePlayerPlacesTheHayAndHerdBuildingsFromTheBar)
@@ -137,9 +219,15 @@ TEST_F(HerdsThreads, ThePlayerPlacesTheHayAndHerdBuildingsFromTheBar)
     s_sheepFarm = dynamic_cast<ent::building_sheep_farm*>(town().placeFromBuildBar("building_sheep_farm"));
     ASSERT_TRUE(s_dryer && s_barrack && s_shed && s_otherShed && s_sheepFarm)
         << "a ghost found no place: " << town().ghostProblems();
+    // The herds' water is drawn at a platform on the shore; the carpentry
+    // builds the plough the oxen draw.
+    s_platform = town().placeFromBuildBar("building_platform");
+    ASSERT_NE(s_platform, nullptr) << town().ghostProblems();
+    s_carpentry = town().placeFromBuildBar("building_carpenter");
+    ASSERT_NE(s_carpentry, nullptr) << town().ghostProblems();
     for (const building* b :
          {s_post, static_cast<building*>(s_dryer), static_cast<building*>(s_barrack), static_cast<building*>(s_shed),
-          static_cast<building*>(s_otherShed), static_cast<building*>(s_sheepFarm)})
+          static_cast<building*>(s_otherShed), static_cast<building*>(s_sheepFarm), s_platform, s_carpentry})
         EXPECT_NE(b->m_eState, building::PLACING) << b->m_sTypeName.c_str();
 }
 
@@ -166,88 +254,191 @@ TEST_F(HerdsThreads, TheBuildersRaiseThemAndThePanelsHire)
     EXPECT_EQ(s_dryer->m_eState, building::ACTIVE);
 }
 
+// Each herd's pasture is laid before the herd is bought, so that a herd
+// that comes in the season goes straight out to graze.
+TEST_F(HerdsThreads, AddPastureLaysEachHerdsPastureBeforeItIsBought)
+{
+    ASSERT_TRUE(s_shed && s_sheepFarm);
+    ASSERT_TRUE(s_shed->m_aAnimals.isEmpty());
+    s_pasture = layPastureNear(*s_shed);
+    ASSERT_NE(s_pasture, nullptr) << "no pasture could be laid near the cowshed; the last refusal at " << s_refusal;
+    EXPECT_EQ(s_pasture->m_pCowshed, s_shed) << "the field laid from the panel is the shed's pasture";
+    EXPECT_EQ(s_pasture->m_sTypeName, str("building_grain_field-toloka"));
+    s_sheepPasture = layPastureNear(*s_sheepFarm);
+    ASSERT_NE(s_sheepPasture, nullptr) << "no pasture near the sheep farm; the last refusal at " << s_refusal;
+    EXPECT_EQ(s_sheepPasture->m_pSheepFarm, s_sheepFarm);
+}
+
+// The carpenter's post takes men only, and the young town's men all work:
+// while it waits, the player lets a builder go in the construction
+// department's panel, keeping one for later sites.
+TEST_F(HerdsThreads, ThePlatformAndTheCarpentryRiseAndABuilderLetGoTakesTheCarpentersPost)
+{
+    ASSERT_TRUE(s_platform && s_carpentry);
+    bool opened = false;
+    const bool done = runUntil(4 * kHerdMonth, [&] {
+        if (!opened && s_carpentry->m_eState == building::ACTIVE) opened = openPostsAsThePanelDoes(*s_carpentry, 1) > 0;
+        if (opened && s_carpentry->m_aWorkers.isEmpty() && idleMen() == 0) town().letABuilderGo(1);
+        return s_platform->m_eState == building::ACTIVE && !s_carpentry->m_aWorkers.isEmpty();
+    });
+    printDay("HerdsThreads", "the platform and the carpentry stand");
+    ASSERT_TRUE(done) << stateOf(s_platform) << "; " << stateOf(s_carpentry) << "; " << storeText();
+    EXPECT_TRUE(s_carpentry->m_aWorkers[0]->isMale());
+}
+
+// No town of the map sells hay and nothing is mown before May: the first
+// hay of the year is the dryer's own.
+TEST_F(HerdsThreads, TheDryerMowsAndDriesAndTheBarrackFillsFromIt)
+{
+    ASSERT_NE(s_barrack, nullptr);
+    const bool filled = runUntil(4 * kHerdMonth, [&] { return s_barrack->hayStock() > 0.0f; });
+    printDay("HerdsThreads", "the barrack holds hay");
+    ASSERT_TRUE(filled) << stateOf(s_dryer) << "; " << stateOf(s_barrack);
+    EXPECT_TRUE(s_dryerMowed) << "a laborer mowed";
+    EXPECT_GT(producedThisYear(res::HAY), 0.0f) << "the dried hay counts as made";
+}
+
+// A herd waits in its shed until a worker's shift leads it out, and a herd
+// without hay or water lasts only a day or three: the player buys the herds
+// once the sheds' own workers have stocked both.
+TEST_F(HerdsThreads, TheShedsWorkersStockHayAndWaterBeforeAnyHerdIsBought)
+{
+    ASSERT_TRUE(s_shed && s_sheepFarm);
+    const auto stocked = [](const ent::animal_herd& h) {
+        return h.getResourceAmount(res::HAY, false, false) > 0.0f &&
+               h.getResourceAmount(res::WATER, false, false) > 0.0f;
+    };
+    // The dryer's first batch may go to the barrack and the cowshed: the sheep
+    // farm's hay may be the second.
+    const bool done = runUntil(2 * kHerdMonth, [&] { return stocked(*s_shed) && stocked(*s_sheepFarm); });
+    printDay("HerdsThreads", "the sheds hold hay and water");
+    ASSERT_TRUE(done) << stocksText(*s_shed) << "; " << stocksText(*s_sheepFarm) << "; " << stateOf(s_dryer) << "; "
+                      << stateOf(s_barrack);
+}
+
 // The world map opens from the minimap's button; the messenger opens the
-// cattle town's contact and the deal dialog makes the deal.
-TEST_F(HerdsThreads, ACattleDealFromTheWorldMapBringsTheHerdByDroverPaidOnceIn)
+// cattle town's contact, and in the one visit the deal dialog buys cattle
+// and a flock. From May a flock comes shorn and may graze at once.
+TEST_F(HerdsThreads, BothHerdsAreBoughtInOneVisitToTheWorldMap)
 {
     ASSERT_NE(s_post, nullptr);
     ASSERT_NE(s_post->m_pManager, nullptr);
+    ASSERT_GE(s_sheepFarm->currentMonth(), ent::building_sheep_farm::SHORN_PURCHASE_MONTH);
     auto& miniMap = *static_cast<uiMiniMap*>(w().m_pMiniMap);
     town().click(middleOf(miniMap.m_apButtons[2]));
     ASSERT_TRUE(map().m_bVisible);
     town().click(map().m_vFramePosition + map().m_aTowns[kCattleTown].m_vPosition);
     ASSERT_EQ(map().m_iSelectedTown, kCattleTown);
     for (int i = 0; i < 3; ++i) town().frame();
-    ASSERT_TRUE(map().m_pSendMessengerButton->m_bVisible) << wideToUtf8(map().statusLine()).c_str();
-    town().click(middleOf(map().m_pSendMessengerButton));
-    ASSERT_EQ(map().m_aTowns[kCattleTown].m_iContactState, CONTACT_MESSENGER_SENT);
-    ASSERT_TRUE(runUntil(kHerdMonth, [&] { return map().m_aTowns[kCattleTown].m_iContactState == CONTACT_OPEN; }));
+    // The town's own messenger may be visiting already.
+    if (map().m_aTowns[kCattleTown].m_iContactState != CONTACT_OPEN) {
+        ASSERT_TRUE(map().m_pSendMessengerButton->m_bVisible) << wideToUtf8(map().statusLine()).c_str();
+        town().click(middleOf(map().m_pSendMessengerButton));
+        ASSERT_EQ(map().m_aTowns[kCattleTown].m_iContactState, CONTACT_MESSENGER_SENT);
+        ASSERT_TRUE(runUntil(kHerdMonth, [&] { return map().m_aTowns[kCattleTown].m_iContactState == CONTACT_OPEN; }));
+        ASSERT_TRUE(map().m_bVisible) << "the map stays up while the messenger goes";
+        // Another town's lapsing contact may have taken the selection meanwhile.
+        town().click(map().m_vFramePosition + map().m_aTowns[kCattleTown].m_vPosition);
+        ASSERT_EQ(map().m_iSelectedTown, kCattleTown);
+    }
 
     uiResourceButton* cows = nullptr;
     for (uiResourceButton* b : map().m_aOfferButtons)
         if (b->m_eResource == res::COW) cows = b;
-    ASSERT_NE(cows, nullptr) << "the cattle town offers cows";
+    ASSERT_NE(cows, nullptr) << "the cattle town offers cows; " << map().m_aOfferButtons.size() << " offers shown";
     town().click(middleOf(cows));
     ASSERT_TRUE(dealDialog().m_bVisible);
     ASSERT_EQ(dealDialog().rowCount(), 3);
     const int counts[] = {kCows, kBulls, kOxen};
     for (int row = 0; row < 3; ++row) typeAmount(row, counts[row]);
-    const float imports = w().m_moneyThisYear[moneyStats::IMPORT];
+    s_imports = w().m_moneyThisYear[moneyStats::IMPORT];
     town().click(middleOf(dealDialog().m_pDealButton));
     ASSERT_FALSE(dealDialog().m_bVisible);
     ASSERT_EQ(map().m_aDeals.size(), 1);
-    const float price = map().m_aDeals[0]->m_flPrice;
+    s_cattlePrice = map().m_aDeals[0]->m_flPrice;
+
+    worldMapPlayer player(town());
+    ASSERT_TRUE(player.makeDeal(kCattleTown, res::SHEEP, true, {kEwes, kRams})) << player.dealsOnTheMap();
+    ASSERT_EQ(map().m_aDeals.size(), 2) << player.dealsOnTheMap();
+    s_sheepPrice = map().m_aDeals.last()->m_flPrice;
     wndProc(nullptr, WM_RBUTTONDOWN, 0, 0);
     wndProc(nullptr, WM_RBUTTONUP, 0, 0);
     EXPECT_FALSE(map().m_bVisible) << "a right click closes the map";
+}
 
-    constexpr int herd = kCows + kBulls + kOxen;
-    const bool in = runUntil(2 * kHerdMonth, [&] {
-        return s_shed->m_aAnimals.size() + s_otherShed->m_aAnimals.size() == herd &&
-               s_shed->m_aBoughtAnimals.isEmpty() && s_otherShed->m_aBoughtAnimals.isEmpty();
-    });
-    printDay("HerdsThreads", "the herd is in");
-    ASSERT_TRUE(in) << s_shed->m_aAnimals.size() << " in, " << s_shed->m_aBoughtAnimals.size() << " on the way";
-    building_cowshed* home = s_shed->m_aAnimals.size() == herd ? s_shed : s_otherShed;
+// The drovers bring the herd to the shed with workers and the flock to the
+// farm; each is paid for once, in full, once in, and goes out to its own
+// pasture, where the first animal on the field is heard over it.
+TEST_F(HerdsThreads, TheDroversBringTheHerdsWhichArePaidOnceAndGoStraightToTheirPastures)
+{
+    ASSERT_NE(s_cattlePrice, 0.0f);
+    constexpr int flock = kEwes + kRams;
+    recordingAudio audio;
+    scopedSeam<audioSeam> useAudio(w().m_seams, audio);
+    const auto in = [](const ent::animal_herd& h, int n) {
+        return h.m_aAnimals.size() == n && h.m_aBoughtAnimals.isEmpty();
+    };
+    const bool arrived = runUntil(2 * kHerdMonth, [&] { return in(*s_shed, kHerd) && in(*s_sheepFarm, flock); });
+    printDay("HerdsThreads", "the herd and the flock are in");
+    ASSERT_TRUE(arrived) << s_shed->m_aAnimals.size() << " cattle in, " << s_shed->m_aBoughtAnimals.size()
+                         << " on the way, " << s_otherShed->m_aAnimals.size() << " in the other shed; "
+                         << s_sheepFarm->m_aAnimals.size() << " sheep in, " << s_sheepFarm->m_aBoughtAnimals.size()
+                         << " on the way";
     int bulls = 0, oxen = 0;
-    for (ent::agent* a : home->m_aAnimals) {
+    for (ent::agent* a : s_shed->m_aAnimals) {
         auto* c = dynamic_cast<ent::cow*>(a);
         ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->m_pHome, home);
+        EXPECT_EQ(c->m_pHome, s_shed);
         bulls += c->m_bMale && !c->m_bDraft;
         oxen += c->m_bDraft;
     }
     EXPECT_EQ(bulls, kBulls);
     EXPECT_EQ(oxen, kOxen);
-    EXPECT_FLOAT_EQ(w().m_moneyThisYear[moneyStats::IMPORT] - imports, herd * price) << "paid once, in full";
-    runUntil(kHerdMonth / 10, [] { return false; });
-    EXPECT_FLOAT_EQ(w().m_moneyThisYear[moneyStats::IMPORT] - imports, herd * price) << "and never again";
-    // The herd lives in the first shed from here on.
-    if (home != s_shed) std::swap(s_shed, s_otherShed);
+    int rams = 0;
+    for (ent::agent* a : s_sheepFarm->m_aAnimals) {
+        auto* s = dynamic_cast<ent::sheep*>(a);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->m_pHome, s_sheepFarm);
+        rams += s->m_bMale;
+    }
+    EXPECT_EQ(rams, kRams);
+    const float paid = kHerd * s_cattlePrice + flock * s_sheepPrice;
+    EXPECT_FLOAT_EQ(w().m_moneyThisYear[moneyStats::IMPORT] - s_imports, paid) << "paid once, in full";
+
+    const bool grazing = runUntil(kHerdMonth, [&] {
+        return !s_pasture->m_aPastureAnimals.isEmpty() && !s_sheepPasture->m_aPastureAnimals.isEmpty() &&
+               heard(audio, "sounds/cow_") && heard(audio, "sounds/sheep_");
+    });
+    printDay("HerdsThreads", "the herds graze");
+    ASSERT_TRUE(grazing) << stateOf(s_pasture) << "; " << herdText(*s_shed) << "; " << stateOf(s_sheepPasture) << "; "
+                         << herdText(*s_sheepFarm) << "; cow heard " << heard(audio, "sounds/cow_") << ", sheep heard "
+                         << heard(audio, "sounds/sheep_");
+    EXPECT_TRUE(heardOver(audio, "sounds/cow_", *s_pasture));
+    EXPECT_TRUE(heardOver(audio, "sounds/sheep_", *s_sheepPasture));
+    EXPECT_EQ(w().m_moneyThisYear[moneyStats::IMPORT] - s_imports, paid) << "and never again";
+    EXPECT_EQ(s_shed->m_aAnimals.size(), kHerd) << "none was lost waiting in the shed";
+    EXPECT_EQ(s_sheepFarm->m_aAnimals.size(), flock) << "none was lost waiting in the fold";
 }
 
-TEST_F(HerdsThreads, AddPastureLaysAPastureTheHerdGrazesInTheSeason)
+// At pasture the herds breed: calves and lambs join the herds, and the
+// cows' milk is booked as made.
+TEST_F(HerdsThreads, CalvesAndLambsAreBornAtPastureAndMilkEntersTheStock)
 {
-    ASSERT_NE(s_shed, nullptr);
-    ASSERT_FALSE(s_shed->m_aAnimals.isEmpty());
-    bool laid = false;
-    constexpr float side = 160.0f;
-    for (float r = 150.0f; r < 1200.0f && !laid; r += 90.0f)
-        for (int k = 0; k < 8 && !laid; ++k) {
-            const float a = static_cast<float>(k) * 0.785398f;
-            const vec3 at = s_shed->m_vPos + vec3(r * std::cos(a), 0, r * std::sin(a));
-            laid = drawSquareFieldFromPanel(town(), *s_shed, "Add pasture", at, side, s_refusal);
-        }
-    ASSERT_TRUE(laid) << "no pasture could be laid near the cowshed; the last refusal at " << s_refusal;
-    s_pasture = dynamic_cast<ent::building_grain_field*>(s_shed->m_pPasture);
-    ASSERT_NE(s_pasture, nullptr) << "the field laid from the panel is the shed's pasture";
-    EXPECT_EQ(s_pasture->m_pCowshed, s_shed);
-    EXPECT_EQ(s_pasture->m_sTypeName, str("building_grain_field-toloka"));
-
-    const bool grazing = runUntil(12 * kHerdMonth, [] { return s_pasture->m_aPastureAnimals.size() > 0; });
-    printDay("HerdsThreads", "the herd grazes");
-    ASSERT_TRUE(grazing) << stateOf(s_pasture) << "; " << stateOf(s_shed);
-    EXPECT_TRUE(ent::animal_herd::isGrazingMonth(s_shed->currentMonth()));
+    ASSERT_TRUE(s_shed && s_sheepFarm);
+    const float milkBefore = producedThisYear(res::MILK);
+    const bool yielded = runUntil(4 * kHerdMonth, [&] {
+        return youngOf(*s_shed) > 0 && youngOf(*s_sheepFarm) > 0 && producedThisYear(res::MILK) > milkBefore;
+    });
+    printDay("HerdsThreads", "calves, lambs and milk");
+    ASSERT_TRUE(yielded) << "calves " << youngOf(*s_shed) << ", lambs " << youngOf(*s_sheepFarm) << ", milk made "
+                         << producedThisYear(res::MILK) << "; " << herdText(*s_shed) << "; " << herdText(*s_sheepFarm);
+    EXPECT_GT(s_shed->getResourceAmount(res::MILK, false, false), 0.0f) << "the milk is in the shed's stock";
+    for (const ent::animal_herd* herd :
+         {static_cast<ent::animal_herd*>(s_shed), static_cast<ent::animal_herd*>(s_sheepFarm)})
+        for (ent::agent* a : herd->m_aAnimals)
+            if (a->m_flAge < kYoungAge) {
+                EXPECT_EQ(dynamic_cast<ent::livestock_animal*>(a)->m_pHome, herd);
+            }
 }
 
 TEST_F(HerdsThreads, ACowDraggedOntoTheSecondCowshedWalksThere)
@@ -259,7 +450,8 @@ TEST_F(HerdsThreads, ACowDraggedOntoTheSecondCowshedWalksThere)
     uiLivestockItem* row = nullptr;
     for (int i = 0; i < list->itemCount() && !row; ++i) {
         auto* c = dynamic_cast<ent::cow*>(list->item(i)->m_pAnimal);
-        if (c && !c->m_bMale && !c->m_bDraft && list->item(i)->canDrag()) row = list->item(i);
+        if (c && !c->m_bMale && !c->m_bDraft && c->m_flAge >= kYoungAge && list->item(i)->canDrag())
+            row = list->item(i);
     }
     ASSERT_NE(row, nullptr) << "the list shows a cow to drag";
     ent::livestock_animal* cow = row->m_pAnimal;
@@ -287,21 +479,33 @@ TEST_F(HerdsThreads, ACowDraggedOntoTheSecondCowshedWalksThere)
     EXPECT_TRUE(s_otherShed->m_aIncomingAnimals.isEmpty());
 }
 
-TEST_F(HerdsThreads, TheDryerMowsAndDriesAndTheBarrackFillsFromIt)
+// In November a worker lets each herd off its field and it comes home,
+// where it stands and eats the hay its workers fetched in the summer.
+TEST_F(HerdsThreads, InNovemberTheHerdsComeHomeAndEatTheirHay)
 {
-    ASSERT_NE(s_barrack, nullptr);
-    bool mowing = false;
-    const bool filled = runUntil(8 * kHerdMonth, [&] {
-        mowing = mowing || !s_dryer->m_aLaborers.isEmpty();
-        return s_barrack->hayStock() > 0.0f;
+    ASSERT_TRUE(s_pasture && s_sheepPasture);
+    const auto home = [](const ent::animal_herd& h, const ent::building_grain_field& field) {
+        return h.m_bHerdBroughtHome && field.m_aPastureAnimals.isEmpty();
+    };
+    const bool cameHome =
+        runUntil(4 * kHerdMonth, [&] { return home(*s_shed, *s_pasture) && home(*s_sheepFarm, *s_sheepPasture); });
+    printDay("HerdsThreads", "the herds are home");
+    ASSERT_TRUE(cameHome) << herdText(*s_shed) << "; " << herdText(*s_sheepFarm);
+    EXPECT_GE(s_shed->currentMonth(), ent::animal_herd::FIRST_HOMECOMING_MONTH);
+
+    // Fetches may come between the meals: eating is a stock that falls.
+    const auto hay = [](const ent::animal_herd& h) { return h.getResourceAmount(res::HAY, false, false); };
+    float cattleHay = hay(*s_shed), sheepHay = hay(*s_sheepFarm);
+    bool cattleAte = false, sheepAte = false;
+    const bool eating = runUntil(kHerdMonth / 10, [&] {
+        cattleAte = cattleAte || hay(*s_shed) < cattleHay;
+        sheepAte = sheepAte || hay(*s_sheepFarm) < sheepHay;
+        cattleHay = hay(*s_shed);
+        sheepHay = hay(*s_sheepFarm);
+        return cattleAte && sheepAte;
     });
-    printDay("HerdsThreads", "the barrack holds hay");
-    ASSERT_TRUE(filled) << stateOf(s_dryer) << "; " << stateOf(s_barrack);
-    EXPECT_TRUE(mowing) << "a laborer mowed";
-    float made = 0.0f;
-    for (const resourceStat& s : w().m_aProducedStats[0])
-        if (s.m_eType == res::HAY) made += s.m_flAmount;
-    EXPECT_GT(made, 0.0f) << "the dried hay counts as made";
+    ASSERT_TRUE(eating) << stocksText(*s_shed) << "; " << stocksText(*s_sheepFarm) << "; " << herdText(*s_shed);
+    EXPECT_GE(s_shed->m_aAnimals.size(), kHerd) << "the herd, less the cow led away, with its calves";
 }
 
 TEST_F(HerdsThreads, TheTownWithItsHerdsSavesLoadsAndSavesAgainTheSame)
