@@ -14,10 +14,15 @@
 // the horse town, a wagon ordered at the shed is built at the carpentry and
 // pulled into its slot by the third draft horse.
 // The town with its stable, shed and saltworks saves, loads and saves again
-// the same.
+// the same. The loaded town goes on: the player buys the second wagon's
+// metal parts and has a wagon move them from the post to the carpentry in
+// the move dialog, has the carpentry supplied by wagon, and makes a second
+// draft horse in the stable's list, with the gear its keepers fetch from a
+// new warehouse, to pull a second wagon ordered at the shed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,7 +30,9 @@
 #include <vector>
 
 #include "app/ui/ui_button.h"
+#include "app/ui/ui_check_box.h"
 #include "app/ui/ui_edit_box.h"
+#include "app/ui/ui_text_link.h"
 #include "app/window_procedure.h"
 #include "buildings/logistics/building_stable.h"
 #include "buildings/logistics/building_wagon_shed.h"
@@ -39,7 +46,9 @@
 #include "hud/hud_drawing.h"
 #include "hud/ui_animal_list.h"
 #include "hud/ui_building_properties.h"
+#include "hud/ui_move_resource_options.h"
 #include "hud/ui_resource_button.h"
+#include "hud/ui_supply_options.h"
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "platform/virtual_keys.h"
 #include "platform/window_messages.h"
@@ -76,6 +85,14 @@ constexpr int kWoodcutters = 2;
 constexpr int kWheatBought = 1000;
 // A wagon is built with 30 metal parts, which the town does not forge yet.
 constexpr int kMetalPartsBought = 30;
+// A horse is made a draft horse from two years on, with four horseshoes and
+// one tack from its stable's stock.
+constexpr float kDraftHorseAge = 2.0f;
+constexpr float kShoesPerDraftHorse = 4.0f;
+constexpr float kTackPerDraftHorse = 1.0f;
+// The warehouse's first gear: the stable's and the shed's stock of each.
+constexpr float kHorseshoesStocked = 16.0f;
+constexpr float kTackStocked = 4.0f;
 
 class HorsesAndWagonsThreads : public scenarioSuite {
 protected:
@@ -252,6 +269,187 @@ protected:
         return out;
     }
 
+    // What the building holds of the good, set aside for a taker or not.
+    static float heldBy(const building& b, ent::resource::type type) { return b.getResourceAmount(type, true, false); }
+
+    // What is reserved there for a taker or announced as coming.
+    static float setAsideAt(const building& b, ent::resource::type type)
+    {
+        return b.getResourceAmount(type, true, true) - b.getResourceAmount(type, false, false);
+    }
+
+    static std::string narrowText(const wstr& text) { return wideToUtf8(text).c_str(); }
+
+    template <class Widget>
+    static std::vector<Widget*> childrenOfKind(uiBox& box)
+    {
+        std::vector<Widget*> found;
+        for (uiBox* child : box.m_aChildren)
+            if (auto* w = dynamic_cast<Widget*>(child)) found.push_back(w);
+        return found;
+    }
+
+    // The player clicks the building's ground where the camera shows it.
+    static void clickOnTheMap(const building& b)
+    {
+        const vec3 ground = middleOfGround(b);
+        town().lookAt(ground);
+        town().click(town().screenPointOf(ground));
+    }
+
+    // The building's supply options as the panel's button opens them; null
+    // when the panel has no such button. Closing the panel keeps the choices.
+    static uiSupplyOptions* supplyOptionsOpenedOn(building& b)
+    {
+        uiBuildingProperties& panel = panelOpenedOn(b);
+        uiBox* supply = panel.childWithTooltip(hud::tr("Resource supply"));
+        if (!supply) return nullptr;
+        town().click(centreOf(supply));
+        return dynamic_cast<uiSupplyOptions*>(panel.m_pOptionDialog);
+    }
+
+    // Sets the check boxes of these captions in the building's supply
+    // options, opened with the panel's button, by clicking those that
+    // differ; whether each now reads `on`.
+    static bool setSupplyChecksAsThePanelDoes(building& b, const std::vector<const char*>& captions, bool on)
+    {
+        uiSupplyOptions* dialog = supplyOptionsOpenedOn(b);
+        int set = 0;
+        if (dialog)
+            for (uiCheckBox* box : childrenOfKind<uiCheckBox>(*dialog))
+                for (const char* caption : captions)
+                    if (box->m_sText == hud::tr(caption)) {
+                        if (box->isChecked() != on) town().click(centreOf(box));
+                        set += box->isChecked() == on ? 1 : 0;
+                    }
+        world().selectBuilding(nullptr);
+        return set == static_cast<int>(captions.size());
+    }
+
+    // Types the amount into the stock box of the supply table's row, in the
+    // supply options opened with the panel's button; whether the row took it.
+    static bool typeSupplyStockAsThePanelDoes(building& b, int row, const char* amount)
+    {
+        uiSupplyOptions* dialog = supplyOptionsOpenedOn(b);
+        // Each row has its stock box, then its yearly limit box.
+        const std::vector<uiEditBox*> boxes = dialog ? childrenOfKind<uiEditBox>(*dialog) : std::vector<uiEditBox*>();
+        const bool found = static_cast<int>(boxes.size()) > 2 * row;
+        if (found) {
+            town().click(centreOf(boxes[2 * row]));
+            wndProc(nullptr, WM_KEYDOWN, VK_END, 0);
+            for (int i = 0; i < 8; ++i) wndProc(nullptr, WM_KEYDOWN, VK_BACK, 0);
+            for (const char* c = amount; *c; ++c) wndProc(nullptr, WM_CHAR, static_cast<uint64_t>(*c), 0);
+        }
+        world().selectBuilding(nullptr);
+        return found && b.m_aSupplyRequests[row].m_flAmount == static_cast<float>(std::atof(amount));
+    }
+
+    // The row of the move dialog that lists the good, counted among the
+    // rows it lists; -1 for none.
+    static int moveRowOf(const uiMoveResourceOptions& dialog, ent::resource::type type)
+    {
+        int row = 0;
+        for (const ent::resource& r : dialog.m_aResources) {
+            if (!uiMoveResourceOptions::listed(r.m_eType)) continue;
+            if (r.m_eType == type) return row;
+            ++row;
+        }
+        return -1;
+    }
+
+    // A wagon of the suite's shed is out with the good for the building.
+    static bool aWagonCarriesTo(const building& to, ent::resource::type type)
+    {
+        for (int slot = 0; slot < building_wagon_shed::SLOTS; ++slot) {
+            const ent::horse_wagon* w = s_shed->wagonAt(slot);
+            if (w && w->m_pLinkBuilding == &to && w->getResourceAmount(type, true, false) > 0.0f) return true;
+        }
+        return false;
+    }
+
+    // Every wagon of the shed stands at home with nothing on it.
+    static bool wagonsIdleAndEmpty()
+    {
+        for (int slot = 0; slot < building_wagon_shed::SLOTS; ++slot)
+            if (const ent::horse_wagon* w = s_shed->wagonAt(slot);
+                w && (w->m_eMode != ent::agent::MODE_IDLE || holdsAnything(*w)))
+                return false;
+        return true;
+    }
+
+    // The first row of the stable's list with a horse grown enough to be
+    // made a draft horse.
+    static uiLivestockItem* grownHorseRow(uiHorseList& list)
+    {
+        for (int i = 0; i < list.itemCount(); ++i) {
+            const auto* horse = dynamic_cast<const ent::horse*>(list.item(i)->m_pAnimal);
+            if (horse && !horse->m_bDraft && !horse->m_pDestination && horse->m_flAge >= kDraftHorseAge)
+                return list.item(i);
+        }
+        return nullptr;
+    }
+
+    // The horse town sells metal parts: while its contact is open the
+    // player buys a wagon's worth, which the trader unloads at the post; a
+    // lapsed contact is opened again with a messenger first.
+    static void buyMetalPartsFromTheHorseTown()
+    {
+        ASSERT_GE(s_horseTown, 0);
+        worldMapPlayer player(town());
+        ASSERT_TRUE(player.open());
+        if (map().m_aTowns[s_horseTown].m_iContactState != CONTACT_OPEN) {
+            ASSERT_TRUE(player.sendMessenger(s_horseTown)) << "the lapsed town's panel offered no messenger";
+            world().toggleWorldMap();
+            ASSERT_TRUE(town().runUntil(
+                scenarioTown::GAME_YEAR / 2, kStableLookEvery, [] {},
+                [] { return map().m_aTowns[s_horseTown].m_iContactState == CONTACT_OPEN; }));
+            ASSERT_TRUE(player.open());
+        }
+        const bool dealt = player.makeDeal(s_horseTown, ent::resource::METAL_PARTS, true, {kMetalPartsBought});
+        if (map().m_bVisible) world().toggleWorldMap();
+        ASSERT_TRUE(dealt) << "the deal dialog did not take the metal parts";
+        printDay("HorsesAndWagons", "metal parts bought");
+    }
+
+    // The warehouse for the second draft horse's gear: the town has let its
+    // builders go for the posts that wanted men, so the player opens a
+    // builder's post and frees a man for it while the site waits. The one
+    // supply step of the gear follows: the town makes neither horseshoes nor
+    // tack, so its first ones lie in the warehouse as soon as it stands, for
+    // the stable's keepers to fetch. Whether it is stocked.
+    static bool raiseAndStockTheWarehouse()
+    {
+        if (s_warehouseStocked || !s_warehouse) return s_warehouseStocked;
+        if (s_warehouse->m_eState != building::ACTIVE) {
+            for (building* department : town().buildingsOfKind("building_construction_department")) {
+                if (department->m_aWorkers.isEmpty() && department->m_iWantedWorkers == 0)
+                    openPostsAsThePanelDoes(*department, 1);
+                freeAManFor(*department);
+            }
+            return false;
+        }
+        s_warehouse->addResource(ent::resource::HORSESHOE, kHorseshoesStocked);
+        s_warehouse->addResource(ent::resource::HORSE_TACK, kTackStocked);
+        s_warehouseStocked = true;
+        printDay("HorsesAndWagons", "the warehouse stands with horseshoes and tack");
+        return true;
+    }
+
+    // The loaded town's buildings of the suite, found again by kind;
+    // whether each is there once.
+    static bool findTheTownAgain()
+    {
+        const auto one = [](const char* kind) {
+            const std::vector<building*> found = town().buildingsOfKind(kind);
+            return found.size() == 1 ? found[0] : nullptr;
+        };
+        s_stable = dynamic_cast<building_stable*>(one("building_stable"));
+        s_shed = dynamic_cast<building_wagon_shed*>(one("building_wagon_shed"));
+        s_carpentry = one("building_carpenter");
+        s_post = one("building_trading_post");
+        return s_stable && s_shed && s_carpentry && s_post;
+    }
+
     static inline building_stable* s_stable = nullptr;
     static inline building_wagon_shed* s_shed = nullptr;
     static inline building* s_carpentry = nullptr;
@@ -261,6 +459,8 @@ protected:
     static inline building* s_well = nullptr;
     static inline building* s_post = nullptr;
     static inline building* s_site = nullptr;
+    static inline building* s_warehouse = nullptr;
+    static inline bool s_warehouseStocked = false;
     // The load the wagon was carrying to the site when the town was saved.
     static inline int s_carriedType = ent::resource::NONE;
     static inline float s_siteHeldAtSave = 0.0f;
@@ -489,24 +689,7 @@ TEST_F(HorsesAndWagonsThreads, TheHorseDealBringsHorsesPaidForOnceAllStandInTheS
 
 // The horse town sells metal parts too: while its contact is still open
 // the player buys a wagon's worth, which the trader unloads at the post.
-TEST_F(HorsesAndWagonsThreads, ThePlayerBuysAWagonsMetalPartsFromTheHorseTown)
-{
-    ASSERT_GE(s_horseTown, 0);
-    worldMapPlayer player(town());
-    ASSERT_TRUE(player.open());
-    if (map().m_aTowns[s_horseTown].m_iContactState != CONTACT_OPEN) {
-        ASSERT_TRUE(player.sendMessenger(s_horseTown)) << "the lapsed town's panel offered no messenger";
-        world().toggleWorldMap();
-        ASSERT_TRUE(town().runUntil(
-            scenarioTown::GAME_YEAR / 2, kStableLookEvery, [] {},
-            [] { return map().m_aTowns[s_horseTown].m_iContactState == CONTACT_OPEN; }));
-        ASSERT_TRUE(player.open());
-    }
-    const bool dealt = player.makeDeal(s_horseTown, ent::resource::METAL_PARTS, true, {kMetalPartsBought});
-    if (map().m_bVisible) world().toggleWorldMap();
-    ASSERT_TRUE(dealt) << "the deal dialog did not take the metal parts";
-    printDay("HorsesAndWagons", "metal parts bought");
-}
+TEST_F(HorsesAndWagonsThreads, ThePlayerBuysAWagonsMetalPartsFromTheHorseTown) { buyMetalPartsFromTheHorseTown(); }
 
 // Once the saltworks' men have fetched water and wheat for the wheel's
 // horses, the player drags two draft horses, one at a time, out of the
@@ -726,6 +909,171 @@ TEST_F(HorsesAndWagonsThreads, TheLoadedWagonUnloadsAtTheSiteAndComesHomeEmpty)
                       << "; unloaded " << unloaded;
     printDay("HorsesAndWagons", "the wagon unloaded at the site and stands at home");
     EXPECT_EQ(wagon->countHarnessedAnimals(), 1);
+}
+
+// After the load the suite's buildings are found again by kind; the horse
+// town keeps its place on the map.
+TEST_F(HorsesAndWagonsThreads, ThePlayerMovesTheSecondWagonsPartsByWagonFromThePostToTheCarpentry)
+{
+    ASSERT_TRUE(findTheTownAgain());
+    ASSERT_NE(s_shed->wagonAt(0), nullptr);
+    // The warehouse the second draft horse's gear will come from is put
+    // down now, so that the builders raise it meanwhile.
+    s_warehouse = town().placeFromBuildBar("building_warehouse");
+    ASSERT_NE(s_warehouse, nullptr) << "no valid place for a warehouse: " << town().ghostProblems();
+    // The carpentry's men would fetch the parts themselves: the player
+    // leaves its supply to the wagons.
+    ASSERT_TRUE(setSupplyChecksAsThePanelDoes(*s_carpentry, {"Worker by hands", "Worker by cart"}, false));
+    EXPECT_FALSE(s_carpentry->m_bWorkerByHands || s_carpentry->m_bWorkerByCart);
+    const float postBefore = heldBy(*s_post, ent::resource::METAL_PARTS);
+    buyMetalPartsFromTheHorseTown();
+    const bool landed = town().runUntil(
+        scenarioTown::GAME_YEAR / 4, kStableLookEvery, [] { raiseAndStockTheWarehouse(); },
+        [&] { return heldBy(*s_post, ent::resource::METAL_PARTS) >= postBefore + kMetalPartsBought; });
+    ASSERT_TRUE(landed) << "the post holds " << heldBy(*s_post, ent::resource::METAL_PARTS) << " metal parts; "
+                        << stateOf(s_post);
+    printDay("HorsesAndWagons", "the second wagon's metal parts lie at the post");
+
+    const float post0 = heldBy(*s_post, ent::resource::METAL_PARTS);
+    const float carpentry0 = heldBy(*s_carpentry, ent::resource::METAL_PARTS);
+    uiBuildingProperties& panel = panelOpenedOn(*s_post);
+    uiBox* byWagon = panel.childWithTooltip(hud::tr("Move resources by wagon"));
+    ASSERT_NE(byWagon, nullptr) << "the post's panel offers no move by wagon";
+    town().click(centreOf(byWagon));
+    auto* dialog = dynamic_cast<uiMoveResourceOptions*>(panel.m_pOptionDialog);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->failure().isEmpty()) << "the dialog says: " << narrowText(dialog->failure());
+    const int row = moveRowOf(*dialog, ent::resource::METAL_PARTS);
+    ASSERT_GE(row, 0) << "the dialog lists no metal parts";
+    // The amount link copies what is free to move; the row's arrow hands it
+    // to destination picking.
+    town().click(centreOf(childrenOfKind<uiTextLink>(*dialog)[row]));
+    town().click(centreOf(childrenOfKind<uiButton40>(*dialog)[row]));
+    ASSERT_EQ(world().m_pDestinationSource, s_post) << "the arrow armed no destination pick";
+    const float moved = world().m_flMoveAmount;
+    EXPECT_NEAR(moved, post0, 0.5f) << "the link copied the post's free parts";
+    clickOnTheMap(*s_carpentry);
+    EXPECT_EQ(world().m_pDestinationSource, nullptr) << "the click on the carpentry ended the pick";
+    world().selectBuilding(nullptr);
+    ASSERT_EQ(world().m_aMoveRequests.size(), 1);
+    EXPECT_EQ(world().m_aMoveRequests[0].m_iVehicle, moveRequest::BY_WAGON);
+    EXPECT_EQ(world().m_aMoveRequests[0].m_pDestination, s_carpentry);
+    EXPECT_NEAR(setAsideAt(*s_carpentry, ent::resource::METAL_PARTS), moved, 0.01f) << "announced at the carpentry";
+
+    bool byAWagon = false;
+    const bool carried = town().runUntil(
+        scenarioTown::GAME_MONTH, kStableLookEvery,
+        [&] {
+            byAWagon = byAWagon || aWagonCarriesTo(*s_carpentry, ent::resource::METAL_PARTS);
+            raiseAndStockTheWarehouse();
+        },
+        [&] {
+            return world().m_aMoveRequests.isEmpty() && wagonsIdleAndEmpty() &&
+                   heldBy(*s_carpentry, ent::resource::METAL_PARTS) >= carpentry0 + moved - 0.01f;
+        });
+    ASSERT_TRUE(carried) << world().m_aMoveRequests.size() << " moves left; the carpentry holds "
+                         << heldBy(*s_carpentry, ent::resource::METAL_PARTS) << " metal parts; " << stateOf(s_shed)
+                         << "; " << stateOf(s_warehouse);
+    printDay("HorsesAndWagons", "the wagon carried the parts to the carpentry");
+    EXPECT_TRUE(byAWagon) << "a wagon carried the parts";
+    EXPECT_NEAR(post0 - heldBy(*s_post, ent::resource::METAL_PARTS), moved, 0.01f) << "the post lost the move";
+    EXPECT_NEAR(heldBy(*s_carpentry, ent::resource::METAL_PARTS) - carpentry0, moved, 0.01f)
+        << "the carpentry gained what the post lost";
+    EXPECT_NEAR(setAsideAt(*s_post, ent::resource::METAL_PARTS), 0.0f, 0.01f) << "reserved at the post";
+    EXPECT_NEAR(setAsideAt(*s_carpentry, ent::resource::METAL_PARTS), 0.0f, 0.01f) << "announced at the carpentry";
+}
+
+// The carpentry may hold all the wood it keeps by now: the player raises
+// its wood stock in the supply options' table and ticks "By wagon" there.
+// The driver's daily work brings the missing wood a wagon load at a time.
+TEST_F(HorsesAndWagonsThreads, TheCarpentrySuppliedByWagonGetsItsWoodFromTheDrivers)
+{
+    ASSERT_TRUE(s_carpentry && s_shed);
+    ASSERT_EQ(s_carpentry->m_aSupplyRequests[0].m_eType, ent::resource::WOOD);
+    const float kept = s_carpentry->m_aSupplyRequests[0].m_flAmount;
+    ASSERT_TRUE(typeSupplyStockAsThePanelDoes(*s_carpentry, 0, "4000"));
+    EXPECT_FLOAT_EQ(s_carpentry->m_aSupplyRequests[0].m_flAmount, 4000.0f) << "kept " << kept << " before";
+    ASSERT_TRUE(setSupplyChecksAsThePanelDoes(*s_carpentry, {"By wagon"}, true));
+    EXPECT_TRUE(s_carpentry->m_bByWagon);
+    const ent::horse_wagon* wagon = s_shed->wagonAt(0);
+    ASSERT_NE(wagon, nullptr);
+    float load = 0.0f;
+    float woodAtLoad = 0.0f;
+    const bool delivered = town().runUntil(
+        scenarioTown::GAME_MONTH, kStableLookEvery,
+        [&] {
+            raiseAndStockTheWarehouse();
+            if (load == 0.0f && aWagonCarriesTo(*s_carpentry, ent::resource::WOOD)) {
+                load = carriedBy(*wagon);
+                woodAtLoad = heldBy(*s_carpentry, ent::resource::WOOD);
+            }
+        },
+        [&] { return load > 0.0f && wagonsIdleAndEmpty(); });
+    ASSERT_TRUE(delivered) << "the wagon's load " << load << "; " << stateOf(s_shed) << "; the wagon's mode "
+                           << wagon->m_eMode << ", ready " << (s_shed->findReadyWagon() != nullptr)
+                           << "; the carpentry full " << s_carpentry->isStorageFull() << ", wood "
+                           << heldBy(*s_carpentry, ent::resource::WOOD) << ", wants "
+                           << s_carpentry->chooseResourceForCart(s_shed->m_flMinWagonFullness, true).m_eType;
+    printDay("HorsesAndWagons", "the wagon brought the carpentry's wood");
+    EXPECT_GE(heldBy(*s_carpentry, ent::resource::WOOD), woodAtLoad + load - 0.01f)
+        << "the carpentry took the wagon's load";
+    EXPECT_NEAR(setAsideAt(*s_carpentry, ent::resource::WOOD), 0.0f, 0.01f) << "announced at the carpentry";
+}
+
+// Once the warehouse stands (it may have stood since the parts were moved),
+// the town's first horseshoes and tack lie in it. The stable's keepers fetch
+// them; the player makes the stable's next grown horse a draft horse in its
+// list and orders a second wagon with the shed's second button, which the
+// carpentry builds with the parts the wagon brought and the horse pulls.
+TEST_F(HorsesAndWagonsThreads, ASecondDraftHorseMadeInTheListPullsASecondWagon)
+{
+    ASSERT_TRUE(s_stable && s_shed && s_carpentry && s_warehouse);
+    const bool stocked = town().runUntil(
+        scenarioTown::GAME_MONTH, kStableLookEvery, [] {}, [] { return raiseAndStockTheWarehouse(); });
+    ASSERT_TRUE(stocked) << stateOf(s_warehouse) << "; idle men " << idleMen() << "; men at " << menAtWork();
+    const bool geared = town().runUntil(
+        scenarioTown::GAME_MONTH, kStableLookEvery, [] {},
+        [] {
+            return heldBy(*s_stable, ent::resource::HORSESHOE) >= kShoesPerDraftHorse &&
+                   heldBy(*s_stable, ent::resource::HORSE_TACK) >= kTackPerDraftHorse;
+        });
+    ASSERT_TRUE(geared) << "the stable holds " << heldBy(*s_stable, ent::resource::HORSESHOE) << " horseshoes, "
+                        << heldBy(*s_stable, ent::resource::HORSE_TACK) << " tack; " << stateOf(s_stable);
+    printDay("HorsesAndWagons", "the stable's keepers fetched horseshoes and tack");
+
+    uiHorseList* list = horseListIn(&panelOpenedOn(*s_stable));
+    ASSERT_NE(list, nullptr);
+    uiLivestockItem* row = grownHorseRow(*list);
+    ASSERT_NE(row, nullptr) << "no grown horse to make a draft horse: " << herdOf(*s_stable);
+    ASSERT_NE(row->m_pAction, nullptr) << "the row offers no draft button";
+    const auto* horse = dynamic_cast<const ent::horse*>(row->m_pAnimal);
+    ASSERT_NE(horse, nullptr);
+    town().click(centreOf(row->m_pAction));
+    EXPECT_TRUE(horse->m_bDraft) << "the list's button made no draft horse";
+    EXPECT_EQ(draftHorsesIn(*s_stable), 1) << herdOf(*s_stable);
+
+    std::vector<uiWagonButton*> buttons = wagonButtonsIn(panelOpenedOn(*s_shed));
+    ASSERT_EQ(buttons.size(), static_cast<size_t>(building_wagon_shed::SLOTS));
+    town().click(centreOf(buttons[1]));
+    world().selectBuilding(nullptr);
+    ASSERT_NE(s_shed->m_aVehicleSlots[1].m_pOrder, nullptr) << "the click ordered no second wagon";
+    const bool brought = town().runUntil(
+        scenarioTown::GAME_YEAR / 4, kStableLookEvery, [] {},
+        [] {
+            return s_shed->wagonAt(1) && !s_shed->m_aVehicleSlots[1].m_pOrder &&
+                   !s_shed->m_aVehicleSlots[1].m_bAwaitingVehicle;
+        });
+    ASSERT_TRUE(brought) << stateOf(s_carpentry) << "; carpentry holds wood "
+                         << heldBy(*s_carpentry, ent::resource::WOOD) << ", metal parts "
+                         << heldBy(*s_carpentry, ent::resource::METAL_PARTS) << "; the order's progress "
+                         << (s_shed->m_aVehicleSlots[1].m_pOrder ? s_shed->m_aVehicleSlots[1].m_pOrder->m_flProgress
+                                                                 : -1.0f)
+                         << "; " << herdOf(*s_stable);
+    printDay("HorsesAndWagons", "the second wagon stands harnessed in the shed");
+    EXPECT_EQ(draftHorsesIn(*s_stable), 0) << "the draft horse went into the harness: " << herdOf(*s_stable);
+    EXPECT_EQ(s_shed->wagonAt(1)->countHarnessedAnimals(), 1);
+    EXPECT_EQ(s_shed->harnessedHorses(), 2);
+    EXPECT_EQ(s_shed->wagonAt(0)->countHarnessedAnimals(), 1) << "the first wagon kept its horse";
 }
 
 } // namespace
