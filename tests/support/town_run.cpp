@@ -24,7 +24,7 @@
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
 #include "hud/ui_slot_card.h"
-#include "hud/ui_supply_options.h"
+#include "hud/ui_vacancy_list.h"
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "save/level_settings.h"
 #include "tests/app/ui/ui_world.h"
@@ -62,6 +62,21 @@ void clickBox(morvena& ui, uiBox& box)
 // goes to the carts' metal parts.
 constexpr float kNailsOnTheSlider = 0.1f;
 
+// A right click on a waiting place of the building's workers list cancels
+// it; whether the list showed one.
+bool cancelAWaitingPlaceAsThePanelDoes(ent::building& b)
+{
+    uiVacancyList list(vec2(), vec2(400.0f, 100.0f), &b, uiVacancyList::WORKERS);
+    list.refresh();
+    list.update();
+    for (int i = list.slotCount() - 1; i >= 0; --i)
+        if (uiWorkerIcon* icon = list.icon(i); icon && icon->m_bHiring && !icon->m_pCitizen) {
+            icon->onRightDown();
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 townRun::townRun(uint32_t seed) : m_town(seed) {}
@@ -78,27 +93,27 @@ const std::vector<townRun::buildingRow>& townRun::buildingsToPlace()
     // and the chapel, which take stone, come last.
     // clang-format off
     static const std::vector<buildingRow> rows = {
-        {"building_clay_pit", 1, 0, {}},
-        {"building_forestry", 1, 2, {}},
-        {"building_thatchery", 1, 2, {}},
-        {"building_well", 1, 0, {}},
-        {"building_charcoal_pile", 1, 0, {}},
-        {"building_smithy", 1, 1, {}},
-        {"building_carpenter", 1, 1, {}},
-        {"building_stone_mining_camp", 1, 1, {}},
-        {"building_hata", 8, 0, {}},
-        {"building_tavern", 1, 1, {}},
-        {"building_shop", 2, 1, {resource::FIREWOOD}},
-        {"building_granary", 1, 1, {}},
-        {"building_cart_parking", 1, 0, {}},
-        {"building_cart_shed", 1, 1, {}},
-        {"building_warehouse", 1, 1, {}},
-        {"building_construction_office", 1, 2, {}},
-        {"building_primary_school", 1, 1, {}},
-        {"building_platform", 1, 0, {}},
-        {"building_rada", 1, 0, {}},
-        {"building_chapel-building_small_chapel1", 1, 0, {}},
-        {"building_bench-building_bench", 1, 0, {}},
+        {"building_clay_pit", 1, 0, {}, false},
+        {"building_forestry", 1, 2, {}, false},
+        {"building_thatchery", 1, 2, {}, true},
+        {"building_well", 1, 0, {}, false},
+        {"building_charcoal_pile", 1, 0, {}, false},
+        {"building_smithy", 1, 1, {}, false},
+        {"building_carpenter", 1, 1, {}, false},
+        {"building_stone_mining_camp", 1, 1, {}, false},
+        {"building_hata", 8, 0, {}, false},
+        {"building_tavern", 1, 1, {}, false},
+        {"building_shop", 2, 1, {resource::FIREWOOD}, false},
+        {"building_granary", 1, 1, {}, false},
+        {"building_cart_parking", 1, 0, {}, false},
+        {"building_cart_shed", 1, 1, {}, false},
+        {"building_warehouse", 1, 1, {}, false},
+        {"building_construction_office", 1, 2, {}, false},
+        {"building_primary_school", 1, 1, {}, false},
+        {"building_platform", 1, 0, {}, false},
+        {"building_rada", 1, 0, {}, false},
+        {"building_chapel-building_small_chapel1", 1, 0, {}, false},
+        {"building_bench-building_bench", 1, 0, {}, false},
     };
     // clang-format on
     return rows;
@@ -167,12 +182,38 @@ ent::building* townRun::campStorage() { return m_town.campStorage(); }
 
 void townRun::orderMiningCartsAsThePanelDoes(ent::building_stone_mining_camp& camp)
 {
+    orderVehiclesAsThePanelDoes(camp, camp.m_iVehicleSlots);
+}
+
+int townRun::orderVehiclesAsThePanelDoes(ent::building& b, int count)
+{
     uiBuildingProperties panel(vec2(1500, 0), vec2(418, 781));
     const int before = panel.m_aChildren.size();
-    camp.fillInfoPanel(&panel);
-    for (int i = before; i < panel.m_aChildren.size(); ++i)
-        if (auto* button = dynamic_cast<uiInventoryButton*>(panel.m_aChildren[i])) button->onLeftUp();
-    camp.onInfoPanelClosed(&panel, true);
+    b.fillInfoPanel(&panel);
+    int clicked = 0;
+    for (int i = before; i < panel.m_aChildren.size() && clicked < count; ++i)
+        if (auto* button = dynamic_cast<uiVehicleSlotButton*>(panel.m_aChildren[i])) {
+            button->onLeftUp();
+            ++clicked;
+        }
+    b.onInfoPanelClosed(&panel, true);
+    return clicked;
+}
+
+bool townRun::tickInPanelAsThePlayerDoes(ent::building& b, const char* caption)
+{
+    hudRig ui;
+    auto* panel = new uiBuildingProperties(vec2(1500, 0), vec2(420, 1080));
+    ui.ui.m_pRoot->addChild(panel);
+    panel->setBuilding(&b, true);
+    bool ticked = false;
+    for (uiCheckBox* box : childrenOf<uiCheckBox>(*panel))
+        if (box->m_sText == hud::tr(caption)) {
+            if (!box->isChecked()) clickBox(ui.ui, *box);
+            ticked = box->isChecked();
+        }
+    panel->setBuilding(nullptr, true);
+    return ticked;
 }
 
 void townRun::chooseStallGoodsAsThePanelDoes(ent::building_shop& stall, const std::vector<resource::type>& goods)
@@ -195,26 +236,39 @@ void townRun::chooseStallGoodsAsThePanelDoes(ent::building_shop& stall, const st
     stall.onInfoPanelClosed(panel, true);
 }
 
-bool townRun::tickCarryingModesAsThePanelDoes(ent::building& b, const std::vector<const char*>& captions)
+int townRun::setOptionBoxesAsThePanelDoes(ent::building& b, const char* button,
+                                          const std::vector<const char*>& captions, bool ticked)
 {
     hudRig ui;
     auto* panel = new uiBuildingProperties(vec2(1500, 0), vec2(420, 1080));
     ui.ui.m_pRoot->addChild(panel);
     panel->setBuilding(&b, true);
-    auto* supply = dynamic_cast<uiButton*>(panel->childWithTooltip(hud::tr("Resource supply")));
-    if (supply) clickBox(ui.ui, *supply);
-    auto* dialog = dynamic_cast<uiSupplyOptions*>(panel->m_pOptionDialog);
-    int ticked = 0;
-    if (dialog)
-        for (uiCheckBox* box : childrenOf<uiCheckBox>(*dialog))
-            for (const char* caption : captions)
-                if (box->m_sText == hud::tr(caption) && !box->isChecked()) {
-                    clickBox(ui.ui, *box);
-                    ticked += box->isChecked() ? 1 : 0;
+    auto* opener = dynamic_cast<uiButton*>(panel->childWithTooltip(hud::tr(button)));
+    if (opener) clickBox(ui.ui, *opener);
+    int changed = 0;
+    if (uiBox* dialog = panel->m_pOptionDialog)
+        for (const char* caption : captions)
+            for (uiCheckBox* box : childrenOf<uiCheckBox>(*dialog))
+                if (box->m_sText == hud::tr(caption)) {
+                    // A caption the dialog shows twice (the hire options'
+                    // workers and laborers) is the first section's.
+                    if (box->isChecked() != ticked) clickBox(ui.ui, *box);
+                    changed += box->isChecked() == ticked ? 1 : 0;
+                    break;
                 }
     // Closing the panel closes the dialog with its choices.
     panel->setBuilding(nullptr, true);
-    return ticked == static_cast<int>(captions.size());
+    return changed;
+}
+
+bool townRun::setCarryingModesAsThePanelDoes(ent::building& b, const std::vector<const char*>& captions, bool ticked)
+{
+    return setOptionBoxesAsThePanelDoes(b, "Resource supply", captions, ticked) == static_cast<int>(captions.size());
+}
+
+bool townRun::hireWomenOnlyAsThePanelDoes(ent::building& b)
+{
+    return setOptionBoxesAsThePanelDoes(b, "Hire options", {"Hire men"}, false) == 1 && !b.m_bHireMen && b.m_bHireWomen;
 }
 
 void townRun::staffFinishedBuildings()
@@ -223,6 +277,7 @@ void townRun::staffFinishedBuildings()
         ent::building& b = *p.m_pBuilding;
         if (p.m_bStaffed || b.m_eState != ent::building::ACTIVE) continue;
         p.m_bStaffed = true;
+        if (p.m_pRow->m_bWomenOnly) hireWomenOnlyAsThePanelDoes(b);
         if (p.m_pRow->m_iPosts > 0) openPostsAsThePanelDoes(b, p.m_pRow->m_iPosts);
         if (b.m_bHasManager) openManagerPostAsThePanelDoes(b);
         if (auto* camp = dynamic_cast<ent::building_stone_mining_camp*>(&b)) orderMiningCartsAsThePanelDoes(*camp);
@@ -250,15 +305,36 @@ bool townRun::menOnlyPostWaits() const
 {
     for (const placedBuilding& p : m_aPlaced) {
         const ent::building& b = *p.m_pBuilding;
-        if (p.m_bStaffed && b.m_iVacancySex == MEN_ONLY && b.m_aWorkers.size() < b.m_iWantedWorkers) return true;
+        if (p.m_bStaffed && b.m_iVacancySex == MEN_ONLY && !b.isConstructionOffice() &&
+            b.m_aWorkers.size() < b.m_iWantedWorkers)
+            return true;
     }
     return false;
 }
 
+bool townRun::buildersWait()
+{
+    // A builder who left leaves his place waiting; it matters while a site waits.
+    if (!m_town.sitesWait()) return false;
+    for (ent::building* department : m_town.buildingsOfKind("building_construction_department"))
+        if (department->m_aWorkers.size() < department->m_iWantedWorkers) return true;
+    return false;
+}
+
+void townRun::closeTheOfficesWaitingPlaces()
+{
+    for (ent::building* office : m_town.buildingsOfKind("building_construction_office"))
+        for (bool waits = true; waits;)
+            waits = office->m_aWorkers.size() < office->m_iWantedWorkers && cancelAWaitingPlaceAsThePanelDoes(*office);
+}
+
 void townRun::letABuilderGoForAWaitingPost()
 {
-    if (housesWait() || !menOnlyPostWaits() || m_town.idleMen() > 0) return;
-    m_town.letABuilderGo(BUILDERS_KEPT);
+    if (housesWait()) return;
+    const bool postWaits = menOnlyPostWaits();
+    if (postWaits || buildersWait()) closeTheOfficesWaitingPlaces();
+    if (!postWaits || m_town.idleMen() > 0) return;
+    m_town.letABuilderGo(m_town.sitesWait() ? BUILDERS_KEPT : 0);
 }
 
 void townRun::countDepartures()

@@ -18,8 +18,11 @@
 // forestry's firewood (the smithy's nails limit is lowered on its panel's
 // slider, so the parts come first); the carpentry's supply options are ticked in its
 // panel so that its men fetch the wood and the parts. The smithy, the
-// carpentry and the camp take men only: once every house stands, the player
-// lets builders go in the construction department's panel to staff them.
+// carpentry, the camp and the cart shed take men only, and the town is short
+// of men once its tent families leave in winter: the thatchery's hire
+// options take women only, and once every house stands the player keeps the
+// men's posts filled through the panels with builders the sites can spare
+// (the construction office's places wait no longer).
 // Nothing is handed to the world.
 
 #include <cstdint>
@@ -44,12 +47,14 @@ class townRun {
 public:
     // One row of the town the player builds: the build bar's type, how many
     // of it, how many worker posts its panel opens once it is finished, and
-    // the goods a stall puts on sale through its cards.
+    // the goods a stall puts on sale through its cards, and whether its hire
+    // options take women only ("Hire men" cleared before its posts open).
     struct buildingRow {
         const char* m_szType;
         int m_iCount;
         int m_iPosts;
         std::vector<ent::resource::type> m_aGoods;
+        bool m_bWomenOnly;
     };
     // A building the run put down, with what was known when it was placed.
     struct placedBuilding {
@@ -98,9 +103,24 @@ public:
     static bool broughtByTheTown(int resourceType);
     // Ticks the check boxes of these captions in the building's supply
     // options, opened through its panel; whether all of them are ticked.
-    static bool tickCarryingModesAsThePanelDoes(ent::building& b, const std::vector<const char*>& captions);
+    static bool tickCarryingModesAsThePanelDoes(ent::building& b, const std::vector<const char*>& captions)
+    {
+        return setCarryingModesAsThePanelDoes(b, captions, true);
+    }
+    // Ticks (or clears) the check boxes of these captions in the building's
+    // supply options; whether all of them were found and are so now.
+    static bool setCarryingModesAsThePanelDoes(ent::building& b, const std::vector<const char*>& captions, bool ticked);
+    // Clears "Hire men" of the workers in the building's hire options, opened
+    // through its panel, so that its posts go to women; whether it took.
+    static bool hireWomenOnlyAsThePanelDoes(ent::building& b);
     // The camp's slot buttons clicked in its panel, one order a slot.
     static void orderMiningCartsAsThePanelDoes(ent::building_stone_mining_camp& camp);
+    // The first `count` vehicle slot buttons of the building's panel clicked
+    // (a depot's or the camp's), one order a slot; how many were clicked.
+    static int orderVehiclesAsThePanelDoes(ent::building& b, int count);
+    // Ticks the check box of this caption in the building's panel (a cart
+    // shed's deliveries); whether it is ticked afterwards.
+    static bool tickInPanelAsThePlayerDoes(ent::building& b, const char* caption);
 
     // Chooses a stall's goods through the cards of its panel and the choice
     // list each card opens, on a windowless UI of its own.
@@ -124,14 +144,24 @@ public:
     vec3 campCentre() const { return m_town.campCentre(); }
 
 private:
+    // Opens an option dialog through the panel button of this tooltip and
+    // ticks (or clears) the first check box of each caption; how many of
+    // them were found and are so now.
+    static int setOptionBoxesAsThePanelDoes(ent::building& b, const char* button,
+                                            const std::vector<const char*>& captions, bool ticked);
     void placeTheTown();
     void staffFinishedBuildings();
     void countDepartures();
-    // A post that only men take waits, no man is free and every house
-    // stands: the player lets a builder go in the construction department's
-    // panel, while it keeps BUILDERS_KEPT for the sites still to raise.
+    // Once every house stands the player looks after the posts that only
+    // men take: while one waits (or a builder's while a site waits) the
+    // construction office's waiting places are closed, which would take the
+    // next free man, and when no man is free a builder is let go in the
+    // construction department's panel while it keeps BUILDERS_KEPT for the
+    // sites still to raise (none once nothing waits).
     void letABuilderGoForAWaitingPost();
     bool menOnlyPostWaits() const;
+    bool buildersWait();
+    void closeTheOfficesWaitingPlaces();
     bool housesWait() const;
     bool materialsExist(ent::building& b);
     // What every store of the town holds of the good, sites included.
