@@ -337,13 +337,19 @@ void townRun::letABuilderGoForAWaitingPost()
     m_town.letABuilderGo(m_town.sitesWait() ? BUILDERS_KEPT : 0);
 }
 
+// Runs every frame: the families and their reasons go into a reused list
+// sorted by family, so finding the ones gone is one walk over both lists.
 void townRun::countDepartures()
 {
-    std::map<const ent::family*, int32_t> reasons;
-    for (ent::family* f : world().m_aFamilies) reasons[f] = f->departureReason();
-    for (const auto& [f, reason] : m_aFamilyReasons)
-        if (!reasons.count(f)) ++m_aDepartures[reason];
-    m_aFamilyReasons = std::move(reasons);
+    m_aFamiliesNow.clear();
+    for (ent::family* f : world().m_aFamilies) m_aFamiliesNow.emplace_back(f, f->departureReason());
+    std::sort(m_aFamiliesNow.begin(), m_aFamiliesNow.end());
+    auto now = m_aFamiliesNow.begin();
+    for (const auto& [f, reason] : m_aFamilyReasons) {
+        while (now != m_aFamiliesNow.end() && now->first < f) ++now;
+        if (now == m_aFamiliesNow.end() || now->first != f) ++m_aDepartures[reason];
+    }
+    m_aFamilyReasons.swap(m_aFamiliesNow);
 }
 
 const char* townRun::departureName(int32_t reason)

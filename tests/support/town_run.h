@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ent/resource.h"
@@ -176,7 +177,9 @@ private:
     int m_iFrames = 0;
     std::vector<placedBuilding> m_aPlaced;
     std::vector<const char*> m_aUnplaced;
-    std::map<const ent::family*, int32_t> m_aFamilyReasons;
+    // Each family with the departure reason of its last frame here, sorted
+    // by family; the second list is the frame's scratch.
+    std::vector<std::pair<const ent::family*, int32_t>> m_aFamilyReasons, m_aFamiliesNow;
     std::map<int32_t, int> m_aDepartures;
     std::string m_sFailure;
 };
