@@ -154,6 +154,21 @@ public:
     std::string errors() const { return readText(m_stderr); }
     // The loudest sample the game sent to its sound output (0 to 1).
     float loudestSound() const;
+    // Waits until the game's sound output holds a sample above `level`; a
+    // loaded machine can take seconds over the world's first frames.
+    bool waitForSoundAbove(float level)
+    {
+        const auto end = std::chrono::steady_clock::now() + kStageLimit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (loudestSound() > level) return true;
+            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                m_bWaited = true;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
 
 private:
     pid_t m_pid = -1;
@@ -207,13 +222,12 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
     gameProcess game(kGameDir + "/vadrel", home.string());
     ASSERT_TRUE(game.waitForLine(log, "Main message loop:")) << readText(log) << game.errors();
     EXPECT_TRUE(std::filesystem::is_directory(home / "Documents/Vadrel/save"));
-    // Let the loading end and the world run a few frames before quitting.
+    // Let the loading end and the world run until it is heard before quitting:
+    // bird song, wind and music play from the world's first frames.
     ASSERT_TRUE(game.waitForLine(log, "deleting tmp textures... done")) << readText(log);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(game.waitForSoundAbove(0.001f)) << "the running world played no sound";
     game.terminate();
     EXPECT_EQ(game.waitForExit(), 0) << game.errors();
-    // Bird song, wind and music play from the world's first frames.
-    EXPECT_GT(game.loudestSound(), 0.001f);
 
     std::string text = readText(log);
     std::vector<std::string> order = {"Quelv Edition",
