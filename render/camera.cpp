@@ -265,29 +265,43 @@ void widenedChunkBox(const terrainChunk& chunk, float x0, float z0, vec3 (&corne
 // ground, so a chunk whose trees and houses rise into view counts as seen
 // though its ground lies just outside. Each chunk in view also learns
 // whether the near light and the mirror see it.
+void cullChunk(terrainChunk& chunk, const vec3& eye, const vec4 (&viewPlanes)[6], const vec4 (&lightPlanes)[6],
+               const vec4 (&mirrorPlanes)[6])
+{
+    const float x0 = terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(chunk.m_iCellX);
+    const float z0 = terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(chunk.m_iCellZ);
+    const float x1 = x0 + terrain::CHUNK_SIZE, z1 = z0 + terrain::CHUNK_SIZE;
+    const float y0 = chunk.m_flMinHeight - CHUNK_BOX_MARGIN, y1 = chunk.m_flMaxHeight + CHUNK_BOX_MARGIN;
+    const vec3 corners[8] = {{x0, y0, z0}, {x1, y0, z0}, {x0, y1, z0}, {x1, y1, z0},
+                             {x0, y0, z1}, {x1, y0, z1}, {x0, y1, z1}, {x1, y1, z1}};
+    chunk.m_bVisible = arePointsInFrustum(corners, 8, viewPlanes);
+    chunk.m_flCameraDist = eye.distance(vec3((x0 + x1) * 0.5f, (y0 + y1) * 0.5f, (z0 + z1) * 0.5f));
+    chunk.m_bInNearLight = chunk.m_bInMirror = false;
+    if (!chunk.m_bVisible) return;
+    vec3 wide[8];
+    widenedChunkBox(chunk, x0, z0, wide);
+    chunk.m_bInNearLight = arePointsInFrustum(wide, 8, lightPlanes);
+    chunk.m_bInMirror = arePointsInFrustum(wide, 8, mirrorPlanes);
+}
+
+// A still camera leaves a chunk whose box and answers are as it left them.
 void cullChunks(uiMapView& w)
 {
+    chunkCullCache& cache = w.m_chunkCull;
+    const bool still = cache.sameCamera(w.m_aViewFrustum, w.m_matViewProj, w.m_mLightViewProjection, w.m_vEyePos);
+    cache.fitTo(w.m_aChunks.size());
     vec4 lightPlanes[6], mirrorPlanes[6];
     extractFrustumPlanes(lightPlanes, w.m_mLightViewProjection);
     sidePlanesOnly(lightPlanes);
     extractFrustumPlanes(mirrorPlanes, camera::reflectionOf(w.m_matViewProj));
     w.m_iVisibleChunks = 0;
-    for (terrainChunk& chunk : w.m_aChunks) {
-        const float x0 = terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(chunk.m_iCellX);
-        const float z0 = terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(chunk.m_iCellZ);
-        const float x1 = x0 + terrain::CHUNK_SIZE, z1 = z0 + terrain::CHUNK_SIZE;
-        const float y0 = chunk.m_flMinHeight - CHUNK_BOX_MARGIN, y1 = chunk.m_flMaxHeight + CHUNK_BOX_MARGIN;
-        const vec3 corners[8] = {{x0, y0, z0}, {x1, y0, z0}, {x0, y1, z0}, {x1, y1, z0},
-                                 {x0, y0, z1}, {x1, y0, z1}, {x0, y1, z1}, {x1, y1, z1}};
-        chunk.m_bVisible = arePointsInFrustum(corners, 8, w.m_aViewFrustum);
-        chunk.m_flCameraDist = w.m_vEyePos.distance(vec3((x0 + x1) * 0.5f, (y0 + y1) * 0.5f, (z0 + z1) * 0.5f));
-        chunk.m_bInNearLight = chunk.m_bInMirror = false;
-        if (!chunk.m_bVisible) continue;
-        ++w.m_iVisibleChunks;
-        vec3 wide[8];
-        widenedChunkBox(chunk, x0, z0, wide);
-        chunk.m_bInNearLight = arePointsInFrustum(wide, 8, lightPlanes);
-        chunk.m_bInMirror = arePointsInFrustum(wide, 8, mirrorPlanes);
+    for (int i = 0; i < w.m_aChunks.size(); ++i) {
+        terrainChunk& chunk = w.m_aChunks[i];
+        if (!still || !cache.stillCulled(i, chunk)) {
+            cullChunk(chunk, w.m_vEyePos, w.m_aViewFrustum, lightPlanes, mirrorPlanes);
+            cache.remember(i, chunk);
+        }
+        if (chunk.m_bVisible) ++w.m_iVisibleChunks;
     }
     w.m_iVisibleTriangles = w.m_iVisibleChunks * TRIANGLES_PER_CHUNK;
 }

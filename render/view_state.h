@@ -2,6 +2,7 @@
 
 #include "core/mat4.h"
 #include "core/vec.h"
+#include "render/chunk_cull_cache.h"
 
 // The camera, its matrices and frustum planes, the pass being drawn and the
 // debug switches of the drawing (render/camera.*, render/frame_render.*).
@@ -72,6 +73,7 @@ struct viewState {
     // The agent panel's "Show path": the selected agent's path is drawn.
     bool m_bShowPath = false;
     int m_iVisibleChunks = 0;
+    chunkCullCache m_chunkCull;
     int m_iVisibleTriangles = 0;
     vec2 m_vPrevPointer;
     bool m_bRotateCursor = false;

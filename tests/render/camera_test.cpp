@@ -409,6 +409,66 @@ TEST_F(CameraWorld, TheCamerasPlanesDecideWhatEntitiesAndChunksAreSeen)
     EXPECT_FALSE(w.m_mLightView == nearLight);
 }
 
+namespace {
+
+// Each chunk's answers as one row, to compare whole frames.
+std::vector<std::string> chunkAnswers(const uiMapView& w)
+{
+    std::vector<std::string> rows;
+    for (const terrainChunk& c : w.m_aChunks)
+        rows.push_back(std::to_string(c.m_bVisible) + std::to_string(c.m_bInNearLight) + std::to_string(c.m_bInMirror) +
+                       " " + std::to_string(c.m_flCameraDist));
+    return rows;
+}
+
+// The distance a fresh cull gives the chunk: from the eye to its box's centre.
+float freshCameraDistance(const uiMapView& w, const terrainChunk& c)
+{
+    const vec3 centre(-10000.0f + 625.0f * (static_cast<float>(c.m_iCellX) + 0.5f),
+                      (c.m_flMinHeight + c.m_flMaxHeight) * 0.5f,
+                      -10000.0f + 625.0f * (static_cast<float>(c.m_iCellZ) + 0.5f));
+    return w.m_vEyePos.distance(centre);
+}
+
+} // namespace
+
+// A still camera keeps its last answers; none of them may outlive what they
+// were made from.
+TEST_F(CameraWorld, AStillCameraAnswersAsAFreshCullWould)
+{
+    uiMapView& w = world();
+    hw.buildChunks();
+    w.updateCamera();
+    const std::vector<std::string> first = chunkAnswers(w);
+    const int seen = w.m_iVisibleChunks;
+    ASSERT_GT(seen, 0);
+
+    // Answers set by hand since are answered again.
+    for (terrainChunk& c : w.m_aChunks) {
+        c.m_bVisible = !c.m_bVisible;
+        c.m_bInNearLight = c.m_bInMirror = false;
+        c.m_flCameraDist = 0.0f;
+    }
+    w.updateCamera();
+    EXPECT_EQ(chunkAnswers(w), first);
+    EXPECT_EQ(w.m_iVisibleChunks, seen);
+
+    // Ground measured again moves the chunk's box.
+    terrainChunk& under = w.m_aChunks[w.getTerrainChunkIndex(vec3(0, 0, -50))];
+    under.m_flMinHeight = 40.0f;
+    under.m_flMaxHeight = 90.0f;
+    w.updateCamera();
+    EXPECT_FLOAT_EQ(under.m_flCameraDist, freshCameraDistance(w, under));
+
+    // A camera that moved answers every chunk from where it is now.
+    w.m_vCameraTarget = w.m_vCameraTargetGoal = vec3(0, 120, -4000);
+    w.updateCamera();
+    EXPECT_TRUE(w.m_aChunks[w.getTerrainChunkIndex(vec3(0, 0, -4050))].m_bVisible);
+    EXPECT_FALSE(under.m_bVisible) << "the origin lies behind the camera moved north";
+    for (const terrainChunk& c : w.m_aChunks)
+        ASSERT_FLOAT_EQ(c.m_flCameraDist, freshCameraDistance(w, c)) << c.m_iCellX << "," << c.m_iCellZ;
+}
+
 TEST_F(CameraWorld, ALevelOrALoadedGameStartsTheCameraAtRest)
 {
     uiMapView& w = world();
