@@ -106,6 +106,7 @@ float bird::wingAngle(double gameTime) const
 
 void bird::poseBones(double time)
 {
+    m_bPosePending = false;
     if (m_aBoneMatrices.size() < 3) return;
     const mat4 bank = rollAboutForward(m_flBank);
     m_aBoneMatrices[0] = m_matWorld * bank;
@@ -124,7 +125,9 @@ void bird::update()
     m_matWorld.setRotation(0.0f, m_flAngle, 0.0f);
     m_matWorld.setTranslation(m_vPos);
     flap(dt);
-    poseBones(time);
+    // Only a drawn bird needs its wings posed, so the draw poses them.
+    m_dPoseTime = time;
+    m_bPosePending = true;
     bounding_volume& box = m_BoundingVolume;
     box.m_vMin = m_vPos - vec3(10.0f, 10.0f, 10.0f);
     box.m_vMax = m_vPos + vec3(10.0f, 10.0f, 10.0f);

@@ -49,7 +49,11 @@ private:
     void steer(double time, float dt);
     void climb(float dt);
     void flap(float dt);
+    // The wings as they were at the last update's game time.
     void poseBones(double time);
+
+    double m_dPoseTime = 0.0;
+    bool m_bPosePending = false;
 };
 
 } // namespace ent

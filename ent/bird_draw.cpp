@@ -17,6 +17,7 @@ animalDraw bird::getDrawPlan(int) const
 
 void bird::drawAnimated(const mat4& view, const mat4& projection)
 {
+    if (m_bPosePending) poseBones(m_dPoseTime);
     drawPlan(*this, getDrawPlan(currentRenderPass()), true, view, projection);
 }
 

@@ -121,6 +121,33 @@ TEST(BirdFlight, AltitudeEasesWithItsClampAndTheWingsFollow)
     EXPECT_NEAR(b->wingAngle(std::asin(1.0) / 4.0), 35.0f, 1e-3f);
 }
 
+// The wings are posed only when the bird is drawn, and then as its last
+// flight left them, however many frames went by undrawn.
+TEST(BirdFlight, TheDrawPosesTheWingsOfTheLastFlight)
+{
+    flightWorld w;
+    recordingDraw renderer;
+    scopedSeam<drawSeam> useRenderer(w.h.world().m_seams, renderer);
+    auto* b = w.spawnBird(vec3(0, 0, 0));
+    ASSERT_GE(b->m_aBoneMatrices.size(), 3);
+    for (int i = 0; i < 5; ++i) w.fly(b, 0.3);
+    const double flown = w.time;
+    w.h.setGameTime(flown + 0.7); // the clock may move on before the draw
+    const mat4 view, projection;
+    b->drawAnimated(view, projection);
+
+    mat4 bank, up, down;
+    bank.setRotation(0.0f, 0.0f, b->m_flBank);
+    up.setRotation(0.0f, 0.0f, b->wingAngle(flown));
+    down.setRotation(0.0f, 0.0f, -b->wingAngle(flown));
+    EXPECT_EQ(b->m_aBoneMatrices[0], b->m_matWorld * bank);
+    EXPECT_EQ(b->m_aBoneMatrices[1], b->m_matWorld * up * bank);
+    EXPECT_EQ(b->m_aBoneMatrices[2], b->m_matWorld * down * bank);
+    EXPECT_FLOAT_EQ(b->m_aBoneMatrices[0][12], b->m_vPos.x);
+    EXPECT_FLOAT_EQ(b->m_aBoneMatrices[0][14], b->m_vPos.z);
+    ASSERT_EQ(renderer.m_aAnimals.size(), 1u);
+}
+
 TEST(BirdFlight, ALoadedBirdKeepsItsFlight)
 {
     flightWorld w;
