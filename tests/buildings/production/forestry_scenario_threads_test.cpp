@@ -43,7 +43,13 @@ struct scenarioSeen {
     bool m_bFirewoodBoughtAtTheForestry = false;
     bool m_bWaterDrawnAtTheWell = false;
     bool m_bThatchMade = false;
+    // Thatch on its way to the site: from the thatchery by cart, or by hand
+    // when every cart was out; left over in a builder's cart from his last
+    // trip; or fetched from the camp's store, which is farther.
     bool m_bThatchCartedToTheSite = false;
+    bool m_bThatchCarriedToTheSite = false;
+    bool m_bLeftoverThatchToTheSite = false;
+    bool m_bThatchFromTheStoreToTheSite = false;
     // The trees felling sites stood at, in the order they were opened.
     std::vector<int> m_aFelled;
 };
@@ -55,6 +61,17 @@ bool planUses(const ai::task& plan, const ent::base* building, int resourceType,
         if (resourceType >= 0 && step->m_iResource != resourceType) continue;
         if (taking == (step->m_flAmount < 0.0f)) return true;
     }
+    return false;
+}
+
+// Whether the plan loads this good at any building, not from a cart it
+// already pulls.
+bool planTakesFromABuilding(const ai::task& plan, int resourceType)
+{
+    for (const ai::action* step : plan.m_aActions)
+        if (step && step->m_iKind == ai::action::TRANSFER_RESOURCE && step->m_iResource == resourceType &&
+            step->m_flAmount < 0.0f && ent::asBuilding(step->_pEnt))
+            return true;
     return false;
 }
 
@@ -97,9 +114,13 @@ protected:
             const ai::task& plan = *c->m_pTask;
             if (plan.m_iType == ai::PLAN_BUY_FIREWOOD && planUses(plan, s_forestry, resource::FIREWOOD, true))
                 seen.m_bFirewoodBoughtAtTheForestry = true;
-            if (s_thatchSite && c->getCart() && planUses(plan, s_thatchery, resource::THATCH, true) &&
-                planUses(plan, s_thatchSite, resource::THATCH, false))
-                seen.m_bThatchCartedToTheSite = true;
+            if (!s_thatchSite || !planUses(plan, s_thatchSite, resource::THATCH, false)) continue;
+            if (planUses(plan, s_thatchery, resource::THATCH, true))
+                (c->getCart() ? seen.m_bThatchCartedToTheSite : seen.m_bThatchCarriedToTheSite) = true;
+            else if (planUses(plan, town().campStorage(), resource::THATCH, true))
+                seen.m_bThatchFromTheStoreToTheSite = true;
+            else if (c->getCart() && !planTakesFromABuilding(plan, resource::THATCH))
+                seen.m_bLeftoverThatchToTheSite = true;
         }
     }
 
@@ -298,8 +319,17 @@ TEST_F(ForestryScenarioThreads, ReedBecomesThatchThatTheCartsTakeToASite)
     // thatch from there.
     s_thatchSite = town().placeFromBuildBar("building_cart_parking", s_thatchery->m_vPos, 80.0f, kNeighbourhood);
     ASSERT_NE(s_thatchSite, nullptr) << "no valid place for a cart parking: " << town().ghostProblems();
-    EXPECT_TRUE(runUntil(3 * kMonth, [] { return s_seen.m_bThatchCartedToTheSite; }))
-        << "no cart took the thatchery's thatch to the site; " << stateOf(s_thatchSite);
+    // A builder takes a cart when one stands idle and carries the thatch by
+    // hand when all are out; a cart still holding thatch from its last site
+    // unloads that first. The camp's store, farther away, is not asked.
+    EXPECT_TRUE(runUntil(
+        3 * kMonth, [] { return s_seen.m_bThatchCartedToTheSite || s_thatchSite->m_eState == ent::building::ACTIVE; }));
+    EXPECT_TRUE(s_seen.m_bThatchCartedToTheSite || s_seen.m_bThatchCarriedToTheSite ||
+                s_seen.m_bLeftoverThatchToTheSite)
+        << "no thatch went to the site from the thatchery or a builder's cart; " << stateOf(s_thatchSite);
+    EXPECT_FALSE(s_seen.m_bThatchFromTheStoreToTheSite)
+        << "the site fetched its thatch from the camp's store, past the thatchery with "
+        << s_thatchery->getResourceAmount(resource::THATCH, false, false);
 }
 
 } // namespace
