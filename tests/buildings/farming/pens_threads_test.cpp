@@ -14,8 +14,9 @@
 // are under way, loaded and saved again to the same bytes. A young sow
 // dragged out of the pig list onto the other pigsty is carried there, and a
 // pig marked for slaughter in the list becomes pork and salo in the
-// slaughterhouse. Last, a coop's chickens are relocated, the coop is emptied
-// and demolished through its panel, and its loop falls silent.
+// slaughterhouse. Then a coop's chickens are relocated, the coop is emptied
+// and demolished through its panel, and its loop falls silent. Last, the
+// first sow to grow up is dragged onto the other pigsty and goes by hand cart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,8 +39,12 @@
 #include "buildings/town/building_shop.h"
 #include "core/globals.h"
 #include "core/utf.h"
+#include "ent/base_cart.h"
+#include "ent/citizen.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
+#include "ent/plan_type.h"
+#include "ent/task.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_animal_list.h"
 #include "hud/ui_building_properties.h"
@@ -522,6 +527,69 @@ TEST_F(PensThreads, ACoopClearedAndDemolishedThroughItsPanelFallsSilent)
     const size_t levelsBefore = s_audio->m_aLoopLevels.size();
     frames(2);
     EXPECT_GT(s_audio->m_aLoopLevels.size(), levelsBefore) << "the other coop's loop still plays";
+}
+
+// The first sow to grow up (the one carried over as a piglet was the oldest)
+// is dragged onto the other pigsty: a grown pig is too heavy to carry, so a
+// worker of her pen takes a hand cart, and she rides it to the other herd.
+TEST_F(PensThreads, AGrownSowDraggedOntoTheOtherPigstyGoesByHandCart)
+{
+    ASSERT_TRUE(s_pigsties[0] && s_pigsties[1]);
+    const auto isGrownSow = [](const ent::livestock_animal& a) {
+        return !a.m_bMale && building_pigsty::isAdultPig(&a);
+    };
+    // The first sow to grow up, and the pen she grew up in.
+    const auto grownSowIn = [&](const building_pigsty* pen) {
+        for (ent::agent* a : pen->m_aPigs)
+            if (auto* pig = dynamic_cast<ent::livestock_animal*>(a); pig && isGrownSow(*pig)) return true;
+        return false;
+    };
+    ASSERT_TRUE(runUntil(4 * kPenMonth, [&] { return grownSowIn(s_pigsties[0]) || grownSowIn(s_pigsties[1]); }))
+        << "a bought sow grows up within four months";
+    const int fromIndex = grownSowIn(s_pigsties[1]) ? 1 : 0;
+    building_pigsty* from = s_pigsties[fromIndex];
+    building_pigsty* to = s_pigsties[1 - fromIndex];
+    ASSERT_FALSE(from->m_aWorkers.isEmpty()) << stateOf(from);
+    ent::livestock_animal* sow = dragAPigOnto(*from, *to, isGrownSow);
+    ASSERT_NE(sow, nullptr) << "the grown sow is in the list";
+    EXPECT_EQ(sow->m_pDestination, to);
+    EXPECT_TRUE(to->m_aIncomingAnimals.contains(sow));
+
+    // The worker's plan for her, looked at each frame from the drop on, as
+    // the cart is taken at once when it stands by the pen.
+    const auto planFor = [&]() -> std::shared_ptr<ai::task> {
+        for (ent::citizen* worker : from->m_aWorkers) {
+            std::shared_ptr<ai::task> plan = worker ? worker->getTask() : nullptr;
+            if (!plan || plan->m_iType != ai::PLAN_RELOCATE_PIG) continue;
+            for (const ai::action* step : plan->m_aActions)
+                if (step && step->_pEnt == sow) return plan;
+        }
+        return nullptr;
+    };
+    std::shared_ptr<ai::task> plan;
+    const bool planSeen = town().runUntil(
+        kPenMonth, 1, [] {}, [&] { return (plan = planFor()) != nullptr; });
+    bool planTakesACart = false;
+    if (plan) {
+        for (const ai::action* step : plan->m_aActions)
+            planTakesACart = planTakesACart || (step && step->m_iKind == ai::action::TAKE_CART &&
+                                                dynamic_cast<ent::base_cart*>(step->_pEnt));
+    }
+    plan.reset();
+    bool carted = false;
+    const bool arrived = runUntil(kPenMonth, [&] {
+        for (ent::base* cart : world().m_aCarts)
+            carted = carted || (cart && cart->getResourceAmount(res::PIG, true, true) > 0.0f);
+        return to->m_aPigs.contains(sow);
+    });
+    EXPECT_TRUE(planSeen) << "a worker of her pen planned her move";
+    EXPECT_TRUE(planTakesACart) << "the plan takes a hand cart";
+    EXPECT_TRUE(carted) << "a cart carried her";
+    EXPECT_TRUE(arrived) << stateOf(from) << "; on the way " << sow->m_bOnTheWay;
+    EXPECT_FALSE(from->m_aPigs.contains(sow));
+    EXPECT_FALSE(to->m_aIncomingAnimals.contains(sow));
+    EXPECT_EQ(sow->m_pHome, to);
+    EXPECT_EQ(sow->m_pDestination, nullptr);
 }
 
 } // namespace
