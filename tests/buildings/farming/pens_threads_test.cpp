@@ -15,8 +15,9 @@
 // dragged out of the pig list onto the other pigsty is carried there, and a
 // pig marked for slaughter in the list becomes pork and salo in the
 // slaughterhouse. Then a coop's chickens are relocated, the coop is emptied
-// and demolished through its panel, and its loop falls silent. Last, the
-// first sow to grow up is dragged onto the other pigsty and goes by hand cart.
+// and demolished through its panel, and its loop falls silent. The first sow
+// to grow up is dragged onto the other pigsty and goes by hand cart, and
+// last, the game sped up on the state bar, the boar's pen has a litter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +52,7 @@
 #include "hud/ui_confirmation.h"
 #include "hud/ui_resource_button.h"
 #include "hud/ui_resource_select.h"
+#include "hud/ui_state_bar.h"
 #include "platform/virtual_keys.h"
 #include "platform/window_messages.h"
 #include "tests/core/temp_folder.h"
@@ -183,6 +185,18 @@ protected:
         send(WM_LBUTTONUP);
         world().selectBuilding(nullptr);
         return pig;
+    }
+    // A long wait, as the player waits: five times the game's speed on the
+    // state bar, and back to its own speed after.
+    static bool runSpedUpUntil(double most, const std::function<bool()>& done)
+    {
+        auto* bar = dynamic_cast<uiStateBar*>(world().m_pStateBar);
+        if (!bar || !bar->m_bVisible) return false;
+        town().click(centreOf(bar->m_apSpeedButtons[2]));
+        if (world().m_dTargetGameSpeed != 5.0) return false;
+        const bool reached = runUntil(most, done);
+        town().click(centreOf(bar->m_apSpeedButtons[1]));
+        return reached && world().m_dTargetGameSpeed == 1.0;
     }
     static int chickensIn(const building_chick_farm* c) { return c ? c->m_aChickens.size() : 0; }
     static void findThePensAgain()
@@ -544,7 +558,7 @@ TEST_F(PensThreads, AGrownSowDraggedOntoTheOtherPigstyGoesByHandCart)
             if (auto* pig = dynamic_cast<ent::livestock_animal*>(a); pig && isGrownSow(*pig)) return true;
         return false;
     };
-    ASSERT_TRUE(runUntil(4 * kPenMonth, [&] { return grownSowIn(s_pigsties[0]) || grownSowIn(s_pigsties[1]); }))
+    ASSERT_TRUE(runSpedUpUntil(4 * kPenMonth, [&] { return grownSowIn(s_pigsties[0]) || grownSowIn(s_pigsties[1]); }))
         << "a bought sow grows up within four months";
     const int fromIndex = grownSowIn(s_pigsties[1]) ? 1 : 0;
     building_pigsty* from = s_pigsties[fromIndex];
@@ -590,6 +604,37 @@ TEST_F(PensThreads, AGrownSowDraggedOntoTheOtherPigstyGoesByHandCart)
     EXPECT_FALSE(to->m_aIncomingAnimals.contains(sow));
     EXPECT_EQ(sow->m_pHome, to);
     EXPECT_EQ(sow->m_pDestination, nullptr);
+}
+
+// The pen of the boar now holds grown sows: the player, the game sped up,
+// waits for the first litter, which the breeding countdown brings half a
+// year after the boar and both sows are grown.
+TEST_F(PensThreads, ThePenOfTheGrownBoarAndSowsHasALitter)
+{
+    building_pigsty* pen = nullptr;
+    for (building_pigsty* p : s_pigsties) {
+        if (!p) continue;
+        for (ent::agent* a : p->m_aPigs)
+            if (auto* pig = dynamic_cast<ent::livestock_animal*>(a); pig && pig->m_bMale) pen = p;
+    }
+    ASSERT_NE(pen, nullptr) << "the boar lives in a pigsty";
+    const int before = pen->m_aPigs.size();
+    const double start = world().getGameTime();
+    const bool born = runSpedUpUntil(9 * kPenMonth, [&] { return pen->m_aPigs.size() > before; });
+    EXPECT_EQ(world().m_dTargetGameSpeed, 1.0);
+    ASSERT_TRUE(born) << "no litter in " << (world().getGameTime() - start) / kPenMonth << " months; " << stateOf(pen);
+    int piglets = 0;
+    for (ent::agent* a : pen->m_aPigs) {
+        const auto* pig = dynamic_cast<ent::livestock_animal*>(a);
+        if (!pig || building_pigsty::isAdultPig(a)) continue;
+        ++piglets;
+        EXPECT_EQ(pig->m_pHome, pen);
+    }
+    EXPECT_GE(piglets, 5);
+    EXPECT_LE(piglets, 10);
+    EXPECT_EQ(pen->m_aPigs.size() - before, piglets) << "only the newborn are young";
+    // Run from the full year again, so no second litter follows at once.
+    EXPECT_GT(pen->m_flBreedingCountdown, 0.9f);
 }
 
 } // namespace
