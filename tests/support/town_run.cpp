@@ -89,8 +89,10 @@ const std::vector<townRun::buildingRow>& townRun::buildingsToPlace()
     // the forestry's first firewood while the houses go up, and the smithy,
     // the carpentry and the mining camp stand when the builders the houses
     // no longer need are let go to staff them (their posts take men only,
-    // one each; the forestry keeps its pair of woodcutters). The town hall
-    // and the chapel, which take stone, come last.
+    // one each; the forestry keeps its pair of woodcutters). There is a
+    // house for each of the camp's nine tents: a family still in its tent
+    // when December comes leaves the town, and with it a man the posts need.
+    // The town hall and the chapel, which take stone, come last.
     // clang-format off
     static const std::vector<buildingRow> rows = {
         {"building_clay_pit", 1, 0, {}, false},
@@ -101,7 +103,7 @@ const std::vector<townRun::buildingRow>& townRun::buildingsToPlace()
         {"building_smithy", 1, 1, {}, false},
         {"building_carpenter", 1, 1, {}, false},
         {"building_stone_mining_camp", 1, 1, {}, false},
-        {"building_hata", 8, 0, {}, false},
+        {"building_hata", 9, 0, {}, false},
         {"building_tavern", 1, 1, {}, false},
         {"building_shop", 2, 1, {resource::FIREWOOD}, false},
         {"building_granary", 1, 1, {}, false},

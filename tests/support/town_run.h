@@ -18,8 +18,9 @@
 // forestry's firewood (the smithy's nails limit is lowered on its panel's
 // slider, so the parts come first); the carpentry's supply options are ticked in its
 // panel so that its men fetch the wood and the parts. The smithy, the
-// carpentry, the camp and the cart shed take men only, and the town is short
-// of men once its tent families leave in winter: the thatchery's hire
+// carpentry, the camp and the cart shed take men only, and a young town has
+// few men: the camp's nine families each get a house before winter (a
+// family still in its tent then leaves the town), the thatchery's hire
 // options take women only, and once every house stands the player keeps the
 // men's posts filled through the panels with builders the sites can spare
 // (the construction office's places wait no longer).

@@ -157,8 +157,9 @@ bool inTown(uiMapView& w, const ent::family* f)
 // Its wood and firewood come from its forestry, its thatch from its
 // thatchery, its clay from its clay pit and the stone of the town hall and
 // the chapel from its mining camp, whose carts the carpentry builds with the
-// smithy's metal parts: every building is finished, and the families are
-// still warm and in town after the winter.
+// smithy's metal parts: every building is finished, every camp family has
+// left its tent for a house before the winter, and the families are still
+// warm and in town after it.
 TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
 {
     const auto started = std::chrono::steady_clock::now();
@@ -230,6 +231,8 @@ TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
             EXPECT_TRUE(warmLastMonth[f]) << "a housed family had no firewood in the last month";
         }
     }
+    EXPECT_EQ(run.departures().count(ent::family::REASON_TENT_IN_WINTER), 0u)
+        << "a camp family was still in its tent when winter came";
     EXPECT_EQ(run.departures().count(ent::family::REASON_FIREWOOD), 0u) << "families left for want of firewood";
     EXPECT_LT(watch.m_dLongest, kStandingLimit) << watch.m_sLongest;
 }
