@@ -18,7 +18,9 @@
 // metal parts and has a wagon move them from the post to the carpentry in
 // the move dialog, has the carpentry supplied by wagon, and makes a second
 // draft horse in the stable's list, with the gear its keepers fetch from a
-// new warehouse, to pull a second wagon ordered at the shed.
+// new warehouse, to pull a second wagon ordered at the shed. Last, a
+// slaughterhouse put down after the warehouse takes the stable's last grown
+// horse, marked "Slaughter" in its list, for horse meat and hides.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +36,7 @@
 #include "app/ui/ui_edit_box.h"
 #include "app/ui/ui_text_link.h"
 #include "app/window_procedure.h"
+#include "buildings/farming/building_slaughterhouse.h"
 #include "buildings/logistics/building_stable.h"
 #include "buildings/logistics/building_wagon_shed.h"
 #include "buildings/production/building_saltworks.h"
@@ -69,6 +72,7 @@ namespace {
 
 using ent::building;
 using ent::building_saltworks;
+using ent::building_slaughterhouse;
 using ent::building_stable;
 using ent::building_wagon_shed;
 
@@ -253,6 +257,26 @@ protected:
         for (int i = 0; i < 2; ++i) town().frame();
         town().moveTo(town().screenPointOf(ground));
         wndProc(nullptr, WM_LBUTTONUP, 0, 0);
+    }
+
+    // In the slaughterhouse's panel, ticks "Horses" and clears the other
+    // kinds' boxes by clicking those that differ; whether each reads so.
+    static bool takeOnlyHorsesAsThePanelDoes()
+    {
+        uiBuildingProperties& panel = panelOpenedOn(*s_slaughterhouse);
+        const std::pair<wstr, bool> wanted[] = {{hud::tr("Cows"), false},
+                                                {hud::tr("Sheep", "plural@"), false},
+                                                {hud::tr("Pigs"), false},
+                                                {hud::tr("Horses"), true}};
+        int set = 0;
+        for (uiCheckBox* box : childrenOfKind<uiCheckBox>(panel))
+            for (const auto& [caption, on] : wanted)
+                if (box->m_sText == caption) {
+                    if (box->isChecked() != on) town().click(centreOf(box));
+                    set += box->isChecked() == on ? 1 : 0;
+                }
+        world().selectBuilding(nullptr);
+        return set == 4;
     }
 
     // The stable's horses for a failure's message: draft or not, and where
@@ -460,6 +484,7 @@ protected:
     static inline building* s_post = nullptr;
     static inline building* s_site = nullptr;
     static inline building* s_warehouse = nullptr;
+    static inline building_slaughterhouse* s_slaughterhouse = nullptr;
     static inline bool s_warehouseStocked = false;
     // The load the wagon was carrying to the site when the town was saved.
     static inline int s_carriedType = ent::resource::NONE;
@@ -921,6 +946,10 @@ TEST_F(HorsesAndWagonsThreads, ThePlayerMovesTheSecondWagonsPartsByWagonFromTheP
     // down now, so that the builders raise it meanwhile.
     s_warehouse = town().placeFromBuildBar("building_warehouse");
     ASSERT_NE(s_warehouse, nullptr) << "no valid place for a warehouse: " << town().ghostProblems();
+    // The slaughterhouse is wanted only once the stable has a horse to
+    // spare: it waits behind the warehouse for the builder.
+    s_slaughterhouse = dynamic_cast<building_slaughterhouse*>(town().placeFromBuildBar("building_slaughterhouse"));
+    ASSERT_NE(s_slaughterhouse, nullptr) << "no valid place for a slaughterhouse: " << town().ghostProblems();
     // The carpentry's men would fetch the parts themselves: the player
     // leaves its supply to the wagons.
     ASSERT_TRUE(setSupplyChecksAsThePanelDoes(*s_carpentry, {"Worker by hands", "Worker by cart"}, false));
@@ -1028,8 +1057,10 @@ TEST_F(HorsesAndWagonsThreads, TheCarpentrySuppliedByWagonGetsItsWoodFromTheDriv
 TEST_F(HorsesAndWagonsThreads, ASecondDraftHorseMadeInTheListPullsASecondWagon)
 {
     ASSERT_TRUE(s_stable && s_shed && s_carpentry && s_warehouse);
+    // The one builder left raises the house first, and the wagon steps
+    // before may end early: the warehouse is given a season.
     const bool stocked = town().runUntil(
-        scenarioTown::GAME_MONTH, kStableLookEvery, [] {}, [] { return raiseAndStockTheWarehouse(); });
+        scenarioTown::GAME_YEAR / 4, kStableLookEvery, [] {}, [] { return raiseAndStockTheWarehouse(); });
     ASSERT_TRUE(stocked) << stateOf(s_warehouse) << "; idle men " << idleMen() << "; men at " << menAtWork();
     const bool geared = town().runUntil(
         scenarioTown::GAME_MONTH, kStableLookEvery, [] {},
@@ -1074,6 +1105,51 @@ TEST_F(HorsesAndWagonsThreads, ASecondDraftHorseMadeInTheListPullsASecondWagon)
     EXPECT_EQ(s_shed->wagonAt(1)->countHarnessedAnimals(), 1);
     EXPECT_EQ(s_shed->harnessedHorses(), 2);
     EXPECT_EQ(s_shed->wagonAt(0)->countHarnessedAnimals(), 1) << "the first wagon kept its horse";
+}
+
+// The stable's last grown horse, a stallion or a mare, has no mate left to
+// breed with. The player opens the slaughterhouse's post, leaves only its
+// "Horses" box ticked and marks the horse "Slaughter" in the stable's list;
+// a slaughterer leads it over, and it becomes horse meat and hides, as much
+// of each as a horse of its age gives.
+TEST_F(HorsesAndWagonsThreads, TheStablesLastHorseMarkedForSlaughterBecomesHorseMeatAndHides)
+{
+    ASSERT_TRUE(s_stable && s_slaughterhouse);
+    const bool raised = town().runUntil(
+        scenarioTown::GAME_MONTH, kStableLookEvery, [] {},
+        [] { return s_slaughterhouse->m_eState == building::ACTIVE; });
+    ASSERT_TRUE(raised) << stateOf(s_slaughterhouse);
+    ASSERT_EQ(openPostsAsThePanelDoes(*s_slaughterhouse, 1), 1) << "the slaughterhouse's panel opened no post";
+    ASSERT_TRUE(takeOnlyHorsesAsThePanelDoes());
+    EXPECT_TRUE(s_slaughterhouse->m_bTakeHorses);
+    EXPECT_FALSE(s_slaughterhouse->m_bTakeCows || s_slaughterhouse->m_bTakeSheep || s_slaughterhouse->m_bTakePigs);
+
+    uiHorseList* list = horseListIn(&panelOpenedOn(*s_stable));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->itemCount(), 1) << herdOf(*s_stable);
+    uiLivestockItem* row = list->item(0);
+    ASSERT_NE(row->m_pSlaughter, nullptr) << "the row offers no slaughter box";
+    const ent::livestock_animal* horse = row->m_pAnimal;
+    town().click(centreOf(row->m_pSlaughter));
+    world().selectBuilding(nullptr);
+    EXPECT_TRUE(horse->m_bMarkedForSlaughter) << "the list's box marked the horse";
+
+    const float age = horse->m_flAge;
+    const float meat0 = heldBy(*s_slaughterhouse, ent::resource::HORSE_MEAT);
+    const float hides0 = heldBy(*s_slaughterhouse, ent::resource::COW_HIDES);
+    const bool slaughtered = town().runUntil(
+        scenarioTown::GAME_MONTH, kStableLookEvery, [] { freeAManFor(*s_slaughterhouse); },
+        [&] {
+            return heldBy(*s_slaughterhouse, ent::resource::HORSE_MEAT) > meat0 &&
+                   heldBy(*s_slaughterhouse, ent::resource::COW_HIDES) > hides0;
+        });
+    ASSERT_TRUE(slaughtered) << stateOf(s_slaughterhouse) << "; " << herdOf(*s_stable) << "; idle men " << idleMen()
+                             << "; men at " << menAtWork();
+    printDay("HorsesAndWagons", "the horse became horse meat and hides");
+    const float yield = std::min(100.0f, 100.0f * age);
+    EXPECT_NEAR(heldBy(*s_slaughterhouse, ent::resource::HORSE_MEAT) - meat0, yield, 1.0f);
+    EXPECT_NEAR(heldBy(*s_slaughterhouse, ent::resource::COW_HIDES) - hides0, yield, 1.0f);
+    EXPECT_TRUE(s_stable->m_aHorses.isEmpty()) << herdOf(*s_stable);
 }
 
 } // namespace
