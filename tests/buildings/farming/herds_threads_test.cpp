@@ -15,8 +15,11 @@
 // drovers bring them, they are paid for once they are in, and they go
 // straight out to graze and are heard over their fields. Calves and lambs
 // are born at pasture and the cows give milk. A cow dragged from the list
-// onto the second cowshed walks there. In November the herds come home and
-// eat their hay. The town is saved, loaded and saved again.
+// onto the second cowshed walks there. A slaughterhouse, raised with the
+// rest and told in its panel to take cows only, has a cow marked "Slaughter"
+// in the shed's list led in, and it becomes beef and hides; a sheep marked
+// too stays in its flock. In November the herds come home and eat their
+// hay. The town is saved, loaded and saved again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "app/ui/ui_button.h"
+#include "app/ui/ui_check_box.h"
 #include "app/ui/ui_edit_box.h"
 #include "app/window_procedure.h"
 #include "buildings/farming/building_cowshed.h"
@@ -35,11 +39,14 @@
 #include "buildings/farming/building_hay_barrack.h"
 #include "buildings/farming/building_hay_dryer.h"
 #include "buildings/farming/building_sheep_farm.h"
+#include "buildings/farming/building_slaughterhouse.h"
 #include "buildings/resource_stat.h"
 #include "core/globals.h"
 #include "core/utf.h"
 #include "ent/citizen.h"
 #include "ent/livestock_animal.h"
+#include "ent/plan_type.h"
+#include "ent/task.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_animal_list.h"
 #include "hud/ui_building_properties.h"
@@ -200,6 +207,7 @@ protected:
     static inline building_cowshed* s_shed = nullptr;
     static inline building_cowshed* s_otherShed = nullptr;
     static inline ent::building_sheep_farm* s_sheepFarm = nullptr;
+    static inline ent::building_slaughterhouse* s_slaughterhouse = nullptr;
     static inline ent::building_grain_field* s_pasture = nullptr;
     static inline ent::building_grain_field* s_sheepPasture = nullptr;
 };
@@ -225,9 +233,13 @@ TEST_F(HerdsThreads, ThePlayerPlacesTheHayAndHerdBuildingsFromTheBar)
     ASSERT_NE(s_platform, nullptr) << town().ghostProblems();
     s_carpentry = town().placeFromBuildBar("building_carpenter");
     ASSERT_NE(s_carpentry, nullptr) << town().ghostProblems();
+    // The last site the camp's wood raises: the herds' surplus goes there.
+    s_slaughterhouse = dynamic_cast<ent::building_slaughterhouse*>(town().placeFromBuildBar("building_slaughterhouse"));
+    ASSERT_NE(s_slaughterhouse, nullptr) << town().ghostProblems();
     for (const building* b :
          {s_post, static_cast<building*>(s_dryer), static_cast<building*>(s_barrack), static_cast<building*>(s_shed),
-          static_cast<building*>(s_otherShed), static_cast<building*>(s_sheepFarm), s_platform, s_carpentry})
+          static_cast<building*>(s_otherShed), static_cast<building*>(s_sheepFarm), s_platform, s_carpentry,
+          static_cast<building*>(s_slaughterhouse)})
         EXPECT_NE(b->m_eState, building::PLACING) << b->m_sTypeName.c_str();
 }
 
@@ -284,6 +296,35 @@ TEST_F(HerdsThreads, ThePlatformAndTheCarpentryRiseAndABuilderLetGoTakesTheCarpe
     printDay("HerdsThreads", "the platform and the carpentry stand");
     ASSERT_TRUE(done) << stateOf(s_platform) << "; " << stateOf(s_carpentry) << "; " << storeText();
     EXPECT_TRUE(s_carpentry->m_aWorkers[0]->isMale());
+}
+
+// The slaughterhouse takes men only, and the young town's men all work: a
+// builder is let go for it too. Its panel's boxes are left with cows alone,
+// so that the flock keeps its wool.
+TEST_F(HerdsThreads, TheSlaughterhouseRisesAndItsPanelLeavesOnlyCowsTicked)
+{
+    ASSERT_NE(s_slaughterhouse, nullptr);
+    bool opened = false;
+    const bool staffed = runUntil(2 * kHerdMonth, [&] {
+        if (!opened && s_slaughterhouse->m_eState == building::ACTIVE)
+            opened = openPostsAsThePanelDoes(*s_slaughterhouse, 1) > 0;
+        if (opened && s_slaughterhouse->m_aWorkers.isEmpty() && idleMen() == 0) town().letABuilderGo(1);
+        return !s_slaughterhouse->m_aWorkers.isEmpty();
+    });
+    printDay("HerdsThreads", "the slaughterhouse is staffed");
+    ASSERT_TRUE(staffed) << stateOf(s_slaughterhouse) << "; " << storeText();
+
+    uiBuildingProperties& panel = showPanel(s_slaughterhouse);
+    for (const wstr& caption : {hud::tr("Sheep", "plural@"), hud::tr("Pigs")}) {
+        auto* box = childOf<uiCheckBox>(panel, [&](uiCheckBox* b) { return b->m_sText == caption; });
+        ASSERT_NE(box, nullptr) << wideToUtf8(caption).c_str();
+        town().click(middleOf(box));
+    }
+    w().selectBuilding(nullptr);
+    EXPECT_TRUE(s_slaughterhouse->m_bTakeCows);
+    EXPECT_FALSE(s_slaughterhouse->m_bTakeSheep);
+    EXPECT_FALSE(s_slaughterhouse->m_bTakePigs);
+    EXPECT_FALSE(s_slaughterhouse->m_bTakeHorses);
 }
 
 // No town of the map sells hay and nothing is mown before May: the first
@@ -479,6 +520,62 @@ TEST_F(HerdsThreads, ACowDraggedOntoTheSecondCowshedWalksThere)
     EXPECT_TRUE(s_otherShed->m_aIncomingAnimals.isEmpty());
 }
 
+// A cow marked "Slaughter" in the shed's list is led out of the herd to the
+// slaughterhouse, where it becomes beef and hides; the herd loses that cow
+// and no other. A ewe marked at the same time stays in its flock, since the
+// slaughterhouse's sheep box is off.
+TEST_F(HerdsThreads, ACowMarkedInTheListBecomesBeefAndHidesAndAMarkedEweStays)
+{
+    ASSERT_TRUE(s_shed && s_sheepFarm && s_slaughterhouse);
+    ASSERT_FALSE(s_slaughterhouse->m_aWorkers.isEmpty()) << stateOf(s_slaughterhouse);
+    // Marks the first grown female of the herd's list that shows the box.
+    const auto markInList = [](ent::animal_herd& herd) -> ent::livestock_animal* {
+        auto* list = childOf<uiLivestockList>(showPanel(&herd));
+        if (!list) return nullptr;
+        for (int i = 0; i < list->itemCount(); ++i) {
+            uiLivestockItem* row = list->item(i);
+            const auto* c = dynamic_cast<const ent::cow*>(row->m_pAnimal);
+            if (!row->m_pSlaughter || row->m_pAnimal->m_bMale || (c && c->m_bDraft) ||
+                row->m_pAnimal->m_flAge < kYoungAge)
+                continue;
+            town().click(middleOf(row->m_pSlaughter));
+            return row->m_pAnimal;
+        }
+        return nullptr;
+    };
+    const std::vector<ent::agent*> herdBefore(s_shed->m_aAnimals.begin(), s_shed->m_aAnimals.end());
+    const float beef = s_slaughterhouse->getResourceAmount(res::BEEF, false, false);
+    const float hides = s_slaughterhouse->getResourceAmount(res::COW_HIDES, false, false);
+    const float beefMade = producedThisYear(res::BEEF);
+    ent::livestock_animal* cow = markInList(*s_shed);
+    ASSERT_NE(cow, nullptr) << "the list shows a cow to mark";
+    EXPECT_TRUE(cow->m_bMarkedForSlaughter);
+    ent::livestock_animal* ewe = markInList(*s_sheepFarm);
+    ASSERT_NE(ewe, nullptr) << "the list shows a ewe to mark";
+    EXPECT_TRUE(ewe->m_bMarkedForSlaughter);
+    w().selectBuilding(nullptr);
+
+    // The cow is deleted at the slaughterhouse: only its address is compared
+    // from here on.
+    bool led = false;
+    const bool slaughtered = runUntil(kHerdMonth, [&] {
+        for (const ent::citizen* c : s_slaughterhouse->m_aWorkers)
+            led = led || (c->getTask() && c->getTask()->m_iType == ai::PLAN_SLAUGHTER_COW);
+        return s_slaughterhouse->getResourceAmount(res::BEEF, false, false) > beef &&
+               s_slaughterhouse->getResourceAmount(res::COW_HIDES, false, false) > hides;
+    });
+    printDay("HerdsThreads", "the marked cow is beef and hides");
+    ASSERT_TRUE(slaughtered) << stateOf(s_slaughterhouse) << "; " << herdText(*s_shed);
+    EXPECT_TRUE(led) << "a slaughterhouse worker led the cow in";
+    EXPECT_GT(producedThisYear(res::BEEF), beefMade) << "the beef counts as made";
+    EXPECT_FALSE(s_shed->m_aAnimals.contains(cow));
+    for (ent::agent* a : herdBefore)
+        if (a != cow) {
+            EXPECT_TRUE(s_shed->m_aAnimals.contains(a)) << "only the marked cow left the herd";
+        }
+    EXPECT_TRUE(s_sheepFarm->m_aAnimals.contains(ewe)) << "no sheep is taken with the sheep box off";
+}
+
 // In November a worker lets each herd off its field and it comes home,
 // where it stands and eats the hay its workers fetched in the summer.
 TEST_F(HerdsThreads, InNovemberTheHerdsComeHomeAndEatTheirHay)
@@ -505,7 +602,8 @@ TEST_F(HerdsThreads, InNovemberTheHerdsComeHomeAndEatTheirHay)
         return cattleAte && sheepAte;
     });
     ASSERT_TRUE(eating) << stocksText(*s_shed) << "; " << stocksText(*s_sheepFarm) << "; " << herdText(*s_shed);
-    EXPECT_GE(s_shed->m_aAnimals.size(), kHerd) << "the herd, less the cow led away, with its calves";
+    EXPECT_GE(s_shed->m_aAnimals.size(), kHerd - 1)
+        << "the herd, less the cow led away and the cow slaughtered, with its calves";
 }
 
 TEST_F(HerdsThreads, TheTownWithItsHerdsSavesLoadsAndSavesAgainTheSame)
