@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "buildings/building.h"
+#include "buildings/farming/slaughter_return.h"
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/number_text.h"
@@ -83,6 +84,7 @@ void abandonBoatTrip(const action& step)
 
 void cancelReservation(const action& step)
 {
+    if (step.m_iKind == action::DELETE_ENT) ent::giveBackUnslaughtered(step._pEnt);
     holdSeedling(step, false);
     abandonBoatTrip(step);
     releaseWheel(step);

@@ -201,9 +201,13 @@ TEST_F(Slaughterhouse, SurplusPigsGoUntilThePenIsBackAtItsLimit)
     for (int i = 0; i < 3; ++i) idleCart(s->m_pEntrance);
     const std::vector<ent::agent*> oldSows = {sty->m_aPigs[1], sty->m_aPigs[2]};
     std::vector<ent::agent*> taken;
+    // Each plan lasts as the worker carrying it would: one dropped gives its
+    // pig back.
+    std::vector<std::shared_ptr<ai::task>> plans;
     for (int i = 0; i < 3; ++i) {
         std::shared_ptr<ai::task> plan = s->getNextTask(c);
         if (!plan || plan->m_iType != ai::PLAN_SLAUGHTER_PIG) break;
+        plans.push_back(plan);
         for (const ai::action* step : plan->m_aActions)
             if (step->m_iKind == ai::action::DELETE_ENT) taken.push_back(static_cast<ent::agent*>(step->_pEnt));
     }
@@ -234,10 +238,46 @@ TEST_F(Slaughterhouse, AnAnimalLedAwayHoldsTheNodeItStandsOn)
         std::shared_ptr<ai::task> plan = s->getNextTask(c);
         ASSERT_TRUE(plan);
         ASSERT_EQ(animal->m_pCurrentNode, gate);
-        plan.reset();
-        EXPECT_EQ(gate->_iRefCount.load(), unheld + 1) << "the animal holds the gate";
+        // The plan's steps at the gate hold it too (a plan dropped would
+        // send the animal home).
+        const auto steps = std::count_if(plan->m_aActions.begin(), plan->m_aActions.end(),
+                                         [&](const ai::action* step) { return step->m_pNode == gate; });
+        EXPECT_EQ(gate->_iRefCount.load(), unheld + steps + 1) << "the animal holds the gate";
         animal->releaseCurrentNode();
-        EXPECT_EQ(gate->_iRefCount.load(), unheld) << "and gives it back";
+        EXPECT_EQ(gate->_iRefCount.load(), unheld + steps) << "and gives it back";
+    }
+}
+
+// A slaughter plan dropped before its animal was killed (the worker let go,
+// the slaughterhouse pulled down) gives the animal back: a herd's walks home
+// and is offered again once in, a pen's pig is offered again at once.
+TEST_F(Slaughterhouse, ADroppedSlaughterPlanGivesTheAnimalBack)
+{
+    for (const char* kind : {"building_cowshed", "building_sheep_farm", "building_pigsty"}) {
+        SCOPED_TRACE(kind);
+        retireAll();
+        building_slaughterhouse* s = slaughterhouse();
+        ent::citizen* c = worker(*s);
+        ent::building* from = source(kind, 3.0f, vec3(600, 0, 0));
+        idleCart(s->m_pEntrance);
+        ent::agent* animal = from->takeAnimalForSlaughter(true);
+        ASSERT_NE(animal, nullptr);
+        std::shared_ptr<ai::task> plan = s->getNextTask(c);
+        ASSERT_TRUE(plan);
+        ASSERT_EQ(from->takeAnimalForSlaughter(true), nullptr) << "taken while its plan lasts";
+        plan.reset();
+        auto* herd = dynamic_cast<ent::animal_herd*>(from);
+        if (herd) {
+            EXPECT_TRUE(herd->m_aIncomingAnimals.contains(animal));
+            EXPECT_EQ(animal->m_eMode, ent::agent::MODE_IDLE) << "no longer led away";
+            ASSERT_TRUE(animal->getTask());
+            const ai::action& home = *animal->getTask()->m_aActions[0];
+            EXPECT_EQ(home.m_iKind, ai::action::ANIMAL_ARRIVES);
+            EXPECT_EQ(home._pEnt, from) << "it walks home";
+            herd->receiveAnimal(animal);
+            EXPECT_TRUE(herd->m_aIncomingAnimals.isEmpty());
+        }
+        EXPECT_EQ(from->takeAnimalForSlaughter(true), animal) << "still marked, it is offered again";
     }
 }
 
