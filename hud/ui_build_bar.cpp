@@ -212,7 +212,9 @@ void uiBuildBarPopup::update()
         if (m_vPosition.y != m_flTargetY) {
             float y = m_vPosition.y;
             easeTowardsOnFrame(y, m_flTargetY, 15.0f);
-            setPosition(vec2(m_vPosition.x, y));
+            // A frame that takes no time moves nothing, and walking every
+            // button of the popup to move it by nothing is dear.
+            if (y != m_vPosition.y) setPosition(vec2(m_vPosition.x, y));
         }
         if (m_vPosition.y == m_flTargetY) m_bSliding = false;
     }

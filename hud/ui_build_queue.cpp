@@ -158,10 +158,23 @@ void uiBuildQueueItem::update()
     const float limit = m_queue.fitted(50);
     easeTowardsOnFrame(m_vPosition.x, m_vTargetPosition.x, 10.0f, limit);
     easeTowardsOnFrame(m_vPosition.y, m_vTargetPosition.y, 10.0f, limit);
-    if (m_pBuilding->m_bPaused)
+    updatePauseTooltip();
+}
+
+// Looking the texts up again every frame for every site costs more than the
+// rest of the queue: they change only with the pause or the language.
+void uiBuildQueueItem::updatePauseTooltip()
+{
+    const bool paused = m_pBuilding->m_bPaused;
+    const language* current = gpMorvena ? gpMorvena->m_pLanguage : nullptr;
+    if (m_bTooltipWritten && paused == m_bTooltipPaused && current == m_pTooltipLanguage) return;
+    if (paused)
         setTooltip(hud::tr("Continue"), hud::tr("Hold Shift to continue all"));
     else
         setTooltip(hud::tr("Pause"), hud::tr("Hold Shift to pause all"));
+    m_bTooltipWritten = true;
+    m_bTooltipPaused = paused;
+    m_pTooltipLanguage = current;
 }
 
 void uiBuildQueueItem::draw()

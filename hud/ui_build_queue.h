@@ -6,6 +6,7 @@ namespace ent {
 class building;
 }
 
+class language;
 class uiBuildQueue;
 
 // One construction or demolition site in the queue: its icon, progress and
@@ -42,7 +43,13 @@ public:
 
 private:
     uiBuildQueue& m_queue;
+    // What the pause tooltip was last written for.
+    bool m_bTooltipWritten = false;
+    bool m_bTooltipPaused = false;
+    const language* m_pTooltipLanguage = nullptr;
+
     void togglePause();
+    void updatePauseTooltip();
 };
 
 // The row of sites at the top right, in the order builders serve them.
