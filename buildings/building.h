@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "buildings/fence_section.h"
+#include "buildings/needed_loads_cache.h"
 #include "buildings/resource_stat.h"
 #include "buildings/supply_request.h"
 #include "core/chunk_array.h"
@@ -547,6 +548,7 @@ private:
     wstr constructionStatus();
 
     // Construction and demolition planning.
+    void workOutNeededResources();
     std::shared_ptr<ai::task> planConstructionStep();
     std::shared_ptr<ai::task> planDemolitionStep();
     bool canSupplyStep(const buildStage* stage) const;
@@ -569,6 +571,8 @@ private:
     base* m_pLoadedManager = nullptr;
     chunk_array<base*> m_aLoadedWorkers;
     chunk_array<base*> m_aLoadedLaborers;
+
+    neededLoadsCache m_neededLoads;
 };
 
 // Adds to a type's row of this year's statistics; a type new this year gets

@@ -97,6 +97,13 @@ bool sameRun(const fence_section& a, const fence_section& b)
 
 void building::rebuildNeededResources()
 {
+    if (m_neededLoads.answers(m_aParts, m_aResources, m_bDemolishing, m_aNeededResources)) return;
+    workOutNeededResources();
+    m_neededLoads.remember(m_aParts, m_aResources, m_bDemolishing, m_aNeededResources);
+}
+
+void building::workOutNeededResources()
+{
     m_aNeededResources.clear();
     if (m_bDemolishing) return;
     forEachStep(m_aParts, [&](buildingPart*, buildStep& step) {
