@@ -333,7 +333,10 @@ void worldState::updateFamilies()
 void worldState::updateDoors()
 {
     const double now = getGameTime();
-    for (DoorInstance& door : m_aDoors) door.update(now, m_dFrameTime);
+    // Most leaves stand closed or in free slots, where a tick changes nothing.
+    for (DoorInstance& door : m_aDoors)
+        if (door.m_eState != DoorInstance::CLOSED && door.m_eState != DoorInstance::FREE)
+            door.update(now, m_dFrameTime);
 }
 
 void worldState::updateSeasons()
