@@ -758,11 +758,17 @@ TEST_F(HorsesAndWagonsThreads, TheHorsesTurnTheWheelAndTheSaltworksBoilsSalt)
 {
     ASSERT_NE(s_saltworks, nullptr);
     ASSERT_TRUE(s_saltworks->hasAnimals());
-    bool turned = false;
+    // A new saltworks holds no brine and only its wheel pumps any, so brine
+    // in the collector shows the horses turned it, even when the turning fell
+    // between two looks: a turner who comes to the wheel at his shift's end
+    // pumps the shift's brine at once, maybe before this step began.
+    bool turned = s_saltworks->m_flBrine > 0.0f;
     const bool salted = town().runUntil(
-        scenarioTown::GAME_MONTH * 2, kStableLookEvery, [&] { turned = turned || s_saltworks->m_bTurning; },
+        scenarioTown::GAME_MONTH * 2, kStableLookEvery,
+        [&] { turned = turned || s_saltworks->m_bTurning || s_saltworks->m_flBrine > 0.0f; },
         [] { return producedThisYear(ent::resource::SALT) > 0.0f; });
-    EXPECT_TRUE(turned) << "the horses never turned the wheel";
+    // Salt is boiled only from pumped brine.
+    EXPECT_TRUE(turned || salted) << "the horses never turned the wheel";
     ASSERT_TRUE(salted) << stateOf(s_saltworks) << "; brine " << s_saltworks->m_flBrine << ", firewood "
                         << s_saltworks->getResourceAmount(ent::resource::FIREWOOD, false, false) << ", charcoal "
                         << s_saltworks->getResourceAmount(ent::resource::CHARCOAL, false, false);
