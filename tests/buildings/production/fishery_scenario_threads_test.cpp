@@ -323,7 +323,9 @@ TEST_F(FisheryScenarioThreads, WithSaltFromTradersAndARaisedLimitTheDockDriesFis
 TEST_F(FisheryScenarioThreads, AWornBoatIsFetchedRepairedAndBroughtBack)
 {
     ASSERT_NE(s_boat, nullptr);
-    ASSERT_TRUE(runUntil(kFisheryMonth, [] { return s_boat->m_eMode == ent::agent::MODE_IDLE; })) << boatState();
+    // The boat rests between its fisherman's shifts; a run of long shifts
+    // can keep it out for weeks.
+    ASSERT_TRUE(runUntil(3 * kFisheryMonth, [] { return s_boat->m_eMode == ent::agent::MODE_IDLE; })) << boatState();
     NavNode* home = s_boat->m_pHomeNode;
     ASSERT_NE(home, nullptr);
     s_boat->m_flCondition = 0.0f;
@@ -357,7 +359,9 @@ TEST_F(FisheryScenarioThreads, ThePlayerDragsABoatToTheSecondDock)
         << stateOf(s_secondDock) << "; " << stateOf(s_thatchery);
     printDay("second dock built");
     EXPECT_EQ(s_secondDock->getBoatIslandId(), s_dock->getBoatIslandId()) << "the docks lie on one water";
-    ASSERT_TRUE(runUntil(kFisheryMonth, [] { return s_boat->m_eMode == ent::agent::MODE_IDLE; })) << boatState();
+    // The boat rests between its fisherman's shifts; a run of long shifts
+    // can keep it out for weeks.
+    ASSERT_TRUE(runUntil(3 * kFisheryMonth, [] { return s_boat->m_eMode == ent::agent::MODE_IDLE; })) << boatState();
     const vec3 ground = groundMiddleOf(*s_secondDock);
     town().lookAt(ground);
     const vec2 pointer = town().screenPointOf(vec3(ground.x, world().getTerrainHeight(ground, false), ground.z));
