@@ -10,6 +10,7 @@
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
+#include "core/number_text.h"
 #include "core/random.h"
 #include "ent/base_cart.h"
 #include "ent/citizen.h"
