@@ -84,6 +84,7 @@
 #include "tests/core/temp_folder.h"
 #include "tests/support/field_drawing.h"
 #include "tests/support/goods_chooser.h"
+#include "tests/support/orchard_panel.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/scenario_town.h"
@@ -364,28 +365,7 @@ TEST_F(FarmingTownThreads, AppleTreesChosenInThePanelArePlantedByTheWorkers)
 {
     ASSERT_NE(s_orchard, nullptr);
     ASSERT_EQ(s_orchard->m_eState, building::ACTIVE);
-    world().selectBuilding(s_orchard);
-    // The panel slides in frame by frame.
-    for (int i = 0; i < 60; ++i) town().frame();
-    auto& panel = *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
-    uiResourceButton* kind = nullptr;
-    for (uiBox* child : panel.m_aChildren)
-        if (auto* b = dynamic_cast<uiResourceButton*>(child)) kind = b;
-    ASSERT_NE(kind, nullptr);
-    town().click(centreOf(kind));
-    for (int i = 0; i < 10; ++i) town().frame();
-    uiResourceSelect* chooser = nullptr;
-    for (uiBox* child : listPanel::topBox(&panel)->m_aChildren)
-        if (auto* s = dynamic_cast<uiResourceSelect*>(child); s && s->m_bVisible) chooser = s;
-    ASSERT_NE(chooser, nullptr) << "kind button at " << kind->m_vPosition.x << ", " << kind->m_vPosition.y
-                                << ", panel at " << panel.m_vPosition.x << ", " << panel.m_vPosition.y
-                                << (panel.m_bVisible ? " shown" : " hidden");
-    uiResourceButton* apple = nullptr;
-    for (uiBox* b : chooser->m_pList->m_aChildren)
-        if (auto* r = dynamic_cast<uiResourceButton*>(b); r && r->m_eResource == ent::resource::APPLES) apple = r;
-    ASSERT_NE(apple, nullptr);
-    town().click(centreOf(apple));
-    for (int i = 0; i < 10; ++i) town().frame();
+    ASSERT_TRUE(chooseOrchardTreesAsThePanelDoes(town(), *s_orchard, ent::resource::APPLES));
     EXPECT_EQ(s_orchard->m_iTreeKind, building_orchard::APPLE);
     ASSERT_FALSE(s_orchard->m_aSeedlingSites.isEmpty());
     const int sites = s_orchard->m_aSeedlingSites.size();
@@ -410,14 +390,7 @@ TEST_F(FarmingTownThreads, RemoveTreesInTheLoadedOrchardsPanelFellsThemAll)
     auto* orchard = dynamic_cast<building_orchard*>(orchards[0]);
     ASSERT_NE(orchard, nullptr);
     ASSERT_FALSE(orchard->m_aTreeIndexes.isEmpty());
-    world().selectBuilding(orchard);
-    for (int i = 0; i < 60; ++i) town().frame();
-    auto& panel = *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
-    uiCheckBox* remove = nullptr;
-    for (uiBox* child : panel.m_aChildren)
-        if (auto* b = dynamic_cast<uiCheckBox*>(child)) remove = b;
-    ASSERT_NE(remove, nullptr);
-    town().click(centreOf(remove));
+    ASSERT_TRUE(removeOrchardTreesAsThePanelDoes(town(), *orchard));
     EXPECT_TRUE(orchard->m_bRemoveTrees);
     EXPECT_TRUE(runUntil(3 * kYardMonth, [&] { return orchard->m_iTreeKind == building_orchard::NO_KIND; }))
         << orchard->m_aTreeIndexes.size() << " trees left; " << stateOf(orchard);
