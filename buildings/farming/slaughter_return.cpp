@@ -5,11 +5,15 @@
 #include "buildings/farming/animal_herd.h"
 #include "ent/livestock_animal.h"
 #include "ent/task.h"
+#include "world/world_state.h"
 
 namespace ent {
 
 void giveBackUnslaughtered(base* animal)
 {
+    // A plan can outlive the animal it names when both are freed together;
+    // only an animal the world still holds is looked at.
+    if (!animal || !gpWorld || (!gpWorld->m_aEnts.contains(animal) && !gpWorld->m_aNewEnts.contains(animal))) return;
     auto* beast = dynamic_cast<livestock_animal*>(animal);
     if (!beast || beast->m_bTrash) return;
     beast->m_bTakenForSlaughter = false;
