@@ -49,9 +49,10 @@ private:
     void steer(double time, float dt);
     void climb(float dt);
     void flap(float dt);
-    // The wings as they were at the last update's game time.
     void poseBones(double time);
 
+    // The wings wait to be posed for the last update's game time until the
+    // bird is drawn.
     double m_dPoseTime = 0.0;
     bool m_bPosePending = false;
 };
