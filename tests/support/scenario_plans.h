@@ -25,5 +25,13 @@ inline bool planPutsAt(const ai::task& plan, const ent::base* to, int type)
     return false;
 }
 
+// The plan sets out by taking a cart from where it stands.
+inline bool planTakesCart(const ai::task& plan)
+{
+    for (const ai::action* step : plan.m_aActions)
+        if (step && step->m_iKind == ai::action::TAKE_CART && step->_pEnt && step->_pEnt->isCart()) return true;
+    return false;
+}
+
 // Distance over the ground, heights left out.
 inline float groundDistance(const vec3& a, const vec3& b) { return vec2(a.x - b.x, a.z - b.z).length(); }

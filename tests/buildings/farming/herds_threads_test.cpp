@@ -8,8 +8,8 @@
 // each herd's panel lays a pasture corner by corner. No town sells hay and
 // nothing is mown before May, and a herd that waits in an empty shed for a
 // worker's shift may starve: so the dryer mows and dries, the barrack and
-// the sheds' own workers fetch its hay and the platform's water, and only
-// then does the player buy. A messenger sent from the world map opens
+// the sheds' own workers fetch its hay (the sheds' by cart from the camp's
+// parking) and the platform's water, and only then does the player buy. A messenger sent from the world map opens
 // contact with a cattle town, and in the one visit the deal dialog buys
 // cows, a bull and oxen and a flock, shorn as it is bought after April; the
 // drovers bring them, they are paid for once they are in, and they go
@@ -58,6 +58,7 @@
 #include "tests/support/field_drawing.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/scenario_plans.h"
 #include "tests/support/scenario_town.h"
 #include "tests/support/world_map_player.h"
 #include "trade/ui_deal_dialog.h"
@@ -96,6 +97,21 @@ protected:
     static void watch()
     {
         if (s_dryer && !s_dryer->m_aLaborers.isEmpty()) s_dryerMowed = true;
+        if (s_shed) s_cattleHayByCart = s_cattleHayByCart || fetchesHayByCart(*s_shed);
+        if (s_sheepFarm) s_sheepHayByCart = s_sheepHayByCart || fetchesHayByCart(*s_sheepFarm);
+    }
+    // A worker of the herd pulls a cart to the barrack or the dryer for hay
+    // and brings it home.
+    static bool fetchesHayByCart(const ent::animal_herd& herd)
+    {
+        for (const ent::citizen* c : herd.m_aWorkers) {
+            const std::shared_ptr<ai::task> plan = c ? c->getTask() : nullptr;
+            if (!plan || !(planTakesCart(*plan) || c->getCart())) continue;
+            const bool fromTheHayMakers =
+                planTakesAt(*plan, s_barrack, res::HAY) || planTakesAt(*plan, s_dryer, res::HAY);
+            if (fromTheHayMakers && planPutsAt(*plan, &herd, res::HAY)) return true;
+        }
+        return false;
     }
     // The herd's breeding and grazing state, for a failure's message.
     static std::string herdText(const ent::animal_herd& h)
@@ -194,6 +210,8 @@ protected:
         return young;
     }
     static inline bool s_dryerMowed = false;
+    static inline bool s_cattleHayByCart = false;
+    static inline bool s_sheepHayByCart = false;
     static inline float s_imports = 0.0f;
     static inline float s_cattlePrice = 0.0f;
     static inline float s_sheepPrice = 0.0f;
@@ -341,7 +359,9 @@ TEST_F(HerdsThreads, TheDryerMowsAndDriesAndTheBarrackFillsFromIt)
 
 // A herd waits in its shed until a worker's shift leads it out, and a herd
 // without hay or water lasts only a day or three: the player buys the herds
-// once the sheds' own workers have stocked both.
+// once the sheds' own workers have stocked both. An empty shed wants more
+// hay than an armful, so its workers take a cart of the camp's parking for
+// it.
 TEST_F(HerdsThreads, TheShedsWorkersStockHayAndWaterBeforeAnyHerdIsBought)
 {
     ASSERT_TRUE(s_shed && s_sheepFarm);
@@ -351,10 +371,11 @@ TEST_F(HerdsThreads, TheShedsWorkersStockHayAndWaterBeforeAnyHerdIsBought)
     };
     // The dryer's first batch may go to the barrack and the cowshed: the sheep
     // farm's hay may be the second.
-    const bool done = runUntil(2 * kHerdMonth, [&] { return stocked(*s_shed) && stocked(*s_sheepFarm); });
+    const bool done =
+        runUntil(2 * kHerdMonth, [&] { return stocked(*s_shed) && stocked(*s_sheepFarm) && s_cattleHayByCart; });
     printDay("HerdsThreads", "the sheds hold hay and water");
     ASSERT_TRUE(done) << stocksText(*s_shed) << "; " << stocksText(*s_sheepFarm) << "; " << stateOf(s_dryer) << "; "
-                      << stateOf(s_barrack);
+                      << stateOf(s_barrack) << "; cattle hay by cart " << s_cattleHayByCart;
 }
 
 // The world map opens from the minimap's button; the messenger opens the
@@ -577,7 +598,10 @@ TEST_F(HerdsThreads, ACowMarkedInTheListBecomesBeefAndHidesAndAMarkedEweStays)
 }
 
 // In November a worker lets each herd off its field and it comes home,
-// where it stands and eats the hay its workers fetched in the summer.
+// where it stands and eats the hay its workers fetched by cart in the
+// summer. The flock's first armfuls may have left its farm short enough for
+// a cart only at the dryer's next batch, after the flock was bought; a shed
+// topped up once the herd eats at home wants less than a cart's worth.
 TEST_F(HerdsThreads, InNovemberTheHerdsComeHomeAndEatTheirHay)
 {
     ASSERT_TRUE(s_pasture && s_sheepPasture);
@@ -589,6 +613,8 @@ TEST_F(HerdsThreads, InNovemberTheHerdsComeHomeAndEatTheirHay)
     printDay("HerdsThreads", "the herds are home");
     ASSERT_TRUE(cameHome) << herdText(*s_shed) << "; " << herdText(*s_sheepFarm);
     EXPECT_GE(s_shed->currentMonth(), ent::animal_herd::FIRST_HOMECOMING_MONTH);
+    EXPECT_TRUE(s_cattleHayByCart) << "the cowshed's hay came by cart";
+    EXPECT_TRUE(s_sheepHayByCart) << "the sheep farm's hay came by cart; " << stocksText(*s_sheepFarm);
 
     // Fetches may come between the meals: eating is a stock that falls.
     const auto hay = [](const ent::animal_herd& h) { return h.getResourceAmount(res::HAY, false, false); };
