@@ -527,13 +527,20 @@ TEST_F(HerdsThreads, ACowDraggedOntoTheSecondCowshedWalksThere)
     ASSERT_EQ(cow->m_pDestination, s_otherShed);
     EXPECT_TRUE(s_otherShed->m_aIncomingAnimals.contains(cow));
 
+    // A cow that dies on the way leaves every list; it is not read after.
+    const auto listed = [&] {
+        return s_shed->m_aAnimals.contains(cow) || s_otherShed->m_aAnimals.contains(cow) ||
+               s_otherShed->m_aIncomingAnimals.contains(cow);
+    };
     bool walked = false;
     const double setOut = w().getGameTime();
     const bool arrived = runUntil(2 * kHerdMonth, [&] {
+        if (!listed()) return true;
         walked = walked || cow->m_bOnTheWay;
         return s_otherShed->m_aAnimals.contains(cow);
     });
     std::printf("[ HerdsThreads ] the cow arrived after %.0f game seconds\n", w().getGameTime() - setOut);
+    ASSERT_TRUE(listed()) << "the cow died on the way";
     ASSERT_TRUE(arrived) << (cow->m_bOnTheWay ? "on the way" : "not set out");
     EXPECT_TRUE(walked) << "a worker led it over";
     EXPECT_EQ(cow->m_pHome, s_otherShed);
