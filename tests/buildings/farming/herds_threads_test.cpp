@@ -646,4 +646,89 @@ TEST_F(HerdsThreads, TheTownWithItsHerdsSavesLoadsAndSavesAgainTheSame)
     ASSERT_TRUE(same);
 }
 
+// The loaded town's herd, home for the winter, is two over the limit the
+// player slides down in the cowshed's panel: the slaughterhouse leads two
+// cattle in by the herd's rules (never an ox, never a calf of weeks, the
+// only bull kept for the cows) and they become beef and hides; the herd
+// then stays at its limit, as no calves come out of season.
+TEST_F(HerdsThreads, CattleOverTheLimitSlidDownInThePanelBecomeBeefAndHidesUntilTheHerdIsAtIt)
+{
+    // The loaded buildings are new objects: the herd's shed is the one with
+    // the pasture.
+    const auto loaded = [](const char* kind) {
+        const std::vector<building*> all = town().buildingsOfKind(kind);
+        return all.empty() ? nullptr : all[0];
+    };
+    s_dryer = dynamic_cast<ent::building_hay_dryer*>(loaded("building_hay_dryer"));
+    s_slaughterhouse = dynamic_cast<ent::building_slaughterhouse*>(loaded("building_slaughterhouse"));
+    s_shed = nullptr;
+    for (building* b : town().buildingsOfKind("building_cowshed"))
+        if (auto* s = dynamic_cast<building_cowshed*>(b); s && s->m_pPasture) s_shed = s;
+    building_cowshed* shed = s_shed;
+    ent::building_slaughterhouse* slaughterhouse = s_slaughterhouse;
+    ASSERT_TRUE(shed && slaughterhouse);
+    ASSERT_FALSE(slaughterhouse->m_aWorkers.isEmpty()) << stateOf(slaughterhouse);
+    ASSERT_TRUE(slaughterhouse->m_bTakeCows);
+    ASSERT_FALSE(ent::animal_herd::isGrazingMonth(shed->currentMonth())) << "no calf is born while the step runs";
+
+    struct beastBefore {
+        const ent::agent* m_pBeast;
+        bool m_bOx;
+        bool m_bMale;
+        bool m_bNewborn;
+    };
+    std::vector<beastBefore> before;
+    int bulls = 0, cows = 0;
+    for (ent::agent* a : shed->m_aAnimals) {
+        const auto* c = dynamic_cast<const ent::cow*>(a);
+        ASSERT_NE(c, nullptr);
+        before.push_back({a, c->m_bDraft, c->m_bMale, a->m_flAge < ent::animal_herd::CALF_AGE_SPARED});
+        if (!c->m_bDraft) (c->m_bMale ? bulls : cows)++;
+    }
+    constexpr int surplus = 2;
+    const int limit = static_cast<int>(before.size()) - surplus;
+    ASSERT_GT(limit, 0) << herdText(*shed);
+    // Enough cows that an only bull is spared at every visit (a bull calf
+    // counts as a bull).
+    ASSERT_GE(cows, 2 + surplus) << herdText(*shed);
+    // A quarter step past the mark, so that the pixel the pointer lands on
+    // rounds to the limit.
+    ASSERT_TRUE(town().slideInPanel(*shed, hud::tr("Livestock limit:"), (limit + 0.25f) / 20.0f));
+    ASSERT_EQ(shed->m_iLivestockLimit, limit);
+
+    const float beef = slaughterhouse->getResourceAmount(res::BEEF, false, false);
+    const float hides = slaughterhouse->getResourceAmount(res::COW_HIDES, false, false);
+    const auto slaughteringACow = [&] {
+        for (const ent::citizen* c : slaughterhouse->m_aWorkers)
+            if (c->getTask() && c->getTask()->m_iType == ai::PLAN_SLAUGHTER_COW) return true;
+        return false;
+    };
+    // The cattle are deleted at the slaughterhouse: only their addresses are
+    // compared.
+    const bool settled = runUntil(kHerdMonth, [&] { return shed->m_aAnimals.size() <= limit && !slaughteringACow(); });
+    printDay("HerdsThreads", "the herd is at its limit");
+    ASSERT_TRUE(settled) << shed->m_aAnimals.size() << " for a limit of " << limit << "; " << stateOf(slaughterhouse)
+                         << "; " << herdText(*shed);
+    int taken = 0;
+    for (const beastBefore& b : before) {
+        if (shed->m_aAnimals.contains(const_cast<ent::agent*>(b.m_pBeast))) continue;
+        ++taken;
+        EXPECT_FALSE(b.m_bOx) << "an ox was taken";
+        EXPECT_FALSE(b.m_bNewborn) << "a calf of weeks was taken";
+        EXPECT_FALSE(!b.m_bOx && b.m_bMale && bulls == 1) << "the only bull was taken";
+    }
+    EXPECT_EQ(taken, surplus);
+    EXPECT_GT(slaughterhouse->getResourceAmount(res::BEEF, false, false), beef);
+    EXPECT_GT(slaughterhouse->getResourceAmount(res::COW_HIDES, false, false), hides);
+
+    // At the limit the slaughterhouse's workers find nothing more to lead in.
+    bool ledMore = false;
+    runUntil(kHerdMonth / 6, [&] {
+        ledMore = ledMore || slaughteringACow();
+        return false;
+    });
+    EXPECT_FALSE(ledMore) << "a beast was led from a herd at its limit";
+    EXPECT_EQ(shed->m_aAnimals.size(), limit);
+}
+
 } // namespace
