@@ -18,6 +18,7 @@
 #include "core/utf.h"
 #include "ent/citizen.h"
 #include "hud/ui_build_bar.h"
+#include "hud/ui_build_queue.h"
 #include "hud/ui_tree_popup.h"
 #include "platform/window_messages.h"
 #include "save/level_settings.h"
@@ -147,6 +148,24 @@ void scenarioTown::click(const vec2& pointer)
     moveTo(pointer);
     wndProc(nullptr, WM_LBUTTONDOWN, 0, 0);
     wndProc(nullptr, WM_LBUTTONUP, 0, 0);
+}
+
+bool scenarioTown::dragToTheFrontOfTheBuildQueue(ent::building& site)
+{
+    uiMapView& w = world();
+    auto* queue = static_cast<uiBuildQueue*>(w.m_pBuildQueue);
+    const uiBuildQueueItem* item = queue ? queue->findItem(&site) : nullptr;
+    if (!item) return false;
+    const vec2 from = item->m_vPosition + item->m_vSize * 0.5f;
+    moveTo(from);
+    wndProc(nullptr, WM_LBUTTONDOWN, 0, 0);
+    // The drag starts once the pointer has moved a little.
+    moveTo(from + vec2(-40.0f, 0.0f));
+    frame();
+    moveTo(vec2(0.0f, from.y));
+    frame();
+    wndProc(nullptr, WM_LBUTTONUP, 0, 0);
+    return !w.m_aProjects.isEmpty() && w.m_aProjects[0] == &site;
 }
 
 namespace {

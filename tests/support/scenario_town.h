@@ -90,6 +90,9 @@ public:
     // Input as the window procedure hands it.
     void moveTo(const vec2& pointer);
     void click(const vec2& pointer);
+    // The site's item of the build queue dragged beyond the queue's left
+    // end, so that the builders take it next; whether it is first now.
+    bool dragToTheFrontOfTheBuildQueue(ent::building& site);
     // The type's button on the build bar pressed as a player presses it: its
     // category opened, the pages before it turned with their Next buttons,
     // the button clicked. Whether the type's ghost is then up.

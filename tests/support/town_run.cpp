@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "app/morvena.h"
+#include "app/ui/ui_button.h"
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_main_frame.h"
 #include "app/ui/ui_scrollable_box.h"
@@ -12,6 +14,8 @@
 #include "assets/model_loader.h"
 #include "buildings/building.h"
 #include "buildings/logistics/building_carpenter.h"
+#include "buildings/logistics/vehicle_slot.h"
+#include "buildings/production/building_fishery.h"
 #include "buildings/production/building_smithy.h"
 #include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/town/building_shop.h"
@@ -19,6 +23,7 @@
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
+#include "ent/transport.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
 #include "hud/ui_resource_button.h"
@@ -92,6 +97,12 @@ const std::vector<townRun::buildingRow>& townRun::buildingsToPlace()
     // one each; the forestry keeps its pair of woodcutters). There is a
     // house for each of the camp's nine tents: a family still in its tent
     // when December comes leaves the town, and with it a man the posts need.
+    // The house gardens and the camp's stores feed the families for a year
+    // or two, no longer: the fishing dock, whose boats the boatyard next to
+    // it builds, puts fish on the stalls from the second spring on. The
+    // boatyard's one man is all a boat needs; a second would be one more
+    // post than the town has men for, and the post left waiting could be
+    // the boatyard's.
     // The town hall and the chapel, which take stone, come last.
     // clang-format off
     static const std::vector<buildingRow> rows = {
@@ -104,14 +115,16 @@ const std::vector<townRun::buildingRow>& townRun::buildingsToPlace()
         {"building_carpenter", 1, 1, {}, false},
         {"building_stone_mining_camp", 1, 1, {}, false},
         {"building_hata", 9, 0, {}, false},
-        {"building_tavern", 1, 1, {}, false},
-        {"building_shop", 2, 1, {resource::FIREWOOD}, false},
-        {"building_granary", 1, 1, {}, false},
+        {"building_fishery", 1, 1, {}, false},
+        {"building_boatyard", 1, 1, {}, false},
+        {"building_tavern", 1, 1, {}, true},
+        {"building_shop", 2, 1, {resource::FIREWOOD, resource::FISH}, true},
+        {"building_granary", 1, 1, {}, true},
         {"building_cart_parking", 1, 0, {}, false},
         {"building_cart_shed", 1, 1, {}, false},
-        {"building_warehouse", 1, 1, {}, false},
+        {"building_warehouse", 1, 1, {}, true},
         {"building_construction_office", 1, 2, {}, false},
-        {"building_primary_school", 1, 1, {}, false},
+        {"building_primary_school", 1, 1, {}, true},
         {"building_platform", 1, 0, {}, false},
         {"building_rada", 1, 0, {}, false},
         {"building_chapel-building_small_chapel1", 1, 0, {}, false},
@@ -138,13 +151,25 @@ void townRun::placeTheTown()
 {
     for (const buildingRow& row : buildingsToPlace())
         for (int i = 0; i < row.m_iCount; ++i) {
-            ent::building* b = placeThroughTheBuildGhost(row.m_szType);
+            ent::building* b =
+                isBoatyard(row) ? placeOnTheDocksBank(row.m_szType) : placeThroughTheBuildGhost(row.m_szType);
             if (!b) {
                 m_aUnplaced.push_back(row.m_szType);
                 continue;
             }
             m_aPlaced.push_back(placedBuilding{b, &row, materialsExist(*b), false});
         }
+}
+
+bool townRun::isBoatyard(const buildingRow& row) { return std::strcmp(row.m_szType, "building_boatyard") == 0; }
+
+ent::building* townRun::placeOnTheDocksBank(const char* type)
+{
+    // A boatyard on another water could never sail the dock its boat.
+    for (const placedBuilding& p : m_aPlaced)
+        if (p.m_pBuilding->isType(str("building_fishery")))
+            return m_town.placeFromBuildBar(type, p.m_pBuilding->m_vPos, NEXT_TO_THE_DOCK, ALONG_THE_BANK);
+    return nullptr;
 }
 
 std::map<resource::type, float> townRun::materialsOf(const ent::building& b)
@@ -263,6 +288,24 @@ int townRun::setOptionBoxesAsThePanelDoes(ent::building& b, const char* button,
     return changed;
 }
 
+float townRun::raiseTheWageAsThePanelDoes(ent::building& b, int steps)
+{
+    hudRig ui;
+    auto* panel = new uiBuildingProperties(vec2(1500, 0), vec2(420, 1080));
+    ui.ui.m_pRoot->addChild(panel);
+    panel->setBuilding(&b, true);
+    if (auto* opener = dynamic_cast<uiButton*>(panel->childWithTooltip(hud::tr("Hire options"))))
+        clickBox(ui.ui, *opener);
+    // The workers' wage row comes first; its second button raises it a step.
+    if (uiBox* dialog = panel->m_pOptionDialog) {
+        const std::vector<uiButton40*> steppers = childrenOf<uiButton40>(*dialog);
+        if (steppers.size() >= 2)
+            for (int i = 0; i < steps; ++i) clickBox(ui.ui, *steppers[1]);
+    }
+    panel->setBuilding(nullptr, true);
+    return b.m_flWorkerWageFactor;
+}
+
 bool townRun::setCarryingModesAsThePanelDoes(ent::building& b, const std::vector<const char*>& captions, bool ticked)
 {
     return setOptionBoxesAsThePanelDoes(b, "Resource supply", captions, ticked) == static_cast<int>(captions.size());
@@ -280,9 +323,13 @@ void townRun::staffFinishedBuildings()
         if (p.m_bStaffed || b.m_eState != ent::building::ACTIVE) continue;
         p.m_bStaffed = true;
         if (p.m_pRow->m_bWomenOnly) hireWomenOnlyAsThePanelDoes(b);
+        // A man takes the post that pays him best: the boatyard's is paid
+        // above the managers' posts, or its boats would wait for a man.
+        if (isBoatyard(*p.m_pRow)) raiseTheWageAsThePanelDoes(b, BOATYARD_WAGE_STEPS);
         if (p.m_pRow->m_iPosts > 0) openPostsAsThePanelDoes(b, p.m_pRow->m_iPosts);
         if (b.m_bHasManager) openManagerPostAsThePanelDoes(b);
         if (auto* camp = dynamic_cast<ent::building_stone_mining_camp*>(&b)) orderMiningCartsAsThePanelDoes(*camp);
+        if (dynamic_cast<ent::building_fishery*>(&b)) orderVehiclesAsThePanelDoes(b, BOATS_ORDERED);
         if (dynamic_cast<ent::building_smithy*>(&b))
             m_town.slideInPanel(b, resource::getNameByValue(resource::NAIL), kNailsOnTheSlider);
         // The carpentry fetches nothing until its supply options say how:
@@ -361,12 +408,50 @@ const char* townRun::departureName(int32_t reason)
     return reason >= 0 && reason < ent::family::REASON_COUNT ? names[reason] : "unknown";
 }
 
+int townRun::docksBoats(bool brokenOnly) const
+{
+    int boats = 0;
+    for (const placedBuilding& p : m_aPlaced)
+        if (auto* dock = dynamic_cast<ent::building_fishery*>(p.m_pBuilding))
+            for (const vehicleSlot& slot : dock->m_aVehicleSlots)
+                if (auto* boat = dynamic_cast<ent::transport*>(slot.m_pVehicle))
+                    boats += !brokenOnly || boat->m_eMode == ent::transport::MODE_BROKEN ? 1 : 0;
+    return boats;
+}
+
+const townRun::placedBuilding* townRun::boatyard() const
+{
+    for (const placedBuilding& p : m_aPlaced)
+        if (isBoatyard(*p.m_pRow)) return &p;
+    return nullptr;
+}
+
+void townRun::lookAfterTheDocksBoats()
+{
+    const placedBuilding* yard = boatyard();
+    // Its posts are opened as it is finished.
+    if (!yard || !yard->m_bStaffed) return;
+    const int boats = docksBoats(false);
+    if (boats > 0 && m_iBoatInOnDay < 0) m_iBoatInOnDay = static_cast<int>(world().getGameTime() / GAME_YEAR * 365.0);
+    // The boatyard's man is wanted at the other posts once the dock has the
+    // boats the town needs, and again while one of them waits for mending.
+    const bool wanted = boats < BOATS_ORDERED || docksBoats(true) > 0;
+    if (wanted == m_bBoatyardOpen) return;
+    m_bBoatyardOpen = wanted;
+    if (wanted)
+        openPostsAsThePanelDoes(*yard->m_pBuilding, yard->m_pRow->m_iPosts);
+    else
+        closePostsAsThePanelDoes(*yard->m_pBuilding);
+}
+
 void townRun::frame()
 {
     m_town.frame();
     countDepartures();
     staffFinishedBuildings();
-    if (++m_iFrames % PLAYER_LOOKS_EVERY == 0) letABuilderGoForAWaitingPost();
+    if (++m_iFrames % PLAYER_LOOKS_EVERY != 0) return;
+    letABuilderGoForAWaitingPost();
+    lookAfterTheDocksBoats();
 }
 
 void townRun::runFor(double gameSeconds, const std::function<void()>& eachFrame)

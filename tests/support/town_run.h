@@ -8,7 +8,14 @@
 // build bar and put down where their ghosts say they fit, and, as each
 // building is finished, its posts opened and a stall's goods chosen through
 // its panel. The forestry brings wood and firewood, the thatchery thatch, the
-// wells water.
+// wells water. The house gardens feed the families, but they grow less than
+// the families eat: the camp's stores make up the rest for two years, and
+// from the second spring the fishing dock's fish, which the stalls sell
+// beside the firewood. The dock's two boats are ordered through its panel's
+// boat buttons as soon as it stands, and the boatyard, put down on the bank
+// next to it, builds them; its one post is closed once they are in and
+// opened again while one of them, worn out, waits to be mended, so that the
+// fisherman always has a boat.
 //
 // The town raises everything it builds with from its own producers: the
 // clay from its clay pit, the stone from its stone mining camp. The camp's
@@ -112,6 +119,10 @@ public:
     // Ticks (or clears) the check boxes of these captions in the building's
     // supply options; whether all of them were found and are so now.
     static bool setCarryingModesAsThePanelDoes(ent::building& b, const std::vector<const char*>& captions, bool ticked);
+    // Clicks the raise button of the workers' wage in the building's hire
+    // options, opened through its panel, this many times (a tenth of the
+    // basic wage each); the wage factor afterwards.
+    static float raiseTheWageAsThePanelDoes(ent::building& b, int steps);
     // Clears "Hire men" of the workers in the building's hire options, opened
     // through its panel, so that its posts go to women; whether it took.
     static bool hireWomenOnlyAsThePanelDoes(ent::building& b);
@@ -144,6 +155,8 @@ public:
     // What a building's construction takes, by material, from its build steps.
     static std::map<ent::resource::type, float> materialsOf(const ent::building& b);
     vec3 campCentre() const { return m_town.campCentre(); }
+    // The day of the game the fishing dock's boat came in, -1 before.
+    int boatInOnDay() const { return m_iBoatInOnDay; }
 
 private:
     // Opens an option dialog through the panel button of this tooltip and
@@ -152,7 +165,17 @@ private:
     static int setOptionBoxesAsThePanelDoes(ent::building& b, const char* button,
                                             const std::vector<const char*>& captions, bool ticked);
     void placeTheTown();
+    static bool isBoatyard(const buildingRow& row);
+    // Puts the type down on the bank near the fishing dock the run placed
+    // before it, through its ghost; null without a dock or a valid place.
+    ent::building* placeOnTheDocksBank(const char* type);
     void staffFinishedBuildings();
+    // The boats in the fishing dock's slots, or those of them broken.
+    int docksBoats(bool brokenOnly) const;
+    const placedBuilding* boatyard() const;
+    // The boatyard's post is open while the dock waits for its boats and
+    // while one of them is broken, and closed otherwise.
+    void lookAfterTheDocksBoats();
     void countDepartures();
     // Once every house stands the player looks after the posts that only
     // men take: while one waits (or a builder's while a site waits) the
@@ -169,13 +192,23 @@ private:
     // What every store of the town holds of the good, sites included.
     float heldByTheTown(ent::resource::type type);
 
+    // How far from the dock the boatyard's ghost looks for the bank.
+    static constexpr float NEXT_TO_THE_DOCK = 150.0f;
+    static constexpr float ALONG_THE_BANK = 2400.0f;
     static constexpr int32_t MEN_ONLY = 1;
     static constexpr int BUILDERS_KEPT = 2;
+    // The dock's one fisherman rows one boat; the second takes over when the
+    // first wears out, while the boatyard mends it.
+    static constexpr int BOATS_ORDERED = 2;
+    // Twice the basic wage: a manager earns one and a half.
+    static constexpr int BOATYARD_WAGE_STEPS = 10;
     // The player looks over the posts this often, in frames.
     static constexpr int PLAYER_LOOKS_EVERY = 40;
 
     scenarioTown m_town;
     int m_iFrames = 0;
+    bool m_bBoatyardOpen = true;
+    int m_iBoatInOnDay = -1;
     std::vector<placedBuilding> m_aPlaced;
     std::vector<const char*> m_aUnplaced;
     // Each family with the departure reason of its last frame here, sorted

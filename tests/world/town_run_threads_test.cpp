@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -8,17 +9,27 @@
 #include <string>
 
 #include "buildings/building.h"
+#include "buildings/farming/building_orchard.h"
+#include "buildings/logistics/vehicle_slot.h"
+#include "buildings/production/building_fishery.h"
+#include "buildings/town/building_granary.h"
 #include "buildings/town/building_shop.h"
 #include "core/utf.h"
 #include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/task.h"
+#include "hud/ui_state_bar.h"
+#include "tests/support/goods_chooser.h"
+#include "tests/support/orchard_panel.h"
+#include "tests/support/panel_hiring.h"
 #include "tests/support/town_run.h"
 #include "world/map_view.h"
+#include "world/tree_instance.h"
 
 namespace {
 
+using ent::building_orchard;
 using ent::resource;
 
 // A citizen standing on the same spot with the same plan step in front of
@@ -27,6 +38,12 @@ using ent::resource;
 constexpr double kStandingLimit = townRun::GAME_YEAR / 10.0;
 // How often the run looks at every agent, in frames.
 constexpr int kLookEvery = 40;
+constexpr int kOrchardWorkers = 2;
+constexpr const char* kAppleTarget = "40";
+// The state bar's fastest speed button: the years the trees take to bear
+// pass at it.
+constexpr int kFastestSpeedButton = 3;
+constexpr int kNormalSpeedButton = 1;
 
 // Watches every agent of the world for one that stands still with plans
 // queued, and keeps the longest such stand it saw.
@@ -109,6 +126,7 @@ public:
                     run.placed().size(), food, w.getResourceTotal(resource::DRINKING_WATER, true),
                     w.getResourceTotal(resource::FIREWOOD, true), w.getResourceTotal(resource::CHARCOAL, true),
                     w.getResourceTotal(resource::METAL_PARTS, true), w.getResourceTotal(resource::STONE, true));
+        std::printf(" [fish %.0f, boat in on day %d]", w.getResourceTotal(resource::FISH, true), run.boatInOnDay());
         for (const auto& [reason, count] : run.departures())
             std::printf(" %d (%s)", count, townRun::departureName(reason));
         std::printf("\n");
@@ -137,6 +155,14 @@ void printWhatNeedsStone(const townRun& run)
     }
 }
 
+bool everyHouseStands(const townRun& run)
+{
+    for (const townRun::placedBuilding& p : run.placed())
+        if (p.m_pBuilding->isType(str("building_hata")) && p.m_pBuilding->m_eState != ent::building::ACTIVE)
+            return false;
+    return true;
+}
+
 bool isLivingCitizen(uiMapView& w, const ent::base* e)
 {
     for (ent::base* c : w.m_aCitizens)
@@ -151,23 +177,65 @@ bool inTown(uiMapView& w, const ent::family* f)
     return false;
 }
 
+class TownRunThreads : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const auto started = std::chrono::steady_clock::now();
+        s_run = std::make_unique<townRun>();
+        s_started = s_run->start();
+        s_firstYear = s_run->world().getYear();
+        std::printf("[ town run ] the level started in %.1f s\n",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+    static void TearDownTestSuite()
+    {
+        s_orchard = nullptr;
+        s_run.reset();
+    }
+
+    static townRun& run() { return *s_run; }
+
+    static std::string stateOf(ent::building* b)
+    {
+        if (!b) return "not placed";
+        std::ostringstream out;
+        out << b->m_sTypeName.c_str() << " in state " << b->m_eState << ", workers " << b->m_aWorkers.size() << " of "
+            << b->m_iWantedWorkers << ", status \"" << wideToUtf8(b->getStatusText()).c_str() << "\"";
+        return out.str();
+    }
+
+    static inline std::unique_ptr<townRun> s_run;
+    static inline bool s_started = false;
+    static inline int s_firstYear = 0;
+    static inline building_orchard* s_orchard = nullptr;
+};
+
 // The first year of a town started as a player starts it: the camp through
 // its ghost, the town through the build bar and its ghost, posts opened and
 // stall goods chosen in the panels, the navigation threads finding the ways.
 // Its wood and firewood come from its forestry, its thatch from its
 // thatchery, its clay from its clay pit and the stone of the town hall and
 // the chapel from its mining camp, whose carts the carpentry builds with the
-// smithy's metal parts: every building is finished, every camp family has
-// left its tent for a house before the winter, and the families are still
-// warm and in town after it.
-TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
+// smithy's metal parts; the fishing dock's boats are ordered for the years
+// after. The orchard, put down after the town, waits at the end of the build
+// queue; once the houses stand the player drags it to the front, so that its
+// trees go into the ground before the new year. Every building is finished,
+// every camp family has left its tent for a house before the winter, and the
+// families are still warm and in town after it.
+TEST_F(TownRunThreads, TheTownLivesThroughItsFirstYear)
 {
     const auto started = std::chrono::steady_clock::now();
-    townRun run;
-    ASSERT_TRUE(run.start()) << run.failure();
+    ASSERT_TRUE(s_started) << run().failure();
+    townRun& run = TownRunThreads::run();
     uiMapView& w = run.world();
     EXPECT_TRUE(run.unplaced().empty()) << "no valid place for " << run.unplaced().front();
     printWhatNeedsStone(run);
+    s_orchard = dynamic_cast<building_orchard*>(run.placeThroughTheBuildGhost("building_orchard"));
+    ASSERT_NE(s_orchard, nullptr) << "no valid place for an orchard: " << run.town().ghostProblems();
+    bool orchardStaffed = false;
+    bool orchardFirst = false;
+    int plantedInYear = -1;
 
     standingWatch watch;
     townDiary diary;
@@ -183,6 +251,19 @@ TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
     int frames = 0;
     run.runFor(townRun::GAME_YEAR, [&] {
         if (++frames % kLookEvery != 0) return;
+        if (!orchardFirst && s_orchard->m_eState != ent::building::ACTIVE && everyHouseStands(run)) {
+            orchardFirst = true;
+            EXPECT_TRUE(run.town().dragToTheFrontOfTheBuildQueue(*s_orchard)) << stateOf(s_orchard);
+        }
+        if (!orchardStaffed && s_orchard->m_eState == ent::building::ACTIVE) {
+            orchardStaffed = true;
+            EXPECT_EQ(openPostsAsThePanelDoes(*s_orchard, kOrchardWorkers), kOrchardWorkers);
+            EXPECT_TRUE(chooseOrchardTreesAsThePanelDoes(run.town(), *s_orchard, resource::APPLES));
+            w.selectBuilding(nullptr);
+        }
+        if (plantedInYear < 0 && orchardStaffed && s_orchard->m_aSeedlingSites.isEmpty() &&
+            !s_orchard->m_aTreeIndexes.isEmpty())
+            plantedInYear = w.getYear();
         watch.look(w);
         diary.look(w, run);
         for (ent::family* f : w.m_aFamilies)
@@ -200,7 +281,8 @@ TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
             }
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("[ town run ] the first year took %.1f s with %d citizens\n", seconds, w.countCitizens());
+    std::printf("[ town run ] the first year took %.1f s with %d citizens; the dock's boat in on day %d\n", seconds,
+                w.countCitizens(), run.boatInOnDay());
 
     for (const townRun::placedBuilding& p : run.placed()) {
         ent::building& b = *p.m_pBuilding;
@@ -213,6 +295,13 @@ TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
         }
         if (b.isType(str("building_smithy"))) {
             EXPECT_LE(b.getStockLimit(resource::NAIL), 200.0f) << "the smithy's nails limit was not lowered";
+        }
+        // The fish that feeds the town after its first year needs the boat
+        // ordered in the dock's panel.
+        if (auto* dock = dynamic_cast<ent::building_fishery*>(&b)) {
+            EXPECT_TRUE(std::any_of(std::begin(dock->m_aVehicleSlots), std::end(dock->m_aVehicleSlots),
+                                    [](const vehicleSlot& s) { return s.m_pOrder || s.m_pVehicle; }))
+                << "the dock has no boat, nor one ordered";
         }
         if (!b.isShop()) continue;
         EXPECT_TRUE(stockedLastMonth[&b]) << "a stall held no firewood in the last month";
@@ -231,10 +320,116 @@ TEST(TownRunThreads, TheTownLivesThroughItsFirstYear)
             EXPECT_TRUE(warmLastMonth[f]) << "a housed family had no firewood in the last month";
         }
     }
+    // The camp's stores run out in the third year: the fish must come by then.
+    EXPECT_GE(run.boatInOnDay(), 0) << "the boatyard built no boat for the dock";
     EXPECT_EQ(run.departures().count(ent::family::REASON_TENT_IN_WINTER), 0u)
         << "a camp family was still in its tent when winter came";
     EXPECT_EQ(run.departures().count(ent::family::REASON_FIREWOOD), 0u) << "families left for want of firewood";
     EXPECT_LT(watch.m_dLongest, kStandingLimit) << watch.m_sLongest;
+    // Trees planted in the town's first year bear in the summer three years on.
+    EXPECT_TRUE(orchardStaffed) << stateOf(s_orchard);
+    EXPECT_EQ(plantedInYear, s_firstYear)
+        << s_orchard->m_aSeedlingSites.size() << " sites wait; " << stateOf(s_orchard);
+}
+
+// Whether one of the building's workers is on a plan that takes the good out
+// of the source.
+bool fetchesFrom(const ent::building& fetcher, const ent::building& source, int good)
+{
+    for (ent::citizen* c : fetcher.m_aWorkers) {
+        if (!c || !c->m_pTask) continue;
+        for (const ai::action* step : c->m_pTask->m_aActions)
+            if (step && step->_pEnt == &source && step->m_iKind == ai::action::TRANSFER_RESOURCE &&
+                step->m_iResource == good && step->m_flAmount < 0.0f)
+                return true;
+    }
+    return false;
+}
+
+ent::building* firstPlacedOfKind(const townRun& run, const char* type)
+{
+    for (const townRun::placedBuilding& p : run.placed())
+        if (p.m_pBuilding->isType(str(type))) return p.m_pBuilding;
+    return nullptr;
+}
+
+// The town's next years pass at the state bar's fastest speed, the player
+// having given the granary an apples target in its panel. The change of year
+// that finds the orchard's trees older than two years has them bear, and
+// from July the workers pick the apples into the orchard's stock, where the
+// granary's worker fetches them: the granary takes from producers. The town
+// lives on through the faster frames: nobody leaves, nobody stands stuck and
+// the orchard keeps its workers. "Remove trees" ticked in the orchard's panel
+// then has its workers fell the grown trees, each for firewood into the
+// orchard's stock, and the orchard forgets its kind.
+TEST_F(TownRunThreads, TheOrchardsTreesBearApplesForTheGranaryAndAreFelledForFirewood)
+{
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_NE(s_orchard, nullptr);
+    ASSERT_EQ(s_orchard->m_iTreeKind, building_orchard::APPLE);
+    ASSERT_FALSE(s_orchard->m_aTreeIndexes.isEmpty());
+    townRun& run = TownRunThreads::run();
+    uiMapView& w = run.world();
+    auto* granary = dynamic_cast<ent::building_granary*>(firstPlacedOfKind(run, "building_granary"));
+    ASSERT_NE(granary, nullptr);
+    ASSERT_TRUE(giveAStoreATargetAsThePanelDoes(run.town(), *granary, resource::APPLES, kAppleTarget));
+    w.selectBuilding(nullptr);
+    ASSERT_FALSE(granary->m_aTargets.isEmpty());
+    EXPECT_EQ(granary->m_aTargets[granary->m_aTargets.size() - 1].m_iResource, resource::APPLES);
+    const std::vector<int32_t> trees(s_orchard->m_aTreeIndexes.begin(), s_orchard->m_aTreeIndexes.end());
+    const double plantedAt = w.m_aTrees[trees[0]]->m_flBirthTime;
+    const std::map<int32_t, int> departedBefore = run.departures();
+
+    auto& stateBar = *static_cast<uiStateBar*>(w.m_pStateBar);
+    const auto click = [&](const uiBox* b) { run.town().click(b->m_vPosition + b->m_vSize * 0.5f); };
+    click(stateBar.m_apSpeedButtons[kFastestSpeedButton]);
+    ASSERT_GT(w.m_dTargetGameSpeed, 1.0) << "the speed button took";
+    standingWatch watch;
+    townDiary diary;
+    int frames = 0, fewestOrchardWorkers = kOrchardWorkers;
+    float mostApples = 0.0f;
+    bool fetched = false;
+    const auto held = [&] { return granary->getResourceAmount(resource::APPLES, false, false); };
+    const double giveUpAt = w.getGameTime() + 3.0 * townRun::GAME_YEAR;
+    while (w.getGameTime() < giveUpAt && !(fetched && held() > 0.0f)) {
+        run.frame();
+        fetched = fetched || fetchesFrom(*granary, *s_orchard, resource::APPLES);
+        mostApples = std::max(mostApples, s_orchard->getResourceAmount(resource::APPLES, true, false));
+        if (++frames % kLookEvery != 0) continue;
+        watch.look(w);
+        diary.look(w, run);
+        fewestOrchardWorkers = std::min(fewestOrchardWorkers, s_orchard->m_aWorkers.size());
+    }
+    click(stateBar.m_apSpeedButtons[kNormalSpeedButton]);
+    std::printf("[ town run ] the orchard's years took %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    EXPECT_TRUE(fetched && held() > 0.0f) << mostApples << " apples held at most, fetched: " << fetched << "; "
+                                          << stateOf(s_orchard) << "; " << stateOf(granary);
+    EXPECT_GT(mostApples, 0.0f) << "the picking went into the orchard's stock";
+    EXPECT_GT(w.getGameTime() - plantedAt, building_orchard::FRUITING_AGE) << "the trees grew old enough";
+    EXPECT_EQ(w.m_aTrees[trees[0]]->m_flBirthTime, plantedAt) << "a tree ages, it is not planted again";
+    EXPECT_GE(building_orchard::month(), 6) << "fruit is picked from July";
+    EXPECT_LE(building_orchard::month(), 8) << "to September";
+    EXPECT_EQ(run.departures(), departedBefore) << "families left the town";
+    EXPECT_EQ(fewestOrchardWorkers, kOrchardWorkers) << "the orchard lost a worker";
+    EXPECT_LT(watch.m_dLongest, kStandingLimit) << watch.m_sLongest;
+
+    ASSERT_TRUE(removeOrchardTreesAsThePanelDoes(run.town(), *s_orchard));
+    w.selectBuilding(nullptr);
+    float mostFirewood = 0.0f;
+    const double fellBy = w.getGameTime() + 3.0 * townRun::GAME_MONTH;
+    while (w.getGameTime() < fellBy && s_orchard->m_iTreeKind != building_orchard::NO_KIND) {
+        run.frame();
+        mostFirewood = std::max(mostFirewood, s_orchard->getResourceAmount(resource::FIREWOOD, true, false));
+    }
+    EXPECT_EQ(s_orchard->m_iTreeKind, building_orchard::NO_KIND)
+        << s_orchard->m_aTreeIndexes.size() << " trees left; " << stateOf(s_orchard);
+    EXPECT_TRUE(s_orchard->m_aTreeIndexes.isEmpty());
+    EXPECT_FALSE(s_orchard->m_bRemoveTrees);
+    for (int32_t t : trees) EXPECT_EQ(w.m_aTrees[t]->m_iState, TreeInstance::CUT) << "tree " << t;
+    EXPECT_GT(mostFirewood, 0.0f) << "the grown trees gave firewood";
+    std::printf("[ town run ] the orchard's test took %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
 } // namespace

@@ -322,9 +322,10 @@ TEST(MiningTownThreads, PitsAndTheMiningCampSupplyTheTown)
             diary.limestoneToTheKilnByCart && faded)
             break;
     }
-    std::printf("[ mining town ] day %.0f: %d mining carts, stone mined %.0f, limestone mined %.0f\n",
+    std::printf("[ mining town ] day %.0f: %d mining carts, stone mined %.0f, limestone mined %.0f, "
+                "the dock's boat in on day %d\n",
                 w.getGameTime() / townRun::GAME_YEAR * 365.0, cartsInSlots(*camp), minedThisYear(w, resource::STONE),
-                minedThisYear(w, resource::LIMESTONE));
+                minedThisYear(w, resource::LIMESTONE), run.boatInOnDay());
 
     EXPECT_EQ(pit->m_eState, building::ACTIVE);
     EXPECT_TRUE(diary.dugAtThePit) << "no cart or carrier dug at the clay pit";
