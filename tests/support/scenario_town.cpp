@@ -414,10 +414,19 @@ void scenarioTown::topUpTownStore(int resourceType, float amount)
     if (!loaded) return ::testing::AssertionFailure() << file << " did not load";
     if (first.empty()) return ::testing::AssertionFailure() << file << " was not written";
     if (first == second) return ::testing::AssertionSuccess();
+    // A difference seldom comes back on the next run: both saves are kept.
+    const std::filesystem::path kept = std::filesystem::temp_directory_path() / ("vadrel_differing_saves_" + file);
+    std::error_code ignored;
+    std::filesystem::create_directories(kept, ignored);
+    std::filesystem::copy_file(user / "save" / file, kept / "first.save",
+                               std::filesystem::copy_options::overwrite_existing, ignored);
+    std::filesystem::copy_file(user / "save" / "again.save", kept / "second.save",
+                               std::filesystem::copy_options::overwrite_existing, ignored);
     return ::testing::AssertionFailure()
            << "the second save (" << second.size() << " bytes) differs from the first (" << first.size()
            << " bytes) at byte "
-           << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first - first.begin());
+           << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first - first.begin())
+           << "; both are kept in " << kept.string();
 }
 
 std::string scenarioSuite::stateOf(const ent::building* b)

@@ -258,8 +258,9 @@ protected:
         for (building_grain_field* f : s_fields) places.push_back(s_farm->m_aFields.indexOf(f));
         const vec3 farmAt = s_farm->m_vPos;
         const vec3 otherAt = s_otherFarm ? s_otherFarm->m_vPos : vec3();
+        // The load frees the farms and fields held before, whether or not
+        // the two saves match: they are found again either way.
         ::testing::AssertionResult same = savesLoadsAndSavesAgainTheSame(name);
-        if (!same) return same;
         s_farm = loadedFarmAt(farmAt);
         if (!s_farm) return ::testing::AssertionFailure() << "no farm loaded where the farm stood";
         if (s_otherFarm) {
@@ -272,7 +273,7 @@ protected:
             s_fields[i] = s_farm->m_aFields[places[i]];
         }
         s_wooded = s_fields.empty() ? nullptr : s_fields[0];
-        return ::testing::AssertionSuccess();
+        return same;
     }
     // The field the player has just laid out: the world's newest.
     static building_grain_field* fieldJustDrawn()
