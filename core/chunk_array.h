@@ -19,7 +19,8 @@
 // constructed element, and structural changes build a new block. Most lists
 // of the game are short, which is what this shape is made for.
 //
-// Index and count arguments are not checked: callers keep 0 <= i < size().
+// Index arguments are not checked: callers keep 0 <= i < size(). Counts are:
+// a negative one means none, so the size never goes below zero.
 //
 // Plain element types (trivially copyable and destructible) live in a block
 // that grows with realloc, so growth by fixed steps mostly extends in place;
@@ -130,8 +131,12 @@ public:
         ++m_iCount;
     }
 
+    // Answers how many went: a negative count erases nothing and a range
+    // past the end stops there, so the count never leaves 0..size().
     int32_t erase(int32_t i, int32_t n = 1)
     {
+        n = std::max(0, std::min(n, m_iCount - i));
+        if (n == 0) return 0;
         std::move(m_pData + i + n, m_pData + m_iCount, m_pData + i);
         // Slots behind the new count give up what they held (shared owners,
         // buffers) at once instead of when the block goes.
@@ -142,7 +147,10 @@ public:
 
     int32_t eraseRange(int32_t i, int32_t n) { return erase(i, n); }
 
-    void pop() { erase(m_iCount - 1, 1); }
+    void pop()
+    {
+        if (m_iCount > 0) erase(m_iCount - 1, 1);
+    }
 
     void removeAll(const T& x)
     {
@@ -158,9 +166,12 @@ public:
     // Empties the array but keeps the block and whatever the slots hold.
     void clear() { m_iCount = 0; }
 
+    // A negative count empties the array, as 0 does: a count below zero
+    // would make every later push write before the block.
     void resize(int32_t n)
     {
-        int32_t keep = std::clamp(n, 0, m_iCount);
+        n = std::max(n, 0);
+        int32_t keep = std::min(n, m_iCount);
         // Only elements that stay live are carried over, so nothing a dropped
         // element owns outlives the resize; new slots start default.
         resetSlots(keep, std::min(m_iCount, m_iCapacity));
@@ -168,7 +179,7 @@ public:
         const int32_t fresh = reallocate(roundUp(n));
         // Slots the new block value-initialised need no second pass: for a
         // big array of lists that pass would build and copy every list again.
-        resetSlots(keep, std::min(std::max(n, 0), fresh));
+        resetSlots(keep, std::min(n, fresh));
         m_iCount = n;
     }
 

@@ -101,6 +101,42 @@ TEST(ChunkArray, CapacityFollowsTheCount)
     EXPECT_EQ(items(assigned), items(wide));
 }
 
+// A negative count (a damaged count from a file, a subtraction gone below
+// zero) empties the array as 0 does, and the array stays usable; reserving a
+// negative room or erasing a negative run changes nothing.
+TEST(ChunkArray, NegativeCountsEmptyTheArray)
+{
+    chunk_array<int> a = ints(10);
+    a.resize(-5);
+    EXPECT_EQ(a.size(), 0);
+    EXPECT_EQ(a.capacity(), 0);
+    EXPECT_TRUE(a.isEmpty());
+    a.push(7);
+    EXPECT_EQ(items(a), std::vector<int>{7});
+
+    chunk_array<str> texts;
+    texts.push(str("kept"));
+    texts.resize(-1);
+    EXPECT_EQ(texts.size(), 0);
+    texts.resize(2);
+    EXPECT_EQ(texts[0], str(""));
+
+    chunk_array<int> b = ints(3);
+    b.reserve(-100);
+    EXPECT_EQ(b.capacity(), 64);
+    EXPECT_EQ(items(b), items(ints(3)));
+
+    chunk_array<int> c = ints(5);
+    EXPECT_EQ(c.erase(1, -2), 0);
+    EXPECT_EQ(items(c), items(ints(5)));
+    EXPECT_EQ(c.erase(3, 10), 2) << "a range past the end stops there";
+    EXPECT_EQ(items(c), items(ints(3)));
+
+    chunk_array<int> none;
+    none.pop();
+    EXPECT_EQ(none.size(), 0);
+}
+
 // Room made ahead keeps the step's multiples and the elements, and the pushes
 // it was made for use the same block; it never shrinks the array.
 TEST(ChunkArray, ReserveMakesRoomOnceInSteps)
