@@ -38,6 +38,16 @@ bool horseless(const horse_wagon& w) { return w.countHarnessedAnimals() == 0; }
 
 bool wagonIdle(const horse_wagon& w) { return w.m_eMode == agent::MODE_IDLE; }
 
+// A wagon one of the shed's workers is already on the way to fit with this
+// gear keeps its worn mark until he arrives; a second plan for it would
+// spend a second piece on the same horse.
+bool gearPlanned(const building& shed, const horse_wagon& w, int32_t kind)
+{
+    for (const citizen* c : shed.m_aWorkers)
+        if (c && plansStep(*c, [&](const ai::action& a) { return a.m_iKind == kind && a._pEnt == &w; })) return true;
+    return false;
+}
+
 void dropWagonShedEntry(chunk_array<agent*>& list, const base* e)
 {
     for (int i = list.size() - 1; i >= 0; --i)
@@ -445,6 +455,7 @@ std::shared_ptr<ai::task> building_wagon_shed::planGear()
         for (int i = 0; i < SLOTS; ++i) {
             horse_wagon* w = wagonAt(i);
             if (!w || !wagonIdle(*w) || !hasHorse(*w) || w->*row.condition != 0.0f) continue;
+            if (gearPlanned(*this, *w, row.kind)) continue;
             auto plan = std::make_shared<ai::task>();
             plan->m_iType = row.plan;
             plan->addResourceTransfer(m_pEntrance, 0.0f, -1, this, resource{row.type, 0.0f, false, false},

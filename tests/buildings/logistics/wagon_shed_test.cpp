@@ -117,6 +117,52 @@ TEST_F(WagonShed, WornGearIsRenewedFromStockOnlyWhenEnoughIsThere)
     }
 }
 
+// Workers asking in the same moment share the worn wagons out: the wagon one
+// is on the way to fit is not planned again while his plan holds it, so the
+// stock pays for each horse's gear once.
+TEST_F(WagonShed, AWagonWhoseGearIsOnTheWayIsNotPlannedTwice)
+{
+    for (const bool tack : {true, false}) {
+        SCOPED_TRACE(tack ? "tack" : "shoes");
+        building_wagon_shed* s = shed();
+        s->m_aSupplyRequests.clear();
+        s->m_bSupplyConstruction = s->m_bRegularDeliveries = s->m_bSpecialDeliveries = false;
+        const resource::type good = tack ? resource::HORSE_TACK : resource::HORSESHOE;
+        const int32_t fit = tack ? ai::action::REPLACE_TACK : ai::action::RESHOE_HORSE;
+        s->addResource(good, tack ? 3.0f : 12.0f);
+        horse_wagon* first = wagon(*s, 0);
+        (tack ? first->m_flTackCondition : first->m_flHorseshoesCondition) = 0.0f;
+
+        ent::citizen* one = worker(*s);
+        std::shared_ptr<ai::task> plan = s->getNextTask(one);
+        ASSERT_TRUE(plan);
+        ASSERT_EQ(plan->m_aActions.size(), 2);
+        EXPECT_EQ(plan->m_aActions[1]->m_iKind, fit);
+        one->queueTask(plan);
+
+        ent::citizen* two = worker(*s);
+        std::shared_ptr<ai::task> again = s->getNextTask(two);
+        EXPECT_TRUE(!again || again->m_iType != plan->m_iType) << "the same wagon planned twice";
+        again.reset();
+
+        horse_wagon* second = wagon(*s, 2);
+        (tack ? second->m_flTackCondition : second->m_flHorseshoesCondition) = 0.0f;
+        std::shared_ptr<ai::task> other = s->getNextTask(two);
+        ASSERT_TRUE(other);
+        ASSERT_EQ(other->m_aActions.size(), 2);
+        EXPECT_EQ(other->m_aActions[1]->_pEnt, second);
+        other.reset();
+
+        // A plan given up lets the next worker take the wagon again.
+        one->setTask(nullptr, false);
+        plan.reset();
+        std::shared_ptr<ai::task> retaken = s->getNextTask(two);
+        ASSERT_TRUE(retaken);
+        ASSERT_EQ(retaken->m_aActions.size(), 2);
+        EXPECT_EQ(retaken->m_aActions[1]->_pEnt, first);
+    }
+}
+
 TEST_F(WagonShed, HarnessedHorsesEatAndDrinkAtTheShedWhateverTheirWagonsDo)
 {
     building_wagon_shed* s = shed();
