@@ -263,19 +263,26 @@ void townRun::chooseStallGoodsAsThePanelDoes(ent::building_shop& stall, const st
     stall.onInfoPanelClosed(panel, true);
 }
 
-int townRun::setOptionBoxesAsThePanelDoes(ent::building& b, const char* button,
-                                          const std::vector<const char*>& captions, bool ticked)
+void townRun::useOptionDialogAsThePanelDoes(ent::building& b, const char* button,
+                                            const std::function<void(hudRig&, uiBox&)>& use)
 {
     hudRig ui;
     auto* panel = new uiBuildingProperties(vec2(1500, 0), vec2(420, 1080));
     ui.ui.m_pRoot->addChild(panel);
     panel->setBuilding(&b, true);
-    auto* opener = dynamic_cast<uiButton*>(panel->childWithTooltip(hud::tr(button)));
-    if (opener) clickBox(ui.ui, *opener);
+    if (auto* opener = dynamic_cast<uiButton*>(panel->childWithTooltip(hud::tr(button)))) clickBox(ui.ui, *opener);
+    if (uiBox* dialog = panel->m_pOptionDialog) use(ui, *dialog);
+    // Closing the panel closes the dialog with its choices.
+    panel->setBuilding(nullptr, true);
+}
+
+int townRun::setOptionBoxesAsThePanelDoes(ent::building& b, const char* button,
+                                          const std::vector<const char*>& captions, bool ticked)
+{
     int changed = 0;
-    if (uiBox* dialog = panel->m_pOptionDialog)
+    useOptionDialogAsThePanelDoes(b, button, [&](hudRig& ui, uiBox& dialog) {
         for (const char* caption : captions)
-            for (uiCheckBox* box : childrenOf<uiCheckBox>(*dialog))
+            for (uiCheckBox* box : childrenOf<uiCheckBox>(dialog))
                 if (box->m_sText == hud::tr(caption)) {
                     // A caption the dialog shows twice (the hire options'
                     // workers and laborers) is the first section's.
@@ -283,26 +290,18 @@ int townRun::setOptionBoxesAsThePanelDoes(ent::building& b, const char* button,
                     changed += box->isChecked() == ticked ? 1 : 0;
                     break;
                 }
-    // Closing the panel closes the dialog with its choices.
-    panel->setBuilding(nullptr, true);
+    });
     return changed;
 }
 
 float townRun::raiseTheWageAsThePanelDoes(ent::building& b, int steps)
 {
-    hudRig ui;
-    auto* panel = new uiBuildingProperties(vec2(1500, 0), vec2(420, 1080));
-    ui.ui.m_pRoot->addChild(panel);
-    panel->setBuilding(&b, true);
-    if (auto* opener = dynamic_cast<uiButton*>(panel->childWithTooltip(hud::tr("Hire options"))))
-        clickBox(ui.ui, *opener);
-    // The workers' wage row comes first; its second button raises it a step.
-    if (uiBox* dialog = panel->m_pOptionDialog) {
-        const std::vector<uiButton40*> steppers = childrenOf<uiButton40>(*dialog);
+    useOptionDialogAsThePanelDoes(b, "Hire options", [&](hudRig& ui, uiBox& dialog) {
+        // The workers' wage row comes first; its second button raises it a step.
+        const std::vector<uiButton40*> steppers = childrenOf<uiButton40>(dialog);
         if (steppers.size() >= 2)
             for (int i = 0; i < steps; ++i) clickBox(ui.ui, *steppers[1]);
-    }
-    panel->setBuilding(nullptr, true);
+    });
     return b.m_flWorkerWageFactor;
 }
 

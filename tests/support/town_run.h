@@ -51,6 +51,8 @@ class family;
 class building_shop;
 class building_stone_mining_camp;
 } // namespace ent
+struct hudRig;
+class uiBox;
 
 class townRun {
 public:
@@ -155,6 +157,8 @@ public:
     // What a building's construction takes, by material, from its build steps.
     static std::map<ent::resource::type, float> materialsOf(const ent::building& b);
     vec3 campCentre() const { return m_town.campCentre(); }
+    // Whether a house the run placed is not finished yet.
+    bool housesWait() const;
     // The day of the game the fishing dock's boat came in, -1 before.
     int boatInOnDay() const { return m_iBoatInOnDay; }
 
@@ -162,6 +166,11 @@ private:
     // Opens an option dialog through the panel button of this tooltip and
     // ticks (or clears) the first check box of each caption; how many of
     // them were found and are so now.
+    // Opens the building's panel on a windowless UI of its own, clicks the
+    // button of this tooltip and hands the option dialog it opened to `use`;
+    // closing the panel then closes the dialog with its choices.
+    static void useOptionDialogAsThePanelDoes(ent::building& b, const char* button,
+                                              const std::function<void(hudRig&, uiBox&)>& use);
     static int setOptionBoxesAsThePanelDoes(ent::building& b, const char* button,
                                             const std::vector<const char*>& captions, bool ticked);
     void placeTheTown();
@@ -187,7 +196,6 @@ private:
     bool menOnlyPostWaits() const;
     bool buildersWait();
     void closeTheOfficesWaitingPlaces();
-    bool housesWait() const;
     bool materialsExist(ent::building& b);
     // What every store of the town holds of the good, sites included.
     float heldByTheTown(ent::resource::type type);

@@ -23,6 +23,7 @@
 #include "tests/support/goods_chooser.h"
 #include "tests/support/orchard_panel.h"
 #include "tests/support/panel_hiring.h"
+#include "tests/support/scenario_plans.h"
 #include "tests/support/town_run.h"
 #include "world/map_view.h"
 #include "world/tree_instance.h"
@@ -155,14 +156,6 @@ void printWhatNeedsStone(const townRun& run)
     }
 }
 
-bool everyHouseStands(const townRun& run)
-{
-    for (const townRun::placedBuilding& p : run.placed())
-        if (p.m_pBuilding->isType(str("building_hata")) && p.m_pBuilding->m_eState != ent::building::ACTIVE)
-            return false;
-    return true;
-}
-
 bool isLivingCitizen(uiMapView& w, const ent::base* e)
 {
     for (ent::base* c : w.m_aCitizens)
@@ -251,7 +244,7 @@ TEST_F(TownRunThreads, TheTownLivesThroughItsFirstYear)
     int frames = 0;
     run.runFor(townRun::GAME_YEAR, [&] {
         if (++frames % kLookEvery != 0) return;
-        if (!orchardFirst && s_orchard->m_eState != ent::building::ACTIVE && everyHouseStands(run)) {
+        if (!orchardFirst && s_orchard->m_eState != ent::building::ACTIVE && !run.housesWait()) {
             orchardFirst = true;
             EXPECT_TRUE(run.town().dragToTheFrontOfTheBuildQueue(*s_orchard)) << stateOf(s_orchard);
         }
@@ -336,13 +329,8 @@ TEST_F(TownRunThreads, TheTownLivesThroughItsFirstYear)
 // of the source.
 bool fetchesFrom(const ent::building& fetcher, const ent::building& source, int good)
 {
-    for (ent::citizen* c : fetcher.m_aWorkers) {
-        if (!c || !c->m_pTask) continue;
-        for (const ai::action* step : c->m_pTask->m_aActions)
-            if (step && step->_pEnt == &source && step->m_iKind == ai::action::TRANSFER_RESOURCE &&
-                step->m_iResource == good && step->m_flAmount < 0.0f)
-                return true;
-    }
+    for (ent::citizen* c : fetcher.m_aWorkers)
+        if (c && c->m_pTask && planTakesAt(*c->m_pTask, &source, good)) return true;
     return false;
 }
 

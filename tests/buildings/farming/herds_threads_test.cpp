@@ -693,8 +693,9 @@ TEST_F(HerdsThreads, CattleOverTheLimitSlidDownInThePanelBecomeBeefAndHidesUntil
     // counts as a bull).
     ASSERT_GE(cows, 2 + surplus) << herdText(*shed);
     // A quarter step past the mark, so that the pixel the pointer lands on
-    // rounds to the limit.
-    ASSERT_TRUE(town().slideInPanel(*shed, hud::tr("Livestock limit:"), (limit + 0.25f) / 20.0f));
+    // rounds to the limit; the slider spans 0 to the herd's largest limit.
+    const float span = static_cast<float>(shed->rules().m_iLimitMax);
+    ASSERT_TRUE(town().slideInPanel(*shed, hud::tr("Livestock limit:"), (limit + 0.25f) / span));
     ASSERT_EQ(shed->m_iLivestockLimit, limit);
 
     const float beef = slaughterhouse->getResourceAmount(res::BEEF, false, false);
