@@ -460,7 +460,14 @@ TEST_F(PensThreads, APigMarkedInTheListBecomesPorkAndSaloInTheSlaughterhouse)
 {
     building_pigsty* pen = s_pigsties[0];
     ASSERT_TRUE(pen && s_slaughterhouse);
-    ASSERT_FALSE(s_slaughterhouse->m_aWorkers.isEmpty()) << stateOf(s_slaughterhouse);
+    // The man hired at the start may have left the post since (one run in
+    // several lost him): the post stays open, and while nobody takes it the
+    // player lets a builder go.
+    const bool staffed = runUntil(kPenMonth, [&] {
+        if (s_slaughterhouse->m_aWorkers.isEmpty() && idleMen() == 0) town().letABuilderGo(0);
+        return !s_slaughterhouse->m_aWorkers.isEmpty();
+    });
+    ASSERT_TRUE(staffed) << stateOf(s_slaughterhouse) << "; idle men " << idleMen();
     uiBuildingProperties& panel = panelOf(*pen);
     auto* list = firstBoxOf<uiPigList>(&panel);
     ASSERT_NE(list, nullptr);

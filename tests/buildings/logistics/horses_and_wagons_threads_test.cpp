@@ -16,14 +16,16 @@
 // The town with its stable, shed and saltworks saves, loads and saves again
 // the same. The loaded town goes on: the player buys the second wagon's
 // metal parts and has a wagon move them from the post to the carpentry in
-// the move dialog, has the carpentry supplied by wagon, and makes a second
-// draft horse in the stable's list, with the gear its keepers fetch from a
-// new warehouse, to pull a second wagon ordered at the shed. Last, a
-// slaughterhouse put down after the warehouse takes the stable's last grown
-// horse, marked "Slaughter" in its list, for horse meat and hides.
+// the move dialog, has the carpentry supplied by wagon, and makes the spare
+// stallion a draft horse in the stable's list, with the gear its keepers
+// fetch from a new warehouse, to pull a second wagon ordered at the shed.
+// The other stallion and the mares have a foal. Last, a slaughterhouse put
+// down after the warehouse takes a grown mare, marked "Slaughter" in the
+// stable's list, for horse meat and hides.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,11 +84,22 @@ constexpr int kThatchers = 4;
 // The saltworks' wheel takes two draft horses; the third pulls a wagon.
 constexpr int kWheelHorses = 2;
 constexpr int kDraftHorsesBought = kWheelHorses + 1;
+// A stable's countdown to a foal runs as fast as it keeps grown mares: five
+// with a grown stallion have one about three months after they come. A
+// bought horse may be under two years old, not yet grown: with two
+// stallions one is grown all the sooner, and the other is spared later for
+// the second wagon.
+constexpr int kStallionsBought = 2;
+constexpr int kMaresBought = 5;
+// Younger than any horse a drover brings: born in the stable.
+constexpr float kFoalAge = 1.0f;
 constexpr int kSaltworksPosts = 2;
 constexpr int kWoodcutters = 2;
 // Fodder for the stable and the saltworks until the salt is boiled, with
 // their first stock: the town grows none.
 constexpr int kWheatBought = 1000;
+// The two horses at the saltworks' wheel eat this much in two months.
+constexpr const char* kWheelWheat = "100";
 // A wagon is built with 30 metal parts, which the town does not forge yet.
 constexpr int kMetalPartsBought = 30;
 // A horse is made a draft horse from two years on, with four horseshoes and
@@ -162,6 +175,15 @@ protected:
         for (uiBox* child : panel.m_aChildren)
             if (auto* b = dynamic_cast<uiWagonButton*>(child)) buttons.push_back(b);
         return buttons;
+    }
+
+    // A horse younger than any a drover brings: born in the stable.
+    static const ent::horse* foalIn(const building_stable& stable)
+    {
+        for (const ent::agent* a : stable.m_aHorses)
+            if (const auto* horse = dynamic_cast<const ent::horse*>(a); horse && horse->m_flAge < kFoalAge)
+                return horse;
+        return nullptr;
     }
 
     static int draftHorsesIn(const building_stable& stable)
@@ -245,6 +267,23 @@ protected:
         return vec3(middle.x, world().getTerrainHeight(middle, false), middle.z);
     }
 
+    // The stable's list as its panel shows it, turned by the wheel until the
+    // row the finder picks lies whole inside it, as the player scrolls to a
+    // row below the list's edge; that row, or null.
+    static uiLivestockItem* rowInView(building& stable, uiLivestockItem* (*find)(uiHorseList&))
+    {
+        uiBox* panel = &panelOpenedOn(stable);
+        for (int notch = 0; notch < 20; ++notch, panel = world().m_pBuildingProperties) {
+            uiHorseList* list = horseListIn(panel);
+            uiLivestockItem* row = list ? find(*list) : nullptr;
+            if (!row || row->m_vPosition.y + row->m_vSize.y <= list->m_vPosition.y + list->m_vSize.y) return row;
+            town().moveTo(centreOf(list));
+            wndProc(nullptr, WM_MOUSEWHEEL, static_cast<uint64_t>(packWords(0, -WHEEL_DELTA)), 0);
+            town().frame();
+        }
+        return nullptr;
+    }
+
     // The player presses on the row, drags the pointer out of the panel and
     // lets go over the building where the camera shows it.
     static void dragRowOnto(const uiLivestockItem& row, const building& target)
@@ -288,6 +327,7 @@ protected:
             const auto* horse = dynamic_cast<const ent::horse*>(a);
             if (!horse) continue;
             out += horse->m_bDraft ? "draft" : horse->m_bMale ? "stallion" : "mare";
+            out += " " + std::to_string(horse->m_flAge).substr(0, 4);
             out += horse->m_pDestination ? " (sent) " : " ";
         }
         return out;
@@ -350,6 +390,15 @@ protected:
         return set == static_cast<int>(captions.size());
     }
 
+    // The row of the building's supply table that asks for the good; -1
+    // for none.
+    static int supplyRowOf(const building& b, ent::resource::type type)
+    {
+        for (int row = 0; row < b.m_aSupplyRequests.size(); ++row)
+            if (b.m_aSupplyRequests[row].m_eType == type) return row;
+        return -1;
+    }
+
     // Types the amount into the stock box of the supply table's row, in the
     // supply options opened with the panel's button; whether the row took it.
     static bool typeSupplyStockAsThePanelDoes(building& b, int row, const char* amount)
@@ -401,21 +450,40 @@ protected:
         return true;
     }
 
-    // The first row of the stable's list with a horse grown enough to be
-    // made a draft horse.
-    static uiLivestockItem* grownHorseRow(uiHorseList& list)
+    // A horse of that sex, not a draft horse nor sent away, old enough to
+    // breed or to be made a draft horse.
+    static bool isGrown(const ent::livestock_animal* a, bool male)
     {
+        const auto* horse = dynamic_cast<const ent::horse*>(a);
+        return horse && horse->m_bMale == male && !horse->m_bDraft && !horse->m_pDestination &&
+               horse->m_flAge >= kDraftHorseAge;
+    }
+
+    // The first row of the stable's list with a grown mare.
+    static uiLivestockItem* grownMareRow(uiHorseList& list)
+    {
+        for (int i = 0; i < list.itemCount(); ++i)
+            if (isGrown(list.item(i)->m_pAnimal, false)) return list.item(i);
+        return nullptr;
+    }
+
+    // The first row of a grown stallion the stable can spare, as another
+    // grown one stays with the mares for the foals.
+    static uiLivestockItem* spareStallionRow(uiHorseList& list)
+    {
+        uiLivestockItem* first = nullptr;
         for (int i = 0; i < list.itemCount(); ++i) {
-            const auto* horse = dynamic_cast<const ent::horse*>(list.item(i)->m_pAnimal);
-            if (horse && !horse->m_bDraft && !horse->m_pDestination && horse->m_flAge >= kDraftHorseAge)
-                return list.item(i);
+            if (!isGrown(list.item(i)->m_pAnimal, true)) continue;
+            if (first) return first;
+            first = list.item(i);
         }
         return nullptr;
     }
 
     // The horse town sells metal parts: while its contact is open the
-    // player buys a wagon's worth, which the trader unloads at the post; a
-    // lapsed contact is opened again with a messenger first.
+    // player buys a wagon's worth, and the wheat the town has again for the
+    // herd, which the trader unloads at the post; a lapsed contact is opened
+    // again with a messenger first.
     static void buyMetalPartsFromTheHorseTown()
     {
         ASSERT_GE(s_horseTown, 0);
@@ -430,8 +498,14 @@ protected:
             ASSERT_TRUE(player.open());
         }
         const bool dealt = player.makeDeal(s_horseTown, ent::resource::METAL_PARTS, true, {kMetalPartsBought});
-        if (map().m_bVisible) world().toggleWorldMap();
         ASSERT_TRUE(dealt) << "the deal dialog did not take the metal parts";
+        // The town sells no more wheat than it has grown again since the
+        // last deal: the player takes all of it for the herd.
+        const int wheat = static_cast<int>(offered(map().m_aTowns[s_horseTown], ent::resource::WHEAT));
+        const bool fed = wheat < 1 || player.makeDeal(s_horseTown, ent::resource::WHEAT, true, {wheat});
+        if (map().m_bVisible) world().toggleWorldMap();
+        ASSERT_TRUE(fed) << "the deal dialog did not take " << wheat << " wheat";
+        std::printf("[ HorsesAndWagons ] %d wheat bought with the metal parts\n", wheat);
         printDay("HorsesAndWagons", "metal parts bought");
     }
 
@@ -496,6 +570,7 @@ constexpr const char* kSiteKind = "building_hata";
 
 TEST_F(HorsesAndWagonsThreads, ThePlayerPlacesAStableAWagonShedAndACarpentryFromTheBar)
 {
+
     s_thatchery = town().placeFromBuildBar("building_thatchery");
     ASSERT_NE(s_thatchery, nullptr) << town().ghostProblems();
     ASSERT_NE(town().placeFromBuildBar("building_clay_pit"), nullptr) << town().ghostProblems();
@@ -576,6 +651,12 @@ TEST_F(HorsesAndWagonsThreads, ThePlayerPlacesASaltworksThatTheBuildersRaise)
                          << "; men at " << menAtWork();
     printDay("HorsesAndWagons", "the saltworks stands with a worker");
     EXPECT_FALSE(s_saltworks->hasAnimals());
+    // The town's wheat is what one trading town sells a year: the player
+    // keeps the wheel's stock of it to a few months' worth in the
+    // saltworks' supply table, so that the stable's herd gets the rest.
+    const int row = supplyRowOf(*s_saltworks, ent::resource::WHEAT);
+    ASSERT_GE(row, 0) << "the saltworks asks for no wheat";
+    EXPECT_TRUE(typeSupplyStockAsThePanelDoes(*s_saltworks, row, kWheelWheat));
 }
 
 // The world map opens contact with a land town that offers horses: the
@@ -603,7 +684,9 @@ TEST_F(HorsesAndWagonsThreads, ATradingPostsManagerSendsAMessengerFromTheWorldMa
     s_horseTown = -1;
     for (const worldMapTown& t : map().m_aTowns)
         if (!t.m_bOurTown && !t.m_bRiver && t.m_iContactState == CONTACT_NONE &&
-            offered(t, ent::resource::HORSE) >= 1 && offered(t, ent::resource::DRAFT_HORSE) >= kDraftHorsesBought)
+            offered(t, ent::resource::HORSE) >= kStallionsBought &&
+            offered(t, ent::resource::HORSE_FEMALE) >= kMaresBought &&
+            offered(t, ent::resource::DRAFT_HORSE) >= kDraftHorsesBought)
             s_horseTown = t.m_iIndex;
     ASSERT_GE(s_horseTown, 0) << "no land town offers horses and draft horses";
     town().click(map().m_vFramePosition + map().m_aTowns[s_horseTown].m_vPosition);
@@ -647,7 +730,7 @@ TEST_F(HorsesAndWagonsThreads, WheatBoughtFromTheHorseTownReachesTheStableBefore
 }
 
 // A second messenger opens the horse town again; in the deal dialog the
-// player buys a stallion, a mare and three draft horses; the drover brings
+// player buys two stallions, five mares and three draft horses; the drover brings
 // them to the stable, which pays once all stand in.
 TEST_F(HorsesAndWagonsThreads, TheHorseDealBringsHorsesPaidForOnceAllStandInTheStable)
 {
@@ -670,13 +753,14 @@ TEST_F(HorsesAndWagonsThreads, TheHorseDealBringsHorsesPaidForOnceAllStandInTheS
     town().click(centreOf(horses));
     uiDealDialog& dialog = *map().m_pDealDialog;
     ASSERT_TRUE(dialog.m_bVisible);
-    const char* wanted[] = {"1", "1", "3"};
+    // The dialog's rows: stallions, mares, draft horses.
+    const int wanted[] = {kStallionsBought, kMaresBought, kDraftHorsesBought};
     for (int row = 0; row < uiDealDialog::MAX_ROWS; ++row) {
         ASSERT_NE(dialog.amountEdit(row), nullptr);
         town().click(centreOf(dialog.amountEdit(row)));
         wndProc(nullptr, WM_KEYDOWN, VK_END, 0);
         for (int i = 0; i < 4; ++i) wndProc(nullptr, WM_KEYDOWN, VK_BACK, 0);
-        wndProc(nullptr, WM_CHAR, static_cast<uint64_t>(wanted[row][0]), 0);
+        for (const char c : std::to_string(wanted[row])) wndProc(nullptr, WM_CHAR, static_cast<uint64_t>(c), 0);
     }
     const int bought = static_cast<int>(dialog.amount(0) + dialog.amount(1) + dialog.amount(2));
     ASSERT_GE(bought, 1);
@@ -728,11 +812,8 @@ TEST_F(HorsesAndWagonsThreads, TwoDraftHorsesAreDraggedFromTheStableOntoTheSaltw
     ASSERT_TRUE(stocked) << wheatAndWaterOf(*s_saltworks) << "; " << stateOf(s_saltworks);
     std::vector<ent::livestock_animal*> sent;
     for (int i = 0; i < kWheelHorses; ++i) {
-        uiHorseList* list = horseListIn(&panelOpenedOn(*s_stable));
-        ASSERT_NE(list, nullptr) << "the stable's panel shows no horse list";
-        uiLivestockItem* row = draftHorseRow(*list);
-        ASSERT_NE(row, nullptr) << "no draft horse left in the list of " << list->itemCount() << " rows; "
-                                << herdOf(*s_stable);
+        uiLivestockItem* row = rowInView(*s_stable, draftHorseRow);
+        ASSERT_NE(row, nullptr) << "no draft horse left in the list: " << herdOf(*s_stable);
         ent::livestock_animal* horse = row->m_pAnimal;
         dragRowOnto(*row, *s_saltworks);
         EXPECT_EQ(horse->m_pDestination, s_saltworks) << "the drop sent draft horse " << i << " nowhere";
@@ -1057,7 +1138,7 @@ TEST_F(HorsesAndWagonsThreads, TheCarpentrySuppliedByWagonGetsItsWoodFromTheDriv
 
 // Once the warehouse stands (it may have stood since the parts were moved),
 // the town's first horseshoes and tack lie in it. The stable's keepers fetch
-// them; the player makes the stable's next grown horse a draft horse in its
+// them; the player makes the spare stallion a draft horse in the stable's
 // list and orders a second wagon with the shed's second button, which the
 // carpentry builds with the parts the wagon brought and the horse pulls.
 TEST_F(HorsesAndWagonsThreads, ASecondDraftHorseMadeInTheListPullsASecondWagon)
@@ -1078,10 +1159,8 @@ TEST_F(HorsesAndWagonsThreads, ASecondDraftHorseMadeInTheListPullsASecondWagon)
                         << heldBy(*s_stable, ent::resource::HORSE_TACK) << " tack; " << stateOf(s_stable);
     printDay("HorsesAndWagons", "the stable's keepers fetched horseshoes and tack");
 
-    uiHorseList* list = horseListIn(&panelOpenedOn(*s_stable));
-    ASSERT_NE(list, nullptr);
-    uiLivestockItem* row = grownHorseRow(*list);
-    ASSERT_NE(row, nullptr) << "no grown horse to make a draft horse: " << herdOf(*s_stable);
+    uiLivestockItem* row = rowInView(*s_stable, spareStallionRow);
+    ASSERT_NE(row, nullptr) << "no stallion to spare for a draft horse: " << herdOf(*s_stable);
     ASSERT_NE(row->m_pAction, nullptr) << "the row offers no draft button";
     const auto* horse = dynamic_cast<const ent::horse*>(row->m_pAnimal);
     ASSERT_NE(horse, nullptr);
@@ -1113,12 +1192,33 @@ TEST_F(HorsesAndWagonsThreads, ASecondDraftHorseMadeInTheListPullsASecondWagon)
     EXPECT_EQ(s_shed->wagonAt(0)->countHarnessedAnimals(), 1) << "the first wagon kept its horse";
 }
 
-// The stable's last grown horse, a stallion or a mare, has no mate left to
-// breed with. The player opens the slaughterhouse's post, leaves only its
-// "Horses" box ticked and marks the horse "Slaughter" in the stable's list;
-// a slaughterer leads it over, and it becomes horse meat and hides, as much
-// of each as a horse of its age gives.
-TEST_F(HorsesAndWagonsThreads, TheStablesLastHorseMarkedForSlaughterBecomesHorseMeatAndHides)
+// The stallion the player kept and the bought mares have a foal in the
+// stable: it stands in the stable's list, at home there.
+TEST_F(HorsesAndWagonsThreads, TheStallionAndTheMaresHaveAFoalInTheStable)
+{
+    ASSERT_NE(s_stable, nullptr);
+    const bool foaled = town().runUntil(
+        scenarioTown::GAME_YEAR / 3, kStableLookEvery, [] {}, [] { return foalIn(*s_stable) != nullptr; });
+    ASSERT_TRUE(foaled) << "breeding countdown " << s_stable->m_flBreedingCountdown << "; " << herdOf(*s_stable) << "; "
+                        << wheatAndWaterOf(*s_stable);
+    printDay("HorsesAndWagons", "a foal is born in the stable");
+    const ent::horse* foal = foalIn(*s_stable);
+    EXPECT_EQ(foal->m_pHome, s_stable);
+    EXPECT_FALSE(foal->m_bDraft);
+    EXPECT_GT(s_stable->m_flBreedingCountdown, 0.5f) << "the countdown started again after the birth";
+    uiHorseList* list = horseListIn(&panelOpenedOn(*s_stable));
+    ASSERT_NE(list, nullptr);
+    bool listed = false;
+    for (int i = 0; i < list->itemCount(); ++i) listed = listed || list->item(i)->m_pAnimal == foal;
+    world().selectBuilding(nullptr);
+    EXPECT_TRUE(listed) << "the foal has a row in the stable's list";
+}
+
+// The player thins the herd. He opens the slaughterhouse's post, leaves
+// only its "Horses" box ticked and marks a grown mare "Slaughter" in the
+// stable's list; a slaughterer leads her over, and she becomes horse meat
+// and hides, as much of each as a horse of her age gives.
+TEST_F(HorsesAndWagonsThreads, AMareMarkedForSlaughterBecomesHorseMeatAndHides)
 {
     ASSERT_TRUE(s_stable && s_slaughterhouse);
     const bool raised = town().runUntil(
@@ -1130,11 +1230,10 @@ TEST_F(HorsesAndWagonsThreads, TheStablesLastHorseMarkedForSlaughterBecomesHorse
     EXPECT_TRUE(s_slaughterhouse->m_bTakeHorses);
     EXPECT_FALSE(s_slaughterhouse->m_bTakeCows || s_slaughterhouse->m_bTakeSheep || s_slaughterhouse->m_bTakePigs);
 
-    uiHorseList* list = horseListIn(&panelOpenedOn(*s_stable));
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->itemCount(), 1) << herdOf(*s_stable);
-    uiLivestockItem* row = list->item(0);
+    uiLivestockItem* row = rowInView(*s_stable, grownMareRow);
+    ASSERT_NE(row, nullptr) << "no grown mare in the list: " << herdOf(*s_stable);
     ASSERT_NE(row->m_pSlaughter, nullptr) << "the row offers no slaughter box";
+    const int kept = s_stable->m_aHorses.size();
     const ent::livestock_animal* horse = row->m_pAnimal;
     town().click(centreOf(row->m_pSlaughter));
     world().selectBuilding(nullptr);
@@ -1155,7 +1254,8 @@ TEST_F(HorsesAndWagonsThreads, TheStablesLastHorseMarkedForSlaughterBecomesHorse
     const float yield = std::min(100.0f, 100.0f * age);
     EXPECT_NEAR(heldBy(*s_slaughterhouse, ent::resource::HORSE_MEAT) - meat0, yield, 1.0f);
     EXPECT_NEAR(heldBy(*s_slaughterhouse, ent::resource::COW_HIDES) - hides0, yield, 1.0f);
-    EXPECT_TRUE(s_stable->m_aHorses.isEmpty()) << herdOf(*s_stable);
+    EXPECT_EQ(s_stable->m_aHorses.size(), kept - 1) << herdOf(*s_stable);
+    for (const ent::agent* a : s_stable->m_aHorses) EXPECT_NE(a, horse) << "the mare left the stable's list";
 }
 
 } // namespace
