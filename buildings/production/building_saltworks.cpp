@@ -396,6 +396,8 @@ void building_saltworks::dieOfWant()
 
 float building_saltworks::available(resource::type type) const { return getResourceAmount(type, false, false); }
 
+float building_saltworks::withIncoming(resource::type type) const { return getResourceAmount(type, false, true); }
+
 float building_saltworks::requestAmount(resource::type type) const
 {
     for (const supply_request& r : m_aSupplyRequests)
@@ -411,13 +413,17 @@ resource building_saltworks::chooseResourceToFetch()
     const float water = available(resource::WATER);
     const float fill = a == 0.0f ? 1.0f : water / a;
     const float fodder = w + h == 0.0f ? 1.0f : (available(resource::WHEAT) + available(resource::HAY)) / (w + h);
+    // What is already on its way counts toward the amount: otherwise each
+    // worker would fetch the whole gap while another's load is carried in.
     if (!m_bEmptying && (fill < URGENT_FILL || fodder < URGENT_FILL)) {
-        if (fill < fodder && (gpWorld->getResourceTotal(resource::WATER, false) > 0.0f ||
-                              gpWorld->getResourceTotal(resource::DRINKING_WATER, false) > 0.0f))
-            return resource{resource::WATER, a - water, false, false};
+        const float waterGap = a - withIncoming(resource::WATER);
+        if (fill < fodder && waterGap > 0.0f &&
+            (gpWorld->getResourceTotal(resource::WATER, false) > 0.0f ||
+             gpWorld->getResourceTotal(resource::DRINKING_WATER, false) > 0.0f))
+            return resource{resource::WATER, waterGap, false, false};
         for (resource::type kind : kFodder) {
             const float wanted = requestAmount(kind);
-            const float held = available(kind);
+            const float held = withIncoming(kind);
             if (held < wanted && gpWorld->getResourceTotal(kind, false) > 0.0f)
                 return resource{kind, wanted - held, false, false};
         }

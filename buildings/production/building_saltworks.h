@@ -101,6 +101,7 @@ public:
 
 private:
     float available(resource::type type) const;
+    float withIncoming(resource::type type) const;
     float requestAmount(resource::type type) const;
     std::shared_ptr<ai::task> planUrgentSupply(citizen* c);
     std::shared_ptr<ai::task> planRelocation(citizen* c);

@@ -220,16 +220,24 @@ TEST_F(Saltworks, AWheelTaskGivenUpOrWithoutAShiftFreesTheWheel)
 
 TEST_F(Saltworks, WaterAndFodderAreFetchedFirstWhenBelowFourFifths)
 {
+    // Amounts on their way in count toward what is fetched, not toward
+    // the fills that make the fetch urgent.
     const struct {
         const char* name;
         float water, hay, wheat, barley;
         resource::type fetched;
         float amount;
+        resource::type incomingType = resource::NONE;
+        float incoming = 0.0f;
     } rows[] = {
         {"water lowest", 100, 250, 250, 0, resource::WATER, 200},
         {"fodder lowest: wheat first", 250, 100, 100, 0, resource::WHEAT, 200},
         {"wheat full: barley next", 250, 100, 300, 0, resource::BARLEY, 300},
         {"wheat and barley full: hay", 250, 100, 300, 300, resource::HAY, 200},
+        {"water on its way: the rest of it", 100, 250, 250, 0, resource::WATER, 50, resource::WATER, 150},
+        {"wheat on its way: the rest of it", 250, 100, 100, 0, resource::WHEAT, 50, resource::WHEAT, 150},
+        {"all the wheat on its way: barley", 250, 100, 100, 0, resource::BARLEY, 300, resource::WHEAT, 200},
+        {"all the water on its way: wheat", 100, 250, 250, 0, resource::WHEAT, 50, resource::WATER, 200},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -241,6 +249,7 @@ TEST_F(Saltworks, WaterAndFodderAreFetchedFirstWhenBelowFourFifths)
         s->addResource(resource::HAY, row.hay);
         s->addResource(resource::WHEAT, row.wheat);
         if (row.barley > 0.0f) s->addResource(resource::BARLEY, row.barley);
+        if (row.incoming > 0.0f) s->m_aResources.push(resource{row.incomingType, row.incoming, false, true});
         const resource wanted = s->chooseResourceToFetch();
         EXPECT_EQ(wanted.m_eType, row.fetched);
         EXPECT_FLOAT_EQ(wanted.m_flAmount, row.amount);
