@@ -482,6 +482,10 @@ public:
     // The slaughterhouse's pick among the animals kept here: marked ones first,
     // then the surplus above the limit; a peek leaves the animal where it is.
     virtual agent* takeAnimalForSlaughter(bool) { return nullptr; }
+    // An animal of this home whose slaughter plan was dropped after it was
+    // led out: whether the home lists it as on its way back, for the walk
+    // home to end in its list.
+    virtual bool expectAnimalBack(agent*) { return false; }
     // Plans made when a step asks for the next one.
     virtual std::shared_ptr<ai::task> planCartTask(citizen*, base_cart*) { return nullptr; }
     // Cart sheds: a trip of type 75 bringing a material the current project

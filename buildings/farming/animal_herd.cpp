@@ -159,6 +159,13 @@ void animal_herd::loadList(archive& ar, chunk_array<agent*>& list) { animalPen::
 
 bool animal_herd::isKept(const base* e) const { return animalPen::isKept(e, m_Rules.m_szAnimal); }
 
+bool animal_herd::expectAnimalBack(agent* animal)
+{
+    if (m_aAnimals.contains(animal) || !isKept(animal)) return false;
+    if (!m_aIncomingAnimals.contains(animal)) m_aIncomingAnimals.push(animal);
+    return true;
+}
+
 // Once the references resolve: whatever is not of the kept kind (or found
 // nothing) leaves the list, said in the log.
 void animal_herd::dropStrangers(chunk_array<agent*>& list, const char* what)

@@ -75,6 +75,7 @@ public:
     bool hasAnimals() override { return !m_aAnimals.isEmpty(); }
     // The drover's list of the animals he brings.
     chunk_array<agent*>* getAnimalList() override { return &m_aBoughtAnimals; }
+    bool expectAnimalBack(agent* animal) override;
     int getFreeAnimalPlaces() override { return m_iLivestockLimit - m_aBoughtAnimals.size() - m_aAnimals.size(); }
     agent* takeAnimalForSlaughter(bool peek) override;
     void fillInfoPanel(uiBuildingProperties* panel) override;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "buildings/farming/animal_herd.h"
+#include "buildings/building.h"
 #include "ent/livestock_animal.h"
 #include "ent/task.h"
 #include "world/world_state.h"
@@ -17,8 +17,8 @@ void giveBackUnslaughtered(base* animal)
     auto* beast = dynamic_cast<livestock_animal*>(animal);
     if (!beast || beast->m_bTrash) return;
     beast->m_bTakenForSlaughter = false;
-    auto* herd = dynamic_cast<animal_herd*>(beast->m_pHome);
-    if (!herd || herd->m_bTrash || herd->m_aAnimals.contains(beast) || !herd->isKept(beast)) return;
+    building* home = beast->m_pHome && beast->m_pHome->isBuilding() ? static_cast<building*>(beast->m_pHome) : nullptr;
+    if (!home || home->m_bTrash || !home->expectAnimalBack(beast)) return;
     if (agent* leader = beast->m_pLeader) {
         if (leader->getFollower() == beast) leader->setFollower(nullptr);
         beast->m_pLeader = nullptr;
@@ -28,12 +28,11 @@ void giveBackUnslaughtered(base* animal)
     if (base* field = beast->m_pPasture; field && field->isBuilding() && !field->m_bTrash)
         static_cast<building*>(field)->removeEnt(beast, nullptr);
     // The way home is a relocation's: listed as incoming, so that a walk
-    // lost in turn still ends in the herd.
-    beast->m_pDestination = herd;
+    // lost in turn still ends in the home's list.
+    beast->m_pDestination = home;
     beast->m_bOnTheWay = true;
-    if (!herd->m_aIncomingAnimals.contains(beast)) herd->m_aIncomingAnimals.push(beast);
     auto walk = std::make_shared<ai::task>();
-    walk->addAction(herd->getEntranceNodeFor(beast, false), 0.0f, herd, ai::action::ANIMAL_ARRIVES, false, -1, nullptr,
+    walk->addAction(home->getEntranceNodeFor(beast, false), 0.0f, home, ai::action::ANIMAL_ARRIVES, false, -1, nullptr,
                     0.0f);
     beast->setTask(walk, false);
     beast->m_eMode = agent::MODE_IDLE;

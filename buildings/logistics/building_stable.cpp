@@ -332,6 +332,13 @@ void building_stable::addHorse(agent* h)
     refreshPanel();
 }
 
+bool building_stable::expectAnimalBack(agent* animal)
+{
+    if (m_aHorses.contains(animal) || !isHorse(animal)) return false;
+    if (!m_aIncomingAnimals.contains(animal)) m_aIncomingAnimals.push(animal);
+    return true;
+}
+
 agent* building_stable::takeAnimalForSlaughter(bool peek)
 {
     for (agent* h : m_aHorses) {

@@ -50,6 +50,7 @@ public:
     agent* takeAnimalForSlaughter(bool peek) override;
     int getFreeAnimalPlaces() override { return m_iCapacity - m_aBoughtHorses.size() - m_aHorses.size(); }
     chunk_array<agent*>* getAnimalList() override { return &m_aBoughtHorses; }
+    bool expectAnimalBack(agent* animal) override;
 
     // Free for the stable's own decisions: at home or idle, not claimed by a
     // vehicle order and not taken for slaughter.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "buildings/logistics/building_stable.h"
 #include "buildings/production/building_saltworks.h"
 #include "ent/nav_node.h"
 #include "ent/plan_type.h"
@@ -54,6 +55,17 @@ protected:
             ent::pig* p = pig(age, male);
             p->m_bMarkedForSlaughter = true;
             b->arriveAnimal(p);
+            return b;
+        }
+        if (std::string(kind) == "building_stable") {
+            auto* b = placeKind<ent::building_stable>(room.hw, "building_stable", at);
+            if (!b->m_pEntrance) b->m_pEntrance = b->addNode(at, true, false, false, true);
+            auto* h = room.hw.spawn(new ent::horse());
+            h->m_flAge = age;
+            h->m_flLifeSpan = 30.0f;
+            h->m_bMale = male;
+            h->m_bMarkedForSlaughter = true;
+            b->addHorse(h);
             return b;
         }
         auto* b = placeKind<ent::building_saltworks>(room.hw, "building_saltworks", at);
@@ -279,6 +291,37 @@ TEST_F(Slaughterhouse, ADroppedSlaughterPlanGivesTheAnimalBack)
         }
         EXPECT_EQ(from->takeAnimalForSlaughter(true), animal) << "still marked, it is offered again";
     }
+}
+
+// A horse already led out of its stable when its slaughter plan is dropped
+// stood outside every list, neither fed nor offered: it walks back, and
+// the stable lists it on its way and again once it is in.
+TEST_F(Slaughterhouse, AHorseLedOutAndGivenBackWalksHomeIntoTheStablesList)
+{
+    retireAll();
+    building_slaughterhouse* s = slaughterhouse();
+    set(*s, {false, false, false, true});
+    ent::citizen* c = worker(*s);
+    auto* stable = static_cast<ent::building_stable*>(source("building_stable", 5.0f, vec3(600, 0, 0)));
+    ent::agent* horse = stable->takeAnimalForSlaughter(true);
+    ASSERT_NE(horse, nullptr);
+    std::shared_ptr<ai::task> plan = s->getNextTask(c);
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->m_iType, ai::PLAN_SLAUGHTER_HORSE);
+    // The plan's step that leads it out of the stable.
+    stable->removeEnt(horse, nullptr);
+    ASSERT_FALSE(stable->m_aHorses.contains(horse));
+    plan.reset();
+    EXPECT_TRUE(stable->m_aIncomingAnimals.contains(horse));
+    ASSERT_TRUE(horse->getTask());
+    const ai::action& home = *horse->getTask()->m_aActions[0];
+    EXPECT_EQ(home.m_iKind, ai::action::ANIMAL_ARRIVES);
+    EXPECT_EQ(home._pEnt, stable) << "it walks home";
+    // What the arrival step does at the stable's gate.
+    stable->addHorse(horse);
+    EXPECT_TRUE(stable->m_aHorses.contains(horse));
+    EXPECT_TRUE(stable->m_aIncomingAnimals.isEmpty());
+    EXPECT_EQ(stable->takeAnimalForSlaughter(true), horse) << "still marked, it is offered again";
 }
 
 TEST_F(Slaughterhouse, AFullOrEmptyingSlaughterhousePlansNoSlaughter)
