@@ -84,7 +84,7 @@ void abandonBoatTrip(const action& step)
 
 void cancelReservation(const action& step)
 {
-    if (step.m_iKind == action::DELETE_ENT) ent::giveBackUnslaughtered(step._pEnt);
+    if (step.m_iKind == action::DELETE_ENT) ent::giveBackUnslaughtered(step._pEnt, step.m_pSecondEnt);
     holdSeedling(step, false);
     abandonBoatTrip(step);
     releaseWheel(step);

@@ -191,7 +191,7 @@ std::shared_ptr<ai::task> building_slaughterhouse::planSlaughter(source kind, bu
         const resource pig{resource::PIG, 0.0f, false, false};
         plan->addAction(cart->m_pHomeNode, 0.0f, cart, ai::action::TAKE_CART, false, -1, nullptr, 0.0f);
         plan->addAction(pen, 0.0f, &animal, ai::action::LEAVE_BUILDING, false, -1, &from, 0.0f);
-        plan->addAction(pen, 0.0f, &animal, ai::action::DELETE_ENT, false, -1, nullptr, 0.0f);
+        plan->addAction(pen, 0.0f, &animal, ai::action::DELETE_ENT, false, -1, &from, 0.0f);
         plan->addResourceTransfer(pen, 0.0f, -1, cart, pig, 1.0f, 0.0f, ai::action::STAT_NONE);
         plan->addResourceTransfer(m_pEntrance, 0.0f, -1, cart, pig, -1.0f, 0.0f, ai::action::STAT_NONE);
     } else {
@@ -211,7 +211,7 @@ std::shared_ptr<ai::task> building_slaughterhouse::planSlaughter(source kind, bu
         plan->addAction(at, 0.0f, &animal, ai::action::LEAVE_BUILDING, false, -1, &from, 0.0f);
         plan->addAction(at, 0.0f, &animal, ai::action::SEND_ANIMAL_TO_SAME_PLACE, false, -1, this, 0.0f);
         plan->addAction(m_pEntrance, 0.0f, nullptr, ai::action::RELEASE_LED_ANIMAL, false, -1, nullptr, 0.0f);
-        plan->addAction(m_pEntrance, 0.0f, &animal, ai::action::DELETE_ENT, false, -1, nullptr, 0.0f);
+        plan->addAction(m_pEntrance, 0.0f, &animal, ai::action::DELETE_ENT, false, -1, &from, 0.0f);
     }
     plan->addResourceTransfer(m_pEntrance, y.m_flFirstWait, -1, this, resource{y.m_eFirst, 0.0f, false, false}, amount,
                               0.0f, ai::action::STAT_PRODUCED);

@@ -9,7 +9,7 @@
 
 namespace ent {
 
-void giveBackUnslaughtered(base* animal)
+void giveBackUnslaughtered(base* animal, base* source)
 {
     // A plan can outlive the animal it names when both are freed together;
     // only an animal the world still holds is looked at.
@@ -17,7 +17,10 @@ void giveBackUnslaughtered(base* animal)
     auto* beast = dynamic_cast<livestock_animal*>(animal);
     if (!beast || beast->m_bTrash) return;
     beast->m_bTakenForSlaughter = false;
-    building* home = beast->m_pHome && beast->m_pHome->isBuilding() ? static_cast<building*>(beast->m_pHome) : nullptr;
+    // A saltworks' animal keeps the stable or cowshed it came from as its
+    // home: only the building it is led from may take it back.
+    base* from = source ? source : beast->m_pHome;
+    building* home = from && from->isBuilding() ? static_cast<building*>(from) : nullptr;
     if (!home || home->m_bTrash || !home->expectAnimalBack(beast)) return;
     if (agent* leader = beast->m_pLeader) {
         if (leader->getFollower() == beast) leader->setFollower(nullptr);

@@ -324,6 +324,29 @@ TEST_F(Slaughterhouse, AHorseLedOutAndGivenBackWalksHomeIntoTheStablesList)
     EXPECT_EQ(stable->takeAnimalForSlaughter(true), horse) << "still marked, it is offered again";
 }
 
+// An ox at a saltworks' wheel still has its cowshed as its home. Its
+// dropped slaughter plan leaves it at the wheel: the cowshed does not call
+// it back into a second list.
+TEST_F(Slaughterhouse, AnOxGivenBackAtTheSaltworksStaysAtTheWheel)
+{
+    retireAll();
+    building_slaughterhouse* s = slaughterhouse();
+    set(*s, {true, false, false, false});
+    ent::citizen* c = worker(*s);
+    auto* works = static_cast<ent::building_saltworks*>(source("building_saltworks", 5.0f, vec3(600, 0, 0)));
+    ent::building_cowshed* shed = cowshed(vec3(-600, 0, 0));
+    shed->m_eState = ent::building::CONSTRUCTION;
+    auto* ox = dynamic_cast<ent::livestock_animal*>(works->m_aWorkingAnimals[0]);
+    ASSERT_NE(ox, nullptr);
+    ox->m_pHome = shed;
+    std::shared_ptr<ai::task> plan = s->getNextTask(c);
+    ASSERT_TRUE(plan);
+    plan.reset();
+    EXPECT_TRUE(works->m_aWorkingAnimals.contains(ox));
+    EXPECT_FALSE(shed->m_aIncomingAnimals.contains(ox)) << "the cowshed does not expect it";
+    EXPECT_FALSE(ox->m_bTakenForSlaughter) << "it is offered again";
+}
+
 TEST_F(Slaughterhouse, AFullOrEmptyingSlaughterhousePlansNoSlaughter)
 {
     for (const bool emptying : {true, false}) {
