@@ -296,8 +296,11 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const bool loading = std::string(c.after) == "Main message loop:";
         if (loading) {
-            // The game does not wait for the rest of the models.
-            EXPECT_LT(game.secondsToEndAfter(c.signal), 1.0);
+            // How long the end takes is the machine's load's: recorded, not
+            // bounded.
+            const double seconds = game.secondsToEndAfter(c.signal);
+            RecordProperty(std::string("milliseconds_to_end_") + (c.signal == SIGINT ? "interrupt" : "terminate"),
+                           static_cast<int>(seconds * 1000.0));
         } else {
             game.send(c.signal);
         }
@@ -305,6 +308,14 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
         const std::string text = readText(log);
         EXPECT_NE(text.find("exiting...\n"), std::string::npos) << text;
         EXPECT_NE(text.find("done exiting.\n"), std::string::npos) << text;
+        // The game does not wait for the rest of the models: the loader
+        // stops at its next file, and the textures, cached once every model
+        // is read, never are.
+        if (loading) {
+            EXPECT_EQ(text.find("caching 10 model textures"), std::string::npos)
+                << "the game read every model before it ended:\n"
+                << text;
+        }
     }
 }
 
