@@ -131,7 +131,10 @@ void citizen::loadResources(const vec3& position, building* home, const int& sex
     m_pAnimation = current < m_aAnimations.size() ? m_aAnimations[current] : nullptr;
     m_iAnimation = m_pAnimation ? current : -1;
     sizePose();
-    updateHospitalVisits();
+    // A loaded citizen keeps the check-up the save planned, even one that
+    // fell due in the saved frame: the next update sees to it, so the game
+    // saves again as it was loaded.
+    if (!m_bRestored || m_flNextHospitalVisit == -1.0f) updateHospitalVisits();
     if (!m_bRestored) m_flHospitalVisitChance = randomFloat(0.01f, 0.5f);
 }
 

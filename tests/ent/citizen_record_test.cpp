@@ -182,6 +182,21 @@ TEST(CitizenRecord, RoundTripKeepsLooks)
     EXPECT_EQ(b->m_aParts.size(), 1);
 }
 
+// A check-up that fell due in the frame the game was saved in is left to
+// the citizen's next update: set-up after loading keeps the saved time and
+// plans no visit, so the loaded game saves again the same.
+TEST(CitizenRecord, ACheckUpDueAtTheSaveIsKeptByTheLoad)
+{
+    savedCitizenWorld w;
+    w.c->m_flNextHospitalVisit = static_cast<float>(w.cw.time);
+    w.c->m_flHospitalVisitChance = 1.0f;
+    const std::string path = processTempFile("vadrel_citizen_record", "due_check_up.save");
+    w.save(path);
+    ent::citizen* b = w.load(path);
+    EXPECT_EQ(b->m_flNextHospitalVisit, static_cast<float>(w.cw.time));
+    EXPECT_TRUE(b->m_aTaskQueue.isEmpty()) << "no visit is planned by the load";
+}
+
 // Older files: fields they lack keep their defaults, clothing supplies of 0
 // become half a set before version 440, and the record of files before 350
 // ends after the at-home flag.
