@@ -1,9 +1,14 @@
 #include "tests/support/field_drawing.h"
 
+#include <cmath>
+
 #include "app/ui/ui_button.h"
 #include "buildings/building.h"
+#include "buildings/farming/building_grain_field.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
+#include "hud/ui_field_list.h"
+#include "hud/ui_vehicle_slot_buttons.h"
 #include "tests/support/scenario_town.h"
 #include "world/map_view.h"
 
@@ -58,4 +63,46 @@ bool drawSquareFieldFromPanel(scenarioTown& town, ent::building& owner, const ch
     }
     w.mergeNewEntities();
     return !w.m_pHover;
+}
+
+bool drawSquareFieldAround(scenarioTown& town, ent::building& owner, const char* caption, float side, float nearest,
+                           float farthest, std::string& refusal)
+{
+    constexpr int directions = 8;
+    constexpr float ringStep = 90.0f;
+    for (float r = nearest; r < farthest; r += ringStep)
+        for (int k = 0; k < directions; ++k) {
+            const float a = static_cast<float>(k) * 6.2831853f / directions;
+            const vec3 at = owner.m_vPos + vec3(r * std::cos(a), 0, r * std::sin(a));
+            if (drawSquareFieldFromPanel(town, owner, caption, at, side, refusal)) return true;
+        }
+    return false;
+}
+
+ent::building_grain_field* fieldJustDrawn(uiMapView& world)
+{
+    for (int i = world.m_aBuildings.size() - 1; i >= 0; --i)
+        if (auto* f = dynamic_cast<ent::building_grain_field*>(world.m_aBuildings[i])) return f;
+    return nullptr;
+}
+
+uiFarmInventoryButton* firstPloughPlaceOf(uiBuildingProperties& panel)
+{
+    for (uiBox* child : panel.m_aChildren)
+        if (auto* b = dynamic_cast<uiFarmInventoryButton*>(child)) return b;
+    return nullptr;
+}
+
+uiFieldList* fieldListOf(uiBuildingProperties& panel)
+{
+    for (uiBox* child : panel.m_aChildren)
+        if (auto* l = dynamic_cast<uiFieldList*>(child)) return l;
+    return nullptr;
+}
+
+uiFieldItem* rowOf(const uiFieldList& list, const ent::building_grain_field* field)
+{
+    for (uiFieldItem* row : list.m_aItems)
+        if (row->m_pField == field) return row;
+    return nullptr;
 }

@@ -10,8 +10,14 @@
 
 class scenarioTown;
 class uiBox;
+class uiBuildingProperties;
+class uiFarmInventoryButton;
+class uiFieldItem;
+class uiFieldList;
+class uiMapView;
 namespace ent {
 class building;
+class building_grain_field;
 } // namespace ent
 
 // The panel's visible child button with this (translated) caption; null
@@ -26,3 +32,18 @@ uiBox* panelButtonCaptioned(uiBox& panel, const char* caption);
 // ghost is then cancelled).
 bool drawSquareFieldFromPanel(scenarioTown& town, ent::building& owner, const char* caption, const vec3& at, float side,
                               std::string& refusal);
+
+// As drawSquareFieldFromPanel, with the square's first corner tried ring by
+// ring around the owner, from `nearest` out to `farthest`, until the ghost
+// takes one; whether one was laid.
+bool drawSquareFieldAround(scenarioTown& town, ent::building& owner, const char* caption, float side, float nearest,
+                           float farthest, std::string& refusal);
+
+// The field the player has just laid out: the world's newest.
+ent::building_grain_field* fieldJustDrawn(uiMapView& world);
+
+// The grain farm's panel as the player reads it: its first plough place,
+// its field list and a field's row in it; null for none.
+uiFarmInventoryButton* firstPloughPlaceOf(uiBuildingProperties& panel);
+uiFieldList* fieldListOf(uiBuildingProperties& panel);
+uiFieldItem* rowOf(const uiFieldList& list, const ent::building_grain_field* field);

@@ -397,7 +397,7 @@ void scenarioTown::topUpTownStore(int resourceType, float amount)
     if (held < amount) store->addResource(type, amount - held);
 }
 
-::testing::AssertionResult scenarioSuite::savesLoadsAndSavesAgainTheSame(const char* name)
+::testing::AssertionResult scenarioTown::savesLoadsAndSavesAgainTheSame(const char* name)
 {
     const auto bytesOf = [](const std::filesystem::path& p) { return fileBytesOf(p.string()); };
     tempFolder user;
@@ -469,7 +469,7 @@ int scenarioTown::idleMen()
     return men;
 }
 
-float scenarioSuite::producedThisYear(int resourceType)
+float scenarioTown::producedThisYear(int resourceType)
 {
     for (const resourceStat& row : world().m_aProducedStats[0])
         if (row.m_eType == resourceType) return row.m_flAmount;

@@ -127,6 +127,13 @@ public:
     // Whether a building site still waits for its builders.
     bool sitesWait();
     ent::building* campStorage();
+    // What the town's statistics book as made this year.
+    float producedThisYear(int resourceType);
+    // Saves the town under `name` in a user folder of its own, loads that
+    // file and saves again. Whether it loaded and whether the two files are
+    // the same byte for byte (else where they part). The entities held
+    // before are gone once it has loaded.
+    ::testing::AssertionResult savesLoadsAndSavesAgainTheSame(const char* name);
     // The one step that hands the town goods, named for what it stands in
     // for: a town without a clay pit and a working stone camp has its store
     // topped up to a month's worth of their clay and stone.
@@ -190,17 +197,15 @@ protected:
     static void printDay(const char* label, const char* what);
 
     static int idleMen() { return s_town->idleMen(); }
-    // What the town's statistics book as made this year.
-    static float producedThisYear(int resourceType);
+    static float producedThisYear(int resourceType) { return s_town->producedThisYear(resourceType); }
     // The middle of the ground a building stands on, where the player points
     // at it; its own position when it holds no ground.
     static vec3 groundMiddleOf(const ent::building& b);
 
-    // Saves the town under `name` in a user folder of its own, loads that
-    // file and saves again. Whether it loaded and whether the two files are
-    // the same byte for byte (else where they part). The entities held
-    // before are gone once it has loaded.
-    static ::testing::AssertionResult savesLoadsAndSavesAgainTheSame(const char* name);
+    static ::testing::AssertionResult savesLoadsAndSavesAgainTheSame(const char* name)
+    {
+        return s_town->savesLoadsAndSavesAgainTheSame(name);
+    }
 
 private:
     static inline std::unique_ptr<scenarioTown> s_town;

@@ -165,24 +165,12 @@ protected:
         town().click(town().screenPointOf(ground));
         for (int i = 0; i < 60; ++i) town().frame();
     }
-    static uiFarmInventoryButton* firstPloughPlaceOf(uiBuildingProperties& panel)
-    {
-        for (uiBox* child : panel.m_aChildren)
-            if (auto* b = dynamic_cast<uiFarmInventoryButton*>(child)) return b;
-        return nullptr;
-    }
     static bool messagePosted(const char* text)
     {
         auto& queue = *static_cast<uiMessageQueue*>(world().m_pMessageQueue);
         for (int i = 0; i < queue.rowCount(); ++i)
             if (queue.row(i)->m_sText == hud::tr(text)) return true;
         return false;
-    }
-    static uiFieldList* fieldListOf(uiBuildingProperties& panel)
-    {
-        for (uiBox* child : panel.m_aChildren)
-            if (auto* l = dynamic_cast<uiFieldList*>(child)) return l;
-        return nullptr;
     }
     // Whether a standing tree grows on the square or within a step of it:
     // a field there would wait for foresters.
@@ -194,12 +182,6 @@ protected:
                 t->m_vPos.z > at.z - margin && t->m_vPos.z < at.z + side + margin)
                 return true;
         return false;
-    }
-    static uiFieldItem* rowOf(const uiFieldList& list, const building_grain_field* field)
-    {
-        for (uiFieldItem* row : list.m_aItems)
-            if (row->m_pField == field) return row;
-        return nullptr;
     }
     static std::vector<int> rotationOf(const building_grain_field& f)
     {
@@ -274,13 +256,6 @@ protected:
         }
         s_wooded = s_fields.empty() ? nullptr : s_fields[0];
         return same;
-    }
-    // The field the player has just laid out: the world's newest.
-    static building_grain_field* fieldJustDrawn()
-    {
-        for (int i = world().m_aBuildings.size() - 1; i >= 0; --i)
-            if (auto* f = dynamic_cast<building_grain_field*>(world().m_aBuildings[i])) return f;
-        return nullptr;
     }
 
     static inline building_orchard* s_orchard = nullptr;
@@ -443,7 +418,7 @@ TEST_F(FarmingTownThreads, FieldsDrawnCornerByCornerJoinTheFarmOneOverTrees)
     for (size_t i = 0; i < near.size() && i < 40 && !s_wooded; ++i) {
         const vec3 at = near[i]->m_vPos - vec3(kFieldSide * 0.5f, 0, kFieldSide * 0.5f);
         if (drawSquareFieldFromPanel(town(), *s_farm, "Add field", at, kFieldSide, refusal))
-            s_wooded = fieldJustDrawn();
+            s_wooded = fieldJustDrawn(world());
     }
     ASSERT_NE(s_wooded, nullptr) << "no field could be drawn over trees; the last refusal: " << refusal;
     EXPECT_FALSE(s_wooded->m_aTreesToRemove.isEmpty()) << "the field covers trees to fell";
@@ -454,7 +429,7 @@ TEST_F(FarmingTownThreads, FieldsDrawnCornerByCornerJoinTheFarmOneOverTrees)
             const vec3 at = s_farm->m_vPos + vec3(r * std::cos(a), 0, r * std::sin(a));
             if (!treeStandsOn(at, kFieldSide) &&
                 drawSquareFieldFromPanel(town(), *s_farm, "Add field", at, kFieldSide, refusal))
-                s_fields.push_back(fieldJustDrawn());
+                s_fields.push_back(fieldJustDrawn(world()));
         }
     ASSERT_EQ(s_fields.size(), 2u) << "the last refusal: " << refusal;
     s_fields.insert(s_fields.begin(), s_wooded);

@@ -179,14 +179,8 @@ protected:
     static ent::building_grain_field* layPastureNear(ent::animal_herd& herd)
     {
         constexpr float side = 160.0f;
-        for (float r = 150.0f; r < 1200.0f; r += 90.0f)
-            for (int k = 0; k < 8; ++k) {
-                const float a = static_cast<float>(k) * 0.785398f;
-                const vec3 at = herd.m_vPos + vec3(r * std::cos(a), 0, r * std::sin(a));
-                if (drawSquareFieldFromPanel(town(), herd, "Add pasture", at, side, s_refusal))
-                    return dynamic_cast<ent::building_grain_field*>(herd.m_pPasture);
-            }
-        return nullptr;
+        if (!drawSquareFieldAround(town(), herd, "Add pasture", side, 150.0f, 1200.0f, s_refusal)) return nullptr;
+        return dynamic_cast<ent::building_grain_field*>(herd.m_pPasture);
     }
     // Every call of the kind came from the middle of the field.
     static bool heardOver(const recordingAudio& audio, const char* prefix, const building& field)
