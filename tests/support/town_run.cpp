@@ -147,6 +147,13 @@ bool townRun::start()
 
 ent::building* townRun::placeThroughTheBuildGhost(const char* type) { return m_town.placeFromBuildBar(type); }
 
+ent::building* townRun::placeLater(const buildingRow& row)
+{
+    ent::building* b = placeThroughTheBuildGhost(row.m_szType);
+    if (b) m_aPlaced.push_back(placedBuilding{b, &row, materialsExist(*b), false});
+    return b;
+}
+
 void townRun::placeTheTown()
 {
     for (const buildingRow& row : buildingsToPlace())
@@ -326,7 +333,7 @@ void townRun::staffFinishedBuildings()
         // above the managers' posts, or its boats would wait for a man.
         if (isBoatyard(*p.m_pRow)) raiseTheWageAsThePanelDoes(b, BOATYARD_WAGE_STEPS);
         if (p.m_pRow->m_iPosts > 0) openPostsAsThePanelDoes(b, p.m_pRow->m_iPosts);
-        if (b.m_bHasManager) openManagerPostAsThePanelDoes(b);
+        if (b.m_bHasManager && !p.m_pRow->m_bNoManager) openManagerPostAsThePanelDoes(b);
         if (auto* camp = dynamic_cast<ent::building_stone_mining_camp*>(&b)) orderMiningCartsAsThePanelDoes(*camp);
         if (dynamic_cast<ent::building_fishery*>(&b)) orderVehiclesAsThePanelDoes(b, BOATS_ORDERED);
         if (dynamic_cast<ent::building_smithy*>(&b))
@@ -387,11 +394,16 @@ void townRun::letABuilderGoForAWaitingPost()
 
 // Runs every frame: the families and their reasons go into a reused list
 // sorted by family, so finding the ones gone is one walk over both lists.
+void townRun::listFamilies(std::vector<std::pair<const ent::family*, int32_t>>& into)
+{
+    into.clear();
+    for (ent::family* f : world().m_aFamilies) into.emplace_back(f, f->departureReason());
+    std::sort(into.begin(), into.end());
+}
+
 void townRun::countDepartures()
 {
-    m_aFamiliesNow.clear();
-    for (ent::family* f : world().m_aFamilies) m_aFamiliesNow.emplace_back(f, f->departureReason());
-    std::sort(m_aFamiliesNow.begin(), m_aFamiliesNow.end());
+    listFamilies(m_aFamiliesNow);
     auto now = m_aFamiliesNow.begin();
     for (const auto& [f, reason] : m_aFamilyReasons) {
         while (now != m_aFamiliesNow.end() && now->first < f) ++now;
@@ -451,6 +463,25 @@ void townRun::frame()
     if (++m_iFrames % PLAYER_LOOKS_EVERY != 0) return;
     letABuilderGoForAWaitingPost();
     lookAfterTheDocksBoats();
+}
+
+::testing::AssertionResult townRun::savesLoadsAndSavesAgainTheSame(const char* name)
+{
+    std::vector<std::pair<str, vec3>> where;
+    for (const placedBuilding& p : m_aPlaced) where.emplace_back(p.m_pBuilding->m_sTypeName, p.m_pBuilding->m_vPos);
+    ::testing::AssertionResult same = m_town.savesLoadsAndSavesAgainTheSame(name);
+    for (size_t i = 0; i < m_aPlaced.size(); ++i) {
+        m_aPlaced[i].m_pBuilding = nullptr;
+        for (ent::base* e : world().m_aBuildings)
+            if (auto* b = e ? e->toBuilding() : nullptr;
+                b && b->m_sTypeName == where[i].first && b->m_vPos.distance(where[i].second) < 0.01f)
+                m_aPlaced[i].m_pBuilding = b;
+        if (!m_aPlaced[i].m_pBuilding)
+            return ::testing::AssertionFailure() << "no " << where[i].first.c_str() << " loaded where one stood";
+    }
+    // The loaded families are new ones: none of them has left.
+    listFamilies(m_aFamilyReasons);
+    return same;
 }
 
 void townRun::runFor(double gameSeconds, const std::function<void()>& eachFrame)

@@ -59,13 +59,15 @@ public:
     // One row of the town the player builds: the build bar's type, how many
     // of it, how many worker posts its panel opens once it is finished, and
     // the goods a stall puts on sale through its cards, and whether its hire
-    // options take women only ("Hire men" cleared before its posts open).
+    // options take women only ("Hire men" cleared before its posts open),
+    // and whether its manager's place stays closed.
     struct buildingRow {
         const char* m_szType;
         int m_iCount;
         int m_iPosts;
         std::vector<ent::resource::type> m_aGoods;
         bool m_bWomenOnly;
+        bool m_bNoManager = false;
     };
     // A building the run put down, with what was known when it was placed.
     struct placedBuilding {
@@ -108,6 +110,10 @@ public:
     // first place near the camp that the ghost calls valid; null when no
     // place within reach is.
     ent::building* placeThroughTheBuildGhost(const char* type);
+    // A building of a later year: the row's type put down as the town's own
+    // rows were, and staffed as they are once it is finished. The row must
+    // outlive the run. Null when no place within reach is valid.
+    ent::building* placeLater(const buildingRow& row);
 
     // Whether the town makes this construction material itself: the clay
     // pit, the mining camp.
@@ -157,6 +163,10 @@ public:
     // What a building's construction takes, by material, from its build steps.
     static std::map<ent::resource::type, float> materialsOf(const ent::building& b);
     vec3 campCentre() const { return m_town.campCentre(); }
+    // The town saved, loaded and saved again as scenarioTown's round trip
+    // does; the run then finds its buildings again where they stood, so that
+    // it plays on in the loaded town. Whether the two saves are the same.
+    ::testing::AssertionResult savesLoadsAndSavesAgainTheSame(const char* name);
     // Whether a house the run placed is not finished yet.
     bool housesWait() const;
     // The day of the game the fishing dock's boat came in, -1 before.
@@ -186,6 +196,8 @@ private:
     // while one of them is broken, and closed otherwise.
     void lookAfterTheDocksBoats();
     void countDepartures();
+    // The families now in town, each with its reason of this frame.
+    void listFamilies(std::vector<std::pair<const ent::family*, int32_t>>& into);
     // Once every house stands the player looks after the posts that only
     // men take: while one waits (or a builder's while a site waits) the
     // construction office's waiting places are closed, which would take the

@@ -8,8 +8,14 @@
 #include <sstream>
 #include <string>
 
+#include "app/ui/ui_check_box.h"
 #include "buildings/building.h"
+#include "buildings/farming/building_cowshed.h"
+#include "buildings/farming/building_grain_farm.h"
+#include "buildings/farming/building_grain_field.h"
 #include "buildings/farming/building_orchard.h"
+#include "buildings/farming/building_sheep_farm.h"
+#include "buildings/logistics/building_carpenter.h"
 #include "buildings/logistics/vehicle_slot.h"
 #include "buildings/production/building_fishery.h"
 #include "buildings/town/building_granary.h"
@@ -18,15 +24,27 @@
 #include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
+#include "ent/livestock_animal.h"
+#include "ent/plough_wagon.h"
 #include "ent/task.h"
+#include "hud/hud_drawing.h"
+#include "hud/ui_building_properties.h"
+#include "hud/ui_field_list.h"
 #include "hud/ui_state_bar.h"
+#include "hud/ui_vehicle_slot_buttons.h"
+#include "tests/support/field_drawing.h"
 #include "tests/support/goods_chooser.h"
 #include "tests/support/orchard_panel.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_plans.h"
 #include "tests/support/town_run.h"
+#include "tests/support/world_map_player.h"
+#include "trade/ui_world_map.h"
 #include "world/map_view.h"
+#include "world/nav/plowed_links.h"
+#include "world/road_link.h"
 #include "world/tree_instance.h"
+#include "world/vehicle_orders.h"
 
 namespace {
 
@@ -116,18 +134,23 @@ public:
         for (const townRun::placedBuilding& p : run.placed())
             finished += p.m_pBuilding->m_eState == ent::building::ACTIVE;
         for (ent::family* f : w.m_aFamilies) tents += f->m_bInTent;
+        int idle = 0;
+        for (ent::base* e : w.m_aCitizens)
+            if (auto* c = dynamic_cast<ent::citizen*>(e); c && c->m_flAge > 18.0f && !c->getWorkplace()) ++idle;
         float food = 0.0f;
         for (int32_t type = 1; type < resource::COUNT; ++type)
             if (resource::isFood(static_cast<resource::type>(type)))
                 food += w.getResourceTotal(static_cast<resource::type>(type), true);
-        std::printf("[ town run ] day %5.0f: %3d citizens, %2d families (%d in tents), %2d/%zu built, "
+        std::printf("[ town run ] day %5.0f: %3d citizens (%d idle), %2d families (%d in tents), %2d/%zu built, "
                     "food %.0f, water %.0f, firewood %.0f, charcoal %.0f, metal parts %.0f, stone %.0f, "
                     "families gone:",
-                    w.getGameTime() / 20000.0 * 365.0, w.countCitizens(), w.m_aFamilies.size(), tents, finished,
+                    w.getGameTime() / 20000.0 * 365.0, w.countCitizens(), idle, w.m_aFamilies.size(), tents, finished,
                     run.placed().size(), food, w.getResourceTotal(resource::DRINKING_WATER, true),
                     w.getResourceTotal(resource::FIREWOOD, true), w.getResourceTotal(resource::CHARCOAL, true),
                     w.getResourceTotal(resource::METAL_PARTS, true), w.getResourceTotal(resource::STONE, true));
-        std::printf(" [fish %.0f, boat in on day %d]", w.getResourceTotal(resource::FISH, true), run.boatInOnDay());
+        std::printf(" [fish %.0f, hay %.0f, wool %.0f, boat in on day %d]", w.getResourceTotal(resource::FISH, true),
+                    w.getResourceTotal(resource::HAY, true), w.getResourceTotal(resource::WOOL, true),
+                    run.boatInOnDay());
         for (const auto& [reason, count] : run.departures())
             std::printf(" %d (%s)", count, townRun::departureName(reason));
         std::printf("\n");
@@ -192,6 +215,11 @@ protected:
     static void TearDownTestSuite()
     {
         s_orchard = nullptr;
+        s_post = s_dryer = s_barrack = nullptr;
+        s_cowshed = nullptr;
+        s_sheepFarm = nullptr;
+        s_farm = nullptr;
+        s_field = nullptr;
         s_run.reset();
     }
 
@@ -210,6 +238,13 @@ protected:
     static inline bool s_started = false;
     static inline int s_firstYear = 0;
     static inline building_orchard* s_orchard = nullptr;
+    static inline ent::building* s_post = nullptr;
+    static inline ent::building* s_dryer = nullptr;
+    static inline ent::building* s_barrack = nullptr;
+    static inline ent::building_cowshed* s_cowshed = nullptr;
+    static inline ent::building_sheep_farm* s_sheepFarm = nullptr;
+    static inline ent::building_grain_farm* s_farm = nullptr;
+    static inline ent::building_grain_field* s_field = nullptr;
 };
 
 // The first year of a town started as a player starts it: the camp through
@@ -340,6 +375,48 @@ TEST_F(TownRunThreads, TheTownLivesThroughItsFirstYear)
         << s_orchard->m_aSeedlingSites.size() << " sites wait; " << stateOf(s_orchard);
 }
 
+// The farmstead the player adds in the town's second spring.
+const townRun::buildingRow kTradingPostRow{"building_trading_post", 1, 1, {}, false};
+const townRun::buildingRow kHayDryerRow{"building_hay_dryer", 1, 0, {}, false};
+const townRun::buildingRow kHayBarrackRow{"building_hay_barrack", 1, 0, {}, false};
+const townRun::buildingRow kCowshedRow{"building_cowshed", 1, 0, {}, false};
+const townRun::buildingRow kSheepFarmRow{"building_sheep_farm", 1, 1, {}, false};
+// The farm's manager only turns crop rotations: the one wheat field needs none.
+const townRun::buildingRow kGrainFarmRow{"building_grain_farm", 1, 1, {}, false, true};
+constexpr int kFarmsteadBuilders = 2;
+constexpr float kPastureSide = 160.0f;
+constexpr float kFieldSide = 200.0f;
+// The town of the map that sells cattle and sheep and is reached by land.
+constexpr int kCattleTown = 2;
+constexpr int kOxen = 2;
+constexpr int kEwes = 6, kRams = 1;
+constexpr int kPloughMetalParts = 20;
+
+vec2 middleOf(const uiBox* b) { return b->m_vPosition + b->m_vSize * 0.5f; }
+
+// Selects the building and lets its panel slide in.
+uiBuildingProperties& showPanel(townRun& run, ent::building& b)
+{
+    run.world().selectBuilding(&b);
+    for (int i = 0; i < 60; ++i) run.town().frame();
+    return *static_cast<uiBuildingProperties*>(run.world().m_pBuildingProperties);
+}
+
+uiCheckBox* checkBoxOf(uiBuildingProperties& panel, const char* caption)
+{
+    for (uiBox* child : panel.m_aChildren)
+        if (auto* box = dynamic_cast<uiCheckBox*>(child); box && box->m_bVisible && box->m_sText == hud::tr(caption))
+            return box;
+    return nullptr;
+}
+
+float offered(const worldMapTown& t, resource::type kind)
+{
+    for (const resource& r : t.m_aOffers)
+        if (r.m_eType == kind) return r.m_flAmount;
+    return 0.0f;
+}
+
 // Whether one of the building's workers is on a plan that takes the good out
 // of the source.
 bool fetchesFrom(const ent::building& fetcher, const ent::building& source, int good)
@@ -354,6 +431,278 @@ ent::building* firstPlacedOfKind(const townRun& run, const char* type)
     for (const townRun::placedBuilding& p : run.placed())
         if (p.m_pBuilding->isType(str(type))) return p.m_pBuilding;
     return nullptr;
+}
+
+// The second spring the town's stone and thatch are all in: the player lets
+// the mining camp's man and the thatchers go, and the smithy's man, whose
+// fire has had no charcoal since the carts were forged. The two men take the
+// builders' posts opened again in the construction department's panel, and
+// the player adds a farmstead from the build bar: a hay dryer first, to mow
+// from May, a sheep farm, a hay barrack, a trading post, a cowshed for the
+// oxen a plough wants and a grain farm. Once they stand the builders are let
+// go, and the panels do the rest: the post's manager and porter, the fold's
+// shepherd and the farm's worker are hired, "Add pasture" lays the flock's
+// pasture, "Add field" the farm's wheat field, whose row in the farm's list
+// is made active, "Supply for oxen" is ticked and a plough is ordered by its
+// place.
+TEST_F(TownRunThreads, TheSecondSpringsFarmsteadIsRaisedWithTheHandsTheStoneAndThatchFree)
+{
+    ASSERT_TRUE(s_started) << run().failure();
+    townRun& run = TownRunThreads::run();
+    uiMapView& w = run.world();
+    for (const char* kind : {"building_stone_mining_camp", "building_thatchery", "building_smithy"})
+        for (ent::building* b : run.town().buildingsOfKind(kind)) closePostsAsThePanelDoes(*b);
+    // The town let its builders go once its first sites stood: the freed
+    // men take the builders' posts opened again.
+    for (ent::building* department : run.town().buildingsOfKind("building_construction_department"))
+        if (department->m_iWantedWorkers < kFarmsteadBuilders)
+            openPostsAsThePanelDoes(*department, kFarmsteadBuilders - department->m_iWantedWorkers);
+    // The dryer first, to mow from May.
+    s_dryer = run.placeLater(kHayDryerRow);
+    s_sheepFarm = dynamic_cast<ent::building_sheep_farm*>(run.placeLater(kSheepFarmRow));
+    s_barrack = run.placeLater(kHayBarrackRow);
+    s_post = run.placeLater(kTradingPostRow);
+    s_cowshed = dynamic_cast<ent::building_cowshed*>(run.placeLater(kCowshedRow));
+    s_farm = dynamic_cast<ent::building_grain_farm*>(run.placeLater(kGrainFarmRow));
+    ASSERT_TRUE(s_post && s_dryer && s_barrack && s_cowshed && s_sheepFarm && s_farm)
+        << "a ghost found no place: " << run.town().ghostProblems();
+
+    townDiary diary;
+    std::string refusal;
+    bool pasture = false, farmSet = false, buildersGone = false;
+    int frames = 0;
+    const double giveUpAt = w.getGameTime() + 6.0 * townRun::GAME_MONTH;
+    while (w.getGameTime() < giveUpAt) {
+        run.frame();
+        if (++frames % kLookEvery != 0) continue;
+        diary.look(w, run);
+        if (!pasture && s_sheepFarm->m_eState == ent::building::ACTIVE) {
+            pasture = true;
+            EXPECT_TRUE(
+                drawSquareFieldAround(run.town(), *s_sheepFarm, "Add pasture", kPastureSide, 150.0f, 1200.0f, refusal))
+                << refusal;
+            w.selectBuilding(nullptr);
+        }
+        if (!farmSet && s_farm->m_eState == ent::building::ACTIVE) {
+            farmSet = true;
+            ASSERT_TRUE(drawSquareFieldAround(run.town(), *s_farm, "Add field", kFieldSide, 300.0f, 1500.0f, refusal))
+                << refusal;
+            s_field = fieldJustDrawn(w);
+            uiBuildingProperties& panel = showPanel(run, *s_farm);
+            uiCheckBox* oxen = checkBoxOf(panel, "Supply for oxen");
+            ASSERT_NE(oxen, nullptr);
+            run.town().click(middleOf(oxen));
+            uiFarmInventoryButton* place = firstPloughPlaceOf(panel);
+            ASSERT_NE(place, nullptr);
+            run.town().click(middleOf(place));
+            w.selectBuilding(nullptr);
+        }
+        if (farmSet && !s_field->m_bActive && s_field->m_eState == ent::building::ACTIVE) {
+            uiFieldList* list = fieldListOf(showPanel(run, *s_farm));
+            uiFieldItem* row = list ? rowOf(*list, s_field) : nullptr;
+            if (row && row->m_pActive && row->m_pActive->m_bVisible) run.town().click(middleOf(row->m_pActive));
+            w.selectBuilding(nullptr);
+        }
+        // Once no site waits, the builders are let go for the farmstead's posts.
+        if (!buildersGone && !run.town().sitesWait()) {
+            buildersGone = true;
+            while (run.town().letABuilderGo(0)) {
+            }
+        }
+        const bool staffed = s_post->m_pManager && !s_post->m_aWorkers.isEmpty() &&
+                             !s_sheepFarm->m_aWorkers.isEmpty() && !s_farm->m_aWorkers.isEmpty() &&
+                             s_barrack->m_eState == ent::building::ACTIVE &&
+                             s_cowshed->m_eState == ent::building::ACTIVE;
+        if (staffed && pasture && s_field && s_field->m_bActive) break;
+    }
+    std::printf("[ town run ] day %.0f: the farmstead stands\n", w.getGameTime() / townRun::GAME_YEAR * 365.0);
+    EXPECT_NE(s_post->m_pManager, nullptr) << stateOf(s_post);
+    EXPECT_FALSE(s_post->m_aWorkers.isEmpty()) << stateOf(s_post);
+    EXPECT_FALSE(s_sheepFarm->m_aWorkers.isEmpty()) << stateOf(s_sheepFarm);
+    EXPECT_FALSE(s_farm->m_aWorkers.isEmpty()) << stateOf(s_farm);
+    EXPECT_EQ(s_barrack->m_eState, ent::building::ACTIVE) << stateOf(s_barrack);
+    EXPECT_EQ(s_cowshed->m_eState, ent::building::ACTIVE) << stateOf(s_cowshed);
+    ASSERT_NE(s_sheepFarm->m_pPasture, nullptr) << "no pasture: " << refusal;
+    ASSERT_NE(s_field, nullptr) << "no field: " << refusal;
+    EXPECT_EQ(s_field->m_pFarm, s_farm);
+    EXPECT_TRUE(s_field->m_bActive) << stateOf(s_field);
+    EXPECT_TRUE(s_farm->m_bSupplyForOxen);
+    EXPECT_NE(s_farm->m_aVehicleSlots[0].m_pOrder, nullptr) << "the plough is ordered";
+}
+
+// Once the dryer's hay is in the fold, the player buys the flock and two
+// oxen from the cattle town and a plough's metal parts from a town that
+// sells them, in the world map's deal dialog, each town as soon as its
+// messenger has opened its contact. The drovers bring the animals, the
+// trader the parts, which the post's porter unloads; the carpentry claims
+// the oxen for the ordered plough, builds it with the bought parts and
+// delivers it with the oxen to the farm. The porter is then let go.
+TEST_F(TownRunThreads, TheFlockAndThePloughsOxenAreBoughtAndTheCarpentryDeliversThePlough)
+{
+    ASSERT_TRUE(s_sheepFarm && s_farm && s_post && s_post->m_pManager);
+    townRun& run = TownRunThreads::run();
+    uiMapView& w = run.world();
+    townDiary diary;
+    int frames = 0;
+    const auto stocked = [&] {
+        return s_sheepFarm->getResourceAmount(resource::HAY, false, false) > 0.0f &&
+               s_sheepFarm->getResourceAmount(resource::WATER, false, false) > 0.0f;
+    };
+    double giveUpAt = w.getGameTime() + 4.0 * townRun::GAME_MONTH;
+    while (w.getGameTime() < giveUpAt && !stocked()) {
+        run.frame();
+        if (++frames % kLookEvery == 0) diary.look(w, run);
+    }
+    std::printf("[ town run ] day %.0f: the fold holds hay and water\n", w.getGameTime() / townRun::GAME_YEAR * 365.0);
+    ASSERT_TRUE(stocked()) << stateOf(s_sheepFarm) << "; " << stateOf(s_dryer) << "; " << stateOf(s_barrack);
+
+    worldMapPlayer player(run.town());
+    auto& map = player.map();
+    ASSERT_TRUE(player.open());
+    int partsTown = -1;
+    for (const worldMapTown& t : map.m_aTowns)
+        if (!t.m_bOurTown && !t.m_bRiver && offered(t, resource::METAL_PARTS) >= kPloughMetalParts &&
+            (partsTown < 0 || t.m_iContactState == CONTACT_OPEN))
+            partsTown = t.m_iIndex;
+    ASSERT_GE(partsTown, 0) << "no town by land sells metal parts";
+    ASSERT_NE(partsTown, kCattleTown);
+    // A town out of contact is reached by a messenger first, and a contact
+    // lasts a month: each town's deals are made as soon as it is open.
+    const auto dealWith = [&](int t) -> ::testing::AssertionResult {
+        if (!player.open()) return ::testing::AssertionFailure() << "the map did not open";
+        const bool dealt = t == partsTown ? player.makeDeal(t, resource::METAL_PARTS, true, {kPloughMetalParts})
+                                          : player.makeDeal(t, resource::COW, true, {0, 0, kOxen}) &&
+                                                player.makeDeal(t, resource::SHEEP, true, {kEwes, kRams});
+        if (!dealt) return ::testing::AssertionFailure() << "town " << t << ": " << player.dealsOnTheMap();
+        return ::testing::AssertionSuccess();
+    };
+    std::set<int> dealt;
+    giveUpAt = w.getGameTime() + 2.0 * townRun::GAME_MONTH;
+    while (w.getGameTime() < giveUpAt && dealt.size() < 2) {
+        for (const int t : {kCattleTown, partsTown}) {
+            if (dealt.count(t)) continue;
+            if (map.m_aTowns[t].m_iContactState == CONTACT_NONE) {
+                ASSERT_TRUE(player.open());
+                ASSERT_TRUE(player.sendMessenger(t)) << "town " << t;
+            }
+            if (map.m_aTowns[t].m_iContactState != CONTACT_OPEN) continue;
+            ASSERT_TRUE(dealWith(t));
+            dealt.insert(t);
+        }
+        run.frame();
+    }
+    ASSERT_EQ(dealt.size(), 2u) << "contact states " << map.m_aTowns[kCattleTown].m_iContactState << ", "
+                                << map.m_aTowns[partsTown].m_iContactState;
+    if (map.m_bVisible) w.toggleWorldMap();
+
+    const int flock = kEwes + kRams;
+    const auto delivered = [&] {
+        const ent::plough_wagon* plough = s_farm->ploughAt(0);
+        return s_sheepFarm->m_aAnimals.size() >= flock && plough && s_farm->hasActiveWork(false);
+    };
+    giveUpAt = w.getGameTime() + 5.0 * townRun::GAME_MONTH;
+    while (w.getGameTime() < giveUpAt && !delivered()) {
+        run.frame();
+        if (++frames % kLookEvery != 0) continue;
+        diary.look(w, run);
+    }
+    std::printf("[ town run ] day %.0f: the flock is in and the plough delivered\n",
+                w.getGameTime() / townRun::GAME_YEAR * 365.0);
+    EXPECT_EQ(s_sheepFarm->m_aAnimals.size(), flock) << stateOf(s_sheepFarm);
+    ASSERT_TRUE(delivered()) << stateOf(s_farm) << "; " << stateOf(firstPlacedOfKind(run, "building_carpenter"));
+    // The parts are in: the post's porter is let go, for the dryer's mowing.
+    closePostsAsThePanelDoes(*s_post);
+}
+
+// The furrows the plough has drawn on the field so far.
+float furrowLength(uiMapView& w, const ent::building_grain_field& field)
+{
+    float length = 0.0f;
+    for (int i = 0; i < field.m_iPlowedLinkCount; ++i)
+        if (const RoadLink* l = plowedLinkAt(w, field.m_iFirstPlowedLink + i)) length += l->length;
+    return length;
+}
+
+// The winter passes at the state bar's fastest speed: the fold's shepherd
+// and the farm's worker fetch the dryer's hay for the flock and the plough's
+// oxen, and both live through it. The spring finds the farm's plough with
+// both oxen, so the wheat field is ploughed before it is sown, and the
+// furrows follow the plough. The town saved mid-ploughing loads with its
+// furrows and saves again the same, and the loaded plough ploughs on. The
+// flock, shorn when it was bought in the summer, is shorn again from March:
+// its wool is in the fold's stock and booked as made.
+TEST_F(TownRunThreads, InTheThirdSpringTheFlockIsShornAndTheOxenPloughTheFieldThroughASave)
+{
+    ASSERT_TRUE(s_sheepFarm && s_farm && s_field && s_orchard);
+    ASSERT_NE(s_farm->ploughAt(0), nullptr);
+    townRun& run = TownRunThreads::run();
+    uiMapView& w = run.world();
+    const std::map<int32_t, int> departedBefore = run.departures();
+    auto& stateBar = *static_cast<uiStateBar*>(w.m_pStateBar);
+    const auto click = [&](const uiBox* b) { run.town().click(middleOf(b)); };
+    click(stateBar.m_apSpeedButtons[kFastestSpeedButton]);
+    townDiary diary;
+    int frames = 0, fewestSheep = s_sheepFarm->m_aAnimals.size();
+    const int year = w.getYear();
+    const auto ploughing = [&] {
+        return s_field->m_ePhase == ent::PHASE_PLOUGHING && s_field->m_flPloughProgress > 0.3f;
+    };
+    const auto shorn = [&] {
+        return s_sheepFarm->getResourceAmount(resource::WOOL, false, false) > 0.0f &&
+               run.town().producedThisYear(resource::WOOL) > 0.0f;
+    };
+    bool normalSpeed = false;
+    const double giveUpAt = w.getGameTime() + 12.0 * townRun::GAME_MONTH;
+    while (w.getGameTime() < giveUpAt && !ploughing()) {
+        run.frame();
+        if (!normalSpeed && w.getYear() > year) {
+            normalSpeed = true;
+            click(stateBar.m_apSpeedButtons[kNormalSpeedButton]);
+        }
+        if (++frames % kLookEvery != 0) continue;
+        diary.look(w, run);
+        fewestSheep = std::min(fewestSheep, s_sheepFarm->m_aAnimals.size());
+    }
+    if (!normalSpeed) click(stateBar.m_apSpeedButtons[kNormalSpeedButton]);
+    std::printf("[ town run ] day %.0f: the field ploughed to %.2f\n", w.getGameTime() / townRun::GAME_YEAR * 365.0,
+                s_field->m_flPloughProgress);
+    const ent::plough_wagon* plough = s_farm->ploughAt(0);
+    ASSERT_NE(plough, nullptr);
+    EXPECT_TRUE(plough->m_aflHarnessedAge[0] >= 0.0f && plough->m_aflHarnessedAge[1] >= 0.0f)
+        << "both oxen lived through the winter";
+    EXPECT_GE(fewestSheep, kEwes + kRams) << "the flock lived through the winter";
+    ASSERT_TRUE(ploughing()) << "phase " << s_field->m_ePhase << ", ploughed " << s_field->m_flPloughProgress << "; "
+                             << stateOf(s_farm);
+    const float furrows = furrowLength(w, *s_field);
+    EXPECT_GT(furrows, 0.0f) << "the furrows follow the plough";
+
+    const float progress = s_field->m_flPloughProgress;
+    const vec3 orchardAt = s_orchard->m_vPos;
+    EXPECT_TRUE(run.savesLoadsAndSavesAgainTheSame("ploughing"));
+    s_orchard = nullptr;
+    for (ent::base* e : w.m_aBuildings)
+        if (auto* o = dynamic_cast<building_orchard*>(e); o && o->m_vPos.distance(orchardAt) < 0.01f) s_orchard = o;
+    s_farm = dynamic_cast<ent::building_grain_farm*>(firstPlacedOfKind(run, "building_grain_farm"));
+    s_sheepFarm = dynamic_cast<ent::building_sheep_farm*>(firstPlacedOfKind(run, "building_sheep_farm"));
+    s_cowshed = dynamic_cast<ent::building_cowshed*>(firstPlacedOfKind(run, "building_cowshed"));
+    s_post = firstPlacedOfKind(run, "building_trading_post");
+    s_dryer = firstPlacedOfKind(run, "building_hay_dryer");
+    s_barrack = firstPlacedOfKind(run, "building_hay_barrack");
+    ASSERT_NE(s_orchard, nullptr) << "no orchard loaded where it stood";
+    ASSERT_TRUE(s_farm && s_farm->m_aFields.size() == 1);
+    s_field = s_farm->m_aFields[0];
+    EXPECT_EQ(s_field->m_ePhase, ent::PHASE_PLOUGHING);
+    EXPECT_FLOAT_EQ(s_field->m_flPloughProgress, progress);
+    EXPECT_FLOAT_EQ(furrowLength(w, *s_field), furrows) << "the loaded field shows its furrows";
+    const double ploughOnBy = w.getGameTime() + townRun::GAME_MONTH;
+    while (w.getGameTime() < ploughOnBy && s_field->m_flPloughProgress <= progress) run.frame();
+    EXPECT_GT(s_field->m_flPloughProgress, progress) << "the loaded plough ploughs on; " << stateOf(s_farm);
+
+    const double shearBy = w.getGameTime() + 2.0 * townRun::GAME_MONTH;
+    while (w.getGameTime() < shearBy && !shorn()) run.frame();
+    EXPECT_TRUE(shorn()) << "wool held " << s_sheepFarm->getResourceAmount(resource::WOOL, false, false) << ", made "
+                         << run.town().producedThisYear(resource::WOOL) << "; " << stateOf(s_sheepFarm);
+    EXPECT_EQ(run.departures(), departedBefore) << "families left the town";
 }
 
 // The town's next years pass at the state bar's fastest speed, the player
