@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -14,7 +15,9 @@
 #include "buildings/farming/building_grain_farm.h"
 #include "buildings/farming/building_grain_field.h"
 #include "buildings/farming/building_orchard.h"
+#include "buildings/farming/building_pigsty.h"
 #include "buildings/farming/building_sheep_farm.h"
+#include "buildings/farming/building_slaughterhouse.h"
 #include "buildings/logistics/building_carpenter.h"
 #include "buildings/logistics/vehicle_slot.h"
 #include "buildings/production/building_fishery.h"
@@ -384,6 +387,11 @@ const townRun::buildingRow kSheepFarmRow{"building_sheep_farm", 1, 1, {}, false}
 // The farm's manager only turns crop rotations: the one wheat field needs none.
 const townRun::buildingRow kGrainFarmRow{"building_grain_farm", 1, 1, {}, false, true};
 constexpr int kFarmsteadBuilders = 2;
+// The posts the town can do without for a while, when the trading post's
+// manager must come from one, the likeliest to spare first.
+const std::string kSpareWorkplaces[] = {"building_cart_shed",  "building_warehouse",
+                                        "building_tavern",     "building_sheep_farm",
+                                        "building_grain_farm", "building_construction_department"};
 constexpr float kPastureSide = 160.0f;
 constexpr float kFieldSide = 200.0f;
 // The town of the map that sells cattle and sheep and is reached by land.
@@ -391,6 +399,16 @@ constexpr int kCattleTown = 2;
 constexpr int kOxen = 2;
 constexpr int kEwes = 6, kRams = 1;
 constexpr int kPloughMetalParts = 20;
+const townRun::buildingRow kPigstyRow{"building_pigsty", 1, 1, {}, false};
+const townRun::buildingRow kSlaughterhouseRow{"building_slaughterhouse", 1, 1, {}, false};
+// The town of the map that sells pigs.
+const char* const kPigSeller = "Balakliya";
+constexpr int kSows = 3, kBoars = 1;
+// What four pigs eat in the year they take to grow old enough.
+constexpr int kPigWheat = 800;
+// One below the pigs bought: no litters come while the pen is over its
+// limit, and the oldest sow is surplus once she is a year old.
+constexpr int kPigLimit = kSows + kBoars - 1;
 
 vec2 middleOf(const uiBox* b) { return b->m_vPosition + b->m_vSize * 0.5f; }
 
@@ -415,6 +433,64 @@ float offered(const worldMapTown& t, resource::type kind)
     for (const resource& r : t.m_aOffers)
         if (r.m_eType == kind) return r.m_flAmount;
     return 0.0f;
+}
+
+// A manager's place takes only a citizen who went to school. When no
+// grown-up who did is free, the player lets one go from a worker's post
+// that the town can spare, or else the town hall's manager, to take it.
+void freeAnEducatedHand(townRun& run)
+{
+    uiMapView& w = run.world();
+    ent::citizen* worker = nullptr;
+    ent::citizen* townHall = nullptr;
+    auto spareRank = std::end(kSpareWorkplaces);
+    for (ent::base* e : w.m_aCitizens) {
+        auto* c = dynamic_cast<ent::citizen*>(e);
+        if (!c || c->m_flAge <= 18.0f || !c->m_bEducated || !c->m_bResident) continue;
+        ent::building* at = c->getWorkplace();
+        if (!at) return;
+        if (at->m_pManager == c) {
+            if (at->isType(str("building_rada"))) townHall = c;
+            continue;
+        }
+        const auto rank =
+            std::find(std::begin(kSpareWorkplaces), std::end(kSpareWorkplaces), std::string(at->m_sTypeName.c_str()));
+        if (!at->isLaborer(c) && rank < spareRank) {
+            spareRank = rank;
+            worker = c;
+        }
+    }
+    if (worker)
+        letGoAsThePanelDoes(*worker->getWorkplace(), *worker);
+    else if (townHall)
+        letTheManagerGoAsThePanelDoes(*townHall->getWorkplace());
+}
+
+// A town out of contact is reached by a messenger first, and a contact
+// lasts a month: each town's deals are made in the deal dialog as soon as
+// its contact is open. Whether every town's deals were taken within two
+// months.
+::testing::AssertionResult makeDealsAsContactsOpen(townRun& run, worldMapPlayer& player,
+                                                   const std::map<int, std::function<bool()>>& deals)
+{
+    uiWorldMap& map = player.map();
+    std::set<int> dealt;
+    const double giveUpAt = run.world().getGameTime() + 2.0 * townRun::GAME_MONTH;
+    while (run.world().getGameTime() < giveUpAt && dealt.size() < deals.size()) {
+        for (const auto& [t, deal] : deals) {
+            if (dealt.count(t)) continue;
+            if (map.m_aTowns[t].m_iContactState == CONTACT_NONE && !(player.open() && player.sendMessenger(t)))
+                return ::testing::AssertionFailure() << "no messenger could be sent to town " << t;
+            if (map.m_aTowns[t].m_iContactState != CONTACT_OPEN) continue;
+            if (!player.open() || !deal())
+                return ::testing::AssertionFailure() << "town " << t << ": " << player.dealsOnTheMap();
+            dealt.insert(t);
+        }
+        run.frame();
+    }
+    if (map.m_bVisible) run.world().toggleWorldMap();
+    if (dealt.size() < deals.size()) return ::testing::AssertionFailure() << "a town's contact never opened";
+    return ::testing::AssertionSuccess();
 }
 
 // Whether one of the building's workers is on a plan that takes the good out
@@ -469,7 +545,7 @@ TEST_F(TownRunThreads, TheSecondSpringsFarmsteadIsRaisedWithTheHandsTheStoneAndT
 
     townDiary diary;
     std::string refusal;
-    bool pasture = false, farmSet = false, buildersGone = false;
+    bool pasture = false, farmSet = false, buildersGone = false, managerSought = false;
     int frames = 0;
     const double giveUpAt = w.getGameTime() + 6.0 * townRun::GAME_MONTH;
     while (w.getGameTime() < giveUpAt) {
@@ -502,6 +578,10 @@ TEST_F(TownRunThreads, TheSecondSpringsFarmsteadIsRaisedWithTheHandsTheStoneAndT
             uiFieldItem* row = list ? rowOf(*list, s_field) : nullptr;
             if (row && row->m_pActive && row->m_pActive->m_bVisible) run.town().click(middleOf(row->m_pActive));
             w.selectBuilding(nullptr);
+        }
+        if (!managerSought && s_post->m_eState == ent::building::ACTIVE && !s_post->m_pManager) {
+            managerSought = true;
+            freeAnEducatedHand(run);
         }
         // Once no site waits, the builders are let go for the farmstead's posts.
         if (!buildersGone && !run.town().sitesWait()) {
@@ -566,33 +646,15 @@ TEST_F(TownRunThreads, TheFlockAndThePloughsOxenAreBoughtAndTheCarpentryDelivers
             partsTown = t.m_iIndex;
     ASSERT_GE(partsTown, 0) << "no town by land sells metal parts";
     ASSERT_NE(partsTown, kCattleTown);
-    // A town out of contact is reached by a messenger first, and a contact
-    // lasts a month: each town's deals are made as soon as it is open.
-    const auto dealWith = [&](int t) -> ::testing::AssertionResult {
-        if (!player.open()) return ::testing::AssertionFailure() << "the map did not open";
-        const bool dealt = t == partsTown ? player.makeDeal(t, resource::METAL_PARTS, true, {kPloughMetalParts})
-                                          : player.makeDeal(t, resource::COW, true, {0, 0, kOxen}) &&
-                                                player.makeDeal(t, resource::SHEEP, true, {kEwes, kRams});
-        if (!dealt) return ::testing::AssertionFailure() << "town " << t << ": " << player.dealsOnTheMap();
-        return ::testing::AssertionSuccess();
+    const std::map<int, std::function<bool()>> deals = {
+        {kCattleTown,
+         [&] {
+             return player.makeDeal(kCattleTown, resource::COW, true, {0, 0, kOxen}) &&
+                    player.makeDeal(kCattleTown, resource::SHEEP, true, {kEwes, kRams});
+         }},
+        {partsTown, [&] { return player.makeDeal(partsTown, resource::METAL_PARTS, true, {kPloughMetalParts}); }},
     };
-    std::set<int> dealt;
-    giveUpAt = w.getGameTime() + 2.0 * townRun::GAME_MONTH;
-    while (w.getGameTime() < giveUpAt && dealt.size() < 2) {
-        for (const int t : {kCattleTown, partsTown}) {
-            if (dealt.count(t)) continue;
-            if (map.m_aTowns[t].m_iContactState == CONTACT_NONE) {
-                ASSERT_TRUE(player.open());
-                ASSERT_TRUE(player.sendMessenger(t)) << "town " << t;
-            }
-            if (map.m_aTowns[t].m_iContactState != CONTACT_OPEN) continue;
-            ASSERT_TRUE(dealWith(t));
-            dealt.insert(t);
-        }
-        run.frame();
-    }
-    ASSERT_EQ(dealt.size(), 2u) << "contact states " << map.m_aTowns[kCattleTown].m_iContactState << ", "
-                                << map.m_aTowns[partsTown].m_iContactState;
+    ASSERT_TRUE(makeDealsAsContactsOpen(run, player, deals));
     if (map.m_bVisible) w.toggleWorldMap();
 
     const int flock = kEwes + kRams;
@@ -703,6 +765,103 @@ TEST_F(TownRunThreads, InTheThirdSpringTheFlockIsShornAndTheOxenPloughTheFieldTh
     EXPECT_TRUE(shorn()) << "wool held " << s_sheepFarm->getResourceAmount(resource::WOOL, false, false) << ", made "
                          << run.town().producedThisYear(resource::WOOL) << "; " << stateOf(s_sheepFarm);
     EXPECT_EQ(run.departures(), departedBefore) << "families left the town";
+}
+
+// The third spring the player adds a pigsty and a slaughterhouse from the
+// build bar, for builders taken on again (the carpentry, with no order
+// left, gives up its man); once they stand the builders are let go and the
+// panels hire the pigsty's swineherd and the slaughterer. A deal for three
+// sows and a boar brings them by ox wagon, and the wheat they eat is bought
+// with them. The pigsty's limit, slid down in its panel to one below the
+// four, keeps litters away, and the year passes at the fastest speed: once
+// the oldest sow is a year old she is over the limit (the only boar stays),
+// and the slaughterhouse makes her pork and salo.
+TEST_F(TownRunThreads, PigsOverThePigstysLimitBecomePorkOnceAYearOld)
+{
+    ASSERT_TRUE(s_post && s_post->m_pManager);
+    townRun& run = TownRunThreads::run();
+    uiMapView& w = run.world();
+    // The carpentry has no order left: its man is let go for the builders'
+    // posts, and then for the slaughterhouse's.
+    ent::building* carpentry = firstPlacedOfKind(run, "building_carpenter");
+    ASSERT_NE(carpentry, nullptr);
+    closePostsAsThePanelDoes(*carpentry);
+    for (ent::building* department : run.town().buildingsOfKind("building_construction_department"))
+        if (department->m_iWantedWorkers < kFarmsteadBuilders)
+            openPostsAsThePanelDoes(*department, kFarmsteadBuilders - department->m_iWantedWorkers);
+    auto* pigsty = dynamic_cast<ent::building_pigsty*>(run.placeLater(kPigstyRow));
+    auto* slaughterhouse = dynamic_cast<ent::building_slaughterhouse*>(run.placeLater(kSlaughterhouseRow));
+    ASSERT_TRUE(pigsty && slaughterhouse) << run.town().ghostProblems();
+    townDiary diary;
+    int frames = 0;
+    bool buildersGone = false;
+    const auto staffed = [&] { return !pigsty->m_aWorkers.isEmpty() && !slaughterhouse->m_aWorkers.isEmpty(); };
+    double giveUpAt = w.getGameTime() + 4.0 * townRun::GAME_MONTH;
+    while (w.getGameTime() < giveUpAt && !staffed()) {
+        run.frame();
+        if (++frames % kLookEvery != 0) continue;
+        diary.look(w, run);
+        if (!buildersGone && !run.town().sitesWait()) {
+            buildersGone = true;
+            while (run.town().letABuilderGo(0)) {
+            }
+        }
+    }
+    std::printf("[ town run ] day %.0f: the pigsty and the slaughterhouse are staffed\n",
+                w.getGameTime() / townRun::GAME_YEAR * 365.0);
+    ASSERT_TRUE(staffed()) << stateOf(pigsty) << "; " << stateOf(slaughterhouse);
+
+    ASSERT_TRUE(run.town().slideInPanel(*pigsty, hud::tr("Livestock limit:"),
+                                        (kPigLimit + 0.25f) / ent::building_pigsty::LIMIT_MAX));
+    w.selectBuilding(nullptr);
+    ASSERT_EQ(pigsty->m_iLivestockLimit, kPigLimit);
+
+    worldMapPlayer player(run.town());
+    ASSERT_TRUE(player.open());
+    const int pigTown = player.townNamed(kPigSeller);
+    ASSERT_GE(pigTown, 0);
+    int wheatTown = -1;
+    for (const worldMapTown& t : player.map().m_aTowns)
+        if (!t.m_bOurTown && !t.m_bRiver && offered(t, resource::WHEAT) >= kPigWheat &&
+            (wheatTown < 0 || t.m_iIndex == pigTown))
+            wheatTown = t.m_iIndex;
+    ASSERT_GE(wheatTown, 0) << "no town by land sells wheat";
+    std::map<int, std::function<bool()>> deals;
+    deals[pigTown] = [&] { return player.makeDeal(pigTown, resource::PIG, true, {kSows, kBoars}); };
+    const auto buyWheat = [&] { return player.makeDeal(wheatTown, resource::WHEAT, true, {kPigWheat}); };
+    if (wheatTown == pigTown)
+        deals[pigTown] = [&, buyPigs = deals[pigTown]] { return buyPigs() && buyWheat(); };
+    else
+        deals[wheatTown] = buyWheat;
+    ASSERT_TRUE(makeDealsAsContactsOpen(run, player, deals));
+    giveUpAt = w.getGameTime() + 3.0 * townRun::GAME_MONTH;
+    while (w.getGameTime() < giveUpAt && pigsty->m_aPigs.size() < kSows + kBoars) run.frame();
+    std::printf("[ town run ] day %.0f: the pigs are in\n", w.getGameTime() / townRun::GAME_YEAR * 365.0);
+    ASSERT_GE(pigsty->m_aPigs.size(), kSows + kBoars) << stateOf(pigsty);
+
+    auto& stateBar = *static_cast<uiStateBar*>(w.m_pStateBar);
+    run.town().click(middleOf(stateBar.m_apSpeedButtons[kFastestSpeedButton]));
+    const auto pork = [&] { return slaughterhouse->getResourceAmount(resource::PORK, false, false) > 0.0f; };
+    giveUpAt = w.getGameTime() + 12.0 * townRun::GAME_MONTH;
+    float oldestAtFirst = -1.0f;
+    while (w.getGameTime() < giveUpAt && !pork()) {
+        run.frame();
+        for (const ent::agent* a : pigsty->m_aPigs)
+            if (auto* pig = dynamic_cast<const ent::livestock_animal*>(a);
+                pig && pig->m_bTakenForSlaughter && oldestAtFirst < 0.0f)
+                oldestAtFirst = a->m_flAge;
+        if (++frames % kLookEvery == 0) diary.look(w, run);
+    }
+    run.town().click(middleOf(stateBar.m_apSpeedButtons[kNormalSpeedButton]));
+    std::printf("[ town run ] day %.0f: a surplus pig is pork, %d pigs left\n",
+                w.getGameTime() / townRun::GAME_YEAR * 365.0, pigsty->m_aPigs.size());
+    ASSERT_TRUE(pork()) << stateOf(pigsty) << "; " << stateOf(slaughterhouse) << "; pigs " << pigsty->m_aPigs.size();
+    EXPECT_GT(slaughterhouse->getResourceAmount(resource::SALO, false, false), 0.0f);
+    EXPECT_GT(oldestAtFirst, ent::building_pigsty::SLAUGHTER_AGE) << "only a pig over a year old is surplus";
+    int boars = 0;
+    for (const ent::agent* a : pigsty->m_aPigs)
+        if (auto* pig = dynamic_cast<const ent::livestock_animal*>(a); pig && pig->m_bMale) ++boars;
+    EXPECT_GE(boars, 1) << "the only boar stays";
 }
 
 // The town's next years pass at the state bar's fastest speed, the player
