@@ -340,11 +340,12 @@ TEST_F(HerdsThreads, TheSlaughterhouseRisesAndItsPanelLeavesOnlyCowsTicked)
 }
 
 // No town of the map sells hay and nothing is mown before May: the first
-// hay of the year is the dryer's own.
+// hay of the year is the dryer's own. The dryer's mower is a laborer, and
+// the young town's grown-ups may all hold posts for a month of the mowing.
 TEST_F(HerdsThreads, TheDryerMowsAndDriesAndTheBarrackFillsFromIt)
 {
     ASSERT_NE(s_barrack, nullptr);
-    const bool filled = runUntil(4 * kHerdMonth, [&] { return s_barrack->hayStock() > 0.0f; });
+    const bool filled = runUntil(5 * kHerdMonth, [&] { return s_barrack->hayStock() > 0.0f; });
     printDay("HerdsThreads", "the barrack holds hay");
     ASSERT_TRUE(filled) << stateOf(s_dryer) << "; " << stateOf(s_barrack);
     EXPECT_TRUE(s_dryerMowed) << "a laborer mowed";
