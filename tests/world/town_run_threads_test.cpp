@@ -389,9 +389,8 @@ const townRun::buildingRow kGrainFarmRow{"building_grain_farm", 1, 1, {}, false,
 constexpr int kFarmsteadBuilders = 2;
 // The posts the town can do without for a while, when the trading post's
 // manager must come from one, the likeliest to spare first.
-const std::string kSpareWorkplaces[] = {"building_cart_shed",  "building_warehouse",
-                                        "building_tavern",     "building_sheep_farm",
-                                        "building_grain_farm", "building_construction_department"};
+const std::string kSpareWorkplaces[] = {"building_cart_shed", "building_warehouse", "building_tavern",
+                                        "building_construction_department"};
 constexpr float kPastureSide = 160.0f;
 constexpr float kFieldSide = 200.0f;
 // The town of the map that sells cattle and sheep and is reached by land.
@@ -772,10 +771,11 @@ TEST_F(TownRunThreads, InTheThirdSpringTheFlockIsShornAndTheOxenPloughTheFieldTh
 // left, gives up its man); once they stand the builders are let go and the
 // panels hire the pigsty's swineherd and the slaughterer. A deal for three
 // sows and a boar brings them by ox wagon, and the wheat they eat is bought
-// with them. The pigsty's limit, slid down in its panel to one below the
-// four, keeps litters away, and the year passes at the fastest speed: once
-// the oldest sow is a year old she is over the limit (the only boar stays),
-// and the slaughterhouse makes her pork and salo.
+// with them, for the trading post's porter, hired again, to unload. The
+// pigsty's limit, slid down in its panel to one below the four, keeps
+// litters away, and the year passes at the fastest speed: once the oldest
+// sow is a year old she is over the limit (the only boar stays), and the
+// slaughterhouse makes her pork and salo.
 TEST_F(TownRunThreads, PigsOverThePigstysLimitBecomePorkOnceAYearOld)
 {
     ASSERT_TRUE(s_post && s_post->m_pManager);
@@ -816,6 +816,9 @@ TEST_F(TownRunThreads, PigsOverThePigstysLimitBecomePorkOnceAYearOld)
     w.selectBuilding(nullptr);
     ASSERT_EQ(pigsty->m_iLivestockLimit, kPigLimit);
 
+    // The post's porter, let go once the plough's parts were in, is hired
+    // again to unload the wheat.
+    openPostsAsThePanelDoes(*s_post, 1);
     worldMapPlayer player(run.town());
     ASSERT_TRUE(player.open());
     const int pigTown = player.townNamed(kPigSeller);
