@@ -568,8 +568,15 @@ TEST_F(BurnWorksScenarioThreads, TheBrickworksFormsDriesAndFiresBricks)
 {
     ASSERT_NE(s_brickworks, nullptr);
     ASSERT_EQ(s_brickworks->m_eState, building::ACTIVE);
-    EXPECT_TRUE(
-        runUntil(6 * kBurnMonth, [] { return s_brickworks->getResourceAmount(resource::BRICK, true, false) > 0.0f; }))
+    // A batch may be prepared for burning in fewer frames than the look
+    // skips: the batches are looked at every frame.
+    int frames = 0;
+    const auto lookEveryFrame = [&] {
+        for (const ent::batch& b : s_brickworks->m_aBatches) s_seen.batchStates |= 1 << b.m_eState;
+        if (++frames % kBurnLookEvery == 0) look();
+    };
+    EXPECT_TRUE(town().runUntil(6 * kBurnMonth, 1, lookEveryFrame,
+                                [] { return s_brickworks->getResourceAmount(resource::BRICK, true, false) > 0.0f; }))
         << stateOf(s_brickworks) << "; batch states seen " << s_seen.batchStates << "; workers "
         << s_brickworks->m_aWorkers.size() << " of " << s_brickworks->m_iWantedWorkers << ", batches "
         << s_brickworks->m_aBatches.size() << ", citizens " << world().countCitizens() << "; " << stockOf(s_brickworks);
