@@ -25,11 +25,7 @@ bool drawSquareFieldFromPanel(scenarioTown& town, ent::building& owner, const ch
 {
     uiMapView& w = town.world();
     auto& panel = *static_cast<uiBuildingProperties*>(w.m_pBuildingProperties);
-    if (w.m_pSelected != &owner || panel.m_pBuilding != &owner || !panel.m_bVisible) {
-        w.selectBuilding(&owner);
-        // The panel slides in frame by frame.
-        for (int i = 0; i < 60; ++i) town.frame();
-    }
+    if (w.m_pSelected != &owner || panel.m_pBuilding != &owner || !panel.m_bVisible) town.showPanel(owner);
     uiBox* add = panelButtonCaptioned(panel, caption);
     if (!add) {
         refusal = std::string("the panel shows no \"") + caption + "\"";

@@ -19,6 +19,7 @@
 #include "ent/citizen.h"
 #include "hud/ui_build_bar.h"
 #include "hud/ui_build_queue.h"
+#include "hud/ui_building_properties.h"
 #include "hud/ui_tree_popup.h"
 #include "platform/window_messages.h"
 #include "save/level_settings.h"
@@ -182,13 +183,18 @@ uiSliderBar* sliderAfter(uiBox& panel, const wstr& label)
 
 } // namespace
 
+uiBuildingProperties& scenarioTown::showPanel(ent::building& b)
+{
+    world().selectBuilding(&b);
+    // The panel slides in over a few frames.
+    for (int i = 0; i < 60; ++i) frame();
+    return *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
+}
+
 bool scenarioTown::slideInPanel(ent::building& b, const wstr& label, float fraction)
 {
     uiMapView& w = world();
-    w.selectBuilding(&b);
-    // The panel slides in over a few frames.
-    for (int i = 0; i < 60; ++i) frame();
-    uiSliderBar* slider = w.m_pBuildingProperties ? sliderAfter(*w.m_pBuildingProperties, label) : nullptr;
+    uiSliderBar* slider = sliderAfter(showPanel(b), label);
     if (slider) click(slider->m_vPosition + vec2(slider->m_vSize.x * fraction, slider->m_vSize.y * 0.5f));
     w.selectBuilding(nullptr);
     return slider != nullptr;

@@ -27,6 +27,7 @@
 #include "tests/support/headless_map_view.h"
 
 class uiBuildBar;
+class uiBuildingProperties;
 class uiMainFrame;
 class uiTreePopup;
 namespace ent {
@@ -102,6 +103,8 @@ public:
     // ghost calls its place valid; the pointer rests there. For a ghost the
     // player does more with (shapes its yard) before putting it down.
     bool holdGhostOverValidPlaceNear(const vec3& centre, float nearest, float farthest);
+    // Selects the building and lets its panel slide in.
+    uiBuildingProperties& showPanel(ent::building& b);
     // Selects the building, lets its panel open and clicks the first slider
     // after the panel's text that reads `label`, at this fraction of its
     // width; whether the panel had such a slider.

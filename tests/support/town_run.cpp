@@ -392,8 +392,6 @@ void townRun::letABuilderGoForAWaitingPost()
     m_town.letABuilderGo(m_town.sitesWait() ? BUILDERS_KEPT : 0);
 }
 
-// Runs every frame: the families and their reasons go into a reused list
-// sorted by family, so finding the ones gone is one walk over both lists.
 void townRun::listFamilies(std::vector<std::pair<const ent::family*, int32_t>>& into)
 {
     into.clear();
@@ -401,6 +399,8 @@ void townRun::listFamilies(std::vector<std::pair<const ent::family*, int32_t>>& 
     std::sort(into.begin(), into.end());
 }
 
+// Runs every frame: the families and their reasons go into a reused list
+// sorted by family, so finding the ones gone is one walk over both lists.
 void townRun::countDepartures()
 {
     listFamilies(m_aFamiliesNow);

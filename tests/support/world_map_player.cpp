@@ -62,6 +62,13 @@ void worldMapPlayer::selectTown(int town)
     frames(1);
 }
 
+float worldMapPlayer::offered(const worldMapTown& town, ent::resource::type kind)
+{
+    for (const ent::resource& r : town.m_aOffers)
+        if (r.m_eType == kind) return r.m_flAmount;
+    return 0.0f;
+}
+
 bool worldMapPlayer::sendMessenger(int town)
 {
     selectTown(town);

@@ -12,6 +12,7 @@
 
 class scenarioTown;
 class uiWorldMap;
+struct worldMapTown;
 
 class worldMapPlayer {
 public:
@@ -33,6 +34,8 @@ public:
     // (selling) button of the kind, types the rows and presses "Deal!".
     // Whether the dialog took the deal.
     bool makeDeal(int town, ent::resource::type kind, bool buy, const std::vector<int>& rows);
+    // How much of the kind the town offers this year; 0 when it offers none.
+    static float offered(const worldMapTown& town, ent::resource::type kind);
     // The map's deals and caravans, for a failure's message.
     std::string dealsOnTheMap();
 

@@ -411,14 +411,6 @@ constexpr int kPigLimit = kSows + kBoars - 1;
 
 vec2 middleOf(const uiBox* b) { return b->m_vPosition + b->m_vSize * 0.5f; }
 
-// Selects the building and lets its panel slide in.
-uiBuildingProperties& showPanel(townRun& run, ent::building& b)
-{
-    run.world().selectBuilding(&b);
-    for (int i = 0; i < 60; ++i) run.town().frame();
-    return *static_cast<uiBuildingProperties*>(run.world().m_pBuildingProperties);
-}
-
 uiCheckBox* checkBoxOf(uiBuildingProperties& panel, const char* caption)
 {
     for (uiBox* child : panel.m_aChildren)
@@ -427,11 +419,22 @@ uiCheckBox* checkBoxOf(uiBuildingProperties& panel, const char* caption)
     return nullptr;
 }
 
-float offered(const worldMapTown& t, resource::type kind)
+// The town let its builders go once its first sites stood: the builders'
+// posts are opened again in the construction department's panel.
+void openTheBuildersPosts(townRun& run)
 {
-    for (const resource& r : t.m_aOffers)
-        if (r.m_eType == kind) return r.m_flAmount;
-    return 0.0f;
+    for (ent::building* department : run.town().buildingsOfKind("building_construction_department"))
+        if (department->m_iWantedWorkers < kFarmsteadBuilders)
+            openPostsAsThePanelDoes(*department, kFarmsteadBuilders - department->m_iWantedWorkers);
+}
+
+// Once no site waits, every builder is let go for the posts that wait.
+void letTheBuildersGoOnceTheSitesStand(townRun& run, bool& gone)
+{
+    if (gone || run.town().sitesWait()) return;
+    gone = true;
+    while (run.town().letABuilderGo(0)) {
+    }
 }
 
 // A manager's place takes only a citizen who went to school. When no
@@ -527,11 +530,8 @@ TEST_F(TownRunThreads, TheSecondSpringsFarmsteadIsRaisedWithTheHandsTheStoneAndT
     uiMapView& w = run.world();
     for (const char* kind : {"building_stone_mining_camp", "building_thatchery", "building_smithy"})
         for (ent::building* b : run.town().buildingsOfKind(kind)) closePostsAsThePanelDoes(*b);
-    // The town let its builders go once its first sites stood: the freed
-    // men take the builders' posts opened again.
-    for (ent::building* department : run.town().buildingsOfKind("building_construction_department"))
-        if (department->m_iWantedWorkers < kFarmsteadBuilders)
-            openPostsAsThePanelDoes(*department, kFarmsteadBuilders - department->m_iWantedWorkers);
+    // The freed men take the builders' posts opened again.
+    openTheBuildersPosts(run);
     // The dryer first, to mow from May.
     s_dryer = run.placeLater(kHayDryerRow);
     s_sheepFarm = dynamic_cast<ent::building_sheep_farm*>(run.placeLater(kSheepFarmRow));
@@ -563,7 +563,7 @@ TEST_F(TownRunThreads, TheSecondSpringsFarmsteadIsRaisedWithTheHandsTheStoneAndT
             ASSERT_TRUE(drawSquareFieldAround(run.town(), *s_farm, "Add field", kFieldSide, 300.0f, 1500.0f, refusal))
                 << refusal;
             s_field = fieldJustDrawn(w);
-            uiBuildingProperties& panel = showPanel(run, *s_farm);
+            uiBuildingProperties& panel = run.town().showPanel(*s_farm);
             uiCheckBox* oxen = checkBoxOf(panel, "Supply for oxen");
             ASSERT_NE(oxen, nullptr);
             run.town().click(middleOf(oxen));
@@ -573,7 +573,7 @@ TEST_F(TownRunThreads, TheSecondSpringsFarmsteadIsRaisedWithTheHandsTheStoneAndT
             w.selectBuilding(nullptr);
         }
         if (farmSet && !s_field->m_bActive && s_field->m_eState == ent::building::ACTIVE) {
-            uiFieldList* list = fieldListOf(showPanel(run, *s_farm));
+            uiFieldList* list = fieldListOf(run.town().showPanel(*s_farm));
             uiFieldItem* row = list ? rowOf(*list, s_field) : nullptr;
             if (row && row->m_pActive && row->m_pActive->m_bVisible) run.town().click(middleOf(row->m_pActive));
             w.selectBuilding(nullptr);
@@ -582,12 +582,7 @@ TEST_F(TownRunThreads, TheSecondSpringsFarmsteadIsRaisedWithTheHandsTheStoneAndT
             managerSought = true;
             freeAnEducatedHand(run);
         }
-        // Once no site waits, the builders are let go for the farmstead's posts.
-        if (!buildersGone && !run.town().sitesWait()) {
-            buildersGone = true;
-            while (run.town().letABuilderGo(0)) {
-            }
-        }
+        letTheBuildersGoOnceTheSitesStand(run, buildersGone);
         const bool staffed = s_post->m_pManager && !s_post->m_aWorkers.isEmpty() &&
                              !s_sheepFarm->m_aWorkers.isEmpty() && !s_farm->m_aWorkers.isEmpty() &&
                              s_barrack->m_eState == ent::building::ACTIVE &&
@@ -640,7 +635,7 @@ TEST_F(TownRunThreads, TheFlockAndThePloughsOxenAreBoughtAndTheCarpentryDelivers
     ASSERT_TRUE(player.open());
     int partsTown = -1;
     for (const worldMapTown& t : map.m_aTowns)
-        if (!t.m_bOurTown && !t.m_bRiver && offered(t, resource::METAL_PARTS) >= kPloughMetalParts &&
+        if (!t.m_bOurTown && !t.m_bRiver && worldMapPlayer::offered(t, resource::METAL_PARTS) >= kPloughMetalParts &&
             (partsTown < 0 || t.m_iContactState == CONTACT_OPEN))
             partsTown = t.m_iIndex;
     ASSERT_GE(partsTown, 0) << "no town by land sells metal parts";
@@ -786,9 +781,7 @@ TEST_F(TownRunThreads, PigsOverThePigstysLimitBecomePorkOnceAYearOld)
     ent::building* carpentry = firstPlacedOfKind(run, "building_carpenter");
     ASSERT_NE(carpentry, nullptr);
     closePostsAsThePanelDoes(*carpentry);
-    for (ent::building* department : run.town().buildingsOfKind("building_construction_department"))
-        if (department->m_iWantedWorkers < kFarmsteadBuilders)
-            openPostsAsThePanelDoes(*department, kFarmsteadBuilders - department->m_iWantedWorkers);
+    openTheBuildersPosts(run);
     auto* pigsty = dynamic_cast<ent::building_pigsty*>(run.placeLater(kPigstyRow));
     auto* slaughterhouse = dynamic_cast<ent::building_slaughterhouse*>(run.placeLater(kSlaughterhouseRow));
     ASSERT_TRUE(pigsty && slaughterhouse) << run.town().ghostProblems();
@@ -801,11 +794,7 @@ TEST_F(TownRunThreads, PigsOverThePigstysLimitBecomePorkOnceAYearOld)
         run.frame();
         if (++frames % kLookEvery != 0) continue;
         diary.look(w, run);
-        if (!buildersGone && !run.town().sitesWait()) {
-            buildersGone = true;
-            while (run.town().letABuilderGo(0)) {
-            }
-        }
+        letTheBuildersGoOnceTheSitesStand(run, buildersGone);
     }
     std::printf("[ town run ] day %.0f: the pigsty and the slaughterhouse are staffed\n",
                 w.getGameTime() / townRun::GAME_YEAR * 365.0);
@@ -825,7 +814,7 @@ TEST_F(TownRunThreads, PigsOverThePigstysLimitBecomePorkOnceAYearOld)
     ASSERT_GE(pigTown, 0);
     int wheatTown = -1;
     for (const worldMapTown& t : player.map().m_aTowns)
-        if (!t.m_bOurTown && !t.m_bRiver && offered(t, resource::WHEAT) >= kPigWheat &&
+        if (!t.m_bOurTown && !t.m_bRiver && worldMapPlayer::offered(t, resource::WHEAT) >= kPigWheat &&
             (wheatTown < 0 || t.m_iIndex == pigTown))
             wheatTown = t.m_iIndex;
     ASSERT_GE(wheatTown, 0) << "no town by land sells wheat";

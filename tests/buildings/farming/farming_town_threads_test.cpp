@@ -148,13 +148,7 @@ protected:
             town().moveTo(town().screenPointOfGround(from + (to - from) * (static_cast<float>(step) / kCarrySteps)));
         town().click(town().screenPointOfGround(to));
     }
-    // Selects the building and lets its panel slide in.
-    static uiBuildingProperties& showPanel(building* b)
-    {
-        world().selectBuilding(b);
-        for (int i = 0; i < 60; ++i) town().frame();
-        return *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
-    }
+    static uiBuildingProperties& showPanel(building* b) { return town().showPanel(*b); }
     // The player's click on the middle of a building's ground, where the
     // camera, turned to it, shows it; the panel of what was picked slides in.
     static void clickOnTheMap(const building& b)

@@ -150,13 +150,7 @@ protected:
     static void release() { wndProc(nullptr, WM_LBUTTONUP, 0, 0); }
     static void key(uint64_t code) { wndProc(nullptr, WM_KEYDOWN, code, 0); }
 
-    // Selects the building and lets its panel slide in.
-    static uiBuildingProperties& showPanel(building* b)
-    {
-        w().selectBuilding(b);
-        for (int i = 0; i < 60; ++i) town().frame();
-        return *static_cast<uiBuildingProperties*>(w().m_pBuildingProperties);
-    }
+    static uiBuildingProperties& showPanel(building* b) { return town().showPanel(*b); }
     template <class T>
     static T* childOf(uiBox& box, const std::function<bool(T*)>& fits = nullptr)
     {

@@ -115,12 +115,7 @@ class HorsesAndWagonsThreads : public scenarioSuite {
 protected:
     static uiWorldMap& map() { return *dynamic_cast<uiWorldMap*>(world().m_pWorldMap); }
     static vec2 centreOf(const uiBox* b) { return b->m_vPosition + b->m_vSize * 0.5f; }
-    static float offered(const worldMapTown& t, ent::resource::type kind)
-    {
-        for (const ent::resource& r : t.m_aOffers)
-            if (r.m_eType == kind) return r.m_flAmount;
-        return 0.0f;
-    }
+    static float offered(const worldMapTown& t, ent::resource::type kind) { return worldMapPlayer::offered(t, kind); }
     static float storeHolds(ent::resource::type type)
     {
         const building* store = town().townStore();
