@@ -458,6 +458,42 @@ bool scenarioTown::letABuilderGo(int keep)
     return false;
 }
 
+void scenarioTown::freeAnEducatedHand(const std::vector<std::string>& spareKinds)
+{
+    ent::citizen* worker = nullptr;
+    ent::citizen* townHall = nullptr;
+    auto spareRank = spareKinds.end();
+    for (ent::base* e : world().m_aCitizens) {
+        auto* c = dynamic_cast<ent::citizen*>(e);
+        if (!c || c->m_flAge <= 18.0f || !c->m_bEducated || !c->m_bResident) continue;
+        ent::building* at = c->getWorkplace();
+        if (!at) return;
+        if (at->m_pManager == c) {
+            if (at->isType(str("building_rada"))) townHall = c;
+            continue;
+        }
+        const auto rank = std::find(spareKinds.begin(), spareKinds.end(), std::string(at->m_sTypeName.c_str()));
+        if (!at->isLaborer(c) && rank < spareRank) {
+            spareRank = rank;
+            worker = c;
+        }
+    }
+    if (worker)
+        letGoAsThePanelDoes(*worker->getWorkplace(), *worker);
+    else if (townHall)
+        letTheManagerGoAsThePanelDoes(*townHall->getWorkplace());
+}
+
+int scenarioTown::educatedAdults(bool withoutWorkOnly)
+{
+    int count = 0;
+    for (ent::base* e : world().m_aCitizens)
+        if (auto* c = dynamic_cast<ent::citizen*>(e);
+            c && c->m_flAge > 18.0f && c->m_bResident && c->m_bEducated && !(withoutWorkOnly && c->getWorkplace()))
+            ++count;
+    return count;
+}
+
 bool scenarioTown::sitesWait()
 {
     for (ent::base* e : world().m_aBuildings)

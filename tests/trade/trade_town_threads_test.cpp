@@ -83,6 +83,11 @@ constexpr int kCowsBought = 2;
 constexpr int kOreByRiver = 3500;
 constexpr int kCharcoalTarget = 600;
 constexpr int kCharcoalSold = 400;
+// A manager's place takes only a grown-up who went to school, and the
+// young town's may all hold posts: after this long without one, the player
+// frees one from a post the town can spare.
+constexpr double kManagerAwaited = scenarioTown::GAME_MONTH / 2;
+const std::vector<std::string> kSpareWorkplaces = {"building_warehouse", "building_construction_department"};
 // A trader counts as at a place within this of it.
 constexpr float kTraderAtThePlace = 80.0f;
 
@@ -327,7 +332,8 @@ TEST_F(TradeTownThreads, ThePlayerPlacesTheTradingPostTheDockAndTheWorksFromTheB
 TEST_F(TradeTownThreads, TheBuildersRaiseThemAndThePanelsHireAManagerAndWorkers)
 {
     ASSERT_TRUE(s_post && s_dock && s_cowshed);
-    bool thatchers = false, woodcutters = false, postOpened = false, dockOpened = false;
+    bool thatchers = false, woodcutters = false, postOpened = false, dockOpened = false, managerSought = false;
+    double postOpenedAt = 0.0;
     const bool staffed = runUntil(1.5 * scenarioTown::GAME_YEAR, [&] {
         if (!thatchers && s_thatchery->m_eState == building::ACTIVE) {
             thatchers = openPostsAsThePanelDoes(*s_thatchery, kThatchers) == kThatchers;
@@ -340,6 +346,7 @@ TEST_F(TradeTownThreads, TheBuildersRaiseThemAndThePanelsHireAManagerAndWorkers)
         if (!postOpened && s_post->m_eState == building::ACTIVE) {
             postOpened = openManagerPostAsThePanelDoes(*s_post) &&
                          openPostsAsThePanelDoes(*s_post, kPostWorkers) == kPostWorkers;
+            postOpenedAt = world().getGameTime();
             printDay("the trading post's posts are open");
         }
         // The dock's manager alone: nobody unloads a barge there.
@@ -348,13 +355,21 @@ TEST_F(TradeTownThreads, TheBuildersRaiseThemAndThePanelsHireAManagerAndWorkers)
             printDay("the trading dock's manager's post is open");
         }
         if (woodcutters) freeABuilderFor(*s_forestry, kWoodcutters);
+        if (postOpened && !managerSought && !s_post->m_pManager &&
+            world().getGameTime() > postOpenedAt + kManagerAwaited) {
+            managerSought = true;
+            town().freeAnEducatedHand(kSpareWorkplaces);
+            printDay("no manager came: the player frees an educated hand");
+        }
         return postOpened && dockOpened && s_post->m_pManager && s_post->m_aWorkers.size() == kPostWorkers &&
                s_forestry->m_aWorkers.size() == kWoodcutters && s_dock->m_pManager &&
                s_cowshed->m_eState == building::ACTIVE && s_pile->m_eState == building::ACTIVE;
     });
     ASSERT_TRUE(staffed) << stateOf(s_post) << "; " << stateOf(s_dock) << "; " << stateOf(s_cowshed) << "; "
                          << stateOf(s_pile) << "; " << stateOf(s_forestry) << "; " << stateOf(s_thatchery)
-                         << "; residents " << residents() << ", of them without work " << residentsWithoutWork();
+                         << "; residents " << residents() << ", of them without work " << residentsWithoutWork()
+                         << "; educated grown-ups " << town().educatedAdults(false) << ", of them without work "
+                         << town().educatedAdults(true);
     printDay("the post, the dock and the cowshed stand; the post is staffed");
     EXPECT_TRUE(s_dock->m_aWorkers.isEmpty());
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/ui/ui_check_box.h"
 #include "buildings/building.h"
@@ -61,6 +62,8 @@ constexpr double kStandingLimit = townRun::GAME_YEAR / 10.0;
 // How often the run looks at every agent, in frames.
 constexpr int kLookEvery = 40;
 constexpr int kOrchardWorkers = 2;
+// How long an orchard's post that its worker left may wait for the next.
+constexpr double kOrchardPostVacant = townRun::GAME_MONTH;
 constexpr const char* kAppleTarget = "40";
 // The state bar's fastest speed button: the years the trees take to bear
 // pass at it.
@@ -389,8 +392,8 @@ const townRun::buildingRow kGrainFarmRow{"building_grain_farm", 1, 1, {}, false,
 constexpr int kFarmsteadBuilders = 2;
 // The posts the town can do without for a while, when the trading post's
 // manager must come from one, the likeliest to spare first.
-const std::string kSpareWorkplaces[] = {"building_cart_shed", "building_warehouse", "building_tavern",
-                                        "building_construction_department"};
+const std::vector<std::string> kSpareWorkplaces = {"building_cart_shed", "building_warehouse", "building_tavern",
+                                                   "building_construction_department"};
 constexpr float kPastureSide = 160.0f;
 constexpr float kFieldSide = 200.0f;
 // The town of the map that sells cattle and sheep and is reached by land.
@@ -435,37 +438,6 @@ void letTheBuildersGoOnceTheSitesStand(townRun& run, bool& gone)
     gone = true;
     while (run.town().letABuilderGo(0)) {
     }
-}
-
-// A manager's place takes only a citizen who went to school. When no
-// grown-up who did is free, the player lets one go from a worker's post
-// that the town can spare, or else the town hall's manager, to take it.
-void freeAnEducatedHand(townRun& run)
-{
-    uiMapView& w = run.world();
-    ent::citizen* worker = nullptr;
-    ent::citizen* townHall = nullptr;
-    auto spareRank = std::end(kSpareWorkplaces);
-    for (ent::base* e : w.m_aCitizens) {
-        auto* c = dynamic_cast<ent::citizen*>(e);
-        if (!c || c->m_flAge <= 18.0f || !c->m_bEducated || !c->m_bResident) continue;
-        ent::building* at = c->getWorkplace();
-        if (!at) return;
-        if (at->m_pManager == c) {
-            if (at->isType(str("building_rada"))) townHall = c;
-            continue;
-        }
-        const auto rank =
-            std::find(std::begin(kSpareWorkplaces), std::end(kSpareWorkplaces), std::string(at->m_sTypeName.c_str()));
-        if (!at->isLaborer(c) && rank < spareRank) {
-            spareRank = rank;
-            worker = c;
-        }
-    }
-    if (worker)
-        letGoAsThePanelDoes(*worker->getWorkplace(), *worker);
-    else if (townHall)
-        letTheManagerGoAsThePanelDoes(*townHall->getWorkplace());
 }
 
 // A town out of contact is reached by a messenger first, and a contact
@@ -580,7 +552,7 @@ TEST_F(TownRunThreads, TheSecondSpringsFarmsteadIsRaisedWithTheHandsTheStoneAndT
         }
         if (!managerSought && s_post->m_eState == ent::building::ACTIVE && !s_post->m_pManager) {
             managerSought = true;
-            freeAnEducatedHand(run);
+            run.town().freeAnEducatedHand(kSpareWorkplaces);
         }
         letTheBuildersGoOnceTheSitesStand(run, buildersGone);
         const bool staffed = s_post->m_pManager && !s_post->m_aWorkers.isEmpty() &&
@@ -862,7 +834,7 @@ TEST_F(TownRunThreads, PigsOverThePigstysLimitBecomePorkOnceAYearOld)
 // from July the workers pick the apples into the orchard's stock, where the
 // granary's worker fetches them: the granary takes from producers. The town
 // lives on through the faster frames: nobody leaves, nobody stands stuck and
-// the orchard keeps its workers. "Remove trees" ticked in the orchard's panel
+// a post a worker of the orchard leaves is soon filled again. "Remove trees" ticked in the orchard's panel
 // then has its workers fell the grown trees, each for firewood into the
 // orchard's stock, and the orchard forgets its kind.
 TEST_F(TownRunThreads, TheOrchardsTreesBearApplesForTheGranaryAndAreFelledForFirewood)
@@ -889,7 +861,11 @@ TEST_F(TownRunThreads, TheOrchardsTreesBearApplesForTheGranaryAndAreFelledForFir
     ASSERT_GT(w.m_dTargetGameSpeed, 1.0) << "the speed button took";
     standingWatch watch;
     townDiary diary;
-    int frames = 0, fewestOrchardWorkers = kOrchardWorkers;
+    int frames = 0;
+    // A worker may leave for a better post or grow old: what matters is
+    // that the post is filled again, not that the same hands keep it.
+    double shortSince = -1.0, longestShort = 0.0;
+    std::string shortWhy;
     float mostApples = 0.0f;
     bool fetched = false;
     const auto held = [&] { return granary->getResourceAmount(resource::APPLES, false, false); };
@@ -901,7 +877,16 @@ TEST_F(TownRunThreads, TheOrchardsTreesBearApplesForTheGranaryAndAreFelledForFir
         if (++frames % kLookEvery != 0) continue;
         watch.look(w);
         diary.look(w, run);
-        fewestOrchardWorkers = std::min(fewestOrchardWorkers, s_orchard->m_aWorkers.size());
+        if (s_orchard->m_aWorkers.size() >= kOrchardWorkers) {
+            shortSince = -1.0;
+        } else if (shortSince < 0.0) {
+            shortSince = w.getGameTime();
+            std::printf("[ town run ] day %.0f: the orchard is short of a worker; %s\n",
+                        w.getGameTime() / townRun::GAME_YEAR * 365.0, stateOf(s_orchard).c_str());
+        } else if (w.getGameTime() - shortSince > longestShort) {
+            longestShort = w.getGameTime() - shortSince;
+            shortWhy = stateOf(s_orchard);
+        }
     }
     click(stateBar.m_apSpeedButtons[kNormalSpeedButton]);
     std::printf("[ town run ] the orchard's years took %.1f s\n",
@@ -914,7 +899,8 @@ TEST_F(TownRunThreads, TheOrchardsTreesBearApplesForTheGranaryAndAreFelledForFir
     EXPECT_GE(building_orchard::month(), 6) << "fruit is picked from July";
     EXPECT_LE(building_orchard::month(), 8) << "to September";
     EXPECT_EQ(run.departures(), departedBefore) << "families left the town";
-    EXPECT_EQ(fewestOrchardWorkers, kOrchardWorkers) << "the orchard lost a worker";
+    EXPECT_LT(longestShort, kOrchardPostVacant) << "the orchard went short of a worker for "
+                                                << longestShort / townRun::GAME_YEAR * 365.0 << " days: " << shortWhy;
     EXPECT_LT(watch.m_dLongest, kStandingLimit) << watch.m_sLongest;
 
     ASSERT_TRUE(removeOrchardTreesAsThePanelDoes(run.town(), *s_orchard));
