@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "app/ui/ui_check_box.h"
+#include "app/ui/ui_edit_box.h"
 #include "app/ui/ui_main_frame.h"
 #include "app/ui/ui_slider_bar.h"
 #include "app/ui/ui_static.h"
@@ -17,10 +19,13 @@
 #include "core/random.h"
 #include "core/utf.h"
 #include "ent/citizen.h"
+#include "hud/hud_drawing.h"
 #include "hud/ui_build_bar.h"
 #include "hud/ui_build_queue.h"
 #include "hud/ui_building_properties.h"
+#include "hud/ui_supply_options.h"
 #include "hud/ui_tree_popup.h"
+#include "platform/virtual_keys.h"
 #include "platform/window_messages.h"
 #include "save/level_settings.h"
 #include "tests/app/ui/ui_world.h"
@@ -189,6 +194,37 @@ uiBuildingProperties& scenarioTown::showPanel(ent::building& b)
     // The panel slides in over a few frames.
     for (int i = 0; i < 60; ++i) frame();
     return *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
+}
+
+uiSupplyOptions* scenarioTown::supplyOptionsOpenedOn(ent::building& b)
+{
+    uiBuildingProperties& panel = showPanel(b);
+    uiBox* supply = panel.childWithTooltip(hud::tr("Resource supply"));
+    if (!supply) return nullptr;
+    click(supply->m_vPosition + supply->m_vSize * 0.5f);
+    return dynamic_cast<uiSupplyOptions*>(panel.m_pOptionDialog);
+}
+
+bool scenarioTown::typeSupplyStockAsThePanelDoes(ent::building& b, int resourceType, const char* amount)
+{
+    int row = 0;
+    while (row < b.m_aSupplyRequests.size() && b.m_aSupplyRequests[row].m_eType != resourceType) ++row;
+    if (row == b.m_aSupplyRequests.size()) return false;
+    uiSupplyOptions* dialog = supplyOptionsOpenedOn(b);
+    // Each row has its stock box, then its yearly limit box.
+    std::vector<uiEditBox*> boxes;
+    if (dialog)
+        for (uiBox* child : dialog->m_aChildren)
+            if (auto* box = dynamic_cast<uiEditBox*>(child)) boxes.push_back(box);
+    const bool found = static_cast<int>(boxes.size()) > 2 * row;
+    if (found) {
+        click(boxes[2 * row]->m_vPosition + boxes[2 * row]->m_vSize * 0.5f);
+        wndProc(nullptr, WM_KEYDOWN, VK_END, 0);
+        for (int i = 0; i < 8; ++i) wndProc(nullptr, WM_KEYDOWN, VK_BACK, 0);
+        for (const char* c = amount; *c; ++c) wndProc(nullptr, WM_CHAR, static_cast<uint64_t>(*c), 0);
+    }
+    world().selectBuilding(nullptr);
+    return found && b.m_aSupplyRequests[row].m_flAmount == static_cast<float>(std::atof(amount));
 }
 
 bool scenarioTown::slideInPanel(ent::building& b, const wstr& label, float fraction)

@@ -29,6 +29,7 @@
 class uiBuildBar;
 class uiBuildingProperties;
 class uiMainFrame;
+class uiSupplyOptions;
 class uiTreePopup;
 namespace ent {
 class building;
@@ -105,6 +106,14 @@ public:
     bool holdGhostOverValidPlaceNear(const vec3& centre, float nearest, float farthest);
     // Selects the building and lets its panel slide in.
     uiBuildingProperties& showPanel(ent::building& b);
+    // The building's supply options as its panel's "Resource supply" button
+    // opens them; null when the panel has no such button. Closing the panel
+    // keeps the choices.
+    uiSupplyOptions* supplyOptionsOpenedOn(ent::building& b);
+    // Types the amount into the stock box of the supply table's row that
+    // asks for the good, in the supply options opened with the panel's
+    // button; whether such a row took it.
+    bool typeSupplyStockAsThePanelDoes(ent::building& b, int resourceType, const char* amount);
     // Selects the building, lets its panel open and clicks the first slider
     // after the panel's text that reads `label`, at this fraction of its
     // width; whether the panel had such a slider.

@@ -228,14 +228,6 @@ protected:
                std::to_string(b.getResourceAmount(ent::resource::WATER, false, false));
     }
 
-    // The building's panel as a click on it opens it, once it has slid in.
-    static uiBuildingProperties& panelOpenedOn(building& b)
-    {
-        world().selectBuilding(&b);
-        for (int i = 0; i < 60; ++i) town().frame();
-        return *static_cast<uiBuildingProperties*>(world().m_pBuildingProperties);
-    }
-
     static uiHorseList* horseListIn(uiBox* panel)
     {
         for (uiBox* child : panel->m_aChildren)
@@ -267,7 +259,7 @@ protected:
     // row below the list's edge; that row, or null.
     static uiLivestockItem* rowInView(building& stable, uiLivestockItem* (*find)(uiHorseList&))
     {
-        uiBox* panel = &panelOpenedOn(stable);
+        uiBox* panel = &town().showPanel(stable);
         for (int notch = 0; notch < 20; ++notch, panel = world().m_pBuildingProperties) {
             uiHorseList* list = horseListIn(panel);
             uiLivestockItem* row = list ? find(*list) : nullptr;
@@ -297,7 +289,7 @@ protected:
     // kinds' boxes by clicking those that differ; whether each reads so.
     static bool takeOnlyHorsesAsThePanelDoes()
     {
-        uiBuildingProperties& panel = panelOpenedOn(*s_slaughterhouse);
+        uiBuildingProperties& panel = town().showPanel(*s_slaughterhouse);
         const std::pair<wstr, bool> wanted[] = {{hud::tr("Cows"), false},
                                                 {hud::tr("Sheep", "plural@"), false},
                                                 {hud::tr("Pigs"), false},
@@ -356,23 +348,12 @@ protected:
         town().click(town().screenPointOf(ground));
     }
 
-    // The building's supply options as the panel's button opens them; null
-    // when the panel has no such button. Closing the panel keeps the choices.
-    static uiSupplyOptions* supplyOptionsOpenedOn(building& b)
-    {
-        uiBuildingProperties& panel = panelOpenedOn(b);
-        uiBox* supply = panel.childWithTooltip(hud::tr("Resource supply"));
-        if (!supply) return nullptr;
-        town().click(centreOf(supply));
-        return dynamic_cast<uiSupplyOptions*>(panel.m_pOptionDialog);
-    }
-
     // Sets the check boxes of these captions in the building's supply
     // options, opened with the panel's button, by clicking those that
     // differ; whether each now reads `on`.
     static bool setSupplyChecksAsThePanelDoes(building& b, const std::vector<const char*>& captions, bool on)
     {
-        uiSupplyOptions* dialog = supplyOptionsOpenedOn(b);
+        uiSupplyOptions* dialog = town().supplyOptionsOpenedOn(b);
         int set = 0;
         if (dialog)
             for (uiCheckBox* box : childrenOfKind<uiCheckBox>(*dialog))
@@ -383,33 +364,6 @@ protected:
                     }
         world().selectBuilding(nullptr);
         return set == static_cast<int>(captions.size());
-    }
-
-    // The row of the building's supply table that asks for the good; -1
-    // for none.
-    static int supplyRowOf(const building& b, ent::resource::type type)
-    {
-        for (int row = 0; row < b.m_aSupplyRequests.size(); ++row)
-            if (b.m_aSupplyRequests[row].m_eType == type) return row;
-        return -1;
-    }
-
-    // Types the amount into the stock box of the supply table's row, in the
-    // supply options opened with the panel's button; whether the row took it.
-    static bool typeSupplyStockAsThePanelDoes(building& b, int row, const char* amount)
-    {
-        uiSupplyOptions* dialog = supplyOptionsOpenedOn(b);
-        // Each row has its stock box, then its yearly limit box.
-        const std::vector<uiEditBox*> boxes = dialog ? childrenOfKind<uiEditBox>(*dialog) : std::vector<uiEditBox*>();
-        const bool found = static_cast<int>(boxes.size()) > 2 * row;
-        if (found) {
-            town().click(centreOf(boxes[2 * row]));
-            wndProc(nullptr, WM_KEYDOWN, VK_END, 0);
-            for (int i = 0; i < 8; ++i) wndProc(nullptr, WM_KEYDOWN, VK_BACK, 0);
-            for (const char* c = amount; *c; ++c) wndProc(nullptr, WM_CHAR, static_cast<uint64_t>(*c), 0);
-        }
-        world().selectBuilding(nullptr);
-        return found && b.m_aSupplyRequests[row].m_flAmount == static_cast<float>(std::atof(amount));
     }
 
     // The row of the move dialog that lists the good, counted among the
@@ -649,9 +603,8 @@ TEST_F(HorsesAndWagonsThreads, ThePlayerPlacesASaltworksThatTheBuildersRaise)
     // The town's wheat is what one trading town sells a year: the player
     // keeps the wheel's stock of it to a few months' worth in the
     // saltworks' supply table, so that the stable's herd gets the rest.
-    const int row = supplyRowOf(*s_saltworks, ent::resource::WHEAT);
-    ASSERT_GE(row, 0) << "the saltworks asks for no wheat";
-    EXPECT_TRUE(typeSupplyStockAsThePanelDoes(*s_saltworks, row, kWheelWheat));
+    EXPECT_TRUE(town().typeSupplyStockAsThePanelDoes(*s_saltworks, ent::resource::WHEAT, kWheelWheat))
+        << "the saltworks' supply table took no wheat stock";
 }
 
 // The world map opens contact with a land town that offers horses: the
@@ -889,7 +842,7 @@ TEST_F(HorsesAndWagonsThreads, AWagonOrderedWithTheShedsButtonComesHarnessedInto
     // comes harnessed.
     ASSERT_EQ(openPostsAsThePanelDoes(*s_carpentry, 1), 1) << "the carpentry's panel opened no post";
     bool driverPost = false;
-    std::vector<uiWagonButton*> buttons = wagonButtonsIn(panelOpenedOn(*s_shed));
+    std::vector<uiWagonButton*> buttons = wagonButtonsIn(town().showPanel(*s_shed));
     ASSERT_EQ(buttons.size(), static_cast<size_t>(building_wagon_shed::SLOTS));
     town().click(centreOf(buttons[0]));
     world().selectBuilding(nullptr);
@@ -927,7 +880,7 @@ TEST_F(HorsesAndWagonsThreads, AWagonOrderedWithTheShedsButtonComesHarnessedInto
     EXPECT_EQ(wagon.countHarnessedAnimals(), 1);
     EXPECT_GT(wagon.m_flHorseshoesCondition, 0.0f);
     EXPECT_GT(wagon.m_flTackCondition, 0.0f);
-    EXPECT_EQ(wagonButtonsIn(panelOpenedOn(*s_shed))[0]->harnessed(), 1) << "the shed's button shows the horse";
+    EXPECT_EQ(wagonButtonsIn(town().showPanel(*s_shed))[0]->harnessed(), 1) << "the shed's button shows the horse";
     world().selectBuilding(nullptr);
     for (int slot = 1; slot < building_wagon_shed::SLOTS; ++slot) EXPECT_EQ(s_shed->wagonAt(slot), nullptr);
 }
@@ -1047,7 +1000,7 @@ TEST_F(HorsesAndWagonsThreads, ThePlayerMovesTheSecondWagonsPartsByWagonFromTheP
 
     const float post0 = heldBy(*s_post, ent::resource::METAL_PARTS);
     const float carpentry0 = heldBy(*s_carpentry, ent::resource::METAL_PARTS);
-    uiBuildingProperties& panel = panelOpenedOn(*s_post);
+    uiBuildingProperties& panel = town().showPanel(*s_post);
     uiBox* byWagon = panel.childWithTooltip(hud::tr("Move resources by wagon"));
     ASSERT_NE(byWagon, nullptr) << "the post's panel offers no move by wagon";
     town().click(centreOf(byWagon));
@@ -1102,7 +1055,7 @@ TEST_F(HorsesAndWagonsThreads, TheCarpentrySuppliedByWagonGetsItsWoodFromTheDriv
     ASSERT_TRUE(s_carpentry && s_shed);
     ASSERT_EQ(s_carpentry->m_aSupplyRequests[0].m_eType, ent::resource::WOOD);
     const float kept = s_carpentry->m_aSupplyRequests[0].m_flAmount;
-    ASSERT_TRUE(typeSupplyStockAsThePanelDoes(*s_carpentry, 0, "4000"));
+    ASSERT_TRUE(town().typeSupplyStockAsThePanelDoes(*s_carpentry, ent::resource::WOOD, "4000"));
     EXPECT_FLOAT_EQ(s_carpentry->m_aSupplyRequests[0].m_flAmount, 4000.0f) << "kept " << kept << " before";
     ASSERT_TRUE(setSupplyChecksAsThePanelDoes(*s_carpentry, {"By wagon"}, true));
     EXPECT_TRUE(s_carpentry->m_bByWagon);
@@ -1163,7 +1116,7 @@ TEST_F(HorsesAndWagonsThreads, ASecondDraftHorseMadeInTheListPullsASecondWagon)
     EXPECT_TRUE(horse->m_bDraft) << "the list's button made no draft horse";
     EXPECT_EQ(draftHorsesIn(*s_stable), 1) << herdOf(*s_stable);
 
-    std::vector<uiWagonButton*> buttons = wagonButtonsIn(panelOpenedOn(*s_shed));
+    std::vector<uiWagonButton*> buttons = wagonButtonsIn(town().showPanel(*s_shed));
     ASSERT_EQ(buttons.size(), static_cast<size_t>(building_wagon_shed::SLOTS));
     town().click(centreOf(buttons[1]));
     world().selectBuilding(nullptr);
@@ -1201,7 +1154,7 @@ TEST_F(HorsesAndWagonsThreads, TheStallionAndTheMaresHaveAFoalInTheStable)
     EXPECT_EQ(foal->m_pHome, s_stable);
     EXPECT_FALSE(foal->m_bDraft);
     EXPECT_GT(s_stable->m_flBreedingCountdown, 0.5f) << "the countdown started again after the birth";
-    uiHorseList* list = horseListIn(&panelOpenedOn(*s_stable));
+    uiHorseList* list = horseListIn(&town().showPanel(*s_stable));
     ASSERT_NE(list, nullptr);
     bool listed = false;
     for (int i = 0; i < list->itemCount(); ++i) listed = listed || list->item(i)->m_pAnimal == foal;
