@@ -522,12 +522,7 @@ void scenarioTown::freeAnEducatedHand(const std::vector<std::string>& spareKinds
 
 int scenarioTown::educatedAdults(bool withoutWorkOnly)
 {
-    int count = 0;
-    for (ent::base* e : world().m_aCitizens)
-        if (auto* c = dynamic_cast<ent::citizen*>(e);
-            c && c->m_flAge > 18.0f && c->m_bResident && c->m_bEducated && !(withoutWorkOnly && c->getWorkplace()))
-            ++count;
-    return count;
+    return grownUps([&](const ent::citizen& c) { return c.m_bEducated && !(withoutWorkOnly && c.getWorkplace()); });
 }
 
 bool scenarioTown::sitesWait()
@@ -537,14 +532,17 @@ bool scenarioTown::sitesWait()
     return false;
 }
 
+int scenarioTown::grownUps(const std::function<bool(const ent::citizen&)>& which)
+{
+    int count = 0;
+    for (ent::base* e : world().m_aCitizens)
+        if (auto* c = dynamic_cast<ent::citizen*>(e); c && c->m_flAge > 18.0f && c->m_bResident && which(*c)) ++count;
+    return count;
+}
+
 int scenarioTown::idleMen()
 {
-    int men = 0;
-    for (ent::base* e : world().m_aCitizens)
-        if (auto* c = dynamic_cast<ent::citizen*>(e);
-            c && c->m_flAge > 18.0f && c->m_bResident && c->isMale() && !c->getWorkplace())
-            ++men;
-    return men;
+    return grownUps([](const ent::citizen& c) { return c.isMale() && !c.getWorkplace(); });
 }
 
 float scenarioTown::producedThisYear(int resourceType)

@@ -33,6 +33,7 @@ class uiSupplyOptions;
 class uiTreePopup;
 namespace ent {
 class building;
+class citizen;
 } // namespace ent
 
 class scenarioTown {
@@ -131,6 +132,8 @@ public:
 
     // The buildings of the world of this type name, in list order.
     std::vector<ent::building*> buildingsOfKind(const char* type);
+    // The town's grown-up residents for whom `which` holds.
+    int grownUps(const std::function<bool(const ent::citizen&)>& which);
     // Grown men in town without a post, who take the next post open to men.
     int idleMen();
     // A male builder let go in the construction department's panel, while

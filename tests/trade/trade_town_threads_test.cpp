@@ -212,12 +212,7 @@ protected:
     }
     static int residentsWithoutWork()
     {
-        int count = 0;
-        for (ent::base* e : world().m_aCitizens)
-            if (auto* c = dynamic_cast<ent::citizen*>(e);
-                c && c->m_bResident && c->m_flAge > 18.0f && !c->getWorkplace())
-                ++count;
-        return count;
+        return town().grownUps([](const ent::citizen& c) { return !c.getWorkplace(); });
     }
 
     // The woodcutters are men, and a young town's men are the camp's

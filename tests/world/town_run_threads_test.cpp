@@ -52,6 +52,9 @@
 
 namespace {
 
+// The game day of the town's clock, for the run's printed diary.
+double dayOf(const uiMapView& w) { return w.getGameTime() / townRun::GAME_YEAR * 365.0; }
+
 using ent::building_orchard;
 using ent::resource;
 
@@ -150,10 +153,10 @@ public:
         std::printf("[ town run ] day %5.0f: %3d citizens (%d idle), %2d families (%d in tents), %2d/%zu built, "
                     "food %.0f, water %.0f, firewood %.0f, charcoal %.0f, metal parts %.0f, stone %.0f, "
                     "families gone:",
-                    w.getGameTime() / 20000.0 * 365.0, w.countCitizens(), idle, w.m_aFamilies.size(), tents, finished,
-                    run.placed().size(), food, w.getResourceTotal(resource::DRINKING_WATER, true),
-                    w.getResourceTotal(resource::FIREWOOD, true), w.getResourceTotal(resource::CHARCOAL, true),
-                    w.getResourceTotal(resource::METAL_PARTS, true), w.getResourceTotal(resource::STONE, true));
+                    dayOf(w), w.countCitizens(), idle, w.m_aFamilies.size(), tents, finished, run.placed().size(), food,
+                    w.getResourceTotal(resource::DRINKING_WATER, true), w.getResourceTotal(resource::FIREWOOD, true),
+                    w.getResourceTotal(resource::CHARCOAL, true), w.getResourceTotal(resource::METAL_PARTS, true),
+                    w.getResourceTotal(resource::STONE, true));
         std::printf(" [fish %.0f, hay %.0f, wool %.0f, boat in on day %d]", w.getResourceTotal(resource::FISH, true),
                     w.getResourceTotal(resource::HAY, true), w.getResourceTotal(resource::WOOL, true),
                     run.boatInOnDay());
@@ -331,7 +334,7 @@ TEST_F(TownRunThreads, TheTownLivesThroughItsFirstYear)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("[ town run ] the first year took %.1f s with %d citizens; the dock's boat in on day %d; every site "
                 "stood by day %.0f\n",
-                seconds, w.countCitizens(), run.boatInOnDay(), w.getGameTime() / 20000.0 * 365.0);
+                seconds, w.countCitizens(), run.boatInOnDay(), dayOf(w));
 
     for (const townRun::placedBuilding& p : run.placed()) {
         ent::building& b = *p.m_pBuilding;
@@ -561,7 +564,7 @@ TEST_F(TownRunThreads, TheSecondSpringsFarmsteadIsRaisedWithTheHandsTheStoneAndT
                              s_cowshed->m_eState == ent::building::ACTIVE;
         if (staffed && pasture && s_field && s_field->m_bActive) break;
     }
-    std::printf("[ town run ] day %.0f: the farmstead stands\n", w.getGameTime() / townRun::GAME_YEAR * 365.0);
+    std::printf("[ town run ] day %.0f: the farmstead stands\n", dayOf(w));
     EXPECT_NE(s_post->m_pManager, nullptr) << stateOf(s_post);
     EXPECT_FALSE(s_post->m_aWorkers.isEmpty()) << stateOf(s_post);
     EXPECT_FALSE(s_sheepFarm->m_aWorkers.isEmpty()) << stateOf(s_sheepFarm);
@@ -599,7 +602,7 @@ TEST_F(TownRunThreads, TheFlockAndThePloughsOxenAreBoughtAndTheCarpentryDelivers
         run.frame();
         if (++frames % kLookEvery == 0) diary.look(w, run);
     }
-    std::printf("[ town run ] day %.0f: the fold holds hay and water\n", w.getGameTime() / townRun::GAME_YEAR * 365.0);
+    std::printf("[ town run ] day %.0f: the fold holds hay and water\n", dayOf(w));
     ASSERT_TRUE(stocked()) << stateOf(s_sheepFarm) << "; " << stateOf(s_dryer) << "; " << stateOf(s_barrack);
 
     worldMapPlayer player(run.town());
@@ -634,8 +637,7 @@ TEST_F(TownRunThreads, TheFlockAndThePloughsOxenAreBoughtAndTheCarpentryDelivers
         if (++frames % kLookEvery != 0) continue;
         diary.look(w, run);
     }
-    std::printf("[ town run ] day %.0f: the flock is in and the plough delivered\n",
-                w.getGameTime() / townRun::GAME_YEAR * 365.0);
+    std::printf("[ town run ] day %.0f: the flock is in and the plough delivered\n", dayOf(w));
     EXPECT_EQ(s_sheepFarm->m_aAnimals.size(), flock) << stateOf(s_sheepFarm);
     ASSERT_TRUE(delivered()) << stateOf(s_farm) << "; " << stateOf(firstPlacedOfKind(run, "building_carpenter"));
     // The parts are in: the post's porter is let go, for the dryer's mowing.
@@ -692,8 +694,7 @@ TEST_F(TownRunThreads, InTheThirdSpringTheFlockIsShornAndTheOxenPloughTheFieldTh
         fewestSheep = std::min(fewestSheep, s_sheepFarm->m_aAnimals.size());
     }
     if (!normalSpeed) click(stateBar.m_apSpeedButtons[kNormalSpeedButton]);
-    std::printf("[ town run ] day %.0f: the field ploughed to %.2f\n", w.getGameTime() / townRun::GAME_YEAR * 365.0,
-                s_field->m_flPloughProgress);
+    std::printf("[ town run ] day %.0f: the field ploughed to %.2f\n", dayOf(w), s_field->m_flPloughProgress);
     const ent::plough_wagon* plough = s_farm->ploughAt(0);
     ASSERT_NE(plough, nullptr);
     EXPECT_TRUE(plough->m_aflHarnessedAge[0] >= 0.0f && plough->m_aflHarnessedAge[1] >= 0.0f)
@@ -768,8 +769,7 @@ TEST_F(TownRunThreads, PigsOverThePigstysLimitBecomePorkOnceAYearOld)
         diary.look(w, run);
         letTheBuildersGoOnceTheSitesStand(run, buildersGone);
     }
-    std::printf("[ town run ] day %.0f: the pigsty and the slaughterhouse are staffed\n",
-                w.getGameTime() / townRun::GAME_YEAR * 365.0);
+    std::printf("[ town run ] day %.0f: the pigsty and the slaughterhouse are staffed\n", dayOf(w));
     ASSERT_TRUE(staffed()) << stateOf(pigsty) << "; " << stateOf(slaughterhouse);
 
     ASSERT_TRUE(run.town().slideInPanel(*pigsty, hud::tr("Livestock limit:"),
@@ -800,7 +800,7 @@ TEST_F(TownRunThreads, PigsOverThePigstysLimitBecomePorkOnceAYearOld)
     ASSERT_TRUE(makeDealsAsContactsOpen(run, player, deals));
     giveUpAt = w.getGameTime() + 3.0 * townRun::GAME_MONTH;
     while (w.getGameTime() < giveUpAt && pigsty->m_aPigs.size() < kSows + kBoars) run.frame();
-    std::printf("[ town run ] day %.0f: the pigs are in\n", w.getGameTime() / townRun::GAME_YEAR * 365.0);
+    std::printf("[ town run ] day %.0f: the pigs are in\n", dayOf(w));
     ASSERT_GE(pigsty->m_aPigs.size(), kSows + kBoars) << stateOf(pigsty);
 
     auto& stateBar = *static_cast<uiStateBar*>(w.m_pStateBar);
@@ -817,8 +817,7 @@ TEST_F(TownRunThreads, PigsOverThePigstysLimitBecomePorkOnceAYearOld)
         if (++frames % kLookEvery == 0) diary.look(w, run);
     }
     run.town().click(middleOf(stateBar.m_apSpeedButtons[kNormalSpeedButton]));
-    std::printf("[ town run ] day %.0f: a surplus pig is pork, %d pigs left\n",
-                w.getGameTime() / townRun::GAME_YEAR * 365.0, pigsty->m_aPigs.size());
+    std::printf("[ town run ] day %.0f: a surplus pig is pork, %d pigs left\n", dayOf(w), pigsty->m_aPigs.size());
     ASSERT_TRUE(pork()) << stateOf(pigsty) << "; " << stateOf(slaughterhouse) << "; pigs " << pigsty->m_aPigs.size();
     EXPECT_GT(slaughterhouse->getResourceAmount(resource::SALO, false, false), 0.0f);
     EXPECT_GT(oldestAtFirst, ent::building_pigsty::SLAUGHTER_AGE) << "only a pig over a year old is surplus";
@@ -834,9 +833,10 @@ TEST_F(TownRunThreads, PigsOverThePigstysLimitBecomePorkOnceAYearOld)
 // from July the workers pick the apples into the orchard's stock, where the
 // granary's worker fetches them: the granary takes from producers. The town
 // lives on through the faster frames: nobody leaves, nobody stands stuck and
-// a post a worker of the orchard leaves is soon filled again. "Remove trees" ticked in the orchard's panel
-// then has its workers fell the grown trees, each for firewood into the
-// orchard's stock, and the orchard forgets its kind.
+// a post a worker of the orchard leaves is soon filled again. "Remove trees"
+// ticked in the orchard's panel then has its workers fell the grown trees,
+// each for firewood into the orchard's stock, and the orchard forgets its
+// kind.
 TEST_F(TownRunThreads, TheOrchardsTreesBearApplesForTheGranaryAndAreFelledForFirewood)
 {
     const auto started = std::chrono::steady_clock::now();
@@ -881,8 +881,8 @@ TEST_F(TownRunThreads, TheOrchardsTreesBearApplesForTheGranaryAndAreFelledForFir
             shortSince = -1.0;
         } else if (shortSince < 0.0) {
             shortSince = w.getGameTime();
-            std::printf("[ town run ] day %.0f: the orchard is short of a worker; %s\n",
-                        w.getGameTime() / townRun::GAME_YEAR * 365.0, stateOf(s_orchard).c_str());
+            std::printf("[ town run ] day %.0f: the orchard is short of a worker; %s\n", dayOf(w),
+                        stateOf(s_orchard).c_str());
         } else if (w.getGameTime() - shortSince > longestShort) {
             longestShort = w.getGameTime() - shortSince;
             shortWhy = stateOf(s_orchard);
