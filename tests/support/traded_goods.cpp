@@ -1,6 +1,7 @@
 #include "tests/support/traded_goods.h"
 
 #include "buildings/building.h"
+#include "tests/support/manager_watch.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_town.h"
 #include "tests/support/world_map_player.h"
@@ -37,10 +38,11 @@ bool tradedGoods::buy(ent::resource::type kind, int amount, double most, int loo
     if (!m_pPost) return fail("no trading post was placed");
     ent::building& post = *m_pPost;
     bool opened = false;
+    managerWatch manager(m_town);
     const bool staffed = m_town.runUntil(most, lookEvery, look, [&] {
         if (!opened && post.m_eState == ent::building::ACTIVE)
             opened = openManagerPostAsThePanelDoes(post) && openPostsAsThePanelDoes(post, 1) == 1;
-        return post.m_pManager != nullptr && !post.m_aWorkers.isEmpty();
+        return opened && manager.managed(post, "traded goods") && !post.m_aWorkers.isEmpty();
     });
     if (!staffed)
         return fail(opened ? "the trading post's manager or carrier never came"

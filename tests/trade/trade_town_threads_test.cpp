@@ -47,6 +47,7 @@
 #include "hud/ui_resource_select.h"
 #include "platform/virtual_keys.h"
 #include "platform/window_messages.h"
+#include "tests/support/manager_watch.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_plans.h"
 #include "tests/support/scenario_town.h"
@@ -83,10 +84,8 @@ constexpr int kCowsBought = 2;
 constexpr int kOreByRiver = 3500;
 constexpr int kCharcoalTarget = 600;
 constexpr int kCharcoalSold = 400;
-// A manager's place takes only a grown-up who went to school, and the
-// young town's may all hold posts: after this long without one, the player
-// frees one from a post the town can spare.
-constexpr double kManagerAwaited = scenarioTown::GAME_MONTH / 2;
+// The posts the town can do without for a while, when the trading post's
+// manager must come from one, the likeliest to spare first.
 const std::vector<std::string> kSpareWorkplaces = {"building_warehouse", "building_construction_department"};
 // A trader counts as at a place within this of it.
 constexpr float kTraderAtThePlace = 80.0f;
@@ -327,8 +326,8 @@ TEST_F(TradeTownThreads, ThePlayerPlacesTheTradingPostTheDockAndTheWorksFromTheB
 TEST_F(TradeTownThreads, TheBuildersRaiseThemAndThePanelsHireAManagerAndWorkers)
 {
     ASSERT_TRUE(s_post && s_dock && s_cowshed);
-    bool thatchers = false, woodcutters = false, postOpened = false, dockOpened = false, managerSought = false;
-    double postOpenedAt = 0.0;
+    bool thatchers = false, woodcutters = false, postOpened = false, dockOpened = false;
+    managerWatch postManager(town(), kSpareWorkplaces), dockManager(town(), kSpareWorkplaces);
     const bool staffed = runUntil(1.5 * scenarioTown::GAME_YEAR, [&] {
         if (!thatchers && s_thatchery->m_eState == building::ACTIVE) {
             thatchers = openPostsAsThePanelDoes(*s_thatchery, kThatchers) == kThatchers;
@@ -341,7 +340,6 @@ TEST_F(TradeTownThreads, TheBuildersRaiseThemAndThePanelsHireAManagerAndWorkers)
         if (!postOpened && s_post->m_eState == building::ACTIVE) {
             postOpened = openManagerPostAsThePanelDoes(*s_post) &&
                          openPostsAsThePanelDoes(*s_post, kPostWorkers) == kPostWorkers;
-            postOpenedAt = world().getGameTime();
             printDay("the trading post's posts are open");
         }
         // The dock's manager alone: nobody unloads a barge there.
@@ -350,15 +348,11 @@ TEST_F(TradeTownThreads, TheBuildersRaiseThemAndThePanelsHireAManagerAndWorkers)
             printDay("the trading dock's manager's post is open");
         }
         if (woodcutters) freeABuilderFor(*s_forestry, kWoodcutters);
-        if (postOpened && !managerSought && !s_post->m_pManager &&
-            world().getGameTime() > postOpenedAt + kManagerAwaited) {
-            managerSought = true;
-            town().freeAnEducatedHand(kSpareWorkplaces);
-            printDay("no manager came: the player frees an educated hand");
-        }
-        return postOpened && dockOpened && s_post->m_pManager && s_post->m_aWorkers.size() == kPostWorkers &&
-               s_forestry->m_aWorkers.size() == kWoodcutters && s_dock->m_pManager &&
-               s_cowshed->m_eState == building::ACTIVE && s_pile->m_eState == building::ACTIVE;
+        const bool postManaged = postOpened && postManager.managed(*s_post, "trade");
+        const bool dockManaged = dockOpened && dockManager.managed(*s_dock, "trade");
+        return postManaged && dockManaged && s_post->m_aWorkers.size() == kPostWorkers &&
+               s_forestry->m_aWorkers.size() == kWoodcutters && s_cowshed->m_eState == building::ACTIVE &&
+               s_pile->m_eState == building::ACTIVE;
     });
     ASSERT_TRUE(staffed) << stateOf(s_post) << "; " << stateOf(s_dock) << "; " << stateOf(s_cowshed) << "; "
                          << stateOf(s_pile) << "; " << stateOf(s_forestry) << "; " << stateOf(s_thatchery)

@@ -84,6 +84,7 @@
 #include "tests/core/temp_folder.h"
 #include "tests/support/field_drawing.h"
 #include "tests/support/goods_chooser.h"
+#include "tests/support/manager_watch.h"
 #include "tests/support/orchard_panel.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/recording_seams.h"
@@ -377,6 +378,7 @@ TEST_F(FarmingTownThreads, AGrainFarmFromTheBarIsRaisedAndStaffed)
     s_farm = dynamic_cast<building_grain_farm*>(town().placeFromBuildBar("building_grain_farm"));
     ASSERT_NE(s_farm, nullptr) << "no valid place for a farm: " << town().ghostProblems();
     bool posts = false;
+    managerWatch manager(town());
     const bool staffed = runUntil(6 * kYardMonth, [&] {
         // The posts are opened once, as the player opens them.
         if (s_farm->m_eState == building::ACTIVE && !posts) {
@@ -386,7 +388,7 @@ TEST_F(FarmingTownThreads, AGrainFarmFromTheBarIsRaisedAndStaffed)
             EXPECT_EQ(openPostsAsThePanelDoes(*s_farm, kFarmWorkers), kFarmWorkers);
             EXPECT_TRUE(openManagerPostAsThePanelDoes(*s_farm));
         }
-        return !s_farm->m_aWorkers.isEmpty() && s_farm->m_pManager;
+        return posts && manager.managed(*s_farm, "FarmingTownThreads") && !s_farm->m_aWorkers.isEmpty();
     });
     printDay("FarmingTownThreads", "the farm works");
     ASSERT_TRUE(staffed) << stateOf(s_farm) << (s_farm->m_pManager ? "" : ", no manager");

@@ -56,6 +56,7 @@
 #include "platform/window_messages.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/field_drawing.h"
+#include "tests/support/manager_watch.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/scenario_plans.h"
@@ -255,6 +256,7 @@ TEST_F(HerdsThreads, TheBuildersRaiseThemAndThePanelsHire)
     building* const staffed[] = {s_shed, s_sheepFarm};
     bool opened[2] = {false, false};
     bool manager = false, thatchers = false;
+    managerWatch postManager(town());
     const bool built = runUntil(8 * kHerdMonth, [&] {
         if (!thatchers && s_thatchery->m_eState == building::ACTIVE)
             thatchers = openPostsAsThePanelDoes(*s_thatchery, kHerdTownThatchers) == kHerdTownThatchers;
@@ -262,8 +264,9 @@ TEST_F(HerdsThreads, TheBuildersRaiseThemAndThePanelsHire)
             if (!opened[i] && staffed[i]->m_eState == building::ACTIVE)
                 opened[i] = openPostsAsThePanelDoes(*staffed[i], i == 0 ? kHerdWorkers : 1) > 0;
         if (!manager && s_post->m_eState == building::ACTIVE) manager = openManagerPostAsThePanelDoes(*s_post);
-        return opened[0] && opened[1] && manager && s_post->m_pManager && s_barrack->m_eState == building::ACTIVE &&
-               s_otherShed->m_eState == building::ACTIVE && !s_shed->m_aWorkers.isEmpty();
+        return opened[0] && opened[1] && manager && postManager.managed(*s_post, "HerdsThreads") &&
+               s_barrack->m_eState == building::ACTIVE && s_otherShed->m_eState == building::ACTIVE &&
+               !s_shed->m_aWorkers.isEmpty();
     });
     printDay("HerdsThreads", "raised and staffed");
     ASSERT_TRUE(built) << stateOf(s_post) << (s_post->m_pManager ? " managed" : " without manager") << "; "

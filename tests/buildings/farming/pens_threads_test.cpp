@@ -57,6 +57,7 @@
 #include "platform/window_messages.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/goods_chooser.h"
+#include "tests/support/manager_watch.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/scenario_town.h"
@@ -257,6 +258,7 @@ TEST_F(PensThreads, TheBuildersRaiseThePensTheSlaughterhouseAndATradingPost)
 
     building* const all[] = {s_slaughterhouse, s_post, s_pigsties[0], s_pigsties[1], s_coops[0], s_coops[1]};
     bool opened[6] = {};
+    managerWatch postManager(town());
     const bool staffed = runUntil(1.5 * scenarioTown::GAME_YEAR, [&] {
         bool done = true;
         for (int i = 0; i < 6; ++i) {
@@ -264,7 +266,8 @@ TEST_F(PensThreads, TheBuildersRaiseThePensTheSlaughterhouseAndATradingPost)
             if (!opened[i] && b.m_eState == building::ACTIVE)
                 opened[i] = b.getTypeName() == "building_trading_post" ? openManagerPostAsThePanelDoes(b)
                                                                        : openPostsAsThePanelDoes(b, 1) == 1;
-            const bool taken = &b == s_post ? b.m_pManager != nullptr : !b.m_aWorkers.isEmpty();
+            const bool taken =
+                &b == s_post ? opened[i] && postManager.managed(b, "PensThreads") : !b.m_aWorkers.isEmpty();
             done = done && opened[i] && taken;
         }
         return done;

@@ -58,6 +58,7 @@
 #include "platform/virtual_keys.h"
 #include "platform/window_messages.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/manager_watch.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_town.h"
 #include "tests/support/town_run.h"
@@ -617,14 +618,20 @@ TEST_F(HorsesAndWagonsThreads, ATradingPostsManagerSendsAMessengerFromTheWorldMa
     building* post = town().placeFromBuildBar("building_trading_post");
     ASSERT_NE(post, nullptr) << "no valid place for a trading post: " << town().ghostProblems();
     bool opened = false;
+    managerWatch manager(town());
     const bool managed = town().runUntil(
         scenarioTown::GAME_YEAR / 2, kStableLookEvery, [] {},
         [&] {
-            if (!opened && post->m_eState == building::ACTIVE)
+            if (!opened && post->m_eState == building::ACTIVE) {
                 opened = openManagerPostAsThePanelDoes(*post) && openPostsAsThePanelDoes(*post, 1) == 1;
-            return post->m_pManager != nullptr && !post->m_aWorkers.isEmpty();
+                printDay("HorsesAndWagons", "the trading post stands");
+            }
+            return opened && manager.managed(*post, "HorsesAndWagons") && !post->m_aWorkers.isEmpty();
         });
-    ASSERT_TRUE(managed) << stateOf(post) << (opened ? ", manager's and carrier's posts open" : "");
+    ASSERT_TRUE(managed) << stateOf(post) << (opened ? ", manager's and carrier's posts open" : "")
+                         << "; educated grown-ups " << town().educatedAdults(false) << ", of them without work "
+                         << town().educatedAdults(true);
+    printDay("HorsesAndWagons", "the trading post is staffed");
     s_post = post;
     world().toggleWorldMap();
     ASSERT_TRUE(map().m_bVisible);
