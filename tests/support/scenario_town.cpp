@@ -494,7 +494,7 @@ bool scenarioTown::letABuilderGo(int keep)
     return false;
 }
 
-void scenarioTown::freeAnEducatedHand(const std::vector<std::string>& spareKinds)
+bool scenarioTown::freeAnEducatedHand(const std::vector<std::string>& spareKinds)
 {
     ent::citizen* worker = nullptr;
     ent::citizen* townHall = nullptr;
@@ -503,7 +503,7 @@ void scenarioTown::freeAnEducatedHand(const std::vector<std::string>& spareKinds
         auto* c = dynamic_cast<ent::citizen*>(e);
         if (!c || c->m_flAge <= 18.0f || !c->m_bEducated || !c->m_bResident) continue;
         ent::building* at = c->getWorkplace();
-        if (!at) return;
+        if (!at) return false;
         if (at->m_pManager == c) {
             if (at->isType(str("building_rada"))) townHall = c;
             continue;
@@ -514,10 +514,9 @@ void scenarioTown::freeAnEducatedHand(const std::vector<std::string>& spareKinds
             worker = c;
         }
     }
-    if (worker)
-        letGoAsThePanelDoes(*worker->getWorkplace(), *worker);
-    else if (townHall)
-        letTheManagerGoAsThePanelDoes(*townHall->getWorkplace());
+    if (worker) return letGoAsThePanelDoes(*worker->getWorkplace(), *worker);
+    if (townHall) return letTheManagerGoAsThePanelDoes(*townHall->getWorkplace());
+    return false;
 }
 
 int scenarioTown::educatedAdults(bool withoutWorkOnly)

@@ -142,8 +142,9 @@ public:
     // A manager's place takes only a citizen who went to school. When no
     // grown-up who did is free, the player lets one go from the first of
     // these kinds (the posts the town can spare, likeliest first) that has
-    // one as a worker, or else the town hall's manager, to take it.
-    void freeAnEducatedHand(const std::vector<std::string>& spareKinds);
+    // one as a worker, or else the town hall's manager, to take it. Whether
+    // one was let go (none is while such a grown-up is free).
+    bool freeAnEducatedHand(const std::vector<std::string>& spareKinds);
     // Grown-ups in town who went to school, and of them those without a post.
     int educatedAdults(bool withoutWorkOnly);
     // Whether a building site still waits for its builders.
