@@ -131,6 +131,9 @@ public:
     // options, opened through its panel, this many times (a tenth of the
     // basic wage each); the wage factor afterwards.
     static float raiseTheWageAsThePanelDoes(ent::building& b, int steps);
+    // A boatyard's wage: twice the basic one, as a manager earns one and a
+    // half, so that a freed man takes its post before theirs.
+    static constexpr int BOATYARD_WAGE_STEPS = 10;
     // Clears "Hire men" of the workers in the building's hire options, opened
     // through its panel, so that its posts go to women; whether it took.
     static bool hireWomenOnlyAsThePanelDoes(ent::building& b);
@@ -220,8 +223,6 @@ private:
     // The dock's one fisherman rows one boat; the second takes over when the
     // first wears out, while the boatyard mends it.
     static constexpr int BOATS_ORDERED = 2;
-    // Twice the basic wage: a manager earns one and a half.
-    static constexpr int BOATYARD_WAGE_STEPS = 10;
     // The player looks over the posts this often, in frames.
     static constexpr int PLAYER_LOOKS_EVERY = 40;
 

@@ -51,6 +51,7 @@
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_plans.h"
 #include "tests/support/scenario_town.h"
+#include "tests/support/town_run.h"
 #include "tests/support/world_map_player.h"
 #include "text/translated.h"
 #include "trade/building_trading_post.h"
@@ -364,7 +365,9 @@ TEST_F(TradeTownThreads, TheBuildersRaiseThemAndThePanelsHireAManagerAndWorkers)
 }
 
 // The minimap's button opens the map; the panel's "Send messenger" sends one
-// to a land town and one to a river town, and both answer.
+// to a land town and one to a river town, and both answer. A town whose own
+// messenger came visiting while the town was being staffed is in contact
+// already: the player sends none there.
 TEST_F(TradeTownThreads, MessengersSentFromTheWorldMapBringTheTownsIntoContact)
 {
     ASSERT_TRUE(s_post && s_post->m_pManager);
@@ -373,11 +376,17 @@ TEST_F(TradeTownThreads, MessengersSentFromTheWorldMapBringTheTownsIntoContact)
     s_riverTown = player().townNamed(kRiverTown);
     ASSERT_GE(s_landTown, 0);
     ASSERT_GE(s_riverTown, 0);
+    int sent = 0;
     for (const int t : {s_landTown, s_riverTown}) {
+        if (map().m_aTowns[t].m_iContactState == CONTACT_OPEN) {
+            printDay("a town's own messenger opened its contact first");
+            continue;
+        }
         ASSERT_TRUE(player().sendMessenger(t)) << "contact state " << map().m_aTowns[t].m_iContactState;
         EXPECT_EQ(map().m_aTowns[t].m_iContactState, CONTACT_MESSENGER_SENT);
+        ++sent;
     }
-    EXPECT_EQ(map().m_aMessengers.size(), 2);
+    EXPECT_EQ(map().m_aMessengers.size(), sent);
     map().setVisible(false);
     const bool answered = runUntil(2 * kTradeMonth, [] {
         return map().m_aTowns[s_landTown].m_iContactState == CONTACT_OPEN &&
@@ -574,13 +583,23 @@ TEST_F(TradeTownThreads, ARiverDocksBoatIsBuiltAtTheBoatyardAndMoored)
         while (!forestry->m_aWorkers.isEmpty() && forestry->m_aWorkers[0] &&
                letGoAsThePanelDoes(*forestry, *forestry->m_aWorkers[0])) {
         }
+    // A man takes the best-paid post open to him, and the freed woodcutters
+    // may have found other posts, or left with their tent families, by the
+    // time the yard stands: the player pays its men above the managers and,
+    // while no man is free for it, lets a builder go.
     bool yardOpened = false;
     const bool built = runUntil(6 * kTradeMonth, [&] {
-        if (!yardOpened && yard->m_eState == building::ACTIVE)
+        if (!yardOpened && yard->m_eState == building::ACTIVE) {
             yardOpened = openPostsAsThePanelDoes(*yard, kBoatBuilders) == kBoatBuilders;
+            townRun::raiseTheWageAsThePanelDoes(*yard, townRun::BOATYARD_WAGE_STEPS);
+        }
+        if (yardOpened && yard->m_aWorkers.isEmpty() && idleMen() == 0)
+            town().letABuilderGo(town().sitesWait() ? 1 : 0);
         return yardOpened && !yard->m_aWorkers.isEmpty() && riverDock->m_eState == building::ACTIVE;
     });
-    ASSERT_TRUE(built) << stateOf(yard) << "; " << stateOf(riverDock);
+    ASSERT_TRUE(built) << stateOf(yard) << "; " << stateOf(riverDock) << "; residents " << residents() << ", grown men "
+                       << town().grownUps([](const ent::citizen& c) { return c.isMale(); }) << ", of them without work "
+                       << idleMen();
     printDay("the boatyard and the river dock stand");
 
     panelOf(*riverDock);
