@@ -673,6 +673,8 @@ TEST_F(TownRunThreads, InTheThirdSpringTheFlockIsShornAndTheOxenPloughTheFieldTh
     click(stateBar.m_apSpeedButtons[kFastestSpeedButton]);
     townDiary diary;
     int frames = 0, fewestSheep = s_sheepFarm->m_aAnimals.size();
+    // The fold's hay at the day the flock was fewest, for a failure's message.
+    float foldHayAtFewest = s_sheepFarm->getResourceAmount(resource::HAY, false, false);
     const int year = w.getYear();
     const auto ploughing = [&] {
         return s_field->m_ePhase == ent::PHASE_PLOUGHING && s_field->m_flPloughProgress > 0.3f;
@@ -691,7 +693,10 @@ TEST_F(TownRunThreads, InTheThirdSpringTheFlockIsShornAndTheOxenPloughTheFieldTh
         }
         if (++frames % kLookEvery != 0) continue;
         diary.look(w, run);
-        fewestSheep = std::min(fewestSheep, s_sheepFarm->m_aAnimals.size());
+        if (s_sheepFarm->m_aAnimals.size() < fewestSheep) {
+            fewestSheep = s_sheepFarm->m_aAnimals.size();
+            foldHayAtFewest = s_sheepFarm->getResourceAmount(resource::HAY, false, false);
+        }
     }
     if (!normalSpeed) click(stateBar.m_apSpeedButtons[kNormalSpeedButton]);
     std::printf("[ town run ] day %.0f: the field ploughed to %.2f\n", dayOf(w), s_field->m_flPloughProgress);
@@ -699,7 +704,9 @@ TEST_F(TownRunThreads, InTheThirdSpringTheFlockIsShornAndTheOxenPloughTheFieldTh
     ASSERT_NE(plough, nullptr);
     EXPECT_TRUE(plough->m_aflHarnessedAge[0] >= 0.0f && plough->m_aflHarnessedAge[1] >= 0.0f)
         << "both oxen lived through the winter";
-    EXPECT_GE(fewestSheep, kEwes + kRams) << "the flock lived through the winter";
+    EXPECT_GE(fewestSheep, kEwes + kRams)
+        << "the flock lived through the winter; the fold held " << foldHayAtFewest << " hay when it was fewest; "
+        << stateOf(s_sheepFarm) << "; " << stateOf(s_dryer);
     ASSERT_TRUE(ploughing()) << "phase " << s_field->m_ePhase << ", ploughed " << s_field->m_flPloughProgress << "; "
                              << stateOf(s_farm);
     const float furrows = furrowLength(w, *s_field);
