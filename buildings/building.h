@@ -509,6 +509,13 @@ public:
     chunk_array<resource> getNeededResources() const;
     int getDeliverableNeeds(const bool& capByIdleCarts);
     int countOpenBuildSteps();
+    // The goods the kind itself brings into the town (felled, dug, made), not
+    // those it only stores or sells. The makers of building materials answer.
+    virtual bool makes(const resource::type&) const { return false; }
+    // A site the builders pass over for now: nothing it still needs is
+    // anywhere in town or made by a finished building, and nothing is left to
+    // build with what it holds. Reads the needed materials as last rebuilt.
+    bool waitsForAbsentMaterials();
     int countStartedBuildSteps() const;
     bool hasStandingBuildSteps() const;
     float getConstructionProgress() const;

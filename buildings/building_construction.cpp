@@ -209,6 +209,18 @@ int building::getDeliverableNeeds(const bool& capByIdleCarts)
     return allBusy ? needs : std::min(needs, idle);
 }
 
+bool building::waitsForAbsentMaterials()
+{
+    if (m_aNeededResources.isEmpty() || getDeliverableNeeds(false) > 0) return false;
+    for (base* e : gpWorld->m_aBuildings) {
+        const building* b = asBuilding(e);
+        if (!b || b->m_eState != ACTIVE) continue;
+        for (const resource& portion : m_aNeededResources)
+            if (b->makes(portion.m_eType)) return false;
+    }
+    return countOpenBuildSteps() == 0;
+}
+
 int building::countStartedBuildSteps() const
 {
     return countSteps(m_aParts, {buildStep::RISING, buildStep::BUILT, buildStep::BUILDING});

@@ -72,9 +72,10 @@ wstr building::getStatusText()
 wstr building::constructionStatus()
 {
     if (m_bPaused) return tr("Construction is paused");
-    const chunk_array<base*>& projects = gpWorld->m_aProjects;
-    if (projects.size() > 1 && projects[0] != this) return tr("In queue");
-    if (currentProject() != this) return tr("In queue");
+    // The builders pass over a site that waits for a material nobody has, so
+    // the site they serve need not head the queue, and the one passed over
+    // says what it waits for wherever it stands.
+    if (currentProject() != this && !waitsForAbsentMaterials()) return tr("In queue");
     if (!m_aNeededResources.isEmpty() && getDeliverableNeeds(false) == 0) {
         const resource& needed = m_aNeededResources[0];
         if (gpWorld->getResourceTotal(needed.m_eType, false) <= 0.001f) {

@@ -195,7 +195,10 @@ void uiBuildQueueItem::draw()
         const vec2 at = place(24, 6);
         hud::text(widenText(std::to_string(b.m_aTreesToRemove.size())), at.x, at.y, hud::kBlack);
     }
-    if (gpMap && gpMap->m_pCurrentProject == m_pBuilding) {
+    // A site the builders pass over for a material nobody has shows what it
+    // waits for, as the site they serve does.
+    const bool current = gpMap && gpMap->m_pCurrentProject == m_pBuilding;
+    if (current || (gpMap && !b.m_bPaused && m_pBuilding->waitsForAbsentMaterials())) {
         const char* problem = nullptr;
         int material = -1;
         if (!b.m_aTreesToRemove.isEmpty()) {

@@ -72,7 +72,13 @@ int familyAlert(const building& b, double now)
     return ALERT_NONE;
 }
 
-bool isCurrentProject(building& b, uiMapView& world) { return isSite(b) && world.getNextProject(false, false) == &b; }
+// The site the builders serve, or one they pass over for a material nobody
+// has: either tells what keeps it from rising.
+bool isWatchedSite(building& b, uiMapView& world)
+{
+    if (!isSite(b)) return false;
+    return world.getNextProject(false, false) == &b || (!b.m_bPaused && b.waitsForAbsentMaterials());
+}
 
 } // namespace
 
@@ -98,7 +104,7 @@ int chooseAlert(building& b, uiMapView& world, resource::type& missing)
     if (b.hasAnimals() && b.m_aWorkers.isEmpty()) return ALERT_FIELD;
     if (b.m_bEmptying && allStock(b) == 0.0f) return ALERT_EMPTIED;
     if (!b.m_bNoFullAlert && b.isStorageFull()) return ALERT_STORAGE_FULL;
-    if (isCurrentProject(b, world)) {
+    if (isWatchedSite(b, world)) {
         if (!b.m_aNeededResources.isEmpty() && b.getDeliverableNeeds(false) == 0) {
             const resource::type first = b.m_aNeededResources[0].m_eType;
             if (world.getResourceTotal(first, false) <= 0.001f) {

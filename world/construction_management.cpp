@@ -263,6 +263,9 @@ building* worldState::getNextProject(const bool& bDeliverableOnly, const bool& b
         ++unpaused;
         const int deliverable = project->getDeliverableNeeds(false);
         if (deliverable == 0 && project->m_eState == building::CLEARING_TREES) continue;
+        // A site waiting for a material that nobody in town holds or makes
+        // would hold every builder for good, also from the site that makes it.
+        if (deliverable == 0 && project->waitsForAbsentMaterials()) continue;
         if (unpaused > 1) {
             m_pCurrentProject = project;
             break;

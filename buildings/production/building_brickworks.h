@@ -55,7 +55,8 @@ public:
     void draw(const mat4& viewProj, const mat4& shadow) override;
     void update() override;
     void addResource(const resource::type& type, const float& amount) override;
-    bool isSourceOf(const resource::type& type) override { return type == resource::BRICK; }
+    bool makes(const resource::type& type) const override { return type == resource::BRICK; }
+    bool isSourceOf(const resource::type& type) override { return makes(type); }
     void createNodes() override;
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;
     void fillInfoPanel(uiBuildingProperties* panel) override;

@@ -39,7 +39,8 @@ public:
     void update() override;
     bool isPit() const override { return true; }
     void onPitPatchesRemoved(int first, int count) override { m_hole.onPatchesRemoved(first, count); }
-    bool isSourceOf(const resource::type& type) override { return type == pitResource(); }
+    bool makes(const resource::type& type) const override { return type == pitResource(); }
+    bool isSourceOf(const resource::type& type) override { return makes(type); }
 
     void createNodes() override;
     NavNode* getResourceNode(const int& type) override;

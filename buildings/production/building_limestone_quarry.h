@@ -22,7 +22,8 @@ public:
     void update() override;
     bool isPit() const override { return true; }
     void onPitPatchesRemoved(int first, int count) override { m_hole.onPatchesRemoved(first, count); }
-    bool isSourceOf(const resource::type& type) override { return type == quarryResource(); }
+    bool makes(const resource::type& type) const override { return type == quarryResource(); }
+    bool isSourceOf(const resource::type& type) override { return makes(type); }
     void createNodes() override;
     void startConstruction() override;
     void startFadeOut(const float& delay) override;

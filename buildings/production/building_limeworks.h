@@ -19,7 +19,8 @@ public:
     const char* className() const override { return "building_limeworks"; }
 
     void init() override;
-    bool isSourceOf(const resource::type& type) override { return type == resource::LIME; }
+    bool makes(const resource::type& type) const override { return type == resource::LIME; }
+    bool isSourceOf(const resource::type& type) override { return makes(type); }
     void createNodes() override;
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;
 };

@@ -41,10 +41,11 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     void update() override;
-    bool isSourceOf(const resource::type& type) override
+    bool makes(const resource::type& type) const override
     {
         return type == resource::STONE || type == resource::LIMESTONE;
     }
+    bool isSourceOf(const resource::type& type) override { return makes(type); }
     void createNodes() override;
     NavNode* getResourceNode(const int& type) override;
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;

@@ -37,7 +37,8 @@ public:
     // Chooses the reed points anew first when something asked for it since
     // the last frame.
     void update() override;
-    bool isSourceOf(const resource::type& type) override { return type == resource::THATCH || type == resource::REED; }
+    bool makes(const resource::type& type) const override { return type == resource::THATCH || type == resource::REED; }
+    bool isSourceOf(const resource::type& type) override { return makes(type); }
     void createNodes() override;
     chunk_array<chunk_array<vec3>> getYardPolygons() override;
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;

@@ -88,11 +88,16 @@ void workshop::addDefaults()
     m_aStockLimitRanges = ranges;
 }
 
-bool workshop::isSourceOf(const resource::type& type)
+bool workshop::makes(const resource::type& type) const
 {
     for (const workshopDefault& d : traits().limits)
-        if (d.type == type) return traits().alwaysSource || production::availableStock(*this, type) > 0.0f;
+        if (d.type == type) return true;
     return false;
+}
+
+bool workshop::isSourceOf(const resource::type& type)
+{
+    return makes(type) && (traits().alwaysSource || production::availableStock(*this, type) > 0.0f);
 }
 
 NavNode* workshop::addLocalNode(const vec3& local)

@@ -58,6 +58,7 @@ public:
     // Set up on a new building and again after loading: the defaults are
     // rebuilt, the player's limits and requests are kept.
     void init() override;
+    bool makes(const resource::type& type) const override;
     bool isSourceOf(const resource::type& type) override;
     void createNodes() override;
     chunk_array<chunk_array<vec3>> getYardPolygons() override;

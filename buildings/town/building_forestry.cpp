@@ -138,7 +138,7 @@ void building_forestry::update()
     building::update();
 }
 
-bool building_forestry::isSourceOf(const resource::type& type)
+bool building_forestry::makes(const resource::type& type) const
 {
     return type == resource::WOOD || type == resource::LOGS || type == resource::FIREWOOD || type == resource::BARK;
 }

@@ -45,7 +45,8 @@ public:
     void draw(const mat4& viewProj, const mat4& shadow) override;
     void update() override;
     bool isForestry() const override { return true; }
-    bool isSourceOf(const resource::type& type) override;
+    bool makes(const resource::type& type) const override;
+    bool isSourceOf(const resource::type& type) override { return makes(type); }
     bool sellsResource(const resource::type& type) override;
     float getPrice(const resource::type& type) override;
 

@@ -114,6 +114,26 @@ TEST_F(BuildingStatus, TheFirstRuleThatAppliesGivesTheLine)
              return b;
          },
          u"In queue"},
+        {"the site the builders serve, though another heads the queue",
+         [&] {
+             world.m_aProjects.push(at(building::CONSTRUCTION));
+             building* b = at(building::CONSTRUCTION);
+             world.m_aProjects.push(b);
+             world.m_pCurrentProject = b;
+             return b;
+         },
+         u"No builders hired"},
+        {"passed over behind the site being built: the material it needs exists nowhere",
+         [&] {
+             building* first = at(building::CONSTRUCTION);
+             world.m_aProjects.push(first);
+             building* b = at(building::CONSTRUCTION);
+             world.m_aProjects.push(b);
+             world.m_pCurrentProject = first;
+             b->m_aNeededResources.push(resource{resource::NAIL, 5, false, false});
+             return b;
+         },
+         u"Can't find Nail anywhere"},
         {"the material it needs exists nowhere",
          [&] {
              building* b = at(building::CONSTRUCTION);

@@ -43,6 +43,8 @@ inline void releaseQueuedRequests(uiMapView& world)
 // headless world's graph, and it supplies the types it is told to.
 struct testSite : ent::building {
     chunk_array<ent::resource::type> m_aSources;
+    // The goods it makes itself, held or not.
+    chunk_array<ent::resource::type> m_aMade;
     bool m_bPit = false;
     bool m_bWell = false;
     bool m_bOffice = false;
@@ -59,6 +61,7 @@ struct testSite : ent::building {
         return node;
     }
     bool isSourceOf(const ent::resource::type& type) override { return m_aSources.contains(type); }
+    bool makes(const ent::resource::type& type) const override { return m_aMade.contains(type); }
     bool isPit() const override { return m_bPit; }
     bool isWell() const override { return m_bWell; }
     bool isConstructionDepartment() const override { return m_bOffice; }

@@ -187,13 +187,15 @@ TEST_F(AlertBoxes, TheCurrentSiteAsksForItsFirstMissingMaterialAndForBuilders)
 {
     troubledBuilding& site = *troubled();
     site.m_eState = building::CONSTRUCTION;
+    EXPECT_EQ(problemOf(site), ALERT_NONE) << "not the current project";
     resource need;
     need.m_eType = resource::CLAY;
     need.m_flAmount = 4;
     site.m_aNeededResources.push(need);
     need.m_eType = resource::WOOD;
     site.m_aNeededResources.push(need);
-    EXPECT_EQ(problemOf(site), ALERT_NONE) << "not the current project";
+    EXPECT_EQ(problemOf(site), ALERT_MISSING_MATERIAL)
+        << "passed over for materials nobody has, it says so wherever it stands in the queue";
     world().m_pCurrentProject = &site;
     resource::type missing = resource::NONE;
     const int code = chooseAlert(site, world(), missing);

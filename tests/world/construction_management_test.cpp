@@ -16,7 +16,7 @@ namespace {
 // What a project in the list has left to do.
 enum projectKind {
     IDLE,          // no material needed, no step open
-    UNDELIVERABLE, // needs wood, which nobody in town holds
+    UNDELIVERABLE, // needs wood, which nobody in town holds or makes
     DELIVERABLE,   // needs stone, which a supplier holds
     STEPS,         // a step that needs no material is open
     CLEARING,      // clearing trees, nothing deliverable
@@ -67,21 +67,48 @@ TEST_P(NextProject, ChoosesTheProjectBuildersServe)
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, NextProject,
-    ::testing::Values(nextProjectCase{"Empty", {}, false, -1},
-                      nextProjectCase{"FirstWithNothingLeft", {IDLE}, false, -1},
-                      nextProjectCase{"SecondIsChosenEvenWithNothingToDo", {IDLE, IDLE}, false, 1},
-                      nextProjectCase{"SecondClearingWithNothingDeliverable", {IDLE, CLEARING}, false, -1},
-                      nextProjectCase{"SecondClearingWithDeliveries", {IDLE, CLEARING_DELIVERABLE}, false, 1},
-                      nextProjectCase{"SkippedClearingSiteStillCountsAsFirst", {CLEARING, IDLE}, false, 1},
-                      nextProjectCase{"FirstWithOpenSteps", {STEPS, DELIVERABLE}, false, 0},
-                      nextProjectCase{"FirstWithUndeliverableNeeds", {UNDELIVERABLE, DELIVERABLE}, false, 0},
-                      nextProjectCase{"DeliverableOnlyPassesUndeliverableFirst", {UNDELIVERABLE, IDLE}, true, 1},
-                      nextProjectCase{"DeliverableOnlyPassesStepsOnlyFirst", {STEPS}, true, -1},
-                      nextProjectCase{"DeliverableOnlyTakesDeliverableFirst", {DELIVERABLE, STEPS}, true, 0},
-                      nextProjectCase{"PausedIsNeverChosen", {PAUSED_DELIVERABLE}, false, -1},
-                      nextProjectCase{"PausedDoesNotCountAsFirst", {PAUSED_DELIVERABLE, IDLE}, false, -1},
-                      nextProjectCase{"PausedThenTwoIdle", {PAUSED_DELIVERABLE, IDLE, IDLE}, false, 2}),
+    ::testing::Values(
+        nextProjectCase{"Empty", {}, false, -1}, nextProjectCase{"FirstWithNothingLeft", {IDLE}, false, -1},
+        nextProjectCase{"SecondIsChosenEvenWithNothingToDo", {IDLE, IDLE}, false, 1},
+        nextProjectCase{"SecondClearingWithNothingDeliverable", {IDLE, CLEARING}, false, -1},
+        nextProjectCase{"SecondClearingWithDeliveries", {IDLE, CLEARING_DELIVERABLE}, false, 1},
+        nextProjectCase{"SkippedClearingSiteStillCountsAsFirst", {CLEARING, IDLE}, false, 1},
+        nextProjectCase{"FirstWithOpenSteps", {STEPS, DELIVERABLE}, false, 0},
+        // A site waiting for what nobody has would hold the builders for good.
+        nextProjectCase{"FirstWithUndeliverableNeedsIsPassedOver", {UNDELIVERABLE, DELIVERABLE}, false, 1},
+        nextProjectCase{"EverySiteWaitingForWhatNobodyHasIsPassedOver", {UNDELIVERABLE, UNDELIVERABLE, IDLE}, false, 2},
+        nextProjectCase{"OnlySitesWaitingForWhatNobodyHas", {UNDELIVERABLE, UNDELIVERABLE}, false, -1},
+        nextProjectCase{"FirstWithOpenStepsAndUndeliverableNeeds", {STEPS, UNDELIVERABLE}, false, 0},
+        nextProjectCase{"DeliverableOnlyPassesUndeliverableFirst", {UNDELIVERABLE, IDLE}, true, 1},
+        nextProjectCase{"DeliverableOnlyPassesStepsOnlyFirst", {STEPS}, true, -1},
+        nextProjectCase{"DeliverableOnlyTakesDeliverableFirst", {DELIVERABLE, STEPS}, true, 0},
+        nextProjectCase{"PausedIsNeverChosen", {PAUSED_DELIVERABLE}, false, -1},
+        nextProjectCase{"PausedDoesNotCountAsFirst", {PAUSED_DELIVERABLE, IDLE}, false, -1},
+        nextProjectCase{"PausedThenTwoIdle", {PAUSED_DELIVERABLE, IDLE, IDLE}, false, 2}),
     [](const ::testing::TestParamInfo<nextProjectCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+// The first site keeps the builders while a finished building makes what it
+// waits for, and takes them back as soon as the material is in town.
+TEST(NextProject, ASitePassedOverForWhatNobodyHasComesFirstAgainOnceItCanBeHad)
+{
+    constructionWorld w;
+    w.supplier(resource::STONE, 50.0f);
+    testSite* waiting = makeProject(w, UNDELIVERABLE);
+    testSite* next = makeProject(w, DELIVERABLE);
+    uiMapView& world = w.hw.world();
+    ASSERT_EQ(world.getNextProject(false, true), next);
+
+    testSite* forestry = w.building<testSite>(building::CONSTRUCTION);
+    forestry->m_aMade.push(resource::WOOD);
+    EXPECT_EQ(world.getNextProject(false, true), next) << "a maker still being built makes nothing";
+    forestry->m_eState = building::ACTIVE;
+    EXPECT_EQ(world.getNextProject(false, true), waiting) << "the finished maker's wood is on its way";
+
+    forestry->m_eState = building::CONSTRUCTION;
+    ASSERT_EQ(world.getNextProject(false, true), next);
+    w.supplier(resource::WOOD, 50.0f);
+    EXPECT_EQ(world.getNextProject(false, true), waiting) << "the wood is in town";
+}
 
 TEST(NextProjectCache, PlainCallersGetTheLastChoiceUntilARecompute)
 {

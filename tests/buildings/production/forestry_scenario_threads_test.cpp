@@ -133,6 +133,8 @@ protected:
 
     static inline scenarioSeen s_seen;
     static inline ent::building* s_house = nullptr;
+    static inline ent::building* s_secondHouse = nullptr;
+    static inline ent::building* s_clayPit = nullptr;
     static inline ent::building* s_forestry = nullptr;
     static inline ent::building* s_thatchery = nullptr;
     static inline ent::building_well* s_well = nullptr;
@@ -164,20 +166,26 @@ int nearestOldTree(uiMapView& w, const vec3& from)
 
 TEST_F(ForestryScenarioThreads, ThePlayerPlacesTheProducersFromTheBuildBarAndMarksATree)
 {
-    // The house's clay comes from a pit of the town's own, raised first.
-    ASSERT_NE(town().placeFromBuildBar("building_clay_pit"), nullptr)
-        << "no valid place for a clay pit: " << town().ghostProblems();
+    // Two houses go down first, as a new player puts them, and the clay pit
+    // that brings their clay only after the producers.
+    ASSERT_EQ(world().getResourceTotal(resource::CLAY, true), 0.0f) << "the camp holds clay";
     s_house = town().placeFromBuildBar("building_hata");
     ASSERT_NE(s_house, nullptr) << "no valid place for a house: " << town().ghostProblems();
     const vec3 home = s_house->m_vPos;
+    s_secondHouse = town().placeFromBuildBar("building_hata", home, 60.0f, kNeighbourhood);
+    ASSERT_NE(s_secondHouse, nullptr) << "no valid place for a second house: " << town().ghostProblems();
     s_well = dynamic_cast<ent::building_well*>(town().placeFromBuildBar("building_well", home, 60.0f, kNeighbourhood));
     ASSERT_NE(s_well, nullptr) << "no valid place for a well near the house: " << town().ghostProblems();
     s_forestry = town().placeFromBuildBar("building_forestry", home, 100.0f, kNeighbourhood);
     ASSERT_NE(s_forestry, nullptr) << "no valid place for a forestry near the house: " << town().ghostProblems();
+    s_clayPit = town().placeFromBuildBar("building_clay_pit");
+    ASSERT_NE(s_clayPit, nullptr) << "no valid place for a clay pit: " << town().ghostProblems();
     s_thatchery = town().placeFromBuildBar("building_thatchery");
     ASSERT_NE(s_thatchery, nullptr) << "no valid place for a thatchery: " << town().ghostProblems();
-    for (ent::building* b : {s_house, static_cast<ent::building*>(s_well), s_forestry, s_thatchery})
+    for (ent::building* b :
+         {s_house, s_secondHouse, static_cast<ent::building*>(s_well), s_forestry, s_clayPit, s_thatchery})
         EXPECT_NE(b->m_eState, ent::building::PLACING) << b->m_sTypeName.c_str() << " is still a ghost";
+    EXPECT_EQ(world().m_aProjects[0], s_house) << "the first house heads the build queue";
 
     // An ash tree from the Decoration bar leaves a seedling for a forester.
     const int treesBefore = world().m_aTrees.size();
@@ -203,20 +211,25 @@ TEST_F(ForestryScenarioThreads, ThePlayerPlacesTheProducersFromTheBuildBarAndMar
     EXPECT_EQ(world().m_aManualChopList.size(), 1);
 }
 
+// The houses wait for clay that nobody in town has: the builders pass them
+// over for the sites behind them, the clay pit among them, and come back to
+// the houses once it digs.
 TEST_F(ForestryScenarioThreads, TheBuildersRaiseThemAndThePanelsHireWorkers)
 {
     ASSERT_NE(s_thatchery, nullptr);
     bool forestryStaffed = false, thatcheryStaffed = false;
-    const bool built = runUntil(6 * kMonth, [&] {
-        if (!forestryStaffed && s_forestry->m_eState == ent::building::ACTIVE)
-            forestryStaffed = openPostsAsThePanelDoes(*s_forestry, 4) == 4;
-        if (!thatcheryStaffed && s_thatchery->m_eState == ent::building::ACTIVE)
-            thatcheryStaffed = openPostsAsThePanelDoes(*s_thatchery, 2) == 2;
-        return forestryStaffed && thatcheryStaffed && s_well->m_eState == ent::building::ACTIVE &&
-               s_house->m_eState == ent::building::ACTIVE;
+    bool housesBeforeThePit = false;
+    const auto active = [](const ent::building* b) { return b->m_eState == ent::building::ACTIVE; };
+    const bool built = runUntil(8 * kMonth, [&] {
+        if (!forestryStaffed && active(s_forestry)) forestryStaffed = openPostsAsThePanelDoes(*s_forestry, 4) == 4;
+        if (!thatcheryStaffed && active(s_thatchery)) thatcheryStaffed = openPostsAsThePanelDoes(*s_thatchery, 2) == 2;
+        housesBeforeThePit |= !active(s_clayPit) && (active(s_house) || active(s_secondHouse));
+        return forestryStaffed && thatcheryStaffed && active(s_well) && active(s_house) && active(s_secondHouse);
     });
     EXPECT_TRUE(built) << stateOf(s_forestry) << "; " << stateOf(s_thatchery) << "; " << stateOf(s_well) << "; "
-                       << stateOf(s_house);
+                       << stateOf(s_clayPit) << "; " << stateOf(s_house) << "; " << stateOf(s_secondHouse);
+    EXPECT_TRUE(active(s_clayPit));
+    EXPECT_FALSE(housesBeforeThePit) << "a house stood before the pit that brings its clay";
     // The town's unemployed take the opened posts in their own job search.
     EXPECT_TRUE(runUntil(kMonth, [] { return s_forestry->m_aWorkers.size() >= 2; }))
         << "the forestry found no pair of woodcutters: " << s_forestry->m_aWorkers.size();
