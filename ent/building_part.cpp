@@ -1,5 +1,7 @@
 #include "ent/building_part.h"
 
+#include <algorithm>
+
 #include "assets/model.h"
 #include "world/world_state.h"
 
@@ -7,7 +9,13 @@ buildingPart::buildingPart(const int& model, const int& buildModel, int instance
                            const float& angle, int heightSource)
     : m_iModel(model), m_iBuildModel(buildModel), m_iHeightSource(heightSource), m_vPos(position), m_flAngle(angle)
 {
-    m_aInstances.resize(instanceCount > 0 ? instanceCount : 0);
+    // A vertex picks its height offset by its anchor's index: a model of
+    // several anchors needs a value for each, or its vertices would take
+    // whatever an earlier draw left in that place and stand at no height.
+    int values = instanceCount > 0 ? instanceCount : 0;
+    if (const ::model* full = gpWorld->getModel(model); full && full->m_aAnchors.size() > 1)
+        values = std::max(values, static_cast<int>(full->m_aAnchors.size()));
+    m_aInstances.resize(values);
     for (float& value : m_aInstances) value = 0.0f;
 
     if (const ::model* stages = gpWorld->getModel(buildModel)) {

@@ -240,10 +240,6 @@ TEST_F(Level06Seasons, ARoadAPitAndPlacementStripesShowInEverySeasonWithoutAGLEr
     w.cancelPlacement();
 }
 
-} // namespace
-
-namespace {
-
 // Pixels that differ between two frames in the box around a screen point.
 int changedAround(const sceneFrame& a, const sceneFrame& b, const vec3& screen, int halfSide)
 {
@@ -256,6 +252,43 @@ int changedAround(const sceneFrame& a, const sceneFrame& b, const vec3& screen, 
         }
     return changed;
 }
+
+// A clay pit's ghost, held over the ground as the player places it, shows
+// its rim, spoil heaps and tool hut where it stands.
+TEST_F(Level06Seasons, AClayPitsGhostIsDrawnWhereItIsPlaced)
+{
+    headlessMapView& h = level06();
+    uiMapView& w = h.world();
+    ASSERT_NE(w.m_pLevel, nullptr) << "level06 did not start";
+    w.m_dYearTime = 6.5 * uiMapView::YEAR_LENGTH / 12.0;
+    w.updateSeasons();
+    w.updateCamera();
+    // Near the camera, right of what the seasons' test put down.
+    vec3 ahead(w.m_vCameraTarget.x - w.m_vEyePos.x, 0.0f, w.m_vCameraTarget.z - w.m_vEyePos.z);
+    ahead.normalize();
+    const vec3 right(-ahead.z, 0.0f, ahead.x);
+    vec3 at = w.m_vCameraTarget + right * 100.0f - ahead * 80.0f;
+    at.y = w.getTerrainHeight(at, true);
+    const vec3 onScreen = worldToScreen(at, w.m_matViewProj, kSceneFrameSide, kSceneFrameSide);
+    sceneFrame bare;
+    drawFrame(w, bare);
+
+    w.startHoverBuilding(str("building_clay_pit"));
+    ASSERT_NE(w.m_pHover, nullptr);
+    w.m_vIP = w.m_vMouseTerrainPos = at;
+    w.followPointer();
+    // The frame's entity list takes the ghost in, as the world's tick does.
+    w.mergeNewEntities();
+    sceneFrame placing;
+    EXPECT_EQ(drawFrame(w, placing), 0) << "checkerboard texels in the frame";
+    keep(placing, "level06_clay_pit_ghost.png");
+    w.cancelPlacement();
+    EXPECT_GT(changedAround(bare, placing, onScreen, 30), 100) << "the ghost drew nothing where it stands";
+}
+
+} // namespace
+
+namespace {
 
 // The camp founded where the level starts and a few game hours gone: a
 // grown citizen of it, far from the world's origin, stands on the ground

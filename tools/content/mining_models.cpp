@@ -73,19 +73,19 @@ modelFile depositFor(std::string_view stem)
 
 // The clay pit: a low earth rim round the hole and a few spoil heaps. Every
 // vertex lies on a corner of the rim or a heap, so the model stays within
-// its clusters.
+// its clusters, which are its height anchors: it carries none of its own.
 modelFile clayPit()
 {
     modelFile model;
     model.sTexture = kPaletteTexture;
     MeshBuilder mesh(model);
-    mesh.anchor({0, 0, 0});
     mesh.setSwatch(kSwatchClay);
     const float in = kHoleHalf, out = kHoleHalf + 6.0f;
-    mesh.quad({-out, 1, -out}, {out, 1, -out}, {in, 1, -in}, {-in, 1, -in});
-    mesh.quad({out, 1, -out}, {out, 1, out}, {in, 1, in}, {in, 1, -in});
-    mesh.quad({out, 1, out}, {-out, 1, out}, {-in, 1, in}, {in, 1, in});
-    mesh.quad({-out, 1, out}, {-out, 1, -out}, {-in, 1, -in}, {-in, 1, in});
+    // The rim's four sides, facing up.
+    mesh.quad({-in, 1, -in}, {in, 1, -in}, {out, 1, -out}, {-out, 1, -out});
+    mesh.quad({in, 1, -in}, {in, 1, in}, {out, 1, out}, {out, 1, -out});
+    mesh.quad({in, 1, in}, {-in, 1, in}, {-out, 1, out}, {out, 1, out});
+    mesh.quad({-in, 1, in}, {-in, 1, -in}, {-out, 1, -out}, {-out, 1, out});
     mesh.taperedBox({out + 8, 0, -20}, 6, 5, {out + 8, 5, -20}, 2, 2);
     mesh.taperedBox({-out - 8, 0, 20}, 6, 5, {-out - 8, 5, 20}, 2, 2);
     // The diggers' tool hut on the rim, its door towards the hole.

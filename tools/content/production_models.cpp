@@ -135,12 +135,12 @@ modelFile wellBucket()
 }
 
 // A low wattle fence behind the well, open towards the entrance.
+// Its posts are its height clusters, so it carries no anchor of its own.
 modelFile wellFence()
 {
     modelFile model;
     model.sTexture = kPaletteTexture;
     MeshBuilder mesh(model);
-    mesh.anchor({0, 0, 0});
     mesh.setSwatch(kSwatchDarkWood);
     const fileVec3 corners[] = {{-16, 0, 14}, {-16, 0, -16}, {44, 0, -16}, {44, 0, 14}};
     for (int i = 0; i + 1 < 4; ++i) {

@@ -67,6 +67,11 @@ void checkGeometry(const modelFile& m, const std::string& name, Context& c)
         clusterVertices(positions, radius, centres);
         if (centres.size() > content::kMaxHeightAnchors)
             c.report.fail(name + ": " + std::to_string(centres.size()) + " height clusters, at most 64 are drawn");
+        // Anchors of the file's own replace the clusters, yet each vertex
+        // keeps its cluster's number: fewer anchors leave vertices at none.
+        if (!m.aAnchors.empty() && m.aAnchors.size() < centres.size())
+            c.report.fail(name + ": " + std::to_string(centres.size()) + " height clusters but " +
+                          std::to_string(m.aAnchors.size()) + " anchors of its own");
     }
 }
 
