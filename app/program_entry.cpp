@@ -229,6 +229,8 @@ bool setUpUserFolder()
 
 int runGame(int argc, const char* const* argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], kErrorBoxSwitch) == 0) return runErrorBox(argv[2], argv[3]);
+    setErrorBoxCommand({"/proc/self/exe", kErrorBoxSwitch});
     enterGameFolder();
     if (!setUpUserFolder() || !redirectLogToUserFolder()) return 1;
     bool packing = hasPackingSwitch(argc, argv);

@@ -9,6 +9,11 @@ int runGame(int argc, const char* const* argv);
 constexpr int kStartupCursorCount = 17;
 extern const char* const kStartupCursors[kStartupCursorCount];
 
+// Started with this switch, a caption and a text, the program only shows that
+// error box and ends: the game shows its error boxes so, from a process of its
+// own, and can end one when asked to close (platform/message_box.h).
+inline constexpr const char* kErrorBoxSwitch = "--error-box";
+
 // True when any argument (the program name included) is exactly
 // "rebuild_data_file"; each match is logged.
 bool hasPackingSwitch(int argc, const char* const* argv);
