@@ -16,6 +16,7 @@
 #include "hud/ui_tree_popup.h"
 #include "hud/ui_vacancy_list.h"
 #include "menus/ui_main_menu.h"
+#include "platform/message_box.h"
 #include "trade/deal.h"
 #include "trade/ui_world_map.h"
 #include "world/map_view.h"
@@ -261,6 +262,12 @@ void setCursor(const char* name)
 void mainMenuEscape(uiMapView& world)
 {
     if (auto* menu = dynamic_cast<uiMainMenu*>(world.m_pMainMenu)) menu->onEscape();
+}
+
+void showUnusableMaps(const uiMapView& world)
+{
+    if (world.m_sUnusableMaps.empty()) return;
+    showErrorMessage("Vadrel", "The game could not load the level's maps.\n" + world.m_sUnusableMaps);
 }
 
 } // namespace gameUi

@@ -78,4 +78,7 @@ namespace gameUi {
 void postMessage(uiMapView& world, int kind, const wstr& text, ent::base* target = nullptr, int town = NO_TOWN);
 void setCursor(const char* name);
 void mainMenuEscape(uiMapView& world);
+// Level maps that could not be read (uiMapView::m_sUnusableMaps) are told in
+// a message box, as missing models are; nothing when they could.
+void showUnusableMaps(const uiMapView& world);
 } // namespace gameUi

@@ -2,6 +2,7 @@
 
 #include "assets/model_loader.h"
 
+#include "app/game_front_end.h"
 #include "app/morvena.h"
 #include "app/ui/ui_debug_tool.h"
 #include "app/window_procedure.h"
@@ -141,6 +142,9 @@ void mainLoop::finishLoading(uiMapView& world)
     m_ui.setArrowCursor();
     m_loading.release();
     logLine("deleting tmp textures... done");
+    // The menu's level stands on flat ground without its maps: the player
+    // learns why, and which file is missing, before anything else.
+    gameUi::showUnusableMaps(world);
 }
 
 void mainLoop::applyPendingStartOptions(uiMapView& world)

@@ -383,13 +383,24 @@ void uiMainMenu::startLevel(const str& level)
     if (!gpMap) return;
     setVisible(false);
     gpMorvena->setCursor(str("wait"));
-    gpMap->startLevel(level, true, m_pForestTypeRadio->getSelected());
+    gpMap->m_sUnusableMaps.clear();
+    const bool started = gpMap->startLevel(level, true, m_pForestTypeRadio->getSelected());
     gpMorvena->setArrowCursor();
+    if (started) return;
+    // A level refused for its maps leaves everything as it was: the menu
+    // comes back and the player learns why.
+    setVisible(true);
+    gameUi::showUnusableMaps(*gpMap);
 }
 
 bool uiMainMenu::loadAndClose(const wstr& fileName)
 {
-    if (!gpMap || !gpMap->loadGame(fileName)) return false;
+    if (!gpMap) return false;
+    gpMap->m_sUnusableMaps.clear();
+    if (!gpMap->loadGame(fileName)) {
+        gameUi::showUnusableMaps(*gpMap);
+        return false;
+    }
     setVisible(false);
     return true;
 }

@@ -401,8 +401,12 @@ bool worldState::loadGame(const wstr& name)
         if (m_fnStepHook) m_fnStepHook(stepName);
     };
     bool loaded = false;
+    bool refused = false;
     try {
-        if (startLevel(staged->m_sLevel, false, 0)) {
+        // A level whose maps cannot be used is refused before anything is
+        // cleared: the game running now goes on, and the refusal told why.
+        refused = !startLevel(staged->m_sLevel, false, 0);
+        if (!refused) {
             step("level started");
             installClockAndView(*this, *staged);
             chunk_array<order*> orders;
@@ -418,6 +422,11 @@ bool worldState::loadGame(const wstr& name)
         }
     } catch (int) {
     } catch (const std::bad_alloc&) {
+    }
+    if (refused) {
+        m_bLoadingGame = false;
+        m_seams.frontEnd().setCursor("arrow");
+        return false;
     }
     if (!loaded) {
         // The old game is gone and the new one half built: the player gets

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "app/ui/ui_box.h"
@@ -389,8 +390,13 @@ public:
     pitPatch aTextureMapRecords[PIT_PATCH_CAPACITY];
     void createTerrainProgram();
     // Rebuilds the ground from the level's map images. Images that cannot be
-    // used leave flat ground at water level and an error in the log.
+    // used leave flat ground at water level, an error in the log and the
+    // reason in m_sUnusableMaps.
     void reloadMaps();
+    // Why the level's maps could not be used, by the last read of them or the
+    // last level start they stopped; empty when they could. The front end
+    // tells the player (gameUi::showUnusableMaps).
+    std::string m_sUnusableMaps;
     void recomputeTerrainNormals() override;
     // Pits of the simulation as patches of the ground (render/terrain/pit_patches.cpp).
     void digPit(const vec3& position, float headingDegrees, int& first, int& count) override;

@@ -95,6 +95,7 @@ bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int&
         usable = checkLevelImages(m_sMapFolder, name, error);
     if (!usable) {
         logLine("ERROR: level %s cannot start: %s", name.c_str(), error.c_str());
+        m_sUnusableMaps = error;
         m_seams.frontEnd().postMessage(MESSAGE_WARNING, wstr(u"This level cannot be started: its maps are damaged"),
                                        nullptr, NO_TOWN);
         return false;

@@ -74,8 +74,10 @@ void uiMapView::reloadMaps()
 
     levelMaps maps;
     std::string error;
+    m_sUnusableMaps.clear();
     if (!readLevelMaps(m_sMapFolder, m_sMapLevel, maps, error)) {
         logLine("ERROR: %s; the level's ground is left flat", error.c_str());
+        m_sUnusableMaps = error;
         layFlatGrid(grid);
         updateChunkHeightBounds();
         recomputeTerrainNormals();

@@ -3,7 +3,9 @@
 #include "assets/model_loader.h"
 #include "menus/ui_main_menu.h"
 #include "platform/game_window.h"
+#include "platform/message_box.h"
 #include "settings/settings.h"
+#include "tests/core/temp_folder.h"
 #include "world/map_view.h"
 #include "world/map_view_finish.h"
 
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 #include <vector>
@@ -43,8 +46,15 @@ void pushMouse(Uint32 type, const vec2& at)
 // up: from then on the world has the keyboard focus, so keys and the camera
 // answer before the player has clicked anywhere. The game opens on the main
 // menu with no level running, and a click on "Exit" ends the loop with 0.
+// Here the menu's level has no maps: the ground stays flat, and a message
+// box names the missing file as loading ends.
 TEST(MainLoop, TheWorldHasTheFocusWhenLoadingEndsAndExitEndsTheGame)
 {
+    // A game folder without "maps": its models are the game's.
+    tempFolder noMaps;
+    std::filesystem::create_directory_symlink(std::filesystem::path(VADREL_GAME_DIR) / "models", noMaps / "models");
+    const std::filesystem::path told = noMaps / "box.txt";
+    setErrorBoxCommand({"/bin/sh", "-c", "printf '%s' \"$2\" > \"$0\"", told.string()});
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     const auto previous = std::filesystem::current_path();
@@ -56,6 +66,7 @@ TEST(MainLoop, TheWorldHasTheFocusWhenLoadingEndsAndExitEndsTheGame)
     // The world joins the interface tree and goes with it; it is the running
     // world, as the game makes it, since the level it starts uses it.
     auto* world = new uiMapView();
+    world->m_sMapFolder = (noMaps.path().string() + "/").c_str();
     uiMapView* const previousWorld = gpMap;
     gpMap = world;
     modelLoaderThread loader;
@@ -69,6 +80,11 @@ TEST(MainLoop, TheWorldHasTheFocusWhenLoadingEndsAndExitEndsTheGame)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(loop.texturesDone());
+    std::string box;
+    std::getline(std::ifstream(told), box, '\0');
+    EXPECT_NE(box.find("could not load the level's maps"), std::string::npos) << box;
+    EXPECT_NE(box.find("maps/level06_heightmap.png"), std::string::npos) << box;
+    setErrorBoxCommand({});
     // With no models to read, the whole bar is the world's start-up: a frame
     // and a step of the bar for each of its steps, full once the world is up.
     EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));

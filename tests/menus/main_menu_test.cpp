@@ -11,12 +11,14 @@
 #include "menus/menu_lists.h"
 #include "menus/save_folder.h"
 #include "menus/ui_select.h"
+#include "platform/message_box.h"
 #include "platform/virtual_keys.h"
 #include "tests/support/recording_seams.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -316,6 +318,40 @@ TEST_F(MainMenuWithSaves, TheSavePageProposesANewNameAndSavesUnderTheTypedOne)
     EXPECT_TRUE(std::filesystem::exists(saveFolder() / "my town.save"));
     EXPECT_EQ(front.m_aCalls, (std::vector<std::string>{"setCursor wait", "setCursor arrow", "postMessage 1"}))
         << "the save shows the wait cursor and tells the player it is saved";
+}
+
+// A level chosen on the new-game page whose maps are gone is refused: the
+// menu comes back and a message box names the missing file.
+TEST_F(MainMenu, ALevelWithoutItsMapsIsToldInABoxAndTheMenuComesBack)
+{
+    // The box's program writes down the text it was given.
+    const std::filesystem::path told = saveFolder().parent_path() / "box.txt";
+    struct boxRecorder {
+        explicit boxRecorder(const std::string& file)
+        {
+            setErrorBoxCommand({"/bin/sh", "-c", "printf '%s' \"$2\" > \"$0\"", file});
+        }
+        ~boxRecorder() { setErrorBoxCommand({}); }
+    } recorder(told.string());
+    struct mapFolderSwap {
+        uiMapView& world;
+        str saved = world.m_sMapFolder;
+        ~mapFolderSwap() { world.m_sMapFolder = saved; }
+    } swap{world()};
+    world().m_sMapFolder = (saveFolder().string() + "/").c_str();
+    openPage("new game");
+    uiBox* firstLevel = nullptr;
+    for (uiBox* row : menu().m_pMapList->m_aChildren)
+        if (!firstLevel && dynamic_cast<uiTreeItem*>(row)) firstLevel = row;
+    ASSERT_NE(firstLevel, nullptr);
+    click(*firstLevel);
+    EXPECT_TRUE(menu().m_bVisible);
+    EXPECT_EQ(page(), "title");
+    EXPECT_FALSE(world().m_bLevelStarted);
+    std::string text;
+    std::getline(std::ifstream(told), text, '\0');
+    EXPECT_NE(text.find("could not load the level's maps"), std::string::npos) << text;
+    EXPECT_NE(text.find("_heightmap.png"), std::string::npos) << text;
 }
 
 TEST_F(MainMenu, NewGameNamesEveryLevelAndTheForestChoiceStartsAtPines)

@@ -217,6 +217,7 @@ TEST(LevelStartThreads, ABrokenLevelIsRefusedWithAMessageAndTheRunningGameStays)
         lw.m_front.m_aMessages.clear();
         EXPECT_FALSE(w.startLevel(name, true, 1)) << name;
         EXPECT_EQ(lw.m_front.m_aMessages.size(), 1u) << name;
+        EXPECT_FALSE(w.m_sUnusableMaps.empty()) << name << ": the front end has no reason to tell";
         EXPECT_EQ(w.m_aNodes.size(), nodes) << name;
         EXPECT_EQ(w.m_aNewEnts.size(), ents) << name;
         EXPECT_EQ(w.m_pLevel->m_sName, "level06") << name;

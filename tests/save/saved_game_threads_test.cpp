@@ -1339,6 +1339,20 @@ TEST(SavedGameThreads, ALoadThatFailsLateStartsTheMapAfresh)
     }
     ASSERT_TRUE(w.loadGame(wstr(u"late.save"))) << "the file itself was sound";
     EXPECT_TRUE(w.m_bCampFounded);
+
+    // Without its level's maps the save is refused before anything is
+    // cleared: the loaded game goes on and no new game is claimed.
+    tempFolder noMaps;
+    w.m_sMapFolder = (noMaps.path().string() + "/").c_str();
+    g.m_front.m_aMessages.clear();
+    const int citizens = w.countCitizens();
+    EXPECT_FALSE(w.loadGame(wstr(u"late.save")));
+    EXPECT_FALSE(g.posted("loading failed")) << "nothing was started afresh";
+    EXPECT_NE(w.m_sUnusableMaps.find("level06_heightmap.png"), std::string::npos) << w.m_sUnusableMaps;
+    EXPECT_FALSE(w.m_bLoadingGame);
+    EXPECT_TRUE(w.m_bCampFounded);
+    EXPECT_EQ(w.countCitizens(), citizens);
+    w.m_sMapFolder = VADREL_GAME_DIR "/";
 }
 
 TEST(SavedGameThreads, LoadedFencesStandAgain)
