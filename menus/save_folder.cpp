@@ -97,17 +97,6 @@ std::vector<saveFileEntry> listSaveFiles()
     return files;
 }
 
-bool saveFolderHasEntries()
-{
-    std::error_code error;
-    fs::directory_iterator it(saveFolderPath(), error);
-    if (error) {
-        logLine("WARNING: cannot list the save folder: %s", error.message().c_str());
-        return false;
-    }
-    return it != fs::directory_iterator();
-}
-
 bool isPlainSaveName(const wstr& name)
 {
     if (name.isEmpty() || name == u"." || name == u".." || !isProperUtf16(name)) return false;

@@ -21,10 +21,6 @@ struct saveFileEntry {
 // log line.
 std::vector<saveFileEntry> listSaveFiles();
 
-// True when the folder holds any entry at all; a folder that cannot be
-// read holds none, with a log line.
-bool saveFolderHasEntries();
-
 // Whether a name typed for a save can be its file name: not empty, not "."
 // or "..", no path separator or control character, proper UTF-16 and short
 // enough that the name with ".save" fits a file name.

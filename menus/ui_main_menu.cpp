@@ -159,12 +159,6 @@ void uiMainMenu::buildTitlePage()
     const auto row = [&](int k) { return vec2(x0, px(182) + px(51.0f * static_cast<float>(k))); };
 
     m_pContinueButton = addMenuButton(row(1), "Continue");
-    if (saveFolderHasEntries()) {
-        m_pContinueButton->setTooltip(translated("Load last saved game"), wstr());
-    } else {
-        m_pContinueButton->setTooltip(translated("No saved games found"), wstr());
-        m_pContinueButton->m_bEnabled = false;
-    }
     m_pContinueButton->setOnClick([this](uiBox*) {
         if (levelRunning())
             onEscape();
@@ -186,8 +180,6 @@ void uiMainMenu::buildTitlePage()
     });
 
     m_pSaveButton = addMenuButton(row(4), "Save");
-    m_pSaveButton->m_bEnabled = false;
-    m_pSaveButton->setTooltip(translated("Not in game"), wstr());
     m_pSaveButton->setOnClick([this](uiBox*) {
         setPageVisible(m_aTitlePage, false);
         setPageVisible(m_aSavePage, true);
@@ -207,6 +199,26 @@ void uiMainMenu::buildTitlePage()
          {static_cast<uiBox*>(m_pContinueButton), static_cast<uiBox*>(newGame), static_cast<uiBox*>(load),
           static_cast<uiBox*>(m_pSaveButton), static_cast<uiBox*>(options), static_cast<uiBox*>(exitButton)})
         m_aTitlePage.push(button);
+    refreshTitleButtons();
+}
+
+void uiMainMenu::refreshTitleButtons()
+{
+    const bool running = levelRunning();
+    m_pSaveButton->m_bEnabled = running;
+    // A disabled button says why; an enabled one needs no tooltip.
+    m_pSaveButton->setTooltip(running ? wstr() : translated("Not in game"), wstr());
+    // Continue goes back to the running level, else loads the newest save:
+    // the folder is looked at each time the menu shows, so the autosaves and
+    // saves of this session count.
+    const bool saved = !running && !listSaveFiles().empty();
+    m_pContinueButton->m_bEnabled = running || saved;
+    if (running)
+        m_pContinueButton->setTooltip(translated("Get back to game"), wstr());
+    else if (saved)
+        m_pContinueButton->setTooltip(translated("Load last saved game"), wstr());
+    else
+        m_pContinueButton->setTooltip(translated("No saved games found"), wstr());
 }
 
 void uiMainMenu::buildNewGamePage()
@@ -349,11 +361,7 @@ void uiMainMenu::setVisible(bool visible)
         // The keys go back to the world, as they did before the menu opened.
         if (focusWithin() && m_pParent) gpMorvena->setFocus(m_pParent);
     }
-    const bool running = levelRunning();
-    m_pSaveButton->m_bEnabled = running;
-    // A disabled button says why; an enabled one needs no tooltip.
-    m_pSaveButton->setTooltip(running ? wstr() : translated("Not in game"), wstr());
-    if (running) m_pContinueButton->setTooltip(translated("Get back to game"), wstr());
+    refreshTitleButtons();
 }
 
 void uiMainMenu::onEscape()

@@ -121,6 +121,8 @@ private:
     void createBugReportLink();
     void loadBackgrounds();
     void leaveSubPageForOptions(chunk_array<uiBox*>& page);
+    // Save and Continue as the level and the save folder stand now.
+    void refreshTitleButtons();
     bool focusWithin() const;
     void drawTitles();
     void drawCredits();

@@ -102,7 +102,7 @@ TEST_F(MainMenu, StatesAndTransitionsFollowTheTable)
         {NONE, "audio", "Escape", "options", false, true},
         {RUNNING, "hidden", "Escape", "title", true, false},
         {RUNNING, "title", "Escape", "hidden", false, false},
-        {RUNNING, "title", "Continue", "title", true, false},
+        {RUNNING, "title", "Continue", "hidden", false, false},
         {RUNNING, "title", "Save", "save", true, false},
         {RUNNING, "title", "New game", "new game", true, false},
         {RUNNING, "save", "Back", "title", true, false},
@@ -112,7 +112,7 @@ TEST_F(MainMenu, StatesAndTransitionsFollowTheTable)
         {RUNNING, "audio", "Back", "options", true, true},
         {PAUSED, "hidden", "Escape", "title", true, false},
         {PAUSED, "title", "Escape", "hidden", true, false},
-        {PAUSED, "title", "Continue", "title", true, false},
+        {PAUSED, "title", "Continue", "hidden", true, false},
         {PAUSED, "options", "Escape", "title", true, false},
     };
     for (const row& r : rows) {
@@ -142,9 +142,10 @@ TEST_F(MainMenu, StatesAndTransitionsFollowTheTable)
         EXPECT_EQ(world().m_bPaused, r.paused);
         EXPECT_EQ(std::filesystem::exists(settingsFile()), r.written);
 
-        // The title buttons' states follow the level, whatever the page.
+        // The title buttons' states follow the level, whatever the page; the
+        // save folder is empty, so Continue only goes back to a level.
         const bool level = r.level != NONE;
-        EXPECT_FALSE(menu().m_pContinueButton->m_bEnabled) << "the save folder was empty at the start";
+        EXPECT_EQ(menu().m_pContinueButton->m_bEnabled, level);
         EXPECT_EQ(narrow(menu().m_pContinueButton->m_sTooltip), level ? "Get back to game" : "No saved games found");
         EXPECT_EQ(menu().m_pSaveButton->m_bEnabled, level);
         EXPECT_EQ(narrow(menu().m_pSaveButton->m_sTooltip), level ? "" : "Not in game");
@@ -202,11 +203,12 @@ TEST_F(MainMenu, StatesSurviveShowingAndHidingWithNoLevel)
         menu().setVisible(false);
         menu().setVisible(true);
     }
-    // Saves written later do not enable it.
-    writeSave("late.save");
+    // A save written since, an autosave of this session, is one to continue from.
+    writeSave("autosave.save");
     menu().setVisible(false);
     menu().setVisible(true);
-    EXPECT_FALSE(menu().m_pContinueButton->m_bEnabled);
+    EXPECT_TRUE(menu().m_pContinueButton->m_bEnabled);
+    EXPECT_EQ(narrow(menu().m_pContinueButton->m_sTooltip), "Load last saved game");
 }
 
 class MainMenuWithSaves : public MainMenu {
@@ -400,7 +402,6 @@ TEST_F(MainMenu, AnUnreadableSaveFolderCountsAsEmptyWithALogLine)
     std::filesystem::remove_all(saveFolder());
     std::ofstream(saveFolder()) << "not a folder";
     logCapture log;
-    EXPECT_FALSE(saveFolderHasEntries());
     EXPECT_TRUE(listSaveFiles().empty());
     openPage("load");
     EXPECT_EQ(page(), "load");
