@@ -250,6 +250,7 @@ int runGame(int argc, const char* const* argv)
 
     bool settingsFileOpened = readSettings();
     screen = windowSizeForSettings(gSettings, settingsFileOpened, screen, workAreaSize());
+    applyScreenFitRule(gSettings, settingsFileOpened, screen.iWidth, screen.iHeight);
     logVersionAndSettings();
     logMachine();
 

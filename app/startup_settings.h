@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/display.h"
+#include "settings/first_start.h"
 #include "settings/settings.h"
 
 #include <string>
@@ -12,25 +13,8 @@
 displaySize windowSizeForSettings(const settings& values, bool settingsFileOpened, const displaySize& display,
                                   const displaySize& workArea);
 
-// On a first start (no settings file) an Intel GPU starts without bloom. The
-// vendor must be exactly "Intel". Returns true when the rule switched it off.
-bool applyIntelRule(settings& values, bool settingsFileOpened, const char* vendor);
-
 // A first start: the user folder is known and holds no settings file.
 bool isFirstStart();
-
-// Whether the GL renderer string names a rasteriser that runs on the
-// processor (Mesa's llvmpipe, softpipe and swrast, Windows' GDI Generic,
-// SwiftShader), where every sample and every layer of grass costs processor
-// time. Letter case does not matter.
-bool isSoftwareRenderer(const std::string& renderer);
-
-// On a first start (no settings file) on a software renderer, the settings
-// that cost most there start off: multisampling, shadows and the water's
-// reflection. Each lowered setting is logged with the reason. A settings
-// file the player wrote is never overridden. Returns true when any was
-// lowered.
-bool applySoftwareRendererRule(settings& values, bool settingsFileOpened, const std::string& renderer);
 
 // On a first start on a software renderer the densest ground cover, the
 // grass clusters and meadow flowers near the camera (thousands of blades in

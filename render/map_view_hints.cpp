@@ -1,5 +1,7 @@
 #include "render/map_view_hints.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -243,24 +245,77 @@ void drawBottomPanel(uiMapView& world)
     }
 }
 
+namespace {
+
+// The words of a reminder's text in lines no wider than the room; a word
+// wider than the room stands on a line of its own.
+std::vector<wstr> reminderTextLines(const wstr& text, float room, font& face)
+{
+    chunk_array<wstr> words;
+    text.split(u' ', words);
+    std::vector<wstr> lines;
+    wstr line;
+    for (const wstr& word : words) {
+        const wstr longer = line.isEmpty() ? word : line + wstr(u" ") + word;
+        if (!line.isEmpty() && gpMorvena->getTextWidth(longer, face) > room) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty() || lines.empty()) lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+std::vector<reminderBox> reminderBoxes(const uiMapView& world, const std::vector<reminder>& reminders)
+{
+    std::vector<reminderBox> boxes;
+    if (!gpMorvena) return boxes;
+    morvena& ui = *gpMorvena;
+    const float textLeft = hud::scaled(10 + 50 + 10);
+    // The boxes end short of the top bar in the screen's top middle.
+    float right = hud::screenWidth() - hud::scaled(10);
+    if (const uiBox* bar = world.m_pStateBar; bar && bar->m_bVisible) right = bar->m_vPosition.x - hud::scaled(10);
+    const float room = std::max(right - textLeft - hud::scaled(10), hud::scaled(50));
+    float y = hud::scaled(10);
+    for (const reminder& r : reminders) {
+        reminderBox box;
+        box.m_aLines = reminderTextLines(r.m_sText, room, ui.m_fontBig);
+        float widest = 0.0f;
+        for (const wstr& line : box.m_aLines) widest = std::max(widest, ui.getTextWidth(line, ui.m_fontBig));
+        const float more = hud::scaled(kReminderLineHeight) * static_cast<float>(box.m_aLines.size() - 1);
+        box.m_vPosition = vec2(hud::scaled(10), y);
+        box.m_vSize = vec2(widest + hud::scaled(50) + hud::scaled(20), hud::scaled(54) + more);
+        box.m_sSubText = r.m_sSubText;
+        box.m_pIcon = r.m_pIcon;
+        boxes.push_back(box);
+        y += box.m_vSize.y + hud::scaled(10);
+    }
+    return boxes;
+}
+
 void drawReminders(uiMapView& world)
 {
     if (!gpMorvena) return;
     morvena& ui = *gpMorvena;
-    float y = hud::scaled(10);
-    for (const reminder& r : reminderList(world)) {
-        const float width = ui.getTextWidth(r.m_sText, ui.m_fontBig) + hud::scaled(50) + hud::scaled(20);
-        drawDarkBox(vec2(hud::scaled(10), y), vec2(width, hud::scaled(54)));
-        const float x = hud::scaled(10 + 50 + 10);
-        if (r.m_sSubText.isEmpty()) {
-            ui.drawTextShadow(r.m_sText, x, y + hud::scaled(16), kWhite, ui.m_fontBig);
-        } else {
-            ui.drawTextShadow(r.m_sText, x, y + hud::scaled(8), kWhite, ui.m_fontBig);
-            ui.drawTextShadow(r.m_sSubText, x, y + hud::scaled(31), kWhite, ui.m_fontSmall);
+    const float x = hud::scaled(10 + 50 + 10);
+    const float lineHeight = hud::scaled(kReminderLineHeight);
+    for (const reminderBox& box : reminderBoxes(world, reminderList(world))) {
+        const float y = box.m_vPosition.y;
+        drawDarkBox(box.m_vPosition, box.m_vSize);
+        const float more = lineHeight * static_cast<float>(box.m_aLines.size() - 1);
+        float lineY = y + hud::scaled(box.m_sSubText.isEmpty() ? 16 : 8);
+        for (const wstr& line : box.m_aLines) {
+            ui.drawTextShadow(line, x, lineY, kWhite, ui.m_fontBig);
+            lineY += lineHeight;
         }
+        if (!box.m_sSubText.isEmpty())
+            ui.drawTextShadow(box.m_sSubText, x, y + hud::scaled(31) + more, kWhite, ui.m_fontSmall);
         const float inset = std::round(2.0f * hud::scale());
-        hud::image(hud::texture(r.m_pIcon), vec2(hud::scaled(10) + inset, y + inset), hud::scaledSize(50, 50));
-        y += hud::scaled(54 + 10);
+        hud::image(hud::texture(box.m_pIcon), vec2(hud::scaled(10) + inset, y + inset), hud::scaledSize(50, 50));
     }
 }
 

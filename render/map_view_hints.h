@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/str.h"
+#include "core/vec.h"
 
 class uiMapView;
 
@@ -36,6 +37,20 @@ std::vector<placementHint> keyHintRows(const uiMapView& world);
 // The reminders of this frame, the chain's first match first; none before a
 // level starts.
 std::vector<reminder> reminderList(uiMapView& world);
+
+// A reminder as it stands on the screen: its box and its text's lines.
+struct reminderBox {
+    vec2 m_vPosition;
+    vec2 m_vSize;
+    std::vector<wstr> m_aLines;
+    wstr m_sSubText;
+    const char* m_pIcon = "";
+};
+// Lines of a reminder's text lie this far apart, at UI scale 1.
+inline constexpr float kReminderLineHeight = 20.0f;
+// The reminders down the left side, each box short of the top bar: a text
+// too long for the room left of it wraps onto more lines and the box grows.
+std::vector<reminderBox> reminderBoxes(const uiMapView& world, const std::vector<reminder>& reminders);
 
 inline constexpr const char* kReleaseName = "Vadrel";
 inline constexpr const char* kVersionText = "ver. 0.1.0";

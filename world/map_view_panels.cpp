@@ -20,6 +20,7 @@
 #include "hud/ui_tree_popup.h"
 #include "menus/ui_help_dialog.h"
 #include "menus/ui_main_menu.h"
+#include "settings/first_start.h"
 #include "trade/ui_world_map.h"
 
 #include <SDL.h>
@@ -72,16 +73,17 @@ vec2 centred(float W, float H, float s, float halfW, float halfH)
 // clang-format off
 const panelFrame kWorldPanels[] = {
     {&uiMapView::m_pMainMenu, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, false, false, false, makeMainMenu},
-    {&uiMapView::m_pMiniMap, {294, 254}, true, [](float, float H, float s) { return vec2(0, H - r(254 * s)); }, false, true, false, makeMiniMap},
+    {&uiMapView::m_pMiniMap, {hudFrame::kMiniMapWidth, hudFrame::kMiniMapHeight}, true, [](float, float H, float s) { return vec2(0, H - r(hudFrame::kMiniMapHeight * s)); }, false, true, false, makeMiniMap},
     {&uiMapView::m_pLevelEditorBar, {300, 42}, true, [](float W, float, float s) { return vec2(W / 2 - r(300 * s) / 2, r(60 * s)); }, false, true, false},
     {&uiMapView::m_pMessageLog, {503, 715}, true, [](float W, float H, float s) { return centred(W, H, s, 251.5f, 357.5f); }, false, true, false},
     {&uiMapView::m_pStateBar, {457, 42}, true, [](float W, float, float s) { return vec2(W / 2 - r(457 * s) / 2, 0); }, false, true, false, makeStateBar},
     {&uiMapView::m_pWorldMap, {1531, 886}, true, [](float W, float H, float s) { return centred(W, H, s, 765.5f, 443.0f); }, true, false, false, makeWorldMap},
     {&uiMapView::m_pBuildQueue, {84, 84}, true, [](float W, float, float s) { return vec2(W - r(110 * s), r(10 * s)); }, false, false, false, makeBuildQueue},
     {&uiMapView::m_pMessageQueue, {400, 0}, true, [](float W, float, float s) { return vec2(W / 2 - r(200 * s), r(50 * s)); }, false, false, false, makeMessageQueue},
-    {&uiMapView::m_pBuildingProperties, {418, 781}, true, [](float W, float H, float s) { return vec2(W, H / 2 - r(350 * s)); }, true, false, false, makeBuildingProperties},
-    {&uiMapView::m_pAgentProperties, {420, 666}, true, [](float W, float H, float s) { return vec2(W, H / 2 - r(333 * s)); }, false, true, false, makeAgentProperties},
-    {&uiMapView::m_pBuildBar, {751, 87}, true, [](float W, float H, float s) { return vec2(W / 2 - 375 * s, H - r(87 * s)); }, false, true, false, makeBuildBar},
+    {&uiMapView::m_pBuildingProperties, {hudFrame::kBuildingPanelWidth, hudFrame::kBuildingPanelHeight}, true, [](float W, float H, float s) { return vec2(W, hudFrame::sidePanelTop(H, hudFrame::kBuildingPanelRise, s)); }, true, false, false, makeBuildingProperties},
+    {&uiMapView::m_pAgentProperties, {hudFrame::kAgentPanelWidth, hudFrame::kAgentPanelHeight}, true, [](float W, float H, float s) { return vec2(W, hudFrame::sidePanelTop(H, hudFrame::kAgentPanelRise, s)); }, false, true, false, makeAgentProperties},
+    // Centred, but on a narrow screen right of the minimap's button column.
+    {&uiMapView::m_pBuildBar, {hudFrame::kBuildBarWidth, hudFrame::kBuildBarHeight}, true, [](float W, float H, float s) { return vec2(hudFrame::buildBarLeft(W, s), H - r(hudFrame::kBuildBarHeight * s)); }, false, true, false, makeBuildBar},
 };
 // clang-format on
 

@@ -29,75 +29,25 @@ TEST(StartupSettings, WindowedGamesUseTheWorkAreaOnlyWithASettingsFile)
     }
 }
 
-// A first start on a processor-drawn driver starts with multisampling,
-// shadows, the reflection and the grass and flowers off and logs each; a
-// settings file the player wrote, or a real GPU, keeps every value.
-TEST(StartupSettings, SoftwareRendererLowersTheDearSettingsOnlyOnAFirstStart)
+// The grass and flowers near the camera are left out on a first start on a
+// processor-drawn driver, and the log says so; a settings file brings them back.
+TEST(StartupSettings, SoftwareRendererLeavesTheGrassOutOnlyOnAFirstStart)
 {
     struct {
         const char* renderer;
         bool opened;
-        bool lowered;
-    } cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", false, true},
-                 {"llvmpipe (LLVM 15.0.6, 256 bits)", true, false},
-                 {"Mesa DRI Intel(R) Software Rasterizer", false, true},
-                 {"SOFTPIPE", false, true},
-                 {"GDI Generic", false, true},
-                 {"Google SwiftShader", false, true},
-                 {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)", false, false},
-                 {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false, false},
-                 {"", false, false}};
+        bool drawn;
+    } cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", false, false},
+                 {"llvmpipe (LLVM 15.0.6, 256 bits)", true, true},
+                 {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false, true}};
     gbVerbose = true;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.renderer);
-        settings values;
         testing::internal::CaptureStdout();
-        const bool applied = applySoftwareRendererRule(values, c.opened, c.renderer);
+        EXPECT_EQ(denseGroundCoverFits(c.opened, c.renderer), c.drawn) << c.renderer;
         const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(applied, c.lowered);
-        settings expected;
-        if (c.lowered) {
-            expected.bMultisampling = false;
-            expected.iShadowQuality = 0;
-            expected.iReflectionQuality = 0;
-        }
-        EXPECT_TRUE(values == expected);
-        for (const char* name : {"bMultisampling", "iShadowQuality", "iReflectionQuality"})
-            EXPECT_EQ(log.find(std::string(name) + " lowered to 0") != std::string::npos, c.lowered) << log;
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(denseGroundCoverFits(c.opened, c.renderer), !c.lowered);
-        const std::string grassLog = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(grassLog.find("grass and meadow flowers") != std::string::npos, c.lowered) << grassLog;
+        EXPECT_EQ(log.find("grass and meadow flowers") != std::string::npos, !c.drawn) << log;
     }
-    // A setting already off is not reported.
-    settings partly;
-    partly.iShadowQuality = 0;
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(applySoftwareRendererRule(partly, false, "llvmpipe"));
-    const std::string log = testing::internal::GetCapturedStdout();
     gbVerbose = false;
-    EXPECT_EQ(log.find("iShadowQuality"), std::string::npos) << log;
-    EXPECT_NE(log.find("bMultisampling lowered to 0"), std::string::npos) << log;
-}
-
-TEST(StartupSettings, IntelRuleOnlyOnAFirstStartWithExactlyIntel)
-{
-    struct {
-        const char* vendor;
-        bool opened;
-        bool bloomAfter;
-    } cases[] = {{"Intel", false, false}, {"Intel", true, true}, {"Intel Open Source Technology Center", false, true},
-                 {"intel", false, true},  {"Mesa", false, true}, {nullptr, false, true}};
-    gbVerbose = true;
-    for (const auto& c : cases) {
-        settings values;
-        testing::internal::CaptureStdout();
-        bool applied = applyIntelRule(values, c.opened, c.vendor);
-        std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(values.bBloom, c.bloomAfter) << (c.vendor ? c.vendor : "null");
-        EXPECT_EQ(applied, !c.bloomAfter);
-        EXPECT_EQ(log, applied ? "Intel GPU detected, reverting bBloom to 0\n" : "");
-    }
 }
 
 TEST(StartupSettings, RenderSizeFollowsBloomAndStaysUsable)

@@ -54,9 +54,11 @@ protected:
         m_ui.m_iScreenWidth = width;
         m_ui.m_iScreenHeight = height;
         m_ui.m_flUIScale = scale;
-        loadTestFont(m_ui.m_fontSmall, 12, 12);
-        loadTestFont(m_ui.m_fontBig, 17, 15);
-        loadTestFont(m_ui.m_fontTitle, 20, 18);
+        // The game's pixel sizes at the scale (morvena::loadFonts).
+        const auto pixels = [scale](float size) { return static_cast<int>(size * scale); };
+        loadTestFont(m_ui.m_fontSmall, pixels(12), 12, scale);
+        loadTestFont(m_ui.m_fontBig, pixels(15) + 2, 15, scale);
+        loadTestFont(m_ui.m_fontTitle, pixels(18) + 2, 18, scale);
         m_pRoot = new uiMainFrame(vec2(0, 0), vec2(static_cast<float>(width), static_cast<float>(height)));
         m_ui.m_pRoot = m_pRoot;
         m_h = std::make_unique<headlessMapView>();

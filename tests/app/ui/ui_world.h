@@ -12,14 +12,14 @@
 #include <vector>
 
 // The game's fonts, measured without a GL context: glyph cells are not uploaded.
-inline void loadTestFont(font& f, int pixels, int nominal)
+inline void loadTestFont(font& f, int pixels, int nominal, float uiScale = 1.0f)
 {
     static FT_Library library = nullptr;
     if (!library) FT_Init_FreeType(&library);
     std::string path = std::string(VADREL_GAME_DIR) + "/fonts/Arsenal-Regular.ttf";
     if (!std::filesystem::exists(path)) path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     f.setUploader([](const glyphCell&) { return 0u; });
-    ASSERT_TRUE(f.load(library, path.c_str(), pixels, pixels, nominal, 1.0f));
+    ASSERT_TRUE(f.load(library, path.c_str(), pixels, pixels, nominal, uiScale));
 }
 
 // A UI system object without a window, a root box of 800 x 600 and input handed
