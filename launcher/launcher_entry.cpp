@@ -5,6 +5,7 @@
 #include "core/user_folder.h"
 #include "core/utf.h"
 #include "launcher/launcher_settings.h"
+#include "launcher/machine_probe.h"
 #include "launcher/settings_dialog.h"
 
 #include <gtk/gtk.h>
@@ -46,7 +47,9 @@ bool setUpLauncherUserFolder(GtkWidget* dialog)
 bool startLauncher(settingsDialog& dialog)
 {
     if (!setUpLauncherUserFolder(dialog.window())) return false;
-    loadSettings();
+    // Without a file the player should see, and may save, what the game
+    // itself would start with here.
+    if (!loadSettings()) dialog.setNote(applyFirstStartValues(gSettings, probeMachine(dialog.window())));
     dialog.fillDialogControls();
     dialog.show();
     return true;

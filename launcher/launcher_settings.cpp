@@ -4,10 +4,10 @@
 #include "settings/settings_reader.h"
 #include "settings/settings_writer.h"
 
-void loadSettings()
+bool loadSettings()
 {
     const wstr path = userSettingsPath();
-    if (!path.isEmpty()) readSettingsFile(path, gSettings, gHotkeys);
+    return !path.isEmpty() && readSettingsFile(path, gSettings, gHotkeys) != settingsReadResult::missing;
 }
 
 bool writeSettings()

@@ -10,7 +10,8 @@
 // Reads the user's settings file into gSettings and gHotkeys. A missing file,
 // a file of another version or no user folder at all leaves the defaults;
 // damage is logged to standard error and the options read before it stand.
-void loadSettings();
+// Whether there was a file, as the game asks before its first-start rules.
+bool loadSettings();
 
 // Writes gSettings and gHotkeys to the user's settings file through a
 // temporary file that is renamed into place. False when no user folder is

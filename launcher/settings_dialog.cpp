@@ -12,6 +12,7 @@ constexpr int kBorder = 11;
 constexpr int kRowSpacing = 6;
 constexpr int kColumnSpacing = 12;
 constexpr int kListWidth = 150;
+constexpr int kNoteWidthChars = 48;
 
 template <typename Handler>
 void connect(gpointer instance, const char* signal, Handler handler, gpointer data)
@@ -77,7 +78,16 @@ void settingsDialog::build()
     gtk_container_add(GTK_CONTAINER(buttons), m_pCancel);
     gtk_widget_set_margin_top(buttons, kBorder);
 
-    int row = 0;
+    m_pNote = gtk_label_new("");
+    gtk_label_set_xalign(GTK_LABEL(m_pNote), 0.0f);
+    gtk_label_set_line_wrap(GTK_LABEL(m_pNote), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(m_pNote), kNoteWidthChars);
+    gtk_widget_set_margin_bottom(m_pNote, kBorder);
+    // Shown only once a note is set.
+    gtk_widget_set_no_show_all(m_pNote, TRUE);
+    gtk_grid_attach(GTK_GRID(grid), m_pNote, 0, 0, 2, 1);
+
+    int row = 1;
     for (int id : launcherRowOrder()) {
         if (id == kLauncherCancel) continue;
         if (id == kLauncherOk)
@@ -124,6 +134,19 @@ void settingsDialog::fillDialogControls()
         for (const char* item : lists[i].items) gtk_combo_box_text_append_text(list, item);
         gtk_combo_box_set_active(GTK_COMBO_BOX(list), state.aSelected[i]);
     }
+}
+
+void settingsDialog::setNote(const std::string& text)
+{
+    if (!m_pNote) return;
+    gtk_label_set_text(GTK_LABEL(m_pNote), text.c_str());
+    gtk_widget_set_visible(m_pNote, !text.empty());
+}
+
+std::string settingsDialog::note() const
+{
+    if (!m_pNote || !gtk_widget_get_visible(m_pNote)) return "";
+    return gtk_label_get_text(GTK_LABEL(m_pNote));
 }
 
 void settingsDialog::show()
@@ -206,7 +229,7 @@ void settingsDialog::onDestroy(GtkWidget*, void* self)
 {
     auto* dialog = static_cast<settingsDialog*>(self);
     dialog->m_pWindow = nullptr;
-    dialog->m_pOk = dialog->m_pCancel = nullptr;
+    dialog->m_pNote = dialog->m_pOk = dialog->m_pCancel = nullptr;
     dialog->m_aCheckBoxes.fill(nullptr);
     dialog->m_aLists.fill(nullptr);
     if (dialog->onClosed) dialog->onClosed();

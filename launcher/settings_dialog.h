@@ -1,12 +1,11 @@
 #pragma once
 
+#include "launcher/gtk_forward.h"
 #include "launcher/launcher_model.h"
 
 #include <array>
 #include <functional>
-
-typedef struct _GtkWidget GtkWidget;
-typedef struct _GdkEventKey GdkEventKey;
+#include <string>
 
 // The launcher's one window, "Vadrel Settings": the check boxes and lists of
 // launcher_model in a grid with OK and Cancel at the bottom right. OK saves
@@ -21,6 +20,10 @@ public:
 
     // Sets the check boxes and fills and selects the lists from gSettings.
     void fillDialogControls();
+    // A note above the controls saying where their values come from; an
+    // empty one hides it.
+    void setNote(const std::string& text);
+    std::string note() const;
     // Shows the window with the focus on OK.
     void show();
 
@@ -51,6 +54,7 @@ private:
     void moveFocus(int step);
 
     GtkWidget* m_pWindow = nullptr;
+    GtkWidget* m_pNote = nullptr;
     GtkWidget* m_pOk = nullptr;
     GtkWidget* m_pCancel = nullptr;
     std::array<GtkWidget*, kLauncherCheckBoxCount> m_aCheckBoxes{};

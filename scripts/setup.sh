@@ -18,8 +18,8 @@ PACKAGES=(
   libfreetype-dev libpng-dev libdevil-dev libboost-dev
   # audio
   libopenal-dev libvorbis-dev
-  # settings launcher dialog
-  libgtk-3-dev
+  # settings launcher dialog, and the GL loader it asks the driver through
+  libgtk-3-dev libepoxy-dev
   # headless display for running the game without a screen
   xvfb xauth
   # fonts copied into the game folder

@@ -186,6 +186,7 @@ TEST_F(SettingsDialogOnDisplay, ShowsTheFilesValues)
     EXPECT_EQ(activeText(control(1008)), "60");
     EXPECT_EQ(activeText(control(1009)), "75%");
     EXPECT_EQ(activeText(control(1012)), "") << "no scale matches 1.25";
+    EXPECT_EQ(m_pDialog->note(), "") << "the file's values need no note";
     EXPECT_TRUE(gtk_widget_has_focus(control(kLauncherOk)));
 
     // A picture of the dialog for a person to look at.
@@ -195,6 +196,22 @@ TEST_F(SettingsDialogOnDisplay, ShowsTheFilesValues)
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(gdk_pixbuf_save(picture, VADREL_GAME_DIR "/../launcher_dialog.png", "png", nullptr, nullptr));
     g_object_unref(picture);
+}
+
+// With no settings file the dialog opens on what the game's first start
+// takes on this display, asked of its GL driver and its screen, and says so;
+// the display tests' virtual screen is 1280 x 800 with Mesa's software driver.
+TEST_F(SettingsDialogOnDisplay, WithoutAFileItOpensOnTheFirstStartsValuesAndSaysWhy)
+{
+    startDialog();
+    const std::string note = m_pDialog->note();
+    EXPECT_NE(note.find("no settings file yet"), std::string::npos) << note;
+    EXPECT_NE(note.find("draws on the processor"), std::string::npos) << note;
+    EXPECT_NE(note.find("1280 x 800"), std::string::npos) << note;
+    EXPECT_FALSE(isChecked(control(1003))) << "multisampling";
+    EXPECT_EQ(activeText(control(1005)), "No shadows");
+    EXPECT_EQ(activeText(control(1012)), "80%");
+    EXPECT_FALSE(std::filesystem::exists(userFile())) << "nothing is written before OK";
 }
 
 TEST_F(SettingsDialogOnDisplay, EnterOnACheckBoxSavesTheControls)
