@@ -21,6 +21,7 @@
 #include "platform/message_box.h"
 #include "platform/system_info.h"
 #include "render/frame_render.h"
+#include "save/save_folder_tidy.h"
 #include "settings/settings.h"
 #include "settings/settings_reader.h"
 #include "text/translation_table.h"
@@ -234,6 +235,8 @@ int runGame(int argc, const char* const* argv)
     enterGameFolder();
     if (!setUpUserFolder() || !redirectLogToUserFolder()) return 1;
     bool packing = hasPackingSwitch(argc, argv);
+    // What a save that a crash or a kill cut short left behind.
+    tidySaveFolder();
 
     logLine("Quelv Edition");
     seedGameRandomFromClock();

@@ -90,6 +90,10 @@ void animation::load(const str& name)
 void animation::addFrame(const animationFrame& frame)
 {
     m_aFrames.push(frame);
+    // Every pose of every walker blends two keys of each bone: a matrix key
+    // turned into a quaternion there would be turned again every frame.
+    if (!m_bCompact)
+        for (boneKey& key : m_aFrames.last().m_aKeys) key.m_qRotation = quatFromMatrix(key.m_mRotation.m);
     m_aFrameTimes.push_back(frame.m_flTime);
 }
 
@@ -97,8 +101,7 @@ quaternion animation::keyRotation(const animationFrame& frame, int bone) const
 {
     // A frame with fewer keys than the first leaves the bone unrotated.
     if (bone >= frame.m_aKeys.size()) return quaternion{};
-    const boneKey& key = frame.m_aKeys[bone];
-    return m_bCompact ? key.m_qRotation : quatFromMatrix(key.m_mRotation.m);
+    return frame.m_aKeys[bone].m_qRotation;
 }
 
 mat4 animation::rotationBetween(int bone, const frameBlend& b) const

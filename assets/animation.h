@@ -14,7 +14,8 @@
 class worldAssets;
 
 // One bone's rotation in a keyframe: a matrix ("anim" files) or a quaternion
-// ("anim2", "anim3"); only the one of the file's format is filled.
+// ("anim2", "anim3"), as the file's format has it. A matrix key's quaternion
+// is worked out once, as its frame is added: the pose blends quaternions.
 struct boneKey {
     mat4 m_mRotation;
     quaternion m_qRotation;
@@ -44,6 +45,8 @@ public:
     // Reads "models/" + name. A file that is missing or breaks off keeps the
     // frames that were complete before the failure (a warning is logged).
     void load(const str& name);
+    // Keeps the frame; with matrix keys (m_bCompact clear) each key's
+    // quaternion is filled from its matrix.
     void addFrame(const animationFrame& frame);
 
     // One matrix per bone: the bone's rotation about its bind position,

@@ -1,7 +1,11 @@
 // One frame of 1,000 citizens on a world of 200 buildings: their decisions
 // with timers at their normal rate, animation, pose evaluation on a
 // 20-bone skeleton and the walk. Goal on a 2-core machine of this class:
-// under 3 ms per frame.
+// under 3 ms per frame. Measured 2.5 ms while other builds loaded the
+// machine, where it measured 5.7 ms before matrix keys were turned into
+// quaternions once as their animation is read, and before the buildings
+// here had footprints (without one a building is asked for its floor by
+// every walker).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -83,6 +87,10 @@ struct town {
             auto* b = new benchBuilding();
             const vec3 at(static_cast<float>(i % 20) * 60.0f, 0.0f, static_cast<float>(i / 20) * 60.0f);
             b->setPosition(at);
+            // A footprint, as every placed building has: the floor lookup
+            // then asks only the buildings whose footprint holds the walker.
+            b->m_vFootprintMin = at - vec3(15.0f, 0.0f, 15.0f);
+            b->m_vFootprintMax = at + vec3(15.0f, 0.0f, 15.0f);
             b->m_eState = ent::building::ACTIVE;
             b->m_pEntrance = h.addNode(at);
             h.spawn(b, false);

@@ -10,18 +10,51 @@
 // - a road-wear use with 29,000 links in use at least 20x faster than the
 //   plain scan of the table beside it, choosing the same slot;
 // - deleting one building's walls (all graph mutexes held) at most 10 ms.
+//
+// And the path questions of a real town: a level06 town started as a player
+// starts it (tests/support/town_run.h) lives VADREL_PATH_REPLAY_MONTHS game
+// months (six unless set) and is saved; every question its agents then put to
+// the path cache for VADREL_PATH_REPLAY_RECORDED months (three unless set) is
+// recorded in order, and replayed on one thread on the saved town loaded
+// again: each a cache lookup, and a search that is cached on a miss, as a
+// path worker does. Goals: a question's median at most 50 us, its 99th
+// percentile at most 1 ms, and at least 80 % of the path questions answered
+// by the cache. The replay keeps the saved graph and so drops no cached path
+// for a building raised meanwhile; the live hit rate of the recorded months
+// is reported beside it.
+//
+// Measured on a machine of this class (two runs; the town's threads make
+// each run its own): median 0.5 us, 99th percentile 0.95 to 0.97 ms (1.4 ms
+// over two months of a four months' town), hit rate 0.70 to 0.74 (live 0.66
+// to 0.72) of about 2,000 questions. The cache keeps
+// only paths of more than two points, by design: the 15 % of the questions
+// that ask for a pair linked directly ("linked_pairs") are answered by one
+// link and never kept, which puts 80 % out of reach. Another 8 %
+// ("unreachable") have no way at all, mostly from or to a node left with no
+// link (not deleted, no building's): each searches the whole island, about
+// 1 to 2 ms, and those make the 99th percentile.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <queue>
+#include <tuple>
 #include <vector>
 
+#include "core/globals.h"
 #include "core/random.h"
+#include "core/utf.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
+#include "save/saved_game_writer.h"
+#include "tests/core/temp_folder.h"
 #include "tests/support/headless_map_view.h"
+#include "tests/support/town_run.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/path_search.h"
@@ -332,5 +365,162 @@ void BM_WallsDelete(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WallsDelete)->Unit(benchmark::kMillisecond);
+
+// One question put to the path cache, by where its two nodes stand: the
+// loaded town has the same nodes at the same places.
+struct pathQuestion {
+    vec3 from, to;
+    bool forwardOnly;
+    bool distanceOnly;
+};
+
+double monthsFromEnvironment(const char* name, double unset)
+{
+    const char* set = std::getenv(name);
+    const double months = set ? std::atof(set) : unset;
+    return months > 0.0 ? months : unset;
+}
+
+// Runs the town, saves it as replay.save in the user folder and records the
+// questions of the months after. The live hit rate is the share of the path
+// questions (not the distance ones) that the cache answered.
+bool recordTownQuestions(std::vector<pathQuestion>& questions, double& liveHitRate, std::string& failure)
+{
+    townRun run;
+    if (!run.start()) {
+        failure = run.failure();
+        return false;
+    }
+    run.runFor(monthsFromEnvironment("VADREL_PATH_REPLAY_MONTHS", 6.0) * townRun::GAME_MONTH);
+    if (!writeSavedGame(run.world(), wstr(u"replay.save"))) {
+        failure = "the town could not be saved";
+        return false;
+    }
+    int pathQuestions = 0;
+    run.world().m_fnPathQueryHook = [&](NavNode* from, NavNode* to, bool forwardOnly, bool distanceOnly) {
+        if (!from || !to) return;
+        questions.push_back({from->vPos, to->vPos, forwardOnly, distanceOnly});
+        pathQuestions += distanceOnly ? 0 : 1;
+    };
+    const int usesBefore = pathCacheUses();
+    run.runFor(monthsFromEnvironment("VADREL_PATH_REPLAY_RECORDED", 3.0) * townRun::GAME_MONTH);
+    {
+        std::lock_guard<std::mutex> queue(run.world().m_mtxNavQueue);
+        run.world().m_fnPathQueryHook = nullptr;
+    }
+    liveHitRate = pathQuestions > 0 ? static_cast<double>(pathCacheUses() - usesBefore) / pathQuestions : 0.0;
+    return true;
+}
+
+const PathCacheEntry* cachedPathOf(uiMapView& w, NavNode* from, NavNode* to)
+{
+    if (from->iChunk < 0 || from->iChunk >= w.m_aPathCache.size()) return nullptr;
+    for (const PathCacheEntry* e : w.m_aPathCache[from->iChunk])
+        if (e->pFrom == from && e->pTo == to) return e;
+    return nullptr;
+}
+
+// One question as the cache and a path worker answer it: the stored path
+// copied (turned round when only the way back is stored), or a search whose
+// path is kept. Distance questions always search. Whether the cache answered.
+bool answer(uiMapView& w, NavNode* from, NavNode* to, const pathQuestion& q, chunk_array<pathPoint>& out)
+{
+    if (!q.distanceOnly) {
+        std::lock_guard<std::mutex> lookup(w.m_mtxPathLookup);
+        const PathCacheEntry* forward = cachedPathOf(w, from, to);
+        const PathCacheEntry* back = forward || q.forwardOnly ? nullptr : cachedPathOf(w, to, from);
+        if (forward || back) {
+            out = forward ? forward->aPoints : back->aPoints;
+            if (back) std::reverse(out.begin(), out.end());
+            return true;
+        }
+    }
+    vec2 lo, hi;
+    float length = 0.0f;
+    {
+        // Slot 0 is never a worker's: its search columns are free here.
+        std::unique_lock<std::mutex> graph = w.lockGraphMutex(0);
+        out = findPathAStar(from, to, 0.0f, lo, hi, length, 0);
+    }
+    cachePath(w, from, to, out, lo, hi, length);
+    return false;
+}
+
+double percentile(std::vector<double> values, double share)
+{
+    const size_t at = std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+    return values[at];
+}
+
+void BM_PathQuestionsOfATownRun(benchmark::State& state)
+{
+    tempFolder user;
+    const wstr previousUser = gUserDirectory;
+    gUserDirectory = utf8ToWide(str(user.path().string().c_str()));
+    std::filesystem::create_directories(user.path() / "save");
+    std::vector<pathQuestion> questions;
+    double liveHitRate = 0.0;
+    std::string failure;
+    if (!recordTownQuestions(questions, liveHitRate, failure)) {
+        gUserDirectory = previousUser;
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        headlessMapView replay;
+        uiMapView& w = replay.world();
+        w.m_sMapFolder = VADREL_GAME_DIR "/";
+        w.m_fnProcessorCount = [] { return 2; };
+        if (!w.loadGame(wstr(u"replay.save"))) {
+            state.SkipWithError("the saved town did not load");
+            break;
+        }
+        std::map<std::tuple<float, float, float>, NavNode*> nodeAt;
+        for (NavNode* n : w.m_aNodes) nodeAt.emplace(std::make_tuple(n->vPos.x, n->vPos.y, n->vPos.z), n);
+        const auto find = [&](const vec3& p) {
+            const auto it = nodeAt.find(std::make_tuple(p.x, p.y, p.z));
+            return it == nodeAt.end() ? nullptr : it->second;
+        };
+        std::vector<double> micros;
+        micros.reserve(questions.size());
+        int asked = 0, answered = 0, gone = 0, linked = 0, unreachable = 0;
+        chunk_array<pathPoint> out;
+        for (const pathQuestion& q : questions) {
+            NavNode* from = find(q.from);
+            NavNode* to = find(q.to);
+            if (!from || !to) {
+                ++gone; // a node of a building raised after the save
+                continue;
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            const bool hit = answer(w, from, to, q, out);
+            micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            if (!q.distanceOnly) {
+                ++asked;
+                answered += hit ? 1 : 0;
+            }
+            // Two kinds of answer the cache never keeps: a pair linked
+            // directly, and a pair with no way between them.
+            if (!hit && out.size() == 2) ++linked;
+            if (!hit && out.isEmpty()) ++unreachable;
+        }
+        if (micros.empty()) {
+            state.SkipWithError("no question was recorded");
+            break;
+        }
+        state.counters["questions"] = static_cast<double>(micros.size());
+        state.counters["distance_questions"] = static_cast<double>(micros.size()) - asked;
+        state.counters["not_replayed"] = gone;
+        state.counters["linked_pairs"] = linked;
+        state.counters["unreachable"] = unreachable;
+        state.counters["median_us"] = percentile(micros, 0.5);
+        state.counters["p99_us"] = percentile(micros, 0.99);
+        state.counters["hit_rate"] = asked > 0 ? static_cast<double>(answered) / asked : 0.0;
+        state.counters["live_hit_rate"] = liveHitRate;
+    }
+    gUserDirectory = previousUser;
+}
+BENCHMARK(BM_PathQuestionsOfATownRun)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "buildings/farming/building_hopyard.h"
 #include "buildings/farming/building_orchard.h"
 #include "core/random.h"
+#include "core/sanitizers.h"
 #include "tests/support/headless_map_view.h"
 
 namespace {
@@ -25,7 +26,7 @@ std::atomic<long> gAllocations{0};
 // C library's allocator through these, so a frame's count is the difference
 // of two readings. The sanitizer builds own these names: there nothing is
 // counted and the counter reads -1.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if VADREL_ADDRESS_SANITIZER || VADREL_THREAD_SANITIZER
 constexpr bool kCountingAllocations = false;
 #else
 constexpr bool kCountingAllocations = true;

@@ -119,11 +119,27 @@ file::~file() { close(); }
 bool file::close()
 {
     if (!m_pFile) return !m_bFailed;
-    FILE* stream = std::exchange(m_pFile, nullptr);
     if (m_sTempPath.isEmpty()) {
+        FILE* stream = std::exchange(m_pFile, nullptr);
         if (!m_bShared) std::fclose(stream);
         return true;
     }
+    str temporary;
+    if (!finishTemporary(temporary)) return false;
+    if (std::rename(temporary.c_str(), m_sTargetPath.c_str()) != 0) {
+        logLine("ERROR: cannot rename %s: %s", temporary.c_str(), std::strerror(errno));
+        std::remove(temporary.c_str());
+        m_bFailed = true;
+        return false;
+    }
+    syncFolderOf(m_sTargetPath);
+    return true;
+}
+
+bool file::finishTemporary(str& temporary)
+{
+    if (!m_pFile || m_sTempPath.isEmpty()) return false;
+    FILE* stream = std::exchange(m_pFile, nullptr);
     bool complete = !m_bFailed && std::uncaught_exceptions() <= m_iUncaughtAtOpen;
     if (complete) {
         m_pFile = stream;
@@ -139,10 +155,26 @@ bool file::close()
     // On disk before it takes the old file's name, so a crash leaves one or the other whole.
     complete = complete && ::fsync(::fileno(stream)) == 0;
     complete = std::fclose(stream) == 0 && complete;
-    if (complete && std::rename(m_sTempPath.c_str(), m_sTargetPath.c_str()) == 0) return true;
-    std::remove(m_sTempPath.c_str());
+    temporary = std::exchange(m_sTempPath, str());
+    if (complete) return true;
+    std::remove(temporary.c_str());
+    temporary = str();
     m_bFailed = true;
     return false;
+}
+
+bool syncFolderOf(const str& path)
+{
+    // A rename is only a change of the folder: until the folder reaches the
+    // disk, a power cut can bring back the old name.
+    const std::string folder = std::filesystem::path(path.c_str()).parent_path().string();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool synced = fd >= 0 && ::fsync(fd) == 0;
+    // Some file systems cannot sync a folder at all; there is nothing more to do.
+    if (!synced && (errno == EINVAL || errno == ENOTSUP)) synced = true;
+    if (!synced) logLine("ERROR: cannot sync the folder %s: %s", folder.c_str(), std::strerror(errno));
+    if (fd >= 0) ::close(fd);
+    return synced;
 }
 
 void file::measureSize()

@@ -47,8 +47,14 @@ public:
     file& operator=(const file&) = delete;
 
     // Ends the stream; for writes this is the moment the new file replaces the
-    // old one. Returns false when a write could not be completed.
+    // old one (and the folder is synced, so the new name outlives a power
+    // cut). Returns false when a write could not be completed.
     bool close();
+    // Ends a write stream as close() does but leaves the complete file, on
+    // disk, under its temporary name, which it hands over: the caller renames
+    // it into place or removes it. False, with nothing left, when the write
+    // could not be completed.
+    bool finishTemporary(str& temporary);
 
     FILE* m_pFile = nullptr;
     int32_t m_iSize = 0;       // of the plain file or the archive entry
@@ -176,6 +182,10 @@ std::string archiveRefusal();
 // of the same target uses at the same time, and opens it for binary writing.
 // Null when it cannot be created.
 FILE* openTemporaryBeside(const str& target, str& tempPath);
+
+// Syncs the folder that holds the path, so that a rename into it is on disk.
+// A failure is logged; a file system that cannot sync folders is no failure.
+bool syncFolderOf(const str& path);
 
 #include "core/file_element.h"
 

@@ -2,11 +2,13 @@
 
 #include <cstddef>
 
+#include "core/sanitizers.h"
+
 // Work-plan steps come and go by the hundred thousand; each thread keeps the
 // blocks of the steps it let go and hands them out again before asking the
 // system for more. Sanitizer builds take every step from the system so that
 // a step used after its deletion is still caught.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if VADREL_ADDRESS_SANITIZER || VADREL_THREAD_SANITIZER
 #define VADREL_STEP_POOL 0
 #else
 #define VADREL_STEP_POOL 1

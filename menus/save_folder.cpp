@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/utf.h"
+#include "save/autosave.h"
 
 #include <algorithm>
 #include <chrono>
@@ -63,11 +64,14 @@ std::vector<saveFileEntry> listSaveFiles()
         return {};
     }
     std::vector<std::pair<std::string, std::int64_t>> found;
+    const std::string halfRotatedAutosave = wideToUtf8(wstr(AUTOSAVE_NEXT_NAME)).c_str();
     for (; it != fs::directory_iterator(); it.increment(error)) {
         if (error) break;
         std::error_code entryError;
         const std::string name = it->path().filename().string();
-        if (!hasSaveEnding(name)) continue;
+        // A half-rotated autosave of an earlier build is no save of its own:
+        // the next tidying takes it in as "autosave.save".
+        if (!hasSaveEnding(name) || name == halfRotatedAutosave) continue;
         if (!it->is_regular_file(entryError)) {
             logLine("WARNING: skipping save folder entry that is no file: %s", name.c_str());
             continue;

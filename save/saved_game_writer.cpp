@@ -1,8 +1,10 @@
 #include "save/saved_game_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -15,6 +17,7 @@
 #include "ent/nav_wall.h"
 #include "save/autosave.h"
 #include "save/save_folder.h"
+#include "save/save_folder_tidy.h"
 #include "save/saved_game_items.h"
 #include "save/saved_view.h"
 #include "trade/world_map_block.h"
@@ -105,18 +108,21 @@ bool writeSavedGame(worldState& w, const wstr& name, const saveOptions& options)
 {
     logLine("uiMapView::saveGame");
     if (!isSafeSaveName(name)) {
+        logLine("ERROR: saving %s refused: not a file name of the save folder", nativePath(name).c_str());
         post(w, MESSAGE_WARNING, name + translated(": failed to open file for writing"));
         return false;
     }
+    tidySaveFolder();
+    // An autosave stays under its temporary name until it is complete and
+    // the older ones have moved up, so neither a failed write nor a crash
+    // on the way costs an older autosave or the name "autosave.save".
     const bool autosave = name == wstr(AUTOSAVE_NAME);
-    // An autosave is written under a name of its own and only then rotated
-    // into place, so a failed write never costs an older autosave.
-    const wstr target = autosave ? wstr(AUTOSAVE_NEXT_NAME) : name;
 
     const auto after = [&](const char* group, archive& ar) {
         if (options.m_fnAfterGroup) options.m_fnAfterGroup(group, ar);
     };
     bool written = false;
+    str completed;
     // While the graph mutexes are held the save only fills memory; the disk
     // gets it when the file is closed, after they are released. The buffer
     // outlives the stream, which writes from it until its close, and is not
@@ -125,8 +131,11 @@ bool writeSavedGame(worldState& w, const wstr& name, const saveOptions& options)
     const size_t pendingBytes = std::max<size_t>(size_t(8) << 20, lastBytes + lastBytes / 4);
     const auto pending = std::make_unique_for_overwrite<char[]>(pendingBytes);
     try {
-        archive ar(savePath(target), FILE_WRITE);
+        archive ar(savePath(name), FILE_WRITE);
         if (!ar.isOpen()) {
+            const int error = errno;
+            logLine("ERROR: saving %s refused: cannot open a file beside it for writing: %s",
+                    nativeSavePath(name).c_str(), std::strerror(error));
             post(w, MESSAGE_WARNING, name + translated(": failed to open file for writing"));
             return false;
         }
@@ -165,7 +174,7 @@ bool writeSavedGame(worldState& w, const wstr& name, const saveOptions& options)
             lastBytes = static_cast<size_t>(ar.position());
             reportLocked();
         }
-        written = ar.close();
+        written = autosave ? ar.finishTemporary(completed) : ar.close();
     } catch (int) {
         written = false;
     }
@@ -176,7 +185,11 @@ bool writeSavedGame(worldState& w, const wstr& name, const saveOptions& options)
     }
     if (autosave) {
         wstr problem;
-        if (!rotateAutosaves(problem)) post(w, MESSAGE_WARNING, problem);
+        if (!rotateAutosaveIn(completed, problem)) {
+            logLine("ERROR: saving %s failed: the autosaves could not be rotated", nativePath(name).c_str());
+            post(w, MESSAGE_WARNING, problem);
+            return false;
+        }
     }
     logLine("uiMapView::saveGame all done");
     post(w, MESSAGE_INFO, name + translated(": saved"));

@@ -332,6 +332,9 @@ struct worldState : seasonValues {
 
     // Called between the tick's steps with the step's name; tests record it.
     std::function<void(const char*)> m_fnStepHook;
+    // Called with every path question put to the cache (a distance question
+    // has no destination), under the queue's lock; benchmarks record them.
+    std::function<void(NavNode* from, NavNode* to, bool bForwardOnly, bool bDistanceOnly)> m_fnPathQueryHook;
     // The front end, sound, drawing and kinds this world reaches out to.
     worldSeams m_seams;
 

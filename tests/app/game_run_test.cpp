@@ -1,9 +1,13 @@
 #include "core/file.h"
+#include "core/globals.h"
 #include "core/utf.h"
+#include "save/saved_game_writer.h"
 #include "settings/settings.h"
 #include "settings/settings_writer.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/cheap_settings.h"
+#include "tests/support/headless_map_view.h"
+#include "tests/support/temp_path.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -410,6 +415,80 @@ TEST(GameRun, MissingFontsEndTheStartWithAMessage)
     EXPECT_NE(log.find("ERROR: could not open font file fonts/Arsenal-Regular.ttf\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Main message loop:"), std::string::npos) << log;
     EXPECT_NE(game.errors().find("fonts could not be loaded"), std::string::npos) << game.errors();
+}
+
+// A save in a child process of this test: one that completes, then one that
+// the test kills while it writes. Returns the child's process number once it
+// has ended.
+pid_t saveAndGetKilledWhileSaving(const std::filesystem::path& user)
+{
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        gUserDirectory = utf8ToWide(str(user.string().c_str()));
+        headlessMapView h;
+        if (!writeSavedGame(h.world(), wstr(u"quick.save"))) _exit(1);
+        saveOptions killedHere;
+        killedHere.m_fnAfterGroup = [&](const char* group, archive&) {
+            if (std::strcmp(group, "ents") != 0) return;
+            const char byte = 1;
+            if (write(ready[1], &byte, 1) != 1) _exit(2);
+            for (;;) pause();
+        };
+        writeSavedGame(h.world(), wstr(u"quick.save"), killedHere);
+        _exit(3);
+    }
+    close(ready[1]);
+    char byte = 0;
+    const bool saving = child > 0 && read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    if (child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    return saving ? child : -1;
+}
+
+std::set<std::string> fileNamesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A save killed while it writes leaves its temporary file; the next start
+// removes it and leaves the save it was to replace, and the temporary of a
+// game still running (this test, here) stays.
+TEST(GameRun, TheNextStartRemovesWhatAKilledSaveLeft)
+{
+    tempFolder folder;
+    const std::filesystem::path user = folder / "home/Documents/Vadrel";
+    const std::filesystem::path saves = user / "save";
+    std::filesystem::create_directories(saves);
+    const pid_t killed = saveAndGetKilledWhileSaving(user);
+    ASSERT_GT(killed, 0);
+    const std::vector<char> complete = fileBytesOf((saves / "quick.save").string());
+    ASSERT_FALSE(complete.empty());
+    std::string left;
+    for (const std::string& name : fileNamesIn(saves))
+        if (name.starts_with("quick.save." + std::to_string(killed) + ".")) left = name;
+    ASSERT_FALSE(left.empty()) << "the killed save left its temporary";
+    const std::string running = "other.save." + std::to_string(getpid()) + ".0.tmp";
+    std::ofstream(saves / running) << "still being written";
+    std::ofstream(saves / "notes.tmp") << "not the game's";
+
+    gameProcess game(kGameDir + "/vadrel", (folder / "home").string());
+    ASSERT_TRUE(game.waitForLine(user / "log.txt", "Main message loop:")) << readText(user / "log.txt");
+    game.terminate();
+    EXPECT_EQ(game.waitForExit(), 0);
+    EXPECT_EQ(fileNamesIn(saves), (std::set<std::string>{"quick.save", running, "notes.tmp"}));
+    EXPECT_TRUE(fileBytesOf((saves / "quick.save").string()) == complete);
+    EXPECT_NE(readText(user / "log.txt").find("removed " + left + ", left by a save that did not finish\n"),
+              std::string::npos)
+        << readText(user / "log.txt");
 }
 
 TEST(GameRun, DamagedSettingsFileDoesNotStopTheStart)

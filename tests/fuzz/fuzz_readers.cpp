@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 
@@ -81,6 +83,7 @@
 #include "tools/content_kit/image.h"
 #include "tools/content_kit/name_list_writer.h"
 #include "tools/content_kit/png_writer.h"
+#include "tools/content_kit/road_segment_model.h"
 #include "trade/world_map_block.h"
 #include "world/level_file.h"
 #include "world/name_lists.h"
@@ -116,12 +119,12 @@ wstr widePath(const fs::path& path) { return utf8ToWide(str(path.string().c_str(
 // ---------------------------------------------------------------------------
 // Files of the game folder and the user folder
 
-void readSettings(bytes input)
+bool readSettings(bytes input)
 {
     const fs::path path = scratch("settings.data", input);
     settings values;
     chunk_array<hotkey> hotkeys = gHotkeys;
-    readSettingsFile(widePath(path), values, hotkeys);
+    return readSettingsFile(widePath(path), values, hotkeys) == settingsReadResult::complete;
 }
 
 void seedSettings(const fs::path& folder)
@@ -136,20 +139,23 @@ void seedSettings(const fs::path& folder)
 // The entries of the archive seeds; a damaged archive may also name others.
 const char* const kArchiveEntries[] = {"models/a.png", "models/x/c.tst", "models/x/d.anim", "models/z.skeleton"};
 
-void readArchive(bytes input)
+bool readArchive(bytes input)
 {
     scratch("data.data", input);
     forgetArchiveDirectory();
+    bool any = false;
     for (const char* name : kArchiveEntries) {
         try {
             file entry(utf8ToWide(str(name)), FILE_READ);
             if (!entry.isOpen()) continue;
             std::vector<std::uint8_t> content(static_cast<std::size_t>(std::max<std::int64_t>(entry.bytesLeft(), 0)));
             entry.readBytes(content.data(), static_cast<std::int32_t>(content.size()));
+            any = true;
         } catch (int) {
         }
     }
     forgetArchiveDirectory();
+    return any;
 }
 
 void seedArchive(const fs::path& folder)
@@ -172,8 +178,9 @@ void seedArchive(const fs::path& folder)
 // Model files change their layout with their ending.
 const char* const kModelNames[] = {"fuzz.tst", "fuzz.tst2", "fuzz.build"};
 
-void readModel(bytes input)
+bool readModel(bytes input)
 {
+    bool any = false;
     for (const char* name : kModelNames) {
         scratch(std::string("models/") + name, input);
         for (bool skinned : {false, true}) {
@@ -183,9 +190,10 @@ void readModel(bytes input)
             static const int total = 1;
             modelLoadFailure failure;
             modelLoadContext context{&world, &total, skinned, &failure};
-            loadModelFile(context, list, world.m_aModelVertices, world.m_aModelIndices);
+            any = loadModelFile(context, list, world.m_aModelVertices, world.m_aModelIndices) || any;
         }
     }
+    return any;
 }
 
 void seedModel(const fs::path& folder)
@@ -199,7 +207,7 @@ void seedModel(const fs::path& folder)
         }
 }
 
-void readAnimation(bytes input)
+bool readAnimation(bytes input)
 {
     scratch("models/fuzz.anim", input);
     animation a;
@@ -208,6 +216,7 @@ void readAnimation(bytes input)
         a.getBoneRotation(1, t);
         a.getRootOffset(t);
     }
+    return !a.m_aFrames.isEmpty();
 }
 
 void seedAnimation(const fs::path& folder)
@@ -231,13 +240,13 @@ void seedAnimation(const fs::path& folder)
     }
 }
 
-void readSkeleton(bytes input)
+bool readSkeleton(bytes input)
 {
     scratch("models/fuzz.skeleton", input);
     chunk_array<vec3> positions, offsets;
     chunk_array<int> parents;
     std::string error;
-    loadSkeleton(str("fuzz.skeleton"), positions, offsets, parents, error);
+    return loadSkeleton(str("fuzz.skeleton"), positions, offsets, parents, error);
 }
 
 void seedSkeleton(const fs::path& folder)
@@ -248,14 +257,16 @@ void seedSkeleton(const fs::path& folder)
     if (encodeSkeletonFile(bones, out, error)) writeFileBytes(folder / "four_bones", out);
 }
 
-void readPoints(bytes input)
+bool readPoints(bytes input)
 {
+    bool any = false;
     for (const char* name : {"fuzz.floor", "fuzz.snowblock"}) {
         scratch(std::string("models/") + name, input);
         worldAssets world;
         std::string error;
-        loadPointList(world, str(name), std::string(name).ends_with(".snowblock"), error);
+        any = loadPointList(world, str(name), std::string(name).ends_with(".snowblock"), error) || any;
     }
+    return any;
 }
 
 void seedPoints(const fs::path& folder)
@@ -264,11 +275,11 @@ void seedPoints(const fs::path& folder)
     writeFileBytes(folder / "six", encodePointFile({{0, 1, 0}, {4, 1, 0}, {0, 1, 4}, {4, 1, 0}, {4, 1, 4}, {0, 1, 4}}));
 }
 
-void readLevel(bytes input)
+bool readLevel(bytes input)
 {
     levelFile level;
     std::string error;
-    decodeLevelFile(input, level, error);
+    return decodeLevelFile(input, level, error);
 }
 
 void seedLevel(const fs::path& folder)
@@ -282,12 +293,14 @@ void seedLevel(const fs::path& folder)
     if (encodeLevelFile(level, out, error)) writeFileBytes(folder / "small.level_save", out);
 }
 
-void readPngImage(bytes input)
+bool readPngImage(bytes input)
 {
     const fs::path path = scratch("models/fuzz.png", input);
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = nullptr;
-    if (loadPng(widePath(path), width, height, channels, pixels)) delete[] pixels;
+    if (!loadPng(widePath(path), width, height, channels, pixels)) return false;
+    delete[] pixels;
+    return true;
 }
 
 void seedPng(const fs::path& folder)
@@ -299,16 +312,19 @@ void seedPng(const fs::path& folder)
     }
 }
 
-void readNameTable(bytes input)
+bool readNameTable(bytes input)
 {
     const fs::path path = scratch("names.csv", input);
+    bool any = false;
     for (bool english : {false, true}) {
         chunk_array<surnameRecord> surnames;
         nameLists::readSurnames(path.c_str(), english, surnames);
         chunk_array<wstr> names;
         chunk_array<int> weights;
         nameLists::readFirstNames(path.c_str(), english, names, weights);
+        any = any || !surnames.isEmpty() || !names.isEmpty();
     }
+    return any;
 }
 
 void seedNameTable(const fs::path& folder)
@@ -323,23 +339,27 @@ void seedNameTable(const fs::path& folder)
     writeFileText(folder / "first_names", content::firstNameFile(names, 7));
 }
 
-void readCursor(bytes input)
+bool readCursor(bytes input)
 {
     const std::vector<std::uint8_t> all(input.begin(), input.end());
+    bool any = false;
     for (int size : {32, 48}) {
         cursorImage image;
         std::string error;
-        decodeCursorFile(all, size, image, error);
+        any = decodeCursorFile(all, size, image, error) || any;
     }
+    return any;
 }
 
-void readWav(bytes input)
+bool readWav(bytes input)
 {
     wavSound sound;
     std::string reason;
-    if (decodeWav(input.data(), input.size(), sound, reason) == wavError::NONE) downmixToMono(sound);
+    const bool decoded = decodeWav(input.data(), input.size(), sound, reason) == wavError::NONE;
+    if (decoded) downmixToMono(sound);
     // The file path as the game takes it, size check first.
     loadWavFile(scratch("sounds/fuzz.wav", input).c_str(), sound, reason);
+    return decoded;
 }
 
 wavSound fuzzSeedTone(int channels, int rate, int frames)
@@ -359,14 +379,15 @@ void seedWav(const fs::path& folder)
 }
 
 // Music is decoded to its end in pieces, as the stream plays it.
-void readOgg(bytes input)
+bool readOgg(bytes input)
 {
     musicStream stream;
     std::string reason;
-    if (!stream.open(scratch("music/fuzz.ogg", input).c_str(), reason)) return;
+    if (!stream.open(scratch("music/fuzz.ogg", input).c_str(), reason)) return false;
     std::vector<std::int16_t> scratchSamples(4096 * 2);
-    for (int pieces = 0; pieces < 4096 && stream.read(scratchSamples.data(), 4096) > 0; ++pieces) {
-    }
+    int pieces = 0;
+    while (pieces < 4096 && stream.read(scratchSamples.data(), 4096) > 0) ++pieces;
+    return pieces > 0;
 }
 
 void seedOgg(const fs::path& folder)
@@ -387,7 +408,10 @@ void seedCursor(const fs::path& folder)
     writeFileBytes(folder / "two_sizes", encodeCursorFile({small, large}));
 }
 
-void readUserDirs(bytes input) { documentsFolderFromUserDirs("/home/player", std::string(input.begin(), input.end())); }
+bool readUserDirs(bytes input)
+{
+    return !documentsFolderFromUserDirs("/home/player", std::string(input.begin(), input.end())).empty();
+}
 
 void seedUserDirs(const fs::path& folder)
 {
@@ -476,7 +500,7 @@ recordTown& town()
 // Loads one record as the loader does: read, patch the references, let the
 // record take them up. A record that throws is dropped as the loader drops it.
 template <class T>
-void loadRecord(bytes input)
+bool loadRecord(bytes input)
 {
     const fs::path path = scratch("record.save", input);
     auto loaded = std::make_unique<T>();
@@ -486,7 +510,7 @@ void loadRecord(bytes input)
         loaded->load(in);
         in.resolveRefs();
     } catch (int) {
-        return;
+        return false;
     }
     if constexpr (std::is_base_of_v<ent::base, T>) {
         loaded->postLoad();
@@ -494,9 +518,10 @@ void loadRecord(bytes input)
         loaded->relink();
         town().forgetFamily(loaded.get());
     }
+    return true;
 }
 
-void readCitizen(bytes input) { loadRecord<ent::citizen>(input); }
+bool readCitizen(bytes input) { return loadRecord<ent::citizen>(input); }
 
 void seedCitizen(const fs::path& folder)
 {
@@ -513,7 +538,7 @@ void seedCitizen(const fs::path& folder)
     worker->m_pFollower = nullptr;
 }
 
-void readFamily(bytes input) { loadRecord<ent::family>(input); }
+bool readFamily(bytes input) { return loadRecord<ent::family>(input); }
 
 void seedFamily(const fs::path& folder)
 {
@@ -578,38 +603,41 @@ void seedPierKinds(const fs::path& folder)
 
 // The framework's record, and the same bytes as each kind whose own fields
 // follow it.
-void readBuilding(bytes input)
+bool readBuilding(bytes input)
 {
-    loadRecord<ent::building>(input);
-    loadRecord<ent::building_forestry>(input);
-    loadRecord<ent::building_tree_harvest>(input);
-    loadRecord<ent::building_tree_plant>(input);
-    loadRecord<ent::building_well>(input);
-    loadRecord<ent::building_thatchery>(input);
-    loadRecord<ent::building_charcoal_pile>(input);
-    loadRecord<ent::building_lime_kiln>(input);
-    loadRecord<ent::building_brickworks>(input);
-    loadRecord<ent::building_tannery>(input);
-    loadRecord<ent::building_distillery>(input);
-    loadRecord<ent::building_clay_pit>(input);
-    loadRecord<ent::building_finite_deposit_stone>(input);
-    loadRecord<ent::building_stone_mining_camp>(input);
-    loadRecord<ent::building_weaver>(input);
-    loadRecord<ent::building_tailor>(input);
-    loadRecord<ent::building_smithy>(input);
-    loadRecord<ent::building_saltworks>(input);
-    loadRecord<ent::building_windmill>(input);
-    loadRecord<ent::building_fulling_mill>(input);
-    loadRecord<ent::building_smeltery>(input);
-    loadRecord<ent::building_trading_post>(input);
-    loadRecord<ent::building_trading_dock>(input);
-    loadRecord<ent::building_fishery>(input);
-    loadRecord<ent::building_boatyard>(input);
-    loadRecord<ent::building_cowshed>(input);
-    loadRecord<ent::building_sheep_farm>(input);
-    loadRecord<ent::building_hay_dryer>(input);
-    loadRecord<ent::building_hay_barrack>(input);
-    loadRecord<ent::building_hay_barrack_big>(input);
+    // Every kind reads the same bytes; a seed is of one kind.
+    bool any = false;
+    any = loadRecord<ent::building>(input) || any;
+    any = loadRecord<ent::building_forestry>(input) || any;
+    any = loadRecord<ent::building_tree_harvest>(input) || any;
+    any = loadRecord<ent::building_tree_plant>(input) || any;
+    any = loadRecord<ent::building_well>(input) || any;
+    any = loadRecord<ent::building_thatchery>(input) || any;
+    any = loadRecord<ent::building_charcoal_pile>(input) || any;
+    any = loadRecord<ent::building_lime_kiln>(input) || any;
+    any = loadRecord<ent::building_brickworks>(input) || any;
+    any = loadRecord<ent::building_tannery>(input) || any;
+    any = loadRecord<ent::building_distillery>(input) || any;
+    any = loadRecord<ent::building_clay_pit>(input) || any;
+    any = loadRecord<ent::building_finite_deposit_stone>(input) || any;
+    any = loadRecord<ent::building_stone_mining_camp>(input) || any;
+    any = loadRecord<ent::building_weaver>(input) || any;
+    any = loadRecord<ent::building_tailor>(input) || any;
+    any = loadRecord<ent::building_smithy>(input) || any;
+    any = loadRecord<ent::building_saltworks>(input) || any;
+    any = loadRecord<ent::building_windmill>(input) || any;
+    any = loadRecord<ent::building_fulling_mill>(input) || any;
+    any = loadRecord<ent::building_smeltery>(input) || any;
+    any = loadRecord<ent::building_trading_post>(input) || any;
+    any = loadRecord<ent::building_trading_dock>(input) || any;
+    any = loadRecord<ent::building_fishery>(input) || any;
+    any = loadRecord<ent::building_boatyard>(input) || any;
+    any = loadRecord<ent::building_cowshed>(input) || any;
+    any = loadRecord<ent::building_sheep_farm>(input) || any;
+    any = loadRecord<ent::building_hay_dryer>(input) || any;
+    any = loadRecord<ent::building_hay_barrack>(input) || any;
+    any = loadRecord<ent::building_hay_barrack_big>(input) || any;
+    return any;
 }
 
 // A forestry with a pair waiting, a felling site mid-fall and a reserved
@@ -815,13 +843,16 @@ void seedBuilding(const fs::path& folder)
 }
 
 // One livestock reader for every kind: each kind reads the same bytes.
-void readLivestock(bytes input)
+bool readLivestock(bytes input)
 {
-    loadRecord<ent::cow>(input);
-    loadRecord<ent::horse>(input);
-    loadRecord<ent::pig>(input);
-    loadRecord<ent::sheep>(input);
-    loadRecord<ent::chick>(input);
+    // Every kind reads the same bytes; a seed is of one kind.
+    bool any = false;
+    any = loadRecord<ent::cow>(input) || any;
+    any = loadRecord<ent::horse>(input) || any;
+    any = loadRecord<ent::pig>(input) || any;
+    any = loadRecord<ent::sheep>(input) || any;
+    any = loadRecord<ent::chick>(input) || any;
+    return any;
 }
 
 void seedLivestock(const fs::path& folder)
@@ -862,17 +893,20 @@ void seedHorseKinds(const fs::path& folder)
     shed.m_aIncomingAnimals.clear();
 }
 
-void readFarming(bytes input)
+bool readFarming(bytes input)
 {
-    loadRecord<ent::building_grain_field>(input);
-    loadRecord<ent::building_grain_farm>(input);
-    loadRecord<ent::building_orchard>(input);
-    loadRecord<ent::building_hopyard>(input);
-    loadRecord<ent::building_pigsty>(input);
-    loadRecord<ent::building_chick_farm>(input);
-    loadRecord<ent::building_slaughterhouse>(input);
-    loadRecord<ent::building_stable>(input);
-    loadRecord<ent::building_wagon_shed>(input);
+    // Every kind reads the same bytes; a seed is of one kind.
+    bool any = false;
+    any = loadRecord<ent::building_grain_field>(input) || any;
+    any = loadRecord<ent::building_grain_farm>(input) || any;
+    any = loadRecord<ent::building_orchard>(input) || any;
+    any = loadRecord<ent::building_hopyard>(input) || any;
+    any = loadRecord<ent::building_pigsty>(input) || any;
+    any = loadRecord<ent::building_chick_farm>(input) || any;
+    any = loadRecord<ent::building_slaughterhouse>(input) || any;
+    any = loadRecord<ent::building_stable>(input) || any;
+    any = loadRecord<ent::building_wagon_shed>(input) || any;
+    return any;
 }
 
 void seedFarming(const fs::path& folder)
@@ -936,79 +970,176 @@ namespace {
 // ---------------------------------------------------------------------------
 // Whole saved games
 
+// The picture is a megabyte of the file that the loader skips with one
+// seek: fed whole, the fuzzer would spend itself on it. Its inputs are saves
+// without it, and the file read has it back as a hole of the same size.
+constexpr std::size_t kSavePictureBytes = 512 * 512 * 4;
+
+// Where the picture starts: after the "version" tag, the version, the level
+// name and the population. The whole input when its header ends early.
+std::size_t savedPictureOffset(bytes input)
+{
+    std::size_t at = 0;
+    const auto skipInt = [&] {
+        if (input.size() - at < 4) return false;
+        at += 4;
+        return true;
+    };
+    const auto skipString = [&] {
+        if (input.size() - at < 4) return false;
+        std::uint32_t n = 0;
+        std::memcpy(&n, input.data() + at, 4);
+        if (n > input.size() - at - 4) return false;
+        at += 4 + n;
+        return true;
+    };
+    if (!skipString() || !skipInt() || !skipString() || !skipInt()) return input.size();
+    return at;
+}
+
 // Reads the file into a staged game as the loader's first pass does; the
 // world is touched only by a file that reads through, which the loader then
 // installs.
-void readSavedGame(bytes input)
+bool readSavedGame(bytes input)
 {
     town();
-    const fs::path path = scratch("fuzz.save", input);
+    enterFuzzFolder();
+    const fs::path path = fs::current_path() / "fuzz.save";
+    {
+        const std::size_t picture = savedPictureOffset(input);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(picture));
+        if (picture < input.size()) {
+            out.seekp(static_cast<std::streamoff>(picture + kSavePictureBytes));
+            out.write(reinterpret_cast<const char*>(input.data() + picture),
+                      static_cast<std::streamsize>(input.size() - picture));
+        }
+    }
     archive ar(widePath(path), FILE_READ_LOOSE);
     saved::stagedGame staged;
     str error;
-    saved::readSavedGame(ar, staged, error);
+    return saved::readSavedGame(ar, staged, error);
 }
 
-// The record town saved whole by the game's writer, named as a level.
+// A small town of real kinds (the record town's buildings are of none),
+// with workers, a family and a piece of graph, saved whole by the game's
+// writer as a level06 game.
+void saveSmallTown(const fs::path& saved, int version)
+{
+    headlessMapView h;
+    uiMapView& w = h.world();
+    w.m_sMapLevel = str("level06");
+    for (int i = 0; i < 6; ++i) h.addNode(vec3(float(i) * 10, 0, 0));
+    h.addWall(vec3(0, 0, 0), vec3(0, 0, 5));
+    std::vector<ent::building*> kinds;
+    kinds.push_back(h.spawn(new ent::building_well()));
+    kinds.push_back(h.spawn(new ent::building_thatchery()));
+    kinds.push_back(h.spawn(new ent::building_charcoal_pile()));
+    kinds.push_back(h.spawn(new ent::building_lime_kiln()));
+    kinds.push_back(h.spawn(new ent::building_smithy()));
+    kinds.push_back(h.spawn(new ent::building_tannery()));
+    std::vector<ent::citizen*> people;
+    for (int i = 0; i < 4; ++i) people.push_back(h.spawn(new ent::citizen()));
+    for (int i = 0; i < 2; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        people[at]->m_pWorkplace = kinds[at];
+        kinds[at]->m_aWorkers.push(people[at]);
+    }
+    kinds[0]->m_aResources.push(ent::resource{ent::resource::DRINKING_WATER, 640, false, false});
+    auto* household = new ent::family();
+    household->m_pHusband = people[2];
+    household->m_pWife = people[3];
+    household->m_aMembers = {people[2], people[3]};
+    household->m_flMoney = 50.0f;
+    for (ent::citizen* c : {people[2], people[3]}) c->m_pFamily = household;
+    w.m_aFamilies.push(household);
+    saveOptions options;
+    options.m_iVersion = version;
+    writeSavedGame(w, widePath(saved.filename()), options);
+}
+
+// The small town in this build's layout and in the older ones the loader
+// brings up to date; each without its picture, which the reader puts back.
 void seedSavedGame(const fs::path& folder)
 {
-    recordTown& t = town();
-    uiMapView& w = t.h.world();
     enterFuzzFolder();
     const wstr previousUser = gUserDirectory;
     gUserDirectory = widePath(fs::current_path());
-    fs::create_directories(fs::current_path() / "save");
-    w.m_sMapLevel = str("level06");
-    // The town's buildings are of no kind; in the file they are wells.
-    const str kind = t.buildings.front()->m_sTypeName;
-    for (ent::building* b : t.buildings) b->m_sTypeName = str("building_well");
-    writeSavedGame(w, wstr(u"seed.save"));
-    for (ent::building* b : t.buildings) b->m_sTypeName = kind;
-    gUserDirectory = previousUser;
+    const fs::path saved = fs::current_path() / "save" / "seed.save";
+    fs::create_directories(saved.parent_path());
     fs::create_directories(folder);
-    fs::copy_file(fs::current_path() / "save" / "seed.save", folder / "town.save",
-                  fs::copy_options::overwrite_existing);
+    for (const int version : {SAVE_VERSION, 470, 450, 420, 349, 300}) {
+        saveSmallTown(saved, version);
+        std::ifstream in(saved, std::ios::binary);
+        const std::vector<std::uint8_t> whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::size_t picture = savedPictureOffset(whole);
+        if (whole.size() < picture + kSavePictureBytes) continue;
+        std::vector<std::uint8_t> body(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(picture));
+        body.insert(body.end(), whole.begin() + static_cast<std::ptrdiff_t>(picture + kSavePictureBytes), whole.end());
+        writeFileBytes(folder / ("town_" + std::to_string(version) + ".save"), body);
+    }
+    gUserDirectory = previousUser;
 }
 
 // ---------------------------------------------------------------------------
 // The header the load list reads of every save in the save folder
 
 // Reads the header and writes its row's game time as the list does.
-void readSaveHeaderRow(bytes input)
+bool readSaveHeaderRow(bytes input)
 {
     const fs::path path = scratch("fuzz_header.save", input);
     const saveHeader header = readSaveHeader(widePath(path), true);
-    if (header.iVersion >= kFirstListedVersion) gameTimeText(header.flGameTime);
+    if (header.iVersion < kFirstListedVersion) return false;
+    gameTimeText(header.flGameTime);
+    return true;
 }
 
-// The list reads the start of whole saves: the saved game's seed will do.
-void seedSaveHeader(const fs::path& folder) { seedSavedGame(folder); }
+// The list reads the start of whole saves, picture and all.
+void seedSaveHeader(const fs::path& folder)
+{
+    enterFuzzFolder();
+    const wstr previousUser = gUserDirectory;
+    gUserDirectory = widePath(fs::current_path());
+    const fs::path saved = fs::current_path() / "save" / "seed.save";
+    fs::create_directories(saved.parent_path());
+    saveSmallTown(saved, SAVE_VERSION);
+    gUserDirectory = previousUser;
+    fs::create_directories(folder);
+    fs::copy_file(saved, folder / "town.save", fs::copy_options::overwrite_existing);
+}
 
 // ---------------------------------------------------------------------------
 // The road segment mesh of the texture map
 
-void readRoadSegment(bytes input)
+bool readRoadSegment(bytes input)
 {
     roadSegmentMesh mesh;
     std::string error;
-    parseRoadSegment(input.data(), input.size(), mesh, error);
+    return parseRoadSegment(input.data(), input.size(), mesh, error);
 }
 
-// The segment the content generator wrote into the game folder.
+// The segment as the content generator writes it.
 void seedRoadSegment(const fs::path& folder)
 {
-    fs::create_directories(folder);
-    fs::copy_file(fs::path(VADREL_GAME_DIR) / "models" / "road_segment.tst", folder / "road_segment.tst",
-                  fs::copy_options::overwrite_existing);
+    writeFileBytes(folder / "road_segment.tst", content::roadSegmentBytes());
 }
 
 // ---------------------------------------------------------------------------
 // The world map's block of a saved game
 
-void readWorldMap(bytes input)
+// The block's layout changed with the format: the first byte of an input
+// picks the version it is read as, so the older layouts the loader still
+// reads are fuzzed too.
+constexpr std::int32_t kWorldMapLayouts[] = {
+    300, V_WORLD_MAP_LISTS, V_WORLD_MAP_RIVER, V_WORLD_MAP_TOWN_COUNT, V_WORLD_MAP_AMOUNTS, SAVE_VERSION};
+constexpr std::size_t kWorldMapLayoutCount = std::size(kWorldMapLayouts);
+
+bool readWorldMap(bytes input)
 {
-    const fs::path path = scratch("fuzz_world_map.block", input);
+    if (input.empty()) return false;
+    const fs::path path = scratch("fuzz_world_map.block", input.subspan(1));
     archive in(widePath(path), FILE_READ_LOOSE);
+    in.m_iVersion = kWorldMapLayouts[input[0] % kWorldMapLayoutCount];
     chunk_array<ent::base*> noEntities;
     in.setEntList(&noEntities);
     worldMapBlock block;
@@ -1017,10 +1148,13 @@ void readWorldMap(bytes input)
         readWorldMapBlock(in, block, error);
         in.resolveRefs();
     } catch (int) {
+        return false;
     }
+    return error.isEmpty() && in.atEnd();
 }
 
-// A deal of cows with its caravan and a messenger, and a town record.
+// A deal of cows with its caravan and a messenger, and a town record, in
+// every layout.
 void seedWorldMap(const fs::path& folder)
 {
     fs::create_directories(folder);
@@ -1043,9 +1177,21 @@ void seedWorldMap(const fs::path& folder)
     town.m_aOffers.push(cow);
     town.m_aYearlyOffers.push(cow);
     block.m_aTowns.push(town);
-    archive out(widePath(folder / "deal.block"), FILE_WRITE);
-    writeWorldMapBlock(out, block);
-    out.close();
+    for (std::size_t layout = 0; layout < kWorldMapLayoutCount; ++layout) {
+        const fs::path written = folder / "written.block";
+        {
+            archive out(widePath(written), FILE_WRITE);
+            out.m_iVersion = kWorldMapLayouts[layout];
+            writeWorldMapBlock(out, block);
+            out.close();
+        }
+        std::ifstream in(written, std::ios::binary);
+        std::vector<std::uint8_t> input{static_cast<std::uint8_t>(layout)};
+        input.insert(input.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        in.close();
+        fs::remove(written);
+        writeFileBytes(folder / ("deal_" + std::to_string(kWorldMapLayouts[layout]) + ".block"), input);
+    }
 }
 
 fs::path& folderPath()

@@ -13,7 +13,8 @@
 
 struct fuzzReader {
     const char* name; // also names its folder of seeds and of regression inputs
-    void (*read)(std::span<const std::uint8_t> bytes);
+    // True when the reader took the input in whole; a refusal is false.
+    bool (*read)(std::span<const std::uint8_t> bytes);
     // Writes a few inputs through the game's own writers into the folder.
     void (*writeSeeds)(const std::filesystem::path& folder);
 };

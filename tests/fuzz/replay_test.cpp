@@ -21,12 +21,13 @@ std::vector<std::uint8_t> fileBytes(const fs::path& path)
 
 // Runs a reader quietly: damaged inputs log their errors, which are not the
 // point here.
-void readQuietly(const fuzzReader& reader, const std::vector<std::uint8_t>& input)
+bool readQuietly(const fuzzReader& reader, const std::vector<std::uint8_t>& input)
 {
     const bool verbose = gbVerbose;
     gbVerbose = false;
-    reader.read(input);
+    const bool taken = reader.read(input);
     gbVerbose = verbose;
+    return taken;
 }
 
 class fuzzFolder {
@@ -71,7 +72,8 @@ TEST(FuzzRegressions, EveryKeptInputIsReadCleanly)
 }
 
 // The seeds of the fuzz runs come from the game's own writers; every reader
-// has some, and reads them back.
+// has some, and takes each of them in whole: a seed the reader refuses would
+// start the fuzzer outside what the game really reads.
 TEST(FuzzSeeds, EveryReaderReadsWhatTheGameWrites)
 {
     for (const fuzzReader& reader : fuzzReaders()) {
@@ -80,7 +82,7 @@ TEST(FuzzSeeds, EveryReaderReadsWhatTheGameWrites)
         reader.writeSeeds(seeds.path());
         int count = 0;
         for (const auto& input : fs::directory_iterator(seeds.path())) {
-            readQuietly(reader, fileBytes(input.path()));
+            EXPECT_TRUE(readQuietly(reader, fileBytes(input.path()))) << input.path().filename();
             ++count;
         }
         EXPECT_GT(count, 0);

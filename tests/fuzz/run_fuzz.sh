@@ -31,19 +31,21 @@ cmake --build "$build" --target vadrel_fuzz -j "$jobs" || fail "building the fuz
 
 readers=("$@")
 if [[ ${#readers[@]} -eq 0 ]]; then
-  for target in "$targets"/fuzz_*; do
-    name=${target##*/fuzz_}
-    [[ "$name" != seeds ]] && readers+=("$name")
-  done
+  # Every reader the list of tests/fuzz/fuzz_readers.cpp names, each of which
+  # must have its target.
+  mapfile -t readers < <("$targets/fuzz_seeds" --list) || fail "fuzz_seeds could not list the readers"
+  [[ ${#readers[@]} -gt 0 ]] || fail "fuzz_seeds listed no reader"
 fi
+for reader in "${readers[@]}"; do
+  [[ -x "$targets/fuzz_$reader" ]] || fail "no fuzz target for '$reader'"
+done
 
 echo "==> writing the seeds"
 rm -rf "$build/seeds"
-"$targets/fuzz_seeds" "$build/seeds"
+"$targets/fuzz_seeds" "$build/seeds" || fail "writing the seeds failed"
 
 broken=()
 for reader in "${readers[@]}"; do
-  [[ -x "$targets/fuzz_$reader" ]] || fail "no fuzz target for '$reader'"
   mkdir -p "$build/corpus/$reader" "$build/finds/$reader"
   echo "==> fuzzing $reader for ${seconds}s"
   if ! "$targets/fuzz_$reader" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
@@ -60,4 +62,4 @@ if [[ ${#broken[@]} -gt 0 ]]; then
   echo "==> broken: ${broken[*]} (inputs in $build/finds/)"
   exit 1
 fi
-echo "==> every reader held"
+echo "==> every reader held (${#readers[@]} readers)"

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "buildings/building.h"
+#include "core/sanitizers.h"
 #include "ent/agent.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-#if defined(__SANITIZE_THREAD__)
+#if VADREL_THREAD_SANITIZER
 constexpr int kClears = 100;
 #else
 constexpr int kClears = 1000;

@@ -546,9 +546,10 @@ TEST(SavedGameThreads, AFailedWriteKeepsTheOldFileAndLeavesTheGraphFree)
     }
 }
 
-// What the disk refuses: a save folder that is not a folder, and a target
-// that cannot be replaced. Nothing of the old state changes and no
-// temporary file is left.
+// What the disk refuses: a save folder that is not a folder, a name outside
+// it and a target that cannot be replaced. Nothing of the old state changes,
+// no temporary file is left, and the log says so as it does for a failed
+// write.
 TEST(SavedGameThreads, ASaveTheDiskRefusesChangesNothing)
 {
     savedGameWorld g;
@@ -563,6 +564,7 @@ TEST(SavedGameThreads, ASaveTheDiskRefusesChangesNothing)
         const char* name;
         std::function<void()> arrange;
         fs::path looked;
+        const char16_t* saved = u"kept.save";
     } cases[] = {
         {"the save folder is a file",
          [&] {
@@ -570,6 +572,12 @@ TEST(SavedGameThreads, ASaveTheDiskRefusesChangesNothing)
              writeBytes(g.m_folder.path() / "save", {'o', 'l', 'd'});
          },
          g.m_folder.path()},
+        {"the name leaves the save folder",
+         [&] {
+             fs::remove_all(g.m_folder.path() / "save");
+             fs::create_directories(g.save(""));
+         },
+         g.m_folder.path(), u"../kept.save"},
         {"the target is a folder",
          [&] {
              fs::remove_all(g.m_folder.path() / "save");
@@ -583,9 +591,10 @@ TEST(SavedGameThreads, ASaveTheDiskRefusesChangesNothing)
         const std::set<std::string> before = entries(c.looked);
         g.m_front.m_aMessages.clear();
         g.m_front.m_aCursors.clear();
-        EXPECT_FALSE(writeSavedGame(w, wstr(u"kept.save")));
+        const std::string log = capturedLogOf([&] { EXPECT_FALSE(writeSavedGame(w, wstr(c.saved))); });
         EXPECT_EQ(entries(c.looked), before) << "nothing added, nothing taken away";
         EXPECT_FALSE(g.m_front.m_aMessages.empty());
+        EXPECT_NE(log.find("ERROR: saving "), std::string::npos) << "a bug report from the log names it: " << log;
         if (!g.m_front.m_aCursors.empty()) {
             EXPECT_EQ(g.m_front.m_aCursors.back(), "arrow");
         }

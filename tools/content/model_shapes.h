@@ -118,9 +118,6 @@ bool townPointFile(std::string_view name, std::vector<fileVec3>& triangles);
 // Everything else: props, parts, goods, plants, vehicles, markers.
 modelFile propModel(std::string_view name);
 
-// The road mesh has its own layout, not the model file's.
-std::vector<std::uint8_t> roadSegmentBytes();
-
 // A stable small number from a name, to vary colours and sizes.
 std::uint32_t nameHash(std::string_view name);
 

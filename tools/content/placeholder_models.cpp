@@ -8,6 +8,7 @@
 #include "tools/content_kit/output_file.h"
 #include "tools/content_kit/palette.h"
 #include "tools/content_kit/png_writer.h"
+#include "tools/content_kit/road_segment_model.h"
 
 #include "assets/model_manifest.h"
 #include "assets/point_file.h"

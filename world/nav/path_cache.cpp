@@ -111,6 +111,7 @@ void findCachedPath(worldState& world, NavNode* from, NavNode* to, chunk_array<p
                     ent::agent* agent, const bool& bForwardOnly)
 {
     std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
+    if (world.m_fnPathQueryHook) world.m_fnPathQueryHook(from, to, bForwardOnly, destination == nullptr);
     if (!destination) {
         if (!pairQueued(world, from, to)) post(world, from, to, nullptr, agent);
         return;
