@@ -217,6 +217,21 @@ protected:
     static inline ent::building_slaughterhouse* s_slaughterhouse = nullptr;
     static inline ent::building_grain_field* s_pasture = nullptr;
     static inline ent::building_grain_field* s_sheepPasture = nullptr;
+
+    // A load replaces every building with a new object: what the suite held
+    // of the saved town is dropped, and the parts after the load look up the
+    // loaded buildings they need (the watch, which runs in every part, skips
+    // what is dropped).
+    static void forgetTheBuildingsOfTheSavedTown()
+    {
+        s_thatchery = s_post = s_platform = s_carpentry = nullptr;
+        s_dryer = nullptr;
+        s_barrack = nullptr;
+        s_shed = s_otherShed = nullptr;
+        s_sheepFarm = nullptr;
+        s_slaughterhouse = nullptr;
+        s_pasture = s_sheepPasture = nullptr;
+    }
 };
 
 TEST_F(HerdsThreads, ThePlayerPlacesTheHayAndHerdBuildingsFromTheBar)
@@ -635,6 +650,7 @@ TEST_F(HerdsThreads, TheTownWithItsHerdsSavesLoadsAndSavesAgainTheSame)
 {
     ASSERT_NE(s_pasture, nullptr);
     const ::testing::AssertionResult same = savesLoadsAndSavesAgainTheSame("herds");
+    forgetTheBuildingsOfTheSavedTown();
     ASSERT_TRUE(same);
 }
 
