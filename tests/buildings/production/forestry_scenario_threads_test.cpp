@@ -10,6 +10,7 @@
 #include "buildings/farming/building_grain_field.h"
 #include "buildings/farming/field_crops.h"
 #include "buildings/production/building_well.h"
+#include "buildings/town/building_forestry.h"
 #include "buildings/town/building_tree_harvest.h"
 #include "buildings/town/building_tree_plant.h"
 #include "core/utf.h"
@@ -92,10 +93,21 @@ protected:
         if (ent::building* forestry = s_forestry) {
             seen.m_bWoodMade |= forestry->getResourceAmount(resource::WOOD, false, false) > 0.0f;
             seen.m_bFirewoodMade |= forestry->getResourceAmount(resource::FIREWOOD, false, false) > 0.0f;
-            for (resource::type product : {resource::LOGS, resource::WOOD, resource::FIREWOOD})
-                if (seen.m_sOverLimit.empty() &&
-                    forestry->getResourceAmount(product, false, true) > forestry->getStockLimit(product) + 1.0f)
-                    seen.m_sOverLimit = wideToUtf8(resource::getNameByValue(product)).c_str();
+            // A worker starts a batch while the free stock is under the limit,
+            // so the batches of workers who started together each come in:
+            // the stock may pass the limit by all but one of them, never more.
+            const float batchesUnderWay =
+                std::max(0.0f, static_cast<float>(forestry->m_aWorkers.size()) - 1.0f) *
+                std::max(ent::building_forestry::LOG_WOOD, ent::building_forestry::LOG_FIREWOOD);
+            for (resource::type product : {resource::LOGS, resource::WOOD, resource::FIREWOOD}) {
+                const float allowed = product == resource::LOGS ? 1.0f : 1.0f + batchesUnderWay;
+                const float held = forestry->getResourceAmount(product, false, true);
+                if (seen.m_sOverLimit.empty() && held > forestry->getStockLimit(product) + allowed)
+                    seen.m_sOverLimit = std::string(wideToUtf8(resource::getNameByValue(product)).c_str()) + " " +
+                                        std::to_string(held) + " of " +
+                                        std::to_string(forestry->getStockLimit(product)) + " with " +
+                                        std::to_string(forestry->m_aWorkers.size()) + " workers";
+            }
         }
         for (ent::building* site : town().buildingsOfKind("building_tree_harvest")) {
             const int tree = static_cast<ent::building_tree_harvest*>(site)->m_iTreeIndex;
