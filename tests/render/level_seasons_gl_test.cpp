@@ -253,6 +253,18 @@ int changedAround(const sceneFrame& a, const sceneFrame& b, const vec3& screen, 
     return changed;
 }
 
+// Midsummer, seen from the level's start camera; the level direction the
+// camera looks in.
+static vec3 midsummerFromTheStartCamera(uiMapView& w)
+{
+    w.m_dYearTime = 6.5 * uiMapView::YEAR_LENGTH / 12.0;
+    w.updateSeasons();
+    w.updateCamera();
+    vec3 ahead(w.m_vCameraTarget.x - w.m_vEyePos.x, 0.0f, w.m_vCameraTarget.z - w.m_vEyePos.z);
+    ahead.normalize();
+    return ahead;
+}
+
 // A clay pit's ghost, held over the ground as the player places it, shows
 // its rim, spoil heaps and tool hut where it stands.
 TEST_F(Level06Seasons, AClayPitsGhostIsDrawnWhereItIsPlaced)
@@ -260,12 +272,8 @@ TEST_F(Level06Seasons, AClayPitsGhostIsDrawnWhereItIsPlaced)
     headlessMapView& h = level06();
     uiMapView& w = h.world();
     ASSERT_NE(w.m_pLevel, nullptr) << "level06 did not start";
-    w.m_dYearTime = 6.5 * uiMapView::YEAR_LENGTH / 12.0;
-    w.updateSeasons();
-    w.updateCamera();
     // Near the camera, right of what the seasons' test put down.
-    vec3 ahead(w.m_vCameraTarget.x - w.m_vEyePos.x, 0.0f, w.m_vCameraTarget.z - w.m_vEyePos.z);
-    ahead.normalize();
+    const vec3 ahead = midsummerFromTheStartCamera(w);
     const vec3 right(-ahead.z, 0.0f, ahead.x);
     vec3 at = w.m_vCameraTarget + right * 100.0f - ahead * 80.0f;
     at.y = w.getTerrainHeight(at, true);
@@ -404,11 +412,7 @@ TEST_F(Level06Seasons, SummerGrassSeenCloseShowsNoDarkCrossHatch)
     headlessMapView& h = level06();
     uiMapView& w = h.world();
     ASSERT_NE(w.m_pLevel, nullptr) << "level06 did not start";
-    w.m_dYearTime = 6.5 * uiMapView::YEAR_LENGTH / 12.0;
-    w.updateSeasons();
-    w.updateCamera();
-    vec3 ahead(w.m_vCameraTarget.x - w.m_vEyePos.x, 0.0f, w.m_vCameraTarget.z - w.m_vEyePos.z);
-    ahead.normalize();
+    const vec3 ahead = midsummerFromTheStartCamera(w);
     vec3 meadow = w.m_vCameraTarget + ahead * 150.0f;
     meadow.y = w.getTerrainHeight(meadow, true);
     w.restoreCamera(meadow, w.m_vCameraAngles, w.m_flPitch, 150.0f);
