@@ -149,6 +149,7 @@ protected:
         uiMapView& w = h.world();
         h.input().m_vScreen = vec2(kSceneFrameSide, kSceneFrameSide);
         w.m_fnProcessorCount = [] { return 2; };
+        w.m_fnLevelSeed = [] { return 65u; };
         modelLoadFailure failure;
         ASSERT_TRUE(loadAllModels(w.m_assets, failure)) << failure.m_sFile << ": " << failure.m_sReason;
         const int checkerboard = w.loadTexture(str("_checkerboard.png"), false, false);

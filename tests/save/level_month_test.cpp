@@ -34,6 +34,7 @@ TEST_P(LevelMonth, TheOfferedLevelRunsItsFirstMonthWithoutAnError)
     uiMapView& w = h.world();
     w.m_sMapFolder = VADREL_GAME_DIR "/";
     w.m_fnProcessorCount = [] { return 3; };
+    w.m_fnLevelSeed = [] { return 65u; };
     gbVerbose = true;
     testing::internal::CaptureStdout();
     const bool started = w.startLevel(level, true, 1);

@@ -77,6 +77,9 @@ scenarioTown::scenarioTown(uint32_t seed) : m_previousFolder(std::filesystem::cu
     uiMapView& w = world();
     w.m_sMapFolder = VADREL_GAME_DIR "/";
     w.m_fnProcessorCount = [] { return 3; };
+    // A level start reseeds the game's sequence; without this it would take
+    // the clock and no two runs of a scenario would be the same town.
+    w.m_fnLevelSeed = [seed] { return seed; };
     installNavThreads(w);
     m_pRoot->addChild(&w);
 }
