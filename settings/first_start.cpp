@@ -56,6 +56,8 @@ bool applySoftwareRendererRule(settings& values, bool settingsFileOpened, const 
     lowerForSoftwareRenderer(renderer, "bMultisampling", values.bMultisampling, false);
     lowerForSoftwareRenderer(renderer, "iShadowQuality", values.iShadowQuality, 0);
     lowerForSoftwareRenderer(renderer, "iReflectionQuality", values.iReflectionQuality, 0);
+    lowerForSoftwareRenderer(renderer, "bAnisotropic", values.bAnisotropic, false);
+    lowerForSoftwareRenderer(renderer, "bBloom", values.bBloom, false);
     return !(values == before);
 }
 

@@ -17,7 +17,8 @@
 bool isSoftwareRenderer(const std::string& renderer);
 
 // On a software renderer the settings that cost most there start off:
-// multisampling, shadows and the water's reflection. Returns true when any
+// multisampling, shadows, the water's reflection, anisotropic filtering and
+// bloom (its post pass reads every pixel once more). Returns true when any
 // was lowered.
 bool applySoftwareRendererRule(settings& values, bool settingsFileOpened, const std::string& renderer);
 

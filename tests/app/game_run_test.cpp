@@ -267,6 +267,8 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
     EXPECT_GT(lowered, driverNamed);
     EXPECT_NE(text.find("iShadowQuality lowered to 0"), std::string::npos) << text;
     EXPECT_NE(text.find("iReflectionQuality lowered to 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("bAnisotropic lowered to 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("bBloom lowered to 0"), std::string::npos) << text;
     EXPECT_EQ(text.find("rebuild_data_file"), std::string::npos);
     EXPECT_EQ(text.find("ERROR: "), std::string::npos) << text;
 }

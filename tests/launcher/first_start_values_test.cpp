@@ -34,7 +34,7 @@ TEST(FirstStartValues, TheGamesFirstStartRulesDecideAndTheNoteSaysWhy)
     } rows[] = {
         {"a GPU on a full-HD screen", machine("NVIDIA Corporation", "NVIDIA GeForce GTX 1060/PCIe/SSE2", 1920, 1080),
          true, 1, true, 1.0f, ""},
-        {"the software driver", machine("Mesa", "llvmpipe (LLVM 15.0.6, 256 bits)", 1920, 1080), false, 0, true, 1.0f,
+        {"the software driver", machine("Mesa", "llvmpipe (LLVM 15.0.6, 256 bits)", 1920, 1080), false, 0, false, 1.0f,
          "\"llvmpipe (LLVM 15.0.6, 256 bits)\", draws on the processor"},
         {"an Intel GPU", machine("Intel", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 1920, 1080), true, 1, false, 1.0f,
          "On an Intel GPU bloom starts off"},

@@ -10,7 +10,8 @@
 namespace {
 
 // A first start on a processor-drawn driver starts with multisampling,
-// shadows and the reflection off and logs each; a
+// shadows, the reflection, anisotropic filtering and bloom off and logs
+// each; a
 // settings file the player wrote, or a real GPU, keeps every value.
 TEST(FirstStart, SoftwareRendererLowersTheDearSettingsOnlyOnAFirstStart)
 {
@@ -40,9 +41,11 @@ TEST(FirstStart, SoftwareRendererLowersTheDearSettingsOnlyOnAFirstStart)
             expected.bMultisampling = false;
             expected.iShadowQuality = 0;
             expected.iReflectionQuality = 0;
+            expected.bAnisotropic = false;
+            expected.bBloom = false;
         }
         EXPECT_TRUE(values == expected);
-        for (const char* name : {"bMultisampling", "iShadowQuality", "iReflectionQuality"})
+        for (const char* name : {"bMultisampling", "iShadowQuality", "iReflectionQuality", "bAnisotropic", "bBloom"})
             EXPECT_EQ(log.find(std::string(name) + " lowered to 0") != std::string::npos, c.lowered) << log;
     }
     // A setting already off is not reported.
