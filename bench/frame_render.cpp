@@ -18,11 +18,23 @@
 // the empty level ("camp_to_empty"), the menu's frame within 1.5 times it
 // ("menu_to_empty"). The menu's own boxes are not drawn here: they cost a few
 // quads.
+// What each pass of those frames costs (BM_FramePasses, first-start
+// settings): a table per frame of every pass the frame marks, with its
+// target, the pixels it touched and its GPU time, against a reference frame
+// of the same size drawn in the same run (a clear and one textured
+// full-screen triangle, "one quad"). Each pass is waited for before the next
+// begins, so its wall time is its cost on a software driver, whose timer
+// queries may count a pass's rasterising in a later one. Goals, in quads of
+// the wall time of the frame drawn once more untimed: the frame
+// with no level behind the main menu 3, the empty level behind the menu
+// opened over it 20, the founded camp 30, a town of 300 buildings and 1,000
+// agents 50.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -42,10 +54,12 @@
 #include "platform/gl_functions.h"
 #include "render/camera.h"
 #include "render/entity_pass.h"
+#include "render/frame_pass_timer.h"
 #include "render/frame_render.h"
 #include "render/gl_draw_seam.h"
 #include "render/ground_cover_draw.h"
 #include "render/ground_strips.h"
+#include "render/programs/program_builder.h"
 #include "render/snowfall.h"
 #include "render/texture_map_pass.h"
 #include "save/level_settings.h"
@@ -184,6 +198,32 @@ public:
     int m_iModel;
 };
 
+// The first building model of the static list, which the entity pass draws from.
+int firstBuildingModel(uiMapView& w)
+{
+    for (const char* name : manifestNames(manifestList::models))
+        if (std::string(name).rfind("building_", 0) == 0) return w.m_assets.getModelIndex(str(name));
+    return -1;
+}
+
+// A citizen, or in every fifth place a cow of the farm.
+ent::base* spawnAgent(headlessMapView& hw, int index, const vec3& at, ent::base* farm)
+{
+    ent::base* e = nullptr;
+    if (index % 5 == 4) {
+        auto* cow = new ent::cow();
+        cow->m_pHome = farm;
+        e = hw.spawn(cow, false);
+    } else {
+        auto* c = new ent::citizen();
+        c->loadResources(at, nullptr, index % 2);
+        c->m_flAge = 30.0f;
+        e = hw.spawn(c, false);
+    }
+    e->setPosition(at);
+    return e;
+}
+
 // Level06 on an offscreen 1280 x 720 context with everything a frame needs,
 // and the town standing around the start camera.
 class gpuTown {
@@ -269,10 +309,7 @@ private:
     void raiseTown()
     {
         uiMapView& w = m_world->world();
-        // A building model of the static list, which the entity pass draws from.
-        int house = -1;
-        for (const char* name : manifestNames(manifestList::models))
-            if (house < 0 && std::string(name).rfind("building_", 0) == 0) house = w.m_assets.getModelIndex(str(name));
+        const int house = firstBuildingModel(w);
         ent::base* farm = nullptr;
         int buildings = 0, people = 0;
         for (int i = 0; buildings < 300 || people < 1000; ++i) {
@@ -283,17 +320,7 @@ private:
                 if (!farm) farm = e;
                 ++buildings;
             } else if (people < 1000) {
-                if (people % 5 == 4) {
-                    auto* cow = new ent::cow();
-                    cow->m_pHome = farm;
-                    e = m_world->spawn(cow, false);
-                } else {
-                    auto* c = new ent::citizen();
-                    c->loadResources(at, nullptr, people % 2);
-                    c->m_flAge = 30.0f;
-                    e = m_world->spawn(c, false);
-                }
-                ++people;
+                e = spawnAgent(*m_world, people++, at, farm);
             } else {
                 continue;
             }
@@ -458,19 +485,25 @@ public:
         w.mergeNewEntities();
     }
 
-    // 300 of the game's building models on a grid around the start.
-    void raiseTown()
+    // 300 of the game's building models on a grid around the start, and
+    // as many agents as asked for between them.
+    void raiseTown(int agents = 0)
     {
         uiMapView& w = m_world->world();
-        int house = -1;
-        for (const char* name : manifestNames(manifestList::models))
-            if (house < 0 && std::string(name).rfind("building_", 0) == 0) house = w.m_assets.getModelIndex(str(name));
+        const int house = firstBuildingModel(w);
         const vec3 start = w.m_pLevel->m_vStart;
+        ent::base* farm = nullptr;
         for (int i = 0; i < 300; ++i) {
             const vec3 at(start.x + static_cast<float>(i % 20 - 10) * 60.0f, 0.0f,
                           start.z + static_cast<float>(i / 20 - 7) * 60.0f);
             ent::base* e = m_world->spawn(new placeholderBuilding(house), false);
             e->setPosition(vec3(at.x, w.getTerrainHeight(at, true), at.z));
+            if (!farm) farm = e;
+        }
+        for (int i = 0; i < agents; ++i) {
+            const vec3 at(start.x + (static_cast<float>(i % 40) - 19.5f) * 30.0f, 0.0f,
+                          start.z + (static_cast<float>(i / 40) - 12.5f) * 30.0f);
+            spawnAgent(*m_world, i, vec3(at.x, w.getTerrainHeight(at, true), at.z), farm);
         }
         w.mergeNewEntities();
     }
@@ -484,6 +517,15 @@ public:
         w.renderFrame();
         glFinish();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // One frame with every pass timed, and its wall time.
+    std::vector<framePassCost> timedFrame(double& seconds)
+    {
+        framePassTimer timer;
+        timer.begin();
+        seconds = frameSeconds();
+        return timer.end();
     }
 
     ~levelFrames()
@@ -554,5 +596,140 @@ void BM_LevelFrames(benchmark::State& state)
 }
 // One pass of the whole way: starting the level twice would only repeat it.
 BENCHMARK(BM_LevelFrames)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The reference frame: a clear and one full-screen triangle reading a
+// texture, into the window's buffer of the frame's size.
+class referenceQuad {
+public:
+    bool open(std::string& error)
+    {
+        static const char* vertex = R"(#version 430 core
+out vec2 v_vCoord;
+void main()
+{
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_vCoord = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+        static const char* fragment = R"(#version 430 core
+in vec2 v_vCoord;
+uniform sampler2D u_texture;
+out vec4 outColor;
+void main() { outColor = texture(u_texture, v_vCoord); }
+)";
+        try {
+            m_iProgram = buildProgram("reference quad", vertex, fragment);
+        } catch (const programBuildError& e) {
+            error = e.what();
+            return false;
+        }
+        setSamplerUnit(m_iProgram, "u_texture", 0);
+        glGenVertexArrays(1, &m_iVAO);
+        std::vector<uint32_t> texels(256 * 256);
+        for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint32_t>(i * 2654435761u) | 0xff000000u;
+        glGenTextures(1, &m_iTexture);
+        glBindTexture(GL_TEXTURE_2D, m_iTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        return true;
+    }
+
+    // The average wall time of a few reference frames.
+    double seconds(int width, int height)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glUseProgram(m_iProgram);
+        glBindVertexArray(m_iVAO);
+        bindTextureToUnit(0, GL_TEXTURE_2D, m_iTexture);
+        draw();
+        constexpr int frames = 5;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) draw();
+        const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        glBindVertexArray(0);
+        glEnable(GL_DEPTH_TEST);
+        return total / frames;
+    }
+
+private:
+    static void draw()
+    {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glFinish();
+    }
+
+    uint32_t m_iProgram = 0, m_iVAO = 0, m_iTexture = 0;
+};
+
+void printPassTable(const char* frame, double goalQuads, double seconds, double quadSeconds,
+                    const std::vector<framePassCost>& passes)
+{
+    const double quadMs = quadSeconds * 1000.0;
+    std::printf("\n%s: %.1f quads (goal %.0f), %.1f ms wall\n", frame, seconds / quadSeconds, goalQuads,
+                seconds * 1000.0);
+    std::printf("  %-44s %12s %14s %10s %10s %8s\n", "pass", "target px", "pixels touched", "GPU ms", "wall ms",
+                "quads");
+    double gpu = 0.0, wall = 0.0;
+    for (const framePassCost& p : passes) {
+        std::printf("  %-44s %12lld %14lld %10.2f %10.2f %8.2f\n", p.m_sPass.c_str(),
+                    static_cast<long long>(p.m_iTargetPixels), static_cast<long long>(p.m_iPixelsTouched),
+                    p.m_flMilliseconds, p.m_flWallMilliseconds, p.m_flWallMilliseconds / quadMs);
+        gpu += p.m_flMilliseconds;
+        wall += p.m_flWallMilliseconds;
+    }
+    std::printf("  %-44s %12s %14s %10.2f %10.2f %8.2f\n", "(the passes together)", "", "", gpu, wall, wall / quadMs);
+}
+
+void BM_FramePasses(benchmark::State& state)
+{
+    levelFrames frames;
+    std::string error;
+    referenceQuad quad;
+    if (!frames.open(false, error) || !quad.open(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    struct stage {
+        const char* name;
+        double goal;
+        double quads = 0.0;
+    } stages[] = {{"no level, behind the main menu", 3.0},
+                  {"empty level, behind the menu opened over it", 20.0},
+                  {"founded camp", 30.0},
+                  {"town of 300 buildings and 1,000 agents", 50.0}};
+    for (auto _ : state) {
+        const double quadSeconds = quad.seconds(levelFrames::WIDTH, levelFrames::HEIGHT);
+        std::printf("\nreference frame (clear and one textured full-screen triangle, %d x %d): %.2f ms\n",
+                    levelFrames::WIDTH, levelFrames::HEIGHT, quadSeconds * 1000.0);
+        for (int i = 0; i < 4; ++i) {
+            if (i == 1 && !frames.startLevel(error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            if (i == 2) frames.foundCamp();
+            if (i == 3) frames.raiseTown(1000);
+            // The first frame of a stage uploads and compiles what it meets.
+            frames.frameSeconds();
+            double timed = 0.0;
+            const std::vector<framePassCost> passes = frames.timedFrame(timed);
+            const double seconds = frames.frameSeconds();
+            stages[i].quads = seconds / quadSeconds;
+            printPassTable(stages[i].name, stages[i].goal, seconds, quadSeconds, passes);
+        }
+        state.counters["quad_ms"] = quadSeconds * 1000.0;
+    }
+    state.counters["no_level_quads"] = stages[0].quads;
+    state.counters["menu_quads"] = stages[1].quads;
+    state.counters["camp_quads"] = stages[2].quads;
+    state.counters["town_quads"] = stages[3].quads;
+}
+BENCHMARK(BM_FramePasses)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

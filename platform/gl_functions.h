@@ -85,7 +85,12 @@
     X(glDeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)                                                             \
     X(glDisableVertexAttribArray, PFNGLDISABLEVERTEXATTRIBARRAYPROC)                                                   \
     X(glGetBufferSubData, PFNGLGETBUFFERSUBDATAPROC)                                                                   \
-    X(glGetRenderbufferParameteriv, PFNGLGETRENDERBUFFERPARAMETERIVPROC)
+    X(glGetRenderbufferParameteriv, PFNGLGETRENDERBUFFERPARAMETERIVPROC)                                               \
+    X(glGenQueries, PFNGLGENQUERIESPROC)                                                                               \
+    X(glDeleteQueries, PFNGLDELETEQUERIESPROC)                                                                         \
+    X(glBeginQuery, PFNGLBEGINQUERYPROC)                                                                               \
+    X(glEndQuery, PFNGLENDQUERYPROC)                                                                                   \
+    X(glGetQueryObjectui64v, PFNGLGETQUERYOBJECTUI64VPROC)
 
 #define VADREL_GL_DECLARE(name, type) extern type vadrel_##name;
 VADREL_GL_FUNCTIONS(VADREL_GL_DECLARE)
@@ -164,6 +169,11 @@ VADREL_GL_FUNCTIONS(VADREL_GL_DECLARE)
 #define glDisableVertexAttribArray vadrel_glDisableVertexAttribArray
 #define glGetBufferSubData vadrel_glGetBufferSubData
 #define glGetRenderbufferParameteriv vadrel_glGetRenderbufferParameteriv
+#define glGenQueries vadrel_glGenQueries
+#define glDeleteQueries vadrel_glDeleteQueries
+#define glBeginQuery vadrel_glBeginQuery
+#define glEndQuery vadrel_glEndQuery
+#define glGetQueryObjectui64v vadrel_glGetQueryObjectui64v
 
 // Fetches every entry point from the current context (SDL's loader). Returns
 // true when all were found; otherwise the names of the missing ones are put

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/debug_forwarding.h"
 #include "core/log.h"
@@ -11,6 +12,7 @@
 #include "platform/gl_functions.h"
 #include "platform/quit_signals.h"
 #include "render/camera.h"
+#include "render/frame_pass_timer.h"
 #include "render/frame_scene.h"
 #include "render/programs/program_builder.h"
 #include "render/programs/terrain_program.h"
@@ -74,6 +76,8 @@ void uploadChunkOrigins(uiMapView& w)
     w.m_iTrianglesOptimized =
         w.m_iNearChunks * frame::NEAR_CHUNK_TRIANGLES + w.m_iFarChunks * frame::FAR_CHUNK_TRIANGLES;
     const int count = w.m_iNearChunks + w.m_iFarChunks;
+    // The terrain's draws pick each chunk's program in this order.
+    w.m_aDrawnChunkOrder.assign(gChunkLists.m_aChunks, gChunkLists.m_aChunks + count);
     if (count == 0 || w.m_iTerrainPatchInstanceVBO == 0) return;
     glBindBuffer(GL_ARRAY_BUFFER, w.m_iTerrainPatchInstanceVBO);
     glBufferSubData(GL_ARRAY_BUFFER, BACKGROUND_PATCHES * sizeof(vec2), count * sizeof(vec2), gChunkLists.m_aOrigins);
@@ -99,6 +103,7 @@ void drawShadowMap(uiMapView& w, frameScene& scene, uint32_t fbo, int side, cons
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 3.0f);
     glCullFace(GL_FRONT);
+    markFramePass("pits");
     scene.drawTerrainPits(lightViewProj, pass);
     glCullFace(GL_BACK);
     if (framePassMayBegin("shadow entities")) scene.drawEntities(lightViewProj, bias, pass);
@@ -115,10 +120,10 @@ void drawShadowMaps(uiMapView& w, frameScene& scene)
     if (quality == 0) return;
     w.m_bDepthPass = true;
     const int maxTexels = w.m_renderLimits.iMaxTextureSize;
-    if (w.m_bDrawHiShadow && w.m_iShadowFBO != 0 && framePassMayBegin("near shadow map"))
+    if (w.m_bDrawHiShadow && w.m_iShadowFBO != 0 && framePassSectionMayBegin("near shadow map"))
         drawShadowMap(w, scene, w.m_iShadowFBO, nearShadowMapSide(maxTexels, quality), w.m_mLightViewProjection,
                       w.m_mShadowBias, RENDER_PASS_SHADOW);
-    if (w.m_bDrawLoShadow && w.m_iLowShadowFBO != 0 && framePassMayBegin("far shadow map"))
+    if (w.m_bDrawLoShadow && w.m_iLowShadowFBO != 0 && framePassSectionMayBegin("far shadow map"))
         drawShadowMap(w, scene, w.m_iLowShadowFBO, farShadowMapSide(maxTexels), w.m_mLowLightViewProjection,
                       w.m_mLowShadowBias, RENDER_PASS_LOW_SHADOW);
     w.m_bDepthPass = false;
@@ -131,17 +136,36 @@ mat4 mirrored(const mat4& view)
     return view * mirror;
 }
 
+// A reflection of the sky alone changes only with the view and the sky's
+// season: a frame that keeps both keeps the picture.
+bool skyReflectionKept(uiMapView& w, const mat4& mirroredView)
+{
+    skyReflection& kept = w.m_skyReflection;
+    const bool same = kept.m_bDrawn &&
+                      std::equal(std::begin(mirroredView.m), std::end(mirroredView.m), std::begin(kept.m_mView.m)) &&
+                      kept.m_flFallAmount == w.m_flFallAmount;
+    kept.m_bDrawn = true;
+    kept.m_mView = mirroredView;
+    kept.m_flFallAmount = w.m_flFallAmount;
+    return same;
+}
+
 void drawReflection(uiMapView& w, frameScene& scene)
 {
     if (w.m_flSnowAmount >= FROZEN_SNOW_AMOUNT || w.m_iWaterFBO == 0) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, w.m_iWaterFBO);
     w.updateReflectionViewProjection();
+    const mat4 mirroredView = mirrored(w.m_mView);
+    const bool skyOnly = reflectionQualityInRange(gSettings.iReflectionQuality) == 0;
+    if (!skyOnly) w.m_skyReflection.m_bDrawn = false;
+    if (skyOnly && skyReflectionKept(w, mirroredView)) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, w.m_iWaterFBO);
     glClearColor(frame::SKY_COLOUR[0], frame::SKY_COLOUR[1], frame::SKY_COLOUR[2], frame::SKY_COLOUR[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     viewport(renderSize(w));
-    const mat4 mirroredView = mirrored(w.m_mView);
+    markFramePass("sky");
     scene.drawSky(mirroredView);
-    if (reflectionQualityInRange(gSettings.iReflectionQuality) == 0) return;
+    if (skyOnly) return;
+    markFramePass("terrain");
     // The mirror turns the winding over.
     glCullFace(GL_FRONT);
     int pass = RENDER_PASS_REFLECTION;
@@ -266,15 +290,19 @@ void drawMainScene(uiMapView& w, frameScene& scene, bool post)
 {
     const mat4 viewProj = w.m_matViewProj;
     beginMainTarget(w, post);
+    markFramePass("sky");
     scene.drawSky(w.m_mView);
     scene.drawSun();
     if (gSettings.bMultisampling) glEnable(GL_MULTISAMPLE);
     setObjectPassUniforms(w, post);
+    markFramePass("wells");
     drawWells(w, viewProj);
     glEnable(GL_BLEND);
     if (gSettings.bMultisampling) glDisable(GL_MULTISAMPLE);
     int pass = RENDER_PASS_MAIN;
+    markFramePass("terrain");
     scene.drawTerrain(w.m_iNearChunks, w.m_iFarChunks, viewProj, pass);
+    markFramePass("pits");
     scene.drawTerrainPits(viewProj, RENDER_PASS_MAIN);
     if (!framePassMayBegin("entities")) return;
     if (gSettings.bMultisampling) {
@@ -284,33 +312,47 @@ void drawMainScene(uiMapView& w, frameScene& scene, bool post)
     scene.drawEntities(viewProj, w.m_mShadowBias, RENDER_PASS_MAIN);
     glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     if (!framePassMayBegin("water and ground cover")) return;
+    markFramePass("water masks");
     drawWaterMasks(w, viewProj);
     if (!post) {
+        markFramePass("water");
         scene.drawWater();
+        markFramePass("ground cover");
         scene.drawGroundCover(viewProj, w.m_mShadowBias, RENDER_PASS_MAIN);
+        markFramePass("particles");
         scene.drawParticles(w.m_mView, RENDER_PASS_MAIN);
+        markFramePass("placement overlays");
         scene.drawPlacementOverlays();
     } else {
+        markFramePass("ground cover");
         scene.drawGroundCover(viewProj, w.m_mShadowBias, RENDER_PASS_MAIN);
+        markFramePass("particles");
         scene.drawParticles(w.m_mView, RENDER_PASS_MAIN);
         // The water's second output marks the glints that glow.
+        markFramePass("water");
         drawToAttachments(2);
         static const float clearGlow[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         glClearBufferfv(GL_COLOR, 1, clearGlow);
         scene.drawWater();
         drawToAttachments(1);
+        markFramePass("placement overlays");
         scene.drawPlacementOverlays();
         if (w.m_bDrawDebugLines) scene.drawDebugLines();
     }
+    markFramePass("foam");
     drawFoam(w, viewProj);
 }
 
-// The multisampled scene and its glow become plain textures, which the post
-// pass stretches over the whole window (the render size may be smaller).
-void resolveAndPostProcess(uiMapView& w)
+// Whether the scene's target holds one sample a pixel, so the post pass can
+// read it as it is. Multisampling waits for a restart, like the target.
+bool sceneReadInPlace(const uiMapView& w)
 {
-    const vec2 render = renderSize(w);
-    const GLint rw = static_cast<GLint>(render.x), rh = static_cast<GLint>(render.y);
+    return bloomSamples(gSettings.bMultisampling, w.m_renderLimits.iMaxSamples) == 0;
+}
+
+// The multisampled scene and its glow are resolved into plain textures.
+void resolveScene(uiMapView& w, GLint rw, GLint rh)
+{
     glBindFramebuffer(GL_FRAMEBUFFER, w.m_iBloomFBO);
     drawToAttachments(2);
     glBindFramebuffer(GL_FRAMEBUFFER, w.m_iIntermediateFBO);
@@ -323,6 +365,18 @@ void resolveAndPostProcess(uiMapView& w)
         glDrawBuffers(1, &target);
         glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+}
+
+// The post pass stretches the scene and its glow over the whole window (the
+// render size may be smaller). A single-sample scene is read where it was
+// drawn: copying it first would cost a full pass over every pixel.
+void resolveAndPostProcess(uiMapView& w)
+{
+    const vec2 render = renderSize(w);
+    const GLint rw = static_cast<GLint>(render.x), rh = static_cast<GLint>(render.y);
+    const bool inPlace = sceneReadInPlace(w);
+    if (!inPlace) resolveScene(w, rw, rh);
+    const uint32_t* sceneTextures = inPlace ? w.m_aiBloomTextures : w.m_aiIntermediateTextures;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDrawBuffer(GL_BACK);
     glReadBuffer(GL_BACK);
@@ -335,8 +389,8 @@ void resolveAndPostProcess(uiMapView& w)
     if (w.m_iScreenOverlayProgram != 0 && w.m_iScreenQuadVAO != 0) {
         glBindVertexArray(w.m_iScreenQuadVAO);
         glUseProgram(w.m_iScreenOverlayProgram);
-        bindTextureToUnit(0, GL_TEXTURE_2D, w.m_aiIntermediateTextures[0]);
-        bindTextureToUnit(1, GL_TEXTURE_2D, w.m_aiIntermediateTextures[1]);
+        bindTextureToUnit(0, GL_TEXTURE_2D, sceneTextures[0]);
+        bindTextureToUnit(1, GL_TEXTURE_2D, sceneTextures[1]);
         viewport(window);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         bindTextureToUnit(1, GL_TEXTURE_2D, 0);
@@ -345,7 +399,7 @@ void resolveAndPostProcess(uiMapView& w)
     }
     // A world whose programs were not built (no glow program) stretches the
     // scene over the window as it is.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, w.m_iIntermediateFBO);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, inPlace ? w.m_iBloomFBO : w.m_iIntermediateFBO);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, rw, rh, 0, 0, static_cast<GLint>(window.x), static_cast<GLint>(window.y),
@@ -359,6 +413,7 @@ void resolveAndPostProcess(uiMapView& w)
 void splitChunksByDetail(const chunk_array<terrainChunk>& chunks, bool optimize, chunkDetailLists& lists)
 {
     vec2 far[terrain::CHUNK_COUNT];
+    int farChunks[terrain::CHUNK_COUNT];
     lists.m_iNearCount = lists.m_iFarCount = 0;
     const int count = std::min(chunks.size(), terrain::CHUNK_COUNT);
     for (int i = 0; i < count; ++i) {
@@ -367,12 +422,16 @@ void splitChunksByDetail(const chunk_array<terrainChunk>& chunks, bool optimize,
         const vec2 origin(terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(c.m_iCellX),
                           terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(c.m_iCellZ));
         // A chunk that dips into the water is always drawn whole.
-        if (optimize && c.m_flCameraDist > frame::FAR_CHUNK_DISTANCE && c.m_flLowestGround > 0.0f)
+        if (optimize && c.m_flCameraDist > frame::FAR_CHUNK_DISTANCE && c.m_flLowestGround > 0.0f) {
+            farChunks[lists.m_iFarCount] = i;
             far[lists.m_iFarCount++] = origin;
-        else
+        } else {
+            lists.m_aChunks[lists.m_iNearCount] = i;
             lists.m_aOrigins[lists.m_iNearCount++] = origin;
+        }
     }
     std::copy(far, far + lists.m_iFarCount, lists.m_aOrigins + lists.m_iNearCount);
+    std::copy(farChunks, farChunks + lists.m_iFarCount, lists.m_aChunks + lists.m_iNearCount);
 }
 
 bool framePassMayBegin(const char* pass)
@@ -387,7 +446,16 @@ bool framePassMayBegin(const char* pass)
         return false;
     }
     if (gbLogFramePasses) logLine("frame pass: %s", pass);
+    markFramePass(pass);
     return true;
+}
+
+bool framePassSectionMayBegin(const char* section)
+{
+    // The section is timed from here even if the close stops it: the
+    // timer's table then ends on it.
+    markFrameSection(section);
+    return framePassMayBegin(section);
 }
 
 void renderFramePasses(uiMapView& w, frameScene& scene)
@@ -398,13 +466,13 @@ void renderFramePasses(uiMapView& w, frameScene& scene)
     bindGroundTextures(w);
     // Each pass, and each step of the heavier ones, asks before it begins.
     drawShadowMaps(w, scene);
-    if (framePassMayBegin("reflection")) drawReflection(w, scene);
-    if (framePassMayBegin("texture map")) scene.renderTextureMap();
-    if (framePassMayBegin("main scene")) {
+    if (framePassSectionMayBegin("reflection")) drawReflection(w, scene);
+    if (framePassSectionMayBegin("texture map")) scene.renderTextureMap();
+    if (framePassSectionMayBegin("main scene")) {
         bindSceneTextures(w);
         const bool post = postProcessing(w);
         drawMainScene(w, scene, post);
-        if (post && framePassMayBegin("post-processing")) resolveAndPostProcess(w);
+        if (post && framePassSectionMayBegin("post-processing")) resolveAndPostProcess(w);
     }
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
@@ -429,7 +497,7 @@ void uiMapView::draw()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // The panels of a frame nobody will see can take seconds on a software
     // driver (each image's first use).
-    if (!framePassMayBegin("panels")) return;
+    if (!framePassSectionMayBegin("panels")) return;
     const vec2 window = windowSize(*this);
     viewport(window);
     glDepthMask(GL_FALSE);

@@ -33,6 +33,8 @@ inline constexpr float SKY_COLOUR[4] = {209.0f / 255.0f, 236.0f / 255.0f, 1.0f, 
 // optimisation is on. Holds every chunk of the grid, so it cannot overflow.
 struct chunkDetailLists {
     vec2 m_aOrigins[terrain::CHUNK_COUNT];
+    // The chunk of each origin, in the same order.
+    int m_aChunks[terrain::CHUNK_COUNT];
     int m_iNearCount = 0;
     int m_iFarCount = 0;
 };
@@ -44,6 +46,9 @@ void splitChunksByDetail(const chunk_array<terrainChunk>& chunks, bool optimize,
 // game ends within a second rather than at the frame's end. The first pass
 // refused says so in the log.
 bool framePassMayBegin(const char* pass);
+// The same for a part of the frame made of passes (a shadow map, the main
+// scene), which a frame pass timer names them within.
+bool framePassSectionMayBegin(const char* section);
 // A developer aid: each pass that begins logs "frame pass: NAME", so that a
 // check of the running game can act in the middle of a frame.
 extern bool gbLogFramePasses;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/mat4.h"
+
 // What the off-screen targets are sized from: the context's limits and the
 // size the world is drawn at (the window, scaled when post-processing is on).
 struct renderTargetLimits {
@@ -9,6 +11,14 @@ struct renderTargetLimits {
     int iMaxSamples = 0;     // GL_MAX_SAMPLES
     int iRenderWidth = 0;
     int iRenderHeight = 0;
+};
+
+// The water's reflection while it holds the sky alone: the mirrored view and
+// the sky's season it was drawn with.
+struct skyReflection {
+    bool m_bDrawn = false;
+    mat4 m_mView;
+    float m_flFallAmount = 0.0f;
 };
 
 // The settings' qualities as the targets and the frame use them: a value

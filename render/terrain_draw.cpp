@@ -108,6 +108,9 @@ void setFootprintUniforms(const terrainLocations& l, const terrainFootprint& f)
 
 const void* indexOffset(int indexes) { return reinterpret_cast<const void*>(static_cast<size_t>(indexes) * 2); }
 
+// No season value says how much the meadows flower; they stay green.
+constexpr float TERRAIN_FLOWERS_AMOUNT = 0.0f;
+
 } // namespace
 
 terrainFootprint chooseTerrainFootprint(uiMapView& w, int pass)
@@ -121,6 +124,89 @@ terrainFootprint chooseTerrainFootprint(uiMapView& w, int pass)
     return placementFootprint(w);
 }
 
+namespace {
+
+unsigned terrainSeasonBits(const uiMapView& w)
+{
+    unsigned bits = 0;
+    if (w.m_flSnowAmount != 0.0f) bits |= terrainCase::SNOW;
+    if (w.m_flFallAmount < 1.0f) bits |= terrainCase::GREEN;
+    if (w.m_flFallAmount > 0.0f && w.m_flSnowAmount < 1.0f) bits |= terrainCase::AUTUMN;
+    if (TERRAIN_FLOWERS_AMOUNT != 0.0f) bits |= terrainCase::FLOWERS;
+    return bits;
+}
+
+unsigned terrainChunkBits(const uiMapView& w, int chunk)
+{
+    const auto& chunks = w.m_aChunks;
+    if (chunk < 0 || chunk >= chunks.size() || chunks.size() != terrain::CHUNK_COUNT) return terrainCase::GENERAL;
+    const int cx = chunks[chunk].m_iCellX, cz = chunks[chunk].m_iCellZ;
+    if (cx < 0 || cz < 0 || cx >= terrain::CHUNKS_PER_SIDE || cz >= terrain::CHUNKS_PER_SIDE)
+        return terrainCase::GENERAL;
+    unsigned bits =
+        w.m_aPaintedChunks[static_cast<size_t>(cx * terrain::CHUNKS_PER_SIDE + cz)] ? terrainCase::PAINTED : 0u;
+    if (w.m_flSnowAmount >= 1.0f) return bits;
+    // The elevation texture's filtering reaches into the next chunks.
+    for (int x = std::max(0, cx - 1); x <= std::min(terrain::CHUNKS_PER_SIDE - 1, cx + 1); ++x)
+        for (int z = std::max(0, cz - 1); z <= std::min(terrain::CHUNKS_PER_SIDE - 1, cz + 1); ++z)
+            if (chunks[x * terrain::CHUNKS_PER_SIDE + z].m_flLowestGround < terrainCase::DRY_GROUND)
+                return bits | terrainCase::UNDER_WATER;
+    return bits;
+}
+
+// Makes the case's program current with every value of this draw.
+const terrainLocations* useTerrainCase(uiMapView& w, unsigned bits, const mat4& viewProj, int pass,
+                                       const terrainFootprint& footprint)
+{
+    const terrainCaseProgram& p = w.terrainProgramFor(bits);
+    if (p.m_iProgram == 0) return nullptr;
+    glUseProgram(p.m_iProgram);
+    const terrainLocations& l = p.m_locations;
+    glUniformMatrix4fv(l.m_iMVP, 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(l.m_iBiasMVP, 1, GL_FALSE, w.m_mShadowBias.m);
+    glUniformMatrix4fv(l.m_iBiasMVPLow, 1, GL_FALSE, w.m_mLowShadowBias.m);
+    glUniform3f(l.m_iEyePos, w.m_vEyePos.x, w.m_vEyePos.y, w.m_vEyePos.z);
+    glUniform3f(l.m_iWaterColor, w.m_vWaterColor.x, w.m_vWaterColor.y, w.m_vWaterColor.z);
+    glUniform1f(l.m_iInstanceScale, 1.0f);
+    glUniform1f(l.m_iElevMapScale, 1.0f);
+    glUniform1i(l.m_iSnowMelt, w.m_iSnowMelting);
+    glUniform1f(l.m_iSnowAmount, w.m_flSnowAmount);
+    glUniform1f(l.m_iFlowersAmount, TERRAIN_FLOWERS_AMOUNT);
+    glUniform1f(l.m_iFallAmount, w.m_flFallAmount);
+    glUniform1i(l.m_iPass, pass);
+    setFootprintUniforms(l, footprint);
+    return &l;
+}
+
+// The chunks from `first` on, `count` of them, in the frame's order: each run
+// of one case is one instanced draw with that case's program.
+void drawChunkRuns(uiMapView& w, int first, int count, GLenum mode, int indexes, int indexStart, const mat4& viewProj,
+                   int pass, const terrainFootprint& footprint)
+{
+    if (count <= 0) return;
+    // Chunks placed by other means than the frame's lists draw with the
+    // general program.
+    const std::vector<int>& order = w.m_aDrawnChunkOrder;
+    const bool listed = first + count <= static_cast<int>(order.size());
+    const unsigned season = terrainSeasonBits(w);
+    int runStart = first;
+    while (runStart < first + count) {
+        const unsigned bits =
+            listed ? season | terrainChunkBits(w, order[static_cast<size_t>(runStart)]) : terrainCase::GENERAL;
+        int runEnd = runStart + 1;
+        while (listed && runEnd < first + count &&
+               (season | terrainChunkBits(w, order[static_cast<size_t>(runEnd)])) == bits)
+            ++runEnd;
+        if (!listed) runEnd = first + count;
+        if (useTerrainCase(w, bits, viewProj, pass, footprint))
+            glDrawElementsInstancedBaseInstance(mode, indexes, GL_UNSIGNED_SHORT, indexOffset(indexStart),
+                                                runEnd - runStart, static_cast<GLuint>(BACKGROUND_PATCHES + runStart));
+        runStart = runEnd;
+    }
+}
+
+} // namespace
+
 void uiMapView::drawTerrain(int& nearCount, int& farCount, const mat4& viewProj, int& pass)
 {
     if (m_iTerrainProgram == 0) return;
@@ -128,35 +214,21 @@ void uiMapView::drawTerrain(int& nearCount, int& farCount, const mat4& viewProj,
     bindTextureToUnit(TERRAIN_UNIT_TEXTURE_MAP0, GL_TEXTURE_2D, m_aiTextureMap[0]);
     bindTextureToUnit(TERRAIN_UNIT_TEXTURE_MAP1, GL_TEXTURE_2D, m_aiTextureMap[1]);
     glBindVertexArray(m_iTerrainPatchVAO);
-    glUseProgram(m_iTerrainProgram);
-    const terrainLocations& l = m_terrainLocations;
-    glUniformMatrix4fv(l.m_iMVP, 1, GL_FALSE, viewProj.m);
-    glUniformMatrix4fv(l.m_iBiasMVP, 1, GL_FALSE, m_mShadowBias.m);
-    glUniformMatrix4fv(l.m_iBiasMVPLow, 1, GL_FALSE, m_mLowShadowBias.m);
-    glUniform3f(l.m_iEyePos, m_vEyePos.x, m_vEyePos.y, m_vEyePos.z);
-    glUniform3f(l.m_iWaterColor, m_vWaterColor.x, m_vWaterColor.y, m_vWaterColor.z);
-    glUniform1f(l.m_iInstanceScale, 1.0f);
-    glUniform1f(l.m_iElevMapScale, 1.0f);
-    glUniform1i(l.m_iSnowMelt, m_iSnowMelting);
-    glUniform1f(l.m_iSnowAmount, m_flSnowAmount);
-    // No season value says how much the meadows flower; they stay green.
-    glUniform1f(l.m_iFlowersAmount, 0.0f);
-    glUniform1f(l.m_iFallAmount, m_flFallAmount);
-    glUniform1i(l.m_iPass, pass);
-    setFootprintUniforms(l, chooseTerrainFootprint(*this, pass));
-
+    const terrainFootprint footprint = chooseTerrainFootprint(*this, pass);
     const int strip = m_iTerrainPatchStripCount, fan = m_iTerrainPatchFanCount;
-    if (nearCount > 0)
-        glDrawElementsInstancedBaseInstance(GL_TRIANGLE_STRIP, strip, GL_UNSIGNED_SHORT, indexOffset(0), nearCount,
-                                            BACKGROUND_PATCHES);
-    if (farCount > 0)
-        glDrawElementsInstancedBaseInstance(GL_TRIANGLE_FAN, fan, GL_UNSIGNED_SHORT, indexOffset(strip), farCount,
-                                            static_cast<GLuint>(BACKGROUND_PATCHES + nearCount));
+    drawChunkRuns(*this, 0, nearCount, GL_TRIANGLE_STRIP, strip, 0, viewProj, pass, footprint);
+    drawChunkRuns(*this, nearCount, farCount, GL_TRIANGLE_FAN, fan, strip, viewProj, pass, footprint);
+    // The scenery ring reads the texture map wrapped around and may dip
+    // into the water anywhere.
     bindTextureToUnit(TERRAIN_UNIT_ELEVATION, GL_TEXTURE_2D, m_iBackgroundElevationTexture);
-    glUniform1f(l.m_iInstanceScale, BACKGROUND_PATCH_SCALE);
-    glUniform1f(l.m_iElevMapScale, BACKGROUND_ELEVATION_SCALE);
-    glDrawElementsInstancedBaseInstance(GL_TRIANGLE_STRIP, strip, GL_UNSIGNED_SHORT, indexOffset(0), BACKGROUND_PATCHES,
-                                        0);
+    const unsigned background =
+        terrainSeasonBits(*this) | terrainCase::PAINTED | (m_flSnowAmount < 1.0f ? terrainCase::UNDER_WATER : 0u);
+    if (const terrainLocations* l = useTerrainCase(*this, background, viewProj, pass, footprint)) {
+        glUniform1f(l->m_iInstanceScale, BACKGROUND_PATCH_SCALE);
+        glUniform1f(l->m_iElevMapScale, BACKGROUND_ELEVATION_SCALE);
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLE_STRIP, strip, GL_UNSIGNED_SHORT, indexOffset(0),
+                                            BACKGROUND_PATCHES, 0);
+    }
     bindTextureToUnit(TERRAIN_UNIT_ELEVATION, GL_TEXTURE_2D, m_iElevationTexture);
 }
 
@@ -164,13 +236,14 @@ void uiMapView::drawTerrainPits(const mat4& viewProj, int pass)
 {
     if (m_iTextureMapRecords <= 0 || m_iTerrainProgram == 0) return;
     glBindVertexArray(m_iPitPatchVAO);
-    glUseProgram(m_iTerrainProgram);
-    const terrainLocations& l = m_terrainLocations;
-    glUniformMatrix4fv(l.m_iMVP, 1, GL_FALSE, viewProj.m);
-    glUniform1i(l.m_iPass, pass);
-    glUniform1f(l.m_iInstanceScale, 1.0f);
-    glUniform1f(l.m_iElevMapScale, 1.0f);
-    glUniform1i(l.m_iDrawPatches, 1);
+    // The shadow maps take the pits' depth alone.
+    const bool depthOnly = pass == RENDER_PASS_SHADOW || pass == RENDER_PASS_LOW_SHADOW;
+    const unsigned bits = depthOnly ? terrainCase::DEPTH_ONLY | terrainCase::PIT_PATCHES
+                                    : terrainSeasonBits(*this) | terrainCase::PIT_PATCHES | terrainCase::PAINTED |
+                                          (m_flSnowAmount < 1.0f ? terrainCase::UNDER_WATER : 0u);
+    const terrainLocations* l = useTerrainCase(*this, bits, viewProj, pass, chooseTerrainFootprint(*this, pass));
+    if (!l) return;
+    glUniform1i(l->m_iDrawPatches, 1);
     glDrawArraysInstanced(GL_TRIANGLES, 0, PIT_PATCH_VERTICES, m_iTextureMapRecords);
-    glUniform1i(l.m_iDrawPatches, 0);
+    glUniform1i(l->m_iDrawPatches, 0);
 }

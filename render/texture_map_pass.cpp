@@ -1,6 +1,9 @@
 #include "render/texture_map_pass.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "assets/point_list.h"
 #include "buildings/building.h"
@@ -8,6 +11,7 @@
 #include "render/programs/overlay_program.h"
 #include "render/programs/program_builder.h"
 #include "render/programs/texture_map_programs.h"
+#include "world/gpu_seam.h"
 #include "world/map_view.h"
 #include "world/road_link.h"
 #include "world/terrain/view_matrices.h"
@@ -15,6 +19,14 @@
 namespace {
 
 constexpr float MAP_HALF_SIDE = 10000.0f;
+// How far past its own point each mark may reach on the map, with a texel's
+// filtering to spare: a road past its link's length, a tree's spot under
+// the crown, a ground mesh past its farthest point (buildings are drawn at
+// their own size; the allowance covers any scale of their matrix).
+constexpr float MARK_MARGIN = 12.0f;
+constexpr float ROAD_REACH = 150.0f + MARK_MARGIN;
+constexpr float TREE_REACH = 200.0f + MARK_MARGIN;
+constexpr float MESH_SCALE_ALLOWANCE = 1.5f;
 
 // The ground mesh a building keeps free of snow and marks as trodden, or
 // null when it has none or its list found no room in the vertex buffer.
@@ -107,7 +119,115 @@ private:
     uiMapView& m_world;
 };
 
+// Follows the walk into a running hash instead of drawing it.
+class fingerprintDraws : public textureMapDraws {
+public:
+    void begin() override { add(1); }
+    void beginRoads() override { add(2); }
+    void drawRoadRange(int output, int firstInstance, int count) override { add(3, output, firstInstance, count); }
+    void beginTrees() override { add(4); }
+    void drawTreeGroup(int firstSlot, int count) override { add(5, firstSlot, count); }
+    void beginGroundMeshes() override { add(6); }
+    void drawGroundMesh(const mat4& mvp, int firstVertex, int vertices) override
+    {
+        add(7, firstVertex, vertices);
+        for (float f : mvp.m) add(bitsOf(f));
+    }
+    void end() override { add(8); }
+
+    template <typename... T>
+    void add(T... values)
+    {
+        for (uint64_t v : {static_cast<uint64_t>(values)...}) {
+            m_iHash ^= v;
+            m_iHash *= 1099511628211ull;
+        }
+    }
+    static uint32_t bitsOf(float f)
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        return bits;
+    }
+    uint64_t m_iHash = 14695981039346656037ull;
+};
+
+// Chunk cells of the map: the terrain chunks.
+int chunkCell(float coordinate)
+{
+    const int cell = static_cast<int>(std::floor((coordinate - terrain::GRID_ORIGIN) / terrain::CHUNK_SIZE));
+    return std::clamp(cell, 0, terrain::CHUNKS_PER_SIDE - 1);
+}
+
+void markSquare(paintedChunks& painted, float x, float z, float reach)
+{
+    for (int cx = chunkCell(x - reach); cx <= chunkCell(x + reach); ++cx)
+        for (int cz = chunkCell(z - reach); cz <= chunkCell(z + reach); ++cz)
+            painted.set(static_cast<size_t>(cx * terrain::CHUNKS_PER_SIDE + cz));
+}
+
+// The links of one run as the road program reads them from the buffer.
+void markRoadRun(paintedChunks& painted, uint32_t buffer, int firstSlot, int count)
+{
+    if (count <= 0 || buffer == 0) return;
+    std::vector<RoadLink> links(static_cast<size_t>(count));
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glGetBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(firstSlot) * sizeof(RoadLink),
+                       static_cast<GLsizeiptr>(count) * sizeof(RoadLink), links.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // The segment mesh runs the link's length from its start, its caps and
+    // verges well inside the margin.
+    for (const RoadLink& link : links) markSquare(painted, link.x, link.z, std::fabs(link.length) + ROAD_REACH);
+}
+
 } // namespace
+
+paintedChunks findPaintedChunks(uiMapView& w)
+{
+    paintedChunks painted;
+    if (w.m_aChunks.size() != terrain::CHUNK_COUNT) return painted.set();
+    markRoadRun(painted, w.m_iRoadLinkVBO, 0, linksInRun(w.m_iUploadedLinks, RoadLink::REGULAR_LIMIT));
+    markRoadRun(painted, w.m_iRoadLinkVBO, RoadLink::REGULAR_LIMIT,
+                linksInRun(w.m_iPavedLinksCount, RoadLink::REGULAR_SLOTS - RoadLink::REGULAR_LIMIT));
+    markRoadRun(painted, w.m_iRoadLinkVBO, RoadLink::REGULAR_SLOTS,
+                linksInRun(w.m_iPlowedLinksCount, RoadLink::PLOWED_SLOTS));
+    // A tree's spot stays within its chunk's neighbours.
+    for (const terrainChunk& chunk : w.m_aChunks)
+        if (chunk.m_bVisible && !chunk.m_aTreeGroups.isEmpty())
+            markSquare(painted,
+                       terrain::GRID_ORIGIN + (static_cast<float>(chunk.m_iCellX) + 0.5f) * terrain::CHUNK_SIZE,
+                       terrain::GRID_ORIGIN + (static_cast<float>(chunk.m_iCellZ) + 0.5f) * terrain::CHUNK_SIZE,
+                       terrain::CHUNK_SIZE * 0.5f + TREE_REACH);
+    for (ent::base* b : w.m_aBuildings) {
+        const pointList* mesh = groundMesh(w, b);
+        if (!mesh) continue;
+        float reach = 0.0f;
+        for (const vec3& p : mesh->m_aPoints) reach = std::max(reach, std::sqrt(p.x * p.x + p.z * p.z));
+        markSquare(painted, b->m_vPos.x, b->m_vPos.z, reach * MESH_SCALE_ALLOWANCE + MARK_MARGIN);
+    }
+    // The map wraps around: the texels of one edge filter into the other's.
+    constexpr int last = terrain::CHUNKS_PER_SIDE - 1;
+    for (int k = 0; k <= last; ++k) {
+        const auto both = [&](int a, int b) {
+            const bool either = painted[static_cast<size_t>(a)] || painted[static_cast<size_t>(b)];
+            painted.set(static_cast<size_t>(a), either);
+            painted.set(static_cast<size_t>(b), either);
+        };
+        both(k, last * terrain::CHUNKS_PER_SIDE + k);
+        both(k * terrain::CHUNKS_PER_SIDE, k * terrain::CHUNKS_PER_SIDE + last);
+    }
+    return painted;
+}
+
+uint64_t textureMapFingerprint(uiMapView& w)
+{
+    fingerprintDraws hash;
+    runTextureMapPass(w, hash);
+    hash.add(gpuBufferWrites(w.m_iRoadLinkVBO), gpuBufferWrites(w.m_iTreeInstanceVBO));
+    hash.add(fingerprintDraws::bitsOf(w.m_flLeavesAmount));
+    hash.add(static_cast<int64_t>(std::floor(w.getGameTime() / textureMap::TREE_AGE_STEP)));
+    return hash.m_iHash;
+}
 
 mat4 makeTextureMapProjection()
 {
@@ -171,6 +291,18 @@ void drawTextureMapTrees(uiMapView& w)
 void uiMapView::renderTextureMap()
 {
     if (m_iTextureMapFBO == 0) return;
+    // Clearing and drawing 4096 x 4096 texels twice over is the dearest
+    // target of the frame on a software driver, and most frames would draw
+    // the same picture again.
+    const uint64_t fingerprint = textureMapFingerprint(*this);
+    if (m_bTextureMapDrawn && fingerprint == m_iTextureMapFingerprint) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDepthMask(GL_TRUE);
+        return;
+    }
     glTextureMapDraws draws(*this);
     runTextureMapPass(*this, draws);
+    m_aPaintedChunks = findPaintedChunks(*this);
+    m_bTextureMapDrawn = true;
+    m_iTextureMapFingerprint = fingerprint;
 }

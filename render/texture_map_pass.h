@@ -5,7 +5,11 @@
 // map gets this frame; the draws themselves go through textureMapDraws so
 // that the walk is followed without a GPU.
 
+#include <bitset>
+#include <cstdint>
+
 #include "core/mat4.h"
+#include "world/terrain/terrain_grid.h"
 
 class uiMapView;
 
@@ -39,6 +43,22 @@ public:
 mat4 makeTextureMapProjection();
 
 void runTextureMapPass(uiMapView& world, textureMapDraws& draws);
+
+// What the map would show if drawn now: the draws of the walk, the writes
+// into the road and tree buffers they read, the leaves and the trees' age
+// (in steps of TREE_AGE_STEP of game time, below which no tree's mark grows
+// by a texel). The map is drawn again only when this changes.
+namespace textureMap {
+inline constexpr double TREE_AGE_STEP = 100.0;
+} // namespace textureMap
+uint64_t textureMapFingerprint(uiMapView& world);
+
+// The chunks over which the map may hold marks: around every road link
+// drawn (read back from its buffer), every visible chunk with trees and
+// every building's ground mesh, and both edges of the map where either has
+// some, since the map wraps. The terrain reads the map only there.
+using paintedChunks = std::bitset<terrain::CHUNK_COUNT>;
+paintedChunks findPaintedChunks(uiMapView& world);
 void drawRoadRuns(uiMapView& world, textureMapDraws& draws);
 void drawTreeGroups(const uiMapView& world, textureMapDraws& draws);
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -31,6 +32,9 @@ struct glCalls {
 
 glCalls gGl;
 
+// Main thread only, like every GL call.
+std::unordered_map<uint32_t, uint64_t> gBufferWrites;
+
 constexpr unsigned kArrayBuffer = 0x8892;
 constexpr unsigned kTexture2D = 0x0DE1;
 constexpr unsigned kRgba = 0x1908;
@@ -47,6 +51,13 @@ void glGpuSeam::bufferSubData(uint32_t buffer, size_t offset, size_t size, const
     if (buffer == 0 || !hasContext() || size == 0) return;
     gGl.m_fnBindBuffer(kArrayBuffer, buffer);
     gGl.m_fnBufferSubData(kArrayBuffer, static_cast<intptr_t>(offset), static_cast<intptr_t>(size), data);
+    ++gBufferWrites[buffer];
+}
+
+uint64_t gpuBufferWrites(uint32_t buffer)
+{
+    const auto found = gBufferWrites.find(buffer);
+    return found == gBufferWrites.end() ? 0 : found->second;
 }
 
 void glGpuSeam::textureSubImage(uint32_t texture, int x, int y, int width, int height, const void* rgba)

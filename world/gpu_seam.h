@@ -30,6 +30,11 @@ public:
     void floatTexel(uint32_t, int, int, const float[4]) override {}
 };
 
+// How many writes the GL seam has made into this buffer since the program
+// started: what is drawn from a buffer's records and kept (the texture map)
+// is drawn again when this count moves.
+uint64_t gpuBufferWrites(uint32_t buffer);
+
 #define VADREL_GPU_METHODS(X) X(hasContext) X(bufferSubData) X(textureSubImage) X(texel) X(floatTexel)
 
 // Writes through OpenGL into the context current on the calling thread.

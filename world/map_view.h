@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <bitset>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -376,6 +377,14 @@ public:
     void createMapProgram();
     uint32_t m_iTerrainProgram = 0;
     terrainLocations m_terrainLocations;
+    // The terrain program of each case (terrainCase), the general one
+    // among them; the others are built when a frame first needs them.
+    std::vector<terrainCaseProgram> m_aTerrainCasePrograms;
+    bool m_bTerrainShadows = false;
+    const terrainCaseProgram& terrainProgramFor(unsigned caseBits);
+    // The chunks whose origins the frame put in the patch instance buffer, in
+    // its order (render/frame_render.*).
+    std::vector<int> m_aDrawnChunkOrder;
     uint32_t m_iTerrainPatchVAO = 0;
     uint32_t m_iTerrainPatchVBO = 0;
     uint32_t m_iTerrainPatchIBO = 0;
@@ -424,10 +433,20 @@ public:
     uint32_t m_iLowShadowFBO = 0;
     uint32_t m_iLowShadowMap = 0;
     uint32_t m_iWaterFBO = 0;
+    // The reflection while it holds the sky alone (render/frame_render.*):
+    // drawn again only when the view or the sky's season changes.
+    skyReflection m_skyReflection;
     uint32_t m_iReflectionTexture = 0;
     uint32_t m_iReflectionDepth = 0;
     uint32_t m_iTextureMapFBO = 0;
     uint32_t m_aiTextureMap[2] = {};
+    // What the texture map holds (render/texture_map_pass.*): it is drawn
+    // again only when what it would show changes.
+    bool m_bTextureMapDrawn = false;
+    uint64_t m_iTextureMapFingerprint = 0;
+    // The chunks the texture map may hold marks over: the terrain draws the
+    // others without reading it. All of them until the map is first drawn.
+    std::bitset<terrain::CHUNK_COUNT> m_aPaintedChunks = std::bitset<terrain::CHUNK_COUNT>().set();
     uint32_t m_iBloomFBO = 0;
     uint32_t m_aiBloomTextures[2] = {};
     uint32_t m_iBloomDepthBuffer = 0;

@@ -157,6 +157,10 @@ float groundShadow()
 void main()
 {
     outColor1 = vec4(0.0);
+#if CASE_DEPTH_ONLY
+    outColor0 = vec4(1.0);
+}
+#else
     if (u_iPass == 0 || u_iPass == 5) {
         outColor0 = vec4(1.0);
         return;
@@ -173,39 +177,61 @@ void main()
         return;
     }
 
+    // A case leaves out what weighs nothing where it draws: the layers of
+    // the marks where the texture map has none, the snow's without snow, the
+    // season's grasses out of their season, the water's on high ground.
     vec2 t = v_vElevCoord;
     vec2 tc = t * 200.0;
-    vec4 ploughed = layer(tc, LAYER_PLOUGHED);
     vec4 grass = layer(tc, LAYER_GRASS);
     float g = grass.a;
-    vec4 road = layer(tc, LAYER_ROAD);
-    vec4 snow = layer(tc, LAYER_SNOW);
-    float snowNoise = snow.a;
-    vec4 flowers = layer(tc, LAYER_FLOWERS);
     vec4 snowyRoad = layer(tc, LAYER_SNOWY_ROAD);
     float fineNoise = snowyRoad.a;
     float smoothNoise = min(1.0, layer(t * 20.0, LAYER_SNOWY_ROAD).a + 0.1 * fineNoise);
     float smootherNoise = layer(t * 2.0, LAYER_SNOWY_ROAD).a;
+    vec4 e = texture(u_iElevationMap, t);
+#if CASE_PAINTED
+    vec4 ploughed = layer(tc, LAYER_PLOUGHED);
+    vec4 road = layer(tc, LAYER_ROAD);
     vec4 leaves = layer(t * 500.0, LAYER_LEAVES);
     vec4 paint0 = texture(u_iTextureMap0, v_vPaintCoord);
     vec4 paint1 = texture(u_iTextureMap1, v_vPaintCoord);
-    vec4 e = texture(u_iElevationMap, t);
+#else
+    const vec4 paint1 = vec4(0.0);
+#endif
+#if CASE_SNOW
+    vec4 snow = layer(tc, LAYER_SNOW);
+    float snowNoise = snow.a;
+#endif
 
     vec4 c = vec4(1.0);
+#if CASE_GREEN
     if (u_flFallAmount < 1.0)
         c = mix(grass, layer(tc, LAYER_GRASS2), smoothstep(0.14, 0.15, smoothNoise));
+#endif
+#if CASE_AUTUMN
     if (u_flFallAmount > 0.0 && u_flSnowAmount < 1.0)
         c = mix(c, layer(tc, LAYER_AUTUMN_GRASS), u_flFallAmount);
+#endif
     c.r = min(1.0, c.r + 0.2 * smootherNoise);
     c.g = min(1.0, c.g + 0.15 * smootherNoise);
+#if CASE_FLOWERS
+    vec4 flowers = layer(tc, LAYER_FLOWERS);
     if (smoothNoise < 0.11)
         c = mix(c, flowers, max(0.0, 1.0 - 5.0 * paint1.r) * flowers.a * u_flFlowersAmount * 0.7);
+#endif
+#if CASE_PAINTED
     c = mix(c, vec4(leaves.rgb, 1.0), min(0.5, leaves.a * smoothstep(0.145, 0.65, paint1.r)));
+#endif
+#if CASE_UNDER_WATER
     if (u_flSnowAmount < 1.0)
         c = mix(layer(t * 500.0, LAYER_UNDER_WATER), c, smoothstep(4.0, 7.0, height + 2.0 * g));
+#endif
+#if CASE_PAINTED
     c = mix(c, ploughed, smoothstep(0.01, 0.1, paint0.r - 0.058689 * g));
+#endif
 
     float s = u_flSnowAmount;
+#if CASE_SNOW
     if (s > 0.0) {
         float waterLine = -6.0 * smoothstep(0.6, 1.0, s);
         float shore = smoothstep(waterLine - 2.0, waterLine + 4.0, height);
@@ -219,25 +245,40 @@ void main()
         }
         c.rgb = mix(c.rgb, c.rgb - 0.1, wet);
         c = mix(c, vec4(snow.rgb, 1.0), s);
+#if CASE_PAINTED
         road.rgb = mix(road.rgb, road.rgb - 0.1, wet);
+#endif
     }
+#endif
+#if CASE_PAINTED
     vec4 roadColor = mix(road, vec4(snowyRoad.rgb, 1.0), s);
     c = mix(c, roadColor, smoothstep(0.01, 0.1, paint0.b - 0.058689 * g));
     // Paved links mark layer 1 blue: full road, no worn edges.
     c = mix(c, roadColor, smoothstep(0.01, 0.1, paint1.b));
     c = mix(c, vec4(0.8 * road.rgb, 1.0), paint0.g * smoothstep(0.7, 1.0, paint0.g + g));
+#endif
 
+#if CASE_PIT_PATCHES
     if (u_iDrawPatches == 1) {
         c = mix(c, layer(v_vSideCoord, LAYER_PIT_SIDE), v_flSideWeight);
         c = mix(c, layer(tc, LAYER_CLAY), v_flClayWeight);
+#if CASE_SNOW
         s = smoothstep(1.0, 1.5, u_flSnowAmount + snowNoise);
         c = mix(c, vec4(snow.rgb, 1.0), s);
+#else
+        s = 0.0;
+#endif
     }
+#endif
     if (u_flSnowAmount < 1.0) {
         float wetShore = (1.0 - smoothstep(0.0, 4.0, height)) * (1.0 - s);
         c = mix(c, vec4(c.rgb * c.rgb, 1.0), wetShore);
     }
+#if CASE_SHADOWS
     float shadow = u_iUseShadow == 1 ? groundShadow() : 1.0;
+#else
+    float shadow = 1.0;
+#endif
     float light = v_flLight < 0.9999 ? v_flLight : e.a;
     c.rgb *= snowTintedLight(light, shadow, u_flSnowAmount);
 
@@ -249,6 +290,7 @@ void main()
         c = drawFootprint(c, v_vWorldPos.xz);
     outColor0 = c;
 }
+#endif
 )";
 
 std::string vertexSource()
@@ -257,14 +299,31 @@ std::string vertexSource()
            shader::kGroundLookups + kVertexSource;
 }
 
-std::string fragmentSource()
+std::string caseDefines(unsigned bits, bool shadows)
 {
-    return std::string(shader::kVersion) + shader::kConstants + shader::kFog + shader::kSnowLight + shader::kFootprint +
-           kFragmentSource;
+    std::string defines;
+    const auto define = [&](const char* name, bool on) {
+        defines += std::string("#define ") + name + (on ? " 1\n" : " 0\n");
+    };
+    define("CASE_PAINTED", bits & terrainCase::PAINTED);
+    define("CASE_UNDER_WATER", bits & terrainCase::UNDER_WATER);
+    define("CASE_SNOW", bits & terrainCase::SNOW);
+    define("CASE_GREEN", bits & terrainCase::GREEN);
+    define("CASE_AUTUMN", bits & terrainCase::AUTUMN);
+    define("CASE_FLOWERS", bits & terrainCase::FLOWERS);
+    define("CASE_PIT_PATCHES", bits & terrainCase::PIT_PATCHES);
+    define("CASE_DEPTH_ONLY", bits & terrainCase::DEPTH_ONLY);
+    define("CASE_SHADOWS", shadows);
+    return defines;
 }
 
-void findTerrainUniforms(uint32_t program, terrainLocations& l)
+// A case program lacks the uniforms of the layers it leaves out: looked up
+// quietly, they stay -1.
+void findTerrainUniforms(uint32_t program, terrainLocations& l, bool quiet)
 {
+    const auto findUniform = [quiet](uint32_t p, const char* name) {
+        return quiet ? glGetUniformLocation(p, name) : ::findUniform(p, name);
+    };
     l.m_iMVP = findUniform(program, "u_mMVP");
     l.m_iBiasMVP = findUniform(program, "u_mBiasMVP");
     l.m_iBiasMVPLow = findUniform(program, "u_mBiasMVPLow");
@@ -288,8 +347,11 @@ void findTerrainUniforms(uint32_t program, terrainLocations& l)
     l.m_iBuildingPoints = findUniform(program, "u_aBuildingPoints");
 }
 
-void setTerrainSamplers(uint32_t program)
+void setTerrainSamplers(uint32_t program, bool quiet)
 {
+    const auto setSamplerUnit = [quiet](uint32_t p, const char* name, int unit) {
+        glUniform1i(quiet ? glGetUniformLocation(p, name) : findUniform(p, name), unit);
+    };
     setSamplerUnit(program, "u_iTextureArray", TERRAIN_UNIT_LAYERS);
     setSamplerUnit(program, "u_iShadowMap", TERRAIN_UNIT_SHADOW);
     setSamplerUnit(program, "u_iShadowMapLow", TERRAIN_UNIT_SHADOW_LOW);
@@ -297,6 +359,14 @@ void setTerrainSamplers(uint32_t program)
     setSamplerUnit(program, "u_iTextureMap1", TERRAIN_UNIT_TEXTURE_MAP1);
     setSamplerUnit(program, "u_iElevationMap", TERRAIN_UNIT_ELEVATION);
     setSamplerUnit(program, "u_iPitHeightMap", TERRAIN_UNIT_PIT_HEIGHT);
+}
+
+void setUpCaseProgram(uint32_t program, terrainLocations& locations, bool shadows, bool general)
+{
+    findTerrainUniforms(program, locations, !general);
+    glUseProgram(program);
+    glUniform1i(locations.m_iUseShadow, shadows ? 1 : 0);
+    setTerrainSamplers(program, !general);
 }
 
 const void* byteOffset(size_t offset) { return reinterpret_cast<const void*>(offset); }
@@ -322,6 +392,12 @@ uint32_t makeBuffer(GLenum target, const std::vector<T>& data)
 }
 
 } // namespace
+
+std::string terrainFragmentSource(unsigned caseBits, bool shadows)
+{
+    return std::string(shader::kVersion) + caseDefines(caseBits, shadows) + shader::kConstants + shader::kFog +
+           shader::kSnowLight + shader::kFootprint + kFragmentSource;
+}
 
 const vec2 kBackgroundPatchCorners[BACKGROUND_PATCHES] = {
     {-20000, -20000}, {-20000, -10000}, {-20000, 0},     {-20000, 10000}, {-10000, -20000}, {-10000, 10000},
@@ -377,14 +453,28 @@ std::vector<terrainVertex> makePitPatchMesh()
     return mesh;
 }
 
+const terrainCaseProgram& uiMapView::terrainProgramFor(unsigned caseBits)
+{
+    static const terrainCaseProgram none;
+    if (m_iTerrainProgram == 0 || m_aTerrainCasePrograms.size() != terrainCase::COUNT) return none;
+    terrainCaseProgram& p = m_aTerrainCasePrograms[caseBits % terrainCase::COUNT];
+    if (p.m_iProgram != 0) return p;
+    // Built when first met: a level meets a handful of the cases.
+    p.m_iProgram = buildProgram("terrain case", vertexSource(), terrainFragmentSource(caseBits, m_bTerrainShadows));
+    setUpCaseProgram(p.m_iProgram, p.m_locations, m_bTerrainShadows, false);
+    return p;
+}
+
 void uiMapView::createTerrainProgram()
 {
     logProgramBuilder("createTerrainProgram");
-    m_iTerrainProgram = buildProgram("terrain", vertexSource(), fragmentSource());
-    findTerrainUniforms(m_iTerrainProgram, m_terrainLocations);
-    glUseProgram(m_iTerrainProgram);
-    glUniform1i(m_terrainLocations.m_iUseShadow, shadowQualityInRange(gSettings.iShadowQuality) != 0 ? 1 : 0);
-    setTerrainSamplers(m_iTerrainProgram);
+    m_bTerrainShadows = shadowQualityInRange(gSettings.iShadowQuality) != 0;
+    // The general program keeps the shadow lookups whatever the setting, as
+    // its uniform says whether they count.
+    m_iTerrainProgram = buildProgram("terrain", vertexSource(), terrainFragmentSource(terrainCase::GENERAL, true));
+    setUpCaseProgram(m_iTerrainProgram, m_terrainLocations, m_bTerrainShadows, true);
+    m_aTerrainCasePrograms.assign(terrainCase::COUNT, terrainCaseProgram());
+    m_aTerrainCasePrograms[terrainCase::GENERAL] = terrainCaseProgram{m_iTerrainProgram, m_terrainLocations};
 
     glGenVertexArrays(1, &m_iTerrainPatchVAO);
     glBindVertexArray(m_iTerrainPatchVAO);

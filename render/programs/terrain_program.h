@@ -4,6 +4,7 @@
 // chunk, twelve large ones for the scenery ring and a fine mesh per pit patch.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/vec.h"
@@ -32,6 +33,35 @@ struct terrainLocations {
     int m_iBuildingAngleSin = -1;
     int m_iBuildingAngleCos = -1;
     int m_iBuildingPoints = -1;
+};
+
+// What a run of ground shows, as bits: the program compiled for a run's
+// bits leaves out every layer whose weight is zero there and draws the same
+// pixels as the general program, which has every bit but DEPTH_ONLY. On a
+// software driver each layer left out is a texture lookup less per pixel.
+namespace terrainCase {
+enum bit : unsigned {
+    PAINTED = 1u,      // the texture map may hold marks over it
+    UNDER_WATER = 2u,  // ground low enough to show the under-water layer, snow below 1
+    SNOW = 4u,         // a snow amount other than 0
+    GREEN = 8u,        // an autumn amount below 1
+    AUTUMN = 16u,      // an autumn amount above 0 and a snow amount below 1
+    FLOWERS = 32u,     // a flowers amount other than 0
+    PIT_PATCHES = 64u, // the pit patches
+    DEPTH_ONLY = 128u, // a shadow map's pass: white, nothing looked up
+};
+inline constexpr unsigned COUNT = 256;
+inline constexpr unsigned GENERAL = PAINTED | UNDER_WATER | SNOW | GREEN | AUTUMN | FLOWERS | PIT_PATCHES;
+// Ground lower than this, or next to such ground, may show the water's
+// layers: the shore reaches 7 above the water line, and a pit's hole sinks
+// the ground 20 further; the rest is the elevation texture's filtering.
+inline constexpr float DRY_GROUND = 32.0f;
+} // namespace terrainCase
+
+// A terrain program compiled for one case, with its uniform locations.
+struct terrainCaseProgram {
+    uint32_t m_iProgram = 0;
+    terrainLocations m_locations;
 };
 
 constexpr int PATCH_SIDE = terrain::CELLS_PER_CHUNK + 1; // points per side
@@ -68,3 +98,7 @@ std::vector<vec2> makePatchPoints();
 std::vector<uint16_t> makePatchIndexes();
 // The pit patch's triangles, the point in the first two floats of each record.
 std::vector<terrainVertex> makePitPatchMesh();
+
+// The fragment stage compiled for a case; shadows as the setting had them
+// when the general program was built.
+std::string terrainFragmentSource(unsigned caseBits, bool shadows);

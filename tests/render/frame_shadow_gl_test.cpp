@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "render/camera.h"
+#include "render/frame_pass_timer.h"
 #include "render/frame_render.h"
+#include "render/render_targets.h"
 #include "settings/settings.h"
 #include "tests/render/object_program_fixture.h"
 #include "tools/content_kit/png_writer.h"
@@ -73,10 +76,10 @@ protected:
 
     // The plate and the box, the targets and a camera 800 units above the
     // box looking down, with the sun's matrices as the camera makes them.
-    void buildScene(int shadowQuality)
+    void buildScene(int shadowQuality, bool bloom = false)
     {
         gSettings.iShadowQuality = shadowQuality;
-        gSettings.bBloom = false;
+        gSettings.bBloom = bloom;
         gSettings.bMultisampling = false;
         writeTexture("plate.png", 230, 230, 230);
         writeTexture("box.png", 40, 40, 200);
@@ -173,6 +176,81 @@ TEST_F(FrameShadowGL, ATallBoxCastsItsShadowOnlyWithShadowsOn)
     EXPECT_LT(withShadows[0] + 60, without[0]) << "no shadow beside the box";
     EXPECT_NEAR(withShadows[1], without[1], 30) << "a shadow where the sun shines";
     EXPECT_NEAR(without[0], without[1], 30) << "without shadows both sides are lit alike";
+}
+
+// Without multisampling the post pass reads the scene where it was drawn:
+// the window shows the same box and plate as a frame without the post pass.
+TEST_F(FrameShadowGL, ThePostPassShowsASingleSampleSceneAsDrawn)
+{
+    const vec3 top(0.0f, 320.0f, 0.0f), plate(60.0f, 20.0f, 85.0f);
+    buildScene(0, true);
+    ASSERT_NE(map().m_iBloomFBO, 0u);
+    EXPECT_TRUE(boxColourAt(top));
+    const int withPost = brightnessAt(plate);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    TearDown();
+    SetUp();
+    buildScene(0, false);
+    EXPECT_NEAR(withPost, brightnessAt(plate), 30);
+}
+
+// A timed frame lists its passes in the order they ran, each within its
+// section, with the target it drew into and the pixels it touched; once the
+// timer has ended the frame's marks time nothing.
+TEST_F(FrameShadowGL, ATimedFrameListsItsPassesWithTheirTargetsAndPixels)
+{
+    buildScene(1);
+    framePassTimer timer;
+    timer.begin();
+    map().renderFrame();
+    const std::vector<framePassCost> passes = timer.end();
+    const auto find = [&](const std::string& name) {
+        return std::find_if(passes.begin(), passes.end(), [&](const framePassCost& p) { return p.m_sPass == name; });
+    };
+    const auto shadowEntities = find("near shadow map / shadow entities");
+    const auto sky = find("main scene / sky");
+    const auto entities = find("main scene / entities");
+    ASSERT_NE(shadowEntities, passes.end());
+    ASSERT_NE(sky, passes.end());
+    ASSERT_NE(entities, passes.end());
+    EXPECT_LT(shadowEntities, sky);
+    EXPECT_LT(sky, entities);
+    const int64_t side = nearShadowMapSide(1024, 1);
+    EXPECT_EQ(shadowEntities->m_iTargetPixels, side * side);
+    EXPECT_EQ(entities->m_iTargetPixels, kSide * kSide);
+    EXPECT_GT(shadowEntities->m_iPixelsTouched, 0);
+    EXPECT_GT(entities->m_iPixelsTouched, 0);
+    for (const framePassCost& p : passes) EXPECT_GT(p.m_flWallMilliseconds, 0.0) << p.m_sPass;
+    markFramePass("after the end");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A reflection of the sky alone is drawn again only when the view or the
+// sky's season changed.
+TEST_F(FrameShadowGL, ASkyOnlyReflectionIsDrawnAgainOnlyWhenTheViewOrTheSkyChanged)
+{
+    gSettings.iReflectionQuality = 0;
+    buildScene(0);
+    uiMapView& w = map();
+    const auto reflectionDrawn = [&] {
+        framePassTimer timer;
+        timer.begin();
+        w.renderFrame();
+        const std::vector<framePassCost> passes = timer.end();
+        return std::any_of(passes.begin(), passes.end(),
+                           [](const framePassCost& p) { return p.m_sPass == "reflection / sky"; });
+    };
+    EXPECT_FALSE(reflectionDrawn()) << "the view of the frame before";
+    w.m_vEyePos = vec3(100.0f, 820.0f, 0.01f);
+    makeLookAt(&w.m_mView, w.m_vEyePos, vec3(0.0f, 20.0f, 0.0f), vec3(0.0f, 0.0f, -1.0f));
+    w.m_matViewProj = w.m_mProjection * w.m_mView;
+    EXPECT_TRUE(reflectionDrawn()) << "the camera moved";
+    EXPECT_FALSE(reflectionDrawn());
+    w.m_flFallAmount = 0.5f;
+    EXPECT_TRUE(reflectionDrawn()) << "autumn in the sky";
+    gSettings.iReflectionQuality = 1;
+    EXPECT_TRUE(reflectionDrawn()) << "a full reflection";
+    EXPECT_TRUE(reflectionDrawn()) << "a full reflection every frame";
 }
 
 } // namespace

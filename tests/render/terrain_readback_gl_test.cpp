@@ -442,4 +442,106 @@ TEST_F(TerrainReadbackGL, APitSinksWithItsDigAmountAndMeetsTheGroundUndug)
     }
 }
 
+// A texture of `side` texels a side: random layers for the ground, or the
+// texture map's with marks in the middle texels of the chosen chunks only.
+GLuint randomLayers(int side, int layers)
+{
+    std::vector<uint8_t> texels(static_cast<size_t>(side * side * layers * 4));
+    uint32_t seed = 12345;
+    for (uint8_t& t : texels) {
+        seed = seed * 1664525u + 1013904223u;
+        t = static_cast<uint8_t>(seed >> 24);
+    }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, id);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, side, side, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    return id;
+}
+
+constexpr int MARK_TEXELS_PER_CHUNK = 4;
+GLuint markedTextureMap(const std::function<bool(int, int)>& marked, uint8_t r, uint8_t g, uint8_t b)
+{
+    constexpr int side = terrain::CHUNKS_PER_SIDE * MARK_TEXELS_PER_CHUNK;
+    std::vector<uint8_t> texels(static_cast<size_t>(side * side * 4), 0);
+    for (int cx = 0; cx < terrain::CHUNKS_PER_SIDE; ++cx)
+        for (int cz = 0; cz < terrain::CHUNKS_PER_SIDE; ++cz) {
+            if (!marked(cx, cz)) continue;
+            // The map's rows run from the north: chunk row cz is texel row 31 - cz.
+            const int row = (terrain::CHUNKS_PER_SIDE - 1 - cz) * MARK_TEXELS_PER_CHUNK;
+            for (int y = row + 1; y < row + 3; ++y)
+                for (int x = cx * MARK_TEXELS_PER_CHUNK + 1; x < cx * MARK_TEXELS_PER_CHUNK + 3; ++x) {
+                    uint8_t* t = &texels[static_cast<size_t>((y * side + x) * 4)];
+                    t[0] = r, t[1] = g, t[2] = b, t[3] = 255;
+                }
+        }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return id;
+}
+
+// Each run of chunks drawn with the program of its case shows the pixels the
+// general program shows, in every season: what a case leaves out weighs
+// nothing where it draws (no marks off the marked chunks, no water layers
+// on high ground, no snow without snow, no grass out of its season).
+TEST_F(TerrainReadbackGL, EveryCaseDrawsTheGeneralProgramsPixels)
+{
+    uiMapView& w = world();
+    w.updateChunkHeightBounds();
+    placeChunks(false, false);
+    const GLuint layers = randomLayers(32, 15);
+    w.m_iTerrainTextureArray = layers;
+    const auto marked = [](int cx, int cz) { return (cx + 2 * cz) % 3 == 0; };
+    w.m_aiTextureMap[0] = markedTextureMap(marked, 200, 120, 255);
+    w.m_aiTextureMap[1] = markedTextureMap(marked, 255, 0, 200);
+    w.m_aPaintedChunks.reset();
+    for (int cx = 0; cx < terrain::CHUNKS_PER_SIDE; ++cx)
+        for (int cz = 0; cz < terrain::CHUNKS_PER_SIDE; ++cz)
+            w.m_aPaintedChunks.set(static_cast<size_t>(cx * terrain::CHUNKS_PER_SIDE + cz), marked(cx, cz));
+    // Low ground west of x = 0, dry ground east of it, with the shore between.
+    const mat4 view = groundFromAbove(vec2(0.0f, 0.0f), 2500.0f);
+    const struct {
+        const char* season;
+        float snow, fall;
+        int melting;
+    } seasons[] = {{"summer", 0.0f, 0.0f, 0},     {"autumn", 0.0f, 0.5f, 0}, {"late autumn", 0.0f, 1.0f, 0},
+                   {"first snow", 0.5f, 1.0f, 0}, {"thaw", 0.5f, 0.0f, 1},   {"deep winter", 1.0f, 0.0f, 0}};
+    for (const auto& season : seasons) {
+        SCOPED_TRACE(season.season);
+        w.m_flSnowAmount = season.snow;
+        w.m_flFallAmount = season.fall;
+        w.m_iSnowMelting = season.melting;
+        w.m_aDrawnChunkOrder.clear();
+        drawGround(view, RENDER_PASS_MAIN);
+        const std::vector<uint8_t> general = colours();
+        w.m_aDrawnChunkOrder.assign(m_pLists->m_aChunks, m_pLists->m_aChunks + m_iNear + m_iFar);
+        drawGround(view, RENDER_PASS_MAIN);
+        const std::vector<uint8_t> cases = colours();
+        int differing = 0, worst = 0;
+        for (size_t i = 0; i < general.size(); ++i) {
+            const int d = std::abs(static_cast<int>(general[i]) - static_cast<int>(cases[i]));
+            differing += d > 1 ? 1 : 0;
+            worst = std::max(worst, d);
+        }
+        EXPECT_EQ(differing, 0) << "largest difference " << worst;
+    }
+    // The view held marked and unmarked, wet and dry chunks.
+    int wet = 0, dry = 0;
+    for (const terrainChunk& c : w.m_aChunks) (c.m_flLowestGround < terrainCase::DRY_GROUND ? wet : dry) += 1;
+    EXPECT_GT(wet, 0);
+    EXPECT_GT(dry, 0);
+    glDeleteTextures(1, &layers);
+    glDeleteTextures(2, w.m_aiTextureMap);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,11 @@
 #include "render/texture_map_pass.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
+#include "world/gpu_seam.h"
 #include "world/road_link.h"
+#include "world/terrain/terrain_grid.h"
 #include "world/terrain/view_matrices.h"
+#include "world/tree_instance.h"
 
 namespace {
 
@@ -230,6 +234,117 @@ TEST_F(TextureMapPrograms, TallTreesLeaveASpotAndLowOnesNone)
     EXPECT_GT(texel(1, 60, 150)[0], 0) << "reaching far from the trunk";
     EXPECT_EQ(texel(1, 300, 0)[0], 0) << "none under a low tree";
     EXPECT_EQ(texel(0, 60, 0)[3], 0) << "layer 0 untouched";
+}
+
+// The map kept in the fixture's layers, with one tree group in a chunk in view.
+class TextureMapRedraw : public TextureMapPrograms {
+protected:
+    void SetUp() override
+    {
+        TextureMapPrograms::SetUp();
+        if (HasFatalFailure()) return;
+        h.buildChunks();
+        w().m_iTextureMapFBO = m_fbo;
+        w().m_aiTextureMap[0] = m_layers[0];
+        w().m_aiTextureMap[1] = m_layers[1];
+        w().m_mTextureMapProjection = view();
+        for (terrainChunk& c : w().m_aChunks) c.m_bVisible = false;
+        pointerBucket group;
+        group.m_iFirstSlot = 0;
+        group.m_aItems.push(&m_tree);
+        inView().m_aTreeGroups.push(group);
+        inView().m_bVisible = true;
+    }
+
+    terrainChunk& inView() { return w().m_aChunks[5 * terrain::CHUNKS_PER_SIDE + 5]; }
+
+    // Whether the pass drew the map: a frame that keeps it leaves the
+    // colour put in before.
+    bool drawsAgain()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        w().renderTextureMap();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        uint8_t rgba[4] = {};
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return rgba[0] != 255;
+    }
+
+    TreeInstance m_tree;
+};
+
+// The map is drawn again only when what it shows changed: the leaves, the
+// trees' age, a tree's record, the chunks in view; a frame like the last
+// keeps it.
+TEST_F(TextureMapRedraw, TheMapIsDrawnAgainOnlyWhenWhatItShowsChanged)
+{
+    EXPECT_TRUE(drawsAgain()) << "the first frame draws it";
+    EXPECT_FALSE(drawsAgain()) << "nothing changed";
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"the leaves fall", [&] { w().m_flLeavesAmount = 0.5f; }},
+        {"the trees grow older", [&] { w().m_dYearTime += textureMap::TREE_AGE_STEP; }},
+        {"a tree is planted",
+         [&] { w().m_seams.gpu().bufferSubData(w().m_iTreeInstanceVBO, 0, sizeof m_tree, &m_tree); }},
+        {"a road wears",
+         [&] {
+             const RoadLink link;
+             w().m_seams.gpu().bufferSubData(w().m_iRoadLinkVBO, 0, sizeof link, &link);
+         }},
+        {"the chunk with the trees leaves the view", [&] { inView().m_bVisible = false; }},
+    };
+    for (const auto& c : changes) {
+        c.make();
+        EXPECT_TRUE(drawsAgain()) << c.change;
+        EXPECT_FALSE(drawsAgain()) << "after " << c.change;
+    }
+    w().m_dYearTime += textureMap::TREE_AGE_STEP * 0.1;
+    EXPECT_FALSE(drawsAgain()) << "a tenth of the trees' age step later";
+}
+
+// The chunks the map may mark: around each road link drawn, around each
+// chunk in view with trees, and the map's far edge where its near edge has
+// marks. Chunks elsewhere stay unread.
+TEST_F(TextureMapRedraw, MarksAreFoundAroundRoadsAndTreesAndAcrossTheMapsEdge)
+{
+    const auto chunkAt = [](int cx, int cz) { return static_cast<size_t>(cx * terrain::CHUNKS_PER_SIDE + cz); };
+    RoadLink link;
+    link.x = 1000.0f;
+    link.z = -3000.0f;
+    link.length = 100.0f;
+    link.alpha = 1.0f;
+    glBindBuffer(GL_ARRAY_BUFFER, w().m_iRoadLinkVBO);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof link, &link);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    w().m_iUploadedLinks = 1;
+    // Trees on the map's west edge, in view.
+    terrainChunk& edge = w().m_aChunks[chunkAt(0, 20)];
+    pointerBucket group;
+    group.m_aItems.push(&m_tree);
+    edge.m_aTreeGroups.push(group);
+    edge.m_bVisible = true;
+    // Trees in a chunk out of view leave no marks.
+    w().m_aChunks[chunkAt(25, 25)].m_aTreeGroups.push(group);
+
+    const paintedChunks painted = findPaintedChunks(w());
+    // The link from (1000, -3000): chunks 17 and 18 across, 10 and 11 down.
+    for (int cx : {17, 18})
+        for (int cz : {10, 11}) EXPECT_TRUE(painted[chunkAt(cx, cz)]) << cx << ", " << cz;
+    for (int cx = 4; cx <= 6; ++cx)
+        for (int cz = 4; cz <= 6; ++cz) EXPECT_TRUE(painted[chunkAt(cx, cz)]) << cx << ", " << cz;
+    for (int cz = 19; cz <= 21; ++cz) {
+        EXPECT_TRUE(painted[chunkAt(0, cz)]);
+        EXPECT_TRUE(painted[chunkAt(terrain::CHUNKS_PER_SIDE - 1, cz)]) << "wrapped to the east edge, " << cz;
+    }
+    EXPECT_FALSE(painted[chunkAt(25, 25)]);
+    EXPECT_FALSE(painted[chunkAt(12, 28)]);
+    EXPECT_EQ(painted.count(), 4u + 9u + 6u + 3u);
 }
 
 // The sky seen from inside, with one flat colour per season.

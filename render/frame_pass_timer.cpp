@@ -1,0 +1,114 @@
+#include "render/frame_pass_timer.h"
+
+#include <algorithm>
+
+#include "platform/gl_functions.h"
+
+namespace {
+
+framePassTimer* gpRunningTimer = nullptr;
+
+} // namespace
+
+framePassTimer::~framePassTimer()
+{
+    if (gpRunningTimer == this) gpRunningTimer = nullptr;
+    for (const pass& p : m_aPasses) {
+        m_aSpareQueries.push_back(p.m_iTimeQuery);
+        m_aSpareQueries.push_back(p.m_iSamplesQuery);
+    }
+    if (!m_aSpareQueries.empty())
+        glDeleteQueries(static_cast<GLsizei>(m_aSpareQueries.size()), m_aSpareQueries.data());
+}
+
+void framePassTimer::begin()
+{
+    for (const pass& p : m_aPasses) {
+        m_aSpareQueries.push_back(p.m_iTimeQuery);
+        m_aSpareQueries.push_back(p.m_iSamplesQuery);
+    }
+    m_aPasses.clear();
+    m_sSection.clear();
+    m_bRunning = false;
+    gpRunningTimer = this;
+}
+
+void framePassTimer::closeRunning()
+{
+    // A software driver rasterises what it was given when it flushes, later
+    // than the draw: waiting for the pass here keeps its work inside it.
+    glFinish();
+    if (!m_bRunning) return;
+    pass& running = m_aPasses.back();
+    running.m_flWallMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - running.m_start).count();
+    // A pass sets its viewport as it begins: the one it ends with is its target.
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    running.m_iTargetPixels = static_cast<int64_t>(viewport[2]) * viewport[3];
+    glEndQuery(GL_TIME_ELAPSED);
+    glEndQuery(GL_SAMPLES_PASSED);
+    m_bRunning = false;
+}
+
+void framePassTimer::section(const char* name)
+{
+    m_sSection.clear();
+    mark(name);
+    m_sSection = name;
+}
+
+void framePassTimer::mark(const char* name)
+{
+    // A section's own check before it begins names no pass of its own.
+    if (m_sSection == name) return;
+    closeRunning();
+    pass p;
+    p.m_sName = m_sSection.empty() ? std::string(name) : m_sSection + " / " + name;
+    for (uint32_t* query : {&p.m_iTimeQuery, &p.m_iSamplesQuery}) {
+        if (m_aSpareQueries.empty()) {
+            glGenQueries(1, query);
+        } else {
+            *query = m_aSpareQueries.back();
+            m_aSpareQueries.pop_back();
+        }
+    }
+    p.m_start = std::chrono::steady_clock::now();
+    glBeginQuery(GL_TIME_ELAPSED, p.m_iTimeQuery);
+    glBeginQuery(GL_SAMPLES_PASSED, p.m_iSamplesQuery);
+    m_aPasses.push_back(std::move(p));
+    m_bRunning = true;
+}
+
+std::vector<framePassCost> framePassTimer::end()
+{
+    closeRunning();
+    if (gpRunningTimer == this) gpRunningTimer = nullptr;
+    std::vector<framePassCost> costs;
+    for (const pass& p : m_aPasses) {
+        GLuint64 nanoseconds = 0, samples = 0;
+        glGetQueryObjectui64v(p.m_iTimeQuery, GL_QUERY_RESULT, &nanoseconds);
+        glGetQueryObjectui64v(p.m_iSamplesQuery, GL_QUERY_RESULT, &samples);
+        auto same = std::find_if(costs.begin(), costs.end(),
+                                 [&](const framePassCost& c) { return c.m_sPass == p.m_sName; });
+        if (same == costs.end()) {
+            costs.push_back(framePassCost{p.m_sName, p.m_iTargetPixels, 0, 0.0, 0.0});
+            same = costs.end() - 1;
+        }
+        same->m_iTargetPixels = std::max(same->m_iTargetPixels, p.m_iTargetPixels);
+        same->m_iPixelsTouched += static_cast<int64_t>(samples);
+        same->m_flMilliseconds += static_cast<double>(nanoseconds) / 1.0e6;
+        same->m_flWallMilliseconds += p.m_flWallMilliseconds;
+    }
+    return costs;
+}
+
+void markFramePass(const char* pass)
+{
+    if (gpRunningTimer) gpRunningTimer->mark(pass);
+}
+
+void markFrameSection(const char* name)
+{
+    if (gpRunningTimer) gpRunningTimer->section(name);
+}
