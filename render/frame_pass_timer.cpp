@@ -48,6 +48,8 @@ void framePassTimer::closeRunning()
     running.m_iTargetPixels = static_cast<int64_t>(viewport[2]) * viewport[3];
     glEndQuery(GL_TIME_ELAPSED);
     glEndQuery(GL_SAMPLES_PASSED);
+    // The ends go to the driver on their own, ahead of the next pass's draws.
+    glFinish();
     m_bRunning = false;
 }
 
