@@ -17,8 +17,7 @@ framePassTimer::~framePassTimer()
         m_aSpareQueries.push_back(p.m_iTimeQuery);
         m_aSpareQueries.push_back(p.m_iSamplesQuery);
     }
-    if (!m_aSpareQueries.empty())
-        glDeleteQueries(static_cast<GLsizei>(m_aSpareQueries.size()), m_aSpareQueries.data());
+    if (!m_aSpareQueries.empty()) glDeleteQueries(static_cast<GLsizei>(m_aSpareQueries.size()), m_aSpareQueries.data());
 }
 
 void framePassTimer::begin()
@@ -91,8 +90,8 @@ std::vector<framePassCost> framePassTimer::end()
         GLuint64 nanoseconds = 0, samples = 0;
         glGetQueryObjectui64v(p.m_iTimeQuery, GL_QUERY_RESULT, &nanoseconds);
         glGetQueryObjectui64v(p.m_iSamplesQuery, GL_QUERY_RESULT, &samples);
-        auto same = std::find_if(costs.begin(), costs.end(),
-                                 [&](const framePassCost& c) { return c.m_sPass == p.m_sName; });
+        auto same =
+            std::find_if(costs.begin(), costs.end(), [&](const framePassCost& c) { return c.m_sPass == p.m_sName; });
         if (same == costs.end()) {
             costs.push_back(framePassCost{p.m_sName, p.m_iTargetPixels, 0, 0.0, 0.0});
             same = costs.end() - 1;
