@@ -9,6 +9,7 @@
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
+#include "world/nav/nav_requests.h"
 #include "world/placement/placement_state.h"
 #include "world/world_state.h"
 
@@ -68,6 +69,10 @@ bool reachesWithoutWall(const vec3& point, const NavNode* node)
 int landIslandAt(const vec3& point)
 {
     if (!(std::fabs(point.x) < 5000.0f && std::fabs(point.z) < 5000.0f)) return -1;
+    // The navigation thread sets a node's island while it relinks the node,
+    // under the graph's locks; a ghost read between its two writes would see
+    // a land node with no island.
+    const navGraphLock graph(*gpWorld);
     const std::lock_guard<std::mutex> lock(gpWorld->m_mtxNodes);
     const int chunk = gpWorld->getTerrainChunkIndex(point);
     auto usable = [&](const NavNode* n) { return n && !n->bDeleted && !n->bWater && n->iIsland >= 0; };

@@ -77,8 +77,9 @@ void building_resource::update()
 void building_resource::createNodes()
 {
     if (m_pSource) {
-        m_pEntrance = addNode(m_vPos, false, false, true, true);
-        if (m_pEntrance) m_pEntrance->iIsland = gpWorld->m_iMainIsland;
+        // The island is set before the graph sees the node: the path threads
+        // read it from then on.
+        m_pEntrance = placeNode(m_vPos, false, false, nullptr, false, gpWorld->m_iMainIsland);
         if (NavNode* field = m_pSource->getEntranceNode())
             postInterconnectRequest(worldNavQueue(), field, m_pEntrance, false);
         return;

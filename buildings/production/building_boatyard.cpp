@@ -19,6 +19,7 @@
 #include "ent/plan_type.h"
 #include "ent/task.h"
 #include "ent/trading_boat.h"
+#include "world/nav/nav_requests.h"
 #include "world/placement/shore_snap.h"
 #include "world/vehicle_orders.h"
 #include "world/world_state.h"
@@ -197,6 +198,9 @@ void building_boatyard::onConstructionFinished()
     building::onConstructionFinished();
     // The yard's land counts as the town's at once.
     if (!gpWorld) return;
+    // The nodes' relinking, just queued, writes the same fields on the
+    // navigation thread.
+    const navGraphLock graph(*gpWorld);
     for (NavNode* node : m_aNodes)
         if (node && gpWorld->getTerrainHeight(node->vPos, true) >= 0.0f) node->iIsland = gpWorld->m_iMainIsland;
 }

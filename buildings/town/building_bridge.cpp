@@ -211,10 +211,9 @@ void building_bridge::startConstruction()
     updateFootprint();
 }
 
-NavNode* building_bridge::manualNode(const vec3& at)
+NavNode* building_bridge::manualNode(const vec3& at, int island)
 {
-    NavNode* node = placeNode(at, false, true, nullptr);
-    return node;
+    return placeNode(at, false, true, nullptr, false, island);
 }
 
 void building_bridge::createNodes()
@@ -237,11 +236,11 @@ void building_bridge::createNodes()
     const float a = SEGMENT * float(farSteps);
     addWall(local(n40 + 25, 25), local(n40 - a - 10, 25), true, true);
     addWall(local(n40 + 25, -25), local(n40 - a - 10, -25), true, true);
-    // The far bank joins the graph only once the bridge stands.
+    // The far bank's nodes are made without an island: it joins the graph
+    // only once the bridge stands.
     for (const vec3& p : {local(n40 + 30, 30), local(n40 + 30, -30), local(n40 - a - 15, 30), local(n40 - a - 15, -30)})
-        if (NavNode* node = addNode(p, false, false, false, true)) node->iIsland = -1;
+        addNode(p, false, false, false, true);
     m_pSecondEntrance = addNode(local(n40 + 40, 0), false, false, false, true);
-    if (m_pSecondEntrance) m_pSecondEntrance->iIsland = -1;
 
     m_pEntrance = addNode(local(-30, 0), true, false, false, true);
     if (m_pEntrance) {
@@ -263,10 +262,11 @@ void building_bridge::createBuildNodes()
         NavNode* node = nullptr;
         {
             builderNodeScope marking;
-            node = manualNode(at);
+            // The island is set before the graph sees the node: the path
+            // threads read it from then on.
+            node = manualNode(at, gpWorld->m_iMainIsland);
         }
         if (!node) continue;
-        node->iIsland = gpWorld->m_iMainIsland;
         m_aBuildNodes.push(node);
         for (buildStep& step : m_aParts[i]->m_aBuildSteps) step.m_pBuilderNode = node;
         if (m_pDeckStartNode) postInterconnectRequest(worldNavQueue(), node, m_pDeckStartNode, false);

@@ -52,7 +52,7 @@ private:
     static int supportModel();
     vec3 local(float x, float z) const;
     vec3 towardsEnd() const;
-    NavNode* manualNode(const vec3& at);
+    NavNode* manualNode(const vec3& at, int island = -1);
     void mergeFarIsland(const chunk_array<NavNode*>& relinked);
 };
 

@@ -824,6 +824,9 @@ TEST(SavedGameThreads, OlderVersionsBelow400AreBroughtUpToDate)
         NavNode* n = m.createNavNode(vec3(x, m.getTerrainHeight(vec3(x, 0.0f, 1234.5f), false) + 5.0f, 1234.5f), false);
         n->bDeleted = true;
         n->_iRefCount.store(2);
+        // The navigation threads read the list while they run.
+        navGraphLock graph(m);
+        const std::lock_guard<std::mutex> nodes(m.m_mtxNodes);
         m.m_aNodes.push(n);
         return n->vPos;
     };
@@ -867,6 +870,9 @@ TEST(SavedGameThreads, OlderVersionsFrom400AreBroughtUpToDate)
         NavNode* n = m.createNavNode(vec3(x, m.getTerrainHeight(vec3(x, 0.0f, 1234.5f), false) + 5.0f, 1234.5f), false);
         n->bDeleted = true;
         n->_iRefCount.store(2);
+        // The navigation threads read the list while they run.
+        navGraphLock graph(m);
+        const std::lock_guard<std::mutex> nodes(m.m_mtxNodes);
         m.m_aNodes.push(n);
         return n->vPos;
     };
