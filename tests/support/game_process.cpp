@@ -159,4 +159,3 @@ float gameProcess::loudestSound() const
     }
     return loudest;
 }
-
