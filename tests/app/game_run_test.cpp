@@ -95,6 +95,7 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
     EXPECT_NE(text.find("iReflectionQuality lowered to 0"), std::string::npos) << text;
     EXPECT_NE(text.find("bAnisotropic lowered to 0"), std::string::npos) << text;
     EXPECT_NE(text.find("bBloom lowered to 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("iTextureQuality lowered to 2"), std::string::npos) << text;
     EXPECT_EQ(text.find("rebuild_data_file"), std::string::npos);
     EXPECT_EQ(text.find("ERROR: "), std::string::npos) << text;
 }
@@ -125,9 +126,11 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
 
         gameProcess game(kGameDir + "/vadrel", home.string(), {}, c.startIgnoringInterrupts);
         ASSERT_TRUE(game.waitForLine(log, c.after)) << readText(log) << game.errors();
-        // A few frames of the running world, or the models still being read.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const bool loading = std::string(c.after) == "Main message loop:";
+        // A few frames of the running world; while loading the request goes
+        // at once, since a quiet machine reads every model in well under a
+        // second and the test would then see no loader to stop.
+        if (!loading) std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (loading) {
             // How long the end takes is the machine's load's: recorded, not
             // bounded.
