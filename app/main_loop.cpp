@@ -60,6 +60,9 @@ bool mainLoop::runFrame(uiMapView& world, modelLoaderThread& loader)
     setUiDrawState();
     if (!pumpMessages()) return false;
     if (!m_bTexturesDone) m_loading.draw(m_ui, world.m_assets.m_flLoadingProgress.load());
+    // The world, and the main menu it opens on, are drawn by the tick once
+    // the world has joined the tree.
+    const bool drawsTheMenu = m_bTexturesDone;
     m_ui.tick();
     if (m_bTexturesDone && !m_bWorldInitialisedThisFrame) applyPendingStartOptions(world);
     // The world comes up after this frame's tick, so its first update and
@@ -81,6 +84,10 @@ bool mainLoop::runFrame(uiMapView& world, modelLoaderThread& loader)
     if (m_ui.m_pDebugTool && !m_bWorldInitialisedThisFrame) m_ui.m_pDebugTool->setVisible(false);
     m_bWorldInitialisedThisFrame = false;
     presentFrame();
+    if (drawsTheMenu && m_bLogFirstMenuFrame && !closeRequested()) {
+        logLine("first menu frame shown");
+        m_bLogFirstMenuFrame = false;
+    }
     m_limiter.waitForFrameEnd(frameStart, frameRateLimit(!m_bTexturesDone && !loader.modelsLoaded()));
     return true;
 }

@@ -21,7 +21,11 @@ public:
     // The frame start-up shows before anything is loaded: the clear colour only.
     void drawFirstFrame();
     // Developer options carried out once the world is up and has had a frame.
-    void setStartOptions(startOptions options) { m_startOptions = std::move(options); }
+    void setStartOptions(startOptions options)
+    {
+        m_bLogFirstMenuFrame = options.m_bLogFirstMenuFrame;
+        m_startOptions = std::move(options);
+    }
     // Runs frames until the quit message.
     void run(uiMapView& world, modelLoaderThread& loader);
     // One frame; false when the quit message arrived.
@@ -53,4 +57,6 @@ private:
     bool m_bWorldInitialisedThisFrame = false;
     int m_iExitCode = 0;
     startOptions m_startOptions;
+    // Cleared once the first frame that drew the menu is logged.
+    bool m_bLogFirstMenuFrame = false;
 };

@@ -13,6 +13,10 @@
 //   --log-frame-passes          every pass of the world's frame logs its
 //                               name as it begins, so that a check can act
 //                               in the middle of a frame
+//   --log-first-menu-frame      the first frame that shows the main menu
+//                               logs "first menu frame shown" once it is
+//                               presented, so that a timing of the start
+//                               knows when the player could act
 // The steps run in this order, whatever the order on the command line.
 
 #include <string>
@@ -23,7 +27,8 @@ struct startOptions {
     std::string m_sLevel;
     bool m_bFoundCamp = false;
     int m_iBuildCategory = -1;
-    bool m_bLogFramePasses = false; // not a step: it holds from the start
+    bool m_bLogFramePasses = false;    // not a step: it holds from the start
+    bool m_bLogFirstMenuFrame = false; // not a step either
 
     bool any() const { return !m_sLevel.empty() || m_bFoundCamp || m_iBuildCategory >= 0; }
 };

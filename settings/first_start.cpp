@@ -16,6 +16,8 @@ constexpr const char* kSoftwareRenderers[] = {"llvmpipe",    "softpipe",   "swra
 // The UI scales a first start may take, largest first: the Options page and
 // the launcher offer each of them.
 constexpr float kFittingScales[] = {1.0f, 0.9f, 0.8f};
+// The Options page's "Lower": textures at half their size.
+constexpr int32_t kSoftwareTextureQuality = 2;
 
 std::string inLowerCase(std::string text)
 {
@@ -58,6 +60,10 @@ bool applySoftwareRendererRule(settings& values, bool settingsFileOpened, const 
     lowerForSoftwareRenderer(renderer, "iReflectionQuality", values.iReflectionQuality, 0);
     lowerForSoftwareRenderer(renderer, "bAnisotropic", values.bAnisotropic, false);
     lowerForSoftwareRenderer(renderer, "bBloom", values.bBloom, false);
+    // The driver keeps every texture in the game's own memory: at full size
+    // the trees' and the ground's arrays alone hold about 700 MB there.
+    if (values.iTextureQuality < kSoftwareTextureQuality)
+        lowerForSoftwareRenderer(renderer, "iTextureQuality", values.iTextureQuality, kSoftwareTextureQuality);
     return !(values == before);
 }
 

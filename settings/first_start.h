@@ -18,8 +18,8 @@ bool isSoftwareRenderer(const std::string& renderer);
 
 // On a software renderer the settings that cost most there start off:
 // multisampling, shadows, the water's reflection, anisotropic filtering and
-// bloom (its post pass reads every pixel once more). Returns true when any
-// was lowered.
+// bloom (its post pass reads every pixel once more), and textures come at
+// half their size. Returns true when any was lowered.
 bool applySoftwareRendererRule(settings& values, bool settingsFileOpened, const std::string& renderer);
 
 // An Intel GPU starts without bloom. The vendor must be exactly "Intel".

@@ -6,6 +6,7 @@
 #include "settings/settings_writer.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/cheap_settings.h"
+#include "tests/support/game_process.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/temp_path.h"
 
@@ -31,158 +32,6 @@ namespace {
 
 const std::string kGameDir = VADREL_GAME_DIR;
 
-// The waits read the growing log many times a second: one read of the whole
-// file, not a character at a time, keeps the polling out of the game's way.
-std::string readText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    std::string text(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-    in.seekg(0);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    return text;
-}
-
-size_t countOf(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
-
-// How long a start or an end may take. A sanitizer build on a machine busy
-// with other builds can take minutes to load the models; the checks wait for
-// the lines that show each stage, so a long limit costs nothing when all is
-// well.
-constexpr std::chrono::seconds kStageLimit{300};
-
-// The game as a child process with its own home folder and no display.
-class gameProcess {
-public:
-    gameProcess(const std::string& executable, const std::string& home, std::vector<std::string> arguments = {},
-                bool startIgnoringInterrupts = false)
-    {
-        m_stderr = std::filesystem::path(home).parent_path() / "stderr.txt";
-        // The sound goes to a file through OpenAL Soft's wave output.
-        m_sound = std::filesystem::path(home).parent_path() / "sound.wav";
-        const std::filesystem::path soundConfig = std::filesystem::path(home).parent_path() / "alsoft.conf";
-        std::ofstream(soundConfig) << "[general]\ndrivers = wave\n[wave]\nfile = " << m_sound.string() << "\n";
-        m_pid = fork();
-        if (m_pid == 0) {
-            // As a shell starts a job it does not run in the foreground.
-            if (startIgnoringInterrupts) signal(SIGINT, SIG_IGN);
-            setenv("HOME", home.c_str(), 1);
-            unsetenv("XDG_CONFIG_HOME");
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("ALSOFT_CONF", soundConfig.c_str(), 1);
-            setenv("ALSOFT_DRIVERS", "wave", 1);
-            if (!freopen(m_stderr.c_str(), "w", stderr)) _exit(126);
-            std::vector<char*> argv{const_cast<char*>(executable.c_str())};
-            for (std::string& argument : arguments) argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            execv(executable.c_str(), argv.data());
-            _exit(127);
-        }
-    }
-    ~gameProcess()
-    {
-        if (m_pid > 0 && !m_bWaited) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    // The exit status, or -1 when it ended otherwise or not within the time.
-    int waitForExit(std::chrono::seconds limit = kStageLimit)
-    {
-        if (m_bWaited) return m_iStatus;
-        auto end = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            pid_t done = waitpid(m_pid, &status, WNOHANG);
-            if (done == m_pid) {
-                m_bWaited = true;
-                m_iStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                return m_iStatus;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return -1;
-    }
-
-    bool waitForLine(const std::filesystem::path& log, const std::string& line,
-                     std::chrono::seconds limit = kStageLimit)
-    {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (readText(log).find(line + "\n") != std::string::npos) return true;
-            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-                m_bWaited = true;
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
-    // Waits for the line to appear once more than it does now.
-    bool waitForNewLine(const std::filesystem::path& log, const std::string& line)
-    {
-        const size_t seen = countOf(readText(log), line + "\n");
-        const auto end = std::chrono::steady_clock::now() + kStageLimit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (countOf(readText(log), line + "\n") > seen) return true;
-            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-                m_bWaited = true;
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-
-    void terminate() { send(SIGTERM); }
-    // Sends the signal and returns the seconds until the process has ended,
-    // or a day when it did not; waitForExit() then gives its status.
-    double secondsToEndAfter(int signal)
-    {
-        const auto sent = std::chrono::steady_clock::now();
-        send(signal);
-        if (waitForExit() < 0 && !m_bWaited) return 86400.0;
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-    }
-    void send(int signal) { kill(m_pid, signal); }
-    std::string errors() const { return readText(m_stderr); }
-    // The loudest sample the game sent to its sound output (0 to 1).
-    float loudestSound() const;
-    // Waits until the game's sound output holds a sample above `level`; a
-    // loaded machine can take seconds over the world's first frames.
-    bool waitForSoundAbove(float level)
-    {
-        const auto end = std::chrono::steady_clock::now() + kStageLimit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (loudestSound() > level) return true;
-            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-                m_bWaited = true;
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-private:
-    pid_t m_pid = -1;
-    bool m_bWaited = false;
-    int m_iStatus = -1;
-    std::filesystem::path m_stderr;
-    std::filesystem::path m_sound;
-};
-
 // Positions of each line in the log, -1 when missing.
 std::vector<long> linePositions(const std::string& log, const std::vector<std::string>& lines)
 {
@@ -192,29 +41,6 @@ std::vector<long> linePositions(const std::string& log, const std::vector<std::s
         positions.push_back(at == std::string::npos ? -1 : static_cast<long>(at));
     }
     return positions;
-}
-
-// The wave output writes 16-bit integer or 32-bit float samples.
-float gameProcess::loudestSound() const
-{
-    const std::string bytes = readText(m_sound);
-    const size_t format = bytes.find("fmt ");
-    const size_t data = bytes.find("data");
-    if (format == std::string::npos || data == std::string::npos || format + 24 > bytes.size()) return 0.0f;
-    const int bits = static_cast<unsigned char>(bytes[format + 22]);
-    float loudest = 0.0f;
-    for (size_t at = data + 8; at + bits / 8 <= bytes.size(); at += static_cast<size_t>(bits / 8)) {
-        float v = 0.0f;
-        if (bits == 32) {
-            std::memcpy(&v, &bytes[at], 4);
-        } else {
-            int16_t s = 0;
-            std::memcpy(&s, &bytes[at], 2);
-            v = static_cast<float>(s) / 32768.0f;
-        }
-        loudest = std::max(loudest, std::fabs(v));
-    }
-    return loudest;
 }
 
 TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
@@ -269,6 +95,7 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
     EXPECT_NE(text.find("iReflectionQuality lowered to 0"), std::string::npos) << text;
     EXPECT_NE(text.find("bAnisotropic lowered to 0"), std::string::npos) << text;
     EXPECT_NE(text.find("bBloom lowered to 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("iTextureQuality lowered to 2"), std::string::npos) << text;
     EXPECT_EQ(text.find("rebuild_data_file"), std::string::npos);
     EXPECT_EQ(text.find("ERROR: "), std::string::npos) << text;
 }
@@ -299,9 +126,11 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
 
         gameProcess game(kGameDir + "/vadrel", home.string(), {}, c.startIgnoringInterrupts);
         ASSERT_TRUE(game.waitForLine(log, c.after)) << readText(log) << game.errors();
-        // A few frames of the running world, or the models still being read.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const bool loading = std::string(c.after) == "Main message loop:";
+        // A few frames of the running world; while loading the request goes
+        // at once, since a quiet machine reads every model in well under a
+        // second and the test would then see no loader to stop.
+        if (!loading) std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (loading) {
             // How long the end takes is the machine's load's: recorded, not
             // bounded.

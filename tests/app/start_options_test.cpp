@@ -28,6 +28,7 @@ TEST(StartOptions, TheCommandLineNamesTheLevelTheCampAndTheCategory)
         {{"rebuild_data_file"}, "", false, -1, nullptr},
         {{"--fullscreen", "--found-camp"}, "", true, -1, "unknown start option \"--fullscreen\""},
         {{"--log-frame-passes"}, "", false, -1, nullptr},
+        {{"--log-first-menu-frame"}, "", false, -1, nullptr},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -41,6 +42,7 @@ TEST(StartOptions, TheCommandLineNamesTheLevelTheCampAndTheCategory)
         EXPECT_EQ(options.m_bFoundCamp, c.camp);
         EXPECT_EQ(options.m_iBuildCategory, c.category);
         EXPECT_EQ(options.m_bLogFramePasses, std::string(c.arguments.front()) == "--log-frame-passes");
+        EXPECT_EQ(options.m_bLogFirstMenuFrame, std::string(c.arguments.front()) == "--log-first-menu-frame");
         if (c.warning) {
             EXPECT_NE(log.find("WARNING: "), std::string::npos) << log;
             EXPECT_NE(log.find(c.warning), std::string::npos) << log;

@@ -43,19 +43,25 @@ TEST(FirstStart, SoftwareRendererLowersTheDearSettingsOnlyOnAFirstStart)
             expected.iReflectionQuality = 0;
             expected.bAnisotropic = false;
             expected.bBloom = false;
+            expected.iTextureQuality = 2;
         }
         EXPECT_TRUE(values == expected);
         for (const char* name : {"bMultisampling", "iShadowQuality", "iReflectionQuality", "bAnisotropic", "bBloom"})
             EXPECT_EQ(log.find(std::string(name) + " lowered to 0") != std::string::npos, c.lowered) << log;
+        EXPECT_EQ(log.find("iTextureQuality lowered to 2") != std::string::npos, c.lowered) << log;
     }
     // A setting already off is not reported.
     settings partly;
     partly.iShadowQuality = 0;
+    // A player's lower texture quality is never raised.
+    partly.iTextureQuality = 4;
     testing::internal::CaptureStdout();
     EXPECT_TRUE(applySoftwareRendererRule(partly, false, "llvmpipe"));
     const std::string log = testing::internal::GetCapturedStdout();
     gbVerbose = false;
     EXPECT_EQ(log.find("iShadowQuality"), std::string::npos) << log;
+    EXPECT_EQ(partly.iTextureQuality, 4);
+    EXPECT_EQ(log.find("iTextureQuality"), std::string::npos) << log;
     EXPECT_NE(log.find("bMultisampling lowered to 0"), std::string::npos) << log;
 }
 
