@@ -28,7 +28,8 @@ void delivery_depot::addDeliveryControls(uiBuildingProperties* panel, float& min
     slider->m_bShowLabel = true;
     slider->m_bPercentLabel = true;
     slider->m_flLabelScale = 100.0f;
-    slider->setOnValueChange([&minFullness](uiBox*, const float& value) { minFullness = std::clamp(value, 0.0f, 1.0f); });
+    slider->setOnValueChange(
+        [&minFullness](uiBox*, const float& value) { minFullness = std::clamp(value, 0.0f, 1.0f); });
     panel->addChild(slider);
 }
 
