@@ -7,6 +7,7 @@
 #include "core/random.h"
 #include "ent/plan_type.h"
 #include "tests/buildings/farming/pen_world.h"
+#include "tests/support/record_patch.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/writer_round_trip.h"
 #include "trade/deal.h"
@@ -416,19 +417,14 @@ TEST_F(PigstyRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
     building_pigsty* b = full();
     const std::vector<char> bytes = room.save(*b);
     const size_t own = ownStart(bytes);
-    auto patched = [&](size_t at, const void* value) {
-        std::vector<char> copy = bytes;
-        std::memcpy(copy.data() + at, value, 4);
-        return copy;
-    };
     const float notANumber = std::nanf("");
     const int32_t tooMany = 99;
     const int32_t negative = -4;
     std::string log = capturedLogOf([&] {
-        auto* back = room.load<building_pigsty>(patched(own + 4, &notANumber));
+        auto* back = room.load<building_pigsty>(patchedRecord(bytes, own + 4, &notANumber));
         EXPECT_FLOAT_EQ(back->m_flShortageDeadline, -1.0f);
-        EXPECT_EQ(room.load<building_pigsty>(patched(own + 8, &tooMany))->m_iLivestockLimit, 20);
-        EXPECT_EQ(room.load<building_pigsty>(patched(own + 28, &negative))->m_iPigsOrdered, 0);
+        EXPECT_EQ(room.load<building_pigsty>(patchedRecord(bytes, own + 8, &tooMany))->m_iLivestockLimit, 20);
+        EXPECT_EQ(room.load<building_pigsty>(patchedRecord(bytes, own + 28, &negative))->m_iPigsOrdered, 0);
     });
     EXPECT_NE(log.find("WARNING: building_pigsty: the shortage deadline"), std::string::npos) << log;
     EXPECT_NE(log.find("WARNING: building_pigsty: livestock limit 99"), std::string::npos) << log;
@@ -436,7 +432,8 @@ TEST_F(PigstyRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
 
     for (const int32_t count : {-1, 1000000}) {
         SCOPED_TRACE(count);
-        log = capturedLogOf([&] { EXPECT_THROW(room.load<building_pigsty>(patched(own + 16, &count)), int); });
+        log = capturedLogOf(
+            [&] { EXPECT_THROW(room.load<building_pigsty>(patchedRecord(bytes, own + 16, &count)), int); });
         EXPECT_NE(log.find("ERROR: building_pigsty"), std::string::npos) << log;
     }
 
@@ -445,7 +442,7 @@ TEST_F(PigstyRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
     room.number();
     const int32_t strayIndex = stray->m_iSaveIndex;
     log = capturedLogOf([&] {
-        auto* back = room.load<building_pigsty>(patched(own + 20, &strayIndex));
+        auto* back = room.load<building_pigsty>(patchedRecord(bytes, own + 20, &strayIndex));
         ASSERT_EQ(back->m_aPigs.size(), 1);
         EXPECT_EQ(back->m_aPigs[0], b->m_aPigs[1]);
     });
