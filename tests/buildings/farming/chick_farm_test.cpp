@@ -9,6 +9,7 @@
 #include "tests/buildings/farming/pen_world.h"
 #include "tests/support/record_patch.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/shortage_start.h"
 #include "trade/deal.h"
 
 namespace {
@@ -117,14 +118,10 @@ TEST_F(ChickFarm, AShortageKillsTheLastChickenAndLowersTheTargetsCounts)
         ASSERT_EQ(target->m_iExpectedChickens, 1);
         ent::chick* last = b->m_aChickens[2];
         stock(*b, row.water, row.wheat);
-        world().m_dYearTime = 1000.0;
-        const float now = static_cast<float>(world().getGameTime());
-        frame(*b, 0.001);
-        const float due = b->m_flShortageDeadline;
-        EXPECT_GE(due, now + 27.7f);
-        EXPECT_LE(due, now + 55.6f);
+        const float wait = startShortage(
+            world(), *b, [this](ent::building& k, double step) { frame(k, step); }, 27.7f, 55.6f);
         if (row.refill) b->addResource(resource::WATER, 100.0f);
-        world().m_dYearTime += due - now + 1.0f;
+        world().m_dYearTime += wait + 1.0f;
         frame(*b, 0.001);
         if (!row.message) {
             EXPECT_EQ(b->m_aChickens.size(), 3);

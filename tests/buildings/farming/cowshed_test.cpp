@@ -15,6 +15,7 @@
 #include "tests/support/captured_log.h"
 #include "tests/support/record_patch.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/shortage_start.h"
 #include "trade/deal.h"
 #include "world/nav_request.h"
 
@@ -258,13 +259,9 @@ TEST_F(Cowshed, AShortageKillsTheYoungestStandingAnimalAfterOneToThreeDays)
         ent::cow* out = cow(1.5f);
         out->m_eMode = ent::ANIMAL_MODE_AT_HOME;
         for (ent::cow* c : {older, youngest, out}) b->addCow(c);
-        world().m_dYearTime = 1000.0;
-        const float now = static_cast<float>(world().getGameTime());
-        frame(*b, 0.001);
-        const float due = b->m_flShortageDeadline;
-        EXPECT_GE(due, now + 55.5f);
-        EXPECT_LE(due, now + 166.7f);
-        world().m_dYearTime += due - now - 1.0f;
+        const float wait = startShortage(
+            world(), *b, [this](ent::building& k, double step) { frame(k, step); }, 55.5f, 166.7f);
+        world().m_dYearTime += wait - 1.0f;
         frame(*b, 0.001);
         EXPECT_EQ(b->m_aAnimals.size(), 3);
         world().m_dYearTime += 2.0f;

@@ -9,6 +9,7 @@
 #include "tests/buildings/farming/pen_world.h"
 #include "tests/support/record_patch.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/shortage_start.h"
 #include "tests/support/writer_round_trip.h"
 #include "trade/deal.h"
 
@@ -146,14 +147,10 @@ TEST_F(Pigsty, AShortageKillsTheLastPigAfterOneToFourDaysUnlessADeliveryComes)
         sent->m_pDestination = pigsty(vec3(500, 0, 0));
         ent::agent* last = b->m_aPigs[1];
         stock(*b, row.water, row.wheat);
-        world().m_dYearTime = 1000.0;
-        const float now = static_cast<float>(world().getGameTime());
-        frame(*b, 0.001);
-        const float due = b->m_flShortageDeadline;
-        EXPECT_GE(due, now + 55.5f);
-        EXPECT_LE(due, now + 222.3f);
+        const float wait = startShortage(
+            world(), *b, [this](ent::building& k, double step) { frame(k, step); }, 55.5f, 222.3f);
         if (row.refill) b->addResource(resource::BARLEY, 100.0f);
-        world().m_dYearTime += due - now + 1.0f;
+        world().m_dYearTime += wait + 1.0f;
         frame(*b, 0.001);
         if (!row.message) {
             EXPECT_EQ(b->m_aPigs.size(), 3);

@@ -12,6 +12,7 @@
 #include "tests/support/captured_log.h"
 #include "tests/support/record_patch.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/shortage_start.h"
 #include "trade/deal.h"
 
 namespace {
@@ -169,13 +170,9 @@ TEST_F(Stable, WantKillsTheYoungestFreeHorseAfterOneToFourDays)
         busy->m_eMode = ent::agent::MODE_WORKING;
         if (row.hay > 0) b->addResource(resource::HAY, row.hay);
         if (row.water > 0) b->addResource(resource::WATER, row.water);
-        world().m_dYearTime = 1000.0;
-        const float now = static_cast<float>(world().getGameTime());
-        frame(*b, 0.001);
-        const float due = b->m_flShortageDeadline;
-        EXPECT_GE(due, now + 55.5f);
-        EXPECT_LE(due, now + 222.3f);
-        world().m_dYearTime += due - now - 1.0f;
+        const float wait = startShortage(
+            world(), *b, [this](ent::building& k, double step) { frame(k, step); }, 55.5f, 222.3f);
+        world().m_dYearTime += wait - 1.0f;
         frame(*b, 0.001);
         EXPECT_EQ(b->m_aHorses.size(), 3);
         world().m_dYearTime += 2.0f;
