@@ -8,23 +8,6 @@
 
 namespace ent {
 
-namespace {
-
-// The sum of one type's records in a set; a single unlimited record makes
-// the whole sum unlimited.
-float sumOfType(const chunk_array<resource>& records, resource::type type, bool withReserved, bool withIncoming)
-{
-    float sum = 0.0f;
-    for (const resource& r : records) {
-        if (r.m_eType != type || (r.m_bReserved && !withReserved) || (r.m_bIncoming && !withIncoming)) continue;
-        if (r.m_flAmount == resource::UNLIMITED) return resource::UNLIMITED;
-        sum += r.m_flAmount;
-    }
-    return sum;
-}
-
-} // namespace
-
 resourceStat* addToYearStats(chunk_array<resourceStat>& thisYear, chunk_array<resourceStat>& lastYear,
                              resource::type type, float amount, float value)
 {
@@ -57,8 +40,8 @@ bool building::canAcceptResource(const int& type, const float& amount)
 {
     if (m_eState != ACTIVE || m_bEmptying || isStorageFull() || isHayDryer() || isResourceStack()) return false;
     const resource::type t = static_cast<resource::type>(type);
-    const float withIncoming = sumOfType(m_aResources, t, false, true);
-    const float free = sumOfType(m_aResources, t, false, false);
+    const float withIncoming = stock::amountOf(m_aResources, t, false, true);
+    const float free = stock::amountOf(m_aResources, t, false, false);
     const float incoming = withIncoming - free;
     for (const supply_request& request : m_aSupplyRequests) {
         if (request.m_eType != t) continue;

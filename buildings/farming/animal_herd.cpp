@@ -78,14 +78,9 @@ bool herdPlanReleases(const std::shared_ptr<ai::task>& plan, const base* field, 
 
 } // namespace
 
-animal_herd::animal_herd(const herdRules& rules) : m_Rules(rules)
+animal_herd::animal_herd(const herdRules& rules) : herd_keeper(MAX_WORKERS), m_Rules(rules)
 {
     m_iLivestockLimit = rules.m_iLimitMax;
-    m_iMaxWorkers = MAX_WORKERS;
-    m_bWorkerByHands = true;
-    m_bWorkerByCart = true;
-    m_bHasTransportOptions = true;
-    m_bHasSupplyRequests = true;
     m_flStorageCapacity = STORAGE;
 }
 
@@ -161,9 +156,7 @@ bool animal_herd::isKept(const base* e) const { return animalPen::isKept(e, m_Ru
 
 bool animal_herd::expectAnimalBack(agent* animal)
 {
-    if (m_aAnimals.contains(animal) || !isKept(animal)) return false;
-    if (!m_aIncomingAnimals.contains(animal)) m_aIncomingAnimals.push(animal);
-    return true;
+    return expectBack(m_aAnimals, m_aIncomingAnimals, animal, isKept(animal));
 }
 
 // Once the references resolve: whatever is not of the kept kind (or found

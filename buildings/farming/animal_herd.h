@@ -1,6 +1,6 @@
 #pragma once
 
-#include "buildings/building.h"
+#include "buildings/farming/herd_keeper.h"
 
 namespace ent {
 
@@ -31,7 +31,7 @@ struct herdRules {
 // pasture from March to September: the cowshed and the sheep farm. Animals
 // are world entities; the lists hold plain pointers, dropped as soon as an
 // animal dies, is taken, leaves or is freed.
-class animal_herd : public building {
+class animal_herd : public herd_keeper {
 public:
     static constexpr float BREEDING_RATE = 0.00007f;
     static constexpr float MILKING_RATE = 0.0005f;
@@ -112,7 +112,7 @@ protected:
     virtual livestock_animal* makeYoung() const = 0;
     float plainStock(resource::type type) const;
     float stockWithIncoming(resource::type type) const;
-    void refreshPanel();
+    void refreshPanel() override;
     void dropBroken();
     // Animals sent here whose walk was lost before they arrived go back to
     // the herd they came from, or stay here when that one is gone.

@@ -49,23 +49,14 @@ bool chickenCarried(const chick& c, const base* target)
 
 } // namespace
 
-building_chick_farm::building_chick_farm()
-{
-    m_iMaxWorkers = MAX_WORKERS_HERE;
-    m_bWorkerByHands = true;
-    m_bWorkerByCart = true;
-    m_bHasTransportOptions = true;
-    m_bHasSupplyRequests = true;
-}
+building_chick_farm::building_chick_farm() : herd_keeper(MAX_WORKERS_HERE) {}
 
 void building_chick_farm::init()
 {
     building::init();
     if (m_aParts.isEmpty()) addTownPart(*this, "building_chick_farm.tst", "building_chick_farm.build");
     m_vWoodStack = vec3();
-    m_iMaxWorkers = MAX_WORKERS_HERE;
-    m_bHasTransportOptions = true;
-    m_bHasSupplyRequests = true;
+    keepWorkPlaces(MAX_WORKERS_HERE);
     if (m_aSupplyRequests.isEmpty()) {
         m_aSupplyRequests.push(supply_request{resource::WATER, REQUEST_PER_ORDER, 0.0f, 0.0f});
         m_aSupplyRequests.push(supply_request{resource::WHEAT, REQUEST_PER_ORDER, 0.0f, 0.0f});

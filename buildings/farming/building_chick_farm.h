@@ -1,6 +1,6 @@
 #pragma once
 
-#include "buildings/building.h"
+#include "buildings/farming/herd_keeper.h"
 #include "buildings/production/machine_loop.h"
 
 namespace ent {
@@ -12,7 +12,7 @@ class chick;
 // egg of a clutch hatches while the hatchlings are under their limit. Adults
 // above the livestock limit go for meat. The player moves chickens to another
 // coop by numbers, "Relocate" and a click on that coop.
-class building_chick_farm : public building {
+class building_chick_farm : public herd_keeper {
 public:
     static constexpr int32_t LIMIT_MAX = 30;
     static constexpr int32_t MAX_WORKERS_HERE = 3;
@@ -81,7 +81,7 @@ private:
     void lay(int adults, int hatchlings);
     void checkShortage();
     chick* newChicken(float age);
-    void refreshPanel();
+    void refreshPanel() override;
     bool hasFeed() const;
     std::shared_ptr<ai::task> relocate();
     std::shared_ptr<ai::task> slaughter();

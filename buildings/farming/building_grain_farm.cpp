@@ -38,10 +38,6 @@ const vec3 kYardNode(-12.0f, 0.0f, 34.0f);
 const vec3 kPloughPlaces[building_grain_farm::PLOUGH_PLACES] = {vec3(-60.0f, 0.0f, 130.0f), vec3(-100.0f, 0.0f, 130.0f),
                                                                 vec3(-30.0f, 0.0f, 130.0f)};
 
-bool isWinterMonth(int monthIndex0) { return monthIndex0 == 0 || monthIndex0 == 1 || monthIndex0 == 11; }
-
-int currentMonthIndex() { return gpWorld ? monthIndex(gpWorld->m_dYearTime) : 0; }
-
 plough_wagon* asPlough(base* e) { return e && e->isPloughWagon() ? static_cast<plough_wagon*>(e) : nullptr; }
 
 int oxenOf(const plough_wagon& p) { return (p.m_aflHarnessedAge[0] >= 0.0f) + (p.m_aflHarnessedAge[1] >= 0.0f); }
@@ -299,7 +295,7 @@ void building_grain_farm::update()
                 openUnits += f->workUnitCount() - f->m_iWorkUnitsStarted;
         m_iWantedLaborers = std::min(m_iMaxLaborers, m_aHarvestStacks.size() + m_aLaborers.size() + openUnits);
         if (harnessedOxen() > 0) {
-            const bool winter = isWinterMonth(currentMonthIndex());
+            const bool winter = isWinterTime(gpWorld->m_dYearTime);
             oldAgeDeaths();
             feedOxen(static_cast<float>(gpWorld->getFrameTime()), winter);
             checkShortage(winter);

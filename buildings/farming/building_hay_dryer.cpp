@@ -35,8 +35,6 @@ bool isMowingMonth(int month)
     return month >= building_hay_dryer::FIRST_MOWING_MONTH && month <= building_hay_dryer::LAST_MOWING_MONTH;
 }
 
-bool isWinterMonth(int month) { return month == 11 || month == 0 || month == 1; }
-
 } // namespace
 
 building_hay_dryer::building_hay_dryer()
@@ -155,7 +153,8 @@ void building_hay_dryer::dry(float dt)
 // what is only announced is not there to rot.
 void building_hay_dryer::rotInWinter(float dt)
 {
-    if (!isWinterMonth(dryerMonth()) || getResourceAmount(resource::HAY, false, false) <= 0.0f) return;
+    if (!isWinterTime(gpWorld ? gpWorld->m_dYearTime : 0.0) || getResourceAmount(resource::HAY, false, false) <= 0.0f)
+        return;
     const float loss = dt * WINTER_LOSS;
     for (int i = m_aResources.size() - 1; i >= 0; --i) {
         resource& r = m_aResources[i];

@@ -64,14 +64,7 @@ bool arrivalPlanned(const agent& animal, const base* target)
 
 } // namespace
 
-building_pigsty::building_pigsty()
-{
-    m_iMaxWorkers = MAX_WORKERS_HERE;
-    m_bWorkerByHands = true;
-    m_bWorkerByCart = true;
-    m_bHasTransportOptions = true;
-    m_bHasSupplyRequests = true;
-}
+building_pigsty::building_pigsty() : herd_keeper(MAX_WORKERS_HERE) {}
 
 void building_pigsty::init()
 {
@@ -81,9 +74,7 @@ void building_pigsty::init()
     m_vClayStack = vec3(-60.0f, 0.0f, -60.0f);
     m_vNailStack = vec3(-40.0f, 0.0f, -40.0f);
     m_vThatchStack = vec3(-50.0f, 0.0f, -40.0f);
-    m_iMaxWorkers = MAX_WORKERS_HERE;
-    m_bHasTransportOptions = true;
-    m_bHasSupplyRequests = true;
+    keepWorkPlaces(MAX_WORKERS_HERE);
     if (m_aSupplyRequests.isEmpty()) {
         m_aSupplyRequests.push(supply_request{resource::WATER, REQUEST_PER_ORDER, 0.0f, 0.0f});
         m_aSupplyRequests.push(supply_request{resource::WHEAT, REQUEST_PER_ORDER, 0.0f, 0.0f});
@@ -413,15 +404,7 @@ bool building_pigsty::receivePigs(base* trader, deal* d)
 
 agent* building_pigsty::takeAnimalForSlaughter(bool peek)
 {
-    for (agent* animal : m_aPigs) {
-        livestock_animal* beast = pigOf(animal);
-        if (!beast || !beast->m_bMarkedForSlaughter || beast->m_bTakenForSlaughter) continue;
-        if (!peek) {
-            beast->m_bTakenForSlaughter = true;
-            refreshPanel();
-        }
-        return animal;
-    }
+    if (agent* marked = takeMarkedForSlaughter(m_aPigs, peek)) return marked;
     int untaken = 0;
     int males = 0;
     for (agent* animal : m_aPigs) {

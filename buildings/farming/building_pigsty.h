@@ -1,6 +1,6 @@
 #pragma once
 
-#include "buildings/building.h"
+#include "buildings/farming/herd_keeper.h"
 
 namespace ent {
 
@@ -11,7 +11,7 @@ class pig;
 // here within the limit, grow old and die, and die of want when feed or
 // water runs out. Pigs come from traders, from litters and, dragged from
 // another pen's list, walked or carted over by this pen's workers.
-class building_pigsty : public building {
+class building_pigsty : public herd_keeper {
 public:
     static constexpr int32_t LIMIT_MAX = 20;
     static constexpr int32_t MAX_WORKERS_HERE = 4;
@@ -76,7 +76,7 @@ private:
     void kill(agent* animal, const wstr& message);
     pig* newPig(float age, bool male);
     void sortPigs();
-    void refreshPanel();
+    void refreshPanel() override;
     bool hasFeed() const;
     std::shared_ptr<ai::task> relocate();
 };

@@ -437,13 +437,9 @@ void building_carpenter::handOver()
 std::shared_ptr<ai::task> building_carpenter::getNextTask(citizen* c)
 {
     if (m_eState != ACTIVE) return building::getNextTask(c);
-    if (!m_aTaskQueue.isEmpty()) {
-        std::shared_ptr<ai::task> queued = m_aTaskQueue[0];
-        m_aTaskQueue.erase(0);
-        return queued;
-    }
-    if (std::shared_ptr<ai::task> build = planBuild()) return build;
-    if (std::shared_ptr<ai::task> repair = planRepair()) return repair;
+    if (std::shared_ptr<ai::task> work = vehicleWorks::nextWork(
+            m_aTaskQueue, [this] { return planBuild(); }, [this] { return planRepair(); }))
+        return work;
     return building::getNextTask(c);
 }
 

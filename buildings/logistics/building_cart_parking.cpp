@@ -9,23 +9,12 @@
 
 namespace ent {
 
-vehicleSlotSpan building_cart_parking::slots()
-{
-    return vehicleSlotSpan{m_aVehicleSlots, m_iVehicleSlots, &m_aVehicleNodes};
-}
-
 void building_cart_parking::init()
 {
     building::init();
     m_bNoStorage = true;
     if (m_aParts.isEmpty()) addTownPart(*this, "building_cart_parking.tst", "building_cart_parking.build");
     createFence(str("fence14sections.tst"));
-}
-
-void building_cart_parking::addSlotNodes(std::initializer_list<vec3> local)
-{
-    if (!m_aVehicleNodes.isEmpty()) return;
-    for (const vec3& at : local) m_aVehicleNodes.push(addNode(m_matWorld.transformPoint(at), true, false, false, true));
 }
 
 void building_cart_parking::createNodes()
@@ -35,27 +24,9 @@ void building_cart_parking::createNodes()
     building::createNodes();
 }
 
-void building_cart_parking::save(archive& ar)
-{
-    building::save(ar);
-    slots().save(ar);
-}
-
-void building_cart_parking::load(archive& ar)
-{
-    building::load(ar);
-    slots().load(ar);
-}
-
-void building_cart_parking::postLoad()
-{
-    building::postLoad();
-    slots().checkLoaded(*this);
-}
-
 void building_cart_parking::update()
 {
-    if (m_eState == ACTIVE) m_iWantedLaborers = slots().countRelocating();
+    hireLaborersToRelocate();
     building::update();
 }
 
@@ -66,23 +37,9 @@ void building_cart_parking::arriveEnt(base* vehicle, NavNode* node)
 
 void building_cart_parking::removeEnt(base*, NavNode* node) { slots().remove(node); }
 
-void building_cart_parking::forgetFreed(base* freed) { slots().forget(freed); }
-
 bool building_cart_parking::canDemolish(wstr& reason) { return slots().canDemolish(reason); }
 
-std::shared_ptr<ai::task> building_cart_parking::getTransportTask(citizen* carrier)
-{
-    if (std::shared_ptr<ai::task> move = slots().planRelocation(*this)) return move;
-    return building::getTransportTask(carrier);
-}
-
-bool building_cart_parking::hasFreeVehicleSlot(const int&) { return slots().hasFree(); }
-
-NavNode* building_cart_parking::reserveVehicleSlot(base*, const int&) { return reserveVehicleSlotFor(nullptr); }
-
-NavNode* building_cart_parking::reserveVehicleSlotFor(order* o) { return slots().reserve(o); }
-
-void building_cart_parking::relocateVehicle(vehicleSlot* slot, building* target) { slots().relocateOwn(slot, target); }
+std::shared_ptr<ai::task> building_cart_parking::getTransportTask(citizen* carrier) { return relocationFirst(carrier); }
 
 void building_camp_parking::init()
 {

@@ -17,14 +17,7 @@
 
 namespace ent {
 
-namespace {
-
-const vec3 kSlotPoints[building_cart_shed::SLOTS] = {vec3(-85, 0, 33), vec3(-85, 0, 15), vec3(-85, 0, -2),
-                                                     vec3(-85, 0, -20), vec3(-85, 0, -35)};
-
-} // namespace
-
-building_cart_shed::building_cart_shed()
+building_cart_shed::building_cart_shed() : delivery_depot(SLOTS, false)
 {
     m_iMaxWorkers = DRIVERS;
     m_iVacancySex = citizen::MALE;
@@ -40,29 +33,17 @@ void building_cart_shed::init()
     createFence(str("fence_wood4x15.tst"));
 }
 
-vehicleSlotSpan building_cart_shed::slots()
-{
-    return vehicleSlotSpan{m_aVehicleSlots, std::clamp(m_iVehicleSlots, 0, SLOTS), &m_aVehicleNodes};
-}
-
 void building_cart_shed::save(archive& ar)
 {
-    building::save(ar);
-    // Always the five records, whatever the count in use.
-    vehicleSlotSpan{m_aVehicleSlots, SLOTS, &m_aVehicleNodes}.save(ar);
-    ar.writeBool(m_bSupplyConstruction);
-    ar.writeBool(m_bRegularDeliveries);
-    ar.writeBool(m_bSpecialDeliveries);
+    vehicle_depot::save(ar);
+    saveDeliveryChoices(ar);
     ar.writeInt(m_flMinCartFullness);
 }
 
 void building_cart_shed::load(archive& ar)
 {
-    building::load(ar);
-    vehicleSlotSpan{m_aVehicleSlots, SLOTS, &m_aVehicleNodes}.load(ar);
-    ar.readBool(m_bSupplyConstruction);
-    ar.readBool(m_bRegularDeliveries);
-    ar.readBool(m_bSpecialDeliveries);
+    vehicle_depot::load(ar);
+    loadDeliveryChoices(ar);
     ar.readInt(m_flMinCartFullness);
     if (!std::isfinite(m_flMinCartFullness) || m_flMinCartFullness < 0.0f || m_flMinCartFullness > 1.0f) {
         logLine("WARNING: %s: minimum cart fullness %g out of range, clamped", className(),
@@ -73,8 +54,7 @@ void building_cart_shed::load(archive& ar)
 
 void building_cart_shed::postLoad()
 {
-    building::postLoad();
-    slots().checkLoaded(*this);
+    vehicle_depot::postLoad();
     // A cart read back into a slot is the shed's own again.
     for (const vehicleSlot& s : m_aVehicleSlots)
         if (s.m_pVehicle && s.m_pVehicle->isCart()) asCart(s.m_pVehicle)->m_bInShed = true;
@@ -82,8 +62,7 @@ void building_cart_shed::postLoad()
 
 void building_cart_shed::update()
 {
-    // Without drivers, laborers move the carts marked for relocation.
-    if (m_eState == ACTIVE && m_aWorkers.isEmpty()) m_iWantedLaborers = slots().countRelocating();
+    hireLaborersToRelocate();
     building::update();
 }
 
@@ -91,8 +70,7 @@ void building_cart_shed::createNodes()
 {
     if (m_aVehicleNodes.isEmpty()) {
         m_pEntrance = addNode(m_matWorld.transformPoint(vec3(60, 0, 25)), true, false, false, true);
-        for (const vec3& at : kSlotPoints)
-            m_aVehicleNodes.push(addNode(m_matWorld.transformPoint(at), true, false, false, true));
+        addSlotNodes({vec3(-85, 0, 33), vec3(-85, 0, 15), vec3(-85, 0, -2), vec3(-85, 0, -20), vec3(-85, 0, -35)});
     }
     building::createNodes();
 }
@@ -113,23 +91,11 @@ void building_cart_shed::removeEnt(base* vehicle, NavNode* node)
     if (vehicle && vehicle->isCart()) asCart(vehicle)->m_bInShed = false;
 }
 
-void building_cart_shed::forgetFreed(base* e) { slots().forget(e); }
-
 bool building_cart_shed::canDemolish(wstr& reason)
 {
     if (!slots().canDemolish(reason)) return false;
     return building::canDemolish(reason);
 }
-
-chunk_array<chunk_array<vec3>> building_cart_shed::getYardPolygons() { return shedYardPolygons(*this); }
-
-bool building_cart_shed::hasFreeVehicleSlot(const int&) { return slots().hasFree(); }
-
-NavNode* building_cart_shed::reserveVehicleSlot(base*, const int&) { return reserveVehicleSlotFor(nullptr); }
-
-NavNode* building_cart_shed::reserveVehicleSlotFor(order* o) { return slots().reserve(o); }
-
-void building_cart_shed::relocateVehicle(vehicleSlot* slot, building* target) { slots().relocateOwn(slot, target); }
 
 base_cart* building_cart_shed::firstIdleCart() const
 {
@@ -150,11 +116,7 @@ std::shared_ptr<ai::task> building_cart_shed::getNextTask(citizen* worker)
     return building::getNextTask(worker);
 }
 
-std::shared_ptr<ai::task> building_cart_shed::getTransportTask(citizen* carrier)
-{
-    if (std::shared_ptr<ai::task> move = slots().planRelocation(*this)) return move;
-    return building::getTransportTask(carrier);
-}
+std::shared_ptr<ai::task> building_cart_shed::getTransportTask(citizen* carrier) { return relocationFirst(carrier); }
 
 std::shared_ptr<ai::task> building_cart_shed::planCartTask(citizen*, base_cart* given)
 {

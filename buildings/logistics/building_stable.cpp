@@ -53,15 +53,7 @@ void settleAtHome(agent& horse)
 
 } // namespace
 
-building_stable::building_stable()
-{
-    m_iMaxWorkers = MAX_WORKERS;
-    m_iVacancySex = 2;
-    m_bWorkerByHands = true;
-    m_bWorkerByCart = true;
-    m_bHasTransportOptions = true;
-    m_bHasSupplyRequests = true;
-}
+building_stable::building_stable() : herd_keeper(MAX_WORKERS) { m_iVacancySex = 2; }
 
 void building_stable::init()
 {
@@ -334,24 +326,10 @@ void building_stable::addHorse(agent* h)
 
 bool building_stable::expectAnimalBack(agent* animal)
 {
-    if (m_aHorses.contains(animal) || !isHorse(animal)) return false;
-    if (!m_aIncomingAnimals.contains(animal)) m_aIncomingAnimals.push(animal);
-    return true;
+    return expectBack(m_aHorses, m_aIncomingAnimals, animal, isHorse(animal));
 }
 
-agent* building_stable::takeAnimalForSlaughter(bool peek)
-{
-    for (agent* h : m_aHorses) {
-        livestock_animal* beast = stableBeast(h);
-        if (!beast || !beast->m_bMarkedForSlaughter || beast->m_bTakenForSlaughter) continue;
-        if (!peek) {
-            beast->m_bTakenForSlaughter = true;
-            refreshPanel();
-        }
-        return h;
-    }
-    return nullptr;
-}
+agent* building_stable::takeAnimalForSlaughter(bool peek) { return takeMarkedForSlaughter(m_aHorses, peek); }
 
 // ---- Work plan -------------------------------------------------------------
 

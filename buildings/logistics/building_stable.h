@@ -1,6 +1,6 @@
 #pragma once
 
-#include "buildings/building.h"
+#include "buildings/farming/herd_keeper.h"
 
 namespace ent {
 
@@ -9,7 +9,7 @@ class livestock_animal;
 // The town's horses: bought from drovers, born here, fed and watered from
 // four feeds, and the source of the draft horses that wagons, the carpentry's
 // orders and the saltworks' wheel take.
-class building_stable : public building {
+class building_stable : public herd_keeper {
 public:
     static constexpr int32_t MAX_WORKERS = 4;
     static constexpr int32_t CAPACITY = 12;
@@ -68,7 +68,7 @@ private:
     void dieOfWant(int feeds);
     void kill(agent* horse, const wstr& message);
     void sortHorses();
-    void refreshPanel();
+    void refreshPanel() override;
     void dropStrangers(chunk_array<agent*>& list, const char* what);
     std::shared_ptr<ai::task> relocate();
 };

@@ -28,9 +28,6 @@ namespace {
 
 const vec3 kWagonCartNode(-60.0f, 0.0f, 110.0f);
 const vec3 kWagonEntrance(-60.0f, 0.0f, 40.0f);
-// Parking nodes of the three slots, then their exit nodes.
-const vec3 kWagonSlotPoints[2 * building_wagon_shed::SLOTS] = {vec3(0, 0, 30), vec3(30, 0, 30), vec3(60, 0, 30),
-                                                               vec3(0, 0, 90), vec3(30, 0, 90), vec3(60, 0, 90)};
 
 bool hasHorse(const horse_wagon& w) { return w.countHarnessedAnimals() == 1; }
 
@@ -56,7 +53,7 @@ void dropWagonShedEntry(chunk_array<agent*>& list, const base* e)
 
 } // namespace
 
-building_wagon_shed::building_wagon_shed()
+building_wagon_shed::building_wagon_shed() : delivery_depot(SLOTS, true)
 {
     m_iMaxWorkers = DRIVERS;
     m_iVacancySex = citizen::MALE;
@@ -87,11 +84,6 @@ void building_wagon_shed::init()
     }
 }
 
-vehicleSlotSpan building_wagon_shed::slots()
-{
-    return vehicleSlotSpan{m_aVehicleSlots, std::clamp(m_iVehicleSlots, 0, SLOTS), &m_aVehicleNodes};
-}
-
 horse_wagon* building_wagon_shed::wagonAt(int slot) const
 {
     if (slot < 0 || slot >= SLOTS) return nullptr;
@@ -110,21 +102,17 @@ int building_wagon_shed::slotOf(const horse_wagon* wagon) const
 
 void building_wagon_shed::save(archive& ar)
 {
-    building::save(ar);
-    vehicleSlotSpan{m_aVehicleSlots, SLOTS, &m_aVehicleNodes}.save(ar);
+    vehicle_depot::save(ar);
     ar.writeInt(m_flShortageDeadline);
     ar.writeInt(m_aIncomingAnimals.size());
     for (agent* h : m_aIncomingAnimals) ar.writeEntRef(static_cast<base*>(h));
-    ar.writeBool(m_bSupplyConstruction);
-    ar.writeBool(m_bRegularDeliveries);
-    ar.writeBool(m_bSpecialDeliveries);
+    saveDeliveryChoices(ar);
     ar.writeInt(m_flMinWagonFullness);
 }
 
 void building_wagon_shed::load(archive& ar)
 {
-    building::load(ar);
-    vehicleSlotSpan{m_aVehicleSlots, SLOTS, &m_aVehicleNodes}.load(ar);
+    vehicle_depot::load(ar);
     ar.readInt(m_flShortageDeadline);
     int32_t count;
     ar.readInt(count);
@@ -138,9 +126,7 @@ void building_wagon_shed::load(archive& ar)
         m_aIncomingAnimals[i] = nullptr;
         ar.readEntRef(&m_aIncomingAnimals[i]);
     }
-    ar.readBool(m_bSupplyConstruction);
-    ar.readBool(m_bRegularDeliveries);
-    ar.readBool(m_bSpecialDeliveries);
+    loadDeliveryChoices(ar);
     ar.readInt(m_flMinWagonFullness);
     if (!std::isfinite(m_flShortageDeadline)) {
         logLine("WARNING: %s: the shortage deadline is not a number; none is due", className());
@@ -155,8 +141,7 @@ void building_wagon_shed::load(archive& ar)
 
 void building_wagon_shed::postLoad()
 {
-    building::postLoad();
-    slots().checkLoaded(*this);
+    vehicle_depot::postLoad();
     for (int i = 0; i < SLOTS; ++i) {
         vehicleSlot& s = m_aVehicleSlots[i];
         if (!s.m_pVehicle || s.m_pVehicle->isHorseWagon()) continue;
@@ -179,8 +164,9 @@ void building_wagon_shed::createNodes()
     if (m_aVehicleNodes.isEmpty()) {
         m_pCartNode = addNode(m_matWorld.transformPoint(kWagonCartNode), true, false, false, true);
         m_pEntrance = addNode(m_matWorld.transformPoint(kWagonEntrance), true, false, false, true);
-        for (const vec3& at : kWagonSlotPoints)
-            m_aVehicleNodes.push(addNode(m_matWorld.transformPoint(at), true, false, false, true));
+        // Parking nodes of the three slots, then their exit nodes.
+        addSlotNodes(
+            {vec3(0, 0, 30), vec3(30, 0, 30), vec3(60, 0, 30), vec3(0, 0, 90), vec3(30, 0, 90), vec3(60, 0, 90)});
     }
     building::createNodes();
 }
@@ -201,19 +187,9 @@ void building_wagon_shed::removeEnt(base*, NavNode* node)
 
 void building_wagon_shed::forgetFreed(base* e)
 {
-    slots().forget(e);
+    vehicle_depot::forgetFreed(e);
     dropWagonShedEntry(m_aIncomingAnimals, e);
 }
-
-chunk_array<chunk_array<vec3>> building_wagon_shed::getYardPolygons() { return shedYardPolygons(*this); }
-
-bool building_wagon_shed::hasFreeVehicleSlot(const int&) { return slots().hasFree(); }
-
-NavNode* building_wagon_shed::reserveVehicleSlot(base*, const int&) { return reserveVehicleSlotFor(nullptr); }
-
-NavNode* building_wagon_shed::reserveVehicleSlotFor(order* o) { return slots().reserve(o); }
-
-void building_wagon_shed::relocateVehicle(vehicleSlot* slot, building* target) { slots().relocateOwn(slot, target); }
 
 // ---- Demolition ------------------------------------------------------------
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "buildings/building.h"
 #include "buildings/logistics/cart_deliveries.h"
-#include "buildings/logistics/vehicle_slot.h"
+#include "buildings/logistics/vehicle_depot.h"
 
 namespace ent {
 
@@ -14,7 +13,7 @@ class horse_wagon;
 // horse harnessed, shod and with whole tack; the shed keeps the gear in
 // stock, feeds and waters the harnessed horses and loses them to old age
 // and want.
-class building_wagon_shed : public building {
+class building_wagon_shed : public delivery_depot {
 public:
     static constexpr int SLOTS = 3;
     static constexpr int DRIVERS = 5;
@@ -25,13 +24,8 @@ public:
     static constexpr float TACK_WAIT = 5.0f;
 
     chunk_array<agent*> m_aIncomingAnimals;
-    int32_t m_iVehicleSlots = SLOTS;
     vehicleSlot m_aVehicleSlots[SLOTS];
     float m_flShortageDeadline = -1.0f;
-    bool m_bSupplyConstruction = true;
-    bool m_bRegularDeliveries = true;
-    float m_flNextDeliveryScan = -1.0f;
-    bool m_bSpecialDeliveries = true;
     float m_flMinWagonFullness = 0.5f;
 
     building_wagon_shed();
@@ -46,21 +40,13 @@ public:
     void arriveEnt(base* vehicle, NavNode* node) override;
     void removeEnt(base* vehicle, NavNode* node) override;
     void forgetFreed(base* e) override;
-    void drawVehicleLinks(const mat4& viewProj) override;
     void startDemolish() override;
     bool canDemolish(wstr& reason) override;
-    chunk_array<chunk_array<vec3>> getYardPolygons() override;
     std::shared_ptr<ai::task> getNextTask(citizen* worker) override;
     void fillInfoPanel(uiBuildingProperties* panel) override;
     void refreshInfoPanel(uiBuildingProperties* panel) override;
-    bool hasFreeVehicleSlot(const int&) override;
-    NavNode* reserveVehicleSlot(base* vehicle, const int& kind) override;
-    NavNode* reserveVehicleSlotFor(order* o) override;
-    void relocateVehicle(vehicleSlot* slot, building* target) override;
     std::shared_ptr<ai::task> planDelivery(agent* wagon) override;
     void addHorse(agent* horse) override;
-
-    vehicleSlotSpan slots();
     horse_wagon* wagonAt(int slot) const;
     // A wagon at home, idle, not being moved, with its one horse shod and
     // with whole tack.
@@ -71,6 +57,9 @@ public:
     int harnessedHorses() const;
     float reserveYears(bool water) const;
     wstr reserveText(bool water) const;
+
+protected:
+    vehicleSlotSpan slotRecords() override { return vehicleSlotSpan{m_aVehicleSlots, SLOTS, &m_aVehicleNodes}; }
 
 private:
     int slotOf(const horse_wagon* wagon) const;

@@ -1,8 +1,3 @@
-#include <algorithm>
-
-#include "app/ui/ui_check_box.h"
-#include "app/ui/ui_slider_bar.h"
-#include "app/ui/ui_static.h"
 #include "buildings/logistics/building_wagon_shed.h"
 #include "buildings/town/town_parts.h"
 #include "core/number_text.h"
@@ -18,25 +13,7 @@ void building_wagon_shed::fillInfoPanel(uiBuildingProperties* panel)
     for (int i = 0; i < SLOTS; ++i)
         panel->addChild(new uiWagonButton(townParts::panelPoint(*panel, 40.0f + 64.0f * static_cast<float>(i), 110),
                                           hud::scaledSize(50, 50), this, &m_aVehicleSlots[i]));
-    const auto check = [&](float y, const char* caption, bool& flag) {
-        auto* box = new uiCheckBox(townParts::panelPoint(*panel, 40, y), hud::tr(caption));
-        box->setChecked(flag);
-        box->setOnClick([&flag](uiBox* clicked) { flag = static_cast<uiCheckBox*>(clicked)->isChecked(); });
-        panel->addChild(box);
-    };
-    check(200, "Supply for construction", m_bSupplyConstruction);
-    check(220, "Regular deliveries", m_bRegularDeliveries);
-    check(240, "Special deliveries", m_bSpecialDeliveries);
-    panel->addChild(new uiStatic(townParts::panelPoint(*panel, 40, 320), hud::scaledSize(250, 18),
-                                 hud::tr("Minimum wagon fullness:"), false));
-    auto* slider = new uiSliderBar(townParts::panelPoint(*panel, 40, 335), hud::scaledSize(340, 20));
-    slider->setValue(m_flMinWagonFullness);
-    slider->m_bShowLabel = true;
-    slider->m_bPercentLabel = true;
-    slider->m_flLabelScale = 100.0f;
-    slider->setOnValueChange(
-        [this](uiBox*, const float& value) { m_flMinWagonFullness = std::clamp(value, 0.0f, 1.0f); });
-    panel->addChild(slider);
+    addDeliveryControls(panel, m_flMinWagonFullness, "Minimum wagon fullness:");
 }
 
 wstr building_wagon_shed::reserveText(bool water) const

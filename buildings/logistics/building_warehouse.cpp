@@ -97,37 +97,15 @@ void building_warehouse::createNodes()
     building::createNodes();
 }
 
-bool building_warehouse::canAcceptResource(const int& type, const float& amount)
-{
-    if (m_eState != ACTIVE || m_bEmptying) return false;
-    return fitsUnderTarget(heldTargets(), type, amount);
-}
-
 chunk_array<chunk_array<vec3>> building_warehouse::getYardPolygons()
 {
     return yardFromCorners(*this, {vec3(-70.0f, 0.0f, -40.0f), vec3(50.0f, 0.0f, -40.0f), vec3(50.0f, 0.0f, 40.0f),
                                    vec3(-70.0f, 0.0f, 40.0f)});
 }
 
-building* building_warehouse::findSupplier(const resource& type, const float& minimum, const bool& firstFound)
+int building_warehouse::supplySearch() const
 {
-    const int mode = m_bTakeFromOtherWarehouses ? SUPPLY_NO_POOLING_WAREHOUSES : SUPPLY_NO_WAREHOUSES;
-    return findNearestSupplier(type.m_eType, m_pEntrance, this, mode, minimum, firstFound);
-}
-
-resource building_warehouse::chooseResourceToFetch()
-{
-    return targetToFetch(heldTargets(), [this](resource::type type) {
-        return findSupplier(resource{type, 0.0f, false, false}, 0.0f, true) != nullptr;
-    });
-}
-
-resource building_warehouse::chooseResourceForCart(const float& minFullness, const bool& forWagon)
-{
-    if (isStorageFull()) return resource{resource::NONE, 0.0f, false, false};
-    return targetForCart(heldTargets(), minFullness, forWagon, [this](resource::type type, float minimum) {
-        return findSupplier(resource{type, 0.0f, false, false}, minimum, true) != nullptr;
-    });
+    return m_bTakeFromOtherWarehouses ? SUPPLY_NO_POOLING_WAREHOUSES : SUPPLY_NO_WAREHOUSES;
 }
 
 std::shared_ptr<ai::task> building_warehouse::getNextTask(citizen* c)

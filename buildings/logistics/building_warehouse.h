@@ -1,7 +1,6 @@
 #pragma once
 
-#include "buildings/building.h"
-#include "buildings/store_targets.h"
+#include "buildings/target_store.h"
 
 class uiBuildingProperties;
 
@@ -17,7 +16,7 @@ struct warehouseTarget {
 // The town's non-food store: keeps the player's listed resources up to their
 // targets, accepts deliveries of them up to there and fetches what is
 // missing, lowest stock first.
-class building_warehouse : public building {
+class building_warehouse : public target_store {
 public:
     // The panel offers this many rows.
     static constexpr int32_t MAX_TARGETS = 4;
@@ -34,15 +33,11 @@ public:
     bool isWarehouse() const override { return true; }
     bool isSourceOf(const resource::type& type) override;
     void createNodes() override;
-    bool canAcceptResource(const int& type, const float& amount) override;
     chunk_array<chunk_array<vec3>> getYardPolygons() override;
     float getMaxHeightDifference() override { return 7.25f; }
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;
     void fillInfoPanel(uiBuildingProperties* panel) override;
     void refreshInfoPanel(uiBuildingProperties* panel) override;
-    resource chooseResourceToFetch() override;
-    resource chooseResourceForCart(const float& minFullness, const bool& forWagon) override;
-    building* findSupplier(const resource& type, const float& minimum, const bool& firstFound) override;
     bool takesFromOthers() override { return m_bTakeFromOtherWarehouses; }
 
     // What the chooser offers: the town's resources of the tradeable group
@@ -53,8 +48,10 @@ public:
     // Stock for the targets: every record not set aside for a taker,
     // announced deliveries included.
     float heldStock(int32_t type) const;
-    // The list with the held stock of each row.
-    chunk_array<storeTarget> heldTargets() const;
+    chunk_array<storeTarget> heldTargets() const override;
+
+protected:
+    int supplySearch() const override;
 };
 
 } // namespace ent

@@ -19,4 +19,16 @@ void addHammering(ai::task& plan, ent::building& b, NavNode* at, int workKind, e
     plan.addAction(at, 0.0f, &b, ai::action::ANIMATE_STAND, false, hammer, nullptr, 0.0f);
 }
 
+std::shared_ptr<ai::task> nextWork(chunk_array<std::shared_ptr<ai::task>>& queue, const planner& build,
+                                   const planner& repair)
+{
+    if (!queue.isEmpty()) {
+        std::shared_ptr<ai::task> queued = queue[0];
+        queue.erase(0);
+        return queued;
+    }
+    if (std::shared_ptr<ai::task> work = build()) return work;
+    return repair();
+}
+
 } // namespace vehicleWorks

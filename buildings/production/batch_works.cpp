@@ -8,6 +8,7 @@
 #include "core/archive.h"
 #include "core/log.h"
 #include "ent/task.h"
+#include "world/world_state.h"
 
 namespace batchWorks {
 
@@ -31,20 +32,6 @@ receivedKeeper::~receivedKeeper()
 }
 
 int staffedBatches(const ent::building& b, int batches) { return std::min(batches, b.m_aWorkers.size()); }
-
-void readSliders(archive& ar, ent::building& b, int32_t& maxBatches, int32_t& batchSize)
-{
-    ar.readInt(maxBatches);
-    ar.readInt(batchSize);
-    if (maxBatches < 0 || maxBatches > MAX_BATCHES) {
-        logLine("WARNING: %s: at most %d batches, not %d", b.className(), MAX_BATCHES, maxBatches);
-        maxBatches = std::clamp(maxBatches, 0, MAX_BATCHES);
-    }
-    if (batchSize < 0 || batchSize > batchQueue::MAX_BATCH_SIZE) {
-        logLine("WARNING: %s: a batch size of %d is out of range", b.className(), batchSize);
-        batchSize = std::clamp(batchSize, 0, batchQueue::MAX_BATCH_SIZE);
-    }
-}
 
 int32_t readBatchCount(archive& ar, const ent::building& b, int64_t bytesPerBatch)
 {
@@ -73,3 +60,50 @@ float checkedRange(float value, float lo, float hi, const char* what, const ent:
 }
 
 } // namespace batchWorks
+
+namespace ent {
+
+void batch_works::update()
+{
+    if (m_eState == ACTIVE)
+        runBatches(gpWorld ? static_cast<float>(gpWorld->m_dFrameTime) : 0.0f);
+    else
+        m_pMissingBox = nullptr;
+    building::update();
+}
+
+void batch_works::refreshMissingIcons()
+{
+    if (m_pMissingBox && m_pPanel) rebuildMissingIcons(m_pPanel);
+}
+
+std::shared_ptr<ai::task> batch_works::planQueueWalk(int32_t action)
+{
+    if (m_bEmptying || batchCount() >= m_iMaxBatches || m_bQueueTaskPending || m_iBatchSize <= 0) return nullptr;
+    m_bQueueTaskPending = true;
+    return batchWorks::queueWalk(*this, action);
+}
+
+void batch_works::saveSliders(archive& ar) const
+{
+    ar.writeInt(m_iMaxBatches);
+    ar.writeInt(m_iBatchSize);
+    ar.writeBool(m_bQueueTaskPending);
+}
+
+void batch_works::loadSliders(archive& ar, int32_t maxBatches)
+{
+    ar.readInt(m_iMaxBatches);
+    ar.readInt(m_iBatchSize);
+    if (m_iMaxBatches < 0 || m_iMaxBatches > maxBatches) {
+        logLine("WARNING: %s: at most %d batches, not %d", className(), maxBatches, m_iMaxBatches);
+        m_iMaxBatches = std::clamp(m_iMaxBatches, 0, maxBatches);
+    }
+    if (m_iBatchSize < 0 || m_iBatchSize > batchQueue::MAX_BATCH_SIZE) {
+        logLine("WARNING: %s: a batch size of %d is out of range", className(), m_iBatchSize);
+        m_iBatchSize = std::clamp(m_iBatchSize, 0, batchQueue::MAX_BATCH_SIZE);
+    }
+    ar.readBool(m_bQueueTaskPending);
+}
+
+} // namespace ent

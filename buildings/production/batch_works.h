@@ -3,16 +3,17 @@
 #include <cstdint>
 #include <memory>
 
+#include "buildings/building.h"
+#include "buildings/production/batch_queue_panel.h"
 #include "buildings/supply_request.h"
 #include "core/chunk_array.h"
 
 class archive;
+class uiBox;
+class uiBuildingProperties;
 
 namespace ai {
 class task;
-}
-namespace ent {
-class building;
 }
 
 // What the works share whose batches wait in the queue until a worker has
@@ -31,6 +32,14 @@ constexpr int32_t MAX_SAVED_BATCHES = 64;
 // The walk to the work node whose arrival puts a batch in the queue (the
 // kind's queue action).
 std::shared_ptr<ai::task> queueWalk(ent::building& b, int32_t action);
+
+// Gives every queued batch the new size.
+template <class Batch>
+void resizeQueued(chunk_array<Batch>& batches, int size)
+{
+    for (Batch& b : batches)
+        if (b.m_flProgress == QUEUED) b.m_flAmount = static_cast<float>(size);
+}
 
 // How many of `batches` batches, from the front, have a hired worker.
 int staffedBatches(const ent::building& b, int batches);
@@ -52,8 +61,6 @@ int firstQueued(const chunk_array<Batch>& batches)
     return -1;
 }
 
-// The two sliders' numbers, kept in range with a WARNING line.
-void readSliders(archive& ar, ent::building& b, int32_t& maxBatches, int32_t& batchSize);
 // The batch count, refused with an ERROR line naming the kind (the load
 // fails) when the queue cannot hold it or the bytes left cannot.
 int32_t readBatchCount(archive& ar, const ent::building& b, int64_t bytesPerBatch);
@@ -80,3 +87,50 @@ private:
 };
 
 } // namespace batchWorks
+
+namespace ent {
+
+// A works whose batches the player counts and sizes with the two sliders of
+// its panel (the distillery, the tannery, the brickworks): the sliders, the
+// pending queue walk, the batches' clock and the panel's queue are kept here
+// once; a kind keeps its batches and what they need.
+class batch_works : public building {
+public:
+    int32_t m_iMaxBatches = 1;
+    int32_t m_iBatchSize = 500;
+    bool m_bQueueTaskPending = false;
+    uiBox* m_pMissingBox = nullptr;
+
+    void update() override;
+    void onInfoPanelClosed(uiBuildingProperties* panel, const bool& force) override;
+    void refreshInfoPanel(uiBuildingProperties* panel) override;
+    void dropQueueTask() override { m_bQueueTaskPending = false; }
+
+    // The sliders: the queue keeps only queued batches below the new maximum
+    // and running ones; the queued ones take the new size.
+    virtual void setMaxBatches(int count) = 0;
+    virtual void setBatchSize(int size) = 0;
+    // The icons of what the first queued batch lacks, in the panel's box.
+    virtual void rebuildMissingIcons(uiBox*) {}
+    virtual int batchCount() const = 0;
+    virtual batchQueue::row rowOf(int index) const = 0;
+
+protected:
+    // The batches' clock, while the works is active.
+    virtual void runBatches(float step) = 0;
+    // The icons again, while the panel is open.
+    void refreshMissingIcons();
+    // The walk that queues the next batch, while the sliders ask for one and
+    // none is on its way.
+    std::shared_ptr<ai::task> planQueueWalk(int32_t action);
+    // The sliders and the pending walk, kept in range on load.
+    void saveSliders(archive& ar) const;
+    void loadSliders(archive& ar, int32_t maxBatches);
+    // The two sliders and the missing box; the panel is remembered for the
+    // icons.
+    void addQueueControls(uiBuildingProperties* panel, int maxBatches);
+
+    uiBox* m_pPanel = nullptr;
+};
+
+} // namespace ent

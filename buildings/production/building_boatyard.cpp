@@ -292,15 +292,11 @@ bool building_boatyard::canDemolish(wstr& reason)
 std::shared_ptr<ai::task> building_boatyard::getNextTask(citizen* c)
 {
     if (m_eState != ACTIVE) return building::getNextTask(c);
-    if (!building_fishery::isWinter()) {
-        if (!m_aTaskQueue.isEmpty()) {
-            std::shared_ptr<ai::task> queued = m_aTaskQueue[0];
-            m_aTaskQueue.erase(0);
-            return queued;
-        }
-        if (std::shared_ptr<ai::task> build = planBuild()) return build;
-        if (std::shared_ptr<ai::task> repair = planRepair()) return repair;
-    }
+    // The yard rests in winter.
+    if (!building_fishery::isWinter())
+        if (std::shared_ptr<ai::task> work = vehicleWorks::nextWork(
+                m_aTaskQueue, [this] { return planBuild(); }, [this] { return planRepair(); }))
+            return work;
     return building::getNextTask(c);
 }
 

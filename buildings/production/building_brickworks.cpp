@@ -45,9 +45,7 @@ void building_brickworks::init()
 void building_brickworks::save(archive& ar)
 {
     building::save(ar);
-    ar.writeInt(m_iMaxBatches);
-    ar.writeInt(m_iBatchSize);
-    ar.writeBool(m_bQueueTaskPending);
+    saveSliders(ar);
     ar.writeInt(m_aBatches.size());
     for (const batch& b : m_aBatches) {
         ar.writeInt(b.m_flProgress);
@@ -59,26 +57,8 @@ void building_brickworks::save(archive& ar)
 void building_brickworks::load(archive& ar)
 {
     building::load(ar);
-    ar.readInt(m_iMaxBatches);
-    ar.readInt(m_iBatchSize);
-    if (m_iMaxBatches < 0 || m_iMaxBatches > MAX_BATCHES) {
-        logLine("WARNING: %s: at most %d batches, not %d", className(), MAX_BATCHES, m_iMaxBatches);
-        m_iMaxBatches = std::clamp(m_iMaxBatches, 0, MAX_BATCHES);
-    }
-    if (m_iBatchSize < 0 || m_iBatchSize > batchQueue::MAX_BATCH_SIZE) {
-        logLine("WARNING: %s: a batch of %d bricks is out of range", className(), m_iBatchSize);
-        m_iBatchSize = std::clamp(m_iBatchSize, 0, batchQueue::MAX_BATCH_SIZE);
-    }
-    ar.readBool(m_bQueueTaskPending);
-    int32_t count;
-    ar.readInt(count);
-    // A count the queue cannot hold, or more batches than bytes left, ends
-    // the load naming the kind.
-    if (count < 0 || count > MAX_SAVED_BATCHES || int64_t(count) * SAVED_BATCH_BYTES > ar.bytesLeft()) {
-        logLine("ERROR: %s: batch count %d out of range in the saved building", className(), count);
-        throw 0;
-    }
-    m_aBatches.resize(count);
+    loadSliders(ar, MAX_BATCHES);
+    m_aBatches.resize(batchWorks::readBatchCount(ar, *this, SAVED_BATCH_BYTES));
     for (batch& b : m_aBatches) {
         ar.readInt(b.m_flProgress);
         ar.readInt(b.m_flAmount);
@@ -88,39 +68,14 @@ void building_brickworks::load(archive& ar)
                     b.m_eState);
             b.m_eState = batch::QUEUED;
         }
-        if (!(b.m_flProgress >= 0.0f && b.m_flProgress <= 1.0f)) {
-            logLine("WARNING: %s: batch progress %g is out of its range", className(),
-                    static_cast<double>(b.m_flProgress));
-            b.m_flProgress = std::isnan(b.m_flProgress) ? 0.0f : std::clamp(b.m_flProgress, 0.0f, 1.0f);
-        }
-        if (!(b.m_flAmount >= 0.0f && b.m_flAmount <= batchQueue::MAX_BATCH_SIZE)) {
-            logLine("WARNING: %s: a batch of %g bricks is out of range", className(),
-                    static_cast<double>(b.m_flAmount));
-            b.m_flAmount = std::isnan(b.m_flAmount) ? 0.0f : std::clamp(b.m_flAmount, 0.0f, 500.0f);
-        }
+        b.m_flProgress = batchWorks::checkedRange(b.m_flProgress, 0.0f, 1.0f, "batch progress", *this);
+        b.m_flAmount = batchWorks::checkedRange(b.m_flAmount, 0.0f, batchQueue::MAX_BATCH_SIZE, "batch size", *this);
     }
 }
 
-void building_brickworks::update()
+void building_brickworks::runBatches(float step)
 {
-    if (m_eState == ACTIVE) {
-        if (!m_pEmitter) makeSmoke();
-        runTimers();
-    } else {
-        m_pMissingBox = nullptr;
-    }
-    building::update();
-}
-
-void building_brickworks::makeSmoke()
-{
-    particle_emitter* smoke = burnWorks::makeSmoke(*this, vec3(0.0f, 20.0f, 0.0f), SMOKE_PARTICLES);
-    m_pEmitter = smoke;
-}
-
-void building_brickworks::runTimers()
-{
-    const float step = gpWorld ? static_cast<float>(gpWorld->m_dFrameTime) : 0.0f;
+    if (!m_pEmitter) makeSmoke();
     for (batch& b : m_aBatches) {
         if (b.m_eState == batch::DRYING) {
             b.m_flProgress = std::min(1.0f, b.m_flProgress + step * DRYING_RATE);
@@ -131,10 +86,16 @@ void building_brickworks::runTimers()
     }
 }
 
+void building_brickworks::makeSmoke()
+{
+    particle_emitter* smoke = burnWorks::makeSmoke(*this, vec3(0.0f, 20.0f, 0.0f), SMOKE_PARTICLES);
+    m_pEmitter = smoke;
+}
+
 void building_brickworks::addResource(const resource::type& type, const float& amount)
 {
     building::addResource(type, amount);
-    if (m_eState == ACTIVE && m_pMissingBox && m_pPanel) rebuildMissingIcons(m_pPanel);
+    if (m_eState == ACTIVE) refreshMissingIcons();
 }
 
 void building_brickworks::createNodes()
@@ -265,7 +226,7 @@ void building_brickworks::setBatchSize(int size)
     for (batch& b : m_aBatches)
         if (b.m_eState == batch::QUEUED) b.m_flAmount = static_cast<float>(m_iBatchSize);
     rebuildSupplyRequests();
-    if (m_pMissingBox && m_pPanel) rebuildMissingIcons(m_pPanel);
+    refreshMissingIcons();
 }
 
 void building_brickworks::rebuildSupplyRequests()

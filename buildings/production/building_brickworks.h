@@ -2,11 +2,7 @@
 
 #include <vector>
 
-#include "buildings/building.h"
-#include "buildings/production/batch_queue_panel.h"
-
-class uiBox;
-class uiBuildingProperties;
+#include "buildings/production/batch_works.h"
 
 namespace ent {
 
@@ -23,7 +19,7 @@ struct batch {
 // sand and water, are formed by the workers, dry on racks in the yard, are
 // loaded into the kiln with charcoal and burn into bricks. Drying and
 // burning run on the clock without workers. The build bar does not offer it.
-class building_brickworks : public building {
+class building_brickworks : public batch_works {
 public:
     static constexpr int MAX_BATCHES = 6;
     static constexpr int DRYING_RACKS = 6;
@@ -36,15 +32,9 @@ public:
     static constexpr float STOCK_TOLERANCE = 0.00001f;
     static constexpr float ICON_TOLERANCE = 0.1f;
     static constexpr int SMOKE_PARTICLES = 30;
-    // A saved queue never holds more batches than this.
-    static constexpr int32_t MAX_SAVED_BATCHES = 64;
 
     NavNode* m_pYardNode = nullptr;
     chunk_array<batch> m_aBatches;
-    int32_t m_iMaxBatches = 1;
-    int32_t m_iBatchSize = 500;
-    bool m_bQueueTaskPending = false;
-    uiBox* m_pMissingBox = nullptr;
 
     building_brickworks();
     const char* className() const override { return "building_brickworks"; }
@@ -53,36 +43,37 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     void draw(const mat4& viewProj, const mat4& shadow) override;
-    void update() override;
     void addResource(const resource::type& type, const float& amount) override;
     bool makes(const resource::type& type) const override { return type == resource::BRICK; }
     bool isSourceOf(const resource::type& type) override { return makes(type); }
     void createNodes() override;
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;
     void fillInfoPanel(uiBuildingProperties* panel) override;
-    void onInfoPanelClosed(uiBuildingProperties* panel, const bool& force) override;
-    void refreshInfoPanel(uiBuildingProperties* panel) override;
     void advanceForming() override;
     void finishBatch() override;
 
     // The sliders: the queue keeps only the batches below the new maximum
     // that have not started; the queued ones take the new size.
-    void setMaxBatches(int count);
-    void setBatchSize(int size);
+    void setMaxBatches(int count) override;
+    void setBatchSize(int size) override;
     // Clay, sand and water for the first queued batch, unless emptying.
     void rebuildSupplyRequests();
-    void rebuildMissingIcons(uiBox* panel);
+    void rebuildMissingIcons(uiBox* panel) override;
+    int batchCount() const override { return m_aBatches.size(); }
 
     // The first batch in the state, -1 when none.
     int firstBatch(int32_t wanted) const;
     // The raw materials the batch at `index` still lacks by more than the
     // tolerance; only the first queued batch waits for any.
     std::vector<batchQueue::shortage> shortagesOf(int index, float tolerance) const;
-    batchQueue::row rowOf(int index) const;
+    batchQueue::row rowOf(int index) const override;
+
+protected:
+    // Drying and burning run on the clock without workers.
+    void runBatches(float step) override;
 
 private:
     void makeSmoke();
-    void runTimers();
     void storeFinishedBatches();
     std::shared_ptr<ai::task> planKilnLoading();
     std::shared_ptr<ai::task> planForming();
@@ -90,7 +81,6 @@ private:
     std::shared_ptr<ai::task> planStart();
 
     int m_iBatchModel = -1;
-    uiBox* m_pPanel = nullptr;
 };
 
 } // namespace ent

@@ -34,23 +34,8 @@ batchQueue::row building_brickworks::rowOf(int index) const
 void building_brickworks::fillInfoPanel(uiBuildingProperties* panel)
 {
     if (!panel) return;
-    m_pPanel = panel;
-    m_pMissingBox = batchQueue::addQueueControls(
-        *panel, MAX_BATCHES, m_iMaxBatches, m_iBatchSize, [this](int count) { setMaxBatches(count); },
-        [this](int size) { setBatchSize(size); });
+    addQueueControls(panel, MAX_BATCHES);
     rebuildMissingIcons(panel);
-}
-
-void building_brickworks::onInfoPanelClosed(uiBuildingProperties*, const bool&)
-{
-    m_pMissingBox = nullptr;
-    m_pPanel = nullptr;
-}
-
-void building_brickworks::refreshInfoPanel(uiBuildingProperties* panel)
-{
-    if (!panel) return;
-    for (int i = 0; i < m_aBatches.size(); ++i) batchQueue::drawBatchRow(*panel, i, rowOf(i));
 }
 
 void building_brickworks::rebuildMissingIcons(uiBox* panel)

@@ -42,9 +42,7 @@ void building_distillery::save(archive& ar)
     saveFuelChoice(ar, *this);
     // A file of an older version holds what that version read.
     if (ar.m_iVersion < VERSION_QUEUE) return;
-    ar.writeInt(m_iMaxBatches);
-    ar.writeInt(m_iBatchSize);
-    ar.writeBool(m_bQueueTaskPending);
+    saveSliders(ar);
     ar.writeInt(m_aBatches.size());
     for (const distilleryBatch& b : m_aBatches) {
         ar.writeInt(b.m_eProduct);
@@ -63,8 +61,7 @@ void building_distillery::load(archive& ar)
     m_iBatchSize = 500;
     m_bQueueTaskPending = false;
     if (ar.m_iVersion >= VERSION_QUEUE) {
-        batchWorks::readSliders(ar, *this, m_iMaxBatches, m_iBatchSize);
-        ar.readBool(m_bQueueTaskPending);
+        loadSliders(ar, batchWorks::MAX_BATCHES);
         m_aBatches.resize(batchWorks::readBatchCount(ar, *this, SAVED_BATCH_BYTES));
         for (distilleryBatch& b : m_aBatches) {
             ar.readInt(b.m_eProduct);
@@ -87,16 +84,7 @@ void building_distillery::load(archive& ar)
     rebuildSupplyRequests();
 }
 
-void building_distillery::update()
-{
-    if (m_eState == ACTIVE)
-        advance(gpWorld ? static_cast<float>(gpWorld->m_dFrameTime) : 0.0f);
-    else
-        m_pMissingBox = nullptr;
-    building::update();
-}
-
-void building_distillery::advance(float step)
+void building_distillery::runBatches(float step)
 {
     const int staffed = batchWorks::staffedBatches(*this, m_aBatches.size());
     for (int i = 0; i < staffed; ++i) {
@@ -121,10 +109,7 @@ std::shared_ptr<ai::task> building_distillery::getNextTask(citizen* c)
     if (asksForOtherFuel()) rebuildSupplyRequests();
     fuelMashedBatches();
     storeFinishedBatches();
-    if (!m_bEmptying && m_aBatches.size() < m_iMaxBatches && !m_bQueueTaskPending && m_iBatchSize > 0) {
-        m_bQueueTaskPending = true;
-        return batchWorks::queueWalk(*this, ai::action::DISTILLERY_BATCH);
-    }
+    if (std::shared_ptr<ai::task> walk = planQueueWalk(ai::action::DISTILLERY_BATCH)) return walk;
     if (std::shared_ptr<ai::task> plan = planStart()) return plan;
     return building::getNextTask(c);
 }
@@ -201,8 +186,7 @@ void building_distillery::setMaxBatches(int count)
 void building_distillery::setBatchSize(int size)
 {
     m_iBatchSize = std::clamp(size, 0, batchQueue::MAX_BATCH_SIZE);
-    for (distilleryBatch& b : m_aBatches)
-        if (b.m_flProgress == batchWorks::QUEUED) b.m_flAmount = static_cast<float>(m_iBatchSize);
+    batchWorks::resizeQueued(m_aBatches, m_iBatchSize);
     rebuildSupplyRequests();
 }
 

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "buildings/building.h"
-#include "buildings/production/batch_queue_panel.h"
 #include "buildings/production/batch_works.h"
-
-class uiBox;
-class uiBuildingProperties;
 
 namespace ent {
 
@@ -23,7 +18,7 @@ struct distilleryBatch {
 // times its amount of the chosen fuel from the stock and distils for half a
 // month into horilka. Only as many batches advance as there are workers.
 // The build bar does not offer it.
-class building_distillery : public building {
+class building_distillery : public batch_works {
 public:
     // Saves from this version on keep the queue, the sliders and the pending
     // queue walk; older ones load with an empty queue and the defaults.
@@ -35,10 +30,6 @@ public:
     static constexpr float STOCK_TOLERANCE = 0.1f;
 
     chunk_array<distilleryBatch> m_aBatches;
-    int32_t m_iMaxBatches = 1;
-    int32_t m_iBatchSize = 500;
-    bool m_bQueueTaskPending = false;
-    uiBox* m_pMissingBox = nullptr;
 
     building_distillery();
     const char* className() const override { return "building_distillery"; }
@@ -46,28 +37,24 @@ public:
     void init() override;
     void save(archive& ar) override;
     void load(archive& ar) override;
-    void update() override;
     bool isSourceOf(const resource::type& type) override { return type == resource::HORILKA; }
     void createNodes() override;
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;
     void fillInfoPanel(uiBuildingProperties* panel) override;
-    void onInfoPanelClosed(uiBuildingProperties* panel, const bool& force) override;
-    void refreshInfoPanel(uiBuildingProperties* panel) override;
     void queueBatch() override;
-    void dropQueueTask() override { m_bQueueTaskPending = false; }
-
-    // The sliders: the queue keeps only queued batches below the new maximum
-    // and running ones; the queued ones take the new size.
-    void setMaxBatches(int count);
-    void setBatchSize(int size);
+    void setMaxBatches(int count) override;
+    void setBatchSize(int size) override;
+    int batchCount() const override { return m_aBatches.size(); }
     // Wheat and drinking water for the first queued batch, then the fuel of
     // every batch that has not begun distilling; nothing while emptying.
     void rebuildSupplyRequests();
-    batchQueue::row rowOf(int index) const;
+    batchQueue::row rowOf(int index) const override;
+
+protected:
+    void runBatches(float step) override;
 
 private:
     bool asksForOtherFuel() const;
-    void advance(float step);
     void fuelMashedBatches();
     void storeFinishedBatches();
     std::shared_ptr<ai::task> planStart();

@@ -34,17 +34,7 @@ void building_distillery::fillInfoPanel(uiBuildingProperties* panel)
 {
     if (!panel) return;
     // The box stays empty: the distillery shows no missing materials.
-    m_pMissingBox = batchQueue::addQueueControls(
-        *panel, batchWorks::MAX_BATCHES, m_iMaxBatches, m_iBatchSize, [this](int count) { setMaxBatches(count); },
-        [this](int size) { setBatchSize(size); });
-}
-
-void building_distillery::onInfoPanelClosed(uiBuildingProperties*, const bool&) { m_pMissingBox = nullptr; }
-
-void building_distillery::refreshInfoPanel(uiBuildingProperties* panel)
-{
-    if (!panel) return;
-    for (int i = 0; i < m_aBatches.size(); ++i) batchQueue::drawBatchRow(*panel, i, rowOf(i));
+    addQueueControls(panel, batchWorks::MAX_BATCHES);
 }
 
 } // namespace ent

@@ -67,9 +67,7 @@ void building_tannery::init()
 void building_tannery::save(archive& ar)
 {
     building::save(ar);
-    ar.writeInt(m_iMaxBatches);
-    ar.writeInt(m_iBatchSize);
-    ar.writeBool(m_bQueueTaskPending);
+    saveSliders(ar);
     // A file of an older version holds what that version read.
     const bool withProducts = ar.m_iVersion >= VERSION_PRODUCTS;
     if (withProducts) {
@@ -88,8 +86,7 @@ void building_tannery::save(archive& ar)
 void building_tannery::load(archive& ar)
 {
     building::load(ar);
-    batchWorks::readSliders(ar, *this, m_iMaxBatches, m_iBatchSize);
-    ar.readBool(m_bQueueTaskPending);
+    loadSliders(ar, batchWorks::MAX_BATCHES);
     const bool withProducts = ar.m_iVersion >= VERSION_PRODUCTS;
     // Older tanneries made only leather and had no switches.
     m_bTanLeather = m_bTanSheepskin = true;
@@ -117,16 +114,7 @@ void building_tannery::load(archive& ar)
     rebuildSupplyRequests();
 }
 
-void building_tannery::update()
-{
-    if (m_eState == ACTIVE)
-        tan(gpWorld ? static_cast<float>(gpWorld->m_dFrameTime) : 0.0f);
-    else
-        m_pMissingBox = nullptr;
-    building::update();
-}
-
-void building_tannery::tan(float step)
+void building_tannery::runBatches(float step)
 {
     const int staffed = batchWorks::staffedBatches(*this, m_aBatches.size());
     for (int i = 0; i < m_aBatches.size();) {
@@ -157,7 +145,7 @@ void building_tannery::tan(float step)
 void building_tannery::addResource(const resource::type& type, const float& amount)
 {
     building::addResource(type, amount);
-    if (m_eState == ACTIVE && m_pMissingBox && m_pPanel) rebuildMissingIcons(m_pPanel);
+    if (m_eState == ACTIVE) refreshMissingIcons();
 }
 
 bool building_tannery::isSourceOf(const resource::type& type)
@@ -183,11 +171,8 @@ std::shared_ptr<ai::task> building_tannery::getNextTask(citizen* c)
 {
     if (m_eState != ACTIVE) return building::getNextTask(c);
     storeFinishedBatches();
-    if (!m_bEmptying && m_aBatches.size() < m_iMaxBatches && !m_bQueueTaskPending && m_iBatchSize > 0 &&
-        (m_bTanLeather || m_bTanSheepskin)) {
-        m_bQueueTaskPending = true;
-        return batchWorks::queueWalk(*this, ai::action::TANNERY_BATCH);
-    }
+    if (m_bTanLeather || m_bTanSheepskin)
+        if (std::shared_ptr<ai::task> walk = planQueueWalk(ai::action::TANNERY_BATCH)) return walk;
     if (std::shared_ptr<ai::task> plan = planStart()) return plan;
     return building::getNextTask(c);
 }
@@ -242,7 +227,7 @@ void building_tannery::queueBatch()
     m_aBatches.push(tanneryBatch{chooseProduct(), batchWorks::QUEUED, static_cast<float>(m_iBatchSize), 0.0f});
     m_bQueueTaskPending = false;
     rebuildSupplyRequests();
-    if (m_pMissingBox && m_pPanel) rebuildMissingIcons(m_pPanel);
+    refreshMissingIcons();
 }
 
 void building_tannery::setMaxBatches(int count)
@@ -255,10 +240,9 @@ void building_tannery::setMaxBatches(int count)
 void building_tannery::setBatchSize(int size)
 {
     m_iBatchSize = std::clamp(size, 0, batchQueue::MAX_BATCH_SIZE);
-    for (tanneryBatch& b : m_aBatches)
-        if (b.m_flProgress == batchWorks::QUEUED) b.m_flAmount = static_cast<float>(m_iBatchSize);
+    batchWorks::resizeQueued(m_aBatches, m_iBatchSize);
     rebuildSupplyRequests();
-    if (m_pMissingBox && m_pPanel) rebuildMissingIcons(m_pPanel);
+    refreshMissingIcons();
 }
 
 void building_tannery::dropQueuedOf(int32_t product)
@@ -266,7 +250,7 @@ void building_tannery::dropQueuedOf(int32_t product)
     for (int i = m_aBatches.size() - 1; i >= 0; --i)
         if (m_aBatches[i].m_flProgress == batchWorks::QUEUED && m_aBatches[i].m_eProduct == product)
             m_aBatches.erase(i, 1);
-    if (m_pMissingBox && m_pPanel) rebuildMissingIcons(m_pPanel);
+    refreshMissingIcons();
 }
 
 void building_tannery::setTanLeather(bool on)
@@ -274,8 +258,8 @@ void building_tannery::setTanLeather(bool on)
     m_bTanLeather = on;
     if (!on)
         dropQueuedOf(resource::LEATHER);
-    else if (m_pMissingBox && m_pPanel)
-        rebuildMissingIcons(m_pPanel);
+    else
+        refreshMissingIcons();
 }
 
 void building_tannery::setTanSheepskin(bool on)
@@ -283,8 +267,8 @@ void building_tannery::setTanSheepskin(bool on)
     m_bTanSheepskin = on;
     if (!on)
         dropQueuedOf(resource::SHEEPSKIN);
-    else if (m_pMissingBox && m_pPanel)
-        rebuildMissingIcons(m_pPanel);
+    else
+        refreshMissingIcons();
 }
 
 void building_tannery::rebuildSupplyRequests()

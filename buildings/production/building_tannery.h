@@ -2,12 +2,7 @@
 
 #include <vector>
 
-#include "buildings/building.h"
-#include "buildings/production/batch_queue_panel.h"
 #include "buildings/production/batch_works.h"
-
-class uiBox;
-class uiBuildingProperties;
 
 namespace ent {
 
@@ -23,7 +18,7 @@ struct tanneryBatch {
 // (leather from cow hides, sheepskin from sheep hides); once the hides, lime,
 // salt, bark and water are in, the batch tans for six months. Every running
 // batch needs a worker of its own; one without collects neglect and spoils.
-class building_tannery : public building {
+class building_tannery : public batch_works {
 public:
     // Saves from this version on carry the product of each batch and the two
     // product switches.
@@ -35,10 +30,6 @@ public:
     static constexpr float STATUS_LINE_Y = 192.0f;
 
     chunk_array<tanneryBatch> m_aBatches;
-    int32_t m_iMaxBatches = 1;
-    int32_t m_iBatchSize = 500;
-    bool m_bQueueTaskPending = false;
-    uiBox* m_pMissingBox = nullptr;
     bool m_bTanLeather = true;
     bool m_bTanSheepskin = true;
 
@@ -48,43 +39,40 @@ public:
     void init() override;
     void save(archive& ar) override;
     void load(archive& ar) override;
-    void update() override;
     void addResource(const resource::type& type, const float& amount) override;
     bool isSourceOf(const resource::type& type) override;
     void createNodes() override;
     chunk_array<chunk_array<vec3>> getYardPolygons() override;
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;
     void fillInfoPanel(uiBuildingProperties* panel) override;
-    void onInfoPanelClosed(uiBuildingProperties* panel, const bool& force) override;
-    void refreshInfoPanel(uiBuildingProperties* panel) override;
     void queueBatch() override;
-    void dropQueueTask() override { m_bQueueTaskPending = false; }
 
     // The product of the batch queued now.
     int32_t chooseProduct() const;
     // The panel's controls: the sliders keep only queued batches below the
     // new maximum and resize the queued ones; a cleared product switch takes
     // out the queued batches of that product.
-    void setMaxBatches(int count);
-    void setBatchSize(int size);
+    void setMaxBatches(int count) override;
+    void setBatchSize(int size) override;
     void setTanLeather(bool on);
     void setTanSheepskin(bool on);
     // Hides, lime, salt, bark and water for the first queued batch, unless
     // emptying.
     void rebuildSupplyRequests();
-    void rebuildMissingIcons(uiBox* panel);
+    void rebuildMissingIcons(uiBox* panel) override;
+    int batchCount() const override { return m_aBatches.size(); }
 
     // What the first queued batch still lacks by more than the tolerance.
     std::vector<batchQueue::shortage> shortagesOf(int index) const;
-    batchQueue::row rowOf(int index) const;
+    batchQueue::row rowOf(int index) const override;
+
+protected:
+    void runBatches(float step) override;
 
 private:
-    void tan(float step);
     void storeFinishedBatches();
     std::shared_ptr<ai::task> planStart();
     void dropQueuedOf(int32_t product);
-
-    uiBox* m_pPanel = nullptr;
 };
 
 } // namespace ent

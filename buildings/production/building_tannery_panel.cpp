@@ -50,25 +50,10 @@ batchQueue::row building_tannery::rowOf(int index) const
 void building_tannery::fillInfoPanel(uiBuildingProperties* panel)
 {
     if (!panel) return;
-    m_pPanel = panel;
-    m_pMissingBox = batchQueue::addQueueControls(
-        *panel, batchWorks::MAX_BATCHES, m_iMaxBatches, m_iBatchSize, [this](int count) { setMaxBatches(count); },
-        [this](int size) { setBatchSize(size); });
+    addQueueControls(panel, batchWorks::MAX_BATCHES);
     productBox(*panel, 40, "Tan leather", m_bTanLeather, [this](bool on) { setTanLeather(on); });
     productBox(*panel, 200, "Tan sheepskin", m_bTanSheepskin, [this](bool on) { setTanSheepskin(on); });
     rebuildMissingIcons(panel);
-}
-
-void building_tannery::onInfoPanelClosed(uiBuildingProperties*, const bool&)
-{
-    m_pMissingBox = nullptr;
-    m_pPanel = nullptr;
-}
-
-void building_tannery::refreshInfoPanel(uiBuildingProperties* panel)
-{
-    if (!panel) return;
-    for (int i = 0; i < m_aBatches.size(); ++i) batchQueue::drawBatchRow(*panel, i, rowOf(i));
 }
 
 void building_tannery::rebuildMissingIcons(uiBox* panel)

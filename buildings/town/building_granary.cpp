@@ -132,37 +132,15 @@ void building_granary::createNodes()
     building::createNodes();
 }
 
-bool building_granary::canAcceptResource(const int& type, const float& amount)
-{
-    if (m_eState != ACTIVE || m_bEmptying) return false;
-    return fitsUnderTarget(heldTargets(), type, amount);
-}
-
 chunk_array<chunk_array<vec3>> building_granary::getYardPolygons()
 {
     return yardFromCorners(*this, {vec3(-60.0f, 0.0f, -95.0f), vec3(40.0f, 0.0f, -95.0f), vec3(40.0f, 0.0f, 85.0f),
                                    vec3(-60.0f, 0.0f, 85.0f)});
 }
 
-building* building_granary::findSupplier(const resource& type, const float& minimum, const bool& firstFound)
+int building_granary::supplySearch() const
 {
-    const int mode = m_bTakeFromOtherGranaries ? SUPPLY_NO_POOLING_GRANARIES : SUPPLY_NO_GRANARIES;
-    return findNearestSupplier(type.m_eType, m_pEntrance, this, mode, minimum, firstFound);
-}
-
-resource building_granary::chooseResourceToFetch()
-{
-    return targetToFetch(heldTargets(), [this](resource::type type) {
-        return findSupplier(resource{type, 0.0f, false, false}, 0.0f, true) != nullptr;
-    });
-}
-
-resource building_granary::chooseResourceForCart(const float& minFullness, const bool& forWagon)
-{
-    if (isStorageFull()) return resource{resource::NONE, 0.0f, false, false};
-    return targetForCart(heldTargets(), minFullness, forWagon, [this](resource::type type, float minimum) {
-        return findSupplier(resource{type, 0.0f, false, false}, minimum, true) != nullptr;
-    });
+    return m_bTakeFromOtherGranaries ? SUPPLY_NO_POOLING_GRANARIES : SUPPLY_NO_GRANARIES;
 }
 
 std::shared_ptr<ai::task> building_granary::getNextTask(citizen* c)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "buildings/building.h"
-#include "buildings/store_targets.h"
+#include "buildings/target_store.h"
 
 class uiBuildingProperties;
 
@@ -20,7 +19,7 @@ static_assert(sizeof(granaryTarget) == 12, "granary rows are 12 bytes");
 // The town's food store: keeps the player's list of goods up to their
 // targets, and carries food on to the market stalls nearby when it has
 // nothing to fetch. It sells nothing itself.
-class building_granary : public building {
+class building_granary : public target_store {
 public:
     // The panel offers this many rows; a longer saved list is damaged.
     static constexpr int32_t MAX_TARGETS = 10;
@@ -45,14 +44,10 @@ public:
     float getBuyAmount(const resource::type& type) override;
 
     void createNodes() override;
-    bool canAcceptResource(const int& type, const float& amount) override;
     chunk_array<chunk_array<vec3>> getYardPolygons() override;
     float getMaxHeightDifference() override { return 7.25f; }
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;
     void copySettingsFrom(building* other) override;
-    resource chooseResourceToFetch() override;
-    resource chooseResourceForCart(const float& minFullness, const bool& forWagon) override;
-    building* findSupplier(const resource& type, const float& minimum, const bool& firstFound) override;
     bool takesFromOthers() override { return m_bTakeFromOtherGranaries; }
     // The rows of the list with their edit boxes and buttons, the add button
     // while there is room, and the check box; every frame the stock beside
@@ -71,8 +66,10 @@ public:
     // Held stock: everything not set aside for a taker, deliveries on their
     // way included.
     float heldStock(int32_t type) const;
-    // The list with the held stock of each row.
-    chunk_array<storeTarget> heldTargets() const;
+    chunk_array<storeTarget> heldTargets() const override;
+
+protected:
+    int supplySearch() const override;
 
 private:
     bool tradesWithHouseholds() const;

@@ -7,7 +7,9 @@
 #include "core/random.h"
 #include "ent/plan_type.h"
 #include "tests/buildings/farming/pen_world.h"
+#include "tests/support/record_patch.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/shortage_start.h"
 #include "trade/deal.h"
 
 namespace {
@@ -116,14 +118,10 @@ TEST_F(ChickFarm, AShortageKillsTheLastChickenAndLowersTheTargetsCounts)
         ASSERT_EQ(target->m_iExpectedChickens, 1);
         ent::chick* last = b->m_aChickens[2];
         stock(*b, row.water, row.wheat);
-        world().m_dYearTime = 1000.0;
-        const float now = static_cast<float>(world().getGameTime());
-        frame(*b, 0.001);
-        const float due = b->m_flShortageDeadline;
-        EXPECT_GE(due, now + 27.7f);
-        EXPECT_LE(due, now + 55.6f);
+        const float wait = startShortage(
+            world(), *b, [this](ent::building& k, double step) { frame(k, step); }, 27.7f, 55.6f);
         if (row.refill) b->addResource(resource::WATER, 100.0f);
-        world().m_dYearTime += due - now + 1.0f;
+        world().m_dYearTime += wait + 1.0f;
         frame(*b, 0.001);
         if (!row.message) {
             EXPECT_EQ(b->m_aChickens.size(), 3);
@@ -342,32 +340,30 @@ TEST_F(ChickFarmRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
     building_chick_farm* b = full();
     const std::vector<char> bytes = room.save(*b);
     const size_t own = ownStart(bytes);
-    auto patched = [&](size_t at, const void* value) {
-        std::vector<char> copy = bytes;
-        std::memcpy(copy.data() + at, value, 4);
-        return copy;
-    };
     const float infinite = INFINITY;
     const int32_t tooMany = 31;
     const int32_t negative = -2;
     std::string log = capturedLogOf([&] {
-        EXPECT_FLOAT_EQ(room.load<building_chick_farm>(patched(own + 4, &infinite))->m_flNextLayTime, -1.0f);
-        EXPECT_EQ(room.load<building_chick_farm>(patched(own + 12, &tooMany))->m_iHatchlingsLimit, 30);
-        EXPECT_EQ(room.load<building_chick_farm>(patched(own + 24, &negative))->m_iExpectedChickens, 0);
+        EXPECT_FLOAT_EQ(room.load<building_chick_farm>(patchedRecord(bytes, own + 4, &infinite))->m_flNextLayTime,
+                        -1.0f);
+        EXPECT_EQ(room.load<building_chick_farm>(patchedRecord(bytes, own + 12, &tooMany))->m_iHatchlingsLimit, 30);
+        EXPECT_EQ(room.load<building_chick_farm>(patchedRecord(bytes, own + 24, &negative))->m_iExpectedChickens, 0);
     });
     EXPECT_NE(log.find("WARNING: building_chick_farm: a timer"), std::string::npos) << log;
     EXPECT_NE(log.find("WARNING: building_chick_farm: a limit of 31"), std::string::npos) << log;
     EXPECT_NE(log.find("WARNING: building_chick_farm: a count of -2"), std::string::npos) << log;
     for (const int32_t count : {-1, 1000000}) {
         SCOPED_TRACE(count);
-        log = capturedLogOf([&] { EXPECT_THROW(room.load<building_chick_farm>(patched(own + 36, &count)), int); });
+        log = capturedLogOf(
+            [&] { EXPECT_THROW(room.load<building_chick_farm>(patchedRecord(bytes, own + 36, &count)), int); });
         EXPECT_NE(log.find("ERROR: building_chick_farm"), std::string::npos) << log;
     }
     ent::pig* stray = pig(2.0f);
     room.number();
     const int32_t strayIndex = stray->m_iSaveIndex;
-    log = capturedLogOf(
-        [&] { EXPECT_EQ(room.load<building_chick_farm>(patched(own + 40, &strayIndex))->m_aChickens.size(), 3); });
+    log = capturedLogOf([&] {
+        EXPECT_EQ(room.load<building_chick_farm>(patchedRecord(bytes, own + 40, &strayIndex))->m_aChickens.size(), 3);
+    });
     EXPECT_NE(log.find("in the chicken list is no chick"), std::string::npos) << log;
 }
 

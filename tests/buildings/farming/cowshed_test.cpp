@@ -13,7 +13,9 @@
 #include "ent/plan_type.h"
 #include "tests/buildings/farming/herd_world.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/record_patch.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/shortage_start.h"
 #include "trade/deal.h"
 #include "world/nav_request.h"
 
@@ -257,13 +259,9 @@ TEST_F(Cowshed, AShortageKillsTheYoungestStandingAnimalAfterOneToThreeDays)
         ent::cow* out = cow(1.5f);
         out->m_eMode = ent::ANIMAL_MODE_AT_HOME;
         for (ent::cow* c : {older, youngest, out}) b->addCow(c);
-        world().m_dYearTime = 1000.0;
-        const float now = static_cast<float>(world().getGameTime());
-        frame(*b, 0.001);
-        const float due = b->m_flShortageDeadline;
-        EXPECT_GE(due, now + 55.5f);
-        EXPECT_LE(due, now + 166.7f);
-        world().m_dYearTime += due - now - 1.0f;
+        const float wait = startShortage(
+            world(), *b, [this](ent::building& k, double step) { frame(k, step); }, 55.5f, 166.7f);
+        world().m_dYearTime += wait - 1.0f;
         frame(*b, 0.001);
         EXPECT_EQ(b->m_aAnimals.size(), 3);
         world().m_dYearTime += 2.0f;
@@ -623,26 +621,24 @@ TEST_F(CowshedRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
     building_cowshed* b = full();
     const std::vector<char> bytes = room.save(*b);
     const size_t own = ownStart(bytes);
-    auto patched = [&](size_t at, const void* value, size_t size) {
-        std::vector<char> copy = bytes;
-        std::memcpy(copy.data() + at, value, size);
-        return copy;
-    };
     const float notANumber = std::nanf("");
     std::string log = capturedLogOf([&] {
-        EXPECT_FLOAT_EQ(room.load<building_cowshed>(patched(own + 8, &notANumber, 4))->m_flShortageDeadline, -1.0f);
+        EXPECT_FLOAT_EQ(
+            room.load<building_cowshed>(patchedRecord(bytes, own + 8, &notANumber, 4))->m_flShortageDeadline, -1.0f);
     });
     EXPECT_NE(log.find("WARNING: building_cowshed"), std::string::npos) << log;
 
     const int32_t tooMany = 99;
-    log = capturedLogOf(
-        [&] { EXPECT_EQ(room.load<building_cowshed>(patched(own + 20, &tooMany, 4))->m_iLivestockLimit, 20); });
+    log = capturedLogOf([&] {
+        EXPECT_EQ(room.load<building_cowshed>(patchedRecord(bytes, own + 20, &tooMany, 4))->m_iLivestockLimit, 20);
+    });
     EXPECT_NE(log.find("WARNING: building_cowshed: livestock limit"), std::string::npos) << log;
 
     const size_t boughtCountAt = own + 26;
     for (const int32_t count : {-1, 1000000}) {
         SCOPED_TRACE(count);
-        log = capturedLogOf([&] { EXPECT_THROW(room.load<building_cowshed>(patched(boughtCountAt, &count, 4)), int); });
+        log = capturedLogOf(
+            [&] { EXPECT_THROW(room.load<building_cowshed>(patchedRecord(bytes, boughtCountAt, &count, 4)), int); });
         EXPECT_NE(log.find("ERROR: building_cowshed"), std::string::npos) << log;
     }
 
@@ -652,7 +648,7 @@ TEST_F(CowshedRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
     const int32_t strayIndex = stray->m_iSaveIndex;
     const size_t firstHerdRefAt = boughtCountAt + 4 + 4 + 4;
     log = capturedLogOf([&] {
-        auto* back = room.load<building_cowshed>(patched(firstHerdRefAt, &strayIndex, 4));
+        auto* back = room.load<building_cowshed>(patchedRecord(bytes, firstHerdRefAt, &strayIndex, 4));
         ASSERT_EQ(back->m_aAnimals.size(), 1);
         EXPECT_EQ(back->m_aAnimals[0], b->m_aAnimals[1]);
     });

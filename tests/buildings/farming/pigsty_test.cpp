@@ -7,7 +7,9 @@
 #include "core/random.h"
 #include "ent/plan_type.h"
 #include "tests/buildings/farming/pen_world.h"
+#include "tests/support/record_patch.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/shortage_start.h"
 #include "tests/support/writer_round_trip.h"
 #include "trade/deal.h"
 
@@ -145,14 +147,10 @@ TEST_F(Pigsty, AShortageKillsTheLastPigAfterOneToFourDaysUnlessADeliveryComes)
         sent->m_pDestination = pigsty(vec3(500, 0, 0));
         ent::agent* last = b->m_aPigs[1];
         stock(*b, row.water, row.wheat);
-        world().m_dYearTime = 1000.0;
-        const float now = static_cast<float>(world().getGameTime());
-        frame(*b, 0.001);
-        const float due = b->m_flShortageDeadline;
-        EXPECT_GE(due, now + 55.5f);
-        EXPECT_LE(due, now + 222.3f);
+        const float wait = startShortage(
+            world(), *b, [this](ent::building& k, double step) { frame(k, step); }, 55.5f, 222.3f);
         if (row.refill) b->addResource(resource::BARLEY, 100.0f);
-        world().m_dYearTime += due - now + 1.0f;
+        world().m_dYearTime += wait + 1.0f;
         frame(*b, 0.001);
         if (!row.message) {
             EXPECT_EQ(b->m_aPigs.size(), 3);
@@ -416,19 +414,14 @@ TEST_F(PigstyRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
     building_pigsty* b = full();
     const std::vector<char> bytes = room.save(*b);
     const size_t own = ownStart(bytes);
-    auto patched = [&](size_t at, const void* value) {
-        std::vector<char> copy = bytes;
-        std::memcpy(copy.data() + at, value, 4);
-        return copy;
-    };
     const float notANumber = std::nanf("");
     const int32_t tooMany = 99;
     const int32_t negative = -4;
     std::string log = capturedLogOf([&] {
-        auto* back = room.load<building_pigsty>(patched(own + 4, &notANumber));
+        auto* back = room.load<building_pigsty>(patchedRecord(bytes, own + 4, &notANumber));
         EXPECT_FLOAT_EQ(back->m_flShortageDeadline, -1.0f);
-        EXPECT_EQ(room.load<building_pigsty>(patched(own + 8, &tooMany))->m_iLivestockLimit, 20);
-        EXPECT_EQ(room.load<building_pigsty>(patched(own + 28, &negative))->m_iPigsOrdered, 0);
+        EXPECT_EQ(room.load<building_pigsty>(patchedRecord(bytes, own + 8, &tooMany))->m_iLivestockLimit, 20);
+        EXPECT_EQ(room.load<building_pigsty>(patchedRecord(bytes, own + 28, &negative))->m_iPigsOrdered, 0);
     });
     EXPECT_NE(log.find("WARNING: building_pigsty: the shortage deadline"), std::string::npos) << log;
     EXPECT_NE(log.find("WARNING: building_pigsty: livestock limit 99"), std::string::npos) << log;
@@ -436,7 +429,8 @@ TEST_F(PigstyRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
 
     for (const int32_t count : {-1, 1000000}) {
         SCOPED_TRACE(count);
-        log = capturedLogOf([&] { EXPECT_THROW(room.load<building_pigsty>(patched(own + 16, &count)), int); });
+        log = capturedLogOf(
+            [&] { EXPECT_THROW(room.load<building_pigsty>(patchedRecord(bytes, own + 16, &count)), int); });
         EXPECT_NE(log.find("ERROR: building_pigsty"), std::string::npos) << log;
     }
 
@@ -445,7 +439,7 @@ TEST_F(PigstyRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
     room.number();
     const int32_t strayIndex = stray->m_iSaveIndex;
     log = capturedLogOf([&] {
-        auto* back = room.load<building_pigsty>(patched(own + 20, &strayIndex));
+        auto* back = room.load<building_pigsty>(patchedRecord(bytes, own + 20, &strayIndex));
         ASSERT_EQ(back->m_aPigs.size(), 1);
         EXPECT_EQ(back->m_aPigs[0], b->m_aPigs[1]);
     });

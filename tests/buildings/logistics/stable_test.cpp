@@ -10,7 +10,9 @@
 #include "ent/plan_type.h"
 #include "tests/buildings/logistics/horse_world.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/record_patch.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/shortage_start.h"
 #include "trade/deal.h"
 
 namespace {
@@ -168,13 +170,9 @@ TEST_F(Stable, WantKillsTheYoungestFreeHorseAfterOneToFourDays)
         busy->m_eMode = ent::agent::MODE_WORKING;
         if (row.hay > 0) b->addResource(resource::HAY, row.hay);
         if (row.water > 0) b->addResource(resource::WATER, row.water);
-        world().m_dYearTime = 1000.0;
-        const float now = static_cast<float>(world().getGameTime());
-        frame(*b, 0.001);
-        const float due = b->m_flShortageDeadline;
-        EXPECT_GE(due, now + 55.5f);
-        EXPECT_LE(due, now + 222.3f);
-        world().m_dYearTime += due - now - 1.0f;
+        const float wait = startShortage(
+            world(), *b, [this](ent::building& k, double step) { frame(k, step); }, 55.5f, 222.3f);
+        world().m_dYearTime += wait - 1.0f;
         frame(*b, 0.001);
         EXPECT_EQ(b->m_aHorses.size(), 3);
         world().m_dYearTime += 2.0f;
@@ -436,16 +434,11 @@ TEST_F(StableRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
     building_stable* b = full();
     const std::vector<char> bytes = room.save(*b);
     const size_t own = ownStart(bytes);
-    auto patched = [&](size_t at, const void* value, size_t size) {
-        std::vector<char> copy = bytes;
-        std::memcpy(copy.data() + at, value, size);
-        return copy;
-    };
     const float notANumber = std::nanf("");
     std::string log = capturedLogOf([&] {
-        auto* back = room.load<building_stable>(patched(own, &notANumber, 4));
+        auto* back = room.load<building_stable>(patchedRecord(bytes, own, &notANumber, 4));
         EXPECT_FLOAT_EQ(back->m_flBreedingCountdown, 1.0f);
-        back = room.load<building_stable>(patched(own + 4, &notANumber, 4));
+        back = room.load<building_stable>(patchedRecord(bytes, own + 4, &notANumber, 4));
         EXPECT_FLOAT_EQ(back->m_flShortageDeadline, -1.0f);
     });
     EXPECT_NE(log.find("WARNING: building_stable"), std::string::npos) << log;
@@ -453,7 +446,8 @@ TEST_F(StableRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
     const size_t boughtCountAt = own + 9;
     for (const int32_t count : {-1, 1000000}) {
         SCOPED_TRACE(count);
-        log = capturedLogOf([&] { EXPECT_THROW(room.load<building_stable>(patched(boughtCountAt, &count, 4)), int); });
+        log = capturedLogOf(
+            [&] { EXPECT_THROW(room.load<building_stable>(patchedRecord(bytes, boughtCountAt, &count, 4)), int); });
         EXPECT_NE(log.find("ERROR: building_stable"), std::string::npos) << log;
     }
 
@@ -463,7 +457,7 @@ TEST_F(StableRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
     const int32_t strayIndex = stray->m_iSaveIndex;
     const size_t firstHerdRefAt = boughtCountAt + 4 + 4 + 4;
     log = capturedLogOf([&] {
-        auto* back = room.load<building_stable>(patched(firstHerdRefAt, &strayIndex, 4));
+        auto* back = room.load<building_stable>(patchedRecord(bytes, firstHerdRefAt, &strayIndex, 4));
         ASSERT_EQ(back->m_aHorses.size(), 1);
         EXPECT_EQ(back->m_aHorses[0], b->m_aHorses[1]);
     });

@@ -12,6 +12,7 @@
 #include "tests/buildings/construction_site.h"
 #include "tests/buildings/logistics/horse_world.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/record_patch.h"
 #include "tests/support/recording_seams.h"
 #include "world/placement/occupied_space.h"
 #include "world/searches.h"
@@ -564,36 +565,34 @@ TEST_F(WagonShedRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
     const size_t countAt = bytes.size() - 4 - 3 - 4 - 4;
     const size_t deadlineAt = countAt - 4;
     const size_t firstSlotAt = deadlineAt - 3 * 19;
-    auto patched = [&](size_t at, const void* value, size_t size) {
-        std::vector<char> copy = bytes;
-        std::memcpy(copy.data() + at, value, size);
-        return copy;
-    };
     const struct {
         float value, expected;
     } fullness[] = {{7.0f, 1.0f}, {-1.0f, 0.0f}, {std::nanf(""), 0.5f}};
     for (const auto& row : fullness) {
         std::string log = capturedLogOf([&] {
-            EXPECT_FLOAT_EQ(room.load<building_wagon_shed>(patched(fullnessAt, &row.value, 4))->m_flMinWagonFullness,
-                            row.expected);
+            EXPECT_FLOAT_EQ(
+                room.load<building_wagon_shed>(patchedRecord(bytes, fullnessAt, &row.value, 4))->m_flMinWagonFullness,
+                row.expected);
         });
         EXPECT_NE(log.find("WARNING: building_wagon_shed"), std::string::npos) << log;
     }
     const float infinite = INFINITY;
     capturedLogOf([&] {
-        EXPECT_FLOAT_EQ(room.load<building_wagon_shed>(patched(deadlineAt, &infinite, 4))->m_flShortageDeadline, -1.0f);
+        EXPECT_FLOAT_EQ(
+            room.load<building_wagon_shed>(patchedRecord(bytes, deadlineAt, &infinite, 4))->m_flShortageDeadline,
+            -1.0f);
     });
     for (const int32_t count : {-1, 1000000}) {
         SCOPED_TRACE(count);
-        std::string log =
-            capturedLogOf([&] { EXPECT_THROW(room.load<building_wagon_shed>(patched(countAt, &count, 4)), int); });
+        std::string log = capturedLogOf(
+            [&] { EXPECT_THROW(room.load<building_wagon_shed>(patchedRecord(bytes, countAt, &count, 4)), int); });
         EXPECT_NE(log.find("ERROR: building_wagon_shed"), std::string::npos) << log;
     }
     // A horse named as the slot's wagon leaves the slot empty.
     room.number();
     const int32_t horseIndex = s->m_aIncomingAnimals[0]->m_iSaveIndex;
     std::string log = capturedLogOf([&] {
-        auto* back = room.load<building_wagon_shed>(patched(firstSlotAt, &horseIndex, 4));
+        auto* back = room.load<building_wagon_shed>(patchedRecord(bytes, firstSlotAt, &horseIndex, 4));
         back->postLoad();
         EXPECT_EQ(back->m_aVehicleSlots[0].m_pVehicle, nullptr);
     });

@@ -17,6 +17,7 @@
 #include "ent/task.h"
 #include "tests/buildings/town/town_kind_world.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/record_patch.h"
 #include "tests/support/town_record_fixture.h"
 #include "world/vehicle_orders.h"
 
@@ -596,25 +597,21 @@ TEST_F(FisheryRecord, BadCountsFailAndBadValuesAreRepaired)
     fishery* f = busy();
     const std::vector<char> bytes = room.save(*f);
     const size_t own = ownStart(bytes);
-    auto patched = [&](size_t at, const void* value, size_t size) {
-        std::vector<char> copy = bytes;
-        std::memcpy(copy.data() + at, value, size);
-        return copy;
-    };
     const size_t firstBoatAt = own + 25;
     const size_t mooringCountAt = own + 25 + 3 * 19;
     const size_t batchCountAt = mooringCountAt + 2 * 16;
     for (const int32_t count : {4, -1, 1000000}) {
         SCOPED_TRACE(count);
-        std::string log =
-            capturedLogOf([&] { EXPECT_THROW(room.load<fishery>(patched(mooringCountAt, &count, 4)), int); });
+        std::string log = capturedLogOf(
+            [&] { EXPECT_THROW(room.load<fishery>(patchedRecord(bytes, mooringCountAt, &count, 4)), int); });
         EXPECT_NE(log.find("ERROR: building_fishery: mooring"), std::string::npos) << log;
-        log = capturedLogOf([&] { EXPECT_THROW(room.load<fishery>(patched(batchCountAt, &count, 4)), int); });
+        log = capturedLogOf(
+            [&] { EXPECT_THROW(room.load<fishery>(patchedRecord(bytes, batchCountAt, &count, 4)), int); });
         EXPECT_NE(log.find("ERROR: building_fishery: drying"), std::string::npos) << log;
     }
     const float notANumber = std::nanf("");
     std::string log = capturedLogOf([&] {
-        fishery* back = room.load<fishery>(patched(batchCountAt + 4, &notANumber, 4));
+        fishery* back = room.load<fishery>(patchedRecord(bytes, batchCountAt + 4, &notANumber, 4));
         EXPECT_EQ(back->m_aDryingBatches[0].m_flProgress, 0.0f);
     });
     EXPECT_NE(log.find("WARNING: building_fishery"), std::string::npos) << log;
@@ -624,7 +621,7 @@ TEST_F(FisheryRecord, BadCountsFailAndBadValuesAreRepaired)
     for (const int32_t ref : {f->m_iSaveIndex, 1000000}) {
         SCOPED_TRACE(ref);
         capturedLogOf([&] {
-            fishery* back = room.load<fishery>(patched(firstBoatAt, &ref, 4));
+            fishery* back = room.load<fishery>(patchedRecord(bytes, firstBoatAt, &ref, 4));
             back->postLoad();
             EXPECT_EQ(back->m_aVehicleSlots[0].m_pVehicle, nullptr);
         });

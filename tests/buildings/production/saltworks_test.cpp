@@ -13,6 +13,7 @@
 #include "ent/task.h"
 #include "tests/buildings/town/town_kind_world.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/record_patch.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/town_record_fixture.h"
 #include "world/town.h"
@@ -546,29 +547,26 @@ TEST_F(SaltworksRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
     saltworks* s = withAnimals();
     const std::vector<char> bytes = room.save(*s);
     const size_t own = ownStart(bytes, *s);
-    auto patched = [&](size_t at, const void* value, size_t size) {
-        std::vector<char> copy = bytes;
-        std::memcpy(copy.data() + at, value, size);
-        return copy;
-    };
     const size_t brineAt = own + 2;
     const size_t workingCountAt = own + 6;
     const size_t firstRefAt = own + 10;
     const size_t deathAt = bytes.size() - 4;
 
     const float tooMuch = 2.5f;
-    std::string log =
-        capturedLogOf([&] { EXPECT_FLOAT_EQ(room.load<saltworks>(patched(brineAt, &tooMuch, 4))->m_flBrine, 1.0f); });
+    std::string log = capturedLogOf(
+        [&] { EXPECT_FLOAT_EQ(room.load<saltworks>(patchedRecord(bytes, brineAt, &tooMuch, 4))->m_flBrine, 1.0f); });
     EXPECT_NE(log.find("WARNING: building_saltworks: brine"), std::string::npos) << log;
 
     const float notANumber = std::nanf("");
-    log = capturedLogOf(
-        [&] { EXPECT_FLOAT_EQ(room.load<saltworks>(patched(deathAt, &notANumber, 4))->m_flNextDeathTime, -1.0f); });
+    log = capturedLogOf([&] {
+        EXPECT_FLOAT_EQ(room.load<saltworks>(patchedRecord(bytes, deathAt, &notANumber, 4))->m_flNextDeathTime, -1.0f);
+    });
     EXPECT_NE(log.find("WARNING: building_saltworks:"), std::string::npos) << log;
 
     for (const int32_t count : {3, -1, 1000000}) {
         SCOPED_TRACE(count);
-        log = capturedLogOf([&] { EXPECT_THROW(room.load<saltworks>(patched(workingCountAt, &count, 4)), int); });
+        log = capturedLogOf(
+            [&] { EXPECT_THROW(room.load<saltworks>(patchedRecord(bytes, workingCountAt, &count, 4)), int); });
         EXPECT_NE(log.find("ERROR: building_saltworks"), std::string::npos) << log;
     }
 
@@ -577,7 +575,7 @@ TEST_F(SaltworksRecord, BadValuesAreRepairedOrRefusedNamingTheKind)
     room.number();
     const int32_t strayIndex = stray->m_iSaveIndex;
     log = capturedLogOf([&] {
-        saltworks* back = room.load<saltworks>(patched(firstRefAt, &strayIndex, 4));
+        saltworks* back = room.load<saltworks>(patchedRecord(bytes, firstRefAt, &strayIndex, 4));
         ASSERT_EQ(back->m_aWorkingAnimals.size(), 1);
         EXPECT_EQ(back->m_aWorkingAnimals[0], s->m_aWorkingAnimals[1]);
     });

@@ -1,0 +1,33 @@
+#include "buildings/target_store.h"
+
+#include "world/searches.h"
+
+namespace ent {
+
+bool target_store::canAcceptResource(const int& type, const float& amount)
+{
+    if (m_eState != ACTIVE || m_bEmptying) return false;
+    return fitsUnderTarget(heldTargets(), type, amount);
+}
+
+building* target_store::findSupplier(const resource& type, const float& minimum, const bool& firstFound)
+{
+    return findNearestSupplier(type.m_eType, m_pEntrance, this, supplySearch(), minimum, firstFound);
+}
+
+resource target_store::chooseResourceToFetch()
+{
+    return targetToFetch(heldTargets(), [this](resource::type type) {
+        return findSupplier(resource{type, 0.0f, false, false}, 0.0f, true) != nullptr;
+    });
+}
+
+resource target_store::chooseResourceForCart(const float& minFullness, const bool& forWagon)
+{
+    if (isStorageFull()) return resource{resource::NONE, 0.0f, false, false};
+    return targetForCart(heldTargets(), minFullness, forWagon, [this](resource::type type, float minimum) {
+        return findSupplier(resource{type, 0.0f, false, false}, minimum, true) != nullptr;
+    });
+}
+
+} // namespace ent
