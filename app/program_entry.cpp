@@ -240,6 +240,7 @@ int runGame(int argc, const char* const* argv)
 
     logLine("Quelv Edition");
     seedGameRandomFromClock();
+    seedPresentationRandomFromClock();
     installQuitSignals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !hasDisplayOrAskedForNone()) {
         std::string reason = SDL_WasInit(SDL_INIT_VIDEO) ? "no display" : SDL_GetError();

@@ -19,7 +19,9 @@ namespace {
 
 constexpr float kMusicLevel = 0.3f;
 
-float nextBirdChange(float now) { return now + 10.0f + 50.0f * static_cast<float>(gameRandom() % 1000) / 1000.0f; }
+// The ambience and the music draw from the player's own sequence: they run on
+// real time and only while there is sound, which the game must not hang on.
+float nextBirdChange(float now) { return now + 10.0f + 50.0f * presentationFraction(); }
 
 bool isPoorOpening(const str& name)
 {
@@ -29,7 +31,7 @@ bool isPoorOpening(const str& name)
 void shuffleOnce()
 {
     for (int n = gaMusicPlaylist.size(); n >= 1; --n)
-        std::swap(gaMusicPlaylist[n - 1], gaMusicPlaylist[gameRandom() % n]);
+        std::swap(gaMusicPlaylist[n - 1], gaMusicPlaylist[presentationRandom() % n]);
 }
 
 // Frees the effects the world started once they have ended.
@@ -121,7 +123,7 @@ void uiMapView::updateAmbienceAndMusic(float now, float dt)
     ambienceState& a = *m_pAmbience;
     if (!a.bStarted) {
         // Which song sings first is a coin toss.
-        if (gameRandom() % 2 == 0) std::swap(a.pBirdsA, a.pBirdsB);
+        if (presentationRandom() % 2 == 0) std::swap(a.pBirdsA, a.pBirdsB);
         const auto loop = [&](audio_track* track, float volume) {
             soundStart start;
             start.iBuffer = track->buffer(false);

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/morvena.h"
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -11,6 +10,7 @@
 #include "ent/door_instance.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
+#include "world/world_state.h"
 
 namespace ent {
 
@@ -258,14 +258,14 @@ void building::load(archive& ar)
 
 void building::rebaseAmbientTimer()
 {
-    // The timer runs on the program clock, which starts again with every run:
-    // one set late in an earlier run lies far ahead and would keep the
+    // The timer runs on the world's real time, which starts again with every
+    // run: one set late in an earlier run lies far ahead and would keep the
     // building quiet, so it fires 10 to 60 seconds after the load. One that
     // is due or unset stays as saved, or a game saved again in the run that
-    // loaded it would not come back byte for byte.
-    const float now = getTime();
-    if (m_flNextAmbientTime - now > 100.0f)
-        m_flNextAmbientTime = now + static_cast<float>(gameRandom() % 1000) / 1000.0f * 50.0f + 10.0f;
+    // loaded it would not come back byte for byte. Only the player hears
+    // when, so the draw leaves the game's sequence alone.
+    const float now = gpWorld ? static_cast<float>(gpWorld->realSeconds()) : 0.0f;
+    if (m_flNextAmbientTime - now > 100.0f) m_flNextAmbientTime = now + presentationFraction() * 50.0f + 10.0f;
 }
 
 void building::readEntRefs(archive& ar, chunk_array<base*>& list)

@@ -11,28 +11,48 @@ constexpr uint64_t kMultiplier = 6364136223846793005ULL;
 constexpr uint64_t kIncrement = 1442695040888963407ULL;
 
 std::atomic<uint64_t> gRandomState{0x853c49e6748fea9bULL};
+std::atomic<uint64_t> gPresentationState{0x2545f4914f6cdd1dULL};
 
 uint64_t stateFromSeed(uint32_t seed) { return (static_cast<uint64_t>(seed) << 16) ^ 0x853c49e6748fea9bULL; }
 
-} // namespace
-
-int gameRandom()
+int nextValue(std::atomic<uint64_t>& sequence)
 {
     // Lock-free so a stray call from a worker thread cannot tear the state.
-    uint64_t state = gRandomState.load(std::memory_order_relaxed);
+    uint64_t state = sequence.load(std::memory_order_relaxed);
     uint64_t next;
     do next = state * kMultiplier + kIncrement;
-    while (!gRandomState.compare_exchange_weak(state, next, std::memory_order_relaxed));
+    while (!sequence.compare_exchange_weak(state, next, std::memory_order_relaxed));
     return static_cast<int>((next >> 49) & GAME_RANDOM_MAX);
 }
 
+} // namespace
+
+int gameRandom() { return nextValue(gRandomState); }
+
+int presentationRandom() { return nextValue(gPresentationState); }
+
+float presentationFraction() { return static_cast<float>(presentationRandom() % 1000) / 1000.0f; }
+
 void seedGameRandom(uint32_t seed) { gRandomState.store(stateFromSeed(seed), std::memory_order_relaxed); }
 
-void seedGameRandomFromClock()
+namespace {
+
+uint32_t clockSeed()
 {
     auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
-    seedGameRandom(static_cast<uint32_t>(ticks ^ (ticks >> 32)));
+    return static_cast<uint32_t>(ticks ^ (ticks >> 32));
 }
+
+} // namespace
+
+void seedGameRandomFromClock() { seedGameRandom(clockSeed()); }
+
+void seedPresentationRandom(uint32_t seed)
+{
+    gPresentationState.store(~stateFromSeed(seed), std::memory_order_relaxed);
+}
+
+void seedPresentationRandomFromClock() { seedPresentationRandom(clockSeed()); }
 
 float randomFloat(float min, float max)
 {

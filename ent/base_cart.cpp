@@ -103,8 +103,8 @@ void base_cart::startRollingSound()
 {
     if (m_pLoopSound) return;
     char name[64];
-    std::snprintf(name, sizeof name, "sounds/cart_loop_%i.wav", gameRandom() % 3 + 1);
-    const float offset = static_cast<float>(gameRandom() % 1000) / 1000.0f * 4.0f;
+    std::snprintf(name, sizeof name, "sounds/cart_loop_%i.wav", presentationRandom() % 3 + 1);
+    const float offset = presentationFraction() * 4.0f;
     m_pLoopSound = seams::audio().startLoop(str(name), vec3(), offset, 400.0f);
 }
 

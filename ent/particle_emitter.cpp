@@ -13,8 +13,9 @@ namespace ent {
 
 namespace {
 
-// A random fraction 0 .. 0.999 in steps of 0.001.
-float fraction() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
+// Smoke is drawn only when the settings ask for it, and the game's sequence
+// must not hang on that: its draws are the player's alone.
+float fraction() { return presentationFraction(); }
 
 } // namespace
 

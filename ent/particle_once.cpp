@@ -10,7 +10,8 @@ namespace ent {
 
 namespace {
 
-float fraction() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; }
+// A puff is only seen: its draws leave the game's sequence alone.
+float fraction() { return presentationFraction(); }
 
 constexpr float kGoneAlpha = 0.0001f;
 

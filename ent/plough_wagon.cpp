@@ -43,9 +43,9 @@ plough_wagon::plough_wagon()
     animal_kit::setAnimation(*this, m_aAnimations[0]);
     animal_kit::setupBones(*this, kSkeletonCow);
     char loop[32];
-    std::snprintf(loop, sizeof loop, "sounds/cart_loop_%d.wav", static_cast<int>(gameRandom() % 3) + 1);
+    std::snprintf(loop, sizeof loop, "sounds/cart_loop_%d.wav", presentationRandom() % 3 + 1);
     startLoop(loop, 4.0f, 400.0f);
-    m_flPloughOffset = static_cast<float>(gameRandom() % 1000) / 1000.0f * 4.0f;
+    m_flPloughOffset = presentationFraction() * 4.0f;
 }
 
 plough_wagon::~plough_wagon() { seams::audio().stopLoop(m_pPloughSound); }

@@ -94,8 +94,10 @@ stepOutcome finishAnimationStep(stepContext& c)
         if (c.citizen) playGesture(c.agent, ANIM_REAP);
         break;
     case action::SAW_SOUND: playSound(c, str("sounds/saw.wav"), 800.0f); break;
-    case action::HAMMER_SOUND: playSound(c, numbered("sounds/hammering_", randomInt(1, 7)), 600.0f); break;
-    case action::WINDMILL_SOUND: playSound(c, numbered("sounds/windmill_turn_", randomInt(1, 3)), 600.0f); break;
+    case action::HAMMER_SOUND: playSound(c, numbered("sounds/hammering_", 1 + presentationRandom() % 7), 600.0f); break;
+    case action::WINDMILL_SOUND:
+        playSound(c, numbered("sounds/windmill_turn_", 1 + presentationRandom() % 3), 600.0f);
+        break;
     default: break;
     }
     return stepOutcome::COMPLETES;

@@ -147,7 +147,7 @@ void transport::update()
 void transport::startLoop(const char* file, float offsetSpan, float range)
 {
     m_sLoopFile = str(file);
-    m_flLoopOffset = static_cast<float>(gameRandom() % 1000) / 1000.0f * offsetSpan;
+    m_flLoopOffset = presentationFraction() * offsetSpan;
     m_flLoopRange = range;
 }
 

@@ -395,7 +395,7 @@ void uploadFlowerPlaces(uiMapView& w)
 {
     if (w.m_bFlowerPlacesUploaded) return;
     float angles[groundCover::FLOWER_MODELS * groundCover::FLOWERS_PER_MODEL];
-    for (float& a : angles) a = randomFloat(0.0f, 359.0f);
+    for (float& a : angles) a = 359.0f * presentationFraction();
     chunk_array<float> places;
     flowerPlaces(angles, places);
     w.m_seams.gpu().bufferSubData(w.m_iFlowerPlaceVBO, 0, static_cast<size_t>(places.size()) * sizeof(float),

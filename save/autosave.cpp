@@ -116,7 +116,7 @@ void runAutosaveStep(worldState& w)
     const int minutes = gSettings.iAutosaveInterval;
     if (w.m_pHover || minutes <= 0 || !w.m_bLevelStarted) return;
     if (const savedViewState* view = w.savedView(); view && view->holdsAutosaveBack()) return;
-    const float now = static_cast<float>(w.m_pInput->realSeconds());
+    const float now = static_cast<float>(w.realSeconds());
     if (now - w.m_flLastAutosaveTime <= static_cast<float>(minutes) * 60.0f) return;
     w.saveGame(wstr(AUTOSAVE_NAME));
     w.m_flLastAutosaveTime = now;

@@ -181,7 +181,7 @@ void worldState::resetClockForLevel()
     m_bLevelStarted = true;
     m_flNextNewcomersTime = -1.0f;
     m_flNextTavernFamilyTime = -1.0f;
-    m_flLastAutosaveTime = static_cast<float>(m_pInput->realSeconds());
+    m_flLastAutosaveTime = static_cast<float>(realSeconds());
 }
 
 void worldState::populateNewLevel()

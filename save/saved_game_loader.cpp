@@ -445,6 +445,6 @@ bool worldState::loadGame(const wstr& name)
     if (savedViewState* view = savedView()) view->endLoading();
     m_seams.frontEnd().setCursor("arrow");
     m_bLoadingGame = false;
-    m_flLastAutosaveTime = static_cast<float>(m_pInput->realSeconds());
+    m_flLastAutosaveTime = static_cast<float>(realSeconds());
     return true;
 }

@@ -8,7 +8,8 @@
 # held like the rest: what they need of the view is a world state virtual.
 # Files listed in scripts/floors_exceptions.txt are known crossings still to be
 # moved; the check fails when one of them no longer crosses, so the list only
-# shrinks. Exits non-zero on a new crossing or a stale exception.
+# shrinks. It also holds the simulation to the world's clock for real time.
+# Exits non-zero on a new crossing, a stale exception or a program clock read.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,5 +52,19 @@ for f in "${known[@]}"; do
     status=1
   fi
 done
+# Real time reaches the simulation only through the world's clock
+# (world/world_clock.h) and its frame through the tick's input: what the
+# program clock or the UI's frame says would make a run depend on the
+# machine's load, and no test could replay it.
+clock_reads='(^|[^A-Za-z0-9_.>:])getTime[[:space:]]*\(|gpMorvena->getFrameTime'
+while IFS= read -r file; do
+  [[ "$file" == world/world_clock.cpp ]] && continue
+  if hits=$(grep -En "$clock_reads" "$file"); then
+    echo "check_floors: $file reads the program clock; ask the world's clock (gpWorld->realSeconds()):" >&2
+    sed 's/^/  /' <<<"$hits" >&2
+    status=1
+  fi
+done < <(simulation_sources)
+
 [[ $status -eq 0 ]] && echo "check_floors: the simulation stays below the front end (${#known[@]} known crossings left)"
 exit $status

@@ -4,7 +4,6 @@
 #include "platform/key_state.h"
 
 double tickInput::frameSeconds() const { return gpMorvena ? gpMorvena->getFrameTime() : 0.0; }
-double tickInput::realSeconds() const { return getTime(); }
 
 bool tickInput::isKeyHeld(int vk) const { return ::isKeyHeld(vk); }
 

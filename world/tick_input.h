@@ -11,8 +11,6 @@ public:
 
     // Real seconds of this frame (already halved while the UI halves it).
     virtual double frameSeconds() const;
-    // Real seconds since the program started (the autosave's clock).
-    virtual double realSeconds() const;
     // True while the key (a virtual-key code) is down and the window has focus.
     virtual bool isKeyHeld(int vk) const;
     virtual vec2 pointer() const;
@@ -29,10 +27,7 @@ public:
     vec2 m_vScreen{1280.0f, 720.0f};
     float m_flScale = 1.0f;
 
-    double m_dRealSeconds = 0.0;
-
     double frameSeconds() const override { return m_dFrameSeconds; }
-    double realSeconds() const override { return m_dRealSeconds; }
     bool isKeyHeld(int vk) const override { return vk >= 0 && vk < 256 && m_abHeld[vk]; }
     vec2 pointer() const override { return m_vPointer; }
     vec2 screenSize() const override { return m_vScreen; }

@@ -32,6 +32,7 @@
 #include "world/tick_input.h"
 #include "world/town.h"
 #include "world/tree_kinds.h"
+#include "world/world_clock.h"
 #include "world/world_seams.h"
 
 namespace ent {
@@ -319,6 +320,9 @@ struct worldState : seasonValues {
     // What the tick reads of the frame and the keyboard; the game's default
     // answers from the UI system and the platform.
     std::unique_ptr<tickInput> m_pInput = std::make_unique<tickInput>();
+    // The real time the simulation reads; moved on by the clock step of
+    // every tick with the frame's real seconds.
+    std::unique_ptr<worldClock> m_pClock = std::make_unique<programClock>();
 
     // The thread bodies: the game's navigation thread and path workers unless
     // a test has chosen others before init.
@@ -368,6 +372,7 @@ struct worldState : seasonValues {
     int getMonth() const; // 1 (January) .. 12
     int getYear() const { return m_iYear; }
     double getFrameTime() const { return m_dFrameTime; }
+    double realSeconds() const { return m_pClock->realSeconds(); }
     int pickWeightedFirstName(int sex, const chunk_array<int>& inUse) const;
     int pickSurname() const;
     void rememberFieldSoil(const chunk_array<vec3>& outline, const vec3& deficits);

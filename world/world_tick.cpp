@@ -124,6 +124,9 @@ void worldState::removeTrash()
         // One pass keeps the survivors in order; the lists are rebuilt once
         // rather than once per freed entity.
         std::vector<ent::base*> kept;
+        // Freed in list order: destructors post graph changes, and an order
+        // that followed the addresses would differ from run to run.
+        std::vector<ent::base*> freedInOrder;
         std::unordered_set<ent::base*> freed;
         kept.reserve(static_cast<size_t>(m_aEnts.size()));
         for (int i = 0; i < m_aEnts.size(); ++i) {
@@ -135,6 +138,7 @@ void worldState::removeTrash()
             forgetEntity(e);
             logLine("removing trash ent %d %s", static_cast<int>(kept.size()), e->m_sTypeName.c_str());
             freed.insert(e);
+            freedInOrder.push_back(e);
         }
         if (!freed.empty()) {
             const auto isFreed = [&freed](const ent::base* e) { return freed.count(const_cast<ent::base*>(e)) > 0; };
@@ -156,7 +160,7 @@ void worldState::removeTrash()
             drop(m_aCarts);
             drop(m_aPathStarts);
             freeingEntities guard;
-            for (ent::base* e : freed) delete e;
+            for (ent::base* e : freedInOrder) delete e;
         }
     }
     removeEmptyFamilies();
@@ -369,6 +373,7 @@ void worldState::advanceClock()
     }
     m_dGameSpeed = approachConstant(m_dGameSpeed, m_dTargetGameSpeed, kSpeedRate * seconds, kSpeedRate);
     if (m_bPaused) m_dGameSpeed = 0.0;
+    m_pClock->advance(seconds);
 }
 
 // The path workers take new slots and the navigation thread fades the

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/morvena.h"
 #include "buildings/building_geometry.h"
 #include "buildings/farming/animal_pen.h"
 #include "buildings/production/burn_works.h"
@@ -194,13 +193,7 @@ void building_chick_farm::update()
             animalPen::eatAndDrink(*this, kChickenFeeds, eaten, 2.0f * eaten);
             checkShortage();
         }
-        const float now = getTime();
-        if (now >= m_flNextSoundTime && adults > 3) {
-            char name[32];
-            std::snprintf(name, sizeof(name), "sounds/rooster_%d.wav", 1 + gameRandom() % 3);
-            seams::audio().playSound3D(str(name), m_vPos, 1.0f, CALL_RANGE);
-            m_flNextSoundTime = now + 40.0f + 110.0f * animalPen::unitDraw();
-        }
+        crow(adults);
     } else {
         // The yard is silent once its demolition starts, not only when the
         // last step of the site is gone; a cancelled demolition starts the
@@ -228,6 +221,19 @@ void building_chick_farm::sound(int adults)
 {
     const float level = std::min(1.0f, 0.1f * static_cast<float>(adults)) * 0.8f;
     m_Loop.update(kCoopLoop, m_vPos, true, level);
+}
+
+// A rooster now and then, on the world's real time: the player hears it at
+// the same pace at every game speed. Which one and when is the player's
+// alone, so the draws leave the game's sequence alone.
+void building_chick_farm::crow(int adults)
+{
+    const float now = gpWorld ? static_cast<float>(gpWorld->realSeconds()) : 0.0f;
+    if (now < m_flNextSoundTime || adults <= 3) return;
+    char name[32];
+    std::snprintf(name, sizeof(name), "sounds/rooster_%d.wav", 1 + presentationRandom() % 3);
+    seams::audio().playSound3D(str(name), m_vPos, 1.0f, CALL_RANGE);
+    m_flNextSoundTime = now + 40.0f + 110.0f * presentationFraction();
 }
 
 chick* building_chick_farm::newChicken(float age)

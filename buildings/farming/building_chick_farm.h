@@ -78,6 +78,7 @@ private:
     void dropBroken();
     void dropLostRelocations();
     void sound(int adults);
+    void crow(int adults);
     void lay(int adults, int hatchlings);
     void checkShortage();
     chick* newChicken(float age);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/morvena.h"
 #include "buildings/farming/building_grain_field.h"
 #include "core/geometry.h"
 #include "core/log.h"
@@ -201,14 +200,15 @@ void building_grain_field::winterDeaths(int month)
 void building_grain_field::grazingCalls()
 {
     if (m_eState != ACTIVE || m_ePhase != PHASE_GRAZING || m_aPastureAnimals.isEmpty()) return;
-    const float now = getTime();
+    // The world's real time, and draws of the player's alone: see the pigsty.
+    const float now = gpWorld ? static_cast<float>(gpWorld->realSeconds()) : 0.0f;
     if (now < m_flNextGrazingCall) return;
     const agent* first = m_aPastureAnimals[0];
     if (first && (first->isType(str("cow")) || first->isType(str("sheep")))) {
         const bool sheep = first->isType(str("sheep"));
-        seams::audio().playSound3D(callOf(sheep, gameRandom()), m_vPos, 1.0f, kCallRange);
+        seams::audio().playSound3D(callOf(sheep, presentationRandom()), m_vPos, 1.0f, kCallRange);
     }
-    m_flNextGrazingCall = now + kFirstCallDelay + kCallSpread * pastureFraction();
+    m_flNextGrazingCall = now + kFirstCallDelay + kCallSpread * presentationFraction();
 }
 
 // A loaded list keeps only cows and sheep, each once.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/morvena.h"
 #include "buildings/building_geometry.h"
 #include "buildings/farming/animal_pen.h"
 #include "buildings/production/burn_works.h"
@@ -251,14 +250,16 @@ void building_pigsty::litter()
     refreshPanel();
 }
 
+// On the world's real time, as the coop's rooster; the draws are the
+// player's alone and leave the game's sequence alone.
 void building_pigsty::call()
 {
-    const float now = getTime();
+    const float now = gpWorld ? static_cast<float>(gpWorld->realSeconds()) : 0.0f;
     if (now < m_flNextSoundTime) return;
     char name[32];
-    std::snprintf(name, sizeof(name), "sounds/pigs_%d.wav", 1 + gameRandom() % 4);
+    std::snprintf(name, sizeof(name), "sounds/pigs_%d.wav", 1 + presentationRandom() % 4);
     seams::audio().playSound3D(str(name), m_vPos, 1.0f, kPigCallRange);
-    m_flNextSoundTime = now + 3.0f + 17.0f * animalPen::unitDraw();
+    m_flNextSoundTime = now + 3.0f + 17.0f * presentationFraction();
 }
 
 void building_pigsty::stepBreeding()

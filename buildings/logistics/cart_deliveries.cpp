@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/morvena.h"
 #include "buildings/building.h"
 #include "core/random.h"
 #include "ent/base_cart.h"
@@ -188,14 +187,17 @@ std::shared_ptr<ai::task> specialDelivery(ent::base_cart& cart, bool bCartGiven,
 
 std::shared_ptr<ai::task> regularDelivery(const depotVehicle& v, float minFullness, float& nextScan)
 {
-    if (!gpWorld || getTime() <= nextScan) return nullptr;
+    // Paced by real time, but the world's: a test's run replays.
+    if (!gpWorld) return nullptr;
+    const float now = static_cast<float>(gpWorld->realSeconds());
+    if (now <= nextScan) return nullptr;
     const bool wagon = v.isWagon();
     for (ent::base* e : gpWorld->m_aBuildings) {
         auto* b = dynamic_cast<ent::building*>(e);
         if (!b || !(wagon ? b->m_bByWagon : b->m_bByCarter) || b->m_eState != ent::building::ACTIVE) continue;
         const ent::resource wanted = b->chooseResourceForCart(minFullness, wagon);
         if (wanted.m_eType == ent::resource::NONE || wanted.m_flAmount <= 0.0f) {
-            nextScan = getTime() + 1.0f + static_cast<float>(gameRandom() % 1000) / 1000.0f;
+            nextScan = now + 1.0f + static_cast<float>(gameRandom() % 1000) / 1000.0f;
             continue;
         }
         // Less than the fullness asks for only when it finishes a batch.

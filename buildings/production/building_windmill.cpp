@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/morvena.h"
 #include "assets/nav_posting.h"
 #include "buildings/building_geometry.h"
 #include "buildings/production/carried_steps.h"
@@ -66,8 +65,12 @@ mat4 setPartWithInverse(buildingPart& part, const mat4& world)
     return world;
 }
 
-// Time of the UI's frame: the blend of the wings follows it even paused.
-float millRealFrameTime() { return gpMorvena ? static_cast<float>(gpMorvena->getFrameTime()) : 0.0f; }
+// Real time of the world's frame: the blend of the wings follows it even
+// paused. The blend is saved, so it is the frame the world was given.
+float millRealFrameTime()
+{
+    return gpWorld && gpWorld->m_pInput ? static_cast<float>(gpWorld->m_pInput->frameSeconds()) : 0.0f;
+}
 
 bool finiteMillValue(float& value, float fallback)
 {

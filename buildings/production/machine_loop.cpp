@@ -8,7 +8,7 @@ void machineLoop::update(const char* file, const vec3& at, bool running, float l
 {
     audioSeam& audio = seams::audio();
     if (!m_bStarted) {
-        const float offset = static_cast<float>(gameRandom() % 1000) / 1000.0f * START_OFFSET_SPAN;
+        const float offset = presentationFraction() * START_OFFSET_SPAN;
         m_pSound = audio.startLoop(str(file), at, offset, RANGE);
         m_bStarted = true;
     }

@@ -28,6 +28,7 @@ protected:
         std::filesystem::current_path(m_folder);
         m_savedSettings = gSettings;
         seedGameRandom(1234);
+        seedPresentationRandom(1234);
         world().m_pAudioSystem = new audioDevice();
         world().m_vEyePos = vec3(0.0f, 50.0f, 0.0f);
     }

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/morvena.h"
 #include "assets/model.h"
 #include "buildings/building.h"
 #include "buildings/fuel_choice.h"
 #include "core/archive.h"
 #include "core/log.h"
+#include "core/random.h"
 #include "core/utf.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
@@ -81,7 +81,7 @@ void fillSite(building& b, savedTown& t)
     b.m_bPaused = true;
     b.m_bEmptying = true;
     b.m_flActivity = 0.5f;
-    b.m_flNextAmbientTime = getTime() + 20.0f;
+    b.m_flNextAmbientTime = static_cast<float>(t.hw.world().realSeconds()) + 20.0f;
     b.m_aTreesToRemove.push(17);
     b.m_aTreesToRemove.push(4);
     b.m_pManager = t.people[3];
@@ -243,7 +243,7 @@ void writeLegacySite(archive& ar, int version, const savedTown& t)
     ar.writeInt(2); // build steps
     for (int i = 0; i < 4; ++i) ar.writeBool(false);
     ar.writeInt(1.0f);
-    ar.writeInt(getTime());
+    ar.writeInt(static_cast<float>(gpWorld->realSeconds()));
     for (int i = 0; i < 5; ++i) ar.writeInt(i == 1 ? -1 : 0); // trees, manager (none), workers, laborers, nodes
     ar.writeInt(1);
     ar.writeInt(node(0));                       // the builder node
@@ -327,10 +327,11 @@ TEST(BuildingSave, OlderSavesLoadWithTheDefaultsAndRepairsOfTheirTime)
     }
 }
 
-// The timer runs on the program clock: one far ahead was set in an earlier,
-// longer run and fires soon after the load; one that is due, or unset, comes
-// back as it was saved, so a game loaded and saved again writes it unchanged
-// however long the program has run.
+// The timer runs on the world's real time: one far ahead was set in an
+// earlier, longer run and fires soon after the load; one that is due, or
+// unset, comes back as it was saved, so a game loaded and saved again writes
+// it unchanged however long the program has run. Moving it is the player's
+// business alone: the game's sequence is left as it was.
 TEST(BuildingSave, OnlyAnAmbientTimerFarAheadIsMovedOnLoad)
 {
     tempFolder folder;
@@ -350,14 +351,19 @@ TEST(BuildingSave, OnlyAnAmbientTimerFarAheadIsMovedOnLoad)
     for (const timerCase& c : cases) {
         SCOPED_TRACE(c.m_bUnset ? std::string("unset") : std::to_string(c.m_flAhead));
         savedTown town;
+        town.hw.clock().m_dSeconds = 1000.0; // the run has gone on a while
+        const float now = static_cast<float>(town.hw.world().realSeconds());
         building b;
-        if (!c.m_bUnset) b.m_flNextAmbientTime = getTime() + c.m_flAhead;
+        if (!c.m_bUnset) b.m_flNextAmbientTime = now + c.m_flAhead;
         saveToBytes(b, folder / "t.save");
         building loaded;
         archive in(widePath(folder / "t.save"), FILE_READ);
         town.prepare(in);
+        seedGameRandom(11);
+        const int next = gameRandom();
+        seedGameRandom(11);
         loaded.load(in);
-        const float now = getTime();
+        EXPECT_EQ(gameRandom(), next);
         if (c.m_bMoved) {
             EXPECT_GE(loaded.m_flNextAmbientTime, now + 9.0f);
             EXPECT_LE(loaded.m_flNextAmbientTime, now + 61.0f);

@@ -36,6 +36,7 @@
 #include "save/saved_game_items.h"
 #include "save/saved_game_writer.h"
 #include "settings/hotkey.h"
+#include "settings/settings.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/headless_map_view.h"
@@ -649,15 +650,16 @@ TEST(SavedGameThreads, TheTickAutosavesOnItsIntervalOfRealTime)
     savedGameWorld g;
     uiMapView& w = g.h.world();
     ASSERT_TRUE(w.startLevel("level06", true, 0));
-    g.h.input().m_dRealSeconds = 0.0;
-    w.m_flLastAutosaveTime = 0.0f;
-    g.h.input().m_dRealSeconds = 119.0;
-    g.h.tick();
+    gSettings.iAutosaveInterval = 2; // the headless world turned it off
+    // The world's real time is the frames it ran; a frame's step counts
+    // from the next frame on.
+    const float started = w.m_flLastAutosaveTime;
+    g.h.tick(1, 119.0);
+    g.h.tick(1, 2.0);
     EXPECT_FALSE(fs::exists(g.save("autosave.save")));
-    g.h.input().m_dRealSeconds = 121.0;
     g.h.tick();
     EXPECT_TRUE(fs::exists(g.save("autosave.save")));
-    EXPECT_EQ(w.m_flLastAutosaveTime, 121.0f);
+    EXPECT_EQ(w.m_flLastAutosaveTime, started + 121.0f);
 }
 
 ent::building* firstBuildingOfType(uiMapView& w, const char* type)

@@ -4,7 +4,17 @@
 #include <type_traits>
 
 #include "render/terrain/terrain_maps.h"
+#include "settings/settings.h"
 #include "world/map_view.h"
+
+namespace {
+
+// Worlds may overlap (a saved town loaded into a fresh one): the setting
+// comes back when the last of them goes.
+int gHeadlessWorlds = 0;
+int gAutosaveIntervalBefore = 0;
+
+} // namespace
 
 void headlessWorldBase::setUp(worldState& state)
 {
@@ -12,10 +22,21 @@ void headlessWorldBase::setUp(worldState& state)
     auto input = std::make_unique<scriptedTickInput>();
     m_pInput = input.get();
     state.m_pInput = std::move(input);
+    // Real time is the frames run, so a run replays however loaded the machine.
+    auto clock = std::make_unique<frameClock>();
+    m_pClock = clock.get();
+    state.m_pClock = std::move(clock);
+    if (gHeadlessWorlds++ == 0) gAutosaveIntervalBefore = gSettings.iAutosaveInterval;
+    gSettings.iAutosaveInterval = 0;
 
     state.m_pLandEntryNode = addNode(vec3(-4800.0f, heightAt(-4800.0f, 2000.0f), 2000.0f));
     state.m_pRiverEntryNode = addNode(vec3(-4800.0f, heightAt(-4800.0f, 0.0f), 0.0f));
     state.m_pRiverEntryNode->bWater = true;
+}
+
+headlessWorldBase::~headlessWorldBase()
+{
+    if (--gHeadlessWorlds == 0) gSettings.iAutosaveInterval = gAutosaveIntervalBefore;
 }
 
 void headlessWorldBase::queueEntity(ent::base* entity, bool merge)

@@ -9,6 +9,7 @@
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "world/tick_input.h"
+#include "world/world_clock.h"
 #include "world/world_state.h"
 
 class uiMapView;
@@ -28,6 +29,11 @@ public:
     headlessWorldBase& operator=(const headlessWorldBase&) = delete;
 
     scriptedTickInput& input() { return *m_pInput; }
+    // The world's real time: the frames ticked so far times their length.
+    // Autosave is off while the world stands, as a player may have it: a
+    // long run would save every two minutes of its frames, and a test world
+    // has no save folder. A test of the autosave sets its interval.
+    frameClock& clock() { return *m_pClock; }
 
     // Sets the clock to a game time (year counter and time of year).
     void setGameTime(double gameTime);
@@ -57,13 +63,14 @@ public:
 
 protected:
     headlessWorldBase() = default;
-    ~headlessWorldBase() = default;
+    ~headlessWorldBase();
     // Gives the state its scripted input and entry nodes.
     void setUp(worldState& state);
     void queueEntity(ent::base* entity, bool merge);
 
     worldState* m_pState = nullptr;
     scriptedTickInput* m_pInput = nullptr;
+    frameClock* m_pClock = nullptr;
 };
 
 // A small real world without a window, GL context or audio, nothing in it a

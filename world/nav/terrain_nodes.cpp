@@ -9,7 +9,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/morvena.h"
 #include "core/geometry.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -294,7 +293,7 @@ chunk_array<chunk_array<vec3>> chainShoreSegments(const chunk_array<vec3>& ends)
 void worldState::createTerrainNodes()
 {
     logLine("creating terrain nodes");
-    const float start = getTime();
+    const double start = realSeconds();
 
     chunk_array<vec3> segmentEnds;
     if (m_pTerrain) {
@@ -375,5 +374,5 @@ void worldState::createTerrainNodes()
         std::lock_guard<std::mutex> walls(m_mtxWalls);
         for (int i = 0; i < 4; ++i) m_aWalls.push(new NavWall(lifted(corners[i]), lifted(corners[(i + 1) % 4])));
     }
-    logLine("created nodes in %f", getTime() - start);
+    logLine("created nodes in %f", realSeconds() - start);
 }

@@ -26,7 +26,7 @@ void outlineBridge(uiMapView& world, ent::building& bridge) { world.rebuildGroun
 void placeBridge(uiMapView& world, ent::building& bridge)
 {
     char sound[64];
-    std::snprintf(sound, sizeof sound, "sounds/new_building_%i.wav", static_cast<int>(gameRandom() % 3 + 1));
+    std::snprintf(sound, sizeof sound, "sounds/new_building_%i.wav", presentationRandom() % 3 + 1);
     seams::audio().playSound(sound);
     world.flattenBuildingSite(&bridge);
     world.m_iBridgeStage = -1;

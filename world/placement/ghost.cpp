@@ -274,7 +274,7 @@ void uiMapView::placeHoveredBuilding()
     flattenBuildingSite(b);
     if (!b->m_bNoConstruction) {
         char sound[64];
-        std::snprintf(sound, sizeof sound, "sounds/new_building_%i.wav", gameRandom() % 3 + 1);
+        std::snprintf(sound, sizeof sound, "sounds/new_building_%i.wav", presentationRandom() % 3 + 1);
         seams::audio().playSound(sound);
     }
     clearTreesInFootprint(b);

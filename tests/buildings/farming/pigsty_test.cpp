@@ -92,6 +92,32 @@ TEST_F(Pigsty, ALitterBringsFiveToTenPigletsOnceTheCountdownEnds)
     EXPECT_EQ(most, 10);
 }
 
+// The pigs are heard on the world's real time, which the machine's load
+// moves: a call draws from the player's own sequence, so whether one falls
+// in a frame leaves the game's draws as they were.
+TEST_F(Pigsty, ACallLeavesTheGamesSequenceAlone)
+{
+    recordingAudio audio;
+    scopedSeam<audioSeam> useAudio(world().m_seams, audio);
+    building_pigsty* b = pen({{2, true}, {2, false}});
+    stock(*b, 1000, 1000);
+    const auto nextDrawAfterAFrame = [&](double callTime) {
+        b->m_flNextSoundTime = callTime;
+        seedGameRandom(21);
+        frame(*b, 0.0);
+        return gameRandom();
+    };
+    const double now = world().realSeconds();
+    const int quiet = nextDrawAfterAFrame(now + 1.0);
+    EXPECT_TRUE(audio.m_aSounds.empty());
+    const int heard = nextDrawAfterAFrame(now);
+    ASSERT_EQ(audio.m_aSounds.size(), 1u);
+    EXPECT_EQ(audio.m_aSounds[0].m_sFile.rfind("sounds/pigs_", 0), 0u) << audio.m_aSounds[0].m_sFile;
+    EXPECT_GE(b->m_flNextSoundTime, now + 3.0) << "the next call comes 3 to 20 seconds later";
+    EXPECT_LE(b->m_flNextSoundTime, now + 20.0);
+    EXPECT_EQ(heard, quiet);
+}
+
 TEST_F(Pigsty, PigsEatTheFeedsInStockAlikeAndDrinkAsMuch)
 {
     building_pigsty* b = pen({{2, true}, {2, false}});
