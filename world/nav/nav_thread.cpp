@@ -83,6 +83,29 @@ bool handToWorker(worldState& world, PathRequest* request)
     return false;
 }
 
+// Waits for the answers of the searches handed out and caches them in the
+// order their questions were asked, so the cache holds the same lists
+// whichever worker finished first. Graph changes come after this, so no
+// change meets a search half-way and no route found before a change is
+// cached after the change dropped the routes it spoils.
+void fileWorkerAnswers(worldState& world)
+{
+    if (gaUnfiled.empty()) return;
+    {
+        std::unique_lock<std::mutex> queue(world.m_mtxNavQueue);
+        world.m_cvNavIdle.wait(queue, [&] {
+            if (!gbThreadsRunning.load()) return true;
+            for (PathRequest* r : gaUnfiled)
+                if (!r->m_bAnswered.load(std::memory_order_acquire)) return false;
+            return true;
+        });
+    }
+    for (PathRequest* r : gaUnfiled)
+        if (r->m_bAnswered.load(std::memory_order_acquire))
+            cachePath(world, r->m_pStart, r->m_pTarget, r->m_aAnswer, r->m_vBoxMin, r->m_vBoxMax, r->m_flLength);
+    gaUnfiled.clear();
+}
+
 void unlinkTemporaryNode(NavNode* node)
 {
     node->detachFromNeighbours();
@@ -146,9 +169,11 @@ void handlePathRequest(worldState& world, PathRequest* request)
         request->m_vStart = request->m_pStart->vPos;
         request->m_pStart = nullptr;
     }
-    if (!request->m_pStart)
+    if (!request->m_pStart) {
+        // The temporary node joins the graph: no search may be under way.
+        fileWorkerAnswers(world);
         solveFromTemporaryNode(world, request);
-    else if (handToWorker(world, request))
+    } else if (handToWorker(world, request))
         gaUnfiled.push_back(request);
 }
 
@@ -197,40 +222,11 @@ bool dispatch(worldState& world, NavRequest& r)
     return true;
 }
 
-} // namespace
-
-namespace {
-
 bool hasFreshRequest(const worldState& world)
 {
     for (const NavRequest& r : world.m_qNavRequests)
         if (!r.m_bRetry) return true;
     return false;
-}
-
-bool goesToWorker(const NavRequest& r) { return r.m_pPath && r.m_pPath->m_pTarget && r.m_pPath->m_pStart; }
-
-// Waits for the answers of the searches handed out and caches them in the
-// order their questions were asked, so the cache holds the same lists
-// whichever worker finished first. Graph changes come after this, so no
-// change meets a search half-way and no route found before a change is
-// cached after the change dropped the routes it spoils.
-void fileWorkerAnswers(worldState& world)
-{
-    if (gaUnfiled.empty()) return;
-    {
-        std::unique_lock<std::mutex> queue(world.m_mtxNavQueue);
-        world.m_cvNavIdle.wait(queue, [&] {
-            if (!gbThreadsRunning.load()) return true;
-            for (PathRequest* r : gaUnfiled)
-                if (!r->m_bAnswered.load(std::memory_order_acquire)) return false;
-            return true;
-        });
-    }
-    for (PathRequest* r : gaUnfiled)
-        if (r->m_bAnswered.load(std::memory_order_acquire))
-            cachePath(world, r->m_pStart, r->m_pTarget, r->m_aAnswer, r->m_vBoxMin, r->m_vBoxMax, r->m_flLength);
-    gaUnfiled.clear();
 }
 
 // Under the queue's lock. A path question joins the answers to hand over
@@ -264,7 +260,8 @@ void navThreadMain(worldState& world)
         if (!world.m_bNavHeld && hasFreshRequest(world)) {
             NavRequest r = takeFront(world);
             queue.unlock();
-            if (!goesToWorker(r)) fileWorkerAnswers(world);
+            // A graph change waits for the searches under way.
+            if (!r.m_pPath) fileWorkerAnswers(world);
             dispatch(world, r);
             queue.lock();
             continue;
@@ -295,7 +292,7 @@ void navThreadMain(worldState& world)
             return !gbThreadsRunning.load() ||
                    (!world.m_bNavHeld && (hasFreshRequest(world) || !world.m_bRoadWearUpdated.load()));
         };
-        const bool retries = !world.m_qNavRequests.empty();
+        const bool retries = !world.m_bNavHeld && !world.m_qNavRequests.empty();
         if (!world.m_cvNavQueue.wait_for(queue, std::chrono::milliseconds(retries ? 1 : 20), work) && retries &&
             !world.m_bNavHeld && world.m_navWaits.iTicks == 0)
             for (NavRequest& r : world.m_qNavRequests) r.m_bRetry = false;

@@ -1,8 +1,10 @@
 #pragma once
 // The navigation thread and the path workers. The navigation thread applies
 // queued graph changes one at a time and hands path requests to the workers;
-// each worker searches under its own graph mutex, so graph changes (which
-// take every graph mutex) never meet a search half-way.
+// each worker searches under its own graph mutex, and a graph change waits
+// until the searches handed out before it are answered, so every search
+// sees the graph as it stood when its question came up. What the threads
+// work out reaches the town only at the tick's hand-over, in asking order.
 
 struct NavNode;
 struct PathRequest;
