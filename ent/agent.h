@@ -33,9 +33,11 @@ struct pathPoint {
 
 // A path question for the navigation threads. Without a start node the
 // navigation finds the node nearest the start position itself. A path worker
-// fills the result list, then lowers the agent's pending count. The request
-// holds both its nodes from posting until it is freed: a node removed while
-// the question waits or is searched stays whole until the answer is made.
+// keeps the route in m_aAnswer; the next tick copies it into the result list
+// and lowers the agent's pending count, so when an answer arrives never
+// depends on how fast a thread was. The request holds both its nodes from
+// posting until it is freed: a node removed while the question waits or is
+// searched stays whole until the answer is handed over.
 struct PathRequest {
     vec3 m_vStart;
     navNodeHold m_pStart;
@@ -46,14 +48,25 @@ struct PathRequest {
     // The asker's road wear when the request was posted: the agent's own
     // value changes on the main thread while a worker searches.
     float m_flRoadWear = 0.0f;
+
+    // Filled by the thread that answers.
+    chunk_array<pathPoint> m_aAnswer{};
+    vec2 m_vBoxMin{};
+    vec2 m_vBoxMax{};
+    float m_flLength = 0.0f;
+    // Searched by a worker between two nodes: the route is cached and wears
+    // the roads it takes.
+    bool m_bSearched = false;
+    std::atomic<bool> m_bAnswered{false};
 };
 
 namespace ent {
 
 // Everything that walks, swims or drives. Paths come from the navigation
-// threads: the agent posts a request, a path worker fills m_aPathResult and
-// then lowers m_iPendingPaths; the agent reads the result only once it has
-// seen the counter at 0, and is never freed while the counter is above 0.
+// threads: the agent posts a request, and the tick after the threads found
+// the path it fills m_aPathResult and then lowers m_iPendingPaths; the agent
+// reads the result only once it has seen the counter at 0, and is never
+// freed while the counter is above 0.
 class agent : public base {
 public:
     enum mode : int32_t { MODE_IDLE = 0, MODE_WORKING = 1, MODE_SEATED = 2, MODE_QUEUED = 8 };

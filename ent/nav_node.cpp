@@ -1,5 +1,6 @@
 #include "ent/nav_node.h"
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,12 @@
 #include "ent/nav_wall.h"
 #include "world/nav/nav_graph.h"
 #include "world/world_state.h"
+
+uint64_t NavNode::nextSerial()
+{
+    static std::atomic<uint64_t> serial{0};
+    return serial.fetch_add(1, std::memory_order_relaxed);
+}
 
 namespace {
 

@@ -56,6 +56,10 @@ struct NavNode {
     // because they are never saved: a loaded game has none in flight, and
     // the saved count must not keep its nodes from being freed.
     std::atomic<int32_t> _iSearchHolds{0};
+    // Nodes are numbered in the order they are made. Searches break ties
+    // between equal costs by it: node addresses differ from run to run, the
+    // order a town makes its nodes in does not.
+    const uint64_t iSerial = nextSerial();
 
     // Search scratch a node has before any search reached it.
     static constexpr float UNREACHED = 1e9f;
@@ -69,6 +73,8 @@ struct NavNode {
     }
     NavNode(const NavNode&) = delete;
     NavNode& operator=(const NavNode&) = delete;
+
+    static uint64_t nextSerial();
 
     bool isDeleted() const { return bDeleted; }
     bool isReferenced() const

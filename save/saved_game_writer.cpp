@@ -22,6 +22,7 @@
 #include "save/saved_view.h"
 #include "trade/world_map_block.h"
 #include "world/nav/nav_requests.h"
+#include "world/nav/nav_thread.h"
 #include "world/vehicle_orders.h"
 #include "world/world_state.h"
 
@@ -46,7 +47,9 @@ void finishNavRequests(worldState& w)
             r = std::move(w.m_qNavRequests.front());
             w.m_qNavRequests.pop_front();
         }
-        if (r.m_pWallAdd) {
+        if (r.m_bRetry) {
+            kept.push_back(std::move(r));
+        } else if (r.m_pWallAdd) {
             handleWallAddRequest(w, *r.m_pWallAdd);
         } else if (r.m_pNodeAdd) {
             handleNodeAddRequest(w, *r.m_pNodeAdd);
@@ -59,7 +62,8 @@ void finishNavRequests(worldState& w)
         } else if (r.m_pPath) {
             kept.push_back(std::move(r));
         } else if (r.m_pNodeDelete) {
-            if (!handleNodeDeleteRequest(w, r.m_pNodeDelete)) kept.push_back(std::move(r));
+            // A node still held comes back to the queue marked for a retry.
+            handleNodeDeleteRequest(w, r.m_pNodeDelete);
         } else if (r.m_pWallsDelete) {
             handleWallsDeleteRequest(w, *r.m_pWallsDelete);
         } else {
@@ -67,6 +71,24 @@ void finishNavRequests(worldState& w)
         }
     }
 }
+
+// The navigation thread finishes what it took, then stays held until the
+// game is written: the two never apply requests side by side, and the path
+// cache and the road wear stand still while they are written.
+class navThreadsHeld {
+public:
+    explicit navThreadsHeld(worldState& w) : m_world(w), m_bHeld(holdNavThreads(w, nullptr)) {}
+    ~navThreadsHeld()
+    {
+        if (m_bHeld) releaseNavThreads(m_world);
+    }
+    navThreadsHeld(const navThreadsHeld&) = delete;
+    navThreadsHeld& operator=(const navThreadsHeld&) = delete;
+
+private:
+    worldState& m_world;
+    bool m_bHeld;
+};
 
 // Holds the 16 graph mutexes and the wait cursor for the writing; whatever
 // ends it releases both.
@@ -147,6 +169,7 @@ bool writeSavedGame(worldState& w, const wstr& name, const saveOptions& options)
         if (view) view->endPlacementForSave();
         w.removeTrash();
         w.mergeNewEntities();
+        const navThreadsHeld held(w);
         finishNavRequests(w);
         // Drawn before the graph is held: the picture needs none of it.
         std::vector<uint8_t> picture;

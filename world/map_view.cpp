@@ -308,6 +308,10 @@ void uiMapView::idleUntilStopped()
 void uiMapView::stopThreads()
 {
     if (!m_pNavThread) return;
+    if (m_navWaits.iTicks > 0)
+        logLine("ticks waited for the navigation threads: %lld of %lld, %.3f s in all, %.3f s at most",
+                static_cast<long long>(m_navWaits.iWaits), static_cast<long long>(m_navWaits.iTicks),
+                m_navWaits.dSecondsWaited, m_navWaits.dLongestWait);
     {
         std::lock_guard<std::mutex> lock(m_mtxIdle);
         gbThreadsRunning = false;

@@ -54,4 +54,8 @@ struct NavRequest {
     NavNode* m_pNodeDelete = nullptr;
     std::unique_ptr<chunk_array<NavWall*>> m_pWallsDelete;
     bool m_bRecomputeIslands = false;
+    // A node delete put back because its node was still held. It waits for
+    // the end of a tick (which may let the node go) before it is tried
+    // again, so the navigation thread does not spin on it meanwhile.
+    bool m_bRetry = false;
 };

@@ -43,6 +43,7 @@ class family;
 } // namespace ent
 
 struct NavNode;
+struct pathPoint;
 struct NavWall;
 struct PathCacheEntry;
 struct levelSettings;
@@ -58,6 +59,15 @@ class uiMapView;
 // simulation asks of them. The world object (uiMapView) is one; simulation
 // code reaches it through gpWorld and needs nothing of the window, the HUD
 // or the drawing.
+// How often the tick found the navigation threads still at work on what
+// earlier ticks asked, and how long it waited for them.
+struct navWaitStats {
+    int64_t iTicks = 0;
+    int64_t iWaits = 0;
+    double dSecondsWaited = 0.0;
+    double dLongestWait = 0.0;
+};
+
 struct worldState : seasonValues {
     static constexpr double YEAR_LENGTH = 20000.0;
     static constexpr double START_YEAR_TIME = 20000.0 * 7.0 / 24.0;
@@ -199,6 +209,22 @@ struct worldState : seasonValues {
     std::unique_ptr<std::jthread> aPathWorkerThreads[GRAPH_MUTEXES];
     int m_iThreadCount = 0;
     std::deque<NavRequest> m_qNavRequests;
+    // Path questions the navigation thread has taken, in the order they were
+    // asked, until the tick hands their answers over (under m_mtxNavQueue).
+    std::deque<PathRequest*> m_qPathAnswers;
+    // The tick holds the navigation thread while it runs, so the graph, the
+    // path cache and the road wear change only between ticks (under
+    // m_mtxNavQueue, as the two below).
+    bool m_bNavHeld = false;
+    // The navigation thread is working through requests it took and has not
+    // yet filed the answers the workers found for them.
+    bool m_bNavBusy = false;
+    // Set by installNavThreads: the threads answer through m_qPathAnswers,
+    // which the tick waits for and hands over.
+    bool m_bNavHandOver = false;
+    // Signalled when the navigation thread goes idle and when an answer is in.
+    std::condition_variable m_cvNavIdle;
+    navWaitStats m_navWaits;
     std::atomic<int> m_iPathRequests{0};
     std::atomic<int> m_iNavRequests{0};
     std::atomic<bool> m_bRoadWearUpdated{false};
@@ -339,6 +365,11 @@ struct worldState : seasonValues {
     // Called with every path question put to the cache (a distance question
     // has no destination), under the queue's lock; benchmarks record them.
     std::function<void(NavNode* from, NavNode* to, bool bForwardOnly, bool bDistanceOnly)> m_fnPathQueryHook;
+    // Called on the thread that found a path just before the answer is filed;
+    // tests slow the threads down with it.
+    std::function<void()> m_fnBeforePathAnswer;
+    // Called with every answer as the tick hands it over, in hand-over order.
+    std::function<void(const PathRequest& request, const chunk_array<pathPoint>& answer)> m_fnPathAnswerHook;
     // The front end, sound, drawing and kinds this world reaches out to.
     worldSeams m_seams;
 
@@ -449,6 +480,7 @@ struct worldState : seasonValues {
     // seasons, the clock and the road links. The view's two steps inside it
     // (the ghost's turning, the entities' view flags) run at their places.
     void tick();
+    void takePathAnswers();
     void step(const char* name);
     void updateWind();
     // Frees trashed entities that allow it, then families left without members.

@@ -16,6 +16,7 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "world/nav/nav_requests.h"
+#include "world/nav/nav_thread.h"
 #include "world/nav/road_wear.h"
 #include "world/placement/placement_state.h"
 #include "world/placement/selection.h"
@@ -66,6 +67,7 @@ void worldState::step(const char* name)
 
 void worldState::tick()
 {
+    takePathAnswers();
     updateWind();
     step("wind");
     removeTrash();
@@ -97,6 +99,18 @@ void worldState::tick()
     step("clock");
     uploadRoadLinks();
     step("road links");
+    if (m_bNavHandOver) releaseNavThreads(*this);
+}
+
+// What the threads worked out between two ticks reaches the town here, all
+// of it and in the order it was asked: the tick waits for a slow answer
+// rather than go on without it, so a town depends on its seed and its
+// player, never on how fast the threads ran.
+void worldState::takePathAnswers()
+{
+    if (!m_bNavHandOver) return;
+    holdNavThreads(*this, &m_navWaits);
+    handOverPathAnswers(*this);
 }
 
 void worldState::updateWind()
@@ -376,8 +390,8 @@ void worldState::advanceClock()
     m_pClock->advance(seconds);
 }
 
-// The path workers take new slots and the navigation thread fades the
-// links while the frame runs: the table is read under their lock.
+// The navigation thread fades the links between ticks and tests may read
+// them from other threads: the table is read under their lock.
 void worldState::uploadRoadLinks()
 {
     readRoadLinks(*this, [this](int linksCount) {

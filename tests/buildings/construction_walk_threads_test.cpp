@@ -117,8 +117,12 @@ TEST(ConstructionWalkThreads, ABuilderWalkingTheTownsRoadsBuildsASiteToTheEnd)
     // on sends its delete request round the queue again and again: that, not
     // a lost path request, is what kept the queue from emptying when the two
     // were checked as one. Once he ends his shift at the office it empties.
+    // A held node's delete is tried again when a tick ends, which is what
+    // taking the answers and letting the threads go stands for here.
     builder->placeOnNode(w.m_pOffice->m_pEntrance);
     EXPECT_TRUE(waitFor([&] {
+        world.takePathAnswers();
+        releaseNavThreads(world);
         const std::lock_guard<std::mutex> lock(world.m_mtxNavQueue);
         return world.m_qNavRequests.empty();
     })) << "the freed builder nodes are deleted";

@@ -487,6 +487,10 @@ bool aPathRequestCompletes(uiMapView& w)
 {
     const auto settled = [&] {
         for (int i = 0; i < 10000; ++i) {
+            // What a tick does first: the threads finish, the answers are
+            // handed over.
+            w.takePathAnswers();
+            releaseNavThreads(w);
             {
                 std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
                 if (w.m_qNavRequests.empty() && w.m_iPathRequests.load() == 0) return true;

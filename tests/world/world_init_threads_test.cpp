@@ -8,6 +8,7 @@
 
 #include "ent/agent.h"
 #include "tests/support/headless_map_view.h"
+#include "world/nav/nav_thread.h"
 
 // The world starts its navigation thread and path workers in init and stops
 // them, before anything they use is freed, when it goes.
@@ -135,8 +136,9 @@ TEST(WorldInitThreads, InitRunsTheRealNavigation)
         r.m_pPath = request;
         w.m_qNavRequests.push_back(std::move(r));
     }
-    for (int i = 0; i < 20000 && w.m_iPathRequests.load(std::memory_order_acquire) > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // What a tick does first: the threads finish, the answers are handed over.
+    w.takePathAnswers();
+    releaseNavThreads(w);
     ASSERT_EQ(w.m_iPathRequests.load(std::memory_order_acquire), 0);
     ASSERT_EQ(path.size(), 3);
     EXPECT_EQ(path[0].m_vPos, a->vPos);

@@ -49,6 +49,7 @@ void postNodeDelete(worldState& world, NavNode* node)
     std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
     NavRequest request;
     request.m_pNodeDelete = node;
+    request.m_bRetry = true;
     world.m_qNavRequests.push_back(std::move(request));
     world.m_iNavRequests.store(static_cast<int>(world.m_qNavRequests.size()));
     world.m_cvNavQueue.notify_one();

@@ -7,6 +7,7 @@
 #include <deque>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "ent/agent.h"
 #include "ent/nav_node.h"
@@ -26,7 +27,6 @@ struct pathWorkerSlot {
     PathRequest* pRequest = nullptr;
     std::atomic<int> bBusy{0};
     std::condition_variable cv;
-    chunk_array<pathPoint> aScratch;
 };
 
 std::array<pathWorkerSlot, worldState::GRAPH_MUTEXES> gaPathWorkers;
@@ -36,19 +36,31 @@ std::array<pathWorkerSlot, worldState::GRAPH_MUTEXES> gaPathWorkers;
 NavNode* gpTmpStartNode = nullptr;
 int giTmpUses = 0;
 
-void finishRequest(worldState& world, PathRequest* request)
+// Answers found by workers since the navigation thread last filed them, in
+// the order it handed them out. Only the navigation thread touches it.
+std::vector<PathRequest*> gaUnfiled;
+
+// Marks the answer as in; the tick hands it over.
+void fileAnswer(worldState& world, PathRequest* request)
+{
+    if (world.m_fnBeforePathAnswer) world.m_fnBeforePathAnswer();
+    std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
+    request->m_bAnswered.store(true, std::memory_order_release);
+    world.m_cvNavIdle.notify_all();
+}
+
+void freeRequest(worldState& world, PathRequest* request)
 {
     // The request's nodes are let go first: once the counters drop, the
     // asker and the world may go on to free what the request names.
     request->m_pStart = nullptr;
     request->m_pTarget = nullptr;
-    // Release: the agent reads the path once it sees its counter drop.
     if (request->m_pAgent) request->m_pAgent->m_iPendingPaths.fetch_sub(1, std::memory_order_release);
     world.m_iPathRequests.fetch_sub(1, std::memory_order_release);
     delete request;
 }
 
-void handToWorker(worldState& world, PathRequest* request)
+bool handToWorker(worldState& world, PathRequest* request)
 {
     while (gbThreadsRunning.load()) {
         for (int slot = 1; slot < world.m_iThreadCount; ++slot) {
@@ -63,11 +75,35 @@ void handToWorker(worldState& world, PathRequest* request)
             s.pRequest = request;
             s.bBusy.exchange(1);
             s.cv.notify_one();
-            return;
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    finishRequest(world, request); // the world is ending: nobody will search
+    fileAnswer(world, request); // the world is ending: nobody will search
+    return false;
+}
+
+// Waits for the answers of the searches handed out and caches them in the
+// order their questions were asked, so the cache holds the same lists
+// whichever worker finished first. Graph changes come after this, so no
+// change meets a search half-way and no route found before a change is
+// cached after the change dropped the routes it spoils.
+void fileWorkerAnswers(worldState& world)
+{
+    if (gaUnfiled.empty()) return;
+    {
+        std::unique_lock<std::mutex> queue(world.m_mtxNavQueue);
+        world.m_cvNavIdle.wait(queue, [&] {
+            if (!gbThreadsRunning.load()) return true;
+            for (PathRequest* r : gaUnfiled)
+                if (!r->m_bAnswered.load(std::memory_order_acquire)) return false;
+            return true;
+        });
+    }
+    for (PathRequest* r : gaUnfiled)
+        if (r->m_bAnswered.load(std::memory_order_acquire))
+            cachePath(world, r->m_pStart, r->m_pTarget, r->m_aAnswer, r->m_vBoxMin, r->m_vBoxMax, r->m_flLength);
+    gaUnfiled.clear();
 }
 
 void unlinkTemporaryNode(NavNode* node)
@@ -112,9 +148,9 @@ void solveFromTemporaryNode(worldState& world, PathRequest* request)
         navGraphLock lock(world);
         unlinkTemporaryNode(tmp);
     }
-    if (request->m_pResult) *request->m_pResult = path;
+    request->m_aAnswer = std::move(path);
     ++giTmpUses;
-    finishRequest(world, request);
+    fileAnswer(world, request);
 }
 
 } // namespace
@@ -123,9 +159,8 @@ void handlePathRequest(worldState& world, PathRequest* request)
 {
     if (!request) return;
     if (!request->m_pTarget) {
-        // Nothing to search for: release the asker at once with no path.
-        if (request->m_pResult) request->m_pResult->clear();
-        finishRequest(world, request);
+        // Nothing to search for: the answer is no path.
+        fileAnswer(world, request);
         return;
     }
     // A start node removed after the question was posted is searched from
@@ -134,10 +169,12 @@ void handlePathRequest(worldState& world, PathRequest* request)
         request->m_vStart = request->m_pStart->vPos;
         request->m_pStart = nullptr;
     }
-    if (request->m_pStart)
-        handToWorker(world, request);
-    else
+    if (!request->m_pStart) {
+        // The temporary node joins the graph: no search may be under way.
+        fileWorkerAnswers(world);
         solveFromTemporaryNode(world, request);
+    } else if (handToWorker(world, request))
+        gaUnfiled.push_back(request);
 }
 
 void pathWorkerThread(worldState& world, int slot)
@@ -148,14 +185,13 @@ void pathWorkerThread(worldState& world, int slot)
         s.cv.wait(lock, [&] { return s.bBusy.load() == 1 || !gbThreadsRunning.load(); });
         if (s.bBusy.load() != 1) return;
         PathRequest* r = s.pRequest;
-        chunk_array<pathPoint>* destination = r->m_pResult ? r->m_pResult : &s.aScratch;
-        vec2 boxMin, boxMax;
-        float length = 0.0f;
-        *destination = findPathAStar(r->m_pStart, r->m_pTarget, r->m_flRoadWear, boxMin, boxMax, length, slot);
-        cachePath(world, r->m_pStart, r->m_pTarget, *destination, boxMin, boxMax, length);
+        // The roads are worn when the answer is handed over, in the order
+        // the questions were asked.
+        r->m_aAnswer = findPathAStar(r->m_pStart, r->m_pTarget, 0.0f, r->m_vBoxMin, r->m_vBoxMax, r->m_flLength, slot);
+        r->m_bSearched = true;
         s.pRequest = nullptr;
         s.bBusy.exchange(0);
-        finishRequest(world, r);
+        fileAnswer(world, r);
     }
 }
 
@@ -186,41 +222,130 @@ bool dispatch(worldState& world, NavRequest& r)
     return true;
 }
 
+bool hasFreshRequest(const worldState& world)
+{
+    for (const NavRequest& r : world.m_qNavRequests)
+        if (!r.m_bRetry) return true;
+    return false;
+}
+
+// Under the queue's lock. A path question joins the answers to hand over
+// in the order it was asked.
+NavRequest takeFront(worldState& world)
+{
+    NavRequest r = std::move(world.m_qNavRequests.front());
+    world.m_qNavRequests.pop_front();
+    world.m_iNavRequests.exchange(static_cast<int>(world.m_qNavRequests.size()));
+    if (r.m_pPath) world.m_qPathAnswers.push_back(r.m_pPath);
+    world.m_bNavBusy = true;
+    return r;
+}
+
+// Under the queue's lock.
+bool navThreadsSettled(const worldState& world)
+{
+    if (world.m_bNavBusy || hasFreshRequest(world)) return false;
+    if (!world.m_bRoadWearUpdated.load(std::memory_order_acquire)) return false;
+    for (const PathRequest* r : world.m_qPathAnswers)
+        if (!r->m_bAnswered.load(std::memory_order_acquire)) return false;
+    return true;
+}
+
 } // namespace
 
 void navThreadMain(worldState& world)
 {
+    std::unique_lock<std::mutex> queue(world.m_mtxNavQueue);
     while (gbThreadsRunning.load()) {
-        std::unique_lock<std::mutex> queue(world.m_mtxNavQueue);
-        bool held = false;
-        while (!world.m_qNavRequests.empty() && gbThreadsRunning.load()) {
-            NavRequest r = std::move(world.m_qNavRequests.front());
-            world.m_qNavRequests.pop_front();
-            world.m_iNavRequests.exchange(static_cast<int>(world.m_qNavRequests.size()));
+        if (!world.m_bNavHeld && hasFreshRequest(world)) {
+            NavRequest r = takeFront(world);
             queue.unlock();
-            const bool done = dispatch(world, r);
+            // A graph change waits for the searches under way.
+            if (!r.m_pPath) fileWorkerAnswers(world);
+            dispatch(world, r);
             queue.lock();
-            if (!done) {
-                held = true;
-                break;
-            }
+            continue;
         }
-        if (!gbThreadsRunning.load()) break;
-        // Fade road wear at most once per uploaded frame.
-        if (!world.m_bRoadWearUpdated.load()) {
+        if (world.m_bNavBusy) {
+            queue.unlock();
+            fileWorkerAnswers(world);
+            queue.lock();
+            world.m_bNavBusy = false;
+            world.m_cvNavIdle.notify_all();
+            continue;
+        }
+        // Fade road wear at most once per uploaded frame, and never while a
+        // tick runs: the tick wears the roads too.
+        if (!world.m_bNavHeld && !world.m_bRoadWearUpdated.load()) {
             queue.unlock();
             decayRoadWear(world);
+            queue.lock();
+            world.m_cvNavIdle.notify_all();
             continue;
         }
         // Asleep until there is work: waking every millisecond to look cost a
-        // tenth of a core. A held delete is tried again a moment later. The
-        // longer timeout bounds a wake-up that came without the queue's lock
-        // (the frame's upload) or never came (tests filling the queue).
+        // tenth of a core. The timeout bounds a wake-up that came without the
+        // queue's lock (the frame's upload) or never came (tests filling the
+        // queue). Deletes of held nodes are tried again once a tick has let
+        // their holders go; without ticks, a moment later.
         const auto work = [&] {
-            return !gbThreadsRunning.load() || !world.m_bRoadWearUpdated.load() ||
-                   (!held && !world.m_qNavRequests.empty());
+            return !gbThreadsRunning.load() ||
+                   (!world.m_bNavHeld && (hasFreshRequest(world) || !world.m_bRoadWearUpdated.load()));
         };
-        world.m_cvNavQueue.wait_for(queue, std::chrono::milliseconds(held ? 1 : 20), work);
+        const bool retries = !world.m_bNavHeld && !world.m_qNavRequests.empty();
+        if (!world.m_cvNavQueue.wait_for(queue, std::chrono::milliseconds(retries ? 1 : 20), work) && retries &&
+            !world.m_bNavHeld && world.m_navWaits.iTicks == 0)
+            for (NavRequest& r : world.m_qNavRequests) r.m_bRetry = false;
+    }
+}
+
+bool holdNavThreads(worldState& world, navWaitStats* stats)
+{
+    std::unique_lock<std::mutex> queue(world.m_mtxNavQueue);
+    if (world.m_bNavHeld) return false;
+    if (stats) ++stats->iTicks;
+    const auto settled = [&] { return !gbThreadsRunning.load() || !world.m_pNavThread || navThreadsSettled(world); };
+    if (!settled()) {
+        const auto begin = std::chrono::steady_clock::now();
+        world.m_cvNavIdle.wait(queue, settled);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (stats) {
+            ++stats->iWaits;
+            stats->dSecondsWaited += seconds;
+            stats->dLongestWait = std::max(stats->dLongestWait, seconds);
+        }
+    }
+    world.m_bNavHeld = true;
+    return true;
+}
+
+void releaseNavThreads(worldState& world)
+{
+    std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
+    // The tick may have let the nodes of held deletes go.
+    for (NavRequest& r : world.m_qNavRequests) r.m_bRetry = false;
+    world.m_bNavHeld = false;
+    world.m_cvNavQueue.notify_all();
+}
+
+void handOverPathAnswers(worldState& world)
+{
+    std::deque<PathRequest*> answers;
+    {
+        std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
+        // Only a run of answers from the front: a later answer never
+        // overtakes an earlier one.
+        while (!world.m_qPathAnswers.empty() &&
+               world.m_qPathAnswers.front()->m_bAnswered.load(std::memory_order_acquire)) {
+            answers.push_back(world.m_qPathAnswers.front());
+            world.m_qPathAnswers.pop_front();
+        }
+    }
+    for (PathRequest* r : answers) {
+        if (world.m_fnPathAnswerHook) world.m_fnPathAnswerHook(*r, r->m_aAnswer);
+        if (r->m_bSearched && r->m_flRoadWear > 0.0f) addRoadWearAlongPath(world, r->m_aAnswer, r->m_flRoadWear);
+        if (r->m_pResult) *r->m_pResult = std::move(r->m_aAnswer);
+        freeRequest(world, r);
     }
 }
 
@@ -229,10 +354,19 @@ int temporaryStartNodeUses() { return giTmpUses; }
 void discardQueuedNavRequests(worldState& world)
 {
     std::deque<NavRequest> queued;
+    std::deque<PathRequest*> answers;
     {
         std::lock_guard<std::mutex> lock(world.m_mtxNavQueue);
         queued.swap(world.m_qNavRequests);
+        answers.swap(world.m_qPathAnswers);
         world.m_iNavRequests.store(0);
+        world.m_bNavBusy = false;
+        world.m_bNavHeld = false;
+    }
+    gaUnfiled.clear();
+    for (PathRequest* r : answers) {
+        world.m_iPathRequests.fetch_sub(1, std::memory_order_relaxed);
+        delete r;
     }
     if (queued.empty()) return;
     // Path requests go first: they let go of their nodes, and a node that was
@@ -271,12 +405,15 @@ void installNavThreads(worldState& world)
     }
     gpTmpStartNode = nullptr;
     giTmpUses = 0;
+    gaUnfiled.clear();
+    world.m_bNavHandOver = true;
     world.m_fnNavThreadBody = [&world] { navThreadMain(world); };
     world.m_fnPathWorkerBody = [&world](int slot) { pathWorkerThread(world, slot); };
     world.m_fnWakeThreads = [&world] {
         {
             std::lock_guard<std::mutex> queue(world.m_mtxNavQueue);
             world.m_cvNavQueue.notify_all();
+            world.m_cvNavIdle.notify_all();
         }
         for (int slot = 1; slot < worldState::GRAPH_MUTEXES; ++slot) {
             std::lock_guard<std::mutex> lock(world.aNavMutexes[slot]);

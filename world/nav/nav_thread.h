@@ -1,11 +1,14 @@
 #pragma once
 // The navigation thread and the path workers. The navigation thread applies
 // queued graph changes one at a time and hands path requests to the workers;
-// each worker searches under its own graph mutex, so graph changes (which
-// take every graph mutex) never meet a search half-way.
+// each worker searches under its own graph mutex, and a graph change waits
+// until the searches handed out before it are answered, so every search
+// sees the graph as it stood when its question came up. What the threads
+// work out reaches the town only at the tick's hand-over, in asking order.
 
 struct NavNode;
 struct PathRequest;
+struct navWaitStats;
 struct worldState;
 
 void navThreadMain(worldState& world);
@@ -23,6 +26,17 @@ void forgetTemporaryStartNode();
 bool isTemporaryStartNode(const NavNode* node);
 // Requests solved through the temporary start node since the install.
 int temporaryStartNodeUses();
+// Main thread. Waits until the navigation thread and the workers have done
+// everything asked of them so far (deletes of nodes still held aside), then
+// holds them: until releaseNavThreads they take no request and leave the
+// road wear alone. False, without waiting, when they are held already. The
+// wait is counted in stats when given.
+bool holdNavThreads(worldState& world, navWaitStats* stats);
+void releaseNavThreads(worldState& world);
+// Main thread: gives the askers the answers that are in, in the order they
+// asked, up to the first still missing: their result lists, their road wear,
+// their pending counts.
+void handOverPathAnswers(worldState& world);
 // Empties the request queue once the threads have ended: path requests are
 // freed without touching their askers (they go with the world), and walls and nodes that were still waiting to join
 // the graph are freed with their requests.

@@ -16,7 +16,9 @@ struct openEntry {
     float f; // cost so far plus the straight x-z distance still to go
     float g; // cost so far when the entry was made
     NavNode* node;
-    bool operator>(const openEntry& o) const { return f > o.f || (f == o.f && std::less<NavNode*>()(o.node, node)); }
+    // Equal costs go by the nodes' serials, so a route is the same in every
+    // run of the same town.
+    bool operator>(const openEntry& o) const { return f > o.f || (f == o.f && o.node->iSerial < node->iSerial); }
 };
 
 pathPoint pointOf(const NavNode* node)

@@ -51,6 +51,16 @@ void postPath(uiMapView& w, NavNode* from, NavNode* to, chunk_array<pathPoint>* 
     post(w, std::move(r));
 }
 
+// What a tick does first: the threads finish what they were asked and the
+// answers are handed over; then the threads go on.
+bool navQueueDrained(uiMapView& w)
+{
+    w.takePathAnswers();
+    releaseNavThreads(w);
+    std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
+    return w.m_qNavRequests.empty() && w.m_iPathRequests.load() == 0;
+}
+
 bool waitFor(const std::function<bool()>& done)
 {
     for (int i = 0; i < 20000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -111,10 +121,7 @@ TEST(NavThreads, RequestsAmidGraphChangesAllComplete)
                 post(w, std::move(wallsDelete));
             }
         }
-        EXPECT_TRUE(waitFor([&] {
-            std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
-            return w.m_qNavRequests.empty() && w.m_iPathRequests.load() == 0;
-        }));
+        EXPECT_TRUE(waitFor([&] { return navQueueDrained(w); }));
         bool cached = false;
         for (const auto& list : w.m_aPathCache) cached |= !list.isEmpty();
         EXPECT_TRUE(cached) << "workers keep the routes they find";
@@ -144,7 +151,7 @@ TEST(NavThreads, StartBetweenNodesUsesTheTemporaryNodeAndUnlinksIt)
     chunk_array<pathPoint> out, none;
     postPath(w, nullptr, nodes[15], &out, vec3(10, 0, 10));
     postPath(w, nodes[0], nullptr, &none); // no target: released at once
-    ASSERT_TRUE(waitFor([&] { return w.m_iPathRequests.load() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return navQueueDrained(w); }));
     ASSERT_GE(out.size(), 2);
     EXPECT_EQ(out[0].m_vPos, vec3(10, 0, 10));
     EXPECT_EQ(out.last().m_vPos, nodes[15]->vPos);
@@ -154,16 +161,6 @@ TEST(NavThreads, StartBetweenNodesUsesTheTemporaryNodeAndUnlinksIt)
     for (NavNode* n : nodes)
         for (NavNode* m : n->aNeighbours) EXPECT_TRUE(std::find(nodes.begin(), nodes.end(), m) != nodes.end());
 }
-
-namespace {
-
-bool navQueueDrained(uiMapView& w)
-{
-    std::lock_guard<std::mutex> lock(w.m_mtxNavQueue);
-    return w.m_qNavRequests.empty() && w.m_iPathRequests.load() == 0;
-}
-
-} // namespace
 
 // A walker standing on a node when it is removed asks for a path from it and
 // steps off before the threads get to the queue: the delete queued ahead of
