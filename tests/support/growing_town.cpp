@@ -30,18 +30,23 @@ const townRun::buildingRow kHouseRow{"building_hata", 1, 0, {}, false};
 // food while its own falls short.
 constexpr resource::type kClothing[] = {resource::CLOTHES, resource::WARM_CLOTHES, resource::SHOES};
 
+bool isClothing(resource::type kind)
+{
+    return std::find(std::begin(kClothing), std::end(kClothing), kind) != std::end(kClothing);
+}
+
 // Where one more post helps the town most when a newcomer needs work: the
 // thatch of the houses and the orchards' fruit first, then the clothing, the
 // stalls and the stores that carry the goods to them. All of them are posts
 // the player gives to women: a post open to women keeps newcomers coming
 // without taking a man from the sites.
-const char* const kGrowthPosts[] = {"building_thatchery", "building_orchard", "building_tailor",
-                                    "building_shoemaker", "building_shop",    "building_granary",
-                                    "building_warehouse"};
+const char* const kGrowthPosts[] = {"building_thatchery", "building_orchard", "building_tailor",   "building_shoemaker",
+                                    "building_shop",      "building_granary", "building_warehouse"};
 
 const char* const kBuilders[] = {"building_construction_department", "building_construction_office"};
 
-// What the workshops of the plan work, bought while the town holds little.
+// What the workshops of the plan work, bought while the town holds little,
+// and the nails the builders use faster than the smithy forges them.
 struct workshopInput {
     resource::type m_eGood;
     const char* m_szWorkshop;
@@ -49,7 +54,8 @@ struct workshopInput {
 const workshopInput kWorkshopInputs[] = {{resource::TEXTILE, "building_tailor"},
                                          {resource::BROADCLOTH, "building_tailor"},
                                          {resource::SHEEPSKIN, "building_tailor"},
-                                         {resource::LEATHER, "building_shoemaker"}};
+                                         {resource::LEATHER, "building_shoemaker"},
+                                         {resource::NAIL, "building_construction_department"}};
 
 bool isType(const ent::building& b, const char* type) { return b.isType(str(type)); }
 
@@ -68,7 +74,7 @@ const std::vector<growingTown::yearRow>& growingTown::plan()
     // clang-format off
     static const std::vector<yearRow> rows = {
         {1, {"building_trading_post", 1, 1, {}, false}},
-        {1, {"building_forestry", 1, 2, {}, false}},
+        {1, {"building_forestry", 1, 3, {}, false}},
         {1, {"building_shop", 1, 1, {resource::FIREWOOD}, true}},
         {1, {"building_well", 1, 0, {}, false}},
         {1, {"building_orchard", 1, 2, {}, true}},
@@ -77,25 +83,25 @@ const std::vector<growingTown::yearRow>& growingTown::plan()
         {2, {"building_shop", 1, 1, {resource::CLOTHES, resource::WARM_CLOTHES, resource::SHOES}, true}},
         {2, {"building_fishery", 1, 1, {}, false}},
         {2, {"building_well", 1, 0, {}, false}},
-        {3, {"building_forestry", 1, 2, {}, false}},
+        {3, {"building_forestry", 1, 3, {}, false}},
         {3, {"building_shop", 1, 1, {resource::FIREWOOD}, true}},
         {3, {"building_orchard", 1, 2, {}, true}},
         {3, {"building_well", 1, 0, {}, false}},
         {4, {"building_church-building_church1", 1, 0, {}, false}},
         {4, {"building_fishery", 1, 1, {}, false}},
         {4, {"building_shop", 1, 1, {resource::CLOTHES, resource::WARM_CLOTHES, resource::SHOES}, true}},
-        {5, {"building_forestry", 1, 2, {}, false}},
+        {5, {"building_forestry", 1, 3, {}, false}},
         {5, {"building_well", 1, 0, {}, false}},
         {5, {"building_shop", 1, 1, {resource::FIREWOOD}, true}},
         {6, {"building_fishery", 1, 1, {}, false}},
         {6, {"building_tailor", 1, 1, {}, true}},
         {6, {"building_shoemaker", 1, 1, {}, true}},
         {6, {"building_well", 1, 0, {}, false}},
-        {7, {"building_forestry", 1, 2, {}, false}},
+        {7, {"building_forestry", 1, 3, {}, false}},
         {7, {"building_shop", 1, 1, {resource::FIREWOOD}, true}},
         {8, {"building_well", 1, 0, {}, false}},
         {8, {"building_shop", 1, 1, {resource::CLOTHES, resource::WARM_CLOTHES, resource::SHOES}, true}},
-        {9, {"building_forestry", 1, 2, {}, false}},
+        {9, {"building_forestry", 1, 3, {}, false}},
         {9, {"building_shop", 1, 1, {resource::FIREWOOD}, true}},
     };
     // clang-format on
@@ -106,7 +112,14 @@ bool growingTown::start()
 {
     if (!m_run.start()) return false;
     m_iFirstYear = world().getYear();
+    m_dStarted = world().getGameTime();
     return true;
+}
+
+double growingTown::placedAt(const ent::building& house) const
+{
+    const auto at = m_aHousePlacedAt.find(&house);
+    return at == m_aHousePlacedAt.end() ? m_dStarted : at->second;
 }
 
 int growingTown::year() { return world().getYear() - m_iFirstYear + 1; }
@@ -153,10 +166,15 @@ void growingTown::keepHousesAhead()
         rising += p.m_pBuilding->isHata() && p.m_pBuilding->m_eState != ent::building::ACTIVE;
     if (rising >= HOUSES_PER_BUILDER * std::max(builders(), 1)) return;
     if (housesAhead() >= familiesWanted()) return;
-    if (m_run.placeLater(kHouseRow))
+    if (ent::building* house = m_run.placeLater(kHouseRow)) {
         ++m_iHousesAdded;
-    else
+        m_aHousePlacedAt[house] = world().getGameTime();
+        // The newcomers wait for it: it goes before the town's other sites.
+        world().mergeNewEntities();
+        m_run.town().dragToTheFrontOfTheBuildQueue(*house);
+    } else {
         ++m_iHousesUnplaced;
+    }
 }
 
 int growingTown::builders()
@@ -165,6 +183,31 @@ int growingTown::builders()
     for (const char* kind : kBuilders)
         for (ent::building* office : m_run.town().buildingsOfKind(kind)) at += office->m_aWorkers.size();
     return at;
+}
+
+void growingTown::moveOnFromAStuckSite()
+{
+    const chunk_array<ent::base*>& queue = world().m_aProjects;
+    auto* head = queue.isEmpty() ? nullptr : ent::asBuilding(queue[0]);
+    if (!head) return;
+    const float progress = head->getConstructionProgress();
+    if (head != m_pHead || progress != m_flHeadProgress) {
+        m_pHead = head;
+        m_flHeadProgress = progress;
+        m_dHeadSince = world().getGameTime();
+        return;
+    }
+    if (world().getGameTime() - m_dHeadSince < HEAD_STUCK_FOR) return;
+    // The head of the queue has waited a month: the player drags the first
+    // house behind it to the front, and the waiting site goes on waiting
+    // behind it.
+    for (int i = 1; i < queue.size(); ++i)
+        if (auto* site = ent::asBuilding(queue[i]); site && site->isHata()) {
+            m_run.town().dragToTheFrontOfTheBuildQueue(*site);
+            ++m_iSitesMovedOn;
+            break;
+        }
+    m_dHeadSince = world().getGameTime();
 }
 
 void growingTown::keepBuildersAtWork()
@@ -231,8 +274,7 @@ bool growingTown::wantsToBuy(resource::type kind)
 {
     const float families = static_cast<float>(world().m_aFamilies.size());
     if (resource::isFood(kind)) return foodOnTheMarket() < FOOD_PER_FAMILY * families;
-    if (std::find(std::begin(kClothing), std::end(kClothing), kind) != std::end(kClothing))
-        return world().getResourceTotal(kind, true) < CLOTHING_PER_FAMILY * families;
+    if (isClothing(kind)) return world().getResourceTotal(kind, true) < CLOTHING_PER_FAMILY * families;
     for (const workshopInput& input : kWorkshopInputs)
         if (input.m_eGood == kind)
             return !m_run.town().buildingsOfKind(input.m_szWorkshop).empty() &&
@@ -246,8 +288,8 @@ bool growingTown::buyFrom(const worldMapTown& seller, resource::type kind, float
     uiWorldMap& map = player.map();
     bool dealt = false;
     if (seller.m_iContactState == CONTACT_NONE) {
-        if (!m_aMessengerSent[seller.m_iIndex] && player.open())
-            m_aMessengerSent[seller.m_iIndex] = player.sendMessenger(seller.m_iIndex);
+        // A contact lasts a month: the messenger goes again once it lapsed.
+        if (player.open() && player.sendMessenger(seller.m_iIndex)) ++m_iMessengers;
     } else if (seller.m_iContactState == CONTACT_OPEN && player.open()) {
         // A town sells only its whole offer of a kind.
         dealt = player.makeDeal(seller.m_iIndex, kind, true, {static_cast<int>(offer)});
@@ -255,7 +297,7 @@ bool growingTown::buyFrom(const worldMapTown& seller, resource::type kind, float
     if (map.m_bVisible) world().toggleWorldMap();
     if (dealt) {
         ++m_aDealsMade[kind];
-        putOnAStall(kind);
+        if (resource::isFood(kind) || isClothing(kind)) putOnAStall(kind);
     }
     return dealt;
 }
@@ -315,6 +357,7 @@ void growingTown::frame()
     m_bCampHoused = true;
     if (year() > m_iYearPlaced) placeTheYearsRows(year());
     keepHousesAhead();
+    moveOnFromAStuckSite();
     keepBuildersAtWork();
     keepAPostOpen();
     chooseOrchardTrees();
@@ -350,9 +393,10 @@ std::string growingTown::summary()
     int openBuilderPlaces = 0;
     for (const char* kind : kBuilders)
         for (ent::building* office : m_run.town().buildingsOfKind(kind)) openBuilderPlaces += office->m_iWantedWorkers;
-    out << "houses added " << m_iHousesAdded << " (" << m_iHousesUnplaced << " found no place), " << housesAhead()
-         << " free or rising; builders " << builders() << " of " << openBuilderPlaces << "; open posts "
-        << world().m_aEntStats.size() << "; idle men " << m_run.town().idleMen() << "; clothing deals";
+    out << "houses added " << m_iHousesAdded << " (" << m_iSitesMovedOn << " moved to the front)"
+        << " (" << m_iHousesUnplaced << " found no place), " << housesAhead() << " free or rising; builders "
+        << builders() << " of " << openBuilderPlaces << "; open posts " << world().m_aEntStats.size() << "; idle men "
+        << m_run.town().idleMen() << "; clothing deals";
     for (const auto& [kind, count] : m_aDealsMade) out << " " << count << "x" << static_cast<int>(kind);
     out << "; wood " << world().getResourceTotal(resource::WOOD, true) << ", firewood "
         << world().getResourceTotal(resource::FIREWOOD, true) << ", thatch "

@@ -7,9 +7,12 @@
 // free, a post is open, the wells hold water and the stalls sell food, so
 // the player:
 // - keeps a few houses ahead of them, building a new one whenever the free
-//   and rising houses fall short of the town's growth;
+//   and rising houses fall short of the town's growth, each dragged to the
+//   front of the build queue;
 // - keeps the builders' places open while sites wait, and lets builders go
 //   to the posts that take men only no further than BUILDERS_KEPT;
+// - drags a house to the front of the build queue when the site at its
+//   head has made no progress for a month (it waits for a material);
 // - keeps a post open: when the town's vacancy list runs dry, one more post
 //   is opened in the first workplace for women that takes one;
 // - adds each year the buildings of the plan below (docks, forestries,
@@ -62,6 +65,9 @@ public:
     // ghost found no place for.
     int housesAdded() const { return m_iHousesAdded; }
     int housesUnplaced() const { return m_iHousesUnplaced; }
+    // When a house the run placed was put down: the founding table's as the
+    // town was founded.
+    double placedAt(const ent::building& house) const;
     // The plan's rows the ghost found no place for, by type.
     const std::vector<const char*>& unplaced() const { return m_aUnplaced; }
     // Deals made on the world map, by good.
@@ -77,6 +83,10 @@ private:
     // Free houses and houses still rising.
     int housesAhead();
     int familiesWanted();
+    // A site at the head of the build queue that has made no progress for
+    // HEAD_STUCK_FOR holds every builder: the first house behind it is
+    // dragged to the front.
+    void moveOnFromAStuckSite();
     void keepBuildersAtWork();
     // The builders of the camp's department and of the offices.
     int builders();
@@ -103,6 +113,7 @@ private:
     // The builders the run keeps while sites wait, when a post that takes
     // men only waits for a man.
     static constexpr int BUILDERS_KEPT = 5;
+    static constexpr double HEAD_STUCK_FOR = townRun::GAME_MONTH;
     // No more houses rise at once than this many per builder at work.
     static constexpr int HOUSES_PER_BUILDER = 2;
     // Clothing the town wants in store, and food on its stalls, for each
@@ -118,13 +129,19 @@ private:
 
     townRun m_run;
     int m_iFirstYear = 0;
+    double m_dStarted = 0.0;
+    std::map<const ent::building*, double> m_aHousePlacedAt;
     bool m_bCampHoused = false;
     int m_iYearPlaced = 0;
     int m_iFrames = 0;
     int m_iHousesAdded = 0;
     int m_iHousesUnplaced = 0;
+    int m_iSitesMovedOn = 0;
+    const ent::building* m_pHead = nullptr;
+    float m_flHeadProgress = 0.0f;
+    double m_dHeadSince = 0.0;
     std::vector<const char*> m_aUnplaced;
     std::vector<ent::building*> m_aOrchardsWithTrees;
     std::map<ent::resource::type, int> m_aDealsMade;
-    std::map<int, bool> m_aMessengerSent;
+    int m_iMessengers = 0;
 };
