@@ -42,6 +42,8 @@ bool isClothing(resource::type kind)
 // without taking a man from the sites.
 const char* const kGrowthPosts[] = {"building_thatchery", "building_orchard", "building_tailor",   "building_shoemaker",
                                     "building_shop",      "building_granary", "building_warehouse"};
+// Once those are full, a post that takes men: the wood and the fish.
+const char* const kMenPosts[] = {"building_forestry", "building_fishery", "building_clay_pit", "building_cart_shed"};
 
 const char* const kBuilders[] = {"building_construction_department", "building_construction_office"};
 
@@ -169,9 +171,13 @@ void growingTown::keepHousesAhead()
     if (ent::building* house = m_run.placeLater(kHouseRow)) {
         ++m_iHousesAdded;
         m_aHousePlacedAt[house] = world().getGameTime();
-        // The newcomers wait for it: it goes before the town's other sites.
-        world().mergeNewEntities();
-        m_run.town().dragToTheFrontOfTheBuildQueue(*house);
+        // In the first year the newcomers' first houses go before the
+        // stone of the town hall and the chapel; later ones take their turn
+        // with the wells and the workshops of the year.
+        if (year() == 1) {
+            world().mergeNewEntities();
+            m_run.town().dragToTheFrontOfTheBuildQueue(*house);
+        }
     } else {
         ++m_iHousesUnplaced;
     }
@@ -223,6 +229,19 @@ void growingTown::keepBuildersAtWork()
                 return;
 }
 
+void growingTown::keepTheWoodComing()
+{
+    const float perFamily = WOOD_PER_FAMILY * static_cast<float>(world().m_aFamilies.size());
+    if (world().getResourceTotal(resource::WOOD, true) >= perFamily &&
+        world().getResourceTotal(resource::FIREWOOD, true) >= perFamily)
+        return;
+    for (const townRun::placedBuilding& p : m_run.placed())
+        if (p.m_bStaffed && isType(*p.m_pBuilding, "building_forestry") &&
+            p.m_pBuilding->m_iWantedWorkers <= static_cast<int>(p.m_pBuilding->m_aWorkers.size()) &&
+            openPostsAsThePanelDoes(*p.m_pBuilding, 1) == 1)
+            return;
+}
+
 void growingTown::keepAPostOpen()
 {
     if (!world().m_aEntStats.isEmpty()) return;
@@ -231,6 +250,9 @@ void growingTown::keepAPostOpen()
             if (p.m_bStaffed && p.m_pRow->m_bWomenOnly && isType(*p.m_pBuilding, kind) &&
                 openPostsAsThePanelDoes(*p.m_pBuilding, 1) == 1)
                 return;
+    for (const char* kind : kMenPosts)
+        for (const townRun::placedBuilding& p : m_run.placed())
+            if (p.m_bStaffed && isType(*p.m_pBuilding, kind) && openPostsAsThePanelDoes(*p.m_pBuilding, 1) == 1) return;
 }
 
 void growingTown::chooseOrchardTrees()
@@ -358,6 +380,7 @@ void growingTown::frame()
     if (year() > m_iYearPlaced) placeTheYearsRows(year());
     keepHousesAhead();
     moveOnFromAStuckSite();
+    keepTheWoodComing();
     keepBuildersAtWork();
     keepAPostOpen();
     chooseOrchardTrees();
@@ -404,6 +427,9 @@ std::string growingTown::summary()
         << "; clothes " << world().getResourceTotal(resource::CLOTHES, true) << ", warm "
         << world().getResourceTotal(resource::WARM_CLOTHES, true) << ", shoes "
         << world().getResourceTotal(resource::SHOES, true);
+    for (ent::building* forestry : m_run.town().buildingsOfKind("building_forestry"))
+        out << "; forestry " << forestry->m_aWorkers.size() << " of " << forestry->m_iWantedWorkers << " \""
+            << wideToUtf8(forestry->getStatusText()).c_str() << "\"";
     int tents = 0;
     for (ent::family* f : world().m_aFamilies) tents += f->m_bInTent;
     out << "; " << tents << " families in tents";

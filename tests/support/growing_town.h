@@ -7,14 +7,16 @@
 // free, a post is open, the wells hold water and the stalls sell food, so
 // the player:
 // - keeps a few houses ahead of them, building a new one whenever the free
-//   and rising houses fall short of the town's growth, each dragged to the
-//   front of the build queue;
+//   and rising houses fall short of the town's growth (in the first year
+//   dragged to the front of the build queue);
 // - keeps the builders' places open while sites wait, and lets builders go
 //   to the posts that take men only no further than BUILDERS_KEPT;
 // - drags a house to the front of the build queue when the site at its
 //   head has made no progress for a month (it waits for a material);
+// - opens another forestry post while wood or firewood runs short;
 // - keeps a post open: when the town's vacancy list runs dry, one more post
-//   is opened in the first workplace for women that takes one;
+//   is opened in the first workplace for women that takes one, else in one
+//   that takes men;
 // - adds each year the buildings of the plan below (docks, forestries,
 //   wells, stalls, an orchard, the church before three hundred);
 // - buys clothes, warm clothes and shoes, and food while its stalls hold
@@ -90,6 +92,9 @@ private:
     void keepBuildersAtWork();
     // The builders of the camp's department and of the offices.
     int builders();
+    // While the town holds little wood or firewood, a forestry whose posts
+    // are all taken opens one more.
+    void keepTheWoodComing();
     void keepAPostOpen();
     void chooseOrchardTrees();
     // The first errand on the world map that the town needs: a messenger
@@ -122,6 +127,7 @@ private:
     static constexpr float FOOD_PER_FAMILY = 30.0f;
     // What the town keeps of a workshop's cloth or leather.
     static constexpr float INPUT_IN_STORE = 200.0f;
+    static constexpr float WOOD_PER_FAMILY = 100.0f;
     // The player looks over the town this often, in frames; the world map
     // less often.
     static constexpr int PLAYER_LOOKS_EVERY = 40;
