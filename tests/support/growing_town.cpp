@@ -25,6 +25,7 @@ namespace {
 using ent::resource;
 
 const townRun::buildingRow kHouseRow{"building_hata", 1, 0, {}, false};
+const townRun::buildingRow kWellRow{"building_well", 1, 0, {}, false};
 
 // The clothing the town cannot make and buys on the world map, as it buys
 // food while its own falls short.
@@ -171,6 +172,7 @@ void growingTown::keepHousesAhead()
     if (ent::building* house = m_run.placeLater(kHouseRow)) {
         ++m_iHousesAdded;
         m_aHousePlacedAt[house] = world().getGameTime();
+        m_pNewestHouse = house;
         // In the first year the newcomers' first houses go before the
         // stone of the town hall and the chapel; later ones take their turn
         // with the wells and the workshops of the year.
@@ -205,14 +207,14 @@ void growingTown::moveOnFromAStuckSite()
     }
     if (world().getGameTime() - m_dHeadSince < HEAD_STUCK_FOR) return;
     // The head of the queue has waited a month: the player drags the first
-    // house behind it to the front, and the waiting site goes on waiting
-    // behind it.
-    for (int i = 1; i < queue.size(); ++i)
-        if (auto* site = ent::asBuilding(queue[i]); site && site->isHata()) {
-            m_run.town().dragToTheFrontOfTheBuildQueue(*site);
-            ++m_iSitesMovedOn;
-            break;
-        }
+    // house behind it to the front, else the first site whose materials
+    // are to be had, and the waiting site goes on waiting behind it.
+    ent::building* next = nullptr;
+    for (int i = 1; i < queue.size() && !next; ++i)
+        if (auto* site = ent::asBuilding(queue[i]); site && site->isHata()) next = site;
+    for (int i = 1; i < queue.size() && !next; ++i)
+        if (auto* site = ent::asBuilding(queue[i]); site && site->getDeliverableNeeds(false) > 0) next = site;
+    if (next && m_run.town().dragToTheFrontOfTheBuildQueue(*next)) ++m_iSitesMovedOn;
     m_dHeadSince = world().getGameTime();
 }
 
@@ -229,17 +231,37 @@ void growingTown::keepBuildersAtWork()
                 return;
 }
 
+void growingTown::keepWaterNearTheHouses()
+{
+    const int wells = static_cast<int>(m_run.town().buildingsOfKind("building_well").size());
+    if (m_pNewestHouse == nullptr || wells * FAMILIES_PER_WELL >= static_cast<int>(world().m_aFamilies.size())) return;
+    // The town spreads ring by ring from the camp: the new well goes among
+    // the newest houses.
+    if (!m_run.town().placeFromBuildBar(kWellRow.m_szType, m_pNewestHouse->m_vPos, 0.0f, scenarioTown::TOWN_FARTHEST))
+        return;
+    m_pNewestHouse = nullptr;
+}
+
 void growingTown::keepTheWoodComing()
 {
     const float perFamily = WOOD_PER_FAMILY * static_cast<float>(world().m_aFamilies.size());
     if (world().getResourceTotal(resource::WOOD, true) >= perFamily &&
         world().getResourceTotal(resource::FIREWOOD, true) >= perFamily)
         return;
-    for (const townRun::placedBuilding& p : m_run.placed())
-        if (p.m_bStaffed && isType(*p.m_pBuilding, "building_forestry") &&
-            p.m_pBuilding->m_iWantedWorkers <= static_cast<int>(p.m_pBuilding->m_aWorkers.size()) &&
-            openPostsAsThePanelDoes(*p.m_pBuilding, 1) == 1)
+    for (const townRun::placedBuilding& p : m_run.placed()) {
+        ent::building& forestry = *p.m_pBuilding;
+        if (!p.m_bStaffed || !isType(forestry, "building_forestry")) continue;
+        // Woodcutters fell in pairs: a forestry left with one stands still,
+        // and a builder is let go to take its waiting post when no man is
+        // free.
+        const int woodcutters = static_cast<int>(forestry.m_aWorkers.size());
+        if (forestry.m_iWantedWorkers > woodcutters) {
+            if (woodcutters < WOODCUTTERS_PAIR && m_run.town().idleMen() == 0)
+                m_run.town().letABuilderGo(BUILDERS_FOR_THE_WOOD);
             return;
+        }
+        if (openPostsAsThePanelDoes(forestry, 1) == 1) return;
+    }
 }
 
 void growingTown::keepAPostOpen()
@@ -380,6 +402,7 @@ void growingTown::frame()
     if (year() > m_iYearPlaced) placeTheYearsRows(year());
     keepHousesAhead();
     moveOnFromAStuckSite();
+    keepWaterNearTheHouses();
     keepTheWoodComing();
     keepBuildersAtWork();
     keepAPostOpen();
@@ -433,18 +456,19 @@ std::string growingTown::summary()
     int tents = 0;
     for (ent::family* f : world().m_aFamilies) tents += f->m_bInTent;
     out << "; " << tents << " families in tents";
-    for (const townRun::placedBuilding& p : m_run.placed())
-        if (p.m_pBuilding->m_eState != ent::building::ACTIVE) {
-            out << "; waiting first: " << p.m_pBuilding->m_sTypeName.c_str() << " "
-                << static_cast<int>(100.0f * p.m_pBuilding->getConstructionProgress()) << "% \""
-                << wideToUtf8(p.m_pBuilding->getStatusText()).c_str() << "\"";
-            for (int32_t tree : p.m_pBuilding->m_aTreesToRemove) {
-                const bool known = tree >= 0 && tree < world().m_aTrees.size() && world().m_aTrees[tree];
-                out << " [tree " << tree << " state " << (known ? world().m_aTrees[tree]->m_iState : -1)
-                    << (world().m_aChopList.contains(tree) ? " listed" : "") << "]";
-            }
-            break;
+    const auto describeSite = [&](const char* label, ent::building* site) {
+        if (!site) return;
+        out << "; " << label << ": " << site->m_sTypeName.c_str() << " "
+            << static_cast<int>(100.0f * site->getConstructionProgress()) << "% \""
+            << wideToUtf8(site->getStatusText()).c_str() << "\"";
+        for (int32_t tree : site->m_aTreesToRemove) {
+            const bool known = tree >= 0 && tree < world().m_aTrees.size() && world().m_aTrees[tree];
+            out << " [tree " << tree << " state " << (known ? world().m_aTrees[tree]->m_iState : -1)
+                << (world().m_aChopList.contains(tree) ? " listed" : "") << "]";
         }
+    };
+    describeSite("queue head", world().m_aProjects.isEmpty() ? nullptr : ent::asBuilding(world().m_aProjects[0]));
+    describeSite("builders at", world().getNextProject(false, false));
     if (!m_aUnplaced.empty()) {
         out << "; no place for";
         for (const char* type : m_aUnplaced) out << " " << type;

@@ -11,9 +11,12 @@
 //   dragged to the front of the build queue);
 // - keeps the builders' places open while sites wait, and lets builders go
 //   to the posts that take men only no further than BUILDERS_KEPT;
-// - drags a house to the front of the build queue when the site at its
-//   head has made no progress for a month (it waits for a material);
-// - opens another forestry post while wood or firewood runs short;
+// - drags a house, or a site whose materials are to be had, to the front
+//   of the build queue when the site at its head has made no progress for
+//   a month (it waits for a material no one brings);
+// - puts a well down among the newest houses for every few families;
+// - while wood or firewood runs short, lets a builder go for a waiting
+//   forestry post, or opens another;
 // - keeps a post open: when the town's vacancy list runs dry, one more post
 //   is opened in the first workplace for women that takes one, else in one
 //   that takes men;
@@ -86,15 +89,19 @@ private:
     int housesAhead();
     int familiesWanted();
     // A site at the head of the build queue that has made no progress for
-    // HEAD_STUCK_FOR holds every builder: the first house behind it is
-    // dragged to the front.
+    // HEAD_STUCK_FOR holds every builder: the first house behind it, else
+    // the first site whose materials are to be had, is dragged to the front.
     void moveOnFromAStuckSite();
     void keepBuildersAtWork();
     // The builders of the camp's department and of the offices.
     int builders();
-    // While the town holds little wood or firewood, a forestry whose posts
-    // are all taken opens one more.
+    // While the town holds little wood or firewood, a forestry left with
+    // one woodcutter gets a builder let go for its waiting post, and one
+    // whose posts are all taken opens one more.
     void keepTheWoodComing();
+    // A well for every FAMILIES_PER_WELL families, put down near the newest
+    // house.
+    void keepWaterNearTheHouses();
     void keepAPostOpen();
     void chooseOrchardTrees();
     // The first errand on the world map that the town needs: a messenger
@@ -124,10 +131,14 @@ private:
     // Clothing the town wants in store, and food on its stalls, for each
     // family before it buys more.
     static constexpr float CLOTHING_PER_FAMILY = 8.0f;
-    static constexpr float FOOD_PER_FAMILY = 30.0f;
+    static constexpr float FOOD_PER_FAMILY = 60.0f;
+    static constexpr int FAMILIES_PER_WELL = 6;
     // What the town keeps of a workshop's cloth or leather.
     static constexpr float INPUT_IN_STORE = 200.0f;
     static constexpr float WOOD_PER_FAMILY = 100.0f;
+    // The builders a waiting forestry post leaves at the sites.
+    static constexpr int BUILDERS_FOR_THE_WOOD = 2;
+    static constexpr int WOODCUTTERS_PAIR = 2;
     // The player looks over the town this often, in frames; the world map
     // less often.
     static constexpr int PLAYER_LOOKS_EVERY = 40;
@@ -143,6 +154,7 @@ private:
     int m_iHousesAdded = 0;
     int m_iHousesUnplaced = 0;
     int m_iSitesMovedOn = 0;
+    const ent::building* m_pNewestHouse = nullptr;
     const ent::building* m_pHead = nullptr;
     float m_flHeadProgress = 0.0f;
     double m_dHeadSince = 0.0;
