@@ -1,12 +1,16 @@
-// A town started as a player starts it (tests/support/town_run.h) lives
-// through its years: the world's frame, with the navigation threads running,
-// is timed frame by frame. Goal for this town on one core: a mean under 1 ms
-// and a 99th percentile under 5 ms. The population at the end of each year is
-// reported as a counter and a log line, with the families gone so far by the
-// reason they gave.
+// A town started as a player starts it and grown by a player who wants it
+// larger (tests/support/growing_town.h) lives through its years: the world's
+// frame, with the navigation threads running, is timed frame by frame. Goal
+// for this town on one core: a mean under 1 ms and a 99th percentile under
+// 5 ms. The population at the end of each year is reported as a counter and
+// a log line, with the families gone so far by the reason they gave.
+// Growth goals on level06: at least 150 people at the end of year ten, more
+// at the end of every year from the second, no family gone for want of
+// clothing, at most one a year for any reason.
 //
 // VADREL_TOWN_YEARS sets how many game years run (ten unless set; a fraction
 // runs part of one): the test run's smoke start runs a few game days.
+// VADREL_TOWN_LEVEL names the level (level06 unless set).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/town_run.h"
+#include "tests/support/growing_town.h"
 #include "world/map_view.h"
 
 namespace {
@@ -28,11 +32,18 @@ double yearsToRun()
     return years > 0.0 ? years : 10.0;
 }
 
+std::string levelToRun()
+{
+    const char* set = std::getenv("VADREL_TOWN_LEVEL");
+    return set && *set ? set : scenarioTown::LEVEL;
+}
+
 void BM_TownYears(benchmark::State& state)
 {
     const double years = yearsToRun();
+    const std::string level = levelToRun();
     for (auto _ : state) {
-        townRun run;
+        growingTown run(level);
         if (!run.start()) {
             state.SkipWithError(run.failure().c_str());
             return;
@@ -43,16 +54,28 @@ void BM_TownYears(benchmark::State& state)
         std::vector<double> ticks;
         ticks.reserve(static_cast<size_t>(years * townRun::GAME_YEAR / townRun::FRAME_SECONDS) + 16);
         int year = 1;
+        // VADREL_TOWN_DIARY set: a line a month on where the player stands.
+        const bool diary = std::getenv("VADREL_TOWN_DIARY") != nullptr;
+        double nextLine = begin;
+        if (diary) std::printf("[ town years ] %s\n", run.offersOnTheMap().c_str());
         while (w.getGameTime() < end) {
             const auto t0 = std::chrono::steady_clock::now();
             run.frame();
             ticks.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            if (diary && w.getGameTime() >= nextLine) {
+                nextLine += townRun::GAME_MONTH;
+                std::printf("[ town years ] day %.0f: %d citizens, %d families; %s\n",
+                            (w.getGameTime() - begin) / townRun::GAME_YEAR * 365.0, w.countCitizens(),
+                            w.m_aFamilies.size(), run.summary().c_str());
+                std::fflush(stdout);
+            }
             if (w.getGameTime() >= begin + year * townRun::GAME_YEAR) {
-                std::printf("[ town years ] year %d: %d citizens, %d families; families gone:", year, w.countCitizens(),
-                            w.m_aFamilies.size());
-                for (const auto& [reason, count] : run.departures())
+                std::printf("[ town years ] %s year %d: %d citizens, %d families; families gone:", level.c_str(), year,
+                            w.countCitizens(), w.m_aFamilies.size());
+                for (const auto& [reason, count] : run.run().departures())
                     std::printf(" %d (%s)", count, townRun::departureName(reason));
-                std::printf("\n");
+                std::printf("\n[ town years ]     %s\n", run.summary().c_str());
+                std::fflush(stdout);
                 state.counters["population_year" + std::to_string(year)] = w.countCitizens();
                 ++year;
             }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "app/ui/ui_check_box.h"
 #include "app/ui/ui_edit_box.h"
@@ -39,7 +40,6 @@
 
 namespace {
 
-constexpr const char* kScenarioLevel = "level06";
 // The camp ghost looks for its place no farther than this from the level's start.
 constexpr float kCampReach = 600.0f;
 // Frames a sliding popup gets to come to rest.
@@ -56,7 +56,8 @@ vec2 centreOf(const uiBox& box) { return box.m_vPosition + box.m_vSize * 0.5f; }
 
 } // namespace
 
-scenarioTown::scenarioTown(uint32_t seed) : m_previousFolder(std::filesystem::current_path()), m_pPreviousUi(gpMorvena)
+scenarioTown::scenarioTown(uint32_t seed, std::string level)
+    : m_previousFolder(std::filesystem::current_path()), m_sLevel(std::move(level)), m_pPreviousUi(gpMorvena)
 {
     // The game reads its files relative to its own folder.
     std::filesystem::current_path(VADREL_GAME_DIR);
@@ -109,8 +110,8 @@ bool scenarioTown::start()
         return false;
     }
     w.init();
-    if (!w.startLevel(str(kScenarioLevel), true, 1)) {
-        m_sFailure = "the level did not start";
+    if (!w.startLevel(str(m_sLevel.c_str()), true, 1)) {
+        m_sFailure = m_sLevel + " did not start";
         return false;
     }
     // Starting a level from the menu leaves the menu.

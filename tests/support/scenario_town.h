@@ -48,12 +48,15 @@ public:
     static constexpr float TOWN_NEAREST = 280.0f;
     static constexpr float TOWN_FARTHEST = 2400.0f;
 
-    explicit scenarioTown(uint32_t seed = 65);
+    // The level every scenario starts unless told another.
+    static constexpr const char* LEVEL = "level06";
+
+    explicit scenarioTown(uint32_t seed = 65, std::string level = LEVEL);
     ~scenarioTown();
     scenarioTown(const scenarioTown&) = delete;
     scenarioTown& operator=(const scenarioTown&) = delete;
 
-    // Loads the models, starts level06 and founds the camp through the camp
+    // Loads the models, starts the level and founds the camp through the camp
     // ghost near the level's start. False (with the reason in failure())
     // when the level does not start or the camp finds no place.
     bool start();
@@ -183,6 +186,7 @@ private:
     void settleBuildBar();
 
     std::filesystem::path m_previousFolder;
+    std::string m_sLevel;
     morvena* m_pPreviousUi;
     morvena m_ui;
     uiMainFrame* m_pRoot = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "app/morvena.h"
 #include "app/ui/ui_button.h"
@@ -84,7 +85,7 @@ bool cancelAWaitingPlaceAsThePanelDoes(ent::building& b)
 
 } // namespace
 
-townRun::townRun(uint32_t seed) : m_town(seed) {}
+townRun::townRun(uint32_t seed, std::string level) : m_town(seed, std::move(level)) {}
 
 townRun::~townRun() = default;
 
@@ -389,7 +390,7 @@ void townRun::letABuilderGoForAWaitingPost()
     const bool postWaits = menOnlyPostWaits();
     if (postWaits || buildersWait()) closeTheOfficesWaitingPlaces();
     if (!postWaits || m_town.idleMen() > 0) return;
-    m_town.letABuilderGo(m_town.sitesWait() ? BUILDERS_KEPT : 0);
+    m_town.letABuilderGo(m_town.sitesWait() ? m_iBuildersKept : 0);
 }
 
 void townRun::listFamilies(std::vector<std::pair<const ent::family*, int32_t>>& into)
@@ -430,6 +431,13 @@ int townRun::docksBoats(bool brokenOnly) const
     return boats;
 }
 
+int townRun::docksPlaced() const
+{
+    int docks = 0;
+    for (const placedBuilding& p : m_aPlaced) docks += dynamic_cast<ent::building_fishery*>(p.m_pBuilding) ? 1 : 0;
+    return docks;
+}
+
 const townRun::placedBuilding* townRun::boatyard() const
 {
     for (const placedBuilding& p : m_aPlaced)
@@ -446,7 +454,7 @@ void townRun::lookAfterTheDocksBoats()
     if (boats > 0 && m_iBoatInOnDay < 0) m_iBoatInOnDay = static_cast<int>(world().getGameTime() / GAME_YEAR * 365.0);
     // The boatyard's man is wanted at the other posts once the dock has the
     // boats the town needs, and again while one of them waits for mending.
-    const bool wanted = boats < BOATS_ORDERED || docksBoats(true) > 0;
+    const bool wanted = boats < BOATS_ORDERED * docksPlaced() || docksBoats(true) > 0;
     if (wanted == m_bBoatyardOpen) return;
     m_bBoatyardOpen = wanted;
     if (wanted)

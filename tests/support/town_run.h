@@ -85,7 +85,7 @@ public:
     static constexpr double GAME_MONTH = 20000.0 / 12.0;
     static constexpr double GAME_YEAR = 20000.0;
 
-    explicit townRun(uint32_t seed = 65);
+    explicit townRun(uint32_t seed = 65, std::string level = scenarioTown::LEVEL);
     ~townRun();
     townRun(const townRun&) = delete;
     townRun& operator=(const townRun&) = delete;
@@ -172,6 +172,9 @@ public:
     ::testing::AssertionResult savesLoadsAndSavesAgainTheSame(const char* name);
     // Whether a house the run placed is not finished yet.
     bool housesWait() const;
+    // How many builders letting one go for a waiting post leaves while
+    // sites wait (BUILDERS_KEPT unless set).
+    void keepBuilders(int count) { m_iBuildersKept = count; }
     // The day of the game the fishing dock's boat came in, -1 before.
     int boatInOnDay() const { return m_iBoatInOnDay; }
 
@@ -192,8 +195,10 @@ private:
     // before it, through its ghost; null without a dock or a valid place.
     ent::building* placeOnTheDocksBank(const char* type);
     void staffFinishedBuildings();
-    // The boats in the fishing dock's slots, or those of them broken.
+    // The boats in the fishing docks' slots, or those of them broken.
     int docksBoats(bool brokenOnly) const;
+    // The fishing docks the run placed, finished or not.
+    int docksPlaced() const;
     const placedBuilding* boatyard() const;
     // The boatyard's post is open while the dock waits for its boats and
     // while one of them is broken, and closed otherwise.
@@ -205,8 +210,8 @@ private:
     // men take: while one waits (or a builder's while a site waits) the
     // construction office's waiting places are closed, which would take the
     // next free man, and when no man is free a builder is let go in the
-    // construction department's panel while it keeps BUILDERS_KEPT for the
-    // sites still to raise (none once nothing waits).
+    // construction department's panel while it keeps m_iBuildersKept for
+    // the sites still to raise (none once nothing waits).
     void letABuilderGoForAWaitingPost();
     bool menOnlyPostWaits() const;
     bool buildersWait();
@@ -229,6 +234,7 @@ private:
     scenarioTown m_town;
     int m_iFrames = 0;
     bool m_bBoatyardOpen = true;
+    int m_iBuildersKept = BUILDERS_KEPT;
     int m_iBoatInOnDay = -1;
     std::vector<placedBuilding> m_aPlaced;
     std::vector<const char*> m_aUnplaced;

@@ -41,6 +41,7 @@
 #include "tests/support/orchard_panel.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/scenario_plans.h"
+#include "tests/support/standing_watch.h"
 #include "tests/support/town_run.h"
 #include "tests/support/world_map_player.h"
 #include "trade/ui_world_map.h"
@@ -58,10 +59,7 @@ double dayOf(const uiMapView& w) { return w.getGameTime() / townRun::GAME_YEAR *
 using ent::building_orchard;
 using ent::resource;
 
-// A citizen standing on the same spot with the same plan step in front of
-// him and more plans waiting for this long has stopped living: no step of
-// the game keeps a citizen still for a tenth of a year.
-constexpr double kStandingLimit = townRun::GAME_YEAR / 10.0;
+constexpr double kStandingLimit = standingWatch::STANDING_LIMIT;
 // How often the run looks at every agent, in frames.
 constexpr int kLookEvery = 40;
 constexpr int kOrchardWorkers = 2;
@@ -72,64 +70,6 @@ constexpr const char* kAppleTarget = "40";
 // pass at it.
 constexpr int kFastestSpeedButton = 3;
 constexpr int kNormalSpeedButton = 1;
-
-// Watches every agent of the world for one that stands still with plans
-// queued, and keeps the longest such stand it saw.
-class standingWatch {
-public:
-    struct seen {
-        vec3 m_vPos;
-        const ai::task* m_pTask = nullptr;
-        const ai::action* m_pFront = nullptr;
-        int m_iSteps = 0;
-        double m_dSince = 0.0;
-    };
-
-    void look(uiMapView& w)
-    {
-        const double now = w.getGameTime();
-        std::map<const ent::base*, seen> still;
-        for (ent::base* e : w.m_aCitizens) {
-            auto* a = dynamic_cast<ent::agent*>(e);
-            if (!a || !hasQueuedPlan(*a)) continue;
-            seen s{a->m_vPos, a->m_pTask.get(), a->m_pTask ? a->m_pTask->front() : nullptr,
-                   a->m_pTask ? a->m_pTask->m_aActions.size() : 0, now};
-            auto before = m_aSeen.find(a);
-            if (before != m_aSeen.end() && sameStand(before->second, s)) s.m_dSince = before->second.m_dSince;
-            still[a] = s;
-            const double stood = now - s.m_dSince;
-            if (stood > m_dLongest) {
-                m_dLongest = stood;
-                m_sLongest = describe(*a, s);
-            }
-        }
-        m_aSeen = std::move(still);
-    }
-
-    double m_dLongest = 0.0;
-    std::string m_sLongest;
-
-private:
-    static bool hasQueuedPlan(const ent::agent& a)
-    {
-        return !a.m_aTaskQueue.isEmpty() || (a.m_pTask && a.m_pTask->hasActions());
-    }
-    static bool sameStand(const seen& a, const seen& b)
-    {
-        return (a.m_vPos - b.m_vPos).length() < 1.0f && a.m_pTask == b.m_pTask && a.m_pFront == b.m_pFront &&
-               a.m_iSteps == b.m_iSteps;
-    }
-    static std::string describe(const ent::agent& a, const seen& s)
-    {
-        std::ostringstream out;
-        out << a.m_sTypeName.c_str() << " at (" << s.m_vPos.x << ", " << s.m_vPos.z << ") with "
-            << a.m_aTaskQueue.size() << " queued plans";
-        if (s.m_pFront) out << ", front step of kind " << s.m_pFront->m_iKind;
-        return out.str();
-    }
-
-    std::map<const ent::base*, seen> m_aSeen;
-};
 
 // A line a month on how the town stands: when a check fails, the diary says
 // where the year went wrong.

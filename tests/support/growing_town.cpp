@@ -1,0 +1,477 @@
+#include "tests/support/growing_town.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <utility>
+
+#include "buildings/building.h"
+#include "buildings/farming/building_orchard.h"
+#include "buildings/town/building_base_living.h"
+#include "buildings/town/building_shop.h"
+#include "core/utf.h"
+#include "ent/family.h"
+#include "tests/support/orchard_panel.h"
+#include "tests/support/panel_hiring.h"
+#include "tests/support/world_map_player.h"
+#include "trade/deal.h"
+#include "trade/ui_world_map.h"
+#include "trade/world_map_town.h"
+#include "world/map_view.h"
+#include "world/tree_instance.h"
+
+namespace {
+
+using ent::resource;
+
+const townRun::buildingRow kHouseRow{"building_hata", 1, 0, {}, false};
+const townRun::buildingRow kWellRow{"building_well", 1, 0, {}, false};
+
+// The clothing the town cannot make and buys on the world map, as it buys
+// food while its own falls short.
+constexpr resource::type kClothing[] = {resource::CLOTHES, resource::WARM_CLOTHES, resource::SHOES};
+
+bool isClothing(resource::type kind)
+{
+    return std::find(std::begin(kClothing), std::end(kClothing), kind) != std::end(kClothing);
+}
+
+// Where one more post helps the town most when a newcomer needs work: the
+// thatch of the houses and the orchards' fruit first, then the clothing, the
+// stalls and the stores that carry the goods to them. All of them are posts
+// the player gives to women: a post open to women keeps newcomers coming
+// without taking a man from the sites.
+const char* const kGrowthPosts[] = {"building_thatchery", "building_orchard", "building_tailor",   "building_shoemaker",
+                                    "building_shop",      "building_granary", "building_warehouse"};
+// Once those are full, a post that takes men: the wood and the fish.
+const char* const kMenPosts[] = {"building_forestry", "building_fishery", "building_clay_pit", "building_cart_shed"};
+
+const char* const kBuilders[] = {"building_construction_department", "building_construction_office"};
+
+// What the workshops of the plan work, bought while the town holds little,
+// and the nails the builders use faster than the smithy forges them.
+struct workshopInput {
+    resource::type m_eGood;
+    const char* m_szWorkshop;
+};
+const workshopInput kWorkshopInputs[] = {{resource::TEXTILE, "building_tailor"},
+                                         {resource::BROADCLOTH, "building_tailor"},
+                                         {resource::SHEEPSKIN, "building_tailor"},
+                                         {resource::LEATHER, "building_shoemaker"},
+                                         {resource::NAIL, "building_construction_department"}};
+
+bool isType(const ent::building& b, const char* type) { return b.isType(str(type)); }
+
+} // namespace
+
+growingTown::growingTown(std::string level, uint32_t seed) : m_run(seed, std::move(level)) {}
+
+const std::vector<growingTown::yearRow>& growingTown::plan()
+{
+    // The founding table of townRun comes first; these rows follow it, in
+    // the spring of their year (the first year's as the town is founded).
+    // Each year brings water, fish and firewood for the families it will
+    // take in, and stalls to sell them; the stalls' food cards are given to
+    // the food the trading post buys. The tailor and the shoemaker work the
+    // cloth and the leather it buys into clothes and shoes.
+    // clang-format off
+    static const std::vector<yearRow> rows = {
+        {1, {"building_trading_post", 1, 1, {}, false}},
+        {1, {"building_forestry", 1, 3, {}, false}},
+        {1, {"building_shop", 1, 1, {resource::FIREWOOD}, true}},
+        {1, {"building_well", 1, 0, {}, false}},
+        {1, {"building_orchard", 1, 2, {}, true}},
+        {2, {"building_tailor", 1, 1, {}, true}},
+        {2, {"building_shoemaker", 1, 1, {}, true}},
+        {2, {"building_shop", 1, 1, {resource::CLOTHES, resource::WARM_CLOTHES, resource::SHOES}, true}},
+        {2, {"building_fishery", 1, 1, {}, false}},
+        {2, {"building_well", 1, 0, {}, false}},
+        {3, {"building_forestry", 1, 3, {}, false}},
+        {3, {"building_shop", 1, 1, {resource::FIREWOOD}, true}},
+        {3, {"building_orchard", 1, 2, {}, true}},
+        {3, {"building_well", 1, 0, {}, false}},
+        {4, {"building_church-building_church1", 1, 0, {}, false}},
+        {4, {"building_fishery", 1, 1, {}, false}},
+        {4, {"building_shop", 1, 1, {resource::CLOTHES, resource::WARM_CLOTHES, resource::SHOES}, true}},
+        {5, {"building_forestry", 1, 3, {}, false}},
+        {5, {"building_well", 1, 0, {}, false}},
+        {5, {"building_shop", 1, 1, {resource::FIREWOOD}, true}},
+        {6, {"building_fishery", 1, 1, {}, false}},
+        {6, {"building_tailor", 1, 1, {}, true}},
+        {6, {"building_shoemaker", 1, 1, {}, true}},
+        {6, {"building_well", 1, 0, {}, false}},
+        {7, {"building_forestry", 1, 3, {}, false}},
+        {7, {"building_shop", 1, 1, {resource::FIREWOOD}, true}},
+        {8, {"building_well", 1, 0, {}, false}},
+        {8, {"building_shop", 1, 1, {resource::CLOTHES, resource::WARM_CLOTHES, resource::SHOES}, true}},
+        {9, {"building_forestry", 1, 3, {}, false}},
+        {9, {"building_shop", 1, 1, {resource::FIREWOOD}, true}},
+    };
+    // clang-format on
+    return rows;
+}
+
+bool growingTown::start()
+{
+    if (!m_run.start()) return false;
+    m_iFirstYear = world().getYear();
+    m_dStarted = world().getGameTime();
+    return true;
+}
+
+double growingTown::placedAt(const ent::building& house) const
+{
+    const auto at = m_aHousePlacedAt.find(&house);
+    return at == m_aHousePlacedAt.end() ? m_dStarted : at->second;
+}
+
+int growingTown::year() { return world().getYear() - m_iFirstYear + 1; }
+
+void growingTown::placeTheYearsRows(int year)
+{
+    m_iYearPlaced = year;
+    for (const yearRow& row : plan()) {
+        if (row.m_iYear != year) continue;
+        for (int i = 0; i < row.m_row.m_iCount; ++i) {
+            ent::building* b = m_run.placeLater(row.m_row);
+            if (!b) {
+                m_aUnplaced.push_back(row.m_row.m_szType);
+            } else if (b == tradingPost()) {
+                // The town's food and clothing come through it: its site
+                // goes first.
+                m_run.town().dragToTheFrontOfTheBuildQueue(*b);
+            }
+        }
+    }
+}
+
+int growingTown::housesAhead()
+{
+    int ahead = 0;
+    for (const townRun::placedBuilding& p : m_run.placed()) {
+        ent::building& b = *p.m_pBuilding;
+        if (!b.isHata()) continue;
+        if (b.m_eState != ent::building::ACTIVE) {
+            ++ahead;
+        } else if (auto* home = dynamic_cast<ent::building_base_living*>(&b); home && !home->getFamily()) {
+            ++ahead;
+        }
+    }
+    return ahead;
+}
+
+int growingTown::familiesWanted() { return HOUSES_AHEAD + world().m_aFamilies.size() / FAMILIES_PER_EXTRA_HOUSE; }
+
+void growingTown::keepHousesAhead()
+{
+    int rising = 0;
+    for (const townRun::placedBuilding& p : m_run.placed())
+        rising += p.m_pBuilding->isHata() && p.m_pBuilding->m_eState != ent::building::ACTIVE;
+    if (rising >= HOUSES_PER_BUILDER * std::max(builders(), 1)) return;
+    if (housesAhead() >= familiesWanted()) return;
+    if (ent::building* house = m_run.placeLater(kHouseRow)) {
+        ++m_iHousesAdded;
+        m_aHousePlacedAt[house] = world().getGameTime();
+        m_pNewestHouse = house;
+        // In the first year the newcomers' first houses go before the
+        // stone of the town hall and the chapel; later ones take their turn
+        // with the wells and the workshops of the year.
+        if (year() == 1) {
+            world().mergeNewEntities();
+            m_run.town().dragToTheFrontOfTheBuildQueue(*house);
+        }
+    } else {
+        ++m_iHousesUnplaced;
+    }
+}
+
+int growingTown::builders()
+{
+    int at = 0;
+    for (const char* kind : kBuilders)
+        for (ent::building* office : m_run.town().buildingsOfKind(kind)) at += office->m_aWorkers.size();
+    return at;
+}
+
+void growingTown::moveOnFromAStuckSite()
+{
+    const chunk_array<ent::base*>& queue = world().m_aProjects;
+    auto* head = queue.isEmpty() ? nullptr : ent::asBuilding(queue[0]);
+    if (!head) return;
+    const float progress = head->getConstructionProgress();
+    if (head != m_pHead || progress != m_flHeadProgress) {
+        m_pHead = head;
+        m_flHeadProgress = progress;
+        m_dHeadSince = world().getGameTime();
+        return;
+    }
+    if (world().getGameTime() - m_dHeadSince < HEAD_STUCK_FOR) return;
+    // The head of the queue has waited a month: the player drags the first
+    // house behind it to the front, else the first site whose materials
+    // are to be had, and the waiting site goes on waiting behind it.
+    ent::building* next = nullptr;
+    for (int i = 1; i < queue.size() && !next; ++i)
+        if (auto* site = ent::asBuilding(queue[i]); site && site->isHata()) next = site;
+    for (int i = 1; i < queue.size() && !next; ++i)
+        if (auto* site = ent::asBuilding(queue[i]); site && site->getDeliverableNeeds(false) > 0) next = site;
+    if (next && m_run.town().dragToTheFrontOfTheBuildQueue(*next)) ++m_iSitesMovedOn;
+    m_dHeadSince = world().getGameTime();
+}
+
+void growingTown::keepBuildersAtWork()
+{
+    // While sites wait, one more builder's place of the camp's department
+    // or an office is opened each look until all are: a newcomer takes it.
+    // (The run lets a builder go while a post that takes men only waits.)
+    if (!m_run.town().sitesWait()) return;
+    for (const char* kind : kBuilders)
+        for (ent::building* office : m_run.town().buildingsOfKind(kind))
+            if (office->m_eState == ent::building::ACTIVE && office->m_iWantedWorkers < office->m_iMaxWorkers &&
+                openPostsAsThePanelDoes(*office, 1) == 1)
+                return;
+}
+
+void growingTown::keepWaterNearTheHouses()
+{
+    const int wells = static_cast<int>(m_run.town().buildingsOfKind("building_well").size());
+    if (m_pNewestHouse == nullptr || wells * FAMILIES_PER_WELL >= static_cast<int>(world().m_aFamilies.size())) return;
+    // The town spreads ring by ring from the camp: the new well goes among
+    // the newest houses.
+    if (!m_run.town().placeFromBuildBar(kWellRow.m_szType, m_pNewestHouse->m_vPos, 0.0f, scenarioTown::TOWN_FARTHEST))
+        return;
+    m_pNewestHouse = nullptr;
+}
+
+void growingTown::keepTheWoodComing()
+{
+    const float perFamily = WOOD_PER_FAMILY * static_cast<float>(world().m_aFamilies.size());
+    if (world().getResourceTotal(resource::WOOD, true) >= perFamily &&
+        world().getResourceTotal(resource::FIREWOOD, true) >= perFamily)
+        return;
+    for (const townRun::placedBuilding& p : m_run.placed()) {
+        ent::building& forestry = *p.m_pBuilding;
+        if (!p.m_bStaffed || !isType(forestry, "building_forestry")) continue;
+        // Woodcutters fell in pairs: a forestry left with one stands still,
+        // and a builder is let go to take its waiting post when no man is
+        // free.
+        const int woodcutters = static_cast<int>(forestry.m_aWorkers.size());
+        if (forestry.m_iWantedWorkers > woodcutters) {
+            if (woodcutters < WOODCUTTERS_PAIR && m_run.town().idleMen() == 0)
+                m_run.town().letABuilderGo(BUILDERS_FOR_THE_WOOD);
+            return;
+        }
+        if (openPostsAsThePanelDoes(forestry, 1) == 1) return;
+    }
+}
+
+void growingTown::keepAPostOpen()
+{
+    if (!world().m_aEntStats.isEmpty()) return;
+    for (const char* kind : kGrowthPosts)
+        for (const townRun::placedBuilding& p : m_run.placed())
+            if (p.m_bStaffed && p.m_pRow->m_bWomenOnly && isType(*p.m_pBuilding, kind) &&
+                openPostsAsThePanelDoes(*p.m_pBuilding, 1) == 1)
+                return;
+    for (const char* kind : kMenPosts)
+        for (const townRun::placedBuilding& p : m_run.placed())
+            if (p.m_bStaffed && isType(*p.m_pBuilding, kind) && openPostsAsThePanelDoes(*p.m_pBuilding, 1) == 1) return;
+}
+
+void growingTown::chooseOrchardTrees()
+{
+    for (const townRun::placedBuilding& p : m_run.placed()) {
+        auto* orchard = dynamic_cast<ent::building_orchard*>(p.m_pBuilding);
+        if (!orchard || !p.m_bStaffed ||
+            std::find(m_aOrchardsWithTrees.begin(), m_aOrchardsWithTrees.end(), orchard) != m_aOrchardsWithTrees.end())
+            continue;
+        m_aOrchardsWithTrees.push_back(orchard);
+        (void)chooseOrchardTreesAsThePanelDoes(m_run.town(), *orchard, resource::APPLES);
+        world().selectBuilding(nullptr);
+    }
+}
+
+bool growingTown::dealPendingFor(resource::type kind)
+{
+    worldMapPlayer player(m_run.town());
+    for (const deal* d : player.map().m_aDeals)
+        if (d->m_iResource == kind && d->m_bImport && (d->m_iTrips == 0 || d->m_iTripsDone < d->m_iTrips)) return true;
+    return false;
+}
+
+ent::building* growingTown::tradingPost()
+{
+    for (const townRun::placedBuilding& p : m_run.placed())
+        if (isType(*p.m_pBuilding, "building_trading_post")) return p.m_pBuilding;
+    return nullptr;
+}
+
+float growingTown::foodOnTheMarket()
+{
+    float food = 0.0f;
+    for (int32_t type = 1; type < resource::COUNT; ++type)
+        if (resource::isFood(static_cast<resource::type>(type)))
+            food += world().getMarketTotal(static_cast<resource::type>(type));
+    return food;
+}
+
+bool growingTown::wantsToBuy(resource::type kind)
+{
+    const float families = static_cast<float>(world().m_aFamilies.size());
+    if (resource::isFood(kind)) return foodOnTheMarket() < FOOD_PER_FAMILY * families;
+    if (isClothing(kind)) return world().getResourceTotal(kind, true) < CLOTHING_PER_FAMILY * families;
+    for (const workshopInput& input : kWorkshopInputs)
+        if (input.m_eGood == kind)
+            return !m_run.town().buildingsOfKind(input.m_szWorkshop).empty() &&
+                   world().getResourceTotal(kind, true) < INPUT_IN_STORE;
+    return false;
+}
+
+bool growingTown::buyFrom(const worldMapTown& seller, resource::type kind, float offer)
+{
+    worldMapPlayer player(m_run.town());
+    uiWorldMap& map = player.map();
+    bool dealt = false;
+    if (seller.m_iContactState == CONTACT_NONE) {
+        // A contact lasts a month: the messenger goes again once it lapsed.
+        if (player.open() && player.sendMessenger(seller.m_iIndex)) ++m_iMessengers;
+    } else if (seller.m_iContactState == CONTACT_OPEN && player.open()) {
+        // A town sells only its whole offer of a kind.
+        dealt = player.makeDeal(seller.m_iIndex, kind, true, {static_cast<int>(offer)});
+    }
+    if (map.m_bVisible) world().toggleWorldMap();
+    if (dealt) {
+        ++m_aDealsMade[kind];
+        if (resource::isFood(kind) || isClothing(kind)) putOnAStall(kind);
+    }
+    return dealt;
+}
+
+void growingTown::putOnAStall(resource::type kind)
+{
+    // A card that sells nothing, or a good the town no longer holds, is
+    // given to the new good.
+    for (const townRun::placedBuilding& p : m_run.placed()) {
+        auto* stall = dynamic_cast<ent::building_shop*>(p.m_pBuilding);
+        if (stall && p.m_bStaffed)
+            for (int32_t good : stall->m_aSaleSlots)
+                if (good == kind) return;
+    }
+    for (const townRun::placedBuilding& p : m_run.placed()) {
+        auto* stall = dynamic_cast<ent::building_shop*>(p.m_pBuilding);
+        if (!stall || !p.m_bStaffed) continue;
+        std::vector<resource::type> goods;
+        for (int32_t good : stall->m_aSaleSlots) goods.push_back(static_cast<resource::type>(good));
+        goods.resize(ent::building_shop::SLOTS, resource::NONE);
+        for (resource::type& good : goods)
+            if (good == resource::NONE || world().getResourceTotal(good, true) < 1.0f) {
+                good = kind;
+                townRun::chooseStallGoodsAsThePanelDoes(*stall, goods);
+                return;
+            }
+    }
+}
+
+void growingTown::trade()
+{
+    ent::building* post = tradingPost();
+    if (!post || post->m_eState != ent::building::ACTIVE || !post->m_pManager) return;
+    worldMapPlayer player(m_run.town());
+    // One errand on the map a look: a messenger sent or a deal made.
+    for (const worldMapTown& t : player.map().m_aTowns) {
+        if (t.m_bOurTown || t.m_bRiver) continue;
+        for (const ent::resource& offer : t.m_aOffers) {
+            const auto kind = static_cast<resource::type>(offer.m_eType);
+            if (offer.m_flAmount < 1.0f || !wantsToBuy(kind) || dealPendingFor(kind)) continue;
+            if (t.m_iContactState == CONTACT_MESSENGER_SENT) break;
+            buyFrom(t, kind, offer.m_flAmount);
+            return;
+        }
+    }
+}
+
+void growingTown::frame()
+{
+    m_run.frame();
+    ++m_iFrames;
+    if (m_iFrames % PLAYER_LOOKS_EVERY != 0) return;
+    // The founding table's men are the camp's until its families have
+    // their houses: the player grows the town from then on.
+    if (!m_bCampHoused && m_run.housesWait()) return;
+    if (!m_bCampHoused) m_run.keepBuilders(BUILDERS_KEPT);
+    m_bCampHoused = true;
+    if (year() > m_iYearPlaced) placeTheYearsRows(year());
+    keepHousesAhead();
+    moveOnFromAStuckSite();
+    keepWaterNearTheHouses();
+    keepTheWoodComing();
+    keepBuildersAtWork();
+    keepAPostOpen();
+    chooseOrchardTrees();
+    if (m_iFrames % TRADER_LOOKS_EVERY == 0) trade();
+}
+
+void growingTown::runFor(double gameSeconds, const std::function<void()>& eachFrame)
+{
+    const double end = world().getGameTime() + gameSeconds;
+    while (world().getGameTime() < end) {
+        frame();
+        if (eachFrame) eachFrame();
+    }
+}
+
+std::string growingTown::offersOnTheMap()
+{
+    std::ostringstream out;
+    worldMapPlayer player(m_run.town());
+    for (const worldMapTown& t : player.map().m_aTowns) {
+        if (t.m_bOurTown) continue;
+        out << "town " << t.m_iIndex << (t.m_bRiver ? " (river)" : "") << " offers";
+        for (const ent::resource& offer : t.m_aOffers)
+            out << " " << offer.m_flAmount << " of " << static_cast<int>(offer.m_eType);
+        out << "; ";
+    }
+    return out.str();
+}
+
+std::string growingTown::summary()
+{
+    std::ostringstream out;
+    int openBuilderPlaces = 0;
+    for (const char* kind : kBuilders)
+        for (ent::building* office : m_run.town().buildingsOfKind(kind)) openBuilderPlaces += office->m_iWantedWorkers;
+    out << "houses added " << m_iHousesAdded << " (" << m_iSitesMovedOn << " moved to the front)"
+        << " (" << m_iHousesUnplaced << " found no place), " << housesAhead() << " free or rising; builders "
+        << builders() << " of " << openBuilderPlaces << "; open posts " << world().m_aEntStats.size() << "; idle men "
+        << m_run.town().idleMen() << "; clothing deals";
+    for (const auto& [kind, count] : m_aDealsMade) out << " " << count << "x" << static_cast<int>(kind);
+    out << "; wood " << world().getResourceTotal(resource::WOOD, true) << ", firewood "
+        << world().getResourceTotal(resource::FIREWOOD, true) << ", thatch "
+        << world().getResourceTotal(resource::THATCH, true) << "; food on the market " << foodOnTheMarket()
+        << "; clothes " << world().getResourceTotal(resource::CLOTHES, true) << ", warm "
+        << world().getResourceTotal(resource::WARM_CLOTHES, true) << ", shoes "
+        << world().getResourceTotal(resource::SHOES, true);
+    for (ent::building* forestry : m_run.town().buildingsOfKind("building_forestry"))
+        out << "; forestry " << forestry->m_aWorkers.size() << " of " << forestry->m_iWantedWorkers << " \""
+            << wideToUtf8(forestry->getStatusText()).c_str() << "\"";
+    int tents = 0;
+    for (ent::family* f : world().m_aFamilies) tents += f->m_bInTent;
+    out << "; " << tents << " families in tents";
+    const auto describeSite = [&](const char* label, ent::building* site) {
+        if (!site) return;
+        out << "; " << label << ": " << site->m_sTypeName.c_str() << " "
+            << static_cast<int>(100.0f * site->getConstructionProgress()) << "% \""
+            << wideToUtf8(site->getStatusText()).c_str() << "\"";
+        for (int32_t tree : site->m_aTreesToRemove) {
+            const bool known = tree >= 0 && tree < world().m_aTrees.size() && world().m_aTrees[tree];
+            out << " [tree " << tree << " state " << (known ? world().m_aTrees[tree]->m_iState : -1)
+                << (world().m_aChopList.contains(tree) ? " listed" : "") << "]";
+        }
+    };
+    describeSite("queue head", world().m_aProjects.isEmpty() ? nullptr : ent::asBuilding(world().m_aProjects[0]));
+    describeSite("builders at", world().getNextProject(false, false));
+    if (!m_aUnplaced.empty()) {
+        out << "; no place for";
+        for (const char* type : m_aUnplaced) out << " " << type;
+    }
+    return out.str();
+}
