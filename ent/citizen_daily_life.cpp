@@ -634,7 +634,8 @@ void citizen::playChopSound()
 {
     const double clock = citizenLooks::clockSeconds();
     if (clock < m_flNextChopSound || !isCurrent(ANIM_AXE)) return;
-    const int variant = randomInt(1, 3);
+    // A sound's choice stays out of the game's own sequence.
+    const int variant = 1 + presentationRandom() % 3;
     char name[64];
     std::snprintf(name, sizeof(name), "sounds/chopping_%i.wav", variant);
     seams::audio().playSound3D(str(name), m_vPos, 0.1f, 600.0f);

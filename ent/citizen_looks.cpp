@@ -5,12 +5,17 @@
 #include "core/geometry.h"
 #include "core/random.h"
 #include "platform/frame_clock.h"
+#include "world/world_state.h"
 
 namespace citizenLooks {
 
 namespace {
 
-double (*gClock)() = &monotonicSeconds;
+// The world's clock: real time in the game, the frames' sum in a headless
+// world, so a saved chop timer does not depend on how fast a run went.
+double worldSeconds() { return gpWorld ? gpWorld->realSeconds() : monotonicSeconds(); }
+
+double (*gClock)() = &worldSeconds;
 
 // Hair styles of grown men that take the dark second texture.
 bool isDarkShirtHair(int variant) { return variant == 3 || variant == 4 || variant == 8; }
@@ -128,6 +133,6 @@ rect4 portraitRect(float x, float y, float w, float h, float screenW, float scre
 }
 
 double clockSeconds() { return gClock(); }
-void setClock(double (*clock)()) { gClock = clock ? clock : &monotonicSeconds; }
+void setClock(double (*clock)()) { gClock = clock ? clock : &worldSeconds; }
 
 } // namespace citizenLooks

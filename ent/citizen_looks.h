@@ -51,7 +51,7 @@ struct rect4 {
 };
 rect4 portraitRect(float x, float y, float w, float h, float screenW, float screenH, float scale);
 
-// Seconds of the monotonic clock that paces sounds; tests may set their own.
+// Seconds of the world's clock that paces sounds; tests may set their own.
 double clockSeconds();
 void setClock(double (*clock)());
 
