@@ -64,7 +64,7 @@ void sleepAFewMilliseconds()
 
 // The citizens' sound clock, moved on by the frames instead of real time.
 double gdFrameClock = 0.0;
-double frameClock() { return gdFrameClock; }
+double replayClock() { return gdFrameClock; }
 
 struct replay {
     std::vector<std::string> answers;
@@ -86,7 +86,7 @@ protected:
         audioDevice* const sound = w.m_pAudioSystem;
         w.m_pAudioSystem = nullptr;
         gdFrameClock = 0.0;
-        citizenLooks::setClock(&frameClock);
+        citizenLooks::setClock(&replayClock);
         seedGameRandom(kReplaySeed);
         EXPECT_TRUE(w.loadGame(utf8ToWide(str(startFile))));
         const navWaitStats before = w.m_navWaits;
