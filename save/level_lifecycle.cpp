@@ -174,6 +174,7 @@ bool worldState::startLevel(const str& name, const bool&, const int&)
 
 void worldState::resetClockForLevel()
 {
+    m_pClock->restart();
     m_dYearTime = kLevelStartYearTime;
     m_dFrameTime = 0.0;
     m_iYear = 0;

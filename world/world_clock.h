@@ -12,6 +12,8 @@ public:
     virtual double realSeconds() const = 0;
     // The world has run one more frame of this many real seconds.
     virtual void advance(double frameSeconds) = 0;
+    // A level starts or a game is loaded.
+    virtual void restart() = 0;
 };
 
 // The running game's: the program clock (the performance counter), which
@@ -20,13 +22,17 @@ class programClock final : public worldClock {
 public:
     double realSeconds() const override;
     void advance(double) override {}
+    void restart() override {}
 };
 
-// The frames run so far times their length, from 0 when made.
+// The frames run so far times their length, from 0 when the level started
+// or the game was loaded: a game loaded twice runs the same both times,
+// whatever ran before it.
 class frameClock final : public worldClock {
 public:
     double realSeconds() const override { return m_dSeconds; }
     void advance(double frameSeconds) override { m_dSeconds += frameSeconds; }
+    void restart() override { m_dSeconds = 0.0; }
 
     double m_dSeconds = 0.0;
 };

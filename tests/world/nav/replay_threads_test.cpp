@@ -1,9 +1,7 @@
 // One town played twice from the same saved game and seed, once with the
 // navigation threads slowed down at random before every answer: the town
-// must not notice how fast its threads ran. Two things still read the real
-// clock and draw from the game's sequence when it says so, and are kept out
-// of both runs alike: the ambience and music (the sound output is off) and
-// the citizens' chopping sounds (their clock follows the frames).
+// must not notice how fast its threads ran. Sounds and their timers stay on:
+// they draw from their own dice, which the game's sequence never sees.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +18,6 @@
 #include "core/random.h"
 #include "core/utf.h"
 #include "ent/agent.h"
-#include "ent/citizen_looks.h"
 #include "ent/nav_node.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/scenario_town.h"
@@ -62,10 +59,6 @@ void sleepAFewMilliseconds()
     std::this_thread::sleep_for(std::chrono::microseconds(micros));
 }
 
-// The citizens' sound clock, moved on by the frames instead of real time.
-double gdFrameClock = 0.0;
-double replayClock() { return gdFrameClock; }
-
 struct replay {
     std::vector<std::string> answers;
     std::vector<char> save;
@@ -83,10 +76,6 @@ protected:
         replay r;
         uiMapView& w = world();
         w.m_fnBeforePathAnswer = slowed ? std::function<void()>(sleepAFewMilliseconds) : nullptr;
-        audioDevice* const sound = w.m_pAudioSystem;
-        w.m_pAudioSystem = nullptr;
-        gdFrameClock = 0.0;
-        citizenLooks::setClock(&replayClock);
         seedGameRandom(kReplaySeed);
         EXPECT_TRUE(w.loadGame(utf8ToWide(str(startFile))));
         const navWaitStats before = w.m_navWaits;
@@ -94,15 +83,10 @@ protected:
         w.m_fnPathAnswerHook = [&](const PathRequest& request, const chunk_array<pathPoint>& answer) {
             r.answers.push_back(describe(frame, request, answer));
         };
-        town().runFor(gameSeconds, [&] {
-            ++frame;
-            gdFrameClock += scenarioTown::FRAME_SECONDS;
-        });
+        town().runFor(gameSeconds, [&] { ++frame; });
         w.saveGame(utf8ToWide(str(endFile)));
         w.m_fnPathAnswerHook = nullptr;
         w.m_fnBeforePathAnswer = nullptr;
-        w.m_pAudioSystem = sound;
-        citizenLooks::setClock(nullptr);
         r.waits.iTicks = w.m_navWaits.iTicks - before.iTicks;
         r.waits.iWaits = w.m_navWaits.iWaits - before.iWaits;
         r.waits.dSecondsWaited = w.m_navWaits.dSecondsWaited - before.dSecondsWaited;
