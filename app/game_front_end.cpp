@@ -186,6 +186,26 @@ void gameFrontEnd::selectionChanged()
         if (agent->m_pFollowCheckBox) agent->m_pFollowCheckBox->m_bChecked = m_world.m_bFollowSelected;
 }
 
+// --- the view
+
+void gameFrontEnd::refreshSelection() { m_world.onSelectionChanged(); }
+
+void gameFrontEnd::forgetViewedEntity(ent::base* entity) { m_world.forgetViewedEntity(entity); }
+
+void gameFrontEnd::campFounded() { m_world.onCampFounded(); }
+
+void gameFrontEnd::selectBuilding(ent::base* entity) { m_world.selectBuilding(entity); }
+
+void gameFrontEnd::startHoverBuilding(const str& type) { m_world.startHoverBuilding(type); }
+
+void gameFrontEnd::clearTreesInFootprint(ent::building* building) { m_world.clearTreesInFootprint(building); }
+
+bool gameFrontEnd::ghostCoversTrees() { return m_world.ghostCoversTrees(); }
+
+const placementState* gameFrontEnd::placement() { return &m_world; }
+
+savedViewState* gameFrontEnd::savedView() { return &m_world; }
+
 int32_t gameFrontEnd::dealIndex(const deal* d) { return d ? d->m_iSaveIndex : int32_t(-1); }
 
 uiWorldMap* gameFrontEnd::worldMap() const { return dynamic_cast<uiWorldMap*>(m_world.m_pWorldMap); }

@@ -44,6 +44,17 @@ public:
     void refreshVacancyLists() override;
     void selectionChanged() override;
 
+    // The view: the world object itself answers.
+    void refreshSelection() override;
+    void forgetViewedEntity(ent::base* entity) override;
+    void campFounded() override;
+    void selectBuilding(ent::base* entity) override;
+    void startHoverBuilding(const str& type) override;
+    void clearTreesInFootprint(ent::building* building) override;
+    bool ghostCoversTrees() override;
+    const placementState* placement() override;
+    savedViewState* savedView() override;
+
     // Deals: the number the world map gave a deal when it listed its deals
     // for the save (-1 until then).
     int32_t dealIndex(const deal* d) override;

@@ -483,7 +483,7 @@ void building::onConstructionFinished()
         else
             ++i;
     }
-    if (gpWorld->isSelected(this)) gpWorld->onSelectionChanged();
+    if (gpWorld->isSelected(this)) gpWorld->m_seams.frontEnd().refreshSelection();
 }
 
 } // namespace ent

@@ -229,7 +229,7 @@ void building::startDemolish()
         gpWorld->m_aProjects.push(this);
     }
     gpWorld->updateBuilders(false);
-    if (gpWorld->isSelected(this)) gpWorld->onSelectionChanged();
+    if (gpWorld->isSelected(this)) gpWorld->m_seams.frontEnd().refreshSelection();
 }
 
 void building::cancelDemolish()
@@ -249,7 +249,7 @@ void building::cancelDemolish()
         if (!m_aTreesToRemove.isEmpty()) m_eState = CLEARING_TREES;
     }
     gpWorld->updateBuilders(false);
-    if (gpWorld->isSelected(this)) gpWorld->onSelectionChanged();
+    if (gpWorld->isSelected(this)) gpWorld->m_seams.frontEnd().refreshSelection();
 }
 
 } // namespace ent

@@ -12,7 +12,7 @@ void removeProject(building* site) { ::removeProject(site); }
 
 void clearTreesInFootprint(building* site)
 {
-    if (gpWorld) gpWorld->clearTreesInFootprint(site);
+    if (gpWorld) gpWorld->m_seams.frontEnd().clearTreesInFootprint(site);
 }
 
 void postMessage(const wstr& text)

@@ -265,7 +265,7 @@ void citizen::enrolAtSchool()
     if (!chosen) return;
     chosen->getPupils()->push(this);
     m_pSchool = chosen;
-    if (gpWorld->isSelected(chosen)) gpWorld->onSelectionChanged();
+    if (gpWorld->isSelected(chosen)) gpWorld->m_seams.frontEnd().refreshSelection();
 }
 
 void citizen::graduate()

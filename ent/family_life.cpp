@@ -331,7 +331,7 @@ void family::leave()
         quitTownLife(c);
     }
     for (citizen* child : m_aChildrenMovedOut) child->m_pParentFamily = nullptr;
-    if (gpWorld && m_pDwelling && gpWorld->isSelected(m_pDwelling)) gpWorld->onSelectionChanged();
+    if (gpWorld && m_pDwelling && gpWorld->isSelected(m_pDwelling)) gpWorld->m_seams.frontEnd().refreshSelection();
 }
 
 void family::quitTownLife(citizen* c)

@@ -180,7 +180,7 @@ stepOutcome awaitFamily(stepContext& c)
         if (member && member->m_pHome) return stepOutcome::COMPLETES;
     household->m_pDwelling = nullptr;
     dwelling->setFamily(nullptr);
-    if (gpWorld && gpWorld->isSelected(dwelling)) gpWorld->onSelectionChanged();
+    if (gpWorld && gpWorld->isSelected(dwelling)) gpWorld->m_seams.frontEnd().refreshSelection();
     return stepOutcome::COMPLETES;
 }
 

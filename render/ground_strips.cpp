@@ -210,19 +210,16 @@ bool outlineLeavesBuildableSquare(const chunk_array<vec3>& outline)
     return std::abs(p.x) > s || std::abs(p.z) > s;
 }
 
-void uiMapView::removeOccupiedSpace(int i)
+void uiMapView::hideClaimedGround(const occupiedSpace& record)
 {
-    if (i < 0 || i >= m_aOccupiedSpace.size()) return;
-    const bool path = m_aOccupiedSpace[i].m_bPath;
-    const int k = m_aOccupiedSpace[i].m_iStripIndex;
+    const int k = record.m_iStripIndex;
     stripBuffer strips = buildingStrips(*this);
-    chunk_array<int>& firsts = strips.firsts(path);
-    chunk_array<int>& counts = strips.counts(path);
+    chunk_array<int>& firsts = strips.firsts(record.m_bPath);
+    chunk_array<int>& counts = strips.counts(record.m_bPath);
     if (k >= 0 && k < firsts.size() && k < counts.size()) {
         firsts.erase(k, 1);
         counts.erase(k, 1);
     }
-    worldState::removeOccupiedSpace(i);
 }
 
 void uiMapView::showClaimedGround(occupiedSpace& record)

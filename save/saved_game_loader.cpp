@@ -220,9 +220,9 @@ void installGround(worldState& w, saved::stagedGame& g)
         w.m_aFlattenAreas.push(g.m_aFlattenAreas[i]);
         w.m_aFlattenBlendAreas.push(g.m_aFlattenBorders[i]);
         w.m_aFlattenTolerances.push(g.m_aFlattenTolerances[i]);
-        w.flattenTerrain(g.m_aFlattenAreas[i], g.m_aFlattenBorders[i], g.m_aFlattenTolerances[i]);
+        w.m_seams.gpu().flattenTerrain(g.m_aFlattenAreas[i], g.m_aFlattenBorders[i], g.m_aFlattenTolerances[i]);
     }
-    if (!g.m_aFlattenAreas.isEmpty() && w.m_pTerrain) w.recomputeTerrainNormals();
+    if (!g.m_aFlattenAreas.isEmpty() && w.m_pTerrain) w.m_seams.gpu().recomputeTerrainNormals();
 }
 
 // The file does not say whether a move holds its goods reserved at the

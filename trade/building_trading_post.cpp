@@ -378,7 +378,7 @@ void building_trading_post::lowerTemporaryTarget(resource::type type, float sold
         if (row.m_eType != type || !row.m_bReserved) continue;
         row.m_flAmount -= sold;
         if (row.m_flAmount <= 0.0f) m_aExportList.erase(i);
-        if (gpWorld && gpWorld->isSelected(this)) gpWorld->onSelectionChanged();
+        if (gpWorld && gpWorld->isSelected(this)) gpWorld->m_seams.frontEnd().refreshSelection();
         return;
     }
 }

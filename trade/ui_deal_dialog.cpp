@@ -7,7 +7,7 @@
 #include "ent/livestock_animal.h"
 #include "text/translated.h"
 #include "world/map_messages.h"
-#include "world/world_state.h"
+#include "world/map_view.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ float wholePart(float v) { return std::trunc(v); }
 
 } // namespace
 
-uiDealDialog::uiDealDialog(const vec2& framePosition, const vec2& frameSize, uiWorldMap& map, worldState& world,
+uiDealDialog::uiDealDialog(const vec2& framePosition, const vec2& frameSize, uiWorldMap& map, uiMapView& world,
                            float scale)
     : uiModalDialog(framePosition, frameSize), m_map(map), m_world(world), m_flUIScale(scale)
 {

@@ -6,7 +6,7 @@
 
 class uiButton;
 class uiEditBox;
-struct worldState;
+class uiMapView;
 
 // What the dialog shows of our own settlement beside the amounts. Counting
 // walks every agent and trading building, so a frame counts once for all rows.
@@ -47,7 +47,7 @@ public:
     bool m_bBuy = false;
 
     // Made hidden; the map opens it.
-    uiDealDialog(const vec2& framePosition, const vec2& frameSize, uiWorldMap& map, worldState& world, float scale);
+    uiDealDialog(const vec2& framePosition, const vec2& frameSize, uiWorldMap& map, uiMapView& world, float scale);
 
     // Proposes all the town has of the item's kind (its offer when buying,
     // its demand when selling) and shows the dialog over the map.
@@ -83,7 +83,7 @@ public:
 
 private:
     uiWorldMap& m_map;
-    worldState& m_world;
+    uiMapView& m_world;
     float m_flUIScale = 1.0f;
     int m_iBackground = -1;
 

@@ -3,7 +3,7 @@
 #include "app/morvena.h"
 #include "hud/hud_drawing.h"
 #include "text/translated.h"
-#include "world/world_state.h"
+#include "world/map_view.h"
 
 namespace {
 

@@ -301,5 +301,5 @@ void worldState::spawnCamp(const vec3& point)
     for (int c = 0; c < TENTS; ++c) camp.pitchTent(c);
     camp.raiseCamp();
     m_bCampFounded = true;
-    onCampFounded();
+    m_seams.frontEnd().campFounded();
 }

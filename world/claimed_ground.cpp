@@ -1,6 +1,6 @@
 // The ground buildings claim, as the simulation keeps it: one occupiedSpace
 // record per outline, which placement, picking and the floors read. The view
-// that shows the world draws each new record (showClaimedGround).
+// that shows the world draws each new record (gpuSeam::showClaimedGround).
 
 #include <algorithm>
 #include <mutex>
@@ -30,7 +30,7 @@ void claimOutlines(worldState& world, ent::building& owner, const outlineList& o
         record.m_pOwner = &owner;
         record.m_bPath = path;
         world.m_aOccupiedSpace.push(record);
-        world.showClaimedGround(world.m_aOccupiedSpace.last());
+        world.m_seams.gpu().showClaimedGround(world.m_aOccupiedSpace.last());
     }
 }
 

@@ -9,6 +9,8 @@ class base;
 class building;
 } // namespace ent
 struct deal;
+struct placementState;
+class savedViewState;
 
 // The kinds of the message queue's rows, told apart by the colour of their
 // strip: warnings and failures, information and answers to the player, good news.
@@ -63,6 +65,30 @@ public:
     // An entity is about to be freed: rows, panels and icons let go of it.
     virtual void forgetEntity(ent::base* entity) = 0;
 
+    // The view itself, which shows the world and places what the player
+    // builds. The selected entity changed what it shows (a family, a home,
+    // a trade): the view shows the selection afresh, as when it was picked.
+    virtual void refreshSelection() = 0;
+    // An entity is about to be freed: the view's references to it (the
+    // selection, a drag, a pick that waits for it) go before the world's own.
+    virtual void forgetViewedEntity(ent::base* entity) = 0;
+    // The camp stands: the view offers the build bar.
+    virtual void campFounded() = 0;
+    // The player's picks a panel makes for them: an entity selected (the
+    // camera goes to it), and a ghost of a kind to place.
+    virtual void selectBuilding(ent::base* entity) = 0;
+    virtual void startHoverBuilding(const str& type) = 0;
+    // The ghost being placed: the standing trees inside its outlines are
+    // marked to fell for the building (young ones and shrubs go at once),
+    // and whether there are any.
+    virtual void clearTreesInFootprint(ent::building* building) = 0;
+    virtual bool ghostCoversTrees() = 0;
+    // The selection and the ghost being placed, as buildings judging a
+    // placement or refreshing their panel read them, and the view's part of
+    // a saved game; null for a world nobody watches.
+    virtual const placementState* placement() = 0;
+    virtual savedViewState* savedView() = 0;
+
     virtual void setCursor(const char* name) = 0;
 
     // The HUD's pages. The help dialog shows whatever page it was last
@@ -109,6 +135,15 @@ public:
     void refreshVacancyLists() override {}
     void selectionChanged() override {}
     void forgetEntity(ent::base*) override {}
+    void refreshSelection() override {}
+    void forgetViewedEntity(ent::base*) override {}
+    void campFounded() override {}
+    void selectBuilding(ent::base*) override {}
+    void startHoverBuilding(const str&) override {}
+    void clearTreesInFootprint(ent::building*) override {}
+    bool ghostCoversTrees() override { return false; }
+    const placementState* placement() override { return nullptr; }
+    savedViewState* savedView() override { return nullptr; }
     void setCursor(const char*) override {}
     bool isPageShown(hudPage) override { return false; }
     void showPage(hudPage, bool) override {}
@@ -133,6 +168,8 @@ public:
     X(postMessage) X(addToBuildQueue) X(removeFromBuildQueue) X(closeBuildBarCategory)                                 \
     X(isBuildBarCategoryOpen) X(isBuildBarType) X(showCampButton) X(showBuildingPanel) X(showAgentPanel)               \
     X(hidePanels) X(showTreePopup) X(hideTreePopup) X(refreshVacancyLists) X(selectionChanged) X(forgetEntity)         \
+    X(refreshSelection) X(forgetViewedEntity) X(campFounded) X(selectBuilding) X(startHoverBuilding)                   \
+    X(clearTreesInFootprint) X(ghostCoversTrees) X(placement) X(savedView)                                             \
     X(setCursor) X(isPageShown) X(showPage) X(mainMenuEscape) X(townCount) X(contactState) X(selectTown)               \
     X(startTownVisit) X(replenishTowns) X(describeDeal) X(dealIndex) X(countDealTrip) X(startDealTrip)                         \
     X(endDealTrip)

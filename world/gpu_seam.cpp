@@ -5,6 +5,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "world/world_seams.h"
+
 namespace {
 
 // The few entry points the seam needs, fetched from the current context.
@@ -109,3 +111,31 @@ void recordingGpuSeam::floatTexel(uint32_t texture, int x, int y, const float rg
     std::memcpy(c.m_aBytes.data(), rgba, c.m_aBytes.size());
     m_aCalls.push_back(std::move(c));
 }
+
+int recordingGpuSeam::loadTexture(const str& name, bool scaleByQuality, bool clamp)
+{
+    return seams::ownedGpu().loadTexture(name, scaleByQuality, clamp);
+}
+
+void recordingGpuSeam::flattenTerrain(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend, float tolerance)
+{
+    seams::ownedGpu().flattenTerrain(polygon, blend, tolerance);
+}
+
+void recordingGpuSeam::recomputeTerrainNormals() { seams::ownedGpu().recomputeTerrainNormals(); }
+
+void recordingGpuSeam::digPit(const vec3& position, float headingDegrees, int& first, int& count)
+{
+    seams::ownedGpu().digPit(position, headingDegrees, first, count);
+}
+
+void recordingGpuSeam::setPitDepth(int first, int count, float depth)
+{
+    seams::ownedGpu().setPitDepth(first, count, depth);
+}
+
+void recordingGpuSeam::removePit(int first, int count) { seams::ownedGpu().removePit(first, count); }
+
+void recordingGpuSeam::showClaimedGround(occupiedSpace& record) { seams::ownedGpu().showClaimedGround(record); }
+
+void recordingGpuSeam::hideClaimedGround(const occupiedSpace& record) { seams::ownedGpu().hideClaimedGround(record); }

@@ -4,10 +4,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/chunk_array.h"
+#include "core/str.h"
+#include "core/vec.h"
+
+struct occupiedSpace;
+
 // Where simulation code hands data to the GPU (road links, doors, particles,
-// crop and tree instances). The world owns the one in use (worldSeams); the
-// game's writes through GL, so without a GL context every call does nothing
-// and the world runs headless. Tests put a recorder in place to see what
+// crop and tree instances) and asks the view to keep its ground in step
+// (levelled sites, pits, claimed ground). The world owns the one in use
+// (worldSeams); the game's writes through GL, so without a GL context every
+// call does nothing and the world runs headless, and a world nobody watches
+// has no ground mesh to keep. Tests put a recorder in place to see what
 // would go up.
 class gpuSeam {
 public:
@@ -18,9 +26,27 @@ public:
     virtual void textureSubImage(uint32_t texture, int x, int y, int width, int height, const void* rgba) = 0;
     virtual void texel(uint32_t texture, int x, int y, const uint8_t rgba[4]) = 0;
     virtual void floatTexel(uint32_t texture, int x, int y, const float rgba[4]) = 0;
+    // GL id of a texture file of the view's cache, read and sent up once; 0
+    // without a view.
+    virtual int loadTexture(const str& name, bool scaleByQuality, bool clamp) = 0;
+
+    // A loaded game's ground edits go over the level's ground again: the
+    // view levels its grid and keeps its mesh in step.
+    virtual void flattenTerrain(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend, float tolerance) = 0;
+    virtual void recomputeTerrainNormals() = 0;
+    // A pit dug into the ground where the view shows it: the view records its
+    // patches and answers the first and how many (none without a view); the
+    // depth and the removal go by that run.
+    virtual void digPit(const vec3& position, float headingDegrees, int& first, int& count) = 0;
+    virtual void setPitDepth(int first, int count, float depth) = 0;
+    virtual void removePit(int first, int count) = 0;
+    // A record of claimed ground was added: the view draws its strip. A
+    // record about to go: its strip leaves the draw lists first.
+    virtual void showClaimedGround(occupiedSpace& record) = 0;
+    virtual void hideClaimedGround(const occupiedSpace& record) = 0;
 };
 
-// Hands nothing up.
+// Hands nothing up and keeps no ground.
 class silentGpu : public gpuSeam {
 public:
     bool hasContext() const override { return false; }
@@ -28,6 +54,18 @@ public:
     void textureSubImage(uint32_t, int, int, int, int, const void*) override {}
     void texel(uint32_t, int, int, const uint8_t[4]) override {}
     void floatTexel(uint32_t, int, int, const float[4]) override {}
+    int loadTexture(const str&, bool, bool) override { return 0; }
+    void flattenTerrain(const chunk_array<vec3>&, const chunk_array<vec3>&, float) override {}
+    void recomputeTerrainNormals() override {}
+    void digPit(const vec3&, float, int& first, int& count) override
+    {
+        first = 0;
+        count = 0;
+    }
+    void setPitDepth(int, int, float) override {}
+    void removePit(int, int) override {}
+    void showClaimedGround(occupiedSpace&) override {}
+    void hideClaimedGround(const occupiedSpace&) override {}
 };
 
 // How many writes the GL seam has made into this buffer since the program
@@ -35,10 +73,15 @@ public:
 // is drawn again when this count moves.
 uint64_t gpuBufferWrites(uint32_t buffer);
 
-#define VADREL_GPU_METHODS(X) X(hasContext) X(bufferSubData) X(textureSubImage) X(texel) X(floatTexel)
+// clang-format off
+#define VADREL_GPU_METHODS(X)                                                                                          \
+    X(hasContext) X(bufferSubData) X(textureSubImage) X(texel) X(floatTexel) X(loadTexture) X(flattenTerrain)          \
+    X(recomputeTerrainNormals) X(digPit) X(setPitDepth) X(removePit) X(showClaimedGround) X(hideClaimedGround)
+// clang-format on
 
-// Writes through OpenGL into the context current on the calling thread.
-class glGpuSeam : public gpuSeam {
+// Writes through OpenGL into the context current on the calling thread; a
+// world without a view keeps no ground of its own (render/game_gpu.h does).
+class glGpuSeam : public silentGpu {
 public:
     bool hasContext() const override;
     void bufferSubData(uint32_t buffer, size_t offset, size_t size, const void* data) override;
@@ -47,7 +90,9 @@ public:
     void floatTexel(uint32_t texture, int x, int y, const float rgba[4]) override;
 };
 
-// Keeps every call for tests to inspect.
+// Keeps every write for tests to inspect. What the view does with its ground
+// is passed on to the running world's own seam, so the view still does it
+// and its writes are kept here.
 class recordingGpuSeam : public gpuSeam {
 public:
     struct call {
@@ -65,4 +110,12 @@ public:
     void texel(uint32_t texture, int x, int y, const uint8_t rgba[4]) override;
     // Kept as a TEXEL call of 16 bytes: the four floats.
     void floatTexel(uint32_t texture, int x, int y, const float rgba[4]) override;
+    int loadTexture(const str& name, bool scaleByQuality, bool clamp) override;
+    void flattenTerrain(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend, float tolerance) override;
+    void recomputeTerrainNormals() override;
+    void digPit(const vec3& position, float headingDegrees, int& first, int& count) override;
+    void setPitDepth(int first, int count, float depth) override;
+    void removePit(int first, int count) override;
+    void showClaimedGround(occupiedSpace& record) override;
+    void hideClaimedGround(const occupiedSpace& record) override;
 };

@@ -456,7 +456,13 @@ void uiMapView::update()
         m_iSnowflakeInstances = addParticleInstances(vec3(), 180);
         step("one-time set-up");
     }
-    tick();
+    tickOpening();
+    turnGhostByKeys();
+    step("ghost turning");
+    tickEntityPass();
+    updateViewFlags();
+    step("view flags");
+    tickClosing();
     updateMessengerButtons();
     step("messenger buttons");
     m_pHighlightEnt = nullptr;

@@ -232,7 +232,7 @@ public:
     void steerCameraGoals(const vec2& pointerMoved);
     void panCameraGoal(const vec2& pointerMoved);
     // Turns a rotatable ghost by the speed the camera eased.
-    void turnGhostByKeys() override;
+    void turnGhostByKeys();
 
     // The frame (render/frame_render.*, render/terrain_draw.cpp,
     // render/entity_pass.*; the scene draws of sky, water, ground cover,
@@ -406,11 +406,11 @@ public:
     // last level start they stopped; empty when they could. The front end
     // tells the player (gameUi::showUnusableMaps).
     std::string m_sUnusableMaps;
-    void recomputeTerrainNormals() override;
+    void recomputeTerrainNormals();
     // Pits of the simulation as patches of the ground (render/terrain/pit_patches.cpp).
-    void digPit(const vec3& position, float headingDegrees, int& first, int& count) override;
-    void setPitDepth(int first, int count, float depth) override;
-    void removePit(int first, int count) override;
+    void digPit(const vec3& position, float headingDegrees, int& first, int& count);
+    void setPitDepth(int first, int count, float depth);
+    void removePit(int first, int count);
     void updateChunkHeightBounds();
     // After an edit of the ground at these grid vertices: their chunks' boxes
     // take in the new heights.
@@ -553,8 +553,8 @@ public:
     // Placement, selection and picking (world/placement/).
     void updateMouseRay(const vec2& pointer);
     ent::base* getHoveredBuilding();
-    void selectBuilding(ent::base* e) override;
-    void startHoverBuilding(const str& typeName) override;
+    void selectBuilding(ent::base* e);
+    void startHoverBuilding(const str& typeName);
     void startHoverGrainField(const int& crop);
     void placeHoveredBuilding();
     void cancelPlacement();
@@ -563,20 +563,23 @@ public:
     void followPointer();
     vec3 snapToFences(vec3& result, const vec3& point, bool& snapped, ent::base* ignore);
     // Occupied space and its strips (render/ground_strips.*).
-    void removeOccupiedSpace(int i) override;
-    void showClaimedGround(occupiedSpace& record) override;
-    bool ghostCoversTrees() const override;
+    // A record about to go: its strip leaves the draw lists, and the later
+    // strips of its kind move down.
+    void hideClaimedGround(const occupiedSpace& record);
+    void showClaimedGround(occupiedSpace& record);
+    bool ghostCoversTrees() const;
     void rebuildGroundStrips(ent::base* ghost);
     bool isGhostBlocked();
     void flattenBuildingSite(ent::building* b);
-    void clearTreesInFootprint(ent::building* b) override;
-    void flattenTerrain(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend,
-                        const float& tolerance) override;
+    void clearTreesInFootprint(ent::building* b);
+    void flattenTerrain(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend, const float& tolerance);
     void paintTerrainHeights(const chunk_array<chunk_array<vec3>>& polygons, const bool& record);
     void applyTerrainBrush(vec3& centre, float& inner, float& outer, float& strength, bool& flatten);
     void startChooseDestination(ent::building* source, moveChoice& choice, bool& byWagon);
-    // Input, the sound, the autosave, the world's tick (worldState::tick),
-    // then the messenger buttons, the camera and the panels.
+    // Input, the sound, the autosave, the world's tick (the parts of
+    // worldState::tick, with the ghost's turning after its opening and the
+    // entities' view flags after its entity pass), then the messenger
+    // buttons, the camera and the panels.
     void update() override;
 
     // The view's steps of the frame; split out so that each can be followed
@@ -584,14 +587,13 @@ public:
     void sampleModifiers();
     void sampleKeys();
     void sampleCameraKeys();
-    void updateViewFlags() override;
+    // The entities learn which views they stand in once they have moved.
+    void updateViewFlags();
 
-    void onSelectionChanged() override;
-    void forgetViewedEntity(ent::base* e) override;
-    const placementState* placement() const override { return this; }
+    void onSelectionChanged();
+    void forgetViewedEntity(ent::base* e);
 
     // What saved games keep of the view (world/map_view_saves.cpp).
-    savedViewState* savedView() override { return this; }
     saved::savedCamera savedCameraGoal() const override;
     bool savedOverlay(int overlay) const override;
     chunk_array<saved::savedMessenger> savedMessengers() const override;
@@ -620,11 +622,11 @@ public:
     // Selects the next (step +1) or previous (-1) active building of the type
     // after the selected one, wrapping at either end.
     void selectNextBuildingOfType(const int& step, const str& typeName);
-    void onCampFounded() override;
+    void onCampFounded();
 
     // GL id of the texture "models/" + name, the checkerboard's when the file
     // cannot be read, -1 only when not even that loads. Main thread only.
-    int loadTexture(const str& name, const bool& scaleByQuality, const bool& clamp) override;
+    int loadTexture(const str& name, const bool& scaleByQuality, const bool& clamp);
 
     // Sound (audio/): the output (null while none was started), one track per
     // file name, the started 3D sounds, how busy the building sites sound,

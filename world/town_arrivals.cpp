@@ -169,5 +169,5 @@ void worldState::marry(ent::citizen* man, ent::citizen* woman, ent::building* ho
     text += maidenSurname(*this, *woman);
     text += translated(" have married");
     m_seams.frontEnd().postMessage(MESSAGE_GOOD, text, home, NO_TOWN);
-    if (isSelected(home)) onSelectionChanged();
+    if (isSelected(home)) m_seams.frontEnd().refreshSelection();
 }

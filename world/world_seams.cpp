@@ -5,6 +5,7 @@
 #include "app/game_front_end.h"
 #include "audio/game_audio.h"
 #include "buildings/farming/farming_kinds.h"
+#include "render/game_gpu.h"
 #include "render/gl_draw_seam.h"
 #include "world/world_state.h"
 
@@ -42,7 +43,7 @@ void installGameSeams(worldSeams& seams, uiMapView& world)
     seams.ownAudio(std::make_unique<gameAudio>(world));
     seams.ownDraw(std::make_unique<glDrawSeam>(world));
     seams.ownKinds(std::make_unique<farmingKinds>());
-    seams.ownGpu(std::make_unique<glGpuSeam>());
+    seams.ownGpu(std::make_unique<gameGpu>(world));
 }
 
 namespace seams {
@@ -63,4 +64,6 @@ audioSeam& audio() { return current().audio(); }
 drawSeam& draw() { return current().draw(); }
 kindSeam& kinds() { return current().kinds(); }
 gpuSeam& gpu() { return current().gpu(); }
+frontEndSeam& ownedFrontEnd() { return current().ownedFrontEnd(); }
+gpuSeam& ownedGpu() { return current().ownedGpu(); }
 } // namespace seams

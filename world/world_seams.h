@@ -11,11 +11,11 @@
 #include "world/gpu_seam.h"
 #include "world/kind_seam.h"
 
-// The five ways out of the simulation: the front end, the sound, the drawing,
-// the kinds that answer for themselves and the GPU uploads. The world owns
-// one of each; the
-// game's own answers are installed when the world is made (installGameSeams)
-// and a test swaps one for a scope with scopedSeam.
+// The five ways out of the simulation: the front end with the view, the
+// sound, the drawing, the kinds that answer for themselves and the GPU
+// uploads with the view's ground. The world owns one of each; the game's own
+// answers are installed when the world is made (installGameSeams) and a test
+// swaps one for a scope with scopedSeam.
 class worldSeams {
 public:
     worldSeams();
@@ -28,6 +28,10 @@ public:
     drawSeam& draw() const { return *m_pDraw; }
     kindSeam& kinds() const { return *m_pKinds; }
     gpuSeam& gpu() const { return *m_pGpu; }
+    // The world's own front end and GPU seam, whatever a test put in their
+    // place: a recorder passes on here what only the view can do.
+    frontEndSeam& ownedFrontEnd() const { return *m_pOwnFrontEnd; }
+    gpuSeam& ownedGpu() const { return *m_pOwnGpu; }
 
     // Makes an implementation the world's own. Methods it inherits from the
     // silent default unchanged are listed as still silent.
@@ -88,8 +92,8 @@ class uiMapView;
 // into whatever context is current (none in a headless world). The state's
 // constructor calls it; front end, sound and drawing stay silent.
 void installSimulationSeams(worldSeams& seams);
-// The game's own seams: the simulation's, and the front end, the sound and
-// the drawing of the world object; the rest stays silent. The world object's
+// The game's own seams: the kinds, and the front end, the sound, the drawing
+// and the uploads of the world object, which also keeps the view's ground. The world object's
 // constructor calls it, so the game and the headless view share one set-up.
 void installGameSeams(worldSeams& seams, uiMapView& world);
 
@@ -100,6 +104,9 @@ audioSeam& audio();
 drawSeam& draw();
 kindSeam& kinds();
 gpuSeam& gpu();
+// The running world's own, whatever stands in for them (worldSeams::ownedGpu).
+frontEndSeam& ownedFrontEnd();
+gpuSeam& ownedGpu();
 // The seams answered while no world runs. Code that works without a world
 // (benchmarks, GL tests of a lone program) puts its own seam in place here
 // with scopedSeam; once a world runs, only the world's answer.

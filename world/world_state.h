@@ -475,11 +475,15 @@ struct worldState : seasonValues {
     int m_iFieldInstanceCount = 0;
 
     // The simulation's part of a frame (world/world_tick.cpp), each step
-    // followed by step() with its name: wind, trash, the town rules, the
-    // merge of new entities, paths, entities, doors, families, construction,
-    // seasons, the clock and the road links. The view's two steps inside it
-    // (the ghost's turning, the entities' view flags) run at their places.
+    // followed by step() with its name: its opening (path answers, wind,
+    // trash), the entity pass (the town rules, the merge of new entities,
+    // paths, entities, doors, families) and its closing (construction,
+    // seasons, the clock and the road links). The world object runs the
+    // three itself with its own steps between them (uiMapView::update).
     void tick();
+    void tickOpening();
+    void tickEntityPass();
+    void tickClosing();
     void takePathAnswers();
     void step(const char* name);
     void updateWind();
@@ -500,7 +504,7 @@ struct worldState : seasonValues {
     void forgetEntity(ent::base* e);
     // Drops the claimed ground at index i; the others keep their strip
     // indexes in their kind's draw lists.
-    virtual void removeOccupiedSpace(int i);
+    void removeOccupiedSpace(int i);
     // Registers the building's ground and path outlines as occupied space
     // once, and clears what lies under them: a waterside building covers the
     // fishing spots inside its outlines (a spot a boat holds waits for the
@@ -544,22 +548,9 @@ struct worldState : seasonValues {
     // Saved games by file name inside the user's save folder (save/).
     void saveGame(const wstr& name);
     bool loadGame(const wstr& name);
-    // The view's part of a saved game; null for a world nobody watches.
-    virtual savedViewState* savedView() { return nullptr; }
-    // A loaded game's ground edits go over the level's ground again; the
-    // world object levels its grid and keeps its mesh in step.
-    virtual void flattenTerrain(const chunk_array<vec3>&, const chunk_array<vec3>&, const float&) {}
-    virtual void recomputeTerrainNormals() {}
-    // A pit dug into the ground where the view shows it: the view records its
-    // patches and answers the first and how many (none in a bare state); the
-    // depth and the removal go by that run.
-    virtual void digPit(const vec3&, float, int& first, int& count)
-    {
-        first = 0;
-        count = 0;
-    }
-    virtual void setPitDepth(int, int, float) {}
-    virtual void removePit(int, int) {}
+    // The view's part of a saved game, as the front end seam hands it out;
+    // null for a world nobody watches.
+    savedViewState* savedView() const { return m_seams.frontEnd().savedView(); }
 
     // The town rules of the tick (world/town_rules.cpp): those that run
     // before the entities are merged, and those after the entity pass.
@@ -624,30 +615,9 @@ struct worldState : seasonValues {
     // Runs at level start, before any building or agent exists.
     void createTerrainNodes();
 
-    // The few things the simulation asks of the view that shows it: the
-    // world object answers them (world/map_view.h), a bare state ignores them.
-    virtual void onSelectionChanged() {}
-    virtual void selectBuilding(ent::base*) {}
-    virtual void startHoverBuilding(const str&) {}
-    virtual void clearTreesInFootprint(ent::building*) {}
-    virtual int loadTexture(const str&, const bool&, const bool&) { return 0; }
-    // The view's steps inside the tick: the ghost turns by the held keys, and
-    // the entities learn which views they stand in once they have moved.
-    virtual void turnGhostByKeys() {}
-    virtual void updateViewFlags() {}
-    // A record of claimed ground was added: the view draws it.
-    virtual void showClaimedGround(occupiedSpace&) {}
-    // The camp stands: the view offers the build bar.
-    virtual void onCampFounded() {}
-    // Standing trees lie inside the outlines of the ghost being placed.
-    virtual bool ghostCoversTrees() const { return false; }
-    // The view's references to an entity about to be freed (the selection,
-    // a drag, a pick that waits for it) go before the world's own.
-    virtual void forgetViewedEntity(ent::base*) {}
-    // The selection and the ghost being placed, as buildings judging a
-    // placement or refreshing their panel read them; null for a world that
-    // nobody watches.
-    virtual const placementState* placement() const { return nullptr; }
+    // The selection and the ghost being placed, as the front end seam hands
+    // them out; null for a world that nobody watches.
+    const placementState* placement() const { return m_seams.frontEnd().placement(); }
     // Whether the entity is the one the player selected.
     bool isSelected(const ent::base* e) const;
 };

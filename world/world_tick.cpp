@@ -65,15 +65,26 @@ void worldState::step(const char* name)
     if (m_fnStepHook) m_fnStepHook(name);
 }
 
+// A world nobody watches runs the three parts back to back; the world object
+// runs its view's steps between them.
 void worldState::tick()
+{
+    tickOpening();
+    tickEntityPass();
+    tickClosing();
+}
+
+void worldState::tickOpening()
 {
     takePathAnswers();
     updateWind();
     step("wind");
     removeTrash();
     step("trash");
-    turnGhostByKeys();
-    step("ghost turning");
+}
+
+void worldState::tickEntityPass()
+{
     updateTownRulesBeforeMerge();
     mergeNewEntities();
     step("merge");
@@ -88,8 +99,10 @@ void worldState::tick()
     step("doors");
     updateFamilies();
     step("families");
-    updateViewFlags();
-    step("view flags");
+}
+
+void worldState::tickClosing()
+{
     getNextProject(false, true);
     step("construction");
     updateTownRulesAfterEntities();
@@ -196,7 +209,7 @@ void worldState::removeEmptyFamilies()
             if (c && c->m_pParentFamily == f) c->m_pParentFamily = nullptr;
         if (ent::building* home = f->m_pDwelling) {
             home->setFamily(nullptr);
-            if (isSelected(home)) onSelectionChanged();
+            if (isSelected(home)) m_seams.frontEnd().refreshSelection();
         }
         delete f;
     }
@@ -239,7 +252,7 @@ void worldState::deleteAllEntities()
 
 void worldState::forgetEntity(ent::base* e)
 {
-    forgetViewedEntity(e);
+    m_seams.frontEnd().forgetViewedEntity(e);
     if (m_pHover == e) m_pHover = nullptr;
     if (m_pCampLeader == e) m_pCampLeader = nullptr;
     if (m_pCurrentProject == e) m_pCurrentProject = nullptr;
@@ -277,6 +290,7 @@ void worldState::forgetEntity(ent::base* e)
 void worldState::removeOccupiedSpace(int i)
 {
     if (i < 0 || i >= m_aOccupiedSpace.size()) return;
+    m_seams.gpu().hideClaimedGround(m_aOccupiedSpace[i]);
     const bool path = m_aOccupiedSpace[i].m_bPath;
     const int k = m_aOccupiedSpace[i].m_iStripIndex;
     for (occupiedSpace& record : m_aOccupiedSpace)

@@ -35,9 +35,9 @@ void animal_herd::fillInfoPanel(uiBuildingProperties* panel)
     pasture->setOnClick([this](uiBox*) {
         if (!gpWorld) return;
         if (m_pPasture)
-            gpWorld->selectBuilding(m_pPasture);
+            gpWorld->m_seams.frontEnd().selectBuilding(m_pPasture);
         else
-            gpWorld->startHoverBuilding(str(kPastureKind));
+            gpWorld->m_seams.frontEnd().startHoverBuilding(str(kPastureKind));
     });
     panel->addChild(pasture);
 

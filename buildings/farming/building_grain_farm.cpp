@@ -319,7 +319,7 @@ void building_grain_farm::setManager(citizen* manager)
 {
     building::setManager(manager);
     const placementState* p = worldPlacement();
-    if (p && p->m_pSelected == this) gpWorld->onSelectionChanged();
+    if (p && p->m_pSelected == this) gpWorld->m_seams.frontEnd().refreshSelection();
 }
 
 // --- nodes and yard ---------------------------------------------------------

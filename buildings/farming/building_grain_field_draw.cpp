@@ -44,7 +44,7 @@ const cropModelRow& cropModelOf(int crop)
 
 int textureOr(const char* name, int fallback)
 {
-    return name && gpMap ? gpWorld->loadTexture(str(name), false, false) : fallback;
+    return name && gpMap ? gpWorld->m_seams.gpu().loadTexture(str(name), false, false) : fallback;
 }
 
 } // namespace

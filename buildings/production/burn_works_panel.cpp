@@ -30,7 +30,7 @@ uiProgressBar* addBurnBar(uiBuildingProperties& panel)
 
 void rebuildPanelOf(ent::building& b)
 {
-    if (gpWorld && gpPlacement && gpPlacement->m_pSelected == &b) gpWorld->onSelectionChanged();
+    if (gpWorld && gpPlacement && gpPlacement->m_pSelected == &b) gpWorld->m_seams.frontEnd().refreshSelection();
 }
 
 } // namespace burnWorks

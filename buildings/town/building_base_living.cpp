@@ -149,7 +149,7 @@ void building_base_living::setFamily(family* f)
 {
     m_pFamily = f;
     if (!f) clearResources(false);
-    if (gpWorld && gpWorld->isSelected(this)) gpWorld->onSelectionChanged();
+    if (gpWorld && gpWorld->isSelected(this)) gpWorld->m_seams.frontEnd().refreshSelection();
 }
 
 bool building_base_living::allMembersHome()

@@ -32,9 +32,9 @@ void selectPersonOrHome(citizen* person, bool elsewhere)
 {
     if (!gpWorld || !gpWorld->m_aEnts.contains(person)) return;
     if (elsewhere) {
-        if (person->m_pHome) gpWorld->selectBuilding(person->m_pHome);
+        if (person->m_pHome) gpWorld->m_seams.frontEnd().selectBuilding(person->m_pHome);
     } else {
-        gpWorld->selectBuilding(person);
+        gpWorld->m_seams.frontEnd().selectBuilding(person);
     }
 }
 
@@ -176,7 +176,7 @@ void building_base_living::updateOccupationLink(uiTextLink* link, citizen* spous
     // dismissed while the panel stays open.
     link->setOnClick([this, husband](uiBox*) {
         citizen* who = !m_pFamily ? nullptr : husband ? m_pFamily->m_pHusband : m_pFamily->m_pWife;
-        if (who && who->m_pWorkplace && gpWorld) gpWorld->selectBuilding(who->m_pWorkplace);
+        if (who && who->m_pWorkplace && gpWorld) gpWorld->m_seams.frontEnd().selectBuilding(who->m_pWorkplace);
     });
 }
 

@@ -109,7 +109,8 @@ void building_base_living::fillInfoPanel(uiBuildingProperties* panel)
         auto* up = new uiButton(vec2(x + R(40), y + R(40)), vec2(R(30), R(30)), hud::tr("up"));
         makeStandardButton(*up);
         up->setOnClick([this](uiBox*) {
-            if (building* rowhouse = getRowhouse(); rowhouse && gpWorld) gpWorld->selectBuilding(rowhouse);
+            if (building* rowhouse = getRowhouse(); rowhouse && gpWorld)
+                gpWorld->m_seams.frontEnd().selectBuilding(rowhouse);
         });
         panel->addChild(up);
     }

@@ -17,7 +17,7 @@ void building_camp_hover::init()
 bool building_camp_hover::checkPlacement(placementFlags& flags)
 {
     building::checkPlacement(flags);
-    if (gpWorld && gpWorld->ghostCoversTrees()) flags[placementFlags::CAMP_ON_TREES] = true;
+    if (gpWorld && gpWorld->m_seams.frontEnd().ghostCoversTrees()) flags[placementFlags::CAMP_ON_TREES] = true;
     for (int refusal : {placementFlags::CAMP_ON_TREES, placementFlags::OCCUPIED, placementFlags::INACCESSIBLE,
                         placementFlags::ON_WATER, placementFlags::UNEVEN})
         if (flags[refusal]) return false;

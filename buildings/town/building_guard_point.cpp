@@ -49,7 +49,7 @@ bool building_guard_point::isMarkerShown() const
 void building_guard_point::startSecondPoint()
 {
     if (!gpWorld) return;
-    gpWorld->startHoverBuilding(str("building_guard_point"));
+    gpWorld->m_seams.frontEnd().startHoverBuilding(str("building_guard_point"));
     if (auto* ghost = dynamic_cast<building_guard_point*>(gpWorld->m_pHover)) {
         ghost->m_pGuardhouse = m_pGuardhouse;
         ghost->m_pLinkedPoint = this;

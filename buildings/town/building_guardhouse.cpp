@@ -126,7 +126,7 @@ std::shared_ptr<ai::task> building_guardhouse::getNextTask(citizen* worker)
 void building_guardhouse::startNewPoint()
 {
     if (!gpWorld) return;
-    gpWorld->startHoverBuilding(str("building_guard_point"));
+    gpWorld->m_seams.frontEnd().startHoverBuilding(str("building_guard_point"));
     if (auto* ghost = dynamic_cast<building_guard_point*>(gpWorld->m_pHover)) ghost->m_pGuardhouse = this;
 }
 

@@ -44,7 +44,8 @@ int ripeTexture(int r)
     if (loadedFor != gpWorld) {
         loadedFor = gpWorld;
         for (int i = 0; i < GARDEN_PRODUCE_COUNT; ++i)
-            textures[i] = kRipeTextures[i] && gpMap ? gpWorld->loadTexture(str(kRipeTextures[i]), false, false) : 0;
+            textures[i] =
+                kRipeTextures[i] && gpMap ? gpWorld->m_seams.gpu().loadTexture(str(kRipeTextures[i]), false, false) : 0;
     }
     return textures[r];
 }

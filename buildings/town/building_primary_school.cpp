@@ -70,7 +70,7 @@ void building_primary_school::expelPupils()
         pupil->m_pSchool = nullptr;
     }
     m_aPupils.clear();
-    if (gpWorld && gpWorld->isSelected(this)) gpWorld->onSelectionChanged();
+    if (gpWorld && gpWorld->isSelected(this)) gpWorld->m_seams.frontEnd().refreshSelection();
 }
 
 void building_primary_school::fireWorker(citizen* worker)

@@ -21,7 +21,7 @@ void building_rowhouse::fillInfoPanel(uiBuildingProperties* panel)
         makeStandardButton(*button);
         building_rowhouse_apartment* unit = m_aApartments[i];
         button->setOnClick([unit](uiBox*) {
-            if (unit && gpWorld) gpWorld->selectBuilding(unit);
+            if (unit && gpWorld) gpWorld->m_seams.frontEnd().selectBuilding(unit);
         });
         panel->addChild(button);
     }

@@ -14,7 +14,8 @@
 // Test doubles of the world's four seams. Each keeps what it was asked in
 // m_aCalls ("setCursor arrow", "hidePanels", ...) and answers from fields a
 // test sets; a test derives from one to answer a method its own way. Put one
-// in place with useSeam, which restores the world's own when the scope ends.
+// in place with scopedSeam, which restores the world's own when the scope
+// ends.
 
 class recordingFrontEnd : public silentFrontEnd {
 public:
@@ -58,6 +59,17 @@ public:
     void refreshVacancyLists() override { m_aCalls.push_back("refreshVacancyLists"); }
     void selectionChanged() override { ++m_iSelectionChanges; }
     void forgetEntity(ent::base* e) override { m_aForgotten.push_back(e); }
+    // The view's own business is passed on to the world's front end, so the
+    // view still does it and what it asks of the panels is kept here.
+    void refreshSelection() override { seams::ownedFrontEnd().refreshSelection(); }
+    void forgetViewedEntity(ent::base* e) override { seams::ownedFrontEnd().forgetViewedEntity(e); }
+    void campFounded() override { seams::ownedFrontEnd().campFounded(); }
+    void selectBuilding(ent::base* e) override { seams::ownedFrontEnd().selectBuilding(e); }
+    void startHoverBuilding(const str& type) override { seams::ownedFrontEnd().startHoverBuilding(type); }
+    void clearTreesInFootprint(ent::building* b) override { seams::ownedFrontEnd().clearTreesInFootprint(b); }
+    bool ghostCoversTrees() override { return seams::ownedFrontEnd().ghostCoversTrees(); }
+    const placementState* placement() override { return seams::ownedFrontEnd().placement(); }
+    savedViewState* savedView() override { return seams::ownedFrontEnd().savedView(); }
     void setCursor(const char* name) override;
     void mainMenuEscape() override { m_aCalls.push_back("mainMenuEscape"); }
     int townCount() override { return static_cast<int>(m_aContactStates.size()); }

@@ -89,6 +89,27 @@ TEST(WorldSeams, SimulationCodeWithoutAWorldReachesSilentSeams)
     gpMap = running;
 }
 
+// A recorder in place of the front end still lets the view do its own part:
+// the view reads its placement state, and a selected entity that is freed
+// leaves the selection, the panels are hidden and the recorder keeps both asks.
+TEST(WorldSeams, ARecorderPassesTheViewsOwnPartOnToTheWorld)
+{
+    headlessMapView h;
+    uiMapView& w = h.world();
+    recordingFrontEnd frontEnd;
+    scopedSeam<frontEndSeam> use(w.m_seams, frontEnd);
+    EXPECT_EQ(w.placement(), static_cast<const placementState*>(&w));
+    EXPECT_EQ(w.savedView(), static_cast<savedViewState*>(&w));
+    auto* house = h.spawn(new testEntity(testEntity::BUILDING));
+    w.m_pSelected = house;
+    EXPECT_TRUE(w.isSelected(house));
+    house->m_bTrash = true;
+    h.tick();
+    EXPECT_EQ(w.m_pSelected, nullptr);
+    EXPECT_EQ(frontEnd.m_aCalls, Strings({"hideTreePopup", "hidePanels"}));
+    EXPECT_EQ(frontEnd.m_aForgotten, std::vector<ent::base*>({house}));
+}
+
 // Code that runs without a world puts its GPU seam in place on the seams
 // answered then; once a world runs, only the world's own answers, so the
 // two can never both be "the" seam.

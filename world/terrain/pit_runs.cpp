@@ -6,15 +6,15 @@ void digPitRun(const vec3& position, float headingDegrees, int& first, int& coun
 {
     first = 0;
     count = 0;
-    if (gpWorld) gpWorld->digPit(position, headingDegrees, first, count);
+    if (gpWorld) gpWorld->m_seams.gpu().digPit(position, headingDegrees, first, count);
 }
 
 void setPitRunDepth(int first, int count, float depth)
 {
-    if (gpWorld) gpWorld->setPitDepth(first, count, depth);
+    if (gpWorld) gpWorld->m_seams.gpu().setPitDepth(first, count, depth);
 }
 
 void removePitRun(int first, int count)
 {
-    if (gpWorld && count > 0) gpWorld->removePit(first, count);
+    if (gpWorld && count > 0) gpWorld->m_seams.gpu().removePit(first, count);
 }
