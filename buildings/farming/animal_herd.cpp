@@ -8,6 +8,7 @@
 #include "buildings/farming/building_grain_field.h"
 #include "buildings/farming/field_crops.h"
 #include "buildings/production/burn_works.h"
+#include "buildings/record_fields.h"
 #include "core/archive.h"
 #include "core/calendar.h"
 #include "core/log.h"
@@ -76,6 +77,13 @@ bool herdPlanReleases(const std::shared_ptr<ai::task>& plan, const base* field, 
     return false;
 }
 
+// The herd's record after the building's, up to its own flags, in file order.
+auto herdFields(animal_herd& h)
+{
+    return std::tie(h.m_flBreedingCountdown, h.m_flMilkCountdown, h.m_flShortageDeadline, h.m_pPasture,
+                    h.m_pGrazingField, h.m_iLivestockLimit, h.m_bUseFallowField, h.m_bHerdBroughtHome);
+}
+
 } // namespace
 
 animal_herd::animal_herd(const herdRules& rules) : herd_keeper(MAX_WORKERS), m_Rules(rules)
@@ -102,14 +110,7 @@ void animal_herd::init()
 void animal_herd::save(archive& ar)
 {
     building::save(ar);
-    ar.writeInt(m_flBreedingCountdown);
-    ar.writeInt(m_flMilkCountdown);
-    ar.writeInt(m_flShortageDeadline);
-    ar.writeEntRef(static_cast<base*>(m_pPasture));
-    ar.writeEntRef(static_cast<base*>(m_pGrazingField));
-    ar.writeInt(m_iLivestockLimit);
-    ar.writeBool(m_bUseFallowField);
-    ar.writeBool(m_bHerdBroughtHome);
+    recordFields::save(ar, herdFields(*this));
     saveOwnFlags(ar);
     for (const chunk_array<agent*>* list : {&m_aBoughtAnimals, &m_aAnimals, &m_aIncomingAnimals}) {
         ar.writeInt(list->size());
@@ -120,14 +121,7 @@ void animal_herd::save(archive& ar)
 void animal_herd::load(archive& ar)
 {
     building::load(ar);
-    ar.readInt(m_flBreedingCountdown);
-    ar.readInt(m_flMilkCountdown);
-    ar.readInt(m_flShortageDeadline);
-    ar.readEntRef(&m_pPasture);
-    ar.readEntRef(&m_pGrazingField);
-    ar.readInt(m_iLivestockLimit);
-    ar.readBool(m_bUseFallowField);
-    ar.readBool(m_bHerdBroughtHome);
+    recordFields::load(ar, herdFields(*this));
     loadOwnFlags(ar);
     loadList(ar, m_aBoughtAnimals);
     loadList(ar, m_aAnimals);

@@ -6,6 +6,7 @@
 #include "buildings/building_geometry.h"
 #include "buildings/farming/animal_pen.h"
 #include "buildings/production/burn_works.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -61,6 +62,12 @@ bool arrivalPlanned(const agent& animal, const base* target)
     return someAgentPlansStep(*gpWorld, bringsIn) || plansStep(animal, walkArrives);
 }
 
+// The pigsty's record after the building's, up to its pigs, in file order.
+auto pigstyFields(building_pigsty& p)
+{
+    return std::tie(p.m_flBreedingCountdown, p.m_flShortageDeadline, p.m_iLivestockLimit, p.m_pDeliveringTrader);
+}
+
 } // namespace
 
 building_pigsty::building_pigsty() : herd_keeper(MAX_WORKERS_HERE) {}
@@ -92,10 +99,7 @@ void building_pigsty::init()
 void building_pigsty::save(archive& ar)
 {
     building::save(ar);
-    ar.writeInt(m_flBreedingCountdown);
-    ar.writeInt(m_flShortageDeadline);
-    ar.writeInt(m_iLivestockLimit);
-    ar.writeEntRef(m_pDeliveringTrader);
+    recordFields::save(ar, pigstyFields(*this));
     animalPen::saveList(ar, m_aPigs);
     ar.writeInt(m_iPigsOrdered);
     if (ar.m_iVersion >= VERSION_INCOMING) animalPen::saveList(ar, m_aIncomingAnimals);
@@ -104,10 +108,7 @@ void building_pigsty::save(archive& ar)
 void building_pigsty::load(archive& ar)
 {
     building::load(ar);
-    ar.readInt(m_flBreedingCountdown);
-    ar.readInt(m_flShortageDeadline);
-    ar.readInt(m_iLivestockLimit);
-    ar.readEntRef(&m_pDeliveringTrader);
+    recordFields::load(ar, pigstyFields(*this));
     animalPen::loadList(ar, m_aPigs, className());
     ar.readInt(m_iPigsOrdered);
     m_aIncomingAnimals.clear();

@@ -5,6 +5,7 @@
 
 #include "buildings/building_geometry.h"
 #include "buildings/production/burn_works.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -57,6 +58,9 @@ float frameStep() { return gpWorld ? static_cast<float>(gpWorld->m_dFrameTime) :
 
 livestock_animal* asLivestock(base* e) { return dynamic_cast<livestock_animal*>(e); }
 
+// The saltworks' record after the building's, up to its animals, in file order.
+auto saltworksFields(building_saltworks& s) { return std::tie(s.m_bTurning, s.m_bWheelTaskGiven, s.m_flBrine); }
+
 } // namespace
 
 building_saltworks::building_saltworks()
@@ -99,9 +103,7 @@ void building_saltworks::init()
 void building_saltworks::save(archive& ar)
 {
     building::save(ar);
-    ar.writeBool(m_bTurning);
-    ar.writeBool(m_bWheelTaskGiven);
-    ar.writeInt(m_flBrine);
+    recordFields::save(ar, saltworksFields(*this));
     for (const chunk_array<agent*>* list : {&m_aWorkingAnimals, &m_aAnimalsOnTheWay}) {
         ar.writeInt(list->size());
         for (agent* animal : *list) ar.writeEntRef(static_cast<base*>(animal));
@@ -112,9 +114,7 @@ void building_saltworks::save(archive& ar)
 void building_saltworks::load(archive& ar)
 {
     building::load(ar);
-    ar.readBool(m_bTurning);
-    ar.readBool(m_bWheelTaskGiven);
-    ar.readInt(m_flBrine);
+    recordFields::load(ar, saltworksFields(*this));
     if (!(m_flBrine >= 0.0f && m_flBrine <= 1.0f)) {
         logLine("WARNING: %s: brine %g is out of its range", className(), static_cast<double>(m_flBrine));
         m_flBrine = std::isnan(m_flBrine) ? 0.0f : std::clamp(m_flBrine, 0.0f, 1.0f);

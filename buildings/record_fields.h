@@ -1,0 +1,62 @@
+#pragma once
+// A kind's plain saved fields, named once as a tuple of references (std::tie)
+// and walked in that order by both the writer and the reader, so that the two
+// cannot drift apart. Each field keeps the bytes of the archive call it
+// stands for: an int32 or float in 4 bytes, a bool in 1, a vec3 in 12, an
+// entity or node as its save number. What is gated by a version, counted, or
+// read into a slot of its own stays outside the tuple, beside it.
+
+#include <concepts>
+#include <tuple>
+
+#include "core/archive.h"
+#include "core/vec.h"
+#include "ent/base.h"
+
+namespace recordFields {
+
+inline void writeField(archive& ar, int32_t v) { ar.writeInt(v); }
+inline void writeField(archive& ar, float v) { ar.writeInt(v); }
+inline void writeField(archive& ar, bool v) { ar.writeBool(v); }
+inline void writeField(archive& ar, const vec3& v) { ar.writeVec3(v); }
+void writeField(archive& ar, const NavNode* node);
+template <std::derived_from<ent::base> T>
+void writeField(archive& ar, const T* entity)
+{
+    ar.writeEntRef(entity);
+}
+template <std::derived_from<ent::base> T, int Step>
+void writeField(archive& ar, const chunk_array<T*, Step>& entities)
+{
+    ar.writeEntRefArray(entities);
+}
+
+inline void readField(archive& ar, int32_t& v) { ar.readInt(v); }
+inline void readField(archive& ar, float& v) { ar.readInt(v); }
+inline void readField(archive& ar, bool& v) { ar.readBool(v); }
+inline void readField(archive& ar, vec3& v) { ar.readVec3(v); }
+inline void readField(archive& ar, NavNode*& node) { ar.readNodeRef(&node); }
+template <std::derived_from<ent::base> T>
+void readField(archive& ar, T*& entity)
+{
+    ar.readEntRef(&entity);
+}
+template <std::derived_from<ent::base> T, int Step>
+void readField(archive& ar, chunk_array<T*, Step>& entities)
+{
+    ar.readEntRefArray(entities);
+}
+
+template <class... T>
+void save(archive& ar, const std::tuple<T&...>& fields)
+{
+    std::apply([&ar](const T&... field) { (writeField(ar, field), ...); }, fields);
+}
+
+template <class... T>
+void load(archive& ar, const std::tuple<T&...>& fields)
+{
+    std::apply([&ar](T&... field) { (readField(ar, field), ...); }, fields);
+}
+
+} // namespace recordFields
