@@ -7,6 +7,7 @@
 // read into a slot of its own stays outside the tuple, beside it.
 
 #include <concepts>
+#include <limits>
 #include <tuple>
 
 #include "core/archive.h"
@@ -36,6 +37,7 @@ inline void readField(archive& ar, float& v) { ar.readInt(v); }
 inline void readField(archive& ar, bool& v) { ar.readBool(v); }
 inline void readField(archive& ar, vec3& v) { ar.readVec3(v); }
 inline void readField(archive& ar, NavNode*& node) { ar.readNodeRef(&node); }
+inline void readField(archive& ar, NavWall*& wall) { ar.readWallRef(&wall); }
 template <std::derived_from<ent::base> T>
 void readField(archive& ar, T*& entity)
 {
@@ -45,6 +47,27 @@ template <std::derived_from<ent::base> T, int Step>
 void readField(archive& ar, chunk_array<T*, Step>& entities)
 {
     ar.readEntRefArray(entities);
+}
+
+// A saved count of things taking bytesEach bytes each. One below zero,
+// above `most` or needing more bytes than are left ends the load with an
+// ERROR line naming the kind and what is counted.
+int32_t readCount(archive& ar, const char* kind, const char* what, int64_t bytesEach,
+                  int32_t most = std::numeric_limits<int32_t>::max());
+
+// A saved list of references (entities, nodes or walls), its count checked
+// by readCount; every reference takes one int32.
+template <class T>
+void loadRefList(archive& ar, chunk_array<T*>& list, const char* kind, const char* what,
+                 int32_t most = std::numeric_limits<int32_t>::max())
+{
+    const int32_t count = readCount(ar, kind, what, 4, most);
+    list.clear();
+    list.resize(count);
+    for (T*& ref : list) {
+        ref = nullptr;
+        readField(ar, ref);
+    }
 }
 
 template <class... T>

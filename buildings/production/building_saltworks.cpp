@@ -29,7 +29,6 @@ constexpr const char* kWheelLoop = "sounds/windmill_loop.wav";
 // The fodder kinds, in the order they are eaten and fetched.
 constexpr resource::type kFodder[] = {resource::WHEAT, resource::BARLEY, resource::HAY};
 // A saved animal reference takes one int32.
-constexpr int64_t SAVED_REF_BYTES = 4;
 
 // Local points of the building's frame.
 const vec3 kWorkNode(-60.0f, 0.0f, -30.0f);
@@ -119,30 +118,13 @@ void building_saltworks::load(archive& ar)
         logLine("WARNING: %s: brine %g is out of its range", className(), static_cast<double>(m_flBrine));
         m_flBrine = std::isnan(m_flBrine) ? 0.0f : std::clamp(m_flBrine, 0.0f, 1.0f);
     }
-    loadAnimalList(ar, m_aWorkingAnimals);
-    loadAnimalList(ar, m_aAnimalsOnTheWay);
+    // A count the wheel cannot hold ends the load naming the kind.
+    for (chunk_array<agent*>* list : {&m_aWorkingAnimals, &m_aAnimalsOnTheWay})
+        recordFields::loadRefList(ar, *list, className(), "wheel animal", MAX_ANIMALS);
     ar.readInt(m_flNextDeathTime);
     if (!std::isfinite(m_flNextDeathTime)) {
         logLine("WARNING: %s: the time of the next death is not a number; none is due", className());
         m_flNextDeathTime = -1.0f;
-    }
-}
-
-void building_saltworks::loadAnimalList(archive& ar, chunk_array<agent*>& list)
-{
-    int32_t count;
-    ar.readInt(count);
-    // A count the wheel cannot hold, or more references than bytes left,
-    // ends the load naming the kind.
-    if (count < 0 || count > MAX_ANIMALS || int64_t(count) * SAVED_REF_BYTES > ar.bytesLeft()) {
-        logLine("ERROR: %s: wheel animal count %d out of range in the saved building", className(), count);
-        throw 0;
-    }
-    list.clear();
-    list.resize(count);
-    for (int32_t i = 0; i < count; ++i) {
-        list[i] = nullptr;
-        ar.readEntRef(&list[i]);
     }
 }
 

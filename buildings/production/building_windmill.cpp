@@ -138,18 +138,7 @@ void building_windmill::load(archive& ar)
 {
     building::load(ar);
     recordFields::load(ar, millFields(*this));
-    int32_t count = 0;
-    ar.readInt(count);
-    if (count < 0 || int64_t(count) * SAVED_WALL_BYTES > ar.bytesLeft()) {
-        logLine("ERROR: %s: turning wall count %d out of range in the saved building", className(), count);
-        throw 0;
-    }
-    m_aTurningWalls.clear();
-    m_aTurningWalls.resize(count);
-    for (int32_t i = 0; i < count; ++i) {
-        m_aTurningWalls[i] = nullptr;
-        ar.readWallRef(&m_aTurningWalls[i]);
-    }
+    recordFields::loadRefList(ar, m_aTurningWalls, className(), "turning wall");
     bool repaired = !finiteMillValue(m_flWingSpeed, 0.0f);
     repaired = !finiteMillValue(m_flWingAngle, 0.0f) || repaired;
     repaired = !finiteMillValue(m_flCapAngle, 0.0f) || repaired;
