@@ -70,6 +70,16 @@ void loadRefList(archive& ar, chunk_array<T*>& list, const char* kind, const cha
     }
 }
 
+// Load repairs. A time that is no number becomes none (-1); a countdown
+// outside 0..1 is clamped into it, one that is no number starts again at 1.
+// Each repair logs a WARNING line naming the kind and what was repaired.
+void repairDeadline(float& time, const char* kind, const char* what);
+void repairCountdown(float& countdown, const char* kind, const char* what);
+// A value outside 0..most is clamped into it, one that is no number is 0;
+// `what` leads the number in the WARNING line ("a lift of", "livestock limit").
+void repairRange(float& value, float most, const char* kind, const char* what);
+void repairRange(int32_t& value, int32_t most, const char* kind, const char* what);
+
 template <class... T>
 void save(archive& ar, const std::tuple<T&...>& fields)
 {

@@ -128,20 +128,10 @@ void animal_herd::load(archive& ar)
     loadList(ar, m_aIncomingAnimals);
     // Countdowns outside 0..1 or not numbers start again; a deadline that is
     // no number is none.
-    for (float* countdown : {&m_flBreedingCountdown, &m_flMilkCountdown}) {
-        if (*countdown >= 0.0f && *countdown <= 1.0f) continue;
-        logLine("WARNING: %s: a countdown of %g is out of its range", className(), static_cast<double>(*countdown));
-        *countdown = std::isnan(*countdown) ? 1.0f : std::clamp(*countdown, 0.0f, 1.0f);
-    }
-    if (!std::isfinite(m_flShortageDeadline)) {
-        logLine("WARNING: %s: the shortage deadline is not a number; none is due", className());
-        m_flShortageDeadline = -1.0f;
-    }
-    if (m_iLivestockLimit < 0 || m_iLivestockLimit > m_Rules.m_iLimitMax) {
-        logLine("WARNING: %s: livestock limit %d is outside 0..%d", className(), m_iLivestockLimit,
-                m_Rules.m_iLimitMax);
-        m_iLivestockLimit = std::clamp(m_iLivestockLimit, 0, m_Rules.m_iLimitMax);
-    }
+    for (float* countdown : {&m_flBreedingCountdown, &m_flMilkCountdown})
+        recordFields::repairCountdown(*countdown, className(), "countdown");
+    recordFields::repairDeadline(m_flShortageDeadline, className(), "the shortage deadline");
+    recordFields::repairRange(m_iLivestockLimit, m_Rules.m_iLimitMax, className(), "livestock limit");
 }
 
 void animal_herd::loadList(archive& ar, chunk_array<agent*>& list) { animalPen::loadList(ar, list, className()); }

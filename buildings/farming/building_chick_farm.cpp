@@ -95,16 +95,10 @@ void building_chick_farm::load(archive& ar)
     recordFields::load(ar, coopFields(*this));
     animalPen::loadList(ar, m_aChickens, className());
     ar.readInt(m_iChickensOrdered);
-    for (float* timer : {&m_flShortageDeadline, &m_flNextLayTime}) {
-        if (std::isfinite(*timer)) continue;
-        logLine("WARNING: %s: a timer is not a number; none is due", className());
-        *timer = -1.0f;
-    }
-    for (int32_t* limit : {&m_iLivestockLimit, &m_iHatchlingsLimit}) {
-        if (*limit >= 0 && *limit <= LIMIT_MAX) continue;
-        logLine("WARNING: %s: a limit of %d is outside 0..%d", className(), *limit, LIMIT_MAX);
-        *limit = std::clamp(*limit, 0, LIMIT_MAX);
-    }
+    for (float* timer : {&m_flShortageDeadline, &m_flNextLayTime})
+        recordFields::repairDeadline(*timer, className(), "a timer");
+    for (int32_t* limit : {&m_iLivestockLimit, &m_iHatchlingsLimit})
+        recordFields::repairRange(*limit, LIMIT_MAX, className(), "a limit of");
     for (int32_t* count : {&m_iRelocateAdults, &m_iRelocateHatchlings, &m_iExpectedChickens, &m_iChickensOrdered}) {
         if (*count >= 0) continue;
         logLine("WARNING: %s: a count of %d is below zero; it is set to 0", className(), *count);

@@ -81,11 +81,8 @@ void building_hay_barrack::load(archive& ar)
 {
     building::load(ar);
     recordFields::load(ar, liftFields(*this));
-    for (float* lift : {&m_flRoofHeight, &m_flRoofTarget, &m_flHayHeight, &m_flHayTarget}) {
-        if (*lift >= 0.0f && *lift <= MAX_LIFT) continue;
-        logLine("WARNING: %s: a lift of %g is outside 0..40", className(), static_cast<double>(*lift));
-        *lift = std::isnan(*lift) ? 0.0f : std::clamp(*lift, 0.0f, MAX_LIFT);
-    }
+    for (float* lift : {&m_flRoofHeight, &m_flRoofTarget, &m_flHayHeight, &m_flHayTarget})
+        recordFields::repairRange(*lift, MAX_LIFT, className(), "a lift of");
 }
 
 float building_hay_barrack::hayStock() const

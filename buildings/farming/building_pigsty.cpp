@@ -113,20 +113,9 @@ void building_pigsty::load(archive& ar)
     ar.readInt(m_iPigsOrdered);
     m_aIncomingAnimals.clear();
     if (ar.m_iVersion >= VERSION_INCOMING) animalPen::loadList(ar, m_aIncomingAnimals, className());
-    if (!(m_flBreedingCountdown >= 0.0f && m_flBreedingCountdown <= 1.0f)) {
-        logLine("WARNING: %s: a countdown of %g is out of its range", className(),
-                static_cast<double>(m_flBreedingCountdown));
-        m_flBreedingCountdown =
-            std::isnan(m_flBreedingCountdown) ? 1.0f : std::clamp(m_flBreedingCountdown, 0.0f, 1.0f);
-    }
-    if (!std::isfinite(m_flShortageDeadline)) {
-        logLine("WARNING: %s: the shortage deadline is not a number; none is due", className());
-        m_flShortageDeadline = -1.0f;
-    }
-    if (m_iLivestockLimit < 0 || m_iLivestockLimit > LIMIT_MAX) {
-        logLine("WARNING: %s: livestock limit %d is outside 0..%d", className(), m_iLivestockLimit, LIMIT_MAX);
-        m_iLivestockLimit = std::clamp(m_iLivestockLimit, 0, LIMIT_MAX);
-    }
+    recordFields::repairCountdown(m_flBreedingCountdown, className(), "countdown");
+    recordFields::repairDeadline(m_flShortageDeadline, className(), "the shortage deadline");
+    recordFields::repairRange(m_iLivestockLimit, LIMIT_MAX, className(), "livestock limit");
     if (m_iPigsOrdered < 0) {
         logLine("WARNING: %s: %d pigs ordered; none are awaited", className(), m_iPigsOrdered);
         m_iPigsOrdered = 0;

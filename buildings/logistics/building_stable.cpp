@@ -99,16 +99,8 @@ void building_stable::load(archive& ar)
     recordFields::load(ar, stableFields(*this));
     for (chunk_array<agent*>* list : {&m_aBoughtHorses, &m_aHorses, &m_aIncomingAnimals})
         animalPen::loadList(ar, *list, className());
-    if (!(m_flBreedingCountdown >= 0.0f && m_flBreedingCountdown <= 1.0f)) {
-        logLine("WARNING: %s: a breeding countdown of %g is out of its range", className(),
-                static_cast<double>(m_flBreedingCountdown));
-        m_flBreedingCountdown =
-            std::isnan(m_flBreedingCountdown) ? 1.0f : std::clamp(m_flBreedingCountdown, 0.0f, 1.0f);
-    }
-    if (!std::isfinite(m_flShortageDeadline)) {
-        logLine("WARNING: %s: the shortage deadline is not a number; none is due", className());
-        m_flShortageDeadline = -1.0f;
-    }
+    recordFields::repairCountdown(m_flBreedingCountdown, className(), "breeding countdown");
+    recordFields::repairDeadline(m_flShortageDeadline, className(), "the shortage deadline");
 }
 
 bool building_stable::isHorse(const base* e) { return e && e->isAgent() && dynamic_cast<const horse*>(e); }

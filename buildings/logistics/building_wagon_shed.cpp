@@ -118,10 +118,7 @@ void building_wagon_shed::load(archive& ar)
     recordFields::loadRefList(ar, m_aIncomingAnimals, className(), "horse");
     loadDeliveryChoices(ar);
     ar.readInt(m_flMinWagonFullness);
-    if (!std::isfinite(m_flShortageDeadline)) {
-        logLine("WARNING: %s: the shortage deadline is not a number; none is due", className());
-        m_flShortageDeadline = -1.0f;
-    }
+    recordFields::repairDeadline(m_flShortageDeadline, className(), "the shortage deadline");
     if (!(m_flMinWagonFullness >= 0.0f && m_flMinWagonFullness <= 1.0f)) {
         logLine("WARNING: %s: minimum wagon fullness %g out of range, clamped", className(),
                 static_cast<double>(m_flMinWagonFullness));

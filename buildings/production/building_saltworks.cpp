@@ -122,10 +122,7 @@ void building_saltworks::load(archive& ar)
     for (chunk_array<agent*>* list : {&m_aWorkingAnimals, &m_aAnimalsOnTheWay})
         recordFields::loadRefList(ar, *list, className(), "wheel animal", MAX_ANIMALS);
     ar.readInt(m_flNextDeathTime);
-    if (!std::isfinite(m_flNextDeathTime)) {
-        logLine("WARNING: %s: the time of the next death is not a number; none is due", className());
-        m_flNextDeathTime = -1.0f;
-    }
+    recordFields::repairDeadline(m_flNextDeathTime, className(), "the time of the next death");
 }
 
 void building_saltworks::postLoad()
