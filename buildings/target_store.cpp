@@ -15,6 +15,13 @@ building* target_store::findSupplier(const resource& type, const float& minimum,
     return findNearestSupplier(type.m_eType, m_pEntrance, this, supplySearch(), minimum, firstFound);
 }
 
+bool target_store::isSourceOf(const resource::type& type) { return getResourceAmount(type, false, false) > 0.0f; }
+
+float target_store::heldStock(int32_t type) const
+{
+    return getResourceAmount(static_cast<resource::type>(type), false, true);
+}
+
 resource target_store::chooseResourceToFetch()
 {
     return targetToFetch(heldTargets(), [this](resource::type type) {

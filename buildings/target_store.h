@@ -14,6 +14,11 @@ public:
     resource chooseResourceToFetch() override;
     resource chooseResourceForCart(const float& minFullness, const bool& forWagon) override;
     building* findSupplier(const resource& type, const float& minimum, const bool& firstFound) override;
+    // Offered to takers while any stock lies free.
+    bool isSourceOf(const resource::type& type) override;
+    // Stock for the targets: every record not set aside for a taker,
+    // announced deliveries included.
+    float heldStock(int32_t type) const;
 
     // The list with the held stock of each row.
     virtual chunk_array<storeTarget> heldTargets() const = 0;

@@ -309,6 +309,20 @@ list summary(const list& records, chunk_array<float>& reservedOut, chunk_array<f
     return result;
 }
 
+list freeByType(const list& records, bool (*kept)(const resource::type&))
+{
+    list result;
+    for (const resource& r : records) {
+        if (!r.isFree() || !kept(r.m_eType)) continue;
+        const int k = findFirst(result, [&](const resource& s) { return s.m_eType == r.m_eType; });
+        if (k < 0)
+            result.push(r);
+        else
+            result[k].m_flAmount += r.m_flAmount;
+    }
+    return result;
+}
+
 void appendTo(const list& records, list& target) { target.append(records); }
 
 } // namespace ent::stock

@@ -31,6 +31,9 @@ float total(const list& records, bool withReserved, bool withIncoming, bool stor
 float food(const list& records, bool eggsAsHundredths);
 resource first(const list& records);
 list summary(const list& records, chunk_array<float>& reservedOut, chunk_array<float>& incomingOut);
+// The free records of the kept types, one entry a type holding their sum, in
+// the order the types first appear.
+list freeByType(const list& records, bool (*kept)(const resource::type&));
 void appendTo(const list& records, list& target);
 
 bool isFood(resource::type type);

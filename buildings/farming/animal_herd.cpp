@@ -8,6 +8,7 @@
 #include "buildings/farming/building_grain_field.h"
 #include "buildings/farming/field_crops.h"
 #include "buildings/production/burn_works.h"
+#include "buildings/record_fields.h"
 #include "core/archive.h"
 #include "core/calendar.h"
 #include "core/log.h"
@@ -76,6 +77,13 @@ bool herdPlanReleases(const std::shared_ptr<ai::task>& plan, const base* field, 
     return false;
 }
 
+// The herd's record after the building's, up to its own flags, in file order.
+auto herdFields(animal_herd& h)
+{
+    return std::tie(h.m_flBreedingCountdown, h.m_flMilkCountdown, h.m_flShortageDeadline, h.m_pPasture,
+                    h.m_pGrazingField, h.m_iLivestockLimit, h.m_bUseFallowField, h.m_bHerdBroughtHome);
+}
+
 } // namespace
 
 animal_herd::animal_herd(const herdRules& rules) : herd_keeper(MAX_WORKERS), m_Rules(rules)
@@ -102,14 +110,7 @@ void animal_herd::init()
 void animal_herd::save(archive& ar)
 {
     building::save(ar);
-    ar.writeInt(m_flBreedingCountdown);
-    ar.writeInt(m_flMilkCountdown);
-    ar.writeInt(m_flShortageDeadline);
-    ar.writeEntRef(static_cast<base*>(m_pPasture));
-    ar.writeEntRef(static_cast<base*>(m_pGrazingField));
-    ar.writeInt(m_iLivestockLimit);
-    ar.writeBool(m_bUseFallowField);
-    ar.writeBool(m_bHerdBroughtHome);
+    recordFields::save(ar, herdFields(*this));
     saveOwnFlags(ar);
     for (const chunk_array<agent*>* list : {&m_aBoughtAnimals, &m_aAnimals, &m_aIncomingAnimals}) {
         ar.writeInt(list->size());
@@ -120,34 +121,17 @@ void animal_herd::save(archive& ar)
 void animal_herd::load(archive& ar)
 {
     building::load(ar);
-    ar.readInt(m_flBreedingCountdown);
-    ar.readInt(m_flMilkCountdown);
-    ar.readInt(m_flShortageDeadline);
-    ar.readEntRef(&m_pPasture);
-    ar.readEntRef(&m_pGrazingField);
-    ar.readInt(m_iLivestockLimit);
-    ar.readBool(m_bUseFallowField);
-    ar.readBool(m_bHerdBroughtHome);
+    recordFields::load(ar, herdFields(*this));
     loadOwnFlags(ar);
     loadList(ar, m_aBoughtAnimals);
     loadList(ar, m_aAnimals);
     loadList(ar, m_aIncomingAnimals);
     // Countdowns outside 0..1 or not numbers start again; a deadline that is
     // no number is none.
-    for (float* countdown : {&m_flBreedingCountdown, &m_flMilkCountdown}) {
-        if (*countdown >= 0.0f && *countdown <= 1.0f) continue;
-        logLine("WARNING: %s: a countdown of %g is out of its range", className(), static_cast<double>(*countdown));
-        *countdown = std::isnan(*countdown) ? 1.0f : std::clamp(*countdown, 0.0f, 1.0f);
-    }
-    if (!std::isfinite(m_flShortageDeadline)) {
-        logLine("WARNING: %s: the shortage deadline is not a number; none is due", className());
-        m_flShortageDeadline = -1.0f;
-    }
-    if (m_iLivestockLimit < 0 || m_iLivestockLimit > m_Rules.m_iLimitMax) {
-        logLine("WARNING: %s: livestock limit %d is outside 0..%d", className(), m_iLivestockLimit,
-                m_Rules.m_iLimitMax);
-        m_iLivestockLimit = std::clamp(m_iLivestockLimit, 0, m_Rules.m_iLimitMax);
-    }
+    for (float* countdown : {&m_flBreedingCountdown, &m_flMilkCountdown})
+        recordFields::repairCountdown(*countdown, className(), "countdown");
+    recordFields::repairDeadline(m_flShortageDeadline, className(), "the shortage deadline");
+    recordFields::repairRange(m_iLivestockLimit, m_Rules.m_iLimitMax, className(), "livestock limit");
 }
 
 void animal_herd::loadList(archive& ar, chunk_array<agent*>& list) { animalPen::loadList(ar, list, className()); }

@@ -56,14 +56,8 @@ void animal_herd::fillInfoPanel(uiBuildingProperties* panel)
 
     panel->addChild(new uiStatic(townParts::panelPoint(*panel, 45, 355), hud::scaledSize(100, 18),
                                  hud::tr("Livestock limit:"), false));
-    const float scale = static_cast<float>(rules().m_iLimitMax);
-    auto* limit = new uiSliderBar(townParts::panelPoint(*panel, 40, 370), hud::scaledSize(340, 20));
-    limit->m_bShowLabel = true;
-    limit->m_flLabelScale = scale;
-    limit->setValue(static_cast<float>(m_iLivestockLimit) / scale);
-    limit->setOnValueChange(
-        [this, scale](uiBox*, const float& v) { m_iLivestockLimit = static_cast<int32_t>(std::lround(scale * v)); });
-    panel->addChild(limit);
+    townParts::addCountSlider(*panel, 370, static_cast<float>(rules().m_iLimitMax), m_iLivestockLimit,
+                              [this](int limit) { m_iLivestockLimit = limit; });
 }
 
 wstr animal_herd::countText() const { return hud::trFormat("Current: %i ", m_aAnimals.size()); }

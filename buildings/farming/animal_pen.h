@@ -6,13 +6,13 @@
 #include <initializer_list>
 
 #include "buildings/building.h"
+#include "buildings/record_fields.h"
 #include "core/archive.h"
 #include "core/log.h"
 
 namespace ent {
 namespace animalPen {
 
-constexpr int64_t REF_BYTES = 4;
 constexpr float DAY = 20000.0f / 360.0f;
 constexpr float YEAR = 20000.0f;
 constexpr float MONTH_RATE = 0.0006f; // one over a month's length in game time
@@ -28,18 +28,7 @@ float gameTime();
 template <class T>
 void loadList(archive& ar, chunk_array<T*>& list, const char* kind)
 {
-    int32_t count = 0;
-    ar.readInt(count);
-    if (count < 0 || int64_t(count) * REF_BYTES > ar.bytesLeft()) {
-        logLine("ERROR: %s: animal count %d out of range in the saved building", kind, count);
-        throw 0;
-    }
-    list.clear();
-    list.resize(count);
-    for (int32_t i = 0; i < count; ++i) {
-        list[i] = nullptr;
-        ar.readEntRef(&list[i]);
-    }
+    recordFields::loadRefList(ar, list, kind, "animal");
 }
 
 template <class T>

@@ -6,6 +6,7 @@
 #include "buildings/building_geometry.h"
 #include "buildings/farming/animal_pen.h"
 #include "buildings/production/burn_works.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/calendar.h"
@@ -46,6 +47,14 @@ bool chickenCarried(const chick& c, const base* target)
     });
 }
 
+// The coop's record after the building's, up to its chickens, in file order.
+auto coopFields(building_chick_farm& f)
+{
+    return std::tie(f.m_flShortageDeadline, f.m_flNextLayTime, f.m_iLivestockLimit, f.m_iHatchlingsLimit,
+                    f.m_iRelocateAdults, f.m_iRelocateHatchlings, f.m_iExpectedChickens, f.m_pRelocationTarget,
+                    f.m_pDeliveringTrader);
+}
+
 } // namespace
 
 building_chick_farm::building_chick_farm() : herd_keeper(MAX_WORKERS_HERE) {}
@@ -75,15 +84,7 @@ void building_chick_farm::init()
 void building_chick_farm::save(archive& ar)
 {
     building::save(ar);
-    ar.writeInt(m_flShortageDeadline);
-    ar.writeInt(m_flNextLayTime);
-    ar.writeInt(m_iLivestockLimit);
-    ar.writeInt(m_iHatchlingsLimit);
-    ar.writeInt(m_iRelocateAdults);
-    ar.writeInt(m_iRelocateHatchlings);
-    ar.writeInt(m_iExpectedChickens);
-    ar.writeEntRef(static_cast<base*>(m_pRelocationTarget));
-    ar.writeEntRef(m_pDeliveringTrader);
+    recordFields::save(ar, coopFields(*this));
     animalPen::saveList(ar, m_aChickens);
     ar.writeInt(m_iChickensOrdered);
 }
@@ -91,27 +92,13 @@ void building_chick_farm::save(archive& ar)
 void building_chick_farm::load(archive& ar)
 {
     building::load(ar);
-    ar.readInt(m_flShortageDeadline);
-    ar.readInt(m_flNextLayTime);
-    ar.readInt(m_iLivestockLimit);
-    ar.readInt(m_iHatchlingsLimit);
-    ar.readInt(m_iRelocateAdults);
-    ar.readInt(m_iRelocateHatchlings);
-    ar.readInt(m_iExpectedChickens);
-    ar.readEntRef(&m_pRelocationTarget);
-    ar.readEntRef(&m_pDeliveringTrader);
+    recordFields::load(ar, coopFields(*this));
     animalPen::loadList(ar, m_aChickens, className());
     ar.readInt(m_iChickensOrdered);
-    for (float* timer : {&m_flShortageDeadline, &m_flNextLayTime}) {
-        if (std::isfinite(*timer)) continue;
-        logLine("WARNING: %s: a timer is not a number; none is due", className());
-        *timer = -1.0f;
-    }
-    for (int32_t* limit : {&m_iLivestockLimit, &m_iHatchlingsLimit}) {
-        if (*limit >= 0 && *limit <= LIMIT_MAX) continue;
-        logLine("WARNING: %s: a limit of %d is outside 0..%d", className(), *limit, LIMIT_MAX);
-        *limit = std::clamp(*limit, 0, LIMIT_MAX);
-    }
+    for (float* timer : {&m_flShortageDeadline, &m_flNextLayTime})
+        recordFields::repairDeadline(*timer, className(), "a timer");
+    for (int32_t* limit : {&m_iLivestockLimit, &m_iHatchlingsLimit})
+        recordFields::repairRange(*limit, LIMIT_MAX, className(), "a limit of");
     for (int32_t* count : {&m_iRelocateAdults, &m_iRelocateHatchlings, &m_iExpectedChickens, &m_iChickensOrdered}) {
         if (*count >= 0) continue;
         logLine("WARNING: %s: a count of %d is below zero; it is set to 0", className(), *count);

@@ -12,6 +12,7 @@
 #include "hud/hud_drawing.h"
 #include "hud/statistics_text.h"
 #include "hud/ui_building_properties.h"
+#include "world/map_messages.h"
 #include "world/placement/placement_state.h"
 
 namespace ent {
@@ -22,15 +23,9 @@ void addCoopSlider(uiBuildingProperties& panel, float y, const char* caption, fl
 {
     panel.addChild(
         new uiStatic(townParts::panelPoint(panel, 40, y), hud::scaledSize(captionWidth, 18), hud::tr(caption), false));
-    const float scale = static_cast<float>(building_chick_farm::LIMIT_MAX);
-    auto* slider = new uiSliderBar(townParts::panelPoint(panel, 40, y + 15), hud::scaledSize(340, 20));
-    slider->m_bShowLabel = true;
-    slider->m_flLabelScale = scale;
-    slider->setValue(static_cast<float>(value) / scale);
     int32_t* target = &value;
-    slider->setOnValueChange(
-        [target, scale](uiBox*, const float& v) { *target = static_cast<int32_t>(std::lround(scale * v)); });
-    panel.addChild(slider);
+    townParts::addCountSlider(panel, y + 15, static_cast<float>(building_chick_farm::LIMIT_MAX), value,
+                              [target](int v) { *target = v; });
 }
 
 void addStepButton(uiBuildingProperties& panel, float x, float y, const char* icon, std::function<void()> step)

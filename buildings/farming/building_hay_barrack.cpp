@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -29,6 +30,12 @@ mat4 lifted(const mat4& at, float height)
     mat4 lift;
     lift.setTranslation(vec3(0.0f, height, 0.0f));
     return at * lift;
+}
+
+// The barrack's record after the building's: its roof and hay, in file order.
+auto liftFields(building_hay_barrack& b)
+{
+    return std::tie(b.m_flRoofHeight, b.m_flRoofTarget, b.m_flHayHeight, b.m_flHayTarget);
 }
 
 } // namespace
@@ -67,21 +74,15 @@ void building_hay_barrack::addHayRequest(float perOrder)
 void building_hay_barrack::save(archive& ar)
 {
     building::save(ar);
-    ar.writeInt(m_flRoofHeight);
-    ar.writeInt(m_flRoofTarget);
-    ar.writeInt(m_flHayHeight);
-    ar.writeInt(m_flHayTarget);
+    recordFields::save(ar, liftFields(*this));
 }
 
 void building_hay_barrack::load(archive& ar)
 {
     building::load(ar);
-    for (float* lift : {&m_flRoofHeight, &m_flRoofTarget, &m_flHayHeight, &m_flHayTarget}) {
-        ar.readInt(*lift);
-        if (*lift >= 0.0f && *lift <= MAX_LIFT) continue;
-        logLine("WARNING: %s: a lift of %g is outside 0..40", className(), static_cast<double>(*lift));
-        *lift = std::isnan(*lift) ? 0.0f : std::clamp(*lift, 0.0f, MAX_LIFT);
-    }
+    recordFields::load(ar, liftFields(*this));
+    for (float* lift : {&m_flRoofHeight, &m_flRoofTarget, &m_flHayHeight, &m_flHayTarget})
+        recordFields::repairRange(*lift, MAX_LIFT, className(), "a lift of");
 }
 
 float building_hay_barrack::hayStock() const

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "buildings/building_geometry.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/calendar.h"
@@ -83,11 +84,8 @@ void building_hay_dryer::load(archive& ar)
         m_iNextRack = 0;
     }
     for (float* share :
-         {&m_flDryingLeft, &m_afRackProgress[0], &m_afRackProgress[1], &m_afRackProgress[2], &m_afRackProgress[3]}) {
-        if (*share >= 0.0f && *share <= 1.0f) continue;
-        logLine("WARNING: %s: a share of %g is outside 0..1", className(), static_cast<double>(*share));
-        *share = std::isnan(*share) ? 0.0f : std::clamp(*share, 0.0f, 1.0f);
-    }
+         {&m_flDryingLeft, &m_afRackProgress[0], &m_afRackProgress[1], &m_afRackProgress[2], &m_afRackProgress[3]})
+        recordFields::repairRange(*share, 1.0f, className(), "a share of");
 }
 
 void building_hay_dryer::createNodes()

@@ -6,6 +6,7 @@
 #include "buildings/building_geometry.h"
 #include "buildings/farming/animal_pen.h"
 #include "buildings/production/burn_works.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -61,6 +62,12 @@ bool arrivalPlanned(const agent& animal, const base* target)
     return someAgentPlansStep(*gpWorld, bringsIn) || plansStep(animal, walkArrives);
 }
 
+// The pigsty's record after the building's, up to its pigs, in file order.
+auto pigstyFields(building_pigsty& p)
+{
+    return std::tie(p.m_flBreedingCountdown, p.m_flShortageDeadline, p.m_iLivestockLimit, p.m_pDeliveringTrader);
+}
+
 } // namespace
 
 building_pigsty::building_pigsty() : herd_keeper(MAX_WORKERS_HERE) {}
@@ -92,10 +99,7 @@ void building_pigsty::init()
 void building_pigsty::save(archive& ar)
 {
     building::save(ar);
-    ar.writeInt(m_flBreedingCountdown);
-    ar.writeInt(m_flShortageDeadline);
-    ar.writeInt(m_iLivestockLimit);
-    ar.writeEntRef(m_pDeliveringTrader);
+    recordFields::save(ar, pigstyFields(*this));
     animalPen::saveList(ar, m_aPigs);
     ar.writeInt(m_iPigsOrdered);
     if (ar.m_iVersion >= VERSION_INCOMING) animalPen::saveList(ar, m_aIncomingAnimals);
@@ -104,28 +108,14 @@ void building_pigsty::save(archive& ar)
 void building_pigsty::load(archive& ar)
 {
     building::load(ar);
-    ar.readInt(m_flBreedingCountdown);
-    ar.readInt(m_flShortageDeadline);
-    ar.readInt(m_iLivestockLimit);
-    ar.readEntRef(&m_pDeliveringTrader);
+    recordFields::load(ar, pigstyFields(*this));
     animalPen::loadList(ar, m_aPigs, className());
     ar.readInt(m_iPigsOrdered);
     m_aIncomingAnimals.clear();
     if (ar.m_iVersion >= VERSION_INCOMING) animalPen::loadList(ar, m_aIncomingAnimals, className());
-    if (!(m_flBreedingCountdown >= 0.0f && m_flBreedingCountdown <= 1.0f)) {
-        logLine("WARNING: %s: a countdown of %g is out of its range", className(),
-                static_cast<double>(m_flBreedingCountdown));
-        m_flBreedingCountdown =
-            std::isnan(m_flBreedingCountdown) ? 1.0f : std::clamp(m_flBreedingCountdown, 0.0f, 1.0f);
-    }
-    if (!std::isfinite(m_flShortageDeadline)) {
-        logLine("WARNING: %s: the shortage deadline is not a number; none is due", className());
-        m_flShortageDeadline = -1.0f;
-    }
-    if (m_iLivestockLimit < 0 || m_iLivestockLimit > LIMIT_MAX) {
-        logLine("WARNING: %s: livestock limit %d is outside 0..%d", className(), m_iLivestockLimit, LIMIT_MAX);
-        m_iLivestockLimit = std::clamp(m_iLivestockLimit, 0, LIMIT_MAX);
-    }
+    recordFields::repairCountdown(m_flBreedingCountdown, className(), "countdown");
+    recordFields::repairDeadline(m_flShortageDeadline, className(), "the shortage deadline");
+    recordFields::repairRange(m_iLivestockLimit, LIMIT_MAX, className(), "livestock limit");
     if (m_iPigsOrdered < 0) {
         logLine("WARNING: %s: %d pigs ordered; none are awaited", className(), m_iPigsOrdered);
         m_iPigsOrdered = 0;

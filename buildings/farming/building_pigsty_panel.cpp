@@ -22,14 +22,8 @@ void building_pigsty::fillInfoPanel(uiBuildingProperties* panel)
 
     panel->addChild(new uiStatic(townParts::panelPoint(*panel, 40, 320), hud::scaledSize(100, 18),
                                  hud::tr("Livestock limit:"), false));
-    const float scale = static_cast<float>(LIMIT_MAX);
-    auto* limit = new uiSliderBar(townParts::panelPoint(*panel, 40, 335), hud::scaledSize(340, 20));
-    limit->m_bShowLabel = true;
-    limit->m_flLabelScale = scale;
-    limit->setValue(static_cast<float>(m_iLivestockLimit) / scale);
-    limit->setOnValueChange(
-        [this, scale](uiBox*, const float& v) { m_iLivestockLimit = static_cast<int32_t>(std::lround(scale * v)); });
-    panel->addChild(limit);
+    townParts::addCountSlider(*panel, 335, static_cast<float>(LIMIT_MAX), m_iLivestockLimit,
+                              [this](int limit) { m_iLivestockLimit = limit; });
 }
 
 void building_pigsty::refreshInfoPanel(uiBuildingProperties* panel)

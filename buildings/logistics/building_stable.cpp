@@ -7,6 +7,7 @@
 #include "buildings/farming/animal_pen.h"
 #include "buildings/logistics/horse_keeping.h"
 #include "buildings/production/burn_works.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -51,6 +52,12 @@ void settleAtHome(agent& horse)
         horse.m_eMode = ANIMAL_MODE_AT_HOME;
 }
 
+// The stable's record after the building's, up to its horses, in file order.
+auto stableFields(building_stable& s)
+{
+    return std::tie(s.m_flBreedingCountdown, s.m_flShortageDeadline, s.m_bBreedHorses);
+}
+
 } // namespace
 
 building_stable::building_stable() : herd_keeper(MAX_WORKERS) { m_iVacancySex = 2; }
@@ -81,9 +88,7 @@ void building_stable::init()
 void building_stable::save(archive& ar)
 {
     building::save(ar);
-    ar.writeInt(m_flBreedingCountdown);
-    ar.writeInt(m_flShortageDeadline);
-    ar.writeBool(m_bBreedHorses);
+    recordFields::save(ar, stableFields(*this));
     for (const chunk_array<agent*>* list : {&m_aBoughtHorses, &m_aHorses, &m_aIncomingAnimals})
         animalPen::saveList(ar, *list);
 }
@@ -91,21 +96,11 @@ void building_stable::save(archive& ar)
 void building_stable::load(archive& ar)
 {
     building::load(ar);
-    ar.readInt(m_flBreedingCountdown);
-    ar.readInt(m_flShortageDeadline);
-    ar.readBool(m_bBreedHorses);
+    recordFields::load(ar, stableFields(*this));
     for (chunk_array<agent*>* list : {&m_aBoughtHorses, &m_aHorses, &m_aIncomingAnimals})
         animalPen::loadList(ar, *list, className());
-    if (!(m_flBreedingCountdown >= 0.0f && m_flBreedingCountdown <= 1.0f)) {
-        logLine("WARNING: %s: a breeding countdown of %g is out of its range", className(),
-                static_cast<double>(m_flBreedingCountdown));
-        m_flBreedingCountdown =
-            std::isnan(m_flBreedingCountdown) ? 1.0f : std::clamp(m_flBreedingCountdown, 0.0f, 1.0f);
-    }
-    if (!std::isfinite(m_flShortageDeadline)) {
-        logLine("WARNING: %s: the shortage deadline is not a number; none is due", className());
-        m_flShortageDeadline = -1.0f;
-    }
+    recordFields::repairCountdown(m_flBreedingCountdown, className(), "breeding countdown");
+    recordFields::repairDeadline(m_flShortageDeadline, className(), "the shortage deadline");
 }
 
 bool building_stable::isHorse(const base* e) { return e && e->isAgent() && dynamic_cast<const horse*>(e); }

@@ -7,6 +7,7 @@
 #include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
 #include "buildings/logistics/dock_water.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -48,6 +49,9 @@ bool joins(const NavWall& w, const vec3& a, const vec3& b)
     return (near(w.p1, a) && near(w.p2, b)) || (near(w.p1, b) && near(w.p2, a));
 }
 
+// The dock's record after the trading post's, in file order.
+auto dockFields(building_trading_dock& d) { return std::tie(d.m_pWaterNode, d.m_vPierWallStart, d.m_vPierWallEnd); }
+
 } // namespace
 
 building_trading_dock::building_trading_dock() { m_flStorageCapacity = 15000.0f; }
@@ -68,17 +72,13 @@ void building_trading_dock::init()
 void building_trading_dock::save(archive& ar)
 {
     building_trading_post::save(ar);
-    townParts::writeNode(ar, m_pWaterNode);
-    ar.writeVec3(m_vPierWallStart);
-    ar.writeVec3(m_vPierWallEnd);
+    recordFields::save(ar, dockFields(*this));
 }
 
 void building_trading_dock::load(archive& ar)
 {
     building_trading_post::load(ar);
-    ar.readNodeRef(&m_pWaterNode);
-    ar.readVec3(m_vPierWallStart);
-    ar.readVec3(m_vPierWallEnd);
+    recordFields::load(ar, dockFields(*this));
     if (!isFinitePoint(m_vPierWallStart) || !isFinitePoint(m_vPierWallEnd))
         townParts::refuseRecord(*this, "pier wall end not a number", 0);
 }

@@ -5,6 +5,7 @@
 
 #include "buildings/logistics/building_stable.h"
 #include "buildings/logistics/horse_keeping.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -114,24 +115,10 @@ void building_wagon_shed::load(archive& ar)
 {
     vehicle_depot::load(ar);
     ar.readInt(m_flShortageDeadline);
-    int32_t count;
-    ar.readInt(count);
-    if (count < 0 || int64_t(count) * 4 > ar.bytesLeft()) {
-        logLine("ERROR: %s: horse count %d out of range in the saved building", className(), count);
-        throw 0;
-    }
-    m_aIncomingAnimals.clear();
-    m_aIncomingAnimals.resize(count);
-    for (int32_t i = 0; i < count; ++i) {
-        m_aIncomingAnimals[i] = nullptr;
-        ar.readEntRef(&m_aIncomingAnimals[i]);
-    }
+    recordFields::loadRefList(ar, m_aIncomingAnimals, className(), "horse");
     loadDeliveryChoices(ar);
     ar.readInt(m_flMinWagonFullness);
-    if (!std::isfinite(m_flShortageDeadline)) {
-        logLine("WARNING: %s: the shortage deadline is not a number; none is due", className());
-        m_flShortageDeadline = -1.0f;
-    }
+    recordFields::repairDeadline(m_flShortageDeadline, className(), "the shortage deadline");
     if (!(m_flMinWagonFullness >= 0.0f && m_flMinWagonFullness <= 1.0f)) {
         logLine("WARNING: %s: minimum wagon fullness %g out of range, clamped", className(),
                 static_cast<double>(m_flMinWagonFullness));

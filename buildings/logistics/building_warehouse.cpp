@@ -77,17 +77,10 @@ void building_warehouse::load(archive& ar)
     ar.readBool(m_bTakeFromOtherWarehouses);
 }
 
-float building_warehouse::heldStock(int32_t type) const
-{
-    return getResourceAmount(static_cast<resource::type>(type), false, true);
-}
-
 chunk_array<storeTarget> building_warehouse::heldTargets() const
 {
     return storeTargets(m_aTargets, [this](int32_t type) { return heldStock(type); });
 }
-
-bool building_warehouse::isSourceOf(const resource::type& type) { return hasFreeStock(*this, type); }
 
 void building_warehouse::createNodes()
 {

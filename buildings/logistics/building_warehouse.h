@@ -31,7 +31,6 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     bool isWarehouse() const override { return true; }
-    bool isSourceOf(const resource::type& type) override;
     void createNodes() override;
     chunk_array<chunk_array<vec3>> getYardPolygons() override;
     float getMaxHeightDifference() override { return 7.25f; }
@@ -45,9 +44,6 @@ public:
     // bOnlyAvailable only those the town holds.
     chunk_array<resource::type> targetChoices(bool bOnlyAvailable) const;
     void addTarget(resource::type type);
-    // Stock for the targets: every record not set aside for a taker,
-    // announced deliveries included.
-    float heldStock(int32_t type) const;
     chunk_array<storeTarget> heldTargets() const override;
 
 protected:

@@ -25,19 +25,6 @@ str iconOf(ent::resource::type type) { return ent::resource::getIcon(ent::resour
 
 vec2 at(const vec2& origin, float x, float y) { return origin + vec2(hud::scaled(x), hud::scaled(y)); }
 
-uiSliderBar* addSlider(uiBuildingProperties& panel, float y, float scale, int value, std::function<void(int)> onChange)
-{
-    auto* slider = new uiSliderBar(townParts::panelPoint(panel, 40, y), hud::scaledSize(340, 20));
-    slider->m_bShowLabel = true;
-    slider->m_flLabelScale = scale;
-    slider->setValue(scale > 0.0f ? static_cast<float>(value) / scale : 0.0f);
-    slider->setOnValueChange([scale, onChange = std::move(onChange)](uiBox*, const float& v) {
-        onChange(static_cast<int>(std::lround(scale * v)));
-    });
-    panel.addChild(slider);
-    return slider;
-}
-
 } // namespace
 
 vec2 rowOrigin(const uiBox& panel, int index)
@@ -50,10 +37,10 @@ uiBox* addQueueControls(uiBuildingProperties& panel, int maxBatchesScale, int ma
 {
     panel.addChild(
         new uiStatic(townParts::panelPoint(panel, 50, 105), hud::scaledSize(200, 18), hud::tr("Max. batches:"), false));
-    addSlider(panel, 120, static_cast<float>(maxBatchesScale), maxBatches, std::move(onMaxBatches));
+    townParts::addCountSlider(panel, 120, static_cast<float>(maxBatchesScale), maxBatches, std::move(onMaxBatches));
     panel.addChild(
         new uiStatic(townParts::panelPoint(panel, 50, 150), hud::scaledSize(100, 18), hud::tr("Batch size: "), false));
-    addSlider(panel, 165, static_cast<float>(MAX_BATCH_SIZE), batchSize, std::move(onBatchSize));
+    townParts::addCountSlider(panel, 165, static_cast<float>(MAX_BATCH_SIZE), batchSize, std::move(onBatchSize));
     auto* missing = new uiBox(townParts::panelPoint(panel, 0, 0), hud::scaledSize(ROW_WIDTH, ROW_HEIGHT));
     panel.addChild(missing);
     return missing;

@@ -5,6 +5,7 @@
 
 #include "buildings/building.h"
 #include "buildings/production/batch_queue_panel.h"
+#include "buildings/record_fields.h"
 #include "core/archive.h"
 #include "core/log.h"
 #include "ent/task.h"
@@ -35,13 +36,7 @@ int staffedBatches(const ent::building& b, int batches) { return std::min(batche
 
 int32_t readBatchCount(archive& ar, const ent::building& b, int64_t bytesPerBatch)
 {
-    int32_t count = 0;
-    ar.readInt(count);
-    if (count < 0 || count > MAX_SAVED_BATCHES || int64_t(count) * bytesPerBatch > ar.bytesLeft()) {
-        logLine("ERROR: %s: batch count %d out of range in the saved building", b.className(), count);
-        throw 0;
-    }
-    return count;
+    return recordFields::readCount(ar, b.className(), "batch", bytesPerBatch, MAX_SAVED_BATCHES);
 }
 
 float checkedProgress(float progress, const ent::building& b)

@@ -10,22 +10,12 @@
 
 namespace ent {
 
-namespace {
-
-void setCharcoalPileDefaults(building& b)
+building_charcoal_pile::building_charcoal_pile()
 {
-    b.m_bLaborerByHands = true;
-    b.m_bLaborerByCart = true;
-    b.m_bNoStorage = true;
-    b.m_bStraightCartWalk = true;
-    b.m_bStraightCarryWalk = true;
-    b.m_bShowHiring = false;
-    b.m_iMaxWorkers = 0;
+    burnWorks::setBurnDefaults(*this);
+    m_bStraightCartWalk = true;
+    m_bStraightCarryWalk = true;
 }
-
-} // namespace
-
-building_charcoal_pile::building_charcoal_pile() { setCharcoalPileDefaults(*this); }
 
 void building_charcoal_pile::init()
 {

@@ -8,6 +8,7 @@
 #include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
 #include "buildings/production/dock_layout.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/calendar.h"
@@ -27,7 +28,6 @@ namespace ent {
 namespace {
 
 // A saved node reference and a saved batch take this many bytes.
-constexpr int64_t kSavedNodeBytes = 4;
 constexpr int64_t kSavedBatchBytes = 8;
 constexpr float kUnlimited = 1e9f;
 
@@ -151,22 +151,6 @@ void building_fishery::save(archive& ar)
     if (ar.m_iVersion >= VERSION_SPOT_REFRESH) ar.writeBool(m_bRefreshSpotPaths);
 }
 
-void building_fishery::readNodeList(archive& ar, chunk_array<NavNode*>& list, const char* what)
-{
-    int32_t count = 0;
-    ar.readInt(count);
-    if (count < 0 || count > m_iVehicleSlotCount || int64_t(count) * kSavedNodeBytes > ar.bytesLeft()) {
-        logLine("ERROR: %s: %s node count %d out of range in the saved building", className(), what, count);
-        throw 0;
-    }
-    list.clear();
-    list.resize(count);
-    for (int32_t i = 0; i < count; ++i) {
-        list[i] = nullptr;
-        ar.readNodeRef(&list[i]);
-    }
-}
-
 void building_fishery::load(archive& ar)
 {
     building::load(ar);
@@ -175,14 +159,10 @@ void building_fishery::load(archive& ar)
     m_bOnlyDriedFish = false;
     if (ar.m_iVersion >= VERSION_ONLY_DRIED_FISH) ar.readBool(m_bOnlyDriedFish);
     slots().load(ar);
-    readNodeList(ar, m_aMooringNodes, "mooring");
-    readNodeList(ar, m_aShoreNodes, "shore");
-    int32_t batches = 0;
-    ar.readInt(batches);
-    if (batches < 0 || batches > MAX_DRYING_BATCHES || int64_t(batches) * kSavedBatchBytes > ar.bytesLeft()) {
-        logLine("ERROR: %s: drying batch count %d out of range in the saved building", className(), batches);
-        throw 0;
-    }
+    recordFields::loadRefList(ar, m_aMooringNodes, className(), "mooring node", m_iVehicleSlotCount);
+    recordFields::loadRefList(ar, m_aShoreNodes, className(), "shore node", m_iVehicleSlotCount);
+    const int32_t batches =
+        recordFields::readCount(ar, className(), "drying batch", kSavedBatchBytes, MAX_DRYING_BATCHES);
     m_aDryingBatches.clear();
     for (int32_t i = 0; i < batches; ++i) {
         dryingBatch batch;

@@ -106,7 +106,6 @@ private:
     std::shared_ptr<ai::task> planFishing();
     void dryBatches();
     float freeStock(resource::type type) const { return getResourceAmount(type, false, false); }
-    void readNodeList(archive& ar, chunk_array<NavNode*>& list, const char* what);
     void dropStrangeBoats();
 };
 

@@ -6,6 +6,7 @@
 #include "buildings/production/carried_steps.h"
 #include "buildings/production/production_step.h"
 #include "buildings/production/river_bank.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/calendar.h"
@@ -56,6 +57,12 @@ bool camPassed(float from, float moved, float c)
     return ahead <= moved;
 }
 
+// The mill's record after the building's, in file order.
+auto fullingFields(building_fulling_mill& m)
+{
+    return std::tie(m.m_vWallStart, m.m_vWallEnd, m.m_bWheelRunning, m.m_bBrake);
+}
+
 } // namespace
 
 building_fulling_mill::building_fulling_mill()
@@ -98,19 +105,13 @@ void building_fulling_mill::init()
 void building_fulling_mill::save(archive& ar)
 {
     building::save(ar);
-    ar.writeVec3(m_vWallStart);
-    ar.writeVec3(m_vWallEnd);
-    ar.writeBool(m_bWheelRunning);
-    ar.writeBool(m_bBrake);
+    recordFields::save(ar, fullingFields(*this));
 }
 
 void building_fulling_mill::load(archive& ar)
 {
     building::load(ar);
-    ar.readVec3(m_vWallStart);
-    ar.readVec3(m_vWallEnd);
-    ar.readBool(m_bWheelRunning);
-    ar.readBool(m_bBrake);
+    recordFields::load(ar, fullingFields(*this));
     for (vec3* end : {&m_vWallStart, &m_vWallEnd})
         if (!std::isfinite(end->x) || !std::isfinite(end->y) || !std::isfinite(end->z)) {
             logLine("WARNING: %s: a bank wall end is not a number; it is put at the mill", className());

@@ -16,18 +16,9 @@ namespace {
 // first point, the extra ones at the others.
 const vec3 kSmokePoints[] = {{11, 50, 11}, {11, 45, -4}, {0, 50, 10}, {20, 45, 20}};
 
-void setLimeKilnDefaults(building& b)
-{
-    b.m_bLaborerByHands = true;
-    b.m_bLaborerByCart = true;
-    b.m_bNoStorage = true;
-    b.m_bShowHiring = false;
-    b.m_iMaxWorkers = 0;
-}
-
 } // namespace
 
-building_lime_kiln::building_lime_kiln() { setLimeKilnDefaults(*this); }
+building_lime_kiln::building_lime_kiln() { burnWorks::setBurnDefaults(*this); }
 
 void building_lime_kiln::init()
 {

@@ -5,6 +5,7 @@
 
 #include "buildings/building_geometry.h"
 #include "buildings/production/burn_works.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -28,7 +29,6 @@ constexpr const char* kWheelLoop = "sounds/windmill_loop.wav";
 // The fodder kinds, in the order they are eaten and fetched.
 constexpr resource::type kFodder[] = {resource::WHEAT, resource::BARLEY, resource::HAY};
 // A saved animal reference takes one int32.
-constexpr int64_t SAVED_REF_BYTES = 4;
 
 // Local points of the building's frame.
 const vec3 kWorkNode(-60.0f, 0.0f, -30.0f);
@@ -56,6 +56,9 @@ mat4 rotation(float ax, float ay)
 float frameStep() { return gpWorld ? static_cast<float>(gpWorld->m_dFrameTime) : 0.0f; }
 
 livestock_animal* asLivestock(base* e) { return dynamic_cast<livestock_animal*>(e); }
+
+// The saltworks' record after the building's, up to its animals, in file order.
+auto saltworksFields(building_saltworks& s) { return std::tie(s.m_bTurning, s.m_bWheelTaskGiven, s.m_flBrine); }
 
 } // namespace
 
@@ -99,9 +102,7 @@ void building_saltworks::init()
 void building_saltworks::save(archive& ar)
 {
     building::save(ar);
-    ar.writeBool(m_bTurning);
-    ar.writeBool(m_bWheelTaskGiven);
-    ar.writeInt(m_flBrine);
+    recordFields::save(ar, saltworksFields(*this));
     for (const chunk_array<agent*>* list : {&m_aWorkingAnimals, &m_aAnimalsOnTheWay}) {
         ar.writeInt(list->size());
         for (agent* animal : *list) ar.writeEntRef(static_cast<base*>(animal));
@@ -112,38 +113,16 @@ void building_saltworks::save(archive& ar)
 void building_saltworks::load(archive& ar)
 {
     building::load(ar);
-    ar.readBool(m_bTurning);
-    ar.readBool(m_bWheelTaskGiven);
-    ar.readInt(m_flBrine);
+    recordFields::load(ar, saltworksFields(*this));
     if (!(m_flBrine >= 0.0f && m_flBrine <= 1.0f)) {
         logLine("WARNING: %s: brine %g is out of its range", className(), static_cast<double>(m_flBrine));
         m_flBrine = std::isnan(m_flBrine) ? 0.0f : std::clamp(m_flBrine, 0.0f, 1.0f);
     }
-    loadAnimalList(ar, m_aWorkingAnimals);
-    loadAnimalList(ar, m_aAnimalsOnTheWay);
+    // A count the wheel cannot hold ends the load naming the kind.
+    for (chunk_array<agent*>* list : {&m_aWorkingAnimals, &m_aAnimalsOnTheWay})
+        recordFields::loadRefList(ar, *list, className(), "wheel animal", MAX_ANIMALS);
     ar.readInt(m_flNextDeathTime);
-    if (!std::isfinite(m_flNextDeathTime)) {
-        logLine("WARNING: %s: the time of the next death is not a number; none is due", className());
-        m_flNextDeathTime = -1.0f;
-    }
-}
-
-void building_saltworks::loadAnimalList(archive& ar, chunk_array<agent*>& list)
-{
-    int32_t count;
-    ar.readInt(count);
-    // A count the wheel cannot hold, or more references than bytes left,
-    // ends the load naming the kind.
-    if (count < 0 || count > MAX_ANIMALS || int64_t(count) * SAVED_REF_BYTES > ar.bytesLeft()) {
-        logLine("ERROR: %s: wheel animal count %d out of range in the saved building", className(), count);
-        throw 0;
-    }
-    list.clear();
-    list.resize(count);
-    for (int32_t i = 0; i < count; ++i) {
-        list[i] = nullptr;
-        ar.readEntRef(&list[i]);
-    }
+    recordFields::repairDeadline(m_flNextDeathTime, className(), "the time of the next death");
 }
 
 void building_saltworks::postLoad()

@@ -117,7 +117,6 @@ private:
     void turnWheel();
     void poseAnimals();
     float baseHeight() const;
-    void loadAnimalList(archive& ar, chunk_array<agent*>& list);
     void dropStrangers(chunk_array<agent*>& list);
     static void dropFrom(chunk_array<agent*>& list, const base* animal);
 };

@@ -9,6 +9,7 @@
 #include "buildings/production/carried_steps.h"
 #include "buildings/production/production_step.h"
 #include "buildings/production/river_bank.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/calendar.h"
@@ -57,6 +58,13 @@ bool repairFurnaceAmount(float& amount)
     if (std::isfinite(amount) && amount >= 0.0f) return false;
     amount = 0.0f;
     return true;
+}
+
+// The smeltery's record after the building's, in file order.
+auto smelteryFields(building_smeltery& s)
+{
+    return std::tie(s.m_vWallStart, s.m_vWallEnd, s.m_bWorking, s.m_pFurnaceNode, s.m_flIron, s.m_flIronOre,
+                    s.m_flCharcoal);
 }
 
 } // namespace
@@ -116,25 +124,13 @@ void building_smeltery::setUpBellows()
 void building_smeltery::save(archive& ar)
 {
     building::save(ar);
-    ar.writeVec3(m_vWallStart);
-    ar.writeVec3(m_vWallEnd);
-    ar.writeBool(m_bWorking);
-    townParts::writeNode(ar, m_pFurnaceNode);
-    ar.writeInt(m_flIron);
-    ar.writeInt(m_flIronOre);
-    ar.writeInt(m_flCharcoal);
+    recordFields::save(ar, smelteryFields(*this));
 }
 
 void building_smeltery::load(archive& ar)
 {
     building::load(ar);
-    ar.readVec3(m_vWallStart);
-    ar.readVec3(m_vWallEnd);
-    ar.readBool(m_bWorking);
-    ar.readNodeRef(&m_pFurnaceNode);
-    ar.readInt(m_flIron);
-    ar.readInt(m_flIronOre);
-    ar.readInt(m_flCharcoal);
+    recordFields::load(ar, smelteryFields(*this));
     bool repaired = repairFurnaceAmount(m_flIron);
     repaired = repairFurnaceAmount(m_flIronOre) || repaired;
     repaired = repairFurnaceAmount(m_flCharcoal) || repaired;

@@ -6,6 +6,7 @@
 #include "assets/nav_posting.h"
 #include "buildings/building_geometry.h"
 #include "buildings/production/carried_steps.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -79,6 +80,14 @@ bool finiteMillValue(float& value, float fallback)
     return false;
 }
 
+// The mill's record after the building's, up to its turning walls, in file order.
+auto millFields(building_windmill& m)
+{
+    return std::tie(m.m_flWingSpeed, m.m_flWingAngle, m.m_flCapAngle, m.m_flTurnStartAngle, m.m_flBatchProgress,
+                    m.m_flWingSharpness, m.m_flWingSharpnessTarget, m.m_flWingSnow, m.m_bSailTogglePending,
+                    m.m_bSailsSet, m.m_bTurning, m.m_pSailNode, m.m_pStairsNode, m.m_pTailNode);
+}
+
 } // namespace
 
 building_windmill::building_windmill() { m_bWorkerByHands = true; }
@@ -120,13 +129,7 @@ void building_windmill::init()
 void building_windmill::save(archive& ar)
 {
     building::save(ar);
-    for (float v : {m_flWingSpeed, m_flWingAngle, m_flCapAngle, m_flTurnStartAngle, m_flBatchProgress,
-                    m_flWingSharpness, m_flWingSharpnessTarget, m_flWingSnow})
-        ar.writeInt(v);
-    ar.writeBool(m_bSailTogglePending);
-    ar.writeBool(m_bSailsSet);
-    ar.writeBool(m_bTurning);
-    for (const NavNode* node : {m_pSailNode, m_pStairsNode, m_pTailNode}) townParts::writeNode(ar, node);
+    recordFields::save(ar, millFields(*this));
     ar.writeInt(m_aTurningWalls.size());
     for (const NavWall* wall : m_aTurningWalls) ar.writeInt(wall ? static_cast<int32_t>(wall->iSaveIndex) : -1);
 }
@@ -134,28 +137,8 @@ void building_windmill::save(archive& ar)
 void building_windmill::load(archive& ar)
 {
     building::load(ar);
-    float* floats[] = {&m_flWingSpeed,           &m_flWingAngle,     &m_flCapAngle,
-                       &m_flTurnStartAngle,      &m_flBatchProgress, &m_flWingSharpness,
-                       &m_flWingSharpnessTarget, &m_flWingSnow};
-    for (float* v : floats) ar.readInt(*v);
-    ar.readBool(m_bSailTogglePending);
-    ar.readBool(m_bSailsSet);
-    ar.readBool(m_bTurning);
-    ar.readNodeRef(&m_pSailNode);
-    ar.readNodeRef(&m_pStairsNode);
-    ar.readNodeRef(&m_pTailNode);
-    int32_t count = 0;
-    ar.readInt(count);
-    if (count < 0 || int64_t(count) * SAVED_WALL_BYTES > ar.bytesLeft()) {
-        logLine("ERROR: %s: turning wall count %d out of range in the saved building", className(), count);
-        throw 0;
-    }
-    m_aTurningWalls.clear();
-    m_aTurningWalls.resize(count);
-    for (int32_t i = 0; i < count; ++i) {
-        m_aTurningWalls[i] = nullptr;
-        ar.readWallRef(&m_aTurningWalls[i]);
-    }
+    recordFields::load(ar, millFields(*this));
+    recordFields::loadRefList(ar, m_aTurningWalls, className(), "turning wall");
     bool repaired = !finiteMillValue(m_flWingSpeed, 0.0f);
     repaired = !finiteMillValue(m_flWingAngle, 0.0f) || repaired;
     repaired = !finiteMillValue(m_flCapAngle, 0.0f) || repaired;

@@ -39,8 +39,6 @@ public:
     static constexpr float RING_WALL_RADIUS = 80.0f;
     static constexpr float RING_NODE_RADIUS = 90.0f;
     static constexpr float TURN_PATH_MARGIN = 45.0f;
-    // A saved turning-wall reference takes one int32.
-    static constexpr int64_t SAVED_WALL_BYTES = 4;
 
     float m_flWingSpeed = 0.0f;
     float m_flWingAngle = 0.0f;

@@ -26,6 +26,15 @@ ent::particle_emitter* makeSmoke(ent::building& b, const vec3& local, int partic
     return smoke;
 }
 
+void setBurnDefaults(ent::building& b)
+{
+    b.m_bLaborerByHands = true;
+    b.m_bLaborerByCart = true;
+    b.m_bNoStorage = true;
+    b.m_bShowHiring = false;
+    b.m_iMaxWorkers = 0;
+}
+
 int32_t readPhase(archive& ar, const ent::building& b, int32_t last)
 {
     int32_t phase;

@@ -23,6 +23,10 @@ namespace burnWorks {
 // A burn advances this much a game-time unit: a charge burns about 833 units.
 constexpr float BURN_RATE = 0.0012f;
 
+// A burn works keeps no stock and has no posts to fill: its laborers carry
+// the charge in by hand and by cart, and its panel shows no hiring.
+void setBurnDefaults(ent::building& b);
+
 // The switch at the panel's foot: its picture and tooltip say what a click
 // does next. A click runs the kind's flip; the flip rebuilds the panel, so
 // the switch shows the new state.

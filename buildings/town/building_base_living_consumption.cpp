@@ -3,6 +3,7 @@
 #include "buildings/town/building_base_living.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
+#include "ent/stock.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -18,23 +19,8 @@ constexpr double kWinterFirewoodRate = 100.0 * 0.00005;
 
 bool isDrink(resource::type t) { return t == resource::BEER || t == resource::HORILKA || t == resource::MEAD; }
 
-// One entry per type, free records only, in the order types first appear.
-chunk_array<resource> larderOf(const chunk_array<resource>& stock)
-{
-    chunk_array<resource> out;
-    for (const resource& r : stock) {
-        if (!r.isFree() || !(resource::isFood(r.m_eType) || isDrink(r.m_eType))) continue;
-        bool merged = false;
-        for (resource& e : out)
-            if (e.m_eType == r.m_eType) {
-                e.m_flAmount += r.m_flAmount;
-                merged = true;
-                break;
-            }
-        if (!merged) out.push(r);
-    }
-    return out;
-}
+// What the family eats and drinks from.
+bool isLarderGood(const resource::type& t) { return resource::isFood(t) || isDrink(t); }
 
 bool inWinter(double gameTime)
 {
@@ -51,7 +37,7 @@ void building_base_living::eatAndDrink(const double& amount, citizen* eater)
     const double factor = m_pFamily ? m_pFamily->getFoodFactor() : 1.0;
     const double eaten = factor * amount;
 
-    chunk_array<resource> larder = larderOf(m_aResources);
+    chunk_array<resource> larder = stock::freeByType(m_aResources, isLarderGood);
     chunk_array<resource> drinks;
     chunk_array<resource> food;
     for (const resource& r : larder) (isDrink(r.m_eType) ? drinks : food).push(r);

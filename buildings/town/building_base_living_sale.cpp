@@ -7,6 +7,7 @@
 #include "ent/family.h"
 #include "ent/nav_node.h"
 #include "ent/plan_type.h"
+#include "ent/stock.h"
 #include "ent/task.h"
 #include "world/searches.h"
 #include "world/town_marriages.h"
@@ -26,24 +27,6 @@ constexpr float kMinimumSale = 30.0f;
 constexpr float kBuyerReach = 2500.0f;
 constexpr float kCartReach = 1500.0f;
 constexpr float kWomanCartShare = 0.6f;
-
-// Free food records of the stock merged by type, in stock order.
-chunk_array<resource> offersOf(const chunk_array<resource>& stock)
-{
-    chunk_array<resource> out;
-    for (const resource& r : stock) {
-        if (!r.isFree() || !resource::isFood(r.m_eType)) continue;
-        bool merged = false;
-        for (resource& e : out)
-            if (e.m_eType == r.m_eType) {
-                e.m_flAmount += r.m_flAmount;
-                merged = true;
-                break;
-            }
-        if (!merged) out.push(r);
-    }
-    return out;
-}
 
 // The adult who carries the sale. Nobody keeps a load score today, so every
 // adult scores 0 and the last in the shuffled order wins.
@@ -85,7 +68,7 @@ void building_base_living::sellProduce()
         if (c) need += c->m_flAge >= kGrownAge ? kMonthlyNeedGrown : kMonthlyNeedChild;
     const float surplus = getFoodAmount(true) - kMonthsKept * need;
     if (surplus < 0.0f) return;
-    const chunk_array<resource> offers = offersOf(m_aResources);
+    const chunk_array<resource> offers = stock::freeByType(m_aResources, resource::isFood);
     citizen* seller = pickSeller(f);
     if (!seller) return;
     NavNode* home = getEntranceNode();

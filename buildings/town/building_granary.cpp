@@ -20,11 +20,6 @@ float barrelHeading() { return static_cast<float>(gameRandom() % 1000) / 1000.0f
 
 } // namespace
 
-bool hasFreeStock(const base& store, const resource::type& type)
-{
-    return store.getResourceAmount(type, false, false) > 0.0f;
-}
-
 building_granary::building_granary()
 {
     m_flStorageCapacity = 20000.0f;
@@ -90,17 +85,10 @@ void building_granary::load(archive& ar)
     ar.readBool(m_bTakeFromOtherGranaries);
 }
 
-float building_granary::heldStock(int32_t type) const
-{
-    return getResourceAmount(static_cast<resource::type>(type), false, true);
-}
-
 chunk_array<storeTarget> building_granary::heldTargets() const
 {
     return storeTargets(m_aTargets, [this](int32_t type) { return heldStock(type); });
 }
-
-bool building_granary::isSourceOf(const resource::type& type) { return hasFreeStock(*this, type); }
 
 bool building_granary::tradesWithHouseholds() const
 {
@@ -171,7 +159,7 @@ std::shared_ptr<ai::task> building_granary::stockStalls(citizen* c)
     for (int32_t n = stalls.size(); n > 1; --n) std::swap(stalls[n - 1], stalls[gameRandom() % n]);
     for (building_shop* stall : stalls)
         for (const resource& wanted : stall->getWantedGoods()) {
-            if (!hasFreeStock(*this, wanted.m_eType)) continue;
+            if (!isSourceOf(wanted.m_eType)) continue;
             if (std::shared_ptr<ai::task> plan = stall->createTransportTask(c, this, &wanted)) return plan;
         }
     return nullptr;

@@ -39,7 +39,6 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     bool isGranary() const override { return true; }
-    bool isSourceOf(const resource::type& type) override;
     bool buysResource(const resource::type& type) override;
     float getBuyAmount(const resource::type& type) override;
 
@@ -63,9 +62,6 @@ public:
     void setTargetFromText(int32_t row, const wstr& text);
     static bool isGardenOrOrchardProduce(int32_t type);
 
-    // Held stock: everything not set aside for a taker, deliveries on their
-    // way included.
-    float heldStock(int32_t type) const;
     chunk_array<storeTarget> heldTargets() const override;
 
 protected:
@@ -75,8 +71,5 @@ private:
     bool tradesWithHouseholds() const;
     std::shared_ptr<ai::task> stockStalls(citizen* c);
 };
-
-// Free stock above nothing: what the town's stores offer to takers.
-bool hasFreeStock(const base& store, const resource::type& type);
 
 } // namespace ent

@@ -5,6 +5,7 @@
 
 #include "assets/nav_posting.h"
 #include "buildings/building_geometry.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -38,6 +39,13 @@ TreeInstance* treeAt(int index)
     return gpWorld->m_aTrees[index];
 }
 
+// The felling site's record after the building's, in file order.
+auto fellingSiteFields(building_tree_harvest& t)
+{
+    return std::tie(t.m_pFeller, t.m_pPartner, t.m_pLinkedLogSite, t.m_pFarNode, t.m_bOrphaned, t.m_flChopProgress,
+                    t.m_flFallProgress, t.m_flCutProgress, t.m_iTreeIndex, t.m_bLogVisible);
+}
+
 } // namespace
 
 void building_tree_harvest::init()
@@ -52,31 +60,13 @@ void building_tree_harvest::init()
 void building_tree_harvest::save(archive& ar)
 {
     building::save(ar);
-    ar.writeEntRef(m_pFeller);
-    ar.writeEntRef(m_pPartner);
-    ar.writeEntRef(m_pLinkedLogSite);
-    townParts::writeNode(ar, m_pFarNode);
-    ar.writeBool(m_bOrphaned);
-    ar.writeInt(m_flChopProgress);
-    ar.writeInt(m_flFallProgress);
-    ar.writeInt(m_flCutProgress);
-    ar.writeInt(m_iTreeIndex);
-    ar.writeBool(m_bLogVisible);
+    recordFields::save(ar, fellingSiteFields(*this));
 }
 
 void building_tree_harvest::load(archive& ar)
 {
     building::load(ar);
-    ar.readEntRef(&m_pFeller);
-    ar.readEntRef(&m_pPartner);
-    ar.readEntRef(&m_pLinkedLogSite);
-    ar.readNodeRef(&m_pFarNode);
-    ar.readBool(m_bOrphaned);
-    ar.readInt(m_flChopProgress);
-    ar.readInt(m_flFallProgress);
-    ar.readInt(m_flCutProgress);
-    ar.readInt(m_iTreeIndex);
-    ar.readBool(m_bLogVisible);
+    recordFields::load(ar, fellingSiteFields(*this));
     if (ar.m_iVersion <= VERSION_ORPHANED_LOGS) m_bOrphaned = false;
     if (m_iTreeIndex != -1 && (!gpWorld || m_iTreeIndex < 0 || m_iTreeIndex >= gpWorld->m_aTrees.size())) {
         logLine("WARNING: %s: tree %d out of range; the site fades out", m_sTypeName.c_str(), m_iTreeIndex);

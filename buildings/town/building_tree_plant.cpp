@@ -4,6 +4,7 @@
 
 #include "assets/nav_posting.h"
 #include "buildings/building_geometry.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -28,6 +29,9 @@ float thousandths() { return static_cast<float>(gameRandom() % 1000) / 1000.0f; 
 
 const char* const kMarkers[] = {"marker_tree.tst", "marker_tree2.tst", "marker_tree3.tst"};
 
+// The planting spot's record after the building's, in file order.
+auto plantingFields(building_tree_plant& p) { return std::tie(p.m_iTreeIndex, p.m_bPlantingReserved, p.m_pOwner); }
+
 } // namespace
 
 void building_tree_plant::init()
@@ -42,17 +46,13 @@ void building_tree_plant::init()
 void building_tree_plant::save(archive& ar)
 {
     building::save(ar);
-    ar.writeInt(m_iTreeIndex);
-    ar.writeBool(m_bPlantingReserved);
-    ar.writeEntRef(m_pOwner);
+    recordFields::save(ar, plantingFields(*this));
 }
 
 void building_tree_plant::load(archive& ar)
 {
     building::load(ar);
-    ar.readInt(m_iTreeIndex);
-    ar.readBool(m_bPlantingReserved);
-    ar.readEntRef(&m_pOwner);
+    recordFields::load(ar, plantingFields(*this));
     if (m_iTreeIndex != -1 && (!gpWorld || m_iTreeIndex < 0 || m_iTreeIndex >= gpWorld->m_aTrees.size())) {
         logLine("WARNING: %s: tree %d out of range; the seedling fades out", m_sTypeName.c_str(), m_iTreeIndex);
         m_iTreeIndex = -1;

@@ -4,11 +4,14 @@
 // up by file name in the loaded models (missing ones give no model, as in a
 // world without its content).
 
+#include <functional>
+
 #include "core/str.h"
 #include "core/vec.h"
 
 class archive;
 class uiBox;
+class uiSliderBar;
 struct buildingPart;
 struct NavNode;
 
@@ -32,6 +35,9 @@ void writeNode(archive& ar, const NavNode* node);
 
 // A point of a panel given in unscaled panel units, as its widgets are placed.
 vec2 panelPoint(uiBox& panel, float x, float y);
+// A slider of the panel's left column for a whole number from 0 to scale,
+// its number shown beside it; onChange hears each value the player sets.
+uiSliderBar* addCountSlider(uiBox& panel, float y, float scale, int value, std::function<void(int)> onChange);
 
 // A refused record: the log names the kind and the value, and the load ends.
 [[noreturn]] void refuseRecord(const ent::building& b, const char* what, int value);
