@@ -22,6 +22,14 @@ namespace {
 
 constexpr float kSaveRowHeight = 21;
 
+// The level's preview, read the first time a row asks for it; a level
+// without one asks again at the next page.
+int mapPreviewOf(uiMainMenu& menu, int level)
+{
+    if (menu.m_aMapPreviews[level] == -1) menu.m_aMapPreviews[level] = loadMapPreview(wstr(kMenuLevels[level]));
+    return menu.m_aMapPreviews[level];
+}
+
 } // namespace
 
 uiSaveList::uiSaveList(const vec2& position, const vec2& size) : uiTreeList(position, size)
@@ -56,8 +64,6 @@ void uiSaveList::sortByTime(const int& count)
 
 void fillMapList(uiMainMenu& menu)
 {
-    for (int i = 0; i < 6; ++i)
-        if (menu.m_aMapPreviews[i] == -1) menu.m_aMapPreviews[i] = loadMapPreview(wstr(kMenuLevels[i]));
     uiTreeList& list = *menu.m_pMapList;
     list.clear();
     for (int i = 0; i < 6; ++i) {
@@ -66,7 +72,7 @@ void fillMapList(uiMainMenu& menu)
         // "level06" is shown as "Map 6".
         row->m_wsName = translated("Map") + wstr(" ") + wstr(level + 6);
         row->m_sText = row->m_wsName;
-        row->m_iPreviewTexture = menu.m_aMapPreviews[i];
+        row->m_fnLoadPreview = [&menu, i] { return mapPreviewOf(menu, i); };
         list.addItem(row);
         const str name(level);
         row->setOnClick([&menu, name](uiBox*) { menu.startLevel(name); });
@@ -84,10 +90,10 @@ std::time_t (*gpSaveListClock)() = [] { return std::time(nullptr); };
 
 namespace {
 
-int levelPreviewOf(const uiMainMenu& menu, const str& level)
+int levelPreviewOf(uiMainMenu& menu, const str& level)
 {
     for (int i = 0; i < 6; ++i)
-        if (level == kMenuLevels[i]) return menu.m_aMapPreviews[i];
+        if (level == kMenuLevels[i]) return mapPreviewOf(menu, i);
     return -1;
 }
 

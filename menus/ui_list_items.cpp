@@ -62,6 +62,10 @@ void uiMapItem::drawRow(float& y)
     morvena& ui = *gpMorvena;
     ui.drawText(m_wsName, x + listPx(205), y + listPx(21), kRowNameGrey, ui.m_fontSmall, false);
     drawTexture(loadMenuTexture("ui_save_bg.png"), vec2(x + listPx(2), y + listPx(2)), listPx(196));
+    if (m_fnLoadPreview) {
+        m_iPreviewTexture = m_fnLoadPreview();
+        m_fnLoadPreview = nullptr;
+    }
     drawTexture(m_iPreviewTexture, vec2(x + listPx(4), y + listPx(4)), listPx(192));
     advanceRow(*this, y);
 }

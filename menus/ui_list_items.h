@@ -4,12 +4,16 @@
 #include "core/str.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // A level of the new-game page with its map preview.
 class uiMapItem : public uiTreeItem {
 public:
     int m_iPreviewTexture = -1;
+    // Gives the preview when the row is first drawn: a player who never
+    // opens the new-game page keeps the previews out of memory.
+    std::function<int()> m_fnLoadPreview;
     wstr m_wsName;
 
     using uiTreeItem::uiTreeItem;

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kTextureLimitCap = 16384;
-constexpr int kTextureMapSide = textureMap::SIDE;
 constexpr int kMinimapSide = 1024;
 constexpr int kMapShotSide = 512;
 
@@ -263,8 +262,11 @@ void uiMapView::createTextureMapFBO()
     logLine("starting texturemap fbo stuff");
     m_mTextureMapProjection = makeTextureMapProjection();
     m_iTextureMapFBO = beginFrameBuffer();
+    // The software driver keeps both layers in the game's own memory, 64 MB
+    // each at full size; a lower texture quality halves their side.
+    const int side = textureMap::sideFor(gSettings.iTextureQuality);
     for (int i = 0; i < 2; ++i) {
-        m_aiTextureMap[i] = makeTexture(kRGBALayout, kTextureMapSide, kTextureMapSide, GL_LINEAR, GL_REPEAT);
+        m_aiTextureMap[i] = makeTexture(kRGBALayout, side, side, GL_LINEAR, GL_REPEAT);
         attachColour(i, GL_TEXTURE_2D, m_aiTextureMap[i]);
     }
     drawToBothAttachments();

@@ -53,7 +53,14 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, m_world.m_iTextureMapFBO);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glViewport(0, 0, textureMap::SIDE, textureMap::SIDE);
+        // The layers keep the side they were made with, whatever the
+        // setting says since; the unit asked through keeps its texture.
+        GLint side = textureMap::SIDE, bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(GL_TEXTURE_2D, m_world.m_aiTextureMap[0]);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &side);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        glViewport(0, 0, side, side);
     }
 
     void beginRoads() override
@@ -181,6 +188,8 @@ void markRoadRun(paintedChunks& painted, uint32_t buffer, int firstSlot, int cou
 }
 
 } // namespace
+
+int textureMap::sideFor(int textureQuality) { return textureQuality > 1 ? SIDE / 2 : SIDE; }
 
 paintedChunks findPaintedChunks(uiMapView& w)
 {

@@ -14,8 +14,11 @@
 class uiMapView;
 
 namespace textureMap {
-// Side of both layers in texels.
+// Side of both layers in texels at full texture quality.
 inline constexpr int SIDE = 4096;
+// The side at a texture quality setting (1 full, 2, 4 or 8 the divisor):
+// half of it at any lower quality, which keeps a road two texels wide.
+int sideFor(int textureQuality);
 // Which road layer a run of links is drawn as (the road program's output).
 enum roadOutput : int { REGULAR_ROADS = 0, PAVED_ROADS = 1, PLOWED_FURROWS = 2 };
 } // namespace textureMap

@@ -323,6 +323,9 @@ public:
     uint32_t m_iTreesDepthProgram = 0;
     treeLocations m_treeLocations;
     treeDepthLocations m_treeDepthLocations;
+    // The lit program per case (treeCase bits), the general one among them.
+    std::vector<treeCaseProgram> m_aTreeCasePrograms;
+    const treeCaseProgram& treeProgramFor(unsigned caseBits);
     uint32_t m_iTreeModelVBO = 0;
     uint32_t m_iTreeModelIBO = 0;
     uint32_t m_iTreesVAO = 0;
@@ -336,7 +339,6 @@ public:
     void clearTreeInstances();
     void createTreesProgram();
     void drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass);
-    void drawGhostTree();
 
     // Crops, wild plants, grass and meadow flowers (render/programs/
     // ground_cover_programs.*, render/terrain/plant_instances.*,

@@ -107,6 +107,9 @@ void main()
 }
 )";
 
+// The lit stage for every case: the general program reads the kind, the
+// detail and the normal layer from uniforms and has every layer; a case's
+// program has them as constants and only the layers the case can show.
 constexpr const char* kTreeFragmentMain = R"(
 in vec2 v_tc;
 in float v_height;
@@ -124,18 +127,27 @@ flat in uint v_harvested;
 uniform float u_flLeavesAmt;
 uniform float u_flYellowAmt;
 uniform float u_flSnowAmt;
-uniform int u_iLod;
 uniform int u_iPass;
-uniform int u_iEvergreen;
 uniform float u_flFruitsAmount;
 uniform float u_flBlossomAmount;
 uniform float u_flOpacity;
-uniform int u_iUseNormalMap;
 uniform sampler2DArray u_iTextureArray;
 uniform sampler2DShadow ShadowMap;
 uniform sampler2DShadow ShadowMap_low;
 uniform sampler2D u_iTextureSnow;
 uniform sampler2D u_iTextureSnowmap;
+#if TREE_GENERAL
+uniform int u_iLod;
+uniform int u_iEvergreen;
+uniform int u_iUseNormalMap;
+#define EVERGREEN (u_iEvergreen != 0)
+#define LOD u_iLod
+#define NORMAL_MAP (u_iUseNormalMap == 1)
+#else
+#define EVERGREEN (TREE_EVERGREEN != 0)
+#define LOD TREE_LOD
+#define NORMAL_MAP (TREE_NORMAL_MAP != 0)
+#endif
 
 out vec4 fragColor;
 
@@ -154,12 +166,13 @@ void main()
 {
     if (u_iPass == 3 && v_height < 0.0)
         discard;
-    bool evergreen = u_iEvergreen != 0;
+    bool evergreen = EVERGREEN;
     vec4 base = layer(0);
-    if (u_iLod == 1 && !evergreen)
+    if (LOD == 1 && !evergreen)
         base.a *= 0.5;
     vec4 c;
     float scattering = 0.0;
+#if TREE_BROADLEAF
     if (!evergreen) {
         vec4 d = layer(5);
         vec4 green = layer(1);
@@ -176,34 +189,42 @@ void main()
         float yellow = mix(1.0 - smoothstep(u_flYellowAmt - 0.12, u_flYellowAmt + 0.12, time), u_flYellowAmt, 0.2);
         c = mix(vec4(green.rgb, alpha), vec4(layer(2).rgb, green.a), yellow * alpha);
         c.rg += v_hue;
+#if TREE_BLOSSOM
         if (v_harvested == 0u) {
             vec4 blossom = layer(3);
             float ab = edge(3.0 * blossom.a * u_flBlossomAmount);
             c = mix(c, vec4(blossom.rgb, 0.97), ab);
             scattering -= ab;
         }
+#endif
         scattering = max(0.0, scattering);
-        if (v_harvested == 0u && u_iLod == 0) {
+#if TREE_FRUITS
+        if (v_harvested == 0u && LOD == 0) {
             vec4 fruit = layer(4);
             c = mix(c, vec4(fruit.rgb, 0.95), edge(3.0 * fruit.a * u_flFruitsAmount));
         }
+#endif
         c = mix(base, c, c.a);
-    } else {
+    } else
+#endif
+    {
         c = base;
         c.rg += v_hue;
     }
-    if (!evergreen && u_iLod == 0 && v_snow > 0.0) {
+#if TREE_SNOW
+    if (!evergreen && LOD == 0 && v_snow > 0.0) {
         vec4 snow = texture(u_iTextureSnow, v_snowTC);
         c.rgb = mix(c.rgb, snow.rgb, smoothstep(1.0, 1.5, v_snow + snow.a));
     } else if (evergreen && u_flSnowAmt > 0.0) {
         vec4 snow = texture(u_iTextureSnow, v_tc);
         float s = smoothstep(1.0, 1.5, u_flSnowAmt + snow.a);
-        if (u_iLod == 0)
+        if (LOD == 0)
             s *= texture(u_iTextureSnowmap, v_tc).r;
         c.rgb = mix(c.rgb, snow.rgb, s);
     }
-    float shadow = u_iLod == 1 ? textureProj(ShadowMap_low, v_lowShadowCoord) : textureProj(ShadowMap, v_shadowCoord);
-    vec3 n = u_iUseNormalMap == 1 ? normalize(layer(6).rgb * 2.0 - 1.0) : vec3(0.0, 0.0, 1.0);
+#endif
+    float shadow = LOD == 1 ? textureProj(ShadowMap_low, v_lowShadowCoord) : textureProj(ShadowMap, v_shadowCoord);
+    vec3 n = NORMAL_MAP ? normalize(layer(6).rgb * 2.0 - 1.0) : vec3(0.0, 0.0, 1.0);
     float light = max(0.0, dot(n, normalize(v_lightTS))) * shadow;
     vec3 ambient = mix(vec3(0.4, 0.4, 0.45), vec3(0.30, 0.4, 0.55), u_flSnowAmt);
     vec3 lightColor = mix(ambient, vec3(1.0), light) * max(0.0, smoothstep(-5.0, 5.0, v_height - v_ground));
@@ -301,6 +322,33 @@ GLuint makeBuffer(GLenum target, GLsizeiptr size, const void* data, GLenum usage
     return buffer;
 }
 
+// The samplers' units and the uniform locations of a lit program; a case's
+// program lacks the uniforms its constants stand for (-1).
+void setUpLitProgram(GLuint program, treeLocations& l)
+{
+    setSamplerUnit(program, "u_iTextureArray", treeUnit::ARRAY);
+    setSamplerUnit(program, "ShadowMap", treeUnit::SHADOW);
+    setSamplerUnit(program, "ShadowMap_low", treeUnit::SHADOW_LOW);
+    setSamplerUnit(program, "u_iTextureSnow", treeUnit::SNOW);
+    setSamplerUnit(program, "u_iTextureSnowmap", treeUnit::SNOW_MASK);
+    setSamplerUnit(program, "u_iElevationMap", treeUnit::ELEVATION);
+    l.m_iMVP = findUniform(program, "u_mMVP");
+    l.m_iBiasMVP = findUniform(program, "u_mBiasMVP");
+    l.m_iBiasMVPLow = findUniform(program, "u_mBiasMVPLow");
+    l.m_iTime = findUniform(program, "u_flTime");
+    l.m_iFrameTime = findUniform(program, "u_flFrameTime");
+    l.m_iLeavesAmt = findUniform(program, "u_flLeavesAmt");
+    l.m_iYellowAmt = findUniform(program, "u_flYellowAmt");
+    l.m_iSnowAmt = findUniform(program, "u_flSnowAmt");
+    l.m_iLod = findUniform(program, "u_iLod");
+    l.m_iPass = findUniform(program, "u_iPass");
+    l.m_iEvergreen = findUniform(program, "u_iEvergreen");
+    l.m_iFruitsAmount = findUniform(program, "u_flFruitsAmount");
+    l.m_iBlossomAmount = findUniform(program, "u_flBlossomAmount");
+    l.m_iOpacity = findUniform(program, "u_flOpacity");
+    l.m_iUseNormalMap = findUniform(program, "u_iUseNormalMap");
+}
+
 } // namespace
 
 std::string treeVertexSource()
@@ -308,11 +356,49 @@ std::string treeVertexSource()
     return std::string(shader::kVersion) + shader::kConstants + shader::kFog + kTreePlacement + kTreeVertexMain;
 }
 
-std::string treeFragmentSource() { return std::string(shader::kVersion) + shader::kConstants + kTreeFragmentMain; }
+std::string treeFragmentSource(unsigned caseBits)
+{
+    const auto define = [](const char* name, bool on) {
+        return std::string("#define ") + name + (on ? " 1\n" : " 0\n");
+    };
+    const bool general = (caseBits & treeCase::GENERAL) != 0;
+    // The general program keeps every layer.
+    const auto shows = [&](unsigned bit) { return general || (caseBits & bit) != 0; };
+    const bool evergreen = (caseBits & treeCase::EVERGREEN) != 0;
+    const std::string defines =
+        define("TREE_GENERAL", general) + define("TREE_EVERGREEN", evergreen) +
+        define("TREE_LOD", (caseBits & treeCase::LOD) != 0) +
+        define("TREE_NORMAL_MAP", (caseBits & treeCase::NORMAL_MAP) != 0) +
+        define("TREE_BROADLEAF", general || !evergreen) + define("TREE_BLOSSOM", shows(treeCase::BLOSSOM)) +
+        define("TREE_FRUITS", shows(treeCase::FRUITS)) + define("TREE_SNOW", shows(treeCase::SNOW));
+    return std::string(shader::kVersion) + defines + shader::kConstants + kTreeFragmentMain;
+}
+
+unsigned treeCase::bitsFor(bool evergreen, bool lod, bool normalMap, float blossom, float fruits, float snow)
+{
+    unsigned bits = (evergreen ? EVERGREEN : 0u) | (lod ? LOD : 0u) | (normalMap ? NORMAL_MAP : 0u);
+    // A zero amount leaves the colour as it was: its layer's edge is 0.
+    if (!evergreen && blossom != 0.0f) bits |= BLOSSOM;
+    if (!evergreen && !lod && fruits != 0.0f) bits |= FRUITS;
+    if (snow > 0.0f) bits |= SNOW;
+    return bits;
+}
 
 std::string treeDepthVertexSource() { return std::string(shader::kVersion) + kTreePlacement + kTreeDepthVertexMain; }
 
 std::string treeDepthFragmentSource() { return std::string(shader::kVersion) + kTreeDepthFragmentMain; }
+
+const treeCaseProgram& uiMapView::treeProgramFor(unsigned caseBits)
+{
+    static const treeCaseProgram none;
+    if (m_iTreesProgram == 0 || m_aTreeCasePrograms.size() != treeCase::COUNT) return none;
+    treeCaseProgram& p = m_aTreeCasePrograms[caseBits % treeCase::COUNT];
+    if (p.m_iProgram != 0) return p;
+    // Built when first met: a frame meets a few kinds in one season.
+    p.m_iProgram = buildProgram("tree case", treeVertexSource(), treeFragmentSource(caseBits));
+    setUpLitProgram(p.m_iProgram, p.m_locations);
+    return p;
+}
 
 void uiMapView::createTreesProgram()
 {
@@ -327,29 +413,10 @@ void uiMapView::createTreesProgram()
     d.m_iLod = findUniform(m_iTreesDepthProgram, "u_iLod");
     d.m_iLeavesAmt = findUniform(m_iTreesDepthProgram, "u_flLeavesAmt");
 
-    m_iTreesProgram = buildProgram("trees", treeVertexSource(), treeFragmentSource());
-    setSamplerUnit(m_iTreesProgram, "u_iTextureArray", treeUnit::ARRAY);
-    setSamplerUnit(m_iTreesProgram, "ShadowMap", treeUnit::SHADOW);
-    setSamplerUnit(m_iTreesProgram, "ShadowMap_low", treeUnit::SHADOW_LOW);
-    setSamplerUnit(m_iTreesProgram, "u_iTextureSnow", treeUnit::SNOW);
-    setSamplerUnit(m_iTreesProgram, "u_iTextureSnowmap", treeUnit::SNOW_MASK);
-    setSamplerUnit(m_iTreesProgram, "u_iElevationMap", treeUnit::ELEVATION);
-    treeLocations& l = m_treeLocations;
-    l.m_iMVP = findUniform(m_iTreesProgram, "u_mMVP");
-    l.m_iBiasMVP = findUniform(m_iTreesProgram, "u_mBiasMVP");
-    l.m_iBiasMVPLow = findUniform(m_iTreesProgram, "u_mBiasMVPLow");
-    l.m_iTime = findUniform(m_iTreesProgram, "u_flTime");
-    l.m_iFrameTime = findUniform(m_iTreesProgram, "u_flFrameTime");
-    l.m_iLeavesAmt = findUniform(m_iTreesProgram, "u_flLeavesAmt");
-    l.m_iYellowAmt = findUniform(m_iTreesProgram, "u_flYellowAmt");
-    l.m_iSnowAmt = findUniform(m_iTreesProgram, "u_flSnowAmt");
-    l.m_iLod = findUniform(m_iTreesProgram, "u_iLod");
-    l.m_iPass = findUniform(m_iTreesProgram, "u_iPass");
-    l.m_iEvergreen = findUniform(m_iTreesProgram, "u_iEvergreen");
-    l.m_iFruitsAmount = findUniform(m_iTreesProgram, "u_flFruitsAmount");
-    l.m_iBlossomAmount = findUniform(m_iTreesProgram, "u_flBlossomAmount");
-    l.m_iOpacity = findUniform(m_iTreesProgram, "u_flOpacity");
-    l.m_iUseNormalMap = findUniform(m_iTreesProgram, "u_iUseNormalMap");
+    m_iTreesProgram = buildProgram("trees", treeVertexSource(), treeFragmentSource(treeCase::GENERAL));
+    setUpLitProgram(m_iTreesProgram, m_treeLocations);
+    m_aTreeCasePrograms.assign(treeCase::COUNT, treeCaseProgram());
+    m_aTreeCasePrograms[treeCase::GENERAL] = treeCaseProgram{m_iTreesProgram, m_treeLocations};
 
     const chunk_array<modelVertex>& vertices = m_assets.m_aTreeVertices;
     const chunk_array<int>& indices = m_assets.m_aTreeIndices;
@@ -363,8 +430,8 @@ void uiMapView::createTreesProgram()
     m_iTreesVAO = treeVertexArray(m_iTreeModelVBO, m_iTreeModelIBO, m_iTreeInstanceVBO);
     m_iSingleTreeVAO = treeVertexArray(m_iTreeModelVBO, m_iTreeModelIBO, m_iSingleTreeVBO);
 
+    // The texture arrays wait for the first tree of their kind drawn.
     fillTreeSpecies(m_aTreeSpecies, m_assets);
-    buildTreeTextureArrays(m_aTreeSpecies);
     // Trees planted before the buffer existed go up now.
     for (TreeInstance* t : m_aTrees) uploadTreeInstance(t);
     if (m_pLevelTreePoints) addLevelTrees();

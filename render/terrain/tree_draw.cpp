@@ -12,11 +12,13 @@
 #include "render/frame_render.h"
 #include "render/pass_chunks.h"
 #include "render/programs/program_builder.h"
+#include "render/terrain/tree_textures.h"
 #include "settings/settings.h"
 #include "world/map_view.h"
 #include "world/placement/hover_type.h"
 
 bool gbUseTreeLods = true;
+bool gbTreeCasePrograms = true;
 
 namespace {
 
@@ -105,6 +107,104 @@ void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeD
     }
 }
 
+namespace {
+
+// The lit program a run of trees is drawn with, switched only when the case
+// changes, with the frame's uniforms set on each program it takes.
+class litTreePrograms {
+public:
+    litTreePrograms(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, int pass)
+        : m_world(w), m_viewProj(viewProj), m_shadowBias(shadowBias), m_iPass(pass),
+          m_flGameTime(static_cast<float>(w.getGameTime())), m_flClock(getTime())
+    {
+    }
+
+    void use(const treeSpecies& s, bool lod)
+    {
+        const bool normalMap = lod ? s.m_bLodNormalMap : s.m_bNormalMap;
+        const float blossom = blossomOf(m_world, s), fruits = fruitsOf(m_world, s);
+        const unsigned bits = gbTreeCasePrograms ? treeCase::bitsFor(s.m_bEvergreen, lod, normalMap, blossom, fruits,
+                                                                     m_world.m_flSnowAmount)
+                                                 : treeCase::GENERAL;
+        if (bits != m_iBits) {
+            const treeCaseProgram& p = m_world.treeProgramFor(bits);
+            m_pLocations = &p.m_locations;
+            m_iBits = bits;
+            m_flOpacity = -1.0f;
+            glUseProgram(p.m_iProgram);
+            setFrameUniforms();
+        }
+        const treeLocations& l = *m_pLocations;
+        glUniform1i(l.m_iLod, lod ? 1 : 0);
+        glUniform1i(l.m_iEvergreen, s.m_bEvergreen ? 1 : 0);
+        glUniform1i(l.m_iUseNormalMap, normalMap ? 1 : 0);
+        glUniform1f(l.m_iBlossomAmount, blossom);
+        glUniform1f(l.m_iFruitsAmount, fruits);
+    }
+
+    void opacity(float value)
+    {
+        if (value == m_flOpacity || !m_pLocations) return;
+        m_flOpacity = value;
+        glUniform1f(m_pLocations->m_iOpacity, value);
+    }
+
+private:
+    void setFrameUniforms()
+    {
+        const treeLocations& l = *m_pLocations;
+        glUniformMatrix4fv(l.m_iMVP, 1, GL_FALSE, m_viewProj.m);
+        glUniformMatrix4fv(l.m_iBiasMVP, 1, GL_FALSE, m_shadowBias.m);
+        glUniformMatrix4fv(l.m_iBiasMVPLow, 1, GL_FALSE, m_world.m_mLowShadowBias.m);
+        glUniform1f(l.m_iTime, m_flGameTime);
+        glUniform1f(l.m_iFrameTime, m_flClock);
+        glUniform1f(l.m_iLeavesAmt, m_world.m_flLeavesAmount);
+        glUniform1f(l.m_iYellowAmt, m_world.m_flYellowAmount);
+        glUniform1i(l.m_iPass, m_iPass);
+        glUniform1f(l.m_iSnowAmt, m_world.m_flSnowAmount);
+    }
+
+    uiMapView& m_world;
+    const mat4& m_viewProj;
+    const mat4& m_shadowBias;
+    int m_iPass;
+    // One clock for every program of the pass, so that all its trees sway alike.
+    float m_flGameTime, m_flClock;
+    unsigned m_iBits = ~0u;
+    const treeLocations* m_pLocations = nullptr;
+    float m_flOpacity = -1.0f;
+};
+
+// The kind's species, its texture arrays built if none was drawn before.
+const treeSpecies& arraysOf(uiMapView& w, int kind)
+{
+    if (w.m_aTreeSpecies[kind].m_iTextureArray == 0) buildTreeTextureArraysOf(w.m_aTreeSpecies, kind);
+    return w.m_aTreeSpecies[kind];
+}
+
+// The tree the player is about to plant, wherever the pointer is.
+void drawGhostTree(uiMapView& w, litTreePrograms& lit)
+{
+    if (!w.m_pHover || !w.m_pHover->isType(str("building_tree")) || w.m_bDepthPass) return;
+    w.m_ghostTree.m_vPos = w.m_pHover->m_vPos;
+    const hoverType type = resolveHoverType(w.m_sHoverType);
+    const str species = type.m_eKind == hoverType::TREE ? type.m_sText : str("");
+    for (int k = 0; k < trees::KIND_COUNT; ++k)
+        if (w.m_aTreeSpecies[k].m_sModel == species) w.m_ghostTree.m_iKind = k;
+    const treeSpecies& s = arraysOf(w, w.m_ghostTree.m_iKind);
+    glBindBuffer(GL_ARRAY_BUFFER, w.m_iSingleTreeVBO);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(TreeInstance), &w.m_ghostTree);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    bindTextureToUnit(treeUnit::ARRAY, GL_TEXTURE_2D_ARRAY, s.m_iTextureArray);
+    lit.use(s, false);
+    lit.opacity(1.0f);
+    glBindVertexArray(w.m_iSingleTreeVAO);
+    drawTreeModel(w, s.m_iModel, 1, 0);
+    glBindVertexArray(w.m_iTreesVAO);
+}
+
+} // namespace
+
 void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass)
 {
     if (m_iTreesProgram == 0 || m_iTreesVAO == 0) return;
@@ -118,11 +218,11 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
 
     const bool depth = m_bDepthPass;
     const bool lowPass = pass == RENDER_PASS_LOW_SHADOW;
+    glBindVertexArray(m_iTreesVAO);
+    const treeDepthLocations& dl = m_treeDepthLocations;
     const float gameTime = static_cast<float>(getGameTime());
     const float clock = getTime();
-    glBindVertexArray(m_iTreesVAO);
-    const treeLocations& l = m_treeLocations;
-    const treeDepthLocations& dl = m_treeDepthLocations;
+    litTreePrograms lit(*this, viewProj, shadowBias, lowPass ? 0 : pass);
     if (depth) {
         glUseProgram(m_iTreesDepthProgram);
         glUniformMatrix4fv(dl.m_iMVP, 1, GL_FALSE, viewProj.m);
@@ -130,19 +230,6 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
         glUniform1f(dl.m_iFrameTime, clock);
         glUniform1i(dl.m_iLod, lowPass ? 1 : 0);
         glUniform1f(dl.m_iLeavesAmt, m_flLeavesAmount);
-    } else {
-        glUseProgram(m_iTreesProgram);
-        glUniformMatrix4fv(l.m_iMVP, 1, GL_FALSE, viewProj.m);
-        glUniformMatrix4fv(l.m_iBiasMVP, 1, GL_FALSE, shadowBias.m);
-        glUniformMatrix4fv(l.m_iBiasMVPLow, 1, GL_FALSE, m_mLowShadowBias.m);
-        glUniform1f(l.m_iTime, gameTime);
-        glUniform1f(l.m_iFrameTime, clock);
-        glUniform1f(l.m_iLeavesAmt, m_flLeavesAmount);
-        glUniform1f(l.m_iYellowAmt, m_flYellowAmount);
-        glUniform1i(l.m_iLod, lowPass ? 1 : 0);
-        glUniform1i(l.m_iPass, lowPass ? 0 : pass);
-        glUniform1f(l.m_iSnowAmt, m_flSnowAmount);
-        glUniform1f(l.m_iOpacity, 1.0f);
     }
     if (gSettings.bMultisampling) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     glDisable(GL_BLEND);
@@ -156,67 +243,33 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
     planTreeDraws(*this, pass, gbUseTreeLods, draws);
     int kind = -1;
     bool lodPhase = false;
-    float opacity = -1.0f;
     int sinceCheck = 0;
     for (const treeDraw& d : draws) {
         if (++sinceCheck == kDrawsBetweenCloseChecks) {
             sinceCheck = 0;
             if (closeRequested()) break;
         }
-        const treeSpecies& s = m_aTreeSpecies[d.m_iKind];
+        const treeSpecies& s = arraysOf(*this, d.m_iKind);
         if (d.m_bLod && !lodPhase) {
-            drawGhostTree();
+            if (!depth) drawGhostTree(*this, lit);
             // The low-detail models blend over what the full ones left.
             glEnable(GL_BLEND);
             lodPhase = true;
             kind = -1;
-            if (depth)
-                glUniform1i(dl.m_iLod, 1);
-            else
-                glUniform1i(l.m_iLod, 1);
+            if (depth) glUniform1i(dl.m_iLod, 1);
         }
         if (d.m_iKind != kind) {
             kind = d.m_iKind;
             bindTextureToUnit(treeUnit::ARRAY, GL_TEXTURE_2D_ARRAY,
                               d.m_bLod ? s.m_iLodTextureArray : s.m_iTextureArray);
             if (s.m_bEvergreen) bindTexture2D(treeUnit::SNOW_MASK, snowMaskOf(*this, kind));
-            if (!depth) {
-                glUniform1i(l.m_iEvergreen, s.m_bEvergreen ? 1 : 0);
-                glUniform1i(l.m_iUseNormalMap, (d.m_bLod ? s.m_bLodNormalMap : s.m_bNormalMap) ? 1 : 0);
-                glUniform1f(l.m_iBlossomAmount, blossomOf(*this, s));
-                glUniform1f(l.m_iFruitsAmount, fruitsOf(*this, s));
-            }
+            if (!depth) lit.use(s, d.m_bLod || lowPass);
         }
-        if (!depth && d.m_flOpacity != opacity) {
-            opacity = d.m_flOpacity;
-            glUniform1f(l.m_iOpacity, opacity);
-        }
+        if (!depth) lit.opacity(d.m_flOpacity);
         const pointerBucket& group = m_aChunks[d.m_iChunk].m_aTreeGroups[d.m_iGroup];
         drawTreeModel(*this, d.m_bLod ? s.m_iLodModel : s.m_iModel, group.m_aItems.size(), group.m_iFirstSlot);
     }
-    if (!lodPhase) drawGhostTree();
+    if (!lodPhase && !depth) drawGhostTree(*this, lit);
     glEnable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
-}
-
-// The tree the player is about to plant, wherever the pointer is.
-void uiMapView::drawGhostTree()
-{
-    if (!m_pHover || !m_pHover->isType(str("building_tree")) || m_bDepthPass) return;
-    m_ghostTree.m_vPos = m_pHover->m_vPos;
-    const hoverType type = resolveHoverType(m_sHoverType);
-    const str species = type.m_eKind == hoverType::TREE ? type.m_sText : str("");
-    for (int k = 0; k < trees::KIND_COUNT; ++k)
-        if (m_aTreeSpecies[k].m_sModel == species) m_ghostTree.m_iKind = k;
-    const treeSpecies& s = m_aTreeSpecies[m_ghostTree.m_iKind];
-    glBindBuffer(GL_ARRAY_BUFFER, m_iSingleTreeVBO);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(TreeInstance), &m_ghostTree);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    bindTextureToUnit(treeUnit::ARRAY, GL_TEXTURE_2D_ARRAY, s.m_iTextureArray);
-    glUniform1i(m_treeLocations.m_iEvergreen, s.m_bEvergreen ? 1 : 0);
-    glUniform1f(m_treeLocations.m_iOpacity, 1.0f);
-    glUniform1i(m_treeLocations.m_iUseNormalMap, s.m_bNormalMap ? 1 : 0);
-    glBindVertexArray(m_iSingleTreeVAO);
-    drawTreeModel(*this, s.m_iModel, 1, 0);
-    glBindVertexArray(m_iTreesVAO);
 }

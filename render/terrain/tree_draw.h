@@ -9,6 +9,9 @@ class uiMapView;
 
 // Low-detail models in use; with them off every kind draws full everywhere.
 extern bool gbUseTreeLods;
+// Each run of trees drawn with the program compiled for its case; off, every
+// run takes the general program, which draws the same pixels at a higher cost.
+extern bool gbTreeCasePrograms;
 
 struct treeDraw {
     int m_iKind = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,7 +55,13 @@ uint32_t buildArray(const str& modelName, int fileSide, const char* ending, bool
 {
     const int side = treeArraySide(fileSide, gSettings.iTextureQuality);
     GLuint texture = 0;
+    // Built in the middle of a frame, the array hands every binding and the
+    // unpacking back as it found them.
+    GLint activeUnit = GL_TEXTURE0, boundArray = 0, alignment = 4;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D_ARRAY, &boundArray);
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
     allocateMipmappedArray(GL_RGBA8, side, trees::ARRAY_LAYERS);
@@ -77,7 +83,9 @@ uint32_t buildArray(const str& modelName, int fileSide, const char* ending, bool
         glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, side, side, 1, GL_RGBA, GL_UNSIGNED_BYTE, upload->data());
     }
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, static_cast<GLuint>(boundArray));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glActiveTexture(static_cast<GLenum>(activeUnit));
     return texture;
 }
 
@@ -111,26 +119,28 @@ void shrinkTexels(const std::vector<uint8_t>& from, int side, int factor, std::v
             }
 }
 
+void buildTreeTextureArraysOf(treeSpecies (&species)[trees::KIND_COUNT], int kind)
+{
+    if (kind < 0 || kind >= trees::KIND_COUNT) return;
+    const str model = species[kind].m_sModel;
+    bool normal = false, lodNormal = false;
+    const uint32_t full = buildArray(model, trees::FULL_ARRAY_SIDE, ".png", normal);
+    const uint32_t lod = buildArray(model, trees::LOD_ARRAY_SIDE, "_lod.png", lodNormal);
+    // Kinds of one texture name share both arrays.
+    const std::string key = trees::textureNameOf(model).c_str();
+    for (treeSpecies& s : species) {
+        if (trees::textureNameOf(s.m_sModel).c_str() != key) continue;
+        s.m_iTextureArray = full;
+        s.m_iLodTextureArray = lod;
+        s.m_bNormalMap = normal;
+        s.m_bLodNormalMap = lodNormal;
+    }
+}
+
 void buildTreeTextureArrays(treeSpecies (&species)[trees::KIND_COUNT])
 {
-    struct builtPair {
-        uint32_t m_iFull, m_iLod;
-        bool m_bNormal, m_bLodNormal;
-    };
-    // Kinds of one texture name share both arrays.
-    std::map<std::string, builtPair> built;
-    for (treeSpecies& s : species) {
-        const std::string key = trees::textureNameOf(s.m_sModel).c_str();
-        auto found = built.find(key);
-        if (found == built.end()) {
-            builtPair pair{};
-            pair.m_iFull = buildArray(s.m_sModel, trees::FULL_ARRAY_SIDE, ".png", pair.m_bNormal);
-            pair.m_iLod = buildArray(s.m_sModel, trees::LOD_ARRAY_SIDE, "_lod.png", pair.m_bLodNormal);
-            found = built.emplace(key, pair).first;
-        }
-        s.m_iTextureArray = found->second.m_iFull;
-        s.m_iLodTextureArray = found->second.m_iLod;
-        s.m_bNormalMap = found->second.m_bNormal;
-        s.m_bLodNormalMap = found->second.m_bLodNormal;
-    }
+    std::set<std::string> built;
+    for (int kind = 0; kind < trees::KIND_COUNT; ++kind)
+        if (built.insert(trees::textureNameOf(species[kind].m_sModel).c_str()).second)
+            buildTreeTextureArraysOf(species, kind);
 }

@@ -10,6 +10,10 @@
 // quality setting keeps the arrays at a half, a quarter or an eighth of the
 // side of their files.
 void buildTreeTextureArrays(treeSpecies (&species)[trees::KIND_COUNT]);
+// The pair of one kind alone, given to every kind of its texture name. The
+// game builds each kind's pair when a tree of it is first drawn: a level
+// meets a few of the kinds, and the menu's scenery one.
+void buildTreeTextureArraysOf(treeSpecies (&species)[trees::KIND_COUNT], int kind);
 
 // The side of an array whose files have `fileSide` at the texture quality
 // setting `quality` (1 full, 2, 4 or 8 the divisor).

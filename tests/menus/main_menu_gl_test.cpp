@@ -49,6 +49,8 @@ protected:
 
     struct picture {
         int width = 0, height = 0;
+        // The menu's level previews read when it was made and once drawn.
+        int previewsMade = 0, previewsDrawn = 0;
         std::vector<unsigned char> rgba; // top row first
         content::Colour at(int x, int y) const
         {
@@ -111,6 +113,11 @@ protected:
             h.world().addChild(menu);
             menu->m_bCoverTopBar = true;
             menu->setVisible(true);
+            const auto previews = [menu] {
+                return static_cast<int>(std::count_if(std::begin(menu->m_aMapPreviews), std::end(menu->m_aMapPreviews),
+                                                      [](int t) { return t != -1; }));
+            };
+            shot.previewsMade = previews();
             uiHelpDialog* help = nullptr;
             if (pageButton && std::string(pageButton).rfind("help:", 0) == 0) {
                 // The help dialog on a building's page, over the world as the game opens it.
@@ -144,6 +151,7 @@ protected:
             else
                 menu->draw();
             glFinish();
+            shot.previewsDrawn = previews();
 
             shot.width = width;
             shot.height = height;
@@ -226,6 +234,14 @@ TEST_F(MainMenuGL, DrawsItsPagesAtBothScalesInBothLanguages)
         const content::Colour credits = shot.at(shot.width / 2 + static_cast<int>(740 * s.scale),
                                                 shot.height / 2 + static_cast<int>(352 * s.scale));
         EXPECT_LT(credits.r + credits.g + credits.b, 300);
+        // The level previews wait for the new-game page's rows to be drawn.
+        EXPECT_EQ(shot.previewsMade, 0);
+        const std::string file = s.file;
+        if (file.starts_with("menu_new_game")) {
+            EXPECT_GT(shot.previewsDrawn, 0);
+        } else if (file.starts_with("menu_title")) {
+            EXPECT_EQ(shot.previewsDrawn, 0);
+        }
     }
 }
 

@@ -174,7 +174,6 @@ TEST_F(Level06Seasons, ARoadAPitAndPlacementStripesShowInEverySeasonWithoutAGLEr
     uiMapView& w = h.world();
     ASSERT_NE(w.m_pLevel, nullptr) << "level06 did not start";
     ASSERT_GT(w.m_iTreeCount, 0) << "the level's forests stand";
-    for (const treeSpecies& s : w.m_aTreeSpecies) EXPECT_NE(s.m_iTextureArray, 0u) << s.m_sModel.c_str();
     w.updateCamera();
 
     // Ground points ahead of the start camera, across the view from left to right.
@@ -239,6 +238,12 @@ TEST_F(Level06Seasons, ARoadAPitAndPlacementStripesShowInEverySeasonWithoutAGLEr
     }
     EXPECT_EQ(w.m_flSnowAmount, 1.0f) << "the last frame is winter's";
     w.cancelPlacement();
+    // A kind's texture arrays wait for its first tree drawn.
+    const auto built = [](const treeSpecies& s) { return s.m_iTextureArray != 0; };
+    EXPECT_TRUE(std::any_of(std::begin(w.m_aTreeSpecies), std::end(w.m_aTreeSpecies), built))
+        << "the forests are drawn from their kind's arrays";
+    EXPECT_FALSE(std::all_of(std::begin(w.m_aTreeSpecies), std::end(w.m_aTreeSpecies), built))
+        << "the kinds the level does not show keep none";
 }
 
 // Pixels that differ between two frames in the box around a screen point.

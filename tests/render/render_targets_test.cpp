@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "platform/gl_functions.h"
 #include "render/render_targets.h"
+#include "render/texture_map_pass.h"
 #include "settings/settings.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
@@ -240,6 +241,29 @@ TEST_F(RenderTargets, EveryFrameBufferIsCompleteAtItsSizeAndFormat)
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         expectContextHandedBack();
     }
+}
+
+// The texture map's layers are made at half their side at any lower texture
+// quality, and its frame buffer stays complete.
+TEST_F(RenderTargets, TheTextureMapHalvesItsSideAtALowerTextureQuality)
+{
+    const struct {
+        int quality, side;
+    } cases[] = {{1, 4096}, {0, 4096}, {2, 2048}, {8, 2048}};
+    for (const auto& c : cases) EXPECT_EQ(textureMap::sideFor(c.quality), c.side) << c.quality;
+
+    headlessMapView fresh;
+    uiMapView& w = fresh.world();
+    w.m_renderLimits = world().m_renderLimits;
+    gSettings.iTextureQuality = 2;
+    w.createFrameBuffers();
+    for (uint32_t layer : w.m_aiTextureMap) {
+        const textureShape shape = shapeOf(GL_TEXTURE_2D, layer);
+        EXPECT_EQ(shape.iWidth, 2048);
+        EXPECT_EQ(shape.iHeight, 2048);
+    }
+    EXPECT_EQ(statusOf(w.m_iTextureMapFBO), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    expectContextHandedBack();
 }
 
 // A window that starts with no area (minimised at launch) gives targets that

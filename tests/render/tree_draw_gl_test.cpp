@@ -1,7 +1,8 @@
 // The tree pass on an offscreen context: trees grow from a fifth of their
 // size, the tree the player is about to plant is drawn at the pointer, the
 // texture arrays follow the texture quality setting, and an orchard's young
-// trees stand small and bare while its older ones carry fruit in summer.
+// trees stand small and bare while its older ones carry fruit in summer;
+// the programs compiled per case draw what the general one draws.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "ent/task.h"
 #include "platform/gl_functions.h"
 #include "render/frame_render.h"
+#include "render/terrain/tree_draw.h"
 #include "render/terrain/tree_instances.h"
 #include "render/terrain/tree_textures.h"
 #include "settings/settings.h"
@@ -108,7 +110,11 @@ protected:
         // No layer files here: each layer is the plain stand-in, whose bark is opaque grey.
         const std::filesystem::path previous = std::filesystem::current_path();
         std::filesystem::current_path(std::filesystem::temp_directory_path());
-        capturedLogOf([&] { world.createTreesProgram(); });
+        capturedLogOf([&] {
+            world.createTreesProgram();
+            s_arraysBeforeDraw = world.m_aTreeSpecies[kApricot].m_iTextureArray;
+            buildTreeTextureArraysOf(world.m_aTreeSpecies, kApricot);
+        });
         std::filesystem::current_path(previous);
     }
 
@@ -156,6 +162,8 @@ protected:
     }
 
     static inline std::unique_ptr<headlessMapView> s_world;
+    // The apricot's array as the world was set up, before any tree was drawn.
+    static inline GLuint s_arraysBeforeDraw = 0;
 };
 
 GLint arrayWidth(GLuint texture)
@@ -168,7 +176,7 @@ GLint arrayWidth(GLuint texture)
 }
 
 // One context for all of it: building the species' arrays is the slow part.
-TEST_F(TreeDrawGL, TreesGrowTheGhostTreeStandsAtThePointerAndTheArraysFollowTheTextureQuality)
+TEST_F(TreeDrawGL, TreesGrowTheGhostTreeStandsAtThePointerAndTheArraysWaitAndFollowTheTextureQuality)
 {
     const int before = w().m_aTrees.size();
     w().addTreeInstance(vec3(10, 0, 0), kApricot, 0.0f, 1.0f, false, false, true, nullptr, 1);
@@ -194,7 +202,9 @@ TEST_F(TreeDrawGL, TreesGrowTheGhostTreeStandsAtThePointerAndTheArraysFollowTheT
     EXPECT_GE(heightOfColumn(20), 9) << "the ghost is the grown tree";
     EXPECT_EQ(heightOfColumn(10), young) << "the trees stand as they did";
 
-    // A lower texture quality keeps the arrays smaller, and the trees drawn.
+    // A kind's arrays wait for its first tree drawn; a lower texture quality
+    // keeps them smaller, and the trees drawn.
+    EXPECT_EQ(s_arraysBeforeDraw, 0u) << "no arrays before a tree of the kind is drawn";
     treeSpecies& apricot = w().m_aTreeSpecies[kApricot];
     EXPECT_EQ(arrayWidth(apricot.m_iTextureArray), trees::FULL_ARRAY_SIDE);
     EXPECT_EQ(arrayWidth(apricot.m_iLodTextureArray), trees::LOD_ARRAY_SIDE);
@@ -357,6 +367,97 @@ TEST_F(TreeDrawGL, AnOrchardsOldTreesStandTallWithFruitInSummerItsYoungOnesSmall
         EXPECT_EQ(autumn[i].fruit, 0) << "tree " << i << " shows no fruit out of season";
     }
     static_cast<seasonValues&>(w()) = before;
+}
+
+// Every layer of the apricot's array painted its own colour, so that each
+// one the lit program reads shows in the picture.
+void paintEveryLayer(GLuint array)
+{
+    static const uint8_t colours[trees::ARRAY_LAYERS][4] = {
+        {110, 90, 70, 255}, {40, 160, 40, 255},  {200, 180, 20, 255}, {250, 240, 250, 200},
+        {230, 30, 30, 255}, {200, 100, 50, 255}, {150, 110, 230, 255}};
+    const GLint side = arrayWidth(array);
+    std::vector<uint8_t> texels(static_cast<size_t>(side) * static_cast<size_t>(side) * 4);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, array);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int layer = 0; layer < trees::ARRAY_LAYERS; ++layer) {
+        for (size_t i = 0; i < texels.size(); i += 4) std::copy(colours[layer], colours[layer] + 4, texels.begin() + i);
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, side, side, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
+    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+}
+
+// The program compiled for a run's case draws what the general program
+// draws: broadleaf and evergreen, full and low detail, with and without the
+// normal layer, through a summer with fruit, a spring in blossom, an autumn
+// and a snowy winter.
+TEST_F(TreeDrawGL, EachCaseProgramDrawsThePixelsOfTheGeneralProgram)
+{
+    const seasonValues before = w();
+    treeSpecies& apricot = w().m_aTreeSpecies[kApricot];
+    const treeSpecies kept = apricot;
+    paintEveryLayer(apricot.m_iTextureArray);
+    const vec3 at(2520, 0, 2520);
+    w().addTreeInstance(at, kApricot, 0.0f, 1.0f, false, false, true, nullptr, 1);
+    TreeInstance* tree = w().m_aTrees[w().m_aTrees.size() - 1];
+    tree->m_bFruitsHarvested = 0;
+    w().uploadTreeInstance(tree);
+    std::vector<float> distances;
+    for (const terrainChunk& c : w().m_aChunks) distances.push_back(c.m_flCameraDist);
+
+    const struct {
+        const char* name;
+        float leaves, yellow, blossom, fruits, snow;
+    } seasons[] = {{"summer", 1.0f, -1.0f, 0.0f, 1.0f, 0.0f},
+                   {"spring", 1.0f, -1.0f, 1.0f, 0.0f, 0.0f},
+                   {"autumn", 0.6f, 0.5f, 0.0f, 0.0f, 0.0f},
+                   {"winter", 0.0f, -1.0f, 0.0f, 0.0f, 0.7f}};
+    const struct {
+        bool evergreen, normalMap, lod;
+    } kinds[] = {
+        {false, true, false}, {false, false, false}, {true, true, false}, {false, true, true}, {true, false, true}};
+    for (const auto& season : seasons)
+        for (const auto& kind : kinds) {
+            w().m_flLeavesAmount = season.leaves;
+            w().m_flYellowAmount = season.yellow;
+            w().m_flBlossomAmount = w().m_flLateBlossomAmount = season.blossom;
+            w().m_flFruitsAmount = w().m_flLateFruitsAmount = season.fruits;
+            w().m_flSnowAmount = season.snow;
+            apricot.m_bEvergreen = kind.evergreen;
+            apricot.m_bNormalMap = apricot.m_bLodNormalMap = kind.normalMap;
+            // Both models of the low detail's fade, from the same board.
+            apricot.m_iLodModel = kind.lod ? apricot.m_iModel : -1;
+            apricot.m_iLodTextureArray = kind.lod ? apricot.m_iTextureArray : kept.m_iLodTextureArray;
+            for (terrainChunk& c : w().m_aChunks) c.m_flCameraDist = kind.lod ? 1200.0f : 0.0f;
+            std::vector<content::Image> pictures;
+            for (bool cases : {false, true}) {
+                gbTreeCasePrograms = cases;
+                drawTreePass(oneTreeView(at));
+                pictures.push_back(readWindowPicture(kTreeViewSide, kTreeViewSide));
+            }
+            gbTreeCasePrograms = true;
+            const std::string what = std::string(season.name) + (kind.evergreen ? " evergreen" : " broadleaf") +
+                                     (kind.normalMap ? " normal layer" : "") + (kind.lod ? " low detail" : "");
+            ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
+            EXPECT_GT(lookOf(pictures[1]).height, 0) << what;
+            int differing = 0;
+            for (int y = 0; y < kTreeViewSide; ++y)
+                for (int x = 0; x < kTreeViewSide; ++x) {
+                    const content::Colour a = pictures[0].get(x, y), b = pictures[1].get(x, y);
+                    differing += a.r != b.r || a.g != b.g || a.b != b.b;
+                }
+            EXPECT_EQ(differing, 0) << what;
+        }
+
+    apricot = kept;
+    for (int i = 0; i < w().m_aChunks.size(); ++i) w().m_aChunks[i].m_flCameraDist = distances[static_cast<size_t>(i)];
+    static_cast<seasonValues&>(w()) = before;
+    // The plain layers again for the tests that follow.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    capturedLogOf([&] { buildTreeTextureArrays(w().m_aTreeSpecies); });
+    std::filesystem::current_path(previous);
 }
 
 // Each block is averaged, rounded; the side follows the options' divisors.
