@@ -15,9 +15,9 @@
 #include "ent/nav_node.h"
 #include "save/level_node_grid.h"
 #include "save/level_settings.h"
+#include "world/hover_type.h"
 #include "world/level_file.h"
 #include "world/nav/nav_requests.h"
-#include "world/placement/hover_type.h"
 #include "world/world_state.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "buildings/building.h"
+#include "buildings/catalogue.h"
 #include "buildings/entity_creators.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -16,7 +17,6 @@
 #include "world/door_instances.h"
 #include "world/map_messages.h"
 #include "world/nav/path_cache.h"
-#include "world/placement/ghost.h"
 #include "world/vehicle_orders.h"
 #include "world/world_state.h"
 

@@ -12,7 +12,7 @@
 #include "hud/hud_drawing.h"
 #include "hud/statistics_text.h"
 #include "hud/ui_building_properties.h"
-#include "world/placement/placement_state.h"
+#include "world/placement_state.h"
 
 namespace ent {
 

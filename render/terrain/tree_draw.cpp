@@ -13,8 +13,8 @@
 #include "render/pass_chunks.h"
 #include "render/programs/program_builder.h"
 #include "settings/settings.h"
+#include "world/hover_type.h"
 #include "world/map_view.h"
-#include "world/placement/hover_type.h"
 
 bool gbUseTreeLods = true;
 
