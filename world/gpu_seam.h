@@ -2,7 +2,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+// A picture for gpuSeam::uploadTexture: rows of m_iChannels (3 or 4) bytes a
+// texel, no padding.
+struct gpuPicture {
+    const uint8_t* m_pTexels = nullptr;
+    int m_iWidth = 0;
+    int m_iHeight = 0;
+    int m_iChannels = 4;
+    bool m_bClamp = false; // the edges clamped, else repeated
+    bool m_bAnisotropic = false;
+    int m_iMaxLevel = -1; // the last mipmap level drawn from; -1 for all
+};
 
 // Where simulation code hands data to the GPU (road links, doors, particles,
 // crop and tree instances). The world owns the one in use (worldSeams); the
@@ -18,6 +31,13 @@ public:
     virtual void textureSubImage(uint32_t texture, int x, int y, int width, int height, const void* rgba) = 0;
     virtual void texel(uint32_t texture, int x, int y, const uint8_t rgba[4]) = 0;
     virtual void floatTexel(uint32_t texture, int x, int y, const float rgba[4]) = 0;
+    // The world's own textures (the texture cache, the terrain's layers):
+    // whether this seam makes any, a mipmapped picture (its id) and an RGBA
+    // array of square layers filled one by one from layerTexels (its id).
+    virtual bool makesTextures() const = 0;
+    virtual int uploadTexture(const gpuPicture& picture) = 0;
+    virtual unsigned layeredTexture(int side, int layers, bool anisotropic,
+                                    const std::function<std::vector<uint8_t>(int layer)>& layerTexels) = 0;
 };
 
 // Hands nothing up.
@@ -28,24 +48,14 @@ public:
     void textureSubImage(uint32_t, int, int, int, int, const void*) override {}
     void texel(uint32_t, int, int, const uint8_t[4]) override {}
     void floatTexel(uint32_t, int, int, const float[4]) override {}
+    bool makesTextures() const override { return false; }
+    int uploadTexture(const gpuPicture&) override { return 0; }
+    unsigned layeredTexture(int, int, bool, const std::function<std::vector<uint8_t>(int)>&) override { return 0; }
 };
 
-// How many writes the GL seam has made into this buffer since the program
-// started: what is drawn from a buffer's records and kept (the texture map)
-// is drawn again when this count moves.
-uint64_t gpuBufferWrites(uint32_t buffer);
-
-#define VADREL_GPU_METHODS(X) X(hasContext) X(bufferSubData) X(textureSubImage) X(texel) X(floatTexel)
-
-// Writes through OpenGL into the context current on the calling thread.
-class glGpuSeam : public gpuSeam {
-public:
-    bool hasContext() const override;
-    void bufferSubData(uint32_t buffer, size_t offset, size_t size, const void* data) override;
-    void textureSubImage(uint32_t texture, int x, int y, int width, int height, const void* rgba) override;
-    void texel(uint32_t texture, int x, int y, const uint8_t rgba[4]) override;
-    void floatTexel(uint32_t texture, int x, int y, const float rgba[4]) override;
-};
+#define VADREL_GPU_METHODS(X)                                                                                          \
+    X(hasContext)                                                                                                      \
+    X(bufferSubData) X(textureSubImage) X(texel) X(floatTexel) X(makesTextures) X(uploadTexture) X(layeredTexture)
 
 // Keeps every call for tests to inspect.
 class recordingGpuSeam : public gpuSeam {
@@ -65,4 +75,8 @@ public:
     void texel(uint32_t texture, int x, int y, const uint8_t rgba[4]) override;
     // Kept as a TEXEL call of 16 bytes: the four floats.
     void floatTexel(uint32_t texture, int x, int y, const float rgba[4]) override;
+    // Makes none, as a world without a context does.
+    bool makesTextures() const override { return false; }
+    int uploadTexture(const gpuPicture&) override { return 0; }
+    unsigned layeredTexture(int, int, bool, const std::function<std::vector<uint8_t>(int)>&) override { return 0; }
 };

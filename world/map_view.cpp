@@ -25,6 +25,7 @@
 #include "ent/nav_node.h"
 #include "platform/virtual_keys.h"
 #include "render/face_parts.h"
+#include "render/gl_gpu_seam.h"
 #include "save/level_settings.h"
 #include "settings/hotkey.h"
 #include "settings/settings.h"
@@ -77,7 +78,7 @@ uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f))
 
 int uiMapView::loadTexture(const str& name, const bool& scaleByQuality, const bool& clamp)
 {
-    return loadCachedTexture(m_aTextures, name, scaleByQuality, clamp);
+    return loadCachedTexture(m_seams.gpu(), m_aTextures, name, scaleByQuality, clamp);
 }
 
 void uiMapView::createItalicFont()
@@ -153,7 +154,7 @@ void terrainTexturesStep(uiMapView& w)
 {
     const float start = getTime();
     logLine("loading terrain textures");
-    w.m_iTerrainTextureArray = terrainLayers::buildTextureArray(gSettings.bAnisotropic);
+    w.m_iTerrainTextureArray = terrainLayers::buildTextureArray(w.m_seams.gpu(), gSettings.bAnisotropic);
     w.createDefaultTextures();
     logLine("loaded terrain textures in %f", getTime() - start);
 }

@@ -6,6 +6,7 @@
 #include "audio/game_audio.h"
 #include "buildings/farming/farming_kinds.h"
 #include "render/gl_draw_seam.h"
+#include "render/gl_gpu_seam.h"
 #include "world/world_state.h"
 
 worldSeams::worldSeams()
