@@ -15,7 +15,7 @@
 #include "ent/family.h"
 #include "save/level_settings.h"
 #include "world/door_instances.h"
-#include "world/map_messages.h"
+#include "world/front_end_seam.h"
 #include "world/nav/path_cache.h"
 #include "world/vehicle_orders.h"
 #include "world/world_state.h"

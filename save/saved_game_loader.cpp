@@ -25,7 +25,7 @@
 #include "save/saved_view.h"
 #include "save/version_ports.h"
 #include "world/door_instances.h"
-#include "world/map_messages.h"
+#include "world/front_end_seam.h"
 #include "world/nav/path_cache.h"
 #include "world/restored_lists.h"
 #include "world/tree_instance.h"
