@@ -109,7 +109,7 @@ void joinIslandsThroughSpots(worldState& world)
 
 void worldState::loadLevel(const bool& skipObjects)
 {
-    logLine("uiMapView::loadLevel");
+    logLine("worldState::loadLevel");
     const std::string path = std::string(m_sMapFolder.c_str()) + "maps/" + m_pLevel->m_sName.c_str() + ".level_save";
     std::vector<std::uint8_t> bytes;
     std::string problem;

@@ -722,7 +722,7 @@ bool readSavedGame(archive& ar, stagedGame& g, str& error)
         }
         readSettings(ar, g);
         logLine("FILE VERSION: %d (STARTED %d)", g.m_iVersion, g.m_iStartVersion);
-        logLine("uiMapView::loadGame loading ents");
+        logLine("readSavedGame loading ents");
         readEntities(ar, g, error);
         readWorldLists(ar, g, error);
         readGraphTail(ar, g);
