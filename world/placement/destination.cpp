@@ -1,14 +1,8 @@
-#include <algorithm>
-#include <cmath>
-
 #include "app/localisation.h"
 #include "buildings/building.h"
 #include "buildings/town/building_base_living.h"
-#include "core/archive.h"
-#include "core/log.h"
 #include "ent/family.h"
 #include "ent/resource.h"
-#include "save/saved_game_items.h"
 #include "world/map_view.h"
 #include "world/move_requests.h"
 #include "world/placement/world_input.h"
